@@ -224,6 +224,10 @@ bool EditFile(std::string_view path, bool createWhenMissing, Edit edit) {
     std::string file;
     if (const std::optional<std::string> existing = ResolveExistingPath(path)) {
         file = *existing;
+        // The file is replaced through a rename, which its own permissions would not stop.
+        if (::access(file.c_str(), W_OK) != 0) {
+            return false;
+        }
         std::optional<std::string> read = ReadAll(file);
         if (!read) {
             return false;  // never overwrite what could not be read
