@@ -115,13 +115,31 @@ void PacketCipher_Rekey() {
     WipeSecret(s.m_SavedCounterHalf, sizeof s.m_SavedCounterHalf);
 }
 
+void FillXorTable(uint8_t table[kXorTableBytes], const uint8_t value[16]) {
+    Sha256_Digest16(table, value);
+    // Each further digest hashes the last 16 bytes of the one before.
+    for (size_t k = 1; k < kXorTableBytes / 32; ++k) {
+        Sha256_Digest16(table + 32 * k, table + 32 * k - 16);
+    }
+}
+
+void ApplyXorTable(const uint8_t table[kXorTableBytes], uint8_t* data, size_t length) {
+    size_t index = length % kXorTableBytes;
+    while (length > 0) {
+        size_t run = kXorTableBytes - index;
+        if (run > length) {
+            run = length;
+        }
+        XorBytes(data, data, table + index, run);
+        data += run;
+        length -= run;
+        index = 0;
+    }
+}
+
 void PacketCipher_BuildXorTable(const uint8_t value[16], int32_t mode) {
     PacketCipherState& s = PacketCipher();
-    Sha256_Digest16(s.m_XorTable, value);
-    // Each further digest hashes the last 16 bytes of the one before.
-    for (size_t k = 1; k < sizeof s.m_XorTable / 32; ++k) {
-        Sha256_Digest16(s.m_XorTable + 32 * k, s.m_XorTable + 32 * k - 16);
-    }
+    FillXorTable(s.m_XorTable, value);
     s.m_CipherMode = mode;
     if (mode == 0) {
         s.m_ReceiveStream = false;
@@ -139,19 +157,7 @@ void PacketCipher_SetStreamKeys(const uint8_t record[32]) {
 }
 
 void PacketCipher_XorTable(uint8_t* data, size_t length) {
-    const uint8_t* table = PacketCipher().m_XorTable;
-    constexpr size_t kSize = sizeof(PacketCipherState::m_XorTable);
-    size_t index = length % kSize;
-    while (length > 0) {
-        size_t run = kSize - index;
-        if (run > length) {
-            run = length;
-        }
-        XorBytes(data, data, table + index, run);
-        data += run;
-        length -= run;
-        index = 0;
-    }
+    ApplyXorTable(PacketCipher().m_XorTable, data, length);
 }
 
 void PacketCipher_DecryptIncoming(uint8_t* data, size_t length) {

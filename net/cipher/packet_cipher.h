@@ -11,13 +11,15 @@
 
 #include "net/cipher/keystream.h"
 
+constexpr size_t kXorTableBytes = 4096;
+
 struct PacketCipherState {
     bool m_SendCipher = false;       // frames sent are enciphered with the send stream
     bool m_ReceiveStream = false;    // frames received are deciphered with the receive stream
     bool m_ReceiveTable = false;     // frames received go through the XOR table (mode 2) or as is
     int32_t m_CipherMode = 0;        // from the game server's entry reply
     uint32_t m_KeystreamChoice = 0;  // non-zero: LCG streams; zero: AES streams
-    uint8_t m_XorTable[4096] = {};
+    uint8_t m_XorTable[kXorTableBytes] = {};
     AesStreamState m_AesSend, m_AesReceive;
     LcgStreamState m_LcgSend, m_LcgReceive;
     uint8_t m_SavedKeyHalf[16] = {};  // kept from the key agreement for the one re-key
@@ -62,6 +64,10 @@ void PacketCipher_DecryptIncoming(uint8_t* data, size_t length);
 void PacketCipher_EncryptOutgoing(uint8_t* data, size_t length);
 // The table transform: starts at table index length mod 4096; nothing carries to the next frame.
 void PacketCipher_XorTable(uint8_t* data, size_t length);
+
+// The same table and transform on a table of the caller's (the peer of a test keeps its own).
+void FillXorTable(uint8_t table[kXorTableBytes], const uint8_t value[16]);
+void ApplyXorTable(const uint8_t table[kXorTableBytes], uint8_t* data, size_t length);
 
 // Flag changes named by the moments that make them.
 // All three flags off (socket closed, server's close notice, before a plain entry request).
