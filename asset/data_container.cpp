@@ -10,6 +10,7 @@
 #include "asset/path_hash.h"
 #include "asset/path_hash_map.h"
 #include "asset/readers.h"
+#include "platform/core/path.h"
 
 namespace VelmorAsset {
 namespace {
@@ -134,9 +135,17 @@ int DataContainer::GetDataDescriptor() {
     std::lock_guard<std::mutex> hold(m_dataLock);
     if (m_dataDescriptor < 0) {
         const std::string path = GetDataPath();
-        const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        int error = errno;
+        if (descriptor < 0 && error == ENOENT) {
+            // "DATA.SAF" beside "data.sah": the names come from a system that ignores case.
+            if (auto onDisk = plat::ResolveExistingPath(path)) {
+                descriptor = open(onDisk->c_str(), O_RDONLY | O_CLOEXEC);
+                error = errno;
+            }
+        }
         if (descriptor < 0) {
-            Reader::ThrowOpenError(path, errno);
+            Reader::ThrowOpenError(path, error);
         }
         struct stat info {};
         if (fstat(descriptor, &info) != 0) {

@@ -12,6 +12,7 @@
 
 #include "asset/data_exception.h"
 #include "asset/readers.h"
+#include "platform/core/path.h"
 
 namespace VelmorAsset {
 namespace {
@@ -127,7 +128,13 @@ void ReadFolder(IndexCursor& in, Dir& dir, int depth) {
 }
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path) {
-    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0 && errno == ENOENT) {
+        // "DATA.SAH": the names come from a system that ignores case.
+        if (auto onDisk = plat::ResolveExistingPath(path)) {
+            descriptor = open(onDisk->c_str(), O_RDONLY | O_CLOEXEC);
+        }
+    }
     if (descriptor < 0) {
         throw DataException(kErrCannotOpenIndex, "File could not be opened");
     }

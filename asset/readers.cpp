@@ -111,7 +111,11 @@ void PlainConcated::ReadAt(uint64_t position, uint8_t* buffer, uint64_t count) {
 }
 
 int PlainConcated::OpenOverlapped() const {
-    return open(m_container->GetDataPath().c_str(), O_RDONLY | O_CLOEXEC);
+    try {
+        return fcntl(m_container->GetDataDescriptor(), F_DUPFD_CLOEXEC, 0);
+    } catch (const DataException&) {
+        return -1;
+    }
 }
 
 uint64_t PlainConcated::GetDiskOffset() const {
