@@ -25,10 +25,10 @@ size_t CountFiles(const Dir& dir) {
 
 // Depth first: a folder's files in list order, then its child folders. `prefix` is the hash of
 // the folder's path below the root ("Effect/").
-void AddToMap(PathHashMap& map, const Dir& dir, uint32_t prefix) {
+void AddToMap(std::vector<PathHashMap::Entry>& map, const Dir& dir, uint32_t prefix) {
     for (size_t i = 0; i < dir.GetCount(); ++i) {
         File* file = dir.GetAt(i);
-        map.Insert(HashAssetPathContinue(prefix, file->Name()), file);
+        map.push_back({HashAssetPathContinue(prefix, file->Name()), file});
     }
     for (size_t i = 0; i < dir.GetSubDirCount(); ++i) {
         const Dir& child = *dir.GetSubDirAt(i);
@@ -86,9 +86,10 @@ void DataContainer::BuildHashMap() {
         m_hashMap.reset();
         return;
     }
-    auto map = std::make_unique<PathHashMap>(CountFiles(*m_root));
-    AddToMap(*map, *m_root, kAssetPathHashSeed);
-    m_hashMap = std::move(map);
+    std::vector<PathHashMap::Entry> entries;
+    entries.reserve(CountFiles(*m_root));
+    AddToMap(entries, *m_root, kAssetPathHashSeed);
+    m_hashMap = std::make_unique<PathHashMap>(std::move(entries));
 }
 
 File* DataContainer::FindFile(std::string_view path) const {

@@ -13,21 +13,28 @@ class File;
 
 class PathHashMap {
 public:
-    explicit PathHashMap(size_t expectedCount);
+    struct Entry {
+        uint32_t key;
+        File* file;
+    };
 
-    void Insert(uint32_t key, File* file);
-    // Of several files with this very path (any case), the one inserted last.
+    // The files with their path hashes, in the order of the tree.
+    explicit PathHashMap(std::vector<Entry> entries);
+
+    // Of several files with this very path (any case), the one that came last.
     File* Find(uint32_t key, std::string_view path) const;
 
 private:
+    static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
     struct Slot {
         uint32_t key;
-        File* file;
+        uint32_t index;  // into m_files, kEmpty for a free slot
     };
 
     size_t SlotOf(uint32_t key) const;
 
     std::vector<Slot> m_slots;
+    std::vector<File*> m_files;
     unsigned m_shift;
 };
 
