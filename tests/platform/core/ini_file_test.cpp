@@ -1,5 +1,7 @@
 #include "platform/core/ini_file.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -181,6 +183,27 @@ TEST(IniFileTest, CreatesAMissingFile) {
     EXPECT_EQ(ReadFileText(path),
               "[VIDEO]\r\nFULLSCREEN=TRUE\r\nSIZE_X=1280\r\n[SOUND]\r\nBGM=80\r\n");
     EXPECT_FALSE(plat::IniWriteString(dir / "no/such/folder/x.ini", "A", "B", "C"));
+}
+
+TEST(IniFileTest, WritesThroughALinkToTheFileItNames) {
+    TempDir dir;
+    const std::string real = dir.Write("real/settings.ini", "[A]\r\nX=1\r\n");
+    std::filesystem::create_symlink(real, dir / "CONFIG.INI");
+    ASSERT_TRUE(plat::IniWriteString(dir / "config.ini", "A", "X", "2"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "CONFIG.INI"));
+    EXPECT_EQ(ReadFileText(real), "[A]\r\nX=2\r\n");
+}
+
+TEST(IniFileTest, LeavesAReadOnlyFileAlone) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not bind the super-user";
+    }
+    TempDir dir;
+    const std::string path = dir.Write("CONFIG.INI", "[A]\r\nX=2\r\n");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    EXPECT_FALSE(plat::IniWriteString(path, "A", "X", "3"));
+    EXPECT_FALSE(plat::IniDeleteKey(path, "A", "X"));
+    EXPECT_EQ(ReadFileText(path), "[A]\r\nX=2\r\n");
 }
 
 TEST(IniFileTest, RefusesWritesThatWouldBreakTheFile) {
