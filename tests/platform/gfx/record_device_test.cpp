@@ -457,12 +457,17 @@ TEST_F(RecordDeviceTest, FontsRecordTextAndLoss) {
     EXPECT_EQ(font->DrawTextA("60 FPS", at, text_format::NoClip, 0xFFFFFF00), 12);
     Rect wide{0, 0, 0, 0};
     font->DrawTextW(u"Gr\u00f6\u00dfe", wide, text_format::NoClip, 0xFF000000);
+    font->DrawTextA(
+        "Gr\xF6\xDF"
+        "e",
+        wide, text_format::NoClip, 0xFF000000);  // ANSI
     font->OnLostDevice();
     font->OnResetDevice();
     const std::string l = Label(font.Get());
     EXPECT_EQ(device_->Lines(), (std::vector<std::string>{
                                     "create " + l + " arial 12 weight 700",
                                     "text " + l + " (2,10,0,0) NoClip FFFFFF00 \"60 FPS\"",
+                                    "text " + l + " (0,0,0,0) NoClip FF000000 \"Gr\u00f6\u00dfe\"",
                                     "text " + l + " (0,0,0,0) NoClip FF000000 \"Gr\u00f6\u00dfe\"",
                                     l + " lost", l + " reset"}));
 }
