@@ -12,6 +12,7 @@ struct RecordingSoundDevice::State {
     RecordedListener listener;
     RecordedListener pendingListener;
     int failCreations = 0;
+    int creationsBeforeFailing = 0;
     bool failLocks = false;
     bool failListener = false;
     bool failStatus = false;
@@ -262,8 +263,12 @@ std::unique_ptr<ISoundBuffer> RecordingSoundDevice::CreateBuffer(const SoundBuff
     if (desc.algorithm == Sound3DAlgorithm::kHrtfLight) {
         line += " hrtf-light";
     }
-    if (m_state->failCreations != 0 || !IsPlayableSoundDesc(desc)) {
-        if (m_state->failCreations > 0) {
+    const bool failing = m_state->failCreations != 0 && m_state->creationsBeforeFailing == 0;
+    if (m_state->failCreations != 0 && m_state->creationsBeforeFailing > 0) {
+        --m_state->creationsBeforeFailing;
+    }
+    if (failing || !IsPlayableSoundDesc(desc)) {
+        if (failing && m_state->failCreations > 0) {
             --m_state->failCreations;
         }
         m_state->log.push_back(line + " failed");
@@ -357,9 +362,10 @@ void RecordingSoundDevice::SetLost(int id, bool lost) {
     }
 }
 
-void RecordingSoundDevice::FailBufferCreation(int count) {
+void RecordingSoundDevice::FailBufferCreation(int count, int after) {
     std::lock_guard lock(m_state->mutex);
     m_state->failCreations = count;
+    m_state->creationsBeforeFailing = after;
 }
 
 void RecordingSoundDevice::FailLocks(bool fail) {

@@ -80,8 +80,9 @@ public:
     void StopAll();
     void SetPlayCursor(int id, uint32_t offset);
     void SetLost(int id, bool lost);
-    // The next `count` buffer creations fail (-1: all of them until set again).
-    void FailBufferCreation(int count);
+    // After `after` more buffers are made, the next `count` creations fail (-1: all of them
+    // until set again).
+    void FailBufferCreation(int count, int after = 0);
     void FailLocks(bool fail);
     void FailListener(bool fail);
     void FailStatus(bool fail);

@@ -1,6 +1,7 @@
 #include "tests/app/sound/memory_sound_files.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "app/sound/sound_file.h"
@@ -9,14 +10,14 @@ namespace velmor::test {
 
 class MemorySoundFile final : public ISoundFile {
 public:
-    MemorySoundFile(MemorySoundFiles& owner, const std::vector<uint8_t>& bytes)
-        : m_owner(owner), m_bytes(bytes) {
+    MemorySoundFile(MemorySoundFiles& owner, const std::vector<uint8_t>& bytes, uint64_t limit)
+        : m_owner(owner), m_bytes(bytes), m_limit(std::min<uint64_t>(limit, bytes.size())) {
         ++m_owner.m_openNow;
     }
     ~MemorySoundFile() override { --m_owner.m_openNow; }
 
     bool Read(void* buffer, uint32_t n) override {
-        const uint64_t left = m_position < m_bytes.size() ? m_bytes.size() - m_position : 0;
+        const uint64_t left = m_position < m_limit ? m_limit - m_position : 0;
         const uint64_t count = std::min<uint64_t>(n, left);
         if (count > 0) {
             std::memcpy(buffer, m_bytes.data() + m_position, count);
@@ -41,6 +42,7 @@ public:
 private:
     MemorySoundFiles& m_owner;
     const std::vector<uint8_t>& m_bytes;
+    uint64_t m_limit;
     uint64_t m_position = 0;
 };
 
@@ -52,7 +54,9 @@ MemorySoundFiles::MemorySoundFiles() {
         if (it == m_files.end()) {
             return nullptr;
         }
-        return std::make_unique<MemorySoundFile>(*this, it->second);
+        auto limit = m_readLimits.find(path);
+        return std::make_unique<MemorySoundFile>(
+            *this, it->second, limit == m_readLimits.end() ? UINT64_MAX : limit->second);
     });
 }
 
@@ -63,6 +67,11 @@ MemorySoundFiles::~MemorySoundFiles() {
 void MemorySoundFiles::Add(const std::string& path, std::vector<uint8_t> bytes) {
     std::lock_guard lock(m_mutex);
     m_files[path] = std::move(bytes);
+}
+
+void MemorySoundFiles::FailReadsFrom(const std::string& path, uint64_t offset) {
+    std::lock_guard lock(m_mutex);
+    m_readLimits[path] = offset;
 }
 
 int MemorySoundFiles::OpenCount(const std::string& path) const {

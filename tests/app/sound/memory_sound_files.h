@@ -19,6 +19,8 @@ public:
     MemorySoundFiles& operator=(const MemorySoundFiles&) = delete;
 
     void Add(const std::string& path, std::vector<uint8_t> bytes);
+    // Reads of `path` stop at `offset` as a failing disk would; the size stays the full one.
+    void FailReadsFrom(const std::string& path, uint64_t offset);
 
     int OpenCount(const std::string& path) const;
     int OpenNow() const { return m_openNow; }
@@ -30,6 +32,7 @@ private:
     mutable std::mutex m_mutex;
     std::map<std::string, std::vector<uint8_t>> m_files;
     std::map<std::string, int> m_opens;
+    std::map<std::string, uint64_t> m_readLimits;
     std::atomic<int> m_openNow{0};
     std::atomic<int64_t> m_bytesRead{0};
 };
