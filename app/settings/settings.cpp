@@ -1,5 +1,6 @@
 #include "app/settings/settings.h"
 
+#include "app/settings/global_define.h"
 #include "app/settings/view_range.h"
 
 namespace {
@@ -17,4 +18,5 @@ Settings g_Settings = MakeStartupSettings();
 void ResetSettings() {
     g_Settings = MakeStartupSettings();
     g_WorldViewLimit = WorldViewLimit{};
+    g_pGlobalDefine.reset();
 }

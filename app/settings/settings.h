@@ -160,7 +160,8 @@ struct Settings {
 
 extern Settings g_Settings;
 
-// Puts every settings value back to its state before start-up (tests call it).
+// Puts every settings value back to its state before start-up, with the world's view limit and
+// the global definition table (tests call it).
 void ResetSettings();
 
 // Reads GRADE_COLOR.INI and CONFIG.INI from the program's folder, in the start-up order, and

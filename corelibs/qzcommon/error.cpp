@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "corelibs/qzcommon/logger.h"
 #include "corelibs/qzcommon/string_util.h"
 #include "corelibs/qzcommon/system.h"
 
@@ -148,7 +149,7 @@ std::string UnknownCodeText(uint32_t number) {
 // values well defined without a lock.
 std::atomic<uint32_t> g_lastFacility{0};
 std::atomic<uint32_t> g_lastNumber{0};
-std::atomic<qzReportSink> g_sink{nullptr};
+std::atomic<qzReportSink> g_sink{&qzDefaultLogReportSink};
 
 }  // namespace
 

@@ -99,7 +99,7 @@ uint32_t qzReportError(uint32_t code, const char* function, const char* file, lo
 uint32_t qzGetLastErrorFacility();
 uint32_t qzGetLastErrorNumber();
 
-// Where report blocks go. With no sink installed a block is dropped.
+// Where report blocks go: the default log to begin with. With no sink a block is dropped.
 using qzReportSink = void (*)(const char* function, const char* file, long line,
                               const std::string& block);
 void qzSetReportSink(qzReportSink sink);

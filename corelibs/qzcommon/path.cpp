@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "corelibs/qzcommon/system.h"
+#include "platform/core/path.h"
 
 std::string qzToSlashes(std::string path) {
     for (char& c : path) {
@@ -18,7 +19,7 @@ std::string qzToSlashes(std::string path) {
 }
 
 std::string qzResolvePath(const std::string& path) {
-    return qzToSlashes(path);
+    return plat::ResolvePathForCreate(path);
 }
 
 std::string qzSplitPath(const std::string& path, std::string* fileName) {

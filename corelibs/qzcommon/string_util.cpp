@@ -5,6 +5,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/core/clock.h"
+
 std::string FormatStringV(const char* format, va_list args) {
     if (format == nullptr) {
         return {};
@@ -95,9 +97,17 @@ const char* qzFormatLocalTime(const char* format) {
     // One buffer per thread: the crash handler formats times while the main thread may too.
     thread_local char buffer[128];
     std::memset(buffer, 0, sizeof(buffer));
-    const std::time_t now = std::time(nullptr);
+    const plat::CalendarTime now = plat::LocalNow();
     std::tm local{};
-    localtime_r(&now, &local);
+    local.tm_year = now.year - 1900;
+    local.tm_mon = now.month - 1;
+    local.tm_mday = now.day;
+    local.tm_hour = now.hour;
+    local.tm_min = now.minute;
+    local.tm_sec = now.second;
+    local.tm_wday = now.dayOfWeek;
+    local.tm_yday = static_cast<int>(plat::DaysFromCivil(now.year, now.month, now.day) -
+                                     plat::DaysFromCivil(now.year, 1, 1));
     if (format != nullptr && std::strftime(buffer, sizeof(buffer), format, &local) == 0) {
         buffer[0] = '\0';
     }

@@ -1,11 +1,8 @@
 #include "corelibs/qzcommon/system.h"
 
-#include <unistd.h>
-
-#include <climits>
-
 #include "corelibs/qzcommon/error.h"
 #include "corelibs/qzcommon/path.h"
+#include "platform/core/path.h"
 
 namespace {
 std::string g_moduleFileName;
@@ -19,14 +16,13 @@ qzSystemInfo& qzSystem::Info() {
 
 std::string qzSystem::GetCurrentModuleFileName() {
     if (g_moduleFileName.empty()) {
-        char buffer[PATH_MAX];
-        const ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
-        if (length <= 0) {
+        const std::string path = plat::ProgramPath();
+        if (path.empty()) {
             qzReportError(QZ_FACILITY_COMMON | QZ_ERR_PATH_NOT_FOUND,
                           "qzSystem::GetCurrentModuleFileName", "qzSystem", 869);
             return {};
         }
-        g_moduleFileName = qzToSlashes(std::string(buffer, static_cast<size_t>(length)));
+        g_moduleFileName = qzToSlashes(path);
     }
     return g_moduleFileName;
 }

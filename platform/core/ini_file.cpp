@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/core/ascii.h"
 #include "platform/core/path.h"
 
 namespace plat {
@@ -22,22 +23,6 @@ std::mutex g_writeMutex;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
-}
-
-char LowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 std::string_view Trim(std::string_view s) {
@@ -121,7 +106,7 @@ Location Find(const std::vector<Line>& lines, std::string_view section, std::str
     Location loc;
     size_t i = 0;
     for (; i < lines.size(); ++i) {
-        if (lines[i].kind == LineKind::kSection && EqualsNoCase(lines[i].name, section)) {
+        if (lines[i].kind == LineKind::kSection && EqualsNoCaseAscii(lines[i].name, section)) {
             break;
         }
     }
@@ -134,7 +119,7 @@ Location Find(const std::vector<Line>& lines, std::string_view section, std::str
         if (lines[i].kind != LineKind::kBlank) {
             loc.lastContent = i;
         }
-        if (!loc.key && lines[i].kind == LineKind::kKey && EqualsNoCase(lines[i].name, key)) {
+        if (!loc.key && lines[i].kind == LineKind::kKey && EqualsNoCaseAscii(lines[i].name, key)) {
             loc.key = i;
         }
     }

@@ -1,5 +1,7 @@
 #include "platform/core/path.h"
 
+#include "platform/core/ascii.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,22 +17,6 @@ bool Exists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
-char LowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The entry of a folder whose name equals name without regard to case; the smallest in byte
 // order when several do, so the choice does not depend on the order the folder lists them.
 std::optional<std::string> FindEntryNoCase(const std::string& folder, std::string_view name) {
@@ -41,7 +27,7 @@ std::optional<std::string> FindEntryNoCase(const std::string& folder, std::strin
     std::optional<std::string> best;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view candidate(entry->d_name);
-        if (EqualsNoCase(candidate, name) && (!best || candidate < *best)) {
+        if (EqualsNoCaseAscii(candidate, name) && (!best || candidate < *best)) {
             best = std::string(candidate);
         }
     }

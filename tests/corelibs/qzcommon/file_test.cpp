@@ -40,6 +40,20 @@ TEST(FileTest, BackslashPathsOpen) {
     EXPECT_EQ(file.GetSize(), 3u);
 }
 
+TEST(FileTest, ExistingFilesAreFoundInAnyLetterCase) {
+    TempDir dir;
+    dir.Write("Data/config.ini", "ini");
+    qzFile file;
+    ASSERT_TRUE(file.Open(dir / "DATA/CONFIG.INI", qzFile::kRead));
+    EXPECT_EQ(file.GetPath(), dir / "Data/config.ini");
+    EXPECT_TRUE(qzFileExists(dir / "data\\Config.ini"));
+    EXPECT_TRUE(qzDirectoryExists(dir / "data"));
+    // A new file goes into the folder that exists, under the name given.
+    ASSERT_TRUE(file.Open(dir / "DATA/New.txt", qzFile::kWrite));
+    file.Close();
+    EXPECT_TRUE(qzFileExists(dir / "Data/New.txt"));
+}
+
 TEST(FileTest, AppendAndReadWrite) {
     TempDir dir;
     const std::string path = dir.Write("f.txt", "abc");

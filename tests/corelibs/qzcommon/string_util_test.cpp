@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "corelibs/qzcommon/string_util.h"
+#include "platform/core/clock.h"
 
 namespace {
 
@@ -77,6 +78,17 @@ TEST(HashNameNoCaseTest, KnownValuesAndCaseFolding) {
     EXPECT_NE(HashNameNoCase("\xC9"), HashNameNoCase("\xE9"));
     // Only A-Z fold: "[" (0x5B) does not become "{" (0x7B).
     EXPECT_NE(HashNameNoCase("["), HashNameNoCase("{"));
+}
+
+TEST(FormatLocalTimeTest, FollowsTheProgramClock) {
+    plat::FakeClock clock;
+    // 2010-05-03 14:07:09 local, with the local time two hours ahead of UTC.
+    clock.SetUnixTimeMs((plat::DaysFromCivil(2010, 5, 3) * 86400 + 12 * 3600 + 7 * 60 + 9) * 1000);
+    clock.SetUtcOffsetSeconds(2 * 3600);
+    plat::SetClock(&clock);
+    EXPECT_STREQ(qzFormatLocalTime("%Y%m%d%H%M%S"), "20100503140709");
+    EXPECT_STREQ(qzFormatLocalTime("%Y.%m.%d %H:%M:%S %a %j"), "2010.05.03 14:07:09 Mon 123");
+    plat::SetClock(nullptr);
 }
 
 TEST(FormatLocalTimeTest, FormatsAndNeverOverruns) {

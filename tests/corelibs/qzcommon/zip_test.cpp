@@ -44,7 +44,8 @@ TEST(ZipTest, IsZipLooksAtTheMagicWithinTheLength) {
 TEST(ZipTest, InflatesWhatTheWriterZipped) {
     const std::string large(200000, 'r');
     for (const std::string& original : {std::string("abc"), std::string(), large}) {
-        const Bytes zipped = MakeZippedBuffer(original, {.sizeField = std::nullopt, .word = 0xDEADBEEF});
+        const Bytes zipped =
+            MakeZippedBuffer(original, {.sizeField = std::nullopt, .word = 0xDEADBEEF});
         size_t size = 77;
         qzMallocBuffer data;
         ASSERT_TRUE(qzZip::DeCompress(zipped.data(), size, data, zipped.size()));

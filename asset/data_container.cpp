@@ -1,0 +1,193 @@
+#include "asset/data_container.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "asset/data_exception.h"
+#include "asset/path_hash.h"
+#include "asset/path_hash_map.h"
+#include "asset/readers.h"
+#include "platform/core/path.h"
+
+namespace VelmorAsset {
+namespace {
+
+size_t CountFiles(const Dir& dir) {
+    size_t count = dir.GetCount();
+    for (size_t i = 0; i < dir.GetSubDirCount(); ++i) {
+        count += CountFiles(*dir.GetSubDirAt(i));
+    }
+    return count;
+}
+
+// Depth first: a folder's files in list order, then its child folders. `prefix` is the hash of
+// the folder's path below the root ("Effect/").
+void AddToMap(std::vector<PathHashMap::Entry>& map, const Dir& dir, uint32_t prefix) {
+    for (size_t i = 0; i < dir.GetCount(); ++i) {
+        File* file = dir.GetAt(i);
+        map.push_back({HashAssetPathContinue(prefix, file->Name()), file});
+    }
+    for (size_t i = 0; i < dir.GetSubDirCount(); ++i) {
+        const Dir& child = *dir.GetSubDirAt(i);
+        const uint32_t childPrefix =
+            HashAssetPathStep(HashAssetPathContinue(prefix, child.GetName()), '/');
+        AddToMap(map, child, childPrefix);
+    }
+}
+
+bool IsSlash(char c) {
+    return c == '/' || c == '\\';
+}
+
+}  // namespace
+
+std::string_view StripRootName(std::string_view path) {
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (IsSlash(path[i])) {
+            if (EqualsNoCase(path.substr(0, i), "data")) {
+                path.remove_prefix(i + 1);
+            }
+            break;
+        }
+    }
+    return path;
+}
+
+DataContainer::DataContainer() = default;
+
+DataContainer::~DataContainer() {
+    if (m_dataDescriptor >= 0) {
+        close(m_dataDescriptor);
+    }
+}
+
+void DataContainer::SetArchivePath(const std::string& path) {
+    std::string base = path;
+    bool typed = false;
+    for (const char* suffix : {".sah", ".saf"}) {
+        const size_t at = base.rfind(suffix);
+        if (at != std::string::npos) {
+            base.erase(at, 4);
+            typed = true;
+        }
+    }
+    if (!typed) {
+        throw DataException(kErrWrongType, "Asset data file is not the correct type");
+    }
+    m_basePath = base;
+    m_isArchive = true;
+}
+
+void DataContainer::BuildHashMap() {
+    if (!m_root) {
+        m_hashMap.reset();
+        return;
+    }
+    std::vector<PathHashMap::Entry> entries;
+    entries.reserve(CountFiles(*m_root));
+    AddToMap(entries, *m_root, kAssetPathHashSeed);
+    m_hashMap = std::make_unique<PathHashMap>(std::move(entries));
+}
+
+File* DataContainer::FindFile(std::string_view path) const {
+    if (!m_root) {
+        return nullptr;
+    }
+    path = StripRootName(path);
+    if (m_hashMap) {
+        uint32_t key = kAssetPathHashSeed;
+        for (char c : path) {
+            key = HashAssetPathStep(key, c == '\\' ? '/' : c);
+        }
+        return m_hashMap->Find(key, path);
+    }
+    return WalkTree(path);
+}
+
+File* DataContainer::WalkTree(std::string_view path) const {
+    const Dir* dir = m_root.get();
+    std::string_view last;
+    size_t i = 0;
+    while (i < path.size()) {
+        if (IsSlash(path[i])) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < path.size() && !IsSlash(path[end])) {
+            ++end;
+        }
+        if (!last.empty()) {
+            dir = dir->FindSubDir(last);
+            if (dir == nullptr) {
+                return nullptr;
+            }
+        }
+        last = path.substr(i, end - i);
+        i = end;
+    }
+    return last.empty() ? nullptr : dir->FindFile(last);
+}
+
+int DataContainer::GetDataDescriptor() {
+    std::lock_guard<std::mutex> hold(m_dataLock);
+    if (m_dataDescriptor < 0) {
+        const std::string path = GetDataPath();
+        int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        int error = errno;
+        if (descriptor < 0 && error == ENOENT) {
+            // "DATA.SAF" beside "data.sah": the names come from a system that ignores case.
+            if (auto onDisk = plat::ResolveExistingPath(path)) {
+                descriptor = open(onDisk->c_str(), O_RDONLY | O_CLOEXEC);
+                error = errno;
+            }
+        }
+        if (descriptor < 0) {
+            Reader::ThrowOpenError(path, error);
+        }
+        struct stat info {};
+        if (fstat(descriptor, &info) != 0) {
+            const int error = errno;
+            close(descriptor);
+            Reader::ThrowOpenError(path, error);
+        }
+        m_dataSize = static_cast<uint64_t>(info.st_size);
+        m_dataDescriptor = descriptor;
+    }
+    return m_dataDescriptor;
+}
+
+std::unique_ptr<Reader::Base> DataContainer::CreateReader(File* file) {
+    if (!m_isArchive) {
+        const auto* loose = dynamic_cast<const SourceAssetFile*>(file);
+        return std::make_unique<Reader::File>(file, loose ? loose->GetSourcePath() : std::string());
+    }
+    if (m_readerVersion > 1) {
+        throw DataException(kErrReaderVersion, "Not implemetented version of container reader");
+    }
+    GetDataDescriptor();
+    // A record reaching past the data file is refused here rather than failing some read later.
+    if (file != nullptr &&
+        (file->GetOffset() > m_dataSize || m_dataSize - file->GetOffset() < file->GetLength())) {
+        throw DataException(kErrShortRead,
+                            "File " + file->Name() + " could not be read: bytes " +
+                                std::to_string(file->GetOffset()) + " to " +
+                                std::to_string(file->GetOffset() + file->GetLength()) +
+                                " lie past the end of " + GetDataPath() + " (" +
+                                std::to_string(m_dataSize) + " bytes)");
+    }
+    return std::make_unique<Reader::PlainConcated>(file, this);
+}
+
+ReaderHolder DataContainer::OpenReader(std::string_view path) {
+    File* file = FindFile(path);
+    if (file == nullptr) {
+        return nullptr;
+    }
+    return CreateReader(file);
+}
+
+}  // namespace VelmorAsset

@@ -1,0 +1,92 @@
+#include "asset/file_list.h"
+
+#include <algorithm>
+
+#include "asset/path_hash.h"
+
+namespace VelmorAsset {
+
+FileList::~FileList() = default;
+
+void FileList::AddFile(std::unique_ptr<File> file) {
+    if (!file) {
+        return;
+    }
+    file->SetDir(Owner());
+    m_files.push_back(std::move(file));
+}
+
+File* FileList::FindFile(std::string_view name) const {
+    for (const auto& file : m_files) {
+        if (EqualsNoCase(file->Name(), name)) {
+            return file.get();
+        }
+    }
+    return nullptr;
+}
+
+std::unique_ptr<File> FileList::Unlink(size_t position) {
+    std::unique_ptr<File> file = std::move(m_files[position]);
+    m_files.erase(m_files.begin() + static_cast<std::ptrdiff_t>(position));
+    if (Owner() != nullptr) {
+        file->SetDir(nullptr);
+    }
+    return file;
+}
+
+std::unique_ptr<File> FileList::RemoveFile(const File* file) {
+    auto it = std::find_if(m_files.begin(), m_files.end(),
+                           [file](const auto& held) { return held.get() == file; });
+    if (file == nullptr || it == m_files.end()) {
+        return nullptr;
+    }
+    return Unlink(static_cast<size_t>(it - m_files.begin()));
+}
+
+std::unique_ptr<File> FileList::RemoveFileByName(std::string_view name) {
+    auto it = std::find_if(m_files.begin(), m_files.end(),
+                           [name](const auto& held) { return held->Name() == name; });
+    if (it == m_files.end()) {
+        return nullptr;
+    }
+    return Unlink(static_cast<size_t>(it - m_files.begin()));
+}
+
+std::unique_ptr<File> FileList::RemoveAt(size_t position) {
+    if (position >= m_files.size()) {
+        return nullptr;
+    }
+    return Unlink(position);
+}
+
+Dir::Dir(std::string name) : m_name(std::move(name)) {}
+
+Dir::~Dir() = default;
+
+Dir* Dir::FindSubDir(std::string_view name) const {
+    for (const auto& dir : m_subDirs) {
+        if (EqualsNoCase(dir->m_name, name)) {
+            return dir.get();
+        }
+    }
+    return nullptr;
+}
+
+Dir* Dir::AddSubDir(std::unique_ptr<Dir> dir) {
+    dir->m_parent = this;
+    m_subDirs.push_back(std::move(dir));
+    return m_subDirs.back().get();
+}
+
+std::string Dir::GetPath(bool includeRoot) const {
+    std::string path;
+    for (const Dir* dir = this; dir != nullptr; dir = dir->m_parent) {
+        if (dir->IsRoot() && !includeRoot) {
+            break;
+        }
+        path.insert(0, dir->m_name + "/");
+    }
+    return path;
+}
+
+}  // namespace VelmorAsset

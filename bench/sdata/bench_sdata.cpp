@@ -1,0 +1,167 @@
+// Loading the item table against the floor of reading and deciphering its bytes: a generated
+// enciphered table of 20,000 rows and 80 columns (the 70 the loader wants, then 10 others).
+// The target: LoadDBItemData takes at most twice as long as BM_ReadAndDecipher in the same run.
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "corelibs/qzcommon/enc.h"
+#include "tables/datafile/data_file.h"
+#include "tables/sdata/table_file.h"
+#include "tables/sdata/table_problem.h"
+#include "tests/support/sdata_writer.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace velmor::test;
+
+constexpr size_t kRows = 20000;
+constexpr size_t kColumns = 80;
+
+const SDataColumns& Columns() {
+    static const SDataColumns columns = [] {
+        SDataColumns c = {"itemtype",
+                          "itemtypeid",
+                          "image",
+                          "icon",
+                          "level",
+                          "country",
+                          "attackfighter",
+                          "defensefighter",
+                          "patrolrogue",
+                          "shootrogue",
+                          "attackmage",
+                          "defensemage",
+                          "grow",
+                          "str",
+                          "dex",
+                          "rec",
+                          "int",
+                          "wis",
+                          "luc",
+                          "vg",
+                          "og",
+                          "ig",
+                          "range",
+                          "attacktime",
+                          "attrib",
+                          "special",
+                          "slot",
+                          "quality",
+                          "effect1",
+                          "effect2",
+                          "effect3",
+                          "effect4",
+                          "consthp",
+                          "constsp",
+                          "constmp",
+                          "conststr",
+                          "constdex",
+                          "constrec",
+                          "constint",
+                          "constwis",
+                          "constluc",
+                          "speed",
+                          "exp",
+                          "buy",
+                          "sell",
+                          "grade",
+                          "drop",
+                          "server",
+                          "count",
+                          "duration",
+                          "extduration",
+                          "secoption",
+                          "optionrate",
+                          "buymethod",
+                          "maxlevel",
+                          "weaponpart",
+                          "dyeingtype",
+                          "arg3",
+                          "arg4",
+                          "usecontype",
+                          "useconvar",
+                          "moneytype",
+                          "itemskill",
+                          "itemupgrade",
+                          "arg10",
+                          "genecount",
+                          "arg12",
+                          "spellbookexp",
+                          "spellbookdurability",
+                          "casttime"};
+        while (c.size() < kColumns) {
+            c.push_back("extra" + std::to_string(c.size()));
+        }
+        return c;
+    }();
+    return columns;
+}
+
+struct Fixture {
+    TempDir dir;
+    std::string path;
+
+    Fixture() {
+        std::vector<std::vector<uint64_t>> rows(kRows, std::vector<uint64_t>(kColumns));
+        uint64_t x = 0x9E3779B97F4A7C15;
+        for (size_t r = 0; r < kRows; ++r) {
+            for (size_t c = 0; c < kColumns; ++c) {
+                x ^= x << 13;
+                x ^= x >> 7;
+                x ^= x << 17;
+                rows[r][c] = x & 0xFFFF;
+            }
+            rows[r][0] = 1 + r / 200;  // item type
+            rows[r][1] = r % 200;      // type id
+        }
+        path = dir.Write("data/BinarySData/DBItemData.SData",
+                         EncipherDataFile(WriteSDataBody(Columns(), rows)));
+        qzEnc::SetUserKey(kTestDataKey);
+        SetTableProblemSink([](std::string_view) {});
+        SetTableFileSource([this](const std::string& name) -> TableFileBytes {
+            if (name != "data/BinarySData/DBItemData.SData") {
+                return std::nullopt;
+            }
+            return ReadFileBytes(path);
+        });
+    }
+};
+
+Fixture& Data() {
+    static Fixture fixture;
+    return fixture;
+}
+
+void BM_ReadAndDecipher(benchmark::State& state) {
+    const std::string& path = Data().path;
+    for (auto _ : state) {
+        const Bytes file = ReadFileBytes(path);
+        std::vector<uint8_t> body;
+        qzEnc::Decrypt(body, file.data() + 64, file.size() - 64);
+        benchmark::DoNotOptimize(body.data());
+    }
+}
+BENCHMARK(BM_ReadAndDecipher)->Unit(benchmark::kMillisecond);
+
+void BM_LoadDBItemData(benchmark::State& state) {
+    Data();
+    CDataFile tables;
+    for (auto _ : state) {
+        if (!tables.LoadDBItemData()) {
+            state.SkipWithError("the item table did not load");
+            break;
+        }
+        benchmark::DoNotOptimize(tables.GetItemInfo(1, 1));
+    }
+}
+BENCHMARK(BM_LoadDBItemData)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,73 @@
+#include "net/decoders/field_decoders.h"
+#include "net/decoders/message_groups.h"
+
+// Chat, friends and blocking, personal shops and duel.
+void RegisterChatMessages(CPacketDispatchTable& table) {
+    table.Route(0x1101);
+    table.Route(0x1102);
+    table.Route(0x1103);
+    table.Route(0x1104);
+    table.Route(0x1105);
+    table.Handle(0x1106, CallWithU8<&IBrenlowNet::OnPacket_1106>);
+    table.Route(0x1107);
+    table.Route(0x1108);
+    table.Route(0x1109);
+    table.Route(0x110A);
+    table.Route(0x110B);
+    table.Route(0x1111);
+    table.Route(0x1112);
+    table.Route(0x2101);
+    table.Route(0x2102);
+    table.Route(0x2103);
+    table.Route(0x2104);
+    table.Handle(0x2110, CallWithU16<&IBrenlowNet::OnPacket_2110>);
+    table.Handle(0x2111, CallWithU16<&IBrenlowNet::OnPacket_2111>);
+    table.Handle(0x2120, CallWithU16<&IBrenlowNet::OnPacket_2120>);
+    table.Route(0x2201);
+    table.Route(0x2202);
+    table.Handle(0x2203, CallWithU8<&IBrenlowNet::OnPacket_2203>);
+    table.Route(0x2204);
+    table.Handle(0x2205, CallWithU32<&IBrenlowNet::OnPacket_2205>);
+    table.Route(0x2206);
+    table.Route(0x2207);
+    table.Route(0x2208);
+    table.Route(0x2209);
+    table.Handle(0x220A, CallWithU32<&IBrenlowNet::OnPacket_220A>);
+    table.Route(0x220B);
+    table.Handle(0x220C, CallWithU8<&IBrenlowNet::OnPacket_220C>);
+    table.Route(0x220D);
+    table.Handle(0x220E, CallWithU8<&IBrenlowNet::OnPacket_220E>);
+    table.Handle(0x2301, CallWithoutFields<&IBrenlowNet::OnPacket_2301>);
+    table.Handle(0x2302, CallWithoutFields<&IBrenlowNet::OnPacket_2302>);
+    table.Handle(0x2303, CallWithoutFields<&IBrenlowNet::OnPacket_2303>);
+    table.Handle(0x2304, CallWithoutFields<&IBrenlowNet::OnPacket_2304>);
+    table.Route(0x2305);
+    table.Handle(0x2306, CallWithU8<&IBrenlowNet::OnPacket_2306>);
+    table.Route(0x2307);
+    table.Route(0x2308);
+    table.Route(0x2309);
+    table.Handle(0x230A, CallWithoutFields<&IBrenlowNet::OnPacket_230A>);
+    table.Route(0x230B);
+    table.Handle(0x230C, CallWithoutFields<&IBrenlowNet::OnPacket_230C>);
+    table.Route(0x230D);
+    table.Route(0x230E);
+    table.Route(0x2401);
+    table.Route(0x2402);
+    table.Route(0x2403);
+    table.Handle(0x2404, CallWithoutFields<&IBrenlowNet::OnPacket_2404>);
+    table.Handle(0x2405, CallWithU8<&IBrenlowNet::OnPacket_2405>);
+    table.Route(0x2406);
+    table.Route(0x2407);
+    table.Handle(0x2408, CallWithU8<&IBrenlowNet::OnPacket_2408>);
+    table.Route(0x2409, 0x0A05, 0);
+    table.Route(0x240A, 0x0A06, 0);
+    table.Route(0x240B, 0x0A07, 0);
+    table.Route(0x240C, 0x0A08, 0);
+    table.Route(0x240D, 0x0A09, 0);
+    table.Route(0x2501);
+    table.Route(0x2502);
+    table.Route(0x2503);
+    table.Handle(0x2504, CallWithoutFields<&IBrenlowNet::OnPacket_2504>);
+    table.Handle(0x2505, CallWithU8<&IBrenlowNet::OnPacket_2505>);
+    table.Route(0x2506);
+}

@@ -1,0 +1,76 @@
+#include "net/decoders/field_decoders.h"
+#include "net/decoders/message_groups.h"
+
+// Player actions, combat and monsters.
+void RegisterCombatMessages(CPacketDispatchTable& table) {
+    table.Route(0x0501);
+    table.Route(0x0502);
+    table.Route(0x0503);
+    table.Route(0x0504);
+    table.Route(0x0505);
+    table.Route(0x0506);
+    table.Route(0x0507);
+    table.Route(0x0508);
+    table.Ignore(0x0509);
+    table.Route(0x050A);
+    table.Route(0x050B);
+    table.Route(0x050C);
+    table.Route(0x050D);
+    table.Route(0x050E);
+    table.Route(0x050F);
+    table.Route(0x0510);
+    table.Route(0x0511);
+    table.Route(0x0512);
+    table.Route(0x0513);
+    table.Route(0x0514);
+    table.Route(0x0515);
+    table.Route(0x0516);
+    table.Route(0x0517);
+    table.Route(0x0518);
+    table.Route(0x0519);
+    table.Route(0x051A);
+    table.Route(0x051B);
+    table.Route(0x051C);
+    table.Route(0x051D);
+    table.Route(0x051E);
+    table.Route(0x051F);
+    table.Route(0x0520);
+    table.Route(0x0521);
+    table.Route(0x0522);
+    table.Route(0x0523);
+    table.Route(0x0524);
+    table.Handle(0x0525, CallWithU16<&IBrenlowNet::OnPacket_0525>);
+    table.Route(0x0526);
+    table.Handle(0x0527, CallWithoutFields<&IBrenlowNet::OnPacket_0527>);
+    table.Route(0x0531);
+    table.Route(0x0532);
+    table.Route(0x0534);
+    table.Route(0x0536);
+    table.Route(0x0537);
+    table.Route(0x0540);
+    table.Route(0x0541);
+    table.Route(0x0551);
+    table.Route(0x0554);
+    table.Handle(0x0555, CallWithU16<&IBrenlowNet::OnPacket_0555>);
+    table.Route(0x0558);
+    table.Route(0x055B);
+    table.Route(0x055C);
+    table.Handle(0x055D, CallWithU8<&IBrenlowNet::OnPacket_055D>);
+    table.Route(0x0570);
+    table.Route(0x0601);
+    table.Handle(0x0602, CallWithU32<&IBrenlowNet::OnPacket_0602>);
+    table.Route(0x0603);
+    table.Handle(0x0604, CallWithU32<&IBrenlowNet::OnPacket_0604>);
+    table.Route(0x0605);
+    table.Route(0x0606);
+    table.Route(0x0607);
+    table.Route(0x0608);
+    table.Route(0x0609);
+    table.Route(0x060B);
+    table.Route(0x060C);
+    table.Route(0x060D);
+    table.Route(0x060E);
+    table.Route(0x060F);
+    table.Route(0x0610);
+    table.Handle(0x0611, CallWithoutFields<&IBrenlowNet::OnPacket_0611>);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The message groups that fill the dispatch table, one file each. Every opcode the server sends
+// has its route here: the dispatcher's own one-field and no-field cases are handled in place; the
+// others are routed to the decoder slot of their layout and reach their decoder once the group
+// sets it (until then they take the fallback).
+
+#include "net/packet_dispatch.h"
+
+void RegisterLoginMessages(CPacketDispatchTable& table);
+void RegisterWorldMessages(CPacketDispatchTable& table);
+void RegisterCombatMessages(CPacketDispatchTable& table);
+void RegisterNpcMessages(CPacketDispatchTable& table);
+void RegisterPartyMessages(CPacketDispatchTable& table);
+void RegisterGuildMessages(CPacketDispatchTable& table);
+void RegisterChatMessages(CPacketDispatchTable& table);
+void RegisterShopMailMessages(CPacketDispatchTable& table);
+void RegisterEventGmMessages(CPacketDispatchTable& table);
+
+// Every group above.
+void RegisterAllMessageGroups(CPacketDispatchTable& table);

@@ -1,0 +1,77 @@
+#include "net/decoders/field_decoders.h"
+#include "net/decoders/message_groups.h"
+
+// The world, items and character details.
+void RegisterWorldMessages(CPacketDispatchTable& table) {
+    table.Route(0x0201);
+    table.Handle(0x0202, CallWithU32<&IBrenlowNet::OnPacket_0202>);
+    table.Route(0x0204);
+    table.Route(0x0205, 0x0205, 1);
+    table.Route(0x0206);
+    table.Route(0x0207);
+    table.Route(0x0208);
+    table.Route(0x0209);
+    table.Route(0x020A);
+    table.Route(0x020B);
+    table.Route(0x020C);
+    table.Route(0x020D);
+    table.Route(0x020E);
+    table.Route(0x020F);
+    table.Handle(0x0210, CallWithU8<&IBrenlowNet::OnPacket_0210>);
+    table.Route(0x0211);
+    table.Handle(0x0212, CallWithoutFields<&IBrenlowNet::OnPacket_0212>);
+    table.Handle(0x0213, CallWithU32<&IBrenlowNet::OnPacket_0213>);
+    table.Route(0x0214);
+    table.Route(0x0215);
+    table.Route(0x0216);
+    table.Handle(0x0217, CallWithU32<&IBrenlowNet::OnPacket_0217>);
+    table.Route(0x0218);
+    table.Route(0x0219);
+    table.Route(0x021A);
+    table.Route(0x021B);
+    table.Route(0x021C);
+    table.Handle(0x021D, CallWithU32<&IBrenlowNet::OnPacket_021D>);
+    table.Handle(0x021E, CallWithU8<&IBrenlowNet::OnPacket_021E>);
+    table.Route(0x0220);
+    table.Handle(0x0221, CallWithU32<&IBrenlowNet::OnPacket_0221>);
+    table.Route(0x0222);
+    table.Handle(0x0223, CallWithU32<&IBrenlowNet::OnPacket_0223>);
+    table.Route(0x0224);
+    table.Route(0x0225);
+    table.Route(0x0226);
+    table.Handle(0x0228, CallWithoutFields<&IBrenlowNet::OnPacket_0228>);
+    table.Route(0x0229);
+    table.Route(0x022E);
+    table.Route(0x022F);
+    table.Handle(0x0230, CallWithU16<&IBrenlowNet::OnPacket_0230>);
+    table.Route(0x0233);
+    table.Route(0x0234);
+    table.Route(0x0235);
+    table.Route(0x0236);
+    table.Handle(0x0237, CallWithoutFields<&IBrenlowNet::OnPacket_0237>);
+    table.Route(0x0238);
+    table.Handle(0x0239, CallWithoutFields<&IBrenlowNet::OnPacket_0239>);
+    table.Route(0x023A);
+    table.Route(0x023B);
+    table.Route(0x023C);
+    table.Handle(0x023E, CallWithU8<&IBrenlowNet::OnPacket_023E>);
+    table.Route(0x023F);
+    table.Route(0x0240);
+    table.Handle(0x0250, CallWithU8<&IBrenlowNet::OnPacket_0250>);
+    table.Route(0x0251);
+    table.Route(0x0271);
+    table.Route(0x0272);
+    table.Route(0x0301);
+    table.Route(0x0302);
+    table.Route(0x0303);
+    table.Route(0x0304);
+    table.Route(0x0305);
+    table.Route(0x0307);
+    table.Route(0x0401);
+    table.Handle(0x0402, CallWithU32<&IBrenlowNet::OnPacket_0402>);
+    table.Route(0x0403);
+    table.Handle(0x0404, CallWithU32<&IBrenlowNet::OnPacket_0404>);
+    table.Route(0x0405);
+    table.Handle(0x0406, CallWithU32<&IBrenlowNet::OnPacket_0406>);
+    table.Route(0x0451);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The dispatcher: one table from a message's 16-bit opcode to what handles it. Opcodes are routed
+// to decoder slots; a slot is named after the opcode whose layout it decodes, so messages that
+// share a layout share a slot, each with the fixed flag its route passes. The files of the
+// message groups fill the table (net/decoders/message_groups.h). An opcode without a route, or
+// routed to a slot that holds no decoder, goes to the handler's OnUnhandledPacket; an ignored
+// opcode is consumed without any call.
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+class CPacketReader;
+class IBrenlowNet;
+
+// Reads one message's fields from the reader and calls the handler's operation for it.
+using PacketDecoder = void (*)(CPacketReader& reader, IBrenlowNet& handler, uint32_t flag);
+
+class CPacketDispatchTable {
+public:
+    enum class Kind : uint8_t { Fallback, Decoder, Ignored };
+    struct Entry {
+        Kind kind = Kind::Fallback;
+        uint16_t slot = 0;
+        uint32_t flag = 0;
+        PacketDecoder decoder = nullptr;
+    };
+
+    CPacketDispatchTable();
+
+    // Routes an opcode to a decoder slot, passing `flag` to the decoder.
+    void Route(uint16_t opcode, uint16_t slot, uint32_t flag = 0);
+    void Route(uint16_t opcode) { Route(opcode, opcode, 0); }
+    // Fills a slot: every opcode routed to it, before or after, reaches the decoder.
+    void SetDecoder(uint16_t slot, PacketDecoder decoder);
+    // Routes an opcode to a slot of its own and fills it.
+    void Handle(uint16_t opcode, PacketDecoder decoder, uint32_t flag = 0);
+    // The message is consumed and dropped.
+    void Ignore(uint16_t opcode);
+
+    const Entry& Find(uint16_t opcode) const { return m_entries[m_index[opcode]]; }
+    // The opcodes that have a case of their own.
+    size_t CaseCount() const { return m_entries.size() - 1; }
+
+    // Hands the message to its decoder, or to the fallback. Without a handler it is dropped.
+    void Dispatch(CPacketReader& reader, uint16_t opcode) const;
+
+private:
+    Entry& EntryFor(uint16_t opcode);
+
+    std::vector<uint16_t> m_index;  // opcode -> entry; 0 is the fallback entry
+    std::vector<Entry> m_entries;
+    std::vector<std::pair<uint16_t, PacketDecoder>> m_decoders;  // slot -> decoder
+};
+
+// The program's table, filled by every message group on first use.
+const CPacketDispatchTable& GetPacketDispatchTable();
+// Dispatches through the program's table to the reader's handler.
+void DispatchPacket(CPacketReader& reader, uint16_t opcode);

@@ -1,0 +1,62 @@
+#include "net/packet_reader.h"
+
+#include <algorithm>
+
+#include "net/brenlow_net.h"
+
+CPacketReader::CPacketReader(const uint8_t* source, size_t length, IBrenlowNet* handler)
+    : m_handler(handler), m_length(static_cast<uint32_t>(std::min<size_t>(length, kCapacity))) {
+    if (m_length > 0) {
+        std::memcpy(m_buffer, source, m_length);
+    }
+}
+
+CPacketReader::~CPacketReader() {
+    if (m_underflowReported && m_handler != nullptr) {
+        m_handler->OnPacketUnderflow(nullptr);
+    }
+}
+
+uint32_t CPacketReader::ReadUpTo(void* destination, uint32_t n) {
+    const uint32_t left = Remaining();
+    if (left == 0 && n > 0) {
+        std::memset(destination, 0, n);
+        ReportUnderflow();
+        return 0;
+    }
+    const uint32_t count = std::min(n, left);
+    std::memcpy(destination, m_buffer + m_position, count);
+    m_position += count;
+    return count;
+}
+
+uint32_t CPacketReader::ReadShort(uint32_t n, void* destination) {
+    std::memset(destination, 0, n);
+    ReportUnderflow();
+    const uint32_t left = Remaining();
+    if (left > 0) {
+        std::memcpy(destination, m_buffer + m_position, left);
+        m_position += left;
+    }
+    return left;
+}
+
+void CPacketReader::Reject(uint32_t value, uint32_t capacity) {
+    if (m_rejected) {
+        return;
+    }
+    m_rejected = true;
+    if (m_handler != nullptr) {
+        m_handler->OnPacketRejected(*this, value, capacity);
+    }
+}
+
+void CPacketReader::ReportUnderflow() {
+    if (m_underflowReported) {
+        return;
+    }
+    m_underflowReported = true;
+    if (m_handler != nullptr) {
+        m_handler->OnPacketUnderflow(this);
+    }
+}

@@ -1,0 +1,491 @@
+#include "platform/gfx/record/objects.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/gfx/names.h"
+
+namespace plat::gfx::record {
+
+// ---- Pixels ------------------------------------------------------------------------------
+
+bool PixelStore::Fill(const Rect& rect, Color color) {
+    const uint32_t bpp = BytesPerPixel(format);
+    if (bpp == 0 || bpp == 3 || IsDepthFormat(format)) {
+        return false;
+    }
+    const int32_t left = std::clamp(rect.left, 0, static_cast<int32_t>(width));
+    const int32_t right = std::clamp(rect.right, left, static_cast<int32_t>(width));
+    const int32_t top = std::clamp(rect.top, 0, static_cast<int32_t>(height));
+    const int32_t bottom = std::clamp(rect.bottom, top, static_cast<int32_t>(height));
+    uint8_t* data = Data();
+    for (int32_t y = top; y < bottom; ++y) {
+        uint8_t* row = data + static_cast<size_t>(y) * pitch;
+        for (int32_t x = left; x < right; ++x) {
+            // Little-endian, as the formats are laid out in memory.
+            std::memcpy(row + static_cast<size_t>(x) * bpp, &color, bpp);
+        }
+    }
+    return true;
+}
+
+static Result LockStore(PixelStore& store, bool lockable, LockedRect& out, const Rect* rect) {
+    if (!lockable || store.locked) {
+        return Result::InvalidCall;
+    }
+    size_t offset = 0;
+    if (rect != nullptr) {
+        if (rect->left < 0 || rect->top < 0 || rect->right > static_cast<int32_t>(store.width) ||
+            rect->bottom > static_cast<int32_t>(store.height) || rect->left >= rect->right ||
+            rect->top >= rect->bottom) {
+            return Result::InvalidCall;
+        }
+        if (IsBlockCompressed(store.format)) {
+            if (rect->left % 4 != 0 || rect->top % 4 != 0) {
+                return Result::InvalidCall;
+            }
+            offset = static_cast<size_t>(rect->top / 4) * store.pitch +
+                     static_cast<size_t>(rect->left / 4) * (store.format == Format::DXT1 ? 8 : 16);
+        } else {
+            offset = static_cast<size_t>(rect->top) * store.pitch +
+                     static_cast<size_t>(rect->left) * BytesPerPixel(store.format);
+        }
+    }
+    out.bits = store.Data() + offset;
+    out.pitch = static_cast<int32_t>(store.pitch);
+    store.locked = true;
+    return Result::Ok;
+}
+
+// ---- Surfaces ----------------------------------------------------------------------------
+
+SurfaceImpl::SurfaceImpl(CorePtr core, Pool pool, Format format, uint32_t width, uint32_t height,
+                         uint32_t usage, bool lockable)
+    : Object(std::move(core), ResourceType::Surface, pool),
+      own_(std::make_unique<PixelStore>(format, width, height)),
+      store_(own_.get()),
+      usage_(usage),
+      lockable_(lockable) {}
+
+SurfaceImpl::SurfaceImpl(CorePtr core, TextureImpl* container, PixelStore* store, Pool pool,
+                         uint32_t usage, bool lockable)
+    : Object(std::move(core), ResourceType::Surface, pool, true),
+      container_(container),
+      store_(store),
+      usage_(usage),
+      lockable_(lockable) {}
+
+void SurfaceImpl::AddRef() const {
+    if (container_ != nullptr) {
+        container_->AddRef();
+    } else {
+        Object::AddRef();
+    }
+}
+
+uint32_t SurfaceImpl::Release() const {
+    return container_ != nullptr ? container_->Release() : Object::Release();
+}
+
+uint32_t SurfaceImpl::RefCount() const {
+    return container_ != nullptr ? container_->RefCount() : Object::RefCount();
+}
+
+SurfaceDesc SurfaceImpl::GetDesc() const {
+    return {store_->format, ResourceType::Surface, usage_,
+            GetPool(),      store_->width,         store_->height};
+}
+
+Result SurfaceImpl::LockRect(LockedRect& out, const Rect* rect, uint32_t) {
+    std::lock_guard lock(core_->mutex);
+    const Result r = LockStore(*store_, lockable_, out, rect);
+    if (r != Result::Ok) {
+        core_->Add(EventKind::Refused, "lock " + Label(this) + " refused");
+    }
+    return r;
+}
+
+Result SurfaceImpl::UnlockRect() {
+    std::lock_guard lock(core_->mutex);
+    if (!store_->locked) {
+        return Result::InvalidCall;
+    }
+    store_->locked = false;
+    return Result::Ok;
+}
+
+// ---- Textures ----------------------------------------------------------------------------
+
+TextureImpl::TextureImpl(CorePtr core, uint32_t width, uint32_t height, uint32_t levels,
+                         uint32_t usage, Format format, Pool pool)
+    : Object(std::move(core), ResourceType::Texture, pool) {
+    // Default-pool textures can be locked only when dynamic; render targets never.
+    const bool lockable = (pool != Pool::Default || (usage & usage::Dynamic) != 0) &&
+                          (usage & (usage::RenderTarget | usage::DepthStencil)) == 0;
+    for (uint32_t i = 0; i < levels; ++i) {
+        levels_.push_back(std::make_unique<PixelStore>(format, std::max(1u, width >> i),
+                                                       std::max(1u, height >> i)));
+        surfaces_.push_back(
+            new SurfaceImpl(core_, this, levels_.back().get(), pool, usage, lockable));
+        surfaces_.back()->SetDebugName(Label(this) + "/" + std::to_string(i));
+    }
+}
+
+TextureImpl::~TextureImpl() {
+    for (SurfaceImpl* s : surfaces_) {
+        delete s;
+    }
+}
+
+Result TextureImpl::GetLevelDesc(uint32_t level, SurfaceDesc& out) const {
+    if (level >= surfaces_.size()) {
+        return Result::InvalidCall;
+    }
+    out = surfaces_[level]->GetDesc();
+    out.type = ResourceType::Texture;
+    return Result::Ok;
+}
+
+Ref<ISurface> TextureImpl::GetSurfaceLevel(uint32_t level) {
+    if (level >= surfaces_.size()) {
+        return nullptr;
+    }
+    return Ref<ISurface>::Share(surfaces_[level]);
+}
+
+Result TextureImpl::LockRect(uint32_t level, LockedRect& out, const Rect* rect, uint32_t flags) {
+    if (level >= surfaces_.size()) {
+        return Result::InvalidCall;
+    }
+    return surfaces_[level]->LockRect(out, rect, flags);
+}
+
+Result TextureImpl::UnlockRect(uint32_t level) {
+    if (level >= surfaces_.size()) {
+        return Result::InvalidCall;
+    }
+    return surfaces_[level]->UnlockRect();
+}
+
+// ---- Buffers -----------------------------------------------------------------------------
+
+template <typename Bytes>
+static Result LockRange(Core& core, const IResource* self, Bytes& bytes, int& locks,
+                        uint32_t offset, uint32_t size, void** data) {
+    std::lock_guard lock(core.mutex);
+    const uint64_t length = bytes.size();
+    const uint64_t end = size == 0 ? length : static_cast<uint64_t>(offset) + size;
+    if (data == nullptr || offset > length || end > length) {
+        core.Add(EventKind::Refused, "lock " + Label(self) + " refused: " + std::to_string(offset) +
+                                         "+" + std::to_string(size) + " past " +
+                                         std::to_string(length));
+        return Result::InvalidCall;
+    }
+    *data = bytes.data() + offset;
+    ++locks;
+    return Result::Ok;
+}
+
+Result VertexBufferImpl::Lock(uint32_t offset, uint32_t size, void** data, uint32_t) {
+    return LockRange(*core_, this, bytes_, locks_, offset, size, data);
+}
+
+Result VertexBufferImpl::Unlock() {
+    std::lock_guard lock(core_->mutex);
+    if (locks_ == 0) {
+        return Result::InvalidCall;
+    }
+    --locks_;
+    return Result::Ok;
+}
+
+Result IndexBufferImpl::Lock(uint32_t offset, uint32_t size, void** data, uint32_t) {
+    return LockRange(*core_, this, bytes_, locks_, offset, size, data);
+}
+
+Result IndexBufferImpl::Unlock() {
+    std::lock_guard lock(core_->mutex);
+    if (locks_ == 0) {
+        return Result::InvalidCall;
+    }
+    --locks_;
+    return Result::Ok;
+}
+
+uint32_t DeclarationImpl::StreamStride(uint16_t stream) const {
+    uint32_t end = 0;
+    for (const VertexElement& e : elements_) {
+        if (e.stream == stream) {
+            end = std::max(end, static_cast<uint32_t>(e.offset) + DeclTypeSize(e.type));
+        }
+    }
+    return end;
+}
+
+// ---- Effects -----------------------------------------------------------------------------
+
+EffectHandle EffectImpl::HandleOf(std::string_view name, bool technique) {
+    std::lock_guard lock(core_->mutex);
+    if (name.empty()) {
+        return 0;
+    }
+    if (const auto it = handles_.find(name); it != handles_.end()) {
+        return names_[it->second - 1].second == technique ? it->second : 0;
+    }
+    names_.emplace_back(std::string(name), technique);
+    const auto handle = static_cast<EffectHandle>(names_.size());
+    handles_.emplace(std::string(name), handle);
+    return handle;
+}
+
+std::string EffectImpl::NameOf(EffectHandle handle) const {
+    return handle >= 1 && handle <= names_.size() ? names_[handle - 1].first : std::string("?");
+}
+
+EffectHandle EffectImpl::GetParameterByName(std::string_view name) {
+    return HandleOf(name, false);
+}
+
+EffectHandle EffectImpl::GetTechniqueByName(std::string_view name) {
+    return HandleOf(name, true);
+}
+
+Result EffectImpl::SetTechnique(EffectHandle technique) {
+    std::lock_guard lock(core_->mutex);
+    if (technique == 0 || technique > names_.size() || !names_[technique - 1].second) {
+        core_->Add(EventKind::Refused, Label(this) + " technique refused");
+        return Result::InvalidCall;
+    }
+    technique_ = technique;
+    core_->Add(EventKind::Effect, Label(this) + " technique " + NameOf(technique));
+    return Result::Ok;
+}
+
+Result EffectImpl::Set(EffectHandle parameter, std::string valueText) {
+    std::lock_guard lock(core_->mutex);
+    if (parameter == 0 || parameter > names_.size() || names_[parameter - 1].second) {
+        core_->Add(EventKind::Refused, Label(this) + " set refused");
+        return Result::InvalidCall;
+    }
+    core_->Add(EventKind::Effect, Label(this) + " set " + NameOf(parameter) + " " + valueText);
+    return Result::Ok;
+}
+
+Result EffectImpl::SetBool(EffectHandle p, bool v) {
+    return Set(p, v ? "true" : "false");
+}
+Result EffectImpl::SetInt(EffectHandle p, int32_t v) {
+    return Set(p, std::to_string(v));
+}
+Result EffectImpl::SetFloat(EffectHandle p, float v) {
+    return Set(p, FloatText(v));
+}
+
+Result EffectImpl::SetFloatArray(EffectHandle p, std::span<const float> values) {
+    std::string text = "[";
+    for (size_t i = 0; i < values.size(); ++i) {
+        text += (i ? "," : "") + FloatText(values[i]);
+    }
+    return Set(p, text + "]");
+}
+
+Result EffectImpl::SetVector(EffectHandle p, const math::Vec4& v) {
+    return Set(p, "(" + FloatText(v.x) + "," + FloatText(v.y) + "," + FloatText(v.z) + "," +
+                      FloatText(v.w) + ")");
+}
+
+static std::string MatrixText(const Matrix& m) {
+    std::string text = "[";
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            text += FloatText(m.m[r][c]);
+            text += c < 3 ? "," : r < 3 ? "|" : "]";
+        }
+    }
+    return text;
+}
+
+Result EffectImpl::SetMatrix(EffectHandle p, const Matrix& m) {
+    return Set(p, MatrixText(m));
+}
+
+Result EffectImpl::SetMatrixArray(EffectHandle p, std::span<const Matrix> values) {
+    return Set(p, std::to_string(values.size()) + " matrices");
+}
+
+Result EffectImpl::SetTexture(EffectHandle p, ITexture* texture) {
+    const Result r = Set(p, texture != nullptr ? Label(texture) : "none");
+    if (r == Result::Ok && texture != nullptr) {
+        std::lock_guard lock(core_->mutex);
+        textures_.push_back(Ref<ITexture>::Share(texture));
+    }
+    return r;
+}
+
+Result EffectImpl::SetValue(EffectHandle p, std::span<const uint8_t> bytes) {
+    return Set(p, std::to_string(bytes.size()) + " bytes");
+}
+
+Result EffectImpl::Begin(uint32_t* passCount, uint32_t) {
+    std::lock_guard lock(core_->mutex);
+    if (begun_ || technique_ == 0) {
+        core_->Add(EventKind::Refused, Label(this) + " begin refused");
+        return Result::InvalidCall;
+    }
+    begun_ = true;
+    if (passCount != nullptr) {
+        *passCount = passCount_;
+    }
+    core_->Add(EventKind::Effect, Label(this) + " begin passes=" + std::to_string(passCount_));
+    return Result::Ok;
+}
+
+Result EffectImpl::BeginPass(uint32_t pass) {
+    std::lock_guard lock(core_->mutex);
+    if (!begun_ || inPass_ || pass >= passCount_) {
+        core_->Add(EventKind::Refused, Label(this) + " pass " + std::to_string(pass) + " refused");
+        return Result::InvalidCall;
+    }
+    inPass_ = true;
+    core_->Add(EventKind::Effect, Label(this) + " pass " + std::to_string(pass));
+    return Result::Ok;
+}
+
+Result EffectImpl::CommitChanges() {
+    std::lock_guard lock(core_->mutex);
+    if (!inPass_) {
+        return Result::InvalidCall;
+    }
+    core_->Add(EventKind::Effect, Label(this) + " commit");
+    return Result::Ok;
+}
+
+Result EffectImpl::EndPass() {
+    std::lock_guard lock(core_->mutex);
+    if (!inPass_) {
+        return Result::InvalidCall;
+    }
+    inPass_ = false;
+    core_->Add(EventKind::Effect, Label(this) + " endpass");
+    return Result::Ok;
+}
+
+Result EffectImpl::End() {
+    std::lock_guard lock(core_->mutex);
+    if (!begun_) {
+        return Result::InvalidCall;
+    }
+    begun_ = false;
+    inPass_ = false;
+    core_->Add(EventKind::Effect, Label(this) + " end");
+    return Result::Ok;
+}
+
+void EffectImpl::OnLostDevice() {
+    std::lock_guard lock(core_->mutex);
+    lost_ = true;
+    core_->Add(EventKind::Effect, Label(this) + " lost");
+}
+
+void EffectImpl::OnResetDevice() {
+    std::lock_guard lock(core_->mutex);
+    lost_ = false;
+    core_->Add(EventKind::Effect, Label(this) + " reset");
+}
+
+// ---- Fonts -------------------------------------------------------------------------------
+
+static std::string FormatText(uint32_t format) {
+    std::string text;
+    auto add = [&](const char* part) {
+        text += text.empty() ? "" : "|";
+        text += part;
+    };
+    if (format & text_format::Center)
+        add("Center");
+    if (format & text_format::Right)
+        add("Right");
+    if (format & text_format::VCenter)
+        add("VCenter");
+    if (format & text_format::Bottom)
+        add("Bottom");
+    if (format & text_format::WordBreak)
+        add("WordBreak");
+    if (format & text_format::SingleLine)
+        add("SingleLine");
+    if (format & text_format::ExpandTabs)
+        add("ExpandTabs");
+    if (format & text_format::NoClip)
+        add("NoClip");
+    if (format & text_format::CalcRect)
+        add("CalcRect");
+    return text.empty() ? "0" : text;
+}
+
+static std::string Utf16ToUtf8(std::u16string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        uint32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+int32_t FontImpl::Draw(std::string_view text, Rect& rect, uint32_t format, Color color) {
+    std::lock_guard lock(core_->mutex);
+    // The record font has no glyphs: a measurement gives an empty extent at the rectangle's
+    // corner, and a draw reports the font height.
+    if (format & text_format::CalcRect) {
+        rect.right = rect.left;
+        rect.bottom = rect.top;
+        return 0;
+    }
+    core_->Add(EventKind::Text, "text " + Label(this) + " (" + std::to_string(rect.left) + "," +
+                                    std::to_string(rect.top) + "," + std::to_string(rect.right) +
+                                    "," + std::to_string(rect.bottom) + ") " + FormatText(format) +
+                                    " " + ColorText(color) + " \"" + std::string(text) + "\"");
+    return desc_.height;
+}
+
+int32_t FontImpl::DrawTextA(std::string_view text, Rect& rect, uint32_t format, Color color) {
+    return Draw(text, rect, format, color);
+}
+
+int32_t FontImpl::DrawTextW(std::u16string_view text, Rect& rect, uint32_t format, Color color) {
+    return Draw(Utf16ToUtf8(text), rect, format, color);
+}
+
+void FontImpl::OnLostDevice() {
+    std::lock_guard lock(core_->mutex);
+    lost_ = true;
+    core_->Add(EventKind::Font, Label(this) + " lost");
+}
+
+void FontImpl::OnResetDevice() {
+    std::lock_guard lock(core_->mutex);
+    lost_ = false;
+    core_->Add(EventKind::Font, Label(this) + " reset");
+}
+
+}  // namespace plat::gfx::record

@@ -1,0 +1,249 @@
+#include "asset/index_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "asset/data_exception.h"
+#include "tests/asset/archive_fixture.h"
+
+namespace {
+
+using velmor::test::ArchiveWriter;
+using velmor::test::PutName;
+using velmor::test::PutU32;
+using velmor::test::PutU64;
+using VelmorAsset::DataContainer;
+using VelmorAsset::DataException;
+using VelmorAsset::Dir;
+using VelmorAsset::IndexReader;
+
+// Folders, files, sizes, offsets and times in tree order, one line each.
+void Describe(const Dir& dir, std::string& out) {
+    out += "dir " + dir.GetPath(true) + "\n";
+    for (size_t i = 0; i < dir.GetCount(); ++i) {
+        const auto* file = dir.GetAt(i);
+        out += "file " + file->GetPath(true) + " @" + std::to_string(file->GetOffset()) + " #" +
+               std::to_string(file->GetLength()) + " t" + std::to_string(file->GetTime()) + "\n";
+    }
+    for (size_t i = 0; i < dir.GetSubDirCount(); ++i) {
+        Describe(*dir.GetSubDirAt(i), out);
+    }
+}
+
+void AddSampleTree(ArchiveWriter& writer) {
+    writer.SetRootName("whatever");  // the reader calls the root "data" regardless
+    writer.AddFile("Config.cfg", "SAH=1\n", 11);
+    writer.AddFile("Effect/fire.tga", "FIRE", 22);
+    writer.AddFile("Effect/Shader/water.fx", "water", 33);
+    writer.AddFolder("Empty");
+    writer.AddRecord("Model/far.3dc", 0xFFFFFF00u, 7, 44);
+}
+
+TEST(IndexReader, BothLayoutsGiveTheWrittenTree) {
+    const char* expected =
+        "dir data/\n"
+        "file data/Config.cfg @0 #6 t11\n"
+        "dir data/Effect/\n"
+        "file data/Effect/fire.tga @6 #4 t22\n"
+        "dir data/Effect/Shader/\n"
+        "file data/Effect/Shader/water.fx @10 #5 t33\n"
+        "dir data/Empty/\n"
+        "dir data/Model/\n"
+        "file data/Model/far.3dc @4294967040 #7 t44\n";
+    for (auto layout : {ArchiveWriter::Layout::Current, ArchiveWriter::Layout::Older}) {
+        ArchiveWriter writer(layout, 1);
+        AddSampleTree(writer);
+        const auto index = writer.IndexBytes();
+        auto container = IndexReader().Parse(index, "data.sah", false, false);
+        std::string tree;
+        Describe(*container->GetRoot(), tree);
+        EXPECT_EQ(tree, expected);
+        EXPECT_EQ(container->GetIndexLayout(), layout == ArchiveWriter::Layout::Current
+                                                   ? DataContainer::kLayoutCurrent
+                                                   : DataContainer::kLayoutOlder);
+        EXPECT_EQ(container->GetReaderVersion(), 1u);
+        EXPECT_TRUE(container->IsArchive());
+    }
+}
+
+TEST(IndexReader, KeepsOffsetsBeyond4GiBInTheCurrentLayout) {
+    ArchiveWriter writer;
+    writer.AddRecord("big.bin", 0x123456789ull, 10);
+    auto container = IndexReader().Parse(writer.IndexBytes(), "data.sah", false, false);
+    EXPECT_EQ(container->GetRoot()->GetAt(0)->GetOffset(), 0x123456789ull);
+}
+
+TEST(IndexReader, ReadsTheTailOnlyWhenAsked) {
+    ArchiveWriter writer;
+    writer.AddFile("a.txt", "a");
+    writer.AddExtraRecord("extra.bin", 5, 6, 7);
+    writer.SetTailValue(0xCAFE);
+    const auto index = writer.IndexBytes();
+
+    auto plain = IndexReader().Parse(index, "data.sah", false, true);
+    EXPECT_EQ(plain->GetExtraList(), nullptr);
+    EXPECT_EQ(plain->GetTailValue(), 0u);
+
+    auto full = IndexReader().Parse(index, "data.sah", true, true);
+    ASSERT_NE(full->GetExtraList(), nullptr);
+    ASSERT_EQ(full->GetExtraList()->GetCount(), 1u);
+    EXPECT_EQ(full->GetExtraList()->GetAt(0)->Name(), "extra.bin");
+    EXPECT_EQ(full->GetExtraList()->GetAt(0)->GetOffset(), 5u);
+    EXPECT_EQ(full->GetTailValue(), 0xCAFEu);
+}
+
+TEST(IndexReader, BasePathDropsTheSuffix) {
+    struct Case {
+        const char* path;
+        const char* base;
+    };
+    for (const Case& c : {Case{"data.sah", "data"}, Case{"data.saf", "data"},
+                          Case{"dir/x.saf.sah", "dir/x"}, Case{"my.sah.bak", "my.bak"}}) {
+        DataContainer container;
+        container.SetArchivePath(c.path);
+        EXPECT_EQ(container.GetBasePath(), c.base) << c.path;
+        EXPECT_EQ(container.GetIndexPath(), std::string(c.base) + ".sah");
+        EXPECT_EQ(container.GetDataPath(), std::string(c.base) + ".saf");
+    }
+}
+
+int ErrorOf(const std::function<void()>& action, std::string* message = nullptr) {
+    try {
+        action();
+    } catch (const DataException& failure) {
+        if (message != nullptr) {
+            *message = failure.what();
+        }
+        return failure.GetNumber();
+    }
+    return 0;
+}
+
+TEST(IndexReader, OpenFailures) {
+    velmor::test::TempDir dir;
+    std::string message;
+    EXPECT_EQ(ErrorOf([] { IndexReader().Open("", false, false); }, &message), 1001);
+    EXPECT_EQ(message, "Path is empty (1001)");
+    EXPECT_EQ(ErrorOf([&] { IndexReader().Open(dir / "data.pak", false, false); }, &message), 1002);
+    EXPECT_EQ(message, "Asset data file is not the correct type (1002)");
+    EXPECT_EQ(ErrorOf([&] { IndexReader().Open(dir / "missing.sah", false, false); }, &message),
+              1003);
+    EXPECT_EQ(message, "File could not be opened (1003)");
+
+    ArchiveWriter older(ArchiveWriter::Layout::Older);
+    older.AddFile("a", "a");
+    EXPECT_EQ(ErrorOf([&] { IndexReader(true).Parse(older.IndexBytes(), "d.sah", false, false); },
+                      &message),
+              1005);
+    EXPECT_EQ(message, "Opening pre EP8 file (1005)");
+}
+
+// An index cut at any byte fails with 1007 and hands out nothing.
+TEST(IndexReader, EveryTruncationIsEndOfIndex) {
+    for (auto layout : {ArchiveWriter::Layout::Current, ArchiveWriter::Layout::Older}) {
+        ArchiveWriter writer(layout);
+        AddSampleTree(writer);
+        const auto index = writer.IndexBytes();
+        for (size_t cut = 0; cut < index.size(); ++cut) {
+            std::span<const uint8_t> part(index.data(), cut);
+            std::string message;
+            EXPECT_EQ(
+                ErrorOf([&] { IndexReader().Parse(part, "data.sah", false, false); }, &message),
+                1007)
+                << "cut at " << cut;
+            EXPECT_EQ(message, "End of reached (1007)") << "cut at " << cut;
+        }
+        EXPECT_EQ(ErrorOf([&] { IndexReader().Parse(index, "data.sah", true, false); }), 1007)
+            << "asking for an extra list that is not there";
+    }
+}
+
+// Hand-made current-layout headers followed by a root record.
+std::vector<uint8_t> Header() {
+    std::vector<uint8_t> out = {'S', 'A', 'H'};
+    PutU32(out, 1);
+    PutU32(out, 0);
+    out.insert(out.end(), 40, 0);
+    return out;
+}
+
+TEST(IndexReader, RefusesNamesThatDoNotFitOrEnd) {
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> name;
+    };
+    const Case cases[] = {
+        {"length over 256",
+         [](auto& out) {
+             PutU32(out, 300);
+             out.insert(out.end(), 299, 'a');
+             out.push_back(0);
+         }},
+        {"length 0", [](auto& out) { PutU32(out, 0); }},
+        {"no NUL within its length",
+         [](auto& out) {
+             PutU32(out, 4);
+             out.insert(out.end(), {'a', 'b', 'c', 'd', 0});
+         }},
+        {"length 0xFFFFFFFF", [](auto& out) { PutU32(out, 0xFFFFFFFFu); }},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> index = Header();
+        PutName(index, "data");
+        PutU32(index, 1);  // one file with a bad name
+        c.name(index);
+        PutU64(index, 0);
+        PutU32(index, 0);
+        PutU32(index, 0);
+        PutU32(index, 0);
+        EXPECT_EQ(ErrorOf([&] { IndexReader().Parse(index, "data.sah", false, false); }), 1007)
+            << c.what;
+    }
+    // Exactly 256 bytes with the NUL last is the longest name there is.
+    std::vector<uint8_t> index = Header();
+    PutName(index, std::string(255, 'n'));
+    PutU32(index, 0);
+    PutU32(index, 0);
+    EXPECT_EQ(ErrorOf([&] { IndexReader().Parse(index, "data.sah", false, false); }), 0);
+}
+
+TEST(IndexReader, RefusesFoldersNestedTooDeep) {
+    const auto nested = [](int depth) {
+        std::vector<uint8_t> index = Header();
+        for (int i = 0; i <= depth; ++i) {
+            PutName(index, "d");
+            PutU32(index, 0);                    // files
+            PutU32(index, i < depth ? 1u : 0u);  // folders
+        }
+        return index;
+    };
+    EXPECT_EQ(ErrorOf([&] {
+                  IndexReader().Parse(nested(IndexReader::kMaxFolderDepth), "d.sah", false, false);
+              }),
+              0);
+    std::string message;
+    EXPECT_EQ(ErrorOf(
+                  [&] {
+                      IndexReader().Parse(nested(IndexReader::kMaxFolderDepth + 1), "d.sah", false,
+                                          false);
+                  },
+                  &message),
+              1007);
+    EXPECT_NE(message.find("deeper"), std::string::npos) << message;
+}
+
+TEST(IndexReader, HugeCountsFailWithoutReservingForThem) {
+    std::vector<uint8_t> index = Header();
+    PutName(index, "data");
+    PutU32(index, 0xFFFFFFFFu);  // files, none of which is there
+    EXPECT_EQ(ErrorOf([&] { IndexReader().Parse(index, "data.sah", false, false); }), 1007);
+
+    index = Header();
+    PutName(index, "data");
+    PutU32(index, 0);
+    PutU32(index, 0xFFFFFFFFu);  // folders
+    EXPECT_EQ(ErrorOf([&] { IndexReader().Parse(index, "data.sah", false, false); }), 1007);
+}
+
+}  // namespace
