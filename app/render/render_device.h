@@ -17,9 +17,6 @@
 #include "platform/math/types.h"
 #include "platform/window/gamma_ramp.h"
 
-using plat::math::Matrix;
-using plat::math::Vec3;
-
 // The sizes of the shared vertex buffers: 10000 vertices of position, normal and one texture
 // coordinate, and 10000 of position, diffuse colour and one texture coordinate.
 inline constexpr uint32_t kSharedVertexBufferBytes = 320000;
@@ -44,14 +41,16 @@ public:
     void SetDefaultProjection();
     void SetProjection(float fov, float zNear, float zFar);
     void SetDefaultView();
-    void SetView(const Vec3& eye, const Vec3& lookAt, const Vec3& up);
+    void SetView(const plat::math::Vec3& eye, const plat::math::Vec3& lookAt,
+                 const plat::math::Vec3& up);
     void SetWorldIdentity();
-    void SetWorld(const Matrix& world);
-    void SetWorldPosition(const Vec3& position);
-    void SetWorldOriented(const Vec3& facing, const Vec3& up, const Vec3& position);
+    void SetWorld(const plat::math::Matrix& world);
+    void SetWorldPosition(const plat::math::Vec3& position);
+    void SetWorldOriented(const plat::math::Vec3& facing, const plat::math::Vec3& up,
+                          const plat::math::Vec3& position);
     // A world point to screen x, y and depth with the device's viewport, view and projection
     // and an identity world.
-    Vec3 ProjectToScreen(const Vec3& point) const;
+    plat::math::Vec3 ProjectToScreen(const plat::math::Vec3& point) const;
     void SetAnisotropicFiltering(int level, bool on);
 
     // Narrow printf-style text with the default font at (x, y) in an opaque colour; the FPS
@@ -73,19 +72,19 @@ public:
     plat::gfx::IBackend* GetBackend() const { return m_pBackend.Get(); }
 
     // ---- The record's fields, read and written by the renderers ----
-    Matrix m_matWorld;
-    Matrix m_matView;
-    Matrix m_matProjection;
-    Vec3 m_vEyePt{0.0f, 1.5f, -3.0f};
-    Vec3 m_vLookAtPt{0.0f, 0.7f, 0.0f};
-    Vec3 m_vUpVec{0.0f, 1.0f, 0.0f};
-    Vec3 m_vLightDir{0.0f, 0.0f, 0.0f};
+    plat::math::Matrix m_matWorld;
+    plat::math::Matrix m_matView;
+    plat::math::Matrix m_matProjection;
+    plat::math::Vec3 m_vEyePt{0.0f, 1.5f, -3.0f};
+    plat::math::Vec3 m_vLookAtPt{0.0f, 0.7f, 0.0f};
+    plat::math::Vec3 m_vUpVec{0.0f, 1.0f, 0.0f};
+    plat::math::Vec3 m_vLightDir{0.0f, 0.0f, 0.0f};
     // Where the projection shadow places its light: the position of the entity being drawn.
-    Vec3 m_vShadowTarget{5.0f, 0.0f, 0.0f};
-    Matrix m_matInvView;
-    Matrix m_matWaterShared;     // used by the water renderer
-    Matrix m_matParticleShared;  // used by the particle renderer
-    Matrix m_matModelScale;      // multiplied into oriented world matrices
+    plat::math::Vec3 m_vShadowTarget{5.0f, 0.0f, 0.0f};
+    plat::math::Matrix m_matInvView;
+    plat::math::Matrix m_matWaterShared;     // used by the water renderer
+    plat::math::Matrix m_matParticleShared;  // used by the particle renderer
+    plat::math::Matrix m_matModelScale;      // multiplied into oriented world matrices
     plat::gfx::Color m_dwFogColor = 0;
 
     plat::gfx::Ref<plat::gfx::IVertexBuffer> m_pSharedVB;       // position, normal, texture

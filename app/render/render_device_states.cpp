@@ -8,6 +8,8 @@
 #include "platform/window/display.h"
 
 using namespace plat::gfx;
+using plat::math::Matrix;
+using plat::math::Vec3;
 using plat::math::MatrixIdentity;
 using plat::math::MatrixInverse;
 using plat::math::MatrixLookAtLH;

@@ -21,6 +21,7 @@
 namespace render_test {
 
 using namespace plat::gfx;
+using plat::math::Vec3;
 
 class RecordingClient : public IRenderDeviceClient {
 public:
