@@ -10,6 +10,40 @@ namespace plat::gfx::record {
 
 // ---- Pixels ------------------------------------------------------------------------------
 
+namespace {
+
+// Writes one colour over whole rows of pixels of 1, 2 or 4 bytes.
+void FillRows(uint8_t* data, uint32_t pitch, uint32_t bpp, int32_t left, int32_t right, int32_t top,
+              int32_t bottom, Color color) {
+    if (left >= right || top >= bottom) {
+        return;
+    }
+    uint8_t* first = data + static_cast<size_t>(top) * pitch + static_cast<size_t>(left) * bpp;
+    for (int32_t x = 0; x < right - left; ++x) {
+        // Little-endian, as the formats are laid out in memory.
+        std::memcpy(first + static_cast<size_t>(x) * bpp, &color, bpp);
+    }
+    const size_t rowBytes = static_cast<size_t>(right - left) * bpp;
+    for (int32_t y = top + 1; y < bottom; ++y) {
+        std::memcpy(data + static_cast<size_t>(y) * pitch + static_cast<size_t>(left) * bpp, first,
+                    rowBytes);
+    }
+}
+
+}  // namespace
+
+uint8_t* PixelStore::Data() {
+    if (bytes.empty()) {
+        bytes.assign(SurfaceByteSize(format, width, height), 0);
+    }
+    if (fillPending) {
+        fillPending = false;
+        FillRows(bytes.data(), pitch, BytesPerPixel(format), 0, static_cast<int32_t>(width), 0,
+                 static_cast<int32_t>(height), pendingColor);
+    }
+    return bytes.data();
+}
+
 bool PixelStore::Fill(const Rect& rect, Color color) {
     const uint32_t bpp = BytesPerPixel(format);
     if (bpp == 0 || bpp == 3 || IsDepthFormat(format)) {
@@ -19,14 +53,13 @@ bool PixelStore::Fill(const Rect& rect, Color color) {
     const int32_t right = std::clamp(rect.right, left, static_cast<int32_t>(width));
     const int32_t top = std::clamp(rect.top, 0, static_cast<int32_t>(height));
     const int32_t bottom = std::clamp(rect.bottom, top, static_cast<int32_t>(height));
-    uint8_t* data = Data();
-    for (int32_t y = top; y < bottom; ++y) {
-        uint8_t* row = data + static_cast<size_t>(y) * pitch;
-        for (int32_t x = left; x < right; ++x) {
-            // Little-endian, as the formats are laid out in memory.
-            std::memcpy(row + static_cast<size_t>(x) * bpp, &color, bpp);
-        }
+    if (left == 0 && top == 0 && right == static_cast<int32_t>(width) &&
+        bottom == static_cast<int32_t>(height)) {
+        fillPending = true;
+        pendingColor = color;
+        return true;
     }
+    FillRows(Data(), pitch, bpp, left, right, top, bottom, color);
     return true;
 }
 
