@@ -42,11 +42,15 @@ bool CSDataReader::Load() {
         return false;
     }
     uint8_t headerBytes[kDataFileHeaderSize] = {};
-    const size_t headerRead = AssetFRead(headerBytes, 1, sizeof headerBytes, m_handle);
+    if (AssetFRead(headerBytes, 1, sizeof headerBytes, m_handle) != sizeof headerBytes) {
+        ReportTableProblem(m_path + ": the file is shorter than its 64-byte header");
+        Close();
+        return false;
+    }
     const size_t stored = ReadDataFileHeader(headerBytes).storedLength;
     std::vector<uint8_t> body;
     body.reserve(std::min(stored, kReadPiece));
-    bool complete = headerRead == sizeof headerBytes;
+    bool complete = true;
     while (complete && body.size() < stored) {
         const size_t piece = std::min(stored - body.size(), kReadPiece);
         const size_t at = body.size();
@@ -70,7 +74,7 @@ bool CSDataReader::Load() {
 bool CSDataReader::LoadFile(std::span<const uint8_t> file, std::string_view what) {
     m_body.clear();
     if (file.size() < kDataFileHeaderSize) {
-        ReportShortFile(what, 0, 0);
+        ReportTableProblem(std::string(what) + ": the file is shorter than its 64-byte header");
         return false;
     }
     const size_t stored = ReadDataFileHeader(file.data()).storedLength;
