@@ -25,14 +25,17 @@ public:
         return true;
     }
 
-    bool Read(void* buffer, uint32_t n) override {
+    uint32_t Read(void* buffer, uint32_t n) override {
         const uint64_t left = m_position < m_size ? m_size - m_position : 0;
-        if (left == 0) {
-            return n == 0;
+        if (left == 0 || n == 0) {
+            return 0;
         }
+        const auto count = static_cast<uint32_t>(std::min<uint64_t>(n, left));
         const bool complete = m_file.Read(buffer, n);
-        m_position += std::min<uint64_t>(n, left);
-        return complete;
+        m_position += count;
+        // A read that should have been whole but was not failed on the disk: how much came is
+        // not known, so none of it counts.
+        return complete || count < n ? count : 0;
     }
 
     int64_t Seek(uint64_t offset) override {

@@ -52,13 +52,13 @@ TEST_F(AssetSoundFileTest, ReadsWavFilesOfTheArchive) {
     EXPECT_EQ(reader.GetDataSize(), 1000u);
     EXPECT_EQ(reader.GetDataStart(), 59u);
     std::vector<uint8_t> data(1000);
-    ASSERT_TRUE(reader.ReadData(data.data(), 1000));
+    ASSERT_EQ(reader.ReadData(data.data(), 1000), 1000u);
     EXPECT_EQ(data, spec.data);
 
     ASSERT_TRUE(reader.Open(true, "data/sound/cut.wav"));
     EXPECT_EQ(reader.GetDataSize(), 1000u);
-    ASSERT_TRUE(reader.ReadData(data.data(), 1000));
-    EXPECT_FALSE(reader.ReadData(data.data(), 1));
+    ASSERT_EQ(reader.ReadData(data.data(), 1000), 1000u);
+    EXPECT_EQ(reader.ReadData(data.data(), 1), 0u);
     EXPECT_EQ(reader.Rewind(), 59);
 
     EXPECT_FALSE(reader.Open(false, "data/sound/huge.wav"));
