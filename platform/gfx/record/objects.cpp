@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/code_page.h"
 #include "platform/gfx/names.h"
 
 #include "platform/core/code_page.h"
@@ -425,36 +426,6 @@ static std::string FormatText(uint32_t format) {
     return text.empty() ? "0" : text;
 }
 
-static std::string Utf16ToUtf8(std::u16string_view text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        uint32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c < 0xE000) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 int32_t FontImpl::Draw(std::string_view text, Rect& rect, uint32_t format, Color color) {
     std::lock_guard lock(core_->mutex);
     // A measurement uses the font's face (the real one, or the fake one tests install); a
@@ -470,11 +441,11 @@ int32_t FontImpl::Draw(std::string_view text, Rect& rect, uint32_t format, Color
 }
 
 int32_t FontImpl::DrawTextA(std::string_view text, Rect& rect, uint32_t format, Color color) {
-    return Draw(text, rect, format, color);
+    return Draw(AnsiToUtf8(text), rect, format, color);
 }
 
 int32_t FontImpl::DrawTextW(std::u16string_view text, Rect& rect, uint32_t format, Color color) {
-    return Draw(Utf16ToUtf8(text), rect, format, color);
+    return Draw(plat::Utf16ToUtf8(text), rect, format, color);
 }
 
 void FontImpl::OnLostDevice() {
