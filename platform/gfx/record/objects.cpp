@@ -6,6 +6,9 @@
 #include "platform/core/code_page.h"
 #include "platform/gfx/names.h"
 
+#include "platform/core/code_page.h"
+#include "platform/gfx/font_text.h"
+
 namespace plat::gfx::record {
 
 // ---- Pixels ------------------------------------------------------------------------------
@@ -458,12 +461,10 @@ static std::string FormatText(uint32_t format) {
 
 int32_t FontImpl::Draw(std::string_view text, Rect& rect, uint32_t format, Color color) {
     std::lock_guard lock(core_->mutex);
-    // The record font has no glyphs: a measurement gives an empty extent at the rectangle's
-    // corner, and a draw reports the font height.
+    // A measurement uses the font's face (the real one, or the fake one tests install); a
+    // draw reports the font height.
     if (format & text_format::CalcRect) {
-        rect.right = rect.left;
-        rect.bottom = rect.top;
-        return 0;
+        return MeasureFontText(desc_, plat::Utf8ToUtf16(text), rect, format);
     }
     core_->Add(EventKind::Text, "text " + Label(this) + " (" + std::to_string(rect.left) + "," +
                                     std::to_string(rect.top) + "," + std::to_string(rect.right) +

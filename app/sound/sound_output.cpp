@@ -1,0 +1,60 @@
+#include "app/sound/sound_output.h"
+
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "platform/audio/openal_sound_device.h"
+
+namespace {
+
+std::shared_ptr<plat::ISoundDevice>& Device() {
+    static std::shared_ptr<plat::ISoundDevice> device;
+    return device;
+}
+
+SoundDeviceFactory& Factory() {
+    static SoundDeviceFactory factory;
+    return factory;
+}
+
+}  // namespace
+
+plat::ISoundDevice* GetSoundDevice() {
+    return Device().get();
+}
+
+void SetSoundDevice(std::shared_ptr<plat::ISoundDevice> device) {
+    Device() = std::move(device);
+}
+
+void SetSoundDeviceFactory(SoundDeviceFactory factory) {
+    Factory() = std::move(factory);
+}
+
+std::shared_ptr<plat::ISoundDevice> MakeSoundDevice() {
+    if (Factory()) {
+        return Factory()();
+    }
+    std::string error;
+    std::shared_ptr<plat::ISoundDevice> device = plat::CreateOpenALSoundDevice(&error);
+    if (!device) {
+        std::fprintf(stderr, "Sound: %s\n", error.c_str());
+    }
+    return device;
+}
+
+std::unique_ptr<plat::ISoundBuffer> CreateSoundBuffer(const plat::SoundFormat& format,
+                                                      plat::ISoundDevice* device, uint32_t byteSize,
+                                                      uint32_t flags,
+                                                      plat::Sound3DAlgorithm algorithm) {
+    if (!device) {
+        return nullptr;
+    }
+    plat::SoundBufferDesc desc;
+    desc.format = format;
+    desc.byteSize = byteSize;
+    desc.flags = flags;
+    desc.algorithm = algorithm;
+    return device->CreateBuffer(desc);
+}
