@@ -39,7 +39,11 @@ std::string OnDisk(const std::string& path) {
 }  // namespace
 
 bool MountDataArchive() {
-    const bool useArchive = VelmorAsset::FrameworkArchiveChoice().value_or(true);
+    return MountDataArchive(
+        VelmorAsset::ArchiveChoice(VelmorAsset::FrameworkConfiguration()).value_or(true));
+}
+
+bool MountDataArchive(bool useArchive) {
     const std::string path = useArchive ? std::string("data.sah") : OnDisk("data") + "/";
     std::unique_ptr<VelmorAsset::DataContainer> container;
     try {

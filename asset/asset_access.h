@@ -21,6 +21,8 @@
 // container replaces the mounted one together with the AssetFOpen handles. On failure nothing
 // changes and GetMountError tells why, for the message box that ends start-up.
 bool MountDataArchive();
+// The same with the choice made by the caller (true: the archive, false: the data folder).
+bool MountDataArchive(bool useArchive);
 const std::string& GetMountError();
 // Drops the mounted container and every handle (the state before the first mount).
 void UnmountDataArchive();

@@ -1,10 +1,21 @@
 #include "asset/framework_choice.h"
 
+#include "corelibs/qzcommon/command.h"
+
 namespace VelmorAsset {
 
-std::optional<bool> FrameworkArchiveChoice() {
-    // The framework's configuration is not read yet: the archive is used.
-    return std::nullopt;
+std::optional<bool> ArchiveChoice(qzCommand* configuration) {
+    if (configuration == nullptr || !configuration->IsLoaded() ||
+        !configuration->HasKey("SAH", "framework")) {
+        return std::nullopt;
+    }
+    qzCommand::qzSection section(*configuration, "framework");
+    return qzCommand::qzSection::qzProxy(section, "SAH").GetBool();
+}
+
+qzCommand* FrameworkConfiguration() {
+    // The framework's start-up does not keep its configuration yet: the archive is used.
+    return nullptr;
 }
 
 }  // namespace VelmorAsset

@@ -1,11 +1,16 @@
 #pragma once
-// What the framework's configuration says about the assets: [framework] SAH, when the key is
-// there (true: the archive, false: the data folder).
+// What the framework's configuration says about the assets: [framework] SAH, when the file was
+// loaded and the key is there (true: the archive, false: the data folder).
 
 #include <optional>
 
+class qzCommand;
+
 namespace VelmorAsset {
 
-std::optional<bool> FrameworkArchiveChoice();
+std::optional<bool> ArchiveChoice(qzCommand* configuration);
+
+// The framework's configuration (qzConfig.cfg); null until the framework's start-up reads it.
+qzCommand* FrameworkConfiguration();
 
 }  // namespace VelmorAsset

@@ -51,17 +51,8 @@ void CPacketDispatchTable::Ignore(uint16_t opcode) {
     e = Entry{Kind::Ignored, opcode, 0, nullptr};
 }
 
-void CPacketDispatchTable::Dispatch(CPacketReader& reader, uint16_t opcode) const {
-    IBrenlowNet* handler = reader.Handler();
-    if (handler == nullptr) {
-        return;
-    }
-    const Entry& e = Find(opcode);
-    if (e.decoder != nullptr) {
-        e.decoder(reader, *handler, e.flag);
-    } else if (e.kind != Kind::Ignored) {
-        handler->OnUnhandledPacket(opcode, reader);
-    }
+void CPacketDispatchTable::Fallback(IBrenlowNet& handler, CPacketReader& reader, uint16_t opcode) {
+    handler.OnUnhandledPacket(opcode, reader);
 }
 
 const CPacketDispatchTable& GetPacketDispatchTable() {

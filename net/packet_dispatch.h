@@ -11,7 +11,8 @@
 #include <utility>
 #include <vector>
 
-class CPacketReader;
+#include "net/packet_reader.h"
+
 class IBrenlowNet;
 
 // Reads one message's fields from the reader and calls the handler's operation for it.
@@ -44,9 +45,21 @@ public:
     size_t CaseCount() const { return m_entries.size() - 1; }
 
     // Hands the message to its decoder, or to the fallback. Without a handler it is dropped.
-    void Dispatch(CPacketReader& reader, uint16_t opcode) const;
+    void Dispatch(CPacketReader& reader, uint16_t opcode) const {
+        IBrenlowNet* handler = reader.Handler();
+        if (handler == nullptr) {
+            return;
+        }
+        const Entry& e = Find(opcode);
+        if (e.decoder != nullptr) {
+            e.decoder(reader, *handler, e.flag);
+        } else if (e.kind != Kind::Ignored) {
+            Fallback(*handler, reader, opcode);
+        }
+    }
 
 private:
+    static void Fallback(IBrenlowNet& handler, CPacketReader& reader, uint16_t opcode);
     Entry& EntryFor(uint16_t opcode);
 
     std::vector<uint16_t> m_index;  // opcode -> entry; 0 is the fallback entry

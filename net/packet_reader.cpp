@@ -4,15 +4,41 @@
 
 #include "net/brenlow_net.h"
 
-CPacketReader::CPacketReader(const uint8_t* source, size_t length, IBrenlowNet* handler)
-    : m_handler(handler), m_length(static_cast<uint32_t>(std::min<size_t>(length, kCapacity))) {
-    if (m_length > 0) {
-        std::memcpy(m_buffer, source, m_length);
+namespace {
+
+// Most packets are a few dozen bytes: fixed-size moves (overlapping at the end) beat the string
+// instruction that a bounded memcpy turns into.
+void CopyPacket(uint8_t* to, const uint8_t* from, size_t n) {
+    if (n >= 32) {
+        for (size_t i = 0; i + 32 <= n; i += 32) {
+            std::memcpy(to + i, from + i, 32);
+        }
+        std::memcpy(to + n - 32, from + n - 32, 32);
+    } else if (n >= 16) {
+        std::memcpy(to, from, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            to[i] = from[i];
+        }
     }
 }
 
-CPacketReader::~CPacketReader() {
-    if (m_underflowReported && m_handler != nullptr) {
+}  // namespace
+
+CPacketReader::CPacketReader(const uint8_t* source, size_t length, IBrenlowNet* handler)
+    : m_handler(handler), m_length(static_cast<uint32_t>(std::min<size_t>(length, kCapacity))) {
+    CopyPacket(m_buffer, source, m_length);
+}
+
+void CPacketReader::ReportGone() {
+    if (m_handler != nullptr) {
         m_handler->OnPacketUnderflow(nullptr);
     }
 }

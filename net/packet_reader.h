@@ -20,7 +20,11 @@ public:
     // Copies the first kCapacity bytes of a longer source. `handler` may be null (no reports).
     CPacketReader(const uint8_t* source, size_t length, IBrenlowNet* handler);
     // Tells a handler that heard an underflow of this packet that the packet is gone.
-    ~CPacketReader();
+    ~CPacketReader() {
+        if (m_underflowReported) {
+            ReportGone();
+        }
+    }
     CPacketReader(const CPacketReader&) = delete;
     CPacketReader& operator=(const CPacketReader&) = delete;
 
@@ -92,6 +96,7 @@ private:
     }
     uint32_t ReadShort(uint32_t n, void* destination);
     void ReportUnderflow();
+    void ReportGone();
 
     IBrenlowNet* m_handler;
     uint32_t m_length;

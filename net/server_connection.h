@@ -15,6 +15,9 @@
 // Trouble ends the connection through the handler: a frame length below 4 or above 8194 closes it
 // and reports OnDisconnected; a failed receive, a hard send error or more pending bytes than fit
 // report OnSocketError (on the main thread) and close it. No byte is dropped silently.
+//
+// What the game installs: the handler (IBrenlowNet, SetHandler), the packet cipher
+// (IFrameCipher, SetCipher) and, when it keeps one, the network log (IPacketLog, SetPacketLog).
 
 #include <cstdint>
 #include <mutex>

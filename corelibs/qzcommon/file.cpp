@@ -1,5 +1,7 @@
 #include "corelibs/qzcommon/file.h"
 
+#include <sys/stat.h>
+
 #include "corelibs/qzcommon/error.h"
 #include "corelibs/qzcommon/file_dir.h"
 #include "corelibs/qzcommon/path.h"
@@ -43,6 +45,12 @@ bool qzFile::Open(const std::string& path, uint32_t flags) {
     Close();
     m_Path = resolved;
     m_Handle = mode.size() > 1 ? std::fopen(resolved.c_str(), mode.c_str()) : nullptr;
+    // A folder opens for reading here, but it is no file.
+    struct stat st {};
+    if (m_Handle != nullptr && fstat(fileno(m_Handle), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(m_Handle);
+        m_Handle = nullptr;
+    }
     if (qzIsInvalidPointer(m_Handle)) {
         m_Handle = nullptr;
         qzReportError(QZ_FACILITY_COMMON | QZ_ERR_OPEN_FAILED, "qzFile::Open", "qzFile", 75);

@@ -51,6 +51,28 @@ public:
     // The record; tests may change it (the language id chooses the error texts).
     static qzSystemInfo& Info();
 
+    // Fills the record from /proc and the C library. False when a step failed (reported);
+    // the fields this system has no source for stay 0.
+    static bool _Init();
+
+    // Login name of the user and host name of the machine; empty (reported) when unknown.
+    static std::string GetUserNameA();
+    static std::string GetComputerNameA();
+
+    // The version of a program file, packed a.b.c.d into 32 bits: the build's version for
+    // an existing file; false (reported) for a missing one.
+    static bool AppVersion(const std::string& path, uint32_t& version);
+
+    // Text of a resource string: there is no resource library on this system, so always the
+    // "**UnKnown Define Code**" text of the id.
+    static std::string GetResString(uint32_t id);
+
+    // Readers behind _Init, open for tests.
+    static void ParseCpuInfo(const std::string& cpuinfo, qzSystemInfo& info);
+    // The Windows language id of a locale name such as "ko_KR.UTF-8"; 1033 for one that is
+    // not known.
+    static uint16_t LanguageIdFromLocale(const std::string& locale);
+
     // Full path of the program file with "/" separators, read once and kept; empty when it
     // cannot be read (the next call tries again).
     static std::string GetCurrentModuleFileName();

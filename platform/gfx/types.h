@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/math/types.h"
+#include "platform/window/gamma_ramp.h"
 
 namespace plat::gfx {
 
@@ -356,6 +357,8 @@ enum class SamplerState : uint8_t {
 constexpr int kSamplerStateCount = static_cast<int>(SamplerState::Count);
 
 enum class Address : uint8_t { Wrap, Mirror, Clamp, Border, MirrorOnce };
+// None on magnification or minification samples like Point; on the mip filter it means no
+// mipmapping.
 enum class Filter : uint8_t { None, Point, Linear, Anisotropic };
 
 // ---- Vertex layouts ------------------------------------------------------------------------
@@ -449,11 +452,8 @@ struct Material {
 
 // ---- Records the device fills --------------------------------------------------------------
 
-// 256 16-bit entries per channel; 0 is black, 65535 full intensity.
-struct GammaRamp {
-    std::array<uint16_t, 256> red{}, green{}, blue{};
-    friend bool operator==(const GammaRamp&, const GammaRamp&) = default;
-};
+// 256 16-bit entries per channel, the same record the display's ramp uses.
+using GammaRamp = ::plat::GammaRamp;
 
 enum class ResourceType : uint8_t {
     Texture,

@@ -263,8 +263,6 @@ SocketService::Entry* SocketService::Find(SocketId socket) {
 
 SocketService& MainSocketService() {
     static SocketService service(MainMessageQueue());
-    // A reset of the main queue forgets its sources; come back as one.
-    MainMessageQueue().AddSource(&service);
     return service;
 }
 

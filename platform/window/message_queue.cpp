@@ -173,7 +173,6 @@ void MessageQueue::Reset() {
     m_messages.clear();
     m_quitPending = false;
     m_quitCode = 0;
-    m_sources.clear();
     uint64_t count = 0;
     [[maybe_unused]] ssize_t got = read(m_wakeFd, &count, sizeof count);
 }

@@ -119,8 +119,8 @@ public:
     void AddSource(IMessageSource* source);
     void RemoveSource(IMessageSource* source);
 
-    // Forgets every window (without messages), every queued message, the quit message and the
-    // sources. For tests of the program-wide queue.
+    // Forgets every window (without messages), every queued message and the quit message; the
+    // sources stay. For tests of the program-wide queue.
     void Reset();
 
 private:

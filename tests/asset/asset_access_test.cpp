@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
+#include "asset/framework_choice.h"
 #include "asset/readers.h"
+#include "corelibs/qzcommon/command.h"
 #include "tests/asset/archive_fixture.h"
 #include "tests/support/working_directory.h"
 
@@ -154,6 +158,60 @@ TEST_F(AssetAccessTest, ReleaseAssetReaderEmptiesTheHolder) {
     ReleaseAssetReader(holder);
     EXPECT_FALSE(holder);
     ReleaseAssetReader(holder);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ArchiveChoice, FollowsFrameworkSah) {
+    struct Case {
+        const char* text;
+        std::optional<bool> choice;
+    };
+    const Case cases[] = {
+        {"[framework]\nSAH=false\n", false},
+        {"[Framework]\nsah = 0\n", false},
+        {"[framework]\nSAH=TRUE\n", true},
+        {"[framework]\nSAH=1\n", true},
+        {"[framework]\nSAH=\n", false},
+        {"[framework]\nOther=1\n", std::nullopt},
+        {"[qzCommon]\nSAH=false\n", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        qzCommand configuration;
+        configuration.Parse(c.text, std::strlen(c.text));
+        EXPECT_EQ(VelmorAsset::ArchiveChoice(&configuration), c.choice) << c.text;
+    }
+    qzCommand unloaded;
+    EXPECT_EQ(VelmorAsset::ArchiveChoice(&unloaded), std::nullopt);
+    EXPECT_EQ(VelmorAsset::ArchiveChoice(nullptr), std::nullopt);
+}
+
+TEST(MountDataFolder, ReadsTheLooseFolderInTheWorkingFolder) {
+    TempDir dir;
+    velmor::test::ScopedWorkingDirectory work(dir.Path());
+    dir.Write("data/Effect/fire.tga", "fire");
+    dir.Write("data/Effect/Thumbs.db", "thumbs");
+    dir.Write("data/effect/smoke.tga", "smoke");  // a second spelling of the same folder
+    ASSERT_TRUE(MountDataArchive(false)) << GetMountError();
+    VelmorAsset::DataContainer* container = GetMountedContainer();
+    EXPECT_FALSE(container->IsArchive());
+    ASSERT_EQ(container->GetRoot()->GetSubDirCount(), 1u);
+    EXPECT_EQ(container->GetRoot()->GetSubDirAt(0)->GetCount(), 2u);
+    EXPECT_EQ(container->FindFile("data/Effect/Thumbs.db"), nullptr);
+
+    CAssetFile file;
+    ASSERT_TRUE(file.Open("data/Effect/fire.tga"));
+    char bytes[4];
+    EXPECT_TRUE(file.Read(bytes, 4));
+    EXPECT_EQ(std::string(bytes, 4), "fire");
+    EXPECT_EQ(Number(AssetFOpen("DATA\\EFFECT\\SMOKE.TGA", "rb")), 1u);
+    UnmountDataArchive();
+
+    std::filesystem::remove_all(dir / "data");
+    EXPECT_FALSE(MountDataArchive(false));
+    EXPECT_NE(GetMountError().find("(1305)"), std::string::npos) << GetMountError();
 }
 
 }  // namespace

@@ -291,5 +291,27 @@ TEST_F(ConnectionTest, ConnectResults) {
     EXPECT_EQ(noSockets.ConnectServer("127.0.0.1", 1), CServerConnection::kNoSocket);
 }
 
+TEST(ProgramConnectionTest, CallersNamesReachTheProgramsConnectionOnTheMainQueue) {
+    plat::MessageQueue& queue = plat::MainMessageQueue();
+    queue.Reset();
+    GetServerConnection().Reset();
+    RecordingHandler handler;
+    GetServerConnection().SetHandler(&handler);
+
+    TestServer server;
+    ASSERT_TRUE(server.Start("127.0.0.39", 0, ServerScript().Expect(0x0003).Send(0x0004, {4})));
+    EXPECT_EQ(CreateSocketWindow(), 0);
+    ASSERT_EQ(ConnectServer("127.0.0.39", server.Port()), 0);
+    const uint8_t keepAlive[] = {0x03, 0x00};
+    EXPECT_EQ(SendPacket(2, keepAlive), 4);
+    ASSERT_TRUE(PumpUntil(queue, [&] { return !handler.calls.empty(); }));
+    EXPECT_EQ(handler.calls, (std::vector<std::string>{"0004 4"}));
+    CloseServerSocket();
+    EXPECT_EQ(GetServerConnection().Socket(), 0u);
+
+    GetServerConnection().Reset();
+    queue.Reset();
+}
+
 }  // namespace
 }  // namespace velmor::test

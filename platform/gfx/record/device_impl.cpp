@@ -394,6 +394,12 @@ public:
         for (const Rect& r : rects) {
             text += " " + RectText(r);
         }
+        // A real device refuses to clear a depth or stencil buffer that is not there.
+        const Format depthFormat = depth_ ? depth_->GetDesc().format : Format::Unknown;
+        if (((flags & clear::ZBuffer) != 0 && !depth_) ||
+            ((flags & clear::Stencil) != 0 && depthFormat != Format::D24S8)) {
+            return Refuse(text + " refused: no such buffer");
+        }
         core_->Add(EventKind::Clear, std::move(text));
         if ((flags & clear::Target) != 0 && renderTargets_[0]) {
             auto* target = static_cast<SurfaceImpl*>(renderTargets_[0].Get());
@@ -1478,6 +1484,7 @@ Ref<IDevice> RecordBackend::CreateDevice(uint32_t adapter, uint32_t createFlags,
     }
     auto core = std::make_shared<record::Core>();
     core->options = options_;
+    core->failCreates = options_.failCreates;
     auto* device = new record::DeviceImpl(core, createFlags);
     PresentParams chosen = params;
     if (!device->MakeSwapChain(chosen)) {

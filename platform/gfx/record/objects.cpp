@@ -3,11 +3,49 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/code_page.h"
 #include "platform/gfx/names.h"
+
+#include "platform/core/code_page.h"
+#include "platform/gfx/font_text.h"
 
 namespace plat::gfx::record {
 
 // ---- Pixels ------------------------------------------------------------------------------
+
+namespace {
+
+// Writes one colour over whole rows of pixels of 1, 2 or 4 bytes.
+void FillRows(uint8_t* data, uint32_t pitch, uint32_t bpp, int32_t left, int32_t right, int32_t top,
+              int32_t bottom, Color color) {
+    if (left >= right || top >= bottom) {
+        return;
+    }
+    uint8_t* first = data + static_cast<size_t>(top) * pitch + static_cast<size_t>(left) * bpp;
+    for (int32_t x = 0; x < right - left; ++x) {
+        // Little-endian, as the formats are laid out in memory.
+        std::memcpy(first + static_cast<size_t>(x) * bpp, &color, bpp);
+    }
+    const size_t rowBytes = static_cast<size_t>(right - left) * bpp;
+    for (int32_t y = top + 1; y < bottom; ++y) {
+        std::memcpy(data + static_cast<size_t>(y) * pitch + static_cast<size_t>(left) * bpp, first,
+                    rowBytes);
+    }
+}
+
+}  // namespace
+
+uint8_t* PixelStore::Data() {
+    if (bytes.empty()) {
+        bytes.assign(SurfaceByteSize(format, width, height), 0);
+    }
+    if (fillPending) {
+        fillPending = false;
+        FillRows(bytes.data(), pitch, BytesPerPixel(format), 0, static_cast<int32_t>(width), 0,
+                 static_cast<int32_t>(height), pendingColor);
+    }
+    return bytes.data();
+}
 
 bool PixelStore::Fill(const Rect& rect, Color color) {
     const uint32_t bpp = BytesPerPixel(format);
@@ -18,14 +56,13 @@ bool PixelStore::Fill(const Rect& rect, Color color) {
     const int32_t right = std::clamp(rect.right, left, static_cast<int32_t>(width));
     const int32_t top = std::clamp(rect.top, 0, static_cast<int32_t>(height));
     const int32_t bottom = std::clamp(rect.bottom, top, static_cast<int32_t>(height));
-    uint8_t* data = Data();
-    for (int32_t y = top; y < bottom; ++y) {
-        uint8_t* row = data + static_cast<size_t>(y) * pitch;
-        for (int32_t x = left; x < right; ++x) {
-            // Little-endian, as the formats are laid out in memory.
-            std::memcpy(row + static_cast<size_t>(x) * bpp, &color, bpp);
-        }
+    if (left == 0 && top == 0 && right == static_cast<int32_t>(width) &&
+        bottom == static_cast<int32_t>(height)) {
+        fillPending = true;
+        pendingColor = color;
+        return true;
     }
+    FillRows(Data(), pitch, bpp, left, right, top, bottom, color);
     return true;
 }
 
@@ -422,44 +459,12 @@ static std::string FormatText(uint32_t format) {
     return text.empty() ? "0" : text;
 }
 
-static std::string Utf16ToUtf8(std::u16string_view text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        uint32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c < 0xE000) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 int32_t FontImpl::Draw(std::string_view text, Rect& rect, uint32_t format, Color color) {
     std::lock_guard lock(core_->mutex);
-    // The record font has no glyphs: a measurement gives an empty extent at the rectangle's
-    // corner, and a draw reports the font height.
+    // A measurement uses the font's face (the real one, or the fake one tests install); a
+    // draw reports the font height.
     if (format & text_format::CalcRect) {
-        rect.right = rect.left;
-        rect.bottom = rect.top;
-        return 0;
+        return MeasureFontText(desc_, plat::Utf8ToUtf16(text), rect, format);
     }
     core_->Add(EventKind::Text, "text " + Label(this) + " (" + std::to_string(rect.left) + "," +
                                     std::to_string(rect.top) + "," + std::to_string(rect.right) +
@@ -469,11 +474,11 @@ int32_t FontImpl::Draw(std::string_view text, Rect& rect, uint32_t format, Color
 }
 
 int32_t FontImpl::DrawTextA(std::string_view text, Rect& rect, uint32_t format, Color color) {
-    return Draw(text, rect, format, color);
+    return Draw(AnsiToUtf8(text), rect, format, color);
 }
 
 int32_t FontImpl::DrawTextW(std::u16string_view text, Rect& rect, uint32_t format, Color color) {
-    return Draw(Utf16ToUtf8(text), rect, format, color);
+    return Draw(plat::Utf16ToUtf8(text), rect, format, color);
 }
 
 void FontImpl::OnLostDevice() {

@@ -190,7 +190,9 @@ TEST(FileUtilTest, LoadGivesTheBytesOrReports) {
     EXPECT_EQ(qzFileUtil::Load(dir.Write("empty.bin", ""), size), nullptr);
     EXPECT_EQ(size, 0u);
     EXPECT_EQ(qzFileUtil::Load(dir / "missing.bin", size), nullptr);
+    EXPECT_EQ(qzFileUtil::Load(dir.Path(), size), nullptr);  // a folder is no file
     EXPECT_EQ(capture.Summary(), (std::vector<std::string>{"qzFileUtil::Load: QZ_ERR_UNDERFLOW",
+                                                           "qzFile::Open: QZ_ERR_OPEN_FAILED",
                                                            "qzFile::Open: QZ_ERR_OPEN_FAILED"}));
 }
 

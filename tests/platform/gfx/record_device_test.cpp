@@ -389,6 +389,14 @@ TEST_F(RecordDeviceTest, ClearsAndCopiesMovePixels) {
     EXPECT_EQ(PixelAt(*back, 159, 119), 0xFFFFFFFFu);
     EXPECT_EQ(PixelAt(*back, 160, 120), 0xFF0000FFu);
 
+    device_->SetDepthStencilSurface(nullptr);
+    EXPECT_EQ(device_->Clear({}, clear::ZBuffer, 0, 1.0f, 0), Result::InvalidCall);
+    auto d16 = device_->CreateDepthStencilSurface(4, 4, Format::D16, false);
+    device_->SetDepthStencilSurface(d16.Get());
+    EXPECT_EQ(device_->Clear({}, clear::ZBuffer | clear::Stencil, 0, 1.0f, 0),
+              Result::InvalidCall);
+    EXPECT_EQ(device_->Clear({}, clear::ZBuffer, 0, 1.0f, 0), Result::Ok);
+
     auto small = device_->CreateOffscreenPlainSurface(2, 2, Format::A8R8G8B8, Pool::SystemMem);
     EXPECT_EQ(device_->GetRenderTargetData(rt.Get(), small.Get()), Result::InvalidCall);
     EXPECT_EQ(device_->ColorFill(rt.Get(), nullptr, 0x11223344), Result::Ok);
@@ -457,12 +465,17 @@ TEST_F(RecordDeviceTest, FontsRecordTextAndLoss) {
     EXPECT_EQ(font->DrawTextA("60 FPS", at, text_format::NoClip, 0xFFFFFF00), 12);
     Rect wide{0, 0, 0, 0};
     font->DrawTextW(u"Gr\u00f6\u00dfe", wide, text_format::NoClip, 0xFF000000);
+    font->DrawTextA(
+        "Gr\xF6\xDF"
+        "e",
+        wide, text_format::NoClip, 0xFF000000);  // ANSI
     font->OnLostDevice();
     font->OnResetDevice();
     const std::string l = Label(font.Get());
     EXPECT_EQ(device_->Lines(), (std::vector<std::string>{
                                     "create " + l + " arial 12 weight 700",
                                     "text " + l + " (2,10,0,0) NoClip FFFFFF00 \"60 FPS\"",
+                                    "text " + l + " (0,0,0,0) NoClip FF000000 \"Gr\u00f6\u00dfe\"",
                                     "text " + l + " (0,0,0,0) NoClip FF000000 \"Gr\u00f6\u00dfe\"",
                                     l + " lost", l + " reset"}));
 }

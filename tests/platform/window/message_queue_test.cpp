@@ -362,7 +362,7 @@ TEST(MessageQueueTest, BlockingGetSleepsOnTheDescriptorsOfItsSources) {
     close(fds[1]);
 }
 
-TEST(MessageQueueTest, ResetForgetsWindowsMessagesAndQuit) {
+TEST(MessageQueueTest, ResetForgetsWindowsMessagesAndQuitButKeepsSources) {
     MessageQueue& queue = MainMessageQueue();
     queue.Reset();
     int calls = 0;
@@ -370,6 +370,8 @@ TEST(MessageQueueTest, ResetForgetsWindowsMessagesAndQuit) {
         ++calls;
         return 0;
     });
+    FlagSource source(w);
+    queue.AddSource(&source);
     queue.Post(w, kMsgA);
     queue.PostQuit(1);
     queue.Reset();
@@ -377,6 +379,8 @@ TEST(MessageQueueTest, ResetForgetsWindowsMessagesAndQuit) {
     EXPECT_FALSE(queue.Peek(m, PeekMode::Remove));
     EXPECT_FALSE(queue.IsWindow(w));
     EXPECT_EQ(calls, 1) << "only the create message; reset sends nothing";
+    EXPECT_GE(source.polls, 1) << "the display and the sockets stay plugged in";
+    queue.RemoveSource(&source);
 }
 
 }  // namespace

@@ -1,0 +1,148 @@
+// Arbitrary received bytes through the connection's framing, the packet reader and the
+// dispatcher. The first input byte picks how the stream is cut into reads; the handler reads
+// each unhandled packet with a mix of exact, bounded and counted reads chosen by its opcode.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "net/brenlow_net.h"
+#include "net/packet_reader.h"
+#include "net/server_connection.h"
+#include "platform/socket/socket_layer.h"
+#include "platform/window/message_queue.h"
+#include "tests/support/fuzz_seeds.h"
+#include "tests/support/packet_writer.h"
+
+namespace {
+
+using velmor::test::Concat;
+using velmor::test::MakeFrame;
+using velmor::test::PacketWriter;
+
+class ChunkedSockets : public plat::ISocketLayer {
+public:
+    ChunkedSockets(const uint8_t* data, size_t size, size_t chunk)
+        : m_data(data), m_size(size), m_chunk(chunk) {}
+    bool Done() const { return m_at == m_size; }
+
+    plat::SocketId Create(int& error) override {
+        error = 0;
+        return 1;
+    }
+    int Connect(plat::SocketId, std::string_view, uint16_t) override { return 0; }
+    int Select(plat::SocketId, plat::WindowHandle, uint32_t, uint32_t) override { return 0; }
+    plat::SocketIo Receive(plat::SocketId, void* buffer, size_t size) override {
+        const size_t n = std::min({size, m_chunk, m_size - m_at});
+        std::memcpy(buffer, m_data + m_at, n);
+        m_at += n;
+        return {n, n == 0 ? plat::kSocketWouldBlock : 0};
+    }
+    plat::SocketIo Send(plat::SocketId, const void*, size_t size) override { return {size, 0}; }
+    void Close(plat::SocketId) override { m_closed = true; }
+    bool Closed() const { return m_closed; }
+
+private:
+    const uint8_t* m_data;
+    size_t m_size;
+    size_t m_chunk;
+    size_t m_at = 0;
+    bool m_closed = false;
+};
+
+class ReadingHandler : public IBrenlowNet {
+public:
+    void OnDisconnected() override { disconnected = true; }
+    void OnUnhandledPacket(uint16_t opcode, CPacketReader& reader) override {
+        char text[21];
+        uint8_t block[40];
+        for (int round = 0; round < 64 && reader.Remaining() > 0; ++round) {
+            switch ((opcode >> (round % 8)) & 7) {
+                case 0:
+                    sink += reader.ReadU8();
+                    break;
+                case 1:
+                    sink += reader.ReadU16();
+                    break;
+                case 2:
+                    sink += reader.ReadU32();
+                    break;
+                case 3:
+                    sink += reader.ReadU64();
+                    break;
+                case 4:
+                    sink += reader.ReadUpTo(text, sizeof text);
+                    break;
+                case 5:
+                    sink += reader.Read(sizeof block, block);
+                    break;
+                case 6: {
+                    uint8_t count = 0;
+                    if (!reader.ReadCount(count, 10)) {
+                        return;
+                    }
+                    sink += reader.Read(count * 4u, block);
+                    break;
+                }
+                default:
+                    sink += static_cast<uint32_t>(reader.ReadF32());
+                    break;
+            }
+        }
+    }
+    uint64_t sink = 0;
+    bool disconnected = false;
+};
+
+velmor::test::FuzzSeeds Seeds() {
+    const auto frames =
+        Concat({MakeFrame(0x0004, {1}), MakeFrame(0x0202, PacketWriter().U32(9).Data()),
+                MakeFrame(0x1C05, PacketWriter().U8(3).Text("name", 21).Data()),
+                MakeFrame(0x0509, {1, 2, 3}), MakeFrame(0x0101, {})});
+    std::vector<uint8_t> whole{0xFF};
+    whole.insert(whole.end(), frames.begin(), frames.end());
+    std::vector<uint8_t> bytewise{0x01};
+    bytewise.insert(bytewise.end(), frames.begin(), frames.end());
+    std::vector<uint8_t> largest{0x00};
+    const auto big = MakeFrame(0x7001, std::vector<uint8_t>(8190, 0x41));
+    largest.insert(largest.end(), big.begin(), big.end());
+    return {
+        {"frames-whole", whole},
+        {"frames-bytewise", bytewise},
+        {"largest-frame", largest},
+        {"bad-length", {0x07, 0x02, 0x00, 0x04, 0x00, 0x01}},
+        {"counted", Concat({{0x20}, MakeFrame(0x7E06, PacketWriter().U8(11).Zeros(44).Data())})}};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    velmor::test::WriteFuzzSeedsIfAsked(Seeds());
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    // 0 reads as big as the socket allows; 1..255 cut the stream into reads of that size.
+    const size_t chunk = data[0] == 0 ? SIZE_MAX : data[0];
+    plat::MessageQueue queue;
+    ChunkedSockets sockets(data + 1, size - 1, chunk);
+    CServerConnection connection(queue, sockets);
+    ReadingHandler handler;
+    connection.SetHandler(&handler);
+    connection.CreateSocketWindow();
+    connection.ConnectServer("127.0.0.1", 30800);
+    const intptr_t read = plat::SocketNotification(plat::kSocketRead, 0);
+    while (!sockets.Done() && !sockets.Closed()) {
+        connection.OnSocketMessage(connection.SocketWindow(), CServerConnection::kSocketMessage,
+                                   connection.Socket(), read);
+    }
+    if (connection.ReceiveFill() >= CServerConnection::kMaxReceivedFrame) {
+        __builtin_trap();  // a whole frame was left behind
+    }
+    return 0;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The screen the main window is on: switching it to a full-screen mode and its gamma ramp.
+// The real display works on the main window; tests install a FakeDisplay.
+
+#include <string>
+#include <vector>
+
+#include "platform/window/gamma_ramp.h"
+
+namespace plat {
+
+class IDisplay {
+public:
+    virtual ~IDisplay() = default;
+    // Shows the main window full screen in a mode of this size and colour depth (32 or 16 bits
+    // per pixel). False when there is no main window or the mode cannot be set.
+    virtual bool SetFullScreenMode(int width, int height, int bitsPerPixel) = 0;
+    // The ramp the screen shows through; false when the display cannot tell or change it.
+    virtual bool GetGammaRamp(GammaRamp& out) = 0;
+    virtual bool SetGammaRamp(const GammaRamp& ramp) = 0;
+};
+
+// Remembers what it was asked; answers as configured.
+class FakeDisplay final : public IDisplay {
+public:
+    bool modeSwitchWorks = true;
+    bool gammaWorks = true;
+    GammaRamp ramp = IdentityGammaRamp();
+    std::vector<std::string> calls;  // "mode 1280x1024x32", "get gamma", "set gamma"
+    std::vector<GammaRamp> rampsSet;
+
+    bool SetFullScreenMode(int width, int height, int bitsPerPixel) override;
+    bool GetGammaRamp(GammaRamp& out) override;
+    bool SetGammaRamp(const GammaRamp& ramp) override;
+};
+
+// The program-wide display; nullptr puts the real one back.
+IDisplay& Display();
+void SetDisplay(IDisplay* display);
+
+}  // namespace plat
