@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "net/login_records.h"
+
 class CPacketReader;
 
 class IBrenlowNet {
@@ -156,4 +158,34 @@ public:
     virtual void OnPacket_FA10() {}
     virtual void OnPacket_FA25() {}
     virtual void OnPacket_FA31() {}
+
+    // Connection, login and character selection (records in net/login_records.h).
+    virtual void OnPacket_0101(const CHAR_SLOT_MSG& /*slot*/) {}
+    virtual void OnPacket_0103(uint8_t /*result*/, uint32_t /*value*/) {}
+    virtual void OnPacket_0104(uint8_t /*result*/, uint32_t /*value*/) {}
+    virtual void OnPacket_0105(const CHAR_DETAIL_MSG& /*detail*/) {}
+    virtual void OnPacket_0106(uint8_t /*count*/, const CHAR_LIST_ENTRY* /*entries*/) {}
+    virtual void OnPacket_0107() {}
+    virtual void OnPacket_0108(const MSG_0108& /*message*/) {}
+    virtual void OnPacket_0109(uint8_t /*faction*/, uint8_t /*flag*/) {}
+    virtual void OnPacket_010A(uint8_t /*count*/, const uint8_t* /*entries11*/) {}
+    virtual void OnPacket_010B(uint8_t /*count*/, const uint8_t* /*entries9*/) {}
+    virtual void OnPacket_010F(uint8_t /*result*/, uint32_t /*value*/) {}
+    virtual void OnPacket_0111(uint32_t /*value*/) {}
+    virtual void OnPacket_0112(uint32_t /*value*/, uint16_t /*value2*/) {}
+    virtual void OnPacket_0116(const uint16_t* /*values21*/) {}
+    virtual void OnPacket_0117(uint32_t /*value*/, const char* /*name21*/) {}
+    virtual void OnPacket_0120(const uint8_t* /*values6*/) {}
+    virtual void OnPacket_A101(uint8_t /*keystreamChoice*/, uint8_t /*exponentLength*/,
+                               uint8_t /*modulusLength*/, const uint8_t* /*exponent64*/,
+                               const uint8_t* /*modulus128*/) {}
+    virtual void OnPacket_A102(const LOGIN_REPLY_MSG& /*reply*/) {}
+    virtual void OnPacket_A104(const uint8_t* /*text15*/, uint8_t /*count*/,
+                               const uint16_t* /*values*/) {}
+    virtual void OnPacket_A108(uint8_t /*code*/, uint8_t /*value*/) {}
+    virtual void OnPacket_A109(const LOGIN_REPLY_MSG& /*reply*/) {}
+    virtual void OnPacket_A201(const SERVER_LIST_MSG& /*list*/) {}
+    virtual void OnPacket_A202(uint8_t /*result*/, const uint8_t* /*address4*/) {}
+    virtual void OnPacket_A301(const GAME_ENTRY_REPLY_MSG& /*reply*/) {}
+    virtual void OnPacket_A303(uint16_t /*length*/, const uint8_t* /*bytes*/) {}
 };

@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "net/brenlow_net.h"
+#include "net/cipher/crypto.h"
 #include "net/frame_cipher.h"
 #include "net/packet_dispatch.h"
 #include "net/packet_log.h"
 #include "net/packet_reader.h"
+#include "net/requests/login_requests.h"
 #include "platform/socket/socket_service.h"
 
 namespace {
@@ -188,11 +190,16 @@ int CServerConnection::SendPacket(uint32_t length, const uint8_t* buffer) {
     if (buffer == nullptr || length < 2 || length > kMaxRequestFrame - 2) {
         return -EMSGSIZE;
     }
-    LogSendPacket(buffer, length, static_cast<uint16_t>(buffer[0] | (buffer[1] << 8)));
+    const uint16_t opcode = static_cast<uint16_t>(buffer[0] | (buffer[1] << 8));
+    LogSendPacket(buffer, length, opcode);
     uint8_t frame[kMaxRequestFrame];
     PutU16(frame, length + 2);
     std::memcpy(frame + 2, buffer, length);
-    return SendFrame(frame, length + 2);
+    const int result = SendFrame(frame, length + 2);
+    if (IsSecretRequest(opcode)) {
+        WipeSecret(frame, length + 2);
+    }
+    return result;
 }
 
 int CServerConnection::SendPacketWithOpcode(uint32_t length, const uint8_t* body, uint16_t opcode) {

@@ -12,8 +12,8 @@ class ISoundFile {
 public:
     virtual ~ISoundFile() = default;
 
-    // True only when all n bytes were read; the bytes that were there are copied either way.
-    virtual bool Read(void* buffer, uint32_t n) = 0;
+    // Copies up to n bytes; the number copied (fewer at the end of the file or on a failure).
+    virtual uint32_t Read(void* buffer, uint32_t n) = 0;
     // The new position, or -1. A position past the end is kept and reads nothing.
     virtual int64_t Seek(uint64_t offset) = 0;
     virtual int64_t SeekRelative(int64_t offset) = 0;

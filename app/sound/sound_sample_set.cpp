@@ -91,6 +91,15 @@ std::unique_ptr<plat::ISoundBuffer> CSoundSampleSet::MakeBuffer(uint32_t flags,
     return buffer;
 }
 
+std::unique_ptr<plat::ISoundBuffer> CSoundSampleSet::MakeDuplicate(
+    uint32_t flags, plat::Sound3DAlgorithm algorithm) {
+    plat::ISoundDevice* device = GetSoundDevice();
+    if (m_instances.empty() || !device) {
+        return MakeBuffer(flags, algorithm);
+    }
+    return device->DuplicateBuffer(*m_instances.front()->m_buffer, flags, algorithm);
+}
+
 CSoundInstance* CSoundSampleSet::AddInstance(std::unique_ptr<plat::ISoundBuffer> buffer) {
     m_instances.push_back(std::make_unique<CSoundInstance>(this, std::move(buffer)));
     ++m_bufferCount;
@@ -119,9 +128,10 @@ bool CSoundSampleSet::LoadDuplicates(const std::string& name, const std::string&
         return false;
     }
     m_loop = false;
+    const uint32_t flags = is2D ? kFlags2D : kFlags3D;
+    const auto algorithm = is2D ? plat::Sound3DAlgorithm::kNone : plat::Sound3DAlgorithm::kDefault;
     for (int i = 0; i < count; ++i) {
-        auto buffer = is2D ? MakeBuffer(kFlags2D, plat::Sound3DAlgorithm::kNone)
-                           : MakeBuffer(kFlags3D, plat::Sound3DAlgorithm::kDefault);
+        auto buffer = i == 0 ? MakeBuffer(flags, algorithm) : MakeDuplicate(flags, algorithm);
         if (!buffer) {
             return false;
         }
@@ -144,8 +154,8 @@ CSoundInstance* CSoundSampleSet::AcquireInstance() {
     if (CSoundInstance* instance = TakeFreeInstance()) {
         return instance;
     }
-    auto buffer = m_is2D ? MakeBuffer(kFlags2D, plat::Sound3DAlgorithm::kNone)
-                         : MakeBuffer(kFlags3DMuted, plat::Sound3DAlgorithm::kHrtfLight);
+    auto buffer = m_is2D ? MakeDuplicate(kFlags2D, plat::Sound3DAlgorithm::kNone)
+                         : MakeDuplicate(kFlags3DMuted, plat::Sound3DAlgorithm::kHrtfLight);
     if (!buffer) {
         return nullptr;
     }
@@ -213,10 +223,12 @@ bool FillSoundBuffer(CSoundSampleSet& set, plat::ISoundBuffer& buffer) {
     if (!bytes) {
         return false;
     }
-    const uint8_t silence = set.m_reader.GetFormat().bitsPerSample == 8 ? 0x80 : 0x00;
-    std::memset(bytes, silence, set.m_dataSize);
+    // Silence where the file gives no bytes: written after the read, so that a whole read
+    // touches the memory once.
     set.m_reader.Rewind();
-    set.m_reader.ReadData(bytes, set.m_dataSize);
+    const uint32_t read = set.m_reader.ReadData(bytes, set.m_dataSize);
+    const uint8_t silence = set.m_reader.GetFormat().bitsPerSample == 8 ? 0x80 : 0x00;
+    std::memset(bytes + read, silence, set.m_dataSize - read);
     buffer.Unlock();
     return true;
 }

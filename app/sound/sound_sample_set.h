@@ -56,8 +56,8 @@ public:
 
     // One buffer of "folder/name". 3D buffers are muted beyond their maximum distance.
     bool Load(const std::string& name, const std::string& folder, bool loop, bool is2D);
-    // `count` buffers (at least 1), each filled from the file, never looping. A failure keeps
-    // the buffers already made.
+    // `count` buffers (at least 1) of the file, never looping. A failure keeps the buffers
+    // already made.
     bool LoadDuplicates(const std::string& name, const std::string& folder, int count, bool is2D);
 
     // A free instance, or a new buffer when every one is busy; null on failure.
@@ -77,6 +77,7 @@ public:
     uint32_t GetBufferCount() const { return m_bufferCount; }
     uint32_t GetInUse() const { return m_inUse; }
     size_t GetPlayingCount() const { return m_playing.size(); }
+    const std::vector<CSoundInstance*>& GetPlaying() const { return m_playing; }
     size_t GetFreeCount() const { return m_free.size(); }
     bool IsLooping() const { return m_loop; }
     bool Is2D() const { return m_is2D; }
@@ -91,6 +92,10 @@ private:
     // A new buffer of the data size, filled; null on failure.
     std::unique_ptr<plat::ISoundBuffer> MakeBuffer(uint32_t flags,
                                                    plat::Sound3DAlgorithm algorithm);
+    // A buffer sounding the bytes of the first one, which the file filled: the file is read
+    // once however many buffers the set has.
+    std::unique_ptr<plat::ISoundBuffer> MakeDuplicate(uint32_t flags,
+                                                      plat::Sound3DAlgorithm algorithm);
     CSoundInstance* AddInstance(std::unique_ptr<plat::ISoundBuffer> buffer);
 
     uint32_t m_dataSize = 0;

@@ -23,7 +23,7 @@ uint32_t FindWaveChunk(ISoundFile& file, const char* id) {
             return kWaveChunkNotFound;
         }
         uint8_t header[8];
-        if (!file.Read(header, sizeof header)) {
+        if (file.Read(header, sizeof header) != sizeof header) {
             return kWaveChunkNotFound;
         }
         const uint32_t size = Le32(header + 4);
@@ -50,7 +50,7 @@ bool CWaveReader::Open(bool streamMode, const std::string& path) {
     }
 
     uint8_t riff[8];
-    if (!m_file->Read(riff, sizeof riff) || std::memcmp(riff, "RIFF", 4) != 0) {
+    if (m_file->Read(riff, sizeof riff) != sizeof riff || std::memcmp(riff, "RIFF", 4) != 0) {
         return Fail();
     }
     if (m_file->SeekRelative(4) < 0) {  // "WAVE", taken as it is
@@ -64,7 +64,7 @@ bool CWaveReader::Open(bool streamMode, const std::string& path) {
     }
     uint8_t body[kFormatReadLimit];
     const uint32_t bodyRead = std::min(formatSize, kFormatReadLimit);
-    if (!m_file->Read(body, bodyRead)) {
+    if (m_file->Read(body, bodyRead) != bodyRead) {
         return Fail();
     }
     if (formatSize > kFormatReadLimit &&
@@ -115,18 +115,18 @@ plat::SoundFormat CWaveReader::GetSoundFormat() const {
     return f;
 }
 
-bool CWaveReader::ReadData(void* destination, uint32_t n) {
+uint32_t CWaveReader::ReadData(void* destination, uint32_t n) {
     if (!m_streamMode && !m_file && Rewind() < 0) {
-        return false;
+        return 0;
     }
     if (!m_file) {
-        return false;
+        return 0;
     }
-    const bool complete = m_file->Read(destination, n);
+    const uint32_t count = m_file->Read(destination, n);
     if (!m_streamMode) {
         Close();
     }
-    return complete;
+    return count;
 }
 
 int64_t CWaveReader::Rewind() {

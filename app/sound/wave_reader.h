@@ -41,9 +41,9 @@ public:
     // True for a PCM WAVE file whose fmt chunk holds the 16 bytes of the format and whose data
     // chunk is there. The data size is cut to the bytes the file really holds.
     bool Open(bool streamMode, const std::string& path);
-    // The next n bytes of the data; false when fewer came (the rest of `destination` is left as
-    // it was). Load mode opens the file at the data start first and closes it afterwards.
-    bool ReadData(void* destination, uint32_t n);
+    // The next n bytes of the data; the number read (the rest of `destination` is left as it
+    // was). Load mode opens the file at the data start first and closes it afterwards.
+    uint32_t ReadData(void* destination, uint32_t n);
     // Back to the data start (load mode opens the file first); the new position or -1.
     int64_t Rewind();
     void Close() { m_file.reset(); }

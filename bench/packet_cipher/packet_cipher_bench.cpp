@@ -1,5 +1,6 @@
-// Receive-side cost of the AES keystream: 100 MB of 64-byte frames deciphered the way the
-// receive loop does it, next to libgcrypt's own AES-CTR over the same bytes in the same run.
+// Receive-side cost of the AES keystream: 100 MB of 64-byte frames deciphered (and dispatched to
+// a handler) the way the receive loop does it, next to libgcrypt's own AES-CTR over the same
+// bytes in the same run.
 //   build/bench/packet_cipher_bench
 
 #include <benchmark/benchmark.h>
@@ -9,8 +10,11 @@
 #include <cstring>
 #include <vector>
 
+#include "net/brenlow_net.h"
 #include "net/cipher/crypto.h"
 #include "net/cipher/packet_cipher.h"
+#include "net/packet_dispatch.h"
+#include "net/packet_reader.h"
 
 namespace {
 
@@ -30,7 +34,9 @@ std::vector<uint8_t>& Frames() {
             uint8_t* frame = f.data() + i * kFrameBytes;
             frame[0] = kFrameBytes;
             frame[1] = 0;
-            for (size_t j = 2; j < kFrameBytes; ++j) {
+            frame[2] = 0x02;  // opcode 0x0202: one u32 field, then bytes the decoder ignores
+            frame[3] = 0x02;
+            for (size_t j = 4; j < kFrameBytes; ++j) {
                 frame[j] = static_cast<uint8_t>(i + j);
             }
         }
@@ -55,6 +61,40 @@ void BM_PacketCipherDecipherFrames(benchmark::State& state) {
     PacketCipher_Reset();
 }
 BENCHMARK(BM_PacketCipherDecipherFrames)->Unit(benchmark::kMillisecond);
+
+class CountingHandler : public IBrenlowNet {
+public:
+    void OnPacket_0202(uint32_t value) override { m_sum += value; }
+    uint32_t m_sum = 0;
+};
+
+// As the receive loop: each frame into a reader, deciphered in place, opcode read, dispatched.
+// The frames are enciphered first (outside the timing) so that the opcode deciphers to 0x0202.
+void BM_PacketCipherDecipherAndDispatchFrames(benchmark::State& state) {
+    auto& frames = Frames();
+    CountingHandler handler;
+    for (auto _ : state) {
+        state.PauseTiming();
+        PacketCipher_Reset();
+        PacketCipher_SetStreamKeys(kRecord);
+        std::vector<uint8_t> wire = frames;
+        for (size_t i = 0; i < kFrames; ++i) {
+            PacketCipher_EncryptOutgoing(wire.data() + i * kFrameBytes + 2, kFrameBytes - 2);
+        }
+        state.ResumeTiming();
+        for (size_t i = 0; i < kFrames; ++i) {
+            const uint8_t* frame = wire.data() + i * kFrameBytes;
+            const size_t length = size_t(frame[0]) | size_t(frame[1]) << 8;
+            CPacketReader reader(frame + 2, length - 2, &handler);
+            PacketCipher_DecryptIncoming(reader.Data(), reader.Length());
+            DispatchPacket(reader, reader.ReadU16());
+        }
+    }
+    benchmark::DoNotOptimize(handler.m_sum);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kTotalBytes));
+    PacketCipher_Reset();
+}
+BENCHMARK(BM_PacketCipherDecipherAndDispatchFrames)->Unit(benchmark::kMillisecond);
 
 gcry_cipher_hd_t OpenCtr() {
     EnsureCryptoLibrary();

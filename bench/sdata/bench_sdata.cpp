@@ -1,20 +1,24 @@
 // Loading the item table against the floor of reading and deciphering its bytes: a generated
-// enciphered table of 20,000 rows and 80 columns (the 70 the loader wants, then 10 others).
+// enciphered table of 20,000 rows and 80 columns (the 70 the loader wants, then 10 others),
+// loaded from a mounted archive, and the same bytes read from a plain file and deciphered.
 // The target: LoadDBItemData takes at most twice as long as BM_ReadAndDecipher in the same run.
 
 #include <benchmark/benchmark.h>
 
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "asset/asset_access.h"
 #include "corelibs/qzcommon/enc.h"
 #include "tables/datafile/data_file.h"
-#include "tables/sdata/table_file.h"
 #include "tables/sdata/table_problem.h"
+#include "tests/support/archive_writer.h"
 #include "tests/support/sdata_writer.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/working_directory.h"
 
 namespace {
 
@@ -105,6 +109,7 @@ const SDataColumns& Columns() {
 
 struct Fixture {
     TempDir dir;
+    ScopedWorkingDirectory work{dir.Path()};
     std::string path;
 
     Fixture() {
@@ -120,16 +125,16 @@ struct Fixture {
             rows[r][0] = 1 + r / 200;  // item type
             rows[r][1] = r % 200;      // type id
         }
-        path = dir.Write("data/BinarySData/DBItemData.SData",
-                         EncipherDataFile(WriteSDataBody(Columns(), rows)));
+        const Bytes file = EncipherDataFile(WriteSDataBody(Columns(), rows));
+        path = dir.Write("DBItemData.SData", file);
+        ArchiveWriter archive;
+        archive.AddFile("BinarySData/DBItemData.SData", file);
+        archive.WriteFiles(dir / "data");
+        if (!MountDataArchive()) {
+            throw std::runtime_error(GetMountError());
+        }
         qzEnc::SetUserKey(kTestDataKey);
         SetTableProblemSink([](std::string_view) {});
-        SetTableFileSource([this](const std::string& name) -> TableFileBytes {
-            if (name != "data/BinarySData/DBItemData.SData") {
-                return std::nullopt;
-            }
-            return ReadFileBytes(path);
-        });
     }
 };
 

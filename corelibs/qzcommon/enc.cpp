@@ -8,6 +8,8 @@
 #include <mutex>
 #include <string>
 
+#include "corelibs/qzcommon/command.h"
+#include "corelibs/qzcommon/common.h"
 #include "corelibs/qzcommon/error.h"
 
 namespace {
@@ -138,6 +140,8 @@ bool qzEnc::LoadUserKeyFromSettings() {
     std::string text;
     if (const char* env = std::getenv("VELMOR_DATA_KEY"); env != nullptr && *env != '\0') {
         text = env;
+    } else if (qzGetConfig().HasKey("DataKey", "framework")) {
+        text = qzGetConfig().GetString("DataKey", "framework");
     }
     if (text.empty()) {
         return false;

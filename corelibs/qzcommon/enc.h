@@ -48,7 +48,8 @@ public:
 
     // Reads the default instance's key from the settings: the environment variable
     // VELMOR_DATA_KEY, else the key DataKey of section [framework] of qzConfig.cfg; either
-    // holds 32 hexadecimal digits. Returns whether a key was set.
+    // holds 32 hexadecimal digits. Returns whether a key was set. Start-up calls it after
+    // qzCommonInit, while the configuration still holds qzConfig.cfg.
     static bool LoadUserKeyFromSettings();
 
     // 32 hexadecimal digits (either case) as a key; nullopt for anything else.

@@ -39,4 +39,5 @@ void RegisterLoginMessages(CPacketDispatchTable& table) {
     table.Route(0xA202);
     table.Route(0xA301);
     table.Route(0xA303);
+    SetLoginMessageDecoders(table);
 }

@@ -7,6 +7,8 @@
 #include "net/packet_dispatch.h"
 
 void RegisterLoginMessages(CPacketDispatchTable& table);
+// The decoders of the login group's messages of more than one field.
+void SetLoginMessageDecoders(CPacketDispatchTable& table);
 void RegisterWorldMessages(CPacketDispatchTable& table);
 void RegisterCombatMessages(CPacketDispatchTable& table);
 void RegisterNpcMessages(CPacketDispatchTable& table);

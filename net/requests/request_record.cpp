@@ -4,13 +4,14 @@
 #include <cstring>
 
 #include "net/cipher/crypto.h"
+#include "net/server_connection.h"
 
 namespace {
 
 RequestTransport g_transport = nullptr;
 
-int DefaultTransport(const uint8_t*, size_t) {
-    return CRequestRecord::kRefused;
+int DefaultTransport(const uint8_t* record, size_t length) {
+    return SendPacket(static_cast<uint32_t>(length), record);
 }
 
 }  // namespace

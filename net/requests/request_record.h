@@ -8,7 +8,7 @@
 #include <cstdint>
 
 // The transport that takes a finished record (opcode and fields) and returns what the send path
-// returned. Null restores the framing's own send path.
+// returned. Null restores the framing's own send path (SendPacket).
 using RequestTransport = int (*)(const uint8_t* record, size_t length);
 void SetRequestTransport(RequestTransport transport);
 

@@ -24,6 +24,22 @@ std::mutex g_alMutex;
 
 constexpr float kSpeedOfSound = 343.3f;  // metres per second
 
+// Memory kept for reuse. Fresh memory costs a page fault per page on first touch; sounds loaded
+// again and again (sets of effects dropped when idle) reuse the memory of those they replace.
+constexpr uint64_t kSpareBufferBytes = 64u << 20;   // OpenAL buffers kept with their storage
+constexpr uint32_t kSpareStagingBytes = 16u << 20;  // the largest fill memory kept
+constexpr size_t kSpareStagingCount = 2;
+
+struct Staging {
+    std::unique_ptr<uint8_t[]> bytes;
+    uint32_t capacity = 0;
+};
+
+struct SpareBuffer {
+    uint32_t bytes;
+    ALuint name;
+};
+
 struct Spatial {
     SoundVector position;
     SoundVector velocity;
@@ -56,6 +72,9 @@ struct Context {
     LPALDEFERUPDATESSOFT deferUpdates = nullptr;
     LPALPROCESSUPDATESSOFT processUpdates = nullptr;
     std::vector<ALuint> freeSources;
+    std::vector<SpareBuffer> spareBuffers;
+    uint64_t spareBufferBytes = 0;
+    std::vector<Staging> spareStaging;
     std::vector<OpenALBuffer*> buffers;
     ListenerState listener;
     ListenerState pendingListener;
@@ -73,6 +92,9 @@ struct Context {
             Use();
             if (!freeSources.empty()) {
                 alDeleteSources(static_cast<ALsizei>(freeSources.size()), freeSources.data());
+            }
+            for (const SpareBuffer& spare : spareBuffers) {
+                alDeleteBuffers(1, &spare.name);
             }
             alcMakeContextCurrent(nullptr);
             alcDestroyContext(context);
@@ -104,6 +126,69 @@ struct Context {
     }
 
     ALuint TakeSource();
+
+    // An OpenAL buffer name, one holding `bytes` bytes of storage when there is a spare one.
+    ALuint TakeBuffer(uint32_t bytes) {
+        for (size_t i = spareBuffers.size(); i-- > 0;) {
+            if (spareBuffers[i].bytes == bytes) {
+                const ALuint name = spareBuffers[i].name;
+                spareBufferBytes -= bytes;
+                spareBuffers.erase(spareBuffers.begin() + static_cast<ptrdiff_t>(i));
+                return name;
+            }
+        }
+        alGetError();
+        ALuint name = 0;
+        alGenBuffers(1, &name);
+        return alGetError() == AL_NO_ERROR ? name : 0;
+    }
+
+    void GiveBuffer(ALuint name, uint32_t bytes) {
+        if (bytes == 0) {
+            alDeleteBuffers(1, &name);
+            return;
+        }
+        // Oldest first out.
+        while (!spareBuffers.empty() && spareBufferBytes + bytes > kSpareBufferBytes) {
+            alDeleteBuffers(1, &spareBuffers.front().name);
+            spareBufferBytes -= spareBuffers.front().bytes;
+            spareBuffers.erase(spareBuffers.begin());
+        }
+        if (spareBufferBytes + bytes > kSpareBufferBytes) {
+            alDeleteBuffers(1, &name);
+            return;
+        }
+        spareBuffers.push_back({bytes, name});
+        spareBufferBytes += bytes;
+    }
+
+    Staging TakeStaging(uint32_t bytes) {
+        for (size_t i = 0; i < spareStaging.size(); ++i) {
+            if (spareStaging[i].capacity >= bytes) {
+                Staging staging = std::move(spareStaging[i]);
+                spareStaging.erase(spareStaging.begin() + static_cast<ptrdiff_t>(i));
+                return staging;
+            }
+        }
+        return {std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[bytes]), bytes};
+    }
+
+    void GiveStaging(Staging staging) {
+        if (staging.capacity > kSpareStagingBytes) {
+            return;
+        }
+        if (spareStaging.size() == kSpareStagingCount) {
+            // Keep the larger ones.
+            auto smallest = std::min_element(
+                spareStaging.begin(), spareStaging.end(),
+                [](const Staging& a, const Staging& b) { return a.capacity < b.capacity; });
+            if (smallest->capacity >= staging.capacity) {
+                return;
+            }
+            spareStaging.erase(smallest);
+        }
+        spareStaging.push_back(std::move(staging));
+    }
     void ApplyDeferred();
 };
 
@@ -114,10 +199,23 @@ ALenum AlFormat(const SoundFormat& f) {
     return f.bitsPerSample == 8 ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16;
 }
 
+// The sound of a buffer and of its duplicates: one OpenAL buffer. Released under g_alMutex.
+struct SoundData {
+    Context* context;
+    ALuint name = 0;
+    uint32_t uploaded = 0;  // bytes of storage the OpenAL buffer holds
+
+    SoundData(Context* c, ALuint n) : context(c), name(n) {}
+    ~SoundData() { context->GiveBuffer(name, uploaded); }
+    SoundData(const SoundData&) = delete;
+    SoundData& operator=(const SoundData&) = delete;
+};
+
 class OpenALBuffer final : public ISoundBuffer {
 public:
-    OpenALBuffer(std::shared_ptr<Context> context, const SoundBufferDesc& desc, ALuint buffer)
-        : m_context(std::move(context)), m_desc(desc), m_buffer(buffer) {
+    OpenALBuffer(std::shared_ptr<Context> context, const SoundBufferDesc& desc,
+                 std::shared_ptr<SoundData> data)
+        : m_context(std::move(context)), m_desc(desc), m_data(std::move(data)) {
         m_context->buffers.push_back(this);
     }
 
@@ -125,9 +223,16 @@ public:
         std::lock_guard lock(g_alMutex);
         m_context->Use();
         ReleaseSource();
-        alDeleteBuffers(1, &m_buffer);
+        if (m_staging.bytes) {
+            m_context->GiveStaging(std::move(m_staging));
+        }
+        m_data.reset();
         std::erase(m_context->buffers, this);
     }
+
+    // Under g_alMutex.
+    const std::shared_ptr<SoundData>& Data() const { return m_data; }
+    const SoundBufferDesc& Desc() const { return m_desc; }
 
     uint32_t Size() const override { return m_desc.byteSize; }
     const SoundFormat& Format() const override { return m_desc.format; }
@@ -135,31 +240,40 @@ public:
 
     uint8_t* Lock(uint32_t offset, uint32_t bytes) override {
         std::lock_guard lock(g_alMutex);
-        if (m_staging || offset != 0 || bytes != m_desc.byteSize) {
+        // Duplicates share their bytes: none of them may change them.
+        if (m_staging.bytes || offset != 0 || bytes != m_desc.byteSize || m_data.use_count() > 1) {
             return nullptr;
         }
-        m_staging.reset(new (std::nothrow) uint8_t[bytes]);
-        return m_staging.get();
+        m_staging = m_context->TakeStaging(bytes);
+        return m_staging.bytes.get();
     }
 
     bool Unlock() override {
         std::lock_guard lock(g_alMutex);
-        if (!m_staging) {
+        if (!m_staging.bytes) {
             return false;
         }
         m_context->Use();
         ReleaseSource();  // a buffer on a source cannot take new data
         const uint32_t whole = m_desc.byteSize - m_desc.byteSize % m_desc.format.BlockAlign();
         alGetError();
-        alBufferData(m_buffer, AlFormat(m_desc.format), m_staging.get(),
+        alBufferData(m_data->name, AlFormat(m_desc.format), m_staging.bytes.get(),
                      static_cast<ALsizei>(whole),
                      static_cast<ALsizei>(m_desc.format.samplesPerSecond));
-        m_staging.reset();
-        return alGetError() == AL_NO_ERROR;
+        m_context->GiveStaging(std::move(m_staging));
+        m_staging = {};
+        if (alGetError() != AL_NO_ERROR) {
+            return false;
+        }
+        m_data->uploaded = whole;
+        return true;
     }
 
     bool Play(bool looping) override {
         std::lock_guard lock(g_alMutex);
+        if (m_data->uploaded == 0) {
+            return false;  // never filled: it may hold another sound's bytes
+        }
         m_context->Use();
         m_looping = looping;
         if (m_source != 0) {
@@ -174,7 +288,7 @@ public:
             if (m_source == 0) {
                 return false;
             }
-            alSourcei(m_source, AL_BUFFER, static_cast<ALint>(m_buffer));
+            alSourcei(m_source, AL_BUFFER, static_cast<ALint>(m_data->name));
         }
         alGetError();
         alSourcei(m_source, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
@@ -344,9 +458,9 @@ private:
 
     std::shared_ptr<Context> m_context;
     SoundBufferDesc m_desc;
-    ALuint m_buffer = 0;
+    std::shared_ptr<SoundData> m_data;
     ALuint m_source = 0;
-    std::unique_ptr<uint8_t[]> m_staging;
+    Staging m_staging;
     int32_t m_volume = kSoundVolumeMax;
     bool m_looping = false;
     Spatial m_applied;
@@ -462,13 +576,29 @@ public:
         }
         std::lock_guard lock(g_alMutex);
         m_context->Use();
-        alGetError();
-        ALuint buffer = 0;
-        alGenBuffers(1, &buffer);
-        if (alGetError() != AL_NO_ERROR) {
+        const ALuint buffer =
+            m_context->TakeBuffer(desc.byteSize - desc.byteSize % desc.format.BlockAlign());
+        if (buffer == 0) {
             return nullptr;
         }
-        return std::make_unique<OpenALBuffer>(m_context, desc, buffer);
+        return std::make_unique<OpenALBuffer>(m_context, desc,
+                                              std::make_shared<SoundData>(m_context.get(), buffer));
+    }
+
+    std::unique_ptr<ISoundBuffer> DuplicateBuffer(ISoundBuffer& original, uint32_t flags,
+                                                  Sound3DAlgorithm algorithm) override {
+        auto* source = dynamic_cast<OpenALBuffer*>(&original);
+        if (!source) {
+            return nullptr;
+        }
+        std::lock_guard lock(g_alMutex);
+        SoundBufferDesc desc = source->Desc();
+        desc.flags = flags;
+        desc.algorithm = algorithm;
+        if (!IsPlayableSoundDesc(desc) || source->Data()->uploaded == 0) {
+            return nullptr;
+        }
+        return std::make_unique<OpenALBuffer>(m_context, desc, source->Data());
     }
 
     std::unique_ptr<ISoundListener> CreateListener() override {

@@ -64,7 +64,7 @@ public:
         std::lock_guard lock(m_state->mutex);
         RecordedSoundBuffer& b = Self();
         Log("lock " + std::to_string(offset) + "+" + std::to_string(bytes));
-        if (m_state->failLocks || b.locked || offset > b.bytes.size() ||
+        if (m_state->failLocks || b.locked || b.shared || offset > b.bytes.size() ||
             bytes > b.bytes.size() - offset) {
             return nullptr;
         }
@@ -78,6 +78,7 @@ public:
         Log("unlock");
         const bool wasLocked = b.locked;
         b.locked = false;
+        b.filled = b.filled || wasLocked;
         return wasLocked;
     }
 
@@ -153,6 +154,8 @@ public:
     bool SetMaxDistance(float d, SoundApply apply) override {
         return Set3D("max-distance " + Num(d), apply, [&](Recorded3D& r) { r.maxDistance = d; });
     }
+
+    int Id() const { return m_id; }
 
 private:
     RecordedSoundBuffer& Self() { return *m_state->Find(m_id); }
@@ -247,30 +250,76 @@ RecordingSoundDevice::RecordingSoundDevice() : m_state(std::make_shared<State>()
 
 RecordingSoundDevice::~RecordingSoundDevice() = default;
 
-std::unique_ptr<ISoundBuffer> RecordingSoundDevice::CreateBuffer(const SoundBufferDesc& desc) {
-    std::lock_guard lock(m_state->mutex);
-    const SoundFormat& f = desc.format;
-    std::string line = "create #" + std::to_string(m_state->buffers.size() + 1) + " " +
-                       std::to_string(f.channels) + "ch " + std::to_string(f.samplesPerSecond) +
-                       "Hz " + std::to_string(f.bitsPerSample) + "bit " +
-                       std::to_string(desc.byteSize) + "B";
+namespace {
+
+std::string FlagWords(const SoundBufferDesc& desc) {
+    std::string words;
     if ((desc.flags & kSoundCtrl3D) != 0) {
-        line += " 3d";
+        words += " 3d";
     }
     if ((desc.flags & kSoundMute3DAtMaxDistance) != 0) {
-        line += " mute-at-max";
+        words += " mute-at-max";
     }
     if (desc.algorithm == Sound3DAlgorithm::kHrtfLight) {
-        line += " hrtf-light";
+        words += " hrtf-light";
     }
+    return words;
+}
+
+}  // namespace
+
+bool RecordingSoundDevice::FailNextCreation() {
     const bool failing = m_state->failCreations != 0 && m_state->creationsBeforeFailing == 0;
     if (m_state->failCreations != 0 && m_state->creationsBeforeFailing > 0) {
         --m_state->creationsBeforeFailing;
     }
-    if (failing || !IsPlayableSoundDesc(desc)) {
-        if (failing && m_state->failCreations > 0) {
-            --m_state->failCreations;
-        }
+    if (failing && m_state->failCreations > 0) {
+        --m_state->failCreations;
+    }
+    return failing;
+}
+
+std::unique_ptr<ISoundBuffer> RecordingSoundDevice::DuplicateBuffer(ISoundBuffer& original,
+                                                                    uint32_t flags,
+                                                                    Sound3DAlgorithm algorithm) {
+    auto* source = dynamic_cast<RecordingBuffer*>(&original);
+    std::lock_guard lock(m_state->mutex);
+    RecordedSoundBuffer* from = source ? m_state->Find(source->Id()) : nullptr;
+    if (!from) {
+        return nullptr;
+    }
+    SoundBufferDesc desc = from->desc;
+    desc.flags = flags;
+    desc.algorithm = algorithm;
+    const int id = static_cast<int>(m_state->buffers.size()) + 1;
+    const std::string line =
+        "duplicate #" + std::to_string(from->id) + " as #" + std::to_string(id) + FlagWords(desc);
+    if (FailNextCreation() || !from->filled || !IsPlayableSoundDesc(desc)) {
+        m_state->log.push_back(line + " failed");
+        return nullptr;
+    }
+    m_state->log.push_back(line);
+    from->shared = true;
+    auto record = std::make_unique<RecordedSoundBuffer>();
+    record->id = id;
+    record->desc = desc;
+    record->bytes = from->bytes;
+    record->filled = true;
+    record->shared = true;
+    record->duplicateOf = from->id;
+    m_state->buffers.push_back(std::move(record));
+    return std::make_unique<RecordingBuffer>(m_state, id, desc);
+}
+
+std::unique_ptr<ISoundBuffer> RecordingSoundDevice::CreateBuffer(const SoundBufferDesc& desc) {
+    std::lock_guard lock(m_state->mutex);
+    const SoundFormat& f = desc.format;
+    const std::string line = "create #" + std::to_string(m_state->buffers.size() + 1) + " " +
+                             std::to_string(f.channels) + "ch " +
+                             std::to_string(f.samplesPerSecond) + "Hz " +
+                             std::to_string(f.bitsPerSample) + "bit " +
+                             std::to_string(desc.byteSize) + "B" + FlagWords(desc);
+    if (FailNextCreation() || !IsPlayableSoundDesc(desc)) {
         m_state->log.push_back(line + " failed");
         return nullptr;
     }

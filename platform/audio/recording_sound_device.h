@@ -3,7 +3,8 @@
 // each buffer and the listener were told. Tests script what the hardware would do: a buffer
 // reaching its end (SetPlaying false), the play cursor, lost buffers, failing calls.
 //
-// Log lines: "create #1 1ch 22050Hz 16bit 100B 3d mute-at-max hrtf-light", "#1 lock 0+100",
+// Log lines: "create #1 1ch 22050Hz 16bit 100B 3d mute-at-max hrtf-light", "duplicate #1 as #2
+// 3d" (flags as for create), "#1 lock 0+100",
 // "#1 unlock", "#1 play", "#1 play looping", "#1 stop", "#1 volume -2000", "#1 restore",
 // "#1 position 1 2 3 deferred", "#1 velocity 0 0 0 now", "#1 min-distance 5 deferred",
 // "#1 max-distance 30 deferred", "#1 release", "create listener", "listener position 1 2 3 now",
@@ -39,6 +40,9 @@ struct RecordedSoundBuffer {
     bool looping = false;
     bool lost = false;
     bool locked = false;
+    bool filled = false;
+    int duplicateOf = 0;  // the buffer whose bytes it shares
+    bool shared = false;  // duplicated or a duplicate: its bytes cannot change
     int32_t volume = kSoundVolumeMax;
     uint32_t playCursor = 0;
     int playCount = 0;
@@ -64,6 +68,8 @@ public:
     ~RecordingSoundDevice() override;
 
     std::unique_ptr<ISoundBuffer> CreateBuffer(const SoundBufferDesc& desc) override;
+    std::unique_ptr<ISoundBuffer> DuplicateBuffer(ISoundBuffer& original, uint32_t flags,
+                                                  Sound3DAlgorithm algorithm) override;
     std::unique_ptr<ISoundListener> CreateListener() override;
 
     std::vector<std::string> Log() const;
@@ -90,6 +96,9 @@ public:
     struct State;
 
 private:
+    // Counts a creation against FailBufferCreation; true when this one fails.
+    bool FailNextCreation();
+
     std::shared_ptr<State> m_state;
 };
 

@@ -131,6 +131,11 @@ public:
     // A buffer of the description, silent and stopped; null for a format or size the device
     // cannot play (a 3D buffer must be mono).
     virtual std::unique_ptr<ISoundBuffer> CreateBuffer(const SoundBufferDesc& desc) = 0;
+    // A buffer of its own (flags, volume, 3D settings, play state) sounding the bytes of a
+    // filled buffer of this device, which it shares: neither can be locked afterwards. Null when
+    // the original was never filled or the flags do not suit its format.
+    virtual std::unique_ptr<ISoundBuffer> DuplicateBuffer(ISoundBuffer& original, uint32_t flags,
+                                                          Sound3DAlgorithm algorithm) = 0;
     // The 3D listener; null when the device has none. There is one listener per device: a second
     // one shares the first one's settings.
     virtual std::unique_ptr<ISoundListener> CreateListener() = 0;

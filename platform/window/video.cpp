@@ -51,6 +51,17 @@ std::string VideoDriverName() {
     return name != nullptr ? name : "";
 }
 
+bool DesktopSize(int& width, int& height) {
+    SDL_DisplayMode mode{};
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_GetDesktopDisplayMode(0, &mode) != 0 ||
+        mode.w <= 0 || mode.h <= 0) {
+        return false;
+    }
+    width = mode.w;
+    height = mode.h;
+    return true;
+}
+
 bool IsHeadlessVideo() {
     const std::string name = VideoDriverName();
     return name.empty() || name == "offscreen" || name == "dummy";

@@ -11,6 +11,9 @@ namespace plat {
 bool StartVideo();
 // The driver in use ("x11", "wayland", "offscreen", "dummy"), empty before StartVideo.
 std::string VideoDriverName();
+// The desktop's size in pixels, for placing the window; false before StartVideo or without a
+// screen that tells.
+bool DesktopSize(int& width, int& height);
 // True for drivers without a screen or window manager: nobody sees the window, nobody clicks a
 // message box, and the window never receives focus on its own.
 bool IsHeadlessVideo();

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "corelibs/qzcommon/command.h"
+#include "corelibs/qzcommon/common.h"
 #include "tables/sdata/sdata_cursor.h"
 #include "tables/sdata/table_problem.h"
 
@@ -59,6 +61,8 @@ bool LoadDataFileSignatureFromSettings() {
     std::string text;
     if (const char* env = std::getenv("VELMOR_DATA_SIGNATURE"); env != nullptr && *env != '\0') {
         text = env;
+    } else if (qzGetConfig().HasKey("DataSignature", "framework")) {
+        text = qzGetConfig().GetString("DataSignature", "framework");
     }
     if (text.empty()) {
         return false;

@@ -32,5 +32,6 @@ void ClearDataFileSignature();
 bool IsDataFileSignature(const uint8_t* first40);
 
 // Reads the signature from the environment variable VELMOR_DATA_SIGNATURE, else the key
-// DataSignature of section [framework] of qzConfig.cfg. Returns whether one was set.
+// DataSignature of section [framework] of qzConfig.cfg. Returns whether one was set. Start-up
+// calls it after qzCommonInit, while the configuration still holds qzConfig.cfg.
 bool LoadDataFileSignatureFromSettings();

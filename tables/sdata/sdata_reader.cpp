@@ -1,9 +1,24 @@
 #include "tables/sdata/sdata_reader.h"
 
+#include <algorithm>
+
+#include "asset/asset_access.h"
 #include "corelibs/qzcommon/enc.h"
 #include "tables/sdata/data_file_header.h"
-#include "tables/sdata/table_file.h"
 #include "tables/sdata/table_problem.h"
+
+namespace {
+
+// The stored body is read in pieces, so that a length beyond the file fails at the file's end
+// instead of allocating what the header claims.
+constexpr size_t kReadPiece = size_t{1} << 20;
+
+void ReportShortFile(std::string_view what, size_t stored, size_t present) {
+    ReportTableProblem(std::string(what) + ": the header names " + std::to_string(stored) +
+                       " stored bytes but the file holds " + std::to_string(present));
+}
+
+}  // namespace
 
 CSDataReader::~CSDataReader() {
     Close();
@@ -12,13 +27,12 @@ CSDataReader::~CSDataReader() {
 bool CSDataReader::Open(const std::string& path) {
     Close();
     m_body.clear();
-    TableFileBytes file = ReadTableFile(path);
-    if (!file) {
+    m_handle = AssetFOpen(path.c_str(), "rb");
+    if (m_handle == nullptr) {
         ReportTableProblem(path + ": the table is missing");
         return false;
     }
     m_path = path;
-    m_file = std::move(*file);
     m_open = true;
     return Load();
 }
@@ -27,38 +41,63 @@ bool CSDataReader::Load() {
     if (!m_open) {
         return false;
     }
-    const bool ok = LoadFile(m_file, m_path);
-    if (!ok) {
+    uint8_t headerBytes[kDataFileHeaderSize] = {};
+    if (AssetFRead(headerBytes, 1, sizeof headerBytes, m_handle) != sizeof headerBytes) {
+        ReportTableProblem(m_path + ": the file is shorter than its 64-byte header");
         Close();
+        return false;
     }
-    return ok;
+    const size_t stored = ReadDataFileHeader(headerBytes).storedLength;
+    std::vector<uint8_t> body;
+    body.reserve(std::min(stored, kReadPiece));
+    bool complete = true;
+    while (complete && body.size() < stored) {
+        const size_t piece = std::min(stored - body.size(), kReadPiece);
+        const size_t at = body.size();
+        body.resize(at + piece);
+        const size_t got = AssetFRead(body.data() + at, 1, piece, m_handle);
+        body.resize(at + got);
+        complete = got == piece;
+    }
+    if (!complete) {
+        ReportShortFile(m_path, stored, body.size());
+        Close();
+        return false;
+    }
+    if (!Decipher(body.data(), body.size(), m_path)) {
+        Close();
+        return false;
+    }
+    return true;
 }
 
 bool CSDataReader::LoadFile(std::span<const uint8_t> file, std::string_view what) {
     m_body.clear();
-    // The header is read zero-filled: a file shorter than it has a stored length of 0 at most.
-    uint8_t headerBytes[kDataFileHeaderSize] = {};
-    std::copy_n(file.begin(), std::min(file.size(), kDataFileHeaderSize), headerBytes);
-    const DATA_FILE_HEADER header = ReadDataFileHeader(headerBytes);
-    const size_t stored = header.storedLength;
-    if (file.size() < kDataFileHeaderSize || stored > file.size() - kDataFileHeaderSize) {
-        ReportTableProblem(std::string(what) + ": the header names " + std::to_string(stored) +
-                           " stored bytes but the file holds " +
-                           std::to_string(file.size() > kDataFileHeaderSize
-                                              ? file.size() - kDataFileHeaderSize
-                                              : 0));
+    if (file.size() < kDataFileHeaderSize) {
+        ReportTableProblem(std::string(what) + ": the file is shorter than its 64-byte header");
         return false;
     }
+    const size_t stored = ReadDataFileHeader(file.data()).storedLength;
+    if (stored > file.size() - kDataFileHeaderSize) {
+        ReportShortFile(what, stored, file.size() - kDataFileHeaderSize);
+        return false;
+    }
+    return Decipher(file.data() + kDataFileHeaderSize, stored, what);
+}
+
+bool CSDataReader::Decipher(const uint8_t* stored, size_t length, std::string_view what) {
     if (!qzEnc::Default().HasKey()) {
         ReportTableProblem(std::string(what) +
                            ": the table is enciphered and the data-file key is missing (set "
                            "VELMOR_DATA_KEY or DataKey in section [framework] of qzConfig.cfg)");
     }
-    return qzEnc::Decrypt(m_body, file.data() + kDataFileHeaderSize, stored);
+    return qzEnc::Decrypt(m_body, stored, length);
 }
 
 void CSDataReader::Close() {
+    if (m_open) {
+        AssetFClose(m_handle);
+    }
+    m_handle = nullptr;
     m_open = false;
-    m_file.clear();
-    m_file.shrink_to_fit();
 }

@@ -1,23 +1,33 @@
 #include "tables/sdata/table_file.h"
 
-#include <utility>
-
-namespace {
-
-TableFileSource& Source() {
-    static TableFileSource source;
-    return source;
-}
-
-}  // namespace
+#include "asset/asset_access.h"
+#include "asset/data_exception.h"
+#include "asset/file_record.h"
+#include "asset/read_asset.h"
+#include "asset/readers.h"
 
 TableFileBytes ReadTableFile(const std::string& path) {
-    if (!Source()) {
+    VelmorAsset::DataContainer* container = GetMountedContainer();
+    if (container == nullptr) {
         return std::nullopt;
     }
-    return Source()(path);
-}
-
-TableFileSource SetTableFileSource(TableFileSource source) {
-    return std::exchange(Source(), std::move(source));
+    VelmorAsset::ReaderHolder holder;
+    try {
+        holder = container->OpenReader(path);
+    } catch (const VelmorAsset::DataException& failure) {
+        VelmorAsset::ReportAssetFailure("ReadTableFile", failure);
+        return std::nullopt;
+    }
+    if (!holder) {
+        return std::nullopt;
+    }
+    // The archive checked at open that the record lies inside its data file.
+    const uint32_t length = holder->GetFile()->GetLength();
+    std::vector<uint8_t> bytes(length);
+    const uint32_t read = VelmorAsset::ReadAsset(holder.get(), bytes.data(), length);
+    ReleaseAssetReader(holder);
+    if (read != length) {
+        return std::nullopt;
+    }
+    return bytes;
 }

@@ -1,18 +1,14 @@
 #pragma once
 // The table loaders' access to the game's files: the whole of a file by its path among the
-// game's assets.
+// mounted assets.
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 using TableFileBytes = std::optional<std::vector<uint8_t>>;
 
-// The file's bytes; nullopt when it is absent.
+// The file's bytes; nullopt when nothing is mounted, the file is absent or it cannot be read
+// whole (a damaged archive, reported by the asset layer).
 TableFileBytes ReadTableFile(const std::string& path);
-
-// Replaces where the bytes come from; an empty function means no file exists.
-using TableFileSource = std::function<TableFileBytes(const std::string& path)>;
-TableFileSource SetTableFileSource(TableFileSource source);

@@ -73,7 +73,7 @@ TEST(PacketDispatchTest, IgnoredOpcodeCallsNothingAndTheRestTakeTheFallback) {
         {0x1D03, {4}},        // mail, likewise
         {0x0114, {}},         // one the handler decodes itself
         {0x7777, {1, 2}},     // unknown to everyone
-        {0x0101, {0, 0, 0}},  // routed, but its decoder slot is still empty
+        {0x0205, {0, 0, 0}},  // routed, but its decoder slot is still empty
     };
     for (const Case& c : fallbacks) {
         EXPECT_EQ(DispatchOne(c.opcode, c.fields),

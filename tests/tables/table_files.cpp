@@ -1,10 +1,11 @@
 #include "tests/tables/table_files.h"
 
 #include "app/settings/settings.h"
+#include "asset/asset_access.h"
 #include "corelibs/qzcommon/enc.h"
 #include "tables/sdata/data_file_header.h"
-#include "tables/sdata/table_file.h"
 #include "tables/sdata/table_problem.h"
+#include "tests/support/archive_writer.h"
 
 namespace velmor::test {
 
@@ -12,22 +13,31 @@ void TableFilesTest::SetUp() {
     qzEnc::SetUserKey(kTestDataKey);
     SetDataFileSignature(kTestDataSignature);
     SetLanguage(0);
-    SetTableFileSource([this](const std::string& path) -> TableFileBytes {
-        const auto file = m_files.find(path);
-        if (file == m_files.end()) {
-            return std::nullopt;
-        }
-        return file->second;
-    });
     SetTableProblemSink([this](std::string_view sentence) { m_problems.emplace_back(sentence); });
+    Mount();
 }
 
 void TableFilesTest::TearDown() {
-    SetTableFileSource(nullptr);
+    UnmountDataArchive();
     SetTableProblemSink(nullptr);
     ClearDataFileSignature();
     qzEnc::Default().ClearKey();
     SetLanguage(0);
+}
+
+void TableFilesTest::PutFile(const std::string& path, Bytes bytes) {
+    m_files[path] = std::move(bytes);
+    Mount();
+}
+
+void TableFilesTest::Mount() {
+    ArchiveWriter writer;
+    for (const auto& [path, bytes] : m_files) {
+        // Archive paths start below the data folder.
+        writer.AddFile(path.rfind("data/", 0) == 0 ? path.substr(5) : path, bytes);
+    }
+    writer.WriteFiles(m_dir / "data");
+    ASSERT_TRUE(MountDataArchive()) << GetMountError();
 }
 
 void TableFilesTest::SetLanguage(int language) {

@@ -1,15 +1,18 @@
 #pragma once
-// A test base for the table loaders: puts files where the loaders look for them, sets the test
-// data key and signature, selects a language and collects the problems the loaders report.
-// Everything is undone after each test.
+// A test base for the table loaders: an archive in a fresh working folder, mounted, holding the
+// files a test puts; the test data key and signature; a language; and the problems the loaders
+// report. Everything is undone after each test.
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/support/sdata_writer.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/working_directory.h"
 
 namespace velmor::test {
 
@@ -18,7 +21,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    void PutFile(const std::string& path, Bytes bytes) { m_files[path] = std::move(bytes); }
+    // Puts a file at its path among the assets ("data/BinarySData/x.SData") and mounts again.
+    void PutFile(const std::string& path, Bytes bytes);
     // An enciphered table made from a plain body.
     void PutTable(const std::string& path, const Bytes& body) {
         PutFile(path, EncipherDataFile(body));
@@ -29,6 +33,10 @@ protected:
     std::string Problems() const;
 
 private:
+    void Mount();
+
+    TempDir m_dir;
+    ScopedWorkingDirectory m_work{m_dir.Path()};
     std::map<std::string, Bytes> m_files;
     std::vector<std::string> m_problems;
 };

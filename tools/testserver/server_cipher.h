@@ -10,9 +10,10 @@
 
 #include "net/cipher/keystream.h"
 #include "net/cipher/packet_cipher.h"
+#include "net/frame_cipher.h"
 #include "tests/support/test_key_pair.h"
 
-class CServerCipher {
+class CServerCipher final : public IFrameCipher {
 public:
     // How the frames that the server sends are enciphered.
     enum class Outgoing { Plain, Stream, Table };
@@ -40,8 +41,10 @@ public:
     bool IncomingEnciphered() const { return m_incoming; }
 
     // One frame body (opcode and fields) in place.
-    void EncipherOutgoing(uint8_t* data, size_t length);
-    void DecipherIncoming(uint8_t* data, size_t length);
+    void EncipherOutgoing(uint8_t* data, size_t length) override;
+    void DecipherIncoming(uint8_t* data, size_t length) override;
+    // The server keeps its streams over a closed connection, as the game servers share them.
+    void OnConnectionClosed() override {}
 
     // The secret the last answer carried and the key derived from it (for tests).
     const std::vector<uint8_t>& RecoveredSecret() const { return m_secret; }

@@ -1484,6 +1484,7 @@ Ref<IDevice> RecordBackend::CreateDevice(uint32_t adapter, uint32_t createFlags,
     }
     auto core = std::make_shared<record::Core>();
     core->options = options_;
+    core->failCreates = options_.failCreates;
     auto* device = new record::DeviceImpl(core, createFlags);
     PresentParams chosen = params;
     if (!device->MakeSwapChain(chosen)) {

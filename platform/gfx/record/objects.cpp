@@ -6,9 +6,46 @@
 #include "platform/core/code_page.h"
 #include "platform/gfx/names.h"
 
+#include "platform/core/code_page.h"
+#include "platform/gfx/font_text.h"
+
 namespace plat::gfx::record {
 
 // ---- Pixels ------------------------------------------------------------------------------
+
+namespace {
+
+// Writes one colour over whole rows of pixels of 1, 2 or 4 bytes.
+void FillRows(uint8_t* data, uint32_t pitch, uint32_t bpp, int32_t left, int32_t right, int32_t top,
+              int32_t bottom, Color color) {
+    if (left >= right || top >= bottom) {
+        return;
+    }
+    uint8_t* first = data + static_cast<size_t>(top) * pitch + static_cast<size_t>(left) * bpp;
+    for (int32_t x = 0; x < right - left; ++x) {
+        // Little-endian, as the formats are laid out in memory.
+        std::memcpy(first + static_cast<size_t>(x) * bpp, &color, bpp);
+    }
+    const size_t rowBytes = static_cast<size_t>(right - left) * bpp;
+    for (int32_t y = top + 1; y < bottom; ++y) {
+        std::memcpy(data + static_cast<size_t>(y) * pitch + static_cast<size_t>(left) * bpp, first,
+                    rowBytes);
+    }
+}
+
+}  // namespace
+
+uint8_t* PixelStore::Data() {
+    if (bytes.empty()) {
+        bytes.assign(SurfaceByteSize(format, width, height), 0);
+    }
+    if (fillPending) {
+        fillPending = false;
+        FillRows(bytes.data(), pitch, BytesPerPixel(format), 0, static_cast<int32_t>(width), 0,
+                 static_cast<int32_t>(height), pendingColor);
+    }
+    return bytes.data();
+}
 
 bool PixelStore::Fill(const Rect& rect, Color color) {
     const uint32_t bpp = BytesPerPixel(format);
@@ -19,14 +56,13 @@ bool PixelStore::Fill(const Rect& rect, Color color) {
     const int32_t right = std::clamp(rect.right, left, static_cast<int32_t>(width));
     const int32_t top = std::clamp(rect.top, 0, static_cast<int32_t>(height));
     const int32_t bottom = std::clamp(rect.bottom, top, static_cast<int32_t>(height));
-    uint8_t* data = Data();
-    for (int32_t y = top; y < bottom; ++y) {
-        uint8_t* row = data + static_cast<size_t>(y) * pitch;
-        for (int32_t x = left; x < right; ++x) {
-            // Little-endian, as the formats are laid out in memory.
-            std::memcpy(row + static_cast<size_t>(x) * bpp, &color, bpp);
-        }
+    if (left == 0 && top == 0 && right == static_cast<int32_t>(width) &&
+        bottom == static_cast<int32_t>(height)) {
+        fillPending = true;
+        pendingColor = color;
+        return true;
     }
+    FillRows(Data(), pitch, bpp, left, right, top, bottom, color);
     return true;
 }
 
@@ -425,12 +461,10 @@ static std::string FormatText(uint32_t format) {
 
 int32_t FontImpl::Draw(std::string_view text, Rect& rect, uint32_t format, Color color) {
     std::lock_guard lock(core_->mutex);
-    // The record font has no glyphs: a measurement gives an empty extent at the rectangle's
-    // corner, and a draw reports the font height.
+    // A measurement uses the font's face (the real one, or the fake one tests install); a
+    // draw reports the font height.
     if (format & text_format::CalcRect) {
-        rect.right = rect.left;
-        rect.bottom = rect.top;
-        return 0;
+        return MeasureFontText(desc_, plat::Utf8ToUtf16(text), rect, format);
     }
     core_->Add(EventKind::Text, "text " + Label(this) + " (" + std::to_string(rect.left) + "," +
                                     std::to_string(rect.top) + "," + std::to_string(rect.right) +

@@ -62,14 +62,14 @@ struct PixelStore {
     std::vector<uint8_t> bytes;
     bool locked = false;
 
+    // A fill of the whole surface waits here until someone looks at the pixels, so that
+    // clearing every frame costs nothing.
+    bool fillPending = false;
+    Color pendingColor = 0;
+
     PixelStore(Format f, uint32_t w, uint32_t h)
         : format(f), width(w), height(h), pitch(SurfacePitch(f, w)) {}
-    uint8_t* Data() {
-        if (bytes.empty()) {
-            bytes.assign(SurfaceByteSize(format, width, height), 0);
-        }
-        return bytes.data();
-    }
+    uint8_t* Data();
     size_t Size() const { return SurfaceByteSize(format, width, height); }
     // Fills a rectangle of a format of 1, 2 or 4 bytes per pixel with a 32-bit colour;
     // false for other formats.

@@ -92,6 +92,9 @@ struct RecordOptions {
     DeviceCaps caps;
     Format desktopFormat = Format::X8R8G8B8;
     uint32_t effectPassCount = 1;  // passes of every effect technique
+    // Creations that fail on every new device from its start, by ResourceType, so a test can
+    // fail what a caller makes right after the device.
+    std::array<int, kResourceTypeCount> failCreates{};
 };
 
 class RecordDevice : public IDevice {

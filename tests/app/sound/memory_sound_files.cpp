@@ -16,7 +16,7 @@ public:
     }
     ~MemorySoundFile() override { --m_owner.m_openNow; }
 
-    bool Read(void* buffer, uint32_t n) override {
+    uint32_t Read(void* buffer, uint32_t n) override {
         const uint64_t left = m_position < m_limit ? m_limit - m_position : 0;
         const uint64_t count = std::min<uint64_t>(n, left);
         if (count > 0) {
@@ -24,7 +24,7 @@ public:
         }
         m_position += count;
         m_owner.m_bytesRead += static_cast<int64_t>(count);
-        return count == n;
+        return static_cast<uint32_t>(count);
     }
     int64_t Seek(uint64_t offset) override {
         m_position = offset;

@@ -52,7 +52,7 @@ TEST_F(SoundSampleSetTest, LoadMakesOneFilledBufferAndRefusesEmptyOrMissingFiles
     EXPECT_EQ(m_device->CreatedBufferCount(), 1);
 }
 
-TEST_F(SoundSampleSetTest, LoadDuplicatesMakesCountBuffersEachFilledFromTheFile) {
+TEST_F(SoundSampleSetTest, LoadDuplicatesMakesCountBuffersOfTheFile) {
     AddWav("s/d.wav", 40);
     struct Case {
         int count;
@@ -68,10 +68,17 @@ TEST_F(SoundSampleSetTest, LoadDuplicatesMakesCountBuffersEachFilledFromTheFile)
         EXPECT_EQ(set.GetFreeCount(), c.buffers);
         EXPECT_FALSE(set.IsLooping());
         // Default algorithm, no muting at the maximum distance.
-        EXPECT_EQ(CountLog("16bit 40B 3d"), static_cast<int>(c.buffers));
+        EXPECT_EQ(CountLog("16bit 40B 3d"), 1);
+        EXPECT_EQ(CountLog(" 3d"), static_cast<int>(c.buffers));
         EXPECT_EQ(CountLog("mute-at-max"), 0);
         EXPECT_EQ(CountLog("hrtf"), 0);
-        EXPECT_EQ(m_files.OpenCount("s/d.wav") - opensBefore, static_cast<int>(c.buffers) + 1);
+        const int last = m_device->CreatedBufferCount();
+        for (int id = last - static_cast<int>(c.buffers) + 1; id <= last; ++id) {
+            EXPECT_EQ(m_device->Buffer(id).bytes, PatternBytes(40)) << id;
+            EXPECT_TRUE(m_device->Buffer(id).desc.flags & plat::kSoundCtrl3D) << id;
+        }
+        // The header once, the data once.
+        EXPECT_EQ(m_files.OpenCount("s/d.wav") - opensBefore, 2);
     }
 }
 
@@ -129,6 +136,7 @@ TEST_F(SoundSampleSetTest, OverlappingPlaysOfANameLoadedSetGrowItByOneBufferEach
     // Every buffer made on demand is muted at its maximum distance, like the first.
     EXPECT_EQ(CountLog("3d mute-at-max hrtf-light"), 3);
     EXPECT_EQ(m_device->Buffer(3).bytes, PatternBytes(40));
+    EXPECT_EQ(m_device->Buffer(3).duplicateOf, 1);
 
     m_device->StopAll();
     EXPECT_FALSE(set.Update(16));
@@ -197,6 +205,8 @@ TEST_F(SoundSampleSetTest, TwoDimensionalSetsMakeNo3DCalls) {
     ASSERT_TRUE(instance->Play());
     EXPECT_THAT(Log(), ElementsAre("create #1 1ch 22050Hz 16bit 40B", "#1 lock 0+40", "#1 unlock",
                                    "#1 stop", "#1 play"));
+    ASSERT_NE(set.AcquireInstance(), nullptr);
+    EXPECT_THAT(Log(), Contains("duplicate #1 as #2"));
 }
 
 TEST_F(SoundSampleSetTest, ThreeDimensionalSettingsAreDeferred) {

@@ -147,7 +147,7 @@ TEST(WaveReaderTest, LoadModeOpensTheFileAgainForEachReadAndClosesIt) {
     EXPECT_FALSE(reader.IsFileOpen());
 
     std::vector<uint8_t> out(40);
-    ASSERT_TRUE(reader.ReadData(out.data(), 40));
+    ASSERT_EQ(reader.ReadData(out.data(), 40), 40u);
     EXPECT_EQ(out, spec.data);
     EXPECT_EQ(files.OpenCount(kPath), 2);
     EXPECT_EQ(files.OpenNow(), 0);
@@ -156,7 +156,7 @@ TEST(WaveReaderTest, LoadModeOpensTheFileAgainForEachReadAndClosesIt) {
     EXPECT_EQ(reader.Rewind(), 44);
     EXPECT_EQ(files.OpenNow(), 1);
     std::vector<uint8_t> again(40);
-    ASSERT_TRUE(reader.ReadData(again.data(), 40));
+    ASSERT_EQ(reader.ReadData(again.data(), 40), 40u);
     EXPECT_EQ(again, spec.data);
     EXPECT_EQ(files.OpenCount(kPath), 3);
     EXPECT_EQ(files.OpenNow(), 0);
@@ -173,8 +173,8 @@ TEST(WaveReaderTest, StreamModeReadsOnAndRewindGoesToTheDataStart) {
 
     uint8_t first[8];
     uint8_t second[4];
-    ASSERT_TRUE(reader.ReadData(first, 8));
-    ASSERT_TRUE(reader.ReadData(second, 4));
+    ASSERT_EQ(reader.ReadData(first, 8), 8u);
+    ASSERT_EQ(reader.ReadData(second, 4), 4u);
     EXPECT_EQ(std::vector<uint8_t>(first, first + 8),
               std::vector<uint8_t>(spec.data.begin(), spec.data.begin() + 8));
     EXPECT_EQ(std::vector<uint8_t>(second, second + 4),
@@ -182,11 +182,11 @@ TEST(WaveReaderTest, StreamModeReadsOnAndRewindGoesToTheDataStart) {
 
     // Past the end: false, and the bytes not read stay as they were.
     uint8_t tail[4] = {0x80, 0x80, 0x80, 0x80};
-    EXPECT_FALSE(reader.ReadData(tail, 4));
+    EXPECT_EQ(reader.ReadData(tail, 4), 0u);
     EXPECT_EQ(tail[0], 0x80);
 
     EXPECT_EQ(reader.Rewind(), 46);
-    ASSERT_TRUE(reader.ReadData(first, 8));
+    ASSERT_EQ(reader.ReadData(first, 8), 8u);
     EXPECT_EQ(first[0], spec.data[0]);
     EXPECT_EQ(files.OpenCount(kPath), 1);
     reader.Close();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "corelibs/qzcommon/command.h"
+#include "corelibs/qzcommon/common.h"
 #include "corelibs/qzcommon/error.h"
 #include "tests/support/report_capture.h"
 
@@ -31,6 +33,7 @@ protected:
     void TearDown() override {
         qzEnc::Default().ClearKey();
         unsetenv("VELMOR_DATA_KEY");
+        qzGetConfig().Clear();
     }
 };
 
@@ -154,6 +157,24 @@ TEST_F(DataCipher, ReadsTheKeyFromTheEnvironment) {
     Bytes plain;
     ASSERT_TRUE(qzEnc::Decrypt(plain, cipher.data(), cipher.size()));
     EXPECT_EQ(plain, FromHex(kRfc4269[2].plain));
+}
+
+TEST_F(DataCipher, ReadsTheKeyFromTheConfigurationUnlessTheEnvironmentHasOne) {
+    unsetenv("VELMOR_DATA_KEY");
+    EXPECT_FALSE(qzEnc::LoadUserKeyFromSettings());
+    const std::string text = std::string("[Framework]\nDataKey = ") + kRfc4269[3].key + "\n";
+    qzGetConfig().Parse(text.data(), text.size());
+    ASSERT_TRUE(qzEnc::LoadUserKeyFromSettings());
+
+    const Bytes cipher = FromHex(kRfc4269[3].cipher);
+    Bytes plain;
+    ASSERT_TRUE(qzEnc::Decrypt(plain, cipher.data(), cipher.size()));
+    EXPECT_EQ(plain, FromHex(kRfc4269[3].plain));
+
+    setenv("VELMOR_DATA_KEY", kRfc4269[2].key, 1);
+    ASSERT_TRUE(qzEnc::LoadUserKeyFromSettings());
+    ASSERT_TRUE(qzEnc::Decrypt(plain, cipher.data(), cipher.size()));
+    EXPECT_NE(plain, FromHex(kRfc4269[3].plain));
 }
 
 TEST(DataChecksum, IsTheIeeeCrc32) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "net/packet_log.h"
 #include "tests/net/recording_transport.h"
 
 namespace {
@@ -139,4 +140,13 @@ TEST(LoginRequests, OnlyTheLoginTokenIsSecret) {
     for (uint16_t op : {kOpKeepAlive, kOpKeyAgreementAnswer, kOpEnterGameServer, kOpCharCreate}) {
         EXPECT_FALSE(IsSecretRequest(op)) << op;
     }
+}
+
+TEST(LoginRequests, PacketLogMasksTheLoginTokenOnly) {
+    const uint8_t token[] = {0x10, 0xA1, 's', 'e', 'c'};
+    EXPECT_EQ(FormatSendPacketLine(token, sizeof token, kOpLoginToken),
+              "SEND>> [A110/0005] 10 A1 ** ** ** ");
+    const uint8_t select[] = {0x02, 0xA2, 0x07};
+    EXPECT_EQ(FormatSendPacketLine(select, sizeof select, kOpServerSelect),
+              "SEND>> [A202/0003] 02 A2 07 ");
 }

@@ -207,6 +207,34 @@ TEST_F(OpenALSoundDeviceTest, StaticBuffersAreLockedWholeAndOnceAtATime) {
     EXPECT_TRUE(buffer->Unlock());
 }
 
+TEST_F(OpenALSoundDeviceTest, DuplicatesShareTheBytesAndPlayOnTheirOwn) {
+    SoundBufferDesc desc;
+    desc.byteSize = 200;
+    auto empty = m_device->CreateBuffer(desc);
+    ASSERT_TRUE(empty);
+    EXPECT_FALSE(
+        m_device->DuplicateBuffer(*empty, plat::kSoundCtrlVolume, plat::Sound3DAlgorithm::kNone))
+        << "nothing to share yet";
+    EXPECT_FALSE(empty->Play(false)) << "never filled";
+
+    auto original = Make(22050, plat::kSoundCtrlVolume);
+    ASSERT_TRUE(original);
+    auto copy = m_device->DuplicateBuffer(*original, plat::kSoundCtrlVolume | plat::kSoundCtrl3D,
+                                          plat::Sound3DAlgorithm::kDefault);
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->Is3D());
+    EXPECT_EQ(copy->Size(), original->Size());
+    EXPECT_EQ(copy->Lock(0, copy->Size()), nullptr);
+    EXPECT_EQ(original->Lock(0, original->Size()), nullptr);
+    ASSERT_TRUE(original->Play(true));
+    ASSERT_TRUE(copy->Play(true));
+    ASSERT_TRUE(copy->SetVolume(-2000));
+    EXPECT_NEAR(Gain(*original), 1.0f, 1e-5f);
+    EXPECT_NEAR(Gain(*copy), 0.1f, 1e-5f);
+    original.reset();
+    EXPECT_TRUE(copy->IsPlaying()) << "the bytes live on with the duplicate";
+}
+
 TEST_F(OpenALSoundDeviceTest, MoreBuffersThanTheMixerHasVoicesStillPlay) {
     std::vector<std::unique_ptr<plat::ISoundBuffer>> buffers;
     for (int i = 0; i < 600; ++i) {

@@ -146,6 +146,13 @@ TEST_F(MainWindowTest, ShowingHeadlessActivatesOnce) {
     EXPECT_EQ(Drain(), (std::vector<Seen>{{kMsgActivateApp, 1, 0}, {kMsgSetFocus, 0, 0}}));
 }
 
+TEST_F(MainWindowTest, TheDesktopHasASizeEvenHeadless) {
+    int width = 0, height = 0;
+    ASSERT_TRUE(DesktopSize(width, height));
+    EXPECT_GT(width, 0);
+    EXPECT_GT(height, 0);
+}
+
 TEST_F(MainWindowTest, DisplayModeSwitchMakesTheWindowFullScreen) {
     EXPECT_FALSE(window_->SetDisplayMode(640, 480, 24));
     ASSERT_TRUE(Display().SetFullScreenMode(640, 480, 32));

@@ -1,0 +1,263 @@
+// Decoders of the connection, login and character-selection messages that carry more than one
+// field. Three of them change the receive cipher before their handler runs.
+
+#include "net/brenlow_net.h"
+#include "net/cipher/packet_cipher.h"
+#include "net/decoders/message_groups.h"
+#include "net/login_records.h"
+#include "net/packet_reader.h"
+
+namespace {
+
+template <typename T, size_t N>
+void ReadAll(CPacketReader& r, T (&values)[N]) {
+    for (T& v : values) {
+        if constexpr (sizeof(T) == 1) {
+            v = r.ReadU8();
+        } else if constexpr (sizeof(T) == 2) {
+            v = r.ReadU16();
+        } else {
+            v = r.ReadU32();
+        }
+    }
+}
+
+void Decode_0101(CPacketReader& r, IBrenlowNet& h, uint32_t) {
+    CHAR_SLOT_MSG m;
+    m.value1 = r.ReadU8();
+    m.value2 = r.ReadU32();
+    if (m.value2 != 0) {
+        m.value3 = r.ReadU32();
+        m.value4 = r.ReadU16();
+        ReadAll(r, m.values5to11);
+        ReadAll(r, m.values12to21);
+        r.Read(sizeof m.block22, m.block22);
+        r.Read(sizeof m.block23, m.block23);
+        r.Read(sizeof m.block24, m.block24);
+        r.ReadUpTo(m.name, sizeof m.name);
+        if (m.block22[7] != 0) {
+            r.Read(sizeof m.block26, m.block26);
+        }
+    }
+    h.OnPacket_0101(m);
+}
+
+// Result byte and a 32-bit value: 0x0103, 0x0104, 0x010F.
+template <void (IBrenlowNet::*Operation)(uint8_t, uint32_t)>
+void DecodeU8U32(CPacketReader& r, IBrenlowNet& h, uint32_t) {
+    const uint8_t a = r.ReadU8();
+    const uint32_t b = r.ReadU32();
+    (h.*Operation)(a, b);
+}
+
+template <void (IBrenlowNet::*Operation)(uint8_t, uint8_t)>
+void DecodeU8U8(CPacketReader& r, IBrenlowNet& h, uint32_t) {
+    const uint8_t a = r.ReadU8();
+    const uint8_t b = r.ReadU8();
+    (h.*Operation)(a, b);
+}
+
+void Decode_0105(CPacketReader& r, IBrenlowNet& h, uint32_t) {
+    CHAR_DETAIL_MSG m;
+    ReadAll(r, m.values1to3);
+    m.value4 = r.ReadU16();
+    m.value5 = r.ReadU16();
+    ReadAll(r, m.values6to8);
+    m.value9 = r.ReadU16();
+    ReadAll(r, m.values10to20);
+    m.value21 = r.ReadU8();
+    m.value22 = r.ReadU32();
+    r.ReadUpTo(m.guildName, sizeof m.guildName);
+    h.OnPacket_0105(m);
+}
+
+void Decode_0106(CPacketReader& r, IBrenlowNet& h, uint32_t) {
+    uint8_t count = 0;
+    if (!r.ReadCount(count, kCharListCapacity)) {
+        return;
+    }
+    CHAR_LIST_ENTRY entries[kCharListCapacity];
+    for (uint8_t i = 0; i < count; ++i) {
+        CHAR_LIST_ENTRY& e = entries[i];
+        ReadAll(r, e.values1to4);
+        e.value5 = r.ReadU16();
+        ReadAll(r, e.values6to11);
+        e.value12 = r.ReadU8();
+        r.ReadUpTo(e.name, sizeof e.name);
+        e.value14 = r.ReadU8();
+        e.value15 = r.ReadU16();
+        ReadAll(r, e.values16to20);
+        r.Read(sizeof e.subEntries, e.subEntries);
+    }
+    h.OnPacket_0106(count, entries);
+}
+
+void Decode_0107(CPacketReader&, IBrenlowNet& h, uint32_t) {
+    PacketCipher_ReturnToCharacterSelect();
+    h.OnPacket_0107();
+}
+
+void Decode_0108(CPacketReader& r, IBrenlowNet& h, uint32_t) {
+    MSG_0108 m;
+    m.value1 = r.ReadU16();
+    if (!r.ReadCount(m.count, kMsg0108Capacity)) {
+        return;
+    }
+    for (uint8_t i = 0; i < m.count; ++i) {
+        MSG_0108_ENTRY& e = m.entries[i];
+        e.value1 = r.ReadU16();
+        e.value2 = r.ReadU8();
+        e.value3 = r.ReadU8();
+        e.value4 = r.ReadU32();
+    }
+    h.OnPacket_0108(m);
+}
+
+// A count and that many fixed-size entries, passed as one block: 0x010A, 0x010B.
+template <uint32_t EntryBytes, void (IBrenlowNet::*Operation)(uint8_t, const uint8_t*)>
+void ReadCountedBlock(CPacketReader& r, IBrenlowNet& h) {
+    uint8_t count = 0;
+    r.ReadCount(count, 255);
+    uint8_t block[255 * EntryBytes] = {};
+    r.Read(count * EntryBytes, block);
+    (h.*Operation)(count, block);
+}
+
+void Decode_010A(CPacketReader& r, IBrenlowNet& h, uint32_t) {
+    ReadCountedBlock<11, &IBrenlowNet::OnPacket_010A>(r, h);
+}
+
+void Decode_010B(CPacketReader& r, IBrenlowNet& h, uint32_t) {
+    PacketCipher_ApplyModeToReceive();
+    ReadCountedBlock<9, &IBrenlowNet::OnPacket_010B>(r, h);
+}
+
+void Decode_0111(CPacketReader& r, IBrenlowNet& h, uint32_t) {
+    const uint32_t value = r.ReadU32();
+    uint8_t record[32];
+    r.Read(sizeof record, record);
+    PacketCipher_SetStreamKeys(record);
+    h.OnPacket_0111(value);
+}
+
+void Decode_0112(CPacketReader& r, IBrenlowNet& h, uint32_t) {
+    const uint32_t a = r.ReadU32();
+    const uint16_t b = r.ReadU16();
+    h.OnPacket_0112(a, b);
+}
+
+void Decode_0116(CPacketReader& r, IBrenlowNet& h, uint32_t) {
+    uint16_t values[21];
+    ReadAll(r, values);
+    h.OnPacket_0116(values);
+}
+
+void Decode_0117(CPacketReader& r, IBrenlowNet& h, uint32_t) {
+    const uint32_t value = r.ReadU32();
+    char name[21] = {};
+    r.ReadUpTo(name, sizeof name);
+    h.OnPacket_0117(value, name);
+}
+
+void Decode_0120(CPacketReader& r, IBrenlowNet& h, uint32_t) {
+    uint8_t values[6];
+    ReadAll(r, values);
+    h.OnPacket_0120(values);
+}
+
+void Decode_A101(CPacketReader& r, IBrenlowNet& h, uint32_t) {
+    const uint8_t choice = r.ReadU8();
+    const uint8_t exponentLength = r.ReadU8();
+    const uint8_t modulusLength = r.ReadU8();
+    uint8_t exponent[kMaxExponentBytes];
+    uint8_t modulus[kMaxModulusBytes];
+    r.Read(sizeof exponent, exponent);
+    r.Read(sizeof modulus, modulus);
+    h.OnPacket_A101(choice, exponentLength, modulusLength, exponent, modulus);
+}
+
+template <void (IBrenlowNet::*Operation)(const LOGIN_REPLY_MSG&)>
+void DecodeLoginReply(CPacketReader& r, IBrenlowNet& h, uint32_t) {
+    LOGIN_REPLY_MSG m;
+    m.result = r.ReadU8();
+    m.accountId = r.ReadU32();
+    m.authLevel = r.ReadU8();
+    r.Read(sizeof m.sessionValue, m.sessionValue);
+    (h.*Operation)(m);
+}
+
+void Decode_A104(CPacketReader& r, IBrenlowNet& h, uint32_t) {
+    uint8_t text[15];
+    r.Read(sizeof text, text);
+    uint8_t count = 0;
+    r.ReadCount(count, 255);
+    uint16_t values[255] = {};
+    for (uint8_t i = 0; i < count; ++i) {
+        values[i] = r.ReadU16();
+    }
+    h.OnPacket_A104(text, count, values);
+}
+
+void Decode_A201(CPacketReader& r, IBrenlowNet& h, uint32_t) {
+    SERVER_LIST_MSG m;
+    if (!r.ReadCount(m.count, kServerListCapacity)) {
+        return;
+    }
+    r.Read(m.count * kServerRecordBytes, m.records);
+    h.OnPacket_A201(m);
+}
+
+void Decode_A202(CPacketReader& r, IBrenlowNet& h, uint32_t) {
+    const uint8_t result = r.ReadU8();
+    uint8_t address[4];
+    r.Read(sizeof address, address);
+    h.OnPacket_A202(result, address);
+}
+
+void Decode_A301(CPacketReader& r, IBrenlowNet& h, uint32_t) {
+    GAME_ENTRY_REPLY_MSG m;
+    m.result = r.ReadU8();
+    m.cipherMode = r.ReadU8();
+    r.Read(sizeof m.tableValue, m.tableValue);
+    h.OnPacket_A301(m);
+}
+
+void Decode_A303(CPacketReader& r, IBrenlowNet& h, uint32_t) {
+    uint16_t length = 0;
+    if (!r.ReadCount(length, CPacketReader::kCapacity - 4)) {
+        return;
+    }
+    uint8_t bytes[CPacketReader::kCapacity] = {};
+    r.Read(length, bytes);
+    h.OnPacket_A303(length, bytes);
+}
+
+}  // namespace
+
+void SetLoginMessageDecoders(CPacketDispatchTable& table) {
+    table.SetDecoder(0x0101, Decode_0101);
+    table.SetDecoder(0x0103, DecodeU8U32<&IBrenlowNet::OnPacket_0103>);
+    table.SetDecoder(0x0104, DecodeU8U32<&IBrenlowNet::OnPacket_0104>);
+    table.SetDecoder(0x0105, Decode_0105);
+    table.SetDecoder(0x0106, Decode_0106);
+    table.SetDecoder(0x0107, Decode_0107);
+    table.SetDecoder(0x0108, Decode_0108);
+    table.SetDecoder(0x0109, DecodeU8U8<&IBrenlowNet::OnPacket_0109>);
+    table.SetDecoder(0x010A, Decode_010A);
+    table.SetDecoder(0x010B, Decode_010B);
+    table.SetDecoder(0x010F, DecodeU8U32<&IBrenlowNet::OnPacket_010F>);
+    table.SetDecoder(0x0111, Decode_0111);
+    table.SetDecoder(0x0112, Decode_0112);
+    table.SetDecoder(0x0116, Decode_0116);
+    table.SetDecoder(0x0117, Decode_0117);
+    table.SetDecoder(0x0120, Decode_0120);
+    table.SetDecoder(0xA101, Decode_A101);
+    table.SetDecoder(0xA102, DecodeLoginReply<&IBrenlowNet::OnPacket_A102>);
+    table.SetDecoder(0xA104, Decode_A104);
+    table.SetDecoder(0xA108, DecodeU8U8<&IBrenlowNet::OnPacket_A108>);
+    table.SetDecoder(0xA109, DecodeLoginReply<&IBrenlowNet::OnPacket_A109>);
+    table.SetDecoder(0xA201, Decode_A201);
+    table.SetDecoder(0xA202, Decode_A202);
+    table.SetDecoder(0xA301, Decode_A301);
+    table.SetDecoder(0xA303, Decode_A303);
+}
