@@ -1,6 +1,7 @@
 #include "asset/framework_choice.h"
 
 #include "corelibs/qzcommon/command.h"
+#include "corelibs/qzcommon/common.h"
 
 namespace VelmorAsset {
 
@@ -14,8 +15,7 @@ std::optional<bool> ArchiveChoice(qzCommand* configuration) {
 }
 
 qzCommand* FrameworkConfiguration() {
-    // The framework's start-up does not keep its configuration yet: the archive is used.
-    return nullptr;
+    return &qzGetConfig();
 }
 
 }  // namespace VelmorAsset

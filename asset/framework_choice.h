@@ -10,7 +10,7 @@ namespace VelmorAsset {
 
 std::optional<bool> ArchiveChoice(qzCommand* configuration);
 
-// The framework's configuration (qzConfig.cfg); null until the framework's start-up reads it.
+// The framework's configuration (qzConfig.cfg as the framework's start-up read it).
 qzCommand* FrameworkConfiguration();
 
 }  // namespace VelmorAsset

@@ -10,6 +10,7 @@
 #include "asset/framework_choice.h"
 #include "asset/readers.h"
 #include "corelibs/qzcommon/command.h"
+#include "corelibs/qzcommon/common.h"
 #include "tests/asset/archive_fixture.h"
 #include "tests/support/working_directory.h"
 
@@ -212,6 +213,35 @@ TEST(MountDataFolder, ReadsTheLooseFolderInTheWorkingFolder) {
     std::filesystem::remove_all(dir / "data");
     EXPECT_FALSE(MountDataArchive(false));
     EXPECT_NE(GetMountError().find("(1305)"), std::string::npos) << GetMountError();
+}
+
+TEST(MountDataFolder, FrameworkConfigurationChoosesTheFolderOrTheArchive) {
+    TempDir dir;
+    velmor::test::ScopedWorkingDirectory work(dir.Path());
+    dir.Write("data/Effect/fire.tga", "loose");
+    ArchiveWriter writer;
+    writer.AddFile("Effect/fire.tga", "packed");
+    writer.WriteFiles(dir / "data");
+
+    struct Case {
+        const char* config;
+        bool archive;
+    };
+    const Case cases[] = {
+        {"[framework]\nSAH=false\n", false},
+        {"[framework]\nSAH=true\n", true},
+        {nullptr, true},  // no qzConfig.cfg: the archive
+    };
+    for (const Case& c : cases) {
+        qzResetCommonForTest();
+        if (c.config != nullptr) {
+            ASSERT_TRUE(qzLoadConfigFile(dir.Write("qzConfig.cfg", c.config)));
+        }
+        ASSERT_TRUE(MountDataArchive()) << GetMountError();
+        EXPECT_EQ(GetMountedContainer()->IsArchive(), c.archive) << (c.config ? c.config : "none");
+        UnmountDataArchive();
+    }
+    qzResetCommonForTest();
 }
 
 }  // namespace
