@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "net/login_records.h"
+#include "net/world_records.h"
 
 class CPacketReader;
 
@@ -188,4 +189,66 @@ public:
     virtual void OnPacket_A202(uint8_t /*result*/, const uint8_t* /*address4*/) {}
     virtual void OnPacket_A301(const GAME_ENTRY_REPLY_MSG& /*reply*/) {}
     virtual void OnPacket_A303(uint16_t /*length*/, const uint8_t* /*bytes*/) {}
+
+    // The world, items and character details (records in net/world_records.h).
+    virtual void OnPacket_0201(const CHAR_SELF_MSG& /*record*/) {}
+    virtual void OnPacket_0204(const ITEM_MOVE_MSG& /*record*/) {}
+    virtual void OnPacket_0205Slot(uint8_t /*bag*/, uint8_t /*slot*/, uint8_t /*slotValue*/) {}
+    virtual void OnPacket_0205(const ITEM_SLOT_MSG& /*record*/, uint32_t /*flag*/) {}
+    virtual void OnPacket_0206(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_0207(uint32_t, uint32_t) {}
+    virtual void OnPacket_0208(uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t) {}
+    virtual void OnPacket_0209(uint8_t, uint8_t, uint16_t, uint8_t) {}
+    virtual void OnPacket_020A(uint8_t, uint8_t) {}
+    virtual void OnPacket_020B(uint32_t, uint16_t, float, float, float) {}
+    virtual void OnPacket_020C(uint8_t, uint32_t) {}
+    virtual void OnPacket_020D(uint8_t, uint32_t) {}
+    virtual void OnPacket_020E(uint8_t, uint32_t) {}
+    virtual void OnPacket_020F(uint8_t, uint32_t) {}
+    virtual void OnPacket_0211(uint8_t, uint32_t, uint32_t) {}
+    virtual void OnPacket_0214(uint8_t /*result*/, const uint16_t* /*values7*/) {}
+    virtual void OnPacket_0215(uint8_t, uint16_t, uint8_t) {}
+    virtual void OnPacket_0216(uint8_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_0218(uint8_t, uint8_t) {}
+    virtual void OnPacket_0219(uint8_t, uint8_t) {}
+    virtual void OnPacket_021A(uint8_t, uint32_t) {}
+    virtual void OnPacket_021B(uint8_t, uint8_t) {}
+    virtual void OnPacket_021C(uint32_t, uint32_t) {}
+    virtual void OnPacket_0220(uint8_t, uint8_t, uint16_t, float, float, float) {}
+    virtual void OnPacket_0222(uint32_t, uint8_t) {}
+    virtual void OnPacket_0224(uint32_t, uint8_t) {}
+    virtual void OnPacket_0225(uint8_t /*count*/, const uint8_t* /*entries15*/) {}
+    virtual void OnPacket_0226(uint32_t, uint8_t, uint8_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_0229(uint32_t, uint32_t) {}
+    virtual void OnPacket_022E(uint8_t, uint8_t, CPacketReader& /*rest*/) {}
+    virtual void OnPacket_022F(uint8_t, uint8_t, uint8_t, uint16_t) {}
+    virtual void OnPacket_0233(uint8_t) {}
+    virtual void OnPacket_0234(uint16_t, uint16_t /*count*/, const uint8_t* /*entries74*/) {}
+    virtual void OnPacket_0235(uint8_t, uint8_t, const uint8_t* /*values3*/,
+                               const uint32_t* /*values3a*/, const uint32_t* /*values3b*/,
+                               const uint32_t* /*values3c*/, const uint32_t* /*values3d*/,
+                               uint32_t) {}
+    virtual void OnPacket_0236(uint32_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_0238(uint16_t, uint8_t, uint8_t, uint16_t, uint32_t, uint8_t) {}
+    virtual void OnPacket_023A(float, const uint16_t* /*values4*/, const uint16_t* /*values15*/) {}
+    virtual void OnPacket_023B(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint16_t) {}
+    virtual void OnPacket_023C(uint8_t, uint8_t, uint32_t) {}
+    virtual void OnPacket_023F(const uint16_t* /*values7*/) {}
+    virtual void OnPacket_0240(uint32_t, uint8_t, uint8_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                               const uint8_t* /*values32*/) {}
+    virtual void OnPacket_0251(uint16_t, const uint8_t* /*block32*/) {}
+    virtual void OnPacket_0271(uint32_t, uint32_t) {}
+    virtual void OnPacket_0272(uint32_t, uint32_t, uint32_t) {}
+    virtual void OnPacket_0301(uint32_t, uint32_t, uint32_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_0302(uint32_t, uint32_t, uint32_t) {}
+    virtual void OnPacket_0303(const CHAR_DETAILS_MSG& /*record*/) {}
+    virtual void OnPacket_0304(uint32_t, uint32_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_0305(uint32_t, uint32_t) {}
+    virtual void OnPacket_0307(const MSG_0307& /*list*/) {}
+    virtual void OnPacket_0401(const MSG_0401& /*record*/) {}
+    virtual void OnPacket_0403(uint8_t, uint8_t) {}
+    virtual void OnPacket_0405(uint32_t, float, float, float, uint16_t, uint8_t, uint8_t, uint8_t,
+                               uint8_t, uint8_t, uint8_t, uint8_t, const uint8_t* /*block17a*/,
+                               const uint8_t* /*block17b*/, const char* /*text21*/) {}
+    virtual void OnPacket_0451(uint8_t, uint8_t, uint8_t) {}
 };

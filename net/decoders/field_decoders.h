@@ -1,7 +1,10 @@
 #pragma once
-// Decoders of the messages that carry one field or none: read it and call the operation.
+// Decoders shared by many messages: those of one field or none, and those of scalar fields only.
 
+#include <cstddef>
 #include <cstdint>
+#include <tuple>
+#include <type_traits>
 
 #include "net/brenlow_net.h"
 #include "net/packet_reader.h"
@@ -38,4 +41,41 @@ void CallWithBlock(CPacketReader& reader, IBrenlowNet& handler, uint32_t) {
     uint8_t block[N];
     reader.Read(N, block);
     (handler.*Operation)(block);
+}
+
+// Messages of scalar fields only, each passed as it stands: the operation's parameter types give
+// the fields' widths in wire order.
+template <typename T>
+T ReadField(CPacketReader& reader) {
+    if constexpr (std::is_same_v<T, float>) {
+        return reader.ReadF32();
+    } else if constexpr (sizeof(T) == 1) {
+        return reader.ReadU8();
+    } else if constexpr (sizeof(T) == 2) {
+        return reader.ReadU16();
+    } else {
+        static_assert(sizeof(T) == 4);
+        return reader.ReadU32();
+    }
+}
+
+template <typename... Fields>
+void CallReadingFields(CPacketReader& reader, IBrenlowNet& handler,
+                       void (IBrenlowNet::*operation)(Fields...)) {
+    // A braced list is evaluated left to right: the fields are read in wire order.
+    const std::tuple<Fields...> fields{ReadField<Fields>(reader)...};
+    std::apply([&](Fields... values) { (handler.*operation)(values...); }, fields);
+}
+
+template <auto Operation>
+void CallWithFields(CPacketReader& reader, IBrenlowNet& handler, uint32_t) {
+    CallReadingFields(reader, handler, Operation);
+}
+
+// Reads every element of a fixed array of scalars in wire order.
+template <typename T, size_t N>
+void ReadAll(CPacketReader& reader, T (&values)[N]) {
+    for (T& v : values) {
+        v = ReadField<T>(reader);
+    }
 }

@@ -10,6 +10,8 @@ void RegisterLoginMessages(CPacketDispatchTable& table);
 // The decoders of the login group's messages of more than one field.
 void SetLoginMessageDecoders(CPacketDispatchTable& table);
 void RegisterWorldMessages(CPacketDispatchTable& table);
+// The decoders of the world, item and character-detail messages of more than one field.
+void SetWorldMessageDecoders(CPacketDispatchTable& table);
 void RegisterCombatMessages(CPacketDispatchTable& table);
 void RegisterNpcMessages(CPacketDispatchTable& table);
 void RegisterPartyMessages(CPacketDispatchTable& table);

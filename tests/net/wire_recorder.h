@@ -1,0 +1,244 @@
+#pragma once
+// A handler double that writes every call's arguments back as little-endian bytes in their order
+// (texts at their wire width, lists entry by entry), so a call can be compared with the message
+// body it came from. Constant arguments go into the call's name.
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "net/brenlow_net.h"
+#include "net/packet_reader.h"
+#include "tests/net/net_test_support.h"
+
+namespace velmor::test {
+
+class WireRecorder : public RecordingHandler {
+public:
+    struct Call {
+        std::string name;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Call> wire;
+    // Set when a text holder reached the handler without its terminating zero.
+    bool unterminatedText = false;
+
+    // Reports of this packet: underflows and rejections.
+    int Reports() const {
+        int n = 0;
+        for (const std::string& line : calls) {
+            n += line.rfind("underflow ", 0) == 0 && line != "underflow cleared";
+            n += line.rfind("rejected", 0) == 0;
+        }
+        return n;
+    }
+    void Clear() {
+        calls.clear();
+        wire.clear();
+        unterminatedText = false;
+    }
+
+    // An array of `count` scalars.
+    template <typename T>
+    struct Elems {
+        const T* data;
+        size_t count;
+    };
+    // A text field of N bytes in a holder of N + 1.
+    struct Text {
+        const char* data;
+        size_t width;
+    };
+
+    template <typename... Args>
+    void Wire(const std::string& name, const Args&... args) {
+        Call call{name, {}};
+        (Put(call.bytes, args), ...);
+        wire.push_back(std::move(call));
+        Add(name);
+    }
+
+    // Scalars of the world, items and character details.
+    void OnPacket_0205Slot(uint8_t a0, uint8_t a1, uint8_t a2) override {
+        Wire("0205Slot", a0, a1, a2);
+    }
+    void OnPacket_0206(uint8_t a0, uint8_t a1, uint8_t a2, uint8_t a3, uint8_t a4) override {
+        Wire("0206", a0, a1, a2, a3, a4);
+    }
+    void OnPacket_0207(uint32_t a0, uint32_t a1) override { Wire("0207", a0, a1); }
+    void OnPacket_0208(uint16_t a0, uint16_t a1, uint16_t a2, uint16_t a3, uint16_t a4,
+                       uint16_t a5) override {
+        Wire("0208", a0, a1, a2, a3, a4, a5);
+    }
+    void OnPacket_0209(uint8_t a0, uint8_t a1, uint16_t a2, uint8_t a3) override {
+        Wire("0209", a0, a1, a2, a3);
+    }
+    void OnPacket_020A(uint8_t a0, uint8_t a1) override { Wire("020A", a0, a1); }
+    void OnPacket_020B(uint32_t a0, uint16_t a1, float a2, float a3, float a4) override {
+        Wire("020B", a0, a1, a2, a3, a4);
+    }
+    void OnPacket_020C(uint8_t a0, uint32_t a1) override { Wire("020C", a0, a1); }
+    void OnPacket_020D(uint8_t a0, uint32_t a1) override { Wire("020D", a0, a1); }
+    void OnPacket_020E(uint8_t a0, uint32_t a1) override { Wire("020E", a0, a1); }
+    void OnPacket_020F(uint8_t a0, uint32_t a1) override { Wire("020F", a0, a1); }
+    void OnPacket_0211(uint8_t a0, uint32_t a1, uint32_t a2) override { Wire("0211", a0, a1, a2); }
+    void OnPacket_0215(uint8_t a0, uint16_t a1, uint8_t a2) override { Wire("0215", a0, a1, a2); }
+    void OnPacket_0216(uint8_t a0, uint8_t a1, uint8_t a2) override { Wire("0216", a0, a1, a2); }
+    void OnPacket_0218(uint8_t a0, uint8_t a1) override { Wire("0218", a0, a1); }
+    void OnPacket_0219(uint8_t a0, uint8_t a1) override { Wire("0219", a0, a1); }
+    void OnPacket_021A(uint8_t a0, uint32_t a1) override { Wire("021A", a0, a1); }
+    void OnPacket_021B(uint8_t a0, uint8_t a1) override { Wire("021B", a0, a1); }
+    void OnPacket_021C(uint32_t a0, uint32_t a1) override { Wire("021C", a0, a1); }
+    void OnPacket_0220(uint8_t a0, uint8_t a1, uint16_t a2, float a3, float a4, float a5) override {
+        Wire("0220", a0, a1, a2, a3, a4, a5);
+    }
+    void OnPacket_0222(uint32_t a0, uint8_t a1) override { Wire("0222", a0, a1); }
+    void OnPacket_0224(uint32_t a0, uint8_t a1) override { Wire("0224", a0, a1); }
+    void OnPacket_0226(uint32_t a0, uint8_t a1, uint8_t a2, uint8_t a3, uint8_t a4) override {
+        Wire("0226", a0, a1, a2, a3, a4);
+    }
+    void OnPacket_0229(uint32_t a0, uint32_t a1) override { Wire("0229", a0, a1); }
+    void OnPacket_022F(uint8_t a0, uint8_t a1, uint8_t a2, uint16_t a3) override {
+        Wire("022F", a0, a1, a2, a3);
+    }
+    void OnPacket_0233(uint8_t a0) override { Wire("0233", a0); }
+    void OnPacket_0236(uint32_t a0, uint8_t a1, uint8_t a2, uint8_t a3, uint8_t a4,
+                       uint8_t a5) override {
+        Wire("0236", a0, a1, a2, a3, a4, a5);
+    }
+    void OnPacket_0238(uint16_t a0, uint8_t a1, uint8_t a2, uint16_t a3, uint32_t a4,
+                       uint8_t a5) override {
+        Wire("0238", a0, a1, a2, a3, a4, a5);
+    }
+    void OnPacket_023B(uint8_t a0, uint8_t a1, uint8_t a2, uint8_t a3, uint8_t a4,
+                       uint16_t a5) override {
+        Wire("023B", a0, a1, a2, a3, a4, a5);
+    }
+    void OnPacket_023C(uint8_t a0, uint8_t a1, uint32_t a2) override { Wire("023C", a0, a1, a2); }
+    void OnPacket_0271(uint32_t a0, uint32_t a1) override { Wire("0271", a0, a1); }
+    void OnPacket_0272(uint32_t a0, uint32_t a1, uint32_t a2) override { Wire("0272", a0, a1, a2); }
+    void OnPacket_0301(uint32_t a0, uint32_t a1, uint32_t a2, uint8_t a3, uint8_t a4) override {
+        Wire("0301", a0, a1, a2, a3, a4);
+    }
+    void OnPacket_0302(uint32_t a0, uint32_t a1, uint32_t a2) override { Wire("0302", a0, a1, a2); }
+    void OnPacket_0304(uint32_t a0, uint32_t a1, uint8_t a2, uint8_t a3) override {
+        Wire("0304", a0, a1, a2, a3);
+    }
+    void OnPacket_0305(uint32_t a0, uint32_t a1) override { Wire("0305", a0, a1); }
+    void OnPacket_0403(uint8_t a0, uint8_t a1) override { Wire("0403", a0, a1); }
+    void OnPacket_0451(uint8_t a0, uint8_t a1, uint8_t a2) override { Wire("0451", a0, a1, a2); }
+
+    // Records and lists of the world, items and character details.
+    void OnPacket_0201(const CHAR_SELF_MSG& m) override {
+        Wire("0201", m.value1, m.value2, m.value3, E(m.values4to8), E(m.block9), E(m.values10to12));
+    }
+    void OnPacket_0204(const ITEM_MOVE_MSG& m) override {
+        Call call{"0204", {}};
+        Put(call.bytes, m.value1);
+        for (const ITEM_RECORD& i : m.items) {
+            PutAll(call.bytes, E(i.values1to5), i.value6, i.value7, i.value8, E(i.values9to13),
+                   Txt(i.text14), E(i.values15), Txt(i.text16));
+        }
+        Put(call.bytes, m.value34);
+        wire.push_back(std::move(call));
+        Add("0204");
+    }
+    void OnPacket_0205(const ITEM_SLOT_MSG& m, uint32_t flag) override {
+        Wire("0205/" + std::to_string(flag), m.bag, m.slot, E(m.values3to5), m.value6,
+             E(m.values7to13), m.slotValue, m.value15, E(m.values16to20), E(m.block21),
+             Txt(m.text22));
+    }
+    void OnPacket_0214(uint8_t result, const uint16_t* values) override {
+        Wire("0214", result, Elems<uint16_t>{values, 7});
+    }
+    void OnPacket_0225(uint8_t count, const uint8_t* entries) override {
+        Wire("0225", count, Elems<uint8_t>{entries, count * 15u});
+    }
+    void OnPacket_022E(uint8_t a, uint8_t b, CPacketReader& reader) override {
+        Wire("022E", a, b, Elems<uint8_t>{reader.Data() + reader.Position(), reader.Remaining()});
+    }
+    void OnPacket_0234(uint16_t a, uint16_t count, const uint8_t* entries) override {
+        Wire("0234", a, count, Elems<uint8_t>{entries, count * 74u});
+    }
+    void OnPacket_0235(uint8_t a, uint8_t b, const uint8_t* c, const uint32_t* d, const uint32_t* e,
+                       const uint32_t* f, const uint32_t* g, uint32_t last) override {
+        Wire("0235", a, b, Elems<uint8_t>{c, 3}, Elems<uint32_t>{d, 3}, Elems<uint32_t>{e, 3},
+             Elems<uint32_t>{f, 3}, Elems<uint32_t>{g, 3}, last);
+    }
+    void OnPacket_023A(float a, const uint16_t* four, const uint16_t* fifteen) override {
+        Wire("023A", a, Elems<uint16_t>{four, 4}, Elems<uint16_t>{fifteen, 15});
+    }
+    void OnPacket_023F(const uint16_t* values) override {
+        Wire("023F", Elems<uint16_t>{values, 7});
+    }
+    void OnPacket_0240(uint32_t a, uint8_t b, uint8_t c, uint32_t d, uint32_t e, uint32_t f,
+                       uint32_t g, const uint8_t* bytes) override {
+        Wire("0240", a, b, c, d, e, f, g, Elems<uint8_t>{bytes, 32});
+    }
+    void OnPacket_0251(uint16_t a, const uint8_t* block) override {
+        Wire("0251", a, Elems<uint8_t>{block, 32});
+    }
+    void OnPacket_0303(const CHAR_DETAILS_MSG& m) override {
+        Wire("0303", m.value1, E(m.values2to12), m.value13, Elems<uint8_t>{&m.groups14[0][0], 51},
+             E(m.block15), Txt(m.text16), m.value17, m.value18, E(m.block19), Txt(m.text20));
+    }
+    void OnPacket_0307(const MSG_0307& m) override {
+        Call call{"0307", {}};
+        Put(call.bytes, m.count);
+        for (uint8_t i = 0; i < m.count; ++i) {
+            const CHAR_LOOK_ENTRY& e = m.entries[i];
+            PutAll(call.bytes, E(e.values1to3), e.value4, E(e.block5), Txt(e.text6));
+            for (const auto& g : e.groups) {
+                PutAll(call.bytes, g.value1, g.value2, g.value3);
+            }
+        }
+        wire.push_back(std::move(call));
+        Add("0307");
+    }
+    void OnPacket_0401(const MSG_0401& m) override {
+        Wire("0401", m.value1, E(m.values2to5), E(m.values6to9));
+    }
+    void OnPacket_0405(uint32_t a, float x, float y, float z, uint16_t b, uint8_t c1, uint8_t c2,
+                       uint8_t c3, uint8_t c4, uint8_t c5, uint8_t c6, uint8_t c7,
+                       const uint8_t* block13, const uint8_t* block14, const char* text) override {
+        Wire("0405", a, x, y, z, b, c1, c2, c3, c4, c5, c6, c7, Elems<uint8_t>{block13, 17},
+             Elems<uint8_t>{block14, 17}, Text{text, 21});
+    }
+
+protected:
+    template <typename T, size_t N>
+    static Elems<T> E(const T (&values)[N]) {
+        return {values, N};
+    }
+    template <size_t N>
+    static Text Txt(const char (&text)[N]) {
+        return {text, N - 1};
+    }
+
+    template <typename... Args>
+    void PutAll(std::vector<uint8_t>& out, const Args&... args) {
+        (Put(out, args), ...);
+    }
+    template <typename V>
+    void Put(std::vector<uint8_t>& out, const V& value) {
+        if constexpr (std::is_same_v<V, float>) {
+            Put(out, std::bit_cast<uint32_t>(value));
+        } else if constexpr (std::is_integral_v<V>) {
+            for (size_t i = 0; i < sizeof(V); ++i) {
+                out.push_back(static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i)));
+            }
+        } else if constexpr (std::is_same_v<V, Text>) {
+            out.insert(out.end(), value.data, value.data + value.width);
+            unterminatedText |= value.data[value.width] != 0;
+        } else {
+            for (size_t i = 0; i < value.count; ++i) {
+                Put(out, value.data[i]);
+            }
+        }
+    }
+};
+
+}  // namespace velmor::test

@@ -1,0 +1,107 @@
+// The world, item and character-detail messages whose decoding depends on their fields.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "net/packet_dispatch.h"
+#include "net/packet_reader.h"
+#include "tests/net/wire_recorder.h"
+#include "tests/support/hex.h"
+#include "tests/support/message_layout.h"
+#include "tests/support/packet_writer.h"
+
+using velmor::test::Hex4;
+using velmor::test::LayoutBody;
+using velmor::test::PacketWriter;
+using velmor::test::ParseLayout;
+using velmor::test::ToHex;
+using velmor::test::WireRecorder;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Each call as its name and its arguments in hexadecimal, then the reports.
+Lines Receive(uint16_t opcode, const std::vector<uint8_t>& fields) {
+    WireRecorder handler;
+    std::vector<uint8_t> body = PacketWriter().U16(opcode).Bytes(fields).Data();
+    {
+        CPacketReader reader(body.data(), body.size(), &handler);
+        DispatchPacket(reader, reader.ReadU16());
+    }
+    Lines lines;
+    for (const WireRecorder::Call& call : handler.wire) {
+        lines.push_back(call.name + " " + ToHex(call.bytes));
+    }
+    if (handler.Reports() != 0) {
+        lines.push_back(std::to_string(handler.Reports()) + " report");
+    }
+    return lines;
+}
+
+std::string Hex(const std::vector<uint8_t>& bytes) {
+    return ToHex(bytes);
+}
+
+}  // namespace
+
+TEST(WorldMessagesTest, FieldsDecideWhatIsReadAndCalled) {
+    // An item slot: a bag of 3 first stores the slot's value (fields 1, 2 and 14).
+    std::vector<uint8_t> slot =
+        LayoutBody(ParseLayout("u8=3 u8=9 3*u8 u16 7*u32 u8=77 u16 5*u32 b27 t21"));
+    // 0x0214: only a result of 1 carries the seven values.
+    const std::vector<uint8_t> reset = PacketWriter().U8(2).U16(5).U16(6).Data();
+    struct Case {
+        uint16_t opcode;
+        std::vector<uint8_t> fields;
+        Lines calls;
+    };
+    const Case cases[] = {
+        {0x0205, slot, {"0205Slot 03094d", "0205/1 " + Hex(slot)}},
+        {0x0214, reset, {"0214 02" + std::string(28, '0')}},
+        // 0x0215: without field 2 its place holds field 1; field 3 only when a byte remains.
+        {0x0215, PacketWriter().U8(2).U16(0x1234).U8(9).Data(), {"0215 02020000"}},
+        {0x0215, PacketWriter().U8(1).U16(0x1234).Data(), {"0215 01341200"}},
+        {0x0215, PacketWriter().U8(1).U16(0x1234).U8(9).Data(), {"0215 01341209"}},
+        // 0x0233: eight bytes dropped, the ninth passed.
+        {0x0233, PacketWriter().U32(0xFFFFFFFF).U32(0xFFFFFFFF).U8(0x42).Data(), {"0233 42"}},
+        // 0x022E: the handler gets the reader after field 2 and reads the rest itself.
+        {0x022E, PacketWriter().U8(1).U8(2).U8(0xAB).U8(0xCD).Data(), {"022E 0102abcd"}},
+        // Empty lists.
+        {0x0225, PacketWriter().U8(0).Data(), {"0225 00"}},
+        {0x0307, PacketWriter().U8(0).Data(), {"0307 00"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Receive(c.opcode, c.fields), c.calls) << Hex4(c.opcode);
+    }
+}
+
+TEST(WorldMessagesTest, ListAboveItsCapacityIsDroppedWithOneReport) {
+    struct Case {
+        uint16_t opcode;
+        const char* atCapacity;
+        const char* above;
+    };
+    const Case cases[] = {
+        {0x0225, "u8=4 4*b15", "u8=5 5*b15"},
+        {0x0307, "u8=17 17*b77", "u8=18 18*b77"},
+        {0x0234, "u16 u16=5 5*b74", "u16 u16=6 6*b74"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Hex4(c.opcode));
+        const Lines delivered = Receive(c.opcode, LayoutBody(ParseLayout(c.atCapacity)));
+        ASSERT_EQ(delivered.size(), 1u);
+        EXPECT_EQ(delivered[0].substr(0, 4), Hex4(c.opcode));
+        EXPECT_EQ(Receive(c.opcode, LayoutBody(ParseLayout(c.above))), Lines{"1 report"});
+    }
+}
+
+TEST(WorldMessagesTest, ListRunningPastTheFrameIsDeliveredWithZeros) {
+    // Two entries announced, one and a byte there: the rest reads as zeros.
+    const std::vector<uint8_t> fields = PacketWriter().U8(2).Bytes(std::string(16, 'a')).Data();
+    EXPECT_EQ(Receive(0x0225, fields),
+              (Lines{"0225 02" + Hex(PacketWriter().Bytes(std::string(16, 'a')).Zeros(14).Data()),
+                     "1 report"}));
+}
