@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "net/combat_records.h"
 #include "net/login_records.h"
 #include "net/world_records.h"
 
@@ -251,4 +252,84 @@ public:
                                uint8_t, uint8_t, uint8_t, uint8_t, const uint8_t* /*block17a*/,
                                const uint8_t* /*block17b*/, const char* /*text21*/) {}
     virtual void OnPacket_0451(uint8_t, uint8_t, uint8_t) {}
+
+    // Player actions, combat and monsters (records in net/combat_records.h).
+    // 0x0501: the flag byte arrives split into its low six bits, bit 6, and 1 when bit 7 is clear.
+    virtual void OnPacket_0501(uint32_t, uint8_t /*flags*/, uint8_t /*bit6*/, uint8_t /*bit7Clear*/,
+                               uint16_t, float, float, float) {}
+    // 0x0508 passes kind 0, 0x051E kind 1.
+    virtual void OnPacket_0508(uint8_t /*kind*/, uint32_t, uint16_t, uint16_t, uint16_t, uint32_t,
+                               uint32_t) {}
+    // The text is empty when field 2 is 0.
+    virtual void OnPacket_0523(uint32_t, uint8_t, const char16_t* /*text*/) {}
+    virtual void OnPacket_0570(uint32_t, uint8_t, uint32_t, uint32_t, const uint32_t* /*values10a*/,
+                               const uint32_t* /*values10b*/) {}
+    virtual void OnPacket_0502(const MSG_0502& /*record*/) {}
+    virtual void OnPacket_0503(uint8_t, uint32_t, uint32_t, uint16_t, uint16_t, uint16_t) {}
+    virtual void OnPacket_0504(uint32_t, uint8_t, uint32_t) {}
+    virtual void OnPacket_0505(uint32_t, uint32_t, uint32_t, uint32_t) {}
+    virtual void OnPacket_0506(uint32_t, uint8_t) {}
+    virtual void OnPacket_0507(const MSG_0507& /*record*/) {}
+    virtual void OnPacket_050A(uint32_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_050B(uint32_t, uint8_t, uint32_t) {}
+    virtual void OnPacket_050C(uint32_t, uint32_t) {}
+    virtual void OnPacket_050D(const MSG_050D& /*record*/) {}
+    virtual void OnPacket_050E(uint32_t, uint8_t) {}
+    virtual void OnPacket_050F(uint32_t, uint16_t, uint8_t, uint16_t, uint16_t, uint16_t) {}
+    virtual void OnPacket_0510(uint32_t, uint32_t, uint16_t, uint8_t) {}
+    virtual void OnPacket_0511(const MSG_0511& /*record*/) {}
+    virtual void OnPacket_0512(uint8_t, uint32_t, uint32_t, uint16_t, uint8_t, uint16_t, uint16_t,
+                               uint16_t, uint16_t, uint16_t, uint16_t) {}
+    virtual void OnPacket_0513(uint8_t, uint32_t, uint32_t, uint16_t, uint8_t, uint16_t, uint16_t,
+                               uint16_t) {}
+    virtual void OnPacket_0514(uint32_t, uint32_t, uint16_t, uint8_t, uint16_t, uint16_t,
+                               uint16_t) {}
+    virtual void OnPacket_0515(uint32_t, uint32_t, uint16_t, uint16_t, uint16_t) {}
+    virtual void OnPacket_0516(uint32_t, uint32_t, uint16_t, uint8_t) {}
+    virtual void OnPacket_0517(uint8_t, uint32_t, uint32_t, uint16_t, uint8_t, uint16_t, uint16_t,
+                               uint16_t) {}
+    virtual void OnPacket_0518(const MSG_0518& /*record*/) {}
+    virtual void OnPacket_0519(uint8_t, uint32_t, uint32_t, uint16_t, uint8_t, uint16_t, uint16_t,
+                               uint16_t) {}
+    virtual void OnPacket_051A(uint32_t, uint32_t, uint16_t, uint8_t, uint16_t, uint16_t,
+                               uint16_t) {}
+    virtual void OnPacket_051B(uint32_t, uint32_t, uint16_t, uint16_t, uint16_t) {}
+    virtual void OnPacket_051C(uint32_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_051D(const MSG_051D& /*record*/) {}
+    virtual void OnPacket_051F(uint32_t, uint32_t, uint32_t, uint32_t) {}
+    virtual void OnPacket_0520(uint32_t, uint8_t) {}
+    virtual void OnPacket_0521(uint32_t, uint32_t, uint32_t) {}
+    virtual void OnPacket_0522(uint32_t, uint32_t) {}
+    virtual void OnPacket_0524(uint32_t, uint8_t, uint16_t) {}
+    virtual void OnPacket_0526(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                               uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
+    virtual void OnPacket_0531(uint8_t, uint32_t) {}
+    virtual void OnPacket_0532(uint8_t, uint16_t, uint16_t) {}
+    virtual void OnPacket_0534(const MSG_0534& /*record*/) {}
+    virtual void OnPacket_0536(const MSG_0536& /*record*/) {}
+    virtual void OnPacket_0537(const MSG_0537& /*record*/) {}
+    virtual void OnPacket_0540(const MSG_0540& /*record*/) {}
+    virtual void OnPacket_0541(const MSG_0541& /*record*/) {}
+    virtual void OnPacket_0551(uint32_t, uint8_t, uint32_t, float, float, float) {}
+    virtual void OnPacket_0554(uint8_t, uint8_t, uint32_t) {}
+    virtual void OnPacket_0558(uint32_t, uint16_t, uint8_t) {}
+    virtual void OnPacket_055B(uint8_t, const VALUE_GROUP*) {}
+    virtual void OnPacket_055C(const MSG_055C& /*record*/) {}
+    virtual void OnPacket_0601(const MSG_0601& /*record*/) {}
+    virtual void OnPacket_0603(uint32_t, uint8_t, float, float) {}
+    virtual void OnPacket_0605(uint8_t, uint32_t, uint32_t, uint16_t, uint16_t, uint16_t) {}
+    virtual void OnPacket_0606(uint32_t, uint8_t, uint32_t) {}
+    virtual void OnPacket_0607(uint32_t, uint16_t, uint8_t, uint16_t, uint16_t, uint16_t) {}
+    virtual void OnPacket_0608(uint32_t, uint32_t, uint32_t) {}
+    virtual void OnPacket_0609(uint32_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_060B(uint8_t, uint32_t, uint32_t, uint8_t, uint16_t, uint8_t, uint16_t,
+                               uint16_t, uint16_t) {}
+    virtual void OnPacket_060C(uint8_t, uint32_t, uint32_t, uint8_t, uint16_t, uint8_t, uint16_t,
+                               uint16_t, uint16_t, uint16_t, uint16_t, uint16_t) {}
+    virtual void OnPacket_060D(uint8_t, uint32_t, uint32_t, uint16_t, uint8_t, uint16_t, uint16_t,
+                               uint16_t) {}
+    virtual void OnPacket_060E(uint32_t, uint32_t, uint16_t, uint8_t, uint16_t, uint16_t,
+                               uint16_t) {}
+    virtual void OnPacket_060F(uint32_t, uint32_t, uint16_t, uint16_t, uint16_t) {}
+    virtual void OnPacket_0610(uint32_t, uint32_t) {}
 };

@@ -6,6 +6,13 @@
 
 #include <cstdint>
 
+// A byte and two 32-bit values, a group that many messages carry (9 bytes on the wire).
+struct VALUE_GROUP {
+    uint8_t value1 = 0;
+    uint32_t value2 = 0;
+    uint32_t value3 = 0;
+};
+
 // 0x0201: the player's own character record.
 struct CHAR_SELF_MSG {
     uint32_t value1 = 0;
@@ -76,11 +83,7 @@ struct CHAR_LOOK_ENTRY {
     uint16_t value4 = 0;
     uint8_t block5[24] = {};
     char text6[22] = {};
-    struct Group {
-        uint8_t value1 = 0;
-        uint32_t value2 = 0;
-        uint32_t value3 = 0;
-    } groups[3];
+    VALUE_GROUP groups[3];
 };
 constexpr uint32_t kMsg0307Capacity = 17;
 

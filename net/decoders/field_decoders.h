@@ -8,6 +8,7 @@
 
 #include "net/brenlow_net.h"
 #include "net/packet_reader.h"
+#include "net/world_records.h"
 
 template <auto Operation>
 void CallWithoutFields(CPacketReader&, IBrenlowNet& handler, uint32_t) {
@@ -77,5 +78,25 @@ template <typename T, size_t N>
 void ReadAll(CPacketReader& reader, T (&values)[N]) {
     for (T& v : values) {
         v = ReadField<T>(reader);
+    }
+}
+
+// Text holders are one byte longer than the field and cleared, so the text ends in a zero.
+template <size_t N>
+void ReadText(CPacketReader& reader, char (&text)[N]) {
+    reader.ReadUpTo(text, N - 1);
+}
+
+template <size_t N>
+void ReadBlock(CPacketReader& reader, uint8_t (&block)[N]) {
+    reader.Read(N, block);
+}
+
+template <size_t N>
+void ReadGroups(CPacketReader& reader, VALUE_GROUP (&groups)[N]) {
+    for (VALUE_GROUP& g : groups) {
+        g.value1 = reader.ReadU8();
+        g.value2 = reader.ReadU32();
+        g.value3 = reader.ReadU32();
     }
 }

@@ -13,6 +13,8 @@ void RegisterWorldMessages(CPacketDispatchTable& table);
 // The decoders of the world, item and character-detail messages of more than one field.
 void SetWorldMessageDecoders(CPacketDispatchTable& table);
 void RegisterCombatMessages(CPacketDispatchTable& table);
+// The decoders of the player-action, combat and monster messages of more than one field.
+void SetCombatMessageDecoders(CPacketDispatchTable& table);
 void RegisterNpcMessages(CPacketDispatchTable& table);
 void RegisterPartyMessages(CPacketDispatchTable& table);
 void RegisterGuildMessages(CPacketDispatchTable& table);

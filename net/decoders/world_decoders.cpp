@@ -10,17 +10,6 @@ namespace {
 
 using Net = IBrenlowNet;
 
-// Text holders are one byte longer than the field and cleared, so the text ends in a zero.
-template <size_t N>
-void ReadText(CPacketReader& r, char (&text)[N]) {
-    r.ReadUpTo(text, N - 1);
-}
-
-template <size_t N>
-void ReadBlock(CPacketReader& r, uint8_t (&block)[N]) {
-    r.Read(N, block);
-}
-
 void Decode_0201(CPacketReader& r, Net& h, uint32_t) {
     CHAR_SELF_MSG m;
     m.value1 = r.ReadU32();
@@ -202,11 +191,7 @@ void Decode_0307(CPacketReader& r, Net& h, uint32_t) {
         e.value4 = r.ReadU16();
         ReadBlock(r, e.block5);
         ReadText(r, e.text6);
-        for (auto& g : e.groups) {
-            g.value1 = r.ReadU8();
-            g.value2 = r.ReadU32();
-            g.value3 = r.ReadU32();
-        }
+        ReadGroups(r, e.groups);
     }
     h.OnPacket_0307(m);
 }

@@ -208,6 +208,175 @@ public:
              Elems<uint8_t>{block14, 17}, Text{text, 21});
     }
 
+    // Player actions, combat and monsters.
+    void OnPacket_0501(uint32_t id, uint8_t flags, uint8_t bit6, uint8_t bit7Clear, uint16_t value,
+                       float x, float y, float z) override {
+        Wire("0501", id, flags, bit6, bit7Clear, value, x, y, z);
+    }
+    void OnPacket_0508(uint8_t kind, uint32_t a, uint16_t b, uint16_t c, uint16_t d, uint32_t e,
+                       uint32_t f) override {
+        Wire("0508/" + std::to_string(kind), a, b, c, d, e, f);
+    }
+    void OnPacket_0523(uint32_t id, uint8_t present, const char16_t* text) override {
+        size_t n = 0;
+        while (text[n] != 0) {
+            ++n;
+        }
+        Wire("0523", id, present, Elems<char16_t>{text, n});
+    }
+    void OnPacket_0570(uint32_t a, uint8_t b, uint32_t c, uint32_t d, const uint32_t* first,
+                       const uint32_t* second) override {
+        Wire("0570", a, b, c, d, Elems<uint32_t>{first, 10}, Elems<uint32_t>{second, 10});
+    }
+    void OnPacket_0502(const MSG_0502& m) override {
+        Wire("0502", m.value1, m.value2, m.value3, m.value4, m.value5, m.value6);
+    }
+    void OnPacket_0503(uint8_t a0, uint32_t a1, uint32_t a2, uint16_t a3, uint16_t a4,
+                       uint16_t a5) override {
+        Wire("0503", a0, a1, a2, a3, a4, a5);
+    }
+    void OnPacket_0504(uint32_t a0, uint8_t a1, uint32_t a2) override { Wire("0504", a0, a1, a2); }
+    void OnPacket_0505(uint32_t a0, uint32_t a1, uint32_t a2, uint32_t a3) override {
+        Wire("0505", a0, a1, a2, a3);
+    }
+    void OnPacket_0506(uint32_t a0, uint8_t a1) override { Wire("0506", a0, a1); }
+    void OnPacket_0507(const MSG_0507& m) override {
+        Wire("0507", m.value1, E(m.values2to5), E(m.block6), E(m.block7));
+    }
+    void OnPacket_050A(uint32_t a0, uint8_t a1, uint8_t a2, uint8_t a3, uint8_t a4,
+                       uint8_t a5) override {
+        Wire("050A", a0, a1, a2, a3, a4, a5);
+    }
+    void OnPacket_050B(uint32_t a0, uint8_t a1, uint32_t a2) override { Wire("050B", a0, a1, a2); }
+    void OnPacket_050C(uint32_t a0, uint32_t a1) override { Wire("050C", a0, a1); }
+    void OnPacket_050D(const MSG_050D& m) override { Wire("050D", m.value1, m.value2, m.value3); }
+    void OnPacket_050E(uint32_t a0, uint8_t a1) override { Wire("050E", a0, a1); }
+    void OnPacket_050F(uint32_t a0, uint16_t a1, uint8_t a2, uint16_t a3, uint16_t a4,
+                       uint16_t a5) override {
+        Wire("050F", a0, a1, a2, a3, a4, a5);
+    }
+    void OnPacket_0510(uint32_t a0, uint32_t a1, uint16_t a2, uint8_t a3) override {
+        Wire("0510", a0, a1, a2, a3);
+    }
+    void OnPacket_0511(const MSG_0511& m) override {
+        Wire("0511", m.value1, m.value2, m.value3, m.value4, m.value5, m.value6, m.value7, m.value8,
+             m.value9);
+    }
+    void OnPacket_0512(uint8_t a0, uint32_t a1, uint32_t a2, uint16_t a3, uint8_t a4, uint16_t a5,
+                       uint16_t a6, uint16_t a7, uint16_t a8, uint16_t a9, uint16_t a10) override {
+        Wire("0512", a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10);
+    }
+    void OnPacket_0513(uint8_t a0, uint32_t a1, uint32_t a2, uint16_t a3, uint8_t a4, uint16_t a5,
+                       uint16_t a6, uint16_t a7) override {
+        Wire("0513", a0, a1, a2, a3, a4, a5, a6, a7);
+    }
+    void OnPacket_0514(uint32_t a0, uint32_t a1, uint16_t a2, uint8_t a3, uint16_t a4, uint16_t a5,
+                       uint16_t a6) override {
+        Wire("0514", a0, a1, a2, a3, a4, a5, a6);
+    }
+    void OnPacket_0515(uint32_t a0, uint32_t a1, uint16_t a2, uint16_t a3, uint16_t a4) override {
+        Wire("0515", a0, a1, a2, a3, a4);
+    }
+    void OnPacket_0516(uint32_t a0, uint32_t a1, uint16_t a2, uint8_t a3) override {
+        Wire("0516", a0, a1, a2, a3);
+    }
+    void OnPacket_0517(uint8_t a0, uint32_t a1, uint32_t a2, uint16_t a3, uint8_t a4, uint16_t a5,
+                       uint16_t a6, uint16_t a7) override {
+        Wire("0517", a0, a1, a2, a3, a4, a5, a6, a7);
+    }
+    void OnPacket_0518(const MSG_0518& m) override {
+        Wire("0518", m.value1, m.value2, m.value3, m.value4, m.value5, E(m.values6to11));
+    }
+    void OnPacket_0519(uint8_t a0, uint32_t a1, uint32_t a2, uint16_t a3, uint8_t a4, uint16_t a5,
+                       uint16_t a6, uint16_t a7) override {
+        Wire("0519", a0, a1, a2, a3, a4, a5, a6, a7);
+    }
+    void OnPacket_051A(uint32_t a0, uint32_t a1, uint16_t a2, uint8_t a3, uint16_t a4, uint16_t a5,
+                       uint16_t a6) override {
+        Wire("051A", a0, a1, a2, a3, a4, a5, a6);
+    }
+    void OnPacket_051B(uint32_t a0, uint32_t a1, uint16_t a2, uint16_t a3, uint16_t a4) override {
+        Wire("051B", a0, a1, a2, a3, a4);
+    }
+    void OnPacket_051C(uint32_t a0, uint8_t a1, uint8_t a2) override { Wire("051C", a0, a1, a2); }
+    void OnPacket_051D(const MSG_051D& m) override {
+        Wire("051D", m.value1, m.value2, m.value3, m.value4);
+    }
+    void OnPacket_051F(uint32_t a0, uint32_t a1, uint32_t a2, uint32_t a3) override {
+        Wire("051F", a0, a1, a2, a3);
+    }
+    void OnPacket_0520(uint32_t a0, uint8_t a1) override { Wire("0520", a0, a1); }
+    void OnPacket_0521(uint32_t a0, uint32_t a1, uint32_t a2) override { Wire("0521", a0, a1, a2); }
+    void OnPacket_0522(uint32_t a0, uint32_t a1) override { Wire("0522", a0, a1); }
+    void OnPacket_0524(uint32_t a0, uint8_t a1, uint16_t a2) override { Wire("0524", a0, a1, a2); }
+    void OnPacket_0526(uint32_t a0, uint32_t a1, uint32_t a2, uint32_t a3, uint32_t a4, uint32_t a5,
+                       uint32_t a6, uint32_t a7, uint32_t a8, uint32_t a9, uint32_t a10,
+                       uint32_t a11) override {
+        Wire("0526", a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11);
+    }
+    void OnPacket_0531(uint8_t a0, uint32_t a1) override { Wire("0531", a0, a1); }
+    void OnPacket_0532(uint8_t a0, uint16_t a1, uint16_t a2) override { Wire("0532", a0, a1, a2); }
+    void OnPacket_0534(const MSG_0534& m) override { Wire("0534", m.value1, m.value2, m.value3); }
+    void OnPacket_0536(const MSG_0536& m) override { Wire("0536", m.value1, m.value2); }
+    void OnPacket_0537(const MSG_0537& m) override {
+        Wire("0537", m.value1, m.value2, m.value3, m.value4);
+    }
+    void OnPacket_0540(const MSG_0540& m) override {
+        Wire("0540", m.value1, m.value2, m.value3, m.value4);
+    }
+    void OnPacket_0541(const MSG_0541& m) override {
+        Wire("0541", m.value1, m.value2, m.value3, m.value4, m.value5, m.value6, m.value7, m.value8,
+             m.value9);
+    }
+    void OnPacket_0551(uint32_t a0, uint8_t a1, uint32_t a2, float a3, float a4,
+                       float a5) override {
+        Wire("0551", a0, a1, a2, a3, a4, a5);
+    }
+    void OnPacket_0554(uint8_t a0, uint8_t a1, uint32_t a2) override { Wire("0554", a0, a1, a2); }
+    void OnPacket_0558(uint32_t a0, uint16_t a1, uint8_t a2) override { Wire("0558", a0, a1, a2); }
+    void OnPacket_055B(uint8_t f1, const VALUE_GROUP* f2) override {
+        Wire("055B", f1, Elems<VALUE_GROUP>{f2, 3});
+    }
+    void OnPacket_055C(const MSG_055C& m) override { Wire("055C", E(m.groups1)); }
+    void OnPacket_0601(const MSG_0601& m) override {
+        Wire("0601", m.value1, m.value2, m.value3, m.value4, m.value5);
+    }
+    void OnPacket_0603(uint32_t a0, uint8_t a1, float a2, float a3) override {
+        Wire("0603", a0, a1, a2, a3);
+    }
+    void OnPacket_0605(uint8_t a0, uint32_t a1, uint32_t a2, uint16_t a3, uint16_t a4,
+                       uint16_t a5) override {
+        Wire("0605", a0, a1, a2, a3, a4, a5);
+    }
+    void OnPacket_0606(uint32_t a0, uint8_t a1, uint32_t a2) override { Wire("0606", a0, a1, a2); }
+    void OnPacket_0607(uint32_t a0, uint16_t a1, uint8_t a2, uint16_t a3, uint16_t a4,
+                       uint16_t a5) override {
+        Wire("0607", a0, a1, a2, a3, a4, a5);
+    }
+    void OnPacket_0608(uint32_t a0, uint32_t a1, uint32_t a2) override { Wire("0608", a0, a1, a2); }
+    void OnPacket_0609(uint32_t a0, uint8_t a1, uint8_t a2) override { Wire("0609", a0, a1, a2); }
+    void OnPacket_060B(uint8_t a0, uint32_t a1, uint32_t a2, uint8_t a3, uint16_t a4, uint8_t a5,
+                       uint16_t a6, uint16_t a7, uint16_t a8) override {
+        Wire("060B", a0, a1, a2, a3, a4, a5, a6, a7, a8);
+    }
+    void OnPacket_060C(uint8_t a0, uint32_t a1, uint32_t a2, uint8_t a3, uint16_t a4, uint8_t a5,
+                       uint16_t a6, uint16_t a7, uint16_t a8, uint16_t a9, uint16_t a10,
+                       uint16_t a11) override {
+        Wire("060C", a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11);
+    }
+    void OnPacket_060D(uint8_t a0, uint32_t a1, uint32_t a2, uint16_t a3, uint8_t a4, uint16_t a5,
+                       uint16_t a6, uint16_t a7) override {
+        Wire("060D", a0, a1, a2, a3, a4, a5, a6, a7);
+    }
+    void OnPacket_060E(uint32_t a0, uint32_t a1, uint16_t a2, uint8_t a3, uint16_t a4, uint16_t a5,
+                       uint16_t a6) override {
+        Wire("060E", a0, a1, a2, a3, a4, a5, a6);
+    }
+    void OnPacket_060F(uint32_t a0, uint32_t a1, uint16_t a2, uint16_t a3, uint16_t a4) override {
+        Wire("060F", a0, a1, a2, a3, a4);
+    }
+    void OnPacket_0610(uint32_t a0, uint32_t a1) override { Wire("0610", a0, a1); }
+
 protected:
     template <typename T, size_t N>
     static Elems<T> E(const T (&values)[N]) {
@@ -230,6 +399,8 @@ protected:
             for (size_t i = 0; i < sizeof(V); ++i) {
                 out.push_back(static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i)));
             }
+        } else if constexpr (std::is_same_v<V, VALUE_GROUP>) {
+            PutAll(out, value.value1, value.value2, value.value3);
         } else if constexpr (std::is_same_v<V, Text>) {
             out.insert(out.end(), value.data, value.data + value.width);
             unterminatedText |= value.data[value.width] != 0;

@@ -105,3 +105,53 @@ TEST(WorldMessagesTest, ListRunningPastTheFrameIsDeliveredWithZeros) {
               (Lines{"0225 02" + Hex(PacketWriter().Bytes(std::string(16, 'a')).Zeros(14).Data()),
                      "1 report"}));
 }
+
+TEST(CombatMessagesTest, FieldsDecideWhatIsReadAndCalled) {
+    const std::vector<uint8_t> move =
+        PacketWriter().U32(7).U8(0xC5).U16(0x0102).F32(1.0f).F32(2.0f).F32(-0.5f).Data();
+    const std::string position = "0000803f00000040000000bf";
+    struct Case {
+        uint16_t opcode;
+        std::vector<uint8_t> fields;
+        Lines calls;
+    };
+    const Case cases[] = {
+        // The flag byte split: low six bits, bit 6, and 1 when bit 7 is clear.
+        {0x0501,
+         move,
+         {"0501 07000000050100"
+          "0201" +
+          position}},
+        {0x0501,
+         PacketWriter().U32(7).U8(0x05).U16(0x0102).Zeros(12).Data(),
+         {"0501 07000000050001"
+          "0201" +
+          std::string(24, '0')}},
+        // 0x0523: no text unless field 2 says so; then a count of UTF-16 units.
+        {0x0523, PacketWriter().U32(1).U8(0).U8(3).U16('x').Data(), {"0523 0100000000"}},
+        {0x0523,
+         PacketWriter().U32(1).U8(1).U8(2).U16('h').U16(0x4E2D).Data(),
+         {"0523 0100000001"
+          "68002d4e"}},
+        // 0x0570: field 5 is not passed on.
+        {0x0570,
+         PacketWriter()
+             .U32(1)
+             .U8(2)
+             .U32(3)
+             .U32(4)
+             .U32(0xDEADBEEF)
+             .Bytes(std::string(80, '\x11'))
+             .Data(),
+         {"0570 01000000020300000004000000" + std::string(160, '1')}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Receive(c.opcode, c.fields), c.calls) << Hex4(c.opcode);
+    }
+}
+
+TEST(CombatMessagesTest, SharedOperationTellsItsMessagesApart) {
+    const std::vector<uint8_t> fields = LayoutBody(ParseLayout("u32 3*u16 u32 u32"));
+    EXPECT_EQ(Receive(0x0508, fields), Lines{"0508/0 " + Hex(fields)});
+    EXPECT_EQ(Receive(0x051E, fields), Lines{"0508/1 " + Hex(fields)});
+}
