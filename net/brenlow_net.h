@@ -9,6 +9,7 @@
 
 #include "net/combat_records.h"
 #include "net/login_records.h"
+#include "net/npc_records.h"
 #include "net/world_records.h"
 
 class CPacketReader;
@@ -332,4 +333,49 @@ public:
                                uint16_t) {}
     virtual void OnPacket_060F(uint32_t, uint32_t, uint16_t, uint16_t, uint16_t) {}
     virtual void OnPacket_0610(uint32_t, uint32_t) {}
+
+    // NPC shop, item enhancement, quests, NPCs and priest services (net/npc_records.h).
+    // 0x0701: the first and the second bytes of the count pairs, as two lists.
+    virtual void OnPacket_0701(uint8_t /*count*/, const uint8_t* /*first*/,
+                               const uint8_t* /*second*/) {}
+    // 0x0711: once per entry.
+    virtual void OnPacket_0711(uint32_t, const SHOP_ITEM_ENTRY& /*entry*/) {}
+    virtual void OnPacket_0805(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t,
+                               uint8_t, uint8_t, uint32_t, const char* /*text21*/, uint8_t,
+                               uint8_t) {}
+    virtual void OnPacket_0807(uint8_t, const ENHANCED_ITEM& /*item*/) {}
+    virtual void OnPacket_0808(uint8_t /*result*/, uint8_t, uint8_t, const char* /*text21*/) {}
+    // 0x080B and 0x080C; the item is empty unless the result is 0.
+    virtual void OnPacket_080B(uint8_t /*result*/, const ENHANCED_ITEM& /*item*/) {}
+    virtual void OnPacket_080D(uint8_t /*result*/, const ENHANCED_ITEM& /*item*/) {}
+    virtual void OnPacket_080E(uint8_t /*result*/, const ENHANCED_ITEM& /*item*/) {}
+    virtual void OnPacket_0816(const uint8_t* /*record104*/) {}
+    virtual void OnPacket_0901(uint8_t /*count*/, const uint8_t* /*entries7*/) {}
+    virtual void OnPacket_0906(uint8_t /*count*/, const uint8_t* /*entries3*/) {}
+    // Fields 2 to 6 only follow a field 1 of 1; otherwise they are 0 and the last is field 1.
+    virtual void OnPacket_0F01(uint8_t, uint16_t, uint16_t, uint8_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_0702(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint32_t) {}
+    virtual void OnPacket_0703(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint32_t) {}
+    virtual void OnPacket_0705(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_0706(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_0714(uint8_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_0801(const MSG_0801& /*record*/) {}
+    virtual void OnPacket_0802(const MSG_0802& /*record*/) {}
+    virtual void OnPacket_0803(const MSG_0803& /*record*/) {}
+    virtual void OnPacket_0804(uint8_t, uint8_t) {}
+    virtual void OnPacket_0806(uint8_t, uint8_t, uint8_t, const char*) {}
+    virtual void OnPacket_0812(uint8_t, uint8_t, uint16_t) {}
+    virtual void OnPacket_0813(uint8_t, uint8_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_0830(const uint8_t*, const uint8_t*, uint32_t) {}
+    virtual void OnPacket_0831(uint32_t, const uint8_t*, const uint8_t*, const uint8_t*) {}
+    virtual void OnPacket_0834(uint8_t, const char*, const char*) {}
+    virtual void OnPacket_0835(uint8_t, uint8_t, uint8_t, const char*) {}
+    virtual void OnPacket_0902(uint32_t, uint16_t) {}
+    virtual void OnPacket_0903(uint32_t, uint16_t, uint8_t, uint8_t, uint32_t, uint32_t,
+                               const uint8_t*) {}
+    virtual void OnPacket_0905(uint16_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_0E01(uint32_t, uint8_t, uint16_t, float, float, float, uint16_t) {}
+    virtual void OnPacket_0E03(uint32_t, uint8_t, float, float, float) {}
+    virtual void OnPacket_0E05(uint8_t, uint32_t, uint32_t, uint16_t) {}
+    virtual void OnPacket_0E06(uint8_t, uint32_t, uint32_t, uint16_t) {}
 };

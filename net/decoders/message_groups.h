@@ -16,6 +16,8 @@ void RegisterCombatMessages(CPacketDispatchTable& table);
 // The decoders of the player-action, combat and monster messages of more than one field.
 void SetCombatMessageDecoders(CPacketDispatchTable& table);
 void RegisterNpcMessages(CPacketDispatchTable& table);
+// The decoders of the NPC shop, enhancement, quest, NPC and priest messages of more than one field.
+void SetNpcMessageDecoders(CPacketDispatchTable& table);
 void RegisterPartyMessages(CPacketDispatchTable& table);
 void RegisterGuildMessages(CPacketDispatchTable& table);
 void RegisterChatMessages(CPacketDispatchTable& table);

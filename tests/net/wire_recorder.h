@@ -377,6 +377,125 @@ public:
     }
     void OnPacket_0610(uint32_t a0, uint32_t a1) override { Wire("0610", a0, a1); }
 
+    // NPC shop, item enhancement, quests, NPCs and priest services.
+    void OnPacket_0701(uint8_t count, const uint8_t* first, const uint8_t* second) override {
+        Call call{"0701", {count}};
+        for (uint8_t i = 0; i < count; ++i) {
+            PutAll(call.bytes, first[i], second[i]);
+        }
+        wire.push_back(std::move(call));
+        Add("0701");
+    }
+    void OnPacket_0711(uint32_t id, const SHOP_ITEM_ENTRY& e) override {
+        Wire("0711", id, E(e.values3to5), e.value6, E(e.values7to12), e.value13, e.value14,
+             e.value15, e.value16, E(e.values17to21), E(e.block22), Txt(e.text23));
+    }
+    void OnPacket_0805(uint8_t a1, uint8_t a2, uint8_t a3, uint8_t a4, uint8_t a5, uint8_t a6,
+                       uint8_t a7, uint8_t a8, uint8_t a9, uint32_t a10, const char* text,
+                       uint8_t a12, uint8_t a13) override {
+        Wire("0805", a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, Text{text, 21}, a12, a13);
+    }
+    void OnPacket_0807(uint8_t first, const ENHANCED_ITEM& item) override {
+        WireItem("0807", first, item);
+    }
+    void OnPacket_0808(uint8_t result, uint8_t a, uint8_t b, const char* text) override {
+        Wire("0808", result, a, b, Text{text, 21});
+    }
+    void OnPacket_080B(uint8_t result, const ENHANCED_ITEM& item) override {
+        WireItem("080B", result, item);
+    }
+    void OnPacket_080D(uint8_t result, const ENHANCED_ITEM& item) override {
+        WireItem("080D", result, item);
+    }
+    void OnPacket_080E(uint8_t result, const ENHANCED_ITEM& item) override {
+        WireItem("080E", result, item);
+    }
+    void OnPacket_0816(const uint8_t* record) override {
+        Wire("0816", Elems<uint8_t>{record, 104});
+    }
+    void OnPacket_0901(uint8_t count, const uint8_t* entries) override {
+        Wire("0901", count, Elems<uint8_t>{entries, count * 7u});
+    }
+    void OnPacket_0906(uint8_t count, const uint8_t* entries) override {
+        Wire("0906", count, Elems<uint8_t>{entries, count * 3u});
+    }
+    void OnPacket_0F01(uint8_t a, uint16_t b, uint16_t c, uint8_t d, uint8_t e,
+                       uint8_t f) override {
+        Wire("0F01", a, b, c, d, e, f);
+    }
+    void WireItem(const std::string& name, uint8_t first, const ENHANCED_ITEM& i) {
+        Wire(name, first, E(i.values2to5), i.value6, E(i.values7to12), i.value13, Txt(i.text14),
+             i.value15);
+    }
+    void OnPacket_0702(uint8_t a0, uint8_t a1, uint8_t a2, uint8_t a3, uint8_t a4, uint8_t a5,
+                       uint32_t a6) override {
+        Wire("0702", a0, a1, a2, a3, a4, a5, a6);
+    }
+    void OnPacket_0703(uint8_t a0, uint8_t a1, uint8_t a2, uint8_t a3, uint8_t a4, uint8_t a5,
+                       uint32_t a6) override {
+        Wire("0703", a0, a1, a2, a3, a4, a5, a6);
+    }
+    void OnPacket_0705(uint8_t a0, uint8_t a1, uint8_t a2, uint8_t a3, uint8_t a4, uint8_t a5,
+                       uint8_t a6) override {
+        Wire("0705", a0, a1, a2, a3, a4, a5, a6);
+    }
+    void OnPacket_0706(uint8_t a0, uint8_t a1, uint8_t a2, uint8_t a3, uint8_t a4, uint8_t a5,
+                       uint8_t a6) override {
+        Wire("0706", a0, a1, a2, a3, a4, a5, a6);
+    }
+    void OnPacket_0714(uint8_t a0, uint8_t a1, uint8_t a2) override { Wire("0714", a0, a1, a2); }
+    void OnPacket_0801(const MSG_0801& m) override {
+        Wire("0801", E(m.values1to7), m.value8, m.value9, m.value10, m.value11, m.value12,
+             m.value13);
+    }
+    void OnPacket_0802(const MSG_0802& m) override {
+        Wire("0802", E(m.values1to4), E(m.values5), E(m.values6), E(m.block7), E(m.values8),
+             m.value9);
+    }
+    void OnPacket_0803(const MSG_0803& m) override {
+        Wire("0803", E(m.values1to3), E(m.values4to10));
+    }
+    void OnPacket_0804(uint8_t a0, uint8_t a1) override { Wire("0804", a0, a1); }
+    void OnPacket_0806(uint8_t f1, uint8_t f2, uint8_t f3, const char* f4) override {
+        Wire("0806", f1, f2, f3, Text{f4, 21});
+    }
+    void OnPacket_0812(uint8_t a0, uint8_t a1, uint16_t a2) override { Wire("0812", a0, a1, a2); }
+    void OnPacket_0813(uint8_t a0, uint8_t a1, uint8_t a2, uint8_t a3) override {
+        Wire("0813", a0, a1, a2, a3);
+    }
+    void OnPacket_0830(const uint8_t* f1, const uint8_t* f2, uint32_t f3) override {
+        Wire("0830", Elems<uint8_t>{f1, 10}, Elems<uint8_t>{f2, 10}, f3);
+    }
+    void OnPacket_0831(uint32_t f1, const uint8_t* f2, const uint8_t* f3,
+                       const uint8_t* f4) override {
+        Wire("0831", f1, Elems<uint8_t>{f2, 25}, Elems<uint8_t>{f3, 25}, Elems<uint8_t>{f4, 25});
+    }
+    void OnPacket_0834(uint8_t f1, const char* f2, const char* f3) override {
+        Wire("0834", f1, Text{f2, 21}, Text{f3, 21});
+    }
+    void OnPacket_0835(uint8_t f1, uint8_t f2, uint8_t f3, const char* f4) override {
+        Wire("0835", f1, f2, f3, Text{f4, 21});
+    }
+    void OnPacket_0902(uint32_t a0, uint16_t a1) override { Wire("0902", a0, a1); }
+    void OnPacket_0903(uint32_t f1, uint16_t f2, uint8_t f3, uint8_t f4, uint32_t f5, uint32_t f6,
+                       const uint8_t* f7) override {
+        Wire("0903", f1, f2, f3, f4, f5, f6, Elems<uint8_t>{f7, 15});
+    }
+    void OnPacket_0905(uint16_t a0, uint8_t a1, uint8_t a2) override { Wire("0905", a0, a1, a2); }
+    void OnPacket_0E01(uint32_t a0, uint8_t a1, uint16_t a2, float a3, float a4, float a5,
+                       uint16_t a6) override {
+        Wire("0E01", a0, a1, a2, a3, a4, a5, a6);
+    }
+    void OnPacket_0E03(uint32_t a0, uint8_t a1, float a2, float a3, float a4) override {
+        Wire("0E03", a0, a1, a2, a3, a4);
+    }
+    void OnPacket_0E05(uint8_t a0, uint32_t a1, uint32_t a2, uint16_t a3) override {
+        Wire("0E05", a0, a1, a2, a3);
+    }
+    void OnPacket_0E06(uint8_t a0, uint32_t a1, uint32_t a2, uint16_t a3) override {
+        Wire("0E06", a0, a1, a2, a3);
+    }
+
 protected:
     template <typename T, size_t N>
     static Elems<T> E(const T (&values)[N]) {

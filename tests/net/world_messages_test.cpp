@@ -88,6 +88,7 @@ TEST(WorldMessagesTest, ListAboveItsCapacityIsDroppedWithOneReport) {
         {0x0225, "u8=4 4*b15", "u8=5 5*b15"},
         {0x0307, "u8=17 17*b77", "u8=18 18*b77"},
         {0x0234, "u16 u16=5 5*b74", "u16 u16=6 6*b74"},
+        {0x0701, "u8=20 20*(u8 u8)", "u8=21 21*(u8 u8)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Hex4(c.opcode));
@@ -154,4 +155,55 @@ TEST(CombatMessagesTest, SharedOperationTellsItsMessagesApart) {
     const std::vector<uint8_t> fields = LayoutBody(ParseLayout("u32 3*u16 u32 u32"));
     EXPECT_EQ(Receive(0x0508, fields), Lines{"0508/0 " + Hex(fields)});
     EXPECT_EQ(Receive(0x051E, fields), Lines{"0508/1 " + Hex(fields)});
+}
+
+TEST(NpcMessagesTest, FieldsDecideWhatIsReadAndCalled) {
+    const std::vector<uint8_t> slot =
+        LayoutBody(ParseLayout("u8=3 u8 3*u8 u16 7*u32 u8 u16 5*u32 b27 t21"));
+    const std::vector<uint8_t> item = LayoutBody(ParseLayout("4*u8 u16 6*u32 u8 t21 u8"));
+    const std::string zeroItem(2 * item.size(), '0');
+    const std::vector<uint8_t> entry =
+        LayoutBody(ParseLayout("3*u8 u16 6*u32 u8 u32 u32 u16 5*u32 b27 t21"));
+    std::vector<uint8_t> twoEntries = PacketWriter().U32(9).U8(2).Bytes(entry).Data();
+    twoEntries.insert(twoEntries.end(), entry.rbegin(), entry.rend());
+    const std::vector<uint8_t> reversed(entry.rbegin(), entry.rend());
+    struct Case {
+        uint16_t opcode;
+        std::vector<uint8_t> fields;
+        Lines calls;
+    };
+    const Case cases[] = {
+        // The shop's item slot: the record with flag 0 and no slot call.
+        {0x0707, slot, {"0205/0 " + Hex(slot)}},
+        // The shop list: one call per entry, none for an empty list.
+        {0x0711, twoEntries, {"0711 09000000" + Hex(entry), "0711 09000000" + Hex(reversed)}},
+        {0x0711, PacketWriter().U32(9).U8(0).Data(), {}},
+        // Three constant 255 values between fields 4 and 5.
+        {0x0805,
+         PacketWriter()
+             .U8(1)
+             .U8(2)
+             .U8(3)
+             .U8(4)
+             .U8(5)
+             .U8(6)
+             .U32(7)
+             .U8(8)
+             .U8(9)
+             .Text("ab", 21)
+             .Data(),
+         {"0805 01020304ffffff050607000000" + Hex(PacketWriter().Text("ab", 21).Data()) + "0809"}},
+        // A result other than 0 carries no item; 0x080C shares the operation of 0x080B.
+        {0x080B, PacketWriter().U8(4).Bytes(item).Data(), {"080B 04" + zeroItem}},
+        {0x080C, PacketWriter().U8(0).Bytes(item).Data(), {"080B 00" + Hex(item)}},
+        {0x0808, PacketWriter().U8(2).U8(1).U8(1).Data(), {"0808 020000" + std::string(42, '0')}},
+        // Fields 2 to 6 only follow a 1; otherwise the last argument repeats field 1.
+        {0x0F01,
+         PacketWriter().U8(2).U16(7).U16(7).U8(7).U8(7).U8(7).Data(),
+         {"0F01 0200000000000002"}},
+        {0x0701, PacketWriter().U8(0).Data(), {"0701 00"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Receive(c.opcode, c.fields), c.calls) << Hex4(c.opcode);
+    }
 }
