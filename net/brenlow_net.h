@@ -10,6 +10,7 @@
 #include "net/combat_records.h"
 #include "net/login_records.h"
 #include "net/npc_records.h"
+#include "net/party_records.h"
 #include "net/world_records.h"
 
 class CPacketReader;
@@ -378,4 +379,37 @@ public:
     virtual void OnPacket_0E03(uint32_t, uint8_t, float, float, float) {}
     virtual void OnPacket_0E05(uint8_t, uint32_t, uint32_t, uint16_t) {}
     virtual void OnPacket_0E06(uint8_t, uint32_t, uint32_t, uint16_t) {}
+
+    // Trade, party and party lists (records in net/party_records.h).
+    virtual void OnPacket_0B01(uint8_t, uint8_t /*count*/, const PARTY_MEMBER* /*members*/) {}
+    virtual void OnPacket_0B04(const PARTY_MEMBER& /*member*/) {}
+    virtual void OnPacket_0B0B(uint8_t, uint8_t, uint8_t, uint16_t, uint8_t, uint8_t,
+                               uint8_t /*count*/, const PARTY_MEMBER* /*members*/) {}
+    // With the member's leading value.
+    virtual void OnPacket_0B0C(const PARTY_MEMBER& /*member*/) {}
+    // The last argument tells the two messages of each pair apart: 0 for the first, 1 for the
+    // second (0x0B08 and 0x0C14, 0x0C01 and 0x0C0A, ...).
+    virtual void OnPacket_0B08(uint32_t, uint8_t, uint8_t, uint8_t /*second*/) {}
+    virtual void OnPacket_0C01(uint32_t, uint8_t, uint32_t, uint8_t /*second*/) {}
+    virtual void OnPacket_0C02(uint32_t, uint8_t, uint32_t, uint8_t /*second*/) {}
+    virtual void OnPacket_0C03(uint32_t, uint32_t, uint32_t, uint32_t, uint8_t /*second*/) {}
+    virtual void OnPacket_0C04(uint32_t, uint16_t, uint8_t, uint8_t /*second*/) {}
+    virtual void OnPacket_0C05(uint32_t, uint16_t, uint8_t, uint8_t /*second*/) {}
+    virtual void OnPacket_0C06(uint32_t, uint8_t /*second*/) {}
+    virtual void OnPacket_0C07(uint32_t, uint16_t, float, float, float, uint8_t /*second*/) {}
+    virtual void OnPacket_0C08(uint32_t, uint32_t, uint32_t, uint32_t, uint8_t /*second*/) {}
+    virtual void OnPacket_0C09(uint32_t, uint16_t, uint8_t /*second*/) {}
+    virtual void OnPacket_0A03(uint32_t, uint8_t) {}
+    virtual void OnPacket_0A05(uint8_t, uint8_t) {}
+    virtual void OnPacket_0A06(uint8_t, uint8_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_0A07(uint8_t, uint8_t) {}
+    virtual void OnPacket_0A08(uint8_t, uint32_t) {}
+    virtual void OnPacket_0A09(const MSG_0A09& /*record*/) {}
+    virtual void OnPacket_0A0A(uint8_t, uint8_t) {}
+    virtual void OnPacket_0B03(uint8_t, uint32_t) {}
+    virtual void OnPacket_0B09(const char*) {}
+    virtual void OnPacket_0B0E(uint8_t, uint8_t, uint32_t, uint32_t, uint32_t) {}
+    virtual void OnPacket_0B12(uint32_t, uint32_t, uint32_t, uint32_t) {}
+    virtual void OnPacket_0B18(const char*) {}
+    virtual void OnPacket_0B1C(uint32_t, uint32_t, uint32_t) {}
 };

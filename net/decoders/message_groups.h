@@ -19,6 +19,8 @@ void RegisterNpcMessages(CPacketDispatchTable& table);
 // The decoders of the NPC shop, enhancement, quest, NPC and priest messages of more than one field.
 void SetNpcMessageDecoders(CPacketDispatchTable& table);
 void RegisterPartyMessages(CPacketDispatchTable& table);
+// The decoders of the trade, party and party-list messages of more than one field.
+void SetPartyMessageDecoders(CPacketDispatchTable& table);
 void RegisterGuildMessages(CPacketDispatchTable& table);
 void RegisterChatMessages(CPacketDispatchTable& table);
 void RegisterShopMailMessages(CPacketDispatchTable& table);

@@ -496,6 +496,100 @@ public:
         Wire("0E06", a0, a1, a2, a3);
     }
 
+    // Trade, party and party lists.
+    void OnPacket_0B01(uint8_t first, uint8_t count, const PARTY_MEMBER* members) override {
+        Call call{"0B01", {first, count}};
+        for (uint8_t i = 0; i < count; ++i) {
+            PutMember(call.bytes, members[i], false);
+        }
+        wire.push_back(std::move(call));
+        Add("0B01");
+    }
+    void OnPacket_0B04(const PARTY_MEMBER& m) override {
+        Call call{"0B04", {}};
+        PutMember(call.bytes, m, false);
+        wire.push_back(std::move(call));
+        Add("0B04");
+    }
+    void OnPacket_0B0B(uint8_t a, uint8_t b, uint8_t c, uint16_t d, uint8_t e, uint8_t f,
+                       uint8_t count, const PARTY_MEMBER* members) override {
+        Call call{"0B0B", {}};
+        PutAll(call.bytes, a, b, c, d, e, f, count);
+        for (uint8_t i = 0; i < count; ++i) {
+            PutMember(call.bytes, members[i], true);
+        }
+        wire.push_back(std::move(call));
+        Add("0B0B");
+    }
+    void OnPacket_0B0C(const PARTY_MEMBER& m) override {
+        Call call{"0B0C", {}};
+        PutMember(call.bytes, m, true);
+        wire.push_back(std::move(call));
+        Add("0B0C");
+    }
+    void OnPacket_0B08(uint32_t a, uint8_t b, uint8_t c, uint8_t second) override {
+        Wire("0B08/" + std::to_string(second), a, b, c);
+    }
+    void OnPacket_0C01(uint32_t a, uint8_t b, uint32_t c, uint8_t second) override {
+        Wire("0C01/" + std::to_string(second), a, b, c);
+    }
+    void OnPacket_0C02(uint32_t a, uint8_t b, uint32_t c, uint8_t second) override {
+        Wire("0C02/" + std::to_string(second), a, b, c);
+    }
+    void OnPacket_0C03(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint8_t second) override {
+        Wire("0C03/" + std::to_string(second), a, b, c, d);
+    }
+    void OnPacket_0C04(uint32_t a, uint16_t b, uint8_t c, uint8_t second) override {
+        Wire("0C04/" + std::to_string(second), a, b, c);
+    }
+    void OnPacket_0C05(uint32_t a, uint16_t b, uint8_t c, uint8_t second) override {
+        Wire("0C05/" + std::to_string(second), a, b, c);
+    }
+    void OnPacket_0C06(uint32_t a, uint8_t second) override {
+        Wire("0C06/" + std::to_string(second), a);
+    }
+    void OnPacket_0C07(uint32_t a, uint16_t b, float x, float y, float z, uint8_t second) override {
+        Wire("0C07/" + std::to_string(second), a, b, x, y, z);
+    }
+    void OnPacket_0C08(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint8_t second) override {
+        Wire("0C08/" + std::to_string(second), a, b, c, d);
+    }
+    void OnPacket_0C09(uint32_t a, uint16_t b, uint8_t second) override {
+        Wire("0C09/" + std::to_string(second), a, b);
+    }
+    void PutMember(std::vector<uint8_t>& out, const PARTY_MEMBER& m, bool withLead) {
+        if (withLead) {
+            Put(out, m.lead);
+        }
+        PutAll(out, m.id, Txt(m.name), m.value3, m.value4, E(m.values5to10), m.value11,
+               E(m.values12to14), m.buffCount);
+        for (uint8_t i = 0; i < m.buffCount; ++i) {
+            PutAll(out, m.buffs[i].value1, m.buffs[i].value2, m.buffs[i].value3);
+        }
+    }
+    void OnPacket_0A03(uint32_t a0, uint8_t a1) override { Wire("0A03", a0, a1); }
+    void OnPacket_0A05(uint8_t a0, uint8_t a1) override { Wire("0A05", a0, a1); }
+    void OnPacket_0A06(uint8_t a0, uint8_t a1, uint8_t a2, uint8_t a3) override {
+        Wire("0A06", a0, a1, a2, a3);
+    }
+    void OnPacket_0A07(uint8_t a0, uint8_t a1) override { Wire("0A07", a0, a1); }
+    void OnPacket_0A08(uint8_t a0, uint32_t a1) override { Wire("0A08", a0, a1); }
+    void OnPacket_0A09(const MSG_0A09& m) override {
+        Wire("0A09", E(m.values1to4), m.value5, m.value6, m.value7, m.value8, E(m.values9to13),
+             E(m.block14), E(m.block15), Txt(m.text16));
+    }
+    void OnPacket_0A0A(uint8_t a0, uint8_t a1) override { Wire("0A0A", a0, a1); }
+    void OnPacket_0B03(uint8_t a0, uint32_t a1) override { Wire("0B03", a0, a1); }
+    void OnPacket_0B09(const char* f1) override { Wire("0B09", Text{f1, 21}); }
+    void OnPacket_0B0E(uint8_t a0, uint8_t a1, uint32_t a2, uint32_t a3, uint32_t a4) override {
+        Wire("0B0E", a0, a1, a2, a3, a4);
+    }
+    void OnPacket_0B12(uint32_t a0, uint32_t a1, uint32_t a2, uint32_t a3) override {
+        Wire("0B12", a0, a1, a2, a3);
+    }
+    void OnPacket_0B18(const char* f1) override { Wire("0B18", Text{f1, 21}); }
+    void OnPacket_0B1C(uint32_t a0, uint32_t a1, uint32_t a2) override { Wire("0B1C", a0, a1, a2); }
+
 protected:
     template <typename T, size_t N>
     static Elems<T> E(const T (&values)[N]) {

@@ -7,6 +7,7 @@
 
 #include "net/packet_dispatch.h"
 #include "net/packet_reader.h"
+#include "tests/net/recording_transport.h"
 #include "tests/net/wire_recorder.h"
 #include "tests/support/hex.h"
 #include "tests/support/message_layout.h"
@@ -206,4 +207,58 @@ TEST(NpcMessagesTest, FieldsDecideWhatIsReadAndCalled) {
     for (const Case& c : cases) {
         EXPECT_EQ(Receive(c.opcode, c.fields), c.calls) << Hex4(c.opcode);
     }
+}
+
+TEST(PartyMessagesTest, PairsShareAnOperationAndTellTheSecondApart) {
+    const std::pair<uint16_t, std::string> pairs[] = {
+        {0x0C01, "0C01/0"}, {0x0C0A, "0C01/1"}, {0x0C02, "0C02/0"}, {0x0C0B, "0C02/1"},
+        {0x0C03, "0C03/0"}, {0x0C0C, "0C03/1"}, {0x0C04, "0C04/0"}, {0x0C0E, "0C04/1"},
+        {0x0C05, "0C05/0"}, {0x0C10, "0C05/1"}, {0x0C06, "0C06/0"}, {0x0C11, "0C06/1"},
+        {0x0C07, "0C07/0"}, {0x0C12, "0C07/1"}, {0x0C08, "0C08/0"}, {0x0C0D, "0C08/1"},
+        {0x0C09, "0C09/0"}, {0x0C13, "0C09/1"}, {0x0B08, "0B08/0"}, {0x0C14, "0B08/1"},
+        {0x0B03, "0B03"},   {0x0B15, "0B03"},
+    };
+    for (const auto& [opcode, name] : pairs) {
+        const Lines calls = Receive(opcode, std::vector<uint8_t>(20, 1));
+        ASSERT_EQ(calls.size(), 1u) << Hex4(opcode);
+        EXPECT_EQ(calls[0].substr(0, calls[0].find(' ')), name) << Hex4(opcode);
+    }
+}
+
+TEST(PartyMessagesTest, MembersHaveTheirProtocolSizes) {
+    const std::pair<const char*, uint32_t> members[] = {
+        {"u32 b21 u16 u8 6*u32 u16 3*u32 u8=0", 67},
+        {"u32 b21 u16 u8 6*u32 u16 3*u32 u8=3 3*(u16 u8 u32)", 67 + 21},
+        {"u16 u32 t21 u16 u8 6*u32 u16 3*u32 u8=0", 69},
+    };
+    for (const auto& [layout, bytes] : members) {
+        EXPECT_EQ(velmor::test::LayoutBytes(ParseLayout(layout)), bytes) << layout;
+    }
+}
+
+TEST(PartyMessagesTest, PartiesAboveTheirCapacityAreDroppedWithOneReport) {
+    const std::string member = "(u32 b21 u16 u8 6*u32 u16 3*u32 u8=1 u16 u8 u32)";
+    const std::string unionMember = "(u16 u32 t21 u16 u8 6*u32 u16 3*u32 u8=0)";
+    struct Case {
+        uint16_t opcode;
+        std::string atCapacity;
+        std::string above;
+    };
+    const Case cases[] = {
+        {0x0B01, "u8 u8=8 8*" + member, "u8 u8=9 9*" + member},
+        {0x0B0B, "3*u8 u16 u8 u8 u8=32 32*" + unionMember,
+         "3*u8 u16 u8 u8 u8=33 33*" + unionMember},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Hex4(c.opcode));
+        const std::vector<uint8_t> whole = LayoutBody(ParseLayout(c.atCapacity));
+        EXPECT_EQ(Receive(c.opcode, whole), Lines{Hex4(c.opcode) + " " + Hex(whole)});
+        EXPECT_EQ(Receive(c.opcode, LayoutBody(ParseLayout(c.above))), Lines{"1 report"});
+    }
+}
+
+TEST(PartyMessagesTest, PartyCheckIsAnsweredAtOnceWithTheSameFields) {
+    RecordingTransport transport;
+    EXPECT_EQ(Receive(0x0B1B, PacketWriter().U32(0x04030201).U8(0x05).Data()), Lines{});
+    EXPECT_EQ(transport.TakeHex(), Lines{"1b0b0102030405"});
 }

@@ -10,6 +10,11 @@ namespace {
 // One item record of the item messages.
 #define ITEM "(5*u8 u16 u8 u16 5*u32 t27 6*u32 t21)"
 
+// A party member without buffs and one with three; the name is a block in 0x0B01.
+#define MEMBER(NAME, BUFFS) "u32 " NAME " u16 u8 6*u32 u16 3*u32 " BUFFS
+#define NO_BUFFS "u8=0"
+#define THREE_BUFFS "u8=3 3*(u16 u8 u32)"
+
 }  // namespace
 
 const std::vector<MessageLayout> kPlainServerLayouts = {
@@ -168,8 +173,53 @@ const std::vector<MessageLayout> kPlainServerLayouts = {
     {0x0E06, "u8 u32 u32 u16"},
     // Priest services.
     {0x0F01, "u8=1 u16 u16 u8 u8 u8"},
+    // Trade.
+    {0x0A03, "u32 u8"},
+    {0x0A05, "u8 u8"},
+    {0x0A06, "4*u8"},
+    {0x0A07, "u8 u8"},
+    {0x0A08, "u8 u32"},
+    {0x0A09, "4*u8 u16 u32 u32 u16 5*u32 b27 b24 t21"},
+    {0x0A0A, "u8 u8"},
+    // Party.
+    {0x0B01, "u8 u8=8 4*(" MEMBER("b21", NO_BUFFS) " " MEMBER("b21", THREE_BUFFS) ")"},
+    {0x0B03, "u8 u32"},
+    {0x0B04, MEMBER("t21", THREE_BUFFS)},
+    {0x0B08, "u32 u8 u8"},
+    {0x0B09, "t21"},
+    {0x0B0B, "3*u8 u16 u8 u8 u8=32 16*(u16 " MEMBER("t21", NO_BUFFS) " u16 " MEMBER(
+                 "t21", THREE_BUFFS) ")"},
+    {0x0B0C, "u16 " MEMBER("t21", THREE_BUFFS)},
+    {0x0B0E, "u8 u8 3*u32"},
+    {0x0B12, "4*u32"},
+    {0x0B15, "u8 u32"},
+    {0x0B18, "t21"},
+    {0x0B1C, "3*u32"},
+    // Party lists, both messages of each pair.
+    {0x0C01, "u32 u8 u32"},
+    {0x0C02, "u32 u8 u32"},
+    {0x0C03, "4*u32"},
+    {0x0C04, "u32 u16 u8"},
+    {0x0C05, "u32 u16 u8"},
+    {0x0C06, "u32"},
+    {0x0C07, "u32 u16 3*f32"},
+    {0x0C08, "4*u32"},
+    {0x0C09, "u32 u16"},
+    {0x0C0A, "u32 u8 u32"},
+    {0x0C0B, "u32 u8 u32"},
+    {0x0C0C, "4*u32"},
+    {0x0C0D, "4*u32"},
+    {0x0C0E, "u32 u16 u8"},
+    {0x0C10, "u32 u16 u8"},
+    {0x0C11, "u32"},
+    {0x0C12, "u32 u16 3*f32"},
+    {0x0C13, "u32 u16"},
+    {0x0C14, "u32 u8 u8"},
 };
 
 #undef ITEM
+#undef MEMBER
+#undef NO_BUFFS
+#undef THREE_BUFFS
 
 }  // namespace velmor::test
