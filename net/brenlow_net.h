@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "net/combat_records.h"
+#include "net/guild_records.h"
 #include "net/login_records.h"
 #include "net/npc_records.h"
 #include "net/party_records.h"
@@ -412,4 +413,39 @@ public:
     virtual void OnPacket_0B12(uint32_t, uint32_t, uint32_t, uint32_t) {}
     virtual void OnPacket_0B18(const char*) {}
     virtual void OnPacket_0B1C(uint32_t, uint32_t, uint32_t) {}
+
+    // The guild (records in net/guild_records.h).
+    virtual void OnPacket_0D07(const MSG_0D07& /*record*/) {}
+    virtual void OnPacket_0D0F(uint8_t /*count*/, const uint8_t* /*entries50*/) {}
+    virtual void OnPacket_0D10(BYTE_BLOCK<50> /*block*/) {}
+    virtual void OnPacket_0D12(uint8_t /*count*/, const uint8_t* /*entries29*/) {}
+    virtual void OnPacket_0D13(uint8_t /*count*/, const uint8_t* /*entries29*/) {}
+    virtual void OnPacket_0D14(uint8_t, BYTE_BLOCK<29> /*block*/) {}
+    virtual void OnPacket_0D16(uint8_t /*count*/, const uint8_t* /*entries28*/) {}
+    virtual void OnPacket_0D17(BYTE_BLOCK<28> /*block*/) {}
+    virtual void OnPacket_0D19(uint8_t /*count*/, const uint8_t* /*entries29*/) {}
+    virtual void OnPacket_0D21(uint8_t, uint32_t, uint8_t, const char* /*text25*/) {}
+    virtual void OnPacket_0D24(uint8_t /*count*/, const uint8_t* /*entries4*/) {}
+    // 0x0D29: once per entry.
+    virtual void OnPacket_0D29(const GUILD_ITEM& /*entry*/) {}
+    virtual void OnPacket_0D2F(uint8_t /*count*/, const uint8_t* /*entries185*/) {}
+    virtual void OnPacket_0D30(BYTE_BLOCK<185> /*block*/) {}
+    virtual void OnPacket_0D31(const GUILD_ITEM& /*item*/, uint32_t) {}
+    virtual void OnPacket_0D32(const GUILD_ITEM& /*item*/, uint32_t) {}
+    virtual void OnPacket_0D34(uint8_t, uint32_t, uint8_t /*zero*/) {}
+    virtual void OnPacket_0D35(uint8_t /*count*/, const uint8_t* /*entries2*/) {}
+    virtual void OnPacket_0D37(uint8_t /*count*/, const uint8_t* /*entries9*/) {}
+    virtual void OnPacket_0D01(uint8_t, uint32_t, uint8_t, const char*) {}
+    virtual void OnPacket_0D02(uint32_t, const char*) {}
+    virtual void OnPacket_0D06(uint8_t, uint32_t) {}
+    virtual void OnPacket_0D08(uint8_t, uint32_t, uint8_t, const char*) {}
+    virtual void OnPacket_0D0A(uint8_t, uint32_t) {}
+    virtual void OnPacket_0D0B(uint32_t, uint8_t, uint8_t, const char*) {}
+    virtual void OnPacket_0D0C(uint8_t, uint32_t) {}
+    virtual void OnPacket_0D20(uint8_t, const uint8_t*) {}
+    virtual void OnPacket_0D25(uint8_t, uint16_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_0D26(uint16_t, uint8_t) {}
+    virtual void OnPacket_0D27(uint32_t, uint32_t, uint32_t) {}
+    virtual void OnPacket_0D28(uint8_t, uint8_t) {}
+    virtual void OnPacket_0D33(uint32_t, uint32_t) {}
 };

@@ -100,3 +100,13 @@ void ReadGroups(CPacketReader& reader, VALUE_GROUP (&groups)[N]) {
         g.value3 = reader.ReadU32();
     }
 }
+
+// A byte count and that many fixed-size entries read as one block, with room for all 255.
+template <uint32_t EntryBytes, void (IBrenlowNet::*Operation)(uint8_t, const uint8_t*)>
+void DecodeCountedBlock(CPacketReader& reader, IBrenlowNet& handler, uint32_t) {
+    uint8_t count = 0;
+    reader.ReadCount(count, 255);
+    uint8_t entries[255 * EntryBytes] = {};
+    reader.Read(count * EntryBytes, entries);
+    (handler.*Operation)(count, entries);
+}

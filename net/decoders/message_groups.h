@@ -22,6 +22,8 @@ void RegisterPartyMessages(CPacketDispatchTable& table);
 // The decoders of the trade, party and party-list messages of more than one field.
 void SetPartyMessageDecoders(CPacketDispatchTable& table);
 void RegisterGuildMessages(CPacketDispatchTable& table);
+// The decoders of the guild messages of more than one field.
+void SetGuildMessageDecoders(CPacketDispatchTable& table);
 void RegisterChatMessages(CPacketDispatchTable& table);
 void RegisterShopMailMessages(CPacketDispatchTable& table);
 void RegisterEventGmMessages(CPacketDispatchTable& table);

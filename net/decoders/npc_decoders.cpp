@@ -107,16 +107,6 @@ void Decode_0816(CPacketReader& r, Net& h, uint32_t) {
     h.OnPacket_0816(record);
 }
 
-// A byte count and that many fixed-size entries, with room for all 255.
-template <uint32_t EntryBytes, void (IBrenlowNet::*Operation)(uint8_t, const uint8_t*)>
-void DecodeCountedBlock(CPacketReader& r, Net& h, uint32_t) {
-    uint8_t count = 0;
-    r.ReadCount(count, 255);
-    uint8_t entries[255 * EntryBytes] = {};
-    r.Read(count * EntryBytes, entries);
-    (h.*Operation)(count, entries);
-}
-
 void Decode_0F01(CPacketReader& r, Net& h, uint32_t) {
     const uint8_t kind = r.ReadU8();
     if (kind != 1) {

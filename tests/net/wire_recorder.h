@@ -590,6 +590,79 @@ public:
     void OnPacket_0B18(const char* f1) override { Wire("0B18", Text{f1, 21}); }
     void OnPacket_0B1C(uint32_t a0, uint32_t a1, uint32_t a2) override { Wire("0B1C", a0, a1, a2); }
 
+    // The guild.
+    void OnPacket_0D07(const MSG_0D07& m) override { Wire("0D07", m.value0, m.value1); }
+    void OnPacket_0D0F(uint8_t count, const uint8_t* entries) override {
+        Wire("0D0F", count, Elems<uint8_t>{entries, count * 50u});
+    }
+    void OnPacket_0D12(uint8_t count, const uint8_t* entries) override {
+        Wire("0D12", count, Elems<uint8_t>{entries, count * 29u});
+    }
+    void OnPacket_0D13(uint8_t count, const uint8_t* entries) override {
+        Wire("0D13", count, Elems<uint8_t>{entries, count * 29u});
+    }
+    void OnPacket_0D16(uint8_t count, const uint8_t* entries) override {
+        Wire("0D16", count, Elems<uint8_t>{entries, count * 28u});
+    }
+    void OnPacket_0D19(uint8_t count, const uint8_t* entries) override {
+        Wire("0D19", count, Elems<uint8_t>{entries, count * 29u});
+    }
+    void OnPacket_0D24(uint8_t count, const uint8_t* entries) override {
+        Wire("0D24", count, Elems<uint8_t>{entries, count * 4u});
+    }
+    void OnPacket_0D2F(uint8_t count, const uint8_t* entries) override {
+        Wire("0D2F", count, Elems<uint8_t>{entries, count * 185u});
+    }
+    void OnPacket_0D35(uint8_t count, const uint8_t* entries) override {
+        Wire("0D35", count, Elems<uint8_t>{entries, count * 2u});
+    }
+    void OnPacket_0D37(uint8_t count, const uint8_t* entries) override {
+        Wire("0D37", count, Elems<uint8_t>{entries, count * 9u});
+    }
+    void OnPacket_0D10(BYTE_BLOCK<50> b) override { Wire("0D10", E(b.bytes)); }
+    void OnPacket_0D14(uint8_t a, BYTE_BLOCK<29> b) override { Wire("0D14", a, E(b.bytes)); }
+    void OnPacket_0D17(BYTE_BLOCK<28> b) override { Wire("0D17", E(b.bytes)); }
+    void OnPacket_0D30(BYTE_BLOCK<185> b) override { Wire("0D30", E(b.bytes)); }
+    void OnPacket_0D21(uint8_t a, uint32_t b, uint8_t c, const char* text) override {
+        Wire("0D21", a, b, c, Text{text, 25});
+    }
+    void OnPacket_0D29(const GUILD_ITEM& item) override { WireGuildItem("0D29", item); }
+    void OnPacket_0D31(const GUILD_ITEM& item, uint32_t value) override {
+        WireGuildItem("0D31", item, value);
+    }
+    void OnPacket_0D32(const GUILD_ITEM& item, uint32_t value) override {
+        WireGuildItem("0D32", item, value);
+    }
+    void OnPacket_0D34(uint8_t a, uint32_t b, uint8_t zero) override { Wire("0D34", a, b, zero); }
+    template <typename... More>
+    void WireGuildItem(const std::string& name, const GUILD_ITEM& i, const More&... more) {
+        Wire(name, E(i.values1to3), i.value4, E(i.values5to10), i.value11, i.value12,
+             E(i.values13to17), E(i.block18), Txt(i.text19), more...);
+    }
+    void OnPacket_0D01(uint8_t f1, uint32_t f2, uint8_t f3, const char* f4) override {
+        Wire("0D01", f1, f2, f3, Text{f4, 25});
+    }
+    void OnPacket_0D02(uint32_t f1, const char* f2) override { Wire("0D02", f1, Text{f2, 25}); }
+    void OnPacket_0D06(uint8_t a0, uint32_t a1) override { Wire("0D06", a0, a1); }
+    void OnPacket_0D08(uint8_t f1, uint32_t f2, uint8_t f3, const char* f4) override {
+        Wire("0D08", f1, f2, f3, Text{f4, 25});
+    }
+    void OnPacket_0D0A(uint8_t a0, uint32_t a1) override { Wire("0D0A", a0, a1); }
+    void OnPacket_0D0B(uint32_t f1, uint8_t f2, uint8_t f3, const char* f4) override {
+        Wire("0D0B", f1, f2, f3, Text{f4, 21});
+    }
+    void OnPacket_0D0C(uint8_t a0, uint32_t a1) override { Wire("0D0C", a0, a1); }
+    void OnPacket_0D20(uint8_t f1, const uint8_t* f2) override {
+        Wire("0D20", f1, Elems<uint8_t>{f2, 130});
+    }
+    void OnPacket_0D25(uint8_t a0, uint16_t a1, uint8_t a2, uint8_t a3) override {
+        Wire("0D25", a0, a1, a2, a3);
+    }
+    void OnPacket_0D26(uint16_t a0, uint8_t a1) override { Wire("0D26", a0, a1); }
+    void OnPacket_0D27(uint32_t a0, uint32_t a1, uint32_t a2) override { Wire("0D27", a0, a1, a2); }
+    void OnPacket_0D28(uint8_t a0, uint8_t a1) override { Wire("0D28", a0, a1); }
+    void OnPacket_0D33(uint32_t a0, uint32_t a1) override { Wire("0D33", a0, a1); }
+
 protected:
     template <typename T, size_t N>
     static Elems<T> E(const T (&values)[N]) {

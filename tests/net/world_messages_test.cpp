@@ -262,3 +262,34 @@ TEST(PartyMessagesTest, PartyCheckIsAnsweredAtOnceWithTheSameFields) {
     EXPECT_EQ(Receive(0x0B1B, PacketWriter().U32(0x04030201).U8(0x05).Data()), Lines{});
     EXPECT_EQ(transport.TakeHex(), Lines{"1b0b0102030405"});
 }
+
+TEST(GuildMessagesTest, FieldsDecideWhatIsReadAndCalled) {
+    const std::vector<uint8_t> item =
+        LayoutBody(ParseLayout("3*u8 u16 6*u32 u8 u16 5*u32 b27 t21"));
+    ASSERT_EQ(item.size(), 100u);
+    std::vector<uint8_t> twoItems = PacketWriter().U8(2).Bytes(item).Data();
+    twoItems.insert(twoItems.end(), item.rbegin(), item.rend());
+    const std::vector<uint8_t> reversed(item.rbegin(), item.rend());
+    const std::vector<uint8_t> name = PacketWriter().Text("Order", 25).Data();
+    struct Case {
+        uint16_t opcode;
+        std::vector<uint8_t> fields;
+        Lines calls;
+    };
+    const Case cases[] = {
+        // A 16-bit 0 ahead of the byte received.
+        {0x0D07, {0x2A}, {"0D07 00002a"}},
+        // The 130-byte block after the text is read and not passed on.
+        {0x0D21,
+         PacketWriter().U8(1).U32(2).U8(3).Bytes(name).Bytes(std::string(130, 'z')).Data(),
+         {"0D21 010200000003" + Hex(name)}},
+        {0x0D22, PacketWriter().U32(5).Bytes(name).Data(), {"0D02 05000000" + Hex(name)}},
+        {0x0D34, PacketWriter().U8(1).U32(2).Data(), {"0D34 010200000000"}},
+        // One call per storage entry, none for an empty list.
+        {0x0D29, twoItems, {"0D29 " + Hex(item), "0D29 " + Hex(reversed)}},
+        {0x0D29, {0}, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Receive(c.opcode, c.fields), c.calls) << Hex4(c.opcode);
+    }
+}

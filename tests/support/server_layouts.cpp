@@ -1,5 +1,5 @@
 // The layouts of the server messages whose handler call passes every field as it stands, in the
-// order the protocol gives them. Lists are filled to their capacity.
+// order the protocol gives them. Lists are filled to their capacity, or as far as a frame holds.
 
 #include "tests/support/message_layout.h"
 
@@ -14,6 +14,9 @@ namespace {
 #define MEMBER(NAME, BUFFS) "u32 " NAME " u16 u8 6*u32 u16 3*u32 " BUFFS
 #define NO_BUFFS "u8=0"
 #define THREE_BUFFS "u8=3 3*(u16 u8 u32)"
+
+// One item of the guild storage.
+#define GUILD_ITEM "3*u8 u16 6*u32 u8 u16 5*u32 b27 t21"
 
 }  // namespace
 
@@ -215,8 +218,39 @@ const std::vector<MessageLayout> kPlainServerLayouts = {
     {0x0C12, "u32 u16 3*f32"},
     {0x0C13, "u32 u16"},
     {0x0C14, "u32 u8 u8"},
+    // Guild.
+    {0x0D01, "u8 u32 u8 t25"},
+    {0x0D02, "u32 t25"},
+    {0x0D06, "u8 u32"},
+    {0x0D08, "u8 u32 u8 t25"},
+    {0x0D0A, "u8 u32"},
+    {0x0D0B, "u32 u8 u8 t21"},
+    {0x0D0C, "u8 u32"},
+    {0x0D0F, "u8=160 160*b50"},
+    {0x0D10, "b50"},
+    {0x0D12, "u8=255 255*b29"},
+    {0x0D13, "u8=255 255*b29"},
+    {0x0D14, "u8 b29"},
+    {0x0D16, "u8=255 255*b28"},
+    {0x0D17, "b28"},
+    {0x0D19, "u8=255 255*b29"},
+    {0x0D20, "u8 b130"},
+    {0x0D22, "u32 t25"},
+    {0x0D24, "u8=255 255*b4"},
+    {0x0D25, "u8 u16 u8 u8"},
+    {0x0D26, "u16 u8"},
+    {0x0D27, "3*u32"},
+    {0x0D28, "u8 u8"},
+    {0x0D2F, "u8=44 44*b185"},
+    {0x0D30, "b185"},
+    {0x0D31, GUILD_ITEM " u32"},
+    {0x0D32, GUILD_ITEM " u32"},
+    {0x0D33, "u32 u32"},
+    {0x0D35, "u8=255 255*b2"},
+    {0x0D37, "u8=255 255*b9"},
 };
 
+#undef GUILD_ITEM
 #undef ITEM
 #undef MEMBER
 #undef NO_BUFFS
