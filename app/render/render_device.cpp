@@ -5,8 +5,10 @@
 
 #include "app/settings/settings.h"
 #include "app/settings/system_probes.h"
+#include "asset/asset_texture.h"
 #include "platform/core/clock.h"
 #include "platform/core/crt_rand.h"
+#include "platform/gfx/font_text.h"
 #include "platform/gfx/window_target.h"
 #include "platform/window/display.h"
 
@@ -108,6 +110,8 @@ int CRenderDevice::Create() {
         return 0;
     }
     m_PresentParams = chosen;
+    // The asset texture loaders make their textures on this device.
+    SetAssetTextureDevice(m_pDevice.Get());
     g_nScreenWidth = static_cast<int32_t>(chosen.backBufferWidth);
     g_nScreenHeight = static_cast<int32_t>(chosen.backBufferHeight);
 
@@ -158,11 +162,11 @@ int CRenderDevice::Create() {
 }
 
 void CRenderDevice::MeasureBlankExtents() {
+    // The desktop's measure of one blank: the device fonts' measure leaves trailing blanks out.
     const auto measure = [](const Ref<IFont>& font, int32_t& width, int32_t& height) {
-        Rect r{0, 0, 0, 0};
-        font->DrawTextA(" ", r, text_format::CalcRect, 0);
-        width = r.right;
-        height = r.bottom;
+        const plat::gfx::TextExtent blank = plat::gfx::FontTextExtent(font->Desc(), u" ");
+        width = blank.width;
+        height = blank.height;
     };
     if (m_pDefaultFont) {
         measure(m_pDefaultFont, m_nBlankWidth, m_nBlankHeight);
@@ -386,6 +390,9 @@ void CRenderDevice::Shutdown() {
     m_pLargeBoldFont.Reset();
     m_StyleFonts.clear();
     m_StyleBlankExtents.clear();
+    if (GetAssetTextureDevice() == m_pDevice.Get()) {
+        SetAssetTextureDevice(nullptr);
+    }
     m_pDevice.Reset();
     m_pBackend.Reset();
     m_bDisplayModeSet = false;

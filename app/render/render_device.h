@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/render/render_device_client.h"
+#include "app/render/render_device_text.h"
 #include "app/render/text_texture_context.h"
 #include "platform/gfx/device.h"
 #include "platform/math/types.h"
@@ -23,7 +24,8 @@ inline constexpr uint32_t kSharedVertexBufferBytes = 320000;
 inline constexpr uint32_t kSharedColorVertexBufferBytes = 240000;
 inline constexpr plat::gfx::Color kDefaultFogColor = 0xFF528BAD;
 
-class CRenderDevice {
+// The text operations (drawing, measuring, the IME edit field) come from CRenderDeviceText.
+class CRenderDevice : public CRenderDeviceText {
 public:
     // The one instance.
     static CRenderDevice& Get();

@@ -32,7 +32,8 @@ const CursorImage* GetCursorImage(CursorHandle cursor);
 // "177", "system SizeNS", or "none" for null.
 std::string CursorName(CursorHandle cursor);
 
-// Shows the cursor now; null hides it.
+// Shows the cursor's shape now (null changes nothing on screen; whether the pointer shows at
+// all is the system pointer's display count).
 void SetCursor(CursorHandle cursor);
 void SetClassCursor(CursorHandle cursor);
 CursorHandle GetShownCursor();
