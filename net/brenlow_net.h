@@ -37,6 +37,14 @@ public:
     virtual void OnUnhandledPacket(uint16_t /*opcode*/, CPacketReader& /*reader*/) {}
 
     // Messages of one field or none, which the dispatcher reads itself.
+    // Asked by the requests before they go out. Moving equipment may be forbidden (the answer
+    // reports why to the player); a skill may be unknown or barred in the zone.
+    virtual bool IsItemMoveBlocked() { return false; }
+    virtual bool CanUseSkillNumber(uint8_t /*skill*/) { return true; }
+    virtual bool CanUseSkillInZone(uint8_t /*skill*/) { return true; }
+    // After a skill request: tells the server which party member is nearest.
+    virtual void SendNearestPartyTarget() {}
+
     virtual void OnPacket_0002() {}
     virtual void OnPacket_0004(uint8_t /*value*/) {}
     virtual void OnPacket_0102(uint8_t /*value*/) {}

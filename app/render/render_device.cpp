@@ -131,9 +131,9 @@ int CRenderDevice::Create() {
         if (m_pLargeBoldFont) {
             m_pLargeBoldFont->SetDebugName("largebold");
         }
-        for (const StyleFontSpec& spec : client.StyleFontTable()) {
+        for (const StyleFontEntry& entry : client.StyleFontTable()) {
             m_StyleFonts.push_back(m_pDevice->CreateFont(
-                FontOf(spec.height, static_cast<uint32_t>(spec.weight), bold.face)));
+                FontOf(entry.height, static_cast<uint32_t>(entry.weight), bold.face)));
         }
     }
     MeasureBlankExtents();

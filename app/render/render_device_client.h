@@ -12,7 +12,7 @@ class IDevice;
 }
 
 // One entry of the button text-style font table: a style font of this height and weight.
-struct StyleFontSpec {
+struct StyleFontEntry {
     int32_t height = 0;
     int32_t weight = 400;
 };
@@ -41,7 +41,7 @@ public:
     }
     virtual void DestroyShaderSet() {}
     // The button text-style table the style fonts are made from, in table order.
-    virtual std::vector<StyleFontSpec> StyleFontTable() { return {}; }
+    virtual std::vector<StyleFontEntry> StyleFontTable() { return {}; }
 
     // Reset, before the device reset: the water renderer is released and deleted, the glow
     // targets, the projection shadow's targets and the face renderer's targets released.

@@ -8,9 +8,11 @@
 
 namespace {
 
+// Never destroyed: the program's sound manager releases the device from its own destructor at
+// exit, after function-local statics made later are gone.
 std::shared_ptr<plat::ISoundDevice>& Device() {
-    static std::shared_ptr<plat::ISoundDevice> device;
-    return device;
+    static auto* device = new std::shared_ptr<plat::ISoundDevice>();
+    return *device;
 }
 
 SoundDeviceFactory& Factory() {

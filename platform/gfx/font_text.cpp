@@ -134,6 +134,13 @@ TextExtent FullTextExtent(FontFace& face, std::u16string_view text) {
     return extent;
 }
 
+TextExtent FontTextExtent(const FontDesc& desc, std::u16string_view text) {
+    if (const std::shared_ptr<FontFace> face = OpenFontFace(desc)) {
+        return FullTextExtent(*face, text);
+    }
+    return {};
+}
+
 int32_t MeasureTextRect(FontFace& face, std::u16string_view text, Rect& rect, uint32_t format) {
     int32_t width = 0;
     int32_t count = 0;

@@ -21,6 +21,10 @@ struct TextExtent {
 // desktop's text measuring gives for one line.
 TextExtent FullTextExtent(FontFace& face, std::u16string_view text);
 
+// FullTextExtent with the face of a font description; zero when no face can be opened. The
+// device fonts' blank extents come from it.
+TextExtent FontTextExtent(const FontDesc& desc, std::u16string_view text);
+
 // What a draw with text_format::CalcRect gives: the rectangle keeps its left and top, its right
 // and bottom move to the text's extent (widest line, line count x cell height). Empty text
 // leaves an empty rectangle. Returns the height.

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/window/cursor_images.h"
+#include "platform/window/system_pointer.h"
 
 namespace plat {
 
@@ -78,7 +79,8 @@ void Show(CursorHandle cursor) {
     if (display != nullptr) {
         SDL_SetCursor(display);
     }
-    SDL_ShowCursor(display != nullptr ? SDL_ENABLE : SDL_DISABLE);
+    // A pointer hidden through its display count stays hidden whatever shape is set.
+    SDL_ShowCursor(display != nullptr && SystemPointer().IsVisible() ? SDL_ENABLE : SDL_DISABLE);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ class RecordingClient : public IRenderDeviceClient {
 public:
     std::vector<std::pair<size_t, std::string>> calls;  // device mark, call
     bool shaderSetBuilds = true;
-    std::vector<StyleFontSpec> styles;
+    std::vector<StyleFontEntry> styles;
     std::optional<PlayerPositionLine> position;
 
     void SetSceneDevice(IDevice* device) override {
@@ -40,7 +40,7 @@ public:
         return shaderSetBuilds;
     }
     void DestroyShaderSet() override { Note("DestroyShaderSet"); }
-    std::vector<StyleFontSpec> StyleFontTable() override { return styles; }
+    std::vector<StyleFontEntry> StyleFontTable() override { return styles; }
     void ReleaseRendererObjects() override { Note("ReleaseRendererObjects"); }
     void OnDeviceLost() override { Note("OnDeviceLost"); }
     void ReloadWaterEffect() override { Note("ReloadWaterEffect"); }

@@ -118,6 +118,10 @@ TEST_F(RecordFontTest, DeviceFontsMeasureWithTheInstalledFakeFace) {
     EXPECT_EQ(rect, (Rect{0, 0, 21, 22}));
     // Measuring draws nothing.
     EXPECT_TRUE(device_->Lines(EventKind::Text, mark).empty());
+
+    // The desktop-style extent of a blank, which the calculated rectangle leaves out.
+    EXPECT_EQ(FontTextExtent(normal->Desc(), u" "), (TextExtent{3, 13}));
+    EXPECT_EQ(FontTextExtent(bold->Desc(), u" "), (TextExtent{5, 22}));
 }
 
 }  // namespace

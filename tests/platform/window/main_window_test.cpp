@@ -35,6 +35,8 @@ protected:
         ASSERT_TRUE(window_);
         Drain();
     }
+    // The window's last message (kMsgDestroy) must find the procedure's record still there.
+    void TearDown() override { window_.reset(); }
 
     // Dispatches everything queued and what the display had; gives what the procedure saw.
     std::vector<Seen> Drain() {

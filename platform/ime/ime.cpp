@@ -1,0 +1,33 @@
+#include "platform/ime/ime.h"
+
+#include <SDL.h>
+
+namespace plat {
+
+namespace {
+
+// SDL keeps one composition for the application, whichever window it is for.
+class SdlIme final : public IIme {
+public:
+    bool IsAvailable() override { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+    void CancelComposition(WindowHandle) override {
+        if (IsAvailable()) {
+            SDL_ClearComposition();
+        }
+    }
+};
+
+SdlIme g_sdlIme;
+IIme* g_ime = nullptr;
+
+}  // namespace
+
+IIme& Ime() {
+    return g_ime != nullptr ? *g_ime : g_sdlIme;
+}
+
+void SetIme(IIme* ime) {
+    g_ime = ime;
+}
+
+}  // namespace plat

@@ -1,0 +1,33 @@
+#pragma once
+// The system's input method (composition of Korean, Chinese and Japanese text) as the game's text
+// input uses it. The real one is SDL's text input; tests install a ScriptedIme.
+
+#include <vector>
+
+#include "platform/window/message.h"
+
+namespace plat {
+
+class IIme {
+public:
+    virtual ~IIme() = default;
+    // Whether an input method can be reached at all (the display is up).
+    virtual bool IsAvailable() = 0;
+    // Throws away the text being composed for a window, without committing it.
+    virtual void CancelComposition(WindowHandle window) = 0;
+};
+
+class ScriptedIme final : public IIme {
+public:
+    bool available = true;
+    std::vector<WindowHandle> cancelled;  // the window of every CancelComposition, in order
+
+    bool IsAvailable() override { return available; }
+    void CancelComposition(WindowHandle window) override { cancelled.push_back(window); }
+};
+
+// The program-wide input method; nullptr puts the real one back.
+IIme& Ime();
+void SetIme(IIme* ime);
+
+}  // namespace plat

@@ -1,0 +1,41 @@
+#pragma once
+// An input system whose keyboard and mouse read what a test sets: keys and buttons held,
+// movement made, whether the window has the focus and whether each device exists. The devices
+// follow the same foreground rule as the real ones. The script must outlive its devices.
+
+#include <array>
+#include <cstdint>
+
+#include "platform/input/input_device.h"
+
+namespace plat {
+
+class ScriptedInput final : public IInputSystem {
+public:
+    bool keyboardPresent = true;
+    bool mousePresent = true;
+    bool focused = true;
+
+    KeyboardSnapshot keys{};
+    std::array<uint8_t, kMouseButtonCount> buttons{};
+    // Movement not yet read: a successful mouse read reports it and starts again from zero.
+    int32_t moveX = 0, moveY = 0, moveWheel = 0;
+
+    // What the devices were asked.
+    int acquireCalls = 0;
+    int keyboardReads = 0;  // successful reads only
+    int mouseReads = 0;
+
+    void SetKey(uint8_t code, bool down) { keys[code] = down ? kKeyDownBit : 0; }
+    void SetButton(int button, bool down) { buttons.at(button) = down ? kKeyDownBit : 0; }
+    void Move(int32_t dx, int32_t dy, int32_t wheel = 0) {
+        moveX += dx;
+        moveY += dy;
+        moveWheel += wheel;
+    }
+
+    std::unique_ptr<IKeyboardDevice> CreateKeyboard() override;
+    std::unique_ptr<IMouseDevice> CreateMouse() override;
+};
+
+}  // namespace plat
