@@ -73,11 +73,16 @@ void CallWithFields(CPacketReader& reader, IBrenlowNet& handler, uint32_t) {
     CallReadingFields(reader, handler, Operation);
 }
 
-// Reads every element of a fixed array of scalars in wire order.
+// Reads every element of a fixed array of scalars in wire order: bytes as one block, wider values
+// one by one through the little-endian reads.
 template <typename T, size_t N>
 void ReadAll(CPacketReader& reader, T (&values)[N]) {
-    for (T& v : values) {
-        v = ReadField<T>(reader);
+    if constexpr (sizeof(T) == 1 && std::is_integral_v<T>) {
+        reader.Read(N, values);
+    } else {
+        for (T& v : values) {
+            v = ReadField<T>(reader);
+        }
     }
 }
 
@@ -101,12 +106,13 @@ void ReadGroups(CPacketReader& reader, VALUE_GROUP (&groups)[N]) {
     }
 }
 
-// A byte count and that many fixed-size entries read as one block, with room for all 255.
+// A byte count and that many fixed-size entries read as one block, with room for all 255. Only
+// the first count entries are read and meant, so the rest is left uncleared.
 template <uint32_t EntryBytes, void (IBrenlowNet::*Operation)(uint8_t, const uint8_t*)>
 void DecodeCountedBlock(CPacketReader& reader, IBrenlowNet& handler, uint32_t) {
     uint8_t count = 0;
     reader.ReadCount(count, 255);
-    uint8_t entries[255 * EntryBytes] = {};
+    uint8_t entries[255 * EntryBytes];
     reader.Read(count * EntryBytes, entries);
     (handler.*Operation)(count, entries);
 }

@@ -45,6 +45,7 @@ void Decode_0B01(CPacketReader& r, Net& h, uint32_t) {
     }
     PARTY_MEMBER members[kPartyCapacity];
     for (uint8_t i = 0; i < count; ++i) {
+        ClearPartyMember(members[i]);
         ReadMember(r, members[i], Name::Block);
     }
     h.OnPacket_0B01(first, count, members);
@@ -52,6 +53,7 @@ void Decode_0B01(CPacketReader& r, Net& h, uint32_t) {
 
 void Decode_0B04(CPacketReader& r, Net& h, uint32_t) {
     PARTY_MEMBER m;
+    ClearPartyMember(m);
     ReadMember(r, m, Name::Text);
     h.OnPacket_0B04(m);
 }
@@ -68,6 +70,7 @@ void Decode_0B0B(CPacketReader& r, Net& h, uint32_t) {
     }
     PARTY_MEMBER members[kUnionPartyCapacity];
     for (uint8_t i = 0; i < count; ++i) {
+        ClearPartyMember(members[i]);
         members[i].lead = r.ReadU16();
         ReadMember(r, members[i], Name::Text);
     }
@@ -76,6 +79,7 @@ void Decode_0B0B(CPacketReader& r, Net& h, uint32_t) {
 
 void Decode_0B0C(CPacketReader& r, Net& h, uint32_t) {
     PARTY_MEMBER m;
+    ClearPartyMember(m);
     m.lead = r.ReadU16();
     ReadMember(r, m, Name::Text);
     h.OnPacket_0B0C(m);
