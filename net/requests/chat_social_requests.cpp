@@ -2,24 +2,15 @@
 
 #include "net/requests/login_requests.h"
 #include "net/requests/request_record.h"
+#include "net/requests/request_shapes.h"
 #include "net/requests/wide_text.h"
+
+using namespace request_shapes;
 
 namespace {
 
 constexpr size_t kLongestMemo = 254;
 
-int Empty(uint16_t opcode) {
-    return CRequestRecord(opcode).Send();
-}
-int WithU8(uint16_t opcode, uint8_t value) {
-    return CRequestRecord(opcode).U8(value).Send();
-}
-int WithU32(uint16_t opcode, uint32_t value) {
-    return CRequestRecord(opcode).U32(value).Send();
-}
-int WithName(uint16_t opcode, const char* name) {
-    return CRequestRecord(opcode).Text(name, kCharNameField).Send();
-}
 int WithText(uint16_t opcode, const char16_t* text) {
     return CRequestRecord(opcode).CountedWText(text).Send();
 }

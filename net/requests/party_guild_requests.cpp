@@ -5,23 +5,13 @@
 #include "app/settings/global_define.h"
 #include "net/requests/login_requests.h"
 #include "net/requests/request_record.h"
+#include "net/requests/request_shapes.h"
+
+using namespace request_shapes;
 
 namespace {
 
 constexpr size_t kGuildNameField = 25;
-
-int Empty(uint16_t opcode) {
-    return CRequestRecord(opcode).Send();
-}
-int WithU8(uint16_t opcode, uint8_t value) {
-    return CRequestRecord(opcode).U8(value).Send();
-}
-int WithU32(uint16_t opcode, uint32_t value) {
-    return CRequestRecord(opcode).U32(value).Send();
-}
-int WithName(uint16_t opcode, const char* name) {
-    return CRequestRecord(opcode).Text(name, kCharNameField).Send();
-}
 
 // The union-party requests leave a trace; the table may already be gone at shutdown.
 void Trace(std::string_view name) {

@@ -5,22 +5,9 @@
 #include "net/brenlow_net.h"
 #include "net/requests/request_hooks.h"
 #include "net/requests/request_record.h"
+#include "net/requests/request_shapes.h"
 
-namespace {
-
-int Empty(uint16_t opcode) {
-    return CRequestRecord(opcode).Send();
-}
-
-int WithU8(uint16_t opcode, uint8_t value) {
-    return CRequestRecord(opcode).U8(value).Send();
-}
-
-int WithU32(uint16_t opcode, uint32_t value) {
-    return CRequestRecord(opcode).U32(value).Send();
-}
-
-}  // namespace
+using namespace request_shapes;
 
 int SendChar_RequestSelf() {
     return Empty(0x0201);
