@@ -47,7 +47,7 @@ bool IsSlash(char c) {
 std::string_view StripRootName(std::string_view path) {
     for (size_t i = 0; i < path.size(); ++i) {
         if (IsSlash(path[i])) {
-            if (EqualsNoCase(path.substr(0, i), "data")) {
+            if (EqualsNoCaseAscii(path.substr(0, i), "data")) {
                 path.remove_prefix(i + 1);
             }
             break;

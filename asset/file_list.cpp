@@ -18,7 +18,7 @@ void FileList::AddFile(std::unique_ptr<File> file) {
 
 File* FileList::FindFile(std::string_view name) const {
     for (const auto& file : m_files) {
-        if (EqualsNoCase(file->Name(), name)) {
+        if (EqualsNoCaseAscii(file->Name(), name)) {
             return file.get();
         }
     }
@@ -65,7 +65,7 @@ Dir::~Dir() = default;
 
 Dir* Dir::FindSubDir(std::string_view name) const {
     for (const auto& dir : m_subDirs) {
-        if (EqualsNoCase(dir->m_name, name)) {
+        if (EqualsNoCaseAscii(dir->m_name, name)) {
             return dir.get();
         }
     }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include "platform/core/ascii.h"
 
 uint32_t HashAssetPath(std::string_view path);
 
@@ -27,21 +28,7 @@ inline uint32_t HashAssetPathContinue(uint32_t h, std::string_view text) {
     return h;
 }
 
-inline char LowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
-
-// Equality without regard to the case of ASCII letters.
-inline bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
+using plat::EqualsNoCaseAscii;
+using plat::LowerAscii;
 
 }  // namespace VelmorAsset

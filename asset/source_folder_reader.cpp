@@ -98,7 +98,7 @@ void Scan(const std::string& path, const std::string& pattern, Dir& dir, int dep
                 child = dir.AddSubDir(std::make_unique<Dir>(entry.name));
             }
             Scan(prefix + entry.name, pattern, *child, depth + 1);
-        } else if (!EqualsNoCase(entry.name, "thumbs.db")) {
+        } else if (!EqualsNoCaseAscii(entry.name, "thumbs.db")) {
             dir.AddFile(std::make_unique<SourceAssetFile>(
                 entry.name, prefix + entry.name, static_cast<uint32_t>(entry.size), entry.time));
         }

@@ -7,7 +7,12 @@
 
 #include <cstdint>
 
+#include "net/combat_records.h"
+#include "net/guild_records.h"
 #include "net/login_records.h"
+#include "net/npc_records.h"
+#include "net/party_records.h"
+#include "net/world_records.h"
 
 class CPacketReader;
 
@@ -32,6 +37,14 @@ public:
     virtual void OnUnhandledPacket(uint16_t /*opcode*/, CPacketReader& /*reader*/) {}
 
     // Messages of one field or none, which the dispatcher reads itself.
+    // Asked by the requests before they go out. Moving equipment may be forbidden (the answer
+    // reports why to the player); a skill may be unknown or barred in the zone.
+    virtual bool IsItemMoveBlocked() { return false; }
+    virtual bool CanUseSkillNumber(uint8_t /*skill*/) { return true; }
+    virtual bool CanUseSkillInZone(uint8_t /*skill*/) { return true; }
+    // After a skill request: tells the server which party member is nearest.
+    virtual void SendNearestPartyTarget() {}
+
     virtual void OnPacket_0002() {}
     virtual void OnPacket_0004(uint8_t /*value*/) {}
     virtual void OnPacket_0102(uint8_t /*value*/) {}
@@ -188,4 +201,259 @@ public:
     virtual void OnPacket_A202(uint8_t /*result*/, const uint8_t* /*address4*/) {}
     virtual void OnPacket_A301(const GAME_ENTRY_REPLY_MSG& /*reply*/) {}
     virtual void OnPacket_A303(uint16_t /*length*/, const uint8_t* /*bytes*/) {}
+
+    // The world, items and character details (records in net/world_records.h).
+    virtual void OnPacket_0201(const CHAR_SELF_MSG& /*record*/) {}
+    virtual void OnPacket_0204(const ITEM_MOVE_MSG& /*record*/) {}
+    virtual void OnPacket_0205Slot(uint8_t /*bag*/, uint8_t /*slot*/, uint8_t /*slotValue*/) {}
+    virtual void OnPacket_0205(const ITEM_SLOT_MSG& /*record*/, uint32_t /*flag*/) {}
+    virtual void OnPacket_0206(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_0207(uint32_t, uint32_t) {}
+    virtual void OnPacket_0208(uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t) {}
+    virtual void OnPacket_0209(uint8_t, uint8_t, uint16_t, uint8_t) {}
+    virtual void OnPacket_020A(uint8_t, uint8_t) {}
+    virtual void OnPacket_020B(uint32_t, uint16_t, float, float, float) {}
+    virtual void OnPacket_020C(uint8_t, uint32_t) {}
+    virtual void OnPacket_020D(uint8_t, uint32_t) {}
+    virtual void OnPacket_020E(uint8_t, uint32_t) {}
+    virtual void OnPacket_020F(uint8_t, uint32_t) {}
+    virtual void OnPacket_0211(uint8_t, uint32_t, uint32_t) {}
+    virtual void OnPacket_0214(uint8_t /*result*/, const uint16_t* /*values7*/) {}
+    virtual void OnPacket_0215(uint8_t, uint16_t, uint8_t) {}
+    virtual void OnPacket_0216(uint8_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_0218(uint8_t, uint8_t) {}
+    virtual void OnPacket_0219(uint8_t, uint8_t) {}
+    virtual void OnPacket_021A(uint8_t, uint32_t) {}
+    virtual void OnPacket_021B(uint8_t, uint8_t) {}
+    virtual void OnPacket_021C(uint32_t, uint32_t) {}
+    virtual void OnPacket_0220(uint8_t, uint8_t, uint16_t, float, float, float) {}
+    virtual void OnPacket_0222(uint32_t, uint8_t) {}
+    virtual void OnPacket_0224(uint32_t, uint8_t) {}
+    virtual void OnPacket_0225(uint8_t /*count*/, const uint8_t* /*entries15*/) {}
+    virtual void OnPacket_0226(uint32_t, uint8_t, uint8_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_0229(uint32_t, uint32_t) {}
+    virtual void OnPacket_022E(uint8_t, uint8_t, CPacketReader& /*rest*/) {}
+    virtual void OnPacket_022F(uint8_t, uint8_t, uint8_t, uint16_t) {}
+    virtual void OnPacket_0233(uint8_t) {}
+    virtual void OnPacket_0234(uint16_t, uint16_t /*count*/, const uint8_t* /*entries74*/) {}
+    virtual void OnPacket_0235(uint8_t, uint8_t, const uint8_t* /*values3*/,
+                               const uint32_t* /*values3a*/, const uint32_t* /*values3b*/,
+                               const uint32_t* /*values3c*/, const uint32_t* /*values3d*/,
+                               uint32_t) {}
+    virtual void OnPacket_0236(uint32_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_0238(uint16_t, uint8_t, uint8_t, uint16_t, uint32_t, uint8_t) {}
+    virtual void OnPacket_023A(float, const uint16_t* /*values4*/, const uint16_t* /*values15*/) {}
+    virtual void OnPacket_023B(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint16_t) {}
+    virtual void OnPacket_023C(uint8_t, uint8_t, uint32_t) {}
+    virtual void OnPacket_023F(const uint16_t* /*values7*/) {}
+    virtual void OnPacket_0240(uint32_t, uint8_t, uint8_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                               const uint8_t* /*values32*/) {}
+    virtual void OnPacket_0251(uint16_t, const uint8_t* /*block32*/) {}
+    virtual void OnPacket_0271(uint32_t, uint32_t) {}
+    virtual void OnPacket_0272(uint32_t, uint32_t, uint32_t) {}
+    virtual void OnPacket_0301(uint32_t, uint32_t, uint32_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_0302(uint32_t, uint32_t, uint32_t) {}
+    virtual void OnPacket_0303(const CHAR_DETAILS_MSG& /*record*/) {}
+    virtual void OnPacket_0304(uint32_t, uint32_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_0305(uint32_t, uint32_t) {}
+    virtual void OnPacket_0307(const MSG_0307& /*list*/) {}
+    virtual void OnPacket_0401(const MSG_0401& /*record*/) {}
+    virtual void OnPacket_0403(uint8_t, uint8_t) {}
+    virtual void OnPacket_0405(uint32_t, float, float, float, uint16_t, uint8_t, uint8_t, uint8_t,
+                               uint8_t, uint8_t, uint8_t, uint8_t, const uint8_t* /*block17a*/,
+                               const uint8_t* /*block17b*/, const char* /*text21*/) {}
+    virtual void OnPacket_0451(uint8_t, uint8_t, uint8_t) {}
+
+    // Player actions, combat and monsters (records in net/combat_records.h).
+    // 0x0501: the flag byte arrives split into its low six bits, bit 6, and 1 when bit 7 is clear.
+    virtual void OnPacket_0501(uint32_t, uint8_t /*flags*/, uint8_t /*bit6*/, uint8_t /*bit7Clear*/,
+                               uint16_t, float, float, float) {}
+    // 0x0508 passes kind 0, 0x051E kind 1.
+    virtual void OnPacket_0508(uint8_t /*kind*/, uint32_t, uint16_t, uint16_t, uint16_t, uint32_t,
+                               uint32_t) {}
+    // The text is empty when field 2 is 0.
+    virtual void OnPacket_0523(uint32_t, uint8_t, const char16_t* /*text*/) {}
+    virtual void OnPacket_0570(uint32_t, uint8_t, uint32_t, uint32_t, const uint32_t* /*values10a*/,
+                               const uint32_t* /*values10b*/) {}
+    virtual void OnPacket_0502(const MSG_0502& /*record*/) {}
+    virtual void OnPacket_0503(uint8_t, uint32_t, uint32_t, uint16_t, uint16_t, uint16_t) {}
+    virtual void OnPacket_0504(uint32_t, uint8_t, uint32_t) {}
+    virtual void OnPacket_0505(uint32_t, uint32_t, uint32_t, uint32_t) {}
+    virtual void OnPacket_0506(uint32_t, uint8_t) {}
+    virtual void OnPacket_0507(const MSG_0507& /*record*/) {}
+    virtual void OnPacket_050A(uint32_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_050B(uint32_t, uint8_t, uint32_t) {}
+    virtual void OnPacket_050C(uint32_t, uint32_t) {}
+    virtual void OnPacket_050D(const MSG_050D& /*record*/) {}
+    virtual void OnPacket_050E(uint32_t, uint8_t) {}
+    virtual void OnPacket_050F(uint32_t, uint16_t, uint8_t, uint16_t, uint16_t, uint16_t) {}
+    virtual void OnPacket_0510(uint32_t, uint32_t, uint16_t, uint8_t) {}
+    virtual void OnPacket_0511(const MSG_0511& /*record*/) {}
+    virtual void OnPacket_0512(uint8_t, uint32_t, uint32_t, uint16_t, uint8_t, uint16_t, uint16_t,
+                               uint16_t, uint16_t, uint16_t, uint16_t) {}
+    virtual void OnPacket_0513(uint8_t, uint32_t, uint32_t, uint16_t, uint8_t, uint16_t, uint16_t,
+                               uint16_t) {}
+    virtual void OnPacket_0514(uint32_t, uint32_t, uint16_t, uint8_t, uint16_t, uint16_t,
+                               uint16_t) {}
+    virtual void OnPacket_0515(uint32_t, uint32_t, uint16_t, uint16_t, uint16_t) {}
+    virtual void OnPacket_0516(uint32_t, uint32_t, uint16_t, uint8_t) {}
+    virtual void OnPacket_0517(uint8_t, uint32_t, uint32_t, uint16_t, uint8_t, uint16_t, uint16_t,
+                               uint16_t) {}
+    virtual void OnPacket_0518(const MSG_0518& /*record*/) {}
+    virtual void OnPacket_0519(uint8_t, uint32_t, uint32_t, uint16_t, uint8_t, uint16_t, uint16_t,
+                               uint16_t) {}
+    virtual void OnPacket_051A(uint32_t, uint32_t, uint16_t, uint8_t, uint16_t, uint16_t,
+                               uint16_t) {}
+    virtual void OnPacket_051B(uint32_t, uint32_t, uint16_t, uint16_t, uint16_t) {}
+    virtual void OnPacket_051C(uint32_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_051D(const MSG_051D& /*record*/) {}
+    virtual void OnPacket_051F(uint32_t, uint32_t, uint32_t, uint32_t) {}
+    virtual void OnPacket_0520(uint32_t, uint8_t) {}
+    virtual void OnPacket_0521(uint32_t, uint32_t, uint32_t) {}
+    virtual void OnPacket_0522(uint32_t, uint32_t) {}
+    virtual void OnPacket_0524(uint32_t, uint8_t, uint16_t) {}
+    virtual void OnPacket_0526(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                               uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
+    virtual void OnPacket_0531(uint8_t, uint32_t) {}
+    virtual void OnPacket_0532(uint8_t, uint16_t, uint16_t) {}
+    virtual void OnPacket_0534(const MSG_0534& /*record*/) {}
+    virtual void OnPacket_0536(const MSG_0536& /*record*/) {}
+    virtual void OnPacket_0537(const MSG_0537& /*record*/) {}
+    virtual void OnPacket_0540(const MSG_0540& /*record*/) {}
+    virtual void OnPacket_0541(const MSG_0541& /*record*/) {}
+    virtual void OnPacket_0551(uint32_t, uint8_t, uint32_t, float, float, float) {}
+    virtual void OnPacket_0554(uint8_t, uint8_t, uint32_t) {}
+    virtual void OnPacket_0558(uint32_t, uint16_t, uint8_t) {}
+    virtual void OnPacket_055B(uint8_t, const VALUE_GROUP*) {}
+    virtual void OnPacket_055C(const MSG_055C& /*record*/) {}
+    virtual void OnPacket_0601(const MSG_0601& /*record*/) {}
+    virtual void OnPacket_0603(uint32_t, uint8_t, float, float) {}
+    virtual void OnPacket_0605(uint8_t, uint32_t, uint32_t, uint16_t, uint16_t, uint16_t) {}
+    virtual void OnPacket_0606(uint32_t, uint8_t, uint32_t) {}
+    virtual void OnPacket_0607(uint32_t, uint16_t, uint8_t, uint16_t, uint16_t, uint16_t) {}
+    virtual void OnPacket_0608(uint32_t, uint32_t, uint32_t) {}
+    virtual void OnPacket_0609(uint32_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_060B(uint8_t, uint32_t, uint32_t, uint8_t, uint16_t, uint8_t, uint16_t,
+                               uint16_t, uint16_t) {}
+    virtual void OnPacket_060C(uint8_t, uint32_t, uint32_t, uint8_t, uint16_t, uint8_t, uint16_t,
+                               uint16_t, uint16_t, uint16_t, uint16_t, uint16_t) {}
+    virtual void OnPacket_060D(uint8_t, uint32_t, uint32_t, uint16_t, uint8_t, uint16_t, uint16_t,
+                               uint16_t) {}
+    virtual void OnPacket_060E(uint32_t, uint32_t, uint16_t, uint8_t, uint16_t, uint16_t,
+                               uint16_t) {}
+    virtual void OnPacket_060F(uint32_t, uint32_t, uint16_t, uint16_t, uint16_t) {}
+    virtual void OnPacket_0610(uint32_t, uint32_t) {}
+
+    // NPC shop, item enhancement, quests, NPCs and priest services (net/npc_records.h).
+    // 0x0701: the first and the second bytes of the count pairs, as two lists.
+    virtual void OnPacket_0701(uint8_t /*count*/, const uint8_t* /*first*/,
+                               const uint8_t* /*second*/) {}
+    // 0x0711: once per entry.
+    virtual void OnPacket_0711(uint32_t, const SHOP_ITEM_ENTRY& /*entry*/) {}
+    virtual void OnPacket_0805(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t,
+                               uint8_t, uint8_t, uint32_t, const char* /*text21*/, uint8_t,
+                               uint8_t) {}
+    virtual void OnPacket_0807(uint8_t, const ENHANCED_ITEM& /*item*/) {}
+    virtual void OnPacket_0808(uint8_t /*result*/, uint8_t, uint8_t, const char* /*text21*/) {}
+    // 0x080B and 0x080C; the item is empty unless the result is 0.
+    virtual void OnPacket_080B(uint8_t /*result*/, const ENHANCED_ITEM& /*item*/) {}
+    virtual void OnPacket_080D(uint8_t /*result*/, const ENHANCED_ITEM& /*item*/) {}
+    virtual void OnPacket_080E(uint8_t /*result*/, const ENHANCED_ITEM& /*item*/) {}
+    virtual void OnPacket_0816(const uint8_t* /*record104*/) {}
+    virtual void OnPacket_0901(uint8_t /*count*/, const uint8_t* /*entries7*/) {}
+    virtual void OnPacket_0906(uint8_t /*count*/, const uint8_t* /*entries3*/) {}
+    // Fields 2 to 6 only follow a field 1 of 1; otherwise they are 0 and the last is field 1.
+    virtual void OnPacket_0F01(uint8_t, uint16_t, uint16_t, uint8_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_0702(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint32_t) {}
+    virtual void OnPacket_0703(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint32_t) {}
+    virtual void OnPacket_0705(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_0706(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_0714(uint8_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_0801(const MSG_0801& /*record*/) {}
+    virtual void OnPacket_0802(const MSG_0802& /*record*/) {}
+    virtual void OnPacket_0803(const MSG_0803& /*record*/) {}
+    virtual void OnPacket_0804(uint8_t, uint8_t) {}
+    virtual void OnPacket_0806(uint8_t, uint8_t, uint8_t, const char*) {}
+    virtual void OnPacket_0812(uint8_t, uint8_t, uint16_t) {}
+    virtual void OnPacket_0813(uint8_t, uint8_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_0830(const uint8_t*, const uint8_t*, uint32_t) {}
+    virtual void OnPacket_0831(uint32_t, const uint8_t*, const uint8_t*, const uint8_t*) {}
+    virtual void OnPacket_0834(uint8_t, const char*, const char*) {}
+    virtual void OnPacket_0835(uint8_t, uint8_t, uint8_t, const char*) {}
+    virtual void OnPacket_0902(uint32_t, uint16_t) {}
+    virtual void OnPacket_0903(uint32_t, uint16_t, uint8_t, uint8_t, uint32_t, uint32_t,
+                               const uint8_t*) {}
+    virtual void OnPacket_0905(uint16_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_0E01(uint32_t, uint8_t, uint16_t, float, float, float, uint16_t) {}
+    virtual void OnPacket_0E03(uint32_t, uint8_t, float, float, float) {}
+    virtual void OnPacket_0E05(uint8_t, uint32_t, uint32_t, uint16_t) {}
+    virtual void OnPacket_0E06(uint8_t, uint32_t, uint32_t, uint16_t) {}
+
+    // Trade, party and party lists (records in net/party_records.h).
+    virtual void OnPacket_0B01(uint8_t, uint8_t /*count*/, const PARTY_MEMBER* /*members*/) {}
+    virtual void OnPacket_0B04(const PARTY_MEMBER& /*member*/) {}
+    virtual void OnPacket_0B0B(uint8_t, uint8_t, uint8_t, uint16_t, uint8_t, uint8_t,
+                               uint8_t /*count*/, const PARTY_MEMBER* /*members*/) {}
+    // With the member's leading value.
+    virtual void OnPacket_0B0C(const PARTY_MEMBER& /*member*/) {}
+    // The last argument tells the two messages of each pair apart: 0 for the first, 1 for the
+    // second (0x0B08 and 0x0C14, 0x0C01 and 0x0C0A, ...).
+    virtual void OnPacket_0B08(uint32_t, uint8_t, uint8_t, uint8_t /*second*/) {}
+    virtual void OnPacket_0C01(uint32_t, uint8_t, uint32_t, uint8_t /*second*/) {}
+    virtual void OnPacket_0C02(uint32_t, uint8_t, uint32_t, uint8_t /*second*/) {}
+    virtual void OnPacket_0C03(uint32_t, uint32_t, uint32_t, uint32_t, uint8_t /*second*/) {}
+    virtual void OnPacket_0C04(uint32_t, uint16_t, uint8_t, uint8_t /*second*/) {}
+    virtual void OnPacket_0C05(uint32_t, uint16_t, uint8_t, uint8_t /*second*/) {}
+    virtual void OnPacket_0C06(uint32_t, uint8_t /*second*/) {}
+    virtual void OnPacket_0C07(uint32_t, uint16_t, float, float, float, uint8_t /*second*/) {}
+    virtual void OnPacket_0C08(uint32_t, uint32_t, uint32_t, uint32_t, uint8_t /*second*/) {}
+    virtual void OnPacket_0C09(uint32_t, uint16_t, uint8_t /*second*/) {}
+    virtual void OnPacket_0A03(uint32_t, uint8_t) {}
+    virtual void OnPacket_0A05(uint8_t, uint8_t) {}
+    virtual void OnPacket_0A06(uint8_t, uint8_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_0A07(uint8_t, uint8_t) {}
+    virtual void OnPacket_0A08(uint8_t, uint32_t) {}
+    virtual void OnPacket_0A09(const MSG_0A09& /*record*/) {}
+    virtual void OnPacket_0A0A(uint8_t, uint8_t) {}
+    virtual void OnPacket_0B03(uint8_t, uint32_t) {}
+    virtual void OnPacket_0B09(const char*) {}
+    virtual void OnPacket_0B0E(uint8_t, uint8_t, uint32_t, uint32_t, uint32_t) {}
+    virtual void OnPacket_0B12(uint32_t, uint32_t, uint32_t, uint32_t) {}
+    virtual void OnPacket_0B18(const char*) {}
+    virtual void OnPacket_0B1C(uint32_t, uint32_t, uint32_t) {}
+
+    // The guild (records in net/guild_records.h).
+    virtual void OnPacket_0D07(const MSG_0D07& /*record*/) {}
+    virtual void OnPacket_0D0F(uint8_t /*count*/, const uint8_t* /*entries50*/) {}
+    virtual void OnPacket_0D10(BYTE_BLOCK<50> /*block*/) {}
+    virtual void OnPacket_0D12(uint8_t /*count*/, const uint8_t* /*entries29*/) {}
+    virtual void OnPacket_0D13(uint8_t /*count*/, const uint8_t* /*entries29*/) {}
+    virtual void OnPacket_0D14(uint8_t, BYTE_BLOCK<29> /*block*/) {}
+    virtual void OnPacket_0D16(uint8_t /*count*/, const uint8_t* /*entries28*/) {}
+    virtual void OnPacket_0D17(BYTE_BLOCK<28> /*block*/) {}
+    virtual void OnPacket_0D19(uint8_t /*count*/, const uint8_t* /*entries29*/) {}
+    virtual void OnPacket_0D21(uint8_t, uint32_t, uint8_t, const char* /*text25*/) {}
+    virtual void OnPacket_0D24(uint8_t /*count*/, const uint8_t* /*entries4*/) {}
+    // 0x0D29: once per entry.
+    virtual void OnPacket_0D29(const GUILD_ITEM& /*entry*/) {}
+    virtual void OnPacket_0D2F(uint8_t /*count*/, const uint8_t* /*entries185*/) {}
+    virtual void OnPacket_0D30(BYTE_BLOCK<185> /*block*/) {}
+    virtual void OnPacket_0D31(const GUILD_ITEM& /*item*/, uint32_t) {}
+    virtual void OnPacket_0D32(const GUILD_ITEM& /*item*/, uint32_t) {}
+    virtual void OnPacket_0D34(uint8_t, uint32_t, uint8_t /*zero*/) {}
+    virtual void OnPacket_0D35(uint8_t /*count*/, const uint8_t* /*entries2*/) {}
+    virtual void OnPacket_0D37(uint8_t /*count*/, const uint8_t* /*entries9*/) {}
+    virtual void OnPacket_0D01(uint8_t, uint32_t, uint8_t, const char*) {}
+    virtual void OnPacket_0D02(uint32_t, const char*) {}
+    virtual void OnPacket_0D06(uint8_t, uint32_t) {}
+    virtual void OnPacket_0D08(uint8_t, uint32_t, uint8_t, const char*) {}
+    virtual void OnPacket_0D0A(uint8_t, uint32_t) {}
+    virtual void OnPacket_0D0B(uint32_t, uint8_t, uint8_t, const char*) {}
+    virtual void OnPacket_0D0C(uint8_t, uint32_t) {}
+    virtual void OnPacket_0D20(uint8_t, const uint8_t*) {}
+    virtual void OnPacket_0D25(uint8_t, uint16_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_0D26(uint16_t, uint8_t) {}
+    virtual void OnPacket_0D27(uint32_t, uint32_t, uint32_t) {}
+    virtual void OnPacket_0D28(uint8_t, uint8_t) {}
+    virtual void OnPacket_0D33(uint32_t, uint32_t) {}
 };

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/input/imm.h"
+#include "app/render/cursor.h"
 #include "app/settings/settings.h"
 #include "platform/window/system_pointer.h"
 
@@ -15,10 +16,6 @@ int32_t g_nInputSensitivity = 0;
 namespace {
 
 InputHooks g_hooks;
-
-int32_t g_ownCursor[2] = {0, 0};
-int32_t* g_cursorX = &g_ownCursor[0];
-int32_t* g_cursorY = &g_ownCursor[1];
 
 bool IsApplicationActive() {
     return g_hooks.isApplicationActive && g_hooks.isApplicationActive();
@@ -67,12 +64,6 @@ bool IsDown(uint8_t button) {
 
 void SetInputHooks(InputHooks hooks) {
     g_hooks = std::move(hooks);
-}
-
-void SetInputCursorCell(int32_t* x, int32_t* y) {
-    const bool own = x == nullptr || y == nullptr;
-    g_cursorX = own ? &g_ownCursor[0] : x;
-    g_cursorY = own ? &g_ownCursor[1] : y;
 }
 
 CInput::CInput() {
@@ -145,7 +136,7 @@ bool CInput::UpdateButtons() {
 
 void CInput::UpdateRightDrag() {
     plat::ISystemPointer& pointer = plat::SystemPointer();
-    const plat::PointerPosition cursor{*g_cursorX, *g_cursorY};
+    const plat::PointerPosition cursor{g_Cursor.m_nX, g_Cursor.m_nY};
     const plat::PointerPosition pinned = pointer.ClientToScreen(cursor);
     const plat::PointerPosition now = pointer.ScreenToClient(pointer.GetPosition());
     g_nRightDragX = now.x - cursor.x;
@@ -172,8 +163,8 @@ void CInput::UpdateCursorPosition() {
     }
     const bool movedX = Clamp(x, sizeX);
     const bool movedY = Clamp(y, sizeY);
-    *g_cursorX = x;
-    *g_cursorY = y;
+    g_Cursor.m_nX = x;
+    g_Cursor.m_nY = y;
     if (movedX || movedY) {
         m_nLButton = kButtonUp;
         m_nRButton = kButtonUp;
@@ -201,6 +192,4 @@ void CInput::ResetForTests() {
     g_nInputSensitivity = 0;
     g_IMM.Reset();
     g_hooks = {};
-    SetInputCursorCell(nullptr, nullptr);
-    g_ownCursor[0] = g_ownCursor[1] = 0;
 }

@@ -5,8 +5,8 @@
 // button is held, pins the system pointer in place and reports its movement as the right-drag
 // delta (the camera turns with it).
 //
-// Seams: the shell's application-active flag and window client size come through InputHooks;
-// the cursor position is the cell SetInputCursorCell names.
+// The mouse position goes to the cursor state g_Cursor. The shell's application-active flag and
+// window client size come through InputHooks.
 
 #include <cstdint>
 #include <functional>
@@ -30,10 +30,6 @@ struct InputHooks {
     std::function<void(int32_t& width, int32_t& height)> clientSize;
 };
 void SetInputHooks(InputHooks hooks);
-
-// Where the mouse position of the cursor state is kept. Without a cell the position is kept in
-// the input object's own.
-void SetInputCursorCell(int32_t* x, int32_t* y);
 
 class CInput : public SDirectInput {
 public:

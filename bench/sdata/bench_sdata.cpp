@@ -17,6 +17,7 @@
 #include "tables/sdata/table_problem.h"
 #include "tests/support/archive_writer.h"
 #include "tests/support/sdata_writer.h"
+#include "tests/support/table_columns.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
 
@@ -29,76 +30,7 @@ constexpr size_t kColumns = 80;
 
 const SDataColumns& Columns() {
     static const SDataColumns columns = [] {
-        SDataColumns c = {"itemtype",
-                          "itemtypeid",
-                          "image",
-                          "icon",
-                          "level",
-                          "country",
-                          "attackfighter",
-                          "defensefighter",
-                          "patrolrogue",
-                          "shootrogue",
-                          "attackmage",
-                          "defensemage",
-                          "grow",
-                          "str",
-                          "dex",
-                          "rec",
-                          "int",
-                          "wis",
-                          "luc",
-                          "vg",
-                          "og",
-                          "ig",
-                          "range",
-                          "attacktime",
-                          "attrib",
-                          "special",
-                          "slot",
-                          "quality",
-                          "effect1",
-                          "effect2",
-                          "effect3",
-                          "effect4",
-                          "consthp",
-                          "constsp",
-                          "constmp",
-                          "conststr",
-                          "constdex",
-                          "constrec",
-                          "constint",
-                          "constwis",
-                          "constluc",
-                          "speed",
-                          "exp",
-                          "buy",
-                          "sell",
-                          "grade",
-                          "drop",
-                          "server",
-                          "count",
-                          "duration",
-                          "extduration",
-                          "secoption",
-                          "optionrate",
-                          "buymethod",
-                          "maxlevel",
-                          "weaponpart",
-                          "dyeingtype",
-                          "arg3",
-                          "arg4",
-                          "usecontype",
-                          "useconvar",
-                          "moneytype",
-                          "itemskill",
-                          "itemupgrade",
-                          "arg10",
-                          "genecount",
-                          "arg12",
-                          "spellbookexp",
-                          "spellbookdurability",
-                          "casttime"};
+        SDataColumns c = ItemColumns();
         while (c.size() < kColumns) {
             c.push_back("extra" + std::to_string(c.size()));
         }

@@ -73,4 +73,5 @@ void RegisterCombatMessages(CPacketDispatchTable& table) {
     table.Route(0x060F);
     table.Route(0x0610);
     table.Handle(0x0611, CallWithoutFields<&IBrenlowNet::OnPacket_0611>);
+    SetCombatMessageDecoders(table);
 }

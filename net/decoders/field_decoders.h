@@ -1,10 +1,14 @@
 #pragma once
-// Decoders of the messages that carry one field or none: read it and call the operation.
+// Decoders shared by many messages: those of one field or none, and those of scalar fields only.
 
+#include <cstddef>
 #include <cstdint>
+#include <tuple>
+#include <type_traits>
 
 #include "net/brenlow_net.h"
 #include "net/packet_reader.h"
+#include "net/world_records.h"
 
 template <auto Operation>
 void CallWithoutFields(CPacketReader&, IBrenlowNet& handler, uint32_t) {
@@ -38,4 +42,77 @@ void CallWithBlock(CPacketReader& reader, IBrenlowNet& handler, uint32_t) {
     uint8_t block[N];
     reader.Read(N, block);
     (handler.*Operation)(block);
+}
+
+// Messages of scalar fields only, each passed as it stands: the operation's parameter types give
+// the fields' widths in wire order.
+template <typename T>
+T ReadField(CPacketReader& reader) {
+    if constexpr (std::is_same_v<T, float>) {
+        return reader.ReadF32();
+    } else if constexpr (sizeof(T) == 1) {
+        return reader.ReadU8();
+    } else if constexpr (sizeof(T) == 2) {
+        return reader.ReadU16();
+    } else {
+        static_assert(sizeof(T) == 4);
+        return reader.ReadU32();
+    }
+}
+
+template <typename... Fields>
+void CallReadingFields(CPacketReader& reader, IBrenlowNet& handler,
+                       void (IBrenlowNet::*operation)(Fields...)) {
+    // A braced list is evaluated left to right: the fields are read in wire order.
+    const std::tuple<Fields...> fields{ReadField<Fields>(reader)...};
+    std::apply([&](Fields... values) { (handler.*operation)(values...); }, fields);
+}
+
+template <auto Operation>
+void CallWithFields(CPacketReader& reader, IBrenlowNet& handler, uint32_t) {
+    CallReadingFields(reader, handler, Operation);
+}
+
+// Reads every element of a fixed array of scalars in wire order: bytes as one block, wider values
+// one by one through the little-endian reads.
+template <typename T, size_t N>
+void ReadAll(CPacketReader& reader, T (&values)[N]) {
+    if constexpr (sizeof(T) == 1 && std::is_integral_v<T>) {
+        reader.Read(N, values);
+    } else {
+        for (T& v : values) {
+            v = ReadField<T>(reader);
+        }
+    }
+}
+
+// Text holders are one byte longer than the field and cleared, so the text ends in a zero.
+template <size_t N>
+void ReadText(CPacketReader& reader, char (&text)[N]) {
+    reader.ReadUpTo(text, N - 1);
+}
+
+template <size_t N>
+void ReadBlock(CPacketReader& reader, uint8_t (&block)[N]) {
+    reader.Read(N, block);
+}
+
+template <size_t N>
+void ReadGroups(CPacketReader& reader, VALUE_GROUP (&groups)[N]) {
+    for (VALUE_GROUP& g : groups) {
+        g.value1 = reader.ReadU8();
+        g.value2 = reader.ReadU32();
+        g.value3 = reader.ReadU32();
+    }
+}
+
+// A byte count and that many fixed-size entries read as one block, with room for all 255. Only
+// the first count entries are read and meant, so the rest is left uncleared.
+template <uint32_t EntryBytes, void (IBrenlowNet::*Operation)(uint8_t, const uint8_t*)>
+void DecodeCountedBlock(CPacketReader& reader, IBrenlowNet& handler, uint32_t) {
+    uint8_t count = 0;
+    reader.ReadCount(count, 255);
+    uint8_t entries[255 * EntryBytes];
+    reader.Read(count * EntryBytes, entries);
+    (handler.*Operation)(count, entries);
 }

@@ -49,4 +49,5 @@ void RegisterGuildMessages(CPacketDispatchTable& table) {
     table.Route(0x0D37);
     table.Handle(0x0D38, CallWithU32<&IBrenlowNet::OnPacket_0D38>);
     table.Handle(0x0D39, CallWithU32<&IBrenlowNet::OnPacket_0D39>);
+    SetGuildMessageDecoders(table);
 }

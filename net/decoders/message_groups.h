@@ -10,10 +10,20 @@ void RegisterLoginMessages(CPacketDispatchTable& table);
 // The decoders of the login group's messages of more than one field.
 void SetLoginMessageDecoders(CPacketDispatchTable& table);
 void RegisterWorldMessages(CPacketDispatchTable& table);
+// The decoders of the world, item and character-detail messages of more than one field.
+void SetWorldMessageDecoders(CPacketDispatchTable& table);
 void RegisterCombatMessages(CPacketDispatchTable& table);
+// The decoders of the player-action, combat and monster messages of more than one field.
+void SetCombatMessageDecoders(CPacketDispatchTable& table);
 void RegisterNpcMessages(CPacketDispatchTable& table);
+// The decoders of the NPC shop, enhancement, quest, NPC and priest messages of more than one field.
+void SetNpcMessageDecoders(CPacketDispatchTable& table);
 void RegisterPartyMessages(CPacketDispatchTable& table);
+// The decoders of the trade, party and party-list messages of more than one field.
+void SetPartyMessageDecoders(CPacketDispatchTable& table);
 void RegisterGuildMessages(CPacketDispatchTable& table);
+// The decoders of the guild messages of more than one field.
+void SetGuildMessageDecoders(CPacketDispatchTable& table);
 void RegisterChatMessages(CPacketDispatchTable& table);
 void RegisterShopMailMessages(CPacketDispatchTable& table);
 void RegisterEventGmMessages(CPacketDispatchTable& table);

@@ -47,4 +47,5 @@ void RegisterNpcMessages(CPacketDispatchTable& table) {
     table.Route(0x0E06);
     table.Route(0x0F01);
     table.Handle(0x0F02, CallWithU8<&IBrenlowNet::OnPacket_0F02>);
+    SetNpcMessageDecoders(table);
 }

@@ -59,4 +59,5 @@ void RegisterPartyMessages(CPacketDispatchTable& table) {
     table.Route(0x0C12, 0x0C07, 1);
     table.Route(0x0C13, 0x0C09, 1);
     table.Route(0x0C14, 0x0B08, 1);
+    SetPartyMessageDecoders(table);
 }

@@ -74,4 +74,5 @@ void RegisterWorldMessages(CPacketDispatchTable& table) {
     table.Route(0x0405);
     table.Handle(0x0406, CallWithU32<&IBrenlowNet::OnPacket_0406>);
     table.Route(0x0451);
+    SetWorldMessageDecoders(table);
 }

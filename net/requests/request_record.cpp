@@ -109,8 +109,16 @@ CRequestRecord& CRequestRecord::CountedWText(const char16_t* text, size_t charac
         m_overflow = true;  // the u8 count could not say how many units follow
         return *this;
     }
+    U8(static_cast<uint32_t>(characters + 1));
+    return WText(text, characters);
+}
+
+CRequestRecord& CRequestRecord::WText(const char16_t* text, size_t characters) {
+    if (characters >= kCapacity) {
+        m_overflow = true;
+        return *this;
+    }
     const size_t count = characters + 1;
-    U8(static_cast<uint32_t>(count));
     if (uint8_t* p = Reserve(2 * count)) {
         for (size_t i = 0; i < count; ++i) {
             const char16_t unit = i < characters ? text[i] : 0;

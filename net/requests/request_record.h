@@ -41,6 +41,11 @@ public:
     CRequestRecord& CountedWText(const char16_t* text);
     CRequestRecord& CountedWText(const char16_t* text, size_t characters);
 
+    // `characters` UTF-16 units of the text and a terminating 0, without a count.
+    CRequestRecord& WText(const char16_t* text, size_t characters);
+    // The record cannot be sent as asked (a count that does not fit its field): Send refuses it.
+    void Refuse() { m_overflow = true; }
+
     // The record holds a secret: it is wiped once sent.
     void MarkSecret() { m_secret = true; }
 

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/window/cursor_images.h"
+#include "platform/window/system_pointer.h"
 
 namespace plat {
 

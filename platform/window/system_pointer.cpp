@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/window/cursor.h"
 #include "platform/window/main_window.h"
 #include "platform/window/video.h"
 
@@ -63,9 +64,14 @@ public:
 
     int32_t Show(bool show) override {
         m_displayCount += show ? 1 : -1;
-        SDL_ShowCursor(m_displayCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+        if (m_displayCount < 0) {
+            SDL_ShowCursor(SDL_DISABLE);
+        } else if (GetShownCursor() != nullptr) {
+            SDL_ShowCursor(SDL_ENABLE);
+        }
         return m_displayCount;
     }
+    bool IsVisible() override { return m_displayCount >= 0; }
 
 private:
     static PointerPosition WindowOrigin() {

@@ -29,6 +29,8 @@ public:
     virtual PointerPosition ScreenToClient(PointerPosition screen) = 0;
     // Raises (show) or lowers (hide) the display count and returns the new count.
     virtual int32_t Show(bool show) = 0;
+    // Whether the display count lets the pointer show (a cursor shape must be set as well).
+    virtual bool IsVisible() = 0;
 };
 
 // A pointer that is where it is told to be. The client area starts at clientOrigin on the desktop.
@@ -41,13 +43,12 @@ public:
     int32_t showCalls = 0;
     int32_t hideCalls = 0;
 
-    bool IsVisible() const { return displayCount >= 0; }
-
     PointerPosition GetPosition() override { return position; }
     void SetPosition(PointerPosition screen) override;
     PointerPosition ClientToScreen(PointerPosition client) override;
     PointerPosition ScreenToClient(PointerPosition screen) override;
     int32_t Show(bool show) override;
+    bool IsVisible() override { return displayCount >= 0; }
 };
 
 // The program-wide pointer; nullptr puts the default back.

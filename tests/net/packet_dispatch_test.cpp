@@ -73,7 +73,6 @@ TEST(PacketDispatchTest, IgnoredOpcodeCallsNothingAndTheRestTakeTheFallback) {
         {0x1D03, {4}},        // mail, likewise
         {0x0114, {}},         // one the handler decodes itself
         {0x7777, {1, 2}},     // unknown to everyone
-        {0x0205, {0, 0, 0}},  // routed, but its decoder slot is still empty
     };
     for (const Case& c : fallbacks) {
         EXPECT_EQ(DispatchOne(c.opcode, c.fields),
@@ -81,6 +80,17 @@ TEST(PacketDispatchTest, IgnoredOpcodeCallsNothingAndTheRestTakeTheFallback) {
                                             std::to_string(c.fields.size()) + " left"}))
             << "the fallback gets the reader just past the opcode";
     }
+
+    // Routed, but its decoder slot is still empty.
+    CPacketDispatchTable table;
+    table.Route(0x4242);
+    RecordingHandler handler;
+    {
+        const Bytes frame = MakeFrame(0x4242, {0, 0, 0});
+        CPacketReader reader(frame.data() + 2, frame.size() - 2, &handler);
+        table.Dispatch(reader, reader.ReadU16());
+    }
+    EXPECT_EQ(handler.calls, std::vector<std::string>{"unhandled 4242 with 3 left"});
 }
 
 TEST(PacketDispatchTest, SharedLayoutsShareASlotWithTheirOwnFlag) {

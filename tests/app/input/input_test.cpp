@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/input/imm.h"
+#include "app/render/cursor.h"
 #include "app/settings/settings.h"
 #include "platform/ime/ime.h"
 #include "platform/input/scripted_input.h"
@@ -35,7 +36,7 @@ protected:
         plat::SetSystemPointer(&pointer_);
         plat::SetIme(&ime_);
         g_Input.ResetForTests();
-        SetInputCursorCell(&cursorX_, &cursorY_);
+        g_Cursor.Reset();
         SetInputHooks({[this] { return active_; },
                        [this](int32_t& w, int32_t& h) {
                            w = clientWidth_;
@@ -51,6 +52,7 @@ protected:
         plat::SetSystemPointer(nullptr);
         plat::SetIme(nullptr);
         ResetSettings();
+        g_Cursor.Reset();
     }
 
     void PutPointerAtClient(int32_t x, int32_t y) {
@@ -66,7 +68,6 @@ protected:
     plat::ScriptedInput script_;
     plat::ScriptedSystemPointer pointer_;
     plat::ScriptedIme ime_;
-    int32_t cursorX_ = 640, cursorY_ = 512;
     bool active_ = true;
     int32_t clientWidth_ = 1280, clientHeight_ = 1024;
 };
@@ -248,8 +249,8 @@ TEST_F(InputTest, RightPressHidesThePointerOnceAndReleaseShowsItOnce) {
 
 TEST_F(InputTest, RightDragReportsThePointersMovementAndPinsItWhileActive) {
     g_Input.Create();
-    cursorX_ = 100;
-    cursorY_ = 100;
+    g_Cursor.m_nX = 100;
+    g_Cursor.m_nY = 100;
     PutPointerAtClient(107, 96);
     script_.SetButton(1, true);
     g_Input.Update();
@@ -257,8 +258,8 @@ TEST_F(InputTest, RightDragReportsThePointersMovementAndPinsItWhileActive) {
     EXPECT_EQ(g_nRightDragY, -4);
     EXPECT_EQ(pointer_.warps, (std::vector<plat::PointerPosition>{{300, 200}}))
         << "back at the cursor position, in desktop coordinates";
-    EXPECT_EQ(cursorX_, 100);
-    EXPECT_EQ(cursorY_, 100);
+    EXPECT_EQ(g_Cursor.m_nX, 100);
+    EXPECT_EQ(g_Cursor.m_nY, 100);
 
     // Inactive: the movement is still reported, the pointer is left where it is.
     active_ = false;
@@ -267,7 +268,7 @@ TEST_F(InputTest, RightDragReportsThePointersMovementAndPinsItWhileActive) {
     EXPECT_EQ(g_nRightDragX, -10);
     EXPECT_EQ(g_nRightDragY, 10);
     EXPECT_EQ(pointer_.warps.size(), 1u);
-    EXPECT_EQ(cursorX_, 100);
+    EXPECT_EQ(g_Cursor.m_nX, 100);
 }
 
 // ---- Cursor position ----
@@ -288,8 +289,8 @@ TEST_F(InputTest, WindowModeScalesTheClientPositionToTheConfiguredScreen) {
         clientHeight_ = c.clientHeight;
         PutPointerAtClient(c.x, c.y);
         g_Input.Update();
-        EXPECT_EQ(cursorX_, c.expectedX) << c.clientWidth << " wide, x " << c.x;
-        EXPECT_EQ(cursorY_, c.expectedY) << c.clientHeight << " high, y " << c.y;
+        EXPECT_EQ(g_Cursor.m_nX, c.expectedX) << c.clientWidth << " wide, x " << c.x;
+        EXPECT_EQ(g_Cursor.m_nY, c.expectedY) << c.clientHeight << " high, y " << c.y;
     }
 }
 
@@ -299,8 +300,8 @@ TEST_F(InputTest, FullScreenTakesDesktopCoordinatesAsTheyAre) {
     g_Input.Create();
     pointer_.position = {321, 123};
     g_Input.Update();
-    EXPECT_EQ(cursorX_, 321);
-    EXPECT_EQ(cursorY_, 123);
+    EXPECT_EQ(g_Cursor.m_nX, 321);
+    EXPECT_EQ(g_Cursor.m_nY, 123);
 }
 
 TEST_F(InputTest, APositionPastAnEdgeIsClampedAndResetsBothButtons) {
@@ -323,8 +324,8 @@ TEST_F(InputTest, APositionPastAnEdgeIsClampedAndResetsBothButtons) {
         script_.SetButton(1, false);
         PutPointerAtClient(c.x, c.y);
         g_Input.Update();
-        EXPECT_EQ(cursorX_, c.expectedX) << c.x << ", " << c.y;
-        EXPECT_EQ(cursorY_, c.expectedY) << c.x << ", " << c.y;
+        EXPECT_EQ(g_Cursor.m_nX, c.expectedX) << c.x << ", " << c.y;
+        EXPECT_EQ(g_Cursor.m_nY, c.expectedY) << c.x << ", " << c.y;
         EXPECT_EQ(g_Input.m_nLButton, kButtonUp) << c.x << ", " << c.y;
         EXPECT_EQ(g_Input.m_nRButton, kButtonUp) << c.x << ", " << c.y;
     }
@@ -337,8 +338,8 @@ TEST_F(InputTest, AMinimisedWindowPutsTheCursorOnTheZeroEdge) {
     script_.SetButton(0, true);
     PutPointerAtClient(50, 60);
     g_Input.Update();
-    EXPECT_EQ(cursorX_, 0);
-    EXPECT_EQ(cursorY_, 0);
+    EXPECT_EQ(g_Cursor.m_nX, 0);
+    EXPECT_EQ(g_Cursor.m_nY, 0);
     EXPECT_EQ(g_Input.m_nLButton, kButtonUp);
 }
 

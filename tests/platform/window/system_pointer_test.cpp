@@ -1,6 +1,9 @@
 #include "platform/window/system_pointer.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include "platform/window/cursor.h"
 
 #include "platform/window/video.h"
 
@@ -42,6 +45,26 @@ TEST(SystemPointerTest, HeadlessRunsGetAScriptedPointerAndTestsTheirOwn) {
     EXPECT_EQ(&SystemPointer(), &mine);
     SetSystemPointer(nullptr);
     EXPECT_NE(&SystemPointer(), &mine);
+}
+
+TEST(SystemPointerTest, SettingACursorShapeDoesNotShowAPointerHiddenByItsCount) {
+    ASSERT_TRUE(StartVideo());
+    SDL_Cursor* probe = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    if (probe == nullptr) {
+        GTEST_SKIP() << "the video driver makes no cursors";
+    }
+    SDL_FreeCursor(probe);
+    ScriptedSystemPointer p;
+    SetSystemPointer(&p);
+    const CursorHandle normal = LoadAppCursor(174);
+    p.Show(false);
+    SetCursor(normal);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    p.Show(true);
+    SetCursor(normal);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    SetSystemPointer(nullptr);
+    ResetCursorState();
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "corelibs/qzcommon/enc.h"
 #include "tables/datafile/data_file.h"
-#include "tests/tables/table_columns.h"
+#include "tests/support/table_columns.h"
 #include "tests/tables/table_files.h"
 
 namespace velmor::test {

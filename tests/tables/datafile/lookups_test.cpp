@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "tables/datafile/data_file.h"
-#include "tests/tables/table_columns.h"
+#include "tests/support/table_columns.h"
 #include "tests/tables/table_files.h"
 
 namespace velmor::test {

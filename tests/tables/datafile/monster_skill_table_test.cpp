@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tables/datafile/data_file.h"
-#include "tests/tables/table_columns.h"
+#include "tests/support/table_columns.h"
 #include "tests/tables/table_files.h"
 
 namespace velmor::test {

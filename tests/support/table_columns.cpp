@@ -1,4 +1,4 @@
-#include "tests/tables/table_columns.h"
+#include "tests/support/table_columns.h"
 
 #include <stdexcept>
 

@@ -1,0 +1,3 @@
+#include "app/render/frame_time.h"
+
+float g_fFrameElapsedTime = 0.0f;

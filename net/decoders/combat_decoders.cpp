@@ -1,0 +1,259 @@
+// Decoders of the player-action, combat and monster messages that carry more than one field.
+
+#include "net/brenlow_net.h"
+#include "net/combat_records.h"
+#include "net/decoders/field_decoders.h"
+#include "net/decoders/message_groups.h"
+#include "net/packet_reader.h"
+
+namespace {
+
+using Net = IBrenlowNet;
+
+void Decode_0501(CPacketReader& r, Net& h, uint32_t) {
+    const uint32_t id = r.ReadU32();
+    const uint8_t flags = r.ReadU8();
+    const uint16_t value = r.ReadU16();
+    float position[3];
+    ReadAll(r, position);
+    h.OnPacket_0501(id, flags & 0x3F, (flags >> 6) & 1, (flags & 0x80) == 0 ? 1 : 0, value,
+                    position[0], position[1], position[2]);
+}
+
+// 0x0508 and 0x051E share a layout and an operation; the kind tells them apart.
+template <uint8_t Kind>
+void Decode_0508(CPacketReader& r, Net& h, uint32_t) {
+    const uint32_t a = r.ReadU32();
+    uint16_t values[3];
+    ReadAll(r, values);
+    const uint32_t b = r.ReadU32();
+    const uint32_t c = r.ReadU32();
+    h.OnPacket_0508(Kind, a, values[0], values[1], values[2], b, c);
+}
+
+void Decode_0523(CPacketReader& r, Net& h, uint32_t) {
+    const uint32_t id = r.ReadU32();
+    const uint8_t present = r.ReadU8();
+    char16_t text[kMsg0523TextCapacity + 1] = {};
+    if (present != 0) {
+        uint8_t count = 0;
+        r.ReadCount(count, kMsg0523TextCapacity);
+        for (uint8_t i = 0; i < count; ++i) {
+            text[i] = static_cast<char16_t>(r.ReadU16());
+        }
+    }
+    h.OnPacket_0523(id, present, text);
+}
+
+// Field 5 is read and not passed on.
+void Decode_0570(CPacketReader& r, Net& h, uint32_t) {
+    const uint32_t a = r.ReadU32();
+    const uint8_t b = r.ReadU8();
+    const uint32_t c = r.ReadU32();
+    const uint32_t d = r.ReadU32();
+    r.ReadU32();
+    uint32_t first[10];
+    uint32_t second[10];
+    ReadAll(r, first);
+    ReadAll(r, second);
+    h.OnPacket_0570(a, b, c, d, first, second);
+}
+
+void Decode_0502(CPacketReader& r, Net& h, uint32_t) {
+    MSG_0502 m;
+    m.value1 = ReadField<uint8_t>(r);
+    m.value2 = ReadField<uint32_t>(r);
+    m.value3 = ReadField<uint32_t>(r);
+    m.value4 = ReadField<uint16_t>(r);
+    m.value5 = ReadField<uint16_t>(r);
+    m.value6 = ReadField<uint16_t>(r);
+    h.OnPacket_0502(m);
+}
+
+void Decode_0507(CPacketReader& r, Net& h, uint32_t) {
+    MSG_0507 m;
+    m.value1 = ReadField<uint32_t>(r);
+    ReadAll(r, m.values2to5);
+    ReadAll(r, m.block6);
+    ReadAll(r, m.block7);
+    h.OnPacket_0507(m);
+}
+
+void Decode_050D(CPacketReader& r, Net& h, uint32_t) {
+    MSG_050D m;
+    m.value1 = ReadField<uint32_t>(r);
+    m.value2 = ReadField<uint16_t>(r);
+    m.value3 = ReadField<uint8_t>(r);
+    h.OnPacket_050D(m);
+}
+
+void Decode_0511(CPacketReader& r, Net& h, uint32_t) {
+    MSG_0511 m;
+    m.value1 = ReadField<uint8_t>(r);
+    m.value2 = ReadField<uint32_t>(r);
+    m.value3 = ReadField<uint32_t>(r);
+    m.value4 = ReadField<uint16_t>(r);
+    m.value5 = ReadField<uint8_t>(r);
+    m.value6 = ReadField<uint16_t>(r);
+    m.value7 = ReadField<uint16_t>(r);
+    m.value8 = ReadField<uint16_t>(r);
+    m.value9 = ReadField<uint8_t>(r);
+    h.OnPacket_0511(m);
+}
+
+void Decode_0518(CPacketReader& r, Net& h, uint32_t) {
+    MSG_0518 m;
+    m.value1 = ReadField<uint8_t>(r);
+    m.value2 = ReadField<uint32_t>(r);
+    m.value3 = ReadField<uint32_t>(r);
+    m.value4 = ReadField<uint16_t>(r);
+    m.value5 = ReadField<uint8_t>(r);
+    ReadAll(r, m.values6to11);
+    h.OnPacket_0518(m);
+}
+
+void Decode_051D(CPacketReader& r, Net& h, uint32_t) {
+    MSG_051D m;
+    m.value1 = ReadField<uint32_t>(r);
+    m.value2 = ReadField<uint8_t>(r);
+    m.value3 = ReadField<uint32_t>(r);
+    m.value4 = ReadField<uint32_t>(r);
+    h.OnPacket_051D(m);
+}
+
+void Decode_0534(CPacketReader& r, Net& h, uint32_t) {
+    MSG_0534 m;
+    m.value1 = ReadField<uint32_t>(r);
+    m.value2 = ReadField<uint16_t>(r);
+    m.value3 = ReadField<uint8_t>(r);
+    h.OnPacket_0534(m);
+}
+
+void Decode_0536(CPacketReader& r, Net& h, uint32_t) {
+    MSG_0536 m;
+    m.value1 = ReadField<uint32_t>(r);
+    m.value2 = ReadField<uint8_t>(r);
+    h.OnPacket_0536(m);
+}
+
+void Decode_0537(CPacketReader& r, Net& h, uint32_t) {
+    MSG_0537 m;
+    m.value1 = ReadField<uint32_t>(r);
+    m.value2 = ReadField<uint16_t>(r);
+    m.value3 = ReadField<uint16_t>(r);
+    m.value4 = ReadField<uint8_t>(r);
+    h.OnPacket_0537(m);
+}
+
+void Decode_0540(CPacketReader& r, Net& h, uint32_t) {
+    MSG_0540 m;
+    m.value1 = ReadField<uint32_t>(r);
+    m.value2 = ReadField<uint32_t>(r);
+    m.value3 = ReadField<uint16_t>(r);
+    m.value4 = ReadField<uint8_t>(r);
+    h.OnPacket_0540(m);
+}
+
+void Decode_0541(CPacketReader& r, Net& h, uint32_t) {
+    MSG_0541 m;
+    m.value1 = ReadField<uint8_t>(r);
+    m.value2 = ReadField<uint32_t>(r);
+    m.value3 = ReadField<uint32_t>(r);
+    m.value4 = ReadField<uint16_t>(r);
+    m.value5 = ReadField<uint8_t>(r);
+    m.value6 = ReadField<uint16_t>(r);
+    m.value7 = ReadField<uint16_t>(r);
+    m.value8 = ReadField<uint16_t>(r);
+    m.value9 = ReadField<uint8_t>(r);
+    h.OnPacket_0541(m);
+}
+
+void Decode_055B(CPacketReader& r, Net& h, uint32_t) {
+    const uint8_t f1 = ReadField<uint8_t>(r);
+    VALUE_GROUP f2[3];
+    ReadGroups(r, f2);
+    h.OnPacket_055B(f1, f2);
+}
+
+void Decode_055C(CPacketReader& r, Net& h, uint32_t) {
+    MSG_055C m;
+    ReadGroups(r, m.groups1);
+    h.OnPacket_055C(m);
+}
+
+void Decode_0601(CPacketReader& r, Net& h, uint32_t) {
+    MSG_0601 m;
+    m.value1 = ReadField<uint32_t>(r);
+    m.value2 = ReadField<uint8_t>(r);
+    m.value3 = ReadField<uint16_t>(r);
+    m.value4 = ReadField<uint32_t>(r);
+    m.value5 = ReadField<uint32_t>(r);
+    h.OnPacket_0601(m);
+}
+
+}  // namespace
+
+void SetCombatMessageDecoders(CPacketDispatchTable& table) {
+    table.SetDecoder(0x0501, Decode_0501);
+    table.SetDecoder(0x0508, Decode_0508<0>);
+    table.SetDecoder(0x051E, Decode_0508<1>);
+    table.SetDecoder(0x0523, Decode_0523);
+    table.SetDecoder(0x0570, Decode_0570);
+    table.SetDecoder(0x0502, Decode_0502);
+    table.SetDecoder(0x0503, CallWithFields<&Net::OnPacket_0503>);
+    table.SetDecoder(0x0504, CallWithFields<&Net::OnPacket_0504>);
+    table.SetDecoder(0x0505, CallWithFields<&Net::OnPacket_0505>);
+    table.SetDecoder(0x0506, CallWithFields<&Net::OnPacket_0506>);
+    table.SetDecoder(0x0507, Decode_0507);
+    table.SetDecoder(0x050A, CallWithFields<&Net::OnPacket_050A>);
+    table.SetDecoder(0x050B, CallWithFields<&Net::OnPacket_050B>);
+    table.SetDecoder(0x050C, CallWithFields<&Net::OnPacket_050C>);
+    table.SetDecoder(0x050D, Decode_050D);
+    table.SetDecoder(0x050E, CallWithFields<&Net::OnPacket_050E>);
+    table.SetDecoder(0x050F, CallWithFields<&Net::OnPacket_050F>);
+    table.SetDecoder(0x0510, CallWithFields<&Net::OnPacket_0510>);
+    table.SetDecoder(0x0511, Decode_0511);
+    table.SetDecoder(0x0512, CallWithFields<&Net::OnPacket_0512>);
+    table.SetDecoder(0x0513, CallWithFields<&Net::OnPacket_0513>);
+    table.SetDecoder(0x0514, CallWithFields<&Net::OnPacket_0514>);
+    table.SetDecoder(0x0515, CallWithFields<&Net::OnPacket_0515>);
+    table.SetDecoder(0x0516, CallWithFields<&Net::OnPacket_0516>);
+    table.SetDecoder(0x0517, CallWithFields<&Net::OnPacket_0517>);
+    table.SetDecoder(0x0518, Decode_0518);
+    table.SetDecoder(0x0519, CallWithFields<&Net::OnPacket_0519>);
+    table.SetDecoder(0x051A, CallWithFields<&Net::OnPacket_051A>);
+    table.SetDecoder(0x051B, CallWithFields<&Net::OnPacket_051B>);
+    table.SetDecoder(0x051C, CallWithFields<&Net::OnPacket_051C>);
+    table.SetDecoder(0x051D, Decode_051D);
+    table.SetDecoder(0x051F, CallWithFields<&Net::OnPacket_051F>);
+    table.SetDecoder(0x0520, CallWithFields<&Net::OnPacket_0520>);
+    table.SetDecoder(0x0521, CallWithFields<&Net::OnPacket_0521>);
+    table.SetDecoder(0x0522, CallWithFields<&Net::OnPacket_0522>);
+    table.SetDecoder(0x0524, CallWithFields<&Net::OnPacket_0524>);
+    table.SetDecoder(0x0526, CallWithFields<&Net::OnPacket_0526>);
+    table.SetDecoder(0x0531, CallWithFields<&Net::OnPacket_0531>);
+    table.SetDecoder(0x0532, CallWithFields<&Net::OnPacket_0532>);
+    table.SetDecoder(0x0534, Decode_0534);
+    table.SetDecoder(0x0536, Decode_0536);
+    table.SetDecoder(0x0537, Decode_0537);
+    table.SetDecoder(0x0540, Decode_0540);
+    table.SetDecoder(0x0541, Decode_0541);
+    table.SetDecoder(0x0551, CallWithFields<&Net::OnPacket_0551>);
+    table.SetDecoder(0x0554, CallWithFields<&Net::OnPacket_0554>);
+    table.SetDecoder(0x0558, CallWithFields<&Net::OnPacket_0558>);
+    table.SetDecoder(0x055B, Decode_055B);
+    table.SetDecoder(0x055C, Decode_055C);
+    table.SetDecoder(0x0601, Decode_0601);
+    table.SetDecoder(0x0603, CallWithFields<&Net::OnPacket_0603>);
+    table.SetDecoder(0x0605, CallWithFields<&Net::OnPacket_0605>);
+    table.SetDecoder(0x0606, CallWithFields<&Net::OnPacket_0606>);
+    table.SetDecoder(0x0607, CallWithFields<&Net::OnPacket_0607>);
+    table.SetDecoder(0x0608, CallWithFields<&Net::OnPacket_0608>);
+    table.SetDecoder(0x0609, CallWithFields<&Net::OnPacket_0609>);
+    table.SetDecoder(0x060B, CallWithFields<&Net::OnPacket_060B>);
+    table.SetDecoder(0x060C, CallWithFields<&Net::OnPacket_060C>);
+    table.SetDecoder(0x060D, CallWithFields<&Net::OnPacket_060D>);
+    table.SetDecoder(0x060E, CallWithFields<&Net::OnPacket_060E>);
+    table.SetDecoder(0x060F, CallWithFields<&Net::OnPacket_060F>);
+    table.SetDecoder(0x0610, CallWithFields<&Net::OnPacket_0610>);
+}

@@ -1,0 +1,167 @@
+// Decoders of the guild messages that carry more than one field.
+
+#include "net/brenlow_net.h"
+#include "net/decoders/field_decoders.h"
+#include "net/decoders/message_groups.h"
+#include "net/guild_records.h"
+#include "net/packet_reader.h"
+
+namespace {
+
+using Net = IBrenlowNet;
+
+void Decode_0D07(CPacketReader& r, Net& h, uint32_t) {
+    MSG_0D07 m;
+    m.value1 = r.ReadU8();
+    h.OnPacket_0D07(m);
+}
+
+template <size_t N>
+BYTE_BLOCK<N> ReadByValue(CPacketReader& r) {
+    BYTE_BLOCK<N> block;
+    r.Read(N, block.bytes);
+    return block;
+}
+
+void Decode_0D10(CPacketReader& r, Net& h, uint32_t) {
+    h.OnPacket_0D10(ReadByValue<50>(r));
+}
+
+void Decode_0D14(CPacketReader& r, Net& h, uint32_t) {
+    const uint8_t value = r.ReadU8();
+    h.OnPacket_0D14(value, ReadByValue<29>(r));
+}
+
+void Decode_0D17(CPacketReader& r, Net& h, uint32_t) {
+    h.OnPacket_0D17(ReadByValue<28>(r));
+}
+
+void Decode_0D30(CPacketReader& r, Net& h, uint32_t) {
+    h.OnPacket_0D30(ReadByValue<185>(r));
+}
+
+// The trailing 130-byte block is read and not passed on.
+void Decode_0D21(CPacketReader& r, Net& h, uint32_t) {
+    const uint8_t a = r.ReadU8();
+    const uint32_t b = r.ReadU32();
+    const uint8_t c = r.ReadU8();
+    char text[26] = {};
+    ReadText(r, text);
+    uint8_t block[130];
+    ReadBlock(r, block);
+    h.OnPacket_0D21(a, b, c, text);
+}
+
+void ReadGuildItem(CPacketReader& r, GUILD_ITEM& item) {
+    ReadAll(r, item.values1to3);
+    item.value4 = r.ReadU16();
+    ReadAll(r, item.values5to10);
+    item.value11 = r.ReadU8();
+    item.value12 = r.ReadU16();
+    ReadAll(r, item.values13to17);
+    ReadBlock(r, item.block18);
+    ReadText(r, item.text19);
+}
+
+// One call per entry: the entries need no list of their own.
+void Decode_0D29(CPacketReader& r, Net& h, uint32_t) {
+    uint8_t count = 0;
+    r.ReadCount(count, 255);
+    for (uint8_t i = 0; i < count; ++i) {
+        GUILD_ITEM item;
+        ReadGuildItem(r, item);
+        h.OnPacket_0D29(item);
+    }
+}
+
+template <void (IBrenlowNet::*Operation)(const GUILD_ITEM&, uint32_t)>
+void DecodeGuildItemAndValue(CPacketReader& r, Net& h, uint32_t) {
+    GUILD_ITEM item;
+    ReadGuildItem(r, item);
+    const uint32_t value = r.ReadU32();
+    (h.*Operation)(item, value);
+}
+
+void Decode_0D34(CPacketReader& r, Net& h, uint32_t) {
+    const uint8_t a = r.ReadU8();
+    const uint32_t b = r.ReadU32();
+    h.OnPacket_0D34(a, b, 0);
+}
+
+void Decode_0D01(CPacketReader& r, Net& h, uint32_t) {
+    const uint8_t f1 = ReadField<uint8_t>(r);
+    const uint32_t f2 = ReadField<uint32_t>(r);
+    const uint8_t f3 = ReadField<uint8_t>(r);
+    char f4[26] = {};
+    ReadText(r, f4);
+    h.OnPacket_0D01(f1, f2, f3, f4);
+}
+
+void Decode_0D02(CPacketReader& r, Net& h, uint32_t) {
+    const uint32_t f1 = ReadField<uint32_t>(r);
+    char f2[26] = {};
+    ReadText(r, f2);
+    h.OnPacket_0D02(f1, f2);
+}
+
+void Decode_0D08(CPacketReader& r, Net& h, uint32_t) {
+    const uint8_t f1 = ReadField<uint8_t>(r);
+    const uint32_t f2 = ReadField<uint32_t>(r);
+    const uint8_t f3 = ReadField<uint8_t>(r);
+    char f4[26] = {};
+    ReadText(r, f4);
+    h.OnPacket_0D08(f1, f2, f3, f4);
+}
+
+void Decode_0D0B(CPacketReader& r, Net& h, uint32_t) {
+    const uint32_t f1 = ReadField<uint32_t>(r);
+    const uint8_t f2 = ReadField<uint8_t>(r);
+    const uint8_t f3 = ReadField<uint8_t>(r);
+    char f4[22] = {};
+    ReadText(r, f4);
+    h.OnPacket_0D0B(f1, f2, f3, f4);
+}
+
+void Decode_0D20(CPacketReader& r, Net& h, uint32_t) {
+    const uint8_t f1 = ReadField<uint8_t>(r);
+    uint8_t f2[130];
+    ReadAll(r, f2);
+    h.OnPacket_0D20(f1, f2);
+}
+
+}  // namespace
+
+void SetGuildMessageDecoders(CPacketDispatchTable& table) {
+    table.SetDecoder(0x0D07, Decode_0D07);
+    table.SetDecoder(0x0D0F, DecodeCountedBlock<kGuildEntry0D0FBytes, &Net::OnPacket_0D0F>);
+    table.SetDecoder(0x0D10, Decode_0D10);
+    table.SetDecoder(0x0D12, DecodeCountedBlock<kGuildEntry29Bytes, &Net::OnPacket_0D12>);
+    table.SetDecoder(0x0D13, DecodeCountedBlock<kGuildEntry29Bytes, &Net::OnPacket_0D13>);
+    table.SetDecoder(0x0D14, Decode_0D14);
+    table.SetDecoder(0x0D16, DecodeCountedBlock<kGuildEntry0D16Bytes, &Net::OnPacket_0D16>);
+    table.SetDecoder(0x0D17, Decode_0D17);
+    table.SetDecoder(0x0D19, DecodeCountedBlock<kGuildEntry29Bytes, &Net::OnPacket_0D19>);
+    table.SetDecoder(0x0D21, Decode_0D21);
+    table.SetDecoder(0x0D24, DecodeCountedBlock<kGuildEntry0D24Bytes, &Net::OnPacket_0D24>);
+    table.SetDecoder(0x0D29, Decode_0D29);
+    table.SetDecoder(0x0D2F, DecodeCountedBlock<kGuildEntry0D2FBytes, &Net::OnPacket_0D2F>);
+    table.SetDecoder(0x0D30, Decode_0D30);
+    table.SetDecoder(0x0D31, DecodeGuildItemAndValue<&Net::OnPacket_0D31>);
+    table.SetDecoder(0x0D32, DecodeGuildItemAndValue<&Net::OnPacket_0D32>);
+    table.SetDecoder(0x0D34, Decode_0D34);
+    table.SetDecoder(0x0D35, DecodeCountedBlock<kGuildEntry0D35Bytes, &Net::OnPacket_0D35>);
+    table.SetDecoder(0x0D37, DecodeCountedBlock<kGuildEntry0D37Bytes, &Net::OnPacket_0D37>);
+    table.SetDecoder(0x0D01, Decode_0D01);
+    table.SetDecoder(0x0D02, Decode_0D02);
+    table.SetDecoder(0x0D06, CallWithFields<&Net::OnPacket_0D06>);
+    table.SetDecoder(0x0D08, Decode_0D08);
+    table.SetDecoder(0x0D0A, CallWithFields<&Net::OnPacket_0D0A>);
+    table.SetDecoder(0x0D0B, Decode_0D0B);
+    table.SetDecoder(0x0D0C, CallWithFields<&Net::OnPacket_0D0C>);
+    table.SetDecoder(0x0D20, Decode_0D20);
+    table.SetDecoder(0x0D25, CallWithFields<&Net::OnPacket_0D25>);
+    table.SetDecoder(0x0D26, CallWithFields<&Net::OnPacket_0D26>);
+    table.SetDecoder(0x0D27, CallWithFields<&Net::OnPacket_0D27>);
+    table.SetDecoder(0x0D28, CallWithFields<&Net::OnPacket_0D28>);
+    table.SetDecoder(0x0D33, CallWithFields<&Net::OnPacket_0D33>);
+}

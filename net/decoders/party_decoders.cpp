@@ -1,0 +1,163 @@
+// Decoders of the trade, party and party-list messages that carry more than one field.
+
+#include <tuple>
+
+#include "net/brenlow_net.h"
+#include "net/decoders/field_decoders.h"
+#include "net/decoders/message_groups.h"
+#include "net/packet_reader.h"
+#include "net/party_records.h"
+#include "net/requests/request_record.h"
+
+namespace {
+
+using Net = IBrenlowNet;
+
+// The member's name is a plain 21-byte block in 0x0B01 and a text field elsewhere.
+enum class Name { Block, Text };
+
+void ReadMember(CPacketReader& r, PARTY_MEMBER& m, Name name) {
+    m.id = r.ReadU32();
+    if (name == Name::Block) {
+        r.Read(sizeof m.name - 1, m.name);
+    } else {
+        ReadText(r, m.name);
+    }
+    m.value3 = r.ReadU16();
+    m.value4 = r.ReadU8();
+    ReadAll(r, m.values5to10);
+    m.value11 = r.ReadU16();
+    ReadAll(r, m.values12to14);
+    m.buffCount = r.ReadU8();
+    for (uint8_t i = 0; i < m.buffCount; ++i) {
+        PARTY_BUFF& b = m.buffs[i];
+        b.value1 = r.ReadU16();
+        b.value2 = r.ReadU8();
+        b.value3 = r.ReadU32();
+    }
+}
+
+void Decode_0B01(CPacketReader& r, Net& h, uint32_t) {
+    const uint8_t first = r.ReadU8();
+    uint8_t count = 0;
+    if (!r.ReadCount(count, kPartyCapacity)) {
+        return;
+    }
+    PARTY_MEMBER members[kPartyCapacity];
+    for (uint8_t i = 0; i < count; ++i) {
+        ClearPartyMember(members[i]);
+        ReadMember(r, members[i], Name::Block);
+    }
+    h.OnPacket_0B01(first, count, members);
+}
+
+void Decode_0B04(CPacketReader& r, Net& h, uint32_t) {
+    PARTY_MEMBER m;
+    ClearPartyMember(m);
+    ReadMember(r, m, Name::Text);
+    h.OnPacket_0B04(m);
+}
+
+void Decode_0B0B(CPacketReader& r, Net& h, uint32_t) {
+    uint8_t a[3];
+    ReadAll(r, a);
+    const uint16_t b = r.ReadU16();
+    const uint8_t c = r.ReadU8();
+    const uint8_t d = r.ReadU8();
+    uint8_t count = 0;
+    if (!r.ReadCount(count, kUnionPartyCapacity)) {
+        return;
+    }
+    PARTY_MEMBER members[kUnionPartyCapacity];
+    for (uint8_t i = 0; i < count; ++i) {
+        ClearPartyMember(members[i]);
+        members[i].lead = r.ReadU16();
+        ReadMember(r, members[i], Name::Text);
+    }
+    h.OnPacket_0B0B(a[0], a[1], a[2], b, c, d, count, members);
+}
+
+void Decode_0B0C(CPacketReader& r, Net& h, uint32_t) {
+    PARTY_MEMBER m;
+    ClearPartyMember(m);
+    m.lead = r.ReadU16();
+    ReadMember(r, m, Name::Text);
+    h.OnPacket_0B0C(m);
+}
+
+// No handler: the server's check is answered at once with the same two fields.
+void Decode_0B1B(CPacketReader& r, Net&, uint32_t) {
+    const uint32_t value = r.ReadU32();
+    const uint8_t flag = r.ReadU8();
+    CRequestRecord(0x0B1B).U32(value).U8(flag).Send();
+}
+
+// Fields of the given types, then the route's flag as the last argument.
+template <auto Operation, typename... Fields>
+void DecodeWithFlag(CPacketReader& r, Net& h, uint32_t flag) {
+    const std::tuple<Fields...> fields{ReadField<Fields>(r)...};
+    std::apply([&](Fields... values) { (h.*Operation)(values..., static_cast<uint8_t>(flag)); },
+               fields);
+}
+
+void Decode_0A09(CPacketReader& r, Net& h, uint32_t) {
+    MSG_0A09 m;
+    ReadAll(r, m.values1to4);
+    m.value5 = ReadField<uint16_t>(r);
+    m.value6 = ReadField<uint32_t>(r);
+    m.value7 = ReadField<uint32_t>(r);
+    m.value8 = ReadField<uint16_t>(r);
+    ReadAll(r, m.values9to13);
+    ReadAll(r, m.block14);
+    ReadAll(r, m.block15);
+    ReadText(r, m.text16);
+    h.OnPacket_0A09(m);
+}
+
+void Decode_0B09(CPacketReader& r, Net& h, uint32_t) {
+    char f1[22] = {};
+    ReadText(r, f1);
+    h.OnPacket_0B09(f1);
+}
+
+void Decode_0B18(CPacketReader& r, Net& h, uint32_t) {
+    char f1[22] = {};
+    ReadText(r, f1);
+    h.OnPacket_0B18(f1);
+}
+
+}  // namespace
+
+void SetPartyMessageDecoders(CPacketDispatchTable& table) {
+    table.SetDecoder(0x0B01, Decode_0B01);
+    table.SetDecoder(0x0B04, Decode_0B04);
+    table.SetDecoder(0x0B0B, Decode_0B0B);
+    table.SetDecoder(0x0B0C, Decode_0B0C);
+    table.SetDecoder(0x0B1B, Decode_0B1B);
+    table.SetDecoder(0x0B08, DecodeWithFlag<&Net::OnPacket_0B08, uint32_t, uint8_t, uint8_t>);
+    table.SetDecoder(0x0C01, DecodeWithFlag<&Net::OnPacket_0C01, uint32_t, uint8_t, uint32_t>);
+    table.SetDecoder(0x0C02, DecodeWithFlag<&Net::OnPacket_0C02, uint32_t, uint8_t, uint32_t>);
+    table.SetDecoder(0x0C03,
+                     DecodeWithFlag<&Net::OnPacket_0C03, uint32_t, uint32_t, uint32_t, uint32_t>);
+    table.SetDecoder(0x0C04, DecodeWithFlag<&Net::OnPacket_0C04, uint32_t, uint16_t, uint8_t>);
+    table.SetDecoder(0x0C05, DecodeWithFlag<&Net::OnPacket_0C05, uint32_t, uint16_t, uint8_t>);
+    table.SetDecoder(0x0C06, DecodeWithFlag<&Net::OnPacket_0C06, uint32_t>);
+    table.SetDecoder(0x0C07,
+                     DecodeWithFlag<&Net::OnPacket_0C07, uint32_t, uint16_t, float, float, float>);
+    table.SetDecoder(0x0C08,
+                     DecodeWithFlag<&Net::OnPacket_0C08, uint32_t, uint32_t, uint32_t, uint32_t>);
+    table.SetDecoder(0x0C09, DecodeWithFlag<&Net::OnPacket_0C09, uint32_t, uint16_t>);
+    table.SetDecoder(0x0A03, CallWithFields<&Net::OnPacket_0A03>);
+    table.SetDecoder(0x0A05, CallWithFields<&Net::OnPacket_0A05>);
+    table.SetDecoder(0x0A06, CallWithFields<&Net::OnPacket_0A06>);
+    table.SetDecoder(0x0A07, CallWithFields<&Net::OnPacket_0A07>);
+    table.SetDecoder(0x0A08, CallWithFields<&Net::OnPacket_0A08>);
+    table.SetDecoder(0x0A09, Decode_0A09);
+    table.SetDecoder(0x0A0A, CallWithFields<&Net::OnPacket_0A0A>);
+    table.SetDecoder(0x0B03, CallWithFields<&Net::OnPacket_0B03>);
+    table.SetDecoder(0x0B09, Decode_0B09);
+    table.SetDecoder(0x0B0E, CallWithFields<&Net::OnPacket_0B0E>);
+    table.SetDecoder(0x0B12, CallWithFields<&Net::OnPacket_0B12>);
+    table.SetDecoder(0x0B18, Decode_0B18);
+    table.SetDecoder(0x0B1C, CallWithFields<&Net::OnPacket_0B1C>);
+}

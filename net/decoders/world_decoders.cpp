@@ -1,0 +1,280 @@
+// Decoders of the world, item and character-detail messages that carry more than one field.
+
+#include "net/brenlow_net.h"
+#include "net/decoders/field_decoders.h"
+#include "net/decoders/message_groups.h"
+#include "net/packet_reader.h"
+#include "net/world_records.h"
+
+namespace {
+
+using Net = IBrenlowNet;
+
+void Decode_0201(CPacketReader& r, Net& h, uint32_t) {
+    CHAR_SELF_MSG m;
+    m.value1 = r.ReadU32();
+    m.value2 = r.ReadU8();
+    m.value3 = r.ReadU16();
+    ReadAll(r, m.values4to8);
+    ReadBlock(r, m.block9);
+    ReadAll(r, m.values10to12);
+    h.OnPacket_0201(m);
+}
+
+void ReadItem(CPacketReader& r, ITEM_RECORD& item) {
+    ReadAll(r, item.values1to5);
+    item.value6 = r.ReadU16();
+    item.value7 = r.ReadU8();
+    item.value8 = r.ReadU16();
+    ReadAll(r, item.values9to13);
+    ReadText(r, item.text14);
+    ReadAll(r, item.values15);
+    ReadText(r, item.text16);
+}
+
+void Decode_0204(CPacketReader& r, Net& h, uint32_t) {
+    ITEM_MOVE_MSG m;
+    m.value1 = r.ReadU32();
+    ReadItem(r, m.items[0]);
+    ReadItem(r, m.items[1]);
+    m.value34 = r.ReadU32();
+    h.OnPacket_0204(m);
+}
+
+// 0x0205 passes 1 and first stores the slot's value; 0x0707 passes 0.
+void Decode_0205(CPacketReader& r, Net& h, uint32_t flag) {
+    ITEM_SLOT_MSG m;
+    m.bag = r.ReadU8();
+    m.slot = r.ReadU8();
+    ReadAll(r, m.values3to5);
+    m.value6 = r.ReadU16();
+    ReadAll(r, m.values7to13);
+    m.slotValue = r.ReadU8();
+    m.value15 = r.ReadU16();
+    ReadAll(r, m.values16to20);
+    ReadBlock(r, m.block21);
+    ReadText(r, m.text22);
+    if (flag != 0 && m.bag != 0) {
+        h.OnPacket_0205Slot(m.bag, m.slot, m.slotValue);
+    }
+    h.OnPacket_0205(m, flag);
+}
+
+void Decode_0214(CPacketReader& r, Net& h, uint32_t) {
+    const uint8_t result = r.ReadU8();
+    uint16_t values[7] = {};
+    if (result == 1) {
+        ReadAll(r, values);
+    }
+    h.OnPacket_0214(result, values);
+}
+
+// Field 2 only follows a result of 1 (else its place holds the result); field 3 only when bytes
+// remain after it.
+void Decode_0215(CPacketReader& r, Net& h, uint32_t) {
+    const uint8_t result = r.ReadU8();
+    uint16_t value = result;
+    uint8_t extra = 0;
+    if (result == 1) {
+        value = r.ReadU16();
+        if (r.Remaining() > 0) {
+            extra = r.ReadU8();
+        }
+    }
+    h.OnPacket_0215(result, value, extra);
+}
+
+void Decode_0225(CPacketReader& r, Net& h, uint32_t) {
+    uint8_t count = 0;
+    if (!r.ReadCount(count, kMsg0225Capacity)) {
+        return;
+    }
+    uint8_t entries[kMsg0225Capacity * kMsg0225EntryBytes] = {};
+    r.Read(count * kMsg0225EntryBytes, entries);
+    h.OnPacket_0225(count, entries);
+}
+
+void Decode_022E(CPacketReader& r, Net& h, uint32_t) {
+    const uint8_t a = r.ReadU8();
+    const uint8_t b = r.ReadU8();
+    h.OnPacket_022E(a, b, r);
+}
+
+void Decode_0233(CPacketReader& r, Net& h, uint32_t) {
+    uint8_t skipped[8];
+    r.Read(sizeof skipped, skipped);
+    h.OnPacket_0233(r.ReadU8());
+}
+
+void Decode_0234(CPacketReader& r, Net& h, uint32_t) {
+    const uint16_t value = r.ReadU16();
+    uint16_t count = 0;
+    if (!r.ReadCount(count, kMsg0234Capacity)) {
+        return;
+    }
+    uint8_t entries[kMsg0234Capacity * kMsg0234EntryBytes] = {};
+    r.Read(count * kMsg0234EntryBytes, entries);
+    h.OnPacket_0234(value, count, entries);
+}
+
+void Decode_0235(CPacketReader& r, Net& h, uint32_t) {
+    const uint8_t a = r.ReadU8();
+    const uint8_t b = r.ReadU8();
+    uint8_t bytes[3];
+    uint32_t values[4][3];
+    ReadAll(r, bytes);
+    for (auto& group : values) {
+        ReadAll(r, group);
+    }
+    const uint32_t last = r.ReadU32();
+    h.OnPacket_0235(a, b, bytes, values[0], values[1], values[2], values[3], last);
+}
+
+void Decode_023A(CPacketReader& r, Net& h, uint32_t) {
+    const float a = r.ReadF32();
+    uint16_t four[4];
+    uint16_t fifteen[15];
+    ReadAll(r, four);
+    ReadAll(r, fifteen);
+    h.OnPacket_023A(a, four, fifteen);
+}
+
+void Decode_023F(CPacketReader& r, Net& h, uint32_t) {
+    uint16_t values[7];
+    ReadAll(r, values);
+    h.OnPacket_023F(values);
+}
+
+void Decode_0240(CPacketReader& r, Net& h, uint32_t) {
+    const uint32_t a = r.ReadU32();
+    const uint8_t b = r.ReadU8();
+    const uint8_t c = r.ReadU8();
+    uint32_t values[4];
+    ReadAll(r, values);
+    uint8_t bytes[32];
+    ReadBlock(r, bytes);
+    h.OnPacket_0240(a, b, c, values[0], values[1], values[2], values[3], bytes);
+}
+
+void Decode_0251(CPacketReader& r, Net& h, uint32_t) {
+    const uint16_t a = r.ReadU16();
+    uint8_t block[32];
+    ReadBlock(r, block);
+    h.OnPacket_0251(a, block);
+}
+
+void Decode_0303(CPacketReader& r, Net& h, uint32_t) {
+    CHAR_DETAILS_MSG m;
+    m.value1 = r.ReadU32();
+    ReadAll(r, m.values2to12);
+    m.value13 = r.ReadU32();
+    for (auto& group : m.groups14) {
+        ReadAll(r, group);
+    }
+    ReadBlock(r, m.block15);
+    ReadText(r, m.text16);
+    m.value17 = r.ReadU8();
+    m.value18 = r.ReadU32();
+    ReadBlock(r, m.block19);
+    ReadText(r, m.text20);
+    h.OnPacket_0303(m);
+}
+
+void Decode_0307(CPacketReader& r, Net& h, uint32_t) {
+    MSG_0307 m;
+    if (!r.ReadCount(m.count, kMsg0307Capacity)) {
+        return;
+    }
+    for (uint8_t i = 0; i < m.count; ++i) {
+        CHAR_LOOK_ENTRY& e = m.entries[i];
+        ReadAll(r, e.values1to3);
+        e.value4 = r.ReadU16();
+        ReadBlock(r, e.block5);
+        ReadText(r, e.text6);
+        ReadGroups(r, e.groups);
+    }
+    h.OnPacket_0307(m);
+}
+
+void Decode_0401(CPacketReader& r, Net& h, uint32_t) {
+    MSG_0401 m;
+    m.value1 = r.ReadU32();
+    ReadAll(r, m.values2to5);
+    ReadAll(r, m.values6to9);
+    h.OnPacket_0401(m);
+}
+
+void Decode_0405(CPacketReader& r, Net& h, uint32_t) {
+    const uint32_t a = r.ReadU32();
+    float position[3];
+    ReadAll(r, position);
+    const uint16_t b = r.ReadU16();
+    uint8_t bytes[7];
+    ReadAll(r, bytes);
+    uint8_t block13[17];
+    uint8_t block14[17];
+    ReadBlock(r, block13);
+    ReadBlock(r, block14);
+    char text[22] = {};
+    ReadText(r, text);
+    h.OnPacket_0405(a, position[0], position[1], position[2], b, bytes[0], bytes[1], bytes[2],
+                    bytes[3], bytes[4], bytes[5], bytes[6], block13, block14, text);
+}
+
+}  // namespace
+
+void SetWorldMessageDecoders(CPacketDispatchTable& table) {
+    table.SetDecoder(0x0201, Decode_0201);
+    table.SetDecoder(0x0204, Decode_0204);
+    table.SetDecoder(0x0205, Decode_0205);
+    table.SetDecoder(0x0206, CallWithFields<&Net::OnPacket_0206>);
+    table.SetDecoder(0x0207, CallWithFields<&Net::OnPacket_0207>);
+    table.SetDecoder(0x0208, CallWithFields<&Net::OnPacket_0208>);
+    table.SetDecoder(0x0209, CallWithFields<&Net::OnPacket_0209>);
+    table.SetDecoder(0x020A, CallWithFields<&Net::OnPacket_020A>);
+    table.SetDecoder(0x020B, CallWithFields<&Net::OnPacket_020B>);
+    table.SetDecoder(0x020C, CallWithFields<&Net::OnPacket_020C>);
+    table.SetDecoder(0x020D, CallWithFields<&Net::OnPacket_020D>);
+    table.SetDecoder(0x020E, CallWithFields<&Net::OnPacket_020E>);
+    table.SetDecoder(0x020F, CallWithFields<&Net::OnPacket_020F>);
+    table.SetDecoder(0x0211, CallWithFields<&Net::OnPacket_0211>);
+    table.SetDecoder(0x0214, Decode_0214);
+    table.SetDecoder(0x0215, Decode_0215);
+    table.SetDecoder(0x0216, CallWithFields<&Net::OnPacket_0216>);
+    table.SetDecoder(0x0218, CallWithFields<&Net::OnPacket_0218>);
+    table.SetDecoder(0x0219, CallWithFields<&Net::OnPacket_0219>);
+    table.SetDecoder(0x021A, CallWithFields<&Net::OnPacket_021A>);
+    table.SetDecoder(0x021B, CallWithFields<&Net::OnPacket_021B>);
+    table.SetDecoder(0x021C, CallWithFields<&Net::OnPacket_021C>);
+    table.SetDecoder(0x0220, CallWithFields<&Net::OnPacket_0220>);
+    table.SetDecoder(0x0222, CallWithFields<&Net::OnPacket_0222>);
+    table.SetDecoder(0x0224, CallWithFields<&Net::OnPacket_0224>);
+    table.SetDecoder(0x0225, Decode_0225);
+    table.SetDecoder(0x0226, CallWithFields<&Net::OnPacket_0226>);
+    table.SetDecoder(0x0229, CallWithFields<&Net::OnPacket_0229>);
+    table.SetDecoder(0x022E, Decode_022E);
+    table.SetDecoder(0x022F, CallWithFields<&Net::OnPacket_022F>);
+    table.SetDecoder(0x0233, Decode_0233);
+    table.SetDecoder(0x0234, Decode_0234);
+    table.SetDecoder(0x0235, Decode_0235);
+    table.SetDecoder(0x0236, CallWithFields<&Net::OnPacket_0236>);
+    table.SetDecoder(0x0238, CallWithFields<&Net::OnPacket_0238>);
+    table.SetDecoder(0x023A, Decode_023A);
+    table.SetDecoder(0x023B, CallWithFields<&Net::OnPacket_023B>);
+    table.SetDecoder(0x023C, CallWithFields<&Net::OnPacket_023C>);
+    table.SetDecoder(0x023F, Decode_023F);
+    table.SetDecoder(0x0240, Decode_0240);
+    table.SetDecoder(0x0251, Decode_0251);
+    table.SetDecoder(0x0271, CallWithFields<&Net::OnPacket_0271>);
+    table.SetDecoder(0x0272, CallWithFields<&Net::OnPacket_0272>);
+    table.SetDecoder(0x0301, CallWithFields<&Net::OnPacket_0301>);
+    table.SetDecoder(0x0302, CallWithFields<&Net::OnPacket_0302>);
+    table.SetDecoder(0x0303, Decode_0303);
+    table.SetDecoder(0x0304, CallWithFields<&Net::OnPacket_0304>);
+    table.SetDecoder(0x0305, CallWithFields<&Net::OnPacket_0305>);
+    table.SetDecoder(0x0307, Decode_0307);
+    table.SetDecoder(0x0401, Decode_0401);
+    table.SetDecoder(0x0403, CallWithFields<&Net::OnPacket_0403>);
+    table.SetDecoder(0x0405, Decode_0405);
+    table.SetDecoder(0x0451, CallWithFields<&Net::OnPacket_0451>);
+}

@@ -1,0 +1,96 @@
+// Every message whose handler call passes its fields as they stand: a frame of exactly its layout
+// gives one call whose arguments, written back, equal the body; extra bytes are ignored; a frame
+// cut inside its last field is still delivered, with one report unless that field is a text.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "net/packet_dispatch.h"
+#include "net/packet_reader.h"
+#include "tests/net/wire_recorder.h"
+#include "tests/support/message_layout.h"
+#include "tests/support/packet_writer.h"
+
+using velmor::test::Hex4;
+using velmor::test::kPlainServerLayouts;
+using velmor::test::LayoutBody;
+using velmor::test::LayoutBytes;
+using velmor::test::LayoutField;
+using velmor::test::MessageLayout;
+using velmor::test::PacketWriter;
+using velmor::test::ParseLayout;
+using velmor::test::WireRecorder;
+
+namespace {
+
+void Receive(WireRecorder& handler, uint16_t opcode, const std::vector<uint8_t>& fields) {
+    handler.Clear();
+    std::vector<uint8_t> body = PacketWriter().U16(opcode).Bytes(fields).Data();
+    CPacketReader reader(body.data(), body.size(), &handler);
+    DispatchPacket(reader, reader.ReadU16());
+}
+
+const MessageLayout& LayoutOf(uint16_t opcode) {
+    auto it = std::find_if(kPlainServerLayouts.begin(), kPlainServerLayouts.end(),
+                           [opcode](const MessageLayout& l) { return l.opcode == opcode; });
+    EXPECT_NE(it, kPlainServerLayouts.end()) << Hex4(opcode);
+    return *it;
+}
+
+}  // namespace
+
+TEST(ServerLayoutTest, LayoutsHaveTheirProtocolSizes) {
+    const std::pair<uint16_t, uint32_t> sizes[] = {
+        {0x0201, 579}, {0x0204, 212}, {0x0205, 106}, {0x0303, 685}, {0x0405, 80},
+    };
+    for (const auto& [opcode, bytes] : sizes) {
+        EXPECT_EQ(LayoutBytes(ParseLayout(LayoutOf(opcode).fields)), bytes) << Hex4(opcode);
+    }
+}
+
+TEST(ServerLayoutTest, WholeFrameReachesItsOperationAsItStands) {
+    WireRecorder handler;
+    for (const MessageLayout& layout : kPlainServerLayouts) {
+        SCOPED_TRACE(Hex4(layout.opcode));
+        const std::vector<uint8_t> body = LayoutBody(ParseLayout(layout.fields));
+        Receive(handler, layout.opcode, body);
+        ASSERT_EQ(handler.wire.size(), 1u);
+        EXPECT_EQ(handler.wire[0].bytes, body);
+        EXPECT_EQ(handler.Reports(), 0);
+        EXPECT_FALSE(handler.unterminatedText);
+    }
+}
+
+TEST(ServerLayoutTest, TrailingBytesAreIgnored) {
+    WireRecorder handler;
+    for (const MessageLayout& layout : kPlainServerLayouts) {
+        SCOPED_TRACE(Hex4(layout.opcode));
+        const std::vector<uint8_t> body = LayoutBody(ParseLayout(layout.fields));
+        std::vector<uint8_t> longer = body;
+        longer.insert(longer.end(), {0xEE, 0xEE, 0xEE});
+        Receive(handler, layout.opcode, longer);
+        ASSERT_EQ(handler.wire.size(), 1u);
+        EXPECT_EQ(handler.wire[0].bytes, body);
+        EXPECT_EQ(handler.Reports(), 0);
+    }
+}
+
+TEST(ServerLayoutTest, FrameCutInItsLastFieldIsDeliveredWithOneReport) {
+    WireRecorder handler;
+    for (const MessageLayout& layout : kPlainServerLayouts) {
+        SCOPED_TRACE(Hex4(layout.opcode));
+        const std::vector<LayoutField> fields = ParseLayout(layout.fields);
+        std::vector<uint8_t> body = LayoutBody(fields);
+        body.pop_back();
+        Receive(handler, layout.opcode, body);
+        ASSERT_EQ(handler.wire.size(), 1u);
+        // A closing text takes what is there; 0x0215 reads its last byte only when one remains.
+        const bool quiet = fields.back().kind == 't' || layout.opcode == 0x0215;
+        EXPECT_EQ(handler.Reports(), quiet ? 0 : 1);
+        // What was there arrives in place, the missing byte as zero.
+        std::vector<uint8_t> expected = body;
+        expected.push_back(0);
+        EXPECT_EQ(handler.wire[0].bytes, expected);
+    }
+}

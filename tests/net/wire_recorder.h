@@ -1,0 +1,701 @@
+#pragma once
+// A handler double that writes every call's arguments back as little-endian bytes in their order
+// (texts at their wire width, lists entry by entry), so a call can be compared with the message
+// body it came from. Constant arguments go into the call's name.
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "net/brenlow_net.h"
+#include "net/packet_reader.h"
+#include "tests/net/net_test_support.h"
+
+namespace velmor::test {
+
+class WireRecorder : public RecordingHandler {
+public:
+    struct Call {
+        std::string name;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Call> wire;
+    // Set when a text holder reached the handler without its terminating zero.
+    bool unterminatedText = false;
+
+    // Reports of this packet: underflows and rejections.
+    int Reports() const {
+        int n = 0;
+        for (const std::string& line : calls) {
+            n += line.rfind("underflow ", 0) == 0 && line != "underflow cleared";
+            n += line.rfind("rejected", 0) == 0;
+        }
+        return n;
+    }
+    void Clear() {
+        calls.clear();
+        wire.clear();
+        unterminatedText = false;
+    }
+
+    // An array of `count` scalars.
+    template <typename T>
+    struct Elems {
+        const T* data;
+        size_t count;
+    };
+    // A text field of N bytes in a holder of N + 1.
+    struct Text {
+        const char* data;
+        size_t width;
+    };
+
+    template <typename... Args>
+    void Wire(const std::string& name, const Args&... args) {
+        Call call{name, {}};
+        (Put(call.bytes, args), ...);
+        wire.push_back(std::move(call));
+        Add(name);
+    }
+
+    // Scalars of the world, items and character details.
+    void OnPacket_0205Slot(uint8_t a0, uint8_t a1, uint8_t a2) override {
+        Wire("0205Slot", a0, a1, a2);
+    }
+    void OnPacket_0206(uint8_t a0, uint8_t a1, uint8_t a2, uint8_t a3, uint8_t a4) override {
+        Wire("0206", a0, a1, a2, a3, a4);
+    }
+    void OnPacket_0207(uint32_t a0, uint32_t a1) override { Wire("0207", a0, a1); }
+    void OnPacket_0208(uint16_t a0, uint16_t a1, uint16_t a2, uint16_t a3, uint16_t a4,
+                       uint16_t a5) override {
+        Wire("0208", a0, a1, a2, a3, a4, a5);
+    }
+    void OnPacket_0209(uint8_t a0, uint8_t a1, uint16_t a2, uint8_t a3) override {
+        Wire("0209", a0, a1, a2, a3);
+    }
+    void OnPacket_020A(uint8_t a0, uint8_t a1) override { Wire("020A", a0, a1); }
+    void OnPacket_020B(uint32_t a0, uint16_t a1, float a2, float a3, float a4) override {
+        Wire("020B", a0, a1, a2, a3, a4);
+    }
+    void OnPacket_020C(uint8_t a0, uint32_t a1) override { Wire("020C", a0, a1); }
+    void OnPacket_020D(uint8_t a0, uint32_t a1) override { Wire("020D", a0, a1); }
+    void OnPacket_020E(uint8_t a0, uint32_t a1) override { Wire("020E", a0, a1); }
+    void OnPacket_020F(uint8_t a0, uint32_t a1) override { Wire("020F", a0, a1); }
+    void OnPacket_0211(uint8_t a0, uint32_t a1, uint32_t a2) override { Wire("0211", a0, a1, a2); }
+    void OnPacket_0215(uint8_t a0, uint16_t a1, uint8_t a2) override { Wire("0215", a0, a1, a2); }
+    void OnPacket_0216(uint8_t a0, uint8_t a1, uint8_t a2) override { Wire("0216", a0, a1, a2); }
+    void OnPacket_0218(uint8_t a0, uint8_t a1) override { Wire("0218", a0, a1); }
+    void OnPacket_0219(uint8_t a0, uint8_t a1) override { Wire("0219", a0, a1); }
+    void OnPacket_021A(uint8_t a0, uint32_t a1) override { Wire("021A", a0, a1); }
+    void OnPacket_021B(uint8_t a0, uint8_t a1) override { Wire("021B", a0, a1); }
+    void OnPacket_021C(uint32_t a0, uint32_t a1) override { Wire("021C", a0, a1); }
+    void OnPacket_0220(uint8_t a0, uint8_t a1, uint16_t a2, float a3, float a4, float a5) override {
+        Wire("0220", a0, a1, a2, a3, a4, a5);
+    }
+    void OnPacket_0222(uint32_t a0, uint8_t a1) override { Wire("0222", a0, a1); }
+    void OnPacket_0224(uint32_t a0, uint8_t a1) override { Wire("0224", a0, a1); }
+    void OnPacket_0226(uint32_t a0, uint8_t a1, uint8_t a2, uint8_t a3, uint8_t a4) override {
+        Wire("0226", a0, a1, a2, a3, a4);
+    }
+    void OnPacket_0229(uint32_t a0, uint32_t a1) override { Wire("0229", a0, a1); }
+    void OnPacket_022F(uint8_t a0, uint8_t a1, uint8_t a2, uint16_t a3) override {
+        Wire("022F", a0, a1, a2, a3);
+    }
+    void OnPacket_0233(uint8_t a0) override { Wire("0233", a0); }
+    void OnPacket_0236(uint32_t a0, uint8_t a1, uint8_t a2, uint8_t a3, uint8_t a4,
+                       uint8_t a5) override {
+        Wire("0236", a0, a1, a2, a3, a4, a5);
+    }
+    void OnPacket_0238(uint16_t a0, uint8_t a1, uint8_t a2, uint16_t a3, uint32_t a4,
+                       uint8_t a5) override {
+        Wire("0238", a0, a1, a2, a3, a4, a5);
+    }
+    void OnPacket_023B(uint8_t a0, uint8_t a1, uint8_t a2, uint8_t a3, uint8_t a4,
+                       uint16_t a5) override {
+        Wire("023B", a0, a1, a2, a3, a4, a5);
+    }
+    void OnPacket_023C(uint8_t a0, uint8_t a1, uint32_t a2) override { Wire("023C", a0, a1, a2); }
+    void OnPacket_0271(uint32_t a0, uint32_t a1) override { Wire("0271", a0, a1); }
+    void OnPacket_0272(uint32_t a0, uint32_t a1, uint32_t a2) override { Wire("0272", a0, a1, a2); }
+    void OnPacket_0301(uint32_t a0, uint32_t a1, uint32_t a2, uint8_t a3, uint8_t a4) override {
+        Wire("0301", a0, a1, a2, a3, a4);
+    }
+    void OnPacket_0302(uint32_t a0, uint32_t a1, uint32_t a2) override { Wire("0302", a0, a1, a2); }
+    void OnPacket_0304(uint32_t a0, uint32_t a1, uint8_t a2, uint8_t a3) override {
+        Wire("0304", a0, a1, a2, a3);
+    }
+    void OnPacket_0305(uint32_t a0, uint32_t a1) override { Wire("0305", a0, a1); }
+    void OnPacket_0403(uint8_t a0, uint8_t a1) override { Wire("0403", a0, a1); }
+    void OnPacket_0451(uint8_t a0, uint8_t a1, uint8_t a2) override { Wire("0451", a0, a1, a2); }
+
+    // Records and lists of the world, items and character details.
+    void OnPacket_0201(const CHAR_SELF_MSG& m) override {
+        Wire("0201", m.value1, m.value2, m.value3, E(m.values4to8), E(m.block9), E(m.values10to12));
+    }
+    void OnPacket_0204(const ITEM_MOVE_MSG& m) override {
+        Call call{"0204", {}};
+        Put(call.bytes, m.value1);
+        for (const ITEM_RECORD& i : m.items) {
+            PutAll(call.bytes, E(i.values1to5), i.value6, i.value7, i.value8, E(i.values9to13),
+                   Txt(i.text14), E(i.values15), Txt(i.text16));
+        }
+        Put(call.bytes, m.value34);
+        wire.push_back(std::move(call));
+        Add("0204");
+    }
+    void OnPacket_0205(const ITEM_SLOT_MSG& m, uint32_t flag) override {
+        Wire("0205/" + std::to_string(flag), m.bag, m.slot, E(m.values3to5), m.value6,
+             E(m.values7to13), m.slotValue, m.value15, E(m.values16to20), E(m.block21),
+             Txt(m.text22));
+    }
+    void OnPacket_0214(uint8_t result, const uint16_t* values) override {
+        Wire("0214", result, Elems<uint16_t>{values, 7});
+    }
+    void OnPacket_0225(uint8_t count, const uint8_t* entries) override {
+        Wire("0225", count, Elems<uint8_t>{entries, count * 15u});
+    }
+    void OnPacket_022E(uint8_t a, uint8_t b, CPacketReader& reader) override {
+        Wire("022E", a, b, Elems<uint8_t>{reader.Data() + reader.Position(), reader.Remaining()});
+    }
+    void OnPacket_0234(uint16_t a, uint16_t count, const uint8_t* entries) override {
+        Wire("0234", a, count, Elems<uint8_t>{entries, count * 74u});
+    }
+    void OnPacket_0235(uint8_t a, uint8_t b, const uint8_t* c, const uint32_t* d, const uint32_t* e,
+                       const uint32_t* f, const uint32_t* g, uint32_t last) override {
+        Wire("0235", a, b, Elems<uint8_t>{c, 3}, Elems<uint32_t>{d, 3}, Elems<uint32_t>{e, 3},
+             Elems<uint32_t>{f, 3}, Elems<uint32_t>{g, 3}, last);
+    }
+    void OnPacket_023A(float a, const uint16_t* four, const uint16_t* fifteen) override {
+        Wire("023A", a, Elems<uint16_t>{four, 4}, Elems<uint16_t>{fifteen, 15});
+    }
+    void OnPacket_023F(const uint16_t* values) override {
+        Wire("023F", Elems<uint16_t>{values, 7});
+    }
+    void OnPacket_0240(uint32_t a, uint8_t b, uint8_t c, uint32_t d, uint32_t e, uint32_t f,
+                       uint32_t g, const uint8_t* bytes) override {
+        Wire("0240", a, b, c, d, e, f, g, Elems<uint8_t>{bytes, 32});
+    }
+    void OnPacket_0251(uint16_t a, const uint8_t* block) override {
+        Wire("0251", a, Elems<uint8_t>{block, 32});
+    }
+    void OnPacket_0303(const CHAR_DETAILS_MSG& m) override {
+        Wire("0303", m.value1, E(m.values2to12), m.value13, Elems<uint8_t>{&m.groups14[0][0], 51},
+             E(m.block15), Txt(m.text16), m.value17, m.value18, E(m.block19), Txt(m.text20));
+    }
+    void OnPacket_0307(const MSG_0307& m) override {
+        Call call{"0307", {}};
+        Put(call.bytes, m.count);
+        for (uint8_t i = 0; i < m.count; ++i) {
+            const CHAR_LOOK_ENTRY& e = m.entries[i];
+            PutAll(call.bytes, E(e.values1to3), e.value4, E(e.block5), Txt(e.text6));
+            for (const auto& g : e.groups) {
+                PutAll(call.bytes, g.value1, g.value2, g.value3);
+            }
+        }
+        wire.push_back(std::move(call));
+        Add("0307");
+    }
+    void OnPacket_0401(const MSG_0401& m) override {
+        Wire("0401", m.value1, E(m.values2to5), E(m.values6to9));
+    }
+    void OnPacket_0405(uint32_t a, float x, float y, float z, uint16_t b, uint8_t c1, uint8_t c2,
+                       uint8_t c3, uint8_t c4, uint8_t c5, uint8_t c6, uint8_t c7,
+                       const uint8_t* block13, const uint8_t* block14, const char* text) override {
+        Wire("0405", a, x, y, z, b, c1, c2, c3, c4, c5, c6, c7, Elems<uint8_t>{block13, 17},
+             Elems<uint8_t>{block14, 17}, Text{text, 21});
+    }
+
+    // Player actions, combat and monsters.
+    void OnPacket_0501(uint32_t id, uint8_t flags, uint8_t bit6, uint8_t bit7Clear, uint16_t value,
+                       float x, float y, float z) override {
+        Wire("0501", id, flags, bit6, bit7Clear, value, x, y, z);
+    }
+    void OnPacket_0508(uint8_t kind, uint32_t a, uint16_t b, uint16_t c, uint16_t d, uint32_t e,
+                       uint32_t f) override {
+        Wire("0508/" + std::to_string(kind), a, b, c, d, e, f);
+    }
+    void OnPacket_0523(uint32_t id, uint8_t present, const char16_t* text) override {
+        size_t n = 0;
+        while (text[n] != 0) {
+            ++n;
+        }
+        Wire("0523", id, present, Elems<char16_t>{text, n});
+    }
+    void OnPacket_0570(uint32_t a, uint8_t b, uint32_t c, uint32_t d, const uint32_t* first,
+                       const uint32_t* second) override {
+        Wire("0570", a, b, c, d, Elems<uint32_t>{first, 10}, Elems<uint32_t>{second, 10});
+    }
+    void OnPacket_0502(const MSG_0502& m) override {
+        Wire("0502", m.value1, m.value2, m.value3, m.value4, m.value5, m.value6);
+    }
+    void OnPacket_0503(uint8_t a0, uint32_t a1, uint32_t a2, uint16_t a3, uint16_t a4,
+                       uint16_t a5) override {
+        Wire("0503", a0, a1, a2, a3, a4, a5);
+    }
+    void OnPacket_0504(uint32_t a0, uint8_t a1, uint32_t a2) override { Wire("0504", a0, a1, a2); }
+    void OnPacket_0505(uint32_t a0, uint32_t a1, uint32_t a2, uint32_t a3) override {
+        Wire("0505", a0, a1, a2, a3);
+    }
+    void OnPacket_0506(uint32_t a0, uint8_t a1) override { Wire("0506", a0, a1); }
+    void OnPacket_0507(const MSG_0507& m) override {
+        Wire("0507", m.value1, E(m.values2to5), E(m.block6), E(m.block7));
+    }
+    void OnPacket_050A(uint32_t a0, uint8_t a1, uint8_t a2, uint8_t a3, uint8_t a4,
+                       uint8_t a5) override {
+        Wire("050A", a0, a1, a2, a3, a4, a5);
+    }
+    void OnPacket_050B(uint32_t a0, uint8_t a1, uint32_t a2) override { Wire("050B", a0, a1, a2); }
+    void OnPacket_050C(uint32_t a0, uint32_t a1) override { Wire("050C", a0, a1); }
+    void OnPacket_050D(const MSG_050D& m) override { Wire("050D", m.value1, m.value2, m.value3); }
+    void OnPacket_050E(uint32_t a0, uint8_t a1) override { Wire("050E", a0, a1); }
+    void OnPacket_050F(uint32_t a0, uint16_t a1, uint8_t a2, uint16_t a3, uint16_t a4,
+                       uint16_t a5) override {
+        Wire("050F", a0, a1, a2, a3, a4, a5);
+    }
+    void OnPacket_0510(uint32_t a0, uint32_t a1, uint16_t a2, uint8_t a3) override {
+        Wire("0510", a0, a1, a2, a3);
+    }
+    void OnPacket_0511(const MSG_0511& m) override {
+        Wire("0511", m.value1, m.value2, m.value3, m.value4, m.value5, m.value6, m.value7, m.value8,
+             m.value9);
+    }
+    void OnPacket_0512(uint8_t a0, uint32_t a1, uint32_t a2, uint16_t a3, uint8_t a4, uint16_t a5,
+                       uint16_t a6, uint16_t a7, uint16_t a8, uint16_t a9, uint16_t a10) override {
+        Wire("0512", a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10);
+    }
+    void OnPacket_0513(uint8_t a0, uint32_t a1, uint32_t a2, uint16_t a3, uint8_t a4, uint16_t a5,
+                       uint16_t a6, uint16_t a7) override {
+        Wire("0513", a0, a1, a2, a3, a4, a5, a6, a7);
+    }
+    void OnPacket_0514(uint32_t a0, uint32_t a1, uint16_t a2, uint8_t a3, uint16_t a4, uint16_t a5,
+                       uint16_t a6) override {
+        Wire("0514", a0, a1, a2, a3, a4, a5, a6);
+    }
+    void OnPacket_0515(uint32_t a0, uint32_t a1, uint16_t a2, uint16_t a3, uint16_t a4) override {
+        Wire("0515", a0, a1, a2, a3, a4);
+    }
+    void OnPacket_0516(uint32_t a0, uint32_t a1, uint16_t a2, uint8_t a3) override {
+        Wire("0516", a0, a1, a2, a3);
+    }
+    void OnPacket_0517(uint8_t a0, uint32_t a1, uint32_t a2, uint16_t a3, uint8_t a4, uint16_t a5,
+                       uint16_t a6, uint16_t a7) override {
+        Wire("0517", a0, a1, a2, a3, a4, a5, a6, a7);
+    }
+    void OnPacket_0518(const MSG_0518& m) override {
+        Wire("0518", m.value1, m.value2, m.value3, m.value4, m.value5, E(m.values6to11));
+    }
+    void OnPacket_0519(uint8_t a0, uint32_t a1, uint32_t a2, uint16_t a3, uint8_t a4, uint16_t a5,
+                       uint16_t a6, uint16_t a7) override {
+        Wire("0519", a0, a1, a2, a3, a4, a5, a6, a7);
+    }
+    void OnPacket_051A(uint32_t a0, uint32_t a1, uint16_t a2, uint8_t a3, uint16_t a4, uint16_t a5,
+                       uint16_t a6) override {
+        Wire("051A", a0, a1, a2, a3, a4, a5, a6);
+    }
+    void OnPacket_051B(uint32_t a0, uint32_t a1, uint16_t a2, uint16_t a3, uint16_t a4) override {
+        Wire("051B", a0, a1, a2, a3, a4);
+    }
+    void OnPacket_051C(uint32_t a0, uint8_t a1, uint8_t a2) override { Wire("051C", a0, a1, a2); }
+    void OnPacket_051D(const MSG_051D& m) override {
+        Wire("051D", m.value1, m.value2, m.value3, m.value4);
+    }
+    void OnPacket_051F(uint32_t a0, uint32_t a1, uint32_t a2, uint32_t a3) override {
+        Wire("051F", a0, a1, a2, a3);
+    }
+    void OnPacket_0520(uint32_t a0, uint8_t a1) override { Wire("0520", a0, a1); }
+    void OnPacket_0521(uint32_t a0, uint32_t a1, uint32_t a2) override { Wire("0521", a0, a1, a2); }
+    void OnPacket_0522(uint32_t a0, uint32_t a1) override { Wire("0522", a0, a1); }
+    void OnPacket_0524(uint32_t a0, uint8_t a1, uint16_t a2) override { Wire("0524", a0, a1, a2); }
+    void OnPacket_0526(uint32_t a0, uint32_t a1, uint32_t a2, uint32_t a3, uint32_t a4, uint32_t a5,
+                       uint32_t a6, uint32_t a7, uint32_t a8, uint32_t a9, uint32_t a10,
+                       uint32_t a11) override {
+        Wire("0526", a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11);
+    }
+    void OnPacket_0531(uint8_t a0, uint32_t a1) override { Wire("0531", a0, a1); }
+    void OnPacket_0532(uint8_t a0, uint16_t a1, uint16_t a2) override { Wire("0532", a0, a1, a2); }
+    void OnPacket_0534(const MSG_0534& m) override { Wire("0534", m.value1, m.value2, m.value3); }
+    void OnPacket_0536(const MSG_0536& m) override { Wire("0536", m.value1, m.value2); }
+    void OnPacket_0537(const MSG_0537& m) override {
+        Wire("0537", m.value1, m.value2, m.value3, m.value4);
+    }
+    void OnPacket_0540(const MSG_0540& m) override {
+        Wire("0540", m.value1, m.value2, m.value3, m.value4);
+    }
+    void OnPacket_0541(const MSG_0541& m) override {
+        Wire("0541", m.value1, m.value2, m.value3, m.value4, m.value5, m.value6, m.value7, m.value8,
+             m.value9);
+    }
+    void OnPacket_0551(uint32_t a0, uint8_t a1, uint32_t a2, float a3, float a4,
+                       float a5) override {
+        Wire("0551", a0, a1, a2, a3, a4, a5);
+    }
+    void OnPacket_0554(uint8_t a0, uint8_t a1, uint32_t a2) override { Wire("0554", a0, a1, a2); }
+    void OnPacket_0558(uint32_t a0, uint16_t a1, uint8_t a2) override { Wire("0558", a0, a1, a2); }
+    void OnPacket_055B(uint8_t f1, const VALUE_GROUP* f2) override {
+        Wire("055B", f1, Elems<VALUE_GROUP>{f2, 3});
+    }
+    void OnPacket_055C(const MSG_055C& m) override { Wire("055C", E(m.groups1)); }
+    void OnPacket_0601(const MSG_0601& m) override {
+        Wire("0601", m.value1, m.value2, m.value3, m.value4, m.value5);
+    }
+    void OnPacket_0603(uint32_t a0, uint8_t a1, float a2, float a3) override {
+        Wire("0603", a0, a1, a2, a3);
+    }
+    void OnPacket_0605(uint8_t a0, uint32_t a1, uint32_t a2, uint16_t a3, uint16_t a4,
+                       uint16_t a5) override {
+        Wire("0605", a0, a1, a2, a3, a4, a5);
+    }
+    void OnPacket_0606(uint32_t a0, uint8_t a1, uint32_t a2) override { Wire("0606", a0, a1, a2); }
+    void OnPacket_0607(uint32_t a0, uint16_t a1, uint8_t a2, uint16_t a3, uint16_t a4,
+                       uint16_t a5) override {
+        Wire("0607", a0, a1, a2, a3, a4, a5);
+    }
+    void OnPacket_0608(uint32_t a0, uint32_t a1, uint32_t a2) override { Wire("0608", a0, a1, a2); }
+    void OnPacket_0609(uint32_t a0, uint8_t a1, uint8_t a2) override { Wire("0609", a0, a1, a2); }
+    void OnPacket_060B(uint8_t a0, uint32_t a1, uint32_t a2, uint8_t a3, uint16_t a4, uint8_t a5,
+                       uint16_t a6, uint16_t a7, uint16_t a8) override {
+        Wire("060B", a0, a1, a2, a3, a4, a5, a6, a7, a8);
+    }
+    void OnPacket_060C(uint8_t a0, uint32_t a1, uint32_t a2, uint8_t a3, uint16_t a4, uint8_t a5,
+                       uint16_t a6, uint16_t a7, uint16_t a8, uint16_t a9, uint16_t a10,
+                       uint16_t a11) override {
+        Wire("060C", a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11);
+    }
+    void OnPacket_060D(uint8_t a0, uint32_t a1, uint32_t a2, uint16_t a3, uint8_t a4, uint16_t a5,
+                       uint16_t a6, uint16_t a7) override {
+        Wire("060D", a0, a1, a2, a3, a4, a5, a6, a7);
+    }
+    void OnPacket_060E(uint32_t a0, uint32_t a1, uint16_t a2, uint8_t a3, uint16_t a4, uint16_t a5,
+                       uint16_t a6) override {
+        Wire("060E", a0, a1, a2, a3, a4, a5, a6);
+    }
+    void OnPacket_060F(uint32_t a0, uint32_t a1, uint16_t a2, uint16_t a3, uint16_t a4) override {
+        Wire("060F", a0, a1, a2, a3, a4);
+    }
+    void OnPacket_0610(uint32_t a0, uint32_t a1) override { Wire("0610", a0, a1); }
+
+    // NPC shop, item enhancement, quests, NPCs and priest services.
+    void OnPacket_0701(uint8_t count, const uint8_t* first, const uint8_t* second) override {
+        Call call{"0701", {count}};
+        for (uint8_t i = 0; i < count; ++i) {
+            PutAll(call.bytes, first[i], second[i]);
+        }
+        wire.push_back(std::move(call));
+        Add("0701");
+    }
+    void OnPacket_0711(uint32_t id, const SHOP_ITEM_ENTRY& e) override {
+        Wire("0711", id, E(e.values3to5), e.value6, E(e.values7to12), e.value13, e.value14,
+             e.value15, e.value16, E(e.values17to21), E(e.block22), Txt(e.text23));
+    }
+    void OnPacket_0805(uint8_t a1, uint8_t a2, uint8_t a3, uint8_t a4, uint8_t a5, uint8_t a6,
+                       uint8_t a7, uint8_t a8, uint8_t a9, uint32_t a10, const char* text,
+                       uint8_t a12, uint8_t a13) override {
+        Wire("0805", a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, Text{text, 21}, a12, a13);
+    }
+    void OnPacket_0807(uint8_t first, const ENHANCED_ITEM& item) override {
+        WireItem("0807", first, item);
+    }
+    void OnPacket_0808(uint8_t result, uint8_t a, uint8_t b, const char* text) override {
+        Wire("0808", result, a, b, Text{text, 21});
+    }
+    void OnPacket_080B(uint8_t result, const ENHANCED_ITEM& item) override {
+        WireItem("080B", result, item);
+    }
+    void OnPacket_080D(uint8_t result, const ENHANCED_ITEM& item) override {
+        WireItem("080D", result, item);
+    }
+    void OnPacket_080E(uint8_t result, const ENHANCED_ITEM& item) override {
+        WireItem("080E", result, item);
+    }
+    void OnPacket_0816(const uint8_t* record) override {
+        Wire("0816", Elems<uint8_t>{record, 104});
+    }
+    void OnPacket_0901(uint8_t count, const uint8_t* entries) override {
+        Wire("0901", count, Elems<uint8_t>{entries, count * 7u});
+    }
+    void OnPacket_0906(uint8_t count, const uint8_t* entries) override {
+        Wire("0906", count, Elems<uint8_t>{entries, count * 3u});
+    }
+    void OnPacket_0F01(uint8_t a, uint16_t b, uint16_t c, uint8_t d, uint8_t e,
+                       uint8_t f) override {
+        Wire("0F01", a, b, c, d, e, f);
+    }
+    void WireItem(const std::string& name, uint8_t first, const ENHANCED_ITEM& i) {
+        Wire(name, first, E(i.values2to5), i.value6, E(i.values7to12), i.value13, Txt(i.text14),
+             i.value15);
+    }
+    void OnPacket_0702(uint8_t a0, uint8_t a1, uint8_t a2, uint8_t a3, uint8_t a4, uint8_t a5,
+                       uint32_t a6) override {
+        Wire("0702", a0, a1, a2, a3, a4, a5, a6);
+    }
+    void OnPacket_0703(uint8_t a0, uint8_t a1, uint8_t a2, uint8_t a3, uint8_t a4, uint8_t a5,
+                       uint32_t a6) override {
+        Wire("0703", a0, a1, a2, a3, a4, a5, a6);
+    }
+    void OnPacket_0705(uint8_t a0, uint8_t a1, uint8_t a2, uint8_t a3, uint8_t a4, uint8_t a5,
+                       uint8_t a6) override {
+        Wire("0705", a0, a1, a2, a3, a4, a5, a6);
+    }
+    void OnPacket_0706(uint8_t a0, uint8_t a1, uint8_t a2, uint8_t a3, uint8_t a4, uint8_t a5,
+                       uint8_t a6) override {
+        Wire("0706", a0, a1, a2, a3, a4, a5, a6);
+    }
+    void OnPacket_0714(uint8_t a0, uint8_t a1, uint8_t a2) override { Wire("0714", a0, a1, a2); }
+    void OnPacket_0801(const MSG_0801& m) override {
+        Wire("0801", E(m.values1to7), m.value8, m.value9, m.value10, m.value11, m.value12,
+             m.value13);
+    }
+    void OnPacket_0802(const MSG_0802& m) override {
+        Wire("0802", E(m.values1to4), E(m.values5), E(m.values6), E(m.block7), E(m.values8),
+             m.value9);
+    }
+    void OnPacket_0803(const MSG_0803& m) override {
+        Wire("0803", E(m.values1to3), E(m.values4to10));
+    }
+    void OnPacket_0804(uint8_t a0, uint8_t a1) override { Wire("0804", a0, a1); }
+    void OnPacket_0806(uint8_t f1, uint8_t f2, uint8_t f3, const char* f4) override {
+        Wire("0806", f1, f2, f3, Text{f4, 21});
+    }
+    void OnPacket_0812(uint8_t a0, uint8_t a1, uint16_t a2) override { Wire("0812", a0, a1, a2); }
+    void OnPacket_0813(uint8_t a0, uint8_t a1, uint8_t a2, uint8_t a3) override {
+        Wire("0813", a0, a1, a2, a3);
+    }
+    void OnPacket_0830(const uint8_t* f1, const uint8_t* f2, uint32_t f3) override {
+        Wire("0830", Elems<uint8_t>{f1, 10}, Elems<uint8_t>{f2, 10}, f3);
+    }
+    void OnPacket_0831(uint32_t f1, const uint8_t* f2, const uint8_t* f3,
+                       const uint8_t* f4) override {
+        Wire("0831", f1, Elems<uint8_t>{f2, 25}, Elems<uint8_t>{f3, 25}, Elems<uint8_t>{f4, 25});
+    }
+    void OnPacket_0834(uint8_t f1, const char* f2, const char* f3) override {
+        Wire("0834", f1, Text{f2, 21}, Text{f3, 21});
+    }
+    void OnPacket_0835(uint8_t f1, uint8_t f2, uint8_t f3, const char* f4) override {
+        Wire("0835", f1, f2, f3, Text{f4, 21});
+    }
+    void OnPacket_0902(uint32_t a0, uint16_t a1) override { Wire("0902", a0, a1); }
+    void OnPacket_0903(uint32_t f1, uint16_t f2, uint8_t f3, uint8_t f4, uint32_t f5, uint32_t f6,
+                       const uint8_t* f7) override {
+        Wire("0903", f1, f2, f3, f4, f5, f6, Elems<uint8_t>{f7, 15});
+    }
+    void OnPacket_0905(uint16_t a0, uint8_t a1, uint8_t a2) override { Wire("0905", a0, a1, a2); }
+    void OnPacket_0E01(uint32_t a0, uint8_t a1, uint16_t a2, float a3, float a4, float a5,
+                       uint16_t a6) override {
+        Wire("0E01", a0, a1, a2, a3, a4, a5, a6);
+    }
+    void OnPacket_0E03(uint32_t a0, uint8_t a1, float a2, float a3, float a4) override {
+        Wire("0E03", a0, a1, a2, a3, a4);
+    }
+    void OnPacket_0E05(uint8_t a0, uint32_t a1, uint32_t a2, uint16_t a3) override {
+        Wire("0E05", a0, a1, a2, a3);
+    }
+    void OnPacket_0E06(uint8_t a0, uint32_t a1, uint32_t a2, uint16_t a3) override {
+        Wire("0E06", a0, a1, a2, a3);
+    }
+
+    // Trade, party and party lists.
+    void OnPacket_0B01(uint8_t first, uint8_t count, const PARTY_MEMBER* members) override {
+        Call call{"0B01", {first, count}};
+        for (uint8_t i = 0; i < count; ++i) {
+            PutMember(call.bytes, members[i], false);
+        }
+        wire.push_back(std::move(call));
+        Add("0B01");
+    }
+    void OnPacket_0B04(const PARTY_MEMBER& m) override {
+        Call call{"0B04", {}};
+        PutMember(call.bytes, m, false);
+        wire.push_back(std::move(call));
+        Add("0B04");
+    }
+    void OnPacket_0B0B(uint8_t a, uint8_t b, uint8_t c, uint16_t d, uint8_t e, uint8_t f,
+                       uint8_t count, const PARTY_MEMBER* members) override {
+        Call call{"0B0B", {}};
+        PutAll(call.bytes, a, b, c, d, e, f, count);
+        for (uint8_t i = 0; i < count; ++i) {
+            PutMember(call.bytes, members[i], true);
+        }
+        wire.push_back(std::move(call));
+        Add("0B0B");
+    }
+    void OnPacket_0B0C(const PARTY_MEMBER& m) override {
+        Call call{"0B0C", {}};
+        PutMember(call.bytes, m, true);
+        wire.push_back(std::move(call));
+        Add("0B0C");
+    }
+    void OnPacket_0B08(uint32_t a, uint8_t b, uint8_t c, uint8_t second) override {
+        Wire("0B08/" + std::to_string(second), a, b, c);
+    }
+    void OnPacket_0C01(uint32_t a, uint8_t b, uint32_t c, uint8_t second) override {
+        Wire("0C01/" + std::to_string(second), a, b, c);
+    }
+    void OnPacket_0C02(uint32_t a, uint8_t b, uint32_t c, uint8_t second) override {
+        Wire("0C02/" + std::to_string(second), a, b, c);
+    }
+    void OnPacket_0C03(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint8_t second) override {
+        Wire("0C03/" + std::to_string(second), a, b, c, d);
+    }
+    void OnPacket_0C04(uint32_t a, uint16_t b, uint8_t c, uint8_t second) override {
+        Wire("0C04/" + std::to_string(second), a, b, c);
+    }
+    void OnPacket_0C05(uint32_t a, uint16_t b, uint8_t c, uint8_t second) override {
+        Wire("0C05/" + std::to_string(second), a, b, c);
+    }
+    void OnPacket_0C06(uint32_t a, uint8_t second) override {
+        Wire("0C06/" + std::to_string(second), a);
+    }
+    void OnPacket_0C07(uint32_t a, uint16_t b, float x, float y, float z, uint8_t second) override {
+        Wire("0C07/" + std::to_string(second), a, b, x, y, z);
+    }
+    void OnPacket_0C08(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint8_t second) override {
+        Wire("0C08/" + std::to_string(second), a, b, c, d);
+    }
+    void OnPacket_0C09(uint32_t a, uint16_t b, uint8_t second) override {
+        Wire("0C09/" + std::to_string(second), a, b);
+    }
+    void PutMember(std::vector<uint8_t>& out, const PARTY_MEMBER& m, bool withLead) {
+        if (withLead) {
+            Put(out, m.lead);
+        }
+        PutAll(out, m.id, Txt(m.name), m.value3, m.value4, E(m.values5to10), m.value11,
+               E(m.values12to14), m.buffCount);
+        for (uint8_t i = 0; i < m.buffCount; ++i) {
+            PutAll(out, m.buffs[i].value1, m.buffs[i].value2, m.buffs[i].value3);
+        }
+    }
+    void OnPacket_0A03(uint32_t a0, uint8_t a1) override { Wire("0A03", a0, a1); }
+    void OnPacket_0A05(uint8_t a0, uint8_t a1) override { Wire("0A05", a0, a1); }
+    void OnPacket_0A06(uint8_t a0, uint8_t a1, uint8_t a2, uint8_t a3) override {
+        Wire("0A06", a0, a1, a2, a3);
+    }
+    void OnPacket_0A07(uint8_t a0, uint8_t a1) override { Wire("0A07", a0, a1); }
+    void OnPacket_0A08(uint8_t a0, uint32_t a1) override { Wire("0A08", a0, a1); }
+    void OnPacket_0A09(const MSG_0A09& m) override {
+        Wire("0A09", E(m.values1to4), m.value5, m.value6, m.value7, m.value8, E(m.values9to13),
+             E(m.block14), E(m.block15), Txt(m.text16));
+    }
+    void OnPacket_0A0A(uint8_t a0, uint8_t a1) override { Wire("0A0A", a0, a1); }
+    void OnPacket_0B03(uint8_t a0, uint32_t a1) override { Wire("0B03", a0, a1); }
+    void OnPacket_0B09(const char* f1) override { Wire("0B09", Text{f1, 21}); }
+    void OnPacket_0B0E(uint8_t a0, uint8_t a1, uint32_t a2, uint32_t a3, uint32_t a4) override {
+        Wire("0B0E", a0, a1, a2, a3, a4);
+    }
+    void OnPacket_0B12(uint32_t a0, uint32_t a1, uint32_t a2, uint32_t a3) override {
+        Wire("0B12", a0, a1, a2, a3);
+    }
+    void OnPacket_0B18(const char* f1) override { Wire("0B18", Text{f1, 21}); }
+    void OnPacket_0B1C(uint32_t a0, uint32_t a1, uint32_t a2) override { Wire("0B1C", a0, a1, a2); }
+
+    // The guild.
+    void OnPacket_0D07(const MSG_0D07& m) override { Wire("0D07", m.value0, m.value1); }
+    void OnPacket_0D0F(uint8_t count, const uint8_t* entries) override {
+        Wire("0D0F", count, Elems<uint8_t>{entries, count * 50u});
+    }
+    void OnPacket_0D12(uint8_t count, const uint8_t* entries) override {
+        Wire("0D12", count, Elems<uint8_t>{entries, count * 29u});
+    }
+    void OnPacket_0D13(uint8_t count, const uint8_t* entries) override {
+        Wire("0D13", count, Elems<uint8_t>{entries, count * 29u});
+    }
+    void OnPacket_0D16(uint8_t count, const uint8_t* entries) override {
+        Wire("0D16", count, Elems<uint8_t>{entries, count * 28u});
+    }
+    void OnPacket_0D19(uint8_t count, const uint8_t* entries) override {
+        Wire("0D19", count, Elems<uint8_t>{entries, count * 29u});
+    }
+    void OnPacket_0D24(uint8_t count, const uint8_t* entries) override {
+        Wire("0D24", count, Elems<uint8_t>{entries, count * 4u});
+    }
+    void OnPacket_0D2F(uint8_t count, const uint8_t* entries) override {
+        Wire("0D2F", count, Elems<uint8_t>{entries, count * 185u});
+    }
+    void OnPacket_0D35(uint8_t count, const uint8_t* entries) override {
+        Wire("0D35", count, Elems<uint8_t>{entries, count * 2u});
+    }
+    void OnPacket_0D37(uint8_t count, const uint8_t* entries) override {
+        Wire("0D37", count, Elems<uint8_t>{entries, count * 9u});
+    }
+    void OnPacket_0D10(BYTE_BLOCK<50> b) override { Wire("0D10", E(b.bytes)); }
+    void OnPacket_0D14(uint8_t a, BYTE_BLOCK<29> b) override { Wire("0D14", a, E(b.bytes)); }
+    void OnPacket_0D17(BYTE_BLOCK<28> b) override { Wire("0D17", E(b.bytes)); }
+    void OnPacket_0D30(BYTE_BLOCK<185> b) override { Wire("0D30", E(b.bytes)); }
+    void OnPacket_0D21(uint8_t a, uint32_t b, uint8_t c, const char* text) override {
+        Wire("0D21", a, b, c, Text{text, 25});
+    }
+    void OnPacket_0D29(const GUILD_ITEM& item) override { WireGuildItem("0D29", item); }
+    void OnPacket_0D31(const GUILD_ITEM& item, uint32_t value) override {
+        WireGuildItem("0D31", item, value);
+    }
+    void OnPacket_0D32(const GUILD_ITEM& item, uint32_t value) override {
+        WireGuildItem("0D32", item, value);
+    }
+    void OnPacket_0D34(uint8_t a, uint32_t b, uint8_t zero) override { Wire("0D34", a, b, zero); }
+    template <typename... More>
+    void WireGuildItem(const std::string& name, const GUILD_ITEM& i, const More&... more) {
+        Wire(name, E(i.values1to3), i.value4, E(i.values5to10), i.value11, i.value12,
+             E(i.values13to17), E(i.block18), Txt(i.text19), more...);
+    }
+    void OnPacket_0D01(uint8_t f1, uint32_t f2, uint8_t f3, const char* f4) override {
+        Wire("0D01", f1, f2, f3, Text{f4, 25});
+    }
+    void OnPacket_0D02(uint32_t f1, const char* f2) override { Wire("0D02", f1, Text{f2, 25}); }
+    void OnPacket_0D06(uint8_t a0, uint32_t a1) override { Wire("0D06", a0, a1); }
+    void OnPacket_0D08(uint8_t f1, uint32_t f2, uint8_t f3, const char* f4) override {
+        Wire("0D08", f1, f2, f3, Text{f4, 25});
+    }
+    void OnPacket_0D0A(uint8_t a0, uint32_t a1) override { Wire("0D0A", a0, a1); }
+    void OnPacket_0D0B(uint32_t f1, uint8_t f2, uint8_t f3, const char* f4) override {
+        Wire("0D0B", f1, f2, f3, Text{f4, 21});
+    }
+    void OnPacket_0D0C(uint8_t a0, uint32_t a1) override { Wire("0D0C", a0, a1); }
+    void OnPacket_0D20(uint8_t f1, const uint8_t* f2) override {
+        Wire("0D20", f1, Elems<uint8_t>{f2, 130});
+    }
+    void OnPacket_0D25(uint8_t a0, uint16_t a1, uint8_t a2, uint8_t a3) override {
+        Wire("0D25", a0, a1, a2, a3);
+    }
+    void OnPacket_0D26(uint16_t a0, uint8_t a1) override { Wire("0D26", a0, a1); }
+    void OnPacket_0D27(uint32_t a0, uint32_t a1, uint32_t a2) override { Wire("0D27", a0, a1, a2); }
+    void OnPacket_0D28(uint8_t a0, uint8_t a1) override { Wire("0D28", a0, a1); }
+    void OnPacket_0D33(uint32_t a0, uint32_t a1) override { Wire("0D33", a0, a1); }
+
+protected:
+    template <typename T, size_t N>
+    static Elems<T> E(const T (&values)[N]) {
+        return {values, N};
+    }
+    template <size_t N>
+    static Text Txt(const char (&text)[N]) {
+        return {text, N - 1};
+    }
+
+    template <typename... Args>
+    void PutAll(std::vector<uint8_t>& out, const Args&... args) {
+        (Put(out, args), ...);
+    }
+    template <typename V>
+    void Put(std::vector<uint8_t>& out, const V& value) {
+        if constexpr (std::is_same_v<V, float>) {
+            Put(out, std::bit_cast<uint32_t>(value));
+        } else if constexpr (std::is_integral_v<V>) {
+            for (size_t i = 0; i < sizeof(V); ++i) {
+                out.push_back(static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i)));
+            }
+        } else if constexpr (std::is_same_v<V, VALUE_GROUP>) {
+            PutAll(out, value.value1, value.value2, value.value3);
+        } else if constexpr (std::is_same_v<V, Text>) {
+            out.insert(out.end(), value.data, value.data + value.width);
+            unterminatedText |= value.data[value.width] != 0;
+        } else {
+            for (size_t i = 0; i < value.count; ++i) {
+                Put(out, value.data[i]);
+            }
+        }
+    }
+};
+
+}  // namespace velmor::test

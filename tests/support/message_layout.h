@@ -1,0 +1,39 @@
+#pragma once
+// Server message layouts written as field lists, and the frame bodies built from them. A layout
+// is a space-separated list of fields in wire order:
+//   u8 u16 u32 f32     integers and floats of that width
+//   bN                 a block of N bytes
+//   tN                 a text field of N bytes (read with the bounded read)
+//   u8=V, u16=V        a field with the fixed value V (counts, selectors)
+//   K*FIELD, K*(...)   a field or a group repeated K times
+// Every byte not fixed gets a distinct non-zero value, so texts fill their whole width.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace velmor::test {
+
+struct LayoutField {
+    char kind;  // 'u', 'f', 'b' or 't'
+    uint32_t width;
+    bool fixed = false;
+    uint32_t value = 0;
+};
+
+struct MessageLayout {
+    uint16_t opcode;
+    const char* fields;
+};
+
+// Aborts the test program on a malformed layout.
+std::vector<LayoutField> ParseLayout(std::string_view layout);
+uint32_t LayoutBytes(const std::vector<LayoutField>& fields);
+// The body after the opcode, as described above.
+std::vector<uint8_t> LayoutBody(const std::vector<LayoutField>& fields);
+
+// The messages of the world, item, combat, NPC, trade, party and guild groups whose handler call
+// hands over every field as it stands, with their lists at capacity.
+extern const std::vector<MessageLayout> kPlainServerLayouts;
+
+}  // namespace velmor::test
