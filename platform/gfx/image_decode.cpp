@@ -52,6 +52,21 @@ bool LooksLikeTga(std::span<const uint8_t> b) {
     return colorMapType <= 1 && typeOk && bitsOk && width != 0 && height != 0;
 }
 
+// Uncompressed TGA data must be all there; the decoder would fill a short file with zeros.
+bool TgaHoldsItsTexels(std::span<const uint8_t> b) {
+    const uint8_t imageType = b[2];
+    if (imageType != 1 && imageType != 2 && imageType != 3) {
+        return true;  // run-length data is checked as it is decoded
+    }
+    const uint64_t idLength = b[0];
+    const uint64_t mapLength = b[1] != 0 ? (b[5] | (b[6] << 8)) : 0;
+    const uint64_t mapEntryBytes = (b[7] + 7u) / 8u;
+    const uint64_t width = b[12] | (b[13] << 8);
+    const uint64_t height = b[14] | (b[15] << 8);
+    const uint64_t texelBytes = (b[16] + 7u) / 8u;
+    return 18 + idLength + mapLength * mapEntryBytes + width * height * texelBytes <= b.size();
+}
+
 struct StbFree {
     void operator()(stbi_uc* p) const { stbi_image_free(p); }
 };
@@ -79,6 +94,9 @@ bool DecodeImage(std::span<const uint8_t> bytes, Image& out, std::string* error)
     }
     if (type == ImageFileType::Unknown) {
         return Fail(error, "the data is not a TGA, BMP, JPEG or DDS image");
+    }
+    if (type == ImageFileType::Tga && !TgaHoldsItsTexels(bytes)) {
+        return Fail(error, "the TGA file ends before its last texel");
     }
     if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
         return Fail(error, "the image file is larger than 2 GB");

@@ -163,8 +163,9 @@ TEST(ImageDecodeTest, BadFilesAreRefusedWithAReason) {
         return b;
     };
     const ImageBytes bmp = WriteBmp(2, 2, SolidTexels(2, 2, 0));
-    ImageBytes tgaHuge = WriteTga(1, 1, {0xFFFFFFFF});
-    tgaHuge[12] = 0xFF;  // width 0x2001 + ... above the limit
+    const ImageBytes tga = WriteTga(2, 2, SolidTexels(2, 2, 0));
+    ImageBytes tgaHuge = WriteTgaRle(1, 1, {0xFFFFFFFF});
+    tgaHuge[12] = 0xFF;  // width 32767, above the limit
     tgaHuge[13] = 0x7F;
     const struct {
         const char* name;
@@ -181,6 +182,7 @@ TEST(ImageDecodeTest, BadFilesAreRefusedWithAReason) {
         {"DDS cube map", patched(112, 0x200)},
         {"DDS first level cut short", ImageBytes(dxt1.begin(), dxt1.end() - 1)},
         {"TGA wider than the limit", tgaHuge},
+        {"TGA cut inside its texels", ImageBytes(tga.begin(), tga.end() - 1)},
         {"BMP cut inside its header", ImageBytes(bmp.begin(), bmp.begin() + 20)},
         {"JPEG signature only", ImageBytes{0xFF, 0xD8, 0xFF, 0xE0, 0, 0}},
     };
