@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/render/frame_time.h"
 #include "app/render/render_device.h"
 #include "app/render/wide_format.h"
 #include "platform/core/code_page.h"
@@ -596,7 +597,7 @@ void CRenderDeviceText::DrawEditText(int x, int y) {
     m_nCandidateY = lineY;
     DrawEditComposition(caretX, lineY, lineStep, x);
 
-    m_fCaretTimer += TextHost().FrameElapsedSeconds();
+    m_fCaretTimer += g_fFrameElapsedTime;
     if (m_fCaretTimer < 0.5f) {
         DrawTextRGBW(caretX, lineY, 255, 255, 255, u"_");
     }

@@ -1,8 +1,8 @@
 #pragma once
 // What the text drawing of the render device reads from the layers above it: the button
-// text-style entries, the active IME edit field, the solid rectangles behind the IME's boxes and
-// the frame's elapsed time. The game installs one host at start-up; without one there are no
-// style entries and no IME edit, and the boxes are not drawn.
+// text-style entries, the active IME edit field and the solid rectangles behind the IME's boxes.
+// The game installs one host at start-up; without one there are no style entries and no IME
+// edit, and the boxes are not drawn.
 
 #include <cstdint>
 #include <string>
@@ -83,8 +83,6 @@ public:
         (void)y;
         (void)height;
     }
-    // The frame's elapsed time in seconds.
-    virtual float FrameElapsedSeconds() { return 0.0f; }
 };
 
 // The installed host; a host that answers nothing when none is installed.

@@ -71,15 +71,16 @@ CursorState& State() {
     return state;
 }
 
-// Whether the pointer is shown at all is the system pointer's display count
-// (system_pointer.h); here only its shape changes.
 void Show(CursorHandle cursor) {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || cursor == nullptr) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
         return;
     }
-    if (SDL_Cursor* display = cursor->Display()) {
+    SDL_Cursor* display = cursor != nullptr ? cursor->Display() : nullptr;
+    if (display != nullptr) {
         SDL_SetCursor(display);
     }
+    // A pointer hidden through its display count stays hidden whatever shape is set.
+    SDL_ShowCursor(display != nullptr && SystemPointer().IsVisible() ? SDL_ENABLE : SDL_DISABLE);
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ const CursorImage* GetCursorImage(CursorHandle cursor);
 // "177", "system SizeNS", or "none" for null.
 std::string CursorName(CursorHandle cursor);
 
-// Shows the cursor's shape now (null changes nothing on screen; whether the pointer shows at
-// all is the system pointer's display count).
+// Shows the cursor now; null hides it. A pointer hidden through the system pointer's display
+// count (system_pointer.h) stays hidden whatever shape is set.
 void SetCursor(CursorHandle cursor);
 void SetClassCursor(CursorHandle cursor);
 CursorHandle GetShownCursor();

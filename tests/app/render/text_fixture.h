@@ -56,7 +56,6 @@ class RecordingTextHost : public ITextHost {
 public:
     std::map<int32_t, ButtonTextStyle> styles;
     IImeEditView* edit = nullptr;
-    float elapsed = 0.0f;
     // "rect <width> <colour> <x> <y> <height>"
     std::vector<std::string> rects;
 
@@ -74,7 +73,6 @@ public:
         rects.push_back("rect " + std::to_string(width) + " " + ColorText(color) + " " +
                         std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(height));
     }
-    float FrameElapsedSeconds() override { return elapsed; }
 };
 
 class TextTest : public RenderDeviceTest {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/render/frame_time.h"
 #include "app/render/render_device.h"
 #include "tests/app/render/text_fixture.h"
 
@@ -18,7 +19,11 @@ protected:
     void SetUp() override {
         TextTest::SetUp();
         host_.edit = &edit_;
-        host_.elapsed = 0.1f;
+        g_fFrameElapsedTime = 0.1f;
+    }
+    void TearDown() override {
+        g_fFrameElapsedTime = 0.0f;
+        TextTest::TearDown();
     }
 
     FakeImeEdit edit_;
@@ -61,7 +66,7 @@ TEST_F(ImeTextTest, MultiLineTextBreaksGreedilyOneLineStepApart) {
 
 TEST_F(ImeTextTest, CaretBlinksBelowHalfASecondAndRestartsAfterOne) {
     edit_.text = u"a";
-    host_.elapsed = 0.3f;
+    g_fFrameElapsedTime = 0.3f;
     std::vector<bool> shown;
     for (int frame = 0; frame < 5; ++frame) {  // timer 0.3, 0.6, 0.9, 1.2 -> 0, 0.3
         mark_ = Device()->Mark();
