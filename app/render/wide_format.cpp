@@ -27,7 +27,7 @@ size_t Length16(const char16_t* s) {
     return n;
 }
 
-// Pads or cuts a string argument by the spec's width, precision and '-' flag.
+// Pads or cuts a string argument by the conversion's width, precision and '-' flag.
 std::u16string Padded(std::u16string text, int width, int precision, bool left) {
     if (precision >= 0 && text.size() > static_cast<size_t>(precision)) {
         text.resize(static_cast<size_t>(precision));

@@ -36,7 +36,7 @@ ImageBytes TgaHeader(uint8_t imageType, uint32_t width, uint32_t height, int bit
     out.push_back(0);          // no colour map
     out.push_back(imageType);  // 2 true colour, 10 run-length true colour
     for (int i = 0; i < 5; ++i) {
-        out.push_back(0);  // colour map specification
+        out.push_back(0);  // colour map description
     }
     Put16(out, 0);  // x origin
     Put16(out, 0);  // y origin
