@@ -30,9 +30,12 @@ inline std::string Utf8(const char16_t* text) {
     return plat::Utf16ToUtf8(text);
 }
 
-class TextTablesTest : public ::testing::Test {
+// The text tables' state over any test base (plain, or one with a render device).
+template <typename Base>
+class TextTablesTestOn : public Base {
 protected:
     void SetUp() override {
+        Base::SetUp();
         ResetSettings();
         g_Settings.ConfigIniPath = dir_ / "CONFIG.INI";
         ResetMessageRings();
@@ -55,6 +58,7 @@ protected:
         ResetMessageRings();
         ResetMsgParams();
         ResetSettings();
+        Base::TearDown();
     }
 
     // Writes a message file of the first ("SystemMessage") or second ("SystemMessage2") table.
@@ -71,5 +75,7 @@ protected:
     velmor::test::ScopedWorkingDirectory work_{dir_.Path()};
     std::vector<std::string> boxes_;
 };
+
+using TextTablesTest = TextTablesTestOn<::testing::Test>;
 
 }  // namespace text_test
