@@ -13,15 +13,36 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
-struct SystemMessageTable {
-    std::map<int32_t, std::string> ansi;
-    std::map<int32_t, std::u16string> wide;
+class SystemMessageTable {
+public:
+    // The texts by id; both forms always hold the same ids.
+    const std::map<int32_t, std::string>& Ansi() const { return m_ansi; }
+    const std::map<int32_t, std::u16string>& Wide() const { return m_wide; }
 
     void Clear();
-    // Stores a text under an id in both forms (the ANSI form converted from the UTF-16 one);
-    // for tests and tools that need a message without a file.
+    // Stores both forms of a text under an id; a present id is replaced.
+    void Set(int32_t id, std::string ansi, std::u16string wide);
+    // The same with the ANSI form converted from the UTF-16 one; for tests and tools that need
+    // a message without a file.
     void Set(int32_t id, std::u16string_view text);
+
+    // The stored text, or null.
+    const char* FindAnsi(int32_t id) const;
+    const char16_t* FindWide(int32_t id) const;
+
+private:
+    void BuildIndex() const;
+
+    std::map<int32_t, std::string> m_ansi;
+    std::map<int32_t, std::u16string> m_wide;
+    // Lookups run many times per frame: a sorted array of ids finds a text with far fewer
+    // cache misses than walking the tree. Rebuilt on the first lookup after a change.
+    mutable std::vector<std::pair<int32_t, const char*>> m_ansiIndex;
+    mutable std::vector<std::pair<int32_t, const char16_t*>> m_wideIndex;
+    mutable bool m_indexStale = false;
 };
 
 SystemMessageTable& SystemMessages();

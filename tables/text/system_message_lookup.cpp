@@ -68,6 +68,28 @@ struct Result {
     }
 };
 
+// "%d" without the cost of printf, which would dominate a lookup.
+constexpr size_t kDecimalUnits = 12;
+template <typename Ch>
+size_t FormatDecimal(int32_t value, Ch (&out)[kDecimalUnits]) {
+    Ch reversed[kDecimalUnits];
+    size_t n = 0;
+    uint32_t magnitude =
+        value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    do {
+        reversed[n++] = static_cast<Ch>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    size_t length = 0;
+    if (value < 0) {
+        out[length++] = Ch('-');
+    }
+    while (n > 0) {
+        out[length++] = reversed[--n];
+    }
+    return length;
+}
+
 enum class Outcome { Done, MiddleRun, TagTooLong, LastRun };
 struct Expansion {
     Outcome outcome = Outcome::Done;
@@ -166,9 +188,8 @@ void AppendAnsiTag(Result<char, Capacity>& result, Tag tag, const MsgParams& par
         }
     };
     auto appendNumber = [&result](int32_t value) {
-        char number[16];
-        const int n = std::snprintf(number, sizeof number, "%d", value);
-        result.Append(number, static_cast<size_t>(n));
+        char number[kDecimalUnits];
+        result.Append(number, FormatDecimal(value, number));
     };
     switch (tag) {
         case Tag::P:
@@ -232,11 +253,8 @@ void AppendWideTag(Result<char16_t, Capacity>& result, Tag tag, const MsgParams&
         }
     };
     auto appendNumber = [&result](int32_t value) {
-        char number[16];
-        const int n = std::snprintf(number, sizeof number, "%d", value);
-        char16_t wide[16];
-        std::copy(number, number + n, wide);
-        result.Append(wide, static_cast<size_t>(n));
+        char16_t number[kDecimalUnits];
+        result.Append(number, FormatDecimal(value, number));
     };
     switch (tag) {
         case Tag::P:
@@ -295,15 +313,15 @@ const char* LookUpAnsi(int32_t id, const SystemMessageTable& table, const MsgPar
                        char (&ring)[kMsgRingSlots][kMsgSlotBytes], int32_t& index,
                        const AnsiErrorTexts& errors) {
     ring[AdvanceRing(index)][0] = 0;
-    const auto found = table.ansi.find(id);
-    if (found == table.ansi.end()) {
+    const char* stored = table.FindAnsi(id);
+    if (stored == nullptr) {
         char* slot = ring[index];
         std::snprintf(slot, kMsgSlotBytes, "GetMsg Error %d", id);
         return slot;
     }
     Result<char, kMsgSlotBytes> result;
     const Expansion expansion =
-        Expand(found->second.c_str(), result, [&](Tag tag) { AppendAnsiTag(result, tag, params); });
+        Expand(stored, result, [&](Tag tag) { AppendAnsiTag(result, tag, params); });
     // Nested lookups may have moved the index: the result goes where it names now.
     char* slot = ring[index];
     const int length = static_cast<int>(expansion.length);
@@ -352,17 +370,17 @@ const char* GetNewMsg(int32_t id) {
 const char16_t* GetMsgW(int32_t id) {
     g_msgWRing[AdvanceRing(g_msgWIndex)][0] = 0;
     const SystemMessageTable& table = SystemMessages();
-    const auto found = table.wide.find(id);
+    const char16_t* stored = table.FindWide(id);
     char error[64];
-    if (found == table.wide.end()) {
+    if (stored == nullptr) {
         std::snprintf(error, sizeof error, "GetMsg Error %d", id);
         WriteWide(g_msgWRing[g_msgWIndex], error);
         return g_msgWRing[g_msgWIndex];
     }
     // Values may fill the whole slot; literal runs are held to the same limit as ANSI.
     Result<char16_t, kMsgWSlotUnits> result;
-    const Expansion expansion = Expand(found->second.c_str(), result,
-                                       [&](Tag tag) { AppendWideTag(result, tag, g_MsgParams); });
+    const Expansion expansion =
+        Expand(stored, result, [&](Tag tag) { AppendWideTag(result, tag, g_MsgParams); });
     char16_t* slot = g_msgWRing[g_msgWIndex];
     const int length = static_cast<int>(expansion.length);
     switch (expansion.outcome) {

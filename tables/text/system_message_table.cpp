@@ -1,4 +1,5 @@
 // Reading the message files into the two tables.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -92,14 +93,13 @@ void ReadLines(VelmorAsset::Reader::Base* reader, const TableFile& file) {
             std::snprintf(message, sizeof message, file.readFailedIdFormat, id);
             ShowError(message);
         }
-        file.table.ansi[id] = text;
 
         wideText[0] = 0;
         ParseQuotedStringW(wideText, line);
         if (wideText[0] == 0) {
             ShowError(file.readFailedText);
         }
-        file.table.wide[id] = wideText;
+        file.table.Set(id, text, wideText);
     }
 }
 
@@ -131,13 +131,61 @@ void LoadTable(const TableFile& file) {
 }  // namespace
 
 void SystemMessageTable::Clear() {
-    ansi.clear();
-    wide.clear();
+    m_ansi.clear();
+    m_wide.clear();
+    m_ansiIndex.clear();
+    m_wideIndex.clear();
+    m_indexStale = false;
+}
+
+void SystemMessageTable::Set(int32_t id, std::string ansi, std::u16string wide) {
+    m_ansi[id] = std::move(ansi);
+    m_wide[id] = std::move(wide);
+    m_indexStale = true;
 }
 
 void SystemMessageTable::Set(int32_t id, std::u16string_view text) {
-    ansi[id] = plat::Utf16ToAnsi(text);
-    wide[id] = std::u16string(text);
+    Set(id, plat::Utf16ToAnsi(text), std::u16string(text));
+}
+
+void SystemMessageTable::BuildIndex() const {
+    m_ansiIndex.clear();
+    m_wideIndex.clear();
+    m_ansiIndex.reserve(m_ansi.size());
+    m_wideIndex.reserve(m_wide.size());
+    for (const auto& [id, text] : m_ansi) {
+        m_ansiIndex.emplace_back(id, text.c_str());
+    }
+    for (const auto& [id, text] : m_wide) {
+        m_wideIndex.emplace_back(id, text.c_str());
+    }
+    m_indexStale = false;
+}
+
+namespace {
+
+template <typename Ch>
+const Ch* FindInIndex(const std::vector<std::pair<int32_t, const Ch*>>& index, int32_t id) {
+    const auto found = std::lower_bound(
+        index.begin(), index.end(), id,
+        [](const std::pair<int32_t, const Ch*>& entry, int32_t key) { return entry.first < key; });
+    return found != index.end() && found->first == id ? found->second : nullptr;
+}
+
+}  // namespace
+
+const char* SystemMessageTable::FindAnsi(int32_t id) const {
+    if (m_indexStale) {
+        BuildIndex();
+    }
+    return FindInIndex(m_ansiIndex, id);
+}
+
+const char16_t* SystemMessageTable::FindWide(int32_t id) const {
+    if (m_indexStale) {
+        BuildIndex();
+    }
+    return FindInIndex(m_wideIndex, id);
 }
 
 SystemMessageTable& SystemMessages() {

@@ -44,8 +44,8 @@ TEST_F(MessageLoadTest, ReadsIdsAndQuotedTexts) {
     EXPECT_STREQ(GetMsg(5), "new");
     EXPECT_STREQ(GetMsg(-6), "negative");
     EXPECT_EQ(Utf8(GetMsgW(4)), "say \"hi\"");
-    EXPECT_EQ(SystemMessages().ansi.size(), 5u);
-    EXPECT_EQ(SystemMessages().wide.size(), 5u);
+    EXPECT_EQ(SystemMessages().Ansi().size(), 5u);
+    EXPECT_EQ(SystemMessages().Wide().size(), 5u);
     EXPECT_EQ(boxes_, Boxes{});
 }
 
@@ -82,7 +82,7 @@ TEST_F(MessageLoadTest, AnIdWithoutQuotedTextIsReportedAndStoredEmpty) {
                              "ERROR: sysmsg-uni.txt Read Failed!!!",
                              "ERROR: sysmsg2-uni.txt Read Failed!!! : 8",
                              "ERROR: sysmsg2-uni.txt Read Failed!!!"}));
-    EXPECT_EQ(SystemMessages().ansi.count(12), 1u);
+    EXPECT_EQ(SystemMessages().Ansi().count(12), 1u);
     EXPECT_STREQ(GetMsg(12), "GetMsg Error 12");
     EXPECT_EQ(Utf8(GetMsgW(12)), "GetMsg Error 12");
     EXPECT_STREQ(GetMsg(11), "fine");
@@ -98,8 +98,8 @@ TEST_F(MessageLoadTest, MissingFilesAreReportedAndLeaveTheTablesEmpty) {
     CreateChatLog();
     EXPECT_EQ(boxes_,
               (Boxes{"ERROR: SystemMessage Not Found!!!", "ERROR: SystemMessage2 Not Found!!!"}));
-    EXPECT_TRUE(SystemMessages().ansi.empty());
-    EXPECT_TRUE(SystemMessages2().wide.empty());
+    EXPECT_TRUE(SystemMessages().Ansi().empty());
+    EXPECT_TRUE(SystemMessages2().Wide().empty());
     EXPECT_STREQ(GetMsg(1), "GetMsg Error 1");
     EXPECT_NE(GetChatLog(), nullptr);
 }
@@ -165,7 +165,7 @@ TEST_F(MessageLoadTest, LongLinesArriveInPiecesOf2047Units) {
 
     // Without a closing quote the text is the rest of the piece: 10 '?' and 2024 letters.
     EXPECT_STREQ(GetMsg(1), "GetMsg Error 1 buf1:2034");
-    EXPECT_EQ(SystemMessages().wide.at(1).size(), 2044u);
+    EXPECT_EQ(SystemMessages().Wide().at(1).size(), 2044u);
     EXPECT_STREQ(GetMsg(2), "second piece");
     EXPECT_STREQ(GetMsg(3), "after");
 }
