@@ -24,6 +24,8 @@
 #include "tables/datafile/set_item_info.h"
 #include "tables/datafile/skill_info.h"
 
+struct PetSizeInfo;
+
 // The name and text of one row of a text table.
 struct TEXT_ENTRY {
     std::string name;
@@ -59,6 +61,7 @@ public:
     // language of the settings. False when the table is missing, cannot be deciphered or does
     // not parse (its maps then stay empty); a missing text table leaves names empty.
     bool LoadDBItemData();
+    // The monsters also take their sizes from the pet size list of g_ExcelXmlData.
     bool LoadDBMonsterData();
     // npc 0: the players' skills; npc 1: the skills of non-player characters.
     bool LoadDBSkillData(int npc);
@@ -76,6 +79,8 @@ public:
     void ReadItemTexts(std::span<const uint8_t> file, std::string_view what);
     bool ReadMonsterTable(std::span<const uint8_t> body, std::string_view what);
     void ReadMonsterTexts(std::span<const uint8_t> file, std::string_view what);
+    // Gives the monsters named in the pet size list their sizes (called by LoadDBMonsterData).
+    void ApplyPetSizes(std::span<const PetSizeInfo> sizes);
     bool ReadSkillTable(std::span<const uint8_t> body, int npc, std::string_view what);
     void ReadSkillTexts(std::span<const uint8_t> file, std::string_view what);
 
