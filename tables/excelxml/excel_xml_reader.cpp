@@ -24,6 +24,56 @@ void KeepWhiteSpace() {
     (void)once;
 }
 
+// Workbooks nest a handful of elements deep; the parser recurses once per level, so a file
+// nesting thousands deep would exhaust the stack.
+constexpr int kMaxElementDepth = 256;
+
+// Skips to just past `end`, or to the text's end.
+size_t SkipPast(std::string_view text, size_t from, std::string_view end) {
+    const size_t found = text.find(end, from);
+    return found == std::string_view::npos ? text.size() : found + end.size();
+}
+
+// Whether the elements of the text nest no deeper than the limit. Comments, declarations and
+// CDATA sections hold no elements; quoted attribute values may hold '>'.
+bool NestingWithinLimit(std::string_view text) {
+    int depth = 0;
+    size_t i = 0;
+    while ((i = text.find('<', i)) != std::string_view::npos) {
+        const std::string_view rest = text.substr(i);
+        if (rest.starts_with("<!--")) {
+            i = SkipPast(text, i + 4, "-->");
+        } else if (rest.starts_with("<![CDATA[")) {
+            i = SkipPast(text, i + 9, "]]>");
+        } else if (rest.starts_with("<?") || rest.starts_with("<!")) {
+            i = SkipPast(text, i + 2, ">");
+        } else if (rest.starts_with("</")) {
+            depth = std::max(0, depth - 1);
+            i = SkipPast(text, i + 2, ">");
+        } else {
+            char quote = 0;
+            size_t j = i + 1;
+            for (; j < text.size(); ++j) {
+                const char c = text[j];
+                if (quote != 0) {
+                    quote = c == quote ? 0 : quote;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    break;
+                }
+            }
+            if (j >= text.size() || text[j - 1] != '/') {
+                if (++depth > kMaxElementDepth) {
+                    return false;
+                }
+            }
+            i = j + 1;
+        }
+    }
+    return true;
+}
+
 constexpr bool IsWhiteSpace(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f';
 }
@@ -167,6 +217,9 @@ bool ExcelXmlReader::Parse(std::string_view text) {
         } else {
             normal.push_back(text[i]);
         }
+    }
+    if (!NestingWithinLimit(normal)) {
+        return false;
     }
     KeepWhiteSpace();
     m_Document->Parse(normal.c_str(), nullptr, TIXML_ENCODING_UTF8);

@@ -282,6 +282,29 @@ TEST(ExcelXmlReaderTest, HugeOrNegativeDeclaredCountsCostOnlyWhatIsPresent) {
     }
 }
 
+TEST(ExcelXmlReaderTest, ElementsNestedTooDeeplyAreRefused) {
+    // The parser recurses per level: a file nesting this deep would exhaust the stack.
+    std::string text = "<Workbook>";
+    for (int i = 0; i < 200000; ++i) {
+        text += "<a x='>'>";
+    }
+    ExcelXmlReader reader;
+    EXPECT_FALSE(reader.Parse(text));
+    EXPECT_FALSE(reader.IsLoaded());
+
+    // Comments, declarations, CDATA and empty elements do not count as levels.
+    std::string flat = WriteWorkbook({TableSheet({"a"}, {{"1"}})});
+    std::string many;
+    for (int i = 0; i < 1000; ++i) {
+        many += "<!-- <b> --><![CDATA[<c>]]><d/><?p <e>?>";
+    }
+    flat.insert(flat.find("<Worksheet"), many);
+    ASSERT_TRUE(reader.Parse(flat));
+    int32_t value = 0;
+    EXPECT_TRUE(reader.GetInt("a", value, 3));
+    EXPECT_EQ(value, 1);
+}
+
 using ExcelXmlOpenTest = TableFilesTest;
 
 TEST_F(ExcelXmlOpenTest, OpensAWorkbookOfTheAssets) {
