@@ -7,14 +7,15 @@
 
 namespace {
 
+// Never destroyed: effect objects of program-wide holders release their models during exit.
 EffectDataLoader& Loader() {
-    static EffectDataLoader loader;
-    return loader;
+    static auto* loader = new EffectDataLoader;
+    return *loader;
 }
 
 EffectModelReleaser& ModelReleaser() {
-    static EffectModelReleaser releaser;
-    return releaser;
+    static auto* releaser = new EffectModelReleaser;
+    return *releaser;
 }
 
 }  // namespace
