@@ -39,8 +39,9 @@ protected:
             return nullptr;
         }
         stream->SetLoopCount(loopCount);
+        const int sleeps = m_clock.SleepCount();
         stream->Start();
-        m_clock.WaitForSleeps(m_clock.SleepCount() + 1);
+        m_clock.WaitForSleeps(sleeps + 1);
         m_streams.push_back(std::move(stream));
         return m_streams.back().get();
     }
