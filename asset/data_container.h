@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -66,10 +67,19 @@ public:
     void SetIndexLayout(int layout) { m_indexLayout = layout; }
     void SetReaderVersion(uint32_t version) { m_readerVersion = version; }
     void SetArchive(bool archive) { m_isArchive = archive; }
+    // The index the archive was read from; its folders decode their records from it on use.
+    void KeepIndexBytes(std::unique_ptr<uint8_t[]> bytes, size_t size) {
+        m_indexBytes = std::move(bytes);
+        m_indexSize = size;
+    }
+    std::span<const uint8_t> GetIndexBytes() const { return {m_indexBytes.get(), m_indexSize}; }
 
 private:
     File* WalkTree(std::string_view path) const;
 
+    // Declared first, so that it goes last.
+    std::unique_ptr<uint8_t[]> m_indexBytes;
+    size_t m_indexSize = 0;
     std::unique_ptr<DirRoot> m_root;
     std::unique_ptr<FileList> m_extraList;
     uint32_t m_tailValue = 0;
