@@ -130,6 +130,11 @@ int DataContainer::GetDataDescriptor() {
     return m_dataDescriptor;
 }
 
+bool DataContainer::ReadData(uint64_t offset, uint8_t* buffer, uint64_t count) {
+    const int descriptor = GetDataDescriptor();
+    return m_readAhead.Read(descriptor, m_dataSize, offset, buffer, count);
+}
+
 std::unique_ptr<Reader::Base> DataContainer::CreateReader(File* file) {
     if (!m_isArchive) {
         const auto* loose = dynamic_cast<const SourceAssetFile*>(file);

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "asset/data_read_ahead.h"
 #include "asset/file_list.h"
 
 namespace VelmorAsset {
@@ -58,6 +59,9 @@ public:
     // The data file, opened once for every reader of the archive (they read with pread).
     // Throws DataException 1007 when it cannot be opened.
     int GetDataDescriptor();
+    // Reads exactly `count` bytes at `offset` of the data file for a reader, through the
+    // container's read-ahead; false when the file gives fewer. Throws like GetDataDescriptor.
+    bool ReadData(uint64_t offset, uint8_t* buffer, uint64_t count);
 
     // Set by the openers.
     void SetArchivePath(const std::string& path);
@@ -92,6 +96,7 @@ private:
     std::mutex m_dataLock;
     int m_dataDescriptor = -1;
     uint64_t m_dataSize = 0;
+    DataReadAhead m_readAhead;
 };
 
 // Strips a leading "data/" (any case, either slash) the way FindFile does.
