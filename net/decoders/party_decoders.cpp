@@ -30,7 +30,7 @@ void ReadMember(CPacketReader& r, PARTY_MEMBER& m, Name name) {
     ReadAll(r, m.values12to14);
     m.buffCount = r.ReadU8();
     for (uint8_t i = 0; i < m.buffCount; ++i) {
-        PARTY_BUFF& b = m.buffs[i];
+        PARTY_BUFF_MSG& b = m.buffs[i];
         b.value1 = r.ReadU16();
         b.value2 = r.ReadU8();
         b.value3 = r.ReadU32();
