@@ -101,8 +101,7 @@ TEST(UnpackDateTimeTest, FieldsComeFromTheirBits) {
         uint32_t packed;
         plat::CalendarTime want;
     };
-    const auto pack = [](uint32_t y, uint32_t mo, uint32_t d, uint32_t h, uint32_t mi,
-                         uint32_t s) {
+    const auto pack = [](uint32_t y, uint32_t mo, uint32_t d, uint32_t h, uint32_t mi, uint32_t s) {
         return (y - 2000) << 26 | mo << 22 | d << 17 | h << 12 | mi << 6 | s;
     };
     for (const Case& c : {Case{pack(2024, 2, 29, 23, 59, 58), {2024, 2, 0, 29, 23, 59, 58, 0}},
@@ -151,8 +150,7 @@ protected:
     static std::vector<uint8_t> Owner(uint8_t kind, uint32_t id) {
         return PacketWriter().U8(kind).U32(id).Data();
     }
-    void List(std::vector<std::tuple<uint16_t, uint8_t, uint32_t>> entries,
-              uint32_t owner = 42) {
+    void List(std::vector<std::tuple<uint16_t, uint8_t, uint32_t>> entries, uint32_t owner = 42) {
         PacketWriter w;
         w.U8(1).U32(owner).U8(static_cast<uint8_t>(entries.size()));
         for (const auto& [id, level, seconds] : entries) {
@@ -194,8 +192,8 @@ TEST_F(CooldownTest, AStartedCooldownReplacesOnlyTheDurationOfAListedSkill) {
     m_clock.SetMilliseconds(9000);
     Started(1, 1);
     Started(4, 1);
-    Started(2, 3);   // kind 150: not added
-    Started(7, 1);   // unknown skill: nothing
+    Started(2, 3);  // kind 150: not added
+    Started(7, 1);  // unknown skill: nothing
     EXPECT_EQ(Entries(), (std::vector<Row>{{1, 1, 5000, 5000, 0}, {4, 1, 7000, 9000, 1}}));
 
     Ended(1, 1);
@@ -214,8 +212,7 @@ TEST_F(CooldownTest, AnotherOwnerChangesNothing) {
 TEST_F(FallbackMessagesTest, GemValuesAreTruncatedTowardZeroAndSaturated) {
     std::vector<std::pair<int32_t, uint32_t>> seen;
     const auto send = [&](uint16_t opcode, double value) {
-        Receive(opcode,
-                PacketWriter().U8(9).U64(std::bit_cast<uint64_t>(value)).U32(77).Data());
+        Receive(opcode, PacketWriter().U8(9).U64(std::bit_cast<uint64_t>(value)).U32(77).Data());
     };
     send(0x0809, 12.9);  // no gem window: nothing to tell
     GetStateHooks().gemWindowValues = [&](int32_t v, uint32_t v2) { seen.emplace_back(v, v2); };
@@ -225,12 +222,12 @@ TEST_F(FallbackMessagesTest, GemValuesAreTruncatedTowardZeroAndSaturated) {
     }
     send(0x080A, 3.99);
     EXPECT_EQ(seen, (std::vector<std::pair<int32_t, uint32_t>>{{12, 77},
-                                                                {-12, 77},
-                                                                {0, 77},
-                                                                {2147483647, 77},
-                                                                {-2147483647 - 1, 77},
-                                                                {2147483647, 77},
-                                                                {3, 77}}));
+                                                               {-12, 77},
+                                                               {0, 77},
+                                                               {2147483647, 77},
+                                                               {-2147483647 - 1, 77},
+                                                               {2147483647, 77},
+                                                               {3, 77}}));
 }
 
 }  // namespace

@@ -109,10 +109,10 @@ TEST_F(LoginHandlersTest, StepAnswersMoveTheFlagTheByteAndTheReplyState) {
         uint8_t stepByte;
     };
     // Before each: reply 9, flag 5, byte 9 (an unknown code leaves them so).
-    for (const Case& c : {Case{0xA105, {0}, 4, 1, 0}, Case{0xA105, {1}, 0, 0, 0},
-                          Case{0xA105, {2}, 4, 0, 1}, Case{0xA105, {3}, 9, 5, 9},
-                          Case{0xA108, {0, 6}, 4, 1, 6}, Case{0xA108, {1, 6}, 0, 0, 0},
-                          Case{0xA108, {2, 6}, 9, 5, 9}}) {
+    for (const Case& c :
+         {Case{0xA105, {0}, 4, 1, 0}, Case{0xA105, {1}, 0, 0, 0}, Case{0xA105, {2}, 4, 0, 1},
+          Case{0xA105, {3}, 9, 5, 9}, Case{0xA108, {0, 6}, 4, 1, 6}, Case{0xA108, {1, 6}, 0, 0, 0},
+          Case{0xA108, {2, 6}, 9, 5, 9}}) {
         SCOPED_TRACE(c.opcode);
         SCOPED_TRACE(int{c.fields[0]});
         m_net.m_ReplyState = 9;
@@ -141,7 +141,8 @@ TEST_F(LoginHandlersTest, ServerListsAppendInArrivalOrderAndTellTheLoginScreen) 
     for (const SERVER_RECORD& s : m_net.m_ServerList) {
         names.push_back(std::to_string(s.Id()) + " " + s.Name());
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"1 Ash", "2 Birch", "3 Cedar", "4 Dogwood", "5 Elm"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"1 Ash", "2 Birch", "3 Cedar", "4 Dogwood", "5 Elm"}));
     EXPECT_EQ(m_net.m_ServerList[4].Players(), 10);
     EXPECT_EQ(m_net.m_ServerList[4].Capacity(), 500);
 }
@@ -175,6 +176,8 @@ TEST_F(LoginHandlersTest, ServerSelectionAndGameServerEntry) {
 class LoginRoadTest : public LoginHandlersTest {
 protected:
     LoginRoadTest() {
+        // Waiting for the sockets needs time that passes.
+        plat::SetClock(nullptr);
         CServerConnection& c = GetServerConnection();
         c.Reset();
         c.CreateSocketWindow();
@@ -194,7 +197,7 @@ TEST_F(LoginRoadTest, FromTheKeyMessageToTheFaction) {
     bool answeredInPlain = false;
     TestServer login;
     ASSERT_TRUE(login.Start(
-        "127.0.0.61", 0,
+        "127.0.0.161", 0,
         ServerScript()
             .Do([&](ServerSession& s) { return s.Send(0xA101, m_cipher.KeyMessageFields(0)); })
             .Do([&](ServerSession& s) {
@@ -226,23 +229,23 @@ TEST_F(LoginRoadTest, FromTheKeyMessageToTheFaction) {
 
     const std::vector<uint8_t> table(16, 0x3C);
     TestServer game;
-    ASSERT_TRUE(game.Start(
-        "127.0.0.62", 0,
-        ServerScript()
-            .Do([&](ServerSession& s) {
-                ReceivedFrame f;
-                if (!s.Expect(0xA301, &f) ||
-                    f.fields != PacketWriter().U32(4242).Bytes(kSession).Data()) {
-                    s.Fail("no entry request");
-                    return false;
-                }
-                m_cipher.Rekey();
-                s.SetCipher(&m_cipher);
-                m_cipher.BuildTable(table.data());
-                return s.Send(0xA301, PacketWriter().U8(0).U8(2).Bytes(table).Data()) &&
-                       s.Send(0x0109, PacketWriter().U8(1).U8(0).Data());
-            })
-            .Expect(0x0003)));
+    ASSERT_TRUE(
+        game.Start("127.0.0.162", 0,
+                   ServerScript()
+                       .Do([&](ServerSession& s) {
+                           ReceivedFrame f;
+                           if (!s.Expect(0xA301, &f) ||
+                               f.fields != PacketWriter().U32(4242).Bytes(kSession).Data()) {
+                               s.Fail("no entry request");
+                               return false;
+                           }
+                           m_cipher.Rekey();
+                           s.SetCipher(&m_cipher);
+                           m_cipher.BuildTable(table.data());
+                           return s.Send(0xA301, PacketWriter().U8(0).U8(2).Bytes(table).Data()) &&
+                                  s.Send(0x0109, PacketWriter().U8(1).U8(0).Data());
+                       })
+                       .Expect(0x0003)));
     CloseServerSocket();
     PacketCipher_Rekey();
     ASSERT_EQ(ConnectServer(game.Address().c_str(), game.Port()), 0);
@@ -250,7 +253,7 @@ TEST_F(LoginRoadTest, FromTheKeyMessageToTheFaction) {
     ASSERT_TRUE(PumpUntil([&] { return m_net.m_ReplyState == 2; }));
     EXPECT_EQ(g_GameData.m_Country, 1);
     EXPECT_EQ(g_GameData.m_CharCountry, 1);
-    EXPECT_TRUE(PacketCipher().m_ReceiveTable);
+    EXPECT_EQ(PacketCipher().m_CipherMode, 2);
     SendKeepAlive();
     ASSERT_TRUE(game.WaitDone()) << ::testing::PrintToString(game.Failures());
     EXPECT_TRUE(game.Failures().empty()) << ::testing::PrintToString(game.Failures());
