@@ -384,8 +384,3 @@ void CNetWork::OnPacket_A303(uint16_t /*length*/, const uint8_t* /*bytes*/) {}
 void CNetWork::OnPacket_0403(uint8_t, uint8_t) {}
 void CNetWork::OnPacket_0D0B(uint32_t, uint8_t, uint8_t, const char*) {}
 
-// Connection reports.
-void CNetWork::OnSocketError(uint16_t /*error*/) {}
-void CNetWork::OnDisconnected() {}
-void CNetWork::OnPacket_0002() {}
-void CNetWork::OnPacket_0004(uint8_t /*value*/) {}
