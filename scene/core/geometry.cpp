@@ -74,7 +74,8 @@ inline bool RayTriangleUnscaled(const Vec3& p0, const Vec3& p1, const Vec3& p2, 
     u = VDot(s, p);
     q = VCross(s, e1);
     v = VDot(ray.direction, q);
-    return (det >= kMinDeterminant) & !(u < 0.0f) & !(u > det) & !(v < 0.0f) & !(u + v > det);
+    // Written as acceptance tests so that a NaN anywhere counts as a miss.
+    return (det >= kMinDeterminant) & (u >= 0.0f) & (u <= det) & (v >= 0.0f) & (u + v <= det);
 }
 
 constexpr int kBoxTriangles[12][3] = {{0, 1, 2}, {0, 2, 3}, {4, 5, 6}, {4, 6, 7},

@@ -81,6 +81,7 @@ TEST(GeometryTest, RayTriangleCases) {
         {"beside", {{4, 4, -5}, {0, 0, 1}}, false, 0},
         {"in the plane", {{-5, 0, 0}, {1, 0, 0}}, false, 0},
         {"zero direction", {{0, 0, -5}, {0, 0, 0}}, false, 0},
+        {"not a number", {{std::nanf(""), 0, -5}, {0, 0, 1}}, false, 0},
     };
     for (const auto& c : cases) {
         float t = -1, u = -1, v = -1;

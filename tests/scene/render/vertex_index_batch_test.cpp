@@ -131,6 +131,32 @@ TEST_F(BatchTest, APieceThatDoesNotFitIsRefusedWhole) {
     patch.Release();
 }
 
+TEST_F(BatchTest, TheGroundPatchDrawsWhole) {
+    ASSERT_TRUE(CreateGroundPatchBatch(batch_));
+    std::vector<SGroundPatchVertex> v(25);
+    for (size_t i = 0; i < v.size(); ++i) {
+        v[i] = {{static_cast<float>(i), 0, 0}, 0xFF102030u, 0, 0};
+    }
+    std::vector<uint16_t> indices;
+    for (uint16_t k = 0; k < 36; ++k) {
+        indices.insert(indices.end(),
+                       {static_cast<uint16_t>(k % 23), static_cast<uint16_t>(k % 23 + 1),
+                        static_cast<uint16_t>(k % 23 + 2)});
+    }
+    ASSERT_TRUE(AppendGroundPatch(v.data(), 25, indices.data(), batch_, 36));
+    ASSERT_EQ(device_->BeginScene(), Result::Ok);
+    DrawGroundPatchBatch(batch_);
+    device_->EndScene();
+    const auto draws = device_->Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].fvf, kGroundPatchFvf);
+    EXPECT_EQ(draws[0].primCount, 36u);
+    EXPECT_EQ(draws[0].vertexCount, 25u);
+    EXPECT_EQ(draws[0].baseVertex, 0);
+    EXPECT_EQ(draws[0].Diffuse(24), 0xFF102030u);
+    EXPECT_EQ(draws[0].Position(24).x, 24.0f);
+}
+
 TEST_F(BatchTest, ReleaseClearsAndCanBeRepeated) {
     ASSERT_TRUE(CreateBatch36(8, batch_));
     batch_.Release();
