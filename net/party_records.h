@@ -4,6 +4,7 @@
 // wire field.
 
 #include <cstdint>
+#include <cstring>
 
 // 0x0A09.
 struct MSG_0A09 {
@@ -47,18 +48,12 @@ struct PARTY_MEMBER {
 inline void ClearPartyMember(PARTY_MEMBER& m) {
     m.lead = 0;
     m.id = 0;
-    for (char& c : m.name) {
-        c = 0;
-    }
+    std::memset(m.name, 0, sizeof m.name);
     m.value3 = 0;
     m.value4 = 0;
-    for (uint32_t& v : m.values5to10) {
-        v = 0;
-    }
+    std::memset(m.values5to10, 0, sizeof m.values5to10);
     m.value11 = 0;
-    for (uint32_t& v : m.values12to14) {
-        v = 0;
-    }
+    std::memset(m.values12to14, 0, sizeof m.values12to14);
     m.buffCount = 0;
 }
 
