@@ -252,13 +252,11 @@ void SRoamSceneChunk::Unload() {
     m_nGridWidth = 0;
 }
 
-void SRoamSceneChunk::CullAndTessellate(STerrainBlock& block) {
+void SRoamSceneChunk::CullBlock(STerrainBlock& block) {
     const SCamera* cam = g_pTerrainCamera;
     if (cam == nullptr) {
         return;
     }
-    const float cx = (cam->m_vEye.x - block.originX) * 0.5f;
-    const float cz = (cam->m_vEye.z - block.originZ) * 0.5f;
     STerrainPlanes planes;
     if (g_TerrainFrustum.valid) {
         planes = g_TerrainFrustum.planes;
@@ -278,14 +276,31 @@ void SRoamSceneChunk::CullAndTessellate(STerrainBlock& block) {
             p.visible = false;
         }
         if (p.visible) {
-            TessellatePatch(p, cx, cz);
             any = true;
         } else {
-            MergeTree(&p.baseLeft);
-            MergeTree(&p.baseRight);
+            MergePatch(p);
         }
     }
     block.visible = block.visible && any;
+}
+
+void SRoamSceneChunk::TessellateBlock(STerrainBlock& block) {
+    const SCamera* cam = g_pTerrainCamera;
+    if (cam == nullptr || !block.visible) {
+        return;
+    }
+    const float cx = (cam->m_vEye.x - block.originX) * 0.5f;
+    const float cz = (cam->m_vEye.z - block.originZ) * 0.5f;
+    for (int32_t i = 0; i < 32 * 32; ++i) {
+        if (block.patches[i].visible) {
+            TessellatePatch(block.patches[i], cx, cz);
+        }
+    }
+}
+
+void SRoamSceneChunk::CullAndTessellate(STerrainBlock& block) {
+    CullBlock(block);
+    TessellateBlock(block);
 }
 
 void SRoamSceneChunk::RenderPass(bool tessellate, bool filtered) {
@@ -294,8 +309,13 @@ void SRoamSceneChunk::RenderPass(bool tessellate, bool filtered) {
     g_TerrainDraw.drawnVertices = g_TerrainDraw.drawnTriangles = 0;
     const int32_t blocks = m_nBlocks * m_nBlocks;
     if (again) {
+        // Patches that left the view merge before any split, so a split near the camera is
+        // not undone by a hidden neighbour merged after it.
         for (int32_t b = 0; b < blocks; ++b) {
-            CullAndTessellate(m_Blocks[b]);
+            CullBlock(m_Blocks[b]);
+        }
+        for (int32_t b = 0; b < blocks; ++b) {
+            TessellateBlock(m_Blocks[b]);
         }
         for (int32_t b = 0; b < blocks; ++b) {
             if (m_Blocks[b].visible) {

@@ -79,7 +79,14 @@ public:
     // Draws the ground patch mesh draped over the terrain around the world point.
     void DrawGroundPatch(float heightOffset, float worldX, float worldZ);
 
+    // Marks the visible patches and merges the others; then splits and merges the visible
+    // ones for the terrain camera.
     void CullAndTessellate(STerrainBlock& block);
+    void CullBlock(STerrainBlock& block);
+    void TessellateBlock(STerrainBlock& block);
+    // Links every block and patch again and recomputes their boxes, variances and layer bytes
+    // (after the grids changed); every tree goes back to its two base triangles.
+    void LinkAll();
 
     int32_t BlocksPerSide() const { return m_nBlocks; }
     int32_t GridWidth() const { return m_nGridWidth; }
@@ -92,7 +99,6 @@ public:
 
 private:
     void RenderPass(bool tessellate, bool filtered);
-    void LinkAll();
     void FreeGrids();
 
     int32_t m_nBlocks = 0;

@@ -266,16 +266,21 @@ void SplitNode(STriTreeNode* t) {
     }
 }
 
-void MergeTree(STriTreeNode* t) {
+void MergeTree(STriTreeNode* t, bool force) {
     if (!t->IsSplit()) {
         return;
     }
-    MergeTree(t->leftChild);
-    MergeTree(t->rightChild);
+    MergeTree(t->leftChild, force);
+    MergeTree(t->rightChild, force);
     if (!HasLeafChildren(t)) {
         return;
     }
     STriTreeNode* b = t->baseNeighbour;
+    if (b != nullptr && force && b->IsSplit()) {
+        // Each step goes one level finer, so this ends.
+        MergeTree(b->leftChild, true);
+        MergeTree(b->rightChild, true);
+    }
     if (b != nullptr) {
         if (!HasLeafChildren(b)) {
             return;
@@ -285,10 +290,14 @@ void MergeTree(STriTreeNode* t) {
     MergeNode(t);
 }
 
+void MergePatch(STerrainPatch& p) {
+    MergeTree(&p.baseLeft, true);
+    MergeTree(&p.baseRight, true);
+}
+
 void TessellatePatch(STerrainPatch& p, float cx, float cz) {
     if (!p.visible) {
-        MergeTree(&p.baseLeft);
-        MergeTree(&p.baseRight);
+        MergePatch(p);
         return;
     }
     const int32_t x = p.x0, z = p.z0, c = kPatchCells;

@@ -63,7 +63,12 @@ void ComputePatchLayers(STerrainPatch& patch);
 void ResetPatchTrees(STerrainPatch& patch);
 
 void SplitNode(STriTreeNode* node);
-void MergeTree(STriTreeNode* node);
+// Merges a subtree back where both halves of each diamond have leaf children. With force the
+// diamond partners' subtrees are merged first, so a patch that left the view returns every
+// node even where its neighbours were split finer.
+void MergeTree(STriTreeNode* node, bool force = false);
+// Both trees back to the base triangles (a patch that left the view).
+void MergePatch(STerrainPatch& patch);
 // Camera at (cx, cz) in block grid units.
 void TessellatePatch(STerrainPatch& patch, float cx, float cz);
 // Nearest hit (smaller than best) of a block-grid-unit ray with the leaves of both trees.
