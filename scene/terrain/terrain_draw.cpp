@@ -384,8 +384,6 @@ void FreeTerrainBatches() {
     d.groundPatch.Release();
     d.buffer20 = d.buffer28 = d.buffer36 = d.groundPatch = SVertexIndexBuffer{};
     d.generation = 0;
-    d.overrideExtension = false;
-    d.extension[0] = '\0';
 }
 
 void SetTerrainExtensionOverride(bool on, const char* extension) {

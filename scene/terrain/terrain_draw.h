@@ -76,7 +76,8 @@ extern STerrainDraw g_TerrainDraw;
 // The layer records, the shared list, the dynamic batches of the device's path and the ground
 // patch. False when any of them cannot be made.
 bool AllocTerrainBatches();
-// Releases every list, buffer and layer (at exit, and as the reset of tests).
+// Releases every list, buffer and layer (at exit, and as the reset of tests); the extension
+// override stays.
 void FreeTerrainBatches();
 void SetTerrainExtensionOverride(bool on, const char* extension);
 

@@ -29,6 +29,7 @@ protected:
     void TearDown() override {
         chunk_.reset();
         FreeTerrainBatches();
+        SetTerrainExtensionOverride(false, "");
         FreeTerrainNodePool();
         EXPECT_EQ(g_TerrainNodePool.allocated, 0) << "nodes leaked";
         g_TerrainNodePool = STerrainNodePool{};

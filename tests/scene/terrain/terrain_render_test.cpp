@@ -35,6 +35,14 @@ protected:
         }
     }
 
+    // One frame: the terrain drawn inside a scene.
+    void RenderFrame() {
+        const Result begun = device_->BeginScene();
+        ASSERT_EQ(begun, Result::Ok);
+        Chunk().Render();
+        device_->EndScene();
+    }
+
     static std::array<float, 3> Key(const RecordedDraw& d, uint32_t index) {
         const plat::math::Vec4 p = d.Position(d.indices[index]);
         return {p.x, p.y, p.z};
@@ -43,11 +51,12 @@ protected:
 
 TEST_F(TerrainRender, TessellatesOnlyWhenTheCameraLeavesTheEnlargedFrustum) {
     ASSERT_TRUE(LoadSection(World(1)));
-    // Whatever the camera did before, the first pass after a load tessellates.
-    PlaceCamera({300, 40, 300}, {400, 0, 380});
+    // Whatever the camera did before, the first pass after a load tessellates. The camera
+    // reaches 300 units: a 5 degree turn keeps its far corners inside the enlarged frustum.
+    PlaceCamera({300, 40, 300}, {400, 0, 380}, 300);
     g_TerrainFrustum.valid = true;
     ASSERT_TRUE(LoadSection(World(1)));
-    Chunk().Render();
+    RenderFrame();
     const int32_t uploaded = g_TerrainDraw.buffer36.vertexCount;
     EXPECT_GT(uploaded, 0);
     EXPECT_GT(g_TerrainNodePool.inUse, 0);
@@ -57,15 +66,15 @@ TEST_F(TerrainRender, TessellatesOnlyWhenTheCameraLeavesTheEnlargedFrustum) {
     const Vec3 dir{100, -40, 80};
     const Vec3 turned{dir.x * std::cos(turn) - dir.z * std::sin(turn), dir.y,
                       dir.x * std::sin(turn) + dir.z * std::cos(turn)};
-    PlaceCamera({300, 40, 300}, Vec3{300, 40, 300} + turned);
+    PlaceCamera({300, 40, 300}, Vec3{300, 40, 300} + turned, 300);
     const size_t mark = device_->Mark();
-    Chunk().Render();
+    RenderFrame();
     EXPECT_EQ(g_TerrainDraw.buffer36.vertexCount, uploaded);
     EXPECT_FALSE(device_->Draws(mark).empty());
     EXPECT_GT(g_TerrainDraw.drawnTriangles, 0);
 
     // Moving 30 units does, and empties the batch of the three-stage path first.
-    PlaceCamera({330, 40, 300}, Vec3{330, 40, 300} + turned);
+    PlaceCamera({330, 40, 300}, Vec3{330, 40, 300} + turned, 300);
     EXPECT_TRUE(UpdateTerrainFrustum());
     EXPECT_EQ(g_TerrainDraw.buffer36.vertexCount, 0);
     EXPECT_FALSE(UpdateTerrainFrustum());
@@ -75,7 +84,7 @@ TEST_F(TerrainRender, TwoStageDevicesEmptyBothOfTheirBatches) {
     UseStages(2);
     ASSERT_TRUE(LoadSection(World(1)));
     PlaceCamera({300, 40, 300}, {400, 0, 380});
-    Chunk().Render();
+    RenderFrame();
     EXPECT_GT(g_TerrainDraw.buffer20.vertexCount, 0);
     EXPECT_GT(g_TerrainDraw.buffer28.vertexCount, 0);
     PlaceCamera({300, 40, 340}, {400, 0, 420});
@@ -96,7 +105,7 @@ TEST_F(TerrainRender, EveryLeafIsDrawnOnceWithSharedVertices) {
         ASSERT_TRUE(LoadSection(s));
         PlaceCamera({1000, 60, 1000}, {1100, 0, 1080});
         const size_t mark = device_->Mark();
-        Chunk().Render();
+        RenderFrame();
         size_t leaves = Leaves(true).size();
         size_t drawn = 0;
         const uint32_t layerStride = stages == 8 ? 36 : 28;
@@ -137,7 +146,7 @@ TEST_F(TerrainRender, BorderOnlyLayersAreDrawnNearTheCameraOnly) {
     ASSERT_TRUE(LoadSection(s));
     PlaceCamera({500, 120, 500}, {900, 0, 700}, 1400);
     const size_t mark = device_->Mark();
-    Chunk().Render();
+    RenderFrame();
     size_t expected = 0, farBorder = 0;
     for (const auto& leaf : Leaves(true)) {
         const int32_t patchColumn = std::min({leaf.lx, leaf.rx, leaf.ax}) / 16;
@@ -162,9 +171,9 @@ TEST_F(TerrainRender, FullListsDropTheirRestAndRangesStayConsistent) {
     TerrainSection s = World(1);
     Roughen(s, 6000);
     ASSERT_TRUE(LoadSection(s));
-    PlaceCamera({1024, 300, 1000}, {1024, 0, 1030}, 1500);
+    PlaceCamera({100, 150, 100}, {600, 0, 600}, 1500);
     const size_t mark = device_->Mark();
-    Chunk().Render();
+    RenderFrame();
     EXPECT_TRUE(device_->Lines(EventKind::Refused, mark).empty());
     size_t drawn = 0;
     for (int b = 0; b < 4; ++b) {
@@ -175,6 +184,10 @@ TEST_F(TerrainRender, FullListsDropTheirRestAndRangesStayConsistent) {
         drawn += static_cast<size_t>(std::max(r.triangles, 0));
     }
     EXPECT_LT(drawn, Leaves(true).size());
+    // The nearest block filled its list to one of the caps.
+    const SBlockRange& near = Chunk().Block(0).layerRanges[0];
+    EXPECT_TRUE(near.vertexCount > kTerrainListVertices - 3 ||
+                near.triangles * 3 > kTerrainListIndices - 3);
     EXPECT_LE(g_TerrainDraw.buffer36.vertexCount, kTerrainBatchVertices);
     for (const RecordedDraw& d : device_->Draws(mark)) {
         for (uint32_t i : d.indices) {
