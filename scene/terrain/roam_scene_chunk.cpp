@@ -435,37 +435,41 @@ void SRoamSceneChunk::DrawGroundPatch(float heightOffset, float worldX, float wo
 }
 
 float GetTerrainHeight(const uint16_t* steps, int32_t g, float x, float z) {
-    if (!(x >= 0 && x < static_cast<float>(g) && z >= 0 && z < static_cast<float>(g))) {
+    if (!(x >= 0 && x < static_cast<float>(g) && z >= 0 && z < static_cast<float>(g)) ||
+        steps == nullptr) {
         return 10000.0f;
     }
-    const float gx = 4 * std::floor(x / 4), gz = 4 * std::floor(z / 4);
-    const float dx = x - gx, dz = z - gz;
-    const auto i = static_cast<int32_t>(gx), j = static_cast<int32_t>(gz);
-    const auto s = [&](int32_t a, int32_t b) {
-        return Vec3{static_cast<float>(a), static_cast<float>(StepAt(steps, g, a, b)),
-                    static_cast<float>(b)};
-    };
-    Vec3 p0, p1, p2;
-    if (dz > dx) {
-        if (dx + dz <= 4) {
-            p0 = s(i, j), p1 = s(i, j + 4), p2 = s(i + 2, j + 2);
-        } else {
-            p0 = s(i + 2, j + 2), p1 = s(i, j + 4), p2 = s(i + 4, j + 4);
-        }
-    } else if (dx + dz <= 4) {
-        p0 = s(i, j), p1 = s(i + 2, j + 2), p2 = s(i + 4, j);
+    // x and z are not negative here: truncation is the floor.
+    const int32_t i = static_cast<int32_t>(x) & ~3, j = static_cast<int32_t>(z) & ~3;
+    const float dx = x - static_cast<float>(i), dz = z - static_cast<float>(j);
+    float h00, h40, h04, h44, hc;
+    if (i + 4 < g && j + 4 < g) {
+        const uint16_t* row = steps + static_cast<ptrdiff_t>(g) * j + i;
+        const ptrdiff_t down = static_cast<ptrdiff_t>(g) * 4;
+        h00 = row[0];
+        h40 = row[4];
+        h04 = row[down];
+        h44 = row[down + 4];
+        hc = row[down / 2 + 2];
     } else {
-        p0 = s(i + 2, j + 2), p1 = s(i + 4, j + 4), p2 = s(i + 4, j);
+        // The far edge reads clamped samples.
+        h00 = StepAt(steps, g, i, j);
+        h40 = StepAt(steps, g, i + 4, j);
+        h04 = StepAt(steps, g, i, j + 4);
+        h44 = StepAt(steps, g, i + 4, j + 4);
+        hc = StepAt(steps, g, i + 2, j + 2);
     }
-    // Plane through the three samples: n . (p - p0) = 0, solved for y.
-    const Vec3 a = p1 - p0, b = p2 - p0;
-    const float nx = a.y * b.z - a.z * b.y;
-    const float ny = a.z * b.x - a.x * b.z;
-    const float nz = a.x * b.y - a.y * b.x;
-    if (ny == 0) {
-        return p0.y;
-    }
-    return p0.y - (nx * (x - p0.x) + nz * (z - p0.z)) / ny;
+    // The plane of the one of the four triangles around the square's centre that holds the
+    // point, by its barycentric weights: the triangle's corner of the square (h00 or h44),
+    // the centre, and its other corner (h04 above the diagonal, h40 below). Selects instead
+    // of branches: the four cases are equally likely and would mispredict.
+    const bool upper = dz > dx;
+    const bool outer = dx + dz > 4;
+    const float base = outer ? h44 : h00;
+    const float side = upper ? h04 : h40;
+    const float along = upper ? (outer ? 4 - dz : dx) : (outer ? 4 - dx : dz);
+    const float across = upper ? dz - dx : dx - dz;
+    return base + (hc - base) * (along * 0.5f) + (side - base) * (across * 0.25f);
 }
 
 void GetTerrainNormal(Vec3& normal, const uint16_t* steps, int32_t g, float x1, float z1, float x2,
