@@ -189,3 +189,12 @@ int32_t CAssetFile::SeekRelative(int32_t offset) {
 void CAssetFile::Close() {
     m_reader.reset();
 }
+
+uint64_t CAssetFile::BytesLeft() const {
+    if (!m_reader) {
+        return 0;
+    }
+    const uint64_t length = m_reader->GetFile()->GetLength();
+    const uint64_t position = m_reader->GetPosition();
+    return position < length ? length - position : 0;
+}

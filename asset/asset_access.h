@@ -63,6 +63,9 @@ public:
     void Close();
 
     bool IsOpen() const { return m_reader != nullptr; }
+    // The bytes from the position to the end of the file (0 without an open file), so that
+    // readers can check a count before they trust it.
+    uint64_t BytesLeft() const;
 
 private:
     std::unique_ptr<VelmorAsset::Reader::Base> m_reader;
