@@ -41,7 +41,7 @@ template <typename In>
 template <typename In>
 [[gnu::always_inline]] inline void ReadBuffs(In& r, PARTY_MEMBER& m) {
     for (uint8_t i = 0; i < m.buffCount; ++i) {
-        PARTY_BUFF& b = m.buffs[i];
+        PARTY_BUFF_MSG& b = m.buffs[i];
         b.value1 = r.ReadU16();
         b.value2 = r.ReadU8();
         b.value3 = r.ReadU32();

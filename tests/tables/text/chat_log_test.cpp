@@ -189,19 +189,19 @@ TEST_F(ChatLogTest, TheWordFilterReplacesOnlyReplacedWords) {
     }
 }
 
-// "Bob : " and ten words "wordwor0".."wordwor9": the name's blanks and the bytes around ':'
-// measure as glyphs (42 px), each word 56 px, each blank between words 3 px.
+// "Bob : " and ten words "wordword0".."wordword9", 699 px in all: the name's blanks and the
+// bytes around ':' measure as glyphs (42 px), each word 63 px, each blank between words 3 px.
 TEST_F(ChatLogTest, LongChatLinesBreakAtBlanksAfterTheName) {
     std::string text = "Bob :";
     for (int i = 0; i < 10; ++i) {
-        text += " wordwor" + std::to_string(i);
+        text += " wordword" + std::to_string(i);
     }
     AddChatLine(text.c_str(), 0, 36);
     for (const int list : kChatLists) {
         EXPECT_EQ(Log().m_nLineCount[list], 3);
-        EXPECT_EQ(Text(list, 2), "Bob : wordwor0 wordwor1 wordwor2 wordwor3");
-        EXPECT_EQ(Text(list, 1), "wordwor4 wordwor5 wordwor6 wordwor7 wordwor8");
-        EXPECT_EQ(Text(list, 0), "wordwor9");
+        EXPECT_EQ(Text(list, 2), "Bob : wordword0 wordword1 wordword2 wordword3");
+        EXPECT_EQ(Text(list, 1), "wordword4 wordword5 wordword6 wordword7");
+        EXPECT_EQ(Text(list, 0), "wordword8 wordword9");
     }
 }
 
