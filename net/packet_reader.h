@@ -82,6 +82,8 @@ public:
     uint32_t Length() const { return m_length; }
     uint32_t Position() const { return m_position; }
     uint32_t Remaining() const { return m_length - m_position; }
+    // How far the reads asked to go: the position, or past the end once a read came up short.
+    uint32_t ReadWanted() const { return m_readWanted > m_position ? m_readWanted : m_position; }
     // The packet's first two bytes, 0 for a shorter packet.
     uint16_t Opcode() const {
         return m_length >= 2 ? static_cast<uint16_t>(m_buffer[0] | (m_buffer[1] << 8)) : 0;
@@ -117,12 +119,14 @@ private:
         return LoadLittle<T>(bytes);
     }
     uint32_t ReadShort(uint32_t n, void* destination);
+    void NoteWanted(uint32_t n);
     void ReportUnderflow();
     void ReportGone();
 
     IBrenlowNet* m_handler;
     uint32_t m_length;
     uint32_t m_position = 0;
+    uint32_t m_readWanted = 0;
     bool m_underflowReported = false;
     bool m_rejected = false;
     // Left uninitialised past m_length: no read goes there.

@@ -21,7 +21,7 @@ struct MSG_0A09 {
 
 // One buff entry of a party member (7 bytes on the wire). Left uncleared: a member holds room
 // for 255 and only the first buffCount are read and meant.
-struct PARTY_BUFF {
+struct PARTY_BUFF_MSG {
     uint16_t value1;
     uint8_t value2;
     uint32_t value3;
@@ -41,7 +41,7 @@ struct PARTY_MEMBER {
     uint16_t value11;
     uint32_t values12to14[3];
     uint8_t buffCount;
-    PARTY_BUFF buffs[kPartyBuffCapacity];
+    PARTY_BUFF_MSG buffs[kPartyBuffCapacity];
 };
 
 // Everything but the buffs past buffCount.

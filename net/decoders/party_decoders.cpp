@@ -39,7 +39,7 @@ void ReadMemberHead(In& r, PARTY_MEMBER& m, Name name) {
 template <typename In>
 void ReadBuffs(In& r, PARTY_MEMBER& m) {
     for (uint8_t i = 0; i < m.buffCount; ++i) {
-        PARTY_BUFF& b = m.buffs[i];
+        PARTY_BUFF_MSG& b = m.buffs[i];
         b.value1 = r.ReadU16();
         b.value2 = r.ReadU8();
         b.value3 = r.ReadU32();
