@@ -72,6 +72,10 @@ const std::string& GetMountError() {
 }
 
 void UnmountDataArchive() {
+    // The scene engine lets go of the container before it goes.
+    if (g_sceneHook != nullptr && g_container) {
+        g_sceneHook(nullptr);
+    }
     g_handles.reset();
     g_container.reset();
     g_mountError.clear();

@@ -6,7 +6,8 @@
 //
 // Seams, installed by the game at start-up:
 //   SetSceneAssetContainerHook - the scene engine's file layer is handed each newly mounted
-//                                container (it keeps its own handle table).
+//                                container (it keeps its own handle table), and null when the
+//                                mounted container is dropped.
 
 #include <cstddef>
 #include <cstdint>
