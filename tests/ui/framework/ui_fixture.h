@@ -64,6 +64,7 @@ protected:
             writer.AddFile(name, solid(32, 32));
         }
         writer.AddFile("interface/window.tga", solid(64, 32));
+        AddArchiveFiles(writer);
         writer.WriteFiles(m_dir / "data");
         ASSERT_TRUE(MountDataArchive()) << GetMountError();
         Rd().SetRenderStates2D();
@@ -80,6 +81,9 @@ protected:
         ResetUiInput();
         TextTest::TearDown();
     }
+
+    // Further files of the archive, added before it is mounted.
+    virtual void AddArchiveFiles(velmor::test::ArchiveWriter& writer) { (void)writer; }
 
     void Mark() { mark_ = Device()->Mark(); }
 
