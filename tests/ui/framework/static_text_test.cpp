@@ -158,6 +158,41 @@ TEST_F(StaticTextTest, LineBreaksAndLineCounts) {
     }
 }
 
+TEST_F(StaticTextTest, MalformedTagsAndBytesAreHandledSafely) {
+    ASSERT_TRUE(plat::SetAnsiCodePage(949));
+    struct Case {
+        const char* text;
+        Lines runs;
+    };
+    // Every run stays white.
+    const Case cases[] = {
+        {"{c99999999999}a", {"0 0 a"}},  // far past the table
+        {"{c}a{fn}b", {"0 0 a", "0 7 b"}},
+        {"{{c4}x", {"0 0 x"}},  // "{c4" is no colour tag
+        {"x}{", {"0 0 x}{"}},
+    };
+    for (const Case& c : cases) {
+        m_label.Clear();
+        m_label.m_nWidthLimit = 200;
+        m_label.SetText(c.text);
+        std::vector<std::string> runs;
+        for (const STATIC_TEXT_RUN& run : m_label.m_Runs) {
+            runs.push_back(std::to_string(run.line) + " " + std::to_string(run.x) + " " +
+                           plat::Utf16ToUtf8(run.text));
+        }
+        EXPECT_EQ(runs, c.runs) << c.text;
+        for (const STATIC_TEXT_RUN& run : m_label.m_Runs) {
+            EXPECT_EQ(run.g + run.b, 510) << c.text;
+        }
+    }
+    // A lead byte without its trail byte at the end is taken alone.
+    m_label.Clear();
+    m_label.SetText("a\xB0");
+    ASSERT_EQ(m_label.m_Runs.size(), 1u);
+    EXPECT_EQ(m_label.m_Runs[0].text.substr(0, 1), u"a");
+    EXPECT_EQ(m_label.m_nLineCount, 1);
+}
+
 TEST_F(StaticTextTest, SetTextAppendsBelowAndClearEmpties) {
     m_label.SetText("one");
     m_label.SetText("two");
