@@ -34,6 +34,18 @@ TEST_F(UiTest, AFrameBoxIsANineSliceSixPixelsLargerThanAsked) {
     EXPECT_TRUE(Draws().empty());
 }
 
+TEST_F(UiTest, ReleasingAnImageTwiceIsHarmlessAndKeepsItsSize) {
+    CSpriteImage image;
+    ASSERT_EQ(image.Load("data/interface", "Common/tipbox.tga", 32, 32), 1);
+    image.Release();
+    image.Release();
+    EXPECT_FALSE(image.IsLoaded());
+    EXPECT_EQ(image.m_fWidth, 32.0f);
+    Mark();
+    image.Draw(0, 0);
+    EXPECT_TRUE(Draws().empty());
+}
+
 TEST_F(UiTest, TheWindowBarLaysItsButtonsAlongTheTopEdge) {
     g_nScreenWidth = 1000;
     const CWindowBar bar;

@@ -5,7 +5,6 @@
 #include "app/input/input.h"
 #include "app/render/cursor.h"
 #include "app/render/render_device.h"
-#include "app/render/sprite_image.h"
 #include "app/settings/settings.h"
 #include "platform/core/ini_file.h"
 #include "tests/support/ini_writer.h"
@@ -196,14 +195,6 @@ TEST_F(WindowTest, ANoticeToAWindowWithoutItsOwnHandlerChangesNothing) {
     m_window.OnNotice(SLOT_NOTICE{1, 2, 3, 4, 5, 6, 0});
     EXPECT_EQ(m_window.m_nX, 100);
     EXPECT_EQ(m_window.m_bShown, 1);
-}
-
-TEST_F(WindowTest, ReleasingASpriteImageTwiceIsHarmless) {
-    CSpriteImage image;
-    image.m_fWidth = 32.0f;
-    image.Release();
-    image.Release();
-    EXPECT_FALSE(image.IsLoaded());
 }
 
 }  // namespace
