@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 
+#include "platform/gfx/gl/gl_backend.h"
 #include "platform/gfx/names.h"
 #include "platform/gfx/record/objects.h"
 #include "platform/gfx/vertex_layout.h"
@@ -737,6 +739,7 @@ public:
         }
         const uint8_t* s = src.Data();
         uint8_t* d = dst.Data();
+        ++dst.version;
         for (int32_t y = 0; y < dr.Height(); ++y) {
             const int32_t sy = sr.top + y * sr.Height() / dr.Height();
             for (int32_t x = 0; x < dr.Width(); ++x) {
@@ -1120,6 +1123,9 @@ public:
     }
 
     void Record(RecordedDraw draw, const std::string& source) {
+        if (!core_->recording) {
+            return;
+        }
         std::string text =
             "draw " + std::string(Name(draw.type)) + " " + std::to_string(draw.primCount) + " " +
             (draw.declaration ? "decl#" + std::to_string(draw.declaration) : FvfText(draw.fvf));
@@ -1450,7 +1456,11 @@ math::Vec2 RecordedDraw::TexCoord(uint32_t vertex, uint32_t set) const {
 // ---- Backend ---------------------------------------------------------------------------------
 
 RecordBackend* MakeRecordBackend(RecordOptions options) {
-    return new RecordBackend(std::move(options));
+    auto* backend = new RecordBackend(std::move(options));
+    // VELMOR_GFX=gl runs every scene a test records through OpenGL as well.
+    const char* chosen = std::getenv("VELMOR_GFX");
+    backend->wrapInGl_ = chosen != nullptr && std::string_view(chosen) == "gl";
+    return backend;
 }
 
 DeviceCaps RecordBackend::GetAdapterCaps(uint32_t) const {
@@ -1492,12 +1502,20 @@ Ref<IDevice> RecordBackend::CreateDevice(uint32_t adapter, uint32_t createFlags,
         creationLog_.push_back(line + " failed: no usable window or depth format");
         return nullptr;
     }
+    Ref<IDevice> result = Ref<IDevice>::Adopt(device);
+    if (DrawsWithGl()) {
+        result = WrapInGlDevice(std::move(result), *core, createFlags, chosen, drawWithGl_);
+        if (!result) {
+            creationLog_.push_back(line + " failed: no OpenGL context");
+            return nullptr;
+        }
+    }
     params = chosen;
     core->device = device;
     lastCore_ = core;
     creationLog_.push_back(line + " " + std::to_string(params.backBufferWidth) + "x" +
                            std::to_string(params.backBufferHeight) + " ok");
-    return Ref<IDevice>::Adopt(device);
+    return result;
 }
 
 }  // namespace plat::gfx
