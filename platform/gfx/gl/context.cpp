@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <atomic>
 #include <cstdio>
 
 #include "platform/window/video.h"
@@ -13,6 +14,11 @@ namespace {
 // Threads that talk to a multithreaded device beyond the main one: the loading screen, and
 // room for one more.
 constexpr int kSpareContexts = 2;
+
+// A deleted context's handle can come back for a new one, so a thread's "current" context is
+// trusted only while no context was deleted since it was made current.
+std::atomic<uint64_t> g_deletions{0};
+thread_local uint64_t t_deletionsSeen = ~0ull;
 
 void SetCoreAttributes() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -53,25 +59,42 @@ std::unique_ptr<Context> Context::Create(void* sdlWindow, bool multithreaded) {
     }
     auto slot = std::make_unique<ContextSlot>();
     slot->context = main;
+    slot->surface = window;
     slot->owner = std::this_thread::get_id();
     slot->claimed = true;
     c->slots_.push_back(std::move(slot));
     if (multithreaded) {
-        SDL_GL_MakeCurrent(window, main);
-        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
-        for (int i = 0; i < kSpareContexts; ++i) {
-            if (SDL_GLContext spare = SDL_GL_CreateContext(window)) {
-                auto s = std::make_unique<ContextSlot>();
-                s->context = spare;
-                c->slots_.push_back(std::move(s));
+        // Between presents every context draws bound to a hidden window of its own (drawing
+        // goes to framebuffer objects anyway), so the window is free for whoever presents.
+        for (int i = 0; i <= kSpareContexts; ++i) {
+            SDL_Window* surface = i == 0 && c->ownWindow_
+                                      ? window
+                                      : SDL_CreateWindow("velmor-gl", 0, 0, 1, 1,
+                                                         SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+            if (surface == nullptr) {
+                break;
             }
+            if (surface != window) {
+                c->surfaces_.push_back(surface);
+            }
+            if (i == 0) {
+                c->slots_[0]->surface = surface;
+                continue;
+            }
+            SDL_GL_MakeCurrent(window, main);
+            SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+            SDL_GLContext spare = SDL_GL_CreateContext(surface);
+            SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+            if (spare == nullptr) {
+                break;
+            }
+            auto s = std::make_unique<ContextSlot>();
+            s->context = spare;
+            s->surface = surface;
+            c->slots_.push_back(std::move(s));
         }
-        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
-        // Between presents no context holds the window surface.
-        SDL_GL_MakeCurrent(nullptr, main);
-    } else {
-        SDL_GL_MakeCurrent(window, main);
     }
+    SDL_GL_MakeCurrent(static_cast<SDL_Window*>(c->slots_[0]->surface), main);
     SDL_GL_SetSwapInterval(0);
     return c;
 }
@@ -81,9 +104,13 @@ Context::~Context() {
     for (auto it = slots_.rbegin(); it != slots_.rend(); ++it) {
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>((*it)->context));
     }
+    for (void* surface : surfaces_) {
+        SDL_DestroyWindow(static_cast<SDL_Window*>(surface));
+    }
     if (ownWindow_ && window_ != nullptr) {
         SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
     }
+    g_deletions.fetch_add(1);
 }
 
 ContextSlot* Context::Enter() {
@@ -112,27 +139,31 @@ ContextSlot* Context::Enter() {
             return nullptr;
         }
     }
-    if (SDL_GL_GetCurrentContext() != slot->context) {
-        auto* window = multithreaded_ ? nullptr : static_cast<SDL_Window*>(window_);
-        if (SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(slot->context)) != 0) {
+    const uint64_t deletions = g_deletions.load();
+    if (SDL_GL_GetCurrentContext() != slot->context || t_deletionsSeen != deletions) {
+        // SDL skips a make-current it believes done; a reused handle needs the real one.
+        SDL_GL_MakeCurrent(nullptr, nullptr);
+        if (SDL_GL_MakeCurrent(static_cast<SDL_Window*>(slot->surface),
+                               static_cast<SDL_GLContext>(slot->context)) != 0) {
             return nullptr;
         }
+        t_deletionsSeen = deletions;
         slot->stateGeneration = 0;
     }
     return slot;
 }
 
-bool Context::BeginPresent() {
-    if (!multithreaded_) {
-        return true;
-    }
-    return SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), SDL_GL_GetCurrentContext()) == 0;
+bool Context::BeginPresent(ContextSlot& slot) {
+    return slot.surface == window_ ||
+           SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_),
+                              static_cast<SDL_GLContext>(slot.context)) == 0;
 }
 
-void Context::EndPresent() {
+void Context::EndPresent(ContextSlot& slot) {
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
-    if (multithreaded_) {
-        SDL_GL_MakeCurrent(nullptr, SDL_GL_GetCurrentContext());
+    if (slot.surface != window_) {
+        SDL_GL_MakeCurrent(static_cast<SDL_Window*>(slot.surface),
+                           static_cast<SDL_GLContext>(slot.context));
     }
 }
 

@@ -4,9 +4,10 @@
 // screen's thread. Each thread that calls draws with a context of its own, shared with the
 // main one (textures, buffers and programs are shared; each context keeps its own vertex
 // array and framebuffer objects and its own state cache). The device lock serialises every
-// call, and between presents every context stays current without the window surface, so the
-// surface is bound only inside Present, by whichever thread presents. Devices made without the
-// flag keep one context bound to the window on the creating thread.
+// call. Drawing goes to framebuffer objects, so between presents each context is bound to a
+// hidden window of its own and the real window is bound only inside Present, by whichever
+// thread presents. Devices made without the flag keep one context bound to the window on the
+// creating thread.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,7 @@ namespace plat::gfx::gl {
 // Per-context objects and the last states sent to that context.
 struct ContextSlot {
     void* context = nullptr;  // SDL_GLContext
+    void* surface = nullptr;  // SDL_Window the context is bound to between presents
     std::thread::id owner;
     bool claimed = false;
     uint32_t vao = 0;
@@ -43,8 +45,8 @@ public:
     ContextSlot* Enter();
     // Shows the picture drawn into the window's default framebuffer (the caller draws it
     // between BeginPresent and EndPresent).
-    bool BeginPresent();
-    void EndPresent();
+    bool BeginPresent(ContextSlot& slot);
+    void EndPresent(ContextSlot& slot);
     // The window's drawable size.
     void WindowSize(int& width, int& height) const;
     bool OwnsWindow() const { return ownWindow_; }
@@ -57,6 +59,7 @@ private:
     bool ownWindow_ = false;
     bool multithreaded_ = false;
     std::vector<std::unique_ptr<ContextSlot>> slots_;
+    std::vector<void*> surfaces_;  // hidden windows of the contexts, ours to destroy
 };
 
 }  // namespace plat::gfx::gl

@@ -177,7 +177,7 @@ public:
         }
         const Ref<ISurface> back = in_->GetBackBuffer(0, 0);
         TexObj* t = back ? SurfaceTex(back.Get()) : nullptr;
-        if (t != nullptr && context_->BeginPresent()) {
+        if (t != nullptr && context_->BeginPresent(*slot)) {
             int w = 0, h = 0;
             context_->WindowSize(w, h);
             glBindFramebuffer(GL_READ_FRAMEBUFFER, slot->readFbo);
@@ -188,7 +188,7 @@ public:
             // Rows are kept top first; the window's are bottom first.
             glBlitFramebuffer(0, 0, static_cast<GLint>(t->width), static_cast<GLint>(t->height), 0,
                               h, w, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-            context_->EndPresent();
+            context_->EndPresent(*slot);
             slot->stateGeneration = 0;
             slot->boundFboColor = slot->boundFboDepth = ~0u;
         }
