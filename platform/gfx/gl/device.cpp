@@ -577,6 +577,7 @@ public:
         in_->SetFVF(value);
         fvf_ = value;
         declaration_.Reset();
+        inputKnown_ = false;
     }
     uint32_t GetFVF() const override { return in_->GetFVF(); }
     void SetVertexDeclaration(IVertexDeclaration* d) override {
@@ -586,6 +587,7 @@ public:
         if (d != nullptr) {
             fvf_ = 0;
         }
+        inputKnown_ = false;
     }
     Ref<IVertexDeclaration> GetVertexDeclaration() const override {
         return in_->GetVertexDeclaration();
@@ -709,6 +711,7 @@ public:
         state_.scissor = in_->GetScissorRect();
         fvf_ = in_->GetFVF();
         declaration_.Reset();
+        inputKnown_ = false;
         for (auto& s : streams_) {
             s = {};
         }
@@ -781,6 +784,7 @@ private:
             if (auto it = buffers_.find(id); it != buffers_.end()) {
                 glDeleteBuffers(1, &it->second.buffer);
                 buffers_.erase(it);
+                attribsKnown_ = false;
             }
             shaderGlsl_.erase(id);
         }
@@ -1126,12 +1130,23 @@ private:
         glActiveTexture(GL_TEXTURE0);
     }
 
+    struct Pointer {
+        GLuint location, buffer;
+        size_t offset;
+        GLsizei stride;
+        GLint size;
+        GLenum type;
+        bool normalized;
+        friend bool operator==(const Pointer&, const Pointer&) = default;
+    };
+
     void SetAttribs(const VertexInput& input, uint32_t stride0, GLuint buffer0, size_t offset0) {
+        pointers_.clear();
         uint32_t enabled = 0;
         for (const AttribDesc& a : input.attribs) {
             GLuint buffer = buffer0;
             size_t base = offset0;
-            GLsizei stride = static_cast<GLsizei>(stride0);
+            auto stride = static_cast<GLsizei>(stride0);
             if (a.stream != 0) {
                 const Stream& s = streams_[a.stream];
                 if (!s.buffer) {
@@ -1142,15 +1157,20 @@ private:
                 base = s.offset;
                 stride = static_cast<GLsizei>(s.stride);
             }
-            glBindBuffer(GL_ARRAY_BUFFER, buffer);
             const auto loc = static_cast<GLuint>(a.location);
-            const void* pointer = reinterpret_cast<const void*>(base + a.offset);
-            if (a.type == GL_FLOAT || a.normalized) {
-                glVertexAttribPointer(loc, a.size, a.type, a.normalized, stride, pointer);
-            } else {
-                glVertexAttribPointer(loc, a.size, a.type, GL_FALSE, stride, pointer);
-            }
+            pointers_.push_back(
+                {loc, buffer, base + a.offset, stride, a.size, a.type, a.normalized});
             enabled |= 1u << loc;
+        }
+        // Draws from one vertex format in one buffer (every draw from user memory) point the
+        // same way each time.
+        if (!attribsKnown_ || pointers_ != lastPointers_) {
+            for (const Pointer& p : pointers_) {
+                glBindBuffer(GL_ARRAY_BUFFER, p.buffer);
+                glVertexAttribPointer(p.location, p.size, p.type, p.normalized ? GL_TRUE : GL_FALSE,
+                                      p.stride, reinterpret_cast<const void*>(p.offset));
+            }
+            lastPointers_ = pointers_;
         }
         for (uint32_t loc = 0; loc < kAttribCount; ++loc) {
             const bool want = (enabled & (1u << loc)) != 0;
@@ -1159,8 +1179,6 @@ private:
                 glEnableVertexAttribArray(loc);
             } else if (!want && (have || !attribsKnown_)) {
                 glDisableVertexAttribArray(loc);
-            }
-            if (!want) {
                 // What a missing field reads as: white diffuse, black specular.
                 const float v = loc == kAttribColor0 ? 1.0f : 0.0f;
                 glVertexAttrib4f(loc, v, v, v, loc == kAttribColor1 ? 0.0f : 1.0f);
@@ -1177,8 +1195,11 @@ private:
         if (slot == nullptr || !BindTargets(*slot)) {
             return;
         }
-        const VertexInput input =
-            declaration_ ? InputOfDeclaration(declaration_->Elements()) : InputOfFvf(fvf_);
+        if (!inputKnown_) {
+            input_ = declaration_ ? InputOfDeclaration(declaration_->Elements()) : InputOfFvf(fvf_);
+            inputKnown_ = true;
+        }
+        const VertexInput& input = input_;
         if (input.attribs.empty()) {
             return;
         }
@@ -1262,6 +1283,9 @@ private:
     ContextSlot* lastSlot_ = nullptr;
     std::array<GLuint, 8> boundTextures_{};
     uint32_t slot_enabled_ = 0;
+    std::vector<Pointer> pointers_, lastPointers_;
+    VertexInput input_;
+    bool inputKnown_ = false;
     bool attribsKnown_ = false;
     uint64_t stateGeneration_ = 1;
     uint64_t uniformGeneration_ = 1;

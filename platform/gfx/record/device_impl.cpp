@@ -1183,7 +1183,9 @@ public:
         d.userMemory = true;
         d.vertexCount = VertexCountOf(type, primCount);
         const auto* bytes = static_cast<const uint8_t*>(vertices);
-        d.vertices.assign(bytes, bytes + static_cast<size_t>(d.vertexCount) * stride);
+        if (core_->recording) {
+            d.vertices.assign(bytes, bytes + static_cast<size_t>(d.vertexCount) * stride);
+        }
         Record(std::move(d), "");
         return Result::Ok;
     }
@@ -1213,7 +1215,9 @@ public:
         d.vertexCount = numVertices;
         const auto* bytes =
             static_cast<const uint8_t*>(vertices) + static_cast<size_t>(minIndex) * stride;
-        d.vertices.assign(bytes, bytes + static_cast<size_t>(numVertices) * stride);
+        if (core_->recording) {
+            d.vertices.assign(bytes, bytes + static_cast<size_t>(numVertices) * stride);
+        }
         Record(std::move(d), "");
         return Result::Ok;
     }
@@ -1238,8 +1242,10 @@ public:
         }
         RecordedDraw d = NewDraw(type, primCount, s.stride);
         d.vertexCount = count;
-        d.vertices.assign(bytes.begin() + static_cast<ptrdiff_t>(begin),
-                          bytes.begin() + static_cast<ptrdiff_t>(end));
+        if (core_->recording) {
+            d.vertices.assign(bytes.begin() + static_cast<ptrdiff_t>(begin),
+                              bytes.begin() + static_cast<ptrdiff_t>(end));
+        }
         Record(std::move(d), " from " + Label(s.buffer.Get()) + "@" + std::to_string(startVertex));
         return Result::Ok;
     }
@@ -1277,7 +1283,9 @@ public:
             return Result::InvalidCall;
         }
         d.vertexCount = numVertices;
-        d.vertices.assign(bytes.begin() + begin, bytes.begin() + end);
+        if (core_->recording) {
+            d.vertices.assign(bytes.begin() + begin, bytes.begin() + end);
+        }
         Record(std::move(d), " from " + Label(s.buffer.Get()) + "+" + Label(ib));
         return Result::Ok;
     }
