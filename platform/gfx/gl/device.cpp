@@ -11,10 +11,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/code_page.h"
+#include "platform/gfx/font_face.h"
+#include "platform/gfx/font_text.h"
 #include "platform/gfx/gl/context.h"
 #include "platform/gfx/gl/formats.h"
 #include "platform/gfx/gl/gl_enums.h"
 #include "platform/gfx/gl/programs.h"
+#include "platform/gfx/gl/text.h"
 #include "platform/gfx/gl/vertex_input.h"
 #include "platform/gfx/record/objects.h"
 #include "platform/gfx/shader_rewrite.h"
@@ -51,7 +55,61 @@ struct DeadList {
     bool deviceAlive = true;
 };
 
-class GlDevice final : public RecordDevice {
+// What a font asks of its device.
+class GlyphSink {
+public:
+    virtual ~GlyphSink() = default;
+    virtual void DrawGlyphs(const std::shared_ptr<FontFace>& face,
+                            const std::vector<PlacedGlyph>& glyphs, Color color,
+                            const Rect* clip) = 0;
+};
+
+// A record font that also draws its text: the record font checks, measures and records the
+// call; the glyphs then go to the device.
+class GlFont final : public IFont {
+public:
+    GlFont(Ref<IFont> inner, Ref<IDevice> device, GlyphSink& sink)
+        : inner_(std::move(inner)),
+          device_(std::move(device)),
+          sink_(sink),
+          face_(OpenFontFace(inner_->Desc())) {}
+    ResourceType Type() const override { return inner_->Type(); }
+    uint32_t Id() const override { return inner_->Id(); }
+    void SetDebugName(std::string_view name) override { inner_->SetDebugName(name); }
+    const std::string& DebugName() const override { return inner_->DebugName(); }
+    const FontDesc& Desc() const override { return inner_->Desc(); }
+    int32_t DrawTextA(std::string_view text, Rect& rect, uint32_t format, Color color) override {
+        const Rect given = rect;
+        const int32_t r = inner_->DrawTextA(text, rect, format, color);
+        Show(AnsiToUtf16(text), given, format, color, r);
+        return r;
+    }
+    int32_t DrawTextW(std::u16string_view text, Rect& rect, uint32_t format, Color color) override {
+        const Rect given = rect;
+        const int32_t r = inner_->DrawTextW(text, rect, format, color);
+        Show(text, given, format, color, r);
+        return r;
+    }
+    void OnLostDevice() override { inner_->OnLostDevice(); }
+    void OnResetDevice() override { inner_->OnResetDevice(); }
+
+private:
+    void Show(std::u16string_view text, const Rect& rect, uint32_t format, Color color,
+              int32_t drawn) {
+        if (drawn == 0 || (format & text_format::CalcRect) != 0 || !face_) {
+            return;
+        }
+        sink_.DrawGlyphs(face_, LayoutText(*face_, text, rect, format), color,
+                         (format & text_format::NoClip) != 0 ? nullptr : &rect);
+    }
+
+    Ref<IFont> inner_;
+    Ref<IDevice> device_;  // fonts keep their device, as the sink is part of it
+    GlyphSink& sink_;
+    std::shared_ptr<FontFace> face_;
+};
+
+class GlDevice final : public RecordDevice, public GlyphSink {
 public:
     GlDevice(Ref<IDevice> inner, record::Core& core, std::unique_ptr<Context> context,
              uint32_t createFlags, GlDeviceOptions options)
@@ -311,7 +369,29 @@ public:
         }
         return in_->CreateEffect(source, errors);
     }
-    Ref<IFont> CreateFont(const FontDesc& desc) override { return in_->CreateFont(desc); }
+    Ref<IFont> CreateFont(const FontDesc& desc) override {
+        Ref<IFont> inner = in_->CreateFont(desc);
+        if (!inner) {
+            return inner;
+        }
+        return Ref<IFont>::Adopt(new GlFont(std::move(inner), Ref<IDevice>::Share(this), *this));
+    }
+
+    void DrawGlyphs(const std::shared_ptr<FontFace>& face, const std::vector<PlacedGlyph>& glyphs,
+                    Color color, const Rect* clip) override {
+        std::lock_guard lock(mutex_);
+        ContextSlot* slot = Enter();
+        if (slot == nullptr || !BindTargets(*slot)) {
+            return;
+        }
+        SurfaceDesc d = target_->GetDesc();
+        text_.Draw(face, glyphs, color, clip, d.width, d.height);
+        // The text drew with states and objects of its own.
+        slot->stateGeneration = 0;
+        boundProgram_ = 0;
+        boundTextures_.fill(~0u);
+        attribsKnown_ = false;
+    }
 
     // ---- Surfaces and copies ----
     Ref<ISurface> GetBackBuffer(uint32_t swapChain, uint32_t index) override {
@@ -1279,6 +1359,7 @@ private:
     std::unordered_map<uint32_t, BufObj> buffers_;
     std::unordered_map<uint32_t, std::string> shaderGlsl_;
     ProgramCache programs_;
+    TextRenderer text_;
     GLuint boundProgram_ = 0;
     ContextSlot* lastSlot_ = nullptr;
     std::array<GLuint, 8> boundTextures_{};

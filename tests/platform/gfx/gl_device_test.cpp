@@ -3,6 +3,7 @@
 #include <cmath>
 #include <thread>
 
+#include "platform/gfx/font_face.h"
 #include "tests/platform/gfx/gl_fixture.h"
 
 namespace plat::gfx::testing {
@@ -278,6 +279,54 @@ TEST_F(GlMultithreadedTest, SecondThreadDrawsIntoTheSameBackBuffer) {
         want[i] = i % kSize < 32 ? kRed : kBlack;
     }
     EXPECT_TRUE(PicturesMatch(kSize, kSize, ReadTarget(), want, 0));
+}
+
+}  // namespace
+}  // namespace plat::gfx::testing
+
+namespace plat::gfx::testing {
+namespace {
+
+// Fake glyphs: solid boxes 6 pixels wide and 11 high (the ascent), 7 pixels apart.
+class GlTextTest : public GlDeviceTest {
+protected:
+    void SetUp() override {
+        InstallFakeFont();
+        GlDeviceTest::SetUp();
+    }
+    void TearDown() override { RemoveFakeFont(); }
+};
+
+TEST_F(GlTextTest, TextBlendsItsGlyphsInsideItsRectangleUnlessUnclipped) {
+    FontDesc desc;
+    desc.face = "Arial";
+    desc.height = 13;
+    const Ref<IFont> font = device_->CreateFont(desc);
+    ASSERT_TRUE(font);
+    ASSERT_EQ(device_->BeginScene(), Result::Ok);
+    device_->Clear({}, clear::Target, kBlue, 1.0f, 0);
+    const Color halfRed = 0x80FF0000;
+    Rect clipped{4, 4, 9, 30};  // cuts the first glyph after 5 columns, the second away
+    EXPECT_NE(font->DrawTextA("ab", clipped, text_format::Left, halfRed), 0);
+    Rect unclipped{4, 30, 5, 31};
+    EXPECT_NE(font->DrawTextA("ab", unclipped, text_format::NoClip, halfRed), 0);
+    ASSERT_EQ(device_->EndScene(), Result::Ok);
+
+    const Color mixed = ColorArgb(255, 128, 0, 127);
+    Picture want(kSize * kSize, kBlue);
+    auto box = [&](int left, int top, int right) {
+        for (int y = top; y < top + 11; ++y) {
+            for (int x = left; x < right; ++x) {
+                want[static_cast<size_t>(y) * kSize + static_cast<size_t>(x)] = mixed;
+            }
+        }
+    };
+    box(4, 4, 9);
+    box(4, 30, 10);
+    box(11, 30, 17);
+    EXPECT_TRUE(PicturesMatch(kSize, kSize, ReadTarget(), want, 2));
+    // The record device saw both draws as it would without OpenGL.
+    EXPECT_EQ(device_->Lines(EventKind::Text).size(), 2u);
 }
 
 }  // namespace
