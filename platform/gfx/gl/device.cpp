@@ -986,8 +986,12 @@ private:
 
     void Upload(TexObj& o, uint32_t level, PixelStore& store) {
         const GlFormat f = GlFormatOf(store.format, s3tc_);
+        if (store.locked) {
+            // Half-written texels: the next draw after the unlock takes them.
+            return;
+        }
         o.uploaded[level] = store.version;
-        if (!f.ok || store.locked) {
+        if (!f.ok) {
             return;
         }
         glBindTexture(GL_TEXTURE_2D, o.texture);
