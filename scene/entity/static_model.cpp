@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <numeric>
 
 #include "app/render/render_device.h"
 #include "platform/math/vector.h"
@@ -439,58 +438,152 @@ void MakeBoxCollisionMesh(const Vec3 (&corners)[8], SCollisionMesh& mesh) {
     mesh.indexCount = 36;
 }
 
+namespace {
+
+// A hash of grid cells four times the weld tolerance wide, each holding the kept positions that
+// fall in it. A position within the tolerance of another lies in the same cell or, only when it
+// is near a cell side, in the neighbour across that side.
+class WeldGrid {
+public:
+    static constexpr double kCell = 0.04;
+
+    explicit WeldGrid(size_t positions) : m_Next(positions, kNone) {
+        size_t size = 16;
+        while (size < positions * 2) {
+            size *= 2;
+        }
+        m_Slots.assign(size, kNone);
+        m_Cells.reserve(positions);
+    }
+
+    // The cell of a coordinate and which neighbour (-1, 0, 1) a close position may lie in;
+    // false for coordinates too large or not numbers.
+    static bool CellOf(float v, int64_t& cell, int& side) {
+        const double scaled = static_cast<double>(v) / kCell;
+        if (!(scaled > -1e15 && scaled < 1e15)) {
+            return false;
+        }
+        const double floor = std::floor(scaled);
+        cell = static_cast<int64_t>(floor);
+        const double fraction = scaled - floor;
+        side = fraction < 0.3 ? -1 : fraction > 0.7 ? 1 : 0;
+        return true;
+    }
+
+    // The first kept position in the cell, or kNone.
+    uint32_t Head(int64_t x, int64_t y, int64_t z) const {
+        for (size_t slot = Hash(x, y, z);; slot = (slot + 1) & (m_Slots.size() - 1)) {
+            const uint32_t cell = m_Slots[slot];
+            if (cell == kNone) {
+                return kNone;
+            }
+            const Cell& c = m_Cells[cell];
+            if (c.x == x && c.y == y && c.z == z) {
+                return c.head;
+            }
+        }
+    }
+    uint32_t Next(uint32_t position) const { return m_Next[position]; }
+
+    void Add(int64_t x, int64_t y, int64_t z, uint32_t position) {
+        for (size_t slot = Hash(x, y, z);; slot = (slot + 1) & (m_Slots.size() - 1)) {
+            uint32_t& cell = m_Slots[slot];
+            if (cell == kNone) {
+                cell = static_cast<uint32_t>(m_Cells.size());
+                m_Cells.push_back({x, y, z, position});
+                return;
+            }
+            Cell& c = m_Cells[cell];
+            if (c.x == x && c.y == y && c.z == z) {
+                m_Next[position] = c.head;
+                c.head = position;
+                return;
+            }
+        }
+    }
+
+    static constexpr uint32_t kNone = UINT32_MAX;
+
+private:
+    struct Cell {
+        int64_t x, y, z;
+        uint32_t head;
+    };
+    size_t Hash(int64_t x, int64_t y, int64_t z) const {
+        uint64_t h = static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ull;
+        h ^= static_cast<uint64_t>(y) * 0xC2B2AE3D27D4EB4Full + (h >> 29);
+        h ^= static_cast<uint64_t>(z) * 0x165667B19E3779F9ull + (h >> 32);
+        return static_cast<size_t>(h ^ (h >> 31)) & (m_Slots.size() - 1);
+    }
+
+    std::vector<uint32_t> m_Slots;
+    std::vector<Cell> m_Cells;
+    std::vector<uint32_t> m_Next;
+};
+
+bool Close(const Vec3& a, const Vec3& b) {
+    constexpr float kTolerance = 0.01f;
+    return std::fabs(a.x - b.x) <= kTolerance && std::fabs(a.y - b.y) <= kTolerance &&
+           std::fabs(a.z - b.z) <= kTolerance;
+}
+
+}  // namespace
+
 void WeldCollisionMesh(SCollisionMesh& mesh) {
     const size_t n =
         std::min(mesh.positions.size(), static_cast<size_t>(std::max(0, mesh.vertexCount)));
     if (n < 2) {
         return;
     }
+    // Each position joins the first kept position close to it, otherwise it is kept itself;
+    // kept positions therefore never lie within the tolerance of each other.
     const std::vector<Vec3>& p = mesh.positions;
-    // Sweep in x order: a position joins the first kept position within 0.01 on every axis,
-    // otherwise it is kept. Kept positions therefore never lie that close to each other.
-    std::vector<uint32_t> order(n);
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        return p[a].x < p[b].x || (p[a].x == p[b].x && a < b);
-    });
-    constexpr float kTolerance = 0.01f;
-    std::vector<uint32_t> target(n);
-    std::vector<uint32_t> kept;  // in x order
-    size_t windowStart = 0;
-    for (uint32_t i : order) {
-        while (windowStart < kept.size() && p[i].x - p[kept[windowStart]].x > kTolerance) {
-            ++windowStart;
+    WeldGrid grid(n);
+    std::vector<uint32_t> newIndex(n);
+    std::vector<Vec3> kept;
+    kept.reserve(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        int64_t cell[3];
+        int side[3];
+        const float v[3] = {p[i].x, p[i].y, p[i].z};
+        bool gridded = true;
+        for (int a = 0; a < 3; ++a) {
+            gridded = gridded && WeldGrid::CellOf(v[a], cell[a], side[a]);
         }
-        uint32_t into = i;
-        for (size_t k = windowStart; k < kept.size(); ++k) {
-            const Vec3& q = p[kept[k]];
-            if (std::fabs(p[i].x - q.x) <= kTolerance && std::fabs(p[i].y - q.y) <= kTolerance &&
-                std::fabs(p[i].z - q.z) <= kTolerance) {
-                into = kept[k];
-                break;
+        uint32_t into = WeldGrid::kNone;
+        if (gridded) {
+            for (int dx = 0; dx <= (side[0] != 0 ? 1 : 0) && into == WeldGrid::kNone; ++dx) {
+                for (int dy = 0; dy <= (side[1] != 0 ? 1 : 0) && into == WeldGrid::kNone; ++dy) {
+                    for (int dz = 0; dz <= (side[2] != 0 ? 1 : 0) && into == WeldGrid::kNone;
+                         ++dz) {
+                        for (uint32_t k = grid.Head(cell[0] + dx * side[0], cell[1] + dy * side[1],
+                                                    cell[2] + dz * side[2]);
+                             k != WeldGrid::kNone; k = grid.Next(k)) {
+                            if (Close(p[i], p[k])) {
+                                into = k;
+                                break;
+                            }
+                        }
+                    }
+                }
             }
         }
-        if (into == i) {
-            kept.push_back(i);
-        }
-        target[i] = into;
-    }
-    // Kept positions stay in their first order.
-    std::vector<uint32_t> newIndex(n, UINT32_MAX);
-    std::vector<Vec3> positions;
-    positions.reserve(kept.size());
-    for (uint32_t i = 0; i < n; ++i) {
-        if (target[i] == i) {
-            newIndex[i] = static_cast<uint32_t>(positions.size());
-            positions.push_back(p[i]);
+        if (into == WeldGrid::kNone) {
+            newIndex[i] = static_cast<uint32_t>(kept.size());
+            kept.push_back(p[i]);
+            if (gridded) {
+                grid.Add(cell[0], cell[1], cell[2], i);
+            }
+        } else {
+            newIndex[i] = newIndex[into];
         }
     }
     for (uint16_t& index : mesh.indices) {
         if (index < n) {
-            index = static_cast<uint16_t>(newIndex[target[index]]);
+            index = static_cast<uint16_t>(newIndex[index]);
         }
     }
-    mesh.positions = std::move(positions);
+    mesh.positions = std::move(kept);
     mesh.vertexCount = static_cast<int32_t>(mesh.positions.size());
 }
 
