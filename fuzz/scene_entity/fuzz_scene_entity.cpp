@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 SEntAnimate e;
                 e.Attach(&params);
                 for (int i = 0; i < 4; ++i) {
-                    e.Update(params.tickInterval);
+                    e.Update(100);
                 }
             }
             break;

@@ -58,8 +58,10 @@ TEST_F(StaticModelTest, DamagedFilesAreRefused) {
     good.parts.push_back(QuadPart());
     const std::vector<uint8_t> whole = WriteStaticModel(good);
 
-    std::vector<uint8_t> truncated40(whole.begin(), whole.begin() + 39);
-    EXPECT_FALSE(Read(truncated40)) << "sphere and box cut short";
+    for (ptrdiff_t cut : {39, 40}) {
+        std::vector<uint8_t> bytes(whole.begin(), whole.begin() + cut);
+        EXPECT_FALSE(Read(bytes)) << cut;
+    }
     std::vector<uint8_t> inPart(whole.begin(), whole.begin() + 60);
     EXPECT_FALSE(Read(inPart)) << "vertices cut short";
 
