@@ -1,5 +1,6 @@
 #include "tests/shell/shell_fixture.h"
 
+#include "app/render/fade.h"
 #include "app/render/frame_time.h"
 #include "app/settings/global_define.h"
 #include "app/settings/settings.h"
@@ -35,6 +36,7 @@ void ResetProgram() {
     g_pGlobalDefine.reset();
     InGameTransition = 0;
     FreeSystemMessages();
+    SetFadeHooks({});
 }
 
 }  // namespace
