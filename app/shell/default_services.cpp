@@ -33,6 +33,7 @@
 #include "platform/gfx/window_target.h"
 #include "platform/window/main_window.h"
 #include "platform/window/message_queue.h"
+#include "platform/window/video.h"
 #include "state/net_work.h"
 #include "tables/sdata/data_file_header.h"
 #include "tables/text/chat_log.h"
@@ -134,6 +135,15 @@ void InstallDefaultShellServices() {
         g_Settings.m_nMemoryTier = CheckPhysicalMemory();
         DetectOsFamily();
         return g_Settings.m_nMemoryTier;
+    };
+    s.desktopSize = [](int32_t& width, int32_t& height) {
+        int w = 0, h = 0;
+        if (!plat::StartVideo() || !plat::DesktopSize(w, h)) {
+            return false;
+        }
+        width = w;
+        height = h;
+        return true;
     };
     s.createWindow = [](uint32_t style, int32_t x, int32_t y, int32_t, int32_t) {
         plat::MainWindowDesc desc;

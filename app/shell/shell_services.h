@@ -30,6 +30,8 @@ struct ShellServices {
     std::function<void()> createChatLog;
     std::function<void()> destroyChatLog;
     std::function<int32_t()> checkPhysicalMemory;  // memory tier, 0 refuses to run
+    // The desktop's size for placing the window; false when it cannot tell.
+    std::function<bool(int32_t& width, int32_t& height)> desktopSize;
     std::function<bool(uint32_t style, int32_t x, int32_t y, int32_t width, int32_t height)>
         createWindow;
     std::function<void()> showWindow;

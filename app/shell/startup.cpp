@@ -182,9 +182,17 @@ int RunProgram(const std::string& commandLine) {
     }
     g_Startup.clientWidth = g_Startup.startClientWidth = g_Settings.VIDEO.SIZE_X;
     g_Startup.clientHeight = g_Startup.startClientHeight = g_Settings.VIDEO.SIZE_Y;
-    const WindowPlacement placement = PlaceGameWindow(
-        g_Settings.VIDEO.FULLSCREEN != 0, g_Settings.VIDEO.SIZE_X, g_Settings.VIDEO.SIZE_Y,
-        g_Settings.VIDEO.SIZE_X, g_Settings.VIDEO.SIZE_Y, 0, 0);
+    // Without a desktop size the window is placed as if the desktop were its own size. The
+    // window system draws the frame and caption around the client area, so they count 0 here.
+    int32_t desktopX = g_Settings.VIDEO.SIZE_X;
+    int32_t desktopY = g_Settings.VIDEO.SIZE_Y;
+    if (s.desktopSize && !s.desktopSize(desktopX, desktopY)) {
+        desktopX = g_Settings.VIDEO.SIZE_X;
+        desktopY = g_Settings.VIDEO.SIZE_Y;
+    }
+    const WindowPlacement placement =
+        PlaceGameWindow(g_Settings.VIDEO.FULLSCREEN != 0, g_Settings.VIDEO.SIZE_X,
+                        g_Settings.VIDEO.SIZE_Y, desktopX, desktopY, 0, 0);
     if (s.createWindow && !s.createWindow(placement.style, placement.x, placement.y,
                                           placement.width, placement.height)) {
         ShutdownGame();

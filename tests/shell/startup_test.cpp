@@ -209,3 +209,33 @@ TEST_F(LauncherTest, ALauncherDialogThatStaysIsEndedAndThenWaitedFor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WindowPlacement, CentredOnTheDesktopOrPinnedToItsEdge) {
+    struct Case {
+        bool fullScreen;
+        int32_t sizeX, sizeY, screenX, screenY, frameX, captionY;
+        WindowPlacement expected;
+    };
+    for (const Case& c : {
+             Case{true, 1024, 768, 1920, 1080, 4, 23, {kFullScreenStyle, 0, 0, 1024, 768}},
+             Case{false, 1024, 768, 1920, 1080, 4, 23, {kWindowedStyle, 448, 145, 1032, 768}},
+             // 7 / 2 and 23 / 2 round toward zero.
+             Case{false, 1024, 768, 1921, 1081, 0, 23, {kWindowedStyle, 448, 145, 1024, 768}},
+             Case{false, 1280, 1024, 1024, 1080, 4, 23, {kWindowedStyle, 0, 17, 1024, 1024}},
+             Case{false, 1280, 1024, 1920, 1000, 4, 23, {kWindowedStyle, 320, 0, 1288, 1000}},
+         }) {
+        SCOPED_TRACE(testing::Message()
+                     << c.sizeX << "x" << c.sizeY << " on " << c.screenX << "x" << c.screenY);
+        const WindowPlacement p = PlaceGameWindow(c.fullScreen, c.sizeX, c.sizeY, c.screenX,
+                                                  c.screenY, c.frameX, c.captionY);
+        EXPECT_EQ(p.style, c.expected.style);
+        EXPECT_EQ(p.x, c.expected.x);
+        EXPECT_EQ(p.y, c.expected.y);
+        EXPECT_EQ(p.width, c.expected.width);
+        EXPECT_EQ(p.height, c.expected.height);
+    }
+}
+
+}  // namespace
