@@ -17,6 +17,7 @@
 #include "app/shell/startup.h"
 #include "app/sound/sound_manager.h"
 #include "asset/asset_access.h"
+#include "asset/async_file_reader.h"
 #include "asset/readers.h"
 #include "corelibs/qzcommon/command.h"
 #include "corelibs/qzcommon/common.h"
@@ -35,6 +36,7 @@
 #include "platform/window/message_queue.h"
 #include "platform/window/video.h"
 #include "state/net_work.h"
+#include "tables/excelxml/excel_xml_data.h"
 #include "tables/sdata/data_file_header.h"
 #include "tables/text/chat_log.h"
 
@@ -211,6 +213,7 @@ void InstallDefaultShellServices() {
         g_SoundManager.GetIdPool().Load(name, id, buffers, true);
     };
 
+    s.clearExcelData = [] { g_ExcelXmlData.Clear(); };
     s.sendLeaveWorld = [] { SendWorld_Leave(); };
     s.closeSocket = [] { CloseServerSocket(); };
 
@@ -220,6 +223,7 @@ void InstallDefaultShellServices() {
     s.sendKeepAlive = [] { SendKeepAlive(); };
     s.sendReactivation = [] { SendPointShop_Op2605(); };
     s.addCountdownChatLine = [](const std::string& line) { AddChatLine(line.c_str(), 25, 10); };
+    s.pollAsyncReads = [] { CAsyncFileReader::Instance().Poll(); };
     s.testDevice = [] { return TestDevice(); };
     s.resetDevice = [] { return CRenderDevice::Get().Reset() != 0; };
 
