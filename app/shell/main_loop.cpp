@@ -138,6 +138,10 @@ void UpdateShutdownCountdown(uint32_t now) {
 intptr_t GameWndProc(plat::WindowHandle window, uint32_t message, uintptr_t param1,
                      intptr_t param2) {
     plat::MessageQueue& queue = plat::MainMessageQueue();
+    const auto& ime = GetShellServices().imeConsumesMessage;
+    if (ime && ime(window, message, param1, param2)) {
+        return 0;
+    }
     switch (message) {
         case plat::kMsgCreate:
             return 0;

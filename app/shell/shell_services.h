@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/window/message.h"
+
 // What the device's cooperative-level test answers before a frame.
 enum class DeviceState { Ok, NeedsReset, Lost };
 
@@ -78,7 +80,11 @@ struct ShellServices {
     std::function<void()> updateSky;
     std::function<void()> updateTweens;
     std::function<void()> pollAsyncReads;
-    std::function<void()> endOfFrameInput;  // wheel flag and the input method's previous values
+    std::function<void()> endOfFrameInput;
+    // The input method's edit state sees each window message first; true consumes it.
+    std::function<bool(plat::WindowHandle window, uint32_t message, uintptr_t param1,
+                       intptr_t param2)>
+        imeConsumesMessage;  // wheel flag and the input method's previous values
 };
 
 ShellServices& GetShellServices();

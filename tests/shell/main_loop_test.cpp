@@ -150,6 +150,21 @@ TEST_F(MainLoopTest, TheFrameEndsTheProgramOnceTheQuitFlagIsSet) {
     EXPECT_EQ(sounds, 1);  // the sound still runs in the last frame
 }
 
+TEST_F(MainLoopTest, TheInputMethodSeesEachMessageFirst) {
+    std::vector<uint32_t> seen;
+    GetShellServices().imeConsumesMessage = [&](plat::WindowHandle, uint32_t message, uintptr_t,
+                                                intptr_t) {
+        seen.push_back(message);
+        return message == plat::kMsgClose;
+    };
+    plat::MessageQueue& queue = plat::MainMessageQueue();
+    queue.Send(m_window, plat::kMsgClose);
+    EXPECT_TRUE(queue.IsWindow(m_window));
+    queue.Send(m_window, plat::kMsgActivateApp, 1);
+    EXPECT_TRUE(g_Loop.applicationActive);
+    EXPECT_EQ(seen, (std::vector<uint32_t>{plat::kMsgClose, plat::kMsgActivateApp}));
+}
+
 TEST_F(MainLoopTest, ReactivationSendsItsRequestOnceAMinuteAndOnlyInTheWorld) {
     int sent = 0;
     bool inWorld = false;
