@@ -46,8 +46,10 @@ class ILoadingScreen {
 public:
     virtual ~ILoadingScreen() = default;
     virtual void SetProgress(float progress) = 0;
-    virtual void StartRenderThread() = 0;
-    virtual void StopRenderThread() = 0;
+    // From start to stop the loading thread draws the screen and sends the keep-alive, from
+    // its own copy of the last keep-alive time; stop gives that copy back.
+    virtual void StartRenderThread(uint32_t lastKeepAliveMs) = 0;
+    virtual uint32_t StopRenderThread() = 0;
 };
 
 class IGambleScreen {

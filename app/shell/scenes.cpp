@@ -357,11 +357,11 @@ void PlayZoneMusicAndAmbience() {
 void StartLoading(ILoadingScreen* loading) {
     CallService(g_hooks.playBgm, "BGM_load0001.wav", true);
     Fade(FadeOf(0, kSceneFadeRate, [loading] { loading->SetProgress(0.0f); }));
-    loading->StartRenderThread();
+    loading->StartRenderThread(g_Loop.lastKeepAliveMs);
 }
 
 void FinishLoading(ILoadingScreen* loading) {
-    loading->StopRenderThread();
+    g_Loop.lastKeepAliveMs = loading->StopRenderThread();
     CallService(g_hooks.updateMapWindows, Zone());
     FadeRequest out = FadeOf(1, kSceneFadeRate, [loading] { loading->SetProgress(1.0f); });
     out.musicOut = out.withSound = true;
@@ -380,9 +380,9 @@ bool SceneLoading() {
         if (g_screens.loading) {
             ILoadingScreen* loading = g_screens.loading.get();
             Fade(FadeOf(0, kSceneFadeRate, [loading] { loading->SetProgress(0.0f); }));
-            loading->StartRenderThread();
+            loading->StartRenderThread(g_Loop.lastKeepAliveMs);
             const auto fail = [loading](int32_t message) {
-                loading->StopRenderThread();
+                g_Loop.lastKeepAliveMs = loading->StopRenderThread();
                 if (message != 0) {
                     Modal(Msg(message));
                 }
@@ -431,9 +431,9 @@ bool SceneZoneChange() {
     }
     ILoadingScreen* loading = g_screens.loading.get();
     Fade(FadeOf(0, kSceneFadeRate, [loading] { loading->SetProgress(0.0f); }));
-    loading->StartRenderThread();
+    loading->StartRenderThread(g_Loop.lastKeepAliveMs);
     if (g_hooks.changeMap && !g_hooks.changeMap(Zone())) {
-        loading->StopRenderThread();
+        g_Loop.lastKeepAliveMs = loading->StopRenderThread();
         Modal(Msg(10034));
         return false;
     }
@@ -467,7 +467,7 @@ bool SceneGambleLoading() {
     CallService(g_hooks.clearWorldSounds);
     StartLoading(loading);
     if (!Step(g_hooks.loadGambleWorld)) {
-        loading->StopRenderThread();
+        g_Loop.lastKeepAliveMs = loading->StopRenderThread();
         Modal(Msg(10034));
         return false;
     }

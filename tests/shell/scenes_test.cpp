@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/render/fade.h"
+#include "app/shell/main_loop.h"
 #include "app/shell/scenes.h"
 #include "state/net_work.h"
 #include "tests/shell/poll_action.h"
@@ -76,8 +77,15 @@ class FakeLoading : public ILoadingScreen {
 public:
     explicit FakeLoading(Script& s) : m_s(s) {}
     void SetProgress(float) override {}
-    void StartRenderThread() override { m_s.log.push_back("loading thread on"); }
-    void StopRenderThread() override { m_s.log.push_back("loading thread off"); }
+    void StartRenderThread(uint32_t keepAlive) override {
+        m_s.log.push_back("loading thread on at " + std::to_string(keepAlive));
+        m_keepAlive = keepAlive;
+    }
+    uint32_t StopRenderThread() override {
+        m_s.log.push_back("loading thread off");
+        return m_keepAlive + 5000;  // the thread sent a keep-alive meanwhile
+    }
+    uint32_t m_keepAlive = 0;
     Script& m_s;
 };
 
@@ -277,6 +285,9 @@ TEST_F(SceneTest, StartingTheGameLoadsTheWorldOnceAndRebuildsItAfter) {
     EXPECT_EQ(m_fades, (std::vector<std::string>{"in 3", "out 3 music sound", "in 3"}));
     EXPECT_TRUE(Logged("world preload"));
     EXPECT_FALSE(Logged("window manager rebuilt"));
+    // The loading thread's keep-alive time comes back to the main loop.
+    EXPECT_TRUE(Logged("loading thread on at 0"));
+    EXPECT_EQ(g_Loop.lastKeepAliveMs, 5000u);
     EXPECT_FALSE(LoadingScreenExists());
 
     m_script.log.clear();
