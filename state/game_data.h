@@ -160,6 +160,9 @@ public:
     uint16_t m_AbilityBonus19 = 0;
     uint8_t m_DurabilityGuard = 0;
     uint8_t m_ActionLock = 0;
+    // Control modes A, B and C: exclusive states some skill results put the own character in;
+    // while any is set the character does not move and modal boxes take no input.
+    int32_t m_ControlModeA = 0, m_ControlModeB = 0, m_ControlModeC = 0;
     uint8_t m_Ability42Count = 0;
     uint8_t m_SavePosCount = 0;
     uint8_t m_Skill679Value = 0;

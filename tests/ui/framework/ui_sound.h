@@ -1,0 +1,90 @@
+// The interface button sound on the recording sound device, for tests that count its plays.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/sound/sound_file.h"
+#include "app/sound/sound_manager.h"
+#include "app/sound/sound_output.h"
+#include "app/sound/sound_world.h"
+#include "platform/audio/recording_sound_device.h"
+#include "tests/support/wav_writer.h"
+#include "ui/framework/window/button.h"
+
+namespace ui_test {
+
+class UiMemoryWav final : public ISoundFile {
+public:
+    UiMemoryWav() : m_bytes(velmor::test::WriteWav(1, 22050, 16, velmor::test::PatternBytes(40))) {}
+    uint32_t Read(void* buffer, uint32_t n) override {
+        const uint64_t left = m_bytes.size() - std::min<uint64_t>(m_position, m_bytes.size());
+        const uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(n, left));
+        std::memcpy(buffer, m_bytes.data() + m_position, count);
+        m_position += count;
+        return count;
+    }
+    int64_t Seek(uint64_t offset) override {
+        m_position = offset;
+        return static_cast<int64_t>(offset);
+    }
+    int64_t SeekRelative(int64_t offset) override {
+        return Seek(static_cast<uint64_t>(static_cast<int64_t>(m_position) + offset));
+    }
+    uint64_t Size() const override { return m_bytes.size(); }
+
+private:
+    std::vector<uint8_t> m_bytes;
+    uint64_t m_position = 0;
+};
+
+class UiSoundWorld final : public ISoundWorld {
+public:
+    plat::SoundVector GetCameraEye() override { return {0.0f, 0.0f, 0.0f}; }
+    int GetPlayerTacticsZoneKind() override { return -1; }
+    bool IsDueling() override { return false; }
+    uint8_t GetItemTypeGroup(uint8_t) override { return 0; }
+    int GetEquipSlotOfItemType(uint8_t) override { return 0; }
+};
+
+// Installs the sound manager with the given interface sounds preloaded; Plays() counts and
+// forgets the plays since the last call.
+class UiSound {
+public:
+    void Install(std::initializer_list<uint32_t> ids) {
+        SetSoundWorld(&m_world);
+        SetSoundDeviceFactory([this] { return m_device; });
+        SetSoundFileOpener([](const std::string&) -> std::unique_ptr<ISoundFile> {
+            return std::make_unique<UiMemoryWav>();
+        });
+        ASSERT_TRUE(g_SoundManager.Init());
+        for (const uint32_t id : ids) {
+            ASSERT_NE(g_SoundManager.GetIdPool().Load("ui.wav", SoundId(id, 0), 16, true), nullptr);
+        }
+    }
+    void Remove() {
+        g_SoundManager.Release();
+        SetSoundFileOpener(nullptr);
+        SetSoundDeviceFactory(nullptr);
+        SetSoundWorld(nullptr);
+    }
+    int Plays() {
+        const std::vector<std::string> log = m_device->Log();
+        m_device->ClearLog();
+        return static_cast<int>(std::count_if(log.begin(), log.end(), [](const auto& line) {
+            return line.size() >= 5 && line.compare(line.size() - 5, 5, " play") == 0;
+        }));
+    }
+
+private:
+    UiSoundWorld m_world;
+    std::shared_ptr<plat::RecordingSoundDevice> m_device =
+        std::make_shared<plat::RecordingSoundDevice>();
+};
+
+}  // namespace ui_test
