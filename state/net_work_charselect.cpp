@@ -1,0 +1,49 @@
+// The character-select conversation with the game server.
+#include "state/char_select.h"
+#include "state/game_data.h"
+#include "state/item_helpers.h"
+#include "state/net_work.h"
+
+void CNetWork::OnPacket_0101(const CHAR_SLOT_MSG& slot) {
+    FillCharSelectSlot(m_CharSlots, slot);
+    if (const auto& buttons = CharSelectButtonsHook()) {
+        buttons();
+    }
+}
+
+void CNetWork::OnPacket_0102(uint8_t value) {
+    if (value <= 2) {
+        m_ReplyState = value + 1;
+    }
+}
+
+void CNetWork::OnPacket_0119(uint8_t value) {
+    m_ReplyState = value == 1 ? 1 : 2;
+}
+
+void CNetWork::OnPacket_0103(uint8_t result, uint32_t value) {
+    if (result == 0) {
+        m_ReplyState = 1;
+        m_CurrentId = value;
+    }
+}
+
+void CNetWork::OnPacket_010F(uint8_t result, uint32_t value) {
+    OnPacket_0103(result, value);
+}
+
+void CNetWork::OnPacket_0104(uint8_t result, uint32_t value) {
+    if (result == 0) {
+        m_CurrentId = value;
+    }
+}
+
+void CNetWork::OnPacket_010E(uint8_t value) {
+    m_ReplyState = value == 1 ? 1 : value == 2 ? 2 : 3;
+}
+
+void CNetWork::OnPacket_0116(const uint16_t* values21) {
+    for (int i = 0; i < kEnchantLevels; ++i) {
+        EnchantBonusTable().values[i] = values21[i];
+    }
+}
