@@ -1,4 +1,9 @@
-// The character-select conversation with the game server.
+// The character-select conversation with the game server, the return to it, leaving the game
+// and the server change.
+#include <algorithm>
+#include <iterator>
+
+#include "app/shell/in_game_transition.h"
 #include "state/char_select.h"
 #include "state/game_data.h"
 #include "state/item_helpers.h"
@@ -46,4 +51,25 @@ void CNetWork::OnPacket_0116(const uint16_t* values21) {
     for (int i = 0; i < kEnchantLevels; ++i) {
         EnchantBonusTable().values[i] = values21[i];
     }
+}
+
+void CNetWork::OnPacket_0107() {
+    m_CurrentId = 0xFFFFFFFFu;
+    std::fill(std::begin(m_CharSlots), std::end(m_CharSlots), CHARSELECT_SLOT{});
+    g_GameData.Reset();
+    m_ReplyState = 1;
+    InGameTransition = 4;
+}
+
+void CNetWork::OnPacket_010D() {
+    m_QuitFlag = 1;
+    InGameTransition = 5;
+}
+
+void CNetWork::OnPacket_0111(uint32_t address) {
+    m_ReplyState = 1;
+    for (int i = 0; i < 4; ++i) {
+        m_GameServerAddr[i] = static_cast<uint8_t>(address >> (8 * i));
+    }
+    InGameTransition = 6;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/shell/in_game_transition.h"
 #include "state/char_select.h"
 #include "state/item_helpers.h"
 #include "tests/state/net_work_fixture.h"
@@ -15,6 +16,7 @@ protected:
     ~CharSelectHandlersTest() override {
         CharSelectButtonsHook() = nullptr;
         EnchantBonusTable() = {};
+        InGameTransition = 0;
     }
 
     // A described slot; the name field's bytes 19 and 20 carry the two flags.
@@ -131,6 +133,32 @@ TEST_F(CharSelectHandlersTest, StoresTheEnchantBonusTable) {
     Receive(0x0116, w.Data());
     EXPECT_EQ(EnchantBonusTable().values[1], 10);
     EXPECT_EQ(EnchantBonusTable().values[20], 200);
+}
+
+TEST_F(CharSelectHandlersTest, LeavingTheWorldAndChangingServer) {
+    Receive(0x0101, Slot(1, 9001));
+    g_GameData.m_CharId = 9001;
+    g_GameData.m_Money = 50;
+    Receive(0x0107);
+    EXPECT_EQ(m_net.m_CurrentId, 0xFFFFFFFFu);
+    EXPECT_EQ(m_net.m_CharSlots[1].filled, 0u);
+    EXPECT_EQ(m_net.m_CharSlots[1].charId, 0u);
+    EXPECT_EQ(g_GameData.m_Money, 0u);  // the game state was reset
+    EXPECT_EQ(m_net.m_ReplyState, 1);
+    EXPECT_EQ(InGameTransition, 4);
+
+    Receive(0x010D);
+    EXPECT_EQ(m_net.m_QuitFlag, 1u);
+    EXPECT_EQ(InGameTransition, 5);
+
+    // The decoder also re-keys the stream; the handler only keeps the address.
+    m_net.m_ReplyState = 0;
+    m_net.OnPacket_0111(0x0401A8C0);
+    EXPECT_EQ(m_net.m_ReplyState, 1);
+    EXPECT_EQ(
+        std::vector<uint8_t>(std::begin(m_net.m_GameServerAddr), std::end(m_net.m_GameServerAddr)),
+        (std::vector<uint8_t>{192, 168, 1, 4}));
+    EXPECT_EQ(InGameTransition, 6);
 }
 
 }  // namespace
