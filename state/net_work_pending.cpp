@@ -125,7 +125,6 @@ void CNetWork::OnPacket_FA10() {}
 void CNetWork::OnPacket_FA25() {}
 void CNetWork::OnPacket_FA31() {}
 void CNetWork::OnPacket_0105(const CHAR_DETAIL_MSG& /*detail*/) {}
-void CNetWork::OnPacket_0106(uint8_t /*count*/, const CHAR_LIST_ENTRY* /*entries*/) {}
 void CNetWork::OnPacket_0108(const MSG_0108& /*message*/) {}
 void CNetWork::OnPacket_010A(uint8_t /*count*/, const uint8_t* /*entries11*/) {}
 void CNetWork::OnPacket_010B(uint8_t /*count*/, const uint8_t* /*entries9*/) {}

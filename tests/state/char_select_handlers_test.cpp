@@ -135,6 +135,32 @@ TEST_F(CharSelectHandlersTest, StoresTheEnchantBonusTable) {
     EXPECT_EQ(EnchantBonusTable().values[20], 200);
 }
 
+TEST_F(CharSelectHandlersTest, InventoryListWritesItsBagSlots) {
+    PacketWriter w;
+    w.U8(2);
+    for (uint8_t bag : {3, 7}) {
+        w.U8(bag).U8(5).U8(17).U8(2).U16(300);
+        for (int i = 0; i < 6; ++i) {
+            w.U32(i == 0 ? 42u : 0u);
+        }
+        w.U8(4).Text("rune", 21).U8(1).U16(9);
+        for (int i = 0; i < 5; ++i) {
+            w.U32(0);
+        }
+        w.Zeros(26).U8(0x5A);
+    }
+    Receive(0x0106, w.Data());
+    const ITEM_DATA& item = g_GameData.m_Bags[3][5];
+    EXPECT_EQ(item.type, 17);
+    EXPECT_EQ(item.typeId, 2);
+    EXPECT_EQ(item.durability, 300);
+    EXPECT_EQ(item.lapis[0], 42);
+    EXPECT_EQ(item.count, 4);
+    EXPECT_STREQ(item.text, "rune");
+    EXPECT_EQ(item.value, 9);
+    EXPECT_EQ(item.dye[2].value2 >> 24, 0x5Au);
+}
+
 TEST_F(CharSelectHandlersTest, LeavingTheWorldAndChangingServer) {
     Receive(0x0101, Slot(1, 9001));
     g_GameData.m_CharId = 9001;
