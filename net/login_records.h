@@ -39,7 +39,7 @@ struct CHAR_LIST_ENTRY {
     uint16_t value5 = 0;
     uint32_t values6to11[6] = {};
     uint8_t value12 = 0;
-    char name[21] = {};
+    char name[22] = {};  // a 21-byte field, held terminated
     uint8_t value14 = 0;
     uint16_t value15 = 0;
     uint32_t values16to20[5] = {};

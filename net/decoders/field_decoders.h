@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "net/brenlow_net.h"
+#include "net/login_records.h"
 #include "net/packet_reader.h"
 #include "net/world_records.h"
 
@@ -54,9 +55,11 @@ T ReadField(CPacketReader& reader) {
         return reader.ReadU8();
     } else if constexpr (sizeof(T) == 2) {
         return reader.ReadU16();
-    } else {
-        static_assert(sizeof(T) == 4);
+    } else if constexpr (sizeof(T) == 4) {
         return reader.ReadU32();
+    } else {
+        static_assert(sizeof(T) == 8);
+        return reader.ReadU64();
     }
 }
 
@@ -115,4 +118,48 @@ void DecodeCountedBlock(CPacketReader& reader, IBrenlowNet& handler, uint32_t) {
     uint8_t entries[255 * EntryBytes];
     reader.Read(count * EntryBytes, entries);
     (handler.*Operation)(count, entries);
+}
+
+// How a UTF-16 text is read: exactly (zeros and a report when the packet is short) or bounded
+// (what remains of the packet, without a report).
+enum class TextRead { Exact, Bounded };
+
+// n UTF-16LE units into a cleared holder of more than n units; the caller has checked n.
+template <size_t N>
+void ReadUnits(CPacketReader& reader, char16_t (&text)[N], uint32_t n, TextRead how) {
+    uint8_t bytes[2 * (N - 1)];
+    const uint32_t got =
+        how == TextRead::Exact ? reader.Read(2 * n, bytes) : reader.ReadUpTo(bytes, 2 * n);
+    for (uint32_t i = 0; i < got; ++i) {
+        text[i / 2] = static_cast<char16_t>(text[i / 2] | bytes[i] << (8 * (i % 2)));
+    }
+}
+
+// A count of type Count and that many UTF-16 units, held terminated. A count above Capacity
+// rejects the message: Read gives false and the decoder drops it.
+template <typename Count, uint32_t Capacity>
+struct CountedText {
+    Count count = 0;
+    char16_t text[Capacity + 1] = {};
+
+    bool Read(CPacketReader& reader, TextRead how = TextRead::Exact) {
+        if (!reader.ReadCount(count, Capacity)) {
+            return false;
+        }
+        ReadUnits(reader, text, count, how);
+        return true;
+    }
+};
+
+// One character entry of the 0x0106 layout (102 bytes on the wire).
+inline void ReadCharListEntry(CPacketReader& reader, CHAR_LIST_ENTRY& e) {
+    ReadAll(reader, e.values1to4);
+    e.value5 = reader.ReadU16();
+    ReadAll(reader, e.values6to11);
+    e.value12 = reader.ReadU8();
+    ReadText(reader, e.name);
+    e.value14 = reader.ReadU8();
+    e.value15 = reader.ReadU16();
+    ReadAll(reader, e.values16to20);
+    reader.Read(sizeof e.subEntries, e.subEntries);
 }
