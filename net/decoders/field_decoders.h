@@ -1,6 +1,7 @@
 #pragma once
 // Decoders shared by many messages: those of one field or none, and those of scalar fields only.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <tuple>
@@ -124,14 +125,24 @@ void DecodeCountedBlock(CPacketReader& reader, IBrenlowNet& handler, uint32_t) {
 // (what remains of the packet, without a report).
 enum class TextRead { Exact, Bounded };
 
-// n UTF-16LE units into a cleared holder of more than n units; the caller has checked n.
+// n UTF-16LE units into a cleared holder of more than n units; the caller has checked n. Units
+// that the packet does not hold stay zero.
 template <size_t N>
 void ReadUnits(CPacketReader& reader, char16_t (&text)[N], uint32_t n, TextRead how) {
-    uint8_t bytes[2 * (N - 1)];
-    const uint32_t got =
-        how == TextRead::Exact ? reader.Read(2 * n, bytes) : reader.ReadUpTo(bytes, 2 * n);
-    for (uint32_t i = 0; i < got; ++i) {
-        text[i / 2] = static_cast<char16_t>(text[i / 2] | bytes[i] << (8 * (i % 2)));
+    if constexpr (std::endian::native == std::endian::little) {
+        // The wire's byte order is the holder's.
+        if (how == TextRead::Exact) {
+            reader.Read(2 * n, text);
+        } else {
+            reader.ReadUpTo(text, 2 * n);
+        }
+    } else {
+        uint8_t bytes[2 * (N - 1)];
+        const uint32_t got =
+            how == TextRead::Exact ? reader.Read(2 * n, bytes) : reader.ReadUpTo(bytes, 2 * n);
+        for (uint32_t i = 0; i < got; ++i) {
+            text[i / 2] = static_cast<char16_t>(text[i / 2] | bytes[i] << (8 * (i % 2)));
+        }
     }
 }
 
