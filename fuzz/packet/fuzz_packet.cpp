@@ -3,6 +3,7 @@
 // each unhandled packet with a mix of exact, bounded and counted reads chosen by its opcode.
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -88,7 +89,7 @@ public:
                     break;
                 }
                 default:
-                    sink += static_cast<uint32_t>(reader.ReadF32());
+                    sink += std::bit_cast<uint32_t>(reader.ReadF32());
                     break;
             }
         }
