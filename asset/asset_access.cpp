@@ -72,6 +72,10 @@ const std::string& GetMountError() {
 }
 
 void UnmountDataArchive() {
+    // The scene engine lets go of the container before it goes.
+    if (g_sceneHook != nullptr && g_container) {
+        g_sceneHook(nullptr);
+    }
     g_handles.reset();
     g_container.reset();
     g_mountError.clear();
@@ -188,4 +192,13 @@ int32_t CAssetFile::SeekRelative(int32_t offset) {
 
 void CAssetFile::Close() {
     m_reader.reset();
+}
+
+uint64_t CAssetFile::BytesLeft() const {
+    if (!m_reader) {
+        return 0;
+    }
+    const uint64_t length = m_reader->GetFile()->GetLength();
+    const uint64_t position = m_reader->GetPosition();
+    return position < length ? length - position : 0;
 }

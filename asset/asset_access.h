@@ -6,7 +6,8 @@
 //
 // Seams, installed by the game at start-up:
 //   SetSceneAssetContainerHook - the scene engine's file layer is handed each newly mounted
-//                                container (it keeps its own handle table).
+//                                container (it keeps its own handle table), and null when the
+//                                mounted container is dropped.
 
 #include <cstddef>
 #include <cstdint>
@@ -63,6 +64,9 @@ public:
     void Close();
 
     bool IsOpen() const { return m_reader != nullptr; }
+    // The bytes from the position to the end of the file (0 without an open file), so that
+    // readers can check a count before they trust it.
+    uint64_t BytesLeft() const;
 
 private:
     std::unique_ptr<VelmorAsset::Reader::Base> m_reader;

@@ -15,29 +15,6 @@
 namespace VelmorAsset {
 namespace {
 
-size_t CountFiles(const Dir& dir) {
-    size_t count = dir.GetCount();
-    for (size_t i = 0; i < dir.GetSubDirCount(); ++i) {
-        count += CountFiles(*dir.GetSubDirAt(i));
-    }
-    return count;
-}
-
-// Depth first: a folder's files in list order, then its child folders. `prefix` is the hash of
-// the folder's path below the root ("Effect/").
-void AddToMap(std::vector<PathHashMap::Entry>& map, const Dir& dir, uint32_t prefix) {
-    for (size_t i = 0; i < dir.GetCount(); ++i) {
-        File* file = dir.GetAt(i);
-        map.push_back({HashAssetPathContinue(prefix, file->Name()), file});
-    }
-    for (size_t i = 0; i < dir.GetSubDirCount(); ++i) {
-        const Dir& child = *dir.GetSubDirAt(i);
-        const uint32_t childPrefix =
-            HashAssetPathStep(HashAssetPathContinue(prefix, child.GetName()), '/');
-        AddToMap(map, child, childPrefix);
-    }
-}
-
 bool IsSlash(char c) {
     return c == '/' || c == '\\';
 }
@@ -86,10 +63,7 @@ void DataContainer::BuildHashMap() {
         m_hashMap.reset();
         return;
     }
-    std::vector<PathHashMap::Entry> entries;
-    entries.reserve(CountFiles(*m_root));
-    AddToMap(entries, *m_root, kAssetPathHashSeed);
-    m_hashMap = std::make_unique<PathHashMap>(std::move(entries));
+    m_hashMap = std::make_unique<PathHashMap>(*m_root);
 }
 
 File* DataContainer::FindFile(std::string_view path) const {
@@ -98,11 +72,7 @@ File* DataContainer::FindFile(std::string_view path) const {
     }
     path = StripRootName(path);
     if (m_hashMap) {
-        uint32_t key = kAssetPathHashSeed;
-        for (char c : path) {
-            key = HashAssetPathStep(key, c == '\\' ? '/' : c);
-        }
-        return m_hashMap->Find(key, path);
+        return m_hashMap->Find(path);
     }
     return WalkTree(path);
 }
@@ -158,6 +128,11 @@ int DataContainer::GetDataDescriptor() {
         m_dataDescriptor = descriptor;
     }
     return m_dataDescriptor;
+}
+
+bool DataContainer::ReadData(uint64_t offset, uint8_t* buffer, uint64_t count) {
+    const int descriptor = GetDataDescriptor();
+    return m_readAhead.Read(descriptor, m_dataSize, offset, buffer, count);
 }
 
 std::unique_ptr<Reader::Base> DataContainer::CreateReader(File* file) {

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "asset/data_read_ahead.h"
 #include "asset/file_list.h"
 
 namespace VelmorAsset {
@@ -57,6 +59,9 @@ public:
     // The data file, opened once for every reader of the archive (they read with pread).
     // Throws DataException 1007 when it cannot be opened.
     int GetDataDescriptor();
+    // Reads exactly `count` bytes at `offset` of the data file for a reader, through the
+    // container's read-ahead; false when the file gives fewer. Throws like GetDataDescriptor.
+    bool ReadData(uint64_t offset, uint8_t* buffer, uint64_t count);
 
     // Set by the openers.
     void SetArchivePath(const std::string& path);
@@ -66,10 +71,19 @@ public:
     void SetIndexLayout(int layout) { m_indexLayout = layout; }
     void SetReaderVersion(uint32_t version) { m_readerVersion = version; }
     void SetArchive(bool archive) { m_isArchive = archive; }
+    // The index the archive was read from; its folders decode their records from it on use.
+    void KeepIndexBytes(std::unique_ptr<uint8_t[]> bytes, size_t size) {
+        m_indexBytes = std::move(bytes);
+        m_indexSize = size;
+    }
+    std::span<const uint8_t> GetIndexBytes() const { return {m_indexBytes.get(), m_indexSize}; }
 
 private:
     File* WalkTree(std::string_view path) const;
 
+    // Declared first, so that it goes last.
+    std::unique_ptr<uint8_t[]> m_indexBytes;
+    size_t m_indexSize = 0;
     std::unique_ptr<DirRoot> m_root;
     std::unique_ptr<FileList> m_extraList;
     uint32_t m_tailValue = 0;
@@ -82,6 +96,7 @@ private:
     std::mutex m_dataLock;
     int m_dataDescriptor = -1;
     uint64_t m_dataSize = 0;
+    DataReadAhead m_readAhead;
 };
 
 // Strips a leading "data/" (any case, either slash) the way FindFile does.

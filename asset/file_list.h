@@ -2,7 +2,9 @@
 // The tree of a container: FileList owns an ordered list of file records, Dir is a folder with
 // child folders, DirRoot the root folder that knows its container.
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,8 +21,14 @@ public:
     FileList(const FileList&) = delete;
     FileList& operator=(const FileList&) = delete;
 
-    size_t GetCount() const { return m_files.size(); }
-    File* GetAt(size_t position) const { return m_files[position].get(); }
+    size_t GetCount() const {
+        Settle();
+        return m_files.size();
+    }
+    File* GetAt(size_t position) const {
+        Settle();
+        return m_files[position].get();
+    }
 
     // Appends the record (a null one is ignored).
     void AddFile(std::unique_ptr<File> file);
@@ -35,14 +43,29 @@ public:
 
     void Reserve(size_t count) { m_files.reserve(count); }
 
+    // Hands the list `count` records still in an archive index's bytes, checked by the index
+    // reader; they become records on the list's first use, so that mounting a large archive does
+    // not build every record up front. The bytes must outlive the list (the container keeps them).
+    void SetIndexRecords(const uint8_t* records, uint32_t count, bool wideOffsets);
+
 protected:
     // The folder that holds records of this list; null for a flat list.
     virtual Dir* Owner() { return nullptr; }
 
 private:
     std::unique_ptr<File> Unlink(size_t position);
+    void Settle() const {
+        if (m_pendingCount.load(std::memory_order_acquire) != 0) [[unlikely]] {
+            DecodeIndexRecords();
+        }
+    }
+    void DecodeIndexRecords() const;
 
-    std::vector<std::unique_ptr<File>> m_files;
+    // Decoded on demand by readers that may run on several threads, hence mutable and atomic.
+    mutable std::vector<std::unique_ptr<File>> m_files;
+    const uint8_t* m_records = nullptr;
+    bool m_wideOffsets = true;
+    mutable std::atomic<uint32_t> m_pendingCount{0};
 };
 
 class Dir : public FileList {

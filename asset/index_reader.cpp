@@ -11,19 +11,38 @@
 #include <vector>
 
 #include "asset/data_exception.h"
+#include "asset/index_records.h"
 #include "asset/readers.h"
 #include "platform/core/path.h"
 
 namespace VelmorAsset {
 namespace {
 
-// A bounded little-endian cursor over the index bytes.
+// Bytes read from the index file per step. The index is read step by step as the walk reaches
+// it, so that the walk finds each step's bytes still in the cache.
+constexpr size_t kReadStep = 256 * 1024;
+
+// A bounded little-endian cursor over the index bytes. With a descriptor, only the first `filled`
+// of the `size` bytes are there at the start; the rest is read from it as the cursor needs them.
 class IndexCursor {
 public:
-    IndexCursor(std::span<const uint8_t> bytes, const std::string& indexPath, int layout)
-        : m_data(bytes.data()), m_size(bytes.size()), m_indexPath(indexPath), m_layout(layout) {}
+    IndexCursor(uint8_t* bytes, size_t size, size_t filled, int descriptor,
+                const std::string& indexPath, int layout)
+        : m_data(bytes),
+          m_size(size),
+          m_filled(filled),
+          m_descriptor(descriptor),
+          m_indexPath(indexPath),
+          m_layout(layout) {}
 
     size_t Remaining() const { return m_size - m_at; }
+    // The end of the bytes read so far, and reading up to `count` bytes past the cursor.
+    const uint8_t* FilledEnd() const { return m_data + m_filled; }
+    void FillAhead(size_t count) { Fill(m_at + std::min(count, Remaining())); }
+    void FillAll() { Fill(m_size); }
+    const uint8_t* Here() const { return m_data + m_at; }
+    // Moves to a place inside the index found by the caller's own walk.
+    void MoveTo(const uint8_t* place) { m_at = static_cast<size_t>(place - m_data); }
 
     uint32_t U32() {
         Need(4);
@@ -34,6 +53,7 @@ public:
 
     // A u32 that may be cut short by the end of the index; missing bytes read as 0.
     uint32_t U32AtEnd() {
+        FillAll();
         uint32_t value = 0;
         for (int i = 0; i < 4 && m_at < m_size; ++i) {
             value |= uint32_t{m_data[m_at++]} << (8 * i);
@@ -53,9 +73,9 @@ public:
     std::string_view Name() {
         const size_t at = m_at;
         const uint32_t length = U32();
-        if (length > IndexReader::kMaxNameLength) {
+        if (length > kMaxIndexNameLength) {
             Fail("name length " + std::to_string(length) + " at byte " + std::to_string(at) +
-                 " is over " + std::to_string(IndexReader::kMaxNameLength));
+                 " is over " + std::to_string(kMaxIndexNameLength));
         }
         Need(length);
         const char* text = reinterpret_cast<const char*>(m_data + m_at);
@@ -81,14 +101,29 @@ public:
     void Rewind() { m_at = 0; }
 
 private:
-    void Need(size_t count) const {
+    void Need(size_t count) {
         if (count > m_size - m_at) {
             throw DataException(kErrEndOfIndex, "End of reached");
         }
+        Fill(m_at + count);
     }
 
-    const uint8_t* m_data;
+    void Fill(size_t upTo) {
+        if (upTo <= m_filled) {
+            return;
+        }
+        const size_t target = std::min(m_size, std::max(upTo, m_filled + kReadStep));
+        if (m_descriptor < 0 ||
+            !Reader::ReadFully(m_descriptor, m_filled, m_data + m_filled, target - m_filled)) {
+            throw DataException(kErrCannotOpenIndex, "File could not be opened");
+        }
+        m_filled = target;
+    }
+
+    uint8_t* m_data;
     size_t m_size;
+    size_t m_filled;
+    int m_descriptor;
     size_t m_at = 0;
     const std::string& m_indexPath;
     int m_layout;
@@ -108,17 +143,44 @@ std::unique_ptr<File> ReadFileRecord(IndexCursor& in) {
     return std::make_unique<File>(std::move(name), offset, length, time);
 }
 
+// Checks a folder's file records and leaves them to the folder to decode on first use: mounting
+// then costs one pass over the index, not one record object per file.
+void CheckFileRecords(IndexCursor& in, Dir& dir, uint32_t count) {
+    const bool wide = in.Layout() != DataContainer::kLayoutOlder;
+    // The longest record there can be.
+    constexpr size_t kLongest = 4 + kMaxIndexNameLength + 16;
+    const uint8_t* first = in.Here();
+    const uint8_t* at = first;
+    const uint8_t* end = in.FilledEnd();
+    for (uint32_t i = 0; i < count; ++i) {
+        if (static_cast<size_t>(end - at) < kLongest) {
+            in.MoveTo(at);
+            in.FillAhead(kLongest);
+            end = in.FilledEnd();
+        }
+        // Each record's place depends on the one before: fetch ahead so that the chain of loads
+        // does not wait on memory (a hint only, harmless past the end).
+        __builtin_prefetch(at + 1024);
+        const size_t size = MeasureIndexRecord(at, static_cast<size_t>(end - at), wide);
+        if (size == 0) {
+            // Read it field by field for the failure that names what is wrong.
+            in.MoveTo(at);
+            ReadFileRecord(in);
+            in.Fail("a file record could not be read");
+        }
+        at += size;
+    }
+    in.MoveTo(at);
+    dir.SetIndexRecords(first, count, wide);
+}
+
 void ReadFolder(IndexCursor& in, Dir& dir, int depth) {
     if (depth > IndexReader::kMaxFolderDepth) {
         in.Fail("folders are nested deeper than " + std::to_string(IndexReader::kMaxFolderDepth) +
                 " levels");
     }
     dir.SetName(std::string(in.Name()));
-    const uint32_t files = in.U32();
-    dir.Reserve(std::min<size_t>(files, in.Remaining() / MinFileRecord(in.Layout())));
-    for (uint32_t i = 0; i < files; ++i) {
-        dir.AddFile(ReadFileRecord(in));
-    }
+    CheckFileRecords(in, dir, in.U32());
     const uint32_t folders = in.U32();
     dir.ReserveSubDirs(std::min<size_t>(folders, in.Remaining() / kMinFolderRecord));
     for (uint32_t i = 0; i < folders; ++i) {
@@ -127,29 +189,36 @@ void ReadFolder(IndexCursor& in, Dir& dir, int depth) {
     }
 }
 
-std::vector<uint8_t> ReadWholeFile(const std::string& path) {
-    int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0 && errno == ENOENT) {
+// Left uninitialised: every byte is read over at once.
+std::unique_ptr<uint8_t[]> NewBytes(size_t size) {
+    return std::make_unique_for_overwrite<uint8_t[]>(size);
+}
+
+// Closes the index file however the reading ends.
+struct Descriptor {
+    int value = -1;
+    ~Descriptor() {
+        if (value >= 0) {
+            close(value);
+        }
+    }
+};
+
+void OpenIndexFile(const std::string& path, Descriptor& descriptor, size_t& size) {
+    descriptor.value = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor.value < 0 && errno == ENOENT) {
         // "DATA.SAH": the names come from a system that ignores case.
         if (auto onDisk = plat::ResolveExistingPath(path)) {
-            descriptor = open(onDisk->c_str(), O_RDONLY | O_CLOEXEC);
+            descriptor.value = open(onDisk->c_str(), O_RDONLY | O_CLOEXEC);
         }
     }
-    if (descriptor < 0) {
+    if (descriptor.value < 0) {
         throw DataException(kErrCannotOpenIndex, "File could not be opened");
     }
-    std::vector<uint8_t> bytes;
     struct stat info {};
-    if (fstat(descriptor, &info) == 0 && info.st_size > 0) {
-        bytes.resize(static_cast<size_t>(info.st_size));
-        if (!Reader::ReadFully(descriptor, 0, bytes.data(), bytes.size())) {
-            bytes.clear();
-            close(descriptor);
-            throw DataException(kErrCannotOpenIndex, "File could not be opened");
-        }
-    }
-    close(descriptor);
-    return bytes;
+    size = fstat(descriptor.value, &info) == 0 && info.st_size > 0
+               ? static_cast<size_t>(info.st_size)
+               : 0;
 }
 
 }  // namespace
@@ -161,8 +230,10 @@ std::unique_ptr<DataContainer> IndexReader::Open(const std::string& path, bool r
     }
     DataContainer probe;
     probe.SetArchivePath(path);
-    const std::vector<uint8_t> index = ReadWholeFile(probe.GetIndexPath());
-    return Parse(index, path, readExtraList, readTailValue);
+    Descriptor descriptor;
+    size_t size = 0;
+    OpenIndexFile(probe.GetIndexPath(), descriptor, size);
+    return ParseOwned(NewBytes(size), size, descriptor.value, path, readExtraList, readTailValue);
 }
 
 std::unique_ptr<DataContainer> IndexReader::Parse(std::span<const uint8_t> index,
@@ -171,15 +242,34 @@ std::unique_ptr<DataContainer> IndexReader::Parse(std::span<const uint8_t> index
     if (path.empty()) {
         throw DataException(kErrPathEmpty, "Path is empty");
     }
+    std::unique_ptr<uint8_t[]> copy = NewBytes(index.size());
+    if (!index.empty()) {
+        std::memcpy(copy.get(), index.data(), index.size());
+    }
+    return ParseOwned(std::move(copy), index.size(), -1, path, readExtraList, readTailValue);
+}
+
+std::unique_ptr<DataContainer> IndexReader::ParseOwned(std::unique_ptr<uint8_t[]> bytes,
+                                                       size_t size, int descriptor,
+                                                       const std::string& path, bool readExtraList,
+                                                       bool readTailValue) {
+    if (path.empty()) {
+        throw DataException(kErrPathEmpty, "Path is empty");
+    }
     auto container = std::make_unique<DataContainer>();
     container->SetArchivePath(path);
     const std::string indexPath = container->GetIndexPath();
+    // The folders keep pointers to their records in these bytes.
+    uint8_t* index = bytes.get();
+    container->KeepIndexBytes(std::move(bytes), size);
 
-    IndexCursor in(index, indexPath, DataContainer::kLayoutCurrent);
+    IndexCursor in(index, size, descriptor < 0 ? size : 0, descriptor, indexPath,
+                   DataContainer::kLayoutCurrent);
     // Fewer than 3 bytes, or only the 3 bytes, is a truncated index.
-    if (index.size() < 3) {
+    if (size < 3) {
         throw DataException(kErrEndOfIndex, "End of reached");
     }
+    in.FillAhead(3);
     uint32_t version = 0;
     if (index[0] == 'S' && index[1] == 'A' && index[2] == 'H') {
         in.Skip(3);
@@ -214,6 +304,7 @@ std::unique_ptr<DataContainer> IndexReader::Parse(std::span<const uint8_t> index
             container->SetTailValue(in.U32AtEnd());
         }
     }
+    in.FillAll();  // the container keeps whole bytes only
     return container;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "asset/data_container.h"
+#include "asset/index_records.h"
 
 namespace VelmorAsset {
 
@@ -17,7 +18,7 @@ public:
     // Folders nested deeper than this are refused.
     static constexpr int kMaxFolderDepth = 128;
     // A stored name counts its terminating NUL and may not be longer.
-    static constexpr uint32_t kMaxNameLength = 256;
+    static constexpr uint32_t kMaxNameLength = kMaxIndexNameLength;
 
     explicit IndexReader(bool refuseOlderLayout = false) : m_refuseOlderLayout(refuseOlderLayout) {}
 
@@ -31,6 +32,11 @@ public:
                                          bool readExtraList, bool readTailValue);
 
 private:
+    // `bytes` holds `size` bytes, still to be read from `descriptor` unless that is -1.
+    std::unique_ptr<DataContainer> ParseOwned(std::unique_ptr<uint8_t[]> bytes, size_t size,
+                                              int descriptor, const std::string& path,
+                                              bool readExtraList, bool readTailValue);
+
     bool m_refuseOlderLayout;
 };
 

@@ -27,77 +27,207 @@ bool CutSuffix(std::string_view& rest, std::string_view name) {
     return true;
 }
 
+// Whether `prefix` ("Effect/Shader/", "" for the root) is the folder's own path below the root.
+bool PrefixNamesDir(std::string_view prefix, const Dir& dir) {
+    for (const Dir* at = &dir; at != nullptr && !at->IsRoot(); at = at->GetParent()) {
+        if (prefix.empty() || Fold(prefix.back()) != '/') {
+            return false;
+        }
+        prefix.remove_suffix(1);
+        if (!CutSuffix(prefix, at->GetName())) {
+            return false;
+        }
+    }
+    return prefix.empty();
+}
+
+bool NamesEqual(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (Fold(a[i]) != Fold(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+unsigned BitsFor(size_t count) {
+    unsigned bits = 2;
+    while ((size_t{1} << bits) < count * 2) {
+        ++bits;
+    }
+    return bits;
+}
+
+// Paths that differ in one digit give hashes in arithmetic steps; mix every bit into the top bits
+// before taking them.
+size_t SlotOf(uint32_t key, unsigned shift) {
+    key ^= key >> 16;
+    key *= 0x85EBCA6Bu;
+    key ^= key >> 13;
+    key *= 0xC2B2AE35u;
+    key ^= key >> 16;
+    return static_cast<size_t>(key >> shift);
+}
+
+// 33 to the power e, in the hash's unsigned 32-bit arithmetic.
+uint32_t Pow33(size_t e) {
+    uint32_t result = 1;
+    uint32_t base = 33;
+    while (e != 0) {
+        if ((e & 1) != 0) {
+            result *= base;
+        }
+        base *= base;
+        e >>= 1;
+    }
+    return result;
+}
+
+void AddFolders(const Dir& dir, uint32_t key, std::vector<const Dir*>& dirs,
+                std::vector<uint32_t>& keys) {
+    dirs.push_back(&dir);
+    keys.push_back(key);
+    for (size_t i = 0; i < dir.GetSubDirCount(); ++i) {
+        const Dir& child = *dir.GetSubDirAt(i);
+        AddFolders(child, HashAssetPathStep(HashAssetPathContinue(key, child.GetName()), '/'), dirs,
+                   keys);
+    }
+}
+
 }  // namespace
+
+// A folder's files by the hash of their names alone (HashAssetPath's steps from 0), so that a
+// path's hash is its folder's key times a power of 33 plus its name's.
+class PathHashMap::NameTable {
+public:
+    explicit NameTable(const Dir& dir) {
+        const size_t count = dir.GetCount();
+        const unsigned bits = BitsFor(count);
+        m_shift = 32 - bits;
+        m_slots.assign(size_t{1} << bits, Slot{0, kEmpty});
+        m_files.reserve(count);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = 0; i < count; ++i) {
+            File* file = dir.GetAt(i);
+            m_files.push_back(file);
+            const uint32_t key = HashAssetPathContinue(0, file->Name());
+            size_t slot = SlotOf(key, m_shift);
+            while (m_slots[slot].index != kEmpty) {
+                slot = (slot + 1) & mask;
+            }
+            m_slots[slot] = Slot{key, static_cast<uint32_t>(i)};
+        }
+    }
+
+    // The last file with this name (any case), or null.
+    File* Find(uint32_t key, std::string_view name) const {
+        const size_t mask = m_slots.size() - 1;
+        int64_t last = -1;
+        for (size_t i = SlotOf(key, m_shift); m_slots[i].index != kEmpty; i = (i + 1) & mask) {
+            const uint32_t at = m_slots[i].index;
+            if (m_slots[i].key == key && at > last && NamesEqual(name, m_files[at]->Name())) {
+                last = at;
+            }
+        }
+        return last < 0 ? nullptr : m_files[static_cast<size_t>(last)];
+    }
+
+private:
+    std::vector<Slot> m_slots;
+    std::vector<File*> m_files;
+    unsigned m_shift = 0;
+};
+
+PathHashMap::PathHashMap(const DirRoot& root) {
+    std::vector<const Dir*> dirs;
+    std::vector<uint32_t> keys;
+    AddFolders(root, kAssetPathHashSeed, dirs, keys);
+    const unsigned bits = BitsFor(dirs.size());
+    m_shift = 32 - bits;
+    m_slots.assign(size_t{1} << bits, Slot{0, kEmpty});
+    m_folders.reserve(dirs.size());
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = 0; i < dirs.size(); ++i) {
+        m_folders.push_back(Folder{dirs[i], keys[i]});
+        size_t slot = SlotOf(keys[i], m_shift);
+        while (m_slots[slot].index != kEmpty) {
+            slot = (slot + 1) & mask;
+        }
+        m_slots[slot] = Slot{keys[i], static_cast<uint32_t>(i)};
+    }
+    m_names = std::make_unique<std::atomic<const NameTable*>[]>(dirs.size());
+    for (size_t i = 0; i < dirs.size(); ++i) {
+        m_names[i].store(nullptr, std::memory_order_relaxed);
+    }
+}
+
+PathHashMap::~PathHashMap() = default;
+
+const PathHashMap::NameTable& PathHashMap::Names(uint32_t folder) const {
+    if (const NameTable* names = m_names[folder].load(std::memory_order_acquire)) {
+        return *names;
+    }
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (const NameTable* names = m_names[folder].load(std::memory_order_relaxed)) {
+        return *names;
+    }
+    m_ownedNames.push_back(std::make_unique<NameTable>(*m_folders[folder].dir));
+    m_names[folder].store(m_ownedNames.back().get(), std::memory_order_release);
+    return *m_ownedNames.back();
+}
+
+File* PathHashMap::Find(std::string_view path) const {
+    uint32_t full = kAssetPathHashSeed;
+    for (char c : path) {
+        full = HashAssetPathStep(full, Fold(c));
+    }
+    // A path splits into a folder's path and a name after any of its slashes (a stored name may
+    // hold one) or before its first byte; each split that names a folder is looked up in it.
+    File* found = nullptr;
+    int64_t foundFolder = -1;
+    const size_t mask = m_slots.size() - 1;
+    auto trySplit = [&](size_t split, uint32_t prefixKey) {
+        const uint32_t nameKey = full - prefixKey * Pow33(path.size() - split);
+        const std::string_view prefix = path.substr(0, split);
+        const std::string_view name = path.substr(split);
+        for (size_t i = SlotOf(prefixKey, m_shift); m_slots[i].index != kEmpty;
+             i = (i + 1) & mask) {
+            const uint32_t folder = m_slots[i].index;
+            if (m_slots[i].key != prefixKey || folder <= foundFolder ||
+                !PrefixNamesDir(prefix, *m_folders[folder].dir)) {
+                continue;
+            }
+            if (File* file = Names(folder).Find(nameKey, name)) {
+                found = file;
+                foundFolder = folder;
+            }
+        }
+    };
+    trySplit(0, kAssetPathHashSeed);
+    uint32_t prefixKey = kAssetPathHashSeed;
+    for (size_t i = 0; i < path.size(); ++i) {
+        const char c = Fold(path[i]);
+        prefixKey = HashAssetPathStep(prefixKey, c);
+        if (c == '/') {
+            trySplit(i + 1, prefixKey);
+        }
+    }
+    return found;
+}
 
 bool PathNamesFile(std::string_view path, const File& file) {
     std::string_view rest = path;
     if (!CutSuffix(rest, file.Name())) {
         return false;
     }
-    for (const Dir* dir = file.GetDir(); dir != nullptr && !dir->IsRoot(); dir = dir->GetParent()) {
-        if (rest.empty() || Fold(rest.back()) != '/') {
-            return false;
-        }
-        rest.remove_suffix(1);
-        if (!CutSuffix(rest, dir->GetName())) {
-            return false;
-        }
+    const Dir* dir = file.GetDir();
+    if (dir == nullptr) {
+        return rest.empty();
     }
-    return rest.empty();
-}
-
-PathHashMap::PathHashMap(std::vector<Entry> entries) {
-    unsigned bits = 4;
-    while ((size_t{1} << bits) < entries.size() * 2) {
-        ++bits;
-    }
-    m_slots.assign(size_t{1} << bits, Slot{0, kEmpty});
-    m_shift = 32 - bits;
-    m_files.reserve(entries.size());
-    for (const Entry& entry : entries) {
-        m_files.push_back(entry.file);
-    }
-    // The table is far larger than the caches: find a batch of home slots and fetch them
-    // before inserting, so that the misses overlap instead of coming one after another.
-    const size_t mask = m_slots.size() - 1;
-    constexpr size_t kBatch = 16;
-    size_t home[kBatch];
-    for (size_t first = 0; first < entries.size(); first += kBatch) {
-        const size_t count = std::min(kBatch, entries.size() - first);
-        for (size_t i = 0; i < count; ++i) {
-            home[i] = SlotOf(entries[first + i].key);
-            __builtin_prefetch(&m_slots[home[i]], 1);
-        }
-        for (size_t i = 0; i < count; ++i) {
-            size_t slot = home[i];
-            while (m_slots[slot].index != kEmpty) {
-                slot = (slot + 1) & mask;
-            }
-            m_slots[slot] = Slot{entries[first + i].key, static_cast<uint32_t>(first + i)};
-        }
-    }
-}
-
-size_t PathHashMap::SlotOf(uint32_t key) const {
-    // Paths that differ in one digit give hashes in arithmetic steps; mix every bit into the
-    // top bits before taking them.
-    key ^= key >> 16;
-    key *= 0x85EBCA6Bu;
-    key ^= key >> 13;
-    key *= 0xC2B2AE35u;
-    key ^= key >> 16;
-    return static_cast<size_t>(key >> m_shift);
-}
-
-File* PathHashMap::Find(uint32_t key, std::string_view path) const {
-    const size_t mask = m_slots.size() - 1;
-    File* found = nullptr;
-    for (size_t i = SlotOf(key); m_slots[i].index != kEmpty; i = (i + 1) & mask) {
-        if (m_slots[i].key == key && PathNamesFile(path, *m_files[m_slots[i].index])) {
-            found = m_files[m_slots[i].index];
-        }
-    }
-    return found;
+    return PrefixNamesDir(rest, *dir);
 }
 
 }  // namespace VelmorAsset

@@ -1,41 +1,58 @@
 #pragma once
-// The path map of a container: open addressing over the 32-bit path hashes. Files whose hashes
-// collide are all kept; a lookup compares the asked path with each candidate's own path, so a
-// path never finds another file that merely shares its hash.
+// The path map of a container. Folders are keyed by the hash of their path below the root
+// ("Effect/"), each folder's files by the hash of their names; a folder's name table is built on
+// the first lookup in it, so that building the map costs one step per folder, not per file.
+// Files whose hashes collide are all kept: a lookup compares the asked path with each candidate's
+// own, so a path never finds another file that merely shares its hash.
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
 namespace VelmorAsset {
 
+class Dir;
+class DirRoot;
 class File;
 
 class PathHashMap {
 public:
-    struct Entry {
-        uint32_t key;
-        File* file;
-    };
+    explicit PathHashMap(const DirRoot& root);
+    ~PathHashMap();
+    PathHashMap(const PathHashMap&) = delete;
+    PathHashMap& operator=(const PathHashMap&) = delete;
 
-    // The files with their path hashes, in the order of the tree.
-    explicit PathHashMap(std::vector<Entry> entries);
-
-    // Of several files with this very path (any case), the one that came last.
-    File* Find(uint32_t key, std::string_view path) const;
+    // `path` is relative to the root, with either slash and any ASCII case. Of several files with
+    // this very path, the one that comes last in the tree (a folder's files, then its folders).
+    File* Find(std::string_view path) const;
 
 private:
-    static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
     struct Slot {
         uint32_t key;
-        uint32_t index;  // into m_files, kEmpty for a free slot
+        uint32_t index;  // kEmpty for a free slot
     };
+    struct Folder {
+        const Dir* dir;
+        uint32_t key;
+    };
+    class NameTable;
 
-    size_t SlotOf(uint32_t key) const;
+    static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
 
+    // The last file of folder `folder` named `name`, as its position, or -1.
+    int64_t FindInFolder(uint32_t folder, uint32_t nameKey, std::string_view name) const;
+    const NameTable& Names(uint32_t folder) const;
+
+    std::vector<Folder> m_folders;  // in tree order
     std::vector<Slot> m_slots;
-    std::vector<File*> m_files;
-    unsigned m_shift;
+    unsigned m_shift = 0;
+
+    mutable std::mutex m_lock;
+    mutable std::unique_ptr<std::atomic<const NameTable*>[]> m_names;
+    mutable std::vector<std::unique_ptr<NameTable>> m_ownedNames;
 };
 
 // Whether `path` (relative to the root, either slash, any ASCII case) is the file's own path.

@@ -104,8 +104,7 @@ PlainConcated::PlainConcated(const VelmorAsset::File* file, DataContainer* conta
     : Base(file), m_container(container) {}
 
 void PlainConcated::ReadAt(uint64_t position, uint8_t* buffer, uint64_t count) {
-    const int descriptor = m_container->GetDataDescriptor();
-    if (!ReadFully(descriptor, m_file->GetOffset() + position, buffer, count)) {
+    if (!m_container->ReadData(m_file->GetOffset() + position, buffer, count)) {
         throw DataException(kErrShortRead, "File " + m_file->Name() + " could not be read");
     }
 }

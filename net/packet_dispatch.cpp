@@ -6,14 +6,14 @@
 #include "net/decoders/message_groups.h"
 #include "net/packet_reader.h"
 
-CPacketDispatchTable::CPacketDispatchTable() : m_index(65536, 0), m_entries(1) {}
+CPacketDispatchTable::CPacketDispatchTable() : m_entries(65536) {}
 
 CPacketDispatchTable::Entry& CPacketDispatchTable::EntryFor(uint16_t opcode) {
-    if (m_index[opcode] == 0) {
-        m_index[opcode] = static_cast<uint16_t>(m_entries.size());
-        m_entries.emplace_back();
+    Entry& e = m_entries[opcode];
+    if (e.kind == Kind::Fallback) {
+        ++m_caseCount;
     }
-    return m_entries[m_index[opcode]];
+    return e;
 }
 
 void CPacketDispatchTable::Route(uint16_t opcode, uint16_t slot, uint32_t flag) {
@@ -34,9 +34,9 @@ void CPacketDispatchTable::SetDecoder(uint16_t slot, PacketDecoder decoder) {
     } else {
         it->second = decoder;
     }
-    for (size_t i = 1; i < m_entries.size(); ++i) {
-        if (m_entries[i].kind == Kind::Decoder && m_entries[i].slot == slot) {
-            m_entries[i].decoder = decoder;
+    for (Entry& e : m_entries) {
+        if (e.kind == Kind::Decoder && e.slot == slot) {
+            e.decoder = decoder;
         }
     }
 }
@@ -55,7 +55,10 @@ void CPacketDispatchTable::Fallback(IBrenlowNet& handler, CPacketReader& reader,
     handler.OnUnhandledPacket(opcode, reader);
 }
 
-const CPacketDispatchTable& GetPacketDispatchTable() {
+namespace {
+
+// Inlined into DispatchPacket: every received message passes here.
+inline const CPacketDispatchTable& ProgramTable() {
     static const CPacketDispatchTable table = [] {
         CPacketDispatchTable t;
         RegisterAllMessageGroups(t);
@@ -64,6 +67,12 @@ const CPacketDispatchTable& GetPacketDispatchTable() {
     return table;
 }
 
+}  // namespace
+
+const CPacketDispatchTable& GetPacketDispatchTable() {
+    return ProgramTable();
+}
+
 void DispatchPacket(CPacketReader& reader, uint16_t opcode) {
-    GetPacketDispatchTable().Dispatch(reader, opcode);
+    ProgramTable().Dispatch(reader, opcode);
 }

@@ -40,9 +40,9 @@ public:
     // The message is consumed and dropped.
     void Ignore(uint16_t opcode);
 
-    const Entry& Find(uint16_t opcode) const { return m_entries[m_index[opcode]]; }
+    const Entry& Find(uint16_t opcode) const { return m_entries[opcode]; }
     // The opcodes that have a case of their own.
-    size_t CaseCount() const { return m_entries.size() - 1; }
+    size_t CaseCount() const { return m_caseCount; }
 
     // Hands the message to its decoder, or to the fallback. Without a handler it is dropped.
     void Dispatch(CPacketReader& reader, uint16_t opcode) const {
@@ -62,8 +62,10 @@ private:
     static void Fallback(IBrenlowNet& handler, CPacketReader& reader, uint16_t opcode);
     Entry& EntryFor(uint16_t opcode);
 
-    std::vector<uint16_t> m_index;  // opcode -> entry; 0 is the fallback entry
+    // One entry per opcode, so that a dispatch costs one look-up; opcodes without a case hold
+    // the fallback entry.
     std::vector<Entry> m_entries;
+    size_t m_caseCount = 0;
     std::vector<std::pair<uint16_t, PacketDecoder>> m_decoders;  // slot -> decoder
 };
 

@@ -47,6 +47,7 @@ uint32_t CPacketReader::ReadUpTo(void* destination, uint32_t n) {
     const uint32_t left = Remaining();
     if (left == 0 && n > 0) {
         std::memset(destination, 0, n);
+        NoteWanted(n);
         ReportUnderflow();
         return 0;
     }
@@ -56,8 +57,16 @@ uint32_t CPacketReader::ReadUpTo(void* destination, uint32_t n) {
     return count;
 }
 
+void CPacketReader::NoteWanted(uint32_t n) {
+    const uint64_t wanted = uint64_t{m_position} + n;
+    if (wanted > m_readWanted) {
+        m_readWanted = static_cast<uint32_t>(std::min<uint64_t>(wanted, UINT32_MAX));
+    }
+}
+
 uint32_t CPacketReader::ReadShort(uint32_t n, void* destination) {
     std::memset(destination, 0, n);
+    NoteWanted(n);
     ReportUnderflow();
     const uint32_t left = Remaining();
     if (left > 0) {

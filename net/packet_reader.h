@@ -6,6 +6,7 @@
 // typed reads) and text fields with the bounded read (`ReadUpTo`).
 
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -65,11 +66,24 @@ public:
     // Drops the message: reports the offending value and its capacity once per packet.
     void Reject(uint32_t value, uint32_t capacity);
 
+    // The next n bytes in place when they all remain (the position moves past them), else null
+    // and nothing happens: the caller then takes the exact read's path for the short message.
+    const uint8_t* Take(uint32_t n) {
+        if (n > Remaining()) {
+            return nullptr;
+        }
+        const uint8_t* p = m_buffer + m_position;
+        m_position += n;
+        return p;
+    }
+
     uint8_t* Data() { return m_buffer; }
     const uint8_t* Data() const { return m_buffer; }
     uint32_t Length() const { return m_length; }
     uint32_t Position() const { return m_position; }
     uint32_t Remaining() const { return m_length - m_position; }
+    // How far the reads asked to go: the position, or past the end once a read came up short.
+    uint32_t ReadWanted() const { return m_readWanted > m_position ? m_readWanted : m_position; }
     // The packet's first two bytes, 0 for a shorter packet.
     uint16_t Opcode() const {
         return m_length >= 2 ? static_cast<uint16_t>(m_buffer[0] | (m_buffer[1] << 8)) : 0;
@@ -78,31 +92,80 @@ public:
     bool Underflowed() const { return m_underflowReported; }
     bool Rejected() const { return m_rejected; }
 
-private:
+    // The value of T's width stored little-endian at p.
     template <typename T>
-    T ReadLittle() {
-        uint8_t bytes[sizeof(T)];
-        if (sizeof(T) <= Remaining()) {
-            std::memcpy(bytes, m_buffer + m_position, sizeof(T));
-            m_position += sizeof(T);
-        } else {
-            ReadShort(sizeof(T), bytes);
-        }
+    static T LoadLittle(const uint8_t* p) {
         T value = 0;
-        for (size_t i = 0; i < sizeof(T); ++i) {
-            value |= static_cast<T>(static_cast<T>(bytes[i]) << (8 * i));
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&value, p, sizeof(T));
+        } else {
+            for (size_t i = 0; i < sizeof(T); ++i) {
+                value |= static_cast<T>(static_cast<T>(p[i]) << (8 * i));
+            }
         }
         return value;
     }
+
+private:
+    template <typename T>
+    T ReadLittle() {
+        if (sizeof(T) <= Remaining()) [[likely]] {
+            const uint8_t* p = m_buffer + m_position;
+            m_position += sizeof(T);
+            return LoadLittle<T>(p);
+        }
+        uint8_t bytes[sizeof(T)];
+        ReadShort(sizeof(T), bytes);
+        return LoadLittle<T>(bytes);
+    }
     uint32_t ReadShort(uint32_t n, void* destination);
+    void NoteWanted(uint32_t n);
     void ReportUnderflow();
     void ReportGone();
 
     IBrenlowNet* m_handler;
     uint32_t m_length;
     uint32_t m_position = 0;
+    uint32_t m_readWanted = 0;
     bool m_underflowReported = false;
     bool m_rejected = false;
     // Left uninitialised past m_length: no read goes there.
     uint8_t m_buffer[kCapacity];
+};
+
+// A stretch of a packet already known to be whole (from CPacketReader::Take), read with the
+// reader's own calls but without a bounds check per field. A decoder written for both reads a
+// fixed-size record through this when all its bytes are there, and through the reader, with its
+// short-message rule, when they are not: the results are the same wherever the bytes exist.
+class CWholeFields {
+public:
+    CWholeFields(const uint8_t* bytes, uint32_t length) : m_at(bytes), m_end(bytes + length) {}
+
+    uint32_t Read(uint32_t n, void* destination) {
+        Advance(n);
+        std::memcpy(destination, m_at - n, n);
+        return n;
+    }
+    uint32_t ReadUpTo(void* destination, uint32_t n) { return Read(n, destination); }
+    uint8_t ReadU8() { return Next<uint8_t>(); }
+    uint16_t ReadU16() { return Next<uint16_t>(); }
+    uint32_t ReadU32() { return Next<uint32_t>(); }
+    uint64_t ReadU64() { return Next<uint64_t>(); }
+    float ReadF32() { return std::bit_cast<float>(ReadU32()); }
+    // Bytes the record's reads have not used; 0 once the stretch was sized right.
+    uint32_t Remaining() const { return static_cast<uint32_t>(m_end - m_at); }
+
+private:
+    template <typename T>
+    T Next() {
+        Advance(sizeof(T));
+        return CPacketReader::LoadLittle<T>(m_at - sizeof(T));
+    }
+    void Advance(uint32_t n) {
+        assert(n <= Remaining() && "a record read more than its stretch");
+        m_at += n;
+    }
+
+    const uint8_t* m_at;
+    const uint8_t* m_end;
 };

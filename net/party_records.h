@@ -4,6 +4,7 @@
 // wire field.
 
 #include <cstdint>
+#include <cstring>
 
 // 0x0A09.
 struct MSG_0A09 {
@@ -20,7 +21,7 @@ struct MSG_0A09 {
 
 // One buff entry of a party member (7 bytes on the wire). Left uncleared: a member holds room
 // for 255 and only the first buffCount are read and meant.
-struct PARTY_BUFF {
+struct PARTY_BUFF_MSG {
     uint16_t value1;
     uint8_t value2;
     uint32_t value3;
@@ -40,25 +41,19 @@ struct PARTY_MEMBER {
     uint16_t value11;
     uint32_t values12to14[3];
     uint8_t buffCount;
-    PARTY_BUFF buffs[kPartyBuffCapacity];
+    PARTY_BUFF_MSG buffs[kPartyBuffCapacity];
 };
 
 // Everything but the buffs past buffCount.
 inline void ClearPartyMember(PARTY_MEMBER& m) {
     m.lead = 0;
     m.id = 0;
-    for (char& c : m.name) {
-        c = 0;
-    }
+    std::memset(m.name, 0, sizeof m.name);
     m.value3 = 0;
     m.value4 = 0;
-    for (uint32_t& v : m.values5to10) {
-        v = 0;
-    }
+    std::memset(m.values5to10, 0, sizeof m.values5to10);
     m.value11 = 0;
-    for (uint32_t& v : m.values12to14) {
-        v = 0;
-    }
+    std::memset(m.values12to14, 0, sizeof m.values12to14);
     m.buffCount = 0;
 }
 

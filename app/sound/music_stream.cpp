@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "app/sound/wave_music_stream.h"
+
 namespace {
 
 MusicStreamFactory& Factory() {
@@ -16,5 +18,8 @@ void SetMusicStreamFactory(MusicStreamFactory factory) {
 }
 
 std::unique_ptr<IMusicStream> CreateMusicStream(const std::string& name) {
-    return Factory() ? Factory()(name) : nullptr;
+    if (Factory()) {
+        return Factory()(name);
+    }
+    return CMusicStream::Create(name);
 }

@@ -1,7 +1,6 @@
 #pragma once
-// A streamed piece of music as the sound manager's channels use it. The streaming music installs
-// the factory that makes the real ones; until then, and in tests without one, no stream can be
-// made and music stays silent.
+// A streamed piece of music as the sound manager's channels use it. The streams are WAV files
+// played through CMusicStream (wave_music_stream.h) unless a test installs another factory.
 
 #include <cstdint>
 #include <functional>
@@ -25,5 +24,6 @@ public:
 
 // Makes the stream of a file under "data/sound/music"; null when it cannot be made.
 using MusicStreamFactory = std::function<std::unique_ptr<IMusicStream>(const std::string& name)>;
+// An empty factory puts CMusicStream back.
 void SetMusicStreamFactory(MusicStreamFactory factory);
 std::unique_ptr<IMusicStream> CreateMusicStream(const std::string& name);

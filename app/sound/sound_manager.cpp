@@ -181,6 +181,12 @@ void CSoundManager::ReleaseListener() {
     m_listener.reset();
 }
 
+void CSoundManager::CommitListenerSettings() {
+    if (m_listener) {
+        m_listener->CommitDeferredSettings();
+    }
+}
+
 CSoundSampleSet* CSoundManager::GetAmbientSet(const std::string& name, bool loop) {
     for (const auto& set : m_ambientSets) {
         if (set->GetFileName() == name) {

@@ -84,6 +84,8 @@ public:
                      const plat::SoundVector& front);
     void SetListenerParams(float distanceFactor, float dopplerFactor, float rolloffFactor);
     void ReleaseListener();
+    // Applies the deferred listener and 3D buffer settings now (Update does it once a frame).
+    void CommitListenerSettings();
 
     // The world's ambient set of that name, loaded as a 3D set on first use.
     CSoundSampleSet* GetAmbientSet(const std::string& name, bool loop);

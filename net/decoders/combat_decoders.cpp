@@ -177,7 +177,7 @@ void Decode_055B(CPacketReader& r, Net& h, uint32_t) {
 
 void Decode_055C(CPacketReader& r, Net& h, uint32_t) {
     MSG_055C m;
-    ReadGroups(r, m.groups1);
+    ReadWhole(r, 15 * 9, [&m](auto& in) { ReadGroups(in, m.groups1); });
     h.OnPacket_055C(m);
 }
 

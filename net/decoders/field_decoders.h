@@ -2,6 +2,7 @@
 // Decoders shared by many messages: those of one field or none, and those of scalar fields only.
 
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <tuple>
@@ -46,10 +47,24 @@ void CallWithBlock(CPacketReader& reader, IBrenlowNet& handler, uint32_t) {
     (handler.*Operation)(block);
 }
 
+// Runs `read` over the next n bytes without a check per field when the packet holds them all,
+// else over the reader itself, whose short-message rule then applies field by field. `read` takes
+// either source (auto&) and must read exactly n bytes from a whole stretch.
+template <typename Read>
+void ReadWhole(CPacketReader& reader, uint32_t n, Read&& read) {
+    if (const uint8_t* bytes = reader.Take(n)) {
+        CWholeFields whole(bytes, n);
+        read(whole);
+        assert(whole.Remaining() == 0 && "a record read less than its stretch");
+    } else {
+        read(reader);
+    }
+}
+
 // Messages of scalar fields only, each passed as it stands: the operation's parameter types give
 // the fields' widths in wire order.
-template <typename T>
-T ReadField(CPacketReader& reader) {
+template <typename T, typename In>
+T ReadField(In& reader) {
     if constexpr (std::is_same_v<T, float>) {
         return reader.ReadF32();
     } else if constexpr (sizeof(T) == 1) {
@@ -68,8 +83,10 @@ template <typename... Fields>
 void CallReadingFields(CPacketReader& reader, IBrenlowNet& handler,
                        void (IBrenlowNet::*operation)(Fields...)) {
     // A braced list is evaluated left to right: the fields are read in wire order.
-    const std::tuple<Fields...> fields{ReadField<Fields>(reader)...};
-    std::apply([&](Fields... values) { (handler.*operation)(values...); }, fields);
+    ReadWhole(reader, (sizeof(Fields) + ... + 0), [&](auto& in) {
+        const std::tuple<Fields...> fields{ReadField<Fields>(in)...};
+        std::apply([&](Fields... values) { (handler.*operation)(values...); }, fields);
+    });
 }
 
 template <auto Operation>
@@ -79,8 +96,8 @@ void CallWithFields(CPacketReader& reader, IBrenlowNet& handler, uint32_t) {
 
 // Reads every element of a fixed array of scalars in wire order: bytes as one block, wider values
 // one by one through the little-endian reads.
-template <typename T, size_t N>
-void ReadAll(CPacketReader& reader, T (&values)[N]) {
+template <typename T, size_t N, typename In>
+void ReadAll(In& reader, T (&values)[N]) {
     if constexpr (sizeof(T) == 1 && std::is_integral_v<T>) {
         reader.Read(N, values);
     } else {
@@ -91,18 +108,18 @@ void ReadAll(CPacketReader& reader, T (&values)[N]) {
 }
 
 // Text holders are one byte longer than the field and cleared, so the text ends in a zero.
-template <size_t N>
-void ReadText(CPacketReader& reader, char (&text)[N]) {
+template <size_t N, typename In>
+void ReadText(In& reader, char (&text)[N]) {
     reader.ReadUpTo(text, N - 1);
 }
 
-template <size_t N>
-void ReadBlock(CPacketReader& reader, uint8_t (&block)[N]) {
+template <size_t N, typename In>
+void ReadBlock(In& reader, uint8_t (&block)[N]) {
     reader.Read(N, block);
 }
 
-template <size_t N>
-void ReadGroups(CPacketReader& reader, VALUE_GROUP (&groups)[N]) {
+template <size_t N, typename In>
+void ReadGroups(In& reader, VALUE_GROUP (&groups)[N]) {
     for (VALUE_GROUP& g : groups) {
         g.value1 = reader.ReadU8();
         g.value2 = reader.ReadU32();
@@ -110,12 +127,17 @@ void ReadGroups(CPacketReader& reader, VALUE_GROUP (&groups)[N]) {
     }
 }
 
-// A byte count and that many fixed-size entries read as one block, with room for all 255. Only
-// the first count entries are read and meant, so the rest is left uncleared.
+// A byte count and that many fixed-size entries read as one block. A whole block is handed over
+// where it lies in the packet; a short one is copied into room for all 255 entries. Only the
+// first count entries are read and meant, so the rest is left uncleared.
 template <uint32_t EntryBytes, void (IBrenlowNet::*Operation)(uint8_t, const uint8_t*)>
 void DecodeCountedBlock(CPacketReader& reader, IBrenlowNet& handler, uint32_t) {
     uint8_t count = 0;
     reader.ReadCount(count, 255);
+    if (const uint8_t* whole = reader.Take(count * EntryBytes)) {
+        (handler.*Operation)(count, whole);
+        return;
+    }
     uint8_t entries[255 * EntryBytes];
     reader.Read(count * EntryBytes, entries);
     (handler.*Operation)(count, entries);

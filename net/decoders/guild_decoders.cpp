@@ -52,15 +52,19 @@ void Decode_0D21(CPacketReader& r, Net& h, uint32_t) {
     h.OnPacket_0D21(a, b, c, text);
 }
 
+constexpr uint32_t kGuildItemBytes = 100;
+
 void ReadGuildItem(CPacketReader& r, GUILD_ITEM& item) {
-    ReadAll(r, item.values1to3);
-    item.value4 = r.ReadU16();
-    ReadAll(r, item.values5to10);
-    item.value11 = r.ReadU8();
-    item.value12 = r.ReadU16();
-    ReadAll(r, item.values13to17);
-    ReadBlock(r, item.block18);
-    ReadText(r, item.text19);
+    ReadWhole(r, kGuildItemBytes, [&item](auto& in) {
+        ReadAll(in, item.values1to3);
+        item.value4 = in.ReadU16();
+        ReadAll(in, item.values5to10);
+        item.value11 = in.ReadU8();
+        item.value12 = in.ReadU16();
+        ReadAll(in, item.values13to17);
+        ReadBlock(in, item.block18);
+        ReadText(in, item.text19);
+    });
 }
 
 // One call per entry: the entries need no list of their own.

@@ -20,10 +20,12 @@ void Decode_0701(CPacketReader& r, Net& h, uint32_t) {
     }
     uint8_t first[kMsg0701Capacity] = {};
     uint8_t second[kMsg0701Capacity] = {};
-    for (uint8_t i = 0; i < count; ++i) {
-        first[i] = r.ReadU8();
-        second[i] = r.ReadU8();
-    }
+    ReadWhole(r, 2u * count, [&](auto& in) {
+        for (uint8_t i = 0; i < count; ++i) {
+            first[i] = in.ReadU8();
+            second[i] = in.ReadU8();
+        }
+    });
     h.OnPacket_0701(count, first, second);
 }
 
@@ -60,13 +62,17 @@ void Decode_0805(CPacketReader& r, Net& h, uint32_t) {
                     value, text, a, b);
 }
 
+constexpr uint32_t kEnhancedItemBytes = 53;
+
 void ReadEnhancedItem(CPacketReader& r, ENHANCED_ITEM& item) {
-    ReadAll(r, item.values2to5);
-    item.value6 = r.ReadU16();
-    ReadAll(r, item.values7to12);
-    item.value13 = r.ReadU8();
-    ReadText(r, item.text14);
-    item.value15 = r.ReadU8();
+    ReadWhole(r, kEnhancedItemBytes, [&item](auto& in) {
+        ReadAll(in, item.values2to5);
+        item.value6 = in.ReadU16();
+        ReadAll(in, item.values7to12);
+        item.value13 = in.ReadU8();
+        ReadText(in, item.text14);
+        item.value15 = in.ReadU8();
+    });
 }
 
 void Decode_0807(CPacketReader& r, Net& h, uint32_t) {

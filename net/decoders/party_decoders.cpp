@@ -16,7 +16,12 @@ using Net = IBrenlowNet;
 // The member's name is a plain 21-byte block in 0x0B01 and a text field elsewhere.
 enum class Name { Block, Text };
 
-void ReadMember(CPacketReader& r, PARTY_MEMBER& m, Name name) {
+// The fixed part of a member, up to and with its buff count, then 7 bytes per buff.
+constexpr uint32_t kMemberHeadBytes = 67;
+constexpr uint32_t kBuffBytes = 7;
+
+template <typename In>
+void ReadMemberHead(In& r, PARTY_MEMBER& m, Name name) {
     m.id = r.ReadU32();
     if (name == Name::Block) {
         r.Read(sizeof m.name - 1, m.name);
@@ -29,12 +34,21 @@ void ReadMember(CPacketReader& r, PARTY_MEMBER& m, Name name) {
     m.value11 = r.ReadU16();
     ReadAll(r, m.values12to14);
     m.buffCount = r.ReadU8();
+}
+
+template <typename In>
+void ReadBuffs(In& r, PARTY_MEMBER& m) {
     for (uint8_t i = 0; i < m.buffCount; ++i) {
-        PARTY_BUFF& b = m.buffs[i];
+        PARTY_BUFF_MSG& b = m.buffs[i];
         b.value1 = r.ReadU16();
         b.value2 = r.ReadU8();
         b.value3 = r.ReadU32();
     }
+}
+
+void ReadMember(CPacketReader& r, PARTY_MEMBER& m, Name name) {
+    ReadWhole(r, kMemberHeadBytes, [&](auto& in) { ReadMemberHead(in, m, name); });
+    ReadWhole(r, kBuffBytes * m.buffCount, [&m](auto& in) { ReadBuffs(in, m); });
 }
 
 void Decode_0B01(CPacketReader& r, Net& h, uint32_t) {

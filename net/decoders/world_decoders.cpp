@@ -12,16 +12,21 @@ using Net = IBrenlowNet;
 
 void Decode_0201(CPacketReader& r, Net& h, uint32_t) {
     CHAR_SELF_MSG m;
-    m.value1 = r.ReadU32();
-    m.value2 = r.ReadU8();
-    m.value3 = r.ReadU16();
-    ReadAll(r, m.values4to8);
-    ReadBlock(r, m.block9);
-    ReadAll(r, m.values10to12);
+    ReadWhole(r, 579, [&m](auto& in) {
+        m.value1 = in.ReadU32();
+        m.value2 = in.ReadU8();
+        m.value3 = in.ReadU16();
+        ReadAll(in, m.values4to8);
+        ReadBlock(in, m.block9);
+        ReadAll(in, m.values10to12);
+    });
     h.OnPacket_0201(m);
 }
 
-void ReadItem(CPacketReader& r, ITEM_RECORD& item) {
+constexpr uint32_t kItemWireBytes = 102;
+
+template <typename In>
+void ReadItem(In& r, ITEM_RECORD& item) {
     ReadAll(r, item.values1to5);
     item.value6 = r.ReadU16();
     item.value7 = r.ReadU8();
@@ -34,26 +39,30 @@ void ReadItem(CPacketReader& r, ITEM_RECORD& item) {
 
 void Decode_0204(CPacketReader& r, Net& h, uint32_t) {
     ITEM_MOVE_MSG m;
-    m.value1 = r.ReadU32();
-    ReadItem(r, m.items[0]);
-    ReadItem(r, m.items[1]);
-    m.value34 = r.ReadU32();
+    ReadWhole(r, 4 + 2 * kItemWireBytes + 4, [&m](auto& in) {
+        m.value1 = in.ReadU32();
+        ReadItem(in, m.items[0]);
+        ReadItem(in, m.items[1]);
+        m.value34 = in.ReadU32();
+    });
     h.OnPacket_0204(m);
 }
 
 // 0x0205 passes 1 and first stores the slot's value; 0x0707 passes 0.
 void Decode_0205(CPacketReader& r, Net& h, uint32_t flag) {
     ITEM_SLOT_MSG m;
-    m.bag = r.ReadU8();
-    m.slot = r.ReadU8();
-    ReadAll(r, m.values3to5);
-    m.value6 = r.ReadU16();
-    ReadAll(r, m.values7to13);
-    m.slotValue = r.ReadU8();
-    m.value15 = r.ReadU16();
-    ReadAll(r, m.values16to20);
-    ReadBlock(r, m.block21);
-    ReadText(r, m.text22);
+    ReadWhole(r, 106, [&m](auto& in) {
+        m.bag = in.ReadU8();
+        m.slot = in.ReadU8();
+        ReadAll(in, m.values3to5);
+        m.value6 = in.ReadU16();
+        ReadAll(in, m.values7to13);
+        m.slotValue = in.ReadU8();
+        m.value15 = in.ReadU16();
+        ReadAll(in, m.values16to20);
+        ReadBlock(in, m.block21);
+        ReadText(in, m.text22);
+    });
     if (flag != 0 && m.bag != 0) {
         h.OnPacket_0205Slot(m.bag, m.slot, m.slotValue);
     }
@@ -165,18 +174,20 @@ void Decode_0251(CPacketReader& r, Net& h, uint32_t) {
 
 void Decode_0303(CPacketReader& r, Net& h, uint32_t) {
     CHAR_DETAILS_MSG m;
-    m.value1 = r.ReadU32();
-    ReadAll(r, m.values2to12);
-    m.value13 = r.ReadU32();
-    for (auto& group : m.groups14) {
-        ReadAll(r, group);
-    }
-    ReadBlock(r, m.block15);
-    ReadText(r, m.text16);
-    m.value17 = r.ReadU8();
-    m.value18 = r.ReadU32();
-    ReadBlock(r, m.block19);
-    ReadText(r, m.text20);
+    ReadWhole(r, 685, [&m](auto& in) {
+        m.value1 = in.ReadU32();
+        ReadAll(in, m.values2to12);
+        m.value13 = in.ReadU32();
+        for (auto& group : m.groups14) {
+            ReadAll(in, group);
+        }
+        ReadBlock(in, m.block15);
+        ReadText(in, m.text16);
+        m.value17 = in.ReadU8();
+        m.value18 = in.ReadU32();
+        ReadBlock(in, m.block19);
+        ReadText(in, m.text20);
+    });
     h.OnPacket_0303(m);
 }
 
@@ -187,11 +198,13 @@ void Decode_0307(CPacketReader& r, Net& h, uint32_t) {
     }
     for (uint8_t i = 0; i < m.count; ++i) {
         CHAR_LOOK_ENTRY& e = m.entries[i];
-        ReadAll(r, e.values1to3);
-        e.value4 = r.ReadU16();
-        ReadBlock(r, e.block5);
-        ReadText(r, e.text6);
-        ReadGroups(r, e.groups);
+        ReadWhole(r, 77, [&e](auto& in) {
+            ReadAll(in, e.values1to3);
+            e.value4 = in.ReadU16();
+            ReadBlock(in, e.block5);
+            ReadText(in, e.text6);
+            ReadGroups(in, e.groups);
+        });
     }
     h.OnPacket_0307(m);
 }

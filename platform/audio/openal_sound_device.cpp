@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <deque>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -467,6 +469,257 @@ private:
     Spatial m_pending;
 };
 
+// A ring for streamed sound. DirectSound-style callers write regions of a looping ring ahead
+// of its play cursor; here each region, once unlocked, is queued on the source as an OpenAL
+// buffer of its own, so the source plays exactly what was written, in order. The play cursor is
+// where the played bytes end in the ring: the bytes of the buffers already played plus the
+// source's offset in the oldest one still queued. A source that ran out of regions waits
+// silent and goes on with the next one.
+class OpenALStreamBuffer final : public ISoundBuffer {
+public:
+    OpenALStreamBuffer(std::shared_ptr<Context> context, const SoundBufferDesc& desc)
+        : m_context(std::move(context)), m_desc(desc), m_ring(desc.byteSize) {}
+
+    ~OpenALStreamBuffer() override {
+        std::lock_guard lock(g_alMutex);
+        m_context->Use();
+        Reset();
+        if (m_source != 0) {
+            m_context->freeSources.push_back(m_source);
+        }
+        for (ALuint name : m_spare) {
+            alDeleteBuffers(1, &name);
+        }
+    }
+
+    uint32_t Size() const override { return m_desc.byteSize; }
+    const SoundFormat& Format() const override { return m_desc.format; }
+    bool Is3D() const override { return false; }
+
+    uint8_t* Lock(uint32_t offset, uint32_t bytes) override {
+        std::lock_guard lock(g_alMutex);
+        if (m_locked || offset > m_desc.byteSize || bytes > m_desc.byteSize - offset) {
+            return nullptr;
+        }
+        if (m_unlocked == 0) {
+            m_start = offset;  // a new stream begins where its first region is written
+        }
+        m_locked = true;
+        m_lockBytes = bytes;
+        return m_ring.data() + offset;
+    }
+
+    bool Unlock() override {
+        std::lock_guard lock(g_alMutex);
+        if (!m_locked) {
+            return false;
+        }
+        m_locked = false;
+        m_unlocked += m_lockBytes;
+        m_context->Use();
+        Reclaim();
+        return Feed();
+    }
+
+    bool Play(bool looping) override {
+        std::lock_guard lock(g_alMutex);
+        m_context->Use();
+        m_playing = true;
+        m_looping = looping;
+        ApplyGain();
+        return Resume();
+    }
+
+    bool Stop() override {
+        std::lock_guard lock(g_alMutex);
+        m_context->Use();
+        Reset();
+        return true;
+    }
+
+    bool GetStatus(uint32_t& status) override {
+        std::lock_guard lock(g_alMutex);
+        status = m_playing ? kSoundStatusPlaying | (m_looping ? kSoundStatusLooping : 0u) : 0u;
+        return true;
+    }
+
+    bool Restore() override { return true; }
+
+    bool GetPlayPosition(uint32_t& offset) override {
+        std::lock_guard lock(g_alMutex);
+        m_context->Use();
+        Reclaim();
+        ALint inBuffer = 0;
+        if (m_source != 0 && !m_queue.empty()) {
+            alGetSourcei(m_source, AL_BYTE_OFFSET, &inBuffer);
+        }
+        const uint64_t played = m_played + static_cast<uint64_t>(std::max(inBuffer, 0));
+        offset = static_cast<uint32_t>((m_start + played) % m_desc.byteSize);
+        return true;
+    }
+
+    bool SetVolume(int32_t volume) override {
+        if (volume > kSoundVolumeMax || volume < kSoundVolumeMin) {
+            return false;
+        }
+        std::lock_guard lock(g_alMutex);
+        m_context->Use();
+        m_volume = volume;
+        ApplyGain();
+        return true;
+    }
+
+    int32_t GetVolume() const override {
+        std::lock_guard lock(g_alMutex);
+        return m_volume;
+    }
+
+    bool SetPosition(const SoundVector&, SoundApply) override { return false; }
+    bool SetVelocity(const SoundVector&, SoundApply) override { return false; }
+    bool SetMinDistance(float, SoundApply) override { return false; }
+    bool SetMaxDistance(float, SoundApply) override { return false; }
+
+private:
+    // The rest below runs under g_alMutex with the context current.
+
+    // Gives back the buffers the source has played.
+    void Reclaim() {
+        if (m_source == 0) {
+            return;
+        }
+        ALint done = 0;
+        alGetSourcei(m_source, AL_BUFFERS_PROCESSED, &done);
+        for (; done > 0 && !m_queue.empty(); --done) {
+            ALuint name = 0;
+            alSourceUnqueueBuffers(m_source, 1, &name);
+            m_played += m_queue.front().second;
+            m_queue.pop_front();
+            m_spare.push_back(name);
+        }
+    }
+
+    // Queues the whole frames written since the last feed and keeps the source going.
+    bool Feed() {
+        const uint32_t frame = std::max(m_desc.format.BlockAlign(), 1u);
+        const uint64_t ready = (m_unlocked - m_queued) / frame * frame;
+        if (ready == 0) {
+            return true;
+        }
+        if (m_source == 0) {
+            m_source = m_context->TakeSource();
+            if (m_source == 0) {
+                return false;
+            }
+            // In the listener's head, centred, never faded by distance.
+            const ALfloat zero[3] = {0, 0, 0};
+            alSourcei(m_source, AL_LOOPING, AL_FALSE);
+            alSourcei(m_source, AL_SOURCE_RELATIVE, AL_TRUE);
+            alSourcefv(m_source, AL_POSITION, zero);
+            alSourcefv(m_source, AL_VELOCITY, zero);
+            alSourcef(m_source, AL_ROLLOFF_FACTOR, 0.0f);
+            ApplyGain();
+        } else {
+            // A source that ran dry counts every buffer it holds as played, even one queued now:
+            // take the played ones off and rewind it first.
+            ALint state = 0;
+            alGetSourcei(m_source, AL_SOURCE_STATE, &state);
+            if (state == AL_STOPPED) {
+                Reclaim();
+                alSourceRewind(m_source);
+            }
+        }
+        m_staging.resize(static_cast<size_t>(ready));
+        const uint32_t size = m_desc.byteSize;
+        const auto from = static_cast<uint32_t>((m_start + m_queued) % size);
+        const auto first = static_cast<uint32_t>(std::min<uint64_t>(ready, size - from));
+        std::memcpy(m_staging.data(), m_ring.data() + from, first);
+        std::memcpy(m_staging.data() + first, m_ring.data(), static_cast<size_t>(ready - first));
+        ALuint name = 0;
+        alGetError();
+        if (!m_spare.empty()) {
+            name = m_spare.back();
+            m_spare.pop_back();
+        } else {
+            alGenBuffers(1, &name);
+        }
+        alBufferData(name, AlFormat(m_desc.format), m_staging.data(), static_cast<ALsizei>(ready),
+                     static_cast<ALsizei>(m_desc.format.samplesPerSecond));
+        alSourceQueueBuffers(m_source, 1, &name);
+        if (alGetError() != AL_NO_ERROR) {
+            if (name != 0) {
+                alDeleteBuffers(1, &name);
+            }
+            return false;
+        }
+        m_queue.emplace_back(name, static_cast<uint32_t>(ready));
+        m_queued += ready;
+        return !m_playing || Resume();
+    }
+
+    // Starts the source when it should play and has something queued.
+    bool Resume() {
+        if (m_source == 0 || m_queue.empty()) {
+            return true;  // it starts with the first region written
+        }
+        ALint state = 0;
+        alGetSourcei(m_source, AL_SOURCE_STATE, &state);
+        if (state == AL_PLAYING) {
+            return true;
+        }
+        if (state == AL_STOPPED) {
+            // It ran dry: all it held was played, and it waits for the next region.
+            Reclaim();
+            return true;
+        }
+        alGetError();
+        alSourcePlay(m_source);
+        return alGetError() == AL_NO_ERROR;
+    }
+
+    void Reset() {
+        if (m_source != 0) {
+            alSourceStop(m_source);
+            Reclaim();
+            alSourcei(m_source, AL_BUFFER, 0);
+            for (const auto& queued : m_queue) {
+                m_spare.push_back(queued.first);
+            }
+        }
+        m_queue.clear();
+        m_playing = false;
+        m_locked = false;
+        m_unlocked = 0;
+        m_queued = 0;
+        m_played = 0;
+        m_start = 0;
+    }
+
+    void ApplyGain() const {
+        if (m_source != 0) {
+            alSourcef(m_source, AL_GAIN, GainFromVolume(m_volume));
+        }
+    }
+
+    std::shared_ptr<Context> m_context;
+    SoundBufferDesc m_desc;
+    std::vector<uint8_t> m_ring;
+    std::vector<uint8_t> m_staging;
+    ALuint m_source = 0;
+    // Queued OpenAL buffers, oldest first, with their byte counts; and played ones for reuse.
+    std::deque<std::pair<ALuint, uint32_t>> m_queue;
+    std::vector<ALuint> m_spare;
+    // Byte counts since the stream began: unlocked, queued, played.
+    uint64_t m_unlocked = 0;
+    uint64_t m_queued = 0;
+    uint64_t m_played = 0;
+    uint32_t m_start = 0;  // the ring offset of the stream's first byte
+    uint32_t m_lockBytes = 0;
+    int32_t m_volume = kSoundVolumeMax;
+    bool m_locked = false;
+    bool m_playing = false;
+    bool m_looping = false;
+};
+
 ALuint Context::TakeSource() {
     if (freeSources.empty()) {
         alGetError();
@@ -599,6 +852,17 @@ public:
             return nullptr;
         }
         return std::make_unique<OpenALBuffer>(m_context, desc, source->Data());
+    }
+
+    std::unique_ptr<ISoundBuffer> CreateStreamBuffer(const SoundFormat& format,
+                                                     uint32_t byteSize) override {
+        SoundBufferDesc desc;
+        desc.format = format;
+        desc.byteSize = byteSize;
+        if (!IsPlayableSoundDesc(desc)) {
+            return nullptr;
+        }
+        return std::make_unique<OpenALStreamBuffer>(m_context, desc);
     }
 
     std::unique_ptr<ISoundListener> CreateListener() override {

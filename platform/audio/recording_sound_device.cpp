@@ -294,7 +294,7 @@ std::unique_ptr<ISoundBuffer> RecordingSoundDevice::DuplicateBuffer(ISoundBuffer
     const int id = static_cast<int>(m_state->buffers.size()) + 1;
     const std::string line =
         "duplicate #" + std::to_string(from->id) + " as #" + std::to_string(id) + FlagWords(desc);
-    if (FailNextCreation() || !from->filled || !IsPlayableSoundDesc(desc)) {
+    if (FailNextCreation() || !from->filled || from->stream || !IsPlayableSoundDesc(desc)) {
         m_state->log.push_back(line + " failed");
         return nullptr;
     }
@@ -312,13 +312,26 @@ std::unique_ptr<ISoundBuffer> RecordingSoundDevice::DuplicateBuffer(ISoundBuffer
 }
 
 std::unique_ptr<ISoundBuffer> RecordingSoundDevice::CreateBuffer(const SoundBufferDesc& desc) {
+    return Create(desc, false);
+}
+
+std::unique_ptr<ISoundBuffer> RecordingSoundDevice::CreateStreamBuffer(const SoundFormat& format,
+                                                                       uint32_t byteSize) {
+    SoundBufferDesc desc;
+    desc.format = format;
+    desc.byteSize = byteSize;
+    return Create(desc, true);
+}
+
+std::unique_ptr<ISoundBuffer> RecordingSoundDevice::Create(const SoundBufferDesc& desc,
+                                                           bool stream) {
     std::lock_guard lock(m_state->mutex);
     const SoundFormat& f = desc.format;
-    const std::string line = "create #" + std::to_string(m_state->buffers.size() + 1) + " " +
-                             std::to_string(f.channels) + "ch " +
-                             std::to_string(f.samplesPerSecond) + "Hz " +
-                             std::to_string(f.bitsPerSample) + "bit " +
-                             std::to_string(desc.byteSize) + "B" + FlagWords(desc);
+    const std::string line =
+        std::string(stream ? "create stream #" : "create #") +
+        std::to_string(m_state->buffers.size() + 1) + " " + std::to_string(f.channels) + "ch " +
+        std::to_string(f.samplesPerSecond) + "Hz " + std::to_string(f.bitsPerSample) + "bit " +
+        std::to_string(desc.byteSize) + "B" + FlagWords(desc);
     if (FailNextCreation() || !IsPlayableSoundDesc(desc)) {
         m_state->log.push_back(line + " failed");
         return nullptr;
@@ -328,6 +341,7 @@ std::unique_ptr<ISoundBuffer> RecordingSoundDevice::CreateBuffer(const SoundBuff
     record->id = static_cast<int>(m_state->buffers.size()) + 1;
     record->desc = desc;
     record->bytes.assign(desc.byteSize, 0xCD);
+    record->stream = stream;
     const int id = record->id;
     m_state->buffers.push_back(std::move(record));
     return std::make_unique<RecordingBuffer>(m_state, id, desc);

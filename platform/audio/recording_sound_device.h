@@ -4,7 +4,7 @@
 // reaching its end (SetPlaying false), the play cursor, lost buffers, failing calls.
 //
 // Log lines: "create #1 1ch 22050Hz 16bit 100B 3d mute-at-max hrtf-light", "duplicate #1 as #2
-// 3d" (flags as for create), "#1 lock 0+100",
+// 3d" (flags as for create), "create stream #3 2ch 44100Hz 16bit 262144B", "#1 lock 0+100",
 // "#1 unlock", "#1 play", "#1 play looping", "#1 stop", "#1 volume -2000", "#1 restore",
 // "#1 position 1 2 3 deferred", "#1 velocity 0 0 0 now", "#1 min-distance 5 deferred",
 // "#1 max-distance 30 deferred", "#1 release", "create listener", "listener position 1 2 3 now",
@@ -43,6 +43,7 @@ struct RecordedSoundBuffer {
     bool filled = false;
     int duplicateOf = 0;  // the buffer whose bytes it shares
     bool shared = false;  // duplicated or a duplicate: its bytes cannot change
+    bool stream = false;  // a ring for streamed sound
     int32_t volume = kSoundVolumeMax;
     uint32_t playCursor = 0;
     int playCount = 0;
@@ -70,6 +71,8 @@ public:
     std::unique_ptr<ISoundBuffer> CreateBuffer(const SoundBufferDesc& desc) override;
     std::unique_ptr<ISoundBuffer> DuplicateBuffer(ISoundBuffer& original, uint32_t flags,
                                                   Sound3DAlgorithm algorithm) override;
+    std::unique_ptr<ISoundBuffer> CreateStreamBuffer(const SoundFormat& format,
+                                                     uint32_t byteSize) override;
     std::unique_ptr<ISoundListener> CreateListener() override;
 
     std::vector<std::string> Log() const;
@@ -96,6 +99,7 @@ public:
     struct State;
 
 private:
+    std::unique_ptr<ISoundBuffer> Create(const SoundBufferDesc& desc, bool stream);
     // Counts a creation against FailBufferCreation; true when this one fails.
     bool FailNextCreation();
 

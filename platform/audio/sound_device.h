@@ -136,6 +136,13 @@ public:
     // the original was never filled or the flags do not suit its format.
     virtual std::unique_ptr<ISoundBuffer> DuplicateBuffer(ISoundBuffer& original, uint32_t flags,
                                                           Sound3DAlgorithm algorithm) = 0;
+    // A looping ring of `byteSize` bytes for streamed sound (music): while it plays, any region
+    // may be locked and written, and GetPlayPosition tells the ring offset being played. Regions
+    // are written in order, each one after the last, round the ring; after Stop the regions
+    // written begin a new stream. Volume only: no 3D, no duplicates. Null for a
+    // format or size the device cannot play.
+    virtual std::unique_ptr<ISoundBuffer> CreateStreamBuffer(const SoundFormat& format,
+                                                             uint32_t byteSize) = 0;
     // The 3D listener; null when the device has none. There is one listener per device: a second
     // one shares the first one's settings.
     virtual std::unique_ptr<ISoundListener> CreateListener() = 0;

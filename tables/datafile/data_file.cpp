@@ -17,7 +17,16 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
            });
 }
 
+ItemTypeGroupFunction& ItemTypeGroup() {
+    static ItemTypeGroupFunction function;
+    return function;
+}
+
 }  // namespace
+
+void SetItemTypeGroupFunction(ItemTypeGroupFunction function) {
+    ItemTypeGroup() = std::move(function);
+}
 
 CDataFile::~CDataFile() = default;
 
@@ -106,6 +115,33 @@ const SKILL_INFO* CDataFile::GetSkillInfo(uint16_t id, uint8_t level) const {
     }
     const auto record = skill->second.find(level);
     return record == skill->second.end() ? nullptr : &record->second;
+}
+
+ITEM_INFO* CDataFile::EditItemInfo(uint8_t type, int32_t typeId) {
+    return const_cast<ITEM_INFO*>(GetItemInfo(type, typeId));
+}
+
+const ITEM_SELL_INFO* CDataFile::FindItemSell(std::string_view code) const {
+    for (const auto& [id, goods] : m_Goods) {
+        if (goods.code == code) {
+            return &goods;
+        }
+    }
+    return nullptr;
+}
+
+const SET_ITEM_INFO* CDataFile::GetSetItemInfo(uint16_t id) const {
+    const auto set = m_Sets.find(id);
+    return set == m_Sets.end() ? nullptr : &set->second;
+}
+
+const TRANSFORM_WEAPON_INFO* CDataFile::GetTransformWeaponModel(uint8_t itemType) const {
+    const ItemTypeGroupFunction& group = ItemTypeGroup();
+    if (!group) {
+        return nullptr;
+    }
+    const auto model = m_TransformWeaponModels.find(group(itemType));
+    return model == m_TransformWeaponModels.end() ? nullptr : &model->second;
 }
 
 const char* GetTableCountryCode(int32_t language) {

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "tables/datafile/data_file.h"
+#include "tables/excelxml/excel_xml_data.h"
 #include "tables/sdata/column_map.h"
 #include "tables/sdata/sdata_reader.h"
 #include "tables/sdata/sdata_table.h"
@@ -101,5 +102,22 @@ bool CDataFile::LoadDBMonsterData() {
     if (const TableFileBytes texts = ReadTableFile(textPath)) {
         ReadMonsterTexts(*texts, textPath);
     }
+    ApplyPetSizes(g_ExcelXmlData.m_PetSizes);
     return true;
+}
+
+void CDataFile::ApplyPetSizes(std::span<const PetSizeInfo> sizes) {
+    for (const PetSizeInfo& size : sizes) {
+        const auto monster = m_Monsters.find(static_cast<uint16_t>(size.MonsterID));
+        if (monster == m_Monsters.end()) {
+            continue;
+        }
+        MONSTER_INFO& info = monster->second;
+        info.DyeingSize = size.DyeingSize;
+        info.PointShopSize = size.PointShopSize;
+        info.ParticleEffectSize = size.ParticleEffectSize;
+        info.EffectSize3D = size.EffectSize3D;
+        info.EffectHeight3D = size.EffectHeight3D;
+        info.haspetsize = 1;
+    }
 }

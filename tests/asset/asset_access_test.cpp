@@ -151,6 +151,9 @@ TEST_F(AssetAccessTest, MountFindsTheArchiveWhateverItsCaseAndTellsTheScene) {
     ASSERT_TRUE(file.Open("Config.cfg"));
     char bytes[3];
     EXPECT_TRUE(file.Read(bytes, 3));
+
+    UnmountDataArchive();
+    EXPECT_EQ(handedOver, nullptr) << "the scene lets go of a container that goes";
 }
 
 TEST_F(AssetAccessTest, ReleaseAssetReaderEmptiesTheHolder) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "asset/data_exception.h"
 #include "asset/path_hash.h"
 #include "asset/source_folder_reader.h"
@@ -99,6 +104,91 @@ TEST(FindFile, OfTwoRecordsWithOnePathTheLaterOneWins) {
     const auto* file = container->FindFile("effect/fire.tga");
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->Name(), "FIRE.TGA");
+}
+
+TEST(FindFile, OfTwoFoldersWithOnePathTheLaterOneWins) {
+    ArchiveWriter writer;
+    writer.AddFile("Effect/fire.tga", "first");
+    writer.AddFile("EFFECT/fire.tga", "second");
+    writer.AddFile("Effect/smoke.tga", "only in the first");
+    auto container = IndexReader().Parse(writer.IndexBytes(), "data.sah", false, false);
+    container->BuildHashMap();
+    const auto* fire = container->FindFile("effect/FIRE.tga");
+    ASSERT_NE(fire, nullptr);
+    EXPECT_EQ(fire->GetPath(false), "EFFECT/fire.tga");
+    const auto* smoke = container->FindFile("EFFECT/smoke.tga");
+    ASSERT_NE(smoke, nullptr);
+    EXPECT_EQ(smoke->GetPath(false), "Effect/smoke.tga");
+}
+
+// A stored name may hold a slash; the map finds such a record by its whole path, and of it and a
+// folder's record with the same path the folder's comes later in the tree.
+TEST(FindFile, NamesHoldingASlash) {
+    using velmor::test::PutName;
+    using velmor::test::PutU32;
+    using velmor::test::PutU64;
+    std::vector<uint8_t> index = {'S', 'A', 'H'};
+    PutU32(index, 1);
+    PutU32(index, 0);
+    index.insert(index.end(), 40, 0);
+    const auto record = [&index](const char* name, uint64_t offset) {
+        PutName(index, name);
+        PutU64(index, offset);
+        PutU32(index, 1);
+        PutU32(index, 0);
+    };
+    PutName(index, "data");
+    PutU32(index, 2);
+    record("a/b.tga", 1);
+    record("c/d.tga", 2);
+    PutU32(index, 1);
+    PutName(index, "A");
+    PutU32(index, 1);
+    record("b.tga", 3);
+    PutU32(index, 0);
+    auto container = IndexReader().Parse(index, "data.sah", false, false);
+    container->BuildHashMap();
+    const struct {
+        const char* path;
+        uint64_t offset;  // 0: not found
+    } cases[] = {{"a/b.tga", 3}, {"data/A\\B.TGA", 3}, {"C\\D.tga", 2}, {"c/d.tga", 2},
+                 {"c/", 0},      {"a/b.tga/", 0}};
+    for (const auto& c : cases) {
+        const auto* file = container->FindFile(c.path);
+        EXPECT_EQ(file == nullptr ? 0 : file->GetOffset(), c.offset) << c.path;
+    }
+}
+
+// Folders decode their records and build their name tables on first use; lookups from several
+// threads at once must each see whole folders.
+TEST(FindFile, LookupsFromSeveralThreadsAtOnce) {
+    ArchiveWriter writer;
+    std::vector<std::string> paths;
+    for (int folder = 0; folder < 8; ++folder) {
+        for (int file = 0; file < 50; ++file) {
+            paths.push_back("Folder" + std::to_string(folder) + "/file" + std::to_string(file));
+            writer.AddRecord(paths.back(), paths.size(), 1);
+        }
+    }
+    auto container = IndexReader().Parse(writer.IndexBytes(), "data.sah", false, false);
+    container->BuildHashMap();
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (size_t i = 0; i < paths.size(); ++i) {
+                const size_t at = (i * 7 + static_cast<size_t>(t) * 101) % paths.size();
+                const auto* file = container->FindFile(paths[at]);
+                if (file == nullptr || file->GetOffset() != at + 1) {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(FindFile, PathsOfFoldersAndFiles) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 #include "asset/data_exception.h"
@@ -231,6 +232,37 @@ TEST(IndexReader, RefusesFoldersNestedTooDeep) {
                   &message),
               1007);
     EXPECT_NE(message.find("deeper"), std::string::npos) << message;
+}
+
+// A large index is read from disk in steps as the walk reaches it: records across a step's end,
+// and a file cut short inside a later step, read as they would from one piece.
+TEST(IndexReader, ReadsALargeIndexFileInSteps) {
+    velmor::test::TempDir dir;
+    ArchiveWriter writer;
+    constexpr int kFiles = 20000;  // about 900 KB of index
+    char name[64];
+    for (int i = 0; i < kFiles; ++i) {
+        std::snprintf(name, sizeof(name), "Set%02d/file_with_a_longer_name_%05d.dds", i % 7, i);
+        writer.AddRecord(name, uint64_t{1000} * static_cast<uint64_t>(i), 10 + i, i);
+    }
+    writer.WriteFiles(dir / "data");
+    auto container = IndexReader().Open(dir / "data.sah", false, false);
+    std::string fromDisk;
+    Describe(*container->GetRoot(), fromDisk);
+    std::string fromMemory;
+    Describe(*IndexReader().Parse(writer.IndexBytes(), "data.sah", false, false)->GetRoot(),
+             fromMemory);
+    EXPECT_EQ(fromDisk, fromMemory);
+    EXPECT_NE(fromDisk.find("file data/Set06/file_with_a_longer_name_19998.dds @19998000 #20008 "
+                            "t19998\n"),
+              std::string::npos);
+
+    const auto index = writer.IndexBytes();
+    for (size_t cut : {index.size() / 2, index.size() - 1}) {
+        dir.Write("cut.sah", std::string(index.begin(), index.begin() + cut));
+        EXPECT_EQ(ErrorOf([&] { IndexReader().Open(dir / "cut.sah", false, false); }), 1007)
+            << "cut at " << cut;
+    }
 }
 
 TEST(IndexReader, HugeCountsFailWithoutReservingForThem) {

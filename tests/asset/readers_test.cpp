@@ -4,7 +4,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "asset/asset_handle_table.h"
 #include "asset/data_exception.h"
@@ -234,6 +236,51 @@ TEST(ArchiveReader, MissingDataFileAndUnknownVersion) {
         EXPECT_EQ(std::string(failure.what()),
                   "Not implemetented version of container reader (1521)");
     }
+}
+
+// Runs of small files are served from one read of the data file ahead; whatever the order and
+// however many threads read, every file gives its own bytes, also one larger than the read ahead.
+TEST(ArchiveReader, ManySmallFilesInAnyOrderAndFromSeveralThreads) {
+    TempDir dir;
+    ArchiveWriter writer;
+    std::vector<std::string> names;
+    std::vector<std::vector<uint8_t>> contents;
+    for (int i = 0; i < 400; ++i) {
+        std::vector<uint8_t> bytes(static_cast<size_t>((i * 997) % 3000));
+        for (size_t j = 0; j < bytes.size(); ++j) {
+            bytes[j] = static_cast<uint8_t>(i * 31 + j);
+        }
+        if (i == 200) {
+            bytes.assign(300 * 1024, static_cast<uint8_t>(i));
+        }
+        names.push_back("Set" + std::to_string(i % 5) + "/f" + std::to_string(i));
+        writer.AddFile(names.back(), bytes);
+        contents.push_back(std::move(bytes));
+    }
+    auto container = velmor::test::OpenWritten(dir, writer);
+    const auto readAll = [&](size_t first, size_t stride) {
+        int wrong = 0;
+        for (size_t n = 0; n < names.size(); ++n) {
+            const size_t i = (first + n * stride) % names.size();
+            ReaderHolder reader = container->OpenReader(names[i]);
+            if (!reader || reader->Read(0) != contents[i]) {
+                ++wrong;
+            }
+        }
+        return wrong;
+    };
+    EXPECT_EQ(readAll(0, 1), 0) << "in archive order";
+    EXPECT_EQ(readAll(names.size() - 1, names.size() - 1), 0) << "backwards";
+    EXPECT_EQ(readAll(3, 7), 0) << "jumping";
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(4, 0);
+    for (size_t t = 0; t < wrong.size(); ++t) {
+        threads.emplace_back([&, t] { wrong[t] = readAll(t * 50, 1); });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
 
 TEST(ArchiveReader, DataFileShrunkAfterOpenGivesShortRead) {

@@ -30,6 +30,11 @@ void TableFilesTest::PutFile(const std::string& path, Bytes bytes) {
     Mount();
 }
 
+void TableFilesTest::RemoveFile(const std::string& path) {
+    m_files.erase(path);
+    Mount();
+}
+
 void TableFilesTest::Mount() {
     ArchiveWriter writer;
     for (const auto& [path, bytes] : m_files) {

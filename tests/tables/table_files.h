@@ -12,6 +12,7 @@
 
 #include "tests/support/sdata_writer.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/workbook_writer.h"
 #include "tests/support/working_directory.h"
 
 namespace velmor::test {
@@ -27,6 +28,12 @@ protected:
     void PutTable(const std::string& path, const Bytes& body) {
         PutFile(path, EncipherDataFile(body));
     }
+    // A workbook of table sheets at its path among the assets.
+    void PutWorkbook(const std::string& path, const std::vector<WorkbookSheet>& sheets) {
+        const std::string text = WriteWorkbook(sheets);
+        PutFile(path, Bytes(text.begin(), text.end()));
+    }
+    void RemoveFile(const std::string& path);
     void SetLanguage(int language);
 
     // The reported problems joined by new lines.

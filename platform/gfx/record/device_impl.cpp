@@ -1266,6 +1266,9 @@ public:
         }
         RecordedDraw d = NewDraw(type, primCount, s.stride);
         d.indexed = true;
+        d.baseVertex = baseVertex;
+        d.minIndex = minIndex;
+        d.startIndex = startIndex;
         if (!ReadIndices(ib->Bytes().data() + static_cast<size_t>(startIndex) * indexSize,
                          ib->GetDesc().format, count, minIndex, numVertices, d.indices, "draw")) {
             return Result::InvalidCall;

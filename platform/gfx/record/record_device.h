@@ -78,6 +78,10 @@ struct RecordedDraw {
     uint32_t vertexCount = 0;
     std::vector<uint8_t> vertices;                       // vertexCount * stride bytes
     std::vector<uint32_t> indices;                       // relative to the first recorded vertex
+    // The arguments of an indexed draw from buffers.
+    int32_t baseVertex = 0;
+    uint32_t minIndex = 0;
+    uint32_t startIndex = 0;
     std::array<uint32_t, kMaxTextureStages> textures{};  // ids per stage, 0 for none
     uint32_t vertexShader = 0, pixelShader = 0;
 

@@ -259,4 +259,77 @@ TEST_F(OpenALSoundDeviceTest, MoreBuffersThanTheMixerHasVoicesStillPlay) {
     }
 }
 
+// Waits up to 10 s of real time for the stream's play cursor to reach `offset`.
+bool CursorReaches(plat::ISoundBuffer& stream, uint32_t offset) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    uint32_t cursor = 0;
+    while (stream.GetPlayPosition(cursor) && cursor != offset) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return cursor == offset;
+}
+
+// Writes `bytes` of a quiet square wave at `offset` of the ring.
+bool WriteRegion(plat::ISoundBuffer& stream, uint32_t offset, uint32_t bytes) {
+    uint8_t* p = stream.Lock(offset, bytes);
+    if (!p) {
+        return false;
+    }
+    for (uint32_t i = 0; i + 1 < bytes; i += 2) {
+        const int16_t v = (i / 100) % 2 ? 1000 : -1000;
+        std::memcpy(p + i, &v, 2);
+    }
+    return stream.Unlock();
+}
+
+TEST_F(OpenALSoundDeviceTest, AStreamPlaysWhatWasWrittenAndWaitsForMore) {
+    constexpr uint32_t kRing = 8820;  // 0.2 s of mono 16-bit sound at 22050 Hz
+    auto stream = m_device->CreateStreamBuffer({1, 22050, 16}, kRing);
+    ASSERT_TRUE(stream);
+    EXPECT_FALSE(stream->Is3D());
+    ASSERT_TRUE(WriteRegion(*stream, 0, 4410));
+    ASSERT_TRUE(stream->Play(true));
+    uint32_t status = 0;
+    ASSERT_TRUE(stream->GetStatus(status));
+    EXPECT_EQ(status, plat::kSoundStatusPlaying | plat::kSoundStatusLooping);
+
+    // It plays the half written and waits there, still playing.
+    EXPECT_TRUE(CursorReaches(*stream, 4410));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_TRUE(CursorReaches(*stream, 4410));
+    EXPECT_TRUE(stream->IsPlaying());
+    // The next regions go on from there, round the ring.
+    ASSERT_TRUE(WriteRegion(*stream, 4410, 4410));
+    ASSERT_TRUE(WriteRegion(*stream, 0, 2000));
+    EXPECT_TRUE(CursorReaches(*stream, 2000));
+
+    EXPECT_TRUE(stream->Stop());
+    EXPECT_FALSE(stream->IsPlaying());
+    // After a stop the next region begins a new stream.
+    ASSERT_TRUE(WriteRegion(*stream, 3000, 1000));
+    EXPECT_TRUE(CursorReaches(*stream, 3000));
+    ASSERT_TRUE(stream->Play(true));
+    EXPECT_TRUE(CursorReaches(*stream, 4000));
+}
+
+TEST_F(OpenALSoundDeviceTest, AStreamLocksOneRegionInsideTheRingAtATime) {
+    auto stream = m_device->CreateStreamBuffer({2, 44100, 16}, 4096);
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(stream->Lock(4000, 97), nullptr);
+    EXPECT_EQ(stream->Lock(4097, 0), nullptr);
+    EXPECT_FALSE(stream->Unlock());
+    ASSERT_NE(stream->Lock(4000, 96), nullptr);
+    EXPECT_EQ(stream->Lock(0, 4), nullptr);
+    EXPECT_TRUE(stream->Unlock());
+    EXPECT_FALSE(stream->SetPosition({1, 2, 3}, SoundApply::kNow));
+    EXPECT_TRUE(stream->SetVolume(-2000));
+    EXPECT_EQ(stream->GetVolume(), -2000);
+    EXPECT_FALSE(stream->SetVolume(1));
+    EXPECT_EQ(m_device->CreateStreamBuffer({3, 44100, 16}, 4096), nullptr);
+    EXPECT_EQ(m_device->CreateStreamBuffer({1, 44100, 24}, 4096), nullptr);
+}
+
 }  // namespace

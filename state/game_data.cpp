@@ -1,0 +1,159 @@
+#include "state/game_data.h"
+
+#include <algorithm>
+#include <new>
+
+CGameData g_GameData;
+
+namespace {
+
+// Reuse delays of item reuse groups 1 to 11; the later groups have none.
+constexpr uint32_t kDefaultTimings[] = {15000,   20000,  25000,  30000,  60000, 120000,
+                                        3000000, 240000, 300000, 600000, 2000};
+
+// The guild house facilities the guild's facility list always names.
+constexpr uint16_t kGuildFacilityKinds[] = {2, 257, 513, 6, 769, 0, 3, 1025};
+
+template <size_t N>
+void ClearItems(ITEM_DATA (&items)[N]) {
+    std::fill(std::begin(items), std::end(items), ITEM_DATA{});
+}
+
+template <size_t N>
+void ClearQuickSlots(QUICKSLOT_DATA (&slots)[N]) {
+    std::fill(std::begin(slots), std::end(slots), QUICKSLOT_DATA{});
+}
+
+}  // namespace
+
+CGameData::CGameData() {
+    std::copy(std::begin(kDefaultTimings), std::end(kDefaultTimings), m_Timings);
+    for (QUICKSLOT_DATA& q : m_QuickSlots) {
+        q.kind = 1;
+    }
+    for (QUICKSLOT_DATA& q : m_RevolverSlots) {
+        q.kind = 1;
+    }
+    for (QUICKSLOT_DATA& q : m_PotionSlots) {
+        q.kind = 1;
+    }
+    Reset();
+    m_CooldownOwnerId = kNoObject;
+    m_CooldownOwnerKind = 0xFF;
+}
+
+CGameData::~CGameData() {
+    m_UserQueue.DeleteAll();
+    m_PartyList.DeleteAll();
+    ClearPartyBuffMap(m_PartyMap);
+    // Every other container deletes its elements as it goes.
+}
+
+void CGameData::RestoreDefaults() {
+    this->~CGameData();
+    new (this) CGameData();
+}
+
+void CGameData::Reset() {
+    m_WarMode = 0;
+    m_WarModeValue = 0;
+    for (auto& set : m_ModeEquipment) {
+        ClearItems(set);
+    }
+
+    m_GuildName.clear();
+    m_GuildName.shrink_to_fit();
+    m_GuildGrade = 3;
+    m_GuildValue = 4;
+    m_WearCursor = 0;
+    m_GuildPosition = 0xFF;
+
+    ClearItems(m_StoreItems);
+    ClearItems(m_GuildWarehouseItems);
+    m_GuildWarehouseCount = 0;
+
+    m_GuildRankMap.RemoveAll();
+    m_GuildRankList.DeleteAll();
+    if (m_GuildNpcs.Empty()) {
+        for (uint16_t kind : kGuildFacilityKinds) {
+            m_GuildNpcs.Add(new GUILD_NPC_DATA{kind, 0, 0});
+        }
+    }
+
+    ClearQuickSlots(m_QuickSlots);
+    for (auto& bag : m_Bags) {
+        ClearItems(bag);
+    }
+    ClearItems(m_Bag200Items);
+    ClearQuickSlots(m_RevolverSlots);
+    std::fill(std::begin(m_RevolverSlotCounts), std::end(m_RevolverSlotCounts), 3u);
+    ClearQuickSlots(m_PotionSlots);
+
+    m_QuickSlotPage1 = 0;
+    m_QuickSlotPage2 = 1;
+
+    m_Money = 0;
+    m_Level = 0;
+    m_MaxHP = m_MaxMP = m_MaxSP = 0;
+    m_Exp = m_ExpPrev = m_ExpNext = 0;
+    std::fill(std::begin(m_Stat), std::end(m_Stat), uint16_t{0});
+    std::fill(std::begin(m_LapisBonus), std::end(m_LapisBonus), int16_t{0});
+    m_AbilityBonus15 = m_AbilityBonus19 = 0;
+    m_Ability42Count = 0;
+    m_Skill679Value = 0;
+    m_MapId = 0;
+    m_PosX = m_PosY = m_PosZ = 0.0f;
+    m_Direction = 0;
+    m_CharId = 0;
+    m_TargetKind = 0;
+    m_UIMode = 0;
+    m_QuestTalkNpc = 0;
+    m_QuestTalkStep = 0;
+    m_QuestTalkQuest = 0;
+    m_QuestTalkChoice = 0;
+    m_NpcId = 0;
+    m_NpcType = 0;
+    std::fill(std::begin(m_NpcName), std::end(m_NpcName), '\0');
+    m_PendingUseMode = 0;
+    m_InParty = 0;
+    m_InUnion = 0;
+    m_PartyLeaderId = 0;
+    m_PartyStateBytes[0] = 3;
+    m_PartyStateBytes[1] = 2;
+    m_ExtraBags = 3;
+
+    std::fill(std::begin(m_ItemGroupUseTick), std::end(m_ItemGroupUseTick), 0u);
+    std::fill(std::begin(m_ItemGroupDelay), std::end(m_ItemGroupDelay), 0u);
+
+    m_UserQueue.DeleteAll();
+    m_PartyList.DeleteAll();
+    ClearPartyBuffMap(m_PartyMap);
+    m_FinishedQuests.DeleteAll();
+    m_Quests.DeleteAll();
+    m_Skills.DeleteAll();
+    m_SetSkills.RemoveAll();
+    m_GuildMap.RemoveAll();
+    m_GuildUsers.DeleteAll();
+    m_GuildJoinUsers.DeleteAll();
+    m_Friends.DeleteAll();
+    m_Blocks.DeleteAll();
+    m_FindParty.DeleteAll();
+    m_Obelisks.RemoveAll();
+
+    m_TargetKindNow = 0;
+    m_TargetIdNow = kNoObject;
+    m_TargetKindPrev = 0;
+    m_TargetIdPrev = kNoObject;
+    m_TargetPartyIndex = -1;
+    m_DurabilityGuard = 0;
+    m_ActionLock = 0;
+
+    m_SavePosCount = 1;
+    m_MapMarks.DeleteAll();
+    m_MapMarks2.DeleteAll();
+
+    m_PostBox.DeleteAll();
+    m_CooldownOwnerId = kNoObject;
+    m_CooldownOwnerKind = 0xFF;
+    m_SkillCooldowns.clear();
+}

@@ -1,0 +1,210 @@
+#pragma once
+// The records the game state keeps in its owning containers. Plain records, zeroed when made;
+// only PARTY_DATA (its buffs) and USER_QUQUE (its text) own something of their own.
+
+#include <cstdint>
+#include <string>
+
+#include "state/containers.h"
+
+// A learned or learnable skill, in the skill list's order.
+struct SKILL_DATA {
+    uint8_t number = 0;  // 255: offered but not learned
+    uint16_t skillId = 0;
+    uint8_t level = 0;
+    uint32_t reuseTime = 0;  // full reuse delay, milliseconds
+    uint32_t lastTick = 0;   // tick count when reuseLeft was last set or advanced
+    uint32_t reuseLeft = 0;  // milliseconds
+};
+
+// An effect active on the player, keyed by its effect key.
+struct SETSKILL_DATA {
+    uint32_t effectKey = 0;
+    uint16_t skillId = 0;
+    uint8_t level = 0;  // 100: a skill of the second table
+    uint32_t duration = 0;
+    uint32_t lastTick = 0;
+    uint32_t timeLeft = 0;
+    uint32_t markFlag = 0;
+    uint32_t markNumber = 0;
+    uint32_t markValue = 0;
+    uint32_t removalFlag = 0;
+};
+
+// One quick-slot entry.
+struct QUICKSLOT_DATA {
+    uint8_t kind = 0;  // 100: a skill; otherwise the bag of an item
+    uint16_t reference = 0;
+    uint32_t used = 0;
+    uint32_t itemType = 0;
+    uint32_t itemTypeId = 0;
+    uint32_t value = 0;
+};
+
+struct QUEST_DATA {
+    uint16_t questId = 0;
+    uint16_t value = 0;
+    uint8_t counters[3] = {};
+    uint8_t pad = 0;
+    uint8_t state[3] = {};
+};
+
+struct QUEST_FINISH_DATA {
+    uint16_t questId = 0;
+    uint8_t result = 0;
+};
+
+// A buff shown for a party member.
+struct PARTY_BUFF {
+    uint16_t skillId = 0;
+    uint8_t level = 0;  // 100: a skill of the second table
+    uint32_t durationMs = 0;
+};
+
+// A party member; owns its buffs.
+struct PARTY_DATA {
+    uint32_t memberId = 0;
+    char name[21] = {};
+    uint16_t level = 0;
+    uint8_t job = 0;
+    uint32_t maxHP = 0, hp = 0, maxMP = 0, mp = 0, maxSP = 0, sp = 0;
+    uint16_t map = 0;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    CVector<PARTY_BUFF> buffs;
+};
+
+struct GUILD_DATA {
+    uint32_t guildId = 0;
+    char name[25] = {};
+    char secondName[21] = {};
+};
+
+// A guild of the guild ranking.
+struct GUILD_DATA2 {
+    uint32_t guildId = 0;
+    char name[25] = {};
+    char secondName[21] = {};
+    char16_t notice[65] = {};  // 130 bytes
+    uint8_t ranking = 0;
+    uint32_t points = 0;
+};
+
+// One facility of the guild house.
+struct GUILD_NPC_DATA {
+    uint16_t kind = 0;
+    uint8_t level = 0;
+    uint8_t state = 0;
+};
+
+struct GUILDUSER_DATA {
+    uint32_t id = 0;
+    uint8_t position = 0;
+    uint16_t level = 0;
+    uint8_t job = 0;
+    char name[21] = {};
+    uint8_t state = 0;  // 1 and 3: connected
+};
+
+struct GUILDJOINUSER_DATA {
+    uint32_t id = 0;
+    uint16_t level = 0;
+    uint8_t job = 0;
+    char name[21] = {};
+};
+
+struct FRIEND_DATA {
+    uint32_t id = 0;
+    uint8_t job = 0;
+    uint8_t state = 0;  // 1 while connected
+    char name[22] = {};
+    char16_t text[52] = {};
+};
+
+struct BLOCK_DATA {
+    uint32_t id = 0;
+    char name[22] = {};
+    char16_t text[51] = {};
+};
+
+struct FINDPARTY_DATA {
+    uint8_t level = 0;
+    uint8_t job = 0;
+    char name[21] = {};
+};
+
+struct OBELISK_DATA {
+    uint32_t id = 0;
+    uint8_t ownerCode = 0;  // 'e', 'f' or 'g'
+    uint32_t value1 = 0;
+    uint32_t value2 = 0;
+};
+
+// A mark on the map board.
+struct MAP_MARK {
+    uint32_t id = 0;
+    uint16_t map = 0;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+};
+
+// A petition waiting for a game master; owns its text.
+struct USER_QUQUE {
+    USER_QUQUE() = default;
+    ~USER_QUQUE() { delete[] text; }
+    USER_QUQUE(const USER_QUQUE&) = delete;
+    USER_QUQUE& operator=(const USER_QUQUE&) = delete;
+
+    uint16_t id = 0;
+    uint32_t value1 = 0;
+    uint32_t value2 = 0;
+    char name[22] = {};
+    char16_t* text = nullptr;  // new[], freed with the record
+};
+
+// A centre notice.
+struct NOTICE_DATA {
+    std::u16string text;
+    uint32_t time = 0;
+    uint32_t highlight = 0;
+};
+
+struct POINTLOG_DATA {
+    char sellCode[21] = {};
+    uint32_t value1 = 0;
+    uint32_t value2 = 0;
+};
+
+// A mail of the postbox: the wire image's fields, then what arrival fills in.
+struct POSTBOX_POSTINFO {
+    uint32_t key1 = 0;
+    uint32_t key2 = 0;
+    char text1[21] = {};
+    char text2[21] = {};
+    char text3[21] = {};
+    char text4[257] = {};
+    uint8_t itemType = 0;
+    uint8_t itemTypeId = 0;
+    uint8_t itemCount = 0;
+    uint16_t itemDurability = 0;
+    uint32_t itemLapis[6] = {};
+    char itemText[21] = {};
+    uint32_t money = 0;
+    uint8_t state1 = 0;
+    uint8_t state2 = 0;
+    uint32_t packedTime = 0;
+    uint32_t readFlag = 0;
+    uint16_t sentTime[8] = {};  // year, month, day of week, day, hour, minute, second, ms
+};
+
+// One running skill cooldown, in arrival order.
+struct SKILL_COOLDOWN {
+    uint16_t skillId = 0;
+    uint8_t level = 0;
+    uint32_t durationMs = 0;
+    uint32_t startTick = 0;
+    uint32_t flag = 0;
+};
+
+// Frees a party member the way the party code removes one: its buffs, then the record.
+void DeletePartyBuffVector(PARTY_DATA* member);
+// Empties a map of party members, each with its buffs.
+void ClearPartyBuffMap(CMap<unsigned long, PARTY_DATA>& map);

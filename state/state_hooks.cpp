@@ -1,0 +1,10 @@
+#include "state/state_hooks.h"
+
+StateHooks& GetStateHooks() {
+    static StateHooks hooks;
+    return hooks;
+}
+
+void ResetStateHooks() {
+    GetStateHooks() = StateHooks{};
+}

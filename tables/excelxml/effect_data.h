@@ -1,0 +1,69 @@
+#pragma once
+// One loaded effect file: its models, textures, particle templates and effects. The file format
+// belongs to the effect module, which fills these fields; this holder owns them and releases
+// them.
+//
+// Seams, installed by the effect module at start-up:
+//   SetEffectDataLoader      - reads the file at the object's path (without it, Load leaves the
+//                              object empty and fails).
+//   SetEffectModelReleaser   - gives a model reference back to the model cache.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+class CEffectModel;
+class CTexture;
+
+// One entry of an effect: the particle template it starts and its delay in seconds.
+struct EFFECT_ENTRY {
+    int32_t particleTemplate;
+    float startDelay;
+};
+
+// The base of the effect module's particle templates; the holder only deletes them.
+class CEffectTemplate {
+public:
+    virtual ~CEffectTemplate() = default;
+};
+
+class CEffectData {
+public:
+    static constexpr size_t kPathSize = 260;
+
+    CEffectData() = default;
+    virtual ~CEffectData();
+    CEffectData(const CEffectData&) = delete;
+    CEffectData& operator=(const CEffectData&) = delete;
+
+    // Releases every model and texture reference, deletes the templates and effects and sets
+    // every count to 0; the path stays.
+    void Release();
+    // Releases the object and reads the file at its path through the installed loader; 1 when it
+    // was read, 0 otherwise.
+    int Load();
+
+    // Sets the path; false (and an empty path) when it does not fit with its terminator.
+    bool SetPath(std::string_view path);
+    const char* GetPath() const { return m_Path; }
+
+    int32_t m_ModelCount = 0;
+    int32_t m_TextureCount = 0;
+    int32_t m_TemplateCount = 0;  // 0: not loaded
+    int32_t m_EffectCount = 0;
+    std::vector<int32_t> m_EntryCounts;   // per effect
+    std::vector<CEffectModel*> m_Models;  // references of the model cache; entries may be null
+    std::vector<CTexture*> m_Textures;    // texture references; entries may be null
+    std::vector<std::unique_ptr<CEffectTemplate>> m_Templates;
+    std::vector<std::vector<EFFECT_ENTRY>> m_Effects;
+
+private:
+    char m_Path[kPathSize] = {};
+};
+
+using EffectDataLoader = std::function<bool(CEffectData& effect)>;
+void SetEffectDataLoader(EffectDataLoader loader);
+using EffectModelReleaser = std::function<void(CEffectModel* model)>;
+void SetEffectModelReleaser(EffectModelReleaser releaser);

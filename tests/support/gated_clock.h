@@ -1,0 +1,49 @@
+#pragma once
+// A clock for code that sleeps on worker threads: each Sleep waits until the test lets it go,
+// so a test knows exactly how many rounds a worker has run. Open lets every sleep pass at once
+// (after a millisecond of real time, so that a worker never spins). Safe from any thread; the
+// other readings are fixed.
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+#include "platform/core/clock.h"
+
+namespace velmor::test {
+
+class GatedClock final : public plat::IClock {
+public:
+    // Lets `count` more sleeps end.
+    void Release(int count = 1);
+    // Every sleep, now and later, ends; Close gates them again.
+    void Open();
+    void Close();
+    // Waits until Sleep was entered `count` times in all.
+    void WaitForSleeps(int count);
+    int SleepCount() const;
+
+    uint32_t Milliseconds() override { return 0; }
+    int64_t CounterTicks() override { return 0; }
+    int64_t CounterFrequency() override { return 1000; }
+    void Sleep(uint32_t milliseconds) override;
+    int64_t UnixTime() override { return 0; }
+    plat::CalendarTime LocalNow() override { return {}; }
+    bool ToLocal(int64_t, plat::CalendarTime& out) override {
+        out = {};
+        return true;
+    }
+    bool FromLocal(const plat::CalendarTime&, int64_t& unixTime) override {
+        unixTime = 0;
+        return true;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_tickets = 0;
+    int m_sleeps = 0;
+    bool m_open = false;
+};
+
+}  // namespace velmor::test
