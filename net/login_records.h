@@ -46,6 +46,7 @@ struct CHAR_LIST_ENTRY {
     uint8_t subEntries[3][9] = {};  // three 9-byte sub-entries
 };
 constexpr uint32_t kCharListCapacity = 144;
+constexpr uint32_t kCharListEntryBytes = 102;  // on the wire
 
 // One entry of the 0x0108 list.
 struct MSG_0108_ENTRY {

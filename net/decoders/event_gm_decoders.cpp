@@ -19,8 +19,8 @@ void Decode_E103(CPacketReader& r, Net& h, uint32_t) {
     const uint8_t a = r.ReadU8();
     const uint32_t b = r.ReadU32();
     const uint32_t c = r.ReadU32();
-    char text[1001] = {};
-    ReadText(r, text);
+    char text[1001];
+    ReadLongText(r, text);
     h.OnPacket_E103(a, text, b, c);
 }
 
@@ -28,17 +28,17 @@ void Decode_E103(CPacketReader& r, Net& h, uint32_t) {
 void Decode_E104(CPacketReader& r, Net& h, uint32_t) {
     const uint32_t f1 = r.ReadU32();
     const uint32_t f2 = r.ReadU32();
-    char f3[501] = {};
-    char f4[1001] = {};
-    ReadText(r, f3);
-    ReadText(r, f4);
+    char f3[501];
+    char f4[1001];
+    ReadLongText(r, f3);
+    ReadLongText(r, f4);
     const uint8_t f5 = r.ReadU8();
-    char f6[1001] = {};
-    char f7[2001] = {};
-    char f8[1001] = {};
-    ReadText(r, f6);
-    ReadText(r, f7);
-    ReadText(r, f8);
+    char f6[1001];
+    char f7[2001];
+    char f8[1001];
+    ReadLongText(r, f6);
+    ReadLongText(r, f7);
+    ReadLongText(r, f8);
     const uint32_t f9 = r.ReadU32();
     uint32_t f10to13[4];
     ReadAll(r, f10to13);
@@ -53,8 +53,8 @@ void Decode_E106(CPacketReader& r, Net& h, uint32_t) {
     const uint32_t b = r.ReadU32();
     const uint8_t c = r.ReadU8();
     const uint32_t d = r.ReadU32();
-    char text[4001] = {};
-    ReadText(r, text);
+    char text[4001];
+    ReadLongText(r, text);
     h.OnPacket_E106(a, b, c, d, text);
 }
 
@@ -115,10 +115,12 @@ void Decode_F901(CPacketReader& r, Net& h, uint32_t) {
     for (uint8_t i = 0; i < m.count; ++i) {
         GM_ITEM_ENTRY& e = m.entries[i];
         e = GM_ITEM_ENTRY{};
-        ReadAll(r, e.values1to3);
-        e.value4 = r.ReadU16();
-        ReadBlock(r, e.block5);
-        ReadText(r, e.text6);
+        ReadWhole(r, 50, [&e](auto& in) {
+            ReadAll(in, e.values1to3);
+            e.value4 = in.ReadU16();
+            ReadBlock(in, e.block5);
+            ReadText(in, e.text6);
+        });
     }
     h.OnPacket_F901(m);
 }

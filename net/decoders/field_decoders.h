@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <tuple>
 #include <type_traits>
 
@@ -169,23 +170,50 @@ void ReadUnits(CPacketReader& reader, char16_t (&text)[N], uint32_t n, TextRead 
 }
 
 // A count of type Count and that many UTF-16 units, held terminated. A count above Capacity
-// rejects the message: Read gives false and the decoder drops it.
+// rejects the message: Read gives false and the decoder drops it. Short holders start cleared;
+// the long ones of 16-bit counts are cleared from the end of what was read to the terminator.
 template <typename Count, uint32_t Capacity>
 struct CountedText {
     Count count = 0;
-    char16_t text[Capacity + 1] = {};
+    char16_t text[Capacity + 1];
+
+    CountedText() {
+        if constexpr (Capacity <= 255) {
+            std::memset(text, 0, sizeof text);
+        }
+    }
 
     bool Read(CPacketReader& reader, TextRead how = TextRead::Exact) {
         if (!reader.ReadCount(count, Capacity)) {
             return false;
         }
-        ReadUnits(reader, text, count, how);
+        if constexpr (Capacity > 255 && std::endian::native == std::endian::little) {
+            const uint32_t got = how == TextRead::Exact ? reader.Read(2u * count, text)
+                                                        : reader.ReadUpTo(text, 2u * count);
+            // The exact read has zeroed what the packet lacked; the bounded one has not.
+            const uint32_t meant = how == TextRead::Exact ? 2u * count : got;
+            std::memset(reinterpret_cast<uint8_t*>(text) + meant, 0, 2u * count + 2u - meant);
+        } else {
+            if constexpr (Capacity > 255) {
+                std::memset(text, 0, sizeof text);
+            }
+            ReadUnits(reader, text, count, how);
+        }
         return true;
     }
 };
 
+// A long text field of N - 1 bytes into an uncleared holder of N: what the packet holds, then
+// zeros to the end of the holder.
+template <size_t N>
+void ReadLongText(CPacketReader& reader, char (&text)[N]) {
+    const uint32_t got = reader.ReadUpTo(text, N - 1);
+    std::memset(text + got, 0, N - got);
+}
+
 // One character entry of the 0x0106 layout (102 bytes on the wire).
-inline void ReadCharListEntry(CPacketReader& reader, CHAR_LIST_ENTRY& e) {
+template <typename In>
+void ReadCharListEntry(In& reader, CHAR_LIST_ENTRY& e) {
     ReadAll(reader, e.values1to4);
     e.value5 = reader.ReadU16();
     ReadAll(reader, e.values6to11);

@@ -66,7 +66,7 @@ void Decode_0106(CPacketReader& r, IBrenlowNet& h, uint32_t) {
     }
     CHAR_LIST_ENTRY entries[kCharListCapacity];
     for (uint8_t i = 0; i < count; ++i) {
-        ReadCharListEntry(r, entries[i]);
+        ReadWhole(r, kCharListEntryBytes, [&](auto& in) { ReadCharListEntry(in, entries[i]); });
     }
     h.OnPacket_0106(count, entries);
 }

@@ -13,13 +13,18 @@ namespace {
 
 using Net = IBrenlowNet;
 
-// A 32-bit value, a byte count and that many fixed-size entries, with room for all 255. Only the
-// first count entries are read and meant.
+// A 32-bit value, a byte count and that many fixed-size entries: handed over where they lie in
+// the packet when whole, else copied into room for all 255. Only the first count entries are read
+// and meant.
 template <uint32_t EntryBytes, void (IBrenlowNet::*Operation)(uint32_t, uint8_t, const uint8_t*)>
 void DecodeValueAndEntries(CPacketReader& r, Net& h, uint32_t) {
     const uint32_t value = r.ReadU32();
     uint8_t count = 0;
     r.ReadCount(count, 255);
+    if (const uint8_t* whole = r.Take(count * EntryBytes)) {
+        (h.*Operation)(value, count, whole);
+        return;
+    }
     uint8_t entries[255 * EntryBytes];
     r.Read(count * EntryBytes, entries);
     (h.*Operation)(value, count, entries);
@@ -144,7 +149,7 @@ void Decode_2901(CPacketReader& r, Net& h, uint32_t flag) {
     }
     CHAR_LIST_ENTRY entries[kWarEquipmentCapacity];
     for (uint8_t i = 0; i < count; ++i) {
-        ReadCharListEntry(r, entries[i]);
+        ReadWhole(r, kCharListEntryBytes, [&](auto& in) { ReadCharListEntry(in, entries[i]); });
     }
     h.OnPacket_2901(count, entries, static_cast<uint8_t>(flag));
 }
