@@ -52,13 +52,19 @@ void CallWithBlock(CPacketReader& reader, IBrenlowNet& handler, uint32_t) {
 // else over the reader itself, whose short-message rule then applies field by field. `read` takes
 // either source (auto&) and must read exactly n bytes from a whole stretch.
 template <typename Read>
+[[gnu::cold, gnu::noinline]] void ReadShortRecord(CPacketReader& reader, Read& read) {
+    read(reader);
+}
+
+template <typename Read>
 void ReadWhole(CPacketReader& reader, uint32_t n, Read&& read) {
-    if (const uint8_t* bytes = reader.Take(n)) {
+    if (const uint8_t* bytes = reader.Take(n)) [[likely]] {
         CWholeFields whole(bytes, n);
         read(whole);
         assert(whole.Remaining() == 0 && "a record read less than its stretch");
     } else {
-        read(reader);
+        // Out of line: a short message is rare, and the common path stays compact.
+        ReadShortRecord(reader, read);
     }
 }
 

@@ -20,8 +20,9 @@ enum class Name { Block, Text };
 constexpr uint32_t kMemberHeadBytes = 67;
 constexpr uint32_t kBuffBytes = 7;
 
+// Inlined, so that a whole stretch's place stays in a register.
 template <typename In>
-void ReadMemberHead(In& r, PARTY_MEMBER& m, Name name) {
+[[gnu::always_inline]] inline void ReadMemberHead(In& r, PARTY_MEMBER& m, Name name) {
     m.id = r.ReadU32();
     if (name == Name::Block) {
         r.Read(sizeof m.name - 1, m.name);
@@ -36,8 +37,9 @@ void ReadMemberHead(In& r, PARTY_MEMBER& m, Name name) {
     m.buffCount = r.ReadU8();
 }
 
+// Inlined, so that a whole stretch's place stays in a register.
 template <typename In>
-void ReadBuffs(In& r, PARTY_MEMBER& m) {
+[[gnu::always_inline]] inline void ReadBuffs(In& r, PARTY_MEMBER& m) {
     for (uint8_t i = 0; i < m.buffCount; ++i) {
         PARTY_BUFF_MSG& b = m.buffs[i];
         b.value1 = r.ReadU16();
@@ -51,6 +53,41 @@ void ReadMember(CPacketReader& r, PARTY_MEMBER& m, Name name) {
     ReadWhole(r, kBuffBytes * m.buffCount, [&m](auto& in) { ReadBuffs(in, m); });
 }
 
+// A list of members, each after a u16 lead when `lead` is set. Whole members are read in place
+// with the walk kept in registers; from the first member cut short on, the reader's rule applies.
+void ReadMembers(CPacketReader& r, PARTY_MEMBER* members, uint8_t count, bool lead, Name name) {
+    const uint32_t head = (lead ? 2 : 0) + kMemberHeadBytes;
+    const uint8_t* const start = r.Data() + r.Position();
+    const uint8_t* at = start;
+    const uint8_t* const end = start + r.Remaining();
+    uint8_t i = 0;
+    for (; i < count; ++i) {
+        if (static_cast<size_t>(end - at) < head) {
+            break;
+        }
+        const uint32_t size = head + kBuffBytes * at[head - 1];  // the buff count ends the head
+        if (static_cast<size_t>(end - at) < size) {
+            break;
+        }
+        CWholeFields in(at, size);
+        PARTY_MEMBER& m = members[i];
+        // A whole member sets every field that clearing would, but these two.
+        m.lead = lead ? in.ReadU16() : 0;
+        m.name[sizeof m.name - 1] = 0;
+        ReadMemberHead(in, m, name);
+        ReadBuffs(in, m);
+        at += size;
+    }
+    r.Take(static_cast<uint32_t>(at - start));
+    for (; i < count; ++i) {
+        ClearPartyMember(members[i]);
+        if (lead) {
+            members[i].lead = r.ReadU16();
+        }
+        ReadMember(r, members[i], name);
+    }
+}
+
 void Decode_0B01(CPacketReader& r, Net& h, uint32_t) {
     const uint8_t first = r.ReadU8();
     uint8_t count = 0;
@@ -58,10 +95,7 @@ void Decode_0B01(CPacketReader& r, Net& h, uint32_t) {
         return;
     }
     PARTY_MEMBER members[kPartyCapacity];
-    for (uint8_t i = 0; i < count; ++i) {
-        ClearPartyMember(members[i]);
-        ReadMember(r, members[i], Name::Block);
-    }
+    ReadMembers(r, members, count, false, Name::Block);
     h.OnPacket_0B01(first, count, members);
 }
 
@@ -83,11 +117,7 @@ void Decode_0B0B(CPacketReader& r, Net& h, uint32_t) {
         return;
     }
     PARTY_MEMBER members[kUnionPartyCapacity];
-    for (uint8_t i = 0; i < count; ++i) {
-        ClearPartyMember(members[i]);
-        members[i].lead = r.ReadU16();
-        ReadMember(r, members[i], Name::Text);
-    }
+    ReadMembers(r, members, count, true, Name::Text);
     h.OnPacket_0B0B(a[0], a[1], a[2], b, c, d, count, members);
 }
 

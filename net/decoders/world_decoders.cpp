@@ -25,8 +25,9 @@ void Decode_0201(CPacketReader& r, Net& h, uint32_t) {
 
 constexpr uint32_t kItemWireBytes = 102;
 
+// Inlined, so that a whole stretch's place stays in a register.
 template <typename In>
-void ReadItem(In& r, ITEM_RECORD& item) {
+[[gnu::always_inline]] inline void ReadItem(In& r, ITEM_RECORD& item) {
     ReadAll(r, item.values1to5);
     item.value6 = r.ReadU16();
     item.value7 = r.ReadU8();
@@ -196,16 +197,16 @@ void Decode_0307(CPacketReader& r, Net& h, uint32_t) {
     if (!r.ReadCount(m.count, kMsg0307Capacity)) {
         return;
     }
-    for (uint8_t i = 0; i < m.count; ++i) {
-        CHAR_LOOK_ENTRY& e = m.entries[i];
-        ReadWhole(r, 77, [&e](auto& in) {
+    ReadWhole(r, 77u * m.count, [&m](auto& in) {
+        for (uint8_t i = 0; i < m.count; ++i) {
+            CHAR_LOOK_ENTRY& e = m.entries[i];
             ReadAll(in, e.values1to3);
             e.value4 = in.ReadU16();
             ReadBlock(in, e.block5);
             ReadText(in, e.text6);
             ReadGroups(in, e.groups);
-        });
-    }
+        }
+    });
     h.OnPacket_0307(m);
 }
 

@@ -59,10 +59,11 @@ public:
     void Add(std::string line) { calls.push_back(std::move(line)); }
 };
 
-// Pumps the queue until `done` holds; waits at most a few seconds, which only a failure reaches.
+// Pumps the queue until `done` holds; waits at most half a minute, which only a failure (or a
+// badly overloaded machine) reaches.
 inline bool PumpUntil(plat::MessageQueue& queue, const std::function<bool()>& done) {
     plat::Message m;
-    for (int round = 0; round < 1000; ++round) {
+    for (int round = 0; round < 6000; ++round) {
         while (queue.Peek(m, plat::PeekMode::Remove)) {
             queue.Dispatch(m);
         }

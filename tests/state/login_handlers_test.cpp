@@ -215,10 +215,11 @@ TEST_F(LoginRoadTest, FromTheKeyMessageToTheFaction) {
             })
             .Expect(0x0003)));
     ASSERT_EQ(ConnectServer(login.Address().c_str(), login.Port()), 0);
-    ASSERT_TRUE(PumpUntil([&] { return m_net.m_ReplyState == 1; }));
+    // The key message's reply state 1 can be overtaken by the login reply within one pump, so
+    // the wait is for the end of the list; the cipher shows the key step was taken.
+    ASSERT_TRUE(PumpUntil([&] { return m_net.m_ServerList.size() == 5; }));
     EXPECT_TRUE(PacketCipher().m_SendCipher);
     EXPECT_TRUE(PacketCipher().m_ReceiveStream);
-    ASSERT_TRUE(PumpUntil([&] { return m_net.m_ServerList.size() == 5; }));
     EXPECT_TRUE(answeredInPlain);
     EXPECT_EQ(m_net.m_ReplyState, 0);
     EXPECT_EQ(m_net.m_AccountId, 4242u);

@@ -344,11 +344,11 @@ protected:
 
 TEST_F(StreamedMusicTest, PlayBgmStartsALoopingStreamAndStopLeavesNoThread) {
     AddWav("data/sound/music/title.wav", 40000);
-    const size_t threads = ThreadCount();
     m_sound.SetBgmVolume(-2000);
     ASSERT_TRUE(m_sound.PlayBgm("title.wav", true));
     m_clock.WaitForSleeps(1);
-    EXPECT_EQ(ThreadCount(), threads + 1);
+    // Counted while it runs: a sanitizer may add a thread of its own at the first start.
+    const size_t threads = ThreadCount();
     const plat::RecordedSoundBuffer buffer = m_device->Buffer(1);
     EXPECT_TRUE(buffer.stream);
     EXPECT_TRUE(buffer.playing);
@@ -359,7 +359,7 @@ TEST_F(StreamedMusicTest, PlayBgmStartsALoopingStreamAndStopLeavesNoThread) {
 
     m_clock.Open();
     m_sound.Release();
-    EXPECT_EQ(ThreadCount(), threads);
+    EXPECT_EQ(ThreadCount(), threads - 1);
     EXPECT_TRUE(m_device->Buffer(1).released);
 }
 
