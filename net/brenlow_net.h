@@ -8,10 +8,13 @@
 #include <cstdint>
 
 #include "net/combat_records.h"
+#include "net/event_gm_records.h"
 #include "net/guild_records.h"
 #include "net/login_records.h"
 #include "net/npc_records.h"
 #include "net/party_records.h"
+#include "net/shop_mail_records.h"
+#include "net/social_records.h"
 #include "net/world_records.h"
 
 class CPacketReader;
@@ -456,4 +459,136 @@ public:
     virtual void OnPacket_0D27(uint32_t, uint32_t, uint32_t) {}
     virtual void OnPacket_0D28(uint8_t, uint8_t) {}
     virtual void OnPacket_0D33(uint32_t, uint32_t) {}
+
+    // Chat, friends and blocking, personal shops and duel (records in net/social_records.h).
+    // Chat texts arrive terminated, with their unit count.
+    // 0x1101, 0x1105, 0xF101, 0xF105: gm is 1 for the GM group's opcodes.
+    virtual void OnPacket_1101(uint8_t /*gm*/, uint8_t /*second*/, uint32_t, uint8_t /*count*/,
+                               const char16_t* /*text*/) {}
+    // 0x1102 to 0x1104, 0x1108, 0x1109, 0xF102 to 0xF104. The kind tells them apart (0x1102 and
+    // 0xF102 0, 0x1103 and 0xF103 1, 0x1104 and 0xF104 2, 0x1108 3, 0x1109 4 or 5); 0x1109 puts
+    // its 32-bit field, as its four wire bytes, in place of the name.
+    virtual void OnPacket_1102(uint8_t /*first*/, uint8_t /*gm*/, uint8_t /*kind*/,
+                               const char* /*name21*/, uint8_t /*count*/,
+                               const char16_t* /*text*/) {}
+    virtual void OnPacket_1107(uint32_t, uint8_t /*count*/, const char16_t* /*text*/) {}
+    virtual void OnPacket_110A(uint32_t, uint16_t) {}
+    virtual void OnPacket_110B(uint32_t, const char* /*text32*/) {}
+    virtual void OnPacket_1111(const char* /*name21*/, uint8_t /*count*/,
+                               const char16_t* /*text*/) {}
+    // 0x1112 and 0xF10A: only the text.
+    virtual void OnPacket_1112(const char16_t* /*text*/) {}
+    virtual void OnPacket_2101(uint8_t /*count*/, const uint8_t* /*entries13*/) {}
+    virtual void OnPacket_2102(const MSG_2102& /*record*/) {}
+    virtual void OnPacket_2103(uint16_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_2104(uint16_t, uint8_t, uint8_t) {}
+    // 0x2201, 0x2208, 0x220D: once per entry.
+    virtual void OnPacket_2201(FRIEND_ENTRY /*entry*/) {}
+    virtual void OnPacket_2202(const char* /*name21*/) {}
+    virtual void OnPacket_2204(uint32_t, uint8_t, const char* /*name21*/) {}
+    virtual void OnPacket_2206(uint32_t, uint8_t /*count*/, const char16_t* /*memo*/) {}
+    virtual void OnPacket_2207(uint32_t, uint8_t) {}
+    virtual void OnPacket_2208(BLOCK_ENTRY /*entry*/) {}
+    virtual void OnPacket_2209(uint32_t, const char* /*name21*/) {}
+    virtual void OnPacket_220B(uint32_t, uint8_t /*count*/, const char16_t* /*memo*/) {}
+    virtual void OnPacket_220D(uint8_t, uint8_t, const char* /*name21*/) {}
+    virtual void OnPacket_2305(uint8_t, uint8_t, uint8_t, uint32_t) {}
+    virtual void OnPacket_2307(uint8_t, uint32_t) {}
+    virtual void OnPacket_2308(uint8_t, uint8_t, uint32_t) {}
+    virtual void OnPacket_2309(uint8_t, uint32_t) {}
+    virtual void OnPacket_230B(uint8_t /*count*/, const uint8_t* /*entries112*/) {}
+    // The record is empty unless field 1 is 1.
+    virtual void OnPacket_230D(uint8_t, const MSG_230D& /*record*/) {}
+    virtual void OnPacket_230E(uint8_t, uint8_t) {}
+    virtual void OnPacket_2401(uint32_t, uint32_t) {}
+    virtual void OnPacket_2402(uint8_t, uint32_t) {}
+    virtual void OnPacket_2403(float, float) {}
+    virtual void OnPacket_2406(uint8_t, uint32_t) {}
+    virtual void OnPacket_2407(uint32_t, uint8_t) {}
+    virtual void OnPacket_2501(uint32_t, uint32_t) {}
+    virtual void OnPacket_2502(uint8_t, uint32_t) {}
+    virtual void OnPacket_2503(float, float, uint32_t) {}
+    virtual void OnPacket_2506(uint8_t, uint32_t) {}
+
+    // Point shop and gifts, war mode, mail box, gamble and bank (net/shop_mail_records.h).
+    virtual void OnPacket_2601(uint32_t, uint8_t /*count*/, const uint8_t* /*entries29*/) {}
+    // Fields 2 to 7 only follow a field 1 of 0; otherwise they are empty and the count is field 1
+    // (with no entries). The last argument is always 0.
+    virtual void OnPacket_2602(uint8_t, uint32_t, const char* /*text21*/, uint32_t, uint32_t,
+                               uint8_t /*count*/, const uint8_t* /*entries62*/, uint8_t /*zero*/) {}
+    // Fields 2 to 6 only follow a field 1 of 0; otherwise the last is field 1.
+    virtual void OnPacket_2603(uint8_t, const char* /*text21*/, uint32_t, const char* /*text21*/,
+                               uint32_t, uint32_t) {}
+    // First (name, name, 255, 0, 0, count), then once per entry with its four bytes.
+    virtual void OnPacket_2604(const char* /*name21*/, const char* /*name21*/, uint8_t, uint8_t,
+                               uint8_t, uint8_t) {}
+    // 0x2606, 0x2609: once per entry.
+    virtual void OnPacket_2606(uint8_t, uint8_t, uint8_t, uint8_t) {}
+    // The handler reads what follows field 3 itself.
+    virtual void OnPacket_2607(uint8_t, uint8_t, uint8_t, CPacketReader& /*rest*/) {}
+    virtual void OnPacket_2609(uint8_t) {}
+    virtual void OnPacket_260C(uint32_t, uint8_t /*count*/, const uint8_t* /*entries25*/) {}
+    // Fields 2 and 3 only follow a field 1 of 0; otherwise the second argument is field 1.
+    virtual void OnPacket_2610(uint8_t, uint32_t, const char* /*text21*/) {}
+    virtual void OnPacket_2611(uint8_t, uint32_t, uint32_t) {}
+    // 0x2701 (once per entry) and 0x2702: the byte field 12 (11) comes before the 16-bit field.
+    virtual void OnPacket_2701(uint8_t, uint8_t, uint8_t, uint8_t, uint16_t, uint32_t, uint32_t,
+                               uint32_t, uint32_t, uint32_t, uint32_t, const char* /*text21*/) {}
+    virtual void OnPacket_2702(uint8_t, uint8_t, uint8_t, uint8_t, uint16_t, uint32_t, uint32_t,
+                               uint32_t, uint32_t, uint32_t, uint32_t, const char* /*text21*/) {}
+    // 0x2901 passes flag 0, 0x2906 flag 1.
+    virtual void OnPacket_2901(uint8_t /*count*/, const CHAR_LIST_ENTRY* /*entries*/,
+                               uint8_t /*flag*/) {}
+    virtual void OnPacket_2902(const MSG_2902& /*record*/) {}
+    virtual void OnPacket_2A01(const MAIL_LIST_MSG& /*list*/) {}
+    virtual void OnPacket_2A03(const MSG_2A03& /*record*/) {}
+    virtual void OnPacket_2A04(const MSG_2A03& /*record*/) {}
+    virtual void OnPacket_2A05(const MSG_2A05& /*record*/) {}
+    virtual void OnPacket_3102(uint8_t, uint32_t, uint32_t) {}
+    virtual void OnPacket_3103(uint8_t, const uint8_t* /*block9*/, uint8_t, uint32_t, uint8_t) {}
+    virtual void OnPacket_3107(uint8_t, uint8_t, uint32_t) {}
+    // Once per entry.
+    virtual void OnPacket_B101(uint8_t, uint8_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_B102(const char* /*text4*/) {}
+    virtual void OnPacket_B103(uint8_t, uint32_t) {}
+    virtual void OnPacket_B106(uint8_t /*count*/, const uint8_t* /*entries76*/) {}
+
+    // Events and GM administration (records in net/event_gm_records.h).
+    virtual void OnPacket_E103(uint8_t, const char* /*text1000*/, uint32_t, uint32_t) {}
+    // Field 14 is not passed; fields 10 to 13 and 15 come before field 9.
+    virtual void OnPacket_E104(uint32_t, uint32_t, const char* /*text500*/,
+                               const char* /*text1000*/, uint8_t, const char* /*text1000*/,
+                               const char* /*text2000*/, const char* /*text1000*/, uint32_t,
+                               uint32_t, uint32_t, uint32_t, uint8_t, uint32_t) {}
+    virtual void OnPacket_E106(uint32_t, uint32_t, uint8_t, uint32_t, const char* /*text4000*/) {}
+    virtual void OnPacket_E108(uint32_t, uint32_t, uint8_t, uint32_t, uint32_t, uint32_t, uint64_t,
+                               uint64_t) {}
+    virtual void OnPacket_E110(TARGET_INFO_MSG /*record*/) {}
+    virtual void OnPacket_E111(uint32_t) {}
+    virtual void OnPacket_F106(uint16_t /*count*/, const char16_t* /*text*/) {}
+    virtual void OnPacket_F107(const uint8_t* /*block42*/) {}
+    virtual void OnPacket_F109(const char* /*text21*/) {}
+    virtual void OnPacket_F201(uint16_t, uint32_t, uint32_t, const char* /*text21*/,
+                               uint16_t /*count*/, const char16_t* /*text*/) {}
+    virtual void OnPacket_F603(const char* /*text*/) {}
+    virtual void OnPacket_F901(const MSG_F901& /*record*/) {}
+    // 0xF906 to 0xF90A, 0xFA07, 0xFA35: only the text.
+    virtual void OnPacket_F906(const char16_t* /*text*/) {}
+    virtual void OnPacket_F907(const char16_t* /*text*/) {}
+    virtual void OnPacket_F908(const char16_t* /*text*/) {}
+    virtual void OnPacket_F909(const char16_t* /*text*/) {}
+    virtual void OnPacket_F90A(const char16_t* /*text*/) {}
+    virtual void OnPacket_F90C(uint32_t, uint16_t, float, float, float) {}
+    virtual void OnPacket_F90F(const MSG_F90F& /*record*/) {}
+    virtual void OnPacket_FA07(const char16_t* /*text*/) {}
+    virtual void OnPacket_FA08(uint16_t, float, float, float) {}
+    virtual void OnPacket_FA09(uint32_t, uint16_t, float, float, float) {}
+    virtual void OnPacket_FA0A(uint32_t, uint16_t, float, float, float) {}
+    // 0xFA11 and 0xFA12.
+    virtual void OnPacket_FA11(uint32_t, uint16_t, float, float, float) {}
+    virtual void OnPacket_FA24(uint32_t, uint16_t, float, float, float) {}
+    virtual void OnPacket_FA35(const char16_t* /*text*/) {}
+    virtual void OnPacket_FA36(uint32_t) {}
+    virtual void OnPacket_FA37(uint32_t, uint16_t, float, float, float) {}
+    virtual void OnPacket_FA39(uint8_t, uint32_t) {}
 };

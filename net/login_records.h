@@ -39,13 +39,14 @@ struct CHAR_LIST_ENTRY {
     uint16_t value5 = 0;
     uint32_t values6to11[6] = {};
     uint8_t value12 = 0;
-    char name[21] = {};
+    char name[22] = {};  // a 21-byte field, held terminated
     uint8_t value14 = 0;
     uint16_t value15 = 0;
     uint32_t values16to20[5] = {};
     uint8_t subEntries[3][9] = {};  // three 9-byte sub-entries
 };
 constexpr uint32_t kCharListCapacity = 144;
+constexpr uint32_t kCharListEntryBytes = 102;  // on the wire
 
 // One entry of the 0x0108 list.
 struct MSG_0108_ENTRY {

@@ -452,6 +452,104 @@ public:
     void OnPacket_0D27(uint32_t, uint32_t, uint32_t) override;
     void OnPacket_0D28(uint8_t, uint8_t) override;
     void OnPacket_0D33(uint32_t, uint32_t) override;
+    // Chat to GM administration: nothing here yet.
+    void OnPacket_1101(uint8_t, uint8_t, uint32_t, uint8_t, const char16_t*) override;
+    void OnPacket_1102(uint8_t, uint8_t, uint8_t, const char*, uint8_t, const char16_t*) override;
+    void OnPacket_1107(uint32_t, uint8_t, const char16_t*) override;
+    void OnPacket_110A(uint32_t, uint16_t) override;
+    void OnPacket_110B(uint32_t, const char*) override;
+    void OnPacket_1111(const char*, uint8_t, const char16_t*) override;
+    void OnPacket_1112(const char16_t*) override;
+    void OnPacket_2101(uint8_t, const uint8_t*) override;
+    void OnPacket_2102(const MSG_2102&) override;
+    void OnPacket_2103(uint16_t, uint8_t, uint8_t) override;
+    void OnPacket_2104(uint16_t, uint8_t, uint8_t) override;
+    void OnPacket_2201(FRIEND_ENTRY) override;
+    void OnPacket_2202(const char*) override;
+    void OnPacket_2204(uint32_t, uint8_t, const char*) override;
+    void OnPacket_2206(uint32_t, uint8_t, const char16_t*) override;
+    void OnPacket_2207(uint32_t, uint8_t) override;
+    void OnPacket_2208(BLOCK_ENTRY) override;
+    void OnPacket_2209(uint32_t, const char*) override;
+    void OnPacket_220B(uint32_t, uint8_t, const char16_t*) override;
+    void OnPacket_220D(uint8_t, uint8_t, const char*) override;
+    void OnPacket_2305(uint8_t, uint8_t, uint8_t, uint32_t) override;
+    void OnPacket_2307(uint8_t, uint32_t) override;
+    void OnPacket_2308(uint8_t, uint8_t, uint32_t) override;
+    void OnPacket_2309(uint8_t, uint32_t) override;
+    void OnPacket_230B(uint8_t, const uint8_t*) override;
+    void OnPacket_230D(uint8_t, const MSG_230D&) override;
+    void OnPacket_230E(uint8_t, uint8_t) override;
+    void OnPacket_2401(uint32_t, uint32_t) override;
+    void OnPacket_2402(uint8_t, uint32_t) override;
+    void OnPacket_2403(float, float) override;
+    void OnPacket_2406(uint8_t, uint32_t) override;
+    void OnPacket_2407(uint32_t, uint8_t) override;
+    void OnPacket_2501(uint32_t, uint32_t) override;
+    void OnPacket_2502(uint8_t, uint32_t) override;
+    void OnPacket_2503(float, float, uint32_t) override;
+    void OnPacket_2506(uint8_t, uint32_t) override;
+    void OnPacket_2601(uint32_t, uint8_t, const uint8_t*) override;
+    void OnPacket_2602(uint8_t, uint32_t, const char*, uint32_t, uint32_t, uint8_t, const uint8_t*,
+                       uint8_t) override;
+    void OnPacket_2603(uint8_t, const char*, uint32_t, const char*, uint32_t, uint32_t) override;
+    void OnPacket_2604(const char*, const char*, uint8_t, uint8_t, uint8_t, uint8_t) override;
+    void OnPacket_2606(uint8_t, uint8_t, uint8_t, uint8_t) override;
+    void OnPacket_2607(uint8_t, uint8_t, uint8_t, CPacketReader&) override;
+    void OnPacket_2609(uint8_t) override;
+    void OnPacket_260C(uint32_t, uint8_t, const uint8_t*) override;
+    void OnPacket_2610(uint8_t, uint32_t, const char*) override;
+    void OnPacket_2611(uint8_t, uint32_t, uint32_t) override;
+    void OnPacket_2701(uint8_t, uint8_t, uint8_t, uint8_t, uint16_t, uint32_t, uint32_t, uint32_t,
+                       uint32_t, uint32_t, uint32_t, const char*) override;
+    void OnPacket_2702(uint8_t, uint8_t, uint8_t, uint8_t, uint16_t, uint32_t, uint32_t, uint32_t,
+                       uint32_t, uint32_t, uint32_t, const char*) override;
+    void OnPacket_2901(uint8_t, const CHAR_LIST_ENTRY*, uint8_t) override;
+    void OnPacket_2902(const MSG_2902&) override;
+    void OnPacket_2A01(const MAIL_LIST_MSG&) override;
+    void OnPacket_2A03(const MSG_2A03&) override;
+    void OnPacket_2A04(const MSG_2A03&) override;
+    void OnPacket_2A05(const MSG_2A05&) override;
+    void OnPacket_3102(uint8_t, uint32_t, uint32_t) override;
+    void OnPacket_3103(uint8_t, const uint8_t*, uint8_t, uint32_t, uint8_t) override;
+    void OnPacket_3107(uint8_t, uint8_t, uint32_t) override;
+    void OnPacket_B101(uint8_t, uint8_t, uint8_t, uint8_t) override;
+    void OnPacket_B102(const char*) override;
+    void OnPacket_B103(uint8_t, uint32_t) override;
+    void OnPacket_B106(uint8_t, const uint8_t*) override;
+    void OnPacket_E103(uint8_t, const char*, uint32_t, uint32_t) override;
+    void OnPacket_E104(uint32_t, uint32_t, const char*, const char*, uint8_t, const char*,
+                       const char*, const char*, uint32_t, uint32_t, uint32_t, uint32_t, uint8_t,
+                       uint32_t) override;
+    void OnPacket_E106(uint32_t, uint32_t, uint8_t, uint32_t, const char*) override;
+    void OnPacket_E108(uint32_t, uint32_t, uint8_t, uint32_t, uint32_t, uint32_t, uint64_t,
+                       uint64_t) override;
+    void OnPacket_E110(TARGET_INFO_MSG) override;
+    void OnPacket_E111(uint32_t) override;
+    void OnPacket_F106(uint16_t, const char16_t*) override;
+    void OnPacket_F107(const uint8_t*) override;
+    void OnPacket_F109(const char*) override;
+    void OnPacket_F201(uint16_t, uint32_t, uint32_t, const char*, uint16_t,
+                       const char16_t*) override;
+    void OnPacket_F603(const char*) override;
+    void OnPacket_F901(const MSG_F901&) override;
+    void OnPacket_F906(const char16_t*) override;
+    void OnPacket_F907(const char16_t*) override;
+    void OnPacket_F908(const char16_t*) override;
+    void OnPacket_F909(const char16_t*) override;
+    void OnPacket_F90A(const char16_t*) override;
+    void OnPacket_F90C(uint32_t, uint16_t, float, float, float) override;
+    void OnPacket_F90F(const MSG_F90F&) override;
+    void OnPacket_FA07(const char16_t*) override;
+    void OnPacket_FA08(uint16_t, float, float, float) override;
+    void OnPacket_FA09(uint32_t, uint16_t, float, float, float) override;
+    void OnPacket_FA0A(uint32_t, uint16_t, float, float, float) override;
+    void OnPacket_FA11(uint32_t, uint16_t, float, float, float) override;
+    void OnPacket_FA24(uint32_t, uint16_t, float, float, float) override;
+    void OnPacket_FA35(const char16_t*) override;
+    void OnPacket_FA36(uint32_t) override;
+    void OnPacket_FA37(uint32_t, uint16_t, float, float, float) override;
+    void OnPacket_FA39(uint8_t, uint32_t) override;
 
     uint32_t m_QuitFlag = 0;
     // What the lobby screens poll while they wait: 0 nothing yet, 1 the key agreement done or a

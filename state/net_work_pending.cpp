@@ -360,6 +360,106 @@ void CNetWork::OnPacket_0D27(uint32_t, uint32_t, uint32_t) {}
 void CNetWork::OnPacket_0D28(uint8_t, uint8_t) {}
 void CNetWork::OnPacket_0D33(uint32_t, uint32_t) {}
 
+// Chat, friends, shops, duel, point shop, war mode, mail, gamble, bank, events and GM
+// administration.
+void CNetWork::OnPacket_1101(uint8_t, uint8_t, uint32_t, uint8_t, const char16_t*) {}
+void CNetWork::OnPacket_1102(uint8_t, uint8_t, uint8_t, const char*, uint8_t, const char16_t*) {}
+void CNetWork::OnPacket_1107(uint32_t, uint8_t, const char16_t*) {}
+void CNetWork::OnPacket_110A(uint32_t, uint16_t) {}
+void CNetWork::OnPacket_110B(uint32_t, const char*) {}
+void CNetWork::OnPacket_1111(const char*, uint8_t, const char16_t*) {}
+void CNetWork::OnPacket_1112(const char16_t*) {}
+void CNetWork::OnPacket_2101(uint8_t, const uint8_t*) {}
+void CNetWork::OnPacket_2102(const MSG_2102&) {}
+void CNetWork::OnPacket_2103(uint16_t, uint8_t, uint8_t) {}
+void CNetWork::OnPacket_2104(uint16_t, uint8_t, uint8_t) {}
+void CNetWork::OnPacket_2201(FRIEND_ENTRY) {}
+void CNetWork::OnPacket_2202(const char*) {}
+void CNetWork::OnPacket_2204(uint32_t, uint8_t, const char*) {}
+void CNetWork::OnPacket_2206(uint32_t, uint8_t, const char16_t*) {}
+void CNetWork::OnPacket_2207(uint32_t, uint8_t) {}
+void CNetWork::OnPacket_2208(BLOCK_ENTRY) {}
+void CNetWork::OnPacket_2209(uint32_t, const char*) {}
+void CNetWork::OnPacket_220B(uint32_t, uint8_t, const char16_t*) {}
+void CNetWork::OnPacket_220D(uint8_t, uint8_t, const char*) {}
+void CNetWork::OnPacket_2305(uint8_t, uint8_t, uint8_t, uint32_t) {}
+void CNetWork::OnPacket_2307(uint8_t, uint32_t) {}
+void CNetWork::OnPacket_2308(uint8_t, uint8_t, uint32_t) {}
+void CNetWork::OnPacket_2309(uint8_t, uint32_t) {}
+void CNetWork::OnPacket_230B(uint8_t, const uint8_t*) {}
+void CNetWork::OnPacket_230D(uint8_t, const MSG_230D&) {}
+void CNetWork::OnPacket_230E(uint8_t, uint8_t) {}
+void CNetWork::OnPacket_2401(uint32_t, uint32_t) {}
+void CNetWork::OnPacket_2402(uint8_t, uint32_t) {}
+void CNetWork::OnPacket_2403(float, float) {}
+void CNetWork::OnPacket_2406(uint8_t, uint32_t) {}
+void CNetWork::OnPacket_2407(uint32_t, uint8_t) {}
+void CNetWork::OnPacket_2501(uint32_t, uint32_t) {}
+void CNetWork::OnPacket_2502(uint8_t, uint32_t) {}
+void CNetWork::OnPacket_2503(float, float, uint32_t) {}
+void CNetWork::OnPacket_2506(uint8_t, uint32_t) {}
+void CNetWork::OnPacket_2601(uint32_t, uint8_t, const uint8_t*) {}
+void CNetWork::OnPacket_2602(uint8_t, uint32_t, const char*, uint32_t, uint32_t, uint8_t,
+                             const uint8_t*, uint8_t) {}
+void CNetWork::OnPacket_2603(uint8_t, const char*, uint32_t, const char*, uint32_t, uint32_t) {}
+void CNetWork::OnPacket_2604(const char*, const char*, uint8_t, uint8_t, uint8_t, uint8_t) {}
+void CNetWork::OnPacket_2606(uint8_t, uint8_t, uint8_t, uint8_t) {}
+void CNetWork::OnPacket_2607(uint8_t, uint8_t, uint8_t, CPacketReader&) {}
+void CNetWork::OnPacket_2609(uint8_t) {}
+void CNetWork::OnPacket_260C(uint32_t, uint8_t, const uint8_t*) {}
+void CNetWork::OnPacket_2610(uint8_t, uint32_t, const char*) {}
+void CNetWork::OnPacket_2611(uint8_t, uint32_t, uint32_t) {}
+void CNetWork::OnPacket_2701(uint8_t, uint8_t, uint8_t, uint8_t, uint16_t, uint32_t, uint32_t,
+                             uint32_t, uint32_t, uint32_t, uint32_t, const char*) {}
+void CNetWork::OnPacket_2702(uint8_t, uint8_t, uint8_t, uint8_t, uint16_t, uint32_t, uint32_t,
+                             uint32_t, uint32_t, uint32_t, uint32_t, const char*) {}
+void CNetWork::OnPacket_2901(uint8_t, const CHAR_LIST_ENTRY*, uint8_t) {}
+void CNetWork::OnPacket_2902(const MSG_2902&) {}
+void CNetWork::OnPacket_2A01(const MAIL_LIST_MSG&) {}
+void CNetWork::OnPacket_2A03(const MSG_2A03&) {}
+void CNetWork::OnPacket_2A04(const MSG_2A03&) {}
+void CNetWork::OnPacket_2A05(const MSG_2A05&) {}
+void CNetWork::OnPacket_3102(uint8_t, uint32_t, uint32_t) {}
+void CNetWork::OnPacket_3103(uint8_t, const uint8_t*, uint8_t, uint32_t, uint8_t) {}
+void CNetWork::OnPacket_3107(uint8_t, uint8_t, uint32_t) {}
+void CNetWork::OnPacket_B101(uint8_t, uint8_t, uint8_t, uint8_t) {}
+void CNetWork::OnPacket_B102(const char*) {}
+void CNetWork::OnPacket_B103(uint8_t, uint32_t) {}
+void CNetWork::OnPacket_B106(uint8_t, const uint8_t*) {}
+void CNetWork::OnPacket_E103(uint8_t, const char*, uint32_t, uint32_t) {}
+void CNetWork::OnPacket_E104(uint32_t, uint32_t, const char*, const char*, uint8_t, const char*,
+                             const char*, const char*, uint32_t, uint32_t, uint32_t, uint32_t,
+                             uint8_t, uint32_t) {}
+void CNetWork::OnPacket_E106(uint32_t, uint32_t, uint8_t, uint32_t, const char*) {}
+void CNetWork::OnPacket_E108(uint32_t, uint32_t, uint8_t, uint32_t, uint32_t, uint32_t, uint64_t,
+                             uint64_t) {}
+void CNetWork::OnPacket_E110(TARGET_INFO_MSG) {}
+void CNetWork::OnPacket_E111(uint32_t) {}
+void CNetWork::OnPacket_F106(uint16_t, const char16_t*) {}
+void CNetWork::OnPacket_F107(const uint8_t*) {}
+void CNetWork::OnPacket_F109(const char*) {}
+void CNetWork::OnPacket_F201(uint16_t, uint32_t, uint32_t, const char*, uint16_t, const char16_t*) {
+}
+void CNetWork::OnPacket_F603(const char*) {}
+void CNetWork::OnPacket_F901(const MSG_F901&) {}
+void CNetWork::OnPacket_F906(const char16_t*) {}
+void CNetWork::OnPacket_F907(const char16_t*) {}
+void CNetWork::OnPacket_F908(const char16_t*) {}
+void CNetWork::OnPacket_F909(const char16_t*) {}
+void CNetWork::OnPacket_F90A(const char16_t*) {}
+void CNetWork::OnPacket_F90C(uint32_t, uint16_t, float, float, float) {}
+void CNetWork::OnPacket_F90F(const MSG_F90F&) {}
+void CNetWork::OnPacket_FA07(const char16_t*) {}
+void CNetWork::OnPacket_FA08(uint16_t, float, float, float) {}
+void CNetWork::OnPacket_FA09(uint32_t, uint16_t, float, float, float) {}
+void CNetWork::OnPacket_FA0A(uint32_t, uint16_t, float, float, float) {}
+void CNetWork::OnPacket_FA11(uint32_t, uint16_t, float, float, float) {}
+void CNetWork::OnPacket_FA24(uint32_t, uint16_t, float, float, float) {}
+void CNetWork::OnPacket_FA35(const char16_t*) {}
+void CNetWork::OnPacket_FA36(uint32_t) {}
+void CNetWork::OnPacket_FA37(uint32_t, uint16_t, float, float, float) {}
+void CNetWork::OnPacket_FA39(uint8_t, uint32_t) {}
+
 // Messages that are read and dropped.
 void CNetWork::OnPacket_0230(uint16_t /*value*/) {}
 void CNetWork::OnPacket_0E04(uint32_t /*value*/) {}
@@ -371,4 +471,3 @@ void CNetWork::OnPacket_F810(uint16_t /*value*/) {}
 void CNetWork::OnPacket_A303(uint16_t /*length*/, const uint8_t* /*bytes*/) {}
 void CNetWork::OnPacket_0403(uint8_t, uint8_t) {}
 void CNetWork::OnPacket_0D0B(uint32_t, uint8_t, uint8_t, const char*) {}
-

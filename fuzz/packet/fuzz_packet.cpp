@@ -3,6 +3,7 @@
 // each unhandled packet with a mix of exact, bounded and counted reads chosen by its opcode.
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "platform/socket/socket_layer.h"
 #include "platform/window/message_queue.h"
 #include "tests/support/fuzz_seeds.h"
+#include "tests/support/message_layout.h"
 #include "tests/support/packet_writer.h"
 
 namespace {
@@ -87,7 +89,7 @@ public:
                     break;
                 }
                 default:
-                    sink += static_cast<uint32_t>(reader.ReadF32());
+                    sink += std::bit_cast<uint32_t>(reader.ReadF32());
                     break;
             }
         }
@@ -95,6 +97,21 @@ public:
     uint64_t sink = 0;
     bool disconnected = false;
 };
+
+// Whole frames of every decoded message whose opcode's high byte lies in [first, last], cut from
+// the message layout table, read whole in one go.
+std::vector<uint8_t> LayoutFrames(uint8_t first, uint8_t last) {
+    std::vector<uint8_t> stream{0x00};
+    for (const velmor::test::MessageLayout& layout : velmor::test::kPlainServerLayouts) {
+        const uint8_t group = static_cast<uint8_t>(layout.opcode >> 8);
+        if (group >= first && group <= last) {
+            const auto frame = MakeFrame(
+                layout.opcode, velmor::test::LayoutBody(velmor::test::ParseLayout(layout.fields)));
+            stream.insert(stream.end(), frame.begin(), frame.end());
+        }
+    }
+    return stream;
+}
 
 velmor::test::FuzzSeeds Seeds() {
     const auto frames =
@@ -113,7 +130,11 @@ velmor::test::FuzzSeeds Seeds() {
         {"frames-bytewise", bytewise},
         {"largest-frame", largest},
         {"bad-length", {0x07, 0x02, 0x00, 0x04, 0x00, 0x01}},
-        {"counted", Concat({{0x20}, MakeFrame(0x7E06, PacketWriter().U8(11).Zeros(44).Data())})}};
+        {"counted", Concat({{0x20}, MakeFrame(0x7E06, PacketWriter().U8(11).Zeros(44).Data())})},
+        {"world-to-guild", LayoutFrames(0x02, 0x0F)},
+        {"chat-to-duel", LayoutFrames(0x11, 0x25)},
+        {"shop-mail-bank", LayoutFrames(0x26, 0xB1)},
+        {"events-gm", LayoutFrames(0xE1, 0xFA)}};
 }
 
 }  // namespace

@@ -70,4 +70,5 @@ void RegisterChatMessages(CPacketDispatchTable& table) {
     table.Handle(0x2504, CallWithoutFields<&IBrenlowNet::OnPacket_2504>);
     table.Handle(0x2505, CallWithU8<&IBrenlowNet::OnPacket_2505>);
     table.Route(0x2506);
+    SetChatMessageDecoders(table);
 }

@@ -57,4 +57,5 @@ void RegisterEventGmMessages(CPacketDispatchTable& table) {
     table.Route(0xFA36);
     table.Route(0xFA37);
     table.Route(0xFA39);
+    SetEventGmMessageDecoders(table);
 }

@@ -1,13 +1,16 @@
 #pragma once
 // Decoders shared by many messages: those of one field or none, and those of scalar fields only.
 
+#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <tuple>
 #include <type_traits>
 
 #include "net/brenlow_net.h"
+#include "net/login_records.h"
 #include "net/packet_reader.h"
 #include "net/world_records.h"
 
@@ -75,9 +78,11 @@ T ReadField(In& reader) {
         return reader.ReadU8();
     } else if constexpr (sizeof(T) == 2) {
         return reader.ReadU16();
-    } else {
-        static_assert(sizeof(T) == 4);
+    } else if constexpr (sizeof(T) == 4) {
         return reader.ReadU32();
+    } else {
+        static_assert(sizeof(T) == 8);
+        return reader.ReadU64();
     }
 }
 
@@ -143,4 +148,85 @@ void DecodeCountedBlock(CPacketReader& reader, IBrenlowNet& handler, uint32_t) {
     uint8_t entries[255 * EntryBytes];
     reader.Read(count * EntryBytes, entries);
     (handler.*Operation)(count, entries);
+}
+
+// How a UTF-16 text is read: exactly (zeros and a report when the packet is short) or bounded
+// (what remains of the packet, without a report).
+enum class TextRead { Exact, Bounded };
+
+// n UTF-16LE units into a cleared holder of more than n units; the caller has checked n. Units
+// that the packet does not hold stay zero.
+template <size_t N>
+void ReadUnits(CPacketReader& reader, char16_t (&text)[N], uint32_t n, TextRead how) {
+    if constexpr (std::endian::native == std::endian::little) {
+        // The wire's byte order is the holder's.
+        if (how == TextRead::Exact) {
+            reader.Read(2 * n, text);
+        } else {
+            reader.ReadUpTo(text, 2 * n);
+        }
+    } else {
+        uint8_t bytes[2 * (N - 1)];
+        const uint32_t got =
+            how == TextRead::Exact ? reader.Read(2 * n, bytes) : reader.ReadUpTo(bytes, 2 * n);
+        for (uint32_t i = 0; i < got; ++i) {
+            text[i / 2] = static_cast<char16_t>(text[i / 2] | bytes[i] << (8 * (i % 2)));
+        }
+    }
+}
+
+// A count of type Count and that many UTF-16 units, held terminated. A count above Capacity
+// rejects the message: Read gives false and the decoder drops it. Short holders start cleared;
+// the long ones of 16-bit counts are cleared from the end of what was read to the terminator.
+template <typename Count, uint32_t Capacity>
+struct CountedText {
+    Count count = 0;
+    char16_t text[Capacity + 1];
+
+    CountedText() {
+        if constexpr (Capacity <= 255) {
+            std::memset(text, 0, sizeof text);
+        }
+    }
+
+    bool Read(CPacketReader& reader, TextRead how = TextRead::Exact) {
+        if (!reader.ReadCount(count, Capacity)) {
+            return false;
+        }
+        if constexpr (Capacity > 255 && std::endian::native == std::endian::little) {
+            const uint32_t got = how == TextRead::Exact ? reader.Read(2u * count, text)
+                                                        : reader.ReadUpTo(text, 2u * count);
+            // The exact read has zeroed what the packet lacked; the bounded one has not.
+            const uint32_t meant = how == TextRead::Exact ? 2u * count : got;
+            std::memset(reinterpret_cast<uint8_t*>(text) + meant, 0, 2u * count + 2u - meant);
+        } else {
+            if constexpr (Capacity > 255) {
+                std::memset(text, 0, sizeof text);
+            }
+            ReadUnits(reader, text, count, how);
+        }
+        return true;
+    }
+};
+
+// A long text field of N - 1 bytes into an uncleared holder of N: what the packet holds, then
+// zeros to the end of the holder.
+template <size_t N>
+void ReadLongText(CPacketReader& reader, char (&text)[N]) {
+    const uint32_t got = reader.ReadUpTo(text, N - 1);
+    std::memset(text + got, 0, N - got);
+}
+
+// One character entry of the 0x0106 layout (102 bytes on the wire).
+template <typename In>
+void ReadCharListEntry(In& reader, CHAR_LIST_ENTRY& e) {
+    ReadAll(reader, e.values1to4);
+    e.value5 = reader.ReadU16();
+    ReadAll(reader, e.values6to11);
+    e.value12 = reader.ReadU8();
+    ReadText(reader, e.name);
+    e.value14 = reader.ReadU8();
+    e.value15 = reader.ReadU16();
+    ReadAll(reader, e.values16to20);
+    reader.Read(sizeof e.subEntries, e.subEntries);
 }

@@ -3,24 +3,12 @@
 
 #include "net/brenlow_net.h"
 #include "net/cipher/packet_cipher.h"
+#include "net/decoders/field_decoders.h"
 #include "net/decoders/message_groups.h"
 #include "net/login_records.h"
 #include "net/packet_reader.h"
 
 namespace {
-
-template <typename T, size_t N>
-void ReadAll(CPacketReader& r, T (&values)[N]) {
-    for (T& v : values) {
-        if constexpr (sizeof(T) == 1) {
-            v = r.ReadU8();
-        } else if constexpr (sizeof(T) == 2) {
-            v = r.ReadU16();
-        } else {
-            v = r.ReadU32();
-        }
-    }
-}
 
 void Decode_0101(CPacketReader& r, IBrenlowNet& h, uint32_t) {
     CHAR_SLOT_MSG m;
@@ -78,16 +66,7 @@ void Decode_0106(CPacketReader& r, IBrenlowNet& h, uint32_t) {
     }
     CHAR_LIST_ENTRY entries[kCharListCapacity];
     for (uint8_t i = 0; i < count; ++i) {
-        CHAR_LIST_ENTRY& e = entries[i];
-        ReadAll(r, e.values1to4);
-        e.value5 = r.ReadU16();
-        ReadAll(r, e.values6to11);
-        e.value12 = r.ReadU8();
-        r.ReadUpTo(e.name, sizeof e.name);
-        e.value14 = r.ReadU8();
-        e.value15 = r.ReadU16();
-        ReadAll(r, e.values16to20);
-        r.Read(sizeof e.subEntries, e.subEntries);
+        ReadWhole(r, kCharListEntryBytes, [&](auto& in) { ReadCharListEntry(in, entries[i]); });
     }
     h.OnPacket_0106(count, entries);
 }

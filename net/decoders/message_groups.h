@@ -25,8 +25,16 @@ void RegisterGuildMessages(CPacketDispatchTable& table);
 // The decoders of the guild messages of more than one field.
 void SetGuildMessageDecoders(CPacketDispatchTable& table);
 void RegisterChatMessages(CPacketDispatchTable& table);
+// The decoders of the chat (GM chat lines too), friend, personal-shop and duel messages of more
+// than one field.
+void SetChatMessageDecoders(CPacketDispatchTable& table);
 void RegisterShopMailMessages(CPacketDispatchTable& table);
+// The decoders of the point-shop, war-mode, mail-box, gamble and bank messages of more than one
+// field.
+void SetShopMailMessageDecoders(CPacketDispatchTable& table);
 void RegisterEventGmMessages(CPacketDispatchTable& table);
+// The decoders of the event and GM messages of more than one field.
+void SetEventGmMessageDecoders(CPacketDispatchTable& table);
 
 // Every group above.
 void RegisterAllMessageGroups(CPacketDispatchTable& table);

@@ -46,4 +46,5 @@ void RegisterShopMailMessages(CPacketDispatchTable& table) {
     table.Handle(0xB104, CallWithU32<&IBrenlowNet::OnPacket_B104>);
     table.Handle(0xB105, CallWithU32<&IBrenlowNet::OnPacket_B105>);
     table.Route(0xB106);
+    SetShopMailMessageDecoders(table);
 }

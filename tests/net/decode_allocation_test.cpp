@@ -1,4 +1,5 @@
-// Decoding a server message allocates nothing: every record and list lives on the stack.
+// Decoding a server message allocates nothing: every record and list lives on the stack (the
+// empty label map of 0xE110 included).
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,16 @@ TEST(DecodeAllocationTest, DecodingAllocatesNothing) {
         {0x0D29, LayoutBody(ParseLayout("u8=3 3*b100"))},
         {0x0D34, std::vector<uint8_t>(5, 1)},
         {0x0B01, {1, 9}},  // above the capacity
+        {0x1109, PacketWriter().U8(1).U32(2).U8(1).U16('a').Data()},
+        {0x1101, PacketWriter().U32(1).U8(129).Data()},  // a text above its limit
+        {0x2201, PacketWriter().U8(2).Zeros(27).U8(1).U16('m').Zeros(27).U8(0).Data()},
+        {0x2602, PacketWriter().U8(3).Data()},
+        {0x2604, PacketWriter().Zeros(42).U8(2).Zeros(8).Data()},
+        {0x2607, PacketWriter().U8(1).U8(2).U8(3).U8(4).Data()},
+        {0x230D, PacketWriter().U8(0).Data()},
+        {0x2A01, PacketWriter().U32(1).U8(11).Data()},  // above the capacity
+        {0xF106, PacketWriter().U16(4097).Data()},
+        {0xF603, PacketWriter().U8(9).Bytes("abc").Data()},
     };
     for (const auto& [opcode, fields] : specials) {
         bodies.push_back(PacketWriter().U16(opcode).Bytes(fields).Data());

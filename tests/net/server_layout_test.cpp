@@ -20,6 +20,7 @@ using velmor::test::LayoutField;
 using velmor::test::MessageLayout;
 using velmor::test::PacketWriter;
 using velmor::test::ParseLayout;
+using velmor::test::PassedBytes;
 using velmor::test::WireRecorder;
 
 namespace {
@@ -42,7 +43,19 @@ const MessageLayout& LayoutOf(uint16_t opcode) {
 
 TEST(ServerLayoutTest, LayoutsHaveTheirProtocolSizes) {
     const std::pair<uint16_t, uint32_t> sizes[] = {
-        {0x0201, 579}, {0x0204, 212}, {0x0205, 106}, {0x0303, 685}, {0x0405, 80},
+        {0x0201, 579},
+        {0x0204, 212},
+        {0x0205, 106},
+        {0x0303, 685},
+        {0x0405, 80},
+        {0x2902, 32},
+        {0xE104, 5531},
+        {0xE106, 4013},
+        {0xE108, 37},
+        {0x2A05, 354},
+        // 35 bytes and 100 entries of 50; 17 character entries of 102.
+        {0xF901, 5035},
+        {0x2901, 1735},
     };
     for (const auto& [opcode, bytes] : sizes) {
         EXPECT_EQ(LayoutBytes(ParseLayout(LayoutOf(opcode).fields)), bytes) << Hex4(opcode);
@@ -53,10 +66,11 @@ TEST(ServerLayoutTest, WholeFrameReachesItsOperationAsItStands) {
     WireRecorder handler;
     for (const MessageLayout& layout : kPlainServerLayouts) {
         SCOPED_TRACE(Hex4(layout.opcode));
-        const std::vector<uint8_t> body = LayoutBody(ParseLayout(layout.fields));
+        const std::vector<LayoutField> fields = ParseLayout(layout.fields);
+        const std::vector<uint8_t> body = LayoutBody(fields);
         Receive(handler, layout.opcode, body);
         ASSERT_EQ(handler.wire.size(), 1u);
-        EXPECT_EQ(handler.wire[0].bytes, body);
+        EXPECT_EQ(handler.wire[0].bytes, PassedBytes(fields, body));
         EXPECT_EQ(handler.Reports(), 0);
         EXPECT_FALSE(handler.unterminatedText);
     }
@@ -66,12 +80,13 @@ TEST(ServerLayoutTest, TrailingBytesAreIgnored) {
     WireRecorder handler;
     for (const MessageLayout& layout : kPlainServerLayouts) {
         SCOPED_TRACE(Hex4(layout.opcode));
-        const std::vector<uint8_t> body = LayoutBody(ParseLayout(layout.fields));
+        const std::vector<LayoutField> fields = ParseLayout(layout.fields);
+        const std::vector<uint8_t> body = LayoutBody(fields);
         std::vector<uint8_t> longer = body;
         longer.insert(longer.end(), {0xEE, 0xEE, 0xEE});
         Receive(handler, layout.opcode, longer);
         ASSERT_EQ(handler.wire.size(), 1u);
-        EXPECT_EQ(handler.wire[0].bytes, body);
+        EXPECT_EQ(handler.wire[0].bytes, PassedBytes(fields, body));
         EXPECT_EQ(handler.Reports(), 0);
     }
 }
@@ -91,6 +106,6 @@ TEST(ServerLayoutTest, FrameCutInItsLastFieldIsDeliveredWithOneReport) {
         // What was there arrives in place, the missing byte as zero.
         std::vector<uint8_t> expected = body;
         expected.push_back(0);
-        EXPECT_EQ(handler.wire[0].bytes, expected);
+        EXPECT_EQ(handler.wire[0].bytes, PassedBytes(fields, expected));
     }
 }

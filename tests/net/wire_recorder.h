@@ -663,7 +663,261 @@ public:
     void OnPacket_0D28(uint8_t a0, uint8_t a1) override { Wire("0D28", a0, a1); }
     void OnPacket_0D33(uint32_t a0, uint32_t a1) override { Wire("0D33", a0, a1); }
 
+    // Chat, friends, personal shops and duel.
+    void OnPacket_1101(uint8_t gm, uint8_t second, uint32_t value, uint8_t count,
+                       const char16_t* text) override {
+        Wire("1101/" + std::to_string(gm) + "/" + std::to_string(second), value, count,
+             Units{text, count});
+    }
+    // The kind tells which fields were on the wire: the first byte only with kind 0, the 32-bit
+    // value of 0x1109 (kinds 4 and 5) in place of the name. A first byte that is not on the wire
+    // goes into the name.
+    void OnPacket_1102(uint8_t first, uint8_t gm, uint8_t kind, const char* name, uint8_t count,
+                       const char16_t* text) override {
+        std::string call = "1102/" + std::to_string(gm) + "/" + std::to_string(kind);
+        if (kind == 0) {
+            Wire(call, first, Text{name, 21}, count, Units{text, count});
+        } else if (kind < 4) {
+            Wire(call + "/" + std::to_string(first), Text{name, 21}, count, Units{text, count});
+        } else {
+            Wire(call + "/" + std::to_string(first), static_cast<uint8_t>(kind - 4),
+                 Elems<char>{name, 4}, count, Units{text, count});
+            unterminatedText |= name[4] != 0;
+        }
+    }
+    void OnPacket_1107(uint32_t value, uint8_t count, const char16_t* text) override {
+        Wire("1107", value, count, Units{text, count});
+    }
+    void OnPacket_110A(uint32_t a, uint16_t b) override { Wire("110A", a, b); }
+    void OnPacket_110B(uint32_t a, const char* text) override { Wire("110B", a, Text{text, 32}); }
+    void OnPacket_1111(const char* name, uint8_t count, const char16_t* text) override {
+        Wire("1111", Text{name, 21}, count, Units{text, count});
+    }
+    void OnPacket_1112(const char16_t* text) override { Wire("1112", UnitsOf(text)); }
+    void OnPacket_2101(uint8_t count, const uint8_t* entries) override {
+        Wire("2101", count, Elems<uint8_t>{entries, count * 13u});
+    }
+    void OnPacket_2102(const MSG_2102& m) override { Wire("2102", m.value1, m.value2); }
+    void OnPacket_2103(uint16_t a, uint8_t b, uint8_t c) override { Wire("2103", a, b, c); }
+    void OnPacket_2104(uint16_t a, uint8_t b, uint8_t c) override { Wire("2104", a, b, c); }
+    void OnPacket_2201(FRIEND_ENTRY e) override {
+        Wire("2201", e.id, e.value2, e.value3, Txt(e.name), e.memoLength,
+             Units{e.memo, e.memoLength});
+    }
+    void OnPacket_2202(const char* name) override { Wire("2202", Text{name, 21}); }
+    void OnPacket_2204(uint32_t a, uint8_t b, const char* name) override {
+        Wire("2204", a, b, Text{name, 21});
+    }
+    void OnPacket_2206(uint32_t id, uint8_t count, const char16_t* memo) override {
+        Wire("2206", id, count, Units{memo, count});
+    }
+    void OnPacket_2207(uint32_t a, uint8_t b) override { Wire("2207", a, b); }
+    void OnPacket_2208(BLOCK_ENTRY e) override {
+        Wire("2208", e.id, Txt(e.name), e.memoLength, Units{e.memo, e.memoLength});
+    }
+    void OnPacket_2209(uint32_t a, const char* name) override { Wire("2209", a, Text{name, 21}); }
+    void OnPacket_220B(uint32_t id, uint8_t count, const char16_t* memo) override {
+        Wire("220B", id, count, Units{memo, count});
+    }
+    void OnPacket_220D(uint8_t a, uint8_t b, const char* name) override {
+        Wire("220D", a, b, Text{name, 21});
+    }
+    void OnPacket_2305(uint8_t a, uint8_t b, uint8_t c, uint32_t d) override {
+        Wire("2305", a, b, c, d);
+    }
+    void OnPacket_2307(uint8_t a, uint32_t b) override { Wire("2307", a, b); }
+    void OnPacket_2308(uint8_t a, uint8_t b, uint32_t c) override { Wire("2308", a, b, c); }
+    void OnPacket_2309(uint8_t a, uint32_t b) override { Wire("2309", a, b); }
+    void OnPacket_230B(uint8_t count, const uint8_t* entries) override {
+        Wire("230B", count, Elems<uint8_t>{entries, count * 112u});
+    }
+    void OnPacket_230D(uint8_t first, const MSG_230D& m) override {
+        Wire("230D", first, m.value2, E(m.values3to9), m.value10, E(m.block11), Txt(m.text12));
+    }
+    void OnPacket_230E(uint8_t a, uint8_t b) override { Wire("230E", a, b); }
+    void OnPacket_2401(uint32_t a, uint32_t b) override { Wire("2401", a, b); }
+    void OnPacket_2402(uint8_t a, uint32_t b) override { Wire("2402", a, b); }
+    void OnPacket_2403(float a, float b) override { Wire("2403", a, b); }
+    void OnPacket_2406(uint8_t a, uint32_t b) override { Wire("2406", a, b); }
+    void OnPacket_2407(uint32_t a, uint8_t b) override { Wire("2407", a, b); }
+    void OnPacket_2501(uint32_t a, uint32_t b) override { Wire("2501", a, b); }
+    void OnPacket_2502(uint8_t a, uint32_t b) override { Wire("2502", a, b); }
+    void OnPacket_2503(float a, float b, uint32_t c) override { Wire("2503", a, b, c); }
+    void OnPacket_2506(uint8_t a, uint32_t b) override { Wire("2506", a, b); }
+
+    // Point shop, war mode, mail box, gamble and bank.
+    void OnPacket_2601(uint32_t a, uint8_t count, const uint8_t* entries) override {
+        Wire("2601", a, count, Elems<uint8_t>{entries, count * 29u});
+    }
+    // The entries are written only when field 1 is 0 (otherwise the count is field 1).
+    void OnPacket_2602(uint8_t first, uint32_t a, const char* text, uint32_t b, uint32_t c,
+                       uint8_t count, const uint8_t* entries, uint8_t zero) override {
+        Wire("2602/" + std::to_string(zero), first, a, Text{text, 21}, b, c, count,
+             Elems<uint8_t>{entries, first == 0 ? count * 62u : 0u});
+    }
+    void OnPacket_2603(uint8_t first, const char* a, uint32_t b, const char* c, uint32_t d,
+                       uint32_t e) override {
+        Wire("2603", first, Text{a, 21}, b, Text{c, 21}, d, e);
+    }
+    void OnPacket_2604(const char* a, const char* b, uint8_t c, uint8_t d, uint8_t e,
+                       uint8_t f) override {
+        if (c == 255 && d == 0 && e == 0) {
+            Wire("2604", Text{a, 21}, Text{b, 21}, f);
+        } else {
+            Wire("2604/entry", c, d, e, f);
+        }
+    }
+    void OnPacket_2606(uint8_t a, uint8_t b, uint8_t c, uint8_t d) override {
+        Wire("2606", a, b, c, d);
+    }
+    void OnPacket_2607(uint8_t a, uint8_t b, uint8_t c, CPacketReader& rest) override {
+        Wire("2607/" + std::to_string(rest.Remaining()), a, b, c);
+    }
+    void OnPacket_2609(uint8_t a) override { Wire("2609", a); }
+    void OnPacket_260C(uint32_t a, uint8_t count, const uint8_t* entries) override {
+        Wire("260C", a, count, Elems<uint8_t>{entries, count * 25u});
+    }
+    void OnPacket_2610(uint8_t first, uint32_t a, const char* text) override {
+        Wire("2610", first, a, Text{text, 21});
+    }
+    void OnPacket_2611(uint8_t a, uint32_t b, uint32_t c) override { Wire("2611", a, b, c); }
+    // Written back in the wire order: the byte passed fourth comes after the 32-bit values.
+    void OnPacket_2701(uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint16_t e, uint32_t f,
+                       uint32_t g, uint32_t h, uint32_t i, uint32_t j, uint32_t k,
+                       const char* text) override {
+        Wire("2701", a, b, c, e, f, g, h, i, j, k, d, Text{text, 21});
+    }
+    void OnPacket_2702(uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint16_t e, uint32_t f,
+                       uint32_t g, uint32_t h, uint32_t i, uint32_t j, uint32_t k,
+                       const char* text) override {
+        Wire("2702", a, b, c, e, f, g, h, i, j, k, d, Text{text, 21});
+    }
+    void OnPacket_2901(uint8_t count, const CHAR_LIST_ENTRY* entries, uint8_t flag) override {
+        Call call{"2901/" + std::to_string(flag), {count}};
+        for (uint8_t n = 0; n < count; ++n) {
+            const CHAR_LIST_ENTRY& e = entries[n];
+            PutAll(call.bytes, E(e.values1to4), e.value5, E(e.values6to11), e.value12, Txt(e.name),
+                   e.value14, e.value15, E(e.values16to20),
+                   Elems<uint8_t>{&e.subEntries[0][0], 27});
+        }
+        wire.push_back(std::move(call));
+        Add("2901");
+    }
+    void OnPacket_2902(const MSG_2902& m) override {
+        Wire("2902", m.value1, m.value2, E(m.values3to5), E(m.values6to12));
+    }
+    void OnPacket_2A01(const MAIL_LIST_MSG& m) override {
+        Call call{"2A01", {}};
+        PutAll(call.bytes, m.value1, m.count, m.value3);
+        for (uint8_t n = 0; n < m.count && n < kMailListCapacity; ++n) {
+            Put(call.bytes, E(m.mails[n].bytes));
+        }
+        wire.push_back(std::move(call));
+        Add("2A01");
+    }
+    void OnPacket_2A03(const MSG_2A03& m) override { Wire("2A03", m.value1, m.value2); }
+    void OnPacket_2A04(const MSG_2A03& m) override { Wire("2A04", m.value1, m.value2); }
+    void OnPacket_2A05(const MSG_2A05& m) override { Wire("2A05", E(m.head), E(m.mail.bytes)); }
+    void OnPacket_3102(uint8_t a, uint32_t b, uint32_t c) override { Wire("3102", a, b, c); }
+    void OnPacket_3103(uint8_t a, const uint8_t* block, uint8_t b, uint32_t c, uint8_t d) override {
+        Wire("3103", a, Elems<uint8_t>{block, 9}, b, c, d);
+    }
+    void OnPacket_3107(uint8_t a, uint8_t b, uint32_t c) override { Wire("3107", a, b, c); }
+    void OnPacket_B101(uint8_t a, uint8_t b, uint8_t c, uint8_t d) override {
+        Wire("B101", a, b, c, d);
+    }
+    void OnPacket_B102(const char* text) override { Wire("B102", Text{text, 4}); }
+    void OnPacket_B103(uint8_t a, uint32_t b) override { Wire("B103", a, b); }
+    void OnPacket_B106(uint8_t count, const uint8_t* entries) override {
+        Wire("B106", count, Elems<uint8_t>{entries, count * 76u});
+    }
+
+    // Events and GM administration, written back in the wire order.
+    void OnPacket_E103(uint8_t a, const char* text, uint32_t b, uint32_t c) override {
+        Wire("E103", a, b, c, Text{text, 1000});
+    }
+    void OnPacket_E104(uint32_t f1, uint32_t f2, const char* f3, const char* f4, uint8_t f5,
+                       const char* f6, const char* f7, const char* f8, uint32_t f10, uint32_t f11,
+                       uint32_t f12, uint32_t f13, uint8_t f15, uint32_t f9) override {
+        Wire("E104", f1, f2, Text{f3, 500}, Text{f4, 1000}, f5, Text{f6, 1000}, Text{f7, 2000},
+             Text{f8, 1000}, f9, f10, f11, f12, f13, f15);
+    }
+    void OnPacket_E106(uint32_t a, uint32_t b, uint8_t c, uint32_t d, const char* text) override {
+        Wire("E106", a, b, c, d, Text{text, 4000});
+    }
+    void OnPacket_E108(uint32_t a, uint32_t b, uint8_t c, uint32_t d, uint32_t e, uint32_t f,
+                       uint64_t g, uint64_t h) override {
+        Wire("E108", a, b, c, d, e, f, g, h);
+    }
+    void OnPacket_E110(TARGET_INFO_MSG m) override {
+        Wire(m.lines.empty() ? "E110" : "E110/lines", E(m.values1to3), E(m.values4to15));
+    }
+    void OnPacket_E111(uint32_t a) override { Wire("E111", a); }
+    void OnPacket_F106(uint16_t count, const char16_t* text) override {
+        Wire("F106", count, Units{text, count});
+    }
+    void OnPacket_F107(const uint8_t* block) override { Wire("F107", Elems<uint8_t>{block, 42}); }
+    void OnPacket_F109(const char* text) override { Wire("F109", Text{text, 21}); }
+    void OnPacket_F201(uint16_t a, uint32_t b, uint32_t c, const char* name, uint16_t count,
+                       const char16_t* text) override {
+        Wire("F201", a, b, c, Text{name, 21}, count, Units{text, count});
+    }
+    void OnPacket_F603(const char* text) override { Wire("F603", Text{text, 255}); }
+    void OnPacket_F901(const MSG_F901& m) override {
+        Call call{"F901", {}};
+        PutAll(call.bytes, m.value1, m.value2, m.value3, m.value4, E(m.values5to14), m.value15,
+               m.value16, m.value17, m.count);
+        for (uint8_t n = 0; n < m.count; ++n) {
+            const GM_ITEM_ENTRY& e = m.entries[n];
+            PutAll(call.bytes, E(e.values1to3), e.value4, E(e.block5), Txt(e.text6));
+        }
+        wire.push_back(std::move(call));
+        Add("F901");
+    }
+    void OnPacket_F906(const char16_t* text) override { Wire("F906", UnitsOf(text)); }
+    void OnPacket_F907(const char16_t* text) override { Wire("F907", UnitsOf(text)); }
+    void OnPacket_F908(const char16_t* text) override { Wire("F908", UnitsOf(text)); }
+    void OnPacket_F909(const char16_t* text) override { Wire("F909", UnitsOf(text)); }
+    void OnPacket_F90A(const char16_t* text) override { Wire("F90A", UnitsOf(text)); }
+    void OnPacket_F90C(uint32_t a, uint16_t b, float x, float y, float z) override {
+        Wire("F90C", a, b, x, y, z);
+    }
+    void OnPacket_F90F(const MSG_F90F& m) override { Wire("F90F", m.value1, m.value2); }
+    void OnPacket_FA07(const char16_t* text) override { Wire("FA07", UnitsOf(text)); }
+    void OnPacket_FA08(uint16_t a, float x, float y, float z) override { Wire("FA08", a, x, y, z); }
+    void OnPacket_FA09(uint32_t a, uint16_t b, float x, float y, float z) override {
+        Wire("FA09", a, b, x, y, z);
+    }
+    void OnPacket_FA0A(uint32_t a, uint16_t b, float x, float y, float z) override {
+        Wire("FA0A", a, b, x, y, z);
+    }
+    void OnPacket_FA11(uint32_t a, uint16_t b, float x, float y, float z) override {
+        Wire("FA11", a, b, x, y, z);
+    }
+    void OnPacket_FA24(uint32_t a, uint16_t b, float x, float y, float z) override {
+        Wire("FA24", a, b, x, y, z);
+    }
+    void OnPacket_FA35(const char16_t* text) override { Wire("FA35", UnitsOf(text)); }
+    void OnPacket_FA36(uint32_t a) override { Wire("FA36", a); }
+    void OnPacket_FA37(uint32_t a, uint16_t b, float x, float y, float z) override {
+        Wire("FA37", a, b, x, y, z);
+    }
+    void OnPacket_FA39(uint8_t a, uint32_t b) override { Wire("FA39", a, b); }
+
 protected:
+    // A UTF-16 text of `count` units in a holder that must end in a zero after them.
+    struct Units {
+        const char16_t* data;
+        size_t count;
+    };
+    // The units of a terminated text, up to its zero.
+    static Units UnitsOf(const char16_t* text) {
+        size_t n = 0;
+        while (text[n] != 0) {
+            ++n;
+        }
+        return {text, n};
+    }
     template <typename T, size_t N>
     static Elems<T> E(const T (&values)[N]) {
         return {values, N};
@@ -690,6 +944,9 @@ protected:
         } else if constexpr (std::is_same_v<V, Text>) {
             out.insert(out.end(), value.data, value.data + value.width);
             unterminatedText |= value.data[value.width] != 0;
+        } else if constexpr (std::is_same_v<V, Units>) {
+            Put(out, Elems<char16_t>{value.data, value.count});
+            unterminatedText |= value.data[value.count] != 0;
         } else {
             for (size_t i = 0; i < value.count; ++i) {
                 Put(out, value.data[i]);

@@ -64,7 +64,16 @@ private:
         if (m_at >= m_text.size()) {
             Fail(m_text, m_at);
         }
+        bool dropped = false;
+        if (m_at < m_text.size() && m_text[m_at] == '~') {
+            dropped = true;
+            ++m_at;
+        }
+        if (m_at >= m_text.size()) {
+            Fail(m_text, m_at);
+        }
         LayoutField f{m_text[m_at++], 0};
+        f.dropped = dropped;
         f.width = Number();
         switch (f.kind) {
             case 'u':
@@ -144,6 +153,20 @@ std::vector<uint8_t> LayoutBody(const std::vector<LayoutField>& fields) {
         }
     }
     return body;
+}
+
+std::vector<uint8_t> PassedBytes(const std::vector<LayoutField>& fields,
+                                 const std::vector<uint8_t>& body) {
+    std::vector<uint8_t> passed;
+    size_t at = 0;
+    for (const LayoutField& f : fields) {
+        for (uint32_t i = 0; i < f.width && at < body.size(); ++i, ++at) {
+            if (!f.dropped) {
+                passed.push_back(body[at]);
+            }
+        }
+    }
+    return passed;
 }
 
 }  // namespace velmor::test

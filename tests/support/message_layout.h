@@ -6,6 +6,7 @@
 //   tN                 a text field of N bytes (read with the bounded read)
 //   u8=V, u16=V        a field with the fixed value V (counts, selectors)
 //   K*FIELD, K*(...)   a field or a group repeated K times
+//   ~FIELD             a field that is read but not passed to the handler
 // Every byte not fixed gets a distinct non-zero value, so texts fill their whole width.
 
 #include <cstdint>
@@ -19,6 +20,7 @@ struct LayoutField {
     uint32_t width;
     bool fixed = false;
     uint32_t value = 0;
+    bool dropped = false;
 };
 
 struct MessageLayout {
@@ -31,9 +33,15 @@ std::vector<LayoutField> ParseLayout(std::string_view layout);
 uint32_t LayoutBytes(const std::vector<LayoutField>& fields);
 // The body after the opcode, as described above.
 std::vector<uint8_t> LayoutBody(const std::vector<LayoutField>& fields);
+// The bytes of a body (of the layout's length) that reach the handler: all but the dropped
+// fields'.
+std::vector<uint8_t> PassedBytes(const std::vector<LayoutField>& fields,
+                                 const std::vector<uint8_t>& body);
 
-// The messages of the world, item, combat, NPC, trade, party and guild groups whose handler call
-// hands over every field as it stands, with their lists at capacity.
+// The messages whose handler call hands over every field as it stands (in the wire order, which
+// the recording handler restores where a call orders them otherwise), with their lists at
+// capacity or as far as a frame holds. Messages called once per entry have one entry, and 0x2604
+// none.
 extern const std::vector<MessageLayout> kPlainServerLayouts;
 
 }  // namespace velmor::test

@@ -18,6 +18,19 @@ namespace {
 // One item of the guild storage.
 #define GUILD_ITEM "3*u8 u16 6*u32 u8 u16 5*u32 b27 t21"
 
+// A chat text at its capacity of 128 UTF-16 units, read exactly and bounded; a memo at its 51.
+#define CHAT_TEXT "u8=128 128*u16"
+#define CHAT_TEXT_BOUNDED "u8=128 t256"
+#define MEMO "u8=51 51*u16"
+// A text of which the handler gets only the units.
+#define UNITS_ONLY "~u8=255 255*u16"
+
+// One character entry of the 0x0106 layout.
+#define CHAR_ENTRY "4*u8 u16 6*u32 u8 t21 u8 u16 5*u32 b27"
+
+// A position message.
+#define POSITION "u32 u16 3*f32"
+
 }  // namespace
 
 const std::vector<MessageLayout> kPlainServerLayouts = {
@@ -248,12 +261,140 @@ const std::vector<MessageLayout> kPlainServerLayouts = {
     {0x0D33, "u32 u32"},
     {0x0D35, "u8=255 255*b2"},
     {0x0D37, "u8=255 255*b9"},
+    // Chat.
+    {0x1101, "u32 " CHAT_TEXT},
+    {0x1102, "u8 t21 " CHAT_TEXT},
+    {0x1103, "t21 " CHAT_TEXT},
+    {0x1104, "t21 " CHAT_TEXT},
+    {0x1105, "u32 " CHAT_TEXT},
+    {0x1107, "u32 " CHAT_TEXT},
+    {0x1108, "t21 " CHAT_TEXT_BOUNDED},
+    {0x1109, "u8=0 u32 " CHAT_TEXT},
+    {0x110A, "u32 u16"},
+    {0x110B, "u32 t32"},
+    {0x1111, "t21 " CHAT_TEXT},
+    {0x1112, "~u32 ~" CHAT_TEXT},
+    // Group 0x21.
+    {0x2101, "u8=255 255*b13"},
+    {0x2102, "u32 u8"},
+    {0x2103, "u16 u8 u8"},
+    {0x2104, "u16 u8 u8"},
+    // Friends and blocking.
+    {0x2201, "~u8=1 u32 u8 u8 t21 " MEMO},
+    {0x2202, "t21"},
+    {0x2204, "u32 u8 t21"},
+    {0x2206, "u32 " MEMO},
+    {0x2207, "u32 u8"},
+    {0x2208, "~u8=1 u32 t21 " MEMO},
+    {0x2209, "u32 t21"},
+    {0x220B, "u32 " MEMO},
+    {0x220D, "~u8=1 u8 u8 t21"},
+    // Personal shops.
+    {0x2305, "3*u8 u32"},
+    {0x2307, "u8 u32"},
+    {0x2308, "u8 u8 u32"},
+    {0x2309, "u8 u32"},
+    {0x230B, "u8=20 20*b112"},
+    {0x230D, "u8=1 u32 7*u8 u16 b24 t21"},
+    {0x230E, "u8 u8"},
+    // Duel, and the duel stake trade on the trade messages.
+    {0x2401, "u32 u32"},
+    {0x2402, "u8 u32"},
+    {0x2403, "f32 f32"},
+    {0x2406, "u8 u32"},
+    {0x2407, "u32 u8"},
+    {0x2409, "u8 u8"},
+    {0x240A, "4*u8"},
+    {0x240B, "u8 u8"},
+    {0x240C, "u8 u32"},
+    {0x240D, "4*u8 u16 u32 u32 u16 5*u32 b27 b24 t21"},
+    // Group 0x25.
+    {0x2501, "u32 u32"},
+    {0x2502, "u8 u32"},
+    {0x2503, "f32 f32 u32"},
+    {0x2506, "u8 u32"},
+    // Point shop and gifts.
+    {0x2601, "u32 u8=255 255*b29"},
+    {0x2602, "u8=0 u32 t21 u32 u32 u8=24 24*b62"},
+    {0x2603, "u8=0 t21 u32 t21 u32 u32"},
+    {0x2604, "t21 t21 u8=0"},
+    {0x2606, "~u8=1 4*u8"},
+    {0x2607, "3*u8"},
+    {0x2609, "~u8=1 u8"},
+    {0x260C, "u32 u8=255 255*b25"},
+    {0x2610, "u8=0 u32 t21"},
+    {0x2611, "u8 u32 u32"},
+    // Group 0x27.
+    {0x2701, "~u8=1 3*u8 u16 6*u32 u8 t21"},
+    {0x2702, "3*u8 u16 6*u32 u8 t21"},
+    // War mode.
+    {0x2901, "u8=17 17*(" CHAR_ENTRY ")"},
+    {0x2902, "u32 u16 3*u32 7*u16"},
+    {0x2906, "u8=17 17*(" CHAR_ENTRY ")"},
+    // Mail box.
+    {0x2A01, "u32 u8=10 u32 10*t350"},
+    {0x2A03, "u8 u64"},
+    {0x2A04, "u8 u64"},
+    {0x2A05, "t354"},
+    // Gamble.
+    {0x3102, "u8 u32 u32"},
+    {0x3103, "u8 b9 u8 u32 u8"},
+    {0x3107, "u8 u8 u32"},
+    // Bank.
+    {0xB101, "~u8=1 4*u8"},
+    {0xB102, "t4"},
+    {0xB103, "u8 u32"},
+    {0xB106, "u8=107 107*b76"},
+    // Events.
+    {0xE103, "u8 u32 u32 t1000"},
+    {0xE104, "u32 u32 t500 t1000 u8 t1000 t2000 t1000 u32 4*u32 ~u8 u8"},
+    {0xE106, "u32 u32 u8 u32 t4000"},
+    {0xE108, "u32 u32 u8 3*u32 u64 u64"},
+    {0xE110, "15*u32"},
+    {0xE111, "u32"},
+    // GM and administration.
+    {0xF101, "u32 " CHAT_TEXT},
+    {0xF102, "u8 t21 " CHAT_TEXT},
+    {0xF103, "t21 " CHAT_TEXT},
+    {0xF104, "t21 " CHAT_TEXT_BOUNDED},
+    {0xF105, "u32 " CHAT_TEXT},
+    {0xF106, "u16=4094 4094*u16"},
+    {0xF107, "b42"},
+    {0xF109, "t21"},
+    {0xF10A, "~u32 ~" CHAT_TEXT},
+    {0xF201, "u16 u32 u32 t21 u16=300 300*u16"},
+    {0xF603, "~u8=255 t255"},
+    {0xF901, "u8 u16 u32 u32 10*u16 3*u8 u8=100 100*(3*u8 u16 b24 t21)"},
+    {0xF906, UNITS_ONLY},
+    {0xF907, UNITS_ONLY},
+    {0xF908, UNITS_ONLY},
+    {0xF909, UNITS_ONLY},
+    {0xF90A, UNITS_ONLY},
+    {0xF90C, POSITION},
+    {0xF90F, "u8 u32"},
+    {0xFA07, UNITS_ONLY},
+    {0xFA08, "u16 3*f32"},
+    {0xFA09, POSITION},
+    {0xFA0A, POSITION},
+    {0xFA11, POSITION},
+    {0xFA12, POSITION},
+    {0xFA24, POSITION},
+    {0xFA35, UNITS_ONLY},
+    {0xFA36, "u32"},
+    {0xFA37, POSITION},
+    {0xFA39, "u8 u32"},
 };
 
+#undef CHAR_ENTRY
+#undef CHAT_TEXT
+#undef CHAT_TEXT_BOUNDED
 #undef GUILD_ITEM
 #undef ITEM
 #undef MEMBER
 #undef NO_BUFFS
+#undef POSITION
 #undef THREE_BUFFS
+#undef UNITS_ONLY
+#undef MEMO
 
 }  // namespace velmor::test

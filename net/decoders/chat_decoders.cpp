@@ -1,0 +1,273 @@
+// Decoders of the chat, friend, personal-shop and duel messages that carry more than one field.
+// Chat texts hold at most 128 UTF-16 units and friend memos 51: a longer one drops its message.
+
+#include "net/brenlow_net.h"
+#include "net/decoders/field_decoders.h"
+#include "net/decoders/message_groups.h"
+#include "net/packet_reader.h"
+#include "net/social_records.h"
+
+namespace {
+
+using Net = IBrenlowNet;
+using ChatText = CountedText<uint8_t, kChatTextCapacity>;
+using Memo = CountedText<uint8_t, kMemoCapacity>;
+
+// 0x1101, 0x1105, 0xF101, 0xF105.
+template <uint8_t Gm, uint8_t Second>
+void Decode_1101(CPacketReader& r, Net& h, uint32_t) {
+    const uint32_t value = r.ReadU32();
+    ChatText text;
+    if (!text.Read(r)) {
+        return;
+    }
+    h.OnPacket_1101(Gm, Second, value, text.count, text.text);
+}
+
+// 0x1102 and 0xF102: the first byte, then the name.
+template <uint8_t Gm>
+void Decode_1102(CPacketReader& r, Net& h, uint32_t) {
+    const uint8_t first = r.ReadU8();
+    char name[22] = {};
+    ReadText(r, name);
+    ChatText text;
+    if (!text.Read(r)) {
+        return;
+    }
+    h.OnPacket_1102(first, Gm, 0, name, text.count, text.text);
+}
+
+// 0x1103, 0x1104, 0x1108 and their GM variants: a name first.
+template <uint8_t Gm, uint8_t Kind, TextRead How>
+void DecodeNamedChat(CPacketReader& r, Net& h, uint32_t) {
+    char name[22] = {};
+    ReadText(r, name);
+    ChatText text;
+    if (!text.Read(r, How)) {
+        return;
+    }
+    h.OnPacket_1102(0, Gm, Kind, name, text.count, text.text);
+}
+
+// The 32-bit field goes in place of the name, as its four wire bytes.
+void Decode_1109(CPacketReader& r, Net& h, uint32_t) {
+    const uint8_t first = r.ReadU8();
+    char value[22] = {};
+    r.Read(4, value);
+    ChatText text;
+    if (!text.Read(r)) {
+        return;
+    }
+    h.OnPacket_1102(0, 0, first != 0 ? 5 : 4, value, text.count, text.text);
+}
+
+void Decode_1107(CPacketReader& r, Net& h, uint32_t) {
+    const uint32_t value = r.ReadU32();
+    ChatText text;
+    if (!text.Read(r)) {
+        return;
+    }
+    h.OnPacket_1107(value, text.count, text.text);
+}
+
+void Decode_110B(CPacketReader& r, Net& h, uint32_t) {
+    const uint32_t value = r.ReadU32();
+    char text[33] = {};
+    ReadText(r, text);
+    h.OnPacket_110B(value, text);
+}
+
+void Decode_1111(CPacketReader& r, Net& h, uint32_t) {
+    char name[22] = {};
+    ReadText(r, name);
+    ChatText text;
+    if (!text.Read(r)) {
+        return;
+    }
+    h.OnPacket_1111(name, text.count, text.text);
+}
+
+// 0x1112 and 0xF10A: field 1 is read and not passed on.
+void Decode_1112(CPacketReader& r, Net& h, uint32_t) {
+    r.ReadU32();
+    ChatText text;
+    if (!text.Read(r)) {
+        return;
+    }
+    h.OnPacket_1112(text.text);
+}
+
+void Decode_2102(CPacketReader& r, Net& h, uint32_t) {
+    MSG_2102 m;
+    m.value1 = r.ReadU32();
+    m.value2 = r.ReadU8();
+    h.OnPacket_2102(m);
+}
+
+bool ReadMemo(CPacketReader& r, uint8_t& length, char16_t (&memo)[kMemoCapacity + 1]) {
+    if (!r.ReadCount(length, kMemoCapacity)) {
+        return false;
+    }
+    ReadUnits(r, memo, length, TextRead::Exact);
+    return true;
+}
+
+// The friend and block lists are read whole before the first call, so a memo above its capacity
+// drops the whole message.
+void Decode_2201(CPacketReader& r, Net& h, uint32_t) {
+    uint8_t count = 0;
+    r.ReadCount(count, 255);
+    FRIEND_ENTRY entries[255];
+    for (uint8_t i = 0; i < count; ++i) {
+        FRIEND_ENTRY& e = entries[i];
+        e = FRIEND_ENTRY{};
+        e.id = r.ReadU32();
+        e.value2 = r.ReadU8();
+        e.value3 = r.ReadU8();
+        ReadText(r, e.name);
+        if (!ReadMemo(r, e.memoLength, e.memo)) {
+            return;
+        }
+    }
+    for (uint8_t i = 0; i < count; ++i) {
+        h.OnPacket_2201(entries[i]);
+    }
+}
+
+void Decode_2208(CPacketReader& r, Net& h, uint32_t) {
+    uint8_t count = 0;
+    r.ReadCount(count, 255);
+    BLOCK_ENTRY entries[255];
+    for (uint8_t i = 0; i < count; ++i) {
+        BLOCK_ENTRY& e = entries[i];
+        e = BLOCK_ENTRY{};
+        e.id = r.ReadU32();
+        ReadText(r, e.name);
+        if (!ReadMemo(r, e.memoLength, e.memo)) {
+            return;
+        }
+    }
+    for (uint8_t i = 0; i < count; ++i) {
+        h.OnPacket_2208(entries[i]);
+    }
+}
+
+void Decode_2202(CPacketReader& r, Net& h, uint32_t) {
+    char name[22] = {};
+    ReadText(r, name);
+    h.OnPacket_2202(name);
+}
+
+void Decode_2204(CPacketReader& r, Net& h, uint32_t) {
+    const uint32_t a = r.ReadU32();
+    const uint8_t b = r.ReadU8();
+    char name[22] = {};
+    ReadText(r, name);
+    h.OnPacket_2204(a, b, name);
+}
+
+// 0x2206 and 0x220B.
+template <void (IBrenlowNet::*Operation)(uint32_t, uint8_t, const char16_t*)>
+void DecodeMemo(CPacketReader& r, Net& h, uint32_t) {
+    const uint32_t id = r.ReadU32();
+    Memo memo;
+    if (!memo.Read(r)) {
+        return;
+    }
+    (h.*Operation)(id, memo.count, memo.text);
+}
+
+void Decode_2209(CPacketReader& r, Net& h, uint32_t) {
+    const uint32_t id = r.ReadU32();
+    char name[22] = {};
+    ReadText(r, name);
+    h.OnPacket_2209(id, name);
+}
+
+// One call per entry.
+void Decode_220D(CPacketReader& r, Net& h, uint32_t) {
+    uint8_t count = 0;
+    r.ReadCount(count, 255);
+    for (uint8_t i = 0; i < count; ++i) {
+        const uint8_t a = r.ReadU8();
+        const uint8_t b = r.ReadU8();
+        char name[22] = {};
+        ReadText(r, name);
+        h.OnPacket_220D(a, b, name);
+    }
+}
+
+// The entries start empty; only the first count are read.
+void Decode_230B(CPacketReader& r, Net& h, uint32_t) {
+    uint8_t count = 0;
+    if (!r.ReadCount(count, kShopViewCapacity)) {
+        return;
+    }
+    uint8_t entries[kShopViewCapacity * kShopViewEntryBytes] = {};
+    r.Read(count * kShopViewEntryBytes, entries);
+    h.OnPacket_230B(count, entries);
+}
+
+void Decode_230D(CPacketReader& r, Net& h, uint32_t) {
+    const uint8_t first = r.ReadU8();
+    MSG_230D m;
+    if (first == 1) {
+        m.value2 = r.ReadU32();
+        ReadAll(r, m.values3to9);
+        m.value10 = r.ReadU16();
+        ReadBlock(r, m.block11);
+        ReadText(r, m.text12);
+    }
+    h.OnPacket_230D(first, m);
+}
+
+}  // namespace
+
+void SetChatMessageDecoders(CPacketDispatchTable& table) {
+    table.SetDecoder(0x1101, Decode_1101<0, 0>);
+    table.SetDecoder(0x1105, Decode_1101<0, 1>);
+    table.SetDecoder(0xF101, Decode_1101<1, 0>);
+    table.SetDecoder(0xF105, Decode_1101<1, 1>);
+    table.SetDecoder(0x1102, Decode_1102<0>);
+    table.SetDecoder(0xF102, Decode_1102<1>);
+    table.SetDecoder(0x1103, DecodeNamedChat<0, 1, TextRead::Exact>);
+    table.SetDecoder(0x1104, DecodeNamedChat<0, 2, TextRead::Exact>);
+    table.SetDecoder(0x1108, DecodeNamedChat<0, 3, TextRead::Bounded>);
+    table.SetDecoder(0xF103, DecodeNamedChat<1, 1, TextRead::Exact>);
+    table.SetDecoder(0xF104, DecodeNamedChat<1, 2, TextRead::Bounded>);
+    table.SetDecoder(0x1109, Decode_1109);
+    table.SetDecoder(0x1107, Decode_1107);
+    table.SetDecoder(0x110A, CallWithFields<&Net::OnPacket_110A>);
+    table.SetDecoder(0x110B, Decode_110B);
+    table.SetDecoder(0x1111, Decode_1111);
+    table.SetDecoder(0x1112, Decode_1112);
+    table.SetDecoder(0x2101, DecodeCountedBlock<13, &Net::OnPacket_2101>);
+    table.SetDecoder(0x2102, Decode_2102);
+    table.SetDecoder(0x2103, CallWithFields<&Net::OnPacket_2103>);
+    table.SetDecoder(0x2104, CallWithFields<&Net::OnPacket_2104>);
+    table.SetDecoder(0x2201, Decode_2201);
+    table.SetDecoder(0x2202, Decode_2202);
+    table.SetDecoder(0x2204, Decode_2204);
+    table.SetDecoder(0x2206, DecodeMemo<&Net::OnPacket_2206>);
+    table.SetDecoder(0x2207, CallWithFields<&Net::OnPacket_2207>);
+    table.SetDecoder(0x2208, Decode_2208);
+    table.SetDecoder(0x2209, Decode_2209);
+    table.SetDecoder(0x220B, DecodeMemo<&Net::OnPacket_220B>);
+    table.SetDecoder(0x220D, Decode_220D);
+    table.SetDecoder(0x2305, CallWithFields<&Net::OnPacket_2305>);
+    table.SetDecoder(0x2307, CallWithFields<&Net::OnPacket_2307>);
+    table.SetDecoder(0x2308, CallWithFields<&Net::OnPacket_2308>);
+    table.SetDecoder(0x2309, CallWithFields<&Net::OnPacket_2309>);
+    table.SetDecoder(0x230B, Decode_230B);
+    table.SetDecoder(0x230D, Decode_230D);
+    table.SetDecoder(0x230E, CallWithFields<&Net::OnPacket_230E>);
+    table.SetDecoder(0x2401, CallWithFields<&Net::OnPacket_2401>);
+    table.SetDecoder(0x2402, CallWithFields<&Net::OnPacket_2402>);
+    table.SetDecoder(0x2403, CallWithFields<&Net::OnPacket_2403>);
+    table.SetDecoder(0x2406, CallWithFields<&Net::OnPacket_2406>);
+    table.SetDecoder(0x2407, CallWithFields<&Net::OnPacket_2407>);
+    table.SetDecoder(0x2501, CallWithFields<&Net::OnPacket_2501>);
+    table.SetDecoder(0x2502, CallWithFields<&Net::OnPacket_2502>);
+    table.SetDecoder(0x2503, CallWithFields<&Net::OnPacket_2503>);
+    table.SetDecoder(0x2506, CallWithFields<&Net::OnPacket_2506>);
+}

@@ -1,0 +1,242 @@
+// Decoders of the point-shop, war-mode, mail-box, gamble and bank messages that carry more than
+// one field.
+
+#include <cstring>
+
+#include "net/brenlow_net.h"
+#include "net/decoders/field_decoders.h"
+#include "net/decoders/message_groups.h"
+#include "net/packet_reader.h"
+#include "net/shop_mail_records.h"
+
+namespace {
+
+using Net = IBrenlowNet;
+
+// A 32-bit value, a byte count and that many fixed-size entries: handed over where they lie in
+// the packet when whole, else copied into room for all 255. Only the first count entries are read
+// and meant.
+template <uint32_t EntryBytes, void (IBrenlowNet::*Operation)(uint32_t, uint8_t, const uint8_t*)>
+void DecodeValueAndEntries(CPacketReader& r, Net& h, uint32_t) {
+    const uint32_t value = r.ReadU32();
+    uint8_t count = 0;
+    r.ReadCount(count, 255);
+    if (const uint8_t* whole = r.Take(count * EntryBytes)) {
+        (h.*Operation)(value, count, whole);
+        return;
+    }
+    uint8_t entries[255 * EntryBytes];
+    r.Read(count * EntryBytes, entries);
+    (h.*Operation)(value, count, entries);
+}
+
+// A byte count, then one call per entry with the entry's fields.
+template <auto Operation>
+void CallForEachEntry(CPacketReader& r, Net& h, uint32_t) {
+    uint8_t count = 0;
+    r.ReadCount(count, 255);
+    for (uint8_t i = 0; i < count; ++i) {
+        CallReadingFields(r, h, Operation);
+    }
+}
+
+// Only a field 1 of 0 is followed by the rest; otherwise field 1 also stands in for the count.
+void Decode_2602(CPacketReader& r, Net& h, uint32_t) {
+    const uint8_t first = r.ReadU8();
+    uint32_t a = 0;
+    char text[22] = {};
+    uint32_t b = 0;
+    uint32_t c = 0;
+    uint8_t count = first;
+    uint8_t entries[kPointShopCapacity * kPointShopEntryBytes] = {};
+    if (first == 0) {
+        a = r.ReadU32();
+        ReadText(r, text);
+        b = r.ReadU32();
+        c = r.ReadU32();
+        if (!r.ReadCount(count, kPointShopCapacity)) {
+            return;
+        }
+        r.Read(count * kPointShopEntryBytes, entries);
+    }
+    h.OnPacket_2602(first, a, text, b, c, count, entries, 0);
+}
+
+void Decode_2603(CPacketReader& r, Net& h, uint32_t) {
+    const uint8_t first = r.ReadU8();
+    char sender[22] = {};
+    uint32_t a = 0;
+    char receiver[22] = {};
+    uint32_t b = 0;
+    uint32_t last = first;
+    if (first == 0) {
+        ReadText(r, sender);
+        a = r.ReadU32();
+        ReadText(r, receiver);
+        b = r.ReadU32();
+        last = r.ReadU32();
+    }
+    h.OnPacket_2603(first, sender, a, receiver, b, last);
+}
+
+// The two names and the count first, then each entry.
+void Decode_2604(CPacketReader& r, Net& h, uint32_t) {
+    char first[22] = {};
+    char second[22] = {};
+    ReadText(r, first);
+    ReadText(r, second);
+    uint8_t count = 0;
+    r.ReadCount(count, 255);
+    h.OnPacket_2604(first, second, 255, 0, 0, count);
+    for (uint8_t i = 0; i < count; ++i) {
+        uint8_t e[4];
+        ReadAll(r, e);
+        h.OnPacket_2604(first, second, e[0], e[1], e[2], e[3]);
+    }
+}
+
+// The handler reads the rest of the message itself.
+void Decode_2607(CPacketReader& r, Net& h, uint32_t) {
+    uint8_t v[3];
+    ReadAll(r, v);
+    h.OnPacket_2607(v[0], v[1], v[2], r);
+}
+
+void Decode_2610(CPacketReader& r, Net& h, uint32_t) {
+    const uint8_t first = r.ReadU8();
+    uint32_t value = first;
+    char text[22] = {};
+    if (first == 0) {
+        value = r.ReadU32();
+        ReadText(r, text);
+    }
+    h.OnPacket_2610(first, value, text);
+}
+
+// 0x2701 (each entry) and 0x2702: the byte before the text is passed before the 16-bit field.
+template <void (IBrenlowNet::*Operation)(uint8_t, uint8_t, uint8_t, uint8_t, uint16_t, uint32_t,
+                                         uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                                         const char*)>
+void ReadRanking(CPacketReader& r, Net& h) {
+    uint8_t a[3];
+    ReadAll(r, a);
+    const uint16_t b = r.ReadU16();
+    uint32_t c[6];
+    ReadAll(r, c);
+    const uint8_t d = r.ReadU8();
+    char text[22] = {};
+    ReadText(r, text);
+    (h.*Operation)(a[0], a[1], a[2], d, b, c[0], c[1], c[2], c[3], c[4], c[5], text);
+}
+
+void Decode_2701(CPacketReader& r, Net& h, uint32_t) {
+    uint8_t count = 0;
+    r.ReadCount(count, 255);
+    for (uint8_t i = 0; i < count; ++i) {
+        ReadRanking<&Net::OnPacket_2701>(r, h);
+    }
+}
+
+void Decode_2702(CPacketReader& r, Net& h, uint32_t) {
+    ReadRanking<&Net::OnPacket_2702>(r, h);
+}
+
+// 0x2901 passes flag 0, 0x2906 flag 1.
+void Decode_2901(CPacketReader& r, Net& h, uint32_t flag) {
+    uint8_t count = 0;
+    if (!r.ReadCount(count, kWarEquipmentCapacity)) {
+        return;
+    }
+    CHAR_LIST_ENTRY entries[kWarEquipmentCapacity];
+    for (uint8_t i = 0; i < count; ++i) {
+        ReadWhole(r, kCharListEntryBytes, [&](auto& in) { ReadCharListEntry(in, entries[i]); });
+    }
+    h.OnPacket_2901(count, entries, static_cast<uint8_t>(flag));
+}
+
+void Decode_2902(CPacketReader& r, Net& h, uint32_t) {
+    MSG_2902 m;
+    m.value1 = r.ReadU32();
+    m.value2 = r.ReadU16();
+    ReadAll(r, m.values3to5);
+    ReadAll(r, m.values6to12);
+    h.OnPacket_2902(m);
+}
+
+void Decode_2A01(CPacketReader& r, Net& h, uint32_t) {
+    MAIL_LIST_MSG m;
+    m.value1 = r.ReadU32();
+    if (!r.ReadCount(m.count, kMailListCapacity)) {
+        return;
+    }
+    m.value3 = r.ReadU32();
+    for (uint8_t i = 0; i < m.count; ++i) {
+        r.ReadUpTo(m.mails[i].bytes, kMailEntryBytes);
+    }
+    h.OnPacket_2A01(m);
+}
+
+// 0x2A03 and 0x2A04.
+template <void (IBrenlowNet::*Operation)(const MSG_2A03&)>
+void DecodeMailId(CPacketReader& r, Net& h, uint32_t) {
+    MSG_2A03 m;
+    m.value1 = r.ReadU8();
+    m.value2 = r.ReadU64();
+    (h.*Operation)(m);
+}
+
+// The four bytes and the mail are one bounded field.
+void Decode_2A05(CPacketReader& r, Net& h, uint32_t) {
+    uint8_t field[sizeof MSG_2A05::head + kMailEntryBytes] = {};
+    r.ReadUpTo(field, sizeof field);
+    MSG_2A05 m;
+    std::memcpy(m.head, field, sizeof m.head);
+    std::memcpy(m.mail.bytes, field + sizeof m.head, kMailEntryBytes);
+    h.OnPacket_2A05(m);
+}
+
+void Decode_3103(CPacketReader& r, Net& h, uint32_t) {
+    const uint8_t a = r.ReadU8();
+    uint8_t block[9];
+    ReadBlock(r, block);
+    const uint8_t b = r.ReadU8();
+    const uint32_t c = r.ReadU32();
+    const uint8_t d = r.ReadU8();
+    h.OnPacket_3103(a, block, b, c, d);
+}
+
+void Decode_B102(CPacketReader& r, Net& h, uint32_t) {
+    char text[5] = {};
+    ReadText(r, text);
+    h.OnPacket_B102(text);
+}
+
+}  // namespace
+
+void SetShopMailMessageDecoders(CPacketDispatchTable& table) {
+    table.SetDecoder(0x2601, DecodeValueAndEntries<29, &Net::OnPacket_2601>);
+    table.SetDecoder(0x2602, Decode_2602);
+    table.SetDecoder(0x2603, Decode_2603);
+    table.SetDecoder(0x2604, Decode_2604);
+    table.SetDecoder(0x2606, CallForEachEntry<&Net::OnPacket_2606>);
+    table.SetDecoder(0x2607, Decode_2607);
+    table.SetDecoder(0x2609, CallForEachEntry<&Net::OnPacket_2609>);
+    table.SetDecoder(0x260C, DecodeValueAndEntries<25, &Net::OnPacket_260C>);
+    table.SetDecoder(0x2610, Decode_2610);
+    table.SetDecoder(0x2611, CallWithFields<&Net::OnPacket_2611>);
+    table.SetDecoder(0x2701, Decode_2701);
+    table.SetDecoder(0x2702, Decode_2702);
+    table.SetDecoder(0x2901, Decode_2901);
+    table.SetDecoder(0x2902, Decode_2902);
+    table.SetDecoder(0x2A01, Decode_2A01);
+    table.SetDecoder(0x2A03, DecodeMailId<&Net::OnPacket_2A03>);
+    table.SetDecoder(0x2A04, DecodeMailId<&Net::OnPacket_2A04>);
+    table.SetDecoder(0x2A05, Decode_2A05);
+    table.SetDecoder(0x3102, CallWithFields<&Net::OnPacket_3102>);
+    table.SetDecoder(0x3103, Decode_3103);
+    table.SetDecoder(0x3107, CallWithFields<&Net::OnPacket_3107>);
+    table.SetDecoder(0xB101, CallForEachEntry<&Net::OnPacket_B101>);
+    table.SetDecoder(0xB102, Decode_B102);
+    table.SetDecoder(0xB103, CallWithFields<&Net::OnPacket_B103>);
+    table.SetDecoder(0xB106, DecodeCountedBlock<76, &Net::OnPacket_B106>);
+}
