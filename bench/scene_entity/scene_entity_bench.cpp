@@ -7,8 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -17,7 +17,16 @@
 namespace {
 
 using plat::math::Vec3;
-using Clock = std::chrono::steady_clock;
+
+// Thread CPU time, so that other work on a shared machine does not skew the ratios.
+struct Clock {
+    using time_point = double;
+    static double now() {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+    }
+};
 
 // A 100 x 100 grid; each quad's two triangles carry their own copies of the corners, so most
 // positions have neighbours to weld with.
@@ -57,8 +66,8 @@ int PairwiseCount(const std::vector<Vec3>& p) {
     return close;
 }
 
-double Seconds(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
+double Seconds(double a, double b) {
+    return b - a;
 }
 
 void BM_WeldCollisionMesh(benchmark::State& state) {

@@ -445,7 +445,7 @@ namespace {
 // is near a cell side, in the neighbour across that side.
 class WeldGrid {
 public:
-    static constexpr double kCell = 0.04;
+    static constexpr double kInverseCell = 25.0;  // cells of 0.04
 
     explicit WeldGrid(size_t positions) : m_Next(positions, kNone) {
         size_t size = 16;
@@ -458,20 +458,21 @@ public:
 
     // The cell of a coordinate and which neighbour (-1, 0, 1) a close position may lie in;
     // false for coordinates too large or not numbers.
-    static bool CellOf(float v, int64_t& cell, int& side) {
-        const double scaled = static_cast<double>(v) / kCell;
-        if (!(scaled > -1e15 && scaled < 1e15)) {
+    static bool CellOf(float v, int32_t& cell, int& side) {
+        // Doubles keep the fraction exact enough far from the origin too.
+        const double scaled = static_cast<double>(v) * kInverseCell;
+        if (!(scaled > -2.0e9 && scaled < 2.0e9)) {
             return false;
         }
         const double floor = std::floor(scaled);
-        cell = static_cast<int64_t>(floor);
+        cell = static_cast<int32_t>(floor);
         const double fraction = scaled - floor;
         side = fraction < 0.3 ? -1 : fraction > 0.7 ? 1 : 0;
         return true;
     }
 
     // The first kept position in the cell, or kNone.
-    uint32_t Head(int64_t x, int64_t y, int64_t z) const {
+    uint32_t Head(int32_t x, int32_t y, int32_t z) const {
         for (size_t slot = Hash(x, y, z);; slot = (slot + 1) & (m_Slots.size() - 1)) {
             const uint32_t cell = m_Slots[slot];
             if (cell == kNone) {
@@ -485,7 +486,7 @@ public:
     }
     uint32_t Next(uint32_t position) const { return m_Next[position]; }
 
-    void Add(int64_t x, int64_t y, int64_t z, uint32_t position) {
+    void Add(int32_t x, int32_t y, int32_t z, uint32_t position) {
         for (size_t slot = Hash(x, y, z);; slot = (slot + 1) & (m_Slots.size() - 1)) {
             uint32_t& cell = m_Slots[slot];
             if (cell == kNone) {
@@ -506,14 +507,14 @@ public:
 
 private:
     struct Cell {
-        int64_t x, y, z;
+        int32_t x, y, z;
         uint32_t head;
     };
-    size_t Hash(int64_t x, int64_t y, int64_t z) const {
-        uint64_t h = static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ull;
-        h ^= static_cast<uint64_t>(y) * 0xC2B2AE3D27D4EB4Full + (h >> 29);
-        h ^= static_cast<uint64_t>(z) * 0x165667B19E3779F9ull + (h >> 32);
-        return static_cast<size_t>(h ^ (h >> 31)) & (m_Slots.size() - 1);
+    size_t Hash(int32_t x, int32_t y, int32_t z) const {
+        const uint64_t h = (static_cast<uint64_t>(static_cast<uint32_t>(x)) * 0x9E3779B1u) ^
+                           (static_cast<uint64_t>(static_cast<uint32_t>(y)) * 0x85EBCA77u) ^
+                           (static_cast<uint64_t>(static_cast<uint32_t>(z)) * 0xC2B2AE3Du);
+        return static_cast<size_t>(h ^ (h >> 17)) & (m_Slots.size() - 1);
     }
 
     std::vector<uint32_t> m_Slots;
@@ -543,7 +544,7 @@ void WeldCollisionMesh(SCollisionMesh& mesh) {
     std::vector<Vec3> kept;
     kept.reserve(n);
     for (uint32_t i = 0; i < n; ++i) {
-        int64_t cell[3];
+        int32_t cell[3];
         int side[3];
         const float v[3] = {p[i].x, p[i].y, p[i].z};
         bool gridded = true;

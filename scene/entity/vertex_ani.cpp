@@ -44,7 +44,8 @@ bool SVertexAniPart::Load(SByteSource& source, int32_t frames) {
         return false;
     }
     vertexCount = vertices > 0 ? vertices : 0;
-    const int32_t frameBlocks = frames > 0 ? frames : 0;
+    // A part without vertices has no frames to keep, whatever the count says.
+    const int32_t frameBlocks = frames > 0 && vertexCount > 0 ? frames : 0;
     if (!source.Holds(static_cast<int64_t>(vertexCount) * frameBlocks, kEntityVertexSize)) {
         return false;
     }

@@ -126,6 +126,20 @@ TEST_F(VertexAniTest, DamagedFilesAreRefused) {
     EXPECT_FALSE(Read(Frames(2, 100)));
 }
 
+TEST_F(VertexAniTest, APartWithoutVerticesKeepsNoFramesWhateverTheCount) {
+    VaniModelSpec spec;
+    spec.frameCount = 1000000000;
+    spec.parts.push_back(ModelPartSpec{});
+    spec.parts[0].vertexCount = 0;
+    ASSERT_TRUE(Read(spec));
+    EXPECT_TRUE(model_.parts[0].vertexBuffers.empty());
+    SEntAnimation e;
+    e.model = &model_;
+    e.frame = 5;
+    e.Render();
+    EXPECT_TRUE(LinesStarting("draw").empty());
+}
+
 // ---- Scripted motion -------------------------------------------------------------------------
 
 TEST(ManiFileTest, FieldsComeFromTheirOffsets) {
