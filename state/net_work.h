@@ -12,6 +12,7 @@
 
 #include "net/brenlow_net.h"
 #include "net/login_records.h"
+#include "state/char_select.h"
 #include "platform/window/message.h"
 
 class CPacketReader;
@@ -471,6 +472,7 @@ public:
     uint32_t m_QueueScreenFlag = 0;
     uint32_t m_ZoneMoveFlag = 0;
     uint32_t m_ModalMessageFlag = 0;
+    CHARSELECT_SLOT m_CharSlots[kCharSelectSlots];
 
 private:
     void AppendServers(const SERVER_LIST_MSG& list);

@@ -13,12 +13,8 @@ bool CNetWork::CanUseSkillInZone(uint8_t /*skill*/) {
     return true;
 }
 void CNetWork::SendNearestPartyTarget() {}
-void CNetWork::OnPacket_0102(uint8_t /*value*/) {}
-void CNetWork::OnPacket_010D() {}
-void CNetWork::OnPacket_010E(uint8_t /*value*/) {}
 void CNetWork::OnPacket_0110(uint8_t /*value*/) {}
 void CNetWork::OnPacket_0113() {}
-void CNetWork::OnPacket_0119(uint8_t /*value*/) {}
 void CNetWork::OnPacket_0202(uint32_t /*value*/) {}
 void CNetWork::OnPacket_0210(uint8_t /*value*/) {}
 void CNetWork::OnPacket_0212() {}
@@ -128,19 +124,11 @@ void CNetWork::OnPacket_FA0F() {}
 void CNetWork::OnPacket_FA10() {}
 void CNetWork::OnPacket_FA25() {}
 void CNetWork::OnPacket_FA31() {}
-void CNetWork::OnPacket_0101(const CHAR_SLOT_MSG& /*slot*/) {}
-void CNetWork::OnPacket_0103(uint8_t /*result*/, uint32_t /*value*/) {}
-void CNetWork::OnPacket_0104(uint8_t /*result*/, uint32_t /*value*/) {}
 void CNetWork::OnPacket_0105(const CHAR_DETAIL_MSG& /*detail*/) {}
-void CNetWork::OnPacket_0106(uint8_t /*count*/, const CHAR_LIST_ENTRY* /*entries*/) {}
-void CNetWork::OnPacket_0107() {}
 void CNetWork::OnPacket_0108(const MSG_0108& /*message*/) {}
 void CNetWork::OnPacket_010A(uint8_t /*count*/, const uint8_t* /*entries11*/) {}
 void CNetWork::OnPacket_010B(uint8_t /*count*/, const uint8_t* /*entries9*/) {}
-void CNetWork::OnPacket_010F(uint8_t /*result*/, uint32_t /*value*/) {}
-void CNetWork::OnPacket_0111(uint32_t /*value*/) {}
 void CNetWork::OnPacket_0112(uint32_t /*value*/, uint16_t /*value2*/) {}
-void CNetWork::OnPacket_0116(const uint16_t* /*values21*/) {}
 void CNetWork::OnPacket_0117(uint32_t /*value*/, const char* /*name21*/) {}
 void CNetWork::OnPacket_0120(const uint8_t* /*values6*/) {}
 void CNetWork::OnPacket_0201(const CHAR_SELF_MSG& /*record*/) {}

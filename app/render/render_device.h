@@ -7,6 +7,7 @@
 //
 // Its calls into the layers above go through IRenderDeviceClient (render_device_client.h).
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -59,6 +60,10 @@ public:
     // and position lines use it. At most 255 characters are drawn.
     void PrintTextRGB(int x, int y, uint8_t red, uint8_t green, uint8_t blue, const char* format,
                       ...) __attribute__((format(printf, 7, 8)));
+
+    // Writes a screenshot (screenshot.h) and puts its file name, relative to the screenshot
+    // folder, into name (nameSize bytes). 0, with name untouched, when anything fails.
+    int SaveScreenshot(char* name, size_t nameSize);
 
     // What exit does: gives the desktop its gamma ramp back and releases everything.
     void Shutdown();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/gfx/device.h"
+#include "platform/gfx/gl/gl_backend.h"
 #include "platform/gfx/record/record_device.h"
 
 namespace plat::gfx {
@@ -31,6 +32,9 @@ void RegisterBackend(std::string name, BackendFactory factory) {
 Ref<IBackend> OpenBackend(std::string_view name) {
     if (name == "record") {
         return Ref<IBackend>::Adopt(MakeRecordBackend());
+    }
+    if (name == "gl") {
+        return Ref<IBackend>::Adopt(MakeGlBackend());
     }
     BackendFactory factory;
     {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -32,6 +33,8 @@ struct Core {
     uint32_t nextId = 1;
     std::map<uint32_t, LiveEntry> live;
     std::array<int, kResourceTypeCount> failCreates{};
+    // Told the id of every object that goes, so a drawing backend can free what it made for it.
+    std::function<void(uint32_t id)> onRelease;
 
     void Add(EventKind kind, std::string text) {
         if (recording) {

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 
+#include "platform/gfx/gl/gl_backend.h"
 #include "platform/gfx/names.h"
 #include "platform/gfx/record/objects.h"
 #include "platform/gfx/vertex_layout.h"
@@ -737,6 +739,7 @@ public:
         }
         const uint8_t* s = src.Data();
         uint8_t* d = dst.Data();
+        ++dst.version;
         for (int32_t y = 0; y < dr.Height(); ++y) {
             const int32_t sy = sr.top + y * sr.Height() / dr.Height();
             for (int32_t x = 0; x < dr.Width(); ++x) {
@@ -1120,6 +1123,9 @@ public:
     }
 
     void Record(RecordedDraw draw, const std::string& source) {
+        if (!core_->recording) {
+            return;
+        }
         std::string text =
             "draw " + std::string(Name(draw.type)) + " " + std::to_string(draw.primCount) + " " +
             (draw.declaration ? "decl#" + std::to_string(draw.declaration) : FvfText(draw.fvf));
@@ -1177,7 +1183,9 @@ public:
         d.userMemory = true;
         d.vertexCount = VertexCountOf(type, primCount);
         const auto* bytes = static_cast<const uint8_t*>(vertices);
-        d.vertices.assign(bytes, bytes + static_cast<size_t>(d.vertexCount) * stride);
+        if (core_->recording) {
+            d.vertices.assign(bytes, bytes + static_cast<size_t>(d.vertexCount) * stride);
+        }
         Record(std::move(d), "");
         return Result::Ok;
     }
@@ -1207,7 +1215,9 @@ public:
         d.vertexCount = numVertices;
         const auto* bytes =
             static_cast<const uint8_t*>(vertices) + static_cast<size_t>(minIndex) * stride;
-        d.vertices.assign(bytes, bytes + static_cast<size_t>(numVertices) * stride);
+        if (core_->recording) {
+            d.vertices.assign(bytes, bytes + static_cast<size_t>(numVertices) * stride);
+        }
         Record(std::move(d), "");
         return Result::Ok;
     }
@@ -1232,8 +1242,10 @@ public:
         }
         RecordedDraw d = NewDraw(type, primCount, s.stride);
         d.vertexCount = count;
-        d.vertices.assign(bytes.begin() + static_cast<ptrdiff_t>(begin),
-                          bytes.begin() + static_cast<ptrdiff_t>(end));
+        if (core_->recording) {
+            d.vertices.assign(bytes.begin() + static_cast<ptrdiff_t>(begin),
+                              bytes.begin() + static_cast<ptrdiff_t>(end));
+        }
         Record(std::move(d), " from " + Label(s.buffer.Get()) + "@" + std::to_string(startVertex));
         return Result::Ok;
     }
@@ -1274,7 +1286,9 @@ public:
             return Result::InvalidCall;
         }
         d.vertexCount = numVertices;
-        d.vertices.assign(bytes.begin() + begin, bytes.begin() + end);
+        if (core_->recording) {
+            d.vertices.assign(bytes.begin() + begin, bytes.begin() + end);
+        }
         Record(std::move(d), " from " + Label(s.buffer.Get()) + "+" + Label(ib));
         return Result::Ok;
     }
@@ -1453,7 +1467,11 @@ math::Vec2 RecordedDraw::TexCoord(uint32_t vertex, uint32_t set) const {
 // ---- Backend ---------------------------------------------------------------------------------
 
 RecordBackend* MakeRecordBackend(RecordOptions options) {
-    return new RecordBackend(std::move(options));
+    auto* backend = new RecordBackend(std::move(options));
+    // VELMOR_GFX=gl runs every scene a test records through OpenGL as well.
+    const char* chosen = std::getenv("VELMOR_GFX");
+    backend->wrapInGl_ = chosen != nullptr && std::string_view(chosen) == "gl";
+    return backend;
 }
 
 DeviceCaps RecordBackend::GetAdapterCaps(uint32_t) const {
@@ -1495,12 +1513,20 @@ Ref<IDevice> RecordBackend::CreateDevice(uint32_t adapter, uint32_t createFlags,
         creationLog_.push_back(line + " failed: no usable window or depth format");
         return nullptr;
     }
+    Ref<IDevice> result = Ref<IDevice>::Adopt(device);
+    if (DrawsWithGl()) {
+        result = WrapInGlDevice(std::move(result), *core, createFlags, chosen, drawWithGl_);
+        if (!result) {
+            creationLog_.push_back(line + " failed: no OpenGL context");
+            return nullptr;
+        }
+    }
     params = chosen;
     core->device = device;
     lastCore_ = core;
     creationLog_.push_back(line + " " + std::to_string(params.backBufferWidth) + "x" +
                            std::to_string(params.backBufferHeight) + " ok");
-    return Ref<IDevice>::Adopt(device);
+    return result;
 }
 
 }  // namespace plat::gfx

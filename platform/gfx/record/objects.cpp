@@ -60,9 +60,11 @@ bool PixelStore::Fill(const Rect& rect, Color color) {
         bottom == static_cast<int32_t>(height)) {
         fillPending = true;
         pendingColor = color;
+        ++version;
         return true;
     }
     FillRows(Data(), pitch, bpp, left, right, top, bottom, color);
+    ++version;
     return true;
 }
 
@@ -89,6 +91,7 @@ static Result LockStore(PixelStore& store, bool lockable, LockedRect& out, const
         }
     }
     out.bits = store.Data() + offset;
+    ++store.version;
     out.pitch = static_cast<int32_t>(store.pitch);
     store.locked = true;
     return Result::Ok;
@@ -105,9 +108,10 @@ SurfaceImpl::SurfaceImpl(CorePtr core, Pool pool, Format format, uint32_t width,
       lockable_(lockable) {}
 
 SurfaceImpl::SurfaceImpl(CorePtr core, TextureImpl* container, PixelStore* store, Pool pool,
-                         uint32_t usage, bool lockable)
+                         uint32_t usage, bool lockable, uint32_t level)
     : Object(std::move(core), ResourceType::Surface, pool, true),
       container_(container),
+      level_(level),
       store_(store),
       usage_(usage),
       lockable_(lockable) {}
@@ -155,7 +159,7 @@ Result SurfaceImpl::UnlockRect() {
 
 TextureImpl::TextureImpl(CorePtr core, uint32_t width, uint32_t height, uint32_t levels,
                          uint32_t usage, Format format, Pool pool)
-    : Object(std::move(core), ResourceType::Texture, pool) {
+    : Object(std::move(core), ResourceType::Texture, pool), usage_(usage) {
     // Default-pool textures can be locked only when dynamic; render targets never.
     const bool lockable = (pool != Pool::Default || (usage & usage::Dynamic) != 0) &&
                           (usage & (usage::RenderTarget | usage::DepthStencil)) == 0;
@@ -163,7 +167,7 @@ TextureImpl::TextureImpl(CorePtr core, uint32_t width, uint32_t height, uint32_t
         levels_.push_back(std::make_unique<PixelStore>(format, std::max(1u, width >> i),
                                                        std::max(1u, height >> i)));
         surfaces_.push_back(
-            new SurfaceImpl(core_, this, levels_.back().get(), pool, usage, lockable));
+            new SurfaceImpl(core_, this, levels_.back().get(), pool, usage, lockable, i));
         surfaces_.back()->SetDebugName(Label(this) + "/" + std::to_string(i));
     }
 }
@@ -208,7 +212,7 @@ Result TextureImpl::UnlockRect(uint32_t level) {
 
 template <typename Bytes>
 static Result LockRange(Core& core, const IResource* self, Bytes& bytes, int& locks,
-                        uint32_t offset, uint32_t size, void** data) {
+                        uint32_t& version, uint32_t offset, uint32_t size, void** data) {
     std::lock_guard lock(core.mutex);
     const uint64_t length = bytes.size();
     const uint64_t end = size == 0 ? length : static_cast<uint64_t>(offset) + size;
@@ -220,11 +224,12 @@ static Result LockRange(Core& core, const IResource* self, Bytes& bytes, int& lo
     }
     *data = bytes.data() + offset;
     ++locks;
+    ++version;
     return Result::Ok;
 }
 
 Result VertexBufferImpl::Lock(uint32_t offset, uint32_t size, void** data, uint32_t) {
-    return LockRange(*core_, this, bytes_, locks_, offset, size, data);
+    return LockRange(*core_, this, bytes_, locks_, version_, offset, size, data);
 }
 
 Result VertexBufferImpl::Unlock() {
@@ -237,7 +242,7 @@ Result VertexBufferImpl::Unlock() {
 }
 
 Result IndexBufferImpl::Lock(uint32_t offset, uint32_t size, void** data, uint32_t) {
-    return LockRange(*core_, this, bytes_, locks_, offset, size, data);
+    return LockRange(*core_, this, bytes_, locks_, version_, offset, size, data);
 }
 
 Result IndexBufferImpl::Unlock() {

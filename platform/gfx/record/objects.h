@@ -39,6 +39,9 @@ protected:
             core_->Add(EventKind::Release, "release " + Label(this));
         }
         core_->live.erase(id_);
+        if (core_->onRelease) {
+            core_->onRelease(id_);
+        }
     }
     void TrackLost(const bool* lost) {
         std::lock_guard lock(core_->mutex);
@@ -61,6 +64,8 @@ struct PixelStore {
     uint32_t pitch = 0;
     std::vector<uint8_t> bytes;
     bool locked = false;
+    // Bumped whenever the pixels may change, so a drawing backend knows to upload them again.
+    uint32_t version = 1;
 
     // A fill of the whole surface waits here until someone looks at the pixels, so that
     // clearing every frame costs nothing.
@@ -85,7 +90,7 @@ public:
                 uint32_t usage, bool lockable);
     // A level of a texture: its references count on the texture.
     SurfaceImpl(CorePtr core, TextureImpl* container, PixelStore* store, Pool pool, uint32_t usage,
-                bool lockable);
+                bool lockable, uint32_t level);
 
     void AddRef() const override;
     uint32_t Release() const override;
@@ -98,9 +103,11 @@ public:
     PixelStore& Store() { return *store_; }
     uint32_t Usage() const { return usage_; }
     TextureImpl* Container() const { return container_; }
+    uint32_t Level() const { return level_; }
 
 private:
     TextureImpl* container_ = nullptr;
+    uint32_t level_ = 0;
     std::unique_ptr<PixelStore> own_;
     PixelStore* store_ = nullptr;
     uint32_t usage_ = 0;
@@ -119,8 +126,11 @@ public:
     Result LockRect(uint32_t level, LockedRect& out, const Rect* rect, uint32_t flags) override;
     Result UnlockRect(uint32_t level) override;
     void GenerateMipSubLevels() override {}
+    PixelStore& Store(uint32_t level) { return *levels_[level]; }
+    uint32_t Usage() const { return usage_; }
 
 private:
+    uint32_t usage_ = 0;
     std::vector<std::unique_ptr<PixelStore>> levels_;
     std::vector<SurfaceImpl*> surfaces_;
 };
@@ -135,11 +145,14 @@ public:
     Result Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) override;
     Result Unlock() override;
     const std::vector<uint8_t>& Bytes() const { return bytes_; }
+    // Bumped by every lock, so a drawing backend knows to upload the bytes again.
+    uint32_t Version() const { return version_; }
 
 private:
     VertexBufferDesc desc_;
     std::vector<uint8_t> bytes_;
     int locks_ = 0;
+    uint32_t version_ = 1;
 };
 
 class IndexBufferImpl final : public Object<IIndexBuffer> {
@@ -152,11 +165,14 @@ public:
     Result Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) override;
     Result Unlock() override;
     const std::vector<uint8_t>& Bytes() const { return bytes_; }
+    // Bumped by every lock, so a drawing backend knows to upload the bytes again.
+    uint32_t Version() const { return version_; }
 
 private:
     IndexBufferDesc desc_;
     std::vector<uint8_t> bytes_;
     int locks_ = 0;
+    uint32_t version_ = 1;
 };
 
 class DeclarationImpl final : public Object<IVertexDeclaration> {

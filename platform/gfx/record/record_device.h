@@ -148,7 +148,10 @@ public:
     // The last device made, while it is alive.
     RecordDevice* LastDevice() const;
 
-    std::string_view Name() const override { return "record"; }
+    std::string_view Name() const override { return drawWithGl_ ? "gl" : "record"; }
+    // Whether devices also draw everything through OpenGL (the `gl` backend, or any record
+    // backend made while VELMOR_GFX is "gl"); their recorded lines stay the same.
+    bool DrawsWithGl() const { return drawWithGl_ || wrapInGl_; }
     ApiLevel GetApiLevel() const override { return options_.apiLevel; }
     DeviceCaps GetAdapterCaps(uint32_t adapter) const override;
     Ref<IDevice> CreateDevice(uint32_t adapter, uint32_t createFlags,
@@ -156,9 +159,12 @@ public:
 
 private:
     friend RecordBackend* MakeRecordBackend(RecordOptions options);
+    friend RecordBackend* MakeGlBackend();
     explicit RecordBackend(RecordOptions options) : options_(std::move(options)) {}
 
     RecordOptions options_;
+    bool drawWithGl_ = false;  // the `gl` backend itself
+    bool wrapInGl_ = false;    // a record backend asked to draw through OpenGL too
     int failCreations_ = 0;
     std::vector<std::string> creationLog_;
     std::weak_ptr<record::Core> lastCore_;

@@ -60,6 +60,10 @@ TEST_F(TextTextureTest, RendersTheTextOutlinedIntoATextureTwoPixelsLarger) {
     EXPECT_TRUE(ContextEmpty());
 
     // The record device draws no glyphs: the read-back is the blue background, all transparent.
+    // (Drawing through OpenGL as well, the glyphs are there.)
+    if (backend_->DrawsWithGl()) {
+        return;
+    }
     LockedRect locked;
     ASSERT_EQ(made->texture->LockRect(0, locked, nullptr, lock::ReadOnly), Result::Ok);
     for (int y = 0; y < made->height; ++y) {

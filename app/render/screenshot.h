@@ -1,0 +1,15 @@
+#pragma once
+// Screenshots: the back buffer with the title logo in its bottom-right corner, written as a
+// baseline JPEG (quality 90, YCbCr) to SCREENSHOT/VelmorNNNN.JPG below the working folder.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+inline constexpr int kScreenshotQuality = 90;
+inline constexpr char kScreenshotFolder[] = "SCREENSHOT";
+
+// The name the next screenshot in a folder takes: "Velmor" and the first number i (at least
+// four digits) for which neither "Velmor<i>.jpg" nor "Velmor<i>.JPG" exists, upper-case. Empty
+// when every number is taken.
+std::string ChooseScreenshotName(const std::filesystem::path& folder);

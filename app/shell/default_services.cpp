@@ -1,0 +1,235 @@
+// The shell's services on the real subsystems.
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "app/input/input.h"
+#include "app/render/directx_check.h"
+#include "app/render/fade.h"
+#include "app/render/render_device.h"
+#include "app/settings/global_define.h"
+#include "app/settings/settings.h"
+#include "app/settings/system_probes.h"
+#include "app/shell/frame_timer.h"
+#include "app/shell/main_loop.h"
+#include "app/shell/shell_services.h"
+#include "app/shell/startup.h"
+#include "app/sound/sound_manager.h"
+#include "asset/asset_access.h"
+#include "asset/async_file_reader.h"
+#include "asset/readers.h"
+#include "corelibs/qzcommon/command.h"
+#include "corelibs/qzcommon/common.h"
+#include "corelibs/qzcommon/enc.h"
+#include "corelibs/qzcommon/path.h"
+#include "net/cipher/packet_cipher.h"
+#include "net/cipher/packet_frame_cipher.h"
+#include "net/requests/chat_social_requests.h"
+#include "net/requests/login_requests.h"
+#include "net/server_connection.h"
+#include "platform/core/path.h"
+#include "platform/core/process.h"
+#include "platform/core/single_instance.h"
+#include "platform/gfx/window_target.h"
+#include "platform/window/main_window.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/video.h"
+#include "state/net_work.h"
+#include "tables/excelxml/excel_xml_data.h"
+#include "tables/sdata/data_file_header.h"
+#include "tables/text/chat_log.h"
+
+namespace {
+
+ShellServices g_services;
+plat::SingleInstanceLock g_instanceLock;
+std::unique_ptr<plat::MainWindow> g_window;
+
+bool StartBesideProgram(const std::string& program) {
+    // Only a program that stands beside the executable is started; its absence is silent.
+    const std::string path = plat::ProgramDirectory() + program;
+    if (!plat::ResolveExistingPath(path)) {
+        return false;
+    }
+    return plat::StartProcess(path, {}).started;
+}
+
+bool LoadDataConfig() {
+    CAssetFile file;
+    if (!file.Open("data/Config.cfg")) {
+        return false;
+    }
+    const uint64_t size = file.BytesLeft();
+    if (size > (64u << 20)) {
+        return false;
+    }
+    std::vector<char> text(static_cast<size_t>(size));
+    if (!text.empty() && !file.Read(text.data(), static_cast<uint32_t>(text.size()))) {
+        return false;
+    }
+    qzCommand& config = qzGetConfig();
+    config.Clear();
+    config.Parse(text.data(), text.size());
+    return true;
+}
+
+DeviceState TestDevice() {
+    if (g_bDeviceLost == 0) {
+        return DeviceState::Ok;
+    }
+    plat::gfx::IDevice* device = CRenderDevice::Get().GetDevice();
+    if (device == nullptr) {
+        return DeviceState::Lost;
+    }
+    return device->TestCooperativeLevel() == plat::gfx::Result::DeviceNotReset
+               ? DeviceState::NeedsReset
+               : DeviceState::Lost;
+}
+
+}  // namespace
+
+ShellServices& GetShellServices() {
+    return g_services;
+}
+
+void ResetShellServices() {
+    g_services = ShellServices{};
+}
+
+void InstallDefaultShellServices() {
+    ShellServices& s = g_services;
+    s.initFramework = [] {
+        if (!qzCommonInit()) {
+            return false;
+        }
+        // The keys live in the settings, read while the configuration still holds them.
+        qzEnc::LoadUserKeyFromSettings();
+        LoadDataFileSignatureFromSettings();
+        return true;
+    };
+    s.shutdownFramework = [] { qzCommonShutdown(); };
+    s.readStartupLanguage = [] {
+        std::string path;
+        ReadStartupLanguage(qzFindFile(path, "CONFIG.INI") ? path : "CONFIG.INI");
+    };
+    s.mountArchive = [] { return MountDataArchive(); };
+    s.mountError = [] { return GetMountError(); };
+    s.otherCopyRunning = [] { return !g_instanceLock.Acquire("velmor-game"); };
+    s.startProgram = [](const std::string& program, const std::string&) {
+        return StartBesideProgram(program);
+    };
+    s.fileExists = [](const std::string& path) {
+        return plat::ResolveExistingPath(path).has_value();
+    };
+    s.deleteFile = [](const std::string& path) {
+        const auto found = plat::ResolveExistingPath(path);
+        return found && std::remove(found->c_str()) == 0;
+    };
+    s.renameFile = [](const std::string& from, const std::string& to) {
+        const auto found = plat::ResolveExistingPath(from);
+        return found && std::rename(found->c_str(), plat::ResolvePathForCreate(to).c_str()) == 0;
+    };
+    s.readSettings = [](const std::vector<std::string>& words) { ReadAllSettings(words); };
+    s.createChatLog = [] { CreateChatLog(); };
+    s.destroyChatLog = [] { DestroyChatLog(); };
+    s.checkPhysicalMemory = [] {
+        g_Settings.m_nMemoryTier = CheckPhysicalMemory();
+        DetectOsFamily();
+        return g_Settings.m_nMemoryTier;
+    };
+    s.desktopSize = [](int32_t& width, int32_t& height) {
+        int w = 0, h = 0;
+        if (!plat::StartVideo() || !plat::DesktopSize(w, h)) {
+            return false;
+        }
+        width = w;
+        height = h;
+        return true;
+    };
+    s.createWindow = [](uint32_t style, int32_t x, int32_t y, int32_t, int32_t) {
+        plat::MainWindowDesc desc;
+        desc.x = x;
+        desc.y = y;
+        desc.clientWidth = g_Settings.VIDEO.SIZE_X;
+        desc.clientHeight = g_Settings.VIDEO.SIZE_Y;
+        desc.fullScreen = style == kFullScreenStyle;
+        const char* backend = std::getenv("VELMOR_GFX");
+        desc.openGl = backend == nullptr || std::string(backend) != "record";
+        g_window = plat::MainWindow::Create(plat::MainMessageQueue(), desc, GameWndProc);
+        if (!g_window) {
+            return false;
+        }
+        SetMainWindowHandle(g_window->Handle());
+        CRenderDevice::SetDeviceWindow(&plat::gfx::MainWindowTarget());
+        return true;
+    };
+    s.showWindow = [] {
+        if (g_window) {
+            g_window->Show();
+        }
+    };
+    s.destroyWindow = [] {
+        SetMainWindowHandle({});
+        g_window.reset();
+    };
+
+    s.loadDataConfig = [] { return LoadDataConfig(); };
+    s.clearCipherFlags = [] { PacketCipher_ClearFlags(); };
+    s.createSocketWindow = [] { return CreateSocketWindow(); };
+    s.createGlobalDefine = [] { g_pGlobalDefine = std::make_unique<CGlobalDefine>(); };
+    s.deleteGlobalDefine = [] { g_pGlobalDefine.reset(); };
+    s.createHandler = [] {
+        if (g_pNetWork == nullptr) {
+            g_pNetWork = new CNetWork();
+        }
+        GetServerConnection().SetHandler(g_pNetWork);
+        GetServerConnection().SetCipher(&GetPacketFrameCipher());
+    };
+    s.deleteHandler = [] {
+        // The connection's copy goes first, so nothing can reach the deleted object.
+        GetServerConnection().SetHandler(nullptr);
+        delete g_pNetWork;
+        g_pNetWork = nullptr;
+    };
+    s.connectServer = [](const std::string& address, uint16_t port) {
+        return ConnectServer(address.c_str(), port);
+    };
+    s.checkGraphicsVersion = [] { return CheckDirectXVersion() != 0; };
+    s.createInput = [] {
+        InputHooks hooks;
+        hooks.isApplicationActive = [] { return g_Loop.applicationActive; };
+        hooks.clientSize = [](int32_t& width, int32_t& height) {
+            width = g_Startup.clientWidth;
+            height = g_Startup.clientHeight;
+        };
+        SetInputHooks(std::move(hooks));
+        return g_Input.Create() != 0;
+    };
+    s.setDisplayMode = [] { return CRenderDevice::Get().SetDisplayMode() != 0; };
+    s.createDevice = [] { return CRenderDevice::Get().Create() != 0; };
+    s.initSound = [] { return g_SoundManager.Init(); };
+    s.loadInterfaceSound = [](const std::string& name, uint32_t id, int buffers) {
+        g_SoundManager.GetIdPool().Load(name, id, buffers, true);
+    };
+
+    s.clearExcelData = [] { g_ExcelXmlData.Clear(); };
+    s.sendLeaveWorld = [] { SendWorld_Leave(); };
+    s.closeSocket = [] { CloseServerSocket(); };
+
+    s.updateSound = [](uint32_t ms) { g_SoundManager.Update(ms); };
+    s.fadeOutAllMusic = [] { g_SoundManager.FadeOutAll(); };
+    s.releaseFadingStreams = [] { g_SoundManager.ReleaseFadingStreams(); };
+    s.sendKeepAlive = [] { SendKeepAlive(); };
+    s.sendReactivation = [] { SendPointShop_Op2605(); };
+    s.addCountdownChatLine = [](const std::string& line) { AddChatLine(line.c_str(), 25, 10); };
+    s.pollAsyncReads = [] { CAsyncFileReader::Instance().Poll(); };
+    s.testDevice = [] { return TestDevice(); };
+    s.resetDevice = [] { return CRenderDevice::Get().Reset() != 0; };
+
+    FadeHooks fade;
+    fade.restartFrameTimer = [] { FrameTimer::Start(); };
+    fade.elapsedSeconds = [] { return FrameTimer::GetElapsedTime(); };
+    fade.pollInput = [] { g_Input.Update(); };
+    SetFadeHooks(std::move(fade));
+}

@@ -1,0 +1,36 @@
+// The scene hooks on the subsystems that exist; the lobby screens, the world and the windows
+// install theirs when they come.
+
+#include "app/render/render_device.h"
+#include "app/settings/global_define.h"
+#include "app/shell/main_loop.h"
+#include "app/shell/scenes.h"
+#include "app/sound/sound_manager.h"
+#include "platform/window/message_box.h"
+#include "state/game_data.h"
+
+void InstallDefaultSceneHooks() {
+    SceneHooks& h = GetSceneHooks();
+    h.globalDefineExists = [] { return g_pGlobalDefine != nullptr; };
+    h.showModalMessage = [](const std::string& text) {
+        plat::ShowMessageBox(MainWindowHandle(), text, "", plat::message_box::Ok);
+    };
+    h.playBgm = [](const std::string& name, bool loop) { g_SoundManager.PlayBgm(name, loop); };
+    h.stopFieldStreams = [] {
+        for (SoundChannel c :
+             {kChannelField, kChannelBgm, kChannelVersus, kChannelAmbient, kChannelRain}) {
+            g_SoundManager.StopFadingStream(c);
+        }
+    };
+    h.playAmbientLoop = [](const std::string& name) { g_SoundManager.PlayAmbientLoop(name); };
+    h.setMoney = [](uint32_t money) { g_GameData.m_Money = money; };
+    h.drawStartFrame = [] {
+        // The start screen clears to white itself and presents directly.
+        plat::gfx::IDevice* device = CRenderDevice::Get().GetDevice();
+        if (device == nullptr) {
+            return;
+        }
+        device->Clear({}, plat::gfx::clear::Target | plat::gfx::clear::ZBuffer, 0xFFFFFFFF, 1.0f,
+                      0);
+    };
+}

@@ -1,0 +1,128 @@
+#pragma once
+// The scene state machine: the client is always in one scene (start screen, login, faction
+// select, character select, character creation, loading into the world, the game, zone change,
+// gamble-area loading, gamble area). RunFrame calls the current scene's function once a frame;
+// a scene change plays a fade in a loop of its own, deletes the old screen, sets the next state
+// and returns. Screens and the world's loads are reached through SceneHooks, so each screen plugs
+// in without touching the shell.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/shell/scene_screens.h"
+
+enum SceneState : uint8_t {
+    kSceneStart = 0,
+    kSceneLogin = 1,
+    kSceneFactionSelect = 2,
+    kSceneCharacterSelect = 3,
+    kSceneCharacterCreate = 4,
+    kSceneLoading = 5,
+    kSceneInGame = 6,
+    kSceneZoneChange = 7,
+    kSceneGambleLoading = 8,
+    kSceneGamble = 9,
+};
+
+extern uint8_t g_SceneState;
+
+// What a scene asks of one fade: the fade itself (direction 1 to black, 0 from black; the
+// alpha's rate per second), the music and sound around it and what each frame draws.
+struct FadeRequest {
+    int direction = 1;
+    float rate = 3.0f;
+    bool musicOut = false;           // fade all music out before, release the fading streams after
+    bool withSound = false;          // update the sound in each frame of the loop
+    bool loadingText = false;        // the last frame shows "Loading..."
+    std::function<void()> draw;      // each frame of the loop
+    std::function<void()> lastDraw;  // the frame after the loop (draw when empty)
+};
+
+// Where "Loading..." goes on a screen of this size.
+inline int LoadingTextX(int screenWidth) {
+    return screenWidth - 100;
+}
+inline int LoadingTextY(int screenHeight) {
+    return screenHeight - 50;
+}
+
+// Plays a fade: the fade's own loop, one more frame after it, the music around it.
+void PlaySceneFade(const FadeRequest& fade);
+
+struct SceneHooks {
+    // Screens. An empty factory, or one that gives null, is a screen that could not be made.
+    std::function<std::unique_ptr<ILoginScreen>()> createLogin;
+    std::function<std::unique_ptr<IFactionSelectScreen>()> createFactionSelect;
+    std::function<std::unique_ptr<ICharacterSelectScreen>()> createCharacterSelect;
+    std::function<std::unique_ptr<ICharacterMakeScreen>(int slot)> createCharacterMake;
+    std::function<std::unique_ptr<ILoadingScreen>()> createLoading;
+    std::function<std::unique_ptr<IGambleScreen>()> createGamble;
+
+    // Replaces PlaySceneFade (tests watch the fades here).
+    std::function<void(const FadeRequest&)> fade;
+    // The start screen's white frames around its fade out.
+    std::function<void()> drawStartFrame;
+    std::function<void(const std::string& text)> showModalMessage;
+    // The start scene's wait; a real sleep unless replaced.
+    std::function<void(uint32_t ms)> busyWait;
+
+    // The game's side of the seams. Empty: the step succeeds and does nothing.
+    std::function<bool()> loadWeatherEffect;
+    std::function<bool()> initWorld;
+    std::function<bool()> preloadCommonResources;
+    std::function<bool()> preloadWorldResources;  // creates the window manager
+    std::function<void()> rebuildWindowManager;
+    std::function<void()> deleteWindowManager;
+    std::function<bool(uint16_t zone)> changeMap;
+    std::function<bool()> loadGambleWorld;
+    std::function<void(uint16_t zone)> updateMapWindows;
+    std::function<bool()> createPlayerCharacter;  // true when the character exists afterwards
+    std::function<void()> enterWorld;             // request self, camera, render states, input lock
+    std::function<void()> createUiContainers;
+    std::function<void()> drawGameFrame;
+    std::function<bool()> inGameScene;  // the game itself; false skips the end-of-frame work
+    std::function<void()> deleteUiManager;
+
+    // The account.
+    std::function<bool()> globalDefineExists;
+    std::function<int32_t()> factionValue;
+    std::function<bool()> allCharacterSlotsEmpty;
+    std::function<uint16_t()> zoneId;
+    std::function<void(uint32_t money)> setMoney;
+
+    // Sound.
+    std::function<void(const std::string& name, bool loop)> playBgm;
+    std::function<void()> stopFieldStreams;
+    std::function<void()> stopBackgroundMusic;
+    std::function<void(const std::string& name)> playAmbientLoop;
+    std::function<void()> clearWorldSounds;
+};
+
+SceneHooks& GetSceneHooks();
+void ResetSceneHooks();
+// The real subsystems, as far as they exist.
+void InstallDefaultSceneHooks();
+
+enum class SceneResult { Continue, SkipEndOfFrame, End };
+// The current scene's function, with RunFrame's reading of its result.
+SceneResult RunScene();
+
+// Deletes every lobby screen, the window manager and the view manager (shutdown).
+void TeardownGameUI();
+// The ambient loop of a zone.
+const char* ZoneAmbience(uint16_t zone);
+// A double click on the character select.
+void OnCharacterSelectDoubleClick();
+
+// Which screens exist (tests and the handler's hooks).
+bool LoginScreenExists();
+bool FactionSelectScreenExists();
+bool CharacterSelectScreenExists();
+bool CharacterMakeScreenExists();
+bool LoadingScreenExists();
+bool GambleScreenExists();
+
+// Back to the state at program load: scene 0, no screens, flags clear (tests).
+void ResetScenesForTests();

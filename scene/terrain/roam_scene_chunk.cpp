@@ -1,0 +1,486 @@
+#include "scene/terrain/roam_scene_chunk.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "corelibs/qzcommon/file.h"
+#include "platform/window/message_box.h"
+#include "scene/core/geometry.h"
+#include "scene/render/camera.h"
+#include "scene/render/render_context.h"
+#include "scene/terrain/roam_scene.h"
+#include "scene/terrain/terrain_draw.h"
+
+using plat::math::Vec3;
+
+namespace {
+
+constexpr int32_t kBlockCells = 512;
+constexpr uint16_t kFlatStep = 10100;  // height 2.0
+
+uint16_t StepAt(const uint16_t* steps, int32_t g, int32_t i, int32_t j) {
+    if (steps == nullptr || g <= 0) {
+        return 0;
+    }
+    i = std::clamp(i, 0, g - 1);
+    j = std::clamp(j, 0, g - 1);
+    return steps[static_cast<ptrdiff_t>(g) * j + i];
+}
+
+void SetBlockOrigin(float x, float z, STerrainBlock& block) {
+    constexpr int32_t kSide = STerrainBlock::kPatchesPerSide;
+    for (int32_t i = 0; i < kSide; ++i) {
+        for (int32_t j = 0; j < kSide; ++j) {
+            STerrainPatch& p = block.Patch(i, j);
+            p.boxMin.x = x + 32.0f * j;
+            p.boxMin.z = z + 32.0f * i;
+            p.boxMax.x = p.boxMin.x + 32.0f;
+            p.boxMax.z = p.boxMin.z + 32.0f;
+        }
+    }
+    block.originX = x;
+    block.originZ = z;
+    block.boxMin = Vec3{x, 99999.0f, z};
+    block.boxMax = Vec3{x + 1024.0f, -99999.0f, z + 1024.0f};
+    for (int32_t i = 0; i < kSide * kSide; ++i) {
+        STerrainPatch& p = block.patches[i];
+        ComputePatchBox(p);
+        ComputePatchVariance(p);
+        block.boxMin.y = std::min(block.boxMin.y, p.boxMin.y);
+        block.boxMax.y = std::max(block.boxMax.y, p.boxMax.y);
+    }
+}
+
+void MakeCorners(const Vec3& mn, const Vec3& mx, Vec3 (&out)[8]) {
+    MakeBoxCorners(mn, mx, out);
+}
+
+}  // namespace
+
+STerrainBlock::STerrainBlock() : patches(new STerrainPatch[kPatchesPerSide * kPatchesPerSide]) {}
+
+void MakePatchCorners(const STerrainPatch& patch, Vec3 (&out)[8]) {
+    MakeCorners(patch.boxMin, patch.boxMax, out);
+}
+
+SRoamSceneChunk::SRoamSceneChunk() = default;
+
+SRoamSceneChunk::~SRoamSceneChunk() {
+    FreeGrids();
+    for (STerrainBlock& block : m_Blocks) {
+        for (int32_t i = 0; i < 32 * 32; ++i) {
+            ResetPatchTrees(block.patches[i]);
+        }
+    }
+}
+
+void SRoamSceneChunk::FreeGrids() {
+    m_pSteps.reset();
+    m_pKinds.reset();
+}
+
+bool SRoamSceneChunk::PrepareFlat(int32_t worldSize) {
+    // Four block records: a size needing more than 2 x 2 blocks cannot be held.
+    if (worldSize <= 0 || worldSize >= kMaxWorldSize) {
+        return false;
+    }
+    Unload();
+    SetupTerrainGrid(static_cast<float>(worldSize), g_TerrainParams.spacing);
+    const int32_t g = static_cast<int32_t>(static_cast<float>(worldSize) * 0.5f + 1);
+    const size_t count = static_cast<size_t>(g) * static_cast<size_t>(g);
+    m_pSteps.reset(new (std::nothrow) uint16_t[count]);
+    m_pKinds.reset(new (std::nothrow) uint8_t[count]);
+    if (!m_pSteps || !m_pKinds) {
+        FreeGrids();
+        return false;
+    }
+    m_nGridWidth = g;
+    std::fill_n(m_pSteps.get(), count, kFlatStep);
+    std::fill_n(m_pKinds.get(), count, uint8_t{255});
+    m_nBlocks = worldSize / 1024;
+    LinkAll();
+    return true;
+}
+
+void SRoamSceneChunk::LinkAll() {
+    const int32_t n = m_nBlocks, g = m_nGridWidth;
+    for (int32_t r = 0; r < n; ++r) {
+        for (int32_t c = 0; c < n; ++c) {
+            STerrainBlock& block = m_Blocks[r * n + c];
+            const ptrdiff_t offset = static_cast<ptrdiff_t>(r) * kBlockCells * g + c * kBlockCells;
+            LinkPatches(block, m_pSteps.get() + offset, m_pKinds.get() + offset, g);
+        }
+    }
+    constexpr int32_t kSide = STerrainBlock::kPatchesPerSide;
+    for (int32_t r = 0; r < n; ++r) {
+        for (int32_t c = 0; c < n; ++c) {
+            STerrainBlock& b = m_Blocks[r * n + c];
+            STerrainBlock* left = c > 0 ? &m_Blocks[r * n + c - 1] : nullptr;
+            STerrainBlock* right = c + 1 < n ? &m_Blocks[r * n + c + 1] : nullptr;
+            STerrainBlock* up = r > 0 ? &m_Blocks[(r - 1) * n + c] : nullptr;
+            STerrainBlock* down = r + 1 < n ? &m_Blocks[(r + 1) * n + c] : nullptr;
+            for (int32_t k = 0; k < kSide; ++k) {
+                STerrainPatch& first = b.Patch(k, 0);
+                first.left = left ? &left->Patch(k, kSide - 1) : nullptr;
+                first.baseLeft.leftNeighbour = left ? &first.left->baseRight : nullptr;
+                STerrainPatch& last = b.Patch(k, kSide - 1);
+                last.right = right ? &right->Patch(k, 0) : nullptr;
+                last.baseRight.leftNeighbour = right ? &last.right->baseLeft : nullptr;
+                STerrainPatch& top = b.Patch(0, k);
+                top.up = up ? &up->Patch(kSide - 1, k) : nullptr;
+                top.baseLeft.rightNeighbour = up ? &top.up->baseRight : nullptr;
+                STerrainPatch& bottom = b.Patch(kSide - 1, k);
+                bottom.down = down ? &down->Patch(0, k) : nullptr;
+                bottom.baseRight.rightNeighbour = down ? &bottom.down->baseLeft : nullptr;
+            }
+        }
+    }
+    // Boxes, variances and layer bytes once every patch sees its neighbours.
+    for (int32_t r = 0; r < n; ++r) {
+        for (int32_t c = 0; c < n; ++c) {
+            SetBlockOrigin(c * 1024.0f, r * 1024.0f, m_Blocks[r * n + c]);
+        }
+    }
+}
+
+bool SRoamSceneChunk::Load(const char* worldFileName, qzFile& file) {
+    const int32_t g = m_nGridWidth;
+    if (!m_pSteps || !m_pKinds || g <= 0 || worldFileName == nullptr) {
+        return false;
+    }
+    const size_t count = static_cast<size_t>(g) * static_cast<size_t>(g);
+    std::vector<uint8_t> raw(count * 2);
+    if (file.Read(raw.data(), raw.size()) != raw.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        m_pSteps[i] = static_cast<uint16_t>(raw[2 * i] | raw[2 * i + 1] << 8);
+    }
+    if (file.Read(m_pKinds.get(), count) != count) {
+        return false;
+    }
+    if (!ReadTerrainLayers(file)) {
+        return false;
+    }
+
+    // The world's name is the file name without its extension.
+    char world[256];
+    const size_t nameLength = std::strlen(worldFileName);
+    if (nameLength < 4 || nameLength - 4 >= sizeof world) {
+        return false;
+    }
+    std::memcpy(world, worldFileName, nameLength - 4);
+    world[nameLength - 4] = '\0';
+    char folder[256];
+    const int folderLength =
+        std::snprintf(folder, sizeof folder, "%s\\Field\\%s", "data/world", world);
+    if (folderLength < 0 || static_cast<size_t>(folderLength) >= sizeof folder) {
+        return false;
+    }
+    const int32_t n = m_nBlocks;
+    const int32_t layers = DrawnLayerCount();
+    for (int32_t r = 0; r < n; ++r) {
+        for (int32_t c = 0; c < n; ++c) {
+            STerrainBlock& block = m_Blocks[r * n + c];
+            char blockName[256];
+            char file[256];
+            const int bn = std::snprintf(blockName, sizeof blockName, "%s_%.1d%.1d", world, r, c);
+            const int fn = std::snprintf(file, sizeof file, "%s_L.dds", blockName);
+            if (bn < 0 || fn < 0 || static_cast<size_t>(fn) >= sizeof file) {
+                return false;
+            }
+            if (!block.lightmap.Load(file, folder)) {
+                plat::ShowMessageBox(plat::WindowHandle{}, blockName, "2", plat::message_box::Ok);
+                return false;
+            }
+            for (int32_t k = 0; k < layers; ++k) {
+                if (!g_TerrainDraw.layers[k].HasTexture()) {
+                    continue;
+                }
+                const int an = std::snprintf(file, sizeof file, "%s_A%d.dds", blockName, k);
+                if (an < 0 || static_cast<size_t>(an) >= sizeof file) {
+                    return false;
+                }
+                block.alphaMaps[k].Load(file, folder);
+            }
+        }
+    }
+
+    // Kinds that name no drawn layer take the first one that has a texture.
+    int32_t fallback = -1;
+    bool drawn[256] = {};
+    for (int32_t k = 0; k < layers; ++k) {
+        if (g_TerrainDraw.layers[k].HasTexture()) {
+            drawn[k] = true;
+            if (fallback < 0) {
+                fallback = k;
+            }
+        }
+    }
+    if (fallback >= 0) {
+        for (size_t i = 0; i < count; ++i) {
+            if (!drawn[m_pKinds[i]]) {
+                m_pKinds[i] = static_cast<uint8_t>(fallback);
+            }
+        }
+    }
+    LinkAll();
+    g_TerrainFrustum.valid = false;
+    return true;
+}
+
+void SRoamSceneChunk::Unload() {
+    FreeGrids();
+    FreeTerrainLayers();
+    for (int32_t b = 0; b < m_nBlocks * m_nBlocks; ++b) {
+        STerrainBlock& block = m_Blocks[b];
+        for (int32_t i = 0; i < 32 * 32; ++i) {
+            ResetPatchTrees(block.patches[i]);
+        }
+        block.lightmap.ReleaseTexture();
+        block.lightmap.m_szName[0] = block.lightmap.m_szPath[0] = '\0';
+        for (STexture& alpha : block.alphaMaps) {
+            alpha.ReleaseTexture();
+            alpha.m_szName[0] = alpha.m_szPath[0] = '\0';
+        }
+        block.visible = false;
+    }
+    m_nBlocks = 0;
+    m_nGridWidth = 0;
+}
+
+void SRoamSceneChunk::CullBlock(STerrainBlock& block) {
+    const SCamera* cam = g_pTerrainCamera;
+    if (cam == nullptr) {
+        return;
+    }
+    STerrainPlanes planes;
+    if (g_TerrainFrustum.valid) {
+        planes = g_TerrainFrustum.planes;
+    } else {
+        std::copy(cam->m_Planes.begin(), cam->m_Planes.end(), planes.begin());
+    }
+    Vec3 corners[8];
+    MakeCorners(block.boxMin, block.boxMax, corners);
+    block.visible = BoxInPlanes(corners, planes);
+    bool any = false;
+    for (int32_t i = 0; i < 32 * 32; ++i) {
+        STerrainPatch& p = block.patches[i];
+        if (block.visible) {
+            MakePatchCorners(p, corners);
+            p.visible = BoxInPlanes(corners, planes);
+        } else {
+            p.visible = false;
+        }
+        if (p.visible) {
+            any = true;
+        } else {
+            MergePatch(p);
+        }
+    }
+    block.visible = block.visible && any;
+}
+
+void SRoamSceneChunk::TessellateBlock(STerrainBlock& block) {
+    const SCamera* cam = g_pTerrainCamera;
+    if (cam == nullptr || !block.visible) {
+        return;
+    }
+    const float cx = (cam->m_vEye.x - block.originX) * 0.5f;
+    const float cz = (cam->m_vEye.z - block.originZ) * 0.5f;
+    for (int32_t i = 0; i < 32 * 32; ++i) {
+        if (block.patches[i].visible) {
+            TessellatePatch(block.patches[i], cx, cz);
+        }
+    }
+}
+
+void SRoamSceneChunk::CullAndTessellate(STerrainBlock& block) {
+    CullBlock(block);
+    TessellateBlock(block);
+}
+
+void SRoamSceneChunk::RenderPass(bool tessellate, bool filtered) {
+    const bool again = tessellate && UpdateTerrainFrustum();
+    ResetLayerLists();
+    g_TerrainDraw.drawnVertices = g_TerrainDraw.drawnTriangles = 0;
+    const int32_t blocks = m_nBlocks * m_nBlocks;
+    if (again) {
+        // Patches that left the view merge before any split, so a split near the camera is
+        // not undone by a hidden neighbour merged after it.
+        for (int32_t b = 0; b < blocks; ++b) {
+            CullBlock(m_Blocks[b]);
+        }
+        for (int32_t b = 0; b < blocks; ++b) {
+            TessellateBlock(m_Blocks[b]);
+        }
+        for (int32_t b = 0; b < blocks; ++b) {
+            if (m_Blocks[b].visible) {
+                EmitAndUploadBlock(m_Blocks[b]);
+            }
+        }
+    }
+    for (int32_t b = 0; b < blocks; ++b) {
+        DrawTerrainBlock(m_Blocks[b], filtered);
+    }
+}
+
+void SRoamSceneChunk::Render() {
+    RenderPass(true, false);
+}
+void SRoamSceneChunk::RenderPost() {
+    RenderPass(true, g_bThreeTextures);
+}
+void SRoamSceneChunk::RenderCached() {
+    RenderPass(false, false);
+}
+
+const char* SRoamSceneChunk::GetGroundKind(float worldX, float worldZ, int32_t& kind) const {
+    const float x = worldX * 0.5f, z = worldZ * 0.5f;
+    const int32_t g = m_nGridWidth;
+    if (!m_pKinds ||
+        !(x >= 0 && x < static_cast<float>(g) && z >= 0 && z < static_cast<float>(g))) {
+        kind = 0;
+    } else {
+        kind =
+            m_pKinds[static_cast<ptrdiff_t>(g) * static_cast<int32_t>(z) + static_cast<int32_t>(x)];
+    }
+    if (g_TerrainDraw.layers && kind < g_TerrainDraw.layerCount) {
+        return g_TerrainDraw.layers[kind].soundName;
+    }
+    return nullptr;
+}
+
+bool SRoamSceneChunk::IntersectRay(const SRay& ray, Vec3& point) const {
+    float best = 999999.0f;
+    for (int32_t b = 0; b < m_nBlocks * m_nBlocks; ++b) {
+        const STerrainBlock& block = m_Blocks[b];
+        Vec3 corners[8];
+        MakeCorners(block.boxMin, block.boxMax, corners);
+        if (!RayHitsCornerBox(ray, corners)) {
+            continue;
+        }
+        SRay local;
+        local.origin = Vec3{(ray.origin.x - block.originX) * 0.5f, (ray.origin.y + 200.0f) * 50.0f,
+                            (ray.origin.z - block.originZ) * 0.5f};
+        Vec3 d{ray.direction.x * 0.5f, ray.direction.y * 50.0f, ray.direction.z * 0.5f};
+        const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        if (!(length > 0)) {
+            continue;
+        }
+        local.direction = d * (1.0f / length);
+        const float held = best;
+        best = 999999.0f;
+        for (int32_t i = 0; i < 32 * 32; ++i) {
+            const STerrainPatch& p = block.patches[i];
+            if (!p.visible) {
+                continue;
+            }
+            MakePatchCorners(p, corners);
+            if (RayHitsCornerBox(ray, corners)) {
+                IntersectPatchTrees(p, local, best);
+            }
+        }
+        if (best >= held) {
+            best = held;
+        } else {
+            const Vec3 hit = local.origin + local.direction * best;
+            point = Vec3{hit.x * 2.0f + block.originX, hit.y * 0.02f - 200.0f,
+                         hit.z * 2.0f + block.originZ};
+        }
+    }
+    return best < 900000.0f;
+}
+
+void SRoamSceneChunk::DrawGroundPatch(float heightOffset, float worldX, float worldZ) {
+    plat::gfx::IDevice* dev = SRenderContext::Get()->device;
+    STerrainDraw& d = g_TerrainDraw;
+    if (dev == nullptr || !d.groundPatch.vertexBuffer) {
+        return;
+    }
+    plat::math::Matrix world;
+    world.m[0][0] = 2.0f;
+    world.m[1][1] = 0.02f;
+    world.m[2][2] = 2.0f;
+    world.m[3][0] = 8.0f * std::floor(worldX / 8.0f) - 8.0f;
+    world.m[3][1] = -200.0f + heightOffset;
+    world.m[3][2] = 8.0f * std::floor(worldZ / 8.0f) - 8.0f;
+    dev->SetTransform(plat::gfx::TransformType::World, world);
+
+    const int32_t g = m_nGridWidth;
+    const auto c = static_cast<int32_t>(4 * std::floor(worldX * 0.5f / 4) - 4);
+    const auto e = static_cast<int32_t>(4 * std::floor(worldZ * 0.5f / 4) - 4);
+    if (c >= 0 && e >= 0 && c <= g && e <= g) {
+        const uint16_t* steps = m_pSteps.get();
+        for (int32_t r = 0; r < 4; ++r) {
+            for (int32_t k = 0; k < 4; ++k) {
+                d.groundVertices[4 * r + k].position.y =
+                    static_cast<float>(StepAt(steps, g, c + 4 * k, e + 4 * r));
+            }
+        }
+        for (int32_t r = 0; r < 3; ++r) {
+            for (int32_t k = 0; k < 3; ++k) {
+                d.groundVertices[16 + 3 * r + k].position.y =
+                    static_cast<float>(StepAt(steps, g, c + 4 * k + 2, e + 4 * r + 2));
+            }
+        }
+        d.groundPatch.Empty();
+        AppendGroundPatch(d.groundVertices, kGroundPatchVertexCapacity, d.groundIndices,
+                          d.groundPatch, kGroundPatchIndexCapacity / 3);
+    }
+    DrawGroundPatchBatch(d.groundPatch);
+}
+
+float GetTerrainHeight(const uint16_t* steps, int32_t g, float x, float z) {
+    if (!(x >= 0 && x < static_cast<float>(g) && z >= 0 && z < static_cast<float>(g)) ||
+        steps == nullptr) {
+        return 10000.0f;
+    }
+    // x and z are not negative here: truncation is the floor.
+    const int32_t i = static_cast<int32_t>(x) & ~3, j = static_cast<int32_t>(z) & ~3;
+    const float dx = x - static_cast<float>(i), dz = z - static_cast<float>(j);
+    float h00, h40, h04, h44, hc;
+    if (i + 4 < g && j + 4 < g) {
+        const uint16_t* row = steps + static_cast<ptrdiff_t>(g) * j + i;
+        const ptrdiff_t down = static_cast<ptrdiff_t>(g) * 4;
+        h00 = row[0];
+        h40 = row[4];
+        h04 = row[down];
+        h44 = row[down + 4];
+        hc = row[down / 2 + 2];
+    } else {
+        // The far edge reads clamped samples.
+        h00 = StepAt(steps, g, i, j);
+        h40 = StepAt(steps, g, i + 4, j);
+        h04 = StepAt(steps, g, i, j + 4);
+        h44 = StepAt(steps, g, i + 4, j + 4);
+        hc = StepAt(steps, g, i + 2, j + 2);
+    }
+    // The plane of the one of the four triangles around the square's centre that holds the
+    // point, by its barycentric weights: the triangle's corner of the square (h00 or h44),
+    // the centre, and its other corner (h04 above the diagonal, h40 below). Selects instead
+    // of branches: the four cases are equally likely and would mispredict.
+    const bool upper = dz > dx;
+    const bool outer = dx + dz > 4;
+    const float base = outer ? h44 : h00;
+    const float side = upper ? h04 : h40;
+    const float along = upper ? (outer ? 4 - dz : dx) : (outer ? 4 - dx : dz);
+    const float across = upper ? dz - dx : dx - dz;
+    return base + (hc - base) * (along * 0.5f) + (side - base) * (across * 0.25f);
+}
+
+void GetTerrainNormal(Vec3& normal, const uint16_t* steps, int32_t g, float x1, float z1, float x2,
+                      float z2, float x3, float z3) {
+    const auto height = [&](float x, float z) {
+        return static_cast<float>(static_cast<int32_t>(GetTerrainHeight(steps, g, x, z))) * 0.02f -
+               200.0f;
+    };
+    const Vec3 p1{x1, height(x1, z1), z1}, p2{x2, height(x2, z2), z2}, p3{x3, height(x3, z3), z3};
+    const Vec3 a = p2 - p1, b = p3 - p1;
+    Vec3 n{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    normal = length > 0 ? n * (1.0f / length) : Vec3{};
+}

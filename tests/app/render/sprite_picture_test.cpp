@@ -1,0 +1,94 @@
+// A nine-slice sprite drawn by the OpenGL backend, compared with the picture it must give.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "app/render/sprite_image.h"
+#include "asset/asset_access.h"
+#include "platform/gfx/gl/gl_backend.h"
+#include "tests/app/render/render_fixture.h"
+#include "tests/support/archive_writer.h"
+#include "tests/support/image_writer.h"
+#include "tests/support/picture_compare.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/working_directory.h"
+
+namespace render_test {
+namespace {
+
+using namespace velmor::test;
+
+constexpr Color kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kBlack = 0xFF000000;
+
+class SpritePictureTest : public RenderDeviceTest {
+protected:
+    void SetUp() override {
+        RenderDeviceTest::SetUp();
+        backend_ = Ref<RecordBackend>::Adopt(MakeGlBackend());
+        ASSERT_TRUE(backend_) << "no OpenGL 3.3 core context";
+        // 4 x 4 texels: red corners, green edges, a blue middle.
+        Texels texels(16);
+        for (uint32_t i = 0; i < 16; ++i) {
+            const bool edgeColumn = i % 4 == 0 || i % 4 == 3;
+            const bool edgeRow = i / 4 == 0 || i / 4 == 3;
+            texels[i] = edgeColumn && edgeRow ? kRed : edgeColumn || edgeRow ? kGreen : kBlue;
+        }
+        ArchiveWriter writer;
+        writer.AddFile("interface/frame.tga", WriteTga(4, 4, texels));
+        writer.WriteFiles(dir_ / "data");
+        ASSERT_TRUE(MountDataArchive()) << GetMountError();
+        CreateDevice();
+    }
+    void TearDown() override {
+        UnmountDataArchive();
+        RenderDeviceTest::TearDown();
+    }
+
+    Picture ReadBack() {
+        const Ref<ISurface> back = Device()->GetBackBuffer(0, 0);
+        const SurfaceDesc d = back->GetDesc();
+        const Ref<ISurface> copy =
+            Device()->CreateOffscreenPlainSurface(d.width, d.height, d.format, Pool::SystemMem);
+        Picture picture(static_cast<size_t>(d.width) * d.height);
+        EXPECT_EQ(Device()->GetRenderTargetData(back.Get(), copy.Get()), Result::Ok);
+        LockedRect locked;
+        EXPECT_EQ(copy->LockRect(locked, nullptr, lock::ReadOnly), Result::Ok);
+        for (uint32_t y = 0; y < d.height; ++y) {
+            std::memcpy(picture.data() + static_cast<size_t>(y) * d.width,
+                        locked.bits + static_cast<size_t>(y) * static_cast<size_t>(locked.pitch),
+                        d.width * 4);
+        }
+        copy->UnlockRect();
+        return picture;
+    }
+
+    TempDir dir_;
+    ScopedWorkingDirectory work_{dir_.Path()};
+};
+
+TEST_F(SpritePictureTest, NineSliceKeepsTheBorderTexelsAndStretchesTheMiddle) {
+    CSpriteImage frame;
+    ASSERT_EQ(frame.Load("data/interface", "frame.tga", 0, 0), 1);
+    ASSERT_EQ(Device()->BeginScene(), Result::Ok);
+    Device()->Clear({}, clear::Target, kBlack, 1.0f, 0);
+    Rd().SetRenderStates2D();
+    frame.DrawNineSlice(0xFFFFFFFF, 10, 10, 20, 12, 0.0f, 0.25f, 0.75f, 1.0f, 0.0f, 0.25f, 0.75f,
+                        1.0f);
+    ASSERT_EQ(Device()->EndScene(), Result::Ok);
+
+    constexpr uint32_t kWidth = 1000, kHeight = 800;
+    Picture want(kWidth * kHeight, kBlack);
+    for (uint32_t y = 10; y < 22; ++y) {
+        for (uint32_t x = 10; x < 30; ++x) {
+            const bool edgeColumn = x == 10 || x == 29;
+            const bool edgeRow = y == 10 || y == 21;
+            want[y * kWidth + x] = edgeColumn && edgeRow   ? kRed
+                                   : edgeColumn || edgeRow ? kGreen
+                                                           : kBlue;
+        }
+    }
+    EXPECT_TRUE(PicturesMatch(kWidth, kHeight, ReadBack(), want, 0));
+}
+
+}  // namespace
+}  // namespace render_test

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/settings/settings.h"
+#include "app/shell/main_loop.h"
+#include "app/shell/scenes.h"
+#include "app/shell/shell_services.h"
+#include "app/shell/startup.h"
+#include "net/server_connection.h"
+#include "platform/window/message_queue.h"
+#include "state/net_work.h"
+#include "tests/shell/poll_action.h"
+#include "tests/shell/shell_fixture.h"
+
+namespace {
+
+using velmor::test::PollAction;
+using velmor::test::ShellTest;
+
+class InitGameTest : public ShellTest {
+protected:
+    InitGameTest() {
+        ShellServices& s = GetShellServices();
+        s.createHandler = [this] { CreateHandler(); };
+        s.connectServer = [](const std::string&, uint16_t) { return 0; };
+        s.createDevice = [this] {
+            m_calls.push_back("device colour " + std::to_string(g_Settings.VIDEO.COLOR));
+            return m_deviceFailures-- <= 0;
+        };
+        s.initSound = [this] { return m_soundWorks; };
+        s.loadInterfaceSound = [this](const std::string& name, uint32_t id, int buffers) {
+            m_calls.push_back(name + " " + std::to_string(id) + " x" + std::to_string(buffers));
+        };
+    }
+
+    // The login server answers on the first poll of the wait.
+    PollAction m_answer{[] {
+        if (g_pNetWork != nullptr && g_pNetWork->m_ReplyState == 0) {
+            g_pNetWork->m_ReplyState = 1;
+        }
+    }};
+    int m_deviceFailures = 0;
+    bool m_soundWorks = true;
+};
+
+TEST_F(InitGameTest, ADeviceThatFailsOnceIsMadeAgainWithSixteenBitColour) {
+    g_Settings.VIDEO.FULLSCREEN = 0;
+    g_Settings.m_nMemoryTier = 2;
+    m_deviceFailures = 1;
+    EXPECT_EQ(InitGame(), 1);
+    EXPECT_EQ(m_calls, (std::vector<std::string>{"device colour 1", "device colour 0",
+                                                 "ui_button001.wav 30 x5", "ui_window.wav 32 x5"}));
+    EXPECT_EQ(g_Settings.VIDEO.COLOR, 0);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(g_pNetWork->m_ModalMessageFlag, 1u);
+}
+
+TEST_F(InitGameTest, EachFailureShowsItsMessageAndStopsStartUp) {
+    struct Case {
+        const char* name;
+        std::function<void(ShellServices&)> breakIt;
+        const char* text;
+        const char* caption;
+    };
+    const std::vector<Case> cases = {
+        {"socket window",
+         [](ShellServices& s) { s.createSocketWindow = [] { return uint8_t{1}; }; }, "msg 10058",
+         "ERROR!!!"},
+        {"connect",
+         [](ShellServices& s) { s.connectServer = [](const std::string&, uint16_t) { return 2; }; },
+         "msg 10059", "msg 10060"},
+        {"graphics", [](ShellServices& s) { s.checkGraphicsVersion = [] { return false; }; },
+         "msg 10062", "ERROR!!!"},
+        {"input", [](ShellServices& s) { s.createInput = [] { return false; }; }, "msg 10063",
+         "ERROR!!!"},
+        {"full screen", [](ShellServices& s) { s.setDisplayMode = [] { return false; }; },
+         "Full Screen Error!!!", "msg 10064"},
+        {"device twice", [](ShellServices& s) { s.createDevice = [] { return false; }; },
+         "msg 10064", "msg 10065"},
+        {"sound", [](ShellServices& s) { s.initSound = [] { return false; }; },
+         "Failed to initialize Sound Manager", "msg 10065"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_boxes.clear();
+        g_Settings.VIDEO.FULLSCREEN = 1;
+        ShellServices saved = GetShellServices();
+        c.breakIt(GetShellServices());
+        EXPECT_EQ(InitGame(), 0);
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].text, c.text);
+        EXPECT_EQ(m_boxes[0].caption, c.caption);
+        EXPECT_EQ(m_boxes[0].style, plat::message_box::IconError);
+        GetShellServices() = saved;
+    }
+}
+
+TEST_F(InitGameTest, TheInterfaceSoundsGetThreeBuffersOnTheSmallestMemoryTier) {
+    g_Settings.m_nMemoryTier = 0;
+    ASSERT_EQ(InitGame(), 1);
+    EXPECT_EQ(m_calls[1], "ui_button001.wav 30 x3");
+    EXPECT_EQ(m_calls[2], "ui_window.wav 32 x3");
+}
+
+class LoginWaitTest : public ShellTest {
+protected:
+    LoginWaitTest() {
+        GetShellServices().createHandler = [this] { CreateHandler(); };
+        GetShellServices().createDevice = [this] {
+            m_calls.push_back("device");
+            return true;
+        };
+    }
+};
+
+TEST_F(LoginWaitTest, NoAnswerWithinThirtySecondsShowsTheTimeout) {
+    uint32_t waited = 0;
+    PollAction tick([&] {
+        m_clock.Advance(1000);
+        waited += 1000;
+    });
+    EXPECT_EQ(InitGame(), 0);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, "msg 10061");
+    EXPECT_EQ(m_boxes[0].caption, "ERROR!!!");
+    EXPECT_TRUE(m_calls.empty());
+    EXPECT_GT(waited, kLoginWaitMs);
+}
+
+TEST_F(LoginWaitTest, TheWaitEndsWhenTheConnectionStateMoves) {
+    // 29999 ms pass, then the answer comes: not a timeout.
+    int polls = 0;
+    PollAction tick([&] {
+        if (++polls == 3) {
+            m_clock.Advance(29999);
+        }
+        if (polls == 6 && g_pNetWork != nullptr) {
+            g_pNetWork->m_ReplyState = 1;
+        }
+    });
+    EXPECT_EQ(InitGame(), 1);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(m_calls, std::vector<std::string>{"device"});
+}
+
+TEST_F(LoginWaitTest, ClosingTheWindowDuringTheWaitEndsSilently) {
+    plat::MessageQueue& queue = plat::MainMessageQueue();
+    const plat::WindowHandle window = queue.CreateWindow(GameWndProc);
+    SetMainWindowHandle(window);
+    queue.Post(window, plat::kMsgClose);
+    EXPECT_EQ(InitGame(), 0);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_FALSE(queue.IsWindow(window));
+    EXPECT_EQ(g_pNetWork->m_QuitFlag, 1u);
+    EXPECT_TRUE(m_calls.empty());
+}
+
+TEST_F(ShellTest, ShutdownReleasesInOrderWithTheConnectionAndHandlerLast) {
+    ShellServices& s = GetShellServices();
+    const auto note = [this](const char* what) {
+        return [this, what] { m_calls.push_back(what); };
+    };
+    s.sendQuickSlotLayout = note("quick slots sent");
+    s.destroyChatLog = note("chat log freed");
+    s.releaseWater = note("water released");
+    s.releaseGlow = note("glow released");
+    s.clearExcelData = note("workbooks cleared");
+    s.freeUiMessageList = note("ui messages freed");
+    s.releaseWorldResources = note("world released");
+    s.sendLeaveWorld = note("leave sent");
+    s.closeSocket = note("socket closed");
+    s.clearCipherFlags = note("cipher off");
+    s.deleteGlobalDefine = note("definitions deleted");
+    s.deleteHandler = note("handler deleted");
+    SceneHooks& h = GetSceneHooks();
+    h.deleteUiManager = note("ui freed");
+    ShutdownGame();
+    EXPECT_EQ(m_calls, (std::vector<std::string>{
+                           "quick slots sent", "ui freed", "chat log freed", "water released",
+                           "glow released", "workbooks cleared", "ui messages freed",
+                           "world released", "leave sent", "socket closed", "cipher off",
+                           "definitions deleted", "handler deleted"}));
+}
+
+TEST_F(ShellTest, TheHandlerLeavesTheConnectionWhenItIsDeleted) {
+    InstallDefaultShellServices();
+    const ShellServices real = GetShellServices();
+    ResetShellServices();
+    real.createHandler();
+    ASSERT_NE(g_pNetWork, nullptr);
+    EXPECT_EQ(GetServerConnection().Handler(), g_pNetWork);
+    real.deleteHandler();
+    EXPECT_EQ(g_pNetWork, nullptr);
+    EXPECT_EQ(GetServerConnection().Handler(), nullptr);
+}
+
+TEST_F(ShellTest, AFinishedRunShutsDownThenStartsTheEndingProgram) {
+    ShellServices& s = GetShellServices();
+    s.createHandler = [this] { CreateHandler(); };
+    s.startProgram = [this](const std::string& program, const std::string&) {
+        m_calls.push_back("start " + program);
+        return false;
+    };
+    s.sendLeaveWorld = [this] { m_calls.push_back("leave sent"); };
+    s.deleteHandler = [this] {
+        m_calls.push_back("handler deleted");
+        delete g_pNetWork;
+        g_pNetWork = nullptr;
+    };
+    s.shutdownFramework = [this] { m_calls.push_back("framework stopped"); };
+    // The window is closed during the first frame.
+    s.updateSound = [](uint32_t) { g_pNetWork->m_QuitFlag = 1; };
+    PollAction answer([] {
+        if (g_pNetWork != nullptr) {
+            g_pNetWork->m_ReplyState = 1;
+        }
+    });
+    EXPECT_EQ(RunProgram("start 127.0.0.1"), 0);
+    EXPECT_EQ(m_calls, (std::vector<std::string>{"leave sent", "handler deleted",
+                                                 "framework stopped", "start Ending.exe"}));
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/settings/settings.h"
+#include "app/shell/main_loop.h"
+#include "app/shell/scenes.h"
+#include "app/shell/shell_services.h"
+#include "app/shell/startup.h"
+#include "platform/window/message_queue.h"
+#include "state/net_work.h"
+#include "tests/shell/poll_action.h"
+#include "tests/shell/shell_fixture.h"
+
+namespace {
+
+using velmor::test::PollAction;
+using velmor::test::ShellTest;
+
+class StartupTest : public ShellTest {
+protected:
+    // Services that note their calls; the rest stay empty.
+    void RecordStartup() {
+        ShellServices& s = GetShellServices();
+        s.startProgram = [this](const std::string& program, const std::string& argument) {
+            m_calls.push_back("start " + program + argument);
+            return true;
+        };
+        s.createWindow = [this](uint32_t, int32_t, int32_t, int32_t, int32_t) {
+            m_calls.push_back("window");
+            return true;
+        };
+        s.createHandler = [this] {
+            m_calls.push_back("handler");
+            CreateHandler();
+        };
+        s.connectServer = [this](const std::string& address, uint16_t port) {
+            m_calls.push_back("connect " + address + ":" + std::to_string(port));
+            return 0;
+        };
+    }
+};
+
+TEST_F(StartupTest, TheCommandLineChoosesBetweenTheGameAndTheLauncher) {
+    struct Case {
+        const char* commandLine;
+        bool runsGame;
+    };
+    for (const Case c : {Case{"", false}, Case{"star", false}, Case{" start 1.2.3.4", false},
+                         Case{"START 1.2.3.4", false}, Case{"start", true}, Case{"startX", true},
+                         Case{"start 10.0.0.7 token", true}}) {
+        SCOPED_TRACE(c.commandLine);
+        m_calls.clear();
+        ResetStartupForTests();
+        RecordStartup();
+        // The game stops at the connection wait: the window is closed while it waits.
+        PollAction closeDuringWait([] {
+            if (g_pNetWork != nullptr) {
+                g_pNetWork->m_QuitFlag = 1;
+            }
+        });
+        EXPECT_EQ(RunProgram(c.commandLine), 0);
+        if (c.runsGame) {
+            ASSERT_GE(m_calls.size(), 2u);
+            EXPECT_EQ(m_calls[0], "window");
+            EXPECT_EQ(m_calls[1], "handler");
+        } else {
+            EXPECT_EQ(m_calls, std::vector<std::string>{"start Velmor_Launcher.exe"});
+        }
+        delete g_pNetWork;
+        g_pNetWork = nullptr;
+    }
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(StartupTest, TheGameTakesTheLoginAddressFromTheSecondWord) {
+    RecordStartup();
+    GetShellServices().readSettings = [](const std::vector<std::string>& words) {
+        ReadAllSettings(words, "/nonexistent-folder");
+    };
+    PollAction close([] {
+        if (g_pNetWork != nullptr) {
+            g_pNetWork->m_QuitFlag = 1;
+        }
+    });
+    RunProgram("start 10.0.0.7 token");
+    EXPECT_EQ(g_Startup.commandWords, (std::vector<std::string>{"start", "10.0.0.7", "token"}));
+    EXPECT_EQ(m_calls[2], "connect 10.0.0.7:30800");
+}
+
+TEST_F(StartupTest, ASecondCopyIsRefusedWhateverTheCommandLine) {
+    for (const char* commandLine : {"start 1.2.3.4", "new updater", ""}) {
+        SCOPED_TRACE(commandLine);
+        m_boxes.clear();
+        m_calls.clear();
+        RecordStartup();
+        GetShellServices().otherCopyRunning = [] { return true; };
+        EXPECT_EQ(RunProgram(commandLine), 0);
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].text, "Game is already running e01");
+        EXPECT_EQ(m_boxes[0].caption, "");
+        EXPECT_TRUE(m_calls.empty());
+    }
+}
+
+TEST_F(StartupTest, AFailedMountEndsStartUpWithItsReason) {
+    RecordStartup();
+    GetShellServices().mountArchive = [] { return false; };
+    GetShellServices().mountError = [] { return std::string("data.sah: no such file"); };
+    RunProgram("start 1.2.3.4");
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, "data.sah: no such file");
+    EXPECT_TRUE(m_calls.empty());
+}
+
+TEST_F(StartupTest, TooLittleMemoryStopsBeforeTheWindow) {
+    RecordStartup();
+    GetShellServices().checkPhysicalMemory = [] { return 0; };
+    RunProgram("start 1.2.3.4");
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, "msg 10038");
+    EXPECT_EQ(m_boxes[0].caption, "ERROR!!!");
+    EXPECT_TRUE(m_calls.empty());
+}
+
+class LauncherTest : public StartupTest {
+protected:
+    LauncherTest() {
+        RecordStartup();
+        ShellServices& s = GetShellServices();
+        s.fileExists = [this](const std::string& path) {
+            m_calls.push_back("exists " + path);
+            return path == "new_updater.exe" ? m_newFile : m_oldFile;
+        };
+        s.deleteFile = [this](const std::string& path) {
+            m_calls.push_back("delete " + path);
+            m_oldFile = !m_deleteWorks;
+            return m_deleteWorks;
+        };
+        s.renameFile = [this](const std::string& from, const std::string& to) {
+            m_calls.push_back("rename " + from + " " + to);
+            return m_renameWorks;
+        };
+    }
+
+    int Count(const std::string& call) const {
+        return static_cast<int>(std::count(m_calls.begin(), m_calls.end(), call));
+    }
+
+    bool m_newFile = true;
+    bool m_oldFile = true;
+    bool m_deleteWorks = true;
+    bool m_renameWorks = true;
+};
+
+TEST_F(LauncherTest, AMissingNewLauncherGivesUpAfterElevenChecks) {
+    m_newFile = false;
+    EXPECT_EQ(RunProgram("new updater"), 0);
+    EXPECT_EQ(Count("exists new_updater.exe"), 11);
+    EXPECT_EQ(m_clock.TotalSleptMs(), 10000u);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, "msg 10056 e01");
+    EXPECT_EQ(m_boxes[0].caption, "");
+    EXPECT_EQ(Count("start Velmor_Launcher.exe"), 0);
+}
+
+TEST_F(LauncherTest, EachFailingStepShowsItsOwnCode) {
+    struct Case {
+        bool deleteWorks, renameWorks;
+        const char* box;
+    };
+    for (const Case c : {Case{false, true, "msg 10056 e03"}, Case{true, false, "msg 10056 e04"}}) {
+        m_boxes.clear();
+        m_calls.clear();
+        m_oldFile = true;
+        m_deleteWorks = c.deleteWorks;
+        m_renameWorks = c.renameWorks;
+        RunProgram("new updater");
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].text, c.box);
+        EXPECT_EQ(Count("start Velmor_Launcher.exe"), 0);
+    }
+}
+
+TEST_F(LauncherTest, TheNewLauncherReplacesTheOldOneAndStarts) {
+    RunProgram("new updater and more");
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(Count("delete Velmor_Launcher.exe"), 1);
+    EXPECT_EQ(Count("rename new_updater.exe Velmor_Launcher.exe"), 1);
+    EXPECT_EQ(m_calls.back(), "start Velmor_Launcher.exe");
+}
+
+TEST_F(LauncherTest, ALauncherDialogThatStaysIsEndedAndThenWaitedFor) {
+    int endCalls = 0;
+    bool dialogOpen = true;
+    GetShellServices().launcherDialogOpen = [&] { return dialogOpen; };
+    GetShellServices().endLauncherProcess = [&] { ++endCalls; };
+    RunProgram("new updater");
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, "msg 10056 e02");
+    EXPECT_GT(endCalls, 0);
+
+    m_boxes.clear();
+    GetShellServices().endLauncherProcess = [&] { dialogOpen = false; };
+    dialogOpen = true;
+    RunProgram("new updater");
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowPlacement, CentredOnTheDesktopOrPinnedToItsEdge) {
+    struct Case {
+        bool fullScreen;
+        int32_t sizeX, sizeY, screenX, screenY, frameX, captionY;
+        WindowPlacement expected;
+    };
+    for (const Case& c : {
+             Case{true, 1024, 768, 1920, 1080, 4, 23, {kFullScreenStyle, 0, 0, 1024, 768}},
+             Case{false, 1024, 768, 1920, 1080, 4, 23, {kWindowedStyle, 448, 145, 1032, 768}},
+             // 7 / 2 and 23 / 2 round toward zero.
+             Case{false, 1024, 768, 1921, 1081, 0, 23, {kWindowedStyle, 448, 145, 1024, 768}},
+             Case{false, 1280, 1024, 1024, 1080, 4, 23, {kWindowedStyle, 0, 17, 1024, 1024}},
+             Case{false, 1280, 1024, 1920, 1000, 4, 23, {kWindowedStyle, 320, 0, 1288, 1000}},
+         }) {
+        SCOPED_TRACE(testing::Message()
+                     << c.sizeX << "x" << c.sizeY << " on " << c.screenX << "x" << c.screenY);
+        const WindowPlacement p = PlaceGameWindow(c.fullScreen, c.sizeX, c.sizeY, c.screenX,
+                                                  c.screenY, c.frameX, c.captionY);
+        EXPECT_EQ(p.style, c.expected.style);
+        EXPECT_EQ(p.x, c.expected.x);
+        EXPECT_EQ(p.y, c.expected.y);
+        EXPECT_EQ(p.width, c.expected.width);
+        EXPECT_EQ(p.height, c.expected.height);
+    }
+}
+
+}  // namespace

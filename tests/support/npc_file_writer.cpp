@@ -1,0 +1,124 @@
+#include "tests/support/npc_file_writer.h"
+
+namespace velmor::test {
+namespace {
+
+void AppendIds(Bytes& out, const std::vector<uint16_t>& ids) {
+    AppendLE32(out, static_cast<uint32_t>(ids.size()));
+    for (uint16_t id : ids) {
+        AppendLE16(out, id);
+    }
+}
+
+void AppendHead(Bytes& out, const NpcSpec& npc, bool withFunction) {
+    out.push_back(npc.type);
+    AppendLE16(out, npc.id);
+    if (withFunction) {
+        out.push_back(npc.functionType);
+    }
+    AppendLE32(out, npc.value0);
+    for (int i = 0; i < 3; ++i) {
+        AppendLE32(out, 0);
+    }
+}
+
+void AppendText(Bytes& out, const std::string& text) {
+    AppendLE32(out, static_cast<uint32_t>(text.size()));
+    out.insert(out.end(), text.begin(), text.end());
+}
+
+}  // namespace
+
+QuestSpec MakeQuest(uint16_t id, const std::string& name, uint16_t maxLevel, uint8_t endKind) {
+    QuestSpec quest;
+    quest.record[0] = static_cast<uint8_t>(id);
+    quest.record[1] = static_cast<uint8_t>(id >> 8);
+    quest.record[2] = 1;
+    quest.record[4] = static_cast<uint8_t>(maxLevel);
+    quest.record[5] = static_cast<uint8_t>(maxLevel >> 8);
+    quest.record[67] = endKind;
+    quest.name = name;
+    return quest;
+}
+
+Bytes WriteNpcQuestBody(const NpcFileSpec& spec) {
+    Bytes out;
+    AppendLE32(out, static_cast<uint32_t>(spec.type1.size()));
+    for (const NpcSpec& npc : spec.type1) {
+        AppendHead(out, npc, true);
+        AppendLE32(out, static_cast<uint32_t>(npc.pairs.size() / 2));
+        out.insert(out.end(), npc.pairs.begin(), npc.pairs.end());
+        AppendIds(out, npc.given);
+        AppendIds(out, npc.taken);
+    }
+    AppendLE32(out, static_cast<uint32_t>(spec.type2.size()));
+    for (const NpcSpec& npc : spec.type2) {
+        AppendHead(out, npc, false);
+        for (int d = 0; d < 3; ++d) {
+            AppendLE16(out, static_cast<uint16_t>(d + 1));
+            for (int v = 0; v < 4; ++v) {
+                AppendLE32(out, static_cast<uint32_t>(10 * (d + 1) + v));
+            }
+        }
+        AppendIds(out, npc.given);
+        AppendIds(out, npc.taken);
+    }
+    for (const auto& table : spec.typed) {
+        AppendLE32(out, static_cast<uint32_t>(table.size()));
+        for (const NpcSpec& npc : table) {
+            AppendHead(out, npc, false);
+            AppendIds(out, npc.given);
+            AppendIds(out, npc.taken);
+        }
+    }
+    static const ItemQuestLists kNone;
+    for (uint32_t i = 0; i < 256 * 256; ++i) {
+        const auto found = spec.itemQuests.find(static_cast<uint16_t>(i));
+        const ItemQuestLists& lists = found != spec.itemQuests.end() ? found->second : kNone;
+        AppendIds(out, lists.given);
+        AppendIds(out, lists.taken);
+    }
+    AppendLE32(out, static_cast<uint32_t>(spec.quests.size()));
+    for (const QuestSpec& quest : spec.quests) {
+        out.insert(out.end(), quest.record.begin(), quest.record.end());
+    }
+    return out;
+}
+
+Bytes WriteNpcQuestTexts(const NpcFileSpec& spec) {
+    Bytes out;
+    AppendLE32(out, static_cast<uint32_t>(spec.type1.size()));
+    for (const NpcSpec& npc : spec.type1) {
+        AppendText(out, npc.name);
+        AppendText(out, npc.text);
+    }
+    AppendLE32(out, static_cast<uint32_t>(spec.type2.size()));
+    for (const NpcSpec& npc : spec.type2) {
+        AppendText(out, npc.name);
+        AppendText(out, npc.text);
+        for (const std::string& text : npc.destinationTexts) {
+            AppendText(out, text);
+        }
+    }
+    for (const auto& table : spec.typed) {
+        AppendLE32(out, static_cast<uint32_t>(table.size()));
+        for (const NpcSpec& npc : table) {
+            AppendText(out, npc.name);
+            AppendText(out, npc.text);
+        }
+    }
+    AppendLE32(out, static_cast<uint32_t>(spec.quests.size()));
+    for (const QuestSpec& quest : spec.quests) {
+        AppendText(out, quest.name);
+        AppendText(out, quest.text);
+        for (const std::string& text : quest.resultTexts) {
+            AppendText(out, text);
+        }
+        for (const std::string& text : quest.texts) {
+            AppendText(out, text);
+        }
+    }
+    return out;
+}
+
+}  // namespace velmor::test

@@ -1,0 +1,51 @@
+#include "tests/support/picture_compare.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace velmor::test {
+
+uint32_t ChannelDistance(uint32_t a, uint32_t b, bool compareAlpha) {
+    uint32_t worst = 0;
+    for (int shift = 0; shift < (compareAlpha ? 32 : 24); shift += 8) {
+        const int ca = static_cast<int>((a >> shift) & 0xFF);
+        const int cb = static_cast<int>((b >> shift) & 0xFF);
+        worst = std::max(worst, static_cast<uint32_t>(ca > cb ? ca - cb : cb - ca));
+    }
+    return worst;
+}
+
+::testing::AssertionResult PicturesMatch(uint32_t width, uint32_t height, const Picture& got,
+                                         const Picture& want, uint32_t tolerance,
+                                         bool compareAlpha) {
+    const size_t count = static_cast<size_t>(width) * height;
+    if (got.size() != count || want.size() != count) {
+        return ::testing::AssertionFailure() << "pictures of " << got.size() << " and "
+                                             << want.size() << " texels, not " << count;
+    }
+    size_t bad = 0, first = count;
+    uint32_t worst = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t d = ChannelDistance(got[i], want[i], compareAlpha);
+        if (d > tolerance) {
+            if (first == count) {
+                first = i;
+            }
+            ++bad;
+        }
+        worst = std::max(worst, d);
+    }
+    if (bad == 0) {
+        return ::testing::AssertionSuccess();
+    }
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "%zu of %zu texels differ by more than %u (worst %u); first at (%zu,%zu): got "
+                  "%08X, want %08X",
+                  bad, count, tolerance, worst, first % width, first / width, got[first],
+                  want[first]);
+    return ::testing::AssertionFailure() << text;
+}
+
+}  // namespace velmor::test

@@ -1,0 +1,23 @@
+#pragma once
+// Comparing a read-back picture with the one a test expects, within a per-channel tolerance.
+// Pictures are 0xAARRGGBB texels, rows top down.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace velmor::test {
+
+using Picture = std::vector<uint32_t>;
+
+// Success when every texel's red, green and blue (and alpha when asked) are within tolerance
+// steps of the expected ones; otherwise names how many texels differ and the first of them.
+::testing::AssertionResult PicturesMatch(uint32_t width, uint32_t height, const Picture& got,
+                                         const Picture& want, uint32_t tolerance,
+                                         bool compareAlpha = false);
+
+// Largest difference of one channel between two colours (alpha only when asked).
+uint32_t ChannelDistance(uint32_t a, uint32_t b, bool compareAlpha = false);
+
+}  // namespace velmor::test
