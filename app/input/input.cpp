@@ -188,6 +188,7 @@ void CInput::ResetForTests() {
     m_nLButton = m_nPrevLButton = m_nRButton = m_nPrevRButton = kButtonUp;
     m_TextIME.m_hWnd = {};
     m_TextIME.Reset();
+    m_IMEEdit = CIMEEdit();
     g_nRightDragX = g_nRightDragY = 0;
     g_nInputSensitivity = 0;
     g_IMM.Reset();

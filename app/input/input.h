@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "app/input/direct_input.h"
+#include "app/input/ime_edit.h"
 #include "app/input/text_ime.h"
 
 // Button values.
@@ -56,6 +57,8 @@ public:
     int32_t m_nRButton = kButtonUp;
     int32_t m_nPrevRButton = kButtonUp;
     STextIME m_TextIME;
+    // All typed text.
+    CIMEEdit m_IMEEdit;
 
 private:
     // Returns whether the right button is down now.
