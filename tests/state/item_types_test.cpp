@@ -13,6 +13,7 @@
 #include "platform/audio/recording_sound_device.h"
 #include "platform/core/crt_rand.h"
 #include "state/item_types.h"
+#include "tests/support/memory_wav_file.h"
 #include "tests/support/wav_writer.h"
 
 namespace {
@@ -73,31 +74,6 @@ TEST(ItemTypesTest, AttackMotionsStayInTheirRangeAndFollowTheSeededRand) {
     plat::ResetRand();
 }
 
-// One WAV held in memory, whatever the name.
-class MemoryWav final : public ISoundFile {
-public:
-    explicit MemoryWav(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
-    uint32_t Read(void* buffer, uint32_t n) override {
-        const uint64_t left = m_position < m_bytes.size() ? m_bytes.size() - m_position : 0;
-        const uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(n, left));
-        std::memcpy(buffer, m_bytes.data() + m_position, count);
-        m_position += count;
-        return count;
-    }
-    int64_t Seek(uint64_t offset) override {
-        m_position = offset;
-        return static_cast<int64_t>(offset);
-    }
-    int64_t SeekRelative(int64_t offset) override {
-        return Seek(static_cast<uint64_t>(static_cast<int64_t>(m_position) + offset));
-    }
-    uint64_t Size() const override { return m_bytes.size(); }
-
-private:
-    std::vector<uint8_t> m_bytes;
-    uint64_t m_position = 0;
-};
-
 class EquipSoundTest : public ::testing::Test {
 protected:
     EquipSoundTest() {
@@ -105,7 +81,7 @@ protected:
         SetSoundDeviceFactory([this] { return m_device; });
         SetSoundFileOpener([this](const std::string& path) -> std::unique_ptr<ISoundFile> {
             m_opened.push_back(path);
-            return std::make_unique<MemoryWav>(
+            return std::make_unique<velmor::test::MemoryWavFile>(
                 velmor::test::WriteWav(1, 22050, 16, velmor::test::PatternBytes(40)));
         });
         EXPECT_TRUE(g_SoundManager.Init());

@@ -12,36 +12,13 @@
 #include "app/sound/sound_output.h"
 #include "app/sound/sound_world.h"
 #include "platform/audio/recording_sound_device.h"
+#include "tests/support/memory_wav_file.h"
 #include "tests/support/wav_writer.h"
 #include "tests/ui/framework/ui_fixture.h"
 #include "ui/framework/window/button.h"
 
 namespace ui_test {
 namespace {
-
-class MemoryWav final : public ISoundFile {
-public:
-    MemoryWav() : m_bytes(velmor::test::WriteWav(1, 22050, 16, velmor::test::PatternBytes(40))) {}
-    uint32_t Read(void* buffer, uint32_t n) override {
-        const uint64_t left = m_bytes.size() - std::min<uint64_t>(m_position, m_bytes.size());
-        const uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(n, left));
-        std::memcpy(buffer, m_bytes.data() + m_position, count);
-        m_position += count;
-        return count;
-    }
-    int64_t Seek(uint64_t offset) override {
-        m_position = offset;
-        return static_cast<int64_t>(offset);
-    }
-    int64_t SeekRelative(int64_t offset) override {
-        return Seek(static_cast<uint64_t>(static_cast<int64_t>(m_position) + offset));
-    }
-    uint64_t Size() const override { return m_bytes.size(); }
-
-private:
-    std::vector<uint8_t> m_bytes;
-    uint64_t m_position = 0;
-};
 
 // The camera is far from the origin, so only a sound at range 1000 is heard.
 class FarCameraWorld final : public ISoundWorld {
@@ -64,7 +41,8 @@ protected:
         SetSoundWorld(&m_world);
         SetSoundDeviceFactory([this] { return m_sound; });
         SetSoundFileOpener([](const std::string&) -> std::unique_ptr<ISoundFile> {
-            return std::make_unique<MemoryWav>();
+            return std::make_unique<velmor::test::MemoryWavFile>(
+                velmor::test::WriteWav(1, 22050, 16, velmor::test::PatternBytes(40)));
         });
         ASSERT_TRUE(g_SoundManager.Init());
         ASSERT_NE(g_SoundManager.GetIdPool().Load("ui_button001.wav", SoundId(kSoundIdButton, 0),

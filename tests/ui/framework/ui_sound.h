@@ -14,34 +14,11 @@
 #include "app/sound/sound_output.h"
 #include "app/sound/sound_world.h"
 #include "platform/audio/recording_sound_device.h"
+#include "tests/support/memory_wav_file.h"
 #include "tests/support/wav_writer.h"
 #include "ui/framework/window/button.h"
 
 namespace ui_test {
-
-class UiMemoryWav final : public ISoundFile {
-public:
-    UiMemoryWav() : m_bytes(velmor::test::WriteWav(1, 22050, 16, velmor::test::PatternBytes(40))) {}
-    uint32_t Read(void* buffer, uint32_t n) override {
-        const uint64_t left = m_bytes.size() - std::min<uint64_t>(m_position, m_bytes.size());
-        const uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(n, left));
-        std::memcpy(buffer, m_bytes.data() + m_position, count);
-        m_position += count;
-        return count;
-    }
-    int64_t Seek(uint64_t offset) override {
-        m_position = offset;
-        return static_cast<int64_t>(offset);
-    }
-    int64_t SeekRelative(int64_t offset) override {
-        return Seek(static_cast<uint64_t>(static_cast<int64_t>(m_position) + offset));
-    }
-    uint64_t Size() const override { return m_bytes.size(); }
-
-private:
-    std::vector<uint8_t> m_bytes;
-    uint64_t m_position = 0;
-};
 
 class UiSoundWorld final : public ISoundWorld {
 public:
@@ -60,7 +37,8 @@ public:
         SetSoundWorld(&m_world);
         SetSoundDeviceFactory([this] { return m_device; });
         SetSoundFileOpener([](const std::string&) -> std::unique_ptr<ISoundFile> {
-            return std::make_unique<UiMemoryWav>();
+            return std::make_unique<velmor::test::MemoryWavFile>(
+                velmor::test::WriteWav(1, 22050, 16, velmor::test::PatternBytes(40)));
         });
         ASSERT_TRUE(g_SoundManager.Init());
         for (const uint32_t id : ids) {
