@@ -30,7 +30,7 @@ private:
     bool Ready();
 
     static constexpr int32_t kAtlasSize = 1024;
-    uint32_t texture_ = 0, program_ = 0, vao_ = 0, vbo_ = 0;
+    uint32_t texture_ = 0, program_ = 0, vbo_ = 0;
     int32_t colorLocation_ = -1, sizeLocation_ = -1;
     bool failed_ = false;
     int32_t penX_ = 0, penY_ = 0, rowHeight_ = 0;
