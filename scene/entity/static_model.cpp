@@ -115,6 +115,42 @@ gfx::Ref<gfx::IIndexBuffer> MakeIndexBuffer(std::span<const uint16_t> indices) {
     return buffer;
 }
 
+bool ReadModelTail(SByteSource& source, float (&secondBox)[6], SCollisionMesh& collision) {
+    // The tail is optional: a missing second box or flag counts as zero.
+    for (float& f : secondBox) {
+        f = 0;
+    }
+    for (float& f : secondBox) {
+        if (!source.ReadF32(f)) {
+            f = 0;
+            break;
+        }
+    }
+    int32_t flag = 0;
+    if (!source.ReadI32(flag) || flag == 0) {
+        return true;
+    }
+    int32_t vertices = 0;
+    if (!source.ReadI32(vertices) || !source.Holds(vertices, 12)) {
+        return false;
+    }
+    collision.positions.resize(static_cast<size_t>(vertices));
+    for (Vec3& p : collision.positions) {
+        source.ReadVec3(p);
+    }
+    int32_t triangles = 0;
+    std::vector<uint16_t> raw;
+    if (!source.ReadI32(triangles) ||
+        (triangles > 0 && !ReadIndices(source, static_cast<int64_t>(triangles) * 3, raw))) {
+        return false;
+    }
+    collision.indices = KeepValidTriangles(raw, vertices, "collision mesh");
+    collision.vertexCount = vertices;
+    collision.triangleCount = static_cast<int32_t>(collision.indices.size() / 3);
+    collision.indexCount = collision.triangleCount * 3;
+    return true;
+}
+
 bool ReadEntityVertices(SByteSource& source, int32_t count, gfx::Ref<gfx::IVertexBuffer>& buffer,
                         std::vector<Vec3>& positions) {
     buffer.Reset();
@@ -315,41 +351,9 @@ bool SStaticModel::Read(SByteSource& source) {
         }
     }
 
-    // The tail is optional: a missing second box or flag counts as zero.
-    for (float& f : secondBox) {
-        f = 0;
-    }
-    for (float& f : secondBox) {
-        if (!source.ReadF32(f)) {
-            f = 0;
-            break;
-        }
-    }
-    int32_t flag = 0;
-    if (!source.ReadI32(flag)) {
-        flag = 0;
-    }
-    if (flag != 0) {
-        int32_t vertices = 0;
-        if (!source.ReadI32(vertices) || !source.Holds(vertices, 12)) {
-            Free();
-            return false;
-        }
-        collision.positions.resize(static_cast<size_t>(vertices));
-        for (Vec3& p : collision.positions) {
-            source.ReadVec3(p);
-        }
-        int32_t triangles = 0;
-        std::vector<uint16_t> raw;
-        if (!source.ReadI32(triangles) ||
-            (triangles > 0 && !ReadIndices(source, static_cast<int64_t>(triangles) * 3, raw))) {
-            Free();
-            return false;
-        }
-        collision.indices = KeepValidTriangles(raw, vertices, "collision mesh");
-        collision.vertexCount = vertices;
-        collision.triangleCount = static_cast<int32_t>(collision.indices.size() / 3);
-        collision.indexCount = collision.triangleCount * 3;
+    if (!ReadModelTail(source, secondBox, collision)) {
+        Free();
+        return false;
     }
     for (const SMeshPart& part : parts) {
         totalTriangles += part.triangleCount;

@@ -37,6 +37,9 @@ std::vector<uint16_t> KeepValidTriangles(std::span<const uint16_t> indices, int3
                                          const char* what);
 // Reads count 16-bit indices.
 bool ReadIndices(SByteSource& source, int64_t count, std::vector<uint16_t>& out);
+// The tail shared by model files: an optional second box (missing values read 0), then a flag
+// and, when it is set, the collision mesh. False when a present mesh is cut or damaged.
+bool ReadModelTail(SByteSource& source, float (&secondBox)[6], SCollisionMesh& collision);
 // Creates a managed write-only 16-bit index buffer holding the indices; null on failure.
 plat::gfx::Ref<plat::gfx::IIndexBuffer> MakeIndexBuffer(std::span<const uint16_t> indices);
 // Reads count entity vertices into a new managed buffer and their positions into positions.
