@@ -359,7 +359,8 @@ TEST_F(StreamedMusicTest, PlayBgmStartsALoopingStreamAndStopLeavesNoThread) {
 
     m_clock.Open();
     m_sound.Release();
-    EXPECT_EQ(ThreadCount(), threads - 1);
+    // A joined thread leaves the task list a moment after the join returns.
+    EXPECT_TRUE(Eventually([&] { return ThreadCount() == threads - 1; }));
     EXPECT_TRUE(m_device->Buffer(1).released);
 }
 
