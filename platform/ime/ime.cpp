@@ -15,6 +15,17 @@ public:
             SDL_ClearComposition();
         }
     }
+    void StartTextInput(WindowHandle) override {
+        if (IsAvailable()) {
+            SDL_StartTextInput();
+        }
+    }
+    void StopTextInput(WindowHandle) override {
+        if (IsAvailable()) {
+            SDL_StopTextInput();
+        }
+    }
+    void SetNativeConversion(WindowHandle, bool) override {}
 };
 
 SdlIme g_sdlIme;

@@ -15,15 +15,31 @@ public:
     virtual bool IsAvailable() = 0;
     // Throws away the text being composed for a window, without committing it.
     virtual void CancelComposition(WindowHandle window) = 0;
+    // Starts and stops the delivery of typed and composed text to a window, as an edit field
+    // takes and loses the focus.
+    virtual void StartTextInput(WindowHandle window) = 0;
+    virtual void StopTextInput(WindowHandle window) = 0;
+    // Native (Hangul) or alphanumeric conversion. SDL has no such switch, so the real one
+    // ignores it.
+    virtual void SetNativeConversion(WindowHandle window, bool native) = 0;
 };
 
 class ScriptedIme final : public IIme {
 public:
     bool available = true;
     std::vector<WindowHandle> cancelled;  // the window of every CancelComposition, in order
+    bool textInput = false;               // between StartTextInput and StopTextInput
+    int textInputStarts = 0;
+    bool nativeConversion = false;
 
     bool IsAvailable() override { return available; }
     void CancelComposition(WindowHandle window) override { cancelled.push_back(window); }
+    void StartTextInput(WindowHandle) override {
+        textInput = true;
+        ++textInputStarts;
+    }
+    void StopTextInput(WindowHandle) override { textInput = false; }
+    void SetNativeConversion(WindowHandle, bool native) override { nativeConversion = native; }
 };
 
 // The program-wide input method; nullptr puts the real one back.
