@@ -27,6 +27,8 @@ struct StateHooks {
         slotNotice;
     // Whether the in-game window manager exists (between world load and leaving the world).
     std::function<bool()> windowManagerExists;
+    // Where the handlers' system-message lines go; unset: the chat log.
+    std::function<void(int32_t messageId, int32_t colour, int32_t type)> systemChatLine;
 };
 
 StateHooks& GetStateHooks();
