@@ -10,6 +10,7 @@
 #include "corelibs/qzcommon/enc.h"
 #include "state/game_data.h"
 #include "state/npc_file.h"
+#include "state/state_hooks.h"
 #include "tables/sdata/data_file_header.h"
 #include "tests/support/game_state_builder.h"
 #include "tests/support/npc_file_writer.h"
@@ -24,6 +25,7 @@ protected:
     }
     ~SkillStatsTest() override {
         ResetSkillStatHooks();
+        ResetStateHooks();
         ResetPlayerProgress();
     }
 
@@ -33,9 +35,8 @@ protected:
 
 TEST_F(SkillStatsTest, SetStatsStoresFreePointsAndReordersStats) {
     std::vector<std::pair<int, int>> notices;
-    GetSkillStatHooks().slotNotice = [&](int target, int kind) {
-        notices.emplace_back(target, kind);
-    };
+    GetStateHooks().slotNotice = [&](int32_t target, int32_t kind, int32_t, int32_t, int32_t,
+                                     int32_t) { notices.emplace_back(target, kind); };
     SetStats(*m_game, {9, 1, 2, 3, 4, 5, 6});
     EXPECT_EQ(PlayerProgress().freeStatPoints, 9);
     EXPECT_EQ(std::vector<uint16_t>(std::begin(m_game->m_Stat), std::end(m_game->m_Stat)),
