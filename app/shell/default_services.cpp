@@ -32,6 +32,7 @@
 #include "platform/core/process.h"
 #include "platform/core/single_instance.h"
 #include "platform/gfx/window_target.h"
+#include "platform/ime/text_input.h"
 #include "platform/window/main_window.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/video.h"
@@ -162,6 +163,7 @@ void InstallDefaultShellServices() {
         }
         SetMainWindowHandle(g_window->Handle());
         CRenderDevice::SetDeviceWindow(&plat::gfx::MainWindowTarget());
+        plat::ConnectTextInput(*g_window);
         return true;
     };
     s.showWindow = [] {
@@ -224,6 +226,10 @@ void InstallDefaultShellServices() {
     s.sendReactivation = [] { SendPointShop_Op2605(); };
     s.addCountdownChatLine = [](const std::string& line) { AddChatLine(line.c_str(), 25, 10); };
     s.pollAsyncReads = [] { CAsyncFileReader::Instance().Poll(); };
+    s.imeConsumesMessage = [](plat::WindowHandle window, uint32_t message, uintptr_t param1,
+                              intptr_t param2) {
+        return g_Input.m_IMEEdit.HandleMessage(message, window, param1, param2) == 0;
+    };
     s.testDevice = [] { return TestDevice(); };
     s.resetDevice = [] { return CRenderDevice::Get().Reset() != 0; };
 
