@@ -58,6 +58,8 @@ public:
     uint8_t m_bDigitsOnly = 0;
     std::u16string m_Reading;
     plat::WindowHandle m_hWnd;
+    // Set by the edit field that takes the focus: its text may break into lines.
+    int32_t m_bMultiLine = 0;
 
 private:
     void CancelComposition();
