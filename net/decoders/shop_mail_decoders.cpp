@@ -49,7 +49,8 @@ void Decode_2602(CPacketReader& r, Net& h, uint32_t) {
     uint32_t b = 0;
     uint32_t c = 0;
     uint8_t count = first;
-    uint8_t entries[kPointShopCapacity * kPointShopEntryBytes] = {};
+    uint8_t entries[kPointShopCapacity * kPointShopEntryBytes];
+    uint32_t read = 0;
     if (first == 0) {
         a = r.ReadU32();
         ReadText(r, text);
@@ -58,8 +59,10 @@ void Decode_2602(CPacketReader& r, Net& h, uint32_t) {
         if (!r.ReadCount(count, kPointShopCapacity)) {
             return;
         }
-        r.Read(count * kPointShopEntryBytes, entries);
+        read = count * kPointShopEntryBytes;
+        r.Read(read, entries);
     }
+    std::memset(entries + read, 0, sizeof entries - read);
     h.OnPacket_2602(first, a, text, b, c, count, entries, 0);
 }
 
@@ -172,7 +175,13 @@ void Decode_2A01(CPacketReader& r, Net& h, uint32_t) {
         return;
     }
     m.value3 = r.ReadU32();
-    for (uint8_t i = 0; i < m.count; ++i) {
+    uint8_t i = 0;
+    if (const uint8_t* whole = r.Take(kMailEntryBytes * m.count)) {
+        for (; i < m.count; ++i) {
+            std::memcpy(m.mails[i].bytes, whole + kMailEntryBytes * i, kMailEntryBytes);
+        }
+    }
+    for (; i < m.count; ++i) {
         uint8_t* const mail = m.mails[i].bytes;
         const uint32_t got = r.ReadUpTo(mail, kMailEntryBytes);
         if (got < kMailEntryBytes) {

@@ -1,6 +1,7 @@
 // Decoders of the world, item and character-detail messages that carry more than one field.
 
 #include <algorithm>
+#include <cstring>
 
 #include "net/brenlow_net.h"
 #include "net/decoders/field_decoders.h"
@@ -13,15 +14,19 @@ namespace {
 using Net = IBrenlowNet;
 
 void Decode_0201(CPacketReader& r, Net& h, uint32_t) {
-    CHAR_SELF_MSG m;
-    ReadWhole(r, 579, [&m](auto& in) {
-        m.value1 = in.ReadU32();
-        m.value2 = in.ReadU8();
-        m.value3 = in.ReadU16();
-        ReadAll(in, m.values4to8);
-        ReadBlock(in, m.block9);
-        ReadAll(in, m.values10to12);
-    });
+    UnclearedRecord<CHAR_SELF_MSG> storage;
+    CHAR_SELF_MSG& m = storage.Get();
+    ReadWhole(
+        r, 579,
+        [&m](auto& in) {
+            m.value1 = in.ReadU32();
+            m.value2 = in.ReadU8();
+            m.value3 = in.ReadU16();
+            ReadAll(in, m.values4to8);
+            ReadBlock(in, m.block9);
+            ReadAll(in, m.values10to12);
+        },
+        [&m] { m = CHAR_SELF_MSG{}; });
     h.OnPacket_0201(m);
 }
 
@@ -124,8 +129,10 @@ void Decode_0234(CPacketReader& r, Net& h, uint32_t) {
     if (!r.ReadCount(count, kMsg0234Capacity)) {
         return;
     }
-    uint8_t entries[kMsg0234Capacity * kMsg0234EntryBytes] = {};
-    r.Read(count * kMsg0234EntryBytes, entries);
+    uint8_t entries[kMsg0234Capacity * kMsg0234EntryBytes];
+    const uint32_t read = count * kMsg0234EntryBytes;
+    r.Read(read, entries);
+    std::memset(entries + read, 0, sizeof entries - read);
     h.OnPacket_0234(value, count, entries);
 }
 
