@@ -129,8 +129,6 @@ void CNetWork::OnUnhandledPacket(uint16_t opcode, CPacketReader& reader) {
     }
 }
 
-void CNetWork::OnPacket_0118(CPacketReader& /*reader*/) {}
-
 void CNetWork::OnServerTime(CPacketReader& reader, bool setServerTime) {
     const uint32_t packed = reader.ReadU32();
     const int64_t now = plat::UnixTime();
