@@ -73,12 +73,7 @@ void AnnounceNewSkills(CGameData& game) {
             info->typeshow == 0) {
             continue;
         }
-        const char* name = info->name != nullptr ? info->name : "";
-        if (const auto& announce = GetSkillStatHooks().announceSkill) {
-            announce(name);
-            continue;
-        }
-        AnnounceSkillInChat(name);
+        AnnounceSkillInChat(info->name != nullptr ? info->name : "");
     }
 }
 

@@ -37,9 +37,11 @@
 #include "platform/window/message_queue.h"
 #include "platform/window/video.h"
 #include "state/net_work.h"
+#include "state/state_hooks.h"
 #include "tables/excelxml/excel_xml_data.h"
 #include "tables/sdata/data_file_header.h"
 #include "tables/text/chat_log.h"
+#include "ui/framework/window/slot_notice.h"
 
 namespace {
 
@@ -238,4 +240,7 @@ void InstallDefaultShellServices() {
     fade.elapsedSeconds = [] { return FrameTimer::GetElapsedTime(); };
     fade.pollInput = [] { g_Input.Update(); };
     SetFadeHooks(std::move(fade));
+
+    // What the handlers queue for the windows.
+    GetStateHooks().slotNotice = PushSlotNotice;
 }

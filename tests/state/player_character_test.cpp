@@ -8,6 +8,8 @@
 
 #include "net/combat_records.h"
 #include "state/game_data.h"
+#include "state/skill_bonus.h"
+#include "state/skill_stats.h"
 #include "tests/support/fake_world.h"
 #include "tests/support/game_state_builder.h"
 
@@ -332,6 +334,25 @@ TEST_F(PlayerCharacterTest, ShapeStatesEndOrTransform) {
     m_game->ApplyShapeState(9, 0, 2);
     EXPECT_EQ(other.Values().shapeKind, 9);
     m_game->ApplyShapeState(9, 0, 3);  // not in view
+}
+
+TEST_F(PlayerCharacterTest, MarksAndEffectEndsReachTheInstalledWorld) {
+    FakeCharacter& own = m_world.AddOwn(1);
+    FakeCharacter& other = m_world.Add(2);
+    SetCharacterMark(2, 1);
+    EXPECT_EQ(GetCharacterMark(2), 1u);
+    EXPECT_EQ(other.RowMap().at(262), 265);
+    SetCharacterMark(3, 1);  // not in view
+    EXPECT_EQ(GetCharacterMark(3), 0u);
+    ResetPlayerProgress();
+
+    m_build.SkillRows({{{"id", 40}, {"skilllevel", 1}, {"type", 90}},
+                       {{"id", 41}, {"skilllevel", 1}, {"type", 88}}});
+    own.Values().hidden = 1;
+    RemoveSkillBonus(*m_game, 1, 40, false);
+    RemoveSkillBonus(*m_game, 1, 41, false);
+    EXPECT_EQ(own.Calls(), (Calls{"DropTransformModel", "ClearDisguise"}));
+    EXPECT_EQ(own.Values().hidden, 0);
 }
 
 }  // namespace

@@ -56,7 +56,11 @@ protected:
     void SetUp() override {
         RenderDeviceTest::SetUp();
         InstallFakeFont(FakeFontMetrics{kGlyph, kGlyph, kLine});
+        client_.styles = {{12, 400}};  // one style font, index 0
         CreateDevice();
+        if (!Rd().m_StyleFonts.empty() && Rd().m_StyleFonts[0]) {
+            Rd().m_StyleFonts[0]->SetDebugName("style0");
+        }
         ResetViewInput();
         CButtonTextSetting::ResetForTests();
         plat::SetIme(&ime_);
