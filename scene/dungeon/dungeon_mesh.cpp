@@ -1,5 +1,6 @@
 #include "scene/dungeon/dungeon_mesh.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -38,6 +39,48 @@ void CentreOf(const float (&box)[6], Vec3& centre, float& radius) {
     const Vec3 half{(box[3] - box[0]) * 0.5f, (box[4] - box[1]) * 0.5f, (box[5] - box[2]) * 0.5f};
     centre = Vec3{box[0] + half.x, box[1] + half.y, box[2] + half.z};
     radius = std::sqrt(half.x * half.x + half.y * half.y + half.z * half.z);
+}
+
+float F32At(const uint8_t* p) {
+    const uint32_t bits = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    return std::bit_cast<float>(bits);
+}
+
+Vec3 Vec3At(const uint8_t* p) {
+    return Vec3{F32At(p), F32At(p + 4), F32At(p + 8)};
+}
+
+// count 16-bit indices in one read.
+bool ReadIndexBlock(SByteSource& source, int64_t count, std::vector<uint16_t>& out) {
+    if (!source.Holds(count, 2)) {
+        return false;
+    }
+    std::vector<uint8_t> raw(static_cast<size_t>(count) * 2);
+    if (!source.Read(raw.data(), raw.size())) {
+        return false;
+    }
+    out.resize(static_cast<size_t>(count));
+    for (size_t i = 0; i < out.size(); ++i) {
+        out[i] = static_cast<uint16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
+    }
+    return true;
+}
+
+// count positions of three floats in one read.
+bool ReadPositionBlock(SByteSource& source, int64_t count, std::vector<Vec3>& out) {
+    if (!source.Holds(count, 12)) {
+        return false;
+    }
+    std::vector<uint8_t> raw(static_cast<size_t>(count) * 12);
+    if (!source.Read(raw.data(), raw.size())) {
+        return false;
+    }
+    out.resize(static_cast<size_t>(count));
+    for (size_t i = 0; i < out.size(); ++i) {
+        out[i] = Vec3At(raw.data() + 12 * i);
+    }
+    return true;
 }
 
 void CornersOf(const float (&box)[6], Vec3 (&corners)[8]) {
@@ -151,15 +194,16 @@ bool SDungeonMesh::LoadNode(SByteSource& source, SDungeonNode& node, int depth) 
 
     node.batchCount = batches;
     node.batches.resize(static_cast<size_t>(batches));
+    SCollisionMesh built;
     for (SDungeonBatch& batch : node.batches) {
-        if (!LoadBatch(source, batch)) {
+        if (!LoadBatch(source, batch, built)) {
             return false;
         }
     }
     if (!LoadCollision(source, node)) {
         return false;
     }
-    BuildCollision(node);
+    BuildCollision(node, built);
     loadedTriangles += node.triangles;
     loadedVertices += node.vertices;
 
@@ -178,7 +222,7 @@ bool SDungeonMesh::LoadNode(SByteSource& source, SDungeonNode& node, int depth) 
     return true;
 }
 
-bool SDungeonMesh::LoadBatch(SByteSource& source, SDungeonBatch& batch) {
+bool SDungeonMesh::LoadBatch(SByteSource& source, SDungeonBatch& batch, SCollisionMesh& built) {
     int32_t chunks = 0;
     if (!source.ReadI32(batch.texture) || !source.ReadI32(chunks)) {
         return false;
@@ -192,14 +236,14 @@ bool SDungeonMesh::LoadBatch(SByteSource& source, SDungeonBatch& batch) {
     batch.chunkCount = chunks;
     batch.chunks.resize(static_cast<size_t>(chunks));
     for (SDungeonChunk& chunk : batch.chunks) {
-        if (!LoadChunk(source, chunk)) {
+        if (!LoadChunk(source, chunk, built)) {
             return false;
         }
     }
     return true;
 }
 
-bool SDungeonMesh::LoadChunk(SByteSource& source, SDungeonChunk& chunk) {
+bool SDungeonMesh::LoadChunk(SByteSource& source, SDungeonChunk& chunk, SCollisionMesh& built) {
     int32_t vertices = 0;
     if (!source.ReadI32(chunk.lightmap) || !source.ReadI32(vertices)) {
         return false;
@@ -211,8 +255,9 @@ bool SDungeonMesh::LoadChunk(SByteSource& source, SDungeonChunk& chunk) {
         return false;
     }
     const uint32_t bytes = static_cast<uint32_t>(vertices) * kDungeonVertexSize;
-    std::vector<uint8_t> raw(bytes);
-    if (!source.Read(raw.data(), raw.size())) {
+    // Left uninitialised: the read fills all of it or fails.
+    const std::unique_ptr<uint8_t[]> raw(new uint8_t[bytes]);
+    if (!source.Read(raw.get(), bytes)) {
         return false;
     }
     gfx::IDevice* device = SRenderContext::Get()->device;
@@ -227,34 +272,61 @@ bool SDungeonMesh::LoadChunk(SByteSource& source, SDungeonChunk& chunk) {
         chunk.vertexBuffer.Reset();
         return false;
     }
-    std::memcpy(data, raw.data(), raw.size());
+    std::memcpy(data, raw.get(), bytes);
     chunk.vertexBuffer->Unlock();
     chunk.bufferVertices = vertices;
     chunk.vertexCount = vertices;
-    chunk.positions.resize(static_cast<size_t>(vertices));
-    SMemorySource reader(raw);
-    for (Vec3& p : chunk.positions) {
-        uint8_t rest[kDungeonVertexSize - 12];
-        reader.ReadVec3(p);
-        reader.Read(rest, sizeof rest);
+    // The positions go straight into the node's collision mesh built from its chunks.
+    const auto base = static_cast<uint32_t>(built.positions.size());
+    built.positions.resize(built.positions.size() + static_cast<size_t>(vertices));
+    Vec3* positions = built.positions.data() + base;
+    for (int32_t i = 0; i < vertices; ++i) {
+        positions[i] = Vec3At(raw.get() + kDungeonVertexSize * static_cast<size_t>(i));
     }
 
     int32_t triangles = 0;
     std::vector<uint16_t> indices;
     if (!source.ReadI32(triangles) ||
-        (triangles > 0 && !ReadIndices(source, static_cast<int64_t>(triangles) * 3, indices))) {
+        (triangles > 0 && !ReadIndexBlock(source, static_cast<int64_t>(triangles) * 3, indices))) {
         return false;
     }
-    chunk.indices = KeepValidTriangles(indices, vertices, "dungeon chunk");
-    if (chunk.indices.empty()) {
+    // Triangles that address vertices the chunk does not have are dropped.
+    size_t kept = 0;
+    const auto limit = static_cast<uint32_t>(vertices);
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        if (indices[i] < limit && indices[i + 1] < limit && indices[i + 2] < limit) {
+            indices[kept] = indices[i];
+            indices[kept + 1] = indices[i + 1];
+            indices[kept + 2] = indices[i + 2];
+            kept += 3;
+        }
+    }
+    if (kept < indices.size()) {
+        std::fprintf(stderr,
+                     "dungeon chunk: %zu triangles address missing vertices and were dropped\n",
+                     (indices.size() - kept) / 3);
+        indices.resize(kept);
+    }
+    if (indices.empty()) {
         return true;
     }
-    chunk.indexBuffer = MakeIndexBuffer(chunk.indices);
-    if (!chunk.indexBuffer) {
+    chunk.indexBuffer =
+        device->CreateIndexBuffer(static_cast<uint32_t>(kept * 2), gfx::usage::WriteOnly,
+                                  gfx::Format::Index16, gfx::Pool::Managed);
+    if (!chunk.indexBuffer ||
+        !gfx::Succeeded(chunk.indexBuffer->Lock(0, 0, &data, gfx::lock::Discard))) {
+        chunk.indexBuffer.Reset();
         return false;
     }
-    chunk.indexCount = static_cast<int32_t>(chunk.indices.size());
+    std::memcpy(data, indices.data(), kept * 2);
+    chunk.indexBuffer->Unlock();
+    chunk.indexCount = static_cast<int32_t>(kept);
     chunk.triangleCount = chunk.indexCount / 3;
+    const size_t start = built.indices.size();
+    built.indices.resize(start + kept);
+    for (size_t i = 0; i < kept; ++i) {
+        built.indices[start + i] = base + indices[i];
+    }
     return true;
 }
 
@@ -268,20 +340,15 @@ bool SDungeonMesh::LoadCollision(SByteSource& source, SDungeonNode& node) {
     }
     SCollisionMesh& mesh = node.collision;
     int32_t vertices = 0;
-    if (!source.ReadI32(vertices) || !source.Holds(vertices, 12)) {
+    if (!source.ReadI32(vertices) ||
+        (vertices > 0 && !ReadPositionBlock(source, vertices, mesh.positions))) {
         return false;
-    }
-    mesh.positions.resize(static_cast<size_t>(vertices));
-    for (Vec3& p : mesh.positions) {
-        if (!source.ReadVec3(p)) {
-            return false;
-        }
     }
     mesh.vertexCount = vertices;
     int32_t triangles = 0;
     std::vector<uint16_t> raw;
     if (!source.ReadI32(triangles) ||
-        (triangles > 0 && !ReadIndices(source, static_cast<int64_t>(triangles) * 3, raw))) {
+        (triangles > 0 && !ReadIndexBlock(source, static_cast<int64_t>(triangles) * 3, raw))) {
         return false;
     }
     const std::vector<uint16_t> kept = KeepValidTriangles(raw, vertices, "dungeon collision");
@@ -291,7 +358,7 @@ bool SDungeonMesh::LoadCollision(SByteSource& source, SDungeonNode& node) {
     return true;
 }
 
-void SDungeonMesh::BuildCollision(SDungeonNode& node) {
+void SDungeonMesh::BuildCollision(SDungeonNode& node, SCollisionMesh& built) {
     int64_t triangles = 0;
     int64_t vertices = 0;
     for (const SDungeonBatch& batch : node.batches) {
@@ -302,27 +369,14 @@ void SDungeonMesh::BuildCollision(SDungeonNode& node) {
     }
     node.triangles = static_cast<int32_t>(triangles);
     node.vertices = static_cast<int32_t>(vertices);
-    SCollisionMesh& mesh = node.collision;
-    if (mesh.vertexCount != 0) {
+    // Positions from the file win; otherwise the chunks' geometry is the collision mesh.
+    if (node.collision.vertexCount != 0) {
         return;
     }
-    mesh.positions.clear();
-    mesh.indices.clear();
-    mesh.positions.reserve(static_cast<size_t>(vertices));
-    mesh.indices.reserve(static_cast<size_t>(triangles) * 3);
-    for (const SDungeonBatch& batch : node.batches) {
-        for (const SDungeonChunk& chunk : batch.chunks) {
-            const auto base = static_cast<uint32_t>(mesh.positions.size());
-            mesh.positions.insert(mesh.positions.end(), chunk.positions.begin(),
-                                  chunk.positions.end());
-            for (uint16_t index : chunk.indices) {
-                mesh.indices.push_back(base + index);
-            }
-        }
-    }
-    mesh.vertexCount = static_cast<int32_t>(mesh.positions.size());
-    mesh.indexCount = static_cast<int32_t>(mesh.indices.size());
-    mesh.triangleCount = mesh.indexCount / 3;
+    node.collision = std::move(built);
+    node.collision.vertexCount = static_cast<int32_t>(node.collision.positions.size());
+    node.collision.indexCount = static_cast<int32_t>(node.collision.indices.size());
+    node.collision.triangleCount = node.collision.indexCount / 3;
 }
 
 void SDungeonMesh::FreeNode(SDungeonNode& node) {

@@ -31,9 +31,6 @@ struct SDungeonChunk {
     int32_t triangleCount = 0;
     int32_t reserved = 0;
     int32_t lightmap = 0;
-    // Copies kept for the collision builder, so buffers are never read back.
-    std::vector<plat::math::Vec3> positions;
-    std::vector<uint16_t> indices;
 
     void Draw() const;
 };
@@ -134,10 +131,12 @@ public:
 
 private:
     bool LoadNode(SByteSource& source, SDungeonNode& node, int depth);
-    bool LoadBatch(SByteSource& source, SDungeonBatch& batch);
-    bool LoadChunk(SByteSource& source, SDungeonChunk& chunk);
+    // The chunks' positions and indices (moved past the positions before them) go into built,
+    // the node's collision mesh unless the file gives one; buffers are never read back.
+    bool LoadBatch(SByteSource& source, SDungeonBatch& batch, SCollisionMesh& built);
+    bool LoadChunk(SByteSource& source, SDungeonChunk& chunk, SCollisionMesh& built);
     bool LoadCollision(SByteSource& source, SDungeonNode& node);
-    static void BuildCollision(SDungeonNode& node);
+    static void BuildCollision(SDungeonNode& node, SCollisionMesh& built);
     void LoadLightmaps();
     static void FreeNode(SDungeonNode& node);
 

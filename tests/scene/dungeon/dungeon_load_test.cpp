@@ -133,7 +133,7 @@ TEST_F(DungeonTest, TrianglesAddressingMissingVerticesAreDroppedAndReported) {
     EXPECT_NE(log.find("1 triangles address missing vertices"), std::string::npos) << log;
     const SDungeonChunk& chunk = mesh_.root.batches[0].chunks[0];
     EXPECT_EQ(chunk.triangleCount, 2);
-    EXPECT_EQ(chunk.indices, (std::vector<uint16_t>{0, 1, 2, 0, 2, 3}));
+    EXPECT_EQ(mesh_.root.collision.indices, (std::vector<uint32_t>{0, 1, 2, 0, 2, 3}));
 }
 
 TEST_F(DungeonTest, AfterFreeASecondLoadShowsNothingOfTheFirst) {
