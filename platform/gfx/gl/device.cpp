@@ -1177,11 +1177,13 @@ private:
             if (texture == nullptr) {
                 continue;
             }
+            // A texture made or refilled here is bound while it is filled: on its own unit,
+            // not on the one of the stage before, which is already set for this draw.
+            glActiveTexture(GL_TEXTURE0 + s);
             TexObj* t = TextureObj(texture);
             if (t == nullptr) {
                 continue;
             }
-            glActiveTexture(GL_TEXTURE0 + s);
             if (boundTextures_[s] != t->texture) {
                 glBindTexture(GL_TEXTURE_2D, t->texture);
                 boundTextures_[s] = t->texture;

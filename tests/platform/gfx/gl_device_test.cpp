@@ -47,6 +47,35 @@ TEST_F(GlDeviceTest, AlphaTestedTextureKeepsOnlyOpaqueTexelsAtTheirPixels) {
     EXPECT_TRUE(PicturesMatch(kSize, kSize, ReadTarget(), want, 0));
 }
 
+TEST_F(GlDeviceTest, TexturesFirstUsedInADrawLandOnTheirOwnStages) {
+    // Stage 0 picks its texture; stage 1 multiplies by white. Each draw brings two textures
+    // the device has not seen yet, so both are made while the draw binds its stages.
+    device_->SetRenderState(RenderState::Lighting, false);
+    device_->SetTextureStageState(0, StageState::ColorOp, TextureOp::SelectArg1);
+    device_->SetTextureStageState(1, StageState::ColorOp, TextureOp::Modulate);
+    device_->SetTextureStageState(1, StageState::ColorArg1, tex_arg::Texture);
+    device_->SetTextureStageState(1, StageState::ColorArg2, tex_arg::Current);
+    device_->SetTextureStageState(1, StageState::TexCoordIndex, 0u);
+    ASSERT_EQ(device_->BeginScene(), Result::Ok);
+    device_->Clear({}, clear::Target, kBlack, 1.0f, 0);
+    const Color colors[2] = {kRed, kGreen};
+    std::vector<Ref<ITexture>> kept;
+    for (uint32_t i = 0; i < 2; ++i) {
+        kept.push_back(MakeTexture(2, 2, std::vector<Color>(4, colors[i])));
+        kept.push_back(MakeTexture(2, 2, std::vector<Color>(4, 0xFFFFFFFF)));
+        device_->SetTexture(0, kept[2 * i].Get());
+        device_->SetTexture(1, kept[2 * i + 1].Get());
+        const float left = static_cast<float>(i * kSize / 2);
+        DrawQuad(Quad(left, 0, left + kSize / 2, kSize, 0xFFFFFFFF));
+    }
+    ASSERT_EQ(device_->EndScene(), Result::Ok);
+    Picture want(kSize * kSize);
+    for (uint32_t p = 0; p < want.size(); ++p) {
+        want[p] = p % kSize < kSize / 2 ? kRed : kGreen;
+    }
+    EXPECT_TRUE(PicturesMatch(kSize, kSize, ReadTarget(), want, 0));
+}
+
 TEST_F(GlDeviceTest, LitTriangleTakesLightTimesMaterialThenLinearVertexFog) {
     struct LitVertex {
         float x, y, z, nx, ny, nz;
