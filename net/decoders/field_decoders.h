@@ -58,7 +58,7 @@ template <typename Read>
 }
 
 template <typename Read>
-void ReadWhole(CPacketReader& reader, uint32_t n, Read&& read) {
+[[gnu::always_inline]] inline void ReadWhole(CPacketReader& reader, uint32_t n, Read&& read) {
     if (const uint8_t* bytes = reader.Take(n)) [[likely]] {
         CWholeFields whole(bytes, n);
         read(whole);
@@ -72,7 +72,8 @@ void ReadWhole(CPacketReader& reader, uint32_t n, Read&& read) {
 // The same for a record left uncleared: a whole stretch writes every field, so `clear` runs only
 // before the short message's reads, whose bounded text reads need cleared holders.
 template <typename Read, typename Clear>
-void ReadWhole(CPacketReader& reader, uint32_t n, Read&& read, Clear&& clear) {
+[[gnu::always_inline]] inline void ReadWhole(CPacketReader& reader, uint32_t n, Read&& read,
+                                             Clear&& clear) {
     if (const uint8_t* bytes = reader.Take(n)) [[likely]] {
         CWholeFields whole(bytes, n);
         read(whole);
