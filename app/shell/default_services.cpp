@@ -12,6 +12,7 @@
 #include "app/settings/settings.h"
 #include "app/settings/system_probes.h"
 #include "app/shell/frame_timer.h"
+#include "app/shell/game_render_client.h"
 #include "app/shell/main_loop.h"
 #include "app/shell/shell_services.h"
 #include "app/shell/startup.h"
@@ -211,7 +212,13 @@ void InstallDefaultShellServices() {
         return g_Input.Create() != 0;
     };
     s.setDisplayMode = [] { return CRenderDevice::Get().SetDisplayMode() != 0; };
-    s.createDevice = [] { return CRenderDevice::Get().Create() != 0; };
+    s.createDevice = [] {
+        CRenderDevice::SetClient(&GameRenderClient());
+        return CRenderDevice::Get().Create() != 0;
+    };
+    s.createWaterAndGlow = [] { GameRenderClient().CreateWaterAndGlow(); };
+    s.releaseWater = [] { GameRenderClient().ReleaseWater(); };
+    s.releaseGlow = [] { GameRenderClient().ReleaseGlow(); };
     s.initSound = [] { return g_SoundManager.Init(); };
     s.loadInterfaceSound = [](const std::string& name, uint32_t id, int buffers) {
         g_SoundManager.GetIdPool().Load(name, id, buffers, true);

@@ -1,0 +1,91 @@
+#include "app/shell/game_render_client.h"
+
+#include "app/render/glow_effect.h"
+#include "app/render/render_device.h"
+#include "app/settings/settings.h"
+#include "scene/render/render_context.h"
+#include "scene/terrain/water_effect.h"
+#include "scene/terrain/water_renderer.h"
+
+CGameRenderClient::CGameRenderClient() : m_pWaterEffect(std::make_unique<CWaterEffect>()) {}
+
+CGameRenderClient::~CGameRenderClient() {
+    ReleaseWater();
+    ReleaseGlow();
+}
+
+void CGameRenderClient::CreateWaterAndGlow() {
+    if (!m_pWaterRenderer) {
+        m_pWaterRenderer = std::make_unique<CWaterRenderer>();
+    }
+    if (!m_pGlow) {
+        m_pGlow = std::make_unique<CGlowEffect>();
+        g_pGlowEffect = m_pGlow.get();
+    }
+}
+
+void CGameRenderClient::ReleaseWater() {
+    if (m_pWaterRenderer) {
+        m_pWaterRenderer->Release();
+        m_pWaterRenderer.reset();
+    }
+}
+
+void CGameRenderClient::ReleaseGlow() {
+    if (m_pGlow) {
+        m_pGlow->ReleaseTargets();
+        if (g_pGlowEffect == m_pGlow.get()) {
+            g_pGlowEffect = nullptr;
+        }
+        m_pGlow.reset();
+    }
+}
+
+void CGameRenderClient::SetRenderContextDevice() {
+    SRenderContext::Get()->SetDevice(CRenderDevice::Get().GetDevice());
+}
+
+void CGameRenderClient::CreateSceneRenderTargets() {
+    SRenderContext::Get()->CreateRenderTargets();
+}
+
+void CGameRenderClient::ReleaseRendererObjects() {
+    ReleaseWater();
+    if (m_pGlow) {
+        m_pGlow->ReleaseTargets();
+    }
+}
+
+void CGameRenderClient::OnDeviceLost() {
+    SRenderContext::Get()->ReleaseRenderTargets();
+    m_bWaterEffectWanted = m_pWaterEffect->Effect() != nullptr;
+    m_pWaterEffect->Release();
+}
+
+void CGameRenderClient::ReloadWaterEffect() {
+    if (m_bWaterEffectWanted) {
+        m_pWaterEffect->Load();
+    }
+}
+
+void CGameRenderClient::RecreateWaterRenderer() {
+    if (!m_pWaterRenderer) {
+        m_pWaterRenderer = std::make_unique<CWaterRenderer>();
+        if (g_Settings.VIDEO.WATER != 0) {
+            m_pWaterRenderer->Create();
+        }
+    }
+}
+
+void CGameRenderClient::RecreateGlowTargets() {
+    if (m_pGlow) {
+        m_pGlow->CreateTargets();
+    }
+}
+
+CGameRenderClient& GameRenderClient() {
+    // Never destroyed: the device it follows may be gone by the end of the program, and shutdown
+    // has released everything by then.
+    static CGameRenderClient* client = new CGameRenderClient;
+    return *client;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The render device's client in the game: the scene engine's render context, the reflective water
+// renderer with its effect, and the glow follow the device through its creation and its resets
+// here. Start-up installs it; the water renderer and the glow object are made at the end of the
+// game's initialisation and released at its shutdown.
+
+#include <memory>
+
+#include "app/render/render_device_client.h"
+
+class CGlowEffect;
+class CWaterRenderer;
+class CWaterEffect;
+
+class CGameRenderClient final : public IRenderDeviceClient {
+public:
+    CGameRenderClient();
+    ~CGameRenderClient() override;
+
+    // The empty water renderer and the glow object (the game's initialisation).
+    void CreateWaterAndGlow();
+    void ReleaseWater();
+    void ReleaseGlow();
+
+    // The world's water effect, loaded by whoever sets the world up; the reset reloads it when
+    // it was loaded.
+    CWaterEffect& WaterEffect() { return *m_pWaterEffect; }
+    CWaterRenderer* WaterRenderer() { return m_pWaterRenderer.get(); }
+
+    void SetRenderContextDevice() override;
+    void CreateSceneRenderTargets() override;
+    void ReleaseRendererObjects() override;
+    void OnDeviceLost() override;
+    void ReloadWaterEffect() override;
+    void RecreateWaterRenderer() override;
+    void RecreateGlowTargets() override;
+
+private:
+    std::unique_ptr<CWaterRenderer> m_pWaterRenderer;
+    std::unique_ptr<CWaterEffect> m_pWaterEffect;
+    std::unique_ptr<CGlowEffect> m_pGlow;
+    bool m_bWaterEffectWanted = false;  // loaded before the device was lost
+};
+
+// The client start-up installs.
+CGameRenderClient& GameRenderClient();
