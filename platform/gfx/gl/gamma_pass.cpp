@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gfx/gl/context.h"
+#include "platform/gfx/gl/shader_program.h"
 
 namespace plat::gfx::gl {
 namespace {
@@ -39,44 +40,16 @@ void main() {
                    texelFetch(s_ramp, ivec2(Index(c.b), 0), 0).b, c.a);
 }
 )";
-
-GLuint Stage(GLenum type, const char* text) {
-    const GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 }  // namespace
 
 bool GammaPass::Ready() {
     if (program_ != 0 || failed_) {
         return !failed_;
     }
-    const GLuint v = Stage(GL_VERTEX_SHADER, kVertex);
-    const GLuint f = Stage(GL_FRAGMENT_SHADER, kFragment);
-    GLint linked = 0;
-    if (v != 0 && f != 0) {
-        program_ = glCreateProgram();
-        glAttachShader(program_, v);
-        glAttachShader(program_, f);
-        glLinkProgram(program_);
-        glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-    }
-    glDeleteShader(v);
-    glDeleteShader(f);
-    if (!linked) {
-        std::fprintf(stderr, "gl: the gamma program does not compile\n");
-        if (program_ != 0) {
-            glDeleteProgram(program_);
-            program_ = 0;
-        }
+    std::string log;
+    program_ = BuildProgram(kVertex, kFragment, log);
+    if (program_ == 0) {
+        std::fprintf(stderr, "gl: the gamma program does not build: %s\n", log.c_str());
         failed_ = true;
         return false;
     }

@@ -7,29 +7,9 @@
 #include <cstdio>
 
 #include "platform/gfx/gl/gl_enums.h"
+#include "platform/gfx/gl/shader_program.h"
 
 namespace plat::gfx::gl {
-namespace {
-
-GLuint CompileStage(GLenum type, const std::string& source, std::string& log) {
-    const GLuint s = glCreateShader(type);
-    const char* text = source.c_str();
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char buffer[2048] = {};
-        glGetShaderInfoLog(s, sizeof buffer - 1, nullptr, buffer);
-        log += buffer;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-}  // namespace
-
 ProgramKey MakeProgramKey(const FixedState& state, const VertexInput& input, uint32_t vertexShader,
                           uint32_t pixelShader, uint32_t textureMask) {
     ProgramKey k = ProgramKey::Zero();
@@ -117,29 +97,9 @@ Program* ProgramCache::Get(const ProgramKey& key,
         GenerateProgram(key, key.vertexShader && vs != rewrites.end() ? vs->second : kNone,
                         key.pixelShader && ps != rewrites.end() ? ps->second : kNone);
     std::string log;
-    const GLuint v = CompileStage(GL_VERTEX_SHADER, source.vertex, log);
-    const GLuint f = v != 0 ? CompileStage(GL_FRAGMENT_SHADER, source.fragment, log) : 0;
-    if (v == 0 || f == 0) {
-        std::fprintf(stderr, "gl: a generated program does not compile: %s\n", log.c_str());
-        if (v != 0) {
-            glDeleteShader(v);
-        }
-        return nullptr;
-    }
-    p.name = glCreateProgram();
-    glAttachShader(p.name, v);
-    glAttachShader(p.name, f);
-    glLinkProgram(p.name);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p.name, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char buffer[2048] = {};
-        glGetProgramInfoLog(p.name, sizeof buffer - 1, nullptr, buffer);
-        std::fprintf(stderr, "gl: a generated program does not link: %s\n", buffer);
-        glDeleteProgram(p.name);
-        p.name = 0;
+    p.name = BuildProgram(source.vertex.c_str(), source.fragment.c_str(), log);
+    if (p.name == 0) {
+        std::fprintf(stderr, "gl: a generated program does not build: %s\n", log.c_str());
         return nullptr;
     }
     auto loc = [&](const char* name) { return glGetUniformLocation(p.name, name); };

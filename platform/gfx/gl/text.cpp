@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/gfx/gl/gl_enums.h"
+#include "platform/gfx/gl/shader_program.h"
 
 namespace plat::gfx::gl {
 namespace {
@@ -30,20 +31,6 @@ void main() {
     o_color = vec4(u_color.rgb, u_color.a * texture(s0, v_uv).r);
 }
 )";
-
-GLuint Stage(GLenum type, const char* text) {
-    const GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 }  // namespace
 
 TextRenderer::~TextRenderer() {
@@ -54,19 +41,13 @@ bool TextRenderer::Ready() {
     if (program_ != 0 || failed_) {
         return !failed_;
     }
-    const GLuint v = Stage(GL_VERTEX_SHADER, kVertex);
-    const GLuint f = Stage(GL_FRAGMENT_SHADER, kFragment);
-    if (v == 0 || f == 0) {
-        std::fprintf(stderr, "gl: the text program does not compile\n");
+    std::string log;
+    program_ = BuildProgram(kVertex, kFragment, log);
+    if (program_ == 0) {
+        std::fprintf(stderr, "gl: the text program does not build: %s\n", log.c_str());
         failed_ = true;
         return false;
     }
-    program_ = glCreateProgram();
-    glAttachShader(program_, v);
-    glAttachShader(program_, f);
-    glLinkProgram(program_);
-    glDeleteShader(v);
-    glDeleteShader(f);
     colorLocation_ = glGetUniformLocation(program_, "u_color");
     sizeLocation_ = glGetUniformLocation(program_, "u_size");
     glGenTextures(1, &texture_);
