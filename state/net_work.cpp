@@ -123,6 +123,9 @@ void CNetWork::OnUnhandledPacket(uint16_t opcode, CPacketReader& reader) {
         case 0x080A:
             OnGemValues(reader);
             return;
+        case 0xA112:
+            OnLoginRefused(reader);
+            return;
         default:
             // Auction (0x1Cxx), mail (0x1Dxx) and the rest: nothing here takes them.
             return;
@@ -130,6 +133,14 @@ void CNetWork::OnUnhandledPacket(uint16_t opcode, CPacketReader& reader) {
 }
 
 void CNetWork::OnPacket_0118(CPacketReader& /*reader*/) {}
+
+void CNetWork::OnLoginRefused(CPacketReader& reader) {
+    reader.ReadU32();
+    const uint32_t code = reader.ReadU32();
+    if (const auto& refused = GetStateHooks().loginRefused) {
+        refused(code);
+    }
+}
 
 void CNetWork::OnServerTime(CPacketReader& reader, bool setServerTime) {
     const uint32_t packed = reader.ReadU32();

@@ -8,9 +8,11 @@
 #include "app/sound/sound_manager.h"
 #include "platform/window/message_box.h"
 #include "state/game_data.h"
+#include "ui/lobby/login.h"
 
 void InstallDefaultSceneHooks() {
     SceneHooks& h = GetSceneHooks();
+    InstallLoginScreenHooks();
     h.globalDefineExists = [] { return g_pGlobalDefine != nullptr; };
     h.showModalMessage = [](const std::string& text) {
         plat::ShowMessageBox(MainWindowHandle(), text, "", plat::message_box::Ok);
