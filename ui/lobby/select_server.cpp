@@ -119,7 +119,11 @@ CSelectServer::CSelectServer(const plat::math::Vec3* soundAt) : m_pSoundAt(sound
     m_Exit.CreateDesign(31, 175, 429, 97, GetMsg(kMsgExit), 2);
     m_ScrollBar.CreateVertical(x0, y0, 302.0f, 105.0f, 15.0f, 313.0f, 15.0f, 15.0f, 0.0f, 15.0f,
                                15.0f, 283.0f, ScrollBarImages(), 4.0f, 4.0f, 1);
+    // One pass lays the scroll bar out. It takes no input: a key still held from the screen
+    // before must not connect from inside the constructor.
+    m_bTakeInput = false;
     Update();
+    m_bTakeInput = true;
     m_nSelectedRow = -1;
     ReadSortList();
 }
@@ -221,6 +225,10 @@ int CSelectServer::Update() {
     m_fScroll = m_ScrollBar.m_fPosition;
     if (count > 0) {
         ApplySortRule(count);
+    }
+
+    if (!m_bTakeInput) {
+        return kSelectStay;
     }
 
     if (g_Input.m_nLButton == kButtonPressed) {

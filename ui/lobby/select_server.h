@@ -71,4 +71,5 @@ private:
     void DrawStatus(const SERVER_RECORD& server, int32_t x, int32_t y) const;
 
     const plat::math::Vec3* m_pSoundAt = nullptr;
+    bool m_bTakeInput = true;
 };

@@ -303,6 +303,20 @@ TEST_F(SelectServerTest, EnterWithoutASelectionDoesNothing) {
     EXPECT_EQ(m_net->m_ReplyState, 0);
 }
 
+TEST_F(SelectServerTest, BuildingTheListWithEnterHeldConnectsNothing) {
+    RecordingTransport sent;
+    velmor::test::LobbyConfig config;
+    config.server = "0";
+    velmor::test::WriteLobbyConfig(m_dir, config);
+    SetServerCount(3);
+    Key(kKeyEnter, true);
+    g_Input.Update();
+    MakeList();
+    EXPECT_TRUE(sent.Sent().empty());
+    EXPECT_EQ(m_net->m_ReplyState, 0);
+    EXPECT_EQ(m_list->m_nSelectedRow, -1);
+}
+
 TEST_F(SelectServerTest, ExitClearsTheListAndLeaves) {
     SetServerCount(3);
     MakeList();
