@@ -180,9 +180,24 @@ const PathHashMap::NameTable& PathHashMap::Names(uint32_t folder) const {
 }
 
 File* PathHashMap::Find(std::string_view path) const {
+    // One pass gives the path's hash and that of each prefix ending in a slash.
+    struct Split {
+        size_t at;
+        uint32_t key;
+    };
+    constexpr size_t kKeptSplits = 32;
+    Split splits[kKeptSplits];
+    size_t slashes = 0;
     uint32_t full = kAssetPathHashSeed;
-    for (char c : path) {
-        full = HashAssetPathStep(full, Fold(c));
+    for (size_t i = 0; i < path.size(); ++i) {
+        const char c = Fold(path[i]);
+        full = HashAssetPathStep(full, c);
+        if (c == '/') {
+            if (slashes < kKeptSplits) {
+                splits[slashes] = Split{i + 1, full};
+            }
+            ++slashes;
+        }
     }
     // A path splits into a folder's path and a name after any of its slashes (a stored name may
     // hold one) or before its first byte; each split that names a folder is looked up in it.
@@ -190,23 +205,33 @@ File* PathHashMap::Find(std::string_view path) const {
     int64_t foundFolder = -1;
     const size_t mask = m_slots.size() - 1;
     auto trySplit = [&](size_t split, uint32_t prefixKey) {
-        const uint32_t nameKey = full - prefixKey * Pow33(path.size() - split);
-        const std::string_view prefix = path.substr(0, split);
-        const std::string_view name = path.substr(split);
+        // Most splits name no folder: the name's key is worked out only for one that does.
+        uint32_t nameKey = 0;
+        bool keyed = false;
         for (size_t i = SlotOf(prefixKey, m_shift); m_slots[i].index != kEmpty;
              i = (i + 1) & mask) {
             const uint32_t folder = m_slots[i].index;
             if (m_slots[i].key != prefixKey || folder <= foundFolder ||
-                !PrefixNamesDir(prefix, *m_folders[folder].dir)) {
+                !PrefixNamesDir(path.substr(0, split), *m_folders[folder].dir)) {
                 continue;
             }
-            if (File* file = Names(folder).Find(nameKey, name)) {
+            if (!keyed) {
+                nameKey = full - prefixKey * Pow33(path.size() - split);
+                keyed = true;
+            }
+            if (File* file = Names(folder).Find(nameKey, path.substr(split))) {
                 found = file;
                 foundFolder = folder;
             }
         }
     };
     trySplit(0, kAssetPathHashSeed);
+    if (slashes <= kKeptSplits) {
+        for (size_t s = 0; s < slashes; ++s) {
+            trySplit(splits[s].at, splits[s].key);
+        }
+        return found;
+    }
     uint32_t prefixKey = kAssetPathHashSeed;
     for (size_t i = 0; i < path.size(); ++i) {
         const char c = Fold(path[i]);

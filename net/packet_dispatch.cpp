@@ -1,6 +1,7 @@
 #include "net/packet_dispatch.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "net/brenlow_net.h"
 #include "net/decoders/message_groups.h"
@@ -57,14 +58,25 @@ void CPacketDispatchTable::Fallback(IBrenlowNet& handler, CPacketReader& reader,
 
 namespace {
 
-// Inlined into DispatchPacket: every received message passes here.
-inline const CPacketDispatchTable& ProgramTable() {
+// Built on first use; every received message passes through DispatchPacket, so the check for the
+// built table is one load and its building stays out of line.
+std::atomic<const CPacketDispatchTable*> g_table{nullptr};
+
+[[gnu::noinline, gnu::cold]] const CPacketDispatchTable& BuildProgramTable() {
     static const CPacketDispatchTable table = [] {
         CPacketDispatchTable t;
         RegisterAllMessageGroups(t);
         return t;
     }();
+    g_table.store(&table, std::memory_order_release);
     return table;
+}
+
+inline const CPacketDispatchTable& ProgramTable() {
+    if (const CPacketDispatchTable* table = g_table.load(std::memory_order_acquire)) [[likely]] {
+        return *table;
+    }
+    return BuildProgramTable();
 }
 
 }  // namespace

@@ -4,37 +4,9 @@
 
 #include "net/brenlow_net.h"
 
-namespace {
-
-// Most packets are a few dozen bytes: fixed-size moves (overlapping at the end) beat the string
-// instruction that a bounded memcpy turns into.
-void CopyPacket(uint8_t* to, const uint8_t* from, size_t n) {
-    if (n >= 32) {
-        for (size_t i = 0; i + 32 <= n; i += 32) {
-            std::memcpy(to + i, from + i, 32);
-        }
-        std::memcpy(to + n - 32, from + n - 32, 32);
-    } else if (n >= 16) {
-        std::memcpy(to, from, 16);
-        std::memcpy(to + n - 16, from + n - 16, 16);
-    } else if (n >= 8) {
-        std::memcpy(to, from, 8);
-        std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + n - 4, from + n - 4, 4);
-    } else {
-        for (size_t i = 0; i < n; ++i) {
-            to[i] = from[i];
-        }
-    }
-}
-
-}  // namespace
-
 CPacketReader::CPacketReader(const uint8_t* source, size_t length, IBrenlowNet* handler)
     : m_handler(handler), m_length(static_cast<uint32_t>(std::min<size_t>(length, kCapacity))) {
-    CopyPacket(m_buffer, source, m_length);
+    CopyPacketBytes(m_buffer, source, m_length);
 }
 
 void CPacketReader::ReportGone() {
@@ -70,7 +42,7 @@ uint32_t CPacketReader::ReadShort(uint32_t n, void* destination) {
     ReportUnderflow();
     const uint32_t left = Remaining();
     if (left > 0) {
-        std::memcpy(destination, m_buffer + m_position, left);
+        CopyPacketBytes(static_cast<uint8_t*>(destination), m_buffer + m_position, left);
         m_position += left;
     }
     return left;

@@ -14,6 +14,30 @@
 
 class IBrenlowNet;
 
+// Copies n bytes of a packet. Most are a few dozen bytes: fixed-size moves (overlapping at the
+// end) beat the string instruction that a memcpy of a bounded but unknown size turns into.
+inline void CopyPacketBytes(uint8_t* to, const uint8_t* from, size_t n) {
+    if (n >= 32) {
+        for (size_t i = 0; i + 32 <= n; i += 32) {
+            std::memcpy(to + i, from + i, 32);
+        }
+        std::memcpy(to + n - 32, from + n - 32, 32);
+    } else if (n >= 16) {
+        std::memcpy(to, from, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            to[i] = from[i];
+        }
+    }
+}
+
 class CPacketReader {
 public:
     static constexpr uint32_t kCapacity = 8192;
@@ -34,7 +58,11 @@ public:
     // count copied given.
     uint32_t Read(uint32_t n, void* destination) {
         if (n <= Remaining()) {
-            std::memcpy(destination, m_buffer + m_position, n);
+            if (n <= 512) {
+                CopyPacketBytes(static_cast<uint8_t*>(destination), m_buffer + m_position, n);
+            } else {
+                std::memcpy(destination, m_buffer + m_position, n);
+            }
             m_position += n;
             return n;
         }

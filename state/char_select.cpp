@@ -28,13 +28,44 @@ void FillCharSelectSlot(CHARSELECT_SLOT (&slots)[kCharSelectSlots], const CHAR_S
                                     LoadLE32(list + 100 + 4 * i)};
         }
     }
-    std::memset(slot.name, 0, sizeof slot.name);
-    std::memcpy(slot.name, msg.name, 18);
-    slot.flags[0] = msg.name[20] == 1 ? 1 : 0;
-    slot.flags[1] = msg.name[19] == 1 ? 1 : 0;
+    SetSlotName(slot, msg.name);
     if (msg.block22[7] != 0) {
         std::memcpy(slot.block3, msg.block26, sizeof slot.block3);
     }
+}
+
+void SetSlotName(CHARSELECT_SLOT& slot, const char (&field)[21]) {
+    std::memset(slot.name, 0, sizeof slot.name);
+    std::memcpy(slot.name, field, 18);
+    slot.flags[0] = field[20] == 1 ? 1 : 0;
+    slot.flags[1] = field[19] == 1 ? 1 : 0;
+}
+
+std::vector<uint8_t> ItemEntriesToWire(const CHAR_LIST_ENTRY* entries, size_t count) {
+    auto le = [](uint8_t* at, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            at[i] = static_cast<uint8_t>(value >> (8 * i));
+        }
+    };
+    std::vector<uint8_t> wire(count * kCharListEntryBytes);
+    for (size_t n = 0; n < count; ++n) {
+        const CHAR_LIST_ENTRY& e = entries[n];
+        uint8_t* p = wire.data() + n * kCharListEntryBytes;
+        std::memcpy(p, e.values1to4, 4);
+        le(p + 4, e.value5, 2);
+        for (int i = 0; i < 6; ++i) {
+            le(p + 6 + 4 * i, e.values6to11[i], 4);
+        }
+        p[30] = e.value12;
+        std::memcpy(p + 31, e.name, 21);
+        p[52] = e.value14;
+        le(p + 53, e.value15, 2);
+        for (int i = 0; i < 5; ++i) {
+            le(p + 55 + 4 * i, e.values16to20[i], 4);
+        }
+        std::memcpy(p + 75, e.subEntries, 27);
+    }
+    return wire;
 }
 
 std::function<void()>& CharSelectButtonsHook() {

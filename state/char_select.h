@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+struct CHAR_LIST_ENTRY;
 struct CHAR_SLOT_MSG;
 
 struct CHARSELECT_EQUIP {
@@ -28,11 +29,24 @@ struct CHARSELECT_SLOT {
     CHARSELECT_EQUIP equipment[17][3];
 };
 
+// One character of the character list: a slot built the same way, its list index and a value.
+struct CHARLIST_RECORD {
+    CHARSELECT_SLOT slot;
+    uint8_t index = 0;
+    uint32_t value = 0;
+};
+
 inline constexpr int kCharSelectSlots = 5;
 inline constexpr size_t kEquipListBytes = 180;
 
 // Fills the slot the message names; an index of 5 or more fills none.
 void FillCharSelectSlot(CHARSELECT_SLOT (&slots)[kCharSelectSlots], const CHAR_SLOT_MSG& msg);
+
+// The name field of a slot: 18 bytes kept, then the two flag bytes from field bytes 20 and 19.
+void SetSlotName(CHARSELECT_SLOT& slot, const char (&field)[21]);
+
+// Decoded item entries back in their 102-byte wire form, which the item writers take.
+std::vector<uint8_t> ItemEntriesToWire(const CHAR_LIST_ENTRY* entries, size_t count);
 
 // The slot buttons of the character-select screen, when it exists.
 std::function<void()>& CharSelectButtonsHook();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "state/skill_stats.h"
+
 CGameData g_GameData;
 
 namespace {
@@ -105,6 +107,9 @@ void CGameData::Reset() {
     m_PosX = m_PosY = m_PosZ = 0.0f;
     m_Direction = 0;
     m_CharId = 0;
+    std::fill(std::begin(m_RecordCounts), std::end(m_RecordCounts), 0u);
+    m_PlayerState1 = m_PlayerState2 = 0;
+    m_PendingCharState = 2;
     m_TargetKind = 0;
     m_UIMode = 0;
     m_QuestTalkNpc = 0;
@@ -151,6 +156,8 @@ void CGameData::Reset() {
     m_SavePosCount = 1;
     m_MapMarks.DeleteAll();
     m_MapMarks2.DeleteAll();
+    // Free and skill points, the skill reset count, the character marks and the collected ids.
+    ResetPlayerProgress();
 
     m_PostBox.DeleteAll();
     m_CooldownOwnerId = kNoObject;

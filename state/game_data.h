@@ -9,11 +9,16 @@
 #include <vector>
 
 #include "platform/core/clock.h"
+#include "state/char_select.h"
 #include "state/containers.h"
 #include "state/game_records.h"
 #include "state/item_data.h"
+#include "state/npc_file.h"
 #include "tables/datafile/data_file.h"
 #include "tables/sdata/kill_status.h"
+
+struct MSG_051D;
+class IWorldCharacter;
 
 inline constexpr uint32_t kNoObject = 0xFFFFFFFFu;
 inline constexpr int kItemGroupCount = 20;
@@ -53,6 +58,17 @@ public:
     void WearWeapon(uint8_t hitKind, uint32_t attackerId);
     void WearArmour(uint8_t hitKind, uint32_t targetId);
 
+    // The player's own character, built from the state at world entry and handed to the world;
+    // null when the world already has one or none can be made.
+    IWorldCharacter* CreatePlayerCharacter();
+    // A shape change of any character in view: {id, shape kind, item type, item type id}.
+    void ApplyShapeChange(const MSG_051D& record);
+    // A transformation into the model an item names; nothing for type or type id 0.
+    void ApplyItemShape(const MSG_051D& record);
+    void ApplyShapeState(uint8_t kind, uint16_t value, uint32_t characterId);
+    // Whether an active effect's skill has this 16-bit kind.
+    bool HasActiveEffectOfKind(uint16_t kind) const;
+
     // --- Equipment sets and account ---
     uint8_t m_PendingUseMode = 0;
     int32_t m_WarMode = 0;
@@ -71,6 +87,7 @@ public:
     uint16_t m_Stat[6] = {};
     int16_t m_LapisBonus[3] = {};
     uint32_t m_StatusValues[12] = {};
+    uint16_t m_StatusSheetValues[6] = {};  // shown by the status sheet
     uint16_t m_MapId = 0;
     float m_PosX = 0.0f, m_PosY = 0.0f, m_PosZ = 0.0f;
     uint16_t m_Direction = 0;
@@ -85,6 +102,12 @@ public:
     uint8_t m_Job = 0;
     uint8_t m_Sex = 0;
     uint32_t m_HP = 0, m_MP = 0, m_SP = 0;
+    uint32_t m_RecordCounts[4] = {};
+    uint8_t m_PlayerState1 = 0, m_PlayerState2 = 0;  // 0xFF: blocked
+    // The run state that arrives before the own character exists; 2: none.
+    uint8_t m_PendingCharState = 2;
+    // The character chosen on the character-select screen.
+    CHARSELECT_SLOT m_SelectedCharacter;
     int32_t m_UIMode = 0;
     uint32_t m_QuestTalkNpc = 0;
 
@@ -103,6 +126,7 @@ public:
     // --- Tables and definitions ---
     CDataFile m_DataFile;
     CDataFile m_NpcSkillDataFile;  // the skills of non-player characters only
+    CNPCFile m_NpcFile;
     KILL_STATUS_TABLE m_KillStatus = {};
     uint8_t m_QuestTalkStep = 0;
     uint16_t m_QuestTalkQuest = 0;

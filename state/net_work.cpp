@@ -132,8 +132,6 @@ void CNetWork::OnUnhandledPacket(uint16_t opcode, CPacketReader& reader) {
     }
 }
 
-void CNetWork::OnPacket_0118(CPacketReader& /*reader*/) {}
-
 void CNetWork::OnLoginRefused(CPacketReader& reader) {
     reader.ReadU32();
     const uint32_t code = reader.ReadU32();

@@ -573,6 +573,8 @@ public:
     uint32_t m_ZoneMoveFlag = 0;
     uint32_t m_ModalMessageFlag = 0;
     CHARSELECT_SLOT m_CharSlots[kCharSelectSlots];
+    // The characters of the player's faction in game mode 3, as the server lists them.
+    std::vector<CHARLIST_RECORD> m_CharList;
 
 private:
     void AppendServers(const SERVER_LIST_MSG& list);

@@ -55,42 +55,12 @@ void CNetWork::OnPacket_0116(const uint16_t* values21) {
     }
 }
 
-namespace {
-
-// A decoded entry back in its 102-byte wire form, which the item writers take.
-void PutItemEntry(const CHAR_LIST_ENTRY& e, uint8_t* p) {
-    auto le = [](uint8_t* at, uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) {
-            at[i] = static_cast<uint8_t>(value >> (8 * i));
-        }
-    };
-    std::memcpy(p, e.values1to4, 4);
-    le(p + 4, e.value5, 2);
-    for (int i = 0; i < 6; ++i) {
-        le(p + 6 + 4 * i, e.values6to11[i], 4);
-    }
-    p[30] = e.value12;
-    std::memcpy(p + 31, e.name, 21);
-    p[52] = e.value14;
-    le(p + 53, e.value15, 2);
-    for (int i = 0; i < 5; ++i) {
-        le(p + 55 + 4 * i, e.values16to20[i], 4);
-    }
-    std::memcpy(p + 75, e.subEntries, 27);
-}
-
-}  // namespace
-
 void CNetWork::OnPacket_0106(uint8_t count, const CHAR_LIST_ENTRY* entries) {
     if (entries == nullptr) {
         return;
     }
     const size_t n = std::min<size_t>(count, kCharListCapacity);
-    std::vector<uint8_t> wire(n * kItemEntrySize);
-    for (size_t i = 0; i < n; ++i) {
-        PutItemEntry(entries[i], wire.data() + i * kItemEntrySize);
-    }
-    SetInventoryItems(g_GameData, wire, n);
+    SetInventoryItems(g_GameData, ItemEntriesToWire(entries, n), n);
 }
 
 void CNetWork::OnPacket_0107() {

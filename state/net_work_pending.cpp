@@ -13,8 +13,6 @@ bool CNetWork::CanUseSkillInZone(uint8_t /*skill*/) {
     return true;
 }
 void CNetWork::SendNearestPartyTarget() {}
-void CNetWork::OnPacket_0110(uint8_t /*value*/) {}
-void CNetWork::OnPacket_0113() {}
 void CNetWork::OnPacket_0202(uint32_t /*value*/) {}
 void CNetWork::OnPacket_0210(uint8_t /*value*/) {}
 void CNetWork::OnPacket_0212() {}
@@ -100,7 +98,6 @@ void CNetWork::OnPacket_260E(uint32_t /*value*/) {}
 void CNetWork::OnPacket_2612(uint8_t /*value*/) {}
 void CNetWork::OnPacket_2703(uint8_t /*value*/) {}
 void CNetWork::OnPacket_2704(uint8_t /*value*/) {}
-void CNetWork::OnPacket_2903(uint8_t /*value*/) {}
 void CNetWork::OnPacket_2A02() {}
 void CNetWork::OnPacket_3101(uint8_t /*value*/) {}
 void CNetWork::OnPacket_3104(uint8_t /*value*/) {}
@@ -124,13 +121,10 @@ void CNetWork::OnPacket_FA0F() {}
 void CNetWork::OnPacket_FA10() {}
 void CNetWork::OnPacket_FA25() {}
 void CNetWork::OnPacket_FA31() {}
-void CNetWork::OnPacket_0105(const CHAR_DETAIL_MSG& /*detail*/) {}
 void CNetWork::OnPacket_0108(const MSG_0108& /*message*/) {}
 void CNetWork::OnPacket_010A(uint8_t /*count*/, const uint8_t* /*entries11*/) {}
 void CNetWork::OnPacket_010B(uint8_t /*count*/, const uint8_t* /*entries9*/) {}
-void CNetWork::OnPacket_0112(uint32_t /*value*/, uint16_t /*value2*/) {}
 void CNetWork::OnPacket_0117(uint32_t /*value*/, const char* /*name21*/) {}
-void CNetWork::OnPacket_0120(const uint8_t* /*values6*/) {}
 void CNetWork::OnPacket_0201(const CHAR_SELF_MSG& /*record*/) {}
 void CNetWork::OnPacket_0204(const ITEM_MOVE_MSG& /*record*/) {}
 void CNetWork::OnPacket_0205Slot(uint8_t /*bag*/, uint8_t /*slot*/, uint8_t /*slotValue*/) {}
@@ -226,12 +220,10 @@ void CNetWork::OnPacket_0519(uint8_t, uint32_t, uint32_t, uint16_t, uint8_t, uin
 void CNetWork::OnPacket_051A(uint32_t, uint32_t, uint16_t, uint8_t, uint16_t, uint16_t, uint16_t) {}
 void CNetWork::OnPacket_051B(uint32_t, uint32_t, uint16_t, uint16_t, uint16_t) {}
 void CNetWork::OnPacket_051C(uint32_t, uint8_t, uint8_t) {}
-void CNetWork::OnPacket_051D(const MSG_051D& /*record*/) {}
 void CNetWork::OnPacket_051F(uint32_t, uint32_t, uint32_t, uint32_t) {}
 void CNetWork::OnPacket_0520(uint32_t, uint8_t) {}
 void CNetWork::OnPacket_0521(uint32_t, uint32_t, uint32_t) {}
 void CNetWork::OnPacket_0522(uint32_t, uint32_t) {}
-void CNetWork::OnPacket_0524(uint32_t, uint8_t, uint16_t) {}
 void CNetWork::OnPacket_0526(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
                              uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
 void CNetWork::OnPacket_0531(uint8_t, uint32_t) {}
@@ -413,8 +405,6 @@ void CNetWork::OnPacket_2701(uint8_t, uint8_t, uint8_t, uint8_t, uint16_t, uint3
                              uint32_t, uint32_t, uint32_t, uint32_t, const char*) {}
 void CNetWork::OnPacket_2702(uint8_t, uint8_t, uint8_t, uint8_t, uint16_t, uint32_t, uint32_t,
                              uint32_t, uint32_t, uint32_t, uint32_t, const char*) {}
-void CNetWork::OnPacket_2901(uint8_t, const CHAR_LIST_ENTRY*, uint8_t) {}
-void CNetWork::OnPacket_2902(const MSG_2902&) {}
 void CNetWork::OnPacket_2A01(const MAIL_LIST_MSG&) {}
 void CNetWork::OnPacket_2A03(const MSG_2A03&) {}
 void CNetWork::OnPacket_2A04(const MSG_2A03&) {}

@@ -1,6 +1,7 @@
 #include "state/skill_bonus.h"
 
 #include "state/game_data.h"
+#include "state/world_link.h"
 #include "tables/datafile/skill_info.h"
 
 namespace {
@@ -125,10 +126,21 @@ void RemoveSkillBonus(CGameData& game, uint8_t level, uint16_t skillId, bool pas
         return;
     }
     const OwnPlayerEffectHooks& hooks = GetOwnPlayerEffectHooks();
-    if (info->type == 90 && hooks.dropTransformAndDisguise) {
-        hooks.dropTransformAndDisguise();
-    } else if (info->type == 88 && hooks.clearHidden) {
-        hooks.clearHidden();
+    IWorldView* world = GetWorldView();
+    IWorldCharacter* own = world != nullptr ? world->OwnPlayer() : nullptr;
+    if (info->type == 90) {
+        if (hooks.dropTransformAndDisguise) {
+            hooks.dropTransformAndDisguise();
+        } else if (own != nullptr) {
+            own->DropTransformModel();
+            own->ClearDisguise();
+        }
+    } else if (info->type == 88) {
+        if (hooks.clearHidden) {
+            hooks.clearHidden();
+        } else if (own != nullptr) {
+            own->Values().hidden = 0;
+        }
     }
     switch (info->abilitytype[0]) {
         case 36:

@@ -9,7 +9,8 @@
 class CGameData;
 struct SKILL_INFO;
 
-// The world side of removing an effect from the own player character; unset hooks do nothing.
+// The world side of removing an effect from the own player character; unset hooks act on the
+// installed world's own character, if any.
 struct OwnPlayerEffectHooks {
     std::function<void()> dropTransformAndDisguise;  // skill kind 90
     std::function<void()> clearHidden;               // skill kind 88

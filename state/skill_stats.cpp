@@ -7,6 +7,8 @@
 #include "state/npc_file.h"
 #include "state/skill_announce.h"
 #include "state/skill_bonus.h"
+#include "state/state_hooks.h"
+#include "state/world_link.h"
 #include "tables/datafile/skill_info.h"
 
 namespace {
@@ -71,12 +73,7 @@ void AnnounceNewSkills(CGameData& game) {
             info->typeshow == 0) {
             continue;
         }
-        const char* name = info->name != nullptr ? info->name : "";
-        if (const auto& announce = GetSkillStatHooks().announceSkill) {
-            announce(name);
-            continue;
-        }
-        AnnounceSkillInChat(name);
+        AnnounceSkillInChat(info->name != nullptr ? info->name : "");
     }
 }
 
@@ -86,9 +83,7 @@ void SetStats(CGameData& game, const uint16_t (&values)[7]) {
     for (int i = 0; i < 6; ++i) {
         game.m_Stat[kStatEntry[i]] = values[i + 1];
     }
-    if (const auto& notice = GetSkillStatHooks().slotNotice) {
-        notice(0, 21);
-    }
+    PushStateNotice(0, 21);
 }
 
 void ClearMainQuickSlots(CGameData& game) {
@@ -132,7 +127,12 @@ void ResetSkillList(CGameData& game, uint16_t skillPoints, uint8_t flag) {
 
 void SetCharacterMark(uint32_t characterId, uint32_t mark) {
     const auto& find = GetSkillStatHooks().findCharacter;
-    IMarkedCharacter* character = find ? find(characterId) : nullptr;
+    IMarkedCharacter* character = nullptr;
+    if (find) {
+        character = find(characterId);
+    } else if (IWorldView* world = GetWorldView()) {
+        character = world->FindCharacter(characterId);
+    }
     if (character == nullptr) {
         return;
     }

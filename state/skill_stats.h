@@ -40,12 +40,8 @@ public:
 };
 
 struct SkillStatHooks {
-    // The character with that id in view; null when none.
+    // The character with that id in view; null when none. Unset: the installed world's.
     std::function<IMarkedCharacter*(uint32_t id)> findCharacter;
-    // The slot notice queue of the windows.
-    std::function<void(int target, int kind)> slotNotice;
-    // Where announced skill names go; unset: message 493 in the chat log.
-    std::function<void(const char* skillName)> announceSkill;
 };
 SkillStatHooks& GetSkillStatHooks();
 void ResetSkillStatHooks();

@@ -8,3 +8,10 @@ StateHooks& GetStateHooks() {
 void ResetStateHooks() {
     GetStateHooks() = StateHooks{};
 }
+
+void PushStateNotice(int32_t target, int32_t kind, int32_t value1, int32_t value2, int32_t value3,
+                     int32_t value4) {
+    if (const auto& push = GetStateHooks().slotNotice) {
+        push(target, kind, value1, value2, value3, value4);
+    }
+}

@@ -23,8 +23,20 @@ struct StateHooks {
     std::function<void(int32_t value, uint32_t value2)> gemWindowValues;
     // The world side of a hit on a character in the player map.
     std::function<void(uint32_t targetId)> characterHit;
+    // The windows' slot-notice queue.
+    std::function<void(int32_t target, int32_t kind, int32_t value1, int32_t value2, int32_t value3,
+                       int32_t value4)>
+        slotNotice;
+    // Whether the in-game window manager exists (between world load and leaving the world).
+    std::function<bool()> windowManagerExists;
+    // Where the handlers' system-message lines go; unset: the chat log.
+    std::function<void(int32_t messageId, int32_t colour, int32_t type)> systemChatLine;
 };
 
 StateHooks& GetStateHooks();
 // Removes every hook (tests).
 void ResetStateHooks();
+
+// Queues a slot notice when the queue's hook is installed.
+void PushStateNotice(int32_t target, int32_t kind, int32_t value1 = 0, int32_t value2 = 0,
+                     int32_t value3 = 0, int32_t value4 = 0);

@@ -8,6 +8,7 @@
 #include "app/settings/settings.h"
 #include "platform/core/code_page.h"
 #include "platform/ime/ime.h"
+#include "platform/ime/text_input.h"
 
 namespace {
 
@@ -63,6 +64,35 @@ void CIMEEdit::CancelComposition() {
 void CIMEEdit::CutToMaxLength() {
     if (m_nMaxLength >= 0 && m_Committed.size() > static_cast<size_t>(m_nMaxLength)) {
         m_Committed.resize(static_cast<size_t>(m_nMaxLength));
+    }
+}
+
+int CIMEEdit::HandleMessage(uint32_t message, plat::WindowHandle window, uintptr_t param1,
+                            intptr_t param2) {
+    switch (message) {
+        case plat::kMsgCreate:
+            m_hWnd = window;
+            return 1;
+        case plat::kMsgImeStartComposition:
+            return 0;
+        case plat::kMsgChar:
+            OnChar(static_cast<uint8_t>(param1));
+            return 1;
+        case plat::kMsgImeEndComposition:
+            OnEndComposition();
+            return 0;
+        case plat::kMsgImeComposition: {
+            plat::IIme& ime = plat::Ime();
+            if ((param2 & plat::kImeCompositionText) != 0) {
+                OnComposition(ime.CompositionText(window), ime.CompositionCursor(window));
+            }
+            if ((param2 & plat::kImeResultText) != 0) {
+                OnResult(ime.ResultText(window));
+            }
+            return 0;
+        }
+        default:
+            return 1;
     }
 }
 

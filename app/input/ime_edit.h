@@ -14,6 +14,12 @@
 
 class CIMEEdit {
 public:
+    // Sees every message of the main window first (text_input.h): typed characters, the
+    // composition, its result and its end. 0 when the message is consumed, 1 when the window
+    // procedure should go on with it. Creating the window makes it the one whose composition
+    // the edit cancels.
+    int HandleMessage(uint32_t message, plat::WindowHandle window, uintptr_t param1,
+                      intptr_t param2);
     // Typed character (one byte of the ANSI code page); backspace removes the last character.
     void OnChar(uint8_t character);
     // The text being composed and its cursor.
@@ -52,6 +58,8 @@ public:
     uint8_t m_bDigitsOnly = 0;
     std::u16string m_Reading;
     plat::WindowHandle m_hWnd;
+    // Set by the edit field that takes the focus: its text may break into lines.
+    int32_t m_bMultiLine = 0;
 
 private:
     void CancelComposition();

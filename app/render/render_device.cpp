@@ -293,7 +293,8 @@ int CRenderDevice::BeginScene() {
         (m_PresentParams.autoDepthStencilFormat == Format::D24S8 ? clear::Stencil : 0);
     m_pDevice->Clear({}, flags, m_dwClearColor, 1.0f, 0);
     m_nPrimitiveCount = 0;
-    return m_pDevice->BeginScene() == Result::Ok ? 1 : 0;
+    m_bInScene = m_pDevice->BeginScene() == Result::Ok;
+    return m_bInScene ? 1 : 0;
 }
 
 double CRenderDevice::NowSeconds() {
@@ -345,6 +346,7 @@ void CRenderDevice::EndScene() {
         m_nFpsFrames = 0;
     }
     m_pDevice->EndScene();
+    m_bInScene = false;
 
     if (m_bShowFPS != 0) {
         if (m_fFps < 30.0f) {

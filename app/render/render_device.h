@@ -38,6 +38,8 @@ public:
     void SetGamma(float gamma);
     int BeginScene();
     void EndScene();
+    // Between a successful BeginScene and its EndScene: a draw there goes into that frame.
+    bool InScene() const { return m_bInScene; }
     void SetRenderStates3D();
     void SetRenderStates2D();
 
@@ -125,6 +127,7 @@ public:
     plat::GammaRamp m_DesktopGammaRamp;
     int32_t m_bDesktopRampSaved = 0;
     bool m_bDisplayModeSet = false;
+    bool m_bInScene = false;
     plat::gfx::Color m_dwClearColor = 0xFF000000;
 
     // FPS measure.

@@ -32,13 +32,16 @@
 #include "platform/core/process.h"
 #include "platform/core/single_instance.h"
 #include "platform/gfx/window_target.h"
+#include "platform/ime/text_input.h"
 #include "platform/window/main_window.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/video.h"
 #include "state/net_work.h"
+#include "state/state_hooks.h"
 #include "tables/excelxml/excel_xml_data.h"
 #include "tables/sdata/data_file_header.h"
 #include "tables/text/chat_log.h"
+#include "ui/framework/window/slot_notice.h"
 
 namespace {
 
@@ -162,6 +165,7 @@ void InstallDefaultShellServices() {
         }
         SetMainWindowHandle(g_window->Handle());
         CRenderDevice::SetDeviceWindow(&plat::gfx::MainWindowTarget());
+        plat::ConnectTextInput(*g_window);
         return true;
     };
     s.showWindow = [] {
@@ -224,6 +228,10 @@ void InstallDefaultShellServices() {
     s.sendReactivation = [] { SendPointShop_Op2605(); };
     s.addCountdownChatLine = [](const std::string& line) { AddChatLine(line.c_str(), 25, 10); };
     s.pollAsyncReads = [] { CAsyncFileReader::Instance().Poll(); };
+    s.imeConsumesMessage = [](plat::WindowHandle window, uint32_t message, uintptr_t param1,
+                              intptr_t param2) {
+        return g_Input.m_IMEEdit.HandleMessage(message, window, param1, param2) == 0;
+    };
     s.testDevice = [] { return TestDevice(); };
     s.resetDevice = [] { return CRenderDevice::Get().Reset() != 0; };
 
@@ -232,4 +240,7 @@ void InstallDefaultShellServices() {
     fade.elapsedSeconds = [] { return FrameTimer::GetElapsedTime(); };
     fade.pollInput = [] { g_Input.Update(); };
     SetFadeHooks(std::move(fade));
+
+    // What the handlers queue for the windows.
+    GetStateHooks().slotNotice = PushSlotNotice;
 }

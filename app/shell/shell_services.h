@@ -84,7 +84,7 @@ struct ShellServices {
     // The input method's edit state sees each window message first; true consumes it.
     std::function<bool(plat::WindowHandle window, uint32_t message, uintptr_t param1,
                        intptr_t param2)>
-        imeConsumesMessage;  // wheel flag and the input method's previous values
+        imeConsumesMessage;
 };
 
 ShellServices& GetShellServices();

@@ -1,16 +1,21 @@
-// The field terrain on a rough 2048 field. The batches live on a record device; the passes run
-// with no device in the render context, so the draws cost nothing (a no-op device) and what is
-// measured is the terrain's own work. Counters:
+// The field terrain on a rough 2048 field. The batches live on a record device; the passes draw
+// through a device that drops every state change and draw (no_op_device.h), so what is measured
+// is the terrain's own work. Each kind of work runs several times in turn and the fastest run of
+// each counts, so that a machine busy with other work does not skew the ratios. Counters:
 //   cached_to_retessellate  a pass whose camera stays inside the terrain frustum / a pass that
 //                           tessellates, emits and uploads again (the target is at most 0.05)
-//   height_to_fetch         1,000,000 GetTerrainHeight calls / reading three random grid
-//                           samples per point (the target is at most 3)
+//   height_to_fetch         1,000,000 GetTerrainHeight calls of the terrain / reading three
+//                           random grid samples per point (the target is at most 3)
+//   raw_height_to_fetch     the same calls on the bare grid, without the terrain's squares
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 #include "platform/gfx/device.h"
@@ -20,6 +25,8 @@
 #include "scene/terrain/roam_scene.h"
 #include "scene/terrain/roam_scene_chunk.h"
 #include "scene/terrain/terrain_draw.h"
+
+#include "bench/scene_terrain/no_op_device.h"
 
 namespace {
 
@@ -35,6 +42,26 @@ struct Clock {
         return time_point(duration(static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec));
     }
 };
+
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+// The fastest of a few runs of each piece of work, run in turn.
+template <size_t N>
+std::array<double, N> Fastest(const std::array<std::function<void()>, N>& work) {
+    constexpr int kRounds = 5;
+    std::array<double, N> best;
+    best.fill(1e30);
+    for (int r = 0; r < kRounds; ++r) {
+        for (size_t k = 0; k < N; ++k) {
+            const auto t0 = Clock::now();
+            work[k]();
+            best[k] = std::min(best[k], Seconds(Clock::now() - t0));
+        }
+    }
+    return best;
+}
 
 uint32_t Next(uint32_t& state) {
     state = state * 1664525u + 1013904223u;
@@ -90,29 +117,29 @@ struct Terrain {
     SRoamSceneChunk chunk;
 };
 
-double Seconds(Clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
-
 void BM_TerrainPass(benchmark::State& state) {
     Terrain terrain;
     constexpr int kPasses = 20;
-    SRenderContext::Get()->device = nullptr;
+    const Ref<IDevice> noOp = Ref<IDevice>::Adopt(new bench_support::NoOpDevice(terrain.device));
+    SRenderContext::Get()->device = noOp.Get();
+    const std::array<std::function<void()>, 2> work = {[&] {
+                                                           for (int i = 0; i < kPasses; ++i) {
+                                                               g_TerrainFrustum.valid = false;
+                                                               terrain.chunk.Render();
+                                                           }
+                                                       },
+                                                       [&] {
+                                                           for (int i = 0; i < kPasses; ++i) {
+                                                               terrain.chunk.Render();
+                                                           }
+                                                       }};
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        for (int i = 0; i < kPasses; ++i) {
-            g_TerrainFrustum.valid = false;
-            terrain.chunk.Render();
-        }
-        const auto t1 = Clock::now();
-        for (int i = 0; i < kPasses; ++i) {
-            terrain.chunk.Render();
-        }
-        const auto t2 = Clock::now();
-        state.SetIterationTime(Seconds(t2 - t0));
-        state.counters["cached_to_retessellate"] = Seconds(t2 - t1) / Seconds(t1 - t0);
+        const auto [retessellate, cached] = Fastest(work);
+        state.SetIterationTime(retessellate + cached);
+        state.counters["cached_to_retessellate"] = cached / retessellate;
         state.counters["uploaded_vertices"] = g_TerrainDraw.buffer36.vertexCount;
     }
+    SRenderContext::Get()->device = terrain.device.Get();
 }
 BENCHMARK(BM_TerrainPass)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -131,22 +158,29 @@ void BM_TerrainHeight(benchmark::State& state) {
         b[i] = static_cast<int32_t>(Next(s) % (g * g));
         c[i] = static_cast<int32_t>(Next(s) % (g * g));
     }
+    float sum = 0;
+    const std::array<std::function<void()>, 3> work = {
+        [&] {
+            for (int i = 0; i < kPoints; ++i) {
+                sum += terrain.chunk.GetTerrainHeight(xs[i], zs[i]);
+            }
+        },
+        [&] {
+            for (int i = 0; i < kPoints; ++i) {
+                sum += static_cast<float>(steps[a[i]] + steps[b[i]] + steps[c[i]]);
+            }
+        },
+        [&] {
+            for (int i = 0; i < kPoints; ++i) {
+                sum += GetTerrainHeight(steps, g, xs[i], zs[i]);
+            }
+        }};
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        float sum = 0;
-        for (int i = 0; i < kPoints; ++i) {
-            sum += GetTerrainHeight(steps, g, xs[i], zs[i]);
-        }
+        const auto [height, fetch, raw] = Fastest(work);
         benchmark::DoNotOptimize(sum);
-        const auto t1 = Clock::now();
-        float fetched = 0;
-        for (int i = 0; i < kPoints; ++i) {
-            fetched += static_cast<float>(steps[a[i]] + steps[b[i]] + steps[c[i]]);
-        }
-        benchmark::DoNotOptimize(fetched);
-        const auto t2 = Clock::now();
-        state.SetIterationTime(Seconds(t1 - t0));
-        state.counters["height_to_fetch"] = Seconds(t1 - t0) / Seconds(t2 - t1);
+        state.SetIterationTime(height);
+        state.counters["height_to_fetch"] = height / fetch;
+        state.counters["raw_height_to_fetch"] = raw / fetch;
     }
 }
 BENCHMARK(BM_TerrainHeight)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -65,7 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t g = chunk.GridWidth();
     for (float x : {-1.0f, 0.0f, 0.5f, 2.9f, static_cast<float>(g) - 0.25f, 1e9f}) {
         for (float z : {0.0f, 1.75f, static_cast<float>(g) - 1.0f}) {
-            GetTerrainHeight(chunk.Steps(), g, x, z);
+            const float height = GetTerrainHeight(chunk.Steps(), g, x, z);
+            if (chunk.GetTerrainHeight(x, z) != height) {
+                __builtin_trap();  // the two height queries must agree, whatever was loaded
+            }
             plat::math::Vec3 normal;
             GetTerrainNormal(normal, chunk.Steps(), g, x, z, x + 1, z, x, z + 1);
             int32_t kind = 0;

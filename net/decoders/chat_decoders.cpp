@@ -1,6 +1,8 @@
 // Decoders of the chat, friend, personal-shop and duel messages that carry more than one field.
 // Chat texts hold at most 128 UTF-16 units and friend memos 51: a longer one drops its message.
 
+#include <cstring>
+
 #include "net/brenlow_net.h"
 #include "net/decoders/field_decoders.h"
 #include "net/decoders/message_groups.h"
@@ -203,8 +205,10 @@ void Decode_230B(CPacketReader& r, Net& h, uint32_t) {
     if (!r.ReadCount(count, kShopViewCapacity)) {
         return;
     }
-    uint8_t entries[kShopViewCapacity * kShopViewEntryBytes] = {};
-    r.Read(count * kShopViewEntryBytes, entries);
+    uint8_t entries[kShopViewCapacity * kShopViewEntryBytes];
+    const uint32_t read = count * kShopViewEntryBytes;
+    r.Read(read, entries);
+    std::memset(entries + read, 0, sizeof entries - read);
     h.OnPacket_230B(count, entries);
 }
 

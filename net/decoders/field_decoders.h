@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <tuple>
 #include <type_traits>
 
@@ -68,6 +69,34 @@ void ReadWhole(CPacketReader& reader, uint32_t n, Read&& read) {
     }
 }
 
+// The same for a record left uncleared: a whole stretch writes every field, so `clear` runs only
+// before the short message's reads, whose bounded text reads need cleared holders.
+template <typename Read, typename Clear>
+void ReadWhole(CPacketReader& reader, uint32_t n, Read&& read, Clear&& clear) {
+    if (const uint8_t* bytes = reader.Take(n)) [[likely]] {
+        CWholeFields whole(bytes, n);
+        read(whole);
+        assert(whole.Remaining() == 0 && "a record read less than its stretch");
+    } else {
+        clear();
+        ReadShortRecord(reader, read);
+    }
+}
+
+// Room for a record that its decoder writes in full: the record's own initialisers would clear
+// bytes that the reads then overwrite. The record (an aggregate) lives in the bytes.
+template <typename T>
+class UnclearedRecord {
+public:
+    static_assert(std::is_aggregate_v<T> && std::is_trivially_destructible_v<T>);
+
+    UnclearedRecord() {}  // NOLINT: the bytes are left as they are on purpose
+    T& Get() { return *std::launder(reinterpret_cast<T*>(m_bytes)); }
+
+private:
+    alignas(T) std::byte m_bytes[sizeof(T)];
+};
+
 // Messages of scalar fields only, each passed as it stands: the operation's parameter types give
 // the fields' widths in wire order.
 template <typename T, typename In>
@@ -86,19 +115,21 @@ T ReadField(In& reader) {
     }
 }
 
-template <typename... Fields>
+// The operation is a constant of each instance, so that its call is a direct slot of the table of
+// virtual functions and the fields stay in registers.
+template <auto Operation, typename... Fields>
 void CallReadingFields(CPacketReader& reader, IBrenlowNet& handler,
-                       void (IBrenlowNet::*operation)(Fields...)) {
+                       void (IBrenlowNet::*)(Fields...)) {
     // A braced list is evaluated left to right: the fields are read in wire order.
     ReadWhole(reader, (sizeof(Fields) + ... + 0), [&](auto& in) {
         const std::tuple<Fields...> fields{ReadField<Fields>(in)...};
-        std::apply([&](Fields... values) { (handler.*operation)(values...); }, fields);
+        std::apply([&](Fields... values) { (handler.*Operation)(values...); }, fields);
     });
 }
 
 template <auto Operation>
 void CallWithFields(CPacketReader& reader, IBrenlowNet& handler, uint32_t) {
-    CallReadingFields(reader, handler, Operation);
+    CallReadingFields<Operation>(reader, handler, Operation);
 }
 
 // Reads every element of a fixed array of scalars in wire order: bytes as one block, wider values
@@ -107,6 +138,10 @@ template <typename T, size_t N, typename In>
 void ReadAll(In& reader, T (&values)[N]) {
     if constexpr (sizeof(T) == 1 && std::is_integral_v<T>) {
         reader.Read(N, values);
+    } else if constexpr (std::is_same_v<In, CWholeFields> && std::is_arithmetic_v<T> &&
+                         std::endian::native == std::endian::little) {
+        // A whole stretch holds every value: on this host the wire's order is the array's.
+        reader.Read(sizeof values, values);
     } else {
         for (T& v : values) {
             v = ReadField<T>(reader);
@@ -114,10 +149,12 @@ void ReadAll(In& reader, T (&values)[N]) {
     }
 }
 
-// Text holders are one byte longer than the field and cleared, so the text ends in a zero.
+// Text holders are one byte longer than the field and cleared, so the text ends in a zero; the
+// last byte is set as well, for holders of records left uncleared that a whole stretch fills.
 template <size_t N, typename In>
 void ReadText(In& reader, char (&text)[N]) {
     reader.ReadUpTo(text, N - 1);
+    text[N - 1] = 0;
 }
 
 template <size_t N, typename In>
@@ -176,33 +213,28 @@ void ReadUnits(CPacketReader& reader, char16_t (&text)[N], uint32_t n, TextRead 
 }
 
 // A count of type Count and that many UTF-16 units, held terminated. A count above Capacity
-// rejects the message: Read gives false and the decoder drops it. Short holders start cleared;
-// the long ones of 16-bit counts are cleared from the end of what was read to the terminator.
+// rejects the message: Read gives false and the decoder drops it. The holder is cleared from the
+// end of what was read to the terminator, so that no unit of an earlier text is left before it.
 template <typename Count, uint32_t Capacity>
 struct CountedText {
     Count count = 0;
     char16_t text[Capacity + 1];
 
-    CountedText() {
-        if constexpr (Capacity <= 255) {
-            std::memset(text, 0, sizeof text);
-        }
-    }
-
     bool Read(CPacketReader& reader, TextRead how = TextRead::Exact) {
         if (!reader.ReadCount(count, Capacity)) {
             return false;
         }
-        if constexpr (Capacity > 255 && std::endian::native == std::endian::little) {
-            const uint32_t got = how == TextRead::Exact ? reader.Read(2u * count, text)
-                                                        : reader.ReadUpTo(text, 2u * count);
-            // The exact read has zeroed what the packet lacked; the bounded one has not.
-            const uint32_t meant = how == TextRead::Exact ? 2u * count : got;
-            std::memset(reinterpret_cast<uint8_t*>(text) + meant, 0, 2u * count + 2u - meant);
-        } else {
-            if constexpr (Capacity > 255) {
-                std::memset(text, 0, sizeof text);
+        if constexpr (std::endian::native == std::endian::little) {
+            if (how == TextRead::Exact) {
+                // Zeros where the packet lacks bytes.
+                reader.Read(2u * count, text);
+            } else {
+                const uint32_t got = reader.ReadUpTo(text, 2u * count);
+                std::memset(reinterpret_cast<uint8_t*>(text) + got, 0, 2u * count - got);
             }
+            text[count] = 0;
+        } else {
+            std::memset(text, 0, sizeof text);
             ReadUnits(reader, text, count, how);
         }
         return true;
@@ -229,4 +261,21 @@ void ReadCharListEntry(In& reader, CHAR_LIST_ENTRY& e) {
     e.value15 = reader.ReadU16();
     ReadAll(reader, e.values16to20);
     reader.Read(sizeof e.subEntries, e.subEntries);
+}
+
+// `count` character entries into room left uncleared: read in place when all are there, else each
+// cleared and read by the short-message rule.
+inline void ReadCharListEntries(CPacketReader& reader, CHAR_LIST_ENTRY* entries, uint32_t count) {
+    if (const uint8_t* whole = reader.Take(kCharListEntryBytes * count)) {
+        for (uint32_t i = 0; i < count; ++i) {
+            CWholeFields in(whole + kCharListEntryBytes * i, kCharListEntryBytes);
+            ReadCharListEntry(in, entries[i]);
+        }
+        return;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        CHAR_LIST_ENTRY& e = entries[i];
+        e = CHAR_LIST_ENTRY{};
+        ReadWhole(reader, kCharListEntryBytes, [&e](auto& in) { ReadCharListEntry(in, e); });
+    }
 }

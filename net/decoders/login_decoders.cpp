@@ -1,6 +1,8 @@
 // Decoders of the connection, login and character-selection messages that carry more than one
 // field. Three of them change the receive cipher before their handler runs.
 
+#include <algorithm>
+
 #include "net/brenlow_net.h"
 #include "net/cipher/packet_cipher.h"
 #include "net/decoders/field_decoders.h"
@@ -64,10 +66,10 @@ void Decode_0106(CPacketReader& r, IBrenlowNet& h, uint32_t) {
     if (!r.ReadCount(count, kCharListCapacity)) {
         return;
     }
-    CHAR_LIST_ENTRY entries[kCharListCapacity];
-    for (uint8_t i = 0; i < count; ++i) {
-        ReadWhole(r, kCharListEntryBytes, [&](auto& in) { ReadCharListEntry(in, entries[i]); });
-    }
+    UnclearedRecord<CHAR_LIST_ENTRY[kCharListCapacity]> storage;
+    CHAR_LIST_ENTRY* const entries = storage.Get();
+    ReadCharListEntries(r, entries, count);
+    std::fill(entries + count, entries + kCharListCapacity, CHAR_LIST_ENTRY{});
     h.OnPacket_0106(count, entries);
 }
 

@@ -1,6 +1,7 @@
 // Decoders of the point-shop, war-mode, mail-box, gamble and bank messages that carry more than
 // one field.
 
+#include <algorithm>
 #include <cstring>
 
 #include "net/brenlow_net.h"
@@ -36,7 +37,7 @@ void CallForEachEntry(CPacketReader& r, Net& h, uint32_t) {
     uint8_t count = 0;
     r.ReadCount(count, 255);
     for (uint8_t i = 0; i < count; ++i) {
-        CallReadingFields(r, h, Operation);
+        CallReadingFields<Operation>(r, h, Operation);
     }
 }
 
@@ -48,7 +49,8 @@ void Decode_2602(CPacketReader& r, Net& h, uint32_t) {
     uint32_t b = 0;
     uint32_t c = 0;
     uint8_t count = first;
-    uint8_t entries[kPointShopCapacity * kPointShopEntryBytes] = {};
+    uint8_t entries[kPointShopCapacity * kPointShopEntryBytes];
+    uint32_t read = 0;
     if (first == 0) {
         a = r.ReadU32();
         ReadText(r, text);
@@ -57,8 +59,10 @@ void Decode_2602(CPacketReader& r, Net& h, uint32_t) {
         if (!r.ReadCount(count, kPointShopCapacity)) {
             return;
         }
-        r.Read(count * kPointShopEntryBytes, entries);
+        read = count * kPointShopEntryBytes;
+        r.Read(read, entries);
     }
+    std::memset(entries + read, 0, sizeof entries - read);
     h.OnPacket_2602(first, a, text, b, c, count, entries, 0);
 }
 
@@ -147,10 +151,10 @@ void Decode_2901(CPacketReader& r, Net& h, uint32_t flag) {
     if (!r.ReadCount(count, kWarEquipmentCapacity)) {
         return;
     }
-    CHAR_LIST_ENTRY entries[kWarEquipmentCapacity];
-    for (uint8_t i = 0; i < count; ++i) {
-        ReadWhole(r, kCharListEntryBytes, [&](auto& in) { ReadCharListEntry(in, entries[i]); });
-    }
+    UnclearedRecord<CHAR_LIST_ENTRY[kWarEquipmentCapacity]> storage;
+    CHAR_LIST_ENTRY* const entries = storage.Get();
+    ReadCharListEntries(r, entries, count);
+    std::fill(entries + count, entries + kWarEquipmentCapacity, CHAR_LIST_ENTRY{});
     h.OnPacket_2901(count, entries, static_cast<uint8_t>(flag));
 }
 
@@ -164,15 +168,27 @@ void Decode_2902(CPacketReader& r, Net& h, uint32_t) {
 }
 
 void Decode_2A01(CPacketReader& r, Net& h, uint32_t) {
-    MAIL_LIST_MSG m;
+    UnclearedRecord<MAIL_LIST_MSG> storage;
+    MAIL_LIST_MSG& m = storage.Get();
     m.value1 = r.ReadU32();
     if (!r.ReadCount(m.count, kMailListCapacity)) {
         return;
     }
     m.value3 = r.ReadU32();
-    for (uint8_t i = 0; i < m.count; ++i) {
-        r.ReadUpTo(m.mails[i].bytes, kMailEntryBytes);
+    uint8_t i = 0;
+    if (const uint8_t* whole = r.Take(kMailEntryBytes * m.count)) {
+        for (; i < m.count; ++i) {
+            std::memcpy(m.mails[i].bytes, whole + kMailEntryBytes * i, kMailEntryBytes);
+        }
     }
+    for (; i < m.count; ++i) {
+        uint8_t* const mail = m.mails[i].bytes;
+        const uint32_t got = r.ReadUpTo(mail, kMailEntryBytes);
+        if (got < kMailEntryBytes) {
+            std::memset(mail + got, 0, kMailEntryBytes - got);
+        }
+    }
+    std::fill(m.mails + m.count, m.mails + kMailListCapacity, MAIL_ENTRY{});
     h.OnPacket_2A01(m);
 }
 

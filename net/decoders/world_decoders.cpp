@@ -1,5 +1,8 @@
 // Decoders of the world, item and character-detail messages that carry more than one field.
 
+#include <algorithm>
+#include <cstring>
+
 #include "net/brenlow_net.h"
 #include "net/decoders/field_decoders.h"
 #include "net/decoders/message_groups.h"
@@ -11,15 +14,19 @@ namespace {
 using Net = IBrenlowNet;
 
 void Decode_0201(CPacketReader& r, Net& h, uint32_t) {
-    CHAR_SELF_MSG m;
-    ReadWhole(r, 579, [&m](auto& in) {
-        m.value1 = in.ReadU32();
-        m.value2 = in.ReadU8();
-        m.value3 = in.ReadU16();
-        ReadAll(in, m.values4to8);
-        ReadBlock(in, m.block9);
-        ReadAll(in, m.values10to12);
-    });
+    UnclearedRecord<CHAR_SELF_MSG> storage;
+    CHAR_SELF_MSG& m = storage.Get();
+    ReadWhole(
+        r, 579,
+        [&m](auto& in) {
+            m.value1 = in.ReadU32();
+            m.value2 = in.ReadU8();
+            m.value3 = in.ReadU16();
+            ReadAll(in, m.values4to8);
+            ReadBlock(in, m.block9);
+            ReadAll(in, m.values10to12);
+        },
+        [&m] { m = CHAR_SELF_MSG{}; });
     h.OnPacket_0201(m);
 }
 
@@ -122,8 +129,10 @@ void Decode_0234(CPacketReader& r, Net& h, uint32_t) {
     if (!r.ReadCount(count, kMsg0234Capacity)) {
         return;
     }
-    uint8_t entries[kMsg0234Capacity * kMsg0234EntryBytes] = {};
-    r.Read(count * kMsg0234EntryBytes, entries);
+    uint8_t entries[kMsg0234Capacity * kMsg0234EntryBytes];
+    const uint32_t read = count * kMsg0234EntryBytes;
+    r.Read(read, entries);
+    std::memset(entries + read, 0, sizeof entries - read);
     h.OnPacket_0234(value, count, entries);
 }
 
@@ -174,39 +183,49 @@ void Decode_0251(CPacketReader& r, Net& h, uint32_t) {
 }
 
 void Decode_0303(CPacketReader& r, Net& h, uint32_t) {
-    CHAR_DETAILS_MSG m;
-    ReadWhole(r, 685, [&m](auto& in) {
-        m.value1 = in.ReadU32();
-        ReadAll(in, m.values2to12);
-        m.value13 = in.ReadU32();
-        for (auto& group : m.groups14) {
-            ReadAll(in, group);
-        }
-        ReadBlock(in, m.block15);
-        ReadText(in, m.text16);
-        m.value17 = in.ReadU8();
-        m.value18 = in.ReadU32();
-        ReadBlock(in, m.block19);
-        ReadText(in, m.text20);
-    });
+    UnclearedRecord<CHAR_DETAILS_MSG> storage;
+    CHAR_DETAILS_MSG& m = storage.Get();
+    ReadWhole(
+        r, 685,
+        [&m](auto& in) {
+            m.value1 = in.ReadU32();
+            ReadAll(in, m.values2to12);
+            m.value13 = in.ReadU32();
+            for (auto& group : m.groups14) {
+                ReadAll(in, group);
+            }
+            ReadBlock(in, m.block15);
+            ReadText(in, m.text16);
+            m.value17 = in.ReadU8();
+            m.value18 = in.ReadU32();
+            ReadBlock(in, m.block19);
+            ReadText(in, m.text20);
+        },
+        [&m] { m = CHAR_DETAILS_MSG{}; });
     h.OnPacket_0303(m);
 }
 
 void Decode_0307(CPacketReader& r, Net& h, uint32_t) {
-    MSG_0307 m;
+    UnclearedRecord<MSG_0307> storage;
+    MSG_0307& m = storage.Get();
     if (!r.ReadCount(m.count, kMsg0307Capacity)) {
         return;
     }
-    ReadWhole(r, 77u * m.count, [&m](auto& in) {
-        for (uint8_t i = 0; i < m.count; ++i) {
-            CHAR_LOOK_ENTRY& e = m.entries[i];
-            ReadAll(in, e.values1to3);
-            e.value4 = in.ReadU16();
-            ReadBlock(in, e.block5);
-            ReadText(in, e.text6);
-            ReadGroups(in, e.groups);
-        }
-    });
+    ReadWhole(
+        r, 77u * m.count,
+        [&m](auto& in) {
+            for (uint8_t i = 0; i < m.count; ++i) {
+                CHAR_LOOK_ENTRY& e = m.entries[i];
+                ReadAll(in, e.values1to3);
+                e.value4 = in.ReadU16();
+                ReadBlock(in, e.block5);
+                ReadText(in, e.text6);
+                ReadGroups(in, e.groups);
+            }
+        },
+        [&m] { std::fill(m.entries, m.entries + m.count, CHAR_LOOK_ENTRY{}); });
+    // The entries past the count stay empty.
+    std::fill(m.entries + m.count, m.entries + kMsg0307Capacity, CHAR_LOOK_ENTRY{});
     h.OnPacket_0307(m);
 }
 

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/ime/text_input.h"
+
 namespace plat {
 
 namespace {
@@ -11,6 +13,7 @@ class SdlIme final : public IIme {
 public:
     bool IsAvailable() override { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
     void CancelComposition(WindowHandle) override {
+        ClearDisplayComposition();
         if (IsAvailable()) {
             SDL_ClearComposition();
         }
@@ -26,6 +29,9 @@ public:
         }
     }
     void SetNativeConversion(WindowHandle, bool) override {}
+    std::u16string CompositionText(WindowHandle) override { return DisplayTextInput().composition; }
+    int32_t CompositionCursor(WindowHandle) override { return DisplayTextInput().cursor; }
+    std::u16string ResultText(WindowHandle) override { return DisplayTextInput().result; }
 };
 
 SdlIme g_sdlIme;

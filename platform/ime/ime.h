@@ -2,6 +2,8 @@
 // The system's input method (composition of Korean, Chinese and Japanese text) as the game's text
 // input uses it. The real one is SDL's text input; tests install a ScriptedIme.
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/window/message.h"
@@ -22,6 +24,11 @@ public:
     // Native (Hangul) or alphanumeric conversion. SDL has no such switch, so the real one
     // ignores it.
     virtual void SetNativeConversion(WindowHandle window, bool native) = 0;
+    // The strings of the composition messages (text_input.h), valid while one is handled: the
+    // text being composed with its cursor (in UTF-16 units), and the text just committed.
+    virtual std::u16string CompositionText(WindowHandle window) = 0;
+    virtual int32_t CompositionCursor(WindowHandle window) = 0;
+    virtual std::u16string ResultText(WindowHandle window) = 0;
 };
 
 class ScriptedIme final : public IIme {
@@ -31,6 +38,9 @@ public:
     bool textInput = false;               // between StartTextInput and StopTextInput
     int textInputStarts = 0;
     bool nativeConversion = false;
+    std::u16string composition;  // what CompositionText and ResultText give
+    int32_t cursor = 0;
+    std::u16string result;
 
     bool IsAvailable() override { return available; }
     void CancelComposition(WindowHandle window) override { cancelled.push_back(window); }
@@ -40,6 +50,9 @@ public:
     }
     void StopTextInput(WindowHandle) override { textInput = false; }
     void SetNativeConversion(WindowHandle, bool native) override { nativeConversion = native; }
+    std::u16string CompositionText(WindowHandle) override { return composition; }
+    int32_t CompositionCursor(WindowHandle) override { return cursor; }
+    std::u16string ResultText(WindowHandle) override { return result; }
 };
 
 // The program-wide input method; nullptr puts the real one back.

@@ -46,6 +46,7 @@ public:
     MainWindow& operator=(const MainWindow&) = delete;
 
     WindowHandle Handle() const { return m_handle; }
+    MessageQueue& Queue() const { return *m_queue; }
     // Shows and raises the window and gives it the keyboard. Without a window manager nobody
     // will activate it, so it posts the activation and focus messages itself.
     void Show();

@@ -44,10 +44,10 @@ void ForEachTriangle(const SCollisionMesh& mesh, F&& f) {
     const size_t count =
         mesh.triangleCount > 0 ? std::min(static_cast<size_t>(mesh.triangleCount), stored) : 0;
     const size_t vertices = mesh.positions.size();
-    const uint16_t* idx = mesh.indices.data();
+    const uint32_t* idx = mesh.indices.data();
     const Vec3* pos = mesh.positions.data();
     for (size_t k = 0; k < count; ++k) {
-        const uint16_t i0 = idx[3 * k], i1 = idx[3 * k + 1], i2 = idx[3 * k + 2];
+        const uint32_t i0 = idx[3 * k], i1 = idx[3 * k + 1], i2 = idx[3 * k + 2];
         if (i0 >= vertices || i1 >= vertices || i2 >= vertices) {
             continue;
         }

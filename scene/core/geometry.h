@@ -17,7 +17,7 @@
 // A triangle mesh for picking and collision: triangle k is positions[indices[3k..3k+2]].
 struct SCollisionMesh {
     std::vector<plat::math::Vec3> positions;
-    std::vector<uint16_t> indices;
+    std::vector<uint32_t> indices;  // 32-bit: a dungeon node may hold more than 65536 positions
     int32_t vertexCount = 0;
     int32_t triangleCount = 0;
     int32_t indexCount = 0;

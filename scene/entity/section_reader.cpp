@@ -108,3 +108,11 @@ std::unique_ptr<SByteSource> OpenEntityFile(const char* folder, const char* name
     }
     return source;
 }
+
+std::unique_ptr<SByteSource> OpenAssetSource(const char* path) {
+    auto source = std::make_unique<OwnedAssetSource>();
+    if (!source->Open(path)) {
+        return nullptr;
+    }
+    return source;
+}

@@ -59,3 +59,6 @@ std::unique_ptr<SByteSource> OpenEntityFile(const char* folder, const char* name
 
 // folder/name into out; false (and an empty out) when it does not fit.
 bool JoinEntityPath(char* out, size_t size, const char* folder, const char* name);
+
+// Opens a path of the mounted assets as it stands; null when it does not open.
+std::unique_ptr<SByteSource> OpenAssetSource(const char* path);

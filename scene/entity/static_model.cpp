@@ -144,7 +144,8 @@ bool ReadModelTail(SByteSource& source, float (&secondBox)[6], SCollisionMesh& c
         (triangles > 0 && !ReadIndices(source, static_cast<int64_t>(triangles) * 3, raw))) {
         return false;
     }
-    collision.indices = KeepValidTriangles(raw, vertices, "collision mesh");
+    const std::vector<uint16_t> kept = KeepValidTriangles(raw, vertices, "collision mesh");
+    collision.indices.assign(kept.begin(), kept.end());
     collision.vertexCount = vertices;
     collision.triangleCount = static_cast<int32_t>(collision.indices.size() / 3);
     collision.indexCount = collision.triangleCount * 3;
@@ -583,9 +584,9 @@ void WeldCollisionMesh(SCollisionMesh& mesh) {
             newIndex[i] = newIndex[into];
         }
     }
-    for (uint16_t& index : mesh.indices) {
+    for (uint32_t& index : mesh.indices) {
         if (index < n) {
-            index = static_cast<uint16_t>(newIndex[index]);
+            index = newIndex[index];
         }
     }
     mesh.positions = std::move(kept);

@@ -30,6 +30,12 @@ uint16_t StepAt(const uint16_t* steps, int32_t g, int32_t i, int32_t j) {
     return steps[static_cast<ptrdiff_t>(g) * j + i];
 }
 
+// The height at (dx, dz) inside a 4 x 4 square (0 <= dx, dz < 4) on the plane of the one of
+// the four triangles around the square's centre that holds the point, by its barycentric
+// weights: the triangle's corner of the square (h00 or h44), the centre, and its other corner
+// (h04 above the diagonal, h40 below). The four cases are equally likely, so a branch would
+// mispredict half the time: the values are picked by index instead.
+
 void SetBlockOrigin(float x, float z, STerrainBlock& block) {
     constexpr int32_t kSide = STerrainBlock::kPatchesPerSide;
     for (int32_t i = 0; i < kSide; ++i) {
@@ -80,6 +86,36 @@ SRoamSceneChunk::~SRoamSceneChunk() {
 void SRoamSceneChunk::FreeGrids() {
     m_pSteps.reset();
     m_pKinds.reset();
+    m_pHeightCells.reset();
+    m_nHeightCellStride = 0;
+    m_fGridLimit = 0;
+}
+
+void SRoamSceneChunk::GatherHeightCells() {
+    const int32_t g = m_nGridWidth;
+    m_pHeightCells.reset();
+    m_nHeightCellStride = 0;
+    m_fGridLimit = 0;
+    if (!m_pSteps || g <= 0) {
+        return;
+    }
+    // The squares start at every fourth sample; the last ones take the corners one further.
+    const int32_t w = (g + 3) / 4 + 1;
+    m_pHeightCells.reset(new (std::nothrow)
+                             STerrainHeightCell[static_cast<size_t>(w) * static_cast<size_t>(w)]);
+    if (!m_pHeightCells) {
+        return;
+    }
+    const uint16_t* steps = m_pSteps.get();
+    for (int32_t r = 0; r < w; ++r) {
+        for (int32_t c = 0; c < w; ++c) {
+            STerrainHeightCell& cell = m_pHeightCells[static_cast<size_t>(r) * w + c];
+            cell.corner = StepAt(steps, g, 4 * c, 4 * r);
+            cell.centre = StepAt(steps, g, 4 * c + 2, 4 * r + 2);
+        }
+    }
+    m_nHeightCellStride = w;
+    m_fGridLimit = static_cast<float>(g);
 }
 
 bool SRoamSceneChunk::PrepareFlat(int32_t worldSize) {
@@ -106,6 +142,7 @@ bool SRoamSceneChunk::PrepareFlat(int32_t worldSize) {
 }
 
 void SRoamSceneChunk::LinkAll() {
+    GatherHeightCells();
     const int32_t n = m_nBlocks, g = m_nGridWidth;
     for (int32_t r = 0; r < n; ++r) {
         for (int32_t c = 0; c < n; ++c) {
@@ -159,6 +196,8 @@ bool SRoamSceneChunk::Load(const char* worldFileName, qzFile& file) {
     for (size_t i = 0; i < count; ++i) {
         m_pSteps[i] = static_cast<uint16_t>(raw[2 * i] | raw[2 * i + 1] << 8);
     }
+    // The height query answers from the new grid even when the rest of the load fails.
+    GatherHeightCells();
     if (file.Read(m_pKinds.get(), count) != count) {
         return false;
     }
@@ -442,34 +481,29 @@ float GetTerrainHeight(const uint16_t* steps, int32_t g, float x, float z) {
     // x and z are not negative here: truncation is the floor.
     const int32_t i = static_cast<int32_t>(x) & ~3, j = static_cast<int32_t>(z) & ~3;
     const float dx = x - static_cast<float>(i), dz = z - static_cast<float>(j);
-    float h00, h40, h04, h44, hc;
+    // The five samples are read before the triangle is known, so that their loads overlap.
+    uint16_t corners[4];  // (0, 0), (4, 0), (0, 4), (4, 4) of the square
+    uint16_t centre;
     if (i + 4 < g && j + 4 < g) {
         const uint16_t* row = steps + static_cast<ptrdiff_t>(g) * j + i;
         const ptrdiff_t down = static_cast<ptrdiff_t>(g) * 4;
-        h00 = row[0];
-        h40 = row[4];
-        h04 = row[down];
-        h44 = row[down + 4];
-        hc = row[down / 2 + 2];
+        corners[0] = row[0];
+        corners[1] = row[4];
+        corners[2] = row[down];
+        corners[3] = row[down + 4];
+        centre = row[down / 2 + 2];
     } else {
         // The far edge reads clamped samples.
-        h00 = StepAt(steps, g, i, j);
-        h40 = StepAt(steps, g, i + 4, j);
-        h04 = StepAt(steps, g, i, j + 4);
-        h44 = StepAt(steps, g, i + 4, j + 4);
-        hc = StepAt(steps, g, i + 2, j + 2);
+        corners[0] = StepAt(steps, g, i, j);
+        corners[1] = StepAt(steps, g, i + 4, j);
+        corners[2] = StepAt(steps, g, i, j + 4);
+        corners[3] = StepAt(steps, g, i + 4, j + 4);
+        centre = StepAt(steps, g, i + 2, j + 2);
     }
-    // The plane of the one of the four triangles around the square's centre that holds the
-    // point, by its barycentric weights: the triangle's corner of the square (h00 or h44),
-    // the centre, and its other corner (h04 above the diagonal, h40 below). Selects instead
-    // of branches: the four cases are equally likely and would mispredict.
-    const bool upper = dz > dx;
-    const bool outer = dx + dz > 4;
-    const float base = outer ? h44 : h00;
-    const float side = upper ? h04 : h40;
-    const float along = upper ? (outer ? 4 - dz : dx) : (outer ? 4 - dx : dz);
-    const float across = upper ? dz - dx : dx - dz;
-    return base + (hc - base) * (along * 0.5f) + (side - base) * (across * 0.25f);
+    const bool above = dz > dx, beyond = dx + dz > 4;
+    const auto base = static_cast<float>(corners[3 * beyond]);
+    const auto side = static_cast<float>(corners[1 + above]);
+    return terrain_detail::HeightOnTriangle(base, side, centre, beyond, dx, dz);
 }
 
 void GetTerrainNormal(Vec3& normal, const uint16_t* steps, int32_t g, float x1, float z1, float x2,

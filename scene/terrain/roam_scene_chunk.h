@@ -4,6 +4,8 @@
 // prepared flat for a world size, filled from the terrain section of a field world file,
 // drawn each frame and asked where the ground is.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -45,6 +47,31 @@ struct STerrainBlock {
     SBlockRange sharedRange;
 };
 
+// One 4 x 4-sample square of the height query: the sample at its corner (4c, 4r) and the one at
+// its centre (4c + 2, 4r + 2), clamped to the grid. A square's four corners are its own and its
+// neighbours' to the right and below, so the table of every fourth sample (a quarter of a
+// megabyte for the largest field) stays in the processor's nearer cache.
+struct STerrainHeightCell {
+    uint16_t corner = 0;
+    uint16_t centre = 0;
+};
+
+namespace terrain_detail {
+
+// Of the four triangles around a square's centre, the one holding (dx, dz) (0 <= dx, dz < 4)
+// has the corner (0, 4) above the diagonal (dz > dx), else (4, 0), and the corner (4, 4) beyond
+// the other diagonal (dx + dz > 4), else (0, 0). Its height at the point, by barycentric
+// weights of that corner (base), the other one (side) and the centre. The four cases are
+// equally likely, so nothing here branches on them.
+inline float HeightOnTriangle(float base, float side, float centre, bool beyond, float dx,
+                              float dz) {
+    const float along[2] = {std::min(dx, dz), 4 - std::max(dx, dz)};
+    const float across = std::fabs(dx - dz);
+    return base + (centre - base) * (along[beyond] * 0.5f) + (side - base) * (across * 0.25f);
+}
+
+}  // namespace terrain_detail
+
 // The patches' 8 x 8 world-box corners.
 void MakePatchCorners(const STerrainPatch& patch, plat::math::Vec3 (&out)[8]);
 
@@ -71,6 +98,9 @@ public:
     // Draws the triangles of the last tessellation again (the water reflection).
     void RenderCached();
 
+    // GetTerrainHeight below over this terrain's grid (the same result), read from the square
+    // table that LinkAll gathers: the one to call per entity and frame.
+    float GetTerrainHeight(float x, float z) const;
     // Ground kind under a world point (0 outside); the layer's sound name or null.
     const char* GetGroundKind(float worldX, float worldZ, int32_t& kind) const;
     // Nearest hit of a world ray with the triangles of the patches visible at the last
@@ -84,8 +114,8 @@ public:
     void CullAndTessellate(STerrainBlock& block);
     void CullBlock(STerrainBlock& block);
     void TessellateBlock(STerrainBlock& block);
-    // Links every block and patch again and recomputes their boxes, variances and layer bytes
-    // (after the grids changed); every tree goes back to its two base triangles.
+    // Links every block and patch again and recomputes their boxes, variances, layer bytes and
+    // height squares (after the grids changed); every tree goes back to its two base triangles.
     void LinkAll();
 
     int32_t BlocksPerSide() const { return m_nBlocks; }
@@ -100,12 +130,16 @@ public:
 private:
     void RenderPass(bool tessellate, bool filtered);
     void FreeGrids();
+    void GatherHeightCells();
 
     int32_t m_nBlocks = 0;
     int32_t m_nGridWidth = 0;
     STerrainBlock m_Blocks[kMaxBlocksPerSide * kMaxBlocksPerSide];
     std::unique_ptr<uint16_t[]> m_pSteps;
     std::unique_ptr<uint8_t[]> m_pKinds;
+    std::unique_ptr<STerrainHeightCell[]> m_pHeightCells;
+    int32_t m_nHeightCellStride = 0;  // cells per row: one more than the squares
+    float m_fGridLimit = 0;
 };
 
 // Interpolated raw step at grid point (x, z) over the finest triangles; 10000 (height 0)
@@ -114,3 +148,22 @@ float GetTerrainHeight(const uint16_t* steps, int32_t gridWidth, float x, float 
 // Normal of the plane through the three grid points, heights in world units.
 void GetTerrainNormal(plat::math::Vec3& normal, const uint16_t* steps, int32_t gridWidth, float x1,
                       float z1, float x2, float z2, float x3, float z3);
+
+inline float SRoamSceneChunk::GetTerrainHeight(float x, float z) const {
+    const float limit = m_fGridLimit;  // 0 without a grid: every point is outside
+    if (!(x >= 0 && x < limit && z >= 0 && z < limit)) {
+        return 10000.0f;
+    }
+    // x and z are not negative here: truncation is the floor.
+    const int32_t xi = static_cast<int32_t>(x), zi = static_cast<int32_t>(z);
+    const float dx = x - static_cast<float>(xi & ~3), dz = z - static_cast<float>(zi & ~3);
+    const ptrdiff_t w = m_nHeightCellStride;
+    const STerrainHeightCell* square = m_pHeightCells.get() + (zi >> 2) * w + (xi >> 2);
+    // Corners by offset: (0, 0) at 0, (4, 0) at 1, (0, 4) at w, (4, 4) at w + 1; picked by
+    // arithmetic, as a select would become a branch.
+    const bool above = dz > dx, beyond = dx + dz > 4;
+    const auto base = static_cast<float>(square[ptrdiff_t{beyond} * (w + 1)].corner);
+    const auto side = static_cast<float>(square[1 + ptrdiff_t{above} * (w - 1)].corner);
+    return terrain_detail::HeightOnTriangle(base, side, static_cast<float>(square->centre), beyond,
+                                            dx, dz);
+}

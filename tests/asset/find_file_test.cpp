@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -253,3 +254,27 @@ TEST(SourceFolder, Failures) {
 }
 
 }  // namespace
+
+// A path of many folders is found through the map as through the tree, whatever its slashes.
+TEST(FindFile, DeeplyNestedPath) {
+    std::string folders;
+    for (int level = 0; level < 40; ++level) {
+        folders += "Level" + std::to_string(level) + "/";
+    }
+    ArchiveWriter writer;
+    writer.AddFile(folders + "deep.bin", "deep");
+    writer.AddFile(folders + "other.bin", "other");
+    std::string shouted = "DATA\\" + folders + "DEEP.BIN";
+    std::replace(shouted.begin(), shouted.end(), '/', '\\');
+    for (bool withMap : {true, false}) {
+        auto container = IndexReader().Parse(writer.IndexBytes(), "data.sah", false, false);
+        if (withMap) {
+            container->BuildHashMap();
+        }
+        const auto* file = container->FindFile(shouted);
+        ASSERT_NE(file, nullptr) << (withMap ? "map" : "tree");
+        EXPECT_EQ(file->GetPath(false), folders + "deep.bin");
+        EXPECT_EQ(container->FindFile(folders.substr(7) + "deep.bin"), nullptr)
+            << "one folder short";
+    }
+}

@@ -10,6 +10,7 @@
 
 #include "asset/asset_handle_table.h"
 #include "asset/data_exception.h"
+#include "asset/data_read_ahead.h"
 #include "asset/read_asset.h"
 #include "asset/source_folder_reader.h"
 #include "tests/asset/archive_fixture.h"
@@ -239,8 +240,10 @@ TEST(ArchiveReader, MissingDataFileAndUnknownVersion) {
 }
 
 // Runs of small files are served from one read of the data file ahead; whatever the order and
-// however many threads read, every file gives its own bytes, also one larger than the read ahead.
+// however many threads read, every file gives its own bytes, also one larger than the read ahead
+// and those that cross the end of a stretch read ahead, whole or in pieces.
 TEST(ArchiveReader, ManySmallFilesInAnyOrderAndFromSeveralThreads) {
+    constexpr size_t kStep = VelmorAsset::DataReadAhead::kStep;
     TempDir dir;
     ArchiveWriter writer;
     std::vector<std::string> names;
@@ -251,7 +254,12 @@ TEST(ArchiveReader, ManySmallFilesInAnyOrderAndFromSeveralThreads) {
             bytes[j] = static_cast<uint8_t>(i * 31 + j);
         }
         if (i == 200) {
-            bytes.assign(300 * 1024, static_cast<uint8_t>(i));
+            bytes.assign(kStep + 1000, static_cast<uint8_t>(i));
+        } else if (i % 50 == 0) {
+            bytes.resize(kStep / 3 + 7);
+            for (size_t j = 0; j < bytes.size(); ++j) {
+                bytes[j] = static_cast<uint8_t>(i + j / 251);
+            }
         }
         names.push_back("Set" + std::to_string(i % 5) + "/f" + std::to_string(i));
         writer.AddFile(names.back(), bytes);
@@ -270,6 +278,16 @@ TEST(ArchiveReader, ManySmallFilesInAnyOrderAndFromSeveralThreads) {
         return wrong;
     };
     EXPECT_EQ(readAll(0, 1), 0) << "in archive order";
+    int wrongInPieces = 0;
+    for (size_t i = 0; i < names.size(); ++i) {
+        ReaderHolder reader = container->OpenReader(names[i]);
+        std::vector<uint8_t> bytes;
+        for (std::vector<uint8_t> piece; !(piece = reader->Read(4099)).empty();) {
+            bytes.insert(bytes.end(), piece.begin(), piece.end());
+        }
+        wrongInPieces += bytes != contents[i];
+    }
+    EXPECT_EQ(wrongInPieces, 0) << "in archive order, in pieces";
     EXPECT_EQ(readAll(names.size() - 1, names.size() - 1), 0) << "backwards";
     EXPECT_EQ(readAll(3, 7), 0) << "jumping";
     std::vector<std::thread> threads;

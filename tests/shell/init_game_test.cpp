@@ -3,12 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "app/input/input.h"
 #include "app/settings/settings.h"
 #include "app/shell/main_loop.h"
 #include "app/shell/scenes.h"
 #include "app/shell/shell_services.h"
 #include "app/shell/startup.h"
 #include "net/server_connection.h"
+#include "platform/ime/text_input.h"
 #include "platform/window/message_queue.h"
 #include "state/net_work.h"
 #include "tests/shell/poll_action.h"
@@ -194,6 +196,24 @@ TEST_F(ShellTest, TheHandlerLeavesTheConnectionWhenItIsDeleted) {
     real.deleteHandler();
     EXPECT_EQ(g_pNetWork, nullptr);
     EXPECT_EQ(GetServerConnection().Handler(), nullptr);
+}
+
+TEST_F(ShellTest, TheGameWindowHandsTypedTextToTheInputsEdit) {
+    InstallDefaultShellServices();
+    const ShellServices real = GetShellServices();
+    ResetShellServices();
+    GetShellServices().imeConsumesMessage = real.imeConsumesMessage;
+    g_Input.ResetForTests();
+    plat::MessageQueue& queue = plat::MainMessageQueue();
+    const plat::WindowHandle window = queue.CreateWindow(GameWndProc);
+    EXPECT_EQ(g_Input.m_IMEEdit.m_hWnd, window);
+    queue.Send(window, plat::kMsgChar, 'k');
+    queue.Send(window, plat::kMsgImeStartComposition);
+    EXPECT_EQ(g_Input.m_IMEEdit.GetText(), u"k");
+    // Window messages still reach the game's procedure.
+    queue.Send(window, plat::kMsgClose);
+    EXPECT_FALSE(queue.IsWindow(window));
+    g_Input.ResetForTests();
 }
 
 TEST_F(ShellTest, AFinishedRunShutsDownThenStartsTheEndingProgram) {

@@ -3,8 +3,12 @@
 #include <memory>
 #include <vector>
 
+#include "corelibs/qzcommon/enc.h"
 #include "state/game_data.h"
+#include "state/skill_stats.h"
+#include "tables/sdata/data_file_header.h"
 #include "tests/support/game_state_builder.h"
+#include "tests/support/npc_file_writer.h"
 
 namespace {
 
@@ -102,6 +106,40 @@ TEST(GameDataTest, ResetClearsTheCharacterAndKeepsAccountTablesAndLists) {
     EXPECT_EQ(game->m_TradeItems[0].type, 8);
     EXPECT_EQ(game->m_InspectItems[0].type, 7);
     EXPECT_EQ(game->m_FriendSort, 4u);
+}
+
+TEST(GameDataTest, ResetClearsPointsMarksAndEntryValuesAndKeepsTheNpcDefinitions) {
+    const auto game = std::make_unique<CGameData>();
+    qzEnc::SetUserKey(velmor::test::kTestDataKey);
+    SetDataFileSignature(velmor::test::kTestDataSignature);
+    velmor::test::NpcFileSpec spec;
+    spec.quests = {velmor::test::MakeQuest(1, "Lost Ring")};
+    ASSERT_TRUE(game->m_NpcFile.ReadStructure(
+        velmor::test::EncipherDataFile(velmor::test::WriteNpcQuestBody(spec))));
+    ClearDataFileSignature();
+    qzEnc::Default().ClearKey();
+
+    PLAYER_PROGRESS& progress = PlayerProgress();
+    progress.freeStatPoints = 9;
+    progress.skillPoints = 4;
+    progress.skillResetCount = 2;
+    progress.characterMarks[7] = 1;
+    progress.mapMarkIds.push_back(3);
+    game->m_RecordCounts[0] = 12;
+    game->m_PlayerState1 = 0xFF;
+    game->m_PendingCharState = 1;
+
+    game->Reset();
+    EXPECT_EQ(progress.freeStatPoints, 0);
+    EXPECT_EQ(progress.skillPoints, 0);
+    EXPECT_EQ(progress.skillResetCount, 0);
+    EXPECT_EQ(GetCharacterMark(7), 0u);
+    EXPECT_FALSE(IsMapMarkedId(3));
+    EXPECT_EQ(game->m_RecordCounts[0], 0u);
+    EXPECT_EQ(game->m_PlayerState1, 0);
+    EXPECT_EQ(game->m_PendingCharState, 2);
+    ASSERT_NE(game->m_NpcFile.GetQuest(1), nullptr);
+    EXPECT_EQ(game->m_NpcFile.QuestCount(), 1u);
 }
 
 TEST(GameDataTest, TheFacilityListIsRefilledOnlyWhenEmpty) {

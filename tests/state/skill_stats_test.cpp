@@ -10,6 +10,7 @@
 #include "corelibs/qzcommon/enc.h"
 #include "state/game_data.h"
 #include "state/npc_file.h"
+#include "state/state_hooks.h"
 #include "tables/sdata/data_file_header.h"
 #include "tests/support/game_state_builder.h"
 #include "tests/support/npc_file_writer.h"
@@ -24,6 +25,7 @@ protected:
     }
     ~SkillStatsTest() override {
         ResetSkillStatHooks();
+        ResetStateHooks();
         ResetPlayerProgress();
     }
 
@@ -33,9 +35,8 @@ protected:
 
 TEST_F(SkillStatsTest, SetStatsStoresFreePointsAndReordersStats) {
     std::vector<std::pair<int, int>> notices;
-    GetSkillStatHooks().slotNotice = [&](int target, int kind) {
-        notices.emplace_back(target, kind);
-    };
+    GetStateHooks().slotNotice = [&](int32_t target, int32_t kind, int32_t, int32_t, int32_t,
+                                     int32_t) { notices.emplace_back(target, kind); };
     SetStats(*m_game, {9, 1, 2, 3, 4, 5, 6});
     EXPECT_EQ(PlayerProgress().freeStatPoints, 9);
     EXPECT_EQ(std::vector<uint16_t>(std::begin(m_game->m_Stat), std::end(m_game->m_Stat)),
@@ -57,15 +58,15 @@ TEST_F(SkillStatsTest, AnnouncesSkillsThatTheNewLevelOpens) {
     m_build.Skill(1, 3).Skill(2, 1, 255).Skill(3, 1).Skill(4, 1).Skill(5, 1).Skill(6, 1);
     m_game->m_Level = 20;
     m_game->m_Mode = 1;
-    std::vector<uint16_t> announced;
-    GetSkillStatHooks().announceSkill = [&](const char*) {
-        // The entry in turn: names are not part of the table rows here.
-        announced.push_back(static_cast<uint16_t>(announced.size()));
+    // Each announcement is message 493 in colour 20 as chat type 54.
+    std::vector<std::vector<int32_t>> announced;
+    GetStateHooks().systemChatLine = [&](int32_t id, int32_t colour, int32_t type) {
+        announced.push_back({id, colour, type});
     };
     AnnounceNewSkills(*m_game);
     // Skill 1 from its level-4 row, the offered skill 2 from its own level; 3 needs mode 2,
     // 4 is not shown, 5 opens at 21, 6 has no row.
-    EXPECT_EQ(announced.size(), 2u);
+    EXPECT_EQ(announced, (std::vector<std::vector<int32_t>>(2, {493, 20, 54})));
     m_game->m_Level = 21;
     announced.clear();
     AnnounceNewSkills(*m_game);

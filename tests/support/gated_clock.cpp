@@ -32,11 +32,20 @@ int GatedClock::SleepCount() const {
     return m_sleeps;
 }
 
-void GatedClock::Sleep(uint32_t) {
+std::vector<uint32_t> GatedClock::SleepLengths() const {
+    std::lock_guard lock(m_mutex);
+    return m_lengths;
+}
+
+void GatedClock::Sleep(uint32_t milliseconds) {
     std::unique_lock lock(m_mutex);
     ++m_sleeps;
+    m_lengths.push_back(milliseconds);
     m_changed.notify_all();
     m_changed.wait(lock, [&] { return m_open || m_tickets > 0; });
+    if (m_advanceOnSleep.load()) {
+        m_ms.fetch_add(milliseconds);
+    }
     if (m_open) {
         lock.unlock();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

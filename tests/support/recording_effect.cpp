@@ -1,5 +1,6 @@
 #include "tests/support/recording_effect.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gfx/effect_compiler.h"
@@ -40,6 +41,9 @@ std::string RecordingEffect::NameOf(EffectHandle handle, std::string_view what) 
 EffectHandle RecordingEffect::GetParameterByName(std::string_view name) {
     calls.push_back("param " + std::string(name));
     lookups.emplace_back(name);
+    if (!declared.empty() && std::find(declared.begin(), declared.end(), name) == declared.end()) {
+        return 0;
+    }
     return Handle(name);
 }
 
@@ -148,6 +152,7 @@ ScopedEffectCompiler::ScopedEffectCompiler(uint32_t passCount) {
                 return plat::gfx::Ref<plat::gfx::IEffect>();
             }
             auto effect = plat::gfx::Ref<RecordingEffect>::Adopt(new RecordingEffect(passCount));
+            effect->declared = declared;
             compiled.push_back(effect);
             return plat::gfx::Ref<plat::gfx::IEffect>(effect);
         });

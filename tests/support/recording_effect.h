@@ -30,6 +30,8 @@ public:
     std::map<std::string, plat::gfx::ITexture*> textures;
     // The count of the last matrix array per parameter name.
     std::map<std::string, size_t> matrixCounts;
+    // When not empty, the only parameters the effect declares: others are not found.
+    std::vector<std::string> declared;
 
     // Lines that set something ("set ..."), in order.
     std::vector<std::string> Sets() const;
@@ -85,6 +87,8 @@ public:
     ScopedEffectCompiler& operator=(const ScopedEffectCompiler&) = delete;
 
     int failures = 0;
+    // Handed to every effect made (RecordingEffect::declared).
+    std::vector<std::string> declared;
     std::vector<plat::gfx::Ref<RecordingEffect>> compiled;
     // The sources handed to the compiler, failed ones too.
     std::vector<std::string> sources;

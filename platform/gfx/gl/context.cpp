@@ -5,10 +5,17 @@
 
 #include <atomic>
 #include <cstdio>
+#include <utility>
 
 #include "platform/window/video.h"
 
 namespace plat::gfx::gl {
+
+struct Context::Claims {
+    std::mutex mutex;            // guards the slots' claimed and owner
+    Context* context = nullptr;  // null once the contexts are gone
+};
+
 namespace {
 
 // Threads that talk to a multithreaded device beyond the main one: the loading screen, and
@@ -19,6 +26,35 @@ constexpr int kSpareContexts = 2;
 // trusted only while no context was deleted since it was made current.
 std::atomic<uint64_t> g_deletions{0};
 thread_local uint64_t t_deletionsSeen = ~0ull;
+
+// The spare contexts the calling thread holds, given back when it ends: the context is unbound
+// here, on its thread (a context left current on a finished thread could never be bound by
+// another), and the slot waits for the next thread.
+struct ThreadHolds {
+    std::vector<std::pair<std::weak_ptr<Context::Claims>, ContextSlot*>> holds;
+
+    ~ThreadHolds() {
+        bool unbound = false;
+        for (auto& [weak, slot] : holds) {
+            const std::shared_ptr<Context::Claims> claims = weak.lock();
+            if (!claims) {
+                continue;
+            }
+            std::lock_guard lock(claims->mutex);
+            if (claims->context == nullptr || !slot->claimed ||
+                slot->owner != std::this_thread::get_id()) {
+                continue;
+            }
+            if (!unbound) {
+                SDL_GL_MakeCurrent(nullptr, nullptr);
+                unbound = true;
+            }
+            slot->claimed = false;
+            slot->owner = {};
+        }
+    }
+};
+thread_local ThreadHolds t_holds;
 
 void SetCoreAttributes() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -35,6 +71,8 @@ std::unique_ptr<Context> Context::Create(void* sdlWindow, bool multithreaded) {
     }
     std::unique_ptr<Context> c(new Context());
     c->multithreaded_ = multithreaded;
+    c->claims_ = std::make_shared<Claims>();
+    c->claims_->context = c.get();
     SetCoreAttributes();
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
     auto* window = static_cast<SDL_Window*>(sdlWindow);
@@ -100,6 +138,10 @@ std::unique_ptr<Context> Context::Create(void* sdlWindow, bool multithreaded) {
 }
 
 Context::~Context() {
+    {
+        std::lock_guard lock(claims_->mutex);
+        claims_->context = nullptr;
+    }
     // The objects of other contexts go with their contexts; the shared ones with the last.
     for (auto it = slots_.rbegin(); it != slots_.rend(); ++it) {
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>((*it)->context));
@@ -116,27 +158,32 @@ Context::~Context() {
 ContextSlot* Context::Enter() {
     const std::thread::id me = std::this_thread::get_id();
     ContextSlot* slot = nullptr;
-    for (auto& s : slots_) {
-        if (s->claimed && s->owner == me) {
-            slot = s.get();
-            break;
-        }
-    }
-    if (slot == nullptr) {
-        if (!multithreaded_) {
-            // A device made for one thread serves only it.
-            return nullptr;
-        }
+    {
+        std::lock_guard lock(claims_->mutex);
         for (auto& s : slots_) {
-            if (!s->claimed) {
-                s->claimed = true;
-                s->owner = me;
+            if (s->claimed && s->owner == me) {
                 slot = s.get();
                 break;
             }
         }
         if (slot == nullptr) {
-            return nullptr;
+            if (!multithreaded_) {
+                // A device made for one thread serves only it.
+                return nullptr;
+            }
+            for (auto& s : slots_) {
+                if (!s->claimed) {
+                    s->claimed = true;
+                    s->owner = me;
+                    slot = s.get();
+                    break;
+                }
+            }
+            if (slot == nullptr) {
+                return nullptr;
+            }
+            std::erase_if(t_holds.holds, [](const auto& h) { return h.first.expired(); });
+            t_holds.holds.emplace_back(claims_, slot);
         }
     }
     const uint64_t deletions = g_deletions.load();

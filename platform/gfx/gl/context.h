@@ -4,14 +4,17 @@
 // screen's thread. Each thread that calls draws with a context of its own, shared with the
 // main one (textures, buffers and programs are shared; each context keeps its own vertex
 // array and framebuffer objects and its own state cache). The device lock serialises every
-// call. Drawing goes to framebuffer objects, so between presents each context is bound to a
-// hidden window of its own and the real window is bound only inside Present, by whichever
-// thread presents. Devices made without the flag keep one context bound to the window on the
-// creating thread.
+// call. There are two spare contexts; a thread holds one from its first call until it ends,
+// when the context is unbound on that thread and waits for the next thread (the loading screen
+// starts a thread for every load, so a spare is used by many threads in turn). Drawing goes to
+// framebuffer objects, so between presents each context is bound to a hidden window of its own and
+// the real window is bound only inside Present, by whichever thread presents. Devices made without
+// the flag keep one context bound to the window on the creating thread.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -26,6 +29,7 @@ struct ContextSlot {
     uint32_t vao = 0;
     uint32_t drawFbo = 0, readFbo = 0, blitFbo = 0;
     uint32_t streamVbo = 0, streamIbo = 0;
+    uint32_t presentVao = 0;  // the present pass draws without vertex arrays
     size_t streamVboSize = 0, streamIboSize = 0;
     bool objectsMade = false;
     // Cached GL state; generation 0 means nothing is known.
@@ -52,6 +56,10 @@ public:
     bool OwnsWindow() const { return ownWindow_; }
     void* Window() const { return window_; }
 
+    // Claims of spare contexts, shared with the threads that hold them so that a thread ending
+    // after the device finds it gone.
+    struct Claims;
+
 private:
     Context() = default;
 
@@ -60,6 +68,7 @@ private:
     bool multithreaded_ = false;
     std::vector<std::unique_ptr<ContextSlot>> slots_;
     std::vector<void*> surfaces_;  // hidden windows of the contexts, ours to destroy
+    std::shared_ptr<Claims> claims_;
 };
 
 }  // namespace plat::gfx::gl

@@ -16,6 +16,7 @@
 #include "platform/gfx/font_text.h"
 #include "platform/gfx/gl/context.h"
 #include "platform/gfx/gl/formats.h"
+#include "platform/gfx/gl/gamma_pass.h"
 #include "platform/gfx/gl/gl_enums.h"
 #include "platform/gfx/gl/programs.h"
 #include "platform/gfx/gl/text.h"
@@ -238,17 +239,25 @@ public:
         if (t != nullptr && context_->BeginPresent(*slot)) {
             int w = 0, h = 0;
             context_->WindowSize(w, h);
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, slot->readFbo);
-            glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                                   t->texture, 0);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-            glDisable(GL_SCISSOR_TEST);
-            // Rows are kept top first; the window's are bottom first.
-            glBlitFramebuffer(0, 0, static_cast<GLint>(t->width), static_cast<GLint>(t->height), 0,
-                              h, w, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            const GammaRamp ramp = in_->GetGammaRamp(0);
+            if (ramp == IdentityGammaRamp() ||
+                !gamma_.Draw(*slot, t->texture, t->width, t->height, w, h, ramp)) {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, slot->readFbo);
+                glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                       t->texture, 0);
+                glDisable(GL_SCISSOR_TEST);
+                // Rows are kept top first; the window's are bottom first.
+                glBlitFramebuffer(0, 0, static_cast<GLint>(t->width), static_cast<GLint>(t->height),
+                                  0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            }
             context_->EndPresent(*slot);
+            // The present drew with states and objects of its own.
             slot->stateGeneration = 0;
             slot->boundFboColor = slot->boundFboDepth = ~0u;
+            boundProgram_ = 0;
+            boundTextures_.fill(~0u);
+            attribsKnown_ = false;
         }
         return r;
     }
@@ -1168,11 +1177,13 @@ private:
             if (texture == nullptr) {
                 continue;
             }
+            // A texture made or refilled here is bound while it is filled: on its own unit,
+            // not on the one of the stage before, which is already set for this draw.
+            glActiveTexture(GL_TEXTURE0 + s);
             TexObj* t = TextureObj(texture);
             if (t == nullptr) {
                 continue;
             }
-            glActiveTexture(GL_TEXTURE0 + s);
             if (boundTextures_[s] != t->texture) {
                 glBindTexture(GL_TEXTURE_2D, t->texture);
                 boundTextures_[s] = t->texture;
@@ -1365,6 +1376,7 @@ private:
     ProgramCache programs_;
     TextRenderer text_;
     GLuint boundProgram_ = 0;
+    GammaPass gamma_;
     ContextSlot* lastSlot_ = nullptr;
     std::array<GLuint, 8> boundTextures_{};
     uint32_t slot_enabled_ = 0;

@@ -36,15 +36,18 @@ struct Core {
     // Told the id of every object that goes, so a drawing backend can free what it made for it.
     std::function<void(uint32_t id)> onRelease;
 
+    // Both take the lock themselves, so the log stays whole whichever thread calls.
     void Add(EventKind kind, std::string text) {
+        std::lock_guard lock(mutex);
         if (recording) {
-            events.push_back({kind, std::move(text), -1});
+            events.push_back({kind, std::move(text), -1, std::this_thread::get_id()});
         }
     }
     void AddDraw(std::string text, RecordedDraw draw) {
+        std::lock_guard lock(mutex);
         if (recording) {
-            events.push_back(
-                {EventKind::Draw, std::move(text), static_cast<int32_t>(draws.size())});
+            events.push_back({EventKind::Draw, std::move(text), static_cast<int32_t>(draws.size()),
+                              std::this_thread::get_id()});
             draws.push_back(std::move(draw));
         }
     }

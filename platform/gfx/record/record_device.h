@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gfx/device.h"
@@ -64,6 +65,8 @@ struct RecordedEvent {
     EventKind kind;
     std::string text;
     int32_t draw = -1;  // index into Draws() for EventKind::Draw
+    // The thread that made the call: the log is one order for every thread that draws.
+    std::thread::id thread = std::this_thread::get_id();
 };
 
 // One draw with the vertices and indices it read, copied at the time of the draw.
@@ -76,8 +79,8 @@ struct RecordedDraw {
     uint32_t declaration = 0;  // id of the declaration, 0 with an FVF
     uint32_t stride = 0;
     uint32_t vertexCount = 0;
-    std::vector<uint8_t> vertices;                       // vertexCount * stride bytes
-    std::vector<uint32_t> indices;                       // relative to the first recorded vertex
+    std::vector<uint8_t> vertices;  // vertexCount * stride bytes
+    std::vector<uint32_t> indices;  // relative to the first recorded vertex
     // The arguments of an indexed draw from buffers.
     int32_t baseVertex = 0;
     uint32_t minIndex = 0;

@@ -1,12 +1,17 @@
 #include "app/input/ime_edit.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/settings/settings.h"
 #include "platform/core/code_page.h"
 #include "platform/ime/ime.h"
+#include "platform/ime/text_input.h"
+#include "platform/window/message_queue.h"
 
 namespace {
 
@@ -151,6 +156,115 @@ TEST_F(IMEEditTest, ScrollOffsetIsTheSmallestThatFits) {
     edit_.m_nScrollOffset = 1;
     edit_.SetText(u"abcdefgh");
     EXPECT_EQ(edit_.m_nScrollOffset, 1);
+}
+
+TEST_F(IMEEditTest, MessagesReachTheEditAndSayWhetherTheyAreConsumed) {
+    const plat::WindowHandle window{9};
+    EXPECT_EQ(edit_.HandleMessage(plat::kMsgCreate, window, 0, 0), 1);
+    EXPECT_EQ(edit_.m_hWnd, window);  // the window whose composition it cancels
+    EXPECT_EQ(edit_.HandleMessage(plat::kMsgChar, window, 'a', 0), 1);
+    EXPECT_EQ(edit_.HandleMessage(plat::kMsgImeStartComposition, window, 0, 0), 0);
+    ime_.composition = u"\u304B\u304D";
+    ime_.cursor = 1;
+    EXPECT_EQ(edit_.HandleMessage(plat::kMsgImeComposition, window, 0,
+                                  plat::kImeCompositionText | plat::kImeCursor),
+              0);
+    EXPECT_EQ(edit_.GetCompositionText(), u"\u304B\u304D");
+    EXPECT_EQ(edit_.m_nCursor, 1);
+    ime_.result = u"\u6F22";
+    EXPECT_EQ(edit_.HandleMessage(plat::kMsgImeComposition, window, 0, plat::kImeResultText), 0);
+    EXPECT_EQ(edit_.GetText(), u"a\u6F22");
+    edit_.m_Reading = u"ka";
+    ime_.composition = u"\u304F";
+    edit_.HandleMessage(plat::kMsgImeComposition, window, 0, plat::kImeCompositionText);
+    EXPECT_EQ(edit_.HandleMessage(plat::kMsgImeEndComposition, window, 0, 0), 0);
+    EXPECT_TRUE(edit_.GetCompositionText().empty());
+    EXPECT_FALSE(edit_.HasContent());
+    EXPECT_EQ(edit_.HandleMessage(plat::kMsgClose, window, 0, 0), 1);
+    EXPECT_EQ(edit_.GetText(), u"a\u6F22");
+}
+
+// The display's text events through the bridge into the edit, as the main window delivers them.
+class IMEEditTypingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::SetIme(nullptr);
+        plat::ClearDisplayComposition();
+        IMEEditHooks hooks;
+        hooks.measure = [](std::u16string_view text) {
+            return static_cast<int32_t>(text.size()) * 10;
+        };
+        SetIMEEditHooks(std::move(hooks));
+        window_ = queue_.CreateWindow([this](plat::WindowHandle h, uint32_t id, uintptr_t p1,
+                                             intptr_t p2) -> intptr_t {
+            return edit_.HandleMessage(id, h, p1, p2) == 0 ? 0 : queue_.DefaultProc(h, id, p1, p2);
+        });
+    }
+    void TearDown() override {
+        SetIMEEditHooks({});
+        plat::ClearDisplayComposition();
+    }
+    void Text(const char* utf8) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::strncpy(e.text.text, utf8, sizeof(e.text.text) - 1);
+        plat::TranslateTextInputEvent(&e, queue_, window_);
+    }
+    void Editing(const char* utf8) {
+        SDL_Event e{};
+        e.type = SDL_TEXTEDITING;
+        std::strncpy(e.edit.text, utf8, sizeof(e.edit.text) - 1);
+        e.edit.start = 1;
+        plat::TranslateTextInputEvent(&e, queue_, window_);
+    }
+    void Backspace() {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_BACKSPACE;
+        plat::TranslateTextInputEvent(&e, queue_, window_);
+    }
+
+    plat::MessageQueue queue_;
+    plat::WindowHandle window_;
+    CIMEEdit edit_;
+};
+
+TEST_F(IMEEditTypingTest, TypingStopsAtTheLimitAndACompositionThereIsCancelled) {
+    EXPECT_EQ(edit_.m_hWnd, window_);
+    Text("abcdefghijklmnopqrstu");
+    EXPECT_EQ(edit_.GetText(), u"abcdefghijklmnopqrst");
+    Editing("\xE3\x85\x8E");  // a composition begun at the limit
+    EXPECT_TRUE(edit_.GetCompositionText().empty());
+    EXPECT_FALSE(plat::DisplayTextInput().composing);
+    Text("\xED\x95\x9C");
+    EXPECT_EQ(edit_.GetText(), u"abcdefghijklmnopqrst");
+    Backspace();
+    Text("\xC3\xA9");
+    EXPECT_EQ(edit_.GetText(), u"abcdefghijklmnopqrs\u00E9");
+}
+
+TEST_F(IMEEditTypingTest, AKoreanSyllableCommittedWithAnApostropheKeepsTheSyllable) {
+    Text("ab'");
+    EXPECT_EQ(edit_.GetText(), u"ab");
+    Editing("\xED\x95\x9C");
+    EXPECT_EQ(edit_.GetCompositionText(), u"\uD55C");
+    Text("\xED\x95\x9C'");
+    EXPECT_EQ(edit_.GetText(), u"ab\uD55C");
+    EXPECT_TRUE(edit_.GetCompositionText().empty());
+    Backspace();
+    Backspace();
+    Backspace();
+    Backspace();  // nothing left to remove
+    EXPECT_TRUE(edit_.GetText().empty());
+}
+
+TEST_F(IMEEditTypingTest, DigitsOnlyTakesDigitsAndIgnoresCompositions) {
+    edit_.m_bDigitsOnly = 1;
+    Text("4a2");
+    Editing("\xED\x95\x9C");
+    Text("\xED\x95\x9C");
+    EXPECT_EQ(edit_.GetText(), u"42");
+    EXPECT_TRUE(edit_.GetCompositionText().empty());
 }
 
 TEST(IsValidName, ByLanguage) {

@@ -1,6 +1,11 @@
 // Pictures drawn by the `gl` backend, compared with what the drawing must give.
+#include <SDL.h>
+#include <epoxy/gl.h>
+
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "platform/gfx/font_face.h"
@@ -38,6 +43,35 @@ TEST_F(GlDeviceTest, AlphaTestedTextureKeepsOnlyOpaqueTexelsAtTheirPixels) {
             // Point sampling with the half-pixel convention: 16 pixels per texel, exactly.
             want[y * kSize + x] = texels[(y / 16) * 4 + x / 16] == kRed ? kRed : kBlue;
         }
+    }
+    EXPECT_TRUE(PicturesMatch(kSize, kSize, ReadTarget(), want, 0));
+}
+
+TEST_F(GlDeviceTest, TexturesFirstUsedInADrawLandOnTheirOwnStages) {
+    // Stage 0 picks its texture; stage 1 multiplies by white. Each draw brings two textures
+    // the device has not seen yet, so both are made while the draw binds its stages.
+    device_->SetRenderState(RenderState::Lighting, false);
+    device_->SetTextureStageState(0, StageState::ColorOp, TextureOp::SelectArg1);
+    device_->SetTextureStageState(1, StageState::ColorOp, TextureOp::Modulate);
+    device_->SetTextureStageState(1, StageState::ColorArg1, tex_arg::Texture);
+    device_->SetTextureStageState(1, StageState::ColorArg2, tex_arg::Current);
+    device_->SetTextureStageState(1, StageState::TexCoordIndex, 0u);
+    ASSERT_EQ(device_->BeginScene(), Result::Ok);
+    device_->Clear({}, clear::Target, kBlack, 1.0f, 0);
+    const Color colors[2] = {kRed, kGreen};
+    std::vector<Ref<ITexture>> kept;
+    for (uint32_t i = 0; i < 2; ++i) {
+        kept.push_back(MakeTexture(2, 2, std::vector<Color>(4, colors[i])));
+        kept.push_back(MakeTexture(2, 2, std::vector<Color>(4, 0xFFFFFFFF)));
+        device_->SetTexture(0, kept[2 * i].Get());
+        device_->SetTexture(1, kept[2 * i + 1].Get());
+        const float left = static_cast<float>(i * kSize / 2);
+        DrawQuad(Quad(left, 0, left + kSize / 2, kSize, 0xFFFFFFFF));
+    }
+    ASSERT_EQ(device_->EndScene(), Result::Ok);
+    Picture want(kSize * kSize);
+    for (uint32_t p = 0; p < want.size(); ++p) {
+        want[p] = p % kSize < kSize / 2 ? kRed : kGreen;
     }
     EXPECT_TRUE(PicturesMatch(kSize, kSize, ReadTarget(), want, 0));
 }
@@ -279,6 +313,211 @@ TEST_F(GlMultithreadedTest, SecondThreadDrawsIntoTheSameBackBuffer) {
         want[i] = i % kSize < 32 ? kRed : kBlack;
     }
     EXPECT_TRUE(PicturesMatch(kSize, kSize, ReadTarget(), want, 0));
+}
+
+TEST_F(GlMultithreadedTest, ThreadsInTurnEachDrawWithAContextTheLastOneGaveBack) {
+    // More threads than spare contexts, one after the other, as loading screens start them.
+    constexpr uint32_t kThreads = 6, kBand = kSize / 8;
+    const Color colors[kThreads] = {kRed, kGreen, kBlue, 0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF};
+    ASSERT_EQ(device_->BeginScene(), Result::Ok);
+    device_->Clear({}, clear::Target, kBlack, 1.0f, 0);
+    ASSERT_EQ(device_->EndScene(), Result::Ok);
+    // A finished thread's id comes back for the next thread made; parked threads take the
+    // returning ids so that every drawing thread is a new one to the device.
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    std::vector<std::thread> parked;
+    std::vector<std::thread::id> ids;
+    for (uint32_t i = 0; i < kThreads; ++i) {
+        std::thread loader([&, i] {
+            {
+                std::lock_guard lock(m);
+                ids.push_back(std::this_thread::get_id());
+            }
+            EXPECT_EQ(device_->BeginScene(), Result::Ok);
+            const Rect band[] = {{static_cast<int32_t>(i * kBand), 0,
+                                  static_cast<int32_t>((i + 1) * kBand),
+                                  static_cast<int32_t>(kSize)}};
+            EXPECT_EQ(device_->Clear(band, clear::Target, colors[i], 1.0f, 0), Result::Ok);
+            EXPECT_EQ(device_->EndScene(), Result::Ok);
+        });
+        loader.join();
+        parked.emplace_back([&] {
+            std::unique_lock lock(m);
+            cv.wait(lock, [&] { return done; });
+        });
+    }
+    {
+        std::lock_guard lock(m);
+        done = true;
+    }
+    cv.notify_all();
+    for (std::thread& t : parked) {
+        t.join();
+    }
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end()) << "a thread id came back";
+    // The main thread keeps its own context and draws on.
+    const Rect last[] = {{static_cast<int32_t>(kSize - kBand), 0, static_cast<int32_t>(kSize),
+                          static_cast<int32_t>(kSize)}};
+    device_->Clear(last, clear::Target, kRed, 1.0f, 0);
+    Picture want(kSize * kSize);
+    for (uint32_t p = 0; p < want.size(); ++p) {
+        const uint32_t band = p % kSize / kBand;
+        want[p] = band < kThreads ? colors[band] : band == 7 ? kRed : kBlack;
+    }
+    EXPECT_TRUE(PicturesMatch(kSize, kSize, ReadTarget(), want, 0));
+}
+
+TEST_F(GlMultithreadedTest, ThreadsHoldingContextsAtOnceAndAThreadOutlivingTheDevice) {
+    std::mutex m;
+    std::condition_variable cv;
+    int drawn = 0;
+    bool release = false;
+    const auto drawThenWait = [&](Color color, int32_t left) {
+        const Rect r[] = {{left, 0, left + 8, 8}};
+        EXPECT_EQ(device_->BeginScene(), Result::Ok);
+        EXPECT_EQ(device_->Clear(r, clear::Target, color, 1.0f, 0), Result::Ok);
+        EXPECT_EQ(device_->EndScene(), Result::Ok);
+        std::unique_lock lock(m);
+        ++drawn;
+        cv.notify_all();
+        cv.wait(lock, [&] { return release; });
+    };
+    // Both spares held at once by living threads.
+    const auto waitForDrawn = [&](int n) {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return drawn == n; });
+    };
+    std::thread a(drawThenWait, kRed, 0);
+    waitForDrawn(1);
+    std::thread b(drawThenWait, kGreen, 8);
+    waitForDrawn(2);
+    const Picture picture = ReadTarget();
+    EXPECT_EQ(picture[0], kRed);
+    EXPECT_EQ(picture[8], kGreen);
+    // The device goes while they still hold its contexts; they end afterwards.
+    device_ = nullptr;
+    deviceRef_.Reset();
+    {
+        std::lock_guard lock(m);
+        release = true;
+    }
+    cv.notify_all();
+    a.join();
+    b.join();
+}
+
+// A device drawing into a real (hidden) OpenGL window of the display, whose picture a test reads
+// back from the window's framebuffer after the present.
+class GlWindowTest : public ::testing::Test {
+protected:
+    static constexpr int32_t kSize = 32;
+
+    class SdlWindowTarget final : public IDeviceWindow {
+    public:
+        explicit SdlWindowTarget(SDL_Window* w) : window_(w) {}
+        int32_t ClientWidth() const override { return kSize; }
+        int32_t ClientHeight() const override { return kSize; }
+        void* NativeHandle() const override { return window_; }
+
+    private:
+        SDL_Window* window_;
+    };
+
+    void SetUp() override {
+        backend_ = Ref<RecordBackend>::Adopt(MakeGlBackend());
+        ASSERT_TRUE(backend_) << "no OpenGL 3.3 core context (SDL_VIDEODRIVER=offscreen?)";
+        window_ = SDL_CreateWindow("gl-window-test", 0, 0, kSize, kSize,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window_, nullptr) << SDL_GetError();
+        target_ = std::make_unique<SdlWindowTarget>(window_);
+        PresentParams params;
+        params.deviceWindow = target_.get();
+        deviceRef_ = backend_->CreateDevice(0, create_flags::HardwareVertexProcessing, params);
+        ASSERT_TRUE(deviceRef_);
+    }
+    void TearDown() override {
+        deviceRef_.Reset();
+        backend_.Reset();
+        if (window_ != nullptr) {
+            SDL_DestroyWindow(window_);
+        }
+    }
+
+    // The window's pixels as 0xAARRGGBB, rows top down; the device's context is current here.
+    Picture ReadWindow() {
+        std::vector<uint8_t> rgba(static_cast<size_t>(kSize) * kSize * 4);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        Picture picture(static_cast<size_t>(kSize) * kSize);
+        for (int32_t y = 0; y < kSize; ++y) {
+            for (int32_t x = 0; x < kSize; ++x) {
+                const uint8_t* p = &rgba[(static_cast<size_t>(kSize - 1 - y) * kSize + x) * 4];
+                picture[static_cast<size_t>(y) * kSize + x] =
+                    Color{p[3]} << 24 | Color{p[0]} << 16 | Color{p[1]} << 8 | p[2];
+            }
+        }
+        return picture;
+    }
+
+    void ClearAndPresent(Color top, Color bottom) {
+        IDevice& d = *deviceRef_;
+        ASSERT_EQ(d.BeginScene(), Result::Ok);
+        const Rect upper[] = {{0, 0, kSize, kSize / 2}};
+        const Rect lower[] = {{0, kSize / 2, kSize, kSize}};
+        d.Clear(upper, clear::Target, top, 1.0f, 0);
+        d.Clear(lower, clear::Target, bottom, 1.0f, 0);
+        ASSERT_EQ(d.EndScene(), Result::Ok);
+        ASSERT_EQ(d.Present(), Result::Ok);
+    }
+
+    static Picture Halves(Color top, Color bottom) {
+        Picture picture(static_cast<size_t>(kSize) * kSize);
+        for (size_t i = 0; i < picture.size(); ++i) {
+            picture[i] = i / kSize < kSize / 2 ? top : bottom;
+        }
+        return picture;
+    }
+
+    Ref<RecordBackend> backend_;
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<SdlWindowTarget> target_;
+    Ref<IDevice> deviceRef_;
+};
+
+TEST_F(GlWindowTest, TheGammaRampAppliesToWhatReachesTheWindowOnly) {
+    ClearAndPresent(0xFF804020, 0xFF00FF00);
+    EXPECT_TRUE(PicturesMatch(kSize, kSize, ReadWindow(), Halves(0xFF804020, 0xFF00FF00), 0));
+
+    // Red inverted, green halved, blue unchanged.
+    GammaRamp ramp;
+    for (size_t i = 0; i < 256; ++i) {
+        ramp.red[i] = static_cast<uint16_t>((255 - i) * 257);
+        ramp.green[i] = static_cast<uint16_t>(i * 257 / 2);
+        ramp.blue[i] = static_cast<uint16_t>(i * 257);
+    }
+    deviceRef_->SetGammaRamp(0, false, ramp);
+    ClearAndPresent(0xFF804020, 0xFF00FF00);
+    EXPECT_TRUE(PicturesMatch(kSize, kSize, ReadWindow(), Halves(0xFF7F2020, 0xFFFF8000), 1));
+    // The back buffer keeps what was drawn.
+    const Ref<ISurface> back = deviceRef_->GetBackBuffer(0, 0);
+    const Ref<ISurface> copy = deviceRef_->CreateOffscreenPlainSurface(
+        kSize, kSize, back->GetDesc().format, Pool::SystemMem);
+    ASSERT_EQ(deviceRef_->GetRenderTargetData(back.Get(), copy.Get()), Result::Ok);
+    LockedRect locked;
+    ASSERT_EQ(copy->LockRect(locked, nullptr, lock::ReadOnly), Result::Ok);
+    Color first = 0;
+    std::memcpy(&first, locked.bits, 4);
+    copy->UnlockRect();
+    EXPECT_EQ(first, 0xFF804020u);
+
+    // Back to the identity: the picture as drawn again.
+    deviceRef_->SetGammaRamp(0, false, IdentityGammaRamp());
+    ClearAndPresent(0xFF102030, 0xFF405060);
+    EXPECT_TRUE(PicturesMatch(kSize, kSize, ReadWindow(), Halves(0xFF102030, 0xFF405060), 0));
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ bool Finite(const Vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-SCollisionMesh Mesh(std::vector<Vec3> positions, std::vector<uint16_t> indices) {
+SCollisionMesh Mesh(std::vector<Vec3> positions, std::vector<uint32_t> indices) {
     SCollisionMesh m;
     m.positions = std::move(positions);
     m.indices = std::move(indices);

@@ -104,7 +104,7 @@ TEST_F(VertexAniTest, CollisionFromFrameZeroIndexesLaterPartsFromTheirOffset) {
     ASSERT_TRUE(Read(spec));
     ASSERT_TRUE(model_.BuildCollisionFromFrame());
     EXPECT_EQ(model_.collision.vertexCount, 7);
-    EXPECT_EQ(model_.collision.indices, (std::vector<uint16_t>{0, 1, 2, 0, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(model_.collision.indices, (std::vector<uint32_t>{0, 1, 2, 0, 2, 3, 4, 5, 6}));
 }
 
 TEST_F(VertexAniTest, DamagedFilesAreRefused) {

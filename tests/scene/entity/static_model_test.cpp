@@ -123,7 +123,7 @@ TEST_F(StaticModelTest, TrianglesAddressingMissingVerticesAreDropped) {
     EXPECT_EQ(model_.parts[0].triangleCount, 2);
     EXPECT_EQ(model_.parts[0].indices, (std::vector<uint16_t>{0, 1, 2, 3, 2, 1}));
     EXPECT_EQ(model_.collision.triangleCount, 1);
-    EXPECT_EQ(model_.collision.indices, (std::vector<uint16_t>{0, 1, 2}));
+    EXPECT_EQ(model_.collision.indices, (std::vector<uint32_t>{0, 1, 2}));
 }
 
 TEST_F(StaticModelTest, AMissingTailCountsAsNoSecondBoxAndNoCollision) {
@@ -153,7 +153,7 @@ TEST_F(StaticModelTest, CollisionFromPartsIndexesLaterPartsFromTheirOffset) {
     ASSERT_TRUE(model_.BuildCollisionFromParts());
     EXPECT_EQ(model_.collision.vertexCount, 7);
     EXPECT_EQ(model_.collision.triangleCount, 3);
-    EXPECT_EQ(model_.collision.indices, (std::vector<uint16_t>{0, 1, 2, 0, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(model_.collision.indices, (std::vector<uint32_t>{0, 1, 2, 0, 2, 3, 4, 5, 6}));
     EXPECT_EQ(model_.collision.positions[4], (Vec3{5, 0, 0}));
 }
 
@@ -172,7 +172,7 @@ TEST_F(StaticModelTest, BoxModesMakeTheTwelveTrianglesOfTheChosenBox) {
     spec.parts.push_back(QuadPart());
     spec.box = {0, 0, 0, 2, 2, 2};
     spec.secondBox = std::array<float, 6>{-1, -1, -1, 1, 1, 1};
-    const std::vector<uint16_t> table = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7, 5, 1, 0, 5, 0, 6,
+    const std::vector<uint32_t> table = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7, 5, 1, 0, 5, 0, 6,
                                          3, 2, 4, 3, 4, 7, 1, 5, 4, 1, 4, 2, 0, 3, 7, 0, 7, 6};
     for (int mode : {2, 3}) {
         ASSERT_TRUE(Read(WriteStaticModel(spec)));

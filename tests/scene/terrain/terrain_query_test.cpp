@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "scene/core/geometry.h"
 #include "tests/scene/terrain/terrain_fixture.h"
@@ -68,6 +70,48 @@ TEST_F(TerrainQuery, PointsOutsideTheGridAnswerHeightZeroAndKindZero) {
     }
     // A sample on the far edge reads clamped neighbours.
     EXPECT_FLOAT_EQ(GetTerrainHeight(Chunk().Steps(), g, 512.5f, 512.5f), 10100);
+}
+
+TEST_F(TerrainQuery, TheTerrainsHeightQueryAnswersAsTheGridQuery) {
+    SRoamSceneChunk& c = Chunk();
+    EXPECT_EQ(c.GetTerrainHeight(10, 10), 10000);  // nothing prepared
+    // A rough field 1004 samples wide: the last squares reach past the grid and read clamped
+    // samples.
+    ASSERT_TRUE(c.PrepareFlat(2006));
+    const int32_t g = c.GridWidth();
+    uint32_t state = 3;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (int32_t i = 0; i < g * g; ++i) {
+        c.Steps()[i] = static_cast<uint16_t>(next());
+    }
+    c.LinkAll();
+    const auto gf = static_cast<float>(g);
+    std::vector<std::pair<float, float>> points = {{0, 0},
+                                                   {gf - 0.001f, gf - 0.001f},
+                                                   {gf - 1.5f, 3.25f},
+                                                   {-0.001f, 5},
+                                                   {5, gf},
+                                                   {gf, 5},
+                                                   {2, 2},
+                                                   {4, 0.5f},
+                                                   {1.75f, 2.25f},
+                                                   {999.99f, 996.01f}};
+    for (int k = 0; k < 20000; ++k) {
+        points.emplace_back(static_cast<float>(next() % (g * 64 + 512)) / 64.0f - 4,
+                            static_cast<float>(next() % (g * 64 + 512)) / 64.0f - 4);
+    }
+    for (const auto& [x, z] : points) {
+        ASSERT_EQ(c.GetTerrainHeight(x, z), GetTerrainHeight(c.Steps(), g, x, z)) << x << "," << z;
+    }
+    // Grid edits take effect with the next link.
+    c.Steps()[6 * g + 10] = 0;
+    c.LinkAll();
+    EXPECT_EQ(c.GetTerrainHeight(9, 5), GetTerrainHeight(c.Steps(), g, 9, 5));
+    c.Unload();
+    EXPECT_EQ(c.GetTerrainHeight(9, 5), 10000);
 }
 
 TEST_F(TerrainQuery, GroundKindBeyondTheLayersHasNoSoundName) {

@@ -244,13 +244,90 @@ TEST_F(ScrollBarTest, DrawShowsArrowsAndThumbUnlessHidden) {
     vertical_.SetRange(10, 20);
     Mark();
     vertical_.Draw(0, 0);
-    EXPECT_EQ(Draws().size(), 3u);
+    EXPECT_EQ(Draws().size(), 5u);  // two arrows and the thumb in three parts
     vertical_.m_bHideArrows = 1;
     vertical_.m_nMinimumThumb = 200;
     vertical_.SetRange(10, 20);  // the thumb does not fit
     Mark();
     vertical_.Draw(0, 0);
     EXPECT_EQ(Draws().size(), 0u);
+}
+
+// A drawn quad: pixel rectangle and texture range.
+struct Quad {
+    float x, y, w, h, u0, u1, v0, v1;
+};
+
+Quad QuadOf(const RecordedDraw& d) {
+    // Screen quads sit half a pixel up and left of their pixels.
+    const float x = d.Position(0).x + 0.5f, y = d.Position(0).y + 0.5f;
+    return {x,
+            y,
+            d.Position(2).x + 0.5f - x,
+            d.Position(2).y + 0.5f - y,
+            d.TexCoord(0).x,
+            d.TexCoord(2).x,
+            d.TexCoord(0).y,
+            d.TexCoord(2).y};
+}
+
+void ExpectQuad(const Quad& q, const Quad& want) {
+    EXPECT_FLOAT_EQ(q.x, want.x);
+    EXPECT_FLOAT_EQ(q.y, want.y);
+    EXPECT_FLOAT_EQ(q.w, want.w);
+    EXPECT_FLOAT_EQ(q.h, want.h);
+    EXPECT_FLOAT_EQ(q.u0, want.u0);
+    EXPECT_FLOAT_EQ(q.u1, want.u1);
+    EXPECT_FLOAT_EQ(q.v0, want.v0);
+    EXPECT_FLOAT_EQ(q.v1, want.v1);
+}
+
+TEST_F(ScrollBarTest, AThreePartThumbDrawsItsCapsAndAStretchedMiddle) {
+    // Style 2 (as created): state rectangles 0, 1, 2 as first cap, middle and last cap.
+    const BUTTON_STATE_RECT rects[3] = {
+        {0.0f, 0.5f, 0.0f, 0.1f}, {0.0f, 0.5f, 0.1f, 0.2f}, {0.0f, 0.5f, 0.2f, 0.3f}};
+    for (int i = 0; i < 3; ++i) {
+        vertical_.m_Thumb.m_Rects[i] = rects[i];
+    }
+    vertical_.m_fThumbStyleLengths[0] = 5;
+    vertical_.m_fThumbStyleLengths[1] = 3;
+    vertical_.SetRange(10, 20);  // thumb 66 long at the top of the track (y 64)
+    Mark();
+    vertical_.Draw(0, 0);
+    std::vector<RecordedDraw> draws = Draws();
+    ASSERT_EQ(draws.size(), 5u);  // two arrows, three parts
+    ExpectQuad(QuadOf(draws[2]), {100, 64, 13, 5, 0, 0.5f, 0, 0.1f});
+    ExpectQuad(QuadOf(draws[3]), {100, 69, 13, 58, 0, 0.5f, 0.1f, 0.2f});
+    ExpectQuad(QuadOf(draws[4]), {100, 127, 13, 3, 0, 0.5f, 0.2f, 0.3f});
+
+    // Style 1: fixed slices of the texture with 4-pixel caps, along x for a horizontal bar.
+    horizontal_.m_nThumbStyle = 1;
+    horizontal_.SetRange(10, 20);  // thumb 132 long at the left of the track (x 314)
+    horizontal_.m_bHideArrows = 1;
+    Mark();
+    horizontal_.Draw(0, 0);
+    draws = Draws();
+    ASSERT_EQ(draws.size(), 3u);
+    ExpectQuad(QuadOf(draws[0]), {314, 50, 4, 13, 0.125f, 0.1875f, 0.6875f, 0.69921875f});
+    ExpectQuad(QuadOf(draws[1]), {318, 50, 124, 13, 0.1875f, 0.25f, 0.6875f, 0.69921875f});
+    ExpectQuad(QuadOf(draws[2]), {442, 50, 4, 13, 0.25f, 0.3125f, 0.6875f, 0.69921875f});
+}
+
+TEST_F(ScrollBarTest, AThreePartThumbShorterThanItsCapsStaysInsideItself) {
+    vertical_.m_bHideArrows = 1;
+    vertical_.m_fThumbStyleLengths[0] = 30;
+    vertical_.m_fThumbStyleLengths[1] = 30;
+    vertical_.m_nMinimumThumb = 40;
+    vertical_.SetRange(5, 1000);  // a 40-pixel thumb
+    Mark();
+    vertical_.Draw(0, 0);
+    const std::vector<RecordedDraw> draws = Draws();
+    ASSERT_EQ(draws.size(), 2u);  // no middle left
+    const Quad first = QuadOf(draws[0]), last = QuadOf(draws[1]);
+    EXPECT_FLOAT_EQ(first.y, 64);
+    EXPECT_FLOAT_EQ(first.h, 30);
+    EXPECT_FLOAT_EQ(last.y, 94);
+    EXPECT_FLOAT_EQ(last.h, 10);
 }
 
 }  // namespace

@@ -16,11 +16,11 @@
 #include "tests/support/hex.h"
 #include "tests/support/packet_writer.h"
 #include "tests/support/test_key_pair.h"
-#include "tests/ui/lobby/lobby_fixture.h"
+#include "tests/ui/lobby/login_fixture.h"
 #include "tools/testserver/lobby_scripts.h"
 #include "tools/testserver/server_cipher.h"
 
-namespace lobby_test {
+namespace login_test {
 namespace {
 
 using velmor::test::GameServerPlan;
@@ -76,10 +76,10 @@ std::string Address(int n) {
     return "127.0.0." + std::to_string(n);
 }
 
-class LobbyConnectTest : public LobbyTest {
+class LobbyConnectTest : public LoginScreenTest {
 protected:
     void SetUp() override {
-        LobbyTest::SetUp();
+        LoginScreenTest::SetUp();
         PacketCipher_Reset();
         CServerConnection& c = GetServerConnection();
         c.Reset();
@@ -89,7 +89,7 @@ protected:
     }
     void TearDown() override {
         plat::SetClock(&clock_);
-        LobbyTest::TearDown();
+        LoginScreenTest::TearDown();
     }
 
     bool PumpUntil(const std::function<bool()>& done) {
@@ -385,4 +385,4 @@ TEST_F(LobbyConnectTest, ARefusedLoginShowsItsMessage) {
 }
 
 }  // namespace
-}  // namespace lobby_test
+}  // namespace login_test

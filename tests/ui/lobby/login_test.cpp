@@ -15,10 +15,10 @@
 #include "tables/text/system_message.h"
 #include "tests/net/recording_transport.h"
 #include "tests/support/packet_writer.h"
-#include "tests/ui/lobby/lobby_fixture.h"
+#include "tests/ui/lobby/login_fixture.h"
 #include "tools/testserver/lobby_scripts.h"
 
-namespace lobby_test {
+namespace login_test {
 namespace {
 
 using velmor::test::LobbyConfig;
@@ -27,15 +27,15 @@ using velmor::test::PacketWriter;
 using velmor::test::ServerListFields;
 using velmor::test::WriteLobbyConfig;
 
-class LoginTest : public LobbyTest {
+class LoginTest : public LoginScreenTest {
 protected:
     void SetUp() override {
-        LobbyTest::SetUp();
+        LoginScreenTest::SetUp();
         qzResetDumpReportSettings();
     }
     void TearDown() override {
         qzResetDumpReportSettings();
-        LobbyTest::TearDown();
+        LoginScreenTest::TearDown();
     }
 
     // A message from the server, through the program's dispatcher and the handler object.
@@ -159,6 +159,12 @@ TEST_F(LoginTest, RefusalCodesShowTheirMessages) {
         ASSERT_NE(login.m_pErrorBox, nullptr);
         EXPECT_TRUE(Contains(DrawnText(), GetMsg(c.message)));
     }
+}
+
+TEST_F(LoginTest, ARefusalCutShortShowsNothing) {
+    CLogin& login = MakeLogin();
+    Receive(0xA112, PacketWriter().U32(5).Data());
+    EXPECT_EQ(login.m_pErrorBox, nullptr);
 }
 
 TEST_F(LoginTest, ARefusalWithoutALoginScreenIsDropped) {
@@ -441,4 +447,4 @@ TEST_F(LoginTest, CameraSwaysBackAndForthAroundTheLookAt) {
 }
 
 }  // namespace
-}  // namespace lobby_test
+}  // namespace login_test

@@ -6,9 +6,9 @@
 #include "platform/core/ini_file.h"
 #include "tables/text/system_message.h"
 #include "tests/net/recording_transport.h"
-#include "tests/ui/lobby/lobby_fixture.h"
+#include "tests/ui/lobby/login_fixture.h"
 
-namespace lobby_test {
+namespace login_test {
 namespace {
 
 using velmor::test::WriteSortList;
@@ -17,7 +17,7 @@ std::string Msg(int32_t id) {
     return GetMsg(id);
 }
 
-class SelectServerTest : public LobbyTest {
+class SelectServerTest : public LoginScreenTest {
 protected:
     // Draws the list and gives the text lines it drew.
     std::vector<std::string> Drawn() {
@@ -343,4 +343,4 @@ TEST_F(SelectServerTest, NoHandlerObjectNoList) {
 }
 
 }  // namespace
-}  // namespace lobby_test
+}  // namespace login_test

@@ -378,6 +378,50 @@ void CButton::DrawAt(int32_t parentX, int32_t parentY) {
     Draw();
 }
 
+void CButton::DrawBar(int32_t parentX, int32_t parentY, int32_t style, bool vertical,
+                      float firstCap, float lastCap) {
+    SetOrigin(parentX, parentY);
+    const auto length = static_cast<float>(vertical ? m_nDrawHeight : m_nDrawWidth);
+    if (m_pTexture == nullptr || length <= 0.0f) {
+        return;
+    }
+    BUTTON_STATE_RECT parts[3];
+    if (style == 1) {
+        // The bar slices of the shared scroll-bar texture: one row of texels, 4-pixel caps.
+        constexpr float kTop = 0.6875f, kBottom = 0.69921875f;
+        parts[0] = {0.125f, 0.1875f, kTop, kBottom};
+        parts[1] = {0.1875f, 0.25f, kTop, kBottom};
+        parts[2] = {0.25f, 0.3125f, kTop, kBottom};
+        firstCap = lastCap = 4.0f;
+    } else {
+        parts[0] = m_Rects[0];
+        parts[1] = m_Rects[1];
+        parts[2] = m_Rects[2];
+    }
+    const float first = std::clamp(firstCap, 0.0f, length);
+    const float last = std::clamp(lastCap, 0.0f, length - first);
+    const float lengths[3] = {first, length - first - last, last};
+
+    SetUiAlphaBlend(true);
+    const uint32_t color = ImageColor();
+    const CSpriteImage& image = m_pTexture->m_Image;
+    float along = static_cast<float>(vertical ? m_nY : m_nX);
+    for (int i = 0; i < 3; ++i) {
+        if (lengths[i] > 0.0f) {
+            const BUTTON_STATE_RECT& r = parts[i];
+            if (vertical) {
+                image.DrawRegion(static_cast<float>(m_nX), along, static_cast<float>(m_nDrawWidth),
+                                 lengths[i], r.left, r.right, r.top, r.bottom, color);
+            } else {
+                image.DrawRegion(along, static_cast<float>(m_nY), lengths[i],
+                                 static_cast<float>(m_nDrawHeight), r.left, r.right, r.top,
+                                 r.bottom, color);
+            }
+        }
+        along += lengths[i];
+    }
+}
+
 void CButton::DrawDesign() {
     if (m_pTexture == nullptr || !m_pTexture->m_Image.IsLoaded()) {
         return;

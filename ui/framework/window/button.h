@@ -75,6 +75,12 @@ public:
     void Draw();
     void DrawAt(int32_t parentX, int32_t parentY);
     void DrawInState(int32_t parentX, int32_t parentY, int32_t state);
+    // A scroll-bar thumb in three parts along its length (down for a vertical bar): a first
+    // cap, a stretched middle and a last cap. Style 1 takes three fixed slices of the texture
+    // with caps of 4 pixels; style 2 takes state rectangles 0, 1 and 2 with the given cap
+    // lengths. Caps longer than the thumb are shortened to fit it.
+    void DrawBar(int32_t parentX, int32_t parentY, int32_t style, bool vertical, float firstCap,
+                 float lastCap);
 
     // The state Draw shows (0 normal, 1 over, 2 pressed, 3 selected, 4 disabled); advances the
     // blink timer.

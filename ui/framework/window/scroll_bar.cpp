@@ -361,8 +361,12 @@ void CScrollBar::Draw(int32_t parentX, int32_t parentY) {
     if (m_bThumbLitWhileDragged) {
         m_Thumb.m_bEnabled = m_nThumbIdle == 0 ? 1 : 0;
     }
-    if (m_nThumbStyle == 0 || ThumbLength() > 0.0f) {
+    if (m_nThumbStyle == 0) {
         PlaceThumb();
         m_Thumb.DrawAt(bx, by);
+    } else if (ThumbLength() > 0.0f) {
+        PlaceThumb();
+        m_Thumb.DrawBar(bx, by, m_nThumbStyle, m_nVertical != 0, m_fThumbStyleLengths[0],
+                        m_fThumbStyleLengths[1]);
     }
 }

@@ -1,0 +1,80 @@
+#pragma once
+// What the world objects need from outside the scene engine. Game-state reads (NPC records and
+// their quest states, the running events, the privileged-account flag, the map id) go through
+// IWorldGameState, which the game installs; without one the quest marks and event areas stay
+// empty. What lies above the scene engine (the world's effect rows, the lobby-load switch, the
+// player's position, the zone banner, the dungeon and entity trees the pick consults) comes
+// through SWorldHooks, which the world manager installs.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/math/types.h"
+
+class SDungeonMesh;
+class SEntityQuadTree;
+
+// A quest state of an NPC: 1 it can take a quest in, 2 it offers one (with two values).
+struct SNpcQuestState {
+    int32_t state = 0;
+    uint16_t value16 = 0;
+    uint32_t value32 = 0;
+};
+
+struct SRunningEvent {
+    uint32_t id = 0;
+    uint32_t value1 = 0;
+    uint32_t value2 = 0;
+};
+
+// The parts of an event's information record the world reads.
+struct SEventInfo {
+    uint32_t key = 0;         // its first value
+    uint32_t value = 0;       // its second value
+    uint32_t areaSwitch = 0;  // its 29th value
+};
+
+class IWorldGameState {
+public:
+    virtual ~IWorldGameState() = default;
+    // False when the game state has no record of this NPC.
+    virtual bool GetNpcQuestState(uint8_t npcType, uint16_t npcId, SNpcQuestState& out) const = 0;
+    // The running events in the order of their map.
+    virtual std::vector<SRunningEvent> RunningEvents() const = 0;
+    virtual bool FindEventInfo(uint32_t eventId, SEventInfo& out) const = 0;
+    virtual bool HasEventDefinition(uint32_t key) const = 0;
+    // The stored (a, b) pairs of a running event on a map, each the point (a, 0, b); empty
+    // when it has none there.
+    virtual std::vector<std::pair<float, float>> EventPoints(uint32_t eventId,
+                                                             int32_t mapId) const = 0;
+    virtual bool IsPrivileged() const = 0;
+    virtual int32_t MapId() const = 0;
+};
+
+void SetWorldGameState(const IWorldGameState* state);
+const IWorldGameState* GetWorldGameState();
+
+struct SWorldHooks {
+    // Starts the world's effect row 0 at a point with a facing and an up vector.
+    std::function<void(const plat::math::Vec3& position, const plat::math::Vec3& facing,
+                       const plat::math::Vec3& up)>
+        startAreaEffect;
+    // The world manager's lobby-load switch (0 in game).
+    std::function<int32_t()> lobbyLoad;
+    // The player's own character's position; false while it does not exist.
+    std::function<bool(plat::math::Vec3& position)> playerPosition;
+    // The zone title banner: its remaining time, and showing it with an image for a time.
+    std::function<float()> bannerRemaining;
+    std::function<void(float seconds, const char* image)> showBanner;
+    // What the named-object pick tests for things in between, in order.
+    std::function<const SDungeonMesh*()> dungeon;
+    std::function<std::vector<SEntityQuadTree*>()> pickTrees;
+};
+
+void SetWorldHooks(SWorldHooks hooks);
+const SWorldHooks& GetWorldHooks();
+// No game state, no hooks, empty lists (tests).
+void ResetWorldObjects();

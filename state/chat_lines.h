@@ -1,0 +1,8 @@
+#pragma once
+// System messages that handlers add to the chat log, kept apart from the game state's headers,
+// whose records share names with the chat log's.
+
+#include <cstdint>
+
+// The text of system message `id` as a chat line of `type` (`colour` when the type is 54).
+void AddSystemChatLine(int32_t id, int32_t colour, int32_t type);

@@ -1,0 +1,91 @@
+#pragma once
+// What the game state needs of the world: the characters in view (the player map), the world's
+// own-player cell, and the few values the handlers set on them. The world installs its manager
+// here when it exists; without one there is no character in view and nothing is built.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "state/skill_stats.h"
+
+struct ITEM_INFO;
+
+inline constexpr uint8_t kCharacterKindPlayer = 2;
+inline constexpr uint32_t kNoTarget = 0xFFFFFFFFu;
+
+// The values of a character that the game state reads and writes directly.
+struct CHARACTER_VALUES {
+    uint8_t kind = 0;  // 2: a player
+    uint32_t id = 0;
+    uint8_t ownPlayer = 0;
+    uint8_t faction = 0;
+    uint8_t race = 0;
+    uint8_t hair = 0, face = 0, size = 0, sex = 0, job = 0;
+    uint8_t mode = 0;
+    uint32_t recordCount = 0;
+    uint8_t equipmentLooks[2][17] = {};
+    uint8_t emblem[24] = {};        // cloak emblem settings
+    uint8_t enchantLevels[7] = {};  // equipment slots 0..6
+    float position[3] = {};
+    float lastPosition[3] = {};
+    float direction[3] = {};
+    std::string name;
+    uint8_t guildGrade = 0;
+    uint32_t guildValue = 0;
+    std::string guildName;
+    uint32_t hp = 0, mp = 0, sp = 0;
+    uint32_t maxHp = 0, maxMp = 0, maxSp = 0;
+    uint8_t stateBytes[2] = {};
+    uint8_t gameMaster = 0;
+    uint8_t runState = 0;
+    int32_t state = 0;  // the motion state; 9 the skill stance
+    uint8_t shapeKind = 0;
+    uint8_t hidden = 0;
+    uint8_t hiddenSaved = 0;
+    uint8_t reveal = 0;
+    uint32_t targetKind = 0;  // attack target: 0 a monster, 2 a player
+    uint32_t targetId = kNoTarget;
+};
+
+// A character of the world. The looks, models and effects are the world's own; the game state
+// only asks for them.
+class IWorldCharacter : public IMarkedCharacter {
+public:
+    virtual CHARACTER_VALUES& Values() = 0;
+    // Loads the models that the appearance values name.
+    virtual void ApplyAppearance() = 0;
+    virtual void EndTransform() = 0;
+    virtual void ClearDisguise() = 0;
+    virtual void DropTransformModel() = 0;
+    virtual void SetDisguise(int kind) = 0;
+    // A transformation into the model that an item names; the world reads its transform values.
+    virtual void BeginTransform(const ITEM_INFO& item, int flag) = 0;
+    // By monster list index when it is not 0, else by monster id.
+    virtual void BeginMonsterTransform(int listIndex, uint32_t monsterId) = 0;
+};
+
+// The world manager as the game state sees it.
+class IWorldView {
+public:
+    virtual ~IWorldView() = default;
+    // A new character, not yet in the world; null when it cannot be made.
+    virtual std::unique_ptr<IWorldCharacter> NewCharacter() = 0;
+    // The player map: the character in view with that id, or null.
+    virtual IWorldCharacter* FindCharacter(uint32_t id) = 0;
+    // The own-player cell; a new own character is built only while it is empty.
+    virtual IWorldCharacter* OwnPlayer() = 0;
+    virtual void SetOwnPlayer(IWorldCharacter* character) = 0;
+    // Hands a character to the player map, which owns it from then on.
+    virtual void AddCharacter(std::unique_ptr<IWorldCharacter> character) = 0;
+    // Every character of the player map, the own one included.
+    virtual void ForEachCharacter(const std::function<void(IWorldCharacter&)>& visit) = 0;
+    // Set while a zone move waits for the new zone.
+    virtual void SetZoneMovePending(uint8_t pending) = 0;
+};
+
+// The installed world; null while there is none.
+IWorldView* GetWorldView();
+// Installs the world (borrowed), or removes it with null.
+void SetWorldView(IWorldView* world);

@@ -1,0 +1,132 @@
+#pragma once
+// A world for the game state's tests: characters in view that record what is asked of them, an
+// own-player cell and the zone-move byte. Installs itself while it lives.
+//
+//   FakeWorld world;
+//   FakeCharacter& other = world.Add(77);
+//   g_GameData.ApplyShapeChange(...);
+//   EXPECT_EQ(other.Calls(), (std::vector<std::string>{"SetDisguise 2"}));
+//
+// Header only: the game library is linked by the suites that use it, not by the support library.
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "state/world_link.h"
+#include "tables/datafile/item_info.h"
+
+namespace velmor::test {
+
+class FakeCharacter : public IWorldCharacter {
+public:
+    CHARACTER_VALUES& Values() override { return m_values; }
+    const CHARACTER_VALUES& Values() const { return m_values; }
+
+    void ApplyAppearance() override { Log("ApplyAppearance"); }
+    void EndTransform() override { Log("EndTransform"); }
+    void ClearDisguise() override { Log("ClearDisguise"); }
+    void DropTransformModel() override { Log("DropTransformModel"); }
+    void SetDisguise(int kind) override { Log("SetDisguise " + std::to_string(kind)); }
+    void BeginTransform(const ITEM_INFO& item, int flag) override {
+        Log("BeginTransform " + std::to_string(item.itemtype) + ":" +
+            std::to_string(item.itemtypeid) + " " + std::to_string(flag));
+    }
+    void BeginMonsterTransform(int listIndex, uint32_t monsterId) override {
+        Log("BeginMonsterTransform " + std::to_string(listIndex) + " " + std::to_string(monsterId));
+    }
+    void RemoveEffectsOfRow(int row) override { Log("RemoveEffectsOfRow " + std::to_string(row)); }
+    void AttachEffect(int row, int effectId, float /*height*/) override {
+        Log("AttachEffect " + std::to_string(row) + " " + std::to_string(effectId));
+    }
+    void MapEffectRow(int from, int to) override {
+        m_rowMap.try_emplace(from, to);
+        Log("MapEffectRow " + std::to_string(from) + " " + std::to_string(to));
+    }
+
+    const std::vector<std::string>& Calls() const { return m_calls; }
+    void ClearCalls() { m_calls.clear(); }
+    const std::map<int, int>& RowMap() const { return m_rowMap; }
+
+private:
+    void Log(std::string call) { m_calls.push_back(std::move(call)); }
+
+    CHARACTER_VALUES m_values;
+    std::vector<std::string> m_calls;
+    std::map<int, int> m_rowMap;
+};
+
+class FakeWorld : public IWorldView {
+public:
+    FakeWorld() { SetWorldView(this); }
+    ~FakeWorld() override {
+        if (GetWorldView() == this) {
+            SetWorldView(nullptr);
+        }
+    }
+    FakeWorld(const FakeWorld&) = delete;
+    FakeWorld& operator=(const FakeWorld&) = delete;
+
+    // A character in view.
+    FakeCharacter& Add(uint32_t id, uint8_t faction = 0) {
+        auto character = std::make_unique<FakeCharacter>();
+        character->Values().kind = kCharacterKindPlayer;
+        character->Values().id = id;
+        character->Values().faction = faction;
+        FakeCharacter& added = *character;
+        m_characters.push_back(std::move(character));
+        return added;
+    }
+    // A character in view that is also the own player.
+    FakeCharacter& AddOwn(uint32_t id, uint8_t faction = 0) {
+        FakeCharacter& own = Add(id, faction);
+        own.Values().ownPlayer = 1;
+        m_own = &own;
+        return own;
+    }
+    FakeCharacter* Character(uint32_t id) {
+        return dynamic_cast<FakeCharacter*>(FindCharacter(id));
+    }
+    FakeCharacter* Own() { return dynamic_cast<FakeCharacter*>(m_own); }
+    size_t Count() const { return m_characters.size(); }
+
+    bool m_failNew = false;
+    CHARACTER_VALUES m_newValues;  // what a new character starts with
+    int m_made = 0;
+    uint8_t m_zoneMovePending = 0;
+
+    std::unique_ptr<IWorldCharacter> NewCharacter() override {
+        if (m_failNew) {
+            return nullptr;
+        }
+        ++m_made;
+        auto made = std::make_unique<FakeCharacter>();
+        made->Values() = m_newValues;
+        return made;
+    }
+    IWorldCharacter* FindCharacter(uint32_t id) override {
+        const auto it = std::find_if(m_characters.begin(), m_characters.end(),
+                                     [id](const auto& c) { return c->Values().id == id; });
+        return it != m_characters.end() ? it->get() : nullptr;
+    }
+    IWorldCharacter* OwnPlayer() override { return m_own; }
+    void SetOwnPlayer(IWorldCharacter* character) override { m_own = character; }
+    void AddCharacter(std::unique_ptr<IWorldCharacter> character) override {
+        m_characters.push_back(std::move(character));
+    }
+    void ForEachCharacter(const std::function<void(IWorldCharacter&)>& visit) override {
+        for (auto& character : m_characters) {
+            visit(*character);
+        }
+    }
+    void SetZoneMovePending(uint8_t pending) override { m_zoneMovePending = pending; }
+
+private:
+    std::vector<std::unique_ptr<IWorldCharacter>> m_characters;
+    IWorldCharacter* m_own = nullptr;
+};
+
+}  // namespace velmor::test

@@ -1,0 +1,89 @@
+#pragma once
+// Listeners of the view framework. Every listener is counted: it starts with one reference (its
+// creator's), each view it is attached to adds one, and the release that takes the count below
+// one deletes it. Listeners are shared between views and the owners that made them.
+
+#include <cstdint>
+
+class CUI_View;
+
+class CUI_LIstener {
+public:
+    CUI_LIstener() = default;
+    CUI_LIstener(const CUI_LIstener&) = delete;
+    CUI_LIstener& operator=(const CUI_LIstener&) = delete;
+    virtual ~CUI_LIstener() = default;
+
+    void AddRef() { ++m_nRefCount; }
+    // Drops one reference; deletes the listener when fewer than one remain.
+    void Release() {
+        if (--m_nRefCount < 1) {
+            delete this;
+        }
+    }
+
+    int32_t m_nRefCount = 1;
+};
+
+// The mouse events of one view, each given the view it happened on.
+class CUI_MouseEventListener : public virtual CUI_LIstener {
+public:
+    virtual void OnMouseEnter(CUI_View* view) { (void)view; }
+    // The mouse left a hovered view, or the left button went up outside a pressed view.
+    virtual void OnMouseLeave(CUI_View* view) { (void)view; }
+    virtual void OnRightDown(CUI_View* view) { (void)view; }
+    // Non-zero when the listener handled the click.
+    virtual int32_t OnRightClick(CUI_View* view) {
+        (void)view;
+        return 1;
+    }
+    virtual void OnLeftDown(CUI_View* view) { (void)view; }
+    // Non-zero when the listener handled the click.
+    virtual int32_t OnClick(CUI_View* view) {
+        (void)view;
+        return 1;
+    }
+    // Every frame while the left button stays held after going down on the view.
+    virtual void OnDrag(CUI_View* view) { (void)view; }
+};
+
+// A menu reports the chosen item.
+class CUI_MenuItemListener : public virtual CUI_LIstener {
+public:
+    virtual void OnMenuItem(CUI_View* menu, int32_t index, int32_t value) {
+        (void)menu;
+        (void)index;
+        (void)value;
+    }
+};
+
+// List-type views report a changed value.
+class CUI_ListTypeChangeValueListener : public virtual CUI_LIstener {
+public:
+    virtual void OnChangeValue(CUI_View* view, int32_t index, int32_t value) {
+        (void)view;
+        (void)index;
+        (void)value;
+    }
+};
+
+// Holds one reference for a scope, so that a listener stays alive while it is being called even
+// when the call releases every other reference (a view removed by its own listener).
+class ListenerHold {
+public:
+    explicit ListenerHold(CUI_LIstener* listener) : m_listener(listener) {
+        if (m_listener != nullptr) {
+            m_listener->AddRef();
+        }
+    }
+    ~ListenerHold() {
+        if (m_listener != nullptr) {
+            m_listener->Release();
+        }
+    }
+    ListenerHold(const ListenerHold&) = delete;
+    ListenerHold& operator=(const ListenerHold&) = delete;
+
+private:
+    CUI_LIstener* m_listener;
+};
