@@ -36,8 +36,9 @@ std::string_view StripRootName(std::string_view path) {
 DataContainer::DataContainer() = default;
 
 DataContainer::~DataContainer() {
-    if (m_dataDescriptor >= 0) {
-        close(m_dataDescriptor);
+    const int descriptor = m_dataDescriptor.load(std::memory_order_relaxed);
+    if (descriptor >= 0) {
+        close(descriptor);
     }
 }
 
@@ -103,8 +104,12 @@ File* DataContainer::WalkTree(std::string_view path) const {
 }
 
 int DataContainer::GetDataDescriptor() {
+    // Every read asks: once the file is open, the answer needs no lock.
+    if (const int known = m_dataDescriptor.load(std::memory_order_acquire); known >= 0) {
+        return known;
+    }
     std::lock_guard<std::mutex> hold(m_dataLock);
-    if (m_dataDescriptor < 0) {
+    if (m_dataDescriptor.load(std::memory_order_relaxed) < 0) {
         const std::string path = GetDataPath();
         int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
         int error = errno;
@@ -125,9 +130,9 @@ int DataContainer::GetDataDescriptor() {
             Reader::ThrowOpenError(path, error);
         }
         m_dataSize = static_cast<uint64_t>(info.st_size);
-        m_dataDescriptor = descriptor;
+        m_dataDescriptor.store(descriptor, std::memory_order_release);
     }
-    return m_dataDescriptor;
+    return m_dataDescriptor.load(std::memory_order_relaxed);
 }
 
 bool DataContainer::ReadData(uint64_t offset, uint8_t* buffer, uint64_t count) {

@@ -3,6 +3,7 @@
 // tree under a root named "data". Files are found by path without regard to ASCII case and with
 // either kind of slash.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -93,8 +94,8 @@ private:
     bool m_isArchive = false;
     std::unique_ptr<PathHashMap> m_hashMap;
 
-    std::mutex m_dataLock;
-    int m_dataDescriptor = -1;
+    std::mutex m_dataLock;                  // held while the data file is opened
+    std::atomic<int> m_dataDescriptor{-1};  // set once, after m_dataSize
     uint64_t m_dataSize = 0;
     DataReadAhead m_readAhead;
 };

@@ -58,7 +58,7 @@ template <typename Read>
 }
 
 template <typename Read>
-void ReadWhole(CPacketReader& reader, uint32_t n, Read&& read) {
+[[gnu::always_inline]] inline void ReadWhole(CPacketReader& reader, uint32_t n, Read&& read) {
     if (const uint8_t* bytes = reader.Take(n)) [[likely]] {
         CWholeFields whole(bytes, n);
         read(whole);
@@ -72,7 +72,8 @@ void ReadWhole(CPacketReader& reader, uint32_t n, Read&& read) {
 // The same for a record left uncleared: a whole stretch writes every field, so `clear` runs only
 // before the short message's reads, whose bounded text reads need cleared holders.
 template <typename Read, typename Clear>
-void ReadWhole(CPacketReader& reader, uint32_t n, Read&& read, Clear&& clear) {
+[[gnu::always_inline]] inline void ReadWhole(CPacketReader& reader, uint32_t n, Read&& read,
+                                             Clear&& clear) {
     if (const uint8_t* bytes = reader.Take(n)) [[likely]] {
         CWholeFields whole(bytes, n);
         read(whole);
@@ -213,8 +214,8 @@ void ReadUnits(CPacketReader& reader, char16_t (&text)[N], uint32_t n, TextRead 
 }
 
 // A count of type Count and that many UTF-16 units, held terminated. A count above Capacity
-// rejects the message: Read gives false and the decoder drops it. The holder is cleared from the
-// end of what was read to the terminator, so that no unit of an earlier text is left before it.
+// rejects the message: Read gives false and the decoder drops it. Every unit of the holder that
+// the text does not fill is zero, so a handler copying the whole holder copies no stale bytes.
 template <typename Count, uint32_t Capacity>
 struct CountedText {
     Count count = 0;
@@ -232,7 +233,7 @@ struct CountedText {
                 const uint32_t got = reader.ReadUpTo(text, 2u * count);
                 std::memset(reinterpret_cast<uint8_t*>(text) + got, 0, 2u * count - got);
             }
-            text[count] = 0;
+            std::memset(text + count, 0, sizeof text - 2u * count);
         } else {
             std::memset(text, 0, sizeof text);
             ReadUnits(reader, text, count, how);

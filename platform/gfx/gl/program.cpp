@@ -61,6 +61,7 @@ uniform sampler2D s6;
 uniform sampler2D s7;
 uniform vec4 u_tfactor;
 uniform vec4 u_stageConst[3];
+uniform vec4 u_bumpMat[3];  // m00, m01, m10, m11 of each stage's bump-environment matrix
 uniform vec4 u_fog;  // start, end, density
 uniform vec4 u_fogColor;
 uniform float u_alphaRef;
@@ -165,14 +166,9 @@ std::string TexCoordCode(const ProgramKey& key, int stage) {
         }
     }
     if (s.transformCount != 0) {
+        // A projected coordinate is divided per fragment (StageCode), so that it stays right
+        // across the triangle.
         code += "    tc = u_texMatrix[" + n + "] * tc;\n";
-        if (s.projected && s.transformCount >= 2) {
-            const char* last = s.transformCount == 2   ? "tc.y"
-                               : s.transformCount == 3 ? "tc.z"
-                                                       : "tc.w";
-            code +=
-                std::string("    tc.xy = ") + last + " != 0.0 ? tc.xy / " + last + " : tc.xy;\n";
-        }
     }
     return code + "    v_tex" + n + " = tc;\n";
 }
@@ -403,17 +399,44 @@ std::string Op(TextureOp op, const std::string& a1, const std::string& a2, const
     return "cur";
 }
 
+bool IsBumpOp(uint8_t op) {
+    return static_cast<TextureOp>(op) == TextureOp::BumpEnvMap ||
+           static_cast<TextureOp>(op) == TextureOp::BumpEnvMapLuminance;
+}
+
 std::string StageCode(const ProgramKey& key, int stage) {
     const StageKey& s = key.stages[stage];
     const std::string n = N(stage);
     std::string code = "    {\n";
-    code += s.hasTexture ? "        vec4 tex = texture(s" + n + ", v_tex" + n + ".xy);\n"
+    std::string coord = "v_tex" + n + ".xy";
+    if (s.projected && s.transformCount >= 2) {
+        const std::string last = "v_tex" + n +
+                                 (s.transformCount == 2   ? ".y"
+                                  : s.transformCount == 3 ? ".z"
+                                                          : ".w");
+        coord = "(" + last + " != 0.0 ? " + coord + " / " + last + " : " + coord + ")";
+    }
+    // The stage after a bump-environment stage reads at coordinates moved by its offset.
+    const bool afterBump = stage > 0 && IsBumpOp(key.stages[stage - 1].colorOp);
+    if (afterBump) {
+        coord = "(" + coord + " + bump)";
+    }
+    code += s.hasTexture ? "        vec4 tex = texture(s" + n + ", " + coord + ");\n"
                          : "        vec4 tex = vec4(1.0);\n";
     const auto colorOp = static_cast<TextureOp>(s.colorOp);
     const auto alphaOp = static_cast<TextureOp>(s.alphaOp);
-    code += "        vec3 c = clamp(" +
+    if (IsBumpOp(s.colorOp)) {
+        // The texture holds signed (du, dv): they become the next stage's offset through the
+        // stage's matrix; the colour passes on unchanged.
+        code +=
+            "        bump = tex.x * u_bumpMat[" + n + "].xy + tex.y * u_bumpMat[" + n + "].zw;\n";
+        code += "        vec3 c = cur.rgb;\n";
+    } else {
+        code +=
+            "        vec3 c = clamp(" +
             Op(colorOp, Arg(s.colorArg1, stage), Arg(s.colorArg2, stage), Arg(s.colorArg0, stage)) +
             ".rgb, 0.0, 1.0);\n";
+    }
     if (alphaOp == TextureOp::Disable) {
         code += std::string("        float a = ") + (stage == 0 ? "v_color0.a" : "cur.a") + ";\n";
     } else {
@@ -433,7 +456,9 @@ std::string FragmentShader(const ProgramKey& key, const std::string& pixelRewrit
         code += pixelRewrite;
         code += "\nvoid main() {\n    vec4 cur = PixelMain();\n";
     } else {
-        code += "void main() {\n    vec4 cur = v_color0;\n    vec4 temp = vec4(0.0);\n";
+        code +=
+            "void main() {\n    vec4 cur = v_color0;\n    vec4 temp = vec4(0.0);\n"
+            "    vec2 bump = vec2(0.0);\n";
         for (int i = 0; i < kEmulatedStages; ++i) {
             if (static_cast<TextureOp>(key.stages[i].colorOp) == TextureOp::Disable) {
                 break;

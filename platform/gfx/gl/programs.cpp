@@ -166,6 +166,7 @@ Program* ProgramCache::Get(const ProgramKey& key,
     p.texMatrix = loc("u_texMatrix");
     p.tfactor = loc("u_tfactor");
     p.stageConst = loc("u_stageConst");
+    p.bumpMat = loc("u_bumpMat");
     p.alphaRef = loc("u_alphaRef");
     p.vsConst = loc("vs_c");
     p.psConst = loc("ps_c");
@@ -295,6 +296,16 @@ void SendUniforms(Program& p, const FixedState& state, uint64_t generation) {
             ColorToFloats(state.Ts(s, StageState::Constant), c + s * 4);
         }
         glUniform4fv(p.stageConst, kEmulatedStages, c);
+    }
+    if (p.bumpMat >= 0) {
+        float m[kEmulatedStages * 4];
+        for (uint32_t s = 0; s < kEmulatedStages; ++s) {
+            m[s * 4] = std::bit_cast<float>(state.Ts(s, StageState::BumpEnvMat00));
+            m[s * 4 + 1] = std::bit_cast<float>(state.Ts(s, StageState::BumpEnvMat01));
+            m[s * 4 + 2] = std::bit_cast<float>(state.Ts(s, StageState::BumpEnvMat10));
+            m[s * 4 + 3] = std::bit_cast<float>(state.Ts(s, StageState::BumpEnvMat11));
+        }
+        glUniform4fv(p.bumpMat, kEmulatedStages, m);
     }
     if (p.alphaRef >= 0) {
         glUniform1f(p.alphaRef, static_cast<float>(state.Rs(RenderState::AlphaRef) & 0xFF));

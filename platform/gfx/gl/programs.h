@@ -45,7 +45,7 @@ struct Program {
             lightAtten = -1, lightSpot = -1;
     int32_t matDiffuse = -1, matAmbient = -1, matSpecular = -1, matEmissive = -1, matPower = -1;
     int32_t ambient = -1, fog = -1, fogColor = -1, texMatrix = -1, tfactor = -1, stageConst = -1,
-            alphaRef = -1, vsConst = -1, psConst = -1;
+            bumpMat = -1, alphaRef = -1, vsConst = -1, psConst = -1;
 };
 
 // The key of a draw. vertexShader and pixelShader are ids of rewritten shaders (0 for the

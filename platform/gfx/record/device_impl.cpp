@@ -854,7 +854,9 @@ public:
     void SetScissorRect(const Rect& r) override {
         std::lock_guard lock(core_->mutex);
         scissor_ = r;
-        core_->Add(EventKind::Scissor, "scissor " + RectText(r));
+        if (core_->recording) {  // no text to build for a run that keeps none
+            core_->Add(EventKind::Scissor, "scissor " + RectText(r));
+        }
     }
     Rect GetScissorRect() const override {
         std::lock_guard lock(core_->mutex);
@@ -959,8 +961,10 @@ public:
             return;
         }
         renderStates_[i] = value;
-        core_->Add(EventKind::RenderState,
-                   "rs " + std::string(Name(state)) + "=" + RenderStateValueText(state, value));
+        if (core_->recording) {
+            core_->Add(EventKind::RenderState,
+                       "rs " + std::string(Name(state)) + "=" + RenderStateValueText(state, value));
+        }
     }
     uint32_t GetRenderState(RenderState state) const override {
         std::lock_guard lock(core_->mutex);
@@ -975,9 +979,11 @@ public:
             return;
         }
         stageStates_[stage][i] = value;
-        core_->Add(EventKind::StageState, "tss" + std::to_string(stage) + " " +
-                                              std::string(Name(state)) + "=" +
-                                              StageStateValueText(state, value));
+        if (core_->recording) {
+            core_->Add(EventKind::StageState, "tss" + std::to_string(stage) + " " +
+                                                  std::string(Name(state)) + "=" +
+                                                  StageStateValueText(state, value));
+        }
     }
     uint32_t GetTextureStageState(uint32_t stage, StageState state) const override {
         std::lock_guard lock(core_->mutex);
@@ -992,9 +998,11 @@ public:
             return;
         }
         samplerStates_[sampler][i] = value;
-        core_->Add(EventKind::SamplerState, "samp" + std::to_string(sampler) + " " +
-                                                std::string(Name(state)) + "=" +
-                                                SamplerStateValueText(state, value));
+        if (core_->recording) {
+            core_->Add(EventKind::SamplerState, "samp" + std::to_string(sampler) + " " +
+                                                    std::string(Name(state)) + "=" +
+                                                    SamplerStateValueText(state, value));
+        }
     }
     uint32_t GetSamplerState(uint32_t sampler, SamplerState state) const override {
         std::lock_guard lock(core_->mutex);
@@ -1008,7 +1016,10 @@ public:
             return;
         }
         textures_[stage] = Ref<ITexture>::Share(texture);
-        core_->Add(EventKind::Texture, "texture " + std::to_string(stage) + " " + Label(texture));
+        if (core_->recording) {
+            core_->Add(EventKind::Texture,
+                       "texture " + std::to_string(stage) + " " + Label(texture));
+        }
     }
     Ref<ITexture> GetTexture(uint32_t stage) const override {
         std::lock_guard lock(core_->mutex);
@@ -1021,7 +1032,9 @@ public:
         std::lock_guard lock(core_->mutex);
         fvf_ = value;
         declaration_.Reset();
-        core_->Add(EventKind::VertexInput, "fvf " + FvfText(value));
+        if (core_->recording) {
+            core_->Add(EventKind::VertexInput, "fvf " + FvfText(value));
+        }
     }
     uint32_t GetFVF() const override {
         std::lock_guard lock(core_->mutex);
@@ -1179,13 +1192,14 @@ public:
             return Refuse("draw refused: " + std::to_string(primCount) + " primitives, stride " +
                           std::to_string(stride) + " for a format of " + std::to_string(need));
         }
+        if (!core_->recording) {
+            return Result::Ok;
+        }
         RecordedDraw d = NewDraw(type, primCount, stride);
         d.userMemory = true;
         d.vertexCount = VertexCountOf(type, primCount);
         const auto* bytes = static_cast<const uint8_t*>(vertices);
-        if (core_->recording) {
-            d.vertices.assign(bytes, bytes + static_cast<size_t>(d.vertexCount) * stride);
-        }
+        d.vertices.assign(bytes, bytes + static_cast<size_t>(d.vertexCount) * stride);
         Record(std::move(d), "");
         return Result::Ok;
     }

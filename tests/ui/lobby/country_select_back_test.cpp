@@ -187,9 +187,9 @@ TEST_F(CountrySelectBackTest, NoKeyPacketWithinThirtySecondsEndsTheProgramWithAB
     EXPECT_EQ(ClickBack(), 0);
     EXPECT_EQ(m_boxes,
               (std::vector<Box>{{"key Data Recv!!!", "ERROR!!!", plat::message_box::IconError}}));
-    // Each pass of the wait polls a few times; it gave up only after 30000 ms, and soon after.
+    // It gave up only after 30000 ms. No upper bound: the connect before the wait polls too, as
+    // often as the loopback connect takes.
     EXPECT_GT(clock_.Milliseconds(), 1000u + 30000u);
-    EXPECT_LE(clock_.Milliseconds(), 1000u + 40000u);
     EXPECT_GE(polls, 30u);
     login.Open("end");
 }

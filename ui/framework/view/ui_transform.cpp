@@ -1,6 +1,7 @@
 #include "ui/framework/view/ui_transform.h"
 
 #include <cmath>
+#include <cstring>
 
 UI_MATRIX3 UI_MATRIX3::Scale(float sx, float sy) {
     UI_MATRIX3 r;
@@ -38,8 +39,21 @@ UI_MATRIX3 operator*(const UI_MATRIX3& a, const UI_MATRIX3& b) {
 }
 
 void UI_TRANSFORM::Combine(const UI_TRANSFORM* parent) {
-    world = scale * rotation * translation;
-    if (parent != nullptr) {
-        world = world * parent->world;
+    // Most views never move from the identity: skip the products that would give it back.
+    static const UI_MATRIX3 identity;
+    // Bytewise: a negative zero counts as a change and takes the full product, which is exact.
+    const auto same = [](const UI_MATRIX3& a, const UI_MATRIX3& b) {
+        return std::memcmp(a.m, b.m, sizeof a.m) == 0;
+    };
+    const bool local =
+        !(same(scale, identity) && same(rotation, identity) && same(translation, identity));
+    if (parent == nullptr) {
+        world = local ? scale * rotation * translation : identity;
+    } else if (!local) {
+        world = parent->world;
+    } else if (same(parent->world, identity)) {
+        world = scale * rotation * translation;
+    } else {
+        world = scale * rotation * translation * parent->world;
     }
 }

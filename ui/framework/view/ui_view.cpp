@@ -12,6 +12,7 @@
 namespace {
 
 int g_inputPassDepth = 0;
+uint64_t g_layoutEpoch = 1;
 std::vector<CUI_View*>& Graveyard() {
     static std::vector<CUI_View*> views;
     return views;
@@ -20,7 +21,14 @@ std::vector<CUI_View*>& Graveyard() {
 }  // namespace
 
 UI_InputPassScope::UI_InputPassScope() {
-    ++g_inputPassDepth;
+    if (g_inputPassDepth++ == 0) {
+        // Anything may have changed between two passes.
+        CUI_View::LayoutChanged();
+    }
+}
+
+void CUI_View::LayoutChanged() {
+    ++g_layoutEpoch;
 }
 
 UI_InputPassScope::~UI_InputPassScope() {
@@ -154,6 +162,7 @@ void CUI_View::Place() {
 }
 
 void CUI_View::SetSize(int32_t width, int32_t height, uint8_t relayout) {
+    LayoutChanged();
     if (m_Collision.width == m_Area.width && m_Collision.height == m_Area.height) {
         m_Collision.width = static_cast<float>(width);
         m_Collision.height = static_cast<float>(height);
@@ -215,6 +224,7 @@ int32_t CUI_View::AddChild(CUI_View* child, int32_t zOrder) {
             return 0;  // a view cannot hold its own ancestor
         }
     }
+    LayoutChanged();
     child->m_pParent = this;
     child->UpdateLayout();
     child->ProcessInput(1);
@@ -248,11 +258,13 @@ void CUI_View::UpdateTransform() {
 }
 
 void CUI_View::SetAnchorPoint(float ax, float ay) {
+    LayoutChanged();
     m_Anchor = {ax, ay};
     UpdateCorners();
 }
 
 void CUI_View::SetLayout(CUI_ViewLayout* layout) {
+    LayoutChanged();
     m_pLayout.reset(layout);
     if (m_pLayout && m_pParent != nullptr) {
         const UI_RECT solved = m_pLayout->Solve(m_Anchor.x, m_Anchor.y);
@@ -299,6 +311,7 @@ void CUI_View::Unlink(CUI_View* child) {
     }
     child->m_pParent = nullptr;
     m_bChildrenChanged = 1;
+    LayoutChanged();
 }
 
 int32_t CUI_View::RemoveChild(CUI_View* child, uint8_t del) {
@@ -333,6 +346,7 @@ void CUI_View::RemoveAllChildren() {
         UI_InputPassScope::Dispose(child.release());
     }
     m_bChildrenChanged = 1;
+    LayoutChanged();
 }
 
 void CUI_View::DetachFromParent() {
@@ -398,6 +412,15 @@ CUI_View* CUI_View::GetRootView() {
 }
 
 void CUI_View::UpdateLayout() {
+    LayOutSubtree(false);
+}
+
+bool CUI_View::LayOutSubtree(bool force) {
+    if (!force && m_nRestingSince == g_layoutEpoch) {
+        return true;  // laid out at rest and nothing has moved since: the same again
+    }
+    const UI_RECT area = m_Area;
+    const UI_RECT collision = m_Collision;
     if (m_bFullSize != 0) {
         float w = static_cast<float>(g_nScreenWidth);
         float h = static_cast<float>(g_nScreenHeight);
@@ -432,9 +455,14 @@ void CUI_View::UpdateLayout() {
             m_Collision.height = m_Area.height;
         }
     }
+    // A view that moved gives its children new inputs: they are laid out whatever their marks.
+    const bool moved = !(m_Area == area) || !(m_Collision == collision);
+    bool resting = !moved;
     for (const std::unique_ptr<CUI_View>& child : m_Children) {
-        child->UpdateLayout();
+        resting = child->LayOutSubtree(force || moved) && resting;
     }
+    m_nRestingSince = resting ? g_layoutEpoch : 0;
+    return resting;
 }
 
 void CUI_View::UpdateTransformTree() {

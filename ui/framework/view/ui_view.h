@@ -24,6 +24,7 @@ struct UI_RECT {
     float y = 0.0f;
     float width = 0.0f;
     float height = 0.0f;
+    friend bool operator==(const UI_RECT&, const UI_RECT&) = default;
 };
 
 // View types, which tell the kinds apart without run-time type information.
@@ -106,6 +107,12 @@ public:
     CUI_View* GetRootView();
     // The layout pass of the subtree: full size, the layout's rectangle, then the children.
     void UpdateLayout();
+    // Every input pass lays each subtree out once per ancestor; a subtree found at rest (each
+    // solve gave back the area it started from) is not laid out again until something may have
+    // moved it. The views' own operations and the input pass say so themselves (listener calls,
+    // selection changes, controls with their own input); code that writes areas, anchors or
+    // layout fields directly during an input pass calls this.
+    static void LayoutChanged();
     // The transform and opacity pass of the subtree (run by a container before its input).
     void UpdateTransformTree();
     // Absolute position, corners, the colour's alpha, the screen quads and the anchor shifts.
@@ -164,12 +171,15 @@ protected:
 
 private:
     void Unlink(CUI_View* child);
+    // Returns whether the subtree is at rest; force lays it out whatever its mark says.
+    bool LayOutSubtree(bool force);
 
     std::unique_ptr<std::string> m_pName;
     std::vector<std::unique_ptr<CUI_View>> m_Children;
     std::map<int32_t, std::vector<CUI_View*>> m_ChildrenByZ;
     std::unique_ptr<CUI_ViewLayout> m_pLayout;
     CUI_MouseEventListener* m_pListener = nullptr;
+    uint64_t m_nRestingSince = 0;  // the layout epoch in which the subtree was found at rest
 };
 
 // Keeps views that an input pass removes alive until the outermost pass ends, so that no view

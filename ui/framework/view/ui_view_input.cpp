@@ -1,10 +1,35 @@
 // The mouse pass of a view: layout and placement, then the mouse state machine with its
 // listener calls.
+#include <typeinfo>
+
 #include "app/input/input.h"
 #include "app/render/cursor.h"
 #include "ui/framework/view/ui_listener.h"
 #include "ui/framework/view/ui_manager.h"
 #include "ui/framework/view/ui_view.h"
+
+namespace {
+
+// Marks the layouts as possibly moved when it goes, once armed: set before calling out of the
+// framework (listeners, state changes, menus), where anything may be changed.
+struct CallOut {
+    bool armed = false;
+    ~CallOut() {
+        if (armed) {
+            CUI_View::LayoutChanged();
+        }
+    }
+};
+
+// A control's own input may change the views around it; a plain view's changes nothing that
+// the pass does not see.
+void AfterChildInput(const CUI_View* child) {
+    if (typeid(*child) != typeid(CUI_View)) {
+        CUI_View::LayoutChanged();
+    }
+}
+
+}  // namespace
 
 int32_t CUI_View::ProcessInput(uint8_t reset) {
     UI_InputPassScope scope;
@@ -17,9 +42,11 @@ bool CUI_View::VisitChildren(uint8_t reset) {
     // children-changed flag and the loop stops before it touches the changed lists again.
     for (auto group = m_ChildrenByZ.rbegin(); group != m_ChildrenByZ.rend(); ++group) {
         for (size_t i = 0; i < group->second.size(); ++i) {
-            if (group->second[i]->ProcessInput(reset) != 0) {
+            CUI_View* child = group->second[i];
+            if (child->ProcessInput(reset) != 0) {
                 taken = true;
             }
+            AfterChildInput(child);
             if (m_bChildrenChanged != 0) {
                 m_bChildrenChanged = 0;
                 return taken;
@@ -69,12 +96,14 @@ int32_t CUI_View::RunInput(uint8_t reset) {
                         static_cast<float>(my) >= y0 &&
                         static_cast<float>(my) <= y0 + m_Collision.height;
 
+    CallOut callOut;
     if (!inside) {
         if (m_nMouseState == kMouseHeld) {
             // A drag that leaves the view stays held until the button is released.
             if (left == kButtonReleased && right == kButtonUp) {
                 m_nMouseState = kMouseIdle;
                 if (m_pListener != nullptr) {
+                    callOut.armed = true;
                     ListenerHold hold(m_pListener);
                     m_pListener->OnMouseLeave(this);
                 }
@@ -83,11 +112,13 @@ int32_t CUI_View::RunInput(uint8_t reset) {
             return 0;
         }
         if (m_nMouseState == kMouseOver && m_pListener != nullptr) {
+            callOut.armed = true;
             ListenerHold hold(m_pListener);
             m_pListener->OnMouseLeave(this);
         }
         const bool childTook = VisitChildren(reset);
         if ((left == kButtonPressed || right == kButtonPressed) && m_bTakesInput != 0) {
+            callOut.armed = true;
             SetState(0);
         }
         m_nMouseState = kMouseIdle;
@@ -103,12 +134,14 @@ int32_t CUI_View::RunInput(uint8_t reset) {
     for (auto group = m_ChildrenByZ.rbegin(); group != m_ChildrenByZ.rend(); ++group) {
         bool changed = false;
         for (size_t i = 0; i < group->second.size(); ++i) {
-            if (group->second[i]->ProcessInput(0) != 0) {
+            CUI_View* child = group->second[i];
+            if (child->ProcessInput(0) != 0) {
                 if (!button) {
                     m_nMouseState = kMouseIdle;
                 }
                 childTook = true;
             }
+            AfterChildInput(child);
             if (m_bChildrenChanged != 0) {
                 m_bChildrenChanged = 0;
                 changed = true;
@@ -132,12 +165,14 @@ int32_t CUI_View::RunInput(uint8_t reset) {
     if (left == kButtonUp && right == kButtonUp) {
         if (m_nMouseState != kMouseOver) {
             m_nMouseState = kMouseOver;
+            callOut.armed = live;
             if (live) {
                 listener->OnMouseEnter(this);
             }
         }
     } else if (right == kButtonPressed && left == kButtonUp) {
         m_nMouseState = kMouseRightDown;
+        callOut.armed = true;
         if (takes) {
             MoveSelectionHere();
         }
@@ -147,6 +182,7 @@ int32_t CUI_View::RunInput(uint8_t reset) {
     } else if (right == kButtonReleased && left == kButtonUp) {
         if (m_nMouseState == kMouseRightDown) {
             m_nMouseState = kMouseRightClicked;
+            callOut.armed = true;
             if (live) {
                 return listener->OnRightClick(this) != 0 && takes ? 1 : 0;
             }
@@ -158,6 +194,7 @@ int32_t CUI_View::RunInput(uint8_t reset) {
     } else if (left == kButtonPressed && right == kButtonUp) {
         if (m_nMouseState != kMouseHeld) {
             m_nMouseState = kMouseLeftDown;
+            callOut.armed = true;
             if (takes) {
                 MoveSelectionHere();
             }
@@ -168,6 +205,7 @@ int32_t CUI_View::RunInput(uint8_t reset) {
     } else if (left == kButtonReleased && right == kButtonUp) {
         if (m_nMouseState == kMouseLeftDown || m_nMouseState == kMouseHeld) {
             m_nMouseState = kMouseClicked;
+            callOut.armed = live;
             if (live) {
                 UI_Manager::GetInstance()->m_pDragView = nullptr;
                 return listener->OnClick(this) != 0 && takes ? 1 : 0;

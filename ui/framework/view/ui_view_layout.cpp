@@ -13,6 +13,8 @@ void CUI_ViewLayout::AddRule(int32_t type, float value) {
                                     [&](const UI_LAYOUT_RULE& r) { return r.type == type; });
     if (!exists) {
         m_Rules.push_back({type, 0, value});
+        m_bSolved = false;
+        CUI_View::LayoutChanged();
     }
 }
 
@@ -20,16 +22,51 @@ void CUI_ViewLayout::AddModeRule(int32_t type, int32_t mode, float value) {
     for (UI_LAYOUT_RULE& rule : m_Rules) {
         if (rule.type == type && rule.mode == mode) {
             rule.value = value;
+            m_bSolved = false;
+            CUI_View::LayoutChanged();
             return;
         }
     }
     m_Rules.push_back({type, mode, value});
+    m_bSolved = false;
+    CUI_View::LayoutChanged();
 }
 
 UI_RECT CUI_ViewLayout::Solve(float ax, float ay) {
     if (m_pView == nullptr || m_pView->m_pParent == nullptr) {
         return {};
     }
+    const CUI_View* parent = m_pView->m_pParent;
+    const CUI_ViewLayout* parentLayout = parent->Layout();
+    const SolveInputs inputs{parent->m_Area.width,
+                             parent->m_Area.height,
+                             static_cast<uint8_t>(parentLayout != nullptr ? 1 : 0),
+                             parentLayout != nullptr ? parentLayout->m_fScaleX : 1.0f,
+                             parentLayout != nullptr ? parentLayout->m_fScaleY : 1.0f,
+                             m_pView->m_Area,
+                             ax,
+                             ay,
+                             m_nMode,
+                             m_Base};
+    if (m_bSolved && inputs == m_LastInputs) {
+        // The same inputs give the same answer: the solve is a pure function of them.
+        m_bHorizontalSet = m_bLastHorizontalSet;
+        m_bVerticalSet = m_bLastVerticalSet;
+        m_fScaleX = m_fLastScaleX;
+        m_fScaleY = m_fLastScaleY;
+        return m_LastResult;
+    }
+    m_LastResult = Compute(ax, ay);
+    m_LastInputs = inputs;
+    m_bSolved = true;
+    m_bLastHorizontalSet = m_bHorizontalSet;
+    m_bLastVerticalSet = m_bVerticalSet;
+    m_fLastScaleX = m_fScaleX;
+    m_fLastScaleY = m_fScaleY;
+    return m_LastResult;
+}
+
+UI_RECT CUI_ViewLayout::Compute(float ax, float ay) {
     const CUI_View* parent = m_pView->m_pParent;
     const double pw = parent->m_Area.width;
     const double ph = parent->m_Area.height;

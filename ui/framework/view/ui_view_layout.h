@@ -51,13 +51,37 @@ public:
 
     // The view's local position and size for its anchor point; (0, 0, 0, 0) without a parent.
     UI_RECT Solve(float ax, float ay);
+    const std::vector<UI_LAYOUT_RULE>& Rules() const { return m_Rules; }
 
     CUI_View* m_pView;
-    std::vector<UI_LAYOUT_RULE> m_Rules;
     uint8_t m_bHorizontalSet = 0;
     uint8_t m_bVerticalSet = 0;
     int32_t m_nMode = kLayoutModeNone;
     UI_RECT m_Base;
     float m_fScaleX = 1.0f;
     float m_fScaleY = 1.0f;
+
+private:
+    // Everything a solve reads. Every input pass solves each layout once per ancestor, and in
+    // a steady frame all but the first of these find the same inputs.
+    struct SolveInputs {
+        float parentWidth, parentHeight;
+        uint8_t parentHasLayout;
+        float parentScaleX, parentScaleY;
+        UI_RECT area;
+        float ax, ay;
+        int32_t mode;
+        UI_RECT base;
+        friend bool operator==(const SolveInputs&, const SolveInputs&) = default;
+    };
+    UI_RECT Compute(float ax, float ay);
+
+    std::vector<UI_LAYOUT_RULE> m_Rules;
+    bool m_bSolved = false;
+    SolveInputs m_LastInputs{};
+    UI_RECT m_LastResult;
+    uint8_t m_bLastHorizontalSet = 0;
+    uint8_t m_bLastVerticalSet = 0;
+    float m_fLastScaleX = 1.0f;
+    float m_fLastScaleY = 1.0f;
 };

@@ -175,10 +175,10 @@ TEST_F(LayoutModeTest, RulesAreAddedOncePerTypeAndAlignmentsPerTypeAndMode) {
     layout.AddModeRule(kLayoutAlignLeft, kLayoutFraction, 0.1f);
     layout.AddModeRule(kLayoutAlignLeft, kLayoutPixels, 4);
     layout.AddModeRule(kLayoutAlignLeft, kLayoutFraction, 0.3f);
-    ASSERT_EQ(layout.m_Rules.size(), 3u);
-    EXPECT_FLOAT_EQ(layout.m_Rules[0].value, 0.5f);
-    EXPECT_FLOAT_EQ(layout.m_Rules[1].value, 0.3f);
-    EXPECT_FLOAT_EQ(layout.m_Rules[2].value, 4);
+    ASSERT_EQ(layout.Rules().size(), 3u);
+    EXPECT_FLOAT_EQ(layout.Rules()[0].value, 0.5f);
+    EXPECT_FLOAT_EQ(layout.Rules()[1].value, 0.3f);
+    EXPECT_FLOAT_EQ(layout.Rules()[2].value, 4);
 }
 
 TEST_F(LayoutModeTest, FullSizeRootTakesTheScreenAndLayoutScalesTheCollision) {
@@ -200,6 +200,86 @@ TEST_F(LayoutModeTest, FullSizeRootTakesTheScreenAndLayoutScalesTheCollision) {
     EXPECT_FLOAT_EQ(child->m_Collision.x, 64);
     EXPECT_FLOAT_EQ(child->m_Collision.width, 320);
     EXPECT_FLOAT_EQ(child->m_Collision.height, 20);
+}
+
+}  // namespace
+}  // namespace view_test
+
+namespace view_test {
+namespace {
+
+// A parent 200 wide with a child kept on its right edge, and a sibling visited first.
+class LayoutInPassTest : public ViewTest {
+protected:
+    void SetUp() override {
+        ViewTest::SetUp();
+        parent_ = std::make_unique<CUI_View>(Rect(0, 0, 200, 100), UI_UV{}, "parent");
+        right_ = MakeView("right", Rect(0, 0, 40, 20));
+        auto* layout = new CUI_ViewLayout(right_);
+        layout->AddModeRule(kLayoutAlignRight, kLayoutFraction, 0);
+        right_->SetLayout(layout);
+        parent_->AddChild(right_, 0);
+    }
+    std::unique_ptr<CUI_View> parent_;
+    CUI_View* right_ = nullptr;
+};
+
+TEST_F(LayoutInPassTest, ChangesBetweenPassesAreFollowed) {
+    Pass(*parent_);
+    EXPECT_FLOAT_EQ(right_->m_Area.x, 160);
+    parent_->m_Area.width = 300;  // written directly
+    Pass(*parent_);
+    EXPECT_FLOAT_EQ(right_->m_Area.x, 260);
+}
+
+TEST_F(LayoutInPassTest, ChangesMadeByAListenerShowInTheSamePass) {
+    CUI_View* first = MakeView("first", Rect(0, 0, 50, 50));
+    auto* listener = new RecordingMouseListener();
+    listener->action = [&](const std::string&, CUI_View*) { parent_->m_Area.width = 300; };
+    first->SetMouseListener(listener);
+    listener->Release();
+    parent_->AddChild(first, 1);  // visited before the right-hand view
+    Pass(*parent_);
+    mouse_.Frame(10, 10);
+    Pass(*parent_);
+    EXPECT_FLOAT_EQ(right_->m_Area.x, 260);
+}
+
+// A control whose own input widens its parent before its siblings are visited.
+class WideningView : public CUI_View {
+public:
+    using CUI_View::CUI_View;
+    int32_t ProcessInput(uint8_t reset) override {
+        if (m_pParent != nullptr && reset == 0) {
+            m_pParent->m_Area.width = 300;
+        }
+        return CUI_View::ProcessInput(reset);
+    }
+};
+
+TEST_F(LayoutInPassTest, ChangesMadeByAControlsInputShowInTheSamePass) {
+    Pass(*parent_);
+    parent_->AddChild(new WideningView(Rect(0, 0, 5, 5), UI_UV{}, "widening"), 1);
+    Pass(*parent_);
+    EXPECT_FLOAT_EQ(right_->m_Area.x, 260);
+}
+
+TEST_F(LayoutInPassTest, AViewAwayFromRestIsSolvedAgainByItsOwnPass) {
+    // A bottom fraction reads the height the view had before the solve: the first solve of a
+    // view that grows lands off, the view's own pass brings it to the edge in the same frame.
+    CUI_View* grow = MakeView("grow", Rect(0, 0, 40, 20));
+    auto* layout = new CUI_ViewLayout(grow);
+    layout->AddRule(kLayoutAutoSizeHeight, 0.5f);
+    layout->AddModeRule(kLayoutAlignBottom, kLayoutFraction, 0);
+    grow->SetLayout(layout);
+    grow->SetAnchorPoint(0, 1);
+    CUI_View* middle = MakeView("middle", Rect(0, 0, 200, 100));
+    middle->AddChild(grow, 0);
+    parent_->AddChild(middle, 0);
+    grow->m_Area.height = 20;  // as scripted, before any solve
+    Pass(*parent_);
+    EXPECT_FLOAT_EQ(grow->m_Area.height, 50);
+    EXPECT_FLOAT_EQ(grow->m_Area.y, 100);
 }
 
 }  // namespace

@@ -1,0 +1,103 @@
+// The generated fixed-function programs: a bump-environment stage moves the next stage's
+// texture coordinates, and projected coordinates are divided per pixel.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "tests/platform/gfx/gl_fixture.h"
+
+namespace plat::gfx::testing {
+namespace {
+
+constexpr Color kRed = 0xFFFF0000, kGreen = 0xFF00FF00;
+
+// A pre-transformed vertex with two texture coordinate sets.
+struct TwoSetVertex {
+    float x, y, z, rhw;
+    Color color;
+    float u0, v0, u1, v1;
+};
+
+class GlStageTest : public GlDeviceTest {
+protected:
+    // Left half red, right half green.
+    Ref<ITexture> Halves() { return MakeTexture(2, 1, {kRed, kGreen}); }
+
+    // One texel of signed (du, dv).
+    Ref<ITexture> Offset(int8_t du, int8_t dv) {
+        Ref<ITexture> t = device_->CreateTexture(1, 1, 1, usage::None, Format::V8U8, Pool::Managed);
+        LockedRect locked;
+        EXPECT_EQ(t->LockRect(0, locked, nullptr, lock::None), Result::Ok);
+        locked.bits[0] = static_cast<uint8_t>(du);
+        locked.bits[1] = static_cast<uint8_t>(dv);
+        t->UnlockRect(0);
+        return t;
+    }
+
+    void DrawTwoSetQuad() {
+        const float s = static_cast<float>(kSize) - 0.5f;
+        const TwoSetVertex quad[4] = {{-0.5f, -0.5f, 0, 1, 0xFFFFFFFF, 0, 0, 0, 0},
+                                      {s, -0.5f, 0, 1, 0xFFFFFFFF, 1, 0, 1, 0},
+                                      {-0.5f, s, 0, 1, 0xFFFFFFFF, 0, 1, 0, 1},
+                                      {s, s, 0, 1, 0xFFFFFFFF, 1, 1, 1, 1}};
+        device_->SetFVF(fvf::XyzRhw | fvf::Diffuse | fvf::Tex2);
+        ASSERT_EQ(device_->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad, sizeof quad[0]),
+                  Result::Ok);
+    }
+};
+
+TEST_F(GlStageTest, ABumpStageMovesTheNextStagesCoordinatesByItsMatrix) {
+    const Ref<ITexture> offset = Offset(127, 0);
+    const Ref<ITexture> halves = Halves();
+    for (const float m00 : {0.0f, 0.5f}) {
+        ASSERT_EQ(device_->BeginScene(), Result::Ok);
+        device_->SetRenderState(RenderState::Lighting, false);
+        device_->SetTexture(0, offset.Get());
+        device_->SetTexture(1, halves.Get());
+        device_->SetTextureStageState(0, StageState::ColorOp, TextureOp::BumpEnvMap);
+        device_->SetTextureStageStateF(0, StageState::BumpEnvMat00, m00);
+        device_->SetTextureStageStateF(0, StageState::BumpEnvMat11, 0.0f);
+        device_->SetTextureStageState(1, StageState::ColorOp, TextureOp::SelectArg1);
+        device_->SetTextureStageState(1, StageState::ColorArg1, tex_arg::Texture);
+        DrawTwoSetQuad();
+        ASSERT_EQ(device_->EndScene(), Result::Ok);
+        const velmor::test::Picture picture = ReadTarget();
+        const Color left = picture[32 * kSize + 8];
+        const Color right = picture[32 * kSize + 56];
+        if (m00 == 0.0f) {
+            EXPECT_EQ(left, kRed);
+            EXPECT_EQ(right, kGreen);
+        } else {
+            // Half a texture to the right: the left half reads green, the right wraps to red.
+            EXPECT_EQ(left, kGreen);
+            EXPECT_EQ(right, kRed);
+        }
+    }
+}
+
+TEST_F(GlStageTest, ProjectedCoordinatesAreDividedPerPixel) {
+    // Coordinates (u, v) with w = 2 everywhere through a matrix that doubles w: u / 2 spans
+    // only the red half.
+    const Ref<ITexture> halves = Halves();
+    ASSERT_EQ(device_->BeginScene(), Result::Ok);
+    device_->SetRenderState(RenderState::Lighting, false);
+    device_->SetTexture(0, halves.Get());
+    device_->SetTextureStageState(0, StageState::ColorOp, TextureOp::SelectArg1);
+    Matrix m{};
+    m.m[0][0] = 1;
+    m.m[1][1] = 1;
+    m.m[2][2] = 2;  // the third input component (1) becomes the divisor 2
+    device_->SetTransform(TextureTransform(0), m);
+    device_->SetTextureStageState(0, StageState::TextureTransformFlags,
+                                  texture_transform::Count3 | texture_transform::Projected);
+    DrawTwoSetQuad();
+    ASSERT_EQ(device_->EndScene(), Result::Ok);
+    const velmor::test::Picture picture = ReadTarget();
+    EXPECT_EQ(picture[32 * kSize + 8], kRed);
+    EXPECT_EQ(picture[32 * kSize + 56], kRed);
+}
+
+}  // namespace
+}  // namespace plat::gfx::testing
