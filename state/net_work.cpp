@@ -123,9 +123,20 @@ void CNetWork::OnUnhandledPacket(uint16_t opcode, CPacketReader& reader) {
         case 0x080A:
             OnGemValues(reader);
             return;
+        case 0xA112:
+            OnLoginRefused(reader);
+            return;
         default:
             // Auction (0x1Cxx), mail (0x1Dxx) and the rest: nothing here takes them.
             return;
+    }
+}
+
+void CNetWork::OnLoginRefused(CPacketReader& reader) {
+    reader.ReadU32();
+    const uint32_t code = reader.ReadU32();
+    if (const auto& refused = GetStateHooks().loginRefused) {
+        refused(code);
     }
 }
 

@@ -51,6 +51,8 @@ public:
     void OnPacket_0118(CPacketReader& reader);
     // The server list's append without the login screen; no message reaches it.
     void OnServerListAppend(const SERVER_LIST_MSG& list);
+    // Empties the server list (the login screen and the server list's exit).
+    void ClearServerList();
     // Reached by no message.
     void Spare1() {}
     void Spare2() {}
@@ -563,7 +565,7 @@ public:
     uint8_t m_LoginStepByte = 0;
     LOGIN_STEP_DATA m_LoginStepData;
     char m_LoginStepText[15] = {};
-    std::vector<SERVER_RECORD> m_ServerList;  // grows until shutdown
+    std::vector<SERVER_RECORD> m_ServerList;  // grows with each part until the login clears it
     uint32_t m_ChosenServer = 0;
     uint8_t m_SessionValue[16] = {};
     std::string m_Text;
@@ -582,6 +584,7 @@ private:
     void OnCooldownStarted(CPacketReader& reader);
     void OnCooldownEnded(CPacketReader& reader);
     void OnGemValues(CPacketReader& reader);
+    void OnLoginRefused(CPacketReader& reader);
 
     // The packet whose short read was reported last; only compared, never read through.
     const CPacketReader* m_LastUnderflowReader = nullptr;

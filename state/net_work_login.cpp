@@ -133,6 +133,10 @@ void CNetWork::OnServerListAppend(const SERVER_LIST_MSG& list) {
     AppendServers(list);
 }
 
+void CNetWork::ClearServerList() {
+    std::vector<SERVER_RECORD>().swap(m_ServerList);
+}
+
 void CNetWork::OnPacket_A202(uint8_t result, const uint8_t* address4) {
     m_ReplyState = result;
     std::memcpy(m_GameServerAddr, address4, sizeof m_GameServerAddr);

@@ -17,6 +17,8 @@ struct StateHooks {
     // The login screen: its stage, and the flag it keeps for an arrived server list.
     std::function<bool(int32_t& stage)> loginScreenStage;
     std::function<void()> loginServerListArrived;
+    // The login screen's refusal box for a login server's refusal code.
+    std::function<void(uint32_t code)> loginRefused;
     // The gem window's two displayed values (and its detail view's, when open).
     std::function<void(int32_t value, uint32_t value2)> gemWindowValues;
     // The world side of a hit on a character in the player map.

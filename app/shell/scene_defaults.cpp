@@ -10,9 +10,11 @@
 #include "state/game_data.h"
 #include "ui/lobby/country_select.h"
 #include "ui/lobby/loading.h"
+#include "ui/lobby/login.h"
 
 void InstallDefaultSceneHooks() {
     SceneHooks& h = GetSceneHooks();
+    InstallLoginScreenHooks();
     h.createFactionSelect = [] { return std::make_unique<CCountrySelect>(); };
     h.createLoading = [] { return std::make_unique<CLoading>(); };
     h.globalDefineExists = [] { return g_pGlobalDefine != nullptr; };

@@ -131,6 +131,10 @@ velmor::test::FuzzSeeds Seeds() {
         {"largest-frame", largest},
         {"bad-length", {0x07, 0x02, 0x00, 0x04, 0x00, 0x01}},
         {"counted", Concat({{0x20}, MakeFrame(0x7E06, PacketWriter().U8(11).Zeros(44).Data())})},
+        // The login refusal, whole and cut short.
+        {"login-refusal", Concat({{0xFF},
+                                  MakeFrame(0xA112, PacketWriter().U32(0).U32(16).Data()),
+                                  MakeFrame(0xA112, {1, 2})})},
         {"world-to-guild", LayoutFrames(0x02, 0x0F)},
         {"chat-to-duel", LayoutFrames(0x11, 0x25)},
         {"shop-mail-bank", LayoutFrames(0x26, 0xB1)},

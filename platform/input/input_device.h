@@ -69,6 +69,12 @@ public:
     // main window.
     virtual std::unique_ptr<IKeyboardDevice> CreateKeyboard() = 0;
     virtual std::unique_ptr<IMouseDevice> CreateMouse() = 0;
+    // Whether a key (DirectInput code) is down at this moment, read from the host outside any
+    // device snapshot; false where the host cannot tell.
+    virtual bool IsKeyDownNow(uint8_t code) {
+        (void)code;
+        return false;
+    }
 };
 
 // The program-wide input system; nullptr puts the real one back.

@@ -36,6 +36,8 @@ public:
 
     std::unique_ptr<IKeyboardDevice> CreateKeyboard() override;
     std::unique_ptr<IMouseDevice> CreateMouse() override;
+    // The host's view is the script's keys, whatever the devices last read.
+    bool IsKeyDownNow(uint8_t code) override { return (keys[code] & kKeyDownBit) != 0; }
 };
 
 }  // namespace plat

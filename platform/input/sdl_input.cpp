@@ -137,4 +137,19 @@ std::unique_ptr<IMouseDevice> SdlInputSystem::CreateMouse() {
     return std::make_unique<SdlMouse>(SDL_GetWindowID(window));
 }
 
+bool SdlInputSystem::IsKeyDownNow(uint8_t code) {
+    if (code == 0 || SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        return false;
+    }
+    SDL_PumpEvents();
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    for (int scancode = 0; scancode < count; ++scancode) {
+        if (keys[scancode] != 0 && KeyCodeFromScancode(scancode) == code) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace plat

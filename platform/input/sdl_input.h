@@ -10,6 +10,7 @@ public:
     static SdlInputSystem& Instance();
     std::unique_ptr<IKeyboardDevice> CreateKeyboard() override;
     std::unique_ptr<IMouseDevice> CreateMouse() override;
+    bool IsKeyDownNow(uint8_t code) override;
 };
 
 }  // namespace plat

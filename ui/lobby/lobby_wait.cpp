@@ -1,0 +1,76 @@
+#include "ui/lobby/lobby_wait.h"
+
+#include "app/shell/main_loop.h"
+#include "platform/core/clock.h"
+#include "platform/window/message_box.h"
+#include "platform/window/message_queue.h"
+#include "state/net_work.h"
+#include "tables/text/system_message.h"
+#include "ui/framework/window/modal_message_box.h"
+
+namespace {
+
+LobbyHooks g_hooks;
+
+bool QuitSet() {
+    return g_pNetWork == nullptr || g_pNetWork->m_QuitFlag != 0;
+}
+
+// One waiting message, if any; otherwise a short sleep on the queue, which still watches the
+// socket.
+void HandleOneMessage() {
+    plat::MessageQueue& queue = plat::MainMessageQueue();
+    plat::Message message;
+    if (queue.Peek(message, plat::PeekMode::Keep)) {
+        if (queue.Get(message)) {
+            queue.Dispatch(message);
+        }
+    } else {
+        queue.Wait(5);
+    }
+}
+
+}  // namespace
+
+LobbyWait WaitForLobbyReply(const std::function<bool()>& done, uint32_t limitMs) {
+    const uint32_t start = plat::Milliseconds();
+    for (;;) {
+        if (QuitSet()) {
+            return LobbyWait::Quit;
+        }
+        HandleOneMessage();
+        if (done()) {
+            return LobbyWait::Done;
+        }
+        if (plat::Milliseconds() - start > limitMs) {
+            return LobbyWait::TimedOut;
+        }
+    }
+}
+
+LobbyHooks& GetLobbyHooks() {
+    return g_hooks;
+}
+
+void ResetLobbyHooks() {
+    g_hooks = LobbyHooks{};
+}
+
+std::string LobbyText(int32_t messageId) {
+    const char* text = GetMsg(messageId);
+    return text != nullptr ? text : "";
+}
+
+void ShowLobbyMessage(int32_t messageId) {
+    const std::string text = LobbyText(messageId);
+    if (g_hooks.showModalMessage) {
+        g_hooks.showModalMessage(text);
+        return;
+    }
+    ShowModalMessage(text.c_str());
+}
+
+void ShowLobbyError(int32_t messageId) {
+    plat::ShowMessageBox(MainWindowHandle(), LobbyText(messageId), "ERROR!!!",
+                         plat::message_box::IconError);
+}
