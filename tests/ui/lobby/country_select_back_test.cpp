@@ -17,6 +17,7 @@
 #include "tests/ui/lobby/country_select_fixture.h"
 #include "tools/testserver/server_cipher.h"
 #include "tools/testserver/test_server.h"
+#include "ui/lobby/login.h"
 
 namespace lobby_test {
 namespace {
@@ -38,14 +39,6 @@ struct Box {
 void PrintTo(const Box& b, std::ostream* os) {
     *os << "\"" << b.caption << "\": \"" << b.text << "\" " << b.style;
 }
-
-// The login screen as the shell sees it, for the scene that follows.
-class StandInLogin : public ILoginScreen {
-public:
-    int Update() override { return 2; }
-    void Render() override {}
-    bool UpdateScene(int) override { return true; }
-};
 
 class CountrySelectBackTest : public CountrySelectTest {
 protected:
@@ -125,7 +118,7 @@ TEST_F(CountrySelectBackTest, TheLoginServersKeyPacketLeadsToANewLoginScreen) {
     hooks.createFactionSelect = [] { return std::make_unique<CCountrySelect>(); };
     hooks.createLogin = [&]() -> std::unique_ptr<ILoginScreen> {
         ++logins;
-        return std::make_unique<StandInLogin>();
+        return std::make_unique<CLogin>();
     };
     g_SceneState = kSceneFactionSelect;
     ASSERT_EQ(RunScene(), SceneResult::Continue);
