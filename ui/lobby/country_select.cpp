@@ -8,12 +8,11 @@
 #include "net/cipher/packet_cipher.h"
 #include "net/requests/login_requests.h"
 #include "net/server_connection.h"
-#include "platform/core/clock.h"
 #include "platform/window/message_box.h"
-#include "platform/window/message_queue.h"
 #include "state/game_data.h"
 #include "state/net_work.h"
 #include "tables/text/system_message.h"
+#include "ui/lobby/lobby_wait.h"
 
 namespace {
 
@@ -24,8 +23,6 @@ constexpr int32_t kMsgBack = 12109;
 constexpr int32_t kMsgConfirm = 12108;
 constexpr int32_t kBandTop = 317;
 constexpr int32_t kBandBottom = 887;
-// The wait sleeps this long when no message is there, so it does not spin.
-constexpr uint32_t kIdleWaitMs = 10;
 
 float Scale() {
     return static_cast<float>(g_nScreenWidth) / CCountrySelect::kDesignWidth;
@@ -140,30 +137,19 @@ int CCountrySelect::GoBackToLogin() {
         return 0;
     }
     g_pNetWork->m_ReplyState = 0;
-    const uint32_t start = plat::Milliseconds();
-    plat::MessageQueue& queue = plat::MainMessageQueue();
-    for (;;) {
-        if (QuitRequested()) {
-            return 0;
-        }
-        plat::Message message;
-        if (queue.Peek(message, plat::PeekMode::Keep)) {
-            if (queue.Get(message)) {
-                queue.Dispatch(message);
-            }
-        } else {
-            queue.Wait(kIdleWaitMs);
-        }
-        // The login server's key packet arrived: the login screen takes over.
-        if (g_pNetWork != nullptr && g_pNetWork->m_ReplyState != 0) {
+    // The login server's key packet arrives: the login screen takes over.
+    switch (WaitForLobbyReply([] { return g_pNetWork != nullptr && g_pNetWork->m_ReplyState != 0; },
+                              kKeyWaitMs)) {
+        case LobbyWait::Done:
             g_Input.m_IMEEdit.Reset();
             return 3;
-        }
-        if (plat::Milliseconds() - start > kKeyWaitMs) {
+        case LobbyWait::TimedOut:
             ShowError("key Data Recv!!!");
             return 0;
-        }
+        case LobbyWait::Quit:
+            break;
     }
+    return 0;
 }
 
 void CCountrySelect::Render() {
