@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
+
+#include "platform/gfx/device.h"
 
 namespace velmor::test {
 
@@ -46,6 +49,28 @@ uint32_t ChannelDistance(uint32_t a, uint32_t b, bool compareAlpha) {
                   bad, count, tolerance, worst, first % width, first / width, got[first],
                   want[first]);
     return ::testing::AssertionFailure() << text;
+}
+
+Picture ReadRenderTarget(plat::gfx::IDevice& device) {
+    using namespace plat::gfx;
+    const Ref<ISurface> target = device.GetRenderTarget(0);
+    const SurfaceDesc d = target->GetDesc();
+    const Ref<ISurface> copy =
+        device.CreateOffscreenPlainSurface(d.width, d.height, d.format, Pool::SystemMem);
+    Picture picture(static_cast<size_t>(d.width) * d.height);
+    if (!copy || device.GetRenderTargetData(target.Get(), copy.Get()) != Result::Ok) {
+        ADD_FAILURE() << "no read-back";
+        return picture;
+    }
+    LockedRect locked;
+    EXPECT_EQ(copy->LockRect(locked, nullptr, lock::ReadOnly), Result::Ok);
+    for (uint32_t y = 0; y < d.height; ++y) {
+        std::memcpy(picture.data() + static_cast<size_t>(y) * d.width,
+                    locked.bits + static_cast<size_t>(y) * static_cast<size_t>(locked.pitch),
+                    d.width * 4);
+    }
+    copy->UnlockRect();
+    return picture;
 }
 
 }  // namespace velmor::test

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace plat::gfx {
+class IDevice;
+}
+
 namespace velmor::test {
 
 using Picture = std::vector<uint32_t>;
@@ -16,6 +20,10 @@ using Picture = std::vector<uint32_t>;
 ::testing::AssertionResult PicturesMatch(uint32_t width, uint32_t height, const Picture& got,
                                          const Picture& want, uint32_t tolerance,
                                          bool compareAlpha = false);
+
+// The device's whole render target 0 as 0xAARRGGBB, rows top down (a failure and an empty
+// picture of the target's size when it cannot be read back).
+Picture ReadRenderTarget(plat::gfx::IDevice& device);
 
 // Largest difference of one channel between two colours (alpha only when asked).
 uint32_t ChannelDistance(uint32_t a, uint32_t b, bool compareAlpha = false);

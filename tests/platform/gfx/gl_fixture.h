@@ -40,26 +40,7 @@ protected:
     }
 
     // The whole render target 0 as 0xAARRGGBB, rows top down.
-    velmor::test::Picture ReadTarget() {
-        const Ref<ISurface> target = device_->GetRenderTarget(0);
-        const SurfaceDesc d = target->GetDesc();
-        const Ref<ISurface> copy =
-            device_->CreateOffscreenPlainSurface(d.width, d.height, d.format, Pool::SystemMem);
-        velmor::test::Picture picture(static_cast<size_t>(d.width) * d.height);
-        if (!copy || device_->GetRenderTargetData(target.Get(), copy.Get()) != Result::Ok) {
-            ADD_FAILURE() << "no read-back";
-            return picture;
-        }
-        LockedRect locked;
-        EXPECT_EQ(copy->LockRect(locked, nullptr, lock::ReadOnly), Result::Ok);
-        for (uint32_t y = 0; y < d.height; ++y) {
-            std::memcpy(picture.data() + static_cast<size_t>(y) * d.width,
-                        locked.bits + static_cast<size_t>(y) * static_cast<size_t>(locked.pitch),
-                        d.width * 4);
-        }
-        copy->UnlockRect();
-        return picture;
-    }
+    velmor::test::Picture ReadTarget() { return velmor::test::ReadRenderTarget(*device_); }
 
     // A quad over the pixels [left, right) x [top, bottom) with texture coordinates 0..1.
     static std::vector<ScreenVertex> Quad(float left, float top, float right, float bottom,

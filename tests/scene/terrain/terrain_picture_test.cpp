@@ -59,26 +59,7 @@ protected:
         return t;
     }
 
-    Picture ReadTarget() {
-        const Ref<ISurface> target = device_->GetRenderTarget(0);
-        const SurfaceDesc d = target->GetDesc();
-        const Ref<ISurface> copy =
-            device_->CreateOffscreenPlainSurface(d.width, d.height, d.format, Pool::SystemMem);
-        Picture picture(static_cast<size_t>(d.width) * d.height);
-        if (!copy || device_->GetRenderTargetData(target.Get(), copy.Get()) != Result::Ok) {
-            ADD_FAILURE() << "no read-back";
-            return picture;
-        }
-        LockedRect locked;
-        EXPECT_EQ(copy->LockRect(locked, nullptr, lock::ReadOnly), Result::Ok);
-        for (uint32_t y = 0; y < d.height; ++y) {
-            std::memcpy(picture.data() + static_cast<size_t>(y) * d.width,
-                        locked.bits + static_cast<size_t>(y) * static_cast<size_t>(locked.pitch),
-                        d.width * 4);
-        }
-        copy->UnlockRect();
-        return picture;
-    }
+    Picture ReadTarget() { return velmor::test::ReadRenderTarget(*device_); }
 
     Ref<RecordBackend> backend_;
 };
