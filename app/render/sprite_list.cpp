@@ -1,5 +1,6 @@
 #include "app/render/sprite_list.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/render/render_device.h"
@@ -28,7 +29,8 @@ bool AppendCountrySuffixInPlace(char* buffer, size_t size) {
     if (length + suffix.size() >= size) {
         return false;
     }
-    std::memcpy(buffer + length, suffix.data(), suffix.size());
+    // An empty suffix may have no bytes at all to copy from.
+    std::copy(suffix.begin(), suffix.end(), buffer + length);
     buffer[length + suffix.size()] = '\0';
     return true;
 }
