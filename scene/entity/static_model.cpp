@@ -405,34 +405,42 @@ bool SStaticModel::BuildCollisionFromParts() {
         if (part.vertexCount <= 0 || part.triangleCount <= 0) {
             continue;
         }
-        const auto base = static_cast<uint16_t>(collision.positions.size());
-        collision.positions.insert(collision.positions.end(), part.positions.begin(),
-                                   part.positions.end());
-        for (uint16_t index : part.indices) {
-            collision.indices.push_back(static_cast<uint16_t>(index + base));
-        }
+        AppendCollisionPart(collision, part.positions, part.indices);
     }
-    collision.vertexCount = static_cast<int32_t>(collision.positions.size());
-    collision.triangleCount = static_cast<int32_t>(collision.indices.size() / 3);
-    collision.indexCount = collision.triangleCount * 3;
-    WeldCollisionMesh(collision);
+    FinishCollisionMesh(collision);
     return true;
 }
 
 void SStaticModel::UseBoundsAsCollision() {
-    if (partCount > 0 && collision.vertexCount == 0) {
-        Vec3 corners[8];
-        BoxCornersOf(box, corners);
-        MakeBoxCollisionMesh(corners, collision);
-    }
+    UseBoxAsCollision(partCount, box, collision);
 }
 
 void SStaticModel::UseSecondBoxAsCollision() {
-    if (partCount > 0 && collision.vertexCount == 0) {
+    UseBoxAsCollision(partCount, secondBox, collision);
+}
+
+void UseBoxAsCollision(int32_t partCount, const float box[6], SCollisionMesh& mesh) {
+    if (partCount > 0 && mesh.vertexCount == 0) {
         Vec3 corners[8];
-        BoxCornersOf(secondBox, corners);
-        MakeBoxCollisionMesh(corners, collision);
+        BoxCornersOf(box, corners);
+        MakeBoxCollisionMesh(corners, mesh);
     }
+}
+
+void AppendCollisionPart(SCollisionMesh& mesh, std::span<const Vec3> positions,
+                         std::span<const uint16_t> indices) {
+    const auto base = static_cast<uint16_t>(mesh.positions.size());
+    mesh.positions.insert(mesh.positions.end(), positions.begin(), positions.end());
+    for (uint16_t index : indices) {
+        mesh.indices.push_back(static_cast<uint16_t>(index + base));
+    }
+}
+
+void FinishCollisionMesh(SCollisionMesh& mesh) {
+    mesh.vertexCount = static_cast<int32_t>(mesh.positions.size());
+    mesh.triangleCount = static_cast<int32_t>(mesh.indices.size() / 3);
+    mesh.indexCount = mesh.triangleCount * 3;
+    WeldCollisionMesh(mesh);
 }
 
 void MakeBoxCollisionMesh(const Vec3 (&corners)[8], SCollisionMesh& mesh) {

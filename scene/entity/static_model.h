@@ -105,6 +105,13 @@ void SphereFromBox(const float box[6], plat::math::Vec3& centre, float& radius);
 void BoxCornersOf(const float box[6], plat::math::Vec3 (&corners)[8]);
 
 void MakeBoxCollisionMesh(const plat::math::Vec3 (&corners)[8], SCollisionMesh& mesh);
+// A model with parts and no collision mesh yet collides as the box (twelve triangles).
+void UseBoxAsCollision(int32_t partCount, const float box[6], SCollisionMesh& mesh);
+// Building a collision mesh from a model's parts: each part's positions and triangles appended
+// (the caller keeps the total within 16-bit indices), then the counts set and the mesh welded.
+void AppendCollisionPart(SCollisionMesh& mesh, std::span<const plat::math::Vec3> positions,
+                         std::span<const uint16_t> indices);
+void FinishCollisionMesh(SCollisionMesh& mesh);
 // Merges positions within 0.01 of each other on every axis; every triangle keeps its corners.
 void WeldCollisionMesh(SCollisionMesh& mesh);
 

@@ -236,34 +236,18 @@ bool SVertexAniModel::BuildCollisionFromFrame() {
     collision.positions.clear();
     collision.indices.clear();
     for (const SVertexAniPart& part : parts) {
-        const auto base = static_cast<uint16_t>(collision.positions.size());
-        collision.positions.insert(collision.positions.end(), part.positions.begin(),
-                                   part.positions.end());
-        for (uint16_t index : part.indices) {
-            collision.indices.push_back(static_cast<uint16_t>(index + base));
-        }
+        AppendCollisionPart(collision, part.positions, part.indices);
     }
-    collision.vertexCount = static_cast<int32_t>(collision.positions.size());
-    collision.triangleCount = static_cast<int32_t>(collision.indices.size() / 3);
-    collision.indexCount = collision.triangleCount * 3;
-    WeldCollisionMesh(collision);
+    FinishCollisionMesh(collision);
     return true;
 }
 
 void SVertexAniModel::UseBoundsAsCollision() {
-    if (partCount > 0 && collision.vertexCount == 0) {
-        Vec3 corners[8];
-        BoxCornersOf(box, corners);
-        MakeBoxCollisionMesh(corners, collision);
-    }
+    UseBoxAsCollision(partCount, box, collision);
 }
 
 void SVertexAniModel::UseSecondBoxAsCollision() {
-    if (partCount > 0 && collision.vertexCount == 0) {
-        Vec3 corners[8];
-        BoxCornersOf(secondBox, corners);
-        MakeBoxCollisionMesh(corners, collision);
-    }
+    UseBoxAsCollision(partCount, secondBox, collision);
 }
 
 // ---- SEntAnimation -------------------------------------------------------------------------
