@@ -357,8 +357,8 @@ bool SStaticModel::Read(SByteSource& source) {
         return false;
     }
     for (const SMeshPart& part : parts) {
-        totalTriangles += part.triangleCount;
-        totalVertices += part.vertexCount;
+        totalTriangles = AddCounts(totalTriangles, part.triangleCount);
+        totalVertices = AddCounts(totalVertices, part.vertexCount);
     }
     return true;
 }
@@ -417,6 +417,11 @@ void SStaticModel::UseBoundsAsCollision() {
 
 void SStaticModel::UseSecondBoxAsCollision() {
     UseBoxAsCollision(partCount, secondBox, collision);
+}
+
+int32_t AddCounts(int32_t total, int32_t count) {
+    const int64_t sum = int64_t{total} + count;
+    return static_cast<int32_t>(std::clamp<int64_t>(sum, 0, INT32_MAX));
 }
 
 void UseBoxAsCollision(int32_t partCount, const float box[6], SCollisionMesh& mesh) {

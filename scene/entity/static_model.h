@@ -105,6 +105,8 @@ void SphereFromBox(const float box[6], plat::math::Vec3& centre, float& radius);
 void BoxCornersOf(const float box[6], plat::math::Vec3 (&corners)[8]);
 
 void MakeBoxCollisionMesh(const plat::math::Vec3 (&corners)[8], SCollisionMesh& mesh);
+// Two non-negative counts of a model added, held at INT32_MAX instead of wrapping.
+int32_t AddCounts(int32_t total, int32_t count);
 // A model with parts and no collision mesh yet collides as the box (twelve triangles).
 void UseBoxAsCollision(int32_t partCount, const float box[6], SCollisionMesh& mesh);
 // Building a collision mesh from a model's parts: each part's positions and triangles appended

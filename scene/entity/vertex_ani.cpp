@@ -187,8 +187,10 @@ bool SVertexAniModel::Read(SByteSource& source) {
                 Free();
                 return false;
             }
-            totalTriangles += part.triangleCount;
-            totalVertices += part.vertexCount;
+            // A part without frames holds no vertex bytes, so its count is unchecked: the
+            // totals stop at the largest count rather than wrap.
+            totalTriangles = AddCounts(totalTriangles, part.triangleCount);
+            totalVertices = AddCounts(totalVertices, part.vertexCount);
         }
     }
     if (!ReadModelTail(source, secondBox, collision)) {

@@ -140,6 +140,17 @@ TEST_F(VertexAniTest, APartWithoutVerticesKeepsNoFramesWhateverTheCount) {
     EXPECT_TRUE(LinesStarting("draw").empty());
 }
 
+TEST_F(VertexAniTest, VertexCountsOfPartsWithoutFramesAddUpWithoutWrapping) {
+    VaniModelSpec spec;
+    spec.frameCount = 0;  // no frame: no vertex bytes behind the counts
+    for (int i = 0; i < 2; ++i) {
+        spec.parts.push_back(ModelPartSpec{});
+        spec.parts.back().vertexCount = 0x7FFFFFF0;
+    }
+    ASSERT_TRUE(Read(spec));
+    EXPECT_EQ(model_.totalVertices, INT32_MAX);
+}
+
 // ---- Scripted motion -------------------------------------------------------------------------
 
 TEST(ManiFileTest, FieldsComeFromTheirOffsets) {
