@@ -7,6 +7,35 @@
 
 namespace shader_texts {
 
+// The part both mesh shaders share, from the world position r5 and normal r6: the projected
+// position, the light and specular through lit, the texture coordinates and the reflection
+// vector r13 in camera space.
+#define VELMOR_LIT_REFLECTION_BODY         \
+    "m4x4 oPos, r5, c1\n"                  \
+    "dp3 r6.w, r6.xyz, r6.xyz\n"           \
+    "rsq r6.w, r6.w\n"                     \
+    "mul r6.xyz, r6.xyz, r6.w\n"           \
+    "add r7.xyz, c6.xyz, -r5.xyz\n"        \
+    "dp3 r7.w, r7.xyz, r7.xyz\n"           \
+    "rsq r7.w, r7.w\n"                     \
+    "mad r8.xyz, r7.xyz, r7.w, c5.xyz\n"   \
+    "dp3 r8.w, r8.xyz, r8.xyz\n"           \
+    "rsq r8.w, r8.w\n"                     \
+    "mul r8.xyz, r8.xyz, r8.w\n"           \
+    "dp3 r9.x, r6.xyz, c5.xyz\n"           \
+    "dp3 r9.y, r6.xyz, r8.xyz\n"           \
+    "mov r9.w, c9.w\n"                     \
+    "lit r10, r9\n"                        \
+    "mad oD0.xyz, c7.xyz, r10.y, c8.xyz\n" \
+    "mul oD0.w, r10.z, c9.x\n"             \
+    "mov oT0.xy, v4.xy\n"                  \
+    "m3x3 r11.xyz, r6.xyz, c85\n"          \
+    "m4x3 r12.xyz, r5, c85\n"              \
+    "add r12.xyz, r12.xyz, -c89.xyz\n"     \
+    "dp3 r12.w, r11.xyz, r12.xyz\n"        \
+    "add r12.w, r12.w, r12.w\n"            \
+    "mad r13.xyz, r11.xyz, -r12.w, r12.xyz\n"
+
 // Skinned meshes: up to four bones (the fourth weight is one minus the others), bones as
 // 4 x 3 matrices from c10 on, c0.w the registers per bone.
 const char* const kSkinned =
@@ -40,31 +69,7 @@ const char* const kSkinned =
     "m3x3 r4.xyz, v3, c[a0.x + 10]\n"
     "mad r5.xyz, r3.xyz, r2.w, r5.xyz\n"
     "mad r6.xyz, r4.xyz, r2.w, r6.xyz\n"
-    "mov r5.w, c0.x\n"
-    "m4x4 oPos, r5, c1\n"
-    "dp3 r6.w, r6.xyz, r6.xyz\n"
-    "rsq r6.w, r6.w\n"
-    "mul r6.xyz, r6.xyz, r6.w\n"
-    "add r7.xyz, c6.xyz, -r5.xyz\n"
-    "dp3 r7.w, r7.xyz, r7.xyz\n"
-    "rsq r7.w, r7.w\n"
-    "mad r8.xyz, r7.xyz, r7.w, c5.xyz\n"
-    "dp3 r8.w, r8.xyz, r8.xyz\n"
-    "rsq r8.w, r8.w\n"
-    "mul r8.xyz, r8.xyz, r8.w\n"
-    "dp3 r9.x, r6.xyz, c5.xyz\n"
-    "dp3 r9.y, r6.xyz, r8.xyz\n"
-    "mov r9.w, c9.w\n"
-    "lit r10, r9\n"
-    "mad oD0.xyz, c7.xyz, r10.y, c8.xyz\n"
-    "mul oD0.w, r10.z, c9.x\n"
-    "mov oT0.xy, v4.xy\n"
-    "m3x3 r11.xyz, r6.xyz, c85\n"
-    "m4x3 r12.xyz, r5, c85\n"
-    "add r12.xyz, r12.xyz, -c89.xyz\n"
-    "dp3 r12.w, r11.xyz, r12.xyz\n"
-    "add r12.w, r12.w, r12.w\n"
-    "mad r13.xyz, r11.xyz, -r12.w, r12.xyz\n"
+    "mov r5.w, c0.x\n" VELMOR_LIT_REFLECTION_BODY
     "mad oT1.x, r13.x, c193.x, c193.y\n"
     "mad oT1.y, r13.y, -c193.x, c193.y\n"
     "add r14.x, r5.y, c88.y\n"
@@ -82,33 +87,10 @@ const char* const kStatic =
     "def c90, 0.25, 0.5, 1.0, -1.0\n"
     "m4x3 r5.xyz, v0, c20\n"
     "m3x3 r6.xyz, v3, c20\n"
-    "mov r5.w, c90.z\n"
-    "m4x4 oPos, r5, c1\n"
-    "dp3 r6.w, r6.xyz, r6.xyz\n"
-    "rsq r6.w, r6.w\n"
-    "mul r6.xyz, r6.xyz, r6.w\n"
-    "add r7.xyz, c6.xyz, -r5.xyz\n"
-    "dp3 r7.w, r7.xyz, r7.xyz\n"
-    "rsq r7.w, r7.w\n"
-    "mad r8.xyz, r7.xyz, r7.w, c5.xyz\n"
-    "dp3 r8.w, r8.xyz, r8.xyz\n"
-    "rsq r8.w, r8.w\n"
-    "mul r8.xyz, r8.xyz, r8.w\n"
-    "dp3 r9.x, r6.xyz, c5.xyz\n"
-    "dp3 r9.y, r6.xyz, r8.xyz\n"
-    "mov r9.w, c9.w\n"
-    "lit r10, r9\n"
-    "mad oD0.xyz, c7.xyz, r10.y, c8.xyz\n"
-    "mul oD0.w, r10.z, c9.x\n"
-    "mov oT0.xy, v4.xy\n"
-    "m3x3 r11.xyz, r6.xyz, c85\n"
-    "m4x3 r12.xyz, r5, c85\n"
-    "add r12.xyz, r12.xyz, -c89.xyz\n"
-    "dp3 r12.w, r11.xyz, r12.xyz\n"
-    "add r12.w, r12.w, r12.w\n"
-    "mad r13.xyz, r11.xyz, -r12.w, r12.xyz\n"
+    "mov r5.w, c90.z\n" VELMOR_LIT_REFLECTION_BODY
     "mad oT1.x, r13.x, c90.x, c90.y\n"
     "mad oT1.y, r13.y, -c90.x, c90.y\n";
+#undef VELMOR_LIT_REFLECTION_BODY
 
 const char* const kWater1 =
     "ps_1_1\n"
