@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/settings/country.h"
+#include "ui/framework/view/ui_manager.h"
 #include "ui/framework/view/ui_scene_container.h"
 
 namespace {
@@ -42,4 +43,20 @@ CUI_ViewContainer* CreateTownMoveContainer() {
 
 CUI_ViewContainer* CreateLevelAndDeathContainer() {
     return MakeScripted<CUI_LevelAndDeathContatiner>("data/Script/LevelAndDeath/LevelAndDeath");
+}
+
+void CreateUIContainers() {
+    UI_Manager* manager = UI_Manager::GetInstance();
+    if (manager == nullptr) {
+        return;
+    }
+    manager->ChangeScene(CreateSceneContainer());
+    for (CUI_ViewContainer* (*make)() :
+         {&CreateInfiniteDungeonContainer, &CreateItemCreateEffectContainer,
+          &CreateMovePVPZoneContainer, &CreateTownMoveContainer, &CreateLevelAndDeathContainer}) {
+        manager->AddContainer(make());
+    }
+    if (CUI_ViewContainer* scene = manager->CurrentScene()) {
+        scene->ProcessInput(1);
+    }
 }

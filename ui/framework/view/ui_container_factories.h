@@ -24,3 +24,8 @@ CUI_ViewContainer* CreateItemCreateEffectContainer();
 CUI_ViewContainer* CreateMovePVPZoneContainer();
 CUI_ViewContainer* CreateTownMoveContainer();
 CUI_ViewContainer* CreateLevelAndDeathContainer();
+
+// Once per run, after the first load into the world: the root scene becomes the UI manager's
+// current scene, the five scripted windows are registered under it (each loading its script)
+// and the scene's views forget their mouse states.
+void CreateUIContainers();
