@@ -162,7 +162,11 @@ void UI_Manager::ChangeScene(CUI_ViewContainer* scene) {
         m_pPendingScene = scene;
     }
     g_Input.m_IMEEdit.Reset();
-    m_pPendingScene->SetVisible(1);
+    // Shown as a scene: no activation here, that waits for the end of the next input pass.
+    if (m_pPendingScene->m_bVisible == 0) {
+        m_pPendingScene->OnShow();
+    }
+    m_pPendingScene->m_bVisible = 1;
     m_Transition.Arm(m_Scenes.size() > 1 ? m_Scenes[1] : nullptr, m_pPendingScene);
     m_nSwitchPending = 2;
 }
@@ -329,7 +333,10 @@ void UI_Manager::CloseSwitchedOutScene() {
     if (m_Scenes.size() > 1) {
         CUI_ViewContainer* previous = m_Scenes[1];
         m_Scenes.erase(m_Scenes.begin() + 1);
-        previous->SetVisible(0);
+        if (previous->m_bVisible != 0) {
+            previous->OnHide();
+        }
+        previous->m_bVisible = 0;
         previous->OnDeactivate();
         if (const LayerMap* layers = SceneLayers(previous)) {
             std::vector<CUI_ViewContainer*> shown;
