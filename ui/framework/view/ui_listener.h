@@ -57,13 +57,14 @@ public:
     }
 };
 
-// List-type views report a changed value.
+// List-type views report a changed value: the view, the chosen row and its name (null for an
+// unnamed row).
 class CUI_ListTypeChangeValueListener : public virtual CUI_LIstener {
 public:
-    virtual void OnChangeValue(CUI_View* view, int32_t index, int32_t value) {
+    virtual void OnChangeValue(CUI_View* view, int32_t index, const char* name) {
         (void)view;
         (void)index;
-        (void)value;
+        (void)name;
     }
 };
 
