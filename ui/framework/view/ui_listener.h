@@ -47,13 +47,14 @@ public:
     virtual void OnDrag(CUI_View* view) { (void)view; }
 };
 
-// A menu reports the chosen item.
+// A menu reports the chosen item: the item view, its place in the menu and its name (never
+// null; empty for an item without a name).
 class CUI_MenuItemListener : public virtual CUI_LIstener {
 public:
-    virtual void OnMenuItem(CUI_View* menu, int32_t index, int32_t value) {
-        (void)menu;
+    virtual void OnMenuItem(CUI_View* item, int32_t index, const char* name) {
+        (void)item;
         (void)index;
-        (void)value;
+        (void)name;
     }
 };
 
