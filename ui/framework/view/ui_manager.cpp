@@ -9,6 +9,7 @@
 #include "app/render/render_device.h"
 #include "ui/framework/view/ui_icon.h"
 #include "ui/framework/view/ui_listener.h"
+#include "ui/framework/view/ui_menu.h"
 #include "ui/framework/view/ui_view.h"
 #include "ui/framework/view/ui_view_container.h"
 
@@ -75,7 +76,7 @@ void UI_Manager::Shutdown() {
         return;
     }
     m_bShutDown = true;
-    std::vector<std::unique_ptr<CUI_View>> menus = std::move(m_PopupMenus);
+    std::vector<std::unique_ptr<CUI_Menu>> menus = std::move(m_PopupMenus);
     m_PopupMenus.clear();
     menus.clear();
     std::vector<CUI_ViewContainer*> registered;
@@ -368,14 +369,14 @@ uint8_t UI_Manager::ProcessInput() {
         result = 1;
     } else {
         // A copy: a menu's listener may remove menus; a removed one is skipped.
-        std::vector<CUI_View*> menus;
-        for (const std::unique_ptr<CUI_View>& menu : m_PopupMenus) {
+        std::vector<CUI_Menu*> menus;
+        for (const std::unique_ptr<CUI_Menu>& menu : m_PopupMenus) {
             menus.push_back(menu.get());
         }
-        for (CUI_View* menu : menus) {
+        for (CUI_Menu* menu : menus) {
             const bool held =
                 std::any_of(m_PopupMenus.begin(), m_PopupMenus.end(),
-                            [&](const std::unique_ptr<CUI_View>& m) { return m.get() == menu; });
+                            [&](const std::unique_ptr<CUI_Menu>& m) { return m.get() == menu; });
             if (held && menu->m_bVisible != 0 && menu->ProcessInput(0) != 0) {
                 result = 1;
                 popupTook = true;
@@ -482,7 +483,7 @@ void UI_Manager::Draw() {
                 }
             }
         }
-        for (const std::unique_ptr<CUI_View>& menu : m_PopupMenus) {
+        for (const std::unique_ptr<CUI_Menu>& menu : m_PopupMenus) {
             if (menu->m_bVisible != 0) {
                 menu->Draw(renderer, 1.0f);
             }
@@ -509,13 +510,13 @@ void UI_Manager::DrawDraggedIcon(CUI_Renderer* renderer) {
 
 // ---- Popup menus ----
 
-void UI_Manager::AddPopupMenu(CUI_View* menu) {
+void UI_Manager::AddPopupMenu(CUI_Menu* menu) {
     if (menu == nullptr) {
         return;
     }
     const bool held =
         std::any_of(m_PopupMenus.begin(), m_PopupMenus.end(),
-                    [&](const std::unique_ptr<CUI_View>& m) { return m.get() == menu; });
+                    [&](const std::unique_ptr<CUI_Menu>& m) { return m.get() == menu; });
     if (!held) {
         m_PopupMenus.emplace_back(menu);
     }
@@ -523,23 +524,23 @@ void UI_Manager::AddPopupMenu(CUI_View* menu) {
     menu->m_bVisible = 0;
 }
 
-void UI_Manager::RemovePopupMenu(CUI_View* menu) {
+void UI_Manager::RemovePopupMenu(CUI_Menu* menu) {
     const auto it =
         std::find_if(m_PopupMenus.begin(), m_PopupMenus.end(),
-                     [&](const std::unique_ptr<CUI_View>& m) { return m.get() == menu; });
+                     [&](const std::unique_ptr<CUI_Menu>& m) { return m.get() == menu; });
     if (it != m_PopupMenus.end()) {
-        CUI_View* gone = it->release();
+        CUI_Menu* gone = it->release();
         m_PopupMenus.erase(it);
         // A menu may remove itself from its own listener.
         UI_InputPassScope::Dispose(gone);
     }
 }
 
-CUI_View* UI_Manager::FindPopupMenu(const char* name) const {
+CUI_Menu* UI_Manager::FindPopupMenu(const char* name) const {
     if (name == nullptr) {
         return nullptr;
     }
-    for (const std::unique_ptr<CUI_View>& menu : m_PopupMenus) {
+    for (const std::unique_ptr<CUI_Menu>& menu : m_PopupMenus) {
         if (menu->Name() != nullptr && *menu->Name() == name) {
             return menu.get();
         }
@@ -548,7 +549,7 @@ CUI_View* UI_Manager::FindPopupMenu(const char* name) const {
 }
 
 uint8_t UI_Manager::ShowPopupMenu(const char* name) {
-    CUI_View* menu = FindPopupMenu(name);
+    CUI_Menu* menu = FindPopupMenu(name);
     if (menu == nullptr) {
         return 0;
     }
@@ -561,7 +562,7 @@ uint8_t UI_Manager::ShowPopupMenu(const char* name) {
 }
 
 void UI_Manager::HideAllPopupMenus() {
-    for (const std::unique_ptr<CUI_View>& menu : m_PopupMenus) {
+    for (const std::unique_ptr<CUI_Menu>& menu : m_PopupMenus) {
         menu->m_bSelected = 0;
         menu->m_bVisible = 0;
     }

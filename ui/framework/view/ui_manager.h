@@ -18,6 +18,7 @@
 
 class CUI_View;
 class CUI_Icon;
+class CUI_Menu;
 class CUI_ViewContainer;
 
 inline constexpr int32_t kRenderer2D = 1;
@@ -101,14 +102,14 @@ public:
 
     // ---- Popup menus ----
     // Owned from AddPopupMenu on. Adding one already held only hides it.
-    void AddPopupMenu(CUI_View* menu);
-    void RemovePopupMenu(CUI_View* menu);
-    CUI_View* FindPopupMenu(const char* name) const;
+    void AddPopupMenu(CUI_Menu* menu);
+    void RemovePopupMenu(CUI_Menu* menu);
+    CUI_Menu* FindPopupMenu(const char* name) const;
     // Places the named menu at the mouse, shows it, places its views and draws it once;
     // 0 when no menu has that name.
     uint8_t ShowPopupMenu(const char* name);
     void HideAllPopupMenus();
-    const std::vector<std::unique_ptr<CUI_View>>& PopupMenus() const { return m_PopupMenus; }
+    const std::vector<std::unique_ptr<CUI_Menu>>& PopupMenus() const { return m_PopupMenus; }
 
     // ---- Drag and drop ----
     // The slot or icon under the mouse that a dragged icon would drop onto; null when none.
@@ -144,6 +145,6 @@ private:
     std::map<CUI_ViewContainer*, LayerMap> m_SceneLayers;
     std::map<CUI_ViewContainer*, std::pair<int32_t, CUI_ViewContainer*>> m_ContainerScenes;
     std::vector<std::unique_ptr<UI_Command>> m_Commands;
-    std::vector<std::unique_ptr<CUI_View>> m_PopupMenus;
+    std::vector<std::unique_ptr<CUI_Menu>> m_PopupMenus;
     bool m_bShutDown = false;
 };
