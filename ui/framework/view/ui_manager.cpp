@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "app/input/input.h"
 #include "app/render/cursor.h"
@@ -10,10 +11,20 @@
 #include "ui/framework/view/ui_icon.h"
 #include "ui/framework/view/ui_listener.h"
 #include "ui/framework/view/ui_menu.h"
+#include "ui/framework/view/ui_message_box.h"
 #include "ui/framework/view/ui_view.h"
 #include "ui/framework/view/ui_view_container.h"
 
 namespace {
+
+// DirectInput code of the Escape key.
+constexpr int kKeyEscape = 0x01;
+
+// Scenes in which the message box leaves the rest of the input alone.
+bool MessageBoxLetsInputThrough(const CUI_ViewContainer* scene) {
+    return scene != nullptr && (std::strcmp(scene->Name(), "GameScene") == 0 ||
+                                std::strcmp(scene->Name(), "LobbyLoadingScene") == 0);
+}
 
 std::unique_ptr<UI_Manager>& Instance() {
     static std::unique_ptr<UI_Manager> manager;
@@ -30,6 +41,11 @@ UI_Manager* UI_Manager::GetInstance() {
     std::unique_ptr<UI_Manager>& manager = Instance();
     if (!manager) {
         manager.reset(new (std::nothrow) UI_Manager());
+        if (manager) {
+            // Made once the manager can be found, so that nothing its views ask for on the way
+            // makes a second manager.
+            manager->m_pMessageBox.reset(new (std::nothrow) CUI_MessageBox());
+        }
     }
     return manager.get();
 }
@@ -76,6 +92,13 @@ void UI_Manager::Shutdown() {
         return;
     }
     m_bShutDown = true;
+    // The buttons keep their own references until the box goes, last.
+    if (m_pOkListener != nullptr) {
+        std::exchange(m_pOkListener, nullptr)->Release();
+    }
+    if (m_pCloseListener != nullptr) {
+        std::exchange(m_pCloseListener, nullptr)->Release();
+    }
     std::vector<std::unique_ptr<CUI_Menu>> menus = std::move(m_PopupMenus);
     m_PopupMenus.clear();
     menus.clear();
@@ -99,6 +122,7 @@ void UI_Manager::Shutdown() {
     m_pDragView = nullptr;
     m_pDraggedIcon = nullptr;
     m_pTooltipIcon = nullptr;
+    m_pMessageBox.reset();
     m_Transition.Disarm();
     m_Transition.Release();
 }
@@ -361,8 +385,18 @@ uint8_t UI_Manager::ProcessInput() {
     const int32_t left = g_Input.m_nLButton;
     const int32_t right = g_Input.m_nRButton;
     uint8_t result = 0;
-    const bool blocked = false;
+    bool blocked = false;
     bool popupTook = false;
+
+    if (m_pMessageBox && m_pMessageBox->m_bVisible != 0) {
+        result = m_pMessageBox->ProcessInput(0) != 0 ? 1 : 0;
+        blocked = !MessageBoxLetsInputThrough(CurrentScene());
+        if (IsKeyReleased(g_Input.m_pKeyboard, kKeyEscape)) {
+            m_pMessageBox->Close();
+            // Nobody else in the program sees this release.
+            g_Input.ClearKeyboard();
+        }
+    }
 
     if ((m_Transition.m_bArmed != 0 && UITransition::IsRunning() != 0) || m_nSwitchPending != 0) {
         m_Transition.Advance();
@@ -493,6 +527,9 @@ void UI_Manager::Draw() {
         }
         DrawDraggedIcon(renderer);
     }
+    if (m_pMessageBox) {
+        m_pMessageBox->Draw(renderer, 1.0f);
+    }
 }
 
 void UI_Manager::DrawDraggedIcon(CUI_Renderer* renderer) {
@@ -506,6 +543,27 @@ void UI_Manager::DrawDraggedIcon(CUI_Renderer* renderer) {
     icon->Draw(renderer, 1.0f);
     icon->SetSize(static_cast<int32_t>(m_fDraggedIconWidth),
                   static_cast<int32_t>(m_fDraggedIconHeight), 1);
+}
+
+// ---- The shared message box ----
+
+void UI_Manager::ShowMessageBox(CUI_MessageOkListener* okListener, int32_t kind, int32_t buttonType,
+                                const char* text) {
+    CUI_MessageBox* box = m_pMessageBox.get();
+    if (box == nullptr) {
+        return;
+    }
+    if (okListener == nullptr) {
+        if (m_pOkListener == nullptr) {
+            m_pOkListener = new CUI_MessageOkListener(box);
+        }
+        okListener = m_pOkListener;
+    }
+    if (m_pCloseListener == nullptr) {
+        m_pCloseListener = new CUI_MessageCloseListener(box);
+    }
+    box->SetListeners(okListener, m_pCloseListener);
+    box->Open(text, kind, buttonType);
 }
 
 // ---- Popup menus ----

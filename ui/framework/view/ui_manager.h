@@ -19,6 +19,9 @@
 class CUI_View;
 class CUI_Icon;
 class CUI_Menu;
+class CUI_MessageBox;
+class CUI_MessageOkListener;
+class CUI_MessageCloseListener;
 class CUI_ViewContainer;
 
 inline constexpr int32_t kRenderer2D = 1;
@@ -111,6 +114,15 @@ public:
     void HideAllPopupMenus();
     const std::vector<std::unique_ptr<CUI_Menu>>& PopupMenus() const { return m_PopupMenus; }
 
+    // ---- The shared message box ----
+    // Opens the message box (kind: background 1 to 3; button type: Open's) with the OK listener,
+    // or with the manager's own that only closes the box, and the manager's close listener.
+    void ShowMessageBox(CUI_MessageOkListener* okListener, int32_t kind, int32_t buttonType,
+                        const char* text);
+    CUI_MessageBox* GetMessageBox() const { return m_pMessageBox.get(); }
+    CUI_MessageOkListener* DefaultOkListener() const { return m_pOkListener; }
+    CUI_MessageCloseListener* DefaultCloseListener() const { return m_pCloseListener; }
+
     // ---- Drag and drop ----
     // The slot or icon under the mouse that a dragged icon would drop onto; null when none.
     CUI_View* FindDropTarget(CUI_Icon* dragged) const;
@@ -146,5 +158,8 @@ private:
     std::map<CUI_ViewContainer*, std::pair<int32_t, CUI_ViewContainer*>> m_ContainerScenes;
     std::vector<std::unique_ptr<UI_Command>> m_Commands;
     std::vector<std::unique_ptr<CUI_Menu>> m_PopupMenus;
+    std::unique_ptr<CUI_MessageBox> m_pMessageBox;
+    CUI_MessageOkListener* m_pOkListener = nullptr;  // counted references, made on first use
+    CUI_MessageCloseListener* m_pCloseListener = nullptr;
     bool m_bShutDown = false;
 };
