@@ -147,20 +147,49 @@ std::unique_ptr<File> ReadFileRecord(IndexCursor& in) {
 // then costs one pass over the index, not one record object per file.
 void CheckFileRecords(IndexCursor& in, Dir& dir, uint32_t count) {
     const bool wide = in.Layout() != DataContainer::kLayoutOlder;
+    const size_t tail = IndexRecordTail(wide);
     // The longest record there can be.
     constexpr size_t kLongest = 4 + kMaxIndexNameLength + 16;
     const uint8_t* first = in.Here();
     const uint8_t* at = first;
     const uint8_t* end = in.FilledEnd();
-    for (uint32_t i = 0; i < count; ++i) {
+    // Each record's place depends on the length stored in the one before, and waiting for each
+    // length to load before the next record can be found is most of the walk's time. The names of
+    // a folder's files mostly have one length, so the walk assumes the last record's size for the
+    // next one and checks the stored length against it; another size leaves the fast loop for
+    // one record.
+    size_t expected = 0;
+    uint32_t i = 0;
+    while (i < count) {
         if (static_cast<size_t>(end - at) < kLongest) {
             in.MoveTo(at);
             in.FillAhead(kLongest);
             end = in.FilledEnd();
         }
-        // Each record's place depends on the one before: fetch ahead so that the chain of loads
-        // does not wait on memory (a hint only, harmless past the end).
-        __builtin_prefetch(at + 1024);
+        // Records starting up to `roomy` lie wholly in the bytes read so far.
+        const uint8_t* const roomy = end - std::min(kLongest, static_cast<size_t>(end - at));
+        for (; i < count && at < roomy; ++i) {
+            // Fetch ahead, so that the walk does not wait on memory (a hint, harmless past the
+            // end).
+            __builtin_prefetch(at + 1024);
+            const uint32_t length = LoadIndexU32(at);
+            if (length - 1 >= kMaxIndexNameLength || 4 + length + tail != expected) {
+                break;
+            }
+            // The NUL is nearly always the last byte.
+            if (at[3 + length] != 0 && std::memchr(at + 4, 0, length) == nullptr) {
+                break;
+            }
+            at += expected;
+        }
+        if (i == count) {
+            break;
+        }
+        if (static_cast<size_t>(end - at) < kLongest) {
+            in.MoveTo(at);
+            in.FillAhead(kLongest);
+            end = in.FilledEnd();
+        }
         const size_t size = MeasureIndexRecord(at, static_cast<size_t>(end - at), wide);
         if (size == 0) {
             // Read it field by field for the failure that names what is wrong.
@@ -168,7 +197,9 @@ void CheckFileRecords(IndexCursor& in, Dir& dir, uint32_t count) {
             ReadFileRecord(in);
             in.Fail("a file record could not be read");
         }
+        expected = size;
         at += size;
+        ++i;
     }
     in.MoveTo(at);
     dir.SetIndexRecords(first, count, wide);
