@@ -156,8 +156,8 @@ void CheckFileRecords(IndexCursor& in, Dir& dir, uint32_t count) {
     // Each record's place depends on the length stored in the one before, and waiting for each
     // length to load before the next record can be found is most of the walk's time. The names of
     // a folder's files mostly have one length, so the walk assumes the last record's size for the
-    // next one and checks the stored length against it; another size leaves the fast loop for
-    // one record.
+    // records after it and checks each stored length against it; a record of another size is
+    // measured on its own and sets the size assumed next.
     size_t expected = 0;
     uint32_t i = 0;
     while (i < count) {
@@ -166,21 +166,19 @@ void CheckFileRecords(IndexCursor& in, Dir& dir, uint32_t count) {
             in.FillAhead(kLongest);
             end = in.FilledEnd();
         }
-        // Records starting up to `roomy` lie wholly in the bytes read so far.
-        const uint8_t* const roomy = end - std::min(kLongest, static_cast<size_t>(end - at));
-        for (; i < count && at < roomy; ++i) {
-            // Fetch ahead, so that the walk does not wait on memory (a hint, harmless past the
-            // end).
-            __builtin_prefetch(at + 1024);
-            const uint32_t length = LoadIndexU32(at);
-            if (length - 1 >= kMaxIndexNameLength || 4 + length + tail != expected) {
-                break;
+        if (expected != 0 && static_cast<size_t>(end - at) >= kLongest) {
+            // The records of the assumed size that lie wholly in the bytes read so far.
+            const size_t fits = static_cast<size_t>(end - kLongest - at) / expected + 1;
+            const uint32_t run = static_cast<uint32_t>(std::min<size_t>(fits, count - i));
+            const uint32_t length = static_cast<uint32_t>(expected - 4 - tail);
+            uint32_t k = 0;
+            // The NUL is nearly always the name's last byte; a record where it is not leaves
+            // the run and is measured below.
+            while (k < run && LoadIndexU32(at) == length && at[3 + length] == 0) {
+                at += expected;
+                ++k;
             }
-            // The NUL is nearly always the last byte.
-            if (at[3 + length] != 0 && std::memchr(at + 4, 0, length) == nullptr) {
-                break;
-            }
-            at += expected;
+            i += k;
         }
         if (i == count) {
             break;
