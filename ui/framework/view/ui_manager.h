@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ui/framework/view/ui_renderer.h"
+#include "ui/framework/view/ui_script.h"
 #include "ui/framework/view/ui_transition.h"
 
 class CUI_View;
@@ -23,6 +24,7 @@ class CUI_MessageBox;
 class CUI_MessageOkListener;
 class CUI_MessageCloseListener;
 class CUI_ViewContainer;
+class TiXmlElement;
 
 inline constexpr int32_t kRenderer2D = 1;
 inline constexpr int32_t kRenderer3D = 2;
@@ -162,4 +164,24 @@ private:
     CUI_MessageOkListener* m_pOkListener = nullptr;  // counted references, made on first use
     CUI_MessageCloseListener* m_pCloseListener = nullptr;
     bool m_bShutDown = false;
+
+    // Scripts (defined in ui_script_loader.cpp)
+public:
+    // Empties the record's name, root and menus (key-press flag 1), then fills it from the
+    // script at path: the Container's views, id, "keyPressEnalbe" and type, and its menus. A
+    // script that cannot be opened or parsed is reported in a message box and builds nothing.
+    UI_ScriptRecord* LoadScript(UI_ScriptRecord* record, const char* path);
+    // Copies the Container's id into name (cut to fit size, terminated); name stays as it is
+    // when the script or the attribute is missing.
+    void ReadContainerId(const char* path, char* name, size_t size);
+    // Builds every "View" child of the element under parentView, in document order; returns the
+    // last view built (null when none). Without a parent view only the last one is kept.
+    CUI_View* LoadViews(const TiXmlElement* parent, CUI_View* parentView);
+    // The menu of a "Menu" element (null when the element is null).
+    CUI_Menu* LoadMenu(const TiXmlElement* menu, const char* id);
+    UI_ScriptRecord& ScriptRecord() { return m_ScriptRecord; }
+
+private:
+    UI_ScriptRecord m_ScriptRecord;
+    // End of scripts
 };
