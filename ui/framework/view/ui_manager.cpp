@@ -179,6 +179,7 @@ void UI_Manager::ChangeScene(CUI_ViewContainer* scene) {
         m_Scenes.insert(m_Scenes.begin(), registered);
         m_pPendingScene = registered;
     } else {
+        scene->LoadIfNeeded();
         m_Containers.emplace_back(scene);
         m_SceneLayers[scene];
         m_Scenes.insert(m_Scenes.begin(), scene);
@@ -206,8 +207,9 @@ CUI_ViewContainer* UI_Manager::AddContainer(CUI_ViewContainer* container) {
         DiscardDuplicate(container, inUse);
     } else {
         inUse = container;
-        m_Containers.emplace_back(container);
+        container->LoadIfNeeded();
         container->BindViews();
+        m_Containers.emplace_back(container);
     }
     RegisterInCurrentScene(inUse);
     inUse->ProcessInput(1);
