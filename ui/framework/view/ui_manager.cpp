@@ -218,7 +218,8 @@ CUI_ViewContainer* UI_Manager::AddContainer(CUI_ViewContainer* container) {
 
 void UI_Manager::RegisterInCurrentScene(CUI_ViewContainer* container) {
     CUI_ViewContainer* scene = CurrentScene();
-    if (scene == nullptr) {
+    // A scene listed under itself would feed itself its own input without end.
+    if (scene == nullptr || scene == container) {
         return;
     }
     const auto layers = m_SceneLayers.find(scene);

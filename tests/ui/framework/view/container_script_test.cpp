@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/settings/settings.h"
+#include "app/shell/scenes.h"
 #include "platform/window/message_box.h"
 #include "tests/support/ui_script_writer.h"
 #include "tests/ui/framework/view/container_fixture.h"
@@ -175,6 +176,19 @@ TEST_F(ContainerScriptTest, FirstWorldLoadMakesTheRootSceneCurrentAndRegistersTh
                   Manager().FindContainer("LevelAndDeathContainer")),
               nullptr);
     EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(ContainerScriptTest, ShellCreatesTheContainersAfterTheWorldLoadAndFreesTheManagerLast) {
+    InstallDefaultSceneHooks();
+    SceneHooks& hooks = GetSceneHooks();
+    ASSERT_TRUE(hooks.createUiContainers);
+    ASSERT_TRUE(hooks.deleteUiManager);
+    hooks.createUiContainers();
+    ASSERT_NE(UI_Manager::Existing(), nullptr);
+    EXPECT_NE(dynamic_cast<CUI_VelmorUISceneContainer*>(Manager().CurrentScene()), nullptr);
+    hooks.deleteUiManager();
+    EXPECT_EQ(UI_Manager::Existing(), nullptr);
+    ResetSceneHooks();
 }
 
 }  // namespace

@@ -53,6 +53,13 @@ TEST_F(ManagerPassTest, DuplicateIdKeepsTheRegisteredContainerListedOnce) {
     EXPECT_THAT(Only("draw"), ElementsAre("scene draw", "win draw"));
 }
 
+TEST_F(ManagerPassTest, CurrentSceneIsNeverListedUnderItself) {
+    TestContainer* scene = EnterScene("scene");
+    EXPECT_EQ(Manager().AddContainer(scene), scene);
+    EXPECT_TRUE(LayerZero().empty());
+    EXPECT_EQ(Frame(-1, -1), 0);
+}
+
 TEST_F(ManagerPassTest, ContainerRegisteredWithoutASceneIsFoundButNeverFedOrDrawn) {
     TestContainer* win = AddWindow("win");
     EXPECT_EQ(Manager().FindContainer("win"), win);
