@@ -8,6 +8,8 @@
 #include "app/sound/sound_manager.h"
 #include "platform/window/message_box.h"
 #include "state/game_data.h"
+#include "ui/framework/view/ui_container_factories.h"
+#include "ui/framework/view/ui_manager.h"
 #include "ui/lobby/country_select.h"
 #include "ui/lobby/loading.h"
 #include "ui/lobby/login.h"
@@ -18,6 +20,8 @@ void InstallDefaultSceneHooks() {
     h.createFactionSelect = [] { return std::make_unique<CCountrySelect>(); };
     h.createLoading = [] { return std::make_unique<CLoading>(); };
     h.globalDefineExists = [] { return g_pGlobalDefine != nullptr; };
+    h.createUiContainers = [] { CreateUIContainers(); };
+    h.deleteUiManager = [] { UI_Manager::DestroyInstance(); };
     h.showModalMessage = [](const std::string& text) {
         plat::ShowMessageBox(MainWindowHandle(), text, "", plat::message_box::Ok);
     };

@@ -3,16 +3,28 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "app/input/input.h"
 #include "app/render/cursor.h"
 #include "app/render/render_device.h"
 #include "ui/framework/view/ui_icon.h"
 #include "ui/framework/view/ui_listener.h"
+#include "ui/framework/view/ui_menu.h"
+#include "ui/framework/view/ui_message_box.h"
 #include "ui/framework/view/ui_view.h"
 #include "ui/framework/view/ui_view_container.h"
 
 namespace {
+
+// DirectInput code of the Escape key.
+constexpr int kKeyEscape = 0x01;
+
+// Scenes in which the message box leaves the rest of the input alone.
+bool MessageBoxLetsInputThrough(const CUI_ViewContainer* scene) {
+    return scene != nullptr && (std::strcmp(scene->Name(), "GameScene") == 0 ||
+                                std::strcmp(scene->Name(), "LobbyLoadingScene") == 0);
+}
 
 std::unique_ptr<UI_Manager>& Instance() {
     static std::unique_ptr<UI_Manager> manager;
@@ -29,6 +41,11 @@ UI_Manager* UI_Manager::GetInstance() {
     std::unique_ptr<UI_Manager>& manager = Instance();
     if (!manager) {
         manager.reset(new (std::nothrow) UI_Manager());
+        if (manager) {
+            // Made once the manager can be found, so that nothing its views ask for on the way
+            // makes a second manager.
+            manager->m_pMessageBox.reset(new (std::nothrow) CUI_MessageBox());
+        }
     }
     return manager.get();
 }
@@ -75,7 +92,14 @@ void UI_Manager::Shutdown() {
         return;
     }
     m_bShutDown = true;
-    std::vector<std::unique_ptr<CUI_View>> menus = std::move(m_PopupMenus);
+    // The buttons keep their own references until the box goes, last.
+    if (m_pOkListener != nullptr) {
+        std::exchange(m_pOkListener, nullptr)->Release();
+    }
+    if (m_pCloseListener != nullptr) {
+        std::exchange(m_pCloseListener, nullptr)->Release();
+    }
+    std::vector<std::unique_ptr<CUI_Menu>> menus = std::move(m_PopupMenus);
     m_PopupMenus.clear();
     menus.clear();
     std::vector<CUI_ViewContainer*> registered;
@@ -98,6 +122,7 @@ void UI_Manager::Shutdown() {
     m_pDragView = nullptr;
     m_pDraggedIcon = nullptr;
     m_pTooltipIcon = nullptr;
+    m_pMessageBox.reset();
     m_Transition.Disarm();
     m_Transition.Release();
 }
@@ -154,6 +179,7 @@ void UI_Manager::ChangeScene(CUI_ViewContainer* scene) {
         m_Scenes.insert(m_Scenes.begin(), registered);
         m_pPendingScene = registered;
     } else {
+        scene->LoadIfNeeded();
         m_Containers.emplace_back(scene);
         m_SceneLayers[scene];
         m_Scenes.insert(m_Scenes.begin(), scene);
@@ -162,7 +188,11 @@ void UI_Manager::ChangeScene(CUI_ViewContainer* scene) {
         m_pPendingScene = scene;
     }
     g_Input.m_IMEEdit.Reset();
-    m_pPendingScene->SetVisible(1);
+    // Shown as a scene: no activation here, that waits for the end of the next input pass.
+    if (m_pPendingScene->m_bVisible == 0) {
+        m_pPendingScene->OnShow();
+    }
+    m_pPendingScene->m_bVisible = 1;
     m_Transition.Arm(m_Scenes.size() > 1 ? m_Scenes[1] : nullptr, m_pPendingScene);
     m_nSwitchPending = 2;
 }
@@ -177,8 +207,9 @@ CUI_ViewContainer* UI_Manager::AddContainer(CUI_ViewContainer* container) {
         DiscardDuplicate(container, inUse);
     } else {
         inUse = container;
-        m_Containers.emplace_back(container);
+        container->LoadIfNeeded();
         container->BindViews();
+        m_Containers.emplace_back(container);
     }
     RegisterInCurrentScene(inUse);
     inUse->ProcessInput(1);
@@ -187,7 +218,8 @@ CUI_ViewContainer* UI_Manager::AddContainer(CUI_ViewContainer* container) {
 
 void UI_Manager::RegisterInCurrentScene(CUI_ViewContainer* container) {
     CUI_ViewContainer* scene = CurrentScene();
-    if (scene == nullptr) {
+    // A scene listed under itself would feed itself its own input without end.
+    if (scene == nullptr || scene == container) {
         return;
     }
     const auto layers = m_SceneLayers.find(scene);
@@ -329,7 +361,10 @@ void UI_Manager::CloseSwitchedOutScene() {
     if (m_Scenes.size() > 1) {
         CUI_ViewContainer* previous = m_Scenes[1];
         m_Scenes.erase(m_Scenes.begin() + 1);
-        previous->SetVisible(0);
+        if (previous->m_bVisible != 0) {
+            previous->OnHide();
+        }
+        previous->m_bVisible = 0;
         previous->OnDeactivate();
         if (const LayerMap* layers = SceneLayers(previous)) {
             std::vector<CUI_ViewContainer*> shown;
@@ -353,22 +388,32 @@ uint8_t UI_Manager::ProcessInput() {
     const int32_t left = g_Input.m_nLButton;
     const int32_t right = g_Input.m_nRButton;
     uint8_t result = 0;
-    const bool blocked = false;
+    bool blocked = false;
     bool popupTook = false;
+
+    if (m_pMessageBox && m_pMessageBox->m_bVisible != 0) {
+        result = m_pMessageBox->ProcessInput(0) != 0 ? 1 : 0;
+        blocked = !MessageBoxLetsInputThrough(CurrentScene());
+        if (IsKeyReleased(g_Input.m_pKeyboard, kKeyEscape)) {
+            m_pMessageBox->Close();
+            // Nobody else in the program sees this release.
+            g_Input.ClearKeyboard();
+        }
+    }
 
     if ((m_Transition.m_bArmed != 0 && UITransition::IsRunning() != 0) || m_nSwitchPending != 0) {
         m_Transition.Advance();
         result = 1;
     } else {
         // A copy: a menu's listener may remove menus; a removed one is skipped.
-        std::vector<CUI_View*> menus;
-        for (const std::unique_ptr<CUI_View>& menu : m_PopupMenus) {
+        std::vector<CUI_Menu*> menus;
+        for (const std::unique_ptr<CUI_Menu>& menu : m_PopupMenus) {
             menus.push_back(menu.get());
         }
-        for (CUI_View* menu : menus) {
+        for (CUI_Menu* menu : menus) {
             const bool held =
                 std::any_of(m_PopupMenus.begin(), m_PopupMenus.end(),
-                            [&](const std::unique_ptr<CUI_View>& m) { return m.get() == menu; });
+                            [&](const std::unique_ptr<CUI_Menu>& m) { return m.get() == menu; });
             if (held && menu->m_bVisible != 0 && menu->ProcessInput(0) != 0) {
                 result = 1;
                 popupTook = true;
@@ -475,7 +520,7 @@ void UI_Manager::Draw() {
                 }
             }
         }
-        for (const std::unique_ptr<CUI_View>& menu : m_PopupMenus) {
+        for (const std::unique_ptr<CUI_Menu>& menu : m_PopupMenus) {
             if (menu->m_bVisible != 0) {
                 menu->Draw(renderer, 1.0f);
             }
@@ -484,6 +529,9 @@ void UI_Manager::Draw() {
             m_pTooltipIcon->ShowTooltip(renderer, g_Cursor.m_nX, g_Cursor.m_nY, 1);
         }
         DrawDraggedIcon(renderer);
+    }
+    if (m_pMessageBox) {
+        m_pMessageBox->Draw(renderer, 1.0f);
     }
 }
 
@@ -500,15 +548,36 @@ void UI_Manager::DrawDraggedIcon(CUI_Renderer* renderer) {
                   static_cast<int32_t>(m_fDraggedIconHeight), 1);
 }
 
+// ---- The shared message box ----
+
+void UI_Manager::ShowMessageBox(CUI_MessageOkListener* okListener, int32_t kind, int32_t buttonType,
+                                const char* text) {
+    CUI_MessageBox* box = m_pMessageBox.get();
+    if (box == nullptr) {
+        return;
+    }
+    if (okListener == nullptr) {
+        if (m_pOkListener == nullptr) {
+            m_pOkListener = new CUI_MessageOkListener(box);
+        }
+        okListener = m_pOkListener;
+    }
+    if (m_pCloseListener == nullptr) {
+        m_pCloseListener = new CUI_MessageCloseListener(box);
+    }
+    box->SetListeners(okListener, m_pCloseListener);
+    box->Open(text, kind, buttonType);
+}
+
 // ---- Popup menus ----
 
-void UI_Manager::AddPopupMenu(CUI_View* menu) {
+void UI_Manager::AddPopupMenu(CUI_Menu* menu) {
     if (menu == nullptr) {
         return;
     }
     const bool held =
         std::any_of(m_PopupMenus.begin(), m_PopupMenus.end(),
-                    [&](const std::unique_ptr<CUI_View>& m) { return m.get() == menu; });
+                    [&](const std::unique_ptr<CUI_Menu>& m) { return m.get() == menu; });
     if (!held) {
         m_PopupMenus.emplace_back(menu);
     }
@@ -516,23 +585,23 @@ void UI_Manager::AddPopupMenu(CUI_View* menu) {
     menu->m_bVisible = 0;
 }
 
-void UI_Manager::RemovePopupMenu(CUI_View* menu) {
+void UI_Manager::RemovePopupMenu(CUI_Menu* menu) {
     const auto it =
         std::find_if(m_PopupMenus.begin(), m_PopupMenus.end(),
-                     [&](const std::unique_ptr<CUI_View>& m) { return m.get() == menu; });
+                     [&](const std::unique_ptr<CUI_Menu>& m) { return m.get() == menu; });
     if (it != m_PopupMenus.end()) {
-        CUI_View* gone = it->release();
+        CUI_Menu* gone = it->release();
         m_PopupMenus.erase(it);
         // A menu may remove itself from its own listener.
         UI_InputPassScope::Dispose(gone);
     }
 }
 
-CUI_View* UI_Manager::FindPopupMenu(const char* name) const {
+CUI_Menu* UI_Manager::FindPopupMenu(const char* name) const {
     if (name == nullptr) {
         return nullptr;
     }
-    for (const std::unique_ptr<CUI_View>& menu : m_PopupMenus) {
+    for (const std::unique_ptr<CUI_Menu>& menu : m_PopupMenus) {
         if (menu->Name() != nullptr && *menu->Name() == name) {
             return menu.get();
         }
@@ -541,7 +610,7 @@ CUI_View* UI_Manager::FindPopupMenu(const char* name) const {
 }
 
 uint8_t UI_Manager::ShowPopupMenu(const char* name) {
-    CUI_View* menu = FindPopupMenu(name);
+    CUI_Menu* menu = FindPopupMenu(name);
     if (menu == nullptr) {
         return 0;
     }
@@ -554,7 +623,7 @@ uint8_t UI_Manager::ShowPopupMenu(const char* name) {
 }
 
 void UI_Manager::HideAllPopupMenus() {
-    for (const std::unique_ptr<CUI_View>& menu : m_PopupMenus) {
+    for (const std::unique_ptr<CUI_Menu>& menu : m_PopupMenus) {
         menu->m_bSelected = 0;
         menu->m_bVisible = 0;
     }

@@ -19,6 +19,10 @@
 
 class CUI_View;
 class CUI_Icon;
+class CUI_Menu;
+class CUI_MessageBox;
+class CUI_MessageOkListener;
+class CUI_MessageCloseListener;
 class CUI_ViewContainer;
 class TiXmlElement;
 
@@ -103,14 +107,23 @@ public:
 
     // ---- Popup menus ----
     // Owned from AddPopupMenu on. Adding one already held only hides it.
-    void AddPopupMenu(CUI_View* menu);
-    void RemovePopupMenu(CUI_View* menu);
-    CUI_View* FindPopupMenu(const char* name) const;
+    void AddPopupMenu(CUI_Menu* menu);
+    void RemovePopupMenu(CUI_Menu* menu);
+    CUI_Menu* FindPopupMenu(const char* name) const;
     // Places the named menu at the mouse, shows it, places its views and draws it once;
     // 0 when no menu has that name.
     uint8_t ShowPopupMenu(const char* name);
     void HideAllPopupMenus();
-    const std::vector<std::unique_ptr<CUI_View>>& PopupMenus() const { return m_PopupMenus; }
+    const std::vector<std::unique_ptr<CUI_Menu>>& PopupMenus() const { return m_PopupMenus; }
+
+    // ---- The shared message box ----
+    // Opens the message box (kind: background 1 to 3; button type: Open's) with the OK listener,
+    // or with the manager's own that only closes the box, and the manager's close listener.
+    void ShowMessageBox(CUI_MessageOkListener* okListener, int32_t kind, int32_t buttonType,
+                        const char* text);
+    CUI_MessageBox* GetMessageBox() const { return m_pMessageBox.get(); }
+    CUI_MessageOkListener* DefaultOkListener() const { return m_pOkListener; }
+    CUI_MessageCloseListener* DefaultCloseListener() const { return m_pCloseListener; }
 
     // ---- Drag and drop ----
     // The slot or icon under the mouse that a dragged icon would drop onto; null when none.
@@ -146,7 +159,10 @@ private:
     std::map<CUI_ViewContainer*, LayerMap> m_SceneLayers;
     std::map<CUI_ViewContainer*, std::pair<int32_t, CUI_ViewContainer*>> m_ContainerScenes;
     std::vector<std::unique_ptr<UI_Command>> m_Commands;
-    std::vector<std::unique_ptr<CUI_View>> m_PopupMenus;
+    std::vector<std::unique_ptr<CUI_Menu>> m_PopupMenus;
+    std::unique_ptr<CUI_MessageBox> m_pMessageBox;
+    CUI_MessageOkListener* m_pOkListener = nullptr;  // counted references, made on first use
+    CUI_MessageCloseListener* m_pCloseListener = nullptr;
     bool m_bShutDown = false;
 
     // Scripts (defined in ui_script_loader.cpp)

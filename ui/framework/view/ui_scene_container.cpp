@@ -1,5 +1,9 @@
 #include "ui/framework/view/ui_scene_container.h"
 
+#include <cstdio>
+#include <memory>
+
+#include "ui/framework/view/ui_script.h"
 #include "ui/framework/view/ui_view.h"
 
 CUI_VelmorUISceneContainer::CUI_VelmorUISceneContainer() = default;
@@ -10,11 +14,15 @@ void CUI_VelmorUISceneContainer::Load() {
     if (RootView() != nullptr) {
         return;
     }
-    auto* root =
-        new CUI_View(UI_RECT{0.0f, 0.0f, 1024.0f, 768.0f}, UI_UV{0.0f, 0.0f, 1.0f, 1.0f}, nullptr);
-    root->m_bFullSize = 1;
-    TakeRoot(root, kVelmorUISceneName, kContainerScene);
-    m_bKeyPressEnable = 0;
+    // The record a script would give, built in code.
+    UI_ScriptRecord record;
+    std::snprintf(record.m_szName, sizeof(record.m_szName), "%s", kVelmorUISceneName);
+    record.m_bKeyPress = 0;
+    record.m_nType = kScriptTypeScene;
+    record.m_pRoot = std::make_unique<CUI_View>(UI_RECT{0.0f, 0.0f, 1024.0f, 768.0f},
+                                                UI_UV{0.0f, 0.0f, 1.0f, 1.0f}, nullptr);
+    record.m_pRoot->m_bFullSize = 1;
+    Bind(record);
 }
 
 CUI_View* CUI_VelmorUISceneContainer::BindViews() {

@@ -1,8 +1,12 @@
 #include "ui/framework/view/ui_view_container.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "ui/framework/view/ui_manager.h"
+#include "ui/framework/view/ui_menu.h"
+#include "ui/framework/view/ui_script.h"
 #include "ui/framework/view/ui_view.h"
 
 namespace {
@@ -23,7 +27,43 @@ CUI_ViewContainer::CUI_ViewContainer() = default;
 
 CUI_ViewContainer::~CUI_ViewContainer() = default;
 
-void CUI_ViewContainer::Load() {}
+void CUI_ViewContainer::Load() {
+    if (m_pRootView || m_szScriptPath[0] == '\0') {
+        return;
+    }
+    if (UI_Manager* manager = UI_Manager::GetInstance()) {
+        manager->ReadContainerId(m_szScriptPath, m_szName, sizeof(m_szName));
+    }
+}
+
+void CUI_ViewContainer::Bind(UI_ScriptRecord& record) {
+    TakeRoot(record.m_pRoot.release(), record.m_szName, record.m_nType);
+    // The manager owns the menus from here on; one it holds already is only hidden.
+    std::vector<CUI_Menu*> menus = std::move(record.m_Menus);
+    record.m_Menus.clear();
+    UI_Manager* manager = UI_Manager::GetInstance();
+    for (CUI_Menu* menu : menus) {
+        if (manager != nullptr) {
+            manager->AddPopupMenu(menu);
+        } else {
+            delete menu;
+        }
+    }
+    m_bKeyPressEnable = record.m_bKeyPress;
+}
+
+void CUI_ViewContainer::LoadIfNeeded() {
+    if (m_szScriptPath[0] == '\0' || m_pRootView) {
+        return;
+    }
+    UI_Manager* manager = UI_Manager::GetInstance();
+    if (manager == nullptr) {
+        return;
+    }
+    UI_ScriptRecord& record = manager->ScriptRecord();
+    manager->LoadScript(&record, m_szScriptPath);
+    Bind(record);
+}
 
 CUI_View* CUI_ViewContainer::BindViews() {
     return nullptr;

@@ -11,6 +11,7 @@
 
 class CUI_View;
 class CUI_Renderer;
+struct UI_ScriptRecord;
 
 inline constexpr int32_t kContainerScene = 1;
 inline constexpr int32_t kContainerWindow = 2;
@@ -27,7 +28,8 @@ public:
     CUI_ViewContainer(const CUI_ViewContainer&) = delete;
     CUI_ViewContainer& operator=(const CUI_ViewContainer&) = delete;
 
-    // Learns the container's name from its script while there is no root view yet.
+    // Learns the container's name from its script (only its id is read) while there is no root
+    // view yet.
     virtual void Load();
     // Connects a subclass to its views (found by name); returns the root view it worked on.
     virtual CUI_View* BindViews();
@@ -45,6 +47,12 @@ public:
     virtual void OnHide();
     // A blocking ordinary window with the key-press flag set takes no input.
     virtual uint8_t IsBlocking();
+
+    // Takes over the record's root view (when it has one) with the script's name and type, hands
+    // the record's menus to the UI manager and copies the key-press flag.
+    void Bind(UI_ScriptRecord& record);
+    // Builds the view tree from the script when there is a script and no tree yet.
+    void LoadIfNeeded();
 
     // Hooks in order, then for an ordinary window the activation, the move to the front and
     // one input pass of the root so that it is placed before it is drawn.

@@ -6,6 +6,7 @@
 #include "tests/ui/framework/view/view_fixture.h"
 #include "ui/framework/view/ui_icon.h"
 #include "ui/framework/view/ui_listener.h"
+#include "ui/framework/view/ui_menu.h"
 #include "ui/framework/view/ui_scene_container.h"
 
 namespace view_test {
@@ -87,7 +88,7 @@ TEST_F(MousePassTest, ClickIsTakenOnlyWhenTheListenerHandlesIt) {
 }
 
 TEST_F(MousePassTest, RightClickWithoutAListenerOpensTheViewsMenuAtTheMouse) {
-    CUI_View* menu = MakeView("menu", Rect(0, 0, 30, 40));
+    auto* menu = new CUI_Menu("menu");
     Manager().AddPopupMenu(menu);
     view_->m_MenuName = "menu";
     view_->SetMouseListener(nullptr);
@@ -104,7 +105,7 @@ TEST_F(MousePassTest, RightClickWithoutAListenerOpensTheViewsMenuAtTheMouse) {
 
 TEST_F(MousePassTest, RightClickGoesToTheListenerWhenThereIsOne) {
     view_->m_MenuName = "menu";
-    Manager().AddPopupMenu(MakeView("menu"));
+    Manager().AddPopupMenu(new CUI_Menu("menu"));
     listener_->rightClickAnswer = 0;
     Frame(20, 30, kButtonUp, kButtonPressed);
     EXPECT_EQ(Frame(20, 30, kButtonUp, kButtonReleased), 0);

@@ -11,6 +11,7 @@
 #include "ui/framework/view/ui_icon.h"
 #include "ui/framework/view/ui_listener.h"
 #include "ui/framework/view/ui_manager.h"
+#include "ui/framework/view/ui_menu.h"
 
 namespace view_test {
 namespace {
@@ -52,6 +53,13 @@ TEST_F(ManagerPassTest, DuplicateIdKeepsTheRegisteredContainerListedOnce) {
     EXPECT_THAT(Only("draw"), ElementsAre("scene draw", "win draw"));
 }
 
+TEST_F(ManagerPassTest, CurrentSceneIsNeverListedUnderItself) {
+    TestContainer* scene = EnterScene("scene");
+    EXPECT_EQ(Manager().AddContainer(scene), scene);
+    EXPECT_TRUE(LayerZero().empty());
+    EXPECT_EQ(Frame(-1, -1), 0);
+}
+
 TEST_F(ManagerPassTest, ContainerRegisteredWithoutASceneIsFoundButNeverFedOrDrawn) {
     TestContainer* win = AddWindow("win");
     EXPECT_EQ(Manager().FindContainer("win"), win);
@@ -66,7 +74,7 @@ TEST_F(ManagerPassTest, ContainerRegisteredWithoutASceneIsFoundButNeverFedOrDraw
 // ---- Scene switches ----
 
 TEST_F(ManagerPassTest, NothingIsDrawnBeforeTheFirstSceneSwitchHasRun) {
-    CUI_View* menu = MakeView("menu", Rect(0, 0, 20, 20));
+    auto* menu = new CUI_Menu("menu");
     Manager().AddPopupMenu(menu);
     menu->m_bVisible = 1;
     Mark();
@@ -120,7 +128,7 @@ TEST_F(ManagerPassTest, SecondChangeSceneOfANameChangesNothing) {
 
 TEST_F(ManagerPassTest, ChangeSceneHidesPopupMenusAndResetsTheTextEditor) {
     EnterScene("a");
-    CUI_View* menu = MakeView("menu");
+    auto* menu = new CUI_Menu("menu");
     Manager().AddPopupMenu(menu);
     Manager().ShowPopupMenu("menu");
     g_Input.m_IMEEdit.Reset();
@@ -194,7 +202,9 @@ TEST_F(ManagerPassTest, PopupThatTakesTheMouseKeepsItFromTheSceneAndAPressElsewh
     auto* winListener = new RecordingMouseListener();
     win->RootView()->SetMouseListener(winListener);
     winListener->Release();
-    CUI_View* menu = MakeView("menu", Rect(0, 0, 40, 40));
+    auto* menu = new CUI_Menu("menu");
+    menu->m_bFixedSize = 1;
+    menu->SetSize(40, 40, 0);
     Manager().AddPopupMenu(menu);
     mouse_.Frame(100, 100);
     ASSERT_EQ(Manager().ShowPopupMenu("menu"), 1);
@@ -270,7 +280,7 @@ TEST_F(ManagerPassTest, TeardownDeactivatesAndDeletesEveryContainer) {
     int deletions = 0;
     TestContainer* win = AddWindow("win");
     win->deletions_ = &deletions;
-    Manager().AddPopupMenu(MakeView("menu"));
+    Manager().AddPopupMenu(new CUI_Menu("menu"));
     log_.clear();
     UI_Manager::DestroyInstance();
     EXPECT_THAT(log_, ElementsAre("scene deactivate", "win deactivate"));
@@ -304,12 +314,11 @@ TEST_F(ManagerPassTest, TransitionTimerFinishesAtItsFirstCheckEvenAcrossTheCount
 // ---- Draw pass ----
 
 // A popup, or an icon with a tooltip, that writes its draws to the log.
-class LoggedMenu : public CUI_View {
+class LoggedMenu : public CUI_Menu {
 public:
-    LoggedMenu(const char* name, Log* log)
-        : CUI_View(UI_RECT{0, 0, 10, 10}, UI_UV{}, name), log_(log) {}
+    LoggedMenu(const char* name, Log* log) : CUI_Menu(name), log_(log) {}
     void Draw(CUI_Renderer* renderer, float depth) override {
-        CUI_View::Draw(renderer, depth);
+        CUI_Menu::Draw(renderer, depth);
         log_->push_back(*Name() + " draw");
     }
     Log* log_;

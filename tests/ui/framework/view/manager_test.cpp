@@ -4,6 +4,7 @@
 
 #include "tests/ui/framework/view/view_fixture.h"
 #include "ui/framework/view/ui_icon.h"
+#include "ui/framework/view/ui_menu.h"
 
 namespace view_test {
 namespace {
@@ -22,7 +23,7 @@ TEST_F(ManagerTest, HoldsOneRendererOfEachKindUntilDestroyed) {
 }
 
 TEST_F(ManagerTest, PopupMenusAreHeldOnceAndHidden) {
-    CUI_View* menu = MakeView("menu");
+    auto* menu = new CUI_Menu("menu");
     Manager().AddPopupMenu(menu);
     menu->m_bVisible = 1;
     menu->m_bSelected = 1;
