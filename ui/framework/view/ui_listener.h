@@ -47,23 +47,25 @@ public:
     virtual void OnDrag(CUI_View* view) { (void)view; }
 };
 
-// A menu reports the chosen item.
+// A menu reports the chosen item: the item view, its place in the menu and its name (never
+// null; empty for an item without a name).
 class CUI_MenuItemListener : public virtual CUI_LIstener {
 public:
-    virtual void OnMenuItem(CUI_View* menu, int32_t index, int32_t value) {
-        (void)menu;
+    virtual void OnMenuItem(CUI_View* item, int32_t index, const char* name) {
+        (void)item;
         (void)index;
-        (void)value;
+        (void)name;
     }
 };
 
-// List-type views report a changed value.
+// List-type views report a changed value: the view, the chosen row and its name (null for an
+// unnamed row).
 class CUI_ListTypeChangeValueListener : public virtual CUI_LIstener {
 public:
-    virtual void OnChangeValue(CUI_View* view, int32_t index, int32_t value) {
+    virtual void OnChangeValue(CUI_View* view, int32_t index, const char* name) {
         (void)view;
         (void)index;
-        (void)value;
+        (void)name;
     }
 };
 

@@ -17,6 +17,7 @@
 
 class CUI_MouseEventListener;
 class CUI_ViewLayout;
+class CUI_ViewContainer;
 
 // x, y (relative to the parent's origin), width, height in pixels.
 struct UI_RECT {
@@ -142,7 +143,7 @@ public:
     uint8_t m_bHovered = 0;
     uint32_t m_dwColor = 0xFFFFFFFF;
     uint8_t m_bChildrenChanged = 0;
-    void* m_pContainer = nullptr;  // the container that owns a root view
+    CUI_ViewContainer* m_pContainer = nullptr;  // the container that owns a root view
     uint8_t m_bNineSlice = 0;
     UI_UV m_NineSliceCentre;
     uint8_t m_bSelected = 0;

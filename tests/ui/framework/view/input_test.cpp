@@ -6,6 +6,7 @@
 #include "tests/ui/framework/view/view_fixture.h"
 #include "ui/framework/view/ui_icon.h"
 #include "ui/framework/view/ui_listener.h"
+#include "ui/framework/view/ui_scene_container.h"
 
 namespace view_test {
 namespace {
@@ -175,11 +176,10 @@ TEST_F(MousePassTest, AViewRemovingItselfInItsClickIsDeletedAfterThePass) {
 
 TEST_F(MousePassTest, SelectionMovesOffOnlyAViewOfAnotherType) {
     // The scene holds a selected plain view; the views pressed live in another tree.
-    CUI_View scene(Rect(0, 0, 10, 10), UI_UV{}, "scene");
+    Manager().ChangeScene(new CUI_VelmorUISceneContainer());
     CUI_View* selected = MakeView("selected", Rect(500, 500, 5, 5));
-    scene.AddChild(selected, 0);
+    Manager().CurrentScene()->RootView()->AddChild(selected, 0);
     selected->SetState(1);
-    Manager().SetSceneRoot(&scene);
 
     Frame(20, 20, kButtonPressed);
     EXPECT_EQ(view_->m_bSelected, 1);
@@ -195,7 +195,6 @@ TEST_F(MousePassTest, SelectionMovesOffOnlyAViewOfAnotherType) {
 
     Frame(150, 150, kButtonPressed);  // a press elsewhere takes the selection away
     EXPECT_EQ(view_->m_bSelected, 0);
-    Manager().SetSceneRoot(nullptr);
 }
 
 TEST_F(MousePassTest, NoListenerIsCalledWhileAnIconIsDragged) {

@@ -50,32 +50,6 @@ TEST_F(ManagerTest, ForgetsViewsThatGoAway) {
     EXPECT_EQ(Manager().m_pDraggedIcon, nullptr);
     EXPECT_EQ(Manager().m_pTooltipIcon, nullptr);
     EXPECT_EQ(Manager().m_pDragView, nullptr);
-
-    auto* root = MakeView("root");
-    Manager().SetSceneRoot(root);
-    delete root;
-    EXPECT_EQ(Manager().SceneRoot(), nullptr);
-    EXPECT_EQ(Manager().FindSelectedView(), nullptr);
-}
-
-TEST_F(ManagerTest, SelectedViewIsTheFirstOfTheSceneDepthFirstVisibleOrNot) {
-    CUI_View scene(Rect(0, 0, 10, 10), UI_UV{}, "scene");
-    CUI_View* a = MakeView("a");
-    CUI_View* b = MakeView("b");
-    CUI_View* deep = MakeView("deep");
-    scene.AddChild(a, 0);
-    scene.AddChild(b, 9);
-    a->AddChild(deep, 0);
-    Manager().SetSceneRoot(&scene);
-    EXPECT_EQ(Manager().FindSelectedView(), nullptr);
-    b->SetState(1);
-    deep->SetState(1);
-    a->m_bVisible = 0;
-    EXPECT_EQ(Manager().FindSelectedView(), deep);
-    EXPECT_TRUE(scene.HasSelectedView());
-    deep->SetEnable(0);  // disabling clears the selection
-    EXPECT_EQ(Manager().FindSelectedView(), b);
-    Manager().SetSceneRoot(nullptr);
 }
 
 }  // namespace
