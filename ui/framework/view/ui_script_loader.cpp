@@ -14,10 +14,16 @@
 #include "asset/readers.h"
 #include "corelibs/qzcommon/xml_file.h"
 #include "platform/window/message_box.h"
+#include "ui/framework/view/ui_button.h"
+#include "ui/framework/view/ui_check_box.h"
+#include "ui/framework/view/ui_combo_box.h"
 #include "ui/framework/view/ui_input_text_view.h"
+#include "ui/framework/view/ui_list_box.h"
 #include "ui/framework/view/ui_manager.h"
 #include "ui/framework/view/ui_script.h"
+#include "ui/framework/view/ui_script_controls.h"
 #include "ui/framework/view/ui_script_options.h"
+#include "ui/framework/view/ui_scroll_bar.h"
 #include "ui/framework/view/ui_slot.h"
 #include "ui/framework/view/ui_text_view.h"
 #include "ui/framework/view/ui_view.h"
@@ -103,76 +109,133 @@ void ReportOpenFailure(const char* path) {
     plat::ShowMessageBox(MainWindowHandle(), text, "UI SCRIPT ERROR!!", plat::message_box::Ok);
 }
 
-enum class ViewKind { View, Slot, TextView, InputText, Unknown };
+enum class ViewKind {
+    View,
+    Button,
+    Slot,
+    ScrollBar,
+    TextView,
+    InputText,
+    ComboBox,
+    CheckBox,
+    ListBox,
+    Unknown
+};
 
 ViewKind KindOf(const char* type) {
-    if (type == nullptr) {
-        return ViewKind::Unknown;
-    }
-    if (std::strcmp(type, "VIEW") == 0) {
-        return ViewKind::View;
-    }
-    if (std::strcmp(type, "SLOT") == 0) {
-        return ViewKind::Slot;
-    }
-    if (std::strcmp(type, "TEXTVIEW") == 0) {
-        return ViewKind::TextView;
-    }
-    if (std::strcmp(type, "INPUT_TEXT") == 0) {
-        return ViewKind::InputText;
+    struct Entry {
+        const char* word;
+        ViewKind kind;
+    };
+    static constexpr Entry kKinds[] = {
+        {"VIEW", ViewKind::View},         {"BUTTON", ViewKind::Button},
+        {"SLOT", ViewKind::Slot},         {"SCROLLBAR", ViewKind::ScrollBar},
+        {"TEXTVIEW", ViewKind::TextView}, {"INPUT_TEXT", ViewKind::InputText},
+        {"COMBOBOX", ViewKind::ComboBox}, {"CHECKBOX", ViewKind::CheckBox},
+        {"LISTBOX", ViewKind::ListBox},
+    };
+    if (type != nullptr) {
+        for (const Entry& entry : kKinds) {
+            if (std::strcmp(type, entry.word) == 0) {
+                return entry.kind;
+            }
+        }
     }
     return ViewKind::Unknown;
 }
 
+std::unique_ptr<CUI_View> NewView(ViewKind kind, const TiXmlElement& element, const UI_RECT& area,
+                                  const OptionIndex& options) {
+    switch (kind) {
+        case ViewKind::View:
+            return std::make_unique<CUI_View>(area, UI_UV{}, nullptr);
+        case ViewKind::Button:
+            return std::make_unique<CUI_Button>(area);
+        case ViewKind::Slot:
+            return std::make_unique<CUI_Slot>(area);
+        case ViewKind::ScrollBar: {
+            const char* type = element.Attribute("scrollType");
+            const bool vertical = type != nullptr && std::strcmp(type, "VERTICAL") == 0;
+            return std::make_unique<CUI_ScrollBar>(area,
+                                                   vertical ? kScrollVertical : kScrollHorizontal);
+        }
+        case ViewKind::TextView:
+            return std::make_unique<CUI_TextView>(area, nullptr, UI_UV{});
+        case ViewKind::InputText:
+            return std::make_unique<CUI_InputTextView>(
+                area, ReadInt(TextOf(options[Opt::MaxInput]), -1), UI_UV{});
+        case ViewKind::ComboBox:
+            return std::make_unique<CUI_ComboBox>(area);
+        case ViewKind::CheckBox:
+            return std::make_unique<CUI_CheckBox>(area);
+        case ViewKind::ListBox:
+            return std::make_unique<CUI_ListBox>(area);
+        case ViewKind::Unknown:
+            break;
+    }
+    return nullptr;
+}
+
+// The options only the view's own type reads.
+void ApplyTypeOptions(UI_Manager& manager, ViewKind kind, CUI_View& view,
+                      const OptionIndex& options) {
+    switch (kind) {
+        case ViewKind::Button:
+            ApplyButtonOptions(static_cast<CUI_Button&>(view), options);
+            break;
+        case ViewKind::Slot:
+            ApplySlotOptions(static_cast<CUI_Slot&>(view), options);
+            break;
+        case ViewKind::ScrollBar:
+            ApplyScrollBarOptions(manager, static_cast<CUI_ScrollBar&>(view), options);
+            break;
+        case ViewKind::TextView:
+            ApplyTextOptions(static_cast<CUI_TextView&>(view), options);
+            break;
+        case ViewKind::InputText: {
+            auto& input = static_cast<CUI_InputTextView&>(view);
+            ApplyTextOptions(input, options);
+            ApplyInputTextOptions(input, options);
+            break;
+        }
+        case ViewKind::ComboBox: {
+            auto& box = static_cast<CUI_ComboBox&>(view);
+            ApplyComboBoxOptions(manager, box, options);
+            AddComboItems(manager, box, options);
+            break;
+        }
+        case ViewKind::CheckBox:
+            ApplyCheckBoxOptions(manager, static_cast<CUI_CheckBox&>(view), options);
+            break;
+        case ViewKind::ListBox: {
+            auto& box = static_cast<CUI_ListBox&>(view);
+            ApplyListBoxOptions(manager, box, options);
+            AddListItems(manager, box, options);
+            break;
+        }
+        case ViewKind::View:
+        case ViewKind::Unknown:
+            break;
+    }
+}
+
 // The view of one element with its options, before its children; null for an unknown type.
-std::unique_ptr<CUI_View> CreateView(const TiXmlElement& element, const OptionIndex& options) {
+std::unique_ptr<CUI_View> CreateView(UI_Manager& manager, const TiXmlElement& element,
+                                     const OptionIndex& options) {
     const ViewKind kind = KindOf(element.Attribute("type"));
     if (kind == ViewKind::Unknown) {
         return nullptr;
     }
     float a[4];
     ReadNumbers(element.Attribute("area"), a, 4);
-    const UI_RECT area{a[0], a[1], a[2], a[3]};
-    std::unique_ptr<CUI_View> view;
-    switch (kind) {
-        case ViewKind::View:
-            view = std::make_unique<CUI_View>(area, UI_UV{}, nullptr);
-            break;
-        case ViewKind::Slot:
-            view = std::make_unique<CUI_Slot>(area);
-            break;
-        case ViewKind::TextView:
-            view = std::make_unique<CUI_TextView>(area, nullptr, UI_UV{});
-            break;
-        case ViewKind::InputText: {
-            const char* max = TextOf(options[Opt::MaxInput]);
-            view = std::make_unique<CUI_InputTextView>(area, ReadInt(max, -1), UI_UV{});
-            break;
-        }
-        case ViewKind::Unknown:
-            return nullptr;
-    }
+    std::unique_ptr<CUI_View> view =
+        NewView(kind, element, UI_RECT{a[0], a[1], a[2], a[3]}, options);
     if (const char* id = element.Attribute("id")) {
         view->SetName(std::string(CutUtf8(id, kNameLimit)).c_str());
     }
     ApplyCommonOptions(*view, options);
     ApplyLayoutOptions(*view, options);
-    switch (kind) {
-        case ViewKind::Slot:
-            ApplySlotOptions(static_cast<CUI_Slot&>(*view), options);
-            break;
-        case ViewKind::TextView:
-            ApplyTextOptions(static_cast<CUI_TextView&>(*view), options);
-            break;
-        case ViewKind::InputText: {
-            auto& input = static_cast<CUI_InputTextView&>(*view);
-            ApplyTextOptions(input, options);
-            ApplyInputTextOptions(input, options);
-            break;
-        }
-        default:
-            break;
-    }
+    ApplyTypeOptions(manager, kind, *view, options);
     return view;
 }
 
@@ -184,14 +247,6 @@ std::string UI_ScriptPath(std::string_view name) {
     return AppendCountrySuffix(base, ".xml");
 }
 
-UI_ScriptRecord::UI_ScriptRecord() = default;
-
-UI_ScriptRecord::~UI_ScriptRecord() = default;
-
-void UI_ScriptRecord::HandMenusTo(UI_Manager& /*manager*/) {
-    m_Menus.clear();
-}
-
 UI_ScriptRecord* UI_Manager::LoadScript(UI_ScriptRecord* record, const char* path) {
     if (record == nullptr) {
         return nullptr;
@@ -200,7 +255,7 @@ UI_ScriptRecord* UI_Manager::LoadScript(UI_ScriptRecord* record, const char* pat
     record->m_pRoot.reset();
     record->m_bKeyPress = 1;
     record->m_nType = kScriptTypeUI;
-    record->m_Menus.clear();
+    record->ClearMenus();
 
     ScriptDocument document;
     if (!document.Open(path)) {
@@ -258,7 +313,7 @@ CUI_View* UI_Manager::LoadViews(const TiXmlElement* parent, CUI_View* parentView
     for (const TiXmlElement* element = parent->FirstChildElement("View"); element != nullptr;
          element = element->NextSiblingElement("View")) {
         const OptionIndex options(*element);
-        std::unique_ptr<CUI_View> view = CreateView(*element, options);
+        std::unique_ptr<CUI_View> view = CreateView(*this, *element, options);
         if (!view) {
             continue;  // an unknown type is skipped with its children
         }
@@ -279,8 +334,4 @@ CUI_View* UI_Manager::LoadViews(const TiXmlElement* parent, CUI_View* parentView
         last = child;
     }
     return parentView == nullptr ? unparented.release() : last;
-}
-
-CUI_Menu* UI_Manager::LoadMenu(const TiXmlElement* /*menu*/, const char* /*id*/) {
-    return nullptr;
 }
