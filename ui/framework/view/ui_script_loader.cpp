@@ -34,6 +34,7 @@ namespace {
 
 // Scripts are a few kilobytes; anything near this is no script.
 constexpr uint64_t kMaxScriptBytes = 16u << 20;
+constexpr size_t kKeptBufferBytes = 1u << 20;
 // The XML reader descends one call per nested element; a file nested deeper than any window
 // could be is refused before it is parsed.
 constexpr int kMaxXmlNesting = 512;
@@ -51,24 +52,42 @@ struct DepthScope {
     DepthScope& operator=(const DepthScope&) = delete;
 };
 
-// An upper bound of the element nesting: every "<name" opens, every "</" and "/>" closes.
+// An upper bound of the element nesting: every tag "<name" opens, every "</" and every tag
+// ending in "/>" closes.
 int NestingEstimate(std::string_view text) {
     int depth = 0;
     int deepest = 0;
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        const char c = text[i];
-        const char next = text[i + 1];
-        if (c == '<') {
-            if (next == '/') {
-                --depth;
-            } else if (next != '!' && next != '?') {
-                deepest = std::max(deepest, ++depth);
-            }
-        } else if (c == '/' && next == '>') {
-            --depth;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (true) {
+        p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)));
+        if (p == nullptr || p + 1 >= end) {
+            return deepest;
         }
+        const char next = p[1];
+        if (next == '/') {
+            --depth;
+        } else if (next != '!' && next != '?') {
+            deepest = std::max(deepest, ++depth);
+            const auto* close =
+                static_cast<const char*>(std::memchr(p, '>', static_cast<size_t>(end - p)));
+            if (close == nullptr) {
+                return deepest;
+            }
+            if (close[-1] == '/') {
+                --depth;
+            }
+            p = close;
+        }
+        ++p;
     }
-    return deepest;
+}
+
+// The bytes of the last script read (up to kKeptBufferBytes), kept so that loading a window does
+// not fault in a fresh buffer each time.
+std::string& ScriptBuffer() {
+    static std::string buffer;
+    return buffer;
 }
 
 // The parsed script of one path.
@@ -86,14 +105,17 @@ public:
         if (size > kMaxScriptBytes) {
             return false;
         }
-        std::string text(static_cast<size_t>(size), '\0');
+        std::string& text = ScriptBuffer();
+        text.resize(static_cast<size_t>(size));
         if (!file.Read(text.data(), static_cast<uint32_t>(size))) {
             return false;
         }
-        if (NestingEstimate(text) > kMaxXmlNesting) {
-            return false;
+        const bool opened =
+            NestingEstimate(text) <= kMaxXmlNesting && m_xml.Open(text.data(), text.size());
+        if (text.capacity() > kKeptBufferBytes) {
+            std::string().swap(text);
         }
-        return m_xml.Open(text.data(), text.size());
+        return opened;
     }
 
     const TiXmlElement* Contents() { return m_xml.GetRoot(); }
