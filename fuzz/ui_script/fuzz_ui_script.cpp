@@ -113,6 +113,26 @@ struct World {
 World* g_world = nullptr;
 constexpr const char* kScriptPath = "data/Script/Fuzz/Fuzz.xml";
 
+// The folder mount finds "data" in the working folder and opens its files from there, and it
+// records each file's size when it is made: every input is mounted afresh and loaded inside the
+// temporary folder. libFuzzer gets its own folder back afterwards.
+class InDataFolder {
+public:
+    InDataFolder() : m_previous(std::filesystem::current_path()) {
+        std::filesystem::current_path(g_world->dir.Path());
+        if (!MountDataArchive(false)) {
+            std::fprintf(stderr, "mount failed: %s\n", GetMountError().c_str());
+            std::abort();
+        }
+    }
+    ~InDataFolder() { std::filesystem::current_path(m_previous); }
+    InDataFolder(const InDataFolder&) = delete;
+    InDataFolder& operator=(const InDataFolder&) = delete;
+
+private:
+    std::filesystem::path m_previous;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -139,18 +159,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     plat::gfx::AsRecordDevice(device)->SetRecording(false);
     device->BeginScene();
 
-    // The mount looks for "data" in the working folder; libFuzzer needs its own back afterwards.
     const std::filesystem::path root = g_world->dir.Path();
     std::filesystem::create_directories(root / "data" / "Script" / "Fuzz");
     g_world->scriptFile = (root / "data" / "Script" / "Fuzz" / "Fuzz.xml").string();
-    std::ofstream(g_world->scriptFile).flush();
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(root);
-    if (!MountDataArchive(false)) {
-        std::fprintf(stderr, "mount failed: %s\n", GetMountError().c_str());
-        std::abort();
-    }
-    std::filesystem::current_path(previous);
     return 0;
 }
 
@@ -159,6 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::ofstream out(g_world->scriptFile, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
+    InDataFolder folder;
     UI_Manager* manager = UI_Manager::GetInstance();
     char name[256] = {};
     manager->ReadContainerId(kScriptPath, name, sizeof(name));
