@@ -162,10 +162,10 @@ UiScript SampleWindowScript(int viewCount) {
             .Layout("ALIGN_LEFT", "ABSOLUTE", std::to_string(20 + 30 * (panel % 8)))
             .Layout("ALIGN_TOP", "PERSENTAGE", "0.1");
         ++made;
-        for (int i = 0; made < viewCount && i < 11; ++i, ++made) {
+        for (int i = 0; made < viewCount && i < 14; ++i, ++made) {
             const std::string id = "P" + std::to_string(panel) + "_" + std::to_string(i);
             ScriptNode child;
-            switch (i % 4) {
+            switch (i % 5) {
                 case 0:
                     child = ScriptView("TEXTVIEW", id, Area(10, 10 + 14 * i, 200, 14), 1);
                     child.Option("TextOptionIndex", "0")
@@ -185,6 +185,20 @@ UiScript SampleWindowScript(int viewCount) {
                     child = ScriptView("INPUT_TEXT", id, Area(10, 150, 200, 16), 3);
                     child.Option("MaxInput", "32").Option("TextOptionIndex", "0");
                     break;
+                case 3: {
+                    child = ScriptView("BUTTON", id, Area(10 + 20 * i, 160, 64, 16), 2);
+                    child.Option("Image", "icon.tga")
+                        .children.back()
+                        .Attr("path", "data/interface");
+                    const char* states[][2] = {{"OVER", "0.25,0,0.5,1"},
+                                               {"CLICK", "0.5,0,0.75,1"},
+                                               {"ENABLE", "0.75,0,1,1"}};
+                    for (const auto& [type, rect] : states) {
+                        child.Option("ButtonState", rect).children.back().Attr("Type", type);
+                    }
+                    child.Layout("ALIGN_BOTTOM", "ABSOLUTE", "4");
+                    break;
+                }
                 default:
                     child = ScriptView("VIEW", id, Area(200, 10 + 14 * i, 16, 16), 1);
                     child.Option("Image", "icon.tga")

@@ -53,8 +53,8 @@ struct UiScript {
 std::string WriteScriptNode(const ScriptNode& node);
 
 // A window as the game's scripts describe one, for benchmarks and seed corpora: a full-size
-// root under which panels of text views, input fields, slots and plain views with images,
-// colours, layouts and alignments add up to `viewCount` views in all.
+// root under which panels of text views, input fields, slots, buttons and plain views with
+// images, colours, layouts and alignments add up to `viewCount` views in all.
 UiScript SampleWindowScript(int viewCount);
 
 }  // namespace velmor::test

@@ -33,6 +33,8 @@ struct UI_ScriptRecord {
     // Hands every menu of the record to the manager (UI_Manager::AddPopupMenu), which owns them
     // from then on, and empties the list.
     void HandMenusTo(UI_Manager& manager);
+    // Deletes the menus that were never handed over.
+    void ClearMenus();
 
     char m_szName[kNameSize] = {};  // the Container's id
     // The root view; the container that binds the record takes it (release()).

@@ -14,10 +14,16 @@
 #include "asset/readers.h"
 #include "corelibs/qzcommon/xml_file.h"
 #include "platform/window/message_box.h"
+#include "ui/framework/view/ui_button.h"
+#include "ui/framework/view/ui_check_box.h"
+#include "ui/framework/view/ui_combo_box.h"
 #include "ui/framework/view/ui_input_text_view.h"
+#include "ui/framework/view/ui_list_box.h"
 #include "ui/framework/view/ui_manager.h"
 #include "ui/framework/view/ui_script.h"
+#include "ui/framework/view/ui_script_controls.h"
 #include "ui/framework/view/ui_script_options.h"
+#include "ui/framework/view/ui_scroll_bar.h"
 #include "ui/framework/view/ui_slot.h"
 #include "ui/framework/view/ui_text_view.h"
 #include "ui/framework/view/ui_view.h"
@@ -28,6 +34,7 @@ namespace {
 
 // Scripts are a few kilobytes; anything near this is no script.
 constexpr uint64_t kMaxScriptBytes = 16u << 20;
+constexpr size_t kKeptBufferBytes = 1u << 20;
 // The XML reader descends one call per nested element; a file nested deeper than any window
 // could be is refused before it is parsed.
 constexpr int kMaxXmlNesting = 512;
@@ -45,24 +52,42 @@ struct DepthScope {
     DepthScope& operator=(const DepthScope&) = delete;
 };
 
-// An upper bound of the element nesting: every "<name" opens, every "</" and "/>" closes.
+// An upper bound of the element nesting: every tag "<name" opens, every "</" and every tag
+// ending in "/>" closes.
 int NestingEstimate(std::string_view text) {
     int depth = 0;
     int deepest = 0;
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        const char c = text[i];
-        const char next = text[i + 1];
-        if (c == '<') {
-            if (next == '/') {
-                --depth;
-            } else if (next != '!' && next != '?') {
-                deepest = std::max(deepest, ++depth);
-            }
-        } else if (c == '/' && next == '>') {
-            --depth;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (true) {
+        p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)));
+        if (p == nullptr || p + 1 >= end) {
+            return deepest;
         }
+        const char next = p[1];
+        if (next == '/') {
+            --depth;
+        } else if (next != '!' && next != '?') {
+            deepest = std::max(deepest, ++depth);
+            const auto* close =
+                static_cast<const char*>(std::memchr(p, '>', static_cast<size_t>(end - p)));
+            if (close == nullptr) {
+                return deepest;
+            }
+            if (close[-1] == '/') {
+                --depth;
+            }
+            p = close;
+        }
+        ++p;
     }
-    return deepest;
+}
+
+// The bytes of the last script read (up to kKeptBufferBytes), kept so that loading a window does
+// not fault in a fresh buffer each time.
+std::string& ScriptBuffer() {
+    static std::string buffer;
+    return buffer;
 }
 
 // The parsed script of one path.
@@ -80,14 +105,17 @@ public:
         if (size > kMaxScriptBytes) {
             return false;
         }
-        std::string text(static_cast<size_t>(size), '\0');
+        std::string& text = ScriptBuffer();
+        text.resize(static_cast<size_t>(size));
         if (!file.Read(text.data(), static_cast<uint32_t>(size))) {
             return false;
         }
-        if (NestingEstimate(text) > kMaxXmlNesting) {
-            return false;
+        const bool opened =
+            NestingEstimate(text) <= kMaxXmlNesting && m_xml.Open(text.data(), text.size());
+        if (text.capacity() > kKeptBufferBytes) {
+            std::string().swap(text);
         }
-        return m_xml.Open(text.data(), text.size());
+        return opened;
     }
 
     const TiXmlElement* Contents() { return m_xml.GetRoot(); }
@@ -103,76 +131,133 @@ void ReportOpenFailure(const char* path) {
     plat::ShowMessageBox(MainWindowHandle(), text, "UI SCRIPT ERROR!!", plat::message_box::Ok);
 }
 
-enum class ViewKind { View, Slot, TextView, InputText, Unknown };
+enum class ViewKind {
+    View,
+    Button,
+    Slot,
+    ScrollBar,
+    TextView,
+    InputText,
+    ComboBox,
+    CheckBox,
+    ListBox,
+    Unknown
+};
 
 ViewKind KindOf(const char* type) {
-    if (type == nullptr) {
-        return ViewKind::Unknown;
-    }
-    if (std::strcmp(type, "VIEW") == 0) {
-        return ViewKind::View;
-    }
-    if (std::strcmp(type, "SLOT") == 0) {
-        return ViewKind::Slot;
-    }
-    if (std::strcmp(type, "TEXTVIEW") == 0) {
-        return ViewKind::TextView;
-    }
-    if (std::strcmp(type, "INPUT_TEXT") == 0) {
-        return ViewKind::InputText;
+    struct Entry {
+        const char* word;
+        ViewKind kind;
+    };
+    static constexpr Entry kKinds[] = {
+        {"VIEW", ViewKind::View},         {"BUTTON", ViewKind::Button},
+        {"SLOT", ViewKind::Slot},         {"SCROLLBAR", ViewKind::ScrollBar},
+        {"TEXTVIEW", ViewKind::TextView}, {"INPUT_TEXT", ViewKind::InputText},
+        {"COMBOBOX", ViewKind::ComboBox}, {"CHECKBOX", ViewKind::CheckBox},
+        {"LISTBOX", ViewKind::ListBox},
+    };
+    if (type != nullptr) {
+        for (const Entry& entry : kKinds) {
+            if (std::strcmp(type, entry.word) == 0) {
+                return entry.kind;
+            }
+        }
     }
     return ViewKind::Unknown;
 }
 
+std::unique_ptr<CUI_View> NewView(ViewKind kind, const TiXmlElement& element, const UI_RECT& area,
+                                  const OptionIndex& options) {
+    switch (kind) {
+        case ViewKind::View:
+            return std::make_unique<CUI_View>(area, UI_UV{}, nullptr);
+        case ViewKind::Button:
+            return std::make_unique<CUI_Button>(area);
+        case ViewKind::Slot:
+            return std::make_unique<CUI_Slot>(area);
+        case ViewKind::ScrollBar: {
+            const char* type = element.Attribute("scrollType");
+            const bool vertical = type != nullptr && std::strcmp(type, "VERTICAL") == 0;
+            return std::make_unique<CUI_ScrollBar>(area,
+                                                   vertical ? kScrollVertical : kScrollHorizontal);
+        }
+        case ViewKind::TextView:
+            return std::make_unique<CUI_TextView>(area, nullptr, UI_UV{});
+        case ViewKind::InputText:
+            return std::make_unique<CUI_InputTextView>(
+                area, ReadInt(TextOf(options[Opt::MaxInput]), -1), UI_UV{});
+        case ViewKind::ComboBox:
+            return std::make_unique<CUI_ComboBox>(area);
+        case ViewKind::CheckBox:
+            return std::make_unique<CUI_CheckBox>(area);
+        case ViewKind::ListBox:
+            return std::make_unique<CUI_ListBox>(area);
+        case ViewKind::Unknown:
+            break;
+    }
+    return nullptr;
+}
+
+// The options only the view's own type reads.
+void ApplyTypeOptions(UI_Manager& manager, ViewKind kind, CUI_View& view,
+                      const OptionIndex& options) {
+    switch (kind) {
+        case ViewKind::Button:
+            ApplyButtonOptions(static_cast<CUI_Button&>(view), options);
+            break;
+        case ViewKind::Slot:
+            ApplySlotOptions(static_cast<CUI_Slot&>(view), options);
+            break;
+        case ViewKind::ScrollBar:
+            ApplyScrollBarOptions(manager, static_cast<CUI_ScrollBar&>(view), options);
+            break;
+        case ViewKind::TextView:
+            ApplyTextOptions(static_cast<CUI_TextView&>(view), options);
+            break;
+        case ViewKind::InputText: {
+            auto& input = static_cast<CUI_InputTextView&>(view);
+            ApplyTextOptions(input, options);
+            ApplyInputTextOptions(input, options);
+            break;
+        }
+        case ViewKind::ComboBox: {
+            auto& box = static_cast<CUI_ComboBox&>(view);
+            ApplyComboBoxOptions(manager, box, options);
+            AddComboItems(manager, box, options);
+            break;
+        }
+        case ViewKind::CheckBox:
+            ApplyCheckBoxOptions(manager, static_cast<CUI_CheckBox&>(view), options);
+            break;
+        case ViewKind::ListBox: {
+            auto& box = static_cast<CUI_ListBox&>(view);
+            ApplyListBoxOptions(manager, box, options);
+            AddListItems(manager, box, options);
+            break;
+        }
+        case ViewKind::View:
+        case ViewKind::Unknown:
+            break;
+    }
+}
+
 // The view of one element with its options, before its children; null for an unknown type.
-std::unique_ptr<CUI_View> CreateView(const TiXmlElement& element, const OptionIndex& options) {
+std::unique_ptr<CUI_View> CreateView(UI_Manager& manager, const TiXmlElement& element,
+                                     const OptionIndex& options) {
     const ViewKind kind = KindOf(element.Attribute("type"));
     if (kind == ViewKind::Unknown) {
         return nullptr;
     }
     float a[4];
     ReadNumbers(element.Attribute("area"), a, 4);
-    const UI_RECT area{a[0], a[1], a[2], a[3]};
-    std::unique_ptr<CUI_View> view;
-    switch (kind) {
-        case ViewKind::View:
-            view = std::make_unique<CUI_View>(area, UI_UV{}, nullptr);
-            break;
-        case ViewKind::Slot:
-            view = std::make_unique<CUI_Slot>(area);
-            break;
-        case ViewKind::TextView:
-            view = std::make_unique<CUI_TextView>(area, nullptr, UI_UV{});
-            break;
-        case ViewKind::InputText: {
-            const char* max = TextOf(options[Opt::MaxInput]);
-            view = std::make_unique<CUI_InputTextView>(area, ReadInt(max, -1), UI_UV{});
-            break;
-        }
-        case ViewKind::Unknown:
-            return nullptr;
-    }
+    std::unique_ptr<CUI_View> view =
+        NewView(kind, element, UI_RECT{a[0], a[1], a[2], a[3]}, options);
     if (const char* id = element.Attribute("id")) {
         view->SetName(std::string(CutUtf8(id, kNameLimit)).c_str());
     }
     ApplyCommonOptions(*view, options);
     ApplyLayoutOptions(*view, options);
-    switch (kind) {
-        case ViewKind::Slot:
-            ApplySlotOptions(static_cast<CUI_Slot&>(*view), options);
-            break;
-        case ViewKind::TextView:
-            ApplyTextOptions(static_cast<CUI_TextView&>(*view), options);
-            break;
-        case ViewKind::InputText: {
-            auto& input = static_cast<CUI_InputTextView&>(*view);
-            ApplyTextOptions(input, options);
-            ApplyInputTextOptions(input, options);
-            break;
-        }
-        default:
-            break;
-    }
+    ApplyTypeOptions(manager, kind, *view, options);
     return view;
 }
 
@@ -184,14 +269,6 @@ std::string UI_ScriptPath(std::string_view name) {
     return AppendCountrySuffix(base, ".xml");
 }
 
-UI_ScriptRecord::UI_ScriptRecord() = default;
-
-UI_ScriptRecord::~UI_ScriptRecord() = default;
-
-void UI_ScriptRecord::HandMenusTo(UI_Manager& /*manager*/) {
-    m_Menus.clear();
-}
-
 UI_ScriptRecord* UI_Manager::LoadScript(UI_ScriptRecord* record, const char* path) {
     if (record == nullptr) {
         return nullptr;
@@ -200,7 +277,7 @@ UI_ScriptRecord* UI_Manager::LoadScript(UI_ScriptRecord* record, const char* pat
     record->m_pRoot.reset();
     record->m_bKeyPress = 1;
     record->m_nType = kScriptTypeUI;
-    record->m_Menus.clear();
+    record->ClearMenus();
 
     ScriptDocument document;
     if (!document.Open(path)) {
@@ -258,7 +335,7 @@ CUI_View* UI_Manager::LoadViews(const TiXmlElement* parent, CUI_View* parentView
     for (const TiXmlElement* element = parent->FirstChildElement("View"); element != nullptr;
          element = element->NextSiblingElement("View")) {
         const OptionIndex options(*element);
-        std::unique_ptr<CUI_View> view = CreateView(*element, options);
+        std::unique_ptr<CUI_View> view = CreateView(*this, *element, options);
         if (!view) {
             continue;  // an unknown type is skipped with its children
         }
@@ -279,8 +356,4 @@ CUI_View* UI_Manager::LoadViews(const TiXmlElement* parent, CUI_View* parentView
         last = child;
     }
     return parentView == nullptr ? unparented.release() : last;
-}
-
-CUI_Menu* UI_Manager::LoadMenu(const TiXmlElement* /*menu*/, const char* /*id*/) {
-    return nullptr;
 }

@@ -10,7 +10,7 @@
 #include "platform/window/message_box.h"
 #include "tables/text/system_message.h"
 #include "tests/support/ui_script_writer.h"
-#include "tests/ui/framework/view/view_fixture.h"
+#include "tests/ui/framework/view/script_fixture.h"
 #include "ui/framework/view/ui_input_text_view.h"
 #include "ui/framework/view/ui_manager.h"
 #include "ui/framework/view/ui_script_parse.h"
@@ -20,76 +20,6 @@
 
 namespace view_test {
 namespace {
-
-using velmor::test::ScriptNode;
-using velmor::test::ScriptView;
-using velmor::test::UiScript;
-
-constexpr const char* kScriptPath = "data/Script/Test/Test.xml";
-
-class ScriptTest : public ViewTest {
-protected:
-    void SetUp() override {
-        ViewTest::SetUp();
-        plat::SetMessageBoxHook([this](const plat::MessageBoxRequest& request) {
-            boxes_.push_back(request);
-            return plat::MessageBoxResult::Ok;
-        });
-    }
-
-    void TearDown() override {
-        plat::SetMessageBoxHook({});
-        FreeSystemMessages();
-        ResetMessageRings();
-        ViewTest::TearDown();
-    }
-
-    // Mounts an archive holding the script text at kScriptPath and a 16 x 8 image a.tga.
-    void MountScript(const std::string& xml) {
-        velmor::test::ArchiveWriter writer;
-        writer.AddFile("Script/Test/Test.xml", xml);
-        writer.AddFile("interface/a.tga",
-                       velmor::test::WriteTga(16, 8, velmor::test::SolidTexels(16, 8, 0xFFFFFFFF)));
-        if (mounted_) {
-            UnmountDataArchive();
-        }
-        writer.WriteFiles(dir_ / "data");
-        ASSERT_TRUE(MountDataArchive()) << GetMountError();
-        mounted_ = true;
-    }
-
-    UI_ScriptRecord& LoadXml(const std::string& xml) {
-        MountScript(xml);
-        UI_ScriptRecord& record = Manager().ScriptRecord();
-        EXPECT_EQ(Manager().LoadScript(&record, kScriptPath), &record);
-        return record;
-    }
-
-    UI_ScriptRecord& Load(const UiScript& script) { return LoadXml(script.Xml()); }
-
-    // A script whose root "Root" (800 x 600) holds the given views.
-    UI_ScriptRecord& LoadUnderRoot(std::vector<ScriptNode> views) {
-        ScriptNode root = ScriptView("VIEW", "Root", "0,0,800,600");
-        for (ScriptNode& view : views) {
-            root.Add(std::move(view));
-        }
-        UiScript script;
-        script.views.push_back(std::move(root));
-        return Load(script);
-    }
-
-    CUI_View* Find(const char* name) {
-        CUI_View* root = Manager().ScriptRecord().m_pRoot.get();
-        return root != nullptr ? root->FindView(name) : nullptr;
-    }
-
-    template <typename View>
-    View* FindAs(const char* name) {
-        return dynamic_cast<View*>(Find(name));
-    }
-
-    std::vector<plat::MessageBoxRequest> boxes_;
-};
 
 // Script paths.
 
