@@ -35,16 +35,6 @@ namespace {
 constexpr int kViewCount = 300;
 constexpr const char* kScriptPath = "data/Script/SampleWindow/SampleWindow.xml";
 
-// A window bound the way the manager binds a scripted container.
-class BenchWindow : public CUI_ViewContainer {
-public:
-    void Bind(UI_ScriptRecord& record) {
-        TakeRoot(record.m_pRoot.release(), record.m_szName, record.m_nType);
-        record.HandMenusTo(*UI_Manager::GetInstance());
-        m_bKeyPressEnable = record.m_bKeyPress;
-    }
-};
-
 struct World {
     plat::FakeDisplay display;
     plat::FakeSystemInfo machine;
@@ -121,7 +111,7 @@ void BM_LoadAndBindScript(benchmark::State& state) {
     UI_ScriptRecord& record = manager->ScriptRecord();
     int views = 0;
     for (auto _ : state) {
-        auto window = std::make_unique<BenchWindow>();
+        auto window = std::make_unique<CUI_ViewContainer>();
         manager->LoadScript(&record, kScriptPath);
         window->Bind(record);
         benchmark::DoNotOptimize(window->RootView());

@@ -12,15 +12,6 @@
 
 class CUI_Menu;
 
-// Space around a rectangle, whole pixels.
-struct UI_MARGIN {
-    float left = 0.0f;
-    float top = 0.0f;
-    float right = 0.0f;
-    float bottom = 0.0f;
-    friend bool operator==(const UI_MARGIN&, const UI_MARGIN&) = default;
-};
-
 // The hover colouring shared by every text item of one menu.
 class CUI_MenuTextItemEventListener : public CUI_MouseEventListener {
 public:

@@ -13,13 +13,6 @@ class CUI_Icon;
 inline constexpr int32_t kSlotStatic = 1;
 inline constexpr int32_t kSlotDynamic = 2;
 
-struct UI_MARGIN {
-    float left = 0.0f;
-    float top = 0.0f;
-    float right = 0.0f;
-    float bottom = 0.0f;
-};
-
 class CUI_Slot : public CUI_View {
 public:
     explicit CUI_Slot(const UI_RECT& area);

@@ -28,6 +28,15 @@ struct UI_RECT {
     friend bool operator==(const UI_RECT&, const UI_RECT&) = default;
 };
 
+// Space kept inside an edge, in pixels.
+struct UI_MARGIN {
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+    friend bool operator==(const UI_MARGIN&, const UI_MARGIN&) = default;
+};
+
 // View types, which tell the kinds apart without run-time type information.
 inline constexpr int32_t kViewPlain = 1;
 inline constexpr int32_t kViewButton = 2;

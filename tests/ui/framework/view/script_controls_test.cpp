@@ -12,6 +12,7 @@
 #include "ui/framework/view/ui_menu.h"
 #include "ui/framework/view/ui_scroll_bar.h"
 #include "ui/framework/view/ui_text_view.h"
+#include "ui/framework/view/ui_view_container.h"
 
 namespace view_test {
 namespace {
@@ -274,7 +275,17 @@ TEST_F(ScriptControlsTest, MenusAreBuiltAndReachTheManager) {
     Load(script);
     EXPECT_EQ(record.m_Menus.size(), 2u);
     Load(script);
-    EXPECT_EQ(record.m_Menus.size(), 2u);
+    ASSERT_EQ(record.m_Menus.size(), 2u);
+    CUI_Menu* bound = record.m_Menus[1];
+
+    // A container binding the record hands them over the same way.
+    CUI_ViewContainer window;
+    window.Bind(record);
+    EXPECT_TRUE(record.m_Menus.empty());
+    EXPECT_EQ(Manager().PopupMenus().size(), 4u);
+    EXPECT_EQ(Manager().PopupMenus().back().get(), bound);
+    ASSERT_NE(window.RootView(), nullptr);
+    EXPECT_EQ(*window.RootView()->Name(), "Root");
 }
 
 }  // namespace
