@@ -53,6 +53,7 @@ public:
     // A view is going away: every pointer the manager keeps to it is cleared.
     static void ForgetView(const CUI_View* view);
 
+    // The renderers; GetInstance adds the shared message box once the manager can be found.
     UI_Manager();
     ~UI_Manager();
     UI_Manager(const UI_Manager&) = delete;

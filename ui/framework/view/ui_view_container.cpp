@@ -1,11 +1,8 @@
 #include "ui/framework/view/ui_view_container.h"
 
 #include <cstring>
-#include <utility>
-#include <vector>
 
 #include "ui/framework/view/ui_manager.h"
-#include "ui/framework/view/ui_menu.h"
 #include "ui/framework/view/ui_script.h"
 #include "ui/framework/view/ui_view.h"
 
@@ -38,16 +35,10 @@ void CUI_ViewContainer::Load() {
 
 void CUI_ViewContainer::Bind(UI_ScriptRecord& record) {
     TakeRoot(record.m_pRoot.release(), record.m_szName, record.m_nType);
-    // The manager owns the menus from here on; one it holds already is only hidden.
-    std::vector<CUI_Menu*> menus = std::move(record.m_Menus);
-    record.m_Menus.clear();
-    UI_Manager* manager = UI_Manager::GetInstance();
-    for (CUI_Menu* menu : menus) {
-        if (manager != nullptr) {
-            manager->AddPopupMenu(menu);
-        } else {
-            delete menu;
-        }
+    // The manager owns the menus from here on; one it holds already is only hidden. Without a
+    // manager the record keeps them and deletes them itself.
+    if (UI_Manager* manager = UI_Manager::GetInstance()) {
+        record.HandMenusTo(*manager);
     }
     m_bKeyPressEnable = record.m_bKeyPress;
 }

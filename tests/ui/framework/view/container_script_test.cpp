@@ -85,6 +85,7 @@ protected:
 TEST_F(ContainerScriptTest, AddedContainerIsNamedAndBuiltFromItsScript) {
     UiScript script = Window("Shop_Container");
     script.keyPress = "FALSE";
+    script.menus.push_back(ScriptNode("Menu").Attr("id", "ShopMenu").TextItem("Buy"));
     MountScripts({{"Shop/Shop.xml", script}});
     EnterScene("scene");
 
@@ -98,6 +99,9 @@ TEST_F(ContainerScriptTest, AddedContainerIsNamedAndBuiltFromItsScript) {
     EXPECT_EQ(shop->m_bKeyPressEnable, 0);
     EXPECT_EQ(Manager().FindContainer("Shop_Container"), shop);
     EXPECT_THAT(LayerZero(), ElementsAre("Shop_Container"));
+    CUI_Menu* menu = Manager().FindPopupMenu("ShopMenu");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->m_bVisible, 0);
     EXPECT_TRUE(boxes_.empty());
 
     Frame(15, 25, kButtonPressed);
