@@ -22,23 +22,13 @@ uint32_t WithAlpha(uint32_t color, uint32_t alpha) {
 
 bool LoadButtonImage(UI_BUTTON_IMAGE& image, const char* directory, const char* file) {
     image = UI_BUTTON_IMAGE{};
-    if (directory == nullptr || file == nullptr) {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (!LoadViewTexture(directory, file, image.texture, width, height)) {
         return false;
     }
-    const std::string path = std::string(directory) + "/" + file;
-    plat::gfx::Ref<plat::gfx::ITexture> texture;
-    if (LoadTextureFromAssetEx(path.c_str(), plat::gfx::kFromFile, plat::gfx::kFromFile, 1,
-                               texture) != 0 ||
-        !texture) {
-        return false;
-    }
-    plat::gfx::SurfaceDesc desc;
-    if (texture->GetLevelDesc(0, desc) != plat::gfx::Result::Ok) {
-        return false;
-    }
-    image.texture = std::move(texture);
-    image.width = static_cast<int32_t>(desc.width);
-    image.height = static_cast<int32_t>(desc.height);
+    image.width = static_cast<int32_t>(width);
+    image.height = static_cast<int32_t>(height);
     image.name = file;
     image.path = directory;
     return true;

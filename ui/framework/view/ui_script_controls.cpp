@@ -20,20 +20,6 @@ namespace ui_script {
 
 namespace {
 
-bool Is(const char* text, const char* keyword) {
-    return text != nullptr && std::strcmp(text, keyword) == 0;
-}
-
-UI_UV ReadUV(const char* text) {
-    float v[4];
-    ReadNumbers(text, v, 4);
-    return UI_UV{v[0], v[1], v[2], v[3]};
-}
-
-std::string Name(const char* text) {
-    return std::string(CutUtf8(text != nullptr ? text : "", kNameLimit));
-}
-
 // The "area" attribute of an option element, when it has one.
 bool ReadArea(const TiXmlElement& element, float area[4]) {
     const char* text = element.Attribute("area");

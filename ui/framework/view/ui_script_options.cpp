@@ -16,20 +16,6 @@ namespace ui_script {
 
 namespace {
 
-bool Is(const char* text, const char* keyword) {
-    return text != nullptr && std::strcmp(text, keyword) == 0;
-}
-
-UI_UV ReadUV(const char* text) {
-    float v[4];
-    ReadNumbers(text, v, 4);
-    return UI_UV{v[0], v[1], v[2], v[3]};
-}
-
-std::string Name(const char* text) {
-    return std::string(CutUtf8(text != nullptr ? text : "", kNameLimit));
-}
-
 int32_t LayoutMode(const char* option) {
     if (Is(option, "PERSENTAGE")) {
         return kLayoutFraction;

@@ -312,4 +312,18 @@ void CopyName(char* buffer, size_t size, const char* text) {
     buffer[cut.size()] = '\0';
 }
 
+bool Is(const char* text, const char* keyword) {
+    return text != nullptr && std::strcmp(text, keyword) == 0;
+}
+
+UI_UV ReadUV(const char* text) {
+    float v[4];
+    ReadNumbers(text, v, 4);
+    return UI_UV{v[0], v[1], v[2], v[3]};
+}
+
+std::string Name(const char* text) {
+    return std::string(CutUtf8(text != nullptr ? text : "", kNameLimit));
+}
+
 }  // namespace ui_script

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "ui/framework/view/ui_renderer.h"
+
 class TiXmlElement;
 
 namespace ui_script {
@@ -158,5 +160,12 @@ inline constexpr size_t kNameLimit = 127;
 // Texts of "Text" and of a FontOption's "text" keep at most these many bytes.
 inline constexpr size_t kTextLimit = 255;
 inline constexpr size_t kFontTextLimit = 63;
+
+// Exact, case-sensitive comparison; false for a missing text.
+bool Is(const char* text, const char* keyword);
+// A number list uLeft, vTop, uRight, vBottom.
+UI_UV ReadUV(const char* text);
+// A name, id or image path cut to kNameLimit bytes; empty for a missing text.
+std::string Name(const char* text);
 
 }  // namespace ui_script

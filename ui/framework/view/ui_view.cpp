@@ -77,6 +77,30 @@ CUI_View::~CUI_View() {
     }
 }
 
+bool LoadViewTexture(const char* directory, const char* file,
+                     plat::gfx::Ref<plat::gfx::ITexture>& texture, uint32_t& width,
+                     uint32_t& height) {
+    texture.Reset();
+    if (directory == nullptr || file == nullptr) {
+        return false;
+    }
+    const std::string path = std::string(directory) + "/" + file;
+    plat::gfx::Ref<plat::gfx::ITexture> loaded;
+    if (LoadTextureFromAssetEx(path.c_str(), plat::gfx::kFromFile, plat::gfx::kFromFile, 1,
+                               loaded) != 0 ||
+        !loaded) {
+        return false;
+    }
+    plat::gfx::SurfaceDesc desc;
+    if (loaded->GetLevelDesc(0, desc) != plat::gfx::Result::Ok) {
+        return false;
+    }
+    texture = std::move(loaded);
+    width = desc.width;
+    height = desc.height;
+    return true;
+}
+
 bool CUI_View::LoadImage(const char* directory, const char* file) {
     if (m_Image.texture) {
         m_Image.texture.Reset();
@@ -85,23 +109,13 @@ bool CUI_View::LoadImage(const char* directory, const char* file) {
         m_Image.directory.clear();
         m_Image.file.clear();
     }
-    if (directory == nullptr || file == nullptr) {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (!LoadViewTexture(directory, file, m_Image.texture, width, height)) {
         return false;
     }
-    const std::string path = std::string(directory) + "/" + file;
-    plat::gfx::Ref<plat::gfx::ITexture> texture;
-    if (LoadTextureFromAssetEx(path.c_str(), plat::gfx::kFromFile, plat::gfx::kFromFile, 1,
-                               texture) != 0 ||
-        !texture) {
-        return false;
-    }
-    plat::gfx::SurfaceDesc desc;
-    if (texture->GetLevelDesc(0, desc) != plat::gfx::Result::Ok) {
-        return false;
-    }
-    m_Image.texture = std::move(texture);
-    m_Image.width = static_cast<float>(desc.width);
-    m_Image.height = static_cast<float>(desc.height);
+    m_Image.width = static_cast<float>(width);
+    m_Image.height = static_cast<float>(height);
     m_Image.directory = directory;
     m_Image.file = file;
     return true;

@@ -69,6 +69,12 @@ struct UI_VIEW_IMAGE {
     std::string file;
 };
 
+// Loads directory/file from the archive as a view image; its top level's size comes back in
+// width and height. False, with the texture empty, when either name is missing or the load fails.
+bool LoadViewTexture(const char* directory, const char* file,
+                     plat::gfx::Ref<plat::gfx::ITexture>& texture, uint32_t& width,
+                     uint32_t& height);
+
 class CUI_View {
 public:
     CUI_View(const UI_RECT& area, const UI_UV& present, const char* name);
