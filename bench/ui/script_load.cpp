@@ -21,6 +21,7 @@
 #include "platform/gfx/record/record_device.h"
 #include "platform/window/display.h"
 #include "tests/support/archive_writer.h"
+#include "tests/support/headless_render_device.h"
 #include "tests/support/image_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_script_writer.h"
@@ -35,35 +36,17 @@ namespace {
 constexpr int kViewCount = 300;
 constexpr const char* kScriptPath = "data/Script/SampleWindow/SampleWindow.xml";
 
-struct World {
-    plat::FakeDisplay display;
-    plat::FakeSystemInfo machine;
-    plat::FakeClock clock;
-    plat::gfx::FixedDeviceWindow window{1024, 768};
-    plat::gfx::Ref<plat::gfx::RecordBackend> backend;
+struct World : velmor::test::HeadlessRenderDevice {
     velmor::test::TempDir dir;
     std::unique_ptr<velmor::test::ScopedWorkingDirectory> work;
     std::string xml;
 
     World() {
-        g_Settings.VIDEO.FULLSCREEN = 0;
-        g_Settings.VIDEO.SIZE_X = 1024;
-        g_Settings.VIDEO.SIZE_Y = 768;
-        plat::SetDisplay(&display);
-        plat::SetSystemInfo(&machine);
-        plat::SetClock(&clock);
         plat::gfx::InstallFakeFont(plat::gfx::FakeFontMetrics{8, 8, 12});
-        backend = plat::gfx::Ref<plat::gfx::RecordBackend>::Adopt(plat::gfx::MakeRecordBackend());
-        plat::gfx::SetDefaultBackendOverride(
-            [this] { return plat::gfx::Ref<plat::gfx::IBackend>(backend); });
-        CRenderDevice::SetDeviceWindow(&window);
-        if (CRenderDevice::Get().Create() != 1) {
+        if (!Start()) {
             std::fprintf(stderr, "the record device did not start\n");
             std::exit(1);
         }
-        plat::gfx::IDevice* device = CRenderDevice::Get().GetDevice();
-        plat::gfx::AsRecordDevice(device)->SetRecording(false);
-        device->BeginScene();
 
         xml = velmor::test::SampleWindowScript(kViewCount).Xml();
         velmor::test::ArchiveWriter writer;

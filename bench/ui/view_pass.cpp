@@ -20,6 +20,7 @@
 #include "platform/core/system_info.h"
 #include "platform/gfx/record/record_device.h"
 #include "platform/window/display.h"
+#include "tests/support/headless_render_device.h"
 #include "ui/framework/view/ui_manager.h"
 #include "ui/framework/view/ui_view.h"
 #include "ui/framework/view/ui_view_layout.h"
@@ -29,31 +30,12 @@ namespace {
 constexpr int kViewCount = 500;
 constexpr int kBranching = 4;
 
-struct Device {
-    plat::FakeDisplay display;
-    plat::FakeSystemInfo machine;
-    plat::FakeClock clock;
-    plat::gfx::FixedDeviceWindow window{1024, 768};
-    plat::gfx::Ref<plat::gfx::RecordBackend> backend;
-
+struct Device : velmor::test::HeadlessRenderDevice {
     Device() {
-        g_Settings.VIDEO.FULLSCREEN = 0;
-        g_Settings.VIDEO.SIZE_X = 1024;
-        g_Settings.VIDEO.SIZE_Y = 768;
-        plat::SetDisplay(&display);
-        plat::SetSystemInfo(&machine);
-        plat::SetClock(&clock);
-        backend = plat::gfx::Ref<plat::gfx::RecordBackend>::Adopt(plat::gfx::MakeRecordBackend());
-        plat::gfx::SetDefaultBackendOverride(
-            [this] { return plat::gfx::Ref<plat::gfx::IBackend>(backend); });
-        CRenderDevice::SetDeviceWindow(&window);
-        if (CRenderDevice::Get().Create() != 1) {
+        if (!Start()) {
             std::fprintf(stderr, "the record device did not start\n");
             std::exit(1);
         }
-        plat::gfx::IDevice* device = CRenderDevice::Get().GetDevice();
-        plat::gfx::AsRecordDevice(device)->SetRecording(false);
-        device->BeginScene();
     }
 };
 

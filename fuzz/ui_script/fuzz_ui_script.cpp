@@ -20,6 +20,7 @@
 #include "platform/window/display.h"
 #include "platform/window/message_box.h"
 #include "tests/support/fuzz_seeds.h"
+#include "tests/support/headless_render_device.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_script_writer.h"
 #include "ui/framework/view/ui_manager.h"
@@ -100,14 +101,13 @@ velmor::test::FuzzSeeds Seeds() {
     };
 }
 
-struct World {
-    plat::FakeDisplay display;
-    plat::FakeSystemInfo machine;
-    plat::FakeClock clock;
-    plat::gfx::FixedDeviceWindow window{1024, 768};
-    plat::gfx::Ref<plat::gfx::RecordBackend> backend;
+struct World : velmor::test::HeadlessRenderDevice {
     velmor::test::TempDir dir;
     std::string scriptFile;
+};
+plat::gfx::Ref<plat::gfx::RecordBackend> backend;
+velmor::test::TempDir dir;
+std::string scriptFile;
 };
 
 World* g_world = nullptr;
@@ -138,26 +138,12 @@ private:
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     velmor::test::WriteFuzzSeedsIfAsked(Seeds());
     g_world = new World;
-    g_Settings.VIDEO.FULLSCREEN = 0;
-    g_Settings.VIDEO.SIZE_X = 1024;
-    g_Settings.VIDEO.SIZE_Y = 768;
-    plat::SetDisplay(&g_world->display);
-    plat::SetSystemInfo(&g_world->machine);
-    plat::SetClock(&g_world->clock);
     plat::SetMessageBoxHook(
         [](const plat::MessageBoxRequest&) { return plat::MessageBoxResult::Ok; });
     plat::gfx::InstallFakeFont(plat::gfx::FakeFontMetrics{8, 8, 12});
-    g_world->backend =
-        plat::gfx::Ref<plat::gfx::RecordBackend>::Adopt(plat::gfx::MakeRecordBackend());
-    plat::gfx::SetDefaultBackendOverride(
-        [] { return plat::gfx::Ref<plat::gfx::IBackend>(g_world->backend); });
-    CRenderDevice::SetDeviceWindow(&g_world->window);
-    if (CRenderDevice::Get().Create() != 1) {
+    if (!g_world->Start()) {
         std::abort();
     }
-    plat::gfx::IDevice* device = CRenderDevice::Get().GetDevice();
-    plat::gfx::AsRecordDevice(device)->SetRecording(false);
-    device->BeginScene();
 
     const std::filesystem::path root = g_world->dir.Path();
     std::filesystem::create_directories(root / "data" / "Script" / "Fuzz");
