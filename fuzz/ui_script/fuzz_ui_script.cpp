@@ -105,10 +105,6 @@ struct World : velmor::test::HeadlessRenderDevice {
     velmor::test::TempDir dir;
     std::string scriptFile;
 };
-plat::gfx::Ref<plat::gfx::RecordBackend> backend;
-velmor::test::TempDir dir;
-std::string scriptFile;
-};
 
 World* g_world = nullptr;
 constexpr const char* kScriptPath = "data/Script/Fuzz/Fuzz.xml";
