@@ -1,9 +1,10 @@
 #pragma once
 // Reads of an archive's data file for its readers. Loaders often read neighbouring files one after
-// another; when a small read starts where the last one ended, the next stretch of the file is
-// read in one step and the following small reads are served from it, so that reading a run of
-// small files costs a few system calls instead of one each. A read that begins inside the stretch
-// takes what the stretch holds and goes on after it. Other reads go straight to the file.
+// another; when a small read starts where the last one ended, the same system call that brings its
+// bytes also reads the next stretch of the file, and the following small reads are served from
+// that stretch, so that reading a run of small files costs a few system calls instead of one each.
+// A read that begins inside the stretch takes what the stretch holds and goes on after it. Other
+// reads go straight to the file.
 
 #include <cstdint>
 #include <memory>
@@ -13,9 +14,9 @@ namespace VelmorAsset {
 
 class DataReadAhead {
 public:
-    // A system call costs far more than copying a few hundred kilobytes from memory the call
-    // has just filled, so stretches are long.
-    static constexpr uint64_t kStep = 1024 * 1024;
+    // A system call costs far more than copying some kilobytes from memory it has just filled, so
+    // stretches are long; but short enough to stay in the processor's cache until they are used.
+    static constexpr uint64_t kStep = 256 * 1024;
 
     // Reads exactly `count` bytes at `offset` of the data file (`dataSize` bytes when opened);
     // false when the file gives fewer. Safe to call from several threads.

@@ -42,6 +42,10 @@ public:
     std::unique_ptr<File> RemoveAt(size_t position);
 
     void Reserve(size_t count) { m_files.reserve(count); }
+    // Whether the list holds no record, without decoding records left in an index.
+    bool IsEmpty() const {
+        return m_pendingCount.load(std::memory_order_acquire) == 0 && m_files.empty();
+    }
 
     // Hands the list `count` records still in an archive index's bytes, checked by the index
     // reader; they become records on the list's first use, so that mounting a large archive does

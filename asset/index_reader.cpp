@@ -147,20 +147,47 @@ std::unique_ptr<File> ReadFileRecord(IndexCursor& in) {
 // then costs one pass over the index, not one record object per file.
 void CheckFileRecords(IndexCursor& in, Dir& dir, uint32_t count) {
     const bool wide = in.Layout() != DataContainer::kLayoutOlder;
+    const size_t tail = IndexRecordTail(wide);
     // The longest record there can be.
     constexpr size_t kLongest = 4 + kMaxIndexNameLength + 16;
     const uint8_t* first = in.Here();
     const uint8_t* at = first;
     const uint8_t* end = in.FilledEnd();
-    for (uint32_t i = 0; i < count; ++i) {
+    // Each record's place depends on the length stored in the one before, and waiting for each
+    // length to load before the next record can be found is most of the walk's time. The names of
+    // a folder's files mostly have one length, so the walk assumes the last record's size for the
+    // records after it and checks each stored length against it; a record of another size is
+    // measured on its own and sets the size assumed next.
+    size_t expected = 0;
+    uint32_t i = 0;
+    while (i < count) {
         if (static_cast<size_t>(end - at) < kLongest) {
             in.MoveTo(at);
             in.FillAhead(kLongest);
             end = in.FilledEnd();
         }
-        // Each record's place depends on the one before: fetch ahead so that the chain of loads
-        // does not wait on memory (a hint only, harmless past the end).
-        __builtin_prefetch(at + 1024);
+        if (expected != 0 && static_cast<size_t>(end - at) >= kLongest) {
+            // The records of the assumed size that lie wholly in the bytes read so far.
+            const size_t fits = static_cast<size_t>(end - kLongest - at) / expected + 1;
+            const uint32_t run = static_cast<uint32_t>(std::min<size_t>(fits, count - i));
+            const uint32_t length = static_cast<uint32_t>(expected - 4 - tail);
+            uint32_t k = 0;
+            // The NUL is nearly always the name's last byte; a record where it is not leaves
+            // the run and is measured below.
+            while (k < run && LoadIndexU32(at) == length && at[3 + length] == 0) {
+                at += expected;
+                ++k;
+            }
+            i += k;
+        }
+        if (i == count) {
+            break;
+        }
+        if (static_cast<size_t>(end - at) < kLongest) {
+            in.MoveTo(at);
+            in.FillAhead(kLongest);
+            end = in.FilledEnd();
+        }
         const size_t size = MeasureIndexRecord(at, static_cast<size_t>(end - at), wide);
         if (size == 0) {
             // Read it field by field for the failure that names what is wrong.
@@ -168,7 +195,9 @@ void CheckFileRecords(IndexCursor& in, Dir& dir, uint32_t count) {
             ReadFileRecord(in);
             in.Fail("a file record could not be read");
         }
+        expected = size;
         at += size;
+        ++i;
     }
     in.MoveTo(at);
     dir.SetIndexRecords(first, count, wide);

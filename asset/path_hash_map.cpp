@@ -100,44 +100,49 @@ void AddFolders(const Dir& dir, uint32_t key, std::vector<const Dir*>& dirs,
 }  // namespace
 
 // A folder's files by the hash of their names alone (HashAssetPath's steps from 0), so that a
-// path's hash is its folder's key times a power of 33 plus its name's.
+// path's hash is its folder's key times a power of 33 plus its name's. Slots hold the files
+// themselves: a lookup goes from its slot straight to the file.
 class PathHashMap::NameTable {
 public:
     explicit NameTable(const Dir& dir) {
         const size_t count = dir.GetCount();
         const unsigned bits = BitsFor(count);
         m_shift = 32 - bits;
-        m_slots.assign(size_t{1} << bits, Slot{0, kEmpty});
-        m_files.reserve(count);
+        m_slots.assign(size_t{1} << bits, FileSlot{});
         const size_t mask = m_slots.size() - 1;
         for (size_t i = 0; i < count; ++i) {
             File* file = dir.GetAt(i);
-            m_files.push_back(file);
             const uint32_t key = HashAssetPathContinue(0, file->Name());
             size_t slot = SlotOf(key, m_shift);
-            while (m_slots[slot].index != kEmpty) {
+            while (m_slots[slot].file != nullptr) {
                 slot = (slot + 1) & mask;
             }
-            m_slots[slot] = Slot{key, static_cast<uint32_t>(i)};
+            m_slots[slot] = FileSlot{key, static_cast<uint32_t>(i), file};
         }
     }
 
     // The last file with this name (any case), or null.
     File* Find(uint32_t key, std::string_view name) const {
         const size_t mask = m_slots.size() - 1;
-        int64_t last = -1;
-        for (size_t i = SlotOf(key, m_shift); m_slots[i].index != kEmpty; i = (i + 1) & mask) {
-            const uint32_t at = m_slots[i].index;
-            if (m_slots[i].key == key && at > last && NamesEqual(name, m_files[at]->Name())) {
-                last = at;
+        const FileSlot* last = nullptr;
+        for (size_t i = SlotOf(key, m_shift); m_slots[i].file != nullptr; i = (i + 1) & mask) {
+            const FileSlot& at = m_slots[i];
+            if (at.key == key && (last == nullptr || at.position > last->position) &&
+                NamesEqual(name, at.file->Name())) {
+                last = &at;
             }
         }
-        return last < 0 ? nullptr : m_files[static_cast<size_t>(last)];
+        return last == nullptr ? nullptr : last->file;
     }
 
 private:
-    std::vector<Slot> m_slots;
-    std::vector<File*> m_files;
+    struct FileSlot {
+        uint32_t key = 0;
+        uint32_t position = 0;  // in the folder
+        File* file = nullptr;   // null for a free slot
+    };
+
+    std::vector<FileSlot> m_slots;
     unsigned m_shift = 0;
 };
 
@@ -148,34 +153,30 @@ PathHashMap::PathHashMap(const DirRoot& root) {
     const unsigned bits = BitsFor(dirs.size());
     m_shift = 32 - bits;
     m_slots.assign(size_t{1} << bits, Slot{0, kEmpty});
-    m_folders.reserve(dirs.size());
+    m_folders = std::make_unique<Folder[]>(dirs.size());
     const size_t mask = m_slots.size() - 1;
     for (size_t i = 0; i < dirs.size(); ++i) {
-        m_folders.push_back(Folder{dirs[i], keys[i]});
+        m_folders[i].dir = dirs[i];
         size_t slot = SlotOf(keys[i], m_shift);
         while (m_slots[slot].index != kEmpty) {
             slot = (slot + 1) & mask;
         }
         m_slots[slot] = Slot{keys[i], static_cast<uint32_t>(i)};
     }
-    m_names = std::make_unique<std::atomic<const NameTable*>[]>(dirs.size());
-    for (size_t i = 0; i < dirs.size(); ++i) {
-        m_names[i].store(nullptr, std::memory_order_relaxed);
-    }
 }
 
 PathHashMap::~PathHashMap() = default;
 
-const PathHashMap::NameTable& PathHashMap::Names(uint32_t folder) const {
-    if (const NameTable* names = m_names[folder].load(std::memory_order_acquire)) {
+const PathHashMap::NameTable& PathHashMap::Names(const Folder& folder) const {
+    if (const NameTable* names = folder.names.load(std::memory_order_acquire)) {
         return *names;
     }
     std::lock_guard<std::mutex> hold(m_lock);
-    if (const NameTable* names = m_names[folder].load(std::memory_order_relaxed)) {
+    if (const NameTable* names = folder.names.load(std::memory_order_relaxed)) {
         return *names;
     }
-    m_ownedNames.push_back(std::make_unique<NameTable>(*m_folders[folder].dir));
-    m_names[folder].store(m_ownedNames.back().get(), std::memory_order_release);
+    m_ownedNames.push_back(std::make_unique<NameTable>(*folder.dir));
+    folder.names.store(m_ownedNames.back().get(), std::memory_order_release);
     return *m_ownedNames.back();
 }
 
@@ -211,15 +212,19 @@ File* PathHashMap::Find(std::string_view path) const {
         for (size_t i = SlotOf(prefixKey, m_shift); m_slots[i].index != kEmpty;
              i = (i + 1) & mask) {
             const uint32_t folder = m_slots[i].index;
-            if (m_slots[i].key != prefixKey || folder <= foundFolder ||
-                !PrefixNamesDir(path.substr(0, split), *m_folders[folder].dir)) {
+            if (m_slots[i].key != prefixKey || folder <= foundFolder) {
+                continue;
+            }
+            const Folder& entry = m_folders[folder];
+            // A folder without files (the root of most archives) needs no name table.
+            if (entry.dir->IsEmpty() || !PrefixNamesDir(path.substr(0, split), *entry.dir)) {
                 continue;
             }
             if (!keyed) {
                 nameKey = full - prefixKey * Pow33(path.size() - split);
                 keyed = true;
             }
-            if (File* file = Names(folder).Find(nameKey, path.substr(split))) {
+            if (File* file = Names(entry).Find(nameKey, path.substr(split))) {
                 found = file;
                 foundFolder = folder;
             }

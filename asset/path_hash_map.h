@@ -34,24 +34,22 @@ private:
         uint32_t key;
         uint32_t index;  // kEmpty for a free slot
     };
-    struct Folder {
-        const Dir* dir;
-        uint32_t key;
-    };
     class NameTable;
+    // A lookup reads a folder's entry, then its name table: they share a cache line.
+    struct Folder {
+        const Dir* dir = nullptr;
+        mutable std::atomic<const NameTable*> names{nullptr};  // built on the first lookup
+    };
 
     static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
 
-    // The last file of folder `folder` named `name`, as its position, or -1.
-    int64_t FindInFolder(uint32_t folder, uint32_t nameKey, std::string_view name) const;
-    const NameTable& Names(uint32_t folder) const;
+    const NameTable& Names(const Folder& folder) const;
 
-    std::vector<Folder> m_folders;  // in tree order
+    std::unique_ptr<Folder[]> m_folders;  // in tree order
     std::vector<Slot> m_slots;
     unsigned m_shift = 0;
 
     mutable std::mutex m_lock;
-    mutable std::unique_ptr<std::atomic<const NameTable*>[]> m_names;
     mutable std::vector<std::unique_ptr<NameTable>> m_ownedNames;
 };
 

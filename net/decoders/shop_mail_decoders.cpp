@@ -176,10 +176,11 @@ void Decode_2A01(CPacketReader& r, Net& h, uint32_t) {
     }
     m.value3 = r.ReadU32();
     uint8_t i = 0;
+    static_assert(sizeof(MAIL_ENTRY) == kMailEntryBytes, "mails lie back to back as on the wire");
     if (const uint8_t* whole = r.Take(kMailEntryBytes * m.count)) {
-        for (; i < m.count; ++i) {
-            std::memcpy(m.mails[i].bytes, whole + kMailEntryBytes * i, kMailEntryBytes);
-        }
+        // One copy for the run of mails: a copy per mail costs a start-up each.
+        std::memcpy(static_cast<void*>(m.mails), whole, size_t{kMailEntryBytes} * m.count);
+        i = m.count;
     }
     for (; i < m.count; ++i) {
         uint8_t* const mail = m.mails[i].bytes;
@@ -203,11 +204,16 @@ void DecodeMailId(CPacketReader& r, Net& h, uint32_t) {
 
 // The four bytes and the mail are one bounded field.
 void Decode_2A05(CPacketReader& r, Net& h, uint32_t) {
-    uint8_t field[sizeof MSG_2A05::head + kMailEntryBytes] = {};
-    r.ReadUpTo(field, sizeof field);
-    MSG_2A05 m;
-    std::memcpy(m.head, field, sizeof m.head);
-    std::memcpy(m.mail.bytes, field + sizeof m.head, kMailEntryBytes);
+    UnclearedRecord<MSG_2A05> storage;
+    MSG_2A05& m = storage.Get();
+    // Read in two parts, the second only while bytes remain: one bounded read's report and zeros.
+    const uint32_t head = r.ReadUpTo(m.head, sizeof m.head);
+    std::memset(m.head + head, 0, sizeof m.head - head);
+    uint32_t mail = 0;
+    if (head == sizeof m.head && r.Remaining() != 0) {
+        mail = r.ReadUpTo(m.mail.bytes, kMailEntryBytes);
+    }
+    std::memset(m.mail.bytes + mail, 0, kMailEntryBytes - mail);
     h.OnPacket_2A05(m);
 }
 

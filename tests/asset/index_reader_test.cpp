@@ -209,6 +209,80 @@ TEST(IndexReader, RefusesNamesThatDoNotFitOrEnd) {
     EXPECT_EQ(ErrorOf([&] { IndexReader().Parse(index, "data.sah", false, false); }), 0);
 }
 
+// Long runs of names of one length, broken by other lengths at varied places: every record comes
+// back as written, in both layouts.
+TEST(IndexReader, FolderOfManyNamesOfChangingLengths) {
+    for (auto layout : {ArchiveWriter::Layout::Current, ArchiveWriter::Layout::Older}) {
+        ArchiveWriter writer(layout);
+        std::vector<std::string> names;
+        for (int i = 0; i < 600; ++i) {
+            // Runs of 1 to 40 names of one length, lengths from 1 to 255.
+            const int run = (i / 40) % 3 == 0 ? i / 40 : i;
+            std::string name = std::to_string(i) + "_";
+            name.append(static_cast<size_t>(run * 37 % 240), 'n');
+            names.push_back(name);
+            writer.AddRecord("Set/" + name, uint64_t{7} * static_cast<uint64_t>(i), 100u + i,
+                             static_cast<uint32_t>(i));
+        }
+        auto container = IndexReader().Parse(writer.IndexBytes(), "data.sah", false, false);
+        const Dir* set = container->GetRoot()->FindSubDir("Set");
+        ASSERT_NE(set, nullptr);
+        ASSERT_EQ(set->GetCount(), names.size());
+        for (size_t i = 0; i < names.size(); ++i) {
+            const auto* file = set->GetAt(i);
+            EXPECT_EQ(file->Name(), names[i]);
+            EXPECT_EQ(file->GetOffset(), 7 * i);
+            EXPECT_EQ(file->GetLength(), 100 + i);
+            EXPECT_EQ(file->GetTime(), i);
+        }
+    }
+}
+
+// A damaged record after a long run of sound ones of the same size is refused like a lone one.
+TEST(IndexReader, RefusesADamagedRecordInsideARun) {
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> name;
+    };
+    const Case cases[] = {
+        {"no NUL, the run's length",
+         [](auto& out) {
+             PutU32(out, 8);
+             out.insert(out.end(), 8, 'x');
+         }},
+        {"length over 256",
+         [](auto& out) {
+             PutU32(out, 257);
+             out.insert(out.end(), 256, 'x');
+             out.push_back(0);
+         }},
+        {"length 0", [](auto& out) { PutU32(out, 0); }},
+    };
+    for (const Case& c : cases) {
+        for (int at : {20, 39}) {
+            std::vector<uint8_t> index = Header();
+            PutName(index, "data");
+            PutU32(index, 40);
+            for (int i = 0; i < 40; ++i) {
+                if (i == at) {
+                    c.name(index);
+                } else {
+                    char name[8];
+                    std::snprintf(name, sizeof(name), "f%06d", i);
+                    PutName(index, name);
+                }
+                PutU64(index, 0);
+                PutU32(index, 0);
+                PutU32(index, 0);
+            }
+            PutU32(index, 0);                   // folders
+            index.insert(index.end(), 300, 0);  // room after the folder
+            EXPECT_EQ(ErrorOf([&] { IndexReader().Parse(index, "data.sah", false, false); }), 1007)
+                << c.what << " at record " << at;
+        }
+    }
+}
+
 TEST(IndexReader, RefusesFoldersNestedTooDeep) {
     const auto nested = [](int depth) {
         std::vector<uint8_t> index = Header();

@@ -320,6 +320,32 @@ TEST(ArchiveReader, DataFileShrunkAfterOpenGivesShortRead) {
         << "ReadAsset turns the failure into no bytes";
 }
 
+// The read that fills the stretch ahead keeps only what the file still gave: when the data file
+// shrank after open, a file cut inside the shrunk part fails instead of reading stale bytes.
+TEST(ArchiveReader, DataFileShrunkUnderTheReadAhead) {
+    struct Case {
+        uintmax_t sizeLeft;
+        bool firstReads;
+    };
+    for (const Case& c : {Case{5, false}, Case{10, true}, Case{15, true}}) {
+        SCOPED_TRACE(c.sizeLeft);
+        TempDir dir;
+        ArchiveWriter writer;
+        writer.AddFile("a.bin", "0123456789");
+        writer.AddFile("b.bin", "ABCDEFGHIJ");
+        auto container = velmor::test::OpenWritten(dir, writer);
+        auto first = container->OpenReader("a.bin");
+        auto second = container->OpenReader("b.bin");
+        std::filesystem::resize_file(dir / "data.saf", c.sizeLeft);
+        if (c.firstReads) {
+            EXPECT_EQ(AsText(first->Read(0)), "0123456789");
+        } else {
+            EXPECT_THROW(first->Read(0), DataException);
+        }
+        EXPECT_THROW(second->Read(0), DataException);
+    }
+}
+
 TEST(LooseReader, RecordWithoutSourcePath) {
     VelmorAsset::SourceAssetFile file("a.bin", "", 5, 0);
     VelmorAsset::Reader::File reader(&file, "");

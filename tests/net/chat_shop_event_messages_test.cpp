@@ -386,6 +386,24 @@ TEST(ShopMailMessagesTest, MailListKeepsTheEntriesPastItsCountEmpty) {
     }
 }
 
+// 0x2A05's four bytes and mail are one bounded field: whatever part of it the frame holds arrives
+// with zeros after it and no report; only a frame with none of it reports.
+TEST(ShopMailMessagesTest, MailReadIsOneBoundedField) {
+    const Bytes whole = LayoutBody(ParseLayout("t354"));
+    for (size_t present : {size_t{0}, size_t{2}, size_t{4}, size_t{5}, size_t{353}, size_t{354}}) {
+        SCOPED_TRACE(present);
+        Bytes expected(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(present));
+        expected.resize(whole.size(), 0);
+        Lines lines{"2A05 " + Hex(expected)};
+        if (present == 0) {
+            lines.push_back("1 report");
+        }
+        EXPECT_EQ(Receive(0x2A05, Bytes(whole.begin(),
+                                        whole.begin() + static_cast<std::ptrdiff_t>(present))),
+                  lines);
+    }
+}
+
 TEST(EventGmMessagesTest, FrameEndingInsideALongTextGivesWhatIsThere) {
     // 0xE104 cut 100 bytes into field 7: fields 1 to 6 whole, field 7's first 100 bytes, the
     // rest zero, and one report (from the reads after field 7).

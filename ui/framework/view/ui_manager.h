@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "ui/framework/view/ui_renderer.h"
+#include "ui/framework/view/ui_script.h"
 #include "ui/framework/view/ui_transition.h"
 
 class CUI_View;
 class CUI_Icon;
 class CUI_ViewContainer;
+class TiXmlElement;
 
 inline constexpr int32_t kRenderer2D = 1;
 inline constexpr int32_t kRenderer3D = 2;
@@ -146,4 +148,24 @@ private:
     std::vector<std::unique_ptr<UI_Command>> m_Commands;
     std::vector<std::unique_ptr<CUI_View>> m_PopupMenus;
     bool m_bShutDown = false;
+
+    // Scripts (defined in ui_script_loader.cpp)
+public:
+    // Empties the record's name, root and menus (key-press flag 1), then fills it from the
+    // script at path: the Container's views, id, "keyPressEnalbe" and type, and its menus. A
+    // script that cannot be opened or parsed is reported in a message box and builds nothing.
+    UI_ScriptRecord* LoadScript(UI_ScriptRecord* record, const char* path);
+    // Copies the Container's id into name (cut to fit size, terminated); name stays as it is
+    // when the script or the attribute is missing.
+    void ReadContainerId(const char* path, char* name, size_t size);
+    // Builds every "View" child of the element under parentView, in document order; returns the
+    // last view built (null when none). Without a parent view only the last one is kept.
+    CUI_View* LoadViews(const TiXmlElement* parent, CUI_View* parentView);
+    // The menu of a "Menu" element (null when the element is null).
+    CUI_Menu* LoadMenu(const TiXmlElement* menu, const char* id);
+    UI_ScriptRecord& ScriptRecord() { return m_ScriptRecord; }
+
+private:
+    UI_ScriptRecord m_ScriptRecord;
+    // End of scripts
 };
