@@ -1,32 +1,10 @@
 #include "tests/support/ui_script_writer.h"
 
+#include "tests/support/xml_escape.h"
+
 namespace velmor::test {
 
 namespace {
-
-void AppendEscaped(std::string& out, const std::string& text) {
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&apos;";
-                break;
-            default:
-                out += c;
-        }
-    }
-}
 
 void Write(std::string& out, const ScriptNode& node, int depth) {
     out.append(static_cast<size_t>(depth) * 2, ' ');
@@ -36,7 +14,7 @@ void Write(std::string& out, const ScriptNode& node, int depth) {
         out += ' ';
         out += key;
         out += "=\"";
-        AppendEscaped(out, value);
+        AppendXmlEscaped(out, value);
         out += '"';
     }
     if (node.text.empty() && node.children.empty()) {
@@ -44,7 +22,7 @@ void Write(std::string& out, const ScriptNode& node, int depth) {
         return;
     }
     out += '>';
-    AppendEscaped(out, node.text);
+    AppendXmlEscaped(out, node.text);
     if (!node.children.empty()) {
         out += '\n';
         for (const ScriptNode& child : node.children) {

@@ -2,27 +2,15 @@
 
 #include <algorithm>
 
+#include "tests/support/xml_escape.h"
+
 namespace velmor::test {
 namespace {
 
 std::string Escape(const std::string& text) {
     std::string out;
     out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            default:
-                out.push_back(c);
-        }
-    }
+    AppendXmlEscaped(out, text);
     return out;
 }
 
