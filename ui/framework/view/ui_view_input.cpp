@@ -76,8 +76,11 @@ void CUI_View::MoveSelectionHere() {
 int32_t CUI_View::RunInput(uint8_t reset) {
     UpdateLayout();
     Place();
+    // A reset visits the children here, once; the walks below leave them alone then, or every
+    // level of the tree would visit its subtree twice and the pass double with each level.
+    bool resetTook = false;
     if (reset == 1) {
-        VisitChildren(1);
+        resetTook = VisitChildren(1);
     }
     m_bHovered = 0;
     if (m_bVisible == 0) {
@@ -108,7 +111,9 @@ int32_t CUI_View::RunInput(uint8_t reset) {
                     m_pListener->OnMouseLeave(this);
                 }
             }
-            VisitChildren(reset);
+            if (reset != 1) {
+                VisitChildren(reset);
+            }
             return 0;
         }
         if (m_nMouseState == kMouseOver && m_pListener != nullptr) {
@@ -116,7 +121,7 @@ int32_t CUI_View::RunInput(uint8_t reset) {
             ListenerHold hold(m_pListener);
             m_pListener->OnMouseLeave(this);
         }
-        const bool childTook = VisitChildren(reset);
+        const bool childTook = reset == 1 ? resetTook : VisitChildren(reset);
         if ((left == kButtonPressed || right == kButtonPressed) && m_bTakesInput != 0) {
             callOut.armed = true;
             SetState(0);

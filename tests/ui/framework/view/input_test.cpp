@@ -43,6 +43,40 @@ protected:
     RecordingMouseListener* listener_ = nullptr;
 };
 
+// Counts the input passes it is given.
+class CountingView : public CUI_View {
+public:
+    explicit CountingView(int32_t* passes)
+        : CUI_View(UI_RECT{0, 0, 10, 10}, UI_UV{}, nullptr), m_passes(passes) {}
+    int32_t ProcessInput(uint8_t reset) override {
+        ++*m_passes;
+        return CUI_View::ProcessInput(reset);
+    }
+
+private:
+    int32_t* m_passes;
+};
+
+TEST_F(MousePassTest, AResetPassVisitsEachViewOfADeepChainOnce) {
+    // Visiting the children both in the reset and in the walk after it doubled the pass with
+    // every level (4095 visits here; forty levels would never finish).
+    constexpr int kDepth = 12;
+    int32_t passes = 0;
+    auto top = std::make_unique<CountingView>(&passes);
+    CUI_View* at = top.get();
+    for (int i = 1; i < kDepth; ++i) {
+        auto* view = new CountingView(&passes);
+        ASSERT_EQ(at->AddChild(view, 0), 1);
+        at = view;
+    }
+    for (const int32_t x : {5, 500}) {  // mouse over the chain, and away from it
+        mouse_.Frame(x, x);
+        passes = 0;
+        EXPECT_EQ(top->ProcessInput(1), 0);
+        EXPECT_EQ(passes, kDepth);
+    }
+}
+
 TEST_F(MousePassTest, EnterAndLeaveAreReportedOnce) {
     Frame(0, 0);
     EXPECT_EQ(Frame(20, 20), 1);
