@@ -39,9 +39,9 @@ constexpr size_t kKeptBufferBytes = 1u << 20;
 // could be is refused before it is parsed.
 constexpr int kMaxXmlNesting = 512;
 // Views nested deeper than this are skipped with their children. Window scripts nest a few
-// levels; a reset input pass (run by every AddChild) visits a view twice per ancestor level, so
-// its cost doubles with each level.
-constexpr int kMaxViewDepth = 16;
+// levels; the bound keeps the view tree's recursive passes (input, layout, drawing, deletion)
+// shallow whatever a file holds.
+constexpr int kMaxViewDepth = 64;
 
 int g_viewDepth = 0;
 

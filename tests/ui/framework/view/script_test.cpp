@@ -203,8 +203,8 @@ TEST_F(ScriptTest, NestingBeyondAnyWindowIsBoundedWithoutFailing) {
     script.views.push_back(std::move(innermost));
     Load(script);
     EXPECT_NE(Find("V0"), nullptr);
-    EXPECT_NE(Find("V15"), nullptr);
-    EXPECT_EQ(Find("V16"), nullptr);
+    EXPECT_NE(Find("V63"), nullptr);
+    EXPECT_EQ(Find("V64"), nullptr);
     EXPECT_TRUE(boxes_.empty());
 
     // Elements nested thousands deep are refused before the XML reader descends into them.
