@@ -8,6 +8,7 @@
 #include "platform/gfx/record/record_device.h"
 #include "platform/gfx/texture_loader.h"
 #include "tests/support/image_writer.h"
+#include "tests/support/record_device.h"
 
 namespace {
 
@@ -27,12 +28,8 @@ BENCHMARK(BM_DecodeTga)->Unit(benchmark::kMillisecond);
 
 void BM_LoadTgaAt256(benchmark::State& state) {
     using namespace plat::gfx;
-    auto backend = Ref<RecordBackend>::Adopt(MakeRecordBackend());
     FixedDeviceWindow window(640, 480);
-    PresentParams params;
-    params.deviceWindow = &window;
-    Ref<IDevice> device = backend->CreateDevice(0, create_flags::HardwareVertexProcessing, params);
-    AsRecordDevice(device.Get())->SetRecording(false);
+    Ref<IDevice> device = velmor::test::MakeRecordDevice(window, false);
     TextureLoadOptions options;
     options.width = options.height = 256;
     for (auto _ : state) {

@@ -12,6 +12,7 @@
 #include "scene/render/render_context.h"
 #include "tests/support/dungeon_file_writer.h"
 #include "tests/support/fuzz_seeds.h"
+#include "tests/support/record_device.h"
 
 namespace {
 
@@ -35,18 +36,13 @@ FuzzSeeds Seeds() {
 }
 
 FixedDeviceWindow g_Window{64, 64};
-Ref<RecordBackend> g_Backend;
 Ref<IDevice> g_Device;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     WriteFuzzSeedsIfAsked(Seeds());
-    g_Backend = Ref<RecordBackend>::Adopt(MakeRecordBackend());
-    PresentParams params;
-    params.deviceWindow = &g_Window;
-    g_Device = g_Backend->CreateDevice(0, create_flags::HardwareVertexProcessing, params);
-    AsRecordDevice(g_Device.Get())->SetRecording(false);
+    g_Device = MakeRecordDevice(g_Window, false);
     SRenderContext::Get()->SetDevice(g_Device.Get());
     return 0;
 }

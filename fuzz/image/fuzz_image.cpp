@@ -12,6 +12,7 @@
 #include "platform/gfx/texture_loader.h"
 #include "tests/support/fuzz_seeds.h"
 #include "tests/support/image_writer.h"
+#include "tests/support/record_device.h"
 
 namespace {
 
@@ -42,14 +43,8 @@ FuzzSeeds Seeds() {
 plat::gfx::IDevice& Device() {
     using namespace plat::gfx;
     static FixedDeviceWindow window(64, 64);
-    static Ref<IDevice> device = [] {
-        auto backend = Ref<RecordBackend>::Adopt(MakeRecordBackend());
-        PresentParams params;
-        params.deviceWindow = &window;
-        Ref<IDevice> d = backend->CreateDevice(0, create_flags::HardwareVertexProcessing, params);
-        AsRecordDevice(d.Get())->SetRecording(false);
-        return d;
-    }();
+    static Ref<IDevice> device = velmor::test::MakeRecordDevice(window, false);
+
     return *device;
 }
 

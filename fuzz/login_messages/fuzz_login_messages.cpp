@@ -82,14 +82,7 @@ public:
 velmor::test::FuzzSeeds Seeds() {
     using velmor::test::PacketWriter;
     auto seed = [](uint16_t opcode, const std::vector<uint8_t>& fields) {
-        std::vector<uint8_t> input;
-        for (size_t i = 0; i < kOpcodeCount; ++i) {
-            if (kOpcodes[i] == opcode) {
-                input.push_back(static_cast<uint8_t>(i));
-            }
-        }
-        input.insert(input.end(), fields.begin(), fields.end());
-        return input;
+        return velmor::test::OpcodeSeed(kOpcodes, opcode, fields);
     };
     PacketWriter slot;
     slot.U8(1).U32(5).U32(6).U16(7).Zeros(7 + 20).Zeros(7).U8(1).Zeros(9).Zeros(17 + 540);

@@ -18,6 +18,7 @@
 #include "scene/render/render_context.h"
 #include "tests/support/entity_file_writer.h"
 #include "tests/support/fuzz_seeds.h"
+#include "tests/support/record_device.h"
 
 namespace {
 
@@ -42,8 +43,7 @@ FuzzSeeds Seeds() {
     VaniModelSpec vani;
     vani.frameCount = 2;
     ModelPartSpec twoFrames = part;
-    twoFrames.vertices.insert(twoFrames.vertices.end(), part.vertices.begin(),
-                              part.vertices.end());
+    twoFrames.vertices.insert(twoFrames.vertices.end(), part.vertices.begin(), part.vertices.end());
     vani.parts.push_back(twoFrames);
     DoorSpec door;
     door.placement.modelIndex = -1;
@@ -59,17 +59,13 @@ FuzzSeeds Seeds() {
 }
 
 FixedDeviceWindow g_Window{64, 64};
-Ref<RecordBackend> g_Backend;
 Ref<IDevice> g_Device;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     WriteFuzzSeedsIfAsked(Seeds());
-    g_Backend = Ref<RecordBackend>::Adopt(MakeRecordBackend());
-    PresentParams params;
-    params.deviceWindow = &g_Window;
-    g_Device = g_Backend->CreateDevice(0, create_flags::HardwareVertexProcessing, params);
+    g_Device = MakeRecordDevice(g_Window, true);
     SRenderContext::Get()->SetDevice(g_Device.Get());
     return 0;
 }

@@ -27,14 +27,7 @@ constexpr size_t kOpcodeCount = sizeof kOpcodes / sizeof kOpcodes[0];
 velmor::test::FuzzSeeds Seeds() {
     using velmor::test::PacketWriter;
     auto seed = [](uint16_t opcode, const std::vector<uint8_t>& fields) {
-        std::vector<uint8_t> input;
-        for (size_t i = 0; i < kOpcodeCount; ++i) {
-            if (kOpcodes[i] == opcode) {
-                input.push_back(static_cast<uint8_t>(i));
-            }
-        }
-        input.insert(input.end(), fields.begin(), fields.end());
-        return input;
+        return velmor::test::OpcodeSeed(kOpcodes, opcode, fields);
     };
     PacketWriter detail;
     detail.U32(1).U32(0).U32(2).U16(3).U16(4).U32(400).U32(300).U32(200).U16(90);

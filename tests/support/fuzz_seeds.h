@@ -4,6 +4,7 @@
 // folder the seeds are written there and the program exits (scripts/fuzz does this first).
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,5 +14,19 @@ namespace velmor::test {
 using FuzzSeeds = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
 
 void WriteFuzzSeedsIfAsked(const FuzzSeeds& seeds);
+
+// A seed for a target whose first input byte picks an opcode from its table: the index of the
+// opcode (none when the table lacks it), then the message's fields.
+inline std::vector<uint8_t> OpcodeSeed(std::span<const uint16_t> opcodes, uint16_t opcode,
+                                       const std::vector<uint8_t>& fields) {
+    std::vector<uint8_t> input;
+    for (size_t i = 0; i < opcodes.size(); ++i) {
+        if (opcodes[i] == opcode) {
+            input.push_back(static_cast<uint8_t>(i));
+        }
+    }
+    input.insert(input.end(), fields.begin(), fields.end());
+    return input;
+}
 
 }  // namespace velmor::test
