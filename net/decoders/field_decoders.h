@@ -1,6 +1,7 @@
 #pragma once
 // Decoders shared by many messages: those of one field or none, and those of scalar fields only.
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstddef>
@@ -266,19 +267,38 @@ void ReadCharListEntry(In& reader, CHAR_LIST_ENTRY& e) {
     reader.Read(sizeof e.subEntries, e.subEntries);
 }
 
-// `count` character entries into room left uncleared: read in place when all are there, else each
-// cleared and read by the short-message rule.
-inline void ReadCharListEntries(CPacketReader& reader, CHAR_LIST_ENTRY* entries, uint32_t count) {
-    if (const uint8_t* whole = reader.Take(kCharListEntryBytes * count)) {
+// `count` entries of EntryBytes each into room left uncleared, each by `read`(source, entry): read
+// in place when all are there, else each cleared and read by the short-message rule.
+template <typename Entry, uint32_t EntryBytes, typename Read>
+[[gnu::always_inline]] inline void ReadEntries(CPacketReader& reader, Entry* entries,
+                                               uint32_t count, Read&& read) {
+    if (const uint8_t* whole = reader.Take(EntryBytes * count)) {
         for (uint32_t i = 0; i < count; ++i) {
-            CWholeFields in(whole + kCharListEntryBytes * i, kCharListEntryBytes);
-            ReadCharListEntry(in, entries[i]);
+            CWholeFields in(whole + EntryBytes * i, EntryBytes);
+            read(in, entries[i]);
         }
         return;
     }
     for (uint32_t i = 0; i < count; ++i) {
-        CHAR_LIST_ENTRY& e = entries[i];
-        e = CHAR_LIST_ENTRY{};
-        ReadWhole(reader, kCharListEntryBytes, [&e](auto& in) { ReadCharListEntry(in, e); });
+        Entry& e = entries[i];
+        e = Entry{};
+        ReadWhole(reader, EntryBytes, [&](auto& in) { read(in, e); });
     }
+}
+
+// A byte count of at most Capacity character entries, read into room for Capacity whose entries
+// past the count are empty, then passed to `use`(count, entries). A count above Capacity drops
+// the message.
+template <uint32_t Capacity, typename Use>
+void ReadCharList(CPacketReader& reader, Use&& use) {
+    uint8_t count = 0;
+    if (!reader.ReadCount(count, Capacity)) {
+        return;
+    }
+    UnclearedRecord<CHAR_LIST_ENTRY[Capacity]> storage;
+    CHAR_LIST_ENTRY* const entries = storage.Get();
+    ReadEntries<CHAR_LIST_ENTRY, kCharListEntryBytes>(
+        reader, entries, count, [](auto& in, CHAR_LIST_ENTRY& e) { ReadCharListEntry(in, e); });
+    std::fill(entries + count, entries + Capacity, CHAR_LIST_ENTRY{});
+    use(count, entries);
 }
