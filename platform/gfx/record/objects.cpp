@@ -336,17 +336,6 @@ Result EffectImpl::SetVector(EffectHandle p, const math::Vec4& v) {
                       FloatText(v.w) + ")");
 }
 
-static std::string MatrixText(const Matrix& m) {
-    std::string text = "[";
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            text += FloatText(m.m[r][c]);
-            text += c < 3 ? "," : r < 3 ? "|" : "]";
-        }
-    }
-    return text;
-}
-
 Result EffectImpl::SetMatrix(EffectHandle p, const Matrix& m) {
     return Set(p, MatrixText(m));
 }
@@ -438,30 +427,14 @@ void EffectImpl::OnResetDevice() {
 // ---- Fonts -------------------------------------------------------------------------------
 
 static std::string FormatText(uint32_t format) {
-    std::string text;
-    auto add = [&](const char* part) {
-        text += text.empty() ? "" : "|";
-        text += part;
+    static constexpr FlagName kFlags[] = {
+        {text_format::Center, "Center"},         {text_format::Right, "Right"},
+        {text_format::VCenter, "VCenter"},       {text_format::Bottom, "Bottom"},
+        {text_format::WordBreak, "WordBreak"},   {text_format::SingleLine, "SingleLine"},
+        {text_format::ExpandTabs, "ExpandTabs"}, {text_format::NoClip, "NoClip"},
+        {text_format::CalcRect, "CalcRect"},
     };
-    if (format & text_format::Center)
-        add("Center");
-    if (format & text_format::Right)
-        add("Right");
-    if (format & text_format::VCenter)
-        add("VCenter");
-    if (format & text_format::Bottom)
-        add("Bottom");
-    if (format & text_format::WordBreak)
-        add("WordBreak");
-    if (format & text_format::SingleLine)
-        add("SingleLine");
-    if (format & text_format::ExpandTabs)
-        add("ExpandTabs");
-    if (format & text_format::NoClip)
-        add("NoClip");
-    if (format & text_format::CalcRect)
-        add("CalcRect");
-    return text.empty() ? "0" : text;
+    return FlagsText(format, kFlags);
 }
 
 int32_t FontImpl::Draw(std::string_view text, Rect& rect, uint32_t format, Color color) {
