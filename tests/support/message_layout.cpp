@@ -163,6 +163,16 @@ std::vector<uint8_t> LayoutMessage(const MessageLayout& layout) {
     return message;
 }
 
+const char* PlainLayoutFields(uint16_t opcode) {
+    for (const MessageLayout& layout : kPlainServerLayouts) {
+        if (layout.opcode == opcode) {
+            return layout.fields;
+        }
+    }
+    std::fprintf(stderr, "no plain layout for %04X\n", opcode);
+    std::abort();
+}
+
 std::vector<uint8_t> PassedBytes(const std::vector<LayoutField>& fields,
                                  const std::vector<uint8_t>& body) {
     std::vector<uint8_t> passed;

@@ -46,4 +46,8 @@ std::vector<uint8_t> PassedBytes(const std::vector<LayoutField>& fields,
 // none.
 extern const std::vector<MessageLayout> kPlainServerLayouts;
 
+// The fields of the opcode's layout in kPlainServerLayouts; aborts the test program when the
+// table lacks it.
+const char* PlainLayoutFields(uint16_t opcode);
+
 }  // namespace velmor::test
