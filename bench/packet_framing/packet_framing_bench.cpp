@@ -8,43 +8,20 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "net/brenlow_net.h"
 #include "net/server_connection.h"
 #include "platform/socket/socket_layer.h"
 #include "platform/window/message_queue.h"
+#include "tests/support/counting_new.h"
 #include "tests/support/packet_writer.h"
 
 namespace {
 
-std::atomic<uint64_t> g_allocations{0};
-
-}  // namespace
-
-// Counts every allocation; new and delete stay a matched pair over malloc and free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
-
-namespace {
-
+using velmor::test::AllocationCount;
 using velmor::test::MakeFrame;
 using velmor::test::PacketWriter;
 
@@ -129,14 +106,14 @@ void BM_FrameAndDispatch(benchmark::State& state) {
         const auto m1 = Clock::now();
 
         sockets.Rewind();
-        const uint64_t allocationsBefore = g_allocations.load();
+        const uint64_t allocationsBefore = AllocationCount();
         const auto f0 = Clock::now();
         while (!sockets.Done()) {
             connection.OnSocketMessage(window, CServerConnection::kSocketMessage,
                                        connection.Socket(), readEvent);
         }
         const auto f1 = Clock::now();
-        allocations += g_allocations.load() - allocationsBefore;
+        allocations += AllocationCount() - allocationsBefore;
         frames += 1000000;
 
         const double seconds = std::chrono::duration<double>(f1 - f0).count();

@@ -6,6 +6,7 @@
 #include "net/brenlow_net.h"
 #include "net/decoders/field_decoders.h"
 #include "net/decoders/message_groups.h"
+#include "net/decoders/record_decoders.h"
 #include "net/packet_reader.h"
 #include "net/social_records.h"
 
@@ -72,13 +73,6 @@ void Decode_1107(CPacketReader& r, Net& h, uint32_t) {
     h.OnPacket_1107(value, text.count, text.text);
 }
 
-void Decode_110B(CPacketReader& r, Net& h, uint32_t) {
-    const uint32_t value = r.ReadU32();
-    char text[33] = {};
-    ReadText(r, text);
-    h.OnPacket_110B(value, text);
-}
-
 void Decode_1111(CPacketReader& r, Net& h, uint32_t) {
     char name[22] = {};
     ReadText(r, name);
@@ -97,13 +91,6 @@ void Decode_1112(CPacketReader& r, Net& h, uint32_t) {
         return;
     }
     h.OnPacket_1112(text.text);
-}
-
-void Decode_2102(CPacketReader& r, Net& h, uint32_t) {
-    MSG_2102 m;
-    m.value1 = r.ReadU32();
-    m.value2 = r.ReadU8();
-    h.OnPacket_2102(m);
 }
 
 bool ReadMemo(CPacketReader& r, uint8_t& length, char16_t (&memo)[kMemoCapacity + 1]) {
@@ -154,20 +141,6 @@ void Decode_2208(CPacketReader& r, Net& h, uint32_t) {
     }
 }
 
-void Decode_2202(CPacketReader& r, Net& h, uint32_t) {
-    char name[22] = {};
-    ReadText(r, name);
-    h.OnPacket_2202(name);
-}
-
-void Decode_2204(CPacketReader& r, Net& h, uint32_t) {
-    const uint32_t a = r.ReadU32();
-    const uint8_t b = r.ReadU8();
-    char name[22] = {};
-    ReadText(r, name);
-    h.OnPacket_2204(a, b, name);
-}
-
 // 0x2206 and 0x220B.
 template <void (IBrenlowNet::*Operation)(uint32_t, uint8_t, const char16_t*)>
 void DecodeMemo(CPacketReader& r, Net& h, uint32_t) {
@@ -177,13 +150,6 @@ void DecodeMemo(CPacketReader& r, Net& h, uint32_t) {
         return;
     }
     (h.*Operation)(id, memo.count, memo.text);
-}
-
-void Decode_2209(CPacketReader& r, Net& h, uint32_t) {
-    const uint32_t id = r.ReadU32();
-    char name[22] = {};
-    ReadText(r, name);
-    h.OnPacket_2209(id, name);
 }
 
 // One call per entry.
@@ -242,20 +208,20 @@ void SetChatMessageDecoders(CPacketDispatchTable& table) {
     table.SetDecoder(0x1109, Decode_1109);
     table.SetDecoder(0x1107, Decode_1107);
     table.SetDecoder(0x110A, CallWithFields<&Net::OnPacket_110A>);
-    table.SetDecoder(0x110B, Decode_110B);
+    table.SetDecoder(0x110B, CallWithFieldsThenText<&Net::OnPacket_110B, 32>);
     table.SetDecoder(0x1111, Decode_1111);
     table.SetDecoder(0x1112, Decode_1112);
     table.SetDecoder(0x2101, DecodeCountedBlock<13, &Net::OnPacket_2101>);
-    table.SetDecoder(0x2102, Decode_2102);
+    table.SetDecoder(0x2102, CallWithRecord<&Net::OnPacket_2102>);
     table.SetDecoder(0x2103, CallWithFields<&Net::OnPacket_2103>);
     table.SetDecoder(0x2104, CallWithFields<&Net::OnPacket_2104>);
     table.SetDecoder(0x2201, Decode_2201);
-    table.SetDecoder(0x2202, Decode_2202);
-    table.SetDecoder(0x2204, Decode_2204);
+    table.SetDecoder(0x2202, CallWithFieldsThenText<&Net::OnPacket_2202, 21>);
+    table.SetDecoder(0x2204, CallWithFieldsThenText<&Net::OnPacket_2204, 21>);
     table.SetDecoder(0x2206, DecodeMemo<&Net::OnPacket_2206>);
     table.SetDecoder(0x2207, CallWithFields<&Net::OnPacket_2207>);
     table.SetDecoder(0x2208, Decode_2208);
-    table.SetDecoder(0x2209, Decode_2209);
+    table.SetDecoder(0x2209, CallWithFieldsThenText<&Net::OnPacket_2209, 21>);
     table.SetDecoder(0x220B, DecodeMemo<&Net::OnPacket_220B>);
     table.SetDecoder(0x220D, Decode_220D);
     table.SetDecoder(0x2305, CallWithFields<&Net::OnPacket_2305>);

@@ -6,6 +6,7 @@
 #include "net/brenlow_net.h"
 #include "net/decoders/field_decoders.h"
 #include "net/decoders/message_groups.h"
+#include "net/decoders/record_decoders.h"
 #include "net/event_gm_records.h"
 #include "net/packet_reader.h"
 
@@ -74,12 +75,6 @@ void Decode_F106(CPacketReader& r, Net& h, uint32_t) {
     h.OnPacket_F106(text.count, text.text);
 }
 
-void Decode_F109(CPacketReader& r, Net& h, uint32_t) {
-    char name[22] = {};
-    ReadText(r, name);
-    h.OnPacket_F109(name);
-}
-
 void Decode_F201(CPacketReader& r, Net& h, uint32_t) {
     const uint16_t a = r.ReadU16();
     const uint32_t b = r.ReadU32();
@@ -143,13 +138,6 @@ void DecodeShortText(CPacketReader& r, Net& h, uint32_t) {
     (h.*Operation)(text.text);
 }
 
-void Decode_F90F(CPacketReader& r, Net& h, uint32_t) {
-    MSG_F90F m;
-    m.value1 = r.ReadU8();
-    m.value2 = r.ReadU32();
-    h.OnPacket_F90F(m);
-}
-
 }  // namespace
 
 void SetEventGmMessageDecoders(CPacketDispatchTable& table) {
@@ -161,7 +149,7 @@ void SetEventGmMessageDecoders(CPacketDispatchTable& table) {
     table.SetDecoder(0xE111, CallWithFields<&Net::OnPacket_E111>);
     table.SetDecoder(0xF106, Decode_F106);
     table.SetDecoder(0xF107, CallWithBlock<42, &Net::OnPacket_F107>);
-    table.SetDecoder(0xF109, Decode_F109);
+    table.SetDecoder(0xF109, CallWithFieldsThenText<&Net::OnPacket_F109, 21>);
     table.SetDecoder(0xF201, Decode_F201);
     table.SetDecoder(0xF603, Decode_F603);
     table.SetDecoder(0xF901, Decode_F901);
@@ -171,7 +159,7 @@ void SetEventGmMessageDecoders(CPacketDispatchTable& table) {
     table.SetDecoder(0xF909, DecodeShortText<&Net::OnPacket_F909>);
     table.SetDecoder(0xF90A, DecodeShortText<&Net::OnPacket_F90A>);
     table.SetDecoder(0xF90C, CallWithFields<&Net::OnPacket_F90C>);
-    table.SetDecoder(0xF90F, Decode_F90F);
+    table.SetDecoder(0xF90F, CallWithRecord<&Net::OnPacket_F90F>);
     table.SetDecoder(0xFA07, DecodeShortText<&Net::OnPacket_FA07>);
     table.SetDecoder(0xFA08, CallWithFields<&Net::OnPacket_FA08>);
     table.SetDecoder(0xFA09, CallWithFields<&Net::OnPacket_FA09>);

@@ -41,14 +41,6 @@ void CallWithU32(CPacketReader& reader, IBrenlowNet& handler, uint32_t) {
     (handler.*Operation)(reader.ReadU32());
 }
 
-// A block of N bytes, passed by address (zeros where the packet is short).
-template <uint32_t N, auto Operation>
-void CallWithBlock(CPacketReader& reader, IBrenlowNet& handler, uint32_t) {
-    uint8_t block[N];
-    reader.Read(N, block);
-    (handler.*Operation)(block);
-}
-
 // Runs `read` over the next n bytes without a check per field when the packet holds them all,
 // else over the reader itself, whose short-message rule then applies field by field. `read` takes
 // either source (auto&) and must read exactly n bytes from a whole stretch.
@@ -148,6 +140,18 @@ void ReadAll(In& reader, T (&values)[N]) {
             v = ReadField<T>(reader);
         }
     }
+}
+
+template <typename T>
+T ElementOfOperation(void (IBrenlowNet::*)(const T*));
+
+// N values of the type the operation points to, passed by address (zeros where the packet is
+// short): bytes as one block, wider values one by one.
+template <uint32_t N, auto Operation>
+void CallWithBlock(CPacketReader& reader, IBrenlowNet& handler, uint32_t) {
+    decltype(ElementOfOperation(Operation)) values[N];
+    ReadAll(reader, values);
+    (handler.*Operation)(values);
 }
 
 // Text holders are one byte longer than the field and cleared, so the text ends in a zero; the

@@ -6,6 +6,7 @@
 #include "net/brenlow_net.h"
 #include "net/decoders/field_decoders.h"
 #include "net/decoders/message_groups.h"
+#include "net/decoders/record_decoders.h"
 #include "net/packet_reader.h"
 #include "net/world_records.h"
 
@@ -158,12 +159,6 @@ void Decode_023A(CPacketReader& r, Net& h, uint32_t) {
     h.OnPacket_023A(a, four, fifteen);
 }
 
-void Decode_023F(CPacketReader& r, Net& h, uint32_t) {
-    uint16_t values[7];
-    ReadAll(r, values);
-    h.OnPacket_023F(values);
-}
-
 void Decode_0240(CPacketReader& r, Net& h, uint32_t) {
     const uint32_t a = r.ReadU32();
     const uint8_t b = r.ReadU8();
@@ -229,14 +224,6 @@ void Decode_0307(CPacketReader& r, Net& h, uint32_t) {
     h.OnPacket_0307(m);
 }
 
-void Decode_0401(CPacketReader& r, Net& h, uint32_t) {
-    MSG_0401 m;
-    m.value1 = r.ReadU32();
-    ReadAll(r, m.values2to5);
-    ReadAll(r, m.values6to9);
-    h.OnPacket_0401(m);
-}
-
 void Decode_0405(CPacketReader& r, Net& h, uint32_t) {
     const uint32_t a = r.ReadU32();
     float position[3];
@@ -295,7 +282,7 @@ void SetWorldMessageDecoders(CPacketDispatchTable& table) {
     table.SetDecoder(0x023A, Decode_023A);
     table.SetDecoder(0x023B, CallWithFields<&Net::OnPacket_023B>);
     table.SetDecoder(0x023C, CallWithFields<&Net::OnPacket_023C>);
-    table.SetDecoder(0x023F, Decode_023F);
+    table.SetDecoder(0x023F, CallWithBlock<7, &Net::OnPacket_023F>);
     table.SetDecoder(0x0240, Decode_0240);
     table.SetDecoder(0x0251, Decode_0251);
     table.SetDecoder(0x0271, CallWithFields<&Net::OnPacket_0271>);
@@ -306,7 +293,7 @@ void SetWorldMessageDecoders(CPacketDispatchTable& table) {
     table.SetDecoder(0x0304, CallWithFields<&Net::OnPacket_0304>);
     table.SetDecoder(0x0305, CallWithFields<&Net::OnPacket_0305>);
     table.SetDecoder(0x0307, Decode_0307);
-    table.SetDecoder(0x0401, Decode_0401);
+    table.SetDecoder(0x0401, CallWithRecord<&Net::OnPacket_0401>);
     table.SetDecoder(0x0403, CallWithFields<&Net::OnPacket_0403>);
     table.SetDecoder(0x0405, Decode_0405);
     table.SetDecoder(0x0451, CallWithFields<&Net::OnPacket_0451>);

@@ -51,14 +51,13 @@ uint32_t ChannelDistance(uint32_t a, uint32_t b, bool compareAlpha) {
     return ::testing::AssertionFailure() << text;
 }
 
-Picture ReadRenderTarget(plat::gfx::IDevice& device) {
+Picture ReadSurface(plat::gfx::IDevice& device, plat::gfx::ISurface& surface) {
     using namespace plat::gfx;
-    const Ref<ISurface> target = device.GetRenderTarget(0);
-    const SurfaceDesc d = target->GetDesc();
+    const SurfaceDesc d = surface.GetDesc();
     const Ref<ISurface> copy =
         device.CreateOffscreenPlainSurface(d.width, d.height, d.format, Pool::SystemMem);
     Picture picture(static_cast<size_t>(d.width) * d.height);
-    if (!copy || device.GetRenderTargetData(target.Get(), copy.Get()) != Result::Ok) {
+    if (!copy || device.GetRenderTargetData(&surface, copy.Get()) != Result::Ok) {
         ADD_FAILURE() << "no read-back";
         return picture;
     }
@@ -71,6 +70,10 @@ Picture ReadRenderTarget(plat::gfx::IDevice& device) {
     }
     copy->UnlockRect();
     return picture;
+}
+
+Picture ReadRenderTarget(plat::gfx::IDevice& device) {
+    return ReadSurface(device, *device.GetRenderTarget(0));
 }
 
 }  // namespace velmor::test

@@ -9,7 +9,8 @@
 
 namespace plat::gfx {
 class IDevice;
-}
+class ISurface;
+}  // namespace plat::gfx
 
 namespace velmor::test {
 
@@ -21,8 +22,10 @@ using Picture = std::vector<uint32_t>;
                                          const Picture& want, uint32_t tolerance,
                                          bool compareAlpha = false);
 
-// The device's whole render target 0 as 0xAARRGGBB, rows top down (a failure and an empty
-// picture of the target's size when it cannot be read back).
+// A render target or back buffer of the device, whole, as 0xAARRGGBB, rows top down (a failure
+// and an empty picture of the surface's size when it cannot be read back).
+Picture ReadSurface(plat::gfx::IDevice& device, plat::gfx::ISurface& surface);
+// The device's render target 0, as above.
 Picture ReadRenderTarget(plat::gfx::IDevice& device);
 
 // Largest difference of one channel between two colours (alpha only when asked).
