@@ -102,43 +102,39 @@ bool ReadMemo(CPacketReader& r, uint8_t& length, char16_t (&memo)[kMemoCapacity 
 }
 
 // The friend and block lists are read whole before the first call, so a memo above its capacity
-// drops the whole message.
-void Decode_2201(CPacketReader& r, Net& h, uint32_t) {
+// drops the whole message. `readHead` reads an entry's fields ahead of its memo.
+template <typename Entry, auto Operation, typename ReadHead>
+void DecodeMemoList(CPacketReader& r, Net& h, ReadHead readHead) {
     uint8_t count = 0;
     r.ReadCount(count, 255);
-    FRIEND_ENTRY entries[255];
+    Entry entries[255];
     for (uint8_t i = 0; i < count; ++i) {
-        FRIEND_ENTRY& e = entries[i];
-        e = FRIEND_ENTRY{};
+        Entry& e = entries[i];
+        e = Entry{};
+        readHead(e);
+        if (!ReadMemo(r, e.memoLength, e.memo)) {
+            return;
+        }
+    }
+    for (uint8_t i = 0; i < count; ++i) {
+        (h.*Operation)(entries[i]);
+    }
+}
+
+void Decode_2201(CPacketReader& r, Net& h, uint32_t) {
+    DecodeMemoList<FRIEND_ENTRY, &Net::OnPacket_2201>(r, h, [&r](FRIEND_ENTRY& e) {
         e.id = r.ReadU32();
         e.value2 = r.ReadU8();
         e.value3 = r.ReadU8();
         ReadText(r, e.name);
-        if (!ReadMemo(r, e.memoLength, e.memo)) {
-            return;
-        }
-    }
-    for (uint8_t i = 0; i < count; ++i) {
-        h.OnPacket_2201(entries[i]);
-    }
+    });
 }
 
 void Decode_2208(CPacketReader& r, Net& h, uint32_t) {
-    uint8_t count = 0;
-    r.ReadCount(count, 255);
-    BLOCK_ENTRY entries[255];
-    for (uint8_t i = 0; i < count; ++i) {
-        BLOCK_ENTRY& e = entries[i];
-        e = BLOCK_ENTRY{};
+    DecodeMemoList<BLOCK_ENTRY, &Net::OnPacket_2208>(r, h, [&r](BLOCK_ENTRY& e) {
         e.id = r.ReadU32();
         ReadText(r, e.name);
-        if (!ReadMemo(r, e.memoLength, e.memo)) {
-            return;
-        }
-    }
-    for (uint8_t i = 0; i < count; ++i) {
-        h.OnPacket_2208(entries[i]);
-    }
+    });
 }
 
 // 0x2206 and 0x220B.
@@ -182,11 +178,7 @@ void Decode_230D(CPacketReader& r, Net& h, uint32_t) {
     const uint8_t first = r.ReadU8();
     MSG_230D m;
     if (first == 1) {
-        m.value2 = r.ReadU32();
-        ReadAll(r, m.values3to9);
-        m.value10 = r.ReadU16();
-        ReadBlock(r, m.block11);
-        ReadText(r, m.text12);
+        ReadRecord(r, m);
     }
     h.OnPacket_230D(first, m);
 }

@@ -63,7 +63,7 @@ void Decode_0570(CPacketReader& r, Net& h, uint32_t) {
 void Decode_055B(CPacketReader& r, Net& h, uint32_t) {
     const uint8_t f1 = ReadField<uint8_t>(r);
     VALUE_GROUP f2[3];
-    ReadGroups(r, f2);
+    ReadMember(r, f2);
     h.OnPacket_055B(f1, f2);
 }
 

@@ -107,24 +107,18 @@ void Decode_F901(CPacketReader& r, Net& h, uint32_t) {
     m.value16 = r.ReadU8();
     m.value17 = r.ReadU8();
     r.ReadCount(m.count, kGmItemCapacity);
-    const auto readEntry = [](auto& in, GM_ITEM_ENTRY& e) {
-        ReadAll(in, e.values1to3);
-        e.value4 = in.ReadU16();
-        ReadBlock(in, e.block5);
-        ReadText(in, e.text6);
-    };
-    constexpr uint32_t kEntryBytes = 50;
+    constexpr uint32_t kEntryBytes = kWireBytes<GM_ITEM_ENTRY>;
     if (const uint8_t* whole = r.Take(kEntryBytes * m.count)) {
         // Every entry is there: each field is written once, straight from the packet.
         for (uint8_t i = 0; i < m.count; ++i) {
             CWholeFields in(whole + kEntryBytes * i, kEntryBytes);
-            readEntry(in, m.entries[i]);
+            ReadMember(in, m.entries[i]);
         }
     } else {
         for (uint8_t i = 0; i < m.count; ++i) {
             GM_ITEM_ENTRY& e = m.entries[i];
             e = GM_ITEM_ENTRY{};
-            ReadWhole(r, kEntryBytes, [&](auto& in) { readEntry(in, e); });
+            ReadRecord(r, e);
         }
     }
     h.OnPacket_F901(m);

@@ -13,7 +13,6 @@
 #include "net/brenlow_net.h"
 #include "net/login_records.h"
 #include "net/packet_reader.h"
-#include "net/world_records.h"
 
 template <auto Operation>
 void CallWithoutFields(CPacketReader&, IBrenlowNet& handler, uint32_t) {
@@ -167,29 +166,28 @@ void ReadBlock(In& reader, uint8_t (&block)[N]) {
     reader.Read(N, block);
 }
 
-template <size_t N, typename In>
-void ReadGroups(In& reader, VALUE_GROUP (&groups)[N]) {
-    for (VALUE_GROUP& g : groups) {
-        g.value1 = reader.ReadU8();
-        g.value2 = reader.ReadU32();
-        g.value3 = reader.ReadU32();
-    }
-}
-
-// A byte count and that many fixed-size entries read as one block. A whole block is handed over
-// where it lies in the packet; a short one is copied into room for all 255 entries. Only the
-// first count entries are read and meant, so the rest is left uncleared.
-template <uint32_t EntryBytes, void (IBrenlowNet::*Operation)(uint8_t, const uint8_t*)>
-void DecodeCountedBlock(CPacketReader& reader, IBrenlowNet& handler, uint32_t) {
+// A byte count and that many fixed-size entries read as one block, passed to `use` (count,
+// entries). A whole block is handed over where it lies in the packet; a short one is copied into
+// room for all 255 entries. Only the first count entries are read and meant, so the rest is left
+// uncleared.
+template <uint32_t EntryBytes, typename Use>
+[[gnu::always_inline]] inline void ReadCountedBlock(CPacketReader& reader, Use&& use) {
     uint8_t count = 0;
     reader.ReadCount(count, 255);
     if (const uint8_t* whole = reader.Take(count * EntryBytes)) {
-        (handler.*Operation)(count, whole);
+        use(count, whole);
         return;
     }
     uint8_t entries[255 * EntryBytes];
     reader.Read(count * EntryBytes, entries);
-    (handler.*Operation)(count, entries);
+    use(count, entries);
+}
+
+template <uint32_t EntryBytes, void (IBrenlowNet::*Operation)(uint8_t, const uint8_t*)>
+void DecodeCountedBlock(CPacketReader& reader, IBrenlowNet& handler, uint32_t) {
+    ReadCountedBlock<EntryBytes>(reader, [&handler](uint8_t count, const uint8_t* entries) {
+        (handler.*Operation)(count, entries);
+    });
 }
 
 // How a UTF-16 text is read: exactly (zeros and a report when the packet is short) or bounded

@@ -53,28 +53,13 @@ void Decode_0D21(CPacketReader& r, Net& h, uint32_t) {
     h.OnPacket_0D21(a, b, c, text);
 }
 
-constexpr uint32_t kGuildItemBytes = 100;
-
-void ReadGuildItem(CPacketReader& r, GUILD_ITEM& item) {
-    ReadWhole(r, kGuildItemBytes, [&item](auto& in) {
-        ReadAll(in, item.values1to3);
-        item.value4 = in.ReadU16();
-        ReadAll(in, item.values5to10);
-        item.value11 = in.ReadU8();
-        item.value12 = in.ReadU16();
-        ReadAll(in, item.values13to17);
-        ReadBlock(in, item.block18);
-        ReadText(in, item.text19);
-    });
-}
-
 // One call per entry: the entries need no list of their own.
 void Decode_0D29(CPacketReader& r, Net& h, uint32_t) {
     uint8_t count = 0;
     r.ReadCount(count, 255);
     for (uint8_t i = 0; i < count; ++i) {
         GUILD_ITEM item;
-        ReadGuildItem(r, item);
+        ReadRecord(r, item);
         h.OnPacket_0D29(item);
     }
 }
@@ -82,7 +67,7 @@ void Decode_0D29(CPacketReader& r, Net& h, uint32_t) {
 template <void (IBrenlowNet::*Operation)(const GUILD_ITEM&, uint32_t)>
 void DecodeGuildItemAndValue(CPacketReader& r, Net& h, uint32_t) {
     GUILD_ITEM item;
-    ReadGuildItem(r, item);
+    ReadRecord(r, item);
     const uint32_t value = r.ReadU32();
     (h.*Operation)(item, value);
 }

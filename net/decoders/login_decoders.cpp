@@ -80,9 +80,10 @@ void Decode_0108(CPacketReader& r, IBrenlowNet& h, uint32_t) {
     h.OnPacket_0108(m);
 }
 
-// A count and that many fixed-size entries, passed as one block: 0x010A, 0x010B.
+// A count and that many fixed-size entries, passed as one block in room for 255 whose rest is
+// zero: 0x010A, 0x010B.
 template <uint32_t EntryBytes, void (IBrenlowNet::*Operation)(uint8_t, const uint8_t*)>
-void ReadCountedBlock(CPacketReader& r, IBrenlowNet& h) {
+void CallWithClearedBlock(CPacketReader& r, IBrenlowNet& h) {
     uint8_t count = 0;
     r.ReadCount(count, 255);
     uint8_t block[255 * EntryBytes] = {};
@@ -91,12 +92,12 @@ void ReadCountedBlock(CPacketReader& r, IBrenlowNet& h) {
 }
 
 void Decode_010A(CPacketReader& r, IBrenlowNet& h, uint32_t) {
-    ReadCountedBlock<11, &IBrenlowNet::OnPacket_010A>(r, h);
+    CallWithClearedBlock<11, &IBrenlowNet::OnPacket_010A>(r, h);
 }
 
 void Decode_010B(CPacketReader& r, IBrenlowNet& h, uint32_t) {
     PacketCipher_ApplyModeToReceive();
-    ReadCountedBlock<9, &IBrenlowNet::OnPacket_010B>(r, h);
+    CallWithClearedBlock<9, &IBrenlowNet::OnPacket_010B>(r, h);
 }
 
 void Decode_0111(CPacketReader& r, IBrenlowNet& h, uint32_t) {

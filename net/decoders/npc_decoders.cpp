@@ -37,16 +37,7 @@ void Decode_0711(CPacketReader& r, Net& h, uint32_t) {
     r.ReadCount(count, 255);
     for (uint8_t i = 0; i < count; ++i) {
         SHOP_ITEM_ENTRY e;
-        ReadAll(r, e.values3to5);
-        e.value6 = r.ReadU16();
-        ReadAll(r, e.values7to12);
-        e.value13 = r.ReadU8();
-        e.value14 = r.ReadU32();
-        e.value15 = r.ReadU32();
-        e.value16 = r.ReadU16();
-        ReadAll(r, e.values17to21);
-        ReadBlock(r, e.block22);
-        ReadText(r, e.text23);
+        ReadRecord(r, e);
         h.OnPacket_0711(id, e);
     }
 }
@@ -63,23 +54,10 @@ void Decode_0805(CPacketReader& r, Net& h, uint32_t) {
                     value, text, a, b);
 }
 
-constexpr uint32_t kEnhancedItemBytes = 53;
-
-void ReadEnhancedItem(CPacketReader& r, ENHANCED_ITEM& item) {
-    ReadWhole(r, kEnhancedItemBytes, [&item](auto& in) {
-        ReadAll(in, item.values2to5);
-        item.value6 = in.ReadU16();
-        ReadAll(in, item.values7to12);
-        item.value13 = in.ReadU8();
-        ReadText(in, item.text14);
-        item.value15 = in.ReadU8();
-    });
-}
-
 void Decode_0807(CPacketReader& r, Net& h, uint32_t) {
     const uint8_t first = r.ReadU8();
     ENHANCED_ITEM item;
-    ReadEnhancedItem(r, item);
+    ReadRecord(r, item);
     h.OnPacket_0807(first, item);
 }
 
@@ -102,7 +80,7 @@ void DecodeEnhanceResult(CPacketReader& r, Net& h, uint32_t) {
     const uint8_t result = r.ReadU8();
     ENHANCED_ITEM item;
     if (result == 0) {
-        ReadEnhancedItem(r, item);
+        ReadRecord(r, item);
     }
     (h.*Operation)(result, item);
 }

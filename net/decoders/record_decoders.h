@@ -47,6 +47,7 @@ constexpr size_t MemberCount() {
 // Calls `visit` with each member of the aggregate `record`, in declaration order.
 template <typename T, typename Visit>
 [[gnu::always_inline]] constexpr void ForEachMember(T& record, Visit&& visit) {
+    static_assert(std::is_aggregate_v<T>, "a record is an aggregate of its fields");
     constexpr size_t n = record_fields::MemberCount<T>();
     static_assert(n >= 1 && n <= 12, "a record of 1 to 12 members");
     if constexpr (n == 1) {

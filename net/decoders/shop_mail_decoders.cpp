@@ -15,21 +15,13 @@ namespace {
 
 using Net = IBrenlowNet;
 
-// A 32-bit value, a byte count and that many fixed-size entries: handed over where they lie in
-// the packet when whole, else copied into room for all 255. Only the first count entries are read
-// and meant.
+// A 32-bit value, then a counted block of entries.
 template <uint32_t EntryBytes, void (IBrenlowNet::*Operation)(uint32_t, uint8_t, const uint8_t*)>
 void DecodeValueAndEntries(CPacketReader& r, Net& h, uint32_t) {
     const uint32_t value = r.ReadU32();
-    uint8_t count = 0;
-    r.ReadCount(count, 255);
-    if (const uint8_t* whole = r.Take(count * EntryBytes)) {
-        (h.*Operation)(value, count, whole);
-        return;
-    }
-    uint8_t entries[255 * EntryBytes];
-    r.Read(count * EntryBytes, entries);
-    (h.*Operation)(value, count, entries);
+    ReadCountedBlock<EntryBytes>(r, [&h, value](uint8_t count, const uint8_t* entries) {
+        (h.*Operation)(value, count, entries);
+    });
 }
 
 // A byte count, then one call per entry with the entry's fields.
