@@ -18,39 +18,14 @@
 #include "platform/window/message_queue.h"
 #include "tests/support/counting_new.h"
 #include "tests/support/packet_writer.h"
+#include "tests/support/stream_sockets.h"
 
 namespace {
 
 using velmor::test::AllocationCount;
 using velmor::test::MakeFrame;
 using velmor::test::PacketWriter;
-
-// Hands out a prepared stream as a socket's receive would.
-class StreamSockets : public plat::ISocketLayer {
-public:
-    explicit StreamSockets(const std::vector<uint8_t>& stream) : m_stream(stream) {}
-    void Rewind() { m_at = 0; }
-    bool Done() const { return m_at == m_stream.size(); }
-
-    plat::SocketId Create(int& error) override {
-        error = 0;
-        return 1;
-    }
-    int Connect(plat::SocketId, std::string_view, uint16_t) override { return 0; }
-    int Select(plat::SocketId, plat::WindowHandle, uint32_t, uint32_t) override { return 0; }
-    plat::SocketIo Receive(plat::SocketId, void* buffer, size_t size) override {
-        const size_t n = std::min(size, m_stream.size() - m_at);
-        std::memcpy(buffer, m_stream.data() + m_at, n);
-        m_at += n;
-        return {n, n == 0 ? plat::kSocketWouldBlock : 0};
-    }
-    plat::SocketIo Send(plat::SocketId, const void*, size_t size) override { return {size, 0}; }
-    void Close(plat::SocketId) override {}
-
-private:
-    const std::vector<uint8_t>& m_stream;
-    size_t m_at = 0;
-};
+using velmor::test::StreamSockets;
 
 class CountingHandler : public IBrenlowNet {
 public:

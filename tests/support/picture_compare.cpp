@@ -72,6 +72,24 @@ Picture ReadSurface(plat::gfx::IDevice& device, plat::gfx::ISurface& surface) {
     return picture;
 }
 
+plat::gfx::Ref<plat::gfx::ITexture> MakeTexture(plat::gfx::IDevice& device, uint32_t width,
+                                                uint32_t height, const Picture& texels) {
+    using namespace plat::gfx;
+    Ref<ITexture> t =
+        device.CreateTexture(width, height, 1, usage::None, Format::A8R8G8B8, Pool::Managed);
+    LockedRect locked;
+    if (!t || t->LockRect(0, locked, nullptr, lock::None) != Result::Ok) {
+        ADD_FAILURE() << "no texture";
+        return t;
+    }
+    for (uint32_t y = 0; y < height; ++y) {
+        std::memcpy(locked.bits + static_cast<size_t>(y) * static_cast<size_t>(locked.pitch),
+                    texels.data() + static_cast<size_t>(y) * width, width * 4);
+    }
+    t->UnlockRect(0);
+    return t;
+}
+
 Picture ReadRenderTarget(plat::gfx::IDevice& device) {
     return ReadSurface(device, *device.GetRenderTarget(0));
 }

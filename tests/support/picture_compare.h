@@ -1,15 +1,18 @@
 #pragma once
 // Comparing a read-back picture with the one a test expects, within a per-channel tolerance.
-// Pictures are 0xAARRGGBB texels, rows top down.
+// Pictures are 0xAARRGGBB texels, rows top down; tests also make textures from them.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "platform/gfx/resource.h"
+
 namespace plat::gfx {
 class IDevice;
 class ISurface;
+class ITexture;
 }  // namespace plat::gfx
 
 namespace velmor::test {
@@ -27,6 +30,11 @@ using Picture = std::vector<uint32_t>;
 Picture ReadSurface(plat::gfx::IDevice& device, plat::gfx::ISurface& surface);
 // The device's render target 0, as above.
 Picture ReadRenderTarget(plat::gfx::IDevice& device);
+
+// A managed A8R8G8B8 texture of one level holding the picture (a failure and an empty reference
+// when it cannot be made).
+plat::gfx::Ref<plat::gfx::ITexture> MakeTexture(plat::gfx::IDevice& device, uint32_t width,
+                                                uint32_t height, const Picture& texels);
 
 // Largest difference of one channel between two colours (alpha only when asked).
 uint32_t ChannelDistance(uint32_t a, uint32_t b, bool compareAlpha = false);
