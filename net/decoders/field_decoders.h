@@ -10,6 +10,7 @@
 #include <new>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include "net/brenlow_net.h"
 #include "net/login_records.h"
@@ -123,6 +124,44 @@ void CallReadingFields(CPacketReader& reader, IBrenlowNet& handler,
 template <auto Operation>
 void CallWithFields(CPacketReader& reader, IBrenlowNet& handler, uint32_t) {
     CallReadingFields<Operation>(reader, handler, Operation);
+}
+
+// The operation's parameters but the last are scalar fields in wire order; `last` makes the last
+// argument, from the LastBytes that follow them or from nothing.
+template <auto Operation, uint32_t LastBytes, typename Last, typename... Params>
+void CallReadingFieldsThen(CPacketReader& reader, IBrenlowNet& handler, Last&& last,
+                           void (IBrenlowNet::*)(Params...)) {
+    using Args = std::tuple<Params...>;
+    [&]<size_t... I>(std::index_sequence<I...>) {
+        using Fields = std::tuple<std::tuple_element_t<I, Args>...>;
+        ReadWhole(reader, (sizeof(std::tuple_element_t<I, Fields>) + ... + LastBytes),
+                  [&](auto& in) {
+                      // A braced list is evaluated left to right: the fields in wire order.
+                      const Fields fields{ReadField<std::tuple_element_t<I, Fields>>(in)...};
+                      (handler.*Operation)(std::get<I>(fields)..., last(in));
+                  });
+    }
+    (std::make_index_sequence<sizeof...(Params) - 1>{});
+}
+
+// Scalar fields, then a text field of TextBytes bytes passed held terminated.
+template <auto Operation, uint32_t TextBytes>
+void CallWithFieldsThenText(CPacketReader& reader, IBrenlowNet& handler, uint32_t) {
+    char text[TextBytes + 1] = {};
+    CallReadingFieldsThen<Operation, TextBytes>(
+        reader, handler,
+        [&text](auto& in) -> const char* {
+            ReadText(in, text);
+            return text;
+        },
+        Operation);
+}
+
+// Scalar fields, then the route's fixed flag as the last argument.
+template <auto Operation>
+void CallWithFieldsThenFlag(CPacketReader& reader, IBrenlowNet& handler, uint32_t flag) {
+    CallReadingFieldsThen<Operation, 0>(
+        reader, handler, [flag](auto&) { return static_cast<uint8_t>(flag); }, Operation);
 }
 
 // Reads every element of a fixed array of scalars in wire order: bytes as one block, wider values
