@@ -93,8 +93,48 @@ TextExtent MeasureNarrow(IFont* font, std::string_view text) {
     return {rect.right, rect.bottom};
 }
 
-std::string VFormat(const char* format, va_list args) {
-    return FormatNarrow(kPrintfLimit, format, args);
+// The printf-style text for a draw with the font. Without a font nothing is formatted (the
+// arguments stay unread) and the draw that follows does nothing.
+IFont* Formatted(IFont* font, std::string& text, const char* format, va_list args) {
+    if (font != nullptr) {
+        text = FormatNarrow(kPrintfLimit, format, args);
+    }
+    return font;
+}
+
+IFont* Formatted(IFont* font, std::u16string& text, const char16_t* format, va_list args,
+                 size_t limit = kPrintfLimit) {
+    if (font != nullptr) {
+        text = FormatWide(limit, format, args);
+    }
+    return font;
+}
+
+struct Offset {
+    int dx, dy;
+};
+
+// The shift that centres text of the extent in a box; a box side of -1 leaves that direction.
+Offset CenteredIn(int boxWidth, int boxHeight, TextExtent extent) {
+    return {boxWidth == -1 ? 0 : static_cast<int>((boxWidth - extent.width) * 0.5),
+            boxHeight == -1 ? 0 : static_cast<int>((boxHeight - extent.height) * 0.5)};
+}
+
+struct Point {
+    int x, y;
+};
+
+// Where styled text of the extent starts: flags centre it on (x, y) or right-align it at x.
+Point StyledOrigin(int x, int y, uint32_t flags, TextExtent extent) {
+    Point origin{x, y};
+    if ((flags & kTextStyleCentered) != 0) {
+        origin.x = x - static_cast<int>(extent.width * 0.5);
+        origin.y = y - static_cast<int>(extent.height * 0.5);
+    }
+    if ((flags & kTextStyleRight) != 0) {
+        origin.x = x - extent.width;
+    }
+    return origin;
 }
 
 }  // namespace
@@ -166,96 +206,89 @@ void CRenderDeviceText::DrawOutlinedWith(IFont* font, int x, int y, Color color,
     DrawWith(font, x, y, color, text);
 }
 
+void CRenderDeviceText::DrawOutlinedWithW(IFont* font, int x, int y, Color color, Color outline,
+                                          std::u16string_view text) {
+    DrawWithW(font, x, y + 1, outline, text);
+    DrawWithW(font, x, y - 1, outline, text);
+    DrawWithW(font, x - 1, y, outline, text);
+    DrawWithW(font, x + 1, y, outline, text);
+    DrawWithW(font, x, y, color, text);
+}
+
+void CRenderDeviceText::DrawFormatted(int x, int y, Color color, const char* format, va_list args) {
+    std::string text;
+    IFont* font = Formatted(FontOfKind(kFontDefault), text, format, args);
+    DrawWith(font, x, y, color, text.c_str());
+}
+
+void CRenderDeviceText::DrawFormatted(int x, int y, Color color, const char16_t* format,
+                                      va_list args) {
+    std::u16string text;
+    IFont* font = Formatted(FontOfKind(kFontDefault), text, format, args);
+    DrawWithW(font, x, y, color, text);
+}
+
 // ---- Drawing -------------------------------------------------------------------------------
 
 void CRenderDeviceText::DrawTextRGB(int x, int y, uint8_t red, uint8_t green, uint8_t blue,
                                     const char* format, ...) {
-    IFont* font = Owner().m_pDefaultFont.Get();
-    if (font == nullptr) {
-        return;
-    }
     va_list args;
     va_start(args, format);
-    const std::string text = VFormat(format, args);
+    DrawFormatted(x, y, Rgb(red, green, blue), format, args);
     va_end(args);
-    DrawWith(font, x, y, Rgb(red, green, blue), text.c_str());
 }
 
 void CRenderDeviceText::DrawTextOutlinedRGB(int x, int y, uint8_t red, uint8_t green, uint8_t blue,
                                             const char* format, ...) {
-    IFont* font = Owner().m_pDefaultFont.Get();
-    if (font == nullptr) {
-        return;
-    }
     va_list args;
     va_start(args, format);
-    const std::string text = VFormat(format, args);
+    std::string text;
+    IFont* font = Formatted(FontOfKind(kFontDefault), text, format, args);
     va_end(args);
     DrawOutlinedWith(font, x, y, Rgb(red, green, blue), kBlack, text.c_str());
 }
 
 void CRenderDeviceText::DrawTextColor(int x, int y, Color color, const char* format, ...) {
-    IFont* font = Owner().m_pDefaultFont.Get();
-    if (font == nullptr) {
-        return;
-    }
     va_list args;
     va_start(args, format);
-    const std::string text = VFormat(format, args);
+    DrawFormatted(x, y, color, format, args);
     va_end(args);
-    DrawWith(font, x, y, color, text.c_str());
 }
 
 void CRenderDeviceText::DrawTextRGBW(int x, int y, uint8_t red, uint8_t green, uint8_t blue,
                                      const char16_t* format, ...) {
-    IFont* font = Owner().m_pDefaultFont.Get();
-    if (font == nullptr) {
-        return;
-    }
     va_list args;
     va_start(args, format);
-    const std::u16string text = FormatWide(kPrintfLimit, format, args);
+    DrawFormatted(x, y, Rgb(red, green, blue), format, args);
     va_end(args);
-    DrawWithW(font, x, y, Rgb(red, green, blue), text);
 }
 
 void CRenderDeviceText::DrawTextColorW(int x, int y, Color color, const char16_t* format, ...) {
-    IFont* font = Owner().m_pDefaultFont.Get();
-    if (font == nullptr) {
-        return;
-    }
     va_list args;
     va_start(args, format);
-    const std::u16string text = FormatWide(kPrintfLimit, format, args);
+    DrawFormatted(x, y, color, format, args);
     va_end(args);
-    DrawWithW(font, x, y, color, text);
 }
 
 void CRenderDeviceText::DrawTextInRect(const Rect& rect, uint32_t drawFormat, Color color,
                                        const char* format, ...) {
-    IFont* font = Owner().m_pDefaultFont.Get();
-    if (font == nullptr) {
-        return;
-    }
     va_list args;
     va_start(args, format);
-    const std::string text = VFormat(format, args);
+    std::string text;
+    IFont* font = Formatted(FontOfKind(kFontDefault), text, format, args);
     va_end(args);
-    Rect r = rect;
-    font->DrawTextA(text, r, drawFormat, color);
+    if (font != nullptr) {
+        Rect r = rect;
+        font->DrawTextA(text, r, drawFormat, color);
+    }
 }
 
 void CRenderDeviceText::PrintTextRGBW(int x, int y, uint8_t red, uint8_t green, uint8_t blue,
                                       const char16_t* format, ...) {
-    IFont* font = Owner().m_pDefaultFont.Get();
-    if (font == nullptr) {
-        return;
-    }
     va_list args;
     va_start(args, format);
-    const std::u16string text = FormatWide(kPrintfLimit, format, args);
+    DrawFormatted(x, y, Rgb(red, green, blue), format, args);
     va_end(args);
-    DrawWithW(font, x, y, Rgb(red, green, blue), text);
 }
 
 void CRenderDeviceText::DrawString(int x, int y, Color color, const char* text) {
@@ -315,35 +348,32 @@ void CRenderDeviceText::DrawTextClippedW(char16_t* text, int x, int y, int maxWi
 
 void CRenderDeviceText::DrawTextCentered(int x, int y, int boxWidth, int boxHeight, Color color,
                                          const char* format, ...) {
-    IFont* font = Owner().m_pDefaultFont.Get();
+    va_list args;
+    va_start(args, format);
+    std::string text;
+    IFont* font = Formatted(FontOfKind(kFontDefault), text, format, args);
+    va_end(args);
     if (font == nullptr) {
         return;
     }
-    va_list args;
-    va_start(args, format);
-    const std::string text = VFormat(format, args);
-    va_end(args);
     TextExtent extent;
     MeasureText(static_cast<int>(text.size()), text.c_str(), &extent, kFontDefault);
-    const int dx = boxWidth == -1 ? 0 : static_cast<int>((boxWidth - extent.width) * 0.5);
-    const int dy = boxHeight == -1 ? 0 : static_cast<int>((boxHeight - extent.height) * 0.5);
-    DrawWith(font, x + dx, y + dy, color, text.c_str());
+    const Offset shift = CenteredIn(boxWidth, boxHeight, extent);
+    DrawWith(font, x + shift.dx, y + shift.dy, color, text.c_str());
 }
 
 void CRenderDeviceText::DrawTextCenteredW(int x, int y, int boxWidth, int boxHeight, Color color,
                                           const char16_t* format, ...) {
-    IFont* font = Owner().m_pDefaultFont.Get();
+    va_list args;
+    va_start(args, format);
+    std::u16string text;
+    IFont* font = Formatted(FontOfKind(kFontDefault), text, format, args, kMeasureLimit);
+    va_end(args);
     if (font == nullptr) {
         return;
     }
-    va_list args;
-    va_start(args, format);
-    const std::u16string text = FormatWide(kMeasureLimit, format, args);
-    va_end(args);
-    const TextExtent extent = Measure(font, text);
-    const int dx = boxWidth == -1 ? 0 : static_cast<int>((boxWidth - extent.width) * 0.5);
-    const int dy = boxHeight == -1 ? 0 : static_cast<int>((boxHeight - extent.height) * 0.5);
-    DrawWithW(font, x + dx, y + dy, color, text);
+    const Offset shift = CenteredIn(boxWidth, boxHeight, Measure(font, text));
+    DrawWithW(font, x + shift.dx, y + shift.dy, color, text);
 }
 
 void CRenderDeviceText::DrawTextBold(int x, int y, Color color, const char* text) {
@@ -351,10 +381,7 @@ void CRenderDeviceText::DrawTextBold(int x, int y, Color color, const char* text
 }
 
 void CRenderDeviceText::DrawTextBoldOutlined(int x, int y, Color color, const char* text) {
-    IFont* font = Owner().m_pBoldFont.Get();
-    if (font != nullptr && text != nullptr) {
-        DrawOutlinedWith(font, x, y, color, kBlack, text);
-    }
+    DrawOutlinedWith(Owner().m_pBoldFont.Get(), x, y, color, kBlack, text);
 }
 
 void CRenderDeviceText::DrawTextBoldOutlinedCentered(int x, int y, int boxWidth, int boxHeight,
@@ -365,9 +392,8 @@ void CRenderDeviceText::DrawTextBoldOutlinedCentered(int x, int y, int boxWidth,
     }
     TextExtent extent;
     MeasureText(static_cast<int>(std::strlen(text)), text, &extent, kFontDefault);
-    const int dx = boxWidth == -1 ? 0 : static_cast<int>((boxWidth - extent.width) * 0.5);
-    const int dy = boxHeight == -1 ? 0 : static_cast<int>((boxHeight - extent.height) * 0.5);
-    DrawOutlinedWith(font, x + dx, y + dy, color, kBlack, text);
+    const Offset shift = CenteredIn(boxWidth, boxHeight, extent);
+    DrawOutlinedWith(font, x + shift.dx, y + shift.dy, color, kBlack, text);
 }
 
 void CRenderDeviceText::DrawTextLargeShadowedW(int x, int y, Color color, const char16_t* text) {
@@ -376,12 +402,7 @@ void CRenderDeviceText::DrawTextLargeShadowedW(int x, int y, Color color, const 
         return;
     }
     const uint32_t alpha = static_cast<uint32_t>((color >> 24) * 0.5);
-    const Color shadow = alpha << 24;
-    DrawWithW(font, x, y + 1, shadow, text);
-    DrawWithW(font, x, y - 1, shadow, text);
-    DrawWithW(font, x - 1, y, shadow, text);
-    DrawWithW(font, x + 1, y, shadow, text);
-    DrawWithW(font, x, y, color, text);
+    DrawOutlinedWithW(font, x, y, color, alpha << 24, text);
 }
 
 void CRenderDeviceText::DrawTextSmall(int x, int y, Color color, const char* text) {
@@ -396,18 +417,11 @@ void CRenderDeviceText::DrawStyledText(int x, int y, const char* text, Color col
     }
     TextExtent extent;
     MeasureStyledText(text, static_cast<int>(std::strlen(text)), &extent, fontIndex);
-    int left = x;
-    if ((flags & kTextStyleCentered) != 0) {
-        left = x - static_cast<int>(extent.width * 0.5);
-        y -= static_cast<int>(extent.height * 0.5);
-    }
-    if ((flags & kTextStyleRight) != 0) {
-        left = x - extent.width;
-    }
+    const Point at = StyledOrigin(x, y, flags, extent);
     if ((flags & kTextStyleOutlined) != 0) {
-        DrawOutlinedWith(font, left, y, color, strokeColor, text);
+        DrawOutlinedWith(font, at.x, at.y, color, strokeColor, text);
     } else {
-        DrawWith(font, left, y, color, text);
+        DrawWith(font, at.x, at.y, color, text);
     }
 }
 
@@ -419,21 +433,12 @@ void CRenderDeviceText::DrawStyledTextW(int x, int y, const char16_t* text, Colo
     }
     TextExtent extent;
     MeasureStyledTextW(text, static_cast<int>(Length16(text)), &extent, fontIndex);
-    int left = x;
-    if ((flags & kTextStyleCentered) != 0) {
-        left = x - static_cast<int>(extent.width * 0.5);
-        y -= static_cast<int>(extent.height * 0.5);
-    }
-    if ((flags & kTextStyleRight) != 0) {
-        left = x - extent.width;
-    }
+    const Point at = StyledOrigin(x, y, flags, extent);
     if ((flags & kTextStyleOutlined) != 0) {
-        DrawWithW(font, left, y + 1, strokeColor, text);
-        DrawWithW(font, left, y - 1, strokeColor, text);
-        DrawWithW(font, left - 1, y, strokeColor, text);
-        DrawWithW(font, left + 1, y, strokeColor, text);
+        DrawOutlinedWithW(font, at.x, at.y, color, strokeColor, text);
+    } else {
+        DrawWithW(font, at.x, at.y, color, text);
     }
-    DrawWithW(font, left, y, color, text);
 }
 
 void CRenderDeviceText::DrawTextInStyle(int x, int y, const char* text,

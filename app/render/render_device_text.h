@@ -11,7 +11,9 @@
 // The button text styles, the IME edit field and the boxes behind the IME text come from the
 // installed text host (text_host.h).
 
+#include <cstdarg>
 #include <cstdint>
+#include <string_view>
 
 #include "app/render/text_host.h"
 #include "platform/gfx/font_text.h"
@@ -104,6 +106,9 @@ public:
 
 protected:
     CRenderDeviceText() = default;
+    // The printf-style draws with the default font: nothing is formatted without it.
+    void DrawFormatted(int x, int y, Color color, const char* format, va_list args);
+    void DrawFormatted(int x, int y, Color color, const char16_t* format, va_list args);
 
 private:
     CRenderDevice& Owner();
@@ -112,8 +117,11 @@ private:
     int32_t BlankWidthOfKind(int kind);
     void DrawWith(plat::gfx::IFont* font, int x, int y, Color color, const char* text);
     void DrawWithW(plat::gfx::IFont* font, int x, int y, Color color, std::u16string_view text);
+    // Four copies in the outline colour one pixel down, up, left and right, then the text.
     void DrawOutlinedWith(plat::gfx::IFont* font, int x, int y, Color color, Color outline,
                           const char* text);
+    void DrawOutlinedWithW(plat::gfx::IFont* font, int x, int y, Color color, Color outline,
+                           std::u16string_view text);
 
     float m_fCaretTimer = 0.0f;
     int m_nCandidateX = 0;
