@@ -11,6 +11,7 @@
 #include "platform/core/code_page.h"
 #include "platform/core/lead_byte.h"
 
+using plat::gfx::Color;
 using plat::gfx::IFont;
 using plat::gfx::Rect;
 namespace text_format = plat::gfx::text_format;
@@ -75,22 +76,48 @@ int TrailingBlanks(std::u16string_view text) {
     return n;
 }
 
-TextExtent Measure(IFont* font, std::u16string_view text) {
+// The font's narrow or wide draw, by the kind of text.
+void FontDraw(IFont& font, std::string_view text, Rect& rect, uint32_t format, Color color) {
+    font.DrawTextA(text, rect, format, color);
+}
+
+void FontDraw(IFont& font, std::u16string_view text, Rect& rect, uint32_t format, Color color) {
+    font.DrawTextW(text, rect, format, color);
+}
+
+template <typename Text>
+TextExtent Measure(IFont* font, const Text& text) {
     if (font == nullptr) {
         return {};
     }
     Rect rect{0, 0, 0, 0};
-    font->DrawTextW(text, rect, text_format::CalcRect, 0);
+    FontDraw(*font, text, rect, text_format::CalcRect, 0);
     return {rect.right, rect.bottom};
 }
 
-TextExtent MeasureNarrow(IFont* font, std::string_view text) {
-    if (font == nullptr) {
-        return {};
+// Unclipped, the top-left corner at (x, y); nothing without a font or (narrow) text.
+void DrawWith(IFont* font, int x, int y, Color color, const char* text) {
+    if (font != nullptr && text != nullptr) {
+        Rect rect{x, y, 0, 0};
+        font->DrawTextA(text, rect, text_format::NoClip, color);
     }
-    Rect rect{0, 0, 0, 0};
-    font->DrawTextA(text, rect, text_format::CalcRect, 0);
-    return {rect.right, rect.bottom};
+}
+
+void DrawWith(IFont* font, int x, int y, Color color, std::u16string_view text) {
+    if (font != nullptr) {
+        Rect rect{x, y, 0, 0};
+        font->DrawTextW(text, rect, text_format::NoClip, color);
+    }
+}
+
+// Four copies in the outline colour one pixel down, up, left and right, then the text.
+template <typename Text>
+void DrawOutlinedWith(IFont* font, int x, int y, Color color, Color outline, const Text& text) {
+    DrawWith(font, x, y + 1, outline, text);
+    DrawWith(font, x, y - 1, outline, text);
+    DrawWith(font, x - 1, y, outline, text);
+    DrawWith(font, x + 1, y, outline, text);
+    DrawWith(font, x, y, color, text);
 }
 
 // The printf-style text for a draw with the font. Without a font nothing is formatted (the
@@ -180,41 +207,6 @@ int32_t CRenderDeviceText::BlankWidthOfKind(int kind) {
     return d.m_nBlankWidth;
 }
 
-void CRenderDeviceText::DrawWith(IFont* font, int x, int y, Color color, const char* text) {
-    if (font == nullptr || text == nullptr) {
-        return;
-    }
-    Rect rect{x, y, 0, 0};
-    font->DrawTextA(text, rect, text_format::NoClip, color);
-}
-
-void CRenderDeviceText::DrawWithW(IFont* font, int x, int y, Color color,
-                                  std::u16string_view text) {
-    if (font == nullptr) {
-        return;
-    }
-    Rect rect{x, y, 0, 0};
-    font->DrawTextW(text, rect, text_format::NoClip, color);
-}
-
-void CRenderDeviceText::DrawOutlinedWith(IFont* font, int x, int y, Color color, Color outline,
-                                         const char* text) {
-    DrawWith(font, x, y + 1, outline, text);
-    DrawWith(font, x, y - 1, outline, text);
-    DrawWith(font, x - 1, y, outline, text);
-    DrawWith(font, x + 1, y, outline, text);
-    DrawWith(font, x, y, color, text);
-}
-
-void CRenderDeviceText::DrawOutlinedWithW(IFont* font, int x, int y, Color color, Color outline,
-                                          std::u16string_view text) {
-    DrawWithW(font, x, y + 1, outline, text);
-    DrawWithW(font, x, y - 1, outline, text);
-    DrawWithW(font, x - 1, y, outline, text);
-    DrawWithW(font, x + 1, y, outline, text);
-    DrawWithW(font, x, y, color, text);
-}
-
 void CRenderDeviceText::DrawFormatted(int x, int y, Color color, const char* format, va_list args) {
     std::string text;
     IFont* font = Formatted(FontOfKind(kFontDefault), text, format, args);
@@ -225,7 +217,7 @@ void CRenderDeviceText::DrawFormatted(int x, int y, Color color, const char16_t*
                                       va_list args) {
     std::u16string text;
     IFont* font = Formatted(FontOfKind(kFontDefault), text, format, args);
-    DrawWithW(font, x, y, color, text);
+    DrawWith(font, x, y, color, text);
 }
 
 // ---- Drawing -------------------------------------------------------------------------------
@@ -298,13 +290,13 @@ void CRenderDeviceText::DrawString(int x, int y, Color color, const char* text) 
 void CRenderDeviceText::DrawStringRGBW(int x, int y, uint8_t red, uint8_t green, uint8_t blue,
                                        const char16_t* text) {
     if (text != nullptr) {
-        DrawWithW(Owner().m_pDefaultFont.Get(), x, y, Rgb(red, green, blue), text);
+        DrawWith(Owner().m_pDefaultFont.Get(), x, y, Rgb(red, green, blue), text);
     }
 }
 
 void CRenderDeviceText::DrawStringW(int x, int y, Color color, const char16_t* text) {
     if (text != nullptr) {
-        DrawWithW(Owner().m_pDefaultFont.Get(), x, y, color, text);
+        DrawWith(Owner().m_pDefaultFont.Get(), x, y, color, text);
     }
 }
 
@@ -343,7 +335,7 @@ void CRenderDeviceText::DrawTextClippedW(char16_t* text, int x, int y, int maxWi
             break;
         }
     }
-    DrawWithW(Owner().m_pDefaultFont.Get(), x, y, kWhite, text);
+    DrawWith(Owner().m_pDefaultFont.Get(), x, y, kWhite, text);
 }
 
 void CRenderDeviceText::DrawTextCentered(int x, int y, int boxWidth, int boxHeight, Color color,
@@ -373,7 +365,7 @@ void CRenderDeviceText::DrawTextCenteredW(int x, int y, int boxWidth, int boxHei
         return;
     }
     const Offset shift = CenteredIn(boxWidth, boxHeight, Measure(font, text));
-    DrawWithW(font, x + shift.dx, y + shift.dy, color, text);
+    DrawWith(font, x + shift.dx, y + shift.dy, color, text);
 }
 
 void CRenderDeviceText::DrawTextBold(int x, int y, Color color, const char* text) {
@@ -402,7 +394,7 @@ void CRenderDeviceText::DrawTextLargeShadowedW(int x, int y, Color color, const 
         return;
     }
     const uint32_t alpha = static_cast<uint32_t>((color >> 24) * 0.5);
-    DrawOutlinedWithW(font, x, y, color, alpha << 24, text);
+    DrawOutlinedWith(font, x, y, color, alpha << 24, text);
 }
 
 void CRenderDeviceText::DrawTextSmall(int x, int y, Color color, const char* text) {
@@ -435,9 +427,9 @@ void CRenderDeviceText::DrawStyledTextW(int x, int y, const char16_t* text, Colo
     MeasureStyledTextW(text, static_cast<int>(Length16(text)), &extent, fontIndex);
     const Point at = StyledOrigin(x, y, flags, extent);
     if ((flags & kTextStyleOutlined) != 0) {
-        DrawOutlinedWithW(font, at.x, at.y, color, strokeColor, text);
+        DrawOutlinedWith(font, at.x, at.y, color, strokeColor, text);
     } else {
-        DrawWithW(font, at.x, at.y, color, text);
+        DrawWith(font, at.x, at.y, color, text);
     }
 }
 
@@ -501,7 +493,7 @@ void CRenderDeviceText::MeasureTextPrefix(int32_t index, const char* text, int n
     }
     IFont* font = index == -1 ? Owner().m_pDefaultFont.Get() : StyleFont(index);
     const std::string_view prefix = Prefix(text, n);
-    *out = MeasureNarrow(font, prefix);
+    *out = Measure(font, prefix);
     if (font == nullptr) {
         return;
     }
@@ -763,7 +755,7 @@ void CRenderDeviceText::DrawCandidateList(int x, int y) {
         const bool selected = !noHighlight && e.index == list.selection;
         const uint8_t g = selected ? 207 : 255;
         Owner().PrintTextRGB(px, py, 255, g, g, "%s", e.label.c_str());
-        DrawWithW(font, px + e.labelSize.width, py, Rgb(255, g, g), e.candidate);
+        DrawWith(font, px + e.labelSize.width, py, Rgb(255, g, g), e.candidate);
         if (vertical) {
             py += std::max(e.labelSize.height, e.candidateSize.height);
         } else {

@@ -13,7 +13,6 @@
 
 #include <cstdarg>
 #include <cstdint>
-#include <string_view>
 
 #include "app/render/text_host.h"
 #include "platform/gfx/font_text.h"
@@ -115,13 +114,6 @@ private:
     plat::gfx::IFont* FontOfKind(int kind);
     plat::gfx::IFont* StyleFont(int32_t index);
     int32_t BlankWidthOfKind(int kind);
-    void DrawWith(plat::gfx::IFont* font, int x, int y, Color color, const char* text);
-    void DrawWithW(plat::gfx::IFont* font, int x, int y, Color color, std::u16string_view text);
-    // Four copies in the outline colour one pixel down, up, left and right, then the text.
-    void DrawOutlinedWith(plat::gfx::IFont* font, int x, int y, Color color, Color outline,
-                          const char* text);
-    void DrawOutlinedWithW(plat::gfx::IFont* font, int x, int y, Color color, Color outline,
-                           std::u16string_view text);
 
     float m_fCaretTimer = 0.0f;
     int m_nCandidateX = 0;
