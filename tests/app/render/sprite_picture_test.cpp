@@ -42,6 +42,8 @@ protected:
         RenderDeviceTest::TearDown();
     }
 
+    Picture ReadBack() { return ReadSurface(*Device(), *Device()->GetBackBuffer(0, 0)); }
+
     TempDir dir_;
     ScopedWorkingDirectory work_{dir_.Path()};
 };
@@ -67,7 +69,7 @@ TEST_F(SpritePictureTest, NineSliceKeepsTheBorderTexelsAndStretchesTheMiddle) {
                                                            : kBlue;
         }
     }
-    EXPECT_TRUE(PicturesMatch(kWidth, kHeight, ReadRenderTarget(*Device()), want, 0));
+    EXPECT_TRUE(PicturesMatch(kWidth, kHeight, ReadBack(), want, 0));
 }
 
 }  // namespace
