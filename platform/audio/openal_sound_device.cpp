@@ -237,6 +237,9 @@ public:
         return m_volume;
     }
 
+    // Under g_alMutex.
+    ALuint Source() const { return m_source; }
+
 protected:
     OpenALBufferBase(std::shared_ptr<Context> context, const SoundBufferDesc& desc)
         : m_context(std::move(context)), m_desc(desc) {}
@@ -382,8 +385,6 @@ public:
     bool SetMaxDistance(float d, SoundApply apply) override {
         return Set3D(apply, [&](Spatial& s) { s.maxDistance = d; });
     }
-
-    ALuint Source() const { return m_source; }
 
     // Under g_alMutex with the context current.
     void CommitDeferred() {
@@ -947,7 +948,7 @@ std::unique_ptr<ISoundDevice> CreateOpenALSoundDevice(std::string* error) {
 }
 
 unsigned OpenALSourceOf(ISoundBuffer& buffer) {
-    auto* b = dynamic_cast<OpenALBuffer*>(&buffer);
+    auto* b = dynamic_cast<OpenALBufferBase*>(&buffer);
     if (!b) {
         return 0;
     }
