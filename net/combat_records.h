@@ -31,7 +31,7 @@ struct MSG_050D {
     uint8_t value3 = 0;
 };
 
-// 0x0511.
+// 0x0511, the skill result on a character, and 0x0541, the untargeted skill result: one record.
 struct MSG_0511 {
     uint8_t value1 = 0;
     uint32_t value2 = 0;
@@ -91,18 +91,8 @@ struct MSG_0540 {
     uint8_t value4 = 0;
 };
 
-// 0x0541.
-struct MSG_0541 {
-    uint8_t value1 = 0;
-    uint32_t value2 = 0;
-    uint32_t value3 = 0;
-    uint16_t value4 = 0;
-    uint8_t value5 = 0;
-    uint16_t value6 = 0;
-    uint16_t value7 = 0;
-    uint16_t value8 = 0;
-    uint8_t value9 = 0;
-};
+// 0x0541: the record of 0x0511.
+using MSG_0541 = MSG_0511;
 
 // 0x055C.
 struct MSG_055C {

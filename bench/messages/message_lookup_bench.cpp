@@ -5,10 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -17,31 +14,11 @@
 #include "platform/core/code_page.h"
 #include "tables/text/msg_params.h"
 #include "tables/text/system_message.h"
+#include "tests/support/counting_new.h"
 
 namespace {
 
-std::atomic<uint64_t> g_allocations{0};
-
-}  // namespace
-
-// Counts every allocation; new and delete stay a matched pair over malloc and free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
-namespace {
-
+using velmor::test::AllocationCount;
 constexpr int32_t kMessages = 10000;
 
 const std::vector<int32_t>& Ids() {
@@ -74,7 +51,7 @@ template <typename Lookup>
 void RunLookups(benchmark::State& state, Lookup lookup) {
     const std::vector<int32_t>& ids = Ids();
     uint64_t lookups = 0;
-    const uint64_t before = g_allocations.load();
+    const uint64_t before = AllocationCount();
     for (auto _ : state) {
         for (const int32_t id : ids) {
             benchmark::DoNotOptimize(lookup(id));
@@ -82,7 +59,7 @@ void RunLookups(benchmark::State& state, Lookup lookup) {
         lookups += ids.size();
     }
     state.counters["allocs_per_lookup"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(lookups);
+        static_cast<double>(AllocationCount() - before) / static_cast<double>(lookups);
     state.SetItemsProcessed(static_cast<int64_t>(lookups));
 }
 

@@ -15,15 +15,12 @@
 #include "net/packet_dispatch.h"
 #include "net/packet_reader.h"
 #include "tests/support/message_layout.h"
-#include "tests/support/packet_writer.h"
 
 namespace {
 
 using velmor::test::kPlainServerLayouts;
-using velmor::test::LayoutBody;
+using velmor::test::LayoutMessage;
 using velmor::test::MessageLayout;
-using velmor::test::PacketWriter;
-using velmor::test::ParseLayout;
 
 class QuietHandler : public IBrenlowNet {};
 
@@ -31,8 +28,7 @@ class QuietHandler : public IBrenlowNet {};
 std::vector<std::vector<uint8_t>> MakeBodies() {
     std::vector<std::vector<uint8_t>> bodies;
     for (const MessageLayout& layout : kPlainServerLayouts) {
-        bodies.push_back(
-            PacketWriter().U16(layout.opcode).Bytes(LayoutBody(ParseLayout(layout.fields))).Data());
+        bodies.push_back(LayoutMessage(layout));
     }
     return bodies;
 }

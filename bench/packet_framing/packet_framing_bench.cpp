@@ -8,72 +8,24 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "net/brenlow_net.h"
 #include "net/server_connection.h"
 #include "platform/socket/socket_layer.h"
 #include "platform/window/message_queue.h"
+#include "tests/support/counting_new.h"
 #include "tests/support/packet_writer.h"
+#include "tests/support/stream_sockets.h"
 
 namespace {
 
-std::atomic<uint64_t> g_allocations{0};
-
-}  // namespace
-
-// Counts every allocation; new and delete stay a matched pair over malloc and free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
-
-namespace {
-
+using velmor::test::AllocationCount;
 using velmor::test::MakeFrame;
 using velmor::test::PacketWriter;
-
-// Hands out a prepared stream as a socket's receive would.
-class StreamSockets : public plat::ISocketLayer {
-public:
-    explicit StreamSockets(const std::vector<uint8_t>& stream) : m_stream(stream) {}
-    void Rewind() { m_at = 0; }
-    bool Done() const { return m_at == m_stream.size(); }
-
-    plat::SocketId Create(int& error) override {
-        error = 0;
-        return 1;
-    }
-    int Connect(plat::SocketId, std::string_view, uint16_t) override { return 0; }
-    int Select(plat::SocketId, plat::WindowHandle, uint32_t, uint32_t) override { return 0; }
-    plat::SocketIo Receive(plat::SocketId, void* buffer, size_t size) override {
-        const size_t n = std::min(size, m_stream.size() - m_at);
-        std::memcpy(buffer, m_stream.data() + m_at, n);
-        m_at += n;
-        return {n, n == 0 ? plat::kSocketWouldBlock : 0};
-    }
-    plat::SocketIo Send(plat::SocketId, const void*, size_t size) override { return {size, 0}; }
-    void Close(plat::SocketId) override {}
-
-private:
-    const std::vector<uint8_t>& m_stream;
-    size_t m_at = 0;
-};
+using velmor::test::StreamSockets;
 
 class CountingHandler : public IBrenlowNet {
 public:
@@ -129,14 +81,14 @@ void BM_FrameAndDispatch(benchmark::State& state) {
         const auto m1 = Clock::now();
 
         sockets.Rewind();
-        const uint64_t allocationsBefore = g_allocations.load();
+        const uint64_t allocationsBefore = AllocationCount();
         const auto f0 = Clock::now();
         while (!sockets.Done()) {
             connection.OnSocketMessage(window, CServerConnection::kSocketMessage,
                                        connection.Socket(), readEvent);
         }
         const auto f1 = Clock::now();
-        allocations += g_allocations.load() - allocationsBefore;
+        allocations += AllocationCount() - allocationsBefore;
         frames += 1000000;
 
         const double seconds = std::chrono::duration<double>(f1 - f0).count();

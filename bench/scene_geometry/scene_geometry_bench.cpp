@@ -5,40 +5,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 
 #include "scene/core/geometry.h"
-
-namespace {
-
-std::atomic<size_t> g_allocations{0};
-
-}  // namespace
-
-// Counts every allocation of the program; the replaced pair frees what it allocated.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
+#include "tests/support/counting_new.h"
 
 namespace {
 
 using plat::math::Vec3;
+using velmor::test::AllocationCount;
 
 // A 100 x 100 grid of quads (20,000 triangles) on a gently waving surface facing -z, so rays
 // along +z hit it from the front.
@@ -84,13 +59,13 @@ void BM_IntersectRayMesh(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     double fetchSeconds = 0;
     double meshSeconds = 0;
-    size_t allocations = 0;
+    uint64_t allocations = 0;
     int ray = 0;
     for (auto _ : state) {
         const auto f0 = Clock::now();
         benchmark::DoNotOptimize(FetchAndSum(mesh));
         const auto f1 = Clock::now();
-        const size_t before = g_allocations.load(std::memory_order_relaxed);
+        const uint64_t before = AllocationCount();
         const float x = 0.5f + static_cast<float>(ray % 99);
         const float y = 0.5f + static_cast<float>((ray * 37) % 99);
         ++ray;
@@ -98,7 +73,7 @@ void BM_IntersectRayMesh(benchmark::State& state) {
         benchmark::DoNotOptimize(IntersectRayMesh(mesh, {{x, y, -10}, {0, 0, 1}}, distance));
         benchmark::DoNotOptimize(distance);
         const auto m1 = Clock::now();
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += AllocationCount() - before;
         fetchSeconds += std::chrono::duration<double>(f1 - f0).count();
         const double seconds = std::chrono::duration<double>(m1 - f1).count();
         meshSeconds += seconds;

@@ -21,7 +21,6 @@ namespace {
 const uint16_t kOpcodes[] = {0x0101, 0x0103, 0x0104, 0x0105, 0x0106, 0x0107, 0x0108, 0x0109, 0x010A,
                              0x010B, 0x010F, 0x0111, 0x0112, 0x0116, 0x0117, 0x0120, 0xA101, 0xA102,
                              0xA104, 0xA108, 0xA109, 0xA201, 0xA202, 0xA301, 0xA303};
-constexpr size_t kOpcodeCount = sizeof kOpcodes / sizeof kOpcodes[0];
 
 volatile uint32_t g_sink;
 
@@ -116,12 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PacketCipher_SetRandomSource(FixedRandom);
     PacketCipher().m_CipherMode = static_cast<int8_t>(data[0]) >> 5;  // -4..3
     PacketCipher().m_ReceiveStream = (data[0] & 0x10) != 0;
-    const uint16_t opcode = kOpcodes[data[0] % kOpcodeCount];
-
-    std::vector<uint8_t> body(size + 1);
-    body[0] = static_cast<uint8_t>(opcode);
-    body[1] = static_cast<uint8_t>(opcode >> 8);
-    std::memcpy(body.data() + 2, data + 1, size - 1);
+    std::vector<uint8_t> body = velmor::test::OpcodeMessage(kOpcodes, {data, size});
     FuzzHandler handler;
     {
         CPacketReader reader(body.data(), body.size(), &handler);

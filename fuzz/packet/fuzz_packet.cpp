@@ -17,42 +17,14 @@
 #include "tests/support/fuzz_seeds.h"
 #include "tests/support/message_layout.h"
 #include "tests/support/packet_writer.h"
+#include "tests/support/stream_sockets.h"
 
 namespace {
 
 using velmor::test::Concat;
 using velmor::test::MakeFrame;
 using velmor::test::PacketWriter;
-
-class ChunkedSockets : public plat::ISocketLayer {
-public:
-    ChunkedSockets(const uint8_t* data, size_t size, size_t chunk)
-        : m_data(data), m_size(size), m_chunk(chunk) {}
-    bool Done() const { return m_at == m_size; }
-
-    plat::SocketId Create(int& error) override {
-        error = 0;
-        return 1;
-    }
-    int Connect(plat::SocketId, std::string_view, uint16_t) override { return 0; }
-    int Select(plat::SocketId, plat::WindowHandle, uint32_t, uint32_t) override { return 0; }
-    plat::SocketIo Receive(plat::SocketId, void* buffer, size_t size) override {
-        const size_t n = std::min({size, m_chunk, m_size - m_at});
-        std::memcpy(buffer, m_data + m_at, n);
-        m_at += n;
-        return {n, n == 0 ? plat::kSocketWouldBlock : 0};
-    }
-    plat::SocketIo Send(plat::SocketId, const void*, size_t size) override { return {size, 0}; }
-    void Close(plat::SocketId) override { m_closed = true; }
-    bool Closed() const { return m_closed; }
-
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_chunk;
-    size_t m_at = 0;
-    bool m_closed = false;
-};
+using velmor::test::StreamSockets;
 
 class ReadingHandler : public IBrenlowNet {
 public:
@@ -155,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // 0 reads as big as the socket allows; 1..255 cut the stream into reads of that size.
     const size_t chunk = data[0] == 0 ? SIZE_MAX : data[0];
     plat::MessageQueue queue;
-    ChunkedSockets sockets(data + 1, size - 1, chunk);
+    StreamSockets sockets({data + 1, size - 1}, chunk);
     CServerConnection connection(queue, sockets);
     ReadingHandler handler;
     connection.SetHandler(&handler);

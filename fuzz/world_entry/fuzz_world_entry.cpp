@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "app/shell/in_game_transition.h"
@@ -22,7 +21,6 @@ namespace {
 
 const uint16_t kOpcodes[] = {0x0101, 0x0105, 0x0106, 0x0107, 0x0110, 0x0112, 0x0113, 0x0118, 0x0120,
                              0x2901, 0x2902, 0x2903, 0x2906, 0x051D, 0x0524, 0x0116, 0x0102};
-constexpr size_t kOpcodeCount = sizeof kOpcodes / sizeof kOpcodes[0];
 
 velmor::test::FuzzSeeds Seeds() {
     using velmor::test::PacketWriter;
@@ -77,17 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GetStateHooks().systemChatLine = [](int32_t, int32_t, int32_t) {};
     PacketCipher_Reset();
     PacketCipher().m_CipherMode = static_cast<int8_t>(data[0]) >> 5;  // -4..3
-    const uint16_t opcode = kOpcodes[data[0] % kOpcodeCount];
 
     velmor::test::FakeWorld world;
     world.AddOwn(1, 1);
     world.Add(2, 1).Values().hidden = 1;
     g_GameData.m_CharId = 1;
     CNetWork net;
-    std::vector<uint8_t> body(size + 1);
-    body[0] = static_cast<uint8_t>(opcode);
-    body[1] = static_cast<uint8_t>(opcode >> 8);
-    std::memcpy(body.data() + 2, data + 1, size - 1);
+    std::vector<uint8_t> body = velmor::test::OpcodeMessage(kOpcodes, {data, size});
     {
         CPacketReader reader(body.data(), body.size(), &net);
         DispatchPacket(reader, reader.ReadU16());

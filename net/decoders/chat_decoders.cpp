@@ -6,6 +6,7 @@
 #include "net/brenlow_net.h"
 #include "net/decoders/field_decoders.h"
 #include "net/decoders/message_groups.h"
+#include "net/decoders/record_decoders.h"
 #include "net/packet_reader.h"
 #include "net/social_records.h"
 
@@ -72,13 +73,6 @@ void Decode_1107(CPacketReader& r, Net& h, uint32_t) {
     h.OnPacket_1107(value, text.count, text.text);
 }
 
-void Decode_110B(CPacketReader& r, Net& h, uint32_t) {
-    const uint32_t value = r.ReadU32();
-    char text[33] = {};
-    ReadText(r, text);
-    h.OnPacket_110B(value, text);
-}
-
 void Decode_1111(CPacketReader& r, Net& h, uint32_t) {
     char name[22] = {};
     ReadText(r, name);
@@ -99,13 +93,6 @@ void Decode_1112(CPacketReader& r, Net& h, uint32_t) {
     h.OnPacket_1112(text.text);
 }
 
-void Decode_2102(CPacketReader& r, Net& h, uint32_t) {
-    MSG_2102 m;
-    m.value1 = r.ReadU32();
-    m.value2 = r.ReadU8();
-    h.OnPacket_2102(m);
-}
-
 bool ReadMemo(CPacketReader& r, uint8_t& length, char16_t (&memo)[kMemoCapacity + 1]) {
     if (!r.ReadCount(length, kMemoCapacity)) {
         return false;
@@ -115,57 +102,39 @@ bool ReadMemo(CPacketReader& r, uint8_t& length, char16_t (&memo)[kMemoCapacity 
 }
 
 // The friend and block lists are read whole before the first call, so a memo above its capacity
-// drops the whole message.
-void Decode_2201(CPacketReader& r, Net& h, uint32_t) {
+// drops the whole message. `readHead` reads an entry's fields ahead of its memo.
+template <typename Entry, auto Operation, typename ReadHead>
+void DecodeMemoList(CPacketReader& r, Net& h, ReadHead readHead) {
     uint8_t count = 0;
     r.ReadCount(count, 255);
-    FRIEND_ENTRY entries[255];
+    Entry entries[255];
     for (uint8_t i = 0; i < count; ++i) {
-        FRIEND_ENTRY& e = entries[i];
-        e = FRIEND_ENTRY{};
+        Entry& e = entries[i];
+        e = Entry{};
+        readHead(e);
+        if (!ReadMemo(r, e.memoLength, e.memo)) {
+            return;
+        }
+    }
+    for (uint8_t i = 0; i < count; ++i) {
+        (h.*Operation)(entries[i]);
+    }
+}
+
+void Decode_2201(CPacketReader& r, Net& h, uint32_t) {
+    DecodeMemoList<FRIEND_ENTRY, &Net::OnPacket_2201>(r, h, [&r](FRIEND_ENTRY& e) {
         e.id = r.ReadU32();
         e.value2 = r.ReadU8();
         e.value3 = r.ReadU8();
         ReadText(r, e.name);
-        if (!ReadMemo(r, e.memoLength, e.memo)) {
-            return;
-        }
-    }
-    for (uint8_t i = 0; i < count; ++i) {
-        h.OnPacket_2201(entries[i]);
-    }
+    });
 }
 
 void Decode_2208(CPacketReader& r, Net& h, uint32_t) {
-    uint8_t count = 0;
-    r.ReadCount(count, 255);
-    BLOCK_ENTRY entries[255];
-    for (uint8_t i = 0; i < count; ++i) {
-        BLOCK_ENTRY& e = entries[i];
-        e = BLOCK_ENTRY{};
+    DecodeMemoList<BLOCK_ENTRY, &Net::OnPacket_2208>(r, h, [&r](BLOCK_ENTRY& e) {
         e.id = r.ReadU32();
         ReadText(r, e.name);
-        if (!ReadMemo(r, e.memoLength, e.memo)) {
-            return;
-        }
-    }
-    for (uint8_t i = 0; i < count; ++i) {
-        h.OnPacket_2208(entries[i]);
-    }
-}
-
-void Decode_2202(CPacketReader& r, Net& h, uint32_t) {
-    char name[22] = {};
-    ReadText(r, name);
-    h.OnPacket_2202(name);
-}
-
-void Decode_2204(CPacketReader& r, Net& h, uint32_t) {
-    const uint32_t a = r.ReadU32();
-    const uint8_t b = r.ReadU8();
-    char name[22] = {};
-    ReadText(r, name);
-    h.OnPacket_2204(a, b, name);
+    });
 }
 
 // 0x2206 and 0x220B.
@@ -177,13 +146,6 @@ void DecodeMemo(CPacketReader& r, Net& h, uint32_t) {
         return;
     }
     (h.*Operation)(id, memo.count, memo.text);
-}
-
-void Decode_2209(CPacketReader& r, Net& h, uint32_t) {
-    const uint32_t id = r.ReadU32();
-    char name[22] = {};
-    ReadText(r, name);
-    h.OnPacket_2209(id, name);
 }
 
 // One call per entry.
@@ -216,11 +178,7 @@ void Decode_230D(CPacketReader& r, Net& h, uint32_t) {
     const uint8_t first = r.ReadU8();
     MSG_230D m;
     if (first == 1) {
-        m.value2 = r.ReadU32();
-        ReadAll(r, m.values3to9);
-        m.value10 = r.ReadU16();
-        ReadBlock(r, m.block11);
-        ReadText(r, m.text12);
+        ReadRecord(r, m);
     }
     h.OnPacket_230D(first, m);
 }
@@ -242,20 +200,20 @@ void SetChatMessageDecoders(CPacketDispatchTable& table) {
     table.SetDecoder(0x1109, Decode_1109);
     table.SetDecoder(0x1107, Decode_1107);
     table.SetDecoder(0x110A, CallWithFields<&Net::OnPacket_110A>);
-    table.SetDecoder(0x110B, Decode_110B);
+    table.SetDecoder(0x110B, CallWithFieldsThenText<&Net::OnPacket_110B, 32>);
     table.SetDecoder(0x1111, Decode_1111);
     table.SetDecoder(0x1112, Decode_1112);
     table.SetDecoder(0x2101, DecodeCountedBlock<13, &Net::OnPacket_2101>);
-    table.SetDecoder(0x2102, Decode_2102);
+    table.SetDecoder(0x2102, CallWithRecord<&Net::OnPacket_2102>);
     table.SetDecoder(0x2103, CallWithFields<&Net::OnPacket_2103>);
     table.SetDecoder(0x2104, CallWithFields<&Net::OnPacket_2104>);
     table.SetDecoder(0x2201, Decode_2201);
-    table.SetDecoder(0x2202, Decode_2202);
-    table.SetDecoder(0x2204, Decode_2204);
+    table.SetDecoder(0x2202, CallWithFieldsThenText<&Net::OnPacket_2202, 21>);
+    table.SetDecoder(0x2204, CallWithFieldsThenText<&Net::OnPacket_2204, 21>);
     table.SetDecoder(0x2206, DecodeMemo<&Net::OnPacket_2206>);
     table.SetDecoder(0x2207, CallWithFields<&Net::OnPacket_2207>);
     table.SetDecoder(0x2208, Decode_2208);
-    table.SetDecoder(0x2209, Decode_2209);
+    table.SetDecoder(0x2209, CallWithFieldsThenText<&Net::OnPacket_2209, 21>);
     table.SetDecoder(0x220B, DecodeMemo<&Net::OnPacket_220B>);
     table.SetDecoder(0x220D, Decode_220D);
     table.SetDecoder(0x2305, CallWithFields<&Net::OnPacket_2305>);

@@ -4,6 +4,7 @@
 #include "net/combat_records.h"
 #include "net/decoders/field_decoders.h"
 #include "net/decoders/message_groups.h"
+#include "net/decoders/record_decoders.h"
 #include "net/packet_reader.h"
 
 namespace {
@@ -59,136 +60,11 @@ void Decode_0570(CPacketReader& r, Net& h, uint32_t) {
     h.OnPacket_0570(a, b, c, d, first, second);
 }
 
-void Decode_0502(CPacketReader& r, Net& h, uint32_t) {
-    MSG_0502 m;
-    m.value1 = ReadField<uint8_t>(r);
-    m.value2 = ReadField<uint32_t>(r);
-    m.value3 = ReadField<uint32_t>(r);
-    m.value4 = ReadField<uint16_t>(r);
-    m.value5 = ReadField<uint16_t>(r);
-    m.value6 = ReadField<uint16_t>(r);
-    h.OnPacket_0502(m);
-}
-
-void Decode_0507(CPacketReader& r, Net& h, uint32_t) {
-    MSG_0507 m;
-    m.value1 = ReadField<uint32_t>(r);
-    ReadAll(r, m.values2to5);
-    ReadAll(r, m.block6);
-    ReadAll(r, m.block7);
-    h.OnPacket_0507(m);
-}
-
-void Decode_050D(CPacketReader& r, Net& h, uint32_t) {
-    MSG_050D m;
-    m.value1 = ReadField<uint32_t>(r);
-    m.value2 = ReadField<uint16_t>(r);
-    m.value3 = ReadField<uint8_t>(r);
-    h.OnPacket_050D(m);
-}
-
-void Decode_0511(CPacketReader& r, Net& h, uint32_t) {
-    MSG_0511 m;
-    m.value1 = ReadField<uint8_t>(r);
-    m.value2 = ReadField<uint32_t>(r);
-    m.value3 = ReadField<uint32_t>(r);
-    m.value4 = ReadField<uint16_t>(r);
-    m.value5 = ReadField<uint8_t>(r);
-    m.value6 = ReadField<uint16_t>(r);
-    m.value7 = ReadField<uint16_t>(r);
-    m.value8 = ReadField<uint16_t>(r);
-    m.value9 = ReadField<uint8_t>(r);
-    h.OnPacket_0511(m);
-}
-
-void Decode_0518(CPacketReader& r, Net& h, uint32_t) {
-    MSG_0518 m;
-    m.value1 = ReadField<uint8_t>(r);
-    m.value2 = ReadField<uint32_t>(r);
-    m.value3 = ReadField<uint32_t>(r);
-    m.value4 = ReadField<uint16_t>(r);
-    m.value5 = ReadField<uint8_t>(r);
-    ReadAll(r, m.values6to11);
-    h.OnPacket_0518(m);
-}
-
-void Decode_051D(CPacketReader& r, Net& h, uint32_t) {
-    MSG_051D m;
-    m.value1 = ReadField<uint32_t>(r);
-    m.value2 = ReadField<uint8_t>(r);
-    m.value3 = ReadField<uint32_t>(r);
-    m.value4 = ReadField<uint32_t>(r);
-    h.OnPacket_051D(m);
-}
-
-void Decode_0534(CPacketReader& r, Net& h, uint32_t) {
-    MSG_0534 m;
-    m.value1 = ReadField<uint32_t>(r);
-    m.value2 = ReadField<uint16_t>(r);
-    m.value3 = ReadField<uint8_t>(r);
-    h.OnPacket_0534(m);
-}
-
-void Decode_0536(CPacketReader& r, Net& h, uint32_t) {
-    MSG_0536 m;
-    m.value1 = ReadField<uint32_t>(r);
-    m.value2 = ReadField<uint8_t>(r);
-    h.OnPacket_0536(m);
-}
-
-void Decode_0537(CPacketReader& r, Net& h, uint32_t) {
-    MSG_0537 m;
-    m.value1 = ReadField<uint32_t>(r);
-    m.value2 = ReadField<uint16_t>(r);
-    m.value3 = ReadField<uint16_t>(r);
-    m.value4 = ReadField<uint8_t>(r);
-    h.OnPacket_0537(m);
-}
-
-void Decode_0540(CPacketReader& r, Net& h, uint32_t) {
-    MSG_0540 m;
-    m.value1 = ReadField<uint32_t>(r);
-    m.value2 = ReadField<uint32_t>(r);
-    m.value3 = ReadField<uint16_t>(r);
-    m.value4 = ReadField<uint8_t>(r);
-    h.OnPacket_0540(m);
-}
-
-void Decode_0541(CPacketReader& r, Net& h, uint32_t) {
-    MSG_0541 m;
-    m.value1 = ReadField<uint8_t>(r);
-    m.value2 = ReadField<uint32_t>(r);
-    m.value3 = ReadField<uint32_t>(r);
-    m.value4 = ReadField<uint16_t>(r);
-    m.value5 = ReadField<uint8_t>(r);
-    m.value6 = ReadField<uint16_t>(r);
-    m.value7 = ReadField<uint16_t>(r);
-    m.value8 = ReadField<uint16_t>(r);
-    m.value9 = ReadField<uint8_t>(r);
-    h.OnPacket_0541(m);
-}
-
 void Decode_055B(CPacketReader& r, Net& h, uint32_t) {
     const uint8_t f1 = ReadField<uint8_t>(r);
     VALUE_GROUP f2[3];
-    ReadGroups(r, f2);
+    ReadMember(r, f2);
     h.OnPacket_055B(f1, f2);
-}
-
-void Decode_055C(CPacketReader& r, Net& h, uint32_t) {
-    MSG_055C m;
-    ReadWhole(r, 15 * 9, [&m](auto& in) { ReadGroups(in, m.groups1); });
-    h.OnPacket_055C(m);
-}
-
-void Decode_0601(CPacketReader& r, Net& h, uint32_t) {
-    MSG_0601 m;
-    m.value1 = ReadField<uint32_t>(r);
-    m.value2 = ReadField<uint8_t>(r);
-    m.value3 = ReadField<uint16_t>(r);
-    m.value4 = ReadField<uint32_t>(r);
-    m.value5 = ReadField<uint32_t>(r);
-    h.OnPacket_0601(m);
 }
 
 }  // namespace
@@ -199,32 +75,32 @@ void SetCombatMessageDecoders(CPacketDispatchTable& table) {
     table.SetDecoder(0x051E, Decode_0508<1>);
     table.SetDecoder(0x0523, Decode_0523);
     table.SetDecoder(0x0570, Decode_0570);
-    table.SetDecoder(0x0502, Decode_0502);
+    table.SetDecoder(0x0502, CallWithRecord<&Net::OnPacket_0502>);
     table.SetDecoder(0x0503, CallWithFields<&Net::OnPacket_0503>);
     table.SetDecoder(0x0504, CallWithFields<&Net::OnPacket_0504>);
     table.SetDecoder(0x0505, CallWithFields<&Net::OnPacket_0505>);
     table.SetDecoder(0x0506, CallWithFields<&Net::OnPacket_0506>);
-    table.SetDecoder(0x0507, Decode_0507);
+    table.SetDecoder(0x0507, CallWithRecord<&Net::OnPacket_0507>);
     table.SetDecoder(0x050A, CallWithFields<&Net::OnPacket_050A>);
     table.SetDecoder(0x050B, CallWithFields<&Net::OnPacket_050B>);
     table.SetDecoder(0x050C, CallWithFields<&Net::OnPacket_050C>);
-    table.SetDecoder(0x050D, Decode_050D);
+    table.SetDecoder(0x050D, CallWithRecord<&Net::OnPacket_050D>);
     table.SetDecoder(0x050E, CallWithFields<&Net::OnPacket_050E>);
     table.SetDecoder(0x050F, CallWithFields<&Net::OnPacket_050F>);
     table.SetDecoder(0x0510, CallWithFields<&Net::OnPacket_0510>);
-    table.SetDecoder(0x0511, Decode_0511);
+    table.SetDecoder(0x0511, CallWithRecord<&Net::OnPacket_0511>);
     table.SetDecoder(0x0512, CallWithFields<&Net::OnPacket_0512>);
     table.SetDecoder(0x0513, CallWithFields<&Net::OnPacket_0513>);
     table.SetDecoder(0x0514, CallWithFields<&Net::OnPacket_0514>);
     table.SetDecoder(0x0515, CallWithFields<&Net::OnPacket_0515>);
     table.SetDecoder(0x0516, CallWithFields<&Net::OnPacket_0516>);
     table.SetDecoder(0x0517, CallWithFields<&Net::OnPacket_0517>);
-    table.SetDecoder(0x0518, Decode_0518);
+    table.SetDecoder(0x0518, CallWithRecord<&Net::OnPacket_0518>);
     table.SetDecoder(0x0519, CallWithFields<&Net::OnPacket_0519>);
     table.SetDecoder(0x051A, CallWithFields<&Net::OnPacket_051A>);
     table.SetDecoder(0x051B, CallWithFields<&Net::OnPacket_051B>);
     table.SetDecoder(0x051C, CallWithFields<&Net::OnPacket_051C>);
-    table.SetDecoder(0x051D, Decode_051D);
+    table.SetDecoder(0x051D, CallWithRecord<&Net::OnPacket_051D>);
     table.SetDecoder(0x051F, CallWithFields<&Net::OnPacket_051F>);
     table.SetDecoder(0x0520, CallWithFields<&Net::OnPacket_0520>);
     table.SetDecoder(0x0521, CallWithFields<&Net::OnPacket_0521>);
@@ -233,17 +109,17 @@ void SetCombatMessageDecoders(CPacketDispatchTable& table) {
     table.SetDecoder(0x0526, CallWithFields<&Net::OnPacket_0526>);
     table.SetDecoder(0x0531, CallWithFields<&Net::OnPacket_0531>);
     table.SetDecoder(0x0532, CallWithFields<&Net::OnPacket_0532>);
-    table.SetDecoder(0x0534, Decode_0534);
-    table.SetDecoder(0x0536, Decode_0536);
-    table.SetDecoder(0x0537, Decode_0537);
-    table.SetDecoder(0x0540, Decode_0540);
-    table.SetDecoder(0x0541, Decode_0541);
+    table.SetDecoder(0x0534, CallWithRecord<&Net::OnPacket_0534>);
+    table.SetDecoder(0x0536, CallWithRecord<&Net::OnPacket_0536>);
+    table.SetDecoder(0x0537, CallWithRecord<&Net::OnPacket_0537>);
+    table.SetDecoder(0x0540, CallWithRecord<&Net::OnPacket_0540>);
+    table.SetDecoder(0x0541, CallWithRecord<&Net::OnPacket_0541>);
     table.SetDecoder(0x0551, CallWithFields<&Net::OnPacket_0551>);
     table.SetDecoder(0x0554, CallWithFields<&Net::OnPacket_0554>);
     table.SetDecoder(0x0558, CallWithFields<&Net::OnPacket_0558>);
     table.SetDecoder(0x055B, Decode_055B);
-    table.SetDecoder(0x055C, Decode_055C);
-    table.SetDecoder(0x0601, Decode_0601);
+    table.SetDecoder(0x055C, CallWithRecord<&Net::OnPacket_055C>);
+    table.SetDecoder(0x0601, CallWithRecord<&Net::OnPacket_0601>);
     table.SetDecoder(0x0603, CallWithFields<&Net::OnPacket_0603>);
     table.SetDecoder(0x0605, CallWithFields<&Net::OnPacket_0605>);
     table.SetDecoder(0x0606, CallWithFields<&Net::OnPacket_0606>);

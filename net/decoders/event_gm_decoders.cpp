@@ -6,6 +6,7 @@
 #include "net/brenlow_net.h"
 #include "net/decoders/field_decoders.h"
 #include "net/decoders/message_groups.h"
+#include "net/decoders/record_decoders.h"
 #include "net/event_gm_records.h"
 #include "net/packet_reader.h"
 
@@ -74,12 +75,6 @@ void Decode_F106(CPacketReader& r, Net& h, uint32_t) {
     h.OnPacket_F106(text.count, text.text);
 }
 
-void Decode_F109(CPacketReader& r, Net& h, uint32_t) {
-    char name[22] = {};
-    ReadText(r, name);
-    h.OnPacket_F109(name);
-}
-
 void Decode_F201(CPacketReader& r, Net& h, uint32_t) {
     const uint16_t a = r.ReadU16();
     const uint32_t b = r.ReadU32();
@@ -112,24 +107,18 @@ void Decode_F901(CPacketReader& r, Net& h, uint32_t) {
     m.value16 = r.ReadU8();
     m.value17 = r.ReadU8();
     r.ReadCount(m.count, kGmItemCapacity);
-    const auto readEntry = [](auto& in, GM_ITEM_ENTRY& e) {
-        ReadAll(in, e.values1to3);
-        e.value4 = in.ReadU16();
-        ReadBlock(in, e.block5);
-        ReadText(in, e.text6);
-    };
-    constexpr uint32_t kEntryBytes = 50;
+    constexpr uint32_t kEntryBytes = kWireBytes<GM_ITEM_ENTRY>;
     if (const uint8_t* whole = r.Take(kEntryBytes * m.count)) {
         // Every entry is there: each field is written once, straight from the packet.
         for (uint8_t i = 0; i < m.count; ++i) {
             CWholeFields in(whole + kEntryBytes * i, kEntryBytes);
-            readEntry(in, m.entries[i]);
+            ReadMember(in, m.entries[i]);
         }
     } else {
         for (uint8_t i = 0; i < m.count; ++i) {
             GM_ITEM_ENTRY& e = m.entries[i];
             e = GM_ITEM_ENTRY{};
-            ReadWhole(r, kEntryBytes, [&](auto& in) { readEntry(in, e); });
+            ReadRecord(r, e);
         }
     }
     h.OnPacket_F901(m);
@@ -143,13 +132,6 @@ void DecodeShortText(CPacketReader& r, Net& h, uint32_t) {
     (h.*Operation)(text.text);
 }
 
-void Decode_F90F(CPacketReader& r, Net& h, uint32_t) {
-    MSG_F90F m;
-    m.value1 = r.ReadU8();
-    m.value2 = r.ReadU32();
-    h.OnPacket_F90F(m);
-}
-
 }  // namespace
 
 void SetEventGmMessageDecoders(CPacketDispatchTable& table) {
@@ -161,7 +143,7 @@ void SetEventGmMessageDecoders(CPacketDispatchTable& table) {
     table.SetDecoder(0xE111, CallWithFields<&Net::OnPacket_E111>);
     table.SetDecoder(0xF106, Decode_F106);
     table.SetDecoder(0xF107, CallWithBlock<42, &Net::OnPacket_F107>);
-    table.SetDecoder(0xF109, Decode_F109);
+    table.SetDecoder(0xF109, CallWithFieldsThenText<&Net::OnPacket_F109, 21>);
     table.SetDecoder(0xF201, Decode_F201);
     table.SetDecoder(0xF603, Decode_F603);
     table.SetDecoder(0xF901, Decode_F901);
@@ -171,7 +153,7 @@ void SetEventGmMessageDecoders(CPacketDispatchTable& table) {
     table.SetDecoder(0xF909, DecodeShortText<&Net::OnPacket_F909>);
     table.SetDecoder(0xF90A, DecodeShortText<&Net::OnPacket_F90A>);
     table.SetDecoder(0xF90C, CallWithFields<&Net::OnPacket_F90C>);
-    table.SetDecoder(0xF90F, Decode_F90F);
+    table.SetDecoder(0xF90F, CallWithRecord<&Net::OnPacket_F90F>);
     table.SetDecoder(0xFA07, DecodeShortText<&Net::OnPacket_FA07>);
     table.SetDecoder(0xFA08, CallWithFields<&Net::OnPacket_FA08>);
     table.SetDecoder(0xFA09, CallWithFields<&Net::OnPacket_FA09>);

@@ -13,7 +13,6 @@
 #include "net/brenlow_net.h"
 #include "net/login_records.h"
 #include "net/packet_reader.h"
-#include "net/world_records.h"
 
 template <auto Operation>
 void CallWithoutFields(CPacketReader&, IBrenlowNet& handler, uint32_t) {
@@ -39,14 +38,6 @@ void CallWithU16(CPacketReader& reader, IBrenlowNet& handler, uint32_t) {
 template <auto Operation>
 void CallWithU32(CPacketReader& reader, IBrenlowNet& handler, uint32_t) {
     (handler.*Operation)(reader.ReadU32());
-}
-
-// A block of N bytes, passed by address (zeros where the packet is short).
-template <uint32_t N, auto Operation>
-void CallWithBlock(CPacketReader& reader, IBrenlowNet& handler, uint32_t) {
-    uint8_t block[N];
-    reader.Read(N, block);
-    (handler.*Operation)(block);
 }
 
 // Runs `read` over the next n bytes without a check per field when the packet holds them all,
@@ -150,6 +141,18 @@ void ReadAll(In& reader, T (&values)[N]) {
     }
 }
 
+template <typename T>
+T ElementOfOperation(void (IBrenlowNet::*)(const T*));
+
+// N values of the type the operation points to, passed by address (zeros where the packet is
+// short): bytes as one block, wider values one by one.
+template <uint32_t N, auto Operation>
+void CallWithBlock(CPacketReader& reader, IBrenlowNet& handler, uint32_t) {
+    decltype(ElementOfOperation(Operation)) values[N];
+    ReadAll(reader, values);
+    (handler.*Operation)(values);
+}
+
 // Text holders are one byte longer than the field and cleared, so the text ends in a zero; the
 // last byte is set as well, for holders of records left uncleared that a whole stretch fills.
 template <size_t N, typename In>
@@ -163,29 +166,28 @@ void ReadBlock(In& reader, uint8_t (&block)[N]) {
     reader.Read(N, block);
 }
 
-template <size_t N, typename In>
-void ReadGroups(In& reader, VALUE_GROUP (&groups)[N]) {
-    for (VALUE_GROUP& g : groups) {
-        g.value1 = reader.ReadU8();
-        g.value2 = reader.ReadU32();
-        g.value3 = reader.ReadU32();
-    }
-}
-
-// A byte count and that many fixed-size entries read as one block. A whole block is handed over
-// where it lies in the packet; a short one is copied into room for all 255 entries. Only the
-// first count entries are read and meant, so the rest is left uncleared.
-template <uint32_t EntryBytes, void (IBrenlowNet::*Operation)(uint8_t, const uint8_t*)>
-void DecodeCountedBlock(CPacketReader& reader, IBrenlowNet& handler, uint32_t) {
+// A byte count and that many fixed-size entries read as one block, passed to `use` (count,
+// entries). A whole block is handed over where it lies in the packet; a short one is copied into
+// room for all 255 entries. Only the first count entries are read and meant, so the rest is left
+// uncleared.
+template <uint32_t EntryBytes, typename Use>
+[[gnu::always_inline]] inline void ReadCountedBlock(CPacketReader& reader, Use&& use) {
     uint8_t count = 0;
     reader.ReadCount(count, 255);
     if (const uint8_t* whole = reader.Take(count * EntryBytes)) {
-        (handler.*Operation)(count, whole);
+        use(count, whole);
         return;
     }
     uint8_t entries[255 * EntryBytes];
     reader.Read(count * EntryBytes, entries);
-    (handler.*Operation)(count, entries);
+    use(count, entries);
+}
+
+template <uint32_t EntryBytes, void (IBrenlowNet::*Operation)(uint8_t, const uint8_t*)>
+void DecodeCountedBlock(CPacketReader& reader, IBrenlowNet& handler, uint32_t) {
+    ReadCountedBlock<EntryBytes>(reader, [&handler](uint8_t count, const uint8_t* entries) {
+        (handler.*Operation)(count, entries);
+    });
 }
 
 // How a UTF-16 text is read: exactly (zeros and a report when the packet is short) or bounded

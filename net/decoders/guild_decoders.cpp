@@ -3,6 +3,7 @@
 #include "net/brenlow_net.h"
 #include "net/decoders/field_decoders.h"
 #include "net/decoders/message_groups.h"
+#include "net/decoders/record_decoders.h"
 #include "net/guild_records.h"
 #include "net/packet_reader.h"
 
@@ -52,28 +53,13 @@ void Decode_0D21(CPacketReader& r, Net& h, uint32_t) {
     h.OnPacket_0D21(a, b, c, text);
 }
 
-constexpr uint32_t kGuildItemBytes = 100;
-
-void ReadGuildItem(CPacketReader& r, GUILD_ITEM& item) {
-    ReadWhole(r, kGuildItemBytes, [&item](auto& in) {
-        ReadAll(in, item.values1to3);
-        item.value4 = in.ReadU16();
-        ReadAll(in, item.values5to10);
-        item.value11 = in.ReadU8();
-        item.value12 = in.ReadU16();
-        ReadAll(in, item.values13to17);
-        ReadBlock(in, item.block18);
-        ReadText(in, item.text19);
-    });
-}
-
 // One call per entry: the entries need no list of their own.
 void Decode_0D29(CPacketReader& r, Net& h, uint32_t) {
     uint8_t count = 0;
     r.ReadCount(count, 255);
     for (uint8_t i = 0; i < count; ++i) {
         GUILD_ITEM item;
-        ReadGuildItem(r, item);
+        ReadRecord(r, item);
         h.OnPacket_0D29(item);
     }
 }
@@ -81,7 +67,7 @@ void Decode_0D29(CPacketReader& r, Net& h, uint32_t) {
 template <void (IBrenlowNet::*Operation)(const GUILD_ITEM&, uint32_t)>
 void DecodeGuildItemAndValue(CPacketReader& r, Net& h, uint32_t) {
     GUILD_ITEM item;
-    ReadGuildItem(r, item);
+    ReadRecord(r, item);
     const uint32_t value = r.ReadU32();
     (h.*Operation)(item, value);
 }
@@ -90,40 +76,6 @@ void Decode_0D34(CPacketReader& r, Net& h, uint32_t) {
     const uint8_t a = r.ReadU8();
     const uint32_t b = r.ReadU32();
     h.OnPacket_0D34(a, b, 0);
-}
-
-void Decode_0D01(CPacketReader& r, Net& h, uint32_t) {
-    const uint8_t f1 = ReadField<uint8_t>(r);
-    const uint32_t f2 = ReadField<uint32_t>(r);
-    const uint8_t f3 = ReadField<uint8_t>(r);
-    char f4[26] = {};
-    ReadText(r, f4);
-    h.OnPacket_0D01(f1, f2, f3, f4);
-}
-
-void Decode_0D02(CPacketReader& r, Net& h, uint32_t) {
-    const uint32_t f1 = ReadField<uint32_t>(r);
-    char f2[26] = {};
-    ReadText(r, f2);
-    h.OnPacket_0D02(f1, f2);
-}
-
-void Decode_0D08(CPacketReader& r, Net& h, uint32_t) {
-    const uint8_t f1 = ReadField<uint8_t>(r);
-    const uint32_t f2 = ReadField<uint32_t>(r);
-    const uint8_t f3 = ReadField<uint8_t>(r);
-    char f4[26] = {};
-    ReadText(r, f4);
-    h.OnPacket_0D08(f1, f2, f3, f4);
-}
-
-void Decode_0D0B(CPacketReader& r, Net& h, uint32_t) {
-    const uint32_t f1 = ReadField<uint32_t>(r);
-    const uint8_t f2 = ReadField<uint8_t>(r);
-    const uint8_t f3 = ReadField<uint8_t>(r);
-    char f4[22] = {};
-    ReadText(r, f4);
-    h.OnPacket_0D0B(f1, f2, f3, f4);
 }
 
 void Decode_0D20(CPacketReader& r, Net& h, uint32_t) {
@@ -155,12 +107,12 @@ void SetGuildMessageDecoders(CPacketDispatchTable& table) {
     table.SetDecoder(0x0D34, Decode_0D34);
     table.SetDecoder(0x0D35, DecodeCountedBlock<kGuildEntry0D35Bytes, &Net::OnPacket_0D35>);
     table.SetDecoder(0x0D37, DecodeCountedBlock<kGuildEntry0D37Bytes, &Net::OnPacket_0D37>);
-    table.SetDecoder(0x0D01, Decode_0D01);
-    table.SetDecoder(0x0D02, Decode_0D02);
+    table.SetDecoder(0x0D01, CallWithFieldsThenText<&Net::OnPacket_0D01, 25>);
+    table.SetDecoder(0x0D02, CallWithFieldsThenText<&Net::OnPacket_0D02, 25>);
     table.SetDecoder(0x0D06, CallWithFields<&Net::OnPacket_0D06>);
-    table.SetDecoder(0x0D08, Decode_0D08);
+    table.SetDecoder(0x0D08, CallWithFieldsThenText<&Net::OnPacket_0D08, 25>);
     table.SetDecoder(0x0D0A, CallWithFields<&Net::OnPacket_0D0A>);
-    table.SetDecoder(0x0D0B, Decode_0D0B);
+    table.SetDecoder(0x0D0B, CallWithFieldsThenText<&Net::OnPacket_0D0B, 21>);
     table.SetDecoder(0x0D0C, CallWithFields<&Net::OnPacket_0D0C>);
     table.SetDecoder(0x0D20, Decode_0D20);
     table.SetDecoder(0x0D25, CallWithFields<&Net::OnPacket_0D25>);

@@ -7,6 +7,7 @@
 #include "net/cipher/packet_cipher.h"
 #include "net/decoders/field_decoders.h"
 #include "net/decoders/message_groups.h"
+#include "net/decoders/record_decoders.h"
 #include "net/login_records.h"
 #include "net/packet_reader.h"
 
@@ -30,21 +31,6 @@ void Decode_0101(CPacketReader& r, IBrenlowNet& h, uint32_t) {
         }
     }
     h.OnPacket_0101(m);
-}
-
-// Result byte and a 32-bit value: 0x0103, 0x0104, 0x010F.
-template <void (IBrenlowNet::*Operation)(uint8_t, uint32_t)>
-void DecodeU8U32(CPacketReader& r, IBrenlowNet& h, uint32_t) {
-    const uint8_t a = r.ReadU8();
-    const uint32_t b = r.ReadU32();
-    (h.*Operation)(a, b);
-}
-
-template <void (IBrenlowNet::*Operation)(uint8_t, uint8_t)>
-void DecodeU8U8(CPacketReader& r, IBrenlowNet& h, uint32_t) {
-    const uint8_t a = r.ReadU8();
-    const uint8_t b = r.ReadU8();
-    (h.*Operation)(a, b);
 }
 
 void Decode_0105(CPacketReader& r, IBrenlowNet& h, uint32_t) {
@@ -94,9 +80,10 @@ void Decode_0108(CPacketReader& r, IBrenlowNet& h, uint32_t) {
     h.OnPacket_0108(m);
 }
 
-// A count and that many fixed-size entries, passed as one block: 0x010A, 0x010B.
+// A count and that many fixed-size entries, passed as one block in room for 255 whose rest is
+// zero: 0x010A, 0x010B.
 template <uint32_t EntryBytes, void (IBrenlowNet::*Operation)(uint8_t, const uint8_t*)>
-void ReadCountedBlock(CPacketReader& r, IBrenlowNet& h) {
+void CallWithClearedBlock(CPacketReader& r, IBrenlowNet& h) {
     uint8_t count = 0;
     r.ReadCount(count, 255);
     uint8_t block[255 * EntryBytes] = {};
@@ -105,12 +92,12 @@ void ReadCountedBlock(CPacketReader& r, IBrenlowNet& h) {
 }
 
 void Decode_010A(CPacketReader& r, IBrenlowNet& h, uint32_t) {
-    ReadCountedBlock<11, &IBrenlowNet::OnPacket_010A>(r, h);
+    CallWithClearedBlock<11, &IBrenlowNet::OnPacket_010A>(r, h);
 }
 
 void Decode_010B(CPacketReader& r, IBrenlowNet& h, uint32_t) {
     PacketCipher_ApplyModeToReceive();
-    ReadCountedBlock<9, &IBrenlowNet::OnPacket_010B>(r, h);
+    CallWithClearedBlock<9, &IBrenlowNet::OnPacket_010B>(r, h);
 }
 
 void Decode_0111(CPacketReader& r, IBrenlowNet& h, uint32_t) {
@@ -121,29 +108,11 @@ void Decode_0111(CPacketReader& r, IBrenlowNet& h, uint32_t) {
     h.OnPacket_0111(value);
 }
 
-void Decode_0112(CPacketReader& r, IBrenlowNet& h, uint32_t) {
-    const uint32_t a = r.ReadU32();
-    const uint16_t b = r.ReadU16();
-    h.OnPacket_0112(a, b);
-}
-
-void Decode_0116(CPacketReader& r, IBrenlowNet& h, uint32_t) {
-    uint16_t values[21];
-    ReadAll(r, values);
-    h.OnPacket_0116(values);
-}
-
 void Decode_0117(CPacketReader& r, IBrenlowNet& h, uint32_t) {
     const uint32_t value = r.ReadU32();
     char name[21] = {};
     r.ReadUpTo(name, sizeof name);
     h.OnPacket_0117(value, name);
-}
-
-void Decode_0120(CPacketReader& r, IBrenlowNet& h, uint32_t) {
-    uint8_t values[6];
-    ReadAll(r, values);
-    h.OnPacket_0120(values);
 }
 
 void Decode_A101(CPacketReader& r, IBrenlowNet& h, uint32_t) {
@@ -155,16 +124,6 @@ void Decode_A101(CPacketReader& r, IBrenlowNet& h, uint32_t) {
     r.Read(sizeof exponent, exponent);
     r.Read(sizeof modulus, modulus);
     h.OnPacket_A101(choice, exponentLength, modulusLength, exponent, modulus);
-}
-
-template <void (IBrenlowNet::*Operation)(const LOGIN_REPLY_MSG&)>
-void DecodeLoginReply(CPacketReader& r, IBrenlowNet& h, uint32_t) {
-    LOGIN_REPLY_MSG m;
-    m.result = r.ReadU8();
-    m.accountId = r.ReadU32();
-    m.authLevel = r.ReadU8();
-    r.Read(sizeof m.sessionValue, m.sessionValue);
-    (h.*Operation)(m);
 }
 
 void Decode_A104(CPacketReader& r, IBrenlowNet& h, uint32_t) {
@@ -195,14 +154,6 @@ void Decode_A202(CPacketReader& r, IBrenlowNet& h, uint32_t) {
     h.OnPacket_A202(result, address);
 }
 
-void Decode_A301(CPacketReader& r, IBrenlowNet& h, uint32_t) {
-    GAME_ENTRY_REPLY_MSG m;
-    m.result = r.ReadU8();
-    m.cipherMode = r.ReadU8();
-    r.Read(sizeof m.tableValue, m.tableValue);
-    h.OnPacket_A301(m);
-}
-
 void Decode_A303(CPacketReader& r, IBrenlowNet& h, uint32_t) {
     uint16_t length = 0;
     if (!r.ReadCount(length, CPacketReader::kCapacity - 4)) {
@@ -217,28 +168,28 @@ void Decode_A303(CPacketReader& r, IBrenlowNet& h, uint32_t) {
 
 void SetLoginMessageDecoders(CPacketDispatchTable& table) {
     table.SetDecoder(0x0101, Decode_0101);
-    table.SetDecoder(0x0103, DecodeU8U32<&IBrenlowNet::OnPacket_0103>);
-    table.SetDecoder(0x0104, DecodeU8U32<&IBrenlowNet::OnPacket_0104>);
+    table.SetDecoder(0x0103, CallWithFields<&IBrenlowNet::OnPacket_0103>);
+    table.SetDecoder(0x0104, CallWithFields<&IBrenlowNet::OnPacket_0104>);
     table.SetDecoder(0x0105, Decode_0105);
     table.SetDecoder(0x0106, Decode_0106);
     table.SetDecoder(0x0107, Decode_0107);
     table.SetDecoder(0x0108, Decode_0108);
-    table.SetDecoder(0x0109, DecodeU8U8<&IBrenlowNet::OnPacket_0109>);
+    table.SetDecoder(0x0109, CallWithFields<&IBrenlowNet::OnPacket_0109>);
     table.SetDecoder(0x010A, Decode_010A);
     table.SetDecoder(0x010B, Decode_010B);
-    table.SetDecoder(0x010F, DecodeU8U32<&IBrenlowNet::OnPacket_010F>);
+    table.SetDecoder(0x010F, CallWithFields<&IBrenlowNet::OnPacket_010F>);
     table.SetDecoder(0x0111, Decode_0111);
-    table.SetDecoder(0x0112, Decode_0112);
-    table.SetDecoder(0x0116, Decode_0116);
+    table.SetDecoder(0x0112, CallWithFields<&IBrenlowNet::OnPacket_0112>);
+    table.SetDecoder(0x0116, CallWithBlock<21, &IBrenlowNet::OnPacket_0116>);
     table.SetDecoder(0x0117, Decode_0117);
-    table.SetDecoder(0x0120, Decode_0120);
+    table.SetDecoder(0x0120, CallWithBlock<6, &IBrenlowNet::OnPacket_0120>);
     table.SetDecoder(0xA101, Decode_A101);
-    table.SetDecoder(0xA102, DecodeLoginReply<&IBrenlowNet::OnPacket_A102>);
+    table.SetDecoder(0xA102, CallWithRecord<&IBrenlowNet::OnPacket_A102>);
     table.SetDecoder(0xA104, Decode_A104);
-    table.SetDecoder(0xA108, DecodeU8U8<&IBrenlowNet::OnPacket_A108>);
-    table.SetDecoder(0xA109, DecodeLoginReply<&IBrenlowNet::OnPacket_A109>);
+    table.SetDecoder(0xA108, CallWithFields<&IBrenlowNet::OnPacket_A108>);
+    table.SetDecoder(0xA109, CallWithRecord<&IBrenlowNet::OnPacket_A109>);
     table.SetDecoder(0xA201, Decode_A201);
     table.SetDecoder(0xA202, Decode_A202);
-    table.SetDecoder(0xA301, Decode_A301);
+    table.SetDecoder(0xA301, CallWithRecord<&IBrenlowNet::OnPacket_A301>);
     table.SetDecoder(0xA303, Decode_A303);
 }

@@ -6,6 +6,7 @@
 #include "net/brenlow_net.h"
 #include "net/decoders/field_decoders.h"
 #include "net/decoders/message_groups.h"
+#include "net/decoders/record_decoders.h"
 #include "net/npc_records.h"
 #include "net/packet_reader.h"
 
@@ -36,16 +37,7 @@ void Decode_0711(CPacketReader& r, Net& h, uint32_t) {
     r.ReadCount(count, 255);
     for (uint8_t i = 0; i < count; ++i) {
         SHOP_ITEM_ENTRY e;
-        ReadAll(r, e.values3to5);
-        e.value6 = r.ReadU16();
-        ReadAll(r, e.values7to12);
-        e.value13 = r.ReadU8();
-        e.value14 = r.ReadU32();
-        e.value15 = r.ReadU32();
-        e.value16 = r.ReadU16();
-        ReadAll(r, e.values17to21);
-        ReadBlock(r, e.block22);
-        ReadText(r, e.text23);
+        ReadRecord(r, e);
         h.OnPacket_0711(id, e);
     }
 }
@@ -62,23 +54,10 @@ void Decode_0805(CPacketReader& r, Net& h, uint32_t) {
                     value, text, a, b);
 }
 
-constexpr uint32_t kEnhancedItemBytes = 53;
-
-void ReadEnhancedItem(CPacketReader& r, ENHANCED_ITEM& item) {
-    ReadWhole(r, kEnhancedItemBytes, [&item](auto& in) {
-        ReadAll(in, item.values2to5);
-        item.value6 = in.ReadU16();
-        ReadAll(in, item.values7to12);
-        item.value13 = in.ReadU8();
-        ReadText(in, item.text14);
-        item.value15 = in.ReadU8();
-    });
-}
-
 void Decode_0807(CPacketReader& r, Net& h, uint32_t) {
     const uint8_t first = r.ReadU8();
     ENHANCED_ITEM item;
-    ReadEnhancedItem(r, item);
+    ReadRecord(r, item);
     h.OnPacket_0807(first, item);
 }
 
@@ -101,7 +80,7 @@ void DecodeEnhanceResult(CPacketReader& r, Net& h, uint32_t) {
     const uint8_t result = r.ReadU8();
     ENHANCED_ITEM item;
     if (result == 0) {
-        ReadEnhancedItem(r, item);
+        ReadRecord(r, item);
     }
     (h.*Operation)(result, item);
 }
@@ -125,45 +104,6 @@ void Decode_0F01(CPacketReader& r, Net& h, uint32_t) {
     const uint8_t d = r.ReadU8();
     const uint8_t e = r.ReadU8();
     h.OnPacket_0F01(kind, a, b, c, d, e);
-}
-
-void Decode_0801(CPacketReader& r, Net& h, uint32_t) {
-    MSG_0801 m;
-    ReadAll(r, m.values1to7);
-    m.value8 = ReadField<uint32_t>(r);
-    m.value9 = ReadField<uint32_t>(r);
-    m.value10 = ReadField<uint8_t>(r);
-    m.value11 = ReadField<uint8_t>(r);
-    m.value12 = ReadField<uint32_t>(r);
-    m.value13 = ReadField<uint32_t>(r);
-    h.OnPacket_0801(m);
-}
-
-void Decode_0802(CPacketReader& r, Net& h, uint32_t) {
-    MSG_0802 m;
-    ReadAll(r, m.values1to4);
-    ReadAll(r, m.values5);
-    ReadAll(r, m.values6);
-    ReadAll(r, m.block7);
-    ReadAll(r, m.values8);
-    m.value9 = ReadField<uint32_t>(r);
-    h.OnPacket_0802(m);
-}
-
-void Decode_0803(CPacketReader& r, Net& h, uint32_t) {
-    MSG_0803 m;
-    ReadAll(r, m.values1to3);
-    ReadAll(r, m.values4to10);
-    h.OnPacket_0803(m);
-}
-
-void Decode_0806(CPacketReader& r, Net& h, uint32_t) {
-    const uint8_t f1 = ReadField<uint8_t>(r);
-    const uint8_t f2 = ReadField<uint8_t>(r);
-    const uint8_t f3 = ReadField<uint8_t>(r);
-    char f4[22] = {};
-    ReadText(r, f4);
-    h.OnPacket_0806(f1, f2, f3, f4);
 }
 
 void Decode_0830(CPacketReader& r, Net& h, uint32_t) {
@@ -193,15 +133,6 @@ void Decode_0834(CPacketReader& r, Net& h, uint32_t) {
     char f3[22] = {};
     ReadText(r, f3);
     h.OnPacket_0834(f1, f2, f3);
-}
-
-void Decode_0835(CPacketReader& r, Net& h, uint32_t) {
-    const uint8_t f1 = ReadField<uint8_t>(r);
-    const uint8_t f2 = ReadField<uint8_t>(r);
-    const uint8_t f3 = ReadField<uint8_t>(r);
-    char f4[22] = {};
-    ReadText(r, f4);
-    h.OnPacket_0835(f1, f2, f3, f4);
 }
 
 void Decode_0903(CPacketReader& r, Net& h, uint32_t) {
@@ -236,17 +167,17 @@ void SetNpcMessageDecoders(CPacketDispatchTable& table) {
     table.SetDecoder(0x0705, CallWithFields<&Net::OnPacket_0705>);
     table.SetDecoder(0x0706, CallWithFields<&Net::OnPacket_0706>);
     table.SetDecoder(0x0714, CallWithFields<&Net::OnPacket_0714>);
-    table.SetDecoder(0x0801, Decode_0801);
-    table.SetDecoder(0x0802, Decode_0802);
-    table.SetDecoder(0x0803, Decode_0803);
+    table.SetDecoder(0x0801, CallWithRecord<&Net::OnPacket_0801>);
+    table.SetDecoder(0x0802, CallWithRecord<&Net::OnPacket_0802>);
+    table.SetDecoder(0x0803, CallWithRecord<&Net::OnPacket_0803>);
     table.SetDecoder(0x0804, CallWithFields<&Net::OnPacket_0804>);
-    table.SetDecoder(0x0806, Decode_0806);
+    table.SetDecoder(0x0806, CallWithFieldsThenText<&Net::OnPacket_0806, 21>);
     table.SetDecoder(0x0812, CallWithFields<&Net::OnPacket_0812>);
     table.SetDecoder(0x0813, CallWithFields<&Net::OnPacket_0813>);
     table.SetDecoder(0x0830, Decode_0830);
     table.SetDecoder(0x0831, Decode_0831);
     table.SetDecoder(0x0834, Decode_0834);
-    table.SetDecoder(0x0835, Decode_0835);
+    table.SetDecoder(0x0835, CallWithFieldsThenText<&Net::OnPacket_0835, 21>);
     table.SetDecoder(0x0902, CallWithFields<&Net::OnPacket_0902>);
     table.SetDecoder(0x0903, Decode_0903);
     table.SetDecoder(0x0905, CallWithFields<&Net::OnPacket_0905>);

@@ -5,6 +5,7 @@
 #include "net/brenlow_net.h"
 #include "net/decoders/field_decoders.h"
 #include "net/decoders/message_groups.h"
+#include "net/decoders/record_decoders.h"
 #include "net/packet_reader.h"
 #include "net/party_records.h"
 #include "net/requests/request_record.h"
@@ -144,32 +145,6 @@ void DecodeWithFlag(CPacketReader& r, Net& h, uint32_t flag) {
                fields);
 }
 
-void Decode_0A09(CPacketReader& r, Net& h, uint32_t) {
-    MSG_0A09 m;
-    ReadAll(r, m.values1to4);
-    m.value5 = ReadField<uint16_t>(r);
-    m.value6 = ReadField<uint32_t>(r);
-    m.value7 = ReadField<uint32_t>(r);
-    m.value8 = ReadField<uint16_t>(r);
-    ReadAll(r, m.values9to13);
-    ReadAll(r, m.block14);
-    ReadAll(r, m.block15);
-    ReadText(r, m.text16);
-    h.OnPacket_0A09(m);
-}
-
-void Decode_0B09(CPacketReader& r, Net& h, uint32_t) {
-    char f1[22] = {};
-    ReadText(r, f1);
-    h.OnPacket_0B09(f1);
-}
-
-void Decode_0B18(CPacketReader& r, Net& h, uint32_t) {
-    char f1[22] = {};
-    ReadText(r, f1);
-    h.OnPacket_0B18(f1);
-}
-
 }  // namespace
 
 void SetPartyMessageDecoders(CPacketDispatchTable& table) {
@@ -196,12 +171,12 @@ void SetPartyMessageDecoders(CPacketDispatchTable& table) {
     table.SetDecoder(0x0A06, CallWithFields<&Net::OnPacket_0A06>);
     table.SetDecoder(0x0A07, CallWithFields<&Net::OnPacket_0A07>);
     table.SetDecoder(0x0A08, CallWithFields<&Net::OnPacket_0A08>);
-    table.SetDecoder(0x0A09, Decode_0A09);
+    table.SetDecoder(0x0A09, CallWithRecord<&Net::OnPacket_0A09>);
     table.SetDecoder(0x0A0A, CallWithFields<&Net::OnPacket_0A0A>);
     table.SetDecoder(0x0B03, CallWithFields<&Net::OnPacket_0B03>);
-    table.SetDecoder(0x0B09, Decode_0B09);
+    table.SetDecoder(0x0B09, CallWithFieldsThenText<&Net::OnPacket_0B09, 21>);
     table.SetDecoder(0x0B0E, CallWithFields<&Net::OnPacket_0B0E>);
     table.SetDecoder(0x0B12, CallWithFields<&Net::OnPacket_0B12>);
-    table.SetDecoder(0x0B18, Decode_0B18);
+    table.SetDecoder(0x0B18, CallWithFieldsThenText<&Net::OnPacket_0B18, 21>);
     table.SetDecoder(0x0B1C, CallWithFields<&Net::OnPacket_0B1C>);
 }

@@ -7,6 +7,7 @@
 #include "net/brenlow_net.h"
 #include "net/decoders/field_decoders.h"
 #include "net/decoders/message_groups.h"
+#include "net/decoders/record_decoders.h"
 #include "net/packet_reader.h"
 #include "net/shop_mail_records.h"
 
@@ -14,21 +15,13 @@ namespace {
 
 using Net = IBrenlowNet;
 
-// A 32-bit value, a byte count and that many fixed-size entries: handed over where they lie in
-// the packet when whole, else copied into room for all 255. Only the first count entries are read
-// and meant.
+// A 32-bit value, then a counted block of entries.
 template <uint32_t EntryBytes, void (IBrenlowNet::*Operation)(uint32_t, uint8_t, const uint8_t*)>
 void DecodeValueAndEntries(CPacketReader& r, Net& h, uint32_t) {
     const uint32_t value = r.ReadU32();
-    uint8_t count = 0;
-    r.ReadCount(count, 255);
-    if (const uint8_t* whole = r.Take(count * EntryBytes)) {
-        (h.*Operation)(value, count, whole);
-        return;
-    }
-    uint8_t entries[255 * EntryBytes];
-    r.Read(count * EntryBytes, entries);
-    (h.*Operation)(value, count, entries);
+    ReadCountedBlock<EntryBytes>(r, [&h, value](uint8_t count, const uint8_t* entries) {
+        (h.*Operation)(value, count, entries);
+    });
 }
 
 // A byte count, then one call per entry with the entry's fields.
@@ -158,15 +151,6 @@ void Decode_2901(CPacketReader& r, Net& h, uint32_t flag) {
     h.OnPacket_2901(count, entries, static_cast<uint8_t>(flag));
 }
 
-void Decode_2902(CPacketReader& r, Net& h, uint32_t) {
-    MSG_2902 m;
-    m.value1 = r.ReadU32();
-    m.value2 = r.ReadU16();
-    ReadAll(r, m.values3to5);
-    ReadAll(r, m.values6to12);
-    h.OnPacket_2902(m);
-}
-
 void Decode_2A01(CPacketReader& r, Net& h, uint32_t) {
     UnclearedRecord<MAIL_LIST_MSG> storage;
     MAIL_LIST_MSG& m = storage.Get();
@@ -191,15 +175,6 @@ void Decode_2A01(CPacketReader& r, Net& h, uint32_t) {
     }
     std::fill(m.mails + m.count, m.mails + kMailListCapacity, MAIL_ENTRY{});
     h.OnPacket_2A01(m);
-}
-
-// 0x2A03 and 0x2A04.
-template <void (IBrenlowNet::*Operation)(const MSG_2A03&)>
-void DecodeMailId(CPacketReader& r, Net& h, uint32_t) {
-    MSG_2A03 m;
-    m.value1 = r.ReadU8();
-    m.value2 = r.ReadU64();
-    (h.*Operation)(m);
 }
 
 // The four bytes and the mail are one bounded field.
@@ -227,12 +202,6 @@ void Decode_3103(CPacketReader& r, Net& h, uint32_t) {
     h.OnPacket_3103(a, block, b, c, d);
 }
 
-void Decode_B102(CPacketReader& r, Net& h, uint32_t) {
-    char text[5] = {};
-    ReadText(r, text);
-    h.OnPacket_B102(text);
-}
-
 }  // namespace
 
 void SetShopMailMessageDecoders(CPacketDispatchTable& table) {
@@ -249,16 +218,16 @@ void SetShopMailMessageDecoders(CPacketDispatchTable& table) {
     table.SetDecoder(0x2701, Decode_2701);
     table.SetDecoder(0x2702, Decode_2702);
     table.SetDecoder(0x2901, Decode_2901);
-    table.SetDecoder(0x2902, Decode_2902);
+    table.SetDecoder(0x2902, CallWithRecord<&Net::OnPacket_2902>);
     table.SetDecoder(0x2A01, Decode_2A01);
-    table.SetDecoder(0x2A03, DecodeMailId<&Net::OnPacket_2A03>);
-    table.SetDecoder(0x2A04, DecodeMailId<&Net::OnPacket_2A04>);
+    table.SetDecoder(0x2A03, CallWithRecord<&Net::OnPacket_2A03>);
+    table.SetDecoder(0x2A04, CallWithRecord<&Net::OnPacket_2A04>);
     table.SetDecoder(0x2A05, Decode_2A05);
     table.SetDecoder(0x3102, CallWithFields<&Net::OnPacket_3102>);
     table.SetDecoder(0x3103, Decode_3103);
     table.SetDecoder(0x3107, CallWithFields<&Net::OnPacket_3107>);
     table.SetDecoder(0xB101, CallForEachEntry<&Net::OnPacket_B101>);
-    table.SetDecoder(0xB102, Decode_B102);
+    table.SetDecoder(0xB102, CallWithFieldsThenText<&Net::OnPacket_B102, 4>);
     table.SetDecoder(0xB103, CallWithFields<&Net::OnPacket_B103>);
     table.SetDecoder(0xB106, DecodeCountedBlock<76, &Net::OnPacket_B106>);
 }

@@ -6,6 +6,7 @@
 #include "net/brenlow_net.h"
 #include "net/decoders/field_decoders.h"
 #include "net/decoders/message_groups.h"
+#include "net/decoders/record_decoders.h"
 #include "net/packet_reader.h"
 #include "net/world_records.h"
 
@@ -17,60 +18,15 @@ void Decode_0201(CPacketReader& r, Net& h, uint32_t) {
     UnclearedRecord<CHAR_SELF_MSG> storage;
     CHAR_SELF_MSG& m = storage.Get();
     ReadWhole(
-        r, 579,
-        [&m](auto& in) {
-            m.value1 = in.ReadU32();
-            m.value2 = in.ReadU8();
-            m.value3 = in.ReadU16();
-            ReadAll(in, m.values4to8);
-            ReadBlock(in, m.block9);
-            ReadAll(in, m.values10to12);
-        },
+        r, kWireBytes<CHAR_SELF_MSG>, [&m](auto& in) { ReadMember(in, m); },
         [&m] { m = CHAR_SELF_MSG{}; });
     h.OnPacket_0201(m);
-}
-
-constexpr uint32_t kItemWireBytes = 102;
-
-// Inlined, so that a whole stretch's place stays in a register.
-template <typename In>
-[[gnu::always_inline]] inline void ReadItem(In& r, ITEM_RECORD& item) {
-    ReadAll(r, item.values1to5);
-    item.value6 = r.ReadU16();
-    item.value7 = r.ReadU8();
-    item.value8 = r.ReadU16();
-    ReadAll(r, item.values9to13);
-    ReadText(r, item.text14);
-    ReadAll(r, item.values15);
-    ReadText(r, item.text16);
-}
-
-void Decode_0204(CPacketReader& r, Net& h, uint32_t) {
-    ITEM_MOVE_MSG m;
-    ReadWhole(r, 4 + 2 * kItemWireBytes + 4, [&m](auto& in) {
-        m.value1 = in.ReadU32();
-        ReadItem(in, m.items[0]);
-        ReadItem(in, m.items[1]);
-        m.value34 = in.ReadU32();
-    });
-    h.OnPacket_0204(m);
 }
 
 // 0x0205 passes 1 and first stores the slot's value; 0x0707 passes 0.
 void Decode_0205(CPacketReader& r, Net& h, uint32_t flag) {
     ITEM_SLOT_MSG m;
-    ReadWhole(r, 106, [&m](auto& in) {
-        m.bag = in.ReadU8();
-        m.slot = in.ReadU8();
-        ReadAll(in, m.values3to5);
-        m.value6 = in.ReadU16();
-        ReadAll(in, m.values7to13);
-        m.slotValue = in.ReadU8();
-        m.value15 = in.ReadU16();
-        ReadAll(in, m.values16to20);
-        ReadBlock(in, m.block21);
-        ReadText(in, m.text22);
-    });
+    ReadRecord(r, m);
     if (flag != 0 && m.bag != 0) {
         h.OnPacket_0205Slot(m.bag, m.slot, m.slotValue);
     }
@@ -158,12 +114,6 @@ void Decode_023A(CPacketReader& r, Net& h, uint32_t) {
     h.OnPacket_023A(a, four, fifteen);
 }
 
-void Decode_023F(CPacketReader& r, Net& h, uint32_t) {
-    uint16_t values[7];
-    ReadAll(r, values);
-    h.OnPacket_023F(values);
-}
-
 void Decode_0240(CPacketReader& r, Net& h, uint32_t) {
     const uint32_t a = r.ReadU32();
     const uint8_t b = r.ReadU8();
@@ -186,21 +136,7 @@ void Decode_0303(CPacketReader& r, Net& h, uint32_t) {
     UnclearedRecord<CHAR_DETAILS_MSG> storage;
     CHAR_DETAILS_MSG& m = storage.Get();
     ReadWhole(
-        r, 685,
-        [&m](auto& in) {
-            m.value1 = in.ReadU32();
-            ReadAll(in, m.values2to12);
-            m.value13 = in.ReadU32();
-            for (auto& group : m.groups14) {
-                ReadAll(in, group);
-            }
-            ReadBlock(in, m.block15);
-            ReadText(in, m.text16);
-            m.value17 = in.ReadU8();
-            m.value18 = in.ReadU32();
-            ReadBlock(in, m.block19);
-            ReadText(in, m.text20);
-        },
+        r, kWireBytes<CHAR_DETAILS_MSG>, [&m](auto& in) { ReadMember(in, m); },
         [&m] { m = CHAR_DETAILS_MSG{}; });
     h.OnPacket_0303(m);
 }
@@ -212,29 +148,16 @@ void Decode_0307(CPacketReader& r, Net& h, uint32_t) {
         return;
     }
     ReadWhole(
-        r, 77u * m.count,
+        r, kWireBytes<CHAR_LOOK_ENTRY> * m.count,
         [&m](auto& in) {
             for (uint8_t i = 0; i < m.count; ++i) {
-                CHAR_LOOK_ENTRY& e = m.entries[i];
-                ReadAll(in, e.values1to3);
-                e.value4 = in.ReadU16();
-                ReadBlock(in, e.block5);
-                ReadText(in, e.text6);
-                ReadGroups(in, e.groups);
+                ReadMember(in, m.entries[i]);
             }
         },
         [&m] { std::fill(m.entries, m.entries + m.count, CHAR_LOOK_ENTRY{}); });
     // The entries past the count stay empty.
     std::fill(m.entries + m.count, m.entries + kMsg0307Capacity, CHAR_LOOK_ENTRY{});
     h.OnPacket_0307(m);
-}
-
-void Decode_0401(CPacketReader& r, Net& h, uint32_t) {
-    MSG_0401 m;
-    m.value1 = r.ReadU32();
-    ReadAll(r, m.values2to5);
-    ReadAll(r, m.values6to9);
-    h.OnPacket_0401(m);
 }
 
 void Decode_0405(CPacketReader& r, Net& h, uint32_t) {
@@ -258,7 +181,7 @@ void Decode_0405(CPacketReader& r, Net& h, uint32_t) {
 
 void SetWorldMessageDecoders(CPacketDispatchTable& table) {
     table.SetDecoder(0x0201, Decode_0201);
-    table.SetDecoder(0x0204, Decode_0204);
+    table.SetDecoder(0x0204, CallWithRecord<&Net::OnPacket_0204>);
     table.SetDecoder(0x0205, Decode_0205);
     table.SetDecoder(0x0206, CallWithFields<&Net::OnPacket_0206>);
     table.SetDecoder(0x0207, CallWithFields<&Net::OnPacket_0207>);
@@ -295,7 +218,7 @@ void SetWorldMessageDecoders(CPacketDispatchTable& table) {
     table.SetDecoder(0x023A, Decode_023A);
     table.SetDecoder(0x023B, CallWithFields<&Net::OnPacket_023B>);
     table.SetDecoder(0x023C, CallWithFields<&Net::OnPacket_023C>);
-    table.SetDecoder(0x023F, Decode_023F);
+    table.SetDecoder(0x023F, CallWithBlock<7, &Net::OnPacket_023F>);
     table.SetDecoder(0x0240, Decode_0240);
     table.SetDecoder(0x0251, Decode_0251);
     table.SetDecoder(0x0271, CallWithFields<&Net::OnPacket_0271>);
@@ -306,7 +229,7 @@ void SetWorldMessageDecoders(CPacketDispatchTable& table) {
     table.SetDecoder(0x0304, CallWithFields<&Net::OnPacket_0304>);
     table.SetDecoder(0x0305, CallWithFields<&Net::OnPacket_0305>);
     table.SetDecoder(0x0307, Decode_0307);
-    table.SetDecoder(0x0401, Decode_0401);
+    table.SetDecoder(0x0401, CallWithRecord<&Net::OnPacket_0401>);
     table.SetDecoder(0x0403, CallWithFields<&Net::OnPacket_0403>);
     table.SetDecoder(0x0405, Decode_0405);
     table.SetDecoder(0x0451, CallWithFields<&Net::OnPacket_0451>);

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace plat {
@@ -73,6 +75,21 @@ iconv_t Converter(uint32_t codePage, bool toUtf16) {
 
 bool IsAsciiCompatible(uint32_t codePage) {
     return codePage == kCodePageWestern || codePage == kCodePageKorean || codePage == kCodePageUtf8;
+}
+
+// Pages that keep ASCII as it is copy the leading ASCII run unit for unit. start is where
+// conversion goes on; true when that is the end of the text.
+template <typename In, typename Out>
+bool TakeAsciiPrefix(uint32_t codePage, std::basic_string_view<In> text, Out& out, size_t& start) {
+    start = 0;
+    if (!IsAsciiCompatible(codePage)) {
+        return false;
+    }
+    while (start < text.size() && static_cast<std::make_unsigned_t<In>>(text[start]) < 0x80) {
+        ++start;
+    }
+    out.assign(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(start));
+    return start == text.size();
 }
 
 // Windows-1252 is converted through tables made once from iconv. The five bytes that the code
@@ -162,14 +179,8 @@ void RunIconv(iconv_t cd, const char* input, size_t length, Out& out, OnBad onBa
 std::u16string DecodeToUtf16(uint32_t codePage, std::string_view text) {
     std::u16string out;
     size_t start = 0;
-    if (IsAsciiCompatible(codePage)) {
-        while (start < text.size() && static_cast<unsigned char>(text[start]) < 0x80) {
-            ++start;
-        }
-        out.assign(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(start));
-        if (start == text.size()) {
-            return out;
-        }
+    if (TakeAsciiPrefix(codePage, text, out, start)) {
+        return out;
     }
     if (codePage == kCodePageWestern) {
         const WesternTables& t = Western();
@@ -198,14 +209,8 @@ std::u16string DecodeToUtf16(uint32_t codePage, std::string_view text) {
 std::string EncodeFromUtf16(uint32_t codePage, std::u16string_view text) {
     std::string out;
     size_t start = 0;
-    if (IsAsciiCompatible(codePage)) {
-        while (start < text.size() && text[start] < 0x80) {
-            ++start;
-        }
-        out.assign(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(start));
-        if (start == text.size()) {
-            return out;
-        }
+    if (TakeAsciiPrefix(codePage, text, out, start)) {
+        return out;
     }
     if (codePage == kCodePageWestern) {
         const WesternTables& t = Western();

@@ -409,56 +409,56 @@ std::string SamplerStateValueText(SamplerState state, uint32_t value) {
     }
 }
 
-std::string FvfText(uint32_t value) {
-    std::string text;
-    auto add = [&](std::string_view part) {
-        if (!text.empty()) {
-            text += '|';
+namespace {
+
+void AddPart(std::string& text, std::string_view part) {
+    if (!text.empty()) {
+        text += '|';
+    }
+    text += part;
+}
+
+void AddFlagNames(std::string& text, uint32_t value, std::span<const FlagName> names) {
+    for (const FlagName& flag : names) {
+        if (value & flag.bit) {
+            AddPart(text, flag.name);
         }
-        text += part;
+    }
+}
+
+}  // namespace
+
+std::string FlagsText(uint32_t value, std::span<const FlagName> names) {
+    std::string text;
+    AddFlagNames(text, value, names);
+    return text.empty() ? "0" : text;
+}
+
+std::string FvfText(uint32_t value) {
+    static constexpr FlagName kFlags[] = {
+        {fvf::Xyz, "Xyz"},     {fvf::XyzRhw, "XyzRhw"},   {fvf::Normal, "Normal"},
+        {fvf::PSize, "PSize"}, {fvf::Diffuse, "Diffuse"}, {fvf::Specular, "Specular"},
     };
-    if (value & fvf::Xyz)
-        add("Xyz");
-    if (value & fvf::XyzRhw)
-        add("XyzRhw");
-    if (value & fvf::Normal)
-        add("Normal");
-    if (value & fvf::PSize)
-        add("PSize");
-    if (value & fvf::Diffuse)
-        add("Diffuse");
-    if (value & fvf::Specular)
-        add("Specular");
+    std::string text;
+    AddFlagNames(text, value, kFlags);
     if (const uint32_t tex = (value & fvf::TexMask) >> fvf::TexShift) {
-        add("Tex" + std::to_string(tex));
+        AddPart(text, "Tex" + std::to_string(tex));
     }
     if (const uint32_t unknown = value & ~fvf::KnownBits) {
         char buf[16];
         std::snprintf(buf, sizeof buf, "0x%X", unknown);
-        add(buf);
+        AddPart(text, buf);
     }
     return text.empty() ? "0" : text;
 }
 
 std::string UsageText(uint32_t value) {
-    std::string text;
-    auto add = [&](std::string_view part) {
-        if (!text.empty()) {
-            text += '|';
-        }
-        text += part;
+    static constexpr FlagName kFlags[] = {
+        {usage::RenderTarget, "RenderTarget"},   {usage::DepthStencil, "DepthStencil"},
+        {usage::WriteOnly, "WriteOnly"},         {usage::Dynamic, "Dynamic"},
+        {usage::AutoGenMipmap, "AutoGenMipmap"},
     };
-    if (value & usage::RenderTarget)
-        add("RenderTarget");
-    if (value & usage::DepthStencil)
-        add("DepthStencil");
-    if (value & usage::WriteOnly)
-        add("WriteOnly");
-    if (value & usage::Dynamic)
-        add("Dynamic");
-    if (value & usage::AutoGenMipmap)
-        add("AutoGenMipmap");
-    return text.empty() ? "0" : text;
+    return FlagsText(value, kFlags);
 }
 
 std::string FloatText(float value) {
@@ -471,6 +471,17 @@ std::string ColorText(Color color) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%08X", color);
     return buf;
+}
+
+std::string MatrixText(const Matrix& m) {
+    std::string text = "[";
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            text += FloatText(m.m[r][c]);
+            text += c < 3 ? "," : r < 3 ? "|" : "]";
+        }
+    }
+    return text;
 }
 
 }  // namespace plat::gfx

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,13 @@ std::string StageStateValueText(StageState state, uint32_t value);
 std::string SamplerStateValueText(SamplerState state, uint32_t value);
 // "Texture", "TFactor|Complement".
 std::string TextureArgText(uint32_t arg);
+// A bit of a set of flags and its name.
+struct FlagName {
+    uint32_t bit;
+    std::string_view name;
+};
+// "Target|ZBuffer": the names of the bits set, in the order of the table; "0" for none.
+std::string FlagsText(uint32_t value, std::span<const FlagName> names);
 // "XyzRhw|Diffuse|Tex1"; "0" for none.
 std::string FvfText(uint32_t fvf);
 // "A8R8G8B8 256x256 Default RenderTarget"
@@ -46,5 +54,7 @@ std::string UsageText(uint32_t usage);
 std::string FloatText(float value);
 // Eight upper-case hex digits.
 std::string ColorText(Color color);
+// "[m11,m12,m13,m14|m21,...|...,m44]": rows apart with "|".
+std::string MatrixText(const Matrix& matrix);
 
 }  // namespace plat::gfx

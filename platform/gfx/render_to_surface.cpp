@@ -41,11 +41,7 @@ Result RenderToSurface::BeginScene(ISurface* surface, const Viewport* viewport) 
     device_.SetViewport(viewport != nullptr ? *viewport : Viewport{0, 0, width_, height_, 0, 1});
     const Result r = device_.BeginScene();
     if (r != Result::Ok) {
-        device_.SetRenderTarget(0, savedTarget_.Get());
-        device_.SetDepthStencilSurface(savedDepth_.Get());
-        device_.SetViewport(savedViewport_);
-        savedTarget_.Reset();
-        savedDepth_.Reset();
+        RestoreTargets();
         return r;
     }
     inScene_ = true;
@@ -58,12 +54,16 @@ Result RenderToSurface::EndScene() {
     }
     inScene_ = false;
     const Result r = device_.EndScene();
+    RestoreTargets();
+    return r;
+}
+
+void RenderToSurface::RestoreTargets() {
     device_.SetRenderTarget(0, savedTarget_.Get());
     device_.SetDepthStencilSurface(savedDepth_.Get());
     device_.SetViewport(savedViewport_);
     savedTarget_.Reset();
     savedDepth_.Reset();
-    return r;
 }
 
 }  // namespace plat::gfx

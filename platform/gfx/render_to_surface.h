@@ -30,6 +30,8 @@ public:
 private:
     RenderToSurface(IDevice& device, uint32_t width, uint32_t height, Format format)
         : device_(device), width_(width), height_(height), format_(format) {}
+    // Puts back the target, depth buffer and viewport saved when the scene began.
+    void RestoreTargets();
 
     IDevice& device_;
     uint32_t width_, height_;

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,15 +13,16 @@
 #include "tests/support/message_layout.h"
 #include "tests/support/packet_writer.h"
 
+using velmor::test::DispatchMessage;
 using velmor::test::Hex4;
-using velmor::test::kPlainServerLayouts;
 using velmor::test::LayoutBody;
 using velmor::test::LayoutBytes;
 using velmor::test::LayoutField;
-using velmor::test::MessageLayout;
 using velmor::test::PacketWriter;
 using velmor::test::ParseLayout;
 using velmor::test::PassedBytes;
+using velmor::test::PlainLayoutFields;
+using velmor::test::ReceiveWire;
 using velmor::test::ToHex;
 using velmor::test::WireRecorder;
 
@@ -30,24 +30,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 using Bytes = std::vector<uint8_t>;
-
-// Each call as its name and its arguments in hexadecimal, then the count of reports.
-Lines Receive(uint16_t opcode, const Bytes& fields) {
-    WireRecorder handler;
-    Bytes body = PacketWriter().U16(opcode).Bytes(fields).Data();
-    {
-        CPacketReader reader(body.data(), body.size(), &handler);
-        DispatchPacket(reader, reader.ReadU16());
-    }
-    Lines lines;
-    for (const WireRecorder::Call& call : handler.wire) {
-        lines.push_back(call.name + " " + ToHex(call.bytes));
-    }
-    if (handler.Reports() != 0) {
-        lines.push_back(std::to_string(handler.Reports()) + " report");
-    }
-    return lines;
-}
 
 std::string Hex(const Bytes& bytes) {
     return ToHex(bytes);
@@ -60,13 +42,6 @@ std::string TextHex(std::string_view text, size_t width) {
 
 std::string Zeros(size_t bytes) {
     return std::string(2 * bytes, '0');
-}
-
-const char* LayoutOf(uint16_t opcode) {
-    auto it = std::find_if(kPlainServerLayouts.begin(), kPlainServerLayouts.end(),
-                           [opcode](const MessageLayout& l) { return l.opcode == opcode; });
-    EXPECT_NE(it, kPlainServerLayouts.end()) << Hex4(opcode);
-    return it == kPlainServerLayouts.end() ? "" : it->fields;
 }
 
 std::string Replaced(std::string text, std::string_view from, std::string_view to) {
@@ -125,7 +100,7 @@ TEST(ChatMessagesTest, ChatLinesReachTheSharedOperationsWithTheirFlags) {
         {0xF10A, line, "1112 68006900"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Receive(c.opcode, c.fields), Lines{c.call}) << Hex4(c.opcode);
+        EXPECT_EQ(ReceiveWire(c.opcode, c.fields), Lines{c.call}) << Hex4(c.opcode);
     }
 }
 
@@ -150,17 +125,17 @@ TEST(ChatMessagesTest, TextStartsClearedAndArrivesTerminated) {
     // 0x1103 reads zeros for the rest and reports.
     const Bytes cut = PacketWriter().Text("Ann", 21).U8(3).U16('x').U8('y').Data();
     const std::string ann = TextHex("Ann", 21);
-    EXPECT_EQ(Receive(0x1108, cut), Lines{"1102/0/3/0 " + ann +
-                                          "03"
-                                          "7800"
-                                          "7900"
-                                          "0000"});
-    EXPECT_EQ(Receive(0x1103, cut), (Lines{"1102/0/1/0 " + ann +
-                                               "03"
-                                               "7800"
-                                               "7900"
-                                               "0000",
-                                           "1 report"}));
+    EXPECT_EQ(ReceiveWire(0x1108, cut), Lines{"1102/0/3/0 " + ann +
+                                              "03"
+                                              "7800"
+                                              "7900"
+                                              "0000"});
+    EXPECT_EQ(ReceiveWire(0x1103, cut), (Lines{"1102/0/1/0 " + ann +
+                                                   "03"
+                                                   "7800"
+                                                   "7900"
+                                                   "0000",
+                                               "1 report"}));
 }
 
 TEST(ChatMessagesTest, TextAboveItsLimitDropsTheMessageWithOneReport) {
@@ -199,35 +174,36 @@ TEST(ChatMessagesTest, TextAboveItsLimitDropsTheMessageWithOneReport) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Hex4(c.opcode));
-        const std::string layout = LayoutOf(c.opcode);
-        const Lines delivered = Receive(c.opcode, LayoutBody(ParseLayout(layout)));
+        const std::string layout = PlainLayoutFields(c.opcode);
+        const Lines delivered = ReceiveWire(c.opcode, LayoutBody(ParseLayout(layout)));
         ASSERT_EQ(delivered.size(), 1u);
         const std::string above = Replaced(layout, c.limit, c.above);
-        EXPECT_EQ(Receive(c.opcode, LayoutBody(ParseLayout(above))), Lines{"1 report"});
+        EXPECT_EQ(ReceiveWire(c.opcode, LayoutBody(ParseLayout(above))), Lines{"1 report"});
     }
 
     // A friend list is read whole first: a long memo in its second entry drops the first too.
     PacketWriter list;
     list.U8(2).U32(1).U8(0).U8(0).Text("A", 21).U8(1).U16('m');
     list.U32(2).U8(0).U8(0).Text("B", 21).U8(52).Zeros(104);
-    EXPECT_EQ(Receive(0x2201, list.Data()), Lines{"1 report"});
+    EXPECT_EQ(ReceiveWire(0x2201, list.Data()), Lines{"1 report"});
 }
 
 TEST(ChatMessagesTest, TextsWithoutALimitOfTheirOwnAreNeverDropped) {
     // A 16-bit count beyond what a packet holds cannot be met: read as a short message. Only a
     // count beyond the largest packet is refused.
-    EXPECT_EQ(Receive(0xF106, PacketWriter().U16(4096).U16('a').Data()), (Lines{"F106 0010"
-                                                                                "6100" +
-                                                                                    Zeros(2 * 4095),
-                                                                                "1 report"}));
-    EXPECT_EQ(Receive(0xF106, PacketWriter().U16(4097).U16('a').Data()), Lines{"1 report"});
+    EXPECT_EQ(ReceiveWire(0xF106, PacketWriter().U16(4096).U16('a').Data()),
+              (Lines{"F106 0010"
+                     "6100" +
+                         Zeros(2 * 4095),
+                     "1 report"}));
+    EXPECT_EQ(ReceiveWire(0xF106, PacketWriter().U16(4097).U16('a').Data()), Lines{"1 report"});
     // 0xF603: a byte length and that many bytes, bounded by the frame.
     const Bytes text = PacketWriter().Bytes("abcdef").Data();
-    EXPECT_EQ(Receive(0xF603, PacketWriter().U8(3).Bytes(text).Data()),
+    EXPECT_EQ(ReceiveWire(0xF603, PacketWriter().U8(3).Bytes(text).Data()),
               Lines{"F603 " + TextHex("abc", 255)});
-    EXPECT_EQ(Receive(0xF603, PacketWriter().U8(200).Bytes(text).Data()),
+    EXPECT_EQ(ReceiveWire(0xF603, PacketWriter().U8(200).Bytes(text).Data()),
               Lines{"F603 " + TextHex("abcdef", 255)});
-    EXPECT_EQ(Receive(0xF603, PacketWriter().U8(0).Data()), Lines{"F603 " + Zeros(255)});
+    EXPECT_EQ(ReceiveWire(0xF603, PacketWriter().U8(0).Data()), Lines{"F603 " + Zeros(255)});
 }
 
 TEST(ShopMailMessagesTest, ListsCallOncePerEntry) {
@@ -286,12 +262,12 @@ TEST(ShopMailMessagesTest, ListsCallOncePerEntry) {
          {"B101 01020304", "B101 05060708"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Receive(c.opcode, c.fields), c.calls) << Hex4(c.opcode);
+        EXPECT_EQ(ReceiveWire(c.opcode, c.fields), c.calls) << Hex4(c.opcode);
     }
     // 0x2701: each entry.
-    const std::string entry = LayoutOf(0x2702);
+    const std::string entry = PlainLayoutFields(0x2702);
     const Bytes one = LayoutBody(ParseLayout(entry));
-    const Lines two = Receive(0x2701, PacketWriter().U8(2).Bytes(one).Bytes(one).Data());
+    const Lines two = ReceiveWire(0x2701, PacketWriter().U8(2).Bytes(one).Bytes(one).Data());
     EXPECT_EQ(two, (Lines{"2701 " + Hex(one), "2701 " + Hex(one)}));
 }
 
@@ -318,7 +294,7 @@ TEST(ShopMailMessagesTest, FieldOneDecidesWhatIsRead) {
         {0x2607, PacketWriter().U8(1).U8(2).U8(3).U16(0xBEEF).Data(), "2607/2 010203"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Receive(c.opcode, c.fields), Lines{c.call}) << Hex4(c.opcode);
+        EXPECT_EQ(ReceiveWire(c.opcode, c.fields), Lines{c.call}) << Hex4(c.opcode);
     }
 }
 
@@ -330,7 +306,7 @@ TEST(ShopMailMessagesTest, SharedDecodersReachTheirOperation) {
         {0x2602, "2602/0"},
     };
     for (const auto& [opcode, name] : cases) {
-        const Lines calls = Receive(opcode, LayoutBody(ParseLayout(LayoutOf(opcode))));
+        const Lines calls = ReceiveWire(opcode, LayoutBody(ParseLayout(PlainLayoutFields(opcode))));
         ASSERT_EQ(calls.size(), 1u) << Hex4(opcode);
         EXPECT_EQ(calls[0].substr(0, calls[0].find(' ')), name) << Hex4(opcode);
     }
@@ -351,8 +327,8 @@ TEST(ShopMailMessagesTest, ListAboveItsCapacityIsDroppedWithOneReport) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Hex4(c.opcode));
-        EXPECT_EQ(Receive(c.opcode, LayoutBody(ParseLayout(c.atCapacity))).size(), 1u);
-        EXPECT_EQ(Receive(c.opcode, LayoutBody(ParseLayout(c.above))), Lines{"1 report"});
+        EXPECT_EQ(ReceiveWire(c.opcode, LayoutBody(ParseLayout(c.atCapacity))).size(), 1u);
+        EXPECT_EQ(ReceiveWire(c.opcode, LayoutBody(ParseLayout(c.above))), Lines{"1 report"});
     }
 }
 
@@ -366,12 +342,8 @@ TEST(ShopMailMessagesTest, MailListKeepsTheEntriesPastItsCountEmpty) {
         int calls = 0;
     };
     const Bytes fields = LayoutBody(ParseLayout("u32 u8=3 u32 3*t350"));
-    const Bytes body = PacketWriter().U16(0x2A01).Bytes(fields).Data();
     MailBox handler;
-    {
-        CPacketReader reader(body.data(), body.size(), &handler);
-        DispatchPacket(reader, reader.ReadU16());
-    }
+    DispatchMessage(handler, 0x2A01, fields);
     ASSERT_EQ(handler.calls, 1);
     EXPECT_EQ(handler.list.count, 3);
     for (uint32_t i = 0; i < kMailListCapacity; ++i) {
@@ -398,8 +370,8 @@ TEST(ShopMailMessagesTest, MailReadIsOneBoundedField) {
         if (present == 0) {
             lines.push_back("1 report");
         }
-        EXPECT_EQ(Receive(0x2A05, Bytes(whole.begin(),
-                                        whole.begin() + static_cast<std::ptrdiff_t>(present))),
+        EXPECT_EQ(ReceiveWire(0x2A05, Bytes(whole.begin(),
+                                            whole.begin() + static_cast<std::ptrdiff_t>(present))),
                   lines);
     }
 }
@@ -407,12 +379,12 @@ TEST(ShopMailMessagesTest, MailReadIsOneBoundedField) {
 TEST(EventGmMessagesTest, FrameEndingInsideALongTextGivesWhatIsThere) {
     // 0xE104 cut 100 bytes into field 7: fields 1 to 6 whole, field 7's first 100 bytes, the
     // rest zero, and one report (from the reads after field 7).
-    const std::vector<LayoutField> fields = ParseLayout(LayoutOf(0xE104));
+    const std::vector<LayoutField> fields = ParseLayout(PlainLayoutFields(0xE104));
     const Bytes body = LayoutBody(fields);
     const uint32_t field7 = LayoutBytes(ParseLayout("u32 u32 t500 t1000 u8 t1000"));
     Bytes cut(body.begin(), body.begin() + field7 + 100);
     Bytes expected = cut;
     expected.resize(body.size(), 0);
-    EXPECT_EQ(Receive(0xE104, cut),
+    EXPECT_EQ(ReceiveWire(0xE104, cut),
               (Lines{"E104 " + Hex(PassedBytes(fields, expected)), "1 report"}));
 }

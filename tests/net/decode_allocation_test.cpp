@@ -3,45 +3,22 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "net/brenlow_net.h"
 #include "net/packet_dispatch.h"
 #include "net/packet_reader.h"
 #include "net/requests/request_record.h"
+#include "tests/support/counting_new.h"
 #include "tests/support/message_layout.h"
 #include "tests/support/packet_writer.h"
 
 namespace {
 
-std::atomic<uint64_t> g_allocations{0};
-
-}  // namespace
-
-// Counts every allocation of this test program; new and delete stay a matched pair over malloc
-// and free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
-
-namespace {
-
+using velmor::test::AllocationCount;
 using velmor::test::kPlainServerLayouts;
 using velmor::test::LayoutBody;
+using velmor::test::LayoutMessage;
 using velmor::test::MessageLayout;
 using velmor::test::PacketWriter;
 using velmor::test::ParseLayout;
@@ -58,9 +35,7 @@ TEST(DecodeAllocationTest, DecodingAllocatesNothing) {
     // Every message whole, cut short, and with the selectors that change what is read.
     std::vector<std::vector<uint8_t>> bodies;
     for (const MessageLayout& layout : kPlainServerLayouts) {
-        std::vector<uint8_t> body = PacketWriter().U16(layout.opcode).Data();
-        const std::vector<uint8_t> fields = LayoutBody(ParseLayout(layout.fields));
-        body.insert(body.end(), fields.begin(), fields.end());
+        std::vector<uint8_t> body = LayoutMessage(layout);
         bodies.push_back(body);
         body.resize(body.size() / 2);
         bodies.push_back(body);
@@ -99,20 +74,20 @@ TEST(DecodeAllocationTest, DecodingAllocatesNothing) {
     }
 
     // The counter sees this program's allocations.
-    const uint64_t probe = g_allocations.load();
+    const uint64_t probe = AllocationCount();
     int* volatile allocated = new int(1);
     delete allocated;
-    ASSERT_GT(g_allocations.load(), probe);
+    ASSERT_GT(AllocationCount(), probe);
 
     GetPacketDispatchTable();
     SetRequestTransport(&DropRequest);
     QuietHandler handler;
-    const uint64_t before = g_allocations.load();
+    const uint64_t before = AllocationCount();
     for (const std::vector<uint8_t>& body : bodies) {
         CPacketReader reader(body.data(), body.size(), &handler);
         DispatchPacket(reader, reader.ReadU16());
     }
-    const uint64_t allocations = g_allocations.load() - before;
+    const uint64_t allocations = AllocationCount() - before;
     SetRequestTransport(nullptr);
     EXPECT_EQ(allocations, 0u);
 }

@@ -8,17 +8,14 @@
 #include <vector>
 
 #include "net/brenlow_net.h"
-#include "net/packet_dispatch.h"
-#include "net/packet_reader.h"
 #include "tests/net/net_test_support.h"
 #include "tests/support/message_layout.h"
-#include "tests/support/packet_writer.h"
 
 namespace {
 
+using velmor::test::DispatchMessage;
 using velmor::test::Hex4;
 using velmor::test::LayoutBody;
-using velmor::test::PacketWriter;
 using velmor::test::ParseLayout;
 
 template <typename T>
@@ -84,10 +81,7 @@ private:
 
 int Dirty(PastTheCount& handler, uint16_t opcode, const char* layout) {
     handler.dirty = -1;
-    const std::vector<uint8_t> body =
-        PacketWriter().U16(opcode).Bytes(LayoutBody(ParseLayout(layout))).Data();
-    CPacketReader reader(body.data(), body.size(), &handler);
-    DispatchPacket(reader, reader.ReadU16());
+    DispatchMessage(handler, opcode, LayoutBody(ParseLayout(layout)));
     return handler.dirty;
 }
 

@@ -190,17 +190,15 @@ TEST_P(LoginConversationTest, LoginThenGameServerThenAnotherGameServer) {
 
     // Game server: re-key, entry request in plain, then streams; the reply's table in mode 2
     // takes over the receive side after the quick-slot message.
+    const std::vector<uint8_t> entryRequest =
+        PacketWriter().U32(4242).Bytes(std::vector<uint8_t>(kSession, kSession + 16)).Data();
     const auto tableValue = velmor::test::FromHex("0f1e2d3c4b5a69788796a5b4c3d2e1f0");
     TestServer game;
     ASSERT_TRUE(game.Start(
         Address(2), 0,
         ServerScript()
             .Do([&](ServerSession& s) {
-                if (!ExpectFields(s, 0xA301,
-                                  PacketWriter()
-                                      .U32(4242)
-                                      .Bytes(std::vector<uint8_t>(kSession, kSession + 16))
-                                      .Data())) {
+                if (!ExpectFields(s, 0xA301, entryRequest)) {
                     return false;
                 }
                 m_cipher.Rekey();
@@ -234,22 +232,17 @@ TEST_P(LoginConversationTest, LoginThenGameServerThenAnotherGameServer) {
 
     // Back from character selection to another game server: no re-key, both streams go on.
     TestServer other;
-    ASSERT_TRUE(other.Start(
-        Address(3), 0,
-        ServerScript()
-            .Do([&](ServerSession& s) {
-                if (!ExpectFields(s, 0xA301,
-                                  PacketWriter()
-                                      .U32(4242)
-                                      .Bytes(std::vector<uint8_t>(kSession, kSession + 16))
-                                      .Data())) {
-                    return false;
-                }
-                m_cipher.SetOutgoing(CServerCipher::Outgoing::Stream);
-                s.SetCipher(&m_cipher);
-                return s.Send(0x0004, PacketWriter().U8(8).Data());
-            })
-            .Expect(0x0003)));
+    ASSERT_TRUE(other.Start(Address(3), 0,
+                            ServerScript()
+                                .Do([&](ServerSession& s) {
+                                    if (!ExpectFields(s, 0xA301, entryRequest)) {
+                                        return false;
+                                    }
+                                    m_cipher.SetOutgoing(CServerCipher::Outgoing::Stream);
+                                    s.SetCipher(&m_cipher);
+                                    return s.Send(0x0004, PacketWriter().U8(8).Data());
+                                })
+                                .Expect(0x0003)));
     CloseServerSocket();
     ASSERT_EQ(ConnectServer(other.Address().c_str(), other.Port()), 0);
     EnterGameServer(m_client.reply.accountId, m_client.reply.sessionValue);

@@ -9,12 +9,11 @@
 
 #include "net/cipher/packet_cipher.h"
 #include "net/login_records.h"
-#include "net/packet_dispatch.h"
-#include "net/packet_reader.h"
 #include "tests/net/net_test_support.h"
 #include "tests/support/hex.h"
 #include "tests/support/packet_writer.h"
 
+using velmor::test::DispatchMessage;
 using velmor::test::PacketWriter;
 using velmor::test::ToHex;
 
@@ -132,11 +131,7 @@ protected:
     // Dispatches one message (opcode and fields) and gives the handler's lines.
     std::vector<std::string> Receive(uint16_t opcode, const std::vector<uint8_t>& fields) {
         handler.calls.clear();
-        std::vector<uint8_t> body = PacketWriter().U16(opcode).Bytes(fields).Data();
-        {
-            CPacketReader reader(body.data(), body.size(), &handler);
-            DispatchPacket(reader, reader.ReadU16());
-        }
+        DispatchMessage(handler, opcode, fields);
         return handler.calls;
     }
 

@@ -10,9 +10,11 @@
 
 #include "net/brenlow_net.h"
 #include "net/frame_cipher.h"
+#include "net/packet_dispatch.h"
 #include "net/packet_reader.h"
 #include "platform/socket/socket_layer.h"
 #include "platform/window/message_queue.h"
+#include "tests/support/packet_writer.h"
 
 namespace velmor::test {
 
@@ -61,6 +63,15 @@ public:
 
 // Pumps the queue until `done` holds; waits at most half a minute, which only a failure (or a
 // badly overloaded machine) reaches.
+// Reads the message (opcode and fields) as a frame's body and hands it through the program's
+// table to the handler.
+inline void DispatchMessage(IBrenlowNet& handler, uint16_t opcode,
+                            const std::vector<uint8_t>& fields) {
+    const std::vector<uint8_t> body = PacketWriter().U16(opcode).Bytes(fields).Data();
+    CPacketReader reader(body.data(), body.size(), &handler);
+    DispatchPacket(reader, reader.ReadU16());
+}
+
 inline bool PumpUntil(plat::MessageQueue& queue, const std::function<bool()>& done) {
     plat::Message m;
     for (int round = 0; round < 6000; ++round) {

@@ -4,39 +4,26 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
-#include "net/packet_dispatch.h"
-#include "net/packet_reader.h"
 #include "tests/net/wire_recorder.h"
 #include "tests/support/message_layout.h"
-#include "tests/support/packet_writer.h"
 
+using velmor::test::DispatchMessage;
 using velmor::test::Hex4;
 using velmor::test::kPlainServerLayouts;
 using velmor::test::LayoutBody;
 using velmor::test::LayoutBytes;
 using velmor::test::LayoutField;
 using velmor::test::MessageLayout;
-using velmor::test::PacketWriter;
 using velmor::test::ParseLayout;
 using velmor::test::PassedBytes;
+using velmor::test::PlainLayoutFields;
 using velmor::test::WireRecorder;
 
 namespace {
 
 void Receive(WireRecorder& handler, uint16_t opcode, const std::vector<uint8_t>& fields) {
     handler.Clear();
-    std::vector<uint8_t> body = PacketWriter().U16(opcode).Bytes(fields).Data();
-    CPacketReader reader(body.data(), body.size(), &handler);
-    DispatchPacket(reader, reader.ReadU16());
-}
-
-const MessageLayout& LayoutOf(uint16_t opcode) {
-    auto it = std::find_if(kPlainServerLayouts.begin(), kPlainServerLayouts.end(),
-                           [opcode](const MessageLayout& l) { return l.opcode == opcode; });
-    EXPECT_NE(it, kPlainServerLayouts.end()) << Hex4(opcode);
-    return *it;
+    DispatchMessage(handler, opcode, fields);
 }
 
 }  // namespace
@@ -58,7 +45,7 @@ TEST(ServerLayoutTest, LayoutsHaveTheirProtocolSizes) {
         {0x2901, 1735},
     };
     for (const auto& [opcode, bytes] : sizes) {
-        EXPECT_EQ(LayoutBytes(ParseLayout(LayoutOf(opcode).fields)), bytes) << Hex4(opcode);
+        EXPECT_EQ(LayoutBytes(ParseLayout(PlainLayoutFields(opcode))), bytes) << Hex4(opcode);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "net/brenlow_net.h"
 #include "net/packet_reader.h"
 #include "tests/net/net_test_support.h"
+#include "tests/support/hex.h"
 
 namespace velmor::test {
 
@@ -954,5 +955,20 @@ protected:
         }
     }
 };
+
+// Dispatches one message to a fresh recorder: each call as its name and its arguments in
+// hexadecimal, then the count of reports when there are any.
+inline std::vector<std::string> ReceiveWire(uint16_t opcode, const std::vector<uint8_t>& fields) {
+    WireRecorder handler;
+    DispatchMessage(handler, opcode, fields);
+    std::vector<std::string> lines;
+    for (const WireRecorder::Call& call : handler.wire) {
+        lines.push_back(call.name + " " + ToHex(call.bytes));
+    }
+    if (handler.Reports() != 0) {
+        lines.push_back(std::to_string(handler.Reports()) + " report");
+    }
+    return lines;
+}
 
 }  // namespace velmor::test

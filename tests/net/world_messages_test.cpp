@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "net/packet_dispatch.h"
-#include "net/packet_reader.h"
 #include "tests/net/recording_transport.h"
 #include "tests/net/wire_recorder.h"
 #include "tests/support/hex.h"
@@ -17,30 +15,13 @@ using velmor::test::Hex4;
 using velmor::test::LayoutBody;
 using velmor::test::PacketWriter;
 using velmor::test::ParseLayout;
+using velmor::test::ReceiveWire;
 using velmor::test::ToHex;
 using velmor::test::WireRecorder;
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-// Each call as its name and its arguments in hexadecimal, then the reports.
-Lines Receive(uint16_t opcode, const std::vector<uint8_t>& fields) {
-    WireRecorder handler;
-    std::vector<uint8_t> body = PacketWriter().U16(opcode).Bytes(fields).Data();
-    {
-        CPacketReader reader(body.data(), body.size(), &handler);
-        DispatchPacket(reader, reader.ReadU16());
-    }
-    Lines lines;
-    for (const WireRecorder::Call& call : handler.wire) {
-        lines.push_back(call.name + " " + ToHex(call.bytes));
-    }
-    if (handler.Reports() != 0) {
-        lines.push_back(std::to_string(handler.Reports()) + " report");
-    }
-    return lines;
-}
 
 std::string Hex(const std::vector<uint8_t>& bytes) {
     return ToHex(bytes);
@@ -75,7 +56,7 @@ TEST(WorldMessagesTest, FieldsDecideWhatIsReadAndCalled) {
         {0x0307, PacketWriter().U8(0).Data(), {"0307 00"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Receive(c.opcode, c.fields), c.calls) << Hex4(c.opcode);
+        EXPECT_EQ(ReceiveWire(c.opcode, c.fields), c.calls) << Hex4(c.opcode);
     }
 }
 
@@ -93,17 +74,17 @@ TEST(WorldMessagesTest, ListAboveItsCapacityIsDroppedWithOneReport) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Hex4(c.opcode));
-        const Lines delivered = Receive(c.opcode, LayoutBody(ParseLayout(c.atCapacity)));
+        const Lines delivered = ReceiveWire(c.opcode, LayoutBody(ParseLayout(c.atCapacity)));
         ASSERT_EQ(delivered.size(), 1u);
         EXPECT_EQ(delivered[0].substr(0, 4), Hex4(c.opcode));
-        EXPECT_EQ(Receive(c.opcode, LayoutBody(ParseLayout(c.above))), Lines{"1 report"});
+        EXPECT_EQ(ReceiveWire(c.opcode, LayoutBody(ParseLayout(c.above))), Lines{"1 report"});
     }
 }
 
 TEST(WorldMessagesTest, ListRunningPastTheFrameIsDeliveredWithZeros) {
     // Two entries announced, one and a byte there: the rest reads as zeros.
     const std::vector<uint8_t> fields = PacketWriter().U8(2).Bytes(std::string(16, 'a')).Data();
-    EXPECT_EQ(Receive(0x0225, fields),
+    EXPECT_EQ(ReceiveWire(0x0225, fields),
               (Lines{"0225 02" + Hex(PacketWriter().Bytes(std::string(16, 'a')).Zeros(14).Data()),
                      "1 report"}));
 }
@@ -148,14 +129,14 @@ TEST(CombatMessagesTest, FieldsDecideWhatIsReadAndCalled) {
          {"0570 01000000020300000004000000" + std::string(160, '1')}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Receive(c.opcode, c.fields), c.calls) << Hex4(c.opcode);
+        EXPECT_EQ(ReceiveWire(c.opcode, c.fields), c.calls) << Hex4(c.opcode);
     }
 }
 
 TEST(CombatMessagesTest, SharedOperationTellsItsMessagesApart) {
     const std::vector<uint8_t> fields = LayoutBody(ParseLayout("u32 3*u16 u32 u32"));
-    EXPECT_EQ(Receive(0x0508, fields), Lines{"0508/0 " + Hex(fields)});
-    EXPECT_EQ(Receive(0x051E, fields), Lines{"0508/1 " + Hex(fields)});
+    EXPECT_EQ(ReceiveWire(0x0508, fields), Lines{"0508/0 " + Hex(fields)});
+    EXPECT_EQ(ReceiveWire(0x051E, fields), Lines{"0508/1 " + Hex(fields)});
 }
 
 TEST(NpcMessagesTest, FieldsDecideWhatIsReadAndCalled) {
@@ -205,7 +186,7 @@ TEST(NpcMessagesTest, FieldsDecideWhatIsReadAndCalled) {
         {0x0701, PacketWriter().U8(0).Data(), {"0701 00"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Receive(c.opcode, c.fields), c.calls) << Hex4(c.opcode);
+        EXPECT_EQ(ReceiveWire(c.opcode, c.fields), c.calls) << Hex4(c.opcode);
     }
 }
 
@@ -219,7 +200,7 @@ TEST(PartyMessagesTest, PairsShareAnOperationAndTellTheSecondApart) {
         {0x0B03, "0B03"},   {0x0B15, "0B03"},
     };
     for (const auto& [opcode, name] : pairs) {
-        const Lines calls = Receive(opcode, std::vector<uint8_t>(20, 1));
+        const Lines calls = ReceiveWire(opcode, std::vector<uint8_t>(20, 1));
         ASSERT_EQ(calls.size(), 1u) << Hex4(opcode);
         EXPECT_EQ(calls[0].substr(0, calls[0].find(' ')), name) << Hex4(opcode);
     }
@@ -252,14 +233,14 @@ TEST(PartyMessagesTest, PartiesAboveTheirCapacityAreDroppedWithOneReport) {
     for (const Case& c : cases) {
         SCOPED_TRACE(Hex4(c.opcode));
         const std::vector<uint8_t> whole = LayoutBody(ParseLayout(c.atCapacity));
-        EXPECT_EQ(Receive(c.opcode, whole), Lines{Hex4(c.opcode) + " " + Hex(whole)});
-        EXPECT_EQ(Receive(c.opcode, LayoutBody(ParseLayout(c.above))), Lines{"1 report"});
+        EXPECT_EQ(ReceiveWire(c.opcode, whole), Lines{Hex4(c.opcode) + " " + Hex(whole)});
+        EXPECT_EQ(ReceiveWire(c.opcode, LayoutBody(ParseLayout(c.above))), Lines{"1 report"});
     }
 }
 
 TEST(PartyMessagesTest, PartyCheckIsAnsweredAtOnceWithTheSameFields) {
     RecordingTransport transport;
-    EXPECT_EQ(Receive(0x0B1B, PacketWriter().U32(0x04030201).U8(0x05).Data()), Lines{});
+    EXPECT_EQ(ReceiveWire(0x0B1B, PacketWriter().U32(0x04030201).U8(0x05).Data()), Lines{});
     EXPECT_EQ(transport.TakeHex(), Lines{"1b0b0102030405"});
 }
 
@@ -290,6 +271,6 @@ TEST(GuildMessagesTest, FieldsDecideWhatIsReadAndCalled) {
         {0x0D29, {0}, {}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Receive(c.opcode, c.fields), c.calls) << Hex4(c.opcode);
+        EXPECT_EQ(ReceiveWire(c.opcode, c.fields), c.calls) << Hex4(c.opcode);
     }
 }

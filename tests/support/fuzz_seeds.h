@@ -29,4 +29,15 @@ inline std::vector<uint8_t> OpcodeSeed(std::span<const uint16_t> opcodes, uint16
     return input;
 }
 
+// The message such an input stands for, as the packet reader gets it: the opcode its first byte
+// picks (modulo the table's size), then the rest of the input as the fields. The input and the
+// table are not empty.
+inline std::vector<uint8_t> OpcodeMessage(std::span<const uint16_t> opcodes,
+                                          std::span<const uint8_t> input) {
+    const uint16_t opcode = opcodes[input[0] % opcodes.size()];
+    std::vector<uint8_t> message{static_cast<uint8_t>(opcode), static_cast<uint8_t>(opcode >> 8)};
+    message.insert(message.end(), input.begin() + 1, input.end());
+    return message;
+}
+
 }  // namespace velmor::test

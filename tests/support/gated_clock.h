@@ -11,11 +11,11 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/core/clock.h"
+#include "tests/support/epoch_calendar_clock.h"
 
 namespace velmor::test {
 
-class GatedClock final : public plat::IClock {
+class GatedClock final : public EpochCalendarClock {
 public:
     // Lets `count` more sleeps end.
     void Release(int count = 1);
@@ -36,16 +36,6 @@ public:
     int64_t CounterTicks() override { return 0; }
     int64_t CounterFrequency() override { return 1000; }
     void Sleep(uint32_t milliseconds) override;
-    int64_t UnixTime() override { return 0; }
-    plat::CalendarTime LocalNow() override { return {}; }
-    bool ToLocal(int64_t, plat::CalendarTime& out) override {
-        out = {};
-        return true;
-    }
-    bool FromLocal(const plat::CalendarTime&, int64_t& unixTime) override {
-        unixTime = 0;
-        return true;
-    }
 
 private:
     mutable std::mutex m_mutex;

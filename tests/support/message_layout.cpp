@@ -155,6 +155,24 @@ std::vector<uint8_t> LayoutBody(const std::vector<LayoutField>& fields) {
     return body;
 }
 
+std::vector<uint8_t> LayoutMessage(const MessageLayout& layout) {
+    std::vector<uint8_t> message{static_cast<uint8_t>(layout.opcode),
+                                 static_cast<uint8_t>(layout.opcode >> 8)};
+    const std::vector<uint8_t> body = LayoutBody(ParseLayout(layout.fields));
+    message.insert(message.end(), body.begin(), body.end());
+    return message;
+}
+
+const char* PlainLayoutFields(uint16_t opcode) {
+    for (const MessageLayout& layout : kPlainServerLayouts) {
+        if (layout.opcode == opcode) {
+            return layout.fields;
+        }
+    }
+    std::fprintf(stderr, "no plain layout for %04X\n", opcode);
+    std::abort();
+}
+
 std::vector<uint8_t> PassedBytes(const std::vector<LayoutField>& fields,
                                  const std::vector<uint8_t>& body) {
     std::vector<uint8_t> passed;

@@ -33,6 +33,8 @@ std::vector<LayoutField> ParseLayout(std::string_view layout);
 uint32_t LayoutBytes(const std::vector<LayoutField>& fields);
 // The body after the opcode, as described above.
 std::vector<uint8_t> LayoutBody(const std::vector<LayoutField>& fields);
+// The message as the packet reader gets it: the layout's opcode, then its body.
+std::vector<uint8_t> LayoutMessage(const MessageLayout& layout);
 // The bytes of a body (of the layout's length) that reach the handler: all but the dropped
 // fields'.
 std::vector<uint8_t> PassedBytes(const std::vector<LayoutField>& fields,
@@ -43,5 +45,9 @@ std::vector<uint8_t> PassedBytes(const std::vector<LayoutField>& fields,
 // capacity or as far as a frame holds. Messages called once per entry have one entry, and 0x2604
 // none.
 extern const std::vector<MessageLayout> kPlainServerLayouts;
+
+// The fields of the opcode's layout in kPlainServerLayouts; aborts the test program when the
+// table lacks it.
+const char* PlainLayoutFields(uint16_t opcode);
 
 }  // namespace velmor::test

@@ -51,14 +51,13 @@ uint32_t ChannelDistance(uint32_t a, uint32_t b, bool compareAlpha) {
     return ::testing::AssertionFailure() << text;
 }
 
-Picture ReadRenderTarget(plat::gfx::IDevice& device) {
+Picture ReadSurface(plat::gfx::IDevice& device, plat::gfx::ISurface& surface) {
     using namespace plat::gfx;
-    const Ref<ISurface> target = device.GetRenderTarget(0);
-    const SurfaceDesc d = target->GetDesc();
+    const SurfaceDesc d = surface.GetDesc();
     const Ref<ISurface> copy =
         device.CreateOffscreenPlainSurface(d.width, d.height, d.format, Pool::SystemMem);
     Picture picture(static_cast<size_t>(d.width) * d.height);
-    if (!copy || device.GetRenderTargetData(target.Get(), copy.Get()) != Result::Ok) {
+    if (!copy || device.GetRenderTargetData(&surface, copy.Get()) != Result::Ok) {
         ADD_FAILURE() << "no read-back";
         return picture;
     }
@@ -71,6 +70,28 @@ Picture ReadRenderTarget(plat::gfx::IDevice& device) {
     }
     copy->UnlockRect();
     return picture;
+}
+
+plat::gfx::Ref<plat::gfx::ITexture> MakeTexture(plat::gfx::IDevice& device, uint32_t width,
+                                                uint32_t height, const Picture& texels) {
+    using namespace plat::gfx;
+    Ref<ITexture> t =
+        device.CreateTexture(width, height, 1, usage::None, Format::A8R8G8B8, Pool::Managed);
+    LockedRect locked;
+    if (!t || t->LockRect(0, locked, nullptr, lock::None) != Result::Ok) {
+        ADD_FAILURE() << "no texture";
+        return t;
+    }
+    for (uint32_t y = 0; y < height; ++y) {
+        std::memcpy(locked.bits + static_cast<size_t>(y) * static_cast<size_t>(locked.pitch),
+                    texels.data() + static_cast<size_t>(y) * width, width * 4);
+    }
+    t->UnlockRect(0);
+    return t;
+}
+
+Picture ReadRenderTarget(plat::gfx::IDevice& device) {
+    return ReadSurface(device, *device.GetRenderTarget(0));
 }
 
 }  // namespace velmor::test

@@ -14,6 +14,7 @@
 #include "platform/core/code_page.h"
 #include "platform/gfx/font_face.h"
 #include "platform/gfx/font_text.h"
+#include "platform/gfx/forwarding_device.h"
 #include "platform/gfx/gl/context.h"
 #include "platform/gfx/gl/formats.h"
 #include "platform/gfx/gl/gamma_pass.h"
@@ -110,12 +111,14 @@ private:
     std::shared_ptr<FontFace> face_;
 };
 
-class GlDevice final : public RecordDevice, public GlyphSink {
+// The calls it does not override, every getter among them, go to the record device unchanged:
+// the record device holds the states, this one only mirrors what it draws with.
+class GlDevice final : public ForwardingDevice<RecordDevice>, public GlyphSink {
 public:
     GlDevice(Ref<IDevice> inner, record::Core& core, std::unique_ptr<Context> context,
              uint32_t createFlags, GlDeviceOptions options)
-        : innerRef_(std::move(inner)),
-          in_(AsRecordDevice(innerRef_.Get())),
+        : ForwardingDevice(*AsRecordDevice(inner.Get())),
+          innerRef_(std::move(inner)),
           core_(core),
           context_(std::move(context)),
           options_(options),
@@ -131,7 +134,7 @@ public:
             };
         }
         s3tc_ = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
-        window_ = in_->GetPresentParams().deviceWindow;
+        window_ = Inner()->GetPresentParams().deviceWindow;
     }
 
     ~GlDevice() override {
@@ -157,31 +160,27 @@ public:
     }
 
     // ---- What tests read: the record device's ----
-    std::vector<RecordedEvent> Events(size_t from) const override { return in_->Events(from); }
-    std::vector<std::string> Lines(size_t from) const override { return in_->Lines(from); }
+    std::vector<RecordedEvent> Events(size_t from) const override { return Inner()->Events(from); }
+    std::vector<std::string> Lines(size_t from) const override { return Inner()->Lines(from); }
     std::vector<std::string> Lines(EventKind kind, size_t from) const override {
-        return in_->Lines(kind, from);
+        return Inner()->Lines(kind, from);
     }
-    std::string Dump(size_t from) const override { return in_->Dump(from); }
-    size_t Mark() const override { return in_->Mark(); }
-    void ClearEvents() override { in_->ClearEvents(); }
-    std::vector<RecordedDraw> Draws(size_t from) const override { return in_->Draws(from); }
+    std::string Dump(size_t from) const override { return Inner()->Dump(from); }
+    size_t Mark() const override { return Inner()->Mark(); }
+    void ClearEvents() override { Inner()->ClearEvents(); }
+    std::vector<RecordedDraw> Draws(size_t from) const override { return Inner()->Draws(from); }
     std::vector<std::string> LiveObjects(Pool pool) const override {
-        return in_->LiveObjects(pool);
+        return Inner()->LiveObjects(pool);
     }
-    uint32_t LiveCount(ResourceType type) const override { return in_->LiveCount(type); }
-    void SetRecording(bool on) override { in_->SetRecording(on); }
-    void LoseDevice() override { in_->LoseDevice(); }
-    void AllowReset() override { in_->AllowReset(); }
-    void FailNextResets(int n) override { in_->FailNextResets(n); }
-    void FailNextCreates(ResourceType type, int n) override { in_->FailNextCreates(type, n); }
-    DeviceCaps& MutableCaps() override { return in_->MutableCaps(); }
+    uint32_t LiveCount(ResourceType type) const override { return Inner()->LiveCount(type); }
+    void SetRecording(bool on) override { Inner()->SetRecording(on); }
+    void LoseDevice() override { Inner()->LoseDevice(); }
+    void AllowReset() override { Inner()->AllowReset(); }
+    void FailNextResets(int n) override { Inner()->FailNextResets(n); }
+    void FailNextCreates(ResourceType type, int n) override { Inner()->FailNextCreates(type, n); }
+    DeviceCaps& MutableCaps() override { return Inner()->MutableCaps(); }
 
     // ---- Lifecycle ----
-    const DeviceCaps& GetCaps() const override { return in_->GetCaps(); }
-    uint32_t CreateFlags() const override { return in_->CreateFlags(); }
-    Result TestCooperativeLevel() override { return in_->TestCooperativeLevel(); }
-
     Result Reset(PresentParams& params) override {
         std::lock_guard lock(mutex_);
         // A reset drops every binding, and ours must not keep the old swap chain alive.
@@ -195,18 +194,16 @@ public:
         }
         indices_.Reset();
         declaration_.Reset();
-        const Result r = in_->Reset(params);
+        const Result r = Inner()->Reset(params);
         if (Succeeded(r)) {
             window_ = params.deviceWindow;
         }
         Invalidate();
         return r;
     }
-    PresentParams GetPresentParams() const override { return in_->GetPresentParams(); }
-    Result BeginScene() override { return in_->BeginScene(); }
     Result EndScene() override {
         std::lock_guard lock(mutex_);
-        const Result r = in_->EndScene();
+        const Result r = Inner()->EndScene();
         if (Succeeded(r) && Enter() != nullptr) {
             glFlush();
         }
@@ -215,17 +212,17 @@ public:
 
     Result Present() override {
         std::lock_guard lock(mutex_);
-        const PresentParams p = in_->GetPresentParams();
+        const PresentParams p = Inner()->GetPresentParams();
         // A window that changed size (a resize or a switch to full screen) loses the device,
         // so that the owner's reset path makes a back buffer of the new size.
-        if (Succeeded(in_->TestCooperativeLevel()) && p.windowed && window_ != nullptr &&
+        if (Succeeded(Inner()->TestCooperativeLevel()) && p.windowed && window_ != nullptr &&
             window_->ClientWidth() > 0 && window_->ClientHeight() > 0 &&
             (static_cast<uint32_t>(window_->ClientWidth()) != p.backBufferWidth ||
              static_cast<uint32_t>(window_->ClientHeight()) != p.backBufferHeight)) {
-            in_->LoseDevice();
-            in_->AllowReset();
+            Inner()->LoseDevice();
+            Inner()->AllowReset();
         }
-        const Result r = in_->Present();
+        const Result r = Inner()->Present();
         if (!Succeeded(r)) {
             return r;
         }
@@ -234,13 +231,13 @@ public:
             // Headless: the picture stays in the back buffer for read-backs.
             return r;
         }
-        const Ref<ISurface> back = in_->GetBackBuffer(0, 0);
+        const Ref<ISurface> back = Inner()->GetBackBuffer(0, 0);
         TexObj* t = back ? SurfaceTex(back.Get()) : nullptr;
         if (t != nullptr && context_->BeginPresent(*slot)) {
             int w = 0, h = 0;
             context_->WindowSize(w, h);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-            const GammaRamp ramp = in_->GetGammaRamp(0);
+            const GammaRamp ramp = Inner()->GetGammaRamp(0);
             if (ramp == IdentityGammaRamp() ||
                 !gamma_.Draw(*slot, t->texture, t->width, t->height, w, h, ramp)) {
                 glBindFramebuffer(GL_READ_FRAMEBUFFER, slot->readFbo);
@@ -265,7 +262,7 @@ public:
     Result Clear(std::span<const Rect> rects, uint32_t flags, Color color, float z,
                  uint32_t stencil) override {
         std::lock_guard lock(mutex_);
-        const Result r = in_->Clear(rects, flags, color, z, stencil);
+        const Result r = Inner()->Clear(rects, flags, color, z, stencil);
         ContextSlot* slot = Succeeded(r) ? Enter() : nullptr;
         if (slot == nullptr || !BindTargets(*slot)) {
             return r;
@@ -282,7 +279,7 @@ public:
         mask |= (flags & clear::Target) ? GL_COLOR_BUFFER_BIT : 0;
         mask |= (flags & clear::ZBuffer) ? GL_DEPTH_BUFFER_BIT : 0;
         mask |= (flags & clear::Stencil) ? GL_STENCIL_BUFFER_BIT : 0;
-        const Viewport vp = in_->GetViewport();
+        const Viewport vp = Inner()->GetViewport();
         const Rect whole{static_cast<int32_t>(vp.x), static_cast<int32_t>(vp.y),
                          static_cast<int32_t>(vp.x + vp.width),
                          static_cast<int32_t>(vp.y + vp.height)};
@@ -305,13 +302,6 @@ public:
         return r;
     }
 
-    GammaRamp GetGammaRamp(uint32_t swapChain) const override {
-        return in_->GetGammaRamp(swapChain);
-    }
-    void SetGammaRamp(uint32_t swapChain, bool calibrate, const GammaRamp& ramp) override {
-        in_->SetGammaRamp(swapChain, calibrate, ramp);
-    }
-
     // ---- Creation: the record device's objects; GL objects follow on first use ----
     Ref<ITexture> CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t use,
                                 Format format, Pool pool) override {
@@ -319,31 +309,7 @@ public:
         if (options_.strictPrograms && !GlFormatOf(format, s3tc_).ok) {
             return nullptr;
         }
-        return in_->CreateTexture(width, height, levels, use, format, pool);
-    }
-    Ref<IVertexBuffer> CreateVertexBuffer(uint32_t length, uint32_t use, uint32_t fvfBits,
-                                          Pool pool) override {
-        return in_->CreateVertexBuffer(length, use, fvfBits, pool);
-    }
-    Ref<IIndexBuffer> CreateIndexBuffer(uint32_t length, uint32_t use, Format format,
-                                        Pool pool) override {
-        return in_->CreateIndexBuffer(length, use, format, pool);
-    }
-    Ref<ISurface> CreateRenderTarget(uint32_t width, uint32_t height, Format format,
-                                     bool lockable) override {
-        return in_->CreateRenderTarget(width, height, format, lockable);
-    }
-    Ref<ISurface> CreateDepthStencilSurface(uint32_t width, uint32_t height, Format format,
-                                            bool discard) override {
-        return in_->CreateDepthStencilSurface(width, height, format, discard);
-    }
-    Ref<ISurface> CreateOffscreenPlainSurface(uint32_t width, uint32_t height, Format format,
-                                              Pool pool) override {
-        return in_->CreateOffscreenPlainSurface(width, height, format, pool);
-    }
-    Ref<IVertexDeclaration> CreateVertexDeclaration(
-        std::span<const VertexElement> elements) override {
-        return in_->CreateVertexDeclaration(elements);
+        return Inner()->CreateTexture(width, height, levels, use, format, pool);
     }
 
     template <typename Interface>
@@ -363,10 +329,10 @@ public:
         return made;
     }
     Ref<IVertexShader> CreateVertexShader(std::string_view assembly, std::string* errors) override {
-        return TakeShader(in_->CreateVertexShader(assembly, errors), assembly, errors);
+        return TakeShader(Inner()->CreateVertexShader(assembly, errors), assembly, errors);
     }
     Ref<IPixelShader> CreatePixelShader(std::string_view assembly, std::string* errors) override {
-        return TakeShader(in_->CreatePixelShader(assembly, errors), assembly, errors);
+        return TakeShader(Inner()->CreatePixelShader(assembly, errors), assembly, errors);
     }
     Ref<IEffect> CreateEffect(std::span<const uint8_t> source, std::string* errors) override {
         if (options_.strictPrograms) {
@@ -376,10 +342,10 @@ public:
             }
             return nullptr;
         }
-        return in_->CreateEffect(source, errors);
+        return Inner()->CreateEffect(source, errors);
     }
     Ref<IFont> CreateFont(const FontDesc& desc) override {
-        Ref<IFont> inner = in_->CreateFont(desc);
+        Ref<IFont> inner = Inner()->CreateFont(desc);
         if (!inner) {
             return inner;
         }
@@ -403,38 +369,33 @@ public:
     }
 
     // ---- Surfaces and copies ----
-    Ref<ISurface> GetBackBuffer(uint32_t swapChain, uint32_t index) override {
-        return in_->GetBackBuffer(swapChain, index);
-    }
     Result SetRenderTarget(uint32_t index, ISurface* surface) override {
         std::lock_guard lock(mutex_);
-        const Result r = in_->SetRenderTarget(index, surface);
+        const Result r = Inner()->SetRenderTarget(index, surface);
         if (Succeeded(r)) {
             if (index == 0) {
                 target_ = Ref<ISurface>::Share(surface);
-                state_.viewport = in_->GetViewport();
+                state_.viewport = Inner()->GetViewport();
                 ++uniformGeneration_;
             }
             ++stateGeneration_;
         }
         return r;
     }
-    Ref<ISurface> GetRenderTarget(uint32_t index) override { return in_->GetRenderTarget(index); }
     Result SetDepthStencilSurface(ISurface* surface) override {
         std::lock_guard lock(mutex_);
-        const Result r = in_->SetDepthStencilSurface(surface);
+        const Result r = Inner()->SetDepthStencilSurface(surface);
         if (Succeeded(r)) {
             depth_ = Ref<ISurface>::Share(surface);
             ++stateGeneration_;
         }
         return r;
     }
-    Ref<ISurface> GetDepthStencilSurface() override { return in_->GetDepthStencilSurface(); }
 
     Result StretchRect(ISurface* source, const Rect* sourceRect, ISurface* dest,
                        const Rect* destRect, Filter filter) override {
         std::lock_guard lock(mutex_);
-        const Result r = in_->StretchRect(source, sourceRect, dest, destRect, filter);
+        const Result r = Inner()->StretchRect(source, sourceRect, dest, destRect, filter);
         ContextSlot* slot = Succeeded(r) ? Enter() : nullptr;
         TexObj* s = slot ? SurfaceTex(source) : nullptr;
         TexObj* d = slot ? SurfaceTex(dest) : nullptr;
@@ -469,7 +430,7 @@ public:
     Result UpdateSurface(ISurface* source, const Rect* sourceRect, ISurface* dest,
                          const Point* destPoint) override {
         std::lock_guard lock(mutex_);
-        const Result r = in_->UpdateSurface(source, sourceRect, dest, destPoint);
+        const Result r = Inner()->UpdateSurface(source, sourceRect, dest, destPoint);
         ContextSlot* slot = Succeeded(r) ? Enter() : nullptr;
         TexObj* d = slot ? SurfaceTex(dest) : nullptr;
         if (d != nullptr && d->gpuOwned && d->texture != 0) {
@@ -499,7 +460,7 @@ public:
 
     Result GetRenderTargetData(ISurface* renderTarget, ISurface* dest) override {
         std::lock_guard lock(mutex_);
-        const Result r = in_->GetRenderTargetData(renderTarget, dest);
+        const Result r = Inner()->GetRenderTargetData(renderTarget, dest);
         ContextSlot* slot = Succeeded(r) ? Enter() : nullptr;
         TexObj* s = slot ? SurfaceTex(renderTarget) : nullptr;
         if (s == nullptr || s->texture == 0) {
@@ -531,7 +492,7 @@ public:
 
     Result ColorFill(ISurface* surface, const Rect* rect, Color color) override {
         std::lock_guard lock(mutex_);
-        const Result r = in_->ColorFill(surface, rect, color);
+        const Result r = Inner()->ColorFill(surface, rect, color);
         ContextSlot* slot = Succeeded(r) ? Enter() : nullptr;
         TexObj* t = slot ? SurfaceTex(surface) : nullptr;
         if (t == nullptr || !t->gpuOwned || t->texture == 0) {
@@ -559,68 +520,61 @@ public:
     // ---- States: recorded, mirrored here for drawing ----
     void SetViewport(const Viewport& v) override {
         std::lock_guard lock(mutex_);
-        in_->SetViewport(v);
+        Inner()->SetViewport(v);
         state_.viewport = v;
         ++stateGeneration_;
         ++uniformGeneration_;
     }
-    Viewport GetViewport() const override { return in_->GetViewport(); }
     void SetScissorRect(const Rect& r) override {
         std::lock_guard lock(mutex_);
-        in_->SetScissorRect(r);
+        Inner()->SetScissorRect(r);
         state_.scissor = r;
         ++stateGeneration_;
     }
-    Rect GetScissorRect() const override { return in_->GetScissorRect(); }
     void SetTransform(TransformType type, const Matrix& m) override {
         std::lock_guard lock(mutex_);
-        in_->SetTransform(type, m);
+        Inner()->SetTransform(type, m);
         state_.transforms[static_cast<size_t>(type)] = m;
         ++uniformGeneration_;
     }
-    Matrix GetTransform(TransformType type) const override { return in_->GetTransform(type); }
     Result SetLight(uint32_t index, const Light& l) override {
         std::lock_guard lock(mutex_);
-        const Result r = in_->SetLight(index, l);
+        const Result r = Inner()->SetLight(index, l);
         if (Succeeded(r)) {
             state_.lights[index] = l;
             ++uniformGeneration_;
         }
         return r;
     }
-    Result GetLight(uint32_t index, Light& l) const override { return in_->GetLight(index, l); }
     Result LightEnable(uint32_t index, bool enable) override {
         std::lock_guard lock(mutex_);
-        const Result r = in_->LightEnable(index, enable);
+        const Result r = Inner()->LightEnable(index, enable);
         if (Succeeded(r)) {
-            in_->GetLight(index, state_.lights[index]);
+            Inner()->GetLight(index, state_.lights[index]);
             state_.lightOn[index] = enable;
             ++uniformGeneration_;
         }
         return r;
     }
-    bool GetLightEnable(uint32_t index) const override { return in_->GetLightEnable(index); }
     void SetMaterial(const Material& m) override {
         std::lock_guard lock(mutex_);
-        in_->SetMaterial(m);
+        Inner()->SetMaterial(m);
         state_.material = m;
         ++uniformGeneration_;
     }
-    Material GetMaterial() const override { return in_->GetMaterial(); }
     Result SetClipPlane(uint32_t index, const math::Plane& p) override {
         std::lock_guard lock(mutex_);
-        const Result r = in_->SetClipPlane(index, p);
+        const Result r = Inner()->SetClipPlane(index, p);
         if (Succeeded(r)) {
             state_.clipPlanes[index] = p;
             ++uniformGeneration_;
         }
         return r;
     }
-    math::Plane GetClipPlane(uint32_t index) const override { return in_->GetClipPlane(index); }
 
     void SetRenderState(RenderState state, uint32_t value) override {
         std::lock_guard lock(mutex_);
-        in_->SetRenderState(state, value);
+        Inner()->SetRenderState(state, value);
         const auto i = static_cast<size_t>(state);
         if (i < state_.renderStates.size()) {
             state_.renderStates[i] = value;
@@ -628,97 +582,85 @@ public:
             ++uniformGeneration_;
         }
     }
-    uint32_t GetRenderState(RenderState state) const override { return in_->GetRenderState(state); }
     void SetTextureStageState(uint32_t stage, StageState state, uint32_t value) override {
         std::lock_guard lock(mutex_);
-        in_->SetTextureStageState(stage, state, value);
+        Inner()->SetTextureStageState(stage, state, value);
         const auto i = static_cast<size_t>(state);
         if (stage < kMaxTextureStages && i < kStageStateCount) {
             state_.stageStates[stage][i] = value;
             ++uniformGeneration_;
         }
     }
-    uint32_t GetTextureStageState(uint32_t stage, StageState state) const override {
-        return in_->GetTextureStageState(stage, state);
-    }
     void SetSamplerState(uint32_t sampler, SamplerState state, uint32_t value) override {
         std::lock_guard lock(mutex_);
-        in_->SetSamplerState(sampler, state, value);
+        Inner()->SetSamplerState(sampler, state, value);
         const auto i = static_cast<size_t>(state);
         if (sampler < kMaxSamplers && i < kSamplerStateCount) {
             state_.samplerStates[sampler][i] = value;
         }
     }
-    uint32_t GetSamplerState(uint32_t sampler, SamplerState state) const override {
-        return in_->GetSamplerState(sampler, state);
-    }
     void SetTexture(uint32_t stage, ITexture* texture) override {
         std::lock_guard lock(mutex_);
-        in_->SetTexture(stage, texture);
+        Inner()->SetTexture(stage, texture);
         if (stage < kMaxSamplers) {
             textureBindings_[stage] = Ref<ITexture>::Share(texture);
         }
     }
-    Ref<ITexture> GetTexture(uint32_t stage) const override { return in_->GetTexture(stage); }
 
     void SetFVF(uint32_t value) override {
         std::lock_guard lock(mutex_);
-        in_->SetFVF(value);
+        Inner()->SetFVF(value);
         fvf_ = value;
         declaration_.Reset();
         inputKnown_ = false;
     }
-    uint32_t GetFVF() const override { return in_->GetFVF(); }
     void SetVertexDeclaration(IVertexDeclaration* d) override {
         std::lock_guard lock(mutex_);
-        in_->SetVertexDeclaration(d);
+        Inner()->SetVertexDeclaration(d);
         declaration_ = Ref<IVertexDeclaration>::Share(d);
         if (d != nullptr) {
             fvf_ = 0;
         }
         inputKnown_ = false;
     }
-    Ref<IVertexDeclaration> GetVertexDeclaration() const override {
-        return in_->GetVertexDeclaration();
-    }
     void SetStreamSource(uint32_t stream, IVertexBuffer* buffer, uint32_t offset,
                          uint32_t stride) override {
         std::lock_guard lock(mutex_);
-        in_->SetStreamSource(stream, buffer, offset, stride);
+        Inner()->SetStreamSource(stream, buffer, offset, stride);
         if (stream < streams_.size()) {
             streams_[stream] = {Ref<IVertexBuffer>::Share(buffer), offset, stride};
         }
     }
     void SetIndices(IIndexBuffer* buffer) override {
         std::lock_guard lock(mutex_);
-        in_->SetIndices(buffer);
+        Inner()->SetIndices(buffer);
         indices_ = Ref<IIndexBuffer>::Share(buffer);
     }
     void SetVertexShader(IVertexShader* shader) override {
         std::lock_guard lock(mutex_);
-        in_->SetVertexShader(shader);
+        Inner()->SetVertexShader(shader);
         vertexShader_ = shader != nullptr ? shader->Id() : 0;
     }
     void SetPixelShader(IPixelShader* shader) override {
         std::lock_guard lock(mutex_);
-        in_->SetPixelShader(shader);
+        Inner()->SetPixelShader(shader);
         pixelShader_ = shader != nullptr ? shader->Id() : 0;
     }
     void SetVertexShaderConstantF(uint32_t start, std::span<const float> values) override {
         std::lock_guard lock(mutex_);
-        in_->SetVertexShaderConstantF(start, values);
+        Inner()->SetVertexShaderConstantF(start, values);
         CopyConstants(state_.vsConstants, start, values);
     }
     void SetPixelShaderConstantF(uint32_t start, std::span<const float> values) override {
         std::lock_guard lock(mutex_);
-        in_->SetPixelShaderConstantF(start, values);
+        Inner()->SetPixelShaderConstantF(start, values);
         CopyConstants(state_.psConstants, start, values);
     }
 
     // ---- Drawing ----
     Result DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primCount) override {
         std::lock_guard lock(mutex_);
-        const Result r = in_->DrawPrimitive(type, startVertex, primCount);
+        const Result r = Inner()->DrawPrimitive(type, startVertex, primCount);
         if (Succeeded(r)) {
             Draw(type, primCount, nullptr, 0, startVertex, false, 0, 0, nullptr, Format::Index16);
         }
@@ -728,8 +670,8 @@ public:
                                 uint32_t numVertices, uint32_t startIndex,
                                 uint32_t primCount) override {
         std::lock_guard lock(mutex_);
-        const Result r = in_->DrawIndexedPrimitive(type, baseVertex, minIndex, numVertices,
-                                                   startIndex, primCount);
+        const Result r = Inner()->DrawIndexedPrimitive(type, baseVertex, minIndex, numVertices,
+                                                       startIndex, primCount);
         (void)minIndex;
         (void)numVertices;
         if (Succeeded(r)) {
@@ -741,7 +683,7 @@ public:
     Result DrawPrimitiveUP(PrimitiveType type, uint32_t primCount, const void* vertices,
                            uint32_t stride) override {
         std::lock_guard lock(mutex_);
-        const Result r = in_->DrawPrimitiveUP(type, primCount, vertices, stride);
+        const Result r = Inner()->DrawPrimitiveUP(type, primCount, vertices, stride);
         streams_[0] = {};
         if (Succeeded(r)) {
             Draw(type, primCount, vertices, stride, 0, false, 0, 0, nullptr, Format::Index16,
@@ -753,8 +695,8 @@ public:
                                   uint32_t primCount, const void* indices, Format indexFormat,
                                   const void* vertices, uint32_t stride) override {
         std::lock_guard lock(mutex_);
-        const Result r = in_->DrawIndexedPrimitiveUP(type, minIndex, numVertices, primCount,
-                                                     indices, indexFormat, vertices, stride);
+        const Result r = Inner()->DrawIndexedPrimitiveUP(type, minIndex, numVertices, primCount,
+                                                         indices, indexFormat, vertices, stride);
         streams_[0] = {};
         indices_.Reset();
         if (Succeeded(r)) {
@@ -768,37 +710,37 @@ public:
     void Sync() {
         for (int i = 0; i < kRenderStateCount; ++i) {
             state_.renderStates[static_cast<size_t>(i)] =
-                in_->GetRenderState(static_cast<RenderState>(i));
+                Inner()->GetRenderState(static_cast<RenderState>(i));
         }
         for (uint32_t s = 0; s < kMaxTextureStages; ++s) {
             for (int i = 0; i < kStageStateCount; ++i) {
                 state_.stageStates[s][static_cast<size_t>(i)] =
-                    in_->GetTextureStageState(s, static_cast<StageState>(i));
+                    Inner()->GetTextureStageState(s, static_cast<StageState>(i));
             }
         }
         for (uint32_t s = 0; s < kMaxSamplers; ++s) {
             for (int i = 0; i < kSamplerStateCount; ++i) {
                 state_.samplerStates[s][static_cast<size_t>(i)] =
-                    in_->GetSamplerState(s, static_cast<SamplerState>(i));
+                    Inner()->GetSamplerState(s, static_cast<SamplerState>(i));
             }
             textureBindings_[s].Reset();
         }
         for (int i = 0; i < kTransformCount; ++i) {
             state_.transforms[static_cast<size_t>(i)] =
-                in_->GetTransform(static_cast<TransformType>(i));
+                Inner()->GetTransform(static_cast<TransformType>(i));
         }
         for (uint32_t i = 0; i < kMaxLights; ++i) {
             state_.lights[i] = Light{};
-            in_->GetLight(i, state_.lights[i]);
-            state_.lightOn[i] = in_->GetLightEnable(i);
+            Inner()->GetLight(i, state_.lights[i]);
+            state_.lightOn[i] = Inner()->GetLightEnable(i);
         }
-        state_.material = in_->GetMaterial();
+        state_.material = Inner()->GetMaterial();
         for (uint32_t i = 0; i < kMaxUserClipPlanes; ++i) {
-            state_.clipPlanes[i] = in_->GetClipPlane(i);
+            state_.clipPlanes[i] = Inner()->GetClipPlane(i);
         }
-        state_.viewport = in_->GetViewport();
-        state_.scissor = in_->GetScissorRect();
-        fvf_ = in_->GetFVF();
+        state_.viewport = Inner()->GetViewport();
+        state_.scissor = Inner()->GetScissorRect();
+        fvf_ = Inner()->GetFVF();
         declaration_.Reset();
         inputKnown_ = false;
         for (auto& s : streams_) {
@@ -806,8 +748,8 @@ public:
         }
         indices_.Reset();
         vertexShader_ = pixelShader_ = 0;
-        target_ = in_->GetRenderTarget(0);
-        depth_ = in_->GetDepthStencilSurface();
+        target_ = Inner()->GetRenderTarget(0);
+        depth_ = Inner()->GetDepthStencilSurface();
         std::fill(state_.vsConstants.begin(), state_.vsConstants.end(), 0.0f);
         std::fill(state_.psConstants.begin(), state_.psConstants.end(), 0.0f);
     }
@@ -1361,7 +1303,6 @@ private:
     }
 
     Ref<IDevice> innerRef_;
-    RecordDevice* in_;
     record::Core& core_;
     std::unique_ptr<Context> context_;
     GlDeviceOptions options_;

@@ -5,20 +5,28 @@
 namespace plat::gfx::gl {
 namespace {
 
+// The object when its status (compile or link) is good; else 0, with the driver's words added
+// to log and the object deleted. Shaders and programs differ only in the calls.
+template <typename GetStatus, typename GetInfoLog, typename Delete>
+GLuint KeepIfGood(GLuint object, GLenum status, GetStatus getStatus, GetInfoLog getInfoLog,
+                  Delete deleteObject, std::string& log) {
+    GLint ok = 0;
+    getStatus(object, status, &ok);
+    if (ok) {
+        return object;
+    }
+    char buffer[2048] = {};
+    getInfoLog(object, sizeof buffer - 1, nullptr, buffer);
+    log += buffer;
+    deleteObject(object);
+    return 0;
+}
+
 GLuint CompileStage(GLenum type, const char* text, std::string& log) {
     const GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &text, nullptr);
     glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char buffer[2048] = {};
-        glGetShaderInfoLog(s, sizeof buffer - 1, nullptr, buffer);
-        log += buffer;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
+    return KeepIfGood(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, glDeleteShader, log);
 }
 
 }  // namespace
@@ -39,16 +47,8 @@ uint32_t BuildProgram(const char* vertex, const char* fragment, std::string& log
     glLinkProgram(program);
     glDeleteShader(v);
     glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char buffer[2048] = {};
-        glGetProgramInfoLog(program, sizeof buffer - 1, nullptr, buffer);
-        log += buffer;
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
+    return KeepIfGood(program, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, glDeleteProgram,
+                      log);
 }
 
 }  // namespace plat::gfx::gl

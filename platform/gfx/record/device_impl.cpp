@@ -37,18 +37,8 @@ std::string ColorValueText(ColorValue c) {
            FloatText(c.a) + ")";
 }
 
-std::string MatrixText(const Matrix& m) {
-    if (m == Matrix{}) {
-        return "identity";
-    }
-    std::string text = "[";
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            text += FloatText(m.m[r][c]);
-            text += c < 3 ? "," : r < 3 ? "|" : "]";
-        }
-    }
-    return text;
+std::string TransformText(const Matrix& m) {
+    return m == Matrix{} ? "identity" : MatrixText(m);
 }
 
 std::string RectText(const Rect& r) {
@@ -57,18 +47,9 @@ std::string RectText(const Rect& r) {
 }
 
 std::string ClearFlagsText(uint32_t flags) {
-    std::string text;
-    auto add = [&](const char* part) {
-        text += text.empty() ? "" : "|";
-        text += part;
-    };
-    if (flags & clear::Target)
-        add("Target");
-    if (flags & clear::ZBuffer)
-        add("ZBuffer");
-    if (flags & clear::Stencil)
-        add("Stencil");
-    return text.empty() ? "0" : text;
+    static constexpr FlagName kFlags[] = {
+        {clear::Target, "Target"}, {clear::ZBuffer, "ZBuffer"}, {clear::Stencil, "Stencil"}};
+    return FlagsText(flags, kFlags);
 }
 
 // Vertices of a draw as text, at most six of them.
@@ -866,7 +847,7 @@ public:
         std::lock_guard lock(core_->mutex);
         transforms_[static_cast<size_t>(type)] = m;
         core_->Add(EventKind::Transform,
-                   "transform " + std::string(Name(type)) + " " + MatrixText(m));
+                   "transform " + std::string(Name(type)) + " " + TransformText(m));
     }
     Matrix GetTransform(TransformType type) const override {
         std::lock_guard lock(core_->mutex);

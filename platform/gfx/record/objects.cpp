@@ -210,30 +210,28 @@ Result TextureImpl::UnlockRect(uint32_t level) {
 
 // ---- Buffers -----------------------------------------------------------------------------
 
-template <typename Bytes>
-static Result LockRange(Core& core, const IResource* self, Bytes& bytes, int& locks,
-                        uint32_t& version, uint32_t offset, uint32_t size, void** data) {
+template <typename Interface, typename Desc, ResourceType kType>
+Result BufferImpl<Interface, Desc, kType>::Lock(uint32_t offset, uint32_t size, void** data,
+                                                uint32_t) {
+    Core& core = *this->core_;
     std::lock_guard lock(core.mutex);
-    const uint64_t length = bytes.size();
+    const uint64_t length = bytes_.size();
     const uint64_t end = size == 0 ? length : static_cast<uint64_t>(offset) + size;
     if (data == nullptr || offset > length || end > length) {
-        core.Add(EventKind::Refused, "lock " + Label(self) + " refused: " + std::to_string(offset) +
+        core.Add(EventKind::Refused, "lock " + Label(this) + " refused: " + std::to_string(offset) +
                                          "+" + std::to_string(size) + " past " +
                                          std::to_string(length));
         return Result::InvalidCall;
     }
-    *data = bytes.data() + offset;
-    ++locks;
-    ++version;
+    *data = bytes_.data() + offset;
+    ++locks_;
+    ++version_;
     return Result::Ok;
 }
 
-Result VertexBufferImpl::Lock(uint32_t offset, uint32_t size, void** data, uint32_t) {
-    return LockRange(*core_, this, bytes_, locks_, version_, offset, size, data);
-}
-
-Result VertexBufferImpl::Unlock() {
-    std::lock_guard lock(core_->mutex);
+template <typename Interface, typename Desc, ResourceType kType>
+Result BufferImpl<Interface, Desc, kType>::Unlock() {
+    std::lock_guard lock(this->core_->mutex);
     if (locks_ == 0) {
         return Result::InvalidCall;
     }
@@ -241,18 +239,8 @@ Result VertexBufferImpl::Unlock() {
     return Result::Ok;
 }
 
-Result IndexBufferImpl::Lock(uint32_t offset, uint32_t size, void** data, uint32_t) {
-    return LockRange(*core_, this, bytes_, locks_, version_, offset, size, data);
-}
-
-Result IndexBufferImpl::Unlock() {
-    std::lock_guard lock(core_->mutex);
-    if (locks_ == 0) {
-        return Result::InvalidCall;
-    }
-    --locks_;
-    return Result::Ok;
-}
+template class BufferImpl<IVertexBuffer, VertexBufferDesc, ResourceType::VertexBuffer>;
+template class BufferImpl<IIndexBuffer, IndexBufferDesc, ResourceType::IndexBuffer>;
 
 uint32_t DeclarationImpl::StreamStride(uint16_t stream) const {
     uint32_t end = 0;
@@ -334,17 +322,6 @@ Result EffectImpl::SetFloatArray(EffectHandle p, std::span<const float> values) 
 Result EffectImpl::SetVector(EffectHandle p, const math::Vec4& v) {
     return Set(p, "(" + FloatText(v.x) + "," + FloatText(v.y) + "," + FloatText(v.z) + "," +
                       FloatText(v.w) + ")");
-}
-
-static std::string MatrixText(const Matrix& m) {
-    std::string text = "[";
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            text += FloatText(m.m[r][c]);
-            text += c < 3 ? "," : r < 3 ? "|" : "]";
-        }
-    }
-    return text;
 }
 
 Result EffectImpl::SetMatrix(EffectHandle p, const Matrix& m) {
@@ -438,30 +415,14 @@ void EffectImpl::OnResetDevice() {
 // ---- Fonts -------------------------------------------------------------------------------
 
 static std::string FormatText(uint32_t format) {
-    std::string text;
-    auto add = [&](const char* part) {
-        text += text.empty() ? "" : "|";
-        text += part;
+    static constexpr FlagName kFlags[] = {
+        {text_format::Center, "Center"},         {text_format::Right, "Right"},
+        {text_format::VCenter, "VCenter"},       {text_format::Bottom, "Bottom"},
+        {text_format::WordBreak, "WordBreak"},   {text_format::SingleLine, "SingleLine"},
+        {text_format::ExpandTabs, "ExpandTabs"}, {text_format::NoClip, "NoClip"},
+        {text_format::CalcRect, "CalcRect"},
     };
-    if (format & text_format::Center)
-        add("Center");
-    if (format & text_format::Right)
-        add("Right");
-    if (format & text_format::VCenter)
-        add("VCenter");
-    if (format & text_format::Bottom)
-        add("Bottom");
-    if (format & text_format::WordBreak)
-        add("WordBreak");
-    if (format & text_format::SingleLine)
-        add("SingleLine");
-    if (format & text_format::ExpandTabs)
-        add("ExpandTabs");
-    if (format & text_format::NoClip)
-        add("NoClip");
-    if (format & text_format::CalcRect)
-        add("CalcRect");
-    return text.empty() ? "0" : text;
+    return FlagsText(format, kFlags);
 }
 
 int32_t FontImpl::Draw(std::string_view text, Rect& rect, uint32_t format, Color color) {

@@ -135,13 +135,15 @@ private:
     std::vector<SurfaceImpl*> surfaces_;
 };
 
-class VertexBufferImpl final : public Object<IVertexBuffer> {
+// Vertex and index buffers: their bytes in memory, locked by range.
+template <typename Interface, typename Desc, ResourceType kType>
+class BufferImpl final : public Object<Interface> {
 public:
-    VertexBufferImpl(CorePtr core, const VertexBufferDesc& desc)
-        : Object(std::move(core), ResourceType::VertexBuffer, desc.pool),
+    BufferImpl(CorePtr core, const Desc& desc)
+        : Object<Interface>(std::move(core), kType, desc.pool),
           desc_(desc),
           bytes_(desc.length, 0) {}
-    VertexBufferDesc GetDesc() const override { return desc_; }
+    Desc GetDesc() const override { return desc_; }
     Result Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) override;
     Result Unlock() override;
     const std::vector<uint8_t>& Bytes() const { return bytes_; }
@@ -149,31 +151,14 @@ public:
     uint32_t Version() const { return version_; }
 
 private:
-    VertexBufferDesc desc_;
+    Desc desc_;
     std::vector<uint8_t> bytes_;
     int locks_ = 0;
     uint32_t version_ = 1;
 };
 
-class IndexBufferImpl final : public Object<IIndexBuffer> {
-public:
-    IndexBufferImpl(CorePtr core, const IndexBufferDesc& desc)
-        : Object(std::move(core), ResourceType::IndexBuffer, desc.pool),
-          desc_(desc),
-          bytes_(desc.length, 0) {}
-    IndexBufferDesc GetDesc() const override { return desc_; }
-    Result Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) override;
-    Result Unlock() override;
-    const std::vector<uint8_t>& Bytes() const { return bytes_; }
-    // Bumped by every lock, so a drawing backend knows to upload the bytes again.
-    uint32_t Version() const { return version_; }
-
-private:
-    IndexBufferDesc desc_;
-    std::vector<uint8_t> bytes_;
-    int locks_ = 0;
-    uint32_t version_ = 1;
-};
+using VertexBufferImpl = BufferImpl<IVertexBuffer, VertexBufferDesc, ResourceType::VertexBuffer>;
+using IndexBufferImpl = BufferImpl<IIndexBuffer, IndexBufferDesc, ResourceType::IndexBuffer>;
 
 class DeclarationImpl final : public Object<IVertexDeclaration> {
 public:

@@ -1,8 +1,6 @@
 // A nine-slice sprite drawn by the OpenGL backend, compared with the picture it must give.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "app/render/sprite_image.h"
 #include "asset/asset_access.h"
 #include "platform/gfx/gl/gl_backend.h"
@@ -44,23 +42,7 @@ protected:
         RenderDeviceTest::TearDown();
     }
 
-    Picture ReadBack() {
-        const Ref<ISurface> back = Device()->GetBackBuffer(0, 0);
-        const SurfaceDesc d = back->GetDesc();
-        const Ref<ISurface> copy =
-            Device()->CreateOffscreenPlainSurface(d.width, d.height, d.format, Pool::SystemMem);
-        Picture picture(static_cast<size_t>(d.width) * d.height);
-        EXPECT_EQ(Device()->GetRenderTargetData(back.Get(), copy.Get()), Result::Ok);
-        LockedRect locked;
-        EXPECT_EQ(copy->LockRect(locked, nullptr, lock::ReadOnly), Result::Ok);
-        for (uint32_t y = 0; y < d.height; ++y) {
-            std::memcpy(picture.data() + static_cast<size_t>(y) * d.width,
-                        locked.bits + static_cast<size_t>(y) * static_cast<size_t>(locked.pitch),
-                        d.width * 4);
-        }
-        copy->UnlockRect();
-        return picture;
-    }
+    Picture ReadBack() { return ReadSurface(*Device(), *Device()->GetBackBuffer(0, 0)); }
 
     TempDir dir_;
     ScopedWorkingDirectory work_{dir_.Path()};

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "platform/gfx/device.h"
@@ -60,19 +59,7 @@ protected:
 
     // A texture of the given texels (0xAARRGGBB, rows top down).
     Ref<ITexture> MakeTexture(uint32_t width, uint32_t height, const std::vector<Color>& texels) {
-        Ref<ITexture> t =
-            device_->CreateTexture(width, height, 1, usage::None, Format::A8R8G8B8, Pool::Managed);
-        LockedRect locked;
-        if (!t || t->LockRect(0, locked, nullptr, lock::None) != Result::Ok) {
-            ADD_FAILURE() << "no texture";
-            return t;
-        }
-        for (uint32_t y = 0; y < height; ++y) {
-            std::memcpy(locked.bits + static_cast<size_t>(y) * static_cast<size_t>(locked.pitch),
-                        texels.data() + static_cast<size_t>(y) * width, width * 4);
-        }
-        t->UnlockRect(0);
-        return t;
+        return velmor::test::MakeTexture(*device_, width, height, texels);
     }
 
     uint32_t createFlags_ = create_flags::HardwareVertexProcessing;

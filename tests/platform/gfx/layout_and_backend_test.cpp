@@ -105,5 +105,31 @@ TEST_F(RenderToSurfaceTest, DrawsIntoTheSurfaceAndRestoresTheTargets) {
     EXPECT_FALSE(RenderToSurface::Create(*device_, 64, 64, Format::A8R8G8B8, Format::D24S8));
 }
 
+// A scene the device refuses to begin leaves the device as it was, and the next try may begin.
+TEST_F(RenderToSurfaceTest, AFailedBeginPutsTheTargetsBack) {
+    auto texture =
+        device_->CreateTexture(64, 64, 1, usage::RenderTarget, Format::A8R8G8B8, Pool::Default);
+    auto surface = texture->GetSurfaceLevel(0);
+    auto rts = RenderToSurface::Create(*device_, 64, 64, Format::A8R8G8B8, Format::D24S8);
+    ASSERT_TRUE(rts);
+    const Ref<ISurface> backBuffer = device_->GetRenderTarget(0);
+    const Ref<ISurface> depth = device_->GetDepthStencilSurface();
+    const Viewport viewport{8, 8, 100, 100, 0, 1};
+    device_->SetViewport(viewport);
+
+    ASSERT_EQ(device_->BeginScene(), Result::Ok);
+    EXPECT_EQ(rts->BeginScene(surface.Get(), nullptr), Result::InvalidCall);
+    EXPECT_TRUE(device_->GetRenderTarget(0) == backBuffer);
+    EXPECT_TRUE(device_->GetDepthStencilSurface() == depth);
+    EXPECT_EQ(device_->GetViewport(), viewport);
+    EXPECT_EQ(rts->EndScene(), Result::InvalidCall);
+    ASSERT_EQ(device_->EndScene(), Result::Ok);
+
+    ASSERT_EQ(rts->BeginScene(surface.Get(), nullptr), Result::Ok);
+    EXPECT_TRUE(device_->GetRenderTarget(0) == surface);
+    EXPECT_EQ(rts->EndScene(), Result::Ok);
+    EXPECT_EQ(device_->GetViewport(), viewport);
+}
+
 }  // namespace
 }  // namespace plat::gfx

@@ -345,12 +345,18 @@ TEST_F(RecordDeviceTest, LocksRespectWhatCanBeLocked) {
     LockedRect lr;
     EXPECT_EQ(rt->LockRect(0, lr, nullptr, 0), Result::InvalidCall);
 
-    auto vb = device_->CreateVertexBuffer(100, 0, 0, Pool::SystemMem);
-    void* data = nullptr;
-    EXPECT_EQ(vb->Lock(96, 8, &data, 0), Result::InvalidCall);
-    EXPECT_EQ(vb->Lock(96, 4, &data, 0), Result::Ok);
-    EXPECT_EQ(vb->Unlock(), Result::Ok);
-    EXPECT_EQ(vb->Unlock(), Result::InvalidCall);
+    // Vertex and index buffers lock by range alike.
+    auto lockRanges = [](auto buffer) {
+        ASSERT_TRUE(buffer);
+        SCOPED_TRACE(Label(buffer.Get()));
+        void* data = nullptr;
+        EXPECT_EQ(buffer->Lock(96, 8, &data, 0), Result::InvalidCall);
+        EXPECT_EQ(buffer->Lock(96, 4, &data, 0), Result::Ok);
+        EXPECT_EQ(buffer->Unlock(), Result::Ok);
+        EXPECT_EQ(buffer->Unlock(), Result::InvalidCall);
+    };
+    lockRanges(device_->CreateVertexBuffer(100, 0, 0, Pool::SystemMem));
+    lockRanges(device_->CreateIndexBuffer(100, 0, Format::Index16, Pool::SystemMem));
 
     auto plain = device_->CreateOffscreenPlainSurface(8, 8, Format::A8R8G8B8, Pool::SystemMem);
     EXPECT_EQ(plain->LockRect(lr, nullptr, 0), Result::Ok);
@@ -393,8 +399,7 @@ TEST_F(RecordDeviceTest, ClearsAndCopiesMovePixels) {
     EXPECT_EQ(device_->Clear({}, clear::ZBuffer, 0, 1.0f, 0), Result::InvalidCall);
     auto d16 = device_->CreateDepthStencilSurface(4, 4, Format::D16, false);
     device_->SetDepthStencilSurface(d16.Get());
-    EXPECT_EQ(device_->Clear({}, clear::ZBuffer | clear::Stencil, 0, 1.0f, 0),
-              Result::InvalidCall);
+    EXPECT_EQ(device_->Clear({}, clear::ZBuffer | clear::Stencil, 0, 1.0f, 0), Result::InvalidCall);
     EXPECT_EQ(device_->Clear({}, clear::ZBuffer, 0, 1.0f, 0), Result::Ok);
 
     auto small = device_->CreateOffscreenPlainSurface(2, 2, Format::A8R8G8B8, Pool::SystemMem);

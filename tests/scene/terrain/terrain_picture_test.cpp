@@ -2,7 +2,6 @@
 // lightmap, against the picture the layer rules give.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "platform/gfx/gl/gl_backend.h"
@@ -34,22 +33,11 @@ protected:
     // A texture of one colour, or of one colour left of column `split` and another from it.
     Ref<ITexture> Texture(uint32_t width, uint32_t height, Color left, Color right,
                           uint32_t split) {
-        Ref<ITexture> t =
-            device_->CreateTexture(width, height, 1, usage::None, Format::A8R8G8B8, Pool::Managed);
-        LockedRect locked;
-        if (!t || t->LockRect(0, locked, nullptr, lock::None) != Result::Ok) {
-            ADD_FAILURE() << "no texture";
-            return t;
+        Picture texels(static_cast<size_t>(width) * height);
+        for (size_t i = 0; i < texels.size(); ++i) {
+            texels[i] = i % width < split ? left : right;
         }
-        for (uint32_t y = 0; y < height; ++y) {
-            auto* row = reinterpret_cast<Color*>(
-                locked.bits + static_cast<size_t>(y) * static_cast<size_t>(locked.pitch));
-            for (uint32_t x = 0; x < width; ++x) {
-                row[x] = x < split ? left : right;
-            }
-        }
-        t->UnlockRect(0);
-        return t;
+        return velmor::test::MakeTexture(*device_, width, height, texels);
     }
 
     Picture ReadTarget() { return velmor::test::ReadRenderTarget(*device_); }

@@ -13,6 +13,7 @@
 #include "platform/window/message_queue.h"
 #include "tables/text/system_message.h"
 #include "tests/net/net_test_support.h"
+#include "tests/support/epoch_calendar_clock.h"
 #include "tests/support/hex.h"
 #include "tests/support/packet_writer.h"
 #include "tests/support/test_key_pair.h"
@@ -44,7 +45,7 @@ std::string Msg(int32_t id) {
 
 // A clock that moves a second forward at every reading while `armed` holds, so that a wait's
 // 30 seconds pass in 30 passes of its loop.
-class AdvancingClock final : public plat::IClock {
+class AdvancingClock final : public velmor::test::EpochCalendarClock {
 public:
     std::function<bool()> armed = [] { return true; };
 
@@ -57,16 +58,6 @@ public:
     int64_t CounterTicks() override { return static_cast<int64_t>(m_ms) * 1000; }
     int64_t CounterFrequency() override { return 1'000'000; }
     void Sleep(uint32_t ms) override { m_ms += ms; }
-    int64_t UnixTime() override { return 0; }
-    plat::CalendarTime LocalNow() override { return {}; }
-    bool ToLocal(int64_t, plat::CalendarTime& out) override {
-        out = {};
-        return true;
-    }
-    bool FromLocal(const plat::CalendarTime&, int64_t& unixTime) override {
-        unixTime = 0;
-        return true;
-    }
 
 private:
     uint32_t m_ms = 100000;
