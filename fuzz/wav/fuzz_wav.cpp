@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -14,40 +13,13 @@
 #include "app/sound/wave_reader.h"
 #include "platform/audio/recording_sound_device.h"
 #include "tests/support/fuzz_seeds.h"
+#include "tests/support/memory_wav_file.h"
 #include "tests/support/wav_writer.h"
 
 namespace {
 
 const uint8_t* g_data = nullptr;
 size_t g_size = 0;
-
-class InputFile final : public ISoundFile {
-public:
-    uint32_t Read(void* buffer, uint32_t n) override {
-        const uint64_t left = m_position < g_size ? g_size - m_position : 0;
-        const auto count = static_cast<uint32_t>(std::min<uint64_t>(n, left));
-        if (count > 0) {
-            std::memcpy(buffer, g_data + m_position, count);
-        }
-        m_position += count;
-        return count;
-    }
-    int64_t Seek(uint64_t offset) override {
-        m_position = offset;
-        return static_cast<int64_t>(offset);
-    }
-    int64_t SeekRelative(int64_t offset) override {
-        if (offset < 0 && static_cast<uint64_t>(-offset) > m_position) {
-            return -1;
-        }
-        m_position += static_cast<uint64_t>(offset);
-        return static_cast<int64_t>(m_position);
-    }
-    uint64_t Size() const override { return g_size; }
-
-private:
-    uint64_t m_position = 0;
-};
 
 velmor::test::FuzzSeeds Seeds() {
     using velmor::test::PatternBytes;
@@ -74,7 +46,10 @@ velmor::test::FuzzSeeds Seeds() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     velmor::test::WriteFuzzSeedsIfAsked(Seeds());
-    SetSoundFileOpener([](const std::string&) { return std::make_unique<InputFile>(); });
+    SetSoundFileOpener([](const std::string&) {
+        return std::make_unique<velmor::test::MemoryWavFile>(
+            std::vector<uint8_t>(g_data, g_data + g_size));
+    });
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// One sound file held in memory, whatever name it is opened under: for tests that install it as
-// the source of the sound files without a disk or an archive.
+// One sound file held in memory, whatever name it is opened under: for tests and fuzz targets
+// that install it as the source of the sound files without a disk or an archive. It moves as a
+// file on disk does: a position past the end reads nothing, one before the start is refused.
 
 #include <algorithm>
 #include <cstdint>
@@ -29,7 +30,10 @@ public:
         return static_cast<int64_t>(offset);
     }
     int64_t SeekRelative(int64_t offset) override {
-        return Seek(static_cast<uint64_t>(static_cast<int64_t>(m_position) + offset));
+        if (offset < 0 && static_cast<uint64_t>(-offset) > m_position) {
+            return -1;
+        }
+        return Seek(m_position + static_cast<uint64_t>(offset));
     }
     uint64_t Size() const override { return m_bytes.size(); }
 
