@@ -107,20 +107,8 @@ void Decode_F901(CPacketReader& r, Net& h, uint32_t) {
     m.value16 = r.ReadU8();
     m.value17 = r.ReadU8();
     r.ReadCount(m.count, kGmItemCapacity);
-    constexpr uint32_t kEntryBytes = kWireBytes<GM_ITEM_ENTRY>;
-    if (const uint8_t* whole = r.Take(kEntryBytes * m.count)) {
-        // Every entry is there: each field is written once, straight from the packet.
-        for (uint8_t i = 0; i < m.count; ++i) {
-            CWholeFields in(whole + kEntryBytes * i, kEntryBytes);
-            ReadMember(in, m.entries[i]);
-        }
-    } else {
-        for (uint8_t i = 0; i < m.count; ++i) {
-            GM_ITEM_ENTRY& e = m.entries[i];
-            e = GM_ITEM_ENTRY{};
-            ReadRecord(r, e);
-        }
-    }
+    ReadEntries<GM_ITEM_ENTRY, kWireBytes<GM_ITEM_ENTRY>>(
+        r, m.entries, m.count, [](auto& in, GM_ITEM_ENTRY& e) { ReadMember(in, e); });
     h.OnPacket_F901(m);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Decoders shared by many messages: those of one field or none, and those of scalar fields only.
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <new>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include "net/brenlow_net.h"
 #include "net/login_records.h"
@@ -122,6 +124,44 @@ void CallReadingFields(CPacketReader& reader, IBrenlowNet& handler,
 template <auto Operation>
 void CallWithFields(CPacketReader& reader, IBrenlowNet& handler, uint32_t) {
     CallReadingFields<Operation>(reader, handler, Operation);
+}
+
+// The operation's parameters but the last are scalar fields in wire order; `last` makes the last
+// argument, from the LastBytes that follow them or from nothing.
+template <auto Operation, uint32_t LastBytes, typename Last, typename... Params>
+void CallReadingFieldsThen(CPacketReader& reader, IBrenlowNet& handler, Last&& last,
+                           void (IBrenlowNet::*)(Params...)) {
+    using Args = std::tuple<Params...>;
+    [&]<size_t... I>(std::index_sequence<I...>) {
+        using Fields = std::tuple<std::tuple_element_t<I, Args>...>;
+        ReadWhole(reader, (sizeof(std::tuple_element_t<I, Fields>) + ... + LastBytes),
+                  [&](auto& in) {
+                      // A braced list is evaluated left to right: the fields in wire order.
+                      const Fields fields{ReadField<std::tuple_element_t<I, Fields>>(in)...};
+                      (handler.*Operation)(std::get<I>(fields)..., last(in));
+                  });
+    }
+    (std::make_index_sequence<sizeof...(Params) - 1>{});
+}
+
+// Scalar fields, then a text field of TextBytes bytes passed held terminated.
+template <auto Operation, uint32_t TextBytes>
+void CallWithFieldsThenText(CPacketReader& reader, IBrenlowNet& handler, uint32_t) {
+    char text[TextBytes + 1] = {};
+    CallReadingFieldsThen<Operation, TextBytes>(
+        reader, handler,
+        [&text](auto& in) -> const char* {
+            ReadText(in, text);
+            return text;
+        },
+        Operation);
+}
+
+// Scalar fields, then the route's fixed flag as the last argument.
+template <auto Operation>
+void CallWithFieldsThenFlag(CPacketReader& reader, IBrenlowNet& handler, uint32_t flag) {
+    CallReadingFieldsThen<Operation, 0>(
+        reader, handler, [flag](auto&) { return static_cast<uint8_t>(flag); }, Operation);
 }
 
 // Reads every element of a fixed array of scalars in wire order: bytes as one block, wider values
@@ -266,19 +306,38 @@ void ReadCharListEntry(In& reader, CHAR_LIST_ENTRY& e) {
     reader.Read(sizeof e.subEntries, e.subEntries);
 }
 
-// `count` character entries into room left uncleared: read in place when all are there, else each
-// cleared and read by the short-message rule.
-inline void ReadCharListEntries(CPacketReader& reader, CHAR_LIST_ENTRY* entries, uint32_t count) {
-    if (const uint8_t* whole = reader.Take(kCharListEntryBytes * count)) {
+// `count` entries of EntryBytes each into room left uncleared, each by `read`(source, entry): read
+// in place when all are there, else each cleared and read by the short-message rule.
+template <typename Entry, uint32_t EntryBytes, typename Read>
+[[gnu::always_inline]] inline void ReadEntries(CPacketReader& reader, Entry* entries,
+                                               uint32_t count, Read&& read) {
+    if (const uint8_t* whole = reader.Take(EntryBytes * count)) {
         for (uint32_t i = 0; i < count; ++i) {
-            CWholeFields in(whole + kCharListEntryBytes * i, kCharListEntryBytes);
-            ReadCharListEntry(in, entries[i]);
+            CWholeFields in(whole + EntryBytes * i, EntryBytes);
+            read(in, entries[i]);
         }
         return;
     }
     for (uint32_t i = 0; i < count; ++i) {
-        CHAR_LIST_ENTRY& e = entries[i];
-        e = CHAR_LIST_ENTRY{};
-        ReadWhole(reader, kCharListEntryBytes, [&e](auto& in) { ReadCharListEntry(in, e); });
+        Entry& e = entries[i];
+        e = Entry{};
+        ReadWhole(reader, EntryBytes, [&](auto& in) { read(in, e); });
     }
+}
+
+// A byte count of at most Capacity character entries, read into room for Capacity whose entries
+// past the count are empty, then passed to `use`(count, entries). A count above Capacity drops
+// the message.
+template <uint32_t Capacity, typename Use>
+void ReadCharList(CPacketReader& reader, Use&& use) {
+    uint8_t count = 0;
+    if (!reader.ReadCount(count, Capacity)) {
+        return;
+    }
+    UnclearedRecord<CHAR_LIST_ENTRY[Capacity]> storage;
+    CHAR_LIST_ENTRY* const entries = storage.Get();
+    ReadEntries<CHAR_LIST_ENTRY, kCharListEntryBytes>(
+        reader, entries, count, [](auto& in, CHAR_LIST_ENTRY& e) { ReadCharListEntry(in, e); });
+    std::fill(entries + count, entries + Capacity, CHAR_LIST_ENTRY{});
+    use(count, entries);
 }

@@ -48,15 +48,9 @@ void Decode_0105(CPacketReader& r, IBrenlowNet& h, uint32_t) {
 }
 
 void Decode_0106(CPacketReader& r, IBrenlowNet& h, uint32_t) {
-    uint8_t count = 0;
-    if (!r.ReadCount(count, kCharListCapacity)) {
-        return;
-    }
-    UnclearedRecord<CHAR_LIST_ENTRY[kCharListCapacity]> storage;
-    CHAR_LIST_ENTRY* const entries = storage.Get();
-    ReadCharListEntries(r, entries, count);
-    std::fill(entries + count, entries + kCharListCapacity, CHAR_LIST_ENTRY{});
-    h.OnPacket_0106(count, entries);
+    ReadCharList<kCharListCapacity>(r, [&h](uint8_t count, const CHAR_LIST_ENTRY* entries) {
+        h.OnPacket_0106(count, entries);
+    });
 }
 
 void Decode_0107(CPacketReader&, IBrenlowNet& h, uint32_t) {

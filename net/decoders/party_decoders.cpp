@@ -1,7 +1,5 @@
 // Decoders of the trade, party and party-list messages that carry more than one field.
 
-#include <tuple>
-
 #include "net/brenlow_net.h"
 #include "net/decoders/field_decoders.h"
 #include "net/decoders/message_groups.h"
@@ -137,14 +135,6 @@ void Decode_0B1B(CPacketReader& r, Net&, uint32_t) {
     CRequestRecord(0x0B1B).U32(value).U8(flag).Send();
 }
 
-// Fields of the given types, then the route's flag as the last argument.
-template <auto Operation, typename... Fields>
-void DecodeWithFlag(CPacketReader& r, Net& h, uint32_t flag) {
-    const std::tuple<Fields...> fields{ReadField<Fields>(r)...};
-    std::apply([&](Fields... values) { (h.*Operation)(values..., static_cast<uint8_t>(flag)); },
-               fields);
-}
-
 }  // namespace
 
 void SetPartyMessageDecoders(CPacketDispatchTable& table) {
@@ -153,19 +143,16 @@ void SetPartyMessageDecoders(CPacketDispatchTable& table) {
     table.SetDecoder(0x0B0B, Decode_0B0B);
     table.SetDecoder(0x0B0C, Decode_0B0C);
     table.SetDecoder(0x0B1B, Decode_0B1B);
-    table.SetDecoder(0x0B08, DecodeWithFlag<&Net::OnPacket_0B08, uint32_t, uint8_t, uint8_t>);
-    table.SetDecoder(0x0C01, DecodeWithFlag<&Net::OnPacket_0C01, uint32_t, uint8_t, uint32_t>);
-    table.SetDecoder(0x0C02, DecodeWithFlag<&Net::OnPacket_0C02, uint32_t, uint8_t, uint32_t>);
-    table.SetDecoder(0x0C03,
-                     DecodeWithFlag<&Net::OnPacket_0C03, uint32_t, uint32_t, uint32_t, uint32_t>);
-    table.SetDecoder(0x0C04, DecodeWithFlag<&Net::OnPacket_0C04, uint32_t, uint16_t, uint8_t>);
-    table.SetDecoder(0x0C05, DecodeWithFlag<&Net::OnPacket_0C05, uint32_t, uint16_t, uint8_t>);
-    table.SetDecoder(0x0C06, DecodeWithFlag<&Net::OnPacket_0C06, uint32_t>);
-    table.SetDecoder(0x0C07,
-                     DecodeWithFlag<&Net::OnPacket_0C07, uint32_t, uint16_t, float, float, float>);
-    table.SetDecoder(0x0C08,
-                     DecodeWithFlag<&Net::OnPacket_0C08, uint32_t, uint32_t, uint32_t, uint32_t>);
-    table.SetDecoder(0x0C09, DecodeWithFlag<&Net::OnPacket_0C09, uint32_t, uint16_t>);
+    table.SetDecoder(0x0B08, CallWithFieldsThenFlag<&Net::OnPacket_0B08>);
+    table.SetDecoder(0x0C01, CallWithFieldsThenFlag<&Net::OnPacket_0C01>);
+    table.SetDecoder(0x0C02, CallWithFieldsThenFlag<&Net::OnPacket_0C02>);
+    table.SetDecoder(0x0C03, CallWithFieldsThenFlag<&Net::OnPacket_0C03>);
+    table.SetDecoder(0x0C04, CallWithFieldsThenFlag<&Net::OnPacket_0C04>);
+    table.SetDecoder(0x0C05, CallWithFieldsThenFlag<&Net::OnPacket_0C05>);
+    table.SetDecoder(0x0C06, CallWithFieldsThenFlag<&Net::OnPacket_0C06>);
+    table.SetDecoder(0x0C07, CallWithFieldsThenFlag<&Net::OnPacket_0C07>);
+    table.SetDecoder(0x0C08, CallWithFieldsThenFlag<&Net::OnPacket_0C08>);
+    table.SetDecoder(0x0C09, CallWithFieldsThenFlag<&Net::OnPacket_0C09>);
     table.SetDecoder(0x0A03, CallWithFields<&Net::OnPacket_0A03>);
     table.SetDecoder(0x0A05, CallWithFields<&Net::OnPacket_0A05>);
     table.SetDecoder(0x0A06, CallWithFields<&Net::OnPacket_0A06>);

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -153,32 +152,4 @@ void CallWithRecord(CPacketReader& reader, IBrenlowNet& handler, uint32_t) {
     decltype(RecordOfOperation(Operation)) record;
     ReadRecord(reader, record);
     (handler.*Operation)(record);
-}
-
-// Scalar fields, then a text field of TextBytes bytes: the operation takes the fields as they
-// stand and the text held terminated.
-template <auto Operation, uint32_t TextBytes, typename... Params>
-void CallReadingFieldsThenText(CPacketReader& reader, IBrenlowNet& handler,
-                               void (IBrenlowNet::*)(Params...)) {
-    using Args = std::tuple<Params...>;
-    constexpr size_t kFields = sizeof...(Params) - 1;
-    static_assert(std::is_same_v<std::tuple_element_t<kFields, Args>, const char*>,
-                  "the text comes last");
-    [&]<size_t... I>(std::index_sequence<I...>) {
-        using Fields = std::tuple<std::tuple_element_t<I, Args>...>;
-        char text[TextBytes + 1] = {};
-        ReadWhole(reader, (WireBytes<std::tuple_element_t<I, Fields>>() + ... + TextBytes),
-                  [&](auto& in) {
-                      // A braced list is evaluated left to right: the fields in wire order.
-                      const Fields fields{ReadField<std::tuple_element_t<I, Fields>>(in)...};
-                      ReadText(in, text);
-                      (handler.*Operation)(std::get<I>(fields)..., text);
-                  });
-    }
-    (std::make_index_sequence<kFields>{});
-}
-
-template <auto Operation, uint32_t TextBytes>
-void CallWithFieldsThenText(CPacketReader& reader, IBrenlowNet& handler, uint32_t) {
-    CallReadingFieldsThenText<Operation, TextBytes>(reader, handler, Operation);
 }

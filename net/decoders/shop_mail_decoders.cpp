@@ -140,15 +140,10 @@ void Decode_2702(CPacketReader& r, Net& h, uint32_t) {
 
 // 0x2901 passes flag 0, 0x2906 flag 1.
 void Decode_2901(CPacketReader& r, Net& h, uint32_t flag) {
-    uint8_t count = 0;
-    if (!r.ReadCount(count, kWarEquipmentCapacity)) {
-        return;
-    }
-    UnclearedRecord<CHAR_LIST_ENTRY[kWarEquipmentCapacity]> storage;
-    CHAR_LIST_ENTRY* const entries = storage.Get();
-    ReadCharListEntries(r, entries, count);
-    std::fill(entries + count, entries + kWarEquipmentCapacity, CHAR_LIST_ENTRY{});
-    h.OnPacket_2901(count, entries, static_cast<uint8_t>(flag));
+    ReadCharList<kWarEquipmentCapacity>(
+        r, [&h, flag](uint8_t count, const CHAR_LIST_ENTRY* entries) {
+            h.OnPacket_2901(count, entries, static_cast<uint8_t>(flag));
+        });
 }
 
 void Decode_2A01(CPacketReader& r, Net& h, uint32_t) {
