@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/render/render_device.h"
+#include "app/render/screen_vertex.h"
 #include "platform/window/message_queue.h"
 
 using namespace plat::gfx;
@@ -24,15 +25,6 @@ uint32_t ColorByte(float value) {
     return static_cast<uint32_t>(std::floor(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f));
 }
 
-struct FadeVertex {
-    float x, y, z, rhw;
-    Color color;
-    float u, v;
-};
-static_assert(sizeof(FadeVertex) == 28);
-
-constexpr uint32_t kFadeFvf = fvf::XyzRhw | fvf::Diffuse | fvf::Tex1;
-
 }  // namespace
 
 void SetFadeHooks(FadeHooks hooks) {
@@ -43,9 +35,10 @@ int CFade::Start(int direction, float rate) {
     m_nDirection = direction;
     m_fRate = rate;
     IDevice* device = CRenderDevice::Get().GetDevice();
-    m_pVB = device != nullptr ? device->CreateVertexBuffer(4 * sizeof(FadeVertex), usage::WriteOnly,
-                                                           kFadeFvf, Pool::Managed)
-                              : nullptr;
+    m_pVB = device != nullptr
+                ? device->CreateVertexBuffer(4 * sizeof(ScreenVertex), usage::WriteOnly,
+                                             kScreenVertexFvf, Pool::Managed)
+                : nullptr;
     if (!m_pVB) {
         return 0;
     }
@@ -97,10 +90,10 @@ void CFade::Render() {
                         (ColorByte(m_fGreen) << 8) | ColorByte(m_fBlue);
     const float right = static_cast<float>(g_nScreenWidth) - 0.5f;
     const float bottom = static_cast<float>(g_nScreenHeight) - 0.5f;
-    const FadeVertex quad[4] = {{-0.5f, -0.5f, 1.0f, 1.0f, color, 0.0f, 0.0f},
-                                {right, -0.5f, 1.0f, 1.0f, color, 1.0f, 0.0f},
-                                {right, bottom, 1.0f, 1.0f, color, 1.0f, 1.0f},
-                                {-0.5f, bottom, 1.0f, 1.0f, color, 0.0f, 1.0f}};
+    const ScreenVertex quad[4] = {{-0.5f, -0.5f, 1.0f, 1.0f, color, 0.0f, 0.0f},
+                                  {right, -0.5f, 1.0f, 1.0f, color, 1.0f, 0.0f},
+                                  {right, bottom, 1.0f, 1.0f, color, 1.0f, 1.0f},
+                                  {-0.5f, bottom, 1.0f, 1.0f, color, 0.0f, 1.0f}};
     void* data = nullptr;
     if (m_pVB->Lock(0, 0, &data, 0) != Result::Ok) {
         return;
@@ -115,7 +108,7 @@ void CFade::Render() {
     device->SetTextureStageState(0, StageState::ColorArg1, tex_arg::Diffuse);
     device->SetTextureStageState(0, StageState::ColorOp, TextureOp::SelectArg1);
     device->SetTextureStageState(0, StageState::AlphaOp, TextureOp::Disable);
-    device->SetStreamSource(0, m_pVB.Get(), 0, sizeof(FadeVertex));
+    device->SetStreamSource(0, m_pVB.Get(), 0, sizeof(ScreenVertex));
     device->DrawPrimitive(PrimitiveType::TriangleFan, 0, 2);
     device->SetTextureStageState(0, StageState::ColorArg1, tex_arg::Texture);
     device->SetTextureStageState(0, StageState::ColorArg2, tex_arg::Diffuse);

@@ -6,6 +6,7 @@
 
 #include "app/render/frame_time.h"
 #include "app/render/render_device.h"
+#include "app/render/screen_vertex.h"
 #include "app/settings/settings.h"
 #include "platform/core/crt_rand.h"
 
@@ -19,14 +20,7 @@ namespace {
 
 SceneStateQuery g_sceneStateQuery = nullptr;
 
-struct QuadVertex {
-    float x, y, z, rhw;
-    Color color;
-    float u, v;
-};
-static_assert(sizeof(QuadVertex) == 28);
-constexpr uint32_t kQuadFvf = fvf::XyzRhw | fvf::Diffuse | fvf::Tex1;
-constexpr uint32_t kQuadBytes = 4 * sizeof(QuadVertex);  // 112
+constexpr uint32_t kQuadBytes = 4 * sizeof(ScreenVertex);  // 112
 
 // The glow's effect: which technique blends with which strength. Its presence is what selects
 // the constants of levels 3 and 4.
@@ -99,10 +93,10 @@ bool CGlowEffect::WriteQuad(IVertexBuffer& buffer, float left, float top, float 
     if (buffer.Lock(0, kQuadBytes, &data, lock::None) != Result::Ok) {
         return false;
     }
-    const QuadVertex quad[4] = {{left, bottom, 0, 1, 0xFFFFFFFF, 0, 1},
-                                {left, top, 0, 1, 0xFFFFFFFF, 0, 0},
-                                {right, bottom, 0, 1, 0xFFFFFFFF, 1, 1},
-                                {right, top, 0, 1, 0xFFFFFFFF, 1, 0}};
+    const ScreenVertex quad[4] = {{left, bottom, 0, 1, 0xFFFFFFFF, 0, 1},
+                                  {left, top, 0, 1, 0xFFFFFFFF, 0, 0},
+                                  {right, bottom, 0, 1, 0xFFFFFFFF, 1, 1},
+                                  {right, top, 0, 1, 0xFFFFFFFF, 1, 0}};
     std::memcpy(data, quad, sizeof quad);
     buffer.Unlock();
     return true;
@@ -146,8 +140,9 @@ int CGlowEffect::CreateTargets() {
         m_pCopySurface = m_pCopyTexture->GetSurfaceLevel(0);
     }
     m_pScreenQuad =
-        device->CreateVertexBuffer(kQuadBytes, usage::WriteOnly, kQuadFvf, Pool::Default);
-    m_pTapQuad = device->CreateVertexBuffer(kQuadBytes, usage::WriteOnly, kQuadFvf, Pool::Default);
+        device->CreateVertexBuffer(kQuadBytes, usage::WriteOnly, kScreenVertexFvf, Pool::Default);
+    m_pTapQuad =
+        device->CreateVertexBuffer(kQuadBytes, usage::WriteOnly, kScreenVertexFvf, Pool::Default);
     if (!m_pBlurSurface || !m_pCopySurface || !m_pScreenQuad || !m_pTapQuad) {
         m_bValid = 0;
         return 0;
@@ -216,7 +211,7 @@ void CGlowEffect::Blur(IDevice& device) {
     device.SetTextureStageState(0, StageState::ColorArg1, tex_arg::Texture);
     device.SetTextureStageState(0, StageState::AlphaOp, TextureOp::SelectArg1);
     device.SetTextureStageState(0, StageState::AlphaArg1, tex_arg::TFactor);
-    device.SetFVF(kQuadFvf);
+    device.SetFVF(kScreenVertexFvf);
     const float halfW = static_cast<float>(g_nScreenWidth) / 2.0f;
     const float halfH = static_cast<float>(g_nScreenHeight) / 2.0f;
     for (int i = 0; i < 5; ++i) {
@@ -227,7 +222,7 @@ void CGlowEffect::Blur(IDevice& device) {
         if (!WriteQuad(*m_pTapQuad, dx - 0.5f, dy - 0.5f, dx + halfW - 0.5f, dy + halfH - 0.5f)) {
             continue;
         }
-        device.SetStreamSource(0, m_pTapQuad.Get(), 0, sizeof(QuadVertex));
+        device.SetStreamSource(0, m_pTapQuad.Get(), 0, sizeof(ScreenVertex));
         device.DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2);
     }
     device.SetRenderTarget(0, previous.Get());
@@ -257,8 +252,8 @@ void CGlowEffect::Blend() {
     device->SetRenderState(RenderState::TextureFactor,
                            (static_cast<uint32_t>(g_GlowConstants.blendAlpha) << 24) | 0xFFFFFFu);
     device->SetTexture(0, m_pBlurTexture.Get());
-    device->SetFVF(kQuadFvf);
-    device->SetStreamSource(0, m_pScreenQuad.Get(), 0, sizeof(QuadVertex));
+    device->SetFVF(kScreenVertexFvf);
+    device->SetStreamSource(0, m_pScreenQuad.Get(), 0, sizeof(ScreenVertex));
     device->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2);
     device->SetRenderState(RenderState::ZEnable, true);
     device->SetRenderState(RenderState::ZWriteEnable, true);

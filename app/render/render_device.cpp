@@ -185,20 +185,21 @@ void CRenderDevice::MeasureBlankExtents() {
     }
 }
 
-void CRenderDevice::LoseFonts() {
+void CRenderDevice::ForEachFont(void (IFont::*op)()) {
     for (IFont* f : {m_pDefaultFont.Get(), m_pSmallFont.Get(), m_pBoldFont.Get(),
                      m_pLargeBoldFont.Get(), m_pKind1Font.Get()}) {
         if (f != nullptr) {
-            f->OnLostDevice();
+            (f->*op)();
         }
     }
     for (const Ref<IFont>& f : m_StyleFonts) {
         if (f) {
-            f->OnLostDevice();
+            (f.Get()->*op)();
         }
     }
+    // Here the windows' own font is a device font too, so it goes through the reset with them.
     if (m_pGdiFont) {
-        m_pGdiFont->OnLostDevice();
+        (m_pGdiFont.Get()->*op)();
     }
 }
 
@@ -210,24 +211,7 @@ int CRenderDevice::Reset() {
     m_pSharedVB.Reset();
     m_pSharedColorVB.Reset();
     client.ReleaseRendererObjects();
-    for (IFont* f :
-         {m_pDefaultFont.Get(), m_pSmallFont.Get(), m_pBoldFont.Get(), m_pLargeBoldFont.Get()}) {
-        if (f != nullptr) {
-            f->OnLostDevice();
-        }
-    }
-    for (const Ref<IFont>& f : m_StyleFonts) {
-        if (f) {
-            f->OnLostDevice();
-        }
-    }
-    if (m_pKind1Font) {
-        m_pKind1Font->OnLostDevice();
-    }
-    // Here the windows' own font is a device font too, so it goes through the reset with them.
-    if (m_pGdiFont) {
-        m_pGdiFont->OnLostDevice();
-    }
+    ForEachFont(&IFont::OnLostDevice);
     client.OnDeviceLost();
 
     m_PresentParams = BuildPresentParams(1);
@@ -255,21 +239,7 @@ int CRenderDevice::Reset() {
     client.CreateSceneRenderTargets();
     client.RecreateWaterRenderer();
     client.RecreateGlowTargets();
-
-    for (IFont* f : {m_pDefaultFont.Get(), m_pSmallFont.Get(), m_pBoldFont.Get(),
-                     m_pLargeBoldFont.Get(), m_pKind1Font.Get()}) {
-        if (f != nullptr) {
-            f->OnResetDevice();
-        }
-    }
-    for (const Ref<IFont>& f : m_StyleFonts) {
-        if (f) {
-            f->OnResetDevice();
-        }
-    }
-    if (m_pGdiFont) {
-        m_pGdiFont->OnResetDevice();
-    }
+    ForEachFont(&IFont::OnResetDevice);
     client.OnDeviceReset();
     return 1;
 }
@@ -311,26 +281,11 @@ double CRenderDevice::NowSeconds() {
 
 void CRenderDevice::PrintTextRGB(int x, int y, uint8_t red, uint8_t green, uint8_t blue,
                                  const char* format, ...) {
-    if (!m_pDefaultFont) {
-        return;
-    }
-    char text[256];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    DrawFormatted(x, y, 0xFF000000u | uint32_t{red} << 16 | uint32_t{green} << 8 | uint32_t{blue},
+                  format, args);
     va_end(args);
-    Rect rect{x, y, 0, 0};
-    m_pDefaultFont->DrawTextA(
-        text, rect, text_format::NoClip,
-        0xFF000000u | (uint32_t{red} << 16) | (uint32_t{green} << 8) | uint32_t{blue});
-}
-
-void CRenderDevice::DrawOutlined(int x, int y, uint8_t r, uint8_t g, uint8_t b, const char* text) {
-    PrintTextRGB(x, y + 1, 0, 0, 0, "%s", text);
-    PrintTextRGB(x, y - 1, 0, 0, 0, "%s", text);
-    PrintTextRGB(x - 1, y, 0, 0, 0, "%s", text);
-    PrintTextRGB(x + 1, y, 0, 0, 0, "%s", text);
-    PrintTextRGB(x, y, r, g, b, "%s", text);
 }
 
 void CRenderDevice::EndScene() {
@@ -354,7 +309,7 @@ void CRenderDevice::EndScene() {
         }
         char line[256];
         std::snprintf(line, sizeof line, "%3.0f FPS", m_fFps);
-        DrawOutlined(2, 10, 255, 255, 0, line);
+        DrawTextOutlinedRGB(2, 10, 255, 255, 0, "%s", line);
         PlayerPositionLine pos;
         if (Client().GetPlayerPosition(pos)) {
             if (pos.detailed) {
@@ -363,12 +318,12 @@ void CRenderDevice::EndScene() {
             } else {
                 std::snprintf(line, sizeof line, "x:%3.3f, z:%3.3f", pos.x, pos.z);
             }
-            DrawOutlined(2, 30, 255, 255, 255, line);
+            DrawTextOutlinedRGB(2, 30, 255, 255, 255, "%s", line);
         }
     }
 
     if (m_pDevice->Present() == Result::DeviceLost) {
-        LoseFonts();
+        ForEachFont(&IFont::OnLostDevice);
         g_bDeviceLost = 1;
     }
 }

@@ -143,10 +143,11 @@ private:
     CRenderDevice() = default;
     bool CreateSharedVertexBuffers();
     plat::gfx::PresentParams BuildPresentParams(uint32_t backBufferCount) const;
-    void LoseFonts();
+    // Calls op on every font the device made: the device fonts, the style fonts, then the
+    // windows' font.
+    void ForEachFont(void (plat::gfx::IFont::*op)());
     void MeasureBlankExtents();
     double NowSeconds();
-    void DrawOutlined(int x, int y, uint8_t r, uint8_t g, uint8_t b, const char* text);
 
     plat::gfx::Ref<plat::gfx::IBackend> m_pBackend;
     plat::gfx::Ref<plat::gfx::IDevice> m_pDevice;

@@ -11,6 +11,7 @@
 #include "platform/core/code_page.h"
 #include "platform/core/lead_byte.h"
 
+using plat::gfx::Color;
 using plat::gfx::IFont;
 using plat::gfx::Rect;
 namespace text_format = plat::gfx::text_format;
@@ -75,26 +76,92 @@ int TrailingBlanks(std::u16string_view text) {
     return n;
 }
 
-TextExtent Measure(IFont* font, std::u16string_view text) {
+// The font's narrow or wide draw, by the kind of text.
+void FontDraw(IFont& font, std::string_view text, Rect& rect, uint32_t format, Color color) {
+    font.DrawTextA(text, rect, format, color);
+}
+
+void FontDraw(IFont& font, std::u16string_view text, Rect& rect, uint32_t format, Color color) {
+    font.DrawTextW(text, rect, format, color);
+}
+
+template <typename Text>
+TextExtent Measure(IFont* font, const Text& text) {
     if (font == nullptr) {
         return {};
     }
     Rect rect{0, 0, 0, 0};
-    font->DrawTextW(text, rect, text_format::CalcRect, 0);
+    FontDraw(*font, text, rect, text_format::CalcRect, 0);
     return {rect.right, rect.bottom};
 }
 
-TextExtent MeasureNarrow(IFont* font, std::string_view text) {
-    if (font == nullptr) {
-        return {};
+// Unclipped, the top-left corner at (x, y); nothing without a font or (narrow) text.
+void DrawWith(IFont* font, int x, int y, Color color, const char* text) {
+    if (font != nullptr && text != nullptr) {
+        Rect rect{x, y, 0, 0};
+        font->DrawTextA(text, rect, text_format::NoClip, color);
     }
-    Rect rect{0, 0, 0, 0};
-    font->DrawTextA(text, rect, text_format::CalcRect, 0);
-    return {rect.right, rect.bottom};
 }
 
-std::string VFormat(const char* format, va_list args) {
-    return FormatNarrow(kPrintfLimit, format, args);
+void DrawWith(IFont* font, int x, int y, Color color, std::u16string_view text) {
+    if (font != nullptr) {
+        Rect rect{x, y, 0, 0};
+        font->DrawTextW(text, rect, text_format::NoClip, color);
+    }
+}
+
+// Four copies in the outline colour one pixel down, up, left and right, then the text.
+template <typename Text>
+void DrawOutlinedWith(IFont* font, int x, int y, Color color, Color outline, const Text& text) {
+    DrawWith(font, x, y + 1, outline, text);
+    DrawWith(font, x, y - 1, outline, text);
+    DrawWith(font, x - 1, y, outline, text);
+    DrawWith(font, x + 1, y, outline, text);
+    DrawWith(font, x, y, color, text);
+}
+
+// The printf-style text for a draw with the font. Without a font nothing is formatted (the
+// arguments stay unread) and the draw that follows does nothing.
+IFont* Formatted(IFont* font, std::string& text, const char* format, va_list args) {
+    if (font != nullptr) {
+        text = FormatNarrow(kPrintfLimit, format, args);
+    }
+    return font;
+}
+
+IFont* Formatted(IFont* font, std::u16string& text, const char16_t* format, va_list args,
+                 size_t limit = kPrintfLimit) {
+    if (font != nullptr) {
+        text = FormatWide(limit, format, args);
+    }
+    return font;
+}
+
+struct Offset {
+    int dx, dy;
+};
+
+// The shift that centres text of the extent in a box; a box side of -1 leaves that direction.
+Offset CenteredIn(int boxWidth, int boxHeight, TextExtent extent) {
+    return {boxWidth == -1 ? 0 : static_cast<int>((boxWidth - extent.width) * 0.5),
+            boxHeight == -1 ? 0 : static_cast<int>((boxHeight - extent.height) * 0.5)};
+}
+
+struct Point {
+    int x, y;
+};
+
+// Where styled text of the extent starts: flags centre it on (x, y) or right-align it at x.
+Point StyledOrigin(int x, int y, uint32_t flags, TextExtent extent) {
+    Point origin{x, y};
+    if ((flags & kTextStyleCentered) != 0) {
+        origin.x = x - static_cast<int>(extent.width * 0.5);
+        origin.y = y - static_cast<int>(extent.height * 0.5);
+    }
+    if ((flags & kTextStyleRight) != 0) {
+        origin.x = x - extent.width;
+    }
+    return origin;
 }
 
 }  // namespace
@@ -140,29 +207,16 @@ int32_t CRenderDeviceText::BlankWidthOfKind(int kind) {
     return d.m_nBlankWidth;
 }
 
-void CRenderDeviceText::DrawWith(IFont* font, int x, int y, Color color, const char* text) {
-    if (font == nullptr || text == nullptr) {
-        return;
-    }
-    Rect rect{x, y, 0, 0};
-    font->DrawTextA(text, rect, text_format::NoClip, color);
+void CRenderDeviceText::DrawFormatted(int x, int y, Color color, const char* format, va_list args) {
+    std::string text;
+    IFont* font = Formatted(FontOfKind(kFontDefault), text, format, args);
+    DrawWith(font, x, y, color, text.c_str());
 }
 
-void CRenderDeviceText::DrawWithW(IFont* font, int x, int y, Color color,
-                                  std::u16string_view text) {
-    if (font == nullptr) {
-        return;
-    }
-    Rect rect{x, y, 0, 0};
-    font->DrawTextW(text, rect, text_format::NoClip, color);
-}
-
-void CRenderDeviceText::DrawOutlinedWith(IFont* font, int x, int y, Color color, Color outline,
-                                         const char* text) {
-    DrawWith(font, x, y + 1, outline, text);
-    DrawWith(font, x, y - 1, outline, text);
-    DrawWith(font, x - 1, y, outline, text);
-    DrawWith(font, x + 1, y, outline, text);
+void CRenderDeviceText::DrawFormatted(int x, int y, Color color, const char16_t* format,
+                                      va_list args) {
+    std::u16string text;
+    IFont* font = Formatted(FontOfKind(kFontDefault), text, format, args);
     DrawWith(font, x, y, color, text);
 }
 
@@ -170,92 +224,63 @@ void CRenderDeviceText::DrawOutlinedWith(IFont* font, int x, int y, Color color,
 
 void CRenderDeviceText::DrawTextRGB(int x, int y, uint8_t red, uint8_t green, uint8_t blue,
                                     const char* format, ...) {
-    IFont* font = Owner().m_pDefaultFont.Get();
-    if (font == nullptr) {
-        return;
-    }
     va_list args;
     va_start(args, format);
-    const std::string text = VFormat(format, args);
+    DrawFormatted(x, y, Rgb(red, green, blue), format, args);
     va_end(args);
-    DrawWith(font, x, y, Rgb(red, green, blue), text.c_str());
 }
 
 void CRenderDeviceText::DrawTextOutlinedRGB(int x, int y, uint8_t red, uint8_t green, uint8_t blue,
                                             const char* format, ...) {
-    IFont* font = Owner().m_pDefaultFont.Get();
-    if (font == nullptr) {
-        return;
-    }
     va_list args;
     va_start(args, format);
-    const std::string text = VFormat(format, args);
+    std::string text;
+    IFont* font = Formatted(FontOfKind(kFontDefault), text, format, args);
     va_end(args);
     DrawOutlinedWith(font, x, y, Rgb(red, green, blue), kBlack, text.c_str());
 }
 
 void CRenderDeviceText::DrawTextColor(int x, int y, Color color, const char* format, ...) {
-    IFont* font = Owner().m_pDefaultFont.Get();
-    if (font == nullptr) {
-        return;
-    }
     va_list args;
     va_start(args, format);
-    const std::string text = VFormat(format, args);
+    DrawFormatted(x, y, color, format, args);
     va_end(args);
-    DrawWith(font, x, y, color, text.c_str());
 }
 
 void CRenderDeviceText::DrawTextRGBW(int x, int y, uint8_t red, uint8_t green, uint8_t blue,
                                      const char16_t* format, ...) {
-    IFont* font = Owner().m_pDefaultFont.Get();
-    if (font == nullptr) {
-        return;
-    }
     va_list args;
     va_start(args, format);
-    const std::u16string text = FormatWide(kPrintfLimit, format, args);
+    DrawFormatted(x, y, Rgb(red, green, blue), format, args);
     va_end(args);
-    DrawWithW(font, x, y, Rgb(red, green, blue), text);
 }
 
 void CRenderDeviceText::DrawTextColorW(int x, int y, Color color, const char16_t* format, ...) {
-    IFont* font = Owner().m_pDefaultFont.Get();
-    if (font == nullptr) {
-        return;
-    }
     va_list args;
     va_start(args, format);
-    const std::u16string text = FormatWide(kPrintfLimit, format, args);
+    DrawFormatted(x, y, color, format, args);
     va_end(args);
-    DrawWithW(font, x, y, color, text);
 }
 
 void CRenderDeviceText::DrawTextInRect(const Rect& rect, uint32_t drawFormat, Color color,
                                        const char* format, ...) {
-    IFont* font = Owner().m_pDefaultFont.Get();
-    if (font == nullptr) {
-        return;
-    }
     va_list args;
     va_start(args, format);
-    const std::string text = VFormat(format, args);
+    std::string text;
+    IFont* font = Formatted(FontOfKind(kFontDefault), text, format, args);
     va_end(args);
-    Rect r = rect;
-    font->DrawTextA(text, r, drawFormat, color);
+    if (font != nullptr) {
+        Rect r = rect;
+        font->DrawTextA(text, r, drawFormat, color);
+    }
 }
 
 void CRenderDeviceText::PrintTextRGBW(int x, int y, uint8_t red, uint8_t green, uint8_t blue,
                                       const char16_t* format, ...) {
-    IFont* font = Owner().m_pDefaultFont.Get();
-    if (font == nullptr) {
-        return;
-    }
     va_list args;
     va_start(args, format);
-    const std::u16string text = FormatWide(kPrintfLimit, format, args);
+    DrawFormatted(x, y, Rgb(red, green, blue), format, args);
     va_end(args);
-    DrawWithW(font, x, y, Rgb(red, green, blue), text);
 }
 
 void CRenderDeviceText::DrawString(int x, int y, Color color, const char* text) {
@@ -265,13 +290,13 @@ void CRenderDeviceText::DrawString(int x, int y, Color color, const char* text) 
 void CRenderDeviceText::DrawStringRGBW(int x, int y, uint8_t red, uint8_t green, uint8_t blue,
                                        const char16_t* text) {
     if (text != nullptr) {
-        DrawWithW(Owner().m_pDefaultFont.Get(), x, y, Rgb(red, green, blue), text);
+        DrawWith(Owner().m_pDefaultFont.Get(), x, y, Rgb(red, green, blue), text);
     }
 }
 
 void CRenderDeviceText::DrawStringW(int x, int y, Color color, const char16_t* text) {
     if (text != nullptr) {
-        DrawWithW(Owner().m_pDefaultFont.Get(), x, y, color, text);
+        DrawWith(Owner().m_pDefaultFont.Get(), x, y, color, text);
     }
 }
 
@@ -310,40 +335,37 @@ void CRenderDeviceText::DrawTextClippedW(char16_t* text, int x, int y, int maxWi
             break;
         }
     }
-    DrawWithW(Owner().m_pDefaultFont.Get(), x, y, kWhite, text);
+    DrawWith(Owner().m_pDefaultFont.Get(), x, y, kWhite, text);
 }
 
 void CRenderDeviceText::DrawTextCentered(int x, int y, int boxWidth, int boxHeight, Color color,
                                          const char* format, ...) {
-    IFont* font = Owner().m_pDefaultFont.Get();
+    va_list args;
+    va_start(args, format);
+    std::string text;
+    IFont* font = Formatted(FontOfKind(kFontDefault), text, format, args);
+    va_end(args);
     if (font == nullptr) {
         return;
     }
-    va_list args;
-    va_start(args, format);
-    const std::string text = VFormat(format, args);
-    va_end(args);
     TextExtent extent;
     MeasureText(static_cast<int>(text.size()), text.c_str(), &extent, kFontDefault);
-    const int dx = boxWidth == -1 ? 0 : static_cast<int>((boxWidth - extent.width) * 0.5);
-    const int dy = boxHeight == -1 ? 0 : static_cast<int>((boxHeight - extent.height) * 0.5);
-    DrawWith(font, x + dx, y + dy, color, text.c_str());
+    const Offset shift = CenteredIn(boxWidth, boxHeight, extent);
+    DrawWith(font, x + shift.dx, y + shift.dy, color, text.c_str());
 }
 
 void CRenderDeviceText::DrawTextCenteredW(int x, int y, int boxWidth, int boxHeight, Color color,
                                           const char16_t* format, ...) {
-    IFont* font = Owner().m_pDefaultFont.Get();
+    va_list args;
+    va_start(args, format);
+    std::u16string text;
+    IFont* font = Formatted(FontOfKind(kFontDefault), text, format, args, kMeasureLimit);
+    va_end(args);
     if (font == nullptr) {
         return;
     }
-    va_list args;
-    va_start(args, format);
-    const std::u16string text = FormatWide(kMeasureLimit, format, args);
-    va_end(args);
-    const TextExtent extent = Measure(font, text);
-    const int dx = boxWidth == -1 ? 0 : static_cast<int>((boxWidth - extent.width) * 0.5);
-    const int dy = boxHeight == -1 ? 0 : static_cast<int>((boxHeight - extent.height) * 0.5);
-    DrawWithW(font, x + dx, y + dy, color, text);
+    const Offset shift = CenteredIn(boxWidth, boxHeight, Measure(font, text));
+    DrawWith(font, x + shift.dx, y + shift.dy, color, text);
 }
 
 void CRenderDeviceText::DrawTextBold(int x, int y, Color color, const char* text) {
@@ -351,10 +373,7 @@ void CRenderDeviceText::DrawTextBold(int x, int y, Color color, const char* text
 }
 
 void CRenderDeviceText::DrawTextBoldOutlined(int x, int y, Color color, const char* text) {
-    IFont* font = Owner().m_pBoldFont.Get();
-    if (font != nullptr && text != nullptr) {
-        DrawOutlinedWith(font, x, y, color, kBlack, text);
-    }
+    DrawOutlinedWith(Owner().m_pBoldFont.Get(), x, y, color, kBlack, text);
 }
 
 void CRenderDeviceText::DrawTextBoldOutlinedCentered(int x, int y, int boxWidth, int boxHeight,
@@ -365,9 +384,8 @@ void CRenderDeviceText::DrawTextBoldOutlinedCentered(int x, int y, int boxWidth,
     }
     TextExtent extent;
     MeasureText(static_cast<int>(std::strlen(text)), text, &extent, kFontDefault);
-    const int dx = boxWidth == -1 ? 0 : static_cast<int>((boxWidth - extent.width) * 0.5);
-    const int dy = boxHeight == -1 ? 0 : static_cast<int>((boxHeight - extent.height) * 0.5);
-    DrawOutlinedWith(font, x + dx, y + dy, color, kBlack, text);
+    const Offset shift = CenteredIn(boxWidth, boxHeight, extent);
+    DrawOutlinedWith(font, x + shift.dx, y + shift.dy, color, kBlack, text);
 }
 
 void CRenderDeviceText::DrawTextLargeShadowedW(int x, int y, Color color, const char16_t* text) {
@@ -376,12 +394,7 @@ void CRenderDeviceText::DrawTextLargeShadowedW(int x, int y, Color color, const 
         return;
     }
     const uint32_t alpha = static_cast<uint32_t>((color >> 24) * 0.5);
-    const Color shadow = alpha << 24;
-    DrawWithW(font, x, y + 1, shadow, text);
-    DrawWithW(font, x, y - 1, shadow, text);
-    DrawWithW(font, x - 1, y, shadow, text);
-    DrawWithW(font, x + 1, y, shadow, text);
-    DrawWithW(font, x, y, color, text);
+    DrawOutlinedWith(font, x, y, color, alpha << 24, text);
 }
 
 void CRenderDeviceText::DrawTextSmall(int x, int y, Color color, const char* text) {
@@ -396,18 +409,11 @@ void CRenderDeviceText::DrawStyledText(int x, int y, const char* text, Color col
     }
     TextExtent extent;
     MeasureStyledText(text, static_cast<int>(std::strlen(text)), &extent, fontIndex);
-    int left = x;
-    if ((flags & kTextStyleCentered) != 0) {
-        left = x - static_cast<int>(extent.width * 0.5);
-        y -= static_cast<int>(extent.height * 0.5);
-    }
-    if ((flags & kTextStyleRight) != 0) {
-        left = x - extent.width;
-    }
+    const Point at = StyledOrigin(x, y, flags, extent);
     if ((flags & kTextStyleOutlined) != 0) {
-        DrawOutlinedWith(font, left, y, color, strokeColor, text);
+        DrawOutlinedWith(font, at.x, at.y, color, strokeColor, text);
     } else {
-        DrawWith(font, left, y, color, text);
+        DrawWith(font, at.x, at.y, color, text);
     }
 }
 
@@ -419,21 +425,12 @@ void CRenderDeviceText::DrawStyledTextW(int x, int y, const char16_t* text, Colo
     }
     TextExtent extent;
     MeasureStyledTextW(text, static_cast<int>(Length16(text)), &extent, fontIndex);
-    int left = x;
-    if ((flags & kTextStyleCentered) != 0) {
-        left = x - static_cast<int>(extent.width * 0.5);
-        y -= static_cast<int>(extent.height * 0.5);
-    }
-    if ((flags & kTextStyleRight) != 0) {
-        left = x - extent.width;
-    }
+    const Point at = StyledOrigin(x, y, flags, extent);
     if ((flags & kTextStyleOutlined) != 0) {
-        DrawWithW(font, left, y + 1, strokeColor, text);
-        DrawWithW(font, left, y - 1, strokeColor, text);
-        DrawWithW(font, left - 1, y, strokeColor, text);
-        DrawWithW(font, left + 1, y, strokeColor, text);
+        DrawOutlinedWith(font, at.x, at.y, color, strokeColor, text);
+    } else {
+        DrawWith(font, at.x, at.y, color, text);
     }
-    DrawWithW(font, left, y, color, text);
 }
 
 void CRenderDeviceText::DrawTextInStyle(int x, int y, const char* text,
@@ -496,7 +493,7 @@ void CRenderDeviceText::MeasureTextPrefix(int32_t index, const char* text, int n
     }
     IFont* font = index == -1 ? Owner().m_pDefaultFont.Get() : StyleFont(index);
     const std::string_view prefix = Prefix(text, n);
-    *out = MeasureNarrow(font, prefix);
+    *out = Measure(font, prefix);
     if (font == nullptr) {
         return;
     }
@@ -758,7 +755,7 @@ void CRenderDeviceText::DrawCandidateList(int x, int y) {
         const bool selected = !noHighlight && e.index == list.selection;
         const uint8_t g = selected ? 207 : 255;
         Owner().PrintTextRGB(px, py, 255, g, g, "%s", e.label.c_str());
-        DrawWithW(font, px + e.labelSize.width, py, Rgb(255, g, g), e.candidate);
+        DrawWith(font, px + e.labelSize.width, py, Rgb(255, g, g), e.candidate);
         if (vertical) {
             py += std::max(e.labelSize.height, e.candidateSize.height);
         } else {

@@ -11,6 +11,7 @@
 // The button text styles, the IME edit field and the boxes behind the IME text come from the
 // installed text host (text_host.h).
 
+#include <cstdarg>
 #include <cstdint>
 
 #include "app/render/text_host.h"
@@ -104,16 +105,15 @@ public:
 
 protected:
     CRenderDeviceText() = default;
+    // The printf-style draws with the default font: nothing is formatted without it.
+    void DrawFormatted(int x, int y, Color color, const char* format, va_list args);
+    void DrawFormatted(int x, int y, Color color, const char16_t* format, va_list args);
 
 private:
     CRenderDevice& Owner();
     plat::gfx::IFont* FontOfKind(int kind);
     plat::gfx::IFont* StyleFont(int32_t index);
     int32_t BlankWidthOfKind(int kind);
-    void DrawWith(plat::gfx::IFont* font, int x, int y, Color color, const char* text);
-    void DrawWithW(plat::gfx::IFont* font, int x, int y, Color color, std::u16string_view text);
-    void DrawOutlinedWith(plat::gfx::IFont* font, int x, int y, Color color, Color outline,
-                          const char* text);
 
     float m_fCaretTimer = 0.0f;
     int m_nCandidateX = 0;

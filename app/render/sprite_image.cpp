@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/render/render_device.h"
+#include "app/render/screen_vertex.h"
 #include "asset/asset_texture.h"
 #include "platform/gfx/texture_loader.h"
 
@@ -11,13 +12,6 @@ using namespace plat::gfx;
 namespace {
 
 constexpr Color kWhite = 0xFFFFFFFF;
-
-struct ScreenVertex {
-    float x, y, z, rhw;
-    Color color;
-    float u, v;
-};
-static_assert(sizeof(ScreenVertex) == 28);
 
 struct Corners {
     float x[4], y[4];

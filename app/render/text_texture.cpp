@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/render/render_device.h"
+#include "app/render/screen_vertex.h"
 
 using namespace plat::gfx;
 
@@ -14,13 +15,6 @@ constexpr Color kBackground = 0xFF0000FF;
 constexpr Color kOutline = 0xFF000000;
 constexpr Color kText = 0xFFFFFFFF;
 constexpr int kWideLimit = 2047;
-
-struct ScreenVertex {
-    float x, y, z, rhw;
-    Color color;
-    float u, v;
-};
-static_assert(sizeof(ScreenVertex) == 28);
 
 // Renders `draw` (the text at a given point and colour) into a new texture of the extent + 2.
 std::unique_ptr<TextTexture> Render(TextExtent extent, CTextTextureContext& context,
@@ -146,7 +140,7 @@ void DrawTextTexture(const TextTexture& texture, int x, int y, float depth, Colo
         {right, bottom, depth, 1.0f, color, 1.0f, 1.0f},
         {left, bottom, depth, 1.0f, color, 0.0f, 1.0f},
     };
-    device->SetFVF(fvf::XyzRhw | fvf::Diffuse | fvf::Tex1);
+    device->SetFVF(kScreenVertexFvf);
     device->SetTexture(0, texture.texture.Get());
     device->SetRenderState(RenderState::AlphaBlendEnable, false);
     device->SetRenderState(RenderState::AlphaTestEnable, true);

@@ -46,6 +46,18 @@ int PumpMessage() {
     return 1;
 }
 
+void PumpOneMessageOrWait(uint32_t waitMs) {
+    plat::MessageQueue& queue = plat::MainMessageQueue();
+    plat::Message message;
+    if (queue.Peek(message, plat::PeekMode::Keep)) {
+        if (queue.Get(message)) {
+            queue.Dispatch(message);
+        }
+    } else {
+        queue.Wait(waitMs);
+    }
+}
+
 void RunMainLoop() {
     ShellServices& s = GetShellServices();
     for (;;) {

@@ -32,6 +32,9 @@ void SetMainWindowHandle(plat::WindowHandle window);
 
 // 1 when a message was taken off the queue (and handled when it had a window), 0 when empty.
 int PumpMessage();
+// Handles one waiting message, whatever its window; with none, a short wait on the queue of at
+// most waitMs, which still watches the socket. For the loops that wait for a server reply.
+void PumpOneMessageOrWait(uint32_t waitMs);
 // Runs until a frame asks to end or a device reset fails.
 void RunMainLoop();
 // One frame: 1 to go on, 0 to end the program.

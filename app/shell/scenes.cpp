@@ -7,7 +7,6 @@
 #include "app/shell/main_loop.h"
 #include "app/shell/shell_services.h"
 #include "platform/core/clock.h"
-#include "platform/window/message_queue.h"
 #include "state/net_work.h"
 #include "tables/text/system_message.h"
 
@@ -209,16 +208,8 @@ bool SceneFactionSelect() {
 // Waits for the character list; false when the wait failed (already shown).
 bool WaitForCharacterList() {
     const uint32_t start = plat::Clock().Milliseconds();
-    plat::MessageQueue& queue = plat::MainMessageQueue();
     while (!QuitRequested()) {
-        plat::Message message;
-        if (queue.Peek(message, plat::PeekMode::Keep)) {
-            if (queue.Get(message)) {
-                queue.Dispatch(message);
-            }
-        } else {
-            queue.Wait(10);
-        }
+        PumpOneMessageOrWait(10);
         if (g_pNetWork != nullptr && g_pNetWork->m_ReplyState == kCharacterListArrived) {
             return true;
         }

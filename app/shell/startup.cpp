@@ -11,7 +11,6 @@
 #include "platform/core/clock.h"
 #include "platform/core/crt_rand.h"
 #include "platform/window/message_box.h"
-#include "platform/window/message_queue.h"
 #include "state/net_work.h"
 #include "tables/text/system_message.h"
 
@@ -76,19 +75,6 @@ std::vector<std::string> SplitWords(const std::string& text) {
         }
     }
     return words;
-}
-
-// Handles one waiting message, if any; the socket's notifications reach the connection here.
-void PumpOneMessage() {
-    plat::MessageQueue& queue = plat::MainMessageQueue();
-    plat::Message message;
-    if (queue.Peek(message, plat::PeekMode::Keep)) {
-        if (queue.Get(message)) {
-            queue.Dispatch(message);
-        }
-    } else {
-        queue.Wait(10);
-    }
 }
 
 }  // namespace
@@ -236,7 +222,8 @@ int InitGame() {
     }
     const uint32_t start = plat::Clock().Milliseconds();
     for (;;) {
-        PumpOneMessage();
+        // The socket's notifications reach the connection here.
+        PumpOneMessageOrWait(10);
         if (g_pNetWork == nullptr || g_pNetWork->m_QuitFlag != 0) {
             return 0;
         }

@@ -188,17 +188,7 @@ void CSoundManager::CommitListenerSettings() {
 }
 
 CSoundSampleSet* CSoundManager::GetAmbientSet(const std::string& name, bool loop) {
-    for (const auto& set : m_ambientSets) {
-        if (set->GetFileName() == name) {
-            return set.get();
-        }
-    }
-    auto set = std::make_unique<CSoundSampleSet>();
-    if (!set->Load(name, m_ambientFolder, loop, false)) {
-        return nullptr;
-    }
-    m_ambientSets.push_back(std::move(set));
-    return m_ambientSets.back().get();
+    return FindOrLoadSampleSet(m_ambientSets, name, m_ambientFolder, loop, false);
 }
 
 void CSoundManager::SetBgmVolume(int32_t volume) {

@@ -27,17 +27,7 @@ void CSoundPool::Unload(uint32_t id) {
 }
 
 CSoundSampleSet* CSoundPool::GetByName(const std::string& name, bool is2D) {
-    for (const auto& set : m_list) {
-        if (set->GetFileName() == name) {
-            return set.get();
-        }
-    }
-    auto set = std::make_unique<CSoundSampleSet>();
-    if (!set->Load(name, m_folder, false, is2D)) {
-        return nullptr;
-    }
-    m_list.push_back(std::move(set));
-    return m_list.back().get();
+    return FindOrLoadSampleSet(m_list, name, m_folder, false, is2D);
 }
 
 void CSoundPool::Update(uint32_t elapsedMs) {

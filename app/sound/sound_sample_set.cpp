@@ -232,3 +232,18 @@ bool FillSoundBuffer(CSoundSampleSet& set, plat::ISoundBuffer& buffer) {
     buffer.Unlock();
     return true;
 }
+
+CSoundSampleSet* FindOrLoadSampleSet(SoundSampleSets& sets, const std::string& name,
+                                     const std::string& folder, bool loop, bool is2D) {
+    for (const auto& set : sets) {
+        if (set->GetFileName() == name) {
+            return set.get();
+        }
+    }
+    auto set = std::make_unique<CSoundSampleSet>();
+    if (!set->Load(name, folder, loop, is2D)) {
+        return nullptr;
+    }
+    sets.push_back(std::move(set));
+    return sets.back().get();
+}

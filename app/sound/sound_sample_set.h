@@ -115,3 +115,9 @@ private:
 bool FillSoundBuffer(CSoundSampleSet& set, plat::ISoundBuffer& buffer);
 // Gives a lost buffer its memory back; false only when its status cannot be read.
 bool RestoreSoundBuffer(plat::ISoundBuffer& buffer);
+
+using SoundSampleSets = std::vector<std::unique_ptr<CSoundSampleSet>>;
+// The set of file `name` among `sets`, else one loaded from `folder` and added to them; null
+// when it cannot be loaded.
+CSoundSampleSet* FindOrLoadSampleSet(SoundSampleSets& sets, const std::string& name,
+                                     const std::string& folder, bool loop, bool is2D);

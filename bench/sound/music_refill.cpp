@@ -5,7 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -14,12 +13,11 @@
 #include "app/sound/wave_reader.h"
 #include "asset/asset_access.h"
 #include "bench/archive/ratio_reporter.h"
+#include "bench/sound/wav_archive.h"
 #include "platform/audio/recording_sound_device.h"
 #include "platform/core/clock.h"
-#include "tests/support/archive_writer.h"
 #include "tests/support/gated_clock.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/wav_writer.h"
 #include "tests/support/working_directory.h"
 
 namespace {
@@ -40,15 +38,7 @@ struct Assets {
 Assets& TheAssets() {
     static Assets assets;
     static const bool mounted = [] {
-        velmor::test::WavSpec spec;
-        spec.channels = 2;
-        spec.sampleRate = 44100;
-        spec.data = velmor::test::PatternBytes(kDataBytes);
-        velmor::test::ArchiveWriter writer;
-        writer.AddFile("sound/music/bench.wav", velmor::test::WriteWav(spec));
-        writer.WriteFiles(assets.dir / "data");
-        if (!MountDataArchive()) {
-            std::fprintf(stderr, "mount failed: %s\n", GetMountError().c_str());
+        if (!velmor::bench::MountWavArchive(assets.dir, "sound/music/bench.wav", kDataBytes)) {
             return false;
         }
         SetSoundDevice(assets.device);

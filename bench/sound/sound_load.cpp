@@ -13,10 +13,9 @@
 #include "asset/asset_access.h"
 #include "asset/readers.h"
 #include "bench/archive/ratio_reporter.h"
+#include "bench/sound/wav_archive.h"
 #include "platform/audio/openal_sound_device.h"
-#include "tests/support/archive_writer.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/wav_writer.h"
 #include "tests/support/working_directory.h"
 
 namespace {
@@ -34,16 +33,8 @@ struct Assets {
 Assets& TheAssets() {
     static Assets assets;
     static const bool mounted = [] {
-        velmor::test::WavSpec spec;
-        spec.channels = 2;
-        spec.sampleRate = 44100;
-        spec.data = velmor::test::PatternBytes(kDataBytes);
-        velmor::test::ArchiveWriter writer;
-        writer.AddFile("sound/big.wav", velmor::test::WriteWav(spec));
-        writer.WriteFiles(assets.dir / "data");
         assets.dataStart = 44;
-        if (!MountDataArchive()) {
-            std::fprintf(stderr, "mount failed: %s\n", GetMountError().c_str());
+        if (!velmor::bench::MountWavArchive(assets.dir, "sound/big.wav", kDataBytes)) {
             return false;
         }
         std::string error;

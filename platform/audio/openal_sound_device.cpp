@@ -213,11 +213,52 @@ struct SoundData {
     SoundData& operator=(const SoundData&) = delete;
 };
 
-class OpenALBuffer final : public ISoundBuffer {
+// What both kinds of buffer share: the context, the description, the source they play on while
+// they have one, and the volume.
+class OpenALBufferBase : public ISoundBuffer {
+public:
+    uint32_t Size() const override { return m_desc.byteSize; }
+    const SoundFormat& Format() const override { return m_desc.format; }
+    bool Restore() override { return true; }  // OpenAL never loses a buffer's memory
+
+    bool SetVolume(int32_t volume) override {
+        if (volume > kSoundVolumeMax || volume < kSoundVolumeMin) {
+            return false;
+        }
+        std::lock_guard lock(g_alMutex);
+        m_context->Use();
+        m_volume = volume;
+        ApplyGain();
+        return true;
+    }
+
+    int32_t GetVolume() const override {
+        std::lock_guard lock(g_alMutex);
+        return m_volume;
+    }
+
+    // Under g_alMutex.
+    ALuint Source() const { return m_source; }
+
+protected:
+    OpenALBufferBase(std::shared_ptr<Context> context, const SoundBufferDesc& desc)
+        : m_context(std::move(context)), m_desc(desc) {}
+
+    // The volume onto the source, if any (under g_alMutex with the context current).
+    virtual void ApplyGain() const = 0;
+
+    std::shared_ptr<Context> m_context;
+    SoundBufferDesc m_desc;
+    ALuint m_source = 0;
+    int32_t m_volume = kSoundVolumeMax;
+    bool m_looping = false;
+};
+
+class OpenALBuffer final : public OpenALBufferBase {
 public:
     OpenALBuffer(std::shared_ptr<Context> context, const SoundBufferDesc& desc,
                  std::shared_ptr<SoundData> data)
-        : m_context(std::move(context)), m_desc(desc), m_data(std::move(data)) {
+        : OpenALBufferBase(std::move(context), desc), m_data(std::move(data)) {
         m_context->buffers.push_back(this);
     }
 
@@ -236,8 +277,6 @@ public:
     const std::shared_ptr<SoundData>& Data() const { return m_data; }
     const SoundBufferDesc& Desc() const { return m_desc; }
 
-    uint32_t Size() const override { return m_desc.byteSize; }
-    const SoundFormat& Format() const override { return m_desc.format; }
     bool Is3D() const override { return (m_desc.flags & kSoundCtrl3D) != 0; }
 
     uint8_t* Lock(uint32_t offset, uint32_t bytes) override {
@@ -322,8 +361,6 @@ public:
         return true;
     }
 
-    bool Restore() override { return true; }  // OpenAL never loses a buffer's memory
-
     bool GetPlayPosition(uint32_t& offset) override {
         std::lock_guard lock(g_alMutex);
         m_context->Use();
@@ -334,22 +371,6 @@ public:
             offset = static_cast<uint32_t>(std::max(bytes, 0));
         }
         return true;
-    }
-
-    bool SetVolume(int32_t volume) override {
-        if (volume > kSoundVolumeMax || volume < kSoundVolumeMin) {
-            return false;
-        }
-        std::lock_guard lock(g_alMutex);
-        m_context->Use();
-        m_volume = volume;
-        ApplyGain();
-        return true;
-    }
-
-    int32_t GetVolume() const override {
-        std::lock_guard lock(g_alMutex);
-        return m_volume;
     }
 
     bool SetPosition(const SoundVector& v, SoundApply apply) override {
@@ -364,8 +385,6 @@ public:
     bool SetMaxDistance(float d, SoundApply apply) override {
         return Set3D(apply, [&](Spatial& s) { s.maxDistance = d; });
     }
-
-    ALuint Source() const { return m_source; }
 
     // Under g_alMutex with the context current.
     void CommitDeferred() {
@@ -404,7 +423,7 @@ private:
         return true;
     }
 
-    void ApplyGain() const {
+    void ApplyGain() const override {
         if (m_source == 0) {
             return;
         }
@@ -458,13 +477,8 @@ private:
         m_source = 0;
     }
 
-    std::shared_ptr<Context> m_context;
-    SoundBufferDesc m_desc;
     std::shared_ptr<SoundData> m_data;
-    ALuint m_source = 0;
     Staging m_staging;
-    int32_t m_volume = kSoundVolumeMax;
-    bool m_looping = false;
     Spatial m_applied;
     Spatial m_pending;
 };
@@ -475,10 +489,10 @@ private:
 // where the played bytes end in the ring: the bytes of the buffers already played plus the
 // source's offset in the oldest one still queued. A source that ran out of regions waits
 // silent and goes on with the next one.
-class OpenALStreamBuffer final : public ISoundBuffer {
+class OpenALStreamBuffer final : public OpenALBufferBase {
 public:
     OpenALStreamBuffer(std::shared_ptr<Context> context, const SoundBufferDesc& desc)
-        : m_context(std::move(context)), m_desc(desc), m_ring(desc.byteSize) {}
+        : OpenALBufferBase(std::move(context), desc), m_ring(desc.byteSize) {}
 
     ~OpenALStreamBuffer() override {
         std::lock_guard lock(g_alMutex);
@@ -492,8 +506,6 @@ public:
         }
     }
 
-    uint32_t Size() const override { return m_desc.byteSize; }
-    const SoundFormat& Format() const override { return m_desc.format; }
     bool Is3D() const override { return false; }
 
     uint8_t* Lock(uint32_t offset, uint32_t bytes) override {
@@ -543,8 +555,6 @@ public:
         return true;
     }
 
-    bool Restore() override { return true; }
-
     bool GetPlayPosition(uint32_t& offset) override {
         std::lock_guard lock(g_alMutex);
         m_context->Use();
@@ -556,22 +566,6 @@ public:
         const uint64_t played = m_played + static_cast<uint64_t>(std::max(inBuffer, 0));
         offset = static_cast<uint32_t>((m_start + played) % m_desc.byteSize);
         return true;
-    }
-
-    bool SetVolume(int32_t volume) override {
-        if (volume > kSoundVolumeMax || volume < kSoundVolumeMin) {
-            return false;
-        }
-        std::lock_guard lock(g_alMutex);
-        m_context->Use();
-        m_volume = volume;
-        ApplyGain();
-        return true;
-    }
-
-    int32_t GetVolume() const override {
-        std::lock_guard lock(g_alMutex);
-        return m_volume;
     }
 
     bool SetPosition(const SoundVector&, SoundApply) override { return false; }
@@ -694,17 +688,14 @@ private:
         m_start = 0;
     }
 
-    void ApplyGain() const {
+    void ApplyGain() const override {
         if (m_source != 0) {
             alSourcef(m_source, AL_GAIN, GainFromVolume(m_volume));
         }
     }
 
-    std::shared_ptr<Context> m_context;
-    SoundBufferDesc m_desc;
     std::vector<uint8_t> m_ring;
     std::vector<uint8_t> m_staging;
-    ALuint m_source = 0;
     // Queued OpenAL buffers, oldest first, with their byte counts; and played ones for reuse.
     std::deque<std::pair<ALuint, uint32_t>> m_queue;
     std::vector<ALuint> m_spare;
@@ -714,10 +705,8 @@ private:
     uint64_t m_played = 0;
     uint32_t m_start = 0;  // the ring offset of the stream's first byte
     uint32_t m_lockBytes = 0;
-    int32_t m_volume = kSoundVolumeMax;
     bool m_locked = false;
     bool m_playing = false;
-    bool m_looping = false;
 };
 
 ALuint Context::TakeSource() {
@@ -959,7 +948,7 @@ std::unique_ptr<ISoundDevice> CreateOpenALSoundDevice(std::string* error) {
 }
 
 unsigned OpenALSourceOf(ISoundBuffer& buffer) {
-    auto* b = dynamic_cast<OpenALBuffer*>(&buffer);
+    auto* b = dynamic_cast<OpenALBufferBase*>(&buffer);
     if (!b) {
         return 0;
     }

@@ -2,25 +2,20 @@
 
 #include "scene/entity/entity_manager.h"
 #include "scene/entity/entity_quadtree.h"
+#include "scene/entity/model_list.h"
 #include "scene/entity/section_reader.h"
 
+namespace {
+
+// A motion script holds nothing to free: Load starts it afresh.
+void KeepScript(SMeshAniParams&) {}
+
+}  // namespace
+
 bool SEntAnimateManager::Load(SByteSource& file) {
-    int32_t scripts = 0;
-    if (!file.ReadI32(scripts)) {
+    const auto load = [](SMeshAniParams& script, const char* name) { return script.Load(name); };
+    if (!ReadModelList(file, modelList, modelPool, modelCount, load, KeepScript)) {
         return false;
-    }
-    for (int32_t i = 0; i < scripts; ++i) {
-        char name[256];
-        if (!file.ReadName(name)) {
-            return false;
-        }
-        SMeshAniParams* script = modelPool.Take();
-        if (!script->Load(name)) {
-            modelPool.GiveBack(script);
-            return false;
-        }
-        modelList.PushBack(script);
-        ++modelCount;
     }
     int32_t placements = 0;
     if (!file.ReadI32(placements)) {
@@ -67,10 +62,7 @@ void SEntAnimateManager::Update(int32_t elapsedMs) {
 }
 
 void SEntAnimateManager::Clear() {
-    for (SMeshAniParams* s = modelList.Begin(); s != nullptr; s = modelList.Begin()) {
-        modelList.RemoveAtCursor();
-        modelPool.GiveBack(s);
-    }
+    ClearModelList(modelList, modelPool, KeepScript);
     for (SEntAnimate* e = entityList.Begin(); e != nullptr; e = entityList.Begin()) {
         entityList.RemoveAtCursor();
         entityPool.GiveBack(e);

@@ -3,40 +3,33 @@
 #include "platform/math/vector.h"
 #include "scene/entity/entity_manager.h"
 #include "scene/entity/entity_quadtree.h"
+#include "scene/entity/model_list.h"
 #include "scene/entity/section_reader.h"
 
 using plat::math::Vec3;
 
+namespace {
+
+void FreeObjectModel(SStaticModel& model) {
+    model.Free();
+}
+
+}  // namespace
+
 bool LoadObjectModels(SByteSource& file, SList<SStaticModel>& list, SPool<SStaticModel>& pool,
                       int32_t& count) {
-    int32_t models = 0;
-    if (!file.ReadI32(models)) {
-        return false;
-    }
-    for (int32_t i = 0; i < models; ++i) {
-        char name[256];
-        if (!file.ReadName(name)) {
+    const auto load = [](SStaticModel& model, const char* name) {
+        if (!model.Load("data/entity/object", name)) {
             return false;
         }
-        SStaticModel* model = pool.Take();
-        if (!model->Load("data/entity/object", name)) {
-            model->Free();
-            pool.GiveBack(model);
-            return false;
-        }
-        model->UseBoundsAsCollision();
-        list.PushBack(model);
-        ++count;
-    }
-    return true;
+        model.UseBoundsAsCollision();
+        return true;
+    };
+    return ReadModelList(file, list, pool, count, load, FreeObjectModel);
 }
 
 void ClearObjectModels(SList<SStaticModel>& list, SPool<SStaticModel>& pool) {
-    for (SStaticModel* m = list.Begin(); m != nullptr; m = list.Begin()) {
-        list.RemoveAtCursor();
-        m->Free();
-        pool.GiveBack(m);
-    }
+    ClearModelList(list, pool, FreeObjectModel);
 }
 
 // ---- Doors ---------------------------------------------------------------------------------

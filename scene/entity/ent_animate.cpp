@@ -1,7 +1,6 @@
 #include "scene/entity/ent_animate.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
@@ -29,15 +28,7 @@ void SMeshAniParams::Init() {
 
 bool SMeshAniParams::Load(const char* fileName) {
     Init();
-    std::unique_ptr<SByteSource> source = OpenEntityFile("data/entity/mani", fileName);
-    if (!source) {
-        return false;
-    }
-    const bool ok = Read(*source);
-    if (ok) {
-        std::snprintf(name, sizeof name, "%s", fileName);
-    }
-    return ok;
+    return LoadEntityRecord(*this, "data/entity/mani", fileName);
 }
 
 bool SMeshAniParams::Read(SByteSource& source) {

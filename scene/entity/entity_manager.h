@@ -16,6 +16,7 @@
 #include "scene/core/pooled_list.h"
 #include "scene/entity/entity.h"
 #include "scene/entity/entity_quadtree.h"
+#include "scene/entity/model_list.h"
 #include "scene/entity/section_reader.h"
 #include "scene/entity/static_model.h"
 #include "scene/entity/vertex_ani.h"
@@ -47,23 +48,11 @@ public:
     // Reads one section. False for a short count, name or placement and for a model that does
     // not load; what was read before stays until the next Clear.
     bool LoadSection(const char* folder, SByteSource& file) {
-        int32_t models = 0;
-        if (!file.ReadI32(models)) {
+        const auto load = [&](Model& model, const char* name) {
+            return Traits::LoadModel(model, folder, name, collisionMode);
+        };
+        if (!ReadModelList(file, modelList, modelPool, modelCount, load, Traits::FreeModel)) {
             return false;
-        }
-        for (int32_t i = 0; i < models; ++i) {
-            char name[256];
-            if (!file.ReadName(name)) {
-                return false;
-            }
-            Model* model = modelPool.Take();
-            if (!Traits::LoadModel(*model, folder, name, collisionMode)) {
-                Traits::FreeModel(*model);
-                modelPool.GiveBack(model);
-                return false;
-            }
-            modelList.PushBack(model);
-            ++modelCount;
         }
         int32_t placements = 0;
         if (!file.ReadI32(placements)) {
@@ -98,11 +87,7 @@ public:
     // Frees every model and gives models and entities back to their pools. The quadtree is
     // cleared by its owner.
     void Clear() {
-        for (Model* m = modelList.Begin(); m != nullptr; m = modelList.Begin()) {
-            modelList.RemoveAtCursor();
-            Traits::FreeModel(*m);
-            modelPool.GiveBack(m);
-        }
+        ClearModelList(modelList, modelPool, Traits::FreeModel);
         for (Entity* e = entityList.Begin(); e != nullptr; e = entityList.Begin()) {
             entityList.RemoveAtCursor();
             entityPool.GiveBack(e);

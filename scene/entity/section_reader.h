@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <span>
 
@@ -56,6 +57,21 @@ private:
 // Opens folder/name ("%s/%s") of the mounted assets; null when the path does not fit or the
 // file does not open.
 std::unique_ptr<SByteSource> OpenEntityFile(const char* folder, const char* name);
+
+// Opens folder/fileName and reads it into a record with Read(SByteSource&); the record takes the
+// file name only when the read succeeds.
+template <typename Record>
+bool LoadEntityRecord(Record& record, const char* folder, const char* fileName) {
+    std::unique_ptr<SByteSource> source = OpenEntityFile(folder, fileName);
+    if (!source) {
+        return false;
+    }
+    const bool ok = record.Read(*source);
+    if (ok) {
+        std::snprintf(record.name, sizeof record.name, "%s", fileName);
+    }
+    return ok;
+}
 
 // folder/name into out; false (and an empty out) when it does not fit.
 bool JoinEntityPath(char* out, size_t size, const char* folder, const char* name);

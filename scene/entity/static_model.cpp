@@ -306,15 +306,7 @@ void BoxCornersOf(const float box[6], Vec3 (&corners)[8]) {
 }
 
 bool SStaticModel::Load(const char* folder, const char* fileName) {
-    std::unique_ptr<SByteSource> source = OpenEntityFile(folder, fileName);
-    if (!source) {
-        return false;
-    }
-    const bool ok = Read(*source);
-    if (ok) {
-        std::snprintf(name, sizeof name, "%s", fileName);
-    }
-    return ok;
+    return LoadEntityRecord(*this, folder, fileName);
 }
 
 bool SStaticModel::Read(SByteSource& source) {
@@ -374,19 +366,7 @@ void SStaticModel::Free() {
 }
 
 void SStaticModel::ApplyCollisionMode(int32_t mode) {
-    switch (mode) {
-        case 1:
-            BuildCollisionFromParts();
-            break;
-        case 2:
-            UseBoundsAsCollision();
-            break;
-        case 3:
-            UseSecondBoxAsCollision();
-            break;
-        default:
-            break;
-    }
+    ApplyModelCollisionMode(*this, mode, &SStaticModel::BuildCollisionFromParts);
 }
 
 bool SStaticModel::BuildCollisionFromParts() {

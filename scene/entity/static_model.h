@@ -100,6 +100,25 @@ struct SStaticModel {
     void UseSecondBoxAsCollision();
 };
 
+// Collision modes 1 to 3 of a model: 1 builds the mesh from the model's own geometry, 2 takes
+// its bounds and 3 its second box; 0 and others do nothing.
+template <typename Model>
+void ApplyModelCollisionMode(Model& model, int32_t mode, bool (Model::*buildFromGeometry)()) {
+    switch (mode) {
+        case 1:
+            (model.*buildFromGeometry)();
+            break;
+        case 2:
+            model.UseBoundsAsCollision();
+            break;
+        case 3:
+            model.UseSecondBoxAsCollision();
+            break;
+        default:
+            break;
+    }
+}
+
 // Model-space sphere from a box: the box centre, half the diagonal but at least 2.
 void SphereFromBox(const float box[6], plat::math::Vec3& centre, float& radius);
 void BoxCornersOf(const float box[6], plat::math::Vec3 (&corners)[8]);

@@ -1,7 +1,5 @@
 #include "scene/entity/vertex_ani.h"
 
-#include <cstdio>
-
 #include "platform/math/vector.h"
 #include "scene/core/scene_texture.h"
 #include "scene/entity/section_reader.h"
@@ -151,15 +149,7 @@ void SVertexAniPart::DrawPass(int32_t frame, IObjectShaderMgr& shader) const {
 // ---- SVertexAniModel -----------------------------------------------------------------------
 
 bool SVertexAniModel::Load(const char* fileName) {
-    std::unique_ptr<SByteSource> source = OpenEntityFile("data/entity/vani", fileName);
-    if (!source) {
-        return false;
-    }
-    const bool ok = Read(*source);
-    if (ok) {
-        std::snprintf(name, sizeof name, "%s", fileName);
-    }
-    return ok;
+    return LoadEntityRecord(*this, "data/entity/vani", fileName);
 }
 
 bool SVertexAniModel::Read(SByteSource& source) {
@@ -210,19 +200,7 @@ void SVertexAniModel::Free() {
 }
 
 void SVertexAniModel::ApplyCollisionMode(int32_t mode) {
-    switch (mode) {
-        case 1:
-            BuildCollisionFromFrame();
-            break;
-        case 2:
-            UseBoundsAsCollision();
-            break;
-        case 3:
-            UseSecondBoxAsCollision();
-            break;
-        default:
-            break;
-    }
+    ApplyModelCollisionMode(*this, mode, &SVertexAniModel::BuildCollisionFromFrame);
 }
 
 bool SVertexAniModel::BuildCollisionFromFrame() {

@@ -364,66 +364,49 @@ bool ExcelXmlReader::Lookup(std::string_view column, int32_t row, bool& known,
     return known && FindCell(index, row, text);
 }
 
-bool ExcelXmlReader::GetString(std::string_view column, std::string& out, int32_t row,
-                               bool removeBlanks) const {
+template <typename T, typename Convert>
+bool ExcelXmlReader::GetConverted(std::string_view column, int32_t row, T& out,
+                                  Convert convert) const {
     bool known = false;
     std::u16string_view text;
     const bool found = Lookup(column, row, known, text);
     if (!known) {
         return false;
     }
-    out.clear();
-    if (!found) {
-        return false;
-    }
-    out = removeBlanks ? plat::Utf16ToAnsi(WithoutBlanks(text)) : plat::Utf16ToAnsi(text);
-    return true;
+    // A missing cell reads as an empty one.
+    out = convert(text);
+    return found;
+}
+
+bool ExcelXmlReader::GetString(std::string_view column, std::string& out, int32_t row,
+                               bool removeBlanks) const {
+    return GetConverted(column, row, out, [removeBlanks](std::u16string_view text) {
+        if (text.empty()) {
+            return std::string();
+        }
+        return removeBlanks ? plat::Utf16ToAnsi(WithoutBlanks(text)) : plat::Utf16ToAnsi(text);
+    });
 }
 
 bool ExcelXmlReader::GetWString(std::string_view column, std::u16string& out, int32_t row) const {
-    bool known = false;
-    std::u16string_view text;
-    const bool found = Lookup(column, row, known, text);
-    if (!known) {
-        return false;
-    }
-    out.assign(text);
-    return found;
+    return GetConverted(column, row, out,
+                        [](std::u16string_view text) { return std::u16string(text); });
 }
 
 bool ExcelXmlReader::GetInt(std::string_view column, int32_t& out, int32_t row) const {
-    bool known = false;
-    std::u16string_view text;
-    const bool found = Lookup(column, row, known, text);
-    if (!known) {
-        return false;
-    }
-    out = static_cast<int32_t>(static_cast<uint32_t>(ParseLeadingInt64(text)));
-    return found;
+    return GetConverted(column, row, out, [](std::u16string_view text) {
+        return static_cast<int32_t>(static_cast<uint32_t>(ParseLeadingInt64(text)));
+    });
 }
 
 bool ExcelXmlReader::GetDouble(std::string_view column, double& out, int32_t row) const {
-    bool known = false;
-    std::u16string_view text;
-    const bool found = Lookup(column, row, known, text);
-    if (!known) {
-        return false;
-    }
-    out = text.empty() ? 0.0 : ParseLeadingDouble(text);
-    return found;
+    return GetConverted(column, row, out, [](std::u16string_view text) {
+        return text.empty() ? 0.0 : ParseLeadingDouble(text);
+    });
 }
 
 bool ExcelXmlReader::GetFloat(std::string_view column, float& out, int32_t row) const {
-    double value = 0.0;
-    bool known = false;
-    std::u16string_view text;
-    const bool found = Lookup(column, row, known, text);
-    if (!known) {
-        return false;
-    }
-    if (found && !text.empty()) {
-        value = ParseLeadingDouble(text);
-    }
-    out = static_cast<float>(value);
-    return found;
+    return GetConverted(column, row, out, [](std::u16string_view text) {
+        return static_cast<float>(text.empty() ? 0.0 : ParseLeadingDouble(text));
+    });
 }

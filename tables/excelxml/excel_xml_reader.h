@@ -83,6 +83,10 @@ private:
     // Finds the column and the cell; false with the column unknown (`known` false) or the cell
     // out of range.
     bool Lookup(std::string_view column, int32_t row, bool& known, std::u16string_view& text) const;
+    // The getters' common step: an unknown column leaves `out` as it was; a known one sets it to
+    // convert(cell text), the text empty for a missing cell, and gives whether the cell was found.
+    template <typename T, typename Convert>
+    bool GetConverted(std::string_view column, int32_t row, T& out, Convert convert) const;
 
     std::unique_ptr<TiXmlDocument> m_Document;
     std::map<std::string, int32_t, std::less<>> m_ColumnMap;

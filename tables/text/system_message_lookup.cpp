@@ -170,65 +170,44 @@ const char* NestedNameText(Tag tag, const MsgParams& params) {
     return text;
 }
 
-template <size_t Capacity>
-void AppendAnsiTag(Result<char, Capacity>& result, Tag tag, const MsgParams& params) {
-    auto appendName = [&result](const char16_t* name) {
-        const size_t length = BoundedLength(name, 512);
-        if (length >= 1 && length <= 255) {
-            char ansi[64];
-            if (WideToAnsi(ansi, sizeof ansi, name) > 0) {
-                result.Append(ansi);
-            }
-        }
-    };
-    auto appendAnsi = [&result](const char* value) {
-        const size_t length = BoundedLength(value, 512);
-        if (length >= 1 && length <= 255) {
-            result.Append(value, length);
-        }
-    };
-    auto appendNumber = [&result](int32_t value) {
-        char number[kDecimalUnits];
-        result.Append(number, FormatDecimal(value, number));
-    };
+// Hands a tag's parameter to the sink, which appends it in its own width: Name for the short
+// names (p, t), LongName for b, Ansi for the ANSI texts (s, i, r), Number for the numbers and
+// Nested for the country and job names.
+template <typename Sink>
+void AppendTagParam(Tag tag, const MsgParams& params, Sink& sink) {
     switch (tag) {
         case Tag::P:
-            appendName(params.ParamP);
+            sink.Name(params.ParamP);
             break;
         case Tag::T:
-            appendName(params.ParamT);
+            sink.Name(params.ParamT);
             break;
         case Tag::S:
-            appendAnsi(params.ParamS);
+            sink.Ansi(params.ParamS);
             break;
         case Tag::I:
-            appendAnsi(params.ParamI);
+            sink.Ansi(params.ParamI);
             break;
         case Tag::R:
-            appendAnsi(params.ParamR);
+            sink.Ansi(params.ParamR);
             break;
         case Tag::B:
-            if (BoundedLength(params.ParamB, 1024) < 1024) {
-                char ansi[512];
-                if (WideToAnsi(ansi, sizeof ansi, params.ParamB) > 0) {
-                    result.Append(ansi);
-                }
-            }
+            sink.LongName(params.ParamB);
             break;
         case Tag::V3:
-            appendNumber(params.ParamV3);
+            sink.Number(params.ParamV3);
             break;
         case Tag::V2:
-            appendNumber(params.ParamV2);
+            sink.Number(params.ParamV2);
             break;
         case Tag::V:
-            appendNumber(params.ParamV);
+            sink.Number(params.ParamV);
             break;
         case Tag::Hp:
         case Tag::Zz:
         case Tag::Up:
             if (const char* name = NestedNameText(tag, params)) {
-                result.Append(name);
+                sink.Nested(name);
             }
             break;
         case Tag::None:
@@ -237,66 +216,69 @@ void AppendAnsiTag(Result<char, Capacity>& result, Tag tag, const MsgParams& par
 }
 
 template <size_t Capacity>
-void AppendWideTag(Result<char16_t, Capacity>& result, Tag tag, const MsgParams& params) {
-    auto appendName = [&result](const char16_t* name, size_t limit) {
+struct AnsiTagSink {
+    Result<char, Capacity>& result;
+
+    void Name(const char16_t* name) {
+        const size_t length = BoundedLength(name, 512);
+        if (length >= 1 && length <= 255) {
+            char ansi[64];
+            if (WideToAnsi(ansi, sizeof ansi, name) > 0) {
+                result.Append(ansi);
+            }
+        }
+    }
+    void LongName(const char16_t* name) {
+        if (BoundedLength(name, 1024) < 1024) {
+            char ansi[512];
+            if (WideToAnsi(ansi, sizeof ansi, name) > 0) {
+                result.Append(ansi);
+            }
+        }
+    }
+    void Ansi(const char* value) {
+        const size_t length = BoundedLength(value, 512);
+        if (length >= 1 && length <= 255) {
+            result.Append(value, length);
+        }
+    }
+    void Number(int32_t value) {
+        char number[kDecimalUnits];
+        result.Append(number, FormatDecimal(value, number));
+    }
+    void Nested(const char* name) { result.Append(name); }
+};
+
+template <size_t Capacity>
+struct WideTagSink {
+    Result<char16_t, Capacity>& result;
+
+    void AppendName(const char16_t* name, size_t limit) {
         const size_t length = BoundedLength(name, 1024);
         if (length >= 1 && length <= limit) {
             result.Append(name, length);
         }
-    };
-    auto appendAnsi = [&result](const char* value) {
+    }
+    void Name(const char16_t* name) { AppendName(name, 255); }
+    void LongName(const char16_t* name) { AppendName(name, 511); }
+    void Ansi(const char* value) {
         const size_t length = BoundedLength(value, 512);
         if (length >= 1 && length <= 255) {
             char16_t wide[128];
             AnsiToWide(wide, std::size(wide), value);
             result.Append(wide);
         }
-    };
-    auto appendNumber = [&result](int32_t value) {
+    }
+    void Number(int32_t value) {
         char16_t number[kDecimalUnits];
         result.Append(number, FormatDecimal(value, number));
-    };
-    switch (tag) {
-        case Tag::P:
-            appendName(params.ParamP, 255);
-            break;
-        case Tag::T:
-            appendName(params.ParamT, 255);
-            break;
-        case Tag::S:
-            appendAnsi(params.ParamS);
-            break;
-        case Tag::I:
-            appendAnsi(params.ParamI);
-            break;
-        case Tag::R:
-            appendAnsi(params.ParamR);
-            break;
-        case Tag::B:
-            appendName(params.ParamB, 511);
-            break;
-        case Tag::V3:
-            appendNumber(params.ParamV3);
-            break;
-        case Tag::V2:
-            appendNumber(params.ParamV2);
-            break;
-        case Tag::V:
-            appendNumber(params.ParamV);
-            break;
-        case Tag::Hp:
-        case Tag::Zz:
-        case Tag::Up:
-            if (const char* name = NestedNameText(tag, params)) {
-                char16_t wide[kMsgSlotBytes];
-                AnsiToWide(wide, std::size(wide), name);
-                result.Append(wide);
-            }
-            break;
-        case Tag::None:
-            break;
     }
-}
+    void Nested(const char* name) {
+        char16_t wide[kMsgSlotBytes];
+        AnsiToWide(wide, std::size(wide), name);
+        result.Append(wide);
+    }
+};
 
 int32_t AdvanceRing(int32_t& index) {
     index = index >= kMsgRingSlots - 1 ? 0 : index + 1;
@@ -320,8 +302,9 @@ const char* LookUpAnsi(int32_t id, const SystemMessageTable& table, const MsgPar
         return slot;
     }
     Result<char, kMsgSlotBytes> result;
+    AnsiTagSink<kMsgSlotBytes> sink{result};
     const Expansion expansion =
-        Expand(stored, result, [&](Tag tag) { AppendAnsiTag(result, tag, params); });
+        Expand(stored, result, [&](Tag tag) { AppendTagParam(tag, params, sink); });
     // Nested lookups may have moved the index: the result goes where it names now.
     char* slot = ring[index];
     const int length = static_cast<int>(expansion.length);
@@ -379,8 +362,9 @@ const char16_t* GetMsgW(int32_t id) {
     }
     // Values may fill the whole slot; literal runs are held to the same limit as ANSI.
     Result<char16_t, kMsgWSlotUnits> result;
+    WideTagSink<kMsgWSlotUnits> sink{result};
     const Expansion expansion =
-        Expand(stored, result, [&](Tag tag) { AppendWideTag(result, tag, g_MsgParams); });
+        Expand(stored, result, [&](Tag tag) { AppendTagParam(tag, g_MsgParams, sink); });
     char16_t* slot = g_msgWRing[g_msgWIndex];
     const int length = static_cast<int>(expansion.length);
     switch (expansion.outcome) {

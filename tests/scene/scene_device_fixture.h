@@ -39,18 +39,24 @@ protected:
         RecordOptions options;
         options.caps.maxSimultaneousTextures = textures;
         backend_ = Ref<RecordBackend>::Adopt(MakeRecordBackend(options));
+        ASSERT_NO_FATAL_FAILURE(CreateDeviceOn(*backend_, width, height));
+        g_nScreenWidth = static_cast<int32_t>(params_.backBufferWidth);
+        g_nScreenHeight = static_cast<int32_t>(params_.backBufferHeight);
+        SRenderContext::Get()->SetDevice(device_);
+        device_->ClearEvents();
+    }
+
+    // A device of the backend on a window of this size, with a depth buffer; not yet handed to
+    // the render context.
+    void CreateDeviceOn(RecordBackend& backend, int32_t width, int32_t height) {
         window_.Resize(width, height);
         params_ = {};
         params_.deviceWindow = &window_;
         params_.enableAutoDepthStencil = true;
         params_.autoDepthStencilFormat = Format::D24S8;
-        deviceRef_ = backend_->CreateDevice(0, create_flags::HardwareVertexProcessing, params_);
+        deviceRef_ = backend.CreateDevice(0, create_flags::HardwareVertexProcessing, params_);
         ASSERT_TRUE(deviceRef_);
         device_ = AsRecordDevice(deviceRef_.Get());
-        g_nScreenWidth = static_cast<int32_t>(params_.backBufferWidth);
-        g_nScreenHeight = static_cast<int32_t>(params_.backBufferHeight);
-        SRenderContext::Get()->SetDevice(device_);
-        device_->ClearEvents();
     }
 
     std::vector<std::string> LinesStarting(const std::string& prefix, size_t from = 0) const {

@@ -3,7 +3,6 @@
 #include "app/shell/main_loop.h"
 #include "platform/core/clock.h"
 #include "platform/window/message_box.h"
-#include "platform/window/message_queue.h"
 #include "state/net_work.h"
 #include "tables/text/system_message.h"
 #include "ui/framework/window/modal_message_box.h"
@@ -16,20 +15,6 @@ bool QuitSet() {
     return g_pNetWork == nullptr || g_pNetWork->m_QuitFlag != 0;
 }
 
-// One waiting message, if any; otherwise a short sleep on the queue, which still watches the
-// socket.
-void HandleOneMessage() {
-    plat::MessageQueue& queue = plat::MainMessageQueue();
-    plat::Message message;
-    if (queue.Peek(message, plat::PeekMode::Keep)) {
-        if (queue.Get(message)) {
-            queue.Dispatch(message);
-        }
-    } else {
-        queue.Wait(5);
-    }
-}
-
 }  // namespace
 
 LobbyWait WaitForLobbyReply(const std::function<bool()>& done, uint32_t limitMs) {
@@ -38,7 +23,7 @@ LobbyWait WaitForLobbyReply(const std::function<bool()>& done, uint32_t limitMs)
         if (QuitSet()) {
             return LobbyWait::Quit;
         }
-        HandleOneMessage();
+        PumpOneMessageOrWait(5);
         if (done()) {
             return LobbyWait::Done;
         }

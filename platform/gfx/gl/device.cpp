@@ -1302,7 +1302,7 @@ private:
                                  reinterpret_cast<const void*>(startIndex * size), baseVertex);
     }
 
-    Ref<IDevice> innerRef_;
+    Ref<IDevice> innerRef_;  // the record device that Inner() borrows
     record::Core& core_;
     std::unique_ptr<Context> context_;
     GlDeviceOptions options_;

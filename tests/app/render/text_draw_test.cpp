@@ -131,6 +131,9 @@ TEST_F(TextTest, StyledTextAlignsAndOutlinesByItsFlags) {
         mark_ = Device()->Mark();
         Rd().DrawStyledText(100, 50, "abc", kWhite, c.flags, 0, 0xFF0000FF);
         EXPECT_EQ(TextLines(), c.lines);
+        mark_ = Device()->Mark();
+        Rd().DrawStyledTextW(100, 50, u"abc", kWhite, c.flags, 0, 0xFF0000FF);
+        EXPECT_EQ(TextLines(), c.lines) << "wide";
     }
     mark_ = Device()->Mark();
     Rd().DrawStyledText(100, 50, "abc", kWhite, 0, 2, kBlack);

@@ -10,92 +10,51 @@ namespace render_test {
 namespace {
 
 TEST_F(TextTest, MeasuringAddsTheBlankWidthOfTheFontAsked) {
+    // Each call starts from a stale extent: every one writes the whole of it.
     const struct {
         const char* name;
-        std::function<TextExtent(CRenderDevice&)> measure;
+        std::function<void(CRenderDevice&, TextExtent*)> measure;
         TextExtent expected;
     } cases[] = {
         {"default font: two blanks of 3",
-         [](CRenderDevice& d) {
-             TextExtent e;
-             d.MeasureText(4, "ab  ", &e, kFontDefault);
-             return e;
-         },
+         [](CRenderDevice& d, TextExtent* e) { d.MeasureText(4, "ab  ", e, kFontDefault); },
          {20, 13}},
         {"kind 1 is the default font",
-         [](CRenderDevice& d) {
-             TextExtent e;
-             d.MeasureText(4, "ab  ", &e, kFontKind1);
-             return e;
-         },
+         [](CRenderDevice& d, TextExtent* e) { d.MeasureText(4, "ab  ", e, kFontKind1); },
          {20, 13}},
         {"bold font, the default blank",
-         [](CRenderDevice& d) {
-             TextExtent e;
-             d.MeasureText(4, "ab  ", &e, kFontBold);
-             return e;
-         },
+         [](CRenderDevice& d, TextExtent* e) { d.MeasureText(4, "ab  ", e, kFontBold); },
          {20, 12}},
         {"large bold font, its own blank of 5",
-         [](CRenderDevice& d) {
-             TextExtent e;
-             d.MeasureText(4, "ab  ", &e, kFontLargeBold);
-             return e;
-         },
+         [](CRenderDevice& d, TextExtent* e) { d.MeasureText(4, "ab  ", e, kFontLargeBold); },
          {24, 22}},
         {"only the first n bytes",
-         [](CRenderDevice& d) {
-             TextExtent e;
-             d.MeasureText(2, "ab  ", &e, kFontDefault);
-             return e;
-         },
+         [](CRenderDevice& d, TextExtent* e) { d.MeasureText(2, "ab  ", e, kFontDefault); },
          {14, 13}},
         {"n past the end stops at the end",
-         [](CRenderDevice& d) {
-             TextExtent e;
-             d.MeasureText(50, "ab", &e, kFontDefault);
-             return e;
-         },
+         [](CRenderDevice& d, TextExtent* e) { d.MeasureText(50, "ab", e, kFontDefault); },
          {14, 13}},
         {"an unknown kind has no font",
-         [](CRenderDevice& d) {
-             TextExtent e{9, 9};
-             d.MeasureText(2, "ab", &e, 7);
-             return e;
-         },
+         [](CRenderDevice& d, TextExtent* e) { d.MeasureText(2, "ab", e, 7); },
          {0, 0}},
         {"wide: no blanks added",
-         [](CRenderDevice& d) {
-             TextExtent e;
-             d.MeasureTextW(u"ab  ", 4, &e, kFontDefault);
-             return e;
-         },
+         [](CRenderDevice& d, TextExtent* e) { d.MeasureTextW(u"ab  ", 4, e, kFontDefault); },
          {14, 13}},
         {"style font 0 adds its blank of 4",
-         [](CRenderDevice& d) {
-             TextExtent e;
-             d.MeasureStyledText("ab  ", 4, &e, 0);
-             return e;
-         },
+         [](CRenderDevice& d, TextExtent* e) { d.MeasureStyledText("ab  ", 4, e, 0); },
          {22, 16}},
         {"style font wide adds none",
-         [](CRenderDevice& d) {
-             TextExtent e;
-             d.MeasureStyledTextW(u"ab  ", 4, &e, 1);
-             return e;
-         },
+         [](CRenderDevice& d, TextExtent* e) { d.MeasureStyledTextW(u"ab  ", 4, e, 1); },
          {14, 20}},
         {"style index past the list measures nothing",
-         [](CRenderDevice& d) {
-             TextExtent e{9, 9};
-             d.MeasureStyledText("ab", 2, &e, 2);
-             return e;
-         },
+         [](CRenderDevice& d, TextExtent* e) { d.MeasureStyledText("ab", 2, e, 2); },
          {0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.measure(Rd()), c.expected);
+        TextExtent e{9, 9};
+        c.measure(Rd(), &e);
+        EXPECT_EQ(e, c.expected);
     }
     EXPECT_EQ(GetTextWidth("ab  "), 20);
     EXPECT_EQ(Rd().GetTextWidthN("abc", 2), 14);
@@ -135,6 +94,11 @@ TEST_F(TextTest, MissingFontsMeasureZeroAndDrawNothing) {
     EXPECT_EQ(GetTextWidthW(u"ab"), 0);
 
     Rd().DrawTextRGB(1, 1, 1, 1, 1, "a");
+    Rd().DrawTextOutlinedRGB(1, 1, 1, 1, 1, "a");
+    Rd().DrawTextColorW(1, 1, 0xFFFFFFFF, u"a");
+    Rd().PrintTextRGB(1, 1, 1, 1, 1, "a");
+    Rd().DrawTextInRect({1, 1, 9, 9}, 0, 0xFFFFFFFF, "a");
+    Rd().DrawTextCenteredW(1, 1, 10, 10, 0xFFFFFFFF, u"a");
     Rd().DrawStringW(1, 1, 0xFFFFFFFF, u"a");
     Rd().DrawTextBoldOutlined(1, 1, 0xFFFFFFFF, "a");
     Rd().DrawStyledText(1, 1, "a", 0xFFFFFFFF, 8, 0, 0xFF000000);

@@ -327,6 +327,7 @@ TEST_F(OpenALSoundDeviceTest, AStreamLocksOneRegionInsideTheRingAtATime) {
     EXPECT_FALSE(stream->SetPosition({1, 2, 3}, SoundApply::kNow));
     EXPECT_TRUE(stream->SetVolume(-2000));
     EXPECT_EQ(stream->GetVolume(), -2000);
+    EXPECT_NEAR(Gain(*stream), 0.1f, 1e-5f) << "the region written gave the stream a source";
     EXPECT_FALSE(stream->SetVolume(1));
     EXPECT_EQ(m_device->CreateStreamBuffer({3, 44100, 16}, 4096), nullptr);
     EXPECT_EQ(m_device->CreateStreamBuffer({1, 44100, 24}, 4096), nullptr);

@@ -24,14 +24,7 @@ protected:
         deviceRef_ = nullptr;
         backend_ = Ref<RecordBackend>::Adopt(MakeGlBackend());
         ASSERT_TRUE(backend_) << "no OpenGL 3.3 core context (SDL_VIDEODRIVER=offscreen?)";
-        window_.Resize(kSize, kSize);
-        params_ = {};
-        params_.deviceWindow = &window_;
-        params_.enableAutoDepthStencil = true;
-        params_.autoDepthStencilFormat = Format::D24S8;
-        deviceRef_ = backend_->CreateDevice(0, create_flags::HardwareVertexProcessing, params_);
-        ASSERT_TRUE(deviceRef_);
-        device_ = AsRecordDevice(deviceRef_.Get());
+        ASSERT_NO_FATAL_FAILURE(CreateDeviceOn(*backend_, kSize, kSize));
         SRenderContext::Get()->SetDevice(device_);
         ASSERT_TRUE(g_bThreeTextures);
         ASSERT_TRUE(AllocTerrainBatches());

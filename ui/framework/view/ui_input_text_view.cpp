@@ -7,28 +7,12 @@
 #include "app/render/render_device.h"
 #include "app/shell/main_loop.h"
 #include "platform/core/code_page.h"
-#include "platform/core/lead_byte.h"
 #include "platform/ime/ime.h"
+#include "ui/framework/view/ui_script_parse.h"
 
 namespace {
 
 CUI_InputTextView* g_focused = nullptr;
-
-// At most `limit` bytes, without splitting a double-byte character.
-void CutAnsi(std::string& text, size_t limit) {
-    if (text.size() <= limit) {
-        return;
-    }
-    size_t end = 0;
-    while (end < limit) {
-        const size_t step = plat::IsDbcsLeadByte(static_cast<uint8_t>(text[end])) ? 2 : 1;
-        if (end + step > limit) {
-            break;
-        }
-        end += step;
-    }
-    text.resize(end);
-}
 
 }  // namespace
 
@@ -106,7 +90,7 @@ void CUI_InputTextView::FillDisplay() {
 
 void CUI_InputTextView::ShowDisplay() {
     std::string ansi = plat::Utf16ToAnsi(m_DisplayBuffer);
-    CutAnsi(ansi, static_cast<size_t>(kDisplayLimit));
+    ui_script::CutDbcs(ansi, static_cast<size_t>(kDisplayLimit));
     SetText(ansi.c_str());
 }
 

@@ -275,12 +275,8 @@ std::string_view CutUtf8(std::string_view text, size_t limit) {
     return text.substr(0, end);
 }
 
-void CutAnsi(std::string& text, size_t limit) {
+void CutDbcs(std::string& text, size_t limit) {
     if (text.size() <= limit) {
-        return;
-    }
-    if (plat::AnsiCodePage() == plat::kCodePageUtf8) {
-        text.resize(CutUtf8(text, limit).size());
         return;
     }
     size_t end = 0;
@@ -292,6 +288,14 @@ void CutAnsi(std::string& text, size_t limit) {
         end += step;
     }
     text.resize(end);
+}
+
+void CutAnsi(std::string& text, size_t limit) {
+    if (text.size() > limit && plat::AnsiCodePage() == plat::kCodePageUtf8) {
+        text.resize(CutUtf8(text, limit).size());
+        return;
+    }
+    CutDbcs(text, limit);
 }
 
 std::string ScriptTextToAnsi(const char* utf8, size_t limit) {

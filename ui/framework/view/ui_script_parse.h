@@ -148,6 +148,9 @@ int32_t ItemType(std::string_view word, int32_t fallback);  // "ONEHAND_SWORD" 1
 
 // The text cut to at most `limit` bytes without splitting a UTF-8 sequence.
 std::string_view CutUtf8(std::string_view text, size_t limit);
+// The text cut to at most `limit` bytes without splitting a double-byte character of the ANSI
+// code page; a single-byte or UTF-8 code page cuts at the byte.
+void CutDbcs(std::string& text, size_t limit);
 // The text cut to at most `limit` bytes without splitting a character of the ANSI code page.
 void CutAnsi(std::string& text, size_t limit);
 // A UTF-8 script text in the ANSI code page, at most `limit` bytes.

@@ -45,6 +45,20 @@ void CButton::SetOrigin(int32_t parentX, int32_t parentY) {
     m_nY = parentY + m_nYOffset;
 }
 
+void CButton::BeginTextured(int32_t xOffset, int32_t yOffset, int32_t drawWidth, int32_t drawHeight,
+                            int32_t hitWidth, int32_t hitHeight, int32_t mode) {
+    ReleaseTextures();
+    m_nXOffset = xOffset;
+    m_nYOffset = yOffset;
+    m_nDrawWidth = drawWidth;
+    m_nDrawHeight = drawHeight;
+    m_nHitWidth = hitWidth;
+    m_nHitHeight = hitHeight;
+    m_nMode = mode;
+    m_bTextured = 1;
+    m_bShowHover = 1;
+}
+
 void CButton::TakeTexture(const char* imageFile) {
     if (imageFile != nullptr) {
         m_pTexture = CResSprite::Get(imageFile);
@@ -65,16 +79,7 @@ void CButton::CreateHotspot(int32_t parentX, int32_t parentY) {
 
 void CButton::CreateStrip(const char* imageFile, int32_t parentX, int32_t parentY, int32_t xOffset,
                           int32_t column, float textureWidth) {
-    ReleaseTextures();
-    m_nXOffset = xOffset;
-    m_nYOffset = 530;
-    m_nDrawWidth = 128;
-    m_nDrawHeight = 64;
-    m_nHitWidth = 83;
-    m_nHitHeight = 36;
-    m_nMode = kButtonPushStrip;
-    m_bTextured = 1;
-    m_bShowHover = 1;
+    BeginTextured(xOffset, 530, 128, 64, 83, 36, kButtonPushStrip);
     for (int i = 0; i < 4; ++i) {
         m_Rects[i].left = static_cast<float>(column * 128) / textureWidth;
         m_Rects[i].right = static_cast<float>(column * 128 + 128) / textureWidth;
@@ -97,16 +102,7 @@ void CButton::CreateFromUVHit(int32_t parentX, int32_t parentY, int32_t xOffset,
                               int32_t drawWidth, int32_t drawHeight, int32_t hitWidth,
                               int32_t hitHeight, const char* caption, const char* imageFile,
                               int32_t mode, const BUTTON_STATE_RECT (&rects)[kStateCount]) {
-    ReleaseTextures();
-    m_nXOffset = xOffset;
-    m_nYOffset = yOffset;
-    m_nDrawWidth = drawWidth;
-    m_nDrawHeight = drawHeight;
-    m_nHitWidth = hitWidth;
-    m_nHitHeight = hitHeight;
-    m_nMode = mode;
-    m_bTextured = 1;
-    m_bShowHover = 1;
+    BeginTextured(xOffset, yOffset, drawWidth, drawHeight, hitWidth, hitHeight, mode);
     std::copy(std::begin(rects), std::end(rects), m_Rects);
     TakeTexture(imageFile);
     SetCaption(caption, 1);
@@ -117,16 +113,7 @@ void CButton::CreateFromRects(int32_t parentX, int32_t parentY, int32_t xOffset,
                               int32_t drawWidth, int32_t drawHeight, int32_t hitWidth,
                               int32_t hitHeight, const char* imageFile, float textureWidth,
                               float textureHeight, const int32_t (&pixels)[kStateCount][4]) {
-    ReleaseTextures();
-    m_nXOffset = xOffset;
-    m_nYOffset = yOffset;
-    m_nDrawWidth = drawWidth;
-    m_nDrawHeight = drawHeight;
-    m_nHitWidth = hitWidth;
-    m_nHitHeight = hitHeight;
-    m_nMode = kButtonPushStates;
-    m_bTextured = 1;
-    m_bShowHover = 1;
+    BeginTextured(xOffset, yOffset, drawWidth, drawHeight, hitWidth, hitHeight, kButtonPushStates);
     for (int i = 0; i < kStateCount; ++i) {
         m_Rects[i].left = static_cast<float>(pixels[i][0]) / textureWidth;
         m_Rects[i].top = static_cast<float>(pixels[i][1]) / textureHeight;
@@ -140,14 +127,7 @@ void CButton::CreateFromRects(int32_t parentX, int32_t parentY, int32_t xOffset,
 
 void CButton::CreateDesign(int32_t height, int32_t xOffset, int32_t yOffset, int32_t width,
                            const char* caption, int32_t design) {
-    ReleaseTextures();
-    m_nXOffset = xOffset;
-    m_nYOffset = yOffset;
-    m_nDrawWidth = m_nHitWidth = width;
-    m_nDrawHeight = m_nHitHeight = height;
-    m_nMode = kButtonPushStates;
-    m_bTextured = 1;
-    m_bShowHover = 1;
+    BeginTextured(xOffset, yOffset, width, height, width, height, kButtonPushStates);
     m_bDesign = 1;
     static constexpr float kLeft[kStateCount] = {0.0f, 0.25f, 0.5f, 0.75f, 0.75f};
     static constexpr float kRight[kStateCount] = {0.25f, 0.5f, 0.75f, 1.0f, 1.0f};

@@ -124,6 +124,10 @@ public:
 
 private:
     void SetOrigin(int32_t parentX, int32_t parentY);
+    // The start of every textured create: textures released, place, sizes and mode set, and
+    // the hover image shown.
+    void BeginTextured(int32_t xOffset, int32_t yOffset, int32_t drawWidth, int32_t drawHeight,
+                       int32_t hitWidth, int32_t hitHeight, int32_t mode);
     void TakeTexture(const char* imageFile);
     void Click();
     uint32_t ImageColor() const;

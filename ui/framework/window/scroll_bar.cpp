@@ -53,18 +53,9 @@ void CScrollBar::CreateVertical(int32_t parentX, int32_t parentY, float xOffset,
                                 uint8_t forward) {
     m_nVertical = 1;
     m_bForward = forward;
-    m_fXOffset = xOffset;
-    m_fYOffset = yOffset;
-    m_fWidth = width;
-    m_fHeight = height;
+    Place(parentX, parentY, xOffset, yOffset, width, height);
     m_fArrowWidth = kArrowWidth;
     m_fArrowHeight = arrowHeight;
-    m_fTrackX = trackX;
-    m_fTrackY = trackY;
-    m_fTrackWidth = trackWidth;
-    m_fTrackHeight = trackHeight;
-    m_fX = static_cast<float>(parentX) + xOffset;
-    m_fY = static_cast<float>(parentY) + yOffset;
     const auto bx = static_cast<int32_t>(m_fX), by = static_cast<int32_t>(m_fY);
     const auto ah = static_cast<int32_t>(arrowHeight), ahit = static_cast<int32_t>(arrowHitHeight);
     m_Decrement.CreateFromUVHit(bx, by, 0, 0, static_cast<int32_t>(kArrowDrawWidth), ah,
@@ -74,18 +65,8 @@ void CScrollBar::CreateVertical(int32_t parentX, int32_t parentY, float xOffset,
                                 static_cast<int32_t>(kArrowDrawWidth), ah,
                                 static_cast<int32_t>(kArrowWidth), ahit, nullptr, images.imageFile,
                                 kButtonPushStates, images.increment);
-    const auto tw = static_cast<int32_t>(trackWidth), th = static_cast<int32_t>(trackHeight);
-    m_Thumb.CreateFromUVHit(bx, by, static_cast<int32_t>(trackX), static_cast<int32_t>(trackY), tw,
-                            th, tw, th, nullptr, images.imageFile, kButtonPush, images.thumb);
-    m_nThumbStyle = 2;
-    m_fThumbStyleLengths[0] = capA;
-    m_fThumbStyleLengths[1] = capB;
-    m_fThumbStyleLengths[2] = kArrowDrawWidth;
-    m_fThumbStyleLengths[3] = arrowHeight;
-    // Not dragging until a press on the thumb.
-    m_nThumbIdle = 1;
-    m_fPosition = m_fRange = m_fPage = 0.0f;
-    Update(parentX, parentY);
+    CreateTrack(trackX, trackY, trackWidth, trackHeight, images, kButtonPush);
+    FinishCreate(parentX, parentY, capA, capB, kArrowDrawWidth, arrowHeight);
 }
 
 void CScrollBar::CreateHorizontal(int32_t parentX, int32_t parentY, float xOffset, float yOffset,
@@ -94,18 +75,9 @@ void CScrollBar::CreateHorizontal(int32_t parentX, int32_t parentY, float xOffse
                                   const SCROLL_BAR_IMAGES& images, float capA, float capB) {
     m_nVertical = 0;
     m_bForward = 1;
-    m_fXOffset = xOffset;
-    m_fYOffset = yOffset;
-    m_fWidth = width;
-    m_fHeight = height;
+    Place(parentX, parentY, xOffset, yOffset, width, height);
     m_fArrowWidth = arrowWidth;
     m_fArrowHeight = height;
-    m_fTrackX = trackX;
-    m_fTrackY = trackY;
-    m_fTrackWidth = trackWidth;
-    m_fTrackHeight = trackHeight;
-    m_fX = static_cast<float>(parentX) + xOffset;
-    m_fY = static_cast<float>(parentY) + yOffset;
     const auto bx = static_cast<int32_t>(m_fX), by = static_cast<int32_t>(m_fY);
     const auto aw = static_cast<int32_t>(arrowWidth), ahit = static_cast<int32_t>(arrowHitWidth);
     const auto h = static_cast<int32_t>(height);
@@ -113,15 +85,40 @@ void CScrollBar::CreateHorizontal(int32_t parentX, int32_t parentY, float xOffse
                                 kButtonPush, images.decrement);
     m_Increment.CreateFromUVHit(bx, by, static_cast<int32_t>(width - arrowHitWidth), 0, aw, h, ahit,
                                 h, nullptr, images.imageFile, kButtonPush, images.increment);
+    CreateTrack(trackX, trackY, trackWidth, trackHeight, images, kButtonPushStates);
+    m_bThumbLitWhileDragged = 1;
+    FinishCreate(parentX, parentY, capA, capB, arrowWidth, height);
+}
+
+void CScrollBar::Place(int32_t parentX, int32_t parentY, float xOffset, float yOffset, float width,
+                       float height) {
+    m_fXOffset = xOffset;
+    m_fYOffset = yOffset;
+    m_fWidth = width;
+    m_fHeight = height;
+    m_fX = static_cast<float>(parentX) + xOffset;
+    m_fY = static_cast<float>(parentY) + yOffset;
+}
+
+void CScrollBar::CreateTrack(float trackX, float trackY, float trackWidth, float trackHeight,
+                             const SCROLL_BAR_IMAGES& images, int32_t thumbMode) {
+    m_fTrackX = trackX;
+    m_fTrackY = trackY;
+    m_fTrackWidth = trackWidth;
+    m_fTrackHeight = trackHeight;
     const auto tw = static_cast<int32_t>(trackWidth), th = static_cast<int32_t>(trackHeight);
-    m_Thumb.CreateFromUVHit(bx, by, static_cast<int32_t>(trackX), static_cast<int32_t>(trackY), tw,
-                            th, tw, th, nullptr, images.imageFile, kButtonPushStates, images.thumb);
+    m_Thumb.CreateFromUVHit(static_cast<int32_t>(m_fX), static_cast<int32_t>(m_fY),
+                            static_cast<int32_t>(trackX), static_cast<int32_t>(trackY), tw, th, tw,
+                            th, nullptr, images.imageFile, thumbMode, images.thumb);
+}
+
+void CScrollBar::FinishCreate(int32_t parentX, int32_t parentY, float capA, float capB,
+                              float arrowLength, float arrowBreadth) {
     m_nThumbStyle = 2;
     m_fThumbStyleLengths[0] = capA;
     m_fThumbStyleLengths[1] = capB;
-    m_fThumbStyleLengths[2] = arrowWidth;
-    m_fThumbStyleLengths[3] = height;
-    m_bThumbLitWhileDragged = 1;
+    m_fThumbStyleLengths[2] = arrowLength;
+    m_fThumbStyleLengths[3] = arrowBreadth;
     // Not dragging until a press on the thumb.
     m_nThumbIdle = 1;
     m_fPosition = m_fRange = m_fPage = 0.0f;

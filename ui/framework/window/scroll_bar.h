@@ -96,6 +96,14 @@ public:
     int32_t m_nArrowStep = 1;
 
 private:
+    // The parts both creates share: place and size in the parent, the track with its thumb,
+    // and the thumb's cap lengths with the bar idle and empty.
+    void Place(int32_t parentX, int32_t parentY, float xOffset, float yOffset, float width,
+               float height);
+    void CreateTrack(float trackX, float trackY, float trackWidth, float trackHeight,
+                     const SCROLL_BAR_IMAGES& images, int32_t thumbMode);
+    void FinishCreate(int32_t parentX, int32_t parentY, float capA, float capB, float arrowLength,
+                      float arrowBreadth);
     void SetThumbLength(float length);
     float ComputeThumbLength(float total, bool anyRange) const;
     void EnableButtons(bool enabled);

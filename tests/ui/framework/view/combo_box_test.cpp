@@ -15,24 +15,13 @@ namespace {
 
 // A combo box of 120 x 20 at (20, 20): its button from screen x 120 to 140, its list below it
 // from y 40 to 140 with rows 20 high from screen x 38.
-class ComboBoxTest : public ViewTest {
+class ComboBoxTest : public RootedViewTest {
 protected:
     void SetUp() override {
-        ViewTest::SetUp();
-        root_ = std::make_unique<CUI_View>(Rect(0, 0, 400, 400), UI_UV{}, "root");
-        root_->m_bTakesInput = 0;
-        combo_ = new CUI_ComboBox(Rect(20, 20, 120, 20));
-        root_->AddChild(combo_, 0);
-    }
-    void TearDown() override {
-        root_.reset();
-        ViewTest::TearDown();
+        RootedViewTest::SetUp();
+        combo_ = InRoot(new CUI_ComboBox(Rect(20, 20, 120, 20)));
     }
 
-    int32_t Frame(int32_t x, int32_t y, int32_t left = kButtonUp) {
-        mouse_.Frame(x, y, left);
-        return Pass(*root_);
-    }
     void Click(int32_t x, int32_t y) {
         Frame(x, y, kButtonPressed);
         Frame(x, y, kButtonReleased);
@@ -41,7 +30,6 @@ protected:
     std::string Shown() const { return combo_->SelectedText()->GetText(); }
     bool ListOpen() const { return combo_->ListBox()->m_bVisible != 0; }
 
-    std::unique_ptr<CUI_View> root_;
     CUI_ComboBox* combo_ = nullptr;
 };
 

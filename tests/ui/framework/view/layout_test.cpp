@@ -17,6 +17,20 @@ struct LayoutCase {
     UI_RECT expected;
 };
 
+// Gives the view a layout of these rules, as a script would; the layout back.
+CUI_ViewLayout* LayOut(CUI_View* view, const std::vector<UI_LAYOUT_RULE>& rules) {
+    auto* layout = new CUI_ViewLayout(view);
+    for (const UI_LAYOUT_RULE& r : rules) {
+        if (r.mode == 0) {
+            layout->AddRule(r.type, r.value);
+        } else {
+            layout->AddModeRule(r.type, r.mode, r.value);
+        }
+    }
+    view->SetLayout(layout);
+    return layout;
+}
+
 // Parent 200 x 100; the child's script area (7, 9, 40, 20).
 const std::vector<LayoutCase> kCases = {
     {"autosize",
@@ -69,15 +83,7 @@ TEST_P(LayoutTest, SolvesThePlaceAndSizeFromTheParent) {
     CUI_View root(Rect(0, 0, 200, 100), UI_UV{}, "root");
     CUI_View* child = MakeView("child", Rect(7, 9, 40, 20));
     child->SetAnchorPoint(c.anchor.x, c.anchor.y);
-    auto* layout = new CUI_ViewLayout(child);
-    for (const UI_LAYOUT_RULE& r : c.rules) {
-        if (r.mode == 0) {
-            layout->AddRule(r.type, r.value);
-        } else {
-            layout->AddModeRule(r.type, r.mode, r.value);
-        }
-    }
-    child->SetLayout(layout);
+    LayOut(child, c.rules);
     root.AddChild(child, 0);
 
     root.UpdateLayout();
@@ -107,10 +113,8 @@ TEST_F(LayoutModeTest, ScaleFromParentScalesPlaceAndSizePositionFromParentOnlyTh
     CUI_View root(Rect(0, 0, 200, 100), UI_UV{}, "root");
     // A panel scripted at 100 x 50 that fills its parent: scale 2.
     CUI_View* panel = MakeView("panel", Rect(0, 0, 100, 50));
-    auto* panelLayout = new CUI_ViewLayout(panel);
-    panelLayout->AddRule(kLayoutAutoSizeWidth, 1);
-    panelLayout->AddRule(kLayoutAutoSizeHeight, 1);
-    panel->SetLayout(panelLayout);
+    CUI_ViewLayout* panelLayout =
+        LayOut(panel, {{kLayoutAutoSizeWidth, 0, 1}, {kLayoutAutoSizeHeight, 0, 1}});
     root.AddChild(panel, 0);
 
     const auto child = [&](const char* name, int32_t mode) {
@@ -153,10 +157,8 @@ TEST_F(LayoutModeTest, WithoutAParentTheSolveIsEmptyAndTheScaleStays) {
 TEST_F(LayoutModeTest, ZeroBaseKeepsScaleOne) {
     CUI_View root(Rect(0, 0, 200, 100), UI_UV{}, "root");
     CUI_View* child = MakeView("child", Rect(0, 0, 0, 0));
-    auto* layout = new CUI_ViewLayout(child);
-    layout->AddRule(kLayoutAutoSizeWidth, 0.5f);
-    layout->AddRule(kLayoutAutoSizeHeight, 0.5f);
-    child->SetLayout(layout);
+    CUI_ViewLayout* layout =
+        LayOut(child, {{kLayoutAutoSizeWidth, 0, 0.5f}, {kLayoutAutoSizeHeight, 0, 0.5f}});
     root.AddChild(child, 0);
     root.UpdateLayout();
     EXPECT_FLOAT_EQ(child->m_Area.width, 100);
@@ -188,9 +190,7 @@ TEST_F(LayoutModeTest, FullSizeRootTakesTheScreenAndLayoutScalesTheCollision) {
     root.m_bFullSize = 1;
     CUI_View* child = MakeView("child", Rect(0, 0, 100, 50));
     child->m_Collision = Rect(10, 10, 50, 20);
-    auto* layout = new CUI_ViewLayout(child);
-    layout->AddRule(kLayoutAutoSizeWidth, 0.5f);
-    child->SetLayout(layout);
+    LayOut(child, {{kLayoutAutoSizeWidth, 0, 0.5f}});
     root.AddChild(child, 0);
     Pass(root);
     EXPECT_FLOAT_EQ(root.m_Area.width, 1280);
@@ -215,9 +215,7 @@ protected:
         ViewTest::SetUp();
         parent_ = std::make_unique<CUI_View>(Rect(0, 0, 200, 100), UI_UV{}, "parent");
         right_ = MakeView("right", Rect(0, 0, 40, 20));
-        auto* layout = new CUI_ViewLayout(right_);
-        layout->AddModeRule(kLayoutAlignRight, kLayoutFraction, 0);
-        right_->SetLayout(layout);
+        LayOut(right_, {{kLayoutAlignRight, kLayoutFraction, 0}});
         parent_->AddChild(right_, 0);
     }
     std::unique_ptr<CUI_View> parent_;
@@ -268,10 +266,7 @@ TEST_F(LayoutInPassTest, AViewAwayFromRestIsSolvedAgainByItsOwnPass) {
     // A bottom fraction reads the height the view had before the solve: the first solve of a
     // view that grows lands off, the view's own pass brings it to the edge in the same frame.
     CUI_View* grow = MakeView("grow", Rect(0, 0, 40, 20));
-    auto* layout = new CUI_ViewLayout(grow);
-    layout->AddRule(kLayoutAutoSizeHeight, 0.5f);
-    layout->AddModeRule(kLayoutAlignBottom, kLayoutFraction, 0);
-    grow->SetLayout(layout);
+    LayOut(grow, {{kLayoutAutoSizeHeight, 0, 0.5f}, {kLayoutAlignBottom, kLayoutFraction, 0}});
     grow->SetAnchorPoint(0, 1);
     CUI_View* middle = MakeView("middle", Rect(0, 0, 200, 100));
     middle->AddChild(grow, 0);

@@ -33,25 +33,14 @@ public:
 
 // A list box of 100 x 60 at (50, 40) in a transparent 400 x 400 root, its parts placed for the
 // bar on the right: the rows from screen x 50 to 133, the buttons and the bar from 133 to 150.
-class ListBoxTest : public ViewTest {
+class ListBoxTest : public RootedViewTest {
 protected:
     void SetUp() override {
-        ViewTest::SetUp();
-        root_ = std::make_unique<CUI_View>(Rect(0, 0, 400, 400), UI_UV{}, "root");
-        root_->m_bTakesInput = 0;
-        box_ = new CUI_ListBox(Rect(50, 40, 100, 60));
-        root_->AddChild(box_, 0);
+        RootedViewTest::SetUp();
+        box_ = InRoot(new CUI_ListBox(Rect(50, 40, 100, 60)));
         box_->UpdateTransform();
     }
-    void TearDown() override {
-        root_.reset();
-        ViewTest::TearDown();
-    }
 
-    int32_t Frame(int32_t x, int32_t y, int32_t left = kButtonUp) {
-        mouse_.Frame(x, y, left);
-        return Pass(*root_);
-    }
     void Click(int32_t x, int32_t y) {
         Frame(x, y, kButtonPressed);
         Frame(x, y, kButtonReleased);
@@ -80,7 +69,6 @@ protected:
         return shown;
     }
 
-    std::unique_ptr<CUI_View> root_;
     CUI_ListBox* box_ = nullptr;
 };
 

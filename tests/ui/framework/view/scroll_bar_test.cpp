@@ -13,27 +13,11 @@ namespace view_test {
 namespace {
 
 // A bar at (100, 50) in a transparent 400 x 400 root.
-class ViewScrollBarTest : public ViewTest {
+class ViewScrollBarTest : public RootedViewTest {
 protected:
-    void TearDown() override {
-        root_.reset();
-        ViewTest::TearDown();
-    }
-
     CUI_ScrollBar* MakeBar(float w, float h, int32_t flags) {
-        root_ = std::make_unique<CUI_View>(Rect(0, 0, 400, 400), UI_UV{}, "root");
-        root_->m_bTakesInput = 0;
-        auto* bar = new CUI_ScrollBar(Rect(100, 50, w, h), flags);
-        root_->AddChild(bar, 0);
-        return bar;
+        return InRoot(new CUI_ScrollBar(Rect(100, 50, w, h), flags));
     }
-
-    int32_t Frame(int32_t x, int32_t y, int32_t left = kButtonUp) {
-        mouse_.Frame(x, y, left);
-        return Pass(*root_);
-    }
-
-    std::unique_ptr<CUI_View> root_;
 };
 
 TEST_F(ViewScrollBarTest, ValueIsLimitedToZeroToOne) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -132,6 +133,32 @@ protected:
     velmor::test::ScopedWorkingDirectory work_{dir_.Path()};
     bool mounted_ = false;
     size_t mark_ = 0;
+};
+
+// A view under test inside a transparent 400 x 400 root, which the mouse passes run over.
+class RootedViewTest : public ViewTest {
+protected:
+    void TearDown() override {
+        root_.reset();
+        ViewTest::TearDown();
+    }
+
+    // A fresh root holding the view; the view back.
+    template <typename View>
+    View* InRoot(View* view) {
+        root_ = std::make_unique<CUI_View>(Rect(0, 0, 400, 400), UI_UV{}, "root");
+        root_->m_bTakesInput = 0;
+        root_->AddChild(view, 0);
+        return view;
+    }
+
+    // One frame of the mouse at (x, y) with the left button in the given state.
+    int32_t Frame(int32_t x, int32_t y, int32_t left = kButtonUp) {
+        mouse_.Frame(x, y, left);
+        return Pass(*root_);
+    }
+
+    std::unique_ptr<CUI_View> root_;
 };
 
 }  // namespace view_test
