@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "platform/gfx/device.h"
 #include "platform/gfx/record/record_device.h"
@@ -78,28 +79,43 @@ TEST(BackendTest, ChoosesByOverrideThenEnvironment) {
     EXPECT_EQ(OpenDefaultBackend()->Name(), "record");
 }
 
-using RenderToSurfaceTest = testing::RecordDeviceTest;
+// A 64 x 64 render-target texture and a drawing helper of its size, beside the device's own
+// targets that every scene of the helper must put back.
+class RenderToSurfaceTest : public testing::RecordDeviceTest {
+protected:
+    void SetUp() override {
+        RecordDeviceTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        texture_ =
+            device_->CreateTexture(64, 64, 1, usage::RenderTarget, Format::A8R8G8B8, Pool::Default);
+        surface_ = texture_->GetSurfaceLevel(0);
+        rts_ = RenderToSurface::Create(*device_, 64, 64, Format::A8R8G8B8, Format::D24S8);
+        ASSERT_TRUE(rts_);
+        backBuffer_ = device_->GetRenderTarget(0);
+        depth_ = device_->GetDepthStencilSurface();
+    }
+
+    Ref<ITexture> texture_;
+    Ref<ISurface> surface_;
+    std::unique_ptr<RenderToSurface> rts_;
+    Ref<ISurface> backBuffer_;
+    Ref<ISurface> depth_;
+};
 
 TEST_F(RenderToSurfaceTest, DrawsIntoTheSurfaceAndRestoresTheTargets) {
-    auto texture =
-        device_->CreateTexture(64, 64, 1, usage::RenderTarget, Format::A8R8G8B8, Pool::Default);
-    auto surface = texture->GetSurfaceLevel(0);
-    auto rts = RenderToSurface::Create(*device_, 64, 64, Format::A8R8G8B8, Format::D24S8);
-    ASSERT_TRUE(rts);
-    const Ref<ISurface> backBuffer = device_->GetRenderTarget(0);
-    const Ref<ISurface> depth = device_->GetDepthStencilSurface();
-
-    ASSERT_EQ(rts->BeginScene(surface.Get(), nullptr), Result::Ok);
-    EXPECT_TRUE(device_->GetRenderTarget(0) == surface);
+    ASSERT_EQ(rts_->BeginScene(surface_.Get(), nullptr), Result::Ok);
+    EXPECT_TRUE(device_->GetRenderTarget(0) == surface_);
     EXPECT_EQ(device_->GetViewport(), (Viewport{0, 0, 64, 64, 0, 1}));
-    EXPECT_EQ(rts->BeginScene(surface.Get(), nullptr), Result::InvalidCall);
-    ASSERT_EQ(rts->EndScene(), Result::Ok);
-    EXPECT_TRUE(device_->GetRenderTarget(0) == backBuffer);
-    EXPECT_TRUE(device_->GetDepthStencilSurface() == depth);
+    EXPECT_EQ(rts_->BeginScene(surface_.Get(), nullptr), Result::InvalidCall);
+    ASSERT_EQ(rts_->EndScene(), Result::Ok);
+    EXPECT_TRUE(device_->GetRenderTarget(0) == backBuffer_);
+    EXPECT_TRUE(device_->GetDepthStencilSurface() == depth_);
     EXPECT_EQ(device_->GetViewport(), (Viewport{0, 0, 640, 480, 0, 1}));
 
     auto wrongSize = device_->CreateRenderTarget(32, 32, Format::A8R8G8B8, false);
-    EXPECT_EQ(rts->BeginScene(wrongSize.Get(), nullptr), Result::InvalidCall);
+    EXPECT_EQ(rts_->BeginScene(wrongSize.Get(), nullptr), Result::InvalidCall);
 
     device_->FailNextCreates(ResourceType::Surface, 1);
     EXPECT_FALSE(RenderToSurface::Create(*device_, 64, 64, Format::A8R8G8B8, Format::D24S8));
@@ -107,27 +123,20 @@ TEST_F(RenderToSurfaceTest, DrawsIntoTheSurfaceAndRestoresTheTargets) {
 
 // A scene the device refuses to begin leaves the device as it was, and the next try may begin.
 TEST_F(RenderToSurfaceTest, AFailedBeginPutsTheTargetsBack) {
-    auto texture =
-        device_->CreateTexture(64, 64, 1, usage::RenderTarget, Format::A8R8G8B8, Pool::Default);
-    auto surface = texture->GetSurfaceLevel(0);
-    auto rts = RenderToSurface::Create(*device_, 64, 64, Format::A8R8G8B8, Format::D24S8);
-    ASSERT_TRUE(rts);
-    const Ref<ISurface> backBuffer = device_->GetRenderTarget(0);
-    const Ref<ISurface> depth = device_->GetDepthStencilSurface();
     const Viewport viewport{8, 8, 100, 100, 0, 1};
     device_->SetViewport(viewport);
 
     ASSERT_EQ(device_->BeginScene(), Result::Ok);
-    EXPECT_EQ(rts->BeginScene(surface.Get(), nullptr), Result::InvalidCall);
-    EXPECT_TRUE(device_->GetRenderTarget(0) == backBuffer);
-    EXPECT_TRUE(device_->GetDepthStencilSurface() == depth);
+    EXPECT_EQ(rts_->BeginScene(surface_.Get(), nullptr), Result::InvalidCall);
+    EXPECT_TRUE(device_->GetRenderTarget(0) == backBuffer_);
+    EXPECT_TRUE(device_->GetDepthStencilSurface() == depth_);
     EXPECT_EQ(device_->GetViewport(), viewport);
-    EXPECT_EQ(rts->EndScene(), Result::InvalidCall);
+    EXPECT_EQ(rts_->EndScene(), Result::InvalidCall);
     ASSERT_EQ(device_->EndScene(), Result::Ok);
 
-    ASSERT_EQ(rts->BeginScene(surface.Get(), nullptr), Result::Ok);
-    EXPECT_TRUE(device_->GetRenderTarget(0) == surface);
-    EXPECT_EQ(rts->EndScene(), Result::Ok);
+    ASSERT_EQ(rts_->BeginScene(surface_.Get(), nullptr), Result::Ok);
+    EXPECT_TRUE(device_->GetRenderTarget(0) == surface_);
+    EXPECT_EQ(rts_->EndScene(), Result::Ok);
     EXPECT_EQ(device_->GetViewport(), viewport);
 }
 
