@@ -90,7 +90,7 @@ void CUI_InputTextView::FillDisplay() {
 
 void CUI_InputTextView::ShowDisplay() {
     std::string ansi = plat::Utf16ToAnsi(m_DisplayBuffer);
-    ui_script::CutDbcs(ansi, static_cast<size_t>(kDisplayLimit));
+    ui_script::CutAnsi(ansi, static_cast<size_t>(kDisplayLimit));
     SetText(ansi.c_str());
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/core/code_page.h"
 #include "tests/ui/framework/view/view_fixture.h"
 
 namespace view_test {
@@ -178,6 +179,28 @@ TEST_F(InputTextViewTest, NegativeMaximumLengthsMean255AndTheDisplayKeeps255) {
     Frame(big);
     EXPECT_EQ(big.m_DisplayBuffer.size(), 257u);
     EXPECT_EQ(std::string(big.GetText()).size(), 255u);
+}
+
+TEST_F(InputTextViewTest, TheDisplayIsCutOnWholeCharactersInEveryCodePage) {
+    struct Case {
+        uint32_t codePage;
+        char16_t unit;
+        size_t shownBytes;  // 255 bytes of two-byte characters keep 127 of them
+        const char* tail;
+    };
+    const Case cases[] = {
+        {plat::kCodePageKorean, u'\uAC00', 254, "\xB0\xA1"},
+        {plat::kCodePageUtf8, u'\u00E9', 254, "\xC3\xA9"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(plat::SetAnsiCodePage(c.codePage));
+        CUI_InputTextView view(Rect(0, 0, 200, 20), 1000, UI_UV{});
+        Type(view, std::u16string(300, c.unit));
+        Frame(view);
+        const std::string shown = view.GetText();
+        EXPECT_EQ(shown.size(), c.shownBytes) << c.codePage;
+        EXPECT_EQ(shown.substr(shown.size() - 2), c.tail) << c.codePage;
+    }
 }
 
 TEST_F(InputTextViewTest, DrawsTheLinesInsideTheClipRectangle) {
