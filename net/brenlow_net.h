@@ -184,8 +184,8 @@ public:
     virtual void OnPacket_0107() {}
     virtual void OnPacket_0108(const MSG_0108& /*message*/) {}
     virtual void OnPacket_0109(uint8_t /*faction*/, uint8_t /*flag*/) {}
-    virtual void OnPacket_010A(uint8_t /*count*/, const uint8_t* /*entries11*/) {}
-    virtual void OnPacket_010B(uint8_t /*count*/, const uint8_t* /*entries9*/) {}
+    virtual void OnPacket_010A(uint8_t /*count*/, const uint8_t* /*effects11*/) {}
+    virtual void OnPacket_010B(uint8_t /*count*/, const uint8_t* /*quickSlots9*/) {}
     virtual void OnPacket_010F(uint8_t /*result*/, uint32_t /*characterId*/) {}
     virtual void OnPacket_0111(uint32_t /*gameServerAddress*/) {}
     virtual void OnPacket_0112(uint32_t /*characterId*/, uint16_t /*mapId*/) {}
@@ -524,26 +524,26 @@ public:
 
     // The guild (records in net/guild_records.h).
     virtual void OnPacket_0D07(const MSG_0D07& /*record*/) {}
-    virtual void OnPacket_0D0F(uint8_t /*count*/, const uint8_t* /*entries50*/) {}
-    virtual void OnPacket_0D10(BYTE_BLOCK<50> /*block*/) {}
-    virtual void OnPacket_0D12(uint8_t /*count*/, const uint8_t* /*entries29*/) {}
-    virtual void OnPacket_0D13(uint8_t /*count*/, const uint8_t* /*entries29*/) {}
+    virtual void OnPacket_0D0F(uint8_t /*count*/, const uint8_t* /*guilds50*/) {}
+    virtual void OnPacket_0D10(BYTE_BLOCK<50> /*guild*/) {}
+    virtual void OnPacket_0D12(uint8_t /*count*/, const uint8_t* /*members29*/) {}
+    virtual void OnPacket_0D13(uint8_t /*count*/, const uint8_t* /*members29*/) {}
     virtual void OnPacket_0D14(uint8_t /*state*/, BYTE_BLOCK<29> /*member*/) {}
-    virtual void OnPacket_0D16(uint8_t /*count*/, const uint8_t* /*entries28*/) {}
-    virtual void OnPacket_0D17(BYTE_BLOCK<28> /*block*/) {}
-    virtual void OnPacket_0D19(uint8_t /*count*/, const uint8_t* /*entries29*/) {}
+    virtual void OnPacket_0D16(uint8_t /*count*/, const uint8_t* /*applicants28*/) {}
+    virtual void OnPacket_0D17(BYTE_BLOCK<28> /*applicant*/) {}
+    virtual void OnPacket_0D19(uint8_t /*count*/, const uint8_t* /*members29*/) {}
     virtual void OnPacket_0D21(uint8_t /*result*/, uint32_t /*guildId*/, uint8_t /*field3*/,
                                const char* /*guildName25*/) {}
-    virtual void OnPacket_0D24(uint8_t /*count*/, const uint8_t* /*entries4*/) {}
+    virtual void OnPacket_0D24(uint8_t /*count*/, const uint8_t* /*npcs4*/) {}
     // 0x0D29: once per entry.
     virtual void OnPacket_0D29(const GUILD_ITEM& /*entry*/) {}
-    virtual void OnPacket_0D2F(uint8_t /*count*/, const uint8_t* /*entries185*/) {}
-    virtual void OnPacket_0D30(BYTE_BLOCK<185> /*block*/) {}
+    virtual void OnPacket_0D2F(uint8_t /*count*/, const uint8_t* /*guilds185*/) {}
+    virtual void OnPacket_0D30(BYTE_BLOCK<185> /*guild*/) {}
     virtual void OnPacket_0D31(const GUILD_ITEM& /*item*/, uint32_t /*ownerValue*/) {}
     virtual void OnPacket_0D32(const GUILD_ITEM& /*item*/, uint32_t /*field20*/) {}
     virtual void OnPacket_0D34(uint8_t /*result*/, uint32_t /*money*/, uint8_t /*zero*/) {}
-    virtual void OnPacket_0D35(uint8_t /*count*/, const uint8_t* /*entries2*/) {}
-    virtual void OnPacket_0D37(uint8_t /*count*/, const uint8_t* /*entries9*/) {}
+    virtual void OnPacket_0D35(uint8_t /*count*/, const uint8_t* /*bagSlots2*/) {}
+    virtual void OnPacket_0D37(uint8_t /*count*/, const uint8_t* /*rankings9*/) {}
     virtual void OnPacket_0D01(uint8_t /*result*/, uint32_t /*field2*/, uint8_t /*field3*/,
                                const char* /*guildName25*/) {}
     virtual void OnPacket_0D02(uint32_t /*field1*/, const char* /*requesterName25*/) {}
@@ -581,7 +581,7 @@ public:
                                const char16_t* /*text*/) {}
     // 0x1112 and 0xF10A: only the text.
     virtual void OnPacket_1112(const char16_t* /*text*/) {}
-    virtual void OnPacket_2101(uint8_t /*count*/, const uint8_t* /*entries13*/) {}
+    virtual void OnPacket_2101(uint8_t /*count*/, const uint8_t* /*obelisks13*/) {}
     virtual void OnPacket_2102(const MSG_2102& /*record*/) {}
     virtual void OnPacket_2103(uint16_t /*monsterId*/, uint8_t /*kind*/, uint8_t /*faction*/) {}
     virtual void OnPacket_2104(uint16_t /*id*/, uint8_t /*field2*/, uint8_t /*ownerCode*/) {}
@@ -591,7 +591,7 @@ public:
     virtual void OnPacket_2204(uint32_t /*objectId*/, uint8_t /*job*/, const char* /*name21*/) {}
     virtual void OnPacket_2206(uint32_t /*objectId*/, uint8_t /*count*/, const char16_t* /*memo*/) {
     }
-    virtual void OnPacket_2207(uint32_t /*objectId*/, uint8_t /*field2*/) {}
+    virtual void OnPacket_2207(uint32_t /*objectId*/, uint8_t /*online*/) {}
     virtual void OnPacket_2208(BLOCK_ENTRY /*entry*/) {}
     virtual void OnPacket_2209(uint32_t /*objectId*/, const char* /*name21*/) {}
     virtual void OnPacket_220B(uint32_t /*objectId*/, uint8_t /*count*/, const char16_t* /*memo*/) {
@@ -623,7 +623,7 @@ public:
     // (with no entries). The last argument is always 0.
     virtual void OnPacket_2602(uint8_t /*result*/, uint32_t /*balance*/, const char* /*sellCode21*/,
                                uint32_t /*field4*/, uint32_t /*field5*/, uint8_t /*count*/,
-                               const uint8_t* /*entries62*/, uint8_t /*zero*/) {}
+                               const uint8_t* /*deliveries62*/, uint8_t /*zero*/) {}
     // Fields 2 to 6 only follow a field 1 of 0; otherwise the last is field 1.
     virtual void OnPacket_2603(uint8_t /*result*/, const char* /*receiverName21*/,
                                uint32_t /*balance*/, const char* /*sellCode21*/,
