@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,6 +41,13 @@ using velmor::test::TestServer;
 
 constexpr uint32_t kBackground = 0xFF203060;
 constexpr int32_t kMsgPrompt = 13638;
+
+// The address sanitizer holds freed memory back for a while, so resident memory says nothing there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentMemoryTells = false;
+#else
+constexpr bool kResidentMemoryTells = true;
+#endif
 
 size_t ResidentBytes() {
     long pages = 0, resident = 0;
@@ -113,7 +121,7 @@ protected:
                 .Do([&](ServerSession& s) { return s.Expect(0xA101); })
                 .WaitFor("left")))
             << testing::PrintToString(login.Failures());
-        const std::string cwd = get_current_dir_name();
+        const std::string cwd = std::filesystem::current_path().string();
         EXPECT_EQ(RunProgram("start " + address), 0);
         login.Open("left");
         EXPECT_TRUE(login.WaitDone());
@@ -163,7 +171,7 @@ TEST_F(ProgramFramesTest, TheLoginScreenRunsInFlatMemory) {
     ASSERT_TRUE(sawDevice);
     ASSERT_EQ(loginFrames_, 2000);
     EXPECT_EQ(eventsAt2000, eventsAt200);
-    EXPECT_LT(residentAt2000, residentAt200 + (4u << 20))
+    EXPECT_TRUE(!kResidentMemoryTells || residentAt2000 < residentAt200 + (4u << 20))
         << residentAt200 << " bytes at frame 200, " << residentAt2000 << " at frame 2000";
 }
 
