@@ -21,7 +21,14 @@ void CallWithoutFields(CPacketReader&, IBrenlowNet& handler, uint32_t) {
     (handler.*Operation)();
 }
 
-// The route's fixed flag is the operation's one argument.
+// The handler object reads the message itself (the fallback's messages whose reads depend on what
+// was read or on the handler's state).
+template <auto Operation>
+void CallWithReader(CPacketReader& reader, IBrenlowNet& handler, uint32_t) {
+    (handler.*Operation)(reader);
+}
+
+// The registration's fixed flag is the operation's one argument.
 template <auto Operation>
 void CallWithFlag(CPacketReader&, IBrenlowNet& handler, uint32_t flag) {
     (handler.*Operation)(flag);
