@@ -1,5 +1,6 @@
-// Decoders of the chat, friend, personal-shop and duel messages that carry more than one field.
-// Chat texts hold at most 128 UTF-16 units and friend memos 51: a longer one drops its message.
+// The chat, friend, personal-shop and duel messages: their decoders and the registration of every
+// opcode of the group (the GM's chat lines too, which share the chat layouts). Chat texts hold at
+// most 128 UTF-16 units and friend memos 51: a longer one drops its message.
 
 #include <cstring>
 

@@ -1,4 +1,5 @@
-// Decoders of the player-action, combat and monster messages that carry more than one field.
+// The player-action, combat and monster messages: their decoders and the registration of every
+// opcode of the group.
 
 #include "net/brenlow_net.h"
 #include "net/combat_records.h"

@@ -1,5 +1,6 @@
-// Decoders of the event and GM messages that carry more than one field. The GM chat lines share
-// the chat decoders (net/decoders/chat_decoders.cpp).
+// The event and GM messages: their decoders and the registration of every opcode of the group. The
+// GM chat lines are registered with the chat (net/decoders/chat_messages.cpp), whose layouts they
+// share.
 
 #include <utility>
 

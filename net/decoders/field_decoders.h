@@ -164,7 +164,7 @@ void CallWithFieldsThenText(CPacketReader& reader, IBrenlowNet& handler, uint32_
         Operation);
 }
 
-// Scalar fields, then the route's fixed flag as the last argument.
+// Scalar fields, then the registration's fixed flag as the last argument.
 template <auto Operation>
 void CallWithFieldsThenFlag(CPacketReader& reader, IBrenlowNet& handler, uint32_t flag) {
     CallReadingFieldsThen<Operation, 0>(

@@ -1,4 +1,4 @@
-// Decoders of the guild messages that carry more than one field.
+// The guild messages: their decoders and the registration of every opcode of the group.
 
 #include "net/brenlow_net.h"
 #include "net/decoders/field_decoders.h"

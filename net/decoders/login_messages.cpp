@@ -1,5 +1,5 @@
-// Decoders of the connection, login and character-selection messages that carry more than one
-// field. Three of them change the receive cipher before their handler runs.
+// The connection, login and character-selection messages: their decoders and the registration of
+// every opcode of the group. Three of them change the receive cipher before their handler runs.
 
 #include <algorithm>
 

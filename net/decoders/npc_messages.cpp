@@ -1,5 +1,5 @@
-// Decoders of the NPC shop, item enhancement, quest, NPC and priest messages that carry more than
-// one field.
+// The NPC shop, item enhancement, quest, NPC and priest messages: their decoders and the
+// registration of every opcode of the group.
 
 #include <cstring>
 

@@ -1,4 +1,5 @@
-// Decoders of the trade, party and party-list messages that carry more than one field.
+// The trade, party and party-list messages: their decoders and the registration of every opcode
+// of the group.
 
 #include "net/brenlow_net.h"
 #include "net/decoders/field_decoders.h"

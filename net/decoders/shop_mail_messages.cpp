@@ -1,5 +1,5 @@
-// Decoders of the point-shop, war-mode, mail-box, gamble and bank messages that carry more than
-// one field.
+// The point-shop, war-mode, mail-box, gamble and bank messages: their decoders and the
+// registration of every opcode of the group.
 
 #include <algorithm>
 #include <cstring>

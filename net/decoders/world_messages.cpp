@@ -1,4 +1,5 @@
-// Decoders of the world, item and character-detail messages that carry more than one field.
+// The world, item and character-detail messages: their decoders and the registration of every
+// opcode of the group.
 
 #include <algorithm>
 #include <cstring>
