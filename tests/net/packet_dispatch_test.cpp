@@ -142,6 +142,22 @@ TEST(PacketDispatchTest, TheFallbacksMessagesAreNoCasesAndRunOnlyThroughTheFallb
 }
 
 std::vector<std::string>* g_seen = nullptr;
+void NoDecoder(CPacketReader&, IBrenlowNet&, uint32_t) {}
+
+TEST(PacketDispatchDeathTest, AnOpcodeIsRegisteredOnce) {
+    const auto twice = [](auto second) {
+        CPacketDispatchTable table;
+        table.Handle(0x0205, NoDecoder, 1);
+        second(table);
+    };
+    EXPECT_DEBUG_DEATH(twice([](CPacketDispatchTable& t) { t.Handle(0x0205, NoDecoder); }),
+                       "registered once");
+    EXPECT_DEBUG_DEATH(twice([](CPacketDispatchTable& t) { t.Ignore(0x0205); }), "registered once");
+    EXPECT_DEBUG_DEATH(
+        twice([](CPacketDispatchTable& t) { t.HandleInFallback(0x0205, NoDecoder); }),
+        "registered once");
+}
+
 void RecordDecoder(CPacketReader& reader, IBrenlowNet&, uint32_t flag) {
     g_seen->push_back("decoded " + std::to_string(reader.ReadU8()) + " flag " +
                       std::to_string(flag));
