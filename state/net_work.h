@@ -61,58 +61,75 @@ public:
 
     // --- IBrenlowNet ---
     // Only the operations that change something here; every other message keeps the interface's
-    // do-nothing default. The bodies are in state/handlers/<area>.cpp.
+    // do-nothing default. The bodies are in state/handlers/<area>.cpp, one file per area.
+
+    // The connection's trouble and the server's disconnect messages: state/handlers/connection.cpp.
     void OnSocketError(uint16_t error) override;
     void OnDisconnected() override;
-    void OnPacketUnderflow(const CPacketReader* reader) override;
-    void OnPacketRejected(const CPacketReader& reader, uint32_t value, uint32_t capacity) override;
-    // Runs the fallback's registrations of the program's dispatch table.
-    void OnUnhandledPacket(uint16_t opcode, CPacketReader& reader) override;
-    void OnPacket_0114(uint32_t packedTime) override;
-    void OnPacket_0115(uint32_t packedTime) override;
-    void OnPacket_0118(CPacketReader& reader) override;
-    void OnPacket_030B(CPacketReader& reader) override;
-    void OnPacket_030C(CPacketReader& reader) override;
-    void OnPacket_030D(uint8_t ownerKind, uint32_t ownerId, uint16_t skillId,
-                       uint8_t level) override;
-    void OnPacket_0809(uint8_t kind, uint64_t valueBits, uint32_t value2) override;
-    void OnPacket_A112(uint32_t value, uint32_t code) override;
     void OnPacket_0002() override;
     void OnPacket_0004(uint8_t value) override;
-    void OnPacket_0102(uint8_t value) override;
-    void OnPacket_010D() override;
-    void OnPacket_010E(uint8_t value) override;
-    void OnPacket_0110(uint8_t value) override;
-    void OnPacket_0113() override;
-    void OnPacket_0119(uint8_t value) override;
-    void OnPacket_2903(uint8_t value) override;
-    void OnPacket_A105(uint8_t value) override;
-    void OnPacket_A107() override;
-    void OnPacket_0101(const CHAR_SLOT_MSG& slot) override;
-    void OnPacket_0103(uint8_t result, uint32_t value) override;
-    void OnPacket_0104(uint8_t result, uint32_t value) override;
-    void OnPacket_0105(const CHAR_DETAIL_MSG& detail) override;
-    void OnPacket_0106(uint8_t count, const CHAR_LIST_ENTRY* entries) override;
-    void OnPacket_0107() override;
-    void OnPacket_0109(uint8_t faction, uint8_t flag) override;
-    void OnPacket_010F(uint8_t result, uint32_t value) override;
-    void OnPacket_0111(uint32_t value) override;
-    void OnPacket_0112(uint32_t value, uint16_t value2) override;
-    void OnPacket_0116(const uint16_t* values21) override;
-    void OnPacket_0120(const uint8_t* values6) override;
+
+    // Short packets, and the fallback for the messages without a case: state/net_work.cpp. The
+    // fallback runs the registrations of the program's dispatch table.
+    void OnPacketUnderflow(const CPacketReader* reader) override;
+    void OnPacketRejected(const CPacketReader& reader, uint32_t value, uint32_t capacity) override;
+    void OnUnhandledPacket(uint16_t opcode, CPacketReader& reader) override;
+
+    // The login server and the game server's first message: state/handlers/login.cpp.
     void OnPacket_A101(uint8_t keystreamChoice, uint8_t exponentLength, uint8_t modulusLength,
                        const uint8_t* exponent64, const uint8_t* modulus128) override;
     void OnPacket_A102(const LOGIN_REPLY_MSG& reply) override;
     void OnPacket_A104(const uint8_t* text15, uint8_t count, const uint16_t* values) override;
+    void OnPacket_A105(uint8_t value) override;
+    void OnPacket_A107() override;
     void OnPacket_A108(uint8_t code, uint8_t value) override;
     void OnPacket_A109(const LOGIN_REPLY_MSG& reply) override;
+    void OnPacket_A112(uint32_t value, uint32_t code) override;
     void OnPacket_A201(const SERVER_LIST_MSG& list) override;
     void OnPacket_A202(uint8_t result, const uint8_t* address4) override;
     void OnPacket_A301(const GAME_ENTRY_REPLY_MSG& reply) override;
+    void OnPacket_0109(uint8_t faction, uint8_t flag) override;
+
+    // Character select, the return to it, leaving the game and the server change:
+    // state/handlers/character_select.cpp.
+    void OnPacket_0101(const CHAR_SLOT_MSG& slot) override;
+    void OnPacket_0102(uint8_t value) override;
+    void OnPacket_0103(uint8_t result, uint32_t value) override;
+    void OnPacket_0104(uint8_t result, uint32_t value) override;
+    void OnPacket_0106(uint8_t count, const CHAR_LIST_ENTRY* entries) override;
+    void OnPacket_0107() override;
+    void OnPacket_010D() override;
+    void OnPacket_010E(uint8_t value) override;
+    void OnPacket_010F(uint8_t result, uint32_t value) override;
+    void OnPacket_0111(uint32_t value) override;
+    void OnPacket_0116(const uint16_t* values21) override;
+    void OnPacket_0119(uint8_t value) override;
+
+    // The entry into the world: state/handlers/world_entry.cpp.
+    void OnPacket_0105(const CHAR_DETAIL_MSG& detail) override;
+    void OnPacket_0110(uint8_t value) override;
+    void OnPacket_0112(uint32_t value, uint16_t value2) override;
+    void OnPacket_0113() override;
+    void OnPacket_0118(CPacketReader& reader) override;
+    void OnPacket_0120(const uint8_t* values6) override;
     void OnPacket_051D(const MSG_051D& record) override;
     void OnPacket_0524(uint32_t, uint8_t, uint16_t) override;
     void OnPacket_2901(uint8_t, const CHAR_LIST_ENTRY*, uint8_t) override;
     void OnPacket_2902(const MSG_2902&) override;
+    void OnPacket_2903(uint8_t value) override;
+
+    // The server and event time: state/handlers/world.cpp.
+    void OnPacket_0114(uint32_t packedTime) override;
+    void OnPacket_0115(uint32_t packedTime) override;
+
+    // The skill cooldowns: state/handlers/combat.cpp.
+    void OnPacket_030B(CPacketReader& reader) override;
+    void OnPacket_030C(CPacketReader& reader) override;
+    void OnPacket_030D(uint8_t ownerKind, uint32_t ownerId, uint16_t skillId,
+                       uint8_t level) override;
+
+    // The gem window's values: state/handlers/items.cpp.
+    void OnPacket_0809(uint8_t kind, uint64_t valueBits, uint32_t value2) override;
 
     uint32_t m_QuitFlag = 0;
     // What the lobby screens poll while they wait: 0 nothing yet, 1 the key agreement done or a
