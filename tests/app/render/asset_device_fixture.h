@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/render/asset_texture.h"
 #include "app/settings/settings.h"
 #include "asset/archive_writer.h"
 #include "asset/asset_access.h"
-#include "asset/asset_texture.h"
 #include "asset/async_file_reader.h"
 #include "platform/gfx/record/record_device.h"
 #include "tests/support/temp_dir.h"
