@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -113,7 +114,7 @@ protected:
                 .Do([&](ServerSession& s) { return s.Expect(0xA101); })
                 .WaitFor("left")))
             << testing::PrintToString(login.Failures());
-        const std::string cwd = get_current_dir_name();
+        const std::string cwd = std::filesystem::current_path().string();
         EXPECT_EQ(RunProgram("start " + address), 0);
         login.Open("left");
         EXPECT_TRUE(login.WaitDone());
@@ -163,8 +164,12 @@ TEST_F(ProgramFramesTest, TheLoginScreenRunsInFlatMemory) {
     ASSERT_TRUE(sawDevice);
     ASSERT_EQ(loginFrames_, 2000);
     EXPECT_EQ(eventsAt2000, eventsAt200);
+#ifndef __SANITIZE_ADDRESS__
+    // AddressSanitizer holds freed blocks back in its quarantine, so the resident size grows
+    // under it whatever the program keeps; the record log's count above still holds there.
     EXPECT_LT(residentAt2000, residentAt200 + (4u << 20))
         << residentAt200 << " bytes at frame 200, " << residentAt2000 << " at frame 2000";
+#endif
 }
 
 class GlProgramTest : public ProgramFramesTest {};
