@@ -17,10 +17,10 @@
 #include "app/shell/scenes.h"
 #include "app/shell/shell_services.h"
 #include "app/shell/startup.h"
+#include "asset/archive_writer.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/record/record_device.h"
 #include "state/net_work.h"
-#include "tests/support/archive_writer.h"
 #include "tests/support/image_writer.h"
 #include "tests/support/picture_compare.h"
 #include "tests/support/system_message_writer.h"
@@ -31,13 +31,13 @@
 
 namespace {
 
-using velmor::test::ArchiveWriter;
 using velmor::test::ReceivedFrame;
 using velmor::test::ServerScript;
 using velmor::test::ServerSession;
 using velmor::test::SystemMessageFile;
 using velmor::test::TempDir;
 using velmor::test::TestServer;
+using VelmorAsset::ArchiveWriter;
 
 constexpr uint32_t kBackground = 0xFF203060;
 constexpr int32_t kMsgPrompt = 13638;
