@@ -18,6 +18,8 @@
 #include "app/shell/shell_services.h"
 #include "app/shell/startup.h"
 #include "asset/archive_writer.h"
+#include "net/cipher/packet_cipher.h"
+#include "net/server_connection.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/record/record_device.h"
 #include "state/net_work.h"
@@ -81,7 +83,14 @@ protected:
         setenv("XDG_RUNTIME_DIR", dir_.Path().c_str(), 1);
     }
 
-    void TearDown() override { ResetShellServices(); }
+    // The program runs once a process; what it leaves behind goes, so the next test can run it
+    // again in the same process.
+    void TearDown() override {
+        ResetShellServices();
+        ResetStartupForTests();
+        GetServerConnection().Reset();
+        PacketCipher_Reset();
+    }
 
     // Installs the program's services as main() does, with the framework's folder change
     // and the settings pointed at the test's folder, and `onLoginFrame` called in each frame of the
