@@ -5,6 +5,7 @@
 
 #include "asset/data_exception.h"
 #include "asset/readers.h"
+#include "corelibs/qzcommon/file_problem.h"
 
 namespace VelmorAsset {
 namespace {
@@ -60,7 +61,7 @@ Unit* ReadLine(Reader::Base* reader, Unit* buffer, size_t size) {
 }  // namespace
 
 void ReportAssetFailure(const char* where, const std::exception& failure) {
-    std::fprintf(stderr, "asset: %s: %s\n", where, failure.what());
+    qzReportFileProblem(where, failure.what());
 }
 
 uint32_t ReadAsset(Reader::Base* reader, void* buffer, uint32_t n) {

@@ -13,8 +13,8 @@
 
 #include "asset/asset_access.h"
 #include "corelibs/qzcommon/enc.h"
+#include "platform/core/log_line.h"
 #include "tables/datafile/data_file.h"
-#include "tables/sdata/table_problem.h"
 #include "tests/support/archive_writer.h"
 #include "tests/support/sdata_writer.h"
 #include "tests/support/table_columns.h"
@@ -66,7 +66,7 @@ struct Fixture {
             throw std::runtime_error(GetMountError());
         }
         qzEnc::SetUserKey(kTestDataKey);
-        SetTableProblemSink([](std::string_view) {});
+        plat::SetLogLineSink([](std::string_view) {});
     }
 };
 

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    SMemorySource source(std::span<const uint8_t>(data, size));
+    qzByteReader source(std::span<const uint8_t>(data, size));
     SDungeonMesh mesh;
     mesh.Read(source, "fuzz.dun");
     mesh.GetFloorHeight(5, 5);

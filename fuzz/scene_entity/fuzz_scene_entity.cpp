@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) {
         return 0;
     }
-    SMemorySource source(std::span<const uint8_t>(data + 1, size - 1));
+    qzByteReader source(std::span<const uint8_t>(data + 1, size - 1));
     switch (data[0] % 7) {
         case 0: {
             SStaticModel model;

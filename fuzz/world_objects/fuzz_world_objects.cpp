@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    SMemorySource source(std::span<const uint8_t>(data, size));
+    qzByteReader source(std::span<const uint8_t>(data, size));
     LoadWorldObjects(source);
     FindWorldAreaBoxAt({1, 1, 1});
     SCollisionQuery query;

@@ -26,7 +26,7 @@ protected:
     }
     bool Read(const VaniModelSpec& spec) {
         const std::vector<uint8_t> bytes = WriteVaniModel(spec);
-        SMemorySource source(bytes);
+        qzByteReader source(bytes);
         return model_.Read(source);
     }
     static VaniModelSpec Frames(int32_t frames, int32_t time) {
@@ -111,7 +111,7 @@ TEST_F(VertexAniTest, DamagedFilesAreRefused) {
     const std::vector<uint8_t> whole = WriteVaniModel(Frames(2, 100));
     for (size_t cut : {size_t{39}, size_t{60}, whole.size() - 40}) {
         std::vector<uint8_t> bytes(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(cut));
-        SMemorySource source(bytes);
+        qzByteReader source(bytes);
         EXPECT_FALSE(model_.Read(source)) << cut;
         EXPECT_TRUE(model_.parts.empty());
     }
@@ -166,7 +166,7 @@ TEST(ManiFileTest, FieldsComeFromTheirOffsets) {
     const std::vector<uint8_t> bytes = WriteMani(spec);
     ASSERT_EQ(bytes.size(), 108u);
     SMeshAniParams params;
-    SMemorySource source(bytes);
+    qzByteReader source(bytes);
     ASSERT_TRUE(params.Read(source));
     EXPECT_EQ(params.tickInterval, 50);
     EXPECT_EQ(params.orbitStep, 7);
@@ -177,7 +177,7 @@ TEST(ManiFileTest, FieldsComeFromTheirOffsets) {
     EXPECT_EQ(params.travelLength, 4);
 
     SMeshAniParams empty;
-    SMemorySource nothing(std::span<const uint8_t>{});
+    qzByteReader nothing(std::span<const uint8_t>{});
     EXPECT_FALSE(empty.Read(nothing));
 }
 
@@ -186,7 +186,7 @@ protected:
     SMeshAniParams Script(const ManiSpec& spec) {
         SMeshAniParams params;
         const std::vector<uint8_t> bytes = WriteMani(spec);
-        SMemorySource source(bytes);
+        qzByteReader source(bytes);
         EXPECT_TRUE(params.Read(source));
         return params;
     }
