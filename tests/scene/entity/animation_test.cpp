@@ -119,6 +119,15 @@ TEST_F(VertexAniTest, DamagedFilesAreRefused) {
     manyFrames.frameCount = 1000000;
     manyFrames.parts[0].vertexCount = 3;
     EXPECT_FALSE(Read(manyFrames));
+    // Vertices times frames times 36 bytes is 2^64 + 92: a byte count that wraps in 64 bits
+    // must not pass for the 92 bytes the file still holds.
+    VaniModelSpec wrapping = Frames(1, 100);
+    wrapping.frameCount = 1120923689;
+    wrapping.parts[0].vertexCount = 457131527;
+    wrapping.collision = CollisionSpec{};
+    wrapping.collision->positions.assign(6, Float3{});
+    EXPECT_FALSE(Read(wrapping));
+    EXPECT_TRUE(model_.parts.empty());
     VaniModelSpec longName = Frames(1, 100);
     longName.parts[0].nameLength = 256;
     EXPECT_FALSE(Read(longName));
