@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "corelibs/qzcommon/mem_file.h"
+#include "corelibs/qzcommon/byte_reader.h"
 #include "platform/window/message_box.h"
 #include "scene/terrain/roam_scene_chunk.h"
 #include "scene/terrain/terrain_draw.h"
@@ -54,8 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const int32_t worldSize = kSizes[data[0] % 4];
     std::vector<uint8_t> body(data + 1, data + size);
-    qzMemFile file;
-    file.Attach(body.data(), body.size(), false);
+    qzByteReader file(body);
 
     SRoamSceneChunk chunk;
     if (!chunk.PrepareFlat(worldSize)) {

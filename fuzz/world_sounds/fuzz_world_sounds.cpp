@@ -15,6 +15,7 @@
 #include "app/sound/world_sounds.h"
 #include "asset/asset_access.h"
 #include "asset/readers.h"
+#include "corelibs/qzcommon/byte_reader.h"
 #include "platform/audio/recording_sound_device.h"
 #include "platform/core/clock.h"
 #include "tests/support/fuzz_seeds.h"
@@ -78,14 +79,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (std::FILE* out = std::fopen(g_worldPath.c_str(), "wb")) {
-        std::fwrite(data, 1, size, out);
-        std::fclose(out);
-    }
-    CAssetFile file;
-    if (!file.Open("data/world/fuzz.wld")) {
-        std::abort();
-    }
+    qzByteReader file(std::span<const uint8_t>(data, size));
     CWorldSounds sounds(*g_sound);
     sounds.ReadWorldSounds(file);
     for (const auto& box : sounds.GetBoxes()) {

@@ -62,7 +62,7 @@ int32_t LoadTextureFromAssetFile(const char* path, plat::gfx::IDevice* device, i
     try {
         bytes = file->Read(0);
     } catch (const VelmorAsset::DataException& failure) {
-        VelmorAsset::ReportAssetFailure("LoadTextureFromAssetFile", failure);
+        VelmorAsset::ReportAssetFailure(path, failure);
         return -1;
     }
     if (bytes.empty()) {

@@ -45,6 +45,10 @@ struct ReadCase {
     const char* what;  // the recorded failure, "" when none
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ByteReaderCases : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(ByteReaderCases, ReadsOrFailsWithOneSentence) {

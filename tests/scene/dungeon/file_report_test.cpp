@@ -49,6 +49,10 @@ struct DamageCase {
     std::string sentence;
 };
 
+void PrintTo(const DamageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class FileReportTest : public DungeonTest, public testing::WithParamInterface<DamageCase> {
 protected:
     void SetUp() override {
