@@ -110,7 +110,12 @@ bool SDungeonMesh::Read(qzByteReader& source, const char* meshName) {
         }
     }
 
-    if (!source.ReadI32(count) || count > kMaxLightmaps) {
+    if (!source.ReadI32(count, "lightmap count")) {
+        return false;
+    }
+    if (count > kMaxLightmaps) {
+        source.Fail("lightmap count " + std::to_string(count) + " is above " +
+                    std::to_string(kMaxLightmaps));
         return false;
     }
     lightmapCount = count > 0 ? count : 0;
@@ -157,6 +162,10 @@ void SDungeonMesh::LoadLightmaps() {
 
 bool SDungeonMesh::LoadNode(qzByteReader& source, SDungeonNode& node, int depth) {
     if (depth > kMaxNodeDepth) {
+        char what[80];
+        std::snprintf(what, sizeof what, "octree nodes nest deeper than %d at offset 0x%zx",
+                      kMaxNodeDepth, source.Position());
+        source.FailAt(source.Position(), what);
         return false;
     }
     for (int32_t& value : node.header) {
