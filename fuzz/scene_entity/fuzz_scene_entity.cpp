@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/core/log_line.h"
 #include "platform/gfx/record/record_device.h"
 #include "scene/entity/animate_manager.h"
 #include "scene/entity/door_manager.h"
@@ -64,6 +65,8 @@ Ref<IDevice> g_Device;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Damaged inputs are the point here: their one-line reports would only slow the runs.
+    plat::SetLogLineSink([](std::string_view) {});
     WriteFuzzSeedsIfAsked(Seeds());
     g_Device = MakeRecordDevice(g_Window, true);
     SRenderContext::Get()->SetDevice(g_Device.Get());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "corelibs/qzcommon/byte_reader.h"
+#include "platform/core/log_line.h"
 #include "platform/window/message_box.h"
 #include "scene/terrain/roam_scene_chunk.h"
 #include "scene/terrain/terrain_draw.h"
@@ -41,6 +42,8 @@ FuzzSeeds Seeds() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Damaged inputs are the point here: their one-line reports would only slow the runs.
+    plat::SetLogLineSink([](std::string_view) {});
     WriteFuzzSeedsIfAsked(Seeds());
     plat::SetMessageBoxHook(
         [](const plat::MessageBoxRequest&) { return plat::MessageBoxResult::Ok; });

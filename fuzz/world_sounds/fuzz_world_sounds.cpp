@@ -18,6 +18,7 @@
 #include "corelibs/qzcommon/byte_reader.h"
 #include "platform/audio/recording_sound_device.h"
 #include "platform/core/clock.h"
+#include "platform/core/log_line.h"
 #include "tests/support/fuzz_seeds.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/world_sound_writer.h"
@@ -54,6 +55,8 @@ std::string g_worldPath;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Damaged inputs are the point here: their one-line reports would only slow the runs.
+    plat::SetLogLineSink([](std::string_view) {});
     velmor::test::WriteFuzzSeedsIfAsked(Seeds());
     g_dir = std::make_unique<velmor::test::TempDir>();
     const std::filesystem::path root = g_dir->Path();
