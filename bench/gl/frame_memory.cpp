@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/gl/bench_quads.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/gl/gl_backend.h"
 #include "platform/gfx/record/record_device.h"
@@ -17,15 +18,11 @@ namespace {
 
 using namespace plat::gfx;
 
-constexpr uint32_t kTarget = 512;
+constexpr uint32_t kTarget = velmor::bench::kQuadTarget;
 // OpenGL drivers settle their own pools over the first few thousand frames.
 constexpr int kWarmUpFrames = 5000;
 
-struct Vertex {
-    float x, y, z, rhw;
-    Color color;
-    float u, v;
-};
+using Vertex = velmor::bench::QuadVertex;
 
 double ResidentBytes() {
     long pages = 0, resident = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/archive/ratio_reporter.h"
+#include "bench/gl/bench_quads.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/gl/context.h"
 #include "platform/gfx/gl/gl_backend.h"
@@ -19,13 +20,9 @@ namespace {
 using namespace plat::gfx;
 
 constexpr int kQuads = 10000;
-constexpr uint32_t kTarget = 512;
+constexpr uint32_t kTarget = velmor::bench::kQuadTarget;
 
-struct Vertex {
-    float x, y, z, rhw;
-    Color color;
-    float u, v;
-};
+using Vertex = velmor::bench::QuadVertex;
 
 // Quads of 12 x 12 pixels spread over the target, four vertices each (a triangle strip).
 std::vector<Vertex> MakeQuads() {
