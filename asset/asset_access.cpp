@@ -3,12 +3,14 @@
 #include <climits>
 
 #include "asset/asset_handle_table.h"
+#include "asset/asset_hooks.h"
 #include "asset/data_exception.h"
 #include "asset/framework_choice.h"
 #include "asset/index_reader.h"
 #include "asset/read_asset.h"
 #include "asset/readers.h"
 #include "asset/source_folder_reader.h"
+#include "platform/core/hook_check.h"
 #include "platform/core/path.h"
 
 namespace {
@@ -16,7 +18,7 @@ namespace {
 std::unique_ptr<VelmorAsset::DataContainer> g_container;
 std::unique_ptr<CAssetHandleTable> g_handles;
 std::string g_mountError;
-SceneAssetContainerHook g_sceneHook = nullptr;
+AssetHooks g_hooks;
 
 // Handle numbers travel in a FILE* and no stream lives in the first 64 KiB of the address space,
 // so a small value that is not a held handle is never handed to the C library.
@@ -61,8 +63,8 @@ bool MountDataArchive(bool useArchive) {
     g_container = std::move(container);
     g_container->BuildHashMap();
     g_mountError.clear();
-    if (g_sceneHook != nullptr) {
-        g_sceneHook(g_container.get());
+    if (g_hooks.sceneAssetContainer) {
+        g_hooks.sceneAssetContainer(g_container.get());
     }
     return true;
 }
@@ -73,8 +75,8 @@ const std::string& GetMountError() {
 
 void UnmountDataArchive() {
     // The scene engine lets go of the container before it goes.
-    if (g_sceneHook != nullptr && g_container) {
-        g_sceneHook(nullptr);
+    if (g_hooks.sceneAssetContainer && g_container) {
+        g_hooks.sceneAssetContainer(nullptr);
     }
     g_handles.reset();
     g_container.reset();
@@ -85,8 +87,18 @@ VelmorAsset::DataContainer* GetMountedContainer() {
     return g_container.get();
 }
 
-void SetSceneAssetContainerHook(SceneAssetContainerHook hook) {
-    g_sceneHook = hook;
+AssetHooks& GetAssetHooks() {
+    return g_hooks;
+}
+
+void ResetAssetHooks() {
+    g_hooks = AssetHooks{};
+}
+
+std::vector<std::string> UninstalledAssetHooks() {
+    static_assert(sizeof(AssetHooks) == 1 * sizeof(std::function<void()>),
+                  "a new hook is named below too");
+    return plat::HookCheck("asset.").Check("sceneAssetContainer", g_hooks.sceneAssetContainer).Missing();
 }
 
 void ReleaseAssetReader(VelmorAsset::ReaderHolder& holder) {

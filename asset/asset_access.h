@@ -4,10 +4,8 @@
 // CAssetFile. These are the loaders' boundary: a damaged or short data file is reported on
 // standard error and becomes the loader's normal failure (false, null, no bytes), never a crash.
 //
-// Seams, installed by the game at start-up:
-//   SetSceneAssetContainerHook - the scene engine's file layer is handed each newly mounted
-//                                container (it keeps its own handle table), and null when the
-//                                mounted container is dropped.
+// The newly mounted container is handed to the scene engine through AssetHooks
+// (asset/asset_hooks.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -30,9 +28,6 @@ void UnmountDataArchive();
 
 // The mounted container, or null.
 VelmorAsset::DataContainer* GetMountedContainer();
-
-using SceneAssetContainerHook = void (*)(VelmorAsset::DataContainer* container);
-void SetSceneAssetContainerHook(SceneAssetContainerHook hook);
 
 // Destroys the held reader, if any.
 void ReleaseAssetReader(VelmorAsset::ReaderHolder& holder);

@@ -11,6 +11,7 @@
 #include "scene/world/world_state.h"
 #include "tests/support/fuzz_seeds.h"
 #include "tests/support/world_object_writer.h"
+#include "scene/scene_engine_hooks.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     };
     hooks.bannerRemaining = [] { return 0.0f; };
     hooks.showBanner = [](float, const char*) {};
-    SetWorldHooks(hooks);
+    GetSceneEngineHooks().world = hooks;
     return 0;
 }
 

@@ -6,9 +6,8 @@
 // Only one chat log is current at a time. Creating one loads the two message tables
 // (system_message.h) and destroying it frees them, so lookups work exactly while one exists.
 //
-// Seam, installed by the game at start-up:
-//   SetChatLogHost - the recent-notice list, the administrator flag, the garble levels, the
-//                    word filter and the news ticker (chat_log_host.h).
+// The recent-notice list, the administrator flag, the garble levels, the word filter and the
+// news ticker come from the game through TablesHooks::chat (tables/tables_hooks.h).
 
 #include <array>
 #include <cstdint>

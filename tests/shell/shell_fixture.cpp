@@ -1,6 +1,6 @@
 #include "tests/shell/shell_fixture.h"
 
-#include "app/render/fade.h"
+#include "app/shell/program_hooks.h"
 #include "app/render/frame_time.h"
 #include "app/settings/global_define.h"
 #include "app/settings/settings.h"
@@ -36,7 +36,7 @@ void ResetProgram() {
     g_pGlobalDefine.reset();
     InGameTransition = 0;
     FreeSystemMessages();
-    SetFadeHooks({});
+    ResetProgramHooks();
 }
 
 }  // namespace

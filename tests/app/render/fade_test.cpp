@@ -1,6 +1,7 @@
 #include "app/render/fade.h"
 #include "platform/window/message_queue.h"
 #include "tests/app/render/render_fixture.h"
+#include "app/render/render_hooks.h"
 
 namespace render_test {
 namespace {
@@ -10,12 +11,13 @@ protected:
     void SetUp() override {
         RenderDeviceTest::SetUp();
         plat::MainMessageQueue().Reset();
-        SetFadeHooks({[this] { ++restarts_; }, [this] { return elapsed_; }, [this] { ++polls_; }});
+        GetRenderHooks().fade = {[this] { ++restarts_; }, [this] { return elapsed_; },
+                                  [this] { ++polls_; }};
         CreateDevice();
         client_.calls.clear();
     }
     void TearDown() override {
-        SetFadeHooks({});
+        GetRenderHooks().fade = {};
         plat::MainMessageQueue().Reset();
         RenderDeviceTest::TearDown();
     }

@@ -8,6 +8,7 @@
 #include "platform/gfx/gl/gl_backend.h"
 #include "platform/gfx/record/record_device.h"
 #include "tests/support/picture_compare.h"
+#include "app/render/render_hooks.h"
 
 namespace {
 
@@ -23,11 +24,11 @@ protected:
     void SetUp() override {
         ResetSettings();
         g_reflection = false;
-        SetWaterReflectionQuery(&Reflection);
+        GetRenderHooks().waterReflection = &Reflection;
         backend_ = Ref<RecordBackend>::Adopt(MakeRecordBackend());
     }
     void TearDown() override {
-        SetWaterReflectionQuery(nullptr);
+        GetRenderHooks().waterReflection = {};
         ResetSettings();
     }
 

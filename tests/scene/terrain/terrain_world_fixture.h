@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "asset/asset_access.h"
+#include "asset/asset_hooks.h"
 #include "corelibs/qzcommon/mem_file.h"
 #include "platform/window/message_box.h"
 #include "tests/scene/terrain/terrain_fixture.h"
@@ -29,7 +30,7 @@ protected:
     }
     void TearDown() override {
         UnmountDataArchive();
-        SetSceneAssetContainerHook(nullptr);
+        ResetAssetHooks();
         plat::SetMessageBoxHook(nullptr);
         TerrainTest::TearDown();
     }
@@ -54,7 +55,7 @@ protected:
             writer.AddFile("Terrain/detail/" + d, velmor::test::TinyDds(0xFF00FF00u));
         }
         writer.WriteFiles(dir_ / "data");
-        SetSceneAssetContainerHook(&SetSceneAssetContainer);
+        GetAssetHooks().sceneAssetContainer = &SetSceneAssetContainer;
         ASSERT_TRUE(MountDataArchive()) << GetMountError();
     }
 

@@ -18,6 +18,7 @@
 #include "tests/support/system_message_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
+#include "tables/tables_hooks.h"
 
 namespace text_test {
 
@@ -51,7 +52,7 @@ protected:
     void TearDown() override {
         DestroyChatLog();
         FreeSystemMessages();
-        SetChatLogHost(nullptr);
+        GetTablesHooks().chat = {};
         UnmountDataArchive();
         plat::SetMessageBoxHook(nullptr);
         plat::ResetAnsiCodePage();
