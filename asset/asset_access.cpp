@@ -98,7 +98,9 @@ void ResetAssetHooks() {
 std::vector<std::string> UninstalledAssetHooks() {
     static_assert(sizeof(AssetHooks) == 1 * sizeof(std::function<void()>),
                   "a new hook is named below too");
-    return plat::HookCheck("asset.").Check("sceneAssetContainer", g_hooks.sceneAssetContainer).Missing();
+    return plat::HookCheck("asset.")
+        .Check("sceneAssetContainer", g_hooks.sceneAssetContainer)
+        .Missing();
 }
 
 void ReleaseAssetReader(VelmorAsset::ReaderHolder& holder) {

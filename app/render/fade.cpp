@@ -46,7 +46,8 @@ int CFade::Start(int direction, float rate) {
 }
 
 int CFade::Update() {
-    const float elapsed = FlooredElapsed(GetRenderHooks().fade.elapsedSeconds ? GetRenderHooks().fade.elapsedSeconds() : 0.0);
+    const float elapsed = FlooredElapsed(
+        GetRenderHooks().fade.elapsedSeconds ? GetRenderHooks().fade.elapsedSeconds() : 0.0);
 
     plat::MessageQueue& queue = plat::MainMessageQueue();
     plat::Message message;

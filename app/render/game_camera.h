@@ -5,8 +5,8 @@
 // flare is decided.
 //
 // The scene, the player and the sky belong to the layers above: the world installs them
-// (RenderHooks::camera, app/render/render_hooks.h). The render device's eye, look-at and up vectors are read and its eye height
-// written; the frame's elapsed time is g_fFrameElapsedTime.
+// (RenderHooks::camera, app/render/render_hooks.h). The render device's eye, look-at and up vectors
+// are read and its eye height written; the frame's elapsed time is g_fFrameElapsedTime.
 
 #include <cstdint>
 #include <functional>

@@ -70,8 +70,7 @@ struct TextHooks {
     // The IME edit field that has the keyboard; null for none.
     std::function<IImeEditView*()> ActiveImeEdit;
     // A solid screen rectangle in one colour.
-    std::function<void(int32_t width, plat::gfx::Color color, int32_t x, int32_t y,
-                       int32_t height)>
+    std::function<void(int32_t width, plat::gfx::Color color, int32_t x, int32_t y, int32_t height)>
         DrawColorRect;
 };
 

@@ -231,7 +231,6 @@ void InstallDefaultShellServices() {
     s.testDevice = [] { return TestDevice(); };
     s.resetDevice = [] { return CRenderDevice::Get().Reset() != 0; };
 
-
     // Every engine library's hooks, in the one place that lists them.
     InstallProgramHooks();
 }

@@ -6,12 +6,12 @@
 #include <span>
 
 #include "scene/entity/section_reader.h"
+#include "scene/scene_engine_hooks.h"
 #include "scene/world/world_areas.h"
 #include "scene/world/world_objects.h"
 #include "scene/world/world_state.h"
 #include "tests/support/fuzz_seeds.h"
 #include "tests/support/world_object_writer.h"
-#include "scene/scene_engine_hooks.h"
 
 namespace {
 

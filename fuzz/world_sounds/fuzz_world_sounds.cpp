@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "app/sound/sound_hooks.h"
 #include "app/sound/sound_manager.h"
 #include "app/sound/sound_output.h"
-#include "app/sound/sound_hooks.h"
 #include "app/sound/world_sounds.h"
 #include "asset/asset_access.h"
 #include "asset/readers.h"

@@ -184,8 +184,8 @@ void RebuildEventAreaObjects() {
     }
     list.Clear();
     const SWorldGameState& state = GetSceneEngineHooks().gameState;
-    if (!state.MapId || !state.RunningEvents || !state.FindEventInfo ||
-        !state.HasEventDefinition || !state.EventPoints) {
+    if (!state.MapId || !state.RunningEvents || !state.FindEventInfo || !state.HasEventDefinition ||
+        !state.EventPoints) {
         return;
     }
     const int32_t mapId = state.MapId();

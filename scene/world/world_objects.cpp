@@ -306,7 +306,7 @@ void RebuildNpcQuestMarks() {
         const SNpcPlacement& npc = g_WorldObjects.npcs[static_cast<size_t>(i)];
         SNpcQuestState quest;
         if (!state.GetNpcQuestState(static_cast<uint8_t>(npc.type & 0xFF),
-                                     static_cast<uint16_t>(npc.typeId & 0xFFFF), quest)) {
+                                    static_cast<uint16_t>(npc.typeId & 0xFFFF), quest)) {
             continue;
         }
         if (quest.state != 1 && quest.state != 2) {

@@ -60,4 +60,3 @@ public:
 private:
     char m_Path[kPathSize] = {};
 };
-

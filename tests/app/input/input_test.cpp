@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "app/input/imm.h"
+#include "app/input/input_hooks.h"
 #include "app/render/cursor.h"
 #include "app/settings/settings.h"
 #include "platform/ime/ime.h"
-#include "app/input/input_hooks.h"
 #include "platform/input/scripted_input.h"
 #include "platform/window/system_pointer.h"
 
@@ -39,11 +39,11 @@ protected:
         g_Input.ResetForTests();
         g_Cursor.Reset();
         GetInputHooks() = {[this] { return active_; },
-                       [this](int32_t& w, int32_t& h) {
-                           w = clientWidth_;
-                           h = clientHeight_;
-                       },
-                       {}};
+                           [this](int32_t& w, int32_t& h) {
+                               w = clientWidth_;
+                               h = clientHeight_;
+                           },
+                           {}};
         // The pointer rests inside the screen unless a test moves it.
         pointer_.clientOrigin = {200, 100};
         PutPointerAtClient(10, 10);

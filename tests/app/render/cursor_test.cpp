@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/settings/settings.h"
 #include "app/render/render_hooks.h"
+#include "app/settings/settings.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "app/render/fade.h"
+#include "app/render/render_hooks.h"
 #include "platform/window/message_queue.h"
 #include "tests/app/render/render_fixture.h"
-#include "app/render/render_hooks.h"
 
 namespace render_test {
 namespace {
@@ -12,7 +12,7 @@ protected:
         RenderDeviceTest::SetUp();
         plat::MainMessageQueue().Reset();
         GetRenderHooks().fade = {[this] { ++restarts_; }, [this] { return elapsed_; },
-                                  [this] { ++polls_; }};
+                                 [this] { ++polls_; }};
         CreateDevice();
         client_.calls.clear();
     }

@@ -26,8 +26,8 @@ public:
         CameraWorldHooks h;
         h.GameCamera = [this]() -> SCameraFollow& { return GameCamera(); };
         h.GetPlayer = [this](CameraPlayer& out) { return GetPlayer(out); };
-        h.IntersectDungeonMesh = [this](const SLineSegment& s, const SAxisBox& box,
-                                        float& distance, Vec3& hit) {
+        h.IntersectDungeonMesh = [this](const SLineSegment& s, const SAxisBox& box, float& distance,
+                                        Vec3& hit) {
             return IntersectDungeonMesh(s, box, distance, hit);
         };
         h.IntersectQuadTreeNode = [this](const SLineSegment& s, const SAxisBox& box,
@@ -66,8 +66,7 @@ public:
         out = player;
         return hasPlayer;
     }
-    bool IntersectDungeonMesh(const SLineSegment& s, const SAxisBox&, float& distance,
-                              Vec3& hit) {
+    bool IntersectDungeonMesh(const SLineSegment& s, const SAxisBox&, float& distance, Vec3& hit) {
         Ask("dungeon", s, distance);
         if (dungeonHit) {
             hit = *dungeonHit;
@@ -75,8 +74,7 @@ public:
         }
         return dungeonHit.has_value();
     }
-    void IntersectQuadTreeNode(const SLineSegment& s, const SAxisBox&, float& distance,
-                               Vec3& hit) {
+    void IntersectQuadTreeNode(const SLineSegment& s, const SAxisBox&, float& distance, Vec3& hit) {
         Ask("node", s, distance);
         if (nodeDistance >= 0.0f) {
             distance = nodeDistance;

@@ -4,8 +4,8 @@
 
 #include "app/render/frame_time.h"
 #include "app/render/glow_effect.h"
-#include "tests/app/render/render_fixture.h"
 #include "app/render/render_hooks.h"
+#include "tests/app/render/render_fixture.h"
 
 namespace render_test {
 namespace {

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/render/render_hooks.h"
 #include "app/render/vertex_shader.h"
 #include "app/settings/settings.h"
 #include "platform/gfx/gl/gl_backend.h"
 #include "platform/gfx/record/record_device.h"
 #include "tests/support/picture_compare.h"
-#include "app/render/render_hooks.h"
 
 namespace {
 

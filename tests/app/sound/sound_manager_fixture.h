@@ -2,8 +2,8 @@
 // A sound manager on the recording device with fake music, a fake clock and a fake world.
 
 #include "app/settings/settings.h"
-#include "app/sound/sound_manager.h"
 #include "app/sound/sound_hooks.h"
+#include "app/sound/sound_manager.h"
 #include "platform/core/clock.h"
 #include "platform/core/crt_rand.h"
 #include "tests/app/sound/fake_music.h"

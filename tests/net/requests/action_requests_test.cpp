@@ -6,10 +6,10 @@
 #include <limits>
 #include <utility>
 
+#include "net/net_hooks.h"
 #include "net/requests/request_hooks.h"
 #include "platform/core/clock.h"
 #include "tests/net/requests/request_table.h"
-#include "net/net_hooks.h"
 
 using velmor::test::ExpectRequests;
 using velmor::test::InstalledHandler;

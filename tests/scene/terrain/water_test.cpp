@@ -6,11 +6,11 @@
 
 #include "app/render/frame_time.h"
 #include "scene/render/camera.h"
+#include "scene/scene_engine_hooks.h"
 #include "scene/terrain/water_effect.h"
 #include "scene/terrain/water_renderer.h"
 #include "tests/scene/dungeon/dungeon_fixture.h"
 #include "tests/support/recording_effect.h"
-#include "scene/scene_engine_hooks.h"
 
 namespace scene_test {
 namespace {

@@ -7,9 +7,9 @@
 #include "scene/dungeon/dungeon_mesh.h"
 #include "scene/entity/entity.h"
 #include "scene/entity/entity_quadtree.h"
+#include "scene/scene_engine_hooks.h"
 #include "tests/scene/entity/entity_fixture.h"
 #include "tests/scene/world/world_fixture.h"
-#include "scene/scene_engine_hooks.h"
 
 namespace scene_test {
 namespace {

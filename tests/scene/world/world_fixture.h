@@ -11,11 +11,11 @@
 
 #include "app/settings/settings.h"
 #include "scene/entity/section_reader.h"
+#include "scene/scene_engine_hooks.h"
 #include "scene/world/world_areas.h"
 #include "scene/world/world_objects.h"
 #include "scene/world/world_state.h"
 #include "tests/support/world_object_writer.h"
-#include "scene/scene_engine_hooks.h"
 
 namespace scene_test {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/scene/world/world_fixture.h"
 #include "scene/scene_engine_hooks.h"
+#include "tests/scene/world/world_fixture.h"
 
 namespace scene_test {
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "tables/datafile/data_file.h"
-#include "tests/tables/table_files.h"
 #include "tables/tables_hooks.h"
+#include "tests/tables/table_files.h"
 
 namespace velmor::test {
 namespace {
@@ -145,7 +145,9 @@ TEST_F(ModelTableTest, TransformWeaponModelsAreFoundThroughTheItemTypeGroup) {
     ASSERT_TRUE(data.LoadDBTransformWeaponModelData());
     EXPECT_EQ(data.GetTransformWeaponModel(3), nullptr) << "no group function installed";
 
-    GetTablesHooks().GetItemTypeGroup = [](uint8_t type) -> uint8_t { return type == 1 ? 3 : type + 50; };
+    GetTablesHooks().GetItemTypeGroup = [](uint8_t type) -> uint8_t {
+        return type == 1 ? 3 : type + 50;
+    };
     const TRANSFORM_WEAPON_INFO* model = data.GetTransformWeaponModel(1);
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->type, 3);

@@ -22,7 +22,9 @@ private:
 class EffectDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GetTablesHooks().ReleaseEffectModel = [this](CEffectModel* model) { m_released.push_back(model); };
+        GetTablesHooks().ReleaseEffectModel = [this](CEffectModel* model) {
+            m_released.push_back(model);
+        };
     }
     void TearDown() override {
         GetTablesHooks().ReleaseEffectModel = {};

@@ -7,8 +7,8 @@
 #include "platform/core/code_page.h"
 #include "platform/window/message_box.h"
 #include "tables/excelxml/excel_xml_data.h"
-#include "tests/tables/table_files.h"
 #include "tables/tables_hooks.h"
+#include "tests/tables/table_files.h"
 
 namespace velmor::test {
 namespace {

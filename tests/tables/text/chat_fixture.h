@@ -9,10 +9,10 @@
 
 #include "app/render/text_host.h"
 #include "platform/gfx/font_face.h"
+#include "tables/tables_hooks.h"
 #include "tables/text/chat_log.h"
 #include "tests/app/render/render_fixture.h"
 #include "tests/tables/text/text_fixture.h"
-#include "tables/tables_hooks.h"
 
 namespace text_test {
 

@@ -12,13 +12,13 @@
 #include "asset/asset_access.h"
 #include "platform/core/code_page.h"
 #include "platform/window/message_box.h"
+#include "tables/tables_hooks.h"
 #include "tables/text/chat_log.h"
 #include "tables/text/msg_params.h"
 #include "tables/text/system_message.h"
 #include "tests/support/system_message_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
-#include "tables/tables_hooks.h"
 
 namespace text_test {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/sound/sound_file.h"
+#include "app/sound/sound_hooks.h"
 #include "app/sound/sound_manager.h"
 #include "app/sound/sound_output.h"
-#include "app/sound/sound_hooks.h"
 #include "platform/audio/recording_sound_device.h"
 #include "tests/support/memory_wav_file.h"
 #include "tests/support/wav_writer.h"

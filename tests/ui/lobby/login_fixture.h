@@ -71,11 +71,11 @@ protected:
         plat::SetSystemPointer(&m_pointer);
         plat::SetIme(&m_ime);
         GetInputHooks() = {[] { return true; },
-                       [](int32_t& w, int32_t& h) {
-                           w = kScreenWidth;
-                           h = kScreenHeight;
-                       },
-                       {}};
+                           [](int32_t& w, int32_t& h) {
+                               w = kScreenWidth;
+                               h = kScreenHeight;
+                           },
+                           {}};
         g_Input.ResetForTests();
         ASSERT_EQ(g_Input.Create(), 1);
         g_Input.Update();
