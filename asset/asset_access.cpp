@@ -5,11 +5,12 @@
 #include "asset/asset_handle_table.h"
 #include "asset/asset_hooks.h"
 #include "asset/data_exception.h"
-#include "asset/framework_choice.h"
 #include "asset/index_reader.h"
 #include "asset/read_asset.h"
 #include "asset/readers.h"
 #include "asset/source_folder_reader.h"
+#include "corelibs/qzcommon/command.h"
+#include "corelibs/qzcommon/common.h"
 #include "platform/core/hook_check.h"
 #include "platform/core/path.h"
 
@@ -40,9 +41,16 @@ std::string OnDisk(const std::string& path) {
 
 }  // namespace
 
+std::optional<bool> ArchiveChoice() {
+    const qzCommand& configuration = qzGetConfig();
+    if (!configuration.IsLoaded() || !configuration.HasKey("SAH", "framework")) {
+        return std::nullopt;
+    }
+    return qzGetConfigBool("framework", "SAH");
+}
+
 bool MountDataArchive() {
-    return MountDataArchive(
-        VelmorAsset::ArchiveChoice(VelmorAsset::FrameworkConfiguration()).value_or(true));
+    return MountDataArchive(ArchiveChoice().value_or(true));
 }
 
 bool MountDataArchive(bool useArchive) {

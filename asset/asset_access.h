@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "asset/data_container.h"
@@ -20,6 +21,9 @@
 // container replaces the mounted one together with the AssetFOpen handles. On failure nothing
 // changes and GetMountError tells why, for the message box that ends start-up.
 bool MountDataArchive();
+// What the framework's configuration says about the assets: [framework] SAH when qzConfig.cfg was
+// loaded and holds the key (true: the archive, false: the data folder), else nothing.
+std::optional<bool> ArchiveChoice();
 // The same with the choice made by the caller (true: the archive, false: the data folder).
 bool MountDataArchive(bool useArchive);
 const std::string& GetMountError();

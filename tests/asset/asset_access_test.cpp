@@ -8,7 +8,6 @@
 #include <optional>
 #include <thread>
 
-#include "asset/framework_choice.h"
 #include "asset/readers.h"
 #include "corelibs/qzcommon/command.h"
 #include "corelibs/qzcommon/common.h"
@@ -185,13 +184,12 @@ TEST(ArchiveChoice, FollowsFrameworkSah) {
         {"[qzCommon]\nSAH=false\n", std::nullopt},
     };
     for (const Case& c : cases) {
-        qzCommand configuration;
-        configuration.Parse(c.text, std::strlen(c.text));
-        EXPECT_EQ(VelmorAsset::ArchiveChoice(&configuration), c.choice) << c.text;
+        qzGetConfig().Clear();
+        qzGetConfig().Parse(c.text, std::strlen(c.text));
+        EXPECT_EQ(ArchiveChoice(), c.choice) << c.text;
     }
-    qzCommand unloaded;
-    EXPECT_EQ(VelmorAsset::ArchiveChoice(&unloaded), std::nullopt);
-    EXPECT_EQ(VelmorAsset::ArchiveChoice(nullptr), std::nullopt);
+    qzGetConfig().Clear();
+    EXPECT_EQ(ArchiveChoice(), std::nullopt);
 }
 
 TEST(MountDataFolder, ReadsTheLooseFolderInTheWorkingFolder) {
