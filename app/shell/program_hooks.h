@@ -6,6 +6,11 @@
 // InstallProgramHooks fills every member whose code exists; the members still empty are named by
 // UninstalledProgramHooks, and the shell's start-up test keeps the list of those a later piece
 // of work fills.
+//
+// A new hook: add the member to its library's struct with what an empty one means, name it in
+// that library's Uninstalled<Library>Hooks (a static_assert there counts the members), and either
+// install it in InstallProgramHooks or add it, with the work that fills it, to the list in
+// tests/shell/program_hooks_test.cpp.
 
 #include <string>
 #include <vector>
