@@ -19,7 +19,6 @@ namespace {
 std::unique_ptr<VelmorAsset::DataContainer> g_container;
 std::unique_ptr<CAssetHandleTable> g_handles;
 std::string g_mountError;
-AssetHooks g_hooks;
 
 // Handle numbers travel in a FILE* and no stream lives in the first 64 KiB of the address space,
 // so a small value that is not a held handle is never handed to the C library.
@@ -71,8 +70,8 @@ bool MountDataArchive(bool useArchive) {
     g_container = std::move(container);
     g_container->BuildHashMap();
     g_mountError.clear();
-    if (g_hooks.sceneAssetContainer) {
-        g_hooks.sceneAssetContainer(g_container.get());
+    if (GetAssetHooks().sceneAssetContainer) {
+        GetAssetHooks().sceneAssetContainer(g_container.get());
     }
     return true;
 }
@@ -83,8 +82,8 @@ const std::string& GetMountError() {
 
 void UnmountDataArchive() {
     // The scene engine lets go of the container before it goes.
-    if (g_hooks.sceneAssetContainer && g_container) {
-        g_hooks.sceneAssetContainer(nullptr);
+    if (GetAssetHooks().sceneAssetContainer && g_container) {
+        GetAssetHooks().sceneAssetContainer(nullptr);
     }
     g_handles.reset();
     g_container.reset();
@@ -96,18 +95,20 @@ VelmorAsset::DataContainer* GetMountedContainer() {
 }
 
 AssetHooks& GetAssetHooks() {
-    return g_hooks;
+    // Never destroyed, like the other libraries' hooks.
+    static auto* hooks = new AssetHooks;
+    return *hooks;
 }
 
 void ResetAssetHooks() {
-    g_hooks = AssetHooks{};
+    GetAssetHooks() = AssetHooks{};
 }
 
 std::vector<std::string> UninstalledAssetHooks() {
     static_assert(sizeof(AssetHooks) == 1 * sizeof(std::function<void()>),
                   "a new hook is named below too");
     return plat::HookCheck("asset.")
-        .Check("sceneAssetContainer", g_hooks.sceneAssetContainer)
+        .Check("sceneAssetContainer", GetAssetHooks().sceneAssetContainer)
         .Missing();
 }
 

@@ -2,26 +2,23 @@
 
 #include "platform/core/hook_check.h"
 
-namespace {
-
-InputHooks g_hooks;
-
-}  // namespace
-
 InputHooks& GetInputHooks() {
-    return g_hooks;
+    // Never destroyed, like the other libraries' hooks.
+    static auto* hooks = new InputHooks;
+    return *hooks;
 }
 
 void ResetInputHooks() {
-    g_hooks = InputHooks{};
+    GetInputHooks() = InputHooks{};
 }
 
 std::vector<std::string> UninstalledInputHooks() {
     static_assert(sizeof(InputHooks) == 3 * sizeof(std::function<void()>),
                   "a new hook is named below too");
+    const InputHooks& h = GetInputHooks();
     return plat::HookCheck("input.")
-        .Check("isApplicationActive", g_hooks.isApplicationActive)
-        .Check("clientSize", g_hooks.clientSize)
-        .Check("digitsOnly", g_hooks.digitsOnly)
+        .Check("isApplicationActive", h.isApplicationActive)
+        .Check("clientSize", h.clientSize)
+        .Check("digitsOnly", h.digitsOnly)
         .Missing();
 }

@@ -2,24 +2,20 @@
 
 #include "platform/core/hook_check.h"
 
-namespace {
-
-RenderHooks g_hooks;
-
-}  // namespace
-
 RenderHooks& GetRenderHooks() {
-    return g_hooks;
+    // Never destroyed: program-wide objects may still draw or fade while the program ends.
+    static auto* hooks = new RenderHooks;
+    return *hooks;
 }
 
 void ResetRenderHooks() {
-    g_hooks = RenderHooks{};
+    GetRenderHooks() = RenderHooks{};
 }
 
 std::vector<std::string> UninstalledRenderHooks() {
     static_assert(sizeof(RenderHooks) == 21 * sizeof(std::function<void()>),
                   "a new hook is named below too");
-    const RenderHooks& h = g_hooks;
+    const RenderHooks& h = GetRenderHooks();
     return plat::HookCheck("render.")
         .Check("cursor.hoverTests[0]", h.cursor.hoverTests[0])
         .Check("cursor.hoverTests[1]", h.cursor.hoverTests[1])
