@@ -29,6 +29,7 @@
 #include "app/sound/sound_hooks.h"
 #include "asset/asset_hooks.h"
 #include "net/net_hooks.h"
+#include "platform/core/hook_check.h"
 #include "scene/core/scene_texture.h"
 #include "scene/scene_engine_hooks.h"
 #include "scene/terrain/water_renderer.h"
@@ -113,7 +114,7 @@ std::vector<std::string> UninstalledProgramHooks() {
           UninstalledSceneEngineHooks()}) {
         missing.insert(missing.end(), library.begin(), library.end());
     }
-    // The game's seams that the engine's Parts reach through the game: the world the handlers
+    // The game's seams the engine's callers reach through the game: the world the handlers
     // see, the modal message box the connection reports use, and the nested loop of that box.
     if (GetWorldView() == nullptr) {
         missing.emplace_back("game.worldView");
@@ -127,5 +128,47 @@ std::vector<std::string> UninstalledProgramHooks() {
     if (!GetModalLoopHooks().resumeFrameTimer) {
         missing.emplace_back("game.modalLoop.resumeFrameTimer");
     }
+    // The scene machine's steps into the screens and the world (InstallDefaultSceneHooks and the
+    // screens install them); `fade` and `busyWait` are there for tests to replace.
+    static_assert(sizeof(SceneHooks) == 35 * sizeof(std::function<void()>),
+                  "a new scene hook is named below too");
+    const SceneHooks& scene = GetSceneHooks();
+    const std::vector<std::string> shell =
+        plat::HookCheck("shell.scene.")
+            .Check("createLogin", scene.createLogin)
+            .Check("createFactionSelect", scene.createFactionSelect)
+            .Check("createCharacterSelect", scene.createCharacterSelect)
+            .Check("createCharacterMake", scene.createCharacterMake)
+            .Check("createLoading", scene.createLoading)
+            .Check("createGamble", scene.createGamble)
+            .Check("drawStartFrame", scene.drawStartFrame)
+            .Check("showModalMessage", scene.showModalMessage)
+            .Check("loadWeatherEffect", scene.loadWeatherEffect)
+            .Check("initWorld", scene.initWorld)
+            .Check("preloadCommonResources", scene.preloadCommonResources)
+            .Check("preloadWorldResources", scene.preloadWorldResources)
+            .Check("rebuildWindowManager", scene.rebuildWindowManager)
+            .Check("deleteWindowManager", scene.deleteWindowManager)
+            .Check("changeMap", scene.changeMap)
+            .Check("loadGambleWorld", scene.loadGambleWorld)
+            .Check("updateMapWindows", scene.updateMapWindows)
+            .Check("createPlayerCharacter", scene.createPlayerCharacter)
+            .Check("enterWorld", scene.enterWorld)
+            .Check("createUiContainers", scene.createUiContainers)
+            .Check("drawGameFrame", scene.drawGameFrame)
+            .Check("inGameScene", scene.inGameScene)
+            .Check("deleteUiManager", scene.deleteUiManager)
+            .Check("globalDefineExists", scene.globalDefineExists)
+            .Check("factionValue", scene.factionValue)
+            .Check("allCharacterSlotsEmpty", scene.allCharacterSlotsEmpty)
+            .Check("zoneId", scene.zoneId)
+            .Check("setMoney", scene.setMoney)
+            .Check("playBgm", scene.playBgm)
+            .Check("stopFieldStreams", scene.stopFieldStreams)
+            .Check("stopBackgroundMusic", scene.stopBackgroundMusic)
+            .Check("playAmbientLoop", scene.playAmbientLoop)
+            .Check("clearWorldSounds", scene.clearWorldSounds)
+            .Missing();
+    missing.insert(missing.end(), shell.begin(), shell.end());
     return missing;
 }

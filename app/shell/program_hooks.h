@@ -4,8 +4,8 @@
 // Each engine library (asset, app/render, app/input, app/sound, tables, net, scene) lists what it
 // asks of the game in one struct of hooks, <Library>Hooks, reached through Get<Library>Hooks().
 // InstallProgramHooks fills every member whose code exists; the members still empty are named by
-// UninstalledProgramHooks, and the shell's start-up test keeps the list of those a later piece
-// of work fills.
+// UninstalledProgramHooks, and the shell's start-up test keeps the list of those that later
+// work fills.
 //
 // A new hook: add the member to its library's struct with what an empty one means, name it in
 // that library's Uninstalled<Library>Hooks (a static_assert there counts the members), and either
@@ -21,5 +21,5 @@ void InstallProgramHooks();
 // Every hook of every engine library back to empty (tests).
 void ResetProgramHooks();
 // "library.member" for every hook still at its default, engine libraries first, then the game's
-// seams those libraries' Parts reach ("game.worldView", "game.modalLoop.pollInput", ...).
+// seams and the scene machine's steps ("game.worldView", "shell.scene.initWorld", ...).
 std::vector<std::string> UninstalledProgramHooks();

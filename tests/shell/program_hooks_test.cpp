@@ -1,5 +1,5 @@
 // The engine libraries' hooks after the program's start-up: every hook is installed except those
-// a later piece of work fills, and the ones installed today reach the program's real parts.
+// later work fills, and the ones installed today reach the program's real parts.
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ namespace {
 
 using velmor::test::ShellTest;
 
-// The hooks still empty after start-up, each with what fills it and the issue that does.
+// The hooks still empty after start-up, each with the issue that fills it and what it brings.
 const std::map<std::string, std::string> kFilledLater = {
     {"render.cursor.hoverTests[0]", "[W5] the world's PickItem"},
     {"render.cursor.hoverTests[1]", "[W5] the world's PickMonster"},
@@ -85,6 +85,27 @@ const std::map<std::string, std::string> kFilledLater = {
     {"game.state.showModalMessage", "[FX1] InstallModalMessageHook"},
     {"game.modalLoop.pollInput", "[FX1] SetModalLoopHooks"},
     {"game.modalLoop.resumeFrameTimer", "[FX1] SetModalLoopHooks"},
+    {"shell.scene.createCharacterSelect", "[L3] the character select screen"},
+    {"shell.scene.createCharacterMake", "[L4] the character creation screen"},
+    {"shell.scene.createGamble", "[K14] the gamble screen"},
+    {"shell.scene.loadWeatherEffect", "[E1] row 7 of the effect list"},
+    {"shell.scene.initWorld", "[W2] the world's Init"},
+    {"shell.scene.preloadCommonResources", "[FX1] the tables of the common preload"},
+    {"shell.scene.preloadWorldResources", "[H2] the world resource preload"},
+    {"shell.scene.rebuildWindowManager", "[H2] the window manager of [WM1]"},
+    {"shell.scene.deleteWindowManager", "[H2] the window manager of [WM1]"},
+    {"shell.scene.changeMap", "[W2] ClearWorld and ChangeMap"},
+    {"shell.scene.loadGambleWorld", "[W2] strip.wld"},
+    {"shell.scene.updateMapWindows", "[Q13] the map board, with [Q14]'s radar"},
+    {"shell.scene.createPlayerCharacter", "[W1] the own character"},
+    {"shell.scene.enterWorld", "[FX1] states 5 and 7, completed by [W1]"},
+    {"shell.scene.drawGameFrame", "[H2] the game frame"},
+    {"shell.scene.inGameScene", "[H2] the game scene's step"},
+    {"shell.scene.factionValue", "[L3] the game state's faction"},
+    {"shell.scene.allCharacterSlotsEmpty", "[L3] the character slots"},
+    {"shell.scene.zoneId", "[W2] the game state's zone id the zone loads use"},
+    {"shell.scene.stopBackgroundMusic", "[FX1] the background music stop"},
+    {"shell.scene.clearWorldSounds", "[H2] the world sounds"},
 };
 
 class ProgramHooksTest : public ShellTest {
