@@ -39,6 +39,22 @@ public:
     // Every opcode that the dispatcher has no decoder for.
     virtual void OnUnhandledPacket(uint16_t /*opcode*/, CPacketReader& /*reader*/) {}
 
+    // Messages without a case of the dispatcher, which the handler object reads in its fallback
+    // (registered with HandleInFallback). The game's server time, packed as the date-time fields:
+    // 0x0114 sets the server time too, 0x0115 only the event time.
+    virtual void OnPacket_0114(uint32_t /*packedTime*/) {}
+    virtual void OnPacket_0115(uint32_t /*packedTime*/) {}
+    // The character list and the skill cooldowns are read by the handler: what it reads depends on
+    // what it has read (a cut entry ends the list) and on its own state.
+    virtual void OnPacket_0118(CPacketReader& /*reader*/) {}
+    virtual void OnPacket_030B(CPacketReader& /*reader*/) {}
+    virtual void OnPacket_030C(CPacketReader& /*reader*/) {}
+    virtual void OnPacket_030D(uint8_t /*ownerKind*/, uint32_t /*ownerId*/, uint16_t /*skillId*/,
+                               uint8_t /*level*/) {}
+    // 0x0809 and 0x080A: the gem window's values; the second field holds a double's bits.
+    virtual void OnPacket_0809(uint8_t /*kind*/, uint64_t /*valueBits*/, uint32_t /*value2*/) {}
+    virtual void OnPacket_A112(uint32_t /*value*/, uint32_t /*code*/) {}
+
     // Messages of one field or none, which the dispatcher reads itself.
     // Asked by the requests before they go out. Moving equipment may be forbidden (the answer
     // reports why to the player); a skill may be unknown or barred in the zone.

@@ -16,9 +16,9 @@
 
 namespace {
 
-using velmor::test::ArchiveWriter;
 using velmor::test::AsText;
 using velmor::test::TempDir;
+using VelmorAsset::ArchiveWriter;
 
 uintptr_t Number(std::FILE* handle) {
     return reinterpret_cast<uintptr_t>(handle);

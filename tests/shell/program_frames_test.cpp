@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,10 +17,12 @@
 #include "app/shell/scenes.h"
 #include "app/shell/shell_services.h"
 #include "app/shell/startup.h"
+#include "asset/archive_writer.h"
+#include "net/cipher/packet_cipher.h"
+#include "net/server_connection.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/record/record_device.h"
 #include "state/net_work.h"
-#include "tests/support/archive_writer.h"
 #include "tests/support/image_writer.h"
 #include "tests/support/picture_compare.h"
 #include "tests/support/system_message_writer.h"
@@ -30,16 +33,23 @@
 
 namespace {
 
-using velmor::test::ArchiveWriter;
 using velmor::test::ReceivedFrame;
 using velmor::test::ServerScript;
 using velmor::test::ServerSession;
 using velmor::test::SystemMessageFile;
 using velmor::test::TempDir;
 using velmor::test::TestServer;
+using VelmorAsset::ArchiveWriter;
 
 constexpr uint32_t kBackground = 0xFF203060;
 constexpr int32_t kMsgPrompt = 13638;
+
+// The address sanitizer holds freed memory back for a while, so resident memory says nothing there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentMemoryTells = false;
+#else
+constexpr bool kResidentMemoryTells = true;
+#endif
 
 size_t ResidentBytes() {
     long pages = 0, resident = 0;
@@ -73,7 +83,14 @@ protected:
         setenv("XDG_RUNTIME_DIR", dir_.Path().c_str(), 1);
     }
 
-    void TearDown() override { ResetShellServices(); }
+    // The program runs once a process; what it leaves behind goes, so the next test can run it
+    // again in the same process.
+    void TearDown() override {
+        ResetShellServices();
+        ResetStartupForTests();
+        GetServerConnection().Reset();
+        PacketCipher_Reset();
+    }
 
     // Installs the program's services as main() does, with the framework's folder change
     // and the settings pointed at the test's folder, and `onLoginFrame` called in each frame of the
@@ -113,7 +130,7 @@ protected:
                 .Do([&](ServerSession& s) { return s.Expect(0xA101); })
                 .WaitFor("left")))
             << testing::PrintToString(login.Failures());
-        const std::string cwd = get_current_dir_name();
+        const std::string cwd = std::filesystem::current_path().string();
         EXPECT_EQ(RunProgram("start " + address), 0);
         login.Open("left");
         EXPECT_TRUE(login.WaitDone());
@@ -163,7 +180,7 @@ TEST_F(ProgramFramesTest, TheLoginScreenRunsInFlatMemory) {
     ASSERT_TRUE(sawDevice);
     ASSERT_EQ(loginFrames_, 2000);
     EXPECT_EQ(eventsAt2000, eventsAt200);
-    EXPECT_LT(residentAt2000, residentAt200 + (4u << 20))
+    EXPECT_TRUE(!kResidentMemoryTells || residentAt2000 < residentAt200 + (4u << 20))
         << residentAt200 << " bytes at frame 200, " << residentAt2000 << " at frame 2000";
 }
 

@@ -10,10 +10,10 @@
 #include <numbers>
 
 #include "app/sound/sound_sample_set.h"
+#include "asset/archive_writer.h"
 #include "asset/asset_access.h"
 #include "asset/readers.h"
 #include "tests/app/sound/sound_manager_fixture.h"
-#include "tests/support/archive_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
 #include "tests/support/world_sound_writer.h"
@@ -40,7 +40,7 @@ protected:
     bool ReadBytes(const std::vector<uint8_t>& section) {
         std::vector<uint8_t> file(kSectionStart + section.size(), 0xAB);
         std::copy(section.begin(), section.end(), file.begin() + kSectionStart);
-        velmor::test::ArchiveWriter writer;
+        VelmorAsset::ArchiveWriter writer;
         writer.AddFile("world/test.wld", file);
         writer.WriteFiles(m_dir / "data");
         EXPECT_TRUE(MountDataArchive()) << GetMountError();

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <string>
 
+#include "asset/archive_writer.h"
 #include "asset/asset_access.h"
 #include "asset/asset_hooks.h"
 #include "scene/core/scene_texture.h"
 #include "tests/scene/scene_device_fixture.h"
-#include "tests/support/archive_writer.h"
 #include "tests/support/image_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
@@ -16,6 +16,7 @@ namespace scene_test {
 namespace {
 
 using namespace velmor::test;
+using VelmorAsset::ArchiveWriter;
 
 constexpr const char* kFolder = "data\\entity\\texture";
 

@@ -1,4 +1,4 @@
-#include "asset/asset_texture.h"
+#include "app/render/asset_texture.h"
 
 #include <atomic>
 #include <cstdio>
