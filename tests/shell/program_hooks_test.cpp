@@ -14,12 +14,12 @@
 #include "app/shell/scenes.h"
 #include "app/shell/shell_services.h"
 #include "app/sound/sound_world.h"
+#include "asset/archive_writer.h"
 #include "asset/asset_access.h"
 #include "scene/core/scene_texture.h"
 #include "state/net_work.h"
 #include "tables/datafile/data_file.h"
 #include "tests/shell/shell_fixture.h"
-#include "tests/support/archive_writer.h"
 #include "tests/support/image_writer.h"
 #include "tests/support/record_device.h"
 #include "tests/support/sdata_writer.h"
@@ -164,7 +164,7 @@ TEST_F(ProgramHooksTest, TheShellsAnswersReachTheEngine) {
 class ProgramArchiveTest : public ProgramHooksTest {
 protected:
     void SetUp() override {
-        velmor::test::ArchiveWriter writer;
+        VelmorAsset::ArchiveWriter writer;
         writer.AddFile("entity/texture/wall.tga",
                        velmor::test::WriteTga(4, 4, velmor::test::SolidTexels(4, 4, 0xFF00FF00)));
         // Group 2 (item types 46 and 182) wears weapon model 31.
