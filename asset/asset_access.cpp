@@ -132,7 +132,7 @@ std::FILE* AssetFOpen(const char* path, const char* mode) {
         try {
             return HandleToStream(g_handles->AddReader(g_container->CreateReader(file)));
         } catch (const VelmorAsset::DataException& failure) {
-            VelmorAsset::ReportAssetFailure("AssetFOpen", failure);
+            VelmorAsset::ReportAssetFailure(path, failure);
             return nullptr;
         }
     }
@@ -184,7 +184,7 @@ bool CAssetFile::Open(const std::string& path) {
     try {
         m_reader = g_container->CreateReader(file);
     } catch (const VelmorAsset::DataException& failure) {
-        VelmorAsset::ReportAssetFailure("CAssetFile::Open", failure);
+        VelmorAsset::ReportAssetFailure(path.c_str(), failure);
         return false;
     }
     return true;

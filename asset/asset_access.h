@@ -1,8 +1,9 @@
 #pragma once
 // The game's mounted assets and the ways loaders read them: a reader from
 // GetMountedContainer()->OpenReader, the stdio-like AssetFOpen / AssetFRead / AssetFClose, and
-// CAssetFile. These are the loaders' boundary: a damaged or short data file is reported on
-// standard error and becomes the loader's normal failure (false, null, no bytes), never a crash.
+// CAssetFile. These are the loaders' boundary: a damaged or short data file is reported through
+// the one file report (corelibs/qzcommon/file_problem.h) and becomes the loader's normal
+// failure (false, null, no bytes), never a crash.
 //
 // The newly mounted container is handed to the scene engine through AssetHooks
 // (asset/asset_hooks.h).

@@ -4,8 +4,8 @@
 #include "asset/archive_writer.h"
 #include "asset/asset_access.h"
 #include "corelibs/qzcommon/enc.h"
+#include "platform/core/log_line.h"
 #include "tables/sdata/data_file_header.h"
-#include "tables/sdata/table_problem.h"
 
 namespace velmor::test {
 
@@ -13,13 +13,13 @@ void TableFilesTest::SetUp() {
     qzEnc::SetUserKey(kTestDataKey);
     SetDataFileSignature(kTestDataSignature);
     SetLanguage(0);
-    SetTableProblemSink([this](std::string_view sentence) { m_problems.emplace_back(sentence); });
+    plat::SetLogLineSink([this](std::string_view sentence) { m_problems.emplace_back(sentence); });
     Mount();
 }
 
 void TableFilesTest::TearDown() {
     UnmountDataArchive();
-    SetTableProblemSink(nullptr);
+    plat::SetLogLineSink(nullptr);
     ClearDataFileSignature();
     qzEnc::Default().ClearKey();
     SetLanguage(0);

@@ -9,7 +9,7 @@
 #include "asset/archive_writer.h"
 #include "asset/asset_access.h"
 #include "asset/asset_hooks.h"
-#include "corelibs/qzcommon/mem_file.h"
+#include "corelibs/qzcommon/byte_reader.h"
 #include "platform/window/message_box.h"
 #include "tests/scene/terrain/terrain_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -63,8 +63,7 @@ protected:
                      const char* name = "12.wld") {
         bytes_ = velmor::test::WriteTerrainSection(section);
         bytes_.resize(bytes_.size() - cut);
-        qzMemFile file;
-        file.Attach(bytes_.data(), bytes_.size(), false);
+        qzByteReader file(bytes_);
         return Chunk().PrepareFlat(2048) && Chunk().Load(name, file);
     }
 
