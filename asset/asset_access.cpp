@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "asset/asset_handle_table.h"
+#include "asset/asset_hooks.h"
 #include "asset/data_exception.h"
 #include "asset/index_reader.h"
 #include "asset/read_asset.h"
@@ -10,6 +11,7 @@
 #include "asset/source_folder_reader.h"
 #include "corelibs/qzcommon/command.h"
 #include "corelibs/qzcommon/common.h"
+#include "platform/core/hook_check.h"
 #include "platform/core/path.h"
 
 namespace {
@@ -17,7 +19,6 @@ namespace {
 std::unique_ptr<VelmorAsset::DataContainer> g_container;
 std::unique_ptr<CAssetHandleTable> g_handles;
 std::string g_mountError;
-SceneAssetContainerHook g_sceneHook = nullptr;
 
 // Handle numbers travel in a FILE* and no stream lives in the first 64 KiB of the address space,
 // so a small value that is not a held handle is never handed to the C library.
@@ -69,8 +70,8 @@ bool MountDataArchive(bool useArchive) {
     g_container = std::move(container);
     g_container->BuildHashMap();
     g_mountError.clear();
-    if (g_sceneHook != nullptr) {
-        g_sceneHook(g_container.get());
+    if (GetAssetHooks().sceneAssetContainer) {
+        GetAssetHooks().sceneAssetContainer(g_container.get());
     }
     return true;
 }
@@ -81,8 +82,8 @@ const std::string& GetMountError() {
 
 void UnmountDataArchive() {
     // The scene engine lets go of the container before it goes.
-    if (g_sceneHook != nullptr && g_container) {
-        g_sceneHook(nullptr);
+    if (GetAssetHooks().sceneAssetContainer && g_container) {
+        GetAssetHooks().sceneAssetContainer(nullptr);
     }
     g_handles.reset();
     g_container.reset();
@@ -93,8 +94,22 @@ VelmorAsset::DataContainer* GetMountedContainer() {
     return g_container.get();
 }
 
-void SetSceneAssetContainerHook(SceneAssetContainerHook hook) {
-    g_sceneHook = hook;
+AssetHooks& GetAssetHooks() {
+    // Never destroyed, like the other libraries' hooks.
+    static auto* hooks = new AssetHooks;
+    return *hooks;
+}
+
+void ResetAssetHooks() {
+    GetAssetHooks() = AssetHooks{};
+}
+
+std::vector<std::string> UninstalledAssetHooks() {
+    static_assert(sizeof(AssetHooks) == 1 * sizeof(std::function<void()>),
+                  "a new hook is named below too");
+    return plat::HookCheck("asset.")
+        .Check("sceneAssetContainer", GetAssetHooks().sceneAssetContainer)
+        .Missing();
 }
 
 void ReleaseAssetReader(VelmorAsset::ReaderHolder& holder) {

@@ -5,10 +5,8 @@
 // the one file report (corelibs/qzcommon/file_problem.h) and becomes the loader's normal
 // failure (false, null, no bytes), never a crash.
 //
-// Seams, installed by the game at start-up:
-//   SetSceneAssetContainerHook - the scene engine's file layer is handed each newly mounted
-//                                container (it keeps its own handle table), and null when the
-//                                mounted container is dropped.
+// The newly mounted container is handed to the scene engine through AssetHooks
+// (asset/asset_hooks.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -35,9 +33,6 @@ void UnmountDataArchive();
 
 // The mounted container, or null.
 VelmorAsset::DataContainer* GetMountedContainer();
-
-using SceneAssetContainerHook = void (*)(VelmorAsset::DataContainer* container);
-void SetSceneAssetContainerHook(SceneAssetContainerHook hook);
 
 // Destroys the held reader, if any.
 void ReleaseAssetReader(VelmorAsset::ReaderHolder& holder);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "app/input/input_hooks.h"
 #include "app/render/render_device.h"
 #include "app/settings/settings.h"
 #include "platform/core/code_page.h"
@@ -12,17 +13,17 @@
 
 namespace {
 
-IMEEditHooks& Hooks() {
-    static IMEEditHooks hooks;
-    return hooks;
+IMEEditMeasure& Measurer() {
+    static IMEEditMeasure measure;
+    return measure;
 }
 
 constexpr uint8_t kBackspace = 8;
 constexpr size_t kCompositionCap = 4096;
 
 int32_t Measure(std::u16string_view text) {
-    if (Hooks().measure) {
-        return Hooks().measure(text);
+    if (Measurer()) {
+        return Measurer()(text);
     }
     TextExtent extent;
     CRenderDevice::Get().MeasureTextW(text.data(), static_cast<int>(text.size()), &extent,
@@ -44,8 +45,8 @@ bool IsGermanNameMark(uint32_t c) {
 
 }  // namespace
 
-void SetIMEEditHooks(IMEEditHooks hooks) {
-    Hooks() = std::move(hooks);
+void SetIMEEditMeasure(IMEEditMeasure measure) {
+    Measurer() = std::move(measure);
 }
 
 bool IsHangul(char16_t c) {
@@ -54,7 +55,7 @@ bool IsHangul(char16_t c) {
 }
 
 bool CIMEEdit::DigitsOnly() const {
-    return m_bDigitsOnly != 0 || (Hooks().digitsOnly && Hooks().digitsOnly());
+    return m_bDigitsOnly != 0 || (GetInputHooks().digitsOnly && GetInputHooks().digitsOnly());
 }
 
 void CIMEEdit::CancelComposition() {

@@ -67,13 +67,13 @@ private:
     bool DigitsOnly() const;
 };
 
-struct IMEEditHooks {
-    // The handler object's digits-only flag (the login-server replies set it).
-    std::function<bool()> digitsOnly;
-    // Pixel width of text in the edit font; without it the render device measures.
-    std::function<int32_t(std::u16string_view)> measure;
-};
-void SetIMEEditHooks(IMEEditHooks hooks);
+// The handler object's digits-only flag comes through InputHooks::digitsOnly
+// (app/input/input_hooks.h).
+
+// Replaces the pixel width of text in the edit font, which the render device measures (tests);
+// an empty function puts the device back.
+using IMEEditMeasure = std::function<int32_t(std::u16string_view)>;
+void SetIMEEditMeasure(IMEEditMeasure measure);
 
 bool IsHangul(char16_t c);
 // Names: empty, or ASCII letters and digits; in German also blank, '-', '.', '_' and (ANSI form)

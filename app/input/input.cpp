@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/input/imm.h"
+#include "app/input/input_hooks.h"
 #include "app/render/cursor.h"
 #include "app/settings/settings.h"
 #include "platform/window/system_pointer.h"
@@ -15,17 +16,15 @@ int32_t g_nInputSensitivity = 0;
 
 namespace {
 
-InputHooks g_hooks;
-
 bool IsApplicationActive() {
-    return g_hooks.isApplicationActive && g_hooks.isApplicationActive();
+    return GetInputHooks().isApplicationActive && GetInputHooks().isApplicationActive();
 }
 
 void ClientSize(int32_t& width, int32_t& height) {
     width = g_Settings.VIDEO.SIZE_X;
     height = g_Settings.VIDEO.SIZE_Y;
-    if (g_hooks.clientSize) {
-        g_hooks.clientSize(width, height);
+    if (GetInputHooks().clientSize) {
+        GetInputHooks().clientSize(width, height);
     }
 }
 
@@ -61,10 +60,6 @@ bool IsDown(uint8_t button) {
 }
 
 }  // namespace
-
-void SetInputHooks(InputHooks hooks) {
-    g_hooks = std::move(hooks);
-}
 
 CInput::CInput() {
     m_TextIME.Reset();
@@ -192,5 +187,6 @@ void CInput::ResetForTests() {
     g_nRightDragX = g_nRightDragY = 0;
     g_nInputSensitivity = 0;
     g_IMM.Reset();
-    g_hooks = {};
+    GetInputHooks().isApplicationActive = {};
+    GetInputHooks().clientSize = {};
 }

@@ -6,7 +6,7 @@
 // delta (the camera turns with it).
 //
 // The mouse position goes to the cursor state g_Cursor. The shell's application-active flag and
-// window client size come through InputHooks.
+// window client size come through InputHooks (app/input/input_hooks.h).
 
 #include <cstdint>
 #include <functional>
@@ -22,15 +22,6 @@ inline constexpr int32_t kButtonReleased = 2;  // went up in this frame
 inline constexpr int32_t kButtonHeld = 3;
 
 inline constexpr int32_t kDefaultInputSensitivity = 3;
-
-struct InputHooks {
-    // Whether this application is the active one. Without it: not active.
-    std::function<bool()> isApplicationActive;
-    // The window's client size as the last size message gave it. Without it: the configured
-    // screen size.
-    std::function<void(int32_t& width, int32_t& height)> clientSize;
-};
-void SetInputHooks(InputHooks hooks);
 
 class CInput : public SDirectInput {
 public:

@@ -2,13 +2,13 @@
 
 #include <utility>
 
+#include "app/render/render_hooks.h"
 #include "app/settings/settings.h"
 
 namespace {
 
-CursorHooks& Hooks() {
-    static CursorHooks hooks;
-    return hooks;
+const CursorHooks& Hooks() {
+    return GetRenderHooks().cursor;
 }
 
 // The numbers of the game's cursors by kind; kind 7 is the system's sizing cursor.
@@ -21,10 +21,6 @@ constexpr uint8_t kFlagKind = 8;
 }  // namespace
 
 CCursor g_Cursor;
-
-void SetCursorHooks(CursorHooks hooks) {
-    Hooks() = std::move(hooks);
-}
 
 CCursor::CCursor() {
     // Built before start-up reads the settings: the middle of the default screen.

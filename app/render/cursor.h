@@ -3,8 +3,8 @@
 // frame and every window and the world read it; windows choose a cursor kind, and kind 0 lets
 // the in-game tick choose one from what the mouse is over.
 //
-// Seams, installed by the game at start-up (SetCursorHooks): the world manager's three hover
-// tests and the game state's leading flag byte.
+// Seams (RenderHooks::cursor, app/render/render_hooks.h): the world manager's three hover tests
+// and the game state's leading flag byte.
 
 #include <cstdint>
 #include <functional>
@@ -23,8 +23,6 @@ struct CursorHooks {
     // The game state's leading flag byte: when set and no hover test finds anything, kind 8.
     std::function<uint8_t()> leadingFlag;
 };
-
-void SetCursorHooks(CursorHooks hooks);
 
 class CCursor {
 public:

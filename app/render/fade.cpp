@@ -5,14 +5,13 @@
 #include <cstring>
 
 #include "app/render/render_device.h"
+#include "app/render/render_hooks.h"
 #include "app/render/screen_vertex.h"
 #include "platform/window/message_queue.h"
 
 using namespace plat::gfx;
 
 namespace {
-
-FadeHooks g_hooks;
 
 // The frame timer's floor rule: a step shorter than the single-precision epsilon counts as
 // 0.01 s.
@@ -27,10 +26,6 @@ uint32_t ColorByte(float value) {
 
 }  // namespace
 
-void SetFadeHooks(FadeHooks hooks) {
-    g_hooks = std::move(hooks);
-}
-
 int CFade::Start(int direction, float rate) {
     m_nDirection = direction;
     m_fRate = rate;
@@ -44,14 +39,15 @@ int CFade::Start(int direction, float rate) {
     }
     m_fRed = m_fGreen = m_fBlue = 0.0f;
     m_fAlpha = direction == 1 ? 0.0f : 1.0f;
-    if (g_hooks.restartFrameTimer) {
-        g_hooks.restartFrameTimer();
+    if (GetRenderHooks().fade.restartFrameTimer) {
+        GetRenderHooks().fade.restartFrameTimer();
     }
     return 1;
 }
 
 int CFade::Update() {
-    const float elapsed = FlooredElapsed(g_hooks.elapsedSeconds ? g_hooks.elapsedSeconds() : 0.0);
+    const float elapsed = FlooredElapsed(
+        GetRenderHooks().fade.elapsedSeconds ? GetRenderHooks().fade.elapsedSeconds() : 0.0);
 
     plat::MessageQueue& queue = plat::MainMessageQueue();
     plat::Message message;
@@ -75,8 +71,8 @@ int CFade::Update() {
             return 0;
         }
     }
-    if (g_hooks.pollInput) {
-        g_hooks.pollInput();
+    if (GetRenderHooks().fade.pollInput) {
+        GetRenderHooks().fade.pollInput();
     }
     return 1;
 }

@@ -8,14 +8,14 @@
 
 #include "platform/gfx/resources.h"
 
-// The frame timer and the input poll belong to the layers above; the game installs them. Without
-// them a step lasts 0.01 s and polls nothing.
+// The frame timer and the input poll belong to the layers above; the game installs them
+// (RenderHooks::fade, app/render/render_hooks.h). Without them a step lasts 0.01 s and polls
+// nothing.
 struct FadeHooks {
     std::function<void()> restartFrameTimer;  // the next elapsed time counts from now
     std::function<double()> elapsedSeconds;   // seconds since the last reading or restart
     std::function<void()> pollInput;
 };
-void SetFadeHooks(FadeHooks hooks);
 
 class CFade {
 public:

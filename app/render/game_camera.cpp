@@ -4,6 +4,7 @@
 
 #include "app/render/frame_time.h"
 #include "app/render/render_device.h"
+#include "app/render/render_hooks.h"
 #include "app/settings/settings.h"
 #include "platform/core/crt_rand.h"
 #include "platform/math/vector.h"
@@ -11,8 +12,6 @@
 using plat::math::Vec3;
 
 namespace {
-
-IGameCameraWorld* g_world = nullptr;
 
 // The easing snaps onto the target once a step would come within this of it.
 constexpr float kSnapMargin = 0.005f;
@@ -37,37 +36,38 @@ SAxisBox BoxAround(const Vec3& a, const Vec3& b) {
 }
 
 // The first thing on the segment from the eye to the anchor, in the scene's test order.
-bool FindObstacle(IGameCameraWorld& world, const SLineSegment& segment, Vec3& hit) {
+bool FindObstacle(const CameraWorldHooks& world, const SLineSegment& segment, Vec3& hit) {
     const SAxisBox box = BoxAround(segment.vStart, segment.vEnd);
     float distance = kCameraSearchDistance;
-    if (world.IntersectDungeonMesh(segment, box, distance, hit)) {
+    if (world.IntersectDungeonMesh && world.IntersectDungeonMesh(segment, box, distance, hit)) {
         return true;
     }
-    world.IntersectQuadTreeNode(segment, box, distance, hit);
+    if (world.IntersectQuadTreeNode) {
+        world.IntersectQuadTreeNode(segment, box, distance, hit);
+    }
     if (distance < kCameraHitDistance) {
         return true;
     }
     for (int tree = 1; tree <= 3; ++tree) {
-        if (world.IntersectQuadTree(tree, segment, box, hit)) {
+        if (world.IntersectQuadTree && world.IntersectQuadTree(tree, segment, box, hit)) {
             return true;
         }
     }
     return false;
 }
 
-bool SunBlocked(IGameCameraWorld& world, const Vec3& eye) {
+bool SunBlocked(const CameraWorldHooks& world, const Vec3& eye) {
     const SLineSegment toSun = MakeSegment(kSunPoint, eye);
     float distance = kCameraSearchDistance;
     Vec3 hit;
-    world.IntersectQuadTreeNode(toSun, BoxAround(eye, kSunPoint), distance, hit);
-    return distance < kCameraHitDistance || world.IntersectTerrain(toSun);
+    if (world.IntersectQuadTreeNode) {
+        world.IntersectQuadTreeNode(toSun, BoxAround(eye, kSunPoint), distance, hit);
+    }
+    return distance < kCameraHitDistance ||
+           (world.IntersectTerrain && world.IntersectTerrain(toSun));
 }
 
 }  // namespace
-
-void SetGameCameraWorld(IGameCameraWorld* world) {
-    g_world = world;
-}
 
 void UpdateCameraShake(SCameraFollow& camera, const Vec3& lookAtGoal, const Vec3& eyeGoal) {
     if (camera.m_fShakeTime == 0.0f) {
@@ -89,11 +89,11 @@ void UpdateCameraShake(SCameraFollow& camera, const Vec3& lookAtGoal, const Vec3
 }
 
 void UpdateGameCamera() {
+    const CameraWorldHooks& world = GetRenderHooks().camera;
     CameraPlayer player;
-    if (g_world == nullptr || !g_world->GetPlayer(player)) {
+    if (!world.GameCamera || !world.GetPlayer || !world.GetPlayer(player)) {
         return;
     }
-    IGameCameraWorld& world = *g_world;
     SCameraFollow& camera = world.GameCamera();
     CRenderDevice& device = CRenderDevice::Get();
     const float elapsed = g_fFrameElapsedTime;
@@ -149,6 +149,9 @@ void UpdateGameCamera() {
         camera.m_vEye = anchor - player.vFacing * kMinAnchorDistance;
     }
 
+    if (!world.SunVisible || !world.FlareIntensity) {
+        return;
+    }
     int32_t& sunVisible = world.SunVisible();
     Vec3 toEye = device.m_vEyePt - device.m_vLookAtPt;
     Vec3Normalize(toEye);
@@ -159,7 +162,7 @@ void UpdateGameCamera() {
     }
 
     float& intensity = world.FlareIntensity();
-    if (sunVisible != 0 && world.HasLensFlare()) {
+    if (sunVisible != 0 && world.HasLensFlare && world.HasLensFlare()) {
         intensity = std::min(intensity + elapsed * kFlareRate, 1.0f);
     } else {
         intensity = std::max(intensity - elapsed * kFlareRate, 0.0f);

@@ -4,11 +4,12 @@
 // eye to the player, the targets shake while a shake lasts, and the sun-visible flag of the lens
 // flare is decided.
 //
-// The scene, the player and the sky belong to the layers above: the world installs an
-// IGameCameraWorld. The render device's eye, look-at and up vectors are read and its eye height
-// written; the frame's elapsed time is g_fFrameElapsedTime.
+// The scene, the player and the sky belong to the layers above: the world installs them
+// (RenderHooks::camera, app/render/render_hooks.h). The render device's eye, look-at and up vectors
+// are read and its eye height written; the frame's elapsed time is g_fFrameElapsedTime.
 
 #include <cstdint>
+#include <functional>
 
 #include "app/render/line_segment.h"
 #include "platform/math/types.h"
@@ -40,36 +41,36 @@ struct CameraPlayer {
     int32_t bAnchorShift = 0;  // set by the world's mouse input: the anchor moves one facing back
 };
 
-class IGameCameraWorld {
-public:
-    virtual ~IGameCameraWorld() = default;
-
-    virtual SCameraFollow& GameCamera() = 0;
+// The world fills these when it is built and empties them when it goes. Without the camera or the
+// player nothing moves; an empty line test finds nothing; without the sky's flags the sun and the
+// flare are left alone.
+struct CameraWorldHooks {
+    std::function<SCameraFollow&()> GameCamera;
     // False when there is no player character.
-    virtual bool GetPlayer(CameraPlayer& out) = 0;
+    std::function<bool(CameraPlayer& out)> GetPlayer;
 
     // The nearest hit of the segment with the dungeon mesh: true with the hit point, the search
     // distance lowered to it. False without a dungeon or a hit.
-    virtual bool IntersectDungeonMesh(const SLineSegment& segment, const SAxisBox& box,
-                                      float& distance, plat::math::Vec3& hit) = 0;
+    std::function<bool(const SLineSegment& segment, const SAxisBox& box, float& distance,
+                       plat::math::Vec3& hit)>
+        IntersectDungeonMesh;
     // The first entity quad tree, by node: lowers `distance` to the nearest hit's and gives its
     // point; leaves both alone without a hit.
-    virtual void IntersectQuadTreeNode(const SLineSegment& segment, const SAxisBox& box,
-                                       float& distance, plat::math::Vec3& hit) = 0;
+    std::function<void(const SLineSegment& segment, const SAxisBox& box, float& distance,
+                       plat::math::Vec3& hit)>
+        IntersectQuadTreeNode;
     // One of the other three entity quad trees (1 to 3): true with the hit point on a hit.
-    virtual bool IntersectQuadTree(int tree, const SLineSegment& segment, const SAxisBox& box,
-                                   plat::math::Vec3& hit) = 0;
+    std::function<bool(int tree, const SLineSegment& segment, const SAxisBox& box,
+                       plat::math::Vec3& hit)>
+        IntersectQuadTree;
     // The terrain patches against the ray from the segment's start through its end.
-    virtual bool IntersectTerrain(const SLineSegment& segment) = 0;
+    std::function<bool(const SLineSegment& segment)> IntersectTerrain;
 
     // The sky's sun-visible flag, whether it has a lens-flare object, and the flare intensity.
-    virtual int32_t& SunVisible() = 0;
-    virtual bool HasLensFlare() = 0;
-    virtual float& FlareIntensity() = 0;
+    std::function<int32_t&()> SunVisible;
+    std::function<bool()> HasLensFlare;
+    std::function<float&()> FlareIntensity;
 };
-
-// The world installs it when it is built and removes it (nullptr) when it goes.
-void SetGameCameraWorld(IGameCameraWorld* world);
 
 // The line tests start with this search distance; a distance returned below kCameraHitDistance
 // by a quad tree counts as a hit.

@@ -6,6 +6,7 @@
 
 #include "app/render/frame_time.h"
 #include "app/render/render_device.h"
+#include "app/render/render_hooks.h"
 #include "app/render/screen_vertex.h"
 #include "app/settings/settings.h"
 #include "platform/core/crt_rand.h"
@@ -17,8 +18,6 @@ CGlowEffect* g_pGlowEffect = nullptr;
 ScreenDistortion g_ScreenDistortion;
 
 namespace {
-
-SceneStateQuery g_sceneStateQuery = nullptr;
 
 constexpr uint32_t kQuadBytes = 4 * sizeof(ScreenVertex);  // 112
 
@@ -38,10 +37,6 @@ IDevice* Device() {
 }
 
 }  // namespace
-
-void SetGlowSceneStateQuery(SceneStateQuery query) {
-    g_sceneStateQuery = query;
-}
 
 CGlowEffect::CGlowEffect() = default;
 
@@ -234,7 +229,8 @@ void CGlowEffect::Blur(IDevice& device) {
 
 void CGlowEffect::Blend() {
     IDevice* device = Device();
-    const uint8_t scene = g_sceneStateQuery != nullptr ? g_sceneStateQuery() : 0;
+    const auto& sceneState = GetRenderHooks().sceneState;
+    const uint8_t scene = sceneState ? sceneState() : 0;
     if (!m_bValid || !m_bOn || device == nullptr || scene == 3 || scene == 4 || !m_bBlend ||
         !m_pScreenQuad) {
         return;

@@ -21,11 +21,9 @@ extern GlowConstants g_GlowConstants;
 // The glow textures are the screen size divided by this (truncated).
 inline constexpr float kGlowScreenDivisor = 2.0f;
 
-// The shell's scene state (0 to 9), which the glow reads to stay off in character select (3)
-// and character creation (4). The game installs the query at start-up; without one the state
+// The glow stays off in character select (3) and character creation (4): it reads the shell's
+// scene state through RenderHooks::sceneState (app/render/render_hooks.h); without it the state
 // counts as 0.
-using SceneStateQuery = uint8_t (*)();
-void SetGlowSceneStateQuery(SceneStateQuery query);
 
 class CGlowEffect {
 public:

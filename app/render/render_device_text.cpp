@@ -545,7 +545,7 @@ void CRenderDeviceText::ResetTextState() {
 }
 
 void CRenderDeviceText::DrawEditText(int x, int y) {
-    IImeEditView* edit = TextHost().ActiveImeEdit();
+    IImeEditView* edit = TextHostActiveImeEdit();
     if (edit == nullptr) {
         return;
     }
@@ -605,7 +605,7 @@ void CRenderDeviceText::DrawEditText(int x, int y) {
 }
 
 void CRenderDeviceText::DrawEditComposition(int& caretX, int& y, int lineStep, int startX) {
-    IImeEditView* edit = TextHost().ActiveImeEdit();
+    IImeEditView* edit = TextHostActiveImeEdit();
     if (edit == nullptr) {
         return;
     }
@@ -674,7 +674,7 @@ void CRenderDeviceText::DrawEditComposition(int& caretX, int& y, int lineStep, i
             widest = std::max(widest, lineWidth);
         }
         const int height = (lines - 1) * lineStep + whole.height;
-        TextHost().DrawColorRect(widest + 10, kImeBoxColor, x - 5, lineY - 5, height + 7);
+        TextHostDrawColorRect(widest + 10, kImeBoxColor, x - 5, lineY - 5, height + 7);
         for (size_t i = 0; i < composition.size(); ++i) {
             drawChar(places[i].x, places[i].y, colorOf(i), composition[i]);
         }
@@ -699,7 +699,7 @@ void CRenderDeviceText::DrawEditComposition(int& caretX, int& y, int lineStep, i
 }
 
 void CRenderDeviceText::DrawCandidateList(int x, int y) {
-    IImeEditView* edit = TextHost().ActiveImeEdit();
+    IImeEditView* edit = TextHostActiveImeEdit();
     ImeCandidateList list;
     if (edit == nullptr || !edit->GetCandidateList(list)) {
         return;
@@ -748,7 +748,7 @@ void CRenderDeviceText::DrawCandidateList(int x, int y) {
     if (top < 0) {
         top = y + 22;
     }
-    TextHost().DrawColorRect(width + 5, kImeBoxColor, x - 5, top - 5, height + 10);
+    TextHostDrawColorRect(width + 5, kImeBoxColor, x - 5, top - 5, height + 10);
 
     int px = x, py = top;
     for (const Entry& e : entries) {

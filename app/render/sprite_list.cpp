@@ -152,7 +152,7 @@ void CSpriteList::DrawCaption(int x, int y) {
         return;
     }
     ButtonTextStyle style = kFallbackCaptionStyle;
-    if (m_nCaptionStyle < 0 || !TextHost().GetButtonTextStyle(m_nCaptionStyle, style)) {
+    if (m_nCaptionStyle < 0 || !TextHostButtonTextStyle(m_nCaptionStyle, style)) {
         style = kFallbackCaptionStyle;
     }
     CRenderDevice& device = CRenderDevice::Get();

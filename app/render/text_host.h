@@ -1,10 +1,11 @@
 #pragma once
 // What the text drawing of the render device reads from the layers above it: the button
 // text-style entries, the active IME edit field and the solid rectangles behind the IME's boxes.
-// The game installs one host at start-up; without one there are no style entries and no IME
-// edit, and the boxes are not drawn.
+// The game installs them at start-up (RenderHooks::text, app/render/render_hooks.h); without them
+// there are no style entries and no IME edit, and the boxes are not drawn.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,28 +64,18 @@ public:
     virtual bool HighlightCandidates() const = 0;
 };
 
-class ITextHost {
-public:
-    virtual ~ITextHost() = default;
+struct TextHooks {
     // Copies style entry `index`; false (and out unchanged) outside the table.
-    virtual bool GetButtonTextStyle(int32_t index, ButtonTextStyle& out) {
-        (void)index;
-        (void)out;
-        return false;
-    }
+    std::function<bool(int32_t index, ButtonTextStyle& out)> GetButtonTextStyle;
     // The IME edit field that has the keyboard; null for none.
-    virtual IImeEditView* ActiveImeEdit() { return nullptr; }
+    std::function<IImeEditView*()> ActiveImeEdit;
     // A solid screen rectangle in one colour.
-    virtual void DrawColorRect(int32_t width, plat::gfx::Color color, int32_t x, int32_t y,
-                               int32_t height) {
-        (void)width;
-        (void)color;
-        (void)x;
-        (void)y;
-        (void)height;
-    }
+    std::function<void(int32_t width, plat::gfx::Color color, int32_t x, int32_t y, int32_t height)>
+        DrawColorRect;
 };
 
-// The installed host; a host that answers nothing when none is installed.
-ITextHost& TextHost();
-void SetTextHost(ITextHost* host);
+// The installed operations, each with its default when empty.
+bool TextHostButtonTextStyle(int32_t index, ButtonTextStyle& out);
+IImeEditView* TextHostActiveImeEdit();
+void TextHostDrawColorRect(int32_t width, plat::gfx::Color color, int32_t x, int32_t y,
+                           int32_t height);

@@ -1,13 +1,12 @@
 #include "app/render/vertex_shader.h"
 
+#include "app/render/render_hooks.h"
 #include "app/settings/settings.h"
 #include "corelibs/qzcommon/byte_reader.h"
 
 using namespace plat::gfx;
 
 namespace {
-
-WaterReflectionQuery g_waterReflection = nullptr;
 
 constexpr VertexElement kSkinnedElements[] = {
     {0, 0, DeclType::Float3, DeclUsage::Position, 0},
@@ -26,10 +25,6 @@ constexpr VertexElement kStaticElements[] = {
 constexpr float kPi = 3.14159265358979f;
 
 }  // namespace
-
-void SetWaterReflectionQuery(WaterReflectionQuery query) {
-    g_waterReflection = query;
-}
 
 bool DyeConstant(const uint8_t* record, float out[4]) {
     if (record == nullptr || record[0] != 1) {
@@ -124,7 +119,8 @@ void CVertexShader::ApplyPixelShader(int kind) {
     if (!m_bUsable || m_pDevice == nullptr) {
         return;
     }
-    if (g_Settings.VIDEO.WATER != 0 && g_waterReflection != nullptr && g_waterReflection()) {
+    if (g_Settings.VIDEO.WATER != 0 && GetRenderHooks().waterReflection &&
+        GetRenderHooks().waterReflection()) {
         switch (kind) {
             case 0:
                 m_pDevice->SetPixelShader(nullptr);

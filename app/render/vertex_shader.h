@@ -9,10 +9,8 @@
 
 #include "platform/gfx/device.h"
 
-// Whether the water renderer is drawing its reflection now (installed by the scene; without
-// one the answer is no).
-using WaterReflectionQuery = bool (*)();
-void SetWaterReflectionQuery(WaterReflectionQuery query);
+// Whether the water renderer is drawing its reflection now comes through
+// RenderHooks::waterReflection (app/render/render_hooks.h); without it the answer is no.
 
 // A dye record as the item state keeps it: byte 0 the dyed flag (1 = dyed), byte 4 the
 // brightness, byte 5 the saturation, bytes 6..7 (little-endian) the hue in degrees.

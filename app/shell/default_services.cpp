@@ -6,7 +6,6 @@
 
 #include "app/input/input.h"
 #include "app/render/directx_check.h"
-#include "app/render/fade.h"
 #include "app/render/render_device.h"
 #include "app/settings/global_define.h"
 #include "app/settings/settings.h"
@@ -14,6 +13,7 @@
 #include "app/shell/frame_timer.h"
 #include "app/shell/game_render_client.h"
 #include "app/shell/main_loop.h"
+#include "app/shell/program_hooks.h"
 #include "app/shell/shell_services.h"
 #include "app/shell/startup.h"
 #include "app/sound/sound_manager.h"
@@ -41,11 +41,9 @@
 #include "platform/window/message_queue.h"
 #include "platform/window/video.h"
 #include "state/net_work.h"
-#include "state/state_hooks.h"
 #include "tables/excelxml/excel_xml_data.h"
 #include "tables/sdata/data_file_header.h"
 #include "tables/text/chat_log.h"
-#include "ui/framework/window/slot_notice.h"
 
 namespace {
 
@@ -207,16 +205,7 @@ void InstallDefaultShellServices() {
         return ConnectServer(address.c_str(), port);
     };
     s.checkGraphicsVersion = [] { return CheckDirectXVersion() != 0; };
-    s.createInput = [] {
-        InputHooks hooks;
-        hooks.isApplicationActive = [] { return g_Loop.applicationActive; };
-        hooks.clientSize = [](int32_t& width, int32_t& height) {
-            width = g_Startup.clientWidth;
-            height = g_Startup.clientHeight;
-        };
-        SetInputHooks(std::move(hooks));
-        return g_Input.Create() != 0;
-    };
+    s.createInput = [] { return g_Input.Create() != 0; };
     s.setDisplayMode = [] { return CRenderDevice::Get().SetDisplayMode() != 0; };
     s.createDevice = [] {
         CRenderDevice::SetClient(&GameRenderClient());
@@ -257,12 +246,6 @@ void InstallDefaultShellServices() {
     s.testDevice = [] { return TestDevice(); };
     s.resetDevice = [] { return CRenderDevice::Get().Reset() != 0; };
 
-    FadeHooks fade;
-    fade.restartFrameTimer = [] { FrameTimer::Start(); };
-    fade.elapsedSeconds = [] { return FrameTimer::GetElapsedTime(); };
-    fade.pollInput = [] { g_Input.Update(); };
-    SetFadeHooks(std::move(fade));
-
-    // What the handlers queue for the windows.
-    GetStateHooks().slotNotice = PushSlotNotice;
+    // Every engine library's hooks, in the one place that lists them.
+    InstallProgramHooks();
 }

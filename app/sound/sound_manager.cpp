@@ -123,7 +123,7 @@ void CSoundManager::LoadPreloadSet(const std::string& name, uint32_t id, int cou
 }
 
 void CSoundManager::PreloadWeaponSounds(uint8_t itemType) {
-    ISoundWorld& world = GetSoundWorld();
+    const SoundWorld world = GetSoundWorld();
     if (world.GetEquipSlotOfItemType(itemType) != kWeaponSlot || m_weaponPreloads[itemType] != 0) {
         return;
     }

@@ -4,10 +4,11 @@
 // rain) whose streams fade out over 3000 ms; the 3D listener, whose deferred settings are
 // committed once per Update.
 //
-// Seams, installed by the game at start-up (tests install fakes):
+// What the game answers (camera eye, tactics zone, duels, item kinds) comes through SoundHooks
+// (sound_hooks.h), installed at start-up. Tests replace the real parts here (each empty by
+// default, which is the real one):
 //   SetSoundDeviceFactory (sound_output.h)  - the sound device Init makes (OpenAL Soft)
 //   SetMusicStreamFactory (music_stream.h)  - the streams of the music channels
-//   SetSoundWorld (sound_world.h)           - camera eye, tactics zone, duels, item kinds
 //   SetSoundFileOpener (sound_file.h)       - where WAV files come from (the asset archive)
 //
 // Volumes are in hundredths of a decibel (0 full, -10000 silent); the settings and the option

@@ -1,25 +1,56 @@
 #include "app/sound/sound_world.h"
 
-namespace {
+#include "app/sound/sound_hooks.h"
+#include "platform/core/hook_check.h"
 
-class NoWorld final : public ISoundWorld {
-public:
-    plat::SoundVector GetCameraEye() override { return {}; }
-    int GetPlayerTacticsZoneKind() override { return -1; }
-    bool IsDueling() override { return false; }
-    uint8_t GetItemTypeGroup(uint8_t itemType) override { return itemType; }
-    int GetEquipSlotOfItemType(uint8_t) override { return -1; }
-};
-
-NoWorld g_noWorld;
-ISoundWorld* g_world = &g_noWorld;
-
-}  // namespace
-
-void SetSoundWorld(ISoundWorld* world) {
-    g_world = world ? world : &g_noWorld;
+SoundHooks& GetSoundHooks() {
+    // Never destroyed: the sound manager may still ask while the program ends.
+    static auto* hooks = new SoundHooks;
+    return *hooks;
 }
 
-ISoundWorld& GetSoundWorld() {
-    return *g_world;
+void ResetSoundHooks() {
+    GetSoundHooks() = SoundHooks{};
+}
+
+std::vector<std::string> UninstalledSoundHooks() {
+    const SoundHooks& h = GetSoundHooks();
+    static_assert(sizeof(SoundHooks) == 5 * sizeof(std::function<void()>),
+                  "a new hook is named below too");
+    return plat::HookCheck("sound.")
+        .Check("GetCameraEye", h.GetCameraEye)
+        .Check("GetPlayerTacticsZoneKind", h.GetPlayerTacticsZoneKind)
+        .Check("IsDueling", h.IsDueling)
+        .Check("GetItemTypeGroup", h.GetItemTypeGroup)
+        .Check("GetEquipSlotOfItemType", h.GetEquipSlotOfItemType)
+        .Missing();
+}
+
+plat::SoundVector SoundWorld::GetCameraEye() const {
+    const SoundHooks& h = GetSoundHooks();
+    return h.GetCameraEye ? h.GetCameraEye() : plat::SoundVector{};
+}
+
+int SoundWorld::GetPlayerTacticsZoneKind() const {
+    const SoundHooks& h = GetSoundHooks();
+    return h.GetPlayerTacticsZoneKind ? h.GetPlayerTacticsZoneKind() : -1;
+}
+
+bool SoundWorld::IsDueling() const {
+    const SoundHooks& h = GetSoundHooks();
+    return h.IsDueling && h.IsDueling();
+}
+
+uint8_t SoundWorld::GetItemTypeGroup(uint8_t itemType) const {
+    const SoundHooks& h = GetSoundHooks();
+    return h.GetItemTypeGroup ? h.GetItemTypeGroup(itemType) : itemType;
+}
+
+int SoundWorld::GetEquipSlotOfItemType(uint8_t itemType) const {
+    const SoundHooks& h = GetSoundHooks();
+    return h.GetEquipSlotOfItemType ? h.GetEquipSlotOfItemType(itemType) : -1;
+}
+
+SoundWorld GetSoundWorld() {
+    return {};
 }

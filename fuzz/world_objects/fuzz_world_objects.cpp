@@ -7,6 +7,7 @@
 
 #include "platform/core/log_line.h"
 #include "scene/entity/section_reader.h"
+#include "scene/scene_engine_hooks.h"
 #include "scene/world/world_areas.h"
 #include "scene/world/world_objects.h"
 #include "scene/world/world_state.h"
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     };
     hooks.bannerRemaining = [] { return 0.0f; };
     hooks.showBanner = [](float, const char*) {};
-    SetWorldHooks(hooks);
+    GetSceneEngineHooks().world = hooks;
     return 0;
 }
 

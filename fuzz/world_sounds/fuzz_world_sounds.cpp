@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "app/sound/sound_hooks.h"
 #include "app/sound/sound_manager.h"
 #include "app/sound/sound_output.h"
-#include "app/sound/sound_world.h"
 #include "app/sound/world_sounds.h"
 #include "asset/asset_access.h"
 #include "asset/readers.h"
@@ -25,13 +25,23 @@
 
 namespace {
 
-class QuietWorld final : public ISoundWorld {
+class QuietWorld final {
 public:
-    plat::SoundVector GetCameraEye() override { return {}; }
-    int GetPlayerTacticsZoneKind() override { return -1; }
-    bool IsDueling() override { return false; }
-    uint8_t GetItemTypeGroup(uint8_t) override { return 0; }
-    int GetEquipSlotOfItemType(uint8_t) override { return 0; }
+    // The sound library's hooks answered by this object.
+    SoundHooks Hooks() {
+        SoundHooks h;
+        h.GetCameraEye = [this] { return GetCameraEye(); };
+        h.GetPlayerTacticsZoneKind = [this] { return GetPlayerTacticsZoneKind(); };
+        h.IsDueling = [this] { return IsDueling(); };
+        h.GetItemTypeGroup = [this](uint8_t type) { return GetItemTypeGroup(type); };
+        h.GetEquipSlotOfItemType = [this](uint8_t type) { return GetEquipSlotOfItemType(type); };
+        return h;
+    }
+    plat::SoundVector GetCameraEye() { return {}; }
+    int GetPlayerTacticsZoneKind() { return -1; }
+    bool IsDueling() { return false; }
+    uint8_t GetItemTypeGroup(uint8_t) { return 0; }
+    int GetEquipSlotOfItemType(uint8_t) { return 0; }
 };
 
 velmor::test::FuzzSeeds Seeds() {
@@ -72,7 +82,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     }
     std::filesystem::current_path(previous);
     plat::SetClock(&g_clock);
-    SetSoundWorld(&g_world);
+    GetSoundHooks() = g_world.Hooks();
     SetSoundDeviceFactory([] { return std::make_shared<plat::RecordingSoundDevice>(); });
     g_sound = std::make_unique<CSoundManager>();
     if (!g_sound->Init()) {

@@ -11,6 +11,7 @@
 #include "platform/math/vector.h"
 #include "scene/render/camera.h"
 #include "scene/render/render_context.h"
+#include "scene/scene_engine_hooks.h"
 #include "scene/terrain/roam_scene.h"
 
 using plat::math::Matrix;
@@ -29,9 +30,8 @@ constexpr uint32_t kQuadColour = 0x723F9E66;
 constexpr int kBumpSize = 256;
 constexpr float kLoginViewDistance = 10000.0f;
 
-SWaterCallbacks& Callbacks() {
-    static SWaterCallbacks callbacks;
-    return callbacks;
+const SWaterCallbacks& Callbacks() {
+    return GetSceneEngineHooks().water;
 }
 
 void PutF(uint8_t*& out, float value) {
@@ -51,12 +51,8 @@ float CaptureDistance() {
 
 }  // namespace
 
-void SetWaterCallbacks(SWaterCallbacks callbacks) {
-    Callbacks() = std::move(callbacks);
-}
-
 void ResetWaterRenderer() {
-    Callbacks() = SWaterCallbacks{};
+    GetSceneEngineHooks().water = SWaterCallbacks{};
     g_fWaterBumpTime = 0.0f;
 }
 

@@ -6,7 +6,8 @@
 // bump-environment operation.
 //
 // What it draws in the reflection (the sky and the world) and the sky's light level come from
-// above the scene engine through SWaterCallbacks, which the world manager installs.
+// above the scene engine through SWaterCallbacks (SceneEngineHooks::water,
+// scene/scene_engine_hooks.h), which the world manager and the shell fill.
 
 #include <cstdint>
 #include <functional>
@@ -26,7 +27,6 @@ struct SWaterCallbacks {
     std::function<void()> switchWaterOff;
 };
 
-void SetWaterCallbacks(SWaterCallbacks callbacks);
 // No callbacks and the bump scroll time back at 0 (tests).
 void ResetWaterRenderer();
 

@@ -16,6 +16,7 @@
 #include "platform/window/message_box.h"
 #include "scene/dungeon/dungeon_mesh.h"
 #include "scene/entity/entity_quadtree.h"
+#include "scene/scene_engine_hooks.h"
 #include "scene/world/world_state.h"
 
 using plat::math::Vec3;
@@ -182,18 +183,19 @@ void RebuildEventAreaObjects() {
         delete area;
     }
     list.Clear();
-    const IWorldGameState* state = GetWorldGameState();
-    if (state == nullptr) {
+    const SWorldGameState& state = GetSceneEngineHooks().gameState;
+    if (!state.MapId || !state.RunningEvents || !state.FindEventInfo || !state.HasEventDefinition ||
+        !state.EventPoints) {
         return;
     }
-    const int32_t mapId = state->MapId();
-    for (const SRunningEvent& event : state->RunningEvents()) {
+    const int32_t mapId = state.MapId();
+    for (const SRunningEvent& event : state.RunningEvents()) {
         SEventInfo info;
-        if (!state->FindEventInfo(event.id, info) || info.areaSwitch == 0 ||
-            !state->HasEventDefinition(info.key)) {
+        if (!state.FindEventInfo(event.id, info) || info.areaSwitch == 0 ||
+            !state.HasEventDefinition(info.key)) {
             continue;
         }
-        const auto points = state->EventPoints(event.id, mapId);
+        const auto points = state.EventPoints(event.id, mapId);
         if (points.empty()) {
             continue;
         }
@@ -226,8 +228,8 @@ bool LoadWorldObjectNames(const char* path) {
     }
     uint8_t mark[2] = {};
     const uint32_t got = VelmorAsset::ReadAsset(reader.get(), mark, 2);
-    const IWorldGameState* state = GetWorldGameState();
-    if (state != nullptr && state->IsPrivileged() &&
+    const SWorldGameState& state = GetSceneEngineHooks().gameState;
+    if (state.IsPrivileged && state.IsPrivileged() &&
         (got != 2 || (mark[0] | (mark[1] << 8)) != 0xFEFF)) {
         plat::ShowMessageBox(plat::WindowHandle{},
                              std::string(path) + " is not a Unicode file. Please check!!", "Error",

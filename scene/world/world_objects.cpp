@@ -9,6 +9,7 @@
 #include "platform/math/vector.h"
 #include "scene/entity/section_reader.h"
 #include "scene/entity/static_model.h"
+#include "scene/scene_engine_hooks.h"
 #include "scene/world/world_areas.h"
 #include "scene/world/world_state.h"
 
@@ -300,15 +301,15 @@ bool LoadWorldObjects(qzByteReader& file) {
 
 void RebuildNpcQuestMarks() {
     DeleteAll(g_WorldObjects.questMarks);
-    const IWorldGameState* state = GetWorldGameState();
-    if (state == nullptr) {
+    const SWorldGameState& state = GetSceneEngineHooks().gameState;
+    if (!state.GetNpcQuestState) {
         return;
     }
     for (int32_t i = 0; i < g_WorldObjects.npcCount; ++i) {
         const SNpcPlacement& npc = g_WorldObjects.npcs[static_cast<size_t>(i)];
         SNpcQuestState quest;
-        if (!state->GetNpcQuestState(static_cast<uint8_t>(npc.type & 0xFF),
-                                     static_cast<uint16_t>(npc.typeId & 0xFFFF), quest)) {
+        if (!state.GetNpcQuestState(static_cast<uint8_t>(npc.type & 0xFF),
+                                    static_cast<uint16_t>(npc.typeId & 0xFFFF), quest)) {
             continue;
         }
         if (quest.state != 1 && quest.state != 2) {

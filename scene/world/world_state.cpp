@@ -1,37 +1,15 @@
 #include "scene/world/world_state.h"
 
+#include "scene/scene_engine_hooks.h"
 #include "scene/world/world_objects.h"
 
-namespace {
-
-const IWorldGameState* g_pGameState = nullptr;
-
-SWorldHooks& Hooks() {
-    static SWorldHooks hooks;
-    return hooks;
-}
-
-}  // namespace
-
-void SetWorldGameState(const IWorldGameState* state) {
-    g_pGameState = state;
-}
-
-const IWorldGameState* GetWorldGameState() {
-    return g_pGameState;
-}
-
-void SetWorldHooks(SWorldHooks hooks) {
-    Hooks() = std::move(hooks);
-}
-
 const SWorldHooks& GetWorldHooks() {
-    return Hooks();
+    return GetSceneEngineHooks().world;
 }
 
 void ResetWorldObjects() {
     ClearWorldObjectLists();
     g_WorldObjects.enteredAreaIndex = -1;
-    g_pGameState = nullptr;
-    Hooks() = SWorldHooks{};
+    GetSceneEngineHooks().gameState = SWorldGameState{};
+    GetSceneEngineHooks().world = SWorldHooks{};
 }

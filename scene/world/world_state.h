@@ -1,10 +1,11 @@
 #pragma once
-// What the world objects need from outside the scene engine. Game-state reads (NPC records and
-// their quest states, the running events, the privileged-account flag, the map id) go through
-// IWorldGameState, which the game installs; without one the quest marks and event areas stay
-// empty. What lies above the scene engine (the world's effect rows, the lobby-load switch, the
-// player's position, the zone banner, the dungeon and entity trees the pick consults) comes
-// through SWorldHooks, which the world manager installs.
+// What the world objects need from outside the scene engine, in SceneEngineHooks
+// (scene/scene_engine_hooks.h). Game-state reads (NPC records and their quest states, the running
+// events, the privileged-account flag, the map id) go through SWorldGameState, which the game
+// installs; without them the quest marks and event areas stay empty. What lies above the scene
+// engine (the world's effect rows, the lobby-load switch, the player's position, the zone banner,
+// the dungeon and entity trees the pick consults) comes through SWorldHooks, which the world
+// manager installs.
 
 #include <cstdint>
 #include <functional>
@@ -37,25 +38,22 @@ struct SEventInfo {
     uint32_t areaSwitch = 0;  // its 29th value
 };
 
-class IWorldGameState {
-public:
-    virtual ~IWorldGameState() = default;
+// Without GetNpcQuestState no quest mark is made; without any one of the event reads (and the
+// map id) no event area is made; without IsPrivileged the account is not privileged.
+struct SWorldGameState {
     // False when the game state has no record of this NPC.
-    virtual bool GetNpcQuestState(uint8_t npcType, uint16_t npcId, SNpcQuestState& out) const = 0;
+    std::function<bool(uint8_t npcType, uint16_t npcId, SNpcQuestState& out)> GetNpcQuestState;
     // The running events in the order of their map.
-    virtual std::vector<SRunningEvent> RunningEvents() const = 0;
-    virtual bool FindEventInfo(uint32_t eventId, SEventInfo& out) const = 0;
-    virtual bool HasEventDefinition(uint32_t key) const = 0;
+    std::function<std::vector<SRunningEvent>()> RunningEvents;
+    std::function<bool(uint32_t eventId, SEventInfo& out)> FindEventInfo;
+    std::function<bool(uint32_t key)> HasEventDefinition;
     // The stored (a, b) pairs of a running event on a map, each the point (a, 0, b); empty
     // when it has none there.
-    virtual std::vector<std::pair<float, float>> EventPoints(uint32_t eventId,
-                                                             int32_t mapId) const = 0;
-    virtual bool IsPrivileged() const = 0;
-    virtual int32_t MapId() const = 0;
+    std::function<std::vector<std::pair<float, float>>(uint32_t eventId, int32_t mapId)>
+        EventPoints;
+    std::function<bool()> IsPrivileged;
+    std::function<int32_t()> MapId;
 };
-
-void SetWorldGameState(const IWorldGameState* state);
-const IWorldGameState* GetWorldGameState();
 
 struct SWorldHooks {
     // Starts the world's effect row 0 at a point with a facing and an up vector.
@@ -74,7 +72,7 @@ struct SWorldHooks {
     std::function<std::vector<SEntityQuadTree*>()> pickTrees;
 };
 
-void SetWorldHooks(SWorldHooks hooks);
+// The installed world hooks (SceneEngineHooks::world).
 const SWorldHooks& GetWorldHooks();
-// No game state, no hooks, empty lists (tests).
+// No game state, no world hooks, empty lists (tests).
 void ResetWorldObjects();

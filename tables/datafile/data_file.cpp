@@ -5,6 +5,7 @@
 
 #include "app/settings/rapis_code.h"
 #include "app/settings/settings.h"
+#include "tables/tables_hooks.h"
 
 namespace {
 
@@ -17,16 +18,7 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
            });
 }
 
-ItemTypeGroupFunction& ItemTypeGroup() {
-    static ItemTypeGroupFunction function;
-    return function;
-}
-
 }  // namespace
-
-void SetItemTypeGroupFunction(ItemTypeGroupFunction function) {
-    ItemTypeGroup() = std::move(function);
-}
 
 CDataFile::~CDataFile() = default;
 
@@ -136,7 +128,7 @@ const SET_ITEM_INFO* CDataFile::GetSetItemInfo(uint16_t id) const {
 }
 
 const TRANSFORM_WEAPON_INFO* CDataFile::GetTransformWeaponModel(uint8_t itemType) const {
-    const ItemTypeGroupFunction& group = ItemTypeGroup();
+    const auto& group = GetTablesHooks().GetItemTypeGroup;
     if (!group) {
         return nullptr;
     }

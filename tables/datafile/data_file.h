@@ -4,9 +4,9 @@
 // characters. Lookups hand out pointers into the maps, valid until the table is loaded again or
 // the object goes; callers never own them.
 //
-// Seams, installed by the game at start-up:
-//   SetItemTypeGroupFunction - the item type group of an item type, for the transform weapon
-//                              models (without it, GetTransformWeaponModel finds nothing).
+// The item type group of an item type, for the transform weapon models, comes from the game
+// through TablesHooks::GetItemTypeGroup (tables/tables_hooks.h); without it
+// GetTransformWeaponModel finds nothing.
 
 #include <array>
 #include <cstdint>
@@ -143,10 +143,6 @@ private:
     uint16_t m_GoodsCount = 0;
     std::vector<ITEM_SEARCH_ENTRY> m_ItemSearchList;
 };
-
-// The item type group of an item type; an empty function removes it.
-using ItemTypeGroupFunction = std::function<uint8_t(uint8_t itemType)>;
-void SetItemTypeGroupFunction(ItemTypeGroupFunction function);
 
 // The country code in the names of the text tables: "GER", "FRC", "ITA", "USA", "BRZ", "SPN"
 // for languages 1 to 6, "___" for any other. The first form reads [LOGIN] LANGUAGE.

@@ -4,36 +4,14 @@
 #include <string_view>
 
 #include "app/render/texture.h"
-
-namespace {
-
-// Never destroyed: effect objects of program-wide holders release their models during exit.
-EffectDataLoader& Loader() {
-    static auto* loader = new EffectDataLoader;
-    return *loader;
-}
-
-EffectModelReleaser& ModelReleaser() {
-    static auto* releaser = new EffectModelReleaser;
-    return *releaser;
-}
-
-}  // namespace
-
-void SetEffectDataLoader(EffectDataLoader loader) {
-    Loader() = std::move(loader);
-}
-
-void SetEffectModelReleaser(EffectModelReleaser releaser) {
-    ModelReleaser() = std::move(releaser);
-}
+#include "tables/tables_hooks.h"
 
 CEffectData::~CEffectData() {
     Release();
 }
 
 void CEffectData::Release() {
-    const EffectModelReleaser& releaseModel = ModelReleaser();
+    const auto& releaseModel = GetTablesHooks().ReleaseEffectModel;
     for (CEffectModel* model : m_Models) {
         if (model != nullptr && releaseModel) {
             releaseModel(model);
@@ -57,7 +35,7 @@ void CEffectData::Release() {
 
 int CEffectData::Load() {
     Release();
-    const EffectDataLoader& loader = Loader();
+    const auto& loader = GetTablesHooks().LoadEffectData;
     return loader && loader(*this) ? 1 : 0;
 }
 

@@ -3,10 +3,8 @@
 // belongs to the effect module, which fills these fields; this holder owns them and releases
 // them.
 //
-// Seams, installed by the effect module at start-up:
-//   SetEffectDataLoader      - reads the file at the object's path (without it, Load leaves the
-//                              object empty and fails).
-//   SetEffectModelReleaser   - gives a model reference back to the model cache.
+// The effect module reads the file at the object's path and takes model references back through
+// TablesHooks::LoadEffectData and ::ReleaseEffectModel (tables/tables_hooks.h).
 
 #include <cstdint>
 #include <functional>
@@ -62,8 +60,3 @@ public:
 private:
     char m_Path[kPathSize] = {};
 };
-
-using EffectDataLoader = std::function<bool(CEffectData& effect)>;
-void SetEffectDataLoader(EffectDataLoader loader);
-using EffectModelReleaser = std::function<void(CEffectModel* model)>;
-void SetEffectModelReleaser(EffectModelReleaser releaser);

@@ -10,13 +10,11 @@
 #include "app/settings/settings.h"
 #include "platform/core/ini_file.h"
 #include "platform/core/path.h"
+#include "tables/tables_hooks.h"
 #include "tables/text/system_message.h"
 #include "tables/text/text_convert.h"
 
 namespace {
-
-IChatLogHost g_silentHost;
-IChatLogHost* g_host = nullptr;
 
 std::unique_ptr<CChatLog> g_chatLog;
 
@@ -33,12 +31,52 @@ bool TakesType(int list, int32_t type) {
 
 }  // namespace
 
-IChatLogHost& ChatLogHost() {
-    return g_host != nullptr ? *g_host : g_silentHost;
+ChatLogHostCalls ChatLogHost() {
+    return {};
 }
 
-void SetChatLogHost(IChatLogHost* host) {
-    g_host = host;
+size_t ChatLogHostCalls::AppendNotice(const NOTICE_DATA& notice) const {
+    const ChatLogHooks& h = GetTablesHooks().chat;
+    return h.AppendNotice ? h.AppendNotice(notice) : 0;
+}
+
+void ChatLogHostCalls::RemoveOldestNotice() const {
+    const ChatLogHooks& h = GetTablesHooks().chat;
+    if (h.RemoveOldestNotice) {
+        h.RemoveOldestNotice();
+    }
+}
+
+uint8_t ChatLogHostCalls::AdminFlag() const {
+    const ChatLogHooks& h = GetTablesHooks().chat;
+    return h.AdminFlag ? h.AdminFlag() : 0;
+}
+
+void ChatLogHostCalls::GetGarbleLevels(uint8_t& first, uint8_t& second) const {
+    const ChatLogHooks& h = GetTablesHooks().chat;
+    if (h.GetGarbleLevels) {
+        h.GetGarbleLevels(first, second);
+    } else {
+        first = second = 0;
+    }
+}
+
+int32_t ChatLogHostCalls::FilterChatText(const char* text, char* output, size_t outputSize) const {
+    const ChatLogHooks& h = GetTablesHooks().chat;
+    return h.FilterChatText ? h.FilterChatText(text, output, outputSize) : 0;
+}
+
+int32_t ChatLogHostCalls::FilterChatTextW(const char16_t* text, char16_t* output,
+                                          size_t outputSize) const {
+    const ChatLogHooks& h = GetTablesHooks().chat;
+    return h.FilterChatTextW ? h.FilterChatTextW(text, output, outputSize) : 0;
+}
+
+void ChatLogHostCalls::AddLocalNewsNotice(const char16_t* text, int32_t type) const {
+    const ChatLogHooks& h = GetTablesHooks().chat;
+    if (h.AddLocalNewsNotice) {
+        h.AddLocalNewsNotice(text, type);
+    }
 }
 
 ChatLineList::ChatLineList() : m_records(kChatListLength) {}

@@ -11,9 +11,8 @@
 // below, which break a line to the chat window's width (chat_add.cpp), and SetChatTabName
 // (chat_tab_name.cpp). They are declared here, beside the records they fill.
 //
-// Seam, installed by the game at start-up:
-//   SetChatLogHost - the recent-notice list, the administrator flag, the garble levels, the
-//                    word filter and the news ticker (chat_log_host.h).
+// The recent-notice list, the administrator flag, the garble levels, the word filter and the
+// news ticker come from the game through TablesHooks::chat (tables/tables_hooks.h).
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,5 @@
 #include "asset/asset_access.h"
+#include "asset/asset_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ protected:
     }
     void TearDown() override {
         UnmountDataArchive();
-        SetSceneAssetContainerHook(nullptr);
+        ResetAssetHooks();
     }
 
     TempDir m_dir;
@@ -140,9 +141,10 @@ TEST_F(AssetAccessTest, AFailedMountKeepsWhatWasMounted) {
 TEST_F(AssetAccessTest, MountFindsTheArchiveWhateverItsCaseAndTellsTheScene) {
     std::filesystem::rename(m_dir / "data.sah", m_dir / "DATA.SAH");
     std::filesystem::rename(m_dir / "data.saf", m_dir / "Data.Saf");
-    static VelmorAsset::DataContainer* handedOver = nullptr;
-    SetSceneAssetContainerHook(
-        [](VelmorAsset::DataContainer* container) { handedOver = container; });
+    VelmorAsset::DataContainer* handedOver = nullptr;
+    GetAssetHooks().sceneAssetContainer = [&](VelmorAsset::DataContainer* container) {
+        handedOver = container;
+    };
     ASSERT_TRUE(MountDataArchive()) << GetMountError();
     EXPECT_EQ(handedOver, GetMountedContainer());
     EXPECT_EQ(Number(AssetFOpen("Config.cfg", "rb")), 1u) << "a new mount starts a new table";

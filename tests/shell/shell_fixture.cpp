@@ -1,11 +1,11 @@
 #include "tests/shell/shell_fixture.h"
 
-#include "app/render/fade.h"
 #include "app/render/frame_time.h"
 #include "app/settings/global_define.h"
 #include "app/settings/settings.h"
 #include "app/shell/in_game_transition.h"
 #include "app/shell/main_loop.h"
+#include "app/shell/program_hooks.h"
 #include "app/shell/scenes.h"
 #include "app/shell/shell_services.h"
 #include "app/shell/startup.h"
@@ -36,7 +36,7 @@ void ResetProgram() {
     g_pGlobalDefine.reset();
     InGameTransition = 0;
     FreeSystemMessages();
-    SetFadeHooks({});
+    ResetProgramHooks();
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ void AddNotice(const char16_t* text, uint8_t kind) {
     std::copy(text, text + length, notice.text);
     notice.time = plat::Milliseconds();
     notice.kind = kind;
-    IChatLogHost& host = ChatLogHost();
+    const ChatLogHostCalls host = ChatLogHost();
     if (host.AppendNotice(notice) > kMaxNotices) {
         host.RemoveOldestNotice();
     }

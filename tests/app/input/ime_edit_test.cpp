@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/input/input_hooks.h"
 #include "app/settings/settings.h"
 #include "platform/core/code_page.h"
 #include "platform/ime/ime.h"
@@ -20,15 +21,13 @@ class IMEEditTest : public ::testing::Test {
 protected:
     void SetUp() override {
         plat::SetIme(&ime_);
-        IMEEditHooks hooks;
-        hooks.measure = [](std::u16string_view text) {
-            return static_cast<int32_t>(text.size()) * 10;
-        };
-        SetIMEEditHooks(std::move(hooks));
+        SetIMEEditMeasure(
+            [](std::u16string_view text) { return static_cast<int32_t>(text.size()) * 10; });
         edit_.m_hWnd = plat::WindowHandle{7};
     }
     void TearDown() override {
-        SetIMEEditHooks({});
+        SetIMEEditMeasure({});
+        ResetInputHooks();
         plat::SetIme(nullptr);
         g_Settings.LOGIN.LANGUAGE = 0;
     }
@@ -83,9 +82,7 @@ TEST_F(IMEEditTest, DigitsOnlyFromTheFlagOrTheHandlerHook) {
 
     edit_.m_bDigitsOnly = 0;
     bool handlerDigits = true;
-    IMEEditHooks hooks;
-    hooks.digitsOnly = [&] { return handlerDigits; };
-    SetIMEEditHooks(std::move(hooks));
+    GetInputHooks().digitsOnly = [&] { return handlerDigits; };
     Type("x3");
     EXPECT_EQ(edit_.GetText(), u"123");
     handlerDigits = false;
@@ -190,18 +187,16 @@ protected:
     void SetUp() override {
         plat::SetIme(nullptr);
         plat::ClearDisplayComposition();
-        IMEEditHooks hooks;
-        hooks.measure = [](std::u16string_view text) {
-            return static_cast<int32_t>(text.size()) * 10;
-        };
-        SetIMEEditHooks(std::move(hooks));
+        SetIMEEditMeasure(
+            [](std::u16string_view text) { return static_cast<int32_t>(text.size()) * 10; });
         window_ = queue_.CreateWindow([this](plat::WindowHandle h, uint32_t id, uintptr_t p1,
                                              intptr_t p2) -> intptr_t {
             return edit_.HandleMessage(id, h, p1, p2) == 0 ? 0 : queue_.DefaultProc(h, id, p1, p2);
         });
     }
     void TearDown() override {
-        SetIMEEditHooks({});
+        SetIMEEditMeasure({});
+        ResetInputHooks();
         plat::ClearDisplayComposition();
     }
     void Text(const char* utf8) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/input/imm.h"
+#include "app/input/input_hooks.h"
 #include "app/render/cursor.h"
 #include "app/settings/settings.h"
 #include "platform/ime/ime.h"
@@ -37,11 +38,12 @@ protected:
         plat::SetIme(&ime_);
         g_Input.ResetForTests();
         g_Cursor.Reset();
-        SetInputHooks({[this] { return active_; },
-                       [this](int32_t& w, int32_t& h) {
-                           w = clientWidth_;
-                           h = clientHeight_;
-                       }});
+        GetInputHooks() = {[this] { return active_; },
+                           [this](int32_t& w, int32_t& h) {
+                               w = clientWidth_;
+                               h = clientHeight_;
+                           },
+                           {}};
         // The pointer rests inside the screen unless a test moves it.
         pointer_.clientOrigin = {200, 100};
         PutPointerAtClient(10, 10);

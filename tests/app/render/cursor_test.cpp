@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/render/render_hooks.h"
 #include "app/settings/settings.h"
 
 namespace {
@@ -18,7 +19,7 @@ protected:
         g_Cursor.LoadCursors();
     }
     void TearDown() override {
-        SetCursorHooks({});
+        GetRenderHooks().cursor = {};
         g_Cursor.Reset();
         plat::ResetCursorState();
         ResetSettings();
@@ -35,7 +36,7 @@ protected:
             };
         }
         hooks.leadingFlag = [flag] { return flag; };
-        SetCursorHooks(std::move(hooks));
+        GetRenderHooks().cursor = std::move(hooks);
     }
 
     std::vector<int> m_ran;

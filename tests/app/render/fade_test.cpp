@@ -1,4 +1,5 @@
 #include "app/render/fade.h"
+#include "app/render/render_hooks.h"
 #include "platform/window/message_queue.h"
 #include "tests/app/render/render_fixture.h"
 
@@ -10,12 +11,13 @@ protected:
     void SetUp() override {
         RenderDeviceTest::SetUp();
         plat::MainMessageQueue().Reset();
-        SetFadeHooks({[this] { ++restarts_; }, [this] { return elapsed_; }, [this] { ++polls_; }});
+        GetRenderHooks().fade = {[this] { ++restarts_; }, [this] { return elapsed_; },
+                                 [this] { ++polls_; }};
         CreateDevice();
         client_.calls.clear();
     }
     void TearDown() override {
-        SetFadeHooks({});
+        GetRenderHooks().fade = {};
         plat::MainMessageQueue().Reset();
         RenderDeviceTest::TearDown();
     }

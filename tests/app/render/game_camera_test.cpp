@@ -9,6 +9,7 @@
 
 #include "app/render/frame_time.h"
 #include "app/render/render_device.h"
+#include "app/render/render_hooks.h"
 #include "app/settings/settings.h"
 #include "platform/core/crt_rand.h"
 #include "platform/math/vector.h"
@@ -18,8 +19,30 @@ namespace {
 using plat::math::Vec3;
 
 // A world whose line tests answer what the test sets and remember what they were asked.
-class ScriptedCameraWorld final : public IGameCameraWorld {
+class ScriptedCameraWorld final {
 public:
+    // The render library's camera hooks answered by this object.
+    CameraWorldHooks Hooks() {
+        CameraWorldHooks h;
+        h.GameCamera = [this]() -> SCameraFollow& { return GameCamera(); };
+        h.GetPlayer = [this](CameraPlayer& out) { return GetPlayer(out); };
+        h.IntersectDungeonMesh = [this](const SLineSegment& s, const SAxisBox& box, float& distance,
+                                        Vec3& hit) {
+            return IntersectDungeonMesh(s, box, distance, hit);
+        };
+        h.IntersectQuadTreeNode = [this](const SLineSegment& s, const SAxisBox& box,
+                                         float& distance, Vec3& hit) {
+            IntersectQuadTreeNode(s, box, distance, hit);
+        };
+        h.IntersectQuadTree = [this](int tree, const SLineSegment& s, const SAxisBox& box,
+                                     Vec3& hit) { return IntersectQuadTree(tree, s, box, hit); };
+        h.IntersectTerrain = [this](const SLineSegment& s) { return IntersectTerrain(s); };
+        h.SunVisible = [this]() -> int32_t& { return SunVisible(); };
+        h.HasLensFlare = [this] { return HasLensFlare(); };
+        h.FlareIntensity = [this]() -> float& { return FlareIntensity(); };
+        return h;
+    }
+
     SCameraFollow camera;
     bool hasPlayer = true;
     CameraPlayer player;
@@ -38,13 +61,12 @@ public:
     std::vector<SLineSegment> segments;
     std::vector<float> startDistances;
 
-    SCameraFollow& GameCamera() override { return camera; }
-    bool GetPlayer(CameraPlayer& out) override {
+    SCameraFollow& GameCamera() { return camera; }
+    bool GetPlayer(CameraPlayer& out) {
         out = player;
         return hasPlayer;
     }
-    bool IntersectDungeonMesh(const SLineSegment& s, const SAxisBox&, float& distance,
-                              Vec3& hit) override {
+    bool IntersectDungeonMesh(const SLineSegment& s, const SAxisBox&, float& distance, Vec3& hit) {
         Ask("dungeon", s, distance);
         if (dungeonHit) {
             hit = *dungeonHit;
@@ -52,15 +74,14 @@ public:
         }
         return dungeonHit.has_value();
     }
-    void IntersectQuadTreeNode(const SLineSegment& s, const SAxisBox&, float& distance,
-                               Vec3& hit) override {
+    void IntersectQuadTreeNode(const SLineSegment& s, const SAxisBox&, float& distance, Vec3& hit) {
         Ask("node", s, distance);
         if (nodeDistance >= 0.0f) {
             distance = nodeDistance;
             hit = nodeHit;
         }
     }
-    bool IntersectQuadTree(int tree, const SLineSegment& s, const SAxisBox&, Vec3& hit) override {
+    bool IntersectQuadTree(int tree, const SLineSegment& s, const SAxisBox&, Vec3& hit) {
         Ask("tree " + std::to_string(tree), s, 0.0f);
         const std::optional<Vec3>& h = treeHits[tree - 1];
         if (h) {
@@ -68,13 +89,13 @@ public:
         }
         return h.has_value();
     }
-    bool IntersectTerrain(const SLineSegment& s) override {
+    bool IntersectTerrain(const SLineSegment& s) {
         Ask("terrain", s, 0.0f);
         return terrainHit;
     }
-    int32_t& SunVisible() override { return sunVisible; }
-    bool HasLensFlare() override { return lensFlare; }
-    float& FlareIntensity() override { return intensity; }
+    int32_t& SunVisible() { return sunVisible; }
+    bool HasLensFlare() { return lensFlare; }
+    float& FlareIntensity() { return intensity; }
 
 private:
     void Ask(std::string what, const SLineSegment& s, float distance) {
@@ -98,7 +119,7 @@ protected:
         plat::ResetRand();
         CRenderDevice::Get().ResetForTests();
         g_fFrameElapsedTime = 0.01f;
-        SetGameCameraWorld(&world_);
+        GetRenderHooks().camera = world_.Hooks();
         // A camera at rest at its targets, well above the ground and away from the player,
         // looking level, so that each test changes only what it is about.
         SCameraFollow& c = world_.camera;
@@ -112,7 +133,7 @@ protected:
         d.m_vLookAtPt = {0, 5, 0};
     }
     void TearDown() override {
-        SetGameCameraWorld(nullptr);
+        GetRenderHooks().camera = {};
         CRenderDevice::Get().ResetForTests();
         g_fFrameElapsedTime = 0.0f;
         plat::ResetRand();
@@ -360,7 +381,7 @@ TEST_F(GameCameraTest, WithoutAWorldOrAPlayerNothingMoves) {
     UpdateCameraShake(world_.camera, world_.camera.m_vTargetLookAt, world_.camera.m_vTargetEye);
     world_.hasPlayer = false;
     UpdateGameCamera();
-    SetGameCameraWorld(nullptr);
+    GetRenderHooks().camera = {};
     UpdateGameCamera();
     EXPECT_EQ(world_.camera.m_vEye, (Vec3{0, 5, -11}));
     EXPECT_TRUE(world_.asked.empty());

@@ -4,6 +4,7 @@
 
 #include "app/render/frame_time.h"
 #include "app/render/glow_effect.h"
+#include "app/render/render_hooks.h"
 #include "tests/app/render/render_fixture.h"
 
 namespace render_test {
@@ -19,13 +20,13 @@ protected:
     void SetUp() override {
         RenderDeviceTest::SetUp();
         g_scene = 0;
-        SetGlowSceneStateQuery(&Scene);
+        GetRenderHooks().sceneState = &Scene;
         g_GlowConstants = {};
     }
     void TearDown() override {
         glow_.ReleaseTargets();
         g_pGlowEffect = nullptr;
-        SetGlowSceneStateQuery(nullptr);
+        GetRenderHooks().sceneState = {};
         g_ScreenDistortion = {};
         RenderDeviceTest::TearDown();
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/render/render_hooks.h"
 #include "app/render/text_host.h"
 #include "platform/core/code_page.h"
 #include "platform/gfx/font_face.h"
@@ -52,14 +53,26 @@ public:
     bool HighlightCandidates() const override { return highlight; }
 };
 
-class RecordingTextHost : public ITextHost {
+class RecordingTextHost {
 public:
     std::map<int32_t, ButtonTextStyle> styles;
     IImeEditView* edit = nullptr;
     // "rect <width> <colour> <x> <y> <height>"
     std::vector<std::string> rects;
 
-    bool GetButtonTextStyle(int32_t index, ButtonTextStyle& out) override {
+    // The render library's text hooks answered by this object.
+    TextHooks Hooks() {
+        TextHooks hooks;
+        hooks.GetButtonTextStyle = [this](int32_t index, ButtonTextStyle& out) {
+            return GetButtonTextStyle(index, out);
+        };
+        hooks.ActiveImeEdit = [this] { return edit; };
+        hooks.DrawColorRect = [this](int32_t width, plat::gfx::Color color, int32_t x, int32_t y,
+                                     int32_t height) { DrawColorRect(width, color, x, y, height); };
+        return hooks;
+    }
+
+    bool GetButtonTextStyle(int32_t index, ButtonTextStyle& out) {
         const auto it = styles.find(index);
         if (it == styles.end()) {
             return false;
@@ -67,9 +80,8 @@ public:
         out = it->second;
         return true;
     }
-    IImeEditView* ActiveImeEdit() override { return edit; }
     void DrawColorRect(int32_t width, plat::gfx::Color color, int32_t x, int32_t y,
-                       int32_t height) override {
+                       int32_t height) {
         rects.push_back("rect " + std::to_string(width) + " " + ColorText(color) + " " +
                         std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(height));
     }
@@ -84,7 +96,7 @@ protected:
             return FakeFontMetrics{7, blank, desc.height};
         });
         client_.styles = {{16, 400}, {20, 700}};
-        SetTextHost(&host_);
+        GetRenderHooks().text = host_.Hooks();
         CreateDevice();
         for (size_t i = 0; i < Rd().m_StyleFonts.size(); ++i) {
             if (Rd().m_StyleFonts[i]) {
@@ -97,7 +109,7 @@ protected:
     }
 
     void TearDown() override {
-        SetTextHost(nullptr);
+        GetRenderHooks().text = {};
         plat::ResetAnsiCodePage();
         RemoveFakeFont();
         RenderDeviceTest::TearDown();

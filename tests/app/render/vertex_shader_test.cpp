@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/render/render_hooks.h"
 #include "app/render/vertex_shader.h"
 #include "app/settings/settings.h"
 #include "platform/gfx/gl/gl_backend.h"
@@ -23,11 +24,11 @@ protected:
     void SetUp() override {
         ResetSettings();
         g_reflection = false;
-        SetWaterReflectionQuery(&Reflection);
+        GetRenderHooks().waterReflection = &Reflection;
         backend_ = Ref<RecordBackend>::Adopt(MakeRecordBackend());
     }
     void TearDown() override {
-        SetWaterReflectionQuery(nullptr);
+        GetRenderHooks().waterReflection = {};
         ResetSettings();
     }
 

@@ -2,8 +2,8 @@
 // A sound manager on the recording device with fake music, a fake clock and a fake world.
 
 #include "app/settings/settings.h"
+#include "app/sound/sound_hooks.h"
 #include "app/sound/sound_manager.h"
-#include "app/sound/sound_world.h"
 #include "platform/core/clock.h"
 #include "platform/core/crt_rand.h"
 #include "tests/app/sound/fake_music.h"
@@ -11,13 +11,23 @@
 
 namespace velmor::test {
 
-class FakeSoundWorld final : public ISoundWorld {
+class FakeSoundWorld final {
 public:
-    plat::SoundVector GetCameraEye() override { return eye; }
-    int GetPlayerTacticsZoneKind() override { return zoneKind; }
-    bool IsDueling() override { return dueling; }
-    uint8_t GetItemTypeGroup(uint8_t itemType) override { return groups[itemType]; }
-    int GetEquipSlotOfItemType(uint8_t itemType) override { return slots[itemType]; }
+    // The sound library's hooks answered by this object.
+    SoundHooks Hooks() {
+        SoundHooks h;
+        h.GetCameraEye = [this] { return GetCameraEye(); };
+        h.GetPlayerTacticsZoneKind = [this] { return GetPlayerTacticsZoneKind(); };
+        h.IsDueling = [this] { return IsDueling(); };
+        h.GetItemTypeGroup = [this](uint8_t type) { return GetItemTypeGroup(type); };
+        h.GetEquipSlotOfItemType = [this](uint8_t type) { return GetEquipSlotOfItemType(type); };
+        return h;
+    }
+    plat::SoundVector GetCameraEye() { return eye; }
+    int GetPlayerTacticsZoneKind() { return zoneKind; }
+    bool IsDueling() { return dueling; }
+    uint8_t GetItemTypeGroup(uint8_t itemType) { return groups[itemType]; }
+    int GetEquipSlotOfItemType(uint8_t itemType) { return slots[itemType]; }
 
     plat::SoundVector eye;
     int zoneKind = -1;
@@ -33,14 +43,14 @@ protected:
         plat::ResetRand();
         plat::SetClock(&m_clock);
         m_clock.SetMilliseconds(100000);
-        SetSoundWorld(&m_world);
+        GetSoundHooks() = m_world.Hooks();
         SetSoundDeviceFactory([this] { return m_device; });
         EXPECT_TRUE(m_sound.Init());
     }
     ~SoundManagerTest() override {
         m_sound.Release();
         SetSoundDeviceFactory(nullptr);
-        SetSoundWorld(nullptr);
+        ResetSoundHooks();
         plat::SetClock(nullptr);
         ResetSettings();
     }

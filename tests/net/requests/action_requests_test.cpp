@@ -6,6 +6,7 @@
 #include <limits>
 #include <utility>
 
+#include "net/net_hooks.h"
 #include "net/requests/request_hooks.h"
 #include "platform/core/clock.h"
 #include "tests/net/requests/request_table.h"
@@ -36,10 +37,10 @@ protected:
         GameStateDouble::stamps = 0;
         m_clock.SetMilliseconds(123456);
         plat::SetClock(&m_clock);
-        SetActionStampHook(&GameStateDouble::Stamp);
+        GetNetHooks().actionStamp = &GameStateDouble::Stamp;
     }
     void TearDown() override {
-        SetActionStampHook(nullptr);
+        ResetNetHooks();
         plat::SetClock(nullptr);
     }
     plat::FakeClock m_clock;

@@ -5,6 +5,7 @@
 
 #include "asset/archive_writer.h"
 #include "asset/asset_access.h"
+#include "asset/asset_hooks.h"
 #include "scene/core/scene_texture.h"
 #include "tests/scene/scene_device_fixture.h"
 #include "tests/support/image_writer.h"
@@ -35,13 +36,13 @@ protected:
         writer.AddFile("entity/other/floor.tga", WriteTga(8, 4, SolidTexels(8, 4, 0xFF00FF00)));
         writer.AddFile("entity/texture/empty.tga", std::string_view());
         writer.WriteFiles(dir_ / "data");
-        SetSceneAssetContainerHook(&SetSceneAssetContainer);
+        GetAssetHooks().sceneAssetContainer = &SetSceneAssetContainer;
         ASSERT_TRUE(MountDataArchive()) << GetMountError();
     }
     void TearDown() override {
         cache_.Clear();
         UnmountDataArchive();
-        SetSceneAssetContainerHook(nullptr);
+        ResetAssetHooks();
         g_nSceneTextureSize = -1;
         SceneDeviceTest::TearDown();
     }

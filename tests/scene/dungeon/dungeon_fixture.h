@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "asset/asset_access.h"
+#include "asset/asset_hooks.h"
 #include "scene/core/scene_texture.h"
 #include "scene/dungeon/dungeon_mesh.h"
 #include "tests/scene/entity/entity_fixture.h"
@@ -47,12 +48,12 @@ class DungeonTest : public EntityTest {
 protected:
     void SetUp() override {
         EntityTest::SetUp();
-        SetSceneAssetContainerHook(&SetSceneAssetContainer);
+        GetAssetHooks().sceneAssetContainer = &SetSceneAssetContainer;
     }
     void TearDown() override {
         mesh_.Free();
         EntityTest::TearDown();
-        SetSceneAssetContainerHook(nullptr);
+        ResetAssetHooks();
         g_nSceneTextureSize = -1;
     }
 

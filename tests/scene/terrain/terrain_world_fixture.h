@@ -8,6 +8,7 @@
 
 #include "asset/archive_writer.h"
 #include "asset/asset_access.h"
+#include "asset/asset_hooks.h"
 #include "corelibs/qzcommon/byte_reader.h"
 #include "platform/window/message_box.h"
 #include "tests/scene/terrain/terrain_fixture.h"
@@ -29,7 +30,7 @@ protected:
     }
     void TearDown() override {
         UnmountDataArchive();
-        SetSceneAssetContainerHook(nullptr);
+        ResetAssetHooks();
         plat::SetMessageBoxHook(nullptr);
         TerrainTest::TearDown();
     }
@@ -54,7 +55,7 @@ protected:
             writer.AddFile("Terrain/detail/" + d, velmor::test::TinyDds(0xFF00FF00u));
         }
         writer.WriteFiles(dir_ / "data");
-        SetSceneAssetContainerHook(&SetSceneAssetContainer);
+        GetAssetHooks().sceneAssetContainer = &SetSceneAssetContainer;
         ASSERT_TRUE(MountDataArchive()) << GetMountError();
     }
 

@@ -6,6 +6,7 @@
 
 #include "app/render/frame_time.h"
 #include "scene/render/camera.h"
+#include "scene/scene_engine_hooks.h"
 #include "scene/terrain/water_effect.h"
 #include "scene/terrain/water_renderer.h"
 #include "tests/scene/dungeon/dungeon_fixture.h"
@@ -27,7 +28,7 @@ protected:
         callbacks.skyLight = [this] { return light_; };
         callbacks.renderSky = [this] { OnSky(); };
         callbacks.renderWorld = [this] { OnWorld(); };
-        SetWaterCallbacks(callbacks);
+        GetSceneEngineHooks().water = callbacks;
         g_Camera.m_vEye = {10, 20, 30};
         g_Camera.m_vLookAt = {10, 10, 40};
         g_Camera.m_vUp = {0, 1, 0};

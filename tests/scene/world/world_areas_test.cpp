@@ -7,6 +7,7 @@
 #include "scene/dungeon/dungeon_mesh.h"
 #include "scene/entity/entity.h"
 #include "scene/entity/entity_quadtree.h"
+#include "scene/scene_engine_hooks.h"
 #include "tests/scene/entity/entity_fixture.h"
 #include "tests/scene/world/world_fixture.h"
 
@@ -124,7 +125,7 @@ TEST_F(NamedObjectPickTest, ADungeonOrAnEntityInBetweenHidesTheObject) {
     SWorldHooks hooks;
     hooks.dungeon = [&] { return active; };
     hooks.pickTrees = [&] { return std::vector<SEntityQuadTree*>{nullptr, &tree_}; };
-    SetWorldHooks(hooks);
+    GetSceneEngineHooks().world = hooks;
     EXPECT_EQ(PickNamedObject({0, 1, 0}, {1, 0, 0}, 100), nullptr);
 
     active = nullptr;
@@ -161,7 +162,7 @@ TEST_F(WorldObjectTest, ZoneTitleAreasShowTheirBannerOnEntryOnly) {
         remaining = seconds;
         shown.push_back(image);
     };
-    SetWorldHooks(hooks);
+    GetSceneEngineHooks().world = hooks;
     const Vec3 ray{0, 0, 1};
 
     PickNamedObject({0, 50, 0}, ray, 100);
@@ -206,7 +207,7 @@ TEST_F(WorldObjectTest, EventAreasOnlyForRunningEventsWithAreasOnThisMap) {
         Event{{6, 0, 0}, true, {300, 0, 1}, {{4, {}}}},          // no points
         Event{{7, 21, 22}, true, {300, 8, 1}, {{4, {{9, 9}}}}},  // kept
     };
-    SetWorldGameState(&state);
+    GetSceneEngineHooks().gameState = state.Hooks();
     RebuildEventAreaObjects();
     const std::vector<SEventArea*> areas = All(g_WorldObjects.eventAreas);
     ASSERT_EQ(areas.size(), 2u);
@@ -267,7 +268,7 @@ TEST_F(WorldNameFileTest, AFileWithoutAByteOrderMarkIsReportedToPrivilegedAccoun
         return plat::MessageBoxResult::Ok;
     });
     FakeWorldState state;
-    SetWorldGameState(&state);
+    GetSceneEngineHooks().gameState = state.Hooks();
     ASSERT_TRUE(LoadWorldObjectNames("DATA\\world\\1_.txt"));
     EXPECT_TRUE(boxes.empty());
     state.privileged = true;

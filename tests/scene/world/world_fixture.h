@@ -11,6 +11,7 @@
 
 #include "app/settings/settings.h"
 #include "scene/entity/section_reader.h"
+#include "scene/scene_engine_hooks.h"
 #include "scene/world/world_areas.h"
 #include "scene/world/world_objects.h"
 #include "scene/world/world_state.h"
@@ -18,8 +19,23 @@
 
 namespace scene_test {
 
-class FakeWorldState : public IWorldGameState {
+class FakeWorldState {
 public:
+    // The scene engine's game-state hooks answered by this object.
+    SWorldGameState Hooks() const {
+        SWorldGameState h;
+        h.GetNpcQuestState = [this](uint8_t type, uint16_t id, SNpcQuestState& out) {
+            return GetNpcQuestState(type, id, out);
+        };
+        h.RunningEvents = [this] { return RunningEvents(); };
+        h.FindEventInfo = [this](uint32_t id, SEventInfo& out) { return FindEventInfo(id, out); };
+        h.HasEventDefinition = [this](uint32_t key) { return HasEventDefinition(key); };
+        h.EventPoints = [this](uint32_t id, int32_t map) { return EventPoints(id, map); };
+        h.IsPrivileged = [this] { return IsPrivileged(); };
+        h.MapId = [this] { return MapId(); };
+        return h;
+    }
+
     struct Event {
         SRunningEvent running;
         bool hasInfo = true;
@@ -27,7 +43,7 @@ public:
         std::map<int32_t, std::vector<std::pair<float, float>>> points;
     };
 
-    bool GetNpcQuestState(uint8_t type, uint16_t id, SNpcQuestState& out) const override {
+    bool GetNpcQuestState(uint8_t type, uint16_t id, SNpcQuestState& out) const {
         const auto it = quests.find({type, id});
         if (it == quests.end()) {
             return false;
@@ -35,14 +51,14 @@ public:
         out = it->second;
         return true;
     }
-    std::vector<SRunningEvent> RunningEvents() const override {
+    std::vector<SRunningEvent> RunningEvents() const {
         std::vector<SRunningEvent> out;
         for (const Event& e : events) {
             out.push_back(e.running);
         }
         return out;
     }
-    bool FindEventInfo(uint32_t id, SEventInfo& out) const override {
+    bool FindEventInfo(uint32_t id, SEventInfo& out) const {
         for (const Event& e : events) {
             if (e.running.id == id && e.hasInfo) {
                 out = e.info;
@@ -51,7 +67,7 @@ public:
         }
         return false;
     }
-    bool HasEventDefinition(uint32_t key) const override {
+    bool HasEventDefinition(uint32_t key) const {
         for (uint32_t k : definitions) {
             if (k == key) {
                 return true;
@@ -59,7 +75,7 @@ public:
         }
         return false;
     }
-    std::vector<std::pair<float, float>> EventPoints(uint32_t id, int32_t map) const override {
+    std::vector<std::pair<float, float>> EventPoints(uint32_t id, int32_t map) const {
         for (const Event& e : events) {
             if (e.running.id == id) {
                 const auto it = e.points.find(map);
@@ -68,8 +84,8 @@ public:
         }
         return {};
     }
-    bool IsPrivileged() const override { return privileged; }
-    int32_t MapId() const override { return mapId; }
+    bool IsPrivileged() const { return privileged; }
+    int32_t MapId() const { return mapId; }
 
     std::map<std::pair<uint8_t, uint16_t>, SNpcQuestState> quests;
     std::vector<Event> events;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "scene/scene_engine_hooks.h"
 #include "tests/scene/world/world_fixture.h"
 
 namespace scene_test {
@@ -155,7 +156,7 @@ TEST_F(WorldObjectTest, QuestMarksOnlyForNpcsThatTakeOrOfferAQuest) {
     state.quests[{1, 2}] = {2, 0x1234, 0xABCDEF};
     state.quests[{1, 3}] = {0, 0, 0};
     state.quests[{1, 4}] = {3, 0, 0};
-    SetWorldGameState(&state);
+    GetSceneEngineHooks().gameState = state.Hooks();
     WorldObjectSpec spec;
     // Type and id are taken from their low byte and low 16 bits; id 5 has no NPC record.
     spec.npcs = {{0x101, 0x10001, {1, 0, 2}, 0, {}},
@@ -175,7 +176,7 @@ TEST_F(WorldObjectTest, QuestMarksOnlyForNpcsThatTakeOrOfferAQuest) {
     EXPECT_EQ(marks[1]->value32, 0xABCDEFu);
 
     // Without a game state the marks stay empty.
-    SetWorldGameState(nullptr);
+    GetSceneEngineHooks().gameState = {};
     RebuildNpcQuestMarks();
     EXPECT_TRUE(g_WorldObjects.questMarks.Empty());
 }
@@ -191,7 +192,7 @@ TEST_F(WorldObjectTest, AreaBoxesStartEffectRowZeroOnlyOutsideTheLobbyLoad) {
         started.push_back({p, f, u});
     };
     hooks.lobbyLoad = [&] { return lobbyLoad; };
-    SetWorldHooks(hooks);
+    GetSceneEngineHooks().world = hooks;
     WorldObjectSpec spec;
     spec.areaBoxes = {
         {{0, 0, 0, 4, 2, 6}, std::numbers::pi_v<float> / 2, "gate", {1, 2, 3, 4, 5, 6}},

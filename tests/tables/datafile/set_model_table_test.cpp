@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tables/datafile/data_file.h"
+#include "tables/tables_hooks.h"
 #include "tests/tables/table_files.h"
 
 namespace velmor::test {
@@ -144,14 +145,16 @@ TEST_F(ModelTableTest, TransformWeaponModelsAreFoundThroughTheItemTypeGroup) {
     ASSERT_TRUE(data.LoadDBTransformWeaponModelData());
     EXPECT_EQ(data.GetTransformWeaponModel(3), nullptr) << "no group function installed";
 
-    SetItemTypeGroupFunction([](uint8_t type) -> uint8_t { return type == 1 ? 3 : type + 50; });
+    GetTablesHooks().GetItemTypeGroup = [](uint8_t type) -> uint8_t {
+        return type == 1 ? 3 : type + 50;
+    };
     const TRANSFORM_WEAPON_INFO* model = data.GetTransformWeaponModel(1);
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->type, 3);
     EXPECT_EQ(model->weapon, 31);
     EXPECT_EQ(model->weapon1, 32);
     EXPECT_EQ(data.GetTransformWeaponModel(3), nullptr) << "group 53 has no row";
-    SetItemTypeGroupFunction(nullptr);
+    GetTablesHooks().GetItemTypeGroup = {};
 }
 
 }  // namespace

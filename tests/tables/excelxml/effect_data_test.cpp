@@ -1,4 +1,5 @@
 #include "tables/excelxml/effect_data.h"
+#include "tables/tables_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +22,13 @@ private:
 class EffectDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetEffectModelReleaser([this](CEffectModel* model) { m_released.push_back(model); });
+        GetTablesHooks().ReleaseEffectModel = [this](CEffectModel* model) {
+            m_released.push_back(model);
+        };
     }
     void TearDown() override {
-        SetEffectModelReleaser(nullptr);
-        SetEffectDataLoader(nullptr);
+        GetTablesHooks().ReleaseEffectModel = {};
+        GetTablesHooks().LoadEffectData = {};
     }
 
     // Fills an object as a loaded file would.
@@ -77,11 +80,11 @@ TEST_F(EffectDataTest, LoadReleasesFirstAndAsksTheInstalledLoader) {
     EXPECT_EQ(effect.m_TemplateCount, 0);
 
     std::string asked;
-    SetEffectDataLoader([&asked](CEffectData& e) {
+    GetTablesHooks().LoadEffectData = [&asked](CEffectData& e) {
         asked = e.GetPath();
         e.m_TemplateCount = 3;
         return true;
-    });
+    };
     effect.SetPath("p/a.EFT");
     EXPECT_EQ(effect.Load(), 1);
     EXPECT_EQ(asked, "p/a.EFT");

@@ -7,6 +7,7 @@
 #include "platform/core/code_page.h"
 #include "platform/window/message_box.h"
 #include "tables/excelxml/excel_xml_data.h"
+#include "tables/tables_hooks.h"
 #include "tests/tables/table_files.h"
 
 namespace velmor::test {
@@ -28,14 +29,14 @@ protected:
             return plat::MessageBoxResult::Ok;
         });
         // Every file "loads"; the loader notes the paths it was asked for.
-        SetEffectDataLoader([this](CEffectData& effect) {
+        GetTablesHooks().LoadEffectData = [this](CEffectData& effect) {
             m_loaded.emplace_back(effect.GetPath());
             effect.m_TemplateCount = 1;
             return true;
-        });
+        };
     }
     void TearDown() override {
-        SetEffectDataLoader(nullptr);
+        GetTablesHooks().LoadEffectData = {};
         plat::SetMessageBoxHook(nullptr);
         plat::ResetAnsiCodePage();
         TableFilesTest::TearDown();
@@ -146,7 +147,7 @@ TEST_F(SkillEffectsTest, APathTooLongForTheEffectLeavesItEmpty) {
 }
 
 TEST_F(SkillEffectsTest, WithoutALoaderEntriesKeepTheirPathsAndAnEmptyEffect) {
-    SetEffectDataLoader(nullptr);
+    GetTablesHooks().LoadEffectData = {};
     Load({{"a", "p"}}, {});
     EXPECT_EQ(PathOf("a"), "p/a.EFT");
     EXPECT_EQ(m_data.GetEffectData("a")->effect->m_TemplateCount, 0);

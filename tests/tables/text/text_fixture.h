@@ -12,6 +12,7 @@
 #include "asset/asset_access.h"
 #include "platform/core/code_page.h"
 #include "platform/window/message_box.h"
+#include "tables/tables_hooks.h"
 #include "tables/text/chat_log.h"
 #include "tables/text/msg_params.h"
 #include "tables/text/system_message.h"
@@ -51,7 +52,7 @@ protected:
     void TearDown() override {
         DestroyChatLog();
         FreeSystemMessages();
-        SetChatLogHost(nullptr);
+        GetTablesHooks().chat = {};
         UnmountDataArchive();
         plat::SetMessageBoxHook(nullptr);
         plat::ResetAnsiCodePage();

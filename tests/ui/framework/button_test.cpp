@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/sound/sound_file.h"
+#include "app/sound/sound_hooks.h"
 #include "app/sound/sound_manager.h"
 #include "app/sound/sound_output.h"
-#include "app/sound/sound_world.h"
 #include "platform/audio/recording_sound_device.h"
 #include "tests/support/memory_wav_file.h"
 #include "tests/support/wav_writer.h"
@@ -21,13 +21,23 @@ namespace ui_test {
 namespace {
 
 // The camera is far from the origin, so only a sound at range 1000 is heard.
-class FarCameraWorld final : public ISoundWorld {
+class FarCameraWorld final {
 public:
-    plat::SoundVector GetCameraEye() override { return {500.0f, 0.0f, 0.0f}; }
-    int GetPlayerTacticsZoneKind() override { return -1; }
-    bool IsDueling() override { return false; }
-    uint8_t GetItemTypeGroup(uint8_t) override { return 0; }
-    int GetEquipSlotOfItemType(uint8_t) override { return 0; }
+    // The sound library's hooks answered by this object.
+    SoundHooks Hooks() {
+        SoundHooks h;
+        h.GetCameraEye = [this] { return GetCameraEye(); };
+        h.GetPlayerTacticsZoneKind = [this] { return GetPlayerTacticsZoneKind(); };
+        h.IsDueling = [this] { return IsDueling(); };
+        h.GetItemTypeGroup = [this](uint8_t type) { return GetItemTypeGroup(type); };
+        h.GetEquipSlotOfItemType = [this](uint8_t type) { return GetEquipSlotOfItemType(type); };
+        return h;
+    }
+    plat::SoundVector GetCameraEye() { return {500.0f, 0.0f, 0.0f}; }
+    int GetPlayerTacticsZoneKind() { return -1; }
+    bool IsDueling() { return false; }
+    uint8_t GetItemTypeGroup(uint8_t) { return 0; }
+    int GetEquipSlotOfItemType(uint8_t) { return 0; }
 };
 
 // A button at (100, 50) + (10, 20), hit box 40 x 20, drawn 48 x 24 from a texture whose states
@@ -38,7 +48,7 @@ protected:
         UiTest::SetUp();
         plat::SetClock(&clock_);
         clock_.SetMilliseconds(1000);
-        SetSoundWorld(&m_world);
+        GetSoundHooks() = m_world.Hooks();
         SetSoundDeviceFactory([this] { return m_sound; });
         SetSoundFileOpener([](const std::string&) -> std::unique_ptr<ISoundFile> {
             return std::make_unique<velmor::test::MemoryWavFile>(
@@ -55,7 +65,7 @@ protected:
         g_SoundManager.Release();
         SetSoundFileOpener(nullptr);
         SetSoundDeviceFactory(nullptr);
-        SetSoundWorld(nullptr);
+        ResetSoundHooks();
         UiTest::TearDown();
     }
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/sound/sound_file.h"
+#include "app/sound/sound_hooks.h"
 #include "app/sound/sound_manager.h"
 #include "app/sound/sound_output.h"
-#include "app/sound/sound_world.h"
 #include "platform/audio/recording_sound_device.h"
 #include "tests/support/memory_wav_file.h"
 #include "tests/support/wav_writer.h"
@@ -20,13 +20,23 @@
 
 namespace ui_test {
 
-class UiSoundWorld final : public ISoundWorld {
+class UiSoundWorld final {
 public:
-    plat::SoundVector GetCameraEye() override { return {0.0f, 0.0f, 0.0f}; }
-    int GetPlayerTacticsZoneKind() override { return -1; }
-    bool IsDueling() override { return false; }
-    uint8_t GetItemTypeGroup(uint8_t) override { return 0; }
-    int GetEquipSlotOfItemType(uint8_t) override { return 0; }
+    // The sound library's hooks answered by this object.
+    SoundHooks Hooks() {
+        SoundHooks h;
+        h.GetCameraEye = [this] { return GetCameraEye(); };
+        h.GetPlayerTacticsZoneKind = [this] { return GetPlayerTacticsZoneKind(); };
+        h.IsDueling = [this] { return IsDueling(); };
+        h.GetItemTypeGroup = [this](uint8_t type) { return GetItemTypeGroup(type); };
+        h.GetEquipSlotOfItemType = [this](uint8_t type) { return GetEquipSlotOfItemType(type); };
+        return h;
+    }
+    plat::SoundVector GetCameraEye() { return {0.0f, 0.0f, 0.0f}; }
+    int GetPlayerTacticsZoneKind() { return -1; }
+    bool IsDueling() { return false; }
+    uint8_t GetItemTypeGroup(uint8_t) { return 0; }
+    int GetEquipSlotOfItemType(uint8_t) { return 0; }
 };
 
 // Installs the sound manager with the given interface sounds preloaded; Plays() counts and
@@ -34,7 +44,7 @@ public:
 class UiSound {
 public:
     void Install(std::initializer_list<uint32_t> ids) {
-        SetSoundWorld(&m_world);
+        GetSoundHooks() = m_world.Hooks();
         SetSoundDeviceFactory([this] { return m_device; });
         SetSoundFileOpener([](const std::string&) -> std::unique_ptr<ISoundFile> {
             return std::make_unique<velmor::test::MemoryWavFile>(
@@ -49,7 +59,7 @@ public:
         g_SoundManager.Release();
         SetSoundFileOpener(nullptr);
         SetSoundDeviceFactory(nullptr);
-        SetSoundWorld(nullptr);
+        ResetSoundHooks();
     }
     int Plays() {
         const std::vector<std::string> log = m_device->Log();

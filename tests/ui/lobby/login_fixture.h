@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/input/input.h"
+#include "app/input/input_hooks.h"
 #include "app/render/cursor.h"
 #include "app/render/render_device.h"
 #include "app/settings/settings.h"
@@ -69,11 +70,12 @@ protected:
         plat::SetInputSystem(&m_input);
         plat::SetSystemPointer(&m_pointer);
         plat::SetIme(&m_ime);
-        SetInputHooks({[] { return true; },
-                       [](int32_t& w, int32_t& h) {
-                           w = kScreenWidth;
-                           h = kScreenHeight;
-                       }});
+        GetInputHooks() = {[] { return true; },
+                           [](int32_t& w, int32_t& h) {
+                               w = kScreenWidth;
+                               h = kScreenHeight;
+                           },
+                           {}};
         g_Input.ResetForTests();
         ASSERT_EQ(g_Input.Create(), 1);
         g_Input.Update();
@@ -120,7 +122,7 @@ protected:
         g_bGameServer = 0;
         g_GameData.RestoreDefaults();
         g_Input.ResetForTests();
-        SetInputHooks({});
+        ResetInputHooks();
         plat::SetInputSystem(nullptr);
         plat::SetSystemPointer(nullptr);
         plat::SetIme(nullptr);

@@ -46,6 +46,10 @@ void SetModalLoopHooks(ModalLoopHooks hooks) {
     LoopHooks() = std::move(hooks);
 }
 
+const ModalLoopHooks& GetModalLoopHooks() {
+    return LoopHooks();
+}
+
 ModalMessageBox::ModalMessageBox(int32_t type, uint8_t blue, const char* text,
                                  int32_t backgroundStyle)
     : m_nType(type), m_Color{255, 255, blue} {

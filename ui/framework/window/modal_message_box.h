@@ -46,6 +46,7 @@ struct ModalLoopHooks {
     std::function<void()> resumeFrameTimer;
 };
 void SetModalLoopHooks(ModalLoopHooks hooks);
+const ModalLoopHooks& GetModalLoopHooks();
 
 // Shows a type 0 box with the text until it is answered (1) or the program is told to quit (the
 // quit code); 0 when no box could be made.

@@ -1,0 +1,174 @@
+// The one installer of the engine libraries' upward seams.
+//
+// Style: every engine library offers one struct of hooks (std::function members), not an
+// interface object. An empty member is visible one operation at a time, so start-up can name
+// exactly which operation nobody answers (the test in tests/shell lists them with the work that
+// fills them); different owners fill different members of one library's struct (the shell the
+// scene state, the world manager the sky) without an adapter class each; and a test installs
+// just the operations it is about. The member names are the operations' own names.
+//
+// Not hooks, and so not here: the replaceable parts whose default is the real one and which only
+// tests replace (the clock, the system information, the display, the input system, the system
+// pointer, the input method, the sound device and the music and sound-file sources, the font
+// maker, the effect compiler, the message box answerer, the request transport, the table problem
+// sink, the edit's text measure); the wiring inside one library or between two engine libraries
+// (the window's raw event hook, the crash hook, the terrain camera, the asset texture device);
+// and the handler object of the connection (IBrenlowNet), which start-up's createHandler
+// installs with the object's own lifetime.
+
+#include "app/shell/program_hooks.h"
+
+#include "app/input/input.h"
+#include "app/input/input_hooks.h"
+#include "app/render/render_hooks.h"
+#include "app/shell/frame_timer.h"
+#include "app/shell/game_render_client.h"
+#include "app/shell/main_loop.h"
+#include "app/shell/scenes.h"
+#include "app/shell/startup.h"
+#include "app/sound/sound_hooks.h"
+#include "asset/asset_hooks.h"
+#include "net/net_hooks.h"
+#include "platform/core/hook_check.h"
+#include "scene/core/scene_texture.h"
+#include "scene/scene_engine_hooks.h"
+#include "scene/terrain/water_renderer.h"
+#include "state/item_types.h"
+#include "state/net_work.h"
+#include "state/state_hooks.h"
+#include "state/world_link.h"
+#include "tables/tables_hooks.h"
+#include "ui/framework/window/modal_message_box.h"
+#include "ui/framework/window/slot_notice.h"
+
+void InstallProgramHooks() {
+    // asset: the scene engine reads its files from the mounted archive.
+    GetAssetHooks().sceneAssetContainer = &SetSceneAssetContainer;
+
+    // app/render.
+    RenderHooks& render = GetRenderHooks();
+    // cursor.hoverTests: the world's picks (PickItem, PickMonster, PickNpc).
+    // cursor.leadingFlag: the game state's leading flag byte.
+    render.fade.restartFrameTimer = [] { FrameTimer::Start(); };
+    render.fade.elapsedSeconds = [] { return FrameTimer::GetElapsedTime(); };
+    render.fade.pollInput = [] { g_Input.Update(); };
+    render.sceneState = [] { return g_SceneState; };
+    render.waterReflection = [] {
+        const CWaterRenderer* water = GameRenderClient().WaterRenderer();
+        return water != nullptr && water->IsCapturing();
+    };
+    // text: the button text styles of FontStyleSet.xml, the active IME edit, its boxes.
+    // camera: the world's camera, player, line tests and sky flags.
+
+    // app/input.
+    InputHooks& input = GetInputHooks();
+    input.isApplicationActive = [] { return g_Loop.applicationActive; };
+    input.clientSize = [](int32_t& width, int32_t& height) {
+        width = g_Startup.clientWidth;
+        height = g_Startup.clientHeight;
+    };
+    // The handler object's digits-only flag is the login step flag that the login server's
+    // replies 0xA104, 0xA105, 0xA107 and 0xA108 set while the account's number step is open.
+    input.digitsOnly = [] { return g_pNetWork != nullptr && g_pNetWork->m_LoginStepFlag != 0; };
+
+    // app/sound.
+    SoundHooks& sound = GetSoundHooks();
+    // GetCameraEye, GetPlayerTacticsZoneKind, IsDueling: the world's.
+    sound.GetItemTypeGroup = [](uint8_t itemType) { return GetItemTypeGroup(itemType); };
+    sound.GetEquipSlotOfItemType = [](uint8_t itemType) {
+        return GetEquipSlotOfItemType(itemType);
+    };
+
+    // tables.
+    TablesHooks& tables = GetTablesHooks();
+    tables.GetItemTypeGroup = [](uint8_t itemType) { return GetItemTypeGroup(itemType); };
+    // LoadEffectData, ReleaseEffectModel: the effect module's.
+    // chat: the game's notices, flags, word filter and news ticker.
+
+    // net.
+    // actionStamp: the game state's action-request time and action-ready flag.
+
+    // scene.
+    // world: the world manager's. gameState: the game state's quest and event reads.
+    // water: the world's sky and world drawing, the sky light and the shell's water option.
+
+    // The game's own seams between its folders.
+    GetStateHooks().slotNotice = PushSlotNotice;
+}
+
+void ResetProgramHooks() {
+    ResetAssetHooks();
+    ResetRenderHooks();
+    ResetInputHooks();
+    ResetSoundHooks();
+    ResetTablesHooks();
+    ResetNetHooks();
+    ResetSceneEngineHooks();
+}
+
+std::vector<std::string> UninstalledProgramHooks() {
+    std::vector<std::string> missing;
+    for (const std::vector<std::string>& library :
+         {UninstalledAssetHooks(), UninstalledRenderHooks(), UninstalledInputHooks(),
+          UninstalledSoundHooks(), UninstalledTablesHooks(), UninstalledNetHooks(),
+          UninstalledSceneEngineHooks()}) {
+        missing.insert(missing.end(), library.begin(), library.end());
+    }
+    // The game's seams the engine's callers reach through the game: the world the handlers
+    // see, the modal message box the connection reports use, and the nested loop of that box.
+    if (GetWorldView() == nullptr) {
+        missing.emplace_back("game.worldView");
+    }
+    if (!GetStateHooks().showModalMessage) {
+        missing.emplace_back("game.state.showModalMessage");
+    }
+    if (!GetModalLoopHooks().pollInput) {
+        missing.emplace_back("game.modalLoop.pollInput");
+    }
+    if (!GetModalLoopHooks().resumeFrameTimer) {
+        missing.emplace_back("game.modalLoop.resumeFrameTimer");
+    }
+    // The scene machine's steps into the screens and the world (InstallDefaultSceneHooks and the
+    // screens install them); `fade` and `busyWait` are there for tests to replace.
+    static_assert(sizeof(SceneHooks) == 35 * sizeof(std::function<void()>),
+                  "a new scene hook is named below too");
+    const SceneHooks& scene = GetSceneHooks();
+    const std::vector<std::string> shell =
+        plat::HookCheck("shell.scene.")
+            .Check("createLogin", scene.createLogin)
+            .Check("createFactionSelect", scene.createFactionSelect)
+            .Check("createCharacterSelect", scene.createCharacterSelect)
+            .Check("createCharacterMake", scene.createCharacterMake)
+            .Check("createLoading", scene.createLoading)
+            .Check("createGamble", scene.createGamble)
+            .Check("drawStartFrame", scene.drawStartFrame)
+            .Check("showModalMessage", scene.showModalMessage)
+            .Check("loadWeatherEffect", scene.loadWeatherEffect)
+            .Check("initWorld", scene.initWorld)
+            .Check("preloadCommonResources", scene.preloadCommonResources)
+            .Check("preloadWorldResources", scene.preloadWorldResources)
+            .Check("rebuildWindowManager", scene.rebuildWindowManager)
+            .Check("deleteWindowManager", scene.deleteWindowManager)
+            .Check("changeMap", scene.changeMap)
+            .Check("loadGambleWorld", scene.loadGambleWorld)
+            .Check("updateMapWindows", scene.updateMapWindows)
+            .Check("createPlayerCharacter", scene.createPlayerCharacter)
+            .Check("enterWorld", scene.enterWorld)
+            .Check("createUiContainers", scene.createUiContainers)
+            .Check("drawGameFrame", scene.drawGameFrame)
+            .Check("inGameScene", scene.inGameScene)
+            .Check("deleteUiManager", scene.deleteUiManager)
+            .Check("globalDefineExists", scene.globalDefineExists)
+            .Check("factionValue", scene.factionValue)
+            .Check("allCharacterSlotsEmpty", scene.allCharacterSlotsEmpty)
+            .Check("zoneId", scene.zoneId)
+            .Check("setMoney", scene.setMoney)
+            .Check("playBgm", scene.playBgm)
+            .Check("stopFieldStreams", scene.stopFieldStreams)
+            .Check("stopBackgroundMusic", scene.stopBackgroundMusic)
+            .Check("playAmbientLoop", scene.playAmbientLoop)
+            .Check("clearWorldSounds", scene.clearWorldSounds)
+            .Missing();
+    missing.insert(missing.end(), shell.begin(), shell.end());
+    return missing;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Every upward seam of the engine libraries, installed in one place at start-up.
+//
+// Each engine library (asset, app/render, app/input, app/sound, tables, net, scene) lists what it
+// asks of the game in one struct of hooks, <Library>Hooks, reached through Get<Library>Hooks().
+// InstallProgramHooks fills every member whose code exists; the members still empty are named by
+// UninstalledProgramHooks, and the shell's start-up test keeps the list of those that later
+// work fills.
+//
+// A new hook: add the member to its library's struct with what an empty one means, name it in
+// that library's Uninstalled<Library>Hooks (a static_assert there counts the members), and either
+// install it in InstallProgramHooks or add it, with the work that fills it, to the list in
+// tests/shell/program_hooks_test.cpp.
+
+#include <string>
+#include <vector>
+
+// Fills every hook of every engine library that the program has an answer for. Called once, by
+// InstallDefaultShellServices.
+void InstallProgramHooks();
+// Every hook of every engine library back to empty (tests).
+void ResetProgramHooks();
+// "library.member" for every hook still at its default, engine libraries first, then the game's
+// seams and the scene machine's steps ("game.worldView", "shell.scene.initWorld", ...).
+std::vector<std::string> UninstalledProgramHooks();

@@ -1,0 +1,216 @@
+// The engine libraries' hooks after the program's start-up: every hook is installed except those
+// later work fills, and the ones installed today reach the program's real parts.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/input/input_hooks.h"
+#include "app/render/render_hooks.h"
+#include "app/shell/program_hooks.h"
+#include "app/shell/scenes.h"
+#include "app/shell/shell_services.h"
+#include "app/sound/sound_world.h"
+#include "asset/archive_writer.h"
+#include "asset/asset_access.h"
+#include "scene/core/scene_texture.h"
+#include "state/net_work.h"
+#include "tables/datafile/data_file.h"
+#include "tests/shell/shell_fixture.h"
+#include "tests/support/image_writer.h"
+#include "tests/support/record_device.h"
+#include "tests/support/sdata_writer.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/working_directory.h"
+
+namespace {
+
+using velmor::test::ShellTest;
+
+// The hooks still empty after start-up, each with the issue that fills it and what it brings.
+const std::map<std::string, std::string> kFilledLater = {
+    {"render.cursor.hoverTests[0]", "[W5] the world's PickItem"},
+    {"render.cursor.hoverTests[1]", "[W5] the world's PickMonster"},
+    {"render.cursor.hoverTests[2]", "[W5] the world's PickNpc"},
+    {"render.cursor.leadingFlag", "[FX1] the game state's first byte"},
+    {"render.text.GetButtonTextStyle", "[FX1] the styles of FontStyleSet.xml"},
+    {"render.text.ActiveImeEdit", "[FX1] the edit field that has the keyboard"},
+    {"render.text.DrawColorRect", "[FX1] the IME boxes' rectangles"},
+    {"render.camera.GameCamera", "[W1] the world's camera"},
+    {"render.camera.GetPlayer", "[W1] the own player"},
+    {"render.camera.IntersectDungeonMesh", "[W1] the dungeon line test"},
+    {"render.camera.IntersectQuadTreeNode", "[W1] the first entity quad tree"},
+    {"render.camera.IntersectQuadTree", "[W1] the other entity quad trees"},
+    {"render.camera.IntersectTerrain", "[W1] the terrain line test"},
+    {"render.camera.SunVisible", "[W1] forwards the sky's flag ([E5])"},
+    {"render.camera.HasLensFlare", "[W1] forwards the sky's lens flare ([E5])"},
+    {"render.camera.FlareIntensity", "[W1] forwards the flare intensity ([E5])"},
+    {"sound.GetCameraEye", "[W1] the world's camera"},
+    {"sound.GetPlayerTacticsZoneKind", "[W1] -1 until the tactics zones of [W4]"},
+    {"sound.IsDueling", "[W1] no duel until the war manager"},
+    {"tables.LoadEffectData", "[E1] the effect file reader"},
+    {"tables.ReleaseEffectModel", "[E1] the effect model cache"},
+    {"tables.chat.AppendNotice", "[P3] the game state's notices"},
+    {"tables.chat.RemoveOldestNotice", "[P3] the game state's notices"},
+    {"tables.chat.AdminFlag", "[P3] the player's administrator flag"},
+    {"tables.chat.GetGarbleLevels", "[P3] the game state's garble levels"},
+    {"tables.chat.FilterChatText", "[Q1] the forbidden-word filter"},
+    {"tables.chat.FilterChatTextW", "[Q1] the forbidden-word filter"},
+    {"tables.chat.AddLocalNewsNotice", "[Q4] the news ticker"},
+    {"net.actionStamp", "[P5] the action-request time and action-ready flag"},
+    {"scene.world.startAreaEffect", "[W7] the world's effect row 0"},
+    {"scene.world.lobbyLoad", "[W2] the world manager's lobby-load switch"},
+    {"scene.world.playerPosition", "[W1] the own player's position"},
+    {"scene.world.bannerRemaining", "[WM2] the zone title banner"},
+    {"scene.world.showBanner", "[WM2] the zone title banner"},
+    {"scene.world.dungeon", "[W1] the world's dungeon"},
+    {"scene.world.pickTrees", "[W1] the world's entity trees"},
+    {"scene.gameState.GetNpcQuestState", "[P4] answers no record; the rules come with [P8]"},
+    {"scene.gameState.RunningEvents", "[P4] the game state's events"},
+    {"scene.gameState.FindEventInfo", "[P4] the game state's events"},
+    {"scene.gameState.HasEventDefinition", "[P4] the game state's events"},
+    {"scene.gameState.EventPoints", "[P4] the game state's events"},
+    {"scene.gameState.IsPrivileged", "[P4] the game state's privileged flag"},
+    {"scene.gameState.MapId", "[P4] the game state's map id"},
+    {"scene.water.renderSky", "[W3] the sky in the reflection"},
+    {"scene.water.renderWorld", "[W3] the world in the reflection"},
+    {"scene.water.skyLight", "[W3] the sky's light"},
+    {"scene.water.waterQuality", "[W3] the water quality"},
+    {"scene.water.loginScene", "[FX1] the shell's half of the water"},
+    {"scene.water.switchWaterOff", "[FX1] the shell's half of the water"},
+    {"game.worldView", "[W1] the world manager"},
+    {"game.state.showModalMessage", "[FX1] InstallModalMessageHook"},
+    {"game.modalLoop.pollInput", "[FX1] SetModalLoopHooks"},
+    {"game.modalLoop.resumeFrameTimer", "[FX1] SetModalLoopHooks"},
+    {"shell.scene.createCharacterSelect", "[L3] the character select screen"},
+    {"shell.scene.createCharacterMake", "[L4] the character creation screen"},
+    {"shell.scene.createGamble", "[K14] the gamble screen"},
+    {"shell.scene.loadWeatherEffect", "[E1] row 7 of the effect list"},
+    {"shell.scene.initWorld", "[W2] the world's Init"},
+    {"shell.scene.preloadCommonResources", "[FX1] the tables of the common preload"},
+    {"shell.scene.preloadWorldResources", "[H2] the world resource preload"},
+    {"shell.scene.rebuildWindowManager", "[H2] the window manager of [WM1]"},
+    {"shell.scene.deleteWindowManager", "[H2] the window manager of [WM1]"},
+    {"shell.scene.changeMap", "[W2] ClearWorld and ChangeMap"},
+    {"shell.scene.loadGambleWorld", "[W2] strip.wld"},
+    {"shell.scene.updateMapWindows", "[Q13] the map board, with [Q14]'s radar"},
+    {"shell.scene.createPlayerCharacter", "[W1] the own character"},
+    {"shell.scene.enterWorld", "[FX1] states 5 and 7, completed by [W1]"},
+    {"shell.scene.drawGameFrame", "[H2] the game frame"},
+    {"shell.scene.inGameScene", "[H2] the game scene's step"},
+    {"shell.scene.factionValue", "[L3] the game state's faction"},
+    {"shell.scene.allCharacterSlotsEmpty", "[L3] the character slots"},
+    {"shell.scene.zoneId", "[W2] the game state's zone id the zone loads use"},
+    {"shell.scene.stopBackgroundMusic", "[FX1] the background music stop"},
+    {"shell.scene.clearWorldSounds", "[H2] the world sounds"},
+};
+
+class ProgramHooksTest : public ShellTest {
+protected:
+    // What main does before RunProgram.
+    static void StartProgramServices() {
+        InstallDefaultShellServices();
+        InstallDefaultSceneHooks();
+    }
+};
+
+TEST_F(ProgramHooksTest, EveryHookIsInstalledAtStartUpButThoseALaterIssueFills) {
+    ASSERT_FALSE(UninstalledProgramHooks().empty()) << "the fixture starts from empty hooks";
+    StartProgramServices();
+    const std::vector<std::string> missing = UninstalledProgramHooks();
+    for (const std::string& name : missing) {
+        EXPECT_TRUE(kFilledLater.count(name) != 0)
+            << name << " is at its default after start-up: install it in InstallProgramHooks";
+    }
+    for (const auto& [name, filler] : kFilledLater) {
+        EXPECT_TRUE(std::find(missing.begin(), missing.end(), name) != missing.end())
+            << name << " is installed now (" << filler << "): take it off the list";
+    }
+}
+
+TEST_F(ProgramHooksTest, InstallingTwiceChangesNothingAndResetEmptiesEveryLibrary) {
+    StartProgramServices();
+    const std::vector<std::string> once = UninstalledProgramHooks();
+    InstallProgramHooks();
+    EXPECT_EQ(UninstalledProgramHooks(), once);
+    ResetProgramHooks();
+    const std::vector<std::string> reset = UninstalledProgramHooks();
+    for (const char* name :
+         {"asset.sceneAssetContainer", "render.fade.pollInput", "render.sceneState",
+          "input.clientSize", "sound.GetItemTypeGroup", "tables.GetItemTypeGroup"}) {
+        EXPECT_TRUE(std::find(reset.begin(), reset.end(), name) != reset.end()) << name;
+    }
+}
+
+TEST_F(ProgramHooksTest, TheShellsAnswersReachTheEngine) {
+    StartProgramServices();
+    // The glow stays off in character select.
+    g_SceneState = kSceneCharacterSelect;
+    EXPECT_EQ(GetRenderHooks().sceneState(), kSceneCharacterSelect);
+    EXPECT_FALSE(GetRenderHooks().waterReflection()) << "no water renderer yet";
+    // The login server's number step: the shared edit takes digits only.
+    CreateHandler();
+    EXPECT_FALSE(GetInputHooks().digitsOnly());
+    g_pNetWork->m_LoginStepFlag = 1;
+    EXPECT_TRUE(GetInputHooks().digitsOnly());
+    g_pNetWork->m_LoginStepFlag = 0;
+    EXPECT_FALSE(GetInputHooks().digitsOnly());
+}
+
+// The program's archive: a texture of the scene engine and the transform weapon table.
+class ProgramArchiveTest : public ProgramHooksTest {
+protected:
+    void SetUp() override {
+        VelmorAsset::ArchiveWriter writer;
+        writer.AddFile("entity/texture/wall.tga",
+                       velmor::test::WriteTga(4, 4, velmor::test::SolidTexels(4, 4, 0xFF00FF00)));
+        // Group 2 (item types 46 and 182) wears weapon model 31.
+        writer.AddFile("BinarySData/DBTransformWeaponModelData.SData",
+                       velmor::test::WriteSDataBody({"type", "weapon", "weapon1"},
+                                                    {{2, 31, 32}, {46, 41, 42}}));
+        writer.WriteFiles(m_dir / "data");
+        StartProgramServices();
+        ASSERT_TRUE(GetShellServices().mountArchive()) << GetShellServices().mountError();
+    }
+    void TearDown() override { UnmountDataArchive(); }
+
+    velmor::test::TempDir m_dir;
+    velmor::test::ScopedWorkingDirectory m_work{m_dir.Path()};
+};
+
+TEST_F(ProgramArchiveTest, TheSceneEngineLoadsItsTexturesFromTheMountedArchive) {
+    plat::gfx::FixedDeviceWindow window{64, 64};
+    const plat::gfx::Ref<plat::gfx::IDevice> device = velmor::test::MakeRecordDevice(window, false);
+    plat::gfx::Ref<plat::gfx::ITexture> texture;
+    EXPECT_EQ(
+        LoadTextureFromAssetFile("data\\entity\\texture\\wall.tga", device.Get(), -1, -1, texture),
+        0);
+    ASSERT_TRUE(texture);
+    plat::gfx::SurfaceDesc level;
+    ASSERT_EQ(texture->GetLevelDesc(0, level), plat::gfx::Result::Ok);
+    EXPECT_EQ(level.width, 4u);
+
+    UnmountDataArchive();
+    EXPECT_EQ(
+        LoadTextureFromAssetFile("data\\entity\\texture\\wall.tga", device.Get(), -1, -1, texture),
+        -1)
+        << "the scene lets go of a dropped archive";
+}
+
+TEST_F(ProgramArchiveTest, TablesAndSoundsSeeTheItemTypeGroups) {
+    CDataFile data;
+    ASSERT_TRUE(data.LoadDBTransformWeaponModelData());
+    const TRANSFORM_WEAPON_INFO* model = data.GetTransformWeaponModel(182);
+    ASSERT_NE(model, nullptr) << "item type 182 is of group 2";
+    EXPECT_EQ(model->weapon, 31);
+    EXPECT_EQ(data.GetTransformWeaponModel(46)->weapon, 31) << "by group, not by type";
+    EXPECT_EQ(data.GetTransformWeaponModel(47), nullptr) << "group 3 has no row";
+
+    EXPECT_EQ(GetSoundWorld().GetItemTypeGroup(182), 2);
+    EXPECT_EQ(GetSoundWorld().GetEquipSlotOfItemType(46), 5) << "a weapon";
+}
+
+}  // namespace
