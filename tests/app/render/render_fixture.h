@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +22,9 @@ namespace render_test {
 
 using namespace plat::gfx;
 using plat::math::Vec3;
+
+// A recorded line with the object ids left out ("vb:shared", not "vb#3:shared").
+std::string WithoutObjectIds(const std::string& line);
 
 class RecordingClient : public IRenderDeviceClient {
 public:
@@ -102,7 +105,6 @@ protected:
     // The device's lines of some kinds from a mark on, with the client's calls put in where
     // they happened ("call X"), object ids left out ("vb:shared", not "vb#3:shared").
     std::vector<std::string> Story(size_t from, std::initializer_list<EventKind> kinds) {
-        static const std::regex id("#[0-9]+");
         std::vector<std::string> story;
         const auto events = Device()->Events();
         size_t call = 0;
@@ -116,7 +118,7 @@ protected:
         for (size_t i = from; i < events.size(); ++i) {
             callsUpTo(i);
             if (std::find(kinds.begin(), kinds.end(), events[i].kind) != kinds.end()) {
-                story.push_back(std::regex_replace(events[i].text, id, ""));
+                story.push_back(WithoutObjectIds(events[i].text));
             }
         }
         callsUpTo(SIZE_MAX);
