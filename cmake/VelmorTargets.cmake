@@ -74,6 +74,13 @@ function(velmor_test_settings target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
   if(VELMOR_PCH)
     target_precompile_headers(${target} PRIVATE ${VELMOR_TEST_PCH_HEADERS})
+    # GCC 12 drops the "#pragma GCC diagnostic" of headers read from a precompiled header, so
+    # the false positives the standard library silences in its own string code come back (for
+    # `std::string(n, c) + "x"`). They stay warnings there, not errors.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${target} PRIVATE -Wno-error=array-bounds -Wno-error=stringop-overflow
+                                               -Wno-error=stringop-overread)
+    endif()
   endif()
 endfunction()
 

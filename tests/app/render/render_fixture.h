@@ -23,8 +23,24 @@ namespace render_test {
 using namespace plat::gfx;
 using plat::math::Vec3;
 
-// A recorded line with the object ids left out ("vb:shared", not "vb#3:shared").
-std::string WithoutObjectIds(const std::string& line);
+// A recorded line with the object ids left out ("vb:shared", not "vb#3:shared"): each '#' with
+// the digits after it.
+inline std::string WithoutObjectIds(const std::string& line) {
+    const auto digit = [&](size_t i) {
+        return i < line.size() && line[i] >= '0' && line[i] <= '9';
+    };
+    std::string out;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '#' && digit(i + 1)) {
+            while (digit(i + 1)) {
+                ++i;
+            }
+            continue;
+        }
+        out += line[i];
+    }
+    return out;
+}
 
 class RecordingClient : public IRenderDeviceClient {
 public:
