@@ -70,10 +70,17 @@ set(VELMOR_TEST_PCH_HEADERS
 # Settings of the test programs and their support library: line tables only for debug info
 # (enough for backtraces and sanitizer reports, a third less compile time than full debug info),
 # and the precompiled headers above.
+# With GCC the suites reuse the support library's precompiled header (their flags are the same,
+# and a macro one of them defines on top is used by none of those headers).
 function(velmor_test_settings target)
+  cmake_parse_arguments(A "" "PCH_FROM" "" ${ARGN})
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
   if(VELMOR_PCH)
-    target_precompile_headers(${target} PRIVATE ${VELMOR_TEST_PCH_HEADERS})
+    if(A_PCH_FROM AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_precompile_headers(${target} REUSE_FROM ${A_PCH_FROM})
+    else()
+      target_precompile_headers(${target} PRIVATE ${VELMOR_TEST_PCH_HEADERS})
+    endif()
     # GCC 12 drops the "#pragma GCC diagnostic" of headers read from a precompiled header, so
     # the false positives the standard library silences in its own string code come back (for
     # `std::string(n, c) + "x"`). They stay warnings there, not errors.
@@ -96,7 +103,7 @@ function(velmor_test_suite name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE velmor_options ${A_DEPS} velmor_test_support
                                         GTest::gmock GTest::gtest_main)
-  velmor_test_settings(${name})
+  velmor_test_settings(${name} PCH_FROM velmor_test_support)
   set(work ${CMAKE_BINARY_DIR}/test-work/${name})
   file(MAKE_DIRECTORY ${work})
   gtest_discover_tests(${name} WORKING_DIRECTORY ${work} DISCOVERY_MODE PRE_TEST
