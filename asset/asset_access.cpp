@@ -4,11 +4,12 @@
 
 #include "asset/asset_handle_table.h"
 #include "asset/data_exception.h"
-#include "asset/framework_choice.h"
 #include "asset/index_reader.h"
 #include "asset/read_asset.h"
 #include "asset/readers.h"
 #include "asset/source_folder_reader.h"
+#include "corelibs/qzcommon/command.h"
+#include "corelibs/qzcommon/common.h"
 #include "platform/core/path.h"
 
 namespace {
@@ -38,9 +39,16 @@ std::string OnDisk(const std::string& path) {
 
 }  // namespace
 
+std::optional<bool> ArchiveChoice() {
+    const qzCommand& configuration = qzGetConfig();
+    if (!configuration.IsLoaded() || !configuration.HasKey("SAH", "framework")) {
+        return std::nullopt;
+    }
+    return qzGetConfigBool("framework", "SAH");
+}
+
 bool MountDataArchive() {
-    return MountDataArchive(
-        VelmorAsset::ArchiveChoice(VelmorAsset::FrameworkConfiguration()).value_or(true));
+    return MountDataArchive(ArchiveChoice().value_or(true));
 }
 
 bool MountDataArchive(bool useArchive) {
@@ -109,7 +117,7 @@ std::FILE* AssetFOpen(const char* path, const char* mode) {
         try {
             return HandleToStream(g_handles->AddReader(g_container->CreateReader(file)));
         } catch (const VelmorAsset::DataException& failure) {
-            VelmorAsset::ReportAssetFailure("AssetFOpen", failure);
+            VelmorAsset::ReportAssetFailure(path, failure);
             return nullptr;
         }
     }
@@ -161,7 +169,7 @@ bool CAssetFile::Open(const std::string& path) {
     try {
         m_reader = g_container->CreateReader(file);
     } catch (const VelmorAsset::DataException& failure) {
-        VelmorAsset::ReportAssetFailure("CAssetFile::Open", failure);
+        VelmorAsset::ReportAssetFailure(path.c_str(), failure);
         return false;
     }
     return true;

@@ -1,8 +1,9 @@
 #pragma once
 // The game's mounted assets and the ways loaders read them: a reader from
 // GetMountedContainer()->OpenReader, the stdio-like AssetFOpen / AssetFRead / AssetFClose, and
-// CAssetFile. These are the loaders' boundary: a damaged or short data file is reported on
-// standard error and becomes the loader's normal failure (false, null, no bytes), never a crash.
+// CAssetFile. These are the loaders' boundary: a damaged or short data file is reported through
+// the one file report (corelibs/qzcommon/file_problem.h) and becomes the loader's normal
+// failure (false, null, no bytes), never a crash.
 //
 // Seams, installed by the game at start-up:
 //   SetSceneAssetContainerHook - the scene engine's file layer is handed each newly mounted
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "asset/data_container.h"
@@ -22,6 +24,9 @@
 // container replaces the mounted one together with the AssetFOpen handles. On failure nothing
 // changes and GetMountError tells why, for the message box that ends start-up.
 bool MountDataArchive();
+// What the framework's configuration says about the assets: [framework] SAH when qzConfig.cfg was
+// loaded and holds the key (true: the archive, false: the data folder), else nothing.
+std::optional<bool> ArchiveChoice();
 // The same with the choice made by the caller (true: the archive, false: the data folder).
 bool MountDataArchive(bool useArchive);
 const std::string& GetMountError();

@@ -98,7 +98,7 @@ uint64_t CAsyncFileReader::QueueRead(const std::string& path) {
     try {
         request.reader = container->CreateReader(file);
     } catch (const VelmorAsset::DataException& failure) {
-        VelmorAsset::ReportAssetFailure("CAsyncFileReader::QueueRead", failure);
+        VelmorAsset::ReportAssetFailure(request.path.c_str(), failure);
         return 0;
     }
     // Beyond the reads in flight the request waits for a poll to start it.

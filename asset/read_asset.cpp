@@ -2,12 +2,21 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "asset/data_exception.h"
+#include "asset/file_record.h"
 #include "asset/readers.h"
+#include "corelibs/qzcommon/file_problem.h"
 
 namespace VelmorAsset {
 namespace {
+
+// The reader's file by its archive path for a report; the loader's name when it has none.
+std::string PathOf(Reader::Base* reader, const char* loader) {
+    const File* file = reader->GetFile();
+    return file != nullptr ? file->GetPath(false) : loader;
+}
 
 // Reads a chunk, keeps what ends the line and steps the reader back over the rest, so that one
 // line costs one read instead of one per byte.
@@ -52,7 +61,7 @@ Unit* ReadLine(Reader::Base* reader, Unit* buffer, size_t size) {
         }
         return buffer;
     } catch (const DataException& failure) {
-        ReportAssetFailure("ReadAssetLine", failure);
+        ReportAssetFailure(PathOf(reader, "ReadAssetLine").c_str(), failure);
         return nullptr;
     }
 }
@@ -60,7 +69,7 @@ Unit* ReadLine(Reader::Base* reader, Unit* buffer, size_t size) {
 }  // namespace
 
 void ReportAssetFailure(const char* where, const std::exception& failure) {
-    std::fprintf(stderr, "asset: %s: %s\n", where, failure.what());
+    qzReportFileProblem(where, failure.what());
 }
 
 uint32_t ReadAsset(Reader::Base* reader, void* buffer, uint32_t n) {
@@ -70,7 +79,7 @@ uint32_t ReadAsset(Reader::Base* reader, void* buffer, uint32_t n) {
     try {
         return reader->ReadInto(buffer, n);
     } catch (const DataException& failure) {
-        ReportAssetFailure("ReadAsset", failure);
+        ReportAssetFailure(PathOf(reader, "ReadAsset").c_str(), failure);
         return 0;
     }
 }

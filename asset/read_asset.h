@@ -1,6 +1,6 @@
 #pragma once
 // The functions through which loaders read from a reader. They are the loaders' boundary: a
-// DataException from the reader (a damaged or short data file) is reported on standard error
+// DataException from the reader (a damaged or short data file) is reported through the file report
 // and turns into the loader's normal failure: no bytes, or no line.
 
 #include <cstddef>
@@ -25,7 +25,8 @@ char* ReadAssetLine(Reader::Base* reader, char* buffer, size_t size);
 // The same in UTF-16 code units; `size` counts code units.
 char16_t* ReadAssetLineW(Reader::Base* reader, char16_t* buffer, size_t size);
 
-// Reports a failure caught at a loader boundary on standard error.
+// Reports a failure caught at a loader boundary through the one file report: "<where>: <what>",
+// where is the file's path when the loader knows it, else the loader's name.
 void ReportAssetFailure(const char* where, const std::exception& failure);
 
 }  // namespace VelmorAsset

@@ -39,6 +39,22 @@ public:
     // Every opcode that the dispatcher has no decoder for.
     virtual void OnUnhandledPacket(uint16_t /*opcode*/, CPacketReader& /*reader*/) {}
 
+    // Messages without a case of the dispatcher, which the handler object reads in its fallback
+    // (registered with HandleInFallback). The game's server time, packed as the date-time fields:
+    // 0x0114 sets the server time too, 0x0115 only the event time.
+    virtual void OnPacket_0114(uint32_t /*packedTime*/) {}
+    virtual void OnPacket_0115(uint32_t /*packedTime*/) {}
+    // The character list and the skill cooldowns are read by the handler: what it reads depends on
+    // what it has read (a cut entry ends the list) and on its own state.
+    virtual void OnPacket_0118(CPacketReader& /*reader*/) {}
+    virtual void OnPacket_030B(CPacketReader& /*reader*/) {}
+    virtual void OnPacket_030C(CPacketReader& /*reader*/) {}
+    virtual void OnPacket_030D(uint8_t /*ownerKind*/, uint32_t /*ownerId*/, uint16_t /*skillId*/,
+                               uint8_t /*level*/) {}
+    // 0x0809 and 0x080A: the gem window's values; the second field holds a double's bits.
+    virtual void OnPacket_0809(uint8_t /*kind*/, uint64_t /*valueBits*/, uint32_t /*value2*/) {}
+    virtual void OnPacket_A112(uint32_t /*value*/, uint32_t /*code*/) {}
+
     // Messages of one field or none, which the dispatcher reads itself.
     // Asked by the requests before they go out. Moving equipment may be forbidden (the answer
     // reports why to the player); a skill may be unknown or barred in the zone.
@@ -49,125 +65,125 @@ public:
     virtual void SendNearestPartyTarget() {}
 
     virtual void OnPacket_0002() {}
-    virtual void OnPacket_0004(uint8_t /*value*/) {}
-    virtual void OnPacket_0102(uint8_t /*value*/) {}
+    virtual void OnPacket_0004(uint8_t /*reason*/) {}
+    virtual void OnPacket_0102(uint8_t /*result*/) {}
     virtual void OnPacket_010D() {}
-    virtual void OnPacket_010E(uint8_t /*value*/) {}
-    virtual void OnPacket_0110(uint8_t /*value*/) {}
+    virtual void OnPacket_010E(uint8_t /*code*/) {}
+    virtual void OnPacket_0110(uint8_t /*code*/) {}
     virtual void OnPacket_0113() {}
-    virtual void OnPacket_0119(uint8_t /*value*/) {}
-    virtual void OnPacket_0202(uint32_t /*value*/) {}
-    virtual void OnPacket_0210(uint8_t /*value*/) {}
+    virtual void OnPacket_0119(uint8_t /*result*/) {}
+    virtual void OnPacket_0202(uint32_t /*characterId*/) {}
+    virtual void OnPacket_0210(uint8_t /*movementMode*/) {}
     virtual void OnPacket_0212() {}
-    virtual void OnPacket_0213(uint32_t /*value*/) {}
-    virtual void OnPacket_0217(uint32_t /*value*/) {}
-    virtual void OnPacket_021D(uint32_t /*value*/) {}
-    virtual void OnPacket_021E(uint8_t /*value*/) {}
-    virtual void OnPacket_0221(uint32_t /*value*/) {}
-    virtual void OnPacket_0223(uint32_t /*value*/) {}
+    virtual void OnPacket_0213(uint32_t /*money*/) {}
+    virtual void OnPacket_0217(uint32_t /*characterId*/) {}
+    virtual void OnPacket_021D(uint32_t /*inviterId*/) {}
+    virtual void OnPacket_021E(uint8_t /*code*/) {}
+    virtual void OnPacket_0221(uint32_t /*characterId*/) {}
+    virtual void OnPacket_0223(uint32_t /*memberId*/) {}
     virtual void OnPacket_0228() {}
-    virtual void OnPacket_0230(uint16_t /*value*/) {}
+    virtual void OnPacket_0230(uint16_t /*field1*/) {}
     virtual void OnPacket_0237() {}
     virtual void OnPacket_0239() {}
-    virtual void OnPacket_023E(uint8_t /*value*/) {}
-    virtual void OnPacket_0250(uint8_t /*value*/) {}
-    virtual void OnPacket_0402(uint32_t /*value*/) {}
-    virtual void OnPacket_0404(uint32_t /*value*/) {}
-    virtual void OnPacket_0406(uint32_t /*value*/) {}
-    virtual void OnPacket_0525(uint16_t /*value*/) {}
+    virtual void OnPacket_023E(uint8_t /*field1*/) {}
+    virtual void OnPacket_0250(uint8_t /*field1*/) {}
+    virtual void OnPacket_0402(uint32_t /*objectId*/) {}
+    virtual void OnPacket_0404(uint32_t /*worldTimeSeconds*/) {}
+    virtual void OnPacket_0406(uint32_t /*corpseId*/) {}
+    virtual void OnPacket_0525(uint16_t /*number*/) {}
     virtual void OnPacket_0527() {}
-    virtual void OnPacket_0555(uint16_t /*value*/) {}
-    virtual void OnPacket_055D(uint8_t /*value*/) {}
-    virtual void OnPacket_0602(uint32_t /*value*/) {}
-    virtual void OnPacket_0604(uint32_t /*value*/) {}
+    virtual void OnPacket_0555(uint16_t /*field1*/) {}
+    virtual void OnPacket_055D(uint8_t /*field1*/) {}
+    virtual void OnPacket_0602(uint32_t /*monsterId*/) {}
+    virtual void OnPacket_0604(uint32_t /*monsterId*/) {}
     virtual void OnPacket_0611() {}
-    virtual void OnPacket_0832(uint8_t /*value*/) {}
-    virtual void OnPacket_0907(uint16_t /*value*/) {}
-    virtual void OnPacket_0909(uint16_t /*value*/) {}
-    virtual void OnPacket_0A01(uint32_t /*value*/) {}
-    virtual void OnPacket_0A04(uint8_t /*value*/) {}
-    virtual void OnPacket_0B02(uint32_t /*value*/) {}
-    virtual void OnPacket_0B05(uint32_t /*value*/) {}
-    virtual void OnPacket_0B06(uint32_t /*value*/) {}
-    virtual void OnPacket_0B07(uint32_t /*value*/) {}
-    virtual void OnPacket_0B0D(uint32_t /*value*/) {}
-    virtual void OnPacket_0B0F(uint32_t /*value*/) {}
-    virtual void OnPacket_0B10(uint8_t /*value*/) {}
-    virtual void OnPacket_0B13(uint32_t /*value*/) {}
-    virtual void OnPacket_0B14(uint32_t /*value*/) {}
+    virtual void OnPacket_0832(uint8_t /*result*/) {}
+    virtual void OnPacket_0907(uint16_t /*questId*/) {}
+    virtual void OnPacket_0909(uint16_t /*questId*/) {}
+    virtual void OnPacket_0A01(uint32_t /*requesterId*/) {}
+    virtual void OnPacket_0A04(uint8_t /*result*/) {}
+    virtual void OnPacket_0B02(uint32_t /*inviterId*/) {}
+    virtual void OnPacket_0B05(uint32_t /*memberId*/) {}
+    virtual void OnPacket_0B06(uint32_t /*memberId*/) {}
+    virtual void OnPacket_0B07(uint32_t /*leaderId*/) {}
+    virtual void OnPacket_0B0D(uint32_t /*memberId*/) {}
+    virtual void OnPacket_0B0F(uint32_t /*divisionType*/) {}
+    virtual void OnPacket_0B10(uint8_t /*autoJoin*/) {}
+    virtual void OnPacket_0B13(uint32_t /*memberId*/) {}
+    virtual void OnPacket_0B14(uint32_t /*inviterId*/) {}
     virtual void OnPacket_0B16(uint32_t /*flag*/) {}
-    virtual void OnPacket_0B17(uint32_t /*value*/) {}
-    virtual void OnPacket_0B19(uint32_t /*value*/) {}
-    virtual void OnPacket_0B1A(uint32_t /*value*/) {}
+    virtual void OnPacket_0B17(uint32_t /*memberId*/) {}
+    virtual void OnPacket_0B19(uint32_t /*error*/) {}
+    virtual void OnPacket_0B1A(uint32_t /*memberId*/) {}
     virtual void OnPacket_0B1D() {}
-    virtual void OnPacket_0D03(uint8_t /*value*/) {}
-    virtual void OnPacket_0D04(uint32_t /*value*/) {}
-    virtual void OnPacket_0D05(uint32_t /*value*/) {}
-    virtual void OnPacket_0D09(uint8_t /*value*/) {}
+    virtual void OnPacket_0D03(uint8_t /*result*/) {}
+    virtual void OnPacket_0D04(uint32_t /*field1*/) {}
+    virtual void OnPacket_0D05(uint32_t /*field1*/) {}
+    virtual void OnPacket_0D09(uint8_t /*result*/) {}
     virtual void OnPacket_0D0D() {}
     virtual void OnPacket_0D0E() {}
-    virtual void OnPacket_0D11(uint32_t /*value*/) {}
-    virtual void OnPacket_0D15(uint32_t /*value*/) {}
-    virtual void OnPacket_0D18(uint32_t /*value*/) {}
-    virtual void OnPacket_0D23(uint32_t /*value*/) {}
-    virtual void OnPacket_0D36(uint8_t /*value*/) {}
-    virtual void OnPacket_0D38(uint32_t /*value*/) {}
-    virtual void OnPacket_0D39(uint32_t /*value*/) {}
-    virtual void OnPacket_0E02(uint32_t /*value*/) {}
-    virtual void OnPacket_0E04(uint32_t /*value*/) {}
-    virtual void OnPacket_0F02(uint8_t /*value*/) {}
-    virtual void OnPacket_1106(uint8_t /*value*/) {}
-    virtual void OnPacket_2110(uint16_t /*value*/) {}
-    virtual void OnPacket_2111(uint16_t /*value*/) {}
-    virtual void OnPacket_2120(uint16_t /*value*/) {}
-    virtual void OnPacket_2203(uint8_t /*value*/) {}
-    virtual void OnPacket_2205(uint32_t /*value*/) {}
-    virtual void OnPacket_220A(uint32_t /*value*/) {}
-    virtual void OnPacket_220C(uint8_t /*value*/) {}
-    virtual void OnPacket_220E(uint8_t /*value*/) {}
+    virtual void OnPacket_0D11(uint32_t /*guildId*/) {}
+    virtual void OnPacket_0D15(uint32_t /*memberId*/) {}
+    virtual void OnPacket_0D18(uint32_t /*applicantId*/) {}
+    virtual void OnPacket_0D23(uint32_t /*field1*/) {}
+    virtual void OnPacket_0D36(uint8_t /*field1*/) {}
+    virtual void OnPacket_0D38(uint32_t /*field1*/) {}
+    virtual void OnPacket_0D39(uint32_t /*index*/) {}
+    virtual void OnPacket_0E02(uint32_t /*npcId*/) {}
+    virtual void OnPacket_0E04(uint32_t /*field1*/) {}
+    virtual void OnPacket_0F02(uint8_t /*result*/) {}
+    virtual void OnPacket_1106(uint8_t /*field1*/) {}
+    virtual void OnPacket_2110(uint16_t /*field1*/) {}
+    virtual void OnPacket_2111(uint16_t /*messageId*/) {}
+    virtual void OnPacket_2120(uint16_t /*monsterId*/) {}
+    virtual void OnPacket_2203(uint8_t /*result*/) {}
+    virtual void OnPacket_2205(uint32_t /*objectId*/) {}
+    virtual void OnPacket_220A(uint32_t /*objectId*/) {}
+    virtual void OnPacket_220C(uint8_t /*result*/) {}
+    virtual void OnPacket_220E(uint8_t /*result*/) {}
     virtual void OnPacket_2301() {}
     virtual void OnPacket_2302() {}
     virtual void OnPacket_2303() {}
     virtual void OnPacket_2304() {}
-    virtual void OnPacket_2306(uint8_t /*value*/) {}
+    virtual void OnPacket_2306(uint8_t /*stallIndex*/) {}
     virtual void OnPacket_230A() {}
     virtual void OnPacket_230C() {}
     virtual void OnPacket_2404() {}
-    virtual void OnPacket_2405(uint8_t /*value*/) {}
-    virtual void OnPacket_2408(uint8_t /*value*/) {}
+    virtual void OnPacket_2405(uint8_t /*stage*/) {}
+    virtual void OnPacket_2408(uint8_t /*result*/) {}
     virtual void OnPacket_2504() {}
-    virtual void OnPacket_2505(uint8_t /*value*/) {}
-    virtual void OnPacket_2605(uint32_t /*value*/) {}
-    virtual void OnPacket_260D(uint8_t /*value*/) {}
-    virtual void OnPacket_260E(uint32_t /*value*/) {}
-    virtual void OnPacket_2612(uint8_t /*value*/) {}
-    virtual void OnPacket_2703(uint8_t /*value*/) {}
-    virtual void OnPacket_2704(uint8_t /*value*/) {}
-    virtual void OnPacket_2903(uint8_t /*value*/) {}
+    virtual void OnPacket_2505(uint8_t /*stage*/) {}
+    virtual void OnPacket_2605(uint32_t /*balance*/) {}
+    virtual void OnPacket_260D(uint8_t /*result*/) {}
+    virtual void OnPacket_260E(uint32_t /*balance*/) {}
+    virtual void OnPacket_2612(uint8_t /*result*/) {}
+    virtual void OnPacket_2703(uint8_t /*slot*/) {}
+    virtual void OnPacket_2704(uint8_t /*flag*/) {}
+    virtual void OnPacket_2903(uint8_t /*code*/) {}
     virtual void OnPacket_2A02() {}
-    virtual void OnPacket_3101(uint8_t /*value*/) {}
-    virtual void OnPacket_3104(uint8_t /*value*/) {}
+    virtual void OnPacket_3101(uint8_t /*valueA*/) {}
+    virtual void OnPacket_3104(uint8_t /*valueC*/) {}
     virtual void OnPacket_3105() {}
-    virtual void OnPacket_3106(uint32_t /*value*/) {}
-    virtual void OnPacket_3108(uint8_t /*value*/) {}
+    virtual void OnPacket_3106(uint32_t /*amount*/) {}
+    virtual void OnPacket_3108(uint8_t /*valueC*/) {}
     virtual void OnPacket_3109() {}
-    virtual void OnPacket_3110(const uint8_t* /*block28*/) {}
-    virtual void OnPacket_A105(uint8_t /*value*/) {}
+    virtual void OnPacket_3110(const uint8_t* /*table28*/) {}
+    virtual void OnPacket_A105(uint8_t /*code*/) {}
     virtual void OnPacket_A107() {}
-    virtual void OnPacket_B104(uint32_t /*value*/) {}
-    virtual void OnPacket_B105(uint32_t /*value*/) {}
-    virtual void OnPacket_F204(uint16_t /*value*/) {}
-    virtual void OnPacket_F501(uint16_t /*value*/) {}
-    virtual void OnPacket_F601(uint8_t /*value*/) {}
-    virtual void OnPacket_F602(uint8_t /*value*/) {}
-    virtual void OnPacket_F70A(uint16_t /*value*/) {}
+    virtual void OnPacket_B104(uint32_t /*field1*/) {}
+    virtual void OnPacket_B105(uint32_t /*seconds*/) {}
+    virtual void OnPacket_F204(uint16_t /*field1*/) {}
+    virtual void OnPacket_F501(uint16_t /*code*/) {}
+    virtual void OnPacket_F601(uint8_t /*level*/) {}
+    virtual void OnPacket_F602(uint8_t /*field1*/) {}
+    virtual void OnPacket_F70A(uint16_t /*field1*/) {}
     virtual void OnPacket_F802() {}
     virtual void OnPacket_F803() {}
-    virtual void OnPacket_F805(uint16_t /*value*/) {}
-    virtual void OnPacket_F80B(uint16_t /*value*/) {}
-    virtual void OnPacket_F80C(uint16_t /*value*/) {}
-    virtual void OnPacket_F80F(uint16_t /*value*/) {}
-    virtual void OnPacket_F810(uint16_t /*value*/) {}
+    virtual void OnPacket_F805(uint16_t /*field1*/) {}
+    virtual void OnPacket_F80B(uint16_t /*field1*/) {}
+    virtual void OnPacket_F80C(uint16_t /*field1*/) {}
+    virtual void OnPacket_F80F(uint16_t /*field1*/) {}
+    virtual void OnPacket_F810(uint16_t /*field1*/) {}
     virtual void OnPacket_FA0D() {}
     virtual void OnPacket_FA0E() {}
     virtual void OnPacket_FA0F() {}
@@ -177,27 +193,27 @@ public:
 
     // Connection, login and character selection (records in net/login_records.h).
     virtual void OnPacket_0101(const CHAR_SLOT_MSG& /*slot*/) {}
-    virtual void OnPacket_0103(uint8_t /*result*/, uint32_t /*value*/) {}
-    virtual void OnPacket_0104(uint8_t /*result*/, uint32_t /*value*/) {}
+    virtual void OnPacket_0103(uint8_t /*result*/, uint32_t /*characterId*/) {}
+    virtual void OnPacket_0104(uint8_t /*result*/, uint32_t /*characterId*/) {}
     virtual void OnPacket_0105(const CHAR_DETAIL_MSG& /*detail*/) {}
     virtual void OnPacket_0106(uint8_t /*count*/, const CHAR_LIST_ENTRY* /*entries*/) {}
     virtual void OnPacket_0107() {}
     virtual void OnPacket_0108(const MSG_0108& /*message*/) {}
     virtual void OnPacket_0109(uint8_t /*faction*/, uint8_t /*flag*/) {}
-    virtual void OnPacket_010A(uint8_t /*count*/, const uint8_t* /*entries11*/) {}
-    virtual void OnPacket_010B(uint8_t /*count*/, const uint8_t* /*entries9*/) {}
-    virtual void OnPacket_010F(uint8_t /*result*/, uint32_t /*value*/) {}
-    virtual void OnPacket_0111(uint32_t /*value*/) {}
-    virtual void OnPacket_0112(uint32_t /*value*/, uint16_t /*value2*/) {}
-    virtual void OnPacket_0116(const uint16_t* /*values21*/) {}
-    virtual void OnPacket_0117(uint32_t /*value*/, const char* /*name21*/) {}
-    virtual void OnPacket_0120(const uint8_t* /*values6*/) {}
+    virtual void OnPacket_010A(uint8_t /*count*/, const uint8_t* /*effects11*/) {}
+    virtual void OnPacket_010B(uint8_t /*count*/, const uint8_t* /*quickSlots9*/) {}
+    virtual void OnPacket_010F(uint8_t /*result*/, uint32_t /*characterId*/) {}
+    virtual void OnPacket_0111(uint32_t /*gameServerAddress*/) {}
+    virtual void OnPacket_0112(uint32_t /*characterId*/, uint16_t /*mapId*/) {}
+    virtual void OnPacket_0116(const uint16_t* /*enchantBonuses21*/) {}
+    virtual void OnPacket_0117(uint32_t /*memberId*/, const char* /*name21*/) {}
+    virtual void OnPacket_0120(const uint8_t* /*statusSheetValues6*/) {}
     virtual void OnPacket_A101(uint8_t /*keystreamChoice*/, uint8_t /*exponentLength*/,
                                uint8_t /*modulusLength*/, const uint8_t* /*exponent64*/,
                                const uint8_t* /*modulus128*/) {}
     virtual void OnPacket_A102(const LOGIN_REPLY_MSG& /*reply*/) {}
-    virtual void OnPacket_A104(const uint8_t* /*text15*/, uint8_t /*count*/,
-                               const uint16_t* /*values*/) {}
+    virtual void OnPacket_A104(const uint8_t* /*stepText15*/, uint8_t /*count*/,
+                               const uint16_t* /*stepValues*/) {}
     virtual void OnPacket_A108(uint8_t /*code*/, uint8_t /*value*/) {}
     virtual void OnPacket_A109(const LOGIN_REPLY_MSG& /*reply*/) {}
     virtual void OnPacket_A201(const SERVER_LIST_MSG& /*list*/) {}
@@ -209,333 +225,451 @@ public:
     virtual void OnPacket_0201(const CHAR_SELF_MSG& /*record*/) {}
     virtual void OnPacket_0204(const ITEM_MOVE_MSG& /*record*/) {}
     virtual void OnPacket_0205Slot(uint8_t /*bag*/, uint8_t /*slot*/, uint8_t /*slotValue*/) {}
-    virtual void OnPacket_0205(const ITEM_SLOT_MSG& /*record*/, uint32_t /*flag*/) {}
-    virtual void OnPacket_0206(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t) {}
-    virtual void OnPacket_0207(uint32_t, uint32_t) {}
-    virtual void OnPacket_0208(uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t) {}
-    virtual void OnPacket_0209(uint8_t, uint8_t, uint16_t, uint8_t) {}
-    virtual void OnPacket_020A(uint8_t, uint8_t) {}
-    virtual void OnPacket_020B(uint32_t, uint16_t, float, float, float) {}
-    virtual void OnPacket_020C(uint8_t, uint32_t) {}
-    virtual void OnPacket_020D(uint8_t, uint32_t) {}
-    virtual void OnPacket_020E(uint8_t, uint32_t) {}
-    virtual void OnPacket_020F(uint8_t, uint32_t) {}
-    virtual void OnPacket_0211(uint8_t, uint32_t, uint32_t) {}
-    virtual void OnPacket_0214(uint8_t /*result*/, const uint16_t* /*values7*/) {}
-    virtual void OnPacket_0215(uint8_t, uint16_t, uint8_t) {}
-    virtual void OnPacket_0216(uint8_t, uint8_t, uint8_t) {}
-    virtual void OnPacket_0218(uint8_t, uint8_t) {}
-    virtual void OnPacket_0219(uint8_t, uint8_t) {}
-    virtual void OnPacket_021A(uint8_t, uint32_t) {}
-    virtual void OnPacket_021B(uint8_t, uint8_t) {}
-    virtual void OnPacket_021C(uint32_t, uint32_t) {}
-    virtual void OnPacket_0220(uint8_t, uint8_t, uint16_t, float, float, float) {}
-    virtual void OnPacket_0222(uint32_t, uint8_t) {}
-    virtual void OnPacket_0224(uint32_t, uint8_t) {}
-    virtual void OnPacket_0225(uint8_t /*count*/, const uint8_t* /*entries15*/) {}
-    virtual void OnPacket_0226(uint32_t, uint8_t, uint8_t, uint8_t, uint8_t) {}
-    virtual void OnPacket_0229(uint32_t, uint32_t) {}
-    virtual void OnPacket_022E(uint8_t, uint8_t, CPacketReader& /*rest*/) {}
-    virtual void OnPacket_022F(uint8_t, uint8_t, uint8_t, uint16_t) {}
-    virtual void OnPacket_0233(uint8_t) {}
-    virtual void OnPacket_0234(uint16_t, uint16_t /*count*/, const uint8_t* /*entries74*/) {}
-    virtual void OnPacket_0235(uint8_t, uint8_t, const uint8_t* /*values3*/,
+    virtual void OnPacket_0205(const ITEM_SLOT_MSG& /*record*/, uint32_t /*obtained*/) {}
+    virtual void OnPacket_0206(uint8_t /*bag*/, uint8_t /*slot*/, uint8_t /*type*/,
+                               uint8_t /*typeId*/, uint8_t /*count*/) {}
+    virtual void OnPacket_0207(uint32_t /*experienceChange*/, uint32_t /*bonus*/) {}
+    virtual void OnPacket_0208(uint16_t /*stat0Increment*/, uint16_t /*stat1Increment*/,
+                               uint16_t /*stat2Increment*/, uint16_t /*stat3Increment*/,
+                               uint16_t /*stat4Increment*/, uint16_t /*stat5Increment*/) {}
+    virtual void OnPacket_0209(uint8_t /*result*/, uint8_t /*number*/, uint16_t /*skillId*/,
+                               uint8_t /*level*/) {}
+    virtual void OnPacket_020A(uint8_t /*field1*/, uint8_t /*kind*/) {}
+    virtual void OnPacket_020B(uint32_t /*characterId*/, uint16_t /*mapId*/, float /*x*/,
+                               float /*y*/, float /*z*/) {}
+    virtual void OnPacket_020C(uint8_t /*code*/, uint32_t /*value*/) {}
+    virtual void OnPacket_020D(uint8_t /*direction*/, uint32_t /*amount*/) {}
+    virtual void OnPacket_020E(uint8_t /*index*/, uint32_t /*value*/) {}
+    virtual void OnPacket_020F(uint8_t /*kind*/, uint32_t /*value*/) {}
+    virtual void OnPacket_0211(uint8_t /*kind*/, uint32_t /*value*/, uint32_t /*time*/) {}
+    virtual void OnPacket_0214(uint8_t /*result*/, const uint16_t* /*stats7*/) {}
+    virtual void OnPacket_0215(uint8_t /*result*/, uint16_t /*skillPoints*/, uint8_t /*flag*/) {}
+    virtual void OnPacket_0216(uint8_t /*result*/, uint8_t /*flag*/, uint8_t /*value*/) {}
+    virtual void OnPacket_0218(uint8_t /*promptValue1*/, uint8_t /*promptValue2*/) {}
+    virtual void OnPacket_0219(uint8_t /*promptValue1*/, uint8_t /*promptValue2*/) {}
+    virtual void OnPacket_021A(uint8_t /*promptValue1*/, uint32_t /*promptValue2*/) {}
+    virtual void OnPacket_021B(uint8_t /*statResetCount*/, uint8_t /*skillResetCount*/) {}
+    virtual void OnPacket_021C(uint32_t /*characterId*/, uint32_t /*otherId*/) {}
+    virtual void OnPacket_0220(uint8_t /*result*/, uint8_t /*index*/, uint16_t /*mapId*/,
+                               float /*x*/, float /*y*/, float /*z*/) {}
+    virtual void OnPacket_0222(uint32_t /*characterId*/, uint8_t /*index*/) {}
+    virtual void OnPacket_0224(uint32_t /*memberId*/, uint8_t /*notice*/) {}
+    virtual void OnPacket_0225(uint8_t /*count*/, const uint8_t* /*positions15*/) {}
+    virtual void OnPacket_0226(uint32_t /*characterId*/, uint8_t /*hair*/, uint8_t /*face*/,
+                               uint8_t /*size*/, uint8_t /*sex*/) {}
+    virtual void OnPacket_0229(uint32_t /*characterId*/, uint32_t /*markValue*/) {}
+    virtual void OnPacket_022E(uint8_t /*bagCode*/, uint8_t /*slot*/, CPacketReader& /*rest*/) {}
+    virtual void OnPacket_022F(uint8_t /*field1*/, uint8_t /*field2*/, uint8_t /*field3*/,
+                               uint16_t /*field4*/) {}
+    virtual void OnPacket_0233(uint8_t /*field9*/) {}
+    virtual void OnPacket_0234(uint16_t /*field1*/, uint16_t /*count*/,
+                               const uint8_t* /*entries74*/) {}
+    virtual void OnPacket_0235(uint8_t /*field1*/, uint8_t /*field2*/, const uint8_t* /*values3*/,
                                const uint32_t* /*values3a*/, const uint32_t* /*values3b*/,
                                const uint32_t* /*values3c*/, const uint32_t* /*values3d*/,
-                               uint32_t) {}
-    virtual void OnPacket_0236(uint32_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t) {}
-    virtual void OnPacket_0238(uint16_t, uint8_t, uint8_t, uint16_t, uint32_t, uint8_t) {}
-    virtual void OnPacket_023A(float, const uint16_t* /*values4*/, const uint16_t* /*values15*/) {}
-    virtual void OnPacket_023B(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint16_t) {}
-    virtual void OnPacket_023C(uint8_t, uint8_t, uint32_t) {}
-    virtual void OnPacket_023F(const uint16_t* /*values7*/) {}
-    virtual void OnPacket_0240(uint32_t, uint8_t, uint8_t, uint32_t, uint32_t, uint32_t, uint32_t,
-                               const uint8_t* /*values32*/) {}
-    virtual void OnPacket_0251(uint16_t, const uint8_t* /*block32*/) {}
-    virtual void OnPacket_0271(uint32_t, uint32_t) {}
-    virtual void OnPacket_0272(uint32_t, uint32_t, uint32_t) {}
-    virtual void OnPacket_0301(uint32_t, uint32_t, uint32_t, uint8_t, uint8_t) {}
-    virtual void OnPacket_0302(uint32_t, uint32_t, uint32_t) {}
+                               uint32_t /*field18*/) {}
+    virtual void OnPacket_0236(uint32_t /*field1*/, uint8_t /*field2*/, uint8_t /*field3*/,
+                               uint8_t /*field4*/, uint8_t /*field5*/, uint8_t /*field6*/) {}
+    virtual void OnPacket_0238(uint16_t /*field1*/, uint8_t /*field2*/, uint8_t /*field3*/,
+                               uint16_t /*field4*/, uint32_t /*field5*/, uint8_t /*field6*/) {}
+    virtual void OnPacket_023A(float /*field1*/, const uint16_t* /*values4*/,
+                               const uint16_t* /*values15*/) {}
+    virtual void OnPacket_023B(uint8_t /*field1*/, uint8_t /*field2*/, uint8_t /*field3*/,
+                               uint8_t /*field4*/, uint8_t /*field5*/, uint16_t /*field6*/) {}
+    virtual void OnPacket_023C(uint8_t /*index*/, uint8_t /*stage*/, uint32_t /*field3*/) {}
+    virtual void OnPacket_023F(const uint16_t* /*stats7*/) {}
+    virtual void OnPacket_0240(uint32_t /*characterId*/, uint8_t /*field2*/, uint8_t /*field3*/,
+                               uint32_t /*field4*/, uint32_t /*field5*/, uint32_t /*field6*/,
+                               uint32_t /*field7*/, const uint8_t* /*values32*/) {}
+    virtual void OnPacket_0251(uint16_t /*count*/, const uint8_t* /*skillIds32*/) {}
+    virtual void OnPacket_0271(uint32_t /*durationMs*/, uint32_t /*characterId*/) {}
+    virtual void OnPacket_0272(uint32_t /*value*/, uint32_t /*kind*/, uint32_t /*characterId*/) {}
+    virtual void OnPacket_0301(uint32_t /*characterId*/, uint32_t /*maxHp*/, uint32_t /*hp*/,
+                               uint8_t /*stateByte1*/, uint8_t /*stateByte2*/) {}
+    virtual void OnPacket_0302(uint32_t /*characterId*/, uint32_t /*maxHp*/, uint32_t /*hp*/) {}
     virtual void OnPacket_0303(const CHAR_DETAILS_MSG& /*record*/) {}
-    virtual void OnPacket_0304(uint32_t, uint32_t, uint8_t, uint8_t) {}
-    virtual void OnPacket_0305(uint32_t, uint32_t) {}
+    virtual void OnPacket_0304(uint32_t /*monsterId*/, uint32_t /*hp*/, uint8_t /*stateByte1*/,
+                               uint8_t /*stateByte2*/) {}
+    virtual void OnPacket_0305(uint32_t /*monsterId*/, uint32_t /*hp*/) {}
     virtual void OnPacket_0307(const MSG_0307& /*list*/) {}
     virtual void OnPacket_0401(const MSG_0401& /*record*/) {}
-    virtual void OnPacket_0403(uint8_t, uint8_t) {}
-    virtual void OnPacket_0405(uint32_t, float, float, float, uint16_t, uint8_t, uint8_t, uint8_t,
-                               uint8_t, uint8_t, uint8_t, uint8_t, const uint8_t* /*block17a*/,
-                               const uint8_t* /*block17b*/, const char* /*text21*/) {}
-    virtual void OnPacket_0451(uint8_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_0403(uint8_t /*field1*/, uint8_t /*field2*/) {}
+    virtual void OnPacket_0405(uint32_t /*characterId*/, float /*x*/, float /*y*/, float /*z*/,
+                               uint16_t /*facing*/, uint8_t /*appearance1*/,
+                               uint8_t /*appearance2*/, uint8_t /*appearance3*/,
+                               uint8_t /*appearance4*/, uint8_t /*appearance5*/,
+                               uint8_t /*appearance6*/, uint8_t /*appearance7*/,
+                               const uint8_t* /*equipmentTypes17*/,
+                               const uint8_t* /*equipmentTypeIds17*/, const char* /*name21*/) {}
+    virtual void OnPacket_0451(uint8_t /*ignored*/, uint8_t /*weatherKind*/,
+                               uint8_t /*intensity*/) {}
 
     // Player actions, combat and monsters (records in net/combat_records.h).
-    // 0x0501: the flag byte arrives split into its low six bits, bit 6, and 1 when bit 7 is clear.
-    virtual void OnPacket_0501(uint32_t, uint8_t /*flags*/, uint8_t /*bit6*/, uint8_t /*bit7Clear*/,
-                               uint16_t, float, float, float) {}
+    // 0x0501: the flag byte arrives split: its low six bits are the motion kind, bit 6 the move
+    // flag, and the follow flag is 1 when bit 7 is clear.
+    virtual void OnPacket_0501(uint32_t /*characterId*/, uint8_t /*motionKind*/,
+                               uint8_t /*moveFlag*/, uint8_t /*followFlag*/, uint16_t /*facing*/,
+                               float /*x*/, float /*y*/, float /*z*/) {}
     // 0x0508 passes kind 0, 0x051E kind 1.
-    virtual void OnPacket_0508(uint8_t /*kind*/, uint32_t, uint16_t, uint16_t, uint16_t, uint32_t,
-                               uint32_t) {}
-    // The text is empty when field 2 is 0.
-    virtual void OnPacket_0523(uint32_t, uint8_t, const char16_t* /*text*/) {}
-    virtual void OnPacket_0570(uint32_t, uint8_t, uint32_t, uint32_t, const uint32_t* /*values10a*/,
-                               const uint32_t* /*values10b*/) {}
+    virtual void OnPacket_0508(uint8_t /*kind*/, uint32_t /*characterId*/, uint16_t /*level*/,
+                               uint16_t /*freeStatPoints*/, uint16_t /*secondPointCount*/,
+                               uint32_t /*experienceStart*/, uint32_t /*experienceEnd*/) {}
+    // The title is empty when the open flag is 0.
+    virtual void OnPacket_0523(uint32_t /*characterId*/, uint8_t /*openFlag*/,
+                               const char16_t* /*title*/) {}
+    virtual void OnPacket_0570(uint32_t /*characterId*/, uint8_t /*flag*/, uint32_t /*modelValue*/,
+                               uint32_t /*valueB*/, const uint32_t* /*skillValues10*/,
+                               const uint32_t* /*values10*/) {}
     virtual void OnPacket_0502(const MSG_0502& /*record*/) {}
-    virtual void OnPacket_0503(uint8_t, uint32_t, uint32_t, uint16_t, uint16_t, uint16_t) {}
-    virtual void OnPacket_0504(uint32_t, uint8_t, uint32_t) {}
-    virtual void OnPacket_0505(uint32_t, uint32_t, uint32_t, uint32_t) {}
-    virtual void OnPacket_0506(uint32_t, uint8_t) {}
+    virtual void OnPacket_0503(uint8_t /*result*/, uint32_t /*attackerId*/, uint32_t /*monsterId*/,
+                               uint16_t /*hpDamage*/, uint16_t /*spDamage*/,
+                               uint16_t /*mpDamage*/) {}
+    virtual void OnPacket_0504(uint32_t /*characterId*/, uint8_t /*field2*/,
+                               uint32_t /*killerValue*/) {}
+    virtual void OnPacket_0505(uint32_t /*characterId*/, uint32_t /*hp*/, uint32_t /*mp*/,
+                               uint32_t /*sp*/) {}
+    virtual void OnPacket_0506(uint32_t /*characterId*/, uint8_t /*motionCode*/) {}
     virtual void OnPacket_0507(const MSG_0507& /*record*/) {}
-    virtual void OnPacket_050A(uint32_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t) {}
-    virtual void OnPacket_050B(uint32_t, uint8_t, uint32_t) {}
-    virtual void OnPacket_050C(uint32_t, uint32_t) {}
+    virtual void OnPacket_050A(uint32_t /*characterId*/, uint8_t /*bag*/, uint8_t /*slot*/,
+                               uint8_t /*type*/, uint8_t /*typeId*/, uint8_t /*count*/) {}
+    virtual void OnPacket_050B(uint32_t /*characterId*/, uint8_t /*kind*/, uint32_t /*value*/) {}
+    virtual void OnPacket_050C(uint32_t /*spCost*/, uint32_t /*mpCost*/) {}
     virtual void OnPacket_050D(const MSG_050D& /*record*/) {}
-    virtual void OnPacket_050E(uint32_t, uint8_t) {}
-    virtual void OnPacket_050F(uint32_t, uint16_t, uint8_t, uint16_t, uint16_t, uint16_t) {}
-    virtual void OnPacket_0510(uint32_t, uint32_t, uint16_t, uint8_t) {}
+    virtual void OnPacket_050E(uint32_t /*effectKey*/, uint8_t /*tellPlayer*/) {}
+    virtual void OnPacket_050F(uint32_t /*targetId*/, uint16_t /*skillId*/, uint8_t /*level*/,
+                               uint16_t /*hp*/, uint16_t /*sp*/, uint16_t /*mp*/) {}
+    virtual void OnPacket_0510(uint32_t /*casterId*/, uint32_t /*targetId*/, uint16_t /*skillId*/,
+                               uint8_t /*level*/) {}
     virtual void OnPacket_0511(const MSG_0511& /*record*/) {}
-    virtual void OnPacket_0512(uint8_t, uint32_t, uint32_t, uint16_t, uint8_t, uint16_t, uint16_t,
-                               uint16_t, uint16_t, uint16_t, uint16_t) {}
-    virtual void OnPacket_0513(uint8_t, uint32_t, uint32_t, uint16_t, uint8_t, uint16_t, uint16_t,
-                               uint16_t) {}
-    virtual void OnPacket_0514(uint32_t, uint32_t, uint16_t, uint8_t, uint16_t, uint16_t,
-                               uint16_t) {}
-    virtual void OnPacket_0515(uint32_t, uint32_t, uint16_t, uint16_t, uint16_t) {}
-    virtual void OnPacket_0516(uint32_t, uint32_t, uint16_t, uint8_t) {}
-    virtual void OnPacket_0517(uint8_t, uint32_t, uint32_t, uint16_t, uint8_t, uint16_t, uint16_t,
-                               uint16_t) {}
+    virtual void OnPacket_0512(uint8_t /*kind*/, uint32_t /*casterId*/, uint32_t /*targetId*/,
+                               uint16_t /*skillId*/, uint8_t /*level*/, uint16_t /*firstHp*/,
+                               uint16_t /*firstSp*/, uint16_t /*firstMp*/, uint16_t /*secondHp*/,
+                               uint16_t /*secondSp*/, uint16_t /*secondMp*/) {}
+    virtual void OnPacket_0513(uint8_t /*kind*/, uint32_t /*attackerId*/, uint32_t /*targetId*/,
+                               uint16_t /*skillId*/, uint8_t /*level*/, uint16_t /*hp*/,
+                               uint16_t /*sp*/, uint16_t /*mp*/) {}
+    virtual void OnPacket_0514(uint32_t /*attackerId*/, uint32_t /*targetId*/, uint16_t /*skillId*/,
+                               uint8_t /*level*/, uint16_t /*hp*/, uint16_t /*sp*/,
+                               uint16_t /*mp*/) {}
+    virtual void OnPacket_0515(uint32_t /*attackerId*/, uint32_t /*targetId*/, uint16_t /*hp*/,
+                               uint16_t /*sp*/, uint16_t /*mp*/) {}
+    virtual void OnPacket_0516(uint32_t /*casterId*/, uint32_t /*monsterId*/, uint16_t /*skillId*/,
+                               uint8_t /*level*/) {}
+    virtual void OnPacket_0517(uint8_t /*kind*/, uint32_t /*casterId*/, uint32_t /*monsterId*/,
+                               uint16_t /*skillId*/, uint8_t /*level*/, uint16_t /*hp*/,
+                               uint16_t /*sp*/, uint16_t /*mp*/) {}
     virtual void OnPacket_0518(const MSG_0518& /*record*/) {}
-    virtual void OnPacket_0519(uint8_t, uint32_t, uint32_t, uint16_t, uint8_t, uint16_t, uint16_t,
-                               uint16_t) {}
-    virtual void OnPacket_051A(uint32_t, uint32_t, uint16_t, uint8_t, uint16_t, uint16_t,
-                               uint16_t) {}
-    virtual void OnPacket_051B(uint32_t, uint32_t, uint16_t, uint16_t, uint16_t) {}
-    virtual void OnPacket_051C(uint32_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_0519(uint8_t /*kind*/, uint32_t /*attackerId*/, uint32_t /*monsterId*/,
+                               uint16_t /*skillId*/, uint8_t /*level*/, uint16_t /*hp*/,
+                               uint16_t /*sp*/, uint16_t /*mp*/) {}
+    virtual void OnPacket_051A(uint32_t /*attackerId*/, uint32_t /*monsterId*/,
+                               uint16_t /*skillId*/, uint8_t /*level*/, uint16_t /*hp*/,
+                               uint16_t /*sp*/, uint16_t /*mp*/) {}
+    virtual void OnPacket_051B(uint32_t /*attackerId*/, uint32_t /*monsterId*/, uint16_t /*hp*/,
+                               uint16_t /*sp*/, uint16_t /*mp*/) {}
+    virtual void OnPacket_051C(uint32_t /*characterId*/, uint8_t /*stateByte1*/,
+                               uint8_t /*stateByte2*/) {}
     virtual void OnPacket_051D(const MSG_051D& /*record*/) {}
-    virtual void OnPacket_051F(uint32_t, uint32_t, uint32_t, uint32_t) {}
-    virtual void OnPacket_0520(uint32_t, uint8_t) {}
-    virtual void OnPacket_0521(uint32_t, uint32_t, uint32_t) {}
-    virtual void OnPacket_0522(uint32_t, uint32_t) {}
-    virtual void OnPacket_0524(uint32_t, uint8_t, uint16_t) {}
-    virtual void OnPacket_0526(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
-                               uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
-    virtual void OnPacket_0531(uint8_t, uint32_t) {}
-    virtual void OnPacket_0532(uint8_t, uint16_t, uint16_t) {}
+    virtual void OnPacket_051F(uint32_t /*characterId*/, uint32_t /*maxHp*/, uint32_t /*maxMp*/,
+                               uint32_t /*maxSp*/) {}
+    virtual void OnPacket_0520(uint32_t /*characterId*/, uint8_t /*displayByte*/) {}
+    virtual void OnPacket_0521(uint32_t /*hp*/, uint32_t /*mp*/, uint32_t /*sp*/) {}
+    virtual void OnPacket_0522(uint32_t /*characterId*/, uint32_t /*value*/) {}
+    virtual void OnPacket_0524(uint32_t /*characterId*/, uint8_t /*form*/, uint16_t /*value*/) {}
+    virtual void OnPacket_0526(uint32_t /*field1*/, uint32_t /*field2*/, uint32_t /*field3*/,
+                               uint32_t /*field4*/, uint32_t /*field5*/, uint32_t /*field6*/,
+                               uint32_t /*field7*/, uint32_t /*field8*/, uint32_t /*field9*/,
+                               uint32_t /*field10*/, uint32_t /*field11*/, uint32_t /*field12*/) {}
+    virtual void OnPacket_0531(uint8_t /*result*/, uint32_t /*field2*/) {}
+    virtual void OnPacket_0532(uint8_t /*field1*/, uint16_t /*field2*/, uint16_t /*field3*/) {}
     virtual void OnPacket_0534(const MSG_0534& /*record*/) {}
     virtual void OnPacket_0536(const MSG_0536& /*record*/) {}
     virtual void OnPacket_0537(const MSG_0537& /*record*/) {}
     virtual void OnPacket_0540(const MSG_0540& /*record*/) {}
     virtual void OnPacket_0541(const MSG_0541& /*record*/) {}
-    virtual void OnPacket_0551(uint32_t, uint8_t, uint32_t, float, float, float) {}
-    virtual void OnPacket_0554(uint8_t, uint8_t, uint32_t) {}
-    virtual void OnPacket_0558(uint32_t, uint16_t, uint8_t) {}
-    virtual void OnPacket_055B(uint8_t, const VALUE_GROUP*) {}
+    virtual void OnPacket_0551(uint32_t /*characterId*/, uint8_t /*kind*/, uint32_t /*experience*/,
+                               float /*x*/, float /*y*/, float /*z*/) {}
+    virtual void OnPacket_0554(uint8_t /*bag*/, uint8_t /*slot*/, uint32_t /*money*/) {}
+    virtual void OnPacket_0558(uint32_t /*field1*/, uint16_t /*field2*/, uint8_t /*field3*/) {}
+    virtual void OnPacket_055B(uint8_t /*result*/, const VALUE_GROUP* /*dyes*/) {}
     virtual void OnPacket_055C(const MSG_055C& /*record*/) {}
     virtual void OnPacket_0601(const MSG_0601& /*record*/) {}
-    virtual void OnPacket_0603(uint32_t, uint8_t, float, float) {}
-    virtual void OnPacket_0605(uint8_t, uint32_t, uint32_t, uint16_t, uint16_t, uint16_t) {}
-    virtual void OnPacket_0606(uint32_t, uint8_t, uint32_t) {}
-    virtual void OnPacket_0607(uint32_t, uint16_t, uint8_t, uint16_t, uint16_t, uint16_t) {}
-    virtual void OnPacket_0608(uint32_t, uint32_t, uint32_t) {}
-    virtual void OnPacket_0609(uint32_t, uint8_t, uint8_t) {}
-    virtual void OnPacket_060B(uint8_t, uint32_t, uint32_t, uint8_t, uint16_t, uint8_t, uint16_t,
-                               uint16_t, uint16_t) {}
-    virtual void OnPacket_060C(uint8_t, uint32_t, uint32_t, uint8_t, uint16_t, uint8_t, uint16_t,
-                               uint16_t, uint16_t, uint16_t, uint16_t, uint16_t) {}
-    virtual void OnPacket_060D(uint8_t, uint32_t, uint32_t, uint16_t, uint8_t, uint16_t, uint16_t,
-                               uint16_t) {}
-    virtual void OnPacket_060E(uint32_t, uint32_t, uint16_t, uint8_t, uint16_t, uint16_t,
-                               uint16_t) {}
-    virtual void OnPacket_060F(uint32_t, uint32_t, uint16_t, uint16_t, uint16_t) {}
-    virtual void OnPacket_0610(uint32_t, uint32_t) {}
+    virtual void OnPacket_0603(uint32_t /*monsterId*/, uint8_t /*motion*/, float /*x*/,
+                               float /*z*/) {}
+    virtual void OnPacket_0605(uint8_t /*result*/, uint32_t /*monsterId*/, uint32_t /*targetId*/,
+                               uint16_t /*hpDamage*/, uint16_t /*spDamage*/,
+                               uint16_t /*mpDamage*/) {}
+    virtual void OnPacket_0606(uint32_t /*monsterId*/, uint8_t /*cause*/, uint32_t /*value*/) {}
+    virtual void OnPacket_0607(uint32_t /*monsterId*/, uint16_t /*skillId*/, uint8_t /*level*/,
+                               uint16_t /*hp*/, uint16_t /*sp*/, uint16_t /*mp*/) {}
+    virtual void OnPacket_0608(uint32_t /*monsterId*/, uint32_t /*maxHp*/, uint32_t /*hp*/) {}
+    virtual void OnPacket_0609(uint32_t /*monsterId*/, uint8_t /*stateByte1*/,
+                               uint8_t /*stateByte2*/) {}
+    virtual void OnPacket_060B(uint8_t /*kind*/, uint32_t /*monsterId*/, uint32_t /*targetId*/,
+                               uint8_t /*attackIndex*/, uint16_t /*skillId*/, uint8_t /*level*/,
+                               uint16_t /*hp*/, uint16_t /*sp*/, uint16_t /*mp*/) {}
+    virtual void OnPacket_060C(uint8_t /*kind*/, uint32_t /*monsterId*/, uint32_t /*targetId*/,
+                               uint8_t /*attackIndex*/, uint16_t /*skillId*/, uint8_t /*level*/,
+                               uint16_t /*amount1*/, uint16_t /*amount2*/, uint16_t /*amount3*/,
+                               uint16_t /*amount4*/, uint16_t /*amount5*/, uint16_t /*amount6*/) {}
+    virtual void OnPacket_060D(uint8_t /*kind*/, uint32_t /*monsterId*/, uint32_t /*targetId*/,
+                               uint16_t /*skillId*/, uint8_t /*level*/, uint16_t /*hp*/,
+                               uint16_t /*sp*/, uint16_t /*mp*/) {}
+    virtual void OnPacket_060E(uint32_t /*monsterId*/, uint32_t /*targetId*/, uint16_t /*skillId*/,
+                               uint8_t /*level*/, uint16_t /*hp*/, uint16_t /*sp*/,
+                               uint16_t /*mp*/) {}
+    virtual void OnPacket_060F(uint32_t /*monsterId*/, uint32_t /*targetId*/, uint16_t /*hp*/,
+                               uint16_t /*sp*/, uint16_t /*mp*/) {}
+    virtual void OnPacket_0610(uint32_t /*monsterId*/, uint32_t /*amount*/) {}
 
     // NPC shop, item enhancement, quests, NPCs and priest services (net/npc_records.h).
     // 0x0701: the first and the second bytes of the count pairs, as two lists.
-    virtual void OnPacket_0701(uint8_t /*count*/, const uint8_t* /*first*/,
-                               const uint8_t* /*second*/) {}
+    virtual void OnPacket_0701(uint8_t /*count*/, const uint8_t* /*types*/,
+                               const uint8_t* /*typeIds*/) {}
     // 0x0711: once per entry.
-    virtual void OnPacket_0711(uint32_t, const SHOP_ITEM_ENTRY& /*entry*/) {}
-    virtual void OnPacket_0805(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t,
-                               uint8_t, uint8_t, uint32_t, const char* /*text21*/, uint8_t,
-                               uint8_t) {}
-    virtual void OnPacket_0807(uint8_t, const ENHANCED_ITEM& /*item*/) {}
-    virtual void OnPacket_0808(uint8_t /*result*/, uint8_t, uint8_t, const char* /*text21*/) {}
+    virtual void OnPacket_0711(uint32_t /*storedMoney*/, const SHOP_ITEM_ENTRY& /*entry*/) {}
+    virtual void OnPacket_0805(uint8_t /*result*/, uint8_t /*stoneBag*/, uint8_t /*stoneSlot*/,
+                               uint8_t /*stoneCountLeft*/, uint8_t /*always255a*/,
+                               uint8_t /*always255b*/, uint8_t /*always255c*/, uint8_t /*itemBag*/,
+                               uint8_t /*itemSlot*/, uint32_t /*money*/, const char* /*itemText21*/,
+                               uint8_t /*showFlag*/, uint8_t /*failureKind*/) {}
+    virtual void OnPacket_0807(uint8_t /*result*/, const ENHANCED_ITEM& /*item*/) {}
+    virtual void OnPacket_0808(uint8_t /*result*/, uint8_t /*bag*/, uint8_t /*slot*/,
+                               const char* /*text21*/) {}
     // 0x080B and 0x080C; the item is empty unless the result is 0.
     virtual void OnPacket_080B(uint8_t /*result*/, const ENHANCED_ITEM& /*item*/) {}
     virtual void OnPacket_080D(uint8_t /*result*/, const ENHANCED_ITEM& /*item*/) {}
     virtual void OnPacket_080E(uint8_t /*result*/, const ENHANCED_ITEM& /*item*/) {}
     virtual void OnPacket_0816(const uint8_t* /*record104*/) {}
-    virtual void OnPacket_0901(uint8_t /*count*/, const uint8_t* /*entries7*/) {}
-    virtual void OnPacket_0906(uint8_t /*count*/, const uint8_t* /*entries3*/) {}
+    virtual void OnPacket_0901(uint8_t /*count*/, const uint8_t* /*quests7*/) {}
+    virtual void OnPacket_0906(uint8_t /*count*/, const uint8_t* /*questResults3*/) {}
     // Fields 2 to 6 only follow a field 1 of 1; otherwise they are 0 and the last is field 1.
-    virtual void OnPacket_0F01(uint8_t, uint16_t, uint16_t, uint8_t, uint8_t, uint8_t) {}
-    virtual void OnPacket_0702(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint32_t) {}
-    virtual void OnPacket_0703(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint32_t) {}
-    virtual void OnPacket_0705(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t) {}
-    virtual void OnPacket_0706(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t) {}
-    virtual void OnPacket_0714(uint8_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_0F01(uint8_t /*result*/, uint16_t /*promptValue1*/,
+                               uint16_t /*promptValue2*/, uint8_t /*promptValue3*/,
+                               uint8_t /*promptValue4*/, uint8_t /*promptValue5*/) {}
+    virtual void OnPacket_0702(uint8_t /*result*/, uint8_t /*bag*/, uint8_t /*slot*/,
+                               uint8_t /*type*/, uint8_t /*typeId*/, uint8_t /*count*/,
+                               uint32_t /*money*/) {}
+    virtual void OnPacket_0703(uint8_t /*result*/, uint8_t /*bag*/, uint8_t /*slot*/,
+                               uint8_t /*type*/, uint8_t /*typeId*/, uint8_t /*count*/,
+                               uint32_t /*money*/) {}
+    virtual void OnPacket_0705(uint8_t /*result*/, uint8_t /*typeA*/, uint8_t /*typeIdA*/,
+                               uint8_t /*field4*/, uint8_t /*typeB*/, uint8_t /*typeIdB*/,
+                               uint8_t /*count*/) {}
+    virtual void OnPacket_0706(uint8_t /*result*/, uint8_t /*typeA*/, uint8_t /*typeIdA*/,
+                               uint8_t /*field4*/, uint8_t /*typeB*/, uint8_t /*typeIdB*/,
+                               uint8_t /*count*/) {}
+    virtual void OnPacket_0714(uint8_t /*storageSlot*/, uint8_t /*type*/, uint8_t /*typeId*/) {}
     virtual void OnPacket_0801(const MSG_0801& /*record*/) {}
     virtual void OnPacket_0802(const MSG_0802& /*record*/) {}
     virtual void OnPacket_0803(const MSG_0803& /*record*/) {}
-    virtual void OnPacket_0804(uint8_t, uint8_t) {}
-    virtual void OnPacket_0806(uint8_t, uint8_t, uint8_t, const char*) {}
-    virtual void OnPacket_0812(uint8_t, uint8_t, uint16_t) {}
-    virtual void OnPacket_0813(uint8_t, uint8_t, uint8_t, uint8_t) {}
-    virtual void OnPacket_0830(const uint8_t*, const uint8_t*, uint32_t) {}
-    virtual void OnPacket_0831(uint32_t, const uint8_t*, const uint8_t*, const uint8_t*) {}
-    virtual void OnPacket_0834(uint8_t, const char*, const char*) {}
-    virtual void OnPacket_0835(uint8_t, uint8_t, uint8_t, const char*) {}
-    virtual void OnPacket_0902(uint32_t, uint16_t) {}
-    virtual void OnPacket_0903(uint32_t, uint16_t, uint8_t, uint8_t, uint32_t, uint32_t,
-                               const uint8_t*) {}
-    virtual void OnPacket_0905(uint16_t, uint8_t, uint8_t) {}
-    virtual void OnPacket_0E01(uint32_t, uint8_t, uint16_t, float, float, float, uint16_t) {}
-    virtual void OnPacket_0E03(uint32_t, uint8_t, float, float, float) {}
-    virtual void OnPacket_0E05(uint8_t, uint32_t, uint32_t, uint16_t) {}
-    virtual void OnPacket_0E06(uint8_t, uint32_t, uint32_t, uint16_t) {}
+    virtual void OnPacket_0804(uint8_t /*field1*/, uint8_t /*field2*/) {}
+    virtual void OnPacket_0806(uint8_t /*result*/, uint8_t /*bag*/, uint8_t /*slot*/,
+                               const char* /*text21*/) {}
+    virtual void OnPacket_0812(uint8_t /*result*/, uint8_t /*state*/, uint16_t /*value*/) {}
+    virtual void OnPacket_0813(uint8_t /*result*/, uint8_t /*state*/, uint8_t /*valueA*/,
+                               uint8_t /*valueB*/) {}
+    virtual void OnPacket_0830(const uint8_t* /*types10*/, const uint8_t* /*typeIds10*/,
+                               uint32_t /*field3*/) {}
+    virtual void OnPacket_0831(uint32_t /*field1*/, const uint8_t* /*list25a*/,
+                               const uint8_t* /*list25b*/, const uint8_t* /*list25c*/) {}
+    virtual void OnPacket_0834(uint8_t /*result*/, const char* /*optionText21a*/,
+                               const char* /*optionText21b*/) {}
+    virtual void OnPacket_0835(uint8_t /*result*/, uint8_t /*bag*/, uint8_t /*slot*/,
+                               const char* /*text21*/) {}
+    virtual void OnPacket_0902(uint32_t /*field1*/, uint16_t /*questId*/) {}
+    virtual void OnPacket_0903(uint32_t /*npcId*/, uint16_t /*questId*/, uint8_t /*success*/,
+                               uint8_t /*rewardChoice*/, uint32_t /*field5*/, uint32_t /*money*/,
+                               const uint8_t* /*rewards15*/) {}
+    virtual void OnPacket_0905(uint16_t /*questId*/, uint8_t /*counterIndex*/, uint8_t /*value*/) {}
+    virtual void OnPacket_0E01(uint32_t /*npcId*/, uint8_t /*npcKind*/, uint16_t /*npcTypeId*/,
+                               float /*x*/, float /*y*/, float /*z*/, uint16_t /*facing*/) {}
+    virtual void OnPacket_0E03(uint32_t /*npcId*/, uint8_t /*motionFlag*/, float /*x*/, float /*y*/,
+                               float /*z*/) {}
+    virtual void OnPacket_0E05(uint8_t /*result*/, uint32_t /*npcId*/, uint32_t /*targetId*/,
+                               uint16_t /*damage*/) {}
+    virtual void OnPacket_0E06(uint8_t /*result*/, uint32_t /*npcId*/, uint32_t /*monsterId*/,
+                               uint16_t /*damage*/) {}
 
     // Trade, party and party lists (records in net/party_records.h).
-    virtual void OnPacket_0B01(uint8_t, uint8_t /*count*/, const PARTY_MEMBER* /*members*/) {}
+    virtual void OnPacket_0B01(uint8_t /*leaderIndex*/, uint8_t /*count*/,
+                               const PARTY_MEMBER* /*members*/) {}
     virtual void OnPacket_0B04(const PARTY_MEMBER& /*member*/) {}
-    virtual void OnPacket_0B0B(uint8_t, uint8_t, uint8_t, uint16_t, uint8_t, uint8_t,
-                               uint8_t /*count*/, const PARTY_MEMBER* /*members*/) {}
+    virtual void OnPacket_0B0B(uint8_t /*field1*/, uint8_t /*leaderSlot*/,
+                               uint8_t /*subLeaderSlot*/, uint16_t /*divisionType*/,
+                               uint8_t /*field5*/, uint8_t /*autoJoin*/, uint8_t /*count*/,
+                               const PARTY_MEMBER* /*members*/) {}
     // With the member's leading value.
     virtual void OnPacket_0B0C(const PARTY_MEMBER& /*member*/) {}
     // The last argument tells the two messages of each pair apart: 0 for the first, 1 for the
     // second (0x0B08 and 0x0C14, 0x0C01 and 0x0C0A, ...).
-    virtual void OnPacket_0B08(uint32_t, uint8_t, uint8_t, uint8_t /*second*/) {}
-    virtual void OnPacket_0C01(uint32_t, uint8_t, uint32_t, uint8_t /*second*/) {}
-    virtual void OnPacket_0C02(uint32_t, uint8_t, uint32_t, uint8_t /*second*/) {}
-    virtual void OnPacket_0C03(uint32_t, uint32_t, uint32_t, uint32_t, uint8_t /*second*/) {}
-    virtual void OnPacket_0C04(uint32_t, uint16_t, uint8_t, uint8_t /*second*/) {}
-    virtual void OnPacket_0C05(uint32_t, uint16_t, uint8_t, uint8_t /*second*/) {}
-    virtual void OnPacket_0C06(uint32_t, uint8_t /*second*/) {}
-    virtual void OnPacket_0C07(uint32_t, uint16_t, float, float, float, uint8_t /*second*/) {}
-    virtual void OnPacket_0C08(uint32_t, uint32_t, uint32_t, uint32_t, uint8_t /*second*/) {}
-    virtual void OnPacket_0C09(uint32_t, uint16_t, uint8_t /*second*/) {}
-    virtual void OnPacket_0A03(uint32_t, uint8_t) {}
-    virtual void OnPacket_0A05(uint8_t, uint8_t) {}
-    virtual void OnPacket_0A06(uint8_t, uint8_t, uint8_t, uint8_t) {}
-    virtual void OnPacket_0A07(uint8_t, uint8_t) {}
-    virtual void OnPacket_0A08(uint8_t, uint32_t) {}
+    virtual void OnPacket_0B08(uint32_t /*memberId*/, uint8_t /*itemType*/, uint8_t /*itemTypeId*/,
+                               uint8_t /*second*/) {}
+    virtual void OnPacket_0C01(uint32_t /*memberId*/, uint8_t /*pool*/, uint32_t /*value*/,
+                               uint8_t /*second*/) {}
+    virtual void OnPacket_0C02(uint32_t /*memberId*/, uint8_t /*pool*/, uint32_t /*value*/,
+                               uint8_t /*second*/) {}
+    virtual void OnPacket_0C03(uint32_t /*memberId*/, uint32_t /*hp*/, uint32_t /*mp*/,
+                               uint32_t /*sp*/, uint8_t /*second*/) {}
+    virtual void OnPacket_0C04(uint32_t /*memberId*/, uint16_t /*skillId*/, uint8_t /*skillLevel*/,
+                               uint8_t /*second*/) {}
+    virtual void OnPacket_0C05(uint32_t /*memberId*/, uint16_t /*skillId*/, uint8_t /*skillLevel*/,
+                               uint8_t /*second*/) {}
+    virtual void OnPacket_0C06(uint32_t /*memberId*/, uint8_t /*second*/) {}
+    virtual void OnPacket_0C07(uint32_t /*memberId*/, uint16_t /*mapId*/, float /*x*/, float /*y*/,
+                               float /*z*/, uint8_t /*second*/) {}
+    virtual void OnPacket_0C08(uint32_t /*memberId*/, uint32_t /*maxHp*/, uint32_t /*maxMp*/,
+                               uint32_t /*maxSp*/, uint8_t /*second*/) {}
+    virtual void OnPacket_0C09(uint32_t /*memberId*/, uint16_t /*level*/, uint8_t /*second*/) {}
+    virtual void OnPacket_0A03(uint32_t /*partnerId*/, uint8_t /*result*/) {}
+    virtual void OnPacket_0A05(uint8_t /*side*/, uint8_t /*value*/) {}
+    virtual void OnPacket_0A06(uint8_t /*bag*/, uint8_t /*slot*/, uint8_t /*count*/,
+                               uint8_t /*tradeSlot*/) {}
+    virtual void OnPacket_0A07(uint8_t /*side*/, uint8_t /*tradeSlot*/) {}
+    virtual void OnPacket_0A08(uint8_t /*side*/, uint32_t /*money*/) {}
     virtual void OnPacket_0A09(const MSG_0A09& /*record*/) {}
-    virtual void OnPacket_0A0A(uint8_t, uint8_t) {}
-    virtual void OnPacket_0B03(uint8_t, uint32_t) {}
-    virtual void OnPacket_0B09(const char*) {}
-    virtual void OnPacket_0B0E(uint8_t, uint8_t, uint32_t, uint32_t, uint32_t) {}
-    virtual void OnPacket_0B12(uint32_t, uint32_t, uint32_t, uint32_t) {}
-    virtual void OnPacket_0B18(const char*) {}
-    virtual void OnPacket_0B1C(uint32_t, uint32_t, uint32_t) {}
+    virtual void OnPacket_0A0A(uint8_t /*side*/, uint8_t /*value*/) {}
+    virtual void OnPacket_0B03(uint8_t /*result*/, uint32_t /*characterId*/) {}
+    virtual void OnPacket_0B09(const char* /*inviterName21*/) {}
+    virtual void OnPacket_0B0E(uint8_t /*field1*/, uint8_t /*autoJoin*/, uint32_t /*divisionType*/,
+                               uint32_t /*leaderSlot*/, uint32_t /*subLeaderSlot*/) {}
+    virtual void OnPacket_0B12(uint32_t /*slotA*/, uint32_t /*slotB*/, uint32_t /*field3*/,
+                               uint32_t /*field4*/) {}
+    virtual void OnPacket_0B18(const char* /*inviterName21*/) {}
+    virtual void OnPacket_0B1C(uint32_t /*field1*/, uint32_t /*field2*/, uint32_t /*field3*/) {}
 
     // The guild (records in net/guild_records.h).
     virtual void OnPacket_0D07(const MSG_0D07& /*record*/) {}
-    virtual void OnPacket_0D0F(uint8_t /*count*/, const uint8_t* /*entries50*/) {}
-    virtual void OnPacket_0D10(BYTE_BLOCK<50> /*block*/) {}
-    virtual void OnPacket_0D12(uint8_t /*count*/, const uint8_t* /*entries29*/) {}
-    virtual void OnPacket_0D13(uint8_t /*count*/, const uint8_t* /*entries29*/) {}
-    virtual void OnPacket_0D14(uint8_t, BYTE_BLOCK<29> /*block*/) {}
-    virtual void OnPacket_0D16(uint8_t /*count*/, const uint8_t* /*entries28*/) {}
-    virtual void OnPacket_0D17(BYTE_BLOCK<28> /*block*/) {}
-    virtual void OnPacket_0D19(uint8_t /*count*/, const uint8_t* /*entries29*/) {}
-    virtual void OnPacket_0D21(uint8_t, uint32_t, uint8_t, const char* /*text25*/) {}
-    virtual void OnPacket_0D24(uint8_t /*count*/, const uint8_t* /*entries4*/) {}
+    virtual void OnPacket_0D0F(uint8_t /*count*/, const uint8_t* /*guilds50*/) {}
+    virtual void OnPacket_0D10(BYTE_BLOCK<50> /*guild*/) {}
+    virtual void OnPacket_0D12(uint8_t /*count*/, const uint8_t* /*members29*/) {}
+    virtual void OnPacket_0D13(uint8_t /*count*/, const uint8_t* /*members29*/) {}
+    virtual void OnPacket_0D14(uint8_t /*state*/, BYTE_BLOCK<29> /*member*/) {}
+    virtual void OnPacket_0D16(uint8_t /*count*/, const uint8_t* /*applicants28*/) {}
+    virtual void OnPacket_0D17(BYTE_BLOCK<28> /*applicant*/) {}
+    virtual void OnPacket_0D19(uint8_t /*count*/, const uint8_t* /*members29*/) {}
+    virtual void OnPacket_0D21(uint8_t /*result*/, uint32_t /*guildId*/, uint8_t /*field3*/,
+                               const char* /*guildName25*/) {}
+    virtual void OnPacket_0D24(uint8_t /*count*/, const uint8_t* /*npcs4*/) {}
     // 0x0D29: once per entry.
     virtual void OnPacket_0D29(const GUILD_ITEM& /*entry*/) {}
-    virtual void OnPacket_0D2F(uint8_t /*count*/, const uint8_t* /*entries185*/) {}
-    virtual void OnPacket_0D30(BYTE_BLOCK<185> /*block*/) {}
-    virtual void OnPacket_0D31(const GUILD_ITEM& /*item*/, uint32_t) {}
-    virtual void OnPacket_0D32(const GUILD_ITEM& /*item*/, uint32_t) {}
-    virtual void OnPacket_0D34(uint8_t, uint32_t, uint8_t /*zero*/) {}
-    virtual void OnPacket_0D35(uint8_t /*count*/, const uint8_t* /*entries2*/) {}
-    virtual void OnPacket_0D37(uint8_t /*count*/, const uint8_t* /*entries9*/) {}
-    virtual void OnPacket_0D01(uint8_t, uint32_t, uint8_t, const char*) {}
-    virtual void OnPacket_0D02(uint32_t, const char*) {}
-    virtual void OnPacket_0D06(uint8_t, uint32_t) {}
-    virtual void OnPacket_0D08(uint8_t, uint32_t, uint8_t, const char*) {}
-    virtual void OnPacket_0D0A(uint8_t, uint32_t) {}
-    virtual void OnPacket_0D0B(uint32_t, uint8_t, uint8_t, const char*) {}
-    virtual void OnPacket_0D0C(uint8_t, uint32_t) {}
-    virtual void OnPacket_0D20(uint8_t, const uint8_t*) {}
-    virtual void OnPacket_0D25(uint8_t, uint16_t, uint8_t, uint8_t) {}
-    virtual void OnPacket_0D26(uint16_t, uint8_t) {}
-    virtual void OnPacket_0D27(uint32_t, uint32_t, uint32_t) {}
-    virtual void OnPacket_0D28(uint8_t, uint8_t) {}
-    virtual void OnPacket_0D33(uint32_t, uint32_t) {}
+    virtual void OnPacket_0D2F(uint8_t /*count*/, const uint8_t* /*guilds185*/) {}
+    virtual void OnPacket_0D30(BYTE_BLOCK<185> /*guild*/) {}
+    virtual void OnPacket_0D31(const GUILD_ITEM& /*item*/, uint32_t /*ownerValue*/) {}
+    virtual void OnPacket_0D32(const GUILD_ITEM& /*item*/, uint32_t /*field20*/) {}
+    virtual void OnPacket_0D34(uint8_t /*result*/, uint32_t /*money*/, uint8_t /*zero*/) {}
+    virtual void OnPacket_0D35(uint8_t /*count*/, const uint8_t* /*bagSlots2*/) {}
+    virtual void OnPacket_0D37(uint8_t /*count*/, const uint8_t* /*rankings9*/) {}
+    virtual void OnPacket_0D01(uint8_t /*result*/, uint32_t /*field2*/, uint8_t /*field3*/,
+                               const char* /*guildName25*/) {}
+    virtual void OnPacket_0D02(uint32_t /*field1*/, const char* /*requesterName25*/) {}
+    virtual void OnPacket_0D06(uint8_t /*result*/, uint32_t /*field2*/) {}
+    virtual void OnPacket_0D08(uint8_t /*result*/, uint32_t /*guildId*/, uint8_t /*field3*/,
+                               const char* /*guildName25*/) {}
+    virtual void OnPacket_0D0A(uint8_t /*result*/, uint32_t /*memberId*/) {}
+    virtual void OnPacket_0D0B(uint32_t /*field1*/, uint8_t /*field2*/, uint8_t /*field3*/,
+                               const char* /*text21*/) {}
+    virtual void OnPacket_0D0C(uint8_t /*code*/, uint32_t /*memberId*/) {}
+    virtual void OnPacket_0D20(uint8_t /*field1*/, const uint8_t* /*notice*/) {}
+    virtual void OnPacket_0D25(uint8_t /*result*/, uint16_t /*npcId*/, uint8_t /*level*/,
+                               uint8_t /*state*/) {}
+    virtual void OnPacket_0D26(uint16_t /*field1*/, uint8_t /*code*/) {}
+    virtual void OnPacket_0D27(uint32_t /*field1*/, uint32_t /*field2*/, uint32_t /*field3*/) {}
+    virtual void OnPacket_0D28(uint8_t /*result*/, uint8_t /*field2*/) {}
+    virtual void OnPacket_0D33(uint32_t /*field1*/, uint32_t /*field2*/) {}
 
     // Chat, friends and blocking, personal shops and duel (records in net/social_records.h).
     // Chat texts arrive terminated, with their unit count.
     // 0x1101, 0x1105, 0xF101, 0xF105: gm is 1 for the GM group's opcodes.
-    virtual void OnPacket_1101(uint8_t /*gm*/, uint8_t /*second*/, uint32_t, uint8_t /*count*/,
-                               const char16_t* /*text*/) {}
+    virtual void OnPacket_1101(uint8_t /*gm*/, uint8_t /*party*/, uint32_t /*senderId*/,
+                               uint8_t /*count*/, const char16_t* /*text*/) {}
     // 0x1102 to 0x1104, 0x1108, 0x1109, 0xF102 to 0xF104. The kind tells them apart (0x1102 and
     // 0xF102 0, 0x1103 and 0xF103 1, 0x1104 and 0xF104 2, 0x1108 3, 0x1109 4 or 5); 0x1109 puts
     // its 32-bit field, as its four wire bytes, in place of the name.
-    virtual void OnPacket_1102(uint8_t /*first*/, uint8_t /*gm*/, uint8_t /*kind*/,
-                               const char* /*name21*/, uint8_t /*count*/,
+    virtual void OnPacket_1102(uint8_t /*echo*/, uint8_t /*gm*/, uint8_t /*kind*/,
+                               const char* /*senderName21*/, uint8_t /*count*/,
                                const char16_t* /*text*/) {}
-    virtual void OnPacket_1107(uint32_t, uint8_t /*count*/, const char16_t* /*text*/) {}
-    virtual void OnPacket_110A(uint32_t, uint16_t) {}
-    virtual void OnPacket_110B(uint32_t, const char* /*text32*/) {}
+    virtual void OnPacket_1107(uint32_t /*senderId*/, uint8_t /*count*/, const char16_t* /*text*/) {
+    }
+    virtual void OnPacket_110A(uint32_t /*npcId*/, uint16_t /*messageId*/) {}
+    virtual void OnPacket_110B(uint32_t /*npcId*/, const char* /*soundFile32*/) {}
     virtual void OnPacket_1111(const char* /*name21*/, uint8_t /*count*/,
                                const char16_t* /*text*/) {}
     // 0x1112 and 0xF10A: only the text.
     virtual void OnPacket_1112(const char16_t* /*text*/) {}
-    virtual void OnPacket_2101(uint8_t /*count*/, const uint8_t* /*entries13*/) {}
+    virtual void OnPacket_2101(uint8_t /*count*/, const uint8_t* /*obelisks13*/) {}
     virtual void OnPacket_2102(const MSG_2102& /*record*/) {}
-    virtual void OnPacket_2103(uint16_t, uint8_t, uint8_t) {}
-    virtual void OnPacket_2104(uint16_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_2103(uint16_t /*monsterId*/, uint8_t /*kind*/, uint8_t /*faction*/) {}
+    virtual void OnPacket_2104(uint16_t /*id*/, uint8_t /*field2*/, uint8_t /*ownerCode*/) {}
     // 0x2201, 0x2208, 0x220D: once per entry.
     virtual void OnPacket_2201(FRIEND_ENTRY /*entry*/) {}
-    virtual void OnPacket_2202(const char* /*name21*/) {}
-    virtual void OnPacket_2204(uint32_t, uint8_t, const char* /*name21*/) {}
-    virtual void OnPacket_2206(uint32_t, uint8_t /*count*/, const char16_t* /*memo*/) {}
-    virtual void OnPacket_2207(uint32_t, uint8_t) {}
+    virtual void OnPacket_2202(const char* /*requesterName21*/) {}
+    virtual void OnPacket_2204(uint32_t /*objectId*/, uint8_t /*job*/, const char* /*name21*/) {}
+    virtual void OnPacket_2206(uint32_t /*objectId*/, uint8_t /*count*/, const char16_t* /*memo*/) {
+    }
+    virtual void OnPacket_2207(uint32_t /*objectId*/, uint8_t /*online*/) {}
     virtual void OnPacket_2208(BLOCK_ENTRY /*entry*/) {}
-    virtual void OnPacket_2209(uint32_t, const char* /*name21*/) {}
-    virtual void OnPacket_220B(uint32_t, uint8_t /*count*/, const char16_t* /*memo*/) {}
-    virtual void OnPacket_220D(uint8_t, uint8_t, const char* /*name21*/) {}
-    virtual void OnPacket_2305(uint8_t, uint8_t, uint8_t, uint32_t) {}
-    virtual void OnPacket_2307(uint8_t, uint32_t) {}
-    virtual void OnPacket_2308(uint8_t, uint8_t, uint32_t) {}
-    virtual void OnPacket_2309(uint8_t, uint32_t) {}
+    virtual void OnPacket_2209(uint32_t /*objectId*/, const char* /*name21*/) {}
+    virtual void OnPacket_220B(uint32_t /*objectId*/, uint8_t /*count*/, const char16_t* /*memo*/) {
+    }
+    virtual void OnPacket_220D(uint8_t /*field1*/, uint8_t /*field2*/, const char* /*name21*/) {}
+    virtual void OnPacket_2305(uint8_t /*bag*/, uint8_t /*slot*/, uint8_t /*stallIndex*/,
+                               uint32_t /*price*/) {}
+    virtual void OnPacket_2307(uint8_t /*stallIndex*/, uint32_t /*price*/) {}
+    virtual void OnPacket_2308(uint8_t /*stallIndex*/, uint8_t /*countLeft*/, uint32_t /*money*/) {}
+    virtual void OnPacket_2309(uint8_t /*field1*/, uint32_t /*ownerId*/) {}
     virtual void OnPacket_230B(uint8_t /*count*/, const uint8_t* /*entries112*/) {}
-    // The record is empty unless field 1 is 1.
-    virtual void OnPacket_230D(uint8_t, const MSG_230D& /*record*/) {}
-    virtual void OnPacket_230E(uint8_t, uint8_t) {}
-    virtual void OnPacket_2401(uint32_t, uint32_t) {}
-    virtual void OnPacket_2402(uint8_t, uint32_t) {}
-    virtual void OnPacket_2403(float, float) {}
-    virtual void OnPacket_2406(uint8_t, uint32_t) {}
-    virtual void OnPacket_2407(uint32_t, uint8_t) {}
-    virtual void OnPacket_2501(uint32_t, uint32_t) {}
-    virtual void OnPacket_2502(uint8_t, uint32_t) {}
-    virtual void OnPacket_2503(float, float, uint32_t) {}
-    virtual void OnPacket_2506(uint8_t, uint32_t) {}
+    // The purchase is empty unless the result is 1.
+    virtual void OnPacket_230D(uint8_t /*result*/, const MSG_230D& /*purchase*/) {}
+    virtual void OnPacket_230E(uint8_t /*stallIndex*/, uint8_t /*count*/) {}
+    virtual void OnPacket_2401(uint32_t /*challengerId*/, uint32_t /*challengedId*/) {}
+    virtual void OnPacket_2402(uint8_t /*answer*/, uint32_t /*characterId*/) {}
+    virtual void OnPacket_2403(float /*centreA*/, float /*centreB*/) {}
+    virtual void OnPacket_2406(uint8_t /*result*/, uint32_t /*characterId*/) {}
+    virtual void OnPacket_2407(uint32_t /*partnerId*/, uint8_t /*result*/) {}
+    virtual void OnPacket_2501(uint32_t /*challengerId*/, uint32_t /*challengedId*/) {}
+    virtual void OnPacket_2502(uint8_t /*answer*/, uint32_t /*characterId*/) {}
+    virtual void OnPacket_2503(float /*areaA*/, float /*areaB*/, uint32_t /*field3*/) {}
+    virtual void OnPacket_2506(uint8_t /*result*/, uint32_t /*value*/) {}
 
     // Point shop and gifts, war mode, mail box, gamble and bank (net/shop_mail_records.h).
-    virtual void OnPacket_2601(uint32_t, uint8_t /*count*/, const uint8_t* /*entries29*/) {}
+    virtual void OnPacket_2601(uint32_t /*balance*/, uint8_t /*count*/,
+                               const uint8_t* /*entries29*/) {}
     // Fields 2 to 7 only follow a field 1 of 0; otherwise they are empty and the count is field 1
     // (with no entries). The last argument is always 0.
-    virtual void OnPacket_2602(uint8_t, uint32_t, const char* /*text21*/, uint32_t, uint32_t,
-                               uint8_t /*count*/, const uint8_t* /*entries62*/, uint8_t /*zero*/) {}
+    virtual void OnPacket_2602(uint8_t /*result*/, uint32_t /*balance*/, const char* /*sellCode21*/,
+                               uint32_t /*field4*/, uint32_t /*field5*/, uint8_t /*count*/,
+                               const uint8_t* /*deliveries62*/, uint8_t /*zero*/) {}
     // Fields 2 to 6 only follow a field 1 of 0; otherwise the last is field 1.
-    virtual void OnPacket_2603(uint8_t, const char* /*text21*/, uint32_t, const char* /*text21*/,
-                               uint32_t, uint32_t) {}
+    virtual void OnPacket_2603(uint8_t /*result*/, const char* /*receiverName21*/,
+                               uint32_t /*balance*/, const char* /*sellCode21*/,
+                               uint32_t /*field5*/, uint32_t /*field6*/) {}
     // First (name, name, 255, 0, 0, count), then once per entry with its four bytes.
-    virtual void OnPacket_2604(const char* /*name21*/, const char* /*name21*/, uint8_t, uint8_t,
-                               uint8_t, uint8_t) {}
+    virtual void OnPacket_2604(const char* /*senderName21*/, const char* /*sellCode21*/,
+                               uint8_t /*index*/, uint8_t /*type*/, uint8_t /*typeId*/,
+                               uint8_t /*count*/) {}
     // 0x2606, 0x2609: once per entry.
-    virtual void OnPacket_2606(uint8_t, uint8_t, uint8_t, uint8_t) {}
+    virtual void OnPacket_2606(uint8_t /*index*/, uint8_t /*type*/, uint8_t /*typeId*/,
+                               uint8_t /*count*/) {}
     // The handler reads what follows field 3 itself.
-    virtual void OnPacket_2607(uint8_t, uint8_t, uint8_t, CPacketReader& /*rest*/) {}
-    virtual void OnPacket_2609(uint8_t) {}
-    virtual void OnPacket_260C(uint32_t, uint8_t /*count*/, const uint8_t* /*entries25*/) {}
+    virtual void OnPacket_2607(uint8_t /*giftIndex*/, uint8_t /*bag*/, uint8_t /*slot*/,
+                               CPacketReader& /*rest*/) {}
+    virtual void OnPacket_2609(uint8_t /*index*/) {}
+    virtual void OnPacket_260C(uint32_t /*balance*/, uint8_t /*count*/,
+                               const uint8_t* /*entries25*/) {}
     // Fields 2 and 3 only follow a field 1 of 0; otherwise the second argument is field 1.
-    virtual void OnPacket_2610(uint8_t, uint32_t, const char* /*text21*/) {}
-    virtual void OnPacket_2611(uint8_t, uint32_t, uint32_t) {}
+    virtual void OnPacket_2610(uint8_t /*result*/, uint32_t /*balance*/,
+                               const char* /*sellCode21*/) {}
+    virtual void OnPacket_2611(uint8_t /*result*/, uint32_t /*flag*/, uint32_t /*code*/) {}
     // 0x2701 (once per entry) and 0x2702: the byte field 12 (11) comes before the 16-bit field.
-    virtual void OnPacket_2701(uint8_t, uint8_t, uint8_t, uint8_t, uint16_t, uint32_t, uint32_t,
-                               uint32_t, uint32_t, uint32_t, uint32_t, const char* /*text21*/) {}
-    virtual void OnPacket_2702(uint8_t, uint8_t, uint8_t, uint8_t, uint16_t, uint32_t, uint32_t,
-                               uint32_t, uint32_t, uint32_t, uint32_t, const char* /*text21*/) {}
+    virtual void OnPacket_2701(uint8_t /*slot*/, uint8_t /*type*/, uint8_t /*typeId*/,
+                               uint8_t /*count*/, uint16_t /*quality*/, uint32_t /*lapis1*/,
+                               uint32_t /*lapis2*/, uint32_t /*lapis3*/, uint32_t /*lapis4*/,
+                               uint32_t /*lapis5*/, uint32_t /*lapis6*/, const char* /*name21*/) {}
+    virtual void OnPacket_2702(uint8_t /*slot*/, uint8_t /*type*/, uint8_t /*typeId*/,
+                               uint8_t /*count*/, uint16_t /*quality*/, uint32_t /*lapis1*/,
+                               uint32_t /*lapis2*/, uint32_t /*lapis3*/, uint32_t /*lapis4*/,
+                               uint32_t /*lapis5*/, uint32_t /*lapis6*/, const char* /*name21*/) {}
     // 0x2901 passes flag 0, 0x2906 flag 1.
     virtual void OnPacket_2901(uint8_t /*count*/, const CHAR_LIST_ENTRY* /*entries*/,
                                uint8_t /*flag*/) {}
@@ -544,32 +678,41 @@ public:
     virtual void OnPacket_2A03(const MSG_2A03& /*record*/) {}
     virtual void OnPacket_2A04(const MSG_2A03& /*record*/) {}
     virtual void OnPacket_2A05(const MSG_2A05& /*record*/) {}
-    virtual void OnPacket_3102(uint8_t, uint32_t, uint32_t) {}
-    virtual void OnPacket_3103(uint8_t, const uint8_t* /*block9*/, uint8_t, uint32_t, uint8_t) {}
-    virtual void OnPacket_3107(uint8_t, uint8_t, uint32_t) {}
+    virtual void OnPacket_3102(uint8_t /*valueA*/, uint32_t /*amount*/, uint32_t /*secondAmount*/) {
+    }
+    virtual void OnPacket_3103(uint8_t /*valueA*/, const uint8_t* /*symbols9*/, uint8_t /*valueC*/,
+                               uint32_t /*amount*/, uint8_t /*valueB*/) {}
+    virtual void OnPacket_3107(uint8_t /*valueC*/, uint8_t /*valueA*/, uint32_t /*amount*/) {}
     // Once per entry.
-    virtual void OnPacket_B101(uint8_t, uint8_t, uint8_t, uint8_t) {}
-    virtual void OnPacket_B102(const char* /*text4*/) {}
-    virtual void OnPacket_B103(uint8_t, uint32_t) {}
+    virtual void OnPacket_B101(uint8_t /*index*/, uint8_t /*type*/, uint8_t /*typeId*/,
+                               uint8_t /*count*/) {}
+    virtual void OnPacket_B102(const char* /*record4*/) {}
+    virtual void OnPacket_B103(uint8_t /*state*/, uint32_t /*packedDate*/) {}
     virtual void OnPacket_B106(uint8_t /*count*/, const uint8_t* /*entries76*/) {}
 
     // Events and GM administration (records in net/event_gm_records.h).
-    virtual void OnPacket_E103(uint8_t, const char* /*text1000*/, uint32_t, uint32_t) {}
+    virtual void OnPacket_E103(uint8_t /*code*/, const char* /*text1000*/, uint32_t /*eventId*/,
+                               uint32_t /*eventValue*/) {}
     // Field 14 is not passed; fields 10 to 13 and 15 come before field 9.
-    virtual void OnPacket_E104(uint32_t, uint32_t, const char* /*text500*/,
-                               const char* /*text1000*/, uint8_t, const char* /*text1000*/,
-                               const char* /*text2000*/, const char* /*text1000*/, uint32_t,
-                               uint32_t, uint32_t, uint32_t, uint8_t, uint32_t) {}
-    virtual void OnPacket_E106(uint32_t, uint32_t, uint8_t, uint32_t, const char* /*text4000*/) {}
-    virtual void OnPacket_E108(uint32_t, uint32_t, uint8_t, uint32_t, uint32_t, uint32_t, uint64_t,
-                               uint64_t) {}
+    virtual void OnPacket_E104(uint32_t /*eventId*/, uint32_t /*eventValue*/,
+                               const char* /*name500*/, const char* /*secondText1000*/,
+                               uint8_t /*kind*/, const char* /*pairTable1000*/,
+                               const char* /*entries2000*/, const char* /*keyValues1000*/,
+                               uint32_t /*field10*/, uint32_t /*field11*/, uint32_t /*field12*/,
+                               uint32_t /*field13*/, uint8_t /*field15*/, uint32_t /*field9*/) {}
+    virtual void OnPacket_E106(uint32_t /*eventId*/, uint32_t /*entryId*/, uint8_t /*field3*/,
+                               uint32_t /*field4*/, const char* /*text4000*/) {}
+    virtual void OnPacket_E108(uint32_t /*eventId*/, uint32_t /*field2*/, uint8_t /*kind*/,
+                               uint32_t /*entryId*/, uint32_t /*oldValue*/, uint32_t /*newValue*/,
+                               uint64_t /*oldValue64*/, uint64_t /*newValue64*/) {}
     virtual void OnPacket_E110(TARGET_INFO_MSG /*record*/) {}
-    virtual void OnPacket_E111(uint32_t) {}
+    virtual void OnPacket_E111(uint32_t /*id*/) {}
     virtual void OnPacket_F106(uint16_t /*count*/, const char16_t* /*text*/) {}
     virtual void OnPacket_F107(const uint8_t* /*block42*/) {}
     virtual void OnPacket_F109(const char* /*text21*/) {}
-    virtual void OnPacket_F201(uint16_t, uint32_t, uint32_t, const char* /*text21*/,
-                               uint16_t /*count*/, const char16_t* /*text*/) {}
+    virtual void OnPacket_F201(uint16_t /*id*/, uint32_t /*field2*/, uint32_t /*field3*/,
+                               const char* /*name21*/, uint16_t /*count*/,
+                               const char16_t* /*text*/) {}
     virtual void OnPacket_F603(const char* /*text*/) {}
     virtual void OnPacket_F901(const MSG_F901& /*record*/) {}
     // 0xF906 to 0xF90A, 0xFA07, 0xFA35: only the text.
@@ -578,17 +721,23 @@ public:
     virtual void OnPacket_F908(const char16_t* /*text*/) {}
     virtual void OnPacket_F909(const char16_t* /*text*/) {}
     virtual void OnPacket_F90A(const char16_t* /*text*/) {}
-    virtual void OnPacket_F90C(uint32_t, uint16_t, float, float, float) {}
+    virtual void OnPacket_F90C(uint32_t /*characterId*/, uint16_t /*mapId*/, float /*x*/,
+                               float /*y*/, float /*z*/) {}
     virtual void OnPacket_F90F(const MSG_F90F& /*record*/) {}
     virtual void OnPacket_FA07(const char16_t* /*text*/) {}
-    virtual void OnPacket_FA08(uint16_t, float, float, float) {}
-    virtual void OnPacket_FA09(uint32_t, uint16_t, float, float, float) {}
-    virtual void OnPacket_FA0A(uint32_t, uint16_t, float, float, float) {}
+    virtual void OnPacket_FA08(uint16_t /*mapId*/, float /*x*/, float /*y*/, float /*z*/) {}
+    virtual void OnPacket_FA09(uint32_t /*characterId*/, uint16_t /*mapId*/, float /*x*/,
+                               float /*y*/, float /*z*/) {}
+    virtual void OnPacket_FA0A(uint32_t /*characterId*/, uint16_t /*mapId*/, float /*x*/,
+                               float /*y*/, float /*z*/) {}
     // 0xFA11 and 0xFA12.
-    virtual void OnPacket_FA11(uint32_t, uint16_t, float, float, float) {}
-    virtual void OnPacket_FA24(uint32_t, uint16_t, float, float, float) {}
+    virtual void OnPacket_FA11(uint32_t /*characterId*/, uint16_t /*mapId*/, float /*x*/,
+                               float /*y*/, float /*z*/) {}
+    virtual void OnPacket_FA24(uint32_t /*characterId*/, uint16_t /*mapId*/, float /*x*/,
+                               float /*y*/, float /*z*/) {}
     virtual void OnPacket_FA35(const char16_t* /*text*/) {}
-    virtual void OnPacket_FA36(uint32_t) {}
-    virtual void OnPacket_FA37(uint32_t, uint16_t, float, float, float) {}
-    virtual void OnPacket_FA39(uint8_t, uint32_t) {}
+    virtual void OnPacket_FA36(uint32_t /*characterId*/) {}
+    virtual void OnPacket_FA37(uint32_t /*characterId*/, uint16_t /*mapId*/, float /*x*/,
+                               float /*y*/, float /*z*/) {}
+    virtual void OnPacket_FA39(uint8_t /*kind*/, uint32_t /*value*/) {}
 };

@@ -1,7 +1,7 @@
 #include "net/packet_dispatch.h"
 
-#include <algorithm>
 #include <atomic>
+#include <cassert>
 
 #include "net/brenlow_net.h"
 #include "net/decoders/message_groups.h"
@@ -9,47 +9,25 @@
 
 CPacketDispatchTable::CPacketDispatchTable() : m_entries(65536) {}
 
-CPacketDispatchTable::Entry& CPacketDispatchTable::EntryFor(uint16_t opcode) {
+CPacketDispatchTable::Entry& CPacketDispatchTable::Register(uint16_t opcode) {
     Entry& e = m_entries[opcode];
-    if (e.kind == Kind::Fallback) {
-        ++m_caseCount;
-    }
+    assert(e.kind == Kind::Fallback && e.decoder == nullptr && "an opcode is registered once");
     return e;
 }
 
-void CPacketDispatchTable::Route(uint16_t opcode, uint16_t slot, uint32_t flag) {
-    Entry& e = EntryFor(opcode);
-    e.kind = Kind::Decoder;
-    e.slot = slot;
-    e.flag = flag;
-    auto it = std::find_if(m_decoders.begin(), m_decoders.end(),
-                           [slot](const auto& d) { return d.first == slot; });
-    e.decoder = it == m_decoders.end() ? nullptr : it->second;
-}
-
-void CPacketDispatchTable::SetDecoder(uint16_t slot, PacketDecoder decoder) {
-    auto it = std::find_if(m_decoders.begin(), m_decoders.end(),
-                           [slot](const auto& d) { return d.first == slot; });
-    if (it == m_decoders.end()) {
-        m_decoders.emplace_back(slot, decoder);
-    } else {
-        it->second = decoder;
-    }
-    for (Entry& e : m_entries) {
-        if (e.kind == Kind::Decoder && e.slot == slot) {
-            e.decoder = decoder;
-        }
-    }
-}
-
 void CPacketDispatchTable::Handle(uint16_t opcode, PacketDecoder decoder, uint32_t flag) {
-    SetDecoder(opcode, decoder);
-    Route(opcode, opcode, flag);
+    assert(decoder != nullptr);
+    Register(opcode) = Entry{Kind::Decoder, flag, decoder};
+    ++m_caseCount;
 }
 
 void CPacketDispatchTable::Ignore(uint16_t opcode) {
-    Entry& e = EntryFor(opcode);
-    e = Entry{Kind::Ignored, opcode, 0, nullptr};
+    Register(opcode) = Entry{Kind::Ignored, 0, nullptr};
+    ++m_caseCount;
+}
+
+void CPacketDispatchTable::HandleInFallback(uint16_t opcode, PacketDecoder decoder) {
+    Register(opcode) = Entry{Kind::Fallback, 0, decoder};
 }
 
 void CPacketDispatchTable::Fallback(IBrenlowNet& handler, CPacketReader& reader, uint16_t opcode) {

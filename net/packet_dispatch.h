@@ -1,14 +1,25 @@
 #pragma once
-// The dispatcher: one table from a message's 16-bit opcode to what handles it. Opcodes are routed
-// to decoder slots; a slot is named after the opcode whose layout it decodes, so messages that
-// share a layout share a slot, each with the fixed flag its route passes. The files of the
-// message groups fill the table (net/decoders/message_groups.h). An opcode without a route, or
-// routed to a slot that holds no decoder, goes to the handler's OnUnhandledPacket; an ignored
-// opcode is consumed without any call.
+// The dispatcher: one table from a message's 16-bit opcode to what handles it. Each opcode is
+// registered once, with its decoder, by the file of its message group (net/decoders/*_messages.cpp,
+// listed in net/decoders/message_groups.h). Messages of one layout share a decoder: the same
+// decoder is registered for each of their opcodes, with the fixed flag that opcode passes.
+//
+// Adding a server message takes two steps:
+//   1. In the group's file, write its decoder (or pick a shared one such as CallWithFields) and
+//      register it: table.Handle(0x1234, CallWithFields<&IBrenlowNet::OnPacket_1234>);
+//      The decoder calls the message's operation of IBrenlowNet (net/brenlow_net.h), which does
+//      nothing by default; add the operation there if it is new.
+//   2. Override the operation in CNetWork (state/net_work.h) and write its body in the area's file
+//      under state/handlers/.
+//
+// The order of decisions for a received message: without a handler object it is dropped; an opcode
+// with a case goes to its decoder; the ignored opcode (0x0509) is consumed; every other opcode goes
+// to the handler's OnUnhandledPacket. The messages that the handler object reads in that fallback
+// are registered here too (HandleInFallback), and the handler object runs them through
+// DispatchFallback; they are no cases of the dispatcher.
 
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "net/packet_reader.h"
@@ -23,22 +34,19 @@ public:
     enum class Kind : uint8_t { Fallback, Decoder, Ignored };
     struct Entry {
         Kind kind = Kind::Fallback;
-        uint16_t slot = 0;
         uint32_t flag = 0;
+        // The case's decoder; for a fallback entry, the decoder that the fallback runs, if any.
         PacketDecoder decoder = nullptr;
     };
 
     CPacketDispatchTable();
 
-    // Routes an opcode to a decoder slot, passing `flag` to the decoder.
-    void Route(uint16_t opcode, uint16_t slot, uint32_t flag = 0);
-    void Route(uint16_t opcode) { Route(opcode, opcode, 0); }
-    // Fills a slot: every opcode routed to it, before or after, reaches the decoder.
-    void SetDecoder(uint16_t slot, PacketDecoder decoder);
-    // Routes an opcode to a slot of its own and fills it.
+    // The opcode's case: its decoder, called with `flag`. Each opcode is registered once.
     void Handle(uint16_t opcode, PacketDecoder decoder, uint32_t flag = 0);
     // The message is consumed and dropped.
     void Ignore(uint16_t opcode);
+    // A message without a case that the handler object reads in its fallback.
+    void HandleInFallback(uint16_t opcode, PacketDecoder decoder);
 
     const Entry& Find(uint16_t opcode) const { return m_entries[opcode]; }
     // The opcodes that have a case of their own.
@@ -51,22 +59,29 @@ public:
             return;
         }
         const Entry& e = Find(opcode);
-        if (e.decoder != nullptr) {
+        if (e.kind == Kind::Decoder) [[likely]] {
             e.decoder(reader, *handler, e.flag);
-        } else if (e.kind != Kind::Ignored) {
+        } else if (e.kind == Kind::Fallback) {
             Fallback(*handler, reader, opcode);
+        }
+    }
+
+    // Runs the fallback's decoder of a message without a case; other opcodes are dropped.
+    void DispatchFallback(CPacketReader& reader, uint16_t opcode, IBrenlowNet& handler) const {
+        const Entry& e = Find(opcode);
+        if (e.kind == Kind::Fallback && e.decoder != nullptr) {
+            e.decoder(reader, handler, e.flag);
         }
     }
 
 private:
     static void Fallback(IBrenlowNet& handler, CPacketReader& reader, uint16_t opcode);
-    Entry& EntryFor(uint16_t opcode);
+    Entry& Register(uint16_t opcode);
 
     // One entry per opcode, so that a dispatch costs one look-up; opcodes without a case hold
     // the fallback entry.
     std::vector<Entry> m_entries;
     size_t m_caseCount = 0;
-    std::vector<std::pair<uint16_t, PacketDecoder>> m_decoders;  // slot -> decoder
 };
 
 // The program's table, filled by every message group on first use.

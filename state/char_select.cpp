@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "corelibs/qzcommon/byte_reader.h"
 #include "net/login_records.h"
-#include "tables/sdata/sdata_cursor.h"
 
 void FillCharSelectSlot(CHARSELECT_SLOT (&slots)[kCharSelectSlots], const CHAR_SLOT_MSG& msg) {
     if (msg.value1 >= kCharSelectSlots) {

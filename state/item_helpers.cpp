@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "corelibs/qzcommon/byte_reader.h"
 #include "state/game_data.h"
 #include "tables/datafile/data_file.h"
-#include "tables/sdata/sdata_cursor.h"
 
 namespace {
 

@@ -4,9 +4,10 @@
 #include <cstring>
 #include <utility>
 
+#include "corelibs/qzcommon/byte_reader.h"
 #include "corelibs/qzcommon/enc.h"
+#include "corelibs/qzcommon/file_problem.h"
 #include "tables/sdata/data_file_header.h"
-#include "tables/sdata/sdata_cursor.h"
 #include "tables/sdata/table_file.h"
 
 namespace {
@@ -19,7 +20,7 @@ constexpr size_t kMinType1Size = 1 + 2 + 1 + 16 + 4 + 8;
 constexpr size_t kMinType2Size = 1 + 2 + 16 + 3 * 18 + 8;
 constexpr size_t kMinTypedSize = 1 + 2 + 16 + 8;
 
-bool ReadValues(SDataCursor& cursor, uint32_t (&values)[4]) {
+bool ReadValues(qzByteReader& cursor, uint32_t (&values)[4]) {
     for (uint32_t& value : values) {
         if (!cursor.ReadU32(value)) {
             return false;
@@ -28,7 +29,7 @@ bool ReadValues(SDataCursor& cursor, uint32_t (&values)[4]) {
     return true;
 }
 
-bool ReadIdList(SDataCursor& cursor, std::vector<uint16_t>& ids) {
+bool ReadIdList(qzByteReader& cursor, std::vector<uint16_t>& ids) {
     uint32_t count = 0;
     if (!cursor.ReadU32(count) || count > kNpcQuestListMax || count * 2u > cursor.Remaining()) {
         return false;
@@ -40,12 +41,12 @@ bool ReadIdList(SDataCursor& cursor, std::vector<uint16_t>& ids) {
     return true;
 }
 
-bool ReadQuestList(SDataCursor& cursor, NPC_QUEST_LIST& list) {
+bool ReadQuestList(qzByteReader& cursor, NPC_QUEST_LIST& list) {
     return ReadIdList(cursor, list.given) && ReadIdList(cursor, list.taken);
 }
 
 // A record count that the remaining bytes can hold at the given least record size.
-bool ReadCount(SDataCursor& cursor, size_t minSize, uint32_t& count) {
+bool ReadCount(qzByteReader& cursor, size_t minSize, uint32_t& count) {
     return cursor.ReadU32(count) && count <= cursor.Remaining() / minSize;
 }
 
@@ -110,7 +111,7 @@ QUEST_INFO ReadQuest(const uint8_t* p) {
     return q;
 }
 
-bool ReadText(SDataCursor& cursor, std::string& text) {
+bool ReadText(qzByteReader& cursor, std::string& text) {
     uint32_t length = 0;
     if (!cursor.ReadU32(length)) {
         return false;
@@ -126,12 +127,12 @@ bool ReadText(SDataCursor& cursor, std::string& text) {
 }
 
 template <class Record>
-bool ReadNameAndText(SDataCursor& cursor, Record& record) {
+bool ReadNameAndText(qzByteReader& cursor, Record& record) {
     return ReadText(cursor, record.name) && ReadText(cursor, record.text);
 }
 
 template <class Table>
-bool ReadTableCount(SDataCursor& cursor, const Table& table) {
+bool ReadTableCount(qzByteReader& cursor, const Table& table) {
     uint32_t count = 0;
     return cursor.ReadU32(count) && count == table.size();
 }
@@ -160,8 +161,14 @@ void CNPCFile::Clear() {
 }
 
 bool CNPCFile::Load(const CVector<QUEST_DATA>* activeQuests, const NpcSlotNotice& notice) {
-    const TableFileBytes file = ReadTableFile("data/NPC/NpcQuest.SData");
-    if (!file || !ReadStructure(*file)) {
+    const char* path = "data/NPC/NpcQuest.SData";
+    const TableFileBytes file = ReadTableFile(path);
+    if (!file) {
+        qzReportMissingFile(path);
+        return false;
+    }
+    if (!ReadStructure(*file)) {
+        qzReportFileProblem(path, "the file is damaged (signature, key, checksum or records)");
         return false;
     }
     if (activeQuests != nullptr && notice) {
@@ -194,7 +201,7 @@ bool CNPCFile::ReadStructure(std::span<const uint8_t> file) {
     if (header.plainLength > body.size() || Crc32(body.data(), header.plainLength) != header.crc) {
         return false;
     }
-    SDataCursor cursor(std::span<const uint8_t>(body).first(header.plainLength));
+    qzByteReader cursor(std::span<const uint8_t>(body).first(header.plainLength));
 
     std::vector<NPC_TYPE1> type1;
     std::vector<NPC_TYPE2> type2;
@@ -293,12 +300,21 @@ bool CNPCFile::LoadNpcFile(const std::string& fileName) {
     if (fileName.empty()) {
         return false;
     }
-    const TableFileBytes file = ReadTableFile("data/NPC/" + fileName);
-    return file && ReadTexts(*file);
+    const std::string path = "data/NPC/" + fileName;
+    const TableFileBytes file = ReadTableFile(path);
+    if (!file) {
+        qzReportMissingFile(path);
+        return false;
+    }
+    if (!ReadTexts(*file)) {
+        qzReportFileProblem(path, "the texts end early or do not match the NPC tables");
+        return false;
+    }
+    return true;
 }
 
 bool CNPCFile::ReadTexts(std::span<const uint8_t> file) {
-    SDataCursor cursor(file);
+    qzByteReader cursor(file);
     if (!ReadTableCount(cursor, m_type1)) {
         return false;
     }

@@ -3,9 +3,9 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "app/render/asset_texture.h"
 #include "app/settings/settings.h"
 #include "app/settings/system_probes.h"
-#include "asset/asset_texture.h"
 #include "platform/core/clock.h"
 #include "platform/core/crt_rand.h"
 #include "platform/gfx/font_text.h"

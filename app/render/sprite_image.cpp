@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "app/render/asset_texture.h"
 #include "app/render/render_device.h"
 #include "app/render/screen_vertex.h"
-#include "asset/asset_texture.h"
 #include "platform/gfx/texture_loader.h"
 
 using namespace plat::gfx;

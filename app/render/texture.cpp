@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "app/render/asset_texture.h"
 #include "app/settings/settings.h"
-#include "asset/asset_texture.h"
 #include "asset/async_file_reader.h"
 #include "platform/gfx/texture_loader.h"
 

@@ -1,6 +1,7 @@
 #include "app/render/vertex_shader.h"
 
 #include "app/settings/settings.h"
+#include "corelibs/qzcommon/byte_reader.h"
 
 using namespace plat::gfx;
 
@@ -34,7 +35,7 @@ bool DyeConstant(const uint8_t* record, float out[4]) {
     if (record == nullptr || record[0] != 1) {
         return false;
     }
-    const auto hue = static_cast<uint16_t>(record[6] | (record[7] << 8));
+    const uint16_t hue = LoadLE16(record + 6);
     out[0] = static_cast<float>(hue) / 360.0f * kPi;
     out[1] = static_cast<float>(record[5]) * 0.02f;
     out[2] = static_cast<float>(record[4]) * 0.002f + 1.0f;

@@ -15,7 +15,8 @@ enum class DeviceState { Ok, NeedsReset, Lost };
 
 struct ShellServices {
     // --- start-up (WinMain) ---
-    std::function<bool()> initFramework;  // qzCommonInit and the keys it leaves to the settings
+    // qzCommonInit and the keys it leaves to the settings; start-up goes on whatever it answers.
+    std::function<void()> initFramework;
     std::function<void()> shutdownFramework;
     std::function<void()> readStartupLanguage;
     std::function<bool()> mountArchive;  // false: mountError() tells why

@@ -134,9 +134,7 @@ void ReplaceLauncher() {
 
 int RunProgram(const std::string& commandLine) {
     ShellServices& s = GetShellServices();
-    if (s.initFramework && !s.initFramework()) {
-        return 0;
-    }
+    CallService(s.initFramework);
     CallService(s.readStartupLanguage);
     g_Startup.language = g_Settings.LOGIN.LANGUAGE;
     if (s.mountArchive && !s.mountArchive()) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/audio/openal_sound_device.h"
+#include "platform/core/log_line.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ std::shared_ptr<plat::ISoundDevice> MakeSoundDevice() {
     std::string error;
     std::shared_ptr<plat::ISoundDevice> device = plat::CreateOpenALSoundDevice(&error);
     if (!device) {
-        std::fprintf(stderr, "Sound: %s\n", error.c_str());
+        plat::LogLinef("Sound: %s", error.c_str());
     }
     return device;
 }

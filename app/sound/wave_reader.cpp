@@ -3,17 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-uint16_t Le16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-uint32_t Le32(const uint8_t* p) {
-    return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
-}
-
-}  // namespace
+#include "corelibs/qzcommon/byte_reader.h"
 
 uint32_t FindWaveChunk(ISoundFile& file, const char* id) {
     uint32_t skip = 0;
@@ -26,7 +16,7 @@ uint32_t FindWaveChunk(ISoundFile& file, const char* id) {
         if (file.Read(header, sizeof header) != sizeof header) {
             return kWaveChunkNotFound;
         }
-        const uint32_t size = Le32(header + 4);
+        const uint32_t size = LoadLE32(header + 4);
         if (std::memcmp(header, id, 4) == 0) {
             return size;
         }
@@ -71,12 +61,12 @@ bool CWaveReader::Open(bool streamMode, const std::string& path) {
         m_file->SeekRelative(int64_t{formatSize - kFormatReadLimit}) < 0) {
         return Fail();
     }
-    if (Le16(body) != kWaveFormatPcm) {
+    if (LoadLE16(body) != kWaveFormatPcm) {
         return Fail();
     }
-    m_channels = Le16(body + 2);
-    m_sampleRate = Le32(body + 4);
-    m_bitsPerSample = Le16(body + 14);
+    m_channels = LoadLE16(body + 2);
+    m_sampleRate = LoadLE32(body + 4);
+    m_bitsPerSample = LoadLE16(body + 14);
 
     // Without a data chunk there is nothing to play, and a stream would read past the end.
     const uint32_t dataSize = FindWaveChunk(*m_file, "data");

@@ -6,7 +6,8 @@
 
 #include "app/sound/sound_manager.h"
 #include "app/sound/sound_sample_set.h"
-#include "asset/asset_access.h"
+#include "corelibs/qzcommon/byte_reader.h"
+#include "corelibs/qzcommon/file_problem.h"
 #include "platform/core/crt_rand.h"
 
 CWorldSounds g_WorldSounds(g_SoundManager);
@@ -16,49 +17,28 @@ namespace {
 constexpr float kRandomMinDistance = 1.0f;
 constexpr float kFarDistance = 1.0e9f;
 
-uint32_t U32At(const uint8_t* p) {
-    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
-float F32At(const uint8_t* p) {
-    const uint32_t bits = U32At(p);
-    float f = 0;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-
 plat::SoundVector VectorAt(const uint8_t* p) {
-    return {F32At(p), F32At(p + 4), F32At(p + 8)};
-}
-
-bool ReadU32(CAssetFile& file, uint32_t& value) {
-    uint8_t bytes[4];
-    if (!file.Read(bytes, 4)) {
-        return false;
-    }
-    value = U32At(bytes);
-    return true;
+    return {LoadLEF32(p), LoadLEF32(p + 4), LoadLEF32(p + 8)};
 }
 
 // A count read and checked against the bytes left: `recordBytes` each must fit.
-bool ReadCount(CAssetFile& file, uint32_t recordBytes, uint32_t& count) {
-    return ReadU32(file, count) && uint64_t{count} * recordBytes <= file.BytesLeft();
+bool ReadCount(qzByteReader& file, uint32_t recordBytes, uint32_t& count, const char* what) {
+    return file.ReadU32(count, what) && file.Holds(count, recordBytes, what);
 }
 
 // Names are 256-byte fields whose NUL may be missing; the last byte always ends the name.
-bool ReadNames(CAssetFile& file, std::vector<std::string>& names) {
+bool ReadNames(qzByteReader& file, std::vector<std::string>& names, const char* what) {
     uint32_t count = 0;
-    if (!ReadCount(file, CWorldSounds::kNameBytes, count)) {
+    if (!ReadCount(file, CWorldSounds::kNameBytes, count, what)) {
         return false;
     }
     names.clear();
     names.reserve(count);
     char field[CWorldSounds::kNameBytes];
     for (uint32_t i = 0; i < count; ++i) {
-        if (!file.Read(field, sizeof field)) {
+        if (!file.ReadString(field)) {
             return false;
         }
-        field[sizeof field - 1] = '\0';
         names.emplace_back(field);
     }
     return true;
@@ -101,40 +81,48 @@ const WORLD_MUSIC_AREA* CWorldSounds::GetCurrentArea() const {
     return m_currentArea < 0 ? nullptr : &m_areas[static_cast<size_t>(m_currentArea)];
 }
 
-bool CWorldSounds::ReadWorldSounds(CAssetFile& file) {
-    if (!ReadNames(file, m_musicNames)) {
+bool CWorldSounds::ReadWorldSounds(qzByteReader& file) {
+    if (!ReadSection(file)) {
+        qzReportFileProblem(file);
+        return false;
+    }
+    return true;
+}
+
+bool CWorldSounds::ReadSection(qzByteReader& file) {
+    if (!ReadNames(file, m_musicNames, "music name count")) {
         return false;
     }
 
     uint32_t count = 0;
-    if (!ReadCount(file, kAreaBytes, count)) {
+    if (!ReadCount(file, kAreaBytes, count, "music area count")) {
         return false;
     }
-    uint8_t record[kAreaBytes];
     for (uint32_t i = 0; i < count; ++i) {
-        if (!file.Read(record, kAreaBytes)) {
+        const uint8_t* record = file.Take(kAreaBytes);
+        if (record == nullptr) {
             return false;
         }
         WORLD_MUSIC_AREA area;
         area.minimum = VectorAt(record);
         area.maximum = VectorAt(record + 12);
-        area.angle = F32At(record + 24);
-        area.musicIndex = static_cast<int32_t>(U32At(record + 28));
-        area.loopCheck = U32At(record + 32);
+        area.angle = LoadLEF32(record + 24);
+        area.musicIndex = static_cast<int32_t>(LoadLE32(record + 28));
+        area.loopCheck = LoadLE32(record + 32);
         m_areas.push_back(area);
     }
 
-    if (!ReadNames(file, m_sampleNames)) {
+    if (!ReadNames(file, m_sampleNames, "sample name count")) {
         return false;
     }
 
-    if (!ReadCount(file, kBoxBytes, count)) {
+    if (!ReadCount(file, kBoxBytes, count, "sound box count")) {
         return false;
     }
     for (uint32_t i = 0; i < count; ++i) {
-        uint8_t corners[24];
+        const uint8_t* corners = file.Take(24);
         uint32_t n = 0;
-        if (!file.Read(corners, sizeof corners) || !ReadCount(file, 4, n)) {
+        if (corners == nullptr || !ReadCount(file, 4, n, "sound box index count")) {
             return false;
         }
         WORLD_SOUND_BOX box;
@@ -144,7 +132,7 @@ bool CWorldSounds::ReadWorldSounds(CAssetFile& file) {
         box.count = std::min(n, kBoxIndexLimit);
         for (uint32_t k = 0; k < n; ++k) {
             uint32_t index = 0;
-            if (!ReadU32(file, index)) {
+            if (!file.ReadU32(index)) {
                 return false;
             }
             if (k < kBoxIndexLimit) {
@@ -154,18 +142,18 @@ bool CWorldSounds::ReadWorldSounds(CAssetFile& file) {
         m_boxes.push_back(box);
     }
 
-    if (!ReadCount(file, kEmitterBytes, count)) {
+    if (!ReadCount(file, kEmitterBytes, count, "sound emitter count")) {
         return false;
     }
     for (uint32_t i = 0; i < count; ++i) {
-        uint8_t bytes[kEmitterBytes];
-        if (!file.Read(bytes, kEmitterBytes)) {
+        const uint8_t* bytes = file.Take(kEmitterBytes);
+        if (bytes == nullptr) {
             return false;
         }
         WORLD_SOUND_EMITTER emitter;
-        emitter.sampleIndex = static_cast<int32_t>(U32At(bytes));
+        emitter.sampleIndex = static_cast<int32_t>(LoadLE32(bytes));
         emitter.position = VectorAt(bytes + 4);
-        emitter.radius = F32At(bytes + 16);
+        emitter.radius = LoadLEF32(bytes + 16);
         m_emitters.push_back(emitter);
     }
     return true;
@@ -305,7 +293,7 @@ void CWorldSounds::ClearWorldSounds() {
     m_sampleNames.clear();
 }
 
-bool ReadWorldSounds(CAssetFile& file) {
+bool ReadWorldSounds(qzByteReader& file) {
     return g_WorldSounds.ReadWorldSounds(file);
 }
 

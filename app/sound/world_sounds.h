@@ -18,7 +18,7 @@
 
 #include "platform/audio/sound_device.h"
 
-class CAssetFile;
+class qzByteReader;
 class CSoundInstance;
 class CSoundManager;
 
@@ -64,9 +64,10 @@ public:
     CWorldSounds(const CWorldSounds&) = delete;
     CWorldSounds& operator=(const CWorldSounds&) = delete;
 
-    // Reads the section at the file's position and appends its records. False when a count
-    // cannot be read or is more than the rest of the file holds; what was read before stays.
-    bool ReadWorldSounds(CAssetFile& file);
+    // Reads the section at the reader's position and appends its records. False (and reported)
+    // when a count cannot be read or is more than the rest of the file holds; what was read
+    // before stays.
+    bool ReadWorldSounds(qzByteReader& file);
     void UpdateZoneBgm(const plat::SoundVector& listener);
     void UpdateRandomAmbience(uint32_t elapsedMs, const plat::SoundVector& listener);
     void UpdateSoundEmitters(const plat::SoundVector& listener);
@@ -92,6 +93,7 @@ public:
     uint32_t GetTimeSum() const { return m_timeSum; }
 
 private:
+    bool ReadSection(qzByteReader& file);
     CSoundManager& m_sound;
     std::vector<std::string> m_musicNames;
     std::vector<WORLD_MUSIC_AREA> m_areas;
@@ -108,7 +110,7 @@ private:
 extern CWorldSounds g_WorldSounds;
 
 // The same operations on g_WorldSounds.
-bool ReadWorldSounds(CAssetFile& file);
+bool ReadWorldSounds(qzByteReader& file);
 void UpdateZoneBgm(const plat::SoundVector& listener);
 void UpdateRandomAmbience(uint32_t elapsedMs, const plat::SoundVector& listener);
 void UpdateSoundEmitters(const plat::SoundVector& listener);

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "asset/archive_writer.h"
 #include "asset/index_reader.h"
 #include "bench/archive/ratio_reporter.h"
-#include "tests/support/archive_writer.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -25,7 +25,7 @@ constexpr int kFilesPerFolder = 500;
 const std::string& IndexPath() {
     static velmor::test::TempDir dir;
     static const std::string path = [] {
-        velmor::test::ArchiveWriter writer;
+        VelmorAsset::ArchiveWriter writer;
         char name[96];
         uint64_t offset = 0;
         for (int folder = 0; folder < kFolders; ++folder) {

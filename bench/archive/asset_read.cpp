@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "asset/archive_writer.h"
 #include "asset/index_reader.h"
 #include "asset/read_asset.h"
 #include "asset/readers.h"
 #include "bench/archive/ratio_reporter.h"
-#include "tests/support/archive_writer.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -33,7 +33,7 @@ struct Archive {
 const Archive& TheArchive() {
     static Archive made;
     static const bool written = [] {
-        velmor::test::ArchiveWriter writer;
+        VelmorAsset::ArchiveWriter writer;
         std::vector<uint8_t> bytes;
         char name[64];
         for (int i = 0; i < kFiles; ++i) {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "asset/archive_writer.h"
 #include "asset/asset_access.h"
 #include "bench/archive/ratio_reporter.h"
 #include "tables/excelxml/excel_xml_reader.h"
-#include "tests/support/archive_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/workbook_writer.h"
 #include "tests/support/working_directory.h"
@@ -21,6 +21,7 @@
 namespace {
 
 using namespace velmor::test;
+using VelmorAsset::ArchiveWriter;
 
 constexpr int kRows = 5000;
 constexpr int kColumns = 20;

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "asset/archive_writer.h"
 #include "asset/asset_access.h"
+#include "corelibs/qzcommon/byte_reader.h"
 #include "corelibs/qzcommon/enc.h"
 #include "state/npc_file.h"
 #include "tables/sdata/data_file_header.h"
-#include "tables/sdata/sdata_cursor.h"
-#include "tests/support/archive_writer.h"
 #include "tests/support/npc_file_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
@@ -25,6 +25,7 @@
 namespace {
 
 using namespace velmor::test;
+using VelmorAsset::ArchiveWriter;
 
 struct Fixture {
     TempDir dir;

@@ -8,13 +8,13 @@
 #include <memory>
 #include <vector>
 
+#include "asset/archive_writer.h"
 #include "asset/asset_access.h"
 #include "asset/readers.h"
 #include "bench/archive/ratio_reporter.h"
 #include "platform/gfx/record/record_device.h"
 #include "scene/dungeon/dungeon_mesh.h"
 #include "scene/render/render_context.h"
-#include "tests/support/archive_writer.h"
 #include "tests/support/dungeon_file_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
@@ -22,6 +22,7 @@
 namespace {
 
 using namespace velmor::test;
+using VelmorAsset::ArchiveWriter;
 using namespace plat::gfx;
 
 constexpr const char* kPath = "data/world/dungeon\\big.dun";

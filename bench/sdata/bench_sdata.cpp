@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "asset/archive_writer.h"
 #include "asset/asset_access.h"
 #include "corelibs/qzcommon/enc.h"
+#include "platform/core/log_line.h"
 #include "tables/datafile/data_file.h"
-#include "tables/sdata/table_problem.h"
-#include "tests/support/archive_writer.h"
 #include "tests/support/sdata_writer.h"
 #include "tests/support/table_columns.h"
 #include "tests/support/temp_dir.h"
@@ -24,6 +24,7 @@
 namespace {
 
 using namespace velmor::test;
+using VelmorAsset::ArchiveWriter;
 
 constexpr size_t kRows = 20000;
 constexpr size_t kColumns = 80;
@@ -66,7 +67,7 @@ struct Fixture {
             throw std::runtime_error(GetMountError());
         }
         qzEnc::SetUserKey(kTestDataKey);
-        SetTableProblemSink([](std::string_view) {});
+        plat::SetLogLineSink([](std::string_view) {});
     }
 };
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "asset/archive_writer.h"
 #include "asset/asset_access.h"
-#include "tests/support/archive_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_writer.h"
 
@@ -21,7 +21,7 @@ inline bool MountWavArchive(const velmor::test::TempDir& dir, std::string_view n
     spec.channels = 2;
     spec.sampleRate = 44100;
     spec.data = velmor::test::PatternBytes(dataBytes);
-    velmor::test::ArchiveWriter writer;
+    VelmorAsset::ArchiveWriter writer;
     writer.AddFile(name, velmor::test::WriteWav(spec));
     writer.WriteFiles(dir / "data");
     if (!MountDataArchive()) {

@@ -13,6 +13,7 @@
 
 #include "app/render/render_device.h"
 #include "app/settings/settings.h"
+#include "asset/archive_writer.h"
 #include "asset/asset_access.h"
 #include "bench/archive/ratio_reporter.h"
 #include "platform/core/clock.h"
@@ -20,7 +21,6 @@
 #include "platform/gfx/font_face.h"
 #include "platform/gfx/record/record_device.h"
 #include "platform/window/display.h"
-#include "tests/support/archive_writer.h"
 #include "tests/support/headless_render_device.h"
 #include "tests/support/image_writer.h"
 #include "tests/support/temp_dir.h"
@@ -49,7 +49,7 @@ struct World : velmor::test::HeadlessRenderDevice {
         }
 
         xml = velmor::test::SampleWindowScript(kViewCount).Xml();
-        velmor::test::ArchiveWriter writer;
+        VelmorAsset::ArchiveWriter writer;
         writer.AddFile("Script/SampleWindow/SampleWindow.xml", xml);
         for (const char* image : {"interface/frame.tga", "interface/icon.tga"}) {
             writer.AddFile(

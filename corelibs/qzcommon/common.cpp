@@ -3,6 +3,7 @@
 #include "corelibs/qzcommon/command.h"
 #include "corelibs/qzcommon/crash_report.h"
 #include "corelibs/qzcommon/file_dir.h"
+#include "corelibs/qzcommon/file_problem.h"
 #include "corelibs/qzcommon/file_util.h"
 #include "corelibs/qzcommon/logger.h"
 #include "corelibs/qzcommon/path.h"
@@ -36,6 +37,8 @@ bool qzCommonInit() {
         return false;
     }
     g_started = true;
+    // From here on the engine's diagnostic lines go through the framework's log.
+    qzInstallLogLineSink();
 
     qzFileDir::ChangeDirectory(qzSystem::GetCurrentModuleDirectory());
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "asset/archive_writer.h"
 #include "asset/data_exception.h"
 #include "asset/index_reader.h"
 #include "asset/path_hash_map.h"
-#include "tests/support/archive_writer.h"
 #include "tests/support/fuzz_seeds.h"
 
 namespace {
@@ -32,9 +32,9 @@ void Walk(const VelmorAsset::Dir& dir, VelmorAsset::DataContainer& container, in
 
 velmor::test::FuzzSeeds Seeds() {
     velmor::test::FuzzSeeds seeds;
-    for (auto layout : {velmor::test::ArchiveWriter::Layout::Current,
-                        velmor::test::ArchiveWriter::Layout::Older}) {
-        velmor::test::ArchiveWriter writer(layout);
+    for (auto layout :
+         {VelmorAsset::ArchiveWriter::Layout::Current, VelmorAsset::ArchiveWriter::Layout::Older}) {
+        VelmorAsset::ArchiveWriter writer(layout);
         writer.AddFile("Config.cfg", "SAH=1\n");
         writer.AddFile("Effect/fire.tga", "FIRE");
         writer.AddFile("Effect/Shader/water.fx", "water");
@@ -43,7 +43,7 @@ velmor::test::FuzzSeeds Seeds() {
         writer.AddFolder("Empty");
         writer.AddExtraRecord("extra.bin", 1, 2, 3);
         writer.SetTailValue(7);
-        const bool current = layout == velmor::test::ArchiveWriter::Layout::Current;
+        const bool current = layout == VelmorAsset::ArchiveWriter::Layout::Current;
         seeds.emplace_back(current ? "current" : "older", writer.IndexBytes());
     }
     return seeds;

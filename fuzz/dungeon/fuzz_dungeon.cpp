@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 
+#include "platform/core/log_line.h"
 #include "platform/gfx/record/record_device.h"
 #include "scene/dungeon/dungeon_mesh.h"
 #include "scene/entity/section_reader.h"
@@ -41,6 +42,8 @@ Ref<IDevice> g_Device;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Damaged inputs are the point here: their one-line reports would only slow the runs.
+    plat::SetLogLineSink([](std::string_view) {});
     WriteFuzzSeedsIfAsked(Seeds());
     g_Device = MakeRecordDevice(g_Window, false);
     SRenderContext::Get()->SetDevice(g_Device.Get());
@@ -48,7 +51,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    SMemorySource source(std::span<const uint8_t>(data, size));
+    qzByteReader source(std::span<const uint8_t>(data, size));
     SDungeonMesh mesh;
     mesh.Read(source, "fuzz.dun");
     mesh.GetFloorHeight(5, 5);

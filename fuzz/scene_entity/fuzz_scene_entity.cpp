@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/core/log_line.h"
 #include "platform/gfx/record/record_device.h"
 #include "scene/entity/animate_manager.h"
 #include "scene/entity/door_manager.h"
@@ -64,6 +65,8 @@ Ref<IDevice> g_Device;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Damaged inputs are the point here: their one-line reports would only slow the runs.
+    plat::SetLogLineSink([](std::string_view) {});
     WriteFuzzSeedsIfAsked(Seeds());
     g_Device = MakeRecordDevice(g_Window, true);
     SRenderContext::Get()->SetDevice(g_Device.Get());
@@ -74,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) {
         return 0;
     }
-    SMemorySource source(std::span<const uint8_t>(data + 1, size - 1));
+    qzByteReader source(std::span<const uint8_t>(data + 1, size - 1));
     switch (data[0] % 7) {
         case 0: {
             SStaticModel model;

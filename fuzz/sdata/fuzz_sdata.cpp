@@ -7,11 +7,11 @@
 #include <span>
 
 #include "corelibs/qzcommon/enc.h"
+#include "platform/core/log_line.h"
 #include "tables/datafile/data_file.h"
 #include "tables/sdata/data_file_header.h"
 #include "tables/sdata/kill_status.h"
 #include "tables/sdata/sdata_reader.h"
-#include "tables/sdata/table_problem.h"
 #include "tests/support/fuzz_seeds.h"
 #include "tests/support/sdata_writer.h"
 
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     WriteFuzzSeedsIfAsked(Seeds());
     qzEnc::SetUserKey(kTestDataKey);
     SetDataFileSignature(kTestDataSignature);
-    SetTableProblemSink([](std::string_view) {});
+    plat::SetLogLineSink([](std::string_view) {});
     return 0;
 }
 

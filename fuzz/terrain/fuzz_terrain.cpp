@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "corelibs/qzcommon/mem_file.h"
+#include "corelibs/qzcommon/byte_reader.h"
+#include "platform/core/log_line.h"
 #include "platform/window/message_box.h"
 #include "scene/terrain/roam_scene_chunk.h"
 #include "scene/terrain/terrain_draw.h"
@@ -41,6 +42,8 @@ FuzzSeeds Seeds() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Damaged inputs are the point here: their one-line reports would only slow the runs.
+    plat::SetLogLineSink([](std::string_view) {});
     WriteFuzzSeedsIfAsked(Seeds());
     plat::SetMessageBoxHook(
         [](const plat::MessageBoxRequest&) { return plat::MessageBoxResult::Ok; });
@@ -54,8 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const int32_t worldSize = kSizes[data[0] % 4];
     std::vector<uint8_t> body(data + 1, data + size);
-    qzMemFile file;
-    file.Attach(body.data(), body.size(), false);
+    qzByteReader file(body);
 
     SRoamSceneChunk chunk;
     if (!chunk.PrepareFlat(worldSize)) {

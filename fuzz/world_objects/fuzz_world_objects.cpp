@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/core/log_line.h"
 #include "scene/entity/section_reader.h"
 #include "scene/world/world_areas.h"
 #include "scene/world/world_objects.h"
@@ -30,6 +31,8 @@ FuzzSeeds Seeds() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Damaged inputs are the point here: their one-line reports would only slow the runs.
+    plat::SetLogLineSink([](std::string_view) {});
     WriteFuzzSeedsIfAsked(Seeds());
     SWorldHooks hooks;
     hooks.playerPosition = [](plat::math::Vec3& p) {
@@ -43,7 +46,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    SMemorySource source(std::span<const uint8_t>(data, size));
+    qzByteReader source(std::span<const uint8_t>(data, size));
     LoadWorldObjects(source);
     FindWorldAreaBoxAt({1, 1, 1});
     SCollisionQuery query;

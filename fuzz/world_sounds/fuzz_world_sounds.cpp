@@ -15,8 +15,10 @@
 #include "app/sound/world_sounds.h"
 #include "asset/asset_access.h"
 #include "asset/readers.h"
+#include "corelibs/qzcommon/byte_reader.h"
 #include "platform/audio/recording_sound_device.h"
 #include "platform/core/clock.h"
+#include "platform/core/log_line.h"
 #include "tests/support/fuzz_seeds.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/world_sound_writer.h"
@@ -53,6 +55,8 @@ std::string g_worldPath;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Damaged inputs are the point here: their one-line reports would only slow the runs.
+    plat::SetLogLineSink([](std::string_view) {});
     velmor::test::WriteFuzzSeedsIfAsked(Seeds());
     g_dir = std::make_unique<velmor::test::TempDir>();
     const std::filesystem::path root = g_dir->Path();
@@ -78,14 +82,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (std::FILE* out = std::fopen(g_worldPath.c_str(), "wb")) {
-        std::fwrite(data, 1, size, out);
-        std::fclose(out);
-    }
-    CAssetFile file;
-    if (!file.Open("data/world/fuzz.wld")) {
-        std::abort();
-    }
+    qzByteReader file(std::span<const uint8_t>(data, size));
     CWorldSounds sounds(*g_sound);
     sounds.ReadWorldSounds(file);
     for (const auto& box : sounds.GetBoxes()) {

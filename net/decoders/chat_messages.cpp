@@ -1,74 +1,265 @@
+// The chat, friend, personal-shop and duel messages: their decoders and the registration of every
+// opcode of the group (the GM's chat lines too, which share the chat layouts). Chat texts hold at
+// most 128 UTF-16 units and friend memos 51: a longer one drops its message.
+
+#include <cstring>
+
+#include "net/brenlow_net.h"
 #include "net/decoders/field_decoders.h"
 #include "net/decoders/message_groups.h"
+#include "net/decoders/record_decoders.h"
+#include "net/packet_reader.h"
+#include "net/social_records.h"
+
+namespace {
+
+using Net = IBrenlowNet;
+using ChatText = CountedText<uint8_t, kChatTextCapacity>;
+using Memo = CountedText<uint8_t, kMemoCapacity>;
+
+// 0x1101, 0x1105, 0xF101, 0xF105.
+template <uint8_t Gm, uint8_t Second>
+void Decode_1101(CPacketReader& r, Net& h, uint32_t) {
+    const uint32_t value = r.ReadU32();
+    ChatText text;
+    if (!text.Read(r)) {
+        return;
+    }
+    h.OnPacket_1101(Gm, Second, value, text.count, text.text);
+}
+
+// 0x1102 and 0xF102: the first byte, then the name.
+template <uint8_t Gm>
+void Decode_1102(CPacketReader& r, Net& h, uint32_t) {
+    const uint8_t first = r.ReadU8();
+    char name[22] = {};
+    ReadText(r, name);
+    ChatText text;
+    if (!text.Read(r)) {
+        return;
+    }
+    h.OnPacket_1102(first, Gm, 0, name, text.count, text.text);
+}
+
+// 0x1103, 0x1104, 0x1108 and their GM variants: a name first.
+template <uint8_t Gm, uint8_t Kind, TextRead How>
+void DecodeNamedChat(CPacketReader& r, Net& h, uint32_t) {
+    char name[22] = {};
+    ReadText(r, name);
+    ChatText text;
+    if (!text.Read(r, How)) {
+        return;
+    }
+    h.OnPacket_1102(0, Gm, Kind, name, text.count, text.text);
+}
+
+// The 32-bit field goes in place of the name, as its four wire bytes.
+void Decode_1109(CPacketReader& r, Net& h, uint32_t) {
+    const uint8_t first = r.ReadU8();
+    char value[22] = {};
+    r.Read(4, value);
+    ChatText text;
+    if (!text.Read(r)) {
+        return;
+    }
+    h.OnPacket_1102(0, 0, first != 0 ? 5 : 4, value, text.count, text.text);
+}
+
+void Decode_1107(CPacketReader& r, Net& h, uint32_t) {
+    const uint32_t value = r.ReadU32();
+    ChatText text;
+    if (!text.Read(r)) {
+        return;
+    }
+    h.OnPacket_1107(value, text.count, text.text);
+}
+
+void Decode_1111(CPacketReader& r, Net& h, uint32_t) {
+    char name[22] = {};
+    ReadText(r, name);
+    ChatText text;
+    if (!text.Read(r)) {
+        return;
+    }
+    h.OnPacket_1111(name, text.count, text.text);
+}
+
+// 0x1112 and 0xF10A: field 1 is read and not passed on.
+void Decode_1112(CPacketReader& r, Net& h, uint32_t) {
+    r.ReadU32();
+    ChatText text;
+    if (!text.Read(r)) {
+        return;
+    }
+    h.OnPacket_1112(text.text);
+}
+
+bool ReadMemo(CPacketReader& r, uint8_t& length, char16_t (&memo)[kMemoCapacity + 1]) {
+    if (!r.ReadCount(length, kMemoCapacity)) {
+        return false;
+    }
+    ReadUnits(r, memo, length, TextRead::Exact);
+    return true;
+}
+
+// The friend and block lists are read whole before the first call, so a memo above its capacity
+// drops the whole message. `readHead` reads an entry's fields ahead of its memo.
+template <typename Entry, auto Operation, typename ReadHead>
+void DecodeMemoList(CPacketReader& r, Net& h, ReadHead readHead) {
+    uint8_t count = 0;
+    r.ReadCount(count, 255);
+    Entry entries[255];
+    for (uint8_t i = 0; i < count; ++i) {
+        Entry& e = entries[i];
+        e = Entry{};
+        readHead(e);
+        if (!ReadMemo(r, e.memoLength, e.memo)) {
+            return;
+        }
+    }
+    for (uint8_t i = 0; i < count; ++i) {
+        (h.*Operation)(entries[i]);
+    }
+}
+
+void Decode_2201(CPacketReader& r, Net& h, uint32_t) {
+    DecodeMemoList<FRIEND_ENTRY, &Net::OnPacket_2201>(r, h, [&r](FRIEND_ENTRY& e) {
+        e.id = r.ReadU32();
+        e.value2 = r.ReadU8();
+        e.value3 = r.ReadU8();
+        ReadText(r, e.name);
+    });
+}
+
+void Decode_2208(CPacketReader& r, Net& h, uint32_t) {
+    DecodeMemoList<BLOCK_ENTRY, &Net::OnPacket_2208>(r, h, [&r](BLOCK_ENTRY& e) {
+        e.id = r.ReadU32();
+        ReadText(r, e.name);
+    });
+}
+
+// 0x2206 and 0x220B.
+template <void (IBrenlowNet::*Operation)(uint32_t, uint8_t, const char16_t*)>
+void DecodeMemo(CPacketReader& r, Net& h, uint32_t) {
+    const uint32_t id = r.ReadU32();
+    Memo memo;
+    if (!memo.Read(r)) {
+        return;
+    }
+    (h.*Operation)(id, memo.count, memo.text);
+}
+
+// One call per entry.
+void Decode_220D(CPacketReader& r, Net& h, uint32_t) {
+    uint8_t count = 0;
+    r.ReadCount(count, 255);
+    for (uint8_t i = 0; i < count; ++i) {
+        const uint8_t a = r.ReadU8();
+        const uint8_t b = r.ReadU8();
+        char name[22] = {};
+        ReadText(r, name);
+        h.OnPacket_220D(a, b, name);
+    }
+}
+
+// The entries start empty; only the first count are read.
+void Decode_230B(CPacketReader& r, Net& h, uint32_t) {
+    uint8_t count = 0;
+    if (!r.ReadCount(count, kShopViewCapacity)) {
+        return;
+    }
+    uint8_t entries[kShopViewCapacity * kShopViewEntryBytes];
+    const uint32_t read = count * kShopViewEntryBytes;
+    r.Read(read, entries);
+    std::memset(entries + read, 0, sizeof entries - read);
+    h.OnPacket_230B(count, entries);
+}
+
+void Decode_230D(CPacketReader& r, Net& h, uint32_t) {
+    const uint8_t first = r.ReadU8();
+    MSG_230D m;
+    if (first == 1) {
+        ReadRecord(r, m);
+    }
+    h.OnPacket_230D(first, m);
+}
+
+}  // namespace
 
 // Chat, friends and blocking, personal shops and duel.
 void RegisterChatMessages(CPacketDispatchTable& table) {
-    table.Route(0x1101);
-    table.Route(0x1102);
-    table.Route(0x1103);
-    table.Route(0x1104);
-    table.Route(0x1105);
+    table.Handle(0x1101, Decode_1101<0, 0>);
+    table.Handle(0x1102, Decode_1102<0>);
+    table.Handle(0x1103, DecodeNamedChat<0, 1, TextRead::Exact>);
+    table.Handle(0x1104, DecodeNamedChat<0, 2, TextRead::Exact>);
+    table.Handle(0x1105, Decode_1101<0, 1>);
     table.Handle(0x1106, CallWithU8<&IBrenlowNet::OnPacket_1106>);
-    table.Route(0x1107);
-    table.Route(0x1108);
-    table.Route(0x1109);
-    table.Route(0x110A);
-    table.Route(0x110B);
-    table.Route(0x1111);
-    table.Route(0x1112);
-    table.Route(0x2101);
-    table.Route(0x2102);
-    table.Route(0x2103);
-    table.Route(0x2104);
+    table.Handle(0x1107, Decode_1107);
+    table.Handle(0x1108, DecodeNamedChat<0, 3, TextRead::Bounded>);
+    table.Handle(0x1109, Decode_1109);
+    table.Handle(0x110A, CallWithFields<&Net::OnPacket_110A>);
+    table.Handle(0x110B, CallWithFieldsThenText<&Net::OnPacket_110B, 32>);
+    table.Handle(0x1111, Decode_1111);
+    table.Handle(0x1112, Decode_1112);
+    table.Handle(0x2101, DecodeCountedBlock<13, &Net::OnPacket_2101>);
+    table.Handle(0x2102, CallWithRecord<&Net::OnPacket_2102>);
+    table.Handle(0x2103, CallWithFields<&Net::OnPacket_2103>);
+    table.Handle(0x2104, CallWithFields<&Net::OnPacket_2104>);
     table.Handle(0x2110, CallWithU16<&IBrenlowNet::OnPacket_2110>);
     table.Handle(0x2111, CallWithU16<&IBrenlowNet::OnPacket_2111>);
     table.Handle(0x2120, CallWithU16<&IBrenlowNet::OnPacket_2120>);
-    table.Route(0x2201);
-    table.Route(0x2202);
+    table.Handle(0x2201, Decode_2201);
+    table.Handle(0x2202, CallWithFieldsThenText<&Net::OnPacket_2202, 21>);
     table.Handle(0x2203, CallWithU8<&IBrenlowNet::OnPacket_2203>);
-    table.Route(0x2204);
+    table.Handle(0x2204, CallWithFieldsThenText<&Net::OnPacket_2204, 21>);
     table.Handle(0x2205, CallWithU32<&IBrenlowNet::OnPacket_2205>);
-    table.Route(0x2206);
-    table.Route(0x2207);
-    table.Route(0x2208);
-    table.Route(0x2209);
+    table.Handle(0x2206, DecodeMemo<&Net::OnPacket_2206>);
+    table.Handle(0x2207, CallWithFields<&Net::OnPacket_2207>);
+    table.Handle(0x2208, Decode_2208);
+    table.Handle(0x2209, CallWithFieldsThenText<&Net::OnPacket_2209, 21>);
     table.Handle(0x220A, CallWithU32<&IBrenlowNet::OnPacket_220A>);
-    table.Route(0x220B);
+    table.Handle(0x220B, DecodeMemo<&Net::OnPacket_220B>);
     table.Handle(0x220C, CallWithU8<&IBrenlowNet::OnPacket_220C>);
-    table.Route(0x220D);
+    table.Handle(0x220D, Decode_220D);
     table.Handle(0x220E, CallWithU8<&IBrenlowNet::OnPacket_220E>);
     table.Handle(0x2301, CallWithoutFields<&IBrenlowNet::OnPacket_2301>);
     table.Handle(0x2302, CallWithoutFields<&IBrenlowNet::OnPacket_2302>);
     table.Handle(0x2303, CallWithoutFields<&IBrenlowNet::OnPacket_2303>);
     table.Handle(0x2304, CallWithoutFields<&IBrenlowNet::OnPacket_2304>);
-    table.Route(0x2305);
+    table.Handle(0x2305, CallWithFields<&Net::OnPacket_2305>);
     table.Handle(0x2306, CallWithU8<&IBrenlowNet::OnPacket_2306>);
-    table.Route(0x2307);
-    table.Route(0x2308);
-    table.Route(0x2309);
+    table.Handle(0x2307, CallWithFields<&Net::OnPacket_2307>);
+    table.Handle(0x2308, CallWithFields<&Net::OnPacket_2308>);
+    table.Handle(0x2309, CallWithFields<&Net::OnPacket_2309>);
     table.Handle(0x230A, CallWithoutFields<&IBrenlowNet::OnPacket_230A>);
-    table.Route(0x230B);
+    table.Handle(0x230B, Decode_230B);
     table.Handle(0x230C, CallWithoutFields<&IBrenlowNet::OnPacket_230C>);
-    table.Route(0x230D);
-    table.Route(0x230E);
-    table.Route(0x2401);
-    table.Route(0x2402);
-    table.Route(0x2403);
+    table.Handle(0x230D, Decode_230D);
+    table.Handle(0x230E, CallWithFields<&Net::OnPacket_230E>);
+    table.Handle(0x2401, CallWithFields<&Net::OnPacket_2401>);
+    table.Handle(0x2402, CallWithFields<&Net::OnPacket_2402>);
+    table.Handle(0x2403, CallWithFields<&Net::OnPacket_2403>);
     table.Handle(0x2404, CallWithoutFields<&IBrenlowNet::OnPacket_2404>);
     table.Handle(0x2405, CallWithU8<&IBrenlowNet::OnPacket_2405>);
-    table.Route(0x2406);
-    table.Route(0x2407);
+    table.Handle(0x2406, CallWithFields<&Net::OnPacket_2406>);
+    table.Handle(0x2407, CallWithFields<&Net::OnPacket_2407>);
     table.Handle(0x2408, CallWithU8<&IBrenlowNet::OnPacket_2408>);
-    table.Route(0x2409, 0x0A05, 0);
-    table.Route(0x240A, 0x0A06, 0);
-    table.Route(0x240B, 0x0A07, 0);
-    table.Route(0x240C, 0x0A08, 0);
-    table.Route(0x240D, 0x0A09, 0);
-    table.Route(0x2501);
-    table.Route(0x2502);
-    table.Route(0x2503);
+    table.Handle(0x2409, CallWithFields<&Net::OnPacket_0A05>);
+    table.Handle(0x240A, CallWithFields<&Net::OnPacket_0A06>);
+    table.Handle(0x240B, CallWithFields<&Net::OnPacket_0A07>);
+    table.Handle(0x240C, CallWithFields<&Net::OnPacket_0A08>);
+    table.Handle(0x240D, CallWithRecord<&Net::OnPacket_0A09>);
+    table.Handle(0x2501, CallWithFields<&Net::OnPacket_2501>);
+    table.Handle(0x2502, CallWithFields<&Net::OnPacket_2502>);
+    table.Handle(0x2503, CallWithFields<&Net::OnPacket_2503>);
     table.Handle(0x2504, CallWithoutFields<&IBrenlowNet::OnPacket_2504>);
     table.Handle(0x2505, CallWithU8<&IBrenlowNet::OnPacket_2505>);
-    table.Route(0x2506);
-    SetChatMessageDecoders(table);
+    table.Handle(0x2506, CallWithFields<&Net::OnPacket_2506>);
+    // The GM's chat lines share the layouts of the chat lines.
+    table.Handle(0xF101, Decode_1101<1, 0>);
+    table.Handle(0xF102, Decode_1102<1>);
+    table.Handle(0xF103, DecodeNamedChat<1, 1, TextRead::Exact>);
+    table.Handle(0xF104, DecodeNamedChat<1, 2, TextRead::Bounded>);
+    table.Handle(0xF105, Decode_1101<1, 1>);
+    table.Handle(0xF10A, Decode_1112);
 }

@@ -1,29 +1,145 @@
+// The event and GM messages: their decoders and the registration of every opcode of the group. The
+// GM chat lines are registered with the chat (net/decoders/chat_messages.cpp), whose layouts they
+// share.
+
+#include <utility>
+
+#include "net/brenlow_net.h"
 #include "net/decoders/field_decoders.h"
 #include "net/decoders/message_groups.h"
+#include "net/decoders/record_decoders.h"
+#include "net/event_gm_records.h"
+#include "net/packet_reader.h"
+
+namespace {
+
+using Net = IBrenlowNet;
+using ShortText = CountedText<uint8_t, kShortTextCapacity>;
+using PacketText = CountedText<uint16_t, kPacketTextCapacity>;
+
+void Decode_E103(CPacketReader& r, Net& h, uint32_t) {
+    const uint8_t a = r.ReadU8();
+    const uint32_t b = r.ReadU32();
+    const uint32_t c = r.ReadU32();
+    char text[1001];
+    ReadLongText(r, text);
+    h.OnPacket_E103(a, text, b, c);
+}
+
+// Field 14 is read and dropped; fields 10 to 13 and 15 are passed before field 9.
+void Decode_E104(CPacketReader& r, Net& h, uint32_t) {
+    const uint32_t f1 = r.ReadU32();
+    const uint32_t f2 = r.ReadU32();
+    char f3[501];
+    char f4[1001];
+    ReadLongText(r, f3);
+    ReadLongText(r, f4);
+    const uint8_t f5 = r.ReadU8();
+    char f6[1001];
+    char f7[2001];
+    char f8[1001];
+    ReadLongText(r, f6);
+    ReadLongText(r, f7);
+    ReadLongText(r, f8);
+    const uint32_t f9 = r.ReadU32();
+    uint32_t f10to13[4];
+    ReadAll(r, f10to13);
+    r.ReadU8();
+    const uint8_t f15 = r.ReadU8();
+    h.OnPacket_E104(f1, f2, f3, f4, f5, f6, f7, f8, f10to13[0], f10to13[1], f10to13[2], f10to13[3],
+                    f15, f9);
+}
+
+void Decode_E106(CPacketReader& r, Net& h, uint32_t) {
+    const uint32_t a = r.ReadU32();
+    const uint32_t b = r.ReadU32();
+    const uint8_t c = r.ReadU8();
+    const uint32_t d = r.ReadU32();
+    char text[4001];
+    ReadLongText(r, text);
+    h.OnPacket_E106(a, b, c, d, text);
+}
+
+// The record is passed by value with its label map empty: the handler fills it.
+void Decode_E110(CPacketReader& r, Net& h, uint32_t) {
+    TARGET_INFO_MSG m;
+    ReadAll(r, m.values1to3);
+    ReadAll(r, m.values4to15);
+    h.OnPacket_E110(std::move(m));
+}
+
+void Decode_F106(CPacketReader& r, Net& h, uint32_t) {
+    PacketText text;
+    if (!text.Read(r)) {
+        return;
+    }
+    h.OnPacket_F106(text.count, text.text);
+}
+
+void Decode_F201(CPacketReader& r, Net& h, uint32_t) {
+    const uint16_t a = r.ReadU16();
+    const uint32_t b = r.ReadU32();
+    const uint32_t c = r.ReadU32();
+    char name[22] = {};
+    ReadText(r, name);
+    PacketText text;
+    if (!text.Read(r)) {
+        return;
+    }
+    h.OnPacket_F201(a, b, c, name, text.count, text.text);
+}
+
+// A byte length and that many bytes of text, bounded by the packet.
+void Decode_F603(CPacketReader& r, Net& h, uint32_t) {
+    const uint8_t length = r.ReadU8();
+    char text[256] = {};
+    r.ReadUpTo(text, length);
+    h.OnPacket_F603(text);
+}
+
+void Decode_F901(CPacketReader& r, Net& h, uint32_t) {
+    MSG_F901 m;
+    m.value1 = r.ReadU8();
+    m.value2 = r.ReadU16();
+    m.value3 = r.ReadU32();
+    m.value4 = r.ReadU32();
+    ReadAll(r, m.values5to14);
+    m.value15 = r.ReadU8();
+    m.value16 = r.ReadU8();
+    m.value17 = r.ReadU8();
+    r.ReadCount(m.count, kGmItemCapacity);
+    ReadEntries<GM_ITEM_ENTRY, kWireBytes<GM_ITEM_ENTRY>>(
+        r, m.entries, m.count, [](auto& in, GM_ITEM_ENTRY& e) { ReadMember(in, e); });
+    h.OnPacket_F901(m);
+}
+
+// A byte count and that many UTF-16 units; the handler gets only the text.
+template <void (IBrenlowNet::*Operation)(const char16_t*)>
+void DecodeShortText(CPacketReader& r, Net& h, uint32_t) {
+    ShortText text;
+    text.Read(r);
+    (h.*Operation)(text.text);
+}
+
+}  // namespace
 
 // Events and GM administration.
 void RegisterEventGmMessages(CPacketDispatchTable& table) {
-    table.Route(0xE103);
-    table.Route(0xE104);
-    table.Route(0xE106);
-    table.Route(0xE108);
-    table.Route(0xE110);
-    table.Route(0xE111);
-    table.Route(0xF101);
-    table.Route(0xF102);
-    table.Route(0xF103);
-    table.Route(0xF104);
-    table.Route(0xF105);
-    table.Route(0xF106);
-    table.Route(0xF107);
-    table.Route(0xF109);
-    table.Route(0xF10A, 0x1112, 0);
-    table.Route(0xF201);
+    table.Handle(0xE103, Decode_E103);
+    table.Handle(0xE104, Decode_E104);
+    table.Handle(0xE106, Decode_E106);
+    table.Handle(0xE108, CallWithFields<&Net::OnPacket_E108>);
+    table.Handle(0xE110, Decode_E110);
+    table.Handle(0xE111, CallWithFields<&Net::OnPacket_E111>);
+    table.Handle(0xF106, Decode_F106);
+    table.Handle(0xF107, CallWithBlock<42, &Net::OnPacket_F107>);
+    table.Handle(0xF109, CallWithFieldsThenText<&Net::OnPacket_F109, 21>);
+    table.Handle(0xF201, Decode_F201);
     table.Handle(0xF204, CallWithU16<&IBrenlowNet::OnPacket_F204>);
     table.Handle(0xF501, CallWithU16<&IBrenlowNet::OnPacket_F501>);
     table.Handle(0xF601, CallWithU8<&IBrenlowNet::OnPacket_F601>);
     table.Handle(0xF602, CallWithU8<&IBrenlowNet::OnPacket_F602>);
-    table.Route(0xF603);
+    table.Handle(0xF603, Decode_F603);
     table.Handle(0xF70A, CallWithU16<&IBrenlowNet::OnPacket_F70A>);
     table.Handle(0xF802, CallWithoutFields<&IBrenlowNet::OnPacket_F802>);
     table.Handle(0xF803, CallWithoutFields<&IBrenlowNet::OnPacket_F803>);
@@ -32,30 +148,29 @@ void RegisterEventGmMessages(CPacketDispatchTable& table) {
     table.Handle(0xF80C, CallWithU16<&IBrenlowNet::OnPacket_F80C>);
     table.Handle(0xF80F, CallWithU16<&IBrenlowNet::OnPacket_F80F>);
     table.Handle(0xF810, CallWithU16<&IBrenlowNet::OnPacket_F810>);
-    table.Route(0xF901);
-    table.Route(0xF906);
-    table.Route(0xF907);
-    table.Route(0xF908);
-    table.Route(0xF909);
-    table.Route(0xF90A);
-    table.Route(0xF90C);
-    table.Route(0xF90F);
-    table.Route(0xFA07);
-    table.Route(0xFA08);
-    table.Route(0xFA09);
-    table.Route(0xFA0A);
+    table.Handle(0xF901, Decode_F901);
+    table.Handle(0xF906, DecodeShortText<&Net::OnPacket_F906>);
+    table.Handle(0xF907, DecodeShortText<&Net::OnPacket_F907>);
+    table.Handle(0xF908, DecodeShortText<&Net::OnPacket_F908>);
+    table.Handle(0xF909, DecodeShortText<&Net::OnPacket_F909>);
+    table.Handle(0xF90A, DecodeShortText<&Net::OnPacket_F90A>);
+    table.Handle(0xF90C, CallWithFields<&Net::OnPacket_F90C>);
+    table.Handle(0xF90F, CallWithRecord<&Net::OnPacket_F90F>);
+    table.Handle(0xFA07, DecodeShortText<&Net::OnPacket_FA07>);
+    table.Handle(0xFA08, CallWithFields<&Net::OnPacket_FA08>);
+    table.Handle(0xFA09, CallWithFields<&Net::OnPacket_FA09>);
+    table.Handle(0xFA0A, CallWithFields<&Net::OnPacket_FA0A>);
     table.Handle(0xFA0D, CallWithoutFields<&IBrenlowNet::OnPacket_FA0D>);
     table.Handle(0xFA0E, CallWithoutFields<&IBrenlowNet::OnPacket_FA0E>);
     table.Handle(0xFA0F, CallWithoutFields<&IBrenlowNet::OnPacket_FA0F>);
     table.Handle(0xFA10, CallWithoutFields<&IBrenlowNet::OnPacket_FA10>);
-    table.Route(0xFA11);
-    table.Route(0xFA12, 0xFA11, 0);
-    table.Route(0xFA24);
+    table.Handle(0xFA11, CallWithFields<&Net::OnPacket_FA11>);
+    table.Handle(0xFA12, CallWithFields<&Net::OnPacket_FA11>);
+    table.Handle(0xFA24, CallWithFields<&Net::OnPacket_FA24>);
     table.Handle(0xFA25, CallWithoutFields<&IBrenlowNet::OnPacket_FA25>);
     table.Handle(0xFA31, CallWithoutFields<&IBrenlowNet::OnPacket_FA31>);
-    table.Route(0xFA35);
-    table.Route(0xFA36);
-    table.Route(0xFA37);
-    table.Route(0xFA39);
-    SetEventGmMessageDecoders(table);
+    table.Handle(0xFA35, DecodeShortText<&Net::OnPacket_FA35>);
+    table.Handle(0xFA36, CallWithFields<&Net::OnPacket_FA36>);
+    table.Handle(0xFA37, CallWithFields<&Net::OnPacket_FA37>);
+    table.Handle(0xFA39, CallWithFields<&Net::OnPacket_FA39>);
 }

@@ -21,7 +21,14 @@ void CallWithoutFields(CPacketReader&, IBrenlowNet& handler, uint32_t) {
     (handler.*Operation)();
 }
 
-// The route's fixed flag is the operation's one argument.
+// The handler object reads the message itself (the fallback's messages whose reads depend on what
+// was read or on the handler's state).
+template <auto Operation>
+void CallWithReader(CPacketReader& reader, IBrenlowNet& handler, uint32_t) {
+    (handler.*Operation)(reader);
+}
+
+// The registration's fixed flag is the operation's one argument.
 template <auto Operation>
 void CallWithFlag(CPacketReader&, IBrenlowNet& handler, uint32_t flag) {
     (handler.*Operation)(flag);
@@ -157,7 +164,7 @@ void CallWithFieldsThenText(CPacketReader& reader, IBrenlowNet& handler, uint32_
         Operation);
 }
 
-// Scalar fields, then the route's fixed flag as the last argument.
+// Scalar fields, then the registration's fixed flag as the last argument.
 template <auto Operation>
 void CallWithFieldsThenFlag(CPacketReader& reader, IBrenlowNet& handler, uint32_t flag) {
     CallReadingFieldsThen<Operation, 0>(

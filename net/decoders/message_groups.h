@@ -1,40 +1,38 @@
 #pragma once
-// The message groups that fill the dispatch table, one file each. Every opcode the server sends
-// has its route here: the dispatcher's own one-field and no-field cases are handled in place; the
-// others are routed to the decoder slot of their layout and reach their decoder once the group
-// sets it (until then they take the fallback).
+// The message groups that fill the dispatch table, one file each
+// (net/decoders/<group>_messages.cpp): each file holds its group's decoders and registers every
+// opcode of the group once, with its decoder. See net/packet_dispatch.h for the two steps of adding
+// a message.
+//
+// The fallback's messages are registered with their groups too (HandleInFallback). The rest of
+// what reaches the fallback, auction (0x1Cxx), mail (0x1Dxx), 0x0122, 0x0565, 0x2801, 0x3402,
+// 0xF90D and 0xF90E, has no decoder yet and is dropped there.
+
+#include <cstdint>
 
 #include "net/packet_dispatch.h"
 
+// Connection, login and character selection, login server, server selection, game-server entry.
 void RegisterLoginMessages(CPacketDispatchTable& table);
-// The decoders of the login group's messages of more than one field.
-void SetLoginMessageDecoders(CPacketDispatchTable& table);
+// The world, items and character details.
 void RegisterWorldMessages(CPacketDispatchTable& table);
-// The decoders of the world, item and character-detail messages of more than one field.
-void SetWorldMessageDecoders(CPacketDispatchTable& table);
+// Player actions, combat and monsters.
 void RegisterCombatMessages(CPacketDispatchTable& table);
-// The decoders of the player-action, combat and monster messages of more than one field.
-void SetCombatMessageDecoders(CPacketDispatchTable& table);
+// NPC shop, item enhancement, quests, NPCs and priest services.
 void RegisterNpcMessages(CPacketDispatchTable& table);
-// The decoders of the NPC shop, enhancement, quest, NPC and priest messages of more than one field.
-void SetNpcMessageDecoders(CPacketDispatchTable& table);
+// Trade, party and party lists.
 void RegisterPartyMessages(CPacketDispatchTable& table);
-// The decoders of the trade, party and party-list messages of more than one field.
-void SetPartyMessageDecoders(CPacketDispatchTable& table);
+// The guild.
 void RegisterGuildMessages(CPacketDispatchTable& table);
-// The decoders of the guild messages of more than one field.
-void SetGuildMessageDecoders(CPacketDispatchTable& table);
+// Chat (the GM's chat lines too), friends and blocking, personal shops and duel.
 void RegisterChatMessages(CPacketDispatchTable& table);
-// The decoders of the chat (GM chat lines too), friend, personal-shop and duel messages of more
-// than one field.
-void SetChatMessageDecoders(CPacketDispatchTable& table);
+// Point shop and gifts, war mode, mail box, gamble and bank.
 void RegisterShopMailMessages(CPacketDispatchTable& table);
-// The decoders of the point-shop, war-mode, mail-box, gamble and bank messages of more than one
-// field.
-void SetShopMailMessageDecoders(CPacketDispatchTable& table);
+// Events and GM administration.
 void RegisterEventGmMessages(CPacketDispatchTable& table);
-// The decoders of the event and GM messages of more than one field.
-void SetEventGmMessageDecoders(CPacketDispatchTable& table);
 
 // Every group above.
 void RegisterAllMessageGroups(CPacketDispatchTable& table);
+
+// The item-slot layout, shared by 0x0205 (world) and 0x0707 (NPC shop).
+void Decode_0205(CPacketReader& reader, IBrenlowNet& handler, uint32_t flag);

@@ -1,78 +1,260 @@
+// The world, item and character-detail messages: their decoders and the registration of every
+// opcode of the group.
+
+#include <algorithm>
+#include <cstring>
+
+#include "net/brenlow_net.h"
 #include "net/decoders/field_decoders.h"
 #include "net/decoders/message_groups.h"
+#include "net/decoders/record_decoders.h"
+#include "net/packet_reader.h"
+#include "net/world_records.h"
+
+namespace {
+
+using Net = IBrenlowNet;
+
+void Decode_0201(CPacketReader& r, Net& h, uint32_t) {
+    UnclearedRecord<CHAR_SELF_MSG> storage;
+    CHAR_SELF_MSG& m = storage.Get();
+    ReadWhole(
+        r, kWireBytes<CHAR_SELF_MSG>, [&m](auto& in) { ReadMember(in, m); },
+        [&m] { m = CHAR_SELF_MSG{}; });
+    h.OnPacket_0201(m);
+}
+
+void Decode_0214(CPacketReader& r, Net& h, uint32_t) {
+    const uint8_t result = r.ReadU8();
+    uint16_t values[7] = {};
+    if (result == 1) {
+        ReadAll(r, values);
+    }
+    h.OnPacket_0214(result, values);
+}
+
+// Field 2 only follows a result of 1 (else its place holds the result); field 3 only when bytes
+// remain after it.
+void Decode_0215(CPacketReader& r, Net& h, uint32_t) {
+    const uint8_t result = r.ReadU8();
+    uint16_t value = result;
+    uint8_t extra = 0;
+    if (result == 1) {
+        value = r.ReadU16();
+        if (r.Remaining() > 0) {
+            extra = r.ReadU8();
+        }
+    }
+    h.OnPacket_0215(result, value, extra);
+}
+
+void Decode_0225(CPacketReader& r, Net& h, uint32_t) {
+    uint8_t count = 0;
+    if (!r.ReadCount(count, kMsg0225Capacity)) {
+        return;
+    }
+    uint8_t entries[kMsg0225Capacity * kMsg0225EntryBytes] = {};
+    r.Read(count * kMsg0225EntryBytes, entries);
+    h.OnPacket_0225(count, entries);
+}
+
+void Decode_022E(CPacketReader& r, Net& h, uint32_t) {
+    const uint8_t a = r.ReadU8();
+    const uint8_t b = r.ReadU8();
+    h.OnPacket_022E(a, b, r);
+}
+
+void Decode_0233(CPacketReader& r, Net& h, uint32_t) {
+    uint8_t skipped[8];
+    r.Read(sizeof skipped, skipped);
+    h.OnPacket_0233(r.ReadU8());
+}
+
+void Decode_0234(CPacketReader& r, Net& h, uint32_t) {
+    const uint16_t value = r.ReadU16();
+    uint16_t count = 0;
+    if (!r.ReadCount(count, kMsg0234Capacity)) {
+        return;
+    }
+    uint8_t entries[kMsg0234Capacity * kMsg0234EntryBytes];
+    const uint32_t read = count * kMsg0234EntryBytes;
+    r.Read(read, entries);
+    std::memset(entries + read, 0, sizeof entries - read);
+    h.OnPacket_0234(value, count, entries);
+}
+
+void Decode_0235(CPacketReader& r, Net& h, uint32_t) {
+    const uint8_t a = r.ReadU8();
+    const uint8_t b = r.ReadU8();
+    uint8_t bytes[3];
+    uint32_t values[4][3];
+    ReadAll(r, bytes);
+    for (auto& group : values) {
+        ReadAll(r, group);
+    }
+    const uint32_t last = r.ReadU32();
+    h.OnPacket_0235(a, b, bytes, values[0], values[1], values[2], values[3], last);
+}
+
+void Decode_023A(CPacketReader& r, Net& h, uint32_t) {
+    const float a = r.ReadF32();
+    uint16_t four[4];
+    uint16_t fifteen[15];
+    ReadAll(r, four);
+    ReadAll(r, fifteen);
+    h.OnPacket_023A(a, four, fifteen);
+}
+
+void Decode_0240(CPacketReader& r, Net& h, uint32_t) {
+    const uint32_t a = r.ReadU32();
+    const uint8_t b = r.ReadU8();
+    const uint8_t c = r.ReadU8();
+    uint32_t values[4];
+    ReadAll(r, values);
+    uint8_t bytes[32];
+    ReadBlock(r, bytes);
+    h.OnPacket_0240(a, b, c, values[0], values[1], values[2], values[3], bytes);
+}
+
+void Decode_0251(CPacketReader& r, Net& h, uint32_t) {
+    const uint16_t a = r.ReadU16();
+    uint8_t block[32];
+    ReadBlock(r, block);
+    h.OnPacket_0251(a, block);
+}
+
+void Decode_0303(CPacketReader& r, Net& h, uint32_t) {
+    UnclearedRecord<CHAR_DETAILS_MSG> storage;
+    CHAR_DETAILS_MSG& m = storage.Get();
+    ReadWhole(
+        r, kWireBytes<CHAR_DETAILS_MSG>, [&m](auto& in) { ReadMember(in, m); },
+        [&m] { m = CHAR_DETAILS_MSG{}; });
+    h.OnPacket_0303(m);
+}
+
+void Decode_0307(CPacketReader& r, Net& h, uint32_t) {
+    UnclearedRecord<MSG_0307> storage;
+    MSG_0307& m = storage.Get();
+    if (!r.ReadCount(m.count, kMsg0307Capacity)) {
+        return;
+    }
+    ReadWhole(
+        r, kWireBytes<CHAR_LOOK_ENTRY> * m.count,
+        [&m](auto& in) {
+            for (uint8_t i = 0; i < m.count; ++i) {
+                ReadMember(in, m.entries[i]);
+            }
+        },
+        [&m] { std::fill(m.entries, m.entries + m.count, CHAR_LOOK_ENTRY{}); });
+    // The entries past the count stay empty.
+    std::fill(m.entries + m.count, m.entries + kMsg0307Capacity, CHAR_LOOK_ENTRY{});
+    h.OnPacket_0307(m);
+}
+
+void Decode_0405(CPacketReader& r, Net& h, uint32_t) {
+    const uint32_t a = r.ReadU32();
+    float position[3];
+    ReadAll(r, position);
+    const uint16_t b = r.ReadU16();
+    uint8_t bytes[7];
+    ReadAll(r, bytes);
+    uint8_t block13[17];
+    uint8_t block14[17];
+    ReadBlock(r, block13);
+    ReadBlock(r, block14);
+    char text[22] = {};
+    ReadText(r, text);
+    h.OnPacket_0405(a, position[0], position[1], position[2], b, bytes[0], bytes[1], bytes[2],
+                    bytes[3], bytes[4], bytes[5], bytes[6], block13, block14, text);
+}
+
+}  // namespace
+
+// 0x0205 passes 1 and first stores the slot's value; 0x0707 passes 0.
+void Decode_0205(CPacketReader& r, IBrenlowNet& h, uint32_t flag) {
+    ITEM_SLOT_MSG m;
+    ReadRecord(r, m);
+    if (flag != 0 && m.bag != 0) {
+        h.OnPacket_0205Slot(m.bag, m.slot, m.slotValue);
+    }
+    h.OnPacket_0205(m, flag);
+}
 
 // The world, items and character details.
 void RegisterWorldMessages(CPacketDispatchTable& table) {
-    table.Route(0x0201);
+    table.Handle(0x0201, Decode_0201);
     table.Handle(0x0202, CallWithU32<&IBrenlowNet::OnPacket_0202>);
-    table.Route(0x0204);
-    table.Route(0x0205, 0x0205, 1);
-    table.Route(0x0206);
-    table.Route(0x0207);
-    table.Route(0x0208);
-    table.Route(0x0209);
-    table.Route(0x020A);
-    table.Route(0x020B);
-    table.Route(0x020C);
-    table.Route(0x020D);
-    table.Route(0x020E);
-    table.Route(0x020F);
+    table.Handle(0x0204, CallWithRecord<&Net::OnPacket_0204>);
+    table.Handle(0x0205, Decode_0205, 1);
+    table.Handle(0x0206, CallWithFields<&Net::OnPacket_0206>);
+    table.Handle(0x0207, CallWithFields<&Net::OnPacket_0207>);
+    table.Handle(0x0208, CallWithFields<&Net::OnPacket_0208>);
+    table.Handle(0x0209, CallWithFields<&Net::OnPacket_0209>);
+    table.Handle(0x020A, CallWithFields<&Net::OnPacket_020A>);
+    table.Handle(0x020B, CallWithFields<&Net::OnPacket_020B>);
+    table.Handle(0x020C, CallWithFields<&Net::OnPacket_020C>);
+    table.Handle(0x020D, CallWithFields<&Net::OnPacket_020D>);
+    table.Handle(0x020E, CallWithFields<&Net::OnPacket_020E>);
+    table.Handle(0x020F, CallWithFields<&Net::OnPacket_020F>);
     table.Handle(0x0210, CallWithU8<&IBrenlowNet::OnPacket_0210>);
-    table.Route(0x0211);
+    table.Handle(0x0211, CallWithFields<&Net::OnPacket_0211>);
     table.Handle(0x0212, CallWithoutFields<&IBrenlowNet::OnPacket_0212>);
     table.Handle(0x0213, CallWithU32<&IBrenlowNet::OnPacket_0213>);
-    table.Route(0x0214);
-    table.Route(0x0215);
-    table.Route(0x0216);
+    table.Handle(0x0214, Decode_0214);
+    table.Handle(0x0215, Decode_0215);
+    table.Handle(0x0216, CallWithFields<&Net::OnPacket_0216>);
     table.Handle(0x0217, CallWithU32<&IBrenlowNet::OnPacket_0217>);
-    table.Route(0x0218);
-    table.Route(0x0219);
-    table.Route(0x021A);
-    table.Route(0x021B);
-    table.Route(0x021C);
+    table.Handle(0x0218, CallWithFields<&Net::OnPacket_0218>);
+    table.Handle(0x0219, CallWithFields<&Net::OnPacket_0219>);
+    table.Handle(0x021A, CallWithFields<&Net::OnPacket_021A>);
+    table.Handle(0x021B, CallWithFields<&Net::OnPacket_021B>);
+    table.Handle(0x021C, CallWithFields<&Net::OnPacket_021C>);
     table.Handle(0x021D, CallWithU32<&IBrenlowNet::OnPacket_021D>);
     table.Handle(0x021E, CallWithU8<&IBrenlowNet::OnPacket_021E>);
-    table.Route(0x0220);
+    table.Handle(0x0220, CallWithFields<&Net::OnPacket_0220>);
     table.Handle(0x0221, CallWithU32<&IBrenlowNet::OnPacket_0221>);
-    table.Route(0x0222);
+    table.Handle(0x0222, CallWithFields<&Net::OnPacket_0222>);
     table.Handle(0x0223, CallWithU32<&IBrenlowNet::OnPacket_0223>);
-    table.Route(0x0224);
-    table.Route(0x0225);
-    table.Route(0x0226);
+    table.Handle(0x0224, CallWithFields<&Net::OnPacket_0224>);
+    table.Handle(0x0225, Decode_0225);
+    table.Handle(0x0226, CallWithFields<&Net::OnPacket_0226>);
     table.Handle(0x0228, CallWithoutFields<&IBrenlowNet::OnPacket_0228>);
-    table.Route(0x0229);
-    table.Route(0x022E);
-    table.Route(0x022F);
+    table.Handle(0x0229, CallWithFields<&Net::OnPacket_0229>);
+    table.Handle(0x022E, Decode_022E);
+    table.Handle(0x022F, CallWithFields<&Net::OnPacket_022F>);
     table.Handle(0x0230, CallWithU16<&IBrenlowNet::OnPacket_0230>);
-    table.Route(0x0233);
-    table.Route(0x0234);
-    table.Route(0x0235);
-    table.Route(0x0236);
+    table.Handle(0x0233, Decode_0233);
+    table.Handle(0x0234, Decode_0234);
+    table.Handle(0x0235, Decode_0235);
+    table.Handle(0x0236, CallWithFields<&Net::OnPacket_0236>);
     table.Handle(0x0237, CallWithoutFields<&IBrenlowNet::OnPacket_0237>);
-    table.Route(0x0238);
+    table.Handle(0x0238, CallWithFields<&Net::OnPacket_0238>);
     table.Handle(0x0239, CallWithoutFields<&IBrenlowNet::OnPacket_0239>);
-    table.Route(0x023A);
-    table.Route(0x023B);
-    table.Route(0x023C);
+    table.Handle(0x023A, Decode_023A);
+    table.Handle(0x023B, CallWithFields<&Net::OnPacket_023B>);
+    table.Handle(0x023C, CallWithFields<&Net::OnPacket_023C>);
     table.Handle(0x023E, CallWithU8<&IBrenlowNet::OnPacket_023E>);
-    table.Route(0x023F);
-    table.Route(0x0240);
+    table.Handle(0x023F, CallWithBlock<7, &Net::OnPacket_023F>);
+    table.Handle(0x0240, Decode_0240);
     table.Handle(0x0250, CallWithU8<&IBrenlowNet::OnPacket_0250>);
-    table.Route(0x0251);
-    table.Route(0x0271);
-    table.Route(0x0272);
-    table.Route(0x0301);
-    table.Route(0x0302);
-    table.Route(0x0303);
-    table.Route(0x0304);
-    table.Route(0x0305);
-    table.Route(0x0307);
-    table.Route(0x0401);
+    table.Handle(0x0251, Decode_0251);
+    table.Handle(0x0271, CallWithFields<&Net::OnPacket_0271>);
+    table.Handle(0x0272, CallWithFields<&Net::OnPacket_0272>);
+    table.Handle(0x0301, CallWithFields<&Net::OnPacket_0301>);
+    table.Handle(0x0302, CallWithFields<&Net::OnPacket_0302>);
+    table.Handle(0x0303, Decode_0303);
+    table.Handle(0x0304, CallWithFields<&Net::OnPacket_0304>);
+    table.Handle(0x0305, CallWithFields<&Net::OnPacket_0305>);
+    table.Handle(0x0307, Decode_0307);
+    table.Handle(0x0401, CallWithRecord<&Net::OnPacket_0401>);
     table.Handle(0x0402, CallWithU32<&IBrenlowNet::OnPacket_0402>);
-    table.Route(0x0403);
+    table.Handle(0x0403, CallWithFields<&Net::OnPacket_0403>);
     table.Handle(0x0404, CallWithU32<&IBrenlowNet::OnPacket_0404>);
-    table.Route(0x0405);
+    table.Handle(0x0405, Decode_0405);
     table.Handle(0x0406, CallWithU32<&IBrenlowNet::OnPacket_0406>);
-    table.Route(0x0451);
-    SetWorldMessageDecoders(table);
+    table.Handle(0x0451, CallWithFields<&Net::OnPacket_0451>);
+    // Read in the handler object's fallback: no cases of the dispatcher.
+    table.HandleInFallback(0x030B, CallWithReader<&IBrenlowNet::OnPacket_030B>);
+    table.HandleInFallback(0x030C, CallWithReader<&IBrenlowNet::OnPacket_030C>);
+    table.HandleInFallback(0x030D, CallWithFields<&IBrenlowNet::OnPacket_030D>);
 }

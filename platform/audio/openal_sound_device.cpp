@@ -1,4 +1,5 @@
 #include "platform/audio/openal_sound_device.h"
+#include "platform/core/log_line.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -933,7 +934,7 @@ std::unique_ptr<ISoundDevice> CreateOpenALSoundDevice(std::string* error) {
     } else if (!OpenSilentOutput(*context)) {
         return fail("no sound output could be opened");
     } else {
-        std::fprintf(stderr, "Sound: no output device could be opened; sound plays into nothing\n");
+        plat::LogLinef("Sound: no output device could be opened; sound plays into nothing");
     }
     context->Use();
     alDistanceModel(AL_EXPONENT_DISTANCE_CLAMPED);

@@ -26,7 +26,11 @@ Registry& GetRegistry() {
 void RegisterBackend(std::string name, BackendFactory factory) {
     Registry& r = GetRegistry();
     std::lock_guard lock(r.mutex);
-    r.factories[std::move(name)] = std::move(factory);
+    if (factory) {
+        r.factories[std::move(name)] = std::move(factory);
+    } else {
+        r.factories.erase(name);
+    }
 }
 
 Ref<IBackend> OpenBackend(std::string_view name) {
@@ -49,22 +53,26 @@ Ref<IBackend> OpenBackend(std::string_view name) {
     return factory();
 }
 
+std::string DefaultBackendName() {
+    if (const char* chosen = std::getenv("VELMOR_GFX"); chosen != nullptr && *chosen != '\0') {
+        return chosen;
+    }
+    Registry& r = GetRegistry();
+    std::lock_guard lock(r.mutex);
+    return r.factories.contains("gl") ? "gl" : "record";
+}
+
 Ref<IBackend> OpenDefaultBackend() {
     BackendFactory override;
-    bool haveGl = false;
     {
         Registry& r = GetRegistry();
         std::lock_guard lock(r.mutex);
         override = r.override;
-        haveGl = r.factories.contains("gl");
     }
     if (override) {
         return override();
     }
-    if (const char* chosen = std::getenv("VELMOR_GFX"); chosen != nullptr && *chosen != '\0') {
-        return OpenBackend(chosen);
-    }
-    return OpenBackend(haveGl ? "gl" : "record");
+    return OpenBackend(DefaultBackendName());
 }
 
 void SetDefaultBackendOverride(BackendFactory factory) {

@@ -235,13 +235,16 @@ public:
 
 using BackendFactory = std::function<Ref<IBackend>()>;
 
-// Adds a backend by name ("gl"); "record" is always there.
+// Adds a backend by name ("gl"); "record" is always there. The program registers "gl" before it
+// makes its window, which makes OpenGL its default; an empty factory removes the name again.
 void RegisterBackend(std::string name, BackendFactory factory);
 // Null for an unknown name or a backend that cannot start.
 Ref<IBackend> OpenBackend(std::string_view name);
 // The backend the program draws with: the override when one is installed, else the one
 // VELMOR_GFX names, else "gl" when registered, else "record".
 Ref<IBackend> OpenDefaultBackend();
+// The name OpenDefaultBackend goes by when no override is installed.
+std::string DefaultBackendName();
 // Tests install a factory of their own; an empty function removes it.
 void SetDefaultBackendOverride(BackendFactory factory);
 

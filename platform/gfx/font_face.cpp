@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "platform/core/ascii.h"
+#include "platform/core/log_line.h"
 
 namespace plat::gfx {
 namespace {
@@ -42,7 +43,7 @@ FT_Library Library() {
     static FT_Library library = [] {
         FT_Library lib = nullptr;
         if (FT_Init_FreeType(&lib) != 0) {
-            std::fprintf(stderr, "fonts: FreeType cannot start\n");
+            plat::LogLinef("fonts: FreeType cannot start");
             return static_cast<FT_Library>(nullptr);
         }
         return lib;
@@ -104,7 +105,7 @@ public:
             main = OpenFirst(kRegularFiles);
         }
         if (main == nullptr) {
-            std::fprintf(stderr, "fonts: no Liberation Sans face is installed\n");
+            plat::LogLinef("fonts: no Liberation Sans face is installed");
             return nullptr;
         }
         auto face = std::shared_ptr<FreeTypeFace>(new FreeTypeFace(main));

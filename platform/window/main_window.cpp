@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/core/log_line.h"
 #include "platform/window/video.h"
 #include "platform/window/window_messages.h"
 
@@ -54,7 +55,7 @@ std::unique_ptr<MainWindow> MainWindow::Create(MessageQueue& queue, const MainWi
                                        desc.clientHeight, flags & ~SDL_WINDOW_OPENGL);
     }
     if (w->m_window == nullptr) {
-        std::fprintf(stderr, "video: cannot create the main window: %s\n", SDL_GetError());
+        plat::LogLinef("video: cannot create the main window: %s", SDL_GetError());
         return nullptr;
     }
     w->m_windowId = SDL_GetWindowID(w->m_window);
@@ -144,13 +145,13 @@ bool MainWindow::SetDisplayMode(int32_t width, int32_t height, int32_t bitsPerPi
         mode = wanted;
     }
     if (SDL_SetWindowDisplayMode(m_window, &mode) != 0) {
-        std::fprintf(stderr, "video: display mode %dx%dx%d refused: %s\n", width, height,
-                     bitsPerPixel, SDL_GetError());
+        plat::LogLinef("video: display mode %dx%dx%d refused: %s", width, height, bitsPerPixel,
+                       SDL_GetError());
         return false;
     }
     SDL_SetWindowSize(m_window, width, height);
     if (SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN) != 0) {
-        std::fprintf(stderr, "video: full screen refused: %s\n", SDL_GetError());
+        plat::LogLinef("video: full screen refused: %s", SDL_GetError());
         return false;
     }
     return true;

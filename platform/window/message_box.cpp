@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/core/code_page.h"
+#include "platform/core/log_line.h"
 #include "platform/window/main_window.h"
 #include "platform/window/video.h"
 
@@ -41,7 +42,7 @@ MessageBoxResult ShowMessageBox(WindowHandle owner, std::string_view text, std::
     const std::string textUtf8 = AnsiToUtf8(text);
     const std::string captionUtf8 = AnsiToUtf8(caption);
     if (!StartVideo() || IsHeadlessVideo()) {
-        std::fprintf(stderr, "%s: %s\n", captionUtf8.c_str(), textUtf8.c_str());
+        plat::LogLinef("%s: %s", captionUtf8.c_str(), textUtf8.c_str());
         return DefaultButton(style);
     }
 
@@ -79,7 +80,7 @@ MessageBoxResult ShowMessageBox(WindowHandle owner, std::string_view text, std::
                                  data,  nullptr};
     int pressed = -1;
     if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed < 0) {
-        std::fprintf(stderr, "%s: %s\n", captionUtf8.c_str(), textUtf8.c_str());
+        plat::LogLinef("%s: %s", captionUtf8.c_str(), textUtf8.c_str());
         return DefaultButton(style);
     }
     return static_cast<MessageBoxResult>(pressed);

@@ -1,7 +1,8 @@
 #pragma once
 // Message boxes: a caption, a text (both in the ANSI code page), buttons and an icon. On a
 // screen the box is shown and waits for the player; in a headless run the caption and text go to
-// standard error and the default (first) button is the answer. Tests install an answering hook.
+// the log line (standard error until the framework starts) and the default (first) button is
+// the answer. Tests install an answering hook.
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,5 @@
 #include "platform/window/video.h"
+#include "platform/core/log_line.h"
 
 #include <SDL.h>
 
@@ -33,16 +34,16 @@ bool StartVideo() {
     }
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
     if (chosen != nullptr && *chosen != '\0') {
-        std::fprintf(stderr, "video: driver %s does not start: %s\n", chosen, SDL_GetError());
+        plat::LogLinef("video: driver %s does not start: %s", chosen, SDL_GetError());
         return false;
     }
     for (const char* fallback : {"offscreen", "dummy"}) {
         if (TryDriver(fallback)) {
-            std::fprintf(stderr, "video: no display, using the %s driver\n", fallback);
+            plat::LogLinef("video: no display, using the %s driver", fallback);
             return true;
         }
     }
-    std::fprintf(stderr, "video: no driver starts: %s\n", SDL_GetError());
+    plat::LogLinef("video: no driver starts: %s", SDL_GetError());
     return false;
 }
 

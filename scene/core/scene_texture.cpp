@@ -10,6 +10,7 @@
 #include "asset/data_exception.h"
 #include "asset/file_record.h"
 #include "asset/read_asset.h"
+#include "corelibs/qzcommon/file_problem.h"
 #include "platform/gfx/texture_loader.h"
 #include "scene/render/render_context.h"
 
@@ -61,7 +62,7 @@ int32_t LoadTextureFromAssetFile(const char* path, plat::gfx::IDevice* device, i
     try {
         bytes = file->Read(0);
     } catch (const VelmorAsset::DataException& failure) {
-        VelmorAsset::ReportAssetFailure("LoadTextureFromAssetFile", failure);
+        VelmorAsset::ReportAssetFailure(path, failure);
         return -1;
     }
     if (bytes.empty()) {
@@ -78,7 +79,7 @@ int32_t LoadTextureFromAssetFile(const char* path, plat::gfx::IDevice* device, i
     const plat::gfx::Result result =
         plat::gfx::CreateTextureFromFileInMemory(*device, bytes, options, out, &error);
     if (result != plat::gfx::Result::Ok) {
-        std::fprintf(stderr, "texture %s: %s\n", path, error.c_str());
+        qzReportFileProblem(path, error);
         out = nullptr;
     }
     return static_cast<int32_t>(result);

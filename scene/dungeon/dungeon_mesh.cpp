@@ -1,6 +1,5 @@
 #include "scene/dungeon/dungeon_mesh.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -26,7 +25,7 @@ constexpr int kMaxNodeDepth = 64;
 constexpr int64_t kMinBatchBytes = 8;
 constexpr int64_t kMinChunkBytes = 8;
 
-bool ReadBox(SByteSource& source, float (&box)[6]) {
+bool ReadBox(qzByteReader& source, float (&box)[6]) {
     for (float& f : box) {
         if (!source.ReadF32(f)) {
             return false;
@@ -41,44 +40,22 @@ void CentreOf(const float (&box)[6], Vec3& centre, float& radius) {
     radius = std::sqrt(half.x * half.x + half.y * half.y + half.z * half.z);
 }
 
-float F32At(const uint8_t* p) {
-    const uint32_t bits = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-    return std::bit_cast<float>(bits);
-}
-
 Vec3 Vec3At(const uint8_t* p) {
-    return Vec3{F32At(p), F32At(p + 4), F32At(p + 8)};
+    return Vec3{LoadLEF32(p), LoadLEF32(p + 4), LoadLEF32(p + 8)};
 }
 
-// count 16-bit indices in one read.
-bool ReadIndexBlock(SByteSource& source, int64_t count, std::vector<uint16_t>& out) {
-    if (!source.Holds(count, 2)) {
+// count positions of three floats.
+bool ReadPositionBlock(qzByteReader& source, int64_t count, std::vector<Vec3>& out) {
+    if (!source.Holds(count, 12, "position count")) {
         return false;
     }
-    std::vector<uint8_t> raw(static_cast<size_t>(count) * 2);
-    if (!source.Read(raw.data(), raw.size())) {
+    const uint8_t* raw = source.Take(static_cast<uint64_t>(count) * 12);
+    if (raw == nullptr) {
         return false;
     }
     out.resize(static_cast<size_t>(count));
     for (size_t i = 0; i < out.size(); ++i) {
-        out[i] = static_cast<uint16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
-    }
-    return true;
-}
-
-// count positions of three floats in one read.
-bool ReadPositionBlock(SByteSource& source, int64_t count, std::vector<Vec3>& out) {
-    if (!source.Holds(count, 12)) {
-        return false;
-    }
-    std::vector<uint8_t> raw(static_cast<size_t>(count) * 12);
-    if (!source.Read(raw.data(), raw.size())) {
-        return false;
-    }
-    out.resize(static_cast<size_t>(count));
-    for (size_t i = 0; i < out.size(); ++i) {
-        out[i] = Vec3At(raw.data() + 12 * i);
+        out[i] = Vec3At(raw + 12 * i);
     }
     return true;
 }
@@ -99,28 +76,32 @@ SDungeonMesh::~SDungeonMesh() {
 
 bool SDungeonMesh::Load(const char* meshName) {
     const std::string path = std::string(kDungeonFolder) + "\\" + meshName;
-    std::unique_ptr<SByteSource> source = OpenAssetSource(path.c_str());
-    if (source == nullptr) {
+    SAssetBytes file;
+    if (!file.Open(path.c_str())) {
         return false;
     }
-    return Read(*source, meshName);
+    if (!Read(file.Reader(), meshName)) {
+        qzReportFileProblem(file.Reader());
+        return false;
+    }
+    return true;
 }
 
-bool SDungeonMesh::Read(SByteSource& source, const char* meshName) {
+bool SDungeonMesh::Read(qzByteReader& source, const char* meshName) {
     if (!ReadBox(source, box)) {
         return false;
     }
     CentreOf(box, centre, radius);
 
     int32_t count = 0;
-    if (!source.ReadI32(count) || !source.Holds(count, kNameSize)) {
+    if (!source.ReadI32(count) || !source.Holds(count, kNameSize, "texture count")) {
         return false;
     }
     textureCount = count;
     textures.assign(static_cast<size_t>(count), nullptr);
     for (STexture*& texture : textures) {
         char textureName[kNameSize];
-        if (!source.ReadName(textureName)) {
+        if (!source.ReadString(textureName)) {
             return false;
         }
         if (textureName[0] != '\0') {
@@ -129,7 +110,12 @@ bool SDungeonMesh::Read(SByteSource& source, const char* meshName) {
         }
     }
 
-    if (!source.ReadI32(count) || count > kMaxLightmaps) {
+    if (!source.ReadI32(count, "lightmap count")) {
+        return false;
+    }
+    if (count > kMaxLightmaps) {
+        source.Fail("lightmap count " + std::to_string(count) + " is above " +
+                    std::to_string(kMaxLightmaps));
         return false;
     }
     lightmapCount = count > 0 ? count : 0;
@@ -174,8 +160,12 @@ void SDungeonMesh::LoadLightmaps() {
     g_nSceneTextureSize = savedSize;
 }
 
-bool SDungeonMesh::LoadNode(SByteSource& source, SDungeonNode& node, int depth) {
+bool SDungeonMesh::LoadNode(qzByteReader& source, SDungeonNode& node, int depth) {
     if (depth > kMaxNodeDepth) {
+        char what[80];
+        std::snprintf(what, sizeof what, "octree nodes nest deeper than %d at offset 0x%zx",
+                      kMaxNodeDepth, source.Position());
+        source.FailAt(source.Position(), what);
         return false;
     }
     for (int32_t& value : node.header) {
@@ -185,7 +175,7 @@ bool SDungeonMesh::LoadNode(SByteSource& source, SDungeonNode& node, int depth) 
     }
     int32_t batches = 0;
     if (!ReadBox(source, node.region) || !ReadBox(source, node.geometry) ||
-        !source.ReadI32(batches) || !source.Holds(batches, kMinBatchBytes)) {
+        !source.ReadI32(batches) || !source.Holds(batches, kMinBatchBytes, "batch count")) {
         return false;
     }
     CornersOf(node.region, node.regionCorners);
@@ -222,7 +212,7 @@ bool SDungeonMesh::LoadNode(SByteSource& source, SDungeonNode& node, int depth) 
     return true;
 }
 
-bool SDungeonMesh::LoadBatch(SByteSource& source, SDungeonBatch& batch, SCollisionMesh& built) {
+bool SDungeonMesh::LoadBatch(qzByteReader& source, SDungeonBatch& batch, SCollisionMesh& built) {
     int32_t chunks = 0;
     if (!source.ReadI32(batch.texture) || !source.ReadI32(chunks)) {
         return false;
@@ -230,7 +220,7 @@ bool SDungeonMesh::LoadBatch(SByteSource& source, SDungeonBatch& batch, SCollisi
     if (chunks <= 0) {
         return true;
     }
-    if (!source.Holds(chunks, kMinChunkBytes)) {
+    if (!source.Holds(chunks, kMinChunkBytes, "chunk count")) {
         return false;
     }
     batch.chunkCount = chunks;
@@ -243,7 +233,7 @@ bool SDungeonMesh::LoadBatch(SByteSource& source, SDungeonBatch& batch, SCollisi
     return true;
 }
 
-bool SDungeonMesh::LoadChunk(SByteSource& source, SDungeonChunk& chunk, SCollisionMesh& built) {
+bool SDungeonMesh::LoadChunk(qzByteReader& source, SDungeonChunk& chunk, SCollisionMesh& built) {
     int32_t vertices = 0;
     if (!source.ReadI32(chunk.lightmap) || !source.ReadI32(vertices)) {
         return false;
@@ -251,13 +241,12 @@ bool SDungeonMesh::LoadChunk(SByteSource& source, SDungeonChunk& chunk, SCollisi
     if (vertices <= 0) {
         return true;
     }
-    if (!source.Holds(vertices, kDungeonVertexSize)) {
+    if (!source.Holds(vertices, kDungeonVertexSize, "vertex count")) {
         return false;
     }
     const uint32_t bytes = static_cast<uint32_t>(vertices) * kDungeonVertexSize;
-    // Left uninitialised: the read fills all of it or fails.
-    const std::unique_ptr<uint8_t[]> raw(new uint8_t[bytes]);
-    if (!source.Read(raw.get(), bytes)) {
+    const uint8_t* raw = source.Take(bytes);
+    if (raw == nullptr) {
         return false;
     }
     gfx::IDevice* device = SRenderContext::Get()->device;
@@ -272,7 +261,7 @@ bool SDungeonMesh::LoadChunk(SByteSource& source, SDungeonChunk& chunk, SCollisi
         chunk.vertexBuffer.Reset();
         return false;
     }
-    std::memcpy(data, raw.get(), bytes);
+    std::memcpy(data, raw, bytes);
     chunk.vertexBuffer->Unlock();
     chunk.bufferVertices = vertices;
     chunk.vertexCount = vertices;
@@ -281,32 +270,18 @@ bool SDungeonMesh::LoadChunk(SByteSource& source, SDungeonChunk& chunk, SCollisi
     built.positions.resize(built.positions.size() + static_cast<size_t>(vertices));
     Vec3* positions = built.positions.data() + base;
     for (int32_t i = 0; i < vertices; ++i) {
-        positions[i] = Vec3At(raw.get() + kDungeonVertexSize * static_cast<size_t>(i));
+        positions[i] = Vec3At(raw + kDungeonVertexSize * static_cast<size_t>(i));
     }
 
     int32_t triangles = 0;
     std::vector<uint16_t> indices;
     if (!source.ReadI32(triangles) ||
-        (triangles > 0 && !ReadIndexBlock(source, static_cast<int64_t>(triangles) * 3, indices))) {
+        (triangles > 0 && !ReadIndices(source, static_cast<int64_t>(triangles) * 3, indices))) {
         return false;
     }
     // Triangles that address vertices the chunk does not have are dropped.
-    size_t kept = 0;
-    const auto limit = static_cast<uint32_t>(vertices);
-    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-        if (indices[i] < limit && indices[i + 1] < limit && indices[i + 2] < limit) {
-            indices[kept] = indices[i];
-            indices[kept + 1] = indices[i + 1];
-            indices[kept + 2] = indices[i + 2];
-            kept += 3;
-        }
-    }
-    if (kept < indices.size()) {
-        std::fprintf(stderr,
-                     "dungeon chunk: %zu triangles address missing vertices and were dropped\n",
-                     (indices.size() - kept) / 3);
-        indices.resize(kept);
-    }
+    KeepValidTriangles(source, indices, vertices, "dungeon chunk");
+    const size_t kept = indices.size();
     if (indices.empty()) {
         return true;
     }
@@ -330,7 +305,7 @@ bool SDungeonMesh::LoadChunk(SByteSource& source, SDungeonChunk& chunk, SCollisi
     return true;
 }
 
-bool SDungeonMesh::LoadCollision(SByteSource& source, SDungeonNode& node) {
+bool SDungeonMesh::LoadCollision(qzByteReader& source, SDungeonNode& node) {
     int32_t flag = 0;
     if (!source.ReadI32(flag)) {
         return false;
@@ -348,11 +323,11 @@ bool SDungeonMesh::LoadCollision(SByteSource& source, SDungeonNode& node) {
     int32_t triangles = 0;
     std::vector<uint16_t> raw;
     if (!source.ReadI32(triangles) ||
-        (triangles > 0 && !ReadIndexBlock(source, static_cast<int64_t>(triangles) * 3, raw))) {
+        (triangles > 0 && !ReadIndices(source, static_cast<int64_t>(triangles) * 3, raw))) {
         return false;
     }
-    const std::vector<uint16_t> kept = KeepValidTriangles(raw, vertices, "dungeon collision");
-    mesh.indices.assign(kept.begin(), kept.end());
+    KeepValidTriangles(source, raw, vertices, "dungeon collision");
+    mesh.indices.assign(raw.begin(), raw.end());
     mesh.indexCount = static_cast<int32_t>(mesh.indices.size());
     mesh.triangleCount = mesh.indexCount / 3;
     return true;

@@ -14,7 +14,7 @@
 #include "platform/gfx/device.h"
 #include "scene/core/geometry.h"
 
-class SByteSource;
+class qzByteReader;
 class STexture;
 
 // Position, normal, colour, texture and lightmap coordinates: 44 bytes.
@@ -79,7 +79,7 @@ public:
     // missing, cut or damaged file; what was read stays until Free.
     bool Load(const char* name);
     // The same from an open source; the name still picks the lightmap files.
-    bool Read(SByteSource& source, const char* name);
+    bool Read(qzByteReader& source, const char* name);
     // Empties the mesh for the next load.
     void Free();
 
@@ -130,12 +130,12 @@ public:
     float radius = 0;
 
 private:
-    bool LoadNode(SByteSource& source, SDungeonNode& node, int depth);
+    bool LoadNode(qzByteReader& source, SDungeonNode& node, int depth);
     // The chunks' positions and indices (moved past the positions before them) go into built,
     // the node's collision mesh unless the file gives one; buffers are never read back.
-    bool LoadBatch(SByteSource& source, SDungeonBatch& batch, SCollisionMesh& built);
-    bool LoadChunk(SByteSource& source, SDungeonChunk& chunk, SCollisionMesh& built);
-    bool LoadCollision(SByteSource& source, SDungeonNode& node);
+    bool LoadBatch(qzByteReader& source, SDungeonBatch& batch, SCollisionMesh& built);
+    bool LoadChunk(qzByteReader& source, SDungeonChunk& chunk, SCollisionMesh& built);
+    bool LoadCollision(qzByteReader& source, SDungeonNode& node);
     static void BuildCollision(SDungeonNode& node, SCollisionMesh& built);
     void LoadLightmaps();
     static void FreeNode(SDungeonNode& node);

@@ -12,7 +12,11 @@ void KeepScript(SMeshAniParams&) {}
 
 }  // namespace
 
-bool SEntAnimateManager::Load(SByteSource& file) {
+bool SEntAnimateManager::Load(qzByteReader& file) {
+    return ReportUnlessRead(file, ReadSection(file));
+}
+
+bool SEntAnimateManager::ReadSection(qzByteReader& file) {
     const auto load = [](SMeshAniParams& script, const char* name) { return script.Load(name); };
     if (!ReadModelList(file, modelList, modelPool, modelCount, load, KeepScript)) {
         return false;
@@ -26,7 +30,7 @@ bool SEntAnimateManager::Load(SByteSource& file) {
         int32_t scriptIndex = -1;
         plat::math::Vec3 position, facing, up;
         if (!file.ReadI32(buildingIndex) || !file.ReadI32(scriptIndex) ||
-            !file.ReadVec3(position) || !file.ReadVec3(facing) || !file.ReadVec3(up)) {
+            !ReadVec3(file, position) || !ReadVec3(file, facing) || !ReadVec3(file, up)) {
             return false;
         }
         if (buildingIndex == -1 || scriptIndex == -1) {

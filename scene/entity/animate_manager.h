@@ -9,7 +9,7 @@
 #include "scene/core/pooled_list.h"
 #include "scene/entity/ent_animate.h"
 
-class SByteSource;
+class qzByteReader;
 class SEntityQuadTree;
 class SEntStaticManager;
 
@@ -21,7 +21,7 @@ public:
     SEntAnimateManager& operator=(const SEntAnimateManager&) = delete;
 
     // False for a short count, name or placement and for a script that does not load.
-    bool Load(SByteSource& file);
+    bool Load(qzByteReader& file);
     void Update(int32_t elapsedMs);
     void Clear();
     SMeshAniParams* FindScript(int32_t index) {
@@ -36,4 +36,7 @@ public:
     SEntityQuadTree* quadtree = nullptr;  // the building quadtree
     SPool<SMeshAniParams> modelPool;
     SPool<SEntAnimate> entityPool;
+
+private:
+    bool ReadSection(qzByteReader& file);
 };

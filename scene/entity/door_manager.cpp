@@ -16,7 +16,7 @@ void FreeObjectModel(SStaticModel& model) {
 
 }  // namespace
 
-bool LoadObjectModels(SByteSource& file, SList<SStaticModel>& list, SPool<SStaticModel>& pool,
+bool LoadObjectModels(qzByteReader& file, SList<SStaticModel>& list, SPool<SStaticModel>& pool,
                       int32_t& count) {
     const auto load = [](SStaticModel& model, const char* name) {
         if (!model.Load("data/entity/object", name)) {
@@ -34,7 +34,7 @@ void ClearObjectModels(SList<SStaticModel>& list, SPool<SStaticModel>& pool) {
 
 // ---- Doors ---------------------------------------------------------------------------------
 
-bool SEntDoorManager::ReadDoor(SByteSource& file, SEntDoor*& door) {
+bool SEntDoorManager::ReadDoor(qzByteReader& file, SEntDoor*& door) {
     door = nullptr;
     SEntityPlacement placement;
     int32_t kind = 0, ignored = 0, delay = 0, a = 0, b = 0;
@@ -67,7 +67,11 @@ bool SEntDoorManager::ReadDoor(SByteSource& file, SEntDoor*& door) {
     return true;
 }
 
-bool SEntDoorManager::Load(SByteSource& file) {
+bool SEntDoorManager::Load(qzByteReader& file) {
+    return ReportUnlessRead(file, ReadSection(file));
+}
+
+bool SEntDoorManager::ReadSection(qzByteReader& file) {
     if (!LoadObjectModels(file, modelList, modelPool, modelCount)) {
         return false;
     }
@@ -167,7 +171,11 @@ bool SEntDoorManager::UseDoorAt(const Vec3& player, const SRay& ray) {
 
 // ---- Ladders -------------------------------------------------------------------------------
 
-bool SEntSadariManager::Load(SByteSource& file) {
+bool SEntSadariManager::Load(qzByteReader& file) {
+    return ReportUnlessRead(file, ReadSection(file));
+}
+
+bool SEntSadariManager::ReadSection(qzByteReader& file) {
     if (!LoadObjectModels(file, modelList, modelPool, modelCount)) {
         return false;
     }

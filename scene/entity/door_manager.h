@@ -13,10 +13,10 @@
 #include "scene/entity/ent_door.h"
 #include "scene/entity/static_model.h"
 
-class SByteSource;
+class qzByteReader;
 
 // A model list of N names read into a list from a pool.
-bool LoadObjectModels(SByteSource& file, SList<SStaticModel>& list, SPool<SStaticModel>& pool,
+bool LoadObjectModels(qzByteReader& file, SList<SStaticModel>& list, SPool<SStaticModel>& pool,
                       int32_t& count);
 void ClearObjectModels(SList<SStaticModel>& list, SPool<SStaticModel>& pool);
 
@@ -27,8 +27,8 @@ public:
     SEntDoorManager(const SEntDoorManager&) = delete;
     SEntDoorManager& operator=(const SEntDoorManager&) = delete;
 
-    // False for a short count, name or record and for a model that does not load.
-    bool Load(SByteSource& file);
+    // False (and reported) for a short count, name or record and for a model that does not load.
+    bool Load(qzByteReader& file);
     SStaticModel* FindModel(int32_t index) { return modelList.At(index < modelCount ? index : -1); }
     void Clear();
     // Moves every door; draws those in view.
@@ -45,8 +45,9 @@ public:
     SPool<SEntDoor> doorPool;
 
 private:
+    bool ReadSection(qzByteReader& file);
     // Reads one 76-byte record; the door (null when its model is unusable) in door.
-    bool ReadDoor(SByteSource& file, SEntDoor*& door);
+    bool ReadDoor(qzByteReader& file, SEntDoor*& door);
 };
 
 class SEntSadariManager {
@@ -56,7 +57,7 @@ public:
     SEntSadariManager(const SEntSadariManager&) = delete;
     SEntSadariManager& operator=(const SEntSadariManager&) = delete;
 
-    bool Load(SByteSource& file);
+    bool Load(qzByteReader& file);
     SStaticModel* FindModel(int32_t index) { return modelList.At(index < modelCount ? index : -1); }
     void Clear();
     void Render(SFrustumPlanes planes);
@@ -73,4 +74,7 @@ public:
     SList<SEntSadari> ladderList;
     SPool<SStaticModel> modelPool;
     SPool<SEntSadari> ladderPool;
+
+private:
+    bool ReadSection(qzByteReader& file);
 };

@@ -25,5 +25,7 @@ struct SDungeonKind {
 
 class SEntDungeonManager : public SEntModelManager<SDungeonKind> {
 public:
-    bool Load(SByteSource& file) { return LoadSection("data/world/dungeon", file); }
+    bool Load(qzByteReader& file) {
+        return ReportUnlessRead(file, LoadSection("data/world/dungeon", file));
+    }
 };

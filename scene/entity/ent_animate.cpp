@@ -31,20 +31,20 @@ bool SMeshAniParams::Load(const char* fileName) {
     return LoadEntityRecord(*this, "data/entity/mani", fileName);
 }
 
-bool SMeshAniParams::Read(SByteSource& source) {
+bool SMeshAniParams::Read(qzByteReader& source) {
     if (!source.ReadI32(tickInterval)) {
         return false;
     }
     uint16_t travelOn16 = 0;
     uint16_t travelWait16 = 0;
     // Each read stands only when all before it did.
-    (void)(source.ReadI32(swingOn) && source.ReadVec3(swingAxis) && source.ReadF32(swingLimit) &&
+    (void)(source.ReadI32(swingOn) && ReadVec3(source, swingAxis) && source.ReadF32(swingLimit) &&
            source.ReadF32(swingStep) && source.ReadF32(spare) && source.ReadI32(swingHold) &&
-           source.ReadI32(orbitOn) && source.ReadVec3(orbitAxis) && source.ReadF32(orbitStep) &&
-           source.ReadF32(orbitRadius) && source.ReadI32(spinOn) && source.ReadVec3(spinAxis) &&
+           source.ReadI32(orbitOn) && ReadVec3(source, orbitAxis) && source.ReadF32(orbitStep) &&
+           source.ReadF32(orbitRadius) && source.ReadI32(spinOn) && ReadVec3(source, spinAxis) &&
            source.ReadF32(spinStep) && source.ReadU16(travelOn16) &&
            (travelOn = travelOn16, source.ReadU16(travelWait16)) &&
-           (travelWait = travelWait16, source.ReadVec3(travelDirection)) &&
+           (travelWait = travelWait16, ReadVec3(source, travelDirection)) &&
            source.ReadF32(travelSpeed) && source.ReadF32(travelAcceleration) &&
            source.ReadF32(travelLength));
     return true;

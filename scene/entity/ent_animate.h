@@ -8,7 +8,7 @@
 #include "platform/math/types.h"
 #include "scene/entity/entity.h"
 
-class SByteSource;
+class qzByteReader;
 
 struct SMeshAniParams {
     char name[256] = {};
@@ -37,7 +37,7 @@ struct SMeshAniParams {
     // Reads data/entity/mani/name; false when it does not open or holds no tick interval.
     bool Load(const char* fileName);
     // The file's fields in order; fields past a short end keep their defaults.
-    bool Read(SByteSource& source);
+    bool Read(qzByteReader& source);
 };
 
 class SEntAnimate : public SEntStatic {

@@ -28,9 +28,9 @@ struct SEntityPlacement {
     plat::math::Vec3 facing;
     plat::math::Vec3 up;
 
-    bool Read(SByteSource& source) {
-        return source.ReadI32(modelIndex) && source.ReadVec3(position) && source.ReadVec3(facing) &&
-               source.ReadVec3(up);
+    bool Read(qzByteReader& source) {
+        return source.ReadI32(modelIndex) && ReadVec3(source, position) &&
+               ReadVec3(source, facing) && ReadVec3(source, up);
     }
 };
 
@@ -47,7 +47,7 @@ public:
 
     // Reads one section. False for a short count, name or placement and for a model that does
     // not load; what was read before stays until the next Clear.
-    bool LoadSection(const char* folder, SByteSource& file) {
+    bool LoadSection(const char* folder, qzByteReader& file) {
         const auto load = [&](Model& model, const char* name) {
             return Traits::LoadModel(model, folder, name, collisionMode);
         };
@@ -144,11 +144,15 @@ struct SVertexAniKind {
 // Buildings, shapes, trees and grass: models from the folder given to Load.
 class SEntStaticManager : public SEntModelManager<SStaticKind> {
 public:
-    bool Load(const char* folder, SByteSource& file) { return LoadSection(folder, file); }
+    bool Load(const char* folder, qzByteReader& file) {
+        return ReportUnlessRead(file, LoadSection(folder, file));
+    }
 };
 
 // Vertex-animated objects: models from data/entity/vani.
 class SEntAnimationManager : public SEntModelManager<SVertexAniKind> {
 public:
-    bool Load(SByteSource& file) { return LoadSection("data/entity/vani", file); }
+    bool Load(qzByteReader& file) {
+        return ReportUnlessRead(file, LoadSection("data/entity/vani", file));
+    }
 };

@@ -12,7 +12,7 @@
 // short count or name and for a model that does not load, which is freed and goes back to the
 // pool; the models read before it stay in the list and in count.
 template <typename Model, typename Load, typename Free>
-bool ReadModelList(SByteSource& file, SList<Model>& list, SPool<Model>& pool, int32_t& count,
+bool ReadModelList(qzByteReader& file, SList<Model>& list, SPool<Model>& pool, int32_t& count,
                    Load load, Free free) {
     int32_t models = 0;
     if (!file.ReadI32(models)) {
@@ -20,7 +20,7 @@ bool ReadModelList(SByteSource& file, SList<Model>& list, SPool<Model>& pool, in
     }
     for (int32_t i = 0; i < models; ++i) {
         char name[256];
-        if (!file.ReadName(name)) {
+        if (!file.ReadString(name)) {
             return false;
         }
         Model* model = pool.Take();

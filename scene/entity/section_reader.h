@@ -1,80 +1,68 @@
 #pragma once
-// The byte sources that the model and world-file section readers take: an open asset file or a
-// block of memory. Every read is checked, little-endian values are assembled byte by byte, and
-// every count from a file is compared with the bytes left before anything is allocated.
+// The model and world-file section readers read whole files from the mounted assets through the
+// one little-endian reader (qzByteReader); these are the pieces they share: a file's bytes with a
+// reader over them, the vector read, and the load of one record that reports a damaged or
+// missing file.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
-#include <span>
+#include <string>
+#include <vector>
 
+#include "corelibs/qzcommon/byte_reader.h"
+#include "corelibs/qzcommon/file_problem.h"
 #include "platform/math/types.h"
 
-class CAssetFile;
+inline bool ReadVec3(qzByteReader& reader, plat::math::Vec3& out) {
+    return reader.ReadF32(out.x) && reader.ReadF32(out.y) && reader.ReadF32(out.z);
+}
 
-class SByteSource {
+// A whole file of the mounted assets and a reader over it that carries its path.
+class SAssetBytes {
 public:
-    virtual ~SByteSource() = default;
-    // True only when all n bytes were read.
-    virtual bool Read(void* buffer, size_t n) = 0;
-    virtual uint64_t BytesLeft() const = 0;
+    SAssetBytes() = default;
+    SAssetBytes(const SAssetBytes&) = delete;
+    SAssetBytes& operator=(const SAssetBytes&) = delete;
 
-    bool ReadI32(int32_t& out);
-    bool ReadU16(uint16_t& out);
-    bool ReadF32(float& out);
-    bool ReadVec3(plat::math::Vec3& out);
-    // A fixed 256-byte name field; the copy always ends inside the buffer.
-    bool ReadName(char (&out)[256]);
-    // True when count records of size bytes each fit in what is left.
-    bool Holds(int64_t count, int64_t size) const {
-        return count >= 0 && size >= 0 &&
-               static_cast<uint64_t>(count) * static_cast<uint64_t>(size) <= BytesLeft();
-    }
-};
+    // Reads the path as it stands; false when it does not open or cannot be read whole.
+    bool Open(const char* path);
+    // folder/name ("%s/%s"); false when the path does not fit or the file does not open.
+    bool Open(const char* folder, const char* name);
 
-class SMemorySource : public SByteSource {
-public:
-    explicit SMemorySource(std::span<const uint8_t> bytes) : m_Bytes(bytes) {}
-    bool Read(void* buffer, size_t n) override;
-    uint64_t BytesLeft() const override { return m_Bytes.size() - m_nPos; }
+    const std::string& Path() const { return m_path; }
+    qzByteReader& Reader() { return m_reader; }
 
 private:
-    std::span<const uint8_t> m_Bytes;
-    size_t m_nPos = 0;
+    std::string m_path;
+    std::vector<uint8_t> m_bytes;
+    qzByteReader m_reader;
 };
 
-class SAssetFileSource : public SByteSource {
-public:
-    explicit SAssetFileSource(CAssetFile& file) : m_File(file) {}
-    bool Read(void* buffer, size_t n) override;
-    uint64_t BytesLeft() const override;
-
-private:
-    CAssetFile& m_File;
-};
-
-// Opens folder/name ("%s/%s") of the mounted assets; null when the path does not fit or the
-// file does not open.
-std::unique_ptr<SByteSource> OpenEntityFile(const char* folder, const char* name);
-
-// Opens folder/fileName and reads it into a record with Read(SByteSource&); the record takes the
-// file name only when the read succeeds.
+// Opens folder/fileName and reads it into a record with Read(qzByteReader&); the record takes the
+// file name only when the read succeeds. A missing or damaged file is reported.
 template <typename Record>
 bool LoadEntityRecord(Record& record, const char* folder, const char* fileName) {
-    std::unique_ptr<SByteSource> source = OpenEntityFile(folder, fileName);
-    if (!source) {
+    SAssetBytes file;
+    if (!file.Open(folder, fileName)) {
         return false;
     }
-    const bool ok = record.Read(*source);
+    const bool ok = record.Read(file.Reader());
     if (ok) {
         std::snprintf(record.name, sizeof record.name, "%s", fileName);
+    } else {
+        qzReportFileProblem(file.Reader());
+    }
+    return ok;
+}
+
+// Hands back ok; a section that did not read is reported against the reader's file first.
+inline bool ReportUnlessRead(const qzByteReader& file, bool ok) {
+    if (!ok) {
+        qzReportFileProblem(file);
     }
     return ok;
 }
 
 // folder/name into out; false (and an empty out) when it does not fit.
 bool JoinEntityPath(char* out, size_t size, const char* folder, const char* name);
-
-// Opens a path of the mounted assets as it stands; null when it does not open.
-std::unique_ptr<SByteSource> OpenAssetSource(const char* path);

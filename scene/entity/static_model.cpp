@@ -40,16 +40,21 @@ constexpr uint16_t kBoxTriangles[36] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7, 5, 1
 
 }  // namespace
 
-bool ReadPartTexture(SByteSource& source, int32_t length, STexture*& texture) {
+bool ReadPartTexture(qzByteReader& source, int32_t length, STexture*& texture) {
     texture = nullptr;
     if (length <= 0) {
         return true;
     }
-    if (length >= kEntityNameSize || !source.Holds(length, 1)) {
+    if (length >= kEntityNameSize) {
+        source.Fail("texture name length " + std::to_string(length) + " is not below " +
+                    std::to_string(kEntityNameSize));
+        return false;
+    }
+    if (!source.Holds(length, 1, "texture name length")) {
         return false;
     }
     char name[kEntityNameSize] = {};
-    if (!source.Read(name, static_cast<size_t>(length))) {
+    if (!source.ReadBytes(name, static_cast<size_t>(length))) {
         return false;
     }
     name[length] = '\0';
@@ -59,37 +64,43 @@ bool ReadPartTexture(SByteSource& source, int32_t length, STexture*& texture) {
     return true;
 }
 
-std::vector<uint16_t> KeepValidTriangles(std::span<const uint16_t> indices, int32_t vertexCount,
-                                         const char* what) {
-    std::vector<uint16_t> kept;
-    kept.reserve(indices.size());
-    size_t dropped = 0;
+void KeepValidTriangles(const qzByteReader& file, std::vector<uint16_t>& indices,
+                        int32_t vertexCount, const char* what) {
+    size_t kept = 0;
     for (size_t i = 0; i + 2 < indices.size(); i += 3) {
         if (indices[i] < vertexCount && indices[i + 1] < vertexCount &&
             indices[i + 2] < vertexCount) {
-            kept.insert(kept.end(), indices.begin() + static_cast<ptrdiff_t>(i),
-                        indices.begin() + static_cast<ptrdiff_t>(i + 3));
-        } else {
-            ++dropped;
+            indices[kept] = indices[i];
+            indices[kept + 1] = indices[i + 1];
+            indices[kept + 2] = indices[i + 2];
+            kept += 3;
         }
     }
-    if (dropped > 0) {
-        std::fprintf(stderr, "%s: %zu triangles address missing vertices and were dropped\n", what,
-                     dropped);
+    // A partial triangle at the end is no triangle.
+    const size_t whole = indices.size() - indices.size() % 3;
+    if (kept < whole) {
+        char sentence[160];
+        std::snprintf(sentence, sizeof sentence,
+                      "%s: %zu triangles address missing vertices and were dropped (index "
+                      "block ending at offset 0x%zx)",
+                      what, (whole - kept) / 3, file.Position());
+        qzReportFileProblem(file.Path(), sentence);
     }
-    return kept;
+    indices.resize(kept);
 }
 
-bool ReadIndices(SByteSource& source, int64_t count, std::vector<uint16_t>& out) {
+bool ReadIndices(qzByteReader& source, int64_t count, std::vector<uint16_t>& out) {
     out.clear();
-    if (!source.Holds(count, 2)) {
+    if (!source.Holds(count, 2, "index count")) {
+        return false;
+    }
+    const uint8_t* raw = source.Take(static_cast<uint64_t>(count) * 2);
+    if (raw == nullptr) {
         return false;
     }
     out.resize(static_cast<size_t>(count));
-    for (uint16_t& index : out) {
-        if (!source.ReadU16(index)) {
-            return false;
-        }
+    for (size_t i = 0; i < out.size(); ++i) {
+        out[i] = LoadLE16(raw + 2 * i);
     }
     return true;
 }
@@ -115,7 +126,7 @@ gfx::Ref<gfx::IIndexBuffer> MakeIndexBuffer(std::span<const uint16_t> indices) {
     return buffer;
 }
 
-bool ReadModelTail(SByteSource& source, float (&secondBox)[6], SCollisionMesh& collision) {
+bool ReadModelTail(qzByteReader& source, float (&secondBox)[6], SCollisionMesh& collision) {
     // The tail is optional: a missing second box or flag counts as zero.
     for (float& f : secondBox) {
         f = 0;
@@ -131,12 +142,12 @@ bool ReadModelTail(SByteSource& source, float (&secondBox)[6], SCollisionMesh& c
         return true;
     }
     int32_t vertices = 0;
-    if (!source.ReadI32(vertices) || !source.Holds(vertices, 12)) {
+    if (!source.ReadI32(vertices) || !source.Holds(vertices, 12, "collision vertex count")) {
         return false;
     }
     collision.positions.resize(static_cast<size_t>(vertices));
     for (Vec3& p : collision.positions) {
-        source.ReadVec3(p);
+        ReadVec3(source, p);
     }
     int32_t triangles = 0;
     std::vector<uint16_t> raw;
@@ -144,27 +155,27 @@ bool ReadModelTail(SByteSource& source, float (&secondBox)[6], SCollisionMesh& c
         (triangles > 0 && !ReadIndices(source, static_cast<int64_t>(triangles) * 3, raw))) {
         return false;
     }
-    const std::vector<uint16_t> kept = KeepValidTriangles(raw, vertices, "collision mesh");
-    collision.indices.assign(kept.begin(), kept.end());
+    KeepValidTriangles(source, raw, vertices, "collision mesh");
+    collision.indices.assign(raw.begin(), raw.end());
     collision.vertexCount = vertices;
     collision.triangleCount = static_cast<int32_t>(collision.indices.size() / 3);
     collision.indexCount = collision.triangleCount * 3;
     return true;
 }
 
-bool ReadEntityVertices(SByteSource& source, int32_t count, gfx::Ref<gfx::IVertexBuffer>& buffer,
+bool ReadEntityVertices(qzByteReader& source, int32_t count, gfx::Ref<gfx::IVertexBuffer>& buffer,
                         std::vector<Vec3>& positions) {
     buffer.Reset();
     positions.clear();
     if (count <= 0) {
         return true;
     }
-    if (!source.Holds(count, kEntityVertexSize)) {
+    if (!source.Holds(count, kEntityVertexSize, "vertex count")) {
         return false;
     }
     const uint32_t bytes = static_cast<uint32_t>(count) * kEntityVertexSize;
-    std::vector<uint8_t> raw(bytes);
-    if (!source.Read(raw.data(), raw.size())) {
+    const uint8_t* raw = source.Take(bytes);
+    if (raw == nullptr) {
         return false;
     }
     gfx::IDevice* device = Device();
@@ -178,21 +189,19 @@ bool ReadEntityVertices(SByteSource& source, int32_t count, gfx::Ref<gfx::IVerte
         buffer.Reset();
         return false;
     }
-    std::memcpy(data, raw.data(), raw.size());
+    std::memcpy(data, raw, bytes);
     buffer->Unlock();
-    SMemorySource vertices(raw);
     positions.resize(static_cast<size_t>(count));
-    for (Vec3& p : positions) {
-        vertices.ReadVec3(p);
-        float skip[6];
-        vertices.Read(skip, 24);
+    for (size_t i = 0; i < positions.size(); ++i) {
+        const uint8_t* p = raw + kEntityVertexSize * i;
+        positions[i] = Vec3{LoadLEF32(p), LoadLEF32(p + 4), LoadLEF32(p + 8)};
     }
     return true;
 }
 
 // ---- SMeshPart ---------------------------------------------------------------------------
 
-bool SMeshPart::Load(SByteSource& source) {
+bool SMeshPart::Load(qzByteReader& source) {
     int32_t length = 0;
     if (!source.ReadI32(length) || !ReadPartTexture(source, length, texture)) {
         return false;
@@ -215,7 +224,8 @@ bool SMeshPart::Load(SByteSource& source) {
     if (!ReadIndices(source, static_cast<int64_t>(triangles) * 3, raw)) {
         return false;
     }
-    indices = KeepValidTriangles(raw, vertexCount, "model part");
+    KeepValidTriangles(source, raw, vertexCount, "model part");
+    indices = std::move(raw);
     triangleCount = static_cast<int32_t>(indices.size() / 3);
     indexCount = triangleCount * 3;
     if (indices.empty()) {
@@ -309,7 +319,7 @@ bool SStaticModel::Load(const char* folder, const char* fileName) {
     return LoadEntityRecord(*this, folder, fileName);
 }
 
-bool SStaticModel::Read(SByteSource& source) {
+bool SStaticModel::Read(qzByteReader& source) {
     Free();
     float sphere[4];
     bool ok = source.ReadF32(sphere[0]) && source.ReadF32(sphere[1]) && source.ReadF32(sphere[2]) &&

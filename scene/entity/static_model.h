@@ -14,7 +14,7 @@
 #include "scene/core/geometry.h"
 
 class IObjectShaderMgr;
-class SByteSource;
+class qzByteReader;
 class STexture;
 
 // Position, normal, colour, one texture coordinate pair: 36 bytes.
@@ -30,20 +30,20 @@ constexpr int32_t kEntityNameSize = 256;
 
 // Reads a part's texture name field of length bytes (checked against kEntityNameSize and the
 // bytes left) and looks it up in the scene texture cache; false for a bad length or short read.
-bool ReadPartTexture(SByteSource& source, int32_t length, STexture*& texture);
-// Keeps the triangles whose three indices address one of vertexCount positions; the others are
-// reported on standard error. Returns the kept indices.
-std::vector<uint16_t> KeepValidTriangles(std::span<const uint16_t> indices, int32_t vertexCount,
-                                         const char* what);
+bool ReadPartTexture(qzByteReader& source, int32_t length, STexture*& texture);
+// Keeps, in place, the triangles whose three indices address one of vertexCount positions; the
+// dropped ones are reported against the file being read (what names the block: "model part").
+void KeepValidTriangles(const qzByteReader& file, std::vector<uint16_t>& indices,
+                        int32_t vertexCount, const char* what);
 // Reads count 16-bit indices.
-bool ReadIndices(SByteSource& source, int64_t count, std::vector<uint16_t>& out);
+bool ReadIndices(qzByteReader& source, int64_t count, std::vector<uint16_t>& out);
 // The tail shared by model files: an optional second box (missing values read 0), then a flag
 // and, when it is set, the collision mesh. False when a present mesh is cut or damaged.
-bool ReadModelTail(SByteSource& source, float (&secondBox)[6], SCollisionMesh& collision);
+bool ReadModelTail(qzByteReader& source, float (&secondBox)[6], SCollisionMesh& collision);
 // Creates a managed write-only 16-bit index buffer holding the indices; null on failure.
 plat::gfx::Ref<plat::gfx::IIndexBuffer> MakeIndexBuffer(std::span<const uint16_t> indices);
 // Reads count entity vertices into a new managed buffer and their positions into positions.
-bool ReadEntityVertices(SByteSource& source, int32_t count,
+bool ReadEntityVertices(qzByteReader& source, int32_t count,
                         plat::gfx::Ref<plat::gfx::IVertexBuffer>& buffer,
                         std::vector<plat::math::Vec3>& positions);
 
@@ -63,7 +63,7 @@ struct SMeshPart {
 
     // False for a bad name length, a count beyond the bytes left, a short read or a buffer that
     // cannot be made.
-    bool Load(SByteSource& source);
+    bool Load(qzByteReader& source);
     void Release();
 
     void Draw() const;
@@ -90,7 +90,7 @@ struct SStaticModel {
     // Reads folder/name from the mounted assets.
     bool Load(const char* folder, const char* fileName);
     // The file's contents; false for a damaged file, which leaves the record freed.
-    bool Read(SByteSource& source);
+    bool Read(qzByteReader& source);
     void Free();
 
     // Collision modes 1 to 3; 0 and others do nothing.

@@ -23,7 +23,7 @@ bool HasDeviceTexture(const STexture* texture) {
 
 // ---- SVertexAniPart ------------------------------------------------------------------------
 
-bool SVertexAniPart::Load(SByteSource& source, int32_t frames) {
+bool SVertexAniPart::Load(qzByteReader& source, int32_t frames) {
     Release();
     int32_t length = 0;
     if (!source.ReadI32(length) || !ReadPartTexture(source, length, texture)) {
@@ -44,10 +44,12 @@ bool SVertexAniPart::Load(SByteSource& source, int32_t frames) {
     vertexCount = vertices > 0 ? vertices : 0;
     // A part without vertices has no frames to keep, whatever the count says.
     const int32_t frameBlocks = frames > 0 && vertexCount > 0 ? frames : 0;
-    if (!source.Holds(static_cast<int64_t>(vertexCount) * frameBlocks, kEntityVertexSize)) {
+    if (!source.Holds(static_cast<int64_t>(vertexCount) * frameBlocks, kEntityVertexSize,
+                      "frame vertex count")) {
         return false;
     }
-    indices = KeepValidTriangles(raw, vertexCount, "animated model part");
+    KeepValidTriangles(source, raw, vertexCount, "animated model part");
+    indices = std::move(raw);
     triangleCount = static_cast<int32_t>(indices.size() / 3);
     if (!indices.empty()) {
         indexBuffer = MakeIndexBuffer(indices);
@@ -152,9 +154,9 @@ bool SVertexAniModel::Load(const char* fileName) {
     return LoadEntityRecord(*this, "data/entity/vani", fileName);
 }
 
-bool SVertexAniModel::Read(SByteSource& source) {
+bool SVertexAniModel::Read(qzByteReader& source) {
     Free();
-    bool ok = source.ReadVec3(sphereCentre) && source.ReadF32(sphereRadius);
+    bool ok = ReadVec3(source, sphereCentre) && source.ReadF32(sphereRadius);
     for (float& f : box) {
         ok = ok && source.ReadF32(f);
     }
@@ -163,7 +165,7 @@ bool SVertexAniModel::Read(SByteSource& source) {
     int32_t time = 0;
     ok = ok && source.ReadI32(parts32) && source.ReadI32(frames) && source.ReadI32(time);
     // Every part takes at least its three counts.
-    if (!ok || (parts32 > 0 && !source.Holds(parts32, 12))) {
+    if (!ok || (parts32 > 0 && !source.Holds(parts32, 12, "part count"))) {
         Free();
         return false;
     }

@@ -11,7 +11,7 @@
 #include "scene/entity/entity.h"
 #include "scene/entity/static_model.h"
 
-class SByteSource;
+class qzByteReader;
 class STexture;
 
 struct SVertexAniPart {
@@ -25,7 +25,7 @@ struct SVertexAniPart {
     std::vector<plat::math::Vec3> positions;
     std::vector<uint16_t> indices;
 
-    bool Load(SByteSource& source, int32_t frames);
+    bool Load(qzByteReader& source, int32_t frames);
     void Release();
     void Draw(int32_t frame) const;
     void DrawShader(int32_t frame) const;
@@ -49,7 +49,7 @@ struct SVertexAniModel {
     // Reads data/entity/vani/name from the mounted assets.
     bool Load(const char* fileName);
     // False for a damaged file, which leaves the record freed.
-    bool Read(SByteSource& source);
+    bool Read(qzByteReader& source);
     void Free();
 
     void ApplyCollisionMode(int32_t mode);

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <new>
 
-#include "corelibs/qzcommon/file.h"
+#include "corelibs/qzcommon/byte_reader.h"
+#include "corelibs/qzcommon/file_problem.h"
 #include "platform/window/message_box.h"
 #include "scene/core/geometry.h"
 #include "scene/render/camera.h"
@@ -183,25 +184,24 @@ void SRoamSceneChunk::LinkAll() {
     }
 }
 
-bool SRoamSceneChunk::Load(const char* worldFileName, qzFile& file) {
+bool SRoamSceneChunk::Load(const char* worldFileName, qzByteReader& file) {
     const int32_t g = m_nGridWidth;
     if (!m_pSteps || !m_pKinds || g <= 0 || worldFileName == nullptr) {
         return false;
     }
     const size_t count = static_cast<size_t>(g) * static_cast<size_t>(g);
-    std::vector<uint8_t> raw(count * 2);
-    if (file.Read(raw.data(), raw.size()) != raw.size()) {
+    const uint8_t* raw = file.Take(uint64_t{count} * 2, "height grid");
+    if (raw == nullptr) {
+        qzReportFileProblem(file);
         return false;
     }
     for (size_t i = 0; i < count; ++i) {
-        m_pSteps[i] = static_cast<uint16_t>(raw[2 * i] | raw[2 * i + 1] << 8);
+        m_pSteps[i] = LoadLE16(raw + 2 * i);
     }
     // The height query answers from the new grid even when the rest of the load fails.
     GatherHeightCells();
-    if (file.Read(m_pKinds.get(), count) != count) {
-        return false;
-    }
-    if (!ReadTerrainLayers(file)) {
+    if (!file.ReadBytes(m_pKinds.get(), count, "kind grid") || !ReadTerrainLayers(file)) {
+        qzReportFileProblem(file);
         return false;
     }
 

@@ -13,7 +13,7 @@
 #include "scene/core/scene_texture.h"
 #include "scene/terrain/roam_tree.h"
 
-class qzFile;
+class qzByteReader;
 struct SRay;
 
 struct SBlockRange {
@@ -90,7 +90,7 @@ public:
     bool PrepareFlat(int32_t worldSize);
     // Reads the terrain section after the world's tag and size, and the block textures from
     // data/world\Field\<world name>. A missing lightmap shows a box and fails.
-    bool Load(const char* worldFileName, qzFile& file);
+    bool Load(const char* worldFileName, qzByteReader& file);
     void Unload();
 
     void Render();

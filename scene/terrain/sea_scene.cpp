@@ -92,16 +92,18 @@ void SSeaScene::SetColour(uint32_t colour) {
 }
 
 bool SSeaScene::Load(const char* name) {
-    std::unique_ptr<SByteSource> file = OpenEntityFile(kWaterFolder, name);
-    if (file == nullptr) {
+    SAssetBytes bytes;
+    if (!bytes.Open(kWaterFolder, name)) {
         return false;
     }
+    qzByteReader* file = &bytes.Reader();
     float tiling = 0;
     int32_t colour = 0;
     int32_t frameTime = 0;
     int32_t count = 0;
     if (!file->ReadF32(tiling) || !file->ReadI32(colour) || !file->ReadI32(frameTime) ||
-        !file->ReadI32(count) || !file->Holds(count, kNameBytes)) {
+        !file->ReadI32(count) || !file->Holds(count, kNameBytes, "frame count")) {
+        qzReportFileProblem(*file);
         return false;
     }
     SetTiling(tiling);
@@ -115,7 +117,8 @@ bool SSeaScene::Load(const char* name) {
     }
     for (std::unique_ptr<STexture>& frame : surface.frames) {
         char texture[kNameBytes];
-        if (!file->ReadName(texture)) {
+        if (!file->ReadString(texture)) {
+            qzReportFileProblem(*file);
             return false;
         }
         const size_t length = std::strlen(texture);

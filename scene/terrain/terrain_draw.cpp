@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "corelibs/qzcommon/file.h"
+#include "corelibs/qzcommon/byte_reader.h"
 #include "scene/render/render_context.h"
 #include "scene/terrain/roam_scene.h"
 #include "scene/terrain/roam_scene_chunk.h"
@@ -19,39 +19,6 @@ namespace {
 
 constexpr int32_t kBlockSamples = 513;
 constexpr const char* kDetailFolder = "data/Terrain/detail";
-
-bool ReadExact(qzFile& file, void* out, size_t n) {
-    return file.Read(out, n) == n;
-}
-
-bool ReadInt32(qzFile& file, int32_t& value) {
-    uint8_t b[4];
-    if (!ReadExact(file, b, 4)) {
-        return false;
-    }
-    value =
-        static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-                             static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
-    return true;
-}
-
-bool ReadFloat(qzFile& file, float& value) {
-    int32_t bits = 0;
-    if (!ReadInt32(file, bits)) {
-        return false;
-    }
-    std::memcpy(&value, &bits, sizeof value);
-    return true;
-}
-
-// A fixed-size name from the file, always terminated inside its field.
-bool ReadName(qzFile& file, char (&name)[kTerrainNameSize]) {
-    if (!ReadExact(file, name, sizeof name)) {
-        return false;
-    }
-    name[sizeof name - 1] = '\0';
-    return true;
-}
 
 struct Corner {
     int32_t x, z;
@@ -392,10 +359,10 @@ void SetTerrainExtensionOverride(bool on, const char* extension) {
                   extension != nullptr ? extension : "");
 }
 
-bool ReadTerrainLayers(qzFile& file) {
+bool ReadTerrainLayers(qzByteReader& file) {
     STerrainDraw& d = g_TerrainDraw;
     int32_t count = 0;
-    if (!ReadInt32(file, count)) {
+    if (!file.ReadI32(count, "terrain layer count")) {
         return false;
     }
     if (count <= 0) {
@@ -403,8 +370,7 @@ bool ReadTerrainLayers(qzFile& file) {
     }
     // Each layer takes 516 bytes of the file: a count the rest of the file cannot hold is
     // refused before anything is made.
-    const int64_t left = static_cast<int64_t>(file.GetSize()) - file.Tell();
-    if (static_cast<int64_t>(count) * 516 > left) {
+    if (!file.Holds(count, 516, "terrain layer count")) {
         return false;
     }
     FreeTerrainLayers();
@@ -418,7 +384,7 @@ bool ReadTerrainLayers(qzFile& file) {
     for (int32_t j = 0; j < count; ++j) {
         STerrainLayer& layer = d.layers[j];
         char name[kTerrainNameSize];
-        if (!ReadName(file, name)) {
+        if (!file.ReadString(name)) {
             return false;
         }
         if (name[0] != '\0') {
@@ -432,7 +398,7 @@ bool ReadTerrainLayers(qzFile& file) {
             }
             std::memcpy(layer.name, name, sizeof name);
         }
-        if (!ReadFloat(file, layer.tiling) || !ReadName(file, layer.soundName)) {
+        if (!file.ReadF32(layer.tiling) || !file.ReadString(layer.soundName)) {
             return false;
         }
         layer.scale = 2.0f / layer.tiling;

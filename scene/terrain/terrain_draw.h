@@ -13,7 +13,7 @@
 #include "scene/render/vertex_index_batch.h"
 #include "scene/terrain/roam_tree.h"
 
-class qzFile;
+class qzByteReader;
 struct STerrainBlock;
 
 inline constexpr int32_t kTerrainListVertices = 10800;
@@ -84,7 +84,7 @@ void SetTerrainExtensionOverride(bool on, const char* extension);
 // Reads the layer table: int32 count, then per layer a 256-byte detail texture name, float32
 // tiling and 256-byte sound name. False on a short read or a list that cannot be made. A
 // detail texture that is not found leaves the layer without texture (never drawn).
-bool ReadTerrainLayers(qzFile& file);
+bool ReadTerrainLayers(qzByteReader& file);
 void FreeTerrainLayers();
 // The layers that are drawn: the first min(count, 8).
 int32_t DrawnLayerCount();

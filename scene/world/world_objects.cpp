@@ -35,7 +35,7 @@ void DeleteAll(SList<T>& list) {
     list.Clear();
 }
 
-bool ReadBoxAndAngle(SByteSource& file, float (&box)[6], float& angle) {
+bool ReadBoxAndAngle(qzByteReader& file, float (&box)[6], float& angle) {
     for (float& f : box) {
         if (!file.ReadF32(f)) {
             return false;
@@ -44,8 +44,8 @@ bool ReadBoxAndAngle(SByteSource& file, float (&box)[6], float& angle) {
     return file.ReadF32(angle);
 }
 
-bool ReadCount(SByteSource& file, int64_t recordBytes, int32_t& count) {
-    return file.ReadI32(count) && (count <= 0 || file.Holds(count, recordBytes));
+bool ReadCount(qzByteReader& file, int64_t recordBytes, int32_t& count, const char* what) {
+    return file.ReadI32(count) && (count <= 0 || file.Holds(count, recordBytes, what));
 }
 
 Vec3 BoxCentre(const float (&box)[6]) {
@@ -53,9 +53,9 @@ Vec3 BoxCentre(const float (&box)[6]) {
                 box[2] + (box[5] - box[2]) * 0.5f};
 }
 
-bool LoadCollisionBoxes(SByteSource& file) {
+bool LoadCollisionBoxes(qzByteReader& file) {
     int32_t count = 0;
-    if (!ReadCount(file, kCollisionBoxBytes, count)) {
+    if (!ReadCount(file, kCollisionBoxBytes, count, "collision box count")) {
         return false;
     }
     for (int32_t i = 0; i < count; ++i) {
@@ -77,9 +77,9 @@ bool LoadCollisionBoxes(SByteSource& file) {
     return true;
 }
 
-bool LoadAreaBoxes(SByteSource& file) {
+bool LoadAreaBoxes(qzByteReader& file) {
     int32_t count = 0;
-    if (!ReadCount(file, kAreaBoxBytes, count)) {
+    if (!ReadCount(file, kAreaBoxBytes, count, "area box count")) {
         return false;
     }
     const SWorldHooks& hooks = GetWorldHooks();
@@ -87,7 +87,8 @@ bool LoadAreaBoxes(SByteSource& file) {
         auto* record = new SAreaBox;
         record->index = i;
         bool ok = ReadBoxAndAngle(file, record->box, record->angle) &&
-                  file.ReadName(record->name) && file.Read(record->data, sizeof record->data);
+                  file.ReadString(record->name) &&
+                  file.ReadBytes(record->data, sizeof record->data);
         for (int32_t& value : record->values) {
             ok = ok && file.ReadI32(value);
         }
@@ -106,14 +107,14 @@ bool LoadAreaBoxes(SByteSource& file) {
     return true;
 }
 
-bool LoadBoxGroups(SByteSource& file) {
+bool LoadBoxGroups(qzByteReader& file) {
     int32_t count = 0;
-    if (!ReadCount(file, kGroupCountBytes, count)) {
+    if (!ReadCount(file, kGroupCountBytes, count, "box group count")) {
         return false;
     }
     for (int32_t i = 0; i < count; ++i) {
         int32_t boxes = 0;
-        if (!ReadCount(file, kGroupEntryBytes, boxes)) {
+        if (!ReadCount(file, kGroupEntryBytes, boxes, "group box count")) {
             return false;
         }
         if (boxes <= 0) {
@@ -156,16 +157,17 @@ void LocaliseZoneImage(char (&name)[256]) {
     }
 }
 
-bool LoadNamedObjects(SByteSource& file) {
+bool LoadNamedObjects(qzByteReader& file) {
     int32_t count = 0;
-    if (!ReadCount(file, kNamedObjectBytes, count)) {
+    if (!ReadCount(file, kNamedObjectBytes, count, "named object count")) {
         return false;
     }
     for (int32_t i = 0; i < count; ++i) {
         auto* record = new SNamedObject;
         int32_t ignored = 0;
-        if (!ReadBoxAndAngle(file, record->box, record->angle) || !file.ReadName(record->name) ||
-            !file.ReadName(record->text) || !file.ReadI32(record->kind) || !file.ReadI32(ignored)) {
+        if (!ReadBoxAndAngle(file, record->box, record->angle) || !file.ReadString(record->name) ||
+            !file.ReadString(record->text) || !file.ReadI32(record->kind) ||
+            !file.ReadI32(ignored)) {
             delete record;
             return false;
         }
@@ -184,9 +186,9 @@ bool LoadNamedObjects(SByteSource& file) {
     return true;
 }
 
-bool LoadNpcPlacements(SByteSource& file) {
+bool LoadNpcPlacements(qzByteReader& file) {
     int32_t count = 0;
-    if (!ReadCount(file, kNpcEntryMinBytes, count)) {
+    if (!ReadCount(file, kNpcEntryMinBytes, count, "placement count")) {
         return false;
     }
     if (count > 0) {
@@ -198,7 +200,7 @@ bool LoadNpcPlacements(SByteSource& file) {
         SNpcPlacement& npc = g_WorldObjects.npcs[static_cast<size_t>(i)];
         float angle = 0;
         int32_t type = 0, typeId = 0;
-        if (!file.ReadI32(type) || !file.ReadI32(typeId) || !file.ReadVec3(npc.position) ||
+        if (!file.ReadI32(type) || !file.ReadI32(typeId) || !ReadVec3(file, npc.position) ||
             !file.ReadF32(angle) || !file.ReadI32(npc.pointCount)) {
             return false;
         }
@@ -206,12 +208,12 @@ bool LoadNpcPlacements(SByteSource& file) {
         npc.typeId = static_cast<uint32_t>(typeId);
         npc.facing = Vec3{-std::sin(angle), 0, std::cos(angle)};
         if (npc.pointCount > 0) {
-            if (!file.Holds(npc.pointCount, 12)) {
+            if (!file.Holds(npc.pointCount, 12, "path point count")) {
                 return false;
             }
             npc.points.resize(static_cast<size_t>(npc.pointCount));
             for (Vec3& point : npc.points) {
-                if (!file.ReadVec3(point)) {
+                if (!ReadVec3(file, point)) {
                     return false;
                 }
             }
@@ -280,7 +282,7 @@ void ClearWorldObjectLists() {
     FreeNpcPlacements();
 }
 
-bool LoadWorldObjects(SByteSource& file) {
+bool LoadWorldObjects(qzByteReader& file) {
     DeleteAll(g_WorldObjects.collisionBoxes);
     DeleteAll(g_WorldObjects.areaBoxes);
     DeleteAll(g_WorldObjects.boxGroups);
@@ -288,6 +290,7 @@ bool LoadWorldObjects(SByteSource& file) {
     FreeNpcPlacements();
     if (!LoadCollisionBoxes(file) || !LoadAreaBoxes(file) || !LoadBoxGroups(file) ||
         !LoadNamedObjects(file) || !LoadNpcPlacements(file)) {
+        qzReportFileProblem(file);
         return false;
     }
     RebuildNpcQuestMarks();

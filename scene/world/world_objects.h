@@ -14,7 +14,7 @@
 #include "scene/core/geometry.h"
 #include "scene/core/pooled_list.h"
 
-class SByteSource;
+class qzByteReader;
 
 struct SCollisionBox {
     float box[6] = {};
@@ -105,7 +105,7 @@ extern SWorldObjectSet g_WorldObjects;
 
 // Reads the world file's object section. False when a count or record is cut short or a count
 // is larger than the bytes left; what was read stays in the lists.
-bool LoadWorldObjects(SByteSource& file);
+bool LoadWorldObjects(qzByteReader& file);
 // Empties lists 0 to 5 (deleting their elements) and frees the NPC placements.
 void ClearWorldObjectLists();
 // Rebuilds the quest marks from the NPC placements and the game state's quest states.

@@ -1,10 +1,10 @@
 #include <map>
 #include <string>
 
+#include "corelibs/qzcommon/file_problem.h"
 #include "tables/datafile/data_file.h"
 #include "tables/sdata/sdata_table.h"
 #include "tables/sdata/table_file.h"
-#include "tables/sdata/table_problem.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ void FillGoods(ITEM_SELL_INFO& goods, const GoodsLayout& layout, const uint8_t* 
 }
 
 void ReportGoods(const std::string& what, const std::string& detail) {
-    ReportTableProblem(what + ": " + detail);
+    qzReportFileProblem(what, detail);
 }
 
 }  // namespace
@@ -114,7 +114,7 @@ bool CDataFile::LoadDBItemSellData() {
     if (!file) {
         return false;
     }
-    SDataCursor cursor(*file);
+    qzByteReader cursor(*file);
     std::vector<std::u16string> names;
     int32_t rows = 0;
     if (ReadTableHead(cursor, names, path) && cursor.ReadI32(rows)) {

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "tables/sdata/sdata_cursor.h"
+#include "corelibs/qzcommon/byte_reader.h"
 #include "tables/sdata/sdata_table.h"
 
 template <class Record>

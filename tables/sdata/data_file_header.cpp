@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "corelibs/qzcommon/byte_reader.h"
 #include "corelibs/qzcommon/command.h"
 #include "corelibs/qzcommon/common.h"
-#include "tables/sdata/sdata_cursor.h"
-#include "tables/sdata/table_problem.h"
+#include "platform/core/log_line.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ bool LoadDataFileSignatureFromSettings() {
         return false;
     }
     if (!SetDataFileSignature(text)) {
-        ReportTableProblem("the data-file signature setting is not 40 hexadecimal characters");
+        plat::LogLine("the data-file signature setting is not 40 hexadecimal characters");
         return false;
     }
     return true;

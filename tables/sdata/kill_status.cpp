@@ -4,13 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "corelibs/qzcommon/byte_reader.h"
 #include "corelibs/qzcommon/enc.h"
+#include "corelibs/qzcommon/file_problem.h"
 #include "tables/sdata/data_file_header.h"
-#include "tables/sdata/sdata_cursor.h"
 #include "tables/sdata/table_file.h"
-#include "tables/sdata/table_problem.h"
 
 namespace {
+
+// The name the loader's reports give the file.
+constexpr std::string_view kKillStatusFile = "KillStatus.SData";
 
 constexpr size_t kRecordSize = 25;
 constexpr size_t kBonusPairs = 6;
@@ -25,7 +28,7 @@ struct KillStatusRecord {
 
 // The count and the records of a plain body; false when the bytes cannot hold them.
 bool ParseRecords(std::span<const uint8_t> body, std::vector<KillStatusRecord>& records) {
-    SDataCursor cursor(body);
+    qzByteReader cursor(body);
     uint32_t count = 0;
     if (!cursor.ReadU32(count) || count > cursor.Remaining() / kRecordSize) {
         return false;
@@ -93,7 +96,7 @@ bool ReadKillStatus(KILL_STATUS_TABLE& table, std::span<const uint8_t> file) {
     std::vector<KillStatusRecord> records;
     if (IsDataFileSignature(headerBytes)) {
         if (file.size() < kDataFileHeaderSize) {
-            ReportTableProblem("KillStatus.SData: the file is shorter than its header");
+            qzReportFileProblem(kKillStatusFile, "the file is shorter than its header");
             return false;
         }
         const DATA_FILE_HEADER header = ReadDataFileHeader(headerBytes);
@@ -102,22 +105,22 @@ bool ReadKillStatus(KILL_STATUS_TABLE& table, std::span<const uint8_t> file) {
         std::copy(file.begin() + kDataFileHeaderSize, file.end(), body.begin());
         size_t length = body.size();
         if (!qzEnc::DecryptInPlace(body.data(), length)) {
-            ReportTableProblem(
-                "KillStatus.SData: the file is enciphered and the data-file key is missing");
+            qzReportFileProblem(kKillStatusFile,
+                                "the file is enciphered and the data-file key is missing");
             return false;
         }
         // The checksum covers the plain length, which must lie within what was deciphered.
         if (header.plainLength > body.size() ||
             Crc32(body.data(), header.plainLength) != header.crc) {
-            ReportTableProblem("KillStatus.SData: the deciphered body does not match its CRC");
+            qzReportFileProblem(kKillStatusFile, "the deciphered body does not match its CRC");
             return false;
         }
         if (!ParseRecords(std::span(body).first(header.plainLength), records)) {
-            ReportTableProblem("KillStatus.SData: the record count does not fit in the body");
+            qzReportFileProblem(kKillStatusFile, "the record count does not fit in the body");
             return false;
         }
     } else if (!ParseRecords(file, records)) {
-        ReportTableProblem("KillStatus.SData: the record count does not fit in the file");
+        qzReportFileProblem(kKillStatusFile, "the record count does not fit in the file");
         return false;
     }
     BuildTable(table, records);

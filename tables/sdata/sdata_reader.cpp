@@ -4,8 +4,8 @@
 
 #include "asset/asset_access.h"
 #include "corelibs/qzcommon/enc.h"
+#include "corelibs/qzcommon/file_problem.h"
 #include "tables/sdata/data_file_header.h"
-#include "tables/sdata/table_problem.h"
 
 namespace {
 
@@ -14,8 +14,8 @@ namespace {
 constexpr size_t kReadPiece = size_t{1} << 20;
 
 void ReportShortFile(std::string_view what, size_t stored, size_t present) {
-    ReportTableProblem(std::string(what) + ": the header names " + std::to_string(stored) +
-                       " stored bytes but the file holds " + std::to_string(present));
+    qzReportFileProblem(what, "the header names " + std::to_string(stored) +
+                                  " stored bytes but the file holds " + std::to_string(present));
 }
 
 }  // namespace
@@ -29,7 +29,7 @@ bool CSDataReader::Open(const std::string& path) {
     m_body.clear();
     m_handle = AssetFOpen(path.c_str(), "rb");
     if (m_handle == nullptr) {
-        ReportTableProblem(path + ": the table is missing");
+        qzReportFileProblem(path, "the table is missing");
         return false;
     }
     m_path = path;
@@ -43,7 +43,7 @@ bool CSDataReader::Load() {
     }
     uint8_t headerBytes[kDataFileHeaderSize] = {};
     if (AssetFRead(headerBytes, 1, sizeof headerBytes, m_handle) != sizeof headerBytes) {
-        ReportTableProblem(m_path + ": the file is shorter than its 64-byte header");
+        qzReportFileProblem(m_path, "the file is shorter than its 64-byte header");
         Close();
         return false;
     }
@@ -74,7 +74,7 @@ bool CSDataReader::Load() {
 bool CSDataReader::LoadFile(std::span<const uint8_t> file, std::string_view what) {
     m_body.clear();
     if (file.size() < kDataFileHeaderSize) {
-        ReportTableProblem(std::string(what) + ": the file is shorter than its 64-byte header");
+        qzReportFileProblem(what, "the file is shorter than its 64-byte header");
         return false;
     }
     const size_t stored = ReadDataFileHeader(file.data()).storedLength;
@@ -87,9 +87,9 @@ bool CSDataReader::LoadFile(std::span<const uint8_t> file, std::string_view what
 
 bool CSDataReader::Decipher(const uint8_t* stored, size_t length, std::string_view what) {
     if (!qzEnc::Default().HasKey()) {
-        ReportTableProblem(std::string(what) +
-                           ": the table is enciphered and the data-file key is missing (set "
-                           "VELMOR_DATA_KEY or DataKey in section [framework] of qzConfig.cfg)");
+        qzReportFileProblem(what,
+                            "the table is enciphered and the data-file key is missing (set "
+                            "VELMOR_DATA_KEY or DataKey in section [framework] of qzConfig.cfg)");
     }
     return qzEnc::Decrypt(m_body, stored, length);
 }

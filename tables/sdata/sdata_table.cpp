@@ -3,20 +3,17 @@
 #include <algorithm>
 #include <string>
 
-#include "tables/sdata/table_problem.h"
+#include "corelibs/qzcommon/file_problem.h"
 
 namespace {
 
 void ReportShort(std::string_view what, std::string_view detail) {
-    std::string sentence(what);
-    sentence += ": ";
-    sentence += detail;
-    ReportTableProblem(sentence);
+    qzReportFileProblem(what, detail);
 }
 
 }  // namespace
 
-bool ReadTableHead(SDataCursor& cursor, std::vector<std::u16string>& columns,
+bool ReadTableHead(qzByteReader& cursor, std::vector<std::u16string>& columns,
                    std::string_view what) {
     columns.clear();
     int32_t count = 0;
@@ -50,7 +47,7 @@ bool ReadTableHead(SDataCursor& cursor, std::vector<std::u16string>& columns,
 bool SDataTable::Parse(std::span<const uint8_t> body, std::string_view what) {
     m_rows = nullptr;
     m_rowCount = 0;
-    SDataCursor cursor(body);
+    qzByteReader cursor(body);
     if (!ReadTableHead(cursor, m_columns, what)) {
         return false;
     }
@@ -93,7 +90,7 @@ std::vector<int32_t> MatchColumns(std::span<const std::u16string> columns, size_
 bool ReadTextTable(std::span<const uint8_t> file, size_t keyCount,
                    std::span<const std::u16string_view> wanted, std::string_view what,
                    const TextRowFunction& row) {
-    SDataCursor cursor(file);
+    qzByteReader cursor(file);
     std::vector<std::u16string> columns;
     if (!ReadTableHead(cursor, columns, what)) {
         return false;

@@ -13,14 +13,14 @@
 #include <string_view>
 #include <vector>
 
-#include "tables/sdata/sdata_cursor.h"
+#include "corelibs/qzcommon/byte_reader.h"
 
 constexpr size_t kTableHeaderSize = 128;
 constexpr size_t kCellSize = 8;
 
 // Steps over the header and reads the column names. False when the body ends first or C is
 // negative; `what` names the file in the problem report.
-bool ReadTableHead(SDataCursor& cursor, std::vector<std::u16string>& columns,
+bool ReadTableHead(qzByteReader& cursor, std::vector<std::u16string>& columns,
                    std::string_view what);
 
 // A data table's columns and its block of rows, checked to lie within the body.

@@ -15,7 +15,7 @@ TableFileBytes ReadTableFile(const std::string& path) {
     try {
         holder = container->OpenReader(path);
     } catch (const VelmorAsset::DataException& failure) {
-        VelmorAsset::ReportAssetFailure("ReadTableFile", failure);
+        VelmorAsset::ReportAssetFailure(path.c_str(), failure);
         return std::nullopt;
     }
     if (!holder) {

@@ -6,6 +6,11 @@
 // Only one chat log is current at a time. Creating one loads the two message tables
 // (system_message.h) and destroying it frees them, so lookups work exactly while one exists.
 //
+// The log's records, tabs and colours live here. What measures text with the render device's
+// fonts belongs to the chat window's layer and is defined there (ui/social/): the add operations
+// below, which break a line to the chat window's width (chat_add.cpp), and SetChatTabName
+// (chat_tab_name.cpp). They are declared here, beside the records they fill.
+//
 // Seam, installed by the game at start-up:
 //   SetChatLogHost - the recent-notice list, the administrator flag, the garble levels, the
 //                    word filter and the news ticker (chat_log_host.h).
@@ -79,7 +84,7 @@ public:
     char m_szTabFullName[kChatTabCount][kChatTabNameBytes] = {};
     char m_szTabDisplayName[kChatTabCount][kChatTabNameBytes] = {};
 
-    // Tabs (chat_tabs.cpp).
+    // Tabs (chat_tabs.cpp; SetChatTabName in ui/social/chat_tab_name.cpp).
     // The current tab's display name: the whole name when it is at most 59 pixels wide in the
     // style's font, else the shortest prefix of at least 30 pixels (at most 16 bytes) + "...".
     void SetChatTabName(const char* name, const ButtonTextStyle& style);
@@ -99,8 +104,8 @@ CChatLog& CreateChatLog();
 // Deletes the current chat log.
 void DestroyChatLog();
 
-// The add operations. The line's type is `type`, or `fallbackType` when type is 54. With no
-// current chat log they do nothing.
+// The add operations (ui/social/chat_add.cpp). The line's type is `type`, or `fallbackType` when
+// type is 54. With no current chat log they do nothing.
 void AddChatLine(const char* text, int32_t fallbackType, int32_t type);
 void AddChatLineW(const char16_t* text, int32_t fallbackType, int32_t type);
 // GetMsgW(id), then AddChatLineW.

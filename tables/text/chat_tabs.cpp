@@ -5,18 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/render/render_device.h"
-#include "platform/core/lead_byte.h"
-
 namespace {
 
 // The kind of each position of a filter string.
 constexpr int32_t kKindOfPosition[kChatFilterKindCount] = {1, 2, 3,  4,  5,  6,  15, 7,
                                                            8, 9, 10, 11, 12, 13, 14};
-
-constexpr int kTabNameKeepWidth = 59;
-constexpr int kTabNameShortWidth = 30;
-constexpr size_t kTabNameShortBytes = 16;
 
 // The current tab index, kept inside the five tabs whatever a caller stored.
 size_t CurrentTab(const CChatLog& log) {
@@ -167,40 +160,6 @@ int32_t CountVisibleChatLines(int32_t which) {
         }
     }
     return count;
-}
-
-void CChatLog::SetChatTabName(const char* name, const ButtonTextStyle& style) {
-    char* display = m_szTabDisplayName[CurrentTab(*this)];
-    std::memset(display, 0, kChatTabNameBytes);
-    if (name == nullptr) {
-        return;
-    }
-    CRenderDevice& device = CRenderDevice::Get();
-    auto width = [&](size_t n) {
-        TextExtent extent{};
-        device.MeasureStyledText(name, static_cast<int>(n), &extent, style.fontIndex);
-        return extent.width;
-    };
-    const size_t length = strnlen(name, kChatTabNameBytes - 1);
-    if (width(length) <= kTabNameKeepWidth) {
-        std::memcpy(display, name, length);
-        return;
-    }
-    // The shortest prefix of whole characters at least 30 pixels wide, at most 16 bytes.
-    size_t taken = 0;
-    while (taken < length) {
-        const size_t step =
-            plat::IsDbcsLeadByte(static_cast<uint8_t>(name[taken])) && taken + 1 < length ? 2 : 1;
-        if (taken + step > kTabNameShortBytes) {
-            break;
-        }
-        taken += step;
-        if (width(taken) >= kTabNameShortWidth) {
-            break;
-        }
-    }
-    std::memcpy(display, name, taken);
-    std::memcpy(display + taken, "...", 3);
 }
 
 void CChatLog::SetCurrentChatTabName(const char* name) {

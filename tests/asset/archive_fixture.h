@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "asset/archive_writer.h"
 #include "asset/data_container.h"
 #include "asset/index_reader.h"
-#include "tests/support/archive_writer.h"
 #include "tests/support/temp_dir.h"
 
 namespace velmor::test {
 
 // Writes <dir>/data.sah + data.saf and opens them with the hash map built.
-inline std::unique_ptr<VelmorAsset::DataContainer> OpenWritten(const TempDir& dir,
-                                                               const ArchiveWriter& writer) {
+inline std::unique_ptr<VelmorAsset::DataContainer> OpenWritten(
+    const TempDir& dir, const VelmorAsset::ArchiveWriter& writer) {
     writer.WriteFiles(dir / "data");
     auto container = VelmorAsset::IndexReader().Open(dir / "data.sah", false, false);
     container->BuildHashMap();

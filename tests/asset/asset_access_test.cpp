@@ -7,7 +7,6 @@
 #include <optional>
 #include <thread>
 
-#include "asset/framework_choice.h"
 #include "asset/readers.h"
 #include "corelibs/qzcommon/command.h"
 #include "corelibs/qzcommon/common.h"
@@ -16,9 +15,9 @@
 
 namespace {
 
-using velmor::test::ArchiveWriter;
 using velmor::test::AsText;
 using velmor::test::TempDir;
+using VelmorAsset::ArchiveWriter;
 
 uintptr_t Number(std::FILE* handle) {
     return reinterpret_cast<uintptr_t>(handle);
@@ -183,13 +182,12 @@ TEST(ArchiveChoice, FollowsFrameworkSah) {
         {"[qzCommon]\nSAH=false\n", std::nullopt},
     };
     for (const Case& c : cases) {
-        qzCommand configuration;
-        configuration.Parse(c.text, std::strlen(c.text));
-        EXPECT_EQ(VelmorAsset::ArchiveChoice(&configuration), c.choice) << c.text;
+        qzGetConfig().Clear();
+        qzGetConfig().Parse(c.text, std::strlen(c.text));
+        EXPECT_EQ(ArchiveChoice(), c.choice) << c.text;
     }
-    qzCommand unloaded;
-    EXPECT_EQ(VelmorAsset::ArchiveChoice(&unloaded), std::nullopt);
-    EXPECT_EQ(VelmorAsset::ArchiveChoice(nullptr), std::nullopt);
+    qzGetConfig().Clear();
+    EXPECT_EQ(ArchiveChoice(), std::nullopt);
 }
 
 TEST(MountDataFolder, ReadsTheLooseFolderInTheWorkingFolder) {

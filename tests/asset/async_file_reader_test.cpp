@@ -14,9 +14,9 @@
 
 namespace {
 
-using velmor::test::ArchiveWriter;
 using velmor::test::AsText;
 using velmor::test::TempDir;
+using VelmorAsset::ArchiveWriter;
 
 class AsyncFileReaderTest : public ::testing::Test {
 protected:

@@ -13,7 +13,7 @@
 
 namespace {
 
-using velmor::test::ArchiveWriter;
+using VelmorAsset::ArchiveWriter;
 using VelmorAsset::DataContainer;
 using VelmorAsset::IndexReader;
 
@@ -125,9 +125,9 @@ TEST(FindFile, OfTwoFoldersWithOnePathTheLaterOneWins) {
 // A stored name may hold a slash; the map finds such a record by its whole path, and of it and a
 // folder's record with the same path the folder's comes later in the tree.
 TEST(FindFile, NamesHoldingASlash) {
-    using velmor::test::PutName;
-    using velmor::test::PutU32;
-    using velmor::test::PutU64;
+    using VelmorAsset::PutName;
+    using VelmorAsset::PutU32;
+    using VelmorAsset::PutU64;
     std::vector<uint8_t> index = {'S', 'A', 'H'};
     PutU32(index, 1);
     PutU32(index, 0);

@@ -10,14 +10,14 @@
 
 namespace {
 
-using velmor::test::ArchiveWriter;
-using velmor::test::PutName;
-using velmor::test::PutU32;
-using velmor::test::PutU64;
+using VelmorAsset::ArchiveWriter;
 using VelmorAsset::DataContainer;
 using VelmorAsset::DataException;
 using VelmorAsset::Dir;
 using VelmorAsset::IndexReader;
+using VelmorAsset::PutName;
+using VelmorAsset::PutU32;
+using VelmorAsset::PutU64;
 
 // Folders, files, sizes, offsets and times in tree order, one line each.
 void Describe(const Dir& dir, std::string& out) {

@@ -10,9 +10,9 @@
 
 namespace {
 
-using velmor::test::ArchiveWriter;
 using velmor::test::ReadFileText;
 using velmor::test::TempDir;
+using VelmorAsset::ArchiveWriter;
 
 struct ToolRun {
     int status;

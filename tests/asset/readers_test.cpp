@@ -17,9 +17,9 @@
 
 namespace {
 
-using velmor::test::ArchiveWriter;
 using velmor::test::AsText;
 using velmor::test::TempDir;
+using VelmorAsset::ArchiveWriter;
 using VelmorAsset::DataContainer;
 using VelmorAsset::DataException;
 using VelmorAsset::ReaderHolder;

@@ -81,9 +81,8 @@ TEST(PacketDispatchTest, IgnoredOpcodeCallsNothingAndTheRestTakeTheFallback) {
             << "the fallback gets the reader just past the opcode";
     }
 
-    // Routed, but its decoder slot is still empty.
+    // Not registered in a table of its own.
     CPacketDispatchTable table;
-    table.Route(0x4242);
     RecordingHandler handler;
     {
         const Bytes frame = MakeFrame(0x4242, {0, 0, 0});
@@ -93,11 +92,11 @@ TEST(PacketDispatchTest, IgnoredOpcodeCallsNothingAndTheRestTakeTheFallback) {
     EXPECT_EQ(handler.calls, std::vector<std::string>{"unhandled 4242 with 3 left"});
 }
 
-TEST(PacketDispatchTest, SharedLayoutsShareASlotWithTheirOwnFlag) {
+TEST(PacketDispatchTest, SharedLayoutsRegisterOneDecoderWithTheirOwnFlag) {
     const CPacketDispatchTable& table = GetPacketDispatchTable();
     struct Case {
         uint16_t opcode;
-        uint16_t slot;
+        uint16_t layout;  // the opcode whose decoder it shares
         uint32_t flag;
     };
     const Case cases[] = {
@@ -110,22 +109,65 @@ TEST(PacketDispatchTest, SharedLayoutsShareASlotWithTheirOwnFlag) {
     for (const Case& c : cases) {
         const auto& e = table.Find(c.opcode);
         EXPECT_EQ(e.kind, Kind::Decoder) << Hex4(c.opcode);
-        EXPECT_EQ(e.slot, c.slot) << Hex4(c.opcode);
+        EXPECT_EQ(e.decoder, table.Find(c.layout).decoder) << Hex4(c.opcode);
         EXPECT_EQ(e.flag, c.flag) << Hex4(c.opcode);
     }
+    // Layouts of their own keep decoders of their own.
+    EXPECT_NE(table.Find(0x0205).decoder, table.Find(0x0206).decoder);
+    EXPECT_NE(table.Find(0x0C01).decoder, table.Find(0x0C02).decoder);
+}
+
+TEST(PacketDispatchTest, TheFallbacksMessagesAreNoCasesAndRunOnlyThroughTheFallback) {
+    const CPacketDispatchTable& table = GetPacketDispatchTable();
+    for (uint16_t opcode :
+         {0x0114, 0x0115, 0x0118, 0x030B, 0x030C, 0x030D, 0x0809, 0x080A, 0xA112}) {
+        const auto& e = table.Find(opcode);
+        EXPECT_EQ(e.kind, Kind::Fallback) << Hex4(opcode);
+        EXPECT_NE(e.decoder, nullptr) << Hex4(opcode);
+    }
+    for (uint16_t opcode : {0x1C01, 0x1D02, 0x0122, 0x0565, 0x2801, 0x3402, 0xF90D, 0xF90E}) {
+        const auto& e = table.Find(opcode);
+        EXPECT_EQ(e.kind, Kind::Fallback) << Hex4(opcode);
+        EXPECT_EQ(e.decoder, nullptr) << Hex4(opcode) << ": nothing reads it yet";
+    }
+
+    // DispatchFallback runs only fallback registrations: a case's decoder is not reached.
+    RecordingHandler handler;
+    for (uint16_t opcode : {uint16_t{0x0202}, uint16_t{0x7777}}) {
+        const Bytes frame = MakeFrame(opcode, {1, 2, 3, 4});
+        CPacketReader reader(frame.data() + 2, frame.size() - 2, &handler);
+        table.DispatchFallback(reader, reader.ReadU16(), handler);
+    }
+    EXPECT_TRUE(handler.calls.empty());
 }
 
 std::vector<std::string>* g_seen = nullptr;
+void NoDecoder(CPacketReader&, IBrenlowNet&, uint32_t) {}
+
+TEST(PacketDispatchDeathTest, AnOpcodeIsRegisteredOnce) {
+    const auto twice = [](auto second) {
+        CPacketDispatchTable table;
+        table.Handle(0x0205, NoDecoder, 1);
+        second(table);
+    };
+    EXPECT_DEBUG_DEATH(twice([](CPacketDispatchTable& t) { t.Handle(0x0205, NoDecoder); }),
+                       "registered once");
+    EXPECT_DEBUG_DEATH(twice([](CPacketDispatchTable& t) { t.Ignore(0x0205); }), "registered once");
+    EXPECT_DEBUG_DEATH(
+        twice([](CPacketDispatchTable& t) { t.HandleInFallback(0x0205, NoDecoder); }),
+        "registered once");
+}
+
 void RecordDecoder(CPacketReader& reader, IBrenlowNet&, uint32_t flag) {
     g_seen->push_back("decoded " + std::to_string(reader.ReadU8()) + " flag " +
                       std::to_string(flag));
 }
 
-TEST(PacketDispatchTest, DecoderSetOnASlotReachesEveryOpcodeRoutedToIt) {
+TEST(PacketDispatchTest, ADecoderRegisteredForTwoOpcodesGetsEachOnesFlag) {
     CPacketDispatchTable table;
-    table.Route(0x0205, 0x0205, 1);
-    table.SetDecoder(0x0205, RecordDecoder);
-    table.Route(0x0707, 0x0205, 0);  // routed after the decoder was set
+    table.Handle(0x0205, RecordDecoder, 1);
+    table.Handle(0x0707, RecordDecoder);
+    EXPECT_EQ(table.CaseCount(), 2u);
 
     std::vector<std::string> seen;
     g_seen = &seen;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "net/packet_dispatch.h"
 #include "tests/net/wire_recorder.h"
 #include "tests/support/message_layout.h"
 
@@ -46,6 +47,14 @@ TEST(ServerLayoutTest, LayoutsHaveTheirProtocolSizes) {
     };
     for (const auto& [opcode, bytes] : sizes) {
         EXPECT_EQ(LayoutBytes(ParseLayout(PlainLayoutFields(opcode))), bytes) << Hex4(opcode);
+    }
+}
+
+TEST(ServerLayoutTest, EveryLayoutIsACaseOfTheDispatcher) {
+    const CPacketDispatchTable& table = GetPacketDispatchTable();
+    for (const MessageLayout& layout : kPlainServerLayouts) {
+        EXPECT_EQ(table.Find(layout.opcode).kind, CPacketDispatchTable::Kind::Decoder)
+            << Hex4(layout.opcode);
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // A handler double that writes every call's arguments back as little-endian bytes in their order
 // (texts at their wire width, lists entry by entry), so a call can be compared with the message
-// body it came from. Constant arguments go into the call's name.
+// body it came from. Constant arguments go into the call's name. The operations of scalars only
+// are generated from the handler interface; only those that need to know a record's layout are
+// written here.
 
 #include <bit>
 #include <cstdint>
@@ -62,76 +64,13 @@ public:
         Add(name);
     }
 
-    // Scalars of the world, items and character details.
-    void OnPacket_0205Slot(uint8_t a0, uint8_t a1, uint8_t a2) override {
-        Wire("0205Slot", a0, a1, a2);
-    }
-    void OnPacket_0206(uint8_t a0, uint8_t a1, uint8_t a2, uint8_t a3, uint8_t a4) override {
-        Wire("0206", a0, a1, a2, a3, a4);
-    }
-    void OnPacket_0207(uint32_t a0, uint32_t a1) override { Wire("0207", a0, a1); }
-    void OnPacket_0208(uint16_t a0, uint16_t a1, uint16_t a2, uint16_t a3, uint16_t a4,
-                       uint16_t a5) override {
-        Wire("0208", a0, a1, a2, a3, a4, a5);
-    }
-    void OnPacket_0209(uint8_t a0, uint8_t a1, uint16_t a2, uint8_t a3) override {
-        Wire("0209", a0, a1, a2, a3);
-    }
-    void OnPacket_020A(uint8_t a0, uint8_t a1) override { Wire("020A", a0, a1); }
-    void OnPacket_020B(uint32_t a0, uint16_t a1, float a2, float a3, float a4) override {
-        Wire("020B", a0, a1, a2, a3, a4);
-    }
-    void OnPacket_020C(uint8_t a0, uint32_t a1) override { Wire("020C", a0, a1); }
-    void OnPacket_020D(uint8_t a0, uint32_t a1) override { Wire("020D", a0, a1); }
-    void OnPacket_020E(uint8_t a0, uint32_t a1) override { Wire("020E", a0, a1); }
-    void OnPacket_020F(uint8_t a0, uint32_t a1) override { Wire("020F", a0, a1); }
-    void OnPacket_0211(uint8_t a0, uint32_t a1, uint32_t a2) override { Wire("0211", a0, a1, a2); }
-    void OnPacket_0215(uint8_t a0, uint16_t a1, uint8_t a2) override { Wire("0215", a0, a1, a2); }
-    void OnPacket_0216(uint8_t a0, uint8_t a1, uint8_t a2) override { Wire("0216", a0, a1, a2); }
-    void OnPacket_0218(uint8_t a0, uint8_t a1) override { Wire("0218", a0, a1); }
-    void OnPacket_0219(uint8_t a0, uint8_t a1) override { Wire("0219", a0, a1); }
-    void OnPacket_021A(uint8_t a0, uint32_t a1) override { Wire("021A", a0, a1); }
-    void OnPacket_021B(uint8_t a0, uint8_t a1) override { Wire("021B", a0, a1); }
-    void OnPacket_021C(uint32_t a0, uint32_t a1) override { Wire("021C", a0, a1); }
-    void OnPacket_0220(uint8_t a0, uint8_t a1, uint16_t a2, float a3, float a4, float a5) override {
-        Wire("0220", a0, a1, a2, a3, a4, a5);
-    }
-    void OnPacket_0222(uint32_t a0, uint8_t a1) override { Wire("0222", a0, a1); }
-    void OnPacket_0224(uint32_t a0, uint8_t a1) override { Wire("0224", a0, a1); }
-    void OnPacket_0226(uint32_t a0, uint8_t a1, uint8_t a2, uint8_t a3, uint8_t a4) override {
-        Wire("0226", a0, a1, a2, a3, a4);
-    }
-    void OnPacket_0229(uint32_t a0, uint32_t a1) override { Wire("0229", a0, a1); }
-    void OnPacket_022F(uint8_t a0, uint8_t a1, uint8_t a2, uint16_t a3) override {
-        Wire("022F", a0, a1, a2, a3);
-    }
-    void OnPacket_0233(uint8_t a0) override { Wire("0233", a0); }
-    void OnPacket_0236(uint32_t a0, uint8_t a1, uint8_t a2, uint8_t a3, uint8_t a4,
-                       uint8_t a5) override {
-        Wire("0236", a0, a1, a2, a3, a4, a5);
-    }
-    void OnPacket_0238(uint16_t a0, uint8_t a1, uint8_t a2, uint16_t a3, uint32_t a4,
-                       uint8_t a5) override {
-        Wire("0238", a0, a1, a2, a3, a4, a5);
-    }
-    void OnPacket_023B(uint8_t a0, uint8_t a1, uint8_t a2, uint8_t a3, uint8_t a4,
-                       uint16_t a5) override {
-        Wire("023B", a0, a1, a2, a3, a4, a5);
-    }
-    void OnPacket_023C(uint8_t a0, uint8_t a1, uint32_t a2) override { Wire("023C", a0, a1, a2); }
-    void OnPacket_0271(uint32_t a0, uint32_t a1) override { Wire("0271", a0, a1); }
-    void OnPacket_0272(uint32_t a0, uint32_t a1, uint32_t a2) override { Wire("0272", a0, a1, a2); }
-    void OnPacket_0301(uint32_t a0, uint32_t a1, uint32_t a2, uint8_t a3, uint8_t a4) override {
-        Wire("0301", a0, a1, a2, a3, a4);
-    }
-    void OnPacket_0302(uint32_t a0, uint32_t a1, uint32_t a2) override { Wire("0302", a0, a1, a2); }
-    void OnPacket_0304(uint32_t a0, uint32_t a1, uint8_t a2, uint8_t a3) override {
-        Wire("0304", a0, a1, a2, a3);
-    }
-    void OnPacket_0305(uint32_t a0, uint32_t a1) override { Wire("0305", a0, a1); }
-    void OnPacket_0403(uint8_t a0, uint8_t a1) override { Wire("0403", a0, a1); }
-    void OnPacket_0451(uint8_t a0, uint8_t a1, uint8_t a2) override { Wire("0451", a0, a1, a2); }
+    // Every operation of scalars only, written back under its name: generated from the handler
+    // interface by tests/net/wire_scalars.cmake, leaving out the operations written out below (and
+    // those the recording handler formats itself).
+#include "tests/net/wire_scalars.inc"
 
+    // The operations that pass records, lists and texts, or put a constant in the call's name, or
+    // pass their fields in another order than the wire's: written back by hand.
     // Records and lists of the world, items and character details.
     void OnPacket_0201(const CHAR_SELF_MSG& m) override {
         Wire("0201", m.value1, m.value2, m.value3, E(m.values4to8), E(m.block9), E(m.values10to12));
@@ -210,10 +149,6 @@ public:
     }
 
     // Player actions, combat and monsters.
-    void OnPacket_0501(uint32_t id, uint8_t flags, uint8_t bit6, uint8_t bit7Clear, uint16_t value,
-                       float x, float y, float z) override {
-        Wire("0501", id, flags, bit6, bit7Clear, value, x, y, z);
-    }
     void OnPacket_0508(uint8_t kind, uint32_t a, uint16_t b, uint16_t c, uint16_t d, uint32_t e,
                        uint32_t f) override {
         Wire("0508/" + std::to_string(kind), a, b, c, d, e, f);
@@ -232,91 +167,20 @@ public:
     void OnPacket_0502(const MSG_0502& m) override {
         Wire("0502", m.value1, m.value2, m.value3, m.value4, m.value5, m.value6);
     }
-    void OnPacket_0503(uint8_t a0, uint32_t a1, uint32_t a2, uint16_t a3, uint16_t a4,
-                       uint16_t a5) override {
-        Wire("0503", a0, a1, a2, a3, a4, a5);
-    }
-    void OnPacket_0504(uint32_t a0, uint8_t a1, uint32_t a2) override { Wire("0504", a0, a1, a2); }
-    void OnPacket_0505(uint32_t a0, uint32_t a1, uint32_t a2, uint32_t a3) override {
-        Wire("0505", a0, a1, a2, a3);
-    }
-    void OnPacket_0506(uint32_t a0, uint8_t a1) override { Wire("0506", a0, a1); }
     void OnPacket_0507(const MSG_0507& m) override {
         Wire("0507", m.value1, E(m.values2to5), E(m.block6), E(m.block7));
     }
-    void OnPacket_050A(uint32_t a0, uint8_t a1, uint8_t a2, uint8_t a3, uint8_t a4,
-                       uint8_t a5) override {
-        Wire("050A", a0, a1, a2, a3, a4, a5);
-    }
-    void OnPacket_050B(uint32_t a0, uint8_t a1, uint32_t a2) override { Wire("050B", a0, a1, a2); }
-    void OnPacket_050C(uint32_t a0, uint32_t a1) override { Wire("050C", a0, a1); }
     void OnPacket_050D(const MSG_050D& m) override { Wire("050D", m.value1, m.value2, m.value3); }
-    void OnPacket_050E(uint32_t a0, uint8_t a1) override { Wire("050E", a0, a1); }
-    void OnPacket_050F(uint32_t a0, uint16_t a1, uint8_t a2, uint16_t a3, uint16_t a4,
-                       uint16_t a5) override {
-        Wire("050F", a0, a1, a2, a3, a4, a5);
-    }
-    void OnPacket_0510(uint32_t a0, uint32_t a1, uint16_t a2, uint8_t a3) override {
-        Wire("0510", a0, a1, a2, a3);
-    }
     void OnPacket_0511(const MSG_0511& m) override {
         Wire("0511", m.value1, m.value2, m.value3, m.value4, m.value5, m.value6, m.value7, m.value8,
              m.value9);
     }
-    void OnPacket_0512(uint8_t a0, uint32_t a1, uint32_t a2, uint16_t a3, uint8_t a4, uint16_t a5,
-                       uint16_t a6, uint16_t a7, uint16_t a8, uint16_t a9, uint16_t a10) override {
-        Wire("0512", a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10);
-    }
-    void OnPacket_0513(uint8_t a0, uint32_t a1, uint32_t a2, uint16_t a3, uint8_t a4, uint16_t a5,
-                       uint16_t a6, uint16_t a7) override {
-        Wire("0513", a0, a1, a2, a3, a4, a5, a6, a7);
-    }
-    void OnPacket_0514(uint32_t a0, uint32_t a1, uint16_t a2, uint8_t a3, uint16_t a4, uint16_t a5,
-                       uint16_t a6) override {
-        Wire("0514", a0, a1, a2, a3, a4, a5, a6);
-    }
-    void OnPacket_0515(uint32_t a0, uint32_t a1, uint16_t a2, uint16_t a3, uint16_t a4) override {
-        Wire("0515", a0, a1, a2, a3, a4);
-    }
-    void OnPacket_0516(uint32_t a0, uint32_t a1, uint16_t a2, uint8_t a3) override {
-        Wire("0516", a0, a1, a2, a3);
-    }
-    void OnPacket_0517(uint8_t a0, uint32_t a1, uint32_t a2, uint16_t a3, uint8_t a4, uint16_t a5,
-                       uint16_t a6, uint16_t a7) override {
-        Wire("0517", a0, a1, a2, a3, a4, a5, a6, a7);
-    }
     void OnPacket_0518(const MSG_0518& m) override {
         Wire("0518", m.value1, m.value2, m.value3, m.value4, m.value5, E(m.values6to11));
     }
-    void OnPacket_0519(uint8_t a0, uint32_t a1, uint32_t a2, uint16_t a3, uint8_t a4, uint16_t a5,
-                       uint16_t a6, uint16_t a7) override {
-        Wire("0519", a0, a1, a2, a3, a4, a5, a6, a7);
-    }
-    void OnPacket_051A(uint32_t a0, uint32_t a1, uint16_t a2, uint8_t a3, uint16_t a4, uint16_t a5,
-                       uint16_t a6) override {
-        Wire("051A", a0, a1, a2, a3, a4, a5, a6);
-    }
-    void OnPacket_051B(uint32_t a0, uint32_t a1, uint16_t a2, uint16_t a3, uint16_t a4) override {
-        Wire("051B", a0, a1, a2, a3, a4);
-    }
-    void OnPacket_051C(uint32_t a0, uint8_t a1, uint8_t a2) override { Wire("051C", a0, a1, a2); }
     void OnPacket_051D(const MSG_051D& m) override {
         Wire("051D", m.value1, m.value2, m.value3, m.value4);
     }
-    void OnPacket_051F(uint32_t a0, uint32_t a1, uint32_t a2, uint32_t a3) override {
-        Wire("051F", a0, a1, a2, a3);
-    }
-    void OnPacket_0520(uint32_t a0, uint8_t a1) override { Wire("0520", a0, a1); }
-    void OnPacket_0521(uint32_t a0, uint32_t a1, uint32_t a2) override { Wire("0521", a0, a1, a2); }
-    void OnPacket_0522(uint32_t a0, uint32_t a1) override { Wire("0522", a0, a1); }
-    void OnPacket_0524(uint32_t a0, uint8_t a1, uint16_t a2) override { Wire("0524", a0, a1, a2); }
-    void OnPacket_0526(uint32_t a0, uint32_t a1, uint32_t a2, uint32_t a3, uint32_t a4, uint32_t a5,
-                       uint32_t a6, uint32_t a7, uint32_t a8, uint32_t a9, uint32_t a10,
-                       uint32_t a11) override {
-        Wire("0526", a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11);
-    }
-    void OnPacket_0531(uint8_t a0, uint32_t a1) override { Wire("0531", a0, a1); }
-    void OnPacket_0532(uint8_t a0, uint16_t a1, uint16_t a2) override { Wire("0532", a0, a1, a2); }
     void OnPacket_0534(const MSG_0534& m) override { Wire("0534", m.value1, m.value2, m.value3); }
     void OnPacket_0536(const MSG_0536& m) override { Wire("0536", m.value1, m.value2); }
     void OnPacket_0537(const MSG_0537& m) override {
@@ -329,12 +193,6 @@ public:
         Wire("0541", m.value1, m.value2, m.value3, m.value4, m.value5, m.value6, m.value7, m.value8,
              m.value9);
     }
-    void OnPacket_0551(uint32_t a0, uint8_t a1, uint32_t a2, float a3, float a4,
-                       float a5) override {
-        Wire("0551", a0, a1, a2, a3, a4, a5);
-    }
-    void OnPacket_0554(uint8_t a0, uint8_t a1, uint32_t a2) override { Wire("0554", a0, a1, a2); }
-    void OnPacket_0558(uint32_t a0, uint16_t a1, uint8_t a2) override { Wire("0558", a0, a1, a2); }
     void OnPacket_055B(uint8_t f1, const VALUE_GROUP* f2) override {
         Wire("055B", f1, Elems<VALUE_GROUP>{f2, 3});
     }
@@ -342,41 +200,6 @@ public:
     void OnPacket_0601(const MSG_0601& m) override {
         Wire("0601", m.value1, m.value2, m.value3, m.value4, m.value5);
     }
-    void OnPacket_0603(uint32_t a0, uint8_t a1, float a2, float a3) override {
-        Wire("0603", a0, a1, a2, a3);
-    }
-    void OnPacket_0605(uint8_t a0, uint32_t a1, uint32_t a2, uint16_t a3, uint16_t a4,
-                       uint16_t a5) override {
-        Wire("0605", a0, a1, a2, a3, a4, a5);
-    }
-    void OnPacket_0606(uint32_t a0, uint8_t a1, uint32_t a2) override { Wire("0606", a0, a1, a2); }
-    void OnPacket_0607(uint32_t a0, uint16_t a1, uint8_t a2, uint16_t a3, uint16_t a4,
-                       uint16_t a5) override {
-        Wire("0607", a0, a1, a2, a3, a4, a5);
-    }
-    void OnPacket_0608(uint32_t a0, uint32_t a1, uint32_t a2) override { Wire("0608", a0, a1, a2); }
-    void OnPacket_0609(uint32_t a0, uint8_t a1, uint8_t a2) override { Wire("0609", a0, a1, a2); }
-    void OnPacket_060B(uint8_t a0, uint32_t a1, uint32_t a2, uint8_t a3, uint16_t a4, uint8_t a5,
-                       uint16_t a6, uint16_t a7, uint16_t a8) override {
-        Wire("060B", a0, a1, a2, a3, a4, a5, a6, a7, a8);
-    }
-    void OnPacket_060C(uint8_t a0, uint32_t a1, uint32_t a2, uint8_t a3, uint16_t a4, uint8_t a5,
-                       uint16_t a6, uint16_t a7, uint16_t a8, uint16_t a9, uint16_t a10,
-                       uint16_t a11) override {
-        Wire("060C", a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11);
-    }
-    void OnPacket_060D(uint8_t a0, uint32_t a1, uint32_t a2, uint16_t a3, uint8_t a4, uint16_t a5,
-                       uint16_t a6, uint16_t a7) override {
-        Wire("060D", a0, a1, a2, a3, a4, a5, a6, a7);
-    }
-    void OnPacket_060E(uint32_t a0, uint32_t a1, uint16_t a2, uint8_t a3, uint16_t a4, uint16_t a5,
-                       uint16_t a6) override {
-        Wire("060E", a0, a1, a2, a3, a4, a5, a6);
-    }
-    void OnPacket_060F(uint32_t a0, uint32_t a1, uint16_t a2, uint16_t a3, uint16_t a4) override {
-        Wire("060F", a0, a1, a2, a3, a4);
-    }
-    void OnPacket_0610(uint32_t a0, uint32_t a1) override { Wire("0610", a0, a1); }
 
     // NPC shop, item enhancement, quests, NPCs and priest services.
     void OnPacket_0701(uint8_t count, const uint8_t* first, const uint8_t* second) override {
@@ -420,31 +243,10 @@ public:
     void OnPacket_0906(uint8_t count, const uint8_t* entries) override {
         Wire("0906", count, Elems<uint8_t>{entries, count * 3u});
     }
-    void OnPacket_0F01(uint8_t a, uint16_t b, uint16_t c, uint8_t d, uint8_t e,
-                       uint8_t f) override {
-        Wire("0F01", a, b, c, d, e, f);
-    }
     void WireItem(const std::string& name, uint8_t first, const ENHANCED_ITEM& i) {
         Wire(name, first, E(i.values2to5), i.value6, E(i.values7to12), i.value13, Txt(i.text14),
              i.value15);
     }
-    void OnPacket_0702(uint8_t a0, uint8_t a1, uint8_t a2, uint8_t a3, uint8_t a4, uint8_t a5,
-                       uint32_t a6) override {
-        Wire("0702", a0, a1, a2, a3, a4, a5, a6);
-    }
-    void OnPacket_0703(uint8_t a0, uint8_t a1, uint8_t a2, uint8_t a3, uint8_t a4, uint8_t a5,
-                       uint32_t a6) override {
-        Wire("0703", a0, a1, a2, a3, a4, a5, a6);
-    }
-    void OnPacket_0705(uint8_t a0, uint8_t a1, uint8_t a2, uint8_t a3, uint8_t a4, uint8_t a5,
-                       uint8_t a6) override {
-        Wire("0705", a0, a1, a2, a3, a4, a5, a6);
-    }
-    void OnPacket_0706(uint8_t a0, uint8_t a1, uint8_t a2, uint8_t a3, uint8_t a4, uint8_t a5,
-                       uint8_t a6) override {
-        Wire("0706", a0, a1, a2, a3, a4, a5, a6);
-    }
-    void OnPacket_0714(uint8_t a0, uint8_t a1, uint8_t a2) override { Wire("0714", a0, a1, a2); }
     void OnPacket_0801(const MSG_0801& m) override {
         Wire("0801", E(m.values1to7), m.value8, m.value9, m.value10, m.value11, m.value12,
              m.value13);
@@ -456,13 +258,8 @@ public:
     void OnPacket_0803(const MSG_0803& m) override {
         Wire("0803", E(m.values1to3), E(m.values4to10));
     }
-    void OnPacket_0804(uint8_t a0, uint8_t a1) override { Wire("0804", a0, a1); }
     void OnPacket_0806(uint8_t f1, uint8_t f2, uint8_t f3, const char* f4) override {
         Wire("0806", f1, f2, f3, Text{f4, 21});
-    }
-    void OnPacket_0812(uint8_t a0, uint8_t a1, uint16_t a2) override { Wire("0812", a0, a1, a2); }
-    void OnPacket_0813(uint8_t a0, uint8_t a1, uint8_t a2, uint8_t a3) override {
-        Wire("0813", a0, a1, a2, a3);
     }
     void OnPacket_0830(const uint8_t* f1, const uint8_t* f2, uint32_t f3) override {
         Wire("0830", Elems<uint8_t>{f1, 10}, Elems<uint8_t>{f2, 10}, f3);
@@ -477,24 +274,9 @@ public:
     void OnPacket_0835(uint8_t f1, uint8_t f2, uint8_t f3, const char* f4) override {
         Wire("0835", f1, f2, f3, Text{f4, 21});
     }
-    void OnPacket_0902(uint32_t a0, uint16_t a1) override { Wire("0902", a0, a1); }
     void OnPacket_0903(uint32_t f1, uint16_t f2, uint8_t f3, uint8_t f4, uint32_t f5, uint32_t f6,
                        const uint8_t* f7) override {
         Wire("0903", f1, f2, f3, f4, f5, f6, Elems<uint8_t>{f7, 15});
-    }
-    void OnPacket_0905(uint16_t a0, uint8_t a1, uint8_t a2) override { Wire("0905", a0, a1, a2); }
-    void OnPacket_0E01(uint32_t a0, uint8_t a1, uint16_t a2, float a3, float a4, float a5,
-                       uint16_t a6) override {
-        Wire("0E01", a0, a1, a2, a3, a4, a5, a6);
-    }
-    void OnPacket_0E03(uint32_t a0, uint8_t a1, float a2, float a3, float a4) override {
-        Wire("0E03", a0, a1, a2, a3, a4);
-    }
-    void OnPacket_0E05(uint8_t a0, uint32_t a1, uint32_t a2, uint16_t a3) override {
-        Wire("0E05", a0, a1, a2, a3);
-    }
-    void OnPacket_0E06(uint8_t a0, uint32_t a1, uint32_t a2, uint16_t a3) override {
-        Wire("0E06", a0, a1, a2, a3);
     }
 
     // Trade, party and party lists.
@@ -568,28 +350,12 @@ public:
             PutAll(out, m.buffs[i].value1, m.buffs[i].value2, m.buffs[i].value3);
         }
     }
-    void OnPacket_0A03(uint32_t a0, uint8_t a1) override { Wire("0A03", a0, a1); }
-    void OnPacket_0A05(uint8_t a0, uint8_t a1) override { Wire("0A05", a0, a1); }
-    void OnPacket_0A06(uint8_t a0, uint8_t a1, uint8_t a2, uint8_t a3) override {
-        Wire("0A06", a0, a1, a2, a3);
-    }
-    void OnPacket_0A07(uint8_t a0, uint8_t a1) override { Wire("0A07", a0, a1); }
-    void OnPacket_0A08(uint8_t a0, uint32_t a1) override { Wire("0A08", a0, a1); }
     void OnPacket_0A09(const MSG_0A09& m) override {
         Wire("0A09", E(m.values1to4), m.value5, m.value6, m.value7, m.value8, E(m.values9to13),
              E(m.block14), E(m.block15), Txt(m.text16));
     }
-    void OnPacket_0A0A(uint8_t a0, uint8_t a1) override { Wire("0A0A", a0, a1); }
-    void OnPacket_0B03(uint8_t a0, uint32_t a1) override { Wire("0B03", a0, a1); }
     void OnPacket_0B09(const char* f1) override { Wire("0B09", Text{f1, 21}); }
-    void OnPacket_0B0E(uint8_t a0, uint8_t a1, uint32_t a2, uint32_t a3, uint32_t a4) override {
-        Wire("0B0E", a0, a1, a2, a3, a4);
-    }
-    void OnPacket_0B12(uint32_t a0, uint32_t a1, uint32_t a2, uint32_t a3) override {
-        Wire("0B12", a0, a1, a2, a3);
-    }
     void OnPacket_0B18(const char* f1) override { Wire("0B18", Text{f1, 21}); }
-    void OnPacket_0B1C(uint32_t a0, uint32_t a1, uint32_t a2) override { Wire("0B1C", a0, a1, a2); }
 
     // The guild.
     void OnPacket_0D07(const MSG_0D07& m) override { Wire("0D07", m.value0, m.value1); }
@@ -634,7 +400,6 @@ public:
     void OnPacket_0D32(const GUILD_ITEM& item, uint32_t value) override {
         WireGuildItem("0D32", item, value);
     }
-    void OnPacket_0D34(uint8_t a, uint32_t b, uint8_t zero) override { Wire("0D34", a, b, zero); }
     template <typename... More>
     void WireGuildItem(const std::string& name, const GUILD_ITEM& i, const More&... more) {
         Wire(name, E(i.values1to3), i.value4, E(i.values5to10), i.value11, i.value12,
@@ -644,25 +409,15 @@ public:
         Wire("0D01", f1, f2, f3, Text{f4, 25});
     }
     void OnPacket_0D02(uint32_t f1, const char* f2) override { Wire("0D02", f1, Text{f2, 25}); }
-    void OnPacket_0D06(uint8_t a0, uint32_t a1) override { Wire("0D06", a0, a1); }
     void OnPacket_0D08(uint8_t f1, uint32_t f2, uint8_t f3, const char* f4) override {
         Wire("0D08", f1, f2, f3, Text{f4, 25});
     }
-    void OnPacket_0D0A(uint8_t a0, uint32_t a1) override { Wire("0D0A", a0, a1); }
     void OnPacket_0D0B(uint32_t f1, uint8_t f2, uint8_t f3, const char* f4) override {
         Wire("0D0B", f1, f2, f3, Text{f4, 21});
     }
-    void OnPacket_0D0C(uint8_t a0, uint32_t a1) override { Wire("0D0C", a0, a1); }
     void OnPacket_0D20(uint8_t f1, const uint8_t* f2) override {
         Wire("0D20", f1, Elems<uint8_t>{f2, 130});
     }
-    void OnPacket_0D25(uint8_t a0, uint16_t a1, uint8_t a2, uint8_t a3) override {
-        Wire("0D25", a0, a1, a2, a3);
-    }
-    void OnPacket_0D26(uint16_t a0, uint8_t a1) override { Wire("0D26", a0, a1); }
-    void OnPacket_0D27(uint32_t a0, uint32_t a1, uint32_t a2) override { Wire("0D27", a0, a1, a2); }
-    void OnPacket_0D28(uint8_t a0, uint8_t a1) override { Wire("0D28", a0, a1); }
-    void OnPacket_0D33(uint32_t a0, uint32_t a1) override { Wire("0D33", a0, a1); }
 
     // Chat, friends, personal shops and duel.
     void OnPacket_1101(uint8_t gm, uint8_t second, uint32_t value, uint8_t count,
@@ -689,7 +444,6 @@ public:
     void OnPacket_1107(uint32_t value, uint8_t count, const char16_t* text) override {
         Wire("1107", value, count, Units{text, count});
     }
-    void OnPacket_110A(uint32_t a, uint16_t b) override { Wire("110A", a, b); }
     void OnPacket_110B(uint32_t a, const char* text) override { Wire("110B", a, Text{text, 32}); }
     void OnPacket_1111(const char* name, uint8_t count, const char16_t* text) override {
         Wire("1111", Text{name, 21}, count, Units{text, count});
@@ -699,8 +453,6 @@ public:
         Wire("2101", count, Elems<uint8_t>{entries, count * 13u});
     }
     void OnPacket_2102(const MSG_2102& m) override { Wire("2102", m.value1, m.value2); }
-    void OnPacket_2103(uint16_t a, uint8_t b, uint8_t c) override { Wire("2103", a, b, c); }
-    void OnPacket_2104(uint16_t a, uint8_t b, uint8_t c) override { Wire("2104", a, b, c); }
     void OnPacket_2201(FRIEND_ENTRY e) override {
         Wire("2201", e.id, e.value2, e.value3, Txt(e.name), e.memoLength,
              Units{e.memo, e.memoLength});
@@ -712,7 +464,6 @@ public:
     void OnPacket_2206(uint32_t id, uint8_t count, const char16_t* memo) override {
         Wire("2206", id, count, Units{memo, count});
     }
-    void OnPacket_2207(uint32_t a, uint8_t b) override { Wire("2207", a, b); }
     void OnPacket_2208(BLOCK_ENTRY e) override {
         Wire("2208", e.id, Txt(e.name), e.memoLength, Units{e.memo, e.memoLength});
     }
@@ -723,28 +474,12 @@ public:
     void OnPacket_220D(uint8_t a, uint8_t b, const char* name) override {
         Wire("220D", a, b, Text{name, 21});
     }
-    void OnPacket_2305(uint8_t a, uint8_t b, uint8_t c, uint32_t d) override {
-        Wire("2305", a, b, c, d);
-    }
-    void OnPacket_2307(uint8_t a, uint32_t b) override { Wire("2307", a, b); }
-    void OnPacket_2308(uint8_t a, uint8_t b, uint32_t c) override { Wire("2308", a, b, c); }
-    void OnPacket_2309(uint8_t a, uint32_t b) override { Wire("2309", a, b); }
     void OnPacket_230B(uint8_t count, const uint8_t* entries) override {
         Wire("230B", count, Elems<uint8_t>{entries, count * 112u});
     }
     void OnPacket_230D(uint8_t first, const MSG_230D& m) override {
         Wire("230D", first, m.value2, E(m.values3to9), m.value10, E(m.block11), Txt(m.text12));
     }
-    void OnPacket_230E(uint8_t a, uint8_t b) override { Wire("230E", a, b); }
-    void OnPacket_2401(uint32_t a, uint32_t b) override { Wire("2401", a, b); }
-    void OnPacket_2402(uint8_t a, uint32_t b) override { Wire("2402", a, b); }
-    void OnPacket_2403(float a, float b) override { Wire("2403", a, b); }
-    void OnPacket_2406(uint8_t a, uint32_t b) override { Wire("2406", a, b); }
-    void OnPacket_2407(uint32_t a, uint8_t b) override { Wire("2407", a, b); }
-    void OnPacket_2501(uint32_t a, uint32_t b) override { Wire("2501", a, b); }
-    void OnPacket_2502(uint8_t a, uint32_t b) override { Wire("2502", a, b); }
-    void OnPacket_2503(float a, float b, uint32_t c) override { Wire("2503", a, b, c); }
-    void OnPacket_2506(uint8_t a, uint32_t b) override { Wire("2506", a, b); }
 
     // Point shop, war mode, mail box, gamble and bank.
     void OnPacket_2601(uint32_t a, uint8_t count, const uint8_t* entries) override {
@@ -768,20 +503,15 @@ public:
             Wire("2604/entry", c, d, e, f);
         }
     }
-    void OnPacket_2606(uint8_t a, uint8_t b, uint8_t c, uint8_t d) override {
-        Wire("2606", a, b, c, d);
-    }
     void OnPacket_2607(uint8_t a, uint8_t b, uint8_t c, CPacketReader& rest) override {
         Wire("2607/" + std::to_string(rest.Remaining()), a, b, c);
     }
-    void OnPacket_2609(uint8_t a) override { Wire("2609", a); }
     void OnPacket_260C(uint32_t a, uint8_t count, const uint8_t* entries) override {
         Wire("260C", a, count, Elems<uint8_t>{entries, count * 25u});
     }
     void OnPacket_2610(uint8_t first, uint32_t a, const char* text) override {
         Wire("2610", first, a, Text{text, 21});
     }
-    void OnPacket_2611(uint8_t a, uint32_t b, uint32_t c) override { Wire("2611", a, b, c); }
     // Written back in the wire order: the byte passed fourth comes after the 32-bit values.
     void OnPacket_2701(uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint16_t e, uint32_t f,
                        uint32_t g, uint32_t h, uint32_t i, uint32_t j, uint32_t k,
@@ -819,16 +549,10 @@ public:
     void OnPacket_2A03(const MSG_2A03& m) override { Wire("2A03", m.value1, m.value2); }
     void OnPacket_2A04(const MSG_2A03& m) override { Wire("2A04", m.value1, m.value2); }
     void OnPacket_2A05(const MSG_2A05& m) override { Wire("2A05", E(m.head), E(m.mail.bytes)); }
-    void OnPacket_3102(uint8_t a, uint32_t b, uint32_t c) override { Wire("3102", a, b, c); }
     void OnPacket_3103(uint8_t a, const uint8_t* block, uint8_t b, uint32_t c, uint8_t d) override {
         Wire("3103", a, Elems<uint8_t>{block, 9}, b, c, d);
     }
-    void OnPacket_3107(uint8_t a, uint8_t b, uint32_t c) override { Wire("3107", a, b, c); }
-    void OnPacket_B101(uint8_t a, uint8_t b, uint8_t c, uint8_t d) override {
-        Wire("B101", a, b, c, d);
-    }
     void OnPacket_B102(const char* text) override { Wire("B102", Text{text, 4}); }
-    void OnPacket_B103(uint8_t a, uint32_t b) override { Wire("B103", a, b); }
     void OnPacket_B106(uint8_t count, const uint8_t* entries) override {
         Wire("B106", count, Elems<uint8_t>{entries, count * 76u});
     }
@@ -846,14 +570,9 @@ public:
     void OnPacket_E106(uint32_t a, uint32_t b, uint8_t c, uint32_t d, const char* text) override {
         Wire("E106", a, b, c, d, Text{text, 4000});
     }
-    void OnPacket_E108(uint32_t a, uint32_t b, uint8_t c, uint32_t d, uint32_t e, uint32_t f,
-                       uint64_t g, uint64_t h) override {
-        Wire("E108", a, b, c, d, e, f, g, h);
-    }
     void OnPacket_E110(TARGET_INFO_MSG m) override {
         Wire(m.lines.empty() ? "E110" : "E110/lines", E(m.values1to3), E(m.values4to15));
     }
-    void OnPacket_E111(uint32_t a) override { Wire("E111", a); }
     void OnPacket_F106(uint16_t count, const char16_t* text) override {
         Wire("F106", count, Units{text, count});
     }
@@ -880,30 +599,9 @@ public:
     void OnPacket_F908(const char16_t* text) override { Wire("F908", UnitsOf(text)); }
     void OnPacket_F909(const char16_t* text) override { Wire("F909", UnitsOf(text)); }
     void OnPacket_F90A(const char16_t* text) override { Wire("F90A", UnitsOf(text)); }
-    void OnPacket_F90C(uint32_t a, uint16_t b, float x, float y, float z) override {
-        Wire("F90C", a, b, x, y, z);
-    }
     void OnPacket_F90F(const MSG_F90F& m) override { Wire("F90F", m.value1, m.value2); }
     void OnPacket_FA07(const char16_t* text) override { Wire("FA07", UnitsOf(text)); }
-    void OnPacket_FA08(uint16_t a, float x, float y, float z) override { Wire("FA08", a, x, y, z); }
-    void OnPacket_FA09(uint32_t a, uint16_t b, float x, float y, float z) override {
-        Wire("FA09", a, b, x, y, z);
-    }
-    void OnPacket_FA0A(uint32_t a, uint16_t b, float x, float y, float z) override {
-        Wire("FA0A", a, b, x, y, z);
-    }
-    void OnPacket_FA11(uint32_t a, uint16_t b, float x, float y, float z) override {
-        Wire("FA11", a, b, x, y, z);
-    }
-    void OnPacket_FA24(uint32_t a, uint16_t b, float x, float y, float z) override {
-        Wire("FA24", a, b, x, y, z);
-    }
     void OnPacket_FA35(const char16_t* text) override { Wire("FA35", UnitsOf(text)); }
-    void OnPacket_FA36(uint32_t a) override { Wire("FA36", a); }
-    void OnPacket_FA37(uint32_t a, uint16_t b, float x, float y, float z) override {
-        Wire("FA37", a, b, x, y, z);
-    }
-    void OnPacket_FA39(uint8_t a, uint32_t b) override { Wire("FA39", a, b); }
 
 protected:
     // A UTF-16 text of `count` units in a holder that must end in a zero after them.

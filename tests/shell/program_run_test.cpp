@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "asset/archive_writer.h"
 #include "platform/core/path.h"
-#include "tests/support/archive_writer.h"
 #include "tests/support/system_message_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_key_pair.h"
@@ -28,13 +28,13 @@ extern char** environ;
 
 namespace {
 
-using velmor::test::ArchiveWriter;
 using velmor::test::ReceivedFrame;
 using velmor::test::ServerScript;
 using velmor::test::ServerSession;
 using velmor::test::SystemMessageFile;
 using velmor::test::TempDir;
 using velmor::test::TestServer;
+using VelmorAsset::ArchiveWriter;
 
 // The executable sits at the top of the build folder; the tests two folders below it.
 std::string BuiltProgram() {

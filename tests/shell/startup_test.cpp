@@ -8,6 +8,9 @@
 #include "app/shell/scenes.h"
 #include "app/shell/shell_services.h"
 #include "app/shell/startup.h"
+#include "corelibs/qzcommon/command.h"
+#include "corelibs/qzcommon/common.h"
+#include "corelibs/qzcommon/enc.h"
 #include "platform/window/message_queue.h"
 #include "state/net_work.h"
 #include "tests/shell/poll_action.h"
@@ -102,6 +105,43 @@ TEST_F(StartupTest, ASecondCopyIsRefusedWhateverTheCommandLine) {
         EXPECT_EQ(m_boxes[0].caption, "");
         EXPECT_TRUE(m_calls.empty());
     }
+}
+
+// The framework's start reports its own failures; start-up goes on to the keys it leaves to the
+// settings and to the settings themselves.
+TEST_F(StartupTest, AFailingFrameworkStartStillLoadsTheKeysAndReadsTheSettings) {
+    InstallDefaultShellServices();
+    const ShellServices real = GetShellServices();
+    ResetShellServices();
+    RecordStartup();
+    ShellServices& s = GetShellServices();
+    s.initFramework = [&] {
+        // Started already: the framework's start answers false.
+        ASSERT_FALSE(qzCommonInit());
+        real.initFramework();
+        m_calls.push_back(std::string("framework, key ") +
+                          (qzEnc::Default().HasKey() ? "loaded" : "missing"));
+    };
+    s.readSettings = [this](const std::vector<std::string>&) { m_calls.push_back("settings"); };
+    qzResetCommonForTest();
+    ASSERT_TRUE(qzCommonInit());
+    const char key[] = "[framework]\nDataKey=000102030405060708090a0b0c0d0e0f\n";
+    qzGetConfig().Parse(key, sizeof(key) - 1);
+    qzEnc::Default().ClearKey();
+    PollAction close([] {
+        if (g_pNetWork != nullptr) {
+            g_pNetWork->m_QuitFlag = 1;
+        }
+    });
+    RunProgram("start 1.2.3.4");
+    ASSERT_GE(m_calls.size(), 3u);
+    EXPECT_EQ(m_calls[0], "framework, key loaded");
+    EXPECT_EQ(m_calls[1], "settings");
+    EXPECT_EQ(m_calls[2], "window");
+    qzEnc::Default().ClearKey();
+    qzResetCommonForTest();
+    delete g_pNetWork;
+    g_pNetWork = nullptr;
 }
 
 TEST_F(StartupTest, AFailedMountEndsStartUpWithItsReason) {

@@ -230,4 +230,27 @@ TEST_F(FallbackMessagesTest, GemValuesAreTruncatedTowardZeroAndSaturated) {
                                                                {3, 77}}));
 }
 
+TEST_F(FallbackMessagesTest, ARefusedLoginHandsTheSecondFieldToTheLoginScreen) {
+    std::vector<uint32_t> codes;
+    Receive(0xA112, PacketWriter().U32(1).U32(5).Data());  // no login screen: nothing to tell
+    GetStateHooks().loginRefused = [&](uint32_t code) { codes.push_back(code); };
+    Receive(0xA112, PacketWriter().U32(1).U32(5).Data());
+    Receive(0xA112,
+            PacketWriter().U32(1).U16(0x0102).Data());  // cut: the code's missing bytes are 0
+    EXPECT_EQ(codes, (std::vector<uint32_t>{5, 0x0102}));
+}
+
+TEST_F(FallbackMessagesTest, WithoutAHandlerObjectTheFallbacksMessagesAreDropped) {
+    std::vector<uint32_t> codes;
+    GetStateHooks().loginRefused = [&](uint32_t code) { codes.push_back(code); };
+    g_GameData.m_ServerTimeOffset = 11;
+    for (const uint16_t opcode : {uint16_t{0x0114}, uint16_t{0xA112}}) {
+        std::vector<uint8_t> packet = PacketWriter().U16(opcode).U32(1).U32(2).Data();
+        CPacketReader reader(packet.data(), packet.size(), nullptr);
+        DispatchPacket(reader, reader.ReadU16());
+    }
+    EXPECT_EQ(g_GameData.m_ServerTimeOffset, 11);
+    EXPECT_TRUE(codes.empty());
+}
+
 }  // namespace

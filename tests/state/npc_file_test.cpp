@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "asset/archive_writer.h"
 #include "asset/asset_access.h"
 #include "corelibs/qzcommon/enc.h"
 #include "tables/sdata/data_file_header.h"
-#include "tests/support/archive_writer.h"
 #include "tests/support/npc_file_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
@@ -36,7 +36,7 @@ protected:
 
     void Put(const std::string& path, const Bytes& bytes) {
         m_files[path] = bytes;
-        ArchiveWriter writer;
+        VelmorAsset::ArchiveWriter writer;
         for (const auto& [name, data] : m_files) {
             writer.AddFile(name, data);
         }

@@ -1,11 +1,11 @@
 #include "tests/tables/table_files.h"
 
 #include "app/settings/settings.h"
+#include "asset/archive_writer.h"
 #include "asset/asset_access.h"
 #include "corelibs/qzcommon/enc.h"
+#include "platform/core/log_line.h"
 #include "tables/sdata/data_file_header.h"
-#include "tables/sdata/table_problem.h"
-#include "tests/support/archive_writer.h"
 
 namespace velmor::test {
 
@@ -13,13 +13,13 @@ void TableFilesTest::SetUp() {
     qzEnc::SetUserKey(kTestDataKey);
     SetDataFileSignature(kTestDataSignature);
     SetLanguage(0);
-    SetTableProblemSink([this](std::string_view sentence) { m_problems.emplace_back(sentence); });
+    plat::SetLogLineSink([this](std::string_view sentence) { m_problems.emplace_back(sentence); });
     Mount();
 }
 
 void TableFilesTest::TearDown() {
     UnmountDataArchive();
-    SetTableProblemSink(nullptr);
+    plat::SetLogLineSink(nullptr);
     ClearDataFileSignature();
     qzEnc::Default().ClearKey();
     SetLanguage(0);
@@ -36,7 +36,7 @@ void TableFilesTest::RemoveFile(const std::string& path) {
 }
 
 void TableFilesTest::Mount() {
-    ArchiveWriter writer;
+    VelmorAsset::ArchiveWriter writer;
     for (const auto& [path, bytes] : m_files) {
         // Archive paths start below the data folder.
         writer.AddFile(path.rfind("data/", 0) == 0 ? path.substr(5) : path, bytes);

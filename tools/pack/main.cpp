@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "asset/archive_writer.h"
 #include "asset/data_exception.h"
 #include "asset/index_reader.h"
 #include "asset/readers.h"
 #include "asset/source_folder_reader.h"
-#include "tests/support/archive_writer.h"
 
 namespace fs = std::filesystem;
 using VelmorAsset::DataContainer;
@@ -41,7 +41,7 @@ std::string BaseOf(const std::string& archive) {
     return archive;
 }
 
-void AddFolder(velmor::test::ArchiveWriter& writer, const Dir& dir, const std::string& prefix,
+void AddFolder(VelmorAsset::ArchiveWriter& writer, const Dir& dir, const std::string& prefix,
                int& failures) {
     if (dir.GetCount() == 0 && dir.GetSubDirCount() == 0 && !prefix.empty()) {
         writer.AddFolder(prefix.substr(0, prefix.size() - 1));
@@ -71,7 +71,7 @@ int Pack(const std::string& folder, const std::string& archive) {
         std::fprintf(stderr, "cannot write %s.saf\n", base.c_str());
         return 1;
     }
-    velmor::test::ArchiveWriter writer;
+    VelmorAsset::ArchiveWriter writer;
     writer.SetDataStream(&data);
     int failures = 0;
     AddFolder(writer, *source->GetRoot(), "", failures);

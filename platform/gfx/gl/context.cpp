@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/core/log_line.h"
 #include "platform/window/video.h"
 
 namespace plat::gfx::gl {
@@ -84,7 +85,7 @@ std::unique_ptr<Context> Context::Create(void* sdlWindow, bool multithreaded) {
         // Headless devices and windows made without OpenGL draw into a hidden window of ours.
         window = SDL_CreateWindow("velmor-gl", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (window == nullptr) {
-            std::fprintf(stderr, "gl: no window for a context: %s\n", SDL_GetError());
+            plat::LogLinef("gl: no window for a context: %s", SDL_GetError());
             return nullptr;
         }
         c->ownWindow_ = true;
@@ -92,7 +93,7 @@ std::unique_ptr<Context> Context::Create(void* sdlWindow, bool multithreaded) {
     }
     c->window_ = window;
     if (main == nullptr) {
-        std::fprintf(stderr, "gl: no OpenGL 3.3 core context: %s\n", SDL_GetError());
+        plat::LogLinef("gl: no OpenGL 3.3 core context: %s", SDL_GetError());
         return nullptr;
     }
     auto slot = std::make_unique<ContextSlot>();

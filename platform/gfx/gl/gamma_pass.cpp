@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/core/log_line.h"
 #include "platform/gfx/gl/context.h"
 #include "platform/gfx/gl/shader_program.h"
 
@@ -49,7 +50,7 @@ bool GammaPass::Ready() {
     std::string log;
     program_ = BuildProgram(kVertex, kFragment, log);
     if (program_ == 0) {
-        std::fprintf(stderr, "gl: the gamma program does not build: %s\n", log.c_str());
+        plat::LogLinef("gl: the gamma program does not build: %s", log.c_str());
         failed_ = true;
         return false;
     }

@@ -22,6 +22,13 @@ Ref<IDevice> WrapInGlDevice(Ref<IDevice> recordDevice, record::Core& core, uint3
                             options);
 }
 
+ApiLevel ApiLevelOfGlVersion(int major, int minor) {
+    if (major > 3 || (major == 3 && minor >= 3)) {
+        return ApiLevel{9, 0, 'c'};
+    }
+    return ApiLevel{8, 1, ' '};
+}
+
 RecordBackend* MakeGlBackend() {
     RecordOptions options;
     {
@@ -30,6 +37,10 @@ RecordBackend* MakeGlBackend() {
         if (!probe || probe->Enter() == nullptr) {
             return nullptr;
         }
+        GLint major = 0, minor = 0;
+        glGetIntegerv(GL_MAJOR_VERSION, &major);
+        glGetIntegerv(GL_MINOR_VERSION, &minor);
+        options.apiLevel = ApiLevelOfGlVersion(major, minor);
         GLint size = 0;
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
         options.caps.maxTextureWidth = options.caps.maxTextureHeight =

@@ -15,9 +15,13 @@ namespace record {
 struct Core;
 }  // namespace record
 
-// A new backend with one reference whose devices draw with OpenGL; its caps are what the
-// OpenGL context offers. Null when no OpenGL 3.3 core context can be made.
+// A new backend with one reference whose devices draw with OpenGL; its caps and its level are
+// what the OpenGL context offers. Null when no OpenGL 3.3 core context can be made.
 RecordBackend* MakeGlBackend();
+
+// The level an OpenGL context's version stands for: 3.3 and later draw everything the game asks
+// of its graphics level 9.0c; an older version answers level 8, which start-up refuses.
+ApiLevel ApiLevelOfGlVersion(int major, int minor);
 
 // Puts an OpenGL device around a record device that was just made (internal to the backends).
 // With strictPrograms the device refuses shaders and effects it has no program for (the `gl`

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/core/log_line.h"
 #include "platform/gfx/gl/gl_enums.h"
 #include "platform/gfx/gl/shader_program.h"
 
@@ -99,7 +100,7 @@ Program* ProgramCache::Get(const ProgramKey& key,
     std::string log;
     p.name = BuildProgram(source.vertex.c_str(), source.fragment.c_str(), log);
     if (p.name == 0) {
-        std::fprintf(stderr, "gl: a generated program does not build: %s\n", log.c_str());
+        plat::LogLinef("gl: a generated program does not build: %s", log.c_str());
         return nullptr;
     }
     auto loc = [&](const char* name) { return glGetUniformLocation(p.name, name); };

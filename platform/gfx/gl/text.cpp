@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/core/log_line.h"
 #include "platform/gfx/gl/gl_enums.h"
 #include "platform/gfx/gl/shader_program.h"
 
@@ -44,7 +45,7 @@ bool TextRenderer::Ready() {
     std::string log;
     program_ = BuildProgram(kVertex, kFragment, log);
     if (program_ == 0) {
-        std::fprintf(stderr, "gl: the text program does not build: %s\n", log.c_str());
+        plat::LogLinef("gl: the text program does not build: %s", log.c_str());
         failed_ = true;
         return false;
     }

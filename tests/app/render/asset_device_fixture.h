@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "app/render/asset_texture.h"
 #include "app/settings/settings.h"
+#include "asset/archive_writer.h"
 #include "asset/asset_access.h"
-#include "asset/asset_texture.h"
 #include "asset/async_file_reader.h"
 #include "platform/gfx/record/record_device.h"
-#include "tests/support/archive_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
 
@@ -70,7 +70,7 @@ protected:
 
     TempDir m_dir;
     ScopedWorkingDirectory m_work{m_dir.Path()};
-    ArchiveWriter m_writer;
+    VelmorAsset::ArchiveWriter m_writer;
     plat::gfx::FixedDeviceWindow m_window{640, 480};
     plat::gfx::Ref<plat::gfx::RecordBackend> m_backend;
     plat::gfx::Ref<plat::gfx::IDevice> m_deviceRef;

@@ -6,10 +6,10 @@
 #include <iterator>
 
 #include "app/render/screenshot.h"
+#include "asset/archive_writer.h"
 #include "asset/asset_access.h"
 #include "platform/gfx/image.h"
 #include "tests/app/render/render_fixture.h"
-#include "tests/support/archive_writer.h"
 #include "tests/support/image_writer.h"
 #include "tests/support/picture_compare.h"
 #include "tests/support/temp_dir.h"
@@ -20,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace velmor::test;
+using VelmorAsset::ArchiveWriter;
 
 void Touch(const fs::path& path) {
     std::ofstream(path).put('x');

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "app/render/sprite_image.h"
+#include "asset/archive_writer.h"
 #include "asset/asset_access.h"
 #include "platform/gfx/gl/gl_backend.h"
 #include "tests/app/render/render_fixture.h"
-#include "tests/support/archive_writer.h"
 #include "tests/support/image_writer.h"
 #include "tests/support/picture_compare.h"
 #include "tests/support/temp_dir.h"
@@ -15,6 +15,7 @@ namespace render_test {
 namespace {
 
 using namespace velmor::test;
+using VelmorAsset::ArchiveWriter;
 
 constexpr Color kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kBlack = 0xFF000000;
 

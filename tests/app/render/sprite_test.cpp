@@ -5,9 +5,9 @@
 
 #include "app/render/res_sprite.h"
 #include "app/render/sprite_list.h"
+#include "asset/archive_writer.h"
 #include "asset/asset_access.h"
 #include "tests/app/render/text_fixture.h"
-#include "tests/support/archive_writer.h"
 #include "tests/support/image_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
@@ -16,6 +16,7 @@ namespace render_test {
 namespace {
 
 using namespace velmor::test;
+using VelmorAsset::ArchiveWriter;
 
 constexpr Color kWhite = 0xFFFFFFFF;
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/sound/wave_reader.h"
+#include "asset/archive_writer.h"
 #include "asset/asset_access.h"
-#include "tests/support/archive_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_writer.h"
 #include "tests/support/working_directory.h"
@@ -18,7 +18,7 @@ using velmor::test::WriteWav;
 class AssetSoundFileTest : public ::testing::Test {
 protected:
     void Mount(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files) {
-        velmor::test::ArchiveWriter writer;
+        VelmorAsset::ArchiveWriter writer;
         for (const auto& [path, bytes] : files) {
             writer.AddFile(path, bytes);
         }

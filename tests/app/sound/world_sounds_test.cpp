@@ -10,10 +10,11 @@
 #include <numbers>
 
 #include "app/sound/sound_sample_set.h"
+#include "asset/archive_writer.h"
 #include "asset/asset_access.h"
 #include "asset/readers.h"
+#include "corelibs/qzcommon/byte_reader.h"
 #include "tests/app/sound/sound_manager_fixture.h"
-#include "tests/support/archive_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
 #include "tests/support/world_sound_writer.h"
@@ -35,18 +36,12 @@ protected:
         UnmountDataArchive();
     }
 
-    // Mounts a world file holding the bytes after a few others, and reads them with the file at
-    // the section.
+    // Reads a world file holding the bytes after a few others, with the reader at the section.
     bool ReadBytes(const std::vector<uint8_t>& section) {
         std::vector<uint8_t> file(kSectionStart + section.size(), 0xAB);
         std::copy(section.begin(), section.end(), file.begin() + kSectionStart);
-        velmor::test::ArchiveWriter writer;
-        writer.AddFile("world/test.wld", file);
-        writer.WriteFiles(m_dir / "data");
-        EXPECT_TRUE(MountDataArchive()) << GetMountError();
-        CAssetFile world;
-        EXPECT_TRUE(world.Open("data/world/test.wld"));
-        EXPECT_EQ(world.Seek(kSectionStart), kSectionStart);
+        qzByteReader world(file, kSectionStart);
+        world.SetPath("data/world/test.wld");
         return m_sounds.ReadWorldSounds(world);
     }
     bool Read(const WorldSoundSection& section) {

@@ -20,6 +20,28 @@ using velmor::test::PicturesMatch;
 
 constexpr Color kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kBlack = 0xFF000000;
 
+TEST(GlBackendLevelTest, OpenGlFromThreeThreeStandsForTheGamesLevel) {
+    struct Case {
+        int major, minor, level;
+    } cases[] = {{4, 5, 9}, {4, 0, 9}, {3, 3, 9}, {3, 2, 8}, {3, 0, 8}, {2, 1, 8}, {0, 0, 8}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ApiLevelOfGlVersion(c.major, c.minor).major, c.level)
+            << c.major << "." << c.minor;
+    }
+    EXPECT_EQ(ApiLevelOfGlVersion(3, 3).letter, 'c');
+}
+
+TEST_F(GlDeviceTest, TheBackendAnswersTheLevelOfItsContext) {
+    GLint major = 0, minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    ASSERT_GE(major * 10 + minor, 33) << "the device's context is current on this thread";
+    const ApiLevel level = backend_->GetApiLevel();
+    EXPECT_EQ(level.major, 9);
+    EXPECT_EQ(level.minor, 0);
+    EXPECT_EQ(level.letter, 'c');
+}
+
 TEST_F(GlDeviceTest, AlphaTestedTextureKeepsOnlyOpaqueTexelsAtTheirPixels) {
     // A 4 x 4 chequer: opaque red and transparent green texels.
     std::vector<Color> texels(16);

@@ -79,6 +79,19 @@ TEST(BackendTest, ChoosesByOverrideThenEnvironment) {
     EXPECT_EQ(OpenDefaultBackend()->Name(), "record");
 }
 
+TEST(BackendTest, TheProgramsRegisteredGlBecomesTheDefaultUnlessTheEnvironmentNamesAnother) {
+    ::unsetenv("VELMOR_GFX");
+    EXPECT_EQ(DefaultBackendName(), "record");
+    RegisterBackend("gl", [] { return Ref<IBackend>::Adopt(MakeRecordBackend()); });
+    EXPECT_EQ(DefaultBackendName(), "gl");
+    ::setenv("VELMOR_GFX", "record", 1);
+    EXPECT_EQ(DefaultBackendName(), "record");
+    EXPECT_EQ(OpenDefaultBackend()->Name(), "record");
+    ::unsetenv("VELMOR_GFX");
+    RegisterBackend("gl", nullptr);
+    EXPECT_EQ(DefaultBackendName(), "record");
+}
+
 // A 64 x 64 render-target texture and a drawing helper of its size, beside the device's own
 // targets that every scene of the helper must put back.
 class RenderToSurfaceTest : public testing::RecordDeviceTest {

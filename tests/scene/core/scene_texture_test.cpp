@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "asset/archive_writer.h"
 #include "asset/asset_access.h"
 #include "scene/core/scene_texture.h"
 #include "tests/scene/scene_device_fixture.h"
-#include "tests/support/archive_writer.h"
 #include "tests/support/image_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
@@ -15,6 +15,7 @@ namespace scene_test {
 namespace {
 
 using namespace velmor::test;
+using VelmorAsset::ArchiveWriter;
 
 constexpr const char* kFolder = "data\\entity\\texture";
 

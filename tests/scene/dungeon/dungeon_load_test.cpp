@@ -178,13 +178,13 @@ TEST_F(DungeonTest, CutFilesAndOversizedCountsFail) {
     const std::vector<uint8_t> whole = WriteDungeon(spec);
     {
         SDungeonMesh mesh;
-        SMemorySource source(whole);
+        qzByteReader source(whole);
         ASSERT_TRUE(mesh.Read(source, "x"));
         EXPECT_EQ(mesh.loadedTriangles, 2);
     }
     for (size_t cut = 0; cut < whole.size(); ++cut) {
         SDungeonMesh partial;
-        SMemorySource source(std::span<const uint8_t>(whole.data(), cut));
+        qzByteReader source(std::span<const uint8_t>(whole.data(), cut));
         EXPECT_FALSE(partial.Read(source, "x")) << "cut at " << cut;
     }
 
@@ -211,7 +211,7 @@ TEST_F(DungeonTest, CutFilesAndOversizedCountsFail) {
     for (const Case& c : cases) {
         SDungeonMesh mesh;
         const std::vector<uint8_t> bytes = WriteDungeon(c.spec);
-        SMemorySource source(bytes);
+        qzByteReader source(bytes);
         EXPECT_FALSE(mesh.Read(source, "x")) << c.what;
     }
 }

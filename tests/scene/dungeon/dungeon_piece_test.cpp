@@ -39,7 +39,7 @@ protected:
         DungeonTest::TearDown();
     }
     bool LoadSection(const std::vector<uint8_t>& bytes) {
-        SMemorySource source(bytes);
+        qzByteReader source(bytes);
         return manager_.Load(source);
     }
 

@@ -26,7 +26,7 @@ protected:
     }
     bool Read(const VaniModelSpec& spec) {
         const std::vector<uint8_t> bytes = WriteVaniModel(spec);
-        SMemorySource source(bytes);
+        qzByteReader source(bytes);
         return model_.Read(source);
     }
     static VaniModelSpec Frames(int32_t frames, int32_t time) {
@@ -111,7 +111,7 @@ TEST_F(VertexAniTest, DamagedFilesAreRefused) {
     const std::vector<uint8_t> whole = WriteVaniModel(Frames(2, 100));
     for (size_t cut : {size_t{39}, size_t{60}, whole.size() - 40}) {
         std::vector<uint8_t> bytes(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(cut));
-        SMemorySource source(bytes);
+        qzByteReader source(bytes);
         EXPECT_FALSE(model_.Read(source)) << cut;
         EXPECT_TRUE(model_.parts.empty());
     }
@@ -119,6 +119,15 @@ TEST_F(VertexAniTest, DamagedFilesAreRefused) {
     manyFrames.frameCount = 1000000;
     manyFrames.parts[0].vertexCount = 3;
     EXPECT_FALSE(Read(manyFrames));
+    // Vertices times frames times 36 bytes is 2^64 + 92: a byte count that wraps in 64 bits
+    // must not pass for the 92 bytes the file still holds.
+    VaniModelSpec wrapping = Frames(1, 100);
+    wrapping.frameCount = 1120923689;
+    wrapping.parts[0].vertexCount = 457131527;
+    wrapping.collision = CollisionSpec{};
+    wrapping.collision->positions.assign(6, Float3{});
+    EXPECT_FALSE(Read(wrapping));
+    EXPECT_TRUE(model_.parts.empty());
     VaniModelSpec longName = Frames(1, 100);
     longName.parts[0].nameLength = 256;
     EXPECT_FALSE(Read(longName));
@@ -166,7 +175,7 @@ TEST(ManiFileTest, FieldsComeFromTheirOffsets) {
     const std::vector<uint8_t> bytes = WriteMani(spec);
     ASSERT_EQ(bytes.size(), 108u);
     SMeshAniParams params;
-    SMemorySource source(bytes);
+    qzByteReader source(bytes);
     ASSERT_TRUE(params.Read(source));
     EXPECT_EQ(params.tickInterval, 50);
     EXPECT_EQ(params.orbitStep, 7);
@@ -177,7 +186,7 @@ TEST(ManiFileTest, FieldsComeFromTheirOffsets) {
     EXPECT_EQ(params.travelLength, 4);
 
     SMeshAniParams empty;
-    SMemorySource nothing(std::span<const uint8_t>{});
+    qzByteReader nothing(std::span<const uint8_t>{});
     EXPECT_FALSE(empty.Read(nothing));
 }
 
@@ -186,7 +195,7 @@ protected:
     SMeshAniParams Script(const ManiSpec& spec) {
         SMeshAniParams params;
         const std::vector<uint8_t> bytes = WriteMani(spec);
-        SMemorySource source(bytes);
+        qzByteReader source(bytes);
         EXPECT_TRUE(params.Read(source));
         return params;
     }

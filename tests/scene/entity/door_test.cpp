@@ -123,7 +123,7 @@ protected:
         EntityTest::TearDown();
     }
     bool LoadDoors(const std::vector<uint8_t>& bytes) {
-        SMemorySource source(bytes);
+        qzByteReader source(bytes);
         return doors_.Load(source);
     }
     static DoorSpec Door(int32_t model, Vec3 at = {}) {
@@ -205,7 +205,7 @@ TEST_F(DoorManagerTest, UsingADoorNeedsThePlayerCloseAndIgnoresAMovingOne) {
 TEST_F(DoorManagerTest, LadderEndsAndTheFootWithinReach) {
     const std::vector<uint8_t> bytes =
         WriteEntitySection({"ladder"}, {{0, {0, 0, 0}, {0, 0, 1}, {0, 1, 0}}});
-    SMemorySource source(bytes);
+    qzByteReader source(bytes);
     ASSERT_TRUE(ladders_.Load(source));
     SEntSadari* ladder = ladders_.ladderList.Begin();
     ASSERT_NE(ladder, nullptr);

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "asset/archive_writer.h"
 #include "asset/asset_access.h"
 #include "scene/core/scene_texture.h"
 #include "scene/entity/entity_quadtree.h"
 #include "scene/entity/section_reader.h"
 #include "tests/scene/scene_device_fixture.h"
-#include "tests/support/archive_writer.h"
 #include "tests/support/entity_file_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
@@ -51,7 +51,7 @@ protected:
 
     // Mounts the files (paths below data/) as the game's assets.
     void Mount(const std::map<std::string, std::vector<uint8_t>>& files) {
-        velmor::test::ArchiveWriter writer;
+        VelmorAsset::ArchiveWriter writer;
         for (const auto& [path, bytes] : files) {
             writer.AddFile(path, bytes);
         }

@@ -47,7 +47,7 @@ protected:
 
     template <typename Manager>
     static bool Load(Manager& manager, const std::vector<uint8_t>& bytes) {
-        SMemorySource source(bytes);
+        qzByteReader source(bytes);
         if constexpr (std::is_same_v<Manager, SEntStaticManager>) {
             return manager.Load("data/entity/building", source);
         } else {
@@ -121,7 +121,7 @@ TEST_F(EntityManagerTest, TreesKeepTheirFileMeshOrGetTheirSecondBox) {
     SEntStaticManager trees;
     trees.collisionMode = 3;
     const std::vector<uint8_t> bytes = WriteEntitySection({"tree", "bare"}, {});
-    SMemorySource source(bytes);
+    qzByteReader source(bytes);
     ASSERT_TRUE(trees.Load("data/entity/tree", source));
     EXPECT_EQ(trees.FindModel(0)->collision.triangleCount, 1);
     EXPECT_EQ(trees.FindModel(1)->collision.triangleCount, 12);

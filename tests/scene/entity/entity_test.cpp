@@ -86,7 +86,7 @@ protected:
                                        {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2},
                                        std::nullopt};
         const std::vector<uint8_t> bytes = WriteStaticModel(spec);
-        SMemorySource source(bytes);
+        qzByteReader source(bytes);
         ASSERT_TRUE(model_.Read(source));
         entity_.model = &model_;
         entity_.position = {100, 0, 100};

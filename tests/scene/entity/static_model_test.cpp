@@ -23,7 +23,7 @@ protected:
         EntityTest::TearDown();
     }
     bool Read(const std::vector<uint8_t>& bytes) {
-        SMemorySource source(bytes);
+        qzByteReader source(bytes);
         return model_.Read(source);
     }
     SStaticModel model_;
@@ -306,7 +306,7 @@ TEST_F(StaticModelTest, ShaderDrawsCommitTheFrameBeforeTheTextureWhileVaniPartsB
     VaniModelSpec vani;
     vani.parts.push_back(QuadPart());
     const std::vector<uint8_t> bytes = WriteVaniModel(vani);
-    SMemorySource source(bytes);
+    qzByteReader source(bytes);
     SVertexAniModel animated;
     ASSERT_TRUE(animated.Read(source));
     animated.parts[0].texture = &texture;

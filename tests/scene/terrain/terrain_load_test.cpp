@@ -113,8 +113,7 @@ TEST_F(TerrainLoad, LayerCountsOfZeroOrLessLoadAndHugeCountsAreRefused) {
         if (c.high == 0) {
             bytes_[bytes_.size() - 4] = 0;
         }
-        qzMemFile file;
-        file.Attach(bytes_.data(), bytes_.size(), false);
+        qzByteReader file(bytes_);
         ASSERT_TRUE(Chunk().PrepareFlat(2048));
         EXPECT_EQ(Chunk().Load("12.wld", file), c.loads) << int{c.high};
         EXPECT_EQ(g_TerrainDraw.layerCount, 0);

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "asset/archive_writer.h"
 #include "asset/asset_access.h"
-#include "corelibs/qzcommon/mem_file.h"
+#include "corelibs/qzcommon/byte_reader.h"
 #include "platform/window/message_box.h"
 #include "tests/scene/terrain/terrain_fixture.h"
-#include "tests/support/archive_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/terrain_writer.h"
 #include "tests/support/working_directory.h"
@@ -38,7 +38,7 @@ protected:
     // named, and the detail textures named.
     void Mount(const std::vector<std::string>& details, int alphaLayers = 8,
                const std::string& skipLightmap = "") {
-        velmor::test::ArchiveWriter writer;
+        VelmorAsset::ArchiveWriter writer;
         for (const char* block : {"12_00", "12_01", "12_10", "12_11"}) {
             if (skipLightmap != block) {
                 writer.AddFile(std::string("world/Field/12/") + block + "_L.dds",
@@ -62,8 +62,7 @@ protected:
                      const char* name = "12.wld") {
         bytes_ = velmor::test::WriteTerrainSection(section);
         bytes_.resize(bytes_.size() - cut);
-        qzMemFile file;
-        file.Attach(bytes_.data(), bytes_.size(), false);
+        qzByteReader file(bytes_);
         return Chunk().PrepareFlat(2048) && Chunk().Load(name, file);
     }
 

@@ -237,7 +237,7 @@ protected:
             spec.named.push_back({{}, 0, "old" + std::to_string(i), "", i == 2 ? 2 : 0, 0});
         }
         const std::vector<uint8_t> bytes = WriteWorldObjects(spec);
-        SMemorySource source(bytes);
+        qzByteReader source(bytes);
         ASSERT_TRUE(LoadWorldObjects(source));
     }
     std::string Name(int i) { return g_WorldObjects.namedObjects.At(i)->name; }

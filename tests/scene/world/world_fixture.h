@@ -87,7 +87,7 @@ protected:
 
     static bool Load(const velmor::test::WorldObjectSpec& spec) {
         const std::vector<uint8_t> bytes = velmor::test::WriteWorldObjects(spec);
-        SMemorySource source(bytes);
+        qzByteReader source(bytes);
         return LoadWorldObjects(source);
     }
 

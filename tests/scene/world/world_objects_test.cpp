@@ -133,11 +133,11 @@ TEST_F(WorldObjectTest, EveryCutSectionAndOversizedCountFails) {
     spec.npcs = {{1, 1, {}, 0, {{1, 1, 1}}}};
     const std::vector<uint8_t> whole = WriteWorldObjects(spec);
     {
-        SMemorySource source(whole);
+        qzByteReader source(whole);
         ASSERT_TRUE(LoadWorldObjects(source));
     }
     for (size_t cut = 0; cut < whole.size(); ++cut) {
-        SMemorySource source(std::span<const uint8_t>(whole.data(), cut));
+        qzByteReader source(std::span<const uint8_t>(whole.data(), cut));
         EXPECT_FALSE(LoadWorldObjects(source)) << "cut at " << cut;
     }
     WorldObjectSpec big;

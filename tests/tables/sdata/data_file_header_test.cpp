@@ -7,7 +7,7 @@
 
 #include "corelibs/qzcommon/command.h"
 #include "corelibs/qzcommon/common.h"
-#include "tables/sdata/table_problem.h"
+#include "platform/core/log_line.h"
 
 namespace {
 
@@ -22,13 +22,13 @@ class DataFileSignature : public ::testing::Test {
 protected:
     void SetUp() override {
         ClearDataFileSignature();
-        SetTableProblemSink([](std::string_view) {});
+        plat::SetLogLineSink([](std::string_view) {});
     }
     void TearDown() override {
         ClearDataFileSignature();
         unsetenv("VELMOR_DATA_SIGNATURE");
         qzGetConfig().Clear();
-        SetTableProblemSink(nullptr);
+        plat::SetLogLineSink(nullptr);
     }
 };
 

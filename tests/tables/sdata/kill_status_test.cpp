@@ -5,9 +5,9 @@
 #include <cstring>
 #include <memory>
 
+#include "corelibs/qzcommon/byte_reader.h"
 #include "corelibs/qzcommon/enc.h"
 #include "tables/sdata/data_file_header.h"
-#include "tables/sdata/sdata_cursor.h"
 #include "tests/tables/table_files.h"
 
 namespace velmor::test {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tables/sdata/table_problem.h"
+#include "platform/core/log_line.h"
 #include "tests/support/sdata_writer.h"
 
 namespace {
@@ -19,9 +19,9 @@ using velmor::test::WriteSDataTextTable;
 class SDataParse : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetTableProblemSink([this](std::string_view s) { problems.emplace_back(s); });
+        plat::SetLogLineSink([this](std::string_view s) { problems.emplace_back(s); });
     }
-    void TearDown() override { SetTableProblemSink(nullptr); }
+    void TearDown() override { plat::SetLogLineSink(nullptr); }
 
     std::vector<std::string> problems;
 };

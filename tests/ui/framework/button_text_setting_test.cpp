@@ -20,7 +20,7 @@ bool operator==(const ButtonTextStyle& a, const ButtonTextStyle& b) {
 
 class ButtonTextSettingTest : public UiTest {
 protected:
-    void AddArchiveFiles(velmor::test::ArchiveWriter& writer) override {
+    void AddArchiveFiles(VelmorAsset::ArchiveWriter& writer) override {
         const std::string book = velmor::test::WriteFontStyleSet(
             {
                 {"12", "400", "1", "1", "255", "128", "0", "1", "2", "3"},

@@ -17,7 +17,7 @@ using velmor::test::GameStateBuilder;
 // The atlases the cases use, 4 x 4 each; fake item and skill tables.
 class ItemIconTest : public UiTest {
 protected:
-    void AddArchiveFiles(velmor::test::ArchiveWriter& writer) override {
+    void AddArchiveFiles(VelmorAsset::ArchiveWriter& writer) override {
         const velmor::test::ImageBytes dds = velmor::test::WriteDds(
             velmor::test::DdsKind::A8R8G8B8, 4, 4,
             {velmor::test::DdsTexelBytes(velmor::test::DdsKind::A8R8G8B8,

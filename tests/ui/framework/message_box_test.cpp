@@ -84,7 +84,7 @@ protected:
         return plat::IniReadString(g_Settings.ConfigIniPath, "INTERFACE", key, "none");
     }
 
-    void AddArchiveFiles(velmor::test::ArchiveWriter& writer) override {
+    void AddArchiveFiles(VelmorAsset::ArchiveWriter& writer) override {
         writer.AddFile("interface/Message/message.tga",
                        velmor::test::WriteTga(32, 32, velmor::test::SolidTexels(32, 32, ~0u)));
     }

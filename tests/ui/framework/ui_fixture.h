@@ -12,9 +12,9 @@
 #include "app/render/cursor.h"
 #include "app/render/frame_time.h"
 #include "app/render/res_sprite.h"
+#include "asset/archive_writer.h"
 #include "asset/asset_access.h"
 #include "tests/app/render/text_fixture.h"
-#include "tests/support/archive_writer.h"
 #include "tests/support/image_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
@@ -56,7 +56,7 @@ protected:
         const auto solid = [](int w, int h) {
             return velmor::test::WriteTga(w, h, velmor::test::SolidTexels(w, h, 0xFFFFFFFF));
         };
-        velmor::test::ArchiveWriter writer;
+        VelmorAsset::ArchiveWriter writer;
         for (const char* name : {"interface/Common/tipbox.tga", "interface/Common/tipbox2.tga",
                                  "interface/Common/tipbox3.tga", "interface/window_button.tga",
                                  "interface/Common/button/downarrow.tga",
@@ -83,7 +83,7 @@ protected:
     }
 
     // Further files of the archive, added before it is mounted.
-    virtual void AddArchiveFiles(velmor::test::ArchiveWriter& writer) { (void)writer; }
+    virtual void AddArchiveFiles(VelmorAsset::ArchiveWriter& writer) { (void)writer; }
 
     void Mark() { mark_ = Device()->Mark(); }
 

@@ -48,7 +48,7 @@ protected:
         LobbyTest::TearDown();
     }
 
-    void AddArchiveFiles(velmor::test::ArchiveWriter& writer) override {
+    void AddArchiveFiles(VelmorAsset::ArchiveWriter& writer) override {
         for (const char* name :
              {"Bg", "light_over", "light_select", "fury_over", "fury_select", "text/FuryNormal_USA",
               "text/LightNormal_USA", "text/LightOver_USA", "text/LightSelect_USA",

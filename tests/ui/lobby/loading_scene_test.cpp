@@ -53,7 +53,7 @@ protected:
         plat::SetClock(&clock_);
         LobbyTest::TearDown();
     }
-    void AddArchiveFiles(velmor::test::ArchiveWriter& writer) override {
+    void AddArchiveFiles(VelmorAsset::ArchiveWriter& writer) override {
         writer.AddFile("interface/Loading/loadbar_bg.tga", Tga(4, 8));
     }
 

@@ -41,7 +41,7 @@ protected:
         LobbyTest::TearDown();
     }
 
-    void AddArchiveFiles(velmor::test::ArchiveWriter& writer) override {
+    void AddArchiveFiles(VelmorAsset::ArchiveWriter& writer) override {
         writer.AddFile("interface/Loading/loading_USA.jpg", Jpeg(16, 16));
         writer.AddFile("interface/Loading/loading64_USA.jpg", Jpeg(16, 16));
         writer.AddFile("interface/Loading/random_loading03_USA.jpg", Jpeg(16, 16));

@@ -59,7 +59,7 @@ protected:
         LobbyTest::TearDown();
     }
 
-    void AddArchiveFiles(velmor::test::ArchiveWriter& writer) override {
+    void AddArchiveFiles(VelmorAsset::ArchiveWriter& writer) override {
         writer.AddFile("interface/Loading/loadbar_bg.tga", Tga(4, 8));
         writer.AddFile("interface/Loading/loadbar_light.tga", Tga(32, 32));
     }

@@ -12,9 +12,9 @@
 #include "app/render/res_sprite.h"
 #include "app/render/sprite_image.h"
 #include "app/render/sprite_list.h"
+#include "asset/archive_writer.h"
 #include "asset/asset_access.h"
 #include "state/game_data.h"
-#include "tests/support/archive_writer.h"
 #include "tests/support/image_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
@@ -45,7 +45,7 @@ protected:
         CButtonTextSetting::ResetForTests();
         g_Settings.LOGIN.LANGUAGE = 4;
         g_GameData.RestoreDefaults();
-        velmor::test::ArchiveWriter writer;
+        VelmorAsset::ArchiveWriter writer;
         writer.AddFile("interface/Button/Design2.tga", Tga(32, 32));
         AddArchiveFiles(writer);
         writer.WriteFiles(m_dir / "data");
@@ -62,7 +62,7 @@ protected:
         TextTest::TearDown();
     }
 
-    virtual void AddArchiveFiles(velmor::test::ArchiveWriter& writer) = 0;
+    virtual void AddArchiveFiles(VelmorAsset::ArchiveWriter& writer) = 0;
 
     static std::vector<uint8_t> Tga(uint32_t width, uint32_t height) {
         return velmor::test::WriteTga(width, height,

@@ -127,7 +127,7 @@ protected:
         UiTest::TearDown();
     }
 
-    void AddArchiveFiles(velmor::test::ArchiveWriter& writer) override {
+    void AddArchiveFiles(VelmorAsset::ArchiveWriter& writer) override {
         const auto solid = [](int w, int h) {
             return velmor::test::WriteTga(w, h, velmor::test::SolidTexels(w, h, 0xFFFFFFFF));
         };

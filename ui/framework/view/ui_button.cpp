@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "app/render/asset_texture.h"
 #include "app/render/render_device.h"
-#include "asset/asset_texture.h"
 #include "platform/gfx/texture_loader.h"
 #include "tables/text/system_message.h"
 #include "ui/framework/window/button_text_setting.h"

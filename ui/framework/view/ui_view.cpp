@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "app/render/asset_texture.h"
 #include "app/render/render_device.h"
-#include "asset/asset_texture.h"
 #include "platform/gfx/texture_loader.h"
 #include "ui/framework/view/ui_listener.h"
 #include "ui/framework/view/ui_manager.h"

@@ -70,7 +70,7 @@ protected:
     }
     // Scripts at data/Script/<path> in the archive.
     void MountScripts(const std::vector<std::pair<std::string, UiScript>>& scripts) {
-        velmor::test::ArchiveWriter writer;
+        VelmorAsset::ArchiveWriter writer;
         for (const auto& [path, script] : scripts) {
             writer.AddFile("Script/" + path, script.Xml());
         }

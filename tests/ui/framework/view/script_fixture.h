@@ -42,7 +42,7 @@ protected:
 
     // Mounts an archive holding the script text at kScriptPath and a 16 x 8 image a.tga.
     void MountScript(const std::string& xml) {
-        velmor::test::ArchiveWriter writer;
+        VelmorAsset::ArchiveWriter writer;
         writer.AddFile("Script/Test/Test.xml", xml);
         writer.AddFile("interface/a.tga",
                        velmor::test::WriteTga(16, 8, velmor::test::SolidTexels(16, 8, 0xFFFFFFFF)));

@@ -13,12 +13,12 @@
 #include "app/input/input.h"
 #include "app/render/cursor.h"
 #include "app/render/frame_time.h"
+#include "asset/archive_writer.h"
 #include "asset/asset_access.h"
 #include "platform/core/code_page.h"
 #include "platform/gfx/font_face.h"
 #include "platform/ime/ime.h"
 #include "tests/app/render/render_fixture.h"
-#include "tests/support/archive_writer.h"
 #include "tests/support/image_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/view_mouse.h"
@@ -87,7 +87,7 @@ protected:
 
     // White images of the given sizes at data/interface/<name>.
     void MountImages(const std::vector<std::pair<std::string, std::pair<int, int>>>& images) {
-        velmor::test::ArchiveWriter writer;
+        VelmorAsset::ArchiveWriter writer;
         for (const auto& [name, size] : images) {
             const auto [w, h] = size;
             writer.AddFile(

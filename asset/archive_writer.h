@@ -1,7 +1,8 @@
 #pragma once
 // Writes archives: an index (<base>.sah, in the current layout with 64-bit offsets or the older
 // one with 32-bit offsets) and the data file (<base>.saf) holding the files' bytes one after
-// another. Shared by the tests, the fuzz seeds and the packer.
+// another. The writer beside the readers of this library; used by the packer (tools/pack), the
+// tests, the fuzz seeds and the benchmarks.
 
 #include <cstdint>
 #include <iosfwd>
@@ -10,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace velmor::test {
+namespace VelmorAsset {
 
 class ArchiveWriter {
 public:
@@ -74,10 +75,10 @@ private:
     uint64_t m_dataSize = 0;
 };
 
-// Little-endian byte building for hand-made damaged files.
+// Little-endian byte building of the index's fields, also for hand-made damaged files.
 void PutU32(std::vector<uint8_t>& out, uint32_t value);
 void PutU64(std::vector<uint8_t>& out, uint64_t value);
 // A name field: its length counting the NUL, then the text and the NUL.
 void PutName(std::vector<uint8_t>& out, std::string_view name);
 
-}  // namespace velmor::test
+}  // namespace VelmorAsset

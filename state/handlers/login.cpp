@@ -1,5 +1,6 @@
 // The login server's answers and the game server's first message. They store what the server
-// said and move m_ReplyState, which the login and server-select screens poll.
+// said and move m_ReplyState, which the login and server-select screens poll; a refused login goes
+// to the login screen.
 
 #include <algorithm>
 #include <cstring>
@@ -156,4 +157,11 @@ void CNetWork::OnPacket_0109(uint8_t faction, uint8_t flag) {
     g_GameData.m_CharCountry = faction;
     g_GameData.m_CountryFlag = flag;
     ++m_ReplyState;
+}
+
+// The login server refused the login: the screen shows the code.
+void CNetWork::OnPacket_A112(uint32_t /*value*/, uint32_t code) {
+    if (const auto& refused = GetStateHooks().loginRefused) {
+        refused(code);
+    }
 }

@@ -1,7 +1,6 @@
-#include "asset/asset_texture.h"
+#include "app/render/asset_texture.h"
 
 #include <atomic>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "asset/data_exception.h"
 #include "asset/file_record.h"
 #include "asset/read_asset.h"
+#include "corelibs/qzcommon/file_problem.h"
 #include "platform/gfx/texture_loader.h"
 
 namespace {
@@ -48,7 +48,7 @@ int32_t Load(const char* path, plat::gfx::IDevice* device,
     const plat::gfx::Result result =
         plat::gfx::CreateTextureFromFileInMemory(*device, bytes, options, out, &error);
     if (result != plat::gfx::Result::Ok) {
-        std::fprintf(stderr, "texture %s: %s\n", path, error.c_str());
+        qzReportFileProblem(path, error.empty() ? std::string("not a texture") : error);
     }
     return static_cast<int32_t>(result);
 }

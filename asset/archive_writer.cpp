@@ -1,9 +1,9 @@
-#include "tests/support/archive_writer.h"
+#include "asset/archive_writer.h"
 
 #include <fstream>
 #include <stdexcept>
 
-namespace velmor::test {
+namespace VelmorAsset {
 
 struct ArchiveWriter::Folder {
     std::string name;
@@ -216,4 +216,4 @@ void ArchiveWriter::WriteFiles(const std::string& basePath) const {
     }
 }
 
-}  // namespace velmor::test
+}  // namespace VelmorAsset

@@ -1,0 +1,28 @@
+#pragma once
+// The one report of a damaged or missing file: a sentence that names the file's archive path,
+// where in it the problem lies and what was wrong, "models/m001.3dc: vertex count 4000000 at
+// offset 0x1c exceeds the 2184 bytes left". It goes out through the framework's log line (see
+// qzInstallLogLineSink), standard error until the framework has started.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class qzByteReader;
+
+// "<path>: <what>".
+std::string qzFileProblemSentence(std::string_view path, std::string_view what);
+// The reader's recorded failure; a reader that failed nothing names the position it stopped at
+// ("the data at offset 0x40 is not valid").
+std::string qzFileProblemSentence(std::string_view path, const qzByteReader& reader);
+
+void qzReportFileProblem(std::string_view path, std::string_view what);
+void qzReportFileProblem(std::string_view path, const qzByteReader& reader);
+// The same under the reader's own path.
+void qzReportFileProblem(const qzByteReader& reader);
+// A file that is not among the mounted assets: "<path>: the file is missing".
+void qzReportMissingFile(std::string_view path);
+
+// Points the platform's log line at the framework's log: the default log's ERROR lines when the
+// log is open, standard error otherwise. Called by qzCommonInit.
+void qzInstallLogLineSink();
