@@ -1,10 +1,15 @@
 # Compiler settings shared by every target of the project, and the few functions that declare
 # libraries, test suites, benchmarks and fuzz targets from the files in a folder.
 
+option(VELMOR_PCH "Precompile the standard and GoogleTest headers of each test suite" ON)
+
+# The precompiled headers would otherwise keep ccache from storing the objects that use them.
 find_program(VELMOR_CCACHE ccache)
 if(VELMOR_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER ${VELMOR_CCACHE})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${VELMOR_CCACHE})
+  set(_velmor_ccache env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+                     ${VELMOR_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${_velmor_ccache})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${_velmor_ccache})
 endif()
 
 add_library(velmor_options INTERFACE)
@@ -55,6 +60,37 @@ function(velmor_library name)
   endif()
 endfunction()
 
+# The headers nearly every test includes; compiling them once per suite saves about a second for
+# each test file.
+set(VELMOR_TEST_PCH_HEADERS
+  <gtest/gtest.h> <gmock/gmock.h>
+  <algorithm> <array> <cstdint> <cstring> <functional> <map> <memory> <optional> <string>
+  <string_view> <utility> <vector>)
+
+# Settings of the test programs and their support library: line tables only for debug info
+# (enough for backtraces and sanitizer reports, a third less compile time than full debug info),
+# and the precompiled headers above.
+# With GCC the suites reuse the support library's precompiled header (their flags are the same,
+# and a macro one of them defines on top is used by none of those headers).
+function(velmor_test_settings target)
+  cmake_parse_arguments(A "" "PCH_FROM" "" ${ARGN})
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+  if(VELMOR_PCH)
+    if(A_PCH_FROM AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_precompile_headers(${target} REUSE_FROM ${A_PCH_FROM})
+    else()
+      target_precompile_headers(${target} PRIVATE ${VELMOR_TEST_PCH_HEADERS})
+    endif()
+    # GCC 12 drops the "#pragma GCC diagnostic" of headers read from a precompiled header, so
+    # the false positives the standard library silences in its own string code come back (for
+    # `std::string(n, c) + "x"`). They stay warnings there, not errors.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${target} PRIVATE -Wno-error=array-bounds -Wno-error=stringop-overflow
+                                               -Wno-error=stringop-overread)
+    endif()
+  endif()
+endfunction()
+
 # velmor_test_suite(<name> [DEPS targets...])
 # One GoogleTest executable of every .cpp below the current folder, registered with CTest.
 # Tests run in the build folder's tests/<name> scratch folder.
@@ -67,6 +103,7 @@ function(velmor_test_suite name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE velmor_options ${A_DEPS} velmor_test_support
                                         GTest::gmock GTest::gtest_main)
+  velmor_test_settings(${name} PCH_FROM velmor_test_support)
   set(work ${CMAKE_BINARY_DIR}/test-work/${name})
   file(MAKE_DIRECTORY ${work})
   gtest_discover_tests(${name} WORKING_DIRECTORY ${work} DISCOVERY_MODE PRE_TEST

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +22,25 @@ namespace render_test {
 
 using namespace plat::gfx;
 using plat::math::Vec3;
+
+// A recorded line with the object ids left out ("vb:shared", not "vb#3:shared"): each '#' with
+// the digits after it.
+inline std::string WithoutObjectIds(const std::string& line) {
+    const auto digit = [&](size_t i) {
+        return i < line.size() && line[i] >= '0' && line[i] <= '9';
+    };
+    std::string out;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '#' && digit(i + 1)) {
+            while (digit(i + 1)) {
+                ++i;
+            }
+            continue;
+        }
+        out += line[i];
+    }
+    return out;
+}
 
 class RecordingClient : public IRenderDeviceClient {
 public:
@@ -102,7 +121,6 @@ protected:
     // The device's lines of some kinds from a mark on, with the client's calls put in where
     // they happened ("call X"), object ids left out ("vb:shared", not "vb#3:shared").
     std::vector<std::string> Story(size_t from, std::initializer_list<EventKind> kinds) {
-        static const std::regex id("#[0-9]+");
         std::vector<std::string> story;
         const auto events = Device()->Events();
         size_t call = 0;
@@ -116,7 +134,7 @@ protected:
         for (size_t i = from; i < events.size(); ++i) {
             callsUpTo(i);
             if (std::find(kinds.begin(), kinds.end(), events[i].kind) != kinds.end()) {
-                story.push_back(std::regex_replace(events[i].text, id, ""));
+                story.push_back(WithoutObjectIds(events[i].text));
             }
         }
         callsUpTo(SIZE_MAX);

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -118,10 +117,9 @@ protected:
     // The text lines drawn since the mark, object ids left out:
     // text font:default (10,20,0,0) NoClip FF0A141E "v5"
     std::vector<std::string> TextLines() {
-        static const std::regex id("#[0-9]+");
         std::vector<std::string> lines;
         for (const std::string& line : Device()->Lines(EventKind::Text, mark_)) {
-            lines.push_back(std::regex_replace(line, id, ""));
+            lines.push_back(WithoutObjectIds(line));
         }
         return lines;
     }
