@@ -165,7 +165,7 @@ TEST_F(TerrainQuery, GroundPatchFollowsTheGridAndKeepsItsHeightsOutsideIt) {
     EXPECT_EQ(d.vertexCount, 25u);
     EXPECT_EQ(d.primCount, 36u);
     EXPECT_EQ(d.indices.size(), 108u);
-    const auto step = [g](int32_t x, int32_t z) { return 10000.0f + x + 3.0f * z; };
+    const auto step = [](int32_t x, int32_t z) { return 10000.0f + x + 3.0f * z; };
     for (int32_t r = 0; r < 4; ++r) {
         for (int32_t k = 0; k < 4; ++k) {
             EXPECT_EQ(d.Position(4 * r + k).y, step(44 + 4 * k, 24 + 4 * r));

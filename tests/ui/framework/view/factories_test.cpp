@@ -41,7 +41,8 @@ TEST_F(ContainerFactoryTest, EachFactoryMakesItsClassNamedAfterItsScriptInTheLan
         for (const Case& c : factories) {
             std::unique_ptr<CUI_ViewContainer> container(c.make());
             ASSERT_NE(container, nullptr);
-            EXPECT_EQ(typeid(*container), c.type);
+            const CUI_ViewContainer& made = *container;
+            EXPECT_EQ(typeid(made), c.type);
             EXPECT_EQ(std::string(container->ScriptPath()),
                       std::string(c.base) + language.suffix + ".xml");
             EXPECT_STREQ(container->Name(), "");  // the script gives the name when it is read
