@@ -20,29 +20,11 @@
 #include "platform/core/clock.h"
 #include "platform/core/log_line.h"
 #include "tests/support/fuzz_seeds.h"
+#include "tests/support/still_sound_world.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/world_sound_writer.h"
 
 namespace {
-
-class QuietWorld final {
-public:
-    // The sound library's hooks answered by this object.
-    SoundHooks Hooks() {
-        SoundHooks h;
-        h.GetCameraEye = [this] { return GetCameraEye(); };
-        h.GetPlayerTacticsZoneKind = [this] { return GetPlayerTacticsZoneKind(); };
-        h.IsDueling = [this] { return IsDueling(); };
-        h.GetItemTypeGroup = [this](uint8_t type) { return GetItemTypeGroup(type); };
-        h.GetEquipSlotOfItemType = [this](uint8_t type) { return GetEquipSlotOfItemType(type); };
-        return h;
-    }
-    plat::SoundVector GetCameraEye() { return {}; }
-    int GetPlayerTacticsZoneKind() { return -1; }
-    bool IsDueling() { return false; }
-    uint8_t GetItemTypeGroup(uint8_t) { return 0; }
-    int GetEquipSlotOfItemType(uint8_t) { return 0; }
-};
 
 velmor::test::FuzzSeeds Seeds() {
     using velmor::test::WorldSoundSection;
@@ -58,7 +40,6 @@ velmor::test::FuzzSeeds Seeds() {
 
 std::unique_ptr<velmor::test::TempDir> g_dir;
 plat::FakeClock g_clock;
-QuietWorld g_world;
 std::unique_ptr<CSoundManager> g_sound;
 std::string g_worldPath;
 
@@ -82,7 +63,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     }
     std::filesystem::current_path(previous);
     plat::SetClock(&g_clock);
-    GetSoundHooks() = g_world.Hooks();
+    GetSoundHooks() = velmor::test::StillSoundWorld();
     SetSoundDeviceFactory([] { return std::make_shared<plat::RecordingSoundDevice>(); });
     g_sound = std::make_unique<CSoundManager>();
     if (!g_sound->Init()) {

@@ -13,32 +13,13 @@
 #include "app/sound/sound_output.h"
 #include "platform/audio/recording_sound_device.h"
 #include "tests/support/memory_wav_file.h"
+#include "tests/support/still_sound_world.h"
 #include "tests/support/wav_writer.h"
 #include "tests/ui/framework/ui_fixture.h"
 #include "ui/framework/window/button.h"
 
 namespace ui_test {
 namespace {
-
-// The camera is far from the origin, so only a sound at range 1000 is heard.
-class FarCameraWorld final {
-public:
-    // The sound library's hooks answered by this object.
-    SoundHooks Hooks() {
-        SoundHooks h;
-        h.GetCameraEye = [this] { return GetCameraEye(); };
-        h.GetPlayerTacticsZoneKind = [this] { return GetPlayerTacticsZoneKind(); };
-        h.IsDueling = [this] { return IsDueling(); };
-        h.GetItemTypeGroup = [this](uint8_t type) { return GetItemTypeGroup(type); };
-        h.GetEquipSlotOfItemType = [this](uint8_t type) { return GetEquipSlotOfItemType(type); };
-        return h;
-    }
-    plat::SoundVector GetCameraEye() { return {500.0f, 0.0f, 0.0f}; }
-    int GetPlayerTacticsZoneKind() { return -1; }
-    bool IsDueling() { return false; }
-    uint8_t GetItemTypeGroup(uint8_t) { return 0; }
-    int GetEquipSlotOfItemType(uint8_t) { return 0; }
-};
 
 // A button at (100, 50) + (10, 20), hit box 40 x 20, drawn 48 x 24 from a texture whose states
 // are told apart by their rectangles; the button sound preloaded under id 30.
@@ -48,7 +29,8 @@ protected:
         UiTest::SetUp();
         plat::SetClock(&clock_);
         clock_.SetMilliseconds(1000);
-        GetSoundHooks() = m_world.Hooks();
+        // The camera is far from the origin, so only a sound at range 1000 is heard.
+        GetSoundHooks() = velmor::test::StillSoundWorld({500.0f, 0.0f, 0.0f});
         SetSoundDeviceFactory([this] { return m_sound; });
         SetSoundFileOpener([](const std::string&) -> std::unique_ptr<ISoundFile> {
             return std::make_unique<velmor::test::MemoryWavFile>(
@@ -105,7 +87,6 @@ protected:
     }
 
     plat::FakeClock clock_;
-    FarCameraWorld m_world;
     std::shared_ptr<plat::RecordingSoundDevice> m_sound =
         std::make_shared<plat::RecordingSoundDevice>();
     CButton m_button;

@@ -15,36 +15,18 @@
 #include "app/sound/sound_output.h"
 #include "platform/audio/recording_sound_device.h"
 #include "tests/support/memory_wav_file.h"
+#include "tests/support/still_sound_world.h"
 #include "tests/support/wav_writer.h"
 #include "ui/framework/window/button.h"
 
 namespace ui_test {
-
-class UiSoundWorld final {
-public:
-    // The sound library's hooks answered by this object.
-    SoundHooks Hooks() {
-        SoundHooks h;
-        h.GetCameraEye = [this] { return GetCameraEye(); };
-        h.GetPlayerTacticsZoneKind = [this] { return GetPlayerTacticsZoneKind(); };
-        h.IsDueling = [this] { return IsDueling(); };
-        h.GetItemTypeGroup = [this](uint8_t type) { return GetItemTypeGroup(type); };
-        h.GetEquipSlotOfItemType = [this](uint8_t type) { return GetEquipSlotOfItemType(type); };
-        return h;
-    }
-    plat::SoundVector GetCameraEye() { return {0.0f, 0.0f, 0.0f}; }
-    int GetPlayerTacticsZoneKind() { return -1; }
-    bool IsDueling() { return false; }
-    uint8_t GetItemTypeGroup(uint8_t) { return 0; }
-    int GetEquipSlotOfItemType(uint8_t) { return 0; }
-};
 
 // Installs the sound manager with the given interface sounds preloaded; Plays() counts and
 // forgets the plays since the last call.
 class UiSound {
 public:
     void Install(std::initializer_list<uint32_t> ids) {
-        GetSoundHooks() = m_world.Hooks();
+        GetSoundHooks() = velmor::test::StillSoundWorld();
         SetSoundDeviceFactory([this] { return m_device; });
         SetSoundFileOpener([](const std::string&) -> std::unique_ptr<ISoundFile> {
             return std::make_unique<velmor::test::MemoryWavFile>(
@@ -70,7 +52,6 @@ public:
     }
 
 private:
-    UiSoundWorld m_world;
     std::shared_ptr<plat::RecordingSoundDevice> m_device =
         std::make_shared<plat::RecordingSoundDevice>();
 };
