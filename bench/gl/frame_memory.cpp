@@ -62,22 +62,13 @@ void FrameMemory(benchmark::State& state, const char* backendName) {
         state.SkipWithError("backend not available");
         return;
     }
-    FixedDeviceWindow window{kTarget, kTarget};
-    PresentParams params;
-    params.deviceWindow = &window;
-    const Ref<IDevice> device =
-        backend->CreateDevice(0, create_flags::HardwareVertexProcessing, params);
-    if (!device) {
+    velmor::bench::QuadDevice made;
+    if (!made.Make(*backend)) {
         state.SkipWithError("no device");
         return;
     }
-    AsRecordDevice(device.Get())->SetRecording(false);
-    const Ref<ITexture> texture =
-        device->CreateTexture(16, 16, 1, usage::None, Format::A8R8G8B8, Pool::Managed);
-    LockedRect locked;
-    texture->LockRect(0, locked, nullptr, lock::None);
-    std::memset(locked.bits, 0xC0, 16 * 16 * 4);
-    texture->UnlockRect(0);
+    const Ref<IDevice>& device = made.device;
+    const Ref<ITexture>& texture = made.texture;
     FontDesc desc;
     desc.height = 13;
     desc.face = "Arial";

@@ -55,18 +55,13 @@ void BackendFrame(benchmark::State& state) {
         state.SkipWithError("no OpenGL context");
         return;
     }
-    FixedDeviceWindow window{kTarget, kTarget};
-    PresentParams params;
-    params.deviceWindow = &window;
-    const Ref<IDevice> device =
-        backend->CreateDevice(0, create_flags::HardwareVertexProcessing, params);
-    AsRecordDevice(device.Get())->SetRecording(false);
-    const Ref<ITexture> texture =
-        device->CreateTexture(16, 16, 1, usage::None, Format::A8R8G8B8, Pool::Managed);
-    LockedRect locked;
-    texture->LockRect(0, locked, nullptr, lock::None);
-    std::memset(locked.bits, 0xC0, 16 * 16 * 4);
-    texture->UnlockRect(0);
+    velmor::bench::QuadDevice made;
+    if (!made.Make(*backend)) {
+        state.SkipWithError("no device");
+        return;
+    }
+    const Ref<IDevice>& device = made.device;
+    const Ref<ITexture>& texture = made.texture;
     const Ref<ISurface> back = device->GetBackBuffer(0, 0);
     const Ref<ISurface> probe = device->CreateOffscreenPlainSurface(
         kTarget, kTarget, back->GetDesc().format, Pool::SystemMem);

@@ -26,15 +26,6 @@ int32_t g_newMsgIndex = 0;
 char16_t g_msgWRing[kMsgRingSlots][kMsgWSlotUnits];
 int32_t g_msgWIndex = 0;
 
-template <typename Ch>
-size_t BoundedLength(const Ch* text, size_t capacity) {
-    size_t n = 0;
-    while (n < capacity && text[n] != 0) {
-        ++n;
-    }
-    return n;
-}
-
 // A result under construction, cut to its capacity (never inside a character).
 template <typename Ch, size_t Capacity>
 struct Result {

@@ -5,6 +5,16 @@
 #include <cstddef>
 #include <cstdint>
 
+// The units before the terminator, at most `capacity` (a text that fills its buffer has none).
+template <typename Ch>
+size_t BoundedLength(const Ch* text, size_t capacity) {
+    size_t n = 0;
+    while (n < capacity && text[n] != 0) {
+        ++n;
+    }
+    return n;
+}
+
 // Clears the n units of the destination and converts the source; the result is always
 // terminated. A source whose conversion needs n or more units leaves the destination empty.
 void AnsiToWide(char16_t* destination, size_t n, const char* source);

@@ -24,15 +24,6 @@ int32_t ResolveType(int32_t fallbackType, int32_t type) {
     return type == kChatTypeUseFallback ? fallbackType : type;
 }
 
-template <typename Ch>
-size_t BoundedLength(const Ch* text, size_t capacity) {
-    size_t n = 0;
-    while (n < capacity && text[n] != 0) {
-        ++n;
-    }
-    return n;
-}
-
 void AddNotice(const char16_t* text, uint8_t kind) {
     NOTICE_DATA notice{};
     const size_t length = BoundedLength(text, kChatLineUnits - 1);
