@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <cstring>
 #include <vector>
 
 #include "bench/archive/ratio_reporter.h"
