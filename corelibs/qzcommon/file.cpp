@@ -101,6 +101,7 @@ size_t qzFile::ReadLine(std::string& line) {
         return 0;
     }
     size_t taken = 0;
+    bool ended_by_lf = false;
     char chunk[1024];
     for (;;) {
         const off_t start = ftello(m_Handle);
@@ -116,12 +117,15 @@ size_t qzFile::ReadLine(std::string& line) {
             line.append(chunk, lf);
             taken += lf + 1;
             fseeko(m_Handle, static_cast<off_t>(start) + static_cast<off_t>(lf) + 1, SEEK_SET);
+            ended_by_lf = true;
             break;
         }
         line.append(chunk, got);
         taken += got;
     }
-    if (!line.empty() && line.back() == '\r') {
+    // Only a CR right before the LF belongs to the line end; a CR that ends the
+    // file without an LF after it is part of the line, as in qzMemFile.
+    if (ended_by_lf && !line.empty() && line.back() == '\r') {
         line.pop_back();
     }
     return taken;
