@@ -190,6 +190,9 @@ void RemoveSkillBonus(CGameData& game, uint8_t level, uint16_t skillId, bool pas
 void UpdateSavePosCount(CGameData& game) {
     uint8_t count = 1;
     for (const auto& [key, effect] : game.m_SetSkills) {
+        if (effect == nullptr) {
+            continue;
+        }
         const SKILL_INFO* info = LookUpSkill(game, effect->level, effect->skillId);
         if (info == nullptr) {
             continue;
@@ -221,6 +224,9 @@ void AddLearnableSkills(CGameData& game) {
         size_t insertAt = game.m_Skills.Size();
         for (size_t i = 0; i < game.m_Skills.Size(); ++i) {
             const SKILL_DATA* entry = game.m_Skills.GetAt(i);
+            if (entry == nullptr) {
+                continue;
+            }
             if (entry->skillId == skillId) {
                 listed = true;
                 break;

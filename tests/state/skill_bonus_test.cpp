@@ -149,6 +149,42 @@ TEST_F(SkillBonusTest, SavePositionsFollowActiveEffects) {
     EXPECT_EQ(m_game->m_SavePosCount, 4);
 }
 
+TEST_F(SkillBonusTest, SavePositionsSkipANullEffect) {
+    m_build.SkillRows({{{"id", 1}, {"skilllevel", 1}, {"abilitytype1", 41}}});
+    m_game->m_SetSkills.Set(1, nullptr);
+    auto* e = new SETSKILL_DATA;
+    e->skillId = 1;
+    e->level = 1;
+    m_game->m_SetSkills.Set(2, e);
+    m_game->m_SetSkills.Set(5, nullptr);
+    UpdateSavePosCount(*m_game);
+    EXPECT_EQ(m_game->m_SavePosCount, 4);
+}
+
+TEST_F(SkillBonusTest, LearnableSkillsPassOverANullListCell) {
+    auto row = [](uint16_t id, uint16_t order) {
+        return NamedRow{
+            {"id", id}, {"skilllevel", 1}, {"level", order}, {"country", 6}, {"shootrogue", 1}};
+    };
+    m_build.SkillRows({row(1, 10), row(2, 5), row(3, 20)});
+    m_game->m_Job = 3;
+    m_build.Skill(1, 1);
+    m_game->m_Skills.InsertAt(0, nullptr);  // a cell left empty stays where it is
+    AddLearnableSkills(*m_game);
+    std::vector<uint16_t> ids;
+    size_t nulls = 0;
+    for (size_t i = 0; i < m_game->m_Skills.Size(); ++i) {
+        const SKILL_DATA* entry = m_game->m_Skills.GetAt(i);
+        if (entry == nullptr) {
+            ++nulls;
+        } else {
+            ids.push_back(entry->skillId);
+        }
+    }
+    EXPECT_EQ(nulls, 1u);
+    EXPECT_EQ(ids, (std::vector<uint16_t>{2, 1, 3}));  // skill 1 already listed is not added again
+}
+
 TEST_F(SkillBonusTest, ListsLearnableSkillsOnceInOrder) {
     // level: the ordering value; country: the race rule; grow: the mode rule.
     auto row = [](uint16_t id, uint16_t order, uint8_t race = 6, uint8_t mode = 0,
