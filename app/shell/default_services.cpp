@@ -143,9 +143,10 @@ void InstallDefaultShellServices() {
     s.createChatLog = [] { CreateChatLog(); };
     s.destroyChatLog = [] { DestroyChatLog(); };
     s.checkPhysicalMemory = [] {
-        g_Settings.m_nMemoryTier = CheckPhysicalMemory();
+        // The probe sets the memory tier 0..4 itself; its result only says whether to run.
+        const int32_t mayRun = CheckPhysicalMemory();
         DetectOsFamily();
-        return g_Settings.m_nMemoryTier;
+        return mayRun;
     };
     s.desktopSize = [](int32_t& width, int32_t& height) {
         int w = 0, h = 0;
@@ -224,6 +225,11 @@ void InstallDefaultShellServices() {
     s.releaseWater = [] { GameRenderClient().ReleaseWater(); };
     s.releaseGlow = [] { GameRenderClient().ReleaseGlow(); };
     s.initSound = [] { return g_SoundManager.Init(); };
+    s.applySoundVolumes = [] {
+        g_SoundManager.SetBgmVolume(g_Settings.m_nBgmVolume);
+        g_SoundManager.SetEffectVolume(g_Settings.m_nEffectVolume);
+        g_SoundManager.SetWorldVolume(g_Settings.m_nWorldVolume);
+    };
     s.loadInterfaceSound = [](const std::string& name, uint32_t id, int buffers) {
         g_SoundManager.GetIdPool().Load(name, id, buffers, true);
     };

@@ -54,6 +54,7 @@ struct ShellServices {
     std::function<bool()> setDisplayMode;
     std::function<bool()> createDevice;
     std::function<bool()> initSound;
+    std::function<void()> applySoundVolumes;  // the player's three volumes into the sound manager
     std::function<void(const std::string& name, uint32_t id, int buffers)> loadInterfaceSound;
     std::function<void()> createWaterAndGlow;
     std::function<void()> releaseWater;

@@ -258,6 +258,7 @@ int InitGame() {
         ShowError("Failed to initialize Sound Manager", Msg(10065));
         return 0;
     }
+    CallService(s.applySoundVolumes);
     const int buffers = g_Settings.m_nMemoryTier != 0 ? 5 : 3;
     CallService(s.loadInterfaceSound, "ui_button001.wav", 30u, buffers);
     CallService(s.loadInterfaceSound, "ui_window.wav", 32u, buffers);

@@ -375,6 +375,18 @@ Vec3 ClosestPointOnSegment(const Vec3& a, const Vec3& p, const Vec3& b) {
     return a + d * s;
 }
 
+bool SegmentReachesSphere(const Vec3& start, const Vec3& end, const Vec3& centre, float radius) {
+    const Vec3 d = end - start;
+    const float lengthSq = VLengthSq(d);
+    Vec3 nearest = start;
+    if (lengthSq > 0.0f) {
+        const float s = std::clamp(VDot(centre - start, d) / lengthSq, 0.0f, 1.0f);
+        nearest = start + d * s;
+    }
+    // Written so that a NaN anywhere reaches nothing.
+    return VLength(centre - nearest) <= radius;
+}
+
 Vec3 ClosestPointOnTriangleEdges(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& p) {
     const Vec3 candidates[3] = {ClosestPointOnSegment(a, p, b), ClosestPointOnSegment(b, p, c),
                                 ClosestPointOnSegment(c, p, a)};

@@ -98,6 +98,11 @@ bool PointInTriangleByAngles(const plat::math::Vec3& p, const plat::math::Vec3& 
                              const plat::math::Vec3& b, const plat::math::Vec3& c);
 plat::math::Vec3 ClosestPointOnSegment(const plat::math::Vec3& a, const plat::math::Vec3& p,
                                        const plat::math::Vec3& b);
+// Whether the segment from start to end comes within radius of the centre: the point of the
+// segment nearest the centre (clamped to its ends) lies no farther than radius. A segment of no
+// length is its start point. Lying exactly at radius counts as reaching.
+bool SegmentReachesSphere(const plat::math::Vec3& start, const plat::math::Vec3& end,
+                          const plat::math::Vec3& centre, float radius);
 plat::math::Vec3 ClosestPointOnTriangleEdges(const plat::math::Vec3& a, const plat::math::Vec3& b,
                                              const plat::math::Vec3& c, const plat::math::Vec3& p);
 

@@ -160,8 +160,7 @@ bool SEntAnimate::IntersectRay(const Vec3& start, const Vec3& end, float& distan
     if (model == nullptr) {
         return false;
     }
-    if (plat::math::Length(start - sphereCentre) > sphereRadius &&
-        plat::math::Length(end - sphereCentre) > sphereRadius) {
+    if (!SegmentReachesSphere(start, end, sphereCentre, sphereRadius)) {
         return false;
     }
     return IntersectRayOnMesh(start, end, corners, BuildTransform(), model->collision, distance,

@@ -31,8 +31,7 @@ bool SEntDungeon::IntersectRay(const Vec3& start, const Vec3& end, float& distan
     if (model == nullptr) {
         return false;
     }
-    if (plat::math::Length(start - sphereCentre) > sphereRadius &&
-        plat::math::Length(end - sphereCentre) > sphereRadius) {
+    if (!SegmentReachesSphere(start, end, sphereCentre, sphereRadius)) {
         return false;
     }
     if (!RayHitsCornerBox(SRay{start, plat::math::Normalize(end - start)}, corners)) {

@@ -296,8 +296,7 @@ bool SEntAnimation::IntersectRay(const Vec3& start, const Vec3& end, float& dist
     if (model == nullptr) {
         return false;
     }
-    if (plat::math::Length(start - sphereCentre) > sphereRadius &&
-        plat::math::Length(end - sphereCentre) > sphereRadius) {
+    if (!SegmentReachesSphere(start, end, sphereCentre, sphereRadius)) {
         return false;
     }
     return IntersectRayOnMesh(start, end, corners, PlacementMatrix(), model->collision, distance,

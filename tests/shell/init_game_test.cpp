@@ -5,16 +5,27 @@
 
 #include "app/input/input.h"
 #include "app/settings/settings.h"
+#include "app/settings/sound_volume.h"
 #include "app/shell/main_loop.h"
 #include "app/shell/scenes.h"
 #include "app/shell/shell_services.h"
 #include "app/shell/startup.h"
+#include "app/sound/music_stream.h"
+#include "app/sound/sound_file.h"
+#include "app/sound/sound_hooks.h"
+#include "app/sound/sound_manager.h"
+#include "app/sound/sound_output.h"
 #include "net/server_connection.h"
+#include "platform/audio/recording_sound_device.h"
+#include "platform/core/system_info.h"
 #include "platform/ime/text_input.h"
 #include "platform/window/message_queue.h"
 #include "state/net_work.h"
 #include "tests/shell/poll_action.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/memory_wav_file.h"
+#include "tests/support/still_sound_world.h"
+#include "tests/support/wav_writer.h"
 
 namespace {
 
@@ -104,6 +115,94 @@ TEST_F(InitGameTest, TheInterfaceSoundsGetThreeBuffersOnTheSmallestMemoryTier) {
     ASSERT_EQ(InitGame(), 1);
     EXPECT_EQ(m_calls[1], "ui_button001.wav 30 x3");
     EXPECT_EQ(m_calls[2], "ui_window.wav 32 x3");
+}
+
+// The start-up memory probe as the program installs it.
+TEST_F(InitGameTest, TheMemoryProbeKeepsTheTierThatTheInterfaceSoundsCountTheirBuffersBy) {
+    constexpr uint64_t kMiB = 1048576;
+    const ShellServices fakes = GetShellServices();
+    InstallDefaultShellServices();
+    const ShellServices real = GetShellServices();
+    GetShellServices() = fakes;
+    plat::FakeSystemInfo system;
+    plat::SetSystemInfo(&system);
+    struct Case {
+        uint64_t totalMiB;
+        uint64_t availableMiB;
+        int32_t mayRun;
+        int32_t tier;
+        const char* buffers;
+    };
+    for (const Case c :
+         {Case{150, 100, 0, 0, ""}, Case{400, 100, 1, 0, "x3"}, Case{600, 100, 1, 1, "x5"},
+          Case{1536, 900, 1, 2, "x5"}, Case{2048, 699, 1, 3, "x5"}, Case{2048, 700, 1, 4, "x5"}}) {
+        SCOPED_TRACE(c.totalMiB);
+        system.memory.totalPhysical = c.totalMiB * kMiB;
+        system.memory.availablePhysical = c.availableMiB * kMiB;
+        g_Settings.m_nMemoryTier = -1;
+        EXPECT_EQ(real.checkPhysicalMemory(), c.mayRun);
+        EXPECT_EQ(g_Settings.m_nMemoryTier, c.tier);
+        if (c.mayRun == 0) {
+            continue;
+        }
+        m_calls.clear();
+        ASSERT_EQ(InitGame(), 1);
+        EXPECT_EQ(m_calls, (std::vector<std::string>{
+                               "device colour 1", std::string("ui_button001.wav 30 ") + c.buffers,
+                               std::string("ui_window.wav 32 ") + c.buffers}));
+        EXPECT_EQ(g_Settings.m_nMemoryTier, c.tier);
+    }
+    plat::SetSystemInfo(nullptr);
+}
+
+// The player's volumes from the settings reach the sound manager as soon as it has started, so
+// music level 0 starts the music silent.
+TEST_F(InitGameTest, ThePlayersVolumesReachTheSoundManagerRightAfterItStarts) {
+    const ShellServices fakes = GetShellServices();
+    InstallDefaultShellServices();
+    const ShellServices real = GetShellServices();
+    GetShellServices() = fakes;
+    auto device = std::make_shared<plat::RecordingSoundDevice>();
+    SetSoundDeviceFactory([device] { return device; });
+    SetSoundFileOpener([](const std::string&) -> std::unique_ptr<ISoundFile> {
+        return std::make_unique<velmor::test::MemoryWavFile>(
+            velmor::test::WriteWav(1, 22050, 16, velmor::test::PatternBytes(4000)));
+    });
+    GetSoundHooks() = velmor::test::StillSoundWorld();
+    ShellServices& s = GetShellServices();
+    s.initSound = [this, &real] {
+        m_calls.push_back("sound");
+        return real.initSound();
+    };
+    s.applySoundVolumes = [this, &real] {
+        m_calls.push_back("volumes");
+        real.applySoundVolumes();
+    };
+    g_Settings.m_nBgmVolume = VolumeFromLevel(0);
+    g_Settings.m_nEffectVolume = VolumeFromLevel(1);
+    g_Settings.m_nWorldVolume = VolumeFromLevel(3);
+
+    ASSERT_EQ(InitGame(), 1);
+    EXPECT_EQ(m_calls, (std::vector<std::string>{"device colour 1", "sound", "volumes",
+                                                 "ui_button001.wav 30 x3", "ui_window.wav 32 x3"}));
+    EXPECT_EQ(g_SoundManager.GetBgmVolume(), plat::kSoundVolumeMin);
+    EXPECT_EQ(g_SoundManager.GetEffectVolume(), -4166);
+    EXPECT_EQ(g_SoundManager.GetWorldVolume(), -2500);
+
+    ASSERT_TRUE(g_SoundManager.PlayBgm("bgm_title.wav", true));
+    int stream = 0;
+    for (int id = 1; id <= device->CreatedBufferCount(); ++id) {
+        if (device->Buffer(id).stream) {
+            stream = id;
+        }
+    }
+    ASSERT_NE(stream, 0) << "no music stream";
+    EXPECT_EQ(device->Buffer(stream).volume, plat::kSoundVolumeMin);
+
+    g_SoundManager.Release();
+    ResetSoundHooks();
+    SetSoundFileOpener(nullptr);
+    SetSoundDeviceFactory(nullptr);
 }
 
 class LoginWaitTest : public ShellTest {

@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include "app/settings/sound_volume.h"
+#include "app/sound/music_stream.h"
+#include "platform/audio/recording_sound_device.h"
 #include "tests/app/sound/sound_manager_fixture.h"
 
 namespace {
@@ -297,6 +300,29 @@ TEST_F(SoundChannelsTest, VolumesBelowMinus4999AreSilenceAndReachThePlayingStrea
     EXPECT_THAT(m_music.Log(),
                 ElementsAre("amb.wav start", "amb.wav volume -2500", "Rain.wav volume -2500"));
     EXPECT_EQ(m_sound.GetWorldVolume(), -2500);
+}
+
+// The music level 0 of the settings is silence on the device's stream buffer, and the option
+// page's later change reaches the stream that is already playing.
+TEST_F(SoundChannelsTest, MusicLevelZeroLeavesTheRealMusicStreamSilentUntilTheLevelChanges) {
+    SetMusicStreamFactory(nullptr);  // the real streamed music on the recording device
+    AddWav("data/sound/music/bgm_title.wav", 4000);
+    m_sound.SetBgmVolume(VolumeFromLevel(0));
+    ASSERT_TRUE(m_sound.PlayBgm("bgm_title.wav", true));
+    int stream = 0;
+    for (int id = 1; id <= m_device->CreatedBufferCount(); ++id) {
+        if (m_device->Buffer(id).stream) {
+            stream = id;
+        }
+    }
+    ASSERT_NE(stream, 0) << "no stream buffer";
+    EXPECT_EQ(m_device->Buffer(stream).volume, plat::kSoundVolumeMin);
+
+    m_sound.SetBgmVolume(VolumeFromLevel(3));
+    EXPECT_EQ(m_device->Buffer(stream).volume, -2500);
+    m_sound.SetBgmVolume(VolumeFromLevel(0));
+    EXPECT_EQ(m_device->Buffer(stream).volume, plat::kSoundVolumeMin);
+    m_sound.Release();
 }
 
 }  // namespace

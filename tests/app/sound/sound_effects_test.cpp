@@ -137,7 +137,9 @@ TEST_F(WeaponPreloadTest, AWeaponClassLoadsItsAttackAndHitSoundsByMemoryTier) {
         int tier;
         uint32_t buffers;
     };
-    for (const Case c : {Case{1, 5}, Case{4, 5}, Case{0, 3}}) {
+    AddWav("data/sound/run_horse_ea01.wav");
+    // Every tier above 0 keeps 5 buffers a sample; tier 0 keeps 3. Ride sounds count the same.
+    for (const Case c : {Case{0, 3}, Case{1, 5}, Case{2, 5}, Case{3, 5}, Case{4, 5}}) {
         SCOPED_TRACE(c.tier);
         CSoundManager sound;
         ASSERT_TRUE(sound.Init());
@@ -156,6 +158,10 @@ TEST_F(WeaponPreloadTest, AWeaponClassLoadsItsAttackAndHitSoundsByMemoryTier) {
             EXPECT_FALSE(hit->Is2D());
         }
         EXPECT_EQ(sound.GetIdPool().GetIdCount(), 6u);
+        sound.PreloadRideSounds(0);
+        CSoundSampleSet* ride = sound.GetIdPool().Find(SoundId(kSoundGroupRide, 0));
+        ASSERT_NE(ride, nullptr);
+        EXPECT_EQ(ride->GetBufferCount(), c.buffers);
     }
 }
 

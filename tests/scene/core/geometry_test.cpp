@@ -175,6 +175,39 @@ TEST(GeometryTest, ClosestPointOnSegmentCases) {
     ExpectNear(ClosestPointOnTriangleEdges({0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {5, 1, 0}), {4, 0, 0});
 }
 
+TEST(GeometryTest, SegmentReachesSphereCases) {
+    const Vec3 centre{10, 5, 10};
+    const float radius = 2;
+    const struct {
+        Vec3 start, end;
+        bool reaches;
+        const char* name;
+    } cases[] = {
+        {{10, 50, 10}, {10, -50, 10}, true, "through the centre, both ends outside"},
+        {{5, 6, 10}, {15, 6, 10}, true, "through off centre, both ends outside"},
+        {{10, 50, 13}, {10, -50, 13}, false, "passing beside"},
+        {{0, 5, 10}, {7, 5, 10}, false, "pointing at the sphere but stopping short"},
+        {{20, 5, 10}, {13, 5, 10}, false, "stopping short from the other side"},
+        {{10, 5, 10}, {100, 5, 10}, true, "start inside"},
+        {{100, 5, 10}, {11, 5, 10}, true, "end inside"},
+        {{10.5f, 5, 10}, {9.5f, 5, 10}, true, "wholly inside"},
+        {{11, 5, 10}, {11, 5, 10}, true, "no length, inside"},
+        {{20, 5, 10}, {20, 5, 10}, false, "no length, outside"},
+        {{0, 7, 10}, {20, 7, 10}, true, "tangent"},
+        {{12, 5, 0}, {12, 5, 20}, true, "tangent along z"},
+        {{0, 7.01f, 10}, {20, 7.01f, 10}, false, "just past the tangent"},
+        {{10, 5, 12}, {10, 5, 30}, true, "starting on the surface"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SegmentReachesSphere(c.start, c.end, centre, radius), c.reaches) << c.name;
+        EXPECT_EQ(SegmentReachesSphere(c.end, c.start, centre, radius), c.reaches)
+            << c.name << ", reversed";
+    }
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(SegmentReachesSphere({nan, 0, 0}, {10, 5, 10}, centre, radius));
+    EXPECT_FALSE(SegmentReachesSphere({10, 5, 10}, {10, 5, 10}, centre, -1));
+}
+
 TEST(GeometryTest, PointInTriangleTests) {
     const Vec3 a{0, 0, 0}, b{4, 0, 0}, c{0, 4, 0};
     EXPECT_TRUE(PointInTriangle({1, 1, 0}, a, b, c));

@@ -83,11 +83,26 @@ TEST_F(DungeonPieceTest, SegmentHitsComeBackInWorldSpaceAndOnlyWhenNearer) {
     EXPECT_NEAR(open, 25.0f, 1e-4f);
 }
 
-TEST_F(DungeonPieceTest, ASegmentWithBothEndsOutsideTheSphereIsRejected) {
+TEST_F(DungeonPieceTest, ASegmentThroughTheFloorWithBothEndsOutsideTheSphereHits) {
     float distance = 999999.0f;
     Vec3 point;
-    // It passes straight through the floor, but both ends lie outside the bounding sphere.
-    EXPECT_FALSE(plain_->IntersectRay({305, 50, 305}, {305, -50, 305}, distance, point, 1000));
+    // Both ends lie 45 from the centre, far outside the bounding sphere, yet the segment
+    // passes straight through the floor.
+    ASSERT_TRUE(plain_->IntersectRay({305, 50, 305}, {305, -50, 305}, distance, point, 1000));
+    EXPECT_NEAR(distance, 45.0f, 1e-3f);
+    EXPECT_NEAR(point.y, 5.0f, 1e-4f);
+
+    // The turned piece, picked on a slant from far off: model (5, 5, 2) is world (102, 5, 95).
+    distance = 999999.0f;
+    ASSERT_TRUE(turned_->IntersectRay({82, 45, 95}, {122, -35, 95}, distance, point, 1000));
+    EXPECT_NEAR(point.x, 102.0f, 1e-3f);
+    EXPECT_NEAR(point.y, 5.0f, 1e-3f);
+    EXPECT_NEAR(point.z, 95.0f, 1e-3f);
+
+    // A segment passing beside the piece, or stopping short of it, still misses.
+    distance = 999999.0f;
+    EXPECT_FALSE(plain_->IntersectRay({325, 50, 305}, {325, -50, 305}, distance, point, 1000));
+    EXPECT_FALSE(plain_->IntersectRay({305, 50, 305}, {305, 20, 305}, distance, point, 1000));
     EXPECT_EQ(distance, 999999.0f);
 }
 

@@ -18,6 +18,12 @@ using plat::math::Matrix;
 using plat::math::Vec3;
 using namespace velmor::test;
 
+void ExpectNear(const Vec3& a, const Vec3& b, float tolerance) {
+    EXPECT_NEAR(a.x, b.x, tolerance);
+    EXPECT_NEAR(a.y, b.y, tolerance);
+    EXPECT_NEAR(a.z, b.z, tolerance);
+}
+
 class VertexAniTest : public EntityTest {
 protected:
     void TearDown() override {
@@ -311,6 +317,86 @@ TEST_F(AnimateTest, TransformTurnsBySwingThenSpinThenPlaces) {
     EXPECT_NEAR(p.x, 11, 1e-5);
     EXPECT_NEAR(p.y, 0, 1e-5);
     EXPECT_NEAR(p.z, 0, 1e-5);
+}
+
+// Both animated kinds carrying a floor at y 5 over [0, 10] x [0, 10] in a [0, 10]^3 box, placed
+// unturned at (300, 0, 300): the bounding sphere has its centre at (305, 5, 305).
+class AnimatedPickTest : public EntityTest {
+protected:
+    void SetUp() override {
+        EntityTest::SetUp();
+        const CollisionSpec floor{
+            {{0, 5, 0}, {0, 5, 10}, {10, 5, 10}, {10, 5, 0}}, {0, 1, 2, 0, 2, 3}, std::nullopt};
+
+        StaticModelSpec still;
+        still.box = {0, 0, 0, 10, 10, 10};
+        still.parts.push_back(QuadPart());
+        still.collision = floor;
+        const std::vector<uint8_t> stillBytes = WriteStaticModel(still);
+        qzByteReader stillSource(stillBytes);
+        ASSERT_TRUE(still_.Read(stillSource));
+        animate_.model = &still_;
+        Place(animate_);
+        animate_.UpdateBounds();
+
+        VaniModelSpec moving;
+        moving.sphere = {5, 5, 5, 8};
+        moving.box = {0, 0, 0, 10, 10, 10};
+        ModelPartSpec part;
+        part.vertices = Vertices({{0, 5, 0}, {0, 5, 10}, {10, 5, 10}, {10, 5, 0}});
+        part.indices = {0, 1, 2, 0, 2, 3};
+        moving.parts.push_back(part);
+        moving.collision = floor;
+        const std::vector<uint8_t> movingBytes = WriteVaniModel(moving);
+        qzByteReader movingSource(movingBytes);
+        ASSERT_TRUE(moving_.Read(movingSource));
+        animation_.model = &moving_;
+        Place(animation_);
+        animation_.UpdateBounds();
+    }
+    void TearDown() override {
+        still_.Free();
+        moving_.Free();
+        EntityTest::TearDown();
+    }
+    static void Place(SEntity& e) {
+        e.position = {300, 0, 300};
+        e.facing = {0, 0, 1};
+        e.up = {0, 1, 0};
+    }
+
+    SStaticModel still_;
+    SVertexAniModel moving_;
+    SEntAnimate animate_;
+    SEntAnimation animation_;
+};
+
+TEST_F(AnimatedPickTest, APickThroughTheFloorWithBothEndsOutsideTheSphereHits) {
+    const struct {
+        SEntity* entity;
+        const char* kind;
+    } kinds[] = {{&animate_, "scripted"}, {&animation_, "vertex-animated"}};
+    for (const auto& [e, kind] : kinds) {
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(e->sphereCentre, (Vec3{305, 5, 305}));
+        // Both ends lie 45 from the centre, far outside the sphere; the segment crosses the floor.
+        float distance = 999999.0f;
+        Vec3 point;
+        EXPECT_TRUE(e->IntersectRay({305, 50, 305}, {305, -50, 305}, distance, point, 1000));
+        EXPECT_NEAR(distance, 45.0f, 1e-3f);
+        ExpectNear(point, {305, 5, 305}, 1e-3f);
+
+        // A slanted camera pick from far off, ending far beyond the piece.
+        distance = 999999.0f;
+        EXPECT_TRUE(e->IntersectRay({285, 45, 305}, {325, -35, 305}, distance, point, 1000));
+        ExpectNear(point, {305, 5, 305}, 1e-3f);
+
+        // Passing beside the piece, and stopping short of it, stay misses.
+        distance = 999999.0f;
+        EXPECT_FALSE(e->IntersectRay({320, 50, 305}, {320, -50, 305}, distance, point, 1000));
+        EXPECT_FALSE(e->IntersectRay({305, 50, 305}, {305, 20, 305}, distance, point, 1000));
+        EXPECT_EQ(distance, 999999.0f);
+    }
 }
 
 }  // namespace
