@@ -140,8 +140,10 @@ CLogin::~CLogin() {
         clear();
     }
     ModalMessageBox::Delete(m_pErrorBox);
-    // The token is a credential: nothing of it stays behind in freed memory.
-    std::fill(m_Token.begin(), m_Token.end(), '\0');
+    // The token and the typed password are credentials: nothing of them stays behind in freed
+    // memory (explicit_bzero, which the compiler may not drop as a store to a dying object).
+    explicit_bzero(m_Token.data(), m_Token.size());
+    explicit_bzero(m_szPassword, sizeof m_szPassword);
     m_Background.Release();
     m_Glow.Release();
 }

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <new>
 #include <optional>
+#include <string_view>
 
 #include "corelibs/qzcommon/crash_report.h"
 #include "net/packet_dispatch.h"
@@ -70,6 +73,23 @@ TEST_F(LoginTest, ThreeWordsSendTheTokenOnTheFirstFrameOnly) {
     login.Update();
     EXPECT_TRUE(sent.TakeHex().empty());
     EXPECT_EQ(m_net->m_ReplyState, 1);
+}
+
+// The screen's own storage holds no credential once the screen is gone.
+TEST_F(LoginTest, TheTokenAndTheTypedPasswordAreWipedWhenTheScreenGoes) {
+    g_Startup.commandWords = {"start", "127.0.0.1", "TOKEN7"};
+    alignas(CLogin) unsigned char storage[sizeof(CLogin)];
+    CLogin* login = new (storage) CLogin();
+    login->Update();
+    ASSERT_EQ(login->m_Token, "TOKEN7");
+    std::memcpy(login->m_szPassword, "hunter2", 8);
+    login->~CLogin();
+    const auto holds = [&](std::string_view secret) {
+        return std::search(storage, storage + sizeof storage, secret.begin(), secret.end()) !=
+               storage + sizeof storage;
+    };
+    EXPECT_FALSE(holds("hunter2"));
+    EXPECT_FALSE(holds("TOKEN7"));
 }
 
 TEST_F(LoginTest, TwoWordsWaitForEnterAndHeldEnterSendsEveryFrame) {
