@@ -214,12 +214,22 @@ TEST_F(LoadingThreadTest, FramesOfTheTwoThreadsNeverInterleave) {
     EXPECT_TRUE(Device()->Lines(EventKind::Refused).empty());
 }
 
+// The thread is held in its sleep while another thread deletes the screen: nothing of the screen
+// may go until the thread has ended.
 TEST_F(LoadingThreadTest, DeletingTheScreenStopsItsThreadFirst) {
     m_screen->StartRenderThread(kNow);
     m_clock.WaitForSleeps(1);
+    CLoading* screen = m_screen.get();
+    const size_t mark = Device()->Mark();
+    std::thread deleter([this] { m_screen.reset(); });
+    while (screen->m_StopFlag.load() == 0) {
+        std::this_thread::yield();
+    }
+    EXPECT_TRUE(Device()->Lines(EventKind::Release, mark).empty())
+        << "the screen released its pictures while its thread could still draw";
     m_clock.Open();
-    m_screen.reset();
-    SUCCEED();
+    deleter.join();
+    EXPECT_FALSE(Device()->Lines(EventKind::Release, mark).empty());
 }
 
 }  // namespace
