@@ -1,6 +1,8 @@
 // What the OpenGL benchmarks draw: pre-transformed, coloured, textured vertices on a square target.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -25,13 +27,18 @@ struct QuadDevice {
     plat::gfx::Ref<plat::gfx::IDevice> device;
     plat::gfx::Ref<plat::gfx::ITexture> texture;
 
-    // False when the backend makes no device.
-    bool Make(plat::gfx::IBackend& backend) {
+    // False, with the benchmark skipped, when there is no backend or it makes no device.
+    bool Make(benchmark::State& state, plat::gfx::IBackend* backend) {
         using namespace plat::gfx;
+        if (backend == nullptr) {
+            state.SkipWithError("backend not available");
+            return false;
+        }
         PresentParams params;
         params.deviceWindow = &window;
-        device = backend.CreateDevice(0, create_flags::HardwareVertexProcessing, params);
+        device = backend->CreateDevice(0, create_flags::HardwareVertexProcessing, params);
         if (!device) {
+            state.SkipWithError("no device");
             return false;
         }
         AsRecordDevice(device.Get())->SetRecording(false);

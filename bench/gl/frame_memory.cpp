@@ -57,13 +57,8 @@ void Frame(IDevice& device, ITexture& texture, IFont& font, int n) {
 
 void FrameMemory(benchmark::State& state, const char* backendName) {
     const Ref<IBackend> backend = OpenBackend(backendName);
-    if (!backend) {
-        state.SkipWithError("backend not available");
-        return;
-    }
     velmor::bench::QuadDevice made;
-    if (!made.Make(*backend)) {
-        state.SkipWithError("no device");
+    if (!made.Make(state, backend.Get())) {
         return;
     }
     const Ref<IDevice>& device = made.device;

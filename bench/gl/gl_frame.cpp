@@ -50,13 +50,8 @@ size_t Lit(const uint8_t* pixels, size_t count) {
 
 void BackendFrame(benchmark::State& state) {
     const Ref<RecordBackend> backend = Ref<RecordBackend>::Adopt(MakeGlBackend());
-    if (!backend) {
-        state.SkipWithError("no OpenGL context");
-        return;
-    }
     velmor::bench::QuadDevice made;
-    if (!made.Make(*backend)) {
-        state.SkipWithError("no device");
+    if (!made.Make(state, backend.Get())) {
         return;
     }
     const Ref<IDevice>& device = made.device;

@@ -19,35 +19,13 @@ namespace {
 
 using namespace velmor::test;
 
-NpcSpec Npc(uint8_t type, uint16_t id, const std::string& name) {
-    NpcSpec npc;
-    npc.type = type;
-    npc.id = id;
-    npc.name = name;
-    npc.text = name + " speaks";
-    return npc;
-}
-
+// The tests' sample set with a given quest on the gatekeeper and two quest end kinds, so that
+// the seeds reach those branches too.
 NpcFileSpec SampleSet() {
-    NpcFileSpec spec;
-    NpcSpec smith = Npc(1, 1, "Smith");
-    smith.functionType = 117;
-    smith.pairs = {1, 2, 3, 4};
-    smith.given = {1, 2};
-    smith.taken = {2};
-    spec.type1 = {smith};
-    NpcSpec keeper = Npc(2, 1, "Gatekeeper");
-    keeper.destinationTexts = {"North", "East", "South"};
-    keeper.given = {3};
-    spec.type2 = {keeper};
-    spec.typed[0] = {Npc(3, 1, "Guard")};
-    spec.typed[10] = {Npc(13, 1, "Last")};
-    spec.itemQuests[7 * 256 + 12] = {{1}, {2, 3}};
-    spec.itemQuests[255 * 256 + 255] = {{}, {1}};
-    QuestSpec first = MakeQuest(1, "Rats", 70, 7);
-    first.resultTexts[5] = "Well done";
-    first.texts[3] = "Last words";
-    spec.quests = {first, MakeQuest(2, "Wolves", 60), MakeQuest(3, "Bears", 59, 9)};
+    NpcFileSpec spec = SampleNpcFile();
+    spec.type2[0].given = {3};
+    spec.quests[0].record[67] = 7;
+    spec.quests[2].record[67] = 9;
     return spec;
 }
 

@@ -57,41 +57,8 @@ protected:
     std::unique_ptr<CNPCFile> m_npc;
 };
 
-NpcSpec Npc(uint8_t type, uint16_t id, const std::string& name) {
-    NpcSpec npc;
-    npc.type = type;
-    npc.id = id;
-    npc.name = name;
-    npc.text = name + " says hello";
-    return npc;
-}
-
-NpcFileSpec SampleSet() {
-    NpcFileSpec spec;
-    NpcSpec smith = Npc(1, 1, "Smith");
-    smith.functionType = 117;
-    smith.value0 = 0x01020304;
-    smith.pairs = {1, 2, 3, 4};
-    smith.given = {1, 2};
-    smith.taken = {2};
-    spec.type1 = {smith, Npc(1, 2, "Twin")};
-    NpcSpec keeper = Npc(2, 1, "Gatekeeper");
-    keeper.destinationTexts = {"North", "East", "South"};
-    spec.type2 = {keeper};
-    spec.typed[0] = {Npc(3, 1, "Guard"), Npc(3, 2, "Twin")};
-    spec.typed[10] = {Npc(13, 1, "Last")};
-    spec.itemQuests[7 * 256 + 12] = {{1}, {2, 3}};
-    spec.itemQuests[255 * 256 + 255] = {{}, {1}};
-    QuestSpec first = MakeQuest(1, "Rats", 70);
-    first.resultTexts[5] = "Well done";
-    first.texts[3] = "Last words";
-    first.record[89 + 5 * 33 + 31] = 2;  // the following quest of the sixth result block
-    spec.quests = {first, MakeQuest(2, "Wolves", 60), MakeQuest(3, "Bears", 59)};
-    return spec;
-}
-
 TEST_F(NpcFileTest, LoadsAWrittenSetWhole) {
-    ASSERT_TRUE(LoadSet(SampleSet()));
+    ASSERT_TRUE(LoadSet(SampleNpcFile()));
 
     ASSERT_EQ(m_npc->NpcType1Count(), 2u);
     const NPC_TYPE1* smith = m_npc->GetNpcType1(1);
@@ -138,7 +105,7 @@ TEST_F(NpcFileTest, LoadsAWrittenSetWhole) {
 }
 
 TEST_F(NpcFileTest, LooksUpByIdAndName) {
-    ASSERT_TRUE(LoadSet(SampleSet()));
+    ASSERT_TRUE(LoadSet(SampleNpcFile()));
     EXPECT_EQ(m_npc->GetNpcType1(0), nullptr);
     EXPECT_EQ(m_npc->GetNpcType1(3), nullptr);
     EXPECT_EQ(m_npc->GetNpcType2(2), nullptr);
@@ -220,9 +187,9 @@ TEST(NpcTextFileNameTest, NamesTheSixLanguages) {
 }
 
 TEST_F(NpcFileTest, RejectsDamagedStructureFiles) {
-    const Bytes body = WriteNpcQuestBody(SampleSet());
+    const Bytes body = WriteNpcQuestBody(SampleNpcFile());
     auto withList = [](size_t listSize) {
-        NpcFileSpec spec = SampleSet();
+        NpcFileSpec spec = SampleNpcFile();
         spec.type1[0].given.assign(listSize, 1);
         return EncipherDataFile(WriteNpcQuestBody(spec));
     };
@@ -270,13 +237,13 @@ TEST_F(NpcFileTest, FailsWithoutTheStructureFile) {
 }
 
 TEST_F(NpcFileTest, StopsTheLanguageFileAtACountMismatch) {
-    NpcFileSpec spec = SampleSet();
+    NpcFileSpec spec = SampleNpcFile();
     ASSERT_TRUE(LoadSet(spec));
     // One type-3 NPC too many: the type-1 and type-2 texts stay, the later ones are not read.
     NpcFileSpec other = spec;
     other.type1[0].name = "Changed";
     other.quests[0].name = "Renamed";
-    other.typed[0].push_back(Npc(3, 3, "Extra"));
+    other.typed[0].push_back(MakeNpc(3, 3, "Extra"));
     Put(std::string("NPC/") + kTextName, WriteNpcQuestTexts(other));
     EXPECT_FALSE(m_npc->LoadNpcFile(kTextName));
     EXPECT_EQ(m_npc->GetNpcType1(1)->name, "Changed");

@@ -41,6 +41,39 @@ QuestSpec MakeQuest(uint16_t id, const std::string& name, uint16_t maxLevel, uin
     return quest;
 }
 
+NpcSpec MakeNpc(uint8_t type, uint16_t id, const std::string& name) {
+    NpcSpec npc;
+    npc.type = type;
+    npc.id = id;
+    npc.name = name;
+    npc.text = name + " says hello";
+    return npc;
+}
+
+NpcFileSpec SampleNpcFile() {
+    NpcFileSpec spec;
+    NpcSpec smith = MakeNpc(1, 1, "Smith");
+    smith.functionType = 117;
+    smith.value0 = 0x01020304;
+    smith.pairs = {1, 2, 3, 4};
+    smith.given = {1, 2};
+    smith.taken = {2};
+    spec.type1 = {smith, MakeNpc(1, 2, "Twin")};
+    NpcSpec keeper = MakeNpc(2, 1, "Gatekeeper");
+    keeper.destinationTexts = {"North", "East", "South"};
+    spec.type2 = {keeper};
+    spec.typed[0] = {MakeNpc(3, 1, "Guard"), MakeNpc(3, 2, "Twin")};
+    spec.typed[10] = {MakeNpc(13, 1, "Last")};
+    spec.itemQuests[7 * 256 + 12] = {{1}, {2, 3}};
+    spec.itemQuests[255 * 256 + 255] = {{}, {1}};
+    QuestSpec first = MakeQuest(1, "Rats", 70);
+    first.resultTexts[5] = "Well done";
+    first.texts[3] = "Last words";
+    first.record[89 + 5 * 33 + 31] = 2;  // the following quest of the sixth result block
+    spec.quests = {first, MakeQuest(2, "Wolves", 60), MakeQuest(3, "Bears", 59)};
+    return spec;
+}
+
 Bytes WriteNpcQuestBody(const NpcFileSpec& spec) {
     Bytes out;
     AppendLE32(out, static_cast<uint32_t>(spec.type1.size()));

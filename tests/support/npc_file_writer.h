@@ -47,6 +47,12 @@ struct NpcFileSpec {
     std::vector<QuestSpec> quests;
 };
 
+// A record of the type with its name and a line of text.
+NpcSpec MakeNpc(uint8_t type, uint16_t id, const std::string& name);
+// Two type-1 records (one a merchant with pairs and item quests), a gatekeeper with three
+// destinations, records of types 3 and 13, two item-quest cells and three quests.
+NpcFileSpec SampleNpcFile();
+
 Bytes WriteNpcQuestBody(const NpcFileSpec& spec);
 Bytes WriteNpcQuestTexts(const NpcFileSpec& spec);
 

@@ -343,8 +343,8 @@ protected:
         moving.sphere = {5, 5, 5, 8};
         moving.box = {0, 0, 0, 10, 10, 10};
         ModelPartSpec part;
-        part.vertices = Vertices({{0, 5, 0}, {0, 5, 10}, {10, 5, 10}, {10, 5, 0}});
-        part.indices = {0, 1, 2, 0, 2, 3};
+        part.vertices = Vertices(floor.positions);
+        part.indices = floor.indices;
         moving.parts.push_back(part);
         moving.collision = floor;
         const std::vector<uint8_t> movingBytes = WriteVaniModel(moving);
