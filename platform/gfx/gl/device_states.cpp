@@ -173,12 +173,14 @@ void GlDevice::SetVertexShaderConstantF(uint32_t start, std::span<const float> v
     std::lock_guard lock(mutex_);
     Inner()->SetVertexShaderConstantF(start, values);
     CopyConstants(state_.vsConstants, start, values);
+    ++uniformGeneration_;
 }
 
 void GlDevice::SetPixelShaderConstantF(uint32_t start, std::span<const float> values) {
     std::lock_guard lock(mutex_);
     Inner()->SetPixelShaderConstantF(start, values);
     CopyConstants(state_.psConstants, start, values);
+    ++uniformGeneration_;
 }
 
 void GlDevice::Invalidate() {
