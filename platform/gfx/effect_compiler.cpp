@@ -85,6 +85,8 @@ std::string OwnEffectFolder() {
 void SetOwnEffectFolder(std::string folder) {
     std::lock_guard lock(Slot().mutex);
     Slot().ownFolder = std::move(folder);
+    // Another folder, another set of files to tell of.
+    Slot().substituted.clear();
 }
 
 Ref<IEffect> CompileArchiveEffect(IDevice* device, std::string_view path, std::string_view source,

@@ -25,7 +25,8 @@ Ref<IEffect> CompileEffect(IDevice* device, std::string_view source, std::string
 void SetEffectCompiler(EffectCompiler compiler);
 
 // The client's own effect files live in the folder "shaders/" beside the program; tests and
-// benchmarks may point elsewhere (a folder ending in "/"; empty brings back the default).
+// benchmarks may point elsewhere (a folder ending in "/"; empty brings back the default). Each
+// change starts the log's once-per-name telling afresh.
 std::string OwnEffectFolder();
 void SetOwnEffectFolder(std::string folder);
 
