@@ -113,7 +113,7 @@ protected:
 
 // ---- water.fx ------------------------------------------------------------------------------
 
-class WaterFileTest : public GlShaderFileTest {
+class GlWaterFileTest : public GlShaderFileTest {
 protected:
     void SetUp() override {
         GlShaderFileTest::SetUp();
@@ -148,7 +148,7 @@ protected:
     Ref<ITexture> flat_, reflection_;
 };
 
-TEST_F(WaterFileTest, DeclaresAllTwentyThreeParameters) {
+TEST_F(GlWaterFileTest, DeclaresAllTwentyThreeParameters) {
     ASSERT_TRUE(water_);
     for (const char* name :
          {"WorldViewProj",    "g_World",       "texture0",        "texture1",
@@ -161,7 +161,7 @@ TEST_F(WaterFileTest, DeclaresAllTwentyThreeParameters) {
     }
 }
 
-TEST_F(WaterFileTest, LookingDownShowsTheDeepColour) {
+TEST_F(GlWaterFileTest, LookingDownShowsTheDeepColour) {
     ASSERT_TRUE(water_);
     Set(*water_, "deepColor", math::Vec4{0.0f, 0.2f, 0.6f, 1.0f});
     const velmor::test::Picture p = Look({0, 50, 0}, {0, 0, 0.01f}, {0, 0, 1});
@@ -173,7 +173,7 @@ TEST_F(WaterFileTest, LookingDownShowsTheDeepColour) {
     }
 }
 
-TEST_F(WaterFileTest, AtGrazingAnglesTheReflectionShowsWhereTheScreenHasIt) {
+TEST_F(GlWaterFileTest, AtGrazingAnglesTheReflectionShowsWhereTheScreenHasIt) {
     ASSERT_TRUE(water_);
     const velmor::test::Picture p = Look({0, 2, -100}, {0, 0, 900}, {0, 1, 0});
     const Color left = At(p, 16, 36);
@@ -186,7 +186,7 @@ TEST_F(WaterFileTest, AtGrazingAnglesTheReflectionShowsWhereTheScreenHasIt) {
     EXPECT_EQ(At(p, 32, 8), 0xFF000000u);
 }
 
-TEST_F(WaterFileTest, TheRipplesMoveWithTime) {
+TEST_F(GlWaterFileTest, TheRipplesMoveWithTime) {
     ASSERT_TRUE(water_);
     const Ref<ITexture> ripples =
         MakeTexture(2, 2, {0xFFFF8000, 0xFF0080FF, 0xFF00FF00, 0xFFFF00FF});
@@ -207,7 +207,7 @@ TEST_F(WaterFileTest, TheRipplesMoveWithTime) {
 
 // ---- StaticObject.fx -----------------------------------------------------------------------
 
-class StaticObjectFileTest : public GlShaderFileTest {
+class GlStaticObjectFileTest : public GlShaderFileTest {
 protected:
     void SetUp() override {
         GlShaderFileTest::SetUp();
@@ -223,7 +223,7 @@ protected:
     Ref<IEffect> effect_;
 };
 
-TEST_F(StaticObjectFileTest, BasicLightsTheBaseTextureByTheLight) {
+TEST_F(GlStaticObjectFileTest, BasicLightsTheBaseTextureByTheLight) {
     ASSERT_TRUE(effect_);
     const Ref<ITexture> blue = MakeTexture(1, 1, {0xFF0000FF});
     Set(*effect_, "g_MeshTexture", blue.Get());
@@ -235,7 +235,7 @@ TEST_F(StaticObjectFileTest, BasicLightsTheBaseTextureByTheLight) {
     EXPECT_EQ(dark & 0x00FFFF00u, 0u);
 }
 
-TEST_F(StaticObjectFileTest, FogBlendsTowardsTheFogColourByDistance) {
+TEST_F(GlStaticObjectFileTest, FogBlendsTowardsTheFogColourByDistance) {
     ASSERT_TRUE(effect_);
     const Ref<ITexture> blue = MakeTexture(1, 1, {0xFF0000FF});
     Set(*effect_, "g_MeshTexture", blue.Get());
@@ -250,7 +250,7 @@ TEST_F(StaticObjectFileTest, FogBlendsTowardsTheFogColourByDistance) {
     }
 }
 
-TEST_F(StaticObjectFileTest, DungeonMultipliesTheBaseTextureByItsLightMap) {
+TEST_F(GlStaticObjectFileTest, DungeonMultipliesTheBaseTextureByItsLightMap) {
     ASSERT_TRUE(effect_);
     const Ref<ITexture> base = MakeTexture(1, 1, {0xFFFFFF00});
     Set(*effect_, "g_MeshTexture", base.Get());
@@ -268,7 +268,7 @@ TEST_F(StaticObjectFileTest, DungeonMultipliesTheBaseTextureByItsLightMap) {
 
 // ---- DepthEffect.fx ------------------------------------------------------------------------
 
-class DepthFileTest : public GlShaderFileTest {
+class GlDepthFileTest : public GlShaderFileTest {
 protected:
     void SetUp() override {
         GlShaderFileTest::SetUp();
@@ -286,7 +286,7 @@ protected:
     Ref<ITexture> white_;
 };
 
-TEST_F(DepthFileTest, HasElevenPassesOfWhichTheDepthPassGivesDepthBetweenNearAndFar) {
+TEST_F(GlDepthFileTest, HasElevenPassesOfWhichTheDepthPassGivesDepthBetweenNearAndFar) {
     ASSERT_TRUE(effect_);
     uint32_t passes = 0;
     ASSERT_EQ(effect_->Begin(&passes, 0), Result::Ok);
@@ -310,7 +310,7 @@ TEST_F(DepthFileTest, HasElevenPassesOfWhichTheDepthPassGivesDepthBetweenNearAnd
     }
 }
 
-TEST_F(DepthFileTest, TheBlurPassSpreadsByTheDepthAndTheBlurDistance) {
+TEST_F(GlDepthFileTest, TheBlurPassSpreadsByTheDepthAndTheBlurDistance) {
     ASSERT_TRUE(effect_);
     // Black on the left half, white on the right, eight texels wide.
     std::vector<Color> edge(8, 0xFF000000);
