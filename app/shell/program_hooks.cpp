@@ -18,8 +18,8 @@
 
 #include "app/shell/program_hooks.h"
 
-#include "app/input/input.h"
 #include "app/input/ime_edit_view.h"
+#include "app/input/input.h"
 #include "app/input/input_hooks.h"
 #include "app/render/render_hooks.h"
 #include "app/settings/settings.h"
