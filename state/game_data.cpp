@@ -162,12 +162,17 @@ void CGameData::Reset() {
     std::fill(std::begin(m_BankItems), std::end(m_BankItems), ITEM_KIND_COUNT{});
     std::fill(std::begin(m_GiftItems), std::end(m_GiftItems), ITEM_KIND_COUNT{});
 
-    // Saved positions, map marks, the marks map, the timed effects.
+    // Saved positions, map marks with what is collected beside them, the marks map, the timed
+    // effects.
     m_SavePosCount = 1;
     std::fill(std::begin(m_SavedPositions), std::end(m_SavedPositions), SAVED_POSITION{});
     m_MapMarks.DeleteAll();
     m_MapMarks2.DeleteAll();
-    // Free and skill points, the skill reset count, the character marks and the collected ids.
+    m_MapMarkIds.clear();
+    m_TrackedQuestMonsters.clear();
+    m_CharacterMarks.clear();
+    m_CharacterMarksChanged = 0;
+    // Free and skill points, the skill reset count and the open NPC's value.
     ResetPlayerProgress();
     m_TimedEffects.clear();
     std::memset(m_Block512, 0, sizeof(m_Block512));

@@ -8,6 +8,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,15 @@ public:
     std::map<uint8_t, uint16_t> m_GuideQuestMaps[kGuideFactions];
     std::vector<GUIDE_ITEM_KIND> m_GuideItems1;
     std::vector<GUIDE_ITEM_KIND> m_GuideItems2;
+    // The monsters of the quest the quest journal tracks (filled with m_MapMarks2).
+    std::set<uint32_t> m_TrackedQuestMonsters;
+
+    // Mark values of characters by id (only ids with a mark), and the flag set on every change
+    // that the world's character code reads and clears.
+    std::map<uint32_t, uint32_t> m_CharacterMarks;
+    uint32_t m_CharacterMarksChanged = 0;
+    // Ids collected with the map marks of m_MapMarks for the current map.
+    std::list<uint32_t> m_MapMarkIds;
 
     // --- Quick slots ---
     QUICKSLOT_DATA m_QuickSlots[kQuickSlotPages * kQuickSlotsPerPage];
