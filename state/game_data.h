@@ -244,14 +244,16 @@ public:
     uint8_t m_SavePosCount = 0;
     uint8_t m_Skill679Value = 0;
 
-    // Blocks of handlers that only Reset touches here.
+    // Two blocks whose handlers give them their fields; until then only Reset touches them
+    // (it zeroes both).
     uint8_t m_Block50[50] = {};
+    uint8_t m_Block512[512] = {};
     // The bank and the gift lists.
     ITEM_KIND_COUNT m_BankItems[kBankSlots];
     ITEM_KIND_COUNT m_GiftItems[kGiftSlots];
-    // Saved positions of index 1 to 4 (index i in record i - 1).
+    // Saved positions of index 1 to 4 (index i in record i - 1); the saved-position window shows
+    // the first m_SavePosCount.
     SAVED_POSITION m_SavedPositions[kSavedPositions];
-    uint8_t m_Block512[512] = {};
 
     // --- Targeting and party ---
     uint32_t m_TargetKindNow = 0;
