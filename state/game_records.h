@@ -214,6 +214,7 @@ struct TIMED_EFFECT {
     uint32_t duration = 0;  // milliseconds
     uint32_t lastTick = 0;  // tick count of the last update
 };
+static_assert(sizeof(TIMED_EFFECT) == 16);
 
 // A typed game-master command and how often it was used.
 struct USED_COMMAND {
@@ -238,6 +239,7 @@ struct GUILD_HOUSE_DATA {
     uint16_t value6 = 0;
     uint16_t nameMessage = 0;
 };
+static_assert(sizeof(GUILD_HOUSE_DATA) == 16);
 inline constexpr int kGuildHouseRecords = 36;
 
 // A stored position of the saved-position window; index 0 marks an empty record.
@@ -259,6 +261,7 @@ inline constexpr size_t kMailRecordBytes = 350;
 struct MAILBOX_DATA {
     uint8_t bytes[kMailRecordBytes] = {};
 };
+static_assert(sizeof(MAILBOX_DATA) == kMailRecordBytes);
 
 // The bonuses the server lists for a skill, by bonus name.
 struct SKILL_BONUS_RECORD {
