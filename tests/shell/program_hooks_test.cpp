@@ -65,6 +65,7 @@ const std::map<std::string, std::string> kFilledLater = {
     {"tables.chat.AddLocalNewsNotice", "[Q4] the news ticker"},
     {"net.actionStamp", "[P5] the action-request time and action-ready flag"},
     {"scene.world.startAreaEffect", "[W7] the world's effect row 0"},
+    {"scene.world.placedEffects", "[W7] the world's placed effects around the lobby's camera"},
     {"scene.world.lobbyLoad", "[W2] the world manager's lobby-load switch"},
     {"scene.world.playerPosition", "[W1] the own player's position"},
     {"scene.world.bannerRemaining", "[WM2] the zone title banner"},
