@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "state/containers.h"
+#include "tables/text/notice_data.h"
 
 // A learned or learnable skill, in the skill list's order.
 struct SKILL_DATA {
@@ -160,13 +161,6 @@ struct USER_QUQUE {
     uint32_t value2 = 0;
     char name[22] = {};
     char16_t* text = nullptr;  // new[], freed with the record
-};
-
-// A centre notice.
-struct NOTICE_DATA {
-    std::u16string text;
-    uint32_t time = 0;
-    uint32_t highlight = 0;
 };
 
 struct POINTLOG_DATA {

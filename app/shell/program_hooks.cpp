@@ -25,7 +25,6 @@
 #include "app/settings/settings.h"
 #include "app/shell/frame_timer.h"
 #include "app/shell/game_render_client.h"
-#include "app/shell/game_state_reads.h"
 #include "app/shell/main_loop.h"
 #include "app/shell/scenes.h"
 #include "app/shell/startup.h"
@@ -37,6 +36,7 @@
 #include "scene/core/scene_texture.h"
 #include "scene/scene_engine_hooks.h"
 #include "scene/terrain/water_renderer.h"
+#include "state/game_data.h"
 #include "state/item_types.h"
 #include "state/net_work.h"
 #include "state/state_hooks.h"
@@ -55,7 +55,7 @@ void InstallProgramHooks() {
     RenderHooks& render = GetRenderHooks();
     // cursor.hoverTests: the world's picks (PickItem, PickMonster, PickNpc).
     // The game state's leading byte: an action waits for a click in the world.
-    render.cursor.leadingFlag = [] { return GameStateLeadingByte(); };
+    render.cursor.leadingFlag = [] { return g_GameData.m_PendingUseMode; };
     render.fade.restartFrameTimer = [] { FrameTimer::Start(); };
     render.fade.elapsedSeconds = [] { return FrameTimer::GetElapsedTime(); };
     render.fade.pollInput = [] { g_Input.Update(); };
