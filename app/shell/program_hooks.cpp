@@ -39,9 +39,11 @@
 #include "state/game_data.h"
 #include "state/item_types.h"
 #include "state/net_work.h"
+#include "state/skill_bonus.h"
 #include "state/state_hooks.h"
 #include "state/world_link.h"
 #include "tables/tables_hooks.h"
+#include "ui/lobby/lobby_wait.h"
 #include "ui/framework/window/button_text_setting.h"
 #include "ui/framework/window/color_rect.h"
 #include "ui/framework/window/modal_message_box.h"
@@ -133,6 +135,9 @@ void ResetProgramHooks() {
     ResetTablesHooks();
     ResetNetHooks();
     ResetSceneEngineHooks();
+    ResetStateHooks();
+    ResetOwnPlayerEffectHooks();
+    ResetLobbyHooks();
     SetModalLoopHooks({});
 }
 
@@ -152,6 +157,20 @@ std::vector<std::string> UninstalledProgramHooks() {
     if (!GetStateHooks().showModalMessage) {
         missing.emplace_back("game.state.showModalMessage");
     }
+    // The game state's calls out to the windows and the world, and the lobby's to the world.
+    const StateHooks& state = GetStateHooks();
+    const OwnPlayerEffectHooks& ownPlayer = GetOwnPlayerEffectHooks();
+    const std::vector<std::string> game =
+        plat::HookCheck("game.")
+            .Check("state.gemWindowValues", state.gemWindowValues)
+            .Check("state.characterHit", state.characterHit)
+            .Check("state.slotNotice", state.slotNotice)
+            .Check("state.windowManagerExists", state.windowManagerExists)
+            .Check("ownPlayer.dropTransformAndDisguise", ownPlayer.dropTransformAndDisguise)
+            .Check("ownPlayer.clearHidden", ownPlayer.clearHidden)
+            .Check("lobby.clearWorld", GetLobbyHooks().clearWorld)
+            .Missing();
+    missing.insert(missing.end(), game.begin(), game.end());
     if (!GetModalLoopHooks().pollInput) {
         missing.emplace_back("game.modalLoop.pollInput");
     }
