@@ -1,4 +1,5 @@
 // Software skinning, the view measure and the bone palette upload of C3DCMesh.
+#include <algorithm>
 #include <cmath>
 
 #include "app/render/render_device.h"
@@ -9,44 +10,39 @@ using namespace plat::math;
 
 namespace {
 
-// The rows of an affine blend: three columns of four rows (the fourth column is not needed).
+// The affine part of a bone matrix, row by row without the fourth column: twelve contiguous
+// floats, so that a weighted sum is a few vector operations.
 struct Affine {
-    float m[4][3];
+    float f[12];
 };
 
 Affine ToAffine(const Matrix& src) {
     Affine a;
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 3; ++c) {
-            a.m[r][c] = src.m[r][c];
+            a.f[r * 3 + c] = src.m[r][c];
         }
     }
     return a;
 }
 
-void AddScaled(Affine& to, const Affine& from, float w) {
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 3; ++c) {
-            to.m[r][c] += from.m[r][c] * w;
-        }
+inline void AddScaled(Affine& to, const Affine& from, float w) {
+    for (int i = 0; i < 12; ++i) {
+        to.f[i] += from.f[i] * w;
     }
 }
 
-Affine Scaled(const Affine& from, float w) {
-    Affine a;
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 3; ++c) {
-            a.m[r][c] = from.m[r][c] * w;
-        }
+inline void SetScaled(Affine& to, const Affine& from, float w) {
+    for (int i = 0; i < 12; ++i) {
+        to.f[i] = from.f[i] * w;
     }
-    return a;
 }
 
 Matrix ToMatrix(const Affine& a) {
     Matrix m;
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 3; ++c) {
-            m.m[r][c] = a.m[r][c];
+            m.m[r][c] = a.f[r * 3 + c];
         }
         m.m[r][3] = r == 3 ? 1.0f : 0.0f;
     }
@@ -69,14 +65,21 @@ bool C3DCMesh::CanSkin(const CAniData* animation) const {
 
 void C3DCMesh::Skin(const CAniData& animation, SSkinnedVertex* out, const Matrix* world,
                     const Matrix* view, float* maxX, float* maxY) const {
-    // B(b) for every bone byte value once per call.
+    // B(b) for every bone byte value once per call; the identity past the bones both have.
     Affine bones[256];
-    for (uint32_t b = 0; b < 256; ++b) {
+    const uint32_t known = static_cast<uint32_t>(
+        std::min<size_t>(256, std::min(m_BoneOffsets.size(), animation.m_Bones.size())));
+    for (uint32_t b = 0; b < known; ++b) {
         bones[b] = ToAffine(BoneMatrix(animation, b));
+    }
+    const Affine identity = ToAffine(Matrix{});
+    for (uint32_t b = known; b < 256; ++b) {
+        bones[b] = identity;
     }
     for (size_t i = 0; i < m_CpuVertices.size(); ++i) {
         const SMeshVertex& v = m_CpuVertices[i];
-        Affine m = Scaled(bones[v.bones[0]], v.weights[0]);
+        Affine m;
+        SetScaled(m, bones[v.bones[0]], v.weights[0]);
         if (v.weights[1] != 0.0f) {
             AddScaled(m, bones[v.bones[1]], v.weights[1]);
             if (v.weights[2] != 0.0f) {
@@ -94,8 +97,8 @@ void C3DCMesh::Skin(const CAniData& animation, SSkinnedVertex* out, const Matrix
         const float* n = v.normal;
         float pos[3], nrm[3];
         for (int c = 0; c < 3; ++c) {
-            pos[c] = p[0] * m.m[0][c] + p[1] * m.m[1][c] + p[2] * m.m[2][c] + m.m[3][c];
-            nrm[c] = n[0] * m.m[0][c] + n[1] * m.m[1][c] + n[2] * m.m[2][c];
+            pos[c] = p[0] * m.f[c] + p[1] * m.f[3 + c] + p[2] * m.f[6 + c] + m.f[9 + c];
+            nrm[c] = n[0] * m.f[c] + n[1] * m.f[3 + c] + n[2] * m.f[6 + c];
         }
         if (out != nullptr) {
             SSkinnedVertex& o = out[i];
