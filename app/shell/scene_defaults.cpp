@@ -20,9 +20,10 @@
 namespace {
 
 // The own character exists in the new zone: what the loading (state 5) and the zone change
-// (state 7, still the scene state here) do next, as far as the game has it. The camera set from
-// the player comes with the world manager ([W1]): in both states after the request, in a zone
-// change before the render states.
+// (state 7, still the scene state here) do next, as far as the game has it. The rest comes with
+// the world manager ([W1]): the camera set from the player (in both states after the request, in
+// a zone change before the render states) and, in a zone change, clearing the world's input lock
+// after the render states.
 void EnterWorld() {
     g_GameData.m_Obelisks.RemoveAll();
     g_GameData.m_ObeliskWarState = 0;
