@@ -97,14 +97,17 @@ void C3DCMesh::PollAsyncLoad() {
             return;
         }
     }
-    if (!HoldsAnything()) {
+    // A damaged file would come back damaged: it is read again only on a new reference.
+    if (!HoldsAnything() && m_bAsyncDamaged == 0) {
         Acquire();
     }
 }
 
 void C3DCMesh::FinishAsyncLoad(const std::vector<uint8_t>& bytes) {
     if (m_nRefCount == 0) {
-        Build(bytes, SkinningShadersUsable() && m_bShaderLayoutAllowed != 0, m_szPath);
+        const bool built =
+            Build(bytes, SkinningShadersUsable() && m_bShaderLayoutAllowed != 0, m_szPath);
+        m_bAsyncDamaged = built ? 0 : 1;
     }
     ++m_nRefCount;
 }

@@ -99,6 +99,8 @@ public:
     uint8_t m_bLoadNow = 0;
     uint8_t m_bShaderLayoutAllowed = 0;
     uint64_t m_nAsyncRequest = 0;
+    // The last asynchronous read could not be built; polling does not read it again.
+    uint8_t m_bAsyncDamaged = 0;
 
 private:
     bool Build(std::span<const uint8_t> bytes, bool shaderLayout, const char* path);

@@ -273,6 +273,27 @@ TEST_F(SkinnedMeshTest, AsynchronousLoadsQueueOnceAndCountEachCompletedRead) {
     EXPECT_EQ(reads.queued.size(), 2u) << "a mesh that holds something is not queued again";
 }
 
+TEST_F(SkinnedMeshTest, ADamagedAsynchronousReadIsNotQueuedAgainEachFrame) {
+    CreateDevice(true);
+    FakeMeshFileReads reads;
+    MeshFileSpec damaged = PaletteMesh();
+    damaged.triangleCount = 50;
+    C3DCMesh mesh;
+    mesh.SetFile("data/Model", "bad.3DC", true, true);
+    mesh.Acquire();
+    reads.Complete(mesh.m_nAsyncRequest, WriteMeshFile(damaged));
+    mesh.PollAsyncLoad();
+    EXPECT_EQ(mesh.m_nRefCount, 1) << "the completed read counts";
+    EXPECT_FALSE(mesh.HoldsAnything());
+    for (int frame = 0; frame < 3; ++frame) {
+        mesh.PollAsyncLoad();
+    }
+    EXPECT_EQ(reads.queued.size(), 1u);
+    EXPECT_EQ(LogLinesWith("data/Model/bad.3DC: triangle count 50"), 1u) << "told once";
+    mesh.Acquire();  // a new reference reads it again
+    EXPECT_EQ(reads.queued.size(), 2u);
+}
+
 TEST_F(SkinnedMeshTest, PollingRequeuesOnlyAMeshThatHoldsNothing) {
     CreateDevice(true);
     FakeMeshFileReads reads;
