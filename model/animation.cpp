@@ -107,11 +107,13 @@ bool CAniData::Load() {
 bool CAniData::LoadFromFolder(const char* folder) {
     const char* slash = std::strrchr(m_szPath, '/');
     const std::string name = slash != nullptr ? slash + 1 : m_szPath;
-    const int written = std::snprintf(m_szPath, sizeof m_szPath, "%s/%s", folder, name.c_str());
-    if (written < 0 || static_cast<size_t>(written) >= sizeof m_szPath) {
+    char path[kModelPathSize];
+    const int written = std::snprintf(path, sizeof path, "%s/%s", folder, name.c_str());
+    if (written < 0 || static_cast<size_t>(written) >= sizeof path) {
         qzReportFileProblem(std::string(folder) + "/" + name, "the path is too long");
         return false;
     }
+    std::memcpy(m_szPath, path, sizeof path);
     return Load();
 }
 

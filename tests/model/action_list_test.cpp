@@ -160,6 +160,21 @@ TEST_F(ActionListTest, AnimationsAreReadOnFirstUseAndAMissingOneIsTriedAgain) {
     EXPECT_EQ(LogLinesWith("run.ANI"), before + 2) << "each request reads again";
 }
 
+TEST_F(ActionListTest, ModelAnimationsLoadFromAFolderOfTheirOwn) {
+    AddFile("Monster/Wolf/run.ANI", WriteAnimation(OneBone()));
+    Mount();
+    CAniData run;
+    run.SetPath("run.ANI");
+    EXPECT_TRUE(run.LoadFromFolder("data/Monster/Wolf"));
+    EXPECT_STREQ(run.m_szPath, "data/Monster/Wolf/run.ANI");
+    EXPECT_EQ(run.m_nBoneCount, 1);
+    CAniData far;
+    far.SetPath("run.ANI");
+    EXPECT_FALSE(far.LoadFromFolder(std::string(300, 'f').c_str())) << "beyond a path's field";
+    EXPECT_STREQ(far.m_szPath, "run.ANI");
+    EXPECT_FALSE(far.IsLoaded());
+}
+
 TEST_F(ActionListTest, ReferencesLoadOnceAndPreloadedListsIgnoreThem) {
     AddFile("Character/Human/humf_action.ALT", WriteActionList(ThreeSlots()));
     Mount();
