@@ -94,6 +94,8 @@ void InstallProgramHooks() {
 
     // The game's own seams between its folders.
     GetStateHooks().slotNotice = PushSlotNotice;
+
+    InstallAccountSceneHooks();
 }
 
 void ResetProgramHooks() {

@@ -17,6 +17,7 @@
 #include "asset/archive_writer.h"
 #include "asset/asset_access.h"
 #include "scene/core/scene_texture.h"
+#include "state/game_data.h"
 #include "state/net_work.h"
 #include "tables/datafile/data_file.h"
 #include "tests/shell/shell_fixture.h"
@@ -101,8 +102,6 @@ const std::map<std::string, std::string> kFilledLater = {
     {"shell.scene.enterWorld", "[FX1] states 5 and 7, completed by [W1]"},
     {"shell.scene.drawGameFrame", "[H2] the game frame"},
     {"shell.scene.inGameScene", "[H2] the game scene's step"},
-    {"shell.scene.factionValue", "[L3] the game state's faction"},
-    {"shell.scene.allCharacterSlotsEmpty", "[L3] the character slots"},
     {"shell.scene.zoneId", "[W2] the game state's zone id the zone loads use"},
     {"shell.scene.stopBackgroundMusic", "[FX1] the background music stop"},
     {"shell.scene.clearWorldSounds", "[H2] the world sounds"},
@@ -158,6 +157,28 @@ TEST_F(ProgramHooksTest, TheShellsAnswersReachTheEngine) {
     EXPECT_TRUE(GetInputHooks().digitsOnly());
     g_pNetWork->m_LoginStepFlag = 0;
     EXPECT_FALSE(GetInputHooks().digitsOnly());
+}
+
+// The scene machine sends an account to the faction select when its faction value is 2 or all
+// five character slots are empty: both answers come from the game state the server filled.
+TEST_F(ProgramHooksTest, TheSceneMachineReadsTheAccountFromTheGameState) {
+    StartProgramServices();
+    const SceneHooks& scene = GetSceneHooks();
+    EXPECT_TRUE(scene.allCharacterSlotsEmpty()) << "no handler object: no characters";
+    CreateHandler();
+    g_GameData.m_Country = 2;
+    EXPECT_EQ(scene.factionValue(), 2);
+    g_GameData.m_Country = 1;
+    EXPECT_EQ(scene.factionValue(), 1);
+    EXPECT_TRUE(scene.allCharacterSlotsEmpty());
+    for (int slot : {0, 4}) {
+        g_pNetWork->m_CharSlots[slot].filled = 1;
+        EXPECT_TRUE(scene.allCharacterSlotsEmpty()) << "a slot described empty is still empty";
+        g_pNetWork->m_CharSlots[slot].charId = 77;
+        EXPECT_FALSE(scene.allCharacterSlotsEmpty()) << slot;
+        g_pNetWork->m_CharSlots[slot] = CHARSELECT_SLOT{};
+    }
+    g_GameData.m_Country = 0;
 }
 
 // The program's archive: a texture of the scene engine and the transform weapon table.
