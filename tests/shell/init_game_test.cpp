@@ -25,7 +25,7 @@
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/memory_wav_file.h"
 #include "tests/support/still_sound_world.h"
-#include "tests/support/wav_writer.h"
+#include "tools/writers/wav_writer.h"
 
 namespace {
 

@@ -23,13 +23,13 @@
 #include "platform/gfx/device.h"
 #include "platform/gfx/record/record_device.h"
 #include "state/net_work.h"
-#include "tests/support/image_writer.h"
 #include "tests/support/picture_compare.h"
-#include "tests/support/system_message_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_key_pair.h"
 #include "tools/testserver/server_cipher.h"
 #include "tools/testserver/test_server.h"
+#include "tools/writers/image_writer.h"
+#include "tools/writers/system_message_writer.h"
 
 namespace {
 

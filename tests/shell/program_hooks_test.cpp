@@ -21,11 +21,11 @@
 #include "state/net_work.h"
 #include "tables/datafile/data_file.h"
 #include "tests/shell/shell_fixture.h"
-#include "tests/support/image_writer.h"
 #include "tests/support/record_device.h"
-#include "tests/support/sdata_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
+#include "tools/writers/image_writer.h"
+#include "tools/writers/sdata_writer.h"
 
 namespace {
 
