@@ -137,7 +137,7 @@ TEST(PracticeServer, CommandLine) {
     std::string error;
     ASSERT_TRUE(ParsePracticeOptions(
         {"--address", "127.0.0.9", "--lcg", "--token", "a", "--token", "b", "--log", "/tmp/x.log",
-         "--grace-seconds", "7", "--first-client-seconds", "60"},
+         "--grace-seconds", "7", "--first-client-seconds", "60", "--list-delay-ms", "1500"},
         o, error))
         << error;
     EXPECT_EQ(o.address, "127.0.0.9");
@@ -147,6 +147,7 @@ TEST(PracticeServer, CommandLine) {
     EXPECT_FALSE(o.logToStdout);
     EXPECT_TRUE(o.graceTime == 7s);
     EXPECT_TRUE(o.firstClientTime == 60s);
+    EXPECT_TRUE(o.listDelay == 1500ms);
 
     PracticeOptions d;
     ASSERT_TRUE(ParsePracticeOptions({}, d, error));

@@ -111,8 +111,34 @@ public:
         }
     }
 
+    // Sends what is due of the frames held back.
+    void SendDue() {
+        while (!m_later.empty() && Clock::now() >= m_later.front().due) {
+            const Later next = std::move(m_later.front());
+            m_later.erase(m_later.begin());
+            SendNow(next.opcode, next.fields);
+        }
+    }
+
     // PracticeSession.
     void Send(uint16_t opcode, const std::vector<uint8_t>& fields) override {
+        if (!m_later.empty()) {
+            // Behind what is held back: the stream cipher enciphers in wire order.
+            SendLater(std::chrono::milliseconds(0), opcode, fields);
+            return;
+        }
+        SendNow(opcode, fields);
+    }
+    void SendLater(std::chrono::milliseconds delay, uint16_t opcode,
+                   const std::vector<uint8_t>& fields) override {
+        Clock::time_point due = Clock::now() + delay;
+        if (!m_later.empty()) {
+            due = std::max(due, m_later.back().due);
+        }
+        m_later.push_back({due, opcode, fields});
+        SendDue();
+    }
+    void SendNow(uint16_t opcode, const std::vector<uint8_t>& fields) {
         if (!Open()) {
             return;
         }
@@ -170,8 +196,15 @@ private:
     PracticeServer& m_server;
     PracticePort m_port;
     int m_fd;
+    struct Later {
+        Clock::time_point due;
+        uint16_t opcode;
+        std::vector<uint8_t> fields;
+    };
+
     bool m_enciphered = false;
     std::vector<uint8_t> m_pending;
+    std::vector<Later> m_later;
 };
 
 // ---- server ----
@@ -257,6 +290,11 @@ void PracticeServer::Run() {
             }
             if (m_game && m_game->Open() && (fds[3].revents & (POLLIN | POLLHUP | POLLERR))) {
                 m_game->Serve();
+            }
+        }
+        for (const auto* c : {&m_login, &m_game}) {
+            if (*c && (*c)->Open()) {
+                (*c)->SendDue();
             }
         }
         const bool open = (m_login && m_login->Open()) || (m_game && m_game->Open());
@@ -362,6 +400,15 @@ bool ParsePracticeOptions(const std::vector<std::string>& args, PracticeOptions&
             if (!seconds(options.firstClientTime)) {
                 return false;
             }
+        } else if (a == "--list-delay-ms" && hasValue) {
+            char* end = nullptr;
+            const unsigned long value = std::strtoul(args[i + 1].c_str(), &end, 10);
+            if (end == args[i + 1].c_str() || *end != '\0' || value > 60000) {
+                error = a + " takes a number of milliseconds (at most 60000)";
+                return false;
+            }
+            options.listDelay = std::chrono::milliseconds(value);
+            ++i;
         } else if (a == "--grace-seconds" && hasValue) {
             if (!seconds(options.graceTime)) {
                 return false;

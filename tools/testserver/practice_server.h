@@ -52,6 +52,9 @@ struct PracticeOptions {
     // Tokens the login accepts; empty accepts every token but the empty one.
     std::vector<std::string> tokens;
     std::vector<PracticeServerEntry> servers = DefaultServerList();
+    // How long the login server holds the server list back after the login reply, so that the
+    // login screen stands for a while (the demo shows it; 0 sends it at once).
+    std::chrono::milliseconds listDelay{0};
     // Where the log goes: a file path, or empty for standard output. Tests read Lines().
     std::string logPath;
     bool logToStdout = false;
@@ -69,6 +72,9 @@ class PracticeSession {
 public:
     virtual ~PracticeSession() = default;
     virtual void Send(uint16_t opcode, const std::vector<uint8_t>& fields = {}) = 0;
+    // Sends after `delay`, in order with what else is sent later.
+    virtual void SendLater(std::chrono::milliseconds delay, uint16_t opcode,
+                           const std::vector<uint8_t>& fields) = 0;
     virtual const PracticeOptions& Options() const = 0;
     virtual CServerCipher& Cipher() = 0;
     // Frames received after this call arrive enciphered with the streams.
@@ -152,8 +158,8 @@ private:
 };
 
 // The program's command line: velmor-practice-server [--address A] [--lcg] [--token T]...
-// [--log FILE] [--first-client-seconds N] [--grace-seconds N]. False with a message when it is
-// not understood.
+// [--log FILE] [--first-client-seconds N] [--grace-seconds N] [--list-delay-ms N]. False with a
+// message when it is not understood.
 bool ParsePracticeOptions(const std::vector<std::string>& args, PracticeOptions& options,
                           std::string& error);
 

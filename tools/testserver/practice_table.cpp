@@ -71,7 +71,7 @@ void LoginToken(PracticeSession& s, const std::vector<uint8_t>& fields) {
     // session value the game server's entry request brings back.
     s.Send(0xA102,
            PacketWriter().U8(1).U32(s.AccountValue()).U8(100).Bytes(s.SessionValue()).Data());
-    s.Send(0xA201, ServerListFields(s.Options().servers));
+    s.SendLater(s.Options().listDelay, 0xA201, ServerListFields(s.Options().servers));
 }
 
 void ServerSelect(PracticeSession& s, const std::vector<uint8_t>& fields) {

@@ -101,6 +101,8 @@ TEST_P(PracticeRoadKeystreamTest, FromTheTokenToTheFactionSelectAndOut) {
     const std::string at = "127.0.0." + std::to_string(240 + GetParam());
     PracticeOptions options = Options(at);
     options.keystreamChoice = GetParam();
+    // With one of the two the list comes late, behind the login reply.
+    options.listDelay = GetParam() == 1 ? 200ms : 0ms;
     PracticeServer server(options);
     ASSERT_TRUE(server.Start()) << server.Error();
 
