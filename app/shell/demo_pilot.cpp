@@ -69,6 +69,41 @@ private:
     const std::array<bool, 256>& m_keys;
 };
 
+// The mouse as the real one moves it; it reads also without the focus (the program reads the
+// keyboard only after a successful mouse read), giving no movement and no buttons then.
+class PilotMouse final : public plat::IMouseDevice {
+public:
+    explicit PilotMouse(std::unique_ptr<plat::IMouseDevice> real) : m_real(std::move(real)) {}
+
+    plat::InputResult Acquire() override {
+        if (m_real) {
+            m_real->Acquire();
+        }
+        return plat::InputResult::kOk;
+    }
+    void Unacquire() override {
+        if (m_real) {
+            m_real->Unacquire();
+        }
+    }
+    void Poll() override {
+        if (m_real) {
+            m_real->Poll();
+        }
+    }
+    plat::InputResult Read(plat::MouseSnapshot& out) override {
+        plat::MouseSnapshot snapshot;
+        if (!m_real || m_real->Read(snapshot) != plat::InputResult::kOk) {
+            snapshot = plat::MouseSnapshot{};
+        }
+        out = snapshot;
+        return plat::InputResult::kOk;
+    }
+
+private:
+    std::unique_ptr<plat::IMouseDevice> m_real;
+};
+
 class PilotInput final : public plat::IInputSystem {
 public:
     explicit PilotInput(plat::IInputSystem& real) : m_real(real) {}
@@ -76,7 +111,9 @@ public:
     std::unique_ptr<plat::IKeyboardDevice> CreateKeyboard() override {
         return std::make_unique<PilotKeyboard>(m_real.CreateKeyboard(), keys);
     }
-    std::unique_ptr<plat::IMouseDevice> CreateMouse() override { return m_real.CreateMouse(); }
+    std::unique_ptr<plat::IMouseDevice> CreateMouse() override {
+        return std::make_unique<PilotMouse>(m_real.CreateMouse());
+    }
     bool IsKeyDownNow(uint8_t code) override { return keys[code] || m_real.IsKeyDownNow(code); }
 
     std::array<bool, 256> keys{};
@@ -117,15 +154,6 @@ struct Pilot {
         if (input) {
             PressKeys();
         }
-        if (leave && anyShot && !closing &&
-            plat::Clock().Milliseconds() - lastChangeMs > kLeaveAfterMs) {
-            closing = true;
-            std::printf("demo pilot: closing the window\n");
-            std::fflush(stdout);
-            if (plat::WindowHandle window = MainWindowHandle()) {
-                plat::MainMessageQueue().Post(window, plat::kMsgClose);
-            }
-        }
     }
 
     void PressKeys() {
@@ -146,9 +174,23 @@ struct Pilot {
     }
 
     void FrameEnd() {
+        Settle();
+        if (leave && anyShot && !closing &&
+            plat::Clock().Milliseconds() - lastChangeMs > kLeaveAfterMs) {
+            closing = true;
+            std::printf("demo pilot: closing the window\n");
+            std::fflush(stdout);
+            if (plat::WindowHandle window = MainWindowHandle()) {
+                plat::MainMessageQueue().Post(window, plat::kMsgClose);
+            }
+        }
+    }
+
+    void Settle() {
         const Screen now = CurrentScreen();
         if (!(now == atStart)) {
             settled = 0;
+            lastChangeMs = plat::Clock().Milliseconds();
             return;
         }
         if (!(now == settling)) {
