@@ -66,6 +66,20 @@ int ListenOn(const std::string& address, uint16_t port, std::string& error) {
 
 }  // namespace
 
+void AnswerPracticeRequest(PracticePort port, PracticeSession& session,
+                           const std::vector<uint8_t>& body) {
+    if (body.size() < 2) {
+        return;
+    }
+    const uint16_t opcode = static_cast<uint16_t>(body[0] | (body[1] << 8));
+    const PracticeRow* row = FindPracticeRow(port, opcode);
+    session.Note(std::string(PortName(port)) + " " + Hex16(opcode) + " " +
+                 (row != nullptr ? row->name : "(no row)"));
+    if (row != nullptr && row->answer != nullptr) {
+        row->answer(session, std::vector<uint8_t>(body.begin() + 2, body.end()));
+    }
+}
+
 // ---- one client connection ----
 
 class PracticeServer::Connection final : public PracticeSession {
@@ -184,13 +198,7 @@ private:
         if (m_enciphered) {
             m_server.m_cipher->DecipherIncoming(body.data(), body.size());
         }
-        const uint16_t opcode = static_cast<uint16_t>(body[0] | (body[1] << 8));
-        const PracticeRow* row = FindPracticeRow(m_port, opcode);
-        m_server.Log(std::string(PortName(m_port)) + " " + Hex16(opcode) + " " +
-                     (row != nullptr ? row->name : "(no row)"));
-        if (row != nullptr && row->answer != nullptr) {
-            row->answer(*this, std::vector<uint8_t>(body.begin() + 2, body.end()));
-        }
+        AnswerPracticeRequest(m_port, *this, body);
     }
 
     PracticeServer& m_server;

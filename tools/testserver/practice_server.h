@@ -103,6 +103,10 @@ struct PracticeRow {
 const std::vector<PracticeRow>& PracticeRequestTable();
 // The row of a request, or null.
 const PracticeRow* FindPracticeRow(PracticePort port, uint16_t opcode);
+// Logs one request (its body, opcode and fields, deciphered; the server cuts frames of 4 to 4096
+// bytes) through the session's Note and gives its row's answer.
+void AnswerPracticeRequest(PracticePort port, PracticeSession& session,
+                           const std::vector<uint8_t>& body);
 // What the server does when a client connects (the login server opens the key agreement).
 void OnPracticeConnect(PracticePort port, PracticeSession& session);
 
