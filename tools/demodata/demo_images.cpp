@@ -18,12 +18,12 @@ namespace {
 struct Fonts {
     std::shared_ptr<plat::gfx::FontFace> title;    // 24 px bold
     std::shared_ptr<plat::gfx::FontFace> heading;  // 14 px bold
-    std::shared_ptr<plat::gfx::FontFace> faction;  // 64 px bold
+    std::shared_ptr<plat::gfx::FontFace> faction;  // 56 px bold
     std::shared_ptr<plat::gfx::FontFace> banner;   // 40 px bold
 };
 
 Fonts OpenFonts() {
-    Fonts f{OpenDemoFont(24, 700), OpenDemoFont(14, 700), OpenDemoFont(64, 700),
+    Fonts f{OpenDemoFont(24, 700), OpenDemoFont(14, 700), OpenDemoFont(56, 700),
             OpenDemoFont(40, 700)};
     if (!f.title || !f.heading || !f.faction || !f.banner) {
         throw std::runtime_error(
@@ -141,39 +141,91 @@ Canvas Mark() {
     return c;
 }
 
-// A line of text on a clear picture, its cell's top at the picture's top.
+// A line of text over a picture, its cell's top at the picture's top, with a dark outline so
+// that it stands on any background.
+void SetText(Canvas& c, int32_t x, plat::gfx::FontFace& face, std::u32string_view text,
+             uint32_t color) {
+    for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+        c.Text(face, x + dx, face.Ascent() + dy, text, 0xC0000000);
+    }
+    c.Text(face, x, face.Ascent(), text, color);
+}
+
+// A line of text on a clear picture.
 Canvas TextPicture(int32_t width, int32_t height, plat::gfx::FontFace& face,
                    std::u32string_view text, uint32_t color) {
     Canvas c(width, height);
-    // A dark outline first, so the text stands on any background.
-    for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
-        c.Text(face, 2 + dx, face.Ascent() + dy, text, 0xC0000000);
-    }
-    c.Text(face, 2, face.Ascent(), text, color);
+    SetText(c, 2, face, text, color);
     return c;
 }
 
-// The faction select's background in the 1920-wide design, 2048 x 2048 so that it still
-// covers the screen's bottom rows when the client scales it to the screen's width.
-Canvas FactionBackground() {
+// The faction select draws its pictures without regard to their alpha, so every picture of it
+// is opaque: each hover or chosen picture is the whole screen again with its half lit, and each
+// text picture carries the part of the screen picture it is drawn over. All are in the
+// 1920-wide design the client scales to the screen, 2048 x 2048 so that the screen's bottom
+// rows are still covered.
+enum class FactionLook { Plain, LightHover, LightChosen, FuryHover, FuryChosen };
+
+Canvas FactionScreen(FactionLook look) {
     Canvas c(2048, 2048, kLightColor);
     c.Fill(0, 0, kFactionSplitX, 2048, kFuryColor);
     c.Fill(0, kFactionBandTop, kFactionSplitX, kFactionBandBottom, kFuryBandColor);
     c.Fill(kFactionSplitX, kFactionBandTop, 1920, kFactionBandBottom, kLightBandColor);
+    if (look != FactionLook::Plain) {
+        const bool light = look == FactionLook::LightHover || look == FactionLook::LightChosen;
+        const int32_t x0 = light ? kFactionSplitX : 0;
+        const int32_t x1 = light ? 1920 : kFactionSplitX;
+        c.Blend(x0, kFactionBandTop, x1, kFactionBandBottom, kLitColor);
+        if (look == FactionLook::LightChosen || look == FactionLook::FuryChosen) {
+            c.Frame(x0, kFactionBandTop, x1, kFactionBandBottom, kChosenFrameWidth,
+                    kChosenFrameColor);
+        }
+    }
     c.Fill(kFactionSplitX - 2, 0, kFactionSplitX + 2, 2048, 0xFF000000);
     return c;
 }
 
-// A hover or chosen overlay over one half's band (2048 x 1024, the band inside it).
-Canvas FactionOverlay(bool light, bool chosen) {
-    Canvas c(2048, 1024);
-    const int32_t x0 = light ? kFactionSplitX + 2 : 0;
-    const int32_t x1 = light ? 1920 : kFactionSplitX - 2;
-    c.Fill(x0, kFactionBandTop, x1, kFactionBandBottom, chosen ? kChosenColor : kHoverColor);
-    if (chosen) {
-        c.Frame(x0, kFactionBandTop, x1, kFactionBandBottom, 8, kChosenFrameColor);
+// A text picture cut from the screen picture it is drawn over, at its design position.
+Canvas FactionText(const Canvas& under, int32_t x, int32_t y, int32_t width, int32_t height,
+                   plat::gfx::FontFace& face, std::u32string_view text, uint32_t color) {
+    Canvas c(width, height);
+    for (int32_t row = 0; row < height; ++row) {
+        for (int32_t column = 0; column < width; ++column) {
+            c.Fill(column, row, column + 1, row + 1, under.At(x + column, y + row));
+        }
     }
+    SetText(c, 8, face, text, color);
     return c;
+}
+
+void AddFactionPictures(DemoData& data, const Fonts& fonts) {
+    const Canvas plain = FactionScreen(FactionLook::Plain);
+    const Canvas lightHover = FactionScreen(FactionLook::LightHover);
+    const Canvas lightChosen = FactionScreen(FactionLook::LightChosen);
+    const Canvas furyHover = FactionScreen(FactionLook::FuryHover);
+    const Canvas furyChosen = FactionScreen(FactionLook::FuryChosen);
+    AddPicture(data, "CountrySelect/Bg.tga", plain);
+    AddPicture(data, "CountrySelect/light_over.tga", lightHover);
+    AddPicture(data, "CountrySelect/light_select.tga", lightChosen);
+    AddPicture(data, "CountrySelect/fury_over.tga", furyHover);
+    AddPicture(data, "CountrySelect/fury_select.tga", furyChosen);
+    // The names stand inside the band, clear of the chosen frame, so that the hover name fits
+    // over the hover and the chosen picture alike.
+    plat::gfx::FontFace& name = *fonts.faction;
+    AddPicture(data, "CountrySelect/text/LightNormal_USA.tga",
+               FactionText(plain, 1361, 363, 256, 64, name, U"Light", 0xFF9CB0CC));
+    AddPicture(data, "CountrySelect/text/LightOver_USA.tga",
+               FactionText(lightHover, 1361, 363, 256, 64, name, U"Light", 0xFFFFFFFF));
+    AddPicture(data, "CountrySelect/text/FuryNormal_USA.tga",
+               FactionText(plain, 44, 798, 256, 64, name, U"Fury", 0xFFCCA09C));
+    AddPicture(data, "CountrySelect/text/FuryOver_USA.tga",
+               FactionText(furyHover, 44, 798, 256, 64, name, U"Fury", 0xFFFFFFFF));
+    AddPicture(data, "CountrySelect/text/LightSelect_USA.tga",
+               FactionText(lightChosen, 448, 874, 1024, 64, *fonts.banner, U"You chose Light",
+                           0xFFFFE080));
+    AddPicture(
+        data, "CountrySelect/text/FurySelect_USA.tga",
+        FactionText(furyChosen, 448, 874, 1024, 64, *fonts.banner, U"You chose Fury", 0xFFFFE080));
 }
 
 }  // namespace
@@ -215,23 +267,7 @@ void AddInterfaceImages(DemoData& data) {
     AddPicture(data, "Serverselect/text/02_USA.tga",
                TextPicture(128, 16, *fonts.heading, U"Status", 0xFFD8E0EC));
 
-    AddPicture(data, "CountrySelect/Bg.tga", FactionBackground());
-    AddPicture(data, "CountrySelect/light_over.tga", FactionOverlay(true, false));
-    AddPicture(data, "CountrySelect/light_select.tga", FactionOverlay(true, true));
-    AddPicture(data, "CountrySelect/fury_over.tga", FactionOverlay(false, false));
-    AddPicture(data, "CountrySelect/fury_select.tga", FactionOverlay(false, true));
-    AddPicture(data, "CountrySelect/text/LightNormal_USA.tga",
-               TextPicture(256, 128, *fonts.faction, U"Light", 0xFF9CB0CC));
-    AddPicture(data, "CountrySelect/text/LightOver_USA.tga",
-               TextPicture(256, 128, *fonts.faction, U"Light", 0xFFFFFFFF));
-    AddPicture(data, "CountrySelect/text/FuryNormal_USA.tga",
-               TextPicture(256, 128, *fonts.faction, U"Fury", 0xFFCCA09C));
-    AddPicture(data, "CountrySelect/text/FuryOver_USA.tga",
-               TextPicture(256, 128, *fonts.faction, U"Fury", 0xFFFFFFFF));
-    AddPicture(data, "CountrySelect/text/LightSelect_USA.tga",
-               TextPicture(1024, 64, *fonts.banner, U"You chose Light", 0xFFFFE080));
-    AddPicture(data, "CountrySelect/text/FurySelect_USA.tga",
-               TextPicture(1024, 64, *fonts.banner, U"You chose Fury", 0xFFFFE080));
+    AddFactionPictures(data, fonts);
 }
 
 }  // namespace velmor::demo

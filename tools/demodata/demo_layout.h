@@ -100,7 +100,8 @@ inline constexpr uint32_t kMarkColor = 0x70FFD070;
 
 // CountrySelect/Bg.tga: 2048 x 2048 in the 1920-wide design the client scales to the screen:
 // Fury the left half (x below 960), Light the right half, each lighter inside the band where
-// the mouse chooses (design rows 317 to 887).
+// the mouse chooses (design rows 317 to 887). The hover and chosen pictures are the same screen
+// with the band of their half lit by kLitColor (blended), the chosen ones also framed.
 inline constexpr int32_t kFactionSplitX = 960;
 inline constexpr int32_t kFactionBandTop = 317;
 inline constexpr int32_t kFactionBandBottom = 887;
@@ -108,9 +109,8 @@ inline constexpr uint32_t kFuryColor = 0xFF3A1010;
 inline constexpr uint32_t kFuryBandColor = 0xFF7A2420;
 inline constexpr uint32_t kLightColor = 0xFF10243A;
 inline constexpr uint32_t kLightBandColor = 0xFF2A5A8A;
-// The hover and chosen overlays (2048 x 1024) over the band of their half.
-inline constexpr uint32_t kHoverColor = 0x40FFFFFF;
-inline constexpr uint32_t kChosenColor = 0x38FFE080;
+inline constexpr uint32_t kLitColor = 0x50FFFFFF;
 inline constexpr uint32_t kChosenFrameColor = 0xFFFFE080;
+inline constexpr int32_t kChosenFrameWidth = 8;
 
 }  // namespace velmor::demo
