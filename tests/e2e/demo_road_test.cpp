@@ -1,6 +1,6 @@
 // The demo's road end to end, as scripts/demo --headless runs it: the demo data from the
-// generator, the practice server on a loopback address, and the built program in the data's
-// folder on the OpenGL backend over SDL's offscreen driver, its pilot pressing what a player
+// generator's library, the practice server on a loopback address, and the built program in the
+// data's folder on the OpenGL backend over SDL's offscreen driver, its pilot pressing what a player
 // would. Each screen's picture is checked by pixel probes at known places; the server's log must
 // show the requests in the order the login, the server list, the hand-over and the leave send
 // them. Every wait has a deadline and ends as soon as what it waits for is there.
@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -22,6 +23,7 @@
 
 #include "tests/support/picture_compare.h"
 #include "tests/support/temp_dir.h"
+#include "tools/demodata/demo_data.h"
 #include "tools/demodata/demo_layout.h"
 #include "tools/testserver/practice_server.h"
 
@@ -161,10 +163,7 @@ TEST(DemoRoadTest, LoginServerListFactionSelectThenTheClientLeaves) {
     const std::string game = dir / "game";
     const std::string shots = dir / "shots";
     std::filesystem::create_directories(game);
-    const pid_t generator = Spawn({VELMOR_DEMODATA_PROGRAM, game}, dir.Path(), {},
-                                  dir / "demodata.txt");
-    ASSERT_GT(generator, 0);
-    ASSERT_EQ(WaitExit(generator, 120s), 0) << velmor::test::ReadFileText(dir / "demodata.txt");
+    velmor::demo::WriteDemoData(velmor::demo::BuildDemoData(), game);
     std::filesystem::copy_file(VELMOR_CLIENT_PROGRAM, game + "/velmor");
 
     PracticeOptions options;
@@ -198,8 +197,7 @@ TEST(DemoRoadTest, LoginServerListFactionSelectThenTheClientLeaves) {
         const int y = static_cast<int>(top + (band + 0.5) * bandHeight);
         for (const int x : {40, login.width / 4}) {
             EXPECT_LE(ChannelDistance(login.At(x, y), velmor::demo::kLoginBands[band]), 3u)
-                << "band " << band << " at " << x << "," << y << std::hex << ": "
-                << login.At(x, y);
+                << "band " << band << " at " << x << "," << y << std::hex << ": " << login.At(x, y);
         }
     }
     EXPECT_GE(server.WaitForLine("login 0xA110 SendLogin_Token", kDeadline), 0);
@@ -249,11 +247,11 @@ TEST(DemoRoadTest, LoginServerListFactionSelectThenTheClientLeaves) {
     EXPECT_EQ(WaitExit(client, kDeadline), 0) << velmor::test::ReadFileText(dir / "client.txt");
     EXPECT_GE(server.WaitForLine("game 0x0107 SendWorld_Leave", 10s), 0);
     ASSERT_TRUE(server.WaitDone(10s));
-    EXPECT_EQ(Requests(server), (std::vector<std::string>{"login 0xA101 SendLogin_KeyAgreementAnswer",
-                                                          "login 0xA110 SendLogin_Token",
-                                                          "login 0xA202 SendServer_Select",
-                                                          "game 0xA301 SendLogin_EnterGameServer",
-                                                          "game 0x0107 SendWorld_Leave"}));
+    EXPECT_EQ(Requests(server),
+              (std::vector<std::string>{
+                  "login 0xA101 SendLogin_KeyAgreementAnswer", "login 0xA110 SendLogin_Token",
+                  "login 0xA202 SendServer_Select", "game 0xA301 SendLogin_EnterGameServer",
+                  "game 0x0107 SendWorld_Leave"}));
 }
 
 }  // namespace
