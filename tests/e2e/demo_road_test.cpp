@@ -3,7 +3,8 @@
 // data's folder on the OpenGL backend over SDL's offscreen driver, its pilot pressing what a player
 // would. Each screen's picture is checked by pixel probes at known places; the server's log must
 // show the requests in the order the login, the server list, the hand-over and the leave send
-// them. Every wait has a deadline and ends as soon as what it waits for is there.
+// them. Every wait has a deadline and ends as soon as what it waits for is there. (Named as the
+// OpenGL tests are: the leak checker cannot follow the software GL driver's threads.)
 
 #include <gtest/gtest.h>
 
@@ -158,7 +159,7 @@ std::vector<std::string> Requests(const PracticeServer& server) {
     return said;
 }
 
-TEST(DemoRoadTest, LoginServerListFactionSelectThenTheClientLeaves) {
+TEST(GlDemoRoadTest, LoginServerListFactionSelectThenTheClientLeaves) {
     TempDir dir;
     const std::string game = dir / "game";
     const std::string shots = dir / "shots";
