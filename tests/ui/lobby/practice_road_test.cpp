@@ -140,6 +140,35 @@ TEST_P(PracticeRoadKeystreamTest, FromTheTokenToTheFactionSelectAndOut) {
 INSTANTIATE_TEST_SUITE_P(BothKeystreams, PracticeRoadKeystreamTest, ::testing::Values(0, 1),
                          [](const auto& info) { return info.param == 0 ? "Aes" : "Lcg"; });
 
+// The faction select's way back: the game connection closes and a new login connection agrees
+// fresh keys (the server opens it in plain again) and logs in once more.
+TEST_F(PracticeRoadTest, BackFromTheGameServerTheLoginServerAgreesKeysAfresh) {
+    const std::string at = "127.0.0.246";
+    PracticeServer server(Options(at));
+    ASSERT_TRUE(server.Start()) << server.Error();
+    ReachTheList(at, 0);
+    PressEnter();
+    ASSERT_EQ(g_SceneState, kSceneCharacterSelect) << testing::PrintToString(m_modal);
+    ASSERT_TRUE(PumpUntil([&] { return m_net->m_ReplyState == 2; }));
+
+    GetServerConnection().CloseServerSocket();
+    m_net->m_ReplyState = 0;
+    m_net->ClearServerList();
+    ASSERT_EQ(ConnectServer(at.c_str(), 30800), 0);
+    ASSERT_TRUE(PumpUntil([&] { return m_net->m_ReplyState != 0; }));
+    SendLogin_Token("demo");
+    ASSERT_TRUE(PumpUntil([&] { return m_net->m_ServerList.size() == 3; }));
+    GetServerConnection().CloseServerSocket();
+
+    ASSERT_TRUE(server.WaitDone(10s));
+    EXPECT_EQ(Requests(server),
+              (std::vector<std::string>{
+                  "login 0xA101 SendLogin_KeyAgreementAnswer", "login 0xA110 SendLogin_Token",
+                  "login 0xA202 SendServer_Select", "game 0xA301 SendLogin_EnterGameServer",
+                  "login 0xA101 SendLogin_KeyAgreementAnswer", "login 0xA110 SendLogin_Token"}));
+    ResetScenesForTests();
+}
+
 TEST_F(PracticeRoadTest, TheFullServerIsRefusedByTheServerAndTheClosedOneByTheClient) {
     const struct {
         int row;
