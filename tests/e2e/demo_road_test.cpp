@@ -168,7 +168,7 @@ TEST(GlDemoRoadTest, LoginServerListFactionSelectThenTheClientLeaves) {
     std::filesystem::copy_file(VELMOR_CLIENT_PROGRAM, game + "/velmor");
 
     PracticeOptions options;
-    options.address = "127.0.0.181";
+    options.address = "127.0.0.250";
     // The login screen stands a moment before the list comes.
     options.listDelay = 1000ms;
     options.graceTime = 2s;
