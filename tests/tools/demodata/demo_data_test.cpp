@@ -18,10 +18,16 @@
 #include "asset/asset_access.h"
 #include "asset/readers.h"
 #include "corelibs/qzcommon/command.h"
+#include "corelibs/qzcommon/common.h"
 #include "corelibs/qzcommon/enc.h"
+#include "platform/core/log_line.h"
 #include "platform/core/utf16_lines.h"
 #include "platform/gfx/image.h"
 #include "platform/window/message_box.h"
+#include "tables/datafile/data_file.h"
+#include "tables/datafile/item_add_option.h"
+#include "tables/excelxml/excel_xml_data.h"
+#include "tables/sdata/data_file_header.h"
 #include "tables/text/system_message.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
@@ -111,6 +117,7 @@ protected:
             m_boxes.push_back(r.caption + "|" + r.text);
             return plat::MessageBoxResult::Ok;
         });
+        plat::SetLogLineSink([this](std::string_view line) { m_logLines.emplace_back(line); });
         ASSERT_TRUE(MountDataArchive(true)) << GetMountError();
     }
 
@@ -120,6 +127,10 @@ protected:
         UI_Manager::DestroyInstance();
         UnmountDataArchive();
         plat::SetMessageBoxHook(nullptr);
+        plat::SetLogLineSink(nullptr);
+        qzGetConfig().Clear();
+        ClearDataFileSignature();
+        qzEnc::Default().ClearKey();
         ResetSettings();
     }
 
@@ -153,6 +164,7 @@ protected:
     TempDir m_dir;
     velmor::test::ScopedWorkingDirectory m_work{m_dir.Path()};
     std::vector<std::string> m_boxes;
+    std::vector<std::string> m_logLines;  // the file problems reported
 };
 
 TEST_F(DemoDataTest, TheArchiveHoldsEveryFileTheRoadOpens) {
@@ -215,6 +227,7 @@ TEST_F(DemoDataTest, EveryMessageOfTheRoadHasAnEnglishText) {
     LoadSystemMessages();
     LoadSystemMessages2();
     EXPECT_THAT(m_boxes, ::testing::IsEmpty());
+    EXPECT_THAT(m_logLines, ::testing::IsEmpty());
     // The ids the start-up, the scenes, the connection handlers and the lobby screens show.
     const int32_t ids[] = {10038, 10056, 10058, 10059, 10060, 10061, 10062, 10063, 10064,
                            10065, 10069, 10070, 10071, 10121, 5089,  10030, 10031, 10032,
@@ -377,6 +390,42 @@ TEST_F(DemoDataTest, TheWindowScriptsAndButtonStylesLoad) {
     EXPECT_EQ(styles.StyleOf(0, 0).color, 0xFFFFFFFFu);
     EXPECT_EQ(styles.StyleOf(0, 1).color, 0xFFFFE896u);
     EXPECT_EQ(styles.StyleOf(0, 4).color, 0xFF808080u);
+}
+
+// The tables of the common preload load through the client's own loaders, the enciphered ones
+// with the key and signature that qzConfig.cfg names.
+TEST_F(DemoDataTest, ThePreloadTablesLoadWithTheKeyOfTheFrameworkSettings) {
+    const std::vector<uint8_t> text = ReadFileBytes(m_dir / "qzConfig.cfg");
+    qzGetConfig().Clear();
+    qzGetConfig().Parse(reinterpret_cast<const char*>(text.data()), text.size());
+    ASSERT_TRUE(qzEnc::LoadUserKeyFromSettings());
+    ASSERT_TRUE(LoadDataFileSignatureFromSettings());
+
+    CDataFile data;
+    EXPECT_TRUE(data.LoadDBItemData());
+    EXPECT_TRUE(data.LoadDBSkillData(0));
+    EXPECT_TRUE(data.LoadDBSkillData(1));
+    EXPECT_TRUE(data.LoadDBItemSellData());
+    EXPECT_TRUE(data.LoadDBSetItemData());
+    EXPECT_TRUE(LoadItemAddOptionData(data));
+    EXPECT_TRUE(data.LoadDBDualLayerClothesData());
+    EXPECT_TRUE(data.LoadDBMonsterData());
+    EXPECT_TRUE(data.LoadDBTransformModelData());
+    EXPECT_TRUE(data.LoadDBTransformWeaponModelData());
+    const ITEM_INFO* item = data.GetItemInfo(1, 1);
+    ASSERT_NE(item, nullptr);
+    EXPECT_STREQ(item->name, "Demo item");
+    const MONSTER_INFO* monster = data.GetMonsterInfo(1);
+    ASSERT_NE(monster, nullptr);
+    EXPECT_STREQ(monster->name, "Demo monster");
+    const SKILL_INFO* skill = data.GetSkillInfo(1, 1);
+    ASSERT_NE(skill, nullptr);
+    EXPECT_STREQ(skill->name, "Demo skill");
+
+    CExcelXmlData workbooks;
+    EXPECT_TRUE(workbooks.LoadAll());
+    EXPECT_THAT(m_boxes, ::testing::IsEmpty());
+    EXPECT_THAT(m_logLines, ::testing::IsEmpty());
 }
 
 }  // namespace
