@@ -289,6 +289,12 @@ TEST_F(DemoDataTest, TheLoginAndLoadingPicturesShowTheirColourBands) {
             }
         }
     }
+    // Drawn 1024 x 640 from row 64 of a 1024 x 768 screen: bands of 106.67 rows.
+    EXPECT_EQ(LoginBandCentreY(0, 1024, 768), 117);
+    EXPECT_EQ(LoginBandCentreY(5, 1024, 768), 650);
+    EXPECT_EQ(LoginBandCentreY(0, 1280, 1024), 112 + 66);
+    EXPECT_EQ(LoadingBandCentreX(3, 1024), 896);
+
     // JPEG gives the colours back within a few steps.
     const plat::gfx::Image loading = Picture("Loading/loading_USA.jpg");
     const uint32_t bandWidth = kLoadingWidth / kLoadingBands.size();
