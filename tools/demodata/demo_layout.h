@@ -8,7 +8,8 @@
 //
 //   <folder>/data.sah, data.saf    the archive (mounted at start-up as "data")
 //   <folder>/CONFIG.INI            the settings: English, a 1024 x 768 window
-//   <folder>/qzConfig.cfg          [framework] DataKey and DataSignature of the demo tables
+//   <folder>/qzConfig.cfg          [framework] SAH=1 (the archive), DataKey and DataSignature of
+//                                  the demo tables
 //   <folder>/Tip/Tip_USA.txt       the loading screen's tips (a loose file of the working folder)
 //
 // The client reads CONFIG.INI and qzConfig.cfg from the folder of its executable and everything

@@ -83,10 +83,12 @@ std::string ConfigIni() {
     return ini.Text();
 }
 
-// The framework's configuration: the key and signature the demo tables are made with.
+// The framework's configuration: the assets come from the archive; the key and signature the
+// demo tables are made with.
 std::string FrameworkConfig() {
     return "# Velmor demo data: the demo tables' data key and signature (not the game's)\r\n"
            "[framework]\r\n"
+           "SAH=1\r\n"
            "DataKey=" +
            std::string(kDataKeyHex) + "\r\nDataSignature=" + std::string(kDataSignature) + "\r\n";
 }

@@ -350,6 +350,7 @@ TEST_F(DemoDataTest, SettingsAndTipsReadAsTheClientReadsThem) {
     EXPECT_EQ(config.GetString("DataKey", "framework"), kDataKeyHex);
     EXPECT_TRUE(qzEnc::ParseKey(config.GetString("DataKey", "framework")).has_value());
     EXPECT_EQ(config.GetString("DataSignature", "framework"), kDataSignature);
+    EXPECT_EQ(config.GetString("SAH", "framework"), "1");
 
     plat::Utf16LineReader tips;
     ASSERT_TRUE(tips.Open("Tip/Tip_USA.txt"));
