@@ -149,6 +149,8 @@ void CServerConnection::ConsumeFrames() {
         if (length > m_receiveEnd - m_receiveStart) {
             return;
         }
+        // The reader takes its own copy of the frame: a message loop inside the handler may move
+        // or overwrite the receive buffer while the decoder still reads its fields.
         CPacketReader reader(frame + 2, length - 2, m_handler);
         m_receiveStart += length;
         if (m_cipher != nullptr) {

@@ -13,11 +13,12 @@ void ResetSceneEngineHooks() {
 }
 
 std::vector<std::string> UninstalledSceneEngineHooks() {
-    static_assert(sizeof(SceneEngineHooks) == 20 * sizeof(std::function<void()>),
+    static_assert(sizeof(SceneEngineHooks) == 21 * sizeof(std::function<void()>),
                   "a new hook is named below too");
     const SceneEngineHooks& h = GetSceneEngineHooks();
     return plat::HookCheck("scene.")
         .Check("world.startAreaEffect", h.world.startAreaEffect)
+        .Check("world.placedEffects", h.world.placedEffects)
         .Check("world.lobbyLoad", h.world.lobbyLoad)
         .Check("world.playerPosition", h.world.playerPosition)
         .Check("world.bannerRemaining", h.world.bannerRemaining)

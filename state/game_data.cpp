@@ -1,6 +1,7 @@
 #include "state/game_data.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "state/skill_stats.h"
@@ -42,6 +43,7 @@ CGameData::CGameData() {
     Reset();
     m_CooldownOwnerId = kNoObject;
     m_CooldownOwnerKind = 0xFF;
+    BuildGuideTables();
 }
 
 CGameData::~CGameData() {
@@ -123,6 +125,7 @@ void CGameData::Reset() {
     m_InParty = 0;
     m_InUnion = 0;
     m_PartyLeaderId = 0;
+    m_SelectedMemberId = 0;
     m_PartyStateBytes[0] = 3;
     m_PartyStateBytes[1] = 2;
     m_ExtraBags = 3;
@@ -145,22 +148,64 @@ void CGameData::Reset() {
     m_FindParty.DeleteAll();
     m_Obelisks.RemoveAll();
 
+    // The targeting history, the ability bonuses, the durability guard, the action lock, the
+    // bank and the gift list.
     m_TargetKindNow = 0;
     m_TargetIdNow = kNoObject;
     m_TargetKindPrev = 0;
     m_TargetIdPrev = kNoObject;
     m_TargetPartyIndex = -1;
+    m_AbilityBonus15 = m_AbilityBonus19 = 0;
+    std::memset(m_Block50, 0, sizeof(m_Block50));
     m_DurabilityGuard = 0;
     m_ActionLock = 0;
+    std::fill(std::begin(m_BankItems), std::end(m_BankItems), ITEM_KIND_COUNT{});
+    std::fill(std::begin(m_GiftItems), std::end(m_GiftItems), ITEM_KIND_COUNT{});
 
+    // Saved positions, map marks with what is collected beside them, the marks map, the timed
+    // effects.
     m_SavePosCount = 1;
+    std::fill(std::begin(m_SavedPositions), std::end(m_SavedPositions), SAVED_POSITION{});
     m_MapMarks.DeleteAll();
     m_MapMarks2.DeleteAll();
-    // Free and skill points, the skill reset count, the character marks and the collected ids.
+    m_MapMarkIds.clear();
+    m_TrackedQuestMonsters.clear();
+    m_CharacterMarks.clear();
+    m_CharacterMarksChanged = 0;
+    // Free and skill points, the skill reset count and the open NPC's value.
     ResetPlayerProgress();
+    m_TimedEffects.clear();
+    std::memset(m_Block512, 0, sizeof(m_Block512));
 
     m_PostBox.DeleteAll();
     m_CooldownOwnerId = kNoObject;
     m_CooldownOwnerKind = 0xFF;
     m_SkillCooldowns.clear();
+    m_SkillBonusRecords.clear();
+
+    // The command history as the command file has it now.
+    m_UsedCommands.clear();
+    LoadUsedCommands();
+
+    m_MailMap.clear();
+    m_MailCount = 0;
+    m_MailFlag = 0;
+    m_EventMap.clear();
+    m_EventEntries.clear();
+}
+
+void CGameData::BuildGuideTables() {
+    // The quest each guide action asks for, per faction.
+    static constexpr uint16_t kGuideQuests[kGuideFactions][6] = {
+        {3781, 3782, 3783, 3784, 3789, 3790},
+        {3792, 3793, 3794, 3795, 3800, 3801},
+    };
+    for (int faction = 0; faction < kGuideFactions; ++faction) {
+        m_GuideQuestMaps[faction].clear();
+        for (uint8_t action = 0; action < 6; ++action) {
+            m_GuideQuestMaps[faction][action] = kGuideQuests[faction][action];
+        }
+    }
+    m_GuideItems1 = {{25, 253}, {38, 190}, {38, 184}, {38, 196}, {38, 202}, {38, 208}};
+    m_GuideItems2 = {{101, 212}, {101, 213}};
 }

@@ -5,6 +5,10 @@
 // are not told of changes. Reset returns it to "no character in the world".
 
 #include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +31,10 @@ inline constexpr int kQuickSlotsPerPage = 10;
 inline constexpr int kRevolverBars = 4;
 inline constexpr int kRevolverSlotsPerBar = 6;
 inline constexpr int kPotionSlots = 3;
+inline constexpr int kBankSlots = 240;
+inline constexpr int kGiftSlots = 240;
+inline constexpr int kSavedPositions = 4;
+inline constexpr int kGuideFactions = 2;
 
 class CGameData {
 public:
@@ -41,6 +49,14 @@ public:
     void Reset();
     // Everything as just built, for tests of the program-wide object.
     void RestoreDefaults();
+
+    // The beginner guide's quest of each action per faction and its two item lists, built anew.
+    void BuildGuideTables();
+    // The command history from the command file (m_UsedCommandFile). A missing file or a count
+    // of 0 leaves the history as it is; entries without text or with a count of 0 are skipped.
+    void LoadUsedCommands();
+    // "UsedCommand.ini" in the program's folder.
+    static std::string DefaultUsedCommandFile();
 
     // Item queries over bags 1 to 5. A type id or a required count of 0 answers true at once.
     bool HasItemCount(uint16_t& total, uint8_t type, uint8_t typeId, uint8_t required) const;
@@ -158,11 +174,48 @@ public:
     CVector<GUILD_DATA2> m_GuildRankList;  // the same guilds in display order
     CVector<GUILD_NPC_DATA> m_GuildNpcs;
     CVector<POSTBOX_POSTINFO> m_PostBox;
+    CInchentBox m_InchentBox;
 
     // Skill cooldowns of one owner, in arrival order.
     std::vector<SKILL_COOLDOWN> m_SkillCooldowns;
     uint8_t m_CooldownOwnerKind = 0xFF;
     uint32_t m_CooldownOwnerId = kNoObject;
+
+    // Timed effects whose time left counts down every frame.
+    std::vector<TIMED_EFFECT> m_TimedEffects;
+    // The server's bonus lists of skills, in arrival order.
+    std::list<SKILL_BONUS_RECORD> m_SkillBonusRecords;
+
+    // Mail box: the mails by id, the count the server reports (may exceed the mails held) and
+    // the flag for attachments left behind.
+    std::map<uint64_t, MAILBOX_DATA> m_MailMap;
+    int32_t m_MailCount = 0;
+    uint8_t m_MailFlag = 0;
+
+    // Events by id, and the entries (event areas and the like) in arrival order.
+    std::map<uint32_t, EVENT_INFO> m_EventMap;
+    std::list<EventSystem::EventRecord> m_EventEntries;
+
+    // Game-master command history, highest use count first, and the largest line count seen
+    // for each item's tooltip (key: type << 24 | type id << 8).
+    std::vector<USED_COMMAND> m_UsedCommands;
+    std::map<uint32_t, int32_t> m_TooltipLineCounts;
+    // Where the command history is kept.
+    std::string m_UsedCommandFile = DefaultUsedCommandFile();
+
+    // Beginner guide: per faction, action number 0..5 to quest id; the two item lists.
+    std::map<uint8_t, uint16_t> m_GuideQuestMaps[kGuideFactions];
+    std::vector<GUIDE_ITEM_KIND> m_GuideItems1;
+    std::vector<GUIDE_ITEM_KIND> m_GuideItems2;
+    // The monsters of the quest the quest journal tracks (filled with m_MapMarks2).
+    std::set<uint32_t> m_TrackedQuestMonsters;
+
+    // Mark values of characters by id (only ids with a mark), and the flag set on every change
+    // that the world's character code reads and clears.
+    std::map<uint32_t, uint32_t> m_CharacterMarks;
+    uint32_t m_CharacterMarksChanged = 0;
+    // Ids collected with the map marks of m_MapMarks for the current map.
+    std::list<uint32_t> m_MapMarkIds;
 
     // --- Quick slots ---
     QUICKSLOT_DATA m_QuickSlots[kQuickSlotPages * kQuickSlotsPerPage];
@@ -191,6 +244,17 @@ public:
     uint8_t m_SavePosCount = 0;
     uint8_t m_Skill679Value = 0;
 
+    // Two blocks whose handlers give them their fields; until then only Reset touches them
+    // (it zeroes both).
+    uint8_t m_Block50[50] = {};
+    uint8_t m_Block512[512] = {};
+    // The bank and the gift lists.
+    ITEM_KIND_COUNT m_BankItems[kBankSlots];
+    ITEM_KIND_COUNT m_GiftItems[kGiftSlots];
+    // Saved positions of index 1 to 4 (index i in record i - 1); the saved-position window shows
+    // the first m_SavePosCount.
+    SAVED_POSITION m_SavedPositions[kSavedPositions];
+
     // --- Targeting and party ---
     uint32_t m_TargetKindNow = 0;
     uint32_t m_TargetIdNow = kNoObject;
@@ -201,6 +265,7 @@ public:
     uint32_t m_InUnion = 0;
     uint32_t m_PartyLeaderId = 0;
     uint8_t m_PartyStateBytes[2] = {};  // 3 and 2 after a reset
+    uint32_t m_SelectedMemberId = 0;    // the member selected in the party bars; 0 none
 
     // --- Community list sort modes ---
     uint32_t m_GuildUserSort = 0;
@@ -210,6 +275,12 @@ public:
     uint32_t m_FindPartySort = 0;
 
     // --- Guild house ---
+    // The facility levels (kGuildHouseRecords), made on the first load and kept until the end.
+    std::unique_ptr<GUILD_HOUSE_DATA[]> m_GuildHouseTable;
+    // Facilities 257, 513, 769 and 2: two rows of three NPC ids {first, second, third} each.
+    uint32_t m_GuildNpcIdRanges[4][2][3] = {};
+    int32_t m_GuildHouseEnabled = 0;
+    uint32_t m_GuildHouseState = 0;
     uint8_t m_GuildHouseRankLimit = 75;
     uint32_t m_GuildSortMode = 0;
 
@@ -227,6 +298,7 @@ public:
     plat::CalendarTime m_ServerTime;
     int64_t m_ServerTimeOffset = 0;  // server time minus local time, seconds
     int64_t m_EventTimeOffset = 0;
+    WORLD_TIME m_WorldTime;
 
 private:
     void ClearSlots();

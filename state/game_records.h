@@ -3,9 +3,12 @@
 // only PARTY_DATA (its buffs) and USER_QUQUE (its text) own something of their own.
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "state/containers.h"
+#include "tables/text/notice_data.h"
 
 // A learned or learnable skill, in the skill list's order.
 struct SKILL_DATA {
@@ -160,13 +163,6 @@ struct USER_QUQUE {
     char16_t* text = nullptr;  // new[], freed with the record
 };
 
-// A centre notice.
-struct NOTICE_DATA {
-    std::u16string text;
-    uint32_t time = 0;
-    uint32_t highlight = 0;
-};
-
 struct POINTLOG_DATA {
     char sellCode[21] = {};
     uint32_t value1 = 0;
@@ -203,6 +199,117 @@ struct SKILL_COOLDOWN {
     uint32_t startTick = 0;
     uint32_t flag = 0;
 };
+
+// One timed effect: its time left counts down every frame. Kind 17 marks an empty entry.
+inline constexpr uint32_t kNoTimedEffect = 17;
+struct TIMED_EFFECT {
+    uint32_t kind = kNoTimedEffect;
+    uint32_t timeLeft = 0;  // milliseconds
+    uint32_t duration = 0;  // milliseconds
+    uint32_t lastTick = 0;  // tick count of the last update
+};
+static_assert(sizeof(TIMED_EFFECT) == 16);
+
+// A typed game-master command and how often it was used.
+struct USED_COMMAND {
+    std::string text;
+    int32_t count = 0;
+};
+
+// An item kind of the beginner guide's lists.
+struct GUIDE_ITEM_KIND {
+    uint8_t type = 0;
+    uint8_t typeId = 0;
+    bool operator==(const GUIDE_ITEM_KIND&) const = default;
+};
+
+// One level of a guild house facility.
+struct GUILD_HOUSE_DATA {
+    uint16_t kind = 0;
+    uint8_t level = 0;
+    uint8_t rankLimit = 0;  // closed to a guild whose ranking value is above it
+    uint8_t value1 = 0, value2 = 0, value3 = 0;
+    uint16_t value4 = 0, value5 = 0;
+    uint16_t value6 = 0;
+    uint16_t nameMessage = 0;
+};
+static_assert(sizeof(GUILD_HOUSE_DATA) == 16);
+inline constexpr int kGuildHouseRecords = 36;
+
+// A stored position of the saved-position window; index 0 marks an empty record.
+struct SAVED_POSITION {
+    uint8_t index = 0;
+    uint16_t map = 0;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+};
+
+// An entry of the bank or the gift list: three bytes.
+struct ITEM_KIND_COUNT {
+    uint8_t type = 0;
+    uint8_t typeId = 0;
+    uint8_t count = 0;
+};
+
+// A mail of the mail box, kept as it came: the first eight bytes are its id.
+inline constexpr size_t kMailRecordBytes = 350;
+struct MAILBOX_DATA {
+    uint8_t bytes[kMailRecordBytes] = {};
+};
+static_assert(sizeof(MAILBOX_DATA) == kMailRecordBytes);
+
+// The bonuses the server lists for a skill, by bonus name.
+struct SKILL_BONUS_RECORD {
+    uint32_t skillId = 0;
+    std::map<std::string, int32_t> bonuses;
+};
+
+// The world clock: seconds, and the calendar parts split from them.
+struct WORLD_TIME {
+    uint32_t seconds = 0;
+    uint8_t cycle = 0;  // 84-day cycles
+    uint8_t week = 0;   // 0..11
+    uint8_t day = 0;    // 0..6
+    uint8_t block = 0;  // four-hour block of the week, 0..41
+    uint16_t blockSeconds = 0;
+};
+
+// One entry of an event's entry table: its id and its values.
+struct EVENT_INFO_ENTRY {
+    uint32_t entryId = 0;
+    std::vector<uint64_t> values;
+};
+
+// One announced event, under its id in the event map.
+struct EVENT_INFO {
+    uint32_t eventId = 0;
+    uint32_t value = 0;
+    std::string name;
+    std::string text2;
+    uint8_t kind = 0;
+    std::map<uint32_t, std::vector<std::pair<uint32_t, uint32_t>>> groupedPairs;
+    std::vector<EVENT_INFO_ENTRY> entries;
+    std::map<uint32_t, uint32_t> keyValues;
+    uint32_t values[4] = {};
+    uint8_t byteValue = 0;
+    uint32_t lastValue = 0;
+};
+
+namespace EventSystem {
+// An entry of the event-entry list (an event area and the like) with its table of values.
+struct EventRecord {
+    uint32_t eventId = 0;
+    uint32_t entryId = 0;
+    uint32_t value = 0;
+    uint8_t byteA = 0;
+    uint8_t byteB = 0;
+    std::map<uint32_t, uint32_t> values;
+    uint32_t value2 = 0;
+    uint8_t flag = 0;
+};
+}  // namespace EventSystem
+
+// The enchanting box the item windows share; it holds nothing until those windows use it.
+class CInchentBox {};
 
 // Frees a party member the way the party code removes one: its buffs, then the record.
 void DeletePartyBuffVector(PARTY_DATA* member);

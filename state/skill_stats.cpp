@@ -125,7 +125,7 @@ void ResetSkillList(CGameData& game, uint16_t skillPoints, uint8_t flag) {
     ClearRevolverSlots(game);
 }
 
-void SetCharacterMark(uint32_t characterId, uint32_t mark) {
+void SetCharacterMark(CGameData& game, uint32_t characterId, uint32_t mark) {
     const auto& find = GetSkillStatHooks().findCharacter;
     IMarkedCharacter* character = nullptr;
     if (find) {
@@ -136,18 +136,17 @@ void SetCharacterMark(uint32_t characterId, uint32_t mark) {
     if (character == nullptr) {
         return;
     }
-    PLAYER_PROGRESS& progress = PlayerProgress();
     if (mark == 0) {
-        const auto it = progress.characterMarks.find(characterId);
-        if (it != progress.characterMarks.end()) {
+        const auto it = game.m_CharacterMarks.find(characterId);
+        if (it != game.m_CharacterMarks.end()) {
             character->RemoveEffectsOfRow(LevelRow(it->second));
-            progress.characterMarks.erase(it);
-            progress.characterMarksChanged = 1;
+            game.m_CharacterMarks.erase(it);
+            game.m_CharacterMarksChanged = 1;
         }
         return;
     }
-    progress.characterMarks[characterId] = mark;
-    progress.characterMarksChanged = 1;
+    game.m_CharacterMarks[characterId] = mark;
+    game.m_CharacterMarksChanged = 1;
     const int base = BaseRow(mark);
     character->RemoveEffectsOfRow(base);
     character->RemoveEffectsOfRow(LevelRow(mark - 1));
@@ -158,8 +157,8 @@ void SetCharacterMark(uint32_t characterId, uint32_t mark) {
     }
 }
 
-uint32_t GetCharacterMark(uint32_t characterId) {
-    const auto& marks = PlayerProgress().characterMarks;
+uint32_t GetCharacterMark(const CGameData& game, uint32_t characterId) {
+    const auto& marks = game.m_CharacterMarks;
     const auto it = marks.find(characterId);
     return it != marks.end() ? it->second : 0;
 }
@@ -201,12 +200,12 @@ void OpenNpcServiceBySkill(CGameData& game, const CNPCFile& npcs, uint16_t skill
     std::memcpy(game.m_NpcName, name->c_str(), std::min(name->size(), sizeof game.m_NpcName - 1));
 }
 
-bool IsTrackedQuestMonster(uint32_t id) {
-    return PlayerProgress().trackedQuestMonsters.count(id) != 0;
+bool IsTrackedQuestMonster(const CGameData& game, uint32_t id) {
+    return game.m_TrackedQuestMonsters.count(id) != 0;
 }
 
-bool IsMapMarkedId(uint32_t id) {
-    const auto& ids = PlayerProgress().mapMarkIds;
+bool IsMapMarkedId(const CGameData& game, uint32_t id) {
+    const auto& ids = game.m_MapMarkIds;
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 

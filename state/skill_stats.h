@@ -6,9 +6,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <list>
-#include <map>
-#include <set>
 
 class CGameData;
 class CNPCFile;
@@ -21,10 +18,6 @@ struct PLAYER_PROGRESS {
     uint8_t skillLevel2 = 0;
     uint8_t skillResetCount = 0;
     uint32_t npcValue = 0;  // the first value of the NPC record of the open dialogue
-    std::map<uint32_t, uint32_t> characterMarks;
-    uint32_t characterMarksChanged = 0;  // the world's character code reads and clears it
-    std::set<uint32_t> trackedQuestMonsters;
-    std::list<uint32_t> mapMarkIds;
 };
 PLAYER_PROGRESS& PlayerProgress();
 void ResetPlayerProgress();
@@ -54,12 +47,14 @@ void ClearMainQuickSlots(CGameData& game);
 void ClearRevolverSlots(CGameData& game);
 void ClearPotionSlots(CGameData& game);
 
-void SetCharacterMark(uint32_t characterId, uint32_t mark);
-uint32_t GetCharacterMark(uint32_t characterId);
+// The mark of a character in view (m_CharacterMarks) with its effect rows; a character out of
+// view keeps no mark.
+void SetCharacterMark(CGameData& game, uint32_t characterId, uint32_t mark);
+uint32_t GetCharacterMark(const CGameData& game, uint32_t characterId);
 
 void OpenNpcServiceBySkill(CGameData& game, const CNPCFile& npcs, uint16_t skillId, uint8_t level);
 
-bool IsTrackedQuestMonster(uint32_t id);
-bool IsMapMarkedId(uint32_t id);
+bool IsTrackedQuestMonster(const CGameData& game, uint32_t id);
+bool IsMapMarkedId(const CGameData& game, uint32_t id);
 // 1 for map ids up to 120, else the default.
 int CheckMapIdAtMost120(int defaultValue, uint32_t mapId);

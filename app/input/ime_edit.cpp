@@ -237,6 +237,11 @@ void CIMEEdit::Reset() {
     m_nCursor = 0;
 }
 
+void CIMEEdit::EndFrame() {
+    m_bPrevComposing = HasContent() ? 1 : 0;
+    m_bPrevCandidatesOpen = m_bCandidatesOpen;
+}
+
 bool IsValidNameA(const char* name) {
     if (name == nullptr) {
         return true;

@@ -42,6 +42,10 @@ public:
     // Cancels the window's composition and clears every text and flag of the edit.
     void Reset();
     bool HasContent() const { return !m_Composition.empty() || !m_Reading.empty(); }
+    // The end of a frame: the two activity values (composing, candidate list open) go into their
+    // previous-frame copies, so input code can tell whether the input method was busy in this
+    // frame or the last.
+    void EndFrame();
 
     int32_t m_nWidthLimit = 500;
     int32_t m_bNoScrolling = 0;
@@ -60,6 +64,12 @@ public:
     plat::WindowHandle m_hWnd;
     // Set by the edit field that takes the focus: its text may break into lines.
     int32_t m_bMultiLine = 0;
+    // Set by the edit field that takes the focus: the composition is drawn in a box of its own
+    // 20 pixels below the text line.
+    int32_t m_bCompositionWindow = 0;
+    // The activity values as the last frame ended (EndFrame).
+    int32_t m_bPrevComposing = 0;
+    int32_t m_bPrevCandidatesOpen = 0;
 
 private:
     void CancelComposition();

@@ -27,6 +27,9 @@ struct SCameraFollow {
     float m_fEyeDistance = 0.0f;      // length of the eye delta
     float m_fLookAtDistance = 0.0f;   // length of the look-at delta
     float m_fShakeTime = 0.0f;        // seconds of shake left
+    // The camera's distance value: the lobby scenes and the world's placement of the camera on
+    // the player set it to 10 when they place the camera.
+    float m_fDistance = 0.0f;
 };
 
 struct SAxisBox {

@@ -6,6 +6,7 @@
 
 #include "app/input/input.h"
 #include "app/render/directx_check.h"
+#include "app/render/frame_time.h"
 #include "app/render/render_device.h"
 #include "app/settings/global_define.h"
 #include "app/settings/settings.h"
@@ -24,6 +25,7 @@
 #include "corelibs/qzcommon/common.h"
 #include "corelibs/qzcommon/enc.h"
 #include "corelibs/qzcommon/path.h"
+#include "corelibs/qzcommon/singleton.h"
 #include "net/cipher/packet_cipher.h"
 #include "net/cipher/packet_frame_cipher.h"
 #include "net/requests/chat_social_requests.h"
@@ -44,6 +46,8 @@
 #include "tables/excelxml/excel_xml_data.h"
 #include "tables/sdata/data_file_header.h"
 #include "tables/text/chat_log.h"
+#include "ui/framework/view/tween_manager.h"
+#include "ui/framework/window/slot_notice.h"
 
 namespace {
 
@@ -234,6 +238,9 @@ void InstallDefaultShellServices() {
         g_SoundManager.GetIdPool().Load(name, id, buffers, true);
     };
 
+    s.createUiMessageList = [] { qzSingletonNew<CUIMsgObjMng>::CreateSingleton(); };
+    s.freeUiMessageList = [] { qzSingletonNew<CUIMsgObjMng>::DestroySingleton(); };
+
     s.clearExcelData = [] { g_ExcelXmlData.Clear(); };
     s.sendLeaveWorld = [] { SendWorld_Leave(); };
     s.closeSocket = [] { CloseServerSocket(); };
@@ -244,7 +251,9 @@ void InstallDefaultShellServices() {
     s.sendKeepAlive = [] { SendKeepAlive(); };
     s.sendReactivation = [] { SendPointShop_Op2605(); };
     s.addCountdownChatLine = [](const std::string& line) { AddChatLine(line.c_str(), 25, 10); };
+    s.updateTweens = [] { g_TweenManager.Update(g_fFrameElapsedTime); };
     s.pollAsyncReads = [] { CAsyncFileReader::Instance().Poll(); };
+    s.endOfFrameInput = [] { g_Input.m_IMEEdit.EndFrame(); };
     s.imeConsumesMessage = [](plat::WindowHandle window, uint32_t message, uintptr_t param1,
                               intptr_t param2) {
         return g_Input.m_IMEEdit.HandleMessage(message, window, param1, param2) == 0;

@@ -6,6 +6,7 @@
 #include "scene/render/render_context.h"
 #include "scene/terrain/water_effect.h"
 #include "scene/terrain/water_renderer.h"
+#include "ui/framework/window/button_text_setting.h"
 
 CGameRenderClient::CGameRenderClient() : m_pWaterEffect(std::make_unique<CWaterEffect>()) {}
 
@@ -81,6 +82,10 @@ void CGameRenderClient::RecreateGlowTargets() {
     if (m_pGlow) {
         m_pGlow->CreateTargets();
     }
+}
+
+std::vector<StyleFontEntry> CGameRenderClient::StyleFontTable() {
+    return CButtonTextSetting::GetInstance().StyleFontTable();
 }
 
 CGameRenderClient& GameRenderClient() {

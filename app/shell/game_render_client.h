@@ -5,6 +5,7 @@
 // game's initialisation and released at its shutdown.
 
 #include <memory>
+#include <vector>
 
 #include "app/render/render_device_client.h"
 
@@ -34,6 +35,8 @@ public:
     void ReloadWaterEffect() override;
     void RecreateWaterRenderer() override;
     void RecreateGlowTargets() override;
+    // The style fonts of the button text styles (FontStyleSet.xml).
+    std::vector<StyleFontEntry> StyleFontTable() override;
 
 private:
     std::unique_ptr<CWaterRenderer> m_pWaterRenderer;

@@ -18,9 +18,11 @@
 
 #include "app/shell/program_hooks.h"
 
+#include "app/input/ime_edit_view.h"
 #include "app/input/input.h"
 #include "app/input/input_hooks.h"
 #include "app/render/render_hooks.h"
+#include "app/settings/settings.h"
 #include "app/shell/frame_timer.h"
 #include "app/shell/game_render_client.h"
 #include "app/shell/main_loop.h"
@@ -30,14 +32,20 @@
 #include "asset/asset_hooks.h"
 #include "net/net_hooks.h"
 #include "platform/core/hook_check.h"
+#include "platform/window/video.h"
 #include "scene/core/scene_texture.h"
 #include "scene/scene_engine_hooks.h"
 #include "scene/terrain/water_renderer.h"
+#include "state/game_data.h"
 #include "state/item_types.h"
 #include "state/net_work.h"
+#include "state/skill_bonus.h"
 #include "state/state_hooks.h"
 #include "state/world_link.h"
 #include "tables/tables_hooks.h"
+#include "ui/lobby/lobby_wait.h"
+#include "ui/framework/window/button_text_setting.h"
+#include "ui/framework/window/color_rect.h"
 #include "ui/framework/window/modal_message_box.h"
 #include "ui/framework/window/slot_notice.h"
 
@@ -48,7 +56,8 @@ void InstallProgramHooks() {
     // app/render.
     RenderHooks& render = GetRenderHooks();
     // cursor.hoverTests: the world's picks (PickItem, PickMonster, PickNpc).
-    // cursor.leadingFlag: the game state's leading flag byte.
+    // The game state's leading byte: an action waits for a click in the world.
+    render.cursor.leadingFlag = [] { return g_GameData.m_PendingUseMode; };
     render.fade.restartFrameTimer = [] { FrameTimer::Start(); };
     render.fade.elapsedSeconds = [] { return FrameTimer::GetElapsedTime(); };
     render.fade.pollInput = [] { g_Input.Update(); };
@@ -57,7 +66,17 @@ void InstallProgramHooks() {
         const CWaterRenderer* water = GameRenderClient().WaterRenderer();
         return water != nullptr && water->IsCapturing();
     };
-    // text: the button text styles of FontStyleSet.xml, the active IME edit, its boxes.
+    render.text.GetButtonTextStyle = [](int32_t index, ButtonTextStyle& out) {
+        const CButtonTextSetting& styles = CButtonTextSetting::GetInstance();
+        if (index < 0 || static_cast<size_t>(index) >= styles.m_Styles.size()) {
+            return false;
+        }
+        styles.GetStyle(index, out);
+        return true;
+    };
+    render.text.ActiveImeEdit = [] { return ActiveImeEditView(); };
+    render.text.DrawColorRect = [](int32_t width, plat::gfx::Color color, int32_t x, int32_t y,
+                                   int32_t height) { DrawColorRect(color, x, y, width, height); };
     // camera: the world's camera, player, line tests and sky flags.
 
     // app/input.
@@ -90,10 +109,22 @@ void InstallProgramHooks() {
 
     // scene.
     // world: the world manager's. gameState: the game state's quest and event reads.
-    // water: the world's sky and world drawing, the sky light and the shell's water option.
+    // water: the world's sky and world drawing and the sky light; the shell's half here. A water
+    // renderer that cannot be made turns the option off, so a device reset does not try again.
+    SWaterCallbacks& water = GetSceneEngineHooks().water;
+    water.loginScene = [] { return g_SceneState == kSceneLogin; };
+    water.switchWaterOff = [] { g_Settings.VIDEO.WATER = 0; };
 
     // The game's own seams between its folders.
     GetStateHooks().slotNotice = PushSlotNotice;
+
+    // The game's modal box for the connection reports, with its nested loop's input poll and
+    // frame timer; headless runs answer it at once. The handler object uses it once start-up
+    // has set its ready flag, right after the UI message list.
+    InstallModalMessageHook();
+    SetModalLoopHooks({.pollInput = [] { g_Input.Update(); },
+                       .resumeFrameTimer = [] { FrameTimer::Start(); },
+                       .unattended = [] { return plat::IsHeadlessVideo(); }});
 }
 
 void ResetProgramHooks() {
@@ -104,6 +135,10 @@ void ResetProgramHooks() {
     ResetTablesHooks();
     ResetNetHooks();
     ResetSceneEngineHooks();
+    ResetStateHooks();
+    ResetOwnPlayerEffectHooks();
+    ResetLobbyHooks();
+    SetModalLoopHooks({});
 }
 
 std::vector<std::string> UninstalledProgramHooks() {
@@ -122,11 +157,28 @@ std::vector<std::string> UninstalledProgramHooks() {
     if (!GetStateHooks().showModalMessage) {
         missing.emplace_back("game.state.showModalMessage");
     }
+    // The game state's calls out to the windows and the world, and the lobby's to the world.
+    const StateHooks& state = GetStateHooks();
+    const OwnPlayerEffectHooks& ownPlayer = GetOwnPlayerEffectHooks();
+    const std::vector<std::string> game =
+        plat::HookCheck("game.")
+            .Check("state.gemWindowValues", state.gemWindowValues)
+            .Check("state.characterHit", state.characterHit)
+            .Check("state.slotNotice", state.slotNotice)
+            .Check("state.windowManagerExists", state.windowManagerExists)
+            .Check("ownPlayer.dropTransformAndDisguise", ownPlayer.dropTransformAndDisguise)
+            .Check("ownPlayer.clearHidden", ownPlayer.clearHidden)
+            .Check("lobby.clearWorld", GetLobbyHooks().clearWorld)
+            .Missing();
+    missing.insert(missing.end(), game.begin(), game.end());
     if (!GetModalLoopHooks().pollInput) {
         missing.emplace_back("game.modalLoop.pollInput");
     }
     if (!GetModalLoopHooks().resumeFrameTimer) {
         missing.emplace_back("game.modalLoop.resumeFrameTimer");
+    }
+    if (!GetModalLoopHooks().unattended) {
+        missing.emplace_back("game.modalLoop.unattended");
     }
     // The scene machine's steps into the screens and the world (InstallDefaultSceneHooks and the
     // screens install them); `fade` and `busyWait` are there for tests to replace.

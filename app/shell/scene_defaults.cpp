@@ -10,6 +10,7 @@
 #include "state/game_data.h"
 #include "ui/framework/view/ui_container_factories.h"
 #include "ui/framework/view/ui_manager.h"
+#include "ui/framework/window/modal_message_box.h"
 #include "ui/lobby/country_select.h"
 #include "ui/lobby/loading.h"
 #include "ui/lobby/login.h"
@@ -23,6 +24,11 @@ void InstallDefaultSceneHooks() {
     h.createUiContainers = [] { CreateUIContainers(); };
     h.deleteUiManager = [] { UI_Manager::DestroyInstance(); };
     h.showModalMessage = [](const std::string& text) {
+        // The game's box needs the device; before it the system's box says it.
+        if (CRenderDevice::Get().GetDevice() != nullptr) {
+            ShowModalMessage(text.c_str());
+            return;
+        }
         plat::ShowMessageBox(MainWindowHandle(), text, "", plat::message_box::Ok);
     };
     h.playBgm = [](const std::string& name, bool loop) { g_SoundManager.PlayBgm(name, loop); };
@@ -32,6 +38,7 @@ void InstallDefaultSceneHooks() {
             g_SoundManager.StopFadingStream(c);
         }
     };
+    h.stopBackgroundMusic = [] { g_SoundManager.StopBackgroundMusic(); };
     h.playAmbientLoop = [](const std::string& name) { g_SoundManager.PlayAmbientLoop(name); };
     h.setMoney = [](uint32_t money) { g_GameData.m_Money = money; };
     h.drawStartFrame = [] {

@@ -75,6 +75,10 @@ void CSoundManager::StopFadingStream(SoundChannel channel) {
     m_channels[channel].fadeMs = 0;
 }
 
+void CSoundManager::StopBackgroundMusic() {
+    StopCurrent(kChannelBgm);
+}
+
 void CSoundManager::Update(uint32_t elapsedMs) {
     if (plat::Milliseconds() - m_lastFightTime > kBattleMusicMs && m_battleMusic &&
         IsChannelPlaying(kChannelBgm) && !IsChannelFading(kChannelBgm)) {

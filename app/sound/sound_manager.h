@@ -71,6 +71,9 @@ public:
     void FadeOutAll();
     void ReleaseFadingStreams();
     void StopFadingStream(SoundChannel channel);
+    // Stops the background channel's playing stream at once, without a fade; the channel is free
+    // for the next PlayBgm.
+    void StopBackgroundMusic();
 
     // Effects; true when a sound was started.
     bool PlaySound(const plat::SoundVector& position, const std::string& name, float range);

@@ -55,11 +55,25 @@ struct SWorldGameState {
     std::function<int32_t()> MapId;
 };
 
+// What a lobby screen asks of the world's placed effects.
+enum class SPlacedEffectStep {
+    // Each effect of the 3 x 3 grid cells around the point starts at a random point of its run,
+    // stepped by the frame time (which the screen sets to 1 s first).
+    kStartAtRandomPoint,
+    // The effects of the 3 x 3 cells around the point: those inside the scene camera's frustum
+    // are shown and advanced, the others hidden; then every free-standing effect is shown and
+    // advanced, and deleted once it has finished.
+    kUpdate,
+};
+
 struct SWorldHooks {
     // Starts the world's effect row 0 at a point with a facing and an up vector.
     std::function<void(const plat::math::Vec3& position, const plat::math::Vec3& facing,
                        const plat::math::Vec3& up)>
         startAreaEffect;
+    // The lobby screens' step of the world's placed and free-standing effects around a point
+    // (the camera's); filled by the world's effects.
+    std::function<void(SPlacedEffectStep step, const plat::math::Vec3& around)> placedEffects;
     // The world manager's lobby-load switch (0 in game).
     std::function<int32_t()> lobbyLoad;
     // The player's own character's position; false while it does not exist.

@@ -6,12 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-// A recent notice; the game's list owns the records it is handed.
-struct NOTICE_DATA {
-    char16_t text[260];
-    uint32_t time;  // milliseconds of the program clock when it was added
-    uint8_t kind;   // 0 for line type 10, 1 for type 50, 52 for type 52
-};
+#include "tables/text/notice_data.h"
 
 // Results of the word filter.
 inline constexpr int32_t kWordFilterReplaced = 2;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <memory>
 
 #include "net/packet_log.h"
@@ -43,6 +45,9 @@ protected:
         ASSERT_EQ(connection.ConnectServer(address, server.Port()), 0);
     }
     bool Pump(const std::function<bool()>& done) { return PumpUntil(queue, done); }
+    bool LastCallStartsWith(const std::string& start) const {
+        return !handler.calls.empty() && handler.calls.back().rfind(start, 0) == 0;
+    }
     bool HandlerHas(const std::string& call) const {
         return std::find(handler.calls.begin(), handler.calls.end(), call) != handler.calls.end();
     }
@@ -202,6 +207,86 @@ TEST_F(ConnectionTest, ModalLoopInsideAHandlerKeepsReceivingInOrder) {
     EXPECT_EQ(handler.calls, (std::vector<std::string>{"read", "0004 1", "modal begins", "read",
                                                        "0004 2", "0004 3", "modal ends"}));
     EXPECT_EQ(connection.ReceiveFill(), 0u);
+}
+
+// Runs between the outer message's first field and the rest (a handler's message loop).
+std::function<void()> g_betweenFields;
+
+// The outer message: a byte, then (after the handler's loop) a uint32 and a uint16.
+void DecodeOuter(CPacketReader& reader, IBrenlowNet& handler, uint32_t) {
+    auto& record = static_cast<RecordingHandler&>(handler);
+    record.Add("outer " + std::to_string(reader.ReadU8()));
+    if (g_betweenFields) {
+        g_betweenFields();
+    }
+    const uint32_t second = reader.ReadU32();
+    const uint16_t third = reader.ReadU16();
+    record.Add("outer rest " + Hex4(static_cast<uint16_t>(second >> 16)) +
+               Hex4(static_cast<uint16_t>(second)) + " " + Hex4(third) + ", " +
+               std::to_string(reader.Remaining()) + " left");
+}
+
+// The inner message: a uint32 and whatever follows.
+void DecodeInner(CPacketReader& reader, IBrenlowNet& handler, uint32_t) {
+    const uint32_t value = reader.ReadU32();
+    static_cast<RecordingHandler&>(handler).Add(
+        "inner " + Hex4(static_cast<uint16_t>(value >> 16)) + Hex4(static_cast<uint16_t>(value)) +
+        ", " + std::to_string(reader.Remaining()) + " left");
+}
+
+TEST_F(ConnectionTest, AHandlersMessageLoopLeavesTheOuterMessagesFieldsInPlace) {
+    CPacketDispatchTable table;
+    table.Handle(0x7101, DecodeOuter);
+    table.Handle(0x7102, DecodeInner);
+    connection.SetDispatchTable(&table);
+
+    const Bytes outer =
+        MakeFrame(0x7101, PacketWriter().U8(0x11).U32(0xA1B2C3D4).U16(0x5566).Data());
+    struct Case {
+        const char* what;
+        const char* address;
+        uint32_t innerFiller;        // bytes after the inner message's uint32
+        size_t innerBytesWithOuter;  // of the inner frame, sent in the outer frame's write
+    };
+    // The loop's receive moves the unread bytes to the front of the buffer, over the outer
+    // frame's place: with a frame that arrives alone, with the head of one that began in the
+    // outer frame's read, and with the largest frame, which takes more than one read.
+    const Case cases[] = {
+        {"alone", "127.0.0.40", 3, 0},
+        {"begun with the outer frame", "127.0.0.41", 3, 5},
+        {"largest", "127.0.0.42", 8186, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        handler.calls.clear();
+        const Bytes inner = MakeFrame(
+            0x7102, PacketWriter().U32(0x01020304).Bytes(Bytes(c.innerFiller, 0xEE)).Data());
+        Bytes first = outer;
+        first.insert(first.end(), inner.begin(), inner.begin() + c.innerBytesWithOuter);
+        TestServer server;
+        Connect(server, c.address,
+                ServerScript().SendRaw(first).WaitFor("inner").SendRaw(
+                    Bytes(inner.begin() + c.innerBytesWithOuter, inner.end())));
+        g_betweenFields = [&] {
+            handler.Add("loop begins");
+            server.Open("inner");
+            EXPECT_TRUE(Pump([&] { return LastCallStartsWith("inner"); }));
+            handler.Add("loop ends");
+        };
+        ASSERT_TRUE(Pump([&] { return LastCallStartsWith("outer rest"); }));
+        g_betweenFields = nullptr;
+
+        std::vector<std::string> calls;
+        std::copy_if(handler.calls.begin(), handler.calls.end(), std::back_inserter(calls),
+                     [](const std::string& call) { return call != "read"; });
+        EXPECT_EQ(calls, (std::vector<std::string>{
+                             "outer 17", "loop begins",
+                             "inner 01020304, " + std::to_string(c.innerFiller) + " left",
+                             "loop ends", "outer rest A1B2C3D4 5566, 0 left"}));
+        EXPECT_EQ(connection.ReceiveFill(), 0u);
+        EXPECT_TRUE(server.WaitDone());
+        EXPECT_TRUE(server.Failures().empty());
+    }
 }
 
 TEST_F(ConnectionTest, FramesQueuedWhileTheServerIsNotReadingArriveInSendOrder) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/render/glow_effect.h"
+#include "app/settings/settings.h"
 #include "app/shell/game_render_client.h"
+#include "app/shell/program_hooks.h"
 #include "scene/render/render_context.h"
 #include "scene/terrain/water_renderer.h"
 #include "tests/app/render/render_fixture.h"
@@ -71,6 +73,38 @@ TEST_F(GameRenderClientTest, AResetRemakesTheWaterRendererWithItsObjectsOnlyWhen
         GameRenderClient().ReleaseGlow();
         Rd().ResetForTests();
     }
+}
+
+// A device the water cannot be made on: the first reset tries once and turns WATER off through
+// the shell's half of the water callbacks; later resets do not try again.
+TEST_F(GameRenderClientTest, AFailedWaterRendererTurnsWaterOffOnceInsteadOfRetryingEveryReset) {
+    InstallProgramHooks();
+    g_Settings.VIDEO.WATER = 1;
+    CreateDevice();
+    Device()->MutableCaps().textureOpCaps &= ~TextureOpBit(TextureOp::BumpEnvMap);
+    GameRenderClient().CreateWaterAndGlow();
+    // Each try makes the reflection's own depth surface, half the screen in each direction.
+    const std::string depth = "depthstencil " + std::to_string(g_nScreenWidth / 2) + "x" +
+                              std::to_string(g_nScreenHeight / 2);
+    const auto tries = [&](size_t from) {
+        size_t count = 0;
+        for (const std::string& line : Device()->Lines(EventKind::Create, from)) {
+            count += line.find(depth) != std::string::npos ? 1 : 0;
+        }
+        return count;
+    };
+    const size_t before = Device()->Mark();
+    LoseAndReset();
+    EXPECT_FALSE(GameRenderClient().WaterRenderer()->IsReady());
+    EXPECT_EQ(g_Settings.VIDEO.WATER, 0) << "switched off";
+    const size_t first = tries(before);
+    EXPECT_EQ(first, 1u) << testing::PrintToString(Device()->Lines(EventKind::Create, before));
+    const size_t later = Device()->Mark();
+    LoseAndReset();
+    LoseAndReset();
+    EXPECT_EQ(tries(later), 0u) << "no new try once WATER is off";
+    EXPECT_FALSE(GameRenderClient().WaterRenderer()->IsReady());
+    ResetProgramHooks();
 }
 
 }  // namespace

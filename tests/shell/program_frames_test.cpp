@@ -6,30 +6,45 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "app/input/input.h"
+#include "app/render/cursor.h"
 #include "app/render/render_device.h"
+#include "app/render/sprite_list.h"
 #include "app/settings/settings.h"
+#include "app/shell/program_hooks.h"
 #include "app/shell/scenes.h"
 #include "app/shell/shell_services.h"
 #include "app/shell/startup.h"
+#include "app/sound/music_stream.h"
+#include "app/sound/sound_manager.h"
 #include "asset/archive_writer.h"
 #include "net/cipher/packet_cipher.h"
 #include "net/server_connection.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/record/record_device.h"
+#include "platform/window/cursor.h"
+#include "platform/window/message_box.h"
+#include "state/game_data.h"
 #include "state/net_work.h"
+#include "state/state_hooks.h"
 #include "tests/support/picture_compare.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_key_pair.h"
 #include "tools/testserver/server_cipher.h"
 #include "tools/testserver/test_server.h"
+#include "tools/writers/font_style_writer.h"
 #include "tools/writers/image_writer.h"
 #include "tools/writers/system_message_writer.h"
+#include "ui/framework/view/tween_manager.h"
+#include "ui/framework/window/button_text_setting.h"
+#include "ui/framework/window/slot_notice.h"
 
 namespace {
 
@@ -86,6 +101,9 @@ protected:
     // The program runs once a process; what it leaves behind goes, so the next test can run it
     // again in the same process.
     void TearDown() override {
+        ResetProgramHooks();
+        ResetStateHooks();
+        ResetSceneHooks();
         ResetShellServices();
         ResetStartupForTests();
         GetServerConnection().Reset();
@@ -119,23 +137,32 @@ protected:
     }
 
     // Runs `velmor start <address>` against a login server that agrees the keys and then waits
-    // for the client to leave.
-    void Run(const std::string& address) {
+    // for the client to leave; with `dropWhenOpened` it closes the connection instead once a
+    // frame opens the gate "drop" (DropConnection).
+    void Run(const std::string& address, bool dropWhenOpened = false) {
         CServerCipher cipher{velmor::test::TestKeyPair1024()};
         TestServer login;
-        ASSERT_TRUE(login.Start(
-            address, 30800,
-            ServerScript()
-                .Do([&](ServerSession& s) { return s.Send(0xA101, cipher.KeyMessageFields(0)); })
-                .Do([&](ServerSession& s) { return s.Expect(0xA101); })
-                .WaitFor("left")))
+        ServerScript script;
+        script.Do([&](ServerSession& s) { return s.Send(0xA101, cipher.KeyMessageFields(0)); })
+            .Do([&](ServerSession& s) { return s.Expect(0xA101); });
+        if (dropWhenOpened) {
+            script.WaitFor("drop").Close();
+        } else {
+            script.WaitFor("left");
+        }
+        ASSERT_TRUE(login.Start(address, 30800, std::move(script)))
             << testing::PrintToString(login.Failures());
+        server_ = &login;
         const std::string cwd = std::filesystem::current_path().string();
         EXPECT_EQ(RunProgram("start " + address), 0);
+        server_ = nullptr;
         login.Open("left");
+        login.Open("drop");
         EXPECT_TRUE(login.WaitDone());
         ASSERT_EQ(chdir(cwd.c_str()), 0);
     }
+
+    void DropConnection() { server_->Open("drop"); }
 
     plat::gfx::RecordDevice* Log() {
         return plat::gfx::AsRecordDevice(CRenderDevice::Get().GetDevice());
@@ -143,6 +170,7 @@ protected:
 
     TempDir dir_;
     int loginFrames_ = 0;
+    TestServer* server_ = nullptr;
 };
 
 TEST_F(ProgramFramesTest, TheProgramDrawsWithOpenGlUnlessTheEnvironmentNamesAnother) {
@@ -224,6 +252,200 @@ TEST_F(GlProgramTest, TheLoginScreenReachesTheWindowThroughOpenGl) {
         }
     }
     EXPECT_GT(bright, 20) << "no prompt text drawn";
+}
+
+// The steps every frame shares, seen from inside the running program's login frames.
+class ProgramStepsTest : public ProgramFramesTest {
+protected:
+    void SetUp() override {
+        ProgramFramesTest::SetUp();
+        setenv("VELMOR_GFX", "record", 1);
+    }
+    void TearDown() override {
+        unsetenv("VELMOR_GFX");
+        g_TweenManager.Clear();
+        g_Input.m_IMEEdit.Reset();
+        g_Input.m_IMEEdit.m_bCompositionWindow = 0;
+        g_GameData.m_PendingUseMode = 0;
+        CButtonTextSetting::ResetForTests();
+        plat::SetMessageBoxHook({});
+        ProgramFramesTest::TearDown();
+    }
+};
+
+TEST_F(ProgramStepsTest, EachFrameStepsTheTweensAndCopiesTheEditsActivityAtItsEnd) {
+    std::vector<double> values;
+    std::vector<int32_t> composing;
+    InstallProgram([&](int frame) {
+        CIMEEdit& edit = g_Input.m_IMEEdit;
+        if (frame == 2) {
+            g_TweenManager.Add("probe", 10.0f, 0, 0.0f, 0.0, 100.0);
+            edit.OnComposition(u"ni", 2);
+        }
+        if (frame >= 3) {
+            double value = -1;
+            EXPECT_TRUE(g_TweenManager.GetValue("probe", value));
+            values.push_back(value);
+            // This frame's values are copied when it ends; the copy read here is the last frame's.
+            composing.push_back(edit.m_bPrevComposing);
+            edit.OnEndComposition();
+        }
+        return frame < 5;
+    });
+    Run("127.0.0.203");
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_GT(values[0], 0.0) << "the frame after the tween began moved it";
+    EXPECT_GT(values[1], values[0]);
+    EXPECT_GT(values[2], values[1]);
+    EXPECT_LT(values[2], 100.0);
+    EXPECT_EQ(composing, (std::vector<int32_t>{1, 0, 0}))
+        << "composing in frame 2, nothing after frame 3 ended it";
+}
+
+TEST_F(ProgramStepsTest, TheUiMessageListLivesFromStartUpToShutdown) {
+    bool listed = false;
+    InstallProgram([&](int) {
+        listed = GetUIMsgObjMng() != nullptr;
+        PushSlotNotice(3, 1, 0, 0, 0, 0);
+        return false;
+    });
+    Run("127.0.0.204");
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(GetUIMsgObjMng(), nullptr) << "freed with its notices at shutdown";
+}
+
+TEST_F(ProgramStepsTest, TheCursorTakesTheClickCursorWhileAnActionWaitsForTheWorld) {
+    std::vector<std::string> shown;
+    InstallProgram([&](int frame) {
+        if (g_Cursor.m_hCursor[8] == nullptr) {
+            g_Cursor.LoadCursors();
+        }
+        g_Cursor.m_nKind = kCursorNormal;
+        g_GameData.m_PendingUseMode = frame == 2 ? 1 : 0;
+        g_Cursor.Update();
+        shown.push_back(plat::CursorName(plat::GetShownCursor()));
+        return frame < 3;
+    });
+    Run("127.0.0.205");
+    EXPECT_EQ(shown, (std::vector<std::string>{"174", "189", "174"}));
+}
+
+TEST_F(ProgramStepsTest, TheBackgroundMusicStopsAtOnceAndLeavesTheChannelFree) {
+    struct Stream final : IMusicStream {
+        explicit Stream(int& stops) : stops_(stops) {}
+        void SetLoopCount(int32_t) override {}
+        bool SetVolume(int32_t) override { return true; }
+        bool Start() override { return true; }
+        bool IsPlaying() override { return true; }
+        void Stop() override { ++stops_; }
+        int& stops_;
+    };
+    int stops = 0;
+    std::vector<std::string> started;
+    SetMusicStreamFactory([&](const std::string& name) -> std::unique_ptr<IMusicStream> {
+        started.push_back(name);
+        return std::make_unique<Stream>(stops);
+    });
+    bool playingBefore = false, playingAfter = true, fading = true, next = false;
+    int stoppedByTheHook = 0;
+    InstallProgram([&](int) {
+        // The title music, or a load music when the program came back to the login.
+        g_SoundManager.StopFadingStream(kChannelBgm);
+        if (!g_SoundManager.IsChannelPlaying(kChannelBgm)) {
+            g_SoundManager.PlayBgm("BGM_load0001.wav", true);
+        }
+        playingBefore = g_SoundManager.IsChannelPlaying(kChannelBgm);
+        const int stopsEarlier = stops;
+        GetSceneHooks().stopBackgroundMusic();
+        stoppedByTheHook = stops - stopsEarlier;
+        playingAfter = g_SoundManager.IsChannelPlaying(kChannelBgm);
+        fading = g_SoundManager.IsChannelFading(kChannelBgm);
+        next = g_SoundManager.PlayBgm("BGM_town03.wav", false);
+        return false;
+    });
+    Run("127.0.0.206");
+    SetMusicStreamFactory(nullptr);
+    EXPECT_TRUE(playingBefore);
+    EXPECT_FALSE(playingAfter);
+    EXPECT_FALSE(fading) << "no fade";
+    EXPECT_EQ(stoppedByTheHook, 1) << "the background stream alone was stopped";
+    EXPECT_TRUE(next) << "the channel takes the next music at once";
+    ASSERT_FALSE(started.empty());
+    EXPECT_EQ(started.back(), "BGM_town03.wav");
+}
+
+// The text host: captions in the workbook's styles and the input method's box behind the
+// composition of the edit field that has the keyboard.
+TEST_F(ProgramStepsTest, CaptionsTakeTheWorkbooksStylesAndTheCompositionBoxIsDrawn) {
+    ArchiveWriter archive;
+    archive.AddFile("ExcelXml/FontStyleSet.xml",
+                    velmor::test::WriteFontStyleSet(
+                        {{"12", "700", "0", "0", "10", "200", "30", "0", "0", "0"}}, {}));
+    archive.WriteFiles(dir_ / "data");
+    std::vector<std::string> text, draws;
+    InstallProgram([&](int frame) {
+        if (frame < 2) {
+            return true;
+        }
+        plat::gfx::RecordDevice* log = Log();
+        log->SetRecording(true);
+        const size_t mark = log->Mark();
+        CSpriteList button;
+        std::snprintf(button.m_szCaption, sizeof button.m_szCaption, "Go");
+        button.m_nCaptionStyle = 0;
+        CIMEEdit& edit = g_Input.m_IMEEdit;
+        edit.m_bCompositionWindow = 1;
+        edit.OnComposition(u"ni", 2);
+        log->BeginScene();
+        button.DrawCaption(40, 50);
+        CRenderDevice::Get().DrawEditText(100, 200);
+        log->EndScene();
+        text = log->Lines(plat::gfx::EventKind::Text, mark);
+        draws = log->Lines(plat::gfx::EventKind::Draw, mark);
+        log->SetRecording(false);
+        return false;
+    });
+    Run("127.0.0.207");
+    const auto has = [](const std::vector<std::string>& lines, const std::string& a,
+                        const std::string& b) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(a) != std::string::npos && line.find(b) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(has(text, "FF0AC81E", "\"Go\"")) << testing::PrintToString(text);
+    EXPECT_FALSE(has(text, "FF000000", "\"Go\"")) << "not outlined: no stroke in the style";
+    EXPECT_TRUE(has(draws, "9A1D1F24", "XyzRhw")) << testing::PrintToString(draws);
+    EXPECT_TRUE(has(text, "FFC8C8BE", "\"n\"")) << "the composition over its box";
+}
+
+// A lost connection in the running game shows the game's own box, never the system's, and the
+// program ends after it; headless, the box is answered without anybody at the screen.
+TEST_F(ProgramStepsTest, ALostConnectionShowsTheGamesOwnBox) {
+    std::vector<std::string> systemBoxes;
+    plat::SetMessageBoxHook([&](const plat::MessageBoxRequest& box) {
+        systemBoxes.push_back(box.text);
+        return plat::MessageBoxResult::Ok;
+    });
+    std::vector<std::string> text;
+    bool recording = false;
+    InstallProgram([&](int frame) {
+        if (frame == 2) {
+            Log()->SetRecording(true);
+            recording = true;
+            DropConnection();
+        }
+        return frame < 2000;
+    });
+    Run("127.0.0.208", true);
+    ASSERT_TRUE(recording);
+    EXPECT_LT(loginFrames_, 2000) << "the lost connection ends the program";
+    if (plat::gfx::RecordDevice* log = Log()) {
+        text = log->Lines(plat::gfx::EventKind::Text);
+    }
+    EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](const std::string& line) {
+        return line.find("The connection to the server was lost.") != std::string::npos;
+    })) << testing::PrintToString(text);
+    EXPECT_TRUE(systemBoxes.empty()) << testing::PrintToString(systemBoxes);
 }
 
 }  // namespace

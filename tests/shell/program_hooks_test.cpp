@@ -6,10 +6,14 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "app/input/input.h"
 #include "app/input/input_hooks.h"
+#include "app/render/render_device.h"
 #include "app/render/render_hooks.h"
+#include "app/settings/settings.h"
 #include "app/shell/program_hooks.h"
 #include "app/shell/scenes.h"
 #include "app/shell/shell_services.h"
@@ -17,6 +21,8 @@
 #include "asset/archive_writer.h"
 #include "asset/asset_access.h"
 #include "scene/core/scene_texture.h"
+#include "scene/scene_engine_hooks.h"
+#include "state/game_data.h"
 #include "state/net_work.h"
 #include "tables/datafile/data_file.h"
 #include "tests/shell/shell_fixture.h"
@@ -25,6 +31,7 @@
 #include "tests/support/working_directory.h"
 #include "tools/writers/image_writer.h"
 #include "tools/writers/sdata_writer.h"
+#include "ui/framework/window/button_text_setting.h"
 
 namespace {
 
@@ -35,10 +42,6 @@ const std::map<std::string, std::string> kFilledLater = {
     {"render.cursor.hoverTests[0]", "[W5] the world's PickItem"},
     {"render.cursor.hoverTests[1]", "[W5] the world's PickMonster"},
     {"render.cursor.hoverTests[2]", "[W5] the world's PickNpc"},
-    {"render.cursor.leadingFlag", "[FX1] the game state's first byte"},
-    {"render.text.GetButtonTextStyle", "[FX1] the styles of FontStyleSet.xml"},
-    {"render.text.ActiveImeEdit", "[FX1] the edit field that has the keyboard"},
-    {"render.text.DrawColorRect", "[FX1] the IME boxes' rectangles"},
     {"render.camera.GameCamera", "[W1] the world's camera"},
     {"render.camera.GetPlayer", "[W1] the own player"},
     {"render.camera.IntersectDungeonMesh", "[W1] the dungeon line test"},
@@ -62,6 +65,7 @@ const std::map<std::string, std::string> kFilledLater = {
     {"tables.chat.AddLocalNewsNotice", "[Q4] the news ticker"},
     {"net.actionStamp", "[P5] the action-request time and action-ready flag"},
     {"scene.world.startAreaEffect", "[W7] the world's effect row 0"},
+    {"scene.world.placedEffects", "[W7] the world's placed effects around the lobby's camera"},
     {"scene.world.lobbyLoad", "[W2] the world manager's lobby-load switch"},
     {"scene.world.playerPosition", "[W1] the own player's position"},
     {"scene.world.bannerRemaining", "[WM2] the zone title banner"},
@@ -79,12 +83,13 @@ const std::map<std::string, std::string> kFilledLater = {
     {"scene.water.renderWorld", "[W3] the world in the reflection"},
     {"scene.water.skyLight", "[W3] the sky's light"},
     {"scene.water.waterQuality", "[W3] the water quality"},
-    {"scene.water.loginScene", "[FX1] the shell's half of the water"},
-    {"scene.water.switchWaterOff", "[FX1] the shell's half of the water"},
     {"game.worldView", "[W1] the world manager"},
-    {"game.state.showModalMessage", "[FX1] InstallModalMessageHook"},
-    {"game.modalLoop.pollInput", "[FX1] SetModalLoopHooks"},
-    {"game.modalLoop.resumeFrameTimer", "[FX1] SetModalLoopHooks"},
+    {"game.state.gemWindowValues", "[K10] the gem window's two values"},
+    {"game.state.characterHit", "[C4] the world side of a character hit"},
+    {"game.state.windowManagerExists", "[WM1] the window manager"},
+    {"game.ownPlayer.dropTransformAndDisguise", "[C3] the own player's transformation"},
+    {"game.ownPlayer.clearHidden", "[C3] the own player's hidden state"},
+    {"game.lobby.clearWorld", "[W2] ClearWorld keeping the character map"},
     {"shell.scene.createCharacterSelect", "[L3] the character select screen"},
     {"shell.scene.createCharacterMake", "[L4] the character creation screen"},
     {"shell.scene.createGamble", "[K14] the gamble screen"},
@@ -104,7 +109,6 @@ const std::map<std::string, std::string> kFilledLater = {
     {"shell.scene.factionValue", "[L3] the game state's faction"},
     {"shell.scene.allCharacterSlotsEmpty", "[L3] the character slots"},
     {"shell.scene.zoneId", "[W2] the game state's zone id the zone loads use"},
-    {"shell.scene.stopBackgroundMusic", "[FX1] the background music stop"},
     {"shell.scene.clearWorldSounds", "[H2] the world sounds"},
 };
 
@@ -158,6 +162,72 @@ TEST_F(ProgramHooksTest, TheShellsAnswersReachTheEngine) {
     EXPECT_TRUE(GetInputHooks().digitsOnly());
     g_pNetWork->m_LoginStepFlag = 0;
     EXPECT_FALSE(GetInputHooks().digitsOnly());
+}
+
+// The text host, the cursor's leading byte, the water's login scene and the modal box before the
+// device, as the engine reaches them.
+TEST_F(ProgramHooksTest, TheShellsSeamsAnswerFromTheProgramsOwnParts) {
+    StartProgramServices();
+    const RenderHooks& render = GetRenderHooks();
+
+    g_GameData.m_PendingUseMode = 3;
+    EXPECT_EQ(render.cursor.leadingFlag(), 3);
+    g_GameData.m_PendingUseMode = 0;
+    EXPECT_EQ(render.cursor.leadingFlag(), 0);
+
+    // A style table of two entries: 0 and 1 are copied, the rest leave the entry alone.
+    CButtonTextSetting::ResetForTests();
+    CButtonTextSetting& styles = CButtonTextSetting::GetInstance();
+    styles.m_Styles = {ButtonTextStyle{0xFF102030, 0xFF000000, 0, 4},
+                       ButtonTextStyle{0xFF405060, 0xFF010101, 1, 8}};
+    for (const auto& [index, found, color] :
+         {std::tuple{0, true, 0xFF102030u}, std::tuple{1, true, 0xFF405060u},
+          std::tuple{2, false, 0xFFABCDEFu}, std::tuple{-1, false, 0xFFABCDEFu}}) {
+        SCOPED_TRACE(index);
+        ButtonTextStyle style{0xFFABCDEF, 0, 0, 0};
+        EXPECT_EQ(render.text.GetButtonTextStyle(index, style), found);
+        EXPECT_EQ(style.color, color);
+    }
+    CButtonTextSetting::ResetForTests();
+
+    // The active edit is the input object's shared edit.
+    CIMEEdit& edit = g_Input.m_IMEEdit;
+    IImeEditView* view = render.text.ActiveImeEdit();
+    ASSERT_NE(view, nullptr);
+    edit.SetText(u"abc");
+    edit.m_nWidthLimit = 90;
+    edit.m_bMultiLine = 1;
+    edit.m_bCompositionWindow = 1;
+    edit.OnComposition(u"ni", 2);
+    EXPECT_EQ(view->GetVisibleText(), u"abc");
+    EXPECT_EQ(view->GetVisibleComposition(), u"ni");
+    EXPECT_EQ(view->WidthLimit(), 90);
+    EXPECT_TRUE(view->IsMultiLine());
+    EXPECT_TRUE(view->CompositionWindow());
+    EXPECT_EQ(view->KeyboardLanguage(), 0);
+    ImeCandidateList candidates;
+    EXPECT_FALSE(view->GetCandidateList(candidates));
+    edit.OnComposition(u"\uD55C", 1);
+    EXPECT_EQ(view->KeyboardLanguage(), kLanguageKorean) << "Hangul being composed";
+    edit.Reset();
+    edit.m_nWidthLimit = 500;
+    edit.m_bMultiLine = 0;
+    edit.m_bCompositionWindow = 0;
+
+    // The water captures with the login's own distance in the login scene only.
+    for (const uint8_t state : {kSceneStart, kSceneLogin, kSceneCharacterSelect, kSceneInGame}) {
+        g_SceneState = state;
+        EXPECT_EQ(GetSceneEngineHooks().water.loginScene(), state == kSceneLogin) << int(state);
+    }
+    g_Settings.VIDEO.WATER = 1;
+    GetSceneEngineHooks().water.switchWaterOff();
+    EXPECT_EQ(g_Settings.VIDEO.WATER, 0);
+
+    // Without a device the game's box cannot be drawn: the system's box says it.
+    ASSERT_EQ(CRenderDevice::Get().GetDevice(), nullptr);
+    GetSceneHooks().showModalMessage("msg 10031");
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, "msg 10031");
 }
 
 // The program's archive: a texture of the scene engine and the transform weapon table.

@@ -339,12 +339,11 @@ TEST_F(PlayerCharacterTest, ShapeStatesEndOrTransform) {
 TEST_F(PlayerCharacterTest, MarksAndEffectEndsReachTheInstalledWorld) {
     FakeCharacter& own = m_world.AddOwn(1);
     FakeCharacter& other = m_world.Add(2);
-    SetCharacterMark(2, 1);
-    EXPECT_EQ(GetCharacterMark(2), 1u);
+    SetCharacterMark(*m_game, 2, 1);
+    EXPECT_EQ(GetCharacterMark(*m_game, 2), 1u);
     EXPECT_EQ(other.RowMap().at(262), 265);
-    SetCharacterMark(3, 1);  // not in view
-    EXPECT_EQ(GetCharacterMark(3), 0u);
-    ResetPlayerProgress();
+    SetCharacterMark(*m_game, 3, 1);  // not in view
+    EXPECT_EQ(GetCharacterMark(*m_game, 3), 0u);
 
     m_build.SkillRows({{{"id", 40}, {"skilllevel", 1}, {"type", 90}},
                        {{"id", 41}, {"skilllevel", 1}, {"type", 88}}});

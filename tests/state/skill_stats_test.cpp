@@ -143,15 +143,15 @@ TEST_F(SkillStatsTest, CharacterMarksChangeEffectRows) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.mark);
         character.log.clear();
-        PlayerProgress().characterMarksChanged = 0;
-        SetCharacterMark(7, step.mark);
+        m_game->m_CharacterMarksChanged = 0;
+        SetCharacterMark(*m_game, 7, step.mark);
         EXPECT_EQ(character.log, step.log);
-        EXPECT_EQ(GetCharacterMark(7), step.stored);
-        EXPECT_EQ(PlayerProgress().characterMarksChanged, step.log.empty() ? 0u : 1u);
+        EXPECT_EQ(GetCharacterMark(*m_game, 7), step.stored);
+        EXPECT_EQ(m_game->m_CharacterMarksChanged, step.log.empty() ? 0u : 1u);
     }
-    SetCharacterMark(8, 3);  // not in view: lost
-    EXPECT_EQ(GetCharacterMark(8), 0u);
-    EXPECT_EQ(PlayerProgress().characterMarks.count(8), 0u);
+    SetCharacterMark(*m_game, 8, 3);  // not in view: lost
+    EXPECT_EQ(GetCharacterMark(*m_game, 8), 0u);
+    EXPECT_EQ(m_game->m_CharacterMarks.count(8), 0u);
 }
 
 TEST_F(SkillStatsTest, OpensAnNpcServiceNamedByASkill) {
@@ -199,12 +199,12 @@ TEST_F(SkillStatsTest, OpensAnNpcServiceNamedByASkill) {
 }
 
 TEST_F(SkillStatsTest, SmallLookups) {
-    PlayerProgress().trackedQuestMonsters = {5, 9};
-    PlayerProgress().mapMarkIds = {3, 4};
-    EXPECT_TRUE(IsTrackedQuestMonster(9));
-    EXPECT_FALSE(IsTrackedQuestMonster(3));
-    EXPECT_TRUE(IsMapMarkedId(4));
-    EXPECT_FALSE(IsMapMarkedId(5));
+    m_game->m_TrackedQuestMonsters = {5, 9};
+    m_game->m_MapMarkIds = {3, 4};
+    EXPECT_TRUE(IsTrackedQuestMonster(*m_game, 9));
+    EXPECT_FALSE(IsTrackedQuestMonster(*m_game, 3));
+    EXPECT_TRUE(IsMapMarkedId(*m_game, 4));
+    EXPECT_FALSE(IsMapMarkedId(*m_game, 5));
     EXPECT_EQ(CheckMapIdAtMost120(0, 121), 0);
     EXPECT_EQ(CheckMapIdAtMost120(0, 120), 1);
     EXPECT_EQ(CheckMapIdAtMost120(0, 100), 1);

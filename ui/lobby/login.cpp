@@ -8,6 +8,7 @@
 #include "app/render/cursor.h"
 #include "app/render/frame_time.h"
 #include "app/render/render_device.h"
+#include "app/render/render_hooks.h"
 #include "app/settings/settings.h"
 #include "app/shell/frame_timer.h"
 #include "app/shell/main_loop.h"
@@ -24,6 +25,7 @@
 #include "platform/input/input_device.h"
 #include "platform/window/message_queue.h"
 #include "scene/render/camera.h"
+#include "scene/scene_engine_hooks.h"
 #include "state/net_work.h"
 #include "state/state_hooks.h"
 #include "tables/text/system_message.h"
@@ -58,6 +60,8 @@ constexpr int kPasswordWidthLimit = 150;
 constexpr size_t kEditTextBytes = 32;
 
 constexpr float kDegree = 0.0174532925f;
+// The game camera's distance value wherever a lobby screen places its camera.
+constexpr float kGameCameraDistance = 10.0f;
 constexpr float kBackgroundWidth = 1920.0f;
 constexpr float kBackgroundHeight = 1200.0f;
 
@@ -68,6 +72,13 @@ plat::SoundVector ToSound(const plat::math::Vec3& v) {
 void CopyText(char (&to)[CLogin::kTextSize], const std::string& from, size_t limit) {
     std::memset(to, 0, sizeof to);
     std::memcpy(to, from.data(), std::min({from.size(), limit, sizeof to - 1}));
+}
+
+// The world's effects around the camera, when a world has them.
+void StepPlacedEffects(SPlacedEffectStep step, const plat::math::Vec3& camera) {
+    if (const auto& effects = GetSceneEngineHooks().world.placedEffects) {
+        effects(step, camera);
+    }
 }
 
 void PostCloseToGameWindow() {
@@ -158,12 +169,16 @@ bool CLogin::UpdateScene(int clearWorld) {
         }
     }
     CRenderDevice::Get().SetDefaultProjection();
+    if (const auto& gameCamera = GetRenderHooks().camera.GameCamera) {
+        gameCamera().m_fDistance = kGameCameraDistance;
+    }
     g_Camera.SetProjection(g_Settings.m_fFieldOfView, g_Settings.m_fAspect, 1.0f, 400.0f);
     g_Camera.ApplyView();
     g_Camera.ApplyProjection();
-    // The world's placed effects start at a random point of their run; the login world has
-    // none.
+    // The world's placed effects around the camera start at a random point of their run, one
+    // second's step each.
     g_fFrameElapsedTime = 1.0f;
+    StepPlacedEffects(SPlacedEffectStep::kStartAtRandomPoint, m_vEye);
     return true;
 }
 
@@ -199,6 +214,7 @@ int CLogin::Update() {
         return kLoginStay;
     }
     SwayCamera();
+    StepPlacedEffects(SPlacedEffectStep::kUpdate, m_vEye);
     g_Input.Update();
 
     if (m_pErrorBox != nullptr && m_pErrorBox->Update() != 0) {

@@ -3,19 +3,19 @@
 
 #include <gmock/gmock.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "app/sound/sound_manager.h"
 #include "app/sound/wave_music_stream.h"
 #include "tests/app/sound/sound_fixture.h"
+#include "tests/support/eventually.h"
 #include "tests/support/gated_clock.h"
 
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using velmor::test::Eventually;
 
 constexpr uint32_t kRing = CMusicStream::kBufferSize;
 constexpr int kBuffer = 1;  // the recording device's id of the stream's buffer
@@ -68,19 +68,6 @@ protected:
     velmor::test::GatedClock m_clock;
     std::vector<std::unique_ptr<CMusicStream>> m_streams;
 };
-
-// Waits (up to 10 s of real time) for something another thread does.
-template <typename F>
-bool Eventually(F done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 TEST_F(MusicStreamTest, StartFillsTheRingWithWholePassesOfALoopingFile) {
     struct Case {

@@ -4,15 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "app/sound/sound_manager.h"
 #include "app/sound/sound_output.h"
 #include "platform/audio/openal_sound_device.h"
 #include "tests/app/sound/memory_sound_files.h"
+#include "tests/support/eventually.h"
 #include "tools/writers/wav_writer.h"
 
 namespace {
+
+using velmor::test::Eventually;
 
 TEST(SoundManagerOpenALTest, InitSetsTheListenerAndARealWavPlaysToItsEnd) {
     velmor::test::MemorySoundFiles files;
@@ -47,12 +49,14 @@ TEST(SoundManagerOpenALTest, InitSetsTheListenerAndARealWavPlaysToItsEnd) {
     EXPECT_FLOAT_EQ(position[0], 3.0f);
     EXPECT_FLOAT_EQ(position[2], -4.0f);
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (sound.GetNamePool().GetNamedCount() > 0 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        sound.Update(10);
-    }
-    EXPECT_EQ(sound.GetNamePool().GetNamedCount(), 0u) << "the sound ended and its set went";
+    // Each poll is a frame of 10 ms.
+    EXPECT_TRUE(Eventually(
+        [&] {
+            sound.Update(10);
+            return sound.GetNamePool().GetNamedCount() == 0;
+        },
+        velmor::test::kEventuallyLimit, std::chrono::milliseconds(10)))
+        << "the sound ended and its set went";
     sound.Release();
     EXPECT_EQ(GetSoundDevice(), nullptr);
 }

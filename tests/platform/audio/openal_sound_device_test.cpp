@@ -5,16 +5,18 @@
 #include <AL/al.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <thread>
+
+#include "tests/support/eventually.h"
 
 namespace {
 
 using plat::SoundApply;
 using plat::SoundBufferDesc;
 using plat::SoundVector;
+using velmor::test::Eventually;
 
 class OpenALSoundDeviceTest : public ::testing::Test {
 protected:
@@ -51,6 +53,31 @@ protected:
         return gain;
     }
 
+    // The state of the buffer's OpenAL source, read past the device (0 without a source).
+    static ALint SourceState(plat::ISoundBuffer& b) {
+        const ALuint source = plat::OpenALSourceOf(b);
+        ALint state = 0;
+        if (source != 0) {
+            alGetSourcei(source, AL_SOURCE_STATE, &state);
+        }
+        return state;
+    }
+
+    // Waits until the mixer has played `samples` samples of a second buffer of its own: time
+    // passes for the sound without a fixed sleep.
+    bool MixerPlays(ALint samples) {
+        auto witness = Make(22050, plat::kSoundCtrlVolume);  // 1 s
+        if (!witness || !witness->Play(false)) {
+            return false;
+        }
+        const ALuint source = plat::OpenALSourceOf(*witness);
+        return Eventually([&] {
+            ALint offset = 0;
+            alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
+            return offset >= samples || SourceState(*witness) == AL_STOPPED;
+        });
+    }
+
     static SoundVector SourcePosition(plat::ISoundBuffer& b) {
         ALfloat p[3] = {};
         alGetSourcefv(plat::OpenALSourceOf(b), AL_POSITION, p);
@@ -65,11 +92,7 @@ TEST_F(OpenALSoundDeviceTest, ABufferPlaysToItsEndAndStops) {
     ASSERT_TRUE(buffer);
     ASSERT_TRUE(buffer->Play(false));
     EXPECT_TRUE(buffer->IsPlaying());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (buffer->IsPlaying() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_FALSE(buffer->IsPlaying());
+    EXPECT_TRUE(Eventually([&] { return !buffer->IsPlaying(); }));
     // It plays again from the start.
     ASSERT_TRUE(buffer->Play(true));
     uint32_t status = 0;
@@ -249,27 +272,29 @@ TEST_F(OpenALSoundDeviceTest, MoreBuffersThanTheMixerHasVoicesStillPlay) {
     for (auto& b : buffers) {
         b->Play(false);
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (buffers[0]->IsPlaying() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Read past the device, so that no buffer hands its voice back before a Play asks for it.
+    ASSERT_TRUE(Eventually([&] {
+        return std::none_of(buffers.begin(), buffers.end(),
+                            [](const auto& b) { return SourceState(*b) == AL_PLAYING; });
+    })) << "every buffer that got a voice played its 64 samples";
     for (size_t i = buffers.size() - 200; i < buffers.size(); ++i) {
         EXPECT_TRUE(buffers[i]->Play(false)) << i;
     }
 }
 
-// Waits up to 10 s of real time for the stream's play cursor to reach `offset`.
+// Waits for the stream's play cursor to reach `offset`.
 bool CursorReaches(plat::ISoundBuffer& stream, uint32_t offset) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    return Eventually([&] {
+        uint32_t cursor = 0;
+        return stream.GetPlayPosition(cursor) && cursor == offset;
+    });
+}
+
+// The play cursor now.
+uint32_t Cursor(plat::ISoundBuffer& stream) {
     uint32_t cursor = 0;
-    while (stream.GetPlayPosition(cursor) && cursor != offset) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return cursor == offset;
+    EXPECT_TRUE(stream.GetPlayPosition(cursor));
+    return cursor;
 }
 
 // Writes `bytes` of a quiet square wave at `offset` of the ring.
@@ -296,10 +321,11 @@ TEST_F(OpenALSoundDeviceTest, AStreamPlaysWhatWasWrittenAndWaitsForMore) {
     ASSERT_TRUE(stream->GetStatus(status));
     EXPECT_EQ(status, plat::kSoundStatusPlaying | plat::kSoundStatusLooping);
 
-    // It plays the half written and waits there, still playing.
+    // It plays the half written and waits there, still playing, while the mixer goes on.
     EXPECT_TRUE(CursorReaches(*stream, 4410));
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_TRUE(CursorReaches(*stream, 4410));
+    EXPECT_EQ(SourceState(*stream), AL_STOPPED) << "the source ran dry";
+    ASSERT_TRUE(MixerPlays(661));  // 30 ms
+    EXPECT_EQ(Cursor(*stream), 4410u);
     EXPECT_TRUE(stream->IsPlaying());
     // The next regions go on from there, round the ring.
     ASSERT_TRUE(WriteRegion(*stream, 4410, 4410));

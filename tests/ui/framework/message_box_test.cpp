@@ -373,6 +373,27 @@ TEST_F(ShowModalMessageTest, QuitEndsItWithTheCodeAndWindowMessagesAreDispatched
     queue.DestroyWindow(window);
 }
 
+// Nobody at the screen: the box is drawn once and answered with its button, without waiting.
+TEST_F(ShowModalMessageTest, UnattendedTheBoxIsDrawnOnceAndAnswered) {
+    Device()->EndScene();
+    ModalLoopHooks hooks;
+    hooks.pollInput = [this] { ++polls_; };
+    hooks.resumeFrameTimer = [this] { ++resumes_; };
+    hooks.unattended = [] { return true; };
+    SetModalLoopHooks(std::move(hooks));
+    Mark();
+    EXPECT_EQ(ShowModalMessage("Lost"), 1);
+    EXPECT_EQ(polls_, 1u);
+    const std::vector<std::string> scenes = Device()->Lines(EventKind::Scene, mark_);
+    EXPECT_EQ(std::count(scenes.begin(), scenes.end(), "beginscene"), 1);
+    const std::vector<std::string> text = TextLines();
+    ASSERT_EQ(text.size(), 1u);
+    EXPECT_NE(text[0].find("\"Lost\""), std::string::npos) << text[0];
+    EXPECT_EQ(resumes_, 1);
+    EXPECT_EQ(g_nOpenModalBoxes, 0);
+    ASSERT_EQ(Device()->BeginScene(), Result::Ok);
+}
+
 TEST_F(ShowModalMessageTest, InstalledAsTheGameStatesModalBox) {
     InstallModalMessageHook();
     ASSERT_TRUE(GetStateHooks().showModalMessage);

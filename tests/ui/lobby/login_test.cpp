@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "app/render/render_hooks.h"
 #include "corelibs/qzcommon/crash_report.h"
 #include "net/packet_dispatch.h"
 #include "net/packet_reader.h"
@@ -15,6 +16,7 @@
 #include "platform/window/message_queue.h"
 #include "platform/window/window_messages.h"
 #include "scene/render/camera.h"
+#include "scene/scene_engine_hooks.h"
 #include "tables/text/system_message.h"
 #include "tests/net/recording_transport.h"
 #include "tests/support/packet_writer.h"
@@ -271,6 +273,71 @@ TEST_F(LoginTest, UpdateSceneEmptiesTheServerList) {
     EXPECT_TRUE(m_net->m_ServerList.empty());
     EXPECT_EQ(g_Camera.m_fNear, 1.0f);
     EXPECT_EQ(g_Camera.m_fFar, 400.0f);
+}
+
+// The world's side of the login screen: the game camera and the placed effects' hook.
+class LoginWorldTest : public LoginTest {
+protected:
+    struct EffectStep {
+        SPlacedEffectStep step;
+        plat::math::Vec3 around;
+        float frameTime;  // the frame time the step ran with
+    };
+
+    void SetUp() override {
+        LoginTest::SetUp();
+        GetRenderHooks().camera.GameCamera = [this]() -> SCameraFollow& { return m_gameCamera; };
+        GetSceneEngineHooks().world.placedEffects = [this](SPlacedEffectStep step,
+                                                           const plat::math::Vec3& around) {
+            m_steps.push_back({step, around, g_fFrameElapsedTime});
+        };
+    }
+    void TearDown() override {
+        GetRenderHooks().camera = {};
+        GetSceneEngineHooks().world = {};
+        LoginTest::TearDown();
+    }
+
+    SCameraFollow m_gameCamera;
+    std::vector<EffectStep> m_steps;
+};
+
+TEST_F(LoginWorldTest, UpdateScenePutsTheGameCameraAtTenAndStartsTheEffectsAroundTheCamera) {
+    CLogin& login = MakeLogin();
+    for (int clearWorld : {1, 0}) {
+        SCOPED_TRACE(clearWorld);
+        m_gameCamera.m_fDistance = 3.5f;
+        m_steps.clear();
+        g_fFrameElapsedTime = 0.016f;
+        EXPECT_TRUE(login.UpdateScene(clearWorld));
+        EXPECT_EQ(m_gameCamera.m_fDistance, 10.0f);
+        ASSERT_EQ(m_steps.size(), 1u);
+        EXPECT_EQ(m_steps[0].step, SPlacedEffectStep::kStartAtRandomPoint);
+        EXPECT_EQ(m_steps[0].around, login.m_vEye);
+        EXPECT_EQ(m_steps[0].frameTime, 1.0f) << "one second's step for each effect";
+    }
+}
+
+TEST_F(LoginWorldTest, EachActiveFrameStepsTheEffectsAroundTheSwayedCamera) {
+    CLogin& login = MakeLogin();
+    login.Render();
+    g_fFrameElapsedTime = 0.1f;
+    const plat::math::Vec3 before = login.m_vEye;
+    EXPECT_EQ(login.Update(), kLoginStay);
+    ASSERT_EQ(m_steps.size(), 1u);
+    EXPECT_EQ(m_steps[0].step, SPlacedEffectStep::kUpdate);
+    EXPECT_EQ(m_steps[0].around, login.m_vEye);
+    EXPECT_NE(m_steps[0].around, before) << "after this frame's sway";
+
+    // The server list steps them too; an inactive window does not.
+    login.m_nServerListMode = 1;
+    login.Update();
+    ASSERT_EQ(m_steps.size(), 2u);
+    EXPECT_EQ(m_steps[1].step, SPlacedEffectStep::kUpdate);
+    g_Loop.applicationActive = false;
+    login.Update();
+    EXPECT_EQ(m_steps.size(), 2u);
+    EXPECT_EQ(m_gameCamera.m_fDistance, 0.0f) << "a frame leaves the camera's distance alone";
 }
 
 struct SavedIdCase {

@@ -5,6 +5,8 @@
 
 #include "app/input/input.h"
 #include "app/render/render_device.h"
+#include "platform/core/code_page.h"
+#include "platform/core/log_line.h"
 #include "platform/gfx/device.h"
 #include "platform/window/message_queue.h"
 #include "state/game_data.h"
@@ -222,6 +224,11 @@ int ShowModalMessage(const char* text) {
                 rd.EndScene();
             }
             device->Present();
+        }
+        if (LoopHooks().unattended && LoopHooks().unattended()) {
+            plat::LogLinef("%s", plat::AnsiToUtf8(text != nullptr ? text : "").c_str());
+            result = 1;
+            break;
         }
     }
     delete box;

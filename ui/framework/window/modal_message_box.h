@@ -39,17 +39,21 @@ public:
     CStaticText m_Body;
 };
 
-// What the nested loop needs from the layers above; without a hook: g_Input.Update and no timer.
+// What the nested loop needs from the layers above; without a hook: g_Input.Update, no timer
+// and a player at the screen.
 struct ModalLoopHooks {
     std::function<void()> pollInput;
     // The next frame's elapsed time counts from now.
     std::function<void()> resumeFrameTimer;
+    // True when nobody can answer a box (no screen): the box is drawn once, its text goes to the
+    // log line and it answers 1, as if its button had been clicked.
+    std::function<bool()> unattended;
 };
 void SetModalLoopHooks(ModalLoopHooks hooks);
 const ModalLoopHooks& GetModalLoopHooks();
 
 // Shows a type 0 box with the text until it is answered (1) or the program is told to quit (the
-// quit code); 0 when no box could be made.
+// quit code); 0 when no box could be made. Unattended (ModalLoopHooks): one frame, then 1.
 int ShowModalMessage(const char* text);
 // Installs ShowModalMessage as the game state's modal box.
 void InstallModalMessageHook();

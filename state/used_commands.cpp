@@ -1,0 +1,117 @@
+// The game master's command history and the file it is kept in:
+//   [INFO]   TotalCount=<entries>
+//   [ITEM0]  COUNT=<uses>  STR=<command text>   ... up to ITEM<TotalCount - 1>
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/ini_file.h"
+#include "platform/core/path.h"
+#include "state/game_data.h"
+
+namespace {
+
+// The text of a command is read with a buffer of this many bytes, terminator included.
+constexpr size_t kCommandTextBuffer = 260;
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && IsBlank(s.back())) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+// The item number of a section named "ITEM<n>" (any case; n written as "%d" writes it), or -1.
+long long ItemNumber(std::string_view name) {
+    if (name.size() <= 4) {
+        return -1;
+    }
+    static constexpr std::string_view kPrefix = "ITEM";
+    for (size_t i = 0; i < kPrefix.size(); ++i) {
+        const char c = name[i];
+        if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != kPrefix[i]) {
+            return -1;
+        }
+    }
+    const std::string_view digits = name.substr(kPrefix.size());
+    if (digits.size() > 10 || (digits.size() > 1 && digits[0] == '0')) {
+        return -1;
+    }
+    long long n = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (error != std::errc() || end != digits.data() + digits.size()) {
+        return -1;
+    }
+    return n;
+}
+
+// The item numbers below `total` whose sections the file holds, ascending, each once. Reading
+// the section headers first keeps a damaged count (two thousand million, say) from costing a
+// lookup per number that names no section.
+std::vector<int> ItemSectionsBelow(const std::string& path, int total) {
+    std::vector<int> numbers;
+    const plat::UniqueFile file = plat::OpenFileForReading(path);
+    if (!file) {
+        return numbers;
+    }
+    std::string text;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+        text.append(buffer, n);
+    }
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const size_t end = rest.find_first_of("\r\n");
+        const std::string_view line = Trim(rest.substr(0, end));
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        if (line.empty() || line.front() != '[') {
+            continue;
+        }
+        const size_t close = line.find(']');
+        const long long number = ItemNumber(Trim(
+            line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
+        if (number >= 0 && number < total) {
+            numbers.push_back(static_cast<int>(number));
+        }
+    }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    return numbers;
+}
+
+}  // namespace
+
+std::string CGameData::DefaultUsedCommandFile() {
+    return plat::ProgramDirectory() + "UsedCommand.ini";
+}
+
+void CGameData::LoadUsedCommands() {
+    const int total = plat::IniReadInt(m_UsedCommandFile, "INFO", "TotalCount", 0);
+    if (total == 0) {
+        return;
+    }
+    m_UsedCommands.clear();
+    for (const int number : ItemSectionsBelow(m_UsedCommandFile, total)) {
+        const std::string section = "ITEM" + std::to_string(number);
+        const int count = plat::IniReadInt(m_UsedCommandFile, section, "COUNT", 0);
+        std::string text =
+            plat::IniReadString(m_UsedCommandFile, section, "STR", "", kCommandTextBuffer);
+        if (count != 0 && !text.empty()) {
+            m_UsedCommands.push_back({std::move(text), count});
+        }
+    }
+    std::stable_sort(
+        m_UsedCommands.begin(), m_UsedCommands.end(),
+        [](const USED_COMMAND& a, const USED_COMMAND& b) { return a.count > b.count; });
+}
