@@ -40,7 +40,10 @@
 //   sound/ui_button001.wav, ui_window.wav, ui_login001.wav   the interface sounds
 //   sound/music/bgm_title.wav, BGM_select01.wav, BGM_select02.wav, BGM_load0001.wav
 //                                                   one synthesised tune under the road's names
-//   BinarySData/*.SData, ExcelXml/*.xml             the tables of the common preload
+//   BinarySData/*.SData, ExcelXml/*.xml, Effect/SkillEffect.xml
+//                                                   the tables of the common preload
+//   cl.tga, shadow.tga, spheremap.bmp               its projected light, round shadow and
+//                                                   sphere map
 
 #include <array>
 #include <cstdint>

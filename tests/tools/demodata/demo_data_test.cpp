@@ -146,12 +146,15 @@ protected:
         return bytes;
     }
 
-    static plat::gfx::Image Picture(const std::string& path) {
+    static plat::gfx::Image Decoded(const std::string& path) {
         plat::gfx::Image image;
         std::string error;
-        EXPECT_TRUE(plat::gfx::DecodeImage(ArchiveBytes("interface/" + path), image, &error))
+        EXPECT_TRUE(plat::gfx::DecodeImage(ArchiveBytes(path), image, &error))
             << path << ": " << error;
         return image;
+    }
+    static plat::gfx::Image Picture(const std::string& path) {
+        return Decoded("interface/" + path);
     }
 
     // Texel (x, y) of a decoded 32-bit picture as 0xAARRGGBB.
@@ -271,6 +274,13 @@ TEST_F(DemoDataTest, PicturesDecodeAtTheSizesTheScreensDrawThem) {
                           {"CountrySelect/text/FuryOver_USA.tga", 256, 64},
                           {"CountrySelect/text/LightSelect_USA.tga", 1024, 64}}) {
         const plat::gfx::Image image = Picture(c.path);
+        EXPECT_EQ(image.Width(), c.width) << c.path;
+        EXPECT_EQ(image.Height(), c.height) << c.path;
+    }
+    // The textures of the common preload.
+    for (const Case& c :
+         {Case{"cl.tga", 128, 128}, {"shadow.tga", 128, 128}, {"spheremap.bmp", 256, 256}}) {
+        const plat::gfx::Image image = Decoded(c.path);
         EXPECT_EQ(image.Width(), c.width) << c.path;
         EXPECT_EQ(image.Height(), c.height) << c.path;
     }
