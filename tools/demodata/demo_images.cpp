@@ -118,7 +118,7 @@ Canvas ScrollBar() {
 // The message box's background (the client draws it 256 x 256; the box fills the top 160).
 Canvas MessageBox() {
     Canvas c(256, 256);
-    c.Fill(0, 0, 256, 160, 0xF0182434);
+    c.Fill(0, 0, 256, 160, 0xFF182434);
     c.Frame(0, 0, 256, 160, 2, kPanelBorderColor);
     return c;
 }

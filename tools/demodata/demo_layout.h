@@ -107,7 +107,7 @@ inline constexpr int32_t kGlow2CoreRadius = 20;
 // its list area the rectangle below (the rows sit on it), the rest is clear.
 inline constexpr int32_t kPanelWidth = 338;
 inline constexpr int32_t kPanelHeight = 472;
-inline constexpr uint32_t kPanelColor = 0xF0142030;
+inline constexpr uint32_t kPanelColor = 0xFF142030;
 inline constexpr uint32_t kPanelBorderColor = 0xFF8CA6C8;
 inline constexpr int32_t kListLeft = 24, kListTop = 112, kListRight = 300, kListBottom = 422;
 inline constexpr uint32_t kListColor = 0xFF0A1018;

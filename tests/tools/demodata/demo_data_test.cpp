@@ -318,6 +318,17 @@ TEST_F(DemoDataTest, TheLoginAndLoadingPicturesShowTheirColourBands) {
     }
 }
 
+TEST_F(DemoDataTest, TheServerListPanelHasItsDocumentedColours) {
+    const plat::gfx::Image panel = Picture("Serverselect/bg.tga");
+    EXPECT_EQ(TexelAt(panel, 10, 60), kPanelColor);
+    EXPECT_EQ(TexelAt(panel, kListLeft + 10, kListTop + 100), kListColor);
+    EXPECT_EQ(TexelAt(panel, kPanelWidth + 10, 100) >> 24, 0u);
+    EXPECT_EQ(TexelAt(panel, 10, kPanelHeight + 10) >> 24, 0u);
+    const plat::gfx::Image mark = Picture("Serverselect/Mark.tga");
+    EXPECT_EQ(TexelAt(mark, 100, 10), kMarkColor);
+    EXPECT_EQ(TexelAt(mark, kMarkWidth + 10, 10) >> 24, 0u);
+}
+
 // The faction select draws its pictures without regard to their alpha: every texel is opaque,
 // and a name picture shows the screen it lies on around its letters.
 TEST_F(DemoDataTest, TheFactionPicturesAreOpaqueAndFitTheScreenUnderThem) {
