@@ -2,7 +2,6 @@
 // their own size come in power-of-two sizes, as the texture loader rounds a file's size up to
 // one and draws the picture at the rounded size.
 
-#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -123,7 +122,7 @@ Canvas MessageBox() {
     return c;
 }
 
-Canvas ServerPanel(const Fonts&) {
+Canvas ServerPanel() {
     Canvas c(512, 512);
     c.Fill(0, 0, kPanelWidth, kPanelHeight, kPanelColor);
     c.Frame(0, 0, kPanelWidth, kPanelHeight, 2, kPanelBorderColor);
@@ -294,7 +293,7 @@ void AddInterfaceImages(DemoData& data) {
     AddPicture(data, "Common/scrollbar3.tga", ScrollBar());
     AddPicture(data, "Message/message.tga", MessageBox());
 
-    AddPicture(data, "Serverselect/bg.tga", ServerPanel(fonts));
+    AddPicture(data, "Serverselect/bg.tga", ServerPanel());
     AddPicture(data, "Serverselect/Mark.tga", Mark());
     AddPicture(data, "Serverselect/text/MainTitle_USA.tga",
                TextPicture(256, 32, *fonts.title, U"Choose a server", 0xFFFFFFFF));
