@@ -28,4 +28,18 @@ endif()
 if(EXISTS ${PROJECT_SOURCE_DIR}/app/shell/main.cpp)
   add_executable(velmor ${PROJECT_SOURCE_DIR}/app/shell/main.cpp)
   target_link_libraries(velmor PRIVATE velmor_game)
+  # The client's own effect files go beside the program, in shaders/, where
+  # plat::gfx::OwnEffectFolder looks for them.
+  set_target_properties(velmor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  file(GLOB _effect_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/shaders/*.fx)
+  set(_effect_copies)
+  foreach(f IN LISTS _effect_files)
+    get_filename_component(n ${f} NAME)
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/shaders/${n}
+                       COMMAND ${CMAKE_COMMAND} -E copy_if_different ${f} ${CMAKE_BINARY_DIR}/shaders/${n}
+                       DEPENDS ${f} VERBATIM)
+    list(APPEND _effect_copies ${CMAKE_BINARY_DIR}/shaders/${n})
+  endforeach()
+  add_custom_target(velmor_effect_files ALL DEPENDS ${_effect_copies})
+  add_dependencies(velmor velmor_effect_files)
 endif()

@@ -23,12 +23,14 @@ void IObjectShaderMgr::CommitPass() {}
 void IObjectShaderMgr::SetTextureByKind(int, plat::gfx::ITexture*) {}
 void IObjectShaderMgr::ResolveHandles() {}
 
-bool IObjectShaderMgr::LoadEffect(std::string_view source) {
+bool IObjectShaderMgr::LoadEffect(std::string_view source, std::string_view archivePath) {
     ReleaseEffect();
     IDevice* device = SRenderContext::Get()->device;
     m_strLastError.clear();
     plat::gfx::Ref<plat::gfx::IEffect> effect =
-        plat::gfx::CompileEffect(device, source, &m_strLastError);
+        archivePath.empty()
+            ? plat::gfx::CompileEffect(device, source, &m_strLastError)
+            : plat::gfx::CompileArchiveEffect(device, archivePath, source, &m_strLastError);
     if (!effect) {
         return false;
     }

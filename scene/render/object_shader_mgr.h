@@ -31,8 +31,10 @@ public:
     virtual void ResolveHandles();
 
     // Compiles effect text on the render context's device, after releasing the current effect.
-    // False (and no effect) when it does not compile.
-    bool LoadEffect(std::string_view source);
+    // False (and no effect) when it does not compile. With the archive path the text was read
+    // from, a game effect file gives way to the client's own file of that name
+    // (plat::gfx::CompileArchiveEffect).
+    bool LoadEffect(std::string_view source, std::string_view archivePath = {});
     // Selects the technique by name, begins it and its pass 0; the pass count, 0 without an
     // effect.
     int BeginTechnique();

@@ -57,8 +57,8 @@ bool CWaterEffect::Load() {
     }
     Release();
     std::string errors;
-    m_pEffect = plat::gfx::CompileEffect(
-        SRenderContext::Get()->device,
+    m_pEffect = plat::gfx::CompileArchiveEffect(
+        SRenderContext::Get()->device, kWaterEffectPath,
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &errors);
     if (!m_pEffect) {
         return false;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -106,6 +107,9 @@ public:
         }
         std::lock_guard lock(mutex_);
         if (const std::string* glsl = FindShaderRewrite(assembly)) {
+            if (!RewriteCompiles(std::is_same_v<Interface, IVertexShader>, *glsl, errors)) {
+                return nullptr;
+            }
             shaderGlsl_[made->Id()] = *glsl;
         } else if (options_.strictPrograms) {
             if (errors != nullptr) {
@@ -184,6 +188,9 @@ private:
     void InvalidateTextureBindings(ContextSlot&) { boundTextures_.fill(~0u); }
 
     static uint32_t LevelOf(ISurface* surface);
+    // Whether a rewrite compiles as its stage of a program; the driver's words go to errors.
+    // Each text is tried once.
+    bool RewriteCompiles(bool vertex, const std::string& glsl, std::string* errors);
 
     // The GL object of a texture, made and filled as needed.
     TexObj* TextureObj(ITexture* texture);
@@ -224,6 +231,7 @@ private:
     std::unordered_map<uint32_t, TexObj> textures_;
     std::unordered_map<uint32_t, BufObj> buffers_;
     std::unordered_map<uint32_t, std::string> shaderGlsl_;
+    std::unordered_map<std::string, std::string> rewriteChecks_;  // GLSL -> driver's words
     ProgramCache programs_;
     TextRenderer text_;
     GLuint boundProgram_ = 0;

@@ -1,4 +1,5 @@
 #include "platform/gfx/gl/device_impl.h"
+#include "platform/gfx/gl/shader_program.h"
 
 namespace plat::gfx::gl {
 
@@ -17,6 +18,30 @@ Ref<IVertexShader> GlDevice::CreateVertexShader(std::string_view assembly, std::
 
 Ref<IPixelShader> GlDevice::CreatePixelShader(std::string_view assembly, std::string* errors) {
     return TakeShader(Inner()->CreatePixelShader(assembly, errors), assembly, errors);
+}
+
+bool GlDevice::RewriteCompiles(bool vertex, const std::string& glsl, std::string* errors) {
+    auto it = rewriteChecks_.find(glsl);
+    if (it == rewriteChecks_.end()) {
+        std::string log;
+        if (Enter() != nullptr) {
+            ProgramKey key = ProgramKey::Zero();
+            key.vertexShader = vertex ? 1 : 0;
+            key.pixelShader = vertex ? 0 : 1;
+            const ProgramSource source =
+                GenerateProgram(key, vertex ? glsl : std::string(), vertex ? std::string() : glsl);
+            if (!StageCompiles(vertex, vertex ? source.vertex.c_str() : source.fragment.c_str(),
+                               log) &&
+                log.empty()) {
+                log = "does not compile";
+            }
+        }
+        it = rewriteChecks_.emplace(glsl, std::move(log)).first;
+    }
+    if (!it->second.empty() && errors != nullptr) {
+        *errors = it->second;
+    }
+    return it->second.empty();
 }
 
 Ref<IEffect> GlDevice::CreateEffect(std::span<const uint8_t> source, std::string* errors) {

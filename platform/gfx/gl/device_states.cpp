@@ -173,12 +173,18 @@ void GlDevice::SetVertexShaderConstantF(uint32_t start, std::span<const float> v
     std::lock_guard lock(mutex_);
     Inner()->SetVertexShaderConstantF(start, values);
     CopyConstants(state_.vsConstants, start, values);
+    const size_t end = start + values.size() / 4;
+    if (values.size() % 4 == 0 && end <= state_.vsConstants.size() / 4) {
+        state_.vsConstantsSet = std::max(state_.vsConstantsSet, static_cast<uint32_t>(end));
+    }
+    ++uniformGeneration_;
 }
 
 void GlDevice::SetPixelShaderConstantF(uint32_t start, std::span<const float> values) {
     std::lock_guard lock(mutex_);
     Inner()->SetPixelShaderConstantF(start, values);
     CopyConstants(state_.psConstants, start, values);
+    ++uniformGeneration_;
 }
 
 void GlDevice::Invalidate() {

@@ -272,7 +272,8 @@ void SendUniforms(Program& p, const FixedState& state, uint64_t generation) {
         glUniform1f(p.alphaRef, static_cast<float>(state.Rs(RenderState::AlphaRef) & 0xFF));
     }
     if (p.vsConst >= 0) {
-        glUniform4fv(p.vsConst, 256, state.vsConstants.data());
+        glUniform4fv(p.vsConst, static_cast<GLsizei>(std::max(state.vsConstantsSet, 1u)),
+                     state.vsConstants.data());
     }
     if (p.psConst >= 0) {
         glUniform4fv(p.psConst, 32, state.psConstants.data());

@@ -28,6 +28,9 @@ struct FixedState {
     Rect scissor;
     std::vector<float> vsConstants = std::vector<float>(256 * 4);
     std::vector<float> psConstants = std::vector<float>(32 * 4);
+    // Vertex constant registers below this were ever set (it never shrinks, so programs that
+    // received higher ones get them cleared too); only these go to the programs.
+    uint32_t vsConstantsSet = 0;
 
     uint32_t Rs(RenderState s) const { return renderStates[static_cast<size_t>(s)]; }
     float RsF(RenderState s) const { return std::bit_cast<float>(Rs(s)); }

@@ -31,6 +31,15 @@ GLuint CompileStage(GLenum type, const char* text, std::string& log) {
 
 }  // namespace
 
+bool StageCompiles(bool vertex, const char* text, std::string& log) {
+    const GLuint s = CompileStage(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, text, log);
+    if (s == 0) {
+        return false;
+    }
+    glDeleteShader(s);
+    return true;
+}
+
 uint32_t BuildProgram(const char* vertex, const char* fragment, std::string& log) {
     const GLuint v = CompileStage(GL_VERTEX_SHADER, vertex, log);
     if (v == 0) {

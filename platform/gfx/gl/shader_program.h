@@ -11,4 +11,7 @@ namespace plat::gfx::gl {
 // stage does not compile or the program does not link. Nothing is left behind on failure.
 uint32_t BuildProgram(const char* vertex, const char* fragment, std::string& log);
 
+// Whether one stage compiles on its own (nothing is kept); the driver's words go to `log`.
+bool StageCompiles(bool vertex, const char* text, std::string& log);
+
 }  // namespace plat::gfx::gl

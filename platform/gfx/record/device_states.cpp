@@ -342,6 +342,9 @@ void DeviceImpl::SetConstants(const char* kind, std::vector<float>& store, uint3
         return;
     }
     std::copy(values.begin(), values.end(), store.begin() + static_cast<ptrdiff_t>(first));
+    if (!core_->recording) {
+        return;  // the text costs more than the copy
+    }
     std::string text = std::string(kind) + " c" + std::to_string(start);
     for (size_t i = 0; i < values.size(); ++i) {
         text += (i % 4 == 0 ? " (" : ",") + FloatText(values[i]) + (i % 4 == 3 ? ")" : "");

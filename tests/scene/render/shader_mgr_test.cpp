@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/gfx/effect_compiler.h"
@@ -24,7 +26,7 @@ protected:
     SDofShaderMgr dof_;
 };
 
-TEST(EffectCompilerTest, TheProductionCompilerFailsWithAReason) {
+TEST(EffectCompilerTest, TheProductionCompilerRefusesTextOfAnotherShaderLanguage) {
     std::string errors;
     EXPECT_FALSE(plat::gfx::CompileEffect(nullptr, "technique T {}", &errors));
     EXPECT_FALSE(errors.empty());
@@ -217,6 +219,58 @@ TEST_F(ShaderMgrTest, TextureKindsBindBaseOrDepth) {
     }
     EXPECT_EQ(fx->textures.at("BaseTex"), base.Get());
     EXPECT_EQ(fx->textures.at("DepthTex"), depth.Get());
+}
+
+}  // namespace
+}  // namespace scene_test
+
+namespace scene_test {
+namespace {
+
+// The managers with the client's own StaticObject.fx and DepthEffect.fx on the record device:
+// the game's files of those names give way to them, every name the managers look up is
+// declared, and a piece draws as the scene engine's protocol asks.
+class OwnShaderFilesTest : public SceneDeviceTest {
+protected:
+    void SetUp() override {
+        SceneDeviceTest::SetUp();
+        const char* root = std::getenv("VELMOR_SOURCE_DIR");
+        plat::gfx::SetOwnEffectFolder(std::string(root != nullptr ? root : ".") + "/shaders/");
+    }
+    void TearDown() override {
+        plat::gfx::SetOwnEffectFolder({});
+        SceneDeviceTest::TearDown();
+    }
+    SObjectShaderMgr object_;
+    SDofShaderMgr dof_;
+};
+
+TEST_F(OwnShaderFilesTest, TheObjectEffectDeclaresEveryNameAndRunsBothTechniques) {
+    ASSERT_TRUE(object_.LoadEffect("float4x4 g_mWorld; technique RenderSceneBasic { }",
+                                   "data/Effect/Shader/StaticObject.fx"))
+        << object_.m_strLastError;
+    for (int p = 0; p < SObjectShaderMgr::kParamCount; ++p) {
+        EXPECT_NE(object_.Handle(static_cast<SObjectShaderMgr::Param>(p)), 0u)
+            << SObjectShaderMgr::kParamNames[static_cast<size_t>(p)];
+    }
+    for (const char* technique : {"RenderSceneBasic", "RenderSceneDungeon"}) {
+        object_.m_strTechnique = technique;
+        device_->ClearEvents();
+        object_.CommitFrame();
+        EXPECT_EQ(object_.BeginTechnique(), 1) << technique;
+        EXPECT_EQ(LinesStarting("vertexshader vs#").size(), 1u) << technique;
+        object_.Effect()->EndPass();
+        object_.Effect()->End();
+    }
+}
+
+TEST_F(OwnShaderFilesTest, TheDepthEffectDeclaresEveryNameTheManagerLooksUp) {
+    ASSERT_TRUE(dof_.LoadEffect("shared float g_far;", "data/Effect/Shader/DepthEffect.fx"))
+        << dof_.m_strLastError;
+    for (int p = 0; p < SDofShaderMgr::kParamCount; ++p) {
+        EXPECT_NE(dof_.Handle(static_cast<SDofShaderMgr::Param>(p)), 0u)
+            << SDofShaderMgr::kParamNames[static_cast<size_t>(p)];
+    }
 }
 
 }  // namespace

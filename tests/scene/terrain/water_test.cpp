@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/render/frame_time.h"
+#include "platform/core/log_line.h"
+#include "platform/gfx/effect_compiler.h"
 #include "scene/render/camera.h"
 #include "scene/scene_engine_hooks.h"
 #include "scene/terrain/water_effect.h"
@@ -151,6 +155,19 @@ TEST_F(WaterTest, TheCaptureDrawsTheMirroredSkyAndWorldIntoItsTargetAndPutsEvery
     EXPECT_EQ(device_->GetTextureStageState(1, StageState::TextureTransformFlags), 0u);
 }
 
+TEST_F(WaterTest, WithoutAWaterEffectFileTheFixedFunctionWaterStillDraws) {
+    CWaterEffect effect;  // nothing mounted: no water.fx
+    EXPECT_FALSE(effect.Load());
+    ASSERT_TRUE(water_.Create());
+    device_->BeginScene();
+    device_->ClearEvents();
+    water_.Render();
+    const std::vector<RecordedDraw> draws = device_->Draws();
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[1].textures[1], water_.ReflectionTexture()->Id());
+    EXPECT_EQ(LinesStarting("vertexshader vs#").size(), 0u);
+}
+
 TEST_F(WaterTest, TheBumpCoordinatesScrollWithFrameTime) {
     ASSERT_TRUE(water_.Create());
     device_->BeginScene();
@@ -198,6 +215,69 @@ TEST_F(WaterEffectTest, LoadsTheFileAndLooksItsParametersUp) {
     ASSERT_EQ(compiler.compiled.size(), 2u);
     EXPECT_EQ(effect_.Effect(), compiler.compiled[1].Get());
     EXPECT_EQ(compiler.compiled[0]->RefCount(), 1u);
+}
+
+// The game's own water.fx is written for a shader compiler of another system.
+const char* kGameWaterText =
+    "float4x4 WorldViewProj : WORLDVIEWPROJECTION;\n"
+    "technique Water { pass P0 { VertexShader = compile vs_2_0 VS(); } }\n";
+
+class OwnEffectFileTest : public WaterEffectTest {
+protected:
+    void SetUp() override {
+        WaterEffectTest::SetUp();
+        const char* root = std::getenv("VELMOR_SOURCE_DIR");
+        plat::gfx::SetOwnEffectFolder(std::string(root != nullptr ? root : ".") + "/shaders/");
+        previous_ = plat::SetLogLineSink([this](std::string_view line) {
+            if (line.find("effect:") != std::string_view::npos) {
+                log_.emplace_back(line);
+            }
+        });
+    }
+    void TearDown() override {
+        plat::SetLogLineSink(previous_);
+        plat::gfx::SetOwnEffectFolder({});
+        WaterEffectTest::TearDown();
+    }
+    plat::LogLineSink previous_;
+    std::vector<std::string> log_;
+};
+
+TEST_F(OwnEffectFileTest, TheGamesOwnWaterFileGivesWayToTheClientsOwnToldOnce) {
+    Mount({{"Effect/Shader/water.fx",
+            std::vector<uint8_t>(kGameWaterText, kGameWaterText + std::strlen(kGameWaterText))}});
+    ASSERT_TRUE(effect_.Load());
+    for (int p = 0; p < CWaterEffect::kParamCount; ++p) {
+        EXPECT_NE(effect_.Handle(static_cast<CWaterEffect::Param>(p)), 0u)
+            << CWaterEffect::kParamNames[static_cast<size_t>(p)];
+    }
+    ASSERT_TRUE(effect_.Load());
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_NE(log_[0].find("data/Effect/Shader/water.fx"), std::string::npos) << log_[0];
+    EXPECT_NE(log_[0].find("/shaders/water.fx"), std::string::npos) << log_[0];
+}
+
+TEST_F(OwnEffectFileTest, ADamagedFileOfOurFormatFailsWithoutStandIn) {
+    const std::string damaged = "velmor-effect 1\nparam float4 deepColor = 0 0.2\n";
+    Mount({{"Effect/Shader/water.fx", std::vector<uint8_t>(damaged.begin(), damaged.end())}});
+    EXPECT_FALSE(effect_.Load());
+    EXPECT_EQ(effect_.Effect(), nullptr);
+    EXPECT_EQ(effect_.Handle(CWaterEffect::kDeepColor), 0u);
+    EXPECT_TRUE(log_.empty());
+    std::string errors;
+    EXPECT_FALSE(
+        plat::gfx::CompileArchiveEffect(device_, "data/Effect/Shader/water.fx", damaged, &errors));
+    EXPECT_EQ(errors, "data/Effect/Shader/water.fx(2): parameter deepColor needs 4 numbers");
+}
+
+TEST_F(OwnEffectFileTest, AGameFileWithNoOwnFileOfItsNameFails) {
+    std::string errors;
+    EXPECT_FALSE(plat::gfx::CompileArchiveEffect(device_, "data/Effect/Shader/Glow.fx",
+                                                 kGameWaterText, &errors));
+    EXPECT_NE(errors.find("data/Effect/Shader/Glow.fx: not an effect file of this client"),
+              std::string::npos)
+        << errors;
+    EXPECT_TRUE(log_.empty());
 }
 
 TEST_F(WaterEffectTest, AMissingFileOrAFailedCompileLeavesNoEffect) {
