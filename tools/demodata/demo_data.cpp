@@ -15,6 +15,7 @@ DemoData BuildDemoData() {
     AddInterfaceScripts(data);
     AddSounds(data);
     AddPreloadTables(data);
+    AddPreloadTextures(data);
     return data;
 }
 

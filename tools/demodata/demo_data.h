@@ -38,5 +38,6 @@ void AddInterfaceImages(DemoData& data);
 void AddInterfaceScripts(DemoData& data);
 void AddSounds(DemoData& data);
 void AddPreloadTables(DemoData& data);
+void AddPreloadTextures(DemoData& data);
 
 }  // namespace velmor::demo

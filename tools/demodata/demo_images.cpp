@@ -2,7 +2,6 @@
 // their own size come in power-of-two sizes, as the texture loader rounds a file's size up to
 // one and draws the picture at the rounded size.
 
-#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -118,12 +117,12 @@ Canvas ScrollBar() {
 // The message box's background (the client draws it 256 x 256; the box fills the top 160).
 Canvas MessageBox() {
     Canvas c(256, 256);
-    c.Fill(0, 0, 256, 160, 0xF0182434);
+    c.Fill(0, 0, 256, 160, 0xFF182434);
     c.Frame(0, 0, 256, 160, 2, kPanelBorderColor);
     return c;
 }
 
-Canvas ServerPanel(const Fonts&) {
+Canvas ServerPanel() {
     Canvas c(512, 512);
     c.Fill(0, 0, kPanelWidth, kPanelHeight, kPanelColor);
     c.Frame(0, 0, kPanelWidth, kPanelHeight, 2, kPanelBorderColor);
@@ -228,7 +227,43 @@ void AddFactionPictures(DemoData& data, const Fonts& fonts) {
         FactionText(furyChosen, 448, 874, 1024, 64, *fonts.banner, U"You chose Fury", 0xFFFFE080));
 }
 
+// The textures of the common preload: the light projected around the player (white, fading
+// out from the middle), the round shadow (black, fading out) and the environment's sphere map
+// (a sky over a ground, seen in a ball).
+Canvas ProjectedLight() {
+    Canvas c(128, 128);
+    c.Glow(64, 64, 8, 8, 64, 64, 0xFFFFFFFF);
+    return c;
+}
+
+Canvas RoundShadow() {
+    Canvas c(128, 128);
+    c.Glow(64, 64, 24, 24, 64, 64, 0xC0000000);
+    return c;
+}
+
+Canvas SphereMap() {
+    Canvas c(256, 256, 0xFF303840);
+    for (int32_t y = 0; y < 256; ++y) {
+        // Sky blue at the top to a brown ground at the bottom, a light horizon between.
+        const int32_t t = y < 128 ? y : 255 - y;
+        const uint32_t sky = 0xFF000000u | static_cast<uint32_t>(90 + t) << 16 |
+                             static_cast<uint32_t>(130 + t) << 8 | 200u;
+        const uint32_t ground = 0xFF000000u | static_cast<uint32_t>(110 + t / 2) << 16 |
+                                static_cast<uint32_t>(90 + t / 2) << 8 | 60u;
+        c.Fill(0, y, 256, y + 1, y < 128 ? sky : ground);
+    }
+    return c;
+}
+
 }  // namespace
+
+void AddPreloadTextures(DemoData& data) {
+    data.archiveFiles.push_back({"cl.tga", ProjectedLight().Tga()});
+    data.archiveFiles.push_back({"shadow.tga", RoundShadow().Tga()});
+    const Canvas sphere = SphereMap();
+    data.archiveFiles.push_back({"spheremap.bmp", test::WriteBmp(256, 256, sphere.Texels())});
+}
 
 void AddInterfaceImages(DemoData& data) {
     const Fonts fonts = OpenFonts();
@@ -258,7 +293,7 @@ void AddInterfaceImages(DemoData& data) {
     AddPicture(data, "Common/scrollbar3.tga", ScrollBar());
     AddPicture(data, "Message/message.tga", MessageBox());
 
-    AddPicture(data, "Serverselect/bg.tga", ServerPanel(fonts));
+    AddPicture(data, "Serverselect/bg.tga", ServerPanel());
     AddPicture(data, "Serverselect/Mark.tga", Mark());
     AddPicture(data, "Serverselect/text/MainTitle_USA.tga",
                TextPicture(256, 32, *fonts.title, U"Choose a server", 0xFFFFFFFF));

@@ -8,7 +8,8 @@
 //
 //   <folder>/data.sah, data.saf    the archive (mounted at start-up as "data")
 //   <folder>/CONFIG.INI            the settings: English, a 1024 x 768 window
-//   <folder>/qzConfig.cfg          [framework] DataKey and DataSignature of the demo tables
+//   <folder>/qzConfig.cfg          [framework] SAH=1 (the archive), DataKey and DataSignature of
+//                                  the demo tables
 //   <folder>/Tip/Tip_USA.txt       the loading screen's tips (a loose file of the working folder)
 //
 // The client reads CONFIG.INI and qzConfig.cfg from the folder of its executable and everything
@@ -39,7 +40,10 @@
 //   sound/ui_button001.wav, ui_window.wav, ui_login001.wav   the interface sounds
 //   sound/music/bgm_title.wav, BGM_select01.wav, BGM_select02.wav, BGM_load0001.wav
 //                                                   one synthesised tune under the road's names
-//   BinarySData/*.SData, ExcelXml/*.xml             the tables of the common preload
+//   BinarySData/*.SData, ExcelXml/*.xml, Effect/SkillEffect.xml
+//                                                   the tables of the common preload
+//   cl.tga, shadow.tga, spheremap.bmp               its projected light, round shadow and
+//                                                   sphere map
 
 #include <array>
 #include <cstdint>
@@ -63,6 +67,14 @@ inline constexpr int32_t kLoginHeight = 1200;
 inline constexpr std::array<uint32_t, 6> kLoginBands = {0xFF1B2A4A, 0xFF2E5C8A, 0xFF4F8FBF,
                                                         0xFFD9A441, 0xFF8C3B2E, 0xFF2F4F2F};
 
+// The screen row through the middle of login band `band` on a width x height screen.
+constexpr int32_t LoginBandCentreY(size_t band, int32_t width, int32_t height) {
+    const double scale = static_cast<double>(width) / kLoginWidth;
+    const double top = (height - kLoginHeight * scale) / 2.0;
+    const double bandHeight = static_cast<double>(kLoginHeight) / kLoginBands.size() * scale;
+    return static_cast<int32_t>(top + (static_cast<double>(band) + 0.5) * bandHeight);
+}
+
 // The loading pictures: 1024 x 768 JPEGs of vertical bands of equal width, left to right (the
 // client stretches them over the screen; JPEG brings the colours back within a few steps).
 inline constexpr int32_t kLoadingWidth = 1024;
@@ -70,13 +82,21 @@ inline constexpr int32_t kLoadingHeight = 768;
 inline constexpr std::array<uint32_t, 4> kLoadingBands = {0xFF402050, 0xFF6A3A7E, 0xFF9A6AB8,
                                                           0xFF2A1838};
 
+// The screen column through the middle of loading band `band` on a screen `width` wide.
+constexpr int32_t LoadingBandCentreX(size_t band, int32_t width) {
+    return static_cast<int32_t>((static_cast<double>(band) + 0.5) * width / kLoadingBands.size());
+}
+
 // Loading/loadbar_bg.tga: 4 x 8, every column the same; the client stretches it to the bar.
 inline constexpr std::array<uint32_t, 8> kLoadBarRows = {
     0xFF202830, 0xFF38485A, 0xFF50667E, 0xFF6A88A8, 0xFF6A88A8, 0xFF50667E, 0xFF38485A, 0xFF202830};
 
 // Loading/loadbar_light.tga (256 x 32) and loadbar_light2.tga (64 x 64): opaque glow colour
 // inside the core ellipse (centre of the image, radii below), fading to clear at the image's
-// edge.
+// edge. The loading screen draws the first at its own size with its top-left corner at
+// (fill, h - 114) and the second at (fill - 160, h - 70), fill being (int)((w - 40) x the shown
+// progress), so the first one's core is centred at (fill + 128, h - 98). The login screen draws
+// the first 256 x 32 behind its prompt at (w / 2 - 80, h - 254), with a pulsing alpha.
 inline constexpr uint32_t kGlowColor = 0xFFFFE9A0;
 inline constexpr int32_t kGlowCoreRadiusX = 96;
 inline constexpr int32_t kGlowCoreRadiusY = 8;
@@ -87,7 +107,7 @@ inline constexpr int32_t kGlow2CoreRadius = 20;
 // its list area the rectangle below (the rows sit on it), the rest is clear.
 inline constexpr int32_t kPanelWidth = 338;
 inline constexpr int32_t kPanelHeight = 472;
-inline constexpr uint32_t kPanelColor = 0xF0142030;
+inline constexpr uint32_t kPanelColor = 0xFF142030;
 inline constexpr uint32_t kPanelBorderColor = 0xFF8CA6C8;
 inline constexpr int32_t kListLeft = 24, kListTop = 112, kListRight = 300, kListBottom = 422;
 inline constexpr uint32_t kListColor = 0xFF0A1018;

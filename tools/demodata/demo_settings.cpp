@@ -83,10 +83,12 @@ std::string ConfigIni() {
     return ini.Text();
 }
 
-// The framework's configuration: the key and signature the demo tables are made with.
+// The framework's configuration: the assets come from the archive; the key and signature the
+// demo tables are made with.
 std::string FrameworkConfig() {
     return "# Velmor demo data: the demo tables' data key and signature (not the game's)\r\n"
            "[framework]\r\n"
+           "SAH=1\r\n"
            "DataKey=" +
            std::string(kDataKeyHex) + "\r\nDataSignature=" + std::string(kDataSignature) + "\r\n";
 }
@@ -102,11 +104,11 @@ constexpr const char16_t* kTips[] = {
 // 2 pressed, 3 selected and 4 disabled.
 std::string FontStyleSet() {
     const std::vector<test::FontStyleRow> styles = {
-        {"12", "700", "0", "1", "255", "255", "255", "0", "0", "0"},
-        {"12", "700", "0", "1", "255", "232", "150", "0", "0", "0"},
-        {"12", "700", "0", "1", "200", "200", "200", "0", "0", "0"},
-        {"12", "400", "0", "1", "255", "255", "255", "0", "0", "0"},
-        {"12", "700", "0", "1", "128", "128", "128", "0", "0", "0"},
+        {"14", "700", "0", "1", "255", "255", "255", "0", "0", "0"},
+        {"14", "700", "0", "1", "255", "232", "150", "0", "0", "0"},
+        {"14", "700", "0", "1", "200", "200", "200", "0", "0", "0"},
+        {"14", "400", "0", "1", "255", "255", "255", "0", "0", "0"},
+        {"14", "700", "0", "1", "128", "128", "128", "0", "0", "0"},
     };
     return test::WriteFontStyleSet(styles, {{"0", "1", "2", "3", "4"}});
 }

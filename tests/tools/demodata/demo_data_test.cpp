@@ -18,10 +18,16 @@
 #include "asset/asset_access.h"
 #include "asset/readers.h"
 #include "corelibs/qzcommon/command.h"
+#include "corelibs/qzcommon/common.h"
 #include "corelibs/qzcommon/enc.h"
+#include "platform/core/log_line.h"
 #include "platform/core/utf16_lines.h"
 #include "platform/gfx/image.h"
 #include "platform/window/message_box.h"
+#include "tables/datafile/data_file.h"
+#include "tables/datafile/item_add_option.h"
+#include "tables/excelxml/excel_xml_data.h"
+#include "tables/sdata/data_file_header.h"
 #include "tables/text/system_message.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
@@ -111,6 +117,7 @@ protected:
             m_boxes.push_back(r.caption + "|" + r.text);
             return plat::MessageBoxResult::Ok;
         });
+        plat::SetLogLineSink([this](std::string_view line) { m_logLines.emplace_back(line); });
         ASSERT_TRUE(MountDataArchive(true)) << GetMountError();
     }
 
@@ -120,6 +127,10 @@ protected:
         UI_Manager::DestroyInstance();
         UnmountDataArchive();
         plat::SetMessageBoxHook(nullptr);
+        plat::SetLogLineSink(nullptr);
+        qzGetConfig().Clear();
+        ClearDataFileSignature();
+        qzEnc::Default().ClearKey();
         ResetSettings();
     }
 
@@ -135,12 +146,15 @@ protected:
         return bytes;
     }
 
-    static plat::gfx::Image Picture(const std::string& path) {
+    static plat::gfx::Image Decoded(const std::string& path) {
         plat::gfx::Image image;
         std::string error;
-        EXPECT_TRUE(plat::gfx::DecodeImage(ArchiveBytes("interface/" + path), image, &error))
+        EXPECT_TRUE(plat::gfx::DecodeImage(ArchiveBytes(path), image, &error))
             << path << ": " << error;
         return image;
+    }
+    static plat::gfx::Image Picture(const std::string& path) {
+        return Decoded("interface/" + path);
     }
 
     // Texel (x, y) of a decoded 32-bit picture as 0xAARRGGBB.
@@ -153,6 +167,7 @@ protected:
     TempDir m_dir;
     velmor::test::ScopedWorkingDirectory m_work{m_dir.Path()};
     std::vector<std::string> m_boxes;
+    std::vector<std::string> m_logLines;  // the file problems reported
 };
 
 TEST_F(DemoDataTest, TheArchiveHoldsEveryFileTheRoadOpens) {
@@ -215,6 +230,7 @@ TEST_F(DemoDataTest, EveryMessageOfTheRoadHasAnEnglishText) {
     LoadSystemMessages();
     LoadSystemMessages2();
     EXPECT_THAT(m_boxes, ::testing::IsEmpty());
+    EXPECT_THAT(m_logLines, ::testing::IsEmpty());
     // The ids the start-up, the scenes, the connection handlers and the lobby screens show.
     const int32_t ids[] = {10038, 10056, 10058, 10059, 10060, 10061, 10062, 10063, 10064,
                            10065, 10069, 10070, 10071, 10121, 5089,  10030, 10031, 10032,
@@ -261,6 +277,13 @@ TEST_F(DemoDataTest, PicturesDecodeAtTheSizesTheScreensDrawThem) {
         EXPECT_EQ(image.Width(), c.width) << c.path;
         EXPECT_EQ(image.Height(), c.height) << c.path;
     }
+    // The textures of the common preload.
+    for (const Case& c :
+         {Case{"cl.tga", 128, 128}, {"shadow.tga", 128, 128}, {"spheremap.bmp", 256, 256}}) {
+        const plat::gfx::Image image = Decoded(c.path);
+        EXPECT_EQ(image.Width(), c.width) << c.path;
+        EXPECT_EQ(image.Height(), c.height) << c.path;
+    }
 }
 
 TEST_F(DemoDataTest, TheLoginAndLoadingPicturesShowTheirColourBands) {
@@ -276,6 +299,12 @@ TEST_F(DemoDataTest, TheLoginAndLoadingPicturesShowTheirColourBands) {
             }
         }
     }
+    // Drawn 1024 x 640 from row 64 of a 1024 x 768 screen: bands of 106.67 rows.
+    EXPECT_EQ(LoginBandCentreY(0, 1024, 768), 117);
+    EXPECT_EQ(LoginBandCentreY(5, 1024, 768), 650);
+    EXPECT_EQ(LoginBandCentreY(0, 1280, 1024), 112 + 66);
+    EXPECT_EQ(LoadingBandCentreX(3, 1024), 896);
+
     // JPEG gives the colours back within a few steps.
     const plat::gfx::Image loading = Picture("Loading/loading_USA.jpg");
     const uint32_t bandWidth = kLoadingWidth / kLoadingBands.size();
@@ -287,6 +316,17 @@ TEST_F(DemoDataTest, TheLoginAndLoadingPicturesShowTheirColourBands) {
             EXPECT_NEAR(a, b, 4) << "band " << i;
         }
     }
+}
+
+TEST_F(DemoDataTest, TheServerListPanelHasItsDocumentedColours) {
+    const plat::gfx::Image panel = Picture("Serverselect/bg.tga");
+    EXPECT_EQ(TexelAt(panel, 10, 60), kPanelColor);
+    EXPECT_EQ(TexelAt(panel, kListLeft + 10, kListTop + 100), kListColor);
+    EXPECT_EQ(TexelAt(panel, kPanelWidth + 10, 100) >> 24, 0u);
+    EXPECT_EQ(TexelAt(panel, 10, kPanelHeight + 10) >> 24, 0u);
+    const plat::gfx::Image mark = Picture("Serverselect/Mark.tga");
+    EXPECT_EQ(TexelAt(mark, 100, 10), kMarkColor);
+    EXPECT_EQ(TexelAt(mark, kMarkWidth + 10, 10) >> 24, 0u);
 }
 
 // The faction select draws its pictures without regard to their alpha: every texel is opaque,
@@ -331,6 +371,7 @@ TEST_F(DemoDataTest, SettingsAndTipsReadAsTheClientReadsThem) {
     EXPECT_EQ(config.GetString("DataKey", "framework"), kDataKeyHex);
     EXPECT_TRUE(qzEnc::ParseKey(config.GetString("DataKey", "framework")).has_value());
     EXPECT_EQ(config.GetString("DataSignature", "framework"), kDataSignature);
+    EXPECT_EQ(config.GetString("SAH", "framework"), "1");
 
     plat::Utf16LineReader tips;
     ASSERT_TRUE(tips.Open("Tip/Tip_USA.txt"));
@@ -377,6 +418,42 @@ TEST_F(DemoDataTest, TheWindowScriptsAndButtonStylesLoad) {
     EXPECT_EQ(styles.StyleOf(0, 0).color, 0xFFFFFFFFu);
     EXPECT_EQ(styles.StyleOf(0, 1).color, 0xFFFFE896u);
     EXPECT_EQ(styles.StyleOf(0, 4).color, 0xFF808080u);
+}
+
+// The tables of the common preload load through the client's own loaders, the enciphered ones
+// with the key and signature that qzConfig.cfg names.
+TEST_F(DemoDataTest, ThePreloadTablesLoadWithTheKeyOfTheFrameworkSettings) {
+    const std::vector<uint8_t> text = ReadFileBytes(m_dir / "qzConfig.cfg");
+    qzGetConfig().Clear();
+    qzGetConfig().Parse(reinterpret_cast<const char*>(text.data()), text.size());
+    ASSERT_TRUE(qzEnc::LoadUserKeyFromSettings());
+    ASSERT_TRUE(LoadDataFileSignatureFromSettings());
+
+    CDataFile data;
+    EXPECT_TRUE(data.LoadDBItemData());
+    EXPECT_TRUE(data.LoadDBSkillData(0));
+    EXPECT_TRUE(data.LoadDBSkillData(1));
+    EXPECT_TRUE(data.LoadDBItemSellData());
+    EXPECT_TRUE(data.LoadDBSetItemData());
+    EXPECT_TRUE(LoadItemAddOptionData(data));
+    EXPECT_TRUE(data.LoadDBDualLayerClothesData());
+    EXPECT_TRUE(data.LoadDBMonsterData());
+    EXPECT_TRUE(data.LoadDBTransformModelData());
+    EXPECT_TRUE(data.LoadDBTransformWeaponModelData());
+    const ITEM_INFO* item = data.GetItemInfo(1, 1);
+    ASSERT_NE(item, nullptr);
+    EXPECT_STREQ(item->name, "Demo item");
+    const MONSTER_INFO* monster = data.GetMonsterInfo(1);
+    ASSERT_NE(monster, nullptr);
+    EXPECT_STREQ(monster->name, "Demo monster");
+    const SKILL_INFO* skill = data.GetSkillInfo(1, 1);
+    ASSERT_NE(skill, nullptr);
+    EXPECT_STREQ(skill->name, "Demo skill");
+
+    CExcelXmlData workbooks;
+    EXPECT_TRUE(workbooks.LoadAll());
+    EXPECT_THAT(m_boxes, ::testing::IsEmpty());
+    EXPECT_THAT(m_logLines, ::testing::IsEmpty());
 }
 
 }  // namespace
