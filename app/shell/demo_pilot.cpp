@@ -145,7 +145,7 @@ struct Pilot {
     std::set<std::pair<uint8_t, bool>> shotTaken;
     int shotCount = 0;
     uint32_t lastChangeMs = 0;
-    bool anyShot = false;
+    bool anySettled = false;
     bool closing = false;
     bool keyDownLastFrame = false;
 
@@ -175,7 +175,7 @@ struct Pilot {
 
     void FrameEnd() {
         Settle();
-        if (leave && anyShot && !closing &&
+        if (leave && anySettled && !closing &&
             plat::Clock().Milliseconds() - lastChangeMs > kLeaveAfterMs) {
             closing = true;
             std::printf("demo pilot: closing the window\n");
@@ -204,7 +204,7 @@ struct Pilot {
             Shoot(DemoScreenName(now.scene, now.serverList));
         }
         if (settled == kSettledFrames) {
-            anyShot = true;
+            anySettled = true;
             lastChangeMs = plat::Clock().Milliseconds();
         }
     }
