@@ -107,6 +107,15 @@ TEST(DemoDataProgramTest, AWrongCommandLineWritesNothing) {
     }
 }
 
+TEST(DemoDataProgramTest, AFolderThatCannotBeWrittenFailsWithItsReason) {
+    TempDir dir;
+    dir.Write("taken", "a file where the folder should go");
+    const ProgramRun run = RunGenerator("'" + dir / "taken/demo" + "'");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_THAT(run.output, ::testing::HasSubstr("velmor-demodata: "));
+    EXPECT_FALSE(fs::exists(dir / "taken/demo/data.sah"));
+}
+
 // The set generated into a folder that is the working folder, the archive mounted.
 class DemoDataTest : public ::testing::Test {
 protected:
