@@ -46,13 +46,13 @@
 #include "tables/text/msg_params.h"
 #include "tables/text/system_message.h"
 #include "tests/support/common_tables_writer.h"
-#include "tests/support/image_writer.h"
-#include "tests/support/system_message_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_key_pair.h"
 #include "tools/testserver/lobby_scripts.h"
 #include "tools/testserver/server_cipher.h"
 #include "tools/testserver/test_server.h"
+#include "tools/writers/image_writer.h"
+#include "tools/writers/system_message_writer.h"
 #include "ui/lobby/login.h"
 
 namespace {
