@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/settings/settings.h"
+#include "app/shell/common_preload.h"
 #include "app/sound/wave_reader.h"
 #include "asset/asset_access.h"
 #include "asset/readers.h"
@@ -24,6 +25,7 @@
 #include "platform/core/utf16_lines.h"
 #include "platform/gfx/image.h"
 #include "platform/window/message_box.h"
+#include "state/game_data.h"
 #include "tables/datafile/data_file.h"
 #include "tables/datafile/item_add_option.h"
 #include "tables/excelxml/excel_xml_data.h"
@@ -105,6 +107,15 @@ TEST(DemoDataProgramTest, AWrongCommandLineWritesNothing) {
         EXPECT_EQ(run.status, 2) << arguments;
         EXPECT_THAT(run.output, ::testing::HasSubstr("usage: velmor-demodata <output folder>"));
     }
+}
+
+TEST(DemoDataProgramTest, AFolderThatCannotBeWrittenFailsWithItsReason) {
+    TempDir dir;
+    dir.Write("taken", "a file where the folder should go");
+    const ProgramRun run = RunGenerator("'" + dir / "taken/demo" + "'");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_THAT(run.output, ::testing::HasSubstr("velmor-demodata: "));
+    EXPECT_FALSE(fs::exists(dir / "taken/demo/data.sah"));
 }
 
 // The set generated into a folder that is the working folder, the archive mounted.
@@ -454,6 +465,19 @@ TEST_F(DemoDataTest, ThePreloadTablesLoadWithTheKeyOfTheFrameworkSettings) {
     EXPECT_TRUE(workbooks.LoadAll());
     EXPECT_THAT(m_boxes, ::testing::IsEmpty());
     EXPECT_THAT(m_logLines, ::testing::IsEmpty());
+
+    // The program's own preload after the login, as the scene machine runs it.
+    ResetCommonPreloadForTests();
+    EXPECT_TRUE(PreloadCommonResources());
+    const ITEM_INFO* loaded = g_GameData.m_DataFile.GetItemInfo(1, 1);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_STREQ(loaded->name, "Demo item");
+    EXPECT_NE(g_GameData.m_NpcSkillDataFile.GetSkillInfo(1, 1), nullptr);
+    EXPECT_THAT(m_boxes, ::testing::IsEmpty());
+    EXPECT_THAT(m_logLines, ::testing::IsEmpty());
+    ResetCommonPreloadForTests();
+    g_ExcelXmlData.Reset();
+    g_GameData.RestoreDefaults();
 }
 
 }  // namespace
