@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/packet_writer.h"
+#include "tools/writers/packet_writer.h"
 #include "tools/testserver/practice_server.h"
 
 namespace {

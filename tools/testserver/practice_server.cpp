@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "tests/support/packet_writer.h"
-#include "tests/support/test_key_pair.h"
+#include "tools/writers/packet_writer.h"
+#include "tools/writers/test_key_pair.h"
 #include "tools/testserver/server_cipher.h"
 
 namespace velmor::practice {
