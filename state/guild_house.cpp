@@ -97,7 +97,7 @@ void CGameData::LoadGuildHouseTable() {
         ReadGuildHouseTable({});
         return;
     }
-    if (!ReadGuildHouseTable(*file)) {
+    if (!ReadGuildHouseTable(*file) && file->size() < kGuildHouseFileBytes) {
         qzReportFileProblem(kGuildHouseFilePath, "the file holds " + std::to_string(file->size()) +
                                                      " bytes, not " +
                                                      std::to_string(kGuildHouseFileBytes));
