@@ -316,6 +316,7 @@ TEST_F(ShellTest, TheGameWindowHandsTypedTextToTheInputsEdit) {
 }
 
 TEST_F(ShellTest, AFinishedRunShutsDownThenStartsTheEndingProgram) {
+    GetSceneHooks().preloadCommonResources = [] { return true; };
     ShellServices& s = GetShellServices();
     s.createHandler = [this] { CreateHandler(); };
     s.startProgram = [this](const std::string& program, const std::string&) {
