@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "tests/support/table_columns.h"
-#include "tests/support/workbook_writer.h"
+#include "tools/writers/table_columns.h"
+#include "tools/writers/workbook_writer.h"
 
 namespace velmor::test {
 namespace {

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/sdata_writer.h"
+#include "tools/writers/sdata_writer.h"
 
 namespace velmor::test {
 
