@@ -13,7 +13,7 @@
 #include "state/guild_house.h"
 #include "tests/support/fake_world.h"
 #include "tests/support/fuzz_seeds.h"
-#include "tests/support/guild_house_writer.h"
+#include "tools/writers/guild_house_writer.h"
 
 namespace {
 

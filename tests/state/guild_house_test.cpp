@@ -15,7 +15,7 @@
 #include "platform/core/log_line.h"
 #include "state/game_data.h"
 #include "tests/support/fake_world.h"
-#include "tests/support/guild_house_writer.h"
+#include "tools/writers/guild_house_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
 

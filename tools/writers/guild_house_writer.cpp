@@ -1,4 +1,4 @@
-#include "tests/support/guild_house_writer.h"
+#include "tools/writers/guild_house_writer.h"
 
 namespace velmor::test {
 namespace {
