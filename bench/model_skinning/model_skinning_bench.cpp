@@ -12,7 +12,7 @@
 #include "model/skinned_mesh.h"
 #include "platform/math/matrix.h"
 #include "tests/support/headless_render_device.h"
-#include "tests/support/model_file_writer.h"
+#include "tools/writers/model_file_writer.h"
 
 namespace {
 

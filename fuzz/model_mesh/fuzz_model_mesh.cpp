@@ -16,7 +16,7 @@
 #include "platform/math/matrix.h"
 #include "tests/support/fuzz_seeds.h"
 #include "tests/support/headless_render_device.h"
-#include "tests/support/model_file_writer.h"
+#include "tools/writers/model_file_writer.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "corelibs/qzcommon/byte_reader.h"
 #include "model/mesh_file.h"
-#include "tests/support/model_file_writer.h"
+#include "tools/writers/model_file_writer.h"
 
 namespace {
 

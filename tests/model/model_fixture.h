@@ -21,7 +21,7 @@
 #include "platform/gfx/record/record_device.h"
 #include "platform/math/matrix.h"
 #include "platform/window/display.h"
-#include "tests/support/model_file_writer.h"
+#include "tools/writers/model_file_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
 

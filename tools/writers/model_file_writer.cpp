@@ -1,10 +1,37 @@
-#include "tests/support/model_file_writer.h"
+#include "tools/writers/model_file_writer.h"
 
 #include <cstring>
 
 namespace velmor::test {
 
 namespace {
+
+// Bytes out, field by field, little-endian.
+struct ByteWriter {
+    ByteWriter& I32(int32_t v) {
+        const uint32_t u = static_cast<uint32_t>(v);
+        for (int i = 0; i < 4; ++i) {
+            bytes.push_back(static_cast<uint8_t>(u >> (8 * i)));
+        }
+        return *this;
+    }
+    ByteWriter& U16(uint16_t v) {
+        bytes.push_back(static_cast<uint8_t>(v));
+        bytes.push_back(static_cast<uint8_t>(v >> 8));
+        return *this;
+    }
+    ByteWriter& F32(float v) {
+        int32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        return I32(bits);
+    }
+    ByteWriter& Vec(const Float3& v) { return F32(v[0]).F32(v[1]).F32(v[2]); }
+    ByteWriter& Raw(const std::string& text) {
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        return *this;
+    }
+    std::vector<uint8_t> bytes;
+};
 
 void Matrix16(ByteWriter& w, const Float16& m) {
     for (float f : m) {

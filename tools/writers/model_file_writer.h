@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/entity_file_writer.h"
-
 namespace velmor::test {
+
+using Float3 = std::array<float, 3>;
 
 using Float16 = std::array<float, 16>;  // a 4x4 matrix, row by row
 inline constexpr Float16 kIdentity16 = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
