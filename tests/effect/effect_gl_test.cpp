@@ -49,7 +49,7 @@ protected:
         ASSERT_EQ(CRenderDevice::Get().Create(), 1);
         device_ = AsRecordDevice(CRenderDevice::Get().GetDevice());
         ASSERT_NE(device_, nullptr);
-        AddFile(kDigitsArchivePath, DigitTextureFile(512, 64));
+        AddFile(kDigitsArchivePath, velmor::test::WriteDigitTexture(512, 64));
         Mount();
         ASSERT_TRUE(CHitRender::LoadDigits());
     }
@@ -129,8 +129,8 @@ TEST_F(EffectGlTest, TrailAndNumberShowWhereTheCameraSeesThem) {
 
     const uint32_t one = At(picture, {-1.7f, -0.906f, 0});
     const uint32_t two = At(picture, {-0.7f, -0.906f, 0});
-    EXPECT_LE(ChannelDistance(one, DigitColour(1)), 3u) << std::hex << one;
-    EXPECT_LE(ChannelDistance(two, DigitColour(2)), 3u) << std::hex << two;
+    EXPECT_LE(ChannelDistance(one, velmor::test::DigitBandColour(1)), 3u) << std::hex << one;
+    EXPECT_LE(ChannelDistance(two, velmor::test::DigitBandColour(2)), 3u) << std::hex << two;
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ protected:
     }
 
     void MountDigits(uint32_t width = 512, uint32_t height = 64) {
-        AddFile(kDigitsArchivePath, DigitTextureFile(width, height));
+        AddFile(kDigitsArchivePath, velmor::test::WriteDigitTexture(width, height));
         Mount();
     }
 
