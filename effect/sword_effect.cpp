@@ -115,13 +115,14 @@ void CSwordEffect::Render() {
     const int32_t segments = samples - 1;
     // A trail needs two samples for one segment, and its points must fit the scratch arrays; the
     // weapon's bone must be one of the animation's.
-    const int32_t points = kStepsPerSegment * segments + 1;
-    if (device == nullptr || segments < 1 || points > kMaxSplineSegments || m_nBone < 0 ||
+    constexpr int32_t kMostSegments = (kMaxSplineSegments - 1) / kStepsPerSegment;
+    if (device == nullptr || segments < 1 || segments > kMostSegments || m_nBone < 0 ||
         static_cast<size_t>(m_nBone) >= m_pAnimation->m_Bones.size()) {
         m_nSampleCount = 0;
         return;
     }
     m_nSampleCount = samples;
+    const int32_t points = kStepsPerSegment * segments + 1;
 
     const Vec3 bottom{0.0f, m_fBottomHeight, -m_fBottomDepth};
     const Vec3 top{0.0f, m_fTopHeight, -m_fTopDepth};

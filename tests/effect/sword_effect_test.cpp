@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -171,8 +172,13 @@ TEST_F(SwordEffectTest, TrailsThatCannotFormARibbonDrawNothing) {
         int32_t bone;
     };
     const Case cases[] = {
-        {"one sample", 1, 0},        {"no samples", 0, 0},           {"negative length", -3, 0},
-        {"points past 999", 201, 0}, {"a bone past the last", 5, 1}, {"a negative bone", 5, -1},
+        {"one sample", 1, 0},
+        {"no samples", 0, 0},
+        {"negative length", -3, 0},
+        {"points past 999", 201, 0},
+        {"the largest length", INT32_MAX, 0},
+        {"a bone past the last", 5, 1},
+        {"a negative bone", 5, -1},
     };
     for (const Case& c : cases) {
         trail_.m_nTrailLength = c.length;
