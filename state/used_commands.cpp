@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "corelibs/qzcommon/file_problem.h"
 #include "platform/core/ini_file.h"
 #include "platform/core/path.h"
 #include "state/game_data.h"
@@ -53,6 +54,12 @@ long long ItemNumber(std::string_view name) {
         return -1;
     }
     return n;
+}
+
+void SortByUseCount(std::vector<USED_COMMAND>& commands) {
+    std::stable_sort(
+        commands.begin(), commands.end(),
+        [](const USED_COMMAND& a, const USED_COMMAND& b) { return a.count > b.count; });
 }
 
 // The item numbers below `total` whose sections the file holds, ascending, each once. Reading
@@ -111,7 +118,51 @@ void CGameData::LoadUsedCommands() {
             m_UsedCommands.push_back({std::move(text), count});
         }
     }
-    std::stable_sort(
-        m_UsedCommands.begin(), m_UsedCommands.end(),
-        [](const USED_COMMAND& a, const USED_COMMAND& b) { return a.count > b.count; });
+    SortByUseCount(m_UsedCommands);
+}
+
+void CGameData::RecordUsedCommand(const std::string& text) {
+    if (m_IsGameMaster == 0) {
+        return;
+    }
+    const auto it = std::find_if(m_UsedCommands.begin(), m_UsedCommands.end(),
+                                 [&text](const USED_COMMAND& c) { return c.text == text; });
+    if (it != m_UsedCommands.end()) {
+        ++it->count;
+    } else {
+        m_UsedCommands.push_back({text, 1});
+    }
+    SortByUseCount(m_UsedCommands);
+    SaveUsedCommands();
+}
+
+void CGameData::FindUsedCommands(const std::string& fragment,
+                                 std::vector<USED_COMMAND>& out) const {
+    if (m_IsGameMaster == 0) {
+        return;
+    }
+    for (const USED_COMMAND& command : m_UsedCommands) {
+        if (command.text.find(fragment) != std::string::npos) {
+            out.push_back(command);
+        }
+    }
+}
+
+void CGameData::SaveUsedCommands() const {
+    if (m_IsGameMaster == 0 || m_UsedCommands.empty()) {
+        return;
+    }
+    const std::string& path = m_UsedCommandFile;
+    bool written =
+        plat::IniWriteString(path, "INFO", "TotalCount", std::to_string(m_UsedCommands.size()));
+    for (size_t i = 0; written && i < m_UsedCommands.size(); ++i) {
+        const std::string section = "ITEM" + std::to_string(i);
+        written =
+            plat::IniWriteString(path, section, "COUNT", std::to_string(m_UsedCommands[i].count)) &&
+            plat::IniWriteString(path, section, "STR", m_UsedCommands[i].text);
+    }
+    if (!written) {
+        // The history stays in memory; the game goes on without its file.
+        qzReportFileProblem(path, "the command history could not be written");
+    }
 }
