@@ -172,6 +172,8 @@ public:
     CVector<BLOCK_DATA> m_Blocks;
     CVector<FINDPARTY_DATA> m_FindParty;
     CMap<unsigned long, OBELISK_DATA> m_Obelisks;
+    // The obelisk war on the war maps, summarised from the obelisks' owners: 0 none, 1, 2, 3.
+    uint8_t m_ObeliskWarState = 0;
     CList<MAP_MARK> m_MapMarks;
     CList<MAP_MARK> m_MapMarks2;
     CList<USER_QUQUE> m_UserQueue;

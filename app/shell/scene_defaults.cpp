@@ -3,11 +3,14 @@
 
 #include "app/render/render_device.h"
 #include "app/settings/global_define.h"
+#include "app/shell/common_preload.h"
 #include "app/shell/main_loop.h"
 #include "app/shell/scenes.h"
 #include "app/sound/sound_manager.h"
+#include "net/requests/world_requests.h"
 #include "platform/window/message_box.h"
 #include "state/game_data.h"
+#include "state/net_work.h"
 #include "ui/framework/view/ui_container_factories.h"
 #include "ui/framework/view/ui_manager.h"
 #include "ui/framework/window/modal_message_box.h"
@@ -15,12 +18,36 @@
 #include "ui/lobby/loading.h"
 #include "ui/lobby/login.h"
 
+namespace {
+
+// The own character exists in the new zone: what the loading (state 5) and the zone change
+// (state 7, still the scene state here) do next, as far as the game has it. The rest comes with
+// the world manager ([W1]): the camera set from the player (in both states after the request, in
+// a zone change before the render states) and, in a zone change, clearing the world's input lock
+// after the render states.
+void EnterWorld() {
+    g_GameData.m_Obelisks.RemoveAll();
+    g_GameData.m_ObeliskWarState = 0;
+    SendChar_RequestSelf();
+    if (g_SceneState != kSceneZoneChange) {
+        return;
+    }
+    if (g_pNetWork != nullptr) {
+        g_pNetWork->m_ZoneMoveFlag = 0;
+    }
+    CRenderDevice::Get().InitRenderStates();
+}
+
+}  // namespace
+
 void InstallDefaultSceneHooks() {
     SceneHooks& h = GetSceneHooks();
     InstallLoginScreenHooks();
     h.createFactionSelect = [] { return std::make_unique<CCountrySelect>(); };
     h.createLoading = [] { return std::make_unique<CLoading>(); };
     h.globalDefineExists = [] { return g_pGlobalDefine != nullptr; };
+    h.preloadCommonResources = [] { return PreloadCommonResources(); };
+    h.enterWorld = [] { EnterWorld(); };
     h.createUiContainers = [] { CreateUIContainers(); };
     h.deleteUiManager = [] { UI_Manager::DestroyInstance(); };
     h.showModalMessage = [](const std::string& text) {

@@ -4,9 +4,11 @@
 #include "app/render/frame_time.h"
 #include "app/render/render_device.h"
 #include "app/settings/settings.h"
+#include "app/shell/common_preload.h"
 #include "app/shell/main_loop.h"
 #include "app/shell/shell_services.h"
 #include "platform/core/clock.h"
+#include "platform/core/log_line.h"
 #include "state/net_work.h"
 #include "tables/text/system_message.h"
 
@@ -30,7 +32,6 @@ struct Screens {
     std::unique_ptr<ILoadingScreen> loading;
     std::unique_ptr<IGambleScreen> gamble;
     bool windowManagerCell = false;
-    bool commonResourcesLoaded = false;
     bool containersCreated = false;
 };
 
@@ -83,12 +84,14 @@ bool QuitRequested() {
     return g_pNetWork == nullptr || g_pNetWork->m_QuitFlag != 0;
 }
 
+// The common preload keeps its own flag (a later call after a success loads only what every
+// call loads). Without one installed nothing would load the tables, so that fails too.
 bool PreloadCommon() {
-    if (!Step(g_hooks.preloadCommonResources)) {
+    if (!g_hooks.preloadCommonResources) {
+        plat::LogLine("the common preload is not installed: the game's tables cannot load");
         return false;
     }
-    g_screens.commonResourcesLoaded = true;
-    return true;
+    return g_hooks.preloadCommonResources();
 }
 
 // ---- state 0 ----
@@ -635,5 +638,6 @@ bool GambleScreenExists() {
 
 void ResetScenesForTests() {
     g_screens = Screens{};
+    ResetCommonPreloadForTests();
     g_SceneState = kSceneStart;
 }

@@ -68,18 +68,22 @@ struct SceneHooks {
     // The start scene's wait; a real sleep unless replaced.
     std::function<void(uint32_t ms)> busyWait;
 
-    // The game's side of the seams. Empty: the step succeeds and does nothing.
+    // The game's side of the seams. Empty: the step succeeds and does nothing, except the common
+    // preload, without which the program does not start (a scene that reaches it fails).
     std::function<bool()> loadWeatherEffect;
     std::function<bool()> initWorld;
-    std::function<bool()> preloadCommonResources;
-    std::function<bool()> preloadWorldResources;  // creates the window manager
+    std::function<bool()> preloadCommonResources;  // PreloadCommonResources (common_preload.h)
+    std::function<bool()> preloadWorldResources;   // creates the window manager
     std::function<void()> rebuildWindowManager;
     std::function<void()> deleteWindowManager;
     std::function<bool(uint16_t zone)> changeMap;
     std::function<bool()> loadGambleWorld;
     std::function<void(uint16_t zone)> updateMapWindows;
     std::function<bool()> createPlayerCharacter;  // true when the character exists afterwards
-    std::function<void()> enterWorld;             // request self, camera, render states, input lock
+    // After the own character was made (states 5 and 7; the scene state tells which): the obelisks
+    // start over, the own values are asked of the server; a zone change also clears the handler's
+    // zone-move flag and sets the device's render states again.
+    std::function<void()> enterWorld;
     std::function<void()> createUiContainers;
     std::function<void()> drawGameFrame;
     std::function<bool()> inGameScene;  // the game itself; false skips the end-of-frame work

@@ -23,6 +23,8 @@ constexpr const char* kLauncherProgram = "Velmor_Launcher.exe";
 constexpr const char* kNewLauncherFile = "new_updater.exe";
 constexpr const char* kEndingProgram = "Ending.exe";
 constexpr int kLauncherChecks = 11;
+constexpr const char* kNoCommonPreload =
+    "The game cannot start: nothing is installed to load its tables (the common preload).";
 
 void ShowBox(const std::string& text, const std::string& caption, uint32_t style) {
     plat::ShowMessageBox(MainWindowHandle(), text, caption, style);
@@ -152,6 +154,11 @@ int RunProgram(const std::string& commandLine) {
     }
     if (commandLine.compare(0, 5, "start") != 0) {
         CallService(s.startProgram, kLauncherProgram, "");
+        return 0;
+    }
+    // Nothing else would load the game's tables after the login; better not start at all.
+    if (!GetSceneHooks().preloadCommonResources) {
+        ShowError(kNoCommonPreload, kErrorCaption);
         return 0;
     }
     if (g_Startup.commandWords.empty()) {

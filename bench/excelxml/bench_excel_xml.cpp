@@ -15,8 +15,8 @@
 #include "bench/archive/ratio_reporter.h"
 #include "tables/excelxml/excel_xml_reader.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/workbook_writer.h"
 #include "tests/support/working_directory.h"
+#include "tools/writers/workbook_writer.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "corelibs/qzcommon/enc.h"
 #include "platform/core/log_line.h"
 #include "tables/datafile/data_file.h"
-#include "tests/support/sdata_writer.h"
-#include "tests/support/table_columns.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
+#include "tools/writers/sdata_writer.h"
+#include "tools/writers/table_columns.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "asset/archive_writer.h"
 #include "asset/asset_access.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/wav_writer.h"
+#include "tools/writers/wav_writer.h"
 
 namespace velmor::bench {
 

@@ -7,8 +7,8 @@
 #include "platform/gfx/image.h"
 #include "platform/gfx/record/record_device.h"
 #include "platform/gfx/texture_loader.h"
-#include "tests/support/image_writer.h"
 #include "tests/support/record_device.h"
+#include "tools/writers/image_writer.h"
 
 namespace {
 

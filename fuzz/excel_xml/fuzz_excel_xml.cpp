@@ -8,7 +8,7 @@
 
 #include "tables/excelxml/excel_xml_reader.h"
 #include "tests/support/fuzz_seeds.h"
-#include "tests/support/workbook_writer.h"
+#include "tools/writers/workbook_writer.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "platform/gfx/record/record_device.h"
 #include "platform/gfx/texture_loader.h"
 #include "tests/support/fuzz_seeds.h"
-#include "tests/support/image_writer.h"
 #include "tests/support/record_device.h"
+#include "tools/writers/image_writer.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "tables/sdata/data_file_header.h"
 #include "tests/support/fuzz_seeds.h"
 #include "tests/support/npc_file_writer.h"
-#include "tests/support/sdata_writer.h"
+#include "tools/writers/sdata_writer.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "tables/sdata/kill_status.h"
 #include "tables/sdata/sdata_reader.h"
 #include "tests/support/fuzz_seeds.h"
-#include "tests/support/sdata_writer.h"
+#include "tools/writers/sdata_writer.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "tables/text/msg_params.h"
 #include "tables/text/system_message.h"
 #include "tests/support/fuzz_seeds.h"
-#include "tests/support/system_message_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
+#include "tools/writers/system_message_writer.h"
 
 namespace {
 

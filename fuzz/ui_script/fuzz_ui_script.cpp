@@ -22,7 +22,7 @@
 #include "tests/support/fuzz_seeds.h"
 #include "tests/support/headless_render_device.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/ui_script_writer.h"
+#include "tools/writers/ui_script_writer.h"
 #include "ui/framework/view/ui_manager.h"
 #include "ui/framework/view/ui_script.h"
 #include "ui/framework/view/ui_view.h"

@@ -10,7 +10,7 @@
 
 #include "platform/core/utf16_lines.h"
 #include "tests/support/fuzz_seeds.h"
-#include "tests/support/utf16_text_writer.h"
+#include "tools/writers/utf16_text_writer.h"
 
 namespace {
 

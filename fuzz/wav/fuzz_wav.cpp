@@ -14,7 +14,7 @@
 #include "platform/audio/recording_sound_device.h"
 #include "tests/support/fuzz_seeds.h"
 #include "tests/support/memory_wav_file.h"
-#include "tests/support/wav_writer.h"
+#include "tools/writers/wav_writer.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/memory_wav_file.h"
 #include "tests/support/still_sound_world.h"
-#include "tests/support/wav_writer.h"
+#include "tools/writers/wav_writer.h"
 
 namespace {
 
@@ -316,6 +316,7 @@ TEST_F(ShellTest, TheGameWindowHandsTypedTextToTheInputsEdit) {
 }
 
 TEST_F(ShellTest, AFinishedRunShutsDownThenStartsTheEndingProgram) {
+    GetSceneHooks().preloadCommonResources = [] { return true; };
     ShellServices& s = GetShellServices();
     s.createHandler = [this] { CreateHandler(); };
     s.startProgram = [this](const std::string& program, const std::string&) {

@@ -26,11 +26,11 @@
 #include "state/net_work.h"
 #include "tables/datafile/data_file.h"
 #include "tests/shell/shell_fixture.h"
-#include "tests/support/image_writer.h"
 #include "tests/support/record_device.h"
-#include "tests/support/sdata_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
+#include "tools/writers/image_writer.h"
+#include "tools/writers/sdata_writer.h"
 #include "ui/framework/window/button_text_setting.h"
 
 namespace {
@@ -88,7 +88,6 @@ const std::map<std::string, std::string> kFilledLater = {
     {"shell.scene.createGamble", "[K14] the gamble screen"},
     {"shell.scene.loadWeatherEffect", "[E1] row 7 of the effect list"},
     {"shell.scene.initWorld", "[W2] the world's Init"},
-    {"shell.scene.preloadCommonResources", "[FX1] the tables of the common preload"},
     {"shell.scene.preloadWorldResources", "[H2] the world resource preload"},
     {"shell.scene.rebuildWindowManager", "[H2] the window manager of [WM1]"},
     {"shell.scene.deleteWindowManager", "[H2] the window manager of [WM1]"},
@@ -96,7 +95,6 @@ const std::map<std::string, std::string> kFilledLater = {
     {"shell.scene.loadGambleWorld", "[W2] strip.wld"},
     {"shell.scene.updateMapWindows", "[Q13] the map board, with [Q14]'s radar"},
     {"shell.scene.createPlayerCharacter", "[W1] the own character"},
-    {"shell.scene.enterWorld", "[FX1] states 5 and 7, completed by [W1]"},
     {"shell.scene.drawGameFrame", "[H2] the game frame"},
     {"shell.scene.inGameScene", "[H2] the game scene's step"},
     {"shell.scene.factionValue", "[L3] the game state's faction"},

@@ -346,6 +346,12 @@ TEST_F(SceneTest, FailuresShowTheirMessageAndEndTheProgram) {
              m_preloadWorks = false;
          },
          "msg 10032"},
+        {"common preload not installed", kSceneCharacterSelect,
+         [this] {
+             ListArrived();
+             GetSceneHooks().preloadCommonResources = nullptr;
+         },
+         "msg 10032"},
         {"world preload", kSceneLoading, [this] { m_worldPreloadWorks = false; }, "msg 10033"},
         {"map", kSceneLoading, [this] { m_mapWorks = false; }, "msg 10034"},
         {"zone map", kSceneZoneChange, [this] { m_mapWorks = false; }, "msg 10034"},

@@ -23,8 +23,10 @@ using velmor::test::ShellTest;
 
 class StartupTest : public ShellTest {
 protected:
-    // Services that note their calls; the rest stay empty.
+    // Services that note their calls; the rest stay empty. The game needs a common preload to
+    // start; these runs never get that far.
     void RecordStartup() {
+        GetSceneHooks().preloadCommonResources = [] { return true; };
         ShellServices& s = GetShellServices();
         s.startProgram = [this](const std::string& program, const std::string& argument) {
             m_calls.push_back("start " + program + argument);
@@ -162,6 +164,23 @@ TEST_F(StartupTest, TooLittleMemoryStopsBeforeTheWindow) {
     EXPECT_EQ(m_boxes[0].text, "msg 10038");
     EXPECT_EQ(m_boxes[0].caption, "ERROR!!!");
     EXPECT_TRUE(m_calls.empty());
+}
+
+// Without a common preload the game would reach the character select with no table loaded:
+// it does not start at all, and says why. The launcher's roads do not need it.
+TEST_F(StartupTest, TheGameDoesNotStartWithoutItsCommonPreload) {
+    RecordStartup();
+    GetSceneHooks().preloadCommonResources = nullptr;
+    RunProgram("start 1.2.3.4");
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].text.find("common preload"), std::string::npos) << m_boxes[0].text;
+    EXPECT_EQ(m_boxes[0].caption, "ERROR!!!");
+    EXPECT_TRUE(m_calls.empty()) << "no window, no connection";
+
+    m_boxes.clear();
+    RunProgram("");
+    EXPECT_EQ(m_calls, std::vector<std::string>{"start Velmor_Launcher.exe"});
+    EXPECT_TRUE(m_boxes.empty());
 }
 
 class LauncherTest : public StartupTest {

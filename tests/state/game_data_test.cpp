@@ -14,9 +14,9 @@
 #include "state/skill_stats.h"
 #include "tables/sdata/data_file_header.h"
 #include "tests/support/game_state_builder.h"
-#include "tests/support/ini_writer.h"
 #include "tests/support/npc_file_writer.h"
 #include "tests/support/temp_dir.h"
+#include "tools/writers/ini_writer.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "platform/core/crt_rand.h"
 #include "state/item_types.h"
 #include "tests/support/memory_wav_file.h"
-#include "tests/support/wav_writer.h"
+#include "tools/writers/wav_writer.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "state/game_data.h"
-#include "tests/support/table_columns.h"
+#include "tools/writers/table_columns.h"
 
 namespace velmor::test {
 

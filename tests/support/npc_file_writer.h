@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/sdata_writer.h"
+#include "tools/writers/sdata_writer.h"
 
 namespace velmor::test {
 

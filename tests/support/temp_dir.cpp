@@ -6,6 +6,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "tools/writers/file_output.h"
+
 namespace fs = std::filesystem;
 
 namespace velmor::test {
@@ -28,18 +30,11 @@ std::string TempDir::operator/(std::string_view name) const {
 }
 
 std::string TempDir::Write(std::string_view name, std::string_view bytes) const {
-    const std::string path = *this / name;
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        throw std::runtime_error("cannot write " + path);
-    }
-    return path;
+    return WriteFileIn(m_path, name, bytes);
 }
 
 std::string TempDir::Write(std::string_view name, const std::vector<uint8_t>& bytes) const {
-    return Write(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return WriteFileIn(m_path, name, bytes);
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {

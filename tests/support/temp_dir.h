@@ -16,8 +16,9 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    // The folder, without a trailing "/".
+    // The folder, without a trailing "/"; also where the writers' file functions take a folder.
     const std::string& Path() const { return m_path; }
+    operator std::string_view() const { return m_path; }
     // The folder joined with a relative name ("a/b.txt").
     std::string operator/(std::string_view name) const;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "tests/support/image_writer.h"
+#include "tools/writers/image_writer.h"
 
 namespace velmor::test {
 

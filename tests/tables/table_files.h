@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/sdata_writer.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/workbook_writer.h"
 #include "tests/support/working_directory.h"
+#include "tools/writers/sdata_writer.h"
+#include "tools/writers/workbook_writer.h"
 
 namespace velmor::test {
 

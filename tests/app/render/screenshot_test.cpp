@@ -10,10 +10,10 @@
 #include "asset/asset_access.h"
 #include "platform/gfx/image.h"
 #include "tests/app/render/render_fixture.h"
-#include "tests/support/image_writer.h"
 #include "tests/support/picture_compare.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
+#include "tools/writers/image_writer.h"
 
 namespace render_test {
 namespace {

@@ -8,9 +8,9 @@
 #include "asset/archive_writer.h"
 #include "asset/asset_access.h"
 #include "tests/app/render/text_fixture.h"
-#include "tests/support/image_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
+#include "tools/writers/image_writer.h"
 
 namespace render_test {
 namespace {

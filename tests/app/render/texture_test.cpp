@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "tests/app/render/asset_device_fixture.h"
-#include "tests/support/image_writer.h"
-#include "tests/support/ini_writer.h"
+#include "tools/writers/image_writer.h"
+#include "tools/writers/ini_writer.h"
 
 namespace {
 

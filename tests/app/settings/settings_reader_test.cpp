@@ -6,9 +6,9 @@
 
 #include "app/settings/settings.h"
 #include "app/settings/view_range.h"
-#include "tests/support/ini_writer.h"
 #include "tests/support/report_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tools/writers/ini_writer.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "app/sound/sound_output.h"
 #include "platform/audio/recording_sound_device.h"
 #include "tests/app/sound/memory_sound_files.h"
-#include "tests/support/wav_writer.h"
+#include "tools/writers/wav_writer.h"
 
 namespace velmor::test {
 

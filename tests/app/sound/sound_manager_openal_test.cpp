@@ -10,7 +10,7 @@
 #include "platform/audio/openal_sound_device.h"
 #include "tests/app/sound/memory_sound_files.h"
 #include "tests/support/eventually.h"
-#include "tests/support/wav_writer.h"
+#include "tools/writers/wav_writer.h"
 
 namespace {
 

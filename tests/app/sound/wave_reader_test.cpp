@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "tests/app/sound/memory_sound_files.h"
-#include "tests/support/wav_writer.h"
+#include "tools/writers/wav_writer.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tests/support/temp_dir.h"
-#include "tests/support/utf16_text_writer.h"
+#include "tools/writers/utf16_text_writer.h"
 
 namespace {
 

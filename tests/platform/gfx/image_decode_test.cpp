@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "platform/gfx/image.h"
-#include "tests/support/image_writer.h"
+#include "tools/writers/image_writer.h"
 
 namespace plat::gfx {
 namespace {

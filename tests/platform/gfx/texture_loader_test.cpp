@@ -5,7 +5,7 @@
 #include "platform/gfx/image.h"
 #include "platform/gfx/texture_loader.h"
 #include "tests/platform/gfx/record_fixture.h"
-#include "tests/support/image_writer.h"
+#include "tools/writers/image_writer.h"
 
 namespace plat::gfx {
 namespace {

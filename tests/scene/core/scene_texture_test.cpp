@@ -8,9 +8,9 @@
 #include "asset/asset_hooks.h"
 #include "scene/core/scene_texture.h"
 #include "tests/scene/scene_device_fixture.h"
-#include "tests/support/image_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
+#include "tools/writers/image_writer.h"
 
 namespace scene_test {
 namespace {

@@ -16,7 +16,7 @@
 #include "scene/dungeon/dungeon_mesh.h"
 #include "tests/scene/entity/entity_fixture.h"
 #include "tests/support/dungeon_file_writer.h"
-#include "tests/support/image_writer.h"
+#include "tools/writers/image_writer.h"
 
 namespace scene_test {
 

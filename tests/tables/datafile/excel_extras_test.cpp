@@ -9,8 +9,8 @@
 #include "tables/datafile/data_file.h"
 #include "tables/datafile/item_add_option.h"
 #include "tables/excelxml/excel_xml_data.h"
-#include "tests/support/table_columns.h"
 #include "tests/tables/table_files.h"
+#include "tools/writers/table_columns.h"
 
 namespace velmor::test {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "corelibs/qzcommon/enc.h"
 #include "tables/datafile/data_file.h"
-#include "tests/support/table_columns.h"
 #include "tests/tables/table_files.h"
+#include "tools/writers/table_columns.h"
 
 namespace velmor::test {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "tables/datafile/data_file.h"
-#include "tests/support/table_columns.h"
 #include "tests/tables/table_files.h"
+#include "tools/writers/table_columns.h"
 
 namespace velmor::test {
 namespace {

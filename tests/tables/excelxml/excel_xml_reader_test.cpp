@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "tests/support/workbook_writer.h"
 #include "tests/tables/table_files.h"
+#include "tools/writers/workbook_writer.h"
 
 namespace velmor::test {
 namespace {

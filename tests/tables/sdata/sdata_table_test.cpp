@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/log_line.h"
-#include "tests/support/sdata_writer.h"
+#include "tools/writers/sdata_writer.h"
 
 namespace {
 

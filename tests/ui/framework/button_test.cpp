@@ -14,8 +14,8 @@
 #include "platform/audio/recording_sound_device.h"
 #include "tests/support/memory_wav_file.h"
 #include "tests/support/still_sound_world.h"
-#include "tests/support/wav_writer.h"
 #include "tests/ui/framework/ui_fixture.h"
+#include "tools/writers/wav_writer.h"
 #include "ui/framework/window/button.h"
 
 namespace ui_test {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/font_style_writer.h"
 #include "tests/ui/framework/ui_fixture.h"
+#include "tools/writers/font_style_writer.h"
 #include "ui/framework/window/button_text_setting.h"
 
 namespace ui_test {

@@ -16,7 +16,7 @@
 #include "platform/audio/recording_sound_device.h"
 #include "tests/support/memory_wav_file.h"
 #include "tests/support/still_sound_world.h"
-#include "tests/support/wav_writer.h"
+#include "tools/writers/wav_writer.h"
 #include "ui/framework/window/button.h"
 
 namespace ui_test {

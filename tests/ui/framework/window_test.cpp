@@ -7,8 +7,8 @@
 #include "app/render/render_device.h"
 #include "app/settings/settings.h"
 #include "platform/core/ini_file.h"
-#include "tests/support/ini_writer.h"
 #include "tests/support/temp_dir.h"
+#include "tools/writers/ini_writer.h"
 #include "ui/framework/window/slot_notice.h"
 #include "ui/framework/window/window.h"
 

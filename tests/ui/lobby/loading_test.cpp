@@ -10,8 +10,8 @@
 
 #include "app/render/render_device.h"
 #include "platform/core/crt_rand.h"
-#include "tests/support/utf16_text_writer.h"
 #include "tests/ui/lobby/lobby_fixture.h"
+#include "tools/writers/utf16_text_writer.h"
 
 namespace lobby_test {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "platform/window/message_box.h"
 #include "tables/text/system_message.h"
-#include "tests/support/ui_script_writer.h"
 #include "tests/ui/framework/view/view_fixture.h"
+#include "tools/writers/ui_script_writer.h"
 #include "ui/framework/view/ui_manager.h"
 #include "ui/framework/view/ui_script.h"
 

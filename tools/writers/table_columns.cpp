@@ -1,4 +1,4 @@
-#include "tests/support/table_columns.h"
+#include "tools/writers/table_columns.h"
 
 #include <stdexcept>
 

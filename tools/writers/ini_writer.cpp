@@ -1,4 +1,6 @@
-#include "tests/support/ini_writer.h"
+#include "tools/writers/ini_writer.h"
+
+#include "tools/writers/file_output.h"
 
 namespace velmor::test {
 
@@ -15,8 +17,8 @@ IniWriter& IniWriter::Line(std::string_view text) {
     return *this;
 }
 
-std::string IniWriter::WriteTo(const TempDir& dir, std::string_view name) const {
-    return dir.Write(name, m_text);
+std::string IniWriter::WriteTo(std::string_view folder, std::string_view name) const {
+    return WriteFileIn(folder, name, m_text);
 }
 
 }  // namespace velmor::test

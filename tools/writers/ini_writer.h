@@ -1,11 +1,9 @@
 #pragma once
-// Builds ini files (Windows profile format, CR LF line ends) for tests:
-//   IniWriter().Section("VIDEO").Key("SHADOW", "").Key("SIZE_X", "800").WriteTo(dir, "CONFIG.INI")
+// Builds ini files (Windows profile format, CR LF line ends) for tests and the demo data:
+//   IniWriter().Section("VIDEO").Key("SIZE_X", "800").WriteTo(folder, "CONFIG.INI")
 
 #include <string>
 #include <string_view>
-
-#include "tests/support/temp_dir.h"
 
 namespace velmor::test {
 
@@ -19,8 +17,8 @@ public:
     IniWriter& Line(std::string_view text);
 
     const std::string& Text() const { return m_text; }
-    // Writes the text to dir/name and returns the file's path.
-    std::string WriteTo(const TempDir& dir, std::string_view name) const;
+    // Writes the text to folder/name and returns the file's path.
+    std::string WriteTo(std::string_view folder, std::string_view name) const;
 
 private:
     std::string m_text;

@@ -1,4 +1,4 @@
-#include "tests/support/utf16_text_writer.h"
+#include "tools/writers/utf16_text_writer.h"
 
 namespace velmor::test {
 

@@ -1,6 +1,6 @@
-#include "tests/support/ui_script_writer.h"
+#include "tools/writers/ui_script_writer.h"
 
-#include "tests/support/xml_escape.h"
+#include "tools/writers/xml_escape.h"
 
 namespace velmor::test {
 

@@ -1,4 +1,4 @@
-#include "tests/support/system_message_writer.h"
+#include "tools/writers/system_message_writer.h"
 
 #include "platform/core/code_page.h"
 

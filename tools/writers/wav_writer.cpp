@@ -1,4 +1,4 @@
-#include "tests/support/wav_writer.h"
+#include "tools/writers/wav_writer.h"
 
 namespace velmor::test {
 

@@ -1,6 +1,6 @@
-#include "tests/support/font_style_writer.h"
+#include "tools/writers/font_style_writer.h"
 
-#include "tests/support/workbook_writer.h"
+#include "tools/writers/workbook_writer.h"
 
 namespace velmor::test {
 

@@ -1,4 +1,4 @@
-#include "tests/support/image_writer.h"
+#include "tools/writers/image_writer.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "tests/support/sdata_writer.h"
+#include "tools/writers/sdata_writer.h"
 
 #include <gcrypt.h>
 #include <zlib.h>

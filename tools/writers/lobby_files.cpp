@@ -1,10 +1,10 @@
-#include "tests/support/lobby_files.h"
+#include "tools/writers/lobby_files.h"
 
-#include "tests/support/ini_writer.h"
+#include "tools/writers/ini_writer.h"
 
 namespace velmor::test {
 
-std::string WriteLobbyConfig(const TempDir& dir, const LobbyConfig& config) {
+std::string WriteLobbyConfig(std::string_view folder, const LobbyConfig& config) {
     IniWriter ini;
     if (config.loginIdSave) {
         ini.Section("INTERFACE").Key("LOGIN_ID_SAVE", *config.loginIdSave);
@@ -19,11 +19,11 @@ std::string WriteLobbyConfig(const TempDir& dir, const LobbyConfig& config) {
     if (config.server) {
         ini.Key("SERVER", *config.server);
     }
-    return ini.WriteTo(dir, "CONFIG.INI");
+    return ini.WriteTo(folder, "CONFIG.INI");
 }
 
-std::string WriteSortList(const TempDir& dir, const std::string& value) {
-    return IniWriter().Section("LIST_SORT").Key("SORT", value).WriteTo(dir, "SORT_LIST.INI");
+std::string WriteSortList(std::string_view folder, const std::string& value) {
+    return IniWriter().Section("LIST_SORT").Key("SORT", value).WriteTo(folder, "SORT_LIST.INI");
 }
 
 }  // namespace velmor::test

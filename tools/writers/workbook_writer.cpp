@@ -1,8 +1,8 @@
-#include "tests/support/workbook_writer.h"
+#include "tools/writers/workbook_writer.h"
 
 #include <algorithm>
 
-#include "tests/support/xml_escape.h"
+#include "tools/writers/xml_escape.h"
 
 namespace velmor::test {
 namespace {

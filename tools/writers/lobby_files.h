@@ -1,15 +1,14 @@
 #pragma once
-// The settings files the lobby screens read, written for tests:
+// The settings files the lobby screens read, for tests and the demo data:
 //   LobbyConfig config;
 //   config.loginIdSave = "TRUE";
-//   WriteLobbyConfig(dir, config);
-//   WriteSortList(dir, "3,1,2");
+//   WriteLobbyConfig(folder, config);
+//   WriteSortList(folder, "3,1,2");
 // A field left empty (std::nullopt) leaves its key out of the file.
 
 #include <optional>
 #include <string>
-
-#include "tests/support/temp_dir.h"
+#include <string_view>
 
 namespace velmor::test {
 
@@ -20,9 +19,9 @@ struct LobbyConfig {
     std::optional<std::string> server;       // LOGIN / SERVER
 };
 
-// Writes dir/CONFIG.INI and returns its path.
-std::string WriteLobbyConfig(const TempDir& dir, const LobbyConfig& config);
-// Writes dir/SORT_LIST.INI with LIST_SORT / SORT = value and returns its path.
-std::string WriteSortList(const TempDir& dir, const std::string& value);
+// Writes folder/CONFIG.INI and returns its path.
+std::string WriteLobbyConfig(std::string_view folder, const LobbyConfig& config);
+// Writes folder/SORT_LIST.INI with LIST_SORT / SORT = value and returns its path.
+std::string WriteSortList(std::string_view folder, const std::string& value);
 
 }  // namespace velmor::test

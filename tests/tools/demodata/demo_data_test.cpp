@@ -1,0 +1,483 @@
+// The demo data set, generated and then read back through the client's own readers: the
+// archive, the system messages, the pictures, the settings, the sounds, the scripts and the
+// button styles are what the lobby road opens, and two generations give the same bytes.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/settings/settings.h"
+#include "app/shell/common_preload.h"
+#include "app/sound/wave_reader.h"
+#include "asset/asset_access.h"
+#include "asset/readers.h"
+#include "corelibs/qzcommon/command.h"
+#include "corelibs/qzcommon/common.h"
+#include "corelibs/qzcommon/enc.h"
+#include "platform/core/log_line.h"
+#include "platform/core/utf16_lines.h"
+#include "platform/gfx/image.h"
+#include "platform/window/message_box.h"
+#include "state/game_data.h"
+#include "tables/datafile/data_file.h"
+#include "tables/datafile/item_add_option.h"
+#include "tables/excelxml/excel_xml_data.h"
+#include "tables/sdata/data_file_header.h"
+#include "tables/text/system_message.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/working_directory.h"
+#include "tools/demodata/demo_data.h"
+#include "tools/demodata/demo_layout.h"
+#include "ui/framework/view/ui_manager.h"
+#include "ui/framework/view/ui_script.h"
+#include "ui/framework/view/ui_view.h"
+#include "ui/framework/window/button_text_setting.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace velmor::demo;
+using velmor::test::ReadFileBytes;
+using velmor::test::TempDir;
+
+struct ProgramRun {
+    int status = -1;
+    std::string output;
+};
+
+ProgramRun RunGenerator(const std::string& arguments) {
+    const std::string command =
+        std::string("'") + VELMOR_DEMODATA_PROGRAM + "' " + arguments + " 2>&1";
+    ProgramRun run;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return run;
+    }
+    char chunk[4096];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof(chunk), pipe)) > 0) {
+        run.output.append(chunk, got);
+    }
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// Every file below a folder by its relative path, with its bytes.
+std::map<std::string, std::vector<uint8_t>> FolderFiles(const std::string& folder) {
+    std::map<std::string, std::vector<uint8_t>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            files[fs::relative(entry.path(), folder).string()] =
+                ReadFileBytes(entry.path().string());
+        }
+    }
+    return files;
+}
+
+TEST(DemoDataProgramTest, TwoRunsWriteTheSameBytes) {
+    TempDir dir;
+    const ProgramRun first = RunGenerator("'" + dir / "one" + "'");
+    ASSERT_EQ(first.status, 0) << first.output;
+    const ProgramRun second = RunGenerator("'" + dir / "two" + "'");
+    ASSERT_EQ(second.status, 0) << second.output;
+
+    const auto one = FolderFiles(dir / "one");
+    const auto two = FolderFiles(dir / "two");
+    ASSERT_GE(one.size(), 5u);
+    EXPECT_TRUE(one.count("data.sah") && one.count("data.saf") && one.count("CONFIG.INI"));
+    ASSERT_EQ(one.size(), two.size());
+    for (const auto& [path, bytes] : one) {
+        const auto other = two.find(path);
+        ASSERT_NE(other, two.end()) << path;
+        EXPECT_TRUE(other->second == bytes) << path << " differs between the runs";
+    }
+}
+
+TEST(DemoDataProgramTest, AWrongCommandLineWritesNothing) {
+    for (const char* arguments : {"", "a b", "''"}) {
+        const ProgramRun run = RunGenerator(arguments);
+        EXPECT_EQ(run.status, 2) << arguments;
+        EXPECT_THAT(run.output, ::testing::HasSubstr("usage: velmor-demodata <output folder>"));
+    }
+}
+
+TEST(DemoDataProgramTest, AFolderThatCannotBeWrittenFailsWithItsReason) {
+    TempDir dir;
+    dir.Write("taken", "a file where the folder should go");
+    const ProgramRun run = RunGenerator("'" + dir / "taken/demo" + "'");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_THAT(run.output, ::testing::HasSubstr("velmor-demodata: "));
+    EXPECT_FALSE(fs::exists(dir / "taken/demo/data.sah"));
+}
+
+// The set generated into a folder that is the working folder, the archive mounted.
+class DemoDataTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteDemoData(BuildDemoData(), m_dir.Path());
+        g_Settings.LOGIN.LANGUAGE = 4;
+        plat::SetMessageBoxHook([this](const plat::MessageBoxRequest& r) {
+            m_boxes.push_back(r.caption + "|" + r.text);
+            return plat::MessageBoxResult::Ok;
+        });
+        plat::SetLogLineSink([this](std::string_view line) { m_logLines.emplace_back(line); });
+        ASSERT_TRUE(MountDataArchive(true)) << GetMountError();
+    }
+
+    void TearDown() override {
+        FreeSystemMessages();
+        CButtonTextSetting::ResetForTests();
+        UI_Manager::DestroyInstance();
+        UnmountDataArchive();
+        plat::SetMessageBoxHook(nullptr);
+        plat::SetLogLineSink(nullptr);
+        qzGetConfig().Clear();
+        ClearDataFileSignature();
+        qzEnc::Default().ClearKey();
+        ResetSettings();
+    }
+
+    static std::vector<uint8_t> ArchiveBytes(const std::string& path) {
+        CAssetFile file;
+        if (!file.Open("data/" + path)) {
+            return {};
+        }
+        std::vector<uint8_t> bytes(static_cast<size_t>(file.BytesLeft()));
+        if (!bytes.empty() && !file.Read(bytes.data(), static_cast<uint32_t>(bytes.size()))) {
+            return {};
+        }
+        return bytes;
+    }
+
+    static plat::gfx::Image Decoded(const std::string& path) {
+        plat::gfx::Image image;
+        std::string error;
+        EXPECT_TRUE(plat::gfx::DecodeImage(ArchiveBytes(path), image, &error))
+            << path << ": " << error;
+        return image;
+    }
+    static plat::gfx::Image Picture(const std::string& path) {
+        return Decoded("interface/" + path);
+    }
+
+    // Texel (x, y) of a decoded 32-bit picture as 0xAARRGGBB.
+    static uint32_t TexelAt(const plat::gfx::Image& image, uint32_t x, uint32_t y) {
+        const uint8_t* p = &image.levels[0].bytes[(static_cast<size_t>(y) * image.Width() + x) * 4];
+        return static_cast<uint32_t>(p[3]) << 24 | static_cast<uint32_t>(p[2]) << 16 |
+               static_cast<uint32_t>(p[1]) << 8 | p[0];
+    }
+
+    TempDir m_dir;
+    velmor::test::ScopedWorkingDirectory m_work{m_dir.Path()};
+    std::vector<std::string> m_boxes;
+    std::vector<std::string> m_logLines;  // the file problems reported
+};
+
+TEST_F(DemoDataTest, TheArchiveHoldsEveryFileTheRoadOpens) {
+    VelmorAsset::DataContainer* archive = GetMountedContainer();
+    ASSERT_NE(archive, nullptr);
+    for (const char* path : {
+             "SystemMessage/USA.txt",
+             "SystemMessage2/USA.txt",
+             "ExcelXml/FontStyleSet.xml",
+             "interface/Login/BG.tga",
+             "interface/Login/LoginCheck.tga",
+             "interface/Loading/loadbar_light.tga",
+             "interface/Loading/loadbar_light2.tga",
+             "interface/Loading/loadbar_bg.tga",
+             "interface/Loading/loading_USA.jpg",
+             "interface/Loading/random_loading01_USA.jpg",
+             "interface/Loading/random_loading09_USA.jpg",
+             "interface/Loading/loading64_USA.jpg",
+             "interface/Button/Design0.tga",
+             "interface/Button/Design2.tga",
+             "interface/Common/scrollbar3.tga",
+             "interface/Message/message.tga",
+             "interface/Serverselect/bg.tga",
+             "interface/Serverselect/Mark.tga",
+             "interface/Serverselect/text/MainTitle_USA.tga",
+             "interface/Serverselect/text/01_USA.tga",
+             "interface/Serverselect/text/02_USA.tga",
+             "interface/CountrySelect/Bg.tga",
+             "interface/CountrySelect/light_over.tga",
+             "interface/CountrySelect/light_select.tga",
+             "interface/CountrySelect/fury_over.tga",
+             "interface/CountrySelect/fury_select.tga",
+             "interface/CountrySelect/text/LightNormal_USA.tga",
+             "interface/CountrySelect/text/LightOver_USA.tga",
+             "interface/CountrySelect/text/LightSelect_USA.tga",
+             "interface/CountrySelect/text/FuryNormal_USA.tga",
+             "interface/CountrySelect/text/FuryOver_USA.tga",
+             "interface/CountrySelect/text/FurySelect_USA.tga",
+             "Script/InfiniteDungeon/InfiniteDungeon_USA.xml",
+             "Script/ItemCreateEffect/ItemCreateEffect_USA.xml",
+             "Script/MovePVPZone/MovePVPZone_USA.xml",
+             "Script/GeneralTownMove/GeneralTownMove_USA.xml",
+             "Script/LevelAndDeath/LevelAndDeath_USA.xml",
+             "sound/ui_button001.wav",
+             "sound/ui_window.wav",
+             "sound/ui_login001.wav",
+             "sound/music/bgm_title.wav",
+             "sound/music/BGM_select01.wav",
+             "sound/music/BGM_select02.wav",
+             "sound/music/BGM_load0001.wav",
+         }) {
+        EXPECT_NE(archive->FindFile(path), nullptr) << path;
+    }
+    for (const char* loose : {"CONFIG.INI", "qzConfig.cfg", "Tip/Tip_USA.txt"}) {
+        EXPECT_TRUE(fs::is_regular_file(m_dir / loose)) << loose;
+    }
+}
+
+TEST_F(DemoDataTest, EveryMessageOfTheRoadHasAnEnglishText) {
+    LoadSystemMessages();
+    LoadSystemMessages2();
+    EXPECT_THAT(m_boxes, ::testing::IsEmpty());
+    EXPECT_THAT(m_logLines, ::testing::IsEmpty());
+    // The ids the start-up, the scenes, the connection handlers and the lobby screens show.
+    const int32_t ids[] = {10038, 10056, 10058, 10059, 10060, 10061, 10062, 10063, 10064,
+                           10065, 10069, 10070, 10071, 10121, 5089,  10030, 10031, 10032,
+                           10033, 10034, 13638, 12110, 10019, 10020, 10022, 10023, 10024,
+                           10025, 10026, 10027, 10028, 10122, 10029, 10105, 10104, 808,
+                           13864, 12004, 12005, 10080, 10081, 10082, 10079, 10072, 10096,
+                           10073, 10074, 10075, 10076, 10077, 10078, 12109, 12108};
+    for (const int32_t id : ids) {
+        const std::string text = GetMsg(id);
+        EXPECT_FALSE(text.empty()) << id;
+        EXPECT_EQ(text.find("GetMsg Error"), std::string::npos) << id << ": " << text;
+    }
+    EXPECT_STREQ(GetMsg(13638), "Press Enter to log in");
+    EXPECT_STREQ(GetMsg(12004), "OK");
+    EXPECT_STREQ(GetMsg(10082), "Good");
+    EXPECT_STREQ(GetMsg(12108), "Confirm");
+}
+
+TEST_F(DemoDataTest, PicturesDecodeAtTheSizesTheScreensDrawThem) {
+    struct Case {
+        const char* path;
+        uint32_t width, height;
+    };
+    // Pictures drawn at their own size come in powers of two: the loader rounds up to one.
+    for (const Case& c : {Case{"Login/BG.tga", 1920, 1200},
+                          {"Login/LoginCheck.tga", 32, 32},
+                          {"Loading/loadbar_light.tga", 256, 32},
+                          {"Loading/loadbar_light2.tga", 64, 64},
+                          {"Loading/loadbar_bg.tga", 4, 8},
+                          {"Loading/loading_USA.jpg", 1024, 768},
+                          {"Loading/random_loading05_USA.jpg", 1024, 768},
+                          {"Button/Design2.tga", 128, 32},
+                          {"Common/scrollbar3.tga", 64, 64},
+                          {"Message/message.tga", 256, 256},
+                          {"Serverselect/bg.tga", 512, 512},
+                          {"Serverselect/Mark.tga", 512, 32},
+                          {"Serverselect/text/MainTitle_USA.tga", 256, 32},
+                          {"Serverselect/text/01_USA.tga", 128, 16},
+                          {"CountrySelect/Bg.tga", 2048, 2048},
+                          {"CountrySelect/light_select.tga", 2048, 2048},
+                          {"CountrySelect/text/FuryOver_USA.tga", 256, 64},
+                          {"CountrySelect/text/LightSelect_USA.tga", 1024, 64}}) {
+        const plat::gfx::Image image = Picture(c.path);
+        EXPECT_EQ(image.Width(), c.width) << c.path;
+        EXPECT_EQ(image.Height(), c.height) << c.path;
+    }
+    // The textures of the common preload.
+    for (const Case& c :
+         {Case{"cl.tga", 128, 128}, {"shadow.tga", 128, 128}, {"spheremap.bmp", 256, 256}}) {
+        const plat::gfx::Image image = Decoded(c.path);
+        EXPECT_EQ(image.Width(), c.width) << c.path;
+        EXPECT_EQ(image.Height(), c.height) << c.path;
+    }
+}
+
+TEST_F(DemoDataTest, TheLoginAndLoadingPicturesShowTheirColourBands) {
+    const plat::gfx::Image login = Picture("Login/BG.tga");
+    ASSERT_EQ(login.Width(), static_cast<uint32_t>(kLoginWidth));
+    const uint32_t bandHeight = kLoginHeight / kLoginBands.size();
+    for (size_t i = 0; i < kLoginBands.size(); ++i) {
+        for (const uint32_t y :
+             {bandHeight * i, bandHeight * i + bandHeight / 2, bandHeight * (i + 1) - 1}) {
+            for (const uint32_t x : {0u, 960u, 1919u}) {
+                EXPECT_EQ(TexelAt(login, x, static_cast<uint32_t>(y)), kLoginBands[i])
+                    << "band " << i << " at " << x << "," << y;
+            }
+        }
+    }
+    // Drawn 1024 x 640 from row 64 of a 1024 x 768 screen: bands of 106.67 rows.
+    EXPECT_EQ(LoginBandCentreY(0, 1024, 768), 117);
+    EXPECT_EQ(LoginBandCentreY(5, 1024, 768), 650);
+    EXPECT_EQ(LoginBandCentreY(0, 1280, 1024), 112 + 66);
+    EXPECT_EQ(LoadingBandCentreX(3, 1024), 896);
+
+    // JPEG gives the colours back within a few steps.
+    const plat::gfx::Image loading = Picture("Loading/loading_USA.jpg");
+    const uint32_t bandWidth = kLoadingWidth / kLoadingBands.size();
+    for (size_t i = 0; i < kLoadingBands.size(); ++i) {
+        const uint32_t got = TexelAt(loading, bandWidth * i + bandWidth / 2, kLoadingHeight / 2);
+        for (const int shift : {16, 8, 0}) {
+            const int a = static_cast<int>((got >> shift) & 0xFF);
+            const int b = static_cast<int>((kLoadingBands[i] >> shift) & 0xFF);
+            EXPECT_NEAR(a, b, 4) << "band " << i;
+        }
+    }
+}
+
+TEST_F(DemoDataTest, TheServerListPanelHasItsDocumentedColours) {
+    const plat::gfx::Image panel = Picture("Serverselect/bg.tga");
+    EXPECT_EQ(TexelAt(panel, 10, 60), kPanelColor);
+    EXPECT_EQ(TexelAt(panel, kListLeft + 10, kListTop + 100), kListColor);
+    EXPECT_EQ(TexelAt(panel, kPanelWidth + 10, 100) >> 24, 0u);
+    EXPECT_EQ(TexelAt(panel, 10, kPanelHeight + 10) >> 24, 0u);
+    const plat::gfx::Image mark = Picture("Serverselect/Mark.tga");
+    EXPECT_EQ(TexelAt(mark, 100, 10), kMarkColor);
+    EXPECT_EQ(TexelAt(mark, kMarkWidth + 10, 10) >> 24, 0u);
+}
+
+// The faction select draws its pictures without regard to their alpha: every texel is opaque,
+// and a name picture shows the screen it lies on around its letters.
+TEST_F(DemoDataTest, TheFactionPicturesAreOpaqueAndFitTheScreenUnderThem) {
+    for (const char* path :
+         {"CountrySelect/Bg.tga", "CountrySelect/light_over.tga", "CountrySelect/fury_select.tga",
+          "CountrySelect/text/LightNormal_USA.tga", "CountrySelect/text/FurySelect_USA.tga"}) {
+        const plat::gfx::Image image = Picture(path);
+        size_t clear = 0;
+        for (size_t i = 3; i < image.levels[0].bytes.size(); i += 4) {
+            clear += image.levels[0].bytes[i] != 0xFF ? 1 : 0;
+        }
+        EXPECT_EQ(clear, 0u) << path;
+    }
+    const plat::gfx::Image screen = Picture("CountrySelect/Bg.tga");
+    EXPECT_EQ(TexelAt(screen, 100, 100), kFuryColor);
+    EXPECT_EQ(TexelAt(screen, 100, 500), kFuryBandColor);
+    EXPECT_EQ(TexelAt(screen, 1500, 500), kLightBandColor);
+    EXPECT_EQ(TexelAt(screen, 1500, 1000), kLightColor);
+    // The Light name at (1361, 363): its last column is the band's colour.
+    const plat::gfx::Image name = Picture("CountrySelect/text/LightNormal_USA.tga");
+    EXPECT_EQ(TexelAt(name, 255, 60), TexelAt(screen, 1361 + 255, 363 + 60));
+    const plat::gfx::Image hover = Picture("CountrySelect/light_over.tga");
+    EXPECT_NE(TexelAt(hover, 1500, 500), kLightBandColor);
+    EXPECT_EQ(TexelAt(hover, 100, 500), kFuryBandColor);
+}
+
+TEST_F(DemoDataTest, SettingsAndTipsReadAsTheClientReadsThem) {
+    const std::vector<std::string> words = {"start", "127.0.0.1", "demo"};
+    ReadAllSettings(words, m_dir.Path() + "/");
+    EXPECT_EQ(g_Settings.LOGIN.LANGUAGE, 4);
+    EXPECT_EQ(g_Settings.VIDEO.FULLSCREEN, 0);
+    EXPECT_EQ(g_Settings.VIDEO.SIZE_X, kScreenWidth);
+    EXPECT_EQ(g_Settings.VIDEO.SIZE_Y, kScreenHeight);
+    EXPECT_EQ(g_Settings.ADVANCED.EFFECTS, 1);
+    EXPECT_EQ(g_Settings.m_LoginServerAddress, "127.0.0.1");
+
+    qzCommand config;
+    const std::vector<uint8_t> text = ReadFileBytes(m_dir / "qzConfig.cfg");
+    config.Parse(reinterpret_cast<const char*>(text.data()), text.size());
+    EXPECT_EQ(config.GetString("DataKey", "framework"), kDataKeyHex);
+    EXPECT_TRUE(qzEnc::ParseKey(config.GetString("DataKey", "framework")).has_value());
+    EXPECT_EQ(config.GetString("DataSignature", "framework"), kDataSignature);
+    EXPECT_EQ(config.GetString("SAH", "framework"), "1");
+
+    plat::Utf16LineReader tips;
+    ASSERT_TRUE(tips.Open("Tip/Tip_USA.txt"));
+    std::u16string line;
+    int count = 0;
+    while (tips.ReadLine(line, 255)) {
+        EXPECT_GT(line.size(), 10u);
+        ++count;
+    }
+    EXPECT_EQ(count, 4);
+}
+
+TEST_F(DemoDataTest, SoundsAndMusicArePcmWaves) {
+    for (const char* path :
+         {"data/sound/ui_button001.wav", "data/sound/ui_window.wav", "data/sound/ui_login001.wav",
+          "data/sound/music/bgm_title.wav", "data/sound/music/BGM_load0001.wav"}) {
+        CWaveReader reader;
+        ASSERT_TRUE(reader.Open(false, path)) << path;
+        EXPECT_EQ(reader.GetFormat().formatTag, kWaveFormatPcm) << path;
+        EXPECT_EQ(reader.GetFormat().channels, 1) << path;
+        EXPECT_EQ(reader.GetFormat().samplesPerSec, 22050u) << path;
+        EXPECT_EQ(reader.GetFormat().bitsPerSample, 16) << path;
+        EXPECT_GT(reader.GetDataSize(), 1000u) << path;
+    }
+}
+
+TEST_F(DemoDataTest, TheWindowScriptsAndButtonStylesLoad) {
+    const std::pair<const char*, const char*> windows[] = {
+        {"InfiniteDungeon", "InfiniteDungen_Container"},
+        {"ItemCreateEffect", "ItemCreateEffect_Container"},
+        {"MovePVPZone", "MovePVPZone_Container"},
+        {"GeneralTownMove", "TownMove_Container"},
+        {"LevelAndDeath", "LevelAndDeathContainer"}};
+    for (const auto& [name, id] : windows) {
+        UI_ScriptRecord record;
+        UI_Manager::GetInstance()->LoadScript(&record, UI_ScriptPath(name).c_str());
+        EXPECT_STREQ(record.m_szName, id) << name;
+        ASSERT_NE(record.m_pRoot, nullptr) << name;
+        EXPECT_EQ(record.m_pRoot->m_bVisible, 0) << name;
+    }
+    EXPECT_THAT(m_boxes, ::testing::IsEmpty());
+
+    const CButtonTextSetting& styles = CButtonTextSetting::GetInstance();
+    EXPECT_EQ(styles.StyleOf(0, 0).color, 0xFFFFFFFFu);
+    EXPECT_EQ(styles.StyleOf(0, 1).color, 0xFFFFE896u);
+    EXPECT_EQ(styles.StyleOf(0, 4).color, 0xFF808080u);
+}
+
+// The tables of the common preload load through the client's own loaders, the enciphered ones
+// with the key and signature that qzConfig.cfg names.
+TEST_F(DemoDataTest, ThePreloadTablesLoadWithTheKeyOfTheFrameworkSettings) {
+    const std::vector<uint8_t> text = ReadFileBytes(m_dir / "qzConfig.cfg");
+    qzGetConfig().Clear();
+    qzGetConfig().Parse(reinterpret_cast<const char*>(text.data()), text.size());
+    ASSERT_TRUE(qzEnc::LoadUserKeyFromSettings());
+    ASSERT_TRUE(LoadDataFileSignatureFromSettings());
+
+    CDataFile data;
+    EXPECT_TRUE(data.LoadDBItemData());
+    EXPECT_TRUE(data.LoadDBSkillData(0));
+    EXPECT_TRUE(data.LoadDBSkillData(1));
+    EXPECT_TRUE(data.LoadDBItemSellData());
+    EXPECT_TRUE(data.LoadDBSetItemData());
+    EXPECT_TRUE(LoadItemAddOptionData(data));
+    EXPECT_TRUE(data.LoadDBDualLayerClothesData());
+    EXPECT_TRUE(data.LoadDBMonsterData());
+    EXPECT_TRUE(data.LoadDBTransformModelData());
+    EXPECT_TRUE(data.LoadDBTransformWeaponModelData());
+    const ITEM_INFO* item = data.GetItemInfo(1, 1);
+    ASSERT_NE(item, nullptr);
+    EXPECT_STREQ(item->name, "Demo item");
+    const MONSTER_INFO* monster = data.GetMonsterInfo(1);
+    ASSERT_NE(monster, nullptr);
+    EXPECT_STREQ(monster->name, "Demo monster");
+    const SKILL_INFO* skill = data.GetSkillInfo(1, 1);
+    ASSERT_NE(skill, nullptr);
+    EXPECT_STREQ(skill->name, "Demo skill");
+
+    CExcelXmlData workbooks;
+    EXPECT_TRUE(workbooks.LoadAll());
+    EXPECT_THAT(m_boxes, ::testing::IsEmpty());
+    EXPECT_THAT(m_logLines, ::testing::IsEmpty());
+
+    // The program's own preload after the login, as the scene machine runs it.
+    ResetCommonPreloadForTests();
+    EXPECT_TRUE(PreloadCommonResources());
+    const ITEM_INFO* loaded = g_GameData.m_DataFile.GetItemInfo(1, 1);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_STREQ(loaded->name, "Demo item");
+    EXPECT_NE(g_GameData.m_NpcSkillDataFile.GetSkillInfo(1, 1), nullptr);
+    EXPECT_THAT(m_boxes, ::testing::IsEmpty());
+    EXPECT_THAT(m_logLines, ::testing::IsEmpty());
+    ResetCommonPreloadForTests();
+    g_ExcelXmlData.Reset();
+    g_GameData.RestoreDefaults();
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+#pragma once
+// The demo data set: a small, made-up stand-in for the game's data in the game's own formats,
+// enough for the client's road from the login screen through the server list, the faction
+// select and the loading screen into the in-game scene. Everything is drawn, written or
+// synthesised here; the same bytes come out on every run. What lands where, and what the client
+// needs where, is described in tools/demodata/demo_layout.h.
+//
+//   velmor::demo::WriteDemoData(velmor::demo::BuildDemoData(), "out/demo");
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velmor::demo {
+
+struct DemoFile {
+    std::string path;  // "Tip/Tip_USA.txt"; in the archive below its root: "interface/Login/BG.tga"
+    std::vector<uint8_t> bytes;
+};
+
+struct DemoData {
+    std::vector<DemoFile> folderFiles;   // loose files of the output folder
+    std::vector<DemoFile> archiveFiles;  // packed into data.sah / data.saf, in this order
+};
+
+// Builds the whole set. Throws std::runtime_error when Liberation Sans is not installed (the
+// pictures' texts are set in it; scripts/setup installs fonts-liberation2).
+DemoData BuildDemoData();
+
+// Writes the loose files and the archive (<folder>/data.sah and data.saf) into the folder,
+// making it when needed. Throws std::runtime_error when a file cannot be written.
+void WriteDemoData(const DemoData& data, const std::string& folder);
+
+// The parts of the set, each adding its files (demo_*.cpp).
+void AddSystemMessages(DemoData& data);
+void AddSettings(DemoData& data);
+void AddInterfaceImages(DemoData& data);
+void AddInterfaceScripts(DemoData& data);
+void AddSounds(DemoData& data);
+void AddPreloadTables(DemoData& data);
+void AddPreloadTextures(DemoData& data);
+
+}  // namespace velmor::demo

@@ -1,0 +1,308 @@
+// The interface pictures of the lobby screens, drawn in code. Pictures that the client loads at
+// their own size come in power-of-two sizes, as the texture loader rounds a file's size up to
+// one and draws the picture at the rounded size.
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "platform/gfx/font_face.h"
+#include "tools/demodata/canvas.h"
+#include "tools/demodata/demo_data.h"
+#include "tools/demodata/demo_layout.h"
+
+namespace velmor::demo {
+namespace {
+
+struct Fonts {
+    std::shared_ptr<plat::gfx::FontFace> title;    // 24 px bold
+    std::shared_ptr<plat::gfx::FontFace> heading;  // 14 px bold
+    std::shared_ptr<plat::gfx::FontFace> faction;  // 56 px bold
+    std::shared_ptr<plat::gfx::FontFace> banner;   // 40 px bold
+};
+
+Fonts OpenFonts() {
+    Fonts f{OpenDemoFont(24, 700), OpenDemoFont(14, 700), OpenDemoFont(56, 700),
+            OpenDemoFont(40, 700)};
+    if (!f.title || !f.heading || !f.faction || !f.banner) {
+        throw std::runtime_error(
+            "Liberation Sans is not installed (scripts/setup installs fonts-liberation2)");
+    }
+    return f;
+}
+
+void AddPicture(DemoData& data, const std::string& path, const Canvas& canvas) {
+    data.archiveFiles.push_back({"interface/" + path, canvas.Tga()});
+}
+
+// The login background: horizontal colour bands over the whole picture.
+Canvas LoginBackground() {
+    Canvas c(kLoginWidth, kLoginHeight);
+    const int32_t bands = static_cast<int32_t>(kLoginBands.size());
+    for (int32_t i = 0; i < bands; ++i) {
+        c.Fill(0, kLoginHeight * i / bands, kLoginWidth, kLoginHeight * (i + 1) / bands,
+               kLoginBands[static_cast<size_t>(i)]);
+    }
+    return c;
+}
+
+// A loading picture: vertical colour bands.
+Canvas LoadingPicture() {
+    Canvas c(kLoadingWidth, kLoadingHeight);
+    const int32_t bands = static_cast<int32_t>(kLoadingBands.size());
+    for (int32_t i = 0; i < bands; ++i) {
+        c.Fill(kLoadingWidth * i / bands, 0, kLoadingWidth * (i + 1) / bands, kLoadingHeight,
+               kLoadingBands[static_cast<size_t>(i)]);
+    }
+    return c;
+}
+
+Canvas LoadBar() {
+    Canvas c(4, static_cast<int32_t>(kLoadBarRows.size()));
+    for (int32_t y = 0; y < c.Height(); ++y) {
+        c.Fill(0, y, 4, y + 1, kLoadBarRows[static_cast<size_t>(y)]);
+    }
+    return c;
+}
+
+Canvas Glow(int32_t width, int32_t height, float coreRx, float coreRy, uint32_t color) {
+    Canvas c(width, height);
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    c.Glow(w / 2, h / 2, coreRx, coreRy, w / 2, h / 2, color);
+    return c;
+}
+
+// A design button: four 32-wide columns (normal, mouse over, pressed, disabled), each a framed
+// face that the client stretches by its borders.
+Canvas DesignButton(uint32_t face, uint32_t over, uint32_t pressed, uint32_t border) {
+    Canvas c(128, 32);
+    const uint32_t faces[4] = {face, over, pressed, 0xFF4A4A4A};
+    const uint32_t borders[4] = {border, 0xFFFFE8A0, border, 0xFF7A7A7A};
+    for (int32_t s = 0; s < 4; ++s) {
+        const int32_t x = 32 * s;
+        c.Fill(x, 0, x + 32, 32, faces[s]);
+        c.Blend(x + 3, 3, x + 29, 16, 0x20FFFFFF);  // a little light on the upper half
+        c.Frame(x, 0, x + 32, 32, 2, borders[s]);
+    }
+    return c;
+}
+
+// The check box of the login screen: off, over, on, on and over.
+Canvas CheckBox() {
+    Canvas c(32, 32, 0xFF1A2430);
+    c.Frame(0, 0, 32, 32, 2, 0xFF9AB4D0);
+    c.Fill(9, 9, 23, 23, 0xFFFFE080);
+    return c;
+}
+
+// The scroll bar: four 16-wide columns of states; rows: the up arrow, the down arrow (16 each)
+// and the thumb (32).
+Canvas ScrollBar() {
+    Canvas c(64, 64);
+    const uint32_t faces[4] = {0xFF34506E, 0xFF4A6E94, 0xFF233A52, 0xFF4A4A4A};
+    for (int32_t s = 0; s < 4; ++s) {
+        const auto x = static_cast<float>(16 * s);
+        for (int32_t row : {0, 16}) {
+            c.Fill(16 * s, row, 16 * s + 16, row + 16, faces[s]);
+            c.Frame(16 * s, row, 16 * s + 16, row + 16, 1, 0xFF9AB4D0);
+        }
+        c.Triangle(x + 8, 4, x + 12.5f, 11, x + 3.5f, 11, 0xFFE8EEF4);
+        c.Triangle(x + 3.5f, 21, x + 12.5f, 21, x + 8, 28, 0xFFE8EEF4);
+        c.Fill(16 * s + 3, 34, 16 * s + 13, 62, faces[s]);
+        c.Frame(16 * s + 3, 34, 16 * s + 13, 62, 1, 0xFF9AB4D0);
+    }
+    return c;
+}
+
+// The message box's background (the client draws it 256 x 256; the box fills the top 160).
+Canvas MessageBox() {
+    Canvas c(256, 256);
+    c.Fill(0, 0, 256, 160, 0xFF182434);
+    c.Frame(0, 0, 256, 160, 2, kPanelBorderColor);
+    return c;
+}
+
+Canvas ServerPanel() {
+    Canvas c(512, 512);
+    c.Fill(0, 0, kPanelWidth, kPanelHeight, kPanelColor);
+    c.Frame(0, 0, kPanelWidth, kPanelHeight, 2, kPanelBorderColor);
+    c.Fill(kListLeft, kListTop, kListRight, kListBottom, kListColor);
+    c.Frame(kListLeft, kListTop, kListRight, kListBottom, 1, 0xFF3A4A60);
+    // The rule under the column headings.
+    c.Fill(kListLeft, 96, kPanelWidth - 24, 98, kPanelBorderColor);
+    return c;
+}
+
+Canvas Mark() {
+    Canvas c(512, 32);
+    c.Fill(0, 0, kMarkWidth, kMarkHeight, kMarkColor);
+    c.Frame(0, 0, kMarkWidth, kMarkHeight, 1, 0xC0FFD070);
+    return c;
+}
+
+// A line of text over a picture, its cell's top at the picture's top, with a dark outline so
+// that it stands on any background.
+void SetText(Canvas& c, int32_t x, plat::gfx::FontFace& face, std::u32string_view text,
+             uint32_t color) {
+    for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+        c.Text(face, x + dx, face.Ascent() + dy, text, 0xC0000000);
+    }
+    c.Text(face, x, face.Ascent(), text, color);
+}
+
+// A line of text on a clear picture.
+Canvas TextPicture(int32_t width, int32_t height, plat::gfx::FontFace& face,
+                   std::u32string_view text, uint32_t color) {
+    Canvas c(width, height);
+    SetText(c, 2, face, text, color);
+    return c;
+}
+
+// The faction select draws its pictures without regard to their alpha, so every picture of it
+// is opaque: each hover or chosen picture is the whole screen again with its half lit, and each
+// text picture carries the part of the screen picture it is drawn over. All are in the
+// 1920-wide design the client scales to the screen, 2048 x 2048 so that the screen's bottom
+// rows are still covered.
+enum class FactionLook { Plain, LightHover, LightChosen, FuryHover, FuryChosen };
+
+Canvas FactionScreen(FactionLook look) {
+    Canvas c(2048, 2048, kLightColor);
+    c.Fill(0, 0, kFactionSplitX, 2048, kFuryColor);
+    c.Fill(0, kFactionBandTop, kFactionSplitX, kFactionBandBottom, kFuryBandColor);
+    c.Fill(kFactionSplitX, kFactionBandTop, 1920, kFactionBandBottom, kLightBandColor);
+    if (look != FactionLook::Plain) {
+        const bool light = look == FactionLook::LightHover || look == FactionLook::LightChosen;
+        const int32_t x0 = light ? kFactionSplitX : 0;
+        const int32_t x1 = light ? 1920 : kFactionSplitX;
+        c.Blend(x0, kFactionBandTop, x1, kFactionBandBottom, kLitColor);
+        if (look == FactionLook::LightChosen || look == FactionLook::FuryChosen) {
+            c.Frame(x0, kFactionBandTop, x1, kFactionBandBottom, kChosenFrameWidth,
+                    kChosenFrameColor);
+        }
+    }
+    c.Fill(kFactionSplitX - 2, 0, kFactionSplitX + 2, 2048, 0xFF000000);
+    return c;
+}
+
+// A text picture cut from the screen picture it is drawn over, at its design position.
+Canvas FactionText(const Canvas& under, int32_t x, int32_t y, int32_t width, int32_t height,
+                   plat::gfx::FontFace& face, std::u32string_view text, uint32_t color) {
+    Canvas c(width, height);
+    for (int32_t row = 0; row < height; ++row) {
+        for (int32_t column = 0; column < width; ++column) {
+            c.Fill(column, row, column + 1, row + 1, under.At(x + column, y + row));
+        }
+    }
+    SetText(c, 8, face, text, color);
+    return c;
+}
+
+void AddFactionPictures(DemoData& data, const Fonts& fonts) {
+    const Canvas plain = FactionScreen(FactionLook::Plain);
+    const Canvas lightHover = FactionScreen(FactionLook::LightHover);
+    const Canvas lightChosen = FactionScreen(FactionLook::LightChosen);
+    const Canvas furyHover = FactionScreen(FactionLook::FuryHover);
+    const Canvas furyChosen = FactionScreen(FactionLook::FuryChosen);
+    AddPicture(data, "CountrySelect/Bg.tga", plain);
+    AddPicture(data, "CountrySelect/light_over.tga", lightHover);
+    AddPicture(data, "CountrySelect/light_select.tga", lightChosen);
+    AddPicture(data, "CountrySelect/fury_over.tga", furyHover);
+    AddPicture(data, "CountrySelect/fury_select.tga", furyChosen);
+    // The names stand inside the band, clear of the chosen frame, so that the hover name fits
+    // over the hover and the chosen picture alike.
+    plat::gfx::FontFace& name = *fonts.faction;
+    AddPicture(data, "CountrySelect/text/LightNormal_USA.tga",
+               FactionText(plain, 1361, 363, 256, 64, name, U"Light", 0xFF9CB0CC));
+    AddPicture(data, "CountrySelect/text/LightOver_USA.tga",
+               FactionText(lightHover, 1361, 363, 256, 64, name, U"Light", 0xFFFFFFFF));
+    AddPicture(data, "CountrySelect/text/FuryNormal_USA.tga",
+               FactionText(plain, 44, 798, 256, 64, name, U"Fury", 0xFFCCA09C));
+    AddPicture(data, "CountrySelect/text/FuryOver_USA.tga",
+               FactionText(furyHover, 44, 798, 256, 64, name, U"Fury", 0xFFFFFFFF));
+    AddPicture(data, "CountrySelect/text/LightSelect_USA.tga",
+               FactionText(lightChosen, 448, 874, 1024, 64, *fonts.banner, U"You chose Light",
+                           0xFFFFE080));
+    AddPicture(
+        data, "CountrySelect/text/FurySelect_USA.tga",
+        FactionText(furyChosen, 448, 874, 1024, 64, *fonts.banner, U"You chose Fury", 0xFFFFE080));
+}
+
+// The textures of the common preload: the light projected around the player (white, fading
+// out from the middle), the round shadow (black, fading out) and the environment's sphere map
+// (a sky over a ground, seen in a ball).
+Canvas ProjectedLight() {
+    Canvas c(128, 128);
+    c.Glow(64, 64, 8, 8, 64, 64, 0xFFFFFFFF);
+    return c;
+}
+
+Canvas RoundShadow() {
+    Canvas c(128, 128);
+    c.Glow(64, 64, 24, 24, 64, 64, 0xC0000000);
+    return c;
+}
+
+Canvas SphereMap() {
+    Canvas c(256, 256, 0xFF303840);
+    for (int32_t y = 0; y < 256; ++y) {
+        // Sky blue at the top to a brown ground at the bottom, a light horizon between.
+        const int32_t t = y < 128 ? y : 255 - y;
+        const uint32_t sky = 0xFF000000u | static_cast<uint32_t>(90 + t) << 16 |
+                             static_cast<uint32_t>(130 + t) << 8 | 200u;
+        const uint32_t ground = 0xFF000000u | static_cast<uint32_t>(110 + t / 2) << 16 |
+                                static_cast<uint32_t>(90 + t / 2) << 8 | 60u;
+        c.Fill(0, y, 256, y + 1, y < 128 ? sky : ground);
+    }
+    return c;
+}
+
+}  // namespace
+
+void AddPreloadTextures(DemoData& data) {
+    data.archiveFiles.push_back({"cl.tga", ProjectedLight().Tga()});
+    data.archiveFiles.push_back({"shadow.tga", RoundShadow().Tga()});
+    const Canvas sphere = SphereMap();
+    data.archiveFiles.push_back({"spheremap.bmp", test::WriteBmp(256, 256, sphere.Texels())});
+}
+
+void AddInterfaceImages(DemoData& data) {
+    const Fonts fonts = OpenFonts();
+
+    AddPicture(data, "Login/BG.tga", LoginBackground());
+    AddPicture(data, "Login/LoginCheck.tga", CheckBox());
+    AddPicture(data, "Loading/loadbar_light.tga",
+               Glow(256, 32, static_cast<float>(kGlowCoreRadiusX),
+                    static_cast<float>(kGlowCoreRadiusY), kGlowColor));
+    AddPicture(data, "Loading/loadbar_light2.tga",
+               Glow(64, 64, static_cast<float>(kGlow2CoreRadius),
+                    static_cast<float>(kGlow2CoreRadius), kGlow2Color));
+    AddPicture(data, "Loading/loadbar_bg.tga", LoadBar());
+    // Whichever picture the loading screen draws by chance, it is there.
+    const std::vector<uint8_t> loading = LoadingPicture().Jpeg();
+    data.archiveFiles.push_back({"interface/Loading/loading_USA.jpg", loading});
+    for (int i = 1; i <= 9; ++i) {
+        data.archiveFiles.push_back(
+            {"interface/Loading/random_loading0" + std::to_string(i) + "_USA.jpg", loading});
+    }
+    data.archiveFiles.push_back({"interface/Loading/loading64_USA.jpg", loading});
+
+    AddPicture(data, "Button/Design0.tga",
+               DesignButton(0xFF3C4C3C, 0xFF50664E, 0xFF2A362A, 0xFFA8C0A0));
+    AddPicture(data, "Button/Design2.tga",
+               DesignButton(0xFF34506E, 0xFF4A6E94, 0xFF233A52, 0xFF9AB4D0));
+    AddPicture(data, "Common/scrollbar3.tga", ScrollBar());
+    AddPicture(data, "Message/message.tga", MessageBox());
+
+    AddPicture(data, "Serverselect/bg.tga", ServerPanel());
+    AddPicture(data, "Serverselect/Mark.tga", Mark());
+    AddPicture(data, "Serverselect/text/MainTitle_USA.tga",
+               TextPicture(256, 32, *fonts.title, U"Choose a server", 0xFFFFFFFF));
+    AddPicture(data, "Serverselect/text/01_USA.tga",
+               TextPicture(128, 16, *fonts.heading, U"Server", 0xFFD8E0EC));
+    AddPicture(data, "Serverselect/text/02_USA.tga",
+               TextPicture(128, 16, *fonts.heading, U"Status", 0xFFD8E0EC));
+
+    AddFactionPictures(data, fonts);
+}
+
+}  // namespace velmor::demo

@@ -1,0 +1,136 @@
+#pragma once
+// What the demo data set looks like, for the generator that draws it and for the programs that
+// check a running client against it (pixel probes, the demo script). Colours are 0xAARRGGBB;
+// positions are in the pixels of the image named, top-left origin.
+//
+// The output folder of `velmor-demodata <folder>` is the client's program folder without the
+// program itself:
+//
+//   <folder>/data.sah, data.saf    the archive (mounted at start-up as "data")
+//   <folder>/CONFIG.INI            the settings: English, a 1024 x 768 window
+//   <folder>/qzConfig.cfg          [framework] SAH=1 (the archive), DataKey and DataSignature of
+//                                  the demo tables
+//   <folder>/Tip/Tip_USA.txt       the loading screen's tips (a loose file of the working folder)
+//
+// The client reads CONFIG.INI and qzConfig.cfg from the folder of its executable and everything
+// else from its working folder, which it sets to the executable's folder. So the folder works as
+// it stands once the `velmor` executable is copied into it; a client started from elsewhere with
+// this folder as its working folder needs VELMOR_DATA_KEY and VELMOR_DATA_SIGNATURE set to the
+// values below (or a qzConfig.cfg beside the executable). The login server's address is not a
+// setting: it is the command line's second word (`velmor start 127.0.0.1 <token>`).
+//
+// The archive's files, by the code that opens them:
+//   SystemMessage/USA.txt, SystemMessage2/USA.txt   the texts of every message id on the road
+//   ExcelXml/FontStyleSet.xml                       the button caption styles
+//   interface/Login/BG.tga                          the login background: kLoginBands
+//   interface/Login/LoginCheck.tga                  the save-ID check box
+//   interface/Loading/loadbar_light.tga, loadbar_light2.tga   the glows (prompt and load bar)
+//   interface/Loading/loadbar_bg.tga                the load bar
+//   interface/Loading/loading_USA.jpg, random_loading01..09_USA.jpg, loading64_USA.jpg
+//                                                   the loading pictures: kLoadingBands
+//   interface/Button/Design0.tga, Design2.tga       the design buttons (message box, lobby)
+//   interface/Common/scrollbar3.tga                 the server list's scroll bar
+//   interface/Message/message.tga                   the message box
+//   interface/Serverselect/bg.tga, Mark.tga, text/MainTitle_USA.tga, text/01_USA.tga,
+//     text/02_USA.tga                               the server list
+//   interface/CountrySelect/Bg.tga, light_over.tga, light_select.tga, fury_over.tga,
+//     fury_select.tga, text/<Light|Fury><Normal|Over|Select>_USA.tga   the faction select
+//   Script/<Name>/<Name>_USA.xml                    the five view-framework windows made at the
+//                                                   first world entry (hidden, empty)
+//   sound/ui_button001.wav, ui_window.wav, ui_login001.wav   the interface sounds
+//   sound/music/bgm_title.wav, BGM_select01.wav, BGM_select02.wav, BGM_load0001.wav
+//                                                   one synthesised tune under the road's names
+//   BinarySData/*.SData, ExcelXml/*.xml, Effect/SkillEffect.xml
+//                                                   the tables of the common preload
+//   cl.tga, shadow.tga, spheremap.bmp               its projected light, round shadow and
+//                                                   sphere map
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace velmor::demo {
+
+// The window the demo's CONFIG.INI asks for.
+inline constexpr int32_t kScreenWidth = 1024;
+inline constexpr int32_t kScreenHeight = 768;
+
+// The demo tables' data key and signature (not the game's): qzConfig.cfg names them.
+inline constexpr std::string_view kDataKeyHex = "d3e0a1c45b7f2968e4c1b0a95f3d7e26";
+inline constexpr std::string_view kDataSignature = "44454d4f2d444154412d5349474e41545552452e";
+
+// Login/BG.tga: 1920 x 1200, horizontal bands of equal height, top to bottom. The client draws
+// it over the whole width, keeping its shape: on a 1024 x 768 screen band i covers the rows
+// 64 + i * 106.67 to 64 + (i + 1) * 106.67.
+inline constexpr int32_t kLoginWidth = 1920;
+inline constexpr int32_t kLoginHeight = 1200;
+inline constexpr std::array<uint32_t, 6> kLoginBands = {0xFF1B2A4A, 0xFF2E5C8A, 0xFF4F8FBF,
+                                                        0xFFD9A441, 0xFF8C3B2E, 0xFF2F4F2F};
+
+// The screen row through the middle of login band `band` on a width x height screen.
+constexpr int32_t LoginBandCentreY(size_t band, int32_t width, int32_t height) {
+    const double scale = static_cast<double>(width) / kLoginWidth;
+    const double top = (height - kLoginHeight * scale) / 2.0;
+    const double bandHeight = static_cast<double>(kLoginHeight) / kLoginBands.size() * scale;
+    return static_cast<int32_t>(top + (static_cast<double>(band) + 0.5) * bandHeight);
+}
+
+// The loading pictures: 1024 x 768 JPEGs of vertical bands of equal width, left to right (the
+// client stretches them over the screen; JPEG brings the colours back within a few steps).
+inline constexpr int32_t kLoadingWidth = 1024;
+inline constexpr int32_t kLoadingHeight = 768;
+inline constexpr std::array<uint32_t, 4> kLoadingBands = {0xFF402050, 0xFF6A3A7E, 0xFF9A6AB8,
+                                                          0xFF2A1838};
+
+// The screen column through the middle of loading band `band` on a screen `width` wide.
+constexpr int32_t LoadingBandCentreX(size_t band, int32_t width) {
+    return static_cast<int32_t>((static_cast<double>(band) + 0.5) * width / kLoadingBands.size());
+}
+
+// Loading/loadbar_bg.tga: 4 x 8, every column the same; the client stretches it to the bar.
+inline constexpr std::array<uint32_t, 8> kLoadBarRows = {
+    0xFF202830, 0xFF38485A, 0xFF50667E, 0xFF6A88A8, 0xFF6A88A8, 0xFF50667E, 0xFF38485A, 0xFF202830};
+
+// Loading/loadbar_light.tga (256 x 32) and loadbar_light2.tga (64 x 64): opaque glow colour
+// inside the core ellipse (centre of the image, radii below), fading to clear at the image's
+// edge. The loading screen draws the first at its own size with its top-left corner at
+// (fill, h - 114) and the second at (fill - 160, h - 70), fill being (int)((w - 40) x the shown
+// progress), so the first one's core is centred at (fill + 128, h - 98). The login screen draws
+// the first 256 x 32 behind its prompt at (w / 2 - 80, h - 254), with a pulsing alpha.
+inline constexpr uint32_t kGlowColor = 0xFFFFE9A0;
+inline constexpr int32_t kGlowCoreRadiusX = 96;
+inline constexpr int32_t kGlowCoreRadiusY = 8;
+inline constexpr uint32_t kGlow2Color = 0xFFFFF4C0;
+inline constexpr int32_t kGlow2CoreRadius = 20;
+
+// Serverselect/bg.tga: 512 x 512; the panel fills the top-left kPanelWidth x kPanelHeight,
+// its list area the rectangle below (the rows sit on it), the rest is clear.
+inline constexpr int32_t kPanelWidth = 338;
+inline constexpr int32_t kPanelHeight = 472;
+inline constexpr uint32_t kPanelColor = 0xFF142030;
+inline constexpr uint32_t kPanelBorderColor = 0xFF8CA6C8;
+inline constexpr int32_t kListLeft = 24, kListTop = 112, kListRight = 300, kListBottom = 422;
+inline constexpr uint32_t kListColor = 0xFF0A1018;
+
+// Serverselect/Mark.tga: 512 x 32; the highlight of the chosen row fills the top-left
+// kMarkWidth x kMarkHeight.
+inline constexpr int32_t kMarkWidth = 274;
+inline constexpr int32_t kMarkHeight = 22;
+inline constexpr uint32_t kMarkColor = 0x70FFD070;
+
+// CountrySelect/Bg.tga: 2048 x 2048 in the 1920-wide design the client scales to the screen:
+// Fury the left half (x below 960), Light the right half, each lighter inside the band where
+// the mouse chooses (design rows 317 to 887). The hover and chosen pictures are the same screen
+// with the band of their half lit by kLitColor (blended), the chosen ones also framed.
+inline constexpr int32_t kFactionSplitX = 960;
+inline constexpr int32_t kFactionBandTop = 317;
+inline constexpr int32_t kFactionBandBottom = 887;
+inline constexpr uint32_t kFuryColor = 0xFF3A1010;
+inline constexpr uint32_t kFuryBandColor = 0xFF7A2420;
+inline constexpr uint32_t kLightColor = 0xFF10243A;
+inline constexpr uint32_t kLightBandColor = 0xFF2A5A8A;
+inline constexpr uint32_t kLitColor = 0x50FFFFFF;
+inline constexpr uint32_t kChosenFrameColor = 0xFFFFE080;
+inline constexpr int32_t kChosenFrameWidth = 8;
+
+}  // namespace velmor::demo

@@ -1,0 +1,95 @@
+// The English system messages of the demo: every text the client's road can show from start-up
+// to the in-game scene, including the failures along it. A later screen adds its ids here.
+
+#include <cstdint>
+#include <string_view>
+
+#include "tools/demodata/demo_data.h"
+#include "tools/writers/system_message_writer.h"
+
+namespace velmor::demo {
+namespace {
+
+struct Message {
+    int32_t id;
+    std::string_view text;
+};
+
+constexpr Message kMessages[] = {
+    // Start-up and the connection to the login server.
+    {10038, "This computer has too little memory for the game."},
+    {10056, "The launcher could not be replaced."},
+    {10058, "The network could not be started."},
+    {10059, "The login server cannot be reached."},
+    {10060, "Connection error"},
+    {10061, "The login server did not answer in time."},
+    {10062, "The graphics system is too old for the game."},
+    {10063, "Keyboard and mouse could not be opened."},
+    {10064, "The display could not be set up."},
+    {10065, "Start-up error"},
+    {10069, "The connection to the server was lost."},
+    {10070, "The server refused the connection."},
+    {10071, "The server closed the connection."},
+    {10121, "The connection to the login server failed."},
+    // The chat log made at start-up names its first tab.
+    {5089, "All"},
+    // The scenes.
+    {10030, "The login screen could not be prepared."},
+    {10031, "The character list did not arrive."},
+    {10032, "The game data could not be loaded."},
+    {10033, "The game windows could not be prepared."},
+    {10034, "The world could not be loaded."},
+    // The login screen and its refusals.
+    {13638, "Press Enter to log in"},
+    {12110, "Exit"},
+    {10019, "The login server cannot be reached again."},
+    {10020, "The login server did not answer in time."},
+    {10022, "The login was refused (1)."},
+    {10023, "The login was refused (2)."},
+    {10024, "The login was refused (3)."},
+    {10025, "The login was refused (4)."},
+    {10026, "The login was refused (5)."},
+    {10027, "The login was refused (6)."},
+    {10028, "The login was refused (9)."},
+    {10122, "The login was refused (10)."},
+    {10029, "The login was refused (11)."},
+    {10105, "The login was refused (13)."},
+    {10104, "The login was refused (14)."},
+    {808, "The login was refused (15)."},
+    {13864, "The login was refused (16)."},
+    // The server list and the message box's buttons.
+    {12004, "OK"},
+    {12005, "Cancel"},
+    {10080, "Busy"},
+    {10081, "Normal"},
+    {10082, "Good"},
+    {10079, "This server is not open."},
+    {10072, "The login server did not answer in time."},
+    {10096, "The server cannot be entered now (252)."},
+    {10073, "The server cannot be entered now (253)."},
+    {10074, "The server cannot be entered now (254)."},
+    {10075, "The server cannot be entered now (255)."},
+    {10076, "The game server cannot be reached."},
+    {10077, "The game was closed while entering the server."},
+    {10078, "The game server did not answer in time."},
+    // The faction select.
+    {12109, "Back"},
+    {12108, "Confirm"},
+};
+
+}  // namespace
+
+void AddSystemMessages(DemoData& data) {
+    test::SystemMessageFile first;
+    first.Line("// Velmor demo data: system messages (English)");
+    for (const Message& m : kMessages) {
+        first.Message(m.id, m.text);
+    }
+    data.archiveFiles.push_back({"SystemMessage/USA.txt", first.Bytes()});
+    // The second table has no text on the road yet; the file must exist all the same.
+    test::SystemMessageFile second;
+    second.Line("// Velmor demo data: second message table (English)");
+    data.archiveFiles.push_back({"SystemMessage2/USA.txt", second.Bytes()});
+}
+
+}  // namespace velmor::demo

@@ -1,0 +1,127 @@
+// The demo's settings files (CONFIG.INI, qzConfig.cfg), the loading screen's tips and the
+// button caption styles.
+
+#include <string>
+
+#include "tools/demodata/demo_data.h"
+#include "tools/demodata/demo_layout.h"
+#include "tools/writers/font_style_writer.h"
+#include "tools/writers/ini_writer.h"
+#include "tools/writers/utf16_text_writer.h"
+
+namespace velmor::demo {
+namespace {
+
+std::vector<uint8_t> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+// The settings at their start-up defaults, but English and a 1024 x 768 window.
+std::string ConfigIni() {
+    test::IniWriter ini;
+    ini.Section("LOGIN").Key("LANGUAGE", "4");
+    ini.Section("INTERFACE").Key("LOGIN_ID_SAVE", "FALSE");
+    ini.Section("VIDEO")
+        .Key("FULLSCREEN", "FALSE")
+        .Key("SIZE_X", std::to_string(kScreenWidth))
+        .Key("SIZE_Y", std::to_string(kScreenHeight))
+        .Key("COLOR", "32")
+        .Key("GLOW_LEVEL", "2")
+        .Key("GAMMA", "2")
+        .Key("RANGE", "MIDDLE")
+        .Key("TEXTURE", "HIGH")
+        .Key("SHADOW", "TRUE")
+        .Key("WATER", "FALSE")
+        .Key("CLOAK", "TRUE")
+        .Key("HELMET", "TRUE")
+        .Key("WEAPONEFF", "TRUE")
+        .Key("REDUCEEFF", "1.0")
+        .Key("SKILLWNDLOCK", "FALSE");
+    ini.Section("SOUND")
+        .Key("VOL_BGM", "6")
+        .Key("VOL_EFFECT", "6")
+        .Key("VOL_WORLD", "6")
+        .Key("VOICE_CHAR", "TRUE")
+        .Key("VOICE_NPC", "TRUE")
+        .Key("DANGER_DETECT", "TRUE");
+    ini.Section("USER")
+        .Key("USE_MOUSE", "TRUE")
+        .Key("INV_MOUSE", "FALSE")
+        .Key("INV_MOUSE_UPDOWN", "FALSE")
+        .Key("MOUSE_SENSITIVITY", "3")
+        .Key("MY_NAME", "TRUE")
+        .Key("USER_NAME", "TRUE")
+        .Key("MONSTER_NAME", "TRUE")
+        .Key("USE_FILTER", "TRUE")
+        .Key("SHOW_INTERFACE", "TRUE")
+        .Key("REJECT_FIGHT", "FALSE")
+        .Key("REJECT_PARTY", "FALSE")
+        .Key("WARNING_MSG", "TRUE")
+        .Key("REJECT_TRADE", "FALSE")
+        .Key("UI_REOPEN", "TRUE")
+        .Key("SCREEN_SWING", "TRUE")
+        .Key("TALK_BALLOON", "TRUE")
+        .Key("HIDE_DAMAGE", "FALSE");
+    ini.Section("ADVANCED")
+        .Key("TARGET", "0")
+        .Key("MAPEFFECTS", "TRUE")
+        .Key("ASYNCLOAD", "FALSE")
+        .Key("WINGS", "TRUE")
+        .Key("PETS", "TRUE")
+        .Key("COSTUMES", "TRUE")
+        .Key("EFFECTS", "TRUE")
+        .Key("PROJECTILES", "TRUE")
+        .Key("TOPGUILD", "TRUE")
+        .Key("ANIMATIONS", "0");
+    ini.Section("TUTORIAL")
+        .Key("MOUSE", "TRUE")
+        .Key("MOVE", "TRUE")
+        .Key("SKILL", "TRUE")
+        .Key("QUEST", "TRUE")
+        .Key("LEVELUP", "TRUE")
+        .Key("ITEM", "TRUE");
+    return ini.Text();
+}
+
+// The framework's configuration: the assets come from the archive; the key and signature the
+// demo tables are made with.
+std::string FrameworkConfig() {
+    return "# Velmor demo data: the demo tables' data key and signature (not the game's)\r\n"
+           "[framework]\r\n"
+           "SAH=1\r\n"
+           "DataKey=" +
+           std::string(kDataKeyHex) + "\r\nDataSignature=" + std::string(kDataSignature) + "\r\n";
+}
+
+constexpr const char16_t* kTips[] = {
+    u"This is the demo: a practice server on this computer plays the login and game servers.",
+    u"Every picture, text and sound of the demo is made by tools/demodata.",
+    u"The practice server logs each request it receives, by opcode and name.",
+    u"Close the window to leave the demo; the client sends its leave request first.",
+};
+
+// Button caption styles: kind 0 (every design button) uses style 0 normally, 1 under the mouse,
+// 2 pressed, 3 selected and 4 disabled.
+std::string FontStyleSet() {
+    const std::vector<test::FontStyleRow> styles = {
+        {"14", "700", "0", "1", "255", "255", "255", "0", "0", "0"},
+        {"14", "700", "0", "1", "255", "232", "150", "0", "0", "0"},
+        {"14", "700", "0", "1", "200", "200", "200", "0", "0", "0"},
+        {"14", "400", "0", "1", "255", "255", "255", "0", "0", "0"},
+        {"14", "700", "0", "1", "128", "128", "128", "0", "0", "0"},
+    };
+    return test::WriteFontStyleSet(styles, {{"0", "1", "2", "3", "4"}});
+}
+
+}  // namespace
+
+void AddSettings(DemoData& data) {
+    data.folderFiles.push_back({"CONFIG.INI", Bytes(ConfigIni())});
+    data.folderFiles.push_back({"qzConfig.cfg", Bytes(FrameworkConfig())});
+    std::vector<std::u16string> tips(std::begin(kTips), std::end(kTips));
+    data.folderFiles.push_back(
+        {"Tip/Tip_USA.txt", Bytes(test::Utf16LeBytes(test::JoinLines(tips, u"\n")))});
+    data.archiveFiles.push_back({"ExcelXml/FontStyleSet.xml", Bytes(FontStyleSet())});
+}
+
+}  // namespace velmor::demo

@@ -1,0 +1,194 @@
+// The tables the client loads once after login (the common preload), each with the fewest rows
+// that load: one demo item, monster and skill with their English texts, the other tables empty.
+// The item, monster and skill tables are enciphered with the demo's data key (qzConfig.cfg).
+// A later loader adds its table to kTables.
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tools/demodata/demo_data.h"
+#include "tools/demodata/demo_layout.h"
+#include "tools/writers/sdata_writer.h"
+#include "tools/writers/table_columns.h"
+#include "tools/writers/workbook_writer.h"
+
+namespace velmor::demo {
+namespace {
+
+using test::Bytes;
+
+test::SDataKey DataKey() {
+    test::SDataKey key{};
+    for (size_t i = 0; i < key.size(); ++i) {
+        key[i] = static_cast<uint8_t>(
+            std::stoul(std::string(kDataKeyHex.substr(i * 2, 2)), nullptr, 16));
+    }
+    return key;
+}
+
+Bytes Enciphered(const Bytes& body) {
+    return test::EncipherDataFile(body, DataKey(), kDataSignature);
+}
+
+Bytes Text(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+// A workbook of game tables (title row, column names, no data rows), one sheet per list.
+Bytes EmptyWorkbook(const std::vector<std::vector<std::string>>& sheets) {
+    std::vector<test::WorkbookSheet> out;
+    for (const std::vector<std::string>& names : sheets) {
+        out.push_back(test::TableSheet(names, {}));
+    }
+    return Text(test::WriteWorkbook(out));
+}
+
+struct Table {
+    const char* path;  // below the archive's root
+    Bytes (*make)();
+};
+
+const Table kTables[] = {
+    // The item, skill and monster tables and their English texts.
+    {"BinarySData/DBItemData.SData",
+     [] {
+         return Enciphered(test::BodyFromRows(
+             test::ItemColumns(), {{{"itemtype", 1}, {"itemtypeid", 1}, {"level", 1}}}));
+     }},
+    {"BinarySData/DBItemText_USA.SData",
+     [] {
+         return test::WriteSDataTextTable({"itemtype", "itemtypeid", "itemname", "text"},
+                                          {{{1, 1}, {"Demo item", "An item of the demo data."}}});
+     }},
+    {"BinarySData/DBSkillData.SData",
+     [] {
+         return Enciphered(
+             test::BodyFromRows(test::SkillColumns(), {{{"id", 1}, {"skilllevel", 1}}}));
+     }},
+    {"BinarySData/DBSkillText_USA.SData",
+     [] {
+         return test::WriteSDataTextTable({"id", "level", "name", "text"},
+                                          {{{1, 1}, {"Demo skill", "A skill of the demo data."}}});
+     }},
+    {"BinarySData/DBNpcSkillData.SData",
+     [] {
+         return Enciphered(
+             test::BodyFromRows(test::SkillColumns(), {{{"id", 1}, {"skilllevel", 1}}}));
+     }},
+    {"BinarySData/DBNpcSkillText_USA.SData",
+     [] {
+         return test::WriteSDataTextTable({"id", "level", "name", "text"},
+                                          {{{1, 1}, {"Demo skill", "A skill of the demo data."}}});
+     }},
+    {"BinarySData/DBMonsterData.SData",
+     [] {
+         return Enciphered(
+             test::BodyFromRows(test::MonsterColumns(), {{{"id", 1}, {"level", 1}, {"hp", 100}}}));
+     }},
+    {"BinarySData/DBMonsterText_USA.SData",
+     [] {
+         return test::WriteSDataTextTable({"id", "name"}, {{{1}, {"Demo monster"}}});
+     }},
+    // The shop goods, item sets and model tables: plain, empty.
+    {"BinarySData/DBItemSellData.SData",
+     [] {
+         return test::WriteSDataGoodsTable({"code", "goods_id", "BuyCost", "type", "icon"}, {});
+     }},
+    {"BinarySData/DBSetItemData.SData", [] { return test::WriteSDataBody({"id"}, {}); }},
+    {"BinarySData/DBDualLayerClothesData.SData",
+     [] {
+         return test::WriteSDataBody({"id", "top", "hand", "bottom", "shoe", "empty", "helmet"},
+                                     {});
+     }},
+    {"BinarySData/DBTransformModelData.SData",
+     [] {
+         return test::WriteSDataBody({"id", "top", "hand", "bottom", "shoe", "empty", "helmet"},
+                                     {});
+     }},
+    {"BinarySData/DBTransformWeaponModelData.SData",
+     [] {
+         return test::WriteSDataBody({"type", "weapon", "weapon1"}, {});
+     }},
+    // The workbooks.
+    {"ExcelXml/ItemAddOptionData.xml",
+     [] {
+         return EmptyWorkbook({{"Type", "TypeID", "CriticalHitDamage"}});
+     }},
+    {"ExcelXml/MainQuest.xml", [] { return EmptyWorkbook({{"ID"}}); }},
+    {"ExcelXml/VisiblePartyBufSkill.xml", [] { return EmptyWorkbook({{"id"}}); }},
+    {"ExcelXml/ChaoticsquareType.xml",
+     [] {
+         return EmptyWorkbook(
+             {{"CHAOTICSQUARE_TYPE", "TYPE", "TYPEID", "IMG_BG", "IMG_LIST", "IMG_SUCCESS",
+               "IMG_OK_BTN", "IMG_CLOSE_BTN", "USE_MSG", "SUCCESS_MSG", "FAILD_MSG"}});
+     }},
+    {"ExcelXml/FunctionalPetSize.xml",
+     [] {
+         return EmptyWorkbook({{"MonsterID", "DyeingSize", "PointShopSize", "ParticleEffectSize",
+                                "3DEffectSize", "3DEffectHeight"}});
+     }},
+    {"ExcelXml/WingPosition.xml",
+     [] {
+         return EmptyWorkbook(
+             {{"FAMILY", "JOB", "SEX", "BONE_IDX", "WING_ROT_X", "WING_ROT_Y", "WING_ROT_Z",
+               "WING_UP_DOWN", "WING_FRONT_BACK", "WING_LEFT_RIGHT"}});
+     }},
+    {"ExcelXml/HealSkillList.xml", [] { return EmptyWorkbook({{"SKILLID"}}); }},
+    {"ExcelXml/GMNoticeInfo.xml",
+     [] {
+         return EmptyWorkbook({{"Type", "TextColor_R", "TextColor_G", "TextColor_B",
+                                "BackgroundImagePath", "Ymargin", "WidthScreenRate",
+                                "RollingStartDelay", "RollingEndDelay", "RollingSpeed"},
+                               {"TextColor_R1", "TextColor_G1", "TextColor_B1", "TextColor_R2",
+                                "TextColor_G2", "TextColor_B2", "BgAlpha"}});
+     }},
+    {"ExcelXml/QBEventInfo.xml",
+     [] {
+         return EmptyWorkbook({{"ID", "FlagNew", "TitleText", "ContentText", "TernText", "Url"}});
+     }},
+    {"ExcelXml/QBWaterShaderParams.xml",
+     [] {
+         return EmptyWorkbook({{"UseFlag",
+                                "MapID",
+                                "ShallowColorR",
+                                "ShallowColorG",
+                                "ShallowColorB",
+                                "ShallowColorA",
+                                "DeepColorR",
+                                "DeepColorG",
+                                "DeepColorB",
+                                "DeepColorA",
+                                "UnderwaterColorR",
+                                "UnderwaterColorG",
+                                "UnderwaterColorB",
+                                "WaveDensity",
+                                "WaveScale",
+                                "WaveSpeed",
+                                "WaterAmount",
+                                "ReflectionAmount",
+                                "ReflectionBlur",
+                                "FresnelBias",
+                                "LightBlendWeight",
+                                "HdrMultiplier",
+                                "SpecularPower",
+                                "UnderwaterViewDist",
+                                "UnderwaterIntensity"}});
+     }},
+    {"Effect/SkillEffect.xml",
+     [] {
+         return EmptyWorkbook(
+             {{"FileName", "FilePath", "XPos", "YPos", "ZPos", "MobXpos", "MobYpos", "MobZpos"},
+              {"SkillID", "IN_EffectName", "CA_EffectName", "DA_EffectName", "SkillSound"}});
+     }},
+};
+
+}  // namespace
+
+void AddPreloadTables(DemoData& data) {
+    for (const Table& table : kTables) {
+        data.archiveFiles.push_back({table.path, table.make()});
+    }
+}
+
+}  // namespace velmor::demo
