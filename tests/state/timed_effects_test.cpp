@@ -10,8 +10,8 @@
 #include "platform/core/log_line.h"
 #include "state/game_data.h"
 #include "state/timed_effects.h"
-#include "tests/support/ini_writer.h"
 #include "tests/support/temp_dir.h"
+#include "tools/writers/ini_writer.h"
 
 namespace velmor::test {
 namespace {
@@ -125,11 +125,11 @@ TEST_F(UsedCommandsTest, LoadSkipsEntriesWithoutCountAndSorts) {
         .Section("ITEM2")
         .Key("COUNT", "9")
         .Key("STR", "/point")
-        .WriteTo(m_dir, "UsedCommand.ini");
+        .WriteTo(m_dir.Path(), "UsedCommand.ini");
     m_game.LoadUsedCommands();
     EXPECT_EQ(Texts(), (std::vector<std::string>{"/point=9", "/time 5=2"}));
 
-    IniWriter().Section("INFO").Key("TotalCount", "0").WriteTo(m_dir, "UsedCommand.ini");
+    IniWriter().Section("INFO").Key("TotalCount", "0").WriteTo(m_dir.Path(), "UsedCommand.ini");
     m_game.LoadUsedCommands();
     EXPECT_EQ(Texts().size(), 2u);  // a count of 0 leaves the list
 }
@@ -141,7 +141,7 @@ TEST_F(UsedCommandsTest, ResetLoadsTheFile) {
         .Section("ITEM0")
         .Key("COUNT", "4")
         .Key("STR", "/summon 7")
-        .WriteTo(m_dir, "UsedCommand.ini");
+        .WriteTo(m_dir.Path(), "UsedCommand.ini");
     m_game.Reset();
     EXPECT_EQ(Texts(), (std::vector<std::string>{"/summon 7=4"}));
 }
