@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,68 @@ public:
     void ApplyShapeState(uint8_t kind, uint16_t value, uint32_t characterId);
     // Whether an active effect's skill has this 16-bit kind.
     bool HasActiveEffectOfKind(uint16_t kind) const;
+
+    // --- Community lists, party, targets and display texts (community_lists.cpp,
+    // display_texts.cpp) ---
+    // Each list inserts by its sort mode (0 or an unknown mode appends); Sort* stores the mode
+    // and inserts every entry again in its old order. Remove* deletes the first entry with the
+    // id; Find* gives it or null.
+    void SortGuildUsers(uint32_t mode);
+    void InsertGuildUser(const GUILDUSER_DATA& record);
+    void RemoveGuildUser(uint32_t id);
+    // `index` gets the entry's position, or the count when the id is not listed.
+    GUILDUSER_DATA* FindGuildUser(uint32_t id, size_t* index = nullptr);
+    void SortGuildJoinUsers(uint32_t mode);
+    void InsertGuildJoinUser(const GUILDJOINUSER_DATA& record);
+    void RemoveGuildJoinUser(uint32_t id);
+    GUILDJOINUSER_DATA* FindGuildJoinUser(uint32_t id);
+    void SortFriends(uint32_t mode);
+    // An entry with the id, or with a name equal in its first 20 characters, is overwritten.
+    void InsertFriend(const FRIEND_DATA& record);
+    void RemoveFriend(uint32_t id);
+    FRIEND_DATA* FindFriend(uint32_t id);
+    void SortBlocks(uint32_t mode);
+    void InsertBlock(const BLOCK_DATA& record);
+    void RemoveBlock(uint32_t id);
+    BLOCK_DATA* FindBlock(uint32_t id);
+    void SortFindParty(uint32_t mode);
+    void InsertFindParty(const FINDPARTY_DATA& record);
+
+    bool IsPartyMember(uint32_t id) const;
+    // Leaves the party: no leader, not in a party, every member freed with its buffs.
+    void ClearParty();
+    // The union member with this id, the union map walked in slot order (its cursor left on the
+    // match); the first party-list member with it (the list's cursor left on it). Null: none.
+    PARTY_DATA* FindPartyMember(uint32_t memberId);
+    PARTY_DATA* FindPartyListMember(uint32_t memberId);
+    // The selected target; the one before it is kept for SwapTarget.
+    void SetTarget(uint32_t kind, uint32_t id);
+    // Back to the previous target (a hidden player comes back as no target): the two change
+    // places and the out values get the new current one.
+    void SwapTarget(uint32_t& kind, uint32_t& id);
+    // The ARGB colour of a name of that level next to the player's.
+    uint32_t GetLevelColor(uint32_t level) const;
+    // The title under an NPC's name and a map's name (its number when it has none).
+    std::string GetNpcTitleText(int32_t kind, uint32_t npcId) const;
+    std::string GetMapName(uint32_t mapId) const;
+
+    // --- Guild house and guild list (guild_house.cpp) ---
+    // The facility table: built-in rows, then data/Npc/GuildHouse.SData when it is there whole.
+    void LoadGuildHouseTable();
+    // The same from the file's bytes; false (built-in rows, header values and ranges 0) when
+    // they are fewer than a whole file.
+    bool ReadGuildHouseTable(std::span<const uint8_t> file);
+    // The facility row of that kind at that level (clamped to the kind's top level); null when
+    // there is none or the table is not loaded.
+    const GUILD_HOUSE_DATA* FindGuildHouseInfo(int32_t level, uint16_t kind) const;
+    // The guild's entry of the facility; a missing one as that kind at level 0.
+    GUILD_NPC_DATA& FindGuildNpcData(GUILD_NPC_DATA& out, uint16_t kind);
+    static bool IsGuildHouseMap(uint32_t mapId);
+    bool IsKind50AwayFromMap50(uint32_t value) const;
+    // Whether the NPC offers its service at the guild's facility levels and ranking.
+    bool IsGuildNpcServiceOpen(uint32_t npcId);
+    // Rebuilds m_GuildRankList from m_GuildRankMap in the mode's order; stores the mode.
+    void SortGuildList(int32_t mode);
 
     // --- Equipment sets and account ---
     uint8_t m_PendingUseMode = 0;
@@ -295,7 +358,7 @@ public:
     int32_t m_GuildHouseEnabled = 0;
     uint32_t m_GuildHouseState = 0;
     uint8_t m_GuildHouseRankLimit = 75;
-    uint32_t m_GuildSortMode = 0;
+    int32_t m_GuildSortMode = 0;
 
     // --- Guild and account extras ---
     std::string m_GuildName;

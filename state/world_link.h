@@ -32,6 +32,7 @@ struct CHARACTER_VALUES {
     float lastPosition[3] = {};
     float direction[3] = {};
     std::string name;
+    uint32_t guildId = 0;
     uint8_t guildGrade = 0;
     uint32_t guildValue = 0;
     std::string guildName;

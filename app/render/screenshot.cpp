@@ -95,8 +95,10 @@ bool WriteWhole(const std::filesystem::path& path, const std::vector<uint8_t>& b
     return false;
 }
 
-// The back buffer as 24-bit RGB rows, top down.
-bool ReadBackBuffer(IDevice& device, std::vector<uint8_t>& rgb, uint32_t& width, uint32_t& height) {
+}  // namespace
+
+bool ReadBackBufferRgb(IDevice& device, std::vector<uint8_t>& rgb, uint32_t& width,
+                       uint32_t& height) {
     const Ref<ISurface> back = device.GetBackBuffer(0, 0);
     if (!back) {
         return false;
@@ -132,8 +134,6 @@ bool ReadBackBuffer(IDevice& device, std::vector<uint8_t>& rgb, uint32_t& width,
     return true;
 }
 
-}  // namespace
-
 std::string ChooseScreenshotName(const std::filesystem::path& folder) {
     // Names are compared exactly: another case of the same name is another file here.
     for (int i = 0; i < 100000000; ++i) {
@@ -164,7 +164,7 @@ int CRenderDevice::SaveScreenshot(char* name, size_t nameSize) {
     }
     std::vector<uint8_t> rgb;
     uint32_t width = 0, height = 0;
-    if (!ReadBackBuffer(*device, rgb, width, height)) {
+    if (!ReadBackBufferRgb(*device, rgb, width, height)) {
         return 0;
     }
     std::error_code error;

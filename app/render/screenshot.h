@@ -3,8 +3,14 @@
 // baseline JPEG (quality 90, YCbCr) to SCREENSHOT/VelmorNNNN.JPG below the working folder.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+namespace plat::gfx {
+class IDevice;
+}
 
 inline constexpr int kScreenshotQuality = 90;
 inline constexpr char kScreenshotFolder[] = "SCREENSHOT";
@@ -13,3 +19,7 @@ inline constexpr char kScreenshotFolder[] = "SCREENSHOT";
 // four digits) for which neither "Velmor<i>.jpg" nor "Velmor<i>.JPG" exists, upper-case. Empty
 // when every number is taken.
 std::string ChooseScreenshotName(const std::filesystem::path& folder);
+
+// The device's back buffer as 24-bit RGB rows, top down; false when it cannot be read.
+bool ReadBackBufferRgb(plat::gfx::IDevice& device, std::vector<uint8_t>& rgb, uint32_t& width,
+                       uint32_t& height);

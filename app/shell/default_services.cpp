@@ -244,6 +244,7 @@ void InstallDefaultShellServices() {
     s.clearExcelData = [] { g_ExcelXmlData.Clear(); };
     s.sendLeaveWorld = [] { SendWorld_Leave(); };
     s.closeSocket = [] { CloseServerSocket(); };
+    s.releaseSound = [] { g_SoundManager.Release(); };
 
     s.updateSound = [](uint32_t ms) { g_SoundManager.Update(ms); };
     s.fadeOutAllMusic = [] { g_SoundManager.FadeOutAll(); };

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/shell/demo_pilot.h"
 #include "app/shell/scenes.h"
 #include "app/shell/shell_services.h"
 #include "app/shell/startup.h"
@@ -16,5 +17,6 @@ int main(int argc, char** argv) {
     }
     InstallDefaultShellServices();
     InstallDefaultSceneHooks();
+    InstallDemoPilot();
     return RunProgram(commandLine);
 }

@@ -18,6 +18,9 @@
 
 #include "app/shell/program_hooks.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "app/input/ime_edit_view.h"
 #include "app/input/input.h"
 #include "app/input/input_hooks.h"
@@ -45,11 +48,11 @@
 #include "state/world_link.h"
 #include "tables/excelxml/excel_xml_data.h"
 #include "tables/tables_hooks.h"
-#include "ui/lobby/lobby_wait.h"
 #include "ui/framework/window/button_text_setting.h"
 #include "ui/framework/window/color_rect.h"
 #include "ui/framework/window/modal_message_box.h"
 #include "ui/framework/window/slot_notice.h"
+#include "ui/lobby/lobby_wait.h"
 
 void InstallProgramHooks() {
     // asset: the scene engine reads its files from the mounted archive.
@@ -128,6 +131,22 @@ void InstallProgramHooks() {
     SetModalLoopHooks({.pollInput = [] { g_Input.Update(); },
                        .resumeFrameTimer = [] { FrameTimer::Start(); },
                        .unattended = [] { return plat::IsHeadlessVideo(); }});
+
+    InstallAccountSceneHooks();
+}
+
+void InstallAccountSceneHooks() {
+    // The scene machine's reading of the account: the faction value the server's 0x0109 set
+    // (2 before one was chosen) and the five character slots of the handler object.
+    SceneHooks& scene = GetSceneHooks();
+    scene.factionValue = [] { return static_cast<int32_t>(g_GameData.m_Country); };
+    scene.allCharacterSlotsEmpty = [] {
+        if (g_pNetWork == nullptr) {
+            return true;
+        }
+        return std::all_of(std::begin(g_pNetWork->m_CharSlots), std::end(g_pNetWork->m_CharSlots),
+                           [](const CHARSELECT_SLOT& slot) { return slot.charId == 0; });
+    };
 }
 
 void ResetProgramHooks() {

@@ -73,6 +73,17 @@ FadeRequest FadeOf(int direction, float rate, std::function<void()> draw) {
     return r;
 }
 
+// One frame of a screen outside a fade: drawn only while drawing is enabled and the device
+// begins a scene, and ended (and so presented) like every frame.
+void DrawScene(const std::function<void()>& draw) {
+    CRenderDevice& device = CRenderDevice::Get();
+    if (!g_Loop.drawingEnabled || device.GetDevice() == nullptr || !device.BeginScene()) {
+        return;
+    }
+    draw();
+    device.EndScene();
+}
+
 int32_t Faction() {
     return g_hooks.factionValue ? g_hooks.factionValue() : 0;
 }
@@ -158,7 +169,7 @@ bool SceneLogin() {
             return false;
         }
         case 2:
-            login->Render();
+            DrawScene([login] { login->Render(); });
             return false;
         default:
             return false;
@@ -196,7 +207,7 @@ bool SceneFactionSelect() {
             // The character select deletes this screen on its first call.
             return PreloadCommon();
         case 2:
-            screen->Render();
+            DrawScene([screen] { screen->Render(); });
             return true;
         case 3:
             Fade(out);
@@ -285,7 +296,7 @@ bool SceneCharacterSelect() {
             g_screens.characterSelect.reset();
             return true;
         case 2:
-            screen->Render();
+            DrawScene([screen] { screen->Render(); });
             return true;
         case 3:
             return true;
@@ -330,7 +341,7 @@ void SceneCharacterCreate() {
             g_SceneState = kSceneCharacterSelect;
             return;
         case 2:
-            make->Render();
+            DrawScene([make] { make->Render(); });
             return;
         default:
             return;
@@ -485,7 +496,7 @@ bool SceneGamble() {
     IGambleScreen* gamble = g_screens.gamble.get();
     switch (gamble->Update()) {
         case 1:
-            gamble->Render();
+            DrawScene([gamble] { gamble->Render(); });
             return true;
         case 2:
             CallService(g_hooks.clearWorldSounds);

@@ -68,6 +68,10 @@ struct ShellServices {
     std::function<void()> releaseWorldResources;
     std::function<void()> sendLeaveWorld;
     std::function<void()> closeSocket;
+    // After ShutdownGame, before the framework stops: the sound manager stops its streams, whose
+    // threads read the archive, and frees its buffers (not left to the end of the process, where
+    // the archive may be gone first).
+    std::function<void()> releaseSound;
 
     // --- frames ---
     std::function<void(uint32_t elapsedMs)> updateSound;

@@ -199,6 +199,7 @@ int RunProgram(const std::string& commandLine) {
     FrameTimer::Start();
     RunMainLoop();
     ShutdownGame();
+    CallService(s.releaseSound);
     CallService(s.destroyWindow);
     CallService(s.shutdownFramework);
     CallService(s.startProgram, kEndingProgram, "");

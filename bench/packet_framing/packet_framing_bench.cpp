@@ -17,7 +17,7 @@
 #include "platform/socket/socket_layer.h"
 #include "platform/window/message_queue.h"
 #include "tests/support/counting_new.h"
-#include "tests/support/packet_writer.h"
+#include "tools/writers/packet_writer.h"
 #include "tests/support/stream_sockets.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "net/packet_dispatch.h"
 #include "net/packet_reader.h"
 #include "tests/support/fuzz_seeds.h"
-#include "tests/support/packet_writer.h"
+#include "tools/writers/packet_writer.h"
 
 namespace {
 

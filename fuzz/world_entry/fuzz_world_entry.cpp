@@ -15,7 +15,7 @@
 #include "state/state_hooks.h"
 #include "tests/support/fake_world.h"
 #include "tests/support/fuzz_seeds.h"
-#include "tests/support/packet_writer.h"
+#include "tools/writers/packet_writer.h"
 
 namespace {
 

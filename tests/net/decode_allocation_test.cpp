@@ -11,7 +11,7 @@
 #include "net/requests/request_record.h"
 #include "tests/support/counting_new.h"
 #include "tests/support/message_layout.h"
-#include "tests/support/packet_writer.h"
+#include "tools/writers/packet_writer.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "platform/window/message_queue.h"
 #include "tests/net/net_test_support.h"
 #include "tests/support/hex.h"
-#include "tests/support/packet_writer.h"
+#include "tools/writers/packet_writer.h"
 #include "tools/testserver/server_cipher.h"
 #include "tools/testserver/test_server.h"
 

@@ -11,7 +11,7 @@
 #include "net/login_records.h"
 #include "tests/net/net_test_support.h"
 #include "tests/support/hex.h"
-#include "tests/support/packet_writer.h"
+#include "tools/writers/packet_writer.h"
 
 using velmor::test::DispatchMessage;
 using velmor::test::PacketWriter;

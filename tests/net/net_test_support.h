@@ -14,7 +14,7 @@
 #include "net/packet_reader.h"
 #include "platform/socket/socket_layer.h"
 #include "platform/window/message_queue.h"
-#include "tests/support/packet_writer.h"
+#include "tools/writers/packet_writer.h"
 
 namespace velmor::test {
 

@@ -6,7 +6,7 @@
 
 #include "net/packet_reader.h"
 #include "tests/net/net_test_support.h"
-#include "tests/support/packet_writer.h"
+#include "tools/writers/packet_writer.h"
 
 namespace velmor::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tests/net/net_test_support.h"
-#include "tests/support/packet_writer.h"
+#include "tools/writers/packet_writer.h"
 
 namespace velmor::test {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "net/packet_reader.h"
-#include "tests/support/packet_writer.h"
+#include "tools/writers/packet_writer.h"
 
 namespace velmor::test {
 namespace {

@@ -8,7 +8,7 @@
 #include "net/frame_cipher.h"
 #include "net/server_connection.h"
 #include "tests/net/net_test_support.h"
-#include "tests/support/packet_writer.h"
+#include "tools/writers/packet_writer.h"
 
 namespace velmor::test {
 namespace {

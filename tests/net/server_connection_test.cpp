@@ -13,7 +13,7 @@
 #include "net/packet_log.h"
 #include "platform/socket/socket_service.h"
 #include "tests/net/net_test_support.h"
-#include "tests/support/packet_writer.h"
+#include "tools/writers/packet_writer.h"
 #include "tools/testserver/test_server.h"
 
 namespace velmor::test {

@@ -7,7 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "tests/support/packet_writer.h"
+#include "tools/writers/packet_writer.h"
 #include "tools/testserver/script_text.h"
 #include "tools/testserver/test_server.h"
 

@@ -9,7 +9,7 @@
 #include "tests/net/wire_recorder.h"
 #include "tests/support/hex.h"
 #include "tests/support/message_layout.h"
-#include "tests/support/packet_writer.h"
+#include "tools/writers/packet_writer.h"
 
 using velmor::test::Hex4;
 using velmor::test::LayoutBody;

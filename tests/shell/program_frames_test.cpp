@@ -36,7 +36,7 @@
 #include "state/state_hooks.h"
 #include "tests/support/picture_compare.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/test_key_pair.h"
+#include "tools/writers/test_key_pair.h"
 #include "tools/testserver/server_cipher.h"
 #include "tools/testserver/test_server.h"
 #include "tools/writers/font_style_writer.h"

@@ -97,8 +97,6 @@ const std::map<std::string, std::string> kFilledLater = {
     {"shell.scene.createPlayerCharacter", "[W1] the own character"},
     {"shell.scene.drawGameFrame", "[H2] the game frame"},
     {"shell.scene.inGameScene", "[H2] the game scene's step"},
-    {"shell.scene.factionValue", "[L3] the game state's faction"},
-    {"shell.scene.allCharacterSlotsEmpty", "[L3] the character slots"},
     {"shell.scene.zoneId", "[W2] the game state's zone id the zone loads use"},
     {"shell.scene.clearWorldSounds", "[H2] the world sounds"},
 };
@@ -155,8 +153,30 @@ TEST_F(ProgramHooksTest, TheShellsAnswersReachTheEngine) {
     EXPECT_FALSE(GetInputHooks().digitsOnly());
 }
 
-// The text host, the cursor's leading byte, the water's login scene and the modal box before the
-// device, as the engine reaches them.
+// The scene machine sends an account to the faction select when its faction value is 2 or all
+// five character slots are empty: both answers come from the game state the server filled.
+TEST_F(ProgramHooksTest, TheSceneMachineReadsTheAccountFromTheGameState) {
+    StartProgramServices();
+    const SceneHooks& scene = GetSceneHooks();
+    EXPECT_TRUE(scene.allCharacterSlotsEmpty()) << "no handler object: no characters";
+    CreateHandler();
+    g_GameData.m_Country = 2;
+    EXPECT_EQ(scene.factionValue(), 2);
+    g_GameData.m_Country = 1;
+    EXPECT_EQ(scene.factionValue(), 1);
+    EXPECT_TRUE(scene.allCharacterSlotsEmpty());
+    for (int slot : {0, 4}) {
+        g_pNetWork->m_CharSlots[slot].filled = 1;
+        EXPECT_TRUE(scene.allCharacterSlotsEmpty()) << "a slot described empty is still empty";
+        g_pNetWork->m_CharSlots[slot].charId = 77;
+        EXPECT_FALSE(scene.allCharacterSlotsEmpty()) << slot;
+        g_pNetWork->m_CharSlots[slot] = CHARSELECT_SLOT{};
+    }
+    g_GameData.m_Country = 0;
+}
+
+// The text host, the cursor's leading byte, the water's login scene and the modal box before
+// the device, as the engine reaches them.
 TEST_F(ProgramHooksTest, TheShellsSeamsAnswerFromTheProgramsOwnParts) {
     StartProgramServices();
     const RenderHooks& render = GetRenderHooks();

@@ -19,7 +19,7 @@
 #include "asset/archive_writer.h"
 #include "platform/core/path.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/test_key_pair.h"
+#include "tools/writers/test_key_pair.h"
 #include "tools/testserver/server_cipher.h"
 #include "tools/testserver/test_server.h"
 #include "tools/writers/system_message_writer.h"

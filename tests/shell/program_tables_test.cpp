@@ -46,8 +46,9 @@
 #include "tables/text/msg_params.h"
 #include "tables/text/system_message.h"
 #include "tests/support/common_tables_writer.h"
+#include "tools/writers/packet_writer.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/test_key_pair.h"
+#include "tools/writers/test_key_pair.h"
 #include "tools/testserver/lobby_scripts.h"
 #include "tools/testserver/server_cipher.h"
 #include "tools/testserver/test_server.h"
@@ -61,6 +62,7 @@ using velmor::test::ArchiveFile;
 using velmor::test::GameServerScript;
 using velmor::test::LoginServerPlan;
 using velmor::test::LoginServerScript;
+using velmor::test::PacketWriter;
 using velmor::test::ReceivedFrame;
 using velmor::test::ServerSession;
 using velmor::test::SystemMessageFile;
@@ -251,6 +253,16 @@ protected:
             << testing::PrintToString(login.Failures());
         ASSERT_TRUE(game.Start(address, 30810,
                                GameServerScript(cipher, {})
+                                   // One character, so the account goes on to the character
+                                   // select (an account without one chooses its faction).
+                                   .Send(0x0101, PacketWriter()
+                                                     .U8(0)
+                                                     .U32(101)
+                                                     .U32(1)
+                                                     .U16(10)
+                                                     .Zeros(7 + 2 * 10 + 17 + 17 + 540)
+                                                     .Text("Aldric", 21)
+                                                     .Data())
                                    .Send(0x0109, {0, 0})  // faction 0: the list is here
                                    .WaitFor("left")))
             << testing::PrintToString(game.Failures());

@@ -10,7 +10,7 @@
 #include "app/settings/rapis_code.h"
 #include "state/game_data.h"
 #include "tests/support/game_state_builder.h"
-#include "tests/support/packet_writer.h"
+#include "tools/writers/packet_writer.h"
 
 namespace velmor::test {
 namespace {

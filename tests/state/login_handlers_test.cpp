@@ -11,7 +11,7 @@
 #include "platform/window/message_queue.h"
 #include "tests/net/net_test_support.h"
 #include "tests/state/net_work_fixture.h"
-#include "tests/support/test_key_pair.h"
+#include "tools/writers/test_key_pair.h"
 #include "tools/testserver/server_cipher.h"
 #include "tools/testserver/test_server.h"
 

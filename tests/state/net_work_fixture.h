@@ -14,7 +14,7 @@
 #include "state/net_work.h"
 #include "state/state_hooks.h"
 #include "tests/support/game_state_builder.h"
-#include "tests/support/packet_writer.h"
+#include "tools/writers/packet_writer.h"
 
 namespace velmor::test {
 

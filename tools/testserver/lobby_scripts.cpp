@@ -1,6 +1,6 @@
 #include "tools/testserver/lobby_scripts.h"
 
-#include "tests/support/packet_writer.h"
+#include "tools/writers/packet_writer.h"
 #include "tools/testserver/server_cipher.h"
 
 namespace velmor::test {

@@ -11,7 +11,7 @@
 #include "net/cipher/keystream.h"
 #include "net/cipher/packet_cipher.h"
 #include "net/frame_cipher.h"
-#include "tests/support/test_key_pair.h"
+#include "tools/writers/test_key_pair.h"
 
 class CServerCipher final : public IFrameCipher {
 public:

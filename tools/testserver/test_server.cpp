@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "net/frame_cipher.h"
-#include "tests/support/packet_writer.h"
+#include "tools/writers/packet_writer.h"
 
 namespace velmor::test {
 

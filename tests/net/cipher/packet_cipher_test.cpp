@@ -12,7 +12,7 @@
 
 #include "net/cipher/crypto.h"
 #include "tests/support/hex.h"
-#include "tests/support/test_key_pair.h"
+#include "tools/writers/test_key_pair.h"
 
 using velmor::test::FromHex;
 using velmor::test::ToHex;

@@ -13,7 +13,7 @@
 #include "platform/window/message_box.h"
 #include "platform/window/message_queue.h"
 #include "tests/shell/poll_action.h"
-#include "tests/support/test_key_pair.h"
+#include "tools/writers/test_key_pair.h"
 #include "tests/ui/lobby/country_select_fixture.h"
 #include "tools/testserver/server_cipher.h"
 #include "tools/testserver/test_server.h"

@@ -19,7 +19,7 @@
 #include "scene/scene_engine_hooks.h"
 #include "tables/text/system_message.h"
 #include "tests/net/recording_transport.h"
-#include "tests/support/packet_writer.h"
+#include "tools/writers/packet_writer.h"
 #include "tests/ui/lobby/login_fixture.h"
 #include "tools/testserver/lobby_scripts.h"
 

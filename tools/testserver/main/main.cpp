@@ -18,7 +18,7 @@
 
 #include <cstring>
 
-#include "tests/support/test_key_pair.h"
+#include "tools/writers/test_key_pair.h"
 #include "tools/testserver/lobby_scripts.h"
 #include "tools/testserver/script_text.h"
 #include "tools/testserver/server_cipher.h"

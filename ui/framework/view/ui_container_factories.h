@@ -5,13 +5,24 @@
 // registering the container are the UI manager's work. Windows reach the containers later by
 // the names their scripts give them.
 
+#include <cstdint>
+
 #include "ui/framework/view/ui_view_container.h"
 
 class CUI_VelmorUISceneContainer;
 
 // The scripted windows. Their behaviour belongs to the windows' own subsystems; until those
 // exist they are plain containers driven by their scripts alone.
-class CUI_InfiniteCompContainer : public CUI_ViewContainer {};
+class CUI_InfiniteCompContainer : public CUI_ViewContainer {
+public:
+    // 1 while the player is in the infinite dungeon (the dungeon's message sets it); names
+    // then take the dungeon's level colour.
+    uint8_t DungeonFlag() const { return m_DungeonFlag; }
+    void SetDungeonFlag(uint8_t flag) { m_DungeonFlag = flag; }
+
+private:
+    uint8_t m_DungeonFlag = 0;
+};
 class CUI_ItemCreateEffectContainer : public CUI_ViewContainer {};
 class CUI_MovePVPZone : public CUI_ViewContainer {};
 class CUI_TownMoveScroll : public CUI_ViewContainer {};

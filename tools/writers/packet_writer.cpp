@@ -1,4 +1,4 @@
-#include "tests/support/packet_writer.h"
+#include "tools/writers/packet_writer.h"
 
 #include <bit>
 

@@ -1,4 +1,4 @@
-#include "tests/support/test_key_pair.h"
+#include "tools/writers/test_key_pair.h"
 
 #include <gmp.h>
 

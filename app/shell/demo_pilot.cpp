@@ -1,0 +1,335 @@
+#include "app/shell/demo_pilot.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "app/render/render_device.h"
+#include "app/render/screenshot.h"
+#include "app/shell/main_loop.h"
+#include "app/shell/scenes.h"
+#include "app/shell/shell_services.h"
+#include "platform/core/clock.h"
+#include "platform/input/input_device.h"
+#include "platform/window/message_queue.h"
+#include "ui/lobby/login.h"
+
+namespace {
+
+constexpr int kSettledFrames = 2;
+// Key codes of the keys the pilot presses.
+constexpr uint8_t kKeyEnter = 0x1C;
+constexpr uint8_t kKeyDown = 0xD0;
+constexpr uint32_t kLeaveAfterMs = 3000;
+
+// The keyboard the program reads: the real one with the pilot's keys laid over it. It reads
+// also while the window lacks the focus (an offscreen window never has it).
+class PilotKeyboard final : public plat::IKeyboardDevice {
+public:
+    PilotKeyboard(std::unique_ptr<plat::IKeyboardDevice> real, const std::array<bool, 256>& keys)
+        : m_real(std::move(real)), m_keys(keys) {}
+
+    plat::InputResult Acquire() override {
+        if (m_real) {
+            m_real->Acquire();
+        }
+        return plat::InputResult::kOk;
+    }
+    void Unacquire() override {
+        if (m_real) {
+            m_real->Unacquire();
+        }
+    }
+    void Poll() override {
+        if (m_real) {
+            m_real->Poll();
+        }
+    }
+    plat::InputResult Read(plat::KeyboardSnapshot& out) override {
+        plat::KeyboardSnapshot snapshot{};
+        if (!m_real || m_real->Read(snapshot) != plat::InputResult::kOk) {
+            snapshot.fill(0);
+        }
+        for (size_t i = 0; i < m_keys.size(); ++i) {
+            if (m_keys[i]) {
+                snapshot[i] = plat::kKeyDownBit;
+            }
+        }
+        out = snapshot;
+        return plat::InputResult::kOk;
+    }
+
+private:
+    std::unique_ptr<plat::IKeyboardDevice> m_real;
+    const std::array<bool, 256>& m_keys;
+};
+
+// The mouse as the real one moves it; it reads also without the focus (the program reads the
+// keyboard only after a successful mouse read), giving no movement and no buttons then.
+class PilotMouse final : public plat::IMouseDevice {
+public:
+    explicit PilotMouse(std::unique_ptr<plat::IMouseDevice> real) : m_real(std::move(real)) {}
+
+    plat::InputResult Acquire() override {
+        if (m_real) {
+            m_real->Acquire();
+        }
+        return plat::InputResult::kOk;
+    }
+    void Unacquire() override {
+        if (m_real) {
+            m_real->Unacquire();
+        }
+    }
+    void Poll() override {
+        if (m_real) {
+            m_real->Poll();
+        }
+    }
+    plat::InputResult Read(plat::MouseSnapshot& out) override {
+        plat::MouseSnapshot snapshot;
+        if (!m_real || m_real->Read(snapshot) != plat::InputResult::kOk) {
+            snapshot = plat::MouseSnapshot{};
+        }
+        out = snapshot;
+        return plat::InputResult::kOk;
+    }
+
+private:
+    std::unique_ptr<plat::IMouseDevice> m_real;
+};
+
+class PilotInput final : public plat::IInputSystem {
+public:
+    explicit PilotInput(plat::IInputSystem& real) : m_real(real) {}
+
+    std::unique_ptr<plat::IKeyboardDevice> CreateKeyboard() override {
+        return std::make_unique<PilotKeyboard>(m_real.CreateKeyboard(), keys);
+    }
+    std::unique_ptr<plat::IMouseDevice> CreateMouse() override {
+        return std::make_unique<PilotMouse>(m_real.CreateMouse());
+    }
+    bool IsKeyDownNow(uint8_t code) override { return keys[code] || m_real.IsKeyDownNow(code); }
+
+    std::array<bool, 256> keys{};
+
+private:
+    plat::IInputSystem& m_real;
+};
+
+struct Screen {
+    uint8_t scene = 0xFF;
+    bool serverList = false;
+    friend bool operator==(const Screen&, const Screen&) = default;
+};
+
+Screen CurrentScreen() {
+    return {g_SceneState,
+            g_SceneState == kSceneLogin && g_pLogin != nullptr && g_pLogin->m_nServerListMode == 1};
+}
+
+struct Pilot {
+    std::string shots;  // folder, empty: none
+    bool keys = false;
+    bool leave = false;
+    std::unique_ptr<PilotInput> input;
+
+    Screen atStart;
+    Screen settling;
+    int settled = 0;
+    std::set<std::pair<uint8_t, bool>> shotTaken;
+    int shotCount = 0;
+    uint32_t lastChangeMs = 0;
+    bool anySettled = false;
+    bool closing = false;
+    bool keyDownLastFrame = false;
+
+    void FrameStart() {
+        atStart = CurrentScreen();
+        if (input) {
+            PressKeys();
+        }
+    }
+
+    void PressKeys() {
+        input->keys.fill(false);
+        // A key goes down for one frame and up for the next, so each press is an edge.
+        if (keyDownLastFrame) {
+            keyDownLastFrame = false;
+            return;
+        }
+        if (settled < kSettledFrames || !(settling == atStart)) {
+            return;
+        }
+        if (atStart.serverList && g_pLogin != nullptr) {
+            const bool chosen = g_pLogin->m_SelectServer.m_nSelectedRow >= 0;
+            input->keys[chosen ? kKeyEnter : kKeyDown] = true;
+            keyDownLastFrame = true;
+        }
+    }
+
+    void FrameEnd() {
+        Settle();
+        if (leave && anySettled && !closing &&
+            plat::Clock().Milliseconds() - lastChangeMs > kLeaveAfterMs) {
+            closing = true;
+            std::printf("demo pilot: closing the window\n");
+            std::fflush(stdout);
+            if (plat::WindowHandle window = MainWindowHandle()) {
+                plat::MainMessageQueue().Post(window, plat::kMsgClose);
+            }
+        }
+    }
+
+    void Settle() {
+        const Screen now = CurrentScreen();
+        if (!(now == atStart)) {
+            settled = 0;
+            lastChangeMs = plat::Clock().Milliseconds();
+            return;
+        }
+        if (!(now == settling)) {
+            settling = now;
+            settled = 0;
+            lastChangeMs = plat::Clock().Milliseconds();
+        }
+        ++settled;
+        if (settled == kSettledFrames && !shots.empty() &&
+            shotTaken.insert({now.scene, now.serverList}).second) {
+            Shoot(DemoScreenName(now.scene, now.serverList));
+        }
+        if (settled == kSettledFrames) {
+            anySettled = true;
+            lastChangeMs = plat::Clock().Milliseconds();
+        }
+    }
+
+    void Shoot(const std::string& name) {
+        plat::gfx::IDevice* device = CRenderDevice::Get().GetDevice();
+        std::vector<uint8_t> rgb;
+        uint32_t width = 0, height = 0;
+        if (device == nullptr || !ReadBackBufferRgb(*device, rgb, width, height)) {
+            return;
+        }
+        const std::string path =
+            (std::filesystem::path(shots) / (std::to_string(++shotCount) + "-" + name + ".bmp"))
+                .string();
+        if (WriteBmp(path, rgb.data(), width, height)) {
+            std::printf("scene shot %s\n", path.c_str());
+            std::fflush(stdout);
+        }
+    }
+};
+
+Pilot& ThePilot() {
+    static Pilot pilot;
+    return pilot;
+}
+
+void PutU16(std::vector<uint8_t>& out, uint16_t v) {
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+    PutU16(out, static_cast<uint16_t>(v));
+    PutU16(out, static_cast<uint16_t>(v >> 16));
+}
+
+}  // namespace
+
+std::string DemoScreenName(uint8_t scene, bool serverList) {
+    static const char* const kNames[] = {
+        "start",   "login",   "faction-select", "character-select", "character-create",
+        "loading", "in-game", "zone-change",    "gamble-loading",   "gamble"};
+    if (scene == kSceneLogin && serverList) {
+        return "server-list";
+    }
+    return scene < std::size(kNames) ? kNames[scene] : "scene-" + std::to_string(scene);
+}
+
+bool WriteBmp(const std::string& path, const uint8_t* rgb, uint32_t width, uint32_t height) {
+    const uint32_t row = (width * 3 + 3) & ~3u;
+    const uint32_t pixels = row * height;
+    std::vector<uint8_t> out;
+    out.reserve(54 + pixels);
+    out.push_back('B');
+    out.push_back('M');
+    PutU32(out, 54 + pixels);
+    PutU32(out, 0);
+    PutU32(out, 54);
+    PutU32(out, 40);
+    PutU32(out, width);
+    PutU32(out, height);  // positive: rows bottom up
+    PutU16(out, 1);
+    PutU16(out, 24);
+    PutU32(out, 0);
+    PutU32(out, pixels);
+    PutU32(out, 2835);
+    PutU32(out, 2835);
+    PutU32(out, 0);
+    PutU32(out, 0);
+    for (uint32_t y = height; y-- > 0;) {
+        const uint8_t* src = rgb + static_cast<size_t>(y) * width * 3;
+        for (uint32_t x = 0; x < width; ++x) {
+            out.push_back(src[x * 3 + 2]);
+            out.push_back(src[x * 3 + 1]);
+            out.push_back(src[x * 3 + 0]);
+        }
+        out.resize(out.size() + (row - width * 3), 0);
+    }
+    // Written beside and renamed, so a reader never sees half a picture.
+    const std::string partial = path + ".part";
+    std::FILE* f = std::fopen(partial.c_str(), "wb");
+    if (f == nullptr) {
+        return false;
+    }
+    const bool written = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    const bool closed = std::fclose(f) == 0;
+    std::error_code error;
+    if (written && closed) {
+        std::filesystem::rename(partial, path, error);
+        if (!error) {
+            return true;
+        }
+    }
+    std::filesystem::remove(partial, error);
+    return false;
+}
+
+void InstallDemoPilot() {
+    Pilot& pilot = ThePilot();
+    if (const char* shots = std::getenv("VELMOR_SCENE_SHOTS"); shots != nullptr && *shots != 0) {
+        pilot.shots = shots;
+        std::error_code error;
+        std::filesystem::create_directories(pilot.shots, error);
+    }
+    if (const char* mode = std::getenv("VELMOR_DEMO_PILOT"); mode != nullptr && *mode != 0) {
+        pilot.keys = true;
+        pilot.leave = std::string(mode) == "leave";
+    }
+    if (pilot.shots.empty() && !pilot.keys) {
+        return;
+    }
+    if (pilot.keys) {
+        pilot.input = std::make_unique<PilotInput>(plat::InputSystem());
+        plat::SetInputSystem(pilot.input.get());
+    }
+    ShellServices& s = GetShellServices();
+    s.updateSound = [real = s.updateSound](uint32_t ms) {
+        if (real) {
+            real(ms);
+        }
+        ThePilot().FrameStart();
+    };
+    s.endOfFrameInput = [real = s.endOfFrameInput] {
+        if (real) {
+            real();
+        }
+        ThePilot().FrameEnd();
+    };
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The demo's pilot, off unless the environment asks for it (scripts/demo and tests/e2e do):
+//
+//   VELMOR_SCENE_SHOTS=<folder>   one picture of each screen the program shows (the login, the
+//                                 server list, the faction select, ...), written as
+//                                 <folder>/<n>-<screen>.bmp once the screen has stood for two
+//                                 frames, and named on standard output ("scene shot <path>").
+//   VELMOR_DEMO_PILOT=1           presses the keys a player would on the road's screens: on the
+//                                 server list Down (when no row is chosen yet), then Enter.
+//   VELMOR_DEMO_PILOT=leave       the same, and closes the window once a screen has stood
+//                                 unchanged for three seconds after its picture.
+//
+// It watches the frames through the shell's per-frame services and lays its keys over the real
+// keyboard; nothing else of the program changes.
+
+#include <cstdint>
+#include <string>
+
+// Reads the environment and, when asked, installs the pilot over the shell's services and the
+// input system. Call after InstallDefaultShellServices.
+void InstallDemoPilot();
+
+// The screen's name in the pictures' file names: "login", "server-list", "faction-select", ...
+std::string DemoScreenName(uint8_t scene, bool serverList);
+
+// A 24-bit BMP of RGB rows (top down); false when the file cannot be written.
+bool WriteBmp(const std::string& path, const uint8_t* rgb, uint32_t width, uint32_t height);

@@ -1,0 +1,258 @@
+// The demo's road end to end, as scripts/demo --headless runs it: the demo data from the
+// generator's library, the practice server on a loopback address, and the built program in the
+// data's folder on the OpenGL backend over SDL's offscreen driver, its pilot pressing what a player
+// would. Each screen's picture is checked by pixel probes at known places; the server's log must
+// show the requests in the order the login, the server list, the hand-over and the leave send
+// them. Every wait has a deadline and ends as soon as what it waits for is there. (Named as the
+// OpenGL tests are: the leak checker cannot follow the software GL driver's threads.)
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/picture_compare.h"
+#include "tests/support/temp_dir.h"
+#include "tools/demodata/demo_data.h"
+#include "tools/demodata/demo_layout.h"
+#include "tools/testserver/practice_server.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using velmor::practice::PracticeOptions;
+using velmor::practice::PracticeServer;
+using velmor::test::ChannelDistance;
+using velmor::test::TempDir;
+using Clock = std::chrono::steady_clock;
+
+// Only reached when something went wrong.
+constexpr auto kDeadline = 90s;
+
+pid_t Spawn(const std::vector<std::string>& command, const std::string& folder,
+            const std::vector<std::string>& extraEnvironment, const std::string& output) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    std::vector<std::string> args = command;
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        env.emplace_back(*e);
+    }
+    env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
+    std::vector<char*> envp;
+    for (std::string& e : env) {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
+        pid = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// The exit status, or -1 when the process did not end by the deadline (it is killed then).
+int WaitExit(pid_t pid, std::chrono::seconds deadline) {
+    const auto end = Clock::now() + deadline;
+    int status = 0;
+    while (Clock::now() < end) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
+// A 24-bit BMP as the pilot writes it, as 0xFFRRGGBB pixels top down.
+struct Shot {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
+};
+
+bool ReadShot(const std::string& path, Shot& shot) {
+    const std::vector<uint8_t> b = velmor::test::ReadFileBytes(path);
+    auto u32 = [&](size_t at) {
+        return static_cast<uint32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | b[at + 3] << 24);
+    };
+    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M' || (b[28] | b[29] << 8) != 24) {
+        return false;
+    }
+    const size_t offset = u32(10);
+    shot.width = static_cast<int>(u32(18));
+    shot.height = static_cast<int>(u32(22));
+    const size_t row = (static_cast<size_t>(shot.width) * 3 + 3) & ~size_t{3};
+    if (shot.width <= 0 || shot.height <= 0 || offset + row * shot.height > b.size()) {
+        return false;
+    }
+    shot.pixels.resize(static_cast<size_t>(shot.width) * shot.height);
+    for (int y = 0; y < shot.height; ++y) {
+        const uint8_t* src = b.data() + offset + row * (shot.height - 1 - y);
+        for (int x = 0; x < shot.width; ++x) {
+            shot.pixels[static_cast<size_t>(y * shot.width + x)] =
+                0xFF000000u | src[x * 3 + 2] << 16 | src[x * 3 + 1] << 8 | src[x * 3];
+        }
+    }
+    return true;
+}
+
+// Waits for the pilot's picture of a screen.
+bool WaitForShot(const std::string& path, Shot& shot) {
+    const auto end = Clock::now() + kDeadline;
+    while (Clock::now() < end) {
+        if (std::filesystem::exists(path) && ReadShot(path, shot)) {
+            return true;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+// The pixel of a rectangle nearest to a colour, and how near it is.
+uint32_t NearestIn(const Shot& shot, int left, int top, int right, int bottom, uint32_t colour) {
+    uint32_t best = 0xFFFFFFFF;
+    for (int y = std::max(top, 0); y <= std::min(bottom, shot.height - 1); ++y) {
+        for (int x = std::max(left, 0); x <= std::min(right, shot.width - 1); ++x) {
+            best = std::min(best, ChannelDistance(shot.At(x, y), colour));
+        }
+    }
+    return best;
+}
+
+// The requests of the server's log in order, without the lines about connections and the
+// keep-alives (which come whenever their time is up).
+std::vector<std::string> Requests(const PracticeServer& server) {
+    std::vector<std::string> said;
+    for (const std::string& line : server.Lines()) {
+        if (line.rfind('#', 0) != 0 && line.find("SendKeepAlive") == std::string::npos) {
+            said.push_back(line);
+        }
+    }
+    return said;
+}
+
+TEST(GlDemoRoadTest, LoginServerListFactionSelectThenTheClientLeaves) {
+    TempDir dir;
+    const std::string game = dir / "game";
+    const std::string shots = dir / "shots";
+    std::filesystem::create_directories(game);
+    velmor::demo::WriteDemoData(velmor::demo::BuildDemoData(), game);
+    std::filesystem::copy_file(VELMOR_CLIENT_PROGRAM, game + "/velmor");
+
+    PracticeOptions options;
+    options.address = "127.0.0.250";
+    // The login screen stands a moment before the list comes.
+    options.listDelay = 1000ms;
+    options.graceTime = 2s;
+    options.firstClientTime = kDeadline;
+    PracticeServer server(options);
+    ASSERT_TRUE(server.Start()) << server.Error();
+
+    const pid_t client =
+        Spawn({game + "/velmor", "start", options.address, "demo"}, game,
+              {"VELMOR_GFX=gl", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+               "ALSOFT_DRIVERS=null", "XDG_RUNTIME_DIR=" + dir.Path(),
+               "VELMOR_SCENE_SHOTS=" + shots, "VELMOR_DEMO_PILOT=leave"},
+              dir / "client.txt");
+    ASSERT_GT(client, 0);
+
+    // The login screen: the background's bands over the whole width, kept in shape and
+    // centred (the prompt and the exit button stand in the middle and on the right).
+    Shot login;
+    ASSERT_TRUE(WaitForShot(shots + "/1-login.bmp", login))
+        << velmor::test::ReadFileText(dir / "client.txt");
+    ASSERT_EQ(login.width, velmor::demo::kScreenWidth);
+    ASSERT_EQ(login.height, velmor::demo::kScreenHeight);
+    const double bandHeight = static_cast<double>(login.width) * velmor::demo::kLoginHeight /
+                              velmor::demo::kLoginWidth / velmor::demo::kLoginBands.size();
+    const double top = (login.height - bandHeight * velmor::demo::kLoginBands.size()) / 2.0;
+    for (size_t band = 0; band < velmor::demo::kLoginBands.size(); ++band) {
+        const int y = static_cast<int>(top + (band + 0.5) * bandHeight);
+        for (const int x : {40, login.width / 4}) {
+            EXPECT_LE(ChannelDistance(login.At(x, y), velmor::demo::kLoginBands[band]), 3u)
+                << "band " << band << " at " << x << "," << y << std::hex << ": " << login.At(x, y);
+        }
+    }
+    EXPECT_GE(server.WaitForLine("login 0xA110 SendLogin_Token", kDeadline), 0);
+
+    // The server list: each row's status in its colour (the open server's load, the full
+    // one's "Full", the closed one's "Closed"), on the list's dark area.
+    Shot list;
+    ASSERT_TRUE(WaitForShot(shots + "/2-server-list.bmp", list))
+        << velmor::test::ReadFileText(dir / "client.txt");
+    const int x0 = list.width / 2 - 169, y0 = list.height - 553;
+    const struct {
+        uint32_t colour;
+        uint32_t notColour;
+    } rows[] = {{0xFFA0CFF3, 0xFFF3A0A0}, {0xFFF3A0A0, 0xFFA0CFF3}, {0xFFF3A0A0, 0xFFA0CFF3}};
+    for (int row = 0; row < 3; ++row) {
+        const int top = y0 + 119 + 23 * row, bottom = y0 + 139 + 23 * row;
+        EXPECT_LE(NearestIn(list, x0 + 225, top, x0 + 300, bottom, rows[row].colour), 8u) << row;
+        EXPECT_GT(NearestIn(list, x0 + 225, top, x0 + 300, bottom, rows[row].notColour), 40u)
+            << row;
+        // The name in white.
+        EXPECT_LE(NearestIn(list, x0 + 31, top, x0 + 200, bottom, 0xFFFFFFFF), 8u) << row;
+    }
+
+    // The hand-over to the game server, then the faction select of an account without
+    // characters: each half in its colour, lighter inside the band where the mouse chooses.
+    EXPECT_GE(server.WaitForLine("game 0xA301 SendLogin_EnterGameServer", kDeadline), 0);
+    Shot faction;
+    ASSERT_TRUE(WaitForShot(shots + "/3-faction-select.bmp", faction))
+        << velmor::test::ReadFileText(dir / "client.txt");
+    const double s = static_cast<double>(faction.width) / 1920.0;
+    const int above = static_cast<int>(velmor::demo::kFactionBandTop * s) / 2;
+    const int inside = static_cast<int>(
+        (velmor::demo::kFactionBandTop + velmor::demo::kFactionBandBottom) / 2 * s);
+    const struct {
+        int x, y;
+        uint32_t colour;
+    } probes[] = {{faction.width / 5, above, velmor::demo::kFuryColor},
+                  {faction.width * 4 / 5, above, velmor::demo::kLightColor},
+                  {faction.width / 4, inside, velmor::demo::kFuryBandColor},
+                  {faction.width * 3 / 5, inside, velmor::demo::kLightBandColor}};
+    for (const auto& p : probes) {
+        EXPECT_LE(ChannelDistance(faction.At(p.x, p.y), p.colour), 3u)
+            << p.x << "," << p.y << std::hex << ": " << faction.At(p.x, p.y);
+    }
+
+    // The pilot closes the window; the program leaves the world on its way out.
+    EXPECT_EQ(WaitExit(client, kDeadline), 0) << velmor::test::ReadFileText(dir / "client.txt");
+    EXPECT_GE(server.WaitForLine("game 0x0107 SendWorld_Leave", 10s), 0);
+    ASSERT_TRUE(server.WaitDone(10s));
+    EXPECT_EQ(Requests(server),
+              (std::vector<std::string>{
+                  "login 0xA101 SendLogin_KeyAgreementAnswer", "login 0xA110 SendLogin_Token",
+                  "login 0xA202 SendServer_Select", "game 0xA301 SendLogin_EnterGameServer",
+                  "game 0x0107 SendWorld_Leave"}));
+}
+
+}  // namespace

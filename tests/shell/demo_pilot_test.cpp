@@ -1,0 +1,52 @@
+// The demo pilot's pictures: a 24-bit BMP whose rows run bottom up in blue, green, red order and
+// are padded to four bytes, and the screen names of the pictures' files.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/shell/demo_pilot.h"
+#include "app/shell/scenes.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+TEST(DemoPilot, APictureIsA24BitBmpWithPaddedRowsBottomUp) {
+    velmor::test::TempDir dir;
+    // 3 x 2, top row red green blue, bottom row white black grey.
+    const std::vector<uint8_t> rgb = {255, 0,   0,   0, 255, 0, 0,   0,   255,
+                                      255, 255, 255, 0, 0,   0, 128, 128, 128};
+    const std::string path = dir / "shot.bmp";
+    ASSERT_TRUE(WriteBmp(path, rgb.data(), 3, 2));
+    const std::vector<uint8_t> b = velmor::test::ReadFileBytes(path);
+    // 9 bytes of pixels and 3 of padding per row.
+    ASSERT_EQ(b.size(), 54u + 2 * 12);
+    EXPECT_EQ(b[0], 'B');
+    EXPECT_EQ(b[1], 'M');
+    EXPECT_EQ(U32(b, 2), b.size());
+    EXPECT_EQ(U32(b, 10), 54u);
+    EXPECT_EQ(U32(b, 18), 3u);
+    EXPECT_EQ(U32(b, 22), 2u);
+    EXPECT_EQ(b[28], 24);
+    const std::vector<uint8_t> rows(b.begin() + 54, b.end());
+    EXPECT_EQ(rows, (std::vector<uint8_t>{255, 255, 255, 0, 0,   0, 128, 128, 128, 0, 0, 0,  //
+                                          0,   0,   255, 0, 255, 0, 255, 0,   0,   0, 0, 0}));
+    EXPECT_FALSE(WriteBmp(dir / "no/such/folder/shot.bmp", rgb.data(), 3, 2));
+}
+
+TEST(DemoPilot, ScreenNames) {
+    EXPECT_EQ(DemoScreenName(kSceneLogin, false), "login");
+    EXPECT_EQ(DemoScreenName(kSceneLogin, true), "server-list");
+    EXPECT_EQ(DemoScreenName(kSceneFactionSelect, false), "faction-select");
+    EXPECT_EQ(DemoScreenName(kSceneLoading, false), "loading");
+    EXPECT_EQ(DemoScreenName(kSceneInGame, false), "in-game");
+    EXPECT_EQ(DemoScreenName(42, false), "scene-42");
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+// The practice server's request table: one row per request the client sends, with the answer
+// the server gives. A later step of the road (world entry, character list, movement, chat) adds
+// its rows here.
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "tools/writers/packet_writer.h"
+#include "tools/testserver/practice_server.h"
+#include "tools/testserver/server_cipher.h"
+
+namespace velmor::practice {
+
+namespace {
+
+using velmor::test::PacketWriter;
+
+constexpr size_t kKeyAnswerFields = 129;
+constexpr size_t kEntryFields = 20;
+constexpr int kCharacterSlots = 5;
+
+// Refusal codes of the login (0xA112) and of the server request (0xA202).
+constexpr uint32_t kLoginRefusedUnknownToken = 1;
+constexpr uint8_t kServerFull = 254;
+constexpr uint8_t kServerUnavailable = 255;
+constexpr uint8_t kServerGranted = 1;
+
+// The game server's entry reply keeps the streams (cipher mode 1) and gives a table value.
+constexpr uint8_t kCipherModeStreams = 1;
+constexpr uint8_t kTableValue[16] = {0x71, 0x72, 0x73, 0x74, 0x75, 0x76, 0x77, 0x78,
+                                     0x79, 0x7a, 0x7b, 0x7c, 0x7d, 0x7e, 0x7f, 0x80};
+
+std::vector<uint8_t> ServerListFields(const std::vector<PracticeServerEntry>& servers) {
+    PacketWriter w;
+    w.U8(static_cast<uint8_t>(servers.size()));
+    for (const PracticeServerEntry& s : servers) {
+        w.U8(s.id).U8(s.status).U16(s.players).U16(s.capacity).Text(s.name, 32);
+    }
+    return w.Data();
+}
+
+bool IsFull(const PracticeServerEntry& s) {
+    return s.players > static_cast<int>(s.capacity * 0.85);
+}
+
+// ---- login server ----
+
+void KeyAnswer(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    if (fields.size() != kKeyAnswerFields ||
+        !s.Cipher().AcceptKeyAnswer(s.Options().keystreamChoice, fields.data(), fields.size())) {
+        s.Note("# login: no usable key answer, closing");
+        s.Close();
+        return;
+    }
+    s.DecipherFromNow();
+}
+
+void LoginToken(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    const std::string token(fields.begin(), fields.end());
+    const std::vector<std::string>& accepted = s.Options().tokens;
+    const bool known = accepted.empty()
+                           ? !token.empty()
+                           : std::find(accepted.begin(), accepted.end(), token) != accepted.end();
+    if (!known) {
+        s.Send(0xA112, PacketWriter().U32(0).U32(kLoginRefusedUnknownToken).Data());
+        return;
+    }
+    // Result 1, the account value, the account's level (100: a player, not a game master), the
+    // session value the game server's entry request brings back.
+    s.Send(0xA102,
+           PacketWriter().U8(1).U32(s.AccountValue()).U8(100).Bytes(s.SessionValue()).Data());
+    s.SendLater(s.Options().listDelay, 0xA201, ServerListFields(s.Options().servers));
+}
+
+void ServerSelect(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    uint8_t result = kServerUnavailable;
+    if (!fields.empty()) {
+        for (const PracticeServerEntry& entry : s.Options().servers) {
+            if (entry.id == fields[0] && entry.status == 0) {
+                result = IsFull(entry) ? kServerFull : kServerGranted;
+            }
+        }
+    }
+    in_addr address{};
+    inet_pton(AF_INET, s.Options().address.c_str(), &address);
+    uint8_t bytes[4];
+    std::memcpy(bytes, &address, 4);
+    s.Send(0xA202,
+           PacketWriter().U8(result).U8(bytes[0]).U8(bytes[1]).U8(bytes[2]).U8(bytes[3]).Data());
+}
+
+// ---- game server ----
+
+void SendAccount(PracticeSession& s) {
+    // Five empty character slots, then the account's faction (2: none chosen yet), which is
+    // also the client's sign that the character list is complete.
+    for (int slot = 0; slot < kCharacterSlots; ++slot) {
+        s.Send(0x0101, PacketWriter().U8(static_cast<uint8_t>(slot)).U32(0).Data());
+    }
+    s.Send(0x0109, PacketWriter().U8(s.AccountFaction()).U8(0).Data());
+}
+
+void EnterGameServer(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    // The entry request comes in plain; the client re-keyed its streams before sending it.
+    s.Cipher().Rekey();
+    s.DecipherFromNow();
+    const bool known =
+        fields.size() == kEntryFields &&
+        PacketWriter().U32(s.AccountValue()).Data() ==
+            std::vector<uint8_t>(fields.begin(), fields.begin() + 4) &&
+        std::equal(s.SessionValue().begin(), s.SessionValue().end(), fields.begin() + 4);
+    if (!known) {
+        s.Send(0xA301, PacketWriter().U8(1).U8(0).Zeros(16).Data());
+        return;
+    }
+    s.Cipher().BuildTable(kTableValue);
+    s.Send(0xA301, PacketWriter()
+                       .U8(0)
+                       .U8(kCipherModeStreams)
+                       .Bytes(std::vector<uint8_t>(std::begin(kTableValue), std::end(kTableValue)))
+                       .Data());
+    SendAccount(s);
+}
+
+void FactionSelect(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    if (fields.empty() || fields[0] > 1) {
+        return;
+    }
+    s.AccountFaction() = fields[0];
+    s.Send(0x0109, PacketWriter().U8(fields[0]).U8(1).Data());
+}
+
+void WorldLeave(PracticeSession& s, const std::vector<uint8_t>&) {
+    // Back to the character selection (the client sends it too when it shuts down).
+    s.Send(0x0107);
+}
+
+void WorldQuit(PracticeSession& s, const std::vector<uint8_t>&) {
+    s.Send(0x010D);
+}
+
+}  // namespace
+
+std::vector<PracticeServerEntry> DefaultServerList() {
+    return {{1, 0, 12, 1000, "Practice"}, {2, 0, 990, 1000, "Crowded"}, {3, 2, 0, 1000, "Retired"}};
+}
+
+const std::vector<PracticeRow>& PracticeRequestTable() {
+    using P = PracticePort;
+    static const std::vector<PracticeRow> rows = {
+        // Login server.
+        {P::Login, 0xA101, "SendLogin_KeyAgreementAnswer", KeyAnswer},
+        {P::Login, 0xA110, "SendLogin_Token", LoginToken},
+        {P::Login, 0xA202, "SendServer_Select", ServerSelect},
+        {P::Login, 0x0003, "SendKeepAlive", nullptr},
+        // Game server.
+        {P::Game, 0xA301, "SendLogin_EnterGameServer", EnterGameServer},
+        {P::Game, 0x0003, "SendKeepAlive", nullptr},
+        {P::Game, 0x0109, "SendFaction_Select", FactionSelect},
+        {P::Game, 0x010B, "SendQuickSlot_Layout", nullptr},
+        {P::Game, 0x0107, "SendWorld_Leave", WorldLeave},
+        {P::Game, 0x010D, "SendWorld_Quit", WorldQuit},
+    };
+    return rows;
+}
+
+const PracticeRow* FindPracticeRow(PracticePort port, uint16_t opcode) {
+    for (const PracticeRow& row : PracticeRequestTable()) {
+        if (row.port == port && row.opcode == opcode) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+void OnPracticeConnect(PracticePort port, PracticeSession& session) {
+    if (port == PracticePort::Login) {
+        // A fresh key agreement, in plain, also when the client comes back from the game server.
+        session.Cipher().SetOutgoing(CServerCipher::Outgoing::Plain);
+        session.Cipher().SetIncomingEnciphered(false);
+        session.Send(0xA101, session.Cipher().KeyMessageFields(session.Options().keystreamChoice));
+    }
+}
+
+}  // namespace velmor::practice
