@@ -3,46 +3,13 @@
 #include <algorithm>
 #include <limits>
 
+#include "app/settings/value_forms.h"
 #include "state/game_data.h"
 
 namespace {
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-template <typename T>
-T ParseSaturated(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    // Accumulate towards the sign's bound so that the lowest value needs no special case.
-    T value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        const T digit = static_cast<T>(text[i] - '0');
-        if (negative) {
-            if (value < (std::numeric_limits<T>::min() + digit) / 10) {
-                return std::numeric_limits<T>::min();
-            }
-            value = static_cast<T>(value * 10 - digit);
-        } else {
-            if (value > (std::numeric_limits<T>::max() - digit) / 10) {
-                return std::numeric_limits<T>::max();
-            }
-            value = static_cast<T>(value * 10 + digit);
-        }
-    }
-    return value;
-}
-
 uint32_t Number32(std::string_view text) {
-    return static_cast<uint32_t>(ParseSaturated<int32_t>(text));
+    return static_cast<uint32_t>(AtoiSaturated<int32_t>(text));
 }
 
 // The characters gathered since the last delimiter.
@@ -61,21 +28,21 @@ private:
 }  // namespace
 
 int32_t ParseEventNumber32(std::string_view text) {
-    return ParseSaturated<int32_t>(text);
+    return AtoiSaturated<int32_t>(text);
 }
 
 int64_t ParseEventNumber64(std::string_view text) {
-    return ParseSaturated<int64_t>(text);
+    return AtoiSaturated<int64_t>(text);
 }
 
 std::pair<int32_t, int32_t> ParseNumberPair(std::string_view text) {
     const size_t comma = text.find(',');
-    const int32_t first = ParseSaturated<int32_t>(text.substr(0, comma));
+    const int32_t first = AtoiSaturated<int32_t>(text.substr(0, comma));
     if (comma == std::string_view::npos) {
         return {first, 0};
     }
     std::string_view rest = text.substr(comma + 1);
-    return {first, ParseSaturated<int32_t>(rest.substr(0, rest.find(',')))};
+    return {first, AtoiSaturated<int32_t>(rest.substr(0, rest.find(',')))};
 }
 
 std::map<uint32_t, uint32_t> ParseKeyValueTable(std::string_view text) {
@@ -163,7 +130,7 @@ std::vector<EVENT_INFO_ENTRY> ParseEventEntries(std::string_view text, uint8_t k
             entry.entryId = Number32(digits);
             haveId = true;
         } else if (kind == kWideValues) {
-            entry.values.push_back(static_cast<uint64_t>(ParseSaturated<int64_t>(digits)));
+            entry.values.push_back(static_cast<uint64_t>(AtoiSaturated<int64_t>(digits)));
         } else {
             entry.values.push_back(Number32(digits));
         }

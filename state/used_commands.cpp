@@ -18,20 +18,6 @@ namespace {
 // The text of a command is read with a buffer of this many bytes, terminator included.
 constexpr size_t kCommandTextBuffer = 260;
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && IsBlank(s.back())) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
-
 // The item number of a section named "ITEM<n>" (any case; n written as "%d" writes it), or -1.
 long long ItemNumber(std::string_view name) {
     if (name.size() <= 4) {
@@ -67,27 +53,8 @@ void SortByUseCount(std::vector<USED_COMMAND>& commands) {
 // lookup per number that names no section.
 std::vector<int> ItemSectionsBelow(const std::string& path, int total) {
     std::vector<int> numbers;
-    const plat::UniqueFile file = plat::OpenFileForReading(path);
-    if (!file) {
-        return numbers;
-    }
-    std::string text;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-        text.append(buffer, n);
-    }
-    std::string_view rest = text;
-    while (!rest.empty()) {
-        const size_t end = rest.find_first_of("\r\n");
-        const std::string_view line = Trim(rest.substr(0, end));
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-        if (line.empty() || line.front() != '[') {
-            continue;
-        }
-        const size_t close = line.find(']');
-        const long long number = ItemNumber(Trim(
-            line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
+    for (const std::string& name : plat::IniSectionNames(path)) {
+        const long long number = ItemNumber(name);
         if (number >= 0 && number < total) {
             numbers.push_back(static_cast<int>(number));
         }
