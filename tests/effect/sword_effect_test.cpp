@@ -1,8 +1,6 @@
 // The weapon swing trail on the record backend: when it attaches, which frames it samples and
-// through which matrices, the ribbon's vertices and states, the lengths that draw nothing, and no
-// allocation per render.
-#include "tests/support/counting_new.h"
-
+// through which matrices, the ribbon's vertices and states, and the lengths that draw nothing. The
+// check that a render allocates nothing is a program of its own (allocation/).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -200,17 +198,6 @@ TEST_F(SwordEffectTest, DetachedTrailDrawsNothing) {
     const size_t mark = device_->Mark();
     trail_.Render();
     EXPECT_TRUE(device_->Lines(mark).empty());
-}
-
-TEST_F(SwordEffectTest, RenderAllocatesNothing) {
-    device_->SetRecording(false);
-    trail_.m_nTrailLength = 12;
-    RenderAt(15.0f);
-    const uint64_t before = velmor::test::AllocationCount();
-    for (int i = 0; i < 3; ++i) {
-        trail_.Render();
-    }
-    EXPECT_EQ(velmor::test::AllocationCount() - before, 0u);
 }
 
 }  // namespace
