@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
     if (!ParsePracticeOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
         std::fprintf(stderr,
                      "%s\nusage: %s [--address A] [--aes | --lcg] [--token T]... [--log FILE] "
-                     "[--first-client-seconds N] [--grace-seconds N] [--list-delay-ms N] [--no-characters]\n",
+                     "[--first-client-seconds N] [--grace-seconds N] [--list-delay-ms N] "
+                     "[--no-characters]\n",
                      error.c_str(), argv[0]);
         return 2;
     }
