@@ -19,6 +19,8 @@
 #include "platform/math/types.h"
 #include "platform/window/gamma_ramp.h"
 
+class CVertexShader;
+
 // The sizes of the shared vertex buffers: 10000 vertices of position, normal and one texture
 // coordinate, and 10000 of position, diffuse colour and one texture coordinate.
 inline constexpr uint32_t kSharedVertexBufferBytes = 320000;
@@ -98,6 +100,8 @@ public:
 
     plat::gfx::Ref<plat::gfx::IVertexBuffer> m_pSharedVB;       // position, normal, texture
     plat::gfx::Ref<plat::gfx::IVertexBuffer> m_pSharedColorVB;  // position, colour, texture
+    // The shader set the client built with the device (owned by the client); null without one.
+    CVertexShader* m_pShaderSet = nullptr;
     plat::gfx::PresentParams m_PresentParams;
 
     std::vector<plat::gfx::Ref<plat::gfx::IFont>> m_StyleFonts;

@@ -2,6 +2,7 @@
 
 #include "app/render/glow_effect.h"
 #include "app/render/render_device.h"
+#include "app/render/vertex_shader.h"
 #include "app/settings/settings.h"
 #include "scene/render/render_context.h"
 #include "scene/terrain/water_effect.h"
@@ -11,6 +12,7 @@
 CGameRenderClient::CGameRenderClient() : m_pWaterEffect(std::make_unique<CWaterEffect>()) {}
 
 CGameRenderClient::~CGameRenderClient() {
+    DestroyShaderSet();
     ReleaseWater();
     ReleaseGlow();
 }
@@ -40,6 +42,21 @@ void CGameRenderClient::ReleaseGlow() {
         }
         m_pGlow.reset();
     }
+}
+
+bool CGameRenderClient::BuildShaderSet(plat::gfx::IDevice& device) {
+    DestroyShaderSet();
+    m_pShaderSet = std::make_unique<CVertexShader>();
+    m_pShaderSet->Build(device);
+    CRenderDevice::Get().m_pShaderSet = m_pShaderSet.get();
+    return true;
+}
+
+void CGameRenderClient::DestroyShaderSet() {
+    if (CRenderDevice::Get().m_pShaderSet == m_pShaderSet.get()) {
+        CRenderDevice::Get().m_pShaderSet = nullptr;
+    }
+    m_pShaderSet.reset();
 }
 
 void CGameRenderClient::SetRenderContextDevice() {

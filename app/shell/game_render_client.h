@@ -10,6 +10,7 @@
 #include "app/render/render_device_client.h"
 
 class CGlowEffect;
+class CVertexShader;
 class CWaterRenderer;
 class CWaterEffect;
 
@@ -28,6 +29,12 @@ public:
     CWaterEffect& WaterEffect() { return *m_pWaterEffect; }
     CWaterRenderer* WaterRenderer() { return m_pWaterRenderer.get(); }
 
+    // The program's one shader set, made with the device (its build's outcome only decides
+    // whether it is usable) and kept in the device record for the skinned meshes.
+    bool BuildShaderSet(plat::gfx::IDevice& device) override;
+    void DestroyShaderSet() override;
+    CVertexShader* ShaderSet() { return m_pShaderSet.get(); }
+
     void SetRenderContextDevice() override;
     void CreateSceneRenderTargets() override;
     void ReleaseRendererObjects() override;
@@ -42,6 +49,7 @@ private:
     std::unique_ptr<CWaterRenderer> m_pWaterRenderer;
     std::unique_ptr<CWaterEffect> m_pWaterEffect;
     std::unique_ptr<CGlowEffect> m_pGlow;
+    std::unique_ptr<CVertexShader> m_pShaderSet;
     bool m_bWaterEffectWanted = false;  // loaded before the device was lost
 };
 

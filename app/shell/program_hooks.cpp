@@ -33,6 +33,7 @@
 #include "app/shell/startup.h"
 #include "app/sound/sound_hooks.h"
 #include "asset/asset_hooks.h"
+#include "model/model_hooks.h"
 #include "net/net_hooks.h"
 #include "platform/core/hook_check.h"
 #include "platform/window/video.h"
@@ -129,6 +130,8 @@ void InstallProgramHooks() {
         }
     };
 
+    // model: loadShadowMesh, the race's projected-shadow mesh, comes with the shadows.
+
     // The game's modal box for the connection reports, with its nested loop's input poll and
     // frame timer; headless runs answer it at once. The handler object uses it once start-up
     // has set its ready flag, right after the UI message list.
@@ -162,6 +165,7 @@ void ResetProgramHooks() {
     ResetTablesHooks();
     ResetNetHooks();
     ResetSceneEngineHooks();
+    ResetModelHooks();
     ResetStateHooks();
     ResetOwnPlayerEffectHooks();
     ResetLobbyHooks();
@@ -173,7 +177,7 @@ std::vector<std::string> UninstalledProgramHooks() {
     for (const std::vector<std::string>& library :
          {UninstalledAssetHooks(), UninstalledRenderHooks(), UninstalledInputHooks(),
           UninstalledSoundHooks(), UninstalledTablesHooks(), UninstalledNetHooks(),
-          UninstalledSceneEngineHooks()}) {
+          UninstalledSceneEngineHooks(), UninstalledModelHooks()}) {
         missing.insert(missing.end(), library.begin(), library.end());
     }
     // The game's seams the engine's callers reach through the game: the world the handlers

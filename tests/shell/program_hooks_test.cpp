@@ -54,6 +54,7 @@ const std::map<std::string, std::string> kFilledLater = {
     {"sound.GetCameraEye", "[W1] the world's camera"},
     {"sound.GetPlayerTacticsZoneKind", "[W1] -1 until the tactics zones of [W4]"},
     {"sound.IsDueling", "[W1] no duel until the war manager"},
+    {"model.loadShadowMesh", "[E5] the race's shadow mesh"},
     {"tables.LoadEffectData", "[E1] the effect file reader"},
     {"tables.ReleaseEffectModel", "[E1] the effect model cache"},
     {"tables.chat.AppendNotice", "[P3] the game state's notices"},

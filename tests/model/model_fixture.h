@@ -1,0 +1,128 @@
+// The program's render device on a record backend with the game's render client (so the shader
+// set is the program's own), an archive of model files in a fresh working folder, and the
+// settings at their defaults.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/render/render_device.h"
+#include "app/render/vertex_shader.h"
+#include "app/settings/settings.h"
+#include "app/shell/game_render_client.h"
+#include "asset/archive_writer.h"
+#include "asset/asset_access.h"
+#include "platform/core/clock.h"
+#include "platform/core/log_line.h"
+#include "platform/core/system_info.h"
+#include "platform/gfx/record/record_device.h"
+#include "platform/math/matrix.h"
+#include "platform/window/display.h"
+#include "tools/writers/model_file_writer.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/working_directory.h"
+
+namespace model_test {
+
+using namespace plat::gfx;
+using namespace velmor::test;
+
+class ModelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetSettings();
+        g_Settings.VIDEO.FULLSCREEN = 0;
+        plat::SetDisplay(&display_);
+        plat::SetSystemInfo(&machine_);
+        plat::SetClock(&clock_);
+        backend_ = Ref<RecordBackend>::Adopt(MakeRecordBackend());
+        SetDefaultBackendOverride([this] { return Ref<IBackend>(backend_); });
+        CRenderDevice::SetDeviceWindow(&window_);
+        CRenderDevice::SetClient(&client_);
+        CRenderDevice::Get().ResetForTests();
+        previousSink_ =
+            plat::SetLogLineSink([this](std::string_view line) { logLines_.emplace_back(line); });
+    }
+
+    void TearDown() override {
+        plat::SetLogLineSink(previousSink_);
+        CRenderDevice::Get().ResetForTests();
+        CRenderDevice::SetClient(nullptr);
+        CRenderDevice::SetDeviceWindow(nullptr);
+        SetDefaultBackendOverride(nullptr);
+        plat::SetDisplay(nullptr);
+        plat::SetSystemInfo(nullptr);
+        plat::SetClock(nullptr);
+        UnmountDataArchive();
+        ResetSettings();
+    }
+
+    // The device, with skinning shaders or (shaders false) below their level, in a scene.
+    void CreateDevice(bool shaders = true) {
+        backend_->Options().caps.vertexShaderVersion =
+            shaders ? ShaderVersion{3, 0} : ShaderVersion{1, 0};
+        ASSERT_EQ(CRenderDevice::Get().Create(), 1);
+        device_ = AsRecordDevice(CRenderDevice::Get().GetDevice());
+        ASSERT_NE(device_, nullptr);
+        ASSERT_EQ(device_->BeginScene(), Result::Ok);
+    }
+
+    // Files below data/ of the archive ("Character/Elf/x.ALT").
+    void AddFile(std::string_view path, const std::vector<uint8_t>& bytes) {
+        writer_.AddFile(path, bytes);
+    }
+    void Mount() {
+        writer_.WriteFiles(dir_ / "data");
+        ASSERT_TRUE(MountDataArchive()) << GetMountError();
+    }
+
+    CVertexShader* ShaderSet() { return CRenderDevice::Get().m_pShaderSet; }
+
+    size_t LogLinesWith(std::string_view text) const {
+        size_t n = 0;
+        for (const std::string& line : logLines_) {
+            n += line.find(text) != std::string::npos ? 1 : 0;
+        }
+        return n;
+    }
+
+    plat::FakeDisplay display_;
+    plat::FakeSystemInfo machine_;
+    plat::FakeClock clock_;
+    FixedDeviceWindow window_{64, 64};
+    Ref<RecordBackend> backend_;
+    CGameRenderClient client_;
+    RecordDevice* device_ = nullptr;
+    TempDir dir_;
+    ScopedWorkingDirectory work_{dir_.Path()};
+    VelmorAsset::ArchiveWriter writer_;
+    std::vector<std::string> logLines_;
+    plat::LogLineSink previousSink_;
+};
+
+// A matrix from a writer's 16 floats.
+inline plat::math::Matrix ToMatrix(const Float16& f) {
+    plat::math::Matrix m;
+    for (int i = 0; i < 16; ++i) {
+        m.m[i / 4][i % 4] = f[static_cast<size_t>(i)];
+    }
+    return m;
+}
+
+inline ::testing::AssertionResult MatrixNear(const plat::math::Matrix& a,
+                                             const plat::math::Matrix& b, float tolerance = 1e-4f) {
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            if (!(std::abs(a.m[r][c] - b.m[r][c]) <= tolerance)) {
+                return ::testing::AssertionFailure()
+                       << "element " << r << "," << c << ": " << a.m[r][c] << " vs " << b.m[r][c];
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace model_test
