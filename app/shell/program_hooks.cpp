@@ -169,6 +169,7 @@ void ResetProgramHooks() {
     ResetStateHooks();
     ResetOwnPlayerEffectHooks();
     ResetLobbyHooks();
+    CharSelectButtonsHook() = nullptr;
     SetModalLoopHooks({});
 }
 

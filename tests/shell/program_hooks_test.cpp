@@ -22,6 +22,7 @@
 #include "asset/asset_access.h"
 #include "scene/core/scene_texture.h"
 #include "scene/scene_engine_hooks.h"
+#include "state/char_select.h"
 #include "state/game_data.h"
 #include "state/net_work.h"
 #include "tables/datafile/data_file.h"
@@ -126,7 +127,9 @@ protected:
 
 TEST_F(ProgramHooksTest, EveryHookIsInstalledAtStartUpButThoseALaterIssueFills) {
     ASSERT_FALSE(UninstalledProgramHooks().empty()) << "the fixture starts from empty hooks";
+    ASSERT_FALSE(CharSelectButtonsHook());
     StartProgramServices();
+    EXPECT_TRUE(CharSelectButtonsHook()) << "a described slot refreshes the character select";
     const std::vector<std::string> missing = UninstalledProgramHooks();
     for (const std::string& name : missing) {
         EXPECT_TRUE(kFilledLater.count(name) != 0)
