@@ -45,6 +45,7 @@
 #include "tables/sdata/data_file_header.h"
 #include "tables/text/msg_params.h"
 #include "tables/text/system_message.h"
+#include "tests/shell/shell_fixture.h"
 #include "tests/support/common_tables_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/testserver/lobby_scripts.h"
@@ -121,42 +122,10 @@ std::string LoadedTables() {
     return text;
 }
 
-// Every program-wide value a run leaves behind, back to its load state, so that the next run
-// starts as a fresh process would; the game state's table sets start empty again.
-void ResetProgramState() {
-    ResetShellServices();
-    ResetSceneHooks();
-    ResetScenesForTests();
-    ResetMainLoopForTests();
-    ResetStartupForTests();
-    ResetSettings();
-    ResetStateHooks();
-    ResetMsgParams();
-    ResetProgramHooks();
-    GetServerConnection().Reset();
-    PacketCipher_Reset();
-    plat::MainMessageQueue().Reset();
-    delete g_pNetWork;
-    g_pNetWork = nullptr;
-    g_pGlobalDefine.reset();
-    g_bGameServer = 0;
-    InGameTransition = 0;
-    FreeSystemMessages();
-    g_Input.ResetForTests();
-    g_ExcelXmlData.Reset();
-    g_GameData.RestoreDefaults();
-    std::destroy_at(&g_GameData.m_DataFile);
-    std::construct_at(&g_GameData.m_DataFile);
-    std::destroy_at(&g_GameData.m_NpcSkillDataFile);
-    std::construct_at(&g_GameData.m_NpcSkillDataFile);
-    qzEnc::Default().ClearKey();
-    ClearDataFileSignature();
-}
-
 class ProgramTablesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetProgramState();
+        velmor::test::ResetProgramState();
         setenv("XDG_RUNTIME_DIR", dir_.Path().c_str(), 1);
         setenv("VELMOR_GFX", "record", 1);
         // The data key and signature the tables were enciphered with, as a user sets them.
@@ -176,7 +145,7 @@ protected:
         unsetenv("VELMOR_GFX");
         unsetenv("VELMOR_DATA_KEY");
         unsetenv("VELMOR_DATA_SIGNATURE");
-        ResetProgramState();
+        velmor::test::ResetProgramState();
     }
 
     // The archive: the login's messages and background, and the given table files.
@@ -391,7 +360,7 @@ TEST_F(ProgramTablesTest, AMissingOrDamagedTableShowsTheMessageAndEndsTheProgram
     int address = 220;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetProgramState();
+        velmor::test::ResetProgramState();
         modal_.clear();
         systemBoxes_.clear();
         loadedAtMessage_.clear();
