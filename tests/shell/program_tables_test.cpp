@@ -47,17 +47,27 @@
 #include "tables/text/system_message.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/common_tables_writer.h"
-#include "tools/writers/packet_writer.h"
 #include "tests/support/temp_dir.h"
-#include "tools/writers/test_key_pair.h"
 #include "tools/testserver/lobby_scripts.h"
 #include "tools/testserver/server_cipher.h"
 #include "tools/testserver/test_server.h"
+#include "tools/writers/char_slot_writer.h"
 #include "tools/writers/image_writer.h"
+#include "tools/writers/packet_writer.h"
 #include "tools/writers/system_message_writer.h"
+#include "tools/writers/test_key_pair.h"
 #include "ui/lobby/login.h"
 
 namespace {
+
+// One 0x0101 slot: a character or, with id 0, an empty slot.
+std::vector<uint8_t> SlotFields(uint8_t index, uint32_t id, const char* name) {
+    velmor::test::CharSlot slot;
+    slot.index = index;
+    slot.id = id;
+    slot.name = name;
+    return velmor::test::CharSlotFields(slot);
+}
 
 using velmor::test::ArchiveFile;
 using velmor::test::GameServerScript;
@@ -224,14 +234,11 @@ protected:
                                GameServerScript(cipher, {})
                                    // One character, so the account goes on to the character
                                    // select (an account without one chooses its faction).
-                                   .Send(0x0101, PacketWriter()
-                                                     .U8(0)
-                                                     .U32(101)
-                                                     .U32(1)
-                                                     .U16(10)
-                                                     .Zeros(7 + 2 * 10 + 17 + 17 + 540)
-                                                     .Text("Aldric", 21)
-                                                     .Data())
+                                   .Send({{0x0101, SlotFields(0, 101, "Aldric")},
+                                          {0x0101, SlotFields(1, 0, "")},
+                                          {0x0101, SlotFields(2, 0, "")},
+                                          {0x0101, SlotFields(3, 0, "")},
+                                          {0x0101, SlotFields(4, 0, "")}})
                                    .Send(0x0109, {0, 0})  // faction 0: the list is here
                                    .WaitFor("left")))
             << testing::PrintToString(game.Failures());
