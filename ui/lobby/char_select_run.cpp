@@ -16,6 +16,7 @@
 #include "net/requests/login_requests.h"
 #include "net/server_connection.h"
 #include "platform/core/clock.h"
+#include "platform/ime/ime.h"
 #include "platform/input/input_device.h"
 #include "state/char_select.h"
 #include "state/display_texts.h"
@@ -118,6 +119,8 @@ void CCharacterSelect::ResetNameEdit() {
 
 void CCharacterSelect::OpenRenameBox() {
     OpenBox(m_pRenameBox, 1, kMsgNewName, false, false);
+    // The name is typed through the input method: it is attached to the game window again.
+    plat::Ime().StartTextInput(MainWindowHandle());
     ResetNameEdit();
     m_bNameFocus = 1;
     m_nRenameStage = 0;

@@ -12,6 +12,7 @@
 #include "net/cipher/packet_frame_cipher.h"
 #include "net/server_connection.h"
 #include "platform/core/clock.h"
+#include "platform/ime/ime.h"
 #include "tests/ui/lobby/char_select_fixture.h"
 #include "tools/testserver/test_server.h"
 
@@ -168,6 +169,19 @@ TEST_F(CharSelectRequestTest, TheNameRulesRefuseWithTheirBoxes) {
     }
     g_Settings.LOGIN.LANGUAGE = 4;
     g_GameData.m_IsGameMaster = 0;
+}
+
+TEST_F(CharSelectRequestTest, TheNameBoxAttachesTheInputMethodAndEmptiesTheEdit) {
+    plat::ScriptedIme ime;
+    plat::SetIme(&ime);
+    g_Input.m_IMEEdit.SetText(u"old");
+    m_net.m_CharSlots[0].flags[0] = 1;
+    CCharacterSelect& screen = Selected();
+    ASSERT_NE(screen.m_pRenameBox, nullptr);
+    EXPECT_TRUE(ime.textInput);
+    EXPECT_EQ(ime.textInputStarts, 1);
+    EXPECT_TRUE(g_Input.m_IMEEdit.GetText().empty());
+    plat::SetIme(nullptr);
 }
 
 TEST_F(CharSelectRequestTest, EnterInTheNameBoxTogglesTheFocusAndNeverConfirms) {

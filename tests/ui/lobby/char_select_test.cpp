@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "app/render/render_device.h"
+#include "app/shell/program_hooks.h"
 #include "platform/core/clock.h"
 #include "platform/math/matrix.h"
+#include "state/char_select.h"
 #include "tests/support/epoch_calendar_clock.h"
 #include "tests/ui/lobby/char_select_fixture.h"
 
@@ -159,6 +161,21 @@ TEST_F(CharSelectTest, FuryTakesItsOwnJobNames) {
     screen.Render();
     Device()->EndScene();
     EXPECT_TRUE(Has(TextLinesFrom(mark), "\"Hunter\""));
+}
+
+// A slot described while the screen stands reaches its button through the program's hook.
+TEST_F(CharSelectTest, ADescribedSlotGivesItsButtonTheJobImage) {
+    CCharacterSelect& screen = Screen();
+    const auto image = [&screen](int i) {
+        return screen.m_SlotButtons[i].m_pTexture ? screen.m_SlotButtons[i].m_pTexture->m_strName
+                                                  : std::string("none");
+    };
+    ASSERT_EQ(image(2), "CharacterSelect/button/selectBtn_disable.tga");
+    InstallProgramHooks();
+    Occupy(2, 103, "Cora", 0);
+    CharSelectButtonsHook()();
+    EXPECT_EQ(image(2), "CharacterSelect/button/selectBtn_FI.tga");
+    ResetProgramHooks();
 }
 
 TEST_F(CharSelectTest, ButtonStatesFollowTheSlotsAndTheirMarks) {
