@@ -20,7 +20,7 @@
 
 class qzByteReader;
 class CAniData;
-class CEmblemSet;
+struct CEmblemSet;
 
 // The rigid draw keeps one offset per column.
 inline constexpr int32_t kClothMaxColumns = 100;
