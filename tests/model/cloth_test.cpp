@@ -457,6 +457,22 @@ TEST_F(ClothTest, CollisionPassRecordsContactsPenetrationsAndTheFloor) {
     }
 }
 
+TEST_F(ClothTest, ACollisionPassKeepsAtMostAThousandRecords) {
+    CAniData skeleton;
+    skeleton.m_Bones.resize(6);
+    CCloth cloth;
+    ASSERT_TRUE(BuildGrid(cloth, 40, 30));  // 1,200 nodes, all inside the spheres below
+    cloth.m_pSkeleton = &skeleton;
+    cloth.m_nKind = 12;  // every bone at the origin; sphere 3 has radius 0.15
+    for (CLOTH_NODE& b : cloth.m_NodesB) {
+        b.position = {0.01f, 0.01f, 0.01f};
+    }
+    EXPECT_EQ(cloth.CollisionPass(), -1);
+    ASSERT_EQ(cloth.m_Contacts.size(), 1000u);
+    EXPECT_EQ(cloth.m_Contacts[999].row, 33) << "node 999 is row 33, column 9";
+    EXPECT_EQ(cloth.m_Contacts[999].column, 9);
+}
+
 TEST_F(ClothTest, PenetrationFixAndContactResponse) {
     CAniData skeleton;
     PlaceBones(skeleton);
