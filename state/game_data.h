@@ -58,6 +58,13 @@ public:
     void LoadUsedCommands();
     // "UsedCommand.ini" in the program's folder.
     static std::string DefaultUsedCommandFile();
+    // Game masters only: one more use of a typed command (a new one starts at 1), then the
+    // history sorted and saved. Others change nothing.
+    void RecordUsedCommand(const std::string& text);
+    // Game masters only: appends every entry whose text holds the fragment, in list order.
+    void FindUsedCommands(const std::string& fragment, std::vector<USED_COMMAND>& out) const;
+    // Game masters only: writes the history unless it is empty; sections past it stay.
+    void SaveUsedCommands() const;
 
     // Item queries over bags 1 to 5. A type id or a required count of 0 answers true at once.
     bool HasItemCount(uint16_t& total, uint8_t type, uint8_t typeId, uint8_t required) const;
@@ -290,6 +297,10 @@ public:
     uint32_t m_RevolverSlotCounts[kRevolverBars] = {};
     QUICKSLOT_DATA m_PotionSlots[kPotionSlots];
     uint32_t m_QuickSlotsReceived = 0;
+    // The status icons registered per skill id (one entry per skill at most), and the flag of
+    // a long effect (kind 130 with more than 5 s left) the buff bar reads.
+    std::map<uint16_t, std::vector<BUFF_ICON_POP>> m_BuffIconPops;
+    uint8_t m_LongEffectFlag = 0;
 
     // --- Timers: reuse delay per item reuse group (index = group - 1) ---
     uint32_t m_Timings[kItemGroupCount] = {};

@@ -210,6 +210,18 @@ struct TIMED_EFFECT {
 };
 static_assert(sizeof(TIMED_EFFECT) == 16);
 
+// A status icon floating up above the player when an effect begins; phase 2 only registers the
+// icon and needs no animation.
+struct BUFF_ICON_POP {
+    uint8_t active = 0;
+    float startX = 0.0f, startY = 0.0f;
+    float x = 0.0f, y = 0.0f;
+    uint32_t startTick = 0;
+    uint32_t order = 0;  // among the icons made together, 0 first
+    uint32_t phase = 0;
+    int32_t iconKind = 0;
+};
+
 // A typed game-master command and how often it was used.
 struct USED_COMMAND {
     std::string text;

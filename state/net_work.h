@@ -118,6 +118,12 @@ public:
     void OnPacket_2902(const MSG_2902&) override;
     void OnPacket_2903(uint8_t value) override;
 
+    // The skill list, active effects and quick-slot layout at world entry:
+    // state/handlers/skills.cpp.
+    void OnPacket_0108(const MSG_0108& message) override;
+    void OnPacket_010A(uint8_t count, const uint8_t* effects11) override;
+    void OnPacket_010B(uint8_t count, const uint8_t* quickSlots9) override;
+
     // The server and event time: state/handlers/world.cpp.
     void OnPacket_0114(uint32_t packedTime) override;
     void OnPacket_0115(uint32_t packedTime) override;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "corelibs/qzcommon/file_problem.h"
 #include "platform/core/ini_file.h"
 #include "platform/core/path.h"
 #include "state/game_data.h"
@@ -16,20 +17,6 @@ namespace {
 
 // The text of a command is read with a buffer of this many bytes, terminator included.
 constexpr size_t kCommandTextBuffer = 260;
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && IsBlank(s.back())) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
 
 // The item number of a section named "ITEM<n>" (any case; n written as "%d" writes it), or -1.
 long long ItemNumber(std::string_view name) {
@@ -55,32 +42,19 @@ long long ItemNumber(std::string_view name) {
     return n;
 }
 
+void SortByUseCount(std::vector<USED_COMMAND>& commands) {
+    std::stable_sort(
+        commands.begin(), commands.end(),
+        [](const USED_COMMAND& a, const USED_COMMAND& b) { return a.count > b.count; });
+}
+
 // The item numbers below `total` whose sections the file holds, ascending, each once. Reading
 // the section headers first keeps a damaged count (two thousand million, say) from costing a
 // lookup per number that names no section.
 std::vector<int> ItemSectionsBelow(const std::string& path, int total) {
     std::vector<int> numbers;
-    const plat::UniqueFile file = plat::OpenFileForReading(path);
-    if (!file) {
-        return numbers;
-    }
-    std::string text;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-        text.append(buffer, n);
-    }
-    std::string_view rest = text;
-    while (!rest.empty()) {
-        const size_t end = rest.find_first_of("\r\n");
-        const std::string_view line = Trim(rest.substr(0, end));
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-        if (line.empty() || line.front() != '[') {
-            continue;
-        }
-        const size_t close = line.find(']');
-        const long long number = ItemNumber(Trim(
-            line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
+    for (const std::string& name : plat::IniSectionNames(path)) {
+        const long long number = ItemNumber(name);
         if (number >= 0 && number < total) {
             numbers.push_back(static_cast<int>(number));
         }
@@ -111,7 +85,51 @@ void CGameData::LoadUsedCommands() {
             m_UsedCommands.push_back({std::move(text), count});
         }
     }
-    std::stable_sort(
-        m_UsedCommands.begin(), m_UsedCommands.end(),
-        [](const USED_COMMAND& a, const USED_COMMAND& b) { return a.count > b.count; });
+    SortByUseCount(m_UsedCommands);
+}
+
+void CGameData::RecordUsedCommand(const std::string& text) {
+    if (m_IsGameMaster == 0) {
+        return;
+    }
+    const auto it = std::find_if(m_UsedCommands.begin(), m_UsedCommands.end(),
+                                 [&text](const USED_COMMAND& c) { return c.text == text; });
+    if (it != m_UsedCommands.end()) {
+        ++it->count;
+    } else {
+        m_UsedCommands.push_back({text, 1});
+    }
+    SortByUseCount(m_UsedCommands);
+    SaveUsedCommands();
+}
+
+void CGameData::FindUsedCommands(const std::string& fragment,
+                                 std::vector<USED_COMMAND>& out) const {
+    if (m_IsGameMaster == 0) {
+        return;
+    }
+    for (const USED_COMMAND& command : m_UsedCommands) {
+        if (command.text.find(fragment) != std::string::npos) {
+            out.push_back(command);
+        }
+    }
+}
+
+void CGameData::SaveUsedCommands() const {
+    if (m_IsGameMaster == 0 || m_UsedCommands.empty()) {
+        return;
+    }
+    const std::string& path = m_UsedCommandFile;
+    bool written =
+        plat::IniWriteString(path, "INFO", "TotalCount", std::to_string(m_UsedCommands.size()));
+    for (size_t i = 0; written && i < m_UsedCommands.size(); ++i) {
+        const std::string section = "ITEM" + std::to_string(i);
+        written =
+            plat::IniWriteString(path, section, "COUNT", std::to_string(m_UsedCommands[i].count)) &&
+            plat::IniWriteString(path, section, "STR", m_UsedCommands[i].text);
+    }
+    if (!written) {
+        // The history stays in memory; the game goes on without its file.
+        qzReportFileProblem(path, "the command history could not be written");
+    }
 }

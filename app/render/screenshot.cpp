@@ -73,8 +73,8 @@ bool EncodeJpeg(const std::vector<uint8_t>& rgb, uint32_t width, uint32_t height
     return true;
 }
 
-// Writes the whole file or nothing: the bytes go to a side file that takes the name only once
-// they are all on disk.
+}  // namespace
+
 bool WriteWhole(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
     std::filesystem::path partial = path;
     partial += ".part";
@@ -94,8 +94,6 @@ bool WriteWhole(const std::filesystem::path& path, const std::vector<uint8_t>& b
     std::filesystem::remove(partial, error);
     return false;
 }
-
-}  // namespace
 
 bool ReadBackBufferRgb(IDevice& device, std::vector<uint8_t>& rgb, uint32_t& width,
                        uint32_t& height) {

@@ -20,6 +20,10 @@ inline constexpr char kScreenshotFolder[] = "SCREENSHOT";
 // when every number is taken.
 std::string ChooseScreenshotName(const std::filesystem::path& folder);
 
+// Writes the whole file or nothing: the bytes go to a side file that takes the name only once
+// they are all on disk.
+bool WriteWhole(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+
 // The device's back buffer as 24-bit RGB rows, top down; false when it cannot be read.
 bool ReadBackBufferRgb(plat::gfx::IDevice& device, std::vector<uint8_t>& rgb, uint32_t& width,
                        uint32_t& height);

@@ -27,13 +27,10 @@ constexpr uint8_t kKeyEnter = 0x1C;
 constexpr uint8_t kKeyDown = 0xD0;
 constexpr uint32_t kLeaveAfterMs = 3000;
 
-// The keyboard the program reads: the real one with the pilot's keys laid over it. It reads
-// also while the window lacks the focus (an offscreen window never has it).
-class PilotKeyboard final : public plat::IKeyboardDevice {
+// A device that hands acquiring and polling to the real one and always counts as acquired.
+template <typename Device>
+class PilotDevice : public Device {
 public:
-    PilotKeyboard(std::unique_ptr<plat::IKeyboardDevice> real, const std::array<bool, 256>& keys)
-        : m_real(std::move(real)), m_keys(keys) {}
-
     plat::InputResult Acquire() override {
         if (m_real) {
             m_real->Acquire();
@@ -50,6 +47,20 @@ public:
             m_real->Poll();
         }
     }
+
+protected:
+    explicit PilotDevice(std::unique_ptr<Device> real) : m_real(std::move(real)) {}
+
+    std::unique_ptr<Device> m_real;
+};
+
+// The keyboard the program reads: the real one with the pilot's keys laid over it. It reads
+// also while the window lacks the focus (an offscreen window never has it).
+class PilotKeyboard final : public PilotDevice<plat::IKeyboardDevice> {
+public:
+    PilotKeyboard(std::unique_ptr<plat::IKeyboardDevice> real, const std::array<bool, 256>& keys)
+        : PilotDevice(std::move(real)), m_keys(keys) {}
+
     plat::InputResult Read(plat::KeyboardSnapshot& out) override {
         plat::KeyboardSnapshot snapshot{};
         if (!m_real || m_real->Read(snapshot) != plat::InputResult::kOk) {
@@ -65,32 +76,15 @@ public:
     }
 
 private:
-    std::unique_ptr<plat::IKeyboardDevice> m_real;
     const std::array<bool, 256>& m_keys;
 };
 
 // The mouse as the real one moves it; it reads also without the focus (the program reads the
 // keyboard only after a successful mouse read), giving no movement and no buttons then.
-class PilotMouse final : public plat::IMouseDevice {
+class PilotMouse final : public PilotDevice<plat::IMouseDevice> {
 public:
-    explicit PilotMouse(std::unique_ptr<plat::IMouseDevice> real) : m_real(std::move(real)) {}
+    explicit PilotMouse(std::unique_ptr<plat::IMouseDevice> real) : PilotDevice(std::move(real)) {}
 
-    plat::InputResult Acquire() override {
-        if (m_real) {
-            m_real->Acquire();
-        }
-        return plat::InputResult::kOk;
-    }
-    void Unacquire() override {
-        if (m_real) {
-            m_real->Unacquire();
-        }
-    }
-    void Poll() override {
-        if (m_real) {
-            m_real->Poll();
-        }
-    }
     plat::InputResult Read(plat::MouseSnapshot& out) override {
         plat::MouseSnapshot snapshot;
         if (!m_real || m_real->Read(snapshot) != plat::InputResult::kOk) {
@@ -99,9 +93,6 @@ public:
         out = snapshot;
         return plat::InputResult::kOk;
     }
-
-private:
-    std::unique_ptr<plat::IMouseDevice> m_real;
 };
 
 class PilotInput final : public plat::IInputSystem {
@@ -283,22 +274,7 @@ bool WriteBmp(const std::string& path, const uint8_t* rgb, uint32_t width, uint3
         out.resize(out.size() + (row - width * 3), 0);
     }
     // Written beside and renamed, so a reader never sees half a picture.
-    const std::string partial = path + ".part";
-    std::FILE* f = std::fopen(partial.c_str(), "wb");
-    if (f == nullptr) {
-        return false;
-    }
-    const bool written = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    const bool closed = std::fclose(f) == 0;
-    std::error_code error;
-    if (written && closed) {
-        std::filesystem::rename(partial, path, error);
-        if (!error) {
-            return true;
-        }
-    }
-    std::filesystem::remove(partial, error);
-    return false;
+    return WriteWhole(path, out);
 }
 
 void InstallDemoPilot() {

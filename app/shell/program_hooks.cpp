@@ -45,7 +45,9 @@
 #include "state/net_work.h"
 #include "state/skill_bonus.h"
 #include "state/state_hooks.h"
+#include "state/world_game_state.h"
 #include "state/world_link.h"
+#include "tables/excelxml/excel_xml_data.h"
 #include "tables/tables_hooks.h"
 #include "ui/framework/window/button_text_setting.h"
 #include "ui/framework/window/color_rect.h"
@@ -113,6 +115,7 @@ void InstallProgramHooks() {
 
     // scene.
     // world: the world manager's. gameState: the game state's quest and event reads.
+    GetSceneEngineHooks().gameState = MakeWorldGameState(g_GameData, g_ExcelXmlData.m_Events);
     // water: the world's sky and world drawing and the sky light; the shell's half here. A water
     // renderer that cannot be made turns the option off, so a device reset does not try again.
     SWaterCallbacks& water = GetSceneEngineHooks().water;

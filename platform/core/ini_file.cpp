@@ -232,6 +232,22 @@ bool EditFile(std::string_view path, bool createWhenMissing, Edit edit) {
 
 }  // namespace
 
+std::vector<std::string> IniSectionNames(std::string_view path) {
+    std::vector<std::string> names;
+    std::optional<std::string> text;
+    if (const std::optional<std::string> file = ResolveExistingPath(path)) {
+        text = ReadAll(*file);
+    }
+    if (text) {
+        for (const Line& line : SplitLines(*text)) {
+            if (line.kind == LineKind::kSection) {
+                names.emplace_back(line.name);
+            }
+        }
+    }
+    return names;
+}
+
 std::string IniReadString(std::string_view path, std::string_view section, std::string_view key,
                           std::string_view defaultValue, size_t bufferSize) {
     std::string result;

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plat {
 
@@ -23,6 +24,10 @@ inline constexpr size_t kIniNoLimit = static_cast<size_t>(-1);
 // the result is cut to bufferSize - 1 characters (0 gives the empty text).
 std::string IniReadString(std::string_view path, std::string_view section, std::string_view key,
                           std::string_view defaultValue, size_t bufferSize = kIniNoLimit);
+
+// The names of the file's sections in file order (trimmed, as written); none when the file is
+// missing or cannot be read.
+std::vector<std::string> IniSectionNames(std::string_view path);
 
 // The value read as a decimal integer the way atoi would (leading blanks, sign, digits; "12abc"
 // gives 12, no digits give 0). A missing or empty value gives the default.

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "tests/support/temp_dir.h"
 
@@ -68,6 +70,16 @@ TEST(IniFileTest, ReadsStringsWithTheProfileRules) {
             << "[" << c.section << "] " << c.key;
     }
     EXPECT_EQ(plat::IniReadString(dir / "absent.ini", "LOGIN", "LANGUAGE", "d"), "d");
+}
+
+TEST(IniFileTest, ListsTheSectionNamesInFileOrder) {
+    TempDir dir;
+    EXPECT_EQ(plat::IniSectionNames(dir.Write("CONFIG.INI", kSettings)),
+              (std::vector<std::string>{"LOGIN", "VIDEO", "Sound"}));
+    // Trimmed, an unclosed header up to the line's end, a commented one left out.
+    EXPECT_EQ(plat::IniSectionNames(dir.Write("odd.ini", "[ A ]\n;[B]\n[C\nkey=[D]\n")),
+              (std::vector<std::string>{"A", "C"}));
+    EXPECT_TRUE(plat::IniSectionNames(dir / "absent.ini").empty());
 }
 
 TEST(IniFileTest, ReadsIntegersLikeAtoiWithTheDefaultForMissingOrEmpty) {
