@@ -91,12 +91,13 @@ function(velmor_test_settings target)
   endif()
 endfunction()
 
-# velmor_test_suite(<name> [DEPS targets...])
-# One GoogleTest executable of every .cpp below the current folder, registered with CTest.
+# velmor_test_suite(<name> [DEPS targets...] [EXCLUDE_DIRS dirs...])
+# One GoogleTest executable of every .cpp below the current folder (but the excluded folders,
+# which hold suites of their own), registered with CTest.
 # Tests run in the build folder's tests/<name> scratch folder.
 function(velmor_test_suite name)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
-  _velmor_sources(srcs)
+  cmake_parse_arguments(A "" "" "DEPS;EXCLUDE_DIRS" ${ARGN})
+  _velmor_sources(srcs EXCLUDE_DIRS ${A_EXCLUDE_DIRS})
   if(NOT srcs)
     return()
   endif()

@@ -112,6 +112,10 @@ private:
     void Skin(const CAniData& animation, SSkinnedVertex* out, const plat::math::Matrix* world,
               const plat::math::Matrix* view, float* maxX, float* maxY) const;
     bool CanSkin(const CAniData* animation) const;
+    // Skins into the shared vertex buffer (locked with discard), measuring when view and world
+    // are given; nothing when the mesh cannot be skinned there.
+    void SkinIntoSharedBuffer(const CAniData* animation, const plat::math::Matrix* world,
+                              const plat::math::Matrix* view, float* maxX, float* maxY);
 };
 
 // Whether the shader set the render device holds can skin (the shader layout).

@@ -128,8 +128,8 @@ void C3DCMesh::Skin(const CAniData& animation, SSkinnedVertex* out, const Matrix
     }
 }
 
-void C3DCMesh::SkinSoftware(const CAniData* animation) {
-    float unused = 0;
+void C3DCMesh::SkinIntoSharedBuffer(const CAniData* animation, const Matrix* world,
+                                    const Matrix* view, float* maxX, float* maxY) {
     if (!CanSkin(animation) || m_nVertexCount > kMaxSoftwareVertices) {
         return;
     }
@@ -140,24 +140,18 @@ void C3DCMesh::SkinSoftware(const CAniData* animation) {
         shared->Lock(0, length, &data, plat::gfx::lock::Discard) != plat::gfx::Result::Ok) {
         return;
     }
-    Skin(*animation, static_cast<SSkinnedVertex*>(data), nullptr, nullptr, &unused, &unused);
+    Skin(*animation, static_cast<SSkinnedVertex*>(data), world, view, maxX, maxY);
     shared->Unlock();
+}
+
+void C3DCMesh::SkinSoftware(const CAniData* animation) {
+    float unused = 0;
+    SkinIntoSharedBuffer(animation, nullptr, nullptr, &unused, &unused);
 }
 
 void C3DCMesh::SkinSoftwareMeasured(const CAniData* animation, float& maxX, float& maxY,
                                     const Matrix& view, const Matrix& world) {
-    if (!CanSkin(animation) || m_nVertexCount > kMaxSoftwareVertices) {
-        return;
-    }
-    plat::gfx::IVertexBuffer* shared = CRenderDevice::Get().m_pSharedVB.Get();
-    void* data = nullptr;
-    const uint32_t length = static_cast<uint32_t>(m_CpuVertices.size() * sizeof(SSkinnedVertex));
-    if (shared == nullptr ||
-        shared->Lock(0, length, &data, plat::gfx::lock::Discard) != plat::gfx::Result::Ok) {
-        return;
-    }
-    Skin(*animation, static_cast<SSkinnedVertex*>(data), &world, &view, &maxX, &maxY);
-    shared->Unlock();
+    SkinIntoSharedBuffer(animation, &world, &view, &maxX, &maxY);
 }
 
 void C3DCMesh::MeasureExtent(const CAniData* animation, float& maxX, float& maxY,

@@ -5,6 +5,7 @@
 // are not told of changes. Reset returns it to "no character in the world".
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -48,6 +49,11 @@ public:
     // Keeps the tables, the authority values, the faction, the reuse delays, the shop, trade and
     // inspect lists and the sort modes.
     void Reset();
+    // The move to another game server: the old server's lists and items are emptied in a fixed
+    // order (guild ranks, auction lists, skill bonuses when asked, community lists, skills
+    // rebuilt, quests, party, bags, bank and gifts); keys and character values stay.
+    void ResetForServerChange(bool removeSkillBonuses,
+                              const std::function<void()>& clearAuctionLists);
     // Everything as just built, for tests of the program-wide object.
     void RestoreDefaults();
 

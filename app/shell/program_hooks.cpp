@@ -40,6 +40,7 @@
 #include "scene/core/scene_texture.h"
 #include "scene/scene_engine_hooks.h"
 #include "scene/terrain/water_renderer.h"
+#include "state/char_select.h"
 #include "state/game_data.h"
 #include "state/item_types.h"
 #include "state/net_work.h"
@@ -53,6 +54,7 @@
 #include "ui/framework/window/color_rect.h"
 #include "ui/framework/window/modal_message_box.h"
 #include "ui/framework/window/slot_notice.h"
+#include "ui/lobby/char_select.h"
 #include "ui/lobby/lobby_wait.h"
 
 void InstallProgramHooks() {
@@ -124,6 +126,12 @@ void InstallProgramHooks() {
 
     // The game's own seams between its folders.
     GetStateHooks().slotNotice = PushSlotNotice;
+    // A described slot gives the character select's buttons their job images again.
+    CharSelectButtonsHook() = [] {
+        if (CCharacterSelect* screen = CCharacterSelect::Current()) {
+            screen->SetSlotJobButtons();
+        }
+    };
 
     // model: loadShadowMesh, the race's projected-shadow mesh, comes with the shadows.
 
@@ -164,6 +172,7 @@ void ResetProgramHooks() {
     ResetStateHooks();
     ResetOwnPlayerEffectHooks();
     ResetLobbyHooks();
+    CharSelectButtonsHook() = nullptr;
     SetModalLoopHooks({});
 }
 
@@ -195,6 +204,13 @@ std::vector<std::string> UninstalledProgramHooks() {
             .Check("ownPlayer.dropTransformAndDisguise", ownPlayer.dropTransformAndDisguise)
             .Check("ownPlayer.clearHidden", ownPlayer.clearHidden)
             .Check("lobby.clearWorld", GetLobbyHooks().clearWorld)
+            .Check("lobby.createCharacter", GetLobbyHooks().createCharacter)
+            .Check("lobby.loadWorld", GetLobbyHooks().loadWorld)
+            .Check("lobby.beginPortrait", GetLobbyHooks().beginPortrait)
+            .Check("lobby.endPortrait", GetLobbyHooks().endPortrait)
+            .Check("lobby.createOptionSheet", GetLobbyHooks().createOptionSheet)
+            .Check("lobby.filterName", GetLobbyHooks().filterName)
+            .Check("lobby.clearAuctionLists", GetLobbyHooks().clearAuctionLists)
             .Missing();
     missing.insert(missing.end(), game.begin(), game.end());
     if (!GetModalLoopHooks().pollInput) {

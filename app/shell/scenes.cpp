@@ -293,6 +293,7 @@ bool SceneCharacterSelect() {
             out.musicOut = out.withSound = true;
             Fade(out);
             g_SceneState = kSceneLoading;
+            g_fAniStep = 0.05f;
             g_screens.characterSelect.reset();
             return true;
         case 2:

@@ -7,6 +7,7 @@
 
 #include "asset/index_reader.h"
 #include "tests/asset/archive_fixture.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
@@ -14,27 +15,11 @@ using velmor::test::ReadFileText;
 using velmor::test::TempDir;
 using VelmorAsset::ArchiveWriter;
 
-struct ToolRun {
-    int status;
-    std::string output;
-};
+using ToolRun = velmor::test::ProgramRun;
 
 // The arguments are temporary paths of our own, quoted for the shell.
 ToolRun Pack(const std::string& arguments) {
-    const std::string command = std::string("'") + VELMOR_PACK_PROGRAM + "' " + arguments + " 2>&1";
-    ToolRun run{-1, {}};
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return run;
-    }
-    char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof(chunk), pipe)) > 0) {
-        run.output.append(chunk, got);
-    }
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return velmor::test::RunProgram(VELMOR_PACK_PROGRAM, arguments);
 }
 
 std::string Quoted(const std::string& path) {

@@ -159,7 +159,12 @@ std::vector<std::string> Requests(const PracticeServer& server) {
     return said;
 }
 
-TEST(GlDemoRoadTest, LoginServerListFactionSelectThenTheClientLeaves) {
+// The road ends on the character select for the demo's account with characters, and on the
+// faction select for an account without any.
+class GlDemoRoadTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(GlDemoRoadTest, LoginServerListLobbyScreenThenTheClientLeaves) {
+    const bool characters = GetParam();
     TempDir dir;
     const std::string game = dir / "game";
     const std::string shots = dir / "shots";
@@ -168,7 +173,8 @@ TEST(GlDemoRoadTest, LoginServerListFactionSelectThenTheClientLeaves) {
     std::filesystem::copy_file(VELMOR_CLIENT_PROGRAM, game + "/velmor");
 
     PracticeOptions options;
-    options.address = "127.0.0.250";
+    options.address = characters ? "127.0.0.249" : "127.0.0.250";
+    options.characters = characters;
     // The login screen stands a moment before the list comes.
     options.listDelay = 1000ms;
     options.graceTime = 2s;
@@ -222,26 +228,53 @@ TEST(GlDemoRoadTest, LoginServerListFactionSelectThenTheClientLeaves) {
         EXPECT_LE(NearestIn(list, x0 + 31, top, x0 + 200, bottom, 0xFFFFFFFF), 8u) << row;
     }
 
-    // The hand-over to the game server, then the faction select of an account without
-    // characters: each half in its colour, lighter inside the band where the mouse chooses.
+    // The hand-over to the game server.
     EXPECT_GE(server.WaitForLine("game 0xA301 SendLogin_EnterGameServer", kDeadline), 0);
-    Shot faction;
-    ASSERT_TRUE(WaitForShot(shots + "/3-faction-select.bmp", faction))
-        << velmor::test::ReadFileText(dir / "client.txt");
-    const double s = static_cast<double>(faction.width) / 1920.0;
-    const int above = static_cast<int>(velmor::demo::kFactionBandTop * s) / 2;
-    const int inside = static_cast<int>(
-        (velmor::demo::kFactionBandTop + velmor::demo::kFactionBandBottom) / 2 * s);
-    const struct {
-        int x, y;
-        uint32_t colour;
-    } probes[] = {{faction.width / 5, above, velmor::demo::kFuryColor},
-                  {faction.width * 4 / 5, above, velmor::demo::kLightColor},
-                  {faction.width / 4, inside, velmor::demo::kFuryBandColor},
-                  {faction.width * 3 / 5, inside, velmor::demo::kLightBandColor}};
-    for (const auto& p : probes) {
-        EXPECT_LE(ChannelDistance(faction.At(p.x, p.y), p.colour), 3u)
-            << p.x << "," << p.y << std::hex << ": " << faction.At(p.x, p.y);
+    if (characters) {
+        // The character select: the background, the first slot's button in its job's colour,
+        // the empty slot's picture, the start button.
+        Shot select;
+        ASSERT_TRUE(WaitForShot(shots + "/3-character-select.bmp", select))
+            << velmor::test::ReadFileText(dir / "client.txt");
+        using namespace velmor::demo;
+        const int w = select.width, h = select.height;
+        const int slotX = w / 4 - 215;
+        EXPECT_LE(ChannelDistance(select.At(w - 20, 20), kSelectBackgroundColor), 3u)
+            << std::hex << select.At(w - 20, 20);
+        EXPECT_LE(ChannelDistance(select.At(slotX + 200, h / 2 + kSelectSlotY[0] + 40),
+                                  kSelectJobColors[0]),
+                  3u)
+            << "the first slot: " << std::hex
+            << select.At(slotX + 200, h / 2 + kSelectSlotY[0] + 40);
+        const int emptyY = h / 2 + kSelectSlotY[2];
+        EXPECT_LE(NearestIn(select, slotX + 40, emptyY + 43, slotX + 296, emptyY + 75,
+                            kSelectEmptyTextColor),
+                  8u)
+            << "the empty slot's picture";
+        EXPECT_LE(ChannelDistance(select.At(w - w / 4 - 184 + 120, h - 89 + 30), kSelectStartColor),
+                  3u)
+            << "the start button: " << std::hex << select.At(w - w / 4 - 184 + 120, h - 89 + 30);
+    } else {
+        // The faction select of an account without characters: each half in its colour,
+        // lighter inside the band where the mouse chooses.
+        Shot faction;
+        ASSERT_TRUE(WaitForShot(shots + "/3-faction-select.bmp", faction))
+            << velmor::test::ReadFileText(dir / "client.txt");
+        const double s = static_cast<double>(faction.width) / 1920.0;
+        const int above = static_cast<int>(velmor::demo::kFactionBandTop * s) / 2;
+        const int inside = static_cast<int>(
+            (velmor::demo::kFactionBandTop + velmor::demo::kFactionBandBottom) / 2 * s);
+        const struct {
+            int x, y;
+            uint32_t colour;
+        } probes[] = {{faction.width / 5, above, velmor::demo::kFuryColor},
+                      {faction.width * 4 / 5, above, velmor::demo::kLightColor},
+                      {faction.width / 4, inside, velmor::demo::kFuryBandColor},
+                      {faction.width * 3 / 5, inside, velmor::demo::kLightBandColor}};
+        for (const auto& p : probes) {
+            EXPECT_LE(ChannelDistance(faction.At(p.x, p.y), p.colour), 3u)
+                << p.x << "," << p.y << std::hex << ": " << faction.At(p.x, p.y);
+        }
     }
 
     // The pilot closes the window; the program leaves the world on its way out.
@@ -254,5 +287,10 @@ TEST(GlDemoRoadTest, LoginServerListFactionSelectThenTheClientLeaves) {
                   "login 0xA202 SendServer_Select", "game 0xA301 SendLogin_EnterGameServer",
                   "game 0x0107 SendWorld_Leave"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Accounts, GlDemoRoadTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WithCharacters" : "WithoutCharacters";
+                         });
 
 }  // namespace

@@ -137,7 +137,8 @@ TEST(PracticeServer, CommandLine) {
     std::string error;
     ASSERT_TRUE(ParsePracticeOptions(
         {"--address", "127.0.0.9", "--lcg", "--token", "a", "--token", "b", "--log", "/tmp/x.log",
-         "--grace-seconds", "7", "--first-client-seconds", "60", "--list-delay-ms", "1500"},
+         "--grace-seconds", "7", "--first-client-seconds", "60", "--list-delay-ms", "1500",
+         "--no-characters"},
         o, error))
         << error;
     EXPECT_EQ(o.address, "127.0.0.9");
@@ -148,11 +149,13 @@ TEST(PracticeServer, CommandLine) {
     EXPECT_TRUE(o.graceTime == 7s);
     EXPECT_TRUE(o.firstClientTime == 60s);
     EXPECT_TRUE(o.listDelay == 1500ms);
+    EXPECT_FALSE(o.characters);
 
     PracticeOptions d;
     ASSERT_TRUE(ParsePracticeOptions({}, d, error));
     EXPECT_EQ(d.keystreamChoice, 0);
     EXPECT_TRUE(d.logToStdout);
+    EXPECT_TRUE(d.characters) << "the demo's account has characters";
 
     for (const std::vector<std::string>& bad :
          std::vector<std::vector<std::string>>{{"--port"},

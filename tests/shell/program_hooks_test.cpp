@@ -22,6 +22,7 @@
 #include "asset/asset_access.h"
 #include "scene/core/scene_texture.h"
 #include "scene/scene_engine_hooks.h"
+#include "state/char_select.h"
 #include "state/game_data.h"
 #include "state/net_work.h"
 #include "tables/datafile/data_file.h"
@@ -84,7 +85,13 @@ const std::map<std::string, std::string> kFilledLater = {
     {"game.ownPlayer.dropTransformAndDisguise", "[C3] the own player's transformation"},
     {"game.ownPlayer.clearHidden", "[C3] the own player's hidden state"},
     {"game.lobby.clearWorld", "[W2] ClearWorld keeping the character map"},
-    {"shell.scene.createCharacterSelect", "[L3] the character select screen"},
+    {"game.lobby.createCharacter", "[C2] the lobby preview over CCharacter"},
+    {"game.lobby.loadWorld", "[W2] the world manager's LoadWorldFile"},
+    {"game.lobby.beginPortrait", "[M3] the face-portrait target"},
+    {"game.lobby.endPortrait", "[M3] the face-portrait target"},
+    {"game.lobby.createOptionSheet", "[Q8] the option sheet"},
+    {"game.lobby.filterName", "[Q1] the forbidden-word filter in name mode"},
+    {"game.lobby.clearAuctionLists", "[K12] the auction lists"},
     {"shell.scene.createCharacterMake", "[L4] the character creation screen"},
     {"shell.scene.createGamble", "[K14] the gamble screen"},
     {"shell.scene.loadWeatherEffect", "[E1] row 7 of the effect list"},
@@ -113,7 +120,9 @@ protected:
 
 TEST_F(ProgramHooksTest, EveryHookIsInstalledAtStartUpButThoseALaterIssueFills) {
     ASSERT_FALSE(UninstalledProgramHooks().empty()) << "the fixture starts from empty hooks";
+    ASSERT_FALSE(CharSelectButtonsHook());
     StartProgramServices();
+    EXPECT_TRUE(CharSelectButtonsHook()) << "a described slot refreshes the character select";
     const std::vector<std::string> missing = UninstalledProgramHooks();
     for (const std::string& name : missing) {
         EXPECT_TRUE(kFilledLater.count(name) != 0)

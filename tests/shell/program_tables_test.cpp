@@ -45,18 +45,29 @@
 #include "tables/sdata/data_file_header.h"
 #include "tables/text/msg_params.h"
 #include "tables/text/system_message.h"
+#include "tests/shell/shell_fixture.h"
 #include "tests/support/common_tables_writer.h"
-#include "tools/writers/packet_writer.h"
 #include "tests/support/temp_dir.h"
-#include "tools/writers/test_key_pair.h"
 #include "tools/testserver/lobby_scripts.h"
 #include "tools/testserver/server_cipher.h"
 #include "tools/testserver/test_server.h"
+#include "tools/writers/char_slot_writer.h"
 #include "tools/writers/image_writer.h"
+#include "tools/writers/packet_writer.h"
 #include "tools/writers/system_message_writer.h"
+#include "tools/writers/test_key_pair.h"
 #include "ui/lobby/login.h"
 
 namespace {
+
+// One 0x0101 slot: a character or, with id 0, an empty slot.
+std::vector<uint8_t> SlotFields(uint8_t index, uint32_t id, const char* name) {
+    velmor::test::CharSlot slot;
+    slot.index = index;
+    slot.id = id;
+    slot.name = name;
+    return velmor::test::CharSlotFields(slot);
+}
 
 using velmor::test::ArchiveFile;
 using velmor::test::GameServerScript;
@@ -111,42 +122,10 @@ std::string LoadedTables() {
     return text;
 }
 
-// Every program-wide value a run leaves behind, back to its load state, so that the next run
-// starts as a fresh process would; the game state's table sets start empty again.
-void ResetProgramState() {
-    ResetShellServices();
-    ResetSceneHooks();
-    ResetScenesForTests();
-    ResetMainLoopForTests();
-    ResetStartupForTests();
-    ResetSettings();
-    ResetStateHooks();
-    ResetMsgParams();
-    ResetProgramHooks();
-    GetServerConnection().Reset();
-    PacketCipher_Reset();
-    plat::MainMessageQueue().Reset();
-    delete g_pNetWork;
-    g_pNetWork = nullptr;
-    g_pGlobalDefine.reset();
-    g_bGameServer = 0;
-    InGameTransition = 0;
-    FreeSystemMessages();
-    g_Input.ResetForTests();
-    g_ExcelXmlData.Reset();
-    g_GameData.RestoreDefaults();
-    std::destroy_at(&g_GameData.m_DataFile);
-    std::construct_at(&g_GameData.m_DataFile);
-    std::destroy_at(&g_GameData.m_NpcSkillDataFile);
-    std::construct_at(&g_GameData.m_NpcSkillDataFile);
-    qzEnc::Default().ClearKey();
-    ClearDataFileSignature();
-}
-
 class ProgramTablesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetProgramState();
+        velmor::test::ResetProgramState();
         setenv("XDG_RUNTIME_DIR", dir_.Path().c_str(), 1);
         setenv("VELMOR_GFX", "record", 1);
         // The data key and signature the tables were enciphered with, as a user sets them.
@@ -166,7 +145,7 @@ protected:
         unsetenv("VELMOR_GFX");
         unsetenv("VELMOR_DATA_KEY");
         unsetenv("VELMOR_DATA_SIGNATURE");
-        ResetProgramState();
+        velmor::test::ResetProgramState();
     }
 
     // The archive: the login's messages and background, and the given table files.
@@ -255,14 +234,11 @@ protected:
                                GameServerScript(cipher, {})
                                    // One character, so the account goes on to the character
                                    // select (an account without one chooses its faction).
-                                   .Send(0x0101, PacketWriter()
-                                                     .U8(0)
-                                                     .U32(101)
-                                                     .U32(1)
-                                                     .U16(10)
-                                                     .Zeros(7 + 2 * 10 + 17 + 17 + 540)
-                                                     .Text("Aldric", 21)
-                                                     .Data())
+                                   .Send({{0x0101, SlotFields(0, 101, "Aldric")},
+                                          {0x0101, SlotFields(1, 0, "")},
+                                          {0x0101, SlotFields(2, 0, "")},
+                                          {0x0101, SlotFields(3, 0, "")},
+                                          {0x0101, SlotFields(4, 0, "")}})
                                    .Send(0x0109, {0, 0})  // faction 0: the list is here
                                    .WaitFor("left")))
             << testing::PrintToString(game.Failures());
@@ -384,7 +360,7 @@ TEST_F(ProgramTablesTest, AMissingOrDamagedTableShowsTheMessageAndEndsTheProgram
     int address = 220;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetProgramState();
+        velmor::test::ResetProgramState();
         modal_.clear();
         systemBoxes_.clear();
         loadedAtMessage_.clear();

@@ -1,26 +1,35 @@
 #include "tests/shell/shell_fixture.h"
 
+#include <memory>
+
+#include "app/input/input.h"
 #include "app/render/frame_time.h"
 #include "app/settings/global_define.h"
 #include "app/settings/settings.h"
+#include "app/shell/game_server_flag.h"
 #include "app/shell/in_game_transition.h"
 #include "app/shell/main_loop.h"
 #include "app/shell/program_hooks.h"
 #include "app/shell/scenes.h"
 #include "app/shell/shell_services.h"
 #include "app/shell/startup.h"
+#include "corelibs/qzcommon/enc.h"
+#include "net/cipher/packet_cipher.h"
 #include "net/server_connection.h"
 #include "platform/window/message_queue.h"
+#include "state/game_data.h"
 #include "state/net_work.h"
 #include "state/state_hooks.h"
+#include "tables/excelxml/excel_xml_data.h"
+#include "tables/sdata/data_file_header.h"
 #include "tables/text/msg_params.h"
 #include "tables/text/system_message.h"
 
 namespace velmor::test {
 
-namespace {
-
-void ResetProgram() {
+// Every program-wide value a run leaves behind, back to its load state, so that the next run
+// starts as a fresh process would; the game state's table sets start empty again.
+void ResetProgramState() {
     ResetShellServices();
     ResetSceneHooks();
     ResetScenesForTests();
@@ -29,21 +38,30 @@ void ResetProgram() {
     ResetSettings();
     ResetStateHooks();
     ResetMsgParams();
+    ResetProgramHooks();
     GetServerConnection().Reset();
+    PacketCipher_Reset();
     plat::MainMessageQueue().Reset();
     delete g_pNetWork;
     g_pNetWork = nullptr;
     g_pGlobalDefine.reset();
+    g_bGameServer = 0;
     InGameTransition = 0;
     FreeSystemMessages();
-    ResetProgramHooks();
+    g_Input.ResetForTests();
+    g_ExcelXmlData.Reset();
+    g_GameData.RestoreDefaults();
+    std::destroy_at(&g_GameData.m_DataFile);
+    std::construct_at(&g_GameData.m_DataFile);
+    std::destroy_at(&g_GameData.m_NpcSkillDataFile);
+    std::construct_at(&g_GameData.m_NpcSkillDataFile);
+    qzEnc::Default().ClearKey();
+    ClearDataFileSignature();
 }
-
-}  // namespace
 
 ShellTest::ShellTest() {
     plat::SetClock(&m_clock);
-    ResetProgram();
+    ResetProgramState();
     for (int32_t id : {807, 10030, 10031, 10032, 10033, 10034, 10038, 10056, 10058, 10059, 10060,
                        10061, 10062, 10063, 10064, 10065}) {
         const std::string text = "msg " + std::to_string(id);
@@ -57,7 +75,7 @@ ShellTest::ShellTest() {
 
 ShellTest::~ShellTest() {
     plat::SetMessageBoxHook({});
-    ResetProgram();
+    ResetProgramState();
     plat::SetClock(nullptr);
 }
 

@@ -20,6 +20,10 @@ struct ShownBox {
     uint32_t style = 0;
 };
 
+// Every program-wide value a program run leaves behind, back to its load state, so that the next
+// run starts as a fresh process would; the game state's table sets start empty again.
+void ResetProgramState();
+
 class ShellTest : public ::testing::Test {
 protected:
     ShellTest();

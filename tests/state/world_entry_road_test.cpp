@@ -17,28 +17,21 @@
 #include "tests/state/net_work_fixture.h"
 #include "tests/support/fake_world.h"
 #include "tools/testserver/test_server.h"
+#include "tools/writers/char_slot_writer.h"
 
 namespace velmor::test {
 namespace {
 
 std::vector<uint8_t> SlotFields(uint8_t index, uint32_t id, const char* name, uint8_t job) {
-    PacketWriter w;
-    w.U8(index).U32(id);
-    if (id == 0) {
-        return w.Data();
-    }
-    w.U32(1).U16(static_cast<uint16_t>(10 + index));
-    w.U8(1).U8(3).U8(2).U8(4).U8(1).U8(job).U8(0);
-    for (int v = 0; v < 10; ++v) {
-        w.U16(static_cast<uint16_t>(v));
-    }
-    std::vector<uint8_t> looks(17, index);
-    looks[7] = 1;  // an emblem block follows the name
-    w.Bytes(looks).Zeros(17).Zeros(3 * 180);
-    std::vector<uint8_t> field(21, 0);
-    std::memcpy(field.data(), name, std::strlen(name));
-    w.Bytes(field).Bytes(std::vector<uint8_t>(24, 0x40 + index));
-    return w.Data();
+    CharSlot slot;
+    slot.index = index;
+    slot.id = id;
+    slot.name = name;
+    slot.job = job;
+    slot.level = static_cast<uint16_t>(10 + index);
+    slot.lookFill = index;
+    slot.appearanceFill = static_cast<uint8_t>(0x40 + index);
+    return CharSlotFields(slot);
 }
 
 std::vector<uint8_t> PlayerDataFields() {

@@ -258,6 +258,36 @@ Canvas SphereMap() {
 
 }  // namespace
 
+// A slot button: the four states, top to bottom disabled, normal, hover and pressed, each a
+// framed bar in the colour, lighter as the states go on.
+Canvas SlotButton(uint32_t colour) {
+    Canvas c(512, 128, colour);
+    c.Blend(0, 0, 512, 32, 0x60000000);
+    c.Blend(0, 64, 512, 96, 0x30FFFFFF);
+    c.Blend(0, 96, 512, 128, 0x50FFFFFF);
+    for (int state = 0; state < 4; ++state) {
+        c.Frame(0, state * 32, 512, state * 32 + 32, 2, 0xFFC8D0D8);
+    }
+    return c;
+}
+
+void AddCharacterSelectPictures(DemoData& data, const Fonts& fonts) {
+    AddPicture(data, "CharacterSelect/selectBG.tga", Canvas(256, 256, kSelectBackgroundColor));
+    static constexpr const char* kJobs[6] = {"FI", "DE", "RA", "AR", "MA", "PR"};
+    for (size_t job = 0; job < 6; ++job) {
+        AddPicture(data, std::string("CharacterSelect/button/selectBtn_") + kJobs[job] + ".tga",
+                   SlotButton(kSelectJobColors[job]));
+    }
+    AddPicture(data, "CharacterSelect/button/selectBtn_disable.tga", SlotButton(kSelectEmptyColor));
+    AddPicture(data, "CharacterSelect/text/selectBtn_disable_01_USA.tga",
+               TextPicture(256, 32, *fonts.heading, U"Empty slot", kSelectEmptyTextColor));
+    Canvas start(256, 64, kSelectStartColor);
+    start.Blend(0, 16, 256, 32, 0x30FFFFFF);
+    start.Blend(0, 32, 256, 48, 0x50FFFFFF);
+    start.Blend(0, 48, 256, 64, 0x80000000);
+    AddPicture(data, "CharacterSelect/button/select_start_USA.tga", start);
+}
+
 void AddPreloadTextures(DemoData& data) {
     data.archiveFiles.push_back({"cl.tga", ProjectedLight().Tga()});
     data.archiveFiles.push_back({"shadow.tga", RoundShadow().Tga()});
@@ -303,6 +333,7 @@ void AddInterfaceImages(DemoData& data) {
                TextPicture(128, 16, *fonts.heading, U"Status", 0xFFD8E0EC));
 
     AddFactionPictures(data, fonts);
+    AddCharacterSelectPictures(data, fonts);
 }
 
 }  // namespace velmor::demo

@@ -35,6 +35,9 @@
 //     text/02_USA.tga                               the server list
 //   interface/CountrySelect/Bg.tga, light_over.tga, light_select.tga, fury_over.tga,
 //     fury_select.tga, text/<Light|Fury><Normal|Over|Select>_USA.tga   the faction select
+//   interface/CharacterSelect/selectBG.tga, button/select_start_USA.tga,
+//     button/selectBtn_<FI|DE|RA|AR|MA|PR>.tga, button/selectBtn_disable.tga,
+//     text/selectBtn_disable_01_USA.tga             the character select: kSelect*
 //   Script/<Name>/<Name>_USA.xml                    the five view-framework windows made at the
 //                                                   first world entry (hidden, empty)
 //   sound/ui_button001.wav, ui_window.wav, ui_login001.wav   the interface sounds
@@ -132,5 +135,19 @@ inline constexpr uint32_t kLightBandColor = 0xFF2A5A8A;
 inline constexpr uint32_t kLitColor = 0x50FFFFFF;
 inline constexpr uint32_t kChosenFrameColor = 0xFFFFE080;
 inline constexpr int32_t kChosenFrameWidth = 8;
+
+// The character select: its background (stretched over the screen), each slot button (512 x
+// 128, drawn 301 x 104 at (W/4 - 215, H/2 + y) with its states in the four quarters of its
+// height: disabled, normal, hover, pressed) in the colour of its job or of an empty slot, the
+// empty slot's text picture (at (40, 43) of the slot) and the start button (256 x 64, drawn
+// 246 x 63 at (W - W/4 - 184, H - 89)).
+inline constexpr uint32_t kSelectBackgroundColor = 0xFF1A2430;
+inline constexpr std::array<uint32_t, 6> kSelectJobColors = {0xFF8A3A2A, 0xFF5A6A7A, 0xFF3A7A3A,
+                                                             0xFF7A6A2A, 0xFF4A3A8A, 0xFFB0A070};
+inline constexpr uint32_t kSelectEmptyColor = 0xFF30363E;
+inline constexpr uint32_t kSelectEmptyTextColor = 0xFF8C96A0;
+inline constexpr uint32_t kSelectStartColor = 0xFF2A6A9A;
+inline constexpr std::array<int32_t, 5> kSelectSlotY = {-352, -225, -97, 31, 158};
+inline constexpr int32_t kSelectSlotWidth = 301, kSelectSlotHeight = 104;
 
 }  // namespace velmor::demo

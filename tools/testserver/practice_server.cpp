@@ -10,9 +10,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "tools/testserver/server_cipher.h"
 #include "tools/writers/packet_writer.h"
 #include "tools/writers/test_key_pair.h"
-#include "tools/testserver/server_cipher.h"
 
 namespace velmor::practice {
 
@@ -222,7 +222,8 @@ PracticeServer::PracticeServer(PracticeOptions options)
       m_cipher(std::make_unique<CServerCipher>(velmor::test::TestKeyPair1024())),
       m_accountValue(4242),
       m_sessionValue{0x51, 0x52, 0x53, 0x54, 0x55, 0x56, 0x57, 0x58,
-                     0x59, 0x5a, 0x5b, 0x5c, 0x5d, 0x5e, 0x5f, 0x60} {}
+                     0x59, 0x5a, 0x5b, 0x5c, 0x5d, 0x5e, 0x5f, 0x60},
+      m_faction(m_options.characters ? 0 : 2) {}
 
 PracticeServer::~PracticeServer() {
     Stop();
@@ -395,6 +396,8 @@ bool ParsePracticeOptions(const std::vector<std::string>& args, PracticeOptions&
         };
         if (a == "--lcg") {
             options.keystreamChoice = 1;
+        } else if (a == "--no-characters") {
+            options.characters = false;
         } else if (a == "--aes") {
             options.keystreamChoice = 0;
         } else if (a == "--address" && hasValue) {

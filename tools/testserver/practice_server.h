@@ -55,6 +55,9 @@ struct PracticeOptions {
     // How long the login server holds the server list back after the login reply, so that the
     // login screen stands for a while (the demo shows it; 0 sends it at once).
     std::chrono::milliseconds listDelay{0};
+    // The account's characters: three in the five slots with faction 0 (the client stands on
+    // the character select), or none and no faction yet (it goes to the faction select).
+    bool characters = true;
     // Where the log goes: a file path, or empty for standard output. Tests read Lines().
     std::string logPath;
     bool logToStdout = false;
@@ -162,7 +165,8 @@ private:
 };
 
 // The program's command line: velmor-practice-server [--address A] [--lcg] [--token T]...
-// [--log FILE] [--first-client-seconds N] [--grace-seconds N] [--list-delay-ms N]. False with a
+// [--log FILE] [--first-client-seconds N] [--grace-seconds N] [--list-delay-ms N]
+// [--no-characters]. False with a
 // message when it is not understood.
 bool ParsePracticeOptions(const std::vector<std::string>& args, PracticeOptions& options,
                           std::string& error);

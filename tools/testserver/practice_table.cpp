@@ -7,9 +7,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "tools/writers/packet_writer.h"
 #include "tools/testserver/practice_server.h"
 #include "tools/testserver/server_cipher.h"
+#include "tools/writers/char_slot_writer.h"
+#include "tools/writers/packet_writer.h"
 
 namespace velmor::practice {
 
@@ -20,6 +21,7 @@ using velmor::test::PacketWriter;
 constexpr size_t kKeyAnswerFields = 129;
 constexpr size_t kEntryFields = 20;
 constexpr int kCharacterSlots = 5;
+constexpr uint32_t kFirstCharacterId = 101;
 
 // Refusal codes of the login (0xA112) and of the server request (0xA202).
 constexpr uint32_t kLoginRefusedUnknownToken = 1;
@@ -93,13 +95,69 @@ void ServerSelect(PracticeSession& s, const std::vector<uint8_t>& fields) {
 
 // ---- game server ----
 
+// The account's characters when it has them: slots 0, 1 and 3.
+std::vector<velmor::test::CharSlot> PracticeCharacters() {
+    std::vector<velmor::test::CharSlot> slots(kCharacterSlots);
+    for (int i = 0; i < kCharacterSlots; ++i) {
+        slots[i].index = static_cast<uint8_t>(i);
+    }
+    const auto character = [&](int i, uint32_t id, const char* name, uint8_t job, uint16_t level,
+                               uint8_t mode) {
+        slots[i].id = id;
+        slots[i].name = name;
+        slots[i].job = job;
+        slots[i].level = level;
+        slots[i].mode = mode;
+        slots[i].values[0] = 1;
+    };
+    character(0, kFirstCharacterId, "Aldric", 0, 7, 0);
+    character(1, kFirstCharacterId + 1, "Bryn", 5, 12, 1);
+    character(3, kFirstCharacterId + 3, "Cara", 4, 3, 0);
+    return slots;
+}
+
 void SendAccount(PracticeSession& s) {
-    // Five empty character slots, then the account's faction (2: none chosen yet), which is
-    // also the client's sign that the character list is complete.
+    // The five character slots, then the account's faction (2: none chosen yet), which is also
+    // the client's sign that the character list is complete.
     for (int slot = 0; slot < kCharacterSlots; ++slot) {
-        s.Send(0x0101, PacketWriter().U8(static_cast<uint8_t>(slot)).U32(0).Data());
+        if (s.Options().characters) {
+            s.Send(0x0101, velmor::test::CharSlotFields(PracticeCharacters()[slot]));
+        } else {
+            s.Send(0x0101, PacketWriter().U8(static_cast<uint8_t>(slot)).U32(0).Data());
+        }
     }
     s.Send(0x0109, PacketWriter().U8(s.AccountFaction()).U8(0).Data());
+}
+
+uint32_t CharacterIdOf(const std::vector<uint8_t>& fields) {
+    if (fields.size() < 4) {
+        return 0;
+    }
+    return fields[0] | fields[1] << 8 | fields[2] << 16 | static_cast<uint32_t>(fields[3]) << 24;
+}
+
+// Delete and restore both succeed, naming the character.
+void CharacterDelete(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    s.Send(0x0103, PacketWriter().U8(0).U32(CharacterIdOf(fields)).Data());
+}
+
+void CharacterRestore(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    s.Send(0x010F, PacketWriter().U8(0).U32(CharacterIdOf(fields)).Data());
+}
+
+void CharacterRename(PracticeSession& s, const std::vector<uint8_t>&) {
+    s.Send(0x010E, PacketWriter().U8(1).Data());
+}
+
+// The selection, then the chosen character's data.
+void CharacterSelect(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    s.Send(0x0104, PacketWriter().U8(0).U32(CharacterIdOf(fields)).Data());
+    PacketWriter w;
+    w.U32(0).U32(0).U32(0).U16(3).U16(4).U32(450).U32(300).U32(200).U16(90);
+    w.U32(100).U32(900).U32(400).U32(7777).F32(120.0f).F32(8.5f).F32(-40.0f);
+    w.U32(6).U32(0).U32(0).U32(0);
+    w.U8(2).U32(1).Text("Wardens", 25);
+    s.Send(0x0105, w.Data());
 }
 
 void EnterGameServer(PracticeSession& s, const std::vector<uint8_t>& fields) {
@@ -159,6 +217,11 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0xA301, "SendLogin_EnterGameServer", EnterGameServer},
         {P::Game, 0x0003, "SendKeepAlive", nullptr},
         {P::Game, 0x0109, "SendFaction_Select", FactionSelect},
+        {P::Game, 0x0103, "SendCharSelect_Op0103", CharacterDelete},
+        {P::Game, 0x010F, "SendCharSelect_Op010F", CharacterRestore},
+        {P::Game, 0x010E, "SendCharSelect_Op010E", CharacterRename},
+        {P::Game, 0x0120, "SendCharSelect_Op0120", nullptr},
+        {P::Game, 0x0104, "SendCharSelect_Op0104", CharacterSelect},
         {P::Game, 0x010B, "SendQuickSlot_Layout", nullptr},
         {P::Game, 0x0107, "SendWorld_Leave", WorldLeave},
         {P::Game, 0x010D, "SendWorld_Quit", WorldQuit},

@@ -6,7 +6,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "ui/lobby/lobby_character.h"
 
 inline constexpr uint32_t kLobbyWaitMs = 30000;
 
@@ -21,6 +24,21 @@ struct LobbyHooks {
     std::function<void(const std::string& text)> showModalMessage;
     // Empties the world (keeping the character map); absent while there is no world.
     std::function<void()> clearWorld;
+    // Each of the following may stay empty: loads succeed and nothing is drawn.
+    // The preview characters (null: none).
+    std::function<std::unique_ptr<ILobbyCharacter>()> createCharacter;
+    // Loads a select world file ("select_A.wld"); false when it failed.
+    std::function<bool(const std::string& file)> loadWorld;
+    // The face-portrait target around a portrait drawing.
+    std::function<void(uint8_t race, uint8_t job, uint8_t sex)> beginPortrait;
+    std::function<void()> endPortrait;
+    // The option sheet, created hidden (null: none).
+    std::function<std::unique_ptr<ILobbyOptionSheet>()> createOptionSheet;
+    // The word filter in character-name mode: 0 no hit, 1 or 2 banned or replaced, 4 forbidden in
+    // names (the text becomes the filter's output), 3 or negative a failure.
+    std::function<int(std::u16string& text)> filterName;
+    // The auction lists of the old server, on a server change.
+    std::function<void()> clearAuctionLists;
 };
 LobbyHooks& GetLobbyHooks();
 void ResetLobbyHooks();

@@ -98,8 +98,10 @@ Rect DeviceImpl::GetScissorRect() const {
 void DeviceImpl::SetTransform(TransformType type, const Matrix& m) {
     std::lock_guard lock(core_->mutex);
     transforms_[static_cast<size_t>(type)] = m;
-    core_->Add(EventKind::Transform,
-               "transform " + std::string(Name(type)) + " " + TransformText(m));
+    if (core_->recording) {
+        core_->Add(EventKind::Transform,
+                   "transform " + std::string(Name(type)) + " " + TransformText(m));
+    }
 }
 
 Matrix DeviceImpl::GetTransform(TransformType type) const {

@@ -31,6 +31,7 @@
 #include "tables/excelxml/excel_xml_data.h"
 #include "tables/sdata/data_file_header.h"
 #include "tables/text/system_message.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
 #include "tools/demodata/demo_data.h"
@@ -47,27 +48,10 @@ using namespace velmor::demo;
 using velmor::test::ReadFileBytes;
 using velmor::test::TempDir;
 
-struct ProgramRun {
-    int status = -1;
-    std::string output;
-};
+using velmor::test::ProgramRun;
 
 ProgramRun RunGenerator(const std::string& arguments) {
-    const std::string command =
-        std::string("'") + VELMOR_DEMODATA_PROGRAM + "' " + arguments + " 2>&1";
-    ProgramRun run;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return run;
-    }
-    char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof(chunk), pipe)) > 0) {
-        run.output.append(chunk, got);
-    }
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return velmor::test::RunProgram(VELMOR_DEMODATA_PROGRAM, arguments);
 }
 
 // Every file below a folder by its relative path, with its bytes.

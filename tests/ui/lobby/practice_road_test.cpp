@@ -58,6 +58,8 @@ protected:
         o.address = address;
         o.graceTime = 300ms;
         o.firstClientTime = 10s;
+        // An account without characters: the road to the faction select.
+        o.characters = false;
         return o;
     }
 

@@ -1,6 +1,6 @@
 // velmor-practice-server [--address 127.0.0.1] [--aes | --lcg] [--token TOKEN]...
 //                        [--log FILE] [--first-client-seconds N] [--grace-seconds N]
-//                        [--list-delay-ms N]
+//                        [--list-delay-ms N] [--no-characters]
 // Plays the login server (port 30800) and the game server (port 30810) on a loopback address for
 // one client at a time, logging every message it receives, and ends when the client has gone.
 // Try it with: velmor start 127.0.0.1 demo
@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
     if (!ParsePracticeOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
         std::fprintf(stderr,
                      "%s\nusage: %s [--address A] [--aes | --lcg] [--token T]... [--log FILE] "
-                     "[--first-client-seconds N] [--grace-seconds N] [--list-delay-ms N]\n",
+                     "[--first-client-seconds N] [--grace-seconds N] [--list-delay-ms N] "
+                     "[--no-characters]\n",
                      error.c_str(), argv[0]);
         return 2;
     }
