@@ -97,6 +97,13 @@ public:
     plat::math::Matrix m_matParticleShared;  // used by the particle renderer
     plat::math::Matrix m_matModelScale;      // multiplied into oriented world matrices
     plat::gfx::Color m_dwFogColor = 0;
+    // Set by the character renderer before it calls a cloak's cloth: the pin matrix (its
+    // translation is where a pinned node goes; during a simulation the wearer's world matrix,
+    // which places the body spheres), the ground height under the wearer and the direction
+    // nodes that went into the body are pushed out along.
+    plat::math::Matrix m_matClothPin;
+    float m_fClothFloorHeight = 0.0f;
+    plat::math::Vec3 m_vClothPushDirection{0.0f, 0.0f, 0.0f};
 
     plat::gfx::Ref<plat::gfx::IVertexBuffer> m_pSharedVB;       // position, normal, texture
     plat::gfx::Ref<plat::gfx::IVertexBuffer> m_pSharedColorVB;  // position, colour, texture
