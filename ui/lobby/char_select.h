@@ -108,6 +108,7 @@ private:
     void ResetNameEdit();
     CHARSELECT_SLOT* SelectedSlot();
 
+    CHARSELECT_SLOT* AskAboutSelected(int (*send)(uint32_t id));
     void RequestDelete();
     void RequestRestore();
     // True when the server took the name.

@@ -279,21 +279,28 @@ int CCharacterSelect::ServeButtons() {
 
 // ---- Delete and restore ----
 
-void CCharacterSelect::RequestDelete() {
+// Sends a request about the selected character and waits for the reply naming it; the slot
+// when it came, null when there was no selection, the wait was quit or it timed out (said so).
+CHARSELECT_SLOT* CCharacterSelect::AskAboutSelected(int (*send)(uint32_t id)) {
     CHARSELECT_SLOT* slot = SelectedSlot();
     CNetWork* net = g_pNetWork;
     if (slot == nullptr || net == nullptr) {
-        return;
+        return nullptr;
     }
     const uint32_t id = slot->charId;
     net->m_ReplyState = 0;
-    SendCharSelect_Op0103(id);
+    send(id);
     const LobbyWait wait =
         WaitForLobbyReply([net, id] { return net->m_ReplyState != 0 && net->m_CurrentId == id; });
     if (wait == LobbyWait::TimedOut) {
         ShowWaitError();
     }
-    if (wait != LobbyWait::Done) {
+    return wait == LobbyWait::Done ? slot : nullptr;
+}
+
+void CCharacterSelect::RequestDelete() {
+    CHARSELECT_SLOT* slot = AskAboutSelected(&SendCharSelect_Op0103);
+    if (slot == nullptr) {
         return;
     }
     m_pPreview.reset();
@@ -304,20 +311,8 @@ void CCharacterSelect::RequestDelete() {
 }
 
 void CCharacterSelect::RequestRestore() {
-    CHARSELECT_SLOT* slot = SelectedSlot();
-    CNetWork* net = g_pNetWork;
-    if (slot == nullptr || net == nullptr) {
-        return;
-    }
-    const uint32_t id = slot->charId;
-    net->m_ReplyState = 0;
-    SendCharSelect_Op010F(id);
-    const LobbyWait wait =
-        WaitForLobbyReply([net, id] { return net->m_ReplyState != 0 && net->m_CurrentId == id; });
-    if (wait == LobbyWait::TimedOut) {
-        ShowWaitError();
-    }
-    if (wait != LobbyWait::Done) {
+    CHARSELECT_SLOT* slot = AskAboutSelected(&SendCharSelect_Op010F);
+    if (slot == nullptr) {
         return;
     }
     if (m_pPreview) {
