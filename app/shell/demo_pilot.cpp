@@ -9,14 +9,18 @@
 #include <utility>
 #include <vector>
 
+#include "app/input/input_hooks.h"
 #include "app/render/render_device.h"
 #include "app/render/screenshot.h"
+#include "app/settings/settings.h"
 #include "app/shell/main_loop.h"
 #include "app/shell/scenes.h"
 #include "app/shell/shell_services.h"
 #include "platform/core/clock.h"
 #include "platform/input/input_device.h"
 #include "platform/window/message_queue.h"
+#include "platform/window/system_pointer.h"
+#include "ui/lobby/char_select.h"
 #include "ui/lobby/login.h"
 
 namespace {
@@ -79,20 +83,67 @@ private:
     const std::array<bool, 256>& m_keys;
 };
 
-// The mouse as the real one moves it; it reads also without the focus (the program reads the
-// keyboard only after a successful mouse read), giving no movement and no buttons then.
+// The mouse as the real one moves it with the pilot's left button laid over it; it reads also
+// without the focus (the program reads the keyboard only after a successful mouse read), giving
+// no movement and no buttons of its own then.
 class PilotMouse final : public PilotDevice<plat::IMouseDevice> {
 public:
-    explicit PilotMouse(std::unique_ptr<plat::IMouseDevice> real) : PilotDevice(std::move(real)) {}
+    PilotMouse(std::unique_ptr<plat::IMouseDevice> real, const bool& leftDown)
+        : PilotDevice(std::move(real)), m_leftDown(leftDown) {}
 
     plat::InputResult Read(plat::MouseSnapshot& out) override {
         plat::MouseSnapshot snapshot;
         if (!m_real || m_real->Read(snapshot) != plat::InputResult::kOk) {
             snapshot = plat::MouseSnapshot{};
         }
+        if (m_leftDown) {
+            snapshot.buttons[0] = plat::kKeyDownBit;
+        }
         out = snapshot;
         return plat::InputResult::kOk;
     }
+
+private:
+    const bool& m_leftDown;
+};
+
+// The system pointer as the real one, except while the pilot aims: then it stands on the
+// pilot's point of the game's screen.
+class PilotPointer final : public plat::ISystemPointer {
+public:
+    explicit PilotPointer(plat::ISystemPointer& real) : m_real(real) {}
+
+    plat::PointerPosition GetPosition() override {
+        if (!aimed) {
+            return m_real.GetPosition();
+        }
+        // The program scales the client area to the game's screen; the point goes back.
+        int32_t width = g_Settings.VIDEO.SIZE_X, height = g_Settings.VIDEO.SIZE_Y;
+        if (GetInputHooks().clientSize) {
+            GetInputHooks().clientSize(width, height);
+        }
+        const int32_t sizeX = std::max(g_Settings.VIDEO.SIZE_X, 1);
+        const int32_t sizeY = std::max(g_Settings.VIDEO.SIZE_Y, 1);
+        plat::PointerPosition client{
+            static_cast<int32_t>((int64_t{at.x} * width + sizeX - 1) / sizeX),
+            static_cast<int32_t>((int64_t{at.y} * height + sizeY - 1) / sizeY)};
+        return g_Settings.VIDEO.FULLSCREEN != 0 ? at : m_real.ClientToScreen(client);
+    }
+    void SetPosition(plat::PointerPosition screen) override { m_real.SetPosition(screen); }
+    plat::PointerPosition ClientToScreen(plat::PointerPosition client) override {
+        return m_real.ClientToScreen(client);
+    }
+    plat::PointerPosition ScreenToClient(plat::PointerPosition screen) override {
+        return m_real.ScreenToClient(screen);
+    }
+    int32_t Show(bool show) override { return m_real.Show(show); }
+    bool IsVisible() override { return m_real.IsVisible(); }
+
+    bool aimed = false;
+    plat::PointerPosition at;  // on the game's screen
+
+private:
+    plat::ISystemPointer& m_real;
 };
 
 class PilotInput final : public plat::IInputSystem {
@@ -103,11 +154,12 @@ public:
         return std::make_unique<PilotKeyboard>(m_real.CreateKeyboard(), keys);
     }
     std::unique_ptr<plat::IMouseDevice> CreateMouse() override {
-        return std::make_unique<PilotMouse>(m_real.CreateMouse());
+        return std::make_unique<PilotMouse>(m_real.CreateMouse(), leftDown);
     }
     bool IsKeyDownNow(uint8_t code) override { return keys[code] || m_real.IsKeyDownNow(code); }
 
     std::array<bool, 256> keys{};
+    bool leftDown = false;
 
 private:
     plat::IInputSystem& m_real;
@@ -129,6 +181,7 @@ struct Pilot {
     bool keys = false;
     bool leave = false;
     std::unique_ptr<PilotInput> input;
+    std::unique_ptr<PilotPointer> pointer;
 
     Screen atStart;
     Screen settling;
@@ -138,7 +191,7 @@ struct Pilot {
     uint32_t lastChangeMs = 0;
     bool anySettled = false;
     bool closing = false;
-    bool keyDownLastFrame = false;
+    int quietFrames = 0;
 
     void FrameStart() {
         atStart = CurrentScreen();
@@ -149,19 +202,54 @@ struct Pilot {
 
     void PressKeys() {
         input->keys.fill(false);
-        // A key goes down for one frame and up for the next, so each press is an edge.
-        if (keyDownLastFrame) {
-            keyDownLastFrame = false;
+        input->leftDown = false;
+        // A key goes down for one frame and up for the next two (the program takes a press
+        // only after a frame without it), so each press is an edge; the pointer stays where
+        // it was pressed until the release has been read.
+        if (quietFrames > 0) {
+            --quietFrames;
             return;
         }
+        pointer->aimed = false;
         if (settled < kSettledFrames || !(settling == atStart)) {
             return;
         }
         if (atStart.serverList && g_pLogin != nullptr) {
             const bool chosen = g_pLogin->m_SelectServer.m_nSelectedRow >= 0;
             input->keys[chosen ? kKeyEnter : kKeyDown] = true;
-            keyDownLastFrame = true;
+            quietFrames = 2;
+        } else if (atStart.scene == kSceneCharacterSelect) {
+            ChooseAndStart();
         }
+    }
+
+    // On the character select: a click on the first slot with a character, then on Start.
+    void ChooseAndStart() {
+        CCharacterSelect* select = CCharacterSelect::Current();
+        if (select == nullptr) {
+            return;
+        }
+        const CButton* target = nullptr;
+        if (select->m_nSelectedSlot < 0) {
+            for (const CButton& slot : select->m_SlotButtons) {
+                if (slot.m_bEnabled != 0) {
+                    target = &slot;
+                    break;
+                }
+            }
+        } else if (select->m_StartButton.m_bEnabled != 0) {
+            target = &select->m_StartButton;
+        }
+        if (target == nullptr || target->m_nHitWidth <= 0 || target->m_nHitHeight <= 0) {
+            return;
+        }
+        pointer->at = {target->m_nX + target->m_nHitWidth / 2,
+                       target->m_nY + target->m_nHitHeight / 2};
+        pointer->aimed = true;
+        input->leftDown = true;
+        quietFrames = 2;
+        // The screen is still in use: the window stays open.
+        lastChangeMs = plat::Clock().Milliseconds();
     }
 
     void FrameEnd() {
@@ -294,6 +382,8 @@ void InstallDemoPilot() {
     if (pilot.keys) {
         pilot.input = std::make_unique<PilotInput>(plat::InputSystem());
         plat::SetInputSystem(pilot.input.get());
+        pilot.pointer = std::make_unique<PilotPointer>(plat::SystemPointer());
+        plat::SetSystemPointer(pilot.pointer.get());
     }
     ShellServices& s = GetShellServices();
     s.updateSound = [real = s.updateSound](uint32_t ms) {

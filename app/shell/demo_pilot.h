@@ -5,13 +5,15 @@
 //                                 server list, the faction select, ...), written as
 //                                 <folder>/<n>-<screen>.bmp once the screen has stood for two
 //                                 frames, and named on standard output ("scene shot <path>").
-//   VELMOR_DEMO_PILOT=1           presses the keys a player would on the road's screens: on the
-//                                 server list Down (when no row is chosen yet), then Enter.
+//   VELMOR_DEMO_PILOT=1           presses the keys and clicks a player would on the road's
+//                                 screens: on the server list Down (when no row is chosen yet),
+//                                 then Enter; on the character select a click on the first slot
+//                                 with a character, then on Start.
 //   VELMOR_DEMO_PILOT=leave       the same, and closes the window once a screen has stood
 //                                 unchanged for three seconds after its picture.
 //
 // It watches the frames through the shell's per-frame services and lays its keys over the real
-// keyboard; nothing else of the program changes.
+// keyboard and its clicks over the real mouse and pointer; nothing else of the program changes.
 
 #include <cstdint>
 #include <string>

@@ -159,11 +159,11 @@ std::vector<std::string> Requests(const PracticeServer& server) {
     return said;
 }
 
-// The road ends on the character select for the demo's account with characters, and on the
-// faction select for an account without any.
+// The road ends in the game (entered from the character select) for the demo's account with
+// characters, and on the faction select for an account without any.
 class GlDemoRoadTest : public ::testing::TestWithParam<bool> {};
 
-TEST_P(GlDemoRoadTest, LoginServerListLobbyScreenThenTheClientLeaves) {
+TEST_P(GlDemoRoadTest, LoginServerListLobbyThenTheClientLeaves) {
     const bool characters = GetParam();
     TempDir dir;
     const std::string game = dir / "game";
@@ -254,6 +254,15 @@ TEST_P(GlDemoRoadTest, LoginServerListLobbyScreenThenTheClientLeaves) {
         EXPECT_LE(ChannelDistance(select.At(w - w / 4 - 184 + 120, h - 89 + 30), kSelectStartColor),
                   3u)
             << "the start button: " << std::hex << select.At(w - w / 4 - 184 + 120, h - 89 + 30);
+
+        // The pilot chooses the first slot and presses Start: the selection goes out, the
+        // loading screen loads and the in-game scene stands (its empty frame until the world
+        // lands).
+        EXPECT_GE(server.WaitForLine("game 0x0104 SendCharSelect_Op0104", kDeadline), 0);
+        Shot inGame;
+        ASSERT_TRUE(WaitForShot(shots + "/4-in-game.bmp", inGame))
+            << velmor::test::ReadFileText(dir / "client.txt");
+        EXPECT_EQ(inGame.width, select.width);
     } else {
         // The faction select of an account without characters: each half in its colour,
         // lighter inside the band where the mouse chooses.
@@ -281,11 +290,16 @@ TEST_P(GlDemoRoadTest, LoginServerListLobbyScreenThenTheClientLeaves) {
     EXPECT_EQ(WaitExit(client, kDeadline), 0) << velmor::test::ReadFileText(dir / "client.txt");
     EXPECT_GE(server.WaitForLine("game 0x0107 SendWorld_Leave", 10s), 0);
     ASSERT_TRUE(server.WaitDone(10s));
-    EXPECT_EQ(Requests(server),
-              (std::vector<std::string>{
-                  "login 0xA101 SendLogin_KeyAgreementAnswer", "login 0xA110 SendLogin_Token",
-                  "login 0xA202 SendServer_Select", "game 0xA301 SendLogin_EnterGameServer",
-                  "game 0x0107 SendWorld_Leave"}));
+    std::vector<std::string> expected = {
+        "login 0xA101 SendLogin_KeyAgreementAnswer", "login 0xA110 SendLogin_Token",
+        "login 0xA202 SendServer_Select", "game 0xA301 SendLogin_EnterGameServer"};
+    if (characters) {
+        expected.insert(expected.end(),
+                        {"game 0x0120 SendCharSelect_Op0120", "game 0x0104 SendCharSelect_Op0104",
+                         "game 0x0201 SendChar_RequestSelf"});
+    }
+    expected.emplace_back("game 0x0107 SendWorld_Leave");
+    EXPECT_EQ(Requests(server), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Accounts, GlDemoRoadTest, ::testing::Bool(),

@@ -222,6 +222,8 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0x010E, "SendCharSelect_Op010E", CharacterRename},
         {P::Game, 0x0120, "SendCharSelect_Op0120", nullptr},
         {P::Game, 0x0104, "SendCharSelect_Op0104", CharacterSelect},
+        // In the game: the client asks for its own character (the world's answer comes later).
+        {P::Game, 0x0201, "SendChar_RequestSelf", nullptr},
         {P::Game, 0x010B, "SendQuickSlot_Layout", nullptr},
         {P::Game, 0x0107, "SendWorld_Leave", WorldLeave},
         {P::Game, 0x010D, "SendWorld_Quit", WorldQuit},
