@@ -2,7 +2,9 @@
 
 #include "app/input/input.h"
 #include "app/render/render_device.h"
+#include "app/render/render_device_text.h"
 #include "net/requests/world_requests.h"
+#include "platform/math/matrix.h"
 #include "state/game_data.h"
 #include "tables/text/chat_log.h"
 #include "tables/text/system_message.h"
@@ -267,17 +269,97 @@ int CCharacterChgSex::UpdateConfirmBox() {
 }
 
 void CCharacterChgSex::Draw() {
+    CRenderDevice& rd = CRenderDevice::Get();
+    if (plat::gfx::IDevice* d = rd.GetDevice()) {
+        d->SetRenderState(plat::gfx::RenderState::FogEnable, false);
+        d->SetRenderState(plat::gfx::RenderState::AlphaBlendEnable, true);
+    }
     m_Background.Draw(m_nX, m_nY);
     m_Close.DrawAt(m_nX, m_nY);
     m_Ok.DrawAt(m_nX, m_nY);
     m_Cancel.DrawAt(m_nX, m_nY);
+
+    LobbyCharacterLook* look = nullptr;
+    ILobbyCharacter* own = OwnCharacter(&look);
+    if (own != nullptr) {
+        const int32_t values[3] = {static_cast<int32_t>(look->hairPart),
+                                   static_cast<int32_t>(look->facePart), look->height};
+        for (int i = 0; i < 3; ++i) {
+            const int32_t rowY = m_nY + kRowY + kRowStep * i;
+            m_RowBackground.Draw(m_nX + kRowX, rowY);
+            rd.DrawTextCentered(m_nX + kRowX, rowY, kRowWidth, kRowHeight, 0xFFFFFFFF, "%s%d",
+                                GetMsg(kMsgRows[i]), values[i] + 1);
+        }
+    }
+
     m_Male.DrawAt(m_nX, m_nY);
     m_Female.DrawAt(m_nX, m_nY);
     for (CButton* arrow :
          {&m_HairMinus, &m_HairPlus, &m_FaceMinus, &m_FacePlus, &m_HeightMinus, &m_HeightPlus}) {
         arrow->DrawAt(m_nX, m_nY);
     }
+
+    if (own != nullptr) {
+        plat::gfx::IDevice* d = rd.GetDevice();
+        if (d != nullptr) {
+            d->SetScissorRect({m_nX + 15, 0, m_nX + 240, m_nY + 227});
+            d->SetRenderState(plat::gfx::RenderState::ScissorTestEnable, true);
+        }
+        RenderPreview(*own, *look);
+        if (d != nullptr) {
+            d->SetRenderState(plat::gfx::RenderState::ScissorTestEnable, false);
+        }
+    }
     if (m_pConfirmBox != nullptr) {
         m_pConfirmBox->Draw();
     }
+}
+
+CCharacterChgSex::PreviewPoint CCharacterChgSex::PreviewPointFor(uint8_t race, uint8_t sex,
+                                                                 int32_t x, int32_t y,
+                                                                 int32_t screenHeight) {
+    const bool female = sex != 0;
+    const int32_t up = screenHeight - y;
+    switch (race) {
+        case 0:
+            return {static_cast<float>(x + 150), static_cast<float>(up - (female ? 900 : 930)),
+                    500.0f};
+        case 1:
+            return {static_cast<float>(x + 125), static_cast<float>(up - (female ? 900 : 930)),
+                    500.0f};
+        case 2:
+            return {static_cast<float>(x + 125), static_cast<float>(up - (female ? 880 : 910)),
+                    500.0f};
+        default:
+            return {static_cast<float>(x + (female ? 105 : 135)),
+                    static_cast<float>(up - (female ? 880 : 930)), 430.0f};
+    }
+}
+
+void CCharacterChgSex::RenderPreview(ILobbyCharacter& own, const LobbyCharacterLook& look) {
+    CRenderDevice& rd = CRenderDevice::Get();
+    rd.SetRenderStates3D();
+    const plat::math::Matrix saved[3] = {rd.m_matWorld, rd.m_matView, rd.m_matProjection};
+    const PreviewPoint p = PreviewPointFor(look.race, look.sex, m_nX, m_nY, g_nScreenHeight);
+    rd.m_matWorld = plat::math::MatrixScaling(p.scale, p.scale, p.scale);
+    rd.m_matView = plat::math::MatrixTranslation(p.x, p.y, kPreviewDepth);
+    rd.m_matProjection =
+        plat::math::MatrixOrthoOffCenterLH(0.0f, static_cast<float>(g_nScreenWidth), 0.0f,
+                                           static_cast<float>(g_nScreenHeight), 1.0f, 400.0f);
+    plat::gfx::IDevice* d = rd.GetDevice();
+    if (d != nullptr) {
+        d->SetTransform(plat::gfx::TransformType::World, rd.m_matWorld);
+        d->SetTransform(plat::gfx::TransformType::View, rd.m_matView);
+        d->SetTransform(plat::gfx::TransformType::Projection, rd.m_matProjection);
+    }
+    own.RenderPreview(kPreviewSize);
+    rd.m_matWorld = saved[0];
+    rd.m_matView = saved[1];
+    rd.m_matProjection = saved[2];
+    if (d != nullptr) {
+        d->SetTransform(plat::gfx::TransformType::World, saved[0]);
+        d->SetTransform(plat::gfx::TransformType::View, saved[1]);
+        d->SetTransform(plat::gfx::TransformType::Projection, saved[2]);
+    }
+    rd.SetRenderStates2D();
 }

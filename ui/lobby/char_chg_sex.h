@@ -25,6 +25,20 @@ public:
     static constexpr int32_t kPartHair = 5;
     static constexpr int32_t kMsgItemGone = 239;
     static constexpr int32_t kMsgConfirm = 836;
+    // The value rows: background and "<message><value>" centred in 120 x 32.
+    static constexpr int32_t kRowX = 102, kRowY = 318, kRowStep = 33;
+    static constexpr int32_t kRowWidth = 120, kRowHeight = 32;
+    static constexpr int32_t kMsgRows[3] = {5438, 5439, 5440};
+    static constexpr float kPreviewDepth = 150.0f;
+    static constexpr int32_t kPreviewSize = 30;
+
+    // Where the preview's view puts the character for a race and sex (y up from the screen's
+    // bottom), and the world's scale: only the head falls inside the scissor rectangle.
+    struct PreviewPoint {
+        float x, y, scale;
+    };
+    static PreviewPoint PreviewPointFor(uint8_t race, uint8_t sex, int32_t x, int32_t y,
+                                        int32_t screenHeight);
 
     explicit CCharacterChgSex(int32_t sexChangeAllowed);
     ~CCharacterChgSex() override;
@@ -60,4 +74,5 @@ private:
                          const LobbyCharacterLook& look);
     void SelectSex(ILobbyCharacter& character, LobbyCharacterLook& look, uint8_t sex);
     int UpdateConfirmBox();
+    void RenderPreview(ILobbyCharacter& own, const LobbyCharacterLook& look);
 };

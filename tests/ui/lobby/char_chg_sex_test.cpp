@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "app/input/input.h"
 #include "app/render/render_device.h"
 #include "net/requests/request_record.h"
+#include "platform/math/matrix.h"
 #include "state/game_data.h"
 #include "tables/text/chat_log.h"
 #include "tables/text/system_message.h"
@@ -49,12 +51,23 @@ public:
                         std::to_string(look.sex));
     }
     void SetPartModel(int32_t part) override { calls.push_back("part " + std::to_string(part)); }
+    // What the device stood at while the preview was drawn.
     void RenderPreview(int32_t size) override {
         calls.push_back("preview " + std::to_string(size));
+        if (plat::gfx::IDevice* d = CRenderDevice::Get().GetDevice()) {
+            world = d->GetTransform(plat::gfx::TransformType::World);
+            view = d->GetTransform(plat::gfx::TransformType::View);
+            projection = d->GetTransform(plat::gfx::TransformType::Projection);
+            scissor = d->GetScissorRect();
+            scissorOn = d->GetRenderState(plat::gfx::RenderState::ScissorTestEnable);
+        }
     }
 
     LobbyCharacterLook look;
     std::vector<std::string> calls;
+    plat::math::Matrix world, view, projection;
+    plat::gfx::Rect scissor;
+    uint32_t scissorOn = 0;
 };
 
 class CharChgSexTest : public LobbyTest {
@@ -449,6 +462,118 @@ TEST_F(CharChgSexOkTest, OkWithTheItemGoneWritesMessage239AndClosesWithoutAReque
         m_window.reset();
         EXPECT_EQ(m_own.calls,
                   (std::vector<std::string>{"apply helmet 9 hair 2 face 1 height 2 sex 0"}));
+    }
+}
+
+class CharChgSexDrawTest : public CharChgSexTest {
+protected:
+    void SetUp() override {
+        CharChgSexTest::SetUp();
+        SystemMessages().Set(5438, u"Hair ");
+        SystemMessages().Set(5439, u"Face ");
+        SystemMessages().Set(5440, u"Height ");
+        ASSERT_EQ(Device()->BeginScene(), plat::gfx::Result::Ok);
+        // The window manager draws windows in the screen states.
+        Rd().SetRenderStates2D();
+    }
+    void TearDown() override {
+        Device()->EndScene();
+        CharChgSexTest::TearDown();
+    }
+    static bool Near(const plat::math::Matrix& a, const plat::math::Matrix& b) {
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 4; ++c) {
+                if (std::abs(a.m[r][c] - b.m[r][c]) > 1e-5f) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+};
+
+TEST_F(CharChgSexDrawTest, RowsShowTheValuesOnTheirBackgrounds) {
+    CCharacterChgSex& w = Open(1);
+    m_own.look.hairPart = 4;
+    m_own.look.facePart = 0;
+    m_own.look.height = 3;
+    Name(w.m_RowBackground, "row");
+    const size_t mark = Device()->Mark();
+    w.Draw();
+    std::vector<Quad> rows;
+    for (const Quad& q : Quads(mark)) {
+        if (q.name == "row") {
+            rows.push_back(q);
+        }
+    }
+    const float x = static_cast<float>(w.m_nX + 102), y = static_cast<float>(w.m_nY + 318);
+    EXPECT_EQ(rows, (std::vector<Quad>{{"row", x, y, 128, 32},
+                                       {"row", x, y + 33, 128, 32},
+                                       {"row", x, y + 66, 128, 32}}));
+    std::vector<std::string> texts;
+    for (const std::string& line : TextLinesFrom(mark)) {
+        for (const char* want : {"\"Hair 5\"", "\"Face 1\"", "\"Height 4\""}) {
+            if (line.find(want) != std::string::npos) {
+                texts.push_back(want);
+            }
+        }
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"\"Hair 5\"", "\"Face 1\"", "\"Height 4\""}));
+}
+
+TEST_F(CharChgSexDrawTest, ThePreviewIsDrawnThroughTheScissorAndTheMatricesComeBack) {
+    struct Case {
+        uint8_t race, sex;
+        float x, y, scale;  // x and y from the window origin and the screen height
+    };
+    const int32_t wx = kWinX, up = kH - kWinY;
+    const Case cases[] = {
+        {0, 0, wx + 150.0f, up - 930.0f, 500}, {0, 1, wx + 150.0f, up - 900.0f, 500},
+        {1, 0, wx + 125.0f, up - 930.0f, 500}, {1, 1, wx + 125.0f, up - 900.0f, 500},
+        {2, 0, wx + 125.0f, up - 910.0f, 500}, {2, 1, wx + 125.0f, up - 880.0f, 500},
+        {3, 0, wx + 135.0f, up - 930.0f, 430}, {3, 1, wx + 105.0f, up - 880.0f, 430},
+    };
+    plat::gfx::IDevice* d = Rd().GetDevice();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "race " << int{c.race} << " sex " << int{c.sex});
+        CCharacterChgSex& w = Open(1);
+        m_own.look.race = c.race;
+        m_own.look.sex = c.sex;
+        const plat::math::Matrix before[3] = {plat::math::MatrixTranslation(1, 2, 3),
+                                              plat::math::MatrixScaling(2, 2, 2),
+                                              plat::math::MatrixTranslation(-4, 5, 6)};
+        Rd().SetWorld(before[0]);
+        Rd().m_matView = before[1];
+        Rd().m_matProjection = before[2];
+        d->SetTransform(plat::gfx::TransformType::View, before[1]);
+        d->SetTransform(plat::gfx::TransformType::Projection, before[2]);
+        w.Draw();
+        EXPECT_EQ(m_own.calls, (std::vector<std::string>{"preview 30"}));
+        EXPECT_TRUE(Near(m_own.world, plat::math::MatrixScaling(c.scale, c.scale, c.scale)));
+        EXPECT_TRUE(Near(m_own.view, plat::math::MatrixTranslation(c.x, c.y, 150.0f)));
+        EXPECT_TRUE(
+            Near(m_own.projection, plat::math::MatrixOrthoOffCenterLH(0, kW, 0, kH, 1.0f, 400.0f)));
+        EXPECT_EQ(m_own.scissor, (plat::gfx::Rect{w.m_nX + 15, 0, w.m_nX + 240, w.m_nY + 227}));
+        EXPECT_EQ(m_own.scissorOn, 1u);
+        EXPECT_EQ(d->GetRenderState(plat::gfx::RenderState::ScissorTestEnable), 0u)
+            << "the scissor is on for the preview only";
+        EXPECT_TRUE(Near(d->GetTransform(plat::gfx::TransformType::World), before[0]));
+        EXPECT_TRUE(Near(d->GetTransform(plat::gfx::TransformType::View), before[1]));
+        EXPECT_TRUE(Near(d->GetTransform(plat::gfx::TransformType::Projection), before[2]));
+        EXPECT_TRUE(Near(Rd().m_matView, before[1]));
+        EXPECT_TRUE(Near(Rd().m_matProjection, before[2]));
+        m_window.reset();
+    }
+}
+
+TEST_F(CharChgSexDrawTest, WithoutAnOwnCharacterNoPreviewAndNoScissor) {
+    CCharacterChgSex& w = Open(1);
+    m_present = false;
+    const size_t mark = Device()->Mark();
+    w.Draw();
+    EXPECT_TRUE(m_own.calls.empty());
+    for (const auto& e : Device()->Events(mark)) {
+        EXPECT_NE(e.kind, plat::gfx::EventKind::Scissor) << e.text;
     }
 }
 
