@@ -12,10 +12,12 @@
 #include "app/input/input.h"
 #include "app/render/render_device.h"
 #include "net/requests/request_record.h"
+#include "platform/gfx/gl/gl_backend.h"
 #include "platform/math/matrix.h"
 #include "state/game_data.h"
 #include "tables/text/chat_log.h"
 #include "tables/text/system_message.h"
+#include "tests/support/picture_compare.h"
 #include "tests/ui/lobby/lobby_fixture.h"
 #include "ui/framework/window/modal_message_box.h"
 #include "ui/lobby/char_chg_sex.h"
@@ -60,7 +62,34 @@ public:
             projection = d->GetTransform(plat::gfx::TransformType::Projection);
             scissor = d->GetScissorRect();
             scissorOn = d->GetRenderState(plat::gfx::RenderState::ScissorTestEnable);
+            if (paint) {
+                PaintScreen(*d);
+            }
         }
+    }
+    // A quad over the whole screen in one colour, whatever the transforms.
+    static void PaintScreen(plat::gfx::IDevice& d) {
+        struct V {
+            float x, y, z, rhw;
+            uint32_t color;
+        };
+        const float w = static_cast<float>(g_nScreenWidth), h = static_cast<float>(g_nScreenHeight);
+        const uint32_t c = 0xFF00FF00;
+        const V quad[4] = {{-0.5f, -0.5f, 0, 1, c},
+                           {w - 0.5f, -0.5f, 0, 1, c},
+                           {-0.5f, h - 0.5f, 0, 1, c},
+                           {w - 0.5f, h - 0.5f, 0, 1, c}};
+        d.SetTexture(0, nullptr);
+        d.SetRenderState(plat::gfx::RenderState::ZEnable, 0u);
+        d.SetRenderState(plat::gfx::RenderState::AlphaBlendEnable, false);
+        d.SetTextureStageState(0, plat::gfx::StageState::ColorOp,
+                               static_cast<uint32_t>(plat::gfx::TextureOp::SelectArg1));
+        d.SetTextureStageState(0, plat::gfx::StageState::ColorArg1, plat::gfx::tex_arg::Diffuse);
+        d.SetTextureStageState(0, plat::gfx::StageState::AlphaOp,
+                               static_cast<uint32_t>(plat::gfx::TextureOp::SelectArg1));
+        d.SetTextureStageState(0, plat::gfx::StageState::AlphaArg1, plat::gfx::tex_arg::Diffuse);
+        d.SetFVF(plat::gfx::fvf::XyzRhw | plat::gfx::fvf::Diffuse);
+        d.DrawPrimitiveUP(plat::gfx::PrimitiveType::TriangleStrip, 2, quad, sizeof(V));
     }
 
     LobbyCharacterLook look;
@@ -68,6 +97,7 @@ public:
     plat::math::Matrix world, view, projection;
     plat::gfx::Rect scissor;
     uint32_t scissorOn = 0;
+    bool paint = false;
 };
 
 class CharChgSexTest : public LobbyTest {
@@ -575,6 +605,58 @@ TEST_F(CharChgSexDrawTest, WithoutAnOwnCharacterNoPreviewAndNoScissor) {
     for (const auto& e : Device()->Events(mark)) {
         EXPECT_NE(e.kind, plat::gfx::EventKind::Scissor) << e.text;
     }
+}
+
+// One frame through OpenGL (the offscreen video driver): a preview that paints the whole screen
+// green shows only inside the scissor rectangle; around it the window's red background stays.
+class CharChgSexGlTest : public CharChgSexTest {
+protected:
+    static constexpr uint32_t kGreen = 0xFF00FF00, kRed = 0xFFFF0000;
+
+    void AddArchiveFiles(VelmorAsset::ArchiveWriter& writer) override {
+        CharChgSexTest::AddArchiveFiles(writer);
+        writer.AddFile("interface/ChangeFaceSex/ch_face.tga",
+                       velmor::test::WriteTga(256, 512, velmor::test::SolidTexels(256, 512, kRed)));
+    }
+    void SetUp() override {
+        CharChgSexTest::SetUp();
+        Rd().ResetForTests();
+        backend_ = Ref<RecordBackend>::Adopt(MakeGlBackend());
+        ASSERT_TRUE(backend_) << "no OpenGL 3.3 core context (SDL_VIDEODRIVER=offscreen?)";
+        CreateDevice();
+        g_nScreenWidth = 1000;
+        g_nScreenHeight = 800;
+        m_own.paint = true;
+    }
+};
+
+TEST_F(CharChgSexGlTest, ThePreviewColoursOnlyThePixelsInsideTheScissorRectangle) {
+    CCharacterChgSex& w = Open(1);
+    plat::gfx::IDevice* d = Rd().GetDevice();
+    ASSERT_EQ(
+        d->Clear({}, plat::gfx::clear::Target | plat::gfx::clear::ZBuffer, 0xFF000000, 1.0f, 0),
+        plat::gfx::Result::Ok);
+    ASSERT_EQ(d->BeginScene(), plat::gfx::Result::Ok);
+    Rd().SetRenderStates2D();
+    w.Draw();
+    d->EndScene();
+    ASSERT_EQ(m_own.calls, (std::vector<std::string>{"preview 30"}));
+
+    const velmor::test::Picture picture = velmor::test::ReadRenderTarget(*d);
+    const auto at = [&](int32_t x, int32_t y) {
+        return picture[static_cast<size_t>(y) * 1000 + static_cast<size_t>(x)];
+    };
+    const int32_t left = w.m_nX + 15, right = w.m_nX + 240, bottom = w.m_nY + 227;
+    const int32_t midY = w.m_nY + 100;
+    EXPECT_EQ(at(left, midY), kGreen);
+    EXPECT_EQ(at(right - 1, midY), kGreen);
+    EXPECT_EQ(at(w.m_nX + 100, bottom - 1), kGreen);
+    EXPECT_EQ(at(w.m_nX + 100, 0), kGreen) << "the rectangle reaches the top of the screen";
+    EXPECT_EQ(at(left - 1, midY), kRed);
+    EXPECT_EQ(at(right, midY), kRed);
+    EXPECT_EQ(at(w.m_nX + 100, bottom), kRed);
+    EXPECT_EQ(at(w.m_nX + 5, w.m_nY + 400), kRed);
+    EXPECT_EQ(at(w.m_nX + 300, midY), 0xFF000000u) << "outside the window nothing was drawn";
 }
 
 }  // namespace
