@@ -273,6 +273,14 @@ void CCharacterChgSex::Draw() {
     if (plat::gfx::IDevice* d = rd.GetDevice()) {
         d->SetRenderState(plat::gfx::RenderState::FogEnable, false);
         d->SetRenderState(plat::gfx::RenderState::AlphaBlendEnable, true);
+        using plat::gfx::StageState;
+        const auto modulate = static_cast<uint32_t>(plat::gfx::TextureOp::Modulate);
+        d->SetTextureStageState(0, StageState::ColorOp, modulate);
+        d->SetTextureStageState(0, StageState::ColorArg1, plat::gfx::tex_arg::Texture);
+        d->SetTextureStageState(0, StageState::ColorArg2, plat::gfx::tex_arg::Diffuse);
+        d->SetTextureStageState(0, StageState::AlphaOp, modulate);
+        d->SetTextureStageState(0, StageState::AlphaArg1, plat::gfx::tex_arg::Texture);
+        d->SetTextureStageState(0, StageState::AlphaArg2, plat::gfx::tex_arg::Diffuse);
     }
     m_Background.Draw(m_nX, m_nY);
     m_Close.DrawAt(m_nX, m_nY);

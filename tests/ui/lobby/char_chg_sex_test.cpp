@@ -549,6 +549,14 @@ TEST_F(CharChgSexDrawTest, RowsShowTheValuesOnTheirBackgrounds) {
         }
     }
     EXPECT_EQ(texts, (std::vector<std::string>{"\"Hair 5\"", "\"Face 1\"", "\"Height 4\""}));
+    // The window draws fogless, blended, texture times diffuse colour and alpha.
+    plat::gfx::IDevice* d = Rd().GetDevice();
+    EXPECT_EQ(d->GetRenderState(plat::gfx::RenderState::FogEnable), 0u);
+    EXPECT_EQ(d->GetRenderState(plat::gfx::RenderState::AlphaBlendEnable), 1u);
+    for (const auto op : {plat::gfx::StageState::ColorOp, plat::gfx::StageState::AlphaOp}) {
+        EXPECT_EQ(d->GetTextureStageState(0, op),
+                  static_cast<uint32_t>(plat::gfx::TextureOp::Modulate));
+    }
 }
 
 TEST_F(CharChgSexDrawTest, ThePreviewIsDrawnThroughTheScissorAndTheMatricesComeBack) {
