@@ -369,12 +369,21 @@ TEST_F(CharChgSexTest, TheOtherSexRebuildsFromTheStoredBytesOnlyWhenAllowed) {
     EXPECT_TRUE(m_own.calls.empty());
 }
 
-TEST_F(CharChgSexTest, CloseAndCancelCloseTheWindow) {
-    CCharacterChgSex& w = Open(1);
-    EXPECT_EQ(ClickButton(w.m_Close), 2);
-    m_window.reset();
-    CCharacterChgSex& again = Open(1);
-    EXPECT_EQ(ClickButton(again.m_Cancel), 2);
+TEST_F(CharChgSexTest, CloseAndCancelCloseTheWindowAndTheLookComesBack) {
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "Cancel" : "close");
+        CCharacterChgSex& w = Open(1);
+        EXPECT_EQ(ClickButton(w.m_HeightPlus), 1);
+        EXPECT_EQ(ClickButton(w.m_Female), 1);
+        EXPECT_EQ(ClickButton(w.m_HairPlus), 1);
+        EXPECT_EQ(ClickButton(cancel ? w.m_Cancel : w.m_Close), 2);
+        m_own.calls.clear();
+        m_window.reset();
+        EXPECT_EQ(m_own.calls,
+                  (std::vector<std::string>{"apply helmet 9 hair 2 face 1 height 2 sex 0"}));
+        EXPECT_EQ(m_own.look.hairPart, 2u);
+        EXPECT_EQ(m_own.look.facePart, 1u);
+    }
     EXPECT_TRUE(s_sent.empty());
 }
 
