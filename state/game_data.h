@@ -185,6 +185,9 @@ public:
     uint16_t m_Direction = 0;
     uint32_t m_CharId = 0;
     ITEM_DATA m_Bags[kBagCount][kBagSlots];
+    // Bag and slot of the item whose use opened a window that acts on it (the change of look).
+    uint8_t m_PendingItemBag = 0;
+    uint8_t m_PendingItemSlot = 0;
     uint32_t m_TargetKind = 0;
     uint8_t m_CharCountry = 1;
     uint8_t m_Race = 0;

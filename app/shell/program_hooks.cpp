@@ -211,6 +211,8 @@ std::vector<std::string> UninstalledProgramHooks() {
             .Check("lobby.createOptionSheet", GetLobbyHooks().createOptionSheet)
             .Check("lobby.filterName", GetLobbyHooks().filterName)
             .Check("lobby.clearAuctionLists", GetLobbyHooks().clearAuctionLists)
+            .Check("lobby.findCharacter", GetLobbyHooks().findCharacter)
+            .Check("lobby.partModelCount", GetLobbyHooks().partModelCount)
             .Missing();
     missing.insert(missing.end(), game.begin(), game.end());
     if (!GetModalLoopHooks().pollInput) {

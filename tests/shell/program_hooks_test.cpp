@@ -92,6 +92,8 @@ const std::map<std::string, std::string> kFilledLater = {
     {"game.lobby.createOptionSheet", "[Q8] the option sheet"},
     {"game.lobby.filterName", "[Q1] the forbidden-word filter in name mode"},
     {"game.lobby.clearAuctionLists", "[K12] the auction lists"},
+    {"game.lobby.findCharacter", "[C2] the own character over CCharacter"},
+    {"game.lobby.partModelCount", "[M2] CCharListData's model count"},
     {"shell.scene.createCharacterMake", "[L4] the character creation screen"},
     {"shell.scene.createGamble", "[K14] the gamble screen"},
     {"shell.scene.loadWeatherEffect", "[E1] row 7 of the effect list"},

@@ -8,6 +8,19 @@
 
 struct CHARSELECT_SLOT;
 
+// The bytes of the own character that the change-of-look window edits in place.
+struct LobbyCharacterLook {
+    uint8_t hair = 0;
+    uint8_t face = 0;
+    uint8_t height = 0;  // 0..4
+    uint8_t sex = 0;     // 0 male, 1 female
+    uint8_t race = 0;
+    uint8_t armourVariant = 0;
+    uint8_t helmetType = 0;  // item type of the worn helmet
+    uint32_t facePart = 0;   // part 4
+    uint32_t hairPart = 0;   // part 5
+};
+
 class ILobbyCharacter {
 public:
     virtual ~ILobbyCharacter() = default;
@@ -31,6 +44,16 @@ public:
     // Drawn once at the origin facing (0, 0, -1) with size class 2 and no motion; everything put
     // back afterwards.
     virtual void RenderPortraitPose() = 0;
+
+    // The own character as the change-of-look window sees it. The defaults keep a preview that
+    // has no such bytes out of that window: no look (the window closes), nothing rebuilt.
+    virtual LobbyCharacterLook* Look() { return nullptr; }
+    // Rebuilds the body from the look; face and hair parts come from the face and hair bytes.
+    virtual void ApplyAppearance() {}
+    // Reloads one body part (4 face, 5 hair) from its part id.
+    virtual void SetPartModel(int32_t part) { (void)part; }
+    // Draws the character with the current world, view and projection.
+    virtual void RenderPreview(int32_t size) { (void)size; }
 };
 
 // The option sheet the lobby opens over itself (graphics, sound, user and key options).

@@ -39,6 +39,11 @@ struct LobbyHooks {
     std::function<int(std::u16string& text)> filterName;
     // The auction lists of the old server, on a server change.
     std::function<void()> clearAuctionLists;
+    // The world's character with an object id (null: none, so the change-of-look window closes).
+    std::function<ILobbyCharacter*(uint32_t id)> findCharacter;
+    // How many models the character part list holds for a race, sex, armour variant and part (4
+    // faces, 5 hairs); 0 when unknown, which leaves the face and hair arrows inert.
+    std::function<int32_t(uint8_t race, uint8_t sex, uint8_t variant, int32_t part)> partModelCount;
 };
 LobbyHooks& GetLobbyHooks();
 void ResetLobbyHooks();
