@@ -41,14 +41,10 @@ class EffectGlTest : public ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
-        SetDefaultBackendOverride([] { return Ref<IBackend>::Adopt(MakeGlBackend()); });
-        if (!Ref<IBackend>::Adopt(MakeGlBackend())) {
-            GTEST_SKIP() << "no OpenGL 3.3 core context";
+        CreateGlDevice(kSize);
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
         }
-        window_.Resize(kSize, kSize);
-        ASSERT_EQ(CRenderDevice::Get().Create(), 1);
-        device_ = AsRecordDevice(CRenderDevice::Get().GetDevice());
-        ASSERT_NE(device_, nullptr);
         AddFile(kDigitsArchivePath, velmor::test::WriteDigitTexture(512, 64));
         Mount();
         ASSERT_TRUE(CHitRender::LoadDigits());

@@ -18,6 +18,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/log_line.h"
 #include "platform/core/system_info.h"
+#include "platform/gfx/gl/gl_backend.h"
 #include "platform/gfx/record/record_device.h"
 #include "platform/math/matrix.h"
 #include "platform/window/display.h"
@@ -68,6 +69,19 @@ protected:
         device_ = AsRecordDevice(CRenderDevice::Get().GetDevice());
         ASSERT_NE(device_, nullptr);
         ASSERT_EQ(device_->BeginScene(), Result::Ok);
+    }
+
+    // The device on the OpenGL backend (SDL's offscreen driver on Mesa in tests) with a back
+    // buffer of size × size; the test is skipped without an OpenGL 3.3 core context.
+    void CreateGlDevice(uint32_t size) {
+        SetDefaultBackendOverride([] { return Ref<IBackend>::Adopt(MakeGlBackend()); });
+        if (!Ref<IBackend>::Adopt(MakeGlBackend())) {
+            GTEST_SKIP() << "no OpenGL 3.3 core context";
+        }
+        window_.Resize(size, size);
+        ASSERT_EQ(CRenderDevice::Get().Create(), 1);
+        device_ = AsRecordDevice(CRenderDevice::Get().GetDevice());
+        ASSERT_NE(device_, nullptr);
     }
 
     // Files below data/ of the archive ("Character/Elf/x.ALT").

@@ -48,14 +48,10 @@ class GlSkinnedMeshTest : public ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
-        SetDefaultBackendOverride([] { return Ref<IBackend>::Adopt(MakeGlBackend()); });
-        if (!Ref<IBackend>::Adopt(MakeGlBackend())) {
-            GTEST_SKIP() << "no OpenGL 3.3 core context";
+        CreateGlDevice(kSize);
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
         }
-        window_.Resize(kSize, kSize);
-        ASSERT_EQ(CRenderDevice::Get().Create(), 1);
-        device_ = AsRecordDevice(CRenderDevice::Get().GetDevice());
-        ASSERT_NE(device_, nullptr);
         ASSERT_NE(ShaderSet(), nullptr);
         ASSERT_EQ(ShaderSet()->m_bUsable, 1);
 
