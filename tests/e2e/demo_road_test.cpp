@@ -173,7 +173,8 @@ TEST_P(GlDemoRoadTest, LoginServerListLobbyThenTheClientLeaves) {
     std::filesystem::copy_file(VELMOR_CLIENT_PROGRAM, game + "/velmor");
 
     PracticeOptions options;
-    options.address = characters ? "127.0.0.249" : "127.0.0.250";
+    // Addresses of their own: the unit tests' servers stand on 127.0.0.x, at the same ports.
+    options.address = characters ? "127.0.3.1" : "127.0.3.2";
     options.characters = characters;
     // The login screen stands a moment before the list comes.
     options.listDelay = 1000ms;
