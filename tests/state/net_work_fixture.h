@@ -7,11 +7,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "net/cipher/packet_cipher.h"
+#include "net/cipher/packet_frame_cipher.h"
 #include "net/packet_dispatch.h"
 #include "net/packet_reader.h"
+#include "net/server_connection.h"
 #include "platform/core/clock.h"
 #include "state/game_data.h"
 #include "state/net_work.h"
+#include "state/skill_stats.h"
 #include "state/state_hooks.h"
 #include "tests/support/game_state_builder.h"
 #include "tools/writers/packet_writer.h"
@@ -43,6 +47,28 @@ protected:
 
     plat::FakeClock m_clock;
     CNetWork m_net;
+};
+
+// The handler object on the program's connection, deciphering as the game does, for tests that
+// talk to a scripted game server over a loopback socket (the clock runs for real: waiting for
+// the sockets needs time that passes).
+class ConnectedNetWorkTest : public NetWorkTest {
+protected:
+    ConnectedNetWorkTest() {
+        plat::SetClock(nullptr);
+        PacketCipher_Reset();
+        ResetPlayerProgress();
+        CServerConnection& c = GetServerConnection();
+        c.Reset();
+        c.CreateSocketWindow();
+        c.SetHandler(&m_net);
+        c.SetCipher(&GetPacketFrameCipher());
+    }
+    ~ConnectedNetWorkTest() override {
+        GetServerConnection().Reset();
+        PacketCipher_Reset();
+        ResetPlayerProgress();
+    }
 };
 
 }  // namespace velmor::test

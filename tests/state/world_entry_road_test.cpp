@@ -51,25 +51,8 @@ std::vector<uint8_t> InventoryFields() {
     return w.Data();
 }
 
-class WorldEntryRoadTest : public NetWorkTest {
+class WorldEntryRoadTest : public ConnectedNetWorkTest {
 protected:
-    WorldEntryRoadTest() {
-        // Waiting for the sockets needs time that passes.
-        plat::SetClock(nullptr);
-        PacketCipher_Reset();
-        ResetPlayerProgress();
-        CServerConnection& c = GetServerConnection();
-        c.Reset();
-        c.CreateSocketWindow();
-        c.SetHandler(&m_net);
-        c.SetCipher(&GetPacketFrameCipher());
-    }
-    ~WorldEntryRoadTest() override {
-        GetServerConnection().Reset();
-        PacketCipher_Reset();
-        ResetPlayerProgress();
-    }
-
     bool PumpUntil(const std::function<bool()>& done) {
         return velmor::test::PumpUntil(plat::MainMessageQueue(), done);
     }

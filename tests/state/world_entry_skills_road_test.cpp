@@ -18,24 +18,7 @@
 namespace velmor::test {
 namespace {
 
-class WorldEntrySkillsRoadTest : public NetWorkTest {
-protected:
-    WorldEntrySkillsRoadTest() {
-        plat::SetClock(nullptr);  // waiting for the sockets needs time that passes
-        PacketCipher_Reset();
-        ResetPlayerProgress();
-        CServerConnection& c = GetServerConnection();
-        c.Reset();
-        c.CreateSocketWindow();
-        c.SetHandler(&m_net);
-        c.SetCipher(&GetPacketFrameCipher());
-    }
-    ~WorldEntrySkillsRoadTest() override {
-        GetServerConnection().Reset();
-        PacketCipher_Reset();
-        ResetPlayerProgress();
-    }
-};
+using WorldEntrySkillsRoadTest = ConnectedNetWorkTest;
 
 TEST_F(WorldEntrySkillsRoadTest, SkillsEffectsAndBarsArriveAsSent) {
     Build().SkillRows({
