@@ -47,7 +47,6 @@ protected:
         return t;
     }
 
-    static uint32_t At(const Picture& p, uint32_t x, uint32_t y) { return p[y * kSize + x]; }
 
     CEmblemSet emblem_;
     CTexture layers_[3];
@@ -105,20 +104,13 @@ TEST_F(GlClothTest, TheClothAndTheEmblemsMarkShowAndTheClearColourBesideThem) {
     const Picture picture = ReadSurface(d, *back);
     ASSERT_EQ(picture.size(), kSize * kSize);
 
-    struct Probe {
-        const char* what;
-        uint32_t x, y;
-        uint32_t colour;
-    };
     // Clip x -0.5 is pixel 16, the centre node (0, 0) pixel 32, x 0.9 pixel 60.
-    const Probe probes[] = {
-        {"the cloth outside the emblem", 14, 14, 0xFF00C000},
-        {"the mark's tint at the emblem's centre node", 32, 32, 0xFF0100CF},
-        {"the clear colour beside the cloth", 61, 32, 0xFF000000},
-    };
-    for (const Probe& p : probes) {
-        EXPECT_LE(ChannelDistance(At(picture, p.x, p.y), p.colour), 2u)
-            << p.what << " " << std::hex << At(picture, p.x, p.y);
+    for (const PixelProbe& p : {
+             PixelProbe{"the cloth outside the emblem", 14, 14, 0xFF00C000},
+             PixelProbe{"the mark's tint at the emblem's centre node", 32, 32, 0xFF0100CF},
+             PixelProbe{"the clear colour beside the cloth", 61, 32, 0xFF000000},
+         }) {
+        EXPECT_TRUE(ProbeMatches(picture, kSize, p));
     }
 }
 

@@ -119,7 +119,6 @@ protected:
         return EndFrame();
     }
 
-    static uint32_t At(const Picture& p, uint32_t x, uint32_t y) { return p[y * kSize + x]; }
 
     Ref<ITexture> texture_;
     CAniData animation_;
@@ -137,24 +136,16 @@ TEST_F(GlSkinnedMeshTest, BothLayoutsGiveTheSameColoursOnBothArms) {
     const Picture cpu = DrawCpuLayout(cpuMesh);
     ASSERT_EQ(shader.size(), kSize * kSize);
     ASSERT_EQ(cpu.size(), kSize * kSize);
-    struct Probe {
-        const char* what;
-        uint32_t x, y;
-        uint32_t colour;
-    };
     // Clip space is the model space here: x 0.5 is pixel 48, y 0.5 is pixel 16.
-    const Probe probes[] = {
-        {"the still arm", 48, 32, 0xFFFF0000},
-        {"the still arm's tip", 56, 32, 0xFFFF0000},
-        {"the turned arm", 32, 16, 0xFF00FF00},
-        {"the turned arm's tip", 32, 8, 0xFF00FF00},
-        {"nothing below the centre", 32, 48, 0xFF000000},
-    };
-    for (const Probe& p : probes) {
-        EXPECT_LE(ChannelDistance(At(shader, p.x, p.y), p.colour), 2u)
-            << p.what << " (shader layout) " << std::hex << At(shader, p.x, p.y);
-        EXPECT_LE(ChannelDistance(At(cpu, p.x, p.y), p.colour), 2u)
-            << p.what << " (CPU layout) " << std::hex << At(cpu, p.x, p.y);
+    for (const PixelProbe& p : {
+             PixelProbe{"the still arm", 48, 32, 0xFFFF0000},
+             PixelProbe{"the still arm's tip", 56, 32, 0xFFFF0000},
+             PixelProbe{"the turned arm", 32, 16, 0xFF00FF00},
+             PixelProbe{"the turned arm's tip", 32, 8, 0xFF00FF00},
+             PixelProbe{"nothing below the centre", 32, 48, 0xFF000000},
+         }) {
+        EXPECT_TRUE(ProbeMatches(shader, kSize, p)) << "shader layout";
+        EXPECT_TRUE(ProbeMatches(cpu, kSize, p)) << "CPU layout";
     }
 }
 

@@ -19,6 +19,21 @@ uint32_t ChannelDistance(uint32_t a, uint32_t b, bool compareAlpha) {
     return worst;
 }
 
+::testing::AssertionResult ProbeMatches(const Picture& picture, uint32_t width,
+                                        const PixelProbe& probe, uint32_t tolerance) {
+    const size_t at = static_cast<size_t>(probe.y) * width + probe.x;
+    if (at >= picture.size()) {
+        return ::testing::AssertionFailure()
+               << probe.what << " at " << probe.x << "," << probe.y << " is outside the picture";
+    }
+    if (ChannelDistance(picture[at], probe.colour) > tolerance) {
+        return ::testing::AssertionFailure() << probe.what << " at " << probe.x << "," << probe.y
+                                             << ": " << std::hex << picture[at] << " instead of "
+                                             << probe.colour;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult PicturesMatch(uint32_t width, uint32_t height, const Picture& got,
                                          const Picture& want, uint32_t tolerance,
                                          bool compareAlpha) {

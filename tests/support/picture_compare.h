@@ -39,4 +39,16 @@ plat::gfx::Ref<plat::gfx::ITexture> MakeTexture(plat::gfx::IDevice& device, uint
 // Largest difference of one channel between two colours (alpha only when asked).
 uint32_t ChannelDistance(uint32_t a, uint32_t b, bool compareAlpha = false);
 
+// One place of a picture and the colour a test expects there.
+struct PixelProbe {
+    const char* what;
+    uint32_t x, y;
+    uint32_t colour;
+};
+
+// Success when the probe's texel of a picture `width` texels wide is within tolerance steps of
+// its colour in red, green and blue; otherwise names the probe, its place and what is there.
+::testing::AssertionResult ProbeMatches(const Picture& picture, uint32_t width,
+                                        const PixelProbe& probe, uint32_t tolerance = 2);
+
 }  // namespace velmor::test

@@ -52,20 +52,18 @@ TEST_F(CharSelectPictureTest, TheBackgroundTheSlotsAndTheStartButton) {
     const velmor::test::Picture picture =
         velmor::test::ReadSurface(*Device(), *Device()->GetBackBuffer(0, 0));
     ASSERT_EQ(picture.size(), static_cast<size_t>(w * h));
-    const auto at = [&](int32_t x, int32_t y) { return picture[y * w + x]; };
     const int32_t slotX = w / 4 - 215;
-    struct Probe {
-        const char* what;
-        int32_t x, y;
-        uint32_t colour;
+    const auto probe = [](const char* what, int32_t x, int32_t y, uint32_t colour) {
+        return velmor::test::PixelProbe{what, static_cast<uint32_t>(x), static_cast<uint32_t>(y),
+                                        colour};
     };
-    for (const Probe p : {Probe{"background", w - 20, 20, kBackground},
-                          Probe{"occupied slot", slotX + 200, h / 2 - 352 + 40, kFighter},
-                          Probe{"empty slot", slotX + 200, h / 2 - 225 + 90, kDisabled},
-                          Probe{"empty slot's image", slotX + 50, h / 2 - 225 + 50, kEmptyText},
-                          Probe{"start", w - w / 4 - 184 + 120, h - 89 + 30, kStart}}) {
-        EXPECT_LE(velmor::test::ChannelDistance(at(p.x, p.y), p.colour), 2u)
-            << p.what << " at " << p.x << "," << p.y << ": " << std::hex << at(p.x, p.y);
+    for (const velmor::test::PixelProbe& p :
+         {probe("background", w - 20, 20, kBackground),
+          probe("occupied slot", slotX + 200, h / 2 - 352 + 40, kFighter),
+          probe("empty slot", slotX + 200, h / 2 - 225 + 90, kDisabled),
+          probe("empty slot's image", slotX + 50, h / 2 - 225 + 50, kEmptyText),
+          probe("start", w - w / 4 - 184 + 120, h - 89 + 30, kStart)}) {
+        EXPECT_TRUE(velmor::test::ProbeMatches(picture, static_cast<uint32_t>(w), p));
     }
 }
 

@@ -67,25 +67,13 @@ std::string Address(int n) {
     return "127.0.0." + std::to_string(n);
 }
 
-class LobbyConnectTest : public LoginScreenTest {
+class LobbyConnectTest : public ConnectedLoginScreenTest {
 protected:
-    void SetUp() override {
-        LoginScreenTest::SetUp();
-        PacketCipher_Reset();
-        CServerConnection& c = GetServerConnection();
-        c.Reset();
-        c.CreateSocketWindow();
-        c.SetHandler(m_net.get());
-        c.SetCipher(&GetPacketFrameCipher());
-    }
     void TearDown() override {
         plat::SetClock(&clock_);
-        LoginScreenTest::TearDown();
+        ConnectedLoginScreenTest::TearDown();
     }
 
-    bool PumpUntil(const std::function<bool()>& done) {
-        return velmor::test::PumpUntil(plat::MainMessageQueue(), done);
-    }
     void PumpReady() { velmor::test::PumpReady(plat::MainMessageQueue()); }
 
     // Connects to the login server as start-up does and waits for its key message.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,10 +27,12 @@
 #include "platform/ime/ime.h"
 #include "platform/input/scripted_input.h"
 #include "platform/window/message_box.h"
+#include "platform/window/message_queue.h"
 #include "platform/window/system_pointer.h"
 #include "state/game_data.h"
 #include "state/net_work.h"
 #include "state/state_hooks.h"
+#include "tests/net/net_test_support.h"
 #include "tests/ui/framework/ui_fixture.h"
 #include "tests/ui/framework/ui_sound.h"
 #include "tools/writers/lobby_files.h"
@@ -214,6 +217,25 @@ protected:
     std::unique_ptr<CLogin> m_login;
     std::vector<std::string> m_modal;
     std::vector<std::string> m_boxes;
+};
+
+// The login screen on the program's connection, deciphering as the game does, for tests that
+// talk to scripted or practice servers over loopback sockets.
+class ConnectedLoginScreenTest : public LoginScreenTest {
+protected:
+    void SetUp() override {
+        LoginScreenTest::SetUp();
+        PacketCipher_Reset();
+        CServerConnection& c = GetServerConnection();
+        c.Reset();
+        c.CreateSocketWindow();
+        c.SetHandler(m_net.get());
+        c.SetCipher(&GetPacketFrameCipher());
+    }
+
+    bool PumpUntil(const std::function<bool()>& done) {
+        return velmor::test::PumpUntil(plat::MainMessageQueue(), done);
+    }
 };
 
 }  // namespace login_test

@@ -35,23 +35,14 @@ std::vector<std::string> Requests(const PracticeServer& server) {
     return lines;
 }
 
-class PracticeRoadTest : public LoginScreenTest {
+class PracticeRoadTest : public ConnectedLoginScreenTest {
 protected:
     void SetUp() override {
-        LoginScreenTest::SetUp();
-        PacketCipher_Reset();
-        CServerConnection& c = GetServerConnection();
-        c.Reset();
-        c.CreateSocketWindow();
-        c.SetHandler(m_net.get());
-        c.SetCipher(&GetPacketFrameCipher());
+        ConnectedLoginScreenTest::SetUp();
         InstallAccountSceneHooks();
         GetSceneHooks().fade = [](const FadeRequest&) {};
     }
 
-    bool PumpUntil(const std::function<bool()>& done) {
-        return velmor::test::PumpUntil(plat::MainMessageQueue(), done);
-    }
 
     PracticeOptions Options(const std::string& address) {
         PracticeOptions o;
