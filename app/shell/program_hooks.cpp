@@ -33,6 +33,7 @@
 #include "app/shell/startup.h"
 #include "app/sound/sound_hooks.h"
 #include "asset/asset_hooks.h"
+#include "model/char_list.h"
 #include "model/model_hooks.h"
 #include "net/net_hooks.h"
 #include "platform/core/hook_check.h"
@@ -134,6 +135,11 @@ void InstallProgramHooks() {
     };
 
     // model: loadShadowMesh, the race's projected-shadow mesh, comes with the shadows.
+    // The change-of-look window steps faces and hairs through the entries of the body part list
+    // of the character's race, sex and armour variant (the body kind), loaded on first use.
+    GetLobbyHooks().partModelCount = [](uint8_t race, uint8_t sex, uint8_t variant, int32_t part) {
+        return CharPartModelCount(race, sex, variant, part);
+    };
 
     // The game's modal box for the connection reports, with its nested loop's input poll and
     // frame timer; headless runs answer it at once. The handler object uses it once start-up

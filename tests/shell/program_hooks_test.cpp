@@ -20,6 +20,7 @@
 #include "app/sound/sound_world.h"
 #include "asset/archive_writer.h"
 #include "asset/asset_access.h"
+#include "model/char_list.h"
 #include "scene/core/scene_texture.h"
 #include "scene/scene_engine_hooks.h"
 #include "state/char_select.h"
@@ -31,8 +32,10 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
 #include "tools/writers/image_writer.h"
+#include "tools/writers/model_list_writer.h"
 #include "tools/writers/sdata_writer.h"
 #include "ui/framework/window/button_text_setting.h"
+#include "ui/lobby/lobby_wait.h"
 
 namespace {
 
@@ -93,7 +96,6 @@ const std::map<std::string, std::string> kFilledLater = {
     {"game.lobby.filterName", "[Q1] the forbidden-word filter in name mode"},
     {"game.lobby.clearAuctionLists", "[K12] the auction lists"},
     {"game.lobby.findCharacter", "[C2] the own character over CCharacter"},
-    {"game.lobby.partModelCount", "[M2] CCharListData's model count"},
     {"shell.scene.createCharacterMake", "[L4] the character creation screen"},
     {"shell.scene.createGamble", "[K14] the gamble screen"},
     {"shell.scene.loadWeatherEffect", "[E1] row 7 of the effect list"},
@@ -264,11 +266,20 @@ protected:
         writer.AddFile("BinarySData/DBTransformWeaponModelData.SData",
                        velmor::test::WriteSDataBody({"type", "weapon", "weapon1"},
                                                     {{2, 31, 32}, {46, 41, 42}}));
+        // Three faces for a human man in armour variant 1.
+        velmor::test::PartListSpec faces;
+        faces.meshNames = {"face.3DC"};
+        faces.textureNames = {"face.dds"};
+        faces.entries.resize(3);
+        writer.AddFile("Character/Human/humm_face.MLT", velmor::test::WritePartList(faces));
         writer.WriteFiles(m_dir / "data");
         StartProgramServices();
         ASSERT_TRUE(GetShellServices().mountArchive()) << GetShellServices().mountError();
     }
-    void TearDown() override { UnmountDataArchive(); }
+    void TearDown() override {
+        ClearCharLists();
+        UnmountDataArchive();
+    }
 
     velmor::test::TempDir m_dir;
     velmor::test::ScopedWorkingDirectory m_work{m_dir.Path()};
@@ -304,6 +315,14 @@ TEST_F(ProgramArchiveTest, TablesAndSoundsSeeTheItemTypeGroups) {
 
     EXPECT_EQ(GetSoundWorld().GetItemTypeGroup(182), 2);
     EXPECT_EQ(GetSoundWorld().GetEquipSlotOfItemType(46), 5) << "a weapon";
+}
+
+TEST_F(ProgramArchiveTest, TheChangeOfLookCountsFacesAndHairsInThePartLists) {
+    const auto& count = GetLobbyHooks().partModelCount;
+    ASSERT_TRUE(count);
+    EXPECT_EQ(count(0, 0, 1, 4), 3) << "the entries of humm_face.MLT";
+    EXPECT_EQ(count(0, 0, 1, 5), 0) << "no hair list";
+    EXPECT_EQ(count(0, 0, 0, 4), 0) << "humf_face.MLT is another list";
 }
 
 }  // namespace
