@@ -206,8 +206,8 @@ CCharListData* CharBodyList(uint8_t race, uint8_t sex, int32_t part, uint8_t bod
     if (race > 3 || sex > 1 || bodyKind > 1 || part < 0 || part >= kBodyPartCount) {
         return nullptr;
     }
-    return &g_CharBodyLists[static_cast<size_t>(bodyKind + 2 * (part + kBodyPartCount *
-                                                                           (sex + 2 * race)))];
+    return &g_CharBodyLists[static_cast<size_t>(bodyKind +
+                                                2 * (part + kBodyPartCount * (sex + 2 * race)))];
 }
 
 CCharListData* CharHelmetList(uint8_t race, uint8_t sex, uint8_t bodyKind) {

@@ -49,8 +49,13 @@ TEST_F(CharListTest, FileNamesFollowRaceSexBodyKindAndPart) {
             << int(c.race) << int(c.sex) << int(c.bodyKind);
     }
     const std::pair<int32_t, const char*> parts[] = {
-        {0, "upper"}, {1, "hand"}, {2, "lower"},           {3, "foot"},
-        {4, "face"},  {5, "hair"}, {kHelmetPart, "helmet"},
+        {0, "upper"},
+        {1, "hand"},
+        {2, "lower"},
+        {3, "foot"},
+        {4, "face"},
+        {5, "hair"},
+        {kHelmetPart, "helmet"},
     };
     for (const auto& [part, name] : parts) {
         EXPECT_EQ(CCharListData::FileName(part, 1, 2, 0), std::string("vimm_") + name + ".MLT");
