@@ -1,8 +1,11 @@
 #include "model/monster_data.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
+#include "asset/asset_access.h"
+#include "asset/readers.h"
 #include "corelibs/qzcommon/byte_reader.h"
 #include "corelibs/qzcommon/file_problem.h"
 #include "scene/entity/section_reader.h"
@@ -17,10 +20,17 @@ uint64_t SmallestRecord(int32_t effectCount) {
 
 class RecordReader {
 public:
-    RecordReader(qzByteReader& source, uint8_t kind) : m_source(source), m_kind(kind) {}
+    RecordReader(qzByteReader& source, uint8_t kind)
+        : m_source(source),
+          m_meshRoom(Room(MonsterKindFolders(kind).meshes)),
+          m_textureRoom(Room(MonsterKindFolders(kind).textures)),
+          m_animationRoom(Room(MonsterKindFolders(kind).animations)) {}
 
-    // A string of the list; with a folder, the name must fit "folder/name" in a model path.
-    bool String(std::string& out, const char* what, const char* folder = nullptr) {
+    // The longest name that fits "folder/name" with its terminator in a model path.
+    static size_t Room(const char* folder) { return kModelPathSize - std::strlen(folder) - 2; }
+
+    // A string of the list, at most `room` bytes unless empty.
+    bool String(std::string_view& out, const char* what, size_t room = SIZE_MAX) {
         int32_t length = 0;
         if (!m_source.ReadI32(length, what) || !m_source.Holds(length, 1, what)) {
             return false;
@@ -29,10 +39,9 @@ public:
         if (bytes == nullptr) {
             return false;
         }
-        out.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
-        if (folder != nullptr && !out.empty() &&
-            std::strlen(folder) + 1 + out.size() >= kModelPathSize) {
-            m_source.Fail(std::string(what) + " \"" + out.substr(0, 40) +
+        out = std::string_view(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
+        if (out.size() > room) {
+            m_source.Fail(std::string(what) + " \"" + std::string(out.substr(0, 40)) +
                           "...\" does not fit a path of " + std::to_string(kModelPathSize) +
                           " bytes");
             return false;
@@ -41,23 +50,24 @@ public:
     }
 
     bool Model(CMonsterModel& model, int32_t effectCount) {
-        const MonsterFolders& folders = MonsterKindFolders(m_kind);
-        std::string name;
+        static const size_t soundRoom = Room(kMonsterSoundFolder);
+        static const size_t effectRoom = Room(kMonsterEffectFolder);
+        std::string_view name;
         if (!String(name, "model name") || !m_source.ReadU8(model.m_byOpacity, "opacity")) {
             return false;
         }
-        for (std::string& animation : model.m_AnimationNames) {
-            if (!String(animation, "animation name", folders.animations)) {
+        for (std::string_view& animation : model.m_AnimationNames) {
+            if (!String(animation, "animation name", m_animationRoom)) {
                 return false;
             }
         }
-        for (std::string& sound : model.m_SoundNames) {
-            if (!String(sound, "sound name", kMonsterSoundFolder)) {
+        for (std::string_view& sound : model.m_SoundNames) {
+            if (!String(sound, "sound name", soundRoom)) {
                 return false;
             }
         }
         for (int32_t i = 0; i < effectCount; ++i) {
-            if (!String(model.m_EffectNames[i], "effect name", kMonsterEffectFolder)) {
+            if (!String(model.m_EffectNames[i], "effect name", effectRoom)) {
                 return false;
             }
         }
@@ -72,8 +82,8 @@ public:
         }
         model.m_nPartCount = parts;
         for (int32_t i = 0; i < parts; ++i) {
-            if (!String(model.m_MeshNames[i], "mesh name", folders.meshes) ||
-                !String(model.m_TextureNames[i], "texture name", folders.textures)) {
+            if (!String(model.m_MeshNames[i], "mesh name", m_meshRoom) ||
+                !String(model.m_TextureNames[i], "texture name", m_textureRoom)) {
                 return false;
             }
         }
@@ -96,7 +106,7 @@ public:
 
 private:
     qzByteReader& m_source;
-    uint8_t m_kind;
+    size_t m_meshRoom, m_textureRoom, m_animationRoom;
 };
 
 }  // namespace
@@ -106,18 +116,40 @@ CMonsterData::~CMonsterData() {
 }
 
 void CMonsterData::DeleteModels() {
-    m_Models.clear();
+    m_pModels.reset();
     m_nCount = 0;
+    m_Bytes.clear();
 }
 
 bool CMonsterData::Load(const char* folder, const char* fileName) {
     DeleteModels();
-    SAssetBytes file;
-    if (!file.Open(folder, fileName)) {
+    char path[kModelPathSize];
+    if (!JoinEntityPath(path, sizeof path, folder, fileName)) {
+        qzReportFileProblem(std::string(folder) + "/" + fileName, "the path is too long");
         return false;
     }
-    if (!Read(file.Reader())) {
-        qzReportFileProblem(file.Reader());
+    // Read into the list's own bytes, which the models' names point into.
+    CAssetFile file;
+    if (!file.Open(path)) {
+        qzReportMissingFile(path);
+        return false;
+    }
+    const uint64_t length = file.BytesLeft();
+    if (length > UINT32_MAX) {
+        qzReportFileProblem(path, "the file is too large to read");
+        return false;
+    }
+    m_Bytes.resize(static_cast<size_t>(length));
+    if (!file.Read(m_Bytes.data(), static_cast<uint32_t>(length))) {
+        qzReportFileProblem(path, "the file cannot be read whole");
+        m_Bytes.clear();
+        return false;
+    }
+    qzByteReader reader(m_Bytes);
+    reader.SetPath(path);
+    if (!Parse(reader)) {
+        qzReportFileProblem(reader);
+        DeleteModels();
         return false;
     }
     return true;
@@ -125,6 +157,21 @@ bool CMonsterData::Load(const char* folder, const char* fileName) {
 
 bool CMonsterData::Read(qzByteReader& source) {
     DeleteModels();
+    const std::span<const uint8_t> bytes = source.Bytes();
+    m_Bytes.assign(bytes.begin(), bytes.end());
+    qzByteReader own(m_Bytes, source.Position());
+    own.SetPath(source.Path());
+    if (!Parse(own)) {
+        source.FailAt(own.Failure().offset, own.Failure().what);
+        DeleteModels();
+        return false;
+    }
+    source.Skip(own.Position() - source.Position());
+    return true;
+}
+
+// Builds the models into a new array that replaces the list's only when every record was read.
+bool CMonsterData::Parse(qzByteReader& source) {
     const uint8_t* magic = source.Take(3, "magic");
     if (magic == nullptr) {
         return false;
@@ -146,27 +193,25 @@ bool CMonsterData::Read(qzByteReader& source) {
         !source.Holds(count, SmallestRecord(effectCount), "model count")) {
         return false;
     }
-    std::vector<std::unique_ptr<CMonsterModel>> models;
-    models.reserve(static_cast<size_t>(count));
+    auto models = std::make_unique<CMonsterModel[]>(static_cast<size_t>(count));
     RecordReader reader(source, m_byKind);
     for (int32_t i = 0; i < count; ++i) {
-        auto model = std::make_unique<CMonsterModel>();
-        model->m_nIndex = static_cast<int16_t>(i);
-        model->m_byKind = m_byKind;
-        if (!reader.Model(*model, effectCount)) {
+        CMonsterModel& model = models[static_cast<size_t>(i)];
+        model.m_nIndex = static_cast<int16_t>(i);
+        model.m_byKind = m_byKind;
+        if (!reader.Model(model, effectCount)) {
             return false;
         }
-        models.push_back(std::move(model));
     }
     m_nVersion = version;
     m_nCount = count;
-    m_Models = std::move(models);
+    m_pModels = std::move(models);
     return true;
 }
 
 CMonsterModel* CMonsterData::GetModel(int32_t index) const {
-    if (index < 0 || static_cast<size_t>(index) >= m_Models.size()) {
+    if (index < 0 || index >= m_nCount) {
         return nullptr;
     }
-    return m_Models[static_cast<size_t>(index)].get();
+    return &m_pModels[static_cast<size_t>(index)];
 }

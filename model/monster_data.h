@@ -31,7 +31,7 @@ public:
     // Deletes the current models and reads folder/fileName. False, with no models, for a
     // missing or damaged list.
     bool Load(const char* folder, const char* fileName);
-    // The same from bytes.
+    // The same from bytes (copied: the models' names are views of the list's own bytes).
     bool Read(qzByteReader& source);
     void DeleteModels();
 
@@ -41,5 +41,12 @@ public:
     int32_t m_nVersion = 0;
     int32_t m_nCount = 0;
     uint8_t m_byKind = 0;  // MonsterKind, set before loading
-    std::vector<std::unique_ptr<CMonsterModel>> m_Models;
+    // m_nCount models, made together.
+    std::unique_ptr<CMonsterModel[]> m_pModels;
+
+private:
+    // Builds the models from the list's bytes, read from the reader's position.
+    bool Parse(qzByteReader& source);
+
+    std::vector<uint8_t> m_Bytes;
 };

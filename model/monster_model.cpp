@@ -20,7 +20,7 @@ constexpr MonsterFolders kKindFolders[5] = {
     {"Data/Character/Wing/3DC", "Data/Character/Wing/DDS", "Data/Character/Wing/ANI"},
 };
 
-bool NamesAnimation(const std::string& name) {
+bool NamesAnimation(std::string_view name) {
     return !name.empty() && name != "LOAD";
 }
 
@@ -89,17 +89,21 @@ void CMonsterModel::LoadEffects() {
         if (m_EffectNames[i].empty()) {
             continue;
         }
-        CEffectData& effect = m_Effects[i];
-        if (effect.SetPath(std::string(kMonsterEffectFolder) + "/" + m_EffectNames[i])) {
+        if (!m_pEffects[i]) {
+            m_pEffects[i] = std::make_unique<CEffectData>();
+        }
+        CEffectData& effect = *m_pEffects[i];
+        if (effect.SetPath(std::string(kMonsterEffectFolder) + "/" +
+                           std::string(m_EffectNames[i]))) {
             effect.Load();
         }
     }
 }
 
 void CMonsterModel::ReleaseEffects() {
-    for (int i = 0; i < kMonsterEffectCount; ++i) {
-        if (!m_EffectNames[i].empty()) {
-            m_Effects[i].Release();
+    for (const auto& effect : m_pEffects) {
+        if (effect) {
+            effect->Release();
         }
     }
 }
@@ -108,19 +112,20 @@ bool CMonsterModel::LoadFiles(int soundBuffers) {
     if (IsLoaded()) {
         return true;
     }
+    m_bHolds = true;
     const MonsterFolders& folders = MonsterKindFolders(m_byKind);
     const int parts = m_nPartCount < kMonsterMaxParts ? m_nPartCount : kMonsterMaxParts;
     for (int i = 0; i < parts; ++i) {
         if (!m_MeshNames[i].empty() && !m_pMeshes[i]) {
             auto mesh = std::make_unique<C3DCMesh>();
-            mesh->SetFile(folders.meshes, m_MeshNames[i].c_str(), false, false);
+            mesh->SetFile(folders.meshes, std::string(m_MeshNames[i]).c_str(), false, false);
             // A mesh that does not load stays empty and the model goes on without it.
             mesh->AcquireSoftware();
             m_pMeshes[i] = std::move(mesh);
         }
         if (!m_TextureNames[i].empty() && !m_pTextures[i]) {
             auto texture = std::make_unique<CTexture>();
-            texture->SetFile(folders.textures, m_TextureNames[i].c_str(), 0);
+            texture->SetFile(folders.textures, std::string(m_TextureNames[i]).c_str(), 0);
             texture->AddRef();
             const bool loaded = static_cast<bool>(texture->m_pTexture);
             m_pTextures[i] = std::move(texture);
@@ -134,7 +139,7 @@ bool CMonsterModel::LoadFiles(int soundBuffers) {
             continue;
         }
         auto animation = std::make_unique<CAniData>();
-        animation->SetPath(m_AnimationNames[slot].c_str());
+        animation->SetPath(std::string(m_AnimationNames[slot]).c_str());
         if (!animation->LoadFromFolder(folders.animations)) {
             return false;
         }
@@ -167,7 +172,8 @@ void CMonsterModel::LoadSounds(int soundBuffers) {
             continue;
         }
         const uint32_t id = SoundId(k);
-        if (pool.Load(m_SoundNames[k], id, soundBuffers, true) != nullptr) {
+        const std::string name(m_SoundNames[k]);
+        if (pool.Load(name, id, soundBuffers, true) != nullptr) {
             m_RegisteredSounds[m_nRegisteredSounds++] = id;
         } else if (pool.Find(id) != nullptr) {
             // Ids add the index to the group, so two models can meet on one id: the first keeps
@@ -175,7 +181,7 @@ void CMonsterModel::LoadSounds(int soundBuffers) {
             plat::LogLinef(
                 "model %d of kind %d: sound id 0x%08X of \"%s\" is taken by another "
                 "model; the sound is not loaded",
-                m_nIndex, m_byKind, id, m_SoundNames[k].c_str());
+                m_nIndex, m_byKind, id, name.c_str());
         }
     }
 }
@@ -190,6 +196,11 @@ void CMonsterModel::UnloadSounds() {
 
 void CMonsterModel::Unload() {
     JoinLoader();
+    // A model never loaded has nothing to free (the lists delete thousands of them).
+    if (!m_bHolds) {
+        return;
+    }
+    m_bHolds = false;
     UnloadSounds();
     for (auto& animation : m_pAnimations) {
         animation.reset();

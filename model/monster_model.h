@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -99,17 +100,20 @@ public:
     std::array<std::unique_ptr<CTexture>, kMonsterMaxParts> m_pTextures;
     int32_t m_nAttachmentCount = 0;
     std::vector<MONSTER_ATTACHMENT> m_Attachments;
-    std::array<std::string, kMonsterMaxParts> m_MeshNames;
-    std::array<std::string, kMonsterMaxParts> m_TextureNames;
-    std::array<std::string, kMonsterAnimationSlots> m_AnimationNames;
-    std::array<std::string, kMonsterSoundCount> m_SoundNames;
-    // Empty: no effect file in that slot.
-    std::array<std::string, kMonsterEffectCount> m_EffectNames;
+    // The names are views of the list's bytes, which the list keeps while its models live. An
+    // empty name names nothing.
+    std::array<std::string_view, kMonsterMaxParts> m_MeshNames;
+    std::array<std::string_view, kMonsterMaxParts> m_TextureNames;
+    std::array<std::string_view, kMonsterAnimationSlots> m_AnimationNames;
+    std::array<std::string_view, kMonsterSoundCount> m_SoundNames;
+    std::array<std::string_view, kMonsterEffectCount> m_EffectNames;
     uint8_t m_byOpacity = 255;
     uint8_t m_byKind = 0;
     float m_fHeight = 0.0f;
     int16_t m_nIndex = 0;
-    std::array<CEffectData, kMonsterEffectCount> m_Effects;
+    // The effect file of each named slot, made by the first reference (null before and for an
+    // unnamed slot).
+    std::array<std::unique_ptr<CEffectData>, kMonsterEffectCount> m_pEffects;
     std::array<std::unique_ptr<CAniData>, kMonsterAnimationSlots> m_pAnimations;
     int16_t m_nRefCount = 0;
 
@@ -123,6 +127,9 @@ private:
     // The ids this model's loads registered (written by the loader, read after the join).
     std::array<uint32_t, kMonsterSoundCount> m_RegisteredSounds{};
     int32_t m_nRegisteredSounds = 0;
+    // Something was loaded since the last unload (set by the loads, cleared by Unload after the
+    // join).
+    bool m_bHolds = false;
 };
 
 // The same as model.LoadFiles, with each sound taking 5 duplicate buffers while a lobby scene

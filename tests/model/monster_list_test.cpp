@@ -48,7 +48,7 @@ TEST_F(MonsterTest, EachVersionReadsItsRecordsInOrder) {
         EXPECT_EQ(reader.Remaining(), 0u) << "the whole list is read";
         EXPECT_EQ(list.m_nVersion, c.version);
         ASSERT_EQ(list.m_nCount, 2);
-        ASSERT_EQ(list.m_Models.size(), 2u);
+        ASSERT_NE(list.m_pModels, nullptr);
 
         const CMonsterModel& first = *list.GetModel(0);
         EXPECT_EQ(first.m_nIndex, 0);
@@ -161,7 +161,7 @@ TEST_F(MonsterTest, ADamagedListLoadsNoModels) {
         qzByteReader reader(bytes);
         EXPECT_FALSE(list.Read(reader));
         EXPECT_EQ(list.m_nCount, 0);
-        EXPECT_TRUE(list.m_Models.empty()) << "the earlier models are gone too";
+        EXPECT_EQ(list.m_pModels, nullptr) << "the earlier models are gone too";
         EXPECT_NE(reader.Failure().what.find(c.report), std::string::npos) << reader.Failure().what;
     }
 
@@ -172,7 +172,7 @@ TEST_F(MonsterTest, ADamagedListLoadsNoModels) {
         qzByteReader reader(part);
         CMonsterData list;
         EXPECT_FALSE(list.Read(reader)) << "cut at " << cut;
-        EXPECT_TRUE(list.m_Models.empty()) << "cut at " << cut;
+        EXPECT_EQ(list.m_pModels, nullptr) << "cut at " << cut;
     }
 }
 
@@ -198,10 +198,10 @@ TEST_F(MonsterTest, LoadReadsTheListFromItsFolderAndReplacesTheModels) {
     EXPECT_EQ(list.m_nVersion, 0);
 
     EXPECT_FALSE(list.Load("data/Npc", "Bad.MON"));
-    EXPECT_TRUE(list.m_Models.empty());
+    EXPECT_EQ(list.m_pModels, nullptr);
     EXPECT_EQ(LogLinesWith("data/Npc/Bad.MON"), 1u) << "one report names the file";
     EXPECT_FALSE(list.Load("data/Npc", "Missing.MON"));
-    EXPECT_TRUE(list.m_Models.empty());
+    EXPECT_EQ(list.m_pModels, nullptr);
     EXPECT_EQ(LogLinesWith("data/Npc/Missing.MON"), 1u);
 }
 

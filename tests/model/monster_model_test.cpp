@@ -193,16 +193,16 @@ TEST_F(MonsterModelTest, EffectFilesComeFromTheEffectFolderAndGoWithTheLastRefer
         EXPECT_EQ(effectLoads_,
                   (std::vector<std::string>{"data/Effect/glow.EFT", "data/Effect/dust.EFT"}))
             << "the named slots, on either road";
-        EXPECT_EQ(m.m_Effects[0].m_TemplateCount, 1);
-        EXPECT_EQ(m.m_Effects[3].m_TemplateCount, 1);
-        EXPECT_EQ(m.m_Effects[1].m_TemplateCount, 0);
+        EXPECT_EQ(m.m_pEffects[0]->m_TemplateCount, 1);
+        EXPECT_EQ(m.m_pEffects[3]->m_TemplateCount, 1);
+        EXPECT_EQ(m.m_pEffects[1], nullptr) << "no object for an unnamed slot";
         m.Acquire();
         EXPECT_EQ(effectLoads_.size(), 2u) << "a second reference only counts";
         m.Release();
-        EXPECT_EQ(m.m_Effects[0].m_TemplateCount, 1);
+        EXPECT_EQ(m.m_pEffects[0]->m_TemplateCount, 1);
         m.Release();
-        EXPECT_EQ(m.m_Effects[0].m_TemplateCount, 0) << "released with the last reference";
-        EXPECT_EQ(m.m_Effects[3].m_TemplateCount, 0);
+        EXPECT_EQ(m.m_pEffects[0]->m_TemplateCount, 0) << "released with the last reference";
+        EXPECT_EQ(m.m_pEffects[3]->m_TemplateCount, 0);
         EXPECT_FALSE(m.IsLoaded());
         m.Release();
         EXPECT_EQ(m.m_nRefCount, 0) << "a release at 0 does nothing";
