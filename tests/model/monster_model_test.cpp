@@ -13,6 +13,7 @@
 #include "tables/excelxml/excel_xml_data.h"
 #include "tests/model/monster_fixture.h"
 #include "tests/support/eventually.h"
+#include "tests/support/picture_compare.h"
 
 namespace model_test {
 namespace {
@@ -374,6 +375,49 @@ TEST_F(MonsterModelTest, WithoutBackgroundLoadingTheSameModelLoadsOnTheCallersTh
     }
     m.Release();
     EXPECT_FALSE(m.IsLoaded());
+}
+
+// On OpenGL the loader thread makes its textures through a context of its own; once the model is
+// seen loaded, the main thread draws with them.
+using GlMonsterModelTest = MonsterModelTest;
+
+TEST_F(GlMonsterModelTest, TexturesMadeOnTheLoaderThreadDrawOnTheMainThread) {
+    AddWalkers(kMonsterKindMonster, 1);
+    Mount();
+    CreateGlDevice(32);
+    if (IsSkipped() || HasFatalFailure()) {
+        return;
+    }
+    g_Settings.m_bBackgroundLoading = 1;
+    CMonsterData list(kMonsterKindMonster);
+    ASSERT_TRUE(LoadList(list));
+    CMonsterModel& m = *list.GetModel(0);
+    m.Acquire();
+    ASSERT_TRUE(velmor::test::Eventually([&] { return m.IsLoaded(); }));
+
+    struct ScreenVertex {
+        float x, y, z, rhw, u, v;
+    };
+    const ScreenVertex quad[4] = {{0, 0, 0.5f, 1, 0, 0},
+                                  {32, 0, 0.5f, 1, 1, 0},
+                                  {0, 32, 0.5f, 1, 0, 1},
+                                  {32, 32, 0.5f, 1, 1, 1}};
+    IDevice& d = *device_;
+    ASSERT_EQ(d.BeginScene(), Result::Ok);
+    d.Clear({}, clear::Target | clear::ZBuffer, 0xFF000000, 1.0f, 0);
+    d.SetRenderState(RenderState::Lighting, false);
+    d.SetRenderState(RenderState::ZEnable, false);
+    d.SetRenderState(RenderState::AlphaBlendEnable, false);
+    d.SetRenderState(RenderState::CullMode, Cull::None);
+    d.SetFVF(fvf::XyzRhw | fvf::Tex1);
+    d.SetTexture(0, m.m_pTextures[0]->m_pTexture.Get());
+    ASSERT_EQ(d.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad, sizeof(ScreenVertex)),
+              Result::Ok);
+    d.SetTexture(0, nullptr);
+    ASSERT_EQ(d.EndScene(), Result::Ok);
+    const Picture picture = ReadSurface(d, *d.GetBackBuffer(0, 0));
+    EXPECT_TRUE(ProbeMatches(picture, 32, PixelProbe{"the model's texture", 16, 16, 0xFF808080}));
+    m.Release();
 }
 
 // The wings sit at T(leftRight, upDown, -frontBack) x Rx x Ry x Rz x attachment x world.
