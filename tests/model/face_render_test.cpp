@@ -33,6 +33,7 @@ protected:
 };
 
 TEST_F(FaceRenderTest, TargetsAreATextureWithFullMipsAndADepthBufferOfD24S8OrD16) {
+    const uint32_t texturesBefore = device_->LiveCount(ResourceType::Texture);
     size_t mark = device_->Mark();
     ASSERT_TRUE(g_FaceRender.CreateTargets());
     std::vector<std::string> created = device_->Lines(EventKind::Create, mark);
@@ -60,7 +61,7 @@ TEST_F(FaceRenderTest, TargetsAreATextureWithFullMipsAndADepthBufferOfD24S8OrD16
         EXPECT_FALSE(g_FaceRender.CreateTargets());
         EXPECT_FALSE(g_FaceRender.HasTargets());
         EXPECT_FALSE(g_FaceRender.m_pTexture);
-        EXPECT_EQ(device_->LiveCount(ResourceType::Texture), 0u);
+        EXPECT_EQ(device_->LiveCount(ResourceType::Texture), texturesBefore);
         device_->FailNextCreates(failing, 0);
     }
 }

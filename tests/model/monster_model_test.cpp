@@ -307,6 +307,7 @@ TEST_F(MonsterModelTest, TheFirstReferenceLoadsOnOneLoaderThread) {
     ASSERT_TRUE(LoadList(list));
     CMonsterModel& m = *list.GetModel(0);
     const size_t mark = device_->Mark();
+    const uint32_t texturesBefore = device_->LiveCount(ResourceType::Texture);
 
     EXPECT_EQ(m.Acquire(), &m);
     EXPECT_EQ(m.m_nRefCount, 1);
@@ -341,7 +342,8 @@ TEST_F(MonsterModelTest, TheFirstReferenceLoadsOnOneLoaderThread) {
     EXPECT_FALSE(m.m_pTextures[0]);
     EXPECT_EQ(m.m_pAnimations[0], nullptr);
     EXPECT_EQ(Pool().GetIdCount(), 0u);
-    EXPECT_EQ(device_->LiveCount(ResourceType::Texture), 0u) << "the textures are released";
+    EXPECT_EQ(device_->LiveCount(ResourceType::Texture), texturesBefore)
+        << "the textures are released";
 
     // Releasing right after the first reference waits for the loader rather than racing it,
     // and a new first reference loads again.
