@@ -19,6 +19,7 @@
 #include <string_view>
 #include <thread>
 #include <vector>
+#include <vector>
 
 #include "model/animation.h"
 #include "tables/excelxml/effect_data.h"
