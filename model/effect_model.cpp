@@ -253,15 +253,14 @@ void CEffectModel::FillVertices(float time, const ColorValue& colour, float scal
         const float* __restrict u1 = b.u.data();
         const float* __restrict v0 = a.v.data();
         const float* __restrict v1 = b.v.data();
-        // Scaled once: (p0 + (p1 - p0) f) s = p0 s + (p1 - p0) (f s).
-        const float fs = f * scale;
+        // Weights with the scale folded in: p0 (1 - f) s + p1 f s.
+        const float w0 = (1.0f - f) * scale;
+        const float w1 = f * scale;
+        const float g = 1.0f - f;
         for (size_t i = 0; i < n; ++i) {
-            out[i] = {p0[i].x * scale + (p1[i].x - p0[i].x) * fs,
-                      p0[i].y * scale + (p1[i].y - p0[i].y) * fs,
-                      p0[i].z * scale + (p1[i].z - p0[i].z) * fs,
-                      packed,
-                      u0[i] + (u1[i] - u0[i]) * f,
-                      v0[i] + (v1[i] - v0[i]) * f};
+            out[i] = {p0[i].x * w0 + p1[i].x * w1, p0[i].y * w0 + p1[i].y * w1,
+                      p0[i].z * w0 + p1[i].z * w1, packed,
+                      u0[i] * g + u1[i] * f,       v0[i] * g + v1[i] * f};
         }
     }
     const SEffectVertex& last = out[n - 1];

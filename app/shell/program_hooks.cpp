@@ -35,6 +35,7 @@
 #include "app/sound/sound_hooks.h"
 #include "asset/asset_hooks.h"
 #include "model/char_list.h"
+#include "model/face_render.h"
 #include "model/model_hooks.h"
 #include "net/net_hooks.h"
 #include "platform/core/hook_check.h"
@@ -136,9 +137,16 @@ void InstallProgramHooks() {
     };
 
     // model: loadShadowMesh, the race's projected-shadow mesh, comes with the shadows.
+
+    // The character select's portrait draws into the face renderer's target.
+    LobbyHooks& lobby = GetLobbyHooks();
+    lobby.beginPortrait = [](uint8_t race, uint8_t job, uint8_t sex) {
+        g_FaceRender.Begin(race, job, sex);
+    };
+    lobby.endPortrait = [] { g_FaceRender.End(); };
     // The change-of-look window steps faces and hairs through the entries of the body part list
     // of the character's race, sex and armour variant (the body kind), loaded on first use.
-    GetLobbyHooks().partModelCount = [](uint8_t race, uint8_t sex, uint8_t variant, int32_t part) {
+    lobby.partModelCount = [](uint8_t race, uint8_t sex, uint8_t variant, int32_t part) {
         return CharPartModelCount(race, sex, variant, part);
     };
 
