@@ -44,11 +44,18 @@ SCROLL_BAR_IMAGES ClassScrollImages() {
 
 }  // namespace
 
+CCharacterMake* CCharacterMake::s_pCurrent = nullptr;
+
+CCharacterMake* CCharacterMake::Current() {
+    return s_pCurrent;
+}
+
 int32_t CCharacterMake::Faction() {
     return static_cast<int32_t>(g_GameData.m_Country);
 }
 
 CCharacterMake::CCharacterMake(int32_t slot) : m_nSlot(slot) {
+    s_pCurrent = this;
     m_nFlags = kFlagNameFocus;
     LoadPresets();
     m_nCurrentPreset = -1;
@@ -90,6 +97,9 @@ CCharacterMake::~CCharacterMake() {
     m_BaseArmour.ReleaseTextures();
     m_HelmetOn.ReleaseTextures();
     m_HelmetOff.ReleaseTextures();
+    if (s_pCurrent == this) {
+        s_pCurrent = nullptr;
+    }
 }
 
 void CCharacterMake::CreatePreview() {

@@ -90,6 +90,8 @@ public:
 
     explicit CCharacterMake(int32_t slot);
     ~CCharacterMake() override;
+    // The screen while one exists.
+    static CCharacterMake* Current();
     CCharacterMake(const CCharacterMake&) = delete;
     CCharacterMake& operator=(const CCharacterMake&) = delete;
 
@@ -190,6 +192,7 @@ private:
     std::string NameForRequest() const;
 
     bool m_bEnterLatch = false;
+    static CCharacterMake* s_pCurrent;
 };
 
 // The thumbnail file name: "create_appearance_<race>_<sex>_<kind><nn>.tga" with nn = n + 1 in
