@@ -95,8 +95,8 @@ protected:
         for (int32_t id :
              {5022, 5023, 5027, 5028, 5031,  4997,  4998,  5039,  5040,  5042,  5045,
               5046, 5500, 5580, 5581, 12153, 12154, 12155, 12179, 12180, 12185, 12190}) {
-            m.Set(id, (u"m" + std::u16string(std::to_string(id).begin(), std::to_string(id).end()))
-                          .c_str());
+            const std::string text = "m" + std::to_string(id);
+            m.Set(id, std::u16string(text.begin(), text.end()).c_str());
         }
         m.Set(5043, u"m5043 %s");
     }
