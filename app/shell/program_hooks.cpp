@@ -13,8 +13,9 @@
 // maker, the effect compiler, the message box answerer, the request transport, the table problem
 // sink, the edit's text measure); the wiring inside one library or between two engine libraries
 // (the window's raw event hook, the crash hook, the terrain camera, the asset texture device);
-// and the handler object of the connection (IBrenlowNet), which start-up's createHandler
-// installs with the object's own lifetime.
+// the handler object of the connection (IBrenlowNet), which start-up's createHandler installs
+// with the object's own lifetime; and the demo pilot's watches (the loading screen's present
+// watch and its wrap of the world's resource step), which the program never sets.
 
 #include "app/shell/program_hooks.h"
 
