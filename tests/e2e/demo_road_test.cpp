@@ -381,13 +381,15 @@ TEST(GlDemoCreationRoadTest, CreateThenBackThenIntoTheGame) {
               dir / "client.txt");
     ASSERT_GT(client, 0);
 
-    Shot select, create, inGame;
+    Shot select, create, loading, inGame;
     ASSERT_TRUE(WaitForShot(shots + "/3-character-select.bmp", select))
         << velmor::test::ReadFileText(dir / "client.txt");
     ASSERT_TRUE(WaitForShot(shots + "/4-character-create.bmp", create))
         << velmor::test::ReadFileText(dir / "client.txt");
     EXPECT_EQ(create.width, select.width);
-    ASSERT_TRUE(WaitForShot(shots + "/5-in-game.bmp", inGame))
+    ASSERT_TRUE(WaitForShot(shots + "/5-loading.bmp", loading))
+        << velmor::test::ReadFileText(dir / "client.txt");
+    ASSERT_TRUE(WaitForShot(shots + "/6-in-game.bmp", inGame))
         << velmor::test::ReadFileText(dir / "client.txt");
 
     EXPECT_EQ(WaitExit(client, kDeadline), 0) << velmor::test::ReadFileText(dir / "client.txt");
