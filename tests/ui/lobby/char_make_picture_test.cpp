@@ -1,5 +1,5 @@
 // One frame of the character creation screen drawn by the OpenGL backend, its images solid
-// colours: probes on the information panel, the raised selected tab and a job button.
+// colours: probes on the information panel, the raised selected tab, a job button and create.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +11,8 @@
 namespace lobby_test {
 namespace {
 
+// Layout 1's anchors.
+constexpr float kSmallX1 = 4, kSmallY0 = 20, kSmallY1 = 296, kSmallX4 = 775;
 constexpr uint32_t kInfo = 0xFF3060A0, kTab = 0xFFC08020, kFighter = 0xFF20A050,
                    kBlack = 0xFF000000;
 
@@ -22,6 +24,8 @@ protected:
         backend_ = Ref<RecordBackend>::Adopt(MakeGlBackend());
         ASSERT_TRUE(backend_) << "no OpenGL 3.3 core context";
         CreateDevice();
+        // The device's window is 1000 pixels wide: the layout of 1024 x 768 keeps create in it.
+        g_Settings.m_nScreenLayout = 1;
     }
 
     void AddArchiveFiles(VelmorAsset::ArchiveWriter& writer) override {
@@ -36,7 +40,7 @@ protected:
     }
 };
 
-TEST_F(CharMakePictureTest, ThePanelTheRaisedTabAndAJobButton) {
+TEST_F(CharMakePictureTest, ThePanelTheRaisedTabAJobButtonAndCreate) {
     CCharacterMake& make = Make();
     make.Update();
     ASSERT_EQ(Device()->BeginScene(), Result::Ok);
@@ -53,12 +57,16 @@ TEST_F(CharMakePictureTest, ThePanelTheRaisedTabAndAJobButton) {
                                         colour};
     };
     for (const velmor::test::PixelProbe& p :
-         {probe("information panel", kX1 + 15, kY0 + 16, kInfo),
-          probe("the selected tab, raised", kX1 + 28 + 40, kY1 - 26, kTab),
-          probe("above the second tab", kX1 + 28 + 93 + 40, kY1 - 26, kBlack),
-          probe("the second tab", kX1 + 28 + 93 + 40, kY1 - 18, kTab),
-          probe("first job button", kX1 + 24, kY1 + 118, kFighter),
-          probe("job 1, whose image is missing", kX1 + 124, kY1 + 118, kBlack)}) {
+         {probe("information panel", kSmallX1 + 15, kSmallY0 + 16, kInfo),
+          probe("the selected tab, raised", kSmallX1 + 28 + 40, kSmallY1 - 26, kTab),
+          probe("above the second tab", kSmallX1 + 28 + 93 + 40, kSmallY1 - 26, kBlack),
+          probe("the second tab", kSmallX1 + 28 + 93 + 40, kSmallY1 - 18, kTab),
+          probe("first job button", kSmallX1 + 24, kSmallY1 + 118, kFighter),
+          probe("job 1, whose image is missing", kSmallX1 + 124, kSmallY1 + 118, kBlack),
+          probe("create", kSmallX4 + 126 + 3, static_cast<float>(g_nScreenHeight) - 50 + 3,
+                0xFFFFFFFF),
+          probe("left of create", kSmallX4 + 126 - 3, static_cast<float>(g_nScreenHeight) - 50 + 3,
+                kBlack)}) {
         EXPECT_TRUE(velmor::test::ProbeMatches(picture, static_cast<uint32_t>(w), p));
     }
 }
