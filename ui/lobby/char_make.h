@@ -34,6 +34,10 @@ struct CHARMAKE_PRESET {
 };
 static_assert(sizeof(CHARMAKE_PRESET) == 48);
 
+// The 24 lists of sets, by faction x 12 + job x 2 + sex, read from the text of a CMP.ini.
+using CharMakePresetLists = std::vector<CHARMAKE_PRESET>[24];
+void ParseCharMakePresets(const char* text, size_t length, CharMakePresetLists& lists);
+
 class CCharacterMake : public ICharacterMakeScreen {
 public:
     // Buttons by index.
@@ -147,7 +151,7 @@ public:
     std::map<std::string, CSpriteImage> m_Thumbnails;
     CButton m_Buttons[kButtonCount];
 
-    std::vector<CHARMAKE_PRESET> m_Presets[kPresetLists];
+    CharMakePresetLists m_Presets;
     std::unique_ptr<CButton[]> m_pPresetButtons;
     int32_t m_nPresetButtons = 0;
     int32_t m_nCurrentPreset = -1;

@@ -46,29 +46,18 @@ void QuarterBands(BUTTON_STATE_RECT (&r)[CButton::kStateCount]) {
 
 }  // namespace
 
-bool CCharacterMake::LoadPresets() {
-    CAssetFile file;
-    if (!file.Open("data/CMP.ini")) {
-        return false;
-    }
-    const uint64_t size = file.BytesLeft();
-    if (size > kMaxFileSize) {
-        return false;
-    }
-    std::vector<char> text(static_cast<size_t>(size));
-    if (!text.empty() && !file.Read(text.data(), static_cast<uint32_t>(text.size()))) {
-        return false;
-    }
+void ParseCharMakePresets(const char* text, size_t length, CharMakePresetLists& lists) {
     qzCommand ini;
-    ini.Parse(text.data(), text.size());
+    ini.Parse(text, length);
     for (int32_t faction = 0; faction < 2; ++faction) {
         for (int32_t job = 0; job < 6; ++job) {
             for (int32_t sex = 0; sex < 2; ++sex) {
                 const std::string section = std::string(kFactionCodes[faction]) + "_" +
                                             kJobCodes[job] + "_" + kSexCodes[sex];
                 // A count past the cap would read (and add) a million keys for nothing.
-                const int32_t count = std::min(ini.GetInt("PRESET_COUNT", section, 0), kMaxPresets);
-                std::vector<CHARMAKE_PRESET>& list = m_Presets[ListIndex(faction, job, sex)];
+                const int32_t count =
+                    std::min(ini.GetInt("PRESET_COUNT", section, 0), CCharacterMake::kMaxPresets);
+                std::vector<CHARMAKE_PRESET>& list = lists[ListIndex(faction, job, sex)];
                 for (int32_t i = 1; i <= count; ++i) {
                     CHARMAKE_PRESET record;
                     for (const auto& k : kKeys) {
@@ -82,6 +71,22 @@ bool CCharacterMake::LoadPresets() {
             }
         }
     }
+}
+
+bool CCharacterMake::LoadPresets() {
+    CAssetFile file;
+    if (!file.Open("data/CMP.ini")) {
+        return false;
+    }
+    const uint64_t size = file.BytesLeft();
+    if (size > kMaxFileSize) {
+        return false;
+    }
+    std::vector<char> text(static_cast<size_t>(size));
+    if (!text.empty() && !file.Read(text.data(), static_cast<uint32_t>(text.size()))) {
+        return false;
+    }
+    ParseCharMakePresets(text.data(), text.size(), m_Presets);
     return true;
 }
 
