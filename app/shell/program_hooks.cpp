@@ -34,6 +34,7 @@
 #include "app/shell/startup.h"
 #include "app/sound/sound_hooks.h"
 #include "asset/asset_hooks.h"
+#include "model/face_render.h"
 #include "model/model_hooks.h"
 #include "net/net_hooks.h"
 #include "platform/core/hook_check.h"
@@ -135,6 +136,13 @@ void InstallProgramHooks() {
     };
 
     // model: loadShadowMesh, the race's projected-shadow mesh, comes with the shadows.
+
+    // The character select's portrait draws into the face renderer's target.
+    LobbyHooks& lobby = GetLobbyHooks();
+    lobby.beginPortrait = [](uint8_t race, uint8_t job, uint8_t sex) {
+        g_FaceRender.Begin(race, job, sex);
+    };
+    lobby.endPortrait = [] { g_FaceRender.End(); };
 
     // The game's modal box for the connection reports, with its nested loop's input poll and
     // frame timer; headless runs answer it at once. The handler object uses it once start-up
