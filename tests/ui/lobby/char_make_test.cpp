@@ -12,6 +12,7 @@
 #include "platform/ime/ime.h"
 #include "scene/render/camera.h"
 #include "scene/scene_engine_hooks.h"
+#include "tests/ui/framework/ui_sound.h"
 #include "tests/ui/lobby/char_make_fixture.h"
 
 namespace lobby_test {
@@ -383,8 +384,12 @@ TEST_F(CharMakeCameraTest, EnterFlipsTheFocusOncePerPress) {
     EXPECT_TRUE(make.m_nFlags & CCharacterMake::kFlagNameFocus);
 }
 
-TEST_F(CharMakeCameraTest, APressInTheNameFieldFocusesItAndElsewhereUnfocuses) {
+TEST_F(CharMakeCameraTest, APressInTheNameFieldFocusesItWithItsSoundAndElsewhereUnfocuses) {
     CCharacterMake& make = Make();
+    // The field's sound is heard at range 1000 even from an eye far from the listener.
+    ui_test::UiSound sound;
+    sound.Install({30});
+    g_Camera.m_vEye = {500.0f, 0.0f, 0.0f};
     MakeClick(900, 20);
     EXPECT_FALSE(make.m_nFlags & CCharacterMake::kFlagNameFocus);
     const int32_t x1 = static_cast<int32_t>(kX1), y1 = static_cast<int32_t>(kY1);
@@ -393,9 +398,12 @@ TEST_F(CharMakeCameraTest, APressInTheNameFieldFocusesItAndElsewhereUnfocuses) {
           std::tuple{x1 + 210, y1 + 60, false}, std::tuple{x1 + 100, y1 + 71, false}}) {
         SCOPED_TRACE(testing::Message() << x << "," << y);
         MakeClick(900, 20);
+        sound.Plays();
         MakeClick(x, y);
         EXPECT_EQ((make.m_nFlags & CCharacterMake::kFlagNameFocus) != 0, inside);
+        EXPECT_EQ(sound.Plays(), inside ? 1 : 0);
     }
+    sound.Remove();
 }
 
 TEST_F(CharMakeCameraTest, APreviewNotReadyLeavesAndNoPreviewFactoryRuns) {
