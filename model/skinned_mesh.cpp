@@ -145,12 +145,7 @@ bool C3DCMesh::Build(std::span<const uint8_t> bytes, bool shaderLayout, const ch
         Free();
         return false;
     }
-    if (contents.droppedTriangles > 0) {
-        qzReportFileProblem(path, std::to_string(contents.droppedTriangles) +
-                                      " triangles name a vertex beyond the " +
-                                      std::to_string(contents.vertices.size()) +
-                                      " vertices and are left out");
-    }
+    ReportDroppedTriangles(path, contents.droppedTriangles, contents.vertices.size());
     Free();
     m_nVersion = contents.version;
     m_nBoneCount = static_cast<int32_t>(contents.boneOffsets.size());

@@ -63,22 +63,9 @@ bool Read3DO(qzByteReader& source, S3DOContents& out) {
         }
     }
 
-    int32_t triangleCount = 0;
-    if (!source.ReadI32(triangleCount, "triangle count") ||
-        !source.Holds(triangleCount, 6, "triangle count")) {
+    if (!ReadMeshTriangles(source, static_cast<size_t>(vertexCount), out.indices,
+                           out.droppedTriangles)) {
         return false;
-    }
-    out.indices.reserve(static_cast<size_t>(triangleCount) * 3);
-    for (int32_t t = 0; t < triangleCount; ++t) {
-        uint16_t tri[3];
-        if (!source.ReadU16(tri[0]) || !source.ReadU16(tri[1]) || !source.ReadU16(tri[2])) {
-            return false;
-        }
-        if (tri[0] >= vertexCount || tri[1] >= vertexCount || tri[2] >= vertexCount) {
-            ++out.droppedTriangles;
-            continue;
-        }
-        out.indices.insert(out.indices.end(), tri, tri + 3);
     }
 
     int32_t keyCount = 0;
@@ -179,12 +166,7 @@ bool C3DOMesh::Build(std::span<const uint8_t> bytes, const char* path) {
         qzReportFileProblem(source);
         return false;
     }
-    if (contents.droppedTriangles > 0) {
-        qzReportFileProblem(path, std::to_string(contents.droppedTriangles) +
-                                      " triangles name a vertex beyond the " +
-                                      std::to_string(contents.vertices.size()) +
-                                      " vertices and are left out");
-    }
+    ReportDroppedTriangles(path, contents.droppedTriangles, contents.vertices.size());
     m_nVertexCount = static_cast<int32_t>(contents.vertices.size());
     m_nIndexCount = static_cast<int32_t>(contents.indices.size());
     m_nTriangleCount = m_nIndexCount / 3;
