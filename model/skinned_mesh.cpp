@@ -9,6 +9,7 @@
 #include "app/render/vertex_shader.h"
 #include "corelibs/qzcommon/byte_reader.h"
 #include "corelibs/qzcommon/file_problem.h"
+#include "corelibs/qzcommon/reference_count.h"
 #include "model/mesh_file_reads.h"
 #include "platform/core/log_line.h"
 #include "scene/entity/section_reader.h"
@@ -57,16 +58,7 @@ C3DCMesh* C3DCMesh::AcquireSoftware() {
 }
 
 int32_t C3DCMesh::Release() {
-    if (m_nRefCount == 0) {
-        return 0;
-    }
-    if (m_nRefCount == 1) {
-        Free();
-        m_nRefCount = 0;
-        return 0;
-    }
-    --m_nRefCount;
-    return m_nRefCount;
+    return qz::DropReference(m_nRefCount, [this] { Free(); });
 }
 
 void C3DCMesh::Free() {

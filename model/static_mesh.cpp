@@ -9,6 +9,7 @@
 #include "app/render/render_device.h"
 #include "corelibs/qzcommon/byte_reader.h"
 #include "corelibs/qzcommon/file_problem.h"
+#include "corelibs/qzcommon/reference_count.h"
 #include "model/key_search.h"
 #include "model/mesh_file.h"
 #include "model/mesh_file_reads.h"
@@ -210,16 +211,7 @@ bool C3DOMesh::Build(std::span<const uint8_t> bytes, const char* path) {
 }
 
 int32_t C3DOMesh::Release() {
-    if (m_nRefCount == 0) {
-        return 0;
-    }
-    if (m_nRefCount == 1) {
-        ReleaseBuffers();
-        m_nRefCount = 0;
-        return 0;
-    }
-    --m_nRefCount;
-    return m_nRefCount;
+    return qz::DropReference(m_nRefCount, [this] { ReleaseBuffers(); });
 }
 
 void C3DOMesh::ReleaseBuffers() {
