@@ -22,14 +22,41 @@
 #include "platform/gfx/record/record_device.h"
 #include "platform/math/matrix.h"
 #include "platform/window/display.h"
-#include "tools/writers/model_file_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
+#include "tools/writers/model_file_writer.h"
 
 namespace model_test {
 
 using namespace plat::gfx;
 using namespace velmor::test;
+
+// The lock calls a buffer receives, passed on to the real buffer.
+class LockSpy final : public IVertexBuffer {
+public:
+    explicit LockSpy(Ref<IVertexBuffer> inner) : inner_(std::move(inner)) {}
+    ResourceType Type() const override { return inner_->Type(); }
+    uint32_t Id() const override { return inner_->Id(); }
+    void SetDebugName(std::string_view name) override { inner_->SetDebugName(name); }
+    const std::string& DebugName() const override { return inner_->DebugName(); }
+    VertexBufferDesc GetDesc() const override { return inner_->GetDesc(); }
+    Result Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) override {
+        locks.push_back({offset, size, flags});
+        return inner_->Lock(offset, size, data, flags);
+    }
+    Result Unlock() override {
+        ++unlocks;
+        return inner_->Unlock();
+    }
+    struct Call {
+        uint32_t offset, size, flags;
+    };
+    std::vector<Call> locks;
+    int unlocks = 0;
+
+private:
+    Ref<IVertexBuffer> inner_;
+};
 
 class ModelTest : public ::testing::Test {
 protected:

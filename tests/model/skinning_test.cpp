@@ -34,33 +34,6 @@ MeshVertexSpec Weighted(std::array<float, 3> weights, std::array<uint8_t, 4> bon
     return v;
 }
 
-// The lock calls a buffer receives, passed on to the real buffer.
-class LockSpy final : public IVertexBuffer {
-public:
-    explicit LockSpy(Ref<IVertexBuffer> inner) : inner_(std::move(inner)) {}
-    ResourceType Type() const override { return inner_->Type(); }
-    uint32_t Id() const override { return inner_->Id(); }
-    void SetDebugName(std::string_view name) override { inner_->SetDebugName(name); }
-    const std::string& DebugName() const override { return inner_->DebugName(); }
-    VertexBufferDesc GetDesc() const override { return inner_->GetDesc(); }
-    Result Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) override {
-        locks.push_back({offset, size, flags});
-        return inner_->Lock(offset, size, data, flags);
-    }
-    Result Unlock() override {
-        ++unlocks;
-        return inner_->Unlock();
-    }
-    struct Call {
-        uint32_t offset, size, flags;
-    };
-    std::vector<Call> locks;
-    int unlocks = 0;
-
-private:
-    Ref<IVertexBuffer> inner_;
-};
-
 class SkinningTest : public ModelTest {
 protected:
     void SetUp() override {
