@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "asset/asset_access.h"
+#include "asset/readers.h"
 #include "corelibs/qzcommon/byte_reader.h"
 #include "corelibs/qzcommon/file_problem.h"
 #include "effect/effect_file.h"

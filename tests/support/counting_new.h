@@ -13,10 +13,18 @@
 namespace velmor::test {
 
 inline std::atomic<uint64_t> g_allocationCount{0};
+inline std::atomic<uint64_t> g_freeCount{0};
 
 // The allocations made so far; take the difference of two readings around the code measured.
 inline uint64_t AllocationCount() {
     return g_allocationCount.load(std::memory_order_relaxed);
+}
+
+// The blocks allocated and not yet freed: equal readings around a piece of code mean it gave back
+// everything it took.
+inline int64_t LiveAllocationCount() {
+    return static_cast<int64_t>(g_allocationCount.load(std::memory_order_relaxed)) -
+           static_cast<int64_t>(g_freeCount.load(std::memory_order_relaxed));
 }
 
 }  // namespace velmor::test
@@ -32,9 +40,15 @@ void* operator new(std::size_t size) {
     throw std::bad_alloc();
 }
 void operator delete(void* p) noexcept {
+    if (p != nullptr) {
+        velmor::test::g_freeCount.fetch_add(1, std::memory_order_relaxed);
+    }
     std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
+    if (p != nullptr) {
+        velmor::test::g_freeCount.fetch_add(1, std::memory_order_relaxed);
+    }
     std::free(p);
 }
 #pragma GCC diagnostic pop
