@@ -20,6 +20,7 @@
 #include "app/sound/sound_world.h"
 #include "asset/archive_writer.h"
 #include "asset/asset_access.h"
+#include "effect/effect_list.h"
 #include "scene/core/scene_texture.h"
 #include "scene/scene_engine_hooks.h"
 #include "state/char_select.h"
@@ -30,6 +31,7 @@
 #include "tests/support/record_device.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
+#include "tools/writers/effect_file_writer.h"
 #include "tools/writers/image_writer.h"
 #include "tools/writers/sdata_writer.h"
 #include "ui/framework/window/button_text_setting.h"
@@ -251,7 +253,8 @@ TEST_F(ProgramHooksTest, TheShellsSeamsAnswerFromTheProgramsOwnParts) {
     EXPECT_EQ(m_boxes[0].text, "msg 10031");
 }
 
-// The program's archive: a texture of the scene engine and the transform weapon table.
+// The program's archive: a texture of the scene engine, the transform weapon table and the
+// weather effect file.
 class ProgramArchiveTest : public ProgramHooksTest {
 protected:
     void SetUp() override {
@@ -262,11 +265,19 @@ protected:
         writer.AddFile("BinarySData/DBTransformWeaponModelData.SData",
                        velmor::test::WriteSDataBody({"type", "weapon", "weapon1"},
                                                     {{2, 31, 32}, {46, 41, 42}}));
+        // The weather: snow, an unused template, rain.
+        velmor::test::EffectFileSpec weather;
+        weather.templates.resize(3);
+        weather.templates[2].rateMax = 200.0f;
+        writer.AddFile("Effect/Weather.EFT", velmor::test::WriteEffectFile(weather));
         writer.WriteFiles(m_dir / "data");
         StartProgramServices();
         ASSERT_TRUE(GetShellServices().mountArchive()) << GetShellServices().mountError();
     }
-    void TearDown() override { UnmountDataArchive(); }
+    void TearDown() override {
+        ResetEffectListForTests();
+        UnmountDataArchive();
+    }
 
     velmor::test::TempDir m_dir;
     velmor::test::ScopedWorkingDirectory m_work{m_dir.Path()};
@@ -302,6 +313,16 @@ TEST_F(ProgramArchiveTest, TablesAndSoundsSeeTheItemTypeGroups) {
 
     EXPECT_EQ(GetSoundWorld().GetItemTypeGroup(182), 2);
     EXPECT_EQ(GetSoundWorld().GetEquipSlotOfItemType(46), 5) << "a weapon";
+}
+
+// Row 7 is the weather's effect file, read by the installed effect file reader.
+TEST_F(ProgramArchiveTest, TheStartSceneLoadsTheWeatherIntoRowSeven) {
+    ASSERT_TRUE(GetSceneHooks().loadWeatherEffect());
+    EXPECT_STREQ(EffectList[7].GetPath(), "data/Effect/Weather.EFT");
+    EXPECT_EQ(EffectList[7].m_TemplateCount, 3);
+    const std::unique_ptr<CParticleSystem> rain = CreateParticleSystem(EffectList[7], 2);
+    ASSERT_NE(rain, nullptr);
+    EXPECT_EQ(rain->m_fRateMax, 200.0f);
 }
 
 }  // namespace
