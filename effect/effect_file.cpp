@@ -1,14 +1,19 @@
 #include "effect/effect_file.h"
 
+#include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "corelibs/qzcommon/byte_reader.h"
 
 namespace {
 
-// Bytes of a template after its name, without the EF3 fields and the list items.
-constexpr uint64_t kTemplateFixedBytes = 10 * 4 + 8 * 4 + 15 * 4 + 3 * 4 + 3 * 4 + 4 + 4 * 4 +
-                                         3 * 4 + 4 * 4 + 4;
+// A template after its name: the fields up to the spin axis, the three key lists (each a count
+// and its keys), four more fields and the frame list (a count and its indices).
+constexpr uint64_t kTemplateHeadBytes = 10 * 4 + 8 * 4 + 15 * 4 + 3 * 4 + 3 * 4 + 4 + 4 * 4;
+constexpr uint64_t kEf3Bytes = 2 * 4;
+constexpr uint64_t kTemplateTailBytes = 4 * 4;
+constexpr uint64_t kTemplateFixedBytes = kTemplateHeadBytes + 3 * 4 + kTemplateTailBytes + 4;
 constexpr uint64_t kStringCountBytes = 4;
 constexpr uint64_t kEffectFixedBytes = kStringCountBytes + 4;
 constexpr uint64_t kEntryBytes = 8;
@@ -17,47 +22,104 @@ constexpr uint64_t kSpeedKeyBytes = 8;
 constexpr uint64_t kSizeKeyBytes = 12;
 constexpr uint64_t kFrameBytes = 4;
 
-bool ReadString(qzByteReader& source, std::string& out, const char* what) {
+int32_t I32(const uint8_t* p, int index) {
+    return static_cast<int32_t>(LoadLE32(p + 4 * index));
+}
+
+float F32(const uint8_t* p, int index) {
+    return LoadLEF32(p + 4 * index);
+}
+
+plat::math::Vec3 Vec3(const uint8_t* p, int index) {
+    return {F32(p, index), F32(p, index + 1), F32(p, index + 2)};
+}
+
+// A string of the file: its bytes up to the first zero, at most 255 of them. Null (the failure
+// recorded) for a count outside 0..256 or 256 bytes without a zero.
+const uint8_t* TakeString(qzByteReader& source, size_t& length, const char* what) {
     int32_t count = 0;
     if (!source.ReadI32(count, what)) {
-        return false;
+        return nullptr;
     }
     if (count < 0 || count > kEffectFileStringSize) {
         source.Fail(std::string(what) + " length " + std::to_string(count) +
                     " does not fit a name of " + std::to_string(kEffectFileStringSize - 1) +
                     " bytes");
-        return false;
+        return nullptr;
     }
     const uint8_t* p = source.Take(static_cast<uint64_t>(count), what);
     if (p == nullptr) {
-        return false;
+        return nullptr;
     }
     const void* zero = count > 0 ? std::memchr(p, 0, static_cast<size_t>(count)) : nullptr;
     if (zero == nullptr && count == kEffectFileStringSize) {
         source.Fail(std::string(what) + " is longer than " +
                     std::to_string(kEffectFileStringSize - 1) + " bytes");
+        return nullptr;
+    }
+    length = zero != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - p)
+                             : static_cast<size_t>(count);
+    return p;
+}
+
+bool ReadString(qzByteReader& source, std::string& out, const char* what) {
+    size_t length = 0;
+    const uint8_t* p = TakeString(source, length, what);
+    if (p == nullptr) {
         return false;
     }
-    const size_t length = zero != nullptr
-                              ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - p)
-                              : static_cast<size_t>(count);
     out.assign(reinterpret_cast<const char*>(p), length);
     return true;
 }
 
-// A count whose records of `size` bytes must fit in what is left.
-bool ReadCount(qzByteReader& source, int32_t& count, uint64_t size, const char* what) {
-    return source.ReadI32(count, what) && source.Holds(count, size, what);
+bool SkipString(qzByteReader& source, const char* what) {
+    size_t length = 0;
+    return TakeString(source, length, what) != nullptr;
 }
 
-bool ReadVec3(qzByteReader& source, plat::math::Vec3& v) {
-    return source.ReadF32(v.x) && source.ReadF32(v.y) && source.ReadF32(v.z);
+// A list of records of `size` bytes: its count, then the records, which must fit in what is
+// left. Null for a list that does not fit; an empty list gives a pointer past its count.
+const uint8_t* TakeList(qzByteReader& source, int32_t& count, uint64_t size, const char* what) {
+    if (!source.ReadI32(count, what)) {
+        return nullptr;
+    }
+    // A count below 2^31 times a record of a few bytes cannot overflow; the reader's own check
+    // (a division) only runs to record the failure.
+    if (count < 0 || static_cast<uint64_t>(count) * size > source.Remaining()) {
+        source.Holds(count, size, what);
+        return nullptr;
+    }
+    return source.Take(static_cast<uint64_t>(count) * size, what);
+}
+
+// Appends count records laid out in the file as in memory: 32-bit little-endian fields, no
+// padding (the key records and the frame indices).
+template <typename Record, typename Allocator>
+void AppendRecords(std::vector<Record, Allocator>& out, const uint8_t* p, int32_t count) {
+    static_assert(std::is_trivially_copyable_v<Record> && sizeof(Record) % 4 == 0);
+    if (count <= 0) {
+        return;
+    }
+    const size_t first = out.size();
+    out.resize(first + static_cast<size_t>(count));
+    Record* records = out.data() + first;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(records, p, static_cast<size_t>(count) * sizeof(Record));
+    } else {
+        for (int32_t i = 0; i < count; ++i, p += sizeof(Record)) {
+            uint32_t fields[sizeof(Record) / 4];
+            for (size_t f = 0; f < sizeof(Record) / 4; ++f) {
+                fields[f] = LoadLE32(p + 4 * f);
+            }
+            std::memcpy(records + i, fields, sizeof(Record));
+        }
+    }
 }
 
 bool ReadNames(qzByteReader& source, std::vector<std::string>& out, const char* countWhat,
                const char* nameWhat) {
     int32_t count = 0;
-    if (!ReadCount(source, count, kStringCountBytes, countWhat)) {
+    if (!source.ReadI32(count, countWhat) || !source.Holds(count, kStringCountBytes, countWhat)) {
         return false;
     }
     out.assign(static_cast<size_t>(count), std::string());
@@ -70,103 +132,122 @@ bool ReadNames(qzByteReader& source, std::vector<std::string>& out, const char* 
 }
 
 bool ReadTemplate(qzByteReader& source, bool ef3, CParticleData& t) {
-    std::string name;
-    if (!ReadString(source, name, "template name")) {
+    if (!SkipString(source, "template name")) {
         return false;
     }
-    bool ok = source.ReadI32(t.m_bRandomVelocity[0]) && source.ReadI32(t.m_bRandomVelocity[1]) &&
-              source.ReadI32(t.m_bRandomVelocity[2]) && source.ReadI32(t.m_bEmitForever) &&
-              source.ReadI32(t.m_nDestBlend) && source.ReadI32(t.m_nSwirlAxis) &&
-              source.ReadI32(t.m_nSrcBlend) && source.ReadI32(t.m_bLoop) &&
-              source.ReadI32(t.m_nModelIndex) && source.ReadI32(t.m_bModelPath) &&
-              source.ReadF32(t.m_fFrameInterval) && source.ReadF32(t.m_fRateMax) &&
-              source.ReadF32(t.m_fLifeMax) && source.ReadF32(t.m_fRateMin) &&
-              source.ReadF32(t.m_fLifeMin) && source.ReadF32(t.m_fEmitTime) &&
-              source.ReadF32(t.m_fSwirlSpeed) && source.ReadF32(t.m_fReserved) &&
-              ReadVec3(source, t.m_vEmitBox) && ReadVec3(source, t.m_vGravity) &&
-              ReadVec3(source, t.m_vEmitCenter) && ReadVec3(source, t.m_vVelocityMin) &&
-              ReadVec3(source, t.m_vVelocityMax) && source.ReadI32(t.m_nBillboard) &&
-              source.ReadI32(t.m_bGravity) && source.ReadI32(t.m_bAttractor) &&
-              ReadVec3(source, t.m_vAttractor) && source.ReadF32(t.m_fAttractorStrength) &&
-              source.ReadI32(t.m_bRandomSpin) && source.ReadI32(t.m_bSpin) &&
-              source.ReadF32(t.m_fSpinSpeed) && source.ReadI32(t.m_nSpinAxis);
-    if (ok && ef3) {
-        ok = source.ReadI32(t.m_bMeshDepthWrite) && source.ReadI32(t.m_nGroundProjection);
-    }
-    if (!ok) {
+    const uint8_t* p = source.Take(kTemplateHeadBytes + (ef3 ? kEf3Bytes : 0), "template");
+    if (p == nullptr) {
         return false;
+    }
+    t.m_bRandomVelocity[0] = I32(p, 0);
+    t.m_bRandomVelocity[1] = I32(p, 1);
+    t.m_bRandomVelocity[2] = I32(p, 2);
+    t.m_bEmitForever = I32(p, 3);
+    t.m_nDestBlend = I32(p, 4);
+    t.m_nSwirlAxis = I32(p, 5);
+    t.m_nSrcBlend = I32(p, 6);
+    t.m_bLoop = I32(p, 7);
+    t.m_nModelIndex = I32(p, 8);
+    t.m_bModelPath = I32(p, 9);
+    t.m_fFrameInterval = F32(p, 10);
+    t.m_fRateMax = F32(p, 11);
+    t.m_fLifeMax = F32(p, 12);
+    t.m_fRateMin = F32(p, 13);
+    t.m_fLifeMin = F32(p, 14);
+    t.m_fEmitTime = F32(p, 15);
+    t.m_fSwirlSpeed = F32(p, 16);
+    t.m_fReserved = F32(p, 17);
+    t.m_vEmitBox = Vec3(p, 18);
+    t.m_vGravity = Vec3(p, 21);
+    t.m_vEmitCenter = Vec3(p, 24);
+    t.m_vVelocityMin = Vec3(p, 27);
+    t.m_vVelocityMax = Vec3(p, 30);
+    t.m_nBillboard = I32(p, 33);
+    t.m_bGravity = I32(p, 34);
+    t.m_bAttractor = I32(p, 35);
+    t.m_vAttractor = Vec3(p, 36);
+    t.m_fAttractorStrength = F32(p, 39);
+    t.m_bRandomSpin = I32(p, 40);
+    t.m_bSpin = I32(p, 41);
+    t.m_fSpinSpeed = F32(p, 42);
+    t.m_nSpinAxis = I32(p, 43);
+    if (ef3) {
+        t.m_bMeshDepthWrite = I32(p, 44);
+        t.m_nGroundProjection = I32(p, 45);
     }
 
     int32_t count = 0;
-    if (!ReadCount(source, count, kColorKeyBytes, "colour key count")) {
+    const uint8_t* keys = TakeList(source, count, kColorKeyBytes, "colour key count");
+    if (keys == nullptr) {
         return false;
     }
-    t.m_ColorKeys.reserve(t.m_ColorKeys.size() + static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) {
-        SColorKey key;
-        if (!source.ReadF32(key.r) || !source.ReadF32(key.g) || !source.ReadF32(key.b) ||
-            !source.ReadF32(key.a) || !source.ReadF32(key.time)) {
-            return false;
-        }
-        t.m_ColorKeys.push_back(key);
-    }
-    if (!ReadCount(source, count, kSpeedKeyBytes, "speed key count")) {
+    AppendRecords(t.m_ColorKeys, keys, count);
+    if ((keys = TakeList(source, count, kSpeedKeyBytes, "speed key count")) == nullptr) {
         return false;
     }
-    t.m_SpeedKeys.reserve(t.m_SpeedKeys.size() + static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) {
-        SSpeedKey key;
-        if (!source.ReadF32(key.factor) || !source.ReadF32(key.time)) {
-            return false;
-        }
-        t.m_SpeedKeys.push_back(key);
-    }
-    if (!ReadCount(source, count, kSizeKeyBytes, "size key count")) {
+    AppendRecords(t.m_SpeedKeys, keys, count);
+    if ((keys = TakeList(source, count, kSizeKeyBytes, "size key count")) == nullptr) {
         return false;
     }
-    t.m_SizeKeys.reserve(t.m_SizeKeys.size() + static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) {
-        SSizeKey key;
-        if (!source.ReadF32(key.minimum) || !source.ReadF32(key.maximum) ||
-            !source.ReadF32(key.time)) {
-            return false;
-        }
-        t.m_SizeKeys.push_back(key);
-    }
-    if (!source.ReadI32(t.m_bMirrorTiling) || !source.ReadI32(t.m_nStartAngleAxis) ||
-        !source.ReadI32(t.m_nStartAngleMin) || !source.ReadI32(t.m_nStartAngleMax) ||
-        !ReadCount(source, count, kFrameBytes, "texture frame count")) {
+    AppendRecords(t.m_SizeKeys, keys, count);
+    if ((p = source.Take(kTemplateTailBytes, "template")) == nullptr) {
         return false;
     }
-    t.m_Frames.reserve(t.m_Frames.size() + static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) {
-        int32_t frame = 0;
-        if (!source.ReadI32(frame)) {
-            return false;
-        }
-        t.m_Frames.push_back(frame);
+    t.m_bMirrorTiling = I32(p, 0);
+    t.m_nStartAngleAxis = I32(p, 1);
+    t.m_nStartAngleMin = I32(p, 2);
+    t.m_nStartAngleMax = I32(p, 3);
+    if ((keys = TakeList(source, count, kFrameBytes, "texture frame count")) == nullptr) {
+        return false;
     }
+    AppendRecords(t.m_Frames, keys, count);
     return true;
+}
+
+// The bytes the key and frame lists of `count` templates take, read ahead on a copy of the
+// reader; 0 when they cannot be told (the read itself reports why).
+uint64_t TemplateListBytes(qzByteReader scan, int32_t count, bool ef3) {
+    uint64_t total = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t items = 0;
+        if (!SkipString(scan, "template name") ||
+            !scan.Skip(kTemplateHeadBytes + (ef3 ? kEf3Bytes : 0))) {
+            return 0;
+        }
+        for (const uint64_t size : {kColorKeyBytes, kSpeedKeyBytes, kSizeKeyBytes}) {
+            if (TakeList(scan, items, size, "key count") == nullptr) {
+                return 0;
+            }
+            total += static_cast<uint64_t>(items) * size;
+        }
+        if (!scan.Skip(kTemplateTailBytes) ||
+            TakeList(scan, items, kFrameBytes, "frame count") == nullptr) {
+            return 0;
+        }
+        total += static_cast<uint64_t>(items) * kFrameBytes;
+    }
+    return total;
 }
 
 bool ReadEffects(qzByteReader& source, std::vector<std::vector<EFFECT_ENTRY>>& out) {
     int32_t count = 0;
-    if (!ReadCount(source, count, kEffectFixedBytes, "effect count")) {
+    if (!source.ReadI32(count, "effect count") ||
+        !source.Holds(count, kEffectFixedBytes, "effect count")) {
         return false;
     }
     out.assign(static_cast<size_t>(count), {});
     for (std::vector<EFFECT_ENTRY>& entries : out) {
-        std::string name;
         int32_t entryCount = 0;
-        if (!ReadString(source, name, "effect name") ||
-            !ReadCount(source, entryCount, kEntryBytes, "entry count")) {
+        const uint8_t* p = nullptr;
+        if (!SkipString(source, "effect name") ||
+            (p = TakeList(source, entryCount, kEntryBytes, "entry count")) == nullptr) {
             return false;
         }
         entries.resize(static_cast<size_t>(entryCount));
         for (EFFECT_ENTRY& entry : entries) {
-            if (!source.ReadI32(entry.particleTemplate) || !source.ReadF32(entry.startDelay)) {
-                return false;
-            }
+            entry.particleTemplate = I32(p, 0);
+            entry.startDelay = F32(p, 1);
+            p += kEntryBytes;
         }
     }
     return true;
@@ -209,14 +290,20 @@ bool ReadEffectFile(qzByteReader& source, SEffectFileContents& out) {
     }
     const bool ef3 = out.kind == EffectFileKind::Ef3;
     int32_t count = 0;
-    if (!ReadCount(source, count, kStringCountBytes + kTemplateFixedBytes + (ef3 ? 8 : 0),
-                   "template count")) {
+    const uint64_t smallest = kStringCountBytes + kTemplateFixedBytes + (ef3 ? kEf3Bytes : 0);
+    if (!source.ReadI32(count, "template count") ||
+        !source.Holds(count, smallest, "template count")) {
         return false;
+    }
+    // One block for every list of the file's templates.
+    std::shared_ptr<SParticleListArena> arena;
+    if (const uint64_t listBytes = TemplateListBytes(source, count, ef3); listBytes > 0) {
+        arena = std::make_shared<SParticleListArena>(static_cast<size_t>(listBytes));
     }
     out.templates.clear();
     out.templates.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
-        auto particle = std::make_unique<CParticleData>();
+        auto particle = std::make_unique<CParticleData>(arena);
         if (!ReadTemplate(source, ef3, *particle)) {
             return false;
         }

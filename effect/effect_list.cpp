@@ -51,7 +51,8 @@ bool LoadEffectFile(CEffectData& effect) {
         return true;
     }
     const uint64_t length = file.BytesLeft();
-    std::vector<uint8_t> bytes;
+    // The bytes of one file at a time; the buffer stays for the next one.
+    thread_local std::vector<uint8_t> bytes;
     if (length > UINT32_MAX) {
         qzReportFileProblem(path, "the file is too large to read");
         return false;
@@ -63,7 +64,7 @@ bool LoadEffectFile(CEffectData& effect) {
     }
     file.Close();
 
-    qzByteReader reader(bytes);
+    qzByteReader reader(std::span<const uint8_t>(bytes.data(), bytes.size()));
     reader.SetPath(path);
     SEffectFileContents contents;
     if (!ReadEffectFile(reader, contents)) {

@@ -1,5 +1,12 @@
 #include "effect/particle_data.h"
 
+CParticleData::CParticleData(std::shared_ptr<SParticleListArena> listArena)
+    : m_ListArena(std::move(listArena)),
+      m_Frames(ParticleListAllocator<int32_t>(m_ListArena.get())),
+      m_ColorKeys(ParticleListAllocator<SColorKey>(m_ListArena.get())),
+      m_SpeedKeys(ParticleListAllocator<SSpeedKey>(m_ListArena.get())),
+      m_SizeKeys(ParticleListAllocator<SSizeKey>(m_ListArena.get())) {}
+
 void CParticleData::Clear() {
     m_ColorKeys.clear();
     m_SpeedKeys.clear();

@@ -5,10 +5,16 @@
 //
 // The numbers in the comments are the template fields in file order (effect_file.h); fields
 // without a number are not read from the file.
+//
+// The key and frame lists of the templates of one file share one block of memory (the list
+// arena the file's reader makes), so a file of many templates costs few allocations; a system's
+// lists are its own, copied from its template, and its owner may change them.
 
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
+
+#include "effect/particle_lists.h"
 
 #include "platform/math/types.h"
 #include "tables/excelxml/effect_data.h"
@@ -32,6 +38,8 @@ struct SSizeKey {
 class CParticleData : public CEffectTemplate {
 public:
     CParticleData() = default;
+    // A template whose lists take their memory from the arena (null: the heap).
+    explicit CParticleData(std::shared_ptr<SParticleListArena> listArena);
     ~CParticleData() override = default;
     CParticleData(const CParticleData&) = delete;
     CParticleData& operator=(const CParticleData&) = delete;
@@ -41,6 +49,9 @@ public:
     // Copies every field the file gives (the four lists included) into a system; its position,
     // direction, up, row, name, start delay, extent and emission accumulator stay as they are.
     void CopyTemplate(CParticleData& system) const;
+
+    // Declared first, so it outlives the lists that use it.
+    std::shared_ptr<SParticleListArena> m_ListArena;
 
     float m_fExtent = 0.0f;  // largest reach of any particle so far (only grows)
     float m_fLifeMin = 1.0f;      // [15]
@@ -66,7 +77,7 @@ public:
     int32_t m_nSwirlAxis = 0;    // [6] 0 none, 1 Y, 2 Z, 3 X
     float m_fReserved = 0.0f;    // [18]
     int32_t m_bRandomVelocity[3] = {};  // [1] [2] [3]
-    std::vector<int32_t> m_Frames;      // [42] indices into the file's texture list
+    ParticleList<int32_t> m_Frames;  // [42] indices into the file's texture list
     int32_t m_nModelIndex = -1;         // [9] into the file's model list
     int32_t m_bLoop = 0;                // [8]
     int32_t m_nRow = 0;                 // the effect-list row it came from (the owner's)
@@ -82,9 +93,9 @@ public:
     int32_t m_nSpinAxis = 3;            // [32] 1 X, 2 Y, 3 Z
     int32_t m_bMeshDepthWrite = 0;      // [33] EF3 files only
     int32_t m_nGroundProjection = 0;    // [34] EF3 files only, 1 on
-    std::vector<SColorKey> m_ColorKeys;  // [35]
-    std::vector<SSpeedKey> m_SpeedKeys;  // [36]
-    std::vector<SSizeKey> m_SizeKeys;    // [37]
+    ParticleList<SColorKey> m_ColorKeys;  // [35]
+    ParticleList<SSpeedKey> m_SpeedKeys;  // [36]
+    ParticleList<SSizeKey> m_SizeKeys;    // [37]
     int32_t m_bMirrorTiling = 0;         // [38]
     int32_t m_nStartAngleAxis = 1;       // [39] 1 X, 2 Y, 3 Z
     int32_t m_nStartAngleMin = 0;        // [40] degrees
