@@ -120,7 +120,7 @@ TEST(EffectFileTest, EveryTemplateFieldLandsInFileOrderOverTheDefaults) {
     EXPECT_EQ(t.m_nStartAngleAxis, 3);
     EXPECT_EQ(t.m_nStartAngleMin, 300);
     EXPECT_EQ(t.m_nStartAngleMax, 60);
-    EXPECT_EQ(t.m_Frames, (std::vector<int32_t>{2, 0, 1})) << "frames keep file order";
+    EXPECT_EQ(t.m_Frames, (ParticleList<int32_t>{2, 0, 1})) << "frames keep file order";
 
     // What the file does not give keeps the defaults.
     EXPECT_EQ(t.m_fExtent, 0.0f);
@@ -288,6 +288,16 @@ TEST(EffectFileTest, CopyTemplateLeavesTheOwnersFieldsAlone) {
     EXPECT_EQ(system.m_fStartDelay, 0.5f);
     EXPECT_EQ(system.m_fExtent, 1.0f);
     EXPECT_EQ(system.m_fEmitAccumulator, 0.25f);
+
+    // A system's lists are its own: its owner may change them (a character's number effect sets
+    // the first size key).
+    system.m_SizeKeys[0].minimum = 42.0f;
+    system.m_Frames.push_back(7);
+    EXPECT_FLOAT_EQ(t.m_SizeKeys[0].minimum, 0.1f);
+    EXPECT_EQ(t.m_Frames.size(), 3u);
+    EXPECT_EQ(system.m_SizeKeys.get_allocator().Arena(), nullptr);
+    EXPECT_NE(t.m_SizeKeys.get_allocator().Arena(), nullptr) << "the file's one block";
+    EXPECT_EQ(t.m_SizeKeys.get_allocator(), file.templates[1]->m_ColorKeys.get_allocator());
 
     system.Clear();
     EXPECT_TRUE(system.m_ColorKeys.empty());

@@ -215,7 +215,7 @@ TEST_F(EffectListTest, CreateParticleSystemCopiesTheTemplateAndAttachesOnlyAMode
 
     const std::unique_ptr<CParticleSystem> system = CreateParticleSystem(row, 0);
     EXPECT_EQ(system->m_nDestBlend, 5);
-    EXPECT_EQ(system->m_Frames, (std::vector<int32_t>{2, 0, 1}));
+    EXPECT_EQ(system->m_Frames, (ParticleList<int32_t>{2, 0, 1}));
     EXPECT_EQ(system->m_ColorKeys.size(), 3u);
     EXPECT_EQ(system->m_nRow, 0) << "the owner's to set";
     EXPECT_EQ(system->m_fStartDelay, 0.0f);
