@@ -16,9 +16,9 @@
 inline constexpr size_t kNoSystemLimit = std::numeric_limits<size_t>::max();
 
 struct SEffectAttach {
-    int32_t row = 0;               // the effect-list row the effect comes from
-    const char* name = nullptr;    // a named effect record instead (the systems get row 0)
-    float extraDelay = 0.0f;       // added to every entry's start delay
+    int32_t row = 0;             // the effect-list row the effect comes from
+    const char* name = nullptr;  // a named effect record instead (the systems get row 0)
+    float extraDelay = 0.0f;     // added to every entry's start delay
     plat::math::Vec3 position;
     plat::math::Vec3 direction;
     plat::math::Vec3 up;

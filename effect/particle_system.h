@@ -49,8 +49,8 @@ public:
     int32_t m_nSerialCounter = 0;
     std::list<CParticle> m_Particles;  // oldest first
     std::list<CParticle>::iterator m_Cursor = m_Particles.end();
-    int32_t m_nFrame = 0;         // current texture frame
-    float m_fFrameTimer = 0.0f;   // seconds since the last frame step
+    int32_t m_nFrame = 0;              // current texture frame
+    float m_fFrameTimer = 0.0f;        // seconds since the last frame step
     CEffectModel* m_pModel = nullptr;  // the effect file's; not owned
     int32_t m_bScale = 0;
     float m_fScale = 1.0f;

@@ -114,9 +114,7 @@ void InstallProgramHooks() {
     // The effect files: their reader and the caches their models and textures go back to.
     tables.LoadEffectData = [](CEffectData& effect) { return LoadEffectFile(effect); };
     tables.ReleaseEffectModel = [](CEffectModel* model) { ReleaseEffectModelReference(model); };
-    tables.ReleaseEffectTexture = [](CTexture* texture) {
-        ReleaseEffectTextureReference(texture);
-    };
+    tables.ReleaseEffectTexture = [](CTexture* texture) { ReleaseEffectTextureReference(texture); };
     // chat: the game's notices, flags, word filter and news ticker.
 
     // net.

@@ -48,8 +48,8 @@ int CEffectData::Load() {
 
 int CEffectData::LoadFile(const char* fileName, const char* folder) {
     char path[kPathSize];
-    const int written = std::snprintf(path, sizeof path, "%s/%s", folder ? folder : "",
-                                      fileName ? fileName : "");
+    const int written =
+        std::snprintf(path, sizeof path, "%s/%s", folder ? folder : "", fileName ? fileName : "");
     if (written < 0 || static_cast<size_t>(written) >= sizeof path) {
         SetPath({});
         Release();

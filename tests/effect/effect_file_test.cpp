@@ -31,7 +31,8 @@ EffectFileSpec OneTemplateFile(const std::string& magic) {
     spec.models = {"ring.3DE", "orb.3DE"};
     spec.textures = {"spark.dds", "glow.dds", "smoke.dds"};
     spec.templates = {DistinctTemplate(), EffectTemplateSpec{}};
-    spec.effects = {MakeEffect("burst", {{1, 0.5f}, {0, 0.0f}, {1, 0.25f}}), MakeEffect("none", {})};
+    spec.effects = {MakeEffect("burst", {{1, 0.5f}, {0, 0.0f}, {1, 0.25f}}),
+                    MakeEffect("none", {})};
     return spec;
 }
 
@@ -41,8 +42,8 @@ std::vector<double> FileFields(const CParticleData& t) {
     auto add = [&v](auto... values) { (v.push_back(static_cast<double>(values)), ...); };
     add(t.m_bRandomVelocity[0], t.m_bRandomVelocity[1], t.m_bRandomVelocity[2], t.m_bEmitForever,
         t.m_nDestBlend, t.m_nSwirlAxis, t.m_nSrcBlend, t.m_bLoop, t.m_nModelIndex, t.m_bModelPath,
-        t.m_fFrameInterval, t.m_fRateMax, t.m_fLifeMax, t.m_fRateMin, t.m_fLifeMin,
-        t.m_fEmitTime, t.m_fSwirlSpeed, t.m_fReserved);
+        t.m_fFrameInterval, t.m_fRateMax, t.m_fLifeMax, t.m_fRateMin, t.m_fLifeMin, t.m_fEmitTime,
+        t.m_fSwirlSpeed, t.m_fReserved);
     for (const Vec3& p : {t.m_vEmitBox, t.m_vGravity, t.m_vEmitCenter, t.m_vVelocityMin,
                           t.m_vVelocityMax, t.m_vAttractor}) {
         add(p.x, p.y, p.z);
@@ -213,10 +214,9 @@ TEST(EffectFileTest, DamagedFilesDoNotRead) {
         {"wrong magic", file([](EffectFileSpec& s) { s.magic = "EFX"; }), "not an effect file"},
         {"lower-case magic", file([](EffectFileSpec& s) { s.magic = "eft"; }), "not an effect"},
         {"two bytes", {'E', 'F'}, "not an effect file"},
-        {"negative model count", file([](EffectFileSpec& s) { s.modelCount = -1; }),
-         "model count"},
-        {"texture count beyond the file",
-         file([](EffectFileSpec& s) { s.textureCount = 1 << 28; }), "texture count"},
+        {"negative model count", file([](EffectFileSpec& s) { s.modelCount = -1; }), "model count"},
+        {"texture count beyond the file", file([](EffectFileSpec& s) { s.textureCount = 1 << 28; }),
+         "texture count"},
         {"template count beyond the file", file([](EffectFileSpec& s) { s.templateCount = 3; }),
          "template count"},
         {"negative colour key count",

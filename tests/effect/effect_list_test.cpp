@@ -25,7 +25,8 @@ protected:
         spec.templates = {DistinctTemplate(), EffectTemplateSpec{}, EffectTemplateSpec{}};
         spec.templates[1].modelIndex = 2;
         spec.templates[2].modelIndex = 1;
-        spec.effects = {MakeEffect("cast", {{0, 0.0f}, {1, 0.5f}}), MakeEffect("hit", {{2, 0.25f}})};
+        spec.effects = {MakeEffect("cast", {{0, 0.0f}, {1, 0.5f}}),
+                        MakeEffect("hit", {{2, 0.25f}})};
         return spec;
     }
 
@@ -167,9 +168,9 @@ TEST_F(EffectListTest, GetEffectLowersAnIdBeyondTheLastAndGivesNothingBelowZero)
         int32_t count;  // -1: null
         int32_t firstTemplate;
     } cases[] = {
-        {&fire, 0, 2, 0}, {&fire, 1, 1, 2}, {&fire, 2, 1, 2}, {&fire, 1000, 1, 2},
-        {&fire, -1, -1, 0}, {&quiet, 0, -1, 0}, {&quiet, 5, -1, 0},
-        {&EffectList[4], 0, -1, 0},  // a row nothing filled
+        {&fire, 0, 2, 0},    {&fire, 1, 1, 2},           {&fire, 2, 1, 2},
+        {&fire, 1000, 1, 2}, {&fire, -1, -1, 0},         {&quiet, 0, -1, 0},
+        {&quiet, 5, -1, 0},  {&EffectList[4], 0, -1, 0},  // a row nothing filled
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.row->GetPath() << " id " << c.id);
@@ -199,8 +200,7 @@ TEST_F(EffectListTest, CreateParticleSystemCopiesTheTemplateAndAttachesOnlyAMode
         {0, true, row.m_Models[0]},  // model index 0
         {1, true, nullptr},          // model index 2 of two models
         {2, true, row.m_Models[1]},  // model index 1
-        {3, false, nullptr},
-        {-1, false, nullptr},
+        {3, false, nullptr},        {-1, false, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);

@@ -244,17 +244,8 @@ const char* const kHitList[] = {
 };
 
 const char* const kExtraHitList[] = {
-    "77: 47, 622",
-    "78: 49, 742",
-    "81: 96",
-    "83: 119, 668",
-    "84: 48",
-    "85: 50",
-    "86: 52",
-    "250: 398",
-    "251: 399",
-    "252: 400",
-    "253: 401",
+    "77: 47, 622", "78: 49, 742", "81: 96",   "83: 119, 668", "84: 48",   "85: 50",
+    "86: 52",      "250: 398",    "251: 399", "252: 400",     "253: 401",
 };
 
 const char* const kLowMemoryHitList[] = {
@@ -460,12 +451,12 @@ TEST_F(SkillFirstDelayTest, TheWorkbooksRecordElseTheHitRowGivesTheSmallestDelay
         uint16_t skill;
         float delay;
     } cases[] = {
-        {29, 0.4f},  // the workbook's record
-        {30, 0.0f},  // listed, but its record is missing
-        {37, 0.1f},  // hit row 104
-        {69, 0.0f},  // hit row 89: effect 0 has no entries
+        {29, 0.4f},    // the workbook's record
+        {30, 0.0f},    // listed, but its record is missing
+        {37, 0.1f},    // hit row 104
+        {69, 0.0f},    // hit row 89: effect 0 has no entries
         {1000, 0.0f},  // no hit row
-        {31, 0.0f},  // hit row 106, which nothing loaded
+        {31, 0.0f},    // hit row 106, which nothing loaded
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.skill);

@@ -31,8 +31,8 @@ void Template(PacketWriter& w, const EffectTemplateSpec& t, bool ef3) {
     for (int32_t flag : t.randomVelocity) {
         I32(w, flag);
     }
-    for (int32_t v : {t.emitForever, t.destBlend, t.swirlAxis, t.srcBlend, t.loop, t.modelIndex,
-                      t.modelPath}) {
+    for (int32_t v :
+         {t.emitForever, t.destBlend, t.swirlAxis, t.srcBlend, t.loop, t.modelIndex, t.modelPath}) {
         I32(w, v);
     }
     for (float v : {t.frameInterval, t.rateMax, t.lifeMax, t.rateMin, t.lifeMin, t.emitTime,

@@ -15,49 +15,49 @@ namespace velmor::test {
 
 struct EffectTemplateSpec {
     std::string name = "template";
-    std::array<int32_t, 3> randomVelocity{};  // 1 to 3
-    int32_t emitForever = 0;                  // 4
-    int32_t destBlend = 1;                    // 5
-    int32_t swirlAxis = 0;                    // 6
-    int32_t srcBlend = 4;                     // 7
-    int32_t loop = 0;                         // 8
-    int32_t modelIndex = -1;                  // 9
-    int32_t modelPath = 0;                    // 10
-    float frameInterval = 1.0f;               // 11
-    float rateMax = 30.0f;                    // 12
-    float lifeMax = 1.0f;                     // 13
-    float rateMin = 30.0f;                    // 14
-    float lifeMin = 1.0f;                     // 15
-    float emitTime = 0.0f;                    // 16
-    float swirlSpeed = 10.0f;                 // 17
-    float reserved = 0.0f;                    // 18
-    std::array<float, 3> emitBox{};           // 19
-    std::array<float, 3> gravity{};           // 20
-    std::array<float, 3> emitCenter{};        // 21
+    std::array<int32_t, 3> randomVelocity{};       // 1 to 3
+    int32_t emitForever = 0;                       // 4
+    int32_t destBlend = 1;                         // 5
+    int32_t swirlAxis = 0;                         // 6
+    int32_t srcBlend = 4;                          // 7
+    int32_t loop = 0;                              // 8
+    int32_t modelIndex = -1;                       // 9
+    int32_t modelPath = 0;                         // 10
+    float frameInterval = 1.0f;                    // 11
+    float rateMax = 30.0f;                         // 12
+    float lifeMax = 1.0f;                          // 13
+    float rateMin = 30.0f;                         // 14
+    float lifeMin = 1.0f;                          // 15
+    float emitTime = 0.0f;                         // 16
+    float swirlSpeed = 10.0f;                      // 17
+    float reserved = 0.0f;                         // 18
+    std::array<float, 3> emitBox{};                // 19
+    std::array<float, 3> gravity{};                // 20
+    std::array<float, 3> emitCenter{};             // 21
     std::array<float, 3> velocityMin{-1, -1, -1};  // 22
     std::array<float, 3> velocityMax{1, 1, 1};     // 23
-    int32_t billboard = 0;                    // 24
-    int32_t gravityOn = 0;                    // 25
-    int32_t attractorOn = 0;                  // 26
-    std::array<float, 3> attractor{};         // 27
-    float attractorStrength = 1.0f;           // 28
-    int32_t randomSpin = 0;                   // 29
-    int32_t spinOn = 0;                       // 30
-    float spinSpeed = 1.0f;                   // 31
-    int32_t spinAxis = 3;                     // 32
-    int32_t meshDepthWrite = 0;               // 33, written to EF3 files only
-    int32_t groundProjection = 0;             // 34, written to EF3 files only
-    std::vector<std::array<float, 5>> colorKeys;  // 35: red, green, blue, alpha, time
+    int32_t billboard = 0;                         // 24
+    int32_t gravityOn = 0;                         // 25
+    int32_t attractorOn = 0;                       // 26
+    std::array<float, 3> attractor{};              // 27
+    float attractorStrength = 1.0f;                // 28
+    int32_t randomSpin = 0;                        // 29
+    int32_t spinOn = 0;                            // 30
+    float spinSpeed = 1.0f;                        // 31
+    int32_t spinAxis = 3;                          // 32
+    int32_t meshDepthWrite = 0;                    // 33, written to EF3 files only
+    int32_t groundProjection = 0;                  // 34, written to EF3 files only
+    std::vector<std::array<float, 5>> colorKeys;   // 35: red, green, blue, alpha, time
     std::optional<int32_t> colorKeyCount;
     std::vector<std::array<float, 2>> speedKeys;  // 36: factor, time
     std::optional<int32_t> speedKeyCount;
     std::vector<std::array<float, 3>> sizeKeys;  // 37: minimum, maximum, time
     std::optional<int32_t> sizeKeyCount;
-    int32_t mirrorTiling = 0;                 // 38
-    int32_t startAngleAxis = 1;               // 39
-    int32_t startAngleMin = 0;                // 40
-    int32_t startAngleMax = 0;                // 41
-    std::vector<int32_t> frames;              // 42
+    int32_t mirrorTiling = 0;     // 38
+    int32_t startAngleAxis = 1;   // 39
+    int32_t startAngleMin = 0;    // 40
+    int32_t startAngleMax = 0;    // 41
+    std::vector<int32_t> frames;  // 42
     std::optional<int32_t> frameCount;
 };
 
