@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <string>
 #include <type_traits>
 
 #include "corelibs/qzcommon/byte_reader.h"
@@ -254,19 +255,6 @@ bool ReadEffects(qzByteReader& source, std::vector<std::vector<EFFECT_ENTRY>>& o
 }
 
 }  // namespace
-
-bool HasEffectFileMagic(const qzByteReader& source) {
-    const std::span<const uint8_t> bytes = source.Bytes();
-    if (bytes.size() < 3) {
-        return false;
-    }
-    for (const char* magic : {"EFT", "EF2", "EF3"}) {
-        if (std::memcmp(bytes.data(), magic, 3) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
 
 bool ReadEffectFile(qzByteReader& source, SEffectFileContents& out) {
     char magic[4] = {};

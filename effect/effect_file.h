@@ -49,8 +49,6 @@ struct SEffectFileContents {
     std::vector<std::vector<EFFECT_ENTRY>> effects;
 };
 
-// True when the bytes start with one of the three magics.
-bool HasEffectFileMagic(const qzByteReader& source);
 // Reads a whole effect file. False, with the reader's failure recorded, for a wrong magic or a
 // damaged file; out is then incomplete.
 bool ReadEffectFile(qzByteReader& source, SEffectFileContents& out);
