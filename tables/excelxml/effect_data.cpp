@@ -90,7 +90,9 @@ bool CEffectData::SetPath(std::string_view path) {
         m_Path[0] = '\0';
         return false;
     }
-    std::memcpy(m_Path, path.data(), path.size());
+    if (!path.empty()) {
+        std::memcpy(m_Path, path.data(), path.size());
+    }
     m_Path[path.size()] = '\0';
     return true;
 }
