@@ -233,24 +233,34 @@ void CEffectModel::FillVertices(float time, const ColorValue& colour, float scal
     if (rd.m_pSharedColorVB->Lock(0, length, &data, lock::Discard) != Result::Ok) {
         return;
     }
-    SEffectVertex* out = static_cast<SEffectVertex*>(data);
+    SEffectVertex* __restrict out = static_cast<SEffectVertex*>(data);
     const Color packed = PackEffectColour(colour);
     const SEffectModelFrame& a = m_Frames[choice.key];
     const size_t n = static_cast<size_t>(m_nVertexCount);
     if (!choice.blend) {
+        const Vec3* __restrict p = a.positions.data();
+        const float* __restrict u = a.u.data();
+        const float* __restrict v = a.v.data();
         for (size_t i = 0; i < n; ++i) {
-            const Vec3& p = a.positions[i];
-            out[i] = {p.x * scale, p.y * scale, p.z * scale, packed, a.u[i], a.v[i]};
+            out[i] = {p[i].x * scale, p[i].y * scale, p[i].z * scale, packed, u[i], v[i]};
         }
     } else {
         const SEffectModelFrame& b = m_Frames[choice.key + 1];
         const float f = choice.factor;
+        const Vec3* __restrict p0 = a.positions.data();
+        const Vec3* __restrict p1 = b.positions.data();
+        const float* __restrict u0 = a.u.data();
+        const float* __restrict u1 = b.u.data();
+        const float* __restrict v0 = a.v.data();
+        const float* __restrict v1 = b.v.data();
+        // Weights with the scale folded in: p0 (1 - f) s + p1 f s.
+        const float w0 = (1.0f - f) * scale;
+        const float w1 = f * scale;
+        const float g = 1.0f - f;
         for (size_t i = 0; i < n; ++i) {
-            const Vec3& p = a.positions[i];
-            const Vec3& q = b.positions[i];
-            out[i] = {(p.x + (q.x - p.x) * f) * scale, (p.y + (q.y - p.y) * f) * scale,
-                      (p.z + (q.z - p.z) * f) * scale, packed,
-                      a.u[i] + (b.u[i] - a.u[i]) * f,  a.v[i] + (b.v[i] - a.v[i]) * f};
+            out[i] = {p0[i].x * w0 + p1[i].x * w1, p0[i].y * w0 + p1[i].y * w1,
+                      p0[i].z * w0 + p1[i].z * w1, packed,
+                      u0[i] * g + u1[i] * f,       v0[i] * g + v1[i] * f};
         }
     }
     const SEffectVertex& last = out[n - 1];

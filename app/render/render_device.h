@@ -52,6 +52,8 @@ public:
                  const plat::math::Vec3& up);
     void SetWorldIdentity();
     void SetWorld(const plat::math::Matrix& world);
+    // Hands the kept world matrix (m_matWorld) to the device as its world transform.
+    void ApplyWorld();
     void SetWorldPosition(const plat::math::Vec3& position);
     void SetWorldOriented(const plat::math::Vec3& facing, const plat::math::Vec3& up,
                           const plat::math::Vec3& position);

@@ -9,13 +9,13 @@
 
 using namespace plat::gfx;
 using plat::math::Matrix;
-using plat::math::Vec3;
 using plat::math::MatrixIdentity;
 using plat::math::MatrixInverse;
 using plat::math::MatrixLookAtLH;
 using plat::math::MatrixMultiply;
 using plat::math::MatrixPerspectiveFovLH;
 using plat::math::MatrixTranslation;
+using plat::math::Vec3;
 
 void CRenderDevice::InitRenderStates() {
     IDevice* d = m_pDevice.Get();
@@ -190,6 +190,12 @@ void CRenderDevice::SetWorldIdentity() {
 
 void CRenderDevice::SetWorld(const Matrix& world) {
     m_matWorld = world;
+    if (m_pDevice) {
+        m_pDevice->SetTransform(TransformType::World, m_matWorld);
+    }
+}
+
+void CRenderDevice::ApplyWorld() {
     if (m_pDevice) {
         m_pDevice->SetTransform(TransformType::World, m_matWorld);
     }

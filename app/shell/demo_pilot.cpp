@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "platform/window/message_queue.h"
 #include "platform/window/system_pointer.h"
 #include "ui/lobby/char_select.h"
+#include "ui/lobby/loading.h"
 #include "ui/lobby/login.h"
 
 namespace {
@@ -30,6 +32,7 @@ constexpr int kSettledFrames = 2;
 constexpr uint8_t kKeyEnter = 0x1C;
 constexpr uint8_t kKeyDown = 0xD0;
 constexpr uint32_t kLeaveAfterMs = 3000;
+constexpr uint32_t kLoadingHoldMs = 10000;
 
 // A device that hands acquiring and polling to the real one and always counts as acquired.
 template <typename Device>
@@ -192,6 +195,10 @@ struct Pilot {
     bool anySettled = false;
     bool closing = false;
     int quietFrames = 0;
+    // Set at installation, before any other thread: the loading screen's thread is not it.
+    std::thread::id mainThread;
+    bool holdingLoad = false;
+    bool loadingShot = false;
 
     void FrameStart() {
         atStart = CurrentScreen();
@@ -286,6 +293,40 @@ struct Pilot {
             anySettled = true;
             lastChangeMs = plat::Clock().Milliseconds();
         }
+    }
+
+    // The world's resource step, held until the loading screen has presented a frame with its
+    // bar at kDemoLoadingProgress and the picture of it is written. The screen's own thread
+    // keeps presenting meanwhile; the picture comes from the frames this thread presents.
+    void HoldLoading() {
+        ILoadingScreen* screen = CurrentLoadingScreen();
+        if (screen == nullptr || !shotTaken.insert({kSceneLoading, false}).second) {
+            return;
+        }
+        holdingLoad = true;
+        const uint32_t start = plat::Clock().Milliseconds();
+        while (!loadingShot && plat::Clock().Milliseconds() - start < kLoadingHoldMs) {
+            screen->SetProgress(kDemoLoadingProgress);
+            if (!loadingShot) {
+                plat::Clock().Sleep(CLoading::kIdleSleepMs);
+            }
+        }
+        holdingLoad = false;
+    }
+
+    // Each frame the loading screen presents, drawn and not yet presented.
+    void WatchLoading(const CLoading& screen) {
+        if (std::this_thread::get_id() != mainThread || !holdingLoad || loadingShot) {
+            return;
+        }
+        const int32_t fill =
+            static_cast<int32_t>(static_cast<float>(screen.m_nBarLength) * kDemoLoadingProgress);
+        if (screen.m_nFill < fill - 1 || (screen.m_TipColor >> 24) != 0xFF) {
+            return;
+        }
+        // Taken or not, the load goes on.
+        loadingShot = true;
+        Shoot(DemoScreenName(kSceneLoading, false));
     }
 
     void Shoot(const std::string& name) {
@@ -384,6 +425,15 @@ void InstallDemoPilot() {
         plat::SetInputSystem(pilot.input.get());
         pilot.pointer = std::make_unique<PilotPointer>(plat::SystemPointer());
         plat::SetSystemPointer(pilot.pointer.get());
+    }
+    if (!pilot.shots.empty()) {
+        pilot.mainThread = std::this_thread::get_id();
+        LoadingPresentHook() = [](const CLoading& screen) { ThePilot().WatchLoading(screen); };
+        SceneHooks& scene = GetSceneHooks();
+        scene.preloadWorldResources = [real = scene.preloadWorldResources] {
+            ThePilot().HoldLoading();
+            return !real || real();
+        };
     }
     ShellServices& s = GetShellServices();
     s.updateSound = [real = s.updateSound](uint32_t ms) {

@@ -5,6 +5,12 @@
 //                                 server list, the faction select, ...), written as
 //                                 <folder>/<n>-<screen>.bmp once the screen has stood for two
 //                                 frames, and named on standard output ("scene shot <path>").
+//                                 The loading screen stands only while the world loads, between
+//                                 the main loop's frames: the pilot holds the world's resource
+//                                 step, reports kDemoLoadingProgress to the screen meanwhile (as
+//                                 the world's loader reports its stages) and takes the picture
+//                                 of the first frame the screen presents with its bar there and
+//                                 its tip fully shown (giving up after ten seconds).
 //   VELMOR_DEMO_PILOT=1           presses the keys and clicks a player would on the road's
 //                                 screens: on the server list Down (when no row is chosen yet),
 //                                 then Enter; on the character select a click on the first slot
@@ -17,6 +23,10 @@
 
 #include <cstdint>
 #include <string>
+
+// The progress the loading screen's picture shows: its fill is (int)((width - 40) x this),
+// reached from below to within a pixel.
+inline constexpr float kDemoLoadingProgress = 0.25f;
 
 // Reads the environment and, when asked, installs the pilot over the shell's services and the
 // input system. Call after InstallDefaultShellServices.

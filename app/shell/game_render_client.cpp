@@ -4,6 +4,7 @@
 #include "app/render/render_device.h"
 #include "app/render/vertex_shader.h"
 #include "app/settings/settings.h"
+#include "model/face_render.h"
 #include "scene/render/render_context.h"
 #include "scene/terrain/water_effect.h"
 #include "scene/terrain/water_renderer.h"
@@ -71,6 +72,19 @@ void CGameRenderClient::ReleaseRendererObjects() {
     ReleaseWater();
     if (m_pGlow) {
         m_pGlow->ReleaseTargets();
+    }
+    // The portrait's targets are made after login; a reset before then makes none.
+    // A reset that fails comes back here before the targets were made again.
+    if (g_FaceRender.HasTargets()) {
+        m_bFaceTargetsWanted = true;
+    }
+    g_FaceRender.ReleaseTargets();
+}
+
+void CGameRenderClient::RecreateRendererTargets() {
+    if (m_bFaceTargetsWanted) {
+        m_bFaceTargetsWanted = false;
+        g_FaceRender.CreateTargets();
     }
 }
 

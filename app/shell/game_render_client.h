@@ -37,7 +37,10 @@ public:
 
     void SetRenderContextDevice() override;
     void CreateSceneRenderTargets() override;
+    // Before a reset: the water renderer, the glow targets and the face portrait's targets.
     void ReleaseRendererObjects() override;
+    // After a reset: the face portrait's targets, when it had them.
+    void RecreateRendererTargets() override;
     void OnDeviceLost() override;
     void ReloadWaterEffect() override;
     void RecreateWaterRenderer() override;
@@ -51,6 +54,7 @@ private:
     std::unique_ptr<CGlowEffect> m_pGlow;
     std::unique_ptr<CVertexShader> m_pShaderSet;
     bool m_bWaterEffectWanted = false;  // loaded before the device was lost
+    bool m_bFaceTargetsWanted = false;  // the portrait had targets before the reset
 };
 
 // The client start-up installs.

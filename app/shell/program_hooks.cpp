@@ -13,8 +13,9 @@
 // maker, the effect compiler, the message box answerer, the request transport, the table problem
 // sink, the edit's text measure); the wiring inside one library or between two engine libraries
 // (the window's raw event hook, the crash hook, the terrain camera, the asset texture device);
-// and the handler object of the connection (IBrenlowNet), which start-up's createHandler
-// installs with the object's own lifetime.
+// the handler object of the connection (IBrenlowNet), which start-up's createHandler installs
+// with the object's own lifetime; and the demo pilot's watches (the loading screen's present
+// watch and its wrap of the world's resource step), which the program never sets.
 
 #include "app/shell/program_hooks.h"
 
@@ -35,6 +36,7 @@
 #include "asset/asset_hooks.h"
 #include "effect/effect_hooks.h"
 #include "effect/effect_list.h"
+#include "model/face_render.h"
 #include "model/model_hooks.h"
 #include "net/net_hooks.h"
 #include "platform/core/hook_check.h"
@@ -141,6 +143,13 @@ void InstallProgramHooks() {
     // model: loadShadowMesh, the race's projected-shadow mesh, comes with the shadows.
 
     // effect: raiseCameraShake, the game camera's shake time, comes with the world's camera.
+
+    // The character select's portrait draws into the face renderer's target.
+    LobbyHooks& lobby = GetLobbyHooks();
+    lobby.beginPortrait = [](uint8_t race, uint8_t job, uint8_t sex) {
+        g_FaceRender.Begin(race, job, sex);
+    };
+    lobby.endPortrait = [] { g_FaceRender.End(); };
 
     // The game's modal box for the connection reports, with its nested loop's input poll and
     // frame timer; headless runs answer it at once. The handler object uses it once start-up

@@ -644,6 +644,9 @@ bool CharacterMakeScreenExists() {
 bool LoadingScreenExists() {
     return g_screens.loading != nullptr;
 }
+ILoadingScreen* CurrentLoadingScreen() {
+    return g_screens.loading.get();
+}
 bool GambleScreenExists() {
     return g_screens.gamble != nullptr;
 }

@@ -126,6 +126,8 @@ bool FactionSelectScreenExists();
 bool CharacterSelectScreenExists();
 bool CharacterMakeScreenExists();
 bool LoadingScreenExists();
+// The loading screen while a load runs, for what reports the load's progress; null otherwise.
+ILoadingScreen* CurrentLoadingScreen();
 bool GambleScreenExists();
 
 // Back to the state at program load: scene 0, no screens, flags clear (tests).

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/shell/demo_pilot.h"
 #include "tests/support/picture_compare.h"
 #include "tests/support/temp_dir.h"
 #include "tools/demodata/demo_data.h"
@@ -159,6 +160,52 @@ std::vector<std::string> Requests(const PracticeServer& server) {
     return said;
 }
 
+// The loading screen with the bar at the pilot's progress, whose fill is known to within a
+// pixel: the bar over its whole length, the glow riding on the fill's end and nowhere else on
+// its row, the small glow below the bar behind the fill's end, and the tip line in the middle
+// (white in a black outline) over the picture's bands.
+void ExpectLoadingScreen(const Shot& shot) {
+    using namespace velmor::demo;
+    const int w = shot.width, h = shot.height;
+    const int fill = LoadBarFill(w, kDemoLoadingProgress);
+    ASSERT_EQ(fill, 246) << "a quarter of the 984-pixel bar";
+    auto expectNear = [&](int x, int y, uint32_t colour, uint32_t distance, const char* what) {
+        EXPECT_LE(ChannelDistance(shot.At(x, y), colour), distance)
+            << what << " at " << x << "," << y << std::hex << ": " << shot.At(x, y) << " for "
+            << colour;
+    };
+    // The bar's middle rows, behind the fill (left of the small glow) and ahead of it.
+    const int barTop = h - kLoadBarFromBottom;
+    for (const int x : {kLoadBarX + 20, fill + 300, kLoadBarX + LoadBarLength(w) - 20}) {
+        for (int row = 2; row < 6; ++row) {
+            expectNear(x, barTop + row, kLoadBarRows[static_cast<size_t>(row)], 3, "the bar");
+        }
+    }
+    // The glow's core, a few pixels inside its left and right ends, on its middle row; just
+    // outside the glow's picture on either side, the loading picture.
+    const int glowY = GlowTop(h) + kGlowHeight / 2;
+    const int glowCentre = GlowLeft(fill) + kGlowWidth / 2;
+    for (const int x :
+         {glowCentre - kGlowCoreRadiusX + 8, glowCentre, glowCentre + kGlowCoreRadiusX - 8}) {
+        expectNear(x, glowY, kGlowColor, 3, "the glow's core");
+    }
+    expectNear(GlowLeft(fill) - 8, glowY, kLoadingBands[0], 8, "left of the glow");
+    expectNear(GlowLeft(fill) + kGlowWidth + 8, glowY, kLoadingBands[1], 8, "right of the glow");
+    expectNear(LoadingBandCentreX(3, w), glowY, kLoadingBands[3], 8, "far ahead of the fill");
+    expectNear(Glow2Left(fill) + kGlow2Size / 2, Glow2Top(h) + kGlow2Size / 2, kGlow2Color, 3,
+               "the small glow's core");
+    // The tip, fully shown: both of its colours in the middle of its line.
+    const int tipTop = h - kTipFromBottom;
+    for (const uint32_t colour : {0xFFFFFFFFu, 0xFF000000u}) {
+        EXPECT_LE(NearestIn(shot, w / 2 - kTipMinWidth / 2, tipTop, w / 2 + kTipMinWidth / 2,
+                            tipTop + 14, colour),
+                  8u)
+            << "the tip line's " << std::hex << colour;
+    }
+    // Above the glow, the picture alone.
+    expectNear(LoadingBandCentreX(2, w), h / 2, kLoadingBands[2], 8, "the picture");
+}
+
 // The road ends in the game (entered from the character select) for the demo's account with
 // characters, and on the faction select for an account without any.
 class GlDemoRoadTest : public ::testing::TestWithParam<bool> {};
@@ -256,12 +303,17 @@ TEST_P(GlDemoRoadTest, LoginServerListLobbyThenTheClientLeaves) {
                   3u)
             << "the start button: " << std::hex << select.At(w - w / 4 - 184 + 120, h - 89 + 30);
 
-        // The pilot chooses the first slot and presses Start: the selection goes out, the
-        // loading screen loads and the in-game scene stands (its empty frame until the world
-        // lands).
+        // The pilot chooses the first slot and presses Start: the selection goes out and the
+        // loading screen stands while the world loads.
         EXPECT_GE(server.WaitForLine("game 0x0104 SendCharSelect_Op0104", kDeadline), 0);
+        Shot loading;
+        ASSERT_TRUE(WaitForShot(shots + "/4-loading.bmp", loading))
+            << velmor::test::ReadFileText(dir / "client.txt");
+        ExpectLoadingScreen(loading);
+
+        // Then the in-game scene stands (its empty frame until the world lands).
         Shot inGame;
-        ASSERT_TRUE(WaitForShot(shots + "/4-in-game.bmp", inGame))
+        ASSERT_TRUE(WaitForShot(shots + "/5-in-game.bmp", inGame))
             << velmor::test::ReadFileText(dir / "client.txt");
         EXPECT_EQ(inGame.width, select.width);
     } else {

@@ -6,9 +6,11 @@
 #include "app/settings/settings.h"
 #include "app/shell/game_render_client.h"
 #include "app/shell/program_hooks.h"
+#include "model/face_render.h"
 #include "scene/render/render_context.h"
 #include "scene/terrain/water_renderer.h"
 #include "tests/app/render/render_fixture.h"
+#include "ui/lobby/lobby_wait.h"
 
 namespace render_test {
 namespace {
@@ -22,6 +24,7 @@ protected:
     void TearDown() override {
         GameRenderClient().ReleaseWater();
         GameRenderClient().ReleaseGlow();
+        g_FaceRender.ReleaseTargets();
         SRenderContext::Get()->Destroy();
         SRenderContext::Get()->device = nullptr;
         RenderDeviceTest::TearDown();
@@ -104,6 +107,43 @@ TEST_F(GameRenderClientTest, AFailedWaterRendererTurnsWaterOffOnceInsteadOfRetry
     LoseAndReset();
     EXPECT_EQ(tries(later), 0u) << "no new try once WATER is off";
     EXPECT_FALSE(GameRenderClient().WaterRenderer()->IsReady());
+    ResetProgramHooks();
+}
+
+// The portrait's targets live in the default pool: the reset would be refused while they live, so
+// they go before it and come back after it, and only when the portrait had them.
+TEST_F(GameRenderClientTest, AResetReleasesAndRemakesTheFacePortraitsTargets) {
+    CreateDevice();
+    LoseAndReset();
+    EXPECT_FALSE(g_FaceRender.HasTargets()) << "none made before login";
+
+    ASSERT_TRUE(g_FaceRender.CreateTargets());
+    const ITexture* before = g_FaceRender.m_pTexture.Get();
+    LoseAndReset();
+    ASSERT_TRUE(g_FaceRender.HasTargets());
+    EXPECT_NE(g_FaceRender.m_pTexture.Get(), before) << "made again";
+
+    // A reset that fails once still brings them back on the next one.
+    Device()->LoseDevice();
+    Device()->AllowReset();
+    Device()->FailNextResets(1);
+    EXPECT_EQ(Rd().Reset(), 0);
+    EXPECT_FALSE(g_FaceRender.HasTargets());
+    ASSERT_EQ(Rd().Reset(), 1);
+    EXPECT_TRUE(g_FaceRender.HasTargets());
+}
+
+// The character select's portrait seam opens and closes the face renderer's scene.
+TEST_F(GameRenderClientTest, ThePortraitSeamDrawsIntoTheFacePortrait) {
+    InstallProgramHooks();
+    CreateDevice();
+    ASSERT_TRUE(g_FaceRender.CreateTargets());
+    g_FaceRender.m_bReady = 0;
+    GetLobbyHooks().beginPortrait(2, 4, 1);
+    EXPECT_EQ(Device()->GetRenderTarget(0).Get(), g_FaceRender.m_pSurface.Get());
+    GetLobbyHooks().endPortrait();
+    EXPECT_NE(Device()->GetRenderTarget(0).Get(), g_FaceRender.m_pSurface.Get());
+    EXPECT_EQ(g_FaceRender.m_bReady, 1);
     ResetProgramHooks();
 }
 

@@ -88,8 +88,6 @@ const std::map<std::string, std::string> kFilledLater = {
     {"game.lobby.clearWorld", "[W2] ClearWorld keeping the character map"},
     {"game.lobby.createCharacter", "[C2] the lobby preview over CCharacter"},
     {"game.lobby.loadWorld", "[W2] the world manager's LoadWorldFile"},
-    {"game.lobby.beginPortrait", "[M3] the face-portrait target"},
-    {"game.lobby.endPortrait", "[M3] the face-portrait target"},
     {"game.lobby.createOptionSheet", "[Q8] the option sheet"},
     {"game.lobby.filterName", "[Q1] the forbidden-word filter in name mode"},
     {"game.lobby.clearAuctionLists", "[K12] the auction lists"},

@@ -132,6 +132,7 @@ protected:
         };
         h.preloadWorldResources = [this] {
             m_script.log.push_back("world preload");
+            m_loadingAtWorldPreload = CurrentLoadingScreen();
             return m_worldPreloadWorks;
         };
         h.rebuildWindowManager = [this] { m_script.log.push_back("window manager rebuilt"); };
@@ -170,6 +171,7 @@ protected:
     bool m_noCharacters = false;
     bool m_preloadWorks = true;
     bool m_worldPreloadWorks = true;
+    ILoadingScreen* m_loadingAtWorldPreload = nullptr;
     bool m_mapWorks = true;
     bool m_characterWorks = true;
     uint32_t m_money = 0;
@@ -288,7 +290,10 @@ TEST_F(SceneTest, StartingTheGameLoadsTheWorldOnceAndRebuildsItAfter) {
     // The loading thread's keep-alive time comes back to the main loop.
     EXPECT_TRUE(Logged("loading thread on at 0"));
     EXPECT_EQ(g_Loop.lastKeepAliveMs, 5000u);
+    // The load's steps reach the screen that shows their progress; it goes with the load.
+    EXPECT_NE(m_loadingAtWorldPreload, nullptr);
     EXPECT_FALSE(LoadingScreenExists());
+    EXPECT_EQ(CurrentLoadingScreen(), nullptr);
 
     m_script.log.clear();
     g_SceneState = kSceneLoading;

@@ -103,10 +103,42 @@ inline constexpr std::array<uint32_t, 8> kLoadBarRows = {
 // progress), so the first one's core is centred at (fill + 128, h - 98). The login screen draws
 // the first 256 x 32 behind its prompt at (w / 2 - 80, h - 254), with a pulsing alpha.
 inline constexpr uint32_t kGlowColor = 0xFFFFE9A0;
+inline constexpr int32_t kGlowWidth = 256, kGlowHeight = 32;
 inline constexpr int32_t kGlowCoreRadiusX = 96;
 inline constexpr int32_t kGlowCoreRadiusY = 8;
 inline constexpr uint32_t kGlow2Color = 0xFFFFF4C0;
+inline constexpr int32_t kGlow2Size = 64;
 inline constexpr int32_t kGlow2CoreRadius = 20;
+
+// Where the loading screen draws on a width x height screen. The bar: from x 20, rows h - 65 to
+// h - 58 (kLoadBarRows top down), (w - 40) long whatever the progress. Its fill in pixels,
+// LoadBarFill, places the glows: they ride on the fill's end.
+inline constexpr int32_t kLoadBarX = 20;
+inline constexpr int32_t kLoadBarFromBottom = 65;
+constexpr int32_t LoadBarLength(int32_t width) {
+    return width - 2 * kLoadBarX;
+}
+constexpr int32_t LoadBarFill(int32_t width, float progress) {
+    return static_cast<int32_t>(static_cast<float>(LoadBarLength(width)) * progress);
+}
+// loadbar_light's top-left corner is (fill, h - 114), its core's centre half its size further;
+// loadbar_light2's top-left corner is (fill - 160, h - 70).
+constexpr int32_t GlowLeft(int32_t fill) {
+    return fill;
+}
+constexpr int32_t GlowTop(int32_t height) {
+    return height - 114;
+}
+constexpr int32_t Glow2Left(int32_t fill) {
+    return fill - 160;
+}
+constexpr int32_t Glow2Top(int32_t height) {
+    return height - 70;
+}
+// The tip line (Tip/Tip_USA.txt, one tip drawn at a time): white text in a black outline,
+// centred, its top at h - 40. Every demo tip is wider than kTipMinWidth.
+inline constexpr int32_t kTipFromBottom = 40;
+inline constexpr int32_t kTipMinWidth = 300;
 
 // Serverselect/bg.tga: 512 x 512; the panel fills the top-left kPanelWidth x kPanelHeight,
 // its list area the rectangle below (the rows sit on it), the rest is clear.

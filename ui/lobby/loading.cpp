@@ -43,6 +43,11 @@ void ClearLoadingRandSeed() {
     g_seed.reset();
 }
 
+std::function<void(const CLoading&)>& LoadingPresentHook() {
+    static std::function<void(const CLoading&)> hook;
+    return hook;
+}
+
 CLoading::CLoading() : m_Rand(NextSeed()) {
     SetLayout();
     m_nTipCount = 0;
@@ -194,6 +199,9 @@ void CLoading::DrawAndPresent() {
     DrawFrame();
     DrawTip();
     device->EndScene();
+    if (const auto& watch = LoadingPresentHook()) {
+        watch(*this);
+    }
     device->Present();
 }
 

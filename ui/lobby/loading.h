@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -101,6 +102,12 @@ private:
     plat::CrtRand m_Rand;
     std::string m_BackgroundFile;
 };
+
+// Watches the frames a loading screen presents on its own (SetProgress outside a caller's frame,
+// and the loading thread): called with the screen once its frame and tip are drawn, before the
+// present, under the screen's lock and on the thread that draws. The picture in the back buffer
+// then shows the screen's m_nFill and m_TipColor. Empty unless the demo pilot watches.
+std::function<void(const CLoading&)>& LoadingPresentHook();
 
 // Seeds the generator of every loading screen made from now on, which picks the picture and
 // the tips; without a seed each screen seeds from the clock.

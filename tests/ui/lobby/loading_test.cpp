@@ -164,6 +164,41 @@ TEST_F(LoadingTest, InsideAFrameTheCallerBeganNothingIsPresented) {
     EXPECT_EQ(Quads(mark).size(), 4u);
 }
 
+// The present watch sees each frame the screen presents on its own, drawn and not yet
+// presented, with the fill and tip colour it shows; a frame drawn into the caller's is not the
+// screen's to present and goes unseen.
+TEST_F(LoadingTest, ThePresentWatchSeesEachOwnFrameBeforeItsPresent) {
+    struct Seen {
+        int32_t fill;
+        uint32_t tipColor;
+        std::string lastLine;
+    };
+    std::vector<Seen> seen;
+    LoadingPresentHook() = [&](const CLoading& screen) {
+        const std::vector<std::string> lines = Device()->Lines();
+        seen.push_back({screen.m_nFill, screen.m_TipColor, lines.empty() ? "" : lines.back()});
+    };
+    auto screen = Make();
+    clock_.SetMilliseconds(2000);
+
+    screen->SetProgress(1.0f);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].fill, 9);
+    EXPECT_EQ(seen[0].tipColor, 0xFF000000u);
+    EXPECT_EQ(seen[0].lastLine, "endscene") << "the frame is whole and not yet presented";
+
+    ASSERT_EQ(Rd().BeginScene(), 1);
+    screen->SetProgress(1.0f);
+    Rd().EndScene();
+    EXPECT_EQ(seen.size(), 1u) << "the caller's frame";
+
+    screen->SetProgress(1.0f);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].fill, screen->m_nFill);
+    EXPECT_GT(seen[1].fill, seen[0].fill);
+    LoadingPresentHook() = nullptr;
+}
+
 TEST_F(LoadingTest, TipsComeLineByLineFromTheLanguagesFile) {
     struct Case {
         const char* name;

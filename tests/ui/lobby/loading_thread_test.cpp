@@ -214,6 +214,27 @@ TEST_F(LoadingThreadTest, FramesOfTheTwoThreadsNeverInterleave) {
     EXPECT_TRUE(Device()->Lines(EventKind::Refused).empty());
 }
 
+// The thread's frames reach the present watch on the thread, one call per present.
+TEST_F(LoadingThreadTest, ThePresentWatchSeesTheThreadsFramesOnTheThread) {
+    std::mutex mutex;
+    std::vector<std::thread::id> watchers;
+    LoadingPresentHook() = [&](const CLoading&) {
+        std::lock_guard lock(mutex);
+        watchers.push_back(std::this_thread::get_id());
+    };
+    const size_t mark = Device()->Mark();
+    m_screen->StartRenderThread(kNow);
+    m_clock.WaitForSleeps(1);  // the bar came to rest
+    m_clock.Open();
+    m_screen->StopRenderThread();
+    LoadingPresentHook() = nullptr;
+    EXPECT_EQ(watchers.size(), Presents(mark));
+    EXPECT_FALSE(watchers.empty());
+    for (const std::thread::id& id : watchers) {
+        EXPECT_NE(id, std::this_thread::get_id());
+    }
+}
+
 // The thread is held in its sleep while another thread deletes the screen: nothing of the screen
 // may go until the thread has ended.
 TEST_F(LoadingThreadTest, DeletingTheScreenStopsItsThreadFirst) {
