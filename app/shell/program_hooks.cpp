@@ -236,6 +236,10 @@ std::vector<std::string> UninstalledProgramHooks() {
             .Check("lobby.clearAuctionLists", GetLobbyHooks().clearAuctionLists)
             .Check("lobby.findCharacter", GetLobbyHooks().findCharacter)
             .Check("lobby.partModelCount", GetLobbyHooks().partModelCount)
+            .Check("lobby.renderWorld", GetLobbyHooks().renderWorld)
+            .Check("lobby.updateSky", GetLobbyHooks().updateSky)
+            .Check("lobby.renderSky", GetLobbyHooks().renderSky)
+            .Check("lobby.wordFilterOn", GetLobbyHooks().wordFilterOn)
             .Missing();
     missing.insert(missing.end(), game.begin(), game.end());
     if (!GetModalLoopHooks().pollInput) {
