@@ -13,13 +13,14 @@ void ResetTablesHooks() {
 }
 
 std::vector<std::string> UninstalledTablesHooks() {
-    static_assert(sizeof(TablesHooks) == 10 * sizeof(std::function<void()>),
+    static_assert(sizeof(TablesHooks) == 11 * sizeof(std::function<void()>),
                   "a new hook is named below too");
     const TablesHooks& h = GetTablesHooks();
     return plat::HookCheck("tables.")
         .Check("GetItemTypeGroup", h.GetItemTypeGroup)
         .Check("LoadEffectData", h.LoadEffectData)
         .Check("ReleaseEffectModel", h.ReleaseEffectModel)
+        .Check("ReleaseEffectTexture", h.ReleaseEffectTexture)
         .Check("chat.AppendNotice", h.chat.AppendNotice)
         .Check("chat.RemoveOldestNotice", h.chat.RemoveOldestNotice)
         .Check("chat.AdminFlag", h.chat.AdminFlag)

@@ -7,6 +7,8 @@
 //                        CEffectData::Load leaves the object empty and fails).
 //   ReleaseEffectModel - gives an effect's model reference back to the model cache (without it,
 //                        the holder only forgets it).
+//   ReleaseEffectTexture - gives an effect's texture reference back to the texture cache
+//                        (without it, the holder releases the texture itself).
 //   chat               - the chat log's recent-notice list, administrator flag, garble levels,
 //                        word filter and news ticker (tables/text/chat_log_host.h).
 
@@ -19,11 +21,13 @@
 
 class CEffectData;
 class CEffectModel;
+class CTexture;
 
 struct TablesHooks {
     std::function<uint8_t(uint8_t itemType)> GetItemTypeGroup;
     std::function<bool(CEffectData& effect)> LoadEffectData;
     std::function<void(CEffectModel* model)> ReleaseEffectModel;
+    std::function<void(CTexture* texture)> ReleaseEffectTexture;
     ChatLogHooks chat;
 };
 

@@ -34,6 +34,8 @@
 #include "app/shell/startup.h"
 #include "app/sound/sound_hooks.h"
 #include "asset/asset_hooks.h"
+#include "effect/effect_hooks.h"
+#include "effect/effect_list.h"
 #include "model/char_list.h"
 #include "model/face_render.h"
 #include "model/model_hooks.h"
@@ -112,7 +114,10 @@ void InstallProgramHooks() {
     // tables.
     TablesHooks& tables = GetTablesHooks();
     tables.GetItemTypeGroup = [](uint8_t itemType) { return GetItemTypeGroup(itemType); };
-    // LoadEffectData, ReleaseEffectModel: the effect module's.
+    // The effect files: their reader and the caches their models and textures go back to.
+    tables.LoadEffectData = [](CEffectData& effect) { return LoadEffectFile(effect); };
+    tables.ReleaseEffectModel = [](CEffectModel* model) { ReleaseEffectModelReference(model); };
+    tables.ReleaseEffectTexture = [](CTexture* texture) { ReleaseEffectTextureReference(texture); };
     // chat: the game's notices, flags, word filter and news ticker.
 
     // net.
@@ -137,6 +142,8 @@ void InstallProgramHooks() {
     };
 
     // model: loadShadowMesh, the race's projected-shadow mesh, comes with the shadows.
+
+    // effect: raiseCameraShake, the game camera's shake time, comes with the world's camera.
 
     // The character select's portrait draws into the face renderer's target.
     LobbyHooks& lobby = GetLobbyHooks();
@@ -184,6 +191,7 @@ void ResetProgramHooks() {
     ResetNetHooks();
     ResetSceneEngineHooks();
     ResetModelHooks();
+    ResetEffectHooks();
     ResetStateHooks();
     ResetOwnPlayerEffectHooks();
     ResetLobbyHooks();
@@ -196,7 +204,7 @@ std::vector<std::string> UninstalledProgramHooks() {
     for (const std::vector<std::string>& library :
          {UninstalledAssetHooks(), UninstalledRenderHooks(), UninstalledInputHooks(),
           UninstalledSoundHooks(), UninstalledTablesHooks(), UninstalledNetHooks(),
-          UninstalledSceneEngineHooks(), UninstalledModelHooks()}) {
+          UninstalledSceneEngineHooks(), UninstalledModelHooks(), UninstalledEffectHooks()}) {
         missing.insert(missing.end(), library.begin(), library.end());
     }
     // The game's seams the engine's callers reach through the game: the world the handlers

@@ -1,8 +1,9 @@
 #pragma once
 // Every upward seam of the engine libraries, installed in one place at start-up.
 //
-// Each engine library (asset, app/render, app/input, app/sound, tables, net, scene) lists what it
-// asks of the game in one struct of hooks, <Library>Hooks, reached through Get<Library>Hooks().
+// Each engine library (asset, app/render, app/input, app/sound, tables, net, scene, model, effect)
+// lists what it asks of the game in one struct of hooks, <Library>Hooks, reached through
+// Get<Library>Hooks().
 // InstallProgramHooks fills every member whose code exists; the members still empty are named by
 // UninstalledProgramHooks, and the shell's start-up test keeps the list of those that later
 // work fills.

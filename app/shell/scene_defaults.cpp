@@ -7,6 +7,7 @@
 #include "app/shell/main_loop.h"
 #include "app/shell/scenes.h"
 #include "app/sound/sound_manager.h"
+#include "effect/effect_list.h"
 #include "net/requests/world_requests.h"
 #include "platform/window/message_box.h"
 #include "state/game_data.h"
@@ -51,6 +52,8 @@ void InstallDefaultSceneHooks() {
     h.createLoading = [] { return std::make_unique<CLoading>(); };
     h.globalDefineExists = [] { return g_pGlobalDefine != nullptr; };
     h.preloadCommonResources = [] { return PreloadCommonResources(); };
+    // Row 7: the weather's snow and rain (the start scene asks only with MAPEFFECTS on).
+    h.loadWeatherEffect = [] { return EffectList[7].LoadFile("Weather.EFT", kEffectFolder) == 1; };
     h.enterWorld = [] { EnterWorld(); };
     h.createUiContainers = [] { CreateUIContainers(); };
     h.deleteUiManager = [] { UI_Manager::DestroyInstance(); };

@@ -3,8 +3,9 @@
 // belongs to the effect module, which fills these fields; this holder owns them and releases
 // them.
 //
-// The effect module reads the file at the object's path and takes model references back through
-// TablesHooks::LoadEffectData and ::ReleaseEffectModel (tables/tables_hooks.h).
+// The effect module reads the file at the object's path and takes model and texture references
+// back through TablesHooks::LoadEffectData, ::ReleaseEffectModel and ::ReleaseEffectTexture
+// (tables/tables_hooks.h).
 
 #include <cstdint>
 #include <functional>
@@ -42,6 +43,18 @@ public:
     // Releases the object and reads the file at its path through the installed loader; 1 when it
     // was read, 0 otherwise.
     int Load();
+
+    // Sets the path to "<folder>/<file name>" and loads it: 1 when Load succeeds, else 0 (also
+    // for a path that does not fit, which leaves the path empty).
+    int LoadFile(const char* fileName, const char* folder);
+
+    // The entries of one effect (loading the file first while nothing is loaded): an id at or
+    // beyond the effect count gives the last effect; null, with count 0, when there is no effect
+    // or the id is negative. The array stays the object's.
+    const EFFECT_ENTRY* GetEffect(int32_t id, int32_t& count);
+    // A texture of the file's list (loading the file first while nothing is loaded); null for an
+    // index outside the list.
+    CTexture* GetTexture(int32_t index);
 
     // Sets the path; false (and an empty path) when it does not fit with its terminator.
     bool SetPath(std::string_view path);

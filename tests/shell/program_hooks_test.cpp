@@ -20,6 +20,7 @@
 #include "app/sound/sound_world.h"
 #include "asset/archive_writer.h"
 #include "asset/asset_access.h"
+#include "effect/effect_list.h"
 #include "model/char_list.h"
 #include "scene/core/scene_texture.h"
 #include "scene/scene_engine_hooks.h"
@@ -31,6 +32,7 @@
 #include "tests/support/record_device.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
+#include "tools/writers/effect_file_writer.h"
 #include "tools/writers/image_writer.h"
 #include "tools/writers/model_list_writer.h"
 #include "tools/writers/sdata_writer.h"
@@ -59,8 +61,7 @@ const std::map<std::string, std::string> kFilledLater = {
     {"sound.GetPlayerTacticsZoneKind", "[W1] -1 until the tactics zones of [W4]"},
     {"sound.IsDueling", "[W1] no duel until the war manager"},
     {"model.loadShadowMesh", "[E5] the race's shadow mesh"},
-    {"tables.LoadEffectData", "[E1] the effect file reader"},
-    {"tables.ReleaseEffectModel", "[E1] the effect model cache"},
+    {"effect.raiseCameraShake", "[W1] the game camera's shake time"},
     {"tables.chat.AppendNotice", "[P3] the game state's notices"},
     {"tables.chat.RemoveOldestNotice", "[P3] the game state's notices"},
     {"tables.chat.AdminFlag", "[P3] the player's administrator flag"},
@@ -99,7 +100,6 @@ const std::map<std::string, std::string> kFilledLater = {
     {"game.lobby.renderSky", "[W1] the sky drawn with its sun hidden"},
     {"game.lobby.wordFilterOn", "[Q1] the word filter's switch"},
     {"shell.scene.createGamble", "[K14] the gamble screen"},
-    {"shell.scene.loadWeatherEffect", "[E1] row 7 of the effect list"},
     {"shell.scene.initWorld", "[W2] the world's Init"},
     {"shell.scene.preloadWorldResources", "[H2] the world resource preload"},
     {"shell.scene.rebuildWindowManager", "[H2] the window manager of [WM1]"},
@@ -256,7 +256,8 @@ TEST_F(ProgramHooksTest, TheShellsSeamsAnswerFromTheProgramsOwnParts) {
     EXPECT_EQ(m_boxes[0].text, "msg 10031");
 }
 
-// The program's archive: a texture of the scene engine and the transform weapon table.
+// The program's archive: a texture of the scene engine, the transform weapon table, the weather
+// effect file and a face part list.
 class ProgramArchiveTest : public ProgramHooksTest {
 protected:
     void SetUp() override {
@@ -267,6 +268,11 @@ protected:
         writer.AddFile("BinarySData/DBTransformWeaponModelData.SData",
                        velmor::test::WriteSDataBody({"type", "weapon", "weapon1"},
                                                     {{2, 31, 32}, {46, 41, 42}}));
+        // The weather: snow, an unused template, rain.
+        velmor::test::EffectFileSpec weather;
+        weather.templates.resize(3);
+        weather.templates[2].rateMax = 200.0f;
+        writer.AddFile("Effect/Weather.EFT", velmor::test::WriteEffectFile(weather));
         // Three faces for a human man in armour variant 1.
         velmor::test::PartListSpec faces;
         faces.meshNames = {"face.3DC"};
@@ -278,6 +284,7 @@ protected:
         ASSERT_TRUE(GetShellServices().mountArchive()) << GetShellServices().mountError();
     }
     void TearDown() override {
+        ResetEffectListForTests();
         ClearCharLists();
         UnmountDataArchive();
     }
@@ -316,6 +323,16 @@ TEST_F(ProgramArchiveTest, TablesAndSoundsSeeTheItemTypeGroups) {
 
     EXPECT_EQ(GetSoundWorld().GetItemTypeGroup(182), 2);
     EXPECT_EQ(GetSoundWorld().GetEquipSlotOfItemType(46), 5) << "a weapon";
+}
+
+// Row 7 is the weather's effect file, read by the installed effect file reader.
+TEST_F(ProgramArchiveTest, TheStartSceneLoadsTheWeatherIntoRowSeven) {
+    ASSERT_TRUE(GetSceneHooks().loadWeatherEffect());
+    EXPECT_STREQ(EffectList[7].GetPath(), "data/Effect/Weather.EFT");
+    EXPECT_EQ(EffectList[7].m_TemplateCount, 3);
+    const std::unique_ptr<CParticleSystem> rain = CreateParticleSystem(EffectList[7], 2);
+    ASSERT_NE(rain, nullptr);
+    EXPECT_EQ(rain->m_fRateMax, 200.0f);
 }
 
 TEST_F(ProgramArchiveTest, TheChangeOfLookCountsFacesAndHairsInThePartLists) {

@@ -2,24 +2,14 @@
 // Counts every heap allocation of the program, for tests and benchmarks that hold a path to
 // allocating nothing. The header replaces the global operator new and delete, so exactly one
 // source file of a program includes it (and it is not part of velmor_test_support, whose
-// programs must keep the ordinary allocator).
+// programs must keep the ordinary allocator). The program's other files read the counters
+// through tests/support/allocation_count.h.
 
-#include <atomic>
 #include <cstddef>
-#include <cstdint>
 #include <cstdlib>
 #include <new>
 
-namespace velmor::test {
-
-inline std::atomic<uint64_t> g_allocationCount{0};
-
-// The allocations made so far; take the difference of two readings around the code measured.
-inline uint64_t AllocationCount() {
-    return g_allocationCount.load(std::memory_order_relaxed);
-}
-
-}  // namespace velmor::test
+#include "tests/support/allocation_count.h"
 
 // new and delete stay a matched pair over malloc and free.
 #pragma GCC diagnostic push
@@ -32,9 +22,15 @@ void* operator new(std::size_t size) {
     throw std::bad_alloc();
 }
 void operator delete(void* p) noexcept {
+    if (p != nullptr) {
+        velmor::test::g_freeCount.fetch_add(1, std::memory_order_relaxed);
+    }
     std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
+    if (p != nullptr) {
+        velmor::test::g_freeCount.fetch_add(1, std::memory_order_relaxed);
+    }
     std::free(p);
 }
 #pragma GCC diagnostic pop

@@ -16,6 +16,7 @@ DemoData BuildDemoData() {
     AddSounds(data);
     AddPreloadTables(data);
     AddPreloadTextures(data);
+    AddEffects(data);
     return data;
 }
 

@@ -38,6 +38,7 @@ void AddInterfaceImages(DemoData& data);
 void AddInterfaceScripts(DemoData& data);
 void AddSounds(DemoData& data);
 void AddPreloadTables(DemoData& data);
+void AddEffects(DemoData& data);
 void AddPreloadTextures(DemoData& data);
 
 }  // namespace velmor::demo

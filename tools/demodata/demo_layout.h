@@ -47,6 +47,8 @@
 //                                                   the tables of the common preload
 //   cl.tga, shadow.tga, spheremap.bmp               its projected light, round shadow and
 //                                                   sphere map
+//   Effect/Weather.EFT, Effect/DDS/flake.dds        the weather's effect file (row 7), loaded
+//                                                   by the start scene with MAPEFFECTS on
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,5 @@
 #include "tables/excelxml/effect_data.h"
+#include "app/render/texture.h"
 #include "tables/tables_hooks.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@ protected:
     }
     void TearDown() override {
         GetTablesHooks().ReleaseEffectModel = {};
+        GetTablesHooks().ReleaseEffectTexture = {};
         GetTablesHooks().LoadEffectData = {};
     }
 
@@ -61,6 +63,30 @@ TEST_F(EffectDataTest, ReleaseGivesBackReferencesAndKeepsThePath) {
     EXPECT_TRUE(effect.m_Effects.empty());
     EXPECT_TRUE(effect.m_EntryCounts.empty());
     EXPECT_STREQ(effect.GetPath(), "data/Effect/fire.EFT");
+}
+
+// Textures go back to the installed releaser (the effect texture cache); without one the holder
+// releases each texture itself.
+TEST_F(EffectDataTest, TexturesGoBackThroughTheInstalledReleaser) {
+    CTexture first;
+    CTexture second;
+    first.m_nRefCount = 2;
+    second.m_nRefCount = 2;
+    std::vector<CTexture*> given;
+    GetTablesHooks().ReleaseEffectTexture = [&given](CTexture* t) { given.push_back(t); };
+    CEffectData effect;
+    effect.m_TextureCount = 3;
+    effect.m_Textures = {&first, nullptr, &second};
+    effect.Release();
+    EXPECT_EQ(given, (std::vector<CTexture*>{&first, &second}));
+    EXPECT_EQ(first.m_nRefCount, 2) << "the releaser's to count";
+    EXPECT_EQ(effect.m_TextureCount, 0);
+
+    GetTablesHooks().ReleaseEffectTexture = {};
+    effect.m_TextureCount = 1;
+    effect.m_Textures = {&first};
+    effect.Release();
+    EXPECT_EQ(first.m_nRefCount, 1);
 }
 
 TEST_F(EffectDataTest, TheDestructorReleases) {

@@ -21,6 +21,7 @@
 #include "corelibs/qzcommon/command.h"
 #include "corelibs/qzcommon/common.h"
 #include "corelibs/qzcommon/enc.h"
+#include "effect/effect_list.h"
 #include "platform/core/log_line.h"
 #include "platform/core/utf16_lines.h"
 #include "platform/gfx/image.h"
@@ -30,6 +31,7 @@
 #include "tables/datafile/item_add_option.h"
 #include "tables/excelxml/excel_xml_data.h"
 #include "tables/sdata/data_file_header.h"
+#include "tables/tables_hooks.h"
 #include "tables/text/system_message.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
@@ -417,6 +419,24 @@ TEST_F(DemoDataTest, TheWindowScriptsAndButtonStylesLoad) {
 
 // The tables of the common preload load through the client's own loaders, the enciphered ones
 // with the key and signature that qzConfig.cfg names.
+// The start scene loads the weather into row 7 (MAPEFFECTS is on in the demo's settings).
+TEST_F(DemoDataTest, TheWeatherEffectFileLoadsWithItsSnowAndRain) {
+    GetTablesHooks().LoadEffectData = [](CEffectData& effect) { return LoadEffectFile(effect); };
+    GetTablesHooks().ReleaseEffectTexture = [](CTexture* t) { ReleaseEffectTextureReference(t); };
+    CEffectData weather;
+    EXPECT_EQ(weather.LoadFile("Weather.EFT", "data/Effect"), 1);
+    EXPECT_EQ(weather.m_TemplateCount, 3);
+    for (const int32_t particle : {0, 2}) {
+        const std::unique_ptr<CParticleSystem> system = CreateParticleSystem(weather, particle);
+        ASSERT_NE(system, nullptr);
+        EXPECT_EQ(system->m_bEmitForever, 1);
+        EXPECT_EQ(system->m_Frames.size(), 1u);
+    }
+    EXPECT_THAT(m_logLines, ::testing::IsEmpty());
+    weather.Release();
+    ResetTablesHooks();
+}
+
 TEST_F(DemoDataTest, ThePreloadTablesLoadWithTheKeyOfTheFrameworkSettings) {
     const std::vector<uint8_t> text = ReadFileBytes(m_dir / "qzConfig.cfg");
     qzGetConfig().Clear();
