@@ -56,4 +56,5 @@ public:
     float m_fScale = 1.0f;
     int32_t m_bFixedHeight = 0;
     float m_fFixedHeight = 0.0f;
+    int32_t m_bWorldCulled = 0;  // the owner's: shown only while the world's view test passes
 };

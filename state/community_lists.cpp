@@ -332,7 +332,7 @@ void CGameData::SwapTarget(uint32_t& kind, uint32_t& id) {
         IWorldView* world = GetWorldView();
         IWorldCharacter* previous =
             world != nullptr ? world->FindCharacter(m_TargetIdPrev) : nullptr;
-        if (previous != nullptr && previous->Values().hidden != 0) {
+        if (previous != nullptr && previous->Values().stealth != 0) {
             m_TargetIdPrev = kNoObject;
         }
     }

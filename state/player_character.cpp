@@ -37,7 +37,7 @@ void EndShape(IWorldCharacter& character) {
     character.EndTransform();
     character.ClearDisguise();
     character.DropTransformModel();
-    character.Values().hidden = 0;
+    character.Values().stealth = 0;
 }
 
 }  // namespace
@@ -54,9 +54,9 @@ IWorldCharacter* CGameData::CreatePlayerCharacter() {
     IWorldCharacter* character = made.get();
     CHARACTER_VALUES& v = character->Values();
     v.kind = kCharacterKindPlayer;
-    v.id = m_CharId;
+    v.objectId = m_CharId;
     v.ownPlayer = 1;
-    v.faction = m_Country;
+    v.country = m_Country;
     v.race = m_Race;
     v.hair = m_Hair;
     v.face = m_Face;
@@ -65,13 +65,13 @@ IWorldCharacter* CGameData::CreatePlayerCharacter() {
     v.job = m_Job;
     v.mode = m_Mode;
     v.recordCount = m_RecordCounts[0];
-    std::memcpy(v.equipmentLooks[0], m_SelectedCharacter.block1, sizeof v.equipmentLooks[0]);
-    std::memcpy(v.equipmentLooks[1], m_SelectedCharacter.block2, sizeof v.equipmentLooks[1]);
+    std::memcpy(v.equipType, m_SelectedCharacter.block1, sizeof v.equipType);
+    std::memcpy(v.equipTypeId, m_SelectedCharacter.block2, sizeof v.equipTypeId);
     std::memcpy(v.emblem, m_SelectedCharacter.block3, sizeof v.emblem);
     // The weapon first: its level decides the weapon effects the others may share.
     static constexpr int kEnchantOrder[] = {kWeaponSlot, 0, 1, 2, 3, 4, 6};
     for (int slot : kEnchantOrder) {
-        v.enchantLevels[slot] = EnchantLevelOf(m_Bags[kEquipmentBag][slot]);
+        v.equipGrade[slot] = EnchantLevelOf(m_Bags[kEquipmentBag][slot]);
     }
     character->ApplyAppearance();
 
@@ -89,8 +89,8 @@ IWorldCharacter* CGameData::CreatePlayerCharacter() {
     v.name.assign(m_SelectedCharacter.name,
                   strnlen(m_SelectedCharacter.name, sizeof m_SelectedCharacter.name));
     if (!m_GuildName.empty()) {
-        v.guildGrade = m_GuildGrade;
-        v.guildValue = m_GuildValue;
+        v.guildRank = m_GuildGrade;
+        v.topGuildRank = m_GuildValue;
         v.guildName = m_GuildName;
     }
     v.maxHp = m_MaxHP;
@@ -153,7 +153,7 @@ void CGameData::ApplyShapeChange(const MSG_051D& record) {
     // A hidden character is no longer the player's target.
     auto dropAsTarget = [&] {
         if (own != nullptr && m_TargetKind == kCharacterKindPlayer &&
-            own->Values().targetId == v.id) {
+            own->Values().targetId == v.objectId) {
             own->Values().targetId = kNoTarget;
         }
     };
@@ -164,8 +164,8 @@ void CGameData::ApplyShapeChange(const MSG_051D& record) {
             if (character == own) {
                 world->ForEachCharacter([&](IWorldCharacter& other) {
                     CHARACTER_VALUES& o = other.Values();
-                    if (&other != character && o.hidden == 0) {
-                        o.hidden = o.hiddenSaved;
+                    if (&other != character && o.stealth == 0) {
+                        o.stealth = o.hiddenSaved;
                         o.reveal = 0;
                     }
                 });
@@ -214,15 +214,15 @@ void CGameData::ApplyShapeChange(const MSG_051D& record) {
         case kShapeKindHidden:
             // A game master keeps seeing the others.
             if (character == own || m_AuthLevel > kGameMasterAuthLevel) {
-                v.hidden = 1;
+                v.stealth = 1;
                 v.hiddenSaved = 1;
                 if (HasActiveEffectOfKind(kSkillKindHidden)) {
                     world->ForEachCharacter([&](IWorldCharacter& other) {
                         CHARACTER_VALUES& o = other.Values();
-                        if (&other != own && o.gameMaster == 0 && o.faction == m_Country &&
-                            o.hidden != 0) {
+                        if (&other != own && o.gameMaster == 0 && o.country == m_Country &&
+                            o.stealth != 0) {
                             o.hiddenSaved = 1;
-                            o.hidden = 0;
+                            o.stealth = 0;
                             o.reveal = 1;
                         }
                     });
@@ -231,7 +231,7 @@ void CGameData::ApplyShapeChange(const MSG_051D& record) {
             dropAsTarget();
             break;
         case 103:
-            v.hidden = 1;
+            v.stealth = 1;
             dropAsTarget();
             break;
         default:

@@ -139,7 +139,7 @@ void RemoveSkillBonus(CGameData& game, uint8_t level, uint16_t skillId, bool pas
         if (hooks.clearHidden) {
             hooks.clearHidden();
         } else if (own != nullptr) {
-            own->Values().hidden = 0;
+            own->Values().stealth = 0;
         }
     }
     switch (info->abilitytype[0]) {

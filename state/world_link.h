@@ -18,23 +18,24 @@ inline constexpr uint32_t kNoTarget = 0xFFFFFFFFu;
 // The values of a character that the game state reads and writes directly.
 struct CHARACTER_VALUES {
     uint8_t kind = 0;  // 2: a player
-    uint32_t id = 0;
+    uint32_t objectId = 0;
     uint8_t ownPlayer = 0;
-    uint8_t faction = 0;
+    uint8_t country = 0;  // the faction
     uint8_t race = 0;
     uint8_t hair = 0, face = 0, size = 0, sex = 0, job = 0;
     uint8_t mode = 0;
     uint32_t recordCount = 0;
-    uint8_t equipmentLooks[2][17] = {};
-    uint8_t emblem[24] = {};        // cloak emblem settings
-    uint8_t enchantLevels[7] = {};  // equipment slots 0..6
+    uint8_t equipType[17] = {};    // the item type in each equipment slot, 0 empty
+    uint8_t equipTypeId[17] = {};  // the item type id in each slot
+    uint8_t emblem[24] = {};       // cloak emblem settings
+    uint8_t equipGrade[17] = {};   // the grade byte of each slot; the game state fills 0..6
     float position[3] = {};
     float lastPosition[3] = {};
     float direction[3] = {};
     std::string name;
     uint32_t guildId = 0;
-    uint8_t guildGrade = 0;
-    uint32_t guildValue = 0;
+    uint8_t guildRank = 0;     // the guild's cloak rank
+    uint32_t topGuildRank = 0;  // the guild's place among the top guilds, at most 3
     std::string guildName;
     uint32_t hp = 0, mp = 0, sp = 0;
     uint32_t maxHp = 0, maxMp = 0, maxSp = 0;
@@ -43,7 +44,7 @@ struct CHARACTER_VALUES {
     uint8_t runState = 0;
     int32_t state = 0;  // the motion state; 9 the skill stance
     uint8_t shapeKind = 0;
-    uint8_t hidden = 0;
+    uint8_t stealth = 0;
     uint8_t hiddenSaved = 0;
     uint8_t reveal = 0;
     uint32_t targetKind = 0;  // attack target: 0 a monster, 2 a player

@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     velmor::test::FakeWorld world;
     world.AddOwn(1, 1);
-    world.Add(2, 1).Values().hidden = 1;
+    world.Add(2, 1).Values().stealth = 1;
     g_GameData.m_CharId = 1;
     CNetWork net;
     std::vector<uint8_t> body = velmor::test::OpcodeMessage(kOpcodes, {data, size});

@@ -36,6 +36,16 @@ public:
         m_Cells[cx][cz].PushBack(effect);
     }
 
+    // Drops every node of every list; the effects are the caller's to free first.
+    void Clear() {
+        for (auto& column : m_Cells) {
+            for (List& cell : column) {
+                cell.Clear();
+            }
+        }
+        m_All.Clear();
+    }
+
     List& All() { return m_All; }
     // Cell (cx, cz) covers x from 100 cx to 100 cx + 100 and z from 100 cz to 100 cz + 100.
     List& Cell(int cx, int cz) { return m_Cells[cx][cz]; }

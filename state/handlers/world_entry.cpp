@@ -97,8 +97,8 @@ void CNetWork::OnPacket_0105(const CHAR_DETAIL_MSG& detail) {
     LowerToMaximum(c.mp, c.maxMp);
     LowerToMaximum(c.sp, c.maxSp);
     if (!guildName.empty()) {
-        c.guildGrade = grade;
-        c.guildValue = guildValue;
+        c.guildRank = grade;
+        c.topGuildRank = guildValue;
         c.guildName = guildName;
     }
 }
@@ -224,7 +224,7 @@ void CNetWork::OnPacket_0112(uint32_t characterId, uint16_t mapId) {
     g_GameData.m_MapId = mapId;
     g_GameData.m_CharId = characterId;
     if (IWorldCharacter* own = OwnCharacter()) {
-        own->Values().id = characterId;
+        own->Values().objectId = characterId;
     }
     m_ZoneReady = 1;
 }

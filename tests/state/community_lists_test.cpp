@@ -373,7 +373,7 @@ TEST_F(CommunityListsTest, SetTargetKeepsThePreviousOneAndFindsTheUnionSlot) {
 
 TEST_F(CommunityListsTest, SwapTargetTwiceReturnsAndAHiddenPlayerComesBackAsNone) {
     FakeWorld world;
-    world.Add(77).Values().hidden = 1;
+    world.Add(77).Values().stealth = 1;
     world.Add(78);
 
     game->SetTarget(2, 78);

@@ -98,22 +98,22 @@ TEST_F(PlayerCharacterTest, BuildsTheOwnCharacterFromTheState) {
     const CHARACTER_VALUES& v = made->Values();
     EXPECT_EQ(v.kind, kCharacterKindPlayer);
     EXPECT_EQ(v.ownPlayer, 1);
-    EXPECT_EQ(v.faction, 1);
+    EXPECT_EQ(v.country, 1);
     EXPECT_EQ((std::vector<int>{v.race, v.hair, v.face, v.size, v.sex, v.job, v.mode}),
               (std::vector<int>{2, 3, 4, 5, 1, 4, 2}));
     EXPECT_EQ(v.recordCount, 12u);
-    EXPECT_EQ(v.equipmentLooks[0][0], 0x11);
-    EXPECT_EQ(v.equipmentLooks[1][16], 0x22);
+    EXPECT_EQ(v.equipType[0], 0x11);
+    EXPECT_EQ(v.equipTypeId[16], 0x22);
     EXPECT_EQ(v.emblem[23], 0x33);
-    EXPECT_EQ(v.enchantLevels[kWeaponSlot], 7);
-    EXPECT_EQ(v.enchantLevels[0], 0);  // level 50 reads 0
-    EXPECT_EQ(v.enchantLevels[6], 0);  // not a 20-character text
+    EXPECT_EQ(v.equipGrade[kWeaponSlot], 7);
+    EXPECT_EQ(v.equipGrade[0], 0);  // level 50 reads 0
+    EXPECT_EQ(v.equipGrade[6], 0);  // not a 20-character text
     EXPECT_EQ(v.position[0], 10.5f);
     EXPECT_EQ(v.lastPosition[2], -7.25f);
     EXPECT_EQ(v.name, "Aldric");
     EXPECT_EQ(v.guildName, "Wardens");
-    EXPECT_EQ(v.guildGrade, 2);
-    EXPECT_EQ(v.guildValue, 1u);
+    EXPECT_EQ(v.guildRank, 2);
+    EXPECT_EQ(v.topGuildRank, 1u);
     EXPECT_EQ(v.hp, 400u);  // above its maximum: lowered
     EXPECT_EQ(v.mp, 30u);
     EXPECT_EQ(v.sp, 90u);
@@ -184,7 +184,7 @@ TEST_F(PlayerCharacterTest, ReappliesTheShapesOfActiveEffects) {
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(m_world.Own()->Calls(), (Calls{"ApplyAppearance", "BeginMonsterTransform 1 1"}));
     EXPECT_EQ(made->Values().shapeKind, 13);
-    EXPECT_EQ(made->Values().hidden, 1);
+    EXPECT_EQ(made->Values().stealth, 1);
     EXPECT_EQ(made->Values().hiddenSaved, 1);
 }
 
@@ -240,21 +240,21 @@ TEST_F(PlayerCharacterTest, EndingTheOwnShapeHidesTheOthersAgain) {
     FakeCharacter& hidden = m_world.Add(3);
     revealed.Values().hiddenSaved = 1;
     revealed.Values().reveal = 1;
-    hidden.Values().hidden = 1;
+    hidden.Values().stealth = 1;
     hidden.Values().hiddenSaved = 0;
     hidden.Values().reveal = 1;
-    own.Values().hidden = 1;
+    own.Values().stealth = 1;
     m_game->ApplyShapeChange(Shape(1, 0));
-    EXPECT_EQ(own.Values().hidden, 0);
-    EXPECT_EQ(revealed.Values().hidden, 1);  // back to its saved value
+    EXPECT_EQ(own.Values().stealth, 0);
+    EXPECT_EQ(revealed.Values().stealth, 1);  // back to its saved value
     EXPECT_EQ(revealed.Values().reveal, 0);
-    EXPECT_EQ(hidden.Values().hidden, 1);  // only visible ones are touched
+    EXPECT_EQ(hidden.Values().stealth, 1);  // only visible ones are touched
     EXPECT_EQ(hidden.Values().reveal, 1);
 
     // Another character's end clears its own saved and reveal flags only.
     revealed.Values().reveal = 1;
     m_game->ApplyShapeChange(Shape(2, 0));
-    EXPECT_EQ(revealed.Values().hidden, 0);
+    EXPECT_EQ(revealed.Values().stealth, 0);
     EXPECT_EQ(revealed.Values().hiddenSaved, 0);
     EXPECT_EQ(revealed.Values().reveal, 0);
     EXPECT_EQ(hidden.Values().reveal, 1);
@@ -270,7 +270,7 @@ TEST_F(PlayerCharacterTest, HidingRespectsGameMastersAndDropsTheTarget) {
     // A game master keeps seeing the other player, but loses it as target.
     m_game->m_AuthLevel = 10;
     m_game->ApplyShapeChange(Shape(2, 13));
-    EXPECT_EQ(other.Values().hidden, 0);
+    EXPECT_EQ(other.Values().stealth, 0);
     EXPECT_EQ(other.Values().shapeKind, 13);
     EXPECT_EQ(own.Values().targetId, kNoTarget);
 
@@ -278,19 +278,19 @@ TEST_F(PlayerCharacterTest, HidingRespectsGameMastersAndDropsTheTarget) {
     own.Values().targetId = 2;
     m_game->m_TargetKind = 0;  // another kind of target stays
     m_game->ApplyShapeChange(Shape(2, 13));
-    EXPECT_EQ(other.Values().hidden, 1);
+    EXPECT_EQ(other.Values().stealth, 1);
     EXPECT_EQ(other.Values().hiddenSaved, 1);
     EXPECT_EQ(own.Values().targetId, 2u);
 
     // The own character hides even for a game master.
     m_game->m_AuthLevel = 1;
     m_game->ApplyShapeChange(Shape(1, 13));
-    EXPECT_EQ(own.Values().hidden, 1);
+    EXPECT_EQ(own.Values().stealth, 1);
 
     // Kind 103 hides whoever it names.
     FakeCharacter& third = m_world.Add(3);
     m_game->ApplyShapeChange(Shape(3, 103));
-    EXPECT_EQ(third.Values().hidden, 1);
+    EXPECT_EQ(third.Values().stealth, 1);
     EXPECT_EQ(third.Values().shapeKind, 0);
 }
 
@@ -303,29 +303,29 @@ TEST_F(PlayerCharacterTest, AHiddenPlayerSeesHiddenAlliesOfItsFaction) {
     FakeCharacter& enemy = m_world.Add(3, 0);
     FakeCharacter& master = m_world.Add(4, 1);
     for (FakeCharacter* c : {&ally, &enemy, &master}) {
-        c->Values().hidden = 1;
+        c->Values().stealth = 1;
     }
     master.Values().gameMaster = 1;
     m_game->ApplyShapeChange(Shape(1, 13));
-    EXPECT_EQ(own.Values().hidden, 1);
-    EXPECT_EQ(ally.Values().hidden, 0);
+    EXPECT_EQ(own.Values().stealth, 1);
+    EXPECT_EQ(ally.Values().stealth, 0);
     EXPECT_EQ(ally.Values().hiddenSaved, 1);
     EXPECT_EQ(ally.Values().reveal, 1);
-    EXPECT_EQ(enemy.Values().hidden, 1);
-    EXPECT_EQ(master.Values().hidden, 1);
+    EXPECT_EQ(enemy.Values().stealth, 1);
+    EXPECT_EQ(master.Values().stealth, 1);
 }
 
 TEST_F(PlayerCharacterTest, ShapeStatesEndOrTransform) {
     FakeCharacter& own = m_world.AddOwn(1);
     FakeCharacter& other = m_world.Add(2);
-    other.Values().hidden = 1;
+    other.Values().stealth = 1;
     other.Values().hiddenSaved = 1;
-    own.Values().hidden = 1;
+    own.Values().stealth = 1;
     m_game->ApplyShapeState(0, 0, 2);
     EXPECT_EQ(other.Calls(), (Calls{"EndTransform", "ClearDisguise", "DropTransformModel"}));
-    EXPECT_EQ(other.Values().hidden, 0);
+    EXPECT_EQ(other.Values().stealth, 0);
     EXPECT_EQ(other.Values().hiddenSaved, 1);  // no other flag changes
-    EXPECT_EQ(own.Values().hidden, 1);
+    EXPECT_EQ(own.Values().stealth, 1);
 
     other.ClearCalls();
     m_game->ApplyShapeState(102, 555, 2);
@@ -347,11 +347,11 @@ TEST_F(PlayerCharacterTest, MarksAndEffectEndsReachTheInstalledWorld) {
 
     m_build.SkillRows({{{"id", 40}, {"skilllevel", 1}, {"type", 90}},
                        {{"id", 41}, {"skilllevel", 1}, {"type", 88}}});
-    own.Values().hidden = 1;
+    own.Values().stealth = 1;
     RemoveSkillBonus(*m_game, 1, 40, false);
     RemoveSkillBonus(*m_game, 1, 41, false);
     EXPECT_EQ(own.Calls(), (Calls{"DropTransformModel", "ClearDisguise"}));
-    EXPECT_EQ(own.Values().hidden, 0);
+    EXPECT_EQ(own.Values().stealth, 0);
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ TEST_F(WorldEntryHandlersTest, WorldEntryRecordFillsTheState) {
     EXPECT_EQ(own.Values().hp, 400u);
     EXPECT_EQ(own.Values().mp, 100u);
     EXPECT_EQ(own.Values().guildName, "Wardens");
-    EXPECT_EQ(own.Values().guildValue, 3u);
+    EXPECT_EQ(own.Values().topGuildRank, 3u);
 }
 
 TEST_F(WorldEntryHandlersTest, GuildNameRules) {
@@ -288,7 +288,7 @@ TEST_F(WorldEntryHandlersTest, ZoneReadyTakesTheNewIdAndMap) {
     Receive(0x0112, PacketWriter().U32(77).U16(42).Data());
     EXPECT_EQ(g_GameData.m_CharId, 77u);
     EXPECT_EQ(g_GameData.m_MapId, 42);
-    EXPECT_EQ(own.Values().id, 77u);
+    EXPECT_EQ(own.Values().objectId, 77u);
     EXPECT_EQ(m_net.m_ZoneReady, 1u);
 }
 

@@ -108,7 +108,7 @@ TEST_F(WorldEntryRoadTest, FiveSlotsThenTheWorld) {
     IWorldCharacter* own = g_GameData.CreatePlayerCharacter();
     ASSERT_NE(own, nullptr);
     const CHARACTER_VALUES& v = own->Values();
-    EXPECT_EQ(v.id, 103u);
+    EXPECT_EQ(v.objectId, 103u);
     EXPECT_EQ(v.name, "Cara");
     EXPECT_EQ(v.job, 4);
     EXPECT_EQ(v.emblem[0], 0x42);

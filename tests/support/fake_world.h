@@ -74,8 +74,8 @@ public:
     FakeCharacter& Add(uint32_t id, uint8_t faction = 0) {
         auto character = std::make_unique<FakeCharacter>();
         character->Values().kind = kCharacterKindPlayer;
-        character->Values().id = id;
-        character->Values().faction = faction;
+        character->Values().objectId = id;
+        character->Values().country = faction;
         FakeCharacter& added = *character;
         m_characters.push_back(std::move(character));
         return added;
@@ -109,7 +109,7 @@ public:
     }
     IWorldCharacter* FindCharacter(uint32_t id) override {
         const auto it = std::find_if(m_characters.begin(), m_characters.end(),
-                                     [id](const auto& c) { return c->Values().id == id; });
+                                     [id](const auto& c) { return c->Values().objectId == id; });
         return it != m_characters.end() ? it->get() : nullptr;
     }
     IWorldCharacter* OwnPlayer() override { return m_own; }

@@ -1,0 +1,167 @@
+#pragma once
+// CWorldMgr: the one owner of everything that stands in the three-dimensional world: the scene
+// engine's terrain, dungeon mesh, sea and entity managers with their quadtrees, the registry of
+// the server's objects (players, corpses, monsters, NPCs, dropped items) keyed by object id, the
+// world-placed effects and floating numbers, the wind and the few interface images the world
+// draws over the scene. Handlers add, find and erase through the one global instance g_WorldMgr;
+// every height query asks it.
+//
+// An entity handed to an Add operation belongs to the world from then on and is deleted by
+// Erase, ClearWorld or the destructor. An id that is already present keeps its entity: the
+// newcomer is deleted and the Add answers null. Walks visit the entries in ascending object id.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/render/game_camera.h"
+#include "app/render/sprite_image.h"
+#include "effect/particle_system.h"
+#include "model/cloth.h"
+#include "platform/gfx/resource.h"
+#include "platform/math/types.h"
+#include "scene/dungeon/dungeon_mesh.h"
+#include "scene/entity/animate_manager.h"
+#include "scene/entity/door_manager.h"
+#include "scene/entity/dungeon_manager.h"
+#include "scene/entity/entity_manager.h"
+#include "scene/entity/entity_quadtree.h"
+#include "scene/entity/world_effect_grid.h"
+#include "scene/terrain/roam_scene_chunk.h"
+#include "scene/terrain/sea_scene.h"
+#include "state/containers.h"
+#include "world/entity/character.h"
+#include "world/entity/item.h"
+#include "world/entity/monster.h"
+#include "world/entity/npc.h"
+
+class CHitRender;
+class CSky;
+class CTexture;
+struct SAreaBox;
+
+// Where a world-placed effect stands, for the effect grid.
+inline plat::math::Vec3 WorldEffectPosition(const CParticleSystem& effect) {
+    return effect.m_vPosition;
+}
+
+class CWorldMgr {
+public:
+    // An epic-focus record: where a marked dropped item lies.
+    struct _EpicFocusInfo {
+        plat::math::Vec3 position;
+        float reserved[3] = {};
+    };
+
+    static constexpr float kLowestHeight = -0.4f;
+    static constexpr int kMarkerEffects = 8;
+    static constexpr int kEffectRowEpicFocus = 295;
+    static constexpr size_t kMaxWorldEffects = 5000;
+
+    CWorldMgr();
+    virtual ~CWorldMgr();
+    CWorldMgr(const CWorldMgr&) = delete;
+    CWorldMgr& operator=(const CWorldMgr&) = delete;
+
+    // ---- Registry ----
+    // Each Add takes the entity and answers it, or null for a null entity or an id already
+    // present (the newcomer is then deleted and the first one stays).
+    CCharacter* AddCharacter(std::unique_ptr<CCharacter> character);
+    CCharacter* FindCharacter(uint32_t id) const { return characters.Find(id); }
+    CCharacter* AddCorpse(std::unique_ptr<CCharacter> corpse);
+    CCharacter* FindCorpse(uint32_t id) const { return corpses.Find(id); }
+    CMonster* AddMonster(std::unique_ptr<CMonster> monster);
+    CMonster* FindMonster(uint32_t id) const { return monsters.Find(id); }
+    CNpc* AddNpc(std::unique_ptr<CNpc> npc);
+    CNpc* FindNpc(uint32_t id) const { return npcs.Find(id); }
+    // The first NPC in ascending id with that type and type id; null when none.
+    CNpc* FindNpcByType(uint8_t type, uint16_t typeId) const;
+    CItem* AddItem(std::unique_ptr<CItem> item, uint8_t dropKind);
+    CItem* FindItem(uint32_t id) const { return items.Find(id); }
+    // Marks a dropped item with the epic-focus effect (row 295) under its id, and for kind 2 and
+    // more keeps its position for the map windows. False when the effect could not be made.
+    bool AddEpicFocus(const plat::math::Vec3& position, uint32_t id,
+                      const plat::math::Vec3& direction, const plat::math::Vec3& up,
+                      uint8_t kind);
+
+    // Empties the world between two loads; with `withCharacters` the players go too and the
+    // own-player pointer with them.
+    void ClearWorld(bool withCharacters);
+
+    // ---- Heights ----
+    float GetGroundHeight(float x, float z) const;
+    float GetFloorHeightAt(float x, float y, float z) const;
+
+    // ---- Other services ----
+    // Places the camera's targets behind and above the character; with applyNow the scene
+    // camera takes them at once.
+    void SetCameraFromPlayer(const CCharacter* character, bool applyNow);
+    void RefreshNpcQuestMarks();
+    void DumpMonsterInfo(uint32_t id);
+    // The shutdown release, before the device goes; running it twice is harmless.
+    void Release();
+
+    // ---- Members ----
+    uint8_t isDungeon = 0;
+    SRoamSceneChunk terrain;
+    SDungeonMesh dungeonMesh;
+    SSeaScene sea;
+    SEntityQuadTree quadTrees[7];
+    SEntStaticManager staticManagers[4];  // buildings, shapes, trees, grass
+    SEntAnimationManager animationManagers[2];
+    SEntDungeonManager dungeonEntityManager;
+    SEntAnimateManager animateManager;
+    SEntDoorManager doorManager;
+    SEntSadariManager ladderManager;
+    CList<CParticleSystem> effects;
+    CMap<uint32_t, _EpicFocusInfo> epicFocus;
+    CMap<uint32_t, CParticleSystem> keyedEffects;
+    CList<CParticleSystem> effects2;
+    CList<CHitRender> hitRenders;
+    CMap<uint32_t, CCharacter> characters;
+    CMap<uint32_t, CItem> items;
+    CMap<uint32_t, CMonster> monsters;
+    CMap<uint32_t, CNpc> npcs;
+    CMap<uint32_t, CCharacter> corpses;
+    CWorldEffectGrid<CParticleSystem> effectGrid;  // owns none: the grid's effects are in All()
+    CCharacter* myCharacter = nullptr;             // the own player, also in `characters`
+    CSky* sky = nullptr;                           // made by the world's set-up
+    CWind wind;                                    // (0, 1, 0, 1) at construction
+    SCameraFollow camera;                          // the game scene's camera follow
+    int32_t chasing = 0;
+    int32_t moveAckPending = 0;
+    int32_t moveState = 2;  // 0 idle, 1 moving this frame, 2 stopped at a goal
+    int32_t worldSize = 0;
+    char minimapImageName[260] = {};
+    int32_t markerShown = 0;
+    CParticleSystem* markerEffects[kMarkerEffects] = {};  // owned
+    plat::math::Vec3 pickOrigin;
+    plat::math::Vec3 pickDirection;
+    float pickDistance = 999999.0f;
+    SAreaBox* currentAreaBox = nullptr;
+    uint8_t battleMusic = 0;
+    CSpriteImage monsterMarks[7];
+    CSpriteImage partyMemberMark, partyLeaderMark, gradeImage, pvpArrow;
+    int32_t mapViewState[2] = {};
+    CSpriteImage guildNameEffects[3][4];
+    float mapViewOffset[2] = {};
+    int32_t dungeonSky = 0;
+    int32_t skyEnabled = 1;
+    uint32_t areaBoxTriggerTime = 0;
+    plat::gfx::Ref<plat::gfx::RefCounted> deviceObjects[3];
+    std::unique_ptr<CTexture> reflectionTexture;
+    int32_t gmFlag = 1;
+    CSpriteImage countImage;
+    std::vector<float> hangFrames;
+
+private:
+    void DeleteMarkerEffects();
+};
+
+// Releases and clears the third, the first and the second of the world's device objects.
+void ReleaseWorldDeviceObjects(CWorldMgr& world);
+
+extern CWorldMgr g_WorldMgr;
+
+// Tests: empties the global world and puts every member back to its value at construction.
+void ResetWorldMgrForTests();
