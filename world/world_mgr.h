@@ -153,6 +153,7 @@ public:
     int32_t gmFlag = 1;
     CSpriteImage countImage;
     std::vector<float> hangFrames;
+    uint8_t zoneMovePending = 0;  // set while a zone move waits for the new zone
 
 private:
     void DeleteMarkerEffects();

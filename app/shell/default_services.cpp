@@ -48,6 +48,7 @@
 #include "tables/text/chat_log.h"
 #include "ui/framework/view/tween_manager.h"
 #include "ui/framework/window/slot_notice.h"
+#include "world/world_mgr.h"
 
 namespace {
 
@@ -250,6 +251,7 @@ void InstallDefaultShellServices() {
     s.fadeOutAllMusic = [] { g_SoundManager.FadeOutAll(); };
     s.releaseFadingStreams = [] { g_SoundManager.ReleaseFadingStreams(); };
     s.sendKeepAlive = [] { SendKeepAlive(); };
+    s.playerCharacterExists = [] { return g_WorldMgr.myCharacter != nullptr; };
     s.sendReactivation = [] { SendPointShop_Op2605(); };
     s.addCountdownChatLine = [](const std::string& line) { AddChatLine(line.c_str(), 25, 10); };
     s.updateTweens = [] { g_TweenManager.Update(g_fFrameElapsedTime); };

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "app/input/ime_edit_view.h"
 #include "app/input/input.h"
@@ -43,6 +44,7 @@
 #include "platform/core/hook_check.h"
 #include "platform/window/video.h"
 #include "scene/core/scene_texture.h"
+#include "scene/render/camera.h"
 #include "scene/scene_engine_hooks.h"
 #include "scene/terrain/water_renderer.h"
 #include "state/char_select.h"
@@ -61,6 +63,8 @@
 #include "ui/framework/window/slot_notice.h"
 #include "ui/lobby/char_select.h"
 #include "ui/lobby/lobby_wait.h"
+#include "world/world_mgr.h"
+#include "world/world_view.h"
 
 void InstallProgramHooks() {
     // asset: the scene engine reads its files from the mounted archive.
@@ -90,7 +94,8 @@ void InstallProgramHooks() {
     render.text.ActiveImeEdit = [] { return ActiveImeEditView(); };
     render.text.DrawColorRect = [](int32_t width, plat::gfx::Color color, int32_t x, int32_t y,
                                    int32_t height) { DrawColorRect(color, x, y, width, height); };
-    // camera: the world's camera, player, line tests and sky flags.
+    // camera: the world's camera, player and line tests; the sky's flags come with the sky.
+    InstallWorldCameraHooks(render.camera);
 
     // app/input.
     InputHooks& input = GetInputHooks();
@@ -105,7 +110,14 @@ void InstallProgramHooks() {
 
     // app/sound.
     SoundHooks& sound = GetSoundHooks();
-    // GetCameraEye, GetPlayerTacticsZoneKind, IsDueling: the world's.
+    // The listener stands at the scene camera's eye. No tactics zone (-1) until the world keeps
+    // them, and no duel until the war windows.
+    sound.GetCameraEye = [] {
+        const plat::math::Vec3& eye = g_Camera.m_vEye;
+        return plat::SoundVector{eye.x, eye.y, eye.z};
+    };
+    sound.GetPlayerTacticsZoneKind = [] { return -1; };
+    sound.IsDueling = [] { return false; };
     sound.GetItemTypeGroup = [](uint8_t itemType) { return GetItemTypeGroup(itemType); };
     sound.GetEquipSlotOfItemType = [](uint8_t itemType) {
         return GetEquipSlotOfItemType(itemType);
@@ -125,6 +137,21 @@ void InstallProgramHooks() {
 
     // scene.
     // world: the world manager's. gameState: the game state's quest and event reads.
+    SWorldHooks& world = GetSceneEngineHooks().world;
+    world.playerPosition = [](plat::math::Vec3& position) {
+        const CCharacter* own = g_WorldMgr.myCharacter;
+        if (own == nullptr) {
+            return false;
+        }
+        position = {own->position[0], own->position[1], own->position[2]};
+        return true;
+    };
+    world.dungeon = []() -> const SDungeonMesh* { return &g_WorldMgr.dungeonMesh; };
+    // Buildings, shapes and trees stand between the eye and a named object.
+    world.pickTrees = [] {
+        return std::vector<SEntityQuadTree*>{&g_WorldMgr.quadTrees[0], &g_WorldMgr.quadTrees[1],
+                                             &g_WorldMgr.quadTrees[2]};
+    };
     GetSceneEngineHooks().gameState = MakeWorldGameState(g_GameData, g_ExcelXmlData.m_Events);
     // water: the world's sky and world drawing and the sky light; the shell's half here. A water
     // renderer that cannot be made turns the option off, so a device reset does not try again.
@@ -132,7 +159,8 @@ void InstallProgramHooks() {
     water.loginScene = [] { return g_SceneState == kSceneLogin; };
     water.switchWaterOff = [] { g_Settings.VIDEO.WATER = 0; };
 
-    // The game's own seams between its folders.
+    // The game's own seams between its folders: the handlers' world is the world manager.
+    SetWorldView(&WorldManagerView());
     GetStateHooks().slotNotice = PushSlotNotice;
     // A described slot gives the character select's buttons their job images again.
     CharSelectButtonsHook() = [] {
@@ -143,7 +171,11 @@ void InstallProgramHooks() {
 
     // model: loadShadowMesh, the race's projected-shadow mesh, comes with the shadows.
 
-    // effect: raiseCameraShake, the game camera's shake time, comes with the world's camera.
+    // effect: a hit or a skill shakes the game camera for at least that long.
+    GetEffectHooks().raiseCameraShake = [](float seconds) {
+        float& shake = g_WorldMgr.camera.m_fShakeTime;
+        shake = std::max(shake, seconds);
+    };
 
     // The character select's portrait draws into the face renderer's target.
     LobbyHooks& lobby = GetLobbyHooks();
@@ -151,6 +183,8 @@ void InstallProgramHooks() {
         g_FaceRender.Begin(race, job, sex);
     };
     lobby.endPortrait = [] { g_FaceRender.End(); };
+    // A lobby scene's end empties its background world but keeps the character map.
+    lobby.clearWorld = [] { g_WorldMgr.ClearWorld(false); };
     // The change-of-look window steps faces and hairs through the entries of the body part list
     // of the character's race, sex and armour variant (the body kind), loaded on first use.
     lobby.partModelCount = [](uint8_t race, uint8_t sex, uint8_t variant, int32_t part) {
@@ -166,6 +200,62 @@ void InstallProgramHooks() {
                        .unattended = [] { return plat::IsHeadlessVideo(); }});
 
     InstallAccountSceneHooks();
+}
+
+void InstallWorldCameraHooks(CameraWorldHooks& camera) {
+    camera.GameCamera = []() -> SCameraFollow& { return g_WorldMgr.camera; };
+    camera.GetPlayer = [](CameraPlayer& out) {
+        const CCharacter* own = g_WorldMgr.myCharacter;
+        if (own == nullptr) {
+            return false;
+        }
+        out.vPosition = {own->position[0], own->position[1], own->position[2]};
+        out.vFacing = {own->direction[0], own->direction[1], own->direction[2]};
+        out.bAnchorShift = 0;
+        return true;
+    };
+    camera.IntersectDungeonMesh = [](const SLineSegment& segment, const SAxisBox& box,
+                                     float& distance, plat::math::Vec3& hit) {
+        if (g_WorldMgr.isDungeon == 0) {
+            return false;
+        }
+        const float queryBox[6] = {box.vMin.x, box.vMin.y, box.vMin.z,
+                                   box.vMax.x, box.vMax.y, box.vMax.z};
+        float nearest = kCameraSearchDistance;
+        plat::math::Vec3 point;
+        const SDungeonMesh& mesh = g_WorldMgr.dungeonMesh;
+        if (!mesh.IntersectSegment(&mesh.root, segment.vStart, segment.vEnd, queryBox, nearest,
+                                   point, kCameraSearchDistance) ||
+            nearest >= distance) {
+            return false;
+        }
+        distance = nearest;
+        hit = point;
+        return true;
+    };
+    camera.IntersectQuadTreeNode = [](const SLineSegment& segment, const SAxisBox& box,
+                                      float& distance, plat::math::Vec3& hit) {
+        const float queryBox[6] = {box.vMin.x, box.vMin.y, box.vMin.z,
+                                   box.vMax.x, box.vMax.y, box.vMax.z};
+        SEntityQuadTree& tree = g_WorldMgr.quadTrees[0];
+        tree.IntersectSegmentNode(&tree.root, segment.vStart, segment.vEnd, queryBox, distance,
+                                  hit, kCameraSearchDistance);
+    };
+    camera.IntersectQuadTree = [](int tree, const SLineSegment& segment, const SAxisBox& /*box*/,
+                                  plat::math::Vec3& hit) {
+        if (tree < 1 || tree > 3) {
+            return false;
+        }
+        float distance = kCameraSearchDistance;
+        return g_WorldMgr.quadTrees[tree].IntersectSegment(segment.vStart, segment.vEnd, distance,
+                                                           hit, kCameraSearchDistance);
+    };
+    camera.IntersectTerrain = [](const SLineSegment& segment) {
+        plat::math::Vec3 direction = segment.vEnd - segment.vStart;
+        Vec3Normalize(direction);
+        plat::math::Vec3 point;
+        return g_WorldMgr.terrain.IntersectRay(SRay{segment.vStart, direction}, point);
+    };
 }
 
 void InstallAccountSceneHooks() {
@@ -195,6 +285,9 @@ void ResetProgramHooks() {
     ResetStateHooks();
     ResetOwnPlayerEffectHooks();
     ResetLobbyHooks();
+    if (GetWorldView() == &WorldManagerView()) {
+        SetWorldView(nullptr);
+    }
     CharSelectButtonsHook() = nullptr;
     SetModalLoopHooks({});
 }

@@ -1,6 +1,9 @@
 // The scene hooks on the subsystems that exist; the lobby screens, the world and the windows
 // install theirs when they come.
 
+#include <algorithm>
+#include <iterator>
+
 #include "app/render/render_device.h"
 #include "app/settings/global_define.h"
 #include "app/shell/common_preload.h"
@@ -20,25 +23,43 @@
 #include "ui/lobby/country_select.h"
 #include "ui/lobby/loading.h"
 #include "ui/lobby/login.h"
+#include "world/world_mgr.h"
 
 namespace {
 
+// In a zone change the new own character stands at the game state's arrival point, kept inside
+// the world and put on the ground (its centre 0.9 above it, never below the water line).
+void PlaceArrivingPlayer(CCharacter& own) {
+    const auto size = static_cast<float>(g_WorldMgr.worldSize);
+    const float x = std::clamp(g_GameData.m_PosX, 0.0f, std::max(size, 0.0f));
+    const float z = std::clamp(g_GameData.m_PosZ, 0.0f, std::max(size, 0.0f));
+    own.position[0] = x;
+    own.position[1] = std::max(g_WorldMgr.GetGroundHeight(x, z) + 0.9f, CWorldMgr::kLowestHeight);
+    own.position[2] = z;
+    std::copy(std::begin(own.position), std::end(own.position), std::begin(own.lastPosition));
+}
+
 // The own character exists in the new zone: what the loading (state 5) and the zone change
-// (state 7, still the scene state here) do next, as far as the game has it. The rest comes with
-// the world manager ([W1]): the camera set from the player (in both states after the request, in
-// a zone change before the render states) and, in a zone change, clearing the world's input lock
-// after the render states.
+// (state 7, still the scene state here) do next. The world's input lock comes with the server's
+// map-lock message.
 void EnterWorld() {
+    const bool zoneChange = g_SceneState == kSceneZoneChange;
+    CCharacter* own = g_WorldMgr.myCharacter;
+    if (zoneChange && own != nullptr) {
+        PlaceArrivingPlayer(*own);
+    }
     g_GameData.m_Obelisks.RemoveAll();
     g_GameData.m_ObeliskWarState = 0;
     SendChar_RequestSelf();
-    if (g_SceneState != kSceneZoneChange) {
-        return;
-    }
-    if (g_pNetWork != nullptr) {
+    if (zoneChange && g_pNetWork != nullptr) {
         g_pNetWork->m_ZoneMoveFlag = 0;
     }
-    CRenderDevice::Get().InitRenderStates();
+    if (own != nullptr) {
+        g_WorldMgr.SetCameraFromPlayer(own, true);
+    }
+    if (zoneChange) {
+        CRenderDevice::Get().InitRenderStates();
+    }
 }
 
 }  // namespace
@@ -54,6 +75,15 @@ void InstallDefaultSceneHooks() {
     h.preloadCommonResources = [] { return PreloadCommonResources(); };
     // Row 7: the weather's snow and rain (the start scene asks only with MAPEFFECTS on).
     h.loadWeatherEffect = [] { return EffectList[7].LoadFile("Weather.EFT", kEffectFolder) == 1; };
+    // A zone change forgets the previous own character first; either way the scene goes on
+    // only when the new one exists.
+    h.createPlayerCharacter = [] {
+        if (g_SceneState == kSceneZoneChange) {
+            g_WorldMgr.myCharacter = nullptr;
+        }
+        g_GameData.CreatePlayerCharacter();
+        return g_WorldMgr.myCharacter != nullptr;
+    };
     h.enterWorld = [] { EnterWorld(); };
     h.createUiContainers = [] { CreateUIContainers(); };
     h.deleteUiManager = [] { UI_Manager::DestroyInstance(); };

@@ -1,0 +1,46 @@
+#include "world/world_view.h"
+
+#include <memory>
+
+#include "world/world_mgr.h"
+
+namespace {
+
+class CWorldManagerView final : public IWorldView {
+public:
+    std::unique_ptr<IWorldCharacter> NewCharacter() override {
+        return std::make_unique<CCharacter>();
+    }
+    IWorldCharacter* FindCharacter(uint32_t id) override { return g_WorldMgr.FindCharacter(id); }
+    IWorldCharacter* OwnPlayer() override { return g_WorldMgr.myCharacter; }
+    void SetOwnPlayer(IWorldCharacter* character) override {
+        g_WorldMgr.myCharacter = dynamic_cast<CCharacter*>(character);
+    }
+    void AddCharacter(std::unique_ptr<IWorldCharacter> character) override {
+        auto* made = dynamic_cast<CCharacter*>(character.get());
+        if (made == nullptr) {
+            return;  // not one of ours: dropped
+        }
+        character.release();
+        if (g_WorldMgr.AddCharacter(std::unique_ptr<CCharacter>(made)) == nullptr &&
+            g_WorldMgr.myCharacter == made) {
+            // Its id was taken and the newcomer is gone: no own player points at it.
+            g_WorldMgr.myCharacter = nullptr;
+        }
+    }
+    void ForEachCharacter(const std::function<void(IWorldCharacter&)>& visit) override {
+        for (auto& [id, character] : g_WorldMgr.characters) {
+            if (character != nullptr) {
+                visit(*character);
+            }
+        }
+    }
+    void SetZoneMovePending(uint8_t pending) override { g_WorldMgr.zoneMovePending = pending; }
+};
+
+}  // namespace
+
+IWorldView& WorldManagerView() {
+    static CWorldManagerView view;
+    return view;
+}
