@@ -34,7 +34,7 @@ struct CHARACTER_VALUES {
     float direction[3] = {};
     std::string name;
     uint32_t guildId = 0;
-    uint8_t guildRank = 0;     // the guild's cloak rank
+    uint8_t guildRank = 0;      // the guild's cloak rank
     uint32_t topGuildRank = 0;  // the guild's place among the top guilds, at most 3
     std::string guildName;
     uint32_t hp = 0, mp = 0, sp = 0;

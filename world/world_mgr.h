@@ -81,8 +81,7 @@ public:
     // Marks a dropped item with the epic-focus effect (row 295) under its id, and for kind 2 and
     // more keeps its position for the map windows. False when the effect could not be made.
     bool AddEpicFocus(const plat::math::Vec3& position, uint32_t id,
-                      const plat::math::Vec3& direction, const plat::math::Vec3& up,
-                      uint8_t kind);
+                      const plat::math::Vec3& direction, const plat::math::Vec3& up, uint8_t kind);
 
     // Empties the world between two loads; with `withCharacters` the players go too and the
     // own-player pointer with them.

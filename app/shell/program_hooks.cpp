@@ -238,8 +238,8 @@ void InstallWorldCameraHooks(CameraWorldHooks& camera) {
         const float queryBox[6] = {box.vMin.x, box.vMin.y, box.vMin.z,
                                    box.vMax.x, box.vMax.y, box.vMax.z};
         SEntityQuadTree& tree = g_WorldMgr.quadTrees[0];
-        tree.IntersectSegmentNode(&tree.root, segment.vStart, segment.vEnd, queryBox, distance,
-                                  hit, kCameraSearchDistance);
+        tree.IntersectSegmentNode(&tree.root, segment.vStart, segment.vEnd, queryBox, distance, hit,
+                                  kCameraSearchDistance);
     };
     camera.IntersectQuadTree = [](int tree, const SLineSegment& segment, const SAxisBox& /*box*/,
                                   plat::math::Vec3& hit) {

@@ -5,8 +5,8 @@
 //
 //   archive.AddFiles(WorldBuilder::FieldFiles());  // mounted; the render context needs a device
 //   WorldBuilder build;                              // g_WorldMgr
-//   ASSERT_TRUE(build.Field(WorldBuilder::Steps([](int32_t c, int32_t) { return 10000 + 50 * c; })));
-//   build.Monsters({{7, {10, 0, 10}, 0, {0, 0, 1}}});
+//   ASSERT_TRUE(build.Field(WorldBuilder::Steps([](int32_t c, int32_t) { return 10000 + 50 * c;
+//   }))); build.Monsters({{7, {10, 0, 10}, 0, {0, 0, 1}}});
 //
 // Header only: the game library is linked by the suites that use it, not by the support library.
 

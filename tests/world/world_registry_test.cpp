@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "scene/scene_engine_hooks.h"
+#include "scene/world/world_objects.h"
 #include "state/game_data.h"
 #include "tables/text/chat_log.h"
 #include "tests/support/game_state_builder.h"
@@ -219,9 +221,9 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         // 30:1 is of the marked kind, 30:2 is not.
-        GameStateBuilder(g_GameData).ItemRows(
-            {{{"itemtype", 30}, {"itemtypeid", 1}, {"special", 8}},
-             {{"itemtype", 30}, {"itemtypeid", 2}, {"special", 3}}});
+        GameStateBuilder(g_GameData)
+            .ItemRows({{{"itemtype", 30}, {"itemtypeid", 1}, {"special", 8}},
+                       {{"itemtype", 30}, {"itemtypeid", 2}, {"special", 3}}});
         ASSERT_TRUE(build_.Field(WorldBuilder::Steps(
             [](int32_t c, int32_t) { return static_cast<uint16_t>(10000 + 50 * c); })));
         auto own = std::make_unique<CCharacter>();
@@ -296,6 +298,23 @@ TEST_F(WorldItemTest, WithoutTheFocusEffectTheItemIsStillRegistered) {
     EXPECT_EQ(World().FindItem(1), item);
     EXPECT_TRUE(World().keyedEffects.Empty());
     EXPECT_TRUE(World().epicFocus.Empty());
+}
+
+TEST_F(WorldRegistryTest, RefreshingTheQuestMarksRebuildsTheMapsMarksFromTheGameState) {
+    build_.Npcs({{1, {}, 0, {}}, {2, {}, 0, {}}});
+    AllocNpcPlacements(1);
+    g_WorldObjects.npcs[0].type = 3;
+    g_WorldObjects.npcs[0].typeId = 4;
+    g_WorldObjects.npcs[0].position = {12, 0, 34};
+    GetSceneEngineHooks().gameState.GetNpcQuestState = [](uint8_t type, uint16_t typeId,
+                                                          SNpcQuestState& out) {
+        out.state = type == 3 && typeId == 4 ? 1 : 0;
+        return true;
+    };
+    World().RefreshNpcQuestMarks();
+    ASSERT_EQ(g_WorldObjects.questMarks.Count(), 1);
+    EXPECT_EQ(g_WorldObjects.questMarks.Begin()->x, 12.0f);
+    ResetWorldObjects();
 }
 
 TEST_F(WorldRegistryTest, AnUnknownMonsterDumpSaysSoInTheChat) {

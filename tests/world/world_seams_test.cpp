@@ -1,0 +1,182 @@
+// What the rest of the program reaches through the world manager once the program's hooks are
+// installed: the handlers' own character, the game camera, the sound listener, the camera shake
+// of heavy hits, the scene's reading of the player and the arrival in a new zone.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/render/frame_time.h"
+#include "app/render/game_camera.h"
+#include "app/render/render_device.h"
+#include "app/render/render_hooks.h"
+#include "app/shell/program_hooks.h"
+#include "app/shell/scenes.h"
+#include "app/shell/shell_services.h"
+#include "app/sound/sound_world.h"
+#include "effect/skill_effects.h"
+#include "scene/render/camera.h"
+#include "scene/scene_engine_hooks.h"
+#include "state/game_data.h"
+#include "tests/world/world_fixture.h"
+#include "ui/lobby/lobby_wait.h"
+#include "world/world_view.h"
+
+namespace world_test {
+namespace {
+
+class WorldSeamsTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        InstallDefaultShellServices();  // the program's hooks with them
+        InstallDefaultSceneHooks();
+        g_GameData.m_CharId = 41;
+        g_GameData.m_PosX = 0;
+        g_GameData.m_PosY = 0;
+        g_GameData.m_PosZ = 0;
+    }
+    void TearDown() override {
+        ResetSceneHooks();
+        ResetShellServices();
+        ResetProgramHooks();
+        g_SceneState = 0;
+        g_fFrameElapsedTime = 0.0f;
+        g_GameData.m_CharId = 0;
+        WorldTest::TearDown();
+    }
+};
+
+TEST_F(WorldSeamsTest, TheHandlersOwnCharacterIsARegisteredCharacterOfTheWorld) {
+    ASSERT_EQ(GetWorldView(), &WorldManagerView());
+    IWorldCharacter* made = g_GameData.CreatePlayerCharacter();
+    ASSERT_NE(made, nullptr);
+    CCharacter* own = World().FindCharacter(41);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(made, own);
+    EXPECT_EQ(World().myCharacter, own);
+    EXPECT_EQ(own->kind, kCharacterKindPlayer);
+    EXPECT_EQ(g_GameData.CreatePlayerCharacter(), nullptr) << "one own character at a time";
+    EXPECT_EQ(World().characters.Size(), 1u);
+
+    // The frame loop and the scene machine ask for it.
+    EXPECT_TRUE(GetShellServices().playerCharacterExists());
+    EXPECT_TRUE(GetSceneHooks().createPlayerCharacter()) << "it exists afterwards";
+    // A lobby's clear keeps it; leaving the game does not.
+    GetLobbyHooks().clearWorld();
+    EXPECT_EQ(World().myCharacter, own);
+    World().ClearWorld(true);
+    EXPECT_FALSE(GetShellServices().playerCharacterExists());
+}
+
+TEST_F(WorldSeamsTest, AZoneChangeMakesANewOwnCharacterAndAnIdStillTakenMakesNone) {
+    ASSERT_NE(g_GameData.CreatePlayerCharacter(), nullptr);
+    g_SceneState = kSceneZoneChange;
+    // The old own character is still in the map under the same id: the new one cannot join.
+    EXPECT_FALSE(GetSceneHooks().createPlayerCharacter());
+    EXPECT_EQ(World().myCharacter, nullptr) << "no pointer to the refused newcomer";
+    EXPECT_EQ(World().characters.Size(), 1u);
+
+    World().ClearWorld(true);
+    EXPECT_TRUE(GetSceneHooks().createPlayerCharacter());
+    EXPECT_EQ(World().myCharacter, World().FindCharacter(41));
+}
+
+TEST_F(WorldSeamsTest, TheArrivalInANewZoneStaysInsideTheWorldOnTheGroundWithTheCameraBehind) {
+    struct Case {
+        const char* what;
+        uint16_t step;  // the whole field's
+        float x, z;
+        Vec3 placed;
+    };
+    const std::vector<Case> cases = {
+        {"inside", 10500, 20, 30, {20, 10.9f, 30}},
+        {"below 0 and past the size", 10500, -5, 2000, {0, 10.9f, 1024}},
+        {"deep ground", 9000, 20, 30, {20, -0.4f, 30}},
+    };
+    g_SceneState = kSceneZoneChange;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World().ClearWorld(true);
+        const uint16_t step = c.step;
+        ASSERT_TRUE(build_.Field(WorldBuilder::Steps([step](int32_t, int32_t) { return step; })));
+        g_GameData.m_PosX = c.x;
+        g_GameData.m_PosZ = c.z;
+        ASSERT_TRUE(GetSceneHooks().createPlayerCharacter());
+        CCharacter* own = World().myCharacter;
+        own->direction[0] = 0;
+        own->direction[2] = 1;
+        GetSceneHooks().enterWorld();
+        EXPECT_FLOAT_EQ(own->position[0], c.placed.x);
+        EXPECT_FLOAT_EQ(own->position[1], c.placed.y);
+        EXPECT_FLOAT_EQ(own->position[2], c.placed.z);
+        EXPECT_EQ(own->lastPosition[1], own->position[1]);
+        EXPECT_EQ(g_Camera.m_vEye, (Vec3{c.placed.x, c.placed.y + 1.5f, c.placed.z - 5}));
+        EXPECT_EQ(World().camera.m_fDistance, 10.0f);
+    }
+}
+
+TEST_F(WorldSeamsTest, HeavyHitsShakeTheGameCameraForAtLeastTheirTime) {
+    struct Case {
+        float before;
+        uint16_t skill;
+        float after;
+    };
+    for (const Case& c : std::vector<Case>{{0.0f, 69, 2.0f}, {3.0f, 69, 3.0f}, {0.2f, 83, 0.5f}}) {
+        SCOPED_TRACE(c.skill);
+        World().camera.m_fShakeTime = c.before;
+        GetSkillHitEffect(c.skill);
+        EXPECT_FLOAT_EQ(World().camera.m_fShakeTime, c.after);
+    }
+}
+
+TEST_F(WorldSeamsTest, TheSceneAndTheSoundReadThePlayerAndTheCameraOfTheWorld) {
+    const SWorldHooks& world = GetSceneEngineHooks().world;
+    Vec3 position;
+    EXPECT_FALSE(world.playerPosition(position)) << "no own character";
+    ASSERT_NE(g_GameData.CreatePlayerCharacter(), nullptr);
+    World().myCharacter->position[0] = 7;
+    World().myCharacter->position[1] = 8;
+    World().myCharacter->position[2] = 9;
+    ASSERT_TRUE(world.playerPosition(position));
+    EXPECT_EQ(position, (Vec3{7, 8, 9}));
+    EXPECT_EQ(world.dungeon(), &World().dungeonMesh);
+    EXPECT_EQ(world.pickTrees(),
+              (std::vector<SEntityQuadTree*>{&World().quadTrees[0], &World().quadTrees[1],
+                                             &World().quadTrees[2]}));
+
+    g_Camera.m_vEye = {1, 2, 3};
+    const plat::SoundVector eye = GetSoundWorld().GetCameraEye();
+    EXPECT_EQ(eye.x, 1);
+    EXPECT_EQ(eye.y, 2);
+    EXPECT_EQ(eye.z, 3);
+    EXPECT_EQ(GetSoundWorld().GetPlayerTacticsZoneKind(), -1);
+    EXPECT_FALSE(GetSoundWorld().IsDueling());
+}
+
+TEST_F(WorldSeamsTest, TheGameCameraStopsItsEyeAtTheFloorBetweenItAndThePlayer) {
+    ASSERT_TRUE(build_.Dungeon(WorldBuilder::Bridge()));
+    ASSERT_NE(g_GameData.CreatePlayerCharacter(), nullptr);
+    CCharacter* own = World().myCharacter;
+    own->position[0] = 50;
+    own->position[1] = 60;  // under the bridge
+    own->position[2] = 50;
+    CRenderDevice::Get().m_vEyePt = {50, 100, 50};  // above it
+    World().camera.m_vEye = {50, 100, 50};
+    g_fFrameElapsedTime = 0.05f;
+    UpdateGameCamera();
+    EXPECT_FLOAT_EQ(World().camera.m_vEye.y, 80.0f);
+    EXPECT_FLOAT_EQ(World().camera.m_vEye.x, 50.0f);
+
+    // Nothing in between: the eye eases on.
+    CRenderDevice::Get().m_vEyePt = {50, 70, 50};
+    World().camera.m_vEye = {50, 70, 50};
+    World().camera.m_vTargetEye = {50, 70, 50};
+    World().camera.m_vEyeDelta = {};
+    World().camera.m_fEyeDistance = 0;
+    UpdateGameCamera();
+    EXPECT_FLOAT_EQ(World().camera.m_vEye.y, 70.0f);
+}
+
+}  // namespace
+}  // namespace world_test
