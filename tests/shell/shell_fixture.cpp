@@ -24,6 +24,7 @@
 #include "tables/sdata/data_file_header.h"
 #include "tables/text/msg_params.h"
 #include "tables/text/system_message.h"
+#include "world/world_mgr.h"
 
 namespace velmor::test {
 
@@ -51,6 +52,7 @@ void ResetProgramState() {
     g_Input.ResetForTests();
     g_ExcelXmlData.Reset();
     g_GameData.RestoreDefaults();
+    ResetWorldMgrForTests();
     std::destroy_at(&g_GameData.m_DataFile);
     std::construct_at(&g_GameData.m_DataFile);
     std::destroy_at(&g_GameData.m_NpcSkillDataFile);
