@@ -15,6 +15,9 @@
 #include "app/shell/shell_services.h"
 #include "app/sound/sound_world.h"
 #include "effect/skill_effects.h"
+#include "platform/math/vector.h"
+#include "scene/entity/entity.h"
+#include "scene/entity/entity_quadtree.h"
 #include "scene/render/camera.h"
 #include "scene/scene_engine_hooks.h"
 #include "state/game_data.h"
@@ -24,6 +27,28 @@
 
 namespace world_test {
 namespace {
+
+// A building that stands across every line: it is hit `hitAt` units from the line's start.
+class Building : public SEntity {
+public:
+    Building(Vec3 centre, float hitAt) : m_fHitAt(hitAt) {
+        sphereCentre = centre;
+        sphereRadius = 5;
+        position = centre;
+    }
+    bool IntersectRay(const Vec3& start, const Vec3& end, float& distance, Vec3& point,
+                      float) override {
+        if (m_fHitAt >= distance) {
+            return false;
+        }
+        distance = m_fHitAt;
+        point = start + plat::math::Normalize(end - start) * m_fHitAt;
+        return true;
+    }
+
+private:
+    float m_fHitAt;
+};
 
 class WorldSeamsTest : public WorldTest {
 protected:
@@ -176,6 +201,28 @@ TEST_F(WorldSeamsTest, TheGameCameraStopsItsEyeAtTheFloorBetweenItAndThePlayer) 
     World().camera.m_fEyeDistance = 0;
     UpdateGameCamera();
     EXPECT_FLOAT_EQ(World().camera.m_vEye.y, 70.0f);
+}
+
+TEST_F(WorldSeamsTest, TheGameCameraStopsItsEyeAtABuildingBetweenItAndThePlayer) {
+    ASSERT_NE(g_GameData.CreatePlayerCharacter(), nullptr);
+    CCharacter* own = World().myCharacter;
+    own->position[0] = 100;
+    own->position[1] = 10;
+    own->position[2] = 100;
+    g_fFrameElapsedTime = 0.05f;
+    // The first tree is asked node by node, the others whole; each stops the eye.
+    for (int tree : {0, 2}) {
+        SCOPED_TRACE(tree);
+        Building building({100, 10, 90}, 8);
+        SEntityQuadTree& quadTree = World().quadTrees[tree];
+        quadTree.Configure(1024);
+        quadTree.Insert(&building);
+        CRenderDevice::Get().m_vEyePt = {100, 10, 80};
+        World().camera.m_vEye = {100, 10, 80};
+        UpdateGameCamera();
+        EXPECT_EQ(World().camera.m_vEye, (Vec3{100, 10, 88}));
+        quadTree.Clear();
+    }
 }
 
 }  // namespace
