@@ -51,10 +51,10 @@ public:
     std::list<CParticle>::iterator m_Cursor = m_Particles.end();
     int32_t m_nFrame = 0;              // current texture frame
     float m_fFrameTimer = 0.0f;        // seconds since the last frame step
+    int32_t m_bWorldCulled = 0;        // the owner's: shown only while the world's view passes
     CEffectModel* m_pModel = nullptr;  // the effect file's; not owned
     int32_t m_bScale = 0;
     float m_fScale = 1.0f;
     int32_t m_bFixedHeight = 0;
     float m_fFixedHeight = 0.0f;
-    int32_t m_bWorldCulled = 0;  // the owner's: shown only while the world's view test passes
 };
