@@ -9,9 +9,9 @@
 
 #include <functional>
 
-#include "platform/math/types.h"
 #include <string>
 #include <vector>
+#include "platform/math/types.h"
 
 struct EffectHooks {
     std::function<void(float seconds)> raiseCameraShake;

@@ -19,12 +19,18 @@ using plat::math::Vec3;
 namespace gfx = plat::gfx;
 
 const SParticleBlend kParticleBlends[kParticleBlendCount] = {
-    {1, "D3DBLEND_ZERO"},          {2, "D3DBLEND_ONE"},
-    {3, "D3DBLEND_SRCCOLOR"},      {4, "D3DBLEND_INVSRCCOLOR"},
-    {5, "D3DBLEND_SRCALPHA"},      {6, "D3DBLEND_INVSRCALPHA"},
-    {7, "D3DBLEND_DESTALPHA"},     {8, "D3DBLEND_INVDESTALPHA"},
-    {9, "D3DBLEND_DESTCOLOR"},     {10, "D3DBLEND_INVDESTCOLOR"},
-    {11, "D3DBLEND_SRCALPHASAT"},  {12, "D3DBLEND_BOTHSRCALPHA"},
+    {1, "D3DBLEND_ZERO"},
+    {2, "D3DBLEND_ONE"},
+    {3, "D3DBLEND_SRCCOLOR"},
+    {4, "D3DBLEND_INVSRCCOLOR"},
+    {5, "D3DBLEND_SRCALPHA"},
+    {6, "D3DBLEND_INVSRCALPHA"},
+    {7, "D3DBLEND_DESTALPHA"},
+    {8, "D3DBLEND_INVDESTALPHA"},
+    {9, "D3DBLEND_DESTCOLOR"},
+    {10, "D3DBLEND_INVDESTCOLOR"},
+    {11, "D3DBLEND_SRCALPHASAT"},
+    {12, "D3DBLEND_BOTHSRCALPHA"},
     {13, "D3DBLEND_BOTHINVSRCALPHA"},
 };
 
@@ -139,7 +145,8 @@ void CParticleSystem::DrawQuads(const Matrix& place, bool scaled) const {
         if (m_bSpin != 0) {
             const Matrix spin = AxisRotation(m_nSpinAxis, p.m_fSpinAngle);
             for (SQuadVertex& corner : quad) {
-                const Vec3 turned = plat::math::TransformCoord({corner.x, corner.y, corner.z}, spin);
+                const Vec3 turned =
+                    plat::math::TransformCoord({corner.x, corner.y, corner.z}, spin);
                 corner.x = turned.x;
                 corner.y = turned.y;
                 corner.z = turned.z;
@@ -164,8 +171,8 @@ void CParticleSystem::DrawQuads(const Matrix& place, bool scaled) const {
         b.m[3][0] = at.x;
         b.m[3][1] = at.y;
         b.m[3][2] = at.z;
-        Matrix r = p.m_fStartAngle != 0.0f ? AxisRotation(m_nStartAngleAxis, p.m_fStartAngle)
-                                           : Matrix{};
+        Matrix r =
+            p.m_fStartAngle != 0.0f ? AxisRotation(m_nStartAngleAxis, p.m_fStartAngle) : Matrix{};
         if (scaled && m_bScale != 0) {
             r = plat::math::MatrixMultiply(plat::math::MatrixScaling(m_fScale, m_fScale, m_fScale),
                                            r);
@@ -223,9 +230,8 @@ void CParticleSystem::DrawMeshes(const Matrix& place) const {
             r = AxisRotation(m_nStartAngleAxis, p.m_fStartAngle);
         }
         device->SetTransform(gfx::TransformType::World, plat::math::MatrixMultiply(r, b));
-        m_pModel->FillVertices(p.m_fModelTime, {p.m_Color[0], p.m_Color[1], p.m_Color[2],
-                                                p.m_Color[3]},
-                               p.m_fSize);
+        m_pModel->FillVertices(p.m_fModelTime,
+                               {p.m_Color[0], p.m_Color[1], p.m_Color[2], p.m_Color[3]}, p.m_fSize);
         m_pModel->Draw(*device);
     }
     rd.SetWorldIdentity();

@@ -26,8 +26,8 @@ float RandomRange(float a, float b) {
     if (a == b) {
         return a;
     }
-    return a + std::fabs(b - a) * static_cast<float>(plat::Rand()) /
-                   static_cast<float>(plat::kRandMax);
+    return a +
+           std::fabs(b - a) * static_cast<float>(plat::Rand()) / static_cast<float>(plat::kRandMax);
 }
 
 Vec3 RandomRange(const Vec3& a, const Vec3& b) {
@@ -67,8 +67,8 @@ void CParticleSystem::Emit(const Matrix* parent) {
     if (parent != nullptr) {
         p.m_vPosition = plat::math::TransformCoord(p.m_vPosition, *parent);
     }
-    p.m_fSize = m_SizeKeys.empty() ? 0.3f
-                                   : RandomRange(m_SizeKeys[0].minimum, m_SizeKeys[0].maximum);
+    p.m_fSize =
+        m_SizeKeys.empty() ? 0.3f : RandomRange(m_SizeKeys[0].minimum, m_SizeKeys[0].maximum);
     p.m_fSizeTarget = p.m_fSize;
     if (m_ColorKeys.empty()) {
         // Fades in to opaque white over the life; a particle that never ages is white at once
@@ -81,9 +81,8 @@ void CParticleSystem::Emit(const Matrix* parent) {
         }
     }
     p.m_fSpinSpeed = m_bRandomSpin != 0 ? RandomRange(0.0f, m_fSpinSpeed) : m_fSpinSpeed;
-    p.m_fStartAngle =
-        static_cast<float>(RandomStartAngle(m_nStartAngleMin, m_nStartAngleMax)) *
-        kDegreesToRadians;
+    p.m_fStartAngle = static_cast<float>(RandomStartAngle(m_nStartAngleMin, m_nStartAngleMax)) *
+                      kDegreesToRadians;
 }
 
 void CParticleSystem::StepParticle(CParticle& p, float t, const Matrix* parent) {
@@ -221,10 +220,9 @@ void CParticleSystem::StepParticle(CParticle& p, float t, const Matrix* parent) 
         if (m_pModel != nullptr) {
             m_pModel->AdvanceTime(p.m_fModelTime, m_bySpeedClass, m_bLoop != 0);
         }
-        const float reach =
-            std::max({std::fabs(p.m_vPosition.x), std::fabs(p.m_vPosition.y),
-                      std::fabs(p.m_vPosition.z)}) +
-            p.m_fSize;
+        const float reach = std::max({std::fabs(p.m_vPosition.x), std::fabs(p.m_vPosition.y),
+                                      std::fabs(p.m_vPosition.z)}) +
+                            p.m_fSize;
         m_fExtent = std::max(m_fExtent, reach);
     }
 }
