@@ -217,8 +217,7 @@ std::unique_ptr<CWeaponEffect> CWeaponEffectTable::CreateEffect(const CWeaponEff
     return effect;
 }
 
-std::unique_ptr<CWeaponEffect> CWeaponEffectTable::CreateWeaponEffect(uint8_t grade,
-                                                                      uint8_t kind) {
+std::unique_ptr<CWeaponEffect> CWeaponEffectTable::CreateWeaponEffect(uint8_t grade, uint8_t kind) {
     const int32_t g = std::min<int32_t>(grade, 10);
     if (kind >= 16) {
         return nullptr;
@@ -288,8 +287,7 @@ void CWeaponEffectEmitter::Update(float t) {
     }
     const bool circles = m_nKind >= 6 && m_nKind <= 8;
     // At most one billboard a millisecond: a faster rate would never leave the loop.
-    const uint32_t period =
-        static_cast<uint32_t>(1000 / std::min(m_nRate, kWeaponEffectMostRate));
+    const uint32_t period = static_cast<uint32_t>(1000 / std::min(m_nRate, kWeaponEffectMostRate));
     m_nEmitTimer = static_cast<uint32_t>(static_cast<double>(m_nEmitTimer) + t * 1000.0f);
     int32_t last = -1;
     while (m_nEmitTimer > period) {
@@ -479,8 +477,7 @@ void CWeaponEffectEmitter::AgeBillboard(CWeaponBillboard& b, float t) const {
     }
 }
 
-void CWeaponEffectEmitter::DrawBillboard(gfx::IDevice& device, CWeaponBillboard& b,
-                                         float t) const {
+void CWeaponEffectEmitter::DrawBillboard(gfx::IDevice& device, CWeaponBillboard& b, float t) const {
     if (b.alpha <= 0.0f) {
         return;
     }

@@ -26,7 +26,7 @@ std::vector<uint8_t> Table(int32_t version) {
     EffectTableSpec spec;
     spec.version = version;
     spec.rows = {{0, {glow}, {}}, {12, {glow, stream}, {}}, {13, {stream}, {}}};
-    spec.strayIndices = {{1, 5}};
+    spec.gapIndex = 5;
     return velmor::test::WriteEffectTable(spec);
 }
 
@@ -56,8 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
         }
         for (int32_t e = 0; e < row->entryCount; ++e) {
-            if (!row->entries[e] ||
-                row->entries[e]->textureName[kWeaponEffectNameUnits - 1] != 0) {
+            if (!row->entries[e] || row->entries[e]->textureName[kWeaponEffectNameUnits - 1] != 0) {
                 std::abort();
             }
         }

@@ -44,13 +44,12 @@ std::vector<uint8_t> WriteEffectTable(const EffectTableSpec& spec) {
         w.U16(0);
     }
     I32(w, spec.rowCount.value_or(static_cast<int32_t>(spec.rows.size())));
-    for (size_t r = 0; r < spec.rows.size(); ++r) {
-        for (const auto& [before, index] : spec.strayIndices) {
-            if (before == r) {
-                I32(w, index);
-            }
+    int32_t slot = 0;
+    for (const EffectTableRowSpec& row : spec.rows) {
+        for (; slot < row.index; ++slot) {
+            I32(w, spec.gapIndex);
         }
-        const EffectTableRowSpec& row = spec.rows[r];
+        slot = row.index + 1;
         I32(w, row.index);
         I32(w, row.entryCount.value_or(static_cast<int32_t>(row.entries.size())));
         for (const EffectTableEntrySpec& e : row.entries) {

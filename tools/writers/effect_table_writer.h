@@ -1,7 +1,7 @@
 #pragma once
 // Writes effect tables (.Seff): the version, six skipped words, the row count and the rows, each
 // with its row index, entry count and entries, the later fields only for the versions that have
-// them. Counts and indices may be given in place of the real ones to make damaged or odd files.
+// them. Counts may be given in place of the real ones to make damaged or odd files.
 
 #include <array>
 #include <cstdint>
@@ -39,10 +39,11 @@ struct EffectTableRowSpec {
 
 struct EffectTableSpec {
     int32_t version = 6;
-    std::vector<EffectTableRowSpec> rows;  // written in order, each as index then body
+    // Written in order, each as its index then its body; every slot between two rows (and
+    // before the first) gets the index gapIndex alone, which the reader takes as an empty slot.
+    std::vector<EffectTableRowSpec> rows;
     std::optional<int32_t> rowCount;
-    // Row indices written with no body after them (a slot skipped), before row i of `rows`.
-    std::vector<std::pair<size_t, int32_t>> strayIndices;
+    int32_t gapIndex = -1;
 };
 
 std::vector<uint8_t> WriteEffectTable(const EffectTableSpec& spec);
