@@ -21,6 +21,7 @@
 #include "platform/input/input_device.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/system_pointer.h"
+#include "ui/lobby/char_make.h"
 #include "ui/lobby/char_select.h"
 #include "ui/lobby/loading.h"
 #include "ui/lobby/login.h"
@@ -183,6 +184,9 @@ struct Pilot {
     std::string shots;  // folder, empty: none
     bool keys = false;
     bool leave = false;
+    // The detour through the character creation, taken once.
+    bool visitCreation = false;
+    bool creationVisited = false;
     std::unique_ptr<PilotInput> input;
     std::unique_ptr<PilotPointer> pointer;
 
@@ -227,6 +231,27 @@ struct Pilot {
             quietFrames = 2;
         } else if (atStart.scene == kSceneCharacterSelect) {
             ChooseAndStart();
+        } else if (atStart.scene == kSceneCharacterCreate) {
+            LeaveCreation();
+        }
+    }
+
+    void Click(const CButton& target) {
+        if (target.m_nHitWidth <= 0 || target.m_nHitHeight <= 0) {
+            return;
+        }
+        pointer->at = {target.m_nX + target.m_nHitWidth / 2, target.m_nY + target.m_nHitHeight / 2};
+        pointer->aimed = true;
+        input->leftDown = true;
+        quietFrames = 2;
+        lastChangeMs = plat::Clock().Milliseconds();
+    }
+
+    // On the character creation: Back.
+    void LeaveCreation() {
+        if (CCharacterMake* make = CCharacterMake::Current()) {
+            creationVisited = true;
+            Click(make->m_Buttons[CCharacterMake::kBack]);
         }
     }
 
@@ -237,7 +262,9 @@ struct Pilot {
             return;
         }
         const CButton* target = nullptr;
-        if (select->m_nSelectedSlot < 0) {
+        if (visitCreation && !creationVisited && select->m_nSelectedSlot < 0) {
+            target = &select->m_CreateButton;
+        } else if (select->m_nSelectedSlot < 0) {
             for (const CButton& slot : select->m_SlotButtons) {
                 if (slot.m_bEnabled != 0) {
                     target = &slot;
@@ -416,6 +443,8 @@ void InstallDemoPilot() {
     if (const char* mode = std::getenv("VELMOR_DEMO_PILOT"); mode != nullptr && *mode != 0) {
         pilot.keys = true;
         pilot.leave = std::string(mode) == "leave";
+        const char* create = std::getenv("VELMOR_DEMO_CREATE");
+        pilot.visitCreation = create != nullptr && std::string(create) == "1";
     }
     if (pilot.shots.empty() && !pilot.keys) {
         return;

@@ -17,6 +17,9 @@
 //                                 with a character, then on Start.
 //   VELMOR_DEMO_PILOT=leave       the same, and closes the window once a screen has stood
 //                                 unchanged for three seconds after its picture.
+//   VELMOR_DEMO_CREATE=1          with the pilot, the character select's first stop is the
+//                                 character creation (Create, when a slot is free), which it
+//                                 leaves again by Back.
 //
 // It watches the frames through the shell's per-frame services and lays its keys over the real
 // keyboard and its clicks over the real mouse and pointer; nothing else of the program changes.

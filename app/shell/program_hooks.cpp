@@ -36,6 +36,7 @@
 #include "asset/asset_hooks.h"
 #include "effect/effect_hooks.h"
 #include "effect/effect_list.h"
+#include "model/char_list.h"
 #include "model/face_render.h"
 #include "model/model_hooks.h"
 #include "net/net_hooks.h"
@@ -150,6 +151,11 @@ void InstallProgramHooks() {
         g_FaceRender.Begin(race, job, sex);
     };
     lobby.endPortrait = [] { g_FaceRender.End(); };
+    // The change-of-look window steps faces and hairs through the entries of the body part list
+    // of the character's race, sex and armour variant (the body kind), loaded on first use.
+    lobby.partModelCount = [](uint8_t race, uint8_t sex, uint8_t variant, int32_t part) {
+        return CharPartModelCount(race, sex, variant, part);
+    };
 
     // The game's modal box for the connection reports, with its nested loop's input poll and
     // frame timer; headless runs answer it at once. The handler object uses it once start-up
@@ -230,6 +236,10 @@ std::vector<std::string> UninstalledProgramHooks() {
             .Check("lobby.clearAuctionLists", GetLobbyHooks().clearAuctionLists)
             .Check("lobby.findCharacter", GetLobbyHooks().findCharacter)
             .Check("lobby.partModelCount", GetLobbyHooks().partModelCount)
+            .Check("lobby.renderWorld", GetLobbyHooks().renderWorld)
+            .Check("lobby.updateSky", GetLobbyHooks().updateSky)
+            .Check("lobby.renderSky", GetLobbyHooks().renderSky)
+            .Check("lobby.wordFilterOn", GetLobbyHooks().wordFilterOn)
             .Missing();
     missing.insert(missing.end(), game.begin(), game.end());
     if (!GetModalLoopHooks().pollInput) {

@@ -15,6 +15,7 @@
 #include "ui/framework/view/ui_container_factories.h"
 #include "ui/framework/view/ui_manager.h"
 #include "ui/framework/window/modal_message_box.h"
+#include "ui/lobby/char_make.h"
 #include "ui/lobby/char_select.h"
 #include "ui/lobby/country_select.h"
 #include "ui/lobby/loading.h"
@@ -47,6 +48,7 @@ void InstallDefaultSceneHooks() {
     InstallLoginScreenHooks();
     h.createFactionSelect = [] { return std::make_unique<CCountrySelect>(); };
     h.createCharacterSelect = [] { return std::make_unique<CCharacterSelect>(); };
+    h.createCharacterMake = [](int slot) { return std::make_unique<CCharacterMake>(slot); };
     h.createLoading = [] { return std::make_unique<CLoading>(); };
     h.globalDefineExists = [] { return g_pGlobalDefine != nullptr; };
     h.preloadCommonResources = [] { return PreloadCommonResources(); };

@@ -36,7 +36,8 @@ public:
 class ICharacterMakeScreen {
 public:
     virtual ~ICharacterMakeScreen() = default;
-    virtual void LoadScene() = 0;
+    // False when the background world could not be read (the scene runs without it).
+    virtual bool LoadScene() = 0;
     // 0 cancelled, 1 created, 2 draw, other nothing.
     virtual int Update() = 0;
     virtual void Render() = 0;

@@ -23,6 +23,7 @@ constexpr uint32_t kStartScreenMs = 2000;
 constexpr uint32_t kCharacterListWaitMs = 30000;
 constexpr int32_t kCharacterListArrived = 2;
 constexpr float kLobbyNearDistance = 0.1f;
+constexpr float kCharacterMakeStep = 0.1f;
 
 struct Screens {
     std::unique_ptr<ILoginScreen> login;
@@ -335,6 +336,7 @@ void SceneCharacterCreate() {
         return;
     }
     ICharacterMakeScreen* make = g_screens.characterMake.get();
+    g_fAniStep = kCharacterMakeStep;
     switch (make->Update()) {
         case 0:
         case 1:

@@ -355,6 +355,54 @@ TEST_P(GlDemoRoadTest, LoginServerListLobbyThenTheClientLeaves) {
     EXPECT_EQ(Requests(server), expected);
 }
 
+// The player's detour through the character creation: Create on the select (a slot is free),
+// the creation screen stands, Back, and the road goes on from the select into the game. Leaving
+// the creation sends nothing.
+TEST(GlDemoCreationRoadTest, CreateThenBackThenIntoTheGame) {
+    TempDir dir;
+    const std::string game = dir / "game";
+    const std::string shots = dir / "shots";
+    std::filesystem::create_directories(game);
+    velmor::demo::WriteDemoData(velmor::demo::BuildDemoData(), game);
+    std::filesystem::copy_file(VELMOR_CLIENT_PROGRAM, game + "/velmor");
+
+    PracticeOptions options;
+    options.address = "127.0.3.3";
+    options.characters = true;
+    options.graceTime = 2s;
+    options.firstClientTime = kDeadline;
+    PracticeServer server(options);
+    ASSERT_TRUE(server.Start()) << server.Error();
+    const pid_t client =
+        Spawn({game + "/velmor", "start", options.address, "demo"}, game,
+              {"VELMOR_GFX=gl", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+               "ALSOFT_DRIVERS=null", "XDG_RUNTIME_DIR=" + dir.Path(),
+               "VELMOR_SCENE_SHOTS=" + shots, "VELMOR_DEMO_PILOT=leave", "VELMOR_DEMO_CREATE=1"},
+              dir / "client.txt");
+    ASSERT_GT(client, 0);
+
+    Shot select, create, loading, inGame;
+    ASSERT_TRUE(WaitForShot(shots + "/3-character-select.bmp", select))
+        << velmor::test::ReadFileText(dir / "client.txt");
+    ASSERT_TRUE(WaitForShot(shots + "/4-character-create.bmp", create))
+        << velmor::test::ReadFileText(dir / "client.txt");
+    EXPECT_EQ(create.width, select.width);
+    ASSERT_TRUE(WaitForShot(shots + "/5-loading.bmp", loading))
+        << velmor::test::ReadFileText(dir / "client.txt");
+    ASSERT_TRUE(WaitForShot(shots + "/6-in-game.bmp", inGame))
+        << velmor::test::ReadFileText(dir / "client.txt");
+
+    EXPECT_EQ(WaitExit(client, kDeadline), 0) << velmor::test::ReadFileText(dir / "client.txt");
+    EXPECT_GE(server.WaitForLine("game 0x0107 SendWorld_Leave", 10s), 0);
+    ASSERT_TRUE(server.WaitDone(10s));
+    EXPECT_EQ(Requests(server),
+              (std::vector<std::string>{
+                  "login 0xA101 SendLogin_KeyAgreementAnswer", "login 0xA110 SendLogin_Token",
+                  "login 0xA202 SendServer_Select", "game 0xA301 SendLogin_EnterGameServer",
+                  "game 0x0120 SendCharSelect_Op0120", "game 0x0104 SendCharSelect_Op0104",
+                  "game 0x0201 SendChar_RequestSelf", "game 0x0107 SendWorld_Leave"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Accounts, GlDemoRoadTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "WithCharacters" : "WithoutCharacters";

@@ -21,6 +21,7 @@
 #include "asset/archive_writer.h"
 #include "asset/asset_access.h"
 #include "effect/effect_list.h"
+#include "model/char_list.h"
 #include "scene/core/scene_texture.h"
 #include "scene/scene_engine_hooks.h"
 #include "state/char_select.h"
@@ -33,8 +34,10 @@
 #include "tests/support/working_directory.h"
 #include "tools/writers/effect_file_writer.h"
 #include "tools/writers/image_writer.h"
+#include "tools/writers/model_list_writer.h"
 #include "tools/writers/sdata_writer.h"
 #include "ui/framework/window/button_text_setting.h"
+#include "ui/lobby/lobby_wait.h"
 
 namespace {
 
@@ -94,8 +97,10 @@ const std::map<std::string, std::string> kFilledLater = {
     {"game.lobby.filterName", "[Q1] the forbidden-word filter in name mode"},
     {"game.lobby.clearAuctionLists", "[K12] the auction lists"},
     {"game.lobby.findCharacter", "[C2] the own character over CCharacter"},
-    {"game.lobby.partModelCount", "[M2] CCharListData's model count"},
-    {"shell.scene.createCharacterMake", "[L4] the character creation screen"},
+    {"game.lobby.renderWorld", "[W3] the world drawn behind the creation screen"},
+    {"game.lobby.updateSky", "[W1] the sky stepped at the creation screen's eye"},
+    {"game.lobby.renderSky", "[W1] the sky drawn with its sun hidden"},
+    {"game.lobby.wordFilterOn", "[Q1] the word filter's switch"},
     {"shell.scene.createGamble", "[K14] the gamble screen"},
     {"shell.scene.initWorld", "[W2] the world's Init"},
     {"shell.scene.preloadWorldResources", "[H2] the world resource preload"},
@@ -253,8 +258,8 @@ TEST_F(ProgramHooksTest, TheShellsSeamsAnswerFromTheProgramsOwnParts) {
     EXPECT_EQ(m_boxes[0].text, "msg 10031");
 }
 
-// The program's archive: a texture of the scene engine, the transform weapon table and the
-// weather effect file.
+// The program's archive: a texture of the scene engine, the transform weapon table, the weather
+// effect file and a face part list.
 class ProgramArchiveTest : public ProgramHooksTest {
 protected:
     void SetUp() override {
@@ -270,12 +275,19 @@ protected:
         weather.templates.resize(3);
         weather.templates[2].rateMax = 200.0f;
         writer.AddFile("Effect/Weather.EFT", velmor::test::WriteEffectFile(weather));
+        // Three faces for a human man in armour variant 1.
+        velmor::test::PartListSpec faces;
+        faces.meshNames = {"face.3DC"};
+        faces.textureNames = {"face.dds"};
+        faces.entries.resize(3);
+        writer.AddFile("Character/Human/humm_face.MLT", velmor::test::WritePartList(faces));
         writer.WriteFiles(m_dir / "data");
         StartProgramServices();
         ASSERT_TRUE(GetShellServices().mountArchive()) << GetShellServices().mountError();
     }
     void TearDown() override {
         ResetEffectListForTests();
+        ClearCharLists();
         UnmountDataArchive();
     }
 
@@ -323,6 +335,14 @@ TEST_F(ProgramArchiveTest, TheStartSceneLoadsTheWeatherIntoRowSeven) {
     const std::unique_ptr<CParticleSystem> rain = CreateParticleSystem(EffectList[7], 2);
     ASSERT_NE(rain, nullptr);
     EXPECT_EQ(rain->m_fRateMax, 200.0f);
+}
+
+TEST_F(ProgramArchiveTest, TheChangeOfLookCountsFacesAndHairsInThePartLists) {
+    const auto& count = GetLobbyHooks().partModelCount;
+    ASSERT_TRUE(count);
+    EXPECT_EQ(count(0, 0, 1, 4), 3) << "the entries of humm_face.MLT";
+    EXPECT_EQ(count(0, 0, 1, 5), 0) << "no hair list";
+    EXPECT_EQ(count(0, 0, 0, 4), 0) << "humf_face.MLT is another list";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/render/fade.h"
+#include "app/render/frame_time.h"
 #include "app/shell/main_loop.h"
 #include "app/shell/scenes.h"
 #include "state/net_work.h"
@@ -67,7 +68,7 @@ public:
     FakeMake(Script& s, int slot) : m_s(s) {
         m_s.log.push_back("make slot " + std::to_string(slot));
     }
-    void LoadScene() override {}
+    bool LoadScene() override { return true; }
     int Update() override { return m_s.Next(); }
     void Render() override { m_s.log.push_back("make drawn"); }
     Script& m_s;
@@ -265,8 +266,10 @@ TEST_F(SceneTest, CharacterCreationComesBackToTheSelect) {
     EXPECT_EQ(g_SceneState, kSceneCharacterCreate);
     EXPECT_TRUE(Logged("make slot 2"));
     EXPECT_EQ(m_fades, (std::vector<std::string>{"out 3", "in 3"}));
+    g_fAniStep = 0.02f;
     EXPECT_EQ(Run({2}), SceneResult::Continue);
     EXPECT_EQ(g_SceneState, kSceneCharacterCreate);
+    EXPECT_FLOAT_EQ(g_fAniStep, 0.1f) << "the creation screen animates at a tenth of a second";
     EXPECT_EQ(Run({1}), SceneResult::Continue);
     EXPECT_EQ(g_SceneState, kSceneCharacterSelect);
     EXPECT_TRUE(CharacterMakeScreenExists());  // deleted by the select's next call

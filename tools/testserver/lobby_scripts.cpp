@@ -1,7 +1,7 @@
 #include "tools/testserver/lobby_scripts.h"
 
-#include "tools/writers/packet_writer.h"
 #include "tools/testserver/server_cipher.h"
+#include "tools/writers/packet_writer.h"
 
 namespace velmor::test {
 
@@ -100,6 +100,17 @@ ServerScript GameServerScript(CServerCipher& cipher, const GameServerPlan& plan)
             return s.Send(0xA301,
                           PacketWriter().U8(plan.result).U8(plan.cipherMode).Bytes(value).Data());
         });
+    }
+    return script;
+}
+
+ServerScript CreationServerScript(const CreationServerPlan& plan) {
+    ServerScript script;
+    for (uint8_t answer : plan.nameAnswers) {
+        script.Expect(0x0119).Send(0x0119, {answer});
+    }
+    if (plan.createResult) {
+        script.Expect(0x0102).Send(0x0102, {*plan.createResult});
     }
     return script;
 }

@@ -66,4 +66,13 @@ struct GameServerPlan {
 // The plain entry request, the server's re-key, then the entry reply.
 ServerScript GameServerScript(CServerCipher& cipher, const GameServerPlan& plan);
 
+// A game server behind the character creation screen: each name check (0x0119) is answered in
+// turn with the next answer, then the creation request (0x0102) with its result.
+struct CreationServerPlan {
+    std::vector<uint8_t> nameAnswers;
+    // None leaves the creation request unanswered.
+    std::optional<uint8_t> createResult;
+};
+ServerScript CreationServerScript(const CreationServerPlan& plan);
+
 }  // namespace velmor::test

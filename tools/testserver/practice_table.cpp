@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "tools/testserver/practice_server.h"
 #include "tools/testserver/server_cipher.h"
@@ -145,6 +146,50 @@ void CharacterRestore(PracticeSession& s, const std::vector<uint8_t>& fields) {
     s.Send(0x010F, PacketWriter().U8(0).U32(CharacterIdOf(fields)).Data());
 }
 
+// The zero-terminated ANSI text at `from` (to the end when it has no terminator).
+std::string TextAt(const std::vector<uint8_t>& fields, size_t from) {
+    if (from >= fields.size()) {
+        return {};
+    }
+    const auto begin = fields.begin() + static_cast<std::ptrdiff_t>(from);
+    return std::string(begin, std::find(begin, fields.end(), uint8_t{0}));
+}
+
+// A name is free unless one of the account's characters has it.
+void CharacterCheckName(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    const std::string name = TextAt(fields, 0);
+    bool taken = name.empty();
+    if (s.Options().characters) {
+        for (const velmor::test::CharSlot& slot : PracticeCharacters()) {
+            taken = taken || (slot.id != 0 && slot.name == name);
+        }
+    }
+    s.Send(0x0119, PacketWriter().U8(taken ? 0 : 1).Data());
+}
+
+// Slot, race, mode code, hair, face, height, job, sex, then the name. The character is made
+// (result 0) and its slot described anew; a request too short or for a slot past the five is
+// refused (result 1).
+void CharacterCreate(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    constexpr size_t kNameAt = 8;
+    const std::string name = TextAt(fields, kNameAt);
+    if (fields.size() <= kNameAt || fields[0] >= kCharacterSlots || name.empty()) {
+        s.Send(0x0102, PacketWriter().U8(1).Data());
+        return;
+    }
+    s.Send(0x0102, PacketWriter().U8(0).Data());
+    velmor::test::CharSlot slot;
+    slot.index = fields[0];
+    slot.id = kFirstCharacterId + 100 + fields[0];
+    slot.name = name;
+    slot.race = fields[1];
+    slot.mode = static_cast<uint8_t>(fields[2] >= 2 ? fields[2] - 2 : 0);
+    slot.job = fields[6];
+    slot.level = 1;
+    slot.values[0] = 1;
+    s.Send(0x0101, velmor::test::CharSlotFields(slot));
+}
+
 void CharacterRename(PracticeSession& s, const std::vector<uint8_t>&) {
     s.Send(0x010E, PacketWriter().U8(1).Data());
 }
@@ -222,6 +267,8 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0x010E, "SendCharSelect_Op010E", CharacterRename},
         {P::Game, 0x0120, "SendCharSelect_Op0120", nullptr},
         {P::Game, 0x0104, "SendCharSelect_Op0104", CharacterSelect},
+        {P::Game, 0x0119, "SendCharCreate_CheckName", CharacterCheckName},
+        {P::Game, 0x0102, "SendCharCreate_Create", CharacterCreate},
         // In the game: the client asks for its own character (the world's answer comes later).
         {P::Game, 0x0201, "SendChar_RequestSelf", nullptr},
         {P::Game, 0x010B, "SendQuickSlot_Layout", nullptr},

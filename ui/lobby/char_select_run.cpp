@@ -35,7 +35,6 @@ constexpr int32_t kMsgNoSelection = 5062;
 constexpr int32_t kMsgNoFreeSlot = 5063;
 constexpr int32_t kMsgConfirmDelete = 5064;
 constexpr int32_t kMsgMarked = 10092;
-constexpr int32_t kMsgRestoreOffer = 10093;
 constexpr int32_t kMsgRestored = 10094;
 constexpr int32_t kMsgNoCharacterLeft = 10098;
 constexpr int32_t kMsgNewName = 10090;

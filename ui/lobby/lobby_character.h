@@ -8,6 +8,21 @@
 
 struct CHARSELECT_SLOT;
 
+// The bytes of a new character that the creation screen sets on its preview before
+// ApplyAppearance builds the body.
+struct LobbyPreviewBytes {
+    uint8_t faction = 0;  // 0 Light, 1 Fury
+    uint8_t sex = 0;
+    uint8_t race = 0;
+    uint8_t height = 2;  // 0..4
+    uint8_t job = 0;
+    uint8_t preview = 0;      // set: a character of the creation screen
+    uint8_t helmetShown = 0;  // the head part shows a helmet instead of the hair
+    int32_t displayMode = 0;  // 1: the lobby's preview
+    // Part ids of the six body parts (0 shirt, 1 gauntlets, 2 pants, 3 boots, 4 face, 5 head).
+    int32_t parts[6] = {};
+};
+
 // The bytes of the own character that the change-of-look window edits in place.
 struct LobbyCharacterLook {
     uint8_t hair = 0;
@@ -54,6 +69,23 @@ public:
     virtual void SetPartModel(int32_t part) { (void)part; }
     // Draws the character with the current world, view and projection.
     virtual void RenderPreview(int32_t size) { (void)size; }
+
+    // The creation screen's preview. Without bytes the screen dresses nothing.
+    virtual LobbyPreviewBytes* PreviewBytes() { return nullptr; }
+    // The action list is loaded, the current motion lies in it, its animation is loaded and the
+    // character has a skeleton.
+    virtual bool IsAnimationReady() const { return true; }
+    // The height of the skeleton's reference bone in the current animation (0 without bone data).
+    virtual float ReferenceBoneHeight() const { return 0.0f; }
+    // The equipment's attachments; true when something was drawn.
+    virtual bool RenderAttachments() { return false; }
+    // Frees the two held weapon models.
+    virtual void ReleaseWeapons() {}
+    // Creates the two held weapons from type, type id and enchant level each (type 0: none).
+    virtual void SetPreviewWeapons(const int32_t (&values)[6]) { (void)values; }
+    // Unless busy: plays motion 17 from its first frame (motion 8 of a ride or shape it carries),
+    // unless it already plays or waits for it.
+    virtual void RequestDressMotion() {}
 };
 
 // The option sheet the lobby opens over itself (graphics, sound, user and key options).

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/math/types.h"
 #include "ui/lobby/lobby_character.h"
 
 inline constexpr uint32_t kLobbyWaitMs = 30000;
@@ -44,6 +45,13 @@ struct LobbyHooks {
     // How many models the character part list holds for a race, sex, armour variant and part (4
     // faces, 5 hairs); 0 when unknown, which leaves the face and hair arrows inert.
     std::function<int32_t(uint8_t race, uint8_t sex, uint8_t variant, int32_t part)> partModelCount;
+    // The creation screen's background: the world drawn, the sky stepped at the eye and drawn
+    // with its sun hidden.
+    std::function<void()> renderWorld;
+    std::function<void(const plat::math::Vec3& eye)> updateSky;
+    std::function<void()> renderSky;
+    // The word filter's switch: off (or absent) lets names past the filter unchecked.
+    std::function<bool()> wordFilterOn;
 };
 LobbyHooks& GetLobbyHooks();
 void ResetLobbyHooks();

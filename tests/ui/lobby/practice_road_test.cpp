@@ -43,7 +43,6 @@ protected:
         GetSceneHooks().fade = [](const FadeRequest&) {};
     }
 
-
     PracticeOptions Options(const std::string& address) {
         PracticeOptions o;
         o.address = address;
@@ -159,6 +158,41 @@ TEST_F(PracticeRoadTest, BackFromTheGameServerTheLoginServerAgreesKeysAfresh) {
                   "login 0xA101 SendLogin_KeyAgreementAnswer", "login 0xA110 SendLogin_Token",
                   "login 0xA202 SendServer_Select", "game 0xA301 SendLogin_EnterGameServer",
                   "login 0xA101 SendLogin_KeyAgreementAnswer", "login 0xA110 SendLogin_Token"}));
+    ResetScenesForTests();
+}
+
+// The creation screen's two requests on an account with characters: a name of one of them is
+// taken, another is free, and the creation describes the new slot.
+TEST_F(PracticeRoadTest, ANewCharacterInAnEmptySlot) {
+    const std::string at = "127.0.0.226";
+    PracticeOptions options = Options(at);
+    options.characters = true;
+    PracticeServer server(options);
+    ASSERT_TRUE(server.Start()) << server.Error();
+    ReachTheList(at, 0);
+    PressEnter();
+    ASSERT_EQ(g_SceneState, kSceneCharacterSelect) << testing::PrintToString(m_modal);
+    ASSERT_TRUE(PumpUntil([&] { return m_net->m_CharSlots[4].filled != 0; }));
+    EXPECT_EQ(m_net->m_CharSlots[2].charId, 0u);
+
+    for (const auto& [name, reply] : {std::pair{"Aldric", 2}, std::pair{"Mira", 1}}) {
+        m_net->m_ReplyState = 0;
+        SendCharCreate_CheckName(name);
+        ASSERT_TRUE(PumpUntil([&] { return m_net->m_ReplyState != 0; }));
+        EXPECT_EQ(m_net->m_ReplyState, reply) << name;
+    }
+    m_net->m_ReplyState = 0;
+    SendCharCreate_Create(2, 1, 3, 4, 1, 2, 3, 1, "Mira");
+    ASSERT_TRUE(PumpUntil([&] { return m_net->m_CharSlots[2].charId != 0; }));
+    EXPECT_EQ(m_net->m_ReplyState, 1) << "created";
+    EXPECT_STREQ(m_net->m_CharSlots[2].name, "Mira");
+    EXPECT_EQ(m_net->m_CharSlots[2].bytes[5], 3) << "the job";
+    GetServerConnection().CloseServerSocket();
+
+    ASSERT_TRUE(server.WaitDone(10s));
+    const std::vector<std::string> said = Requests(server);
+    EXPECT_EQ(std::count(said.begin(), said.end(), "game 0x0119 SendCharCreate_CheckName"), 2);
+    EXPECT_EQ(std::count(said.begin(), said.end(), "game 0x0102 SendCharCreate_Create"), 1);
     ResetScenesForTests();
 }
 
