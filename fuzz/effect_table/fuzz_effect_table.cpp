@@ -33,7 +33,7 @@ std::vector<uint8_t> Table(int32_t version) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    velmor::test::WriteFuzzSeedsIfAsked({
+    velmor::test::PrepareQuietFuzzRun({
         {"version2", Table(2)},
         {"version4", Table(4)},
         {"version6", Table(6)},
