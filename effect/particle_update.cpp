@@ -90,12 +90,15 @@ void CParticleSystem::StepParticle(CParticle& p, float t, const Matrix* parent) 
         p.m_vPosition =
             plat::math::TransformCoord(m_vEmitCenter + RandomBoxOffset(m_vEmitBox), *parent);
     }
-    float* velocity[3] = {&p.m_vVelocity.x, &p.m_vVelocity.y, &p.m_vVelocity.z};
-    const float minimum[3] = {m_vVelocityMin.x, m_vVelocityMin.y, m_vVelocityMin.z};
-    const float maximum[3] = {m_vVelocityMax.x, m_vVelocityMax.y, m_vVelocityMax.z};
-    for (int axis = 0; axis < 3; ++axis) {
-        if (m_bRandomVelocity[axis] != 0) {
-            *velocity[axis] = RandomRange(minimum[axis], maximum[axis]);
+    if ((m_bRandomVelocity[0] | m_bRandomVelocity[1] | m_bRandomVelocity[2]) != 0) {
+        if (m_bRandomVelocity[0] != 0) {
+            p.m_vVelocity.x = RandomRange(m_vVelocityMin.x, m_vVelocityMax.x);
+        }
+        if (m_bRandomVelocity[1] != 0) {
+            p.m_vVelocity.y = RandomRange(m_vVelocityMin.y, m_vVelocityMax.y);
+        }
+        if (m_bRandomVelocity[2] != 0) {
+            p.m_vVelocity.z = RandomRange(m_vVelocityMin.z, m_vVelocityMax.z);
         }
     }
 
