@@ -13,6 +13,7 @@
 #include "app/render/frame_time.h"
 #include "effect/weapon_effect.h"
 #include "platform/core/crt_rand.h"
+#include "scene/terrain/roam_scene_chunk.h"
 #include "tests/model/model_fixture.h"
 #include "tools/writers/effect_table_writer.h"
 #include "tools/writers/image_writer.h"
@@ -329,6 +330,33 @@ TEST_F(WeaponEffectTest, ATinyRadiusSpreadsNothing) {
         EXPECT_EQ(e.m_pBillboards[0].local.m[3][0], 0.0f);
         EXPECT_EQ(e.m_pBillboards[0].local.m[3][1], 0.0f);
         EXPECT_EQ(e.m_pBillboards[0].local.m[3][2], 0.0f);
+    }
+}
+
+TEST_F(WeaponEffectTest, SnapToGroundStartsBillboardsAtTheTerrainHeight) {
+    SRoamSceneChunk terrain;
+    ASSERT_TRUE(terrain.PrepareFlat(1024));
+    const size_t n = static_cast<size_t>(terrain.GridWidth()) * terrain.GridWidth();
+    std::fill(terrain.Steps(), terrain.Steps() + n, uint16_t{15000});  // 15000 x 0.02 - 200
+    terrain.LinkAll();
+    struct Case {
+        int32_t snap;
+        const SRoamSceneChunk* terrain;
+        float height;
+    };
+    for (const Case c : {Case{1, &terrain, 100.0f}, Case{0, &terrain, 7.0f},
+                         Case{1, nullptr, 7.0f}}) {
+        SCOPED_TRACE(c.snap);
+        CWeaponEffectEmitter e;
+        e.m_nKind = 5;
+        e.m_nRate = 1;
+        e.m_vOffset = {300, 7, 500};
+        e.m_bSnapToGround = c.snap;
+        e.m_pTerrain = c.terrain;
+        e.Update(0.1f);
+        ASSERT_EQ(Live(e), 1);
+        EXPECT_FLOAT_EQ(e.m_pBillboards[0].local.m[3][1], c.height);
+        EXPECT_EQ(e.m_pBillboards[0].local.m[3][0], 300.0f);
     }
 }
 
