@@ -12,6 +12,7 @@
 
 #include "app/render/frame_time.h"
 #include "effect/weapon_effect.h"
+#include "platform/core/code_page.h"
 #include "platform/core/crt_rand.h"
 #include "scene/terrain/roam_scene_chunk.h"
 #include "tests/model/model_fixture.h"
@@ -152,6 +153,7 @@ protected:
     void TearDown() override {
         g_WeaponEffectTable.Clear();
         g_fFrameElapsedTime = 0.0f;
+        plat::ResetAnsiCodePage();
         ModelTest::TearDown();
     }
     static int32_t Live(const CWeaponEffectEmitter& e) {
@@ -212,9 +214,12 @@ TEST_F(WeaponEffectTest, TheWeaponRowFollowsGradeAndKind) {
 }
 
 TEST_F(WeaponEffectTest, AnEmittersTextureComesFromTheEffectTextureFolder) {
-    AddFile("effect/dds/spark.tga",
-            velmor::test::WriteTga(4, 4, velmor::test::SolidTexels(4, 4, 0xFFFFFFFF)));
+    const velmor::test::ImageBytes image =
+        velmor::test::WriteTga(4, 4, velmor::test::SolidTexels(4, 4, 0xFFFFFFFF));
+    AddFile("effect/dds/spark.tga", image);
+    AddFile("effect/dds/\xE9t\xE9.tga", image);  // the name in the western code page
     Mount();
+    ASSERT_TRUE(plat::SetAnsiCodePage(plat::kCodePageWestern));
     EffectTableSpec spec;
     EffectTableEntrySpec found = Entry(1);
     found.textureName = u"spark.tga";
@@ -222,7 +227,9 @@ TEST_F(WeaponEffectTest, AnEmittersTextureComesFromTheEffectTextureFolder) {
     missing.textureName = u"none.tga";
     EffectTableEntrySpec cut = Entry(1);
     cut.textureName = std::u16string(200, u'a');
-    spec.rows = {{0, {found, missing, cut}, {}}};
+    EffectTableEntrySpec accented = Entry(1);
+    accented.textureName = u"\u00e9t\u00e9.tga";
+    spec.rows = {{0, {found, missing, cut, accented}, {}}};
     CWeaponEffectTable table;
     ASSERT_TRUE(table.Read(WriteEffectTable(spec)));
     std::unique_ptr<CWeaponEffect> glow = CWeaponEffectTable::CreateEffect(&table, 0);
@@ -230,6 +237,7 @@ TEST_F(WeaponEffectTest, AnEmittersTextureComesFromTheEffectTextureFolder) {
     EXPECT_TRUE(glow->m_Emitters[0]->m_pTexture);
     EXPECT_FALSE(glow->m_Emitters[1]->m_pTexture);
     EXPECT_FALSE(glow->m_Emitters[2]->m_pTexture);
+    EXPECT_TRUE(glow->m_Emitters[3]->m_pTexture);
 }
 
 TEST_F(WeaponEffectTest, ARateOfTwentyCarriesTheRestOfAFrame) {
