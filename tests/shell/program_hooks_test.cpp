@@ -52,6 +52,8 @@ const std::map<std::string, std::string> kFilledLater = {
     {"render.camera.HasLensFlare", "[W1] forwards the sky's lens flare ([E5])"},
     {"render.camera.FlareIntensity", "[W1] forwards the flare intensity ([E5])"},
     {"model.loadShadowMesh", "[E5] the race's shadow mesh"},
+    {"effect.beginGroundProjection", "[W8] the ground projection of particle quads"},
+    {"effect.endGroundProjection", "[W8] the ground projection of particle quads"},
     {"tables.chat.AppendNotice", "[P3] the game state's notices"},
     {"tables.chat.RemoveOldestNotice", "[P3] the game state's notices"},
     {"tables.chat.AdminFlag", "[P3] the player's administrator flag"},
