@@ -75,22 +75,9 @@ bool Read3DE(qzByteReader& source, S3DEContents& out) {
     const Vec3 d = hi - lo;
     out.radius = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) * 0.5f;
 
-    int32_t triangleCount = 0;
-    if (!source.ReadI32(triangleCount, "triangle count") ||
-        !source.Holds(triangleCount, 6, "triangle count")) {
+    if (!ReadMeshTriangles(source, static_cast<size_t>(vertexCount), out.indices,
+                           out.droppedTriangles)) {
         return false;
-    }
-    out.indices.reserve(static_cast<size_t>(triangleCount) * 3);
-    for (int32_t t = 0; t < triangleCount; ++t) {
-        uint16_t tri[3];
-        if (!source.ReadU16(tri[0]) || !source.ReadU16(tri[1]) || !source.ReadU16(tri[2])) {
-            return false;
-        }
-        if (tri[0] >= vertexCount || tri[1] >= vertexCount || tri[2] >= vertexCount) {
-            ++out.droppedTriangles;
-            continue;
-        }
-        out.indices.insert(out.indices.end(), tri, tri + 3);
     }
 
     int32_t frameCount = 0;
@@ -171,12 +158,8 @@ bool CEffectModel::Build(std::span<const uint8_t> bytes, const char* path) {
         qzReportFileProblem(source);
         return false;
     }
-    if (contents.droppedTriangles > 0) {
-        qzReportFileProblem(path, std::to_string(contents.droppedTriangles) +
-                                      " triangles name a vertex beyond the " +
-                                      std::to_string(contents.vertexCount) +
-                                      " vertices and are left out");
-    }
+    ReportDroppedTriangles(path, contents.droppedTriangles,
+                           static_cast<size_t>(contents.vertexCount));
     if (!contents.indices.empty()) {
         IDevice* device = CRenderDevice::Get().GetDevice();
         const uint32_t length = static_cast<uint32_t>(contents.indices.size() * sizeof(uint16_t));

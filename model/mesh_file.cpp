@@ -4,6 +4,7 @@
 #include <string>
 
 #include "corelibs/qzcommon/byte_reader.h"
+#include "corelibs/qzcommon/file_problem.h"
 
 namespace {
 
@@ -91,22 +92,38 @@ bool Read3DC(qzByteReader& source, S3DCContents& out) {
         }
     }
 
+    if (!ReadMeshTriangles(source, static_cast<size_t>(vertexCount), out.indices,
+                           out.droppedTriangles)) {
+        return false;
+    }
+    return true;
+}
+
+bool ReadMeshTriangles(qzByteReader& source, size_t vertexCount, std::vector<uint16_t>& indices,
+                       int32_t& dropped) {
     int32_t triangleCount = 0;
     if (!source.ReadI32(triangleCount, "triangle count") ||
         !source.Holds(triangleCount, 6, "triangle count")) {
         return false;
     }
-    out.indices.reserve(static_cast<size_t>(triangleCount) * 3);
+    indices.reserve(indices.size() + static_cast<size_t>(triangleCount) * 3);
     for (int32_t t = 0; t < triangleCount; ++t) {
         uint16_t tri[3];
         if (!source.ReadU16(tri[0]) || !source.ReadU16(tri[1]) || !source.ReadU16(tri[2])) {
             return false;
         }
         if (tri[0] >= vertexCount || tri[1] >= vertexCount || tri[2] >= vertexCount) {
-            ++out.droppedTriangles;
+            ++dropped;
             continue;
         }
-        out.indices.insert(out.indices.end(), tri, tri + 3);
+        indices.insert(indices.end(), tri, tri + 3);
     }
     return true;
+}
+
+void ReportDroppedTriangles(std::string_view path, int32_t dropped, size_t vertexCount) {
+    if (dropped > 0) {
+        qzReportFileProblem(path, std::to_string(dropped) + " triangles name a vertex beyond the " +
+                                      std::to_string(vertexCount) + " vertices and are left out");
+    }
 }

@@ -8,7 +8,9 @@
 // int32 vertexCount, the vertices (40 bytes in version 333, 48 in 444, 36 in any other), int32
 // triangleCount, triangleCount x 3 uint16 indices.
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/math/types.h"
@@ -50,6 +52,15 @@ struct S3DCContents {
 // Reads a whole 3DC file. False (with the reader's failure recorded) for a negative count, a
 // count beyond the bytes left, a short read or a name longer than kMeshMaxNameLength.
 bool Read3DC(qzByteReader& source, S3DCContents& out);
+
+// The triangle list that ends a mesh file's geometry: a count, then three 16-bit indices per
+// triangle. A triangle naming a vertex at or beyond vertexCount is left out and counted in
+// dropped. False (with the reader's failure recorded) for a bad count or a short read.
+bool ReadMeshTriangles(qzByteReader& source, size_t vertexCount, std::vector<uint16_t>& indices,
+                       int32_t& dropped);
+
+// Reports the triangles a mesh file left out, if any, against its path.
+void ReportDroppedTriangles(std::string_view path, int32_t dropped, size_t vertexCount);
 
 // The size of one vertex record in the file for a version.
 int32_t MeshVertexRecordSize(int32_t version);

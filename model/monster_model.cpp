@@ -7,6 +7,7 @@
 #include "app/render/texture.h"
 #include "app/settings/settings.h"
 #include "app/sound/sound_manager.h"
+#include "corelibs/qzcommon/reference_count.h"
 #include "model/skinned_mesh.h"
 #include "platform/core/log_line.h"
 
@@ -72,16 +73,10 @@ CMonsterModel* CMonsterModel::Acquire() {
 }
 
 void CMonsterModel::Release() {
-    if (m_nRefCount == 0) {
-        return;
-    }
-    if (m_nRefCount == 1) {
+    qz::DropReference(m_nRefCount, [this] {
         ReleaseEffects();
         Unload();
-        m_nRefCount = 0;
-        return;
-    }
-    --m_nRefCount;
+    });
 }
 
 void CMonsterModel::LoadEffects() {

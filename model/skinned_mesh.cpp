@@ -9,6 +9,7 @@
 #include "app/render/vertex_shader.h"
 #include "corelibs/qzcommon/byte_reader.h"
 #include "corelibs/qzcommon/file_problem.h"
+#include "corelibs/qzcommon/reference_count.h"
 #include "model/mesh_file_reads.h"
 #include "platform/core/log_line.h"
 #include "scene/entity/section_reader.h"
@@ -57,16 +58,7 @@ C3DCMesh* C3DCMesh::AcquireSoftware() {
 }
 
 int32_t C3DCMesh::Release() {
-    if (m_nRefCount == 0) {
-        return 0;
-    }
-    if (m_nRefCount == 1) {
-        Free();
-        m_nRefCount = 0;
-        return 0;
-    }
-    --m_nRefCount;
-    return m_nRefCount;
+    return qz::DropReference(m_nRefCount, [this] { Free(); });
 }
 
 void C3DCMesh::Free() {
@@ -145,12 +137,7 @@ bool C3DCMesh::Build(std::span<const uint8_t> bytes, bool shaderLayout, const ch
         Free();
         return false;
     }
-    if (contents.droppedTriangles > 0) {
-        qzReportFileProblem(path, std::to_string(contents.droppedTriangles) +
-                                      " triangles name a vertex beyond the " +
-                                      std::to_string(contents.vertices.size()) +
-                                      " vertices and are left out");
-    }
+    ReportDroppedTriangles(path, contents.droppedTriangles, contents.vertices.size());
     Free();
     m_nVersion = contents.version;
     m_nBoneCount = static_cast<int32_t>(contents.boneOffsets.size());

@@ -9,6 +9,7 @@
 #include "app/render/render_device.h"
 #include "corelibs/qzcommon/byte_reader.h"
 #include "corelibs/qzcommon/file_problem.h"
+#include "corelibs/qzcommon/reference_count.h"
 #include "model/key_search.h"
 #include "model/mesh_file.h"
 #include "model/mesh_file_reads.h"
@@ -63,22 +64,9 @@ bool Read3DO(qzByteReader& source, S3DOContents& out) {
         }
     }
 
-    int32_t triangleCount = 0;
-    if (!source.ReadI32(triangleCount, "triangle count") ||
-        !source.Holds(triangleCount, 6, "triangle count")) {
+    if (!ReadMeshTriangles(source, static_cast<size_t>(vertexCount), out.indices,
+                           out.droppedTriangles)) {
         return false;
-    }
-    out.indices.reserve(static_cast<size_t>(triangleCount) * 3);
-    for (int32_t t = 0; t < triangleCount; ++t) {
-        uint16_t tri[3];
-        if (!source.ReadU16(tri[0]) || !source.ReadU16(tri[1]) || !source.ReadU16(tri[2])) {
-            return false;
-        }
-        if (tri[0] >= vertexCount || tri[1] >= vertexCount || tri[2] >= vertexCount) {
-            ++out.droppedTriangles;
-            continue;
-        }
-        out.indices.insert(out.indices.end(), tri, tri + 3);
     }
 
     int32_t keyCount = 0;
@@ -179,12 +167,7 @@ bool C3DOMesh::Build(std::span<const uint8_t> bytes, const char* path) {
         qzReportFileProblem(source);
         return false;
     }
-    if (contents.droppedTriangles > 0) {
-        qzReportFileProblem(path, std::to_string(contents.droppedTriangles) +
-                                      " triangles name a vertex beyond the " +
-                                      std::to_string(contents.vertices.size()) +
-                                      " vertices and are left out");
-    }
+    ReportDroppedTriangles(path, contents.droppedTriangles, contents.vertices.size());
     m_nVertexCount = static_cast<int32_t>(contents.vertices.size());
     m_nIndexCount = static_cast<int32_t>(contents.indices.size());
     m_nTriangleCount = m_nIndexCount / 3;
@@ -228,16 +211,7 @@ bool C3DOMesh::Build(std::span<const uint8_t> bytes, const char* path) {
 }
 
 int32_t C3DOMesh::Release() {
-    if (m_nRefCount == 0) {
-        return 0;
-    }
-    if (m_nRefCount == 1) {
-        ReleaseBuffers();
-        m_nRefCount = 0;
-        return 0;
-    }
-    --m_nRefCount;
-    return m_nRefCount;
+    return qz::DropReference(m_nRefCount, [this] { ReleaseBuffers(); });
 }
 
 void C3DOMesh::ReleaseBuffers() {

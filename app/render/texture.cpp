@@ -7,6 +7,7 @@
 #include "app/render/asset_texture.h"
 #include "app/settings/settings.h"
 #include "asset/async_file_reader.h"
+#include "corelibs/qzcommon/reference_count.h"
 #include "platform/gfx/texture_loader.h"
 
 uint32_t TextureTargetSize() {
@@ -102,15 +103,7 @@ int CTexture::AddRefOwnSize(const char* path) {
 }
 
 int CTexture::Release() {
-    if (m_nRefCount == 0) {
-        return 0;
-    }
-    if (m_nRefCount == 1) {
-        m_pTexture = nullptr;
-        m_nRefCount = 0;
-        return 0;
-    }
-    return --m_nRefCount;
+    return qz::DropReference(m_nRefCount, [this] { m_pTexture = nullptr; });
 }
 
 void CTexture::CompleteAsyncLoad() {

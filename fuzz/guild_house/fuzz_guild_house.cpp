@@ -8,7 +8,6 @@
 #include <span>
 #include <vector>
 
-#include "platform/core/log_line.h"
 #include "state/game_data.h"
 #include "state/guild_house.h"
 #include "tests/support/fake_world.h"
@@ -63,8 +62,7 @@ struct State {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    WriteFuzzSeedsIfAsked(Seeds());
-    plat::SetLogLineSink([](std::string_view) {});
+    PrepareQuietFuzzRun(Seeds());
     return 0;
 }
 

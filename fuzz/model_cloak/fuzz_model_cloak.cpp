@@ -13,7 +13,6 @@
 #include "corelibs/qzcommon/byte_reader.h"
 #include "model/cloak_list.h"
 #include "model/cloth.h"
-#include "platform/core/log_line.h"
 #include "tests/support/fuzz_seeds.h"
 #include "tools/writers/cloak_file_writer.h"
 
@@ -103,9 +102,7 @@ void FuzzCloth(std::span<const uint8_t> input) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Damaged inputs are the point here: their one-line reports would only slow the runs.
-    plat::SetLogLineSink([](std::string_view) {});
-    WriteFuzzSeedsIfAsked(Seeds());
+    PrepareQuietFuzzRun(Seeds());
     return 0;
 }
 

@@ -10,7 +10,6 @@
 #include "corelibs/qzcommon/byte_reader.h"
 #include "model/char_list.h"
 #include "model/object_list.h"
-#include "platform/core/log_line.h"
 #include "tests/support/fuzz_seeds.h"
 #include "tools/writers/model_list_writer.h"
 
@@ -81,9 +80,7 @@ void FuzzItemList(std::span<const uint8_t> file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Damaged inputs are the point here: their one-line reports would only slow the runs.
-    plat::SetLogLineSink([](std::string_view) {});
-    WriteFuzzSeedsIfAsked(Seeds());
+    PrepareQuietFuzzRun(Seeds());
     return 0;
 }
 

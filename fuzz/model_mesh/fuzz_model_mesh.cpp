@@ -196,9 +196,7 @@ void FuzzEffectMesh(std::span<const uint8_t> file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Damaged inputs are the point here: their one-line reports would only slow the runs.
-    plat::SetLogLineSink([](std::string_view) {});
-    WriteFuzzSeedsIfAsked(Seeds());
+    PrepareQuietFuzzRun(Seeds());
     g_fFrameElapsedTime = 0.05f;
     if (!g_Device.Start()) {
         return 1;

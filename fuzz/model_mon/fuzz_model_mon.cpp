@@ -9,7 +9,6 @@
 
 #include "corelibs/qzcommon/byte_reader.h"
 #include "model/monster_data.h"
-#include "platform/core/log_line.h"
 #include "tests/support/fuzz_seeds.h"
 #include "tools/writers/monster_list_writer.h"
 
@@ -50,9 +49,7 @@ FuzzSeeds Seeds() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Damaged inputs are the point here: their one-line reports would only slow the runs.
-    plat::SetLogLineSink([](std::string_view) {});
-    WriteFuzzSeedsIfAsked(Seeds());
+    PrepareQuietFuzzRun(Seeds());
     return 0;
 }
 

@@ -16,8 +16,8 @@
 #include "platform/window/message_queue.h"
 #include "tests/support/fuzz_seeds.h"
 #include "tests/support/message_layout.h"
-#include "tools/writers/packet_writer.h"
 #include "tests/support/stream_sockets.h"
+#include "tools/writers/packet_writer.h"
 
 namespace {
 

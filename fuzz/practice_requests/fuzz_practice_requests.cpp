@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "tests/support/fuzz_seeds.h"
-#include "tools/writers/packet_writer.h"
-#include "tools/writers/test_key_pair.h"
 #include "tools/testserver/practice_server.h"
 #include "tools/testserver/server_cipher.h"
+#include "tools/writers/packet_writer.h"
+#include "tools/writers/test_key_pair.h"
 
 namespace {
 

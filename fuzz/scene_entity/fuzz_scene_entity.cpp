@@ -65,9 +65,7 @@ Ref<IDevice> g_Device;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Damaged inputs are the point here: their one-line reports would only slow the runs.
-    plat::SetLogLineSink([](std::string_view) {});
-    WriteFuzzSeedsIfAsked(Seeds());
+    PrepareQuietFuzzRun(Seeds());
     g_Device = MakeRecordDevice(g_Window, true);
     SRenderContext::Get()->SetDevice(g_Device.Get());
     return 0;

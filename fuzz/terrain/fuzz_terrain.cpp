@@ -42,9 +42,7 @@ FuzzSeeds Seeds() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Damaged inputs are the point here: their one-line reports would only slow the runs.
-    plat::SetLogLineSink([](std::string_view) {});
-    WriteFuzzSeedsIfAsked(Seeds());
+    PrepareQuietFuzzRun(Seeds());
     plat::SetMessageBoxHook(
         [](const plat::MessageBoxRequest&) { return plat::MessageBoxResult::Ok; });
     SetTerrainExtensionOverride(true, "dds");

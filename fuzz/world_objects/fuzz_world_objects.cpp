@@ -32,9 +32,7 @@ FuzzSeeds Seeds() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Damaged inputs are the point here: their one-line reports would only slow the runs.
-    plat::SetLogLineSink([](std::string_view) {});
-    WriteFuzzSeedsIfAsked(Seeds());
+    PrepareQuietFuzzRun(Seeds());
     SWorldHooks hooks;
     hooks.playerPosition = [](plat::math::Vec3& p) {
         p = {1, 1, 1};

@@ -46,9 +46,7 @@ std::string g_worldPath;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Damaged inputs are the point here: their one-line reports would only slow the runs.
-    plat::SetLogLineSink([](std::string_view) {});
-    velmor::test::WriteFuzzSeedsIfAsked(Seeds());
+    velmor::test::PrepareQuietFuzzRun(Seeds());
     g_dir = std::make_unique<velmor::test::TempDir>();
     const std::filesystem::path root = g_dir->Path();
     std::filesystem::create_directories(root / "data" / "world");

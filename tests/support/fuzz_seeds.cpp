@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/log_line.h"
+
 namespace velmor::test {
 
 void WriteFuzzSeedsIfAsked(const FuzzSeeds& seeds) {
@@ -20,6 +22,11 @@ void WriteFuzzSeedsIfAsked(const FuzzSeeds& seeds) {
     }
     std::printf("wrote %zu seeds to %s\n", seeds.size(), folder);
     std::exit(0);
+}
+
+void PrepareQuietFuzzRun(const FuzzSeeds& seeds) {
+    plat::SetLogLineSink([](std::string_view) {});
+    WriteFuzzSeedsIfAsked(seeds);
 }
 
 }  // namespace velmor::test

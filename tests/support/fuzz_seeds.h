@@ -15,6 +15,10 @@ using FuzzSeeds = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
 
 void WriteFuzzSeedsIfAsked(const FuzzSeeds& seeds);
 
+// The start of a target that feeds damaged files: their one-line reports would only slow the
+// runs, so the log goes nowhere; then the seeds are written if asked.
+void PrepareQuietFuzzRun(const FuzzSeeds& seeds);
+
 // A seed for a target whose first input byte picks an opcode from its table: the index of the
 // opcode (none when the table lacks it), then the message's fields.
 inline std::vector<uint8_t> OpcodeSeed(std::span<const uint16_t> opcodes, uint16_t opcode,

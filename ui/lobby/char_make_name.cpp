@@ -27,23 +27,6 @@ constexpr const char* kWaitError = "data receving error";
 // The reply code that tells the character select its slots are already described.
 constexpr int32_t kBackFromCreation = 5;
 
-void ShowWaitError() {
-    if (const auto& show = GetLobbyHooks().showModalMessage) {
-        show(kWaitError);
-        return;
-    }
-    ShowModalMessage(kWaitError);
-}
-
-// A message's text with its first "%s" standing for the given text.
-std::string WithParameter(int32_t messageId, const std::string& parameter) {
-    std::string text = LobbyText(messageId);
-    if (const size_t at = text.find("%s"); at != std::string::npos) {
-        text.replace(at, 2, parameter);
-    }
-    return text;
-}
-
 bool HoldsGameMasterMark(const std::u16string& name) {
     for (const char16_t* mark : {u"GM", u"gm", u"Gm", u"gM"}) {
         if (name.find(mark) != std::u16string::npos) {
@@ -84,7 +67,7 @@ void CCharacterMake::CheckName() {
                 } else if (filtered == 4) {
                     char word[64] = {};
                     WideToAnsi(word, sizeof word, output.c_str());
-                    OpenBoxText(WithParameter(kMsgNameForbidden, word));
+                    OpenBoxText(LobbyTextWith(kMsgNameForbidden, word));
                 }
             }
         }
@@ -96,7 +79,7 @@ void CCharacterMake::CheckName() {
                 case LobbyWait::Quit:
                     return;
                 case LobbyWait::TimedOut:
-                    ShowWaitError();
+                    ShowLobbyText(kWaitError);
                     break;
                 case LobbyWait::Done:
                     if (net->m_ReplyState == 1) {
@@ -157,7 +140,7 @@ void CCharacterMake::RequestCreate() {
             m_nResult = kCreated;
             return;
         case LobbyWait::TimedOut:
-            ShowWaitError();
+            ShowLobbyText(kWaitError);
             net->m_ReplyState = kBackFromCreation;
             m_nFlags &= ~kFlagNameChecked;
             m_nResult = kLeave;

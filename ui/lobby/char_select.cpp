@@ -136,12 +136,7 @@ bool CCharacterSelect::LoadScene() {
                                [](const CHARSELECT_SLOT& s) { return s.filled != 0; });
         };
         if (!arrived() && WaitForLobbyReply(arrived) == LobbyWait::TimedOut) {
-            const std::string text = "Character Data Receving Error";
-            if (const auto& show = GetLobbyHooks().showModalMessage) {
-                show(text);
-            } else {
-                ShowModalMessage(text.c_str());
-            }
+            ShowLobbyText("Character Data Receving Error");
             return false;
         }
     }

@@ -52,23 +52,6 @@ bool QuitSet() {
     return g_pNetWork == nullptr || g_pNetWork->m_QuitFlag != 0;
 }
 
-void ShowWaitError() {
-    if (const auto& show = GetLobbyHooks().showModalMessage) {
-        show(kWaitError);
-        return;
-    }
-    ShowModalMessage(kWaitError);
-}
-
-// A message's text with its first "%s" standing for the given text.
-std::string WithParameter(int32_t messageId, const std::string& parameter) {
-    std::string text = LobbyText(messageId);
-    if (const size_t at = text.find("%s"); at != std::string::npos) {
-        text.replace(at, 2, parameter);
-    }
-    return text;
-}
-
 std::string Narrow(const char16_t* text) {
     char buffer[64] = {};
     WideToAnsi(buffer, sizeof buffer, text);
@@ -292,7 +275,7 @@ CHARSELECT_SLOT* CCharacterSelect::AskAboutSelected(int (*send)(uint32_t id)) {
     const LobbyWait wait =
         WaitForLobbyReply([net, id] { return net->m_ReplyState != 0 && net->m_CurrentId == id; });
     if (wait == LobbyWait::TimedOut) {
-        ShowWaitError();
+        ShowLobbyText(kWaitError);
     }
     return wait == LobbyWait::Done ? slot : nullptr;
 }
@@ -352,7 +335,7 @@ bool CCharacterSelect::CheckNewName() {
             return false;
         case 4: {
             ModalMessageBox::Delete(m_pMessageBox);
-            const std::string text = WithParameter(kMsgNameForbidden, Narrow(output.c_str()));
+            const std::string text = LobbyTextWith(kMsgNameForbidden, Narrow(output.c_str()));
             m_pMessageBox = new ModalMessageBox(0, 255, text.c_str(), 0);
             return false;
         }
@@ -376,7 +359,7 @@ int CCharacterSelect::ServeRenameBox() {
             if (CheckNewName()) {
                 ModalMessageBox::Delete(m_pRenameBox);
                 m_pRenameBox = new ModalMessageBox(
-                    1, 255, WithParameter(kMsgConfirmName, Narrow(m_NewName)).c_str(), 0);
+                    1, 255, LobbyTextWith(kMsgConfirmName, Narrow(m_NewName)).c_str(), 0);
                 m_pRenameBox->m_bEnterEnabled = 0;
                 m_nRenameStage = 1;
             } else {
@@ -414,7 +397,7 @@ bool CCharacterSelect::RequestRename() {
     SendCharSelect_Op010E(slot->charId, name);
     const LobbyWait wait = WaitForLobbyReply([net] { return net->m_ReplyState != 0; });
     if (wait == LobbyWait::TimedOut) {
-        ShowWaitError();
+        ShowLobbyText(kWaitError);
     }
     if (wait != LobbyWait::Done) {
         return false;
@@ -479,7 +462,7 @@ int CCharacterSelect::RequestEnterGame() {
             break;
         }
         if (plat::Milliseconds() - start > kLobbyWaitMs) {
-            ShowWaitError();
+            ShowLobbyText(kWaitError);
             return kStay;
         }
     }

@@ -46,13 +46,24 @@ std::string LobbyText(int32_t messageId) {
     return text != nullptr ? text : "";
 }
 
-void ShowLobbyMessage(int32_t messageId) {
-    const std::string text = LobbyText(messageId);
+std::string LobbyTextWith(int32_t messageId, const std::string& parameter) {
+    std::string text = LobbyText(messageId);
+    if (const size_t at = text.find("%s"); at != std::string::npos) {
+        text.replace(at, 2, parameter);
+    }
+    return text;
+}
+
+void ShowLobbyText(const std::string& text) {
     if (g_hooks.showModalMessage) {
         g_hooks.showModalMessage(text);
         return;
     }
     ShowModalMessage(text.c_str());
+}
+
+void ShowLobbyMessage(int32_t messageId) {
+    ShowLobbyText(LobbyText(messageId));
 }
 
 void ShowLobbyError(int32_t messageId) {

@@ -60,5 +60,9 @@ void ResetLobbyHooks();
 void ShowLobbyMessage(int32_t messageId);
 // The system's box "ERROR!!!" with the error icon and a system message.
 void ShowLobbyError(int32_t messageId);
+// The game's modal box with a text of its own; returns when the player closed it.
+void ShowLobbyText(const std::string& text);
 // The text of a system message ("" for none).
 std::string LobbyText(int32_t messageId);
+// A system message's text with its first "%s" standing for the given text.
+std::string LobbyTextWith(int32_t messageId, const std::string& parameter);
