@@ -15,9 +15,11 @@ void ResetEffectHooks() {
 }
 
 std::vector<std::string> UninstalledEffectHooks() {
-    static_assert(sizeof(EffectHooks) == 1 * sizeof(std::function<void()>),
+    static_assert(sizeof(EffectHooks) == 3 * sizeof(std::function<void()>),
                   "a new hook is named below too");
     return plat::HookCheck("effect.")
         .Check("raiseCameraShake", g_EffectHooks.raiseCameraShake)
+        .Check("beginGroundProjection", g_EffectHooks.beginGroundProjection)
+        .Check("endGroundProjection", g_EffectHooks.endGroundProjection)
         .Missing();
 }

@@ -46,6 +46,19 @@ public:
     // Drops the model and every particle.
     void Clear() override;
 
+    // One frame of the system with the frame time (g_fFrameElapsedTime): 0 once it has ended
+    // and its owner must delete it, else 1. Waits out the start delay first; particles live in
+    // the system's own frame (model path mode: under the attached model's last vertex).
+    int Update();
+    // The same for a system that follows a bone, weapon or projectile: particles start at the
+    // parent matrix applied to the emission box. The start delay is the owner's business.
+    int UpdateWithMatrix(const plat::math::Matrix& parent);
+    // Draws the system in the world under its position, direction and up; nothing while the
+    // EFFECTS setting is off.
+    void Render();
+    // Draws a system updated under a parent matrix (whatever the EFFECTS setting).
+    void RenderWithMatrix(const plat::math::Matrix& parent);
+
     int32_t m_nSerialCounter = 0;
     std::list<CParticle> m_Particles;  // oldest first
     std::list<CParticle>::iterator m_Cursor = m_Particles.end();
@@ -56,4 +69,21 @@ public:
     float m_fScale = 1.0f;
     int32_t m_bFixedHeight = 0;
     float m_fFixedHeight = 0.0f;
+
+private:
+    void StepParticle(CParticle& p, float t, const plat::math::Matrix* parent);
+    void Emit(const plat::math::Matrix* parent);
+    int EmitStep(float t, const plat::math::Matrix* parent);
+    void SelectTexture() const;
+    void DrawQuads(const plat::math::Matrix& place, bool scaled) const;
+    void DrawMeshes(const plat::math::Matrix& place) const;
 };
+
+// The blend indices of particle templates (0..12) as device blend values, each with its value
+// (index + 1) and name.
+struct SParticleBlend {
+    uint32_t value;
+    const char* name;
+};
+inline constexpr int32_t kParticleBlendCount = 13;
+extern const SParticleBlend kParticleBlends[kParticleBlendCount];

@@ -94,7 +94,13 @@ public:
     plat::math::Vec3 m_vLightDir{0.0f, 0.0f, 0.0f};
     // Where the projection shadow places its light: the position of the entity being drawn.
     plat::math::Vec3 m_vShadowTarget{5.0f, 0.0f, 0.0f};
+    // The three billboard orientations of particles, refreshed by the world render each frame:
+    // camera-facing (the inverse of the view), flat on the ground (a quarter turn about X) and
+    // upright facing the camera's yaw (a turn about Y).
     plat::math::Matrix m_matInvView;
+    plat::math::Matrix m_matBillboardFlat{
+        {{1, 0, 0, 0}, {0, 0, 1, 0}, {0, -1, 0, 0}, {0, 0, 0, 1}}};
+    plat::math::Matrix m_matBillboardUpright;
     plat::math::Matrix m_matWaterShared;     // used by the water renderer
     plat::math::Matrix m_matParticleShared;  // used by the particle renderer
     plat::math::Matrix m_matModelScale;      // multiplied into oriented world matrices

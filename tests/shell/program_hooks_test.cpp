@@ -64,6 +64,8 @@ const std::map<std::string, std::string> kFilledLater = {
     {"sound.GetPlayerTacticsZoneKind", "[W1] -1 until the tactics zones of [W4]"},
     {"sound.IsDueling", "[W1] no duel until the war manager"},
     {"effect.raiseCameraShake", "[W1] the game camera's shake time"},
+    {"effect.beginGroundProjection", "[W8] the ground projection of particle quads"},
+    {"effect.endGroundProjection", "[W8] the ground projection of particle quads"},
     {"tables.chat.AppendNotice", "[P3] the game state's notices"},
     {"tables.chat.RemoveOldestNotice", "[P3] the game state's notices"},
     {"tables.chat.AdminFlag", "[P3] the player's administrator flag"},
