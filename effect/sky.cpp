@@ -105,11 +105,18 @@ void CWeather::Update(const Vec3& centre) {
     if (!m_pParticleSystem) {
         return;
     }
+    // The system stays at the origin, so its particles keep their world places when the
+    // player moves on; only where new ones start follows the player.
     m_pParticleSystem->m_bEmitForever = m_bActive;
-    m_pParticleSystem->m_vPosition = centre;
+    m_pParticleSystem->m_vEmitCenter = centre;
+    m_pParticleSystem->Update();
 }
 
-void CWeather::Render() {}
+void CWeather::Render() {
+    if (m_pParticleSystem) {
+        m_pParticleSystem->Render();
+    }
+}
 
 int32_t CSnow::Create() {
     return CreateFromTemplate(0);

@@ -43,7 +43,8 @@ public:
     CWeather(const CWeather&) = delete;
     CWeather& operator=(const CWeather&) = delete;
 
-    // The system placed at an emission centre, emitting while active, one step on.
+    // New particles start around the emission centre while active; the system steps on with
+    // the frame time.
     void Update(const plat::math::Vec3& centre);
     void Render();
 

@@ -488,14 +488,50 @@ TEST_F(SkyTest, WeatherFlagsDriveEmissionAroundThePlayer) {
     sky.Update(env);
     EXPECT_EQ(sky.m_Rain.m_pParticleSystem->m_bEmitForever, 1);
     EXPECT_EQ(sky.m_Snow.m_pParticleSystem->m_bEmitForever, 0);
-    EXPECT_EQ(sky.m_Rain.m_pParticleSystem->m_vPosition.y, 11.0f);
-    EXPECT_EQ(sky.m_Snow.m_pParticleSystem->m_vPosition.y, 12.0f);
-    EXPECT_EQ(sky.m_Snow.m_pParticleSystem->m_vPosition.x, 10.0f);
+    EXPECT_EQ(sky.m_Rain.m_pParticleSystem->m_vEmitCenter.y, 11.0f);
+    EXPECT_EQ(sky.m_Snow.m_pParticleSystem->m_vEmitCenter.y, 12.0f);
+    EXPECT_EQ(sky.m_Snow.m_pParticleSystem->m_vEmitCenter.x, 10.0f);
+    EXPECT_EQ(sky.m_Rain.m_pParticleSystem->m_vPosition.y, 0.0f);
     sky.m_Rain.m_bActive = 0;
     sky.m_Snow.m_bActive = 1;
     sky.Update(env);
     EXPECT_EQ(sky.m_Rain.m_pParticleSystem->m_bEmitForever, 0);
     EXPECT_EQ(sky.m_Snow.m_pParticleSystem->m_bEmitForever, 1);
+}
+
+TEST_F(SkyTest, RainFallsWhileActiveAndWhatIsInTheAirFinishes) {
+    AddSkyFiles();
+    Mount();
+    CSky& sky = LoadedSky();
+    SSkyEnvironment env;
+    env.playerPosition = {10.0f, 2.0f, -4.0f};
+    g_fFrameElapsedTime = 0.1f;
+    sky.Update(env);
+    EXPECT_TRUE(sky.m_Rain.m_pParticleSystem->m_Particles.empty());
+    sky.m_Rain.m_bActive = 1;
+    sky.Update(env);
+    const size_t falling = sky.m_Rain.m_pParticleSystem->m_Particles.size();
+    EXPECT_GT(falling, 0u);  // 200 per second for a tenth of a second
+    EXPECT_TRUE(sky.m_Snow.m_pParticleSystem->m_Particles.empty());
+    // Started around the emission centre, within the emission box.
+    for (const CParticle& p : sky.m_Rain.m_pParticleSystem->m_Particles) {
+        EXPECT_NEAR(p.m_vPosition.x, 10.0f, 10.5f);
+        EXPECT_NEAR(p.m_vPosition.z, -4.0f, 10.5f);
+    }
+    sky.m_Rain.m_bActive = 0;
+    g_fFrameElapsedTime = 0.01f;
+    sky.Update(env);
+    EXPECT_FALSE(sky.m_Rain.m_pParticleSystem->m_Particles.empty());
+    EXPECT_LE(sky.m_Rain.m_pParticleSystem->m_Particles.size(), falling);
+    // Drawn only with EFFECTS.
+    g_Settings.ADVANCED.EFFECTS = 0;
+    size_t mark = device_->Mark();
+    sky.RenderWeather(env);
+    EXPECT_TRUE(device_->Draws(mark).empty());
+    g_Settings.ADVANCED.EFFECTS = 1;
+    mark = device_->Mark();
+    sky.RenderWeather(env);
+    EXPECT_FALSE(device_->Draws(mark).empty());
 }
 
 // ---- Lens flare ----
