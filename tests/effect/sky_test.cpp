@@ -243,8 +243,28 @@ TEST_F(SkyTest, RenderDrawsDomeThenPlanesThreeTwoOneThenMapDome) {
     SSkyEnvironment env;
     env.playerPosition = {100.0f, 7.0f, -50.0f};
     sky.Update(env);
+    CRenderDevice& rd = CRenderDevice::Get();
+    rd.m_Material.diffuse = {0.9f, 0.8f, 0.7f, 0.6f};
+    rd.m_Material.ambient = {0.2f, 0.3f, 0.4f, 0.5f};
+    const size_t mark = device_->Mark();
     const std::vector<RecordedDraw> draws = RenderDraws(sky, env);
     ASSERT_EQ(draws.size(), 5u);
+    // The map dome is lit by the material in force with its diffuse colour made its ambient
+    // one; the material is put back after it.
+    std::string lastMaterial;
+    int drawsSeen = 0;
+    for (const RecordedEvent& e : device_->Events(mark)) {
+        if (e.kind == EventKind::Draw && ++drawsSeen == 5) {
+            break;
+        }
+        if (e.kind == EventKind::Material) {
+            lastMaterial = e.text;
+        }
+    }
+    EXPECT_NE(lastMaterial.find("diffuse=(0.2,0.3,0.4,1) ambient=(0.2,0.3,0.4,1)"),
+              std::string::npos)
+        << lastMaterial;
+    EXPECT_EQ(device_->GetMaterial().diffuse, (ColorValue{0.9f, 0.8f, 0.7f, 1.0f}));
     // The planes in strip order with their heights and repeats.
     const float heights[] = {4000.0f, 1500.0f, 1000.0f};
     const float repeats[] = {16.0f, 8.0f, 8.0f};
