@@ -18,6 +18,7 @@
 #include "platform/core/crt_rand.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
+#include "scene/terrain/roam_scene.h"
 #include "scene/terrain/roam_scene_chunk.h"
 
 using plat::math::Matrix;
@@ -434,7 +435,11 @@ int32_t CWeaponEffectEmitter::Emit() {
         }
     }
     if (m_bSnapToGround != 0 && m_pTerrain != nullptr) {
-        p.y = m_pTerrain->GetTerrainHeight(p.x, p.z);
+        // World units to height-grid points, and the raw step back to a world height.
+        const STerrainParams& units = g_TerrainParams;
+        p.y = m_pTerrain->GetTerrainHeight(p.x * units.inverseSpacing, p.z * units.inverseSpacing) *
+                  units.heightScale +
+              units.heightOffset;
     }
 
     CWeaponBillboard& b = m_pBillboards[slot];

@@ -227,6 +227,8 @@ TEST_F(ParticleRenderTest, TheTextureComesFromTheNamedRecordOrTheRow) {
     device_->SetTexture(0, before.Get());
     system_.Render();
     EXPECT_EQ(device_->GetTexture(0).Get(), nullptr) << "no frames, no texture";
+    // The record's texture is this test's, not the cache's: it goes before the record.
+    g_ExcelXmlData.m_EffectNames["glow"].effect->m_Textures.clear();
 }
 
 TEST_F(ParticleRenderTest, MeshParticlesDrawTheModelAtTheirSizeAndColour) {

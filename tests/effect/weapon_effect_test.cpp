@@ -12,7 +12,9 @@
 
 #include "app/render/frame_time.h"
 #include "effect/weapon_effect.h"
+#include "platform/core/code_page.h"
 #include "platform/core/crt_rand.h"
+#include "scene/terrain/roam_scene_chunk.h"
 #include "tests/model/model_fixture.h"
 #include "tools/writers/effect_table_writer.h"
 #include "tools/writers/image_writer.h"
@@ -151,6 +153,7 @@ protected:
     void TearDown() override {
         g_WeaponEffectTable.Clear();
         g_fFrameElapsedTime = 0.0f;
+        plat::ResetAnsiCodePage();
         ModelTest::TearDown();
     }
     static int32_t Live(const CWeaponEffectEmitter& e) {
@@ -211,9 +214,12 @@ TEST_F(WeaponEffectTest, TheWeaponRowFollowsGradeAndKind) {
 }
 
 TEST_F(WeaponEffectTest, AnEmittersTextureComesFromTheEffectTextureFolder) {
-    AddFile("effect/dds/spark.tga",
-            velmor::test::WriteTga(4, 4, velmor::test::SolidTexels(4, 4, 0xFFFFFFFF)));
+    const velmor::test::ImageBytes image =
+        velmor::test::WriteTga(4, 4, velmor::test::SolidTexels(4, 4, 0xFFFFFFFF));
+    AddFile("effect/dds/spark.tga", image);
+    AddFile("effect/dds/\xE9t\xE9.tga", image);  // the name in the western code page
     Mount();
+    ASSERT_TRUE(plat::SetAnsiCodePage(plat::kCodePageWestern));
     EffectTableSpec spec;
     EffectTableEntrySpec found = Entry(1);
     found.textureName = u"spark.tga";
@@ -221,7 +227,9 @@ TEST_F(WeaponEffectTest, AnEmittersTextureComesFromTheEffectTextureFolder) {
     missing.textureName = u"none.tga";
     EffectTableEntrySpec cut = Entry(1);
     cut.textureName = std::u16string(200, u'a');
-    spec.rows = {{0, {found, missing, cut}, {}}};
+    EffectTableEntrySpec accented = Entry(1);
+    accented.textureName = u"\u00e9t\u00e9.tga";
+    spec.rows = {{0, {found, missing, cut, accented}, {}}};
     CWeaponEffectTable table;
     ASSERT_TRUE(table.Read(WriteEffectTable(spec)));
     std::unique_ptr<CWeaponEffect> glow = CWeaponEffectTable::CreateEffect(&table, 0);
@@ -229,6 +237,7 @@ TEST_F(WeaponEffectTest, AnEmittersTextureComesFromTheEffectTextureFolder) {
     EXPECT_TRUE(glow->m_Emitters[0]->m_pTexture);
     EXPECT_FALSE(glow->m_Emitters[1]->m_pTexture);
     EXPECT_FALSE(glow->m_Emitters[2]->m_pTexture);
+    EXPECT_TRUE(glow->m_Emitters[3]->m_pTexture);
 }
 
 TEST_F(WeaponEffectTest, ARateOfTwentyCarriesTheRestOfAFrame) {
@@ -329,6 +338,33 @@ TEST_F(WeaponEffectTest, ATinyRadiusSpreadsNothing) {
         EXPECT_EQ(e.m_pBillboards[0].local.m[3][0], 0.0f);
         EXPECT_EQ(e.m_pBillboards[0].local.m[3][1], 0.0f);
         EXPECT_EQ(e.m_pBillboards[0].local.m[3][2], 0.0f);
+    }
+}
+
+TEST_F(WeaponEffectTest, SnapToGroundStartsBillboardsAtTheTerrainHeight) {
+    SRoamSceneChunk terrain;
+    ASSERT_TRUE(terrain.PrepareFlat(1024));
+    const size_t n = static_cast<size_t>(terrain.GridWidth()) * terrain.GridWidth();
+    std::fill(terrain.Steps(), terrain.Steps() + n, uint16_t{15000});  // 15000 x 0.02 - 200
+    terrain.LinkAll();
+    struct Case {
+        int32_t snap;
+        const SRoamSceneChunk* terrain;
+        float height;
+    };
+    for (const Case c : {Case{1, &terrain, 100.0f}, Case{0, &terrain, 7.0f},
+                         Case{1, nullptr, 7.0f}}) {
+        SCOPED_TRACE(c.snap);
+        CWeaponEffectEmitter e;
+        e.m_nKind = 5;
+        e.m_nRate = 1;
+        e.m_vOffset = {300, 7, 500};
+        e.m_bSnapToGround = c.snap;
+        e.m_pTerrain = c.terrain;
+        e.Update(0.1f);
+        ASSERT_EQ(Live(e), 1);
+        EXPECT_FLOAT_EQ(e.m_pBillboards[0].local.m[3][1], c.height);
+        EXPECT_EQ(e.m_pBillboards[0].local.m[3][0], 300.0f);
     }
 }
 
