@@ -4,6 +4,7 @@
 #include "app/render/render_device.h"
 #include "app/render/vertex_shader.h"
 #include "app/settings/settings.h"
+#include "effect/shadow.h"
 #include "model/face_render.h"
 #include "scene/render/render_context.h"
 #include "scene/terrain/water_effect.h"
@@ -79,12 +80,21 @@ void CGameRenderClient::ReleaseRendererObjects() {
         m_bFaceTargetsWanted = true;
     }
     g_FaceRender.ReleaseTargets();
+    // The projected shadow's target, made by the common preload, is made again after the reset.
+    if (g_ProjectionShadow.HasTarget()) {
+        m_bShadowTargetWanted = true;
+    }
+    g_ProjectionShadow.ReleaseTarget();
 }
 
 void CGameRenderClient::RecreateRendererTargets() {
     if (m_bFaceTargetsWanted) {
         m_bFaceTargetsWanted = false;
         g_FaceRender.CreateTargets();
+    }
+    if (m_bShadowTargetWanted) {
+        m_bShadowTargetWanted = false;
+        g_ProjectionShadow.CreateTarget();
     }
 }
 

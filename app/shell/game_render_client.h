@@ -37,9 +37,10 @@ public:
 
     void SetRenderContextDevice() override;
     void CreateSceneRenderTargets() override;
-    // Before a reset: the water renderer, the glow targets and the face portrait's targets.
+    // Before a reset: the water renderer, the glow targets, the face portrait's targets and the
+    // projected shadow's target.
     void ReleaseRendererObjects() override;
-    // After a reset: the face portrait's targets, when it had them.
+    // After a reset: the face portrait's and the projected shadow's targets, when they had them.
     void RecreateRendererTargets() override;
     void OnDeviceLost() override;
     void ReloadWaterEffect() override;
@@ -53,8 +54,9 @@ private:
     std::unique_ptr<CWaterEffect> m_pWaterEffect;
     std::unique_ptr<CGlowEffect> m_pGlow;
     std::unique_ptr<CVertexShader> m_pShaderSet;
-    bool m_bWaterEffectWanted = false;  // loaded before the device was lost
-    bool m_bFaceTargetsWanted = false;  // the portrait had targets before the reset
+    bool m_bWaterEffectWanted = false;   // loaded before the device was lost
+    bool m_bFaceTargetsWanted = false;   // the portrait had targets before the reset
+    bool m_bShadowTargetWanted = false;  // the projected shadow had its target before the reset
 };
 
 // The client start-up installs.

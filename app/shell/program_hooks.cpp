@@ -37,6 +37,7 @@
 #include "asset/asset_hooks.h"
 #include "effect/effect_hooks.h"
 #include "effect/effect_list.h"
+#include "effect/shadow.h"
 #include "model/char_list.h"
 #include "model/face_render.h"
 #include "model/model_hooks.h"
@@ -169,7 +170,11 @@ void InstallProgramHooks() {
         }
     };
 
-    // model: loadShadowMesh, the race's projected-shadow mesh, comes with the shadows.
+    // A character's action list has the projected-shadow mesh of its race, sex and body kind
+    // loaded again.
+    GetModelHooks().loadShadowMesh = [](uint8_t race, uint8_t sex, uint8_t bodyKind) {
+        g_ProjectionShadow.LoadMesh(race, sex, bodyKind);
+    };
 
     // effect: a hit or a skill shakes the game camera for at least that long.
     GetEffectHooks().raiseCameraShake = [](float seconds) {

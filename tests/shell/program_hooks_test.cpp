@@ -21,7 +21,9 @@
 #include "asset/archive_writer.h"
 #include "asset/asset_access.h"
 #include "effect/effect_list.h"
+#include "effect/shadow.h"
 #include "model/char_list.h"
+#include "model/model_hooks.h"
 #include "scene/core/scene_texture.h"
 #include "scene/scene_engine_hooks.h"
 #include "state/char_select.h"
@@ -34,6 +36,7 @@
 #include "tests/support/working_directory.h"
 #include "tools/writers/effect_file_writer.h"
 #include "tools/writers/image_writer.h"
+#include "tools/writers/model_file_writer.h"
 #include "tools/writers/model_list_writer.h"
 #include "tools/writers/sdata_writer.h"
 #include "ui/framework/window/button_text_setting.h"
@@ -51,7 +54,6 @@ const std::map<std::string, std::string> kFilledLater = {
     {"render.camera.SunVisible", "[W1] forwards the sky's flag ([E5])"},
     {"render.camera.HasLensFlare", "[W1] forwards the sky's lens flare ([E5])"},
     {"render.camera.FlareIntensity", "[W1] forwards the flare intensity ([E5])"},
-    {"model.loadShadowMesh", "[E5] the race's shadow mesh"},
     {"effect.beginGroundProjection", "[W8] the ground projection of particle quads"},
     {"effect.endGroundProjection", "[W8] the ground projection of particle quads"},
     {"tables.chat.AppendNotice", "[P3] the game state's notices"},
@@ -265,6 +267,12 @@ protected:
         faces.textureNames = {"face.dds"};
         faces.entries.resize(3);
         writer.AddFile("Character/Human/humm_face.MLT", velmor::test::WritePartList(faces));
+        // The shadow mesh of an elf man of body kind 1.
+        velmor::test::MeshFileSpec shadow;
+        shadow.boneOffsets = {velmor::test::kIdentity16};
+        shadow.vertices = {{{0, 0, 0}}, {{1, 0, 0}}, {{0, 1, 0}}};
+        shadow.triangles = {{0, 1, 2}};
+        writer.AddFile("character/elf/3dc/elmm_shadow.3DC", velmor::test::WriteMeshFile(shadow));
         writer.WriteFiles(m_dir / "data");
         StartProgramServices();
         ASSERT_TRUE(GetShellServices().mountArchive()) << GetShellServices().mountError();
@@ -319,6 +327,16 @@ TEST_F(ProgramArchiveTest, TheStartSceneLoadsTheWeatherIntoRowSeven) {
     const std::unique_ptr<CParticleSystem> rain = CreateParticleSystem(EffectList[7], 2);
     ASSERT_NE(rain, nullptr);
     EXPECT_EQ(rain->m_fRateMax, 200.0f);
+}
+
+// A character's action list has its race's shadow mesh loaded through the model hook.
+TEST_F(ProgramArchiveTest, TheShadowMeshHookLoadsTheSlotOfRaceSexAndBodyKind) {
+    ASSERT_TRUE(GetModelHooks().loadShadowMesh);
+    GetModelHooks().loadShadowMesh(1, 0, 1);
+    EXPECT_TRUE(g_ProjectionShadow.m_ShadowMeshes[5].HoldsAnything());
+    GetModelHooks().loadShadowMesh(4, 0, 1);  // no such race: nothing changes
+    EXPECT_TRUE(g_ProjectionShadow.m_ShadowMeshes[5].HoldsAnything());
+    g_ProjectionShadow.ReleaseMeshes();
 }
 
 TEST_F(ProgramArchiveTest, TheChangeOfLookCountsFacesAndHairsInThePartLists) {
