@@ -42,7 +42,7 @@ T* Insert(CMap<uint32_t, T>& map, uint32_t id, std::unique_ptr<T> entity) {
 
 }  // namespace
 
-CWorldMgr::CWorldMgr() = default;
+CWorldMgr::CWorldMgr() : sky(std::make_unique<CSky>()) {}
 
 CWorldMgr::~CWorldMgr() {
     ReleaseWorldDeviceObjects(*this);
@@ -309,8 +309,22 @@ void CWorldMgr::Release() {
         }
     }
     ClearWorld(true);
+    sky->Release();
     CHitRender::ReleaseDigits();
     DeleteMarkerEffects();
+}
+
+SSkyEnvironment CWorldMgr::SkyEnvironment() const {
+    SSkyEnvironment env;
+    env.skyEnabled = skyEnabled;
+    env.dungeonSky = dungeonSky;
+    env.dungeon = isDungeon;
+    env.eyeHeight = g_Camera.m_vEye.y;
+    if (myCharacter != nullptr) {
+        env.playerPosition = {myCharacter->position[0], myCharacter->position[1],
+                              myCharacter->position[2]};
+    }
+    return env;
 }
 
 void ReleaseWorldDeviceObjects(CWorldMgr& world) {

@@ -17,6 +17,7 @@
 #include "app/render/game_camera.h"
 #include "app/render/sprite_image.h"
 #include "effect/particle_system.h"
+#include "effect/sky.h"
 #include "model/cloth.h"
 #include "platform/gfx/resource.h"
 #include "platform/math/types.h"
@@ -36,7 +37,6 @@
 #include "world/entity/npc.h"
 
 class CHitRender;
-class CSky;
 class CTexture;
 struct SAreaBox;
 
@@ -99,6 +99,8 @@ public:
     void DumpMonsterInfo(uint32_t id);
     // The shutdown release, before the device goes; running it twice is harmless.
     void Release();
+    // What the sky reads of the world this frame.
+    SSkyEnvironment SkyEnvironment() const;
 
     // ---- Members ----
     uint8_t isDungeon = 0;
@@ -124,7 +126,7 @@ public:
     CMap<uint32_t, CCharacter> corpses;
     CWorldEffectGrid<CParticleSystem> effectGrid;  // owns none: the grid's effects are in All()
     CCharacter* myCharacter = nullptr;             // the own player, also in `characters`
-    CSky* sky = nullptr;                           // made by the world's set-up
+    std::unique_ptr<CSky> sky;                     // made with the world, loaded by its set-up
     CWind wind;                                    // (0, 1, 0, 1) at construction
     SCameraFollow camera;                          // the game scene's camera follow
     int32_t chasing = 0;

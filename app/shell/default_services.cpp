@@ -252,6 +252,7 @@ void InstallDefaultShellServices() {
     s.releaseFadingStreams = [] { g_SoundManager.ReleaseFadingStreams(); };
     s.sendKeepAlive = [] { SendKeepAlive(); };
     s.playerCharacterExists = [] { return g_WorldMgr.myCharacter != nullptr; };
+    s.updateSky = [] { g_WorldMgr.sky->UpdateTimer(); };
     s.sendReactivation = [] { SendPointShop_Op2605(); };
     s.addCountdownChatLine = [](const std::string& line) { AddChatLine(line.c_str(), 25, 10); };
     s.updateTweens = [] { g_TweenManager.Update(g_fFrameElapsedTime); };

@@ -38,6 +38,7 @@
 #include "effect/effect_hooks.h"
 #include "effect/effect_list.h"
 #include "effect/shadow.h"
+#include "effect/sky.h"
 #include "model/char_list.h"
 #include "model/face_render.h"
 #include "model/model_hooks.h"
@@ -95,7 +96,7 @@ void InstallProgramHooks() {
     render.text.ActiveImeEdit = [] { return ActiveImeEditView(); };
     render.text.DrawColorRect = [](int32_t width, plat::gfx::Color color, int32_t x, int32_t y,
                                    int32_t height) { DrawColorRect(color, x, y, width, height); };
-    // camera: the world's camera, player and line tests; the sky's flags come with the sky.
+    // camera: the world's camera, player, line tests and sky flags.
     InstallWorldCameraHooks(render.camera);
 
     // app/input.
@@ -190,6 +191,12 @@ void InstallProgramHooks() {
     lobby.endPortrait = [] { g_FaceRender.End(); };
     // A lobby scene's end empties its background world but keeps the character map.
     lobby.clearWorld = [] { g_WorldMgr.ClearWorld(false); };
+    // The creation screen's sky follows its eye and is drawn with its sun hidden.
+    lobby.updateSky = [](const plat::math::Vec3& eye) { g_WorldMgr.sky->UpdateClouds(eye); };
+    lobby.renderSky = [] {
+        g_WorldMgr.sky->m_bSunUp = 0;
+        g_WorldMgr.sky->Render(g_WorldMgr.SkyEnvironment());
+    };
     // The change-of-look window steps faces and hairs through the entries of the body part list
     // of the character's race, sex and armour variant (the body kind), loaded on first use.
     lobby.partModelCount = [](uint8_t race, uint8_t sex, uint8_t variant, int32_t part) {
@@ -255,6 +262,9 @@ void InstallWorldCameraHooks(CameraWorldHooks& camera) {
         return g_WorldMgr.quadTrees[tree].IntersectSegment(segment.vStart, segment.vEnd, distance,
                                                            hit, kCameraSearchDistance);
     };
+    camera.SunVisible = []() -> int32_t& { return g_WorldMgr.sky->m_bSunUp; };
+    camera.HasLensFlare = [] { return true; };  // the sky always has its flare
+    camera.FlareIntensity = []() -> float& { return g_WorldMgr.sky->m_Lensflare.m_fIntensity; };
     camera.IntersectTerrain = [](const SLineSegment& segment) {
         plat::math::Vec3 direction = segment.vEnd - segment.vStart;
         Vec3Normalize(direction);

@@ -225,5 +225,33 @@ TEST_F(WorldSeamsTest, TheGameCameraStopsItsEyeAtABuildingBetweenItAndThePlayer)
     }
 }
 
+TEST_F(WorldSeamsTest, TheFrameTheCameraAndTheCreationScreenReachTheWorldsSky) {
+    CSky& sky = *World().sky;
+    // The frame steps the sky's phase counter.
+    sky.m_nPhaseMode = 1;
+    sky.m_nPhaseCounter = 0;
+    g_fFrameElapsedTime = 1.0f;
+    GetShellServices().updateSky();
+    EXPECT_EQ(sky.m_nPhaseCounter, 4369);
+
+    // The camera's sun test clears the flag when it looks down on the player.
+    ASSERT_NE(g_GameData.CreatePlayerCharacter(), nullptr);
+    g_fFrameElapsedTime = 0.05f;
+    CRenderDevice::Get().m_vEyePt = {0, 10, 0};
+    CRenderDevice::Get().m_vLookAtPt = {0, 0, 0.01f};
+    sky.m_bSunUp = 1;
+    UpdateGameCamera();
+    EXPECT_EQ(sky.m_bSunUp, 0);
+    EXPECT_TRUE(GetRenderHooks().camera.HasLensFlare());
+    EXPECT_EQ(&GetRenderHooks().camera.FlareIntensity(), &sky.m_Lensflare.m_fIntensity);
+
+    // The creation screen's sky stands at its eye and hides its sun.
+    GetLobbyHooks().updateSky({5, 6, 7});
+    EXPECT_EQ(sky.m_vPosition, (Vec3{5, 6, 7}));
+    sky.m_bSunUp = 1;
+    GetLobbyHooks().renderSky();
+    EXPECT_EQ(sky.m_bSunUp, 0);
+}
+
 }  // namespace
 }  // namespace world_test
