@@ -32,6 +32,7 @@
 #include "app/shell/game_render_client.h"
 #include "app/shell/main_loop.h"
 #include "app/shell/scenes.h"
+#include "app/shell/shell_services.h"
 #include "app/shell/startup.h"
 #include "app/sound/sound_hooks.h"
 #include "asset/asset_hooks.h"
@@ -401,5 +402,73 @@ std::vector<std::string> UninstalledProgramHooks() {
             .Check("clearWorldSounds", scene.clearWorldSounds)
             .Missing();
     missing.insert(missing.end(), shell.begin(), shell.end());
+    // The shell's services (InstallDefaultShellServices). This platform has no launcher dialog,
+    // so its two services stay empty.
+    static_assert(sizeof(ShellServices) == 61 * sizeof(std::function<void()>),
+                  "a new shell service is named below too");
+    const ShellServices& services = GetShellServices();
+    const std::vector<std::string> serviceMissing =
+        plat::HookCheck("shell.services.")
+            .Check("initFramework", services.initFramework)
+            .Check("shutdownFramework", services.shutdownFramework)
+            .Check("readStartupLanguage", services.readStartupLanguage)
+            .Check("mountArchive", services.mountArchive)
+            .Check("mountError", services.mountError)
+            .Check("otherCopyRunning", services.otherCopyRunning)
+            .Check("startProgram", services.startProgram)
+            .Check("fileExists", services.fileExists)
+            .Check("deleteFile", services.deleteFile)
+            .Check("renameFile", services.renameFile)
+            .Check("readSettings", services.readSettings)
+            .Check("loadWordFilter", services.loadWordFilter)
+            .Check("createChatLog", services.createChatLog)
+            .Check("destroyChatLog", services.destroyChatLog)
+            .Check("checkPhysicalMemory", services.checkPhysicalMemory)
+            .Check("desktopSize", services.desktopSize)
+            .Check("createWindow", services.createWindow)
+            .Check("showWindow", services.showWindow)
+            .Check("destroyWindow", services.destroyWindow)
+            .Check("loadDataConfig", services.loadDataConfig)
+            .Check("clearCipherFlags", services.clearCipherFlags)
+            .Check("createSocketWindow", services.createSocketWindow)
+            .Check("createGlobalDefine", services.createGlobalDefine)
+            .Check("deleteGlobalDefine", services.deleteGlobalDefine)
+            .Check("createHandler", services.createHandler)
+            .Check("deleteHandler", services.deleteHandler)
+            .Check("connectServer", services.connectServer)
+            .Check("checkGraphicsVersion", services.checkGraphicsVersion)
+            .Check("createInput", services.createInput)
+            .Check("setDisplayMode", services.setDisplayMode)
+            .Check("createDevice", services.createDevice)
+            .Check("initSound", services.initSound)
+            .Check("applySoundVolumes", services.applySoundVolumes)
+            .Check("loadInterfaceSound", services.loadInterfaceSound)
+            .Check("createWaterAndGlow", services.createWaterAndGlow)
+            .Check("releaseWater", services.releaseWater)
+            .Check("releaseGlow", services.releaseGlow)
+            .Check("createUiMessageList", services.createUiMessageList)
+            .Check("freeUiMessageList", services.freeUiMessageList)
+            .Check("sendQuickSlotLayout", services.sendQuickSlotLayout)
+            .Check("clearExcelData", services.clearExcelData)
+            .Check("releaseWorldResources", services.releaseWorldResources)
+            .Check("sendLeaveWorld", services.sendLeaveWorld)
+            .Check("closeSocket", services.closeSocket)
+            .Check("releaseSound", services.releaseSound)
+            .Check("updateSound", services.updateSound)
+            .Check("fadeOutAllMusic", services.fadeOutAllMusic)
+            .Check("releaseFadingStreams", services.releaseFadingStreams)
+            .Check("sendKeepAlive", services.sendKeepAlive)
+            .Check("sendReactivation", services.sendReactivation)
+            .Check("playerCharacterExists", services.playerCharacterExists)
+            .Check("addCountdownChatLine", services.addCountdownChatLine)
+            .Check("testDevice", services.testDevice)
+            .Check("resetDevice", services.resetDevice)
+            .Check("updateSky", services.updateSky)
+            .Check("updateTweens", services.updateTweens)
+            .Check("pollAsyncReads", services.pollAsyncReads)
+            .Check("endOfFrameInput", services.endOfFrameInput)
+            .Check("imeConsumesMessage", services.imeConsumesMessage)
+            .Missing();
+    missing.insert(missing.end(), serviceMissing.begin(), serviceMissing.end());
     return missing;
 }

@@ -95,6 +95,9 @@ const std::map<std::string, std::string> kFilledLater = {
     {"shell.scene.inGameScene", "[H2] the game scene's step"},
     {"shell.scene.zoneId", "[W2] the game state's zone id the zone loads use"},
     {"shell.scene.clearWorldSounds", "[H2] the world sounds"},
+    {"shell.services.loadWordFilter", "[Q1] the forbidden-word filter's word list"},
+    {"shell.services.sendQuickSlotLayout", "[P9] the quick-slot upload"},
+    {"shell.services.releaseWorldResources", "[H2] the world resources' release"},
 };
 
 class ProgramHooksTest : public ShellTest {
