@@ -4,6 +4,7 @@
 
 #include "app/input/input.h"
 #include "app/render/frame_time.h"
+#include "app/render/render_device.h"
 #include "app/settings/global_define.h"
 #include "app/settings/settings.h"
 #include "app/shell/game_server_flag.h"
@@ -53,6 +54,8 @@ void ResetProgramState() {
     g_ExcelXmlData.Reset();
     g_GameData.RestoreDefaults();
     ResetWorldMgrForTests();
+    // A program run leaves its device behind when it ends without the shutdown steps.
+    CRenderDevice::Get().ResetForTests();
     std::destroy_at(&g_GameData.m_DataFile);
     std::construct_at(&g_GameData.m_DataFile);
     std::destroy_at(&g_GameData.m_NpcSkillDataFile);
