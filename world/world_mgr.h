@@ -18,6 +18,7 @@
 #include "app/render/sprite_image.h"
 #include "effect/particle_system.h"
 #include "effect/sky.h"
+#include "effect/weapon_effect.h"
 #include "model/cloth.h"
 #include "platform/gfx/resource.h"
 #include "platform/math/types.h"
@@ -35,6 +36,8 @@
 #include "world/entity/item.h"
 #include "world/entity/monster.h"
 #include "world/entity/npc.h"
+#include "world/world_area_data.h"
+#include "world/world_env.h"
 
 class CHitRender;
 class CTexture;
@@ -102,6 +105,19 @@ public:
     // What the sky reads of the world this frame.
     SSkyEnvironment SkyEnvironment() const;
 
+    // ---- Environment ----
+    // The map's environment records ([ADVANCED] MAPEFFECTS only; true without it): the map's
+    // file, else map 1's; with neither a modal message and false. A damaged file is false.
+    bool LoadWorldEnv(uint16_t mapId);
+    // The record for the game clock and the weather, -1 for none or while a cross-fade runs.
+    int SelectEnvironment() const;
+    // Puts record `index` in force, at once or through a cross-fade; nothing for -1.
+    void ApplyEnvironment(int index, bool transition);
+    // Per frame with MAPEFFECTS: an announced weather that is due, a new record, the cross-fade.
+    void StepEnvironment();
+    // Applies the announced weather: rain on with its effects by intensity, or all off.
+    void EndWeatherAnnouncement();
+
     // ---- Members ----
     uint8_t isDungeon = 0;
     SRoamSceneChunk terrain;
@@ -155,6 +171,32 @@ public:
     CSpriteImage countImage;
     std::vector<float> hangFrames;
     uint8_t zoneMovePending = 0;  // set while a zone move waits for the new zone
+
+    // The map's area data; null when the map has none.
+    std::unique_ptr<CWorldAreaData> areaData;
+    // Environment: the map's records, the one in force, and during a cross-fade its start and
+    // target (envToIndex) with the moment it ends.
+    std::vector<WORLD_ENV> envKeys;
+    WORLD_ENV envCurrent;
+    WORLD_ENV envFrom;
+    WORLD_ENV envTo;
+    int32_t envIndex = -1;
+    int32_t envToIndex = -1;
+    int32_t envTransition = 0;
+    uint32_t envTransitionEnd = 0;
+    int32_t envTransitionScale = 60;  // / 12: milliseconds per unit of a record's length
+    float envBlend = 0.0f;
+    // A weather change the server announced: pending flag, when, intensity (0 clears), state
+    // (0 fresh, 2 applied).
+    struct SWeatherAnnouncement {
+        int32_t flag = 0;
+        uint32_t time = 0;
+        int32_t intensity = 0;
+        int32_t state = 0;
+    } weatherAnnouncement;
+    // Snow (0..2), rain (3..5) and the ground effect (6), made by the set-up.
+    static constexpr int kWeatherEffects = 7;
+    std::unique_ptr<CWeaponEffect> weatherEffects[kWeatherEffects];
 
 private:
     void DeleteMarkerEffects();
