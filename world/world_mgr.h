@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "app/render/game_camera.h"
@@ -40,6 +41,16 @@
 #include "world/world_env.h"
 
 class CHitRender;
+class ILoadingScreen;
+
+// A placed effect of the world file: where it stands, its facing and up vector, and its effect
+// id within the world's effect file (row 1).
+struct SPlacedWorldEffect {
+    plat::math::Vec3 position;
+    plat::math::Vec3 direction;
+    plat::math::Vec3 up;
+    int32_t effectId = 0;
+};
 class CTexture;
 struct SAreaBox;
 
@@ -104,6 +115,24 @@ public:
     void Release();
     // What the sky reads of the world this frame.
     SSkyEnvironment SkyEnvironment() const;
+
+    // ---- Loading ----
+    // The world of a map: its area data, the race lists dropped, "<id>.wld", and with
+    // [ADVANCED] MAPEFFECTS its environment and map dome. False when the world file or the
+    // environment fails.
+    bool ChangeMap(uint16_t mapId);
+    // "data/world/<name>"; the loading screen (may be null) hears the progress. False for a
+    // missing or damaged file; what was loaded before a failure stays.
+    bool LoadWorldFile(const char* name, ILoadingScreen* loading);
+    // The same from a whole file's bytes.
+    bool ReadWorldFile(std::span<const uint8_t> bytes, const char* name, ILoadingScreen* loading);
+    // Empties the scene engine's world for a world of the given extent; always true.
+    bool ResetField(int size);
+    // Without preload: every race's action, part and cloak lists freed (they load again on first
+    // use). With preload: group 0 keeps Human and Elf, 1 DeathEater and Vile, 2 all four, and
+    // loads them; false at the first failure.
+    bool LoadRaceActionLists(bool preload, int group);
+    void PreloadWeaponSounds();
 
     // ---- Environment ----
     // The map's environment records ([ADVANCED] MAPEFFECTS only; true without it): the map's
@@ -172,6 +201,15 @@ public:
     std::vector<float> hangFrames;
     uint8_t zoneMovePending = 0;  // set while a zone move waits for the new zone
 
+    // Set while a lobby screen loads its background world.
+    int32_t lobbyLoad = 0;
+    // Footstep kind of each terrain layer: 6 stone, 3 grass, 0 earth.
+    static constexpr int kFootstepLayers = 20;
+    int16_t footstepKinds[kFootstepLayers] = {};
+    // The world file's placed effects ([ADVANCED] MAPEFFECTS), for the world's effects to start.
+    std::vector<SPlacedWorldEffect> placedEffects;
+    // The world's text file, for the world-object text loader.
+    char worldTextName[64] = {};
     // The map's area data; null when the map has none.
     std::unique_ptr<CWorldAreaData> areaData;
     // Environment: the map's records, the one in force, and during a cross-fade its start and
