@@ -116,7 +116,7 @@ bool CWorldMgr::ReadWorldFile(std::span<const uint8_t> bytes, const char* name,
         ResetField(size);
         Progress(loading, 0.1f);
         if (!terrain.Load(name, in)) {
-            return fail();
+            return false;  // the sections report their own problems
         }
         Progress(loading, 0.2f);
         LoadStepSounds(20, "ch_walks");
@@ -145,7 +145,9 @@ bool CWorldMgr::ReadWorldFile(std::span<const uint8_t> bytes, const char* name,
         if (!in.ReadString(seaName, "sea name")) {
             return fail();
         }
-        sea.Load(seaName);
+        if (seaName[0] != '\0') {
+            sea.Load(seaName);
+        }
         Progress(loading, 0.4f);
     } else if (std::memcmp(tag, "DUN", 4) == 0) {
         dungeonFlag = 1;
@@ -174,7 +176,7 @@ bool CWorldMgr::ReadWorldFile(std::span<const uint8_t> bytes, const char* name,
                                                       "data/entity/tree", "data/entity/grass"};
     for (int i = 0; i < 4; ++i) {
         if (!staticManagers[i].Load(kStaticFolders[i], in)) {
-            return fail();
+            return false;
         }
         if (i < 3) {
             Progress(loading, 0.5f + 0.1f * static_cast<float>(i));
@@ -182,7 +184,7 @@ bool CWorldMgr::ReadWorldFile(std::span<const uint8_t> bytes, const char* name,
     }
     if (!animationManagers[0].Load(in) || !animationManagers[1].Load(in) ||
         !dungeonEntityManager.Load(in) || !animateManager.Load(in)) {
-        return fail();
+        return false;
     }
 
     char effectName[kNameField] = {};
@@ -222,7 +224,7 @@ bool CWorldMgr::ReadWorldFile(std::span<const uint8_t> bytes, const char* name,
 
     if (!doorManager.Load(in) || !ladderManager.Load(in) || !ReadWorldSounds(in) ||
         !LoadWorldObjects(in)) {
-        return fail();
+        return false;
     }
 
     if (dungeonFlag == 0) {

@@ -18,8 +18,8 @@ AreaDataSpec TwoAreas() {
     spec.skippedPoints = 1;
     spec.areas = {AreaSpec{{10.0f, 0, -20.0f}, {15.9f, 5, -9.5f}, {0x20031, 77}, {}},
                   AreaSpec{{-7.5f, 0, 0}, {2.5f, 0, 4}, {}, {}}};
-    spec.placements = {NpcPlacementSpec{2, 5, {{1, 2, 3}, {4, 5, 6}}, {}},
-                       NpcPlacementSpec{1, 1, {}, {}}};
+    spec.placements = {AreaNpcPlacementSpec{2, 5, {{1, 2, 3}, {4, 5, 6}}, {}},
+                       AreaNpcPlacementSpec{1, 1, {}, {}}};
     return spec;
 }
 

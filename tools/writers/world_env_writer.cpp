@@ -81,7 +81,7 @@ std::vector<uint8_t> WriteAreaData(const AreaDataSpec& spec) {
         }
     }
     PutI32(out, spec.placementCount.value_or(static_cast<int32_t>(spec.placements.size())));
-    for (const NpcPlacementSpec& p : spec.placements) {
+    for (const AreaNpcPlacementSpec& p : spec.placements) {
         PutI32(out, p.kind);
         PutI32(out, p.index);
         PutI32(out, p.pointCount.value_or(static_cast<int32_t>(p.points.size())));

@@ -39,7 +39,7 @@ struct AreaSpec {
     std::optional<int32_t> idCount;
 };
 
-struct NpcPlacementSpec {
+struct AreaNpcPlacementSpec {
     int32_t kind = 0;
     int32_t index = 1;
     std::vector<std::array<float, 3>> points;
@@ -53,7 +53,7 @@ struct AreaDataSpec {
     int32_t skippedPoints = 0;
     std::vector<AreaSpec> areas;
     std::optional<int32_t> areaCount;
-    std::vector<NpcPlacementSpec> placements;
+    std::vector<AreaNpcPlacementSpec> placements;
     std::optional<int32_t> placementCount;
 };
 
