@@ -116,6 +116,14 @@ public:
     // What the sky reads of the world this frame.
     SSkyEnvironment SkyEnvironment() const;
 
+    // ---- Set-up ----
+    // Once per run: the projection, the sky, the effect tables and weather effects, the terrain
+    // parameters, the managers' quadtrees, the default sky and the interface images. True.
+    bool Init();
+    // The seven weather effects from the weather table, each made only when its slot is empty,
+    // all disabled.
+    void CreateWeatherEffects();
+
     // ---- Loading ----
     // The world of a map: its area data, the race lists dropped, "<id>.wld", and with
     // [ADVANCED] MAPEFFECTS its environment and map dome. False when the world file or the
@@ -244,6 +252,11 @@ private:
 void ReleaseWorldDeviceObjects(CWorldMgr& world);
 
 extern CWorldMgr g_WorldMgr;
+
+// The title scene's clouds, the NPCs' event effects and the weather, read by the set-up.
+extern CWeaponEffectTable g_TitleCloudTable;
+extern CWeaponEffectTable g_EventEffectTable;
+extern CWeaponEffectTable g_WeatherEffectTable;
 
 // Tests: empties the global world and puts every member back to its value at construction.
 void ResetWorldMgrForTests();

@@ -150,6 +150,7 @@ void InstallProgramHooks() {
         return true;
     };
     world.dungeon = []() -> const SDungeonMesh* { return &g_WorldMgr.dungeonMesh; };
+    world.lobbyLoad = [] { return g_WorldMgr.lobbyLoad; };
     // Buildings, shapes and trees stand between the eye and a named object.
     world.pickTrees = [] {
         return std::vector<SEntityQuadTree*>{&g_WorldMgr.quadTrees[0], &g_WorldMgr.quadTrees[1],
@@ -279,6 +280,7 @@ void InstallAccountSceneHooks() {
     // (2 before one was chosen) and the five character slots of the handler object.
     SceneHooks& scene = GetSceneHooks();
     scene.factionValue = [] { return static_cast<int32_t>(g_GameData.m_Country); };
+    scene.zoneId = [] { return g_GameData.m_MapId; };
     scene.allCharacterSlotsEmpty = [] {
         if (g_pNetWork == nullptr) {
             return true;
