@@ -1,6 +1,7 @@
 // The world's environment: loading a map's records, choosing the record for the game clock and
 // the weather, the cross-fade between two records and the announced weather change.
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -204,4 +205,86 @@ void CWorldMgr::EndWeatherAnnouncement() {
     weatherAnnouncement.time = 0;
     weatherAnnouncement.intensity = 0;
     weatherAnnouncement.state = 2;
+}
+
+namespace {
+
+// A brightening divisor of 0 or less counts as 1, so no colour becomes infinite.
+float Brighten(int32_t component, float divisor) {
+    const float c = static_cast<float>(component) / 255.0f;
+    const float d = divisor > 0.0f ? divisor : 1.0f;
+    return 1.0f - (1.0f - c) / d;
+}
+
+uint32_t PackFog(const int32_t (&rgb)[3]) {
+    const auto byte = [](int32_t v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
+    return 0xFF000000u | byte(rgb[0]) << 16 | byte(rgb[1]) << 8 | byte(rgb[2]);
+}
+
+}  // namespace
+
+void CWorldMgr::ApplyEnvironmentLighting(int kind) {
+    plat::gfx::IDevice* device = CRenderDevice::Get().GetDevice();
+    if (device == nullptr) {
+        return;
+    }
+    using plat::gfx::MaterialSource;
+    using plat::gfx::RenderState;
+    if (isDungeon != 0 && dungeonSky == 0) {
+        plat::gfx::Material material = device->GetMaterial();
+        material.diffuse = material.ambient = {1, 1, 1, 1};
+        device->SetMaterial(material);
+        device->SetRenderState(RenderState::Ambient, 0xFFFFFFFFu);
+        device->SetRenderState(RenderState::AmbientMaterialSource, MaterialSource::Material);
+        device->SetRenderState(RenderState::DiffuseMaterialSource, MaterialSource::Color1);
+        device->SetRenderState(RenderState::FogColor, 0xFF969696u);
+        CRenderDevice::Get().m_dwFogColor = 0xFF969696u;
+        plat::gfx::Light light;
+        device->GetLight(0, light);
+        light.diffuse = light.ambient = {1, 1, 1, 1};
+        device->SetLight(0, light);
+        return;
+    }
+    if (kind < 0 || kind > 3) {
+        return;
+    }
+    device->SetRenderState(RenderState::AmbientMaterialSource, MaterialSource::Material);
+    device->SetRenderState(RenderState::DiffuseMaterialSource, MaterialSource::Color1);
+    envLight.material = device->GetMaterial();
+    const WORLD_ENV& env = envCurrent;
+    const float d = kind == 0   ? env.lightFactors[2]
+                    : kind == 3 ? env.lightFactors[3]
+                                : env.lightFactors[4];
+    const float r = Brighten(env.lightColour[0], d);
+    const float g = Brighten(env.lightColour[1], d);
+    const float b = Brighten(env.lightColour[2], d);
+    plat::gfx::Material material = envLight.material;
+    material.diffuse = material.ambient = {r, g, b, envLight.material.diffuse.a};
+    device->SetMaterial(material);
+    device->SetRenderState(RenderState::Ambient, 0xFFFFFFFFu);
+    const auto byte = [](float v) {
+        return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f);
+    };
+    envLight.colour = 0xFF000000u | byte(r) << 16 | byte(g) << 8 | byte(b);
+    const uint32_t fog = PackFog(env.fogColour);
+    device->SetRenderState(RenderState::FogColor, fog);
+    CRenderDevice::Get().m_dwFogColor = fog;
+    device->GetLight(0, envLight.light);
+    if (kind == 3) {
+        plat::gfx::Light light = envLight.light;
+        const float diffuse = 1.0f - env.lightFactors[0];
+        const float ambient = 1.0f - env.lightFactors[1];
+        light.diffuse = {diffuse, diffuse, diffuse, light.diffuse.a};
+        light.ambient = {ambient, ambient, ambient, light.ambient.a};
+        device->SetLight(0, light);
+    }
+}
+
+void CWorldMgr::RestoreLighting() {
+    plat::gfx::IDevice* device = CRenderDevice::Get().GetDevice();
+    if (device == nullptr || (isDungeon != 0 && dungeonSky == 0)) {
+        return;
+    }
+    device->SetMaterial(envLight.material);
+    device->SetLight(0, envLight.light);
 }

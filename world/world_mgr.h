@@ -22,6 +22,7 @@
 #include "effect/weapon_effect.h"
 #include "model/cloth.h"
 #include "platform/gfx/resource.h"
+#include "platform/gfx/types.h"
 #include "platform/math/types.h"
 #include "scene/dungeon/dungeon_mesh.h"
 #include "scene/entity/animate_manager.h"
@@ -154,6 +155,12 @@ public:
     void StepEnvironment();
     // Applies the announced weather: rain on with its effects by intensity, or all off.
     void EndWeatherAnnouncement();
+    // Around the drawing of one pass: kind 0 world geometry, 1 characters and monsters, 2 NPCs,
+    // 3 scene objects. The material takes the record's light colour brightened by the kind's
+    // divisor, the fog its fog colour; a dungeon without a sky is lit plain white.
+    void ApplyEnvironmentLighting(int kind);
+    // Puts back the material and light 0 the last ApplyEnvironmentLighting saved.
+    void RestoreLighting();
 
     // ---- Members ----
     uint8_t isDungeon = 0;
@@ -232,6 +239,12 @@ public:
     uint32_t envTransitionEnd = 0;
     int32_t envTransitionScale = 60;  // / 12: milliseconds per unit of a record's length
     float envBlend = 0.0f;
+    // What ApplyEnvironmentLighting saved and set.
+    struct SEnvLight {
+        plat::gfx::Material material;
+        plat::gfx::Light light;
+        uint32_t colour = 0;
+    } envLight;
     // A weather change the server announced: pending flag, when, intensity (0 clears), state
     // (0 fresh, 2 applied).
     struct SWeatherAnnouncement {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/render/render_device.h"
 #include "app/settings/settings.h"
 #include "effect/weapon_effect.h"
 #include "state/game_data.h"
@@ -262,3 +263,81 @@ TEST_F(WorldEnvTest, AnAnnouncedWeatherIsAppliedAfterAMinuteByItsIntensity) {
 }
 
 }  // namespace
+
+namespace world_test_lighting {
+
+using namespace velmor::test;
+
+class WorldLightingTest : public model_test::ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        CreateDevice(true);
+        ResetWorldMgrForTests();
+    }
+    void TearDown() override {
+        ResetWorldMgrForTests();
+        ModelTest::TearDown();
+    }
+    plat::gfx::IDevice& Device() { return *CRenderDevice::Get().GetDevice(); }
+};
+
+TEST_F(WorldLightingTest, EachKindBrightensByItsDivisorAndTheFogIsClamped) {
+    WORLD_ENV& env = g_WorldMgr.envCurrent;
+    env.lightColour[0] = 51;  // 0.2
+    env.lightColour[1] = 255;
+    env.lightColour[2] = 0;
+    env.fogColour[0] = 300;
+    env.fogColour[1] = -5;
+    env.fogColour[2] = 0x12;
+    env.lightFactors[0] = 0.25f;
+    env.lightFactors[1] = 0.5f;
+    env.lightFactors[2] = 2.0f;
+    env.lightFactors[3] = 4.0f;
+    env.lightFactors[4] = 0.0f;  // counts as 1
+    plat::gfx::Material before;
+    before.diffuse = {0.3f, 0.3f, 0.3f, 1.0f};
+    Device().SetMaterial(before);
+    plat::gfx::Light light0;
+    light0.diffuse = {0.9f, 0.9f, 0.9f, 1.0f};
+    Device().SetLight(0, light0);
+
+    struct Case {
+        int kind;
+        float red;
+    };
+    for (const Case& c : {Case{0, 0.6f}, Case{3, 0.8f}, Case{1, 0.2f}, Case{2, 0.2f}}) {
+        g_WorldMgr.ApplyEnvironmentLighting(c.kind);
+        const plat::gfx::Material m = Device().GetMaterial();
+        EXPECT_NEAR(m.diffuse.r, c.red, 1e-5f) << c.kind;
+        EXPECT_NEAR(m.ambient.g, 1.0f, 1e-5f) << c.kind;
+        EXPECT_EQ(CRenderDevice::Get().m_dwFogColor, 0xFFFF0012u) << c.kind;
+        plat::gfx::Light now;
+        Device().GetLight(0, now);
+        if (c.kind == 3) {
+            EXPECT_NEAR(now.diffuse.r, 0.75f, 1e-5f);
+            EXPECT_NEAR(now.ambient.r, 0.5f, 1e-5f);
+        } else {
+            EXPECT_NEAR(now.diffuse.r, 0.9f, 1e-5f) << c.kind;
+        }
+        g_WorldMgr.RestoreLighting();
+        EXPECT_EQ(Device().GetMaterial(), before) << c.kind;
+        Device().GetLight(0, now);
+        EXPECT_EQ(now, light0) << c.kind;
+    }
+    g_WorldMgr.ApplyEnvironmentLighting(4);
+    EXPECT_EQ(Device().GetMaterial(), before) << "kind 4 changes nothing";
+}
+
+TEST_F(WorldLightingTest, ADungeonWithoutASkyIsLitPlainWhite) {
+    g_WorldMgr.isDungeon = 1;
+    g_WorldMgr.dungeonSky = 0;
+    g_WorldMgr.ApplyEnvironmentLighting(1);
+    EXPECT_EQ(Device().GetMaterial().diffuse, (plat::gfx::ColorValue{1, 1, 1, 1}));
+    EXPECT_EQ(CRenderDevice::Get().m_dwFogColor, 0xFF969696u);
+    plat::gfx::Light now;
+    Device().GetLight(0, now);
+    EXPECT_EQ(now.ambient, (plat::gfx::ColorValue{1, 1, 1, 1}));
+}
+
+}  // namespace world_test_lighting
