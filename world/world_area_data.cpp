@@ -1,5 +1,6 @@
 #include "world/world_area_data.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ void CWorldAreaData::Clear() {
 namespace {
 
 constexpr uint64_t kAreaBoxBytes = 24;
+constexpr float kLargestCoordinate = 1.0e9f;
 constexpr uint64_t kAreaIdBytes = 8;
 constexpr uint64_t kPlacementHeadBytes = 12;
 constexpr uint64_t kPlacementPointBytes = 16;
@@ -55,6 +57,13 @@ bool ReadAreas(qzByteReader& in, CWorldAreaData& data) {
         float box[6] = {};
         for (float& v : box) {
             if (!in.ReadF32(v, "area box")) {
+                return false;
+            }
+        }
+        // Coordinates beyond any map would overflow the whole-unit centre and half widths.
+        for (const float v : box) {
+            if (!(std::fabs(v) <= kLargestCoordinate)) {
+                in.Fail("area box coordinate");
                 return false;
             }
         }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tests/model/model_fixture.h"
 #include "tools/writers/world_env_writer.h"
 #include "world/world_area_data.h"
@@ -80,6 +82,8 @@ TEST(WorldAreaDataTest, CountsThatDoNotFitTheFileFailItWholeAndNameTheOffset) {
         {"negative ids", [](AreaDataSpec& s) { s.areas[0].idCount = -2; }},
         {"placements beyond", [](AreaDataSpec& s) { s.placementCount = 3; }},
         {"points beyond", [](AreaDataSpec& s) { s.placements[1].pointCount = 1; }},
+        {"box beyond any map", [](AreaDataSpec& s) { s.areas[0].min[0] = -3.8e15f; }},
+        {"box not a number", [](AreaDataSpec& s) { s.areas[1].max[2] = std::nanf(""); }},
     };
     for (const Case& c : cases) {
         AreaDataSpec spec = TwoAreas();
