@@ -10,6 +10,7 @@
 #include "app/render/asset_texture.h"
 #include "app/render/render_device.h"
 #include "app/settings/settings.h"
+#include "app/settings/view_range.h"
 #include "app/shell/scene_screens.h"
 #include "app/shell/scenes.h"
 #include "app/sound/sound_manager.h"
@@ -379,6 +380,9 @@ bool CWorldMgr::ChangeMap(uint16_t mapId) {
     if (!LoadWorldFile(name, loading)) {
         return false;
     }
+    // A dungeon without a sky of its own limits the view distances.
+    g_WorldViewLimit.m_bViewLimit = isDungeon != 0 && dungeonSky == 0 ? 1 : 0;
+    g_WorldViewLimit.m_nMapId = mapId;
     if (g_Settings.ADVANCED.MAPEFFECTS == 1) {
         if (!LoadWorldEnv(mapId)) {
             return false;

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "app/render/render_device.h"
+#include "app/settings/view_range.h"
 #include "app/shell/scene_screens.h"
 #include "state/game_data.h"
 #include "tests/support/terrain_writer.h"
@@ -62,6 +63,10 @@ protected:
         AddFile("world/Field/12/12_00_L.dds", TinyDds());
         AddFile("world/dungeon/bridge.dun", WriteDungeon(WorldBuilder::Bridge()));
         AddFile("world/40.wld", WriteWorldFile(Dungeon()));
+        AddFile("world/41.wld", WriteWorldFile(Dungeon()));
+        AreaDataSpec areas;
+        areas.areas = {AreaSpec{{0, 0, 0}, {10, 0, 10}, {5}, {}}};
+        AddFile("World/41.svmap", WriteAreaData(areas));
         WorldTest::SetUp();
         g_GameData.m_MapId = 12;
         g_Settings.m_nMemoryTier = 1;
@@ -172,11 +177,22 @@ TEST_F(WorldLoadTest, AMapChangeKeepsAreaDataOnlyWhenTheMapHasItAndSetsTheBuiltI
     EXPECT_EQ(World().areaData, nullptr);
     EXPECT_STREQ(World().minimapImageName, "12.bmp");
     EXPECT_EQ(World().dungeonSky, 0);
+    EXPECT_EQ(g_WorldViewLimit.m_bViewLimit, 0);
+    EXPECT_EQ(g_WorldViewLimit.m_nMapId, 12);
     g_GameData.m_MapId = 40;
     ASSERT_TRUE(World().ChangeMap(40));
     EXPECT_EQ(World().dungeonSky, 1);
     EXPECT_EQ(World().isDungeon, 1);
-    EXPECT_FALSE(World().ChangeMap(41)) << "no world file";
+    EXPECT_EQ(g_WorldViewLimit.m_bViewLimit, 0) << "map 40 has its built-in sky";
+    // A dungeon without a sky limits the view; the map's area data is kept.
+    g_GameData.m_MapId = 41;
+    ASSERT_TRUE(World().ChangeMap(41));
+    EXPECT_EQ(World().dungeonSky, 0);
+    EXPECT_EQ(g_WorldViewLimit.m_bViewLimit, 1);
+    EXPECT_EQ(g_WorldViewLimit.m_nMapId, 41);
+    ASSERT_NE(World().areaData, nullptr);
+    EXPECT_EQ(World().areaData->areaCount, 1);
+    EXPECT_FALSE(World().ChangeMap(42)) << "no world file";
 }
 
 }  // namespace
