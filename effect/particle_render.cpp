@@ -71,6 +71,32 @@ gfx::Color PackColor(const float (&c)[4]) {
     return PackEffectColour({c[0], c[1], c[2], c[3]});
 }
 
+// The billboard matrix of a mode (0 camera-facing, 1 flat, 2 upright, 3 the system's own
+// placement) standing at a particle's centre placed by the system.
+Matrix BillboardAt(int32_t mode, const Matrix& place, const Vec3& centre) {
+    const CRenderDevice& rd = CRenderDevice::Get();
+    Matrix b;
+    switch (mode) {
+        case 1:
+            b = rd.m_matBillboardFlat;
+            break;
+        case 2:
+            b = rd.m_matBillboardUpright;
+            break;
+        case 3:
+            b = place;
+            break;
+        default:
+            b = rd.m_matInvView;
+            break;
+    }
+    const Vec3 at = plat::math::TransformCoord(centre, place);
+    b.m[3][0] = at.x;
+    b.m[3][1] = at.y;
+    b.m[3][2] = at.z;
+    return b;
+}
+
 }  // namespace
 
 void CParticleSystem::SelectTexture() const {
@@ -152,25 +178,7 @@ void CParticleSystem::DrawQuads(const Matrix& place, bool scaled) const {
                 corner.z = turned.z;
             }
         }
-        Matrix b;
-        switch (m_nBillboard) {
-            case 1:
-                b = rd.m_matBillboardFlat;
-                break;
-            case 2:
-                b = rd.m_matBillboardUpright;
-                break;
-            case 3:
-                b = place;
-                break;
-            default:
-                b = rd.m_matInvView;
-                break;
-        }
-        const Vec3 at = plat::math::TransformCoord(centre, place);
-        b.m[3][0] = at.x;
-        b.m[3][1] = at.y;
-        b.m[3][2] = at.z;
+        const Matrix b = BillboardAt(m_nBillboard, place, centre);
         Matrix r =
             p.m_fStartAngle != 0.0f ? AxisRotation(m_nStartAngleAxis, p.m_fStartAngle) : Matrix{};
         if (scaled && m_bScale != 0) {
@@ -204,25 +212,7 @@ void CParticleSystem::DrawMeshes(const Matrix& place) const {
         if (m_bFixedHeight != 0) {
             centre.y = m_fFixedHeight;
         }
-        Matrix b;
-        switch (m_nBillboard) {
-            case 1:
-                b = rd.m_matBillboardFlat;
-                break;
-            case 2:
-                b = rd.m_matBillboardUpright;
-                break;
-            case 3:
-                b = place;
-                break;
-            default:
-                b = rd.m_matInvView;
-                break;
-        }
-        const Vec3 at = plat::math::TransformCoord(centre, place);
-        b.m[3][0] = at.x;
-        b.m[3][1] = at.y;
-        b.m[3][2] = at.z;
+        const Matrix b = BillboardAt(m_nBillboard, place, centre);
         Matrix r;
         if (m_bSpin != 0) {
             r = AxisRotation(m_nSpinAxis, p.m_fSpinAngle);
