@@ -6,6 +6,7 @@
 #include "app/settings/settings.h"
 #include "model/action_list.h"
 #include "model/char_list.h"
+#include "model/cloak_list.h"
 #include "model/cloth.h"
 #include "model/emblem.h"
 #include "model/skinned_mesh.h"
@@ -17,6 +18,8 @@
 namespace {
 
 constexpr int kHelmetSlot = 0;
+constexpr int kUpperBodySlot = 1;
+constexpr int kCloakSlot = 7;
 constexpr int kCostumeSlot = 15;
 
 // Slots 1..4 give parts 0, 2, 1, 3.
@@ -144,17 +147,7 @@ CCharacter::~CCharacter() {
     delete weapons[0];
     delete weapons[1];
     DropActionList();
-    if (cloakMesh != nullptr) {
-        cloakMesh->Release();
-    }
-    if (cloakTexture != nullptr) {
-        cloakTexture->Release();
-    }
-    delete cloth;
-    if (emblemSet != nullptr) {
-        emblemSet->Release();
-        delete emblemSet;
-    }
+    ReleaseCloak(0);
     delete pet;
     delete wings;
     delete rideModel;
@@ -310,6 +303,157 @@ void CCharacter::SetPartModel(int part) {
                 t->m_bImmediate = 1;
             }
             t->AddRef();
+        }
+    }
+    // A new upper body takes the cloak again, keeping the emblem settings.
+    if (part == 0) {
+        ReleaseCloak(0);
+        if (equipType[kCloakSlot] != 0) {
+            LoadCloak();
+        }
+    }
+}
+
+void CCharacter::LoadCloak() {
+    if (g_Settings.VIDEO.CLOAK == 0 || !HasKnownBody()) {
+        return;
+    }
+    const bool guildCloak = g_Settings.VIDEO.GUILDCLOAK == 1 && !guildName.empty();
+    const bool guildRanked = guildRank <= 2 && topGuildRank <= 3;
+    const ITEM_INFO* guildItem = nullptr;
+    if (guildCloak && guildRanked) {
+        const CGameData::GUILD_CLOAK_ITEM& item = g_GameData.m_GuildCloaks[race][guildRank][job];
+        if (item.type != 0) {
+            guildItem = g_GameData.m_DataFile.GetItemInfo(item.type, item.typeId);
+        }
+    }
+    int32_t model = 0;
+    if (equipType[kCloakSlot] != 0) {
+        const ITEM_INFO* own = SlotItemInfo(*this, kCloakSlot);
+        if (own == nullptr) {
+            return;
+        }
+        model = guildItem != nullptr ? guildItem->image : own->image;
+    } else {
+        if (!guildCloak) {
+            return;
+        }
+        if (guildRanked) {
+            if (guildItem == nullptr) {
+                return;
+            }
+            model = guildItem->image;
+        }
+    }
+
+    // The armour variant: the upper-body item's cloak byte less one, 0 outside 0..7.
+    uint8_t variant = 0;
+    if (equipType[kUpperBodySlot] != 0) {
+        const ITEM_INFO* upper = SlotItemInfo(*this, kUpperBodySlot);
+        if (upper == nullptr) {
+            return;
+        }
+        variant = static_cast<uint8_t>(static_cast<uint8_t>(upper->vg) - 1);
+        if (variant > 7) {
+            variant = 0;
+        }
+    }
+
+    const int32_t number = ClothListNumber(race, sex, bodyKind, variant);
+    if (number < 0 || number >= kClothListCount) {
+        return;
+    }
+    CClothListData& list = g_ClothLists[number];
+    if (list.m_bLoaded == 0) {
+        list.Load(race, sex, bodyKind, variant);
+    }
+    if (model < 0 || model >= list.m_nRowCount ||
+        static_cast<size_t>(model) >= list.m_Rows.size()) {
+        cloakRecord = nullptr;
+        return;
+    }
+    const SCloakRow& row = list.m_Rows[model];
+    // A row naming a cloth mesh the list lacks shows no cloak.
+    if (row.meshName < 0 || row.meshName >= list.m_nMeshNameCount ||
+        static_cast<size_t>(row.meshName) >= list.m_MeshNames.size()) {
+        ReleaseCloak(0);
+        return;
+    }
+    cloakRecord = &row;
+
+    delete cloth;
+    cloth = new CCloth();
+    cloth->m_nKind = GetClothKind();
+    cloth->m_nMode = row.mode;
+    cloth->m_nLastColumn = row.lastColumn;
+    cloth->m_nLastRow = row.lastRow;
+    cloth->m_nEmblemColumn = row.emblemColumn;
+    cloth->m_nEmblemRow = row.emblemRow;
+    cloth->m_nEmblemHalfWidth = row.emblemHalfWidth;
+    cloth->m_nEmblemHalfHeight = row.emblemHalfHeight;
+    cloth->m_nTextureIndex = row.texture;
+    if (cloth->LoadMesh(list.m_MeshNames[row.meshName].name) != 0) {
+        cloth->BuildGrid();
+    }
+
+    C3DCMesh* mesh = row.staticMesh == -1 ? nullptr : list.StaticMesh(row);
+    if (mesh != nullptr) {
+        mesh->AcquireSoftware();
+    }
+    if (cloakMesh != nullptr) {
+        cloakMesh->Release();
+    }
+    cloakMesh = mesh;
+
+    CTexture* texture =
+        g_ClothTextureList.Texture(CClothTextureList::ListForRace(race), row.texture);
+    if (texture != nullptr) {
+        texture->AddRef();
+    }
+    if (cloakTexture != nullptr) {
+        cloakTexture->Release();
+    }
+    cloakTexture = texture;
+
+    if (emblemSet != nullptr) {
+        emblemSet->Release();
+        delete emblemSet;
+        emblemSet = nullptr;
+    }
+    if (emblemIds[0] != 0 || emblemIds[1] != 0 || emblemIds[2] != 0) {
+        emblemSet = new CEmblemSet();
+        emblemSet->Init();
+        emblemSet->m_nMarkId = static_cast<uint8_t>(emblemIds[0]);
+        emblemSet->m_nBackgroundId = static_cast<uint8_t>(emblemIds[1]);
+        emblemSet->m_nFrontId = static_cast<uint8_t>(emblemIds[2]);
+        emblemSet->m_dwMarkColour = EmblemColour(emblemColours[0]);
+        emblemSet->m_dwBackgroundColour = EmblemColour(emblemColours[1]);
+        emblemSet->m_dwFrontColour = EmblemColour(emblemColours[2]);
+        emblemSet->LoadTextures();
+    }
+}
+
+void CCharacter::ReleaseCloak(int clearEmblems) {
+    if (emblemSet != nullptr) {
+        emblemSet->Release();
+        delete emblemSet;
+        emblemSet = nullptr;
+    }
+    cloakRecord = nullptr;
+    delete cloth;
+    cloth = nullptr;
+    if (cloakMesh != nullptr) {
+        cloakMesh->Release();
+        cloakMesh = nullptr;
+    }
+    if (cloakTexture != nullptr) {
+        cloakTexture->Release();
+        cloakTexture = nullptr;
+    }
+    if (clearEmblems != 0) {
+        for (int i = 0; i < 3; ++i) {
+            emblemIds[i] = 0;
+            emblemColours[i] = 0;
         }
     }
 }

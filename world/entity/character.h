@@ -96,6 +96,13 @@ public:
     void SetAppearanceOverride(int id);
     void ClearAppearanceOverride();
 
+    // The cloak of slot 7 or of the guild: cloak list row, cloth, static mesh, texture and
+    // emblem set. Nothing while [VIDEO] CLOAK is off; a row, mesh or texture the lists lack is
+    // left out.
+    void LoadCloak();
+    // Frees the cloak; clearEmblems also zeroes the six emblem settings.
+    void ReleaseCloak(int clearEmblems);
+
     // 0..15 from race, sex and body kind; -1 for a race outside 0..3.
     int32_t GetClothKind() const;
     // Dyeing-window slot to equipment slot and equipment slot to dye index; both return their
@@ -223,6 +230,7 @@ public:
     float mountScale = 0.0f;
     uint8_t warFighter = 0;
 
+    // The cloak emblem: texture ids and colour numbers, each in the order mark, background, front.
     int32_t emblemIds[3] = {};
     int32_t emblemColours[3] = {};
     float riderMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
