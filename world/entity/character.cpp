@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include "app/render/render_device.h"
+#include "app/render/render_hooks.h"
 #include "app/render/texture.h"
+#include "app/render/vertex_shader.h"
 #include "app/settings/settings.h"
 #include "model/action_list.h"
 #include "model/char_list.h"
@@ -555,6 +558,115 @@ void CCharacter::ClearDisguise() {
     bodyKind = disguiseBackup[5];
     disguise = 0;
     ApplyAppearance();
+}
+
+void CCharacter::DrawPart(int part, float opacity, int ghost, const CAniData* skeleton) {
+    using plat::gfx::Blend;
+    using plat::gfx::Compare;
+    using plat::gfx::RenderState;
+    if (part < 0 || part >= kPartCount) {
+        return;
+    }
+    CRenderDevice& render = CRenderDevice::Get();
+    plat::gfx::IDevice* device = render.GetDevice();
+    C3DCMesh* mesh = partMeshes[part];
+    if (device == nullptr || mesh == nullptr) {
+        return;
+    }
+    CVertexShader* shaders = render.m_pShaderSet;
+    const bool shaderPath = shaders != nullptr && shaders->m_bUsable != 0;
+    const int32_t kind = partKinds[part];
+
+    if (shaderPath) {
+        const bool reflecting = g_Settings.VIDEO.WATER != 0 && GetRenderHooks().waterReflection &&
+                                GetRenderHooks().waterReflection();
+        if (reflecting) {
+            shaders->ApplyPixelShader(kind != 0 ? 1 : 2);
+        } else if (g_Settings.VIDEO.HELMET != 0 || part != 5 || dyeSlotsDirect != 0) {
+            const DYE_DATA& record = costumeOn == 1 ? costumeDye : dyes[part];
+            CTexture* mask = partMasks[part];
+            int variant = 3;
+            if (mask != nullptr) {
+                variant = (mask->m_pTexture == nullptr && kind == 0) ? 5 : 4;
+            }
+            if (variant == 4) {
+                mask->ApplyToStage(2);
+            }
+            if (costumeOn == 1 && record.entries[0].on == 0) {
+                device->SetPixelShader(nullptr);
+            } else {
+                // The shaders' record: the flag, then the first word from byte 4.
+                uint8_t packed[kDyeRecordSize] = {};
+                packed[0] = record.entries[0].on;
+                for (int b = 0; b < 4; ++b) {
+                    packed[4 + b] = static_cast<uint8_t>(record.entries[0].value >> (8 * b));
+                }
+                shaders->ApplyDyeColor(0, nullptr, 0, true, variant, packed);
+                const float alphaConstant[4] = {opacity, 0.0f, 0.0f, 0.0f};
+                device->SetPixelShaderConstantF(1, alphaConstant);
+            }
+        } else {
+            device->SetPixelShader(nullptr);
+        }
+    }
+
+    if (g_Settings.ADVANCED.ASYNCLOAD != 0 && !mesh->HoldsAnything()) {
+        return;
+    }
+
+    if (CTexture* texture = partTextures[part]) {
+        texture->ApplyToStage(0);
+    } else {
+        device->SetTexture(0, nullptr);
+    }
+
+    if (shaderPath && mesh->m_pVertexBuffer) {
+        // A bone the skeleton lacks gives the identity.
+        mesh->UploadBonePalette(*device, skeleton);
+    }
+
+    if (ghost != 0 || alpha < 1.0f) {
+        uint32_t factor = static_cast<uint32_t>(alpha * 255.0f) << 24 | 0x00FFFFFFu;
+        if (ghost != 0 && alpha > 0.4f) {
+            factor = 0x64FFFFFFu;
+        }
+        device->SetRenderState(RenderState::TextureFactor, factor);
+        device->SetRenderState(RenderState::AlphaBlendEnable, true);
+        device->SetRenderState(RenderState::SrcBlend, Blend::SrcAlpha);
+        device->SetRenderState(RenderState::DestBlend, Blend::InvSrcAlpha);
+    }
+
+    const auto draw = [&] {
+        if (shaderPath && mesh->m_pVertexBuffer) {
+            mesh->DrawShaderSkinned(*device);
+        } else {
+            mesh->SkinSoftware(skeleton);
+            mesh->DrawSoftwareSkinned(*device);
+        }
+    };
+    if (part != 4 || kind != 0) {
+        draw();
+        return;
+    }
+    // The face without a mask: its opaque texels, then the translucent ones over them.
+    device->SetRenderState(RenderState::AlphaTestEnable, true);
+    device->SetRenderState(RenderState::AlphaFunc, Compare::Equal);
+    device->SetRenderState(RenderState::AlphaRef, 255u);
+    device->SetRenderState(RenderState::AlphaBlendEnable, false);
+    draw();
+    device->SetRenderState(RenderState::AlphaFunc, Compare::Less);
+    device->SetRenderState(RenderState::AlphaBlendEnable, true);
+    device->SetRenderState(RenderState::SrcBlend, Blend::SrcAlpha);
+    device->SetRenderState(RenderState::DestBlend, Blend::InvSrcAlpha);
+    device->SetRenderState(RenderState::ZFunc, Compare::LessEqual);
+    draw();
+    device->SetRenderState(RenderState::ZFunc, Compare::Equal);
+    draw();
+    device->SetRenderState(RenderState::AlphaFunc, Compare::GreaterEqual);
+    device->SetRenderState(RenderState::AlphaRef, 80u);
+    device->SetRenderState(RenderState::ZFunc, Compare::LessEqual);
+    device->SetRenderState(RenderState::SrcBlend, Blend::SrcAlpha);
+    device->SetRenderState(RenderState::DestBlend, Blend::InvSrcAlpha);
 }
 
 int32_t CCharacter::GetClothKind() const {

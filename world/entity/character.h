@@ -28,6 +28,7 @@ class CTexture;
 class CAniListData;
 class CCloth;
 class CCharListData;
+class CAniData;
 struct CEmblemSet;
 struct SCloakRow;
 
@@ -102,6 +103,10 @@ public:
     void LoadCloak();
     // Frees the cloak; clearEmblems also zeroes the six emblem settings.
     void ReleaseCloak(int clearEmblems);
+
+    // Draws one part (0..5) with its dye over the skeleton's bones; ghost draws it translucent.
+    // The opacity goes to the dye shader.
+    void DrawPart(int part, float opacity, int ghost, const CAniData* skeleton);
 
     // 0..15 from race, sex and body kind; -1 for a race outside 0..3.
     int32_t GetClothKind() const;
