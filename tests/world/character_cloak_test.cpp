@@ -5,6 +5,7 @@
 #include <string>
 #include <tuple>
 
+#include "model/char_list.h"
 #include "model/cloak_list.h"
 #include "model/cloth.h"
 #include "model/emblem.h"
@@ -254,6 +255,34 @@ TEST_F(CharacterCloakTest, EmblemsComeWithAnIdAndReleaseCanClearThem) {
         EXPECT_EQ(c->emblemIds[i], 0);
         EXPECT_EQ(c->emblemColours[i], 0);
     }
+}
+
+TEST_F(CharacterCloakTest, ANewUpperBodyPutsTheCloakOnAgainWithItsEmblem) {
+    // One upper-body entry, its resources already in use elsewhere.
+    CCharListData& upper = *CharBodyList(0, 0, 0, 0);
+    upper.m_Meshes.push_back(std::make_unique<C3DCMesh>());
+    upper.m_Textures.push_back(std::make_unique<CTexture>());
+    upper.m_MaskTextures.push_back(std::make_unique<CTexture>());
+    upper.m_Entries.push_back(SCharListEntry{0, 0, 1});
+    upper.m_nMeshCount = upper.m_nTextureCount = upper.m_nEntryCount = 1;
+    upper.m_bLoaded = 1;
+    upper.m_Meshes[0]->m_nRefCount = upper.m_Textures[0]->m_nRefCount = 1;
+    upper.m_MaskTextures[0]->m_nRefCount = 1;
+
+    auto c = Wearer(1);
+    c->emblemIds[2] = 1;
+    c->ApplyAppearance();
+    EXPECT_EQ(c->cloakRecord, &List(0).m_Rows[1]);
+    ASSERT_NE(c->emblemSet, nullptr);
+    c->ReleaseCloak(0);
+    c->SetPartModel(0);
+    EXPECT_EQ(c->cloakRecord, &List(0).m_Rows[1]);
+    EXPECT_NE(c->cloth, nullptr);
+    ASSERT_NE(c->emblemSet, nullptr);
+    EXPECT_EQ(c->emblemSet->m_nFrontId, 1);
+
+    c.reset();
+    ClearCharLists();
 }
 
 }  // namespace

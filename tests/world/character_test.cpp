@@ -13,8 +13,10 @@
 #include "model/skinned_mesh.h"
 #include "platform/core/clock.h"
 #include "state/game_data.h"
+#include "tests/model/model_fixture.h"
 #include "tests/support/character_builder.h"
 #include "tests/support/game_state_builder.h"
+#include "tools/writers/sdata_writer.h"
 #include "world/entity/character.h"
 
 namespace {
@@ -405,6 +407,137 @@ TEST_F(CharacterTest, ACorpseTakesTheDyingCharactersLooksAndTwentyNameBytes) {
     EXPECT_EQ(corpse.hp, 0u);
     EXPECT_EQ(corpse.maxHp, 0u);
     EXPECT_EQ(corpse.deathForm, 1);
+}
+
+// Fills a list by hand with `count` entries, entry n naming mesh n and texture n (kind n % 2);
+// every resource already has one use elsewhere, so nothing is read.
+void FillList(CCharListData& list, int count) {
+    list.Clear();
+    for (int n = 0; n < count; ++n) {
+        list.m_Meshes.push_back(std::make_unique<C3DCMesh>());
+        list.m_Textures.push_back(std::make_unique<CTexture>());
+        list.m_MaskTextures.push_back(std::make_unique<CTexture>());
+        list.m_Entries.push_back(SCharListEntry{n, n, n % 2});
+        list.m_Meshes.back()->m_nRefCount = 1;
+        list.m_Textures.back()->m_nRefCount = 1;
+        list.m_MaskTextures.back()->m_nRefCount = 1;
+    }
+    list.m_nMeshCount = list.m_nTextureCount = list.m_nEntryCount = count;
+    list.m_bLoaded = 1;
+}
+
+// Costume sets and transform models from their tables; human male body kind 0 with four
+// entries in every part list and the helmet list.
+class CharacterCostumeTest : public model_test::ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        const velmor::test::SDataColumns columns = {"id",   "top",   "hand",  "bottom",
+                                                    "shoe", "empty", "helmet"};
+        AddFile("BinarySData/DBDualLayerClothesData.SData",
+                velmor::test::WriteSDataBody(columns, {{9, 2, 3, 1, 1, 0, 1}}));
+        AddFile("BinarySData/DBTransformModelData.SData",
+                velmor::test::WriteSDataBody(columns, {{7, 3, 0, 0, 2, 0, 2}}));
+        Mount();
+        ASSERT_TRUE(g_GameData.m_DataFile.LoadDBDualLayerClothesData());
+        ASSERT_TRUE(g_GameData.m_DataFile.LoadDBTransformModelData());
+        // 50:1 a costume of set 9.
+        GameStateBuilder(g_GameData)
+            .ItemRows({{{"itemtype", 50}, {"itemtypeid", 1}, {"image", 9}}});
+        for (int part = 0; part < CCharacter::kPartCount; ++part) {
+            FillList(*CharBodyList(0, 0, part, 0), 4);
+        }
+        FillList(*CharHelmetList(0, 0, 0), 4);
+    }
+    void TearDown() override {
+        UnmountDataArchive();
+        g_GameData.m_DataFile.LoadDBDualLayerClothesData();  // missing now: emptied
+        g_GameData.m_DataFile.LoadDBTransformModelData();
+        ClearCharLists();
+        ModelTest::TearDown();
+    }
+    static C3DCMesh* BodyMesh(int part, int n) {
+        return CharBodyList(0, 0, part, 0)->m_Meshes[n].get();
+    }
+    static C3DCMesh* HelmetMesh(int n) { return CharHelmetList(0, 0, 0)->m_Meshes[n].get(); }
+};
+
+TEST_F(CharacterCostumeTest, ACostumeReplacesAllButTheFace) {
+    auto c = CharacterBuilder().Race(0).Sex(0).Job(0).Face(2).Hair(3).Equip(15, 50, 1).Build();
+    c->ApplyAppearance();
+    ASSERT_EQ(c->costumeOn, 1);
+    const int32_t costume[6] = {2, 3, 1, 1, 2, 1};
+    EXPECT_EQ(std::memcmp(c->costumePartIds, costume, sizeof costume), 0);
+    EXPECT_EQ(c->partIds[0], 0) << "the own ids stay";
+    EXPECT_EQ(c->partMeshes[0], BodyMesh(0, 2));
+    EXPECT_EQ(c->partMeshes[1], BodyMesh(1, 3));
+    EXPECT_EQ(c->partMeshes[4], BodyMesh(4, 2)) << "the face";
+    EXPECT_EQ(c->partMeshes[5], HelmetMesh(1)) << "the costume's helmet";
+    EXPECT_EQ(c->partKinds[1], 1);
+
+    // Costumes hidden: the own parts.
+    g_Settings.ADVANCED.COSTUMES = 0;
+    c->ApplyAppearance();
+    EXPECT_EQ(c->partMeshes[0], BodyMesh(0, 0));
+    EXPECT_EQ(c->partMeshes[5], BodyMesh(5, 3)) << "the hair";
+    g_Settings.ADVANCED.COSTUMES = 1;
+
+    // The override wins over the costume.
+    c->ApplyAppearance();
+    c->SetAppearanceOverride(0);
+    EXPECT_EQ(c->partMeshes[0], BodyMesh(0, 0));
+    c->ClearAppearanceOverride();
+    EXPECT_EQ(c->partMeshes[0], BodyMesh(0, 2)) << "the costume again";
+
+    c->SetCostume(0);
+    EXPECT_EQ(c->costumeOn, 0);
+    EXPECT_EQ(c->costumePartIds[0], -1);
+    EXPECT_EQ(c->partMeshes[0], BodyMesh(0, 0));
+
+    c.reset();
+    for (int part = 0; part < CCharacter::kPartCount; ++part) {
+        for (int n = 0; n < 4; ++n) {
+            EXPECT_EQ(BodyMesh(part, n)->m_nRefCount, 1) << part << " " << n;
+        }
+    }
+    EXPECT_EQ(HelmetMesh(1)->m_nRefCount, 1);
+}
+
+TEST_F(CharacterCostumeTest, AnOverrideLeavesPartsWithoutAnEntryEmpty) {
+    auto c = CharacterBuilder().Race(0).Sex(0).Job(0).Face(1).Hair(1).Build();
+    c->ApplyAppearance();
+    ASSERT_NE(c->partMeshes[2], nullptr);
+    c->SetAppearanceOverride(7);  // top 3, hand 0, bottom 0, shoe 2, empty 0, helmet 2
+    const int32_t ids[6] = {3, -1, -1, 2, -1, 2};
+    EXPECT_EQ(std::memcmp(c->overridePartIds, ids, sizeof ids), 0);
+    EXPECT_EQ(c->partMeshes[0], BodyMesh(0, 3));
+    EXPECT_EQ(c->partMeshes[1], nullptr);
+    EXPECT_EQ(c->partMeshes[2], nullptr);
+    EXPECT_EQ(c->partMeshes[3], BodyMesh(3, 2));
+    EXPECT_EQ(c->partMeshes[4], nullptr);
+    EXPECT_EQ(c->partMeshes[5], HelmetMesh(2)) << "race 0 takes the helmet list";
+
+    c->SetAppearanceOverride(55);  // unknown: nothing changes
+    EXPECT_EQ(c->overridePartIds[0], 3);
+
+    c->ClearAppearanceOverride();
+    EXPECT_EQ(c->partMeshes[2], BodyMesh(2, 0));
+    EXPECT_EQ(c->partMeshes[5], BodyMesh(5, 1)) << "the hair again";
+}
+
+TEST_F(CharacterCostumeTest, PreviewsLoadTheirPartsAtOnce) {
+    g_Settings.ADVANCED.ASYNCLOAD = 1;
+    C3DCMesh* mesh = BodyMesh(0, 0);
+    CTexture* texture = CharBodyList(0, 0, 0, 0)->m_Textures[0].get();
+    mesh->m_bAsyncLoad = 1;
+    texture->m_bBackground = 1;
+    auto c = CharacterBuilder().Race(0).Sex(0).Job(0).Build();
+    c->loadNow = 1;
+    c->ApplyAppearance();
+    EXPECT_EQ(c->partMeshes[0], mesh);
+    EXPECT_EQ(mesh->m_nAsyncRequest, 0u);
+    EXPECT_EQ(texture->m_nAsyncRequest, 0u);
+    EXPECT_FALSE(texture->InBackgroundMode());
 }
 
 }  // namespace
