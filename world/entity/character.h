@@ -218,7 +218,6 @@ protected:
     virtual void ReleasePetModel();
 
 public:
-
     float moveTarget[3] = {};
     float up[3] = {0.0f, 1.0f, 0.0f};
 

@@ -193,9 +193,9 @@ void CCharacter::UpdateOther(CCharacter* /*ownPlayer*/) {
         if (!there && !HoldsState(state)) {
             if (inWater == 0) {
                 const bool run = kind == 2 && disguise == 0;
-                RequestMotion(run ? static_cast<unsigned>(
-                                        GetWeaponMotionRangeEnd(equipType[kMainHandSlot]))
-                                  : static_cast<unsigned>(kind));
+                RequestMotion(
+                    run ? static_cast<unsigned>(GetWeaponMotionRangeEnd(equipType[kMainHandSlot]))
+                        : static_cast<unsigned>(kind));
             } else if (motionLock == 0) {
                 if (shapeModel != nullptr) {
                     shapeModel->RequestMotion(0);

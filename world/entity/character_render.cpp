@@ -84,9 +84,8 @@ bool ReflectiveWater(bool& pass) {
 // world, 89 the view's translation row, and 95 for the reflective water.
 void SetBodyConstants(IDevice& device, const Matrix& world) {
     CRenderDevice& render = CRenderDevice::Get();
-    const Matrix wvp =
-        plat::math::MatrixMultiply(plat::math::MatrixMultiply(world, render.m_matView),
-                                   render.m_matProjection);
+    const Matrix wvp = plat::math::MatrixMultiply(
+        plat::math::MatrixMultiply(world, render.m_matView), render.m_matProjection);
     SetMatrixConstants(device, 1, plat::math::MatrixTranspose(wvp));
     const Matrix inverse = plat::math::MatrixInverse(world).value_or(plat::math::MatrixIdentity());
     const Vec3 light =
@@ -377,8 +376,8 @@ void CCharacter::RenderCloth(const CAniData& body, const Matrix& world, int step
                 static_cast<size_t>(pin.bone) >= body.m_Bones.size()) {
                 continue;
             }
-            Matrix m = plat::math::MatrixMultiply(plat::math::MatrixTranslation(pin.x, pin.y, pin.z),
-                                                  body.m_Bones[pin.bone].current);
+            Matrix m = plat::math::MatrixMultiply(
+                plat::math::MatrixTranslation(pin.x, pin.y, pin.z), body.m_Bones[pin.bone].current);
             if (withWorld) {
                 m = plat::math::MatrixMultiply(m, world);
             }
