@@ -17,7 +17,11 @@
 #include "app/render/texture.h"
 #include "asset/async_file_reader.h"
 #include "effect/shadow.h"
+#include "corelibs/qzcommon/byte_reader.h"
+#include "model/cloak_list.h"
+#include "model/cloth.h"
 #include "model/skinned_mesh.h"
+#include "tools/writers/cloak_file_writer.h"
 #include "platform/math/matrix.h"
 #include "tests/support/picture_compare.h"
 #include "tests/world/character_motion_fixture.h"
@@ -62,6 +66,8 @@ protected:
             }
             c->cloakMesh = nullptr;
             c->cloakTexture = nullptr;
+            c->cloth = nullptr;
+            c->cloakRecord = nullptr;
         }
         characters_.clear();
         for (int p = 0; p < CCharacter::kPartCount; ++p) {
@@ -405,6 +411,58 @@ TEST_F(CharacterRenderTest, ThePreviewRunsItsOwnClockAndDrawsTheHairWithoutCulli
 
     c.RenderPreview(40.0f);  // 40 frames: past the end of 30
     EXPECT_EQ(c.previewTime, 0.0f);
+}
+
+TEST_F(CharacterRenderTest, TheClothIsPinnedFarAwayAndSimulatedNearerButNotOnACorpse) {
+    SCloakRow row;
+    row.pins = {{0, 0, 1.0f, 2.0f, 3.0f}, {1, 7, 0.0f, 0.0f, 0.0f}};  // bone 7: no such bone
+    const auto freshCloth = [] {
+        auto cloth = std::make_unique<CCloth>();
+        cloth->m_nMode = 0;
+        cloth->m_nLastColumn = 1;
+        cloth->m_nLastRow = 1;
+        const std::vector<uint8_t> bytes = WriteClothMesh(ClothGridSpec(2, 2));
+        qzByteReader reader(bytes);
+        EXPECT_TRUE(cloth->ReadMesh(reader));
+        EXPECT_EQ(cloth->BuildGrid(), 1);
+        return cloth;
+    };
+    struct Case {
+        const char* what;
+        float distance;
+        int32_t motionLock;
+        int stepCloth;
+        bool pinned;
+        float pinX;  // the pinned node's x
+        bool simulated;
+    };
+    const Case cases[] = {{"beyond 40: pinned in place", 41.0f, 0, 1, true, 1.0f, false},
+                          {"nearer: pinned in the world and simulated", 10.0f, 0, 1, true, 6.0f, true},
+                          {"far flag beyond 20", 25.0f, 0, 1, true, 6.0f, true},
+                          {"the render without a step", 10.0f, 0, 0, true, 6.0f, false},
+                          {"a corpse's cloth stays", 10.0f, 2, 1, false, 0.0f, false}};
+    for (const Case& k : cases) {
+        CCharacter& c = Dressed(1);
+        c.position[0] = 5.0f;
+        std::unique_ptr<CCloth> cloth = freshCloth();
+        c.cloth = cloth.get();
+        c.cloakRecord = &row;
+        c.distanceToCamera = k.distance;
+        c.motionLock = k.motionLock;
+        const plat::math::Vec3 loose = cloth->m_NodesA[3].position;
+        c.Render(k.stepCloth);
+        EXPECT_EQ(cloth->m_NodesB[0].pinned != 0, k.pinned) << k.what;
+        if (k.pinned) {
+            EXPECT_NEAR(cloth->m_NodesB[0].position.x, k.pinX, 1e-4f) << k.what;
+            EXPECT_NEAR(cloth->m_NodesB[0].position.y, 2.0f, 1e-4f) << k.what;
+        }
+        EXPECT_EQ(cloth->m_NodesB[1].pinned, 0) << k.what << ": a bone beyond the skeleton";
+        const plat::math::Vec3 after = cloth->m_NodesA[3].position;
+        EXPECT_EQ(after.x != loose.x || after.y != loose.y || after.z != loose.z, k.simulated)
+            << k.what;
+        c.cloth = nullptr;
+        c.cloakRecord = nullptr;
+    }
 }
 
 class CharacterRenderGlTest : public CharacterRenderTest {

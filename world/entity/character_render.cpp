@@ -409,6 +409,7 @@ void CCharacter::RenderCloth(const CAniData& body, const Matrix& world, int step
                                         push.z * (1.0f + gust)};
         render.m_fClothFloorHeight =
             g_WorldMgr.GetFloorHeightAt(position[0], position[1], position[2]);
+        cloth->m_pSkeleton = &body;
         cloth->SetAnchor(position[0], position[1], position[2]);
         if (stepCloth == 1) {
             cloth->Simulate(distanceToCamera > kFarClothDistance ? 1 : 0);
