@@ -59,9 +59,11 @@ public:
     std::vector<std::pair<int, int>> attached;
     float monsterWidth = 0.0f;
 
+    std::vector<int> removedRows;
     void AttachEffect(int row, int effectId, float /*height*/) override {
         attached.emplace_back(row, effectId);
     }
+    void RemoveEffectsOfRow(int row) override { removedRows.push_back(row); }
 
 protected:
     void ApplyPendingHit(int slot) override {
@@ -134,6 +136,9 @@ protected:
             }
         }
         LoadSound(0, 44);
+        for (uint32_t index = 0; index < 12; ++index) {
+            LoadSound(40, index);
+        }
         g_fFrameElapsedTime = 0.05f;
     }
 

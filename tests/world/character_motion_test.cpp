@@ -8,6 +8,7 @@
 
 #include "app/shell/scenes.h"
 #include "platform/core/crt_rand.h"
+#include "state/game_data.h"
 #include "tests/world/character_motion_fixture.h"
 #include "world/entity/item.h"
 #include "world/entity/monster.h"
@@ -427,6 +428,61 @@ TEST_F(CharacterMotionTest, AnIdleCharacterFidgetsAfterTenSeconds) {
     Step(*busy, 0.001f);
     EXPECT_EQ(busy->motionPending, 0);
     EXPECT_EQ(busy->lastActionTime, later) << "any other state keeps the timer at now";
+}
+
+TEST_F(CharacterMotionTest, TheRideStepFollowsTheGroundOfItsRaceGroup) {
+    g_WorldMgr.footstepKinds[0] = 3;
+    struct Case {
+        const char* what;
+        uint8_t mountStyle, dungeon, onObject;
+        float y;
+        int base;  // -1: silent
+    };
+    const Case cases[] = {{"no mount style", 0, 0, 0, 5.0f, -1},
+                          {"a dungeon", 1, 1, 0, 5.0f, 6},
+                          {"on an object", 1, 0, 1, 5.0f, 6},
+                          {"feet in water", 1, 0, 0, 0.5f, 9},
+                          {"open ground of kind 0", 1, 0, 0, 5.0f, 3}};
+    for (const Case& k : cases) {
+        auto c = Human();
+        c->mountStyle = k.mountStyle;
+        g_WorldMgr.isDungeon = k.dungeon;
+        c->onObject = k.onObject;
+        c->position[1] = k.y;
+        plat::Srand(11);
+        const int step = plat::Rand() % 3;
+        plat::Srand(11);
+        c->PlayRideStepSound();
+        const std::vector<uint32_t> played = Played();
+        if (k.base < 0) {
+            EXPECT_TRUE(played.empty()) << k.what;
+        } else {
+            EXPECT_EQ(played, (std::vector<uint32_t>{SoundId(40, k.base + step)})) << k.what;
+        }
+    }
+    g_WorldMgr.isDungeon = 0;
+}
+
+TEST_F(CharacterMotionTest, TheArmourGlowsEffectFollowsItsLevelAndStealth) {
+    auto c = Human();
+    c->armourGlow = 2;
+    Step(*c, 0.001f);
+    EXPECT_EQ(c->attached, (std::vector<std::pair<int, int>>{{300, 0}}));
+    EXPECT_EQ(c->removedRows, (std::vector<int>{299, 301}));
+    Step(*c, 0.001f);
+    EXPECT_EQ(c->attached.size(), 1u) << "attached once";
+
+    c->stealth = 1;
+    c->removedRows.clear();
+    Step(*c, 0.001f);
+    EXPECT_EQ(c->removedRows, (std::vector<int>{299, 300, 301}));
+
+    auto faction = Human();
+    g_GameData.m_Country = 1;
+    faction->armourGlow = 3;
+    Step(*faction, 0.001f);
+    g_GameData.m_Country = 0;
+    EXPECT_EQ(faction->attached, (std::vector<std::pair<int, int>>{{304, 0}}));
 }
 
 // ---- End rules and death ----

@@ -16,15 +16,15 @@
 
 #include "app/render/texture.h"
 #include "asset/async_file_reader.h"
-#include "effect/shadow.h"
 #include "corelibs/qzcommon/byte_reader.h"
+#include "effect/shadow.h"
 #include "model/cloak_list.h"
 #include "model/cloth.h"
 #include "model/skinned_mesh.h"
-#include "tools/writers/cloak_file_writer.h"
 #include "platform/math/matrix.h"
 #include "tests/support/picture_compare.h"
 #include "tests/world/character_motion_fixture.h"
+#include "tools/writers/cloak_file_writer.h"
 
 namespace character_test {
 namespace {
@@ -436,11 +436,12 @@ TEST_F(CharacterRenderTest, TheClothIsPinnedFarAwayAndSimulatedNearerButNotOnACo
         float pinX;  // the pinned node's x
         bool simulated;
     };
-    const Case cases[] = {{"beyond 40: pinned in place", 41.0f, 0, 1, true, 1.0f, false},
-                          {"nearer: pinned in the world and simulated", 10.0f, 0, 1, true, 6.0f, true},
-                          {"far flag beyond 20", 25.0f, 0, 1, true, 6.0f, true},
-                          {"the render without a step", 10.0f, 0, 0, true, 6.0f, false},
-                          {"a corpse's cloth stays", 10.0f, 2, 1, false, 0.0f, false}};
+    const Case cases[] = {
+        {"beyond 40: pinned in place", 41.0f, 0, 1, true, 1.0f, false},
+        {"nearer: pinned in the world and simulated", 10.0f, 0, 1, true, 6.0f, true},
+        {"far flag beyond 20", 25.0f, 0, 1, true, 6.0f, true},
+        {"the render without a step", 10.0f, 0, 0, true, 6.0f, false},
+        {"a corpse's cloth stays", 10.0f, 2, 1, false, 0.0f, false}};
     for (const Case& k : cases) {
         CCharacter& c = Dressed(1);
         c.position[0] = 5.0f;

@@ -182,6 +182,8 @@ public:
     uint8_t costumeApplied = 0;
     float previewTime = 0.0f;
     uint8_t petRunning = 0;
+    // The armour glow level whose effect is attached (0 none).
+    int32_t armourGlowShown = 0;
 
 protected:
     // Steps whose work comes with other parts of the character: the attack result, the spark
@@ -197,7 +199,8 @@ protected:
     virtual void UpdateWings() {}
     virtual void UpdateSkillStance() {}
     virtual bool UpdateSkillMove() { return false; }
-    virtual void UpdateArmourGlowEffects() {}
+    // The grade of the armour's glow (armourGlow) from the equipment's grades.
+    virtual void UpdateArmourGlow() {}
     virtual void StepPetModel() {}
     virtual void DropWeaponModels();
     virtual void RenderWeapons(const CAniData* animation, const float world[16]);
@@ -370,6 +373,7 @@ private:
     // A corpse of this character at `at` in the world's corpse map.
     void AddCorpseCopy(const float at[3]);
     void StepAmbience();
+    void StepArmourGlow();
     void StepMeleeApproach();
     void StepHighGround();
     void StepArrival();

@@ -334,12 +334,21 @@ void CCharacter::Render(int stepCloth) {
         ReleaseWingsModel();
     }
 
+    bool reflectionPass = false;
+    const bool reflective = ReflectiveWater(reflectionPass);
     if (WeaponsShown()) {
+        if (reflective) {
+            device->SetRenderState(RenderState::ClipPlaneEnable, 1u);
+        }
         RenderWeapons(body, world);
     }
 
     if (cloakRecord != nullptr && cloth != nullptr && cloakShown) {
         RenderCloth(*body, worldMatrix, stepCloth);
+    }
+
+    if (reflective && reflectionPass) {
+        GameRenderClient().WaterRenderer()->SetCharacterClipPlane();
     }
 
     RenderPassenger();

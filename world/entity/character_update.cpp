@@ -386,7 +386,7 @@ void CCharacter::Update(CCharacter* /*ownPlayer*/) {
     if (UpdateSkillMove()) {
         return;
     }
-    UpdateArmourGlowEffects();
+    StepArmourGlow();
     if (onLadder != 0) {
         return;
     }
@@ -576,6 +576,28 @@ void CCharacter::LeaveCorpse(const CAniData& dying) {
     motionPending = 0;
     motionBlend = 0.0f;
     DropWeaponModels();
+}
+
+void CCharacter::StepArmourGlow() {
+    int32_t level = 0;
+    if (stealth == 0) {
+        UpdateArmourGlow();
+        level = armourGlow >= 1 && armourGlow <= 3 ? armourGlow : 0;
+    }
+    if (level == armourGlowShown) {
+        return;
+    }
+    // Rows 299..301 for glow levels 1..3; 302..304 once the own player has a faction.
+    const int first = g_GameData.m_Country != 0 ? 302 : 299;
+    for (int row = 0; row < 3; ++row) {
+        if (row + 1 != level) {
+            RemoveEffectsOfRow(first + row);
+        }
+    }
+    if (level != 0) {
+        AttachEffect(first + level - 1, 0, 0.0f);
+    }
+    armourGlowShown = level;
 }
 
 void CCharacter::StepAmbience() {
