@@ -167,6 +167,14 @@ public:
     int32_t m_PrevWarMode = 0;
     int32_t m_WarModeValue = 0;
     ITEM_DATA m_ModeEquipment[3][17];
+    // The guild cloak worn in a top guild, by race (4), guild rank (0..2) and job (0..5): an item
+    // type and type id. Nothing fills it yet; a zero item has no item information, so no guild
+    // cloak shows.
+    struct GUILD_CLOAK_ITEM {
+        uint8_t type = 0;
+        uint8_t typeId = 0;
+    };
+    GUILD_CLOAK_ITEM m_GuildCloaks[4][3][6] = {};
     uint32_t m_ServerValues[2] = {};
     uint8_t m_AuthLevel = 100;
     uint32_t m_IsGameMaster = 0;

@@ -1,19 +1,65 @@
 #pragma once
 // CCharacter: one player character in the world (the own player, the others in view, a corpse)
 // and the preview figures of the lobby and the windows. The values the game state reads and
-// writes are CHARACTER_VALUES, which the character is; the members below are the ones the world
-// manager reads, each with its default. The appearance, the models, the motion and the effects
-// come with the character's own work: until then those operations do nothing.
+// writes are CHARACTER_VALUES, which the character is; the members below carry the rest of the
+// character with their defaults.
+//
+// Ownership: the weapon models, the cloth, the emblem set, the ride, transformation and shape
+// models, the pet and the wings belong to the character. The part meshes, textures and masks,
+// the cloak mesh and texture and the action list are shared: the character holds one use of each
+// and gives it back when it lets go of it or goes.
+//
+// The appearance: ApplyAppearance builds the body from race, sex, job, hair, face and the
+// equipment (body kind, attachment bones, action list, the six parts, costume, pet and wings),
+// SetPartModel loads one part from the part lists, the costume and the appearance override
+// replace the part ids, a disguise swaps the race. Race 0..3, sex and body kind 0..1 and job
+// 0..5 name the lists; a character outside them gets no list, no action list and no cloak.
 
 #include <cstdint>
+#include <list>
 #include <map>
 
 #include "state/world_link.h"
 
 class CMonster;
+class CItem;
+class C3DCMesh;
+class CTexture;
+class CAniListData;
+class CCloth;
+class CCharListData;
+class CAniData;
+struct CEmblemSet;
+struct SCloakRow;
+
+// The dye of one slot: three entries of an on flag and two words. The first word holds, from its
+// low byte up, the scale step, the shift step and the 16-bit hue angle in degrees.
+struct DYE_DATA {
+    struct Entry {
+        uint8_t on = 0;
+        uint32_t value = 0;
+        uint32_t extra = 0;
+    };
+    Entry entries[3];
+};
+
+// The packed dye record of the appearance messages: three times a byte and two unaligned words.
+inline constexpr int kPackedDyeBytes = 27;
+
+// Copies one dye record member by member.
+void CopyDyeRecord(DYE_DATA& dst, const DYE_DATA& src);
 
 class CCharacter : public IWorldCharacter, public CHARACTER_VALUES {
 public:
+    static constexpr int kPartCount = 6;
+    static constexpr int kEquipSlots = 17;
+    static constexpr int kNameBytes = 21;
+    static constexpr int kExtraNameBytes = 31;
+    static constexpr int kTitleBytes = 32;
+    static constexpr int kShopTitleUnits = 128;
+    // A corpse keeps this many bytes of the dying character's name.
+    static constexpr int kCorpseNameBytes = 20;
+
     CCharacter();
     ~CCharacter() override;
     CCharacter(const CCharacter&) = delete;
@@ -21,11 +67,15 @@ public:
 
     CHARACTER_VALUES& Values() override { return *this; }
 
-    void ApplyAppearance() override {}
+    // Rebuilds the whole body from the identity bytes and the equipment.
+    void ApplyAppearance() override;
     void EndTransform() override {}
-    void ClearDisguise() override {}
+    // Gives back the identity bytes a disguise replaced and rebuilds; nothing when not disguised.
+    void ClearDisguise() override;
     void DropTransformModel() override {}
-    void SetDisguise(int /*kind*/) override {}
+    // Disguises the character as kind (1..10): the race changes by race and job, hair, face and
+    // body kind become 0. Nothing while already disguised; only a fully known character changes.
+    void SetDisguise(int kind) override;
     void BeginTransform(const ITEM_INFO& /*item*/, int /*flag*/) override {}
     void BeginMonsterTransform(int /*listIndex*/, uint32_t /*monsterId*/) override {}
     void RemoveEffectsOfRow(int /*row*/) override {}
@@ -36,9 +86,78 @@ public:
     // The action a ride or transformation plays in place of `action`; 0 without one.
     int32_t RideMotionFor(int32_t /*action*/) const { return 0; }
 
+    // Loads the mesh, texture and mask of one part (0..5) from the part lists.
+    void SetPartModel(int part);
+    // A costume set of the dual-layer clothes table; 0 takes the costume off. An unknown set
+    // changes nothing.
+    void SetCostume(int id);
+    void ClearCostume();
+    // The parts of the transform model table (0: the character's own parts) in place of the
+    // character's; an unknown id changes nothing.
+    void SetAppearanceOverride(int id);
+    void ClearAppearanceOverride();
+
+    // The cloak of slot 7 or of the guild: cloak list row, cloth, static mesh, texture and
+    // emblem set. Nothing while [VIDEO] CLOAK is off; a row, mesh or texture the lists lack is
+    // left out.
+    void LoadCloak();
+    // Frees the cloak; clearEmblems also zeroes the six emblem settings.
+    void ReleaseCloak(int clearEmblems);
+
+    // Draws one part (0..5) with its dye over the skeleton's bones; ghost draws it translucent.
+    // The opacity goes to the dye shader.
+    void DrawPart(int part, float opacity, int ghost, const CAniData* skeleton);
+
+    // 0..15 from race, sex and body kind; -1 for a race outside 0..3.
+    int32_t GetClothKind() const;
+    // Dyeing-window slot to equipment slot and equipment slot to dye index; both return their
+    // input while dyeSlotsDirect is set.
+    void DyeSlotToEquipSlot(int slot, int& out) const;
+    void EquipSlotToDyeIndex(int slot, int& out) const;
+    // A packed 27-byte dye record into the dye of an equipment slot, or the costume's.
+    void SetPartDye(const uint8_t* packed, int slot);
+    void SetCostumeDye(const uint8_t* packed);
+
+    // The texts that come from the server: each keeps at most its field less one unit.
+    void SetName(const char* text);
+    void SetExtraName(const char* text);
+    void SetTitleText(const char* text);
+    void SetShopTitle(const char16_t* text);
+
+    // Makes this fresh character the corpse of `dying`: identity, place, equipment and dyes,
+    // the first 20 bytes of the name, no hit points, deathForm 1.
+    void TakeCorpseOf(const CCharacter& dying);
+
+    // True when race, sex and body kind name the lists and the job is a known one.
+    bool HasKnownBody() const;
+
     float moveTarget[3] = {};
     float up[3] = {0.0f, 1.0f, 0.0f};
+
+    // Body parts: 0 upper body, 1 hands, 2 lower body, 3 feet, 4 face, 5 hair or helmet.
+    int32_t partIds[kPartCount] = {-1, -1, -1, -1, -1, -1};
+    int32_t partKinds[kPartCount] = {1, 1, 1, 1, 1, 1};  // 0: drawn without its dye mask
     int32_t skillMoving = 0;
+    CItem* weapons[2] = {};  // owned: main hand, off hand
+    C3DCMesh* partMeshes[kPartCount] = {};
+    CTexture* partTextures[kPartCount] = {};
+    CTexture* partMasks[kPartCount] = {};
+    int32_t costumeOn = 0;
+    int32_t costumePartIds[kPartCount] = {-1, -1, -1, -1, -1, -1};
+    int32_t overrideOn = 0;
+    int32_t overridePartIds[kPartCount] = {-1, -1, -1, -1, -1, -1};
+    uint32_t hitBlock = 0;
+    uint8_t hitReactionStop = 0;
+
+    // The cloak.
+    CTexture* cloakTexture = nullptr;
+    const SCloakRow* cloakRecord = nullptr;
+    CCloth* cloth = nullptr;  // owned
+    C3DCMesh* cloakMesh = nullptr;
+    CEmblemSet* emblemSet = nullptr;  // owned; CHARACTER_VALUES::emblem holds the settings
+
+    // Motion.
+    CAniListData* actionList = nullptr;
     float motionTime = 0.0f;
     int32_t motion = 0;
     int32_t nextMotion = 0;
@@ -46,21 +165,116 @@ public:
     float motionBlend = 0.0f;
     int32_t inWater = 0;  // 1 while standing in water (y at or below -0.4)
     int32_t onLadder = 0;
+
+    // Names and figures (the name itself is CHARACTER_VALUES::name).
+    char extraName[kExtraNameBytes] = {};
     float targetPosition[3] = {};
     float moveDirection[3] = {};
     uint32_t autoActionArmed = 0;
     int32_t running = 1;
     uint32_t visible = 0;
+    uint32_t fullBright = 0;
+
     int32_t appearanceState = 0;  // 0 unknown, 1 asked for, 2 known
-    int32_t motionLock = 0;       // 0 alive, 1 dying, 2 dead pose or corpse
+    uint32_t lastStanceTime = 0;
+    uint32_t lastActionTime = 0;  // the idle timer; the time of construction
+    int32_t lastState = 0;
+    uint8_t idleVariant = 0;
+
+    // The pending attack result.
+    uint8_t hitPending = 0;
+    uint8_t hitOnCharacter = 0;
+    uint32_t hitTargetId = 0;
+    uint16_t hitDamageHp = 0, hitDamageSp = 0, hitDamageMp = 0;
+    uint32_t arrowTargetId = 0;
+    uint8_t arrowOnCharacter = 0;
+    uint16_t arrowDamageHp = 0, arrowDamageSp = 0, arrowDamageMp = 0;
+    uint8_t arrowHitKind = 0;
+    uint16_t hitGainHp = 0, hitGainSp = 0, hitGainMp = 0;
+    uint8_t hitEffectKind = 0;
+    uint8_t levelUpPending = 0;
+
+    float verticalSpeed = -2.98f;
+    uint8_t jumpState = 0;
+    int32_t motionLock = 0;  // 0 alive, 1 dying, 2 dead pose or corpse
+    float chatTime = 0.0f;
     uint8_t onObject = 1;
-    uint8_t attackSpeed = 3;
-    uint8_t moveSpeed = 2;
-    uint8_t deathForm = 0;  // 1 a corpse, 2 the ghost left after its corpse was made
-    uint8_t killerKind = 255;
-    float alpha = 1.0f;
+    uint8_t markStarted = 0;
     std::map<int32_t, int32_t> effectChain;
-    // Owned: the ride or transformation and the model that replaces the body.
+
+    uint8_t attackSpeed = 3;  // 255: cannot attack
+    uint8_t moveSpeed = 2;    // 255: cannot move
+    int32_t dyeSlotsDirect = 0;
+    uint8_t deathForm = 0;  // 1 a corpse, 2 the ghost left after its corpse was made
+    uint32_t translucent = 0;
+    uint8_t disguise = 0;            // the kind plus 10 while disguised
+    uint8_t disguiseBackup[6] = {};  // race, sex, job, hair, face, body kind
+    uint8_t invisible = 0;
+    uint8_t bodyKind = 0;
+    uint8_t attachBones[4] = {};  // main hand, second hand, off hand, second-weapon code
+    uint32_t lastDustTime = 0;
+    uint8_t nameReplace = 0;
+    int32_t appearanceReady = 0;
+    uint8_t killerKind = 255;
+    uint32_t killerId = 0;
+    uint8_t markKind = 0;
+    float alpha = 1.0f;
+    int32_t guildEmblem = 0;
+    int32_t shopOpen = 0;
+    char16_t shopTitle[kShopTitleUnits] = {};
+    float dyingTime = 0.0f;
+
+    // Ride.
+    uint8_t mountKind = 0;
+    uint8_t mountModelId = 0;
+    const int32_t* mountBoneTable = nullptr;
+    uint8_t mountSeat = 0;
+    int32_t mountValue = 0;
+    uint8_t mountStyle = 0;
+    uint32_t mountParam = 0;
+    float mountScale = 0.0f;
+    uint8_t warFighter = 0;
+
+    // The cloak emblem: texture ids and colour numbers, each in the order mark, background, front.
+    int32_t emblemIds[3] = {};
+    int32_t emblemColours[3] = {};
+    float riderMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    int32_t passenger = 0;
+    uint32_t passengerId = 0;
+    int32_t nameListed = 0;
+    uint8_t loadNow = 0;  // previews: every mesh and texture loads at once
+    float stepLength = 0.0f;
+    DYE_DATA dyes[kEquipSlots] = {};
+    DYE_DATA costumeDye = {};
+    uint8_t shapeFlag = 0;
+    uint8_t shapeState = 0;
+    uint8_t previewHelmet = 0;  // character creation: part 5 from the helmet list
+
+    // Title.
+    int32_t titleOn = 1;
+    uint8_t titleFlags = 4;
+    uint32_t titleColour1 = 0, titleColour2 = 0;
+    uint32_t titleColour = 0xFFFFFFFF;
+    uint32_t titlePulseMs = 0;
+    uint32_t titlePulseStart = 0;
+    uint8_t titlePulseDir = 0;
+    char titleText[kTitleBytes] = {};
+    int32_t titleHalfWidth = 0;
+    int32_t titleEffectRow = 0;
+    int32_t titleEffectActive = -1;
+    int32_t armourGlow = 0;
+
+    // Owned: the ride or transformation, the model that replaces the body, the pet and wings.
     CMonster* rideModel = nullptr;
     CMonster* shapeModel = nullptr;
+    CMonster* pet = nullptr;
+    CMonster* wings = nullptr;
+
+private:
+    // The part lists this character's body uses; null outside the lists.
+    CCharListData* BodyList(int part) const;
+    CCharListData* HelmetList() const;
+    // Gives back one use of a part's mesh, texture and mask and clears them.
+    void DropPart(int part);
+    void DropActionList();
 };
