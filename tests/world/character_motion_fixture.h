@@ -16,6 +16,7 @@
 #include "app/sound/sound_output.h"
 #include "app/sound/sound_pool.h"
 #include "model/action_list.h"
+#include "model/char_list.h"
 #include "platform/audio/recording_sound_device.h"
 #include "state/game_data.h"
 #include "tests/model/model_fixture.h"
@@ -111,6 +112,7 @@ protected:
         root.positionKeys = {{0, {0, 0, 0}}};
         animation.bones = {root};
         AddFile("Character/Human/ANI/a.ANI", WriteAnimation(animation));
+        AddFiles();
         Mount();
 
         GameStateBuilder(g_GameData)
@@ -148,9 +150,13 @@ protected:
         SetSoundFileOpener(nullptr);
         SetSoundDeviceFactory(nullptr);
         GetActionList(0, 0, 0)->Clear();
+        ClearCharLists();
         g_fFrameElapsedTime = 0.0f;
         ModelTest::TearDown();
     }
+
+    // Further files of the archive, before it is mounted.
+    virtual void AddFiles() {}
 
     void LoadSound(uint32_t group, uint32_t index) {
         const int before = sound_->CreatedBufferCount();

@@ -22,9 +22,13 @@
 #include "model/cloth.h"
 #include "model/skinned_mesh.h"
 #include "platform/math/matrix.h"
+#include "state/char_select.h"
 #include "tests/support/picture_compare.h"
 #include "tests/world/character_motion_fixture.h"
 #include "tools/writers/cloak_file_writer.h"
+#include "tools/writers/image_writer.h"
+#include "tools/writers/model_list_writer.h"
+#include "world/entity/character_lobby.h"
 
 namespace character_test {
 namespace {
@@ -464,6 +468,39 @@ TEST_F(CharacterRenderTest, TheClothIsPinnedFarAwayAndSimulatedNearerButNotOnACo
         c.cloth = nullptr;
         c.cloakRecord = nullptr;
     }
+}
+
+// The lobby's preview with a real upper body in the human part list.
+class CharacterPreviewDrawTest : public CharacterRenderTest {
+protected:
+    void AddFiles() override {
+        PartListSpec list;
+        list.meshNames = {"up.3DC"};
+        list.textureNames = {"up.dds"};
+        list.entries = {{0, 0, 1}};
+        AddFile("Character/Human/humf_upper.MLT", WritePartList(list));
+        AddFile("Character/Human/3DC/up.3DC", WriteMeshFile(Square()));
+        AddFile("Character/Human/DDS/up.dds",
+                WriteDds(DdsKind::A8R8G8B8, 1, 1, {std::vector<uint8_t>(4, 0xFF)}));
+    }
+};
+
+TEST_F(CharacterPreviewDrawTest, APreviewBuiltFromItsSlotDrawsItsBody) {
+    std::unique_ptr<ILobbyCharacter> preview = MakeLobbyCharacter();
+    CHARSELECT_SLOT slot;
+    slot.charId = 3;
+    preview->BuildFromSlot(slot);
+    preview->Place({0, 0.9f, 0}, {0, 0, -1});
+    CCharacter& c = *LobbyCharacterBody(*preview);
+    ASSERT_NE(c.partMeshes[0], nullptr);
+    ASSERT_NE(c.partTextures[0], nullptr);
+    ASSERT_TRUE(c.partMeshes[0]->HoldsAnything()) << "loaded at once";
+    ASSERT_TRUE(c.partTextures[0]->m_pTexture) << "loaded at once";
+    const size_t mark = device_->Mark();
+    preview->Render();
+    const std::vector<RecordedDraw> draws = device_->Draws(mark);
+    ASSERT_EQ(draws.size(), 1u) << "the upper body alone";
+    EXPECT_EQ(draws[0].textures[0], c.partTextures[0]->m_pTexture->Id());
 }
 
 class CharacterRenderGlTest : public CharacterRenderTest {
