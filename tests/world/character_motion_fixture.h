@@ -79,6 +79,12 @@ protected:
     }
     void SpawnRunDust() override { ++dust; }
     float MonsterWidth(const CMonster& /*monster*/) const override { return monsterWidth; }
+    void RenderPetModel() override { ++petDraws; }
+    void DrawPetShadow(bool round) override { petShadows.push_back(round); }
+
+public:
+    int petDraws = 0;
+    std::vector<bool> petShadows;
 };
 
 class CharacterMotionTest : public model_test::ModelTest {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/render/texture.h"
+#include "app/settings/view_range.h"
 #include "asset/async_file_reader.h"
 #include "corelibs/qzcommon/byte_reader.h"
 #include "effect/shadow.h"
@@ -468,6 +469,44 @@ TEST_F(CharacterRenderTest, TheClothIsPinnedFarAwayAndSimulatedNearerButNotOnACo
         c.cloth = nullptr;
         c.cloakRecord = nullptr;
     }
+}
+
+TEST_F(CharacterRenderTest, ThePetIsDrawnWithARoundShadowWhenFarOrUnderground) {
+    g_Settings.VIDEO.SHADOW = 1;
+    CCharacter own;
+    g_WorldMgr.myCharacter = &own;
+    const float far = GetViewDistance(7) + 1.0f;
+    struct Case {
+        const char* what;
+        float x;
+        uint8_t dungeon;
+        int32_t action;
+        int32_t pets;
+        std::vector<bool> shadows;
+        int draws;
+    };
+    const Case cases[] = {{"near", 1.0f, 0, 0, 1, {false}, 1},
+                          {"beyond the pets' view distance", far, 0, 0, 1, {true}, 1},
+                          {"in a dungeon", 1.0f, 1, 0, 1, {true}, 1},
+                          {"dead: no shadow", 1.0f, 0, 4, 1, {}, 1},
+                          {"pets off: released", 1.0f, 0, 0, 0, {}, 0}};
+    for (const Case& k : cases) {
+        auto owned = Human<ProbeCharacter>();
+        ProbeCharacter& c = *owned;
+        characters_.push_back(std::move(owned));
+        dressed_.push_back(&c);
+        c.pet = new CMonster();
+        c.pet->position.x = k.x;
+        c.pet->action = k.action;
+        g_WorldMgr.isDungeon = k.dungeon;
+        g_Settings.ADVANCED.PETS = k.pets;
+        c.Render(0);
+        EXPECT_EQ(c.petDraws, k.draws) << k.what;
+        EXPECT_EQ(c.petShadows, k.shadows) << k.what;
+        EXPECT_EQ(c.pet == nullptr, k.pets == 0) << k.what;
+    }
+    g_WorldMgr.isDungeon = 0;
+    g_WorldMgr.myCharacter = nullptr;
 }
 
 // The lobby's preview with a real upper body in the human part list.
