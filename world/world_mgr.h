@@ -11,6 +11,7 @@
 // newcomer is deleted and the Add answers null. Walks visit the entries in ascending object id.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -257,7 +258,130 @@ public:
     static constexpr int kWeatherEffects = 7;
     std::unique_ptr<CWeaponEffect> weatherEffects[kWeatherEffects];
 
+    // ---- Frame: the per-frame update (world_update.cpp) and the world render
+    // (world_render.cpp). Each step is one call of its own; the bodies that other work fills
+    // (arrows, meteors, timed work, the entities' own steps and draws, name tags, zones) are in
+    // world_frame_later.cpp until that work comes.
+    // One frame of the world, from the game scene's step.
+    void Update();
+    // One image of the world; the reflective water's pass calls it once more, nested.
+    void Render();
+
+    // What the render keeps for other drawing code: its pass time share (0.5 while the
+    // reflective water runs in the game scene), the camera's yaw rotation and the quarter turn,
+    // the double-speed animation time and the own character's position.
+    float renderShare = 1.0f;
+    plat::math::Matrix yawRotation;
+    plat::math::Matrix quarterTurn;
+    float sceneEffectTime = 0.0f;
+    plat::math::Vec3 renderPlayerPosition;
+    // The own character is hidden by the first-person view (F10).
+    int32_t firstPerson = 0;
+
+protected:
+    // Update steps, in their order.
+    virtual void RunDeferredVolley();
+    virtual void RunTimedEvents();
+    virtual void UpdateSky();
+    virtual void UpdateWorldSound(const plat::math::Vec3& eye, uint32_t elapsedMs);
+    virtual void SetSoundListener(const plat::math::Vec3& position, const plat::math::Vec3& front,
+                                  const plat::math::Vec3& top);
+    // The scene camera's frustum up to `distance`.
+    virtual void RebuildFrustum(float distance);
+    virtual void UpdateWorldEffects();
+    virtual void UpdateKeyedEffects();
+    virtual void CollectGridEffects(int x, int z);
+    virtual void UpdateGridEffects();
+    virtual void UpdateArrows();
+    virtual void UpdateMeteors();
+    virtual void UpdateHitNumbers();
+    virtual void UpdateMonsters();
+    virtual void UpdateNpcs();
+    virtual void UpdateCharacters();
+    virtual void SetBattleMusic(bool on);
+    virtual void UpdateCorpses();
+    virtual void UpdateEffectSlots();
+    virtual void RunDelayedSkillResults();
+    virtual void UpdateScreenDistortionStep();
+    // The entities' own per-frame steps: a monster's or NPC's motion, animation and finished
+    // effects; a character's motion, attached effects and title colour; another player's
+    // movement; a corpse's attached effects.
+    virtual void StepMonster(CMonster& monster);
+    virtual void StepNpc(CNpc& npc);
+    virtual void StepCharacter(CCharacter& character);
+    virtual void StepOtherCharacter(CCharacter& character);
+    virtual void StepCorpse(CCharacter& corpse);
+    // The revenge mark over a character that comes near the camera.
+    virtual void ShowRevengeMark(CCharacter& character);
+
+    // Render steps, in their order.
+    virtual void BeginRenderFrame();
+    virtual void StoreViewMatrices();
+    virtual void SetRenderProjection();
+    virtual void BeginWaterPassClip();
+    virtual void RenderDungeonGround();
+    virtual void RenderFieldGround();
+    virtual void SetWaterClipPlane();
+    virtual void RenderDungeonPieces();
+    virtual void SetOpaqueSceneStates();
+    virtual void AdvanceAnimatedObjects();
+    virtual void RenderBuildings();
+    virtual void RenderDoorsAndLadders();
+    virtual void RenderTrees();
+    virtual void RenderFirstAnimationGroup();
+    virtual void RenderScreenOverlay();
+    virtual void SetCreatureStates();
+    virtual void RenderItems(float share);
+    virtual void SetCreatureColour();
+    virtual void RenderArrows(int models);
+    virtual void RenderMonsters();
+    virtual void RenderNpcs();
+    virtual void RenderCharacters(int mode, const plat::math::Vec4& colour);
+    virtual void RenderCorpses(const plat::math::Vec4& colour);
+    virtual void RenderOwnCharacter(const plat::math::Vec4& colour);
+    virtual void RenderWater();
+    virtual void SetTransparentSceneStates();
+    virtual void RenderGrass();
+    virtual void ResetAfterScenery();
+    virtual void RenderClickMarker();
+    virtual void RenderMeteors();
+    virtual void RenderHitNumbers();
+    virtual void RenderGridEffects();
+    virtual void RenderWorldEffects();
+    virtual void RenderKeyedEffects();
+    virtual void RenderDuelEffects();
+    virtual void RenderNpcEffects();
+    virtual void RenderMonsterEffects();
+    virtual void RenderCharacterEffects();
+    virtual void RenderWeather();
+    virtual void RenderGlow();
+    virtual void RenderDistortion();
+    virtual void RenderNameTags();
+    virtual void RenderWorldObjectTooltip();
+    virtual void RenderTacticsZones();
+    // The entities' own draws: a dropped item with the share; a monster, an NPC, a character
+    // with the draw mode, a corpse in its dead pose; the projected shadows answer 1 when the
+    // ground patch under them is to be drawn.
+    virtual void DrawItem(CItem& item, float share);
+    virtual void DrawMonster(CMonster& monster);
+    virtual int DrawMonsterShadow(CMonster& monster);
+    virtual void DrawNpc(CNpc& npc);
+    virtual int DrawNpcShadow(CNpc& npc);
+    virtual void DrawCharacter(CCharacter& character, int mode);
+    virtual int DrawCharacterShadow(CCharacter& character);
+    virtual void DrawCorpse(CCharacter& corpse);
+    // A round shadow of half size `size` on the ground under the point.
+    virtual void DrawRoundShadowAt(const plat::math::Vec3& point, float size);
+
+    // The creature colour of this render (register 8 of the character shader).
+    plat::math::Vec4 creatureColour{1.0f, 1.0f, 1.0f, 1.0f};
+
 private:
+    void ViewTestCharacter(CCharacter& character, const plat::math::Vec3& point, float dt);
+    void DrawShadowOf(float distance, const plat::math::Vec3& feet, float roundSize,
+                      const std::function<int()>& projected);
+    float GroundHeightUnder(const plat::math::Vec3& position) const;
+
     void DeleteMarkerEffects();
 };
 
