@@ -277,6 +277,8 @@ public:
     plat::math::Vec3 renderPlayerPosition;
     // The own character is hidden by the first-person view (F10).
     int32_t firstPerson = 0;
+    // The creature colour of this render (register 8 of the character shader).
+    plat::math::Vec4 creatureColour{1.0f, 1.0f, 1.0f, 1.0f};
 
 protected:
     // Update steps, in their order.
@@ -372,9 +374,8 @@ protected:
     virtual void DrawCorpse(CCharacter& corpse);
     // A round shadow of half size `size` on the ground under the point.
     virtual void DrawRoundShadowAt(const plat::math::Vec3& point, float size);
-
-    // The creature colour of this render (register 8 of the character shader).
-    plat::math::Vec4 creatureColour{1.0f, 1.0f, 1.0f, 1.0f};
+    // One part of the click marker (a slot of markerEffects that holds an effect).
+    virtual void DrawMarkerEffect(int slot);
 
 private:
     void ViewTestCharacter(CCharacter& character, const plat::math::Vec3& point, float dt);

@@ -789,7 +789,7 @@ void CWorldMgr::RenderClickMarker() {
     if (g_ProjectionShadow.BeginShadowPassAt(kMarkerExtent, kMarkerExtent)) {
         for (int slot : kMarkerGroundSlots) {
             if (markerEffects[slot] != nullptr) {
-                markerEffects[slot]->Render();
+                DrawMarkerEffect(slot);
             }
         }
         g_ProjectionShadow.EndShadowPass();
@@ -811,9 +811,13 @@ void CWorldMgr::RenderClickMarker() {
     }
     for (int slot : kMarkerParticleSlots) {
         if (markerEffects[slot] != nullptr) {
-            markerEffects[slot]->Render();
+            DrawMarkerEffect(slot);
         }
     }
+}
+
+void CWorldMgr::DrawMarkerEffect(int slot) {
+    markerEffects[slot]->Render();
 }
 
 void CWorldMgr::RenderHitNumbers() {
