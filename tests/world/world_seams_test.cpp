@@ -254,7 +254,8 @@ TEST_F(WorldSeamsTest, TheFrameTheCameraAndTheCreationScreenReachTheWorldsSky) {
 }
 
 TEST_F(WorldSeamsTest, TheWaterAndTheCreationScreenDrawTheWorld) {
-    ASSERT_TRUE(build_.Field(WorldBuilder::Steps([](int32_t, int32_t) { return uint16_t{10000}; })));
+    ASSERT_TRUE(
+        build_.Field(WorldBuilder::Steps([](int32_t, int32_t) { return uint16_t{10000}; })));
     g_Camera.m_vEye = {10.0f, -1.0f, 10.0f};  // under the sea level: the world tints the screen
     const auto overlays = [this](size_t mark) {
         size_t n = 0;
