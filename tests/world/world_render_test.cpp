@@ -15,6 +15,9 @@
 #include "platform/math/matrix.h"
 #include "scene/entity/entity.h"
 #include "scene/entity/entity_quadtree.h"
+#include "app/shell/game_render_client.h"
+#include "scene/scene_engine_hooks.h"
+#include "scene/terrain/water_renderer.h"
 #include "tests/world/world_frame_fixture.h"
 
 namespace world_test {
@@ -47,7 +50,6 @@ protected:
     LOGGED_STEP(SetWaterClipPlane)
     LOGGED_STEP(RenderDungeonPieces)
     LOGGED_STEP(SetOpaqueSceneStates)
-    LOGGED_STEP(AdvanceAnimatedObjects)
     LOGGED_STEP(RenderDoorsAndLadders)
     LOGGED_STEP(RenderFirstAnimationGroup)
     LOGGED_STEP(RenderScreenOverlay)
@@ -75,6 +77,11 @@ protected:
     LOGGED_STEP(RenderWorldObjectTooltip)
     LOGGED_STEP(RenderTacticsZones)
 
+    void AdvanceAnimatedObjects() override {
+        Log("AdvanceAnimatedObjects");
+        Log("animation ms " + Number(g_fFrameElapsedTime * 1000.0f * renderShare));
+        CWorldMgr::AdvanceAnimatedObjects();
+    }
     void RenderBuildings() override {
         Log("RenderBuildings");
         CWorldMgr::RenderBuildings();
@@ -575,6 +582,48 @@ TEST_F(WorldRenderTest, TheClickMarkerLaysThreeSlotsOnTheGroundAndDrawsTheOthers
     render_.Render();
     EXPECT_EQ(render_.Lines({"marker"}), Lines{});
     g_ProjectionShadow.ReleaseTarget();
+}
+
+TEST_F(WorldRenderTest, WithReflectiveWaterAFieldIsDrawnTwiceAtHalfTheTimeEach) {
+    ASSERT_TRUE(Field());
+    g_Settings.VIDEO.WATER = 1;
+    GameRenderClient().RecreateWaterRenderer();
+    CWaterRenderer* water = GameRenderClient().WaterRenderer();
+    ASSERT_NE(water, nullptr);
+    ASSERT_TRUE(water->IsReady());
+    GetSceneEngineHooks().water.renderWorld = [this] { render_.Render(); };
+    render_.Render();
+    GetSceneEngineHooks().water.renderWorld = nullptr;
+    GameRenderClient().ReleaseWater();
+
+    EXPECT_EQ(render_.Lines({"BeginRenderFrame"}).size(), 2u) << "once more in the water's pass";
+    EXPECT_EQ(render_.Lines({"RenderItems"}), (Lines{"RenderItems 0.5", "RenderItems 0.5"}));
+    // 20 ms of frame time: 10 in each render, one frame's worth in all.
+    EXPECT_EQ(render_.Lines({"animation ms"}), (Lines{"animation ms 10", "animation ms 10"}));
+    // The pass draws no numbers and no weather: only the screen's render does.
+    EXPECT_EQ(render_.Lines({"RenderHitNumbers"}).size(), 1u);
+    EXPECT_EQ(render_.Lines({"RenderWeather"}).size(), 1u);
+    // The water's pass runs inside the screen's, at the water step.
+    const Lines steps = Steps();
+    const auto second = std::find(steps.begin() + 1, steps.end(), "BeginRenderFrame");
+    ASSERT_NE(second, steps.end());
+    EXPECT_EQ(*(second - 1), "RenderWater");
+}
+
+TEST_F(WorldRenderTest, WithoutTheWaterSwitchOrOutsideTheGameTheWorldIsDrawnOnceAtFullTime) {
+    ASSERT_TRUE(Field());
+    for (const auto& [water, scene] : {std::pair{0, kSceneInGame}, std::pair{1, kSceneLogin}}) {
+        render_.log.clear();
+        g_Settings.VIDEO.WATER = 1;
+        GameRenderClient().RecreateWaterRenderer();
+        g_Settings.VIDEO.WATER = water;
+        g_SceneState = scene;
+        GetSceneEngineHooks().water.renderWorld = [this] { render_.Render(); };
+        render_.Render();
+        GetSceneEngineHooks().water.renderWorld = nullptr;
+        GameRenderClient().ReleaseWater();
+        EXPECT_EQ(render_.Lines({"RenderItems"}), Lines{"RenderItems 1"}) << water;
+    }
 }
 
 }  // namespace
