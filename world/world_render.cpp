@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "app/render/frame_time.h"
+#include "app/render/cursor.h"
 #include "app/render/glow_effect.h"
 #include "app/render/render_device.h"
 #include "app/settings/settings.h"
@@ -24,6 +26,8 @@
 #include "scene/render/camera.h"
 #include "scene/render/render_context.h"
 #include "scene/terrain/water_renderer.h"
+#include "scene/world/world_areas.h"
+#include "ui/framework/window/frame_box.h"
 #include "world/world_frame.h"
 #include "world/world_mgr.h"
 
@@ -62,6 +66,9 @@ constexpr Vec4 kUnderWaterColour{0.380392f, 0.509804f, 0.537255f, 1.0f};
 // The click marker's slots laid on the ground, and those drawn as particles.
 constexpr int kMarkerGroundSlots[] = {2, 4, 7};
 constexpr int kMarkerParticleSlots[] = {0, 1, 3, 5, 6};
+// The world-object tooltip's frame image and its white.
+constexpr int32_t kTooltipFrame = 13;
+constexpr Color kTooltipColour = 0xFFFFFFFF;
 
 IDevice* Device() {
     return CRenderDevice::Get().GetDevice();
@@ -880,6 +887,17 @@ void CWorldMgr::RenderDistortion() {
 }
 
 void CWorldMgr::RenderWorldObjectTooltip() {
-    // The world object under the mouse and its name come with the world-object picking of the
-    // input frame; nothing is hovered until then.
+    // The pick also keeps track of the zone title area the player stands in.
+    const SNamedObject* object = PickNamedObject(pickOrigin, pickDirection, pickDistance);
+    if (object == nullptr || g_Settings.m_bInterfaceVisible == 0 || InWaterPass()) {
+        return;
+    }
+    CRenderDevice& rd = CRenderDevice::Get();
+    TextExtent extent{};
+    rd.MeasureText(static_cast<int>(std::strlen(object->name)), object->name, &extent,
+                   kFontDefault);
+    const int32_t x = g_Cursor.m_nX;
+    const int32_t y = g_Cursor.m_nY;
+    DrawFrameBox(kTooltipFrame, extent.height, x, y - 18, extent.width + 3, kTooltipColour);
+    rd.DrawTextColor(x + 5, y - 11, kTooltipColour, "%s", object->name);
 }

@@ -11,8 +11,13 @@
 
 #include "app/render/glow_effect.h"
 #include "app/render/render_device.h"
+#include "app/render/cursor.h"
+#include "corelibs/qzcommon/byte_reader.h"
 #include "effect/shadow.h"
+#include "scene/world/world_objects.h"
+#include "tests/support/world_object_writer.h"
 #include "platform/math/matrix.h"
+#include "platform/math/vector.h"
 #include "scene/entity/entity.h"
 #include "scene/entity/entity_quadtree.h"
 #include "app/shell/game_render_client.h"
@@ -624,6 +629,40 @@ TEST_F(WorldRenderTest, WithoutTheWaterSwitchOrOutsideTheGameTheWorldIsDrawnOnce
         GameRenderClient().ReleaseWater();
         EXPECT_EQ(render_.Lines({"RenderItems"}), Lines{"RenderItems 1"}) << water;
     }
+}
+
+TEST_F(WorldRenderTest, TheWorldObjectUnderTheMouseShowsItsNameAtTheMouse) {
+    ASSERT_TRUE(Field());
+    WorldObjectSpec spec;
+    spec.named = {{{520, 0, 440, 530, 20, 450}, 0, "Old Well", "", 0, 0}};
+    const std::vector<uint8_t> bytes = WriteWorldObjects(spec);
+    qzByteReader source(bytes);
+    ASSERT_TRUE(LoadWorldObjects(source));
+    render_.pickOrigin = {512.0f, 10.0f, 400.0f};
+    render_.pickDirection = plat::math::Normalize(Vec3{13.0f, 0.0f, 45.0f});
+    g_Cursor.m_nX = 300;
+    g_Cursor.m_nY = 200;
+    const struct {
+        float pickDistance;
+        int32_t interfaceShown;
+        bool shown;
+    } cases[] = {{999999.0f, 1, true}, {999999.0f, 0, false}, {20.0f, 1, false}};
+    for (const auto& c : cases) {
+        render_.pickDistance = c.pickDistance;
+        g_Settings.m_bInterfaceVisible = c.interfaceShown;
+        const size_t mark = device_->Mark();
+        render_.Render();
+        bool drawn = false;
+        for (const std::string& line : device_->Lines(EventKind::Text, mark)) {
+            if (line.find("\"Old Well\"") != std::string::npos) {
+                drawn = true;
+                EXPECT_NE(line.find("(305,189,"), std::string::npos) << line;
+                EXPECT_NE(line.find("FFFFFFFF"), std::string::npos) << line;
+            }
+        }
+        EXPECT_EQ(drawn, c.shown) << c.pickDistance << " " << c.interfaceShown;
+    }
+    ResetWorldObjects();
 }
 
 }  // namespace
