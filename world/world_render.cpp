@@ -226,10 +226,9 @@ void CWorldMgr::BeginRenderFrame() {
 
 void CWorldMgr::StoreViewMatrices() {
     CRenderDevice& rd = CRenderDevice::Get();
+    // A degenerate view keeps the last inverse.
     if (const auto inverse = plat::math::MatrixInverse(rd.m_matView)) {
         rd.m_matInvView = *inverse;
-        // Billboards face the camera: the inverse view without its translation.
-        rd.m_matInvView(3, 0) = rd.m_matInvView(3, 1) = rd.m_matInvView(3, 2) = 0.0f;
     }
     const Vec3 d = camera.m_vTargetLookAt - camera.m_vTargetEye;
     float yaw = 0.0f;

@@ -150,6 +150,17 @@ protected:
 
 #undef LOGGED_STEP
 
+bool MatricesNear(const plat::math::Matrix& a, const plat::math::Matrix& b) {
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            if (std::fabs(a.m[r][c] - b.m[r][c]) > 1e-4f) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // A scene entity that writes what it was drawn with.
 class WatchedEntity : public SEntity {
 public:
@@ -302,6 +313,30 @@ TEST_F(WorldRenderTest, AFieldIsDrawnInItsFixedOrderWithEachGroupsReach) {
     EXPECT_EQ(render_.drawDistances,
               (std::vector<std::pair<std::string, float>>{
                   {"buildings", 200.0f}, {"trees", 200.0f}, {"grass", 100.0f}}));
+}
+
+TEST_F(WorldRenderTest, TheBillboardMatricesFollowTheCamerasYaw) {
+    ASSERT_TRUE(Field());
+    CRenderDevice& rd = CRenderDevice::Get();
+    rd.SetView({5.0f, 2.0f, 5.0f}, {6.0f, 2.0f, 7.0f}, {0.0f, 1.0f, 0.0f});
+    const struct {
+        Vec3 lookAt;
+        float yaw;
+    } cases[] = {
+        {{1.0f, 0.0f, 1.0f}, 0.785398163f},    // dx >= 0: pi/2 - atan(dz / dx)
+        {{-1.0f, 0.0f, 1.0f}, -0.785398163f},  // dx < 0: -atan(dz / dx) - pi/2
+        {{-1.0f, 0.0f, -1.0f}, -2.35619449f},
+    };
+    for (const auto& c : cases) {
+        render_.camera.m_vTargetEye = {0.0f, 0.0f, 0.0f};
+        render_.camera.m_vTargetLookAt = c.lookAt;
+        render_.Render();
+        EXPECT_TRUE(MatricesNear(rd.m_matBillboardUpright, plat::math::MatrixRotationY(c.yaw)))
+            << c.lookAt.x << " " << c.lookAt.z;
+    }
+    EXPECT_TRUE(MatricesNear(rd.m_matBillboardFlat, plat::math::MatrixRotationX(1.5707963f)));
+    EXPECT_TRUE(MatricesNear(plat::math::MatrixMultiply(rd.m_matInvView, rd.m_matView),
+                             plat::math::Matrix{}));
 }
 
 TEST_F(WorldRenderTest, ADungeonDrawsItsMeshAndPiecesAndNoOverlayWithoutASky) {
