@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/render/frame_time.h"
 #include "app/render/cursor.h"
+#include "app/render/frame_time.h"
 #include "app/render/glow_effect.h"
 #include "app/render/render_device.h"
 #include "app/settings/settings.h"

@@ -9,20 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "app/render/cursor.h"
 #include "app/render/glow_effect.h"
 #include "app/render/render_device.h"
-#include "app/render/cursor.h"
+#include "app/shell/game_render_client.h"
 #include "corelibs/qzcommon/byte_reader.h"
 #include "effect/shadow.h"
-#include "scene/world/world_objects.h"
-#include "tests/support/world_object_writer.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
 #include "scene/entity/entity.h"
 #include "scene/entity/entity_quadtree.h"
-#include "app/shell/game_render_client.h"
 #include "scene/scene_engine_hooks.h"
 #include "scene/terrain/water_renderer.h"
+#include "scene/world/world_objects.h"
+#include "tests/support/world_object_writer.h"
 #include "tests/world/world_frame_fixture.h"
 
 namespace world_test {

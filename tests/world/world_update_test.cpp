@@ -560,6 +560,24 @@ TEST_F(WorldFrameTest, GridEffectsAreViewTestedWhateverTheirFlagAndNeverRemoved)
     EXPECT_EQ(finished->m_bWorldVisible, 1);
 }
 
+TEST_F(WorldFrameTest, AnEffectBeyondTheCellsIsNeverSteppedButGoesWithTheWorld) {
+    int deleted = 0;
+    auto* beyond = new Counted<CParticleSystem>(deleted);
+    beyond->m_fStartDelay = 100.0f;
+    beyond->m_vPosition = {2150.0f, 0.0f, 150.0f};
+    world_.effectGrid.Add(beyond);
+    for (float x : {2150.0f, 2050.0f, 2199.0f}) {
+        AddOwnPlayer({x, 0.0f, 150.0f});
+        world_.Update();
+        world_.myCharacter = nullptr;
+        world_.characters.Erase(1);
+    }
+    EXPECT_FLOAT_EQ(beyond->m_fStartDelay, 100.0f);
+    EXPECT_EQ(deleted, 0);
+    world_.ClearWorld(false);
+    EXPECT_EQ(deleted, 1);
+}
+
 TEST_F(WorldFrameTest, KeyedEffectsAreAllUpdatedAndNoneRemoved) {
     g_Camera.m_Planes[3] = {1.0f, 0.0f, 0.0f, -10.0f};
     CParticleSystem* outside = Waiting({50.0f, 0.0f, 0.0f});
