@@ -379,6 +379,7 @@ protected:
 
 private:
     void ViewTestCharacter(CCharacter& character, const plat::math::Vec3& point, float dt);
+    float DistanceToOwn(const plat::math::Vec3& position) const;
     void DrawShadowOf(float distance, const plat::math::Vec3& feet, float roundSize,
                       const std::function<int()>& projected);
     float GroundHeightUnder(const plat::math::Vec3& position) const;

@@ -413,7 +413,6 @@ void CWorldMgr::RenderTrees() {
             d.SetRenderState(RenderState::AlphaBlendEnable, e.fade < 1.0f);
         },
         [](SEntity& e) { e.Render(); }, GetWorldDrawCounters().statics);
-    device.SetRenderState(RenderState::CullMode, Cull::CCW);
 }
 
 void CWorldMgr::RenderFirstAnimationGroup() {
@@ -873,11 +872,13 @@ void CWorldMgr::RenderWeather() {
 }
 
 void CWorldMgr::RenderGlow() {
-    if (g_pGlowEffect == nullptr || InWaterPass() || g_SceneState == kSceneCharacterSelect ||
-        g_SceneState == kSceneCharacterCreate) {
+    if (g_pGlowEffect == nullptr || InWaterPass()) {
         return;
     }
-    g_pGlowEffect->Apply();
+    // No new glow in character select and creation; the end step still runs.
+    if (g_SceneState != kSceneCharacterSelect && g_SceneState != kSceneCharacterCreate) {
+        g_pGlowEffect->Apply();
+    }
     g_pGlowEffect->Blend();
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "app/render/frame_time.h"
 #include "app/render/glow_effect.h"
@@ -277,6 +278,12 @@ void CWorldMgr::UpdateHitNumbers() {
     }
 }
 
+float CWorldMgr::DistanceToOwn(const Vec3& p) const {
+    // Without an own character nothing is near it: nothing is asked for and no fight is near.
+    return myCharacter != nullptr ? Distance(p, PositionOf(*myCharacter))
+                                  : std::numeric_limits<float>::max();
+}
+
 void CWorldMgr::UpdateMonsters() {
     const float dt = g_fFrameElapsedTime;
     for (auto& [id, monster] : monsters.Items()) {
@@ -290,8 +297,7 @@ void CWorldMgr::UpdateMonsters() {
         if (!inView) {
             continue;
         }
-        m.distanceToPlayer =
-            myCharacter != nullptr ? Distance(m.position, PositionOf(*myCharacter)) : 0.0f;
+        m.distanceToPlayer = DistanceToOwn(m.position);
         m.distanceToCamera = Distance(m.position, camera.m_vTargetEye);
         if (m.distanceToPlayer < kMonsterStatusDistance) {
             if (m.infoRequested == 0 && g_Throttles.monsterStatus == 0.0f) {
@@ -315,8 +321,7 @@ void CWorldMgr::UpdateNpcs() {
             WorldViewFailingPlane(g_Camera.m_Planes, point, kNpcTolerance), dt, n.viewAlpha);
         n.inView = inView ? 1 : 0;
         if (inView) {
-            n.distanceToPlayer =
-                myCharacter != nullptr ? Distance(n.position, PositionOf(*myCharacter)) : 0.0f;
+            n.distanceToPlayer = DistanceToOwn(n.position);
             n.distanceToCamera = Distance(n.position, camera.m_vTargetEye);
         }
     }
@@ -339,8 +344,7 @@ void CWorldMgr::UpdateCharacters() {
             c.visible = 1;
             continue;
         }
-        const float toPlayer =
-            myCharacter != nullptr ? Distance(PositionOf(c), PositionOf(*myCharacter)) : 0.0f;
+        const float toPlayer = DistanceToOwn(PositionOf(c));
         if (c.objectId != 0 && c.appearanceReady != 0 && c.country != g_GameData.m_CharCountry &&
             c.stealth == 0 && c.motionLock == 0 && c.invisible == 0 && toPlayer < kBattleDistance) {
             battleMusic = 1;
@@ -351,8 +355,7 @@ void CWorldMgr::UpdateCharacters() {
             c.markStarted = 0;
             continue;
         }
-        c.distanceToPlayer =
-            myCharacter != nullptr ? Distance(PositionOf(c), PositionOf(*myCharacter)) : 0.0f;
+        c.distanceToPlayer = DistanceToOwn(PositionOf(c));
         c.distanceToCamera = Distance(PositionOf(c), camera.m_vTargetEye);
         if (c.distanceToCamera < kRevengeDistance) {
             if (c.markStarted == 0) {

@@ -407,6 +407,19 @@ TEST_F(WorldRequestTest, MonstersAreAskedUnderSixtyAndAgainAfterReachingSixty) {
     EXPECT_EQ(TakeOpcodes(), std::vector<uint16_t>{0x0304});
 }
 
+TEST_F(WorldRequestTest, WithoutAnOwnCharacterNothingIsNearEnoughToAskOrFight) {
+    CCharacter* other = AddPlayer(2, {0.0f, 0.0f, 1.0f}, 2);
+    other->appearanceReady = 1;
+    auto made = std::make_unique<CMonster>();
+    made->objectId = 3;
+    world_.AddMonster(std::move(made));
+    world_.Update();
+    world_.Update();
+    EXPECT_EQ(TakeOpcodes(), std::vector<uint16_t>{});
+    EXPECT_EQ(other->appearanceState, 0);
+    EXPECT_EQ(world_.Lines({"battle music"}), (Lines{"battle music 0", "battle music 0"}));
+}
+
 TEST_F(WorldRequestTest, CorpsesInViewAreMarkedAskedAndNeverAsked) {
     AddOwnPlayer();
     auto corpse = std::make_unique<CCharacter>();
