@@ -24,14 +24,15 @@ void CWorldMgr::DrawNpc(CNpc& /*npc*/) {}
 int CWorldMgr::DrawNpcShadow(CNpc& /*npc*/) {
     return 0;
 }
-void CWorldMgr::RenderNpcEffects() {}
-void CWorldMgr::RenderMonsterEffects() {}
+void CWorldMgr::DrawNpcEffects(CNpc& /*npc*/) {}
+void CWorldMgr::DrawMonsterEffects(CMonster& /*monster*/) {}
 
-// Dropped items on the ground.
+// Dropped items on the ground, and a held weapon's trail, attached effect and glows.
 void CWorldMgr::DrawItem(CItem& /*item*/, float /*share*/) {}
+void CWorldMgr::DrawWeaponEffects(CItem& /*weapon*/, bool /*glows*/) {}
 
 // Characters: motion, attached effects and title colour; other players' movement; corpses'
-// attached effects; their draws, projected shadows and effects.
+// attached effects; their draws, projected shadows, and their attached, bone and aura effects.
 void CWorldMgr::StepCharacter(CCharacter& /*character*/) {}
 void CWorldMgr::StepOtherCharacter(CCharacter& /*character*/) {}
 void CWorldMgr::StepCorpse(CCharacter& /*corpse*/) {}
@@ -40,7 +41,7 @@ int CWorldMgr::DrawCharacterShadow(CCharacter& /*character*/) {
     return 0;
 }
 void CWorldMgr::DrawCorpse(CCharacter& /*corpse*/) {}
-void CWorldMgr::RenderCharacterEffects() {}
+void CWorldMgr::DrawCharacterEffects(CCharacter& /*character*/) {}
 
 // Screen space: the name tags and hit-point bars; the game master's tactics-zone display.
 void CWorldMgr::RenderNameTags() {}

@@ -372,6 +372,13 @@ protected:
     virtual void DrawCharacter(CCharacter& character, int mode);
     virtual int DrawCharacterShadow(CCharacter& character);
     virtual void DrawCorpse(CCharacter& corpse);
+    // The effects that follow an entity: an NPC's or a monster's own (also a character's shape
+    // or ride); a held weapon's trail and attached effect, with its glows when `glows` is set; a
+    // character's attached, bone and aura effects.
+    virtual void DrawNpcEffects(CNpc& npc);
+    virtual void DrawMonsterEffects(CMonster& monster);
+    virtual void DrawWeaponEffects(CItem& weapon, bool glows);
+    virtual void DrawCharacterEffects(CCharacter& character);
     // A round shadow of half size `size` on the ground under the point.
     virtual void DrawRoundShadowAt(const plat::math::Vec3& point, float size);
     // One part of the click marker (a slot of markerEffects that holds an effect).

@@ -57,6 +57,7 @@ constexpr float kMarkerExtent = 0.02f;
 constexpr float kDistortionVisible = 0.005f;
 constexpr float kItemPointRise = 1.0f;
 constexpr float kItemTolerance = 1.0f;
+constexpr int32_t kLastWeaponMotion = 116;
 // The character shader's constant registers.
 constexpr uint32_t kRegisterLightAxis = 0;
 constexpr uint32_t kRegisterDiffuse = 7;
@@ -855,6 +856,49 @@ void CWorldMgr::RenderKeyedEffects() {
         if (e != nullptr) {
             e->Render();
             ++GetWorldDrawCounters().effects;
+        }
+    }
+}
+
+void CWorldMgr::RenderNpcEffects() {
+    for (auto& [id, npc] : npcs.Items()) {
+        if (npc->inView != 0) {
+            DrawNpcEffects(*npc);
+        }
+    }
+}
+
+void CWorldMgr::RenderMonsterEffects() {
+    for (auto& [id, monster] : monsters.Items()) {
+        if (monster->inView != 0) {
+            DrawMonsterEffects(*monster);
+        }
+    }
+}
+
+void CWorldMgr::RenderCharacterEffects() {
+    const bool glows = g_Settings.VIDEO.WEAPONEFF != 0;
+    for (auto& [id, entry] : characters.Items()) {
+        CCharacter& c = *entry;
+        if (c.visible == 0 || c.stealth != 0) {
+            continue;
+        }
+        // Weapons show their effects only in hand: not swimming, climbing, riding, in another
+        // shape or in the motions from 116 on.
+        if (c.inWater == 0 && c.onLadder == 0 && c.rideModel == nullptr &&
+            c.shapeModel == nullptr && c.motion < kLastWeaponMotion) {
+            for (CItem* weapon : c.weapons) {
+                if (weapon != nullptr) {
+                    DrawWeaponEffects(*weapon, glows);
+                }
+            }
+        }
+        DrawCharacterEffects(c);
+        if (c.shapeModel != nullptr) {
+            DrawMonsterEffects(*c.shapeModel);
+        }
+        if (c.rideModel != nullptr) {
+            DrawMonsterEffects(*c.rideModel);
         }
     }
 }

@@ -146,6 +146,16 @@ protected:
         Log("round shadow " + Number(size) + " at " + Number(point.y));
     }
     void DrawMarkerEffect(int slot) override { Log("marker " + std::to_string(slot)); }
+    void DrawNpcEffects(CNpc& n) override { Log("npc effects " + std::to_string(n.objectId)); }
+    void DrawMonsterEffects(CMonster& m) override {
+        Log("monster effects " + std::to_string(m.objectId));
+    }
+    void DrawWeaponEffects(CItem& w, bool glows) override {
+        Log("weapon effects " + std::to_string(w.objectId) + (glows ? " glows" : ""));
+    }
+    void DrawCharacterEffects(CCharacter& c) override {
+        Log("character effects " + std::to_string(c.objectId));
+    }
 };
 
 #undef LOGGED_STEP
@@ -698,6 +708,56 @@ TEST_F(WorldRenderTest, TheWorldObjectUnderTheMouseShowsItsNameAtTheMouse) {
         EXPECT_EQ(drawn, c.shown) << c.pickDistance << " " << c.interfaceShown;
     }
     ResetWorldObjects();
+}
+
+TEST_F(WorldRenderTest, EntitiesInViewDrawTheirEffectsAndWeaponsOnlyInHand) {
+    ASSERT_TRUE(Field());
+    for (uint32_t id : {51u, 52u}) {
+        auto npc = std::make_unique<CNpc>();
+        npc->objectId = id;
+        render_.AddNpc(std::move(npc))->inView = id == 51 ? 1 : 0;
+        auto monster = std::make_unique<CMonster>();
+        monster->objectId = id + 10;
+        render_.AddMonster(std::move(monster))->inView = id == 51 ? 1 : 0;
+    }
+    CItem sword, shield;
+    sword.objectId = 1;
+    shield.objectId = 2;
+    CMonster mount, shape;
+    mount.objectId = 70;
+    shape.objectId = 71;
+    const auto character = [&](uint32_t id, const std::function<void(CCharacter&)>& set) {
+        CCharacter* c = AddRenderPlayer(id, {512.0f, 10.0f, 420.0f});
+        c->weapons[0] = &sword;
+        c->weapons[1] = &shield;
+        set(*c);
+    };
+    character(81, [](CCharacter&) {});
+    character(82, [](CCharacter& c) { c.inWater = 1; });
+    character(83, [](CCharacter& c) { c.motion = 116; });
+    character(84, [&](CCharacter& c) { c.rideModel = &mount; });
+    character(85, [&](CCharacter& c) { c.shapeModel = &shape; });
+    character(86, [](CCharacter& c) { c.stealth = 1; });
+    character(87, [](CCharacter& c) { c.visible = 0; });
+    g_Settings.VIDEO.WEAPONEFF = 0;
+
+    render_.Render();
+
+    EXPECT_EQ(
+        render_.Lines({"npc effects", "monster effects", "weapon effects", "character effects"}),
+        (Lines{"npc effects 51", "monster effects 61", "weapon effects 1", "weapon effects 2",
+               "character effects 81", "character effects 82", "character effects 83",
+               "character effects 84", "monster effects 70", "character effects 85",
+               "monster effects 71"}));
+    render_.log.clear();
+    g_Settings.VIDEO.WEAPONEFF = 1;
+    render_.Render();
+    EXPECT_EQ(render_.Lines({"weapon effects"}),
+              (Lines{"weapon effects 1 glows", "weapon effects 2 glows"}));
+    for (auto& [id, c] : render_.characters.Items()) {
+        c->weapons[0] = c->weapons[1] = nullptr;
+        c->rideModel = c->shapeModel = nullptr;
+    }
 }
 
 }  // namespace
