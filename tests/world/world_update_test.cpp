@@ -71,6 +71,18 @@ TEST_F(WorldFrameTest, WithEffectsOffNoFrustumEffectListGridOrSkyButEntitiesStil
     EXPECT_EQ(world_.log, expected);
 }
 
+TEST_F(WorldFrameTest, TheEnvironmentStepsOnlyWithMapEffects) {
+    for (const int32_t mapEffects : {1, 0}) {
+        g_Settings.ADVANCED.MAPEFFECTS = mapEffects;
+        // A cross-fade of no length that its next step ends.
+        world_.envTransition = 1;
+        world_.envTransitionEnd = 0;
+        world_.Update();
+        EXPECT_EQ(world_.envTransition, mapEffects != 0 ? 0 : 1) << mapEffects;
+    }
+    world_.envTransition = 0;
+}
+
 TEST_F(WorldFrameTest, SkyStepsOnlyWithAnOwnCharacterUnderASky) {
     const struct {
         bool own;
