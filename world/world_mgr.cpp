@@ -7,6 +7,7 @@
 #include "app/sound/world_sounds.h"
 #include "effect/effect_list.h"
 #include "effect/hit_render.h"
+#include "effect/weapon_effect.h"
 #include "scene/core/scene_texture.h"
 #include "scene/render/camera.h"
 #include "scene/terrain/roam_scene.h"
@@ -312,6 +313,10 @@ void CWorldMgr::Release() {
     sky->Release();
     CHitRender::ReleaseDigits();
     DeleteMarkerEffects();
+    areaData.reset();
+    for (auto& effect : weatherEffects) {
+        effect.reset();
+    }
 }
 
 SSkyEnvironment CWorldMgr::SkyEnvironment() const {
@@ -320,6 +325,18 @@ SSkyEnvironment CWorldMgr::SkyEnvironment() const {
     env.dungeonSky = dungeonSky;
     env.dungeon = isDungeon;
     env.eyeHeight = g_Camera.m_vEye.y;
+    if (envIndex >= 0) {
+        const auto byte = [](int32_t c) { return static_cast<uint8_t>(std::clamp(c, 0, 255)); };
+        for (int c = 0; c < 3; ++c) {
+            env.skyColour[c] = byte(envCurrent.skyColour[c]);
+            env.lightColour[c] = byte(envCurrent.lightColour[c]);
+        }
+        for (int k = 0; k < 6; ++k) {
+            env.lightFactors[k] = envCurrent.lightFactors[k];
+        }
+        env.envBlend = envBlend;
+        env.envTransition = envTransition;
+    }
     if (myCharacter != nullptr) {
         env.playerPosition = {myCharacter->position[0], myCharacter->position[1],
                               myCharacter->position[2]};

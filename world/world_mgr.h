@@ -11,15 +11,19 @@
 // newcomer is deleted and the Add answers null. Walks visit the entries in ascending object id.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "app/render/game_camera.h"
 #include "app/render/sprite_image.h"
 #include "effect/particle_system.h"
 #include "effect/sky.h"
+#include "effect/weapon_effect.h"
 #include "model/cloth.h"
 #include "platform/gfx/resource.h"
+#include "platform/gfx/types.h"
 #include "platform/math/types.h"
 #include "scene/dungeon/dungeon_mesh.h"
 #include "scene/entity/animate_manager.h"
@@ -35,8 +39,20 @@
 #include "world/entity/item.h"
 #include "world/entity/monster.h"
 #include "world/entity/npc.h"
+#include "world/world_area_data.h"
+#include "world/world_env.h"
 
 class CHitRender;
+class ILoadingScreen;
+
+// A placed effect of the world file: where it stands, its facing and up vector, and its effect
+// id within the world's effect file (row 1).
+struct SPlacedWorldEffect {
+    plat::math::Vec3 position;
+    plat::math::Vec3 direction;
+    plat::math::Vec3 up;
+    int32_t effectId = 0;
+};
 class CTexture;
 struct SAreaBox;
 
@@ -102,6 +118,51 @@ public:
     // What the sky reads of the world this frame.
     SSkyEnvironment SkyEnvironment() const;
 
+    // ---- Set-up ----
+    // Once per run: the projection, the sky, the effect tables and weather effects, the terrain
+    // parameters, the managers' quadtrees, the default sky and the interface images. True.
+    bool Init();
+    // The seven weather effects from the weather table, each made only when its slot is empty,
+    // all disabled.
+    void CreateWeatherEffects();
+
+    // ---- Loading ----
+    // The world of a map: its area data, the race lists dropped, "<id>.wld", and with
+    // [ADVANCED] MAPEFFECTS its environment and map dome. False when the world file or the
+    // environment fails.
+    bool ChangeMap(uint16_t mapId);
+    // "data/world/<name>"; the loading screen (may be null) hears the progress. False for a
+    // missing or damaged file; what was loaded before a failure stays.
+    bool LoadWorldFile(const char* name, ILoadingScreen* loading);
+    // The same from a whole file's bytes.
+    bool ReadWorldFile(std::span<const uint8_t> bytes, const char* name, ILoadingScreen* loading);
+    // Empties the scene engine's world for a world of the given extent; always true.
+    bool ResetField(int size);
+    // Without preload: every race's action, part and cloak lists freed (they load again on first
+    // use). With preload: group 0 keeps Human and Elf, 1 DeathEater and Vile, 2 all four, and
+    // loads them; false at the first failure.
+    bool LoadRaceActionLists(bool preload, int group);
+    void PreloadWeaponSounds();
+
+    // ---- Environment ----
+    // The map's environment records ([ADVANCED] MAPEFFECTS only; true without it): the map's
+    // file, else map 1's; with neither a modal message and false. A damaged file is false.
+    bool LoadWorldEnv(uint16_t mapId);
+    // The record for the game clock and the weather, -1 for none or while a cross-fade runs.
+    int SelectEnvironment() const;
+    // Puts record `index` in force, at once or through a cross-fade; nothing for -1.
+    void ApplyEnvironment(int index, bool transition);
+    // Per frame with MAPEFFECTS: an announced weather that is due, a new record, the cross-fade.
+    void StepEnvironment();
+    // Applies the announced weather: rain on with its effects by intensity, or all off.
+    void EndWeatherAnnouncement();
+    // Around the drawing of one pass: kind 0 world geometry, 1 characters and monsters, 2 NPCs,
+    // 3 scene objects. The material takes the record's light colour brightened by the kind's
+    // divisor, the fog its fog colour; a dungeon without a sky is lit plain white.
+    void ApplyEnvironmentLighting(int kind);
+    // Puts back the material and light 0 the last ApplyEnvironmentLighting saved.
+    void RestoreLighting();
+
     // ---- Members ----
     uint8_t isDungeon = 0;
     SRoamSceneChunk terrain;
@@ -156,7 +217,180 @@ public:
     std::vector<float> hangFrames;
     uint8_t zoneMovePending = 0;  // set while a zone move waits for the new zone
 
+    // Set while a lobby screen loads its background world.
+    int32_t lobbyLoad = 0;
+    // Footstep kind of each terrain layer: 6 stone, 3 grass, 0 earth.
+    static constexpr int kFootstepLayers = 20;
+    int16_t footstepKinds[kFootstepLayers] = {};
+    // The world file's placed effects ([ADVANCED] MAPEFFECTS), for the world's effects to start.
+    std::vector<SPlacedWorldEffect> placedEffects;
+    // The world's text file, for the world-object text loader.
+    char worldTextName[64] = {};
+    // The map's area data; null when the map has none.
+    std::unique_ptr<CWorldAreaData> areaData;
+    // Environment: the map's records, the one in force, and during a cross-fade its start and
+    // target (envToIndex) with the moment it ends.
+    std::vector<WORLD_ENV> envKeys;
+    WORLD_ENV envCurrent;
+    WORLD_ENV envFrom;
+    WORLD_ENV envTo;
+    int32_t envIndex = -1;
+    int32_t envToIndex = -1;
+    int32_t envTransition = 0;
+    uint32_t envTransitionEnd = 0;
+    int32_t envTransitionScale = 60;  // / 12: milliseconds per unit of a record's length
+    float envBlend = 0.0f;
+    // What ApplyEnvironmentLighting saved and set.
+    struct SEnvLight {
+        plat::gfx::Material material;
+        plat::gfx::Light light;
+        uint32_t colour = 0;
+    } envLight;
+    // A weather change the server announced: pending flag, when, intensity (0 clears), state
+    // (0 fresh, 2 applied).
+    struct SWeatherAnnouncement {
+        int32_t flag = 0;
+        uint32_t time = 0;
+        int32_t intensity = 0;
+        int32_t state = 0;
+    } weatherAnnouncement;
+    // Snow (0..2), rain (3..5) and the ground effect (6), made by the set-up.
+    static constexpr int kWeatherEffects = 7;
+    std::unique_ptr<CWeaponEffect> weatherEffects[kWeatherEffects];
+
+    // ---- Frame: the per-frame update (world_update.cpp) and the world render
+    // (world_render.cpp). Each step is one call of its own; the bodies that other work fills
+    // (arrows, meteors, timed work, the entities' own steps and draws, name tags, zones) are in
+    // world_frame_later.cpp until that work comes.
+    // One frame of the world, from the game scene's step.
+    void Update();
+    // One image of the world; the reflective water's pass calls it once more, nested.
+    void Render();
+
+    // What the render keeps for other drawing code: its pass time share (0.5 while the
+    // reflective water runs in the game scene), the camera's yaw rotation and the quarter turn,
+    // the double-speed animation time and the own character's position.
+    float renderShare = 1.0f;
+    plat::math::Matrix yawRotation;
+    plat::math::Matrix quarterTurn;
+    float sceneEffectTime = 0.0f;
+    plat::math::Vec3 renderPlayerPosition;
+    // The own character is hidden by the first-person view (F10).
+    int32_t firstPerson = 0;
+    // The creature colour of this render (register 8 of the character shader).
+    plat::math::Vec4 creatureColour{1.0f, 1.0f, 1.0f, 1.0f};
+
+protected:
+    // Update steps, in their order.
+    virtual void RunDeferredVolley();
+    virtual void RunTimedEvents();
+    virtual void UpdateSky();
+    virtual void UpdateWorldSound(const plat::math::Vec3& eye, uint32_t elapsedMs);
+    virtual void SetSoundListener(const plat::math::Vec3& position, const plat::math::Vec3& front,
+                                  const plat::math::Vec3& top);
+    // The scene camera's frustum up to `distance`.
+    virtual void RebuildFrustum(float distance);
+    virtual void UpdateWorldEffects();
+    virtual void UpdateKeyedEffects();
+    virtual void CollectGridEffects(int x, int z);
+    virtual void UpdateGridEffects();
+    virtual void UpdateArrows();
+    virtual void UpdateMeteors();
+    virtual void UpdateHitNumbers();
+    virtual void UpdateMonsters();
+    virtual void UpdateNpcs();
+    virtual void UpdateCharacters();
+    virtual void SetBattleMusic(bool on);
+    virtual void UpdateCorpses();
+    virtual void UpdateEffectSlots();
+    virtual void RunDelayedSkillResults();
+    virtual void UpdateScreenDistortionStep();
+    // The entities' own per-frame steps: a monster's or NPC's motion, animation and finished
+    // effects; a character's motion, attached effects and title colour; another player's
+    // movement; a corpse's attached effects.
+    virtual void StepMonster(CMonster& monster);
+    virtual void StepNpc(CNpc& npc);
+    virtual void StepCharacter(CCharacter& character);
+    virtual void StepOtherCharacter(CCharacter& character);
+    virtual void StepCorpse(CCharacter& corpse);
+    // The revenge mark over a character that comes near the camera.
+    virtual void ShowRevengeMark(CCharacter& character);
+
+    // Render steps, in their order.
+    virtual void BeginRenderFrame();
+    virtual void StoreViewMatrices();
+    virtual void SetRenderProjection();
+    virtual void BeginWaterPassClip();
+    virtual void RenderDungeonGround();
+    virtual void RenderFieldGround();
+    virtual void SetWaterClipPlane();
+    virtual void RenderDungeonPieces();
+    virtual void SetOpaqueSceneStates();
+    virtual void AdvanceAnimatedObjects();
+    virtual void RenderBuildings();
+    virtual void RenderDoorsAndLadders();
+    virtual void RenderTrees();
+    virtual void RenderFirstAnimationGroup();
+    virtual void RenderScreenOverlay();
+    virtual void SetCreatureStates();
+    virtual void RenderItems(float share);
+    virtual void SetCreatureColour();
+    virtual void RenderArrows(int models);
+    virtual void RenderMonsters();
+    virtual void RenderNpcs();
+    virtual void RenderCharacters(int mode, const plat::math::Vec4& colour);
+    virtual void RenderCorpses(const plat::math::Vec4& colour);
+    virtual void RenderOwnCharacter(const plat::math::Vec4& colour);
+    virtual void RenderWater();
+    virtual void SetTransparentSceneStates();
+    virtual void RenderGrass();
+    virtual void ResetAfterScenery();
+    virtual void RenderClickMarker();
+    virtual void RenderMeteors();
+    virtual void RenderHitNumbers();
+    virtual void RenderGridEffects();
+    virtual void RenderWorldEffects();
+    virtual void RenderKeyedEffects();
+    virtual void RenderDuelEffects();
+    virtual void RenderNpcEffects();
+    virtual void RenderMonsterEffects();
+    virtual void RenderCharacterEffects();
+    virtual void RenderWeather();
+    virtual void RenderGlow();
+    virtual void RenderDistortion();
+    virtual void RenderNameTags();
+    virtual void RenderWorldObjectTooltip();
+    virtual void RenderTacticsZones();
+    // The entities' own draws: a dropped item with the share; a monster, an NPC, a character
+    // with the draw mode, a corpse in its dead pose; the projected shadows answer 1 when the
+    // ground patch under them is to be drawn.
+    virtual void DrawItem(CItem& item, float share);
+    virtual void DrawMonster(CMonster& monster);
+    virtual int DrawMonsterShadow(CMonster& monster);
+    virtual void DrawNpc(CNpc& npc);
+    virtual int DrawNpcShadow(CNpc& npc);
+    virtual void DrawCharacter(CCharacter& character, int mode);
+    virtual int DrawCharacterShadow(CCharacter& character);
+    virtual void DrawCorpse(CCharacter& corpse);
+    // The effects that follow an entity: an NPC's or a monster's own (also a character's shape
+    // or ride); a held weapon's trail and attached effect, with its glows when `glows` is set; a
+    // character's attached, bone and aura effects.
+    virtual void DrawNpcEffects(CNpc& npc);
+    virtual void DrawMonsterEffects(CMonster& monster);
+    virtual void DrawWeaponEffects(CItem& weapon, bool glows);
+    virtual void DrawCharacterEffects(CCharacter& character);
+    // A round shadow of half size `size` on the ground under the point.
+    virtual void DrawRoundShadowAt(const plat::math::Vec3& point, float size);
+    // One part of the click marker (a slot of markerEffects that holds an effect).
+    virtual void DrawMarkerEffect(int slot);
+
 private:
+    void ViewTestCharacter(CCharacter& character, const plat::math::Vec3& point, float dt);
+    float DistanceToOwn(const plat::math::Vec3& position) const;
+    void DrawShadowOf(float distance, const plat::math::Vec3& feet, float roundSize,
+                      const std::function<int()>& projected);
+    float GroundHeightUnder(const plat::math::Vec3& position) const;
+
     void DeleteMarkerEffects();
 };
 
@@ -164,6 +398,11 @@ private:
 void ReleaseWorldDeviceObjects(CWorldMgr& world);
 
 extern CWorldMgr g_WorldMgr;
+
+// The title scene's clouds, the NPCs' event effects and the weather, read by the set-up.
+extern CWeaponEffectTable g_TitleCloudTable;
+extern CWeaponEffectTable g_EventEffectTable;
+extern CWeaponEffectTable g_WeatherEffectTable;
 
 // Tests: empties the global world and puts every member back to its value at construction.
 void ResetWorldMgrForTests();

@@ -150,6 +150,7 @@ void InstallProgramHooks() {
         return true;
     };
     world.dungeon = []() -> const SDungeonMesh* { return &g_WorldMgr.dungeonMesh; };
+    world.lobbyLoad = [] { return g_WorldMgr.lobbyLoad; };
     // Buildings, shapes and trees stand between the eye and a named object.
     world.pickTrees = [] {
         return std::vector<SEntityQuadTree*>{&g_WorldMgr.quadTrees[0], &g_WorldMgr.quadTrees[1],
@@ -161,6 +162,17 @@ void InstallProgramHooks() {
     SWaterCallbacks& water = GetSceneEngineHooks().water;
     water.loginScene = [] { return g_SceneState == kSceneLogin; };
     water.switchWaterOff = [] { g_Settings.VIDEO.WATER = 0; };
+    // The reflection is the world's sky and the world itself once more (its water pass); the
+    // sky's day-cycle brightness darkens it. The settings keep no quality of their own: the WATER
+    // switch (1 while on) stands for it, a half-size reflection.
+    water.renderSky = [] {
+        if (g_WorldMgr.sky) {
+            g_WorldMgr.sky->Render(g_WorldMgr.SkyEnvironment());
+        }
+    };
+    water.renderWorld = [] { g_WorldMgr.Render(); };
+    water.skyLight = [] { return g_WorldMgr.sky ? g_WorldMgr.sky->m_fBrightness : 1.0f; };
+    water.waterQuality = [] { return g_Settings.VIDEO.WATER; };
 
     // The game's own seams between its folders: the handlers' world is the world manager.
     SetWorldView(&WorldManagerView());
@@ -194,6 +206,7 @@ void InstallProgramHooks() {
     lobby.clearWorld = [] { g_WorldMgr.ClearWorld(false); };
     // The creation screen's sky follows its eye and is drawn with its sun hidden.
     lobby.updateSky = [](const plat::math::Vec3& eye) { g_WorldMgr.sky->UpdateClouds(eye); };
+    lobby.renderWorld = [] { g_WorldMgr.Render(); };
     lobby.renderSky = [] {
         g_WorldMgr.sky->m_bSunUp = 0;
         g_WorldMgr.sky->Render(g_WorldMgr.SkyEnvironment());
@@ -279,6 +292,7 @@ void InstallAccountSceneHooks() {
     // (2 before one was chosen) and the five character slots of the handler object.
     SceneHooks& scene = GetSceneHooks();
     scene.factionValue = [] { return static_cast<int32_t>(g_GameData.m_Country); };
+    scene.zoneId = [] { return g_GameData.m_MapId; };
     scene.allCharacterSlotsEmpty = [] {
         if (g_pNetWork == nullptr) {
             return true;

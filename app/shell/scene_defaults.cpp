@@ -77,6 +77,7 @@ void InstallDefaultSceneHooks() {
     h.loadWeatherEffect = [] { return EffectList[7].LoadFile("Weather.EFT", kEffectFolder) == 1; };
     // A zone change forgets the previous own character first; either way the scene goes on
     // only when the new one exists.
+    h.initWorld = [] { return g_WorldMgr.Init(); };
     h.createPlayerCharacter = [] {
         if (g_SceneState == kSceneZoneChange) {
             g_WorldMgr.myCharacter = nullptr;

@@ -151,6 +151,10 @@ TEST_F(WorldRegistryTest, ATakenIdKeepsItsFirstEntityAndTheNewcomerIsDeletedOnce
     EXPECT_FALSE(World().monsters.Erase(5));
     EXPECT_EQ(deleted, 4);
     EXPECT_EQ(World().FindMonster(5), nullptr);
+
+    // What is left counts into `deleted` as it goes, so it goes while the counter lives.
+    World().ClearWorld(true);
+    EXPECT_EQ(deleted, 7);
 }
 
 TEST_F(WorldRegistryTest, NullEntitiesAndAbsentIdsFindNothing) {
