@@ -403,7 +403,10 @@ TEST_F(TacticsZonesTest, TheDisplayDrawsFourColouredWallsPerZoneOfTheMapOnlyWhil
               static_cast<uint32_t>(Blend::InvSrcAlpha));
 }
 
-TEST_F(TacticsZonesTest, AWallFacingTheCameraShowsItsFourCornerColoursAtAlpha0x90) {
+// Drawn through OpenGL.
+class TacticsZonesGlTest : public TacticsZonesTest {};
+
+TEST_F(TacticsZonesGlTest, AWallFacingTheCameraShowsItsFourCornerColoursAtAlpha0x90) {
     constexpr uint32_t kSize = 128;
     CreateGlDevice(kSize);
     if (IsSkipped() || HasFatalFailure()) {
