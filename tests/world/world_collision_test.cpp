@@ -233,11 +233,10 @@ TEST_F(WorldCollisionTest, OnlyTheSolidTreesBlockAndTheTerrainNeverDoes) {
         {kAnimationGroup1, true}, {kAnimationGroup2, false}, {kDungeonPieces, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tree);
-        Solid* wall = WallAtTen(c.tree);
+        WallAtTen(c.tree);
         const Vec3 at = Move({8, 1, 0}, {5, 0, 0});
         EXPECT_NEAR(at.x, c.blocks ? 9.685f : 13.0f, 1e-3f);
         World().quadTrees[c.tree].Clear();
-        (void)wall;
     }
     EXPECT_NEAR(Move({8, 1, 0}, {5, 0, 0}).x, 13.0f, 1e-4f) << "the hill alone";
 }
