@@ -189,6 +189,9 @@ public:
     uint32_t m_StatusValues[12] = {};
     uint16_t m_StatusSheetValues[6] = {};  // shown by the status sheet
     uint16_t m_MapId = 0;
+    // 1 while the world draws the tactics zones of the current map (the GM command
+    // "/tacticszone" toggles it).
+    int32_t m_TacticsZoneDisplay = 0;
     float m_PosX = 0.0f, m_PosY = 0.0f, m_PosZ = 0.0f;
     uint16_t m_Direction = 0;
     uint32_t m_CharId = 0;

@@ -45,4 +45,3 @@ void CWorldMgr::DrawCharacterEffects(CCharacter& /*character*/) {}
 
 // Screen space: the name tags and hit-point bars; the game master's tactics-zone display.
 void CWorldMgr::RenderNameTags() {}
-void CWorldMgr::RenderTacticsZones() {}

@@ -360,7 +360,7 @@ void CWorldMgr::PreloadWeaponSounds() {
 
 bool CWorldMgr::ChangeMap(uint16_t mapId) {
     ILoadingScreen* loading = CurrentLoadingScreen();
-    // The map's tactics zones load here once they exist.
+    LoadTacticsZones();
     char name[32];
     std::snprintf(name, sizeof name, "%d.wld", mapId);
     std::snprintf(minimapImageName, sizeof minimapImageName, "%d.bmp", mapId);

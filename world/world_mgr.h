@@ -39,6 +39,7 @@
 #include "world/entity/item.h"
 #include "world/entity/monster.h"
 #include "world/entity/npc.h"
+#include "world/tactics_zones.h"
 #include "world/world_area_data.h"
 #include "world/world_env.h"
 
@@ -258,6 +259,48 @@ public:
     static constexpr int kWeatherEffects = 7;
     std::unique_ptr<CWeaponEffect> weatherEffects[kWeatherEffects];
 
+    // ---- Collision, line of sight and tactics zones (world_collision.cpp, tactics_zones.cpp) ----
+    // Moves the own player's body, an ellipsoid with the radii kBodyRadii around (x, y, z),
+    // by the velocity through the solid scene entities (and the dungeon mesh in a dungeon),
+    // first across, sliding along what it touches when `slide` is 1, then straight up or down
+    // without sliding. The terrain takes no part. A move across that would end lower than it
+    // started is dropped. Writes the new position into `position` and answers it.
+    plat::math::Vec3& CollideAndSlide(plat::math::Vec3& position, float x, float y, float z,
+                                      float vx, float vy, float vz, int32_t slide);
+    // One sweep in ellipsoid space from `base` by `velocity`, stopping 0.05 short of the nearest
+    // contact and, with `slide` 1, sliding on for at most kMaxSlides responses per pass. A
+    // velocity of no length, or a contact with no sliding plane, keeps the base point.
+    plat::math::Vec3& CollideAndSlideStep(plat::math::Vec3& point, plat::math::Vec3 base,
+                                          plat::math::Vec3 velocity, int32_t slide);
+    // 1 when the line between the two points, both raised to eye height (0.5), is free of the
+    // terrain, the dungeon mesh in a dungeon, buildings, shapes and dungeon pieces. Otherwise
+    // message 457 goes to the chat log, the error sound plays and the answer is 0.
+    int32_t CheckLineOfSight(float x1, float y1, float z1, float x2, float y2, float z2);
+    // Reads data/world/TacticsZone.zon into `tacticsZones`; a missing or damaged file keeps the
+    // zones of the last load. Zones of every map are kept.
+    void LoadTacticsZones();
+    // The zone of the current map (the game state's map id) at a point or a pair of points.
+    // Single mode (pairMode 0): the first zone holding the first point, or the second when one
+    // is given, gives its kind and extra and 1; none gives 0, 0 and 0. Pair mode needs the
+    // second point (without it 0 and the outputs stay): the first zone holding both gives its
+    // kind and extra and 1, the first holding just one gives 0, 0 and 1; none gives 0, 0, 0.
+    int32_t GetTacticsZoneAt(const plat::math::Vec3& first, const plat::math::Vec3* second,
+                             uint8_t& kind, uint8_t& extra, int32_t pairMode) const;
+    // Single mode with one point.
+    int32_t GetTacticsZoneAt(const plat::math::Vec3& point, uint8_t& kind, uint8_t& extra) const;
+    // While the game state's zone display is on: the four walls of each zone of the current
+    // map as translucent untextured quads in world space.
+    // (Render step 36.)
+    virtual void RenderTacticsZones();
+    // Collision and tactics zones: the radii of the player's body, the most slide responses per
+    // pass, the collide-and-slide query record with its slide counter (one for the process: the
+    // sweep is not re-entrant) and the zones of every map in file order.
+    static constexpr plat::math::Vec3 kBodyRadii{0.3f, 0.9f, 0.3f};
+    static constexpr int32_t kMaxSlides = 6;
+    SCollisionQuery collisionState;
+    int32_t collisionSteps = 0;
+    std::vector<STacticsZone> tacticsZones;
+
     // ---- Frame: the per-frame update (world_update.cpp) and the world render
     // (world_render.cpp). Each step is one call of its own; the bodies that other work fills
     // (arrows, meteors, timed work, the entities' own steps and draws, name tags, zones) are in
@@ -360,7 +403,6 @@ protected:
     virtual void RenderDistortion();
     virtual void RenderNameTags();
     virtual void RenderWorldObjectTooltip();
-    virtual void RenderTacticsZones();
     // The entities' own draws: a dropped item with the share; a monster, an NPC, a character
     // with the draw mode, a corpse in its dead pose; the projected shadows answer 1 when the
     // ground patch under them is to be drawn.

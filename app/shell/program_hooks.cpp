@@ -113,13 +113,22 @@ void InstallProgramHooks() {
 
     // app/sound.
     SoundHooks& sound = GetSoundHooks();
-    // The listener stands at the scene camera's eye. No tactics zone (-1) until the world keeps
-    // them, and no duel until the war windows.
+    // The listener stands at the scene camera's eye; the zone kind is the tactics zone's at the
+    // own character (-1 without one or outside every zone). No duel until the war windows.
     sound.GetCameraEye = [] {
         const plat::math::Vec3& eye = g_Camera.m_vEye;
         return plat::SoundVector{eye.x, eye.y, eye.z};
     };
-    sound.GetPlayerTacticsZoneKind = [] { return -1; };
+    sound.GetPlayerTacticsZoneKind = [] {
+        const CCharacter* own = g_WorldMgr.myCharacter;
+        if (own == nullptr) {
+            return -1;
+        }
+        uint8_t kind = 0;
+        uint8_t extra = 0;
+        const plat::math::Vec3 at{own->position[0], own->position[1], own->position[2]};
+        return g_WorldMgr.GetTacticsZoneAt(at, kind, extra) != 0 ? static_cast<int>(kind) : -1;
+    };
     sound.IsDueling = [] { return false; };
     sound.GetItemTypeGroup = [](uint8_t itemType) { return GetItemTypeGroup(itemType); };
     sound.GetEquipSlotOfItemType = [](uint8_t itemType) {
