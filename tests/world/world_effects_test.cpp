@@ -261,9 +261,9 @@ TEST_F(WorldHitNumberTest, NumbersRiseByTheirOffsetAndTakeTheirSize) {
         int own;
     };
     const Case cases[] = {
-        {7, -1.0f, 0, 1.2f, 0.13f, 0}, {7, -1.5f, 0, 1.2f, 0.13f, 0},
+        {7, -1.0f, 0, 1.2f, 0.13f, 0},  {7, -1.5f, 0, 1.2f, 0.13f, 0},
         {7, -0.5f, 0, -0.5f, 0.13f, 0}, {7, 0.3f, 1, 0.3f, 0.18f, 0},
-        {0, 0.0f, 0, 0.0f, 0.15f, 0},  {0, 0.0f, 1, 0.0f, 0.18f, 0},
+        {0, 0.0f, 0, 0.0f, 0.15f, 0},   {0, 0.0f, 1, 0.0f, 0.18f, 0},
         {5, 2.0f, 2, 2.0f, 0.13f, 1},
     };
     for (const Case& c : cases) {
