@@ -4,13 +4,19 @@
 #include <cmath>
 #include <memory>
 #include <string_view>
+#include <vector>
 
+#include "app/render/frame_time.h"
 #include "app/render/render_device.h"
 #include "app/settings/settings.h"
 #include "effect/effect_list.h"
 #include "effect/hit_render.h"
+#include "model/effect_model.h"
 #include "net/requests/action_requests.h"
 #include "platform/core/clock.h"
+#include "platform/core/crt_rand.h"
+#include "scene/render/camera.h"
+#include "scene/world/world_state.h"
 #include "state/game_data.h"
 #include "state/game_records.h"
 #include "tables/excelxml/excel_xml_data.h"
@@ -96,6 +102,55 @@ void WalkArea(CWorldMgr& world, uint8_t ownCountry, float x, float z, float radi
             spawn(ToVec3(character->position), ToVec3(character->direction), ToVec3(character->up));
         }
     }
+}
+
+// The placed effects of the 3 x 3 cells around (x, z) in whole units, row by row: a cell is
+// taken when its indices are not negative and the centre's are at most the last filed cell.
+std::vector<CParticleSystem*> CollectAround(CWorldEffectGrid<CParticleSystem>& grid, int x, int z) {
+    using Grid = CWorldEffectGrid<CParticleSystem>;
+    std::vector<CParticleSystem*> out;
+    const int i = x / static_cast<int>(Grid::kCellSize);
+    const int j = z / static_cast<int>(Grid::kCellSize);
+    if (i > Grid::kLastFiledCell || j > Grid::kLastFiledCell) {
+        return out;
+    }
+    for (int dj = -1; dj <= 1; ++dj) {
+        for (int di = -1; di <= 1; ++di) {
+            const int ci = i + di;
+            const int cj = j + dj;
+            if (ci < 0 || cj < 0) {
+                continue;
+            }
+            auto& cell = grid.Cell(ci, cj);
+            for (CParticleSystem* e = cell.Begin(); e != nullptr; e = cell.Next()) {
+                out.push_back(e);
+            }
+        }
+    }
+    return out;
+}
+
+// A whole-unit coordinate of the camera (0 for one beyond any world).
+int WholeUnits(float v) {
+    return std::isfinite(v) && std::fabs(v) < 1.0e9f ? static_cast<int>(v) : 0;
+}
+
+// Still emitting: for ever or for some time yet.
+bool Emitting(const CParticleSystem& e) {
+    return e.m_bEmitForever != 0 || e.m_fEmitTime > 0.0f;
+}
+
+// The effect's sphere (lifted by its radius: its model's, else 1.0) inside the scene camera's
+// six planes.
+bool InCameraView(const CParticleSystem& e) {
+    const float r = e.m_pModel != nullptr ? e.m_pModel->m_fRadius : 1.0f;
+    const Vec3 c{e.m_vPosition.x, e.m_vPosition.y + r, e.m_vPosition.z};
+    for (const plat::math::Plane& p : g_Camera.m_Planes) {
+        if (p.a * c.x + p.b * c.y + p.c * c.z + p.d > r) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -294,4 +349,47 @@ bool CWorldMgr::UseSkillOnTarget(const SKILL_DATA* slot) {
     }
     SendSkill_Use(slot->number, g_GameData.m_CharId);
     return true;
+}
+
+void CWorldMgr::StepPlacedEffectsAround(SPlacedEffectStep step, const Vec3& around) {
+    const std::vector<CParticleSystem*> near =
+        CollectAround(effectGrid, WholeUnits(around.x), WholeUnits(around.z));
+    if (step == SPlacedEffectStep::kStartAtRandomPoint) {
+        // Each effect moves on by one frame time at a rate of its own, so they run out of step.
+        const float t = g_fFrameElapsedTime;
+        for (CParticleSystem* e : near) {
+            if (!Emitting(*e) && !(e->m_fStartDelay > 0.0f)) {
+                continue;
+            }
+            e->m_fStartDelay -= t;
+            if (e->m_fRateMin == 1.0f && e->m_fRateMax == 1.0f) {
+                continue;
+            }
+            const float rate = e->m_fRateMin == e->m_fRateMax
+                                   ? e->m_fRateMin
+                                   : e->m_fRateMin + std::fabs(e->m_fRateMax - e->m_fRateMin) *
+                                                         static_cast<float>(plat::Rand()) /
+                                                         static_cast<float>(plat::kRandMax);
+            const float steps = t * rate;
+            float phase = e->m_fEmitAccumulator + (steps - std::trunc(steps));
+            if (phase > 1.0f) {
+                phase -= std::trunc(phase);
+            }
+            e->m_fEmitAccumulator = phase;
+        }
+        return;
+    }
+    for (CParticleSystem* e : near) {
+        if (InCameraView(*e)) {
+            e->Update();
+        }
+    }
+    auto& list = effects.Items();
+    for (auto it = list.begin(); it != list.end();) {
+        if ((*it)->Update() == 0) {
+            it = effects.Erase(it);
+        } else {
+            ++it;
+        }
+    }
 }

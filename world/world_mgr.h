@@ -46,6 +46,7 @@
 class CHitRender;
 class ILoadingScreen;
 struct SKILL_DATA;
+enum class SPlacedEffectStep;
 
 // A placed effect of the world file: where it stands, its facing and up vector, and its effect
 // id within the world's effect file (row 1).
@@ -328,6 +329,10 @@ public:
     void RunTimedEvents();
     // Update step 13: every skill result whose tick has passed is applied and goes.
     void RunDelayedSkillResults();
+    // The lobby screens' step of the placed effects in the 3 x 3 grid cells around a point (the
+    // camera's) and of the free-standing effects: starting them at random points of their run,
+    // or advancing those in the camera's view.
+    void StepPlacedEffectsAround(SPlacedEffectStep step, const plat::math::Vec3& around);
     // Where fired arrows and meteor showers go: into `arrows` and `meteors` once those exist;
     // until then nothing flies.
     virtual void SpawnArrow(const SArrowSpawn& arrow);

@@ -154,6 +154,9 @@ void InstallProgramHooks() {
                                const plat::math::Vec3& up) {
         g_WorldMgr.SpawnPlacedEffect(0, position, facing, up);
     };
+    world.placedEffects = [](SPlacedEffectStep step, const plat::math::Vec3& around) {
+        g_WorldMgr.StepPlacedEffectsAround(step, around);
+    };
     world.dungeon = []() -> const SDungeonMesh* { return &g_WorldMgr.dungeonMesh; };
     world.lobbyLoad = [] { return g_WorldMgr.lobbyLoad; };
     // Buildings, shapes and trees stand between the eye and a named object.

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <tuple>
 
+#include "app/render/frame_time.h"
 #include "app/shell/program_hooks.h"
 #include "effect/hit_render.h"
+#include "platform/core/crt_rand.h"
+#include "scene/render/camera.h"
 #include "scene/scene_engine_hooks.h"
 #include "state/game_records.h"
 #include "tests/net/recording_transport.h"
@@ -366,6 +370,97 @@ TEST_F(WorldSkillUseTest, APlayerTargetMustBeAnotherCountrysCharacterInTheWorld)
             EXPECT_TRUE(sent.empty());
         }
     }
+}
+
+}  // namespace
+}  // namespace world_test
+
+namespace world_test {
+namespace {
+
+class WorldLobbyEffectsTest : public WorldEffectsTest {
+protected:
+    void SetUp() override {
+        WorldEffectsTest::SetUp();
+        saved_ = g_Camera;
+        frameTime_ = g_fFrameElapsedTime;
+        // Only one plane counts: everything beyond x = 200 is out of view.
+        g_Camera.m_Planes = {};
+        g_Camera.m_Planes[SCamera::kRight] = {1, 0, 0, -200};
+        InstallProgramHooks();
+    }
+    void TearDown() override {
+        ResetProgramHooks();
+        g_Camera = saved_;
+        g_fFrameElapsedTime = frameTime_;
+        WorldEffectsTest::TearDown();
+    }
+
+    // A placed effect of the grid at (x, 0, z) waiting `delay` seconds.
+    CParticleSystem* Place(float x, float z, float delay) {
+        auto* e = new CParticleSystem;
+        e->m_vPosition = {x, 0, z};
+        e->m_fStartDelay = delay;
+        World().effectGrid.Add(e);
+        return e;
+    }
+    static void Step(SPlacedEffectStep step, Vec3 around) {
+        GetSceneEngineHooks().world.placedEffects(step, around);
+    }
+
+    SCamera saved_;
+    float frameTime_ = 0;
+};
+
+TEST_F(WorldLobbyEffectsTest, TheLobbyAdvancesThePlacedEffectsAroundItsCameraThatItSees) {
+    CParticleSystem* seen = Place(150, 150, 1.0f);
+    CParticleSystem* edge = Place(199, 50, 1.0f);    // its sphere still reaches into view
+    CParticleSystem* aside = Place(250, 250, 1.0f);  // collected but out of view
+    CParticleSystem* far = Place(150, 450, 1.0f);    // cell (1, 4): not collected
+    auto* waiting = new CParticleSystem;
+    waiting->m_fStartDelay = 1.0f;
+    World().effects.Add(waiting);
+    World().effects.Add(new CParticleSystem);  // nothing to emit: it has ended
+
+    g_fFrameElapsedTime = 0.25f;
+    Step(SPlacedEffectStep::kUpdate, {150.9f, 20, 150.9f});
+    EXPECT_FLOAT_EQ(seen->m_fStartDelay, 0.75f);
+    EXPECT_FLOAT_EQ(edge->m_fStartDelay, 0.75f);
+    EXPECT_FLOAT_EQ(aside->m_fStartDelay, 1.0f);
+    EXPECT_FLOAT_EQ(far->m_fStartDelay, 1.0f);
+    ASSERT_EQ(World().effects.Size(), 1u) << "the ended free-standing effect is deleted";
+    EXPECT_FLOAT_EQ(waiting->m_fStartDelay, 0.75f);
+    EXPECT_EQ(World().effectGrid.All().Count(), 4) << "placed effects stay for the world's life";
+}
+
+TEST_F(WorldLobbyEffectsTest, StartingAtARandomPointMovesEachEffectOnByItsOwnRate) {
+    CParticleSystem* plain = Place(50, 50, 0.5f);  // 30 a second: a whole number of steps
+    CParticleSystem* half = Place(60, 50, 0.5f);
+    half->m_fRateMin = half->m_fRateMax = 2.5f;
+    half->m_fEmitAccumulator = 0.75f;
+    CParticleSystem* ones = Place(70, 50, 0.5f);
+    ones->m_fRateMin = ones->m_fRateMax = 1.0f;
+    ones->m_fEmitAccumulator = 0.3f;
+    CParticleSystem* idle = Place(80, 50, 0.0f);  // neither emitting nor waiting
+    idle->m_fRateMin = idle->m_fRateMax = 2.5f;
+    CParticleSystem* ranged = Place(90, 50, 0.0f);
+    ranged->m_bEmitForever = 1;
+    ranged->m_fRateMin = 1.0f;
+    ranged->m_fRateMax = 3.0f;
+
+    plat::Srand(99);
+    plat::CrtRand rand(99);
+    const float rate = 1.0f + 2.0f * static_cast<float>(rand.Next()) / 32767.0f;
+    g_fFrameElapsedTime = 1.0f;
+    Step(SPlacedEffectStep::kStartAtRandomPoint, {50, 0, 50});
+    EXPECT_FLOAT_EQ(plain->m_fStartDelay, -0.5f);
+    EXPECT_FLOAT_EQ(plain->m_fEmitAccumulator, 0.0f);
+    EXPECT_FLOAT_EQ(half->m_fEmitAccumulator, 0.25f) << "0.75 + 0.5 keeps its fraction";
+    EXPECT_FLOAT_EQ(ones->m_fStartDelay, -0.5f);
+    EXPECT_FLOAT_EQ(ones->m_fEmitAccumulator, 0.3f) << "a rate range of 1 and 1 is left alone";
+    EXPECT_FLOAT_EQ(idle->m_fEmitAccumulator, 0.0f);
+    EXPECT_FLOAT_EQ(idle->m_fStartDelay, 0.0f);
+    EXPECT_FLOAT_EQ(ranged->m_fEmitAccumulator, rate - std::trunc(rate));
 }
 
 }  // namespace
