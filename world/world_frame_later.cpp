@@ -3,11 +3,7 @@
 
 #include "world/world_mgr.h"
 
-// Timed work and projectiles: the deferred volley, the due timed events and the delayed skill
-// results; flying arrows and meteor showers.
-void CWorldMgr::RunDeferredVolley() {}
-void CWorldMgr::RunTimedEvents() {}
-void CWorldMgr::RunDelayedSkillResults() {}
+// Flying arrows and meteor showers.
 void CWorldMgr::UpdateArrows() {}
 void CWorldMgr::UpdateMeteors() {}
 void CWorldMgr::RenderArrows(int /*models*/) {}

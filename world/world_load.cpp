@@ -219,6 +219,7 @@ bool CWorldMgr::ReadWorldFile(std::span<const uint8_t> bytes, const char* name,
         }
         if (g_Settings.ADVANCED.MAPEFFECTS != 0) {
             placedEffects.push_back(record);
+            SpawnPlacedEffect(record.effectId, record.position, record.direction, record.up);
         }
     }
     Progress(loading, 0.8f);

@@ -42,9 +42,13 @@
 #include "world/tactics_zones.h"
 #include "world/world_area_data.h"
 #include "world/world_env.h"
+#include "world/world_projectiles.h"
+#include "world/world_timed.h"
 
 class CHitRender;
 class ILoadingScreen;
+struct SKILL_DATA;
+enum class SPlacedEffectStep;
 
 // A placed effect of the world file: where it stands, its facing and up vector, and its effect
 // id within the world's effect file (row 1).
@@ -301,6 +305,91 @@ public:
     int32_t collisionSteps = 0;
     std::vector<STacticsZone> tacticsZones;
 
+    // ---- Effects, projectiles and timed events (world_effects.cpp, world_projectiles.cpp,
+    // world_timed.cpp) ----
+    // Due times are ticks of the millisecond clock. Effects go to `effects` (placed ones to
+    // `effectGrid`); nothing starts with [ADVANCED] EFFECTS off unless said otherwise.
+    //
+    // The entries of an effect-list row's effect, their delays scaled by the speed class (0..9;
+    // 5 and anything outside leave them), each at `position` lowered by 0.9; no entry is added
+    // while `effects` holds more than kMaxWorldEffects.
+    void SpawnEffectAt(int row, int effectId, const plat::math::Vec3& position,
+                       const plat::math::Vec3& direction, const plat::math::Vec3& up,
+                       uint8_t speedClass);
+    // The same from a named effect record, moved by the record's own offset; row 0 and the name
+    // kept on each system. Nothing for an unknown name.
+    void SpawnEffectByNameAt(const char* name, int effectId, const plat::math::Vec3& position,
+                             const plat::math::Vec3& direction, const plat::math::Vec3& up,
+                             uint8_t speedClass);
+    // One system of a row's template, whatever the count of effects.
+    void SpawnEffectTemplateAt(int row, int templateIndex, const plat::math::Vec3& position,
+                               const plat::math::Vec3& direction, const plat::math::Vec3& up);
+    // An effect of the world's own effect file (row 1) standing at a fixed point, filed in the
+    // effect grid, which keeps it for the life of the world. An id past the file's last effect
+    // takes the last; a negative one starts nothing.
+    void SpawnPlacedEffect(int effectId, const plat::math::Vec3& position,
+                           const plat::math::Vec3& direction, const plat::math::Vec3& up);
+    // The effect on the monsters within `radius` of (x, z) (rows 244 and 231: only the first
+    // within 1.0), then on the characters of other countries within it.
+    void SpawnAreaEffect(uint8_t ownCountry, float x, float z, float radius, int row,
+                         int effectId);
+    void SpawnAreaEffectByName(uint8_t ownCountry, plat::math::Vec3 point, float radius,
+                               const char* name, int effectId);
+    // Projectiles: types 5 (aimed volley from beside the attacker), 6 (stacked volley) and 7
+    // (rain around the target) queue `count` launches 300 ms apart; any other type fires one
+    // arrow at once. Mode 'd' holds the request back 150 ms (a second one meanwhile fires at once
+    // and drops the first).
+    void FireProjectileVolley(const plat::math::Vec3& start, int row, int effectId,
+                              uint16_t skillId, uint8_t skillLevel, int type, uint8_t shotKind,
+                              uint32_t attackerId, uint8_t targetIsCharacter, uint32_t targetId,
+                              uint16_t hp, uint16_t sp, uint16_t mp, uint8_t mode, int count);
+    // The same with a named effect record, whose launch offset (the first, or the second with
+    // useSecondOffset) turns with the attacker's facing; `text` goes with the projectile.
+    void FireProjectile(const char* text, const char* effectName, uint16_t skillId,
+                        uint8_t skillLevel, const plat::math::Vec3& start, int type,
+                        uint8_t shotKind, uint32_t attackerId, uint8_t targetIsCharacter,
+                        uint32_t targetId, uint16_t hp, uint16_t sp, uint16_t mp, uint8_t mode,
+                        int count, uint8_t useSecondOffset);
+    // One queued launch leaves as an arrow.
+    void LaunchQueuedProjectile(const SProjectileLaunch& record);
+    // A non-player skill's result on a character, applied `delayMs` from now.
+    void QueueDelayedHit(uint8_t kind, uint32_t attackerId, uint32_t targetId, uint16_t skillId,
+                         int32_t amount1, int32_t amount2, int32_t amount3, uint32_t delayMs);
+    // A meteor shower travelling `from`, landing around `to`.
+    void AddMeteorSystem(const plat::math::Vec3& from, const plat::math::Vec3& to,
+                         int32_t effectRow, int32_t spread);
+    // A floating number over a character (or over anything for id 0); none over another
+    // player in stealth.
+    void AddHitRender(uint32_t characterId, const plat::math::Vec3& position, float heightOffset,
+                      uint16_t value, uint8_t kind, uint8_t colour);
+    // Three seconds of bluish light and a short-range point light (device light 1) at the spot.
+    void LightFlash(const plat::math::Vec3& position);
+    // Sends the use of a quick slot's skill on the player itself; false when the skill has no
+    // effects or the selected player may not be aimed at.
+    bool UseSkillOnTarget(const SKILL_DATA* slot);
+    // Update step 1: the deferred volley once its tick has passed.
+    virtual void RunDeferredVolley();
+    // Update step 3: every launch whose tick has passed leaves; the others wait.
+    virtual void RunTimedEvents();
+    // Update step 13: every skill result whose tick has passed is applied and goes.
+    virtual void RunDelayedSkillResults();
+    // The lobby screens' step of the placed effects in the 3 x 3 grid cells around a point (the
+    // camera's) and of the free-standing effects: starting them at random points of their run,
+    // or advancing those in the camera's view.
+    void StepPlacedEffectsAround(SPlacedEffectStep step, const plat::math::Vec3& around);
+    // Where fired arrows and meteor showers go: into `arrows` and `meteors` once those exist;
+    // until then nothing flies.
+    virtual void SpawnArrow(const SArrowSpawn& arrow);
+    virtual void SpawnMeteorSystem(const SMeteorSpawn& meteor);
+
+    std::vector<SProjectileLaunch> timedEvents;
+    std::vector<SDelayedSkillResult> delayedSkillResults;
+    int32_t volleyPending = 0;
+    uint32_t volleyDueTick = 0;
+    SDeferredVolley deferredVolley;
+    SLightFlash sunLight;
+    // ---- end of effects, projectiles and timed events ----
+
     // ---- Frame: the per-frame update (world_update.cpp) and the world render
     // (world_render.cpp). Each step is one call of its own; the bodies that other work fills
     // (arrows, meteors, timed work, the entities' own steps and draws, name tags, zones) are in
@@ -325,8 +414,6 @@ public:
 
 protected:
     // Update steps, in their order.
-    virtual void RunDeferredVolley();
-    virtual void RunTimedEvents();
     virtual void UpdateSky();
     virtual void UpdateWorldSound(const plat::math::Vec3& eye, uint32_t elapsedMs);
     virtual void SetSoundListener(const plat::math::Vec3& position, const plat::math::Vec3& front,
@@ -346,7 +433,6 @@ protected:
     virtual void SetBattleMusic(bool on);
     virtual void UpdateCorpses();
     virtual void UpdateEffectSlots();
-    virtual void RunDelayedSkillResults();
     virtual void UpdateScreenDistortionStep();
     // The entities' own per-frame steps: a monster's or NPC's motion, animation and finished
     // effects; a character's motion, attached effects and title colour; another player's

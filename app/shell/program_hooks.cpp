@@ -158,6 +158,14 @@ void InstallProgramHooks() {
         position = {own->position[0], own->position[1], own->position[2]};
         return true;
     };
+    // A world object's effect: effect 0 of the world's own effect file, fixed where it stands.
+    world.startAreaEffect = [](const plat::math::Vec3& position, const plat::math::Vec3& facing,
+                               const plat::math::Vec3& up) {
+        g_WorldMgr.SpawnPlacedEffect(0, position, facing, up);
+    };
+    world.placedEffects = [](SPlacedEffectStep step, const plat::math::Vec3& around) {
+        g_WorldMgr.StepPlacedEffectsAround(step, around);
+    };
     world.dungeon = []() -> const SDungeonMesh* { return &g_WorldMgr.dungeonMesh; };
     world.lobbyLoad = [] { return g_WorldMgr.lobbyLoad; };
     // Buildings, shapes and trees stand between the eye and a named object.

@@ -61,8 +61,6 @@ const std::map<std::string, std::string> kFilledLater = {
     {"tables.chat.FilterChatTextW", "[Q1] the forbidden-word filter"},
     {"tables.chat.AddLocalNewsNotice", "[Q4] the news ticker"},
     {"net.actionStamp", "[P5] the action-request time and action-ready flag"},
-    {"scene.world.startAreaEffect", "[W7] the world's effect row 0"},
-    {"scene.world.placedEffects", "[W7] the world's placed effects around the lobby's camera"},
     {"scene.world.bannerRemaining", "[WM2] the zone title banner"},
     {"scene.world.showBanner", "[WM2] the zone title banner"},
     {"game.state.gemWindowValues", "[K10] the gem window's two values"},
