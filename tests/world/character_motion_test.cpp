@@ -7,9 +7,13 @@
 #include <cstring>
 
 #include "app/shell/scenes.h"
+#include "effect/effect_list.h"
+#include "effect/particle_system.h"
 #include "platform/core/crt_rand.h"
 #include "state/game_data.h"
+#include "tables/tables_hooks.h"
 #include "tests/world/character_motion_fixture.h"
+#include "tools/writers/effect_file_writer.h"
 #include "world/entity/item.h"
 #include "world/entity/monster.h"
 
@@ -230,6 +234,94 @@ TEST_F(AttackHitTest, NoHitIsAppliedForRangedWeaponsOrKind100AndNoSparkForKindsA
     Step(*quiet, 0.05f);
     EXPECT_EQ(quiet->hits.size(), 1u);
     EXPECT_TRUE(quiet->sparks.empty());
+}
+
+// The hit spark, ripples and run dust as the world's effects, from rows 2, 9 and 10.
+class CharacterEffectsTest : public CharacterMotionTest {
+protected:
+    void AddFiles() override {
+        EffectFileSpec file;
+        file.templates = {EffectTemplateSpec{}, EffectTemplateSpec{}};
+        file.effects = {MakeEffect("first", {{0, 0.0f}}), MakeEffect("second", {{1, 0.0f}})};
+        AddFile("Effect/fx.EFT", WriteEffectFile(file));
+    }
+    void SetUp() override {
+        CharacterMotionTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        CreateDevice();
+        g_Settings.ADVANCED.EFFECTS = 1;
+        GetTablesHooks().LoadEffectData = [](CEffectData& effect) {
+            return LoadEffectFile(effect);
+        };
+        for (int row : {2, 9, 10}) {
+            ASSERT_EQ(EffectList[row].LoadFile("fx.EFT", "data/Effect"), 1) << row;
+        }
+    }
+    void TearDown() override {
+        g_WorldMgr.effects.DeleteAll();
+        ResetEffectListForTests();
+        ResetTablesHooks();
+        CharacterMotionTest::TearDown();
+    }
+    static std::vector<CParticleSystem*> Effects() {
+        const auto& items = g_WorldMgr.effects.Items();
+        return {items.begin(), items.end()};
+    }
+};
+
+TEST_F(CharacterEffectsTest, TheHitSparkRipplesAndDustStandInTheWorld) {
+    auto target = std::make_unique<CCharacter>();
+    target->objectId = 2;
+    target->position[0] = 5.0f;
+    target->position[1] = 1.0f;
+    g_WorldMgr.AddCharacter(std::move(target));
+    auto c = Human<CCharacter>();
+    c->equipType[5] = kSword;
+    c->equipTypeId[5] = 1;
+    c->attackSpeed = 5;
+    c->state = 2;
+    c->motion = kOneHitAttack;
+    c->motionTime = 3.0f;
+    c->moveDirection[0] = 1.0f;
+    c->hitPending = 1;
+    c->hitOnCharacter = 1;
+    c->hitTargetId = 2;
+    c->hitEffectKind = 1;
+    Step(*c, 0.05f);
+    std::vector<CParticleSystem*> fx = Effects();
+    ASSERT_EQ(fx.size(), 1u) << "effect 1 of row 2 for a critical";
+    EXPECT_FLOAT_EQ(fx[0]->m_vPosition.x, 4.7f);
+    EXPECT_FLOAT_EQ(fx[0]->m_vPosition.y, 0.1f) << "lowered to the feet";
+    EXPECT_FLOAT_EQ(fx[0]->m_vDirection.x, 1.0f);
+    g_WorldMgr.effects.DeleteAll();
+
+    auto swimmer = Human<CCharacter>();
+    swimmer->inWater = 1;
+    swimmer->motion = 7;
+    swimmer->running = 1;
+    swimmer->direction[2] = -1.0f;
+    clock_.SetMilliseconds(swimmer->lastActionTime + 191);
+    Step(*swimmer, 0.001f);
+    fx = Effects();
+    ASSERT_EQ(fx.size(), 2u) << "templates 0 and 1 of row 9";
+    for (const CParticleSystem* ripple : fx) {
+        EXPECT_FLOAT_EQ(ripple->m_vPosition.z, -0.6f);
+    }
+    g_WorldMgr.effects.DeleteAll();
+
+    auto runner = Human<CCharacter>();
+    runner->state = 1;
+    runner->running = 1;
+    runner->moveSpeed = 4;
+    runner->motion = 2;
+    runner->position[0] = 7.0f;
+    clock_.SetMilliseconds(runner->lastDustTime + 102);
+    Step(*runner, 0.001f);
+    fx = Effects();
+    ASSERT_EQ(fx.size(), 1u);
+    EXPECT_FLOAT_EQ(fx[0]->m_vPosition.x, 7.0f);
 }
 
 // ---- Footsteps and ambience ----

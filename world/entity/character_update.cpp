@@ -321,9 +321,34 @@ void CCharacter::ApplyPendingHit(int slot) {
     }
 }
 
-void CCharacter::SpawnHitSpark(const float /*point*/[3]) {}
-void CCharacter::SpawnRipples(const float /*point*/[3]) {}
-void CCharacter::SpawnRunDust() {}
+namespace {
+
+constexpr int kHitSparkRow = 2;
+constexpr int kRippleRow = 9;
+constexpr int kRunDustRow = 10;
+constexpr uint8_t kEffectSpeedClass = 5;
+
+plat::math::Vec3 V(const float v[3]) {
+    return {v[0], v[1], v[2]};
+}
+
+}  // namespace
+
+void CCharacter::SpawnHitSpark(const float point[3]) {
+    g_WorldMgr.SpawnEffectAt(kHitSparkRow, hitEffectKind, V(point), V(moveDirection), V(up),
+                             kEffectSpeedClass);
+}
+
+void CCharacter::SpawnRipples(const float point[3]) {
+    for (int templateIndex : {0, 1}) {
+        g_WorldMgr.SpawnEffectTemplateAt(kRippleRow, templateIndex, V(point), V(direction), V(up));
+    }
+}
+
+void CCharacter::SpawnRunDust() {
+    g_WorldMgr.SpawnEffectAt(kRunDustRow, country != 0 ? 1 : 0, V(position), V(direction), V(up),
+                             kEffectSpeedClass);
+}
 
 float CCharacter::MonsterWidth(const CMonster& /*monster*/) const {
     return 0.0f;
