@@ -61,10 +61,12 @@ TEST_F(CharacterUpdateAllocationTest, AFrameOfTwoHundredCharactersAllocatesNothi
         Step(*c, 0.05f);
         c->UpdateOther(nullptr);
     }
-    clock_.Advance(500);
-    // The recording sound device writes a log line for each sound; without the sound manager
-    // the characters' sounds find no buffer and the count is the characters' own.
+    // The recording sound device writes a log line for each sound, and every spark, ripple or
+    // dust cloud is a new particle system of the world: without the sound manager and with the
+    // effects off the count is the characters' own.
     g_SoundManager.Release();
+    g_Settings.ADVANCED.EFFECTS = 0;
+    clock_.Advance(500);  // the ripple and dust timers run out
     const uint64_t before = velmor::test::AllocationCount();
     for (int frame = 0; frame < 3; ++frame) {
         for (auto& c : crowd) {
