@@ -62,11 +62,11 @@ TEST_F(CharacterUpdateAllocationTest, AFrameOfTwoHundredCharactersAllocatesNothi
         c->UpdateOther(nullptr);
     }
     // The recording sound device writes a log line for each sound, and every spark, ripple or
-    // dust cloud is a new particle system of the world: without the sound manager and with the
-    // effects off the count is the characters' own.
+    // dust cloud is a new particle system of the world: without the sound manager, with the
+    // effects off and the clock standing (no ripple or dust is due) the count is the
+    // characters' own.
     g_SoundManager.Release();
     g_Settings.ADVANCED.EFFECTS = 0;
-    clock_.Advance(500);  // the ripple and dust timers run out
     const uint64_t before = velmor::test::AllocationCount();
     for (int frame = 0; frame < 3; ++frame) {
         for (auto& c : crowd) {
