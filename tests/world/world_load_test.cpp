@@ -10,6 +10,7 @@
 #include "app/render/render_device.h"
 #include "app/settings/view_range.h"
 #include "app/shell/scene_screens.h"
+#include "scene/world/world_objects.h"
 #include "state/game_data.h"
 #include "tests/support/terrain_writer.h"
 #include "tests/support/world_object_writer.h"
@@ -67,6 +68,7 @@ protected:
         AreaDataSpec areas;
         areas.areas = {AreaSpec{{0, 0, 0}, {10, 0, 10}, {5}, {}}};
         AddFile("World/41.svmap", WriteAreaData(areas));
+        AddFile("world/12_USA.txt", WriteUtf16Text(u"1\tGate\r\n"));
         WorldTest::SetUp();
         g_GameData.m_MapId = 12;
         g_Settings.m_nMemoryTier = 1;
@@ -111,6 +113,17 @@ TEST_F(WorldLoadTest, AFieldLoadsWithItsProgressFootstepsPlacedEffectsAndText) {
     EXPECT_STREQ(World().worldTextName, "DATA\\world\\12_.txt");
     EXPECT_TRUE(World().placedEffects.empty()) << "placed effects only with map effects";
     EXPECT_NE(std::string(EffectList[1].GetPath()).find("L_portal.EFT"), std::string::npos);
+}
+
+TEST_F(WorldLoadTest, TheWorldsTextFileNamesItsObjects) {
+    g_Settings.LOGIN.LANGUAGE = 4;
+    WorldFileSpec spec = Field();
+    WorldObjectSpec objects;
+    objects.named = {{{}, 0, "old0", "", 0, 0}, {{}, 0, "old1", "", 0, 0}};
+    spec.objects = WriteWorldObjects(objects);
+    ASSERT_TRUE(Read(spec));
+    EXPECT_EQ(std::string(g_WorldObjects.namedObjects.At(0)->name), "old0");
+    EXPECT_EQ(std::string(g_WorldObjects.namedObjects.At(1)->name), "Gate");
 }
 
 TEST_F(WorldLoadTest, QuadtreesTakeTheFilesSizeWhileMapSeventyKeepsSixteenHundred) {

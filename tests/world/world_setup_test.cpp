@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "app/render/render_device.h"
+#include "effect/sky.h"
 #include "scene/core/scene_texture.h"
 #include "scene/render/camera.h"
 #include "scene/render/render_context.h"
@@ -35,6 +36,7 @@ protected:
             AddFile("effect/Weather.Seff", WriteEffectTable(spec));
         }
         WorldTest::SetUp();
+        ResetSkyForTests();  // every cloud plane wanted
     }
     void SetUp() override {}
     void TearDown() override { WorldTest::TearDown(); }
@@ -142,7 +144,7 @@ TEST_F(WorldSetupTest, TheStepsRunInTheirOrder) {
     };
     const std::vector<std::pair<const char*, std::string>> steps = {
         {"projection", "transform Projection"},
-        {"sky objects", "create vb#"},
+        {"sky objects", "96 WriteOnly Xyz|Diffuse|Tex1 SystemMem"},
         {"terrain pool and buffers", "216000 WriteOnly Xyz|Tex1"},
         {"plain water", "144 WriteOnly Xyz|Diffuse|Tex1"},
         {"weather texture", "2x2"},
