@@ -152,9 +152,11 @@ bool CWorldMgr::Init() {
     screenQuad.screenWidth = g_nScreenWidth;
     screenQuad.screenHeight = g_nScreenHeight;
 
-    // Scene textures at the video setting's size; model and terrain textures read as .dds.
+    // Scene textures at the video setting's size; both caches and the terrain's detail textures
+    // read their files as .dds.
     g_nSceneTextureSize = g_Settings.m_nTextureSizeLimit;
     g_SceneTextureCache.SetOverrideExtension(true, "dds");
+    g_SceneTextureCache2.SetOverrideExtension(true, "dds");
     SetTerrainExtensionOverride(true, "dds");
 
     if (sky) {

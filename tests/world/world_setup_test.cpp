@@ -188,7 +188,11 @@ TEST_F(WorldSetupTest, TheSceneEngineIsReadyForAWorld) {
     EXPECT_STREQ(name, "bark.dds");
     EXPECT_TRUE(g_TerrainDraw.overrideExtension);
     EXPECT_STREQ(g_TerrainDraw.extension, "dds");
+    char second[32] = "leaf.tga";
+    g_SceneTextureCache2.FindOrLoad("data/entity/tree", second, sizeof second);
+    EXPECT_STREQ(second, "leaf.dds");
     g_SceneTextureCache.SetOverrideExtension(false, "");
+    g_SceneTextureCache2.SetOverrideExtension(false, "");
     SetTerrainExtensionOverride(false, "");
 
     // The quad covers the screen's pixel centres, (0, 0) to (1, 1) in texture space.
