@@ -220,6 +220,7 @@ bool CWorldMgr::ReadWorldFile(std::span<const uint8_t> bytes, const char* name,
         }
         if (g_Settings.ADVANCED.MAPEFFECTS != 0) {
             placedEffects.push_back(record);
+            SpawnPlacedEffect(record.effectId, record.position, record.direction, record.up);
         }
     }
     Progress(loading, 0.8f);
@@ -363,7 +364,7 @@ void CWorldMgr::PreloadWeaponSounds() {
 
 bool CWorldMgr::ChangeMap(uint16_t mapId) {
     ILoadingScreen* loading = CurrentLoadingScreen();
-    // The map's tactics zones load here once they exist.
+    LoadTacticsZones();
     char name[32];
     std::snprintf(name, sizeof name, "%d.wld", mapId);
     std::snprintf(minimapImageName, sizeof minimapImageName, "%d.bmp", mapId);

@@ -38,4 +38,14 @@ public:
     int32_t hp = 0;
     plat::math::Vec3 targetPosition;
     plat::math::Vec3 targetFacing;
+
+    // The world's frame: the view test's flag and fade, the distances it stores while in view
+    // and whether the hit points were asked for; the height (model height x scale + 0.2)
+    // places the view test's point half way up.
+    float height = 0.0f;
+    int32_t inView = 0;
+    float viewAlpha = 1.0f;
+    int32_t infoRequested = 0;
+    float distanceToPlayer = 0.0f;
+    float distanceToCamera = 0.0f;
 };

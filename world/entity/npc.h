@@ -33,4 +33,12 @@ public:
     int32_t maxHp = 0;
     plat::math::Vec3 targetPosition;
     plat::math::Vec3 targetFacing;
+
+    // The world's frame: the view test's flag and fade, the distances it stores while in view;
+    // an NPC without a model (model index 55) casts no shadow.
+    int32_t inView = 0;
+    float viewAlpha = 1.0f;
+    float distanceToPlayer = 0.0f;
+    float distanceToCamera = 0.0f;
+    int32_t hasModel = 1;
 };
