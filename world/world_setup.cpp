@@ -187,7 +187,8 @@ bool CWorldMgr::Init() {
         }
     }
 
-    // No light flash is running: light 1 is off.
+    // No light flash is running: its state is cleared and light 1 is off.
+    sunLight = SLightFlash{};
     if (plat::gfx::IDevice* device = CRenderDevice::Get().GetDevice()) {
         device->LightEnable(1, false);
     }

@@ -169,7 +169,12 @@ TEST_F(WorldSetupTest, TheSceneEngineIsReadyForAWorld) {
     g_nScreenWidth = 640;
     g_nScreenHeight = 480;
     SRenderContext::Get()->camera = nullptr;
+    World().sunLight = {{200, 200, 255, 5}, {1, 2, 3}, 3000, 77};
     ASSERT_TRUE(World().Init());
+    EXPECT_EQ(World().sunLight.colour[3], 0) << "no light flash";
+    EXPECT_EQ(World().sunLight.position.x, 0.0f);
+    EXPECT_EQ(World().sunLight.duration, 0u);
+    EXPECT_EQ(World().sunLight.startTick, 0u);
     EXPECT_GE(g_TerrainNodePool.freeCount, 10000);
     EXPECT_EQ(g_pTerrainCamera, &g_Camera);
     // The terrain's far plane stands 1024 units from the eye.
