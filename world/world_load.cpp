@@ -26,6 +26,7 @@
 #include "model/cloak_list.h"
 #include "scene/core/scene_texture.h"
 #include "scene/terrain/terrain_draw.h"
+#include "scene/world/world_areas.h"
 #include "scene/world/world_objects.h"
 #include "state/game_data.h"
 #include "world/world_file_bytes.h"
@@ -280,6 +281,8 @@ bool CWorldMgr::ReadWorldFile(std::span<const uint8_t> bytes, const char* name,
 
     std::snprintf(worldTextName, sizeof worldTextName, "DATA\\world\\%d_%s.txt", mapId,
                   GetWorldTextCountryCode(g_Settings.LOGIN.LANGUAGE - 1));
+    // The named objects' display names; a world without a text file keeps the names it read.
+    LoadWorldObjectNames(worldTextName);
     return true;
 }
 

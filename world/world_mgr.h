@@ -31,6 +31,7 @@
 #include "scene/entity/dungeon_manager.h"
 #include "scene/entity/entity_manager.h"
 #include "scene/entity/entity_quadtree.h"
+#include "scene/entity/static_model.h"
 #include "scene/entity/world_effect_grid.h"
 #include "scene/terrain/roam_scene_chunk.h"
 #include "scene/terrain/sea_scene.h"
@@ -262,6 +263,8 @@ public:
     // Snow (0..2), rain (3..5) and the ground effect (6), made by the set-up.
     static constexpr int kWeatherEffects = 7;
     std::unique_ptr<CWeaponEffect> weatherEffects[kWeatherEffects];
+    // The full-screen quad the set-up builds for the world's overlays.
+    SMeshPart screenQuad;
 
     // ---- Collision, line of sight and tactics zones (world_collision.cpp, tactics_zones.cpp) ----
     // Moves the own player's body, an ellipsoid with the radii kBodyRadii around (x, y, z),

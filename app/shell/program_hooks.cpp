@@ -222,6 +222,15 @@ void InstallProgramHooks() {
     lobby.endPortrait = [] { g_FaceRender.End(); };
     // A lobby scene's end empties its background world but keeps the character map.
     lobby.clearWorld = [] { g_WorldMgr.ClearWorld(false); };
+    // The select and creation screens' background worlds load with the lobby-load switch held,
+    // so that their area boxes start no effect.
+    lobby.loadWorld = [](const std::string& file) {
+        const int32_t before = g_WorldMgr.lobbyLoad;
+        g_WorldMgr.lobbyLoad = 1;
+        const bool loaded = g_WorldMgr.LoadWorldFile(file.c_str(), nullptr);
+        g_WorldMgr.lobbyLoad = before;
+        return loaded;
+    };
     // The creation screen's sky follows its eye and is drawn with its sun hidden.
     lobby.updateSky = [](const plat::math::Vec3& eye) { g_WorldMgr.sky->UpdateClouds(eye); };
     lobby.renderWorld = [] { g_WorldMgr.Render(); };
@@ -315,6 +324,21 @@ void InstallAccountSceneHooks() {
     SceneHooks& scene = GetSceneHooks();
     scene.factionValue = [] { return static_cast<int32_t>(g_GameData.m_Country); };
     scene.zoneId = [] { return g_GameData.m_MapId; };
+    // The zone loads empty the world with its characters first. The gamble area keeps the own
+    // character's position as the arrival point, so that the way back puts it there again.
+    scene.changeMap = [](uint16_t zone) {
+        g_WorldMgr.ClearWorld(true);
+        return g_WorldMgr.ChangeMap(zone);
+    };
+    scene.loadGambleWorld = [] {
+        if (const CCharacter* own = g_WorldMgr.myCharacter) {
+            g_GameData.m_PosX = own->position[0];
+            g_GameData.m_PosY = own->position[1];
+            g_GameData.m_PosZ = own->position[2];
+        }
+        g_WorldMgr.ClearWorld(true);
+        return g_WorldMgr.LoadWorldFile("strip.wld", CurrentLoadingScreen());
+    };
     scene.allCharacterSlotsEmpty = [] {
         if (g_pNetWork == nullptr) {
             return true;

@@ -40,6 +40,7 @@ void AddSounds(DemoData& data);
 void AddPreloadTables(DemoData& data);
 void AddEffects(DemoData& data);
 void AddPreloadTextures(DemoData& data);
+void AddWorlds(DemoData& data);
 void AddCharacters(DemoData& data);
 
 }  // namespace velmor::demo
