@@ -15,6 +15,7 @@
 #include "app/render/render_device.h"
 #include "app/render/texture.h"
 #include "app/settings/settings.h"
+#include "app/shell/game_render_client.h"
 #include "asset/archive_writer.h"
 #include "asset/asset_access.h"
 #include "bench/archive/ratio_reporter.h"
@@ -86,6 +87,7 @@ struct Scene {
     plat::FakeClock clock;
     plat::gfx::FixedDeviceWindow window{1024, 768};
     plat::gfx::Ref<plat::gfx::RecordBackend> backend;
+    CGameRenderClient client;  // makes the shared skinning buffer with the device
     CAniListData actions;
     C3DCMesh meshes[CCharacter::kPartCount];
     CTexture texture;
@@ -109,7 +111,8 @@ struct Scene {
         plat::gfx::SetDefaultBackendOverride(
             [this] { return plat::gfx::Ref<plat::gfx::IBackend>(backend); });
         CRenderDevice::SetDeviceWindow(&window);
-        if (CRenderDevice::Get().Create() != 1) {
+        CRenderDevice::SetClient(&client);
+        if (CRenderDevice::Get().Create() != 1 || !CRenderDevice::Get().m_pSharedVB) {
             throw std::runtime_error("the device did not start");
         }
         plat::gfx::AsRecordDevice(CRenderDevice::Get().GetDevice())->SetRecording(false);
@@ -127,7 +130,9 @@ struct Scene {
             throw std::runtime_error("the action list did not load");
         }
         for (int p = 0; p < CCharacter::kPartCount; ++p) {
-            meshes[p].BuildCpuLayout(PartMesh(p));
+            if (!meshes[p].BuildCpuLayout(PartMesh(p))) {
+                throw std::runtime_error("a part mesh did not build");
+            }
         }
         for (int n = 0; n < kCharacters; ++n) {
             auto c = std::make_unique<CCharacter>();
@@ -160,8 +165,23 @@ Scene& TheScene() {
     return scene;
 }
 
+// Six part draws for one character, or the measure means nothing.
+bool DrawsEveryPart(Scene& scene) {
+    plat::gfx::RecordDevice* device = plat::gfx::AsRecordDevice(CRenderDevice::Get().GetDevice());
+    device->SetRecording(true);
+    const size_t mark = device->Mark();
+    scene.characters[0]->Render(0);
+    const size_t draws = device->Draws(mark).size();
+    device->SetRecording(false);
+    return draws == CCharacter::kPartCount;
+}
+
 void RenderCharacters(benchmark::State& state) {
     Scene& scene = TheScene();
+    if (!DrawsEveryPart(scene)) {
+        state.SkipWithError("a character does not draw its six parts");
+        return;
+    }
     for (auto _ : state) {
         for (auto& c : scene.characters) {
             c->Render(0);

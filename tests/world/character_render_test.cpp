@@ -509,6 +509,42 @@ TEST_F(CharacterRenderTest, ThePetIsDrawnWithARoundShadowWhenFarOrUnderground) {
     g_WorldMgr.myCharacter = nullptr;
 }
 
+// Below the skinning shaders' level: the processor skins into the shared buffer.
+class CharacterSoftwareRenderTest : public CharacterMotionTest {
+protected:
+    void SetUp() override {
+        CharacterMotionTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        CreateDevice(false);
+    }
+    void TearDown() override {
+        mesh_.Free();
+        texture_.m_pTexture = nullptr;
+        CharacterMotionTest::TearDown();
+    }
+    C3DCMesh mesh_;
+    CTexture texture_;
+};
+
+TEST_F(CharacterSoftwareRenderTest, PartsAreDrawnFromTheSharedBufferInItsVertexFormat) {
+    ASSERT_EQ(ShaderSet()->m_bUsable, 0);
+    ASSERT_TRUE(mesh_.BuildCpuLayout(WriteMeshFile(Square())));
+    auto c = Human<CCharacter>();
+    c->partMeshes[0] = &mesh_;
+    c->partTextures[0] = &texture_;
+    device_->SetFVF(0);
+    const size_t mark = device_->Mark();
+    c->Render(0);
+    c->partMeshes[0] = nullptr;
+    c->partTextures[0] = nullptr;
+    const std::vector<RecordedDraw> draws = device_->Draws(mark);
+    ASSERT_EQ(draws.size(), 1u) << device_->Dump(mark);
+    EXPECT_EQ(draws[0].fvf, fvf::Xyz | fvf::Normal | fvf::Tex1);
+    EXPECT_EQ(draws[0].vertexShader, 0u);
+}
+
 // The lobby's preview with a real upper body in the human part list.
 class CharacterPreviewDrawTest : public CharacterRenderTest {
 protected:

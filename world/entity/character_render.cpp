@@ -293,6 +293,9 @@ void CCharacter::Render(int stepCloth) {
     SetBodyConstants(*device, worldMatrix);
     if (render.m_pShaderSet != nullptr && render.m_pShaderSet->m_bUsable != 0) {
         render.m_pShaderSet->Apply(1);
+    } else {
+        // Skinned on the processor: the shared buffer's vertices.
+        device->SetFVF(plat::gfx::fvf::Xyz | plat::gfx::fvf::Normal | plat::gfx::fvf::Tex1);
     }
     SetSamplers(*device);
 
@@ -517,6 +520,8 @@ void CCharacter::RenderPreview(float speed) {
     const bool shaders = render.m_pShaderSet != nullptr && render.m_pShaderSet->m_bUsable != 0;
     if (shaders) {
         render.m_pShaderSet->Apply(1);
+    } else {
+        device->SetFVF(plat::gfx::fvf::Xyz | plat::gfx::fvf::Normal | plat::gfx::fvf::Tex1);
     }
 
     for (int part = 0; part < kPartCount; ++part) {
