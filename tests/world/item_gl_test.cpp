@@ -59,7 +59,6 @@ protected:
         d.SetRenderState(RenderState::AlphaBlendEnable, false);
         CItem item;
         item.type = 45;
-        item.direction = {0.0f, 0.0f, 1.0f};
         item.brightness = brightness;
         g_fFrameElapsedTime = 0.0f;
         item.RenderDropped(1.0f);

@@ -198,7 +198,7 @@ TEST_F(ItemTest, AGroundItemBlinksBetweenThreeTenthsAndFull) {
         item.RenderDropped(1.0f);
         EXPECT_NEAR(item.brightness, b, 1e-5f);
         const uint32_t grey = static_cast<uint32_t>(std::lround(b * 255.0f));
-        EXPECT_EQ(device_->GetRenderState(RenderState::TextureFactor),
+        EXPECT_EQ(device_->GetRenderState(plat::gfx::RenderState::TextureFactor),
                   0xFF000000u | grey << 16 | grey << 8 | grey);
     }
     CItem bright;
@@ -207,7 +207,7 @@ TEST_F(ItemTest, AGroundItemBlinksBetweenThreeTenthsAndFull) {
     bright.brightness = 0.5f;
     bright.RenderDropped(1.0f);
     EXPECT_FLOAT_EQ(bright.brightness, 1.0f);
-    EXPECT_EQ(device_->GetRenderState(RenderState::TextureFactor), 0xFFFFFFFFu);
+    EXPECT_EQ(device_->GetRenderState(plat::gfx::RenderState::TextureFactor), 0xFFFFFFFFu);
 }
 
 TEST_F(ItemTest, AWeaponsGradeGlowsFromFiveToFortyNine) {

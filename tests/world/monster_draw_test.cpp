@@ -115,7 +115,7 @@ TEST_F(MonsterDrawTest, AFadedOutMonsterIsDrawnOnlyForAPrivilegedDisplay) {
         m.Render(0);
         EXPECT_EQ(DrawsFrom(mark), c.drawn ? 1u : 0u);
         if (c.drawn) {
-            EXPECT_EQ(device_->GetRenderState(RenderState::TextureFactor) >> 24, 51u)
+            EXPECT_EQ(device_->GetRenderState(plat::gfx::RenderState::TextureFactor) >> 24, 51u)
                 << "drawn at 0.2";
         }
     }

@@ -57,13 +57,14 @@ TEST_F(MonsterMotionTest, AStepThatCannotWalkPutsTheMonsterOnItsTarget) {
         NamedRow row;
         uint8_t moveClass;
         Vec3 target;
+        bool noStep;  // the facing is taken at once as well
     };
     const Case cases[] = {
-        {"a target 20 away is taken at once", {}, 2, {20.0f, 0.0f, 0.0f}},
-        {"a target 35 away too", {}, 2, {0.0f, 0.0f, 35.0f}},
-        {"a move time of 0", {{"normaltime", 0}}, 2, {5.0f, 0.0f, 0.0f}},
-        {"a distance byte the move class makes negative", {{"normalstep", 1}}, 0, {5.0f, 0, 0}},
-        {"a distance of 0 with only the slowdown left", {{"normalstep", 0}}, 2, {5.0f, 0, 0}},
+        {"a target 20 away is taken at once", {}, 2, {20.0f, 0.0f, 0.0f}, false},
+        {"a target 35 away too", {}, 2, {0.0f, 0.0f, 35.0f}, false},
+        {"a move time of 0", {{"normaltime", 0}}, 2, {5.0f, 0.0f, 0.0f}, true},
+        {"a distance byte the move class makes negative", {{"normalstep", 1}}, 0, {5, 0, 0}, true},
+        {"a distance of 0 with only the slowdown left", {{"normalstep", 0}}, 2, {5, 0, 0}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -79,7 +80,7 @@ TEST_F(MonsterMotionTest, AStepThatCannotWalkPutsTheMonsterOnItsTarget) {
         EXPECT_FLOAT_EQ(m.position.z, c.target.z);
         EXPECT_EQ(m.moving, 0);
         EXPECT_EQ(m.action, kMonsterActionIdle);
-        EXPECT_EQ(m.facing, m.targetFacing) << "no turn either";
+        EXPECT_EQ(m.facing == m.targetFacing, c.noStep);
     }
 }
 

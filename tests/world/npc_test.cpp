@@ -5,10 +5,13 @@
 
 #include <cmath>
 
+#include "corelibs/qzcommon/enc.h"
 #include "effect/weapon_effect.h"
+#include "tables/sdata/data_file_header.h"
 #include "tests/support/npc_file_writer.h"
 #include "tests/world/entity_fixture.h"
 #include "tools/writers/effect_table_writer.h"
+#include "tools/writers/sdata_writer.h"
 
 namespace world_test {
 namespace {
@@ -36,12 +39,17 @@ protected:
         file.typed[5 - 3] = {stalls};
         file.typed[6 - 3] = {still};
         file.typed[12 - 3] = {board};
+        qzEnc::SetUserKey(kTestDataKey);
+        SetDataFileSignature(kTestDataSignature);
         ASSERT_TRUE(g_GameData.m_NpcFile.ReadStructure(EncipherDataFile(WriteNpcQuestBody(file))));
         ASSERT_TRUE(g_GameData.m_NpcFile.ReadTexts(WriteNpcQuestTexts(file)));
     }
 
     void TearDown() override {
         npcs_.clear();
+        g_GameData.m_NpcFile.ReadStructure({});  // empties the tables
+        ClearDataFileSignature();
+        qzEnc::Default().ClearKey();
         g_WeaponEffectTable.Clear();
         g_EventEffectTable.Clear();
         EntityTest::TearDown();

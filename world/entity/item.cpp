@@ -398,6 +398,7 @@ void CItem::RenderDropped(float speed) {
         device->SetTexture(0, nullptr);
     }
     if (C3DOMesh* m = DropModelMesh(model)) {
+        device->SetFVF(kStaticVertexFvf);
         m->Draw(*device);
     }
     device->SetTextureStageState(0, StageState::ColorArg2, tex_arg::Diffuse);
@@ -491,6 +492,7 @@ void CItem::RenderAttached(const SWeaponAttach& at) {
         mesh->SetAnimTime(at.animationTime);
         mesh->UpdateMorph();
     }
+    device->SetFVF(kStaticVertexFvf);
     mesh->Draw(*device);
     render.SetWorldIdentity();
     render.ApplyWorld();
@@ -549,6 +551,7 @@ void CItem::RenderWithMatrix(const Matrix& matrix) {
     } else {
         device->SetTexture(0, nullptr);
     }
+    device->SetFVF(kStaticVertexFvf);
     mesh->Draw(*device);
 }
 

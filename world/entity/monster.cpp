@@ -409,8 +409,7 @@ void CMonster::RemoveFinishedEffects() {
     }
     for (auto it = effects.begin(); it != effects.end();) {
         if ((*it)->Update() == 0) {
-            delete *it;
-            it = effects.Erase(it);
+            it = effects.Erase(it);  // deletes the system
         } else {
             ++it;
         }

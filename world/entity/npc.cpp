@@ -273,8 +273,7 @@ void CNpc::RemoveFinishedEffects() {
     }
     for (auto it = effects.begin(); it != effects.end();) {
         if ((*it)->Update() == 0) {
-            delete *it;
-            it = effects.Erase(it);
+            it = effects.Erase(it);  // deletes the system
         } else {
             ++it;
         }
