@@ -90,7 +90,7 @@ protected:
     }
 
     // The monster list (and the NPC list, the same records) in the archive, loaded.
-    void LoadLists(std::vector<MonsterRecordSpec> records = {Animated()}) {
+    void LoadLists(std::vector<MonsterRecordSpec> records = {Animated()}, bool shaders = false) {
         for (uint8_t kind : {uint8_t{0}, uint8_t{1}}) {
             const MonsterFolders& folders = MonsterKindFolders(kind);
             AddFile(Below(folders.meshes) + "/body.3DC", Mesh());
@@ -108,7 +108,7 @@ protected:
         AddFile("Monster/Monster.MON", WriteMonsterList(spec));
         AddFile("Npc/Npc.MON", WriteMonsterList(spec));
         Mount();
-        CreateDevice(false);
+        CreateDevice(shaders);
         ASSERT_TRUE(MonsterModelList().Load("data/Monster", "Monster.MON"));
         ASSERT_TRUE(NpcModelList().Load("data/Npc", "Npc.MON"));
     }

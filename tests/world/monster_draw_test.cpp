@@ -6,6 +6,7 @@
 #include <set>
 
 #include "effect/weapon_effect.h"
+#include "app/render/vertex_shader.h"
 #include "model/monster_model.h"
 #include "tables/excelxml/excel_xml_data.h"
 #include "tests/world/entity_fixture.h"
@@ -95,6 +96,22 @@ TEST_F(MonsterDrawTest, ThoseTheDungeonListsTakeItsScaleAndDye) {
     EXPECT_EQ(Monster(7).dye.on, 0) << "the dungeon's dye switched off wins over the row";
     dungeon.SetState(0);
     EXPECT_EQ(Monster(7).dye.value, 0x02000607u) << "a dungeon not running lists nothing";
+}
+
+TEST_F(MonsterDrawTest, ADyedMonsterIsDrawnThroughTheDyeShader) {
+    LoadLists({Animated()}, true);
+    ASSERT_NE(ShaderSet(), nullptr);
+    ASSERT_NE(ShaderSet()->m_bUsable, 0);
+    GameStateBuilder(g_GameData).MonsterRows(
+        {Row(7, {{"colortype", 1}, {"colorhue", 90}, {"colorsaturation", 2}}), Row(8)});
+    for (uint16_t id : {7, 8}) {
+        CMonster& m = Monster(id);
+        const size_t mark = device_->Mark();
+        m.Render(0);
+        const auto draws = device_->Draws(mark);
+        ASSERT_EQ(draws.size(), 1u);
+        EXPECT_EQ(draws[0].pixelShader != 0, id == 7) << id;
+    }
 }
 
 TEST_F(MonsterDrawTest, AFadedOutMonsterIsDrawnOnlyForAPrivilegedDisplay) {

@@ -5,6 +5,9 @@
 
 #include <cmath>
 
+#include "app/render/render_device.h"
+#include "platform/math/vector.h"
+
 #include "corelibs/qzcommon/enc.h"
 #include "effect/weapon_effect.h"
 #include "tables/sdata/data_file_header.h"
@@ -355,6 +358,46 @@ TEST_F(NpcTest, AGuardsBlowOnTheOwnPlayerIsReported) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].first, "Hero hit by Guard for 25");
     EXPECT_EQ(lines[0].second, 2);
+}
+
+TEST_F(NpcTest, TheTitleIsMadeOnceAndDrawnInCyanFifteenPixelsUp) {
+    SystemMessages().Set(5160, u"Gate guard");
+    CRenderDevice& render = CRenderDevice::Get();
+    render.SetDefaultView();
+    render.SetDefaultProjection();
+    CNpc& guard = Npc(2, 1);
+    guard.position = {0.0f, 0.0f, 5.0f};
+    EXPECT_EQ(guard.RenderTitle(), 0) << "the first call makes the texture";
+    ASSERT_NE(guard.titleTexture, nullptr);
+    EXPECT_GT(guard.titleHalfWidth, 0);
+    const size_t mark = device_->Mark();
+    EXPECT_EQ(guard.RenderTitle(), 1);
+    const auto draws = device_->Draws(mark);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].Diffuse(0), 0xFF00FFFFu);
+    const Vec3 toEye = plat::math::Normalize(render.m_vEyePt - guard.position);
+    const Vec3 screen = render.ProjectToScreen(guard.position + toEye * 2.0f);
+    EXPECT_FLOAT_EQ(draws[0].Position(0).y, static_cast<float>(static_cast<int>(screen.y) - 15) - 0.5f);
+    EXPECT_FLOAT_EQ(draws[0].Position(0).x,
+                    static_cast<float>(static_cast<int>(screen.x) - guard.titleHalfWidth) - 0.5f);
+
+    for (uint8_t type : {7, 9, 10, 12}) {
+        CNpc& untitled = Npc(type, 1);
+        EXPECT_EQ(untitled.RenderTitle(), 0);
+        EXPECT_EQ(untitled.titleTexture, nullptr) << int{type};
+    }
+}
+
+TEST_F(NpcTest, OnlyType8IsPutOnTheGroundEveryFrame) {
+    for (uint8_t type : {8, 5}) {
+        CNpc& npc = Npc(type, 1);
+        npc.position = {1.0f, 7.0f, 1.0f};
+        npc.targetPosition = npc.position;
+        npc.Update();
+        const float ground = g_WorldMgr.GetGroundHeight(1.0f, 1.0f);
+        EXPECT_EQ(npc.position.y == ground, type == 8) << int{type};
+        EXPECT_EQ(npc.targetPosition.y == ground, type == 8);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "app/render/render_device.h"
 #include "app/render/text_texture.h"
 #include "app/render/texture.h"
+#include "app/render/vertex_shader.h"
 #include "app/settings/settings.h"
 #include "app/sound/sound_manager.h"
 #include "effect/attach_effect.h"
@@ -547,7 +548,23 @@ void CMonster::Render(int asPart) {
         } else {
             device->SetRenderState(RenderState::AlphaBlendEnable, 0u);
         }
+        CVertexShader* shaders = render.m_pShaderSet;
+        const bool dyed = dye.on != 0 && shaders != nullptr && shaders->m_bUsable != 0;
+        if (dyed) {
+            // The shaders' record: the flag, then the packed value from byte 4.
+            uint8_t packed[kDyeRecordSize] = {};
+            packed[0] = dye.on;
+            for (int b = 0; b < 4; ++b) {
+                packed[4 + b] = static_cast<uint8_t>(dye.value >> (8 * b));
+            }
+            shaders->ApplyDyeColor(0, nullptr, 0, true, 3, packed);
+            const float alphaConstant[4] = {drawAlpha * viewAlpha, 0.0f, 0.0f, 0.0f};
+            device->SetPixelShaderConstantF(1, alphaConstant);
+        }
         DrawMeshes(animation);
+        if (dyed) {
+            device->SetPixelShader(nullptr);
+        }
         device->SetTextureStageState(0, StageState::AlphaOp, TextureOp::SelectArg1);
         device->SetTextureStageState(0, StageState::AlphaArg1, tex_arg::Texture);
     }
