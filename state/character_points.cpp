@@ -9,8 +9,10 @@ void SubtractCharacterPoints(int kind, uint32_t characterId, uint32_t amount) {
         return;
     }
     CHARACTER_VALUES& values = character->Values();
-    uint32_t* points = kind == 0 ? &values.hp : kind == 1 ? &values.mp : kind == 2 ? &values.sp
-                                                                                   : nullptr;
+    uint32_t* points = kind == 0   ? &values.hp
+                       : kind == 1 ? &values.mp
+                       : kind == 2 ? &values.sp
+                                   : nullptr;
     if (points != nullptr) {
         *points = *points > amount ? *points - amount : 0;
     }

@@ -43,15 +43,15 @@ std::vector<uint8_t> Body() {
         v.normal = {std::sin(f), 0, std::cos(f)};
         v.weights = {0.6f, 0.3f, 0.1f};
         const auto b = static_cast<uint8_t>(i * kBones / kVertices);
-        v.bones = {b, static_cast<uint8_t>((b + 1) % kBones), static_cast<uint8_t>((b + 2) % kBones),
-                   0};
+        v.bones = {b, static_cast<uint8_t>((b + 1) % kBones),
+                   static_cast<uint8_t>((b + 2) % kBones), 0};
         v.u = 0.5f;
         v.v = 0.5f;
         spec.vertices.push_back(v);
     }
     for (int i = 0; i + 2 < kVertices; i += 3) {
-        spec.triangles.push_back({static_cast<uint16_t>(i), static_cast<uint16_t>(i + 1),
-                                  static_cast<uint16_t>(i + 2)});
+        spec.triangles.push_back(
+            {static_cast<uint16_t>(i), static_cast<uint16_t>(i + 1), static_cast<uint16_t>(i + 2)});
     }
     return WriteMeshFile(spec);
 }
@@ -151,7 +151,6 @@ BENCHMARK(SampleAndSkin)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    velmor::bench::RatioReporter reporter("DrawMonsters/real_time", "SampleAndSkin/real_time",
-                                          1.3);
+    velmor::bench::RatioReporter reporter("DrawMonsters/real_time", "SampleAndSkin/real_time", 1.3);
     return velmor::bench::RunWithRatio(argc, argv, reporter);
 }

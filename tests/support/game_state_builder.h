@@ -74,8 +74,8 @@ public:
         return *this;
     }
     GameStateBuilder& MonsterRows(const std::vector<NamedRow>& rows) {
-        Require(m_game.m_DataFile.ReadMonsterTable(BodyFromRows(MonsterColumns(), rows),
-                                                   "monsters"));
+        Require(
+            m_game.m_DataFile.ReadMonsterTable(BodyFromRows(MonsterColumns(), rows), "monsters"));
         return *this;
     }
     GameStateBuilder& NpcSkillRows(const std::vector<NamedRow>& rows) {

@@ -101,7 +101,8 @@ protected:
         // effect 1 once.
         EffectFileSpec effects;
         effects.templates = {EffectTemplateSpec{}};
-        effects.effects = {MakeEffect("two", {{0, 0.5f}, {0, 1.0f}}), MakeEffect("one", {{0, 0.25f}})};
+        effects.effects = {MakeEffect("two", {{0, 0.5f}, {0, 1.0f}}),
+                           MakeEffect("one", {{0, 0.25f}})};
         AddFile("Effect/fx.EFT", WriteEffectFile(effects));
         MonsterListSpec spec;
         spec.records = std::move(records);
@@ -115,8 +116,8 @@ protected:
 
     // A monster row: walk byte 3 over 1000 ms, run byte 6 over 1000 ms, model 0.
     static NamedRow Row(uint16_t id, NamedRow extra = {}) {
-        NamedRow row = {{"id", id},         {"image", 0},        {"size", 1},
-                        {"normalstep", 3},  {"normaltime", 1000}, {"chasestep", 6},
+        NamedRow row = {{"id", id},          {"image", 0},         {"size", 1},
+                        {"normalstep", 3},   {"normaltime", 1000}, {"chasestep", 6},
                         {"chasetime", 1000}, {"hp", 100}};
         for (const auto& [key, value] : extra) {
             row[key] = value;

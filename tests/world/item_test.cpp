@@ -296,8 +296,8 @@ TEST_F(ItemTest, SheathCodesHangTheWeaponOnTheirBones) {
         bool turned;
     };
     const Case cases[] = {
-        {3, 3, false},    {100, 14, true}, {101, 14, true},  {102, 17, true},  {104, 14, false},
-        {105, 17, false}, {106, 18, false}, {108, 14, true}, {110, 18, true},  {112, 14, false},
+        {3, 3, false},    {100, 14, true},  {101, 14, true}, {102, 17, true}, {104, 14, false},
+        {105, 17, false}, {106, 18, false}, {108, 14, true}, {110, 18, true}, {112, 14, false},
         {114, 20, false}, {115, 21, false}, {116, 0, false}, {200, 0, false},
     };
     for (const Case& c : cases) {
@@ -339,8 +339,8 @@ TEST_F(ItemTest, PlacementRecordsComeFromRaceJobSexAndHandWithinTheirRanges) {
         int record;  // -1: not drawn
     };
     const Case cases[] = {
-        {0, 0, 0, 0, 0},  {0, 2, 0, 0, 4},  {0, 1, 1, 1, 3},  {1, 2, 0, 0, 8},
-        {1, 0, 0, 1, 13}, {2, 4, 1, 0, 18}, {2, 1, 0, 1, 21}, {3, 5, 1, 1, 31},
+        {0, 0, 0, 0, 0},  {0, 2, 0, 0, 4},  {0, 1, 1, 1, 3},   {1, 2, 0, 0, 8},
+        {1, 0, 0, 1, 13}, {2, 4, 1, 0, 18}, {2, 1, 0, 1, 21},  {3, 5, 1, 1, 31},
         {4, 0, 0, 0, -1}, {0, 0, 2, 0, -1}, {-1, 0, 0, 0, -1},
     };
     for (const Case& c : cases) {
@@ -369,8 +369,8 @@ protected:
     void SetUp() override {
         ItemTest::SetUp();
         AddFile("BinarySData/DBTransformWeaponModelData.SData",
-                WriteSDataBody({"type", "weapon", "weapon1"}, {{1, 31, 32}, {15, 41, 42},
-                                                              {19, 51, 52}}));
+                WriteSDataBody({"type", "weapon", "weapon1"},
+                               {{1, 31, 32}, {15, 41, 42}, {19, 51, 52}}));
         LoadLists();
         ASSERT_TRUE(g_GameData.m_DataFile.LoadDBTransformWeaponModelData());
         WeaponTable({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 90, 91, 92, 93});

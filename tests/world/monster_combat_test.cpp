@@ -22,8 +22,8 @@ protected:
 
     static void SetMessages() {
         for (int id : {1001, 1003, 1005, 1007, 1009, 1010, 3, 4}) {
-            SystemMessages().Set(id, std::u16string(u"m") + ToU16(std::to_string(id)) +
-                                         u" <p>/<t>/<v>");
+            SystemMessages().Set(
+                id, std::u16string(u"m") + ToU16(std::to_string(id)) + u" <p>/<t>/<v>");
         }
     }
 
@@ -103,9 +103,8 @@ TEST_F(MonsterCombatTest, NamesGoFirstOrSecondByKindAndTarget) {
         int32_t type;
     };
     const Case cases[] = {
-        {50, 0, 1001, "Hero/Wolf", 2}, {50, 2, 1005, "Wolf/Wolf", 1},
-        {60, 0, 1007, "Mate/Wolf", 6}, {60, 1, 1009, "Mate/Wolf", 6},
-        {60, 2, 1010, "Wolf/Mate", 6}, {60, 3, 1010, "Wolf/Mate", 6},
+        {50, 0, 1001, "Hero/Wolf", 2}, {50, 2, 1005, "Wolf/Wolf", 1}, {60, 0, 1007, "Mate/Wolf", 6},
+        {60, 1, 1009, "Mate/Wolf", 6}, {60, 2, 1010, "Wolf/Mate", 6}, {60, 3, 1010, "Wolf/Mate", 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -204,8 +203,8 @@ TEST_F(MonsterCombatTest, TheKillMessageGoesToTheKillerOrTheParty) {
         int32_t id;
         int32_t type;
     };
-    const Case cases[] = {{1, 50, 3, 1}, {1, 60, 4, 6}, {1, 70, 0, 0}, {2, 50, 0, 0},
-                          {1, 99, 0, 0}};
+    const Case cases[] = {
+        {1, 50, 3, 1}, {1, 60, 4, 6}, {1, 70, 0, 0}, {2, 50, 0, 0}, {1, 99, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.killer);
         NewChat();
@@ -219,11 +218,11 @@ TEST_F(MonsterCombatTest, TheKillMessageGoesToTheKillerOrTheParty) {
         } else {
             ASSERT_EQ(lines.size(), 1u);
             EXPECT_EQ(lines[0].second, c.type);
-            EXPECT_EQ(lines[0].first.rfind("m" + std::to_string(c.id) + " " +
-                                               std::string(c.killer == 50 ? "Hero" : "Mate") +
-                                               "/Wolf/",
-                                           0),
-                      0u)
+            EXPECT_EQ(
+                lines[0].first.rfind("m" + std::to_string(c.id) + " " +
+                                         std::string(c.killer == 50 ? "Hero" : "Mate") + "/Wolf/",
+                                     0),
+                0u)
                 << lines[0].first;
         }
         EXPECT_EQ(m.killerKind, 255);
@@ -278,6 +277,16 @@ TEST_F(MonsterCombatTest, TheDumpIsTwelveLinesOfChatType41) {
         EXPECT_EQ(lines[i].first, marked(expected[i]));
         EXPECT_EQ(lines[i].second, 41);
     }
+    // The world's dump of a monster it holds is the monster's own.
+    auto held = std::make_unique<CMonster>();
+    held->objectId = 4243;
+    held->LoadType(7);
+    ASSERT_NE(World().AddMonster(std::move(held)), nullptr);
+    NewChat();
+    World().DumpMonsterInfo(4243);
+    const auto dumped = ChatLines();
+    ASSERT_EQ(dumped.size(), expected.size());
+    EXPECT_EQ(dumped[2].first, marked("world ID: 4243"));
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 
 #include <set>
 
-#include "effect/weapon_effect.h"
 #include "app/render/vertex_shader.h"
+#include "effect/weapon_effect.h"
 #include "model/monster_model.h"
 #include "tables/excelxml/excel_xml_data.h"
 #include "tests/world/entity_fixture.h"
@@ -40,8 +40,8 @@ protected:
 
 TEST(MonsterSizeScale, EachSizeClassHasItsScale) {
     const std::pair<uint8_t, float> cases[] = {
-        {0, 0.6f},  {1, 1.0f},  {2, 1.3f},  {3, 1.6f},   {4, 2.0f},   {5, 5.0f},
-        {6, 0.4f},  {7, 2.5f},  {8, 3.0f},  {9, 3.5f},   {10, 4.0f},  {11, 4.5f},
+        {0, 0.6f},  {1, 1.0f},   {2, 1.3f},    {3, 1.6f},   {4, 2.0f},    {5, 5.0f},
+        {6, 0.4f},  {7, 2.5f},   {8, 3.0f},    {9, 3.5f},   {10, 4.0f},   {11, 4.5f},
         {12, 1.0f}, {100, 1.0f}, {101, 0.01f}, {150, 0.5f}, {255, 1.55f},
     };
     for (const auto& [size, scale] : cases) {
@@ -71,11 +71,15 @@ TEST_F(MonsterDrawTest, HeightAndObjectScaleFollowTheSizeClass) {
 
 TEST_F(MonsterDrawTest, ThoseTheDungeonListsTakeItsScaleAndDye) {
     LoadLists();
-    GameStateBuilder(g_GameData).MonsterRows(
-        {Row(7, {{"colortype", 1}, {"colorhue", 0x0200}, {"colorsaturation", 6},
-                 {"colorlight", 7}}),
-         Row(8, {{"colortype", 1}, {"colorhue", 0x0300}, {"colorsaturation", 1},
-                 {"colorlight", 2}})});
+    GameStateBuilder(g_GameData)
+        .MonsterRows({Row(7, {{"colortype", 1},
+                              {"colorhue", 0x0200},
+                              {"colorsaturation", 6},
+                              {"colorlight", 7}}),
+                      Row(8, {{"colortype", 1},
+                              {"colorhue", 0x0300},
+                              {"colorsaturation", 1},
+                              {"colorlight", 2}})});
     CMonster& plain = Monster(7);
     EXPECT_EQ(plain.dye.on, 1);
     EXPECT_EQ(plain.dye.value, 0x02000607u) << "the row's dye without a dungeon";
@@ -102,8 +106,9 @@ TEST_F(MonsterDrawTest, ADyedMonsterIsDrawnThroughTheDyeShader) {
     LoadLists({Animated()}, true);
     ASSERT_NE(ShaderSet(), nullptr);
     ASSERT_NE(ShaderSet()->m_bUsable, 0);
-    GameStateBuilder(g_GameData).MonsterRows(
-        {Row(7, {{"colortype", 1}, {"colorhue", 90}, {"colorsaturation", 2}}), Row(8)});
+    GameStateBuilder(g_GameData)
+        .MonsterRows(
+            {Row(7, {{"colortype", 1}, {"colorhue", 90}, {"colorsaturation", 2}}), Row(8)});
     for (uint16_t id : {7, 8}) {
         CMonster& m = Monster(id);
         const size_t mark = device_->Mark();

@@ -92,10 +92,8 @@ TEST_F(NpcTest, LoadTypeReadsTheRowOfEachKindOfTable) {
         float pickHalfWidth;
     };
     const Case cases[] = {
-        {1, 2, "Walker", 3, 1000, true, 0.3f},
-        {2, 1, "Guard", 2, 500, true, 0.3f},
-        {5, 1, "Stall", 4, 2000, true, 0.3f},
-        {12, 1, "Board", 0, 0, true, 1.0f},
+        {1, 2, "Walker", 3, 1000, true, 0.3f}, {2, 1, "Guard", 2, 500, true, 0.3f},
+        {5, 1, "Stall", 4, 2000, true, 0.3f},  {12, 1, "Board", 0, 0, true, 1.0f},
         {1, 9, "", 0, 0, true, 0.3f},  // no such row: model index 0 stays
         {5, 7, "", 0, 0, true, 0.3f},
     };
@@ -280,8 +278,7 @@ TEST_F(NpcTest, QuestMarksFollowTheGameStateOnlyInTheGameAwayFromMap60) {
     UseWeaponTableRow(9, g_EventEffectTable);
     int32_t state = 0;
     uint16_t key = 0;
-    GetSceneEngineHooks().gameState.GetNpcQuestState = [&](uint8_t, uint16_t,
-                                                           SNpcQuestState& out) {
+    GetSceneEngineHooks().gameState.GetNpcQuestState = [&](uint8_t, uint16_t, SNpcQuestState& out) {
         out.state = state;
         out.value16 = key;
         return true;
@@ -292,7 +289,7 @@ TEST_F(NpcTest, QuestMarksFollowTheGameStateOnlyInTheGameAwayFromMap60) {
         uint16_t key;
         uint16_t map;
         uint8_t scene;
-        int32_t row;      // 0: none
+        int32_t row;     // 0: none
         size_t systems;  // effect 0 has two entries, effect 1 one
     };
     const Case cases[] = {
@@ -334,8 +331,7 @@ TEST_F(NpcTest, ARow11MarkRisesWithTheCameraDistanceFasterOverATitle) {
         ASSERT_EQ(npc.effects.Size(), 1u);
         CRenderDevice::Get().m_vEyePt = {0.0f, 0.0f, -30.0f};
         npc.RenderEffects();
-        EXPECT_NEAR((*npc.effects.begin())->m_vPosition.y, 2.5f + 20.0f * slope * c.factor,
-                    1e-4f);
+        EXPECT_NEAR((*npc.effects.begin())->m_vPosition.y, 2.5f + 20.0f * slope * c.factor, 1e-4f);
         CRenderDevice::Get().m_vEyePt = {0.0f, 0.0f, -10.0f};
         npc.RenderEffects();
         EXPECT_NEAR((*npc.effects.begin())->m_vPosition.y, 2.5f, 1e-4f);
@@ -377,7 +373,8 @@ TEST_F(NpcTest, TheTitleIsMadeOnceAndDrawnInCyanFifteenPixelsUp) {
     EXPECT_EQ(draws[0].Diffuse(0), 0xFF00FFFFu);
     const Vec3 toEye = plat::math::Normalize(render.m_vEyePt - guard.position);
     const Vec3 screen = render.ProjectToScreen(guard.position + toEye * 2.0f);
-    EXPECT_FLOAT_EQ(draws[0].Position(0).y, static_cast<float>(static_cast<int>(screen.y) - 15) - 0.5f);
+    EXPECT_FLOAT_EQ(draws[0].Position(0).y,
+                    static_cast<float>(static_cast<int>(screen.y) - 15) - 0.5f);
     EXPECT_FLOAT_EQ(draws[0].Position(0).x,
                     static_cast<float>(static_cast<int>(screen.x) - guard.titleHalfWidth) - 0.5f);
 

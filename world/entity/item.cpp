@@ -426,22 +426,19 @@ std::optional<Matrix> CItem::GetAttachMatrix(const SWeaponAttach& at) {
                 return std::nullopt;
             }
             const Matrix placement =
-                sheath.turned
-                    ? TurnedOffset()
-                    : plat::math::MatrixMultiply(
-                          plat::math::MatrixMultiply(plat::math::MatrixRotationZ(kPi),
-                                                     plat::math::MatrixRotationY(kPi)),
-                          plat::math::MatrixRotationX(kPi));
+                sheath.turned ? TurnedOffset()
+                              : plat::math::MatrixMultiply(
+                                    plat::math::MatrixMultiply(plat::math::MatrixRotationZ(kPi),
+                                                               plat::math::MatrixRotationY(kPi)),
+                                    plat::math::MatrixRotationX(kPi));
             m = plat::math::MatrixMultiply(placement, *bone);
         }
     } else {
         // A placement needs a race and sex the record table has.
-        if (at.race < 0 || at.race > 3 || at.sex < 0 || at.sex > 1 || at.hand < 0 ||
-            at.hand > 1) {
+        if (at.race < 0 || at.race > 3 || at.sex < 0 || at.sex > 1 || at.hand < 0 || at.hand > 1) {
             return std::nullopt;
         }
-        const int32_t record =
-            at.hand + 2 * at.sex + 4 * JobVariant(at.race, at.job) + 8 * at.race;
+        const int32_t record = at.hand + 2 * at.sex + 4 * JobVariant(at.race, at.job) + 8 * at.race;
         const SItemPlacement& placement = entry->placements[record];
         const std::optional<Matrix> bone = BoneOf(at.skeleton, placement.bone);
         if (!bone) {

@@ -46,8 +46,8 @@ float DropDelayOfKind(uint8_t dropKind);
 
 // Where a held weapon goes: everything RenderAttached takes besides the item.
 struct SWeaponAttach {
-    int32_t state = 0;                   // the character's state (2 attacking)
-    CAniData* skeleton = nullptr;        // its skeleton's current pose
+    int32_t state = 0;             // the character's state (2 attacking)
+    CAniData* skeleton = nullptr;  // its skeleton's current pose
     float animationTime = 0.0f;
     int32_t boneCode = 0;
     int32_t noBlend = 0;
@@ -95,8 +95,8 @@ public:
     uint32_t reserved = 0;
     uint32_t ownerId = 0;  // the character the drop belongs to
     uint32_t expireTime = 0;
-    C3DOMesh* mesh = nullptr;      // one reference held
-    CTexture* texture = nullptr;   // one reference held
+    C3DOMesh* mesh = nullptr;     // one reference held
+    CTexture* texture = nullptr;  // one reference held
     std::unique_ptr<CWeaponEffect> effect;
     std::unique_ptr<CWeaponEffect> gradeEffect;
     plat::math::Vec3 position;

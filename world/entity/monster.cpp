@@ -54,10 +54,9 @@ CMonsterData g_monsterList(kMonsterKindMonster);
 CMonsterData g_npcList(kMonsterKindNpc);
 CMonsterData g_stripList(kMonsterKindStrip);
 CMonsterData g_wingList(kMonsterKindWing);
-CMonsterData g_vehicleLists[4] = {CMonsterData(kMonsterKindVehicle),
-                                  CMonsterData(kMonsterKindVehicle),
-                                  CMonsterData(kMonsterKindVehicle),
-                                  CMonsterData(kMonsterKindVehicle)};
+CMonsterData g_vehicleLists[4] = {
+    CMonsterData(kMonsterKindVehicle), CMonsterData(kMonsterKindVehicle),
+    CMonsterData(kMonsterKindVehicle), CMonsterData(kMonsterKindVehicle)};
 
 bool EffectsOn() {
     return g_Settings.ADVANCED.EFFECTS != 0;
@@ -182,8 +181,7 @@ void CMonster::LoadType(uint16_t id) {
         if (window->DyeEnable() != 0) {
             dye.on = 1;
             dye.value = static_cast<uint32_t>(window->DyeHue()) << 16 |
-                        static_cast<uint32_t>(window->DyeSaturation()) << 8 |
-                        window->DyeLight();
+                        static_cast<uint32_t>(window->DyeSaturation()) << 8 | window->DyeLight();
         }
     } else if (info->colortype != 0) {
         dye.on = 1;
@@ -275,9 +273,8 @@ void CMonster::Update() {
     }
     maxHp = std::max(maxHp, hp);
 
-    const float distance =
-        static_cast<float>((running != 0 ? info->chasestep : info->normalstep) +
-                           MoveClassAdjustment(moveClass));
+    const float distance = static_cast<float>((running != 0 ? info->chasestep : info->normalstep) +
+                                              MoveClassAdjustment(moveClass));
     const uint32_t time = running != 0 ? info->chasetime : info->normaltime;
     float step = dt * (distance / (static_cast<float>(time) * 0.001f) - 0.3f);
     if (speedOverrideOn != 0) {
@@ -585,6 +582,27 @@ void CMonster::Render(int asPart) {
     }
 }
 
+void CMonster::SelectModelEffectTexture(const CParticleSystem& system) const {
+    // The list rows end below 351: a model's own effect takes its frame's texture from the
+    // model's effect file of that slot, or none when the frame has no texture.
+    plat::gfx::IDevice* device = CRenderDevice::Get().GetDevice();
+    const int32_t slot = system.m_nRow - kModelEffectRowBase;
+    if (device == nullptr || slot < 0 || slot >= kMonsterEffectCount) {
+        return;
+    }
+    CEffectData* file = model->m_pEffects[static_cast<size_t>(slot)].get();
+    CTexture* texture = nullptr;
+    if (file != nullptr && system.m_nFrame >= 0 &&
+        static_cast<size_t>(system.m_nFrame) < system.m_Frames.size()) {
+        texture = file->GetTexture(system.m_Frames[static_cast<size_t>(system.m_nFrame)]);
+    }
+    if (texture != nullptr) {
+        texture->ApplyToStage(0);
+    } else {
+        device->SetTexture(0, nullptr);
+    }
+}
+
 void CMonster::RenderEffects() {
     if (!ModelLoaded() || alpha < kDrawThreshold || !EffectsOn()) {
         return;
@@ -596,6 +614,7 @@ void CMonster::RenderEffects() {
         system->m_vPosition = position;
         if (system->m_nRow >= kModelEffectRowBase) {
             system->m_vDirection = facing;
+            SelectModelEffectTexture(*system);
         }
         system->Render();
     }
@@ -776,9 +795,9 @@ void CMonster::ApplyPendingHit() {
     }
 
     ReportHitOnCharacter(*target, name, pendingHp, hitKind);
-    ShowHitNumber(target->objectId, Vec3{target->position[0], target->position[1],
-                                         target->position[2]},
-                  -1.0f, pendingHp, hitKind, 0);
+    ShowHitNumber(target->objectId,
+                  Vec3{target->position[0], target->position[1], target->position[2]}, -1.0f,
+                  pendingHp, hitKind, 0);
     StartCharacterDeath(*target);
     if (hitKind != 3) {
         InterruptCasting(*target);

@@ -206,6 +206,7 @@ private:
     // Where a new effect stands and how big it is.
     void PlaceEffect(CParticleSystem& system, int row) const;
     void DrawMeshes(const CAniData* animation);
+    void SelectModelEffectTexture(const CParticleSystem& system) const;
 };
 
 // The monster's name for the messages: its row's, else message 5009.

@@ -146,8 +146,8 @@ void CNpc::Update() {
         RequestMotion(kMonsterDying);
         return;
     }
-    const float step = static_cast<float>(moveDistance) /
-                       (static_cast<float>(moveTime) * 0.001f) * dt;
+    const float step =
+        static_cast<float>(moveDistance) / (static_cast<float>(moveTime) * 0.001f) * dt;
     // No move time, or a distance of 0 or less: there is no walk, the NPC stands on its target.
     const bool canStep = std::isfinite(step) && step > 0.0f;
     const bool attacking = action == 2;
@@ -177,7 +177,7 @@ void CNpc::Update() {
             action = 1;
             moving = 1;
         }
-    } else if (!attacking || !canStep || far) {
+    } else {
         if (!attacking && fidgeting == 0) {
             RequestMotion(kMonsterIdle);
             action = 0;
@@ -301,7 +301,7 @@ void CNpc::Render() {
     CAniData* next = nullptr;
     if (animation != nullptr && blending != 0) {
         next = nextMotion >= 0 && nextMotion < kMotionSlots ? model->GetAnimation(nextMotion)
-                                                             : nullptr;
+                                                            : nullptr;
         if (next == nullptr) {
             animation = nullptr;
         }
