@@ -6,6 +6,7 @@
 #include <set>
 
 #include "app/render/vertex_shader.h"
+#include "effect/shadow.h"
 #include "effect/weapon_effect.h"
 #include "model/monster_model.h"
 #include "tables/excelxml/excel_xml_data.h"
@@ -117,6 +118,25 @@ TEST_F(MonsterDrawTest, ADyedMonsterIsDrawnThroughTheDyeShader) {
         ASSERT_EQ(draws.size(), 1u);
         EXPECT_EQ(draws[0].pixelShader != 0, id == 7) << id;
     }
+}
+
+TEST_F(MonsterDrawTest, TheShadowIsDrawnIntoTheShadowTargetWithAnAnimation) {
+    LoadLists();
+    ASSERT_EQ(g_ProjectionShadow.CreateTarget(), 1);
+    GameStateBuilder(g_GameData).MonsterRows({Row(7)});
+    CMonster& m = Monster();
+    size_t mark = device_->Mark();
+    EXPECT_EQ(m.RenderShadow(), 1u);
+    EXPECT_EQ(device_->Draws(mark).size(), 1u);
+    EXPECT_EQ(CRenderDevice::Get().m_vShadowTarget, m.position);
+
+    m.motion = 12;  // no such slot
+    mark = device_->Mark();
+    EXPECT_EQ(m.RenderShadow(), 0u);
+    EXPECT_TRUE(device_->Draws(mark).empty());
+    CMonster& bare = Monster(404);
+    EXPECT_EQ(bare.RenderShadow(), 0u) << "no model";
+    g_ProjectionShadow.ReleaseTarget();
 }
 
 TEST_F(MonsterDrawTest, AFadedOutMonsterIsDrawnOnlyForAPrivilegedDisplay) {

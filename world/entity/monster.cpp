@@ -621,12 +621,8 @@ void CMonster::RenderEffects() {
     SetScaleMatrix(render.m_matModelScale, scale, scale, scale);
 }
 
-unsigned CMonster::RenderShadow() {
-    CAniData* animation = MotionAnimation(motion);
-    if (animation == nullptr) {
-        return 0;
-    }
-    animation->Sample(frame);
+unsigned DrawModelShadow(CMonsterModel& model, CAniData& animation, const Vec3& position,
+                         const Vec3& facing, const Vec3& up, bool withTextures) {
     CRenderDevice& render = CRenderDevice::Get();
     plat::gfx::IDevice* device = render.GetDevice();
     if (device == nullptr) {
@@ -635,9 +631,11 @@ unsigned CMonster::RenderShadow() {
     render.m_vShadowTarget = position;
     Matrix lightView;
     g_ProjectionShadow.SetLightView(lightView);
+    // The light looks along the model's back: its frame's forward axis is the facing with x and
+    // z negated.
     const Vec3 forward{-facing.x, facing.y, -facing.z};
-    Matrix frameMatrix = plat::math::MatrixIdentity();
     const Vec3 right = plat::math::Normalize(plat::math::Cross(up, forward));
+    Matrix frameMatrix = plat::math::MatrixIdentity();
     frameMatrix.m[0][0] = right.x;
     frameMatrix.m[0][1] = right.y;
     frameMatrix.m[0][2] = right.z;
@@ -650,25 +648,41 @@ unsigned CMonster::RenderShadow() {
     const Matrix world = plat::math::MatrixMultiply(render.m_matModelScale, frameMatrix);
     float extentX = 0.0f;
     float extentY = 0.0f;
-    for (int32_t p = 0; p < model->m_nPartCount && p < kMonsterMaxParts; ++p) {
-        if (C3DCMesh* mesh = model->m_pMeshes[static_cast<size_t>(p)].get()) {
-            mesh->MeasureExtent(animation, extentX, extentY, lightView, world);
+    for (int32_t p = 0; p < model.m_nPartCount && p < kMonsterMaxParts; ++p) {
+        if (C3DCMesh* mesh = model.m_pMeshes[static_cast<size_t>(p)].get()) {
+            mesh->MeasureExtent(&animation, extentX, extentY, lightView, world);
         }
     }
     if (!g_ProjectionShadow.BeginShadowPass(extentX, extentY)) {
         return 0;
     }
-    for (int32_t p = 0; p < model->m_nPartCount && p < kMonsterMaxParts; ++p) {
-        if (C3DCMesh* mesh = model->m_pMeshes[static_cast<size_t>(p)].get()) {
-            float x = 0.0f;
-            float y = 0.0f;
-            mesh->SkinSoftwareMeasured(animation, x, y, lightView, world);
-            mesh->DrawSoftwareSkinned(*device);
+    for (int32_t p = 0; p < model.m_nPartCount && p < kMonsterMaxParts; ++p) {
+        C3DCMesh* mesh = model.m_pMeshes[static_cast<size_t>(p)].get();
+        if (mesh == nullptr) {
+            continue;
         }
+        if (withTextures) {
+            if (CTexture* texture = model.m_pTextures[static_cast<size_t>(p)].get()) {
+                texture->ApplyToStage(0);
+            }
+        }
+        float x = 0.0f;
+        float y = 0.0f;
+        mesh->SkinSoftwareMeasured(&animation, x, y, lightView, world);
+        mesh->DrawSoftwareSkinned(*device);
     }
     g_ProjectionShadow.EndShadowPass();
     g_ProjectionShadow.ApplyProjection();
     return 1;
+}
+
+unsigned CMonster::RenderShadow() {
+    CAniData* animation = MotionAnimation(motion);
+    if (animation == nullptr) {
+        return 0;
+    }
+    animation->Sample(frame);
+    return DrawModelShadow(*model, *animation, position, facing, up, false);
 }
 
 void CMonster::PlaceEffect(CParticleSystem& system, int row) const {

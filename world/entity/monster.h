@@ -209,5 +209,11 @@ private:
     void SelectModelEffectTexture(const CParticleSystem& system) const;
 };
 
+// The projected shadow of a model in the animation's sampled pose at a place, facing; with
+// textures each part's texture is set before it is drawn into the shadow target. 1 when drawn.
+unsigned DrawModelShadow(CMonsterModel& model, CAniData& animation,
+                         const plat::math::Vec3& position, const plat::math::Vec3& facing,
+                         const plat::math::Vec3& up, bool withTextures);
+
 // The monster's name for the messages: its row's, else message 5009.
 const char* MonsterName(const CMonster& monster);

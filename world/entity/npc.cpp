@@ -376,9 +376,8 @@ int CNpc::RenderShadow() {
     if (animation == nullptr) {
         return 0;
     }
-    // The monster's shadow pass with this NPC's pose and place.
     animation->Sample(frame);
-    return 0;
+    return static_cast<int>(DrawModelShadow(*model, *animation, position, facing, up, true));
 }
 
 void CNpc::AttachEffect(int row, int effectId) {
