@@ -207,6 +207,11 @@ TEST_F(ItemTest, AGroundItemBlinksBetweenThreeTenthsAndFull) {
     bright.brightness = 0.5f;
     bright.RenderDropped(1.0f);
     EXPECT_FLOAT_EQ(bright.brightness, 1.0f);
+    CItem ownModel(44, 246);  // the drop that comes with its own model
+    EXPECT_EQ(ownModel.type, GetItemTypeGroup(44));
+    ownModel.brightness = 0.5f;
+    ownModel.RenderDropped(1.0f);
+    EXPECT_FLOAT_EQ(ownModel.brightness, 1.0f);
     EXPECT_EQ(device_->GetRenderState(plat::gfx::RenderState::TextureFactor), 0xFFFFFFFFu);
 }
 

@@ -348,9 +348,11 @@ void CItem::RenderDropped(float speed) {
     using plat::gfx::TextureOp;
     namespace tex_arg = plat::gfx::tex_arg;
     const float step = g_fFrameElapsedTime * speed;
+    // A ground item made with its own model keeps its item type aside (type is its group).
+    const uint8_t dropType = itemType != 0 ? itemType : type;
     if (dropDelay > 0.0f && dropDelay - step <= 0.0f) {
         g_SoundManager.PlaySound(plat::SoundVector{position.x, position.y, position.z},
-                                 DropLandingSound(type), 10.0f);
+                                 DropLandingSound(dropType), 10.0f);
     }
     dropDelay -= step;
     if (dropDelay > 0.0f) {
@@ -362,7 +364,7 @@ void CItem::RenderDropped(float speed) {
     render.SetWorldOriented(direction, up, position);
     render.ApplyWorld();
 
-    if (type == kAlwaysBrightType && typeId == kAlwaysBrightTypeId) {
+    if (dropType == kAlwaysBrightType && typeId == kAlwaysBrightTypeId) {
         brightness = 1.0f;
     } else if (brightening != 0) {
         brightness += 2.0f * step;
@@ -391,7 +393,7 @@ void CItem::RenderDropped(float speed) {
     device->SetTextureStageState(0, StageState::ColorOp, TextureOp::Modulate);
     device->SetTextureStageState(0, StageState::ColorArg1, tex_arg::Texture);
     device->SetTextureStageState(0, StageState::ColorArg2, tex_arg::TFactor);
-    const int model = DropModelOf(type);
+    const int model = DropModelOf(dropType);
     if (CTexture* t = DropModelTexture(model)) {
         t->ApplyToStage(0);
     } else {
