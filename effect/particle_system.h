@@ -65,6 +65,7 @@ public:
     int32_t m_nFrame = 0;              // current texture frame
     float m_fFrameTimer = 0.0f;        // seconds since the last frame step
     int32_t m_bWorldCulled = 0;        // the owner's: shown only while the world's view passes
+    int32_t m_bWorldVisible = 1;       // the world's view test of this frame passed
     CEffectModel* m_pModel = nullptr;  // the effect file's; not owned
     int32_t m_bScale = 0;
     float m_fScale = 1.0f;

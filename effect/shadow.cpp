@@ -282,16 +282,25 @@ void CProjectionShadow::SetReceiver() {
     device->SetTextureStageState(0, StageState::ColorArg1, tex_arg::Texture);
 }
 
+namespace {
+
+// The receiver's alpha: the shadow texture's alpha times the texture factor through op.
+void SetReceiverAlpha(IDevice& device, TextureOp op, uint32_t factor) {
+    device.SetTextureStageState(0, StageState::AlphaOp, Op(op));
+    device.SetTextureStageState(0, StageState::AlphaArg1, tex_arg::Texture);
+    device.SetTextureStageState(0, StageState::AlphaArg2, tex_arg::TFactor);
+    device.SetRenderState(RenderState::TextureFactor, factor);
+}
+
+}  // namespace
+
 void CProjectionShadow::ApplyProjection() {
     IDevice* device = CRenderDevice::Get().GetDevice();
     if (device == nullptr) {
         return;
     }
     SetReceiver();
-    device->SetTextureStageState(0, StageState::AlphaOp, Op(TextureOp::Modulate));
-    device->SetTextureStageState(0, StageState::AlphaArg1, tex_arg::Texture);
-    device->SetTextureStageState(0, StageState::AlphaArg2, tex_arg::TFactor);
-    device->SetRenderState(RenderState::TextureFactor, 0x5A000000u);
+    SetReceiverAlpha(*device, TextureOp::Modulate, 0x5A000000u);
     device->SetRenderState(RenderState::ZWriteEnable, false);
     device->SetRenderState(RenderState::AlphaTestEnable, false);
 }
@@ -302,10 +311,7 @@ void CProjectionShadow::ApplyEffectProjection() {
         return;
     }
     SetReceiver();
-    device->SetTextureStageState(0, StageState::AlphaOp, Op(TextureOp::Modulate4x));
-    device->SetTextureStageState(0, StageState::AlphaArg1, tex_arg::Texture);
-    device->SetTextureStageState(0, StageState::AlphaArg2, tex_arg::TFactor);
-    device->SetRenderState(RenderState::TextureFactor, 0xFFFFFFFFu);
+    SetReceiverAlpha(*device, TextureOp::Modulate4x, 0xFFFFFFFFu);
 }
 
 // ---- CRoundShadow ----

@@ -99,6 +99,22 @@ public:
     // Whether an active effect's skill has this 16-bit kind.
     bool HasActiveEffectOfKind(uint16_t kind) const;
 
+    // --- Skill results the world applies late (skill_hits.cpp) ---
+    // A character's skill on a character, a character's skill on a monster, a monster's skill on
+    // a character: the losses or gains with their numbers and messages.
+    void ApplyCharacterSkillHit(uint8_t kind, uint32_t attackerId, uint32_t targetId,
+                                uint16_t skillId, uint8_t level, uint16_t hp, uint16_t sp,
+                                uint16_t mp);
+    void ApplyMonsterSkillHit(uint8_t kind, uint32_t attackerId, uint32_t targetId,
+                              uint16_t skillId, uint8_t level, uint16_t hp, uint16_t sp,
+                              uint16_t mp);
+    void ApplyMonsterHitOnCharacter(uint8_t kind, uint32_t attackerId, uint32_t targetId,
+                                    uint16_t skillId, uint8_t level, uint16_t hp, uint16_t sp,
+                                    uint16_t mp);
+    // The effect id of the hit effect (row 103) by the skill's attribute: 1 gives 2, 2 gives 0,
+    // 3 gives 3, 4 gives 1, any other 4.
+    int32_t GetSkillEffectId(const SKILL_INFO& skill) const;
+
     // --- Community lists, party, targets and display texts (community_lists.cpp,
     // display_texts.cpp) ---
     // Each list inserts by its sort mode (0 or an unknown mode appends); Sort* stores the mode
@@ -189,6 +205,9 @@ public:
     uint32_t m_StatusValues[12] = {};
     uint16_t m_StatusSheetValues[6] = {};  // shown by the status sheet
     uint16_t m_MapId = 0;
+    // 1 while the world draws the tactics zones of the current map (the GM command
+    // "/tacticszone" toggles it).
+    int32_t m_TacticsZoneDisplay = 0;
     float m_PosX = 0.0f, m_PosY = 0.0f, m_PosZ = 0.0f;
     uint16_t m_Direction = 0;
     uint32_t m_CharId = 0;

@@ -26,6 +26,7 @@
 #include "model/cloak_list.h"
 #include "scene/core/scene_texture.h"
 #include "scene/terrain/terrain_draw.h"
+#include "scene/world/world_areas.h"
 #include "scene/world/world_objects.h"
 #include "state/game_data.h"
 #include "world/world_file_bytes.h"
@@ -219,6 +220,7 @@ bool CWorldMgr::ReadWorldFile(std::span<const uint8_t> bytes, const char* name,
         }
         if (g_Settings.ADVANCED.MAPEFFECTS != 0) {
             placedEffects.push_back(record);
+            SpawnPlacedEffect(record.effectId, record.position, record.direction, record.up);
         }
     }
     Progress(loading, 0.8f);
@@ -279,6 +281,8 @@ bool CWorldMgr::ReadWorldFile(std::span<const uint8_t> bytes, const char* name,
 
     std::snprintf(worldTextName, sizeof worldTextName, "DATA\\world\\%d_%s.txt", mapId,
                   GetWorldTextCountryCode(g_Settings.LOGIN.LANGUAGE - 1));
+    // The named objects' display names; a world without a text file keeps the names it read.
+    LoadWorldObjectNames(worldTextName);
     return true;
 }
 
@@ -360,7 +364,7 @@ void CWorldMgr::PreloadWeaponSounds() {
 
 bool CWorldMgr::ChangeMap(uint16_t mapId) {
     ILoadingScreen* loading = CurrentLoadingScreen();
-    // The map's tactics zones load here once they exist.
+    LoadTacticsZones();
     char name[32];
     std::snprintf(name, sizeof name, "%d.wld", mapId);
     std::snprintf(minimapImageName, sizeof minimapImageName, "%d.bmp", mapId);

@@ -11,6 +11,7 @@
 #include "scene/core/scene_texture.h"
 #include "scene/render/camera.h"
 #include "scene/terrain/roam_scene.h"
+#include "scene/terrain/terrain_draw.h"
 #include "scene/world/world_objects.h"
 #include "state/game_data.h"
 #include "tables/text/chat_log.h"
@@ -318,6 +319,10 @@ void CWorldMgr::Release() {
     for (auto& effect : weatherEffects) {
         effect.reset();
     }
+    // What the set-up made for the scene engine.
+    screenQuad.Release();
+    FreeTerrainBatches();
+    FreeTerrainNodePool();
 }
 
 SSkyEnvironment CWorldMgr::SkyEnvironment() const {
@@ -354,4 +359,7 @@ void ReleaseWorldDeviceObjects(CWorldMgr& world) {
 void ResetWorldMgrForTests() {
     g_WorldMgr.~CWorldMgr();
     new (&g_WorldMgr) CWorldMgr();
+    // The scene engine's terrain pools and buffers the set-up made.
+    FreeTerrainBatches();
+    FreeTerrainNodePool();
 }

@@ -11,6 +11,7 @@
 // newcomer is deleted and the Add answers null. Walks visit the entries in ascending object id.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "scene/entity/dungeon_manager.h"
 #include "scene/entity/entity_manager.h"
 #include "scene/entity/entity_quadtree.h"
+#include "scene/entity/static_model.h"
 #include "scene/entity/world_effect_grid.h"
 #include "scene/terrain/roam_scene_chunk.h"
 #include "scene/terrain/sea_scene.h"
@@ -38,11 +40,16 @@
 #include "world/entity/item.h"
 #include "world/entity/monster.h"
 #include "world/entity/npc.h"
+#include "world/tactics_zones.h"
 #include "world/world_area_data.h"
 #include "world/world_env.h"
+#include "world/world_projectiles.h"
+#include "world/world_timed.h"
 
 class CHitRender;
 class ILoadingScreen;
+struct SKILL_DATA;
+enum class SPlacedEffectStep;
 
 // A placed effect of the world file: where it stands, its facing and up vector, and its effect
 // id within the world's effect file (row 1).
@@ -256,8 +263,265 @@ public:
     // Snow (0..2), rain (3..5) and the ground effect (6), made by the set-up.
     static constexpr int kWeatherEffects = 7;
     std::unique_ptr<CWeaponEffect> weatherEffects[kWeatherEffects];
+    // The full-screen quad the set-up builds for the world's overlays.
+    SMeshPart screenQuad;
+
+    // ---- Collision, line of sight and tactics zones (world_collision.cpp, tactics_zones.cpp) ----
+    // Moves the own player's body, an ellipsoid with the radii kBodyRadii around (x, y, z),
+    // by the velocity through the solid scene entities (and the dungeon mesh in a dungeon),
+    // first across, sliding along what it touches when `slide` is 1, then straight up or down
+    // without sliding. The terrain takes no part. A move across that would end lower than it
+    // started is dropped. Writes the new position into `position` and answers it.
+    plat::math::Vec3& CollideAndSlide(plat::math::Vec3& position, float x, float y, float z,
+                                      float vx, float vy, float vz, int32_t slide);
+    // One sweep in ellipsoid space from `base` by `velocity`, stopping 0.05 short of the nearest
+    // contact and, with `slide` 1, sliding on for at most kMaxSlides responses per pass. A
+    // velocity of no length, or a contact with no sliding plane, keeps the base point.
+    plat::math::Vec3& CollideAndSlideStep(plat::math::Vec3& point, plat::math::Vec3 base,
+                                          plat::math::Vec3 velocity, int32_t slide);
+    // 1 when the line between the two points, both raised to eye height (0.5), is free of the
+    // terrain, the dungeon mesh in a dungeon, buildings, shapes and dungeon pieces. Otherwise
+    // message 457 goes to the chat log, the error sound plays and the answer is 0.
+    int32_t CheckLineOfSight(float x1, float y1, float z1, float x2, float y2, float z2);
+    // Reads data/world/TacticsZone.zon into `tacticsZones`; a missing or damaged file keeps the
+    // zones of the last load. Zones of every map are kept.
+    void LoadTacticsZones();
+    // The zone of the current map (the game state's map id) at a point or a pair of points.
+    // Single mode (pairMode 0): the first zone holding the first point, or the second when one
+    // is given, gives its kind and extra and 1; none gives 0, 0 and 0. Pair mode needs the
+    // second point (without it 0 and the outputs stay): the first zone holding both gives its
+    // kind and extra and 1, the first holding just one gives 0, 0 and 1; none gives 0, 0, 0.
+    int32_t GetTacticsZoneAt(const plat::math::Vec3& first, const plat::math::Vec3* second,
+                             uint8_t& kind, uint8_t& extra, int32_t pairMode) const;
+    // Single mode with one point.
+    int32_t GetTacticsZoneAt(const plat::math::Vec3& point, uint8_t& kind, uint8_t& extra) const;
+    // While the game state's zone display is on: the four walls of each zone of the current
+    // map as translucent untextured quads in world space.
+    // (Render step 36.)
+    virtual void RenderTacticsZones();
+    // Collision and tactics zones: the radii of the player's body, the most slide responses per
+    // pass, the collide-and-slide query record with its slide counter (one for the process: the
+    // sweep is not re-entrant) and the zones of every map in file order.
+    static constexpr plat::math::Vec3 kBodyRadii{0.3f, 0.9f, 0.3f};
+    static constexpr int32_t kMaxSlides = 6;
+    SCollisionQuery collisionState;
+    int32_t collisionSteps = 0;
+    std::vector<STacticsZone> tacticsZones;
+
+    // ---- Effects, projectiles and timed events (world_effects.cpp, world_projectiles.cpp,
+    // world_timed.cpp) ----
+    // Due times are ticks of the millisecond clock. Effects go to `effects` (placed ones to
+    // `effectGrid`); nothing starts with [ADVANCED] EFFECTS off unless said otherwise.
+    //
+    // The entries of an effect-list row's effect, their delays scaled by the speed class (0..9;
+    // 5 and anything outside leave them), each at `position` lowered by 0.9; no entry is added
+    // while `effects` holds more than kMaxWorldEffects.
+    void SpawnEffectAt(int row, int effectId, const plat::math::Vec3& position,
+                       const plat::math::Vec3& direction, const plat::math::Vec3& up,
+                       uint8_t speedClass);
+    // The same from a named effect record, moved by the record's own offset; row 0 and the name
+    // kept on each system. Nothing for an unknown name.
+    void SpawnEffectByNameAt(const char* name, int effectId, const plat::math::Vec3& position,
+                             const plat::math::Vec3& direction, const plat::math::Vec3& up,
+                             uint8_t speedClass);
+    // One system of a row's template, whatever the count of effects.
+    void SpawnEffectTemplateAt(int row, int templateIndex, const plat::math::Vec3& position,
+                               const plat::math::Vec3& direction, const plat::math::Vec3& up);
+    // An effect of the world's own effect file (row 1) standing at a fixed point, filed in the
+    // effect grid, which keeps it for the life of the world. An id past the file's last effect
+    // takes the last; a negative one starts nothing.
+    void SpawnPlacedEffect(int effectId, const plat::math::Vec3& position,
+                           const plat::math::Vec3& direction, const plat::math::Vec3& up);
+    // The effect on the monsters within `radius` of (x, z) (rows 244 and 231: only the first
+    // within 1.0), then on the characters of other countries within it.
+    void SpawnAreaEffect(uint8_t ownCountry, float x, float z, float radius, int row,
+                         int effectId);
+    void SpawnAreaEffectByName(uint8_t ownCountry, plat::math::Vec3 point, float radius,
+                               const char* name, int effectId);
+    // Projectiles: types 5 (aimed volley from beside the attacker), 6 (stacked volley) and 7
+    // (rain around the target) queue `count` launches 300 ms apart; any other type fires one
+    // arrow at once. Mode 'd' holds the request back 150 ms (a second one meanwhile fires at once
+    // and drops the first).
+    void FireProjectileVolley(const plat::math::Vec3& start, int row, int effectId,
+                              uint16_t skillId, uint8_t skillLevel, int type, uint8_t shotKind,
+                              uint32_t attackerId, uint8_t targetIsCharacter, uint32_t targetId,
+                              uint16_t hp, uint16_t sp, uint16_t mp, uint8_t mode, int count);
+    // The same with a named effect record, whose launch offset (the first, or the second with
+    // useSecondOffset) turns with the attacker's facing; `text` goes with the projectile.
+    void FireProjectile(const char* text, const char* effectName, uint16_t skillId,
+                        uint8_t skillLevel, const plat::math::Vec3& start, int type,
+                        uint8_t shotKind, uint32_t attackerId, uint8_t targetIsCharacter,
+                        uint32_t targetId, uint16_t hp, uint16_t sp, uint16_t mp, uint8_t mode,
+                        int count, uint8_t useSecondOffset);
+    // One queued launch leaves as an arrow.
+    void LaunchQueuedProjectile(const SProjectileLaunch& record);
+    // A non-player skill's result on a character, applied `delayMs` from now.
+    void QueueDelayedHit(uint8_t kind, uint32_t attackerId, uint32_t targetId, uint16_t skillId,
+                         int32_t amount1, int32_t amount2, int32_t amount3, uint32_t delayMs);
+    // A meteor shower travelling `from`, landing around `to`.
+    void AddMeteorSystem(const plat::math::Vec3& from, const plat::math::Vec3& to,
+                         int32_t effectRow, int32_t spread);
+    // A floating number over a character (or over anything for id 0); none over another
+    // player in stealth.
+    void AddHitRender(uint32_t characterId, const plat::math::Vec3& position, float heightOffset,
+                      uint16_t value, uint8_t kind, uint8_t colour);
+    // Three seconds of bluish light and a short-range point light (device light 1) at the spot.
+    void LightFlash(const plat::math::Vec3& position);
+    // Sends the use of a quick slot's skill on the player itself; false when the skill has no
+    // effects or the selected player may not be aimed at.
+    bool UseSkillOnTarget(const SKILL_DATA* slot);
+    // Update step 1: the deferred volley once its tick has passed.
+    virtual void RunDeferredVolley();
+    // Update step 3: every launch whose tick has passed leaves; the others wait.
+    virtual void RunTimedEvents();
+    // Update step 13: every skill result whose tick has passed is applied and goes.
+    virtual void RunDelayedSkillResults();
+    // The lobby screens' step of the placed effects in the 3 x 3 grid cells around a point (the
+    // camera's) and of the free-standing effects: starting them at random points of their run,
+    // or advancing those in the camera's view.
+    void StepPlacedEffectsAround(SPlacedEffectStep step, const plat::math::Vec3& around);
+    // Where fired arrows and meteor showers go: into `arrows` and `meteors` once those exist;
+    // until then nothing flies.
+    virtual void SpawnArrow(const SArrowSpawn& arrow);
+    virtual void SpawnMeteorSystem(const SMeteorSpawn& meteor);
+
+    std::vector<SProjectileLaunch> timedEvents;
+    std::vector<SDelayedSkillResult> delayedSkillResults;
+    int32_t volleyPending = 0;
+    uint32_t volleyDueTick = 0;
+    SDeferredVolley deferredVolley;
+    SLightFlash sunLight;
+    // ---- end of effects, projectiles and timed events ----
+
+    // ---- Frame: the per-frame update (world_update.cpp) and the world render
+    // (world_render.cpp). Each step is one call of its own; the bodies that other work fills
+    // (arrows, meteors, timed work, the entities' own steps and draws, name tags, zones) are in
+    // world_frame_later.cpp until that work comes.
+    // One frame of the world, from the game scene's step.
+    void Update();
+    // One image of the world; the reflective water's pass calls it once more, nested.
+    void Render();
+
+    // What the render keeps for other drawing code: its pass time share (0.5 while the
+    // reflective water runs in the game scene), the camera's yaw rotation and the quarter turn,
+    // the double-speed animation time and the own character's position.
+    float renderShare = 1.0f;
+    plat::math::Matrix yawRotation;
+    plat::math::Matrix quarterTurn;
+    float sceneEffectTime = 0.0f;
+    plat::math::Vec3 renderPlayerPosition;
+    // The own character is hidden by the first-person view (F10).
+    int32_t firstPerson = 0;
+    // The creature colour of this render (register 8 of the character shader).
+    plat::math::Vec4 creatureColour{1.0f, 1.0f, 1.0f, 1.0f};
+
+protected:
+    // Update steps, in their order.
+    virtual void UpdateSky();
+    virtual void UpdateWorldSound(const plat::math::Vec3& eye, uint32_t elapsedMs);
+    virtual void SetSoundListener(const plat::math::Vec3& position, const plat::math::Vec3& front,
+                                  const plat::math::Vec3& top);
+    // The scene camera's frustum up to `distance`.
+    virtual void RebuildFrustum(float distance);
+    virtual void UpdateWorldEffects();
+    virtual void UpdateKeyedEffects();
+    virtual void CollectGridEffects(int x, int z);
+    virtual void UpdateGridEffects();
+    virtual void UpdateArrows();
+    virtual void UpdateMeteors();
+    virtual void UpdateHitNumbers();
+    virtual void UpdateMonsters();
+    virtual void UpdateNpcs();
+    virtual void UpdateCharacters();
+    virtual void SetBattleMusic(bool on);
+    virtual void UpdateCorpses();
+    virtual void UpdateEffectSlots();
+    virtual void UpdateScreenDistortionStep();
+    // The entities' own per-frame steps: a monster's or NPC's motion, animation and finished
+    // effects; a character's motion, attached effects and title colour; another player's
+    // movement; a corpse's attached effects.
+    virtual void StepMonster(CMonster& monster);
+    virtual void StepNpc(CNpc& npc);
+    virtual void StepCharacter(CCharacter& character);
+    virtual void StepOtherCharacter(CCharacter& character);
+    virtual void StepCorpse(CCharacter& corpse);
+    // The revenge mark over a character that comes near the camera.
+    virtual void ShowRevengeMark(CCharacter& character);
+
+    // Render steps, in their order.
+    virtual void BeginRenderFrame();
+    virtual void StoreViewMatrices();
+    virtual void SetRenderProjection();
+    virtual void BeginWaterPassClip();
+    virtual void RenderDungeonGround();
+    virtual void RenderFieldGround();
+    virtual void SetWaterClipPlane();
+    virtual void RenderDungeonPieces();
+    virtual void SetOpaqueSceneStates();
+    virtual void AdvanceAnimatedObjects();
+    virtual void RenderBuildings();
+    virtual void RenderDoorsAndLadders();
+    virtual void RenderTrees();
+    virtual void RenderFirstAnimationGroup();
+    virtual void RenderScreenOverlay();
+    virtual void SetCreatureStates();
+    virtual void RenderItems(float share);
+    virtual void SetCreatureColour();
+    virtual void RenderArrows(int models);
+    virtual void RenderMonsters();
+    virtual void RenderNpcs();
+    virtual void RenderCharacters(int mode, const plat::math::Vec4& colour);
+    virtual void RenderCorpses(const plat::math::Vec4& colour);
+    virtual void RenderOwnCharacter(const plat::math::Vec4& colour);
+    virtual void RenderWater();
+    virtual void SetTransparentSceneStates();
+    virtual void RenderGrass();
+    virtual void ResetAfterScenery();
+    virtual void RenderClickMarker();
+    virtual void RenderMeteors();
+    virtual void RenderHitNumbers();
+    virtual void RenderGridEffects();
+    virtual void RenderWorldEffects();
+    virtual void RenderKeyedEffects();
+    virtual void RenderDuelEffects();
+    virtual void RenderNpcEffects();
+    virtual void RenderMonsterEffects();
+    virtual void RenderCharacterEffects();
+    virtual void RenderWeather();
+    virtual void RenderGlow();
+    virtual void RenderDistortion();
+    virtual void RenderNameTags();
+    virtual void RenderWorldObjectTooltip();
+    // The entities' own draws: a dropped item with the share; a monster, an NPC, a character
+    // with the draw mode, a corpse in its dead pose; the projected shadows answer 1 when the
+    // ground patch under them is to be drawn.
+    virtual void DrawItem(CItem& item, float share);
+    virtual void DrawMonster(CMonster& monster);
+    virtual int DrawMonsterShadow(CMonster& monster);
+    virtual void DrawNpc(CNpc& npc);
+    virtual int DrawNpcShadow(CNpc& npc);
+    virtual void DrawCharacter(CCharacter& character, int mode);
+    virtual int DrawCharacterShadow(CCharacter& character);
+    virtual void DrawCorpse(CCharacter& corpse);
+    // The effects that follow an entity: an NPC's or a monster's own (also a character's shape
+    // or ride); a held weapon's trail and attached effect, with its glows when `glows` is set; a
+    // character's attached, bone and aura effects.
+    virtual void DrawNpcEffects(CNpc& npc);
+    virtual void DrawMonsterEffects(CMonster& monster);
+    virtual void DrawWeaponEffects(CItem& weapon, bool glows);
+    virtual void DrawCharacterEffects(CCharacter& character);
+    // A round shadow of half size `size` on the ground under the point.
+    virtual void DrawRoundShadowAt(const plat::math::Vec3& point, float size);
+    // One part of the click marker (a slot of markerEffects that holds an effect).
+    virtual void DrawMarkerEffect(int slot);
 
 private:
+    void ViewTestCharacter(CCharacter& character, const plat::math::Vec3& point, float dt);
+    float DistanceToOwn(const plat::math::Vec3& position) const;
+    void DrawShadowOf(float distance, const plat::math::Vec3& feet, float roundSize,
+                      const std::function<int()>& projected);
+    float GroundHeightUnder(const plat::math::Vec3& position) const;
+
     void DeleteMarkerEffects();
 };
 

@@ -1,17 +1,22 @@
-// The world's one-time set-up: the camera projection, the sky, the effect tables and the weather
-// effects, the terrain parameters, the managers' quadtrees, the default sky textures, the
+// The world's one-time set-up: the camera projection, the sky, the effect tables, the terrain's
+// node pool and parameters, the plain sea, the managers' quadtrees, the weather effects, the
+// full-screen quad, the scene textures' size and extension, the default sky textures, the
 // interface images drawn over entities and the item reflection texture.
 
 #include <cstdio>
 #include <numbers>
 
+#include "app/render/render_device.h"
 #include "app/render/texture.h"
 #include "app/settings/settings.h"
 #include "app/settings/view_range.h"
 #include "effect/hit_render.h"
 #include "effect/weapon_effect.h"
+#include "scene/core/scene_texture.h"
 #include "scene/render/camera.h"
+#include "scene/render/render_context.h"
 #include "scene/terrain/roam_scene.h"
+#include "scene/terrain/terrain_draw.h"
 #include "world/world_mgr.h"
 
 CWeaponEffectTable g_TitleCloudTable;
@@ -88,6 +93,7 @@ void CWorldMgr::CreateWeatherEffects() {
 }
 
 bool CWorldMgr::Init() {
+    SRenderContext::Get()->camera = &g_Camera;
     g_Camera.SetProjection(std::numbers::pi_v<float> / 4, g_Settings.m_fAspect,
                            g_Settings.m_fNearPlane, GetViewDistance(kViewKindFar));
     g_Camera.ApplyProjection();
@@ -103,6 +109,9 @@ bool CWorldMgr::Init() {
     CWeaponEffectTable::Load("data/effect/EventEffect.Seff", g_EventEffectTable);
     CWeaponEffectTable::Load("data/effect/Weather.Seff", g_WeatherEffectTable);
 
+    // The terrain's triangle-node pool (10000 nodes) and draw buffers, its parameters, and the
+    // scene camera it follows, its frustum reaching 1024 units along it.
+    InitTerrainPools();
     g_TerrainParams.spacing = 2.0f;
     g_TerrainParams.heightScale = 0.02f;
     g_TerrainParams.heightOffset = -200.0f;
@@ -111,6 +120,13 @@ bool CWorldMgr::Init() {
     g_TerrainParams.errorThreshold = 80.0f;
     g_TerrainParams.errorScale = 1024.0f;
     g_TerrainParams.splitDistance = 75.0f;
+    SetTerrainCamera(&g_Camera);
+
+    // The reflective water comes with the device at start-up; without it the sea is the plain
+    // animated plane (its frame clock, frame and frame count start at 0).
+    if (g_Settings.VIDEO.WATER == 0) {
+        sea.Init(1024.0f, 256.0f);
+    }
 
     // Buildings, shapes, trees, grass, the two vertex-animated kinds and the dungeon pieces each
     // file into the quadtree of their index; the mesh-animated objects follow the buildings.
@@ -129,6 +145,19 @@ bool CWorldMgr::Init() {
     animateManager.quadtree = &quadTrees[0];
 
     CreateWeatherEffects();
+
+    // The full-screen quad, texture coordinates (0, 0) to (1, 1) over pixel centres.
+    MakeScreenQuad(screenQuad, -0.5f, -0.5f, static_cast<float>(g_nScreenWidth) - 0.5f,
+                   static_cast<float>(g_nScreenHeight) - 0.5f);
+    screenQuad.screenWidth = g_nScreenWidth;
+    screenQuad.screenHeight = g_nScreenHeight;
+
+    // Scene textures at the video setting's size; both caches and the terrain's detail textures
+    // read their files as .dds.
+    g_nSceneTextureSize = g_Settings.m_nTextureSizeLimit;
+    g_SceneTextureCache.SetOverrideExtension(true, "dds");
+    g_SceneTextureCache2.SetOverrideExtension(true, "dds");
+    SetTerrainExtensionOverride(true, "dds");
 
     if (sky) {
         sky->LoadTextures("sky.bmp", "clouds01.tga", "clouds02.tga");
@@ -156,6 +185,12 @@ bool CWorldMgr::Init() {
                           kGuildRank[r]);
             guildNameEffects[g][r + 1].Load("data/interface", name, 256, 64);
         }
+    }
+
+    // No light flash is running: its state is cleared and light 1 is off.
+    sunLight = SLightFlash{};
+    if (plat::gfx::IDevice* device = CRenderDevice::Get().GetDevice()) {
+        device->LightEnable(1, false);
     }
 
     if (g_Settings.ADVANCED.EFFECTS != 0 && !reflectionTexture) {

@@ -113,13 +113,22 @@ void InstallProgramHooks() {
 
     // app/sound.
     SoundHooks& sound = GetSoundHooks();
-    // The listener stands at the scene camera's eye. No tactics zone (-1) until the world keeps
-    // them, and no duel until the war windows.
+    // The listener stands at the scene camera's eye; the zone kind is the tactics zone's at the
+    // own character (-1 without one or outside every zone). No duel until the war windows.
     sound.GetCameraEye = [] {
         const plat::math::Vec3& eye = g_Camera.m_vEye;
         return plat::SoundVector{eye.x, eye.y, eye.z};
     };
-    sound.GetPlayerTacticsZoneKind = [] { return -1; };
+    sound.GetPlayerTacticsZoneKind = [] {
+        const CCharacter* own = g_WorldMgr.myCharacter;
+        if (own == nullptr) {
+            return -1;
+        }
+        uint8_t kind = 0;
+        uint8_t extra = 0;
+        const plat::math::Vec3 at{own->position[0], own->position[1], own->position[2]};
+        return g_WorldMgr.GetTacticsZoneAt(at, kind, extra) != 0 ? static_cast<int>(kind) : -1;
+    };
     sound.IsDueling = [] { return false; };
     sound.GetItemTypeGroup = [](uint8_t itemType) { return GetItemTypeGroup(itemType); };
     sound.GetEquipSlotOfItemType = [](uint8_t itemType) {
@@ -149,6 +158,14 @@ void InstallProgramHooks() {
         position = {own->position[0], own->position[1], own->position[2]};
         return true;
     };
+    // A world object's effect: effect 0 of the world's own effect file, fixed where it stands.
+    world.startAreaEffect = [](const plat::math::Vec3& position, const plat::math::Vec3& facing,
+                               const plat::math::Vec3& up) {
+        g_WorldMgr.SpawnPlacedEffect(0, position, facing, up);
+    };
+    world.placedEffects = [](SPlacedEffectStep step, const plat::math::Vec3& around) {
+        g_WorldMgr.StepPlacedEffectsAround(step, around);
+    };
     world.dungeon = []() -> const SDungeonMesh* { return &g_WorldMgr.dungeonMesh; };
     world.lobbyLoad = [] { return g_WorldMgr.lobbyLoad; };
     // Buildings, shapes and trees stand between the eye and a named object.
@@ -162,6 +179,17 @@ void InstallProgramHooks() {
     SWaterCallbacks& water = GetSceneEngineHooks().water;
     water.loginScene = [] { return g_SceneState == kSceneLogin; };
     water.switchWaterOff = [] { g_Settings.VIDEO.WATER = 0; };
+    // The reflection is the world's sky and the world itself once more (its water pass); the
+    // sky's day-cycle brightness darkens it. The settings keep no quality of their own: the WATER
+    // switch (1 while on) stands for it, a half-size reflection.
+    water.renderSky = [] {
+        if (g_WorldMgr.sky) {
+            g_WorldMgr.sky->Render(g_WorldMgr.SkyEnvironment());
+        }
+    };
+    water.renderWorld = [] { g_WorldMgr.Render(); };
+    water.skyLight = [] { return g_WorldMgr.sky ? g_WorldMgr.sky->m_fBrightness : 1.0f; };
+    water.waterQuality = [] { return g_Settings.VIDEO.WATER; };
 
     // The game's own seams between its folders: the handlers' world is the world manager.
     SetWorldView(&WorldManagerView());
@@ -193,8 +221,18 @@ void InstallProgramHooks() {
     lobby.endPortrait = [] { g_FaceRender.End(); };
     // A lobby scene's end empties its background world but keeps the character map.
     lobby.clearWorld = [] { g_WorldMgr.ClearWorld(false); };
+    // The select and creation screens' background worlds load with the lobby-load switch held,
+    // so that their area boxes start no effect.
+    lobby.loadWorld = [](const std::string& file) {
+        const int32_t before = g_WorldMgr.lobbyLoad;
+        g_WorldMgr.lobbyLoad = 1;
+        const bool loaded = g_WorldMgr.LoadWorldFile(file.c_str(), nullptr);
+        g_WorldMgr.lobbyLoad = before;
+        return loaded;
+    };
     // The creation screen's sky follows its eye and is drawn with its sun hidden.
     lobby.updateSky = [](const plat::math::Vec3& eye) { g_WorldMgr.sky->UpdateClouds(eye); };
+    lobby.renderWorld = [] { g_WorldMgr.Render(); };
     lobby.renderSky = [] {
         g_WorldMgr.sky->m_bSunUp = 0;
         g_WorldMgr.sky->Render(g_WorldMgr.SkyEnvironment());
@@ -281,6 +319,21 @@ void InstallAccountSceneHooks() {
     SceneHooks& scene = GetSceneHooks();
     scene.factionValue = [] { return static_cast<int32_t>(g_GameData.m_Country); };
     scene.zoneId = [] { return g_GameData.m_MapId; };
+    // The zone loads empty the world with its characters first. The gamble area keeps the own
+    // character's position as the arrival point, so that the way back puts it there again.
+    scene.changeMap = [](uint16_t zone) {
+        g_WorldMgr.ClearWorld(true);
+        return g_WorldMgr.ChangeMap(zone);
+    };
+    scene.loadGambleWorld = [] {
+        if (const CCharacter* own = g_WorldMgr.myCharacter) {
+            g_GameData.m_PosX = own->position[0];
+            g_GameData.m_PosY = own->position[1];
+            g_GameData.m_PosZ = own->position[2];
+        }
+        g_WorldMgr.ClearWorld(true);
+        return g_WorldMgr.LoadWorldFile("strip.wld", CurrentLoadingScreen());
+    };
     scene.allCharacterSlotsEmpty = [] {
         if (g_pNetWork == nullptr) {
             return true;

@@ -15,7 +15,7 @@
 #include "platform/gfx/record/record_device.h"
 #include "scene/dungeon/dungeon_mesh.h"
 #include "scene/render/render_context.h"
-#include "tests/support/dungeon_file_writer.h"
+#include "tools/writers/dungeon_file_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
 

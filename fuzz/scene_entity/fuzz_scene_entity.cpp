@@ -17,7 +17,7 @@
 #include "scene/entity/static_model.h"
 #include "scene/entity/vertex_ani.h"
 #include "scene/render/render_context.h"
-#include "tests/support/entity_file_writer.h"
+#include "tools/writers/entity_file_writer.h"
 #include "tests/support/fuzz_seeds.h"
 #include "tests/support/record_device.h"
 

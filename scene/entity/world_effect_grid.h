@@ -4,6 +4,9 @@
 // frame only the cells around the player are collected. The grid owns none of the effects:
 // the world manager frees them when it clears the world.
 //
+// CollectAround fills a third list, the result, with the effects of the 3 x 3 cells around a
+// point; FirstCollected starts a walk of it (Collected().Next() goes on).
+//
 // A template over the effect type, which lives above the scene engine, and over the list type
 // (any non-owning list with PushBack). The effect's position comes from
 // `WorldEffectPosition(const Effect&)`, found next to the effect type.
@@ -44,7 +47,40 @@ public:
             }
         }
         m_All.Clear();
+        m_Collected.Clear();
     }
+
+    // The result becomes the effects of the cells (i + di, j + dj) around i = x / 100 and
+    // j = z / 100 (whole units, truncated toward zero), dj outer and di inner from -1 to 1, each
+    // cell in its own order. A neighbour below 0 is skipped, and nothing is collected when the
+    // centre lies beyond cell 20; a neighbour at 21 is visited but never holds anything.
+    void CollectAround(int x, int z) {
+        m_Collected.Clear();
+        const int ci = x / static_cast<int>(kCellSize);
+        const int cj = z / static_cast<int>(kCellSize);
+        if (ci > kLastFiledCell || cj > kLastFiledCell) {
+            return;
+        }
+        for (int dj = -1; dj <= 1; ++dj) {
+            for (int di = -1; di <= 1; ++di) {
+                const int i = ci + di;
+                const int j = cj + dj;
+                // Centres below 0 still visit their neighbours at 0 and up, but nothing beyond
+                // the array: a centre far below 0 collects nothing.
+                if (i < 0 || j < 0 || i >= kCells || j >= kCells) {
+                    continue;
+                }
+                List& cell = m_Cells[i][j];
+                for (Effect* effect = cell.Begin(); effect != nullptr; effect = cell.Next()) {
+                    m_Collected.PushBack(effect);
+                }
+            }
+        }
+    }
+
+    // The first collected effect, null when none; the result's cursor stands on it.
+    Effect* FirstCollected() { return m_Collected.Begin(); }
+    List& Collected() { return m_Collected; }
 
     List& All() { return m_All; }
     // Cell (cx, cz) covers x from 100 cx to 100 cx + 100 and z from 100 cz to 100 cz + 100.
@@ -53,4 +89,5 @@ public:
 private:
     List m_Cells[kCells][kCells];
     List m_All;
+    List m_Collected;
 };

@@ -67,7 +67,7 @@ enum class SPlacedEffectStep {
 };
 
 struct SWorldHooks {
-    // Starts the world's effect row 0 at a point with a facing and an up vector.
+    // Starts effect 0 of the world's own effect file at a point with a facing and an up vector.
     std::function<void(const plat::math::Vec3& position, const plat::math::Vec3& facing,
                        const plat::math::Vec3& up)>
         startAreaEffect;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "app/shell/game_render_client.h"
 #include "asset/archive_writer.h"
 #include "asset/asset_access.h"
+#include "asset/async_file_reader.h"
 #include "platform/core/clock.h"
 #include "platform/core/log_line.h"
 #include "platform/core/system_info.h"
@@ -71,8 +73,11 @@ protected:
         CRenderDevice::SetDeviceWindow(&window_);
         CRenderDevice::SetClient(&client_);
         CRenderDevice::Get().ResetForTests();
-        previousSink_ =
-            plat::SetLogLineSink([this](std::string_view line) { logLines_.emplace_back(line); });
+        // Loader threads report too: lines arrive from more than one thread.
+        previousSink_ = plat::SetLogLineSink([this](std::string_view line) {
+            std::lock_guard<std::mutex> hold(logLock_);
+            logLines_.emplace_back(line);
+        });
     }
 
     void TearDown() override {
@@ -84,6 +89,9 @@ protected:
         plat::SetDisplay(nullptr);
         plat::SetSystemInfo(nullptr);
         plat::SetClock(nullptr);
+        // Meshes read in the background: their requests and cached bytes belong to this archive.
+        CAsyncFileReader::Instance().CancelAll();
+        CAsyncFileReader::Instance().ClearCache();
         UnmountDataArchive();
         ResetSettings();
     }
@@ -140,6 +148,7 @@ protected:
     TempDir dir_;
     ScopedWorkingDirectory work_{dir_.Path()};
     VelmorAsset::ArchiveWriter writer_;
+    std::mutex logLock_;
     std::vector<std::string> logLines_;
     plat::LogLineSink previousSink_;
 };

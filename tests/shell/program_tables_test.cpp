@@ -56,6 +56,7 @@
 #include "tools/writers/packet_writer.h"
 #include "tools/writers/system_message_writer.h"
 #include "tools/writers/test_key_pair.h"
+#include "tools/writers/world_file_writer.h"
 #include "ui/lobby/login.h"
 
 namespace {
@@ -148,7 +149,8 @@ protected:
         velmor::test::ResetProgramState();
     }
 
-    // The archive: the login's messages and background, and the given table files.
+    // The archive: the login's messages and background, the select's world and the given table
+    // files.
     void WriteArchive(const std::vector<ArchiveFile>& tables) {
         VelmorAsset::ArchiveWriter archive;
         const std::vector<uint8_t> messages = SystemMessageFile()
@@ -160,6 +162,11 @@ protected:
         archive.AddFile("interface/Login/BG.tga",
                         velmor::test::WriteTga(16, 16, velmor::test::SolidTexels(16, 16, ~0u)));
         for (const auto& [path, bytes] : tables) {
+            archive.AddFile(path, bytes);
+        }
+        // The character select's background world.
+        for (const auto& [path, bytes] :
+             velmor::test::EmptyDungeonWorlds({"select_A.wld", "select_B.wld"})) {
             archive.AddFile(path, bytes);
         }
         archive.WriteFiles(dir_ / "data");

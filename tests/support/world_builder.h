@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "corelibs/qzcommon/byte_reader.h"
-#include "tests/support/dungeon_file_writer.h"
+#include "tools/writers/dungeon_file_writer.h"
 #include "tests/support/terrain_writer.h"
 #include "world/world_mgr.h"
 

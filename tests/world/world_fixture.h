@@ -7,6 +7,7 @@
 
 #include "asset/asset_hooks.h"
 #include "effect/effect_list.h"
+#include "model/action_list.h"
 #include "scene/core/scene_texture.h"
 #include "scene/render/render_context.h"
 #include "tests/effect/effect_files_fixture.h"
@@ -49,6 +50,11 @@ protected:
 
     void TearDown() override {
         ResetWorldMgrForTests();
+        // Characters start their race's action list on a loader thread: it finishes (and logs
+        // into this test's log) before the test's state goes, and the next test reads afresh.
+        for (uint8_t i = 0; i < kActionListCount; ++i) {
+            GetActionList(i / 4, i / 2 % 2, i % 2)->Clear();
+        }
         SRenderContext* context = SRenderContext::Get();
         context->Destroy();
         context->SetDevice(nullptr);

@@ -10,11 +10,18 @@
 #include "app/render/render_device.h"
 #include "app/settings/view_range.h"
 #include "app/shell/scene_screens.h"
+#include "app/sound/sound_manager.h"
+#include "app/sound/sound_output.h"
+#include "asset/async_file_reader.h"
+#include "platform/audio/recording_sound_device.h"
+#include "scene/world/world_objects.h"
 #include "state/game_data.h"
 #include "tests/support/terrain_writer.h"
 #include "tests/support/world_object_writer.h"
 #include "tests/support/world_sound_writer.h"
 #include "tests/world/world_fixture.h"
+#include "tools/writers/image_writer.h"
+#include "tools/writers/wav_writer.h"
 #include "tools/writers/world_env_writer.h"
 #include "tools/writers/world_file_writer.h"
 
@@ -67,6 +74,19 @@ protected:
         AreaDataSpec areas;
         areas.areas = {AreaSpec{{0, 0, 0}, {10, 0, 10}, {5}, {}}};
         AddFile("World/41.svmap", WriteAreaData(areas));
+        AddFile("world/12_USA.txt", WriteUtf16Text(u"1\tGate\r\n"));
+        EnvFileSpec env;
+        env.records = {EnvRecordSpec{}, EnvRecordSpec{}};
+        AddFile("world/env/12.env", WriteEnvFile(env));
+        AddFile("sky/DV_12.tga", WriteTga(1024, 1, SolidTexels(1024, 1, ~0u)));
+        // The sky textures, each of its own width.
+        const std::pair<const char*, uint32_t> skies[] = {
+            {"Sky_A1.bmp", 4},      {"sky_B1.bmp", 8},       {"sky_B7.bmp", 16},
+            {"clouds01_A1.tga", 2}, {"clouds01_B1.tga", 32}, {"clouds02_B3.tga", 64},
+            {"field.bmp", 128},     {"cloudF1.tga", 256},    {"cloudF2.tga", 512}};
+        for (const auto& [name, width] : skies) {
+            AddFile(std::string("sky/") + name, WriteTga(width, 1, SolidTexels(width, 1, ~0u)));
+        }
         WorldTest::SetUp();
         g_GameData.m_MapId = 12;
         g_Settings.m_nMemoryTier = 1;
@@ -111,6 +131,124 @@ TEST_F(WorldLoadTest, AFieldLoadsWithItsProgressFootstepsPlacedEffectsAndText) {
     EXPECT_STREQ(World().worldTextName, "DATA\\world\\12_.txt");
     EXPECT_TRUE(World().placedEffects.empty()) << "placed effects only with map effects";
     EXPECT_NE(std::string(EffectList[1].GetPath()).find("L_portal.EFT"), std::string::npos);
+}
+
+TEST_F(WorldLoadTest, TheWorldsTextFileNamesItsObjects) {
+    g_Settings.LOGIN.LANGUAGE = 4;
+    WorldFileSpec spec = Field();
+    WorldObjectSpec objects;
+    objects.named = {{{}, 0, "old0", "", 0, 0}, {{}, 0, "old1", "", 0, 0}};
+    spec.objects = WriteWorldObjects(objects);
+    ASSERT_TRUE(Read(spec));
+    EXPECT_EQ(std::string(g_WorldObjects.namedObjects.At(0)->name), "old0");
+    EXPECT_EQ(std::string(g_WorldObjects.namedObjects.At(1)->name), "Gate");
+}
+
+// The width of a sky texture, 0 for none.
+uint32_t Width(const plat::gfx::Ref<plat::gfx::ITexture>& texture) {
+    plat::gfx::SurfaceDesc desc;
+    return texture && texture->GetLevelDesc(0, desc) == plat::gfx::Result::Ok ? desc.width : 0;
+}
+
+TEST_F(WorldLoadTest, AFieldsSkyIsItsOwnAndADungeonWithoutOneTakesItsMapsBuiltInSky) {
+    WorldFileSpec field = Field();
+    field.skyNames = {"field.bmp", "cloudF1.tga", "cloudF2.tga"};
+    ASSERT_TRUE(Read(field));
+    const CSky& sky = *World().sky;
+    EXPECT_EQ(Width(sky.m_pDomeTexture), 128u);
+    EXPECT_EQ(Width(sky.m_CloudTextures[0]), 256u);
+    EXPECT_EQ(Width(sky.m_CloudTextures[1]), 512u);
+
+    struct Case {
+        uint16_t map;
+        uint32_t dome, cloud1, cloud2;  // widths; 0 none
+    };
+    const Case cases[] = {
+        {39, 4, 2, 2}, {60, 4, 2, 2}, {40, 8, 2, 2}, {81, 16, 32, 64}, {41, 0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.map);
+        World().sky->LoadTextures(nullptr, nullptr, nullptr);  // none loaded
+        g_GameData.m_MapId = c.map;
+        World().dungeonSky = c.map != 41 ? 1 : 0;  // as the map change sets it
+        ASSERT_TRUE(Read(Dungeon()));
+        EXPECT_EQ(Width(sky.m_pDomeTexture), c.dome);
+        EXPECT_EQ(Width(sky.m_CloudTextures[0]), c.cloud1);
+        EXPECT_EQ(Width(sky.m_CloudTextures[1]), c.cloud2);
+    }
+}
+
+// A dungeon after a field empties the field for 1024 units; one dungeon after another keeps
+// the scene as the first one left it.
+TEST_F(WorldLoadTest, ADungeonResetsTheFieldOnlyAfterAField) {
+    ASSERT_TRUE(Read(Field(512)));
+    ASSERT_TRUE(Read(Dungeon()));
+    EXPECT_EQ(World().quadTrees[0].root.centreX, 512.0f);
+    World().quadTrees[0].Configure(2048.0f);
+    ASSERT_TRUE(Read(Dungeon()));
+    EXPECT_EQ(World().quadTrees[0].root.centreX, 1024.0f) << "no reset between dungeons";
+    EXPECT_EQ(World().worldSize, 1024);
+}
+
+// The footstep sounds in a recording sound pool.
+class WorldFootstepsTest : public WorldLoadTest {
+protected:
+    void SetUp() override {
+        for (const char* stem : {"ch_walks", "ch_walkw", "ch_walkg", "ch_walke", "ch_walkd"}) {
+            for (int i = 1; i <= 3; ++i) {
+                AddFile(std::string("sound/") + stem + "00" + std::to_string(i) + ".wav",
+                        WriteWav(1, 22050, 16, std::vector<uint8_t>(40, 0)));
+            }
+        }
+        WorldLoadTest::SetUp();
+        soundDevice_ = std::make_shared<plat::RecordingSoundDevice>();
+        SetSoundDeviceFactory([this] { return soundDevice_; });
+        ASSERT_TRUE(g_SoundManager.Init());
+    }
+    void TearDown() override {
+        g_SoundManager.Release();
+        SetSoundDeviceFactory(nullptr);
+        WorldLoadTest::TearDown();
+    }
+
+    // The file names of a group's three sounds and their buffer counts ("" and 0 for none).
+    static std::vector<std::pair<std::string, uint32_t>> Group(uint32_t group) {
+        std::vector<std::pair<std::string, uint32_t>> sounds;
+        for (uint32_t i = 0; i < 3; ++i) {
+            const CSoundSampleSet* set = g_SoundManager.GetIdPool().Find(SoundId(group, i));
+            sounds.emplace_back(set != nullptr ? set->GetFileName() : "",
+                                set != nullptr ? set->GetBufferCount() : 0);
+        }
+        return sounds;
+    }
+    static std::vector<std::pair<std::string, uint32_t>> Set(const std::string& stem,
+                                                             uint32_t buffers) {
+        return {
+            {stem + "001.wav", buffers}, {stem + "002.wav", buffers}, {stem + "003.wav", buffers}};
+    }
+
+    std::shared_ptr<plat::RecordingSoundDevice> soundDevice_;
+};
+
+// Layers 0, 1 and 2 of the test field name the grass, the stone and another sound.
+TEST_F(WorldFootstepsTest, AFieldsLayersTakeTheirSetsAfterTheGroupsAreEmptied) {
+    // Sounds of an earlier world under the same ids give way.
+    ASSERT_NE(g_SoundManager.GetIdPool().Load("ch_walkd001.wav", SoundId(20, 0), 1, false),
+              nullptr);
+    ASSERT_NE(g_SoundManager.GetIdPool().Load("ch_walkd001.wav", SoundId(22, 2), 1, false),
+              nullptr);
+    ASSERT_TRUE(Read(Field()));
+    EXPECT_EQ(Group(20), Set("ch_walks", 5));
+    EXPECT_EQ(Group(19), Set("ch_walkw", 5));
+    EXPECT_EQ(Group(21), Set("ch_walkg", 5));
+    EXPECT_EQ(Group(22), Set("ch_walks", 5));
+    EXPECT_EQ(Group(23), Set("ch_walke", 5));
+    EXPECT_EQ(Group(24), (std::vector<std::pair<std::string, uint32_t>>(3, {"", 0})))
+        << "no fourth layer";
+
+    g_Settings.m_nMemoryTier = 0;
+    ASSERT_TRUE(Read(Dungeon()));
+    EXPECT_EQ(Group(20), Set("ch_walkd", 3));
+    EXPECT_EQ(Group(21), Set("ch_walkg", 5)) << "a dungeon leaves the layers' groups";
 }
 
 TEST_F(WorldLoadTest, QuadtreesTakeTheFilesSizeWhileMapSeventyKeepsSixteenHundred) {
@@ -169,6 +307,16 @@ TEST_F(WorldLoadTest, ADungeonLoadsItsMeshAndAPortalThatFailsFailsTheWorld) {
     g_Settings.m_nMemoryTier = 1;
     noPortal.effectName = "broken.EFT";
     EXPECT_FALSE(Read(noPortal));
+}
+
+TEST_F(WorldLoadTest, WithMapEffectsAMapChangeLoadsItsEnvironmentAndDomeAndDropsPendingReads) {
+    g_Settings.ADVANCED.MAPEFFECTS = 1;
+    const uint64_t pending = CAsyncFileReader::Instance().QueueRead("data/world/12.wld");
+    ASSERT_NE(pending, 0u);
+    ASSERT_TRUE(World().ChangeMap(12));
+    EXPECT_EQ(World().envKeys.size(), 2u);
+    EXPECT_EQ(Width(World().sky->m_pMapDomeTexture), 1024u);
+    EXPECT_FALSE(CAsyncFileReader::Instance().HasRequest(pending));
 }
 
 TEST_F(WorldLoadTest, AMapChangeKeepsAreaDataOnlyWhenTheMapHasItAndSetsTheBuiltInSky) {

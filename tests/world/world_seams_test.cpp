@@ -21,7 +21,9 @@
 #include "scene/render/camera.h"
 #include "scene/scene_engine_hooks.h"
 #include "state/game_data.h"
+#include "tests/support/world_object_writer.h"
 #include "tests/world/world_fixture.h"
+#include "tools/writers/world_file_writer.h"
 #include "ui/lobby/lobby_wait.h"
 #include "world/world_view.h"
 
@@ -251,6 +253,78 @@ TEST_F(WorldSeamsTest, TheFrameTheCameraAndTheCreationScreenReachTheWorldsSky) {
     sky.m_bSunUp = 1;
     GetLobbyHooks().renderSky();
     EXPECT_EQ(sky.m_bSunUp, 0);
+}
+
+// The worlds the scenes load: a zone, the gamble area and a lobby world whose one area box would
+// start the world's area effect.
+class WorldLoadSeamsTest : public WorldSeamsTest {
+protected:
+    void SetUp() override {
+        for (const auto& [path, bytes] : EmptyDungeonWorlds({"12.wld", "strip.wld"})) {
+            AddFile(path, bytes);
+        }
+        WorldFileSpec lobby;
+        lobby.tag = "DUN";
+        lobby.dungeonName = "empty.dun";
+        lobby.effectName = "L_portal.EFT";
+        WorldObjectSpec objects;
+        objects.areaBoxes = {AreaBoxSpec{{0, 0, 0, 4, 4, 4}, 0, "gate", {}}};
+        lobby.objects = WriteWorldObjects(objects);
+        AddFile("world/select_A.wld", WriteWorldFile(lobby));
+        WorldSeamsTest::SetUp();
+        g_Settings.ADVANCED.MAPEFFECTS = 0;
+        GetSceneEngineHooks().world.startAreaEffect =
+            [this](const Vec3& at, const Vec3&, const Vec3&) { areaEffects_.push_back(at); };
+    }
+
+    // The own character standing at a place, with another player beside it.
+    CCharacter* OwnCharacterAt(Vec3 at) {
+        const std::vector<CCharacter*> added = build_.Characters({{41, at}, {42, at}});
+        World().myCharacter = added[0];
+        return added[0];
+    }
+
+    std::vector<Vec3> areaEffects_;
+};
+
+TEST_F(WorldLoadSeamsTest, AZoneLoadEmptiesTheWorldWithItsPlayersThenLoadsTheZone) {
+    OwnCharacterAt({5, 1, 5});
+    g_GameData.m_MapId = 12;
+    ASSERT_TRUE(GetSceneHooks().changeMap(12));
+    EXPECT_EQ(World().myCharacter, nullptr);
+    EXPECT_EQ(World().FindCharacter(42), nullptr);
+    EXPECT_EQ(World().isDungeon, 1);
+    EXPECT_STREQ(World().minimapImageName, "12.bmp");
+    EXPECT_FALSE(GetSceneHooks().changeMap(13)) << "a zone without a world file";
+    g_GameData.m_MapId = 0;
+}
+
+TEST_F(WorldLoadSeamsTest, TheGambleAreaKeepsTheOwnPositionForTheWayBack) {
+    OwnCharacterAt({30, 2, 40});
+    ASSERT_TRUE(GetSceneHooks().loadGambleWorld());
+    EXPECT_EQ(g_GameData.m_PosX, 30.0f);
+    EXPECT_EQ(g_GameData.m_PosY, 2.0f);
+    EXPECT_EQ(g_GameData.m_PosZ, 40.0f);
+    EXPECT_EQ(World().myCharacter, nullptr);
+    EXPECT_EQ(World().FindCharacter(42), nullptr);
+    EXPECT_EQ(World().isDungeon, 1);
+
+    // Without an own character the arrival point stays as the server gave it.
+    g_GameData.m_PosX = 7;
+    ASSERT_TRUE(GetSceneHooks().loadGambleWorld());
+    EXPECT_EQ(g_GameData.m_PosX, 7.0f);
+}
+
+TEST_F(WorldLoadSeamsTest, ALobbyWorldLoadsWithTheLobbySwitchHeldSoItsAreaBoxesStartNothing) {
+    ASSERT_TRUE(GetLobbyHooks().loadWorld("select_A.wld"));
+    EXPECT_TRUE(areaEffects_.empty());
+    EXPECT_EQ(World().lobbyLoad, 0) << "put back after the load";
+    // The same world loaded outside the lobby starts the box's effect.
+    World().ClearWorld(false);
+    ASSERT_TRUE(World().LoadWorldFile("select_A.wld", nullptr));
+    EXPECT_EQ(areaEffects_.size(), 1u);
+    EXPECT_FALSE(GetLobbyHooks().loadWorld("select_B.wld")) << "no such world";
+    EXPECT_EQ(World().lobbyLoad, 0);
 }
 
 }  // namespace

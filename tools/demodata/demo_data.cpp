@@ -17,6 +17,7 @@ DemoData BuildDemoData() {
     AddPreloadTables(data);
     AddPreloadTextures(data);
     AddEffects(data);
+    AddWorlds(data);
     return data;
 }
 

@@ -40,5 +40,6 @@ void AddSounds(DemoData& data);
 void AddPreloadTables(DemoData& data);
 void AddEffects(DemoData& data);
 void AddPreloadTextures(DemoData& data);
+void AddWorlds(DemoData& data);
 
 }  // namespace velmor::demo

@@ -49,6 +49,13 @@
 //                                                   sphere map
 //   Effect/Weather.EFT, Effect/DDS/flake.dds        the weather's effect file (row 7), loaded
 //                                                   by the start scene with MAPEFFECTS on
+//   world/select_A.wld, select_B.wld, Login.wld, 1.wld, world/dungeon/demo.dun,
+//     Effect/L_portal.EFT                           the worlds of the character select, the
+//                                                   creation and the practice zone: kDemo*
+//   world/env/1.env                                 the practice zone's environment (one
+//                                                   record for the whole day)
+//   sky/sky.3do, DV.3do, sky.bmp, clouds01.tga, clouds02.tga, DV_1.tga,
+//     Lensflare/flare0..6.jpg                       the sky the world's set-up makes
 
 #include <array>
 #include <cstdint>
@@ -183,5 +190,19 @@ inline constexpr uint32_t kSelectEmptyTextColor = 0xFF8C96A0;
 inline constexpr uint32_t kSelectStartColor = 0xFF2A6A9A;
 inline constexpr std::array<int32_t, 5> kSelectSlotY = {-352, -225, -97, 31, 158};
 inline constexpr int32_t kSelectSlotWidth = 301, kSelectSlotHeight = 104;
+
+// The worlds: every world of the road is the same small dungeon, a square floor from (0, 0) to
+// (kDemoFloorSize, kDemoFloorSize) at height 0 in kDemoFloorColor, with the portal effect file.
+// The practice server's characters stand in zone kDemoZone (the first value of their slot), so
+// the loading scene loads its world.
+inline constexpr int32_t kDemoZone = 1;
+inline constexpr std::array<const char*, 4> kDemoWorldFiles = {"select_A.wld", "select_B.wld",
+                                                               "Login.wld", "1.wld"};
+inline constexpr const char* kDemoDungeonName = "demo.dun";
+inline constexpr const char* kDemoPortalEffect = "L_portal.EFT";
+inline constexpr float kDemoFloorSize = 200.0f;
+inline constexpr uint32_t kDemoFloorColor = 0xFF5A6A4A;
+inline constexpr uint32_t kDemoSkyColor = 0xFF6A9AD0;
+inline constexpr int32_t kDemoLensflareImages = 7;
 
 }  // namespace velmor::demo

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "tools/writers/dungeon_file_writer.h"
+#include "tools/writers/effect_file_writer.h"
+
 namespace velmor::test {
 
 namespace {
@@ -70,9 +73,9 @@ Out Write(const WorldFileSpec& spec) {
     o.Mark();
     o.Raw(spec.ladders.empty() ? EmptyModelSection() : spec.ladders);
     o.Mark();
-    o.Raw(spec.sounds);
+    o.Raw(spec.sounds.empty() ? EmptySoundSection() : spec.sounds);
     o.Mark();
-    o.Raw(spec.objects);
+    o.Raw(spec.objects.empty() ? EmptyObjectSection() : spec.objects);
     if (!dungeon) {
         for (const std::string& name : spec.skyNames) {
             o.Mark();
@@ -115,6 +118,32 @@ std::vector<uint8_t> EmptyModelSection() {
 
 std::vector<uint8_t> EmptyDoorSection() {
     return std::vector<uint8_t>(12, 0);
+}
+
+std::vector<uint8_t> EmptySoundSection() {
+    return std::vector<uint8_t>(20, 0);
+}
+
+std::vector<uint8_t> EmptyObjectSection() {
+    return std::vector<uint8_t>(20, 0);
+}
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> EmptyDungeonWorlds(
+    const std::vector<std::string>& names) {
+    WorldFileSpec world;
+    world.tag = "DUN";
+    world.dungeonName = "empty.dun";
+    world.effectName = "L_portal.EFT";
+    const std::vector<uint8_t> bytes = WriteWorldFile(world);
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+    for (const std::string& name : names) {
+        files.emplace_back("world/" + name, bytes);
+    }
+    files.emplace_back("world/dungeon/empty.dun", WriteDungeon({}));
+    EffectFileSpec portal;
+    portal.templates = {EffectTemplateSpec{}};
+    files.emplace_back("Effect/L_portal.EFT", WriteEffectFile(portal));
+    return files;
 }
 
 }  // namespace velmor::test

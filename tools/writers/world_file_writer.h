@@ -3,12 +3,14 @@
 // dungeon's mesh name, the entity sections, the world effect file with its placed effects, the
 // door, ladder, ambient sound and world-object sections, the field's sky names, three colours,
 // two reserved words and the dungeon's own sky. Sections are given as the bytes their own
-// writers make; names go into zero-padded 256-byte fields.
+// writers make (a section left empty is written as one with nothing in it); names go into
+// zero-padded 256-byte fields.
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmor::test {
@@ -52,8 +54,17 @@ std::vector<uint8_t> WriteWorldFile(const WorldFileSpec& spec);
 // every boundary.
 std::vector<size_t> WorldFileBoundaries(const WorldFileSpec& spec);
 
-// An entity or ladder section with no models and no placements, and a door section with none.
+// An entity or ladder section with no models and no placements, and door, ambient sound and
+// world-object sections with none.
 std::vector<uint8_t> EmptyModelSection();
 std::vector<uint8_t> EmptyDoorSection();
+std::vector<uint8_t> EmptySoundSection();
+std::vector<uint8_t> EmptyObjectSection();
+
+// Loadable worlds with nothing in them, for archives that only need a world to be there: for each
+// name "world/<name>", a dungeon world on the empty mesh "world/dungeon/empty.dun", and the portal
+// effect file "Effect/L_portal.EFT" they load (paths below data/).
+std::vector<std::pair<std::string, std::vector<uint8_t>>> EmptyDungeonWorlds(
+    const std::vector<std::string>& names);
 
 }  // namespace velmor::test

@@ -282,6 +282,12 @@ public:
     CMonster* pet = nullptr;
     CMonster* wings = nullptr;
 
+    // What the world's frame writes while the character is in view: its distances to the own
+    // character and to the camera's target eye, and whether its hit points were asked for.
+    float distanceToPlayer = 0.0f;
+    float distanceToCamera = 0.0f;
+    uint8_t statusRequested = 0;
+
 private:
     // The part lists this character's body uses; null outside the lists.
     CCharListData* BodyList(int part) const;

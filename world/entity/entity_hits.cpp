@@ -1,11 +1,6 @@
 #include "world/entity/entity_hits.h"
 
-#include <memory>
-
 #include "app/sound/sound_manager.h"
-#include "effect/attach_effect.h"
-#include "effect/effect_list.h"
-#include "effect/hit_render.h"
 #include "platform/core/crt_rand.h"
 #include "state/game_data.h"
 #include "tables/datafile/monster_info.h"
@@ -28,24 +23,7 @@ uint8_t MonsterModelKind(const MONSTER_INFO& info) {
 
 void ShowHitNumber(uint32_t characterId, const plat::math::Vec3& position, float heightOffset,
                    uint16_t value, uint8_t kind, uint8_t colour) {
-    const bool own = characterId != 0 && characterId == g_GameData.m_CharId;
-    if (!own && characterId != 0) {
-        const CCharacter* character = g_WorldMgr.FindCharacter(characterId);
-        if (character != nullptr && character->stealth == 1) {
-            return;
-        }
-    }
-    auto number = std::make_unique<CHitRender>();
-    number->m_vPosition = position;
-    number->m_vPosition.y += heightOffset > -1.0f ? heightOffset : 1.2f;
-    number->m_wValue = value;
-    number->m_byKind = kind;
-    number->m_fSize = kind == 1 ? 0.18f : (characterId == 0 ? 0.15f : 0.13f);
-    number->m_bOwnPlayer = own ? 1 : 0;
-    number->m_fAlpha = 1.0f;
-    number->m_fLife = 1.0f;
-    number->m_byColour = colour;
-    g_WorldMgr.hitRenders.Add(number.release());
+    g_WorldMgr.AddHitRender(characterId, position, heightOffset, value, kind, colour);
 }
 
 void ReportHitOnCharacter(const CCharacter& target, const char* attackerName, uint16_t damage,
@@ -114,17 +92,7 @@ void PlayHitSound(const plat::math::Vec3& at, uint8_t kind) {
 
 void SpawnHitSpark(uint8_t kind, const plat::math::Vec3& at, const plat::math::Vec3& direction,
                    const plat::math::Vec3& up) {
-    CEffectData* row = GetEffectListRow(kHitSparkRow);
-    if (row == nullptr) {
-        return;
-    }
-    SEffectAttach attach;
-    attach.row = kHitSparkRow;
-    attach.position = at;
-    attach.direction = direction;
-    attach.up = up;
-    attach.limit = CWorldMgr::kMaxWorldEffects;
-    AttachEffect(*row, kind, attach, g_WorldMgr.effects);
+    g_WorldMgr.SpawnEffectAt(kHitSparkRow, kind, at, direction, up, 5);
 }
 
 void StartCharacterDeath(CCharacter& /*target*/) {

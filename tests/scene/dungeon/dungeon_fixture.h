@@ -15,7 +15,7 @@
 #include "scene/core/scene_texture.h"
 #include "scene/dungeon/dungeon_mesh.h"
 #include "tests/scene/entity/entity_fixture.h"
-#include "tests/support/dungeon_file_writer.h"
+#include "tools/writers/dungeon_file_writer.h"
 #include "tools/writers/image_writer.h"
 
 namespace scene_test {

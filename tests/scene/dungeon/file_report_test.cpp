@@ -13,7 +13,7 @@
 #include "scene/world/world_objects.h"
 #include "scene/world/world_state.h"
 #include "tests/scene/dungeon/dungeon_fixture.h"
-#include "tests/support/entity_file_writer.h"
+#include "tools/writers/entity_file_writer.h"
 
 namespace scene_test {
 namespace {

@@ -14,7 +14,7 @@
 #include "scene/entity/entity_quadtree.h"
 #include "scene/entity/section_reader.h"
 #include "tests/scene/scene_device_fixture.h"
-#include "tests/support/entity_file_writer.h"
+#include "tools/writers/entity_file_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
 

@@ -19,9 +19,10 @@
 #include "scene/scene_engine_hooks.h"
 #include "tables/text/system_message.h"
 #include "tests/net/recording_transport.h"
-#include "tools/writers/packet_writer.h"
 #include "tests/ui/lobby/login_fixture.h"
 #include "tools/testserver/lobby_scripts.h"
+#include "tools/writers/packet_writer.h"
+#include "world/world_mgr.h"
 
 namespace login_test {
 namespace {
@@ -338,6 +339,46 @@ TEST_F(LoginWorldTest, EachActiveFrameStepsTheEffectsAroundTheSwayedCamera) {
     login.Update();
     EXPECT_EQ(m_steps.size(), 2u);
     EXPECT_EQ(m_gameCamera.m_fDistance, 0.0f) << "a frame leaves the camera's distance alone";
+}
+
+// The login screen over the world's own step of its placed effects, as the program wires it.
+class LoginPlacedEffectsTest : public LoginTest {
+protected:
+    void SetUp() override {
+        LoginTest::SetUp();
+        GetRenderHooks().camera.GameCamera = [this]() -> SCameraFollow& { return m_gameCamera; };
+        GetSceneEngineHooks().world.placedEffects = [](SPlacedEffectStep step,
+                                                       const plat::math::Vec3& around) {
+            g_WorldMgr.StepPlacedEffectsAround(step, around);
+        };
+    }
+    void TearDown() override {
+        GetRenderHooks().camera = {};
+        GetSceneEngineHooks().world = {};
+        ResetWorldMgrForTests();
+        LoginTest::TearDown();
+    }
+
+    SCameraFollow m_gameCamera;
+};
+
+TEST_F(LoginPlacedEffectsTest, TheLoginSceneAdvancesTheWorldsEffectsAroundItsCamera) {
+    CLogin& login = MakeLogin();
+    auto* placed = new CParticleSystem;
+    placed->m_vPosition = login.m_vEye;
+    placed->m_fStartDelay = 1.5f;
+    g_WorldMgr.effectGrid.Add(placed);
+    auto* loose = new CParticleSystem;
+    loose->m_fStartDelay = 1.0f;
+    g_WorldMgr.effects.Add(loose);
+
+    EXPECT_TRUE(login.UpdateScene(0));
+    EXPECT_FLOAT_EQ(placed->m_fStartDelay, 0.5f) << "started one second into its run";
+
+    login.Render();
+    g_fFrameElapsedTime = 0.25f;
+    login.Update();
+    EXPECT_FLOAT_EQ(loose->m_fStartDelay, 0.75f);
 }
 
 struct SavedIdCase {

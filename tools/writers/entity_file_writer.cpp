@@ -1,4 +1,4 @@
-#include "tests/support/entity_file_writer.h"
+#include "tools/writers/entity_file_writer.h"
 
 #include <bit>
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/entity_file_writer.h"
+#include "tools/writers/entity_file_writer.h"
 
 namespace velmor::test {
 

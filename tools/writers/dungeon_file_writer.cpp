@@ -1,4 +1,4 @@
-#include "tests/support/dungeon_file_writer.h"
+#include "tools/writers/dungeon_file_writer.h"
 
 namespace velmor::test {
 

@@ -1,0 +1,100 @@
+// The worlds of the road and the sky over them: the character select's and the creation's
+// background worlds and the practice zone's world, all one small dungeon (a lit square floor)
+// with the portal effect; the practice zone's environment; the sky's domes, default textures,
+// map dome texture and lens-flare images, which the world's set-up loads at start.
+
+#include <cstdio>
+#include <string>
+
+#include "tools/demodata/demo_data.h"
+#include "tools/demodata/demo_layout.h"
+#include "tools/writers/dungeon_file_writer.h"
+#include "tools/writers/effect_file_writer.h"
+#include "tools/writers/image_writer.h"
+#include "tools/writers/unskinned_mesh_writer.h"
+#include "tools/writers/world_env_writer.h"
+#include "tools/writers/world_file_writer.h"
+
+namespace velmor::demo {
+
+namespace {
+
+using velmor::test::SolidTexels;
+using velmor::test::WriteTga;
+
+// The floor: a square of kDemoFloorSize units at height 0, in the floor colour.
+std::vector<uint8_t> DemoDungeon() {
+    test::DungeonChunkSpec floor = test::FloorChunk(0, 0, kDemoFloorSize, kDemoFloorSize, 0.0f);
+    for (test::DungeonVertex& v : floor.vertices) {
+        v.colour = kDemoFloorColor;
+    }
+    test::DungeonSpec spec;
+    spec.root = test::DungeonNodeSpec{};
+    spec.root->batches.push_back({0, {floor}, {}});
+    return test::WriteDungeon(spec);
+}
+
+std::vector<uint8_t> DemoWorld() {
+    test::WorldFileSpec world;
+    world.tag = "DUN";
+    world.dungeonName = kDemoDungeonName;
+    world.effectName = kDemoPortalEffect;
+    return test::WriteWorldFile(world);
+}
+
+// One record for the whole day, white light without fog colour.
+std::vector<uint8_t> DemoEnvironment() {
+    test::EnvRecordSpec allDay;
+    allDay.startTime = 0;
+    allDay.endTime = 2359;
+    test::EnvFileSpec env;
+    env.records = {allDay};
+    return test::WriteEnvFile(env);
+}
+
+// A dome of one triangle overhead.
+std::vector<uint8_t> DomeMesh() {
+    test::StaticMeshSpec mesh;
+    mesh.vertices = {{{-500, 200, 500}, {0, -1, 0}, 0, 0},
+                     {{500, 200, 500}, {0, -1, 0}, 1, 0},
+                     {{0, 200, -500}, {0, -1, 0}, 0.5f, 1}};
+    mesh.triangles = {{0, 1, 2}};
+    return test::WriteStaticMeshFile(mesh);
+}
+
+std::vector<uint8_t> Solid(int32_t size, uint32_t colour) {
+    return WriteTga(size, size, SolidTexels(size, size, colour));
+}
+
+}  // namespace
+
+void AddWorlds(DemoData& data) {
+    auto& files = data.archiveFiles;
+    const std::vector<uint8_t> world = DemoWorld();
+    for (const char* name : kDemoWorldFiles) {
+        files.push_back({std::string("world/") + name, world});
+    }
+    files.push_back({std::string("world/dungeon/") + kDemoDungeonName, DemoDungeon()});
+    test::EffectFileSpec portal;
+    portal.templates = {test::EffectTemplateSpec{}};
+    files.push_back({std::string("Effect/") + kDemoPortalEffect, test::WriteEffectFile(portal)});
+    char env[64];
+    std::snprintf(env, sizeof env, "world/env/%d.env", kDemoZone);
+    files.push_back({env, DemoEnvironment()});
+
+    files.push_back({"sky/sky.3do", DomeMesh()});
+    files.push_back({"sky/DV.3do", DomeMesh()});
+    files.push_back({"sky/sky.bmp", Solid(8, kDemoSkyColor)});
+    files.push_back({"sky/clouds01.tga", Solid(8, 0x60FFFFFF)});
+    files.push_back({"sky/clouds02.tga", Solid(8, 0x40FFFFFF)});
+    char mapDome[64];
+    std::snprintf(mapDome, sizeof mapDome, "sky/DV_%d.tga", kDemoZone);
+    files.push_back({mapDome, Solid(8, kDemoSkyColor)});
+    for (int i = 0; i < kDemoLensflareImages; ++i) {
+        char flare[64];
+        std::snprintf(flare, sizeof flare, "Lensflare/flare%d.jpg", i);
+        files.push_back({flare, test::WriteJpeg(8, 8, SolidTexels(8, 8, 0xFFFFF0D0))});
+    }
+}
+
+}  // namespace velmor::demo
