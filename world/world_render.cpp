@@ -23,6 +23,7 @@
 #include "platform/math/vector.h"
 #include "scene/entity/draw_list.h"
 #include "scene/entity/entity.h"
+#include "scene/entity/static_model.h"
 #include "scene/render/camera.h"
 #include "scene/render/render_context.h"
 #include "scene/terrain/water_renderer.h"
@@ -447,21 +448,13 @@ void CWorldMgr::RenderScreenOverlay() {
             const float a = std::clamp((1.0f - light) * 0.7f, 0.0f, 1.0f);
             colour = static_cast<Color>(std::lround(a * 255.0f)) << 24;
         }
-        struct Vertex {
-            float x, y, z, rhw;
-            Color colour;
-        };
-        const Viewport vp = device.GetViewport();
-        const float w = static_cast<float>(vp.width), h = static_cast<float>(vp.height);
-        const Vertex quad[4] = {
-            {0, 0, 0, 1, colour}, {w, 0, 0, 1, colour}, {0, h, 0, 1, colour}, {w, h, 0, 1, colour}};
+        SetScreenQuadColour(screenQuad, colour);
         device.SetTexture(0, nullptr);
         device.SetTextureStageState(0, StageState::ColorOp, TextureOp::SelectArg2);
         device.SetTextureStageState(0, StageState::ColorArg2, tex_arg::Diffuse);
         device.SetTextureStageState(0, StageState::AlphaOp, TextureOp::SelectArg2);
         device.SetTextureStageState(0, StageState::AlphaArg2, tex_arg::Diffuse);
-        device.SetFVF(fvf::XyzRhw | fvf::Diffuse);
-        device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad, sizeof(Vertex));
+        DrawScreenQuad(screenQuad);
         device.SetTextureStageState(0, StageState::ColorOp, TextureOp::Modulate);
         device.SetTextureStageState(0, StageState::AlphaOp, TextureOp::Modulate);
     }

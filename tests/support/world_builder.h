@@ -18,9 +18,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/render/render_device.h"
 #include "corelibs/qzcommon/byte_reader.h"
-#include "tools/writers/dungeon_file_writer.h"
+#include "scene/entity/static_model.h"
 #include "tests/support/terrain_writer.h"
+#include "tools/writers/dungeon_file_writer.h"
 #include "world/world_mgr.h"
 
 namespace velmor::test {
@@ -60,6 +62,19 @@ public:
     // (paths below data/).
     static std::vector<std::pair<std::string, std::vector<uint8_t>>> FieldFiles() {
         return {{"world/Field/5/5_00_L.dds", TinyDds(0xFF404040u)}};
+    }
+
+    // The full-screen quad that the world's set-up builds, over the device's viewport (the
+    // render's overlay draws it).
+    bool ScreenQuad() {
+        plat::gfx::IDevice* device = CRenderDevice::Get().GetDevice();
+        if (device == nullptr) {
+            return false;
+        }
+        const plat::gfx::Viewport view = device->GetViewport();
+        return MakeScreenQuad(m_world.screenQuad, -0.5f, -0.5f,
+                              static_cast<float>(view.width) - 0.5f,
+                              static_cast<float>(view.height) - 0.5f);
     }
 
     // The world becomes a field read from the section's bytes (FieldFiles mounted).

@@ -20,6 +20,7 @@ protected:
         WorldTest::SetUp();
         InstallDefaultShellServices();  // the program's hooks with them
         InstallDefaultSceneHooks();
+        ASSERT_TRUE(build_.ScreenQuad());
     }
     void TearDown() override {
         ResetSceneHooks();
@@ -37,10 +38,7 @@ TEST_F(WorldFrameHooksTest, TheWaterAndTheCreationScreenDrawTheWorld) {
     const auto overlays = [this](size_t mark) {
         size_t n = 0;
         for (const plat::gfx::RecordedDraw& d : device_->Draws(mark)) {
-            n += d.fvf == (plat::gfx::fvf::XyzRhw | plat::gfx::fvf::Diffuse) &&
-                         d.Diffuse(0) == 0xC805020Fu
-                     ? 1
-                     : 0;
+            n += d.fvf == kScreenQuadFvf && d.Diffuse(0) == 0xC805020Fu ? 1 : 0;
         }
         return n;
     };

@@ -82,6 +82,7 @@ protected:
         }
         Mount();
         WorldBuilder build(world_);
+        ASSERT_TRUE(build.ScreenQuad());
         ASSERT_TRUE(
             build.Field(WorldBuilder::Steps([](int32_t, int32_t) { return uint16_t{10000}; })));
         // One green layer over the whole field, under a light grey lightmap.

@@ -198,6 +198,7 @@ protected:
         WorldFrameTest::SetUp();
         render_.device = device_;
         render_.realFrustum = true;
+        ASSERT_TRUE(velmor::test::WorldBuilder(render_).ScreenQuad());
         // A camera at (512, 10, 400) looking along +z.
         g_Camera.SetProjection(0.785398163f, 1.0f, 0.1f, 1000.0f);
         g_Camera.m_vEye = {512.0f, 10.0f, 400.0f};
@@ -252,7 +253,7 @@ protected:
     std::vector<Color> OverlayColours(size_t mark) const {
         std::vector<Color> out;
         for (const RecordedDraw& d : device_->Draws(mark)) {
-            if (d.fvf == (fvf::XyzRhw | fvf::Diffuse) && d.vertexCount == 4) {
+            if (d.fvf == kScreenQuadFvf && d.vertexCount == 4) {
                 out.push_back(d.Diffuse(0));
             }
         }
