@@ -34,6 +34,7 @@
 #include "tables/text/system_message.h"
 #include "tables/text/text_convert.h"
 #include "ui/framework/view/ui_container_factories.h"
+#include "world/entity/creature_animation.h"
 #include "world/entity/entity_hits.h"
 #include "world/world_mgr.h"
 
@@ -44,7 +45,6 @@ namespace {
 
 constexpr int32_t kMotionSlots = 9;
 constexpr float kDeadSinkDelay = 3.0f;
-constexpr uint32_t kFidgetIdleMs = 5000;
 constexpr int32_t kRowNeverAttached = 102;
 constexpr int32_t kRowRaisedEffect = 297;
 constexpr int32_t kModelEffectRowBase = 351;
@@ -343,13 +343,7 @@ void CMonster::UpdateAnimation() {
         return;
     }
     const float dt = g_fFrameElapsedTime;
-    if (blending != 0) {
-        blendTime += dt * 30.0f;
-        if (blendTime > 5.0f) {
-            motion = nextMotion;
-            frame = 0.0f;
-            blending = 0;
-        }
+    if (StepMotionBlend(*this, dt)) {
         return;
     }
     const CAniData* animation = MotionAnimation(motion);
@@ -387,31 +381,14 @@ void CMonster::UpdateAnimation() {
         }
     }
 
-    const uint32_t now = plat::Milliseconds();
-    if (action != kMonsterActionIdle || previousAction != kMonsterActionIdle) {
-        fidgeting = 0;
-        idleTimer = now;
-    } else if (now - idleTimer > kFidgetIdleMs) {
-        if (plat::Rand() % 2 == 0) {
-            AskMotion(kMonsterFidget);
-            fidgeting = 1;
-        }
-        idleTimer = now - static_cast<uint32_t>(plat::Rand() % 3) * 1000u;
-    }
-    previousAction = action;
+    StepIdleFidget(*this, kMonsterActionIdle, [this] { AskMotion(kMonsterFidget); });
 }
 
 void CMonster::RemoveFinishedEffects() {
     if (!EffectsOn()) {
         return;
     }
-    for (auto it = effects.begin(); it != effects.end();) {
-        if ((*it)->Update() == 0) {
-            it = effects.Erase(it);  // deletes the system
-        } else {
-            ++it;
-        }
-    }
+    StepAttachedEffects(effects);
 }
 
 float CMonster::DrawScale() const {
@@ -696,17 +673,12 @@ void CMonster::PlaceEffect(CParticleSystem& system, int row) const {
     system.m_fFixedHeight = info->EffectHeight3D + (row == kRowRaisedEffect ? 2.0f : 0.0f);
 }
 
-void CMonster::AttachEffect(int row, int effectId, int forever) {
-    if (!EffectsOn() || row == kRowNeverAttached) {
-        return;
-    }
-    CEffectData* file = GetEffectListRow(row);
-    if (file == nullptr) {
-        return;
-    }
+template <typename AdjustEntry, typename FinishSystem>
+void CMonster::StartEffect(CEffectData& file, int effectId, int row, AdjustEntry adjust,
+                           FinishSystem finish) {
     int32_t count = 0;
-    const EFFECT_ENTRY* entries = file->GetEffect(effectId, count);
-    if (entries == nullptr || file->m_TemplateCount == 0) {
+    const EFFECT_ENTRY* entries = file.GetEffect(effectId, count);
+    if (entries == nullptr || file.m_TemplateCount == 0) {
         return;
     }
     SEffectAttach attach;
@@ -718,14 +690,29 @@ void CMonster::AttachEffect(int row, int effectId, int forever) {
         if (effects.Size() > static_cast<size_t>(kMaxEffects)) {
             continue;
         }
-        std::unique_ptr<CParticleSystem> system = CreateAttachedSystem(*file, entries[i], attach);
+        EFFECT_ENTRY entry = entries[i];
+        adjust(entry);
+        std::unique_ptr<CParticleSystem> system = CreateAttachedSystem(file, entry, attach);
         if (!system) {
             break;
         }
-        system->m_bEmitForever = forever;
+        finish(*system);
         PlaceEffect(*system, row);
         effects.Add(system.release());
     }
+}
+
+void CMonster::AttachEffect(int row, int effectId, int forever) {
+    if (!EffectsOn() || row == kRowNeverAttached) {
+        return;
+    }
+    CEffectData* file = GetEffectListRow(row);
+    if (file == nullptr) {
+        return;
+    }
+    StartEffect(
+        *file, effectId, row, [](EFFECT_ENTRY&) {},
+        [forever](CParticleSystem& system) { system.m_bEmitForever = forever; });
 }
 
 void CMonster::AttachEffectByName(const char* name, int effectId) {
@@ -754,31 +741,12 @@ void CMonster::PlayModelEffect(int slot) {
     if (file == nullptr) {
         return;
     }
-    int32_t count = 0;
-    const EFFECT_ENTRY* entries = file->GetEffect(0, count);
-    if (entries == nullptr || file->m_TemplateCount == 0) {
-        return;
-    }
-    const int32_t row = kModelEffectRowBase + slot;
-    SEffectAttach attach;
-    attach.row = row;
-    attach.position = position;
-    attach.direction = facing;
-    attach.up = up;
-    for (int32_t i = 0; i < count; ++i) {
-        if (effects.Size() > static_cast<size_t>(kMaxEffects)) {
-            continue;
-        }
-        EFFECT_ENTRY entry = entries[i];
-        entry.startDelay *= EffectDelayFactor(speedClass);
-        std::unique_ptr<CParticleSystem> system = CreateAttachedSystem(*file, entry, attach);
-        if (!system) {
-            break;
-        }
-        system->m_bySpeedClass = static_cast<uint8_t>(speedClass + 10);
-        PlaceEffect(*system, row);
-        effects.Add(system.release());
-    }
+    const float delayFactor = EffectDelayFactor(speedClass);
+    const auto speedMark = static_cast<uint8_t>(speedClass + 10);
+    StartEffect(
+        *file, 0, kModelEffectRowBase + slot,
+        [delayFactor](EFFECT_ENTRY& entry) { entry.startDelay *= delayFactor; },
+        [speedMark](CParticleSystem& system) { system.m_bySpeedClass = speedMark; });
 }
 
 const char* MonsterName(const CMonster& monster) {

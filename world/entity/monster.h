@@ -19,6 +19,7 @@
 #include "world/entity/character.h"
 
 class CAniData;
+class CEffectData;
 class CMonsterModel;
 class CParticleSystem;
 class CWeaponEffect;
@@ -205,6 +206,11 @@ private:
     CAniData* MotionAnimation(int32_t slot) const;
     // Where a new effect stands and how big it is.
     void PlaceEffect(CParticleSystem& system, int row) const;
+    // The systems of effect `effectId` of `file` started on the monster under `row`: each entry
+    // made ready by `adjust`, each system by `finish`, then placed; none past kMaxEffects.
+    template <typename AdjustEntry, typename FinishSystem>
+    void StartEffect(CEffectData& file, int effectId, int row, AdjustEntry adjust,
+                     FinishSystem finish);
     void DrawMeshes(const CAniData* animation);
     void SelectModelEffectTexture(const CParticleSystem& system) const;
 };

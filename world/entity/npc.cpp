@@ -25,6 +25,7 @@
 #include "scene/scene_engine_hooks.h"
 #include "state/character_points.h"
 #include "state/game_data.h"
+#include "world/entity/creature_animation.h"
 #include "world/entity/entity_hits.h"
 #include "world/entity/monster.h"
 #include "world/world_mgr.h"
@@ -35,7 +36,6 @@ namespace {
 
 constexpr int32_t kMotionSlots = 9;
 constexpr float kRate = 30.0f;
-constexpr uint32_t kFidgetIdleMs = 5000;
 constexpr int32_t kNoQuestMarkMap = 60;
 // tan(pi / 8): how steeply a quest mark climbs with the camera's distance.
 constexpr float kMarkSlope = 0.3926990f;
@@ -206,13 +206,7 @@ void CNpc::UpdateAnimation() {
         return;
     }
     const float dt = g_fFrameElapsedTime;
-    if (blending != 0) {
-        blendTime += dt * 30.0f;
-        if (blendTime > 5.0f) {
-            motion = nextMotion;
-            frame = 0.0f;
-            blending = 0;
-        }
+    if (StepMotionBlend(*this, dt)) {
         return;
     }
     const CAniData* animation =
@@ -253,31 +247,14 @@ void CNpc::UpdateAnimation() {
                 break;
         }
     }
-    const uint32_t now = plat::Milliseconds();
-    if (action != 0 || previousAction != 0) {
-        fidgeting = 0;
-        idleTimer = now;
-    } else if (now - idleTimer > kFidgetIdleMs) {
-        if (plat::Rand() % 2 == 0) {
-            RequestMotion(kMonsterFidget);
-            fidgeting = 1;
-        }
-        idleTimer = now - static_cast<uint32_t>(plat::Rand() % 3) * 1000u;
-    }
-    previousAction = action;
+    StepIdleFidget(*this, 0, [this] { RequestMotion(kMonsterFidget); });
 }
 
 void CNpc::RemoveFinishedEffects() {
     if (!EffectsOn()) {
         return;
     }
-    for (auto it = effects.begin(); it != effects.end();) {
-        if ((*it)->Update() == 0) {
-            it = effects.Erase(it);  // deletes the system
-        } else {
-            ++it;
-        }
-    }
+    StepAttachedEffects(effects);
 }
 
 void CNpc::Render() {
