@@ -9,24 +9,6 @@ void CWorldMgr::UpdateMeteors() {}
 void CWorldMgr::RenderArrows(int /*models*/) {}
 void CWorldMgr::RenderMeteors() {}
 
-// Monsters and NPCs: motion, animation and finished effects; their draws, shadows and effects.
-void CWorldMgr::StepMonster(CMonster& /*monster*/) {}
-void CWorldMgr::StepNpc(CNpc& /*npc*/) {}
-void CWorldMgr::DrawMonster(CMonster& /*monster*/) {}
-int CWorldMgr::DrawMonsterShadow(CMonster& /*monster*/) {
-    return 0;
-}
-void CWorldMgr::DrawNpc(CNpc& /*npc*/) {}
-int CWorldMgr::DrawNpcShadow(CNpc& /*npc*/) {
-    return 0;
-}
-void CWorldMgr::DrawNpcEffects(CNpc& /*npc*/) {}
-void CWorldMgr::DrawMonsterEffects(CMonster& /*monster*/) {}
-
-// Dropped items on the ground, and a held weapon's trail, attached effect and glows.
-void CWorldMgr::DrawItem(CItem& /*item*/, float /*share*/) {}
-void CWorldMgr::DrawWeaponEffects(CItem& /*weapon*/, bool /*glows*/) {}
-
 // Characters: motion, attached effects and title colour; other players' movement; corpses'
 // attached effects; their draws, projected shadows, and their attached, bone and aura effects.
 void CWorldMgr::StepCharacter(CCharacter& /*character*/) {}

@@ -283,8 +283,9 @@ void CWorldMgr::RefreshNpcQuestMarks() {
 }
 
 void CWorldMgr::DumpMonsterInfo(uint32_t id) {
-    if (monsters.Find(id) != nullptr) {
-        return;  // the monster's own dump comes with its debug work
+    if (CMonster* monster = monsters.Find(id)) {
+        monster->DumpInfo();
+        return;
     }
     AddChatLine("Can not find that mob.", kChatTypeSystem, kChatTypeSystem);
 }

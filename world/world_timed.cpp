@@ -17,9 +17,6 @@ bool Due(uint32_t dueTick, uint32_t now) {
     return static_cast<int32_t>(now - dueTick) > 0;
 }
 
-// A monster's attached effects come with its model work; until then it shows none.
-void AttachMonsterEffect(CMonster& /*monster*/, int /*row*/, int /*effectId*/, float /*height*/) {}
-
 uint16_t Amount(int32_t value) {
     return static_cast<uint16_t>(value);
 }
@@ -77,7 +74,7 @@ void CWorldMgr::RunDelayedSkillResults() {
                                               e.skillLevel, a, b, c);
         } else {
             if (CMonster* monster = FindMonster(e.targetId)) {
-                AttachMonsterEffect(*monster, kHitEffectRow, effectId, 0.0f);
+                monster->AttachEffect(kHitEffectRow, effectId, 0);
             }
             g_GameData.ApplyMonsterSkillHit(e.kind, e.attackerId, e.targetId, e.skillId,
                                             e.skillLevel, a, b, c);

@@ -136,6 +136,9 @@ public:
 
     int32_t m_nEditTextRed = 255, m_nEditTextGreen = 255, m_nEditTextBlue = 255;
     plat::gfx::Material m_Material;
+    // The GM display switch: with the account's privilege, objects faded below 0.01 are drawn
+    // at 0.2.
+    int32_t m_bGMDisplay = 0;
 
     uint32_t m_nPrimitiveCount = 0;  // primitives drawn since BeginScene
     int32_t m_bShowFPS = 0;

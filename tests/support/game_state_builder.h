@@ -73,6 +73,11 @@ public:
         Require(m_game.m_DataFile.ReadSkillTable(BodyFromRows(SkillColumns(), rows), 0, "skills"));
         return *this;
     }
+    GameStateBuilder& MonsterRows(const std::vector<NamedRow>& rows) {
+        Require(
+            m_game.m_DataFile.ReadMonsterTable(BodyFromRows(MonsterColumns(), rows), "monsters"));
+        return *this;
+    }
     GameStateBuilder& NpcSkillRows(const std::vector<NamedRow>& rows) {
         Require(m_game.m_NpcSkillDataFile.ReadSkillTable(BodyFromRows(SkillColumns(), rows), 1,
                                                          "npc skills"));

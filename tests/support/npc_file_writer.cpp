@@ -17,8 +17,8 @@ void AppendHead(Bytes& out, const NpcSpec& npc, bool withFunction) {
         out.push_back(npc.functionType);
     }
     AppendLE32(out, npc.value0);
-    for (int i = 0; i < 3; ++i) {
-        AppendLE32(out, 0);
+    for (uint32_t value : npc.moreValues) {
+        AppendLE32(out, value);
     }
 }
 

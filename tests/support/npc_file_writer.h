@@ -17,9 +17,10 @@ inline constexpr size_t kNpcQuestRecordBytes = 287;
 struct NpcSpec {
     uint8_t type = 0;  // the record's first byte
     uint16_t id = 0;
-    uint8_t functionType = 0;  // type-1 records only
-    uint32_t value0 = 0;
-    std::vector<uint8_t> pairs;  // type-1 records only; two bytes per pair
+    uint8_t functionType = 0;              // type-1 records only
+    uint32_t value0 = 0;                   // the model index
+    std::array<uint32_t, 3> moreValues{};  // the move distance, the move time, one more
+    std::vector<uint8_t> pairs;            // type-1 records only; two bytes per pair
     std::vector<uint16_t> given, taken;
     std::string name, text;
     std::array<std::string, 3> destinationTexts;  // type-2 records only

@@ -156,6 +156,19 @@ TEST_F(WorldDelayedHitTest, ResultsReachTheGameStateWhetherTheTargetIsThereOrNot
     EXPECT_TRUE(World().delayedSkillResults.empty());
 }
 
+TEST_F(WorldDelayedHitTest, AMonsterTargetWearsTheHitEffectOfTheSkillsAttribute) {
+    ASSERT_EQ(EffectList[103].LoadFile("three.EFT", "data/Effect"), 1);
+    auto monster = std::make_unique<CMonster>();
+    monster->objectId = 30;
+    CMonster* target = World().AddMonster(std::move(monster));
+    ASSERT_NE(target, nullptr);
+    QueuePlayerSkill(11, 30, 0, kNow - 1);  // attribute 2: effect 0, three entries
+    World().RunDelayedSkillResults();
+    EXPECT_EQ(target->effects.Size(), 3u);
+    ASSERT_EQ(calls_.size(), 1u);
+    EXPECT_EQ(calls_[0].operation, Op::kCharacterOnMonster);
+}
+
 TEST_F(WorldDelayedHitTest, ATickJustBeforeTheClocksWrapComesDueJustAfterIt) {
     clock_.SetMilliseconds(0xFFFFFF00u);
     World().QueueDelayedHit(0, 1, 2, 70, 0, 0, 0, 0x10);

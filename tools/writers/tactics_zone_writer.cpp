@@ -3,30 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tools/writers/byte_writer.h"
+
 namespace velmor::test {
-
-namespace {
-
-void PutI32(std::vector<uint8_t>& out, int32_t v) {
-    const auto u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i) {
-        out.push_back(static_cast<uint8_t>(u >> (8 * i)));
-    }
-}
-
-void PutF32(std::vector<uint8_t>& out, float v) {
-    uint32_t u = 0;
-    std::memcpy(&u, &v, 4);
-    PutI32(out, static_cast<int32_t>(u));
-}
-
-void PutCorner(std::vector<uint8_t>& out, const std::array<float, 3>& corner) {
-    for (const float v : corner) {
-        PutF32(out, v);
-    }
-}
-
-}  // namespace
 
 TacticsZoneSpec SquareTacticsZone(float x0, float z0, float x1, float z1, uint16_t mapId,
                                   uint8_t kind) {
@@ -39,26 +18,27 @@ TacticsZoneSpec SquareTacticsZone(float x0, float z0, float x1, float z1, uint16
 
 std::vector<uint8_t> WriteTacticsZones(const TacticsZoneFileSpec& spec) {
     const bool full = spec.version > 2;
-    std::vector<uint8_t> out;
-    PutI32(out, spec.version);
-    PutI32(out, spec.zoneCount.value_or(static_cast<int32_t>(spec.zones.size())));
+    ByteWriter w;
+    std::vector<uint8_t>& out = w.bytes;
+    w.I32(spec.version);
+    w.I32(spec.zoneCount.value_or(static_cast<int32_t>(spec.zones.size())));
     for (const TacticsZoneSpec& zone : spec.zones) {
         out.push_back(zone.heightMode);
         out.push_back(zone.kind);
         if (full) {
             out.push_back(zone.extra);
         }
-        PutCorner(out, zone.corners[0]);
-        PutCorner(out, zone.corners[1]);
+        w.Vec(zone.corners[0]);
+        w.Vec(zone.corners[1]);
         if (full) {
-            PutCorner(out, zone.corners[2]);
-            PutCorner(out, zone.corners[3]);
-            PutF32(out, zone.low);
-            PutF32(out, zone.high);
+            w.Vec(zone.corners[2]);
+            w.Vec(zone.corners[3]);
+            w.F32(zone.low);
+            w.F32(zone.high);
         }
         out.push_back(static_cast<uint8_t>(zone.mapId));
         out.push_back(static_cast<uint8_t>(zone.mapId >> 8));
-        PutI32(out, zone.nameLength.value_or(static_cast<int32_t>(zone.name.size())));
+        w.I32(zone.nameLength.value_or(static_cast<int32_t>(zone.name.size())));
         out.insert(out.end(), zone.name.begin(), zone.name.end());
     }
     out.resize(out.size() - std::min(spec.cutBytes, out.size()));

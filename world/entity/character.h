@@ -105,6 +105,18 @@ public:
     // Frees the cloak; clearEmblems also zeroes the six emblem settings.
     void ReleaseCloak(int clearEmblems);
 
+    // The two weapon models from slots 5 and 6 (a dual-wield weapon in both hands), then the
+    // transform's weapons while an appearance override is on.
+    void LoadWeapons();
+    // The transform weapon models of slot 5's type group in place of the weapons' own.
+    void ApplyWeaponOverride();
+    // A preview figure's weapons straight from item types (type 0: none).
+    void SetPreviewWeapons(uint8_t type1, uint8_t typeId1, uint8_t grade1, uint8_t type2,
+                           uint8_t typeId2, uint8_t grade2);
+    void ReleaseWeapons();
+    // The glow grade a weapon model gets: slot 5's grade with [VIDEO] WEAPONEFF on, else 0.
+    uint8_t GetWeaponModelFlags() const;
+
     // Draws one part (0..5) with its dye over the skeleton's bones; ghost draws it translucent.
     // The opacity goes to the dye shader.
     void DrawPart(int part, float opacity, int ghost, const CAniData* skeleton);

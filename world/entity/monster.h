@@ -1,20 +1,82 @@
 #pragma once
-// CMonster: one animated monster model in the world, and the ride, transformation, shape, pet or
-// wings model of a character. These are the members the world manager reads and writes; the
-// model, motion and combat work fills in the rest.
+// CMonster: one animated instance of a model of a monster model list. The world keeps the
+// monsters the server reports and steps, animates and draws them each frame; the same class is a
+// character's ride, transformation, shape, pet and wings.
+//
+// A world monster follows the server: it walks toward its target position, turns toward its
+// target facing, picks and blends its motions, applies the pending attack result when its attack
+// motion passes half way, dies, sinks, fades and draws with its effects and projected shadow.
+//
+// Ownership: the attached particle systems and the bone effects are the monster's; the model is
+// the list's and the monster holds one reference on it.
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "platform/math/types.h"
+#include "state/containers.h"
+#include "world/entity/character.h"
+
+class CAniData;
+class CEffectData;
+class CMonsterModel;
+class CParticleSystem;
+class CWeaponEffect;
+struct TextTexture;
+struct MONSTER_INFO;
+
+// Motion slots of a monster model.
+enum MonsterMotion : int32_t {
+    kMonsterWalk = 0,
+    kMonsterRun = 1,
+    kMonsterAttack1 = 2,
+    kMonsterAttack2 = 3,
+    kMonsterAttack3 = 4,
+    kMonsterDying = 5,
+    kMonsterIdle = 6,
+    kMonsterHitReaction = 7,
+    kMonsterFidget = 8,
+};
+
+enum MonsterAction : int32_t {
+    kMonsterActionIdle = 0,
+    kMonsterActionMoving = 1,
+    kMonsterActionAttacking = 2,
+    kMonsterActionDead = 4,
+};
+
+// The scale of a size class byte: 0 0.6, 1 1.0, 2 1.3, 3 1.6, 4 2.0, 5 5.0, 6 0.4, 7 2.5, 8 3.0,
+// 9 3.5, 10 4.0, 11 4.5, 12..100 1.0, above 100 (byte - 100) x 0.01.
+float GetMonsterSizeScale(uint8_t sizeClass);
+
+// Fills a matrix with a scaling.
+void SetScaleMatrix(plat::math::Matrix& matrix, float x, float y, float z);
+
+// A monster's list and entry: the monster list (0), the NPC list (1), the gamble area's strip
+// list, the four vehicle lists by race and the wing list. Filled by the preloads.
+class CMonsterData;
+CMonsterData& MonsterModelList();
+CMonsterData& NpcModelList();
+CMonsterData& StripModelList();
+CMonsterData& WingModelList();
+// Row 0..3; null above.
+CMonsterData* VehicleModelList(uint32_t row);
+// Every list emptied (tests).
+void ResetModelListsForTests();
 
 class CMonster {
 public:
-    CMonster() = default;
-    virtual ~CMonster() = default;
+    static constexpr int32_t kMaxEffects = 1000;
+    static constexpr float kDrawThreshold = 0.01f;
+
+    CMonster();
+    virtual ~CMonster();
     CMonster(const CMonster&) = delete;
     CMonster& operator=(const CMonster&) = delete;
 
-    // Asks for a motion: blends toward it unless it is already playing or a blend runs.
+    // Asks for a motion on behalf of an owner: blends toward it unless it is already playing or
+    // a blend runs.
     void RequestMotion(int32_t next) {
         if (motion == next || blending != 0) {
             return;
@@ -24,28 +86,140 @@ public:
         blending = 1;
     }
 
+    // Becomes that monster: its info row, its model from the monster or wing list, its dye and
+    // bone effects. Without a row only the id is kept.
+    void LoadType(uint16_t id);
+    // A model by index, of the NPC list (1) or the monster list; no monster id, width 1.0.
+    void SetModelByIndex(int list, int index);
+    // A model of vehicle list `row` (0..3; rows above do nothing) at a given scale.
+    void SetModelFromList(int index, unsigned row, float scale);
+
+    // The three per-frame steps, in this order.
+    void Update();
+    void UpdateAnimation();
+    void RemoveFinishedEffects();
+
+    // Draws the model; a non-zero asPart skips the shake and the world matrix (the owner set it).
+    void Render(int asPart);
+    void RenderEffects();
+    // The projected shadow; 1 when drawn.
+    unsigned RenderShadow();
+
+    void AttachEffect(int row, int effectId, int forever);
+    void AttachEffectByName(const char* name, int effectId);
+    // Effect 0 of the model's effect file of slot 0..4.
+    void PlayModelEffect(int slot);
+
+    void ApplyPendingHit();
+    void StartDeathMotion();
+    // 0 not dying, 1 already dead, 2 died now.
+    int Die();
+    void ShowKillMessage();
+    // The debug block in the chat.
+    void DumpInfo();
+
+    // The bone's current matrix in the current animation; null without one or out of range.
+    const plat::math::Matrix* GetBoneMatrix(int bone) const;
+    bool IsFadedOut() const { return alpha < kDrawThreshold; }
+    const MONSTER_INFO* GetInfo() const;
+    bool ModelLoaded() const;
+    // The scale the model is drawn at (size class, the infinite dungeon's or the scale field).
+    float DrawScale() const;
+    // The effect scale: the row's explicit one when its flag is set, else its size scale.
+    float EffectScale() const;
+
     plat::math::Vec3 position;
     plat::math::Vec3 facing{0.0f, 0.0f, 1.0f};
     plat::math::Vec3 up{0.0f, 1.0f, 0.0f};
     uint32_t objectId = 0;
     int32_t monsterId = -1;
-    int32_t motion = 6;
+    CMonsterModel* model = nullptr;  // one reference held
+    float deadTime = 0.0f;
+    float frame = 0.0f;
+    int32_t motion = kMonsterIdle;
     int32_t nextMotion = 0;
     int32_t blending = 0;
     float blendTime = 0.0f;
-    int32_t action = 0;  // 0 idle, 1 moving, 2 attacking, 4 dead
+    int32_t action = kMonsterActionIdle;
     int32_t maxHp = 0;
     int32_t hp = 0;
     plat::math::Vec3 targetPosition;
     plat::math::Vec3 targetFacing;
-
-    // The world's frame: the view test's flag and fade, the distances it stores while in view
-    // and whether the hit points were asked for; the height (model height x scale + 0.2)
-    // places the view test's point half way up.
+    int32_t modelIndex = 0;
+    int32_t modelList = 0;  // 0 monster list, 1 NPC list
+    uint8_t extraRotation = 0;
+    float extraRotationAngle = 0.0f;  // radians
+    int32_t running = 1;
+    float width = 0.0f;
     float height = 0.0f;
+    float scale = 1.0f;
     int32_t inView = 0;
-    float viewAlpha = 1.0f;
+    int32_t moving = 0;
+    uint8_t hitPending = 0;
+    uint32_t attackTarget = 0;
+    uint16_t pendingHp = 0;
+    uint16_t pendingSp = 0;
+    uint16_t pendingMp = 0;
+    uint16_t pendingHeal = 0;
+    uint8_t hitKind = 0;
+    int32_t dying = 0;
+    uint8_t speedClass = 3;  // 0..6
+    uint8_t moveClass = 2;   // 0..4
+    CList<CParticleSystem> effects;
+    // One glow per attachment point of the current model (null where none was made); rebuilt
+    // whenever the model changes.
+    std::vector<std::unique_ptr<CWeaponEffect>> boneEffects;
+    uint32_t idleTimer = 0;
+    int32_t previousAction = 0;
+    uint8_t fidgeting = 0;
+    float shakeTime = 0.0f;
+    uint8_t shakeDirection = 0;
     int32_t infoRequested = 0;
     float distanceToPlayer = 0.0f;
     float distanceToCamera = 0.0f;
+    uint8_t killerKind = 255;
+    uint32_t killerId = 0;
+    std::unique_ptr<TextTexture> nameTag;
+    int32_t nameTagHalfWidth = 0;
+    float viewAlpha = 1.0f;
+    CAniData* currentAnimation = nullptr;
+    float alpha = 1.0f;
+    float alphaTarget = 1.0f;
+    int32_t fading = 0;
+    int32_t speedOverrideOn = 0;
+    float speedOverride = 0.0f;
+    int32_t spawnEffectDone = 0;
+    DYE_DATA::Entry dye;
+    uint8_t ownerRace = 0, ownerJob = 0, ownerSex = 0;
+    int32_t secondDyeOn = 0;
+    DYE_DATA::Entry secondDye;
+    // The world matrix of the last Render (for owners and the bone effects).
+    plat::math::Matrix worldMatrix;
+
+private:
+    // A motion request of the monster's own steps: only with a loaded model.
+    void AskMotion(int32_t next);
+    void TakeModel(CMonsterModel* next);
+    void DropModel();
+    void CreateBoneEffects();
+    // The animation of the current motion (0..8) of the loaded model, or null.
+    CAniData* MotionAnimation(int32_t slot) const;
+    // Where a new effect stands and how big it is.
+    void PlaceEffect(CParticleSystem& system, int row) const;
+    // The systems of effect `effectId` of `file` started on the monster under `row`: each entry
+    // made ready by `adjust`, each system by `finish`, then placed; none past kMaxEffects.
+    template <typename AdjustEntry, typename FinishSystem>
+    void StartEffect(CEffectData& file, int effectId, int row, AdjustEntry adjust,
+                     FinishSystem finish);
+    void DrawMeshes(const CAniData* animation);
+    void SelectModelEffectTexture(const CParticleSystem& system) const;
 };
+
+// The projected shadow of a model in the animation's sampled pose at a place, facing; with
+// textures each part's texture is set before it is drawn into the shadow target. 1 when drawn.
+unsigned DrawModelShadow(CMonsterModel& model, CAniData& animation,
+                         const plat::math::Vec3& position, const plat::math::Vec3& facing,
+                         const plat::math::Vec3& up, bool withTextures);
+
+// The monster's name for the messages: its row's, else message 5009.
+const char* MonsterName(const CMonster& monster);

@@ -156,6 +156,29 @@ void DeviceImpl::Record(RecordedDraw draw, const std::string& source) {
     core_->AddDraw(std::move(text), std::move(draw));
 }
 
+namespace {
+
+template <class Index>
+bool AllInRange(const uint8_t* data, uint32_t count, uint32_t minIndex, uint32_t numVertices) {
+    uint32_t low = UINT32_MAX;
+    uint32_t high = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        Index index;
+        std::memcpy(&index, data + static_cast<size_t>(i) * sizeof(Index), sizeof(Index));
+        low = std::min<uint32_t>(low, index);
+        high = std::max<uint32_t>(high, index);
+    }
+    return count == 0 || (low >= minIndex && high - minIndex < numVertices);
+}
+
+}  // namespace
+
+bool DeviceImpl::IndicesInRange(const uint8_t* data, Format format, uint32_t count,
+                                uint32_t minIndex, uint32_t numVertices) const {
+    return format == Format::Index32 ? AllInRange<uint32_t>(data, count, minIndex, numVertices)
+                                     : AllInRange<uint16_t>(data, count, minIndex, numVertices);
+}
+
 bool DeviceImpl::ReadIndices(const uint8_t* data, Format format, uint32_t count, uint32_t minIndex,
                              uint32_t numVertices, std::vector<uint32_t>& out,
                              std::string_view what) {
@@ -299,6 +322,17 @@ Result DeviceImpl::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, 
     if (first < 0 || end > static_cast<int64_t>(bytes.size())) {
         return Refuse("draw refused: vertices " + std::to_string(first) + "+" +
                       std::to_string(numVertices) + " outside " + Label(s.buffer.Get()));
+    }
+    if (!core_->recording) {
+        // Nothing is kept: the indices are only checked, as the recorded draw would read them.
+        if (!IndicesInRange(ib->Bytes().data() + static_cast<size_t>(startIndex) * indexSize,
+                            ib->GetDesc().format, count, minIndex, numVertices)) {
+            std::vector<uint32_t> unused;
+            ReadIndices(ib->Bytes().data() + static_cast<size_t>(startIndex) * indexSize,
+                        ib->GetDesc().format, count, minIndex, numVertices, unused, "draw");
+            return Result::InvalidCall;
+        }
+        return Result::Ok;
     }
     RecordedDraw d = NewDraw(type, primCount, s.stride);
     d.indexed = true;

@@ -205,6 +205,9 @@ public:
     void Record(RecordedDraw draw, const std::string& source);
 
     // Reads primCount's worth of indices and checks each against the declared range.
+    // True when every index lies in minIndex .. minIndex + numVertices - 1.
+    bool IndicesInRange(const uint8_t* data, Format format, uint32_t count, uint32_t minIndex,
+                        uint32_t numVertices) const;
     bool ReadIndices(const uint8_t* data, Format format, uint32_t count, uint32_t minIndex,
                      uint32_t numVertices, std::vector<uint32_t>& out, std::string_view what);
     Result DrawPrimitiveUP(PrimitiveType type, uint32_t primCount, const void* vertices,

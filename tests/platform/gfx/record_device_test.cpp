@@ -221,6 +221,22 @@ TEST_F(RecordDeviceTest, RefusesDrawsARealDeviceWouldRefuse) {
         EXPECT_TRUE(device_->Draws(mark).empty());
         device_->EndScene();
     }
+
+    // Without recording the indices are still checked.
+    device_->SetRecording(false);
+    device_->BeginScene();
+    device_->SetFVF(fvf::Xyz | fvf::Diffuse);
+    device_->SetStreamSource(0, vb.Get(), 0, sizeof(Vtx));
+    device_->SetIndices(ib.Get());
+    EXPECT_EQ(device_->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 3, 0, 2),
+              Result::InvalidCall);
+    EXPECT_EQ(device_->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 3, 0, 1),
+              Result::Ok);
+    EXPECT_EQ(device_->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 1, 2, 3, 1),
+              Result::InvalidCall)
+        << "index 0 lies below the first vertex 1";
+    device_->EndScene();
+    device_->SetRecording(true);
 }
 
 TEST_F(RecordDeviceTest, BufferDrawsReadTheAddressedVertices) {

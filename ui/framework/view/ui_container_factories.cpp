@@ -60,3 +60,12 @@ void CreateUIContainers() {
         scene->ProcessInput(1);
     }
 }
+
+CUI_InfiniteCompContainer* FindInfiniteDungeonContainer() {
+    UI_Manager* manager = UI_Manager::Existing();
+    if (manager == nullptr) {
+        return nullptr;
+    }
+    return dynamic_cast<CUI_InfiniteCompContainer*>(
+        manager->FindContainer("InfiniteDungen_Container"));
+}

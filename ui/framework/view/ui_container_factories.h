@@ -20,9 +20,63 @@ public:
     uint8_t DungeonFlag() const { return m_DungeonFlag; }
     void SetDungeonFlag(uint8_t flag) { m_DungeonFlag = flag; }
 
+    static constexpr int kListedMonsters = 15;
+    static constexpr int kCompanionSlots = 5;
+    struct Companion {
+        uint8_t npcType = 0;
+        uint16_t typeId = 0;
+    };
+
+    // 1 while the dungeon runs; the monsters it lists are drawn at its scale and in its dye.
+    uint8_t State() const { return m_State; }
+    void SetState(uint8_t state) { m_State = state; }
+    bool ListsMonster(uint16_t monsterId) const {
+        for (uint16_t id : m_MonsterIds) {
+            if (id == monsterId) {
+                return true;
+            }
+        }
+        return false;
+    }
+    void SetMonsterId(int index, uint16_t id) {
+        if (index >= 0 && index < kListedMonsters) {
+            m_MonsterIds[index] = id;
+        }
+    }
+    float MonsterScale() const { return m_MonsterScale; }
+    void SetMonsterScale(float scale) { m_MonsterScale = scale; }
+    // The dye of the listed monsters: enable value, 16-bit hue and two bytes.
+    uint8_t DyeEnable() const { return m_DyeEnable; }
+    uint16_t DyeHue() const { return m_DyeHue; }
+    uint8_t DyeSaturation() const { return m_DyeSaturation; }
+    uint8_t DyeLight() const { return m_DyeLight; }
+    void SetDye(uint8_t enable, uint16_t hue, uint8_t saturation, uint8_t light) {
+        m_DyeEnable = enable;
+        m_DyeHue = hue;
+        m_DyeSaturation = saturation;
+        m_DyeLight = light;
+    }
+    const Companion& CompanionSlot(int slot) const { return m_Companions[slot]; }
+    void SetCompanion(int slot, uint8_t npcType, uint16_t typeId) {
+        if (slot >= 0 && slot < kCompanionSlots) {
+            m_Companions[slot] = Companion{npcType, typeId};
+        }
+    }
+
 private:
     uint8_t m_DungeonFlag = 0;
+    uint8_t m_State = 0;
+    uint16_t m_MonsterIds[kListedMonsters] = {};
+    float m_MonsterScale = 0.0f;
+    uint8_t m_DyeEnable = 0;
+    uint16_t m_DyeHue = 0;
+    uint8_t m_DyeSaturation = 0;
+    uint8_t m_DyeLight = 0;
+    Companion m_Companions[kCompanionSlots];
 };
+
+// The registered infinite-dungeon window ("InfiniteDungen_Container"); null without one.
+CUI_InfiniteCompContainer* FindInfiniteDungeonContainer();
 class CUI_ItemCreateEffectContainer : public CUI_ViewContainer {};
 class CUI_MovePVPZone : public CUI_ViewContainer {};
 class CUI_TownMoveScroll : public CUI_ViewContainer {};

@@ -1,0 +1,8 @@
+#pragma once
+// Taking hit, mana and stamina points from a character of the world when an attack lands.
+
+#include <cstdint>
+
+// Subtracts from HP (kind 0), MP (1) or SP (2) of the character in view with that id, never
+// below 0. Nothing for an unknown id or kind.
+void SubtractCharacterPoints(int kind, uint32_t characterId, uint32_t amount);

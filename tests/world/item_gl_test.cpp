@@ -1,0 +1,84 @@
+// A ground item through OpenGL: its white texture shows through the blinking's grey.
+
+#include <gtest/gtest.h>
+
+#include "app/render/frame_time.h"
+#include "app/render/render_device.h"
+#include "tests/model/model_fixture.h"
+#include "tests/support/picture_compare.h"
+#include "tools/writers/image_writer.h"
+#include "tools/writers/unskinned_mesh_writer.h"
+#include "world/entity/item.h"
+
+namespace world_test {
+namespace {
+
+using namespace model_test;
+
+constexpr uint32_t kSize = 64;
+
+// A quad over x, y -0.5..0.5 at depth 0.5.
+std::vector<uint8_t> Quad() {
+    StaticMeshSpec spec;
+    for (auto [x, y, u, v] : {std::array{-0.5f, -0.5f, 0.0f, 1.0f},
+                              {0.5f, -0.5f, 1.0f, 1.0f},
+                              {-0.5f, 0.5f, 0.0f, 0.0f},
+                              {0.5f, 0.5f, 1.0f, 0.0f}}) {
+        spec.vertices.push_back({{x, y, 0.5f}, {0, 0, -1}, u, v});
+    }
+    spec.triangles = {{0, 1, 2}, {2, 1, 3}};
+    return WriteStaticMeshFile(spec);
+}
+
+class GlGroundItemTest : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        for (const char* name : {"drop_item001", "drop_item002", "drop_item003", "gold"}) {
+            AddFile(std::string("item/3do/") + name + ".3DO", Quad());
+            AddFile(std::string("item/dds/") + name + ".DDS",
+                    WriteDds(DdsKind::A8R8G8B8, 4, 4, {std::vector<uint8_t>(64, 0xFF)}));
+        }
+        Mount();
+        CreateGlDevice(kSize);
+    }
+
+    void TearDown() override {
+        ReleaseDropModels();
+        ModelTest::TearDown();
+    }
+
+    // The item drawn alone at the brightness, with view and projection left as identities.
+    Picture Draw(float brightness) {
+        IDevice& d = *device_;
+        EXPECT_EQ(d.BeginScene(), Result::Ok);
+        d.Clear({}, clear::Target | clear::ZBuffer, 0xFF000000, 1.0f, 0);
+        d.SetTransform(TransformType::View, Matrix{});
+        d.SetTransform(TransformType::Projection, Matrix{});
+        d.SetRenderState(RenderState::CullMode, Cull::None);
+        d.SetRenderState(RenderState::AlphaBlendEnable, false);
+        CItem item;
+        item.type = 45;
+        item.brightness = brightness;
+        g_fFrameElapsedTime = 0.0f;
+        item.RenderDropped(1.0f);
+        EXPECT_EQ(d.EndScene(), Result::Ok);
+        const Ref<ISurface> back = d.GetBackBuffer(0, 0);
+        return ReadSurface(d, *back);
+    }
+};
+
+TEST_F(GlGroundItemTest, HalfBrightnessShowsMidGreyAndFullBrightnessWhite) {
+    if (IsSkipped() || HasFatalFailure()) {
+        return;
+    }
+    ASSERT_TRUE(PreloadDropModels());
+    const Picture half = Draw(0.5f);
+    EXPECT_TRUE(ProbeMatches(half, kSize, {"the centre at 0.5", 32, 32, 0xFF808080}));
+    EXPECT_TRUE(ProbeMatches(half, kSize, {"outside the item", 4, 4, 0xFF000000}));
+    const Picture full = Draw(1.0f);
+    EXPECT_TRUE(ProbeMatches(full, kSize, {"the centre at 1.0", 32, 32, 0xFFFFFFFF}));
+}
+
+}  // namespace
+}  // namespace world_test

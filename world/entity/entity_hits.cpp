@@ -1,0 +1,104 @@
+#include "world/entity/entity_hits.h"
+
+#include "app/sound/sound_manager.h"
+#include "platform/core/crt_rand.h"
+#include "state/game_data.h"
+#include "tables/datafile/monster_info.h"
+#include "tables/text/chat_log.h"
+#include "tables/text/msg_params.h"
+#include "tables/text/text_convert.h"
+#include "world/entity/character.h"
+#include "world/world_mgr.h"
+
+namespace {
+
+constexpr int32_t kStateCasting = 8;
+constexpr int32_t kStateIdle = 0;
+
+}  // namespace
+
+uint8_t MonsterModelKind(const MONSTER_INFO& info) {
+    return info.day;
+}
+
+void ShowHitNumber(uint32_t characterId, const plat::math::Vec3& position, float heightOffset,
+                   uint16_t value, uint8_t kind, uint8_t colour) {
+    g_WorldMgr.AddHitRender(characterId, position, heightOffset, value, kind, colour);
+}
+
+void ReportHitOnCharacter(const CCharacter& target, const char* attackerName, uint16_t damage,
+                          uint8_t kind) {
+    if (kind > 3) {
+        return;
+    }
+    const bool own = target.objectId == g_GameData.m_CharId;
+    const bool party = !own && g_GameData.IsPartyMember(target.objectId);
+    if (!own && !party) {
+        return;
+    }
+    CopyAnsiToWide(target.name.c_str(), g_MsgParams.ParamP);
+    CopyAnsiToWide(attackerName, g_MsgParams.ParamT);
+    g_MsgParams.ParamV = damage;
+    if (own) {
+        switch (kind) {
+            case 0:
+                AddChatMsg(1001, 18, 2);
+                break;
+            case 1:
+                AddChatMsg(1003, 18, 2);
+                if (g_WorldMgr.camera.m_fShakeTime < 0.2f) {
+                    g_WorldMgr.camera.m_fShakeTime = 0.2f;
+                }
+                break;
+            default:
+                CopyAnsiToWide(attackerName, g_MsgParams.ParamP);
+                AddChatMsg(1005, 18, 1);
+                break;
+        }
+        return;
+    }
+    switch (kind) {
+        case 0:
+            AddChatMsg(1007, 18, 6);
+            break;
+        case 1:
+            AddChatMsg(1009, 18, 6);
+            break;
+        default:
+            CopyAnsiToWide(attackerName, g_MsgParams.ParamP);
+            CopyAnsiToWide(target.name.c_str(), g_MsgParams.ParamT);
+            AddChatMsg(1010, 18, 6);
+            break;
+    }
+}
+
+bool KeepsCastingWhenHit(const CCharacter& character) {
+    // A transformation of job 5 casts on through hits while its bearer has not died.
+    return character.overrideOn != 0 && character.job == 5 && character.deathForm != 1;
+}
+
+void InterruptCasting(CCharacter& target) {
+    if (target.state != kStateCasting || KeepsCastingWhenHit(target)) {
+        return;
+    }
+    target.state = kStateIdle;
+}
+
+void PlayHitSound(const plat::math::Vec3& at, uint8_t kind) {
+    const uint32_t group =
+        kind == 1 ? kSoundGroupHit1 + 2 : kSoundGroupHit1 + static_cast<uint32_t>(plat::Rand() % 2);
+    g_SoundManager.PlaySoundById(plat::SoundVector{at.x, at.y, at.z}, group, 10.0f, 16);
+}
+
+void SpawnHitSpark(uint8_t kind, const plat::math::Vec3& at, const plat::math::Vec3& direction,
+                   const plat::math::Vec3& up) {
+    g_WorldMgr.SpawnEffectAt(kHitSparkRow, kind, at, direction, up, 5);
+}
+
+void StartCharacterDeath(CCharacter& /*target*/) {
+    // The character's own death check comes with its combat work.
+}
+
+void ReactCharacterToHit(CCharacter& /*target*/) {
+    // The character's hit reaction comes with its combat work.
+}
