@@ -66,6 +66,7 @@
 #include "ui/framework/window/slot_notice.h"
 #include "ui/lobby/char_select.h"
 #include "ui/lobby/lobby_wait.h"
+#include "world/entity/character_lobby.h"
 #include "world/world_mgr.h"
 #include "world/world_view.h"
 
@@ -242,6 +243,10 @@ void InstallProgramHooks() {
     lobby.partModelCount = [](uint8_t race, uint8_t sex, uint8_t variant, int32_t part) {
         return CharPartModelCount(race, sex, variant, part);
     };
+    // The lobby's preview figures are characters of their own; the change-of-look window edits
+    // the own character of the player map.
+    lobby.createCharacter = [] { return MakeLobbyCharacter(); };
+    lobby.findCharacter = [](uint32_t id) { return FindLobbyCharacter(id); };
 
     // The game's modal box for the connection reports, with its nested loop's input poll and
     // frame timer; headless runs answer it at once. The handler object uses it once start-up

@@ -18,6 +18,7 @@ DemoData BuildDemoData() {
     AddPreloadTextures(data);
     AddEffects(data);
     AddWorlds(data);
+    AddCharacters(data);
     return data;
 }
 

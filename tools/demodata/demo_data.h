@@ -41,5 +41,6 @@ void AddPreloadTables(DemoData& data);
 void AddEffects(DemoData& data);
 void AddPreloadTextures(DemoData& data);
 void AddWorlds(DemoData& data);
+void AddCharacters(DemoData& data);
 
 }  // namespace velmor::demo

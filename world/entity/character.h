@@ -19,6 +19,7 @@
 #include <list>
 #include <map>
 
+#include "platform/math/types.h"
 #include "state/world_link.h"
 
 class CMonster;
@@ -143,6 +144,95 @@ public:
     // True when race, sex and body kind name the lists and the job is a known one.
     bool HasKnownBody() const;
 
+    // ---- Motion, other players' movement and drawing (character_update.cpp,
+    // character_other.cpp, character_render.cpp).
+    // The per-frame step of every character in the world; the own player may be null.
+    void Update(CCharacter* ownPlayer);
+    // The per-frame movement of a character that is not the own player, toward the server's
+    // position.
+    void UpdateOther(CCharacter* ownPlayer);
+    // Asks for a motion; 1 when it was taken.
+    int RequestMotion(unsigned next);
+    // Straight into the dead pose: state 4, motion 9, locked, at the end of the dying motion.
+    void SetDeadPose();
+    // The pet follows the character (stands beside it on the character select).
+    void UpdatePet();
+    void PlayFootstep();
+    void PlayRideStepSound();
+    void PlaySwingSound();
+    void PlayWeaponHitSound(const float point[3]);
+    // Steps the current animation on a ladder, wrapping at either end; null without one.
+    CAniData* StepLadderAnimation(int forward);
+    // The motion a shape model plays in place of `action`.
+    int32_t ShapeMotionFor(int32_t action) const { return action; }
+
+    // Draws the character; stepCloth 1 also advances the cloak's cloth.
+    void Render(int stepCloth);
+    // Draws the character into the projected shadow; 1 when drawn.
+    int RenderShadow();
+    // Draws the character as a window figure, its animation advanced by frame time x speed.
+    void RenderPreview(float speed);
+    // True when every part's mesh, texture and mask is done with its background read.
+    bool IsPartsLoaded() const;
+    // The body size scale of the size byte.
+    static float SizeScale(uint8_t size);
+    // The attach bone of weapon 0 (main hand) or 1 (off hand).
+    int32_t WeaponAttachBone(int weapon) const;
+    // True when the weapons are drawn this frame.
+    bool WeaponsShown() const;
+    // Drawn see-through: a ghost, in stealth or made translucent.
+    bool IsTranslucent() const { return deathForm >= 2 || stealth != 0 || translucent != 0; }
+
+    // What the attack aims at: 0 none, 1 a character, 2 a monster; its id, -1 once gone.
+    int32_t attackTargetKind = 0;
+    uint32_t attackTargetId = 0xFFFFFFFFu;
+    float stanceBlend = 0.0f;  // seconds standing since the last step, at most 1
+    uint8_t stanceWait = 0;    // 1: the stance waits for stanceBlend to reach 1
+    // Frames in which the server position stood more than 10 above open ground; never reset.
+    uint32_t highGroundCount = 0;
+    // The costume index the drawing applied last.
+    uint8_t costumeApplied = 0;
+    float previewTime = 0.0f;
+    uint8_t petRunning = 0;
+    // The armour glow level whose effect is attached (0 none).
+    int32_t armourGlowShown = 0;
+
+protected:
+    // Steps whose work comes with other parts of the character: the attack result, the spark
+    // and ripple effects, the attached effects, the ride, shape, pet, wings and weapon models.
+    virtual void ApplyPendingHit(int slot);
+    virtual void SpawnHitSpark(const float point[3]);
+    virtual void SpawnRipples(const float point[3]);
+    virtual void SpawnRunDust();
+    // The width of a monster that the attack sparks and the melee range stand off by.
+    virtual float MonsterWidth(const CMonster& monster) const;
+    virtual void UpdateShape() {}
+    virtual void UpdateRide() {}
+    virtual void UpdateWings() {}
+    virtual void UpdateSkillStance() {}
+    virtual bool UpdateSkillMove() { return false; }
+    // The grade of the armour's glow (armourGlow) from the equipment's grades.
+    virtual void UpdateArmourGlow() {}
+    virtual void StepPetModel() {}
+    virtual void DropWeaponModels();
+    virtual void RenderWeapons(const CAniData* animation, const float world[16]);
+    virtual void RenderWeaponShadows(const CAniData* animation, const float feet[3]);
+    // The drawing of the shape, ride and transformation models and their shadows (1 when
+    // drawn; a ride that answers 1 without a mount replaces the body), the wings, the loop and
+    // bone effects, the carried passenger and the pet model.
+    virtual void RenderShape() {}
+    virtual int RenderRide() { return 0; }
+    virtual int RenderShapeShadow() { return 0; }
+    virtual int RenderRideShadow() { return 0; }
+    virtual void RenderWingsModel() {}
+    virtual void ReleaseWingsModel();
+    virtual void StepDrawnEffects(const CAniData* /*animation*/, const float /*world*/[16]) {}
+    virtual void RenderPassenger() {}
+    virtual void RenderPetModel() {}
+    virtual void DrawPetShadow(bool round);
+    virtual void ReleasePetModel();
+
+public:
     float moveTarget[3] = {};
     float up[3] = {0.0f, 1.0f, 0.0f};
 
@@ -289,6 +379,25 @@ public:
     uint8_t statusRequested = 0;
 
 private:
+    // Parts of the per-frame step.
+    void StepAttack(const CAniData& animation, float step);
+    void LeaveCorpse(const CAniData& dying);
+    // A corpse of this character at `at` in the world's corpse map.
+    void AddCorpseCopy(const float at[3]);
+    void StepAmbience();
+    void StepArmourGlow();
+    void StepMeleeApproach();
+    void StepHighGround();
+    void StepArrival();
+    void StepVertical();
+    // A ranged weapon's hits come with its arrow, not at the attack's hit frames.
+    bool IsRangedAttacker() const;
+    // The body's current animation sampled (blended toward the next motion while one is
+    // pending); null without one.
+    CAniData* SampleBody(float time);
+    void BodyWorldMatrix(float out[16]) const;
+    void RenderCloth(const CAniData& body, const plat::math::Matrix& world, int stepCloth);
+
     // The part lists this character's body uses; null outside the lists.
     CCharListData* BodyList(int part) const;
     CCharListData* HelmetList() const;

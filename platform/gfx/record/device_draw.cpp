@@ -183,6 +183,21 @@ bool DeviceImpl::ReadIndices(const uint8_t* data, Format format, uint32_t count,
                              uint32_t numVertices, std::vector<uint32_t>& out,
                              std::string_view what) {
     const uint32_t size = format == Format::Index32 ? 4 : 2;
+    // Without recording the indices are only checked: one pass for their range, and the
+    // slow pass below only to name the index that is out of it.
+    if (!core_->recording && size == 2 && count > 0) {
+        uint16_t lowest = 0xFFFF, highest = 0;
+        for (uint32_t i = 0; i < count; ++i) {
+            uint16_t index = 0;
+            std::memcpy(&index, data + static_cast<size_t>(i) * 2, 2);
+            lowest = index < lowest ? index : lowest;
+            highest = index > highest ? index : highest;
+        }
+        if (lowest >= minIndex && highest - minIndex < numVertices) {
+            out.clear();
+            return true;
+        }
+    }
     out.resize(count);
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t index = 0;

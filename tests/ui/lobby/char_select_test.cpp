@@ -14,6 +14,8 @@
 #include "state/char_select.h"
 #include "tests/support/epoch_calendar_clock.h"
 #include "tests/ui/lobby/char_select_fixture.h"
+#include "world/entity/character.h"
+#include "world/entity/character_lobby.h"
 
 namespace lobby_test {
 namespace {
@@ -276,6 +278,33 @@ TEST_F(CharSelectTest, RenderDrawsInItsOrderAndWorksWithoutAPreviewFactory) {
     ASSERT_EQ(Device()->BeginScene(), Result::Ok);
     Screen().Render();
     Device()->EndScene();
+}
+
+TEST_F(CharSelectTest, TheWorldsCharacterStandsBehindThePreview) {
+    ILobbyCharacter* real = nullptr;
+    GetLobbyHooks().createCharacter = [&real] {
+        std::unique_ptr<ILobbyCharacter> c = MakeLobbyCharacter();
+        real = c.get();
+        return c;
+    };
+    Occupy(0, 101, "Aldric", 2);
+    CCharacterSelect& screen = Screen();
+    ClickSlot(0);
+    ASSERT_NE(real, nullptr);
+    const CCharacter& body = *LobbyCharacterBody(*real);
+    EXPECT_EQ(body.objectId, 101u);
+    EXPECT_EQ(body.name, "Aldric");
+    EXPECT_EQ(body.race, 1);
+    EXPECT_EQ(body.job, 2);
+    EXPECT_EQ(body.loadNow, 1);
+    EXPECT_EQ(body.appearanceReady, 1);
+    EXPECT_FLOAT_EQ(body.position[0], 271.602f);
+    EXPECT_FLOAT_EQ(body.direction[0], 1.301f);
+    EXPECT_EQ(body.nextMotion, 19) << "the select pose";
+    ASSERT_EQ(Device()->BeginScene(), Result::Ok);
+    screen.Render();
+    Device()->EndScene();
+    m_screen.reset();
 }
 
 TEST_F(CharSelectTest, ADoubleClickCountsOnlyInsideTheSelectedSlot) {
