@@ -1,10 +1,32 @@
-// The world frame's steps that hand a monster, an NPC or an item to its own work.
+// The world frame's steps that hand a character, a monster, an NPC or an item to its own work.
 
 #include "effect/weapon_effect.h"
+#include "world/entity/character.h"
 #include "world/entity/item.h"
 #include "world/entity/monster.h"
 #include "world/entity/npc.h"
 #include "world/world_mgr.h"
+
+void CWorldMgr::StepCharacter(CCharacter& character) {
+    character.Update(myCharacter);
+}
+
+void CWorldMgr::StepOtherCharacter(CCharacter& character) {
+    character.UpdateOther(myCharacter);
+}
+
+// Mode 1, the main pass, also steps the cloak's cloth.
+void CWorldMgr::DrawCharacter(CCharacter& character, int mode) {
+    character.Render(mode);
+}
+
+int CWorldMgr::DrawCharacterShadow(CCharacter& character) {
+    return character.RenderShadow();
+}
+
+void CWorldMgr::DrawCorpse(CCharacter& corpse) {
+    corpse.Render(0);
+}
 
 void CWorldMgr::StepMonster(CMonster& monster) {
     monster.Update();
@@ -49,10 +71,6 @@ void CWorldMgr::DrawItem(CItem& item, float share) {
 void CWorldMgr::DrawWeaponEffects(CItem& weapon, bool glows) {
     weapon.RenderEffects();
     if (glows) {
-        for (CWeaponEffect* glow : {weapon.effect.get(), weapon.gradeEffect.get()}) {
-            if (glow != nullptr) {
-                glow->Render();
-            }
-        }
+        weapon.RenderGlows();
     }
 }

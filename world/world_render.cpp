@@ -658,7 +658,7 @@ void CWorldMgr::RenderOwnCharacter(const Vec4& colour) {
         SetVertexConstant(device, kRegisterColour, colour);
     }
     c.position[1] -= kFeetBelowCentre;
-    DrawCharacter(c, 0);
+    DrawCharacter(c, 1);  // the main pass: its cloak steps too
     c.position[1] += kFeetBelowCentre;
     if (c.fullBright != 0) {
         device.SetRenderState(RenderState::Lighting, true);

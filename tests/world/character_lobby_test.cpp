@@ -6,8 +6,10 @@
 #include <cstring>
 
 #include "state/char_select.h"
+#include "tests/support/game_state_builder.h"
 #include "tests/world/character_motion_fixture.h"
 #include "world/entity/character_lobby.h"
+#include "world/entity/item.h"
 
 namespace character_test {
 namespace {
@@ -56,6 +58,23 @@ TEST_F(CharacterLobbyTest, APreviewIsBuiltFromItsSlotAndLoadsAtOnce) {
     EXPECT_EQ(c.translucent, 1u);
     EXPECT_TRUE(preview->IsAnimationReady());
     EXPECT_EQ(preview->Look(), nullptr) << "a preview is not the own character";
+}
+
+TEST_F(CharacterLobbyTest, ThePreviewsWeaponsAreMadeAndFreedByTheCharacter) {
+    velmor::test::GameStateBuilder(g_GameData)
+        .ItemRows({{{"itemtype", kSword}, {"itemtypeid", 1}, {"image", 0}}});
+    std::unique_ptr<ILobbyCharacter> preview = MakeLobbyCharacter();
+    preview->BuildFromSlot(HumanSlot());
+    CCharacter& c = *LobbyCharacterBody(*preview);
+    const int32_t weapons[6] = {kSword, 1, 6, 0, 0, 0};  // type, type id and level per hand
+    preview->SetPreviewWeapons(weapons);
+    ASSERT_NE(c.weapons[0], nullptr);
+    EXPECT_EQ(c.weapons[0]->grade, 6);
+    EXPECT_EQ(c.weapons[1], nullptr);
+    preview->RenderWeaponEffects();  // a weapon without glows or trail draws nothing
+    preview->ReleaseWeapons();
+    EXPECT_EQ(c.weapons[0], nullptr);
+    velmor::test::GameStateBuilder(g_GameData).ItemRows({});
 }
 
 TEST_F(CharacterLobbyTest, ThePreviewTakesTheSelectPoseAndItsPlace) {

@@ -496,5 +496,61 @@ TEST_F(CharacterWeaponsTest, APreviewBuildsItsWeaponsFromItemTypes) {
     EXPECT_EQ(c_.weapons[1], nullptr);
 }
 
+// A sword list whose entry 0 has its mesh and texture in the archive.
+class HeldWeaponTest : public ItemTest {
+protected:
+    void SetUp() override {
+        ItemTest::SetUp();
+        AddFile("item/3do/blade.3DO", Quad());
+        AddFile("item/dds/blade.DDS", White());
+        LoadLists();
+        ItemList(1);
+    }
+};
+
+// A character whose weapon steps can be called directly.
+class WeaponDrawingCharacter : public CCharacter {
+public:
+    using CCharacter::RenderWeapons;
+    using CCharacter::RenderWeaponShadows;
+    using CCharacter::WeaponPlacement;
+};
+
+TEST_F(HeldWeaponTest, HeldWeaponsAreDrawnAtTheirAttachBonesAndFadeWithTheCharacter) {
+    WeaponDrawingCharacter c;
+    c.equipType[5] = 45;  // a sword
+    c.equipTypeId[5] = 1;
+    c.attachBones[0] = 7;
+    c.attachBones[2] = 9;
+    c.weapons[0] = new CItem(45, 0, 1, 0);  // entry 0 of the sword list
+    ASSERT_NE(c.weapons[0]->mesh, nullptr);
+    CAniData skeleton;
+    skeleton.m_nBoneCount = 22;
+    skeleton.m_Bones.resize(22);
+
+    const SWeaponAttach main = c.WeaponPlacement(&skeleton, 0, Translation(5.0f, 0.0f, 0.0f));
+    EXPECT_EQ(main.boneCode, 7);
+    EXPECT_EQ(main.hand, 0);
+    EXPECT_EQ(main.skeleton, &skeleton);
+    EXPECT_FLOAT_EQ(main.opacity, 1.0f);
+    EXPECT_FLOAT_EQ(main.world.m[3][0], 5.0f);
+    EXPECT_EQ(c.WeaponPlacement(&skeleton, 1, Translation(0, 0, 0)).boneCode, 9);
+    c.deathForm = 2;  // a ghost
+    EXPECT_FLOAT_EQ(c.WeaponPlacement(&skeleton, 0, Translation(0, 0, 0)).opacity, 0.4f);
+
+    const float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    size_t mark = device_->Mark();
+    c.RenderWeapons(&skeleton, world);
+    EXPECT_EQ(device_->Draws(mark).size(), 1u) << "the main weapon; no off-hand one";
+    mark = device_->Mark();
+    c.RenderWeapons(nullptr, world);
+    EXPECT_TRUE(device_->Draws(mark).empty()) << "no body pose, no weapons";
+    mark = device_->Mark();
+    const float feet[3] = {0, 0, 0};
+    c.RenderWeaponShadows(&skeleton, feet);
+    EXPECT_EQ(device_->Draws(mark).size(), 1u) << "into the shadow pass";
+    c.ReleaseWeapons();
+}
+
 }  // namespace
 }  // namespace world_test

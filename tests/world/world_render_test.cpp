@@ -565,7 +565,7 @@ TEST_F(WorldRenderTest, OtherCharactersDrawLoweredAndStealthOfAnotherCountryIsSk
     EXPECT_EQ(render_.Lines({"draw character"}),
               (Lines{"draw character 2 mode 1 y 9.1 lighting 1",
                      "draw character 5 mode 1 y 9.1 lighting 0",
-                     "draw character 1 mode 0 y 9.1 lighting 1"}));
+                     "draw character 1 mode 1 y 9.1 lighting 1"}));
     EXPECT_EQ(bright->position[1], 10.0f) << "put back after drawing";
 }
 

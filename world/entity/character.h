@@ -24,6 +24,7 @@
 
 class CMonster;
 class CItem;
+struct SWeaponAttach;
 class C3DCMesh;
 class CTexture;
 class CAniListData;
@@ -217,6 +218,9 @@ protected:
     virtual void DropWeaponModels();
     virtual void RenderWeapons(const CAniData* animation, const float world[16]);
     virtual void RenderWeaponShadows(const CAniData* animation, const float feet[3]);
+    // Where a held weapon goes this frame: hand 0 the main weapon, 1 the off-hand one.
+    SWeaponAttach WeaponPlacement(const CAniData* animation, int hand,
+                                  const plat::math::Matrix& world) const;
     // The drawing of the shape, ride and transformation models and their shadows (1 when
     // drawn; a ride that answers 1 without a mount replaces the body), the wings, the loop and
     // bone effects, the carried passenger and the pet model.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/settings/settings.h"
 #include "effect/shadow.h"
 #include "model/action_list.h"
 #include "platform/core/clock.h"
@@ -121,8 +122,19 @@ public:
             g_WorldMgr.terrain.DrawGroundPatch(0.0f, c.position[0], c.position[2]);
         }
     }
-    // The held weapons' glows and the bone effects are drawn by their own owners.
-    void RenderWeaponEffects() override {}
+    // The held weapons' trails and attached effects, and their glows with WEAPONEFF on; the
+    // bone effects are drawn by their own owners.
+    void RenderWeaponEffects() override {
+        for (CItem* weapon : m_c->weapons) {
+            if (weapon == nullptr) {
+                continue;
+            }
+            weapon->RenderEffects();
+            if (g_Settings.VIDEO.WEAPONEFF != 0) {
+                weapon->RenderGlows();
+            }
+        }
+    }
     void RenderBoneEffects() override {}
 
     void RenderPortraitPose() override {
@@ -205,14 +217,13 @@ public:
 
     bool RenderAttachments() override { return m_c->RenderShadow() != 0; }
 
-    void ReleaseWeapons() override {
-        delete m_c->weapons[0];
-        delete m_c->weapons[1];
-        m_c->weapons[0] = nullptr;
-        m_c->weapons[1] = nullptr;
+    void ReleaseWeapons() override { m_c->ReleaseWeapons(); }
+    // Type, type id and enchant level of each hand.
+    void SetPreviewWeapons(const int32_t (&values)[6]) override {
+        m_c->SetPreviewWeapons(static_cast<uint8_t>(values[0]), static_cast<uint8_t>(values[1]),
+                               static_cast<uint8_t>(values[2]), static_cast<uint8_t>(values[3]),
+                               static_cast<uint8_t>(values[4]), static_cast<uint8_t>(values[5]));
     }
-    // The held weapon models are made by the weapon code of the character.
-    void SetPreviewWeapons(const int32_t (&/*values*/)[6]) override {}
 
     void RequestDressMotion() override {
         CCharacter& c = *m_c;

@@ -215,11 +215,52 @@ void CCharacter::DrawPetShadow(bool round) {
     }
 }
 
-void CCharacter::RenderWeapons(const CAniData* /*animation*/, const float /*world*/[16]) {
-    // The held weapons draw themselves at WeaponAttachBone(0) and (1).
+SWeaponAttach CCharacter::WeaponPlacement(const CAniData* animation, int hand,
+                                          const Matrix& world) const {
+    SWeaponAttach at;
+    at.state = state;
+    at.skeleton = const_cast<CAniData*>(animation);
+    at.animationTime = motionTime;
+    at.boneCode = WeaponAttachBone(hand);
+    at.opacity = IsTranslucent() ? 0.4f : 1.0f;
+    at.shine = 1;
+    at.hand = hand;
+    at.race = race;
+    at.job = job;
+    at.sex = sex;
+    at.world = world;
+    return at;
 }
 
-void CCharacter::RenderWeaponShadows(const CAniData* /*animation*/, const float /*feet*/[3]) {}
+void CCharacter::RenderWeapons(const CAniData* animation, const float world[16]) {
+    if (animation == nullptr) {
+        return;
+    }
+    const Matrix worldMatrix = FromArray(world);
+    for (int hand = 0; hand < 2; ++hand) {
+        if (weapons[hand] != nullptr) {
+            weapons[hand]->RenderAttached(WeaponPlacement(animation, hand, worldMatrix));
+        }
+    }
+}
+
+void CCharacter::RenderWeaponShadows(const CAniData* animation, const float /*feet*/[3]) {
+    if (animation == nullptr) {
+        return;
+    }
+    // The shadow frame the body was just drawn in.
+    const Matrix frame = CRenderDevice::Get().m_matWorld;
+    for (int hand = 0; hand < 2; ++hand) {
+        if (weapons[hand] == nullptr) {
+            continue;
+        }
+        const std::optional<Matrix> placed =
+            weapons[hand]->GetAttachMatrix(WeaponPlacement(animation, hand, frame));
+        if (placed) {
+            weapons[hand]->RenderWithMatrix(*placed);
+        }
+    }
+}
 
 void CCharacter::Render(int stepCloth) {
     if (g_Settings.ADVANCED.ASYNCLOAD != 0 && !IsPartsLoaded()) {

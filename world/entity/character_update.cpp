@@ -350,15 +350,12 @@ void CCharacter::SpawnRunDust() {
                              kEffectSpeedClass);
 }
 
-float CCharacter::MonsterWidth(const CMonster& /*monster*/) const {
-    return 0.0f;
+float CCharacter::MonsterWidth(const CMonster& monster) const {
+    return monster.width;
 }
 
 void CCharacter::DropWeaponModels() {
-    delete weapons[0];
-    delete weapons[1];
-    weapons[0] = nullptr;
-    weapons[1] = nullptr;
+    ReleaseWeapons();
 }
 
 namespace {

@@ -554,6 +554,14 @@ void CItem::RenderWithMatrix(const Matrix& matrix) {
     mesh->Draw(*device);
 }
 
+void CItem::RenderGlows() {
+    for (CWeaponEffect* glow : {effect.get(), gradeEffect.get()}) {
+        if (glow != nullptr) {
+            glow->Render();
+        }
+    }
+}
+
 void CItem::RenderEffects() {
     if (trail) {
         trail->Render();

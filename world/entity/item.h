@@ -83,6 +83,8 @@ public:
     void RenderWithMatrix(const plat::math::Matrix& matrix);
     // The trail, then the attached effect.
     void RenderEffects();
+    // The two glows, the effect id's and the grade's.
+    void RenderGlows();
     void SetDye(const DYE_DATA& record) { CopyDyeRecord(dye, record); }
 
     // The model entry of the type group's list; null without one.
