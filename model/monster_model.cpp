@@ -230,3 +230,23 @@ MONSTER_ATTACHMENT CMonsterModel::GetAttachment(int32_t index) const {
     }
     return m_Attachments[static_cast<size_t>(index)];
 }
+
+void CMonsterModel::DrawParts(const CAniData* animation, plat::gfx::IDevice& device) {
+    for (int32_t p = 0; p < m_nPartCount && p < kMonsterMaxParts; ++p) {
+        C3DCMesh* mesh = m_pMeshes[static_cast<size_t>(p)].get();
+        if (mesh == nullptr) {
+            continue;
+        }
+        mesh->PollAsyncLoad();
+        if (CTexture* texture = m_pTextures[static_cast<size_t>(p)].get()) {
+            if (!texture->m_pTexture) {
+                texture->Reload();
+            }
+            texture->ApplyToStage(0);
+        } else {
+            device.SetTexture(0, nullptr);
+        }
+        mesh->SkinSoftware(animation);
+        mesh->DrawSoftwareSkinned(device);
+    }
+}

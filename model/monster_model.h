@@ -19,12 +19,14 @@
 #include <string_view>
 #include <thread>
 #include <vector>
-#include <vector>
 
 #include "model/animation.h"
 #include "tables/excelxml/effect_data.h"
 
 class C3DCMesh;
+namespace plat::gfx {
+class IDevice;
+}
 class CTexture;
 
 inline constexpr int kMonsterMaxParts = 10;
@@ -89,6 +91,9 @@ public:
     void Unload();
     // Waits for the loader thread, if any.
     void JoinLoader();
+    // Draws each part skinned on the processor in the animation's pose with its texture on stage 0
+    // (a texture that lost its surface is read again; a part without one draws untextured).
+    void DrawParts(const CAniData* animation, plat::gfx::IDevice& device);
 
     bool IsLoaded() const { return m_bLoaded.load(std::memory_order_acquire) != 0; }
 

@@ -317,23 +317,7 @@ void CNpc::Render() {
         } else {
             device->SetRenderState(RenderState::AlphaBlendEnable, 0u);
         }
-        for (int32_t p = 0; p < model->m_nPartCount && p < kMonsterMaxParts; ++p) {
-            C3DCMesh* mesh = model->m_pMeshes[static_cast<size_t>(p)].get();
-            if (mesh == nullptr) {
-                continue;
-            }
-            mesh->PollAsyncLoad();
-            if (CTexture* texture = model->m_pTextures[static_cast<size_t>(p)].get()) {
-                if (!texture->m_pTexture) {
-                    texture->Reload();
-                }
-                texture->ApplyToStage(0);
-            } else {
-                device->SetTexture(0, nullptr);
-            }
-            mesh->SkinSoftware(animation);
-            mesh->DrawSoftwareSkinned(*device);
-        }
+        model->DrawParts(animation, *device);
         device->SetTextureStageState(0, StageState::AlphaOp, TextureOp::SelectArg1);
         device->SetTextureStageState(0, StageState::AlphaArg1, tex_arg::Texture);
     }
