@@ -19,26 +19,6 @@ namespace {
 
 using namespace model_test;
 
-// A square over x, y -0.8..0.8 on bone 0 (u 0 on the left, 1 on the right); with bones, the
-// square's two right corners ride on bone `lastBone` as well.
-MeshFileSpec Square(uint8_t lastBone = 0) {
-    MeshFileSpec spec;
-    spec.boneOffsets.assign(lastBone + 1u, kIdentity16);
-    for (auto [x, y] : {std::pair{-0.8f, -0.8f}, {0.8f, -0.8f}, {-0.8f, 0.8f}, {0.8f, 0.8f}}) {
-        MeshVertexSpec v;
-        v.position = {x, y, 0.5f};
-        v.weights = {1, 0, 0};
-        const uint8_t bone = x > 0 ? lastBone : 0;
-        v.bones = {bone, bone, bone, bone};
-        v.normal = {0, 0, -1};
-        v.u = x < 0 ? 0.0f : 1.0f;
-        v.v = y < 0 ? 1.0f : 0.0f;
-        spec.vertices.push_back(v);
-    }
-    spec.triangles = {{0, 1, 2}, {2, 1, 3}};
-    return spec;
-}
-
 class CharacterDrawTest : public ModelTest {
 protected:
     void TearDown() override {
@@ -66,7 +46,7 @@ protected:
 
     // Part `part` wears the square with a texture and, when asked, a mask (loaded or not).
     void Wear(int part, bool withMask, bool maskLoaded, int32_t kind = 1) {
-        ASSERT_TRUE(mesh_.BuildShaderLayout(WriteMeshFile(Square(3))));
+        ASSERT_TRUE(mesh_.BuildShaderLayout(WriteMeshFile(SquareMeshSpec(3))));
         texture_.m_pTexture = MakeTexture(1, {0xFFFFFFFF});
         if (maskLoaded) {
             mask_.m_pTexture = MakeTexture(1, {0xFFFFFFFF});

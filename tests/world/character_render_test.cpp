@@ -37,21 +37,6 @@ namespace {
 using namespace plat::gfx;
 
 // A square over x, y -0.8..0.8 at z 0.5 on bone 0.
-MeshFileSpec Square() {
-    MeshFileSpec spec;
-    spec.boneOffsets = {kIdentity16};
-    for (auto [x, y] : {std::pair{-0.8f, -0.8f}, {0.8f, -0.8f}, {-0.8f, 0.8f}, {0.8f, 0.8f}}) {
-        MeshVertexSpec v;
-        v.position = {x, y, 0.5f};
-        v.normal = {0, 0, -1};
-        v.u = x < 0 ? 0.0f : 1.0f;
-        v.v = y < 0 ? 1.0f : 0.0f;
-        spec.vertices.push_back(v);
-    }
-    spec.triangles = {{0, 1, 2}, {2, 1, 3}};
-    return spec;
-}
-
 class CharacterRenderTest : public CharacterMotionTest {
 protected:
     void SetUp() override {
@@ -105,14 +90,14 @@ protected:
         c.direction[2] = -1.0f;
         for (int p = 0; p < parts; ++p) {
             if (!meshes_[p].HoldsAnything()) {
-                EXPECT_TRUE(meshes_[p].BuildShaderLayout(WriteMeshFile(Square())));
+                EXPECT_TRUE(meshes_[p].BuildShaderLayout(WriteMeshFile(SquareMeshSpec())));
                 textures_[p].m_pTexture = MakeTexture(0xFFFFFFFF);
             }
             c.partMeshes[p] = &meshes_[p];
             c.partTextures[p] = &textures_[p];
         }
         if (!cloakMesh_.HoldsAnything()) {
-            EXPECT_TRUE(cloakMesh_.BuildCpuLayout(WriteMeshFile(Square())));
+            EXPECT_TRUE(cloakMesh_.BuildCpuLayout(WriteMeshFile(SquareMeshSpec())));
             cloakTexture_.m_pTexture = MakeTexture(0xFF0000FF);
         }
         c.cloakMesh = &cloakMesh_;
@@ -357,7 +342,7 @@ TEST_F(CharacterRenderTest, EachWeaponTakesTheAttachBoneOfItsGroup) {
 TEST_F(CharacterRenderTest, TheShadowStandsAtTheFeetFacingBackWithTheBodysShadowMesh) {
     ASSERT_EQ(g_ProjectionShadow.CreateTarget(), 1);
     C3DCMesh& shadowMesh = g_ProjectionShadow.m_ShadowMeshes[0];  // human, male, body kind 0
-    ASSERT_TRUE(shadowMesh.BuildCpuLayout(WriteMeshFile(Square())));
+    ASSERT_TRUE(shadowMesh.BuildCpuLayout(WriteMeshFile(SquareMeshSpec())));
     CCharacter& c = Dressed(1);
     c.position[0] = 4.0f;
     c.position[1] = 3.0f;
@@ -530,7 +515,7 @@ protected:
 
 TEST_F(CharacterSoftwareRenderTest, PartsAreDrawnFromTheSharedBufferInItsVertexFormat) {
     ASSERT_EQ(ShaderSet()->m_bUsable, 0);
-    ASSERT_TRUE(mesh_.BuildCpuLayout(WriteMeshFile(Square())));
+    ASSERT_TRUE(mesh_.BuildCpuLayout(WriteMeshFile(SquareMeshSpec())));
     auto c = Human<CCharacter>();
     c->partMeshes[0] = &mesh_;
     c->partTextures[0] = &texture_;
@@ -554,7 +539,7 @@ protected:
         list.textureNames = {"up.dds"};
         list.entries = {{0, 0, 1}};
         AddFile("Character/Human/humf_upper.MLT", WritePartList(list));
-        AddFile("Character/Human/3DC/up.3DC", WriteMeshFile(Square()));
+        AddFile("Character/Human/3DC/up.3DC", WriteMeshFile(SquareMeshSpec()));
         AddFile("Character/Human/DDS/up.dds",
                 WriteDds(DdsKind::A8R8G8B8, 1, 1, {std::vector<uint8_t>(4, 0xFF)}));
     }

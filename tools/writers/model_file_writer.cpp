@@ -1,6 +1,7 @@
 #include "tools/writers/model_file_writer.h"
 
 #include <cstring>
+#include <utility>
 
 namespace velmor::test {
 
@@ -53,6 +54,24 @@ Float16 Translation16(float x, float y, float z) {
     m[13] = y;
     m[14] = z;
     return m;
+}
+
+MeshFileSpec SquareMeshSpec(uint8_t lastBone) {
+    MeshFileSpec spec;
+    spec.boneOffsets.assign(lastBone + 1u, kIdentity16);
+    for (auto [x, y] : {std::pair{-0.8f, -0.8f}, {0.8f, -0.8f}, {-0.8f, 0.8f}, {0.8f, 0.8f}}) {
+        MeshVertexSpec v;
+        v.position = {x, y, 0.5f};
+        v.weights = {1, 0, 0};
+        const uint8_t bone = x > 0 ? lastBone : 0;
+        v.bones = {bone, bone, bone, bone};
+        v.normal = {0, 0, -1};
+        v.u = x < 0 ? 0.0f : 1.0f;
+        v.v = y < 0 ? 1.0f : 0.0f;
+        spec.vertices.push_back(v);
+    }
+    spec.triangles = {{0, 1, 2}, {2, 1, 3}};
+    return spec;
 }
 
 std::vector<uint8_t> WriteMeshFile(const MeshFileSpec& spec) {

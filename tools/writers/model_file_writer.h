@@ -35,6 +35,10 @@ struct MeshFileSpec {
     std::optional<int32_t> triangleCount;
 };
 
+// A square over x, y -0.8..0.8 at z 0.5 facing -z on bone 0 (u 0 on the left, 1 on the right);
+// with bones, its two right corners ride on bone `lastBone` as well.
+MeshFileSpec SquareMeshSpec(uint8_t lastBone = 0);
+
 std::vector<uint8_t> WriteMeshFile(const MeshFileSpec& spec);
 
 struct ActionEntrySpec {
