@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/shell/scenes.h"
 #include "corelibs/qzcommon/byte_reader.h"
 #include "effect/sword_effect.h"
 #include "effect/weapon_effect.h"
@@ -549,6 +550,41 @@ TEST_F(HeldWeaponTest, HeldWeaponsAreDrawnAtTheirAttachBonesAndFadeWithTheCharac
     const float feet[3] = {0, 0, 0};
     c.RenderWeaponShadows(&skeleton, feet);
     EXPECT_EQ(device_->Draws(mark).size(), 1u) << "into the shadow pass";
+    c.ReleaseWeapons();
+}
+
+TEST_F(HeldWeaponTest, TheCreationScreenAlsoDrawsTheWeaponsGlowsAndKeepsItsStates) {
+    using plat::gfx::RenderState;
+    WeaponTable({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    WeaponDrawingCharacter c;
+    c.weapons[0] = new CItem(45, 0, 1, 6);  // grade 6: a grade glow
+    ASSERT_NE(c.weapons[0]->gradeEffect, nullptr);
+    CAniData skeleton;
+    skeleton.m_nBoneCount = 1;
+    skeleton.m_Bones.resize(1);
+    const float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const RenderState kept[] = {RenderState::AlphaBlendEnable, RenderState::SrcBlend,
+                                RenderState::DestBlend, RenderState::AlphaTestEnable,
+                                RenderState::ZWriteEnable};
+    const auto states = [&] {
+        std::vector<uint32_t> out;
+        for (RenderState state : kept) {
+            out.push_back(device_->GetRenderState(state));
+        }
+        return out;
+    };
+    constexpr uint32_t kGlowFvf =
+        plat::gfx::fvf::Xyz | plat::gfx::fvf::Diffuse | plat::gfx::fvf::Tex1;
+
+    g_SceneState = kSceneInGame;
+    c.RenderWeapons(&skeleton, world);
+    EXPECT_NE(device_->GetFVF(), kGlowFvf) << "in the world the glows are drawn with the effects";
+    const std::vector<uint32_t> afterWeapon = states();
+    g_SceneState = kSceneCharacterCreate;
+    c.RenderWeapons(&skeleton, world);
+    EXPECT_EQ(device_->GetFVF(), kGlowFvf) << "the glows were drawn last";
+    EXPECT_EQ(states(), afterWeapon);
+    g_SceneState = kSceneStart;
     c.ReleaseWeapons();
 }
 

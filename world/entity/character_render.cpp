@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "app/render/frame_time.h"
 #include "app/render/render_device.h"
@@ -241,6 +242,26 @@ void CCharacter::RenderWeapons(const CAniData* animation, const float world[16])
         if (weapons[hand] != nullptr) {
             weapons[hand]->RenderAttached(WeaponPlacement(animation, hand, worldMatrix));
         }
+    }
+    IDevice* device = CRenderDevice::Get().GetDevice();
+    if (g_SceneState != kSceneCharacterCreate || device == nullptr) {
+        return;
+    }
+    // The creation screen shows the weapons' glows on the figure, then puts its states back.
+    const RenderState kept[] = {RenderState::AlphaBlendEnable, RenderState::SrcBlend,
+                                RenderState::DestBlend, RenderState::AlphaTestEnable,
+                                RenderState::ZWriteEnable};
+    uint32_t values[std::size(kept)];
+    for (size_t i = 0; i < std::size(kept); ++i) {
+        values[i] = device->GetRenderState(kept[i]);
+    }
+    for (CItem* weapon : weapons) {
+        if (weapon != nullptr) {
+            weapon->RenderGlows();
+        }
+    }
+    for (size_t i = 0; i < std::size(kept); ++i) {
+        device->SetRenderState(kept[i], values[i]);
     }
 }
 
