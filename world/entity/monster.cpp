@@ -48,7 +48,6 @@ constexpr float kDeadSinkDelay = 3.0f;
 constexpr int32_t kRowNeverAttached = 102;
 constexpr int32_t kRowRaisedEffect = 297;
 constexpr int32_t kModelEffectRowBase = 351;
-constexpr int32_t kShakeRow = 2;
 
 CMonsterData g_monsterList(kMonsterKindMonster);
 CMonsterData g_npcList(kMonsterKindNpc);
