@@ -41,10 +41,6 @@ float SpeedFactor(uint8_t speedClass) {
     return speedClass < 10 ? kFactors[speedClass] : 1.0f;
 }
 
-bool EffectsOn() {
-    return g_Settings.ADVANCED.EFFECTS != 0;
-}
-
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
         return false;

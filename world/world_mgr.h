@@ -18,6 +18,7 @@
 
 #include "app/render/game_camera.h"
 #include "app/render/sprite_image.h"
+#include "app/settings/settings.h"
 #include "effect/particle_system.h"
 #include "effect/sky.h"
 #include "effect/weapon_effect.h"
@@ -334,8 +335,7 @@ public:
                            const plat::math::Vec3& direction, const plat::math::Vec3& up);
     // The effect on the monsters within `radius` of (x, z) (rows 244 and 231: only the first
     // within 1.0), then on the characters of other countries within it.
-    void SpawnAreaEffect(uint8_t ownCountry, float x, float z, float radius, int row,
-                         int effectId);
+    void SpawnAreaEffect(uint8_t ownCountry, float x, float z, float radius, int row, int effectId);
     void SpawnAreaEffectByName(uint8_t ownCountry, plat::math::Vec3 point, float radius,
                                const char* name, int effectId);
     // Projectiles: types 5 (aimed volley from beside the attacker), 6 (stacked volley) and 7
@@ -529,6 +529,12 @@ private:
 void ReleaseWorldDeviceObjects(CWorldMgr& world);
 
 extern CWorldMgr g_WorldMgr;
+
+// The [ADVANCED] EFFECTS switch: the world's particle effects are made, stepped and drawn only
+// while it is on.
+inline bool EffectsOn() {
+    return g_Settings.ADVANCED.EFFECTS != 0;
+}
 
 // The title scene's clouds, the NPCs' event effects and the weather, read by the set-up.
 extern CWeaponEffectTable g_TitleCloudTable;

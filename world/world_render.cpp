@@ -76,10 +76,6 @@ IDevice* Device() {
     return CRenderDevice::Get().GetDevice();
 }
 
-bool EffectsOn() {
-    return g_Settings.ADVANCED.EFFECTS != 0;
-}
-
 bool LoginScene() {
     return g_SceneState == kSceneLogin;
 }

@@ -55,10 +55,6 @@ Vec3 PositionOf(const CCharacter& c) {
     return {c.position[0], c.position[1], c.position[2]};
 }
 
-bool EffectsOn() {
-    return g_Settings.ADVANCED.EFFECTS != 0;
-}
-
 // Truncated toward zero, as the grid wants whole units; a value beyond int reach collects
 // nothing rather than overflowing.
 int WholeUnits(float v) {

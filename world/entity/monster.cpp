@@ -57,10 +57,6 @@ CMonsterData g_vehicleLists[4] = {
     CMonsterData(kMonsterKindVehicle), CMonsterData(kMonsterKindVehicle),
     CMonsterData(kMonsterKindVehicle), CMonsterData(kMonsterKindVehicle)};
 
-bool EffectsOn() {
-    return g_Settings.ADVANCED.EFFECTS != 0;
-}
-
 // Animation frames per second of a speed class (0..6; classes beyond count as the last).
 float SpeedClassRate(uint8_t speedClass) {
     return 15.0f + 5.0f * static_cast<float>(std::min<uint8_t>(speedClass, 6));

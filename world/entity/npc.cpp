@@ -40,10 +40,6 @@ constexpr int32_t kNoQuestMarkMap = 60;
 // tan(pi / 8): how steeply a quest mark climbs with the camera's distance.
 constexpr float kMarkSlope = 0.3926990f;
 
-bool EffectsOn() {
-    return g_Settings.ADVANCED.EFFECTS != 0;
-}
-
 bool IsSmallFigure(uint8_t type, uint16_t typeId) {
     return type == 7 && (typeId == 541 || typeId == 542 || typeId == 543);
 }
