@@ -100,16 +100,6 @@ void WalkArea(CWorldMgr& world, uint8_t ownCountry, float x, float z, float radi
     }
 }
 
-// The placed effects of the grid's 3 x 3 cells around (x, z) in whole units, row by row.
-std::vector<CParticleSystem*> CollectAround(CWorldEffectGrid<CParticleSystem>& grid, int x, int z) {
-    std::vector<CParticleSystem*> out;
-    grid.CollectAround(x, z);
-    for (CParticleSystem* e = grid.FirstCollected(); e != nullptr; e = grid.Collected().Next()) {
-        out.push_back(e);
-    }
-    return out;
-}
-
 // A whole-unit coordinate of the camera (0 for one beyond any world).
 int WholeUnits(float v) {
     return std::isfinite(v) && std::fabs(v) < 1.0e9f ? static_cast<int>(v) : 0;
@@ -332,12 +322,13 @@ bool CWorldMgr::UseSkillOnTarget(const SKILL_DATA* slot) {
 }
 
 void CWorldMgr::StepPlacedEffectsAround(SPlacedEffectStep step, const Vec3& around) {
-    const std::vector<CParticleSystem*> near =
-        CollectAround(effectGrid, WholeUnits(around.x), WholeUnits(around.z));
+    // The placed effects of the grid's 3 x 3 cells around the point, walked in place.
+    effectGrid.CollectAround(WholeUnits(around.x), WholeUnits(around.z));
+    auto& near = effectGrid.Collected();
     if (step == SPlacedEffectStep::kStartAtRandomPoint) {
         // Each effect moves on by one frame time at a rate of its own, so they run out of step.
         const float t = g_fFrameElapsedTime;
-        for (CParticleSystem* e : near) {
+        for (CParticleSystem* e = near.Begin(); e != nullptr; e = near.Next()) {
             if (!Emitting(*e) && !(e->m_fStartDelay > 0.0f)) {
                 continue;
             }
@@ -359,7 +350,7 @@ void CWorldMgr::StepPlacedEffectsAround(SPlacedEffectStep step, const Vec3& arou
         }
         return;
     }
-    for (CParticleSystem* e : near) {
+    for (CParticleSystem* e = near.Begin(); e != nullptr; e = near.Next()) {
         if (InCameraView(*e)) {
             e->Update();
         }
