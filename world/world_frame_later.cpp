@@ -1,6 +1,8 @@
 // The steps of the world's frame whose work comes with other parts of the world: each is called
 // in its place by CWorldMgr::Update or CWorldMgr::Render and does nothing until then.
 
+#include "world/game_scene_step.h"
+#include "world/world_arrows.h"
 #include "world/world_mgr.h"
 
 // Flying arrows and meteor showers.
@@ -15,3 +17,16 @@ void CWorldMgr::DrawCharacterEffects(CCharacter& /*character*/) {}
 
 // Screen space: the name tags and hit-point bars; the game master's tactics-zone display.
 void CWorldMgr::RenderNameTags() {}
+
+// The world input and the camera's mouse step.
+int CWorldMgr::HandleMouseInput(bool /*windowTookInput*/) { return 1; }
+int CWorldMgr::HandleKeyboardInput() { return 1; }
+void CWorldMgr::UpdateCamera(int /*allowTurn*/) {}
+
+// The world half of a game frame.
+void StepGameScene() {}
+
+// The shared arrow model.
+bool LoadArrowModel() { return true; }
+void ReleaseArrowModel() {}
+void DrawArrowModel(float /*time*/) {}

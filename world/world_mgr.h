@@ -393,6 +393,17 @@ public:
     SLightFlash sunLight;
     // ---- end of effects, projectiles and timed events ----
 
+    // ---- World input and the own player's camera ----
+    // The in-game scene's input step: the own player's control step (windows first, picking,
+    // hot keys, movement, clicks, the camera) while the world's mouse-input switch is on, else the
+    // keyboard-only step. Each answers 0 to leave the world, 1 to go on.
+    int HandleMouseInput(bool windowTookInput);
+    int HandleKeyboardInput();
+    // Moves the game camera's eye and look-at point with the mouse: zoom and the half turn in the
+    // normal view, turning about the player only with a nonzero `allowTurn`.
+    void UpdateCamera(int allowTurn);
+    // ---- end of world input ----
+
     // ---- Frame: the per-frame update (world_update.cpp) and the world render
     // (world_render.cpp). Each step is one call of its own; the bodies that other work fills
     // (arrows, meteors, timed work, the entities' own steps and draws, name tags, zones) are in
