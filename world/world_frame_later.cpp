@@ -23,6 +23,23 @@ int CWorldMgr::HandleMouseInput(bool /*windowTookInput*/) { return 1; }
 int CWorldMgr::HandleKeyboardInput() { return 1; }
 void CWorldMgr::UpdateCamera(int /*allowTurn*/) {}
 
+// The own player's movement steps.
+void CWorldMgr::UpdateLadderClimb() {}
+void CWorldMgr::UpdateStepAndFacing() {}
+void CWorldMgr::RunWhileTyping() {}
+void CWorldMgr::StepMovementKeys() {}
+void CWorldMgr::ChoosePlayerMotion() {}
+void CWorldMgr::StartPendingJump() {}
+void CWorldMgr::StepPlayerPhysics() {}
+void CWorldMgr::FollowCamera() {}
+void CWorldMgr::CheckNpcDialogueDistance() {}
+void CWorldMgr::CheckAreaBoxesAndLadders() {}
+void CWorldMgr::SendMoveStop() {}
+
+// The control step's targets.
+void CWorldMgr::TargetNextEnemy(bool /*playersOnly*/) {}
+uint32_t CWorldMgr::FindNearestEnemyPlayer() { return 0; }
+
 // The world half of a game frame.
 void StepGameScene() {}
 

@@ -401,7 +401,31 @@ public:
     int HandleKeyboardInput();
     // Moves the game camera's eye and look-at point with the mouse: zoom and the half turn in the
     // normal view, turning about the player only with a nonzero `allowTurn`.
-    void UpdateCamera(int allowTurn);
+    virtual void UpdateCamera(int allowTurn);
+    //
+    // The own player's movement, the steps of the control step in their order there:
+    // the ladder climb (instead of the rest of the frame while on a ladder); the frame's step
+    // length and facing turn, with the frame's displacement zeroed; auto-run while typing; the
+    // movement-control effects, the movement and target keys and jumping; the motion of the
+    // frame; the take-off of a pending jump; gravity, slopes, water and collision; the camera
+    // following the player; the NPC dialogue distance; the area boxes and ladders.
+    virtual void UpdateLadderClimb();
+    virtual void UpdateStepAndFacing();
+    virtual void RunWhileTyping();
+    virtual void StepMovementKeys();
+    virtual void ChoosePlayerMotion();
+    virtual void StartPendingJump();
+    virtual void StepPlayerPhysics();
+    virtual void FollowCamera();
+    virtual void CheckNpcDialogueDistance();
+    virtual void CheckAreaBoxesAndLadders();
+    // Tells the server the own player stands: the move request with motion 4 at its position.
+    virtual void SendMoveStop();
+    //
+    // Targets the control step chooses: the next enemy (monsters and players, or players only)
+    // and the nearest living, visible player of another country (its id, or 0).
+    virtual void TargetNextEnemy(bool playersOnly);
+    virtual uint32_t FindNearestEnemyPlayer();
     // ---- end of world input ----
 
     // ---- Frame: the per-frame update (world_update.cpp) and the world render

@@ -1,0 +1,4 @@
+#include "world/world_input.h"
+
+int32_t g_nAutoAction = 0;
+int32_t g_bAutoRun = 0;
