@@ -356,6 +356,15 @@ public:
     uint8_t m_SavePosCount = 0;
     uint8_t m_Skill679Value = 0;
 
+    // --- The own character in combat (the world's hit code reads and clears them) ---
+    // The two casting flags: [0] casting, [1] the casting bar shown. A hit that breaks the
+    // casting clears them.
+    uint8_t m_CastingFlags[2] = {};
+    // The two automatic-action flags; a hit on the own character clears both.
+    uint8_t m_AutoActionFlags[2] = {};
+    // Set while the next kill of the own character is a revenge: the kill says so once.
+    uint8_t m_RevengeFlag = 0;
+
     // Two blocks whose handlers give them their fields; until then only Reset touches them
     // (it zeroes both).
     uint8_t m_Block50[50] = {};

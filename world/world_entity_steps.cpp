@@ -9,6 +9,8 @@
 
 void CWorldMgr::StepCharacter(CCharacter& character) {
     character.Update(myCharacter);
+    // Combat: the title's fixed or pulsing colour.
+    character.UpdateTitleColour();
 }
 
 void CWorldMgr::StepOtherCharacter(CCharacter& character) {

@@ -33,12 +33,15 @@ struct WorldRequestThrottles {
 WorldRequestThrottles& GetWorldRequestThrottles();
 inline constexpr float kWorldRequestInterval = 0.05f;
 
-// The duel and challenge modes' per-frame steps (the update runs them in this order) and the
-// duel area effects' draw; the duel windows install them, and an empty one does nothing.
+// The duel and challenge modes' per-frame steps (the update runs them in this order), the
+// duel area effects' draw and the result check a death runs; the duel windows install them, and an
+// empty one does nothing.
 struct WorldDuelHooks {
     std::function<void()> UpdateDuel;
     std::function<void()> UpdateChallenge;
     std::function<void()> RenderDuelEffects;
+    // The duel result check after a character's death messages.
+    std::function<void()> CheckDuelResult;
 };
 WorldDuelHooks& GetWorldDuelHooks();
 

@@ -67,6 +67,7 @@
 #include "ui/lobby/char_select.h"
 #include "ui/lobby/lobby_wait.h"
 #include "world/entity/character_lobby.h"
+#include "world/entity/entity_hits.h"
 #include "world/world_mgr.h"
 #include "world/world_view.h"
 
@@ -195,6 +196,8 @@ void InstallProgramHooks() {
     // The game's own seams between its folders: the handlers' world is the world manager.
     SetWorldView(&WorldManagerView());
     GetStateHooks().slotNotice = PushSlotNotice;
+    // Combat: a hit the game state reports stands a seated character up in the world.
+    GetStateHooks().characterHit = ApplyCharacterHitToWorld;
     // A described slot gives the character select's buttons their job images again.
     CharSelectButtonsHook() = [] {
         if (CCharacterSelect* screen = CCharacterSelect::Current()) {

@@ -64,7 +64,6 @@ const std::map<std::string, std::string> kFilledLater = {
     {"scene.world.bannerRemaining", "[WM2] the zone title banner"},
     {"scene.world.showBanner", "[WM2] the zone title banner"},
     {"game.state.gemWindowValues", "[K10] the gem window's two values"},
-    {"game.state.characterHit", "[C4] the world side of a character hit"},
     {"game.state.windowManagerExists", "[WM1] the window manager"},
     {"game.ownPlayer.dropTransformAndDisguise", "[C3] the own player's transformation"},
     {"game.ownPlayer.clearHidden", "[C3] the own player's hidden state"},

@@ -38,10 +38,12 @@ inline constexpr uint8_t kBow = 59;
 inline constexpr uint8_t kThrown = 62;
 
 // Motions of the test action list beyond the generic ones (end rule 0, 30 frames).
-inline constexpr int kChainMotion = 10;   // end rule 2, chains to 12
-inline constexpr int kTwoHitAttack = 24;  // hits at 3.5 and 6.5
-inline constexpr int kOneHitAttack = 25;  // a hit at 3.5
-inline constexpr int kPlainAttack = 26;   // no hit frames
+inline constexpr int kChainMotion = 10;       // end rule 2, chains to 12
+inline constexpr int kTwoHitAttack = 24;      // hits at 3.5 and 6.5
+inline constexpr int kOneHitAttack = 25;      // a hit at 3.5
+inline constexpr int kPlainAttack = 26;       // no hit frames
+inline constexpr int kSkillMoveMotion = 101;  // the dash, its hit at frame 20
+inline constexpr float kSkillMoveHit = 20.0f;
 inline constexpr int kMotionCount = 120;
 
 // A character that keeps what it hands on: the attack results applied, the sparks, ripples and
@@ -107,6 +109,9 @@ protected:
             }
             if (m == kOneHitAttack) {
                 entry.values = {0, 0, 0, 0, FloatBits(3.5f), 0};
+            }
+            if (m == kSkillMoveMotion) {
+                entry.values = {0, 0, 0, 0, FloatBits(kSkillMoveHit), 0};
             }
             list.entries.push_back(entry);
         }

@@ -557,7 +557,7 @@ TEST_F(CharacterMotionTest, TheRideStepFollowsTheGroundOfItsRaceGroup) {
 
 TEST_F(CharacterMotionTest, TheArmourGlowsEffectFollowsItsLevelAndStealth) {
     auto c = Human();
-    c->armourGlow = 2;
+    c->equipGrade[3] = 70;  // one piece at 70: glow 2
     Step(*c, 0.001f);
     EXPECT_EQ(c->attached, (std::vector<std::pair<int, int>>{{300, 0}}));
     EXPECT_EQ(c->removedRows, (std::vector<int>{299, 301}));
@@ -571,7 +571,9 @@ TEST_F(CharacterMotionTest, TheArmourGlowsEffectFollowsItsLevelAndStealth) {
 
     auto faction = Human();
     g_GameData.m_Country = 1;
-    faction->armourGlow = 3;
+    for (int slot = 0; slot < 5; ++slot) {
+        faction->equipGrade[slot] = 70;  // every piece at 70: glow 3
+    }
     Step(*faction, 0.001f);
     g_GameData.m_Country = 0;
     EXPECT_EQ(faction->attached, (std::vector<std::pair<int, int>>{{304, 0}}));

@@ -4,6 +4,7 @@
 
 #include "app/render/render_device.h"
 #include "app/render/render_hooks.h"
+#include "app/render/text_texture.h"
 #include "app/render/texture.h"
 #include "app/render/vertex_shader.h"
 #include "app/settings/settings.h"

@@ -18,12 +18,16 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 
+#include "effect/particle_system.h"
 #include "platform/math/types.h"
+#include "state/containers.h"
 #include "state/world_link.h"
 
 class CMonster;
 class CItem;
+struct TextTexture;
 struct SWeaponAttach;
 class C3DCMesh;
 class CTexture;
@@ -184,6 +188,48 @@ public:
     // Drawn see-through: a ghost, in stealth or made translucent.
     bool IsTranslucent() const { return deathForm >= 2 || stealth != 0 || translucent != 0; }
 
+    // ---- Combat: skill moves, hit reactions, voices, title and glow (character_skills.cpp);
+    // the pending hit, death messages, level-up and the bone-bound effects (character_hits.cpp).
+    // The pending result of this character's attack (slot 0) or arrow (slot 1) applied to its
+    // target: points, chat lines, numbers, reactions, deaths and kill messages.
+    virtual void ApplyPendingHit(int slot);
+    void StartSkillStance();
+    // A dash toward `point` that ends in the pending hit.
+    void StartSkillMove(const float point[3]);
+    // The reaction to a hit: the stance of the weapon and, when forced or one time in three, the
+    // voice. Nothing while dying, blocked or casting in a job-5 form.
+    void ReactToHit(int forceVoice);
+    void PlayHitReaction();
+    // Starts the death once it is reported (motionLock 1); false otherwise. Also when already
+    // dead the pending hit and the death messages follow.
+    bool StartDeath();
+    void PlayVoiceSound();
+    // The title of the special-state message: on/off, the colours, flags (1 fixed colour, 2
+    // pulse, 4 text shown, 8 effect), the pulse length, the effect row and a 32-byte text that
+    // need not be terminated.
+    void SetSpecialState(int on, uint32_t colour1, uint8_t flags, uint32_t colour2,
+                         uint32_t pulseMs, int32_t effectRow, const char* text);
+    void UpdateTitleColour();
+    // The chat lines of this character's death by killerKind; then the duel check.
+    void ShowDeathMessage();
+    void PlayLevelUp();
+    // The aura lists of a casting character: effect 1 of a row's file (or of a named record).
+    void SetLoopEffect(int row);
+    void SetLoopEffectByName(const char* name);
+    void StopLoopEffects();
+    void UpdateLoopEffects(const CAniData* animation, const plat::math::Matrix& world);
+    void RenderLoopEffects();
+    // The effects that follow bone 5.
+    void UpdateBoneEffects(const plat::math::Matrix& world, const CAniData* animation);
+    void RenderBoneEffects();
+
+    CList<CParticleSystem> auraEffects;   // follow attachBones[1], turned half around
+    CList<CParticleSystem> auraEffects2;  // follow attachBones[0]
+    CList<CParticleSystem> boneEffects;   // follow bone 5
+    plat::math::Matrix boneEffectMatrix;  // bone 5 x world of the last step
+    plat::math::Vec3 boneEffectPosition;
+    // ---- end of combat
+
     // What the attack aims at: 0 none, 1 a character, 2 a monster; its id, -1 once gone.
     int32_t attackTargetKind = 0;
     uint32_t attackTargetId = 0xFFFFFFFFu;
@@ -199,9 +245,8 @@ public:
     int32_t armourGlowShown = 0;
 
 protected:
-    // Steps whose work comes with other parts of the character: the attack result, the spark
-    // and ripple effects, the attached effects, the ride, shape, pet, wings and weapon models.
-    virtual void ApplyPendingHit(int slot);
+    // Steps whose work comes with other parts of the character: the spark and ripple effects,
+    // the attached effects, the ride, shape, pet, wings and weapon models.
     virtual void SpawnHitSpark(const float point[3]);
     virtual void SpawnRipples(const float point[3]);
     virtual void SpawnRunDust();
@@ -210,10 +255,12 @@ protected:
     virtual void UpdateShape() {}
     virtual void UpdateRide() {}
     virtual void UpdateWings() {}
-    virtual void UpdateSkillStance() {}
-    virtual bool UpdateSkillMove() { return false; }
+    // The skill stance's end and the skill move's dash (character_skills.cpp); the move answers
+    // true when it took the frame.
+    virtual void UpdateSkillStance();
+    virtual bool UpdateSkillMove();
     // The grade of the armour's glow (armourGlow) from the equipment's grades.
-    virtual void UpdateArmourGlow() {}
+    virtual void UpdateArmourGlow();
     virtual void StepPetModel() {}
     virtual void DropWeaponModels();
     virtual void RenderWeapons(const CAniData* animation, const float world[16]);
@@ -230,7 +277,10 @@ protected:
     virtual int RenderRideShadow() { return 0; }
     virtual void RenderWingsModel() {}
     virtual void ReleaseWingsModel();
-    virtual void StepDrawnEffects(const CAniData* /*animation*/, const float /*world*/[16]) {}
+    // The own player's move stop after its skill move (the world's move request).
+    virtual void SendOwnMoveStop();
+    // The aura and bone-5 effects of a drawn body (character_hits.cpp).
+    virtual void StepDrawnEffects(const CAniData* animation, const float world[16]);
     virtual void RenderPassenger() {}
     virtual void RenderPetModel() {}
     virtual void DrawPetShadow(bool round);
@@ -369,6 +419,9 @@ public:
     int32_t titleEffectRow = 0;
     int32_t titleEffectActive = -1;
     int32_t armourGlow = 0;
+    // Filled by name-tag work: the title's text texture, made by the name-tag drawing and freed
+    // when the title changes.
+    std::unique_ptr<TextTexture> titleTexture;
 
     // Owned: the ride or transformation, the model that replaces the body, the pet and wings.
     CMonster* rideModel = nullptr;

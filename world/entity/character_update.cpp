@@ -308,19 +308,6 @@ void CCharacter::UpdatePet() {
     StepPetModel();
 }
 
-void CCharacter::ApplyPendingHit(int slot) {
-    // The result itself (points, messages, reactions) is the combat code's; the pending fields
-    // end here as they do after every application.
-    hitPending = 0;
-    hitEffectKind = 2;
-    if (slot == 1) {
-        arrowTargetId = 0;
-        arrowOnCharacter = 0;
-        arrowDamageHp = arrowDamageSp = arrowDamageMp = 0;
-        arrowHitKind = 2;
-    }
-}
-
 namespace {
 
 constexpr int kHitSparkRow = 2;

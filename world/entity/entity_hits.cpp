@@ -8,12 +8,14 @@
 #include "tables/text/msg_params.h"
 #include "tables/text/text_convert.h"
 #include "world/entity/character.h"
+#include "world/entity/monster.h"
 #include "world/world_mgr.h"
 
 namespace {
 
 constexpr int32_t kStateCasting = 8;
 constexpr int32_t kStateIdle = 0;
+constexpr int32_t kStateSeated = 7;
 
 }  // namespace
 
@@ -73,15 +75,26 @@ void ReportHitOnCharacter(const CCharacter& target, const char* attackerName, ui
 }
 
 bool KeepsCastingWhenHit(const CCharacter& character) {
-    // A transformation of job 5 casts on through hits while its bearer has not died.
-    return character.overrideOn != 0 && character.job == 5 && character.deathForm != 1;
+    // A transformation of job 5 casts on through hits until its death is reported; a blocked
+    // hit never breaks the casting.
+    return (character.overrideOn != 0 && character.job == 5 && character.motionLock != 1) ||
+           character.hitBlock != 0 || character.hitReactionStop != 0;
 }
 
-void InterruptCasting(CCharacter& target) {
-    if (target.state != kStateCasting || KeepsCastingWhenHit(target)) {
+void InterruptCasting(CCharacter& target, int flags) {
+    if (target.state != kStateCasting) {
         return;
     }
-    target.state = kStateIdle;
+    const bool own = target.objectId == g_GameData.m_CharId;
+    const uint8_t kept = KeepsCastingWhenHit(target) ? 1 : 0;
+    if (own) {
+        for (int i = 0; i < flags && i < 2; ++i) {
+            g_GameData.m_CastingFlags[i] = kept;
+        }
+    }
+    if (kept == 0) {
+        target.state = kStateIdle;
+    }
 }
 
 void PlayHitSound(const plat::math::Vec3& at, uint8_t kind) {
@@ -95,10 +108,26 @@ void SpawnHitSpark(uint8_t kind, const plat::math::Vec3& at, const plat::math::V
     g_WorldMgr.SpawnEffectAt(kHitSparkRow, kind, at, direction, up, 5);
 }
 
-void StartCharacterDeath(CCharacter& /*target*/) {
-    // The character's own death check comes with its combat work.
+void StartCharacterDeath(CCharacter& target) {
+    target.StartDeath();
 }
 
-void ReactCharacterToHit(CCharacter& /*target*/) {
-    // The character's hit reaction comes with its combat work.
+void ReactCharacterToHit(CCharacter& target) {
+    target.ReactToHit(0);
+}
+
+void ApplyCharacterHitToWorld(uint32_t targetId) {
+    CCharacter* c = g_WorldMgr.FindCharacter(targetId);
+    if (c == nullptr || c->state != kStateSeated) {
+        return;
+    }
+    c->state = kStateIdle;
+    if (c->passenger != 0 || c->motionPending != 0) {
+        return;
+    }
+    if (c->rideModel != nullptr) {
+        c->rideModel->RequestMotion(kMonsterIdle);
+        return;
+    }
+    c->RequestMotion(0);
 }

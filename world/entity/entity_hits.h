@@ -26,9 +26,12 @@ void ShowHitNumber(uint32_t characterId, const plat::math::Vec3& position, float
 void ReportHitOnCharacter(const CCharacter& target, const char* attackerName, uint16_t damage,
                           uint8_t kind);
 
-// A character hit while casting stops casting, unless its transformation lets it keep casting.
-void InterruptCasting(CCharacter& target);
-// True when a hit does not break this character's casting.
+// A character hit while casting stops casting, unless it keeps casting through hits; for the own
+// character the first `flags` (1 or 2) of its casting flags follow: cleared, or set again when
+// the casting goes on.
+void InterruptCasting(CCharacter& target, int flags = 2);
+// True when a hit does not break this character's casting: a job-5 transformation whose death
+// is not reported, or a blocked hit.
 bool KeepsCastingWhenHit(const CCharacter& character);
 
 // The hit sound at a point: group 15 for a critical, else 13 or 14; index 16, range 10.
@@ -40,3 +43,11 @@ void SpawnHitSpark(uint8_t kind, const plat::math::Vec3& at, const plat::math::V
 // The character's death check and hit reaction after a landed attack.
 void StartCharacterDeath(CCharacter& target);
 void ReactCharacterToHit(CCharacter& target);
+
+// The death cry of the character's race and sex at its place ([SOUND] VOICE_CHAR on).
+void PlayCharacterDeathCry(const CCharacter& c);
+
+// The world side of a hit the game state reports on a character of the player map: a seated
+// character stands, and unless it is carried or already changing motion it starts its idle
+// motion (its ride's motion 6 when it rides).
+void ApplyCharacterHitToWorld(uint32_t targetId);
