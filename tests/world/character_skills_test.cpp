@@ -54,6 +54,19 @@ protected:
         return found;
     }
 
+    // Whether each sound playing by name (not by id) is a 3D one; stops them.
+    std::vector<bool> Playing3D() {
+        std::vector<bool> out;
+        for (int b = 1; b <= sound_->CreatedBufferCount(); ++b) {
+            const auto buffer = sound_->Buffer(b);
+            if (buffer.playing && soundOfBuffer_.count(b) == 0) {
+                out.push_back((buffer.desc.flags & plat::kSoundCtrl3D) != 0);
+            }
+        }
+        sound_->StopAll();
+        return out;
+    }
+
     // The first item type of a weapon type group; 0 when none has it.
     static uint8_t TypeOfGroup(uint8_t group) {
         for (int type = 1; type < 256; ++type) {
@@ -536,19 +549,25 @@ TEST_F(CharacterSkillTest, ALevelUpShowsItsEffectOnceAndSoundsEverywhereForTheOw
     own->PlayLevelUp();
     EXPECT_TRUE(own->attached.empty()) << "nothing pending";
     own->levelUpPending = 1;
+    own->position[0] = 500.0f;  // far from the camera: a 2D sound is heard all the same
     opened_.clear();
     own->PlayLevelUp();
     EXPECT_EQ(own->levelUpPending, 0);
     EXPECT_EQ(own->attached, (std::vector<std::pair<int, int>>{{3, 2}}));
     EXPECT_TRUE(Opened("ch_levup001.wav"));
+    EXPECT_EQ(Playing3D(), std::vector<bool>{false}) << "the own level-up is 2D";
     own->PlayLevelUp();
     EXPECT_EQ(own->attached.size(), 1u);
+}
 
+TEST_F(CharacterSkillTest, AnotherPlayersLevelUpSoundsAtItsPlace) {
+    g_GameData.m_CharId = 77;
     auto other = Human<SkillCharacter>();
     other->objectId = 5;
     other->levelUpPending = 1;
     other->PlayLevelUp();
     EXPECT_EQ(other->attached, (std::vector<std::pair<int, int>>{{3, 0}}));
+    EXPECT_EQ(Playing3D(), std::vector<bool>{true});
 }
 
 }  // namespace
