@@ -518,6 +518,17 @@ TEST_F(CharacterSkillTest, TheTitleColourIsFixedOrPulsesBetweenItsColours) {
     EXPECT_EQ(fixed->titleColour, 0x80123456u) << "a title that is off keeps its colour";
 }
 
+TEST_F(CharacterSkillTest, TheWorldsCharacterStepTakesTheTitleColour) {
+    struct World : CWorldMgr {
+        using CWorldMgr::StepCharacter;
+    };
+    auto world = std::make_unique<World>();
+    auto c = Human<SkillCharacter>();
+    c->SetSpecialState(1, 0xFF123456u, 1, 0, 0, 0, "");
+    world->StepCharacter(*c);
+    EXPECT_EQ(c->titleColour, 0xFF123456u);
+}
+
 TEST_F(CharacterSkillTest, TheArmourGlowGradeFollowsTheFivePieces) {
     struct Case {
         const char* what;
