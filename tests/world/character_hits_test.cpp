@@ -335,6 +335,34 @@ TEST_F(CharacterHitTest, AHitBreaksCastingUnlessTheKindOrTheTargetKeepsIt) {
     EXPECT_EQ(hero.state, 4) << "it died instead";
 }
 
+TEST_F(CharacterHitTest, AMonstersHitClearsBothCastingFlagsOrSetsThemAgain) {
+    Fighter& hero = Add(50, "Hero");
+    struct Case {
+        const char* what;
+        uint32_t hitBlock;
+        int32_t stateAfter;
+        uint8_t flags;
+    };
+    const Case cases[] = {{"broken", 0, 0, 0}, {"kept by the block", 1, 8, 1}};
+    uint32_t id = 700;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hero.state = 8;
+        hero.hitBlock = c.hitBlock;
+        g_GameData.m_CastingFlags[0] = c.flags == 0 ? 1 : 0;
+        g_GameData.m_CastingFlags[1] = c.flags == 0 ? 1 : 0;
+        CMonster& wolf = AddMonsterOf(++id, 7);
+        wolf.hitPending = 1;
+        wolf.attackTarget = 50;
+        wolf.hitKind = 0;
+        wolf.pendingHp = 1;
+        wolf.ApplyPendingHit();
+        EXPECT_EQ(hero.state, c.stateAfter);
+        EXPECT_EQ(g_GameData.m_CastingFlags[0], c.flags);
+        EXPECT_EQ(g_GameData.m_CastingFlags[1], c.flags);
+    }
+}
+
 TEST_F(CharacterHitTest, TheArrowSlotCarriesItsOwnResultAndIsClearedAfter) {
     Fighter& hero = Add(50, "Hero");
     Fighter& foe = Add(70, "Foe");
