@@ -82,6 +82,8 @@ public:
     void BeginMonsterTransform(int /*listIndex*/, uint32_t /*monsterId*/) override {}
     void RemoveEffectsOfRow(int /*row*/) override {}
     void AttachEffect(int /*row*/, int /*effectId*/, float /*height*/) override {}
+    // Filled by attached-effects work: the systems of a named effect record at the character.
+    virtual void AttachEffectByName(const char* name, int effectId, float extraDelay);
     // When the last effect of `from` ends, `to` starts; a row keeps its first replacement.
     void MapEffectRow(int from, int to) override { effectChain.try_emplace(from, to); }
 
@@ -154,6 +156,9 @@ public:
     void UpdateOther(CCharacter* ownPlayer);
     // Asks for a motion; 1 when it was taken.
     int RequestMotion(unsigned next);
+    // Applies the attack result pending in slot 0 (the attack's) or 1 (the arrow's, handed over
+    // by the arrow when it arrives).
+    virtual void ApplyPendingHit(int slot);
     // Straight into the dead pose: state 4, motion 9, locked, at the end of the dying motion.
     void SetDeadPose();
     // The pet follows the character (stands beside it on the character select).
@@ -199,9 +204,8 @@ public:
     int32_t armourGlowShown = 0;
 
 protected:
-    // Steps whose work comes with other parts of the character: the attack result, the spark
-    // and ripple effects, the attached effects, the ride, shape, pet, wings and weapon models.
-    virtual void ApplyPendingHit(int slot);
+    // Steps whose work comes with other parts of the character: the spark and ripple effects,
+    // the attached effects, the ride, shape, pet, wings and weapon models.
     virtual void SpawnHitSpark(const float point[3]);
     virtual void SpawnRipples(const float point[3]);
     virtual void SpawnRunDust();
