@@ -123,7 +123,7 @@ void DrawArrowModel(float time) {
     if (device == nullptr) {
         return;
     }
-    if (mesh->m_nKeyCount > 0 && mesh->SetAnimTime(time) != 0) {
+    if (mesh->SetAnimTime(time) != 0) {
         // Past its end: back to the start, drawn from the next call on.
         return;
     }
