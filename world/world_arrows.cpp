@@ -376,8 +376,8 @@ void CArrow::Render(int pass) {
         if (kind < 2 || kind > kVolley) {
             return;
         }
-        const bool flying = arrived != 0 ||
-                            (progress >= kSkillWarmUp && (kind != kVolley || progress >= kBowWarmUp));
+        const bool flying = arrived != 0 || (progress >= kSkillWarmUp &&
+                                             (kind != kVolley || progress >= kBowWarmUp));
         if (!flying) {
             return;
         }
@@ -443,8 +443,8 @@ void CArrow::Render(int pass) {
             device->SetTexture(0, nullptr);
         }
         render.SetWorldOriented(orientation, up, position);
-        const Matrix turn = plat::math::MatrixMultiply(
-            plat::math::MatrixRotationZ(kQuarterTurn), plat::math::MatrixRotationY(kQuarterTurn));
+        const Matrix turn = plat::math::MatrixMultiply(plat::math::MatrixRotationZ(kQuarterTurn),
+                                                       plat::math::MatrixRotationY(kQuarterTurn));
         render.SetWorld(plat::math::MatrixMultiply(turn, render.m_matWorld));
         render.ApplyWorld();
         device->SetRenderState(RenderState::Lighting, 0u);

@@ -92,7 +92,7 @@ public:
     std::string hitEffectName;
     uint16_t skill = 0;
     uint8_t hitEffectId = 0;
-    uint8_t areaRadius = 0;  // not 0: the hit effect goes on everything within it
+    uint8_t areaRadius = 0;       // not 0: the hit effect goes on everything within it
     C3DOMesh* model = nullptr;    // one reference held
     CTexture* texture = nullptr;  // one reference held
     uint8_t opaque = 0;

@@ -50,8 +50,7 @@ bool CWorldEffectLink::FindMonster(uint32_t id, SEffectEntity& out) {
     return true;
 }
 
-bool CWorldEffectLink::AttackSpeeds(uint32_t playerId, uint8_t& attackSpeed,
-                                    uint8_t& weaponSpeed) {
+bool CWorldEffectLink::AttackSpeeds(uint32_t playerId, uint8_t& attackSpeed, uint8_t& weaponSpeed) {
     const CCharacter* character = m_world.FindCharacter(playerId);
     if (character == nullptr || character->equipType[kMainWeaponSlot] == 0) {
         return false;
@@ -119,8 +118,8 @@ void CWorldEffectLink::AttachToMonsterByName(uint32_t id, const char* name, int 
     }
 }
 
-void CWorldEffectLink::SpawnAreaEffect(uint8_t ownCountry, const Vec3& point, float radius,
-                                       int row, int effectId) {
+void CWorldEffectLink::SpawnAreaEffect(uint8_t ownCountry, const Vec3& point, float radius, int row,
+                                       int effectId) {
     m_world.SpawnAreaEffect(ownCountry, point.x, point.z, radius, row, effectId);
 }
 

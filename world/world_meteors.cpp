@@ -174,9 +174,10 @@ int CMeteorSystem::Update(IEffectWorld& world) {
             const float ground = world.GroundHeight(meteor.position.x, meteor.position.z);
             if (ground > meteor.position.y) {
                 if (effectRow >= 0) {
-                    world.SpawnEffectAt(effectRow, kImpactEffect,
-                                        {meteor.position.x, ground + kImpactRise, meteor.position.z},
-                                        {0.0f, 0.0f, -1.0f}, {0.0f, 1.0f, 0.0f}, kImpactSpeedClass);
+                    world.SpawnEffectAt(
+                        effectRow, kImpactEffect,
+                        {meteor.position.x, ground + kImpactRise, meteor.position.z},
+                        {0.0f, 0.0f, -1.0f}, {0.0f, 1.0f, 0.0f}, kImpactSpeedClass);
                 }
                 meteor.landed = 1;
                 if (g_Settings.ADVANCED.EFFECTS != 0) {

@@ -121,10 +121,10 @@ public:
 
 private:
     static std::string Hit(uint32_t attackerId, const SCarriedHit& hit) {
-        return std::to_string(attackerId) + " type " + std::to_string(hit.targetType) +
-               " victim " + std::to_string(hit.victimId) + " values " +
-               std::to_string(hit.values[0]) + " " + std::to_string(hit.values[1]) + " " +
-               std::to_string(hit.values[2]) + " result " + std::to_string(hit.result);
+        return std::to_string(attackerId) + " type " + std::to_string(hit.targetType) + " victim " +
+               std::to_string(hit.victimId) + " values " + std::to_string(hit.values[0]) + " " +
+               std::to_string(hit.values[1]) + " " + std::to_string(hit.values[2]) + " result " +
+               std::to_string(hit.result);
     }
 };
 
