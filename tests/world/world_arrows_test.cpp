@@ -15,10 +15,12 @@
 #include "app/render/texture.h"
 #include "app/settings/settings.h"
 #include "corelibs/qzcommon/byte_reader.h"
+#include "model/animation.h"
 #include "model/object_list.h"
 #include "model/static_mesh.h"
 #include "platform/core/crt_rand.h"
 #include "platform/math/matrix.h"
+#include "state/item_types.h"
 #include "tests/world/fake_effect_world.h"
 #include "tests/world/world_effects_fixture.h"
 #include "tools/writers/image_writer.h"
@@ -766,6 +768,55 @@ TEST_F(ArrowTest, TheSharedModelLoadsOnlyWithProjectilesOnAndFailsWithoutItsFile
     EXPECT_NE(ArrowModelTexture(), nullptr);
     ReleaseArrowModel();
     EXPECT_EQ(ArrowModelMesh(), nullptr);
+}
+
+TEST_F(ArrowTest, ABowDrawsTheArrowOnItsStringOnlyWhileItsCharacterAttacks) {
+    ASSERT_TRUE(LoadArrowModel());
+    uint8_t bowType = 0;
+    for (int type = 1; type < 256 && bowType == 0; ++type) {
+        if (GetItemTypeGroup(static_cast<uint8_t>(type)) == 13) {
+            bowType = static_cast<uint8_t>(type);
+        }
+    }
+    ASSERT_NE(bowType, 0);
+    ItemModelListSpec spec;
+    spec.meshNames = {"javelin.3DO"};
+    spec.textureNames = {"javelin.DDS"};
+    spec.entries = {ItemModelEntrySpec{}};
+    const std::vector<uint8_t> bytes = WriteItemModelList(spec);
+    qzByteReader reader(bytes);
+    ASSERT_TRUE(ItemModelList(13).Read(reader));
+    CItem bow(bowType, 0, 1, 0);
+    ASSERT_NE(bow.mesh, nullptr);
+    CAniData skeleton;
+    skeleton.m_nBoneCount = 1;
+    skeleton.m_Bones.resize(1);
+    struct Case {
+        const char* what;
+        int32_t state;
+        int projectiles;
+        size_t draws;
+    };
+    const Case cases[] = {
+        {"attacking: the bow, then the arrow", 2, 1, 2},
+        {"standing: the bow alone", 0, 1, 1},
+        {"attacking with PROJECTILES off: the bow alone", 2, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_Settings.ADVANCED.PROJECTILES = c.projectiles;
+        SWeaponAttach at;
+        at.state = c.state;
+        at.skeleton = &skeleton;
+        at.animationTime = 0.0f;
+        const size_t mark = device_->Mark();
+        bow.RenderAttached(at);
+        const auto draws = device_->Draws(mark);
+        ASSERT_EQ(draws.size(), c.draws);
+        if (c.draws == 2) {
+            EXPECT_EQ(draws[1].textures[0], ArrowModelTexture()->m_pTexture->Id());
+        }
+    }
 }
 
 class ArrowFilesMissingTest : public ArrowTest {
