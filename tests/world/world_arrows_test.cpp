@@ -84,6 +84,16 @@ protected:
         AddFile("Item/3DO/keyed.3DO", Quad(true));
         AddFile("Item/3DO/javelin.3DO", Quad());
         AddFile("Item/DDS/javelin.DDS", Solid(0xFFC03060));
+        // An effect whose one system draws a model.
+        AddModel("quad.3DE");
+        EffectFileSpec modelled;
+        EffectTemplateSpec withModel;
+        withModel.modelIndex = 0;
+        withModel.emitForever = 1;
+        modelled.models = {"quad.3DE"};
+        modelled.templates = {withModel};
+        modelled.effects = {MakeEffect("ride", {{0, 0.0f}})};
+        AddEffectFile("modelled.EFT", modelled);
     }
 
     void SetUp() override {
@@ -734,6 +744,27 @@ TEST_F(ArrowTest, TheEffectPassStepsAFlyingProjectilesSystemsAndLetsThemDieOutAf
         EXPECT_EQ(system->m_bEmitForever, 0);
         EXPECT_EQ(system->m_fEmitTime, 0.0f);
     }
+}
+
+TEST_F(ArrowTest, AModelledSystemRidesOnTheArrowAndGoesOnceDrawnAfterArrival) {
+    constexpr int kModelRow = 30;
+    ASSERT_EQ(EffectList[kModelRow].LoadFile("modelled.EFT", "data/Effect"), 1);
+    std::unique_ptr<CArrow> arrow = Arrow(3);
+    arrow->position = {4.0f, 5.0f, 6.0f};
+    arrow->direction = {0.6f, 0.48f, 0.64f};
+    arrow->AttachEffect(kModelRow, 0);
+    ASSERT_EQ(arrow->particles.Size(), 1u);
+    CParticleSystem& system = **arrow->particles.begin();
+    ASSERT_NE(system.m_pModel, nullptr);
+    arrow->progress = 12.0f;
+    arrow->Render(0);
+    ASSERT_EQ(arrow->particles.Size(), 1u);
+    EXPECT_EQ(system.m_vPosition, arrow->position);
+    EXPECT_EQ(system.m_vDirection, (plat::math::Vec3{0.6f, -0.48f, 0.64f})) << "the orientation";
+    EXPECT_EQ(system.m_vUp, arrow->up);
+    arrow->arrived = 1;
+    arrow->Render(0);
+    EXPECT_TRUE(arrow->particles.Empty()) << "drawn once more after arrival, then gone";
 }
 
 TEST_F(ArrowTest, TheSharedModelSkipsTheDrawThatRunsPastItsEndAndStartsAgain) {
