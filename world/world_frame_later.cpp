@@ -2,14 +2,7 @@
 // in its place by CWorldMgr::Update or CWorldMgr::Render and does nothing until then.
 
 #include "world/game_scene_step.h"
-#include "world/world_arrows.h"
 #include "world/world_mgr.h"
-
-// Flying arrows and meteor showers.
-void CWorldMgr::UpdateArrows() {}
-void CWorldMgr::UpdateMeteors() {}
-void CWorldMgr::RenderArrows(int /*models*/) {}
-void CWorldMgr::RenderMeteors() {}
 
 // Characters: corpses' attached effects; the characters' attached, bone and aura effects.
 void CWorldMgr::StepCorpse(CCharacter& /*corpse*/) {}
@@ -42,8 +35,3 @@ uint32_t CWorldMgr::FindNearestEnemyPlayer() { return 0; }
 
 // The world half of a game frame.
 void StepGameScene() {}
-
-// The shared arrow model.
-bool LoadArrowModel() { return true; }
-void ReleaseArrowModel() {}
-void DrawArrowModel(float /*time*/) {}

@@ -198,6 +198,8 @@ void CWorldMgr::ClearWorld(bool withCharacters) {
 
     effects.DeleteAll();
     effects2.DeleteAll();
+    arrows.DeleteAll();
+    meteors.DeleteAll();
     hitRenders.DeleteAll();
 
     if (withCharacters) {

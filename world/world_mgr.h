@@ -43,7 +43,9 @@
 #include "world/entity/npc.h"
 #include "world/tactics_zones.h"
 #include "world/world_area_data.h"
+#include "world/world_arrows.h"
 #include "world/world_env.h"
+#include "world/world_meteors.h"
 #include "world/world_projectiles.h"
 #include "world/world_timed.h"
 
@@ -380,10 +382,13 @@ public:
     // camera's) and of the free-standing effects: starting them at random points of their run,
     // or advancing those in the camera's view.
     void StepPlacedEffectsAround(SPlacedEffectStep step, const plat::math::Vec3& around);
-    // Where fired arrows and meteor showers go: into `arrows` and `meteors` once those exist;
-    // until then nothing flies.
+    // Where fired arrows and meteor showers go: a CArrow into `arrows` (its model, flying
+    // effect, hit and wait from the spawn record), a CMeteorSystem into `meteors`.
     virtual void SpawnArrow(const SArrowSpawn& arrow);
     virtual void SpawnMeteorSystem(const SMeteorSpawn& meteor);
+    // Arrows and projectiles in flight, and the meteor showers (world_flying.cpp).
+    CList<CArrow> arrows;
+    CList<CMeteorSystem> meteors;
 
     std::vector<SProjectileLaunch> timedEvents;
     std::vector<SDelayedSkillResult> delayedSkillResults;

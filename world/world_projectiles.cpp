@@ -351,7 +351,3 @@ void CWorldMgr::RunTimedEvents() {
         LaunchQueuedProjectile(launch);
     }
 }
-
-void CWorldMgr::SpawnArrow(const SArrowSpawn& /*arrow*/) {}
-
-void CWorldMgr::SpawnMeteorSystem(const SMeteorSpawn& /*meteor*/) {}

@@ -775,3 +775,6 @@ void CCharacter::TakeCorpseOf(const CCharacter& dying) {
     maxHp = 0;
     deathForm = 1;
 }
+
+// Filled by attached-effects work.
+void CCharacter::AttachEffectByName(const char* /*name*/, int /*effectId*/, float /*extraDelay*/) {}

@@ -86,6 +86,8 @@ public:
     void BeginMonsterTransform(int /*listIndex*/, uint32_t /*monsterId*/) override {}
     void RemoveEffectsOfRow(int /*row*/) override {}
     void AttachEffect(int /*row*/, int /*effectId*/, float /*height*/) override {}
+    // Filled by attached-effects work: the systems of a named effect record at the character.
+    virtual void AttachEffectByName(const char* name, int effectId, float extraDelay);
     // When the last effect of `from` ends, `to` starts; a row keeps its first replacement.
     void MapEffectRow(int from, int to) override { effectChain.try_emplace(from, to); }
 

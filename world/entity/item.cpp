@@ -19,6 +19,7 @@
 #include "platform/math/quaternion.h"
 #include "state/game_data.h"
 #include "state/item_types.h"
+#include "world/world_arrows.h"
 
 using plat::math::Matrix;
 using plat::math::Vec3;
@@ -493,6 +494,10 @@ void CItem::RenderAttached(const SWeaponAttach& at) {
     }
     device->SetFVF(kStaticVertexFvf);
     mesh->Draw(*device);
+    if (type == kBowGroup && at.state == kStateAttacking) {
+        // The arrow on the string, in the bow's pose.
+        DrawArrowModel(at.animationTime);
+    }
     render.SetWorldIdentity();
     render.ApplyWorld();
 

@@ -1,0 +1,90 @@
+// A bow arrow in flight through OpenGL: the shared arrow model shows its texture where the arrow
+// flies, and the clear colour beside it.
+
+#include <gtest/gtest.h>
+
+#include "app/render/frame_time.h"
+#include "app/render/render_device.h"
+#include "app/settings/settings.h"
+#include "tests/model/model_fixture.h"
+#include "tests/support/picture_compare.h"
+#include "tools/writers/image_writer.h"
+#include "tools/writers/unskinned_mesh_writer.h"
+#include "world/world_arrows.h"
+
+namespace world_test {
+namespace {
+
+using namespace model_test;
+
+constexpr uint32_t kSize = 64;
+constexpr uint32_t kArrowColour = 0xFF30C060;
+
+// A quad over x, y -0.5..0.5 at depth 0.5.
+std::vector<uint8_t> Quad() {
+    StaticMeshSpec spec;
+    for (auto [x, y, u, v] : {std::array{-0.5f, -0.5f, 0.0f, 1.0f},
+                              {0.5f, -0.5f, 1.0f, 1.0f},
+                              {-0.5f, 0.5f, 0.0f, 0.0f},
+                              {0.5f, 0.5f, 1.0f, 0.0f}}) {
+        spec.vertices.push_back({{x, y, 0.5f}, {0, 0, -1}, u, v});
+    }
+    spec.triangles = {{0, 1, 2}, {2, 1, 3}};
+    return WriteStaticMeshFile(spec);
+}
+
+class GlArrowTest : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        saved_ = g_Settings.ADVANCED;
+        g_Settings.ADVANCED.PROJECTILES = 1;
+        std::vector<uint8_t> texels;
+        for (int i = 0; i < 16; ++i) {
+            for (int shift : {0, 8, 16, 24}) {
+                texels.push_back(static_cast<uint8_t>(kArrowColour >> shift));
+            }
+        }
+        AddFile("Item/3DO/arrow.3DO", Quad());
+        AddFile("Item/DDS/arrow.DDS", WriteDds(DdsKind::A8R8G8B8, 4, 4, {texels}));
+        Mount();
+        CreateGlDevice(kSize);
+    }
+
+    void TearDown() override {
+        ReleaseArrowModel();
+        g_Settings.ADVANCED = saved_;
+        ModelTest::TearDown();
+    }
+
+    AdvancedSettings saved_;
+};
+
+TEST_F(GlArrowTest, AFlyingBowArrowShowsTheArrowTextureWhereItFlies) {
+    if (IsSkipped() || HasFatalFailure()) {
+        return;
+    }
+    ASSERT_TRUE(LoadArrowModel());
+    IDevice& d = *device_;
+    ASSERT_EQ(d.BeginScene(), Result::Ok);
+    d.Clear({}, clear::Target | clear::ZBuffer, 0xFF000000, 1.0f, 0);
+    d.SetTransform(TransformType::View, Matrix{});
+    d.SetTransform(TransformType::Projection, Matrix{});
+    d.SetRenderState(RenderState::CullMode, Cull::None);
+    d.SetRenderState(RenderState::AlphaBlendEnable, false);
+    // In flight toward -z, half a unit right of the centre: the model covers the right half of
+    // the picture's middle band.
+    CArrow arrow;
+    arrow.kind = CArrow::kBowArrow;
+    arrow.position = {0.5f, 0.0f, 0.0f};
+    arrow.progress = 30.0f;
+    arrow.Render(1);
+    ASSERT_EQ(d.EndScene(), Result::Ok);
+    const Ref<ISurface> back = d.GetBackBuffer(0, 0);
+    const Picture picture = ReadSurface(d, *back);
+    EXPECT_TRUE(ProbeMatches(picture, kSize, {"on the arrow", 48, 32, kArrowColour}));
+    EXPECT_TRUE(ProbeMatches(picture, kSize, {"beside it", 16, 32, 0xFF000000}));
+}
+
+}  // namespace
+}  // namespace world_test
