@@ -45,6 +45,22 @@ struct WorldDuelHooks {
 };
 WorldDuelHooks& GetWorldDuelHooks();
 
+// The duel and the guild war as the name tags read them (the duel and war windows write them):
+// a state, 2 while the duel is fought or the war is on, with the opponent's character id or the
+// enemy guild's id.
+struct WorldDuelState {
+    int32_t state = 0;
+    uint32_t opponentId = 0;
+};
+struct WorldGuildWarState {
+    int32_t state = 0;
+    uint32_t enemyGuildId = 0;
+};
+inline constexpr int32_t kDuelFought = 2;
+inline constexpr int32_t kGuildWarOn = 2;
+extern WorldDuelState g_nDuelState;
+extern WorldGuildWarState g_nGuildWarState;
+
 // What one world render drew: animated entities, static entities, grass, characters, monsters
 // and NPCs, items, effects. Zeroed when a render starts.
 struct WorldDrawCounters {

@@ -433,6 +433,46 @@ public:
     virtual uint32_t FindNearestEnemyPlayer();
     // ---- end of world input ----
 
+    // ---- Grade marks, number text, ground projection and name tags (world_marks.cpp,
+    // world_name_tags.cpp) ----
+    // The 32 x 32 mark of the grade the points reach (world_marks.h), from the grade strip at
+    // (x, y) and the depth, with mirrored addressing in u and v.
+    void DrawGradeMark(int points, int x, int y, float z);
+    // The experience bar's number text from the digit image: digits 16 x 16 every 10 pixels,
+    // "." and ":" as dots that pull the rest left, "%" as the percent glyph that ends the text.
+    // Nothing for a null or empty text.
+    void DrawNumberText(const char* text, int x, int y);
+    // An untextured translucent quad through four corners (x, y, z each), one fan of two
+    // triangles in the four fixed corner colours.
+    static void DrawColouredQuad(float x0, float y0, float z0, float x1, float y1, float z1,
+                                 float x2, float y2, float z2, float x3, float y3, float z3);
+    // Around the drawing of a particle system painted onto the terrain: Begin opens the
+    // projected-shadow target at the point with the two extents (the caller then draws into it);
+    // End projects the target additively onto the terrain patch under (x, z) and puts the
+    // states back.
+    void BeginGroundProjection(float x, float y, float z, float extentX, float extentZ);
+    void EndGroundProjection(float x, float y, float z);
+    // The point moved `distance` along the unit vector from it to the camera's eye.
+    plat::math::Vec3 PullTowardCamera(const plat::math::Vec3& point, float distance) const;
+    // The name-tag passes of RenderNameTags, in their order.
+    virtual void RenderNpcNames();
+    virtual void RenderCorpseNames();
+    virtual void RenderCharacterNames();
+    virtual void RenderMonsterNames();
+    // Where the open ground projection stands; set while one is open.
+    plat::math::Vec3 groundProjectionPoint;
+    bool groundProjectionOpen = false;
+
+protected:
+    // A shop sign's box with its text around a screen point, its texture made on first need.
+    virtual void DrawShopSign(CCharacter& character, int x, int y, float depth);
+    // One monster's tag: marks, hit-point bar and name; the target's name turns dark red when a
+    // quest or event mark was drawn.
+    virtual void DrawMonsterTag(CMonster& monster, bool target);
+
+public:
+    // ---- end of grade marks, number text, ground projection and name tags ----
+
     // ---- Frame: the per-frame update (world_update.cpp) and the world render
     // (world_render.cpp). Each step is one call of its own; the bodies that other work fills
     // (arrows, meteors, timed work, the entities' own steps and draws, name tags, zones) are in

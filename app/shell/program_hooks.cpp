@@ -217,6 +217,16 @@ void InstallProgramHooks() {
         shake = std::max(shake, seconds);
     };
 
+    // Ground projection ([W8]): a particle system painted onto the terrain draws into the world's
+    // ground projection around its point.
+    GetEffectHooks().beginGroundProjection = [](const plat::math::Vec3& centre, float extentX,
+                                                float extentZ) {
+        g_WorldMgr.BeginGroundProjection(centre.x, centre.y, centre.z, extentX, extentZ);
+    };
+    GetEffectHooks().endGroundProjection = [](const plat::math::Vec3& centre) {
+        g_WorldMgr.EndGroundProjection(centre.x, centre.y, centre.z);
+    };
+
     // The character select's portrait draws into the face renderer's target.
     LobbyHooks& lobby = GetLobbyHooks();
     lobby.beginPortrait = [](uint8_t race, uint8_t job, uint8_t sex) {

@@ -51,8 +51,6 @@ const std::map<std::string, std::string> kFilledLater = {
     {"render.cursor.hoverTests[0]", "[W5] the world's PickItem"},
     {"render.cursor.hoverTests[1]", "[W5] the world's PickMonster"},
     {"render.cursor.hoverTests[2]", "[W5] the world's PickNpc"},
-    {"effect.beginGroundProjection", "[W8] the ground projection of particle quads"},
-    {"effect.endGroundProjection", "[W8] the ground projection of particle quads"},
     {"tables.chat.AppendNotice", "[P3] the game state's notices"},
     {"tables.chat.RemoveOldestNotice", "[P3] the game state's notices"},
     {"tables.chat.AdminFlag", "[P3] the player's administrator flag"},

@@ -778,3 +778,6 @@ void CCharacter::TakeCorpseOf(const CCharacter& dying) {
 
 // Filled by attached-effects work.
 void CCharacter::AttachEffectByName(const char* /*name*/, int /*effectId*/, float /*extraDelay*/) {}
+
+// Filled by speech balloon work ([C3]).
+void CCharacter::UpdateBalloon() {}

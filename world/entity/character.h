@@ -19,6 +19,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "effect/particle_system.h"
 #include "platform/math/types.h"
@@ -37,6 +38,7 @@ class CCharListData;
 class CAniData;
 struct CEmblemSet;
 struct SCloakRow;
+struct TextTexture;
 
 // The dye of one slot: three entries of an on flag and two words. The first word holds, from its
 // low byte up, the scale step, the shift step and the 16-bit hue angle in degrees.
@@ -421,8 +423,7 @@ public:
     int32_t titleEffectRow = 0;
     int32_t titleEffectActive = -1;
     int32_t armourGlow = 0;
-    // Filled by name-tag work: the title's text texture, made by the name-tag drawing and freed
-    // when the title changes.
+    // The title's text texture, made by the name-tag drawing and freed when the title changes.
     std::unique_ptr<TextTexture> titleTexture;
 
     // Owned: the ride or transformation, the model that replaces the body, the pet and wings.
@@ -430,6 +431,22 @@ public:
     CMonster* shapeModel = nullptr;
     CMonster* pet = nullptr;
     CMonster* wings = nullptr;
+
+    // ---- Name tags (world_name_tags.cpp) ----
+    // The tag's text textures, each with its half width and the text it was made from: the name
+    // (or its replacement text), the guild name and the shop sign.
+    std::unique_ptr<TextTexture> nameTag;
+    int32_t nameTagHalfWidth = 0;
+    std::string nameTagText;
+    std::unique_ptr<TextTexture> guildTag;
+    int32_t guildTagHalfWidth = 0;
+    std::string guildTagText;
+    std::unique_ptr<TextTexture> signTag;
+    int32_t signTagHalfWidth = 0;
+    // Filled by speech balloon work ([C3]): draws the balloon and counts its time down, once a
+    // frame from the name tags.
+    void UpdateBalloon();
+    // ---- end of name tags ----
 
     // What the world's frame writes while the character is in view: its distances to the own
     // character and to the camera's target eye, and whether its hit points were asked for.
