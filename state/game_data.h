@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/clock.h"
+#include "platform/math/types.h"
 #include "state/char_select.h"
 #include "state/containers.h"
 #include "state/game_records.h"
@@ -352,6 +353,16 @@ public:
     // Control modes A, B and C: exclusive states some skill results put the own character in;
     // while any is set the character does not move and modal boxes take no input.
     int32_t m_ControlModeA = 0, m_ControlModeB = 0, m_ControlModeC = 0;
+    // What each mode does to the own player's movement: A pulls it toward a character, B makes it
+    // wander one way for a countdown, C pushes it along the server's direction.
+    uint32_t m_PullCharacterId = 0;
+    plat::math::Vec3 m_WanderDirection;
+    int32_t m_WanderCountdown = 0;  // milliseconds
+    plat::math::Vec3 m_PushDirection;
+    // True while any control mode is on: the player's own movement keys do nothing then.
+    bool IsMovementLocked() const {
+        return m_ControlModeA != 0 || m_ControlModeB != 0 || m_ControlModeC != 0;
+    }
     uint8_t m_Ability42Count = 0;
     uint8_t m_SavePosCount = 0;
     uint8_t m_Skill679Value = 0;

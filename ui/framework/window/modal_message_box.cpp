@@ -27,8 +27,7 @@ constexpr int32_t kButtonHeight = 28;
 constexpr int32_t kMapNoReturn = 50;
 
 bool ActionBlocked() {
-    return g_GameData.m_ControlModeA != 0 || g_GameData.m_ControlModeB != 0 ||
-           g_GameData.m_ControlModeC != 0;
+    return g_GameData.IsMovementLocked();
 }
 
 // A fresh press of Enter, taken so that nothing after the box sees it.
