@@ -363,6 +363,14 @@ public:
     bool IsMovementLocked() const {
         return m_ControlModeA != 0 || m_ControlModeB != 0 || m_ControlModeC != 0;
     }
+    // The own player's movement and dialogue: set while an attack result is awaited (cleared
+    // once the player moves); the two rest flags a move clears; the stance override (run motion
+    // 2); the dialogue's mode byte (mode 2 keeps dialogue 103 open at a distance).
+    uint8_t m_ActionWait = 0;
+    uint8_t m_RestFlag1 = 0;
+    uint8_t m_RestFlag2 = 0;
+    uint8_t m_StanceOverride = 0;
+    uint8_t m_DialogueMode = 0;
     uint8_t m_Ability42Count = 0;
     uint8_t m_SavePosCount = 0;
     uint8_t m_Skill679Value = 0;

@@ -39,5 +39,13 @@ struct SPlayerMovement {
     int32_t backStep = 0;
     uint8_t jumpKeyLatch = 0;
     int32_t previousState = 0;  // the player's state when this frame began
+    float jumpSpeed = 9.0f;     // the rise a jump adds while airborne
+    plat::math::Vec3 frameStart;  // the player's position as this frame's movement began
+    int32_t turnedByKeys = 0;     // the turn keys turned the player this frame: no camera turn
+    int32_t strafedThisFrame = 0;
+    // The portal box trigger (kept with the portal window) and the ladder just left, which is not
+    // taken again until the player has stepped off its ends.
+    int32_t areaTriggered = 0;
+    const void* ladderLeft = nullptr;
 };
 extern SPlayerMovement g_PlayerMovement;

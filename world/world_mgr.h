@@ -426,11 +426,28 @@ public:
     virtual void CheckAreaBoxesAndLadders();
     // Tells the server the own player stands: the move request with motion 4 at its position.
     virtual void SendMoveStop();
+    // The camera about the player: turns the eye about the look-at point by the two rates
+    // (degrees per second), undoing a turn that would look straight down or up, then keeps it
+    // above the ground and within 2.1..maxDistance of the player.
+    void OrbitCamera(int32_t yawDegreesPerSecond, int32_t pitchDegreesPerSecond,
+                     float maxDistance);
+    // The eye is less than 3.0 from the player.
+    bool IsCameraNearPlayer() const;
+    // 13.0, or 1000.0 for an administrator while gmFlag is 0.
+    float MaxCameraDistance() const;
+    // Walking away from a quest offer: 1 keeps the dialogue (the quest needs no answer), 0 closes
+    // it, after starting the quest when the bags have room for its rewards.
+    int AcceptOfferedQuestOnLeave();
     //
     // Targets the control step chooses: the next enemy (monsters and players, or players only)
     // and the nearest living, visible player of another country (its id, or 0).
     virtual void TargetNextEnemy(bool playersOnly);
     virtual uint32_t FindNearestEnemyPlayer();
+    // The lowest the orbiting eye may go at its point (-1000 in a dungeon); the eye raised to
+    // the floor below it + 0.5 unless it is near the player (in a dungeon at most the player
+    // + 3.0).
+    float LowestEyeHeight(const plat::math::Vec3& eye) const;
+    void KeepEyeAboveGround();
     // ---- end of world input ----
 
     // ---- Grade marks, number text, ground projection and name tags (world_marks.cpp,

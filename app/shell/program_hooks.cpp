@@ -68,6 +68,7 @@
 #include "ui/lobby/lobby_wait.h"
 #include "world/entity/character_lobby.h"
 #include "world/entity/entity_hits.h"
+#include "world/input/movement.h"
 #include "world/world_mgr.h"
 #include "world/world_view.h"
 
@@ -379,6 +380,7 @@ void ResetProgramHooks() {
     }
     CharSelectButtonsHook() = nullptr;
     SetModalLoopHooks({});
+    ResetWorldInputHooks();
 }
 
 std::vector<std::string> UninstalledProgramHooks() {
@@ -543,5 +545,14 @@ std::vector<std::string> UninstalledProgramHooks() {
             .Check("imeConsumesMessage", services.imeConsumesMessage)
             .Missing();
     missing.insert(missing.end(), serviceMissing.begin(), serviceMissing.end());
+    // The own player's movement: the window manager's focus and the quest dialogue.
+    const WorldInputHooks& worldInput = GetWorldInputHooks();
+    const std::vector<std::string> movement =
+        plat::HookCheck("game.worldInput.")
+            .Check("releaseFocusedWindow", worldInput.releaseFocusedWindow)
+            .Check("offeredQuest", worldInput.offeredQuest)
+            .Check("startQuest", worldInput.startQuest)
+            .Missing();
+    missing.insert(missing.end(), movement.begin(), movement.end());
     return missing;
 }

@@ -78,6 +78,9 @@ const std::map<std::string, std::string> kFilledLater = {
     {"shell.scene.inGameScene", "[H2] the game scene's step"},
     {"shell.scene.clearWorldSounds", "[H2] the world sounds"},
     {"shell.services.loadWordFilter", "[Q1] the forbidden-word filter's word list"},
+    {"game.worldInput.releaseFocusedWindow", "[WM1] the window manager's focused window"},
+    {"game.worldInput.offeredQuest", "[P8] the quest table and the offered quest"},
+    {"game.worldInput.startQuest", "[P8] the quest start"},
     {"shell.services.sendQuickSlotLayout", "[P9] the quick-slot upload"},
     {"shell.services.releaseWorldResources", "[H2] the world resources' release"},
 };
