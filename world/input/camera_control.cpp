@@ -48,7 +48,9 @@ constexpr float kFirstPersonVerticalLimit = 0.99f;
 constexpr float kLagMoving = 10.0f;
 constexpr float kLagSitting = 1.5f;
 
-Vec3 PlayerPosition(const CCharacter& p) { return {p.position[0], p.position[1], p.position[2]}; }
+Vec3 PlayerPosition(const CCharacter& p) {
+    return {p.position[0], p.position[1], p.position[2]};
+}
 
 // v turned about the unit axis by the angle (radians).
 Vec3 RotateAbout(const Vec3& v, const Vec3& axis, float angle) {
@@ -122,7 +124,8 @@ void CWorldMgr::OrbitCamera(int32_t yawDegreesPerSecond, int32_t pitchDegreesPer
     const Vec3 up{0.0f, 1.0f, 0.0f};
 
     Vec3 offset = before - lookAt;
-    offset = RotateAbout(offset, up, -static_cast<float>(yawDegreesPerSecond) * kRadiansPerDegree * dt);
+    offset =
+        RotateAbout(offset, up, -static_cast<float>(yawDegreesPerSecond) * kRadiansPerDegree * dt);
     float pitch = static_cast<float>(pitchDegreesPerSecond) * kRadiansPerDegree * dt;
     if (g_Settings.USER.INV_MOUSE_UPDOWN != 0) {
         pitch = -pitch;
@@ -208,10 +211,14 @@ void CWorldMgr::UpdateCamera(int allowTurn) {
             yaw = static_cast<int32_t>(static_cast<float>(g_nRightDragX) * scale);
             pitch = static_cast<int32_t>(static_cast<float>(g_nRightDragY) * scale);
         } else if (!typing) {
-            if (IsKeyDown(keyboard, kKeyUp)) pitch = 80;
-            if (IsKeyDown(keyboard, kKeyDown)) pitch = -80;
-            if (IsKeyDown(keyboard, kKeyRight)) yaw = 150;
-            if (IsKeyDown(keyboard, kKeyLeft)) yaw = -150;
+            if (IsKeyDown(keyboard, kKeyUp))
+                pitch = 80;
+            if (IsKeyDown(keyboard, kKeyDown))
+                pitch = -80;
+            if (IsKeyDown(keyboard, kKeyRight))
+                yaw = 150;
+            if (IsKeyDown(keyboard, kKeyLeft))
+                yaw = -150;
         }
         OrbitCamera(yaw, pitch, MaxCameraDistance());
         return;
@@ -225,10 +232,14 @@ void CWorldMgr::UpdateCamera(int allowTurn) {
             pitch = static_cast<float>(mouse->Current().y * (sensitivity + 2));
         }
     } else if (!typing) {
-        if (IsKeyDown(keyboard, kKeyUp)) pitch = 25.0f;
-        if (IsKeyDown(keyboard, kKeyDown)) pitch = -25.0f;
-        if (IsKeyDown(keyboard, kKeyRight)) yaw = 25.0f;
-        if (IsKeyDown(keyboard, kKeyLeft)) yaw = -25.0f;
+        if (IsKeyDown(keyboard, kKeyUp))
+            pitch = 25.0f;
+        if (IsKeyDown(keyboard, kKeyDown))
+            pitch = -25.0f;
+        if (IsKeyDown(keyboard, kKeyRight))
+            yaw = 25.0f;
+        if (IsKeyDown(keyboard, kKeyLeft))
+            yaw = -25.0f;
     }
     if (yaw == 0.0f && pitch == 0.0f) {
         return;

@@ -15,6 +15,7 @@
 #include "scene/entity/entity.h"
 #include "scene/world/world_areas.h"
 #include "state/game_data.h"
+#include "state/skill_bonus.h"
 #include "tables/text/chat_log.h"
 #include "tables/text/system_message.h"
 #include "ui/framework/view/ui_manager.h"
@@ -47,7 +48,9 @@ constexpr int32_t kChatTypeQuest = 3;
 constexpr int32_t kChatColourSystem = 33;
 constexpr const char* kErrorSound = "ui_error001.wav";
 
-Vec3 PositionOf(const CCharacter& c) { return {c.position[0], c.position[1], c.position[2]}; }
+Vec3 PositionOf(const CCharacter& c) {
+    return {c.position[0], c.position[1], c.position[2]};
+}
 void SetPosition(CCharacter& c, const Vec3& p) {
     c.position[0] = p.x;
     c.position[1] = p.y;
@@ -79,6 +82,25 @@ void LeaveLadder(CCharacter& p, const SEntSadari& ladder, const Vec3& at) {
         p.RequestMotion(0);
     }
     p.state = kStateMoving;
+}
+
+// An active effect whose skill names this NPC (type and type id in its last ability slot)
+// belongs to the dialogue: it stays open wherever the player goes.
+bool EffectHoldsDialogue(const CGameData& game, const CNpc& npc) {
+    for (const auto& [key, effect] : game.m_SetSkills) {
+        if (effect == nullptr) {
+            continue;
+        }
+        const SKILL_INFO* skill =
+            effect->level == kNpcSkillLevel
+                ? game.m_NpcSkillDataFile.GetSkillInfo(effect->skillId, 1)
+                : game.m_DataFile.GetSkillInfo(effect->skillId, effect->level);
+        if (skill != nullptr && skill->abilitytype[9] == npc.type &&
+            skill->abilityvalue[9] == npc.typeId) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -123,9 +145,9 @@ void CWorldMgr::UpdateLadderClimb() {
             position = position - axis * (speed * dt);
             SetPosition(*p, position);
             if (position.y < ladder->bottom.y + kLadderInset) {
-                LeaveLadder(*p, *ladder,
-                            ladder->bottom + Vec3{0.0f, kLadderInset, 0.0f} +
-                                normal * kLadderStepOff);
+                LeaveLadder(
+                    *p, *ladder,
+                    ladder->bottom + Vec3{0.0f, kLadderInset, 0.0f} + normal * kLadderStepOff);
             }
         }
     }
@@ -147,7 +169,8 @@ void CWorldMgr::CheckAreaBoxesAndLadders() {
     // Portal boxes: the server hears of the box once, a box of a guild-house kind again every
     // 15 s, others again only after the player went well away.
     if (SAreaBox* box = FindWorldAreaBoxAt(position)) {
-        const bool repeating = g_GameData.IsKind50AwayFromMap50(static_cast<uint32_t>(box->values[2]));
+        const bool repeating =
+            g_GameData.IsKind50AwayFromMap50(static_cast<uint32_t>(box->values[2]));
         if (m.areaTriggered == 0) {
             SendMoveStop();
             if (const auto& release = GetWorldInputHooks().releaseFocusedWindow) {
@@ -223,7 +246,8 @@ void CWorldMgr::CheckNpcDialogueDistance() {
         return;
     }
     const CNpc* npc = FindNpc(game.m_NpcId);
-    if (npc == nullptr || plat::math::Length(npc->position - PositionOf(*p)) <= kDialogueDistance) {
+    if (npc == nullptr || EffectHoldsDialogue(game, *npc) ||
+        plat::math::Length(npc->position - PositionOf(*p)) <= kDialogueDistance) {
         return;
     }
     const bool kept =

@@ -84,13 +84,17 @@ constexpr float kFacingSnap = 0.005f;
 // The entity trees a hanging player could stand on.
 constexpr int kSolidTrees[] = {0, 1, 2, 4, 6};
 
-Vec3 PositionOf(const CCharacter& c) { return {c.position[0], c.position[1], c.position[2]}; }
+Vec3 PositionOf(const CCharacter& c) {
+    return {c.position[0], c.position[1], c.position[2]};
+}
 void SetPosition(CCharacter& c, const Vec3& p) {
     c.position[0] = p.x;
     c.position[1] = p.y;
     c.position[2] = p.z;
 }
-Vec3 Read(const float (&v)[3]) { return {v[0], v[1], v[2]}; }
+Vec3 Read(const float (&v)[3]) {
+    return {v[0], v[1], v[2]};
+}
 void Write(float (&out)[3], const Vec3& v) {
     out[0] = v.x;
     out[1] = v.y;
@@ -133,7 +137,9 @@ WorldInputHooks& GetWorldInputHooks() {
     return hooks;
 }
 
-void ResetWorldInputHooks() { GetWorldInputHooks() = {}; }
+void ResetWorldInputHooks() {
+    GetWorldInputHooks() = {};
+}
 
 float PlayerRunSpeed(const CCharacter& player) {
     static constexpr float kByClass[] = {3.0f, 4.0f, 5.0f, 6.0f, 7.0f};
@@ -180,8 +186,9 @@ Vec3 SlopeSlide(const Vec3& n, float frameTime, int32_t counter) {
     if (n.y >= 0.5f) {
         return {};
     }
-    const float factor = n.y >= 0.3f ? 1.0f - n.y : n.y >= 0.1f ? 3.0f * (1.0f - n.y)
-                                                                : 5.0f * (1.0f - n.y);
+    const float factor = n.y >= 0.3f   ? 1.0f - n.y
+                         : n.y >= 0.1f ? 3.0f * (1.0f - n.y)
+                                       : 5.0f * (1.0f - n.y);
     const Vec3 up{0.0f, 1.0f, 0.0f};
     const Vec3 down = plat::math::Cross(n, plat::math::Cross(n, up));
     return down * (frameTime * static_cast<float>(counter) * factor);
@@ -363,8 +370,8 @@ void CWorldMgr::StepMovementKeys() {
     }
     if (BindingReleased(kKeyStrafeLeft) || BindingReleased(kKeyStrafeRight)) {
         const Vec3 d = Read(p->moveDirection);
-        const Vec3 turned = BindingReleased(kKeyStrafeLeft) ? plat::math::Cross(up, d)
-                                                             : plat::math::Cross(d, up);
+        const Vec3 turned =
+            BindingReleased(kKeyStrafeLeft) ? plat::math::Cross(up, d) : plat::math::Cross(d, up);
         Vec3 facing;
         if (HorizontalUnit(turned, facing)) {
             Write(p->moveDirection, facing);
@@ -378,8 +385,8 @@ void CWorldMgr::StepMovementKeys() {
     } else if (m.jumpKeyLatch == 0 && p->inWater == 0) {
         m.jumpKeyLatch = 1;
         const bool barred = p->mountKind != 0 && p->mountParam == kNoJumpMount;
-        const bool busy = p->state == kStateJumping || p->state == kStateAttacking ||
-                          p->state == kStateCasting;
+        const bool busy =
+            p->state == kStateJumping || p->state == kStateAttacking || p->state == kStateCasting;
         if (!barred && !busy) {
             if (p->mountKind != 0) {
                 m.backStep = 0;
@@ -483,8 +490,7 @@ void CWorldMgr::ChoosePlayerMotion() {
     if (kind != 0 && p->moveSpeed != kCannotMove) {
         g_GameData.m_RestFlag1 = 0;
         g_GameData.m_RestFlag2 = 0;
-        if (p->state == kStateAttacking || p->state == kStateJumping ||
-            p->state == kStateCasting) {
+        if (p->state == kStateAttacking || p->state == kStateJumping || p->state == kStateCasting) {
             return;
         }
         int32_t motion = kMotionWalk;
@@ -603,8 +609,7 @@ void CWorldMgr::StepPlayerPhysics() {
                 break;
             }
         }
-        if (!over && position.y - ground > kHighHangHeight &&
-            ++m.highHangFrames > kHighHangLimit) {
+        if (!over && position.y - ground > kHighHangHeight && ++m.highHangFrames > kHighHangLimit) {
             position.y = ground + kBodyHeight;
             m.highHangFrames = 0;
         }

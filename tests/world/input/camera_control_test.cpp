@@ -35,9 +35,9 @@ TEST_F(CameraControlTest, TheWheelAndPageKeysZoomWithinTheirLimits) {
         int key;
         float closer;
     } cases[] = {
-        {"one notch in", 120, 0, 0.6f},       {"one notch out", -120, 0, -0.6f},
-        {"a big turn", 100000, 0, 1.5f},      {"a big turn out", -100000, 0, -1.5f},
-        {"page up", 0, kPageUp, 1.25f},       {"page down", 0, kPageDown, -1.25f},
+        {"one notch in", 120, 0, 0.6f},  {"one notch out", -120, 0, -0.6f},
+        {"a big turn", 100000, 0, 1.5f}, {"a big turn out", -100000, 0, -1.5f},
+        {"page up", 0, kPageUp, 1.25f},  {"page down", 0, kPageDown, -1.25f},
     };
     for (const Case& c : cases) {
         Eye() = {100.0f, kStand + 2.0f, 95.0f};
@@ -132,16 +132,17 @@ TEST_F(CameraControlTest, PitchStopsShortOfAVerticalViewAndTheInvertSettingFlips
     }
     EXPECT_GT(steepest, 0.93f);
 
-    float rise[2] = {};
-    for (int32_t invert : {0, 1}) {
+    // Inverted, Up turns the way Down does.
+    const auto rise = [this](int key, int32_t invert) {
         g_Settings.USER.INV_MOUSE_UPDOWN = invert;
         Eye() = {100.0f, kStand + 2.0f, 95.0f};
-        Keys({kUp});
+        Keys({key});
         g_WorldMgr.UpdateCamera(1);
-        rise[invert] = Eye().y - (kStand + 2.0f);
-    }
-    EXPECT_NE(rise[0], 0.0f);
-    EXPECT_NEAR(rise[1], -rise[0], 1e-3f);
+        return Eye().y - (kStand + 2.0f);
+    };
+    EXPECT_NE(rise(kUp, 0), 0.0f);
+    EXPECT_NEAR(rise(kUp, 1), rise(kDown, 0), 1e-5f);
+    EXPECT_NEAR(rise(kDown, 1), rise(kUp, 0), 1e-5f);
 }
 
 TEST_F(CameraControlTest, TheFollowStepKeepsTheEyeAboveTheGroundUnlessItIsNearThePlayer) {

@@ -38,9 +38,9 @@ TEST(FacingAngleTest, WholeDegreesFromPlusZWithTheSinglePrecisionConstant) {
         Vec3 facing;
         uint16_t angle;
     } cases[] = {
-        {{0, 0, 1}, 0},        {{-1, 0, 0}, 89},       {{0, 0, -1}, 179},
-        {{1, 0, 0}, 271},      {{-half, 0, half}, 44}, {{hair, 0, 1}, 360},
-        {{-2, 7, 0}, 89},  // the vertical part takes no share
+        {{0, 0, 1}, 0},         {{-1, 0, 0}, 89},    {{0, 0, -1}, 179}, {{1, 0, 0}, 271},
+        {{-half, 0, half}, 44}, {{hair, 0, 1}, 360}, {{-2, 7, 0}, 89},  // the vertical part takes
+                                                                        // no share
     };
     for (const Case& c : cases) {
         const float f[3] = {c.facing.x, c.facing.y, c.facing.z};

@@ -8,6 +8,7 @@
 #include "platform/math/vector.h"
 #include "scene/entity/entity.h"
 #include "scene/world/world_objects.h"
+#include "tests/support/game_state_builder.h"
 #include "tests/world/input/movement_fixture.h"
 #include "world/entity/npc.h"
 
@@ -140,7 +141,7 @@ TEST_F(LaddersAreasTest, APortalBoxTriggersAgainAfterLeavingFarOrEvery15sForAGui
         const char* name;
         int32_t value;
         uint16_t map;
-        int insideFor15s;  // sends while standing in it for 15.1 s
+        int inside;  // sends while standing in it for 16.5 s
     } cases[] = {{"plain", 3, 1, 1}, {"guild house gate", 50, 1, 2}, {"on its own map", 50, 50, 1}};
     for (const Case& c : cases) {
         ClearWorldObjectLists();
@@ -151,12 +152,12 @@ TEST_F(LaddersAreasTest, APortalBoxTriggersAgainAfterLeavingFarOrEvery15sForAGui
         Place({100.0f, kStand, 100.0f});
         g_fFrameElapsedTime = 0.5f;
         int sends = 0;
-        for (int frame = 0; frame < 31; ++frame) {
+        for (int frame = 0; frame < 33; ++frame) {
             g_WorldMgr.CheckAreaBoxesAndLadders();
             clock_.Advance(500);
             sends += static_cast<int>(SentWith("0a02").size());
         }
-        EXPECT_EQ(sends, c.insideFor15s) << c.name;
+        EXPECT_EQ(sends, c.inside) << c.name;
         // Out of the box but near it: nothing new; far away and back: once more.
         Place({100.0f, kStand, 107.0f});
         g_WorldMgr.CheckAreaBoxesAndLadders();
@@ -177,6 +178,8 @@ protected:
         MovementTest::SetUp();
         auto npc = std::make_unique<CNpc>();
         npc->objectId = 40;
+        npc->type = 4;
+        npc->typeId = 12;
         npc->position = {100.0f, kStand, 102.0f};
         npc_ = g_WorldMgr.AddNpc(std::move(npc));
         ASSERT_NE(npc_, nullptr);
@@ -213,6 +216,17 @@ TEST_F(DialogueDistanceTest, WalkingAwayClosesTheDialogueButForTheKeptOnes) {
         };
         g_WorldMgr.CheckNpcDialogueDistance();
         EXPECT_EQ(g_GameData.m_UIMode, c.after) << c.name;
+    }
+    // An effect bound to this NPC keeps it open at any distance; one bound to another does not.
+    velmor::test::GameStateBuilder(g_GameData)
+        .SkillRows({{{"id", 300}, {"skilllevel", 1}, {"abilitytype10", 4}, {"abilityvalue10", 12}},
+                    {{"id", 301}, {"skilllevel", 1}, {"abilitytype10", 4}, {"abilityvalue10", 13}}});
+    for (uint16_t skill : {301, 300}) {
+        g_GameData.m_SetSkills.RemoveAll();
+        g_GameData.m_SetSkills.Set(skill, new SETSKILL_DATA{1, skill, 1});
+        g_GameData.m_UIMode = 100;
+        g_WorldMgr.CheckNpcDialogueDistance();
+        EXPECT_EQ(g_GameData.m_UIMode, skill == 300 ? 100 : 0) << skill;
     }
     // An NPC gone from view leaves the dialogue open.
     g_GameData.m_UIMode = 100;

@@ -33,7 +33,9 @@ inline constexpr int kA = 30, kW = 17, kQ = 16, kD = 32, kS = 31, kE = 18, kSpac
 inline constexpr int kHome = 199, kUp = 200, kPageUp = 201, kLeft = 203, kRight = 205;
 inline constexpr int kDown = 208, kPageDown = 209;
 
-inline Vec3 At(const float (&v)[3]) { return {v[0], v[1], v[2]}; }
+inline Vec3 At(const float (&v)[3]) {
+    return {v[0], v[1], v[2]};
+}
 inline void Put(float (&out)[3], const Vec3& v) {
     out[0] = v.x;
     out[1] = v.y;

@@ -22,11 +22,10 @@ TEST_F(MovementKeysTest, RunSpeedByMoveClassStealthAndMountGrade) {
         int32_t mountValue;
         float speed;
     } cases[] = {
-        {0, 0, 0, 0, 3},   {1, 0, 0, 0, 4},   {2, 0, 0, 0, 5},   {3, 0, 0, 0, 6},
-        {4, 0, 0, 0, 7},   {255, 0, 0, 0, 0}, {9, 0, 0, 0, 5},   {0, 1, 0, 0, 8},
-        {2, 0, 1, 0, 7},   {2, 0, 1, 1, 8},   {2, 0, 1, 2, 9},   {2, 0, 1, 3, 10},
-        {2, 0, 1, 8, 15},  {2, 0, 1, 9, 16},  {2, 0, 1, 10, 17}, {2, 0, 1, 11, 7},
-        {2, 0, 1, -1, 7},  {0, 1, 1, 5, 12},
+        {0, 0, 0, 0, 3},   {1, 0, 0, 0, 4},  {2, 0, 0, 0, 5},  {3, 0, 0, 0, 6},  {4, 0, 0, 0, 7},
+        {255, 0, 0, 0, 0}, {9, 0, 0, 0, 5},  {0, 1, 0, 0, 8},  {2, 0, 1, 0, 7},  {2, 0, 1, 1, 8},
+        {2, 0, 1, 2, 9},   {2, 0, 1, 3, 10}, {2, 0, 1, 8, 15}, {2, 0, 1, 9, 16}, {2, 0, 1, 10, 17},
+        {2, 0, 1, 11, 7},  {2, 0, 1, -1, 7}, {0, 1, 1, 5, 12},
     };
     for (const Case& c : cases) {
         player_->moveSpeed = c.moveSpeed;
@@ -71,9 +70,11 @@ TEST_F(MovementKeysTest, BackwardByMoveClassMountAndNoneForAPlayerThatCannotMove
     struct Case {
         uint8_t moveSpeed, mountKind;
         float rate;
-    } cases[] = {{0, 0, 0.5f}, {1, 0, 1.0f}, {2, 0, 1.5f}, {3, 0, 2.0f},
+    } cases[] = {{0, 0, 0.5f}, {1, 0, 1.0f}, {2, 0, 1.5f},   {3, 0, 2.0f},
                  {4, 0, 2.5f}, {2, 1, 3.5f}, {255, 0, 0.0f}, {7, 0, 0.0f}};
+    g_fFrameElapsedTime = 0.2f;  // every step big enough to make at once
     for (const Case& c : cases) {
+        clock_.Advance(1000);  // no double tap
         player_->moveSpeed = c.moveSpeed;
         player_->mountKind = c.mountKind;
         player_->motion = 0;
@@ -82,7 +83,7 @@ TEST_F(MovementKeysTest, BackwardByMoveClassMountAndNoneForAPlayerThatCannotMove
         const Vec3 before = Position();
         Keys({kS});
         MoveFrame();
-        EXPECT_NEAR(before.z - Position().z, c.rate * kDt, kNear) << int(c.moveSpeed);
+        EXPECT_NEAR(before.z - Position().z, c.rate * 0.2f, kNear) << int(c.moveSpeed);
         EXPECT_EQ(At(player_->direction), (Vec3{0, 0, 1})) << "still facing forward";
         if (c.moveSpeed == 255) {
             EXPECT_EQ(player_->state, 0);
@@ -166,16 +167,22 @@ TEST_F(MovementKeysTest, StrafingLeftThenReleasingQFacesTheFormerForwardAgain) {
     const float diagonal = 0.5f / std::sqrt(2.0f);
     EXPECT_NEAR(Position().x, 99.5f - diagonal, kNear);
     EXPECT_NEAR(Position().z, 100.0f + diagonal, kNear);
-    Keys({kE});
-    MoveFrame();
-    EXPECT_NEAR(Position().x, 99.5f - diagonal + 0.5f, kNear) << "the strafe keeps its reference";
     Keys({kQ});
     MoveFrame();
+    EXPECT_NEAR(Position().x, 99.5f - diagonal - 0.5f, kNear) << "the strafe keeps its reference";
     Keys({});
     MoveFrame();
     EXPECT_EQ(At(player_->moveDirection), (Vec3{0, 0, 1}));
     EXPECT_EQ(At(player_->direction), (Vec3{0, 0, 1}));
     EXPECT_EQ(g_PlayerMovement.strafing, 0);
+
+    // Right, and back to forward.
+    Keys({kE});
+    MoveFrame();
+    EXPECT_EQ(At(player_->moveDirection), (Vec3{1, 0, 0}));
+    Keys({});
+    MoveFrame();
+    EXPECT_EQ(At(player_->direction), (Vec3{0, 0, 1}));
 }
 
 TEST_F(MovementKeysTest, ATurnsLeftAndDRightByTheStepTimes15DegreesWithTheCamera) {

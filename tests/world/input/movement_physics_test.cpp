@@ -39,7 +39,7 @@ TEST_F(MovementPhysicsTest, AJumpRisesByNinePerSecondOnTopOfTheFall) {
 TEST(SlopeSlideTest, SteeperGroundSlidesFasterDownhillAndGentleGroundNotAtAll) {
     struct Case {
         float ny, factor;
-    } cases[] = {{0.9f, 0}, {0.5f, 0}, {0.4f, 0.6f}, {0.3f, 0.7f},
+    } cases[] = {{0.9f, 0},    {0.5f, 0},    {0.4f, 0.6f},  {0.3f, 0.7f},
                  {0.2f, 2.4f}, {0.1f, 2.7f}, {0.05f, 4.75f}};
     for (const Case& c : cases) {
         // Ground rising toward -x: the normal leans to +x, downhill.
@@ -77,17 +77,15 @@ TEST_F(MovementPhysicsTest, HangingHighOverOpenGroundForMoreThan500FramesPutsThe
 }
 
 TEST_F(MovementPhysicsTest, ARoofIsKeptUntilThePlayerIsMoreThan0Point3BelowIt) {
+    g_fFrameElapsedTime = 0.01f;
     Place({100.0f, 5.0f, 100.0f});
     player_->onObject = 1;
     g_PlayerMovement.lastObjectHeight = 5.0f;
-    while (Position().y > 4.7f + 0.05f) {
+    for (int frame = 0; frame < 40; ++frame) {
         MoveFrame();
-        ASSERT_EQ(player_->onObject, 1) << Position().y;
+        EXPECT_EQ(player_->onObject, Position().y >= 4.7f ? 1 : 0) << Position().y;
     }
-    while (Position().y >= 4.7f) {
-        MoveFrame();
-    }
-    EXPECT_EQ(player_->onObject, 0);
+    EXPECT_LT(Position().y, 4.7f);
 }
 
 TEST_F(MovementPhysicsTest, WaterHoldsThePlayerAtItsSurface) {
