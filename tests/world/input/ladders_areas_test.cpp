@@ -8,6 +8,7 @@
 #include "platform/math/vector.h"
 #include "scene/entity/entity.h"
 #include "scene/world/world_objects.h"
+#include "tables/text/chat_log.h"
 #include "tests/support/game_state_builder.h"
 #include "tests/world/input/movement_fixture.h"
 #include "world/entity/npc.h"
@@ -219,8 +220,9 @@ TEST_F(DialogueDistanceTest, WalkingAwayClosesTheDialogueButForTheKeptOnes) {
     }
     // An effect bound to this NPC keeps it open at any distance; one bound to another does not.
     velmor::test::GameStateBuilder(g_GameData)
-        .SkillRows({{{"id", 300}, {"skilllevel", 1}, {"abilitytype10", 4}, {"abilityvalue10", 12}},
-                    {{"id", 301}, {"skilllevel", 1}, {"abilitytype10", 4}, {"abilityvalue10", 13}}});
+        .SkillRows(
+            {{{"id", 300}, {"skilllevel", 1}, {"abilitytype10", 4}, {"abilityvalue10", 12}},
+             {{"id", 301}, {"skilllevel", 1}, {"abilitytype10", 4}, {"abilityvalue10", 13}}});
     for (uint16_t skill : {301, 300}) {
         g_GameData.m_SetSkills.RemoveAll();
         g_GameData.m_SetSkills.Set(skill, new SETSKILL_DATA{1, skill, 1});
@@ -233,6 +235,21 @@ TEST_F(DialogueDistanceTest, WalkingAwayClosesTheDialogueButForTheKeptOnes) {
     g_GameData.m_NpcId = 41;
     g_WorldMgr.CheckNpcDialogueDistance();
     EXPECT_EQ(g_GameData.m_UIMode, 100);
+}
+
+// Whether the chat log holds a line of that type whose text names the message id (the test has
+// no message table, so the text is the lookup's error naming the id).
+bool ChatHasMessage(int32_t type, const std::u16string& id) {
+    const CChatLog* log = GetChatLog();
+    for (const ChatLineList& list : log->m_Lines) {
+        for (size_t i = 0; i < ChatLineList::size(); ++i) {
+            const ChatLine& line = list[i];
+            if (line.type == type && std::u16string(line.text).find(id) != std::u16string::npos) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 TEST_F(DialogueDistanceTest, TheOfferedQuestOnLeaving) {
@@ -251,6 +268,7 @@ TEST_F(DialogueDistanceTest, TheOfferedQuestOnLeaving) {
         {"started", true, 1, 0, false, 0, true},
     };
     for (const Case& c : cases) {
+        CreateChatLog();
         for (int bag = 1; bag < kBagCount; ++bag) {
             for (int slot = 0; slot < kBagSlots; ++slot) {
                 g_GameData.m_Bags[bag][slot].type = c.bagsFull ? 1 : 0;
@@ -273,6 +291,8 @@ TEST_F(DialogueDistanceTest, TheOfferedQuestOnLeaving) {
         Sent();
         EXPECT_EQ(g_WorldMgr.AcceptOfferedQuestOnLeave(), c.result) << c.name;
         EXPECT_EQ(startedWith, c.started ? 40u : 0u) << c.name;
+        EXPECT_EQ(ChatHasMessage(3, u"5174"), c.bagsFull) << c.name;
+        DestroyChatLog();
         if (c.started) {
             EXPECT_EQ(sentBeforeStart, (std::vector<std::string>{"0a050205"})) << c.name;
             EXPECT_EQ(g_GameData.m_PendingItemBag, 0) << c.name;
