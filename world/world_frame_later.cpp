@@ -16,9 +16,7 @@ std::unique_ptr<TextTexture> MakeSignTexture(uint8_t /*country*/, const char16_t
 }
 void DrawSign(const TextTexture* /*signTexture*/, int /*x*/, int /*y*/, float /*depth*/) {}
 
-// The world input and the camera's mouse step.
-int CWorldMgr::HandleMouseInput(bool /*windowTookInput*/) { return 1; }
-int CWorldMgr::HandleKeyboardInput() { return 1; }
+// The camera's mouse step.
 void CWorldMgr::UpdateCamera(int /*allowTurn*/) {}
 
 // The own player's movement steps.
@@ -33,10 +31,6 @@ void CWorldMgr::FollowCamera() {}
 void CWorldMgr::CheckNpcDialogueDistance() {}
 void CWorldMgr::CheckAreaBoxesAndLadders() {}
 void CWorldMgr::SendMoveStop() {}
-
-// The control step's targets.
-void CWorldMgr::TargetNextEnemy(bool /*playersOnly*/) {}
-uint32_t CWorldMgr::FindNearestEnemyPlayer() { return 0; }
 
 // The world half of a game frame.
 void StepGameScene() {}
