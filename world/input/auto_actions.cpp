@@ -77,7 +77,11 @@ void EndAction() {
 // slot lies outside the skill list or the skill has no information.
 const SKILL_INFO* PendingSkill(const SKILL_DATA*& record) {
     record = nullptr;
-    if (g_nPendingSkillSlot <= 0) {
+    if (g_nPendingSkillSlot == 0) {
+        return nullptr;
+    }
+    if (g_nPendingSkillSlot < 0) {
+        g_nPendingSkillSlot = 0;
         return nullptr;
     }
     record = g_GameData.m_Skills.GetAt(static_cast<size_t>(g_nPendingSkillSlot - 1));
@@ -197,10 +201,10 @@ bool Approach(CWorldMgr& world, CCharacter& me, const Vec3& goal, bool snapOnArr
 
 // Within range of a player or monster: turn to it and tell the server the player stands.
 void FaceAndStand(CWorldMgr& world, CCharacter& me, const Vec3& target, int32_t started) {
-    if (me.state != kStateAttacking && me.direction[0] != 0.0f && me.direction[2] != 0.0f &&
+    const Vec3 toTarget{target.x - me.position[0], 0.0f, target.z - me.position[2]};
+    if (me.state != kStateAttacking && toTarget.x != 0.0f && toTarget.z != 0.0f &&
         started == 0) {
-        const Vec3 way = plat::math::Normalize(
-            Vec3{target.x - me.position[0], 0.0f, target.z - me.position[2]});
+        const Vec3 way = plat::math::Normalize(toTarget);
         me.direction[0] = way.x;
         me.direction[1] = 0.0f;
         me.direction[2] = way.z;
