@@ -407,6 +407,39 @@ public:
     uint8_t m_PartyStateBytes[2] = {};  // 3 and 2 after a reset
     uint32_t m_SelectedMemberId = 0;    // the member selected in the party bars; 0 none
 
+    // --- World input commands ---
+    // What windows, quick slots and some server messages leave for the world's control step,
+    // which consumes it: 1 sit or stand, 2 next target, 3 auto-run, 4 pick up the nearest item,
+    // 5 attack the nearest enemy, 16 rest, 6..15 and 17 up gestures; 0 none.
+    uint16_t m_UiCommand = 0;
+    // A quick slot's skill number (1-based into m_Skills) for the world to use; 0 none.
+    uint8_t m_QuickSlotSkill = 0;
+    // The skill number of a ground-targeted skill waiting for a click on the ground; 0 none.
+    uint8_t m_GroundSkill = 0;
+    // Set when the world sent a skill use.
+    uint8_t m_SkillSent = 0;
+    // The first value of the server's grade message; 3: the world sends no attack requests.
+    uint8_t m_GradeValue = 0;
+    // Range a ranged weapon gains (world units).
+    uint16_t m_ExtraBowRange = 0;
+    // The own player's group in the union party (its rows are the keys of m_PartyMap).
+    uint8_t m_UnionGroup = 0;
+    // The party window's selected row; -1 none.
+    int32_t m_PartySelection = -1;
+    // The character the player menu is for, and whether it is open.
+    uint32_t m_PlayerMenuTarget = 0;
+    uint8_t m_PlayerMenuOpen = 0;
+    // The type id of the NPC of the open dialogue (m_UIMode is the dialogue state; m_NpcType,
+    // m_NpcId and m_NpcName hold the rest).
+    uint16_t m_DialogueNpcTypeId = 0;
+    // The NPC whose dialogue distance the world watches.
+    uint32_t m_DialogueDistanceNpc = 0;
+    // The duel (2: under way) and its opponent; the guild war (2: under way) and the enemy guild.
+    uint8_t m_DuelState = 0;
+    uint32_t m_DuelOpponent = 0;
+    uint8_t m_GuildWarState = 0;
+    uint32_t m_GuildWarEnemy = 0;
+
     // --- Community list sort modes ---
     uint32_t m_GuildUserSort = 0;
     uint32_t m_GuildJoinUserSort = 0;

@@ -15,10 +15,3 @@ std::unique_ptr<TextTexture> MakeSignTexture(uint8_t /*country*/, const char16_t
 }
 void DrawSign(const TextTexture* /*signTexture*/, int /*x*/, int /*y*/, float /*depth*/) {}
 
-// The world input.
-int CWorldMgr::HandleMouseInput(bool /*windowTookInput*/) { return 1; }
-int CWorldMgr::HandleKeyboardInput() { return 1; }
-
-// The control step's targets.
-void CWorldMgr::TargetNextEnemy(bool /*playersOnly*/) {}
-uint32_t CWorldMgr::FindNearestEnemyPlayer() { return 0; }

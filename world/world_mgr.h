@@ -448,6 +448,36 @@ public:
     // + 3.0).
     float LowestEyeHeight(const plat::math::Vec3& eye) const;
     void KeepEyeAboveGround();
+    //
+    // Picking (world/input/picking.cpp). The mouse ray of this frame from the mouse point, the
+    // screen size and the device's view and projection: pickOrigin, pickDirection and
+    // pickDistance (the terrain hit's distance in a field, else 999999).
+    void BuildPickRay(int32_t mouseX, int32_t mouseY, int32_t screenWidth, int32_t screenHeight,
+                      const plat::math::Matrix& view, const plat::math::Matrix& projection);
+    // The nearest entity of one kind under the mouse ray, by camera-facing rectangles; its
+    // object id, or kNoTarget. Item, NPC and corpse picks mark the winner as hovered.
+    uint32_t PickItem();
+    uint32_t PickMonster();
+    uint32_t PickNpc();
+    uint32_t PickCharacter();
+    uint32_t PickCorpse();
+    // The left click: selects what is under the mouse (item, NPC, monster, player, own corpse
+    // in that order), or starts its action when it was already selected. 1 when something was
+    // hit.
+    int PickOnLeftClick(uint32_t previousTargetId);
+    // The left click on the ground: the player walks to the point (casting a waiting ground
+    // skill there). False when neither the ground nor an object was hit.
+    bool ClickGround();
+    // The right click on the selected player: the player menu, or message 233 when too far.
+    void RightClickPlayer();
+    //
+    // Auto actions (world/input/auto_actions.cpp): one step of g_nAutoAction, the quick slot's
+    // skill, the stop sent when the player moves while an attack was started, and the
+    // ghost's end of actions.
+    void StepAutoAction();
+    void UseQuickSlotSkill();
+    void StopMovingAttack();
+    void EndActionsOfGhost();
     // ---- end of world input ----
 
     // ---- Grade marks, number text, ground projection and name tags (world_marks.cpp,

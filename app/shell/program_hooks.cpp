@@ -78,7 +78,6 @@ void InstallProgramHooks() {
 
     // app/render.
     RenderHooks& render = GetRenderHooks();
-    // cursor.hoverTests: the world's picks (PickItem, PickMonster, PickNpc).
     // The game state's leading byte: an action waits for a click in the world.
     render.cursor.leadingFlag = [] { return g_GameData.m_PendingUseMode; };
     render.fade.restartFrameTimer = [] { FrameTimer::Start(); };
@@ -271,6 +270,11 @@ void InstallProgramHooks() {
                        .unattended = [] { return plat::IsHeadlessVideo(); }});
 
     InstallAccountSceneHooks();
+
+    // The cursor's hover tests are the world's picks under this frame's mouse ray.
+    render.cursor.hoverTests[0] = [] { return static_cast<int32_t>(g_WorldMgr.PickItem()); };
+    render.cursor.hoverTests[1] = [] { return static_cast<int32_t>(g_WorldMgr.PickMonster()); };
+    render.cursor.hoverTests[2] = [] { return static_cast<int32_t>(g_WorldMgr.PickNpc()); };
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {

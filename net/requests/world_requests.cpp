@@ -180,3 +180,15 @@ int SendChar_RequestOp0305(uint32_t characterId) {
 int SendChar_RequestOp0307(uint32_t characterId) {
     return WithU32(0x0307, characterId);
 }
+
+int SendTarget_Player(uint32_t characterId) {
+    return WithU32(0x0308, characterId);
+}
+
+int SendTarget_Monster(uint32_t monsterId) {
+    return WithU32(0x0309, monsterId);
+}
+
+int SendTarget_Clear() {
+    return Empty(0x030A);
+}

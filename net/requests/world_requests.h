@@ -50,3 +50,8 @@ int SendChar_RequestDetails(uint32_t characterId);
 int SendChar_RequestOp0304(uint32_t characterId);
 int SendChar_RequestOp0305(uint32_t characterId);
 int SendChar_RequestOp0307(uint32_t characterId);
+// The world's selected target, announced once it has stayed for half a second: a player
+// (0x0308) or a monster (0x0309); 0x030A when the selection is gone.
+int SendTarget_Player(uint32_t characterId);
+int SendTarget_Monster(uint32_t monsterId);
+int SendTarget_Clear();

@@ -48,9 +48,6 @@ using velmor::test::ShellTest;
 
 // The hooks still empty after start-up, each with the issue that fills it and what it brings.
 const std::map<std::string, std::string> kFilledLater = {
-    {"render.cursor.hoverTests[0]", "[W5] the world's PickItem"},
-    {"render.cursor.hoverTests[1]", "[W5] the world's PickMonster"},
-    {"render.cursor.hoverTests[2]", "[W5] the world's PickNpc"},
     {"tables.chat.AppendNotice", "[P3] the game state's notices"},
     {"tables.chat.RemoveOldestNotice", "[P3] the game state's notices"},
     {"tables.chat.AdminFlag", "[P3] the player's administrator flag"},

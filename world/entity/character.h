@@ -334,6 +334,7 @@ public:
     int32_t running = 1;
     uint32_t visible = 0;
     uint32_t fullBright = 0;
+    uint32_t hovered = 0;  // a corpse under the mouse
 
     int32_t appearanceState = 0;  // 0 unknown, 1 asked for, 2 known
     uint32_t lastStanceTime = 0;

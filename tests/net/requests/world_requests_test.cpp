@@ -64,6 +64,9 @@ TEST(WorldRequests, EachRequestIsSentByteForByte) {
         {"0304", [] { return SendChar_RequestOp0304(0x04); }, "0403 04000000"},
         {"0305", [] { return SendChar_RequestOp0305(0x05); }, "0503 05000000"},
         {"0307", [] { return SendChar_RequestOp0307(0x07); }, "0703 07000000"},
+        {"target player", [] { return SendTarget_Player(0x0A0B0C0D); }, "0803 0d0c0b0a"},
+        {"target monster", [] { return SendTarget_Monster(0x09); }, "0903 09000000"},
+        {"target cleared", [] { return SendTarget_Clear(); }, "0a03"},
     });
 }
 
