@@ -40,7 +40,7 @@ bool LoadDataTables() {
 }
 
 // The item model lists by type group: "01.ITM" into list 1 and so on.
-constexpr std::array<uint8_t, 17> kItemModelGroups = {1,  2,  3,  4,  5,  6,  7,  8,  9,
+constexpr std::array<uint8_t, 17> kItemModelGroups = {1,  2,  3,  4,  5,  6,  7,  8, 9,
                                                       10, 11, 12, 13, 14, 15, 19, 34};
 
 bool LoadModelLists() {

@@ -337,6 +337,7 @@ void ResetInGamePartsForTests() {
 }
 
 int ProcessGameInput() {
+    GetInGameParts();
     bool windowTookInput = false;
     if (IGameWindowManager* windows = GameWindowManager()) {
         g_Cursor.m_bHidden = 0;

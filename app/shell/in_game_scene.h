@@ -25,18 +25,18 @@ void RenderGameScene();
 // What the scene drives. The defaults are the program's own; tests put recorders in their place
 // (ResetInGamePartsForTests brings the defaults back).
 struct InGameParts {
-    std::function<void()> updateInput;         // the input devices' snapshot
-    std::function<bool()> viewsTakeInput;      // the view framework first
+    std::function<void()> updateInput;     // the input devices' snapshot
+    std::function<bool()> viewsTakeInput;  // the view framework first
     std::function<int(bool windowTookInput)> worldMouseInput;
     std::function<int()> worldKeyboardInput;
     std::function<void()> stepGameScene;
     std::function<void()> renderGameScene;
-    std::function<void()> updateCameraInput;   // during the zone change's pause
+    std::function<void()> updateCameraInput;  // during the zone change's pause
     std::function<void(int row)> attachEffectToPlayer;
     std::function<void(bool withCharacters)> clearWorld;
     // The server change.
     std::function<void()> closeSocket;
-    std::function<void()> pumpMessage;         // at most one window message
+    std::function<void()> pumpMessage;  // at most one window message
     std::function<int(const std::string& address, uint16_t port)> connect;
     std::function<void(uint32_t entryValue, const uint8_t session[16])> enterGameServer;
     std::function<void()> resetForServerChange;

@@ -12,8 +12,9 @@ bool RunPreloadSteps(std::span<const PreloadStep> steps) {
             g_watch.ran(step.name);
         }
         const auto replaced = g_watch.replace.find(step.name);
-        const bool ok = replaced != g_watch.replace.end() ? (!replaced->second || replaced->second())
-                                                          : (!step.run || step.run());
+        const bool ok = replaced != g_watch.replace.end()
+                            ? (!replaced->second || replaced->second())
+                            : (!step.run || step.run());
         if (!ok) {
             return false;
         }

@@ -36,9 +36,8 @@ constexpr uint32_t kSecondLight = 1;
 constexpr int kItemModelGroups = 256;
 
 constexpr WorldEffectFile kBaseEffects[] = {
-    {2, "Attack.EFT"},      {3, "LevelUp.EFT"},       {4, "Start.EFT"},
-    {5, "Portal.EFT"},      {6, "Point.EFT"},         {11, "re_quest.EFT"},
-    {296, "Quest_Main.EFT"}, {297, "BossMakr.EFT"},
+    {2, "Attack.EFT"}, {3, "LevelUp.EFT"},   {4, "Start.EFT"},        {5, "Portal.EFT"},
+    {6, "Point.EFT"},  {11, "re_quest.EFT"}, {296, "Quest_Main.EFT"}, {297, "BossMakr.EFT"},
 };
 
 constexpr WorldEffectFile kSkillEffects[] = {
@@ -291,23 +290,23 @@ constexpr uint32_t SoundId(uint32_t group, uint32_t index) {
 }
 
 constexpr CombatSound kCombatSounds[] = {
-    {"ch_hum_dam.wav", SoundId(2, 20)},       {"ch_huw_dam.wav", SoundId(3, 20)},
-    {"ch_elm_dam.wav", SoundId(4, 20)},       {"ch_elw_dam.wav", SoundId(5, 20)},
-    {"ch_dem_dam.wav", SoundId(6, 20)},       {"ch_dew_dam.wav", SoundId(7, 20)},
-    {"ch_vim_dam.wav", SoundId(8, 20)},       {"ch_viw_dam.wav", SoundId(9, 20)},
-    {"ch_ohatm001.wav", SoundId(2, 0)},       {"ch_ohatw001.wav", SoundId(3, 0)},
-    {"ch_ohatm002.wav", SoundId(4, 0)},       {"ch_ohatw002.wav", SoundId(5, 0)},
-    {"ch_ohatm004.wav", SoundId(6, 0)},       {"ch_ohatw004.wav", SoundId(7, 0)},
-    {"ch_ohatm003.wav", SoundId(8, 0)},       {"ch_ohatw003.wav", SoundId(9, 0)},
-    {"ch_maready01.wav", SoundId(0, 33)},     {"ef_in_firing01.wav", SoundId(0, 34)},
-    {"ch_maready02.wav", SoundId(0, 35)},     {"ch_maattack02.wav", SoundId(0, 36)},
-    {"ch_buready01.wav", SoundId(0, 37)},     {"ch_buattack01.wav", SoundId(0, 38)},
-    {"ch_skill001.wav", SoundId(0, 39)},      {"ch_skill003.wav", SoundId(0, 40)},
-    {"ch_skill004.wav", SoundId(0, 41)},      {"ch_skill005.wav", SoundId(0, 42)},
-    {"ch_skill008.wav", SoundId(0, 43)},      {"ch_mswim001.wav", SoundId(0, 44)},
-    {"ch_mswim002.wav", SoundId(0, 45)},      {"ef_cst_crobow01.wav", SoundId(0, 46)},
-    {"ef_dmg_heal01.wav", SoundId(0, 47)},    {"ef_dmg_hit01.wav", SoundId(0, 48)},
-    {"mob_hit001.wav", SoundId(13, 16)},      {"mob_hit002.wav", SoundId(14, 16)},
+    {"ch_hum_dam.wav", SoundId(2, 20)},    {"ch_huw_dam.wav", SoundId(3, 20)},
+    {"ch_elm_dam.wav", SoundId(4, 20)},    {"ch_elw_dam.wav", SoundId(5, 20)},
+    {"ch_dem_dam.wav", SoundId(6, 20)},    {"ch_dew_dam.wav", SoundId(7, 20)},
+    {"ch_vim_dam.wav", SoundId(8, 20)},    {"ch_viw_dam.wav", SoundId(9, 20)},
+    {"ch_ohatm001.wav", SoundId(2, 0)},    {"ch_ohatw001.wav", SoundId(3, 0)},
+    {"ch_ohatm002.wav", SoundId(4, 0)},    {"ch_ohatw002.wav", SoundId(5, 0)},
+    {"ch_ohatm004.wav", SoundId(6, 0)},    {"ch_ohatw004.wav", SoundId(7, 0)},
+    {"ch_ohatm003.wav", SoundId(8, 0)},    {"ch_ohatw003.wav", SoundId(9, 0)},
+    {"ch_maready01.wav", SoundId(0, 33)},  {"ef_in_firing01.wav", SoundId(0, 34)},
+    {"ch_maready02.wav", SoundId(0, 35)},  {"ch_maattack02.wav", SoundId(0, 36)},
+    {"ch_buready01.wav", SoundId(0, 37)},  {"ch_buattack01.wav", SoundId(0, 38)},
+    {"ch_skill001.wav", SoundId(0, 39)},   {"ch_skill003.wav", SoundId(0, 40)},
+    {"ch_skill004.wav", SoundId(0, 41)},   {"ch_skill005.wav", SoundId(0, 42)},
+    {"ch_skill008.wav", SoundId(0, 43)},   {"ch_mswim001.wav", SoundId(0, 44)},
+    {"ch_mswim002.wav", SoundId(0, 45)},   {"ef_cst_crobow01.wav", SoundId(0, 46)},
+    {"ef_dmg_heal01.wav", SoundId(0, 47)}, {"ef_dmg_hit01.wav", SoundId(0, 48)},
+    {"mob_hit001.wav", SoundId(13, 16)},   {"mob_hit002.wav", SoundId(14, 16)},
     {"mob_hit003.wav", SoundId(15, 16)},
 };
 
@@ -371,8 +370,16 @@ void SetSecondLight() {
 }
 
 const PreloadStep kPreloadSteps[] = {
-    {"join model loaders", [] { JoinModelLoadersAndClearLists(); return true; }},
-    {"world resources flag", [] { g_EntityCull.fadeMode = 1; return true; }},
+    {"join model loaders",
+     [] {
+         JoinModelLoadersAndClearLists();
+         return true;
+     }},
+    {"world resources flag",
+     [] {
+         g_EntityCull.fadeMode = 1;
+         return true;
+     }},
     {"arrow model", [] { return LoadArrowModel(); }},
     {"drop models", [] { return PreloadDropModels(); }},
     {"kill status", LoadKillStatusTable},
@@ -396,11 +403,21 @@ const PreloadStep kPreloadSteps[] = {
     {"base effects", [] { return LoadEffects(kBaseEffects); }},
     {"skill effects", LoadSkillEffects},
     {"character effect",
-     [] { return EffectList[kCharacterEffectRow].LoadFile("Character_Effect_01.EFT",
-                                                          kEffectFolder) == 1; }},
+     [] {
+         return EffectList[kCharacterEffectRow].LoadFile("Character_Effect_01.EFT",
+                                                         kEffectFolder) == 1;
+     }},
     {"combat sounds", LoadCombatSounds},
-    {"second light", [] { SetSecondLight(); return true; }},
-    {"bank request", [] { SendBank_OpB106(); return true; }},
+    {"second light",
+     [] {
+         SetSecondLight();
+         return true;
+     }},
+    {"bank request",
+     [] {
+         SendBank_OpB106();
+         return true;
+     }},
 };
 
 const PreloadStep kReleaseSteps[] = {
@@ -412,9 +429,21 @@ const PreloadStep kReleaseSteps[] = {
          ReleaseWorldDeviceObjects(g_WorldMgr);
          return true;
      }},
-    {"window manager", [] { DeleteGameWindowManager(); return true; }},
-    {"sound manager", [] { g_SoundManager.Release(); return true; }},
-    {"join model loaders", [] { JoinModelLoadersAndClearLists(); return true; }},
+    {"window manager",
+     [] {
+         DeleteGameWindowManager();
+         return true;
+     }},
+    {"sound manager",
+     [] {
+         g_SoundManager.Release();
+         return true;
+     }},
+    {"join model loaders",
+     [] {
+         JoinModelLoadersAndClearLists();
+         return true;
+     }},
     {"effect rows",
      [] {
          for (CEffectData& row : EffectList) {
@@ -437,7 +466,11 @@ const PreloadStep kReleaseSteps[] = {
          ReleaseArrowModel();
          return true;
      }},
-    {"shadow meshes", [] { g_ProjectionShadow.ReleaseMeshes(); return true; }},
+    {"shadow meshes",
+     [] {
+         g_ProjectionShadow.ReleaseMeshes();
+         return true;
+     }},
     {"preloaded device objects",
      [] {
          g_ProjectionShadow.ReleaseTarget();

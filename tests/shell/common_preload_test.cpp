@@ -10,13 +10,13 @@
 #include "app/shell/preload_steps.h"
 #include "app/shell/world_preload.h"
 #include "asset/archive_writer.h"
-#include "effect/effect_list.h"
-#include "tables/tables_hooks.h"
 #include "asset/asset_access.h"
 #include "corelibs/qzcommon/enc.h"
+#include "effect/effect_list.h"
 #include "state/game_data.h"
 #include "tables/excelxml/excel_xml_data.h"
 #include "tables/sdata/data_file_header.h"
+#include "tables/tables_hooks.h"
 #include "tests/support/common_tables_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
@@ -37,7 +37,9 @@ protected:
             GetPreloadWatch().replace[step] = [] { return true; };
         }
         GetPreloadWatch().ran = [this](std::string_view step) { m_step = step; };
-        GetTablesHooks().LoadEffectData = [](CEffectData& effect) { return LoadEffectFile(effect); };
+        GetTablesHooks().LoadEffectData = [](CEffectData& effect) {
+            return LoadEffectFile(effect);
+        };
     }
     void TearDown() override {
         UnmountDataArchive();

@@ -70,8 +70,7 @@ protected:
             return m_connectResult;
         };
         p.enterGameServer = [this](uint32_t entry, const uint8_t session[16]) {
-            m_calls.push_back("enter " + std::to_string(entry) + " " +
-                              std::to_string(session[0]));
+            m_calls.push_back("enter " + std::to_string(entry) + " " + std::to_string(session[0]));
         };
         p.resetForServerChange = Note("server change reset");
 
@@ -136,20 +135,40 @@ TEST_F(InGameSceneTest, EachRequestRunsItsFrame) {
     const Case cases[] = {
         {"idle", 0, false, 1, false, {}, 0, kSceneInGame},
         {"play", 1, false, 1, true, {"input", "views", "world mouse", "step"}, 1, kSceneInGame},
-        {"the views took the input", 1, true, 1, true, {"input", "views", "step"}, 1,
+        {"the views took the input", 1, true, 1, true, {"input", "views", "step"}, 1, kSceneInGame},
+        {"keyboard only",
+         1,
+         false,
+         0,
+         true,
+         {"input", "views", "world keyboard", "step"},
+         1,
          kSceneInGame},
-        {"keyboard only", 1, false, 0, true, {"input", "views", "world keyboard", "step"}, 1,
-         kSceneInGame},
-        {"back to the character select", 4, false, 1, true,
+        {"back to the character select",
+         4,
+         false,
+         1,
+         true,
          {"input", "views", "world mouse", "fade out music sound loading", "step", "render",
           "clear world 1", "world sounds", "common preload"},
-         1, kSceneCharacterSelect},
-        {"back without the loading text", 7, false, 1, true,
+         1,
+         kSceneCharacterSelect},
+        {"back without the loading text",
+         7,
+         false,
+         1,
+         true,
          {"input", "views", "world mouse", "fade out music sound", "step", "render",
           "clear world 1", "world sounds", "common preload"},
-         1, kSceneCharacterSelect},
-        {"fade and stop", 5, false, 1, true,
-         {"input", "views", "world mouse", "fade out music sound", "step", "render"}, 0,
+         1,
+         kSceneCharacterSelect},
+        {"fade and stop",
+         5,
+         false,
+         1,
+         true,
+         {"input", "views", "world mouse", "fade out music sound", "step", "render"},
+         0,
          kSceneInGame},
     };
     for (const Case& c : cases) {
@@ -335,9 +354,9 @@ TEST_F(ServerChangeTest, FailuresShowTheirMessageAndStopTheScene) {
         bool quit;
         const char* message;
     };
-    for (const Case& c : {Case{"refused", 1, false, "msg 10076"},
-                          Case{"quit while waiting", 0, true, "msg 10077"},
-                          Case{"no answer", 0, false, "msg 10078"}}) {
+    for (const Case& c :
+         {Case{"refused", 1, false, "msg 10076"}, Case{"quit while waiting", 0, true, "msg 10077"},
+          Case{"no answer", 0, false, "msg 10078"}}) {
         SCOPED_TRACE(c.name);
         m_calls.clear();
         InGameTransition = 6;
@@ -345,8 +364,8 @@ TEST_F(ServerChangeTest, FailuresShowTheirMessageAndStopTheScene) {
         g_pNetWork->m_QuitFlag = 0;
         m_connectResult = c.connectResult;
         m_onPump = [&] {
-            if (c.quit && std::find(m_calls.begin(), m_calls.end(), "server change reset") !=
-                              m_calls.end()) {
+            if (c.quit &&
+                std::find(m_calls.begin(), m_calls.end(), "server change reset") != m_calls.end()) {
                 g_pNetWork->m_QuitFlag = 1;
             }
         };

@@ -85,8 +85,8 @@ std::vector<PreloadFile> PreloadModelFiles(const std::string& countryCode) {
     add("Monster/Monster.MON", noMonsters);
     add("Character/Wing/Wing.MON", noMonsters);
     add("Npc/Npc.MON", noMonsters);
-    for (const char* name : {"Vehicle_Hu_01.MON", "vehicle_El_01.MON", "Vehicle_Vi_01.MON",
-                             "Vehicle_De_01.MON"}) {
+    for (const char* name :
+         {"Vehicle_Hu_01.MON", "vehicle_El_01.MON", "Vehicle_Vi_01.MON", "Vehicle_De_01.MON"}) {
         add(std::string("Vehicle/") + name, noMonsters);
     }
     const std::vector<uint8_t> noItems = WriteItemModelList({});
