@@ -107,13 +107,13 @@ TEST_F(GameRenderTest, TheWorldIsDrawnWithVertexFogLinearFiltersAndTheGameProjec
     // is theirs.
     const std::string rs = "rs ";
     const size_t fogTable =
-        Find(rs + "FogTableMode=" + RenderStateValueText(RenderState::FogTableMode,
-                                                         static_cast<uint32_t>(Fog::None)),
+        Find(rs + "FogTableMode=" +
+                 RenderStateValueText(RenderState::FogTableMode, static_cast<uint32_t>(Fog::None)),
              mark);
-    const size_t fogVertex =
-        Find(rs + "FogVertexMode=" + RenderStateValueText(RenderState::FogVertexMode,
-                                                          static_cast<uint32_t>(Fog::Linear)),
-             mark);
+    const size_t fogVertex = Find(
+        rs + "FogVertexMode=" +
+            RenderStateValueText(RenderState::FogVertexMode, static_cast<uint32_t>(Fog::Linear)),
+        mark);
     const size_t rangeOff =
         Find(rs + "RangeFogEnable=" + RenderStateValueText(RenderState::RangeFogEnable, 0), mark);
     const size_t ditherOff =
@@ -124,8 +124,9 @@ TEST_F(GameRenderTest, TheWorldIsDrawnWithVertexFogLinearFiltersAndTheGameProjec
     ASSERT_NE(ditherOff, SIZE_MAX);
     for (SamplerState state :
          {SamplerState::MagFilter, SamplerState::MinFilter, SamplerState::MipFilter}) {
-        const std::string filter = "samp0 " + std::string(Name(state)) + "=" +
-                                   SamplerStateValueText(state, static_cast<uint32_t>(Filter::Linear));
+        const std::string filter =
+            "samp0 " + std::string(Name(state)) + "=" +
+            SamplerStateValueText(state, static_cast<uint32_t>(Filter::Linear));
         EXPECT_NE(Find(filter, ditherOff), SIZE_MAX) << filter;
     }
     EXPECT_EQ(Rd().m_Material.diffuse.a, 1.0f);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "asset/archive_writer.h"
+#include "tools/demodata/demo_layout.h"
 #include "tools/writers/file_output.h"
 #include "tools/writers/preload_files.h"
 
@@ -19,7 +20,7 @@ void AddPreloadModels(DemoData& data) {
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         return text;
     };
-    for (auto& [path, bytes] : test::PreloadModelFiles()) {
+    for (auto& [path, bytes] : test::PreloadModelFiles("USA", DataKey(), kDataSignature)) {
         const bool present =
             std::any_of(data.archiveFiles.begin(), data.archiveFiles.end(),
                         [&](const DemoFile& file) { return lower(file.path) == lower(path); });

@@ -38,7 +38,8 @@ std::vector<uint8_t> SmallStaticMesh() {
 
 }  // namespace
 
-std::vector<PreloadFile> PreloadModelFiles(const std::string& countryCode) {
+std::vector<PreloadFile> PreloadModelFiles(const std::string& countryCode, const SDataKey& key,
+                                           std::string_view signature) {
     std::vector<PreloadFile> files;
     const auto add = [&files](std::string path, std::vector<uint8_t> bytes) {
         files.emplace_back(std::move(path), std::move(bytes));
@@ -115,7 +116,7 @@ std::vector<PreloadFile> PreloadModelFiles(const std::string& countryCode) {
 
     // The tables of the world preload.
     add("BinarySData/KillStatus.SData", WriteKillStatusBody({}));
-    add("NPC/NpcQuest.SData", EncipherDataFile(WriteNpcQuestBody({})));
+    add("NPC/NpcQuest.SData", EncipherDataFile(WriteNpcQuestBody({}), key, signature));
     const char* quest = countryCode == "GER"   ? "GERMANY"
                         : countryCode == "FRC" ? "FRANCE"
                         : countryCode == "ITA" ? "ITALY"

@@ -9,13 +9,19 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "tools/writers/sdata_writer.h"
 
 namespace velmor::test {
 
 using PreloadFile = std::pair<std::string, std::vector<uint8_t>>;
 
-std::vector<PreloadFile> PreloadModelFiles(const std::string& countryCode = "USA");
+// The enciphered tables take the given data key and signature.
+std::vector<PreloadFile> PreloadModelFiles(const std::string& countryCode = "USA",
+                                           const SDataKey& key = kTestDataKey,
+                                           std::string_view signature = kTestDataSignature);
 
 }  // namespace velmor::test
