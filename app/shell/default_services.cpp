@@ -17,6 +17,7 @@
 #include "app/shell/program_hooks.h"
 #include "app/shell/shell_services.h"
 #include "app/shell/startup.h"
+#include "app/shell/world_preload.h"
 #include "app/sound/sound_manager.h"
 #include "asset/asset_access.h"
 #include "asset/async_file_reader.h"
@@ -243,6 +244,7 @@ void InstallDefaultShellServices() {
     s.freeUiMessageList = [] { qzSingletonNew<CUIMsgObjMng>::DestroySingleton(); };
 
     s.clearExcelData = [] { g_ExcelXmlData.Clear(); };
+    s.releaseWorldResources = [] { ReleaseWorldResources(); };
     s.sendLeaveWorld = [] { SendWorld_Leave(); };
     s.closeSocket = [] { CloseServerSocket(); };
     s.releaseSound = [] { g_SoundManager.Release(); };

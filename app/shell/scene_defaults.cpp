@@ -7,9 +7,13 @@
 #include "app/render/render_device.h"
 #include "app/settings/global_define.h"
 #include "app/shell/common_preload.h"
+#include "app/shell/game_windows.h"
+#include "app/shell/in_game_scene.h"
 #include "app/shell/main_loop.h"
 #include "app/shell/scenes.h"
+#include "app/shell/world_preload.h"
 #include "app/sound/sound_manager.h"
+#include "app/sound/world_sounds.h"
 #include "effect/effect_list.h"
 #include "net/requests/world_requests.h"
 #include "platform/window/message_box.h"
@@ -23,6 +27,7 @@
 #include "ui/lobby/country_select.h"
 #include "ui/lobby/loading.h"
 #include "ui/lobby/login.h"
+#include "world/game_scene_step.h"
 #include "world/world_mgr.h"
 
 namespace {
@@ -102,10 +107,24 @@ void InstallDefaultSceneHooks() {
              {kChannelField, kChannelBgm, kChannelVersus, kChannelAmbient, kChannelRain}) {
             g_SoundManager.StopFadingStream(c);
         }
+        g_SoundManager.SetLastFightTime(0);
     };
     h.stopBackgroundMusic = [] { g_SoundManager.StopBackgroundMusic(); };
     h.playAmbientLoop = [](const std::string& name) { g_SoundManager.PlayAmbientLoop(name); };
     h.setMoney = [](uint32_t money) { g_GameData.m_Money = money; };
+    // The game itself and what its loads share.
+    h.preloadWorldResources = [] { return PreloadWorldResources() != 0; };
+    h.rebuildWindowManager = [] { RebuildGameWindowManager(); };
+    h.deleteWindowManager = [] { DeleteGameWindowManager(); };
+    h.inGameScene = [] { return SceneInGame(); };
+    h.drawGameFrame = [] {
+        if (IGameWindowManager* windows = GameWindowManager()) {
+            windows->UpdateTimers();
+        }
+        StepGameScene();
+        RenderGameScene();
+    };
+    h.clearWorldSounds = [] { ClearWorldSounds(); };
     h.drawStartFrame = [] {
         // The start screen clears to white itself and presents directly.
         plat::gfx::IDevice* device = CRenderDevice::Get().GetDevice();

@@ -349,7 +349,7 @@ TEST_P(GlDemoRoadTest, LoginServerListLobbyThenTheClientLeaves) {
     if (characters) {
         expected.insert(expected.end(),
                         {"game 0x0120 SendCharSelect_Op0120", "game 0x0104 SendCharSelect_Op0104",
-                         "game 0x0201 SendChar_RequestSelf"});
+                         "game 0xB106 SendBank_OpB106", "game 0x0201 SendChar_RequestSelf"});
     }
     expected.emplace_back("game 0x0107 SendWorld_Leave");
     EXPECT_EQ(Requests(server), expected);
@@ -400,7 +400,8 @@ TEST(GlDemoCreationRoadTest, CreateThenBackThenIntoTheGame) {
                   "login 0xA101 SendLogin_KeyAgreementAnswer", "login 0xA110 SendLogin_Token",
                   "login 0xA202 SendServer_Select", "game 0xA301 SendLogin_EnterGameServer",
                   "game 0x0120 SendCharSelect_Op0120", "game 0x0104 SendCharSelect_Op0104",
-                  "game 0x0201 SendChar_RequestSelf", "game 0x0107 SendWorld_Leave"}));
+                  "game 0xB106 SendBank_OpB106", "game 0x0201 SendChar_RequestSelf",
+                  "game 0x0107 SendWorld_Leave"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Accounts, GlDemoRoadTest, ::testing::Bool(),

@@ -7,12 +7,16 @@
 
 #include "app/settings/settings.h"
 #include "app/shell/common_preload.h"
+#include "app/shell/preload_steps.h"
+#include "app/shell/world_preload.h"
 #include "asset/archive_writer.h"
 #include "asset/asset_access.h"
 #include "corelibs/qzcommon/enc.h"
+#include "effect/effect_list.h"
 #include "state/game_data.h"
 #include "tables/excelxml/excel_xml_data.h"
 #include "tables/sdata/data_file_header.h"
+#include "tables/tables_hooks.h"
 #include "tests/support/common_tables_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
@@ -27,6 +31,15 @@ protected:
         qzEnc::SetUserKey(kTestDataKey);
         SetDataFileSignature(kTestDataSignature);
         g_Settings.LOGIN.LANGUAGE = 4;
+        // The device's targets, textures and meshes are not this test's: there is no device here.
+        for (const char* step : {"shadow target", "light texture", "shadow textures",
+                                 "face targets", "race action lists"}) {
+            GetPreloadWatch().replace[step] = [] { return true; };
+        }
+        GetPreloadWatch().ran = [this](std::string_view step) { m_step = step; };
+        GetTablesHooks().LoadEffectData = [](CEffectData& effect) {
+            return LoadEffectFile(effect);
+        };
     }
     void TearDown() override {
         UnmountDataArchive();
@@ -34,6 +47,10 @@ protected:
         qzEnc::Default().ClearKey();
         ClearDataFileSignature();
         g_Settings.LOGIN.LANGUAGE = 0;
+        ResetPreloadWatchForTests();
+        GetTablesHooks().LoadEffectData = {};
+        ResetEffectListForTests();
+        JoinModelLoadersAndClearLists();
     }
     static void Reset() {
         ResetCommonPreloadForTests();
@@ -61,6 +78,7 @@ protected:
         return g_GameData.m_DataFile.GetMonsterInfo(kCommonMonsterId) != nullptr;
     }
 
+    std::string m_step;  // the last step the preload ran
     TempDir m_dir;
     ScopedWorkingDirectory m_work{m_dir.Path()};
 };
@@ -79,7 +97,7 @@ TEST_F(CommonPreloadTest, AFailureLeavesItUndoneAndTheNextCallStartsAgainFromThe
     EXPECT_FALSE(ItemKnown()) << "the item table was read again and is gone";
 
     Mount(files);
-    EXPECT_TRUE(PreloadCommonResources());
+    EXPECT_TRUE(PreloadCommonResources()) << m_step;
     EXPECT_TRUE(CommonResourcesLoaded());
     EXPECT_TRUE(ItemKnown());
     EXPECT_TRUE(MonsterKnown());
@@ -87,7 +105,7 @@ TEST_F(CommonPreloadTest, AFailureLeavesItUndoneAndTheNextCallStartsAgainFromThe
 
 TEST_F(CommonPreloadTest, AfterASuccessLaterCallsReadNoTableAgain) {
     Mount(CommonPreloadFiles());
-    ASSERT_TRUE(PreloadCommonResources());
+    ASSERT_TRUE(PreloadCommonResources()) << m_step;
     const size_t petSizes = g_ExcelXmlData.m_PetSizes.size();
     // The character select after a return from the game preloads again: with nothing to read
     // it still succeeds, and the workbooks are not read a second time.

@@ -67,19 +67,12 @@ const std::map<std::string, std::string> kFilledLater = {
     {"game.lobby.clearAuctionLists", "[K12] the auction lists"},
     {"game.lobby.wordFilterOn", "[Q1] the word filter's switch"},
     {"shell.scene.createGamble", "[K14] the gamble screen"},
-    {"shell.scene.preloadWorldResources", "[H2] the world resource preload"},
-    {"shell.scene.rebuildWindowManager", "[H2] the window manager of [WM1]"},
-    {"shell.scene.deleteWindowManager", "[H2] the window manager of [WM1]"},
     {"shell.scene.updateMapWindows", "[Q13] the map board, with [Q14]'s radar"},
-    {"shell.scene.drawGameFrame", "[H2] the game frame"},
-    {"shell.scene.inGameScene", "[H2] the game scene's step"},
-    {"shell.scene.clearWorldSounds", "[H2] the world sounds"},
     {"shell.services.loadWordFilter", "[Q1] the forbidden-word filter's word list"},
     {"game.worldInput.releaseFocusedWindow", "[WM1] the window manager's focused window"},
     {"game.worldInput.offeredQuest", "[P8] the quest table and the offered quest"},
     {"game.worldInput.startQuest", "[P8] the quest start"},
     {"shell.services.sendQuickSlotLayout", "[P9] the quick-slot upload"},
-    {"shell.services.releaseWorldResources", "[H2] the world resources' release"},
 };
 
 class ProgramHooksTest : public ShellTest {

@@ -1,5 +1,7 @@
 #include "tests/support/common_tables_writer.h"
 
+#include "tools/writers/preload_files.h"
+
 #include <algorithm>
 
 #include "tools/writers/table_columns.h"
@@ -86,6 +88,9 @@ std::vector<ArchiveFile> CommonPreloadFiles(const std::string& countryCode) {
     files.push_back(
         Table("DBTransformWeaponModelData",
               WriteSDataBody({"type", "weapon", "weapon1"}, {{kCommonWeaponGroup, 31, 32}})));
+    for (auto& [path, bytes] : PreloadModelFiles(countryCode)) {
+        files.emplace_back(std::move(path), std::move(bytes));
+    }
     return files;
 }
 

@@ -3,8 +3,9 @@
 // tables (items, skills, NPC skills, goods, sets, item add-options, dual-layer clothes, monsters,
 // transform models, transform weapon models) and the text tables of the items, skills and
 // monsters, each with the fewest rows that still say something: one known item, monster, skill
-// and NPC skill, named. The item, skill and monster tables are enciphered with the test data key
-// and signature (sdata_writer.h); the program reads them once VELMOR_DATA_KEY and
+// and NPC skill, named; then the models, textures, lists and tables of both preloads
+// (tools/writers/preload_files.h). The item, skill and monster tables are enciphered with the test
+// data key and signature (sdata_writer.h); the program reads them once VELMOR_DATA_KEY and
 // VELMOR_DATA_SIGNATURE name those.
 //
 //   for (const auto& [path, bytes] : CommonPreloadFiles()) archive.AddFile(path, bytes);

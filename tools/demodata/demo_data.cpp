@@ -1,11 +1,36 @@
 #include "tools/demodata/demo_data.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "asset/archive_writer.h"
+#include "tools/demodata/demo_layout.h"
 #include "tools/writers/file_output.h"
+#include "tools/writers/preload_files.h"
 
 namespace velmor::demo {
+
+namespace {
+
+// What the world's preloads need and the set has not made in its own way yet.
+void AddPreloadModels(DemoData& data) {
+    const auto lower = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return text;
+    };
+    for (auto& [path, bytes] : test::PreloadModelFiles("USA", DataKey(), kDataSignature)) {
+        const bool present =
+            std::any_of(data.archiveFiles.begin(), data.archiveFiles.end(),
+                        [&](const DemoFile& file) { return lower(file.path) == lower(path); });
+        if (!present) {
+            data.archiveFiles.push_back({path, std::move(bytes)});
+        }
+    }
+}
+
+}  // namespace
 
 DemoData BuildDemoData() {
     DemoData data;
@@ -19,6 +44,7 @@ DemoData BuildDemoData() {
     AddEffects(data);
     AddWorlds(data);
     AddCharacters(data);
+    AddPreloadModels(data);
     return data;
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/writers/sdata_writer.h"
+
 namespace velmor::demo {
 
 struct DemoFile {
@@ -38,6 +40,8 @@ void AddInterfaceImages(DemoData& data);
 void AddInterfaceScripts(DemoData& data);
 void AddSounds(DemoData& data);
 void AddPreloadTables(DemoData& data);
+// The data key of the set's enciphered tables (kDataKeyHex).
+test::SDataKey DataKey();
 void AddEffects(DemoData& data);
 void AddPreloadTextures(DemoData& data);
 void AddWorlds(DemoData& data);

@@ -14,9 +14,6 @@
 #include "tools/writers/workbook_writer.h"
 
 namespace velmor::demo {
-namespace {
-
-using test::Bytes;
 
 test::SDataKey DataKey() {
     test::SDataKey key{};
@@ -26,6 +23,10 @@ test::SDataKey DataKey() {
     }
     return key;
 }
+
+namespace {
+
+using test::Bytes;
 
 Bytes Enciphered(const Bytes& body) {
     return test::EncipherDataFile(body, DataKey(), kDataSignature);

@@ -269,7 +269,9 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0x0104, "SendCharSelect_Op0104", CharacterSelect},
         {P::Game, 0x0119, "SendCharCreate_CheckName", CharacterCheckName},
         {P::Game, 0x0102, "SendCharCreate_Create", CharacterCreate},
-        // In the game: the client asks for its own character (the world's answer comes later).
+        // In the game: the first load's bank request and the client asking for its own character
+        // (the world's answer comes later).
+        {P::Game, 0xB106, "SendBank_OpB106", nullptr},
         {P::Game, 0x0201, "SendChar_RequestSelf", nullptr},
         {P::Game, 0x010B, "SendQuickSlot_Layout", nullptr},
         {P::Game, 0x0107, "SendWorld_Leave", WorldLeave},

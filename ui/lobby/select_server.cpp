@@ -10,6 +10,7 @@
 #include "app/render/render_device.h"
 #include "app/settings/settings.h"
 #include "app/shell/game_server_flag.h"
+#include "app/shell/in_game_transition.h"
 #include "app/sound/sound_manager.h"
 #include "net/cipher/packet_cipher.h"
 #include "net/login_session.h"
@@ -332,6 +333,8 @@ int CSelectServer::Connect() {
     }
     net->m_ChosenServer = static_cast<uint32_t>(m_nSelectedServer);
     g_bGameServer = 1;
+    // The game scene plays from the first entry into the world on.
+    InGameTransition = 1;
     const plat::math::Vec3 at = m_pSoundAt != nullptr ? *m_pSoundAt : plat::math::Vec3{};
     g_SoundManager.PlaySound({at.x, at.y, at.z}, "ui_login001.wav", CSoundManager::kRange2D);
     return kSelectAccepted;

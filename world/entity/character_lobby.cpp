@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/render/render_device.h"
 #include "app/settings/settings.h"
 #include "effect/shadow.h"
 #include "model/action_list.h"
@@ -120,6 +121,13 @@ public:
         if (drawn != 0) {
             g_ProjectionShadow.ApplyProjection();
             g_WorldMgr.terrain.DrawGroundPatch(0.0f, c.position[0], c.position[2]);
+            // The projected coordinates are the patch's only: what draws next (the screens'
+            // images) takes its own.
+            if (plat::gfx::IDevice* device = CRenderDevice::Get().GetDevice()) {
+                device->SetTextureStageState(0, plat::gfx::StageState::TexCoordIndex, 0u);
+                device->SetTextureStageState(0, plat::gfx::StageState::TextureTransformFlags,
+                                             plat::gfx::texture_transform::Disable);
+            }
         }
     }
     // The held weapons' trails and attached effects, and their glows with WEAPONEFF on; the

@@ -15,6 +15,7 @@
 
 #include "app/settings/settings.h"
 #include "app/shell/common_preload.h"
+#include "app/shell/preload_steps.h"
 #include "app/sound/wave_reader.h"
 #include "asset/asset_access.h"
 #include "asset/readers.h"
@@ -470,9 +471,15 @@ TEST_F(DemoDataTest, ThePreloadTablesLoadWithTheKeyOfTheFrameworkSettings) {
     EXPECT_THAT(m_boxes, ::testing::IsEmpty());
     EXPECT_THAT(m_logLines, ::testing::IsEmpty());
 
-    // The program's own preload after the login, as the scene machine runs it.
+    // The program's own preload after the login, as the scene machine runs it (without the
+    // steps that need a device or the program's effect loader).
+    for (const char* step : {"shadow target", "light texture", "shadow textures", "face targets",
+                             "item effects", "race action lists"}) {
+        GetPreloadWatch().replace[step] = [] { return true; };
+    }
     ResetCommonPreloadForTests();
     EXPECT_TRUE(PreloadCommonResources());
+    ResetPreloadWatchForTests();
     const ITEM_INFO* loaded = g_GameData.m_DataFile.GetItemInfo(1, 1);
     ASSERT_NE(loaded, nullptr);
     EXPECT_STREQ(loaded->name, "Demo item");

@@ -1,4 +1,4 @@
-#include "tests/support/npc_file_writer.h"
+#include "tools/writers/npc_file_writer.h"
 
 namespace velmor::test {
 namespace {
