@@ -6,16 +6,6 @@
 #include "world/world_mgr.h"
 #include "world/world_name_tags.h"
 
-// Characters: corpses' attached effects; the characters' attached, bone and aura effects.
-void CWorldMgr::StepCorpse(CCharacter& /*corpse*/) {}
-void CWorldMgr::DrawCharacterEffects(CCharacter& /*character*/) {}
-
-// Shop signs.
-std::unique_ptr<TextTexture> MakeSignTexture(uint8_t /*country*/, const char16_t* /*text*/) {
-    return nullptr;
-}
-void DrawSign(const TextTexture* /*signTexture*/, int /*x*/, int /*y*/, float /*depth*/) {}
-
 // The world input and the camera's mouse step.
 int CWorldMgr::HandleMouseInput(bool /*windowTookInput*/) { return 1; }
 int CWorldMgr::HandleKeyboardInput() { return 1; }

@@ -270,6 +270,21 @@ void InstallProgramHooks() {
                        .unattended = [] { return plat::IsHeadlessVideo(); }});
 
     InstallAccountSceneHooks();
+
+    // The own player's side of removing an effect: a transformation skill drops the
+    // transformation model and the disguise; a hiding skill shows the character again.
+    OwnPlayerEffectHooks& ownPlayerEffects = GetOwnPlayerEffectHooks();
+    ownPlayerEffects.dropTransformAndDisguise = [] {
+        if (CCharacter* own = g_WorldMgr.myCharacter) {
+            own->DropTransformModel();
+            own->ClearDisguise();
+        }
+    };
+    ownPlayerEffects.clearHidden = [] {
+        if (CCharacter* own = g_WorldMgr.myCharacter) {
+            own->stealth = 0;
+        }
+    };
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {
