@@ -117,7 +117,7 @@ std::unique_ptr<TextTexture> MakeSignTexture(uint8_t country, const char16_t* te
     if (text == nullptr) {
         return nullptr;
     }
-    if (country != g_GameData.m_Country && g_GameData.m_MapId != kOpenTitleMap) {
+    if (country != g_GameData.m_CharCountry && g_GameData.m_MapId != kOpenTitleMap) {
         char16_t garbled[kGarbledUnits] = {};
         GarbleChatText(text, garbled);
         garbled[kGarbledUnits - 1] = u'\0';

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
+#include <vector>
 
 #include "app/settings/settings.h"
 #include "effect/attach_effect.h"
@@ -157,6 +159,9 @@ void CCharacter::UpdateAttachedEffects() {
     if (!EffectsOn()) {
         return;
     }
+    // A row whose last system ended this frame starts its follow-up once the step is done; the
+    // new systems are stepped from the next frame on.
+    std::vector<int> endedRows;
     auto& items = attachedEffects.Items();
     for (auto it = items.begin(); it != items.end();) {
         CParticleSystem* system = *it;
@@ -164,16 +169,28 @@ void CCharacter::UpdateAttachedEffects() {
             ++it;
             continue;
         }
-        const int row = system->m_nRow;
+        endedRows.push_back(system->m_nRow);
         delete system;
         it = attachedEffects.Erase(it);
-        if (HasEffectOfRow(row)) {
-            continue;
+    }
+    if (!endedRows.empty()) {
+        std::unordered_set<int> remaining;
+        for (const CParticleSystem* system : items) {
+            remaining.insert(system->m_nRow);
         }
-        const int next = TakeEffectChain(row);
-        if (next >= 0 && next < kNoChainedRow) {
-            // Appended at the end of the list: stepped from the next frame on.
-            AttachEffect(next, 0, 0.0f);
+        for (int row : endedRows) {
+            if (remaining.count(row) != 0) {
+                continue;
+            }
+            remaining.insert(row);  // its follow-up starts once
+            const int next = TakeEffectChain(row);
+            if (next >= 0 && next < kNoChainedRow) {
+                const size_t before = attachedEffects.Size();
+                AttachEffect(next, 0, 0.0f);
+                if (attachedEffects.Size() != before) {
+                    remaining.insert(next);
+                }
+            }
         }
     }
     // The pet's own effects; its motion steps with the character (UpdatePet).
