@@ -5,6 +5,7 @@
 
 #include "app/render/frame_time.h"
 #include "app/render/render_device.h"
+#include "app/render/text_texture.h"
 #include "tests/model/model_fixture.h"
 #include "tests/support/picture_compare.h"
 #include "world/entity/character.h"

@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kSizedRow = 40;
 
-class CharacterEffectsTest : public WorldEffectsTest {
+class CharacterAttachedEffectsTest : public WorldEffectsTest {
 protected:
     void AddWorldFiles() override {
         EffectFileSpec sized;
@@ -74,7 +74,7 @@ protected:
     CCharacter c_;
 };
 
-TEST_F(CharacterEffectsTest, AttachedSystemsStandAtTheFeetWithTheirDelays) {
+TEST_F(CharacterAttachedEffectsTest, AttachedSystemsStandAtTheFeetWithTheirDelays) {
     c_.AttachEffect(kRow, 0, 0.25f);
     EXPECT_EQ(Rows(), (std::vector<int>{kRow, kRow, kRow}));
     const std::vector<float> delays = Delays();
@@ -102,7 +102,7 @@ TEST_F(CharacterEffectsTest, AttachedSystemsStandAtTheFeetWithTheirDelays) {
     EXPECT_EQ(c_.attachedEffects.Size(), 1u);
 }
 
-TEST_F(CharacterEffectsTest, RowsOutsideTheListAndEffectsOffStartNothing) {
+TEST_F(CharacterAttachedEffectsTest, RowsOutsideTheListAndEffectsOffStartNothing) {
     for (int row : {-1, 350, 351, 100000}) {
         SCOPED_TRACE(row);
         c_.AttachEffect(row, 0, 0.0f);
@@ -122,7 +122,7 @@ TEST_F(CharacterEffectsTest, RowsOutsideTheListAndEffectsOffStartNothing) {
     EXPECT_EQ(c_.attachedEffects.Size(), 1u);
 }
 
-TEST_F(CharacterEffectsTest, PastAThousandSystemsOnlyTheSingleSystemsAreAdded) {
+TEST_F(CharacterAttachedEffectsTest, PastAThousandSystemsOnlyTheSingleSystemsAreAdded) {
     Fill(1001);
     c_.AttachEffect(kRow, 0, 0.0f);
     EXPECT_EQ(c_.attachedEffects.Size(), 1001u);
@@ -141,7 +141,7 @@ TEST_F(CharacterEffectsTest, PastAThousandSystemsOnlyTheSingleSystemsAreAdded) {
     EXPECT_EQ(valued.m_SizeKeys[1].minimum, 1.0f) << "only the first key";
 }
 
-TEST_F(CharacterEffectsTest, AFollowUpStartsWhenTheLastSystemOfItsRowEnds) {
+TEST_F(CharacterAttachedEffectsTest, AFollowUpStartsWhenTheLastSystemOfItsRowEnds) {
     c_.SetEffectChain(kRow, 231);
     c_.SetEffectChain(kRow, 244);  // the first follow-up stays
     c_.SetEffectChain(5, 5);       // a row never follows itself
@@ -151,7 +151,7 @@ TEST_F(CharacterEffectsTest, AFollowUpStartsWhenTheLastSystemOfItsRowEnds) {
     Step(2);
     EXPECT_EQ(Rows(), (std::vector<int>{kRow})) << "another system of the row is still there";
     EXPECT_EQ(c_.effectChain.at(kRow), 231);
-    Step(6);
+    Step(5);
     EXPECT_EQ(Rows(), (std::vector<int>{231, 231, 231}));
     const std::vector<float> delays = Delays();
     EXPECT_FLOAT_EQ(delays[0], 0.1f) << "effect 0 without an extra delay";
@@ -170,7 +170,7 @@ TEST_F(CharacterEffectsTest, AFollowUpStartsWhenTheLastSystemOfItsRowEnds) {
     }
 }
 
-TEST_F(CharacterEffectsTest, RemovingARowForgetsItsFollowUpAndClearingKeepsIt) {
+TEST_F(CharacterAttachedEffectsTest, RemovingARowForgetsItsFollowUpAndClearingKeepsIt) {
     c_.MapEffectRow(kRow, 231);
     c_.AttachEffect(kRow, 0, 0.0f);
     c_.AttachEffect(244, 1, 0.0f);
@@ -186,7 +186,7 @@ TEST_F(CharacterEffectsTest, RemovingARowForgetsItsFollowUpAndClearingKeepsIt) {
     EXPECT_EQ(c_.effectChain.at(244), 231);
 }
 
-TEST_F(CharacterEffectsTest, DrawnSystemsFollowTheFeetWithTheirRowsHeights) {
+TEST_F(CharacterAttachedEffectsTest, DrawnSystemsFollowTheFeetWithTheirRowsHeights) {
     struct Case {
         const char* what;
         int row;

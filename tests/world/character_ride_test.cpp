@@ -41,6 +41,7 @@ public:
         CCharacter::AttachEffect(row, effectId, extraDelay);
     }
     using CCharacter::UpdateRide;
+    using CCharacter::ComputeSeat;
 
 protected:
     void ApplyPendingHit(int /*slot*/) override { ++hits; }
@@ -187,6 +188,7 @@ TEST_F(CharacterRideTest, DismountingStartsTheOwnPlayersReuseDelay) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         g_GameData.m_RideReuseDelay = 0;
+        g_GameData.m_RideReuseRemaining = 0;
         g_GameData.m_RideTypeId = k.typeId;
         Rider c;
         Mount(c);
@@ -338,7 +340,7 @@ TEST_F(CharacterRideTest, AFastRideRaisesDustAndItsRunEffect) {
         c.mountStyle = k.style;
         c.mountValue = k.value;
         c.running = k.running;
-        c.lastActionTime = plat::Milliseconds();
+        c.rideEffectTime = plat::Milliseconds();
         c.lastDustTime = plat::Milliseconds();
         Frame(0.05f);
         for (int i = 0; i < 61; ++i) {  // 3050 ms

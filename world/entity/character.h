@@ -133,6 +133,8 @@ public:
     bool FollowRide(CCharacter* owner);
     // The seat bones of the ride item by race (mountBoneTable points here).
     int32_t rideBones[4] = {};
+    // When the fast ride's run effect last started.
+    uint32_t rideEffectTime = 0;
     // Where the rider is drawn on its ride: the last seat computed.
     float riderWorld[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
@@ -207,7 +209,7 @@ public:
     // The pet follows the character (stands beside it on the character select).
     void UpdatePet();
     void PlayFootstep();
-    void PlayRideStepSound();
+    virtual void PlayRideStepSound();
     void PlaySwingSound();
     void PlayWeaponHitSound(const float point[3]);
     // Steps the current animation on a ladder, wrapping at either end; null without one.

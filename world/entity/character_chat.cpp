@@ -22,6 +22,9 @@ using plat::gfx::Blend;
 using plat::gfx::IDevice;
 using plat::gfx::PrimitiveType;
 using plat::gfx::RenderState;
+using plat::gfx::StageState;
+using plat::gfx::TextureOp;
+namespace tex_arg = plat::gfx::tex_arg;
 
 constexpr float kBalloonHeight = 1.5f;
 constexpr float kShapeBalloonFactor = 0.9f;
@@ -75,7 +78,13 @@ void DrawTextBox(const TextTexture* text, int x, int y, float depth, uint32_t bo
     device->SetRenderState(RenderState::AlphaBlendEnable, true);
     device->SetRenderState(RenderState::SrcBlend, Blend::SrcAlpha);
     device->SetRenderState(RenderState::DestBlend, Blend::InvSrcAlpha);
+    // The box's colour and alpha are its vertices' own.
+    device->SetTextureStageState(0, StageState::ColorOp, TextureOp::SelectArg1);
+    device->SetTextureStageState(0, StageState::ColorArg1, tex_arg::Diffuse);
+    device->SetTextureStageState(0, StageState::AlphaOp, TextureOp::SelectArg1);
+    device->SetTextureStageState(0, StageState::AlphaArg1, tex_arg::Diffuse);
     device->DrawPrimitiveUP(PrimitiveType::TriangleFan, 2, quad, sizeof(ScreenVertex));
+    device->SetTextureStageState(0, StageState::AlphaArg1, tex_arg::Texture);
     if (text != nullptr) {
         DrawTextTexture(*text, x - w / 2, y, depth, textColour);
     }

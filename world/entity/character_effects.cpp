@@ -120,7 +120,6 @@ void CCharacter::RemoveEffectsOfRow(int row) {
     auto& items = attachedEffects.Items();
     for (auto it = items.begin(); it != items.end();) {
         if ((*it)->m_nRow == row) {
-            delete *it;
             it = attachedEffects.Erase(it);
         } else {
             ++it;
@@ -170,7 +169,6 @@ void CCharacter::UpdateAttachedEffects() {
             continue;
         }
         endedRows.push_back(system->m_nRow);
-        delete system;
         it = attachedEffects.Erase(it);
     }
     if (!endedRows.empty()) {

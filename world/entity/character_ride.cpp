@@ -338,9 +338,10 @@ bool CCharacter::UpdateRide() {
 
     const uint32_t now = plat::Milliseconds();
     if (state == 1 && (mountStyle == 1 || mountValue >= 3) && running != 0) {
-        if (now - lastActionTime > kRunEffectMs) {
+        // Its own timer: the idle timer restarts every frame while the character moves.
+        if (now - rideEffectTime > kRunEffectMs) {
             AttachEffect(kRunEffectRow, country != 0 ? 3 : 2, 0.0f);
-            lastActionTime = now;
+            rideEffectTime = now;
         }
         if (now - lastDustTime > kRunDustMs) {
             SpawnRunDust();
