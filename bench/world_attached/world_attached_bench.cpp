@@ -1,16 +1,17 @@
 // A character's attached effects when 1,000 of them end in the same frame (each of its own row,
 // so every end looks for another system of its row and for a follow-up), against stepping and
 // deleting the same systems directly, in the same run: the character's step should cost at most
-// 2 times the direct one.
+// 2 times the direct one. Making the systems is left out of the times.
 //   build/bench/bench_world_attached --benchmark_min_time=1
 
 #include <benchmark/benchmark.h>
 
-#include <vector>
+#include <iterator>
 
 #include "app/render/frame_time.h"
 #include "bench/archive/ratio_reporter.h"
 #include "effect/particle_system.h"
+#include "state/containers.h"
 #include "world/entity/character.h"
 
 namespace {
@@ -26,18 +27,17 @@ CParticleSystem* EndingSystem(int row) {
 
 void StepDirectly(benchmark::State& state) {
     g_fFrameElapsedTime = 0.016f;
-    std::vector<CParticleSystem*> systems;
-    systems.reserve(kSystems);
+    CList<CParticleSystem> systems;
     for (auto _ : state) {
+        state.PauseTiming();
         for (int i = 0; i < kSystems; ++i) {
-            systems.push_back(EndingSystem(i % 350));
+            systems.Add(EndingSystem(i % 350));
         }
-        for (CParticleSystem* system : systems) {
-            if (system->Update() == 0) {
-                delete system;
-            }
+        state.ResumeTiming();
+        auto& items = systems.Items();
+        for (auto it = items.begin(); it != items.end();) {
+            it = (*it)->Update() == 0 ? systems.Erase(it) : std::next(it);
         }
-        systems.clear();
         benchmark::ClobberMemory();
     }
 }
@@ -46,9 +46,11 @@ void StepAttached(benchmark::State& state) {
     g_fFrameElapsedTime = 0.016f;
     CCharacter character;
     for (auto _ : state) {
+        state.PauseTiming();
         for (int i = 0; i < kSystems; ++i) {
             character.attachedEffects.Add(EndingSystem(i % 350));
         }
+        state.ResumeTiming();
         character.UpdateAttachedEffects();
         benchmark::ClobberMemory();
     }

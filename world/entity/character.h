@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "effect/particle_system.h"
 #include "platform/math/types.h"
@@ -120,6 +121,7 @@ public:
     void UpdateAttachedEffects();
     void RenderAttachedEffects();
     CList<CParticleSystem> attachedEffects;
+    std::vector<int> endedEffectRows;  // the rows whose systems ended this frame (scratch)
 
     // ---- Rides and transformations (character_ride.cpp) ----
     // Mounts ride modelId; a character whose appearance is not known yet keeps the values only.

@@ -3,8 +3,8 @@
 // the pet's effects, which are stepped and drawn with them.
 
 #include <algorithm>
+#include <bitset>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "app/settings/settings.h"
@@ -160,7 +160,8 @@ void CCharacter::UpdateAttachedEffects() {
     }
     // A row whose last system ended this frame starts its follow-up once the step is done; the
     // new systems are stepped from the next frame on.
-    std::vector<int> endedRows;
+    std::vector<int>& endedRows = endedEffectRows;
+    endedRows.clear();
     auto& items = attachedEffects.Items();
     for (auto it = items.begin(); it != items.end();) {
         CParticleSystem* system = *it;
@@ -172,21 +173,26 @@ void CCharacter::UpdateAttachedEffects() {
         it = attachedEffects.Erase(it);
     }
     if (!endedRows.empty()) {
-        std::unordered_set<int> remaining;
+        // The rows still held; a row outside the list (none is attached by row) is looked up.
+        std::bitset<kEffectListRows> remaining;
         for (const CParticleSystem* system : items) {
-            remaining.insert(system->m_nRow);
+            if (system->m_nRow >= 0 && system->m_nRow < kEffectListRows) {
+                remaining.set(static_cast<size_t>(system->m_nRow));
+            }
         }
+        const auto held = [&](int row) {
+            return row >= 0 && row < kEffectListRows ? remaining.test(static_cast<size_t>(row))
+                                                     : HasEffectOfRow(row);
+        };
         for (int row : endedRows) {
-            if (remaining.count(row) != 0) {
+            if (held(row)) {
                 continue;
             }
-            remaining.insert(row);  // its follow-up starts once
             const int next = TakeEffectChain(row);
             if (next >= 0 && next < kNoChainedRow) {
-                const size_t before = attachedEffects.Size();
                 AttachEffect(next, 0, 0.0f);
-                if (attachedEffects.Size() != before) {
-                    remaining.insert(next);
+                if (HasEffectOfRow(next)) {
+                    remaining.set(static_cast<size_t>(next));
                 }
             }
         }
