@@ -473,6 +473,19 @@ public:
     int64_t m_EventTimeOffset = 0;
     WORLD_TIME m_WorldTime;
 
+    // --- Rides ---
+    // The reuse delay a dismount starts (total and remaining milliseconds, the tick it started)
+    // and the type id of the ride item in use.
+    uint32_t m_RideReuseDelay = 0;
+    uint32_t m_RideReuseStart = 0;
+    uint32_t m_RideReuseRemaining = 0;
+    uint8_t m_RideTypeId = 0;
+    void StartRideReuseDelay(uint32_t milliseconds, uint32_t now) {
+        m_RideReuseDelay = milliseconds;
+        m_RideReuseStart = now;
+        m_RideReuseRemaining = milliseconds;
+    }
+
 private:
     void ClearSlots();
 };

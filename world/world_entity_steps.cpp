@@ -9,6 +9,7 @@
 
 void CWorldMgr::StepCharacter(CCharacter& character) {
     character.Update(myCharacter);
+    character.UpdateAttachedEffects();
     // Combat: the title's fixed or pulsing colour.
     character.UpdateTitleColour();
 }

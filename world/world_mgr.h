@@ -521,9 +521,8 @@ public:
     // ---- end of grade marks, number text, ground projection and name tags ----
 
     // ---- Frame: the per-frame update (world_update.cpp) and the world render
-    // (world_render.cpp). Each step is one call of its own; the bodies that other work fills
-    // (arrows, meteors, timed work, the entities' own steps and draws, name tags, zones) are in
-    // world_frame_later.cpp until that work comes.
+    // (world_render.cpp). Each step is one call of its own, with its body beside the work it
+    // belongs to (arrows, meteors, timed work, the entities' own steps and draws, name tags).
     // One frame of the world, from the game scene's step.
     void Update();
     // One image of the world; the reflective water's pass calls it once more, nested.

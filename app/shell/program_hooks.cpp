@@ -275,6 +275,21 @@ void InstallProgramHooks() {
     render.cursor.hoverTests[0] = [] { return static_cast<int32_t>(g_WorldMgr.PickItem()); };
     render.cursor.hoverTests[1] = [] { return static_cast<int32_t>(g_WorldMgr.PickMonster()); };
     render.cursor.hoverTests[2] = [] { return static_cast<int32_t>(g_WorldMgr.PickNpc()); };
+
+    // The own player's side of removing an effect: a transformation skill drops the
+    // transformation model and the disguise; a hiding skill shows the character again.
+    OwnPlayerEffectHooks& ownPlayerEffects = GetOwnPlayerEffectHooks();
+    ownPlayerEffects.dropTransformAndDisguise = [] {
+        if (CCharacter* own = g_WorldMgr.myCharacter) {
+            own->DropTransformModel();
+            own->ClearDisguise();
+        }
+    };
+    ownPlayerEffects.clearHidden = [] {
+        if (CCharacter* own = g_WorldMgr.myCharacter) {
+            own->stealth = 0;
+        }
+    };
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {

@@ -60,8 +60,6 @@ const std::map<std::string, std::string> kFilledLater = {
     {"scene.world.showBanner", "[WM2] the zone title banner"},
     {"game.state.gemWindowValues", "[K10] the gem window's two values"},
     {"game.state.windowManagerExists", "[WM1] the window manager"},
-    {"game.ownPlayer.dropTransformAndDisguise", "[C3] the own player's transformation"},
-    {"game.ownPlayer.clearHidden", "[C3] the own player's hidden state"},
     {"game.lobby.createOptionSheet", "[Q8] the option sheet"},
     {"game.lobby.filterName", "[Q1] the forbidden-word filter in name mode"},
     {"game.lobby.clearAuctionLists", "[K12] the auction lists"},

@@ -16,6 +16,7 @@
 #include "model/skinned_mesh.h"
 #include "platform/core/clock.h"
 #include "state/game_data.h"
+#include "world/entity/character_chat.h"
 #include "world/entity/item.h"
 #include "world/entity/monster.h"
 
@@ -25,6 +26,8 @@ constexpr int kHelmetSlot = 0;
 constexpr int kUpperBodySlot = 1;
 constexpr int kCloakSlot = 7;
 constexpr int kCostumeSlot = 15;
+constexpr int kPetSlot = 14;
+constexpr int kWingsSlot = 16;
 
 // Slots 1..4 give parts 0, 2, 1, 3.
 constexpr int kArmourSlotPart[4][2] = {{1, 0}, {2, 2}, {3, 1}, {4, 3}};
@@ -235,6 +238,12 @@ void CCharacter::ApplyAppearance() {
         for (int part = 0; part < kPartCount; ++part) {
             SetPartModel(part);
         }
+    }
+    if (const ITEM_INFO* petItem = SlotItemInfo(*this, kPetSlot)) {
+        SetPet(petItem);
+    }
+    if (equipType[kWingsSlot] != 0 && g_Settings.ADVANCED.WINGS != 0) {
+        SetWings();
     }
     appearanceReady = 1;
 }
@@ -775,9 +784,3 @@ void CCharacter::TakeCorpseOf(const CCharacter& dying) {
     maxHp = 0;
     deathForm = 1;
 }
-
-// Filled by attached-effects work.
-void CCharacter::AttachEffectByName(const char* /*name*/, int /*effectId*/, float /*extraDelay*/) {}
-
-// Filled by speech balloon work ([C3]).
-void CCharacter::UpdateBalloon() {}

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "effect/particle_system.h"
 #include "platform/math/types.h"
@@ -29,6 +30,8 @@
 class CMonster;
 class CItem;
 struct TextTexture;
+struct ITEM_INFO;
+class CCharacterChat;
 struct SWeaponAttach;
 class C3DCMesh;
 class CTexture;
@@ -77,24 +80,65 @@ public:
 
     // Rebuilds the whole body from the identity bytes and the equipment.
     void ApplyAppearance() override;
-    void EndTransform() override {}
+    // The own player's dismount (EndTransform with its own id and item type 0).
+    void EndTransform() override;
     // Gives back the identity bytes a disguise replaced and rebuilds; nothing when not disguised.
     void ClearDisguise() override;
-    void DropTransformModel() override {}
+    void DropTransformModel() override;
     // Disguises the character as kind (1..10): the race changes by race and job, hair, face and
     // body kind become 0. Nothing while already disguised; only a fully known character changes.
     void SetDisguise(int kind) override;
-    void BeginTransform(const ITEM_INFO& /*item*/, int /*flag*/) override {}
-    void BeginMonsterTransform(int /*listIndex*/, uint32_t /*monsterId*/) override {}
-    void RemoveEffectsOfRow(int /*row*/) override {}
-    void AttachEffect(int /*row*/, int /*effectId*/, float /*height*/) override {}
-    // Filled by attached-effects work: the systems of a named effect record at the character.
-    virtual void AttachEffectByName(const char* name, int effectId, float extraDelay);
-    // When the last effect of `from` ends, `to` starts; a row keeps its first replacement.
-    void MapEffectRow(int from, int to) override { effectChain.try_emplace(from, to); }
+    // The ride of a ride item's fields; flag plays the call sounds and the change effect.
+    void BeginTransform(const ITEM_INFO& item, int flag) override;
+    void BeginMonsterTransform(int listIndex, uint32_t monsterId) override;
 
-    // The action a ride or transformation plays in place of `action`; 0 without one.
-    int32_t RideMotionFor(int32_t /*action*/) const { return 0; }
+    // ---- Attached effects (character_effects.cpp) ----
+    // The effects stand at the feet and follow the character until they end. Rows outside the
+    // effect list start nothing.
+    static constexpr int kNoChainedRow = 350;
+    static constexpr size_t kMaxAttachedEffects = 1000;
+    // The systems of effect `effectId` of the row, each started extraDelay seconds later than
+    // its own delay; nothing past 1000 systems.
+    void AttachEffect(int row, int effectId, float extraDelay) override;
+    // The same from a named effect record, moved by the record's offset (row 0, the name kept).
+    virtual void AttachEffectByName(const char* name, int effectId, float extraDelay);
+    // The row's first system with its first size key set to value; whatever the count.
+    void AttachEffectWithValue(float value, int row);
+    // The row's first system, whatever the count.
+    void AttachEffectHere(int row);
+    // Deletes the row's systems and forgets its follow-up.
+    void RemoveEffectsOfRow(int row) override;
+    // Deletes every system; the follow-ups stay.
+    void ClearAttachedEffects();
+    bool HasEffectOfRow(int row) const;
+    // When the last effect of `row` ends, `nextRow` starts; a row keeps its first follow-up.
+    void SetEffectChain(int row, int nextRow);
+    // The follow-up of the row, removed; kNoChainedRow without one.
+    int TakeEffectChain(int row);
+    void MapEffectRow(int from, int to) override { SetEffectChain(from, to); }
+    // Once a frame: steps (and starts the follow-ups of) the systems, then the pet; draws them
+    // at the feet, then the pet. Nothing while [ADVANCED] EFFECTS is off.
+    void UpdateAttachedEffects();
+    void RenderAttachedEffects();
+    CList<CParticleSystem> attachedEffects;
+    std::vector<int> endedEffectRows;  // the rows whose systems ended this frame (scratch)
+
+    // ---- Rides and transformations (character_ride.cpp) ----
+    // Mounts ride modelId; a character whose appearance is not known yet keeps the values only.
+    void BeginTransform(int kind, int modelId, int seat, const int32_t* boneTable,
+                        int playSounds, int style, int value, uint32_t param, float scale);
+    // Dismounts; the own player's ride reuse delay starts with the item of itemType.
+    void EndTransform(uint32_t id, int itemType);
+    // Hands the ride or transformation model the motion of `action`; false without one.
+    bool RideMotionFor(int32_t action);
+    // A passenger takes its place on the owner's ride; false when it is none or no owner.
+    bool FollowRide(CCharacter* owner);
+    // The seat bones of the ride item by race (mountBoneTable points here).
+    int32_t rideBones[4] = {};
+    // When the fast ride's run effect last started.
+    uint32_t rideEffectTime = 0;
+    // Where the rider is drawn on its ride: the last seat computed.
+    float riderWorld[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
     // Loads the mesh, texture and mask of one part (0..5) from the part lists.
     void SetPartModel(int part);
@@ -167,13 +211,31 @@ public:
     // The pet follows the character (stands beside it on the character select).
     void UpdatePet();
     void PlayFootstep();
-    void PlayRideStepSound();
+    virtual void PlayRideStepSound();
     void PlaySwingSound();
     void PlayWeaponHitSound(const float point[3]);
     // Steps the current animation on a ladder, wrapping at either end; null without one.
     CAniData* StepLadderAnimation(int forward);
-    // The motion a shape model plays in place of `action`.
-    int32_t ShapeMotionFor(int32_t action) const { return action; }
+    // ---- Shape, pet and wings (character_shape.cpp) ----
+    // The shape of monster monsterId replaces the body; false when it cannot be made.
+    bool SetShapeModel(uint32_t monsterId, int flag);
+    void ClearShapeModel();
+    // Hands the shape the motion of `action`; false without a shape.
+    bool ShapeMotionFor(int32_t action);
+    void SetPet(const ITEM_INFO* item);
+    void ReleasePet() { ReleasePetModel(); }
+    void AttachPetEffect(const ITEM_INFO& item);
+    // The wings of slot 16's item.
+    void SetWings();
+    void ReleaseWings() { ReleaseWingsModel(); }
+    // The wing bone of the skeleton; false when the skeleton lacks it.
+    bool GetWingMatrix(plat::math::Matrix& out, const CAniData* skeleton) const;
+
+    // ---- Speech balloon (character_chat.cpp) ----
+    static constexpr float kBalloonSeconds = 5.0f;
+    // The text over the head for five seconds; an empty text changes nothing.
+    void Say(const char16_t* text);
+    std::unique_ptr<CCharacterChat> chat;
 
     // Draws the character; stepCloth 1 also advances the cloak's cloth.
     void Render(int stepCloth);
@@ -256,16 +318,29 @@ protected:
     virtual void SpawnRunDust();
     // The width of a monster that the attack sparks and the melee range stand off by.
     virtual float MonsterWidth(const CMonster& monster) const;
-    virtual void UpdateShape() {}
-    virtual void UpdateRide() {}
-    virtual void UpdateWings() {}
+    // The motion of a ride, transformation or shape model for an action code.
+    static int32_t ModelMotionFor(int32_t action, const CMonster& model);
+    // A model's attack frames a second by its speed class.
+    static float ModelAttackRate(uint8_t speedClass);
+    // The hit of a ride's or shape's attack at half its motion: the spark and swing sound,
+    // then the pending result.
+    void LandModelHit(const CMonster& model);
+    // The idle variants of a character on a ride or in a shape.
+    void StepModelIdle();
+    // The ride's tilt along the ground ahead (radians, negative downhill).
+    float RideGroundTilt() const;
+    // The rider's place on the ride's seat bones; false when the skeleton lacks them.
+    bool ComputeSeat(const CMonster& model, const plat::math::Matrix& rideWorld);
+    virtual bool UpdateShape();
+    virtual bool UpdateRide();
+    virtual void UpdateWings();
     // The skill stance's end and the skill move's dash (character_skills.cpp); the move answers
     // true when it took the frame.
     virtual void UpdateSkillStance();
     virtual bool UpdateSkillMove();
     // The grade of the armour's glow (armourGlow) from the equipment's grades.
     virtual void UpdateArmourGlow();
-    virtual void StepPetModel() {}
+    virtual void StepPetModel();
     virtual void DropWeaponModels();
     virtual void RenderWeapons(const CAniData* animation, const float world[16]);
     virtual void RenderWeaponShadows(const CAniData* animation, const float feet[3]);
@@ -275,18 +350,18 @@ protected:
     // The drawing of the shape, ride and transformation models and their shadows (1 when
     // drawn; a ride that answers 1 without a mount replaces the body), the wings, the loop and
     // bone effects, the carried passenger and the pet model.
-    virtual void RenderShape() {}
-    virtual int RenderRide() { return 0; }
-    virtual int RenderShapeShadow() { return 0; }
-    virtual int RenderRideShadow() { return 0; }
-    virtual void RenderWingsModel() {}
+    virtual bool RenderShape();
+    virtual int RenderRide();
+    virtual int RenderShapeShadow();
+    virtual int RenderRideShadow();
+    virtual void RenderWingsModel(const CAniData* skeleton);
     virtual void ReleaseWingsModel();
     // The own player's move stop after its skill move (the world's move request).
     virtual void SendOwnMoveStop();
     // The aura and bone-5 effects of a drawn body (character_hits.cpp).
     virtual void StepDrawnEffects(const CAniData* animation, const float world[16]);
-    virtual void RenderPassenger() {}
-    virtual void RenderPetModel() {}
+    virtual void RenderPassenger();
+    virtual void RenderPetModel();
     virtual void DrawPetShadow(bool round);
     virtual void ReleasePetModel();
 
@@ -444,8 +519,7 @@ public:
     std::string guildTagText;
     std::unique_ptr<TextTexture> signTag;
     int32_t signTagHalfWidth = 0;
-    // Filled by speech balloon work ([C3]): draws the balloon and counts its time down, once a
-    // frame from the name tags.
+    // Draws the balloon and counts its time down, once a frame from the name tags.
     void UpdateBalloon();
     // ---- end of name tags ----
 

@@ -343,9 +343,7 @@ void CCharacter::StepArrival() {
                 } else if (shapeModel != nullptr) {
                     shapeModel->RequestMotion(6);
                 } else if (rideModel != nullptr) {
-                    if (const int32_t idle = RideMotionFor(0)) {
-                        rideModel->RequestMotion(idle);
-                    }
+                    RideMotionFor(0);
                 } else {
                     RequestMotion(0);
                 }

@@ -394,7 +394,7 @@ void CCharacter::Render(int stepCloth) {
     StepDrawnEffects(body, world);
 
     if (g_Settings.ADVANCED.WINGS != 0) {
-        RenderWingsModel();
+        RenderWingsModel(body);
     } else {
         ReleaseWingsModel();
     }
@@ -615,7 +615,7 @@ void CCharacter::RenderPreview(float speed) {
         device->SetRenderState(RenderState::CullMode, Cull::CCW);
     }
     if (g_Settings.ADVANCED.WINGS != 0) {
-        RenderWingsModel();
+        RenderWingsModel(pose);
     } else {
         ReleaseWingsModel();
     }

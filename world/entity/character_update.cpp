@@ -170,16 +170,11 @@ int CCharacter::RequestMotion(unsigned next) {
         return 0;
     }
     if (shapeModel != nullptr) {
-        shapeModel->RequestMotion(ShapeMotionFor(m));
+        ShapeMotionFor(m);
         return 1;
     }
     if (rideModel != nullptr) {
-        const int32_t mapped = RideMotionFor(m);
-        if (mapped == 0) {
-            return 0;
-        }
-        rideModel->RequestMotion(mapped);
-        return 1;
+        return RideMotionFor(m) ? 1 : 0;
     }
     if (m == motion || motionPending != 0) {
         return 0;

@@ -21,6 +21,7 @@
 #include "model/monster_data.h"
 #include "model/monster_model.h"
 #include "model/skinned_mesh.h"
+#include "model/wing_matrix.h"
 #include "platform/core/clock.h"
 #include "platform/core/crt_rand.h"
 #include "platform/math/matrix.h"
@@ -523,18 +524,63 @@ void CMonster::Render(int asPart) {
     }
 
     if (EffectsOn()) {
-        for (size_t i = 0; i < boneEffects.size(); ++i) {
-            CWeaponEffect* glow = boneEffects[i].get();
-            const int32_t bone = model->GetAttachment(static_cast<int32_t>(i)).bone;
-            if (glow == nullptr || bone < 0 || bone >= animation->m_nBoneCount ||
-                static_cast<size_t>(bone) >= animation->m_Bones.size()) {
-                continue;
-            }
-            glow->SetWorldMatrix(plat::math::MatrixMultiply(
-                animation->m_Bones[static_cast<size_t>(bone)].current, worldMatrix));
-            glow->Update();
-            glow->Render();
+        StepBoneGlows(*animation);
+    }
+}
+
+void CMonster::StepBoneGlows(const CAniData& animation) {
+    for (size_t i = 0; i < boneEffects.size(); ++i) {
+        CWeaponEffect* glow = boneEffects[i].get();
+        const int32_t bone = model->GetAttachment(static_cast<int32_t>(i)).bone;
+        if (glow == nullptr || bone < 0 || bone >= animation.m_nBoneCount ||
+            static_cast<size_t>(bone) >= animation.m_Bones.size()) {
+            continue;
         }
+        glow->SetWorldMatrix(plat::math::MatrixMultiply(
+            animation.m_Bones[static_cast<size_t>(bone)].current, worldMatrix));
+        glow->Update();
+        glow->Render();
+    }
+}
+
+void CMonster::RenderAsWings(const Matrix& attachment) {
+    using plat::gfx::Cull;
+    using plat::gfx::RenderState;
+    if (!ModelLoaded()) {
+        return;
+    }
+    CAniData* animation = MotionAnimation(motion);
+    if (animation == nullptr) {
+        return;
+    }
+    CAniData* next = blending != 0 ? MotionAnimation(nextMotion) : nullptr;
+    if (next != nullptr) {
+        animation->SampleBlend(blendTime, frame, next);
+    } else {
+        animation->Sample(frame);
+    }
+    currentAnimation = animation;
+
+    CRenderDevice& render = CRenderDevice::Get();
+    SetScaleMatrix(render.m_matModelScale, 1.0f, 1.0f, 1.0f);
+    WingPositionInfo placement{};
+    const bool placed = g_ExcelXmlData.GetWingPosition(ownerRace, placement, ownerJob, ownerSex);
+    render.m_matWorld = BuildWingMatrix(placed ? &placement : nullptr, attachment, render.m_matWorld);
+    render.ApplyWorld();
+    worldMatrix = render.m_matWorld;
+
+    plat::gfx::IDevice* device = render.GetDevice();
+    if (device != nullptr) {
+        device->SetFVF(plat::gfx::fvf::Xyz | plat::gfx::fvf::Normal | plat::gfx::fvf::Tex1);
+        g_WorldMgr.ApplyEnvironmentLighting(1);
+        device->SetRenderState(RenderState::CullMode, Cull::None);
+        DrawMeshes(animation);
+        device->SetRenderState(RenderState::CullMode, Cull::CCW);
+        g_WorldMgr.RestoreLighting();
+    }
+
+    if (EffectsOn()) {
+        StepBoneGlows(*animation);
     }
 }
 

@@ -121,6 +121,12 @@ public:
     // The bone's current matrix in the current animation; null without one or out of range.
     const plat::math::Matrix* GetBoneMatrix(int bone) const;
     bool IsFadedOut() const { return alpha < kDrawThreshold; }
+    // The animation of motion slot 0..8 of the loaded model, or null.
+    CAniData* MotionAnimationOf(int32_t slot) const { return MotionAnimation(slot); }
+    bool HasMotion(int32_t slot) const { return MotionAnimation(slot) != nullptr; }
+    // Worn as a character's wings: placed on the owner's wing bone (attachment) under the
+    // device's current world, lit as the world's entities, drawn whatever its alpha.
+    void RenderAsWings(const plat::math::Matrix& attachment);
     const MONSTER_INFO* GetInfo() const;
     bool ModelLoaded() const;
     // The scale the model is drawn at (size class, the infinite dungeon's or the scale field).
@@ -212,6 +218,8 @@ private:
     void StartEffect(CEffectData& file, int effectId, int row, AdjustEntry adjust,
                      FinishSystem finish);
     void DrawMeshes(const CAniData* animation);
+    // The glows on the model's attachment bones, stepped and drawn under the world matrix.
+    void StepBoneGlows(const CAniData& animation);
     void SelectModelEffectTexture(const CParticleSystem& system) const;
 };
 
