@@ -2,7 +2,9 @@
 // the archive: every effect file of the effect-list rows (each a small file of one template), the
 // model lists, the NPC and kill-status tables. The arrow and drop models, which need a device,
 // are left out of both. Target: BM_PreloadWorldResources takes at most 3 times as long as
-// BM_ReadSameFiles in the same run.
+// BM_ReadSameFiles in the same run. BM_ReadAndDecipherSameFiles adds what the table format itself
+// asks of any reader: the enciphered data files (the NPC tables, the kill status) deciphered once
+// each, which neither the archive read nor the target's floor includes.
 
 #include <benchmark/benchmark.h>
 
@@ -108,6 +110,32 @@ void BM_ReadSameFiles(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadSameFiles)->Unit(benchmark::kMillisecond);
+
+void BM_ReadAndDecipherSameFiles(benchmark::State& state) {
+    Fixture& f = Shared();
+    std::vector<uint8_t> buffer;
+    for (auto _ : state) {
+        for (const std::string& path : f.paths) {
+            CAssetFile file;
+            if (!file.Open(path)) {
+                state.SkipWithError(("missing " + path).c_str());
+                return;
+            }
+            buffer.resize(static_cast<size_t>(file.BytesLeft()));
+            file.Read(buffer.data(), static_cast<uint32_t>(buffer.size()));
+            if (buffer.size() > kDataFileHeaderSize && IsDataFileSignature(buffer.data())) {
+                size_t length = buffer.size() - kDataFileHeaderSize;
+                buffer.resize(buffer.size() + 16);  // room for the last block's rounding
+                if (!qzEnc::DecryptInPlace(buffer.data() + kDataFileHeaderSize, length)) {
+                    state.SkipWithError(("cannot decipher " + path).c_str());
+                    return;
+                }
+            }
+            benchmark::DoNotOptimize(buffer.data());
+        }
+    }
+}
+BENCHMARK(BM_ReadAndDecipherSameFiles)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

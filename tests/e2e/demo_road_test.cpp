@@ -404,6 +404,62 @@ TEST(GlDemoCreationRoadTest, CreateThenBackThenIntoTheGame) {
                   "game 0x0107 SendWorld_Leave"}));
 }
 
+// A player in the world whom the server moves about: sent back to the character select, the
+// player chooses again and enters the world once more, and the server's quit order then ends
+// the program (status 0) without the pilot closing anything.
+TEST(GlDemoWorldTest, TheServerSendsThePlayerBackToTheSelectThenTellsItToQuit) {
+    using velmor::practice::PracticeWorldEvent;
+    using velmor::practice::PracticeWorldEventKind;
+    TempDir dir;
+    const std::string game = dir / "game";
+    const std::string shots = dir / "shots";
+    std::filesystem::create_directories(game);
+    velmor::demo::WriteDemoData(velmor::demo::BuildDemoData(), game);
+    std::filesystem::copy_file(VELMOR_CLIENT_PROGRAM, game + "/velmor");
+
+    PracticeOptions options;
+    options.address = "127.0.3.4";
+    options.characters = true;
+    options.graceTime = 2s;
+    options.firstClientTime = kDeadline;
+    options.worldEvents = {{PracticeWorldEvent{1500ms, PracticeWorldEventKind::ReturnToSelect}},
+                           {PracticeWorldEvent{1500ms, PracticeWorldEventKind::Quit}}};
+    PracticeServer server(options);
+    ASSERT_TRUE(server.Start()) << server.Error();
+    // The pilot chooses and starts, and never closes the window itself.
+    const pid_t client =
+        Spawn({game + "/velmor", "start", options.address, "demo"}, game,
+              {"VELMOR_GFX=gl", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+               "ALSOFT_DRIVERS=null", "XDG_RUNTIME_DIR=" + dir.Path(),
+               "VELMOR_SCENE_SHOTS=" + shots, "VELMOR_DEMO_PILOT=1"},
+              dir / "client.txt");
+    ASSERT_GT(client, 0);
+
+    Shot inGame;
+    ASSERT_TRUE(WaitForShot(shots + "/5-in-game.bmp", inGame))
+        << velmor::test::ReadFileText(dir / "client.txt");
+    // Back on the select, the character is chosen again and the world entered a second time.
+    const int second = server.WaitForLine("game 0x0201 SendChar_RequestSelf", kDeadline,
+                                          static_cast<size_t>(server.WaitForLine(
+                                              "game 0x0201 SendChar_RequestSelf", kDeadline)) +
+                                              1);
+    EXPECT_GE(second, 0) << velmor::test::ReadFileText(dir / "client.txt");
+    EXPECT_EQ(WaitExit(client, kDeadline), 0) << velmor::test::ReadFileText(dir / "client.txt");
+    const std::string printed = velmor::test::ReadFileText(dir / "client.txt");
+    EXPECT_EQ(printed.find("demo pilot: closing the window"), std::string::npos) << printed;
+    ASSERT_TRUE(server.WaitDone(10s));
+    const std::vector<std::string> requests = Requests(server);
+    const std::vector<std::string> road = {
+        "game 0x0120 SendCharSelect_Op0120", "game 0x0104 SendCharSelect_Op0104",
+        "game 0xB106 SendBank_OpB106",       "game 0x0201 SendChar_RequestSelf",
+        "game 0x0120 SendCharSelect_Op0120", "game 0x0104 SendCharSelect_Op0104",
+        "game 0x0201 SendChar_RequestSelf"};
+    ASSERT_GE(requests.size(), 4 + road.size()) << testing::PrintToString(requests);
+    EXPECT_EQ(std::vector<std::string>(requests.begin() + 4, requests.begin() + 4 + road.size()),
+              road)
+        << testing::PrintToString(requests);
+}
+
 INSTANTIATE_TEST_SUITE_P(Accounts, GlDemoRoadTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "WithCharacters" : "WithoutCharacters";

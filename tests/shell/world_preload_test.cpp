@@ -14,11 +14,14 @@
 #include "app/shell/game_windows.h"
 #include "app/shell/preload_steps.h"
 #include "app/shell/world_preload.h"
+#include "app/sound/sound_manager.h"
+#include "app/sound/sound_output.h"
 #include "asset/archive_writer.h"
 #include "asset/asset_access.h"
 #include "corelibs/qzcommon/enc.h"
 #include "effect/effect_list.h"
 #include "model/monster_data.h"
+#include "platform/audio/recording_sound_device.h"
 #include "scene/entity/entity_quadtree.h"
 #include "state/game_data.h"
 #include "tables/sdata/data_file_header.h"
@@ -26,7 +29,9 @@
 #include "tests/support/common_tables_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
+#include "tests/net/recording_transport.h"
 #include "tools/writers/effect_file_writer.h"
+#include "tools/writers/wav_writer.h"
 #include "world/entity/item.h"
 #include "world/entity/monster.h"
 
@@ -245,6 +250,50 @@ TEST_F(WorldPreloadTest, TheReleaseEmptiesWhatThePreloadFilled) {
     EXPECT_EQ(GameWindowManager(), nullptr);
     // Running it again, or with nothing preloaded, is harmless.
     ReleaseWorldResources();
+}
+
+TEST_F(WorldPreloadTest, TheBankRequestIsTheLastThingSent) {
+    Mount(CommonPreloadFiles());
+    RecordingTransport transport;
+    ASSERT_EQ(PreloadWorldResources(), 1) << m_steps.back();
+    ASSERT_FALSE(transport.Sent().empty());
+    const std::vector<uint8_t>& last = transport.Sent().back();
+    ASSERT_GE(last.size(), 2u);
+    EXPECT_EQ(last[0], 0x06);
+    EXPECT_EQ(last[1], 0xB1);
+    EXPECT_EQ(std::count_if(transport.Sent().begin(), transport.Sent().end(),
+                            [](const std::vector<uint8_t>& r) {
+                                return r.size() >= 2 && r[0] == 0x06 && r[1] == 0xB1;
+                            }),
+              1);
+}
+
+// Only one combat sound is in the archive and one is damaged: the one loads with its buffers
+// under its id, the missing and damaged ones are skipped, and the preload goes on to the end.
+TEST_F(WorldPreloadTest, CombatSoundsLoadUnderTheirIdsAndTheirFailuresAreIgnored) {
+    auto device = std::make_shared<plat::RecordingSoundDevice>();
+    SetSoundDeviceFactory([device] { return device; });
+    std::vector<ArchiveFile> files = CommonPreloadFiles();
+    files.emplace_back("sound/ch_hum_dam.wav", WriteWav(1, 22050, 16, PatternBytes(64)));
+    files.emplace_back("sound/ch_huw_dam.wav", Bytes{'R', 'I', 'F', 'F', 1, 2});
+    Mount(files);
+    for (const auto& [tier, buffers] : {std::pair{2, 5u}, std::pair{0, 3u}}) {
+        SCOPED_TRACE(testing::Message() << "tier " << tier);
+        ASSERT_TRUE(g_SoundManager.Init());
+        g_Settings.m_nMemoryTier = tier;
+        m_steps.clear();
+        ASSERT_EQ(PreloadWorldResources(), 1) << m_steps.back();
+        EXPECT_EQ(m_steps.back(), "bank request");
+        CSoundSampleSet* set = g_SoundManager.GetIdPool().Find(2 * 65536 + 20);
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ(set->GetFileName(), "ch_hum_dam.wav");
+        EXPECT_EQ(set->GetBufferCount(), buffers);
+        EXPECT_EQ(g_SoundManager.GetIdPool().Find(3 * 65536 + 20), nullptr);
+        EXPECT_EQ(g_SoundManager.GetIdPool().Find(4 * 65536 + 20), nullptr);
+        EXPECT_EQ(g_SoundManager.GetIdPool().GetIdCount(), 1u);
+        g_SoundManager.Release();
+    }
+    SetSoundDeviceFactory(nullptr);
 }
 
 }  // namespace

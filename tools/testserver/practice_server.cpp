@@ -184,6 +184,7 @@ public:
     uint32_t AccountValue() const override { return m_server.m_accountValue; }
     const std::vector<uint8_t>& SessionValue() const override { return m_server.m_sessionValue; }
     uint8_t& AccountFaction() override { return m_server.m_faction; }
+    int& WorldEntries() override { return m_server.m_worldEntries; }
     void Note(const std::string& line) override { m_server.Log(line); }
     void Close() override {
         if (m_fd >= 0) {

@@ -43,6 +43,15 @@ struct PracticeServerEntry {
 // status the list draws.
 std::vector<PracticeServerEntry> DefaultServerList();
 
+// What the game server does by itself a while after the client entered the world (it asks for
+// its own character then): sends it back to the character select (0x0107, then the account's
+// character list again, as after a leave), or tells it to quit (0x010D).
+enum class PracticeWorldEventKind { ReturnToSelect, Quit };
+struct PracticeWorldEvent {
+    std::chrono::milliseconds after{0};
+    PracticeWorldEventKind kind = PracticeWorldEventKind::ReturnToSelect;
+};
+
 struct PracticeOptions {
     std::string address = "127.0.0.1";
     uint16_t loginPort = 30800;
@@ -66,6 +75,9 @@ struct PracticeOptions {
     // ... or when no connection was open for this time after one closed (the client moves from
     // the login server to the game server and back within it).
     std::chrono::milliseconds graceTime{5000};
+    // The events of each entry into the world in turn (the first list for the first entry, ...);
+    // entries past the lists' end have none.
+    std::vector<std::vector<PracticeWorldEvent>> worldEvents;
     // A hard bound on one run, whatever the client does.
     std::chrono::milliseconds maxRunTime{3600000};
 };
@@ -87,6 +99,8 @@ public:
     virtual const std::vector<uint8_t>& SessionValue() const = 0;
     // The account's faction: 2 until the player chooses 0 (Light) or 1 (Fury).
     virtual uint8_t& AccountFaction() = 0;
+    // How many times the client entered the world so far.
+    virtual int& WorldEntries() = 0;
     virtual void Note(const std::string& line) = 0;
     virtual void Close() = 0;
 };
@@ -153,6 +167,7 @@ private:
     uint32_t m_accountValue = 0;
     std::vector<uint8_t> m_sessionValue;
     uint8_t m_faction = 2;
+    int m_worldEntries = 0;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     std::string m_error;

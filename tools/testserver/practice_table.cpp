@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -117,17 +118,25 @@ std::vector<velmor::test::CharSlot> PracticeCharacters() {
     return slots;
 }
 
-void SendAccount(PracticeSession& s) {
+void SendAccount(PracticeSession& s, std::chrono::milliseconds after = std::chrono::milliseconds(-1)) {
     // The five character slots, then the account's faction (2: none chosen yet), which is also
     // the client's sign that the character list is complete.
+    // Sent at once, or all after `after` (in order).
+    const auto send = [&](uint16_t opcode, const std::vector<uint8_t>& fields) {
+        if (after.count() < 0) {
+            s.Send(opcode, fields);
+        } else {
+            s.SendLater(after, opcode, fields);
+        }
+    };
     for (int slot = 0; slot < kCharacterSlots; ++slot) {
         if (s.Options().characters) {
-            s.Send(0x0101, velmor::test::CharSlotFields(PracticeCharacters()[slot]));
+            send(0x0101, velmor::test::CharSlotFields(PracticeCharacters()[slot]));
         } else {
-            s.Send(0x0101, PacketWriter().U8(static_cast<uint8_t>(slot)).U32(0).Data());
+            send(0x0101, PacketWriter().U8(static_cast<uint8_t>(slot)).U32(0).Data());
         }
     }
-    s.Send(0x0109, PacketWriter().U8(s.AccountFaction()).U8(0).Data());
+    send(0x0109, PacketWriter().U8(s.AccountFaction()).U8(0).Data());
 }
 
 uint32_t CharacterIdOf(const std::vector<uint8_t>& fields) {
@@ -235,6 +244,30 @@ void FactionSelect(PracticeSession& s, const std::vector<uint8_t>& fields) {
     s.Send(0x0109, PacketWriter().U8(fields[0]).U8(1).Data());
 }
 
+// The client asks for its own character once it stands in the world: the entry's scripted
+// events are timed from here.
+void RequestSelf(PracticeSession& s, const std::vector<uint8_t>&) {
+    const int entry = s.WorldEntries()++;
+    const auto& events = s.Options().worldEvents;
+    if (entry < 0 || static_cast<size_t>(entry) >= events.size()) {
+        return;
+    }
+    for (const PracticeWorldEvent& event : events[static_cast<size_t>(entry)]) {
+        switch (event.kind) {
+        case PracticeWorldEventKind::ReturnToSelect:
+            s.Note("# game: sending the client back to the character select");
+            s.SendLater(event.after, 0x0107, {});
+            // The select shows the account's characters again.
+            SendAccount(s, event.after);
+            break;
+        case PracticeWorldEventKind::Quit:
+            s.Note("# game: telling the client to quit");
+            s.SendLater(event.after, 0x010D, {});
+            break;
+        }
+    }
+}
+
 void WorldLeave(PracticeSession& s, const std::vector<uint8_t>&) {
     // Back to the character selection (the client sends it too when it shuts down).
     s.Send(0x0107);
@@ -272,7 +305,7 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         // In the game: the first load's bank request and the client asking for its own character
         // (the world's answer comes later).
         {P::Game, 0xB106, "SendBank_OpB106", nullptr},
-        {P::Game, 0x0201, "SendChar_RequestSelf", nullptr},
+        {P::Game, 0x0201, "SendChar_RequestSelf", RequestSelf},
         {P::Game, 0x010B, "SendQuickSlot_Layout", nullptr},
         {P::Game, 0x0107, "SendWorld_Leave", WorldLeave},
         {P::Game, 0x010D, "SendWorld_Quit", WorldQuit},

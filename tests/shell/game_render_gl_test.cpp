@@ -1,0 +1,129 @@
+// One game frame through OpenGL (SDL's offscreen driver on Mesa): the in-game scene's frame over
+// a flat green field, read back and probed above and below the horizon.
+
+#include <gtest/gtest.h>
+
+#include "app/render/frame_time.h"
+#include "app/render/render_device.h"
+#include "app/settings/settings.h"
+#include "app/settings/view_range.h"
+#include "app/shell/in_game_scene.h"
+#include "asset/asset_hooks.h"
+#include "scene/core/scene_texture.h"
+#include "scene/entity/entity_quadtree.h"
+#include "scene/render/camera.h"
+#include "scene/render/render_context.h"
+#include "scene/terrain/roam_scene.h"
+#include "scene/terrain/terrain_draw.h"
+#include "tests/model/model_fixture.h"
+#include "tests/support/picture_compare.h"
+#include "tests/support/world_builder.h"
+#include "world/world_frame.h"
+#include "world/world_mgr.h"
+
+namespace {
+
+using namespace plat::gfx;
+using plat::math::Vec3;
+using velmor::test::Picture;
+using velmor::test::PixelProbe;
+using velmor::test::ProbeMatches;
+using velmor::test::WorldBuilder;
+
+constexpr uint32_t kSize = 64;
+constexpr Color kSkyColour = 0xFF3060A0;
+constexpr Color kGroundColour = 0xFF20C040;
+
+class GameRenderGlTest : public model_test::ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        CreateGlDevice(kSize);
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        SRenderContext::Get()->SetDevice(CRenderDevice::Get().GetDevice());
+        ASSERT_TRUE(InitTerrainPools());
+        FreeTerrainBatches();
+        ASSERT_TRUE(AllocTerrainBatches());
+        SetTerrainCamera(&g_Camera);
+        GetAssetHooks().sceneAssetContainer = &SetSceneAssetContainer;
+        for (const auto& [path, bytes] : WorldBuilder::FieldFiles()) {
+            AddFile(path, bytes);
+        }
+        Mount();
+        WorldBuilder build(g_WorldMgr);
+        ASSERT_TRUE(build.ScreenQuad());
+        ASSERT_TRUE(
+            build.Field(WorldBuilder::Steps([](int32_t, int32_t) { return uint16_t{10000}; })));
+        g_TerrainDraw.layers.reset(new STerrainLayer[1]);
+        g_TerrainDraw.layerCapacity = g_TerrainDraw.layerCount = 1;
+        STerrainLayer& layer = g_TerrainDraw.layers[0];
+        ASSERT_TRUE(layer.list.Allocate());
+        layer.detail.m_pTexture =
+            velmor::test::MakeTexture(*device_, 4, 4, Picture(4 * 4, kGroundColour));
+        layer.scale = 0.25f;
+        STerrainBlock& block = g_WorldMgr.terrain.Block(0);
+        block.alphaMaps[0].m_pTexture =
+            velmor::test::MakeTexture(*device_, 4, 4, Picture(4 * 4, 0xFF808080u));
+        block.lightmap.m_pTexture =
+            velmor::test::MakeTexture(*device_, 4, 4, Picture(4 * 4, 0xFFFFFFFFu));
+        g_WorldMgr.terrain.LinkAll();
+        SetViewRange(2);
+        ResetWorldFrameState();
+        ResetEntityCullState();
+        g_WorldMgr.quadTrees[0].Configure(WorldBuilder::kFieldSize);
+        // The game's projection over the view table's far distance, the fog fully open.
+        g_Settings.m_ViewDistance[kViewKindFar] = 1000.0f;
+        g_Settings.m_fFogStart = g_Settings.m_ViewDistance[kViewKindFogStart];
+        g_Settings.m_fFogEnd = g_Settings.m_ViewDistance[kViewKindFogEnd];
+        g_fFrameElapsedTime = 0.0f;
+        // The camera at 10 above the ground, looking ahead and a little down.
+        const Vec3 eye{512.0f, 10.0f, 400.0f}, lookAt{512.0f, 5.0f, 460.0f};
+        g_Camera.m_vEye = eye;
+        g_Camera.m_vLookAt = lookAt;
+        g_Camera.m_vUp = {0.0f, 1.0f, 0.0f};
+        g_Camera.SetProjection(0.785398163f, 1.25f, 0.1f, 1000.0f);
+        CRenderDevice::Get().SetView(eye, lookAt, {0.0f, 1.0f, 0.0f});
+        g_WorldMgr.sky->m_fBrightness = 1.0f;  // full light: the overlay adds nothing
+    }
+    void TearDown() override {
+        g_WorldMgr.quadTrees[0].Clear();
+        g_WorldMgr.ClearWorld(true);
+        g_WorldMgr.terrain.Unload();
+        FreeTerrainBatches();
+        FreeTerrainNodePool();
+        ResetEntityCullState();
+        ResetWorldFrameState();
+        g_Camera.SetDefaults();
+        SRenderContext* context = SRenderContext::Get();
+        context->Destroy();
+        context->SetDevice(nullptr);
+        context->device = nullptr;
+        ResetAssetHooks();
+        ResetSettings();
+        ModelTest::TearDown();
+    }
+};
+
+TEST_F(GameRenderGlTest, TheFrameShowsTheSkyAboveTheHorizonAndTheGroundBelowIt) {
+    if (IsSkipped()) {
+        return;
+    }
+    IDevice& d = *device_;
+    ASSERT_EQ(d.BeginScene(), Result::Ok);
+    d.Clear({}, clear::Target | clear::ZBuffer, kSkyColour, 1.0f, 0);
+    RenderGameScene();
+    ASSERT_EQ(d.EndScene(), Result::Ok);
+    const Picture picture = velmor::test::ReadSurface(d, *d.GetBackBuffer(0, 0));
+    ASSERT_EQ(picture.size(), kSize * kSize);
+    EXPECT_TRUE(ProbeMatches(picture, kSize, {"sky above the horizon", 32, 2, kSkyColour}));
+    for (const int x : {4, 32, 60}) {
+        const uint32_t ground = picture[60 * kSize + x];
+        const uint32_t r = ground >> 16 & 0xFF, g = ground >> 8 & 0xFF, b = ground & 0xFF;
+        EXPECT_GT(g, r + 40) << "the ground at " << x << std::hex << ": " << ground;
+        EXPECT_GT(g, b + 40) << "the ground at " << x << std::hex << ": " << ground;
+    }
+}
+
+}  // namespace
