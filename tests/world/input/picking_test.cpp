@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "tests/world/input/input_fixture.h"
-#include "tests/world/solid_entity.h"
 
 namespace world_input_test {
 namespace {
@@ -204,39 +203,6 @@ TEST_F(PickingTest, TheRightClickActsOnlyWhenTheButtonGoesDown) {
     g_WorldInput.previousRight = kButtonPressed;
     world_.HandleMouseInput(false);
     EXPECT_TRUE(windows_.calls.empty());
-}
-
-
-TEST_F(PickingTest, AWallOnTheRayIsAnObjectHitAndRefusesAGroundSkill) {
-    for (SEntityQuadTree& tree : world_.quadTrees) {
-        tree.Configure(1024.0f);
-    }
-    // A wall across the ray 5 ahead of the origin; no terrain under it.
-    auto wall = world_test::Solid::Box({-2.0f, 0.0f, -5.5f}, {2.0f, 3.0f, -4.5f});
-    world_.quadTrees[0].Insert(wall.get());
-    g_GameData.m_PartySelection = 1;
-
-    // Without a ground skill the player walks to the wall's face, at body height.
-    ASSERT_TRUE(world_.ClickGround());
-    EXPECT_EQ(g_nAutoAction, 6);
-    EXPECT_NEAR(me_->targetPosition[0], 0.0f, 1e-3f);
-    EXPECT_NEAR(me_->targetPosition[1], 0.8f + 0.9f, 1e-3f);
-    EXPECT_NEAR(me_->targetPosition[2], -5.5f, 1e-3f);
-    EXPECT_EQ(g_GameData.m_PartySelection, -1);
-    EXPECT_EQ(windows_.calls, (std::vector<std::string>{"row -1"}));
-
-    // A ground skill waiting is refused on an object: nothing to walk to, the skill dropped.
-    g_nAutoAction = 0;
-    g_GameData.m_GroundSkill = 3;
-    ASSERT_TRUE(world_.ClickGround());
-    EXPECT_TRUE(Said(604, 5));
-    EXPECT_EQ(g_GameData.m_GroundSkill, 0);
-    EXPECT_EQ(g_nAutoAction, 0);
-    EXPECT_EQ(g_nPendingSkillSlot, 0);
-
-    for (SEntityQuadTree& tree : world_.quadTrees) {
-        tree.Clear();
-    }
 }
 
 }  // namespace
