@@ -505,7 +505,6 @@ void CWorldMgr::StepAutoAction() {
         if (npc->running != 0) {
             SendNpc_Talk(npc->objectId);
         }
-        g_GameData.m_DialogueDistanceNpc = npc->objectId;
         windows.OpenDialogueWindow();
         g_WorldInput.monsterAttackStarted = 1;
         return;
@@ -570,7 +569,8 @@ void CWorldMgr::UseQuickSlotSkill() {
 }
 
 void CWorldMgr::StopMovingAttack() {
-    if (moveState != 1 ||
+    const bool moved = moveState == 1 || g_PlayerMovement.moveKind != 0;
+    if (!moved ||
         (g_WorldInput.playerAttackStarted == 0 && g_WorldInput.monsterAttackStarted == 0)) {
         return;
     }

@@ -2,6 +2,7 @@
 // hot keys and target keys, the commands windows leave for the world, the movement steps and the
 // auto action, the clicks, the target announce and the end-of-frame steps.
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/input/input.h"
@@ -21,6 +22,7 @@
 #include "tables/text/system_message.h"
 #include "ui/framework/window/modal_message_box.h"
 #include "world/input/input_state.h"
+#include "world/input/movement.h"
 #include "world/input/world_windows.h"
 #include "world/world_input.h"
 #include "world/world_mgr.h"
@@ -51,7 +53,11 @@ constexpr int kKeyF12 = 88;
 constexpr int kKeyPrintScreen = 183;
 // Key bindings used here.
 constexpr int kBindTurnLeft = 0, kBindForward = 1, kBindStrafeLeft = 2, kBindNextTarget = 3,
-              kBindSit = 4, kBindTurnRight = 5, kBindBack = 6, kBindStrafeRight = 7;
+              kBindSit = 4, kBindTurnRight = 5, kBindBack = 6, kBindStrafeRight = 7,
+              kBindJump = 9;
+constexpr float kPassengerLookAtRise = 0.49999994f;
+constexpr float kPassengerEyeAboveGround = 0.5f;
+constexpr float kPassengerDungeonEyeCap = 3.0f;
 
 constexpr int32_t kMsgScreenshot = 359;
 constexpr int32_t kMsgScreenshotFailed = 360;
@@ -274,6 +280,34 @@ void PartyTargetKeys(CCharacter& me) {
     }
 }
 
+// A passenger on another character's ride: the jump key asks to get off, once per press, unless
+// the player is busy or held; the carrier learns who rides with it and the camera follows.
+void RideAsPassenger(CWorldMgr& world, CCharacter& me) {
+    const bool busy = me.state == 2 || me.state == 3 || me.state == 9;
+    if (g_bTextInputActive == 0 && !busy && !g_GameData.IsMovementLocked() &&
+        BindingPressed(kBindJump)) {
+        SendWorld_Op021C();
+    }
+    if (me.state == 1) {
+        world.moveState = 1;
+    }
+    if (CCharacter* carrier = world.FindCharacter(static_cast<uint32_t>(me.passenger))) {
+        carrier->passengerId = me.objectId;
+    }
+    const Vec3 player{me.position[0], me.position[1], me.position[2]};
+    SCameraFollow& camera = world.camera;
+    camera.m_vTargetLookAt = player + Vec3{0.0f, kPassengerLookAtRise, 0.0f};
+    if (!world.IsCameraNearPlayer()) {
+        Vec3& eye = camera.m_vTargetEye;
+        float lowest = world.GetGroundHeight(eye.x, eye.z) + kPassengerEyeAboveGround;
+        if (world.isDungeon != 0) {
+            lowest = std::min(lowest, player.y + kPassengerDungeonEyeCap);
+        }
+        eye.y = std::max(eye.y, lowest);
+    }
+    world.UpdateCamera(1);
+}
+
 }  // namespace
 
 int CWorldMgr::HandleKeyboardInput() {
@@ -326,6 +360,11 @@ int CWorldMgr::HandleMouseInput(bool windowTookInput) {
     if (me->motion == 101) {
         return 1;
     }
+    // Moving is told afresh each frame by whatever moves the player; a stop at a goal (2) stands
+    // until the player moves again.
+    if (moveState == 1) {
+        moveState = 0;
+    }
     g_PlayerMovement.previousState = me->state;
     if (me->onLadder != 0) {
         if (g_bTextInputActive == 0) {
@@ -364,6 +403,11 @@ int CWorldMgr::HandleMouseInput(bool windowTookInput) {
         if (member != nullptr && member->stealth != 1) {
             SetTarget(*me, member->targetKind, member->targetId);
         }
+    }
+
+    if (me->passenger != 0) {
+        RideAsPassenger(*this, *me);
+        return 1;
     }
 
     uint16_t& command = g_GameData.m_UiCommand;

@@ -488,6 +488,7 @@ void CWorldMgr::ChoosePlayerMotion() {
     }
     const int32_t kind = g_PlayerMovement.moveKind;
     if (kind != 0 && p->moveSpeed != kCannotMove) {
+        moveState = 1;
         g_GameData.m_RestFlag1 = 0;
         g_GameData.m_RestFlag2 = 0;
         if (p->state == kStateAttacking || p->state == kStateJumping || p->state == kStateCasting) {

@@ -238,7 +238,6 @@ TEST_F(AutoActionTest, AnNpcWithinReachOpensItsDialogue) {
     EXPECT_EQ(g_GameData.m_NpcType, 1u);
     EXPECT_EQ(g_GameData.m_DialogueNpcTypeId, 7);
     EXPECT_STREQ(g_GameData.m_NpcName, "Smith");
-    EXPECT_EQ(g_GameData.m_DialogueDistanceNpc, 200u);
     EXPECT_EQ(windows_.calls, (std::vector<std::string>{"dialogue"}));
     EXPECT_EQ(transport_.TakeHex(), (std::vector<std::string>{"040ec8000000"}));
     EXPECT_EQ(g_nAutoAction, 0);

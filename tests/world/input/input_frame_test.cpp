@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "tests/world/input/input_fixture.h"
 #include "ui/framework/window/modal_message_box.h"
@@ -39,12 +40,13 @@ TEST_F(InputFrameTest, GatesStopTheFrameWhereTheyStand) {
          0},
         {"shop under the mouse", [](WorldInputTest& t) { t.windows_.shopUnderMouse = true; }, {}, 0},
         {"motion 101", [](WorldInputTest& t) { t.me_->motion = 101; }, {}, 1},
-        {"on a ladder", [](WorldInputTest& t) { t.me_->onLadder = 1; }, {"ladder"}, 1},
+        // Past the gates moving is told afresh: the recorded steps move nobody.
+        {"on a ladder", [](WorldInputTest& t) { t.me_->onLadder = 1; }, {"ladder"}, 0},
         {"a window took the input",
          [](WorldInputTest&) {},
          {"step", "typing-run", "keys", "motion", "jump", "physics", "follow", "npc-distance",
           "areas"},
-         1},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -427,6 +429,57 @@ TEST_F(InputFrameTest, TheKeyboardOnlyStepTakesScreenshots) {
     Press(kF12);
     EXPECT_EQ(world_.HandleKeyboardInput(), 1);
     EXPECT_TRUE(Said(360, 5));
+}
+
+
+TEST_F(InputFrameTest, APassengerMayOnlyGetOffAndTheCameraFollowsIt) {
+    constexpr int kSpace = 57;
+    CCharacter* carrier = AddPlayer(50, {0, 0, 0}, 0);
+    me_->passenger = 50;
+    Place(*me_, {2.0f, 1.0f, 3.0f});
+    world_.camera.m_vTargetEye = {2.0f, -4.0f, -7.0f};  // 10 behind, under the ground
+    me_->state = 1;
+    EXPECT_EQ(Frame(), 1);
+    EXPECT_EQ(world_.steps, (std::vector<std::string>{"step", "camera"}));
+    EXPECT_EQ(world_.moveState, 1);
+    EXPECT_EQ(carrier->passengerId, kMe);
+    EXPECT_TRUE(transport_.TakeHex().empty());
+    const Vec3 lookAt = world_.camera.m_vTargetLookAt;
+    EXPECT_FLOAT_EQ(lookAt.y, 1.0f + 0.49999994f);
+    EXPECT_FLOAT_EQ(lookAt.x, 2.0f);
+    EXPECT_FLOAT_EQ(world_.camera.m_vTargetEye.y, 0.5f);  // the flat ground + 0.5
+
+    // Space asks to get off once per press: held, it sends nothing more.
+    me_->state = 0;
+    Press(kSpace);
+    world_.HandleMouseInput(false);
+    EXPECT_EQ(transport_.TakeHex(), (std::vector<std::string>{"1c02"}));
+    keyboard_.m_State[static_cast<size_t>(keyboard_.m_nPrevious)][kSpace] = 0x80;
+    Frame();
+    EXPECT_TRUE(transport_.TakeHex().empty());
+
+    // Busy, held or typing players stay on; a camera near the player is left where it is.
+    struct Case {
+        const char* name;
+        std::function<void(CCharacter&)> arrange;
+    } cases[] = {
+        {"jumping", [](CCharacter& c) { c.state = 3; }},
+        {"attacking", [](CCharacter& c) { c.state = 2; }},
+        {"casting", [](CCharacter& c) { c.state = 9; }},
+        {"typing", [](CCharacter&) { g_bTextInputActive = 1; }},
+        {"held", [](CCharacter&) { g_GameData.m_ControlModeB = 1; }},
+    };
+    for (const Case& c : cases) {
+        me_->state = 0;
+        g_bTextInputActive = 0;
+        g_GameData.m_ControlModeB = 0;
+        world_.camera.m_vTargetEye = {2.0f, -0.5f, 1.0f};
+        c.arrange(*me_);
+        Press(kSpace);
+        Frame();
+        EXPECT_TRUE(transport_.TakeHex().empty()) << c.name;
+        EXPECT_FLOAT_EQ(world_.camera.m_vTargetEye.y, -0.5f) << c.name;
+    }
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ protected:
     static constexpr float kStand = 0.9f;  // body centre over flat ground
 
     void SetUp() override {
+        savedCamera_ = g_Camera;
         plat::SetClock(&clock_);
         clock_.SetMilliseconds(100000);
         plat::ResetRand();
@@ -105,6 +106,7 @@ protected:
         ResetSettings();
         plat::ResetRand();
         plat::SetClock(nullptr);
+        g_Camera = savedCamera_;  // the game scene's step moves the scene camera
     }
 
     // Defined by the tests that load world objects.
@@ -173,6 +175,7 @@ protected:
     SMouseDevice mouse_;
     RecordingTransport transport_;
     CCharacter* player_ = nullptr;
+    SCamera savedCamera_;
 };
 
 }  // namespace movement_test
