@@ -16,6 +16,7 @@
 #include "scene/terrain/roam_scene.h"
 #include "scene/terrain/terrain_draw.h"
 #include "tests/model/model_fixture.h"
+#include "tests/world/gl_field_fixture.h"
 #include "tests/support/picture_compare.h"
 #include "tests/support/world_builder.h"
 #include "world/world_frame.h"
@@ -34,75 +35,24 @@ constexpr uint32_t kSize = 64;
 constexpr Color kSkyColour = 0xFF3060A0;
 constexpr Color kGroundColour = 0xFF20C040;
 
-class GameRenderGlTest : public model_test::ModelTest {
+class GameRenderGlTest : public world_test::GlFieldTest {
 protected:
     void SetUp() override {
-        ModelTest::SetUp();
-        CreateGlDevice(kSize);
+        SetUpGlField(g_WorldMgr, kSize, kGroundColour);
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        SRenderContext::Get()->SetDevice(CRenderDevice::Get().GetDevice());
-        ASSERT_TRUE(InitTerrainPools());
-        FreeTerrainBatches();
-        ASSERT_TRUE(AllocTerrainBatches());
-        SetTerrainCamera(&g_Camera);
-        GetAssetHooks().sceneAssetContainer = &SetSceneAssetContainer;
-        for (const auto& [path, bytes] : WorldBuilder::FieldFiles()) {
-            AddFile(path, bytes);
-        }
-        Mount();
-        WorldBuilder build(g_WorldMgr);
-        ASSERT_TRUE(build.ScreenQuad());
-        ASSERT_TRUE(
-            build.Field(WorldBuilder::Steps([](int32_t, int32_t) { return uint16_t{10000}; })));
-        g_TerrainDraw.layers.reset(new STerrainLayer[1]);
-        g_TerrainDraw.layerCapacity = g_TerrainDraw.layerCount = 1;
-        STerrainLayer& layer = g_TerrainDraw.layers[0];
-        ASSERT_TRUE(layer.list.Allocate());
-        layer.detail.m_pTexture =
-            velmor::test::MakeTexture(*device_, 4, 4, Picture(4 * 4, kGroundColour));
-        layer.scale = 0.25f;
-        STerrainBlock& block = g_WorldMgr.terrain.Block(0);
-        block.alphaMaps[0].m_pTexture =
-            velmor::test::MakeTexture(*device_, 4, 4, Picture(4 * 4, 0xFF808080u));
-        block.lightmap.m_pTexture =
-            velmor::test::MakeTexture(*device_, 4, 4, Picture(4 * 4, 0xFFFFFFFFu));
-        g_WorldMgr.terrain.LinkAll();
-        SetViewRange(2);
-        ResetWorldFrameState();
-        ResetEntityCullState();
-        g_WorldMgr.quadTrees[0].Configure(WorldBuilder::kFieldSize);
         // The game's projection over the view table's far distance, the fog fully open.
         g_Settings.m_ViewDistance[kViewKindFar] = 1000.0f;
         g_Settings.m_fFogStart = g_Settings.m_ViewDistance[kViewKindFogStart];
         g_Settings.m_fFogEnd = g_Settings.m_ViewDistance[kViewKindFogEnd];
         g_fFrameElapsedTime = 0.0f;
-        // The camera at 10 above the ground, looking ahead and a little down.
-        const Vec3 eye{512.0f, 10.0f, 400.0f}, lookAt{512.0f, 5.0f, 460.0f};
-        g_Camera.m_vEye = eye;
-        g_Camera.m_vLookAt = lookAt;
-        g_Camera.m_vUp = {0.0f, 1.0f, 0.0f};
         g_Camera.SetProjection(0.785398163f, 1.25f, 0.1f, 1000.0f);
-        CRenderDevice::Get().SetView(eye, lookAt, {0.0f, 1.0f, 0.0f});
         g_WorldMgr.sky->m_fBrightness = 1.0f;  // full light: the overlay adds nothing
     }
     void TearDown() override {
-        g_WorldMgr.quadTrees[0].Clear();
-        g_WorldMgr.ClearWorld(true);
-        g_WorldMgr.terrain.Unload();
-        FreeTerrainBatches();
-        FreeTerrainNodePool();
-        ResetEntityCullState();
-        ResetWorldFrameState();
-        g_Camera.SetDefaults();
-        SRenderContext* context = SRenderContext::Get();
-        context->Destroy();
-        context->SetDevice(nullptr);
-        context->device = nullptr;
-        ResetAssetHooks();
+        TearDownGlField(g_WorldMgr);
         ResetSettings();
-        ModelTest::TearDown();
     }
 };
 

@@ -13,6 +13,7 @@
 #include "scene/terrain/terrain_draw.h"
 #include "state/game_data.h"
 #include "tests/model/model_fixture.h"
+#include "tests/world/gl_field_fixture.h"
 #include "tests/support/picture_compare.h"
 #include "tests/support/world_builder.h"
 #include "tools/writers/image_writer.h"
@@ -33,90 +34,24 @@ constexpr Color kGroundColour = 0xFF20C040;
 constexpr Color kBackground = 0xFF303030;
 constexpr Color kBar = 0xFFE02020;
 
-class NameTagsGlTest : public model_test::ModelTest {
+class NameTagsGlTest : public GlFieldTest {
 protected:
     void SetUp() override {
-        ModelTest::SetUp();
-        CreateGlDevice(kSize);
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        SRenderContext::Get()->SetDevice(CRenderDevice::Get().GetDevice());
-        ASSERT_TRUE(InitTerrainPools());
-        FreeTerrainBatches();
-        ASSERT_TRUE(AllocTerrainBatches());
-        SetTerrainCamera(&g_Camera);
-        GetAssetHooks().sceneAssetContainer = &SetSceneAssetContainer;
-        for (const auto& [path, bytes] : WorldBuilder::FieldFiles()) {
-            AddFile(path, bytes);
-        }
-        // The hit-point bar's two images, each of one colour.
-        AddFile("interface/Statusminibar/monster_hpbar_bg.tga",
-                velmor::test::WriteTga(128, 8, velmor::test::SolidTexels(128, 8, kBackground)));
-        AddFile("interface/Statusminibar/monster_hpbar.tga",
-                velmor::test::WriteTga(128, 8, velmor::test::SolidTexels(128, 8, kBar)));
-        Mount();
-        WorldBuilder build(world_);
-        ASSERT_TRUE(build.ScreenQuad());
-        ASSERT_TRUE(
-            build.Field(WorldBuilder::Steps([](int32_t, int32_t) { return uint16_t{10000}; })));
-        // One green layer over the whole field, under a light grey lightmap.
-        const Picture grey(4 * 4, 0xFF808080u);
-        g_TerrainDraw.layers.reset(new STerrainLayer[1]);
-        g_TerrainDraw.layerCapacity = g_TerrainDraw.layerCount = 1;
-        STerrainLayer& layer = g_TerrainDraw.layers[0];
-        ASSERT_TRUE(layer.list.Allocate());
-        layer.detail.m_pTexture =
-            velmor::test::MakeTexture(*device_, 4, 4, Picture(4 * 4, kGroundColour));
-        layer.scale = 0.25f;
-        STerrainBlock& block = world_.terrain.Block(0);
-        block.alphaMaps[0].m_pTexture = velmor::test::MakeTexture(*device_, 4, 4, grey);
-        block.lightmap.m_pTexture =
-            velmor::test::MakeTexture(*device_, 4, 4, Picture(4 * 4, 0xFFFFFFFFu));
-        world_.terrain.LinkAll();
-        SetViewRange(2);
-        ResetWorldFrameState();
-        ResetEntityCullState();
-        world_.quadTrees[0].Configure(WorldBuilder::kFieldSize);
-        // The camera at 10 above the ground, looking ahead and a little down.
-        CRenderDevice& rd = CRenderDevice::Get();
-        rd.SetView({512.0f, 10.0f, 400.0f}, {512.0f, 5.0f, 460.0f}, {0.0f, 1.0f, 0.0f});
-        g_Camera.SetProjection(0.785398163f, 1.0f, 0.1f, 1000.0f);
-        PlaceCamera({512.0f, 10.0f, 400.0f}, {512.0f, 5.0f, 460.0f});
+        SetUpGlField(world_, kSize, kGroundColour, [this] {
+            // The hit-point bar's two images, each of one colour.
+            AddFile("interface/Statusminibar/monster_hpbar_bg.tga",
+                    velmor::test::WriteTga(128, 8,
+                                           velmor::test::SolidTexels(128, 8, kBackground)));
+            AddFile("interface/Statusminibar/monster_hpbar.tga",
+                    velmor::test::WriteTga(128, 8, velmor::test::SolidTexels(128, 8, kBar)));
+        });
     }
     void TearDown() override {
-        world_.ClearWorld(true);
         g_GameData.m_TargetKind = 0;
-        world_.terrain.Unload();
-        FreeTerrainBatches();
-        FreeTerrainNodePool();
-        ResetEntityCullState();
-        ResetWorldFrameState();
-        g_Camera.SetDefaults();
-        SRenderContext* context = SRenderContext::Get();
-        context->Destroy();
-        context->SetDevice(nullptr);
-        context->device = nullptr;
-        ResetAssetHooks();
-        ModelTest::TearDown();
+        TearDownGlField(world_);
     }
 
-    void PlaceCamera(Vec3 eye, Vec3 lookAt) {
-        g_Camera.m_vEye = eye;
-        g_Camera.m_vLookAt = lookAt;
-        g_Camera.m_vUp = {0.0f, 1.0f, 0.0f};
-        g_Camera.ApplyView();
-        CRenderDevice::Get().SetView(eye, lookAt, {0.0f, 1.0f, 0.0f});
-    }
-
-    Picture Draw() {
-        IDevice& d = *device_;
-        EXPECT_EQ(d.BeginScene(), Result::Ok);
-        d.Clear({}, clear::Target | clear::ZBuffer, kClear, 1.0f, 0);
-        world_.Render();
-        EXPECT_EQ(d.EndScene(), Result::Ok);
-        return velmor::test::ReadSurface(d, *d.GetBackBuffer(0, 0));
-    }
+    Picture Draw() { return GlFieldTest::Draw(world_, kClear); }
 
     CWorldMgr world_;
 };
