@@ -38,6 +38,7 @@ public:
     uint32_t AccountValue() const override { return 4242; }
     const std::vector<uint8_t>& SessionValue() const override { return m_session; }
     uint8_t& AccountFaction() override { return m_faction; }
+    int& WorldEntries() override { return m_worldEntries; }
     void Note(const std::string& line) override { g_sink = g_sink + line.size(); }
     void Close() override {}
 
@@ -47,6 +48,7 @@ private:
     CServerCipher m_cipher{velmor::test::TestKeyPair1024()};
     std::vector<uint8_t> m_session = std::vector<uint8_t>(16, 0x51);
     uint8_t m_faction = 2;
+    int m_worldEntries = 0;
 };
 
 // The request of an input's first byte: a row of the table, or (past its end) an opcode no row
