@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "app/render/render_device.h"
@@ -44,6 +45,8 @@ protected:
     void TearDown() override {
         g_Settings.USER.TALK_BALLOON = 1;
         g_Settings.m_bInterfaceVisible = 1;
+        // The character's models come from the lists the fixture frees: it goes first.
+        character_.reset();
         EntityTest::TearDown();
     }
 
@@ -59,7 +62,8 @@ protected:
         return out;
     }
 
-    CCharacter c_;
+    std::optional<CCharacter> character_{std::in_place};
+    CCharacter& c_ = *character_;
 };
 
 TEST_F(CharacterChatTest, SayKeepsOneBalloonForFiveSeconds) {
