@@ -93,7 +93,8 @@ void BM_PreloadWorldResources(benchmark::State& state) {
 }
 BENCHMARK(BM_PreloadWorldResources)->Unit(benchmark::kMillisecond);
 
-void BM_ReadSameFiles(benchmark::State& state) {
+// Reads every file the preload reads, deciphering the enciphered tables when asked.
+void ReadSameFiles(benchmark::State& state, bool decipher) {
     Fixture& f = Shared();
     std::vector<uint8_t> buffer;
     for (auto _ : state) {
@@ -105,25 +106,8 @@ void BM_ReadSameFiles(benchmark::State& state) {
             }
             buffer.resize(static_cast<size_t>(file.BytesLeft()));
             file.Read(buffer.data(), static_cast<uint32_t>(buffer.size()));
-            benchmark::DoNotOptimize(buffer.data());
-        }
-    }
-}
-BENCHMARK(BM_ReadSameFiles)->Unit(benchmark::kMillisecond);
-
-void BM_ReadAndDecipherSameFiles(benchmark::State& state) {
-    Fixture& f = Shared();
-    std::vector<uint8_t> buffer;
-    for (auto _ : state) {
-        for (const std::string& path : f.paths) {
-            CAssetFile file;
-            if (!file.Open(path)) {
-                state.SkipWithError(("missing " + path).c_str());
-                return;
-            }
-            buffer.resize(static_cast<size_t>(file.BytesLeft()));
-            file.Read(buffer.data(), static_cast<uint32_t>(buffer.size()));
-            if (buffer.size() > kDataFileHeaderSize && IsDataFileSignature(buffer.data())) {
+            if (decipher && buffer.size() > kDataFileHeaderSize &&
+                IsDataFileSignature(buffer.data())) {
                 size_t length = buffer.size() - kDataFileHeaderSize;
                 buffer.resize(buffer.size() + 16);  // room for the last block's rounding
                 if (!qzEnc::DecryptInPlace(buffer.data() + kDataFileHeaderSize, length)) {
@@ -135,6 +119,11 @@ void BM_ReadAndDecipherSameFiles(benchmark::State& state) {
         }
     }
 }
+
+void BM_ReadSameFiles(benchmark::State& state) { ReadSameFiles(state, false); }
+BENCHMARK(BM_ReadSameFiles)->Unit(benchmark::kMillisecond);
+
+void BM_ReadAndDecipherSameFiles(benchmark::State& state) { ReadSameFiles(state, true); }
 BENCHMARK(BM_ReadAndDecipherSameFiles)->Unit(benchmark::kMillisecond);
 
 }  // namespace

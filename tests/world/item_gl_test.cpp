@@ -17,25 +17,12 @@ using namespace model_test;
 
 constexpr uint32_t kSize = 64;
 
-// A quad over x, y -0.5..0.5 at depth 0.5.
-std::vector<uint8_t> Quad() {
-    StaticMeshSpec spec;
-    for (auto [x, y, u, v] : {std::array{-0.5f, -0.5f, 0.0f, 1.0f},
-                              {0.5f, -0.5f, 1.0f, 1.0f},
-                              {-0.5f, 0.5f, 0.0f, 0.0f},
-                              {0.5f, 0.5f, 1.0f, 0.0f}}) {
-        spec.vertices.push_back({{x, y, 0.5f}, {0, 0, -1}, u, v});
-    }
-    spec.triangles = {{0, 1, 2}, {2, 1, 3}};
-    return WriteStaticMeshFile(spec);
-}
-
 class GlGroundItemTest : public ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
         for (const char* name : {"drop_item001", "drop_item002", "drop_item003", "gold"}) {
-            AddFile(std::string("item/3do/") + name + ".3DO", Quad());
+            AddFile(std::string("item/3do/") + name + ".3DO", WriteQuadMeshFile());
             AddFile(std::string("item/dds/") + name + ".DDS",
                     WriteDds(DdsKind::A8R8G8B8, 4, 4, {std::vector<uint8_t>(64, 0xFF)}));
         }

@@ -25,19 +25,6 @@ namespace {
 
 using plat::math::Matrix;
 
-// A quad over x, y -0.5..0.5 at z 0.5, facing -z.
-std::vector<uint8_t> Quad() {
-    StaticMeshSpec spec;
-    for (auto [x, y, u, v] : {std::array{-0.5f, -0.5f, 0.0f, 1.0f},
-                              {0.5f, -0.5f, 1.0f, 1.0f},
-                              {-0.5f, 0.5f, 0.0f, 0.0f},
-                              {0.5f, 0.5f, 1.0f, 0.0f}}) {
-        spec.vertices.push_back({{x, y, 0.5f}, {0, 0, -1}, u, v});
-    }
-    spec.triangles = {{0, 1, 2}, {2, 1, 3}};
-    return WriteStaticMeshFile(spec);
-}
-
 std::vector<uint8_t> White() {
     return WriteDds(DdsKind::A8R8G8B8, 4, 4, {std::vector<uint8_t>(64, 0xFF)});
 }
@@ -63,7 +50,7 @@ protected:
         for (int i = 0; i < 4; ++i) {
             AddFile(std::string("item/dds/") + names[i] + ".DDS", White());
             if (i < models) {
-                AddFile(std::string("item/3do/") + names[i] + ".3DO", Quad());
+                AddFile(std::string("item/3do/") + names[i] + ".3DO", WriteQuadMeshFile());
             }
         }
         for (const char* sound : {"ui_moneydrop1.wav", "ui_itemdrop1.wav", "ui_itemdrop2.wav"}) {
@@ -502,7 +489,7 @@ class HeldWeaponTest : public ItemTest {
 protected:
     void SetUp() override {
         ItemTest::SetUp();
-        AddFile("item/3do/blade.3DO", Quad());
+        AddFile("item/3do/blade.3DO", WriteQuadMeshFile());
         AddFile("item/dds/blade.DDS", White());
         LoadLists();
         ItemList(1);

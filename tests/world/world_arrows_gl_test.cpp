@@ -20,19 +20,6 @@ using namespace model_test;
 constexpr uint32_t kSize = 64;
 constexpr uint32_t kArrowColour = 0xFF30C060;
 
-// A quad over x, y -0.5..0.5 at depth 0.5.
-std::vector<uint8_t> Quad() {
-    StaticMeshSpec spec;
-    for (auto [x, y, u, v] : {std::array{-0.5f, -0.5f, 0.0f, 1.0f},
-                              {0.5f, -0.5f, 1.0f, 1.0f},
-                              {-0.5f, 0.5f, 0.0f, 0.0f},
-                              {0.5f, 0.5f, 1.0f, 0.0f}}) {
-        spec.vertices.push_back({{x, y, 0.5f}, {0, 0, -1}, u, v});
-    }
-    spec.triangles = {{0, 1, 2}, {2, 1, 3}};
-    return WriteStaticMeshFile(spec);
-}
-
 class GlArrowTest : public ModelTest {
 protected:
     void SetUp() override {
@@ -45,7 +32,7 @@ protected:
                 texels.push_back(static_cast<uint8_t>(kArrowColour >> shift));
             }
         }
-        AddFile("Item/3DO/arrow.3DO", Quad());
+        AddFile("Item/3DO/arrow.3DO", WriteQuadMeshFile());
         AddFile("Item/DDS/arrow.DDS", WriteDds(DdsKind::A8R8G8B8, 4, 4, {texels}));
         Mount();
         CreateGlDevice(kSize);

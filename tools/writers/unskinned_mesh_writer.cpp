@@ -25,6 +25,18 @@ void Name(PacketWriter& w, const std::string& name, std::optional<int32_t> lengt
 
 }  // namespace
 
+std::vector<uint8_t> WriteQuadMeshFile() {
+    StaticMeshSpec spec;
+    for (auto [x, y, u, v] : {std::array{-0.5f, -0.5f, 0.0f, 1.0f},
+                              {0.5f, -0.5f, 1.0f, 1.0f},
+                              {-0.5f, 0.5f, 0.0f, 0.0f},
+                              {0.5f, 0.5f, 1.0f, 0.0f}}) {
+        spec.vertices.push_back({{x, y, 0.5f}, {0, 0, -1}, u, v});
+    }
+    spec.triangles = {{0, 1, 2}, {2, 1, 3}};
+    return WriteStaticMeshFile(spec);
+}
+
 std::vector<uint8_t> WriteStaticMeshFile(const StaticMeshSpec& spec) {
     PacketWriter w;
     Name(w, spec.name, spec.nameLength);

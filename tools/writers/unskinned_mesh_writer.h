@@ -39,6 +39,8 @@ struct StaticMeshSpec {
 };
 
 std::vector<uint8_t> WriteStaticMeshFile(const StaticMeshSpec& spec);
+// One textured quad over x, y -0.5..0.5 at z 0.5, facing -z (u, v 0..1 from the top left).
+std::vector<uint8_t> WriteQuadMeshFile();
 
 struct EffectVertexSpec {
     Float3 position{};

@@ -320,6 +320,10 @@ protected:
     virtual float MonsterWidth(const CMonster& monster) const;
     // The motion of a ride, transformation or shape model for an action code.
     static int32_t ModelMotionFor(int32_t action, const CMonster& model);
+    // The mapped motion requested of a ride or shape model; false without one.
+    static bool RequestModelMotion(CMonster* model, int32_t action);
+    // The idle motion requested once, unless the character is idle or a request waits.
+    void RequestIdleOnce();
     // A model's attack frames a second by its speed class.
     static float ModelAttackRate(uint8_t speedClass);
     // The hit of a ride's or shape's attack at half its motion: the spark and swing sound,

@@ -260,20 +260,28 @@ void CCharacter::DropTransformModel() {
     }
     if (shapeModel != nullptr) {
         shapeModel->RequestMotion(kMonsterIdle);
-    } else if (motion != 0 && motionPending == 0) {
+    } else {
+        RequestIdleOnce();
+    }
+}
+
+void CCharacter::RequestIdleOnce() {
+    if (motion != 0 && motionPending == 0) {
         nextMotion = 0;
         motionBlend = 0.0f;
         motionPending = 1;
     }
 }
 
-bool CCharacter::RideMotionFor(int32_t action) {
-    if (rideModel == nullptr) {
+bool CCharacter::RequestModelMotion(CMonster* model, int32_t action) {
+    if (model == nullptr) {
         return false;
     }
-    rideModel->RequestMotion(ModelMotionFor(action, *rideModel));
+    model->RequestMotion(ModelMotionFor(action, *model));
     return true;
 }
+
+bool CCharacter::RideMotionFor(int32_t action) { return RequestModelMotion(rideModel, action); }
 
 // ---- The frame step.
 

@@ -85,20 +85,12 @@ void CCharacter::ClearShapeModel() {
     if (motionLock != 0) {
         return;
     }
-    if (!RideMotionFor(0) && motion != 0 && motionPending == 0) {
-        nextMotion = 0;
-        motionBlend = 0.0f;
-        motionPending = 1;
+    if (!RideMotionFor(0)) {
+        RequestIdleOnce();
     }
 }
 
-bool CCharacter::ShapeMotionFor(int32_t action) {
-    if (shapeModel == nullptr) {
-        return false;
-    }
-    shapeModel->RequestMotion(ModelMotionFor(action, *shapeModel));
-    return true;
-}
+bool CCharacter::ShapeMotionFor(int32_t action) { return RequestModelMotion(shapeModel, action); }
 
 bool CCharacter::UpdateShape() {
     if (shapeModel == nullptr) {
