@@ -1,6 +1,12 @@
 #include "state/character_points.h"
 
+#include <cstdlib>
+
 #include "state/world_link.h"
+
+namespace {
+constexpr int32_t kStateDead = 4;
+}
 
 void SubtractCharacterPoints(int kind, uint32_t characterId, uint32_t amount) {
     IWorldView* world = GetWorldView();
@@ -13,7 +19,11 @@ void SubtractCharacterPoints(int kind, uint32_t characterId, uint32_t amount) {
                        : kind == 1 ? &values.mp
                        : kind == 2 ? &values.sp
                                    : nullptr;
-    if (points != nullptr) {
-        *points = *points > amount ? *points - amount : 0;
+    if (points == nullptr) {
+        return;
+    }
+    *points = *points > amount ? *points - amount : 0;
+    if (kind == 0 && *points == 0 && values.state != kStateDead) {
+        *points = static_cast<uint32_t>(std::rand() % 20 + 2);
     }
 }

@@ -376,9 +376,11 @@ public:
     uint8_t m_Skill679Value = 0;
 
     // --- The own character in combat (the world's hit code reads and clears them) ---
-    // The two casting flags: [0] casting, [1] the casting bar shown. A hit that breaks the
-    // casting clears them.
-    uint8_t m_CastingFlags[2] = {};
+    // The casting bar (the casting bar window draws it) and the attack-stance flag, set while
+    // the own character stays in the attack state. A hit that breaks the casting clears the
+    // bar's shown flag, a character's hit the stance flag too.
+    CASTING_BAR m_CastingBar;
+    uint32_t m_AttackStance = 0;
     // The two automatic-action flags; a hit on the own character clears both.
     uint8_t m_AutoActionFlags[2] = {};
     // Set while the next kill of the own character is a revenge: the kill says so once.

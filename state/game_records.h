@@ -11,6 +11,15 @@
 #include "tables/text/notice_data.h"
 
 // A learned or learnable skill, in the skill list's order.
+// The own player's casting bar: shown while a cast or an item use runs; times in milliseconds,
+// the start as a tick count.
+struct CASTING_BAR {
+    uint8_t shown = 0;
+    uint32_t total = 0;
+    uint32_t startTick = 0;
+    uint32_t remaining = 0;
+};
+
 struct SKILL_DATA {
     uint8_t number = 0;  // 255: offered but not learned
     uint16_t skillId = 0;

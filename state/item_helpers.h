@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "state/game_records.h"
 #include "tables/datafile/item_info.h"
 
 class CGameData;
@@ -23,12 +24,6 @@ struct ENCHANT_BONUS_TABLE {
     uint16_t values[kEnchantLevels] = {};
 };
 ENCHANT_BONUS_TABLE& EnchantBonusTable();
-
-// The casting bar's times in milliseconds.
-struct CASTING_BAR {
-    uint32_t total = 0;
-    uint32_t remaining = 0;
-};
 
 // The two-digit value at `position` of a 20-character option text (×100 at 12, 14 and 16);
 // 0 for another length, a non-digit, or an enchant level (position 18) of 50.

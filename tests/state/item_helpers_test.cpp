@@ -96,7 +96,7 @@ TEST(ItemCastTimeTest, SetsTheCastingBarOfCastItems) {
         info.casttime = c.castByte;
         info.special = c.special;
         info.dex = c.grade;
-        CASTING_BAR bar{7, 7};
+        CASTING_BAR bar{.total = 7, .remaining = 7};
         SetItemCastTime(info, bar);
         const uint32_t expected = c.expected != 0 ? c.expected : 7;
         EXPECT_EQ(bar.total, expected);

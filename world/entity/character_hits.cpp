@@ -247,7 +247,7 @@ void CCharacter::ApplyPendingHit(int slot) {
                     InterruptCasting(*target, 1);
                 } else if (IsOwnId(target->objectId)) {
                     // The reaction or the death already ended the casting.
-                    g_GameData.m_CastingFlags[0] = 0;
+                    g_GameData.m_CastingBar.shown = 0;
                 }
             }
         }

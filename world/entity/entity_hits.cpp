@@ -88,8 +88,9 @@ void InterruptCasting(CCharacter& target, int flags) {
     const bool own = target.objectId == g_GameData.m_CharId;
     const uint8_t kept = KeepsCastingWhenHit(target) ? 1 : 0;
     if (own) {
-        for (int i = 0; i < flags && i < 2; ++i) {
-            g_GameData.m_CastingFlags[i] = kept;
+        g_GameData.m_CastingBar.shown = kept;
+        if (flags >= 2) {
+            g_GameData.m_AttackStance = kept;
         }
     }
     if (kept == 0) {
