@@ -8,9 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/math/types.h"
 #include "state/skill_stats.h"
 
 struct ITEM_INFO;
+struct MONSTER_INFO;
 
 inline constexpr uint8_t kCharacterKindPlayer = 2;
 inline constexpr uint32_t kNoTarget = 0xFFFFFFFFu;
@@ -68,6 +70,70 @@ public:
     virtual void BeginMonsterTransform(int listIndex, uint32_t monsterId) = 0;
 };
 
+// The values of a monster that the game state reads and writes directly (the world's monster is
+// them, with its model and effects besides).
+struct MONSTER_VALUES {
+    plat::math::Vec3 position;
+    plat::math::Vec3 facing{0.0f, 0.0f, 1.0f};
+    plat::math::Vec3 up{0.0f, 1.0f, 0.0f};
+    uint32_t objectId = 0;
+    int32_t monsterId = -1;
+    float deadTime = 0.0f;
+    float frame = 0.0f;
+    int32_t motion = 6;  // idle
+    int32_t nextMotion = 0;
+    int32_t blending = 0;
+    float blendTime = 0.0f;
+    int32_t action = 0;  // 0 idle, 1 moving, 2 attacking, 4 dead
+    int32_t maxHp = 0;
+    int32_t hp = 0;
+    plat::math::Vec3 targetPosition;
+    plat::math::Vec3 targetFacing;
+    int32_t modelIndex = 0;
+    int32_t modelList = 0;  // 0 monster list, 1 NPC list
+    uint8_t extraRotation = 0;
+    float extraRotationAngle = 0.0f;  // radians
+    int32_t running = 1;
+    float width = 0.0f;
+    float height = 0.0f;
+    float scale = 1.0f;
+    int32_t inView = 0;
+    int32_t moving = 0;
+    uint8_t hitPending = 0;
+    uint32_t attackTarget = 0;
+    uint16_t pendingHp = 0;
+    uint16_t pendingSp = 0;
+    uint16_t pendingMp = 0;
+    uint16_t pendingHeal = 0;
+    uint8_t hitKind = 0;
+    int32_t dying = 0;
+    uint8_t speedClass = 3;  // 0..6
+    uint8_t moveClass = 2;   // 0..4
+    float shakeTime = 0.0f;
+    uint8_t shakeDirection = 0;
+    uint8_t killerKind = 255;  // 1: a character killed it; 255 none
+    uint32_t killerId = 0;
+};
+
+// A monster of the world's monster map.
+class IWorldMonster {
+public:
+    virtual ~IWorldMonster() = default;
+    virtual MONSTER_VALUES& Values() = 0;
+    // Becomes that monster: its info row and model. Without a row only the id is kept.
+    virtual void LoadType(uint16_t id) = 0;
+    // Blends toward a motion unless it is already playing or a blend runs.
+    virtual void RequestMotion(int32_t next) = 0;
+    virtual void AttachEffect(int row, int effectId, int forever) = 0;
+    // Applies the stored pending hit to its target (nothing when none is pending).
+    virtual void ApplyPendingHit() = 0;
+    virtual void StartDeathMotion() = 0;
+    // 0 not dying, 1 already dead, 2 died now.
+    virtual int Die() = 0;
+    // The monster table's row, or null.
+    virtual const MONSTER_INFO* GetInfo() const = 0;
+};
+
 // The world manager as the game state sees it.
 class IWorldView {
 public:
@@ -85,6 +151,15 @@ public:
     virtual void ForEachCharacter(const std::function<void(IWorldCharacter&)>& visit) = 0;
     // Set while a zone move waits for the new zone.
     virtual void SetZoneMovePending(uint8_t pending) = 0;
+
+    // The monster map.
+    // A new monster, not yet in the world; null when it cannot be made.
+    virtual std::unique_ptr<IWorldMonster> NewMonster() = 0;
+    virtual IWorldMonster* FindMonster(uint32_t id) = 0;
+    // Hands a monster to the monster map, which owns it from then on; null when its id is taken
+    // (the newcomer is then dropped).
+    virtual IWorldMonster* AddMonster(std::unique_ptr<IWorldMonster> monster) = 0;
+    virtual void ForEachMonster(const std::function<void(IWorldMonster&)>& visit) = 0;
 };
 
 // The installed world; null while there is none.

@@ -36,6 +36,24 @@ public:
         }
     }
     void SetZoneMovePending(uint8_t pending) override { g_WorldMgr.zoneMovePending = pending; }
+
+    std::unique_ptr<IWorldMonster> NewMonster() override { return std::make_unique<CMonster>(); }
+    IWorldMonster* FindMonster(uint32_t id) override { return g_WorldMgr.FindMonster(id); }
+    IWorldMonster* AddMonster(std::unique_ptr<IWorldMonster> monster) override {
+        auto* made = dynamic_cast<CMonster*>(monster.get());
+        if (made == nullptr) {
+            return nullptr;  // not one of ours: dropped
+        }
+        monster.release();
+        return g_WorldMgr.AddMonster(std::unique_ptr<CMonster>(made));
+    }
+    void ForEachMonster(const std::function<void(IWorldMonster&)>& visit) override {
+        for (auto& [id, monster] : g_WorldMgr.monsters) {
+            if (monster != nullptr) {
+                visit(*monster);
+            }
+        }
+    }
 };
 
 }  // namespace

@@ -59,6 +59,55 @@ private:
     std::map<int, int> m_rowMap;
 };
 
+// A monster of the monster map that records what is asked of it.
+class FakeMonster : public IWorldMonster {
+public:
+    MONSTER_VALUES& Values() override { return m_values; }
+    const MONSTER_VALUES& Values() const { return m_values; }
+
+    void LoadType(uint16_t id) override {
+        m_values.monsterId = id;
+        Log("LoadType " + std::to_string(id));
+    }
+    void RequestMotion(int32_t next) override { Log("RequestMotion " + std::to_string(next)); }
+    void AttachEffect(int row, int effectId, int forever) override {
+        Log("AttachEffect " + std::to_string(row) + " " + std::to_string(effectId) + " " +
+            std::to_string(forever));
+    }
+    void ApplyPendingHit() override {
+        if (m_values.hitPending != 0) {
+            m_values.hitPending = 0;
+            Log("ApplyPendingHit");
+        }
+    }
+    void StartDeathMotion() override {
+        m_values.action = 4;
+        Log("StartDeathMotion");
+    }
+    int Die() override {
+        if (m_values.dying == 0) {
+            return 0;
+        }
+        ApplyPendingHit();
+        if (m_values.action == 4) {
+            return 1;
+        }
+        StartDeathMotion();
+        return 2;
+    }
+    const MONSTER_INFO* GetInfo() const override { return m_info; }
+
+    const std::vector<std::string>& Calls() const { return m_calls; }
+    void ClearCalls() { m_calls.clear(); }
+    const MONSTER_INFO* m_info = nullptr;  // borrowed; null: no table row
+
+private:
+    void Log(std::string call) { m_calls.push_back(std::move(call)); }
+
+    MONSTER_VALUES m_values;
+    std::vector<std::string> m_calls;
+};
+
 class FakeWorld : public IWorldView {
 public:
     FakeWorld() { SetWorldView(this); }
@@ -124,8 +173,43 @@ public:
     }
     void SetZoneMovePending(uint8_t pending) override { m_zoneMovePending = pending; }
 
+    // The monster map.
+    FakeMonster& AddMonsterWithId(uint32_t id) {
+        auto monster = std::make_unique<FakeMonster>();
+        monster->Values().objectId = id;
+        FakeMonster& added = *monster;
+        m_monsters.push_back(std::move(monster));
+        return added;
+    }
+    FakeMonster* Monster(uint32_t id) { return dynamic_cast<FakeMonster*>(FindMonster(id)); }
+    size_t MonsterCount() const { return m_monsters.size(); }
+    std::unique_ptr<IWorldMonster> NewMonster() override {
+        if (m_failNew) {
+            return nullptr;
+        }
+        return std::make_unique<FakeMonster>();
+    }
+    IWorldMonster* FindMonster(uint32_t id) override {
+        const auto it = std::find_if(m_monsters.begin(), m_monsters.end(),
+                                     [id](const auto& m) { return m->Values().objectId == id; });
+        return it != m_monsters.end() ? it->get() : nullptr;
+    }
+    IWorldMonster* AddMonster(std::unique_ptr<IWorldMonster> monster) override {
+        if (monster == nullptr || FindMonster(monster->Values().objectId) != nullptr) {
+            return nullptr;
+        }
+        m_monsters.push_back(std::move(monster));
+        return m_monsters.back().get();
+    }
+    void ForEachMonster(const std::function<void(IWorldMonster&)>& visit) override {
+        for (auto& monster : m_monsters) {
+            visit(*monster);
+        }
+    }
+
 private:
     std::vector<std::unique_ptr<IWorldCharacter>> m_characters;
+    std::vector<std::unique_ptr<IWorldMonster>> m_monsters;
     IWorldCharacter* m_own = nullptr;
 };
 

@@ -109,6 +109,27 @@ TEST_F(WorldSeamsTest, AZoneChangeMakesANewOwnCharacterAndAnIdStillTakenMakesNon
     EXPECT_EQ(World().myCharacter, World().FindCharacter(41));
 }
 
+TEST_F(WorldSeamsTest, TheHandlersMonstersJoinTheWorldsMonsterMapOncePerId) {
+    IWorldView& view = WorldManagerView();
+    std::unique_ptr<IWorldMonster> wolf = view.NewMonster();
+    ASSERT_NE(wolf, nullptr);
+    wolf->Values().objectId = 900;
+    wolf->Values().position = Vec3{10.0f, 0.0f, 12.0f};
+    IWorldMonster* added = view.AddMonster(std::move(wolf));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(view.FindMonster(900), added);
+    EXPECT_EQ(static_cast<IWorldMonster*>(World().FindMonster(900)), added);
+    EXPECT_EQ(added->Values().targetPosition.x, 10.0f) << "placed as the world places monsters";
+
+    std::unique_ptr<IWorldMonster> twin = view.NewMonster();
+    twin->Values().objectId = 900;
+    EXPECT_EQ(view.AddMonster(std::move(twin)), nullptr) << "an id already taken";
+    int count = 0;
+    view.ForEachMonster([&](IWorldMonster&) { ++count; });
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(view.FindMonster(901), nullptr);
+}
+
 TEST_F(WorldSeamsTest, TheArrivalInANewZoneStaysInsideTheWorldOnTheGroundWithTheCameraBehind) {
     struct Case {
         const char* what;

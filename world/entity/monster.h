@@ -16,6 +16,7 @@
 
 #include "platform/math/types.h"
 #include "state/containers.h"
+#include "state/world_link.h"
 #include "world/entity/character.h"
 
 class CAniData;
@@ -65,19 +66,20 @@ CMonsterData* VehicleModelList(uint32_t row);
 // Every list emptied (tests).
 void ResetModelListsForTests();
 
-class CMonster {
+class CMonster : public IWorldMonster, public MONSTER_VALUES {
 public:
     static constexpr int32_t kMaxEffects = 1000;
     static constexpr float kDrawThreshold = 0.01f;
 
     CMonster();
-    virtual ~CMonster();
+    ~CMonster() override;
+    MONSTER_VALUES& Values() override { return *this; }
     CMonster(const CMonster&) = delete;
     CMonster& operator=(const CMonster&) = delete;
 
     // Asks for a motion on behalf of an owner: blends toward it unless it is already playing or
     // a blend runs.
-    void RequestMotion(int32_t next) {
+    void RequestMotion(int32_t next) override {
         if (motion == next || blending != 0) {
             return;
         }
@@ -88,7 +90,7 @@ public:
 
     // Becomes that monster: its info row, its model from the monster or wing list, its dye and
     // bone effects. Without a row only the id is kept.
-    void LoadType(uint16_t id);
+    void LoadType(uint16_t id) override;
     // A model by index, of the NPC list (1) or the monster list; no monster id, width 1.0.
     void SetModelByIndex(int list, int index);
     // A model of vehicle list `row` (0..3; rows above do nothing) at a given scale.
@@ -105,15 +107,15 @@ public:
     // The projected shadow; 1 when drawn.
     unsigned RenderShadow();
 
-    void AttachEffect(int row, int effectId, int forever);
+    void AttachEffect(int row, int effectId, int forever) override;
     void AttachEffectByName(const char* name, int effectId);
     // Effect 0 of the model's effect file of slot 0..4.
     void PlayModelEffect(int slot);
 
-    void ApplyPendingHit();
-    void StartDeathMotion();
+    void ApplyPendingHit() override;
+    void StartDeathMotion() override;
     // 0 not dying, 1 already dead, 2 died now.
-    int Die();
+    int Die() override;
     void ShowKillMessage();
     // The debug block in the chat.
     void DumpInfo();
@@ -127,50 +129,14 @@ public:
     // Worn as a character's wings: placed on the owner's wing bone (attachment) under the
     // device's current world, lit as the world's entities, drawn whatever its alpha.
     void RenderAsWings(const plat::math::Matrix& attachment);
-    const MONSTER_INFO* GetInfo() const;
+    const MONSTER_INFO* GetInfo() const override;
     bool ModelLoaded() const;
     // The scale the model is drawn at (size class, the infinite dungeon's or the scale field).
     float DrawScale() const;
     // The effect scale: the row's explicit one when its flag is set, else its size scale.
     float EffectScale() const;
 
-    plat::math::Vec3 position;
-    plat::math::Vec3 facing{0.0f, 0.0f, 1.0f};
-    plat::math::Vec3 up{0.0f, 1.0f, 0.0f};
-    uint32_t objectId = 0;
-    int32_t monsterId = -1;
     CMonsterModel* model = nullptr;  // one reference held
-    float deadTime = 0.0f;
-    float frame = 0.0f;
-    int32_t motion = kMonsterIdle;
-    int32_t nextMotion = 0;
-    int32_t blending = 0;
-    float blendTime = 0.0f;
-    int32_t action = kMonsterActionIdle;
-    int32_t maxHp = 0;
-    int32_t hp = 0;
-    plat::math::Vec3 targetPosition;
-    plat::math::Vec3 targetFacing;
-    int32_t modelIndex = 0;
-    int32_t modelList = 0;  // 0 monster list, 1 NPC list
-    uint8_t extraRotation = 0;
-    float extraRotationAngle = 0.0f;  // radians
-    int32_t running = 1;
-    float width = 0.0f;
-    float height = 0.0f;
-    float scale = 1.0f;
-    int32_t inView = 0;
-    int32_t moving = 0;
-    uint8_t hitPending = 0;
-    uint32_t attackTarget = 0;
-    uint16_t pendingHp = 0;
-    uint16_t pendingSp = 0;
-    uint16_t pendingMp = 0;
-    uint16_t pendingHeal = 0;
-    uint8_t hitKind = 0;
-    int32_t dying = 0;
-    uint8_t speedClass = 3;  // 0..6
-    uint8_t moveClass = 2;   // 0..4
     CList<CParticleSystem> effects;
     // One glow per attachment point of the current model (null where none was made); rebuilt
     // whenever the model changes.
@@ -178,13 +144,9 @@ public:
     uint32_t idleTimer = 0;
     int32_t previousAction = 0;
     uint8_t fidgeting = 0;
-    float shakeTime = 0.0f;
-    uint8_t shakeDirection = 0;
     int32_t infoRequested = 0;
     float distanceToPlayer = 0.0f;
     float distanceToCamera = 0.0f;
-    uint8_t killerKind = 255;
-    uint32_t killerId = 0;
     std::unique_ptr<TextTexture> nameTag;
     int32_t nameTagHalfWidth = 0;
     float viewAlpha = 1.0f;
