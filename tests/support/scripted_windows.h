@@ -146,6 +146,11 @@ public:
     void ReleaseTextures() override { Note("ReleaseTextures"); }
     void SetZone(uint16_t zone) override { Note("SetZone " + std::to_string(zone)); }
 };
+class ScriptedWarMiniMap : public Scripted<CWarMiniMap> {
+public:
+    using Scripted::Scripted;
+    void SetZone(uint16_t zone) override { Note("SetZone " + std::to_string(zone)); }
+};
 class ScriptedDialogue : public Scripted<CNpc_Communication> {
 public:
     using Scripted::Scripted;
@@ -237,7 +242,7 @@ public:
         Add<ScriptedWork<CITemBoxTest>>(W::ItemBoxTest);
         Add<Scripted<CCharItemInfo>>(W::CharItemInfo);
         AddWithArgument<Scripted<CTutorial>>(W::Tutorial);
-        Add<Scripted<CWarMiniMap>>(W::WarMiniMap);
+        Add<ScriptedWarMiniMap>(W::WarMiniMap);
         for (W plain : {W::WarMode, W::StatusMiniBar, W::StatusInfoBar, W::RevolverSlot,
                         W::QuickPotionSlot, W::CombineQuickSlot, W::CombineQuickPotionSlot,
                         W::CombineActionBtn, W::UnionPartySet, W::UnionPartyGroup,

@@ -102,6 +102,10 @@ TEST_F(HotKeyTest, SheetKeysAndButtonsOpenAtTheFrontAndCloseAgain) {
             CWindowManager& m = Manager();
             CWindow* window = c.window(m);
             window->m_bShown = 0;
+            // A fresh sound manager: the recording device never ends a play, so the buffers of
+            // the window sound would run out over the table.
+            sound_.Remove();
+            sound_.Install({kSoundIdWindow});
             sound_.Plays();
             EXPECT_EQ(byButton ? Frame(-1, c.button) : Frame(c.key), 1);
             EXPECT_EQ(Log(), c.open);

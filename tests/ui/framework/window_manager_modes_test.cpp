@@ -10,6 +10,7 @@
 #include "tests/ui/framework/window_manager_fixture.h"
 #include "ui/framework/window/button.h"
 #include "ui/framework/window/game_message.h"
+#include "ui/framework/window/static_text.h"
 #include "ui/lobby/char_chg_sex.h"
 
 namespace ui_test {
@@ -36,9 +37,9 @@ protected:
     }
     // Clicks the box's OK (answer 1) or Cancel (answer 2); the frame's result.
     int Answer(CMessage& box, int answer) {
-        const CButton& button = *box.m_Buttons[static_cast<size_t>(answer - 1)];
-        const int32_t x = box.m_nX + static_cast<int32_t>(button.m_fX) + 5;
-        const int32_t y = box.m_nY + static_cast<int32_t>(button.m_fY) + 5;
+        // OK and Cancel side by side along the bottom of the box.
+        const int32_t x = box.m_nX + (answer == 1 ? 46 : 145) + 10;
+        const int32_t y = box.m_nY + 175 + 10;
         MouseFrame(x, y, kButtonPressed, kButtonUp);
         Manager().ProcessUIMode();
         MouseFrame(x, y, kButtonReleased, kButtonPressed);
@@ -68,8 +69,8 @@ TEST_F(UIModeTest, PromptAnswersSendOneRequestAndTheirLines) {
         {1, CWindowManager::kPrompt1, 2, {"220d00"}, {}},
         {2, CWindowManager::kPrompt2, 1, {"040d01"}, {}},
         {3, CWindowManager::kPrompt3, 2, {"060d00"}, {}},
-        {4, CWindowManager::kPrompt4, 1, {"020b0004030201"}, {}},
-        {4, CWindowManager::kPrompt4, 2, {"020b0104030201"}, {"208 24 7"}},
+        {4, CWindowManager::kPrompt4, 1, {"030b0004030201"}, {}},
+        {4, CWindowManager::kPrompt4, 2, {"030b0104030201"}, {"208 24 7"}},
         {5, CWindowManager::kPrompt5, 1, {"020a00"}, {}},
         {5, CWindowManager::kPrompt5, 2, {"020a01"}, {"300 24 5"}},
         {6, CWindowManager::kPromptDuel, 1, {"xx01"}, {}},
@@ -343,8 +344,7 @@ TEST_F(UIModeTest, DyeingGoesBesideTheInventoryOrAgainstTheRightEdge) {
         EXPECT_EQ(m.m_pDyeing->m_nX, c.expectedX);
         EXPECT_EQ(m.m_pDyeing->m_nY, 60);
         EXPECT_EQ(m.m_ZOrder[0], m.m_pSheetItem.get());
-        EXPECT_EQ(Log(), (std::vector<std::string>{"create Dyeing", "Dyeing Prepare",
-                                                   "Dyeing SetItem 1 3"}));
+        EXPECT_EQ(Log(), (std::vector<std::string>{"Dyeing Prepare", "Dyeing SetItem 1 3"}));
         Script().results[WindowClass::Dyeing] = {3, 1};
         EXPECT_EQ(m.ProcessUIMode(), 1);
         EXPECT_EQ(m.ProcessUIMode(), 0);

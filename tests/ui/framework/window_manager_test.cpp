@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/game_state_builder.h"
 #include "tests/ui/framework/window_manager_fixture.h"
 #include "ui/framework/window/game_message.h"
 #include "ui/framework/window/item_icon.h"
@@ -91,7 +92,7 @@ TEST_F(WindowManagerTest, ConstructionMakesTheWindowsInOrderWithTheirZIndexesAnd
                   noticeExpected.count(i) != 0 ? noticeExpected[i] : nullptr);
     }
     // The enchanting windows and the shop start hidden, the help shown.
-    for (CWindow* hidden : {m.m_pGem.get(), m.m_pItemRemodeling.get(), m.m_pRapisian.get(),
+    for (CWindow* hidden : std::initializer_list<CWindow*>{m.m_pGem.get(), m.m_pItemRemodeling.get(), m.m_pRapisian.get(),
                             m.m_pRandOptionSelection.get(), m.m_pShop.get()}) {
         EXPECT_EQ(hidden->m_bShown, 0);
     }
@@ -179,6 +180,9 @@ TEST_F(WindowManagerTest, ClosingTransientWindowsWithNoneOpenResetsTheDialogueAn
     int auctionClears = 0;
     GetLobbyHooks().clearAuctionLists = [&] { ++auctionClears; };
     CWindowManager& m = Manager();
+    m.CloseTransientWindows();  // the dyeing and fusion windows made with the manager go first
+    Log().clear();
+    auctionClears = 0;
     m.m_pNpcDialogue->m_nFlags = 3;
     m.m_pNpcDialogue->m_nServiceType = 20;
     g_Cursor.m_nKind = 4;
@@ -257,9 +261,18 @@ TEST_F(WindowManagerTest, DestructionDeletesEveryWindowOnce) {
 }
 
 TEST_F(WindowManagerTest, TheZoneGoesToTheMapWindowsAndZoneBoundSetSkillsEnd) {
+    velmor::test::GameStateBuilder(g_GameData)
+        .SkillRows({{{"id", 10}, {"skilllevel", 1}, {"tacticzonebound", 2}},
+                    {{"id", 11}, {"skilllevel", 1}, {"tacticzonebound", 1}}});
+    g_GameData.m_SetSkills.Set(1, new SETSKILL_DATA{1, 10, 1});
+    g_GameData.m_SetSkills.Set(2, new SETSKILL_DATA{2, 11, 1});
+    g_GameData.m_SetSkills.Set(3, new SETSKILL_DATA{3, 99, 1});  // not in the table: stays
     CWindowManager& m = Manager();
     m.UpdateMapWindowsForZone(42);
     EXPECT_EQ(Log(), (std::vector<std::string>{"Rader SetZone 42", "MapBoard SetZone 42"}));
+    EXPECT_EQ(g_GameData.m_SetSkills.Find(1), nullptr);
+    EXPECT_NE(g_GameData.m_SetSkills.Find(2), nullptr);
+    EXPECT_NE(g_GameData.m_SetSkills.Find(3), nullptr);
     Log().clear();
     m.m_pWarMiniMap = CWindowCreators::Get().CreateAs<CWarMiniMap>(WindowClass::WarMiniMap);
     Log().clear();
