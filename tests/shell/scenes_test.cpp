@@ -401,12 +401,13 @@ TEST_F(SceneTest, EachLoadBuildsEveryWindowAnew) {
     h.preloadWorldResources = [] { return RebuildGameWindowManager(); };
     h.rebuildWindowManager = [] { RebuildGameWindowManager(); };
     h.deleteWindowManager = [] { DeleteGameWindowManager(); };
-    const auto count = [&](const std::string& suffix) {
+    const auto count = [&](const std::string& what) {
         return std::count_if(windows.script.log.begin(), windows.script.log.end(),
                              [&](const std::string& line) {
-                                 return line.size() >= suffix.size() &&
-                                        line.compare(line.size() - suffix.size(), suffix.size(),
-                                                     suffix) == 0;
+                                 return what == "create" ? line.rfind("create ", 0) == 0
+                                                         : line.size() > 8 &&
+                                                               line.compare(line.size() - 8, 8,
+                                                                            " deleted") == 0;
                              });
     };
 
@@ -415,7 +416,7 @@ TEST_F(SceneTest, EachLoadBuildsEveryWindowAnew) {
     ASSERT_EQ(g_SceneState, kSceneInGame);
     CWindowManager* first = WindowManager();
     ASSERT_NE(first, nullptr);
-    const auto made = count("") - count(" deleted");
+    const auto made = count("create");
     EXPECT_GT(made, 40);
     // The first zone closed the inventory and raised it.
     first->m_pSheetItem->m_bShown = 0;
@@ -427,8 +428,8 @@ TEST_F(SceneTest, EachLoadBuildsEveryWindowAnew) {
     ASSERT_EQ(g_SceneState, kSceneInGame);
     CWindowManager* second = WindowManager();
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(count(" deleted"), made) << "every window of the first load went";
-    EXPECT_EQ(count("") - count(" deleted"), made) << "and every one was made again";
+    EXPECT_EQ(count("deleted"), made) << "every window of the first load went";
+    EXPECT_EQ(count("create"), made) << "and every one was made again";
     EXPECT_EQ(second->m_pSheetItem->m_bShown, 1) << "a new inventory, as its constructor left it";
     EXPECT_EQ(second->m_ZOrder[1], second->m_pSheetItem.get());
 
