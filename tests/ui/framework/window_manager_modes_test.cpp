@@ -111,6 +111,12 @@ TEST_F(UIModeTest, PromptLabelsNameTheRequester) {
     Manager().CloseTransientWindows();
     EXPECT_EQ(Label(Raise(10, CWindowManager::kPrompt10)), "RheaM5367");
     Manager().CloseTransientWindows();
+    // A name that fills its whole field is read within it.
+    std::memset(g_GameData.m_RequesterName, 'a', sizeof g_GameData.m_RequesterName);
+    EXPECT_EQ(Label(Raise(10, CWindowManager::kPrompt10)),
+              std::string(sizeof g_GameData.m_RequesterName, 'a') + "M5367");
+    Manager().CloseTransientWindows();
+    std::memset(g_GameData.m_RequesterName, 0, sizeof g_GameData.m_RequesterName);
     SetName("");
     EXPECT_EQ(Label(Raise(4, CWindowManager::kPrompt4)), "M10007");
     Manager().CloseTransientWindows();

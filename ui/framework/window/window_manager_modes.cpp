@@ -2,6 +2,7 @@
 // and NPC service modes, with the answers sent to the server.
 
 #include <cstring>
+#include <string>
 
 #include "app/render/cursor.h"
 #include "app/render/render_device.h"
@@ -33,8 +34,11 @@ std::unique_ptr<T> Make(WindowClass cls, int32_t argument = 0) {
     return CWindowCreators::Get().CreateAs<T>(cls, argument);
 }
 
-const char* RequesterName() {
-    return g_GameData.m_RequesterName;
+// The requester's name, read only within its field: a name that fills the field has no
+// terminator of its own.
+std::string RequesterNameText() {
+    const char* name = g_GameData.m_RequesterName;
+    return std::string(name, strnlen(name, sizeof g_GameData.m_RequesterName));
 }
 
 bool RequesterNameEmpty() {
@@ -43,7 +47,7 @@ bool RequesterNameEmpty() {
 
 // The requester's name as the <p> parameter of the next message.
 void NameToParameter() {
-    CopyAnsiToWide(RequesterName(), g_MsgParams.ParamP);
+    CopyAnsiToWide(RequesterNameText().c_str(), g_MsgParams.ParamP);
 }
 
 CStaticText* FirstLabel(CMessage& box) {
@@ -84,7 +88,7 @@ void FillLabel(int32_t mode, CMessage& box) {
     }
     switch (mode) {
         case 1:
-            label->SetTextF("%s %s", RequesterName(), GetMsg(8034));
+            label->SetTextF("%s %s", RequesterNameText().c_str(), GetMsg(8034));
             break;
         case 2:
             std::strncpy(box.m_szExtraText, GetMsg(10106), sizeof(box.m_szExtraText) - 1);
@@ -111,13 +115,13 @@ void FillLabel(int32_t mode, CMessage& box) {
             break;
         case 7:
         case 9:
-            label->SetText(RequesterName());
+            label->SetText(RequesterNameText().c_str());
             break;
         case 10:
-            label->SetTextF("%s%s", RequesterName(), GetMsg(5367));
+            label->SetTextF("%s%s", RequesterNameText().c_str(), GetMsg(5367));
             break;
         case 11:
-            label->SetTextF("%s%s", RequesterName(), GetMsg(10009));
+            label->SetTextF("%s%s", RequesterNameText().c_str(), GetMsg(10009));
             break;
         case 16:
             NameToParameter();
