@@ -459,6 +459,19 @@ public:
     uint8_t m_GuildHouseRankLimit = 75;
     int32_t m_GuildSortMode = 0;
 
+    // --- Window manager prompts and services ---
+    // The character whose request (trade, party, guild, friend) waits for the player's answer.
+    char m_RequesterName[32] = {};
+    // The own personal shop: 0 none, 1 opening requested, 2 open.
+    uint8_t m_OwnShopState = 0;
+    // Set while the own shop window takes typed input.
+    uint8_t m_ShopInputFlag = 0;
+    // The NPC service the shop, bank and lapis windows act on; the window manager puts a
+    // positive value back to 0 whenever no UI mode is active.
+    int32_t m_NpcServiceValue = 0;
+    // The guild ranking alarm (message 8008) was shown once.
+    uint8_t m_GuildRankAlarmShown = 0;
+
     // --- Guild and account extras ---
     std::string m_GuildName;
     uint8_t m_GuildPosition = 0xFF;  // the player's own position in the guild; 0xFF none

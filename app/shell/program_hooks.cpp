@@ -64,6 +64,7 @@
 #include "ui/framework/window/color_rect.h"
 #include "ui/framework/window/modal_message_box.h"
 #include "ui/framework/window/slot_notice.h"
+#include "ui/framework/window/window_manager.h"
 #include "ui/lobby/char_select.h"
 #include "ui/lobby/lobby_wait.h"
 #include "world/entity/character_lobby.h"
@@ -290,6 +291,16 @@ void InstallProgramHooks() {
             own->stealth = 0;
         }
     };
+
+    // The window manager: the handlers ask whether it exists, and walking into a portal makes
+    // its focused window let go. The quest action it reports goes to the quest rules when they
+    // come (notifyQuestAction, listed with them).
+    GetStateHooks().windowManagerExists = [] { return WindowManager() != nullptr; };
+    GetWorldInputHooks().releaseFocusedWindow = [] {
+        if (CWindowManager* windows = WindowManager()) {
+            windows->ReleaseFocusedWindow();
+        }
+    };
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {
@@ -400,6 +411,7 @@ void ResetProgramHooks() {
     CharSelectButtonsHook() = nullptr;
     SetModalLoopHooks({});
     ResetWorldInputHooks();
+    GetWindowManagerHooks() = {};
 }
 
 std::vector<std::string> UninstalledProgramHooks() {
@@ -573,5 +585,11 @@ std::vector<std::string> UninstalledProgramHooks() {
             .Check("startQuest", worldInput.startQuest)
             .Missing();
     missing.insert(missing.end(), movement.begin(), movement.end());
+    // The window manager's reports to the game state.
+    const std::vector<std::string> windowManager =
+        plat::HookCheck("game.windowManager.")
+            .Check("notifyQuestAction", GetWindowManagerHooks().notifyQuestAction)
+            .Missing();
+    missing.insert(missing.end(), windowManager.begin(), windowManager.end());
     return missing;
 }

@@ -22,6 +22,7 @@
 #include "ui/framework/view/ui_container_factories.h"
 #include "ui/framework/view/ui_manager.h"
 #include "ui/framework/window/modal_message_box.h"
+#include "ui/framework/window/window_manager.h"
 #include "ui/lobby/char_make.h"
 #include "ui/lobby/char_select.h"
 #include "ui/lobby/country_select.h"
@@ -114,8 +115,15 @@ void InstallDefaultSceneHooks() {
     h.setMoney = [](uint32_t money) { g_GameData.m_Money = money; };
     // The game itself and what its loads share.
     h.preloadWorldResources = [] { return PreloadWorldResources() != 0; };
+    // The window manager: every load makes a new one in the cell, and the world's input asks it.
+    InstallWindowManager();
     h.rebuildWindowManager = [] { RebuildGameWindowManager(); };
     h.deleteWindowManager = [] { DeleteGameWindowManager(); };
+    h.updateMapWindows = [](uint16_t zone) {
+        if (CWindowManager* windows = WindowManager()) {
+            windows->UpdateMapWindowsForZone(zone);
+        }
+    };
     h.inGameScene = [] { return SceneInGame(); };
     h.drawGameFrame = [] {
         if (IGameWindowManager* windows = GameWindowManager()) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <string>
@@ -7,11 +8,14 @@
 
 #include "app/render/fade.h"
 #include "app/render/frame_time.h"
+#include "app/shell/game_windows.h"
 #include "app/shell/main_loop.h"
 #include "app/shell/scenes.h"
 #include "state/net_work.h"
 #include "tests/shell/poll_action.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/scripted_windows.h"
+#include "ui/framework/window/window_manager.h"
 
 namespace {
 
@@ -385,6 +389,54 @@ TEST_F(SceneTest, FailuresShowTheirMessageAndEndTheProgram) {
         GetSceneHooks() = saved;
         m_tick = false;
     }
+}
+
+// Every load makes the window manager anew: the first through the world preload, the next
+// through the loading scene; no window of the first load lives on in the second.
+TEST_F(SceneTest, EachLoadBuildsEveryWindowAnew) {
+    velmor::test::ScriptedWindows windows;
+    windows.Install();
+    InstallWindowManager();
+    SceneHooks& h = GetSceneHooks();
+    h.preloadWorldResources = [] { return RebuildGameWindowManager(); };
+    h.rebuildWindowManager = [] { RebuildGameWindowManager(); };
+    h.deleteWindowManager = [] { DeleteGameWindowManager(); };
+    const auto count = [&](const std::string& what) {
+        return std::count_if(windows.script.log.begin(), windows.script.log.end(),
+                             [&](const std::string& line) {
+                                 return what == "create" ? line.rfind("create ", 0) == 0
+                                                         : line.size() > 8 &&
+                                                               line.compare(line.size() - 8, 8,
+                                                                            " deleted") == 0;
+                             });
+    };
+
+    g_SceneState = kSceneLoading;
+    Run();
+    ASSERT_EQ(g_SceneState, kSceneInGame);
+    CWindowManager* first = WindowManager();
+    ASSERT_NE(first, nullptr);
+    const auto made = count("create");
+    EXPECT_GT(made, 40);
+    // The first zone closed the inventory and raised it.
+    first->m_pSheetItem->m_bShown = 0;
+    first->BringToFront(first->m_pSheetItem.get());
+
+    windows.script.log.clear();
+    g_SceneState = kSceneLoading;
+    Run();
+    ASSERT_EQ(g_SceneState, kSceneInGame);
+    CWindowManager* second = WindowManager();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(count("deleted"), made) << "every window of the first load went";
+    EXPECT_EQ(count("create"), made) << "and every one was made again";
+    EXPECT_EQ(second->m_pSheetItem->m_bShown, 1) << "a new inventory, as its constructor left it";
+    EXPECT_EQ(second->m_ZOrder[1], second->m_pSheetItem.get());
+
+    TeardownGameUI();
+    EXPECT_EQ(WindowManager(), nullptr);
+    SetGameWindowManagerFactory({});
+    windows.Remove();
 }
 
 }  // namespace

@@ -172,12 +172,13 @@ TEST_F(MessageBoxTest, CheckBoxAnswersAndSavesTheRepairQuestion) {
     EXPECT_EQ(IniValue("SHOW_MESSAGE_STORE"), "TRUE");  // untouched by other types
 }
 
-TEST_F(MessageBoxTest, CountdownsRelabelAndOnlyTypes23And24GiveUp) {
+// A question that runs out answers Cancel; only the waiting box (21) stays.
+TEST_F(MessageBoxTest, CountdownsRelabelAndRunningOutAnswersCancelButForTheWaitingBox) {
     struct Case {
         int32_t type;
         int frames;  // whole seconds until 2, or -1 for never
     };
-    for (const Case& c : {Case{23, 31}, Case{24, 15}, Case{20, -1}, Case{21, -1}}) {
+    for (const Case& c : {Case{23, 31}, Case{24, 15}, Case{20, 11}, Case{21, -1}}) {
         SCOPED_TRACE(c.type);
         MouseFrame(0, 0, kButtonUp, kButtonUp);
         CMessage box;

@@ -210,8 +210,8 @@ int CMessage::Update() {
                            : m_nType == 24 ? m_szExtraText
                                            : m_szCountdownText;
         RelabelCountdown(text);
-        // Only these two give up on their own; 20 and 21 wait for their owner.
-        if ((m_nType == 23 || m_nType == 24) && m_fCountdown == 0.0f) {
+        // A question that runs out is declined; the waiting box (21) waits for its owner.
+        if (m_nType != 21 && m_fCountdown == 0.0f) {
             result = 2;
         }
     }

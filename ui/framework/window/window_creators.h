@@ -1,0 +1,288 @@
+#pragma once
+// The windows the in-game window manager holds, as the manager sees them, and the table of
+// creators it makes them through. Each class below declares what the manager (and the packet
+// handlers through it) call beyond the CWindow operations; its own body does nothing: it draws
+// nothing, takes no input (Update 0) and keeps only the fields the manager reads and writes. A
+// window's own work registers a creator that makes its real class (derived from the one here),
+// so the manager never changes when a window arrives. Tests register scripted ones.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "ui/framework/window/window.h"
+
+// Every class the manager makes, in no particular order.
+enum class WindowClass : int32_t {
+    NpcCommunication,
+    GuildRankMini,
+    SheetStatus,
+    SheetItem,
+    SheetSkill,
+    SkillTree,
+    SheetSub,
+    SheetQuest,
+    SheetGuild,
+    SheetEvent,
+    SheetMailBox,
+    SheetOption,
+    WarMode,
+    StatusMiniBar,
+    StatusInfoBar,
+    Chat,
+    QuickSlot,  // argument: the bar, 0..2
+    RevolverSlot,
+    QuickPotionSlot,
+    CombineQuickSlot,
+    CombineQuickPotionSlot,
+    CombineActionBtn,
+    Rader,
+    MapBoard,
+    Exp,
+    UnionPartySet,
+    UnionPartyGroup,
+    UnionPartyWhole,
+    AttackAlert,
+    ItemDetailedView,
+    SlotEffect,
+    WarPvpResult,
+    GuideUI,
+    PerfectRapisianMix,
+    ConvertGeneExp,
+    Dyeing,
+    ChaoticSquare,
+    CastingBar,
+    EnchantHelpUI,
+    Gem,
+    ItemRemodeling,
+    Rapisian,
+    ItemRemodelingRandOptionSelection,
+    Shop,
+    // Made on demand by the UI modes.
+    Trade,
+    Gift,
+    SelfShop,
+    SelfShopView,
+    SavePos,
+    TownMoveScroll,
+    CharacterChgSex,  // argument: 1 when the sex may change
+    PointShop,
+    ItemBoxTest,
+    CharItemInfo,
+    Tutorial,  // argument: the tutorial kind
+    WarMiniMap,
+    Count
+};
+inline constexpr size_t kWindowClassCount = static_cast<size_t>(WindowClass::Count);
+
+// A creator: the window of its class (null when it cannot be made).
+using WindowCreator = std::function<std::unique_ptr<CWindow>(int32_t argument)>;
+
+// The table the manager creates through. Unset entries make the class's own inert window.
+class CWindowCreators {
+public:
+    static CWindowCreators& Get();
+    void Register(WindowClass cls, WindowCreator creator);
+    // Every entry back to the inert windows (tests).
+    void Reset();
+    std::unique_ptr<CWindow> Create(WindowClass cls, int32_t argument = 0) const;
+    // The window as its class; a creator that gave another class yields null (and its window is
+    // freed), so the manager goes on without it.
+    template <class T>
+    std::unique_ptr<T> CreateAs(WindowClass cls, int32_t argument = 0) const {
+        std::unique_ptr<CWindow> window = Create(cls, argument);
+        if (T* typed = dynamic_cast<T*>(window.get())) {
+            window.release();
+            return std::unique_ptr<T>(typed);
+        }
+        return nullptr;
+    }
+
+private:
+    std::array<WindowCreator, kWindowClassCount> m_Creators;
+};
+
+// A window that does nothing of its own yet.
+class CInertWindow : public CWindow {
+public:
+    int Update() override { return 0; }
+    void Draw() override {}
+};
+
+// ---- Character windows ----
+class CSheetStatus : public CInertWindow {
+public:
+    virtual void Build() {}
+    virtual void ReleaseResources() {}
+};
+class CSkillTree : public CInertWindow {};
+class CSheetSkill : public CInertWindow {
+public:
+    virtual void Open(CSkillTree* tree) { (void)tree; }
+    virtual void ReleaseResources() {}
+};
+class CSheetSub : public CInertWindow {
+public:
+    virtual void Open() {}
+    virtual void ReleaseResources() {}
+};
+class CQuickSlot : public CInertWindow {
+public:
+    explicit CQuickSlot(int32_t bar) : m_nBar(bar) {}
+    int32_t m_nBar = 0;
+    uint8_t m_NextBarShown = 0;  // 1: the next bar is shown
+};
+class CExp : public CInertWindow {
+public:
+    // -1 nothing; 0..9 the main-bar button released this frame; 100 one pressed and held.
+    virtual int32_t GetMainBarResult() { return -1; }
+    float m_fMailButtonTime = 0.0f;
+};
+class CCharItemInfo : public CInertWindow {
+public:
+    virtual void Build(int32_t x, int32_t y) {
+        m_nX = x;
+        m_nY = y;
+    }
+};
+class CConvertGeneExp : public CInertWindow {
+public:
+    virtual int32_t HitTestDrop(class CSheetItem* inventory) {
+        (void)inventory;
+        return 0;
+    }
+};
+
+// ---- Item windows ----
+class CSheetItem : public CInertWindow {
+public:
+    virtual void Build() {}
+    virtual void ReleaseResources() {}
+    uint8_t m_DragSlot = 255;  // 255: nothing dragged
+    uint8_t m_DragBag = 255;
+};
+class CDyeing : public CInertWindow {
+public:
+    virtual void Prepare() {}
+    virtual void SetItem(uint8_t bag, uint8_t slot) {
+        m_Bag = bag;
+        m_Slot = slot;
+    }
+    virtual int UpdateWith(CSheetItem* inventory) {
+        (void)inventory;
+        return 0;
+    }
+    uint8_t m_Bag = 255, m_Slot = 255;
+};
+class CChaoticSquare : public CDyeing {
+public:
+    virtual void Build() {}
+};
+class CPerfectRapisianMix : public CInertWindow {
+public:
+    virtual int32_t DropTest(CSheetItem* inventory) {
+        (void)inventory;
+        return 0;
+    }
+};
+
+// ---- Trade windows ----
+// The windows that run beside the inventory and answer 2 when they close.
+class CInventoryWorkWindow : public CInertWindow {
+public:
+    virtual void Open() {}
+    virtual int UpdateWith(CSheetItem* inventory) {
+        (void)inventory;
+        return 0;
+    }
+};
+class CTrade : public CInertWindow {
+public:
+    virtual void Build(int32_t x, int32_t y) {
+        m_nX = x;
+        m_nY = y;
+    }
+    // Offers the inventory's dragged item; true when the trade took it.
+    virtual bool Drop(uint8_t bag, uint8_t slot) {
+        (void)bag;
+        (void)slot;
+        return false;
+    }
+};
+class CSelfShop : public CInventoryWorkWindow {
+public:
+    int32_t m_Counters[2] = {};
+    uint8_t m_Selection = 255;
+};
+class CSelfShopView : public CInventoryWorkWindow {
+public:
+    int32_t m_Counter = 0;
+    uint8_t m_Selection = 255;
+};
+class CGift : public CInventoryWorkWindow {};
+class CITemBoxTest : public CInventoryWorkWindow {};
+class CPointShop : public CInventoryWorkWindow {};
+class CShop : public CInertWindow {};
+
+// ---- Social windows ----
+class CChat : public CInertWindow {
+public:
+    uint8_t m_bTakingText = 0;
+    uint8_t m_bResizing = 0;
+};
+class CGuildRankMini : public CInertWindow {};
+
+// ---- Quest, event and option windows ----
+class CSheetQuest : public CSheetSub {};
+class CSheetEvent : public CSheetSub {};
+class CSheetMailBox : public CSheetSub {};
+class CSheetGuild : public CSheetSub {
+public:
+    int32_t m_nPage = 0;
+};
+class CSheetoption_V2 : public CSheetSub {
+public:
+    // True while the option window must stay open (an answer it waits for).
+    virtual bool IsBusy() { return false; }
+};
+class CNpc_Communication : public CInertWindow {
+public:
+    virtual void OpenServiceWindow() {}
+    virtual void DeleteServiceWindow() {}
+    virtual void Close() {}
+    virtual void RunMode112() {}
+    CSheetItem* m_pInventory = nullptr;
+    int32_t m_nServiceType = 0;
+    uint32_t m_nFlags = 0;
+};
+class CTutorial : public CInertWindow {
+public:
+    explicit CTutorial(int32_t kind) : m_nKind(kind) {}
+    int32_t m_nKind = 0;
+};
+
+// ---- Map, travel and war windows ----
+// The windows that follow the zone.
+class CZoneWindow : public CInertWindow {
+public:
+    virtual void SetZone(uint16_t zone) { m_nZone = zone; }
+    uint16_t m_nZone = 0;
+};
+class CRader : public CZoneWindow {
+public:
+    virtual void Open() {}
+    virtual void Close() {}
+};
+class CMapBoard : public CZoneWindow {
+public:
+    virtual void BuildQuestMarkers() {}
+    virtual void BuildNpcMarkers() {}
+    virtual void LoadTextures() {}
+    virtual void ReleaseTextures() {}
+};
+class CWarMiniMap : public CZoneWindow {};
+class CSavePos : public CInventoryWorkWindow {};
+class CTownMoveScroll : public CInventoryWorkWindow {};
+// Shown only through its own Update and Draw.
+class CWarPvpResult : public CInertWindow {};

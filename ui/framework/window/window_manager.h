@@ -1,0 +1,219 @@
+#pragma once
+// CWindowManager: the owner of every window of the window framework while the player is in the
+// world. It is built anew at each world load (in a fixed order, with a fixed z-order and notice
+// ids), raises windows, feeds them the slot notices, runs the hot keys and main-bar buttons
+// (window_manager_hotkeys.cpp) and turns the game state's UI mode into question boxes and
+// on-demand windows (window_manager_modes.cpp). One manager exists at a time, in the shell's
+// window-manager cell (app/shell/game_windows.h); g_pWindowManager reaches it.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/render/sprite_image.h"
+#include "app/shell/game_windows.h"
+#include "state/game_records.h"
+#include "ui/framework/window/frame_box.h"
+#include "ui/framework/window/tool_tip.h"
+#include "ui/framework/window/window_creators.h"
+#include "world/input/world_windows.h"
+
+class CMessage;
+class CNotice;
+class CCharacterChgSex;
+class CTargetPopupMenu;
+class CPartyMiniBar;
+class ModalMessageBox;
+
+// What the manager asks of game-state work built elsewhere; empty: nothing happens.
+struct WindowManagerHooks {
+    // A quest action of the player (5: the PvP-zone move window was opened).
+    std::function<void(int32_t action)> notifyQuestAction;
+};
+WindowManagerHooks& GetWindowManagerHooks();
+
+class CWindowManager : public IGameWindowManager, public IWorldWindows {
+public:
+    static constexpr int kTableSize = 63;
+    static constexpr int kPromptCount = 10;
+    // The prompt families, one box each (modes 1, 2, 3, 4 and 25, 5, 10, 11, 6 to 9, 16, 22).
+    enum Prompt { kPrompt1, kPrompt2, kPrompt3, kPrompt4, kPrompt5, kPrompt10, kPrompt11,
+                  kPromptDuel, kPrompt16, kPrompt22 };
+    // Notice ids of the on-demand windows.
+    static constexpr int kNoticeOwnShop = 39;
+    static constexpr int kNoticeTrade = 40;
+    static constexpr int kNoticeDyeing = 54;
+    static constexpr int kNoticeFusion = 56;
+
+    CWindowManager();
+    ~CWindowManager() override;
+    CWindowManager(const CWindowManager&) = delete;
+    CWindowManager& operator=(const CWindowManager&) = delete;
+
+    // IGameWindowManager: the frame's input, the timers and the drawing.
+    bool ProcessInput() override;
+    void UpdateTimers() override;
+    void Render() override;
+    void RenderStatusInfoBar() override;
+
+    // Moves a window of the z-order table to the front (index 0).
+    void BringToFront(CWindow* window);
+    // Closes every on-demand window, the prompts and the NPC dialogue's service.
+    void CloseTransientWindows();
+    // Empties the slot-notice queue into the windows of the notice table.
+    void DeliverSlotNotices();
+    // Hides the inventory when it is open.
+    void CloseInventory();
+    // 1 when a hot key or a main-bar button was handled.
+    int32_t ProcessHotKeys();
+    // 1 when the UI mode's box or window took the frame.
+    int32_t ProcessUIMode();
+    // The zone to the radar, the map board and the war mini map; set skills of kind 2 go.
+    void UpdateMapWindowsForZone(uint16_t zone);
+    // The own character went up a level: the level-up tutorial, the status sheet made if the
+    // creator could not make it before.
+    void OnLevelUp();
+    // The window holding the keyboard lets it go.
+    void ReleaseFocusedWindow();
+
+    // IWorldWindows: what the world's input asks of the windows.
+    bool ShopUnderMouse(int32_t x, int32_t y) override;
+    bool ShopShown() override;
+    bool DialogueWindowShown() override;
+    void OpenDialogueWindow() override;
+
+    // ---- Buff pop-ups (the buff bar fills them) ----
+    float m_fScaleUpTime = 0.3f;
+    float m_fScaleDownTime = 0.3f;
+    float m_fMoveTime = 0.3f;
+    float m_fPopAlpha = 0.0f;
+    float m_fPopFinalAlpha = 0.0f;
+    int32_t m_nPopScaleSize = 0;
+    int32_t m_nPopScaleBase = 0;
+    int32_t m_nPopIconSize = 0;
+    std::vector<SETSKILL_DATA> m_BuffIcons;
+    CToolTip m_BuffToolTip;
+    CSpriteImage m_WorldNameImage;
+    CSpriteImage m_CountdownImage;
+    ModalMessageBox* m_pBuffCancelBox = nullptr;
+    CNotice* m_pNoticeWindow = nullptr;
+    uint32_t m_nMinuteTick = 0;
+    uint32_t m_nMinuteAccumulator = 0;
+    // Set when Escape did something earlier in this frame (the input routing clears and sets it).
+    uint8_t m_bEscapeHandled = 0;
+
+    // ---- The windows made at construction ----
+    std::unique_ptr<CSheetStatus> m_pSheetStatus;
+    std::unique_ptr<CSheetItem> m_pSheetItem;
+    std::unique_ptr<CSheetSkill> m_pSheetSkill;
+    std::unique_ptr<CSkillTree> m_pSkillTree;
+    std::unique_ptr<CSheetSub> m_pSheetSub;
+    std::unique_ptr<CSheetQuest> m_pSheetQuest;
+    std::unique_ptr<CSheetGuild> m_pSheetGuild;
+    std::unique_ptr<CSheetEvent> m_pSheetEvent;
+    std::unique_ptr<CSheetMailBox> m_pSheetMailBox;
+    std::unique_ptr<CSheetoption_V2> m_pSheetOption;
+    std::unique_ptr<CWindow> m_pWarMode;
+    std::unique_ptr<CWindow> m_pStatusMiniBar;
+    std::unique_ptr<CWindow> m_pStatusInfoBar;
+    std::unique_ptr<CChat> m_pChat;
+    std::array<std::unique_ptr<CQuickSlot>, 3> m_pQuickSlots;
+    std::unique_ptr<CWindow> m_pCombineQuickSlot;
+    std::unique_ptr<CWindow> m_pCombineQuickPotionSlot;
+    std::unique_ptr<CWindow> m_pCombineActionBtn;
+    std::unique_ptr<CWindow> m_pRevolverSlot;
+    std::unique_ptr<CWindow> m_pQuickPotionSlot;
+    std::unique_ptr<CRader> m_pRader;
+    std::unique_ptr<CMapBoard> m_pMapBoard;
+    std::unique_ptr<CExp> m_pExp;
+    std::unique_ptr<CWarPvpResult> m_pWarPvpResult;
+
+    // Index 0 is the front; each window keeps its index in m_nZIndex. Shared pointers.
+    std::array<CWindow*, kTableSize> m_ZOrder{};
+    // The window that takes the slot notices of each id. Shared pointers.
+    std::array<CWindow*, kTableSize> m_NoticeTable{};
+
+    std::unique_ptr<CConvertGeneExp> m_pGeneWindow;
+    std::unique_ptr<CNpc_Communication> m_pNpcDialogue;
+    std::array<std::unique_ptr<CMessage>, kPromptCount> m_pPrompts;
+    std::unique_ptr<CCharItemInfo> m_pInspect;
+    std::unique_ptr<CTrade> m_pTrade;
+    std::unique_ptr<CGift> m_pGift;
+    std::unique_ptr<CMessage> m_pAreaPrompt;
+    std::unique_ptr<CGuildRankMini> m_pGuildRankMini;
+    std::unique_ptr<CPerfectRapisianMix> m_pPerfectRapisianMix;
+    std::unique_ptr<CSelfShop> m_pSelfShop;
+    std::unique_ptr<CSelfShopView> m_pSelfShopView;
+    std::unique_ptr<CSavePos> m_pSavePos;
+    std::unique_ptr<CTownMoveScroll> m_pTownMoveScroll;
+    std::unique_ptr<CCharacterChgSex> m_pChgSex;
+    std::unique_ptr<CPointShop> m_pPointShop;
+    std::unique_ptr<CITemBoxTest> m_pItemBoxTest;
+    // Made on first use by the input routing.
+    std::unique_ptr<CWindow> m_pPartyMiniBar;
+    std::unique_ptr<CWarMiniMap> m_pWarMiniMap;
+    std::unique_ptr<CWindow> m_pUnionPartySet;
+    std::unique_ptr<CWindow> m_pUnionPartyGroup;
+    std::unique_ptr<CWindow> m_pUnionPartyWhole;
+    std::unique_ptr<CWindow> m_pUnionPartyInfo;
+    CTargetPopupMenu* m_pTargetMenu = nullptr;
+    std::unique_ptr<CTutorial> m_pTutorial;
+    ModalMessageBox* m_pUnionNoticeBox = nullptr;
+    ModalMessageBox* m_pTimedMessageBox = nullptr;
+
+    CWindowBar m_WindowBar;
+
+    std::unique_ptr<CWindow> m_pAttackAlert;
+    std::unique_ptr<CWindow> m_pItemDetailedView;
+    std::unique_ptr<CWindow> m_pSlotEffect;
+    std::unique_ptr<CWindow> m_pGuideUI;
+    std::unique_ptr<CDyeing> m_pDyeing;
+    std::unique_ptr<CChaoticSquare> m_pChaoticSquare;
+    std::unique_ptr<CWindow> m_pCastingBar;
+    std::unique_ptr<CWindow> m_pEnchantHelpUI;
+    std::unique_ptr<CWindow> m_pGem;
+    std::unique_ptr<CWindow> m_pItemRemodeling;
+    std::unique_ptr<CWindow> m_pRapisian;
+    std::unique_ptr<CWindow> m_pRandOptionSelection;
+    std::unique_ptr<CShop> m_pShop;
+
+private:
+    void CreateWindows();
+    void PlaceInTables();
+    // Opens a sheet (its open operation, shown, front) or closes it; the sound plays either way.
+    void OpenWindow(CWindow& window, const std::function<void()>& open);
+    void ToggleOptionWindow();
+    void CloseMapBoard();
+    void CloseMovePvpZoneContainer();
+    void ApplyPvpZoneRule(uint16_t zone);
+    // Opens the inventory when hidden and raises it.
+    void ShowInventoryAtFront();
+    // x and y of a window placed beside the inventory.
+    void PlaceBesideInventory(CWindow& window);
+    // The question box of a mode; handled false when the mode has none.
+    int32_t RunPrompt(int32_t mode, bool& handled);
+    // The on-demand window of a mode; handled false when the mode has none.
+    int32_t RunOnDemandWindow(int32_t mode, bool& handled);
+    int32_t RunNpcDialogueMode(int32_t mode, bool& handled);
+    void AnswerPrompt(int32_t mode, int32_t answer);
+    // Deletes an on-demand window and clears its notice entry.
+    template <class T>
+    void DeleteNoticed(std::unique_ptr<T>& window, int notice);
+};
+
+template <class T>
+void CWindowManager::DeleteNoticed(std::unique_ptr<T>& window, int notice) {
+    if (window && m_NoticeTable[static_cast<size_t>(notice)] == window.get()) {
+        m_NoticeTable[static_cast<size_t>(notice)] = nullptr;
+    }
+    window.reset();
+}
+
+// The manager in the shell's cell; null while none exists.
+CWindowManager* WindowManager();
+
+// Makes the shell's cell hold real managers and the world ask them (start-up).
+void InstallWindowManager();

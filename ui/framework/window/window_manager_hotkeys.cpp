@@ -1,0 +1,301 @@
+// The hot keys and the main-bar buttons: the last step of the window manager's input, run only
+// when no window took the frame.
+
+#include <algorithm>
+#include <iterator>
+
+#include "app/input/input.h"
+#include "app/settings/settings.h"
+#include "app/sound/sound_manager.h"
+#include "platform/core/clock.h"
+#include "state/chat_lines.h"
+#include "state/game_data.h"
+#include "ui/framework/view/ui_container_factories.h"
+#include "ui/framework/view/ui_manager.h"
+#include "ui/framework/window/button.h"
+#include "ui/framework/window/slot_notice.h"
+#include "ui/framework/window/window_manager.h"
+#include "world/world_input.h"
+
+namespace {
+
+constexpr int kKeyP = 0x19;
+constexpr int kKeyY = 0x15;
+constexpr int kKeyN = 0x31;
+constexpr int kGuideNotice = 46;
+constexpr const char* kPaperSound = "ui_paper001.wav";
+constexpr const char* kMovePvpZone = "MovePVPZone_Container";
+
+// The zones from which the PvP-zone move window may stay open.
+constexpr uint16_t kPvpZones[] = {28, 29, 30, 32, 33, 34, 39, 40, 41, 46, 47, 48, 53, 54, 55,
+                                  57, 58, 59, 62, 63, 64, 69, 70, 71, 76, 77, 78, 83, 84, 85,
+                                  88, 91, 94, 97, 98, 99};
+
+bool KeyPressed(int key) {
+    return IsKeyPressed(g_Input.m_pKeyboard, key);
+}
+
+bool BoundKeyPressed(int binding) {
+    return KeyPressed(g_Settings.OPTION.KEY[binding]);
+}
+
+void PlayPaperSound() {
+    g_SoundManager.PlaySound({0.0f, 0.0f, 0.0f}, kPaperSound, CSoundManager::kRange2D);
+}
+
+CUI_ViewContainer* FindContainer(const char* name) {
+    UI_Manager* manager = UI_Manager::GetInstance();
+    return manager != nullptr ? manager->FindContainer(name) : nullptr;
+}
+
+}  // namespace
+
+void CWindowManager::OpenWindow(CWindow& window, const std::function<void()>& open) {
+    open();
+    window.m_bShown = 1;
+    BringToFront(&window);
+}
+
+void CWindowManager::CloseMovePvpZoneContainer() {
+    CUI_ViewContainer* container = FindContainer(kMovePvpZone);
+    if (container == nullptr || container->m_bVisible == 0) {
+        return;
+    }
+    // Hiding runs the container's own hide steps.
+    container->SetVisible(0);
+}
+
+void CWindowManager::ApplyPvpZoneRule(uint16_t zone) {
+    if (zone < 24 || zone > 110 || std::find(std::begin(kPvpZones), std::end(kPvpZones), zone) !=
+                                      std::end(kPvpZones)) {
+        return;
+    }
+    CloseMovePvpZoneContainer();
+}
+
+void CWindowManager::CloseMapBoard() {
+    PlayPaperSound();
+    m_pMapBoard->m_bShown = 0;
+    m_pMapBoard->ReleaseTextures();
+}
+
+void CWindowManager::ToggleOptionWindow() {
+    PlayInterfaceSound(kSoundIdWindow);
+    CSheetoption_V2* option = m_pSheetOption.get();
+    if (option == nullptr) {
+        return;
+    }
+    if (option->m_bShown == 0) {
+        OpenWindow(*option, [option] { option->Open(); });
+    } else if (!option->IsBusy()) {
+        option->ReleaseResources();
+        option->m_bShown = 0;
+    }
+}
+
+int32_t CWindowManager::ProcessHotKeys() {
+    if (g_Settings.m_bInterfaceVisible == 0) {
+        return 0;
+    }
+    const uint16_t zone = g_GameData.m_MapId;
+    ApplyPvpZoneRule(zone);
+
+    const int32_t mode = g_GameData.m_UIMode;
+    int32_t button = -1;
+    if (mode == 0 || mode >= 100) {
+        button = m_pExp ? m_pExp->GetMainBarResult() : 0;
+    }
+    const bool typing = g_bTextInputActive != 0;
+
+    if (!(typing && button == -1) && mode != 18) {
+        // A sheet's key or button: open it at the front, or close it.
+        const auto sheet = [&](CWindow* window, const std::function<void()>& open,
+                               const std::function<void()>& close) {
+            PlayInterfaceSound(kSoundIdWindow);
+            if (window == nullptr) {
+                return;
+            }
+            if (window->m_bShown == 0) {
+                OpenWindow(*window, open);
+            } else {
+                close();
+                window->m_bShown = 0;
+            }
+        };
+        const auto guideNotice = [](int32_t value) {
+            PushSlotNotice(kGuideNotice, 11, value, 0, 0, 0);
+        };
+        CSheetStatus* status = m_pSheetStatus.get();
+        CSheetItem* inventory = m_pSheetItem.get();
+        CSheetSkill* skills = m_pSheetSkill.get();
+        CSheetSub* behaviour = m_pSheetSub.get();
+        CSheetQuest* quests = m_pSheetQuest.get();
+        CSheetEvent* events = m_pSheetEvent.get();
+        CSheetMailBox* mail = m_pSheetMailBox.get();
+        CSheetGuild* guild = m_pSheetGuild.get();
+
+        if (BoundKeyPressed(10) || button == 1) {
+            sheet(
+                status,
+                [&] {
+                    status->Build();
+                    guideNotice(0);
+                },
+                [&] { status->ReleaseResources(); });
+            return 1;
+        }
+        if (BoundKeyPressed(15) || button == 2) {
+            sheet(inventory, [&] { inventory->Build(); }, [&] { inventory->ReleaseResources(); });
+            return 1;
+        }
+        if (BoundKeyPressed(11) || button == 3) {
+            sheet(
+                skills,
+                [&] {
+                    skills->Open(m_pSkillTree.get());
+                    guideNotice(1);
+                },
+                [&] { skills->ReleaseResources(); });
+            return 1;
+        }
+        if (BoundKeyPressed(16) || button == 4) {
+            sheet(behaviour, [&] { behaviour->Open(); }, [&] { behaviour->ReleaseResources(); });
+            return 1;
+        }
+        if (BoundKeyPressed(12) || button == 5) {
+            sheet(quests, [&] { quests->Open(); }, [&] { quests->ReleaseResources(); });
+            return 1;
+        }
+        if (button == 9) {
+            sheet(events, [&] { events->Open(); }, [&] { events->ReleaseResources(); });
+            return 1;
+        }
+        if (button == 0) {
+            sheet(
+                mail,
+                [&] {
+                    mail->Open();
+                    if (m_pExp) {
+                        m_pExp->m_fMailButtonTime = static_cast<float>(plat::Milliseconds()) / 1000.0f;
+                    }
+                },
+                [&] { mail->ReleaseResources(); });
+            return 1;
+        }
+        if (BoundKeyPressed(17) || button == 6) {
+            // Maps 100 to 120 keep the guild sheet closed.
+            if (zone >= 100 && zone <= 120) {
+                AddSystemChatLine(5501, 33, 13);
+                return 1;
+            }
+            sheet(
+                guild,
+                [&] {
+                    guild->m_nPage = 0;
+                    guild->Open();
+                },
+                [&] { guild->ReleaseResources(); });
+            return 1;
+        }
+        if (BoundKeyPressed(14)) {
+            PlayInterfaceSound(kSoundIdButton);
+            if (CRader* radar = m_pRader.get()) {
+                if (radar->m_bShown == 0) {
+                    OpenWindow(*radar, [radar] { radar->Open(); });
+                } else {
+                    radar->Close();
+                    radar->m_bShown = 0;
+                }
+            }
+            return 1;
+        }
+        if (BoundKeyPressed(18)) {
+            if (CMapBoard* board = m_pMapBoard.get()) {
+                if (board->m_bShown == 0) {
+                    PlayPaperSound();
+                    board->BuildQuestMarkers();
+                    board->BuildNpcMarkers();
+                    board->m_bShown = 1;
+                    board->LoadTextures();
+                    BringToFront(board);
+                } else {
+                    CloseMapBoard();
+                }
+            } else {
+                PlayPaperSound();
+            }
+            return 1;
+        }
+        if (KeyPressed(kKeyP)) {
+            PlayInterfaceSound(kSoundIdWindow);
+            for (auto& bar : m_pQuickSlots) {
+                if (bar) {
+                    bar->m_bShown = bar->m_bShown != 0 ? 0 : 1;
+                }
+            }
+            return 1;
+        }
+        if (KeyPressed(kKeyY)) {
+            PlayInterfaceSound(kSoundIdWindow);
+            if (!m_pRevolverSlot || !m_pQuickPotionSlot) {
+                return 0;
+            }
+            const int32_t shown =
+                m_pRevolverSlot->m_bShown != 0 && m_pQuickPotionSlot->m_bShown != 0 ? 0 : 1;
+            m_pRevolverSlot->m_bShown = shown;
+            m_pQuickPotionSlot->m_bShown = shown;
+            return 1;
+        }
+
+        if (button == 7) {
+            CUI_ViewContainer* dungeon = FindContainer("InfiniteDungen_Container");
+            CUI_ViewContainer* pvp = FindContainer(kMovePvpZone);
+            if (dungeon != nullptr && dungeon->m_bActive == 0 && pvp != nullptr) {
+                if (pvp->m_bVisible != 0) {
+                    CloseMovePvpZoneContainer();
+                } else {
+                    if (const auto& notify = GetWindowManagerHooks().notifyQuestAction) {
+                        notify(5);
+                    }
+                    ApplyPvpZoneRule(zone);
+                    pvp->SetVisible(1);
+                }
+            }
+        }
+        if (KeyPressed(kKeyN)) {
+            if (zone == 50) {
+                PlayInterfaceSound(kSoundIdWindow);
+                if (CGuildRankMini* mini = m_pGuildRankMini.get()) {
+                    if (g_GameData.m_GuildRankAlarmShown == 0) {
+                        AddSystemChatLine(8008, 9, 9);
+                        g_GameData.m_GuildRankAlarmShown = 1;
+                    }
+                    mini->m_bShown = mini->m_bShown != 0 ? 0 : 1;
+                }
+            }
+            return 1;
+        }
+    }
+
+    // The close key and the option window.
+    const bool chatBusy = m_pChat && (m_pChat->m_bTakingText != 0 || m_pChat->m_bResizing != 0);
+    if (!typing && !chatBusy && BoundKeyPressed(19)) {
+        if (m_pMapBoard && m_pMapBoard->m_bShown != 0) {
+            CloseMapBoard();
+            return 1;
+        }
+        if (m_bEscapeHandled == 0) {
+            ToggleOptionWindow();
+            return 1;
+        }
+    }
+    if (m_bEscapeHandled == 0 && BoundKeyPressed(13) && !typing) {
+        ToggleOptionWindow();
+        return 1;
+    }
+    if (button == 8) {
+        ToggleOptionWindow();
+        return 1;
+    }
+    return button != -1 ? 1 : 0;
+}
