@@ -62,8 +62,10 @@
 #include "tables/tables_hooks.h"
 #include "ui/framework/window/button_text_setting.h"
 #include "ui/framework/window/color_rect.h"
+#include "ui/framework/window/item_tooltip.h"
 #include "ui/framework/window/modal_message_box.h"
 #include "ui/framework/window/slot_notice.h"
+#include "ui/framework/window/tool_tip.h"
 #include "ui/lobby/char_select.h"
 #include "ui/lobby/lobby_wait.h"
 #include "world/entity/character_lobby.h"
@@ -290,6 +292,9 @@ void InstallProgramHooks() {
             own->stealth = 0;
         }
     };
+
+    // Tooltips: the item, skill and buff tooltip builders answer every window's tooltip call.
+    SetTooltipPresenter(&GameTooltipPresenter());
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {
@@ -400,6 +405,9 @@ void ResetProgramHooks() {
     CharSelectButtonsHook() = nullptr;
     SetModalLoopHooks({});
     ResetWorldInputHooks();
+    if (GetTooltipPresenter() == &GameTooltipPresenter()) {
+        SetTooltipPresenter(nullptr);
+    }
 }
 
 std::vector<std::string> UninstalledProgramHooks() {
@@ -445,6 +453,9 @@ std::vector<std::string> UninstalledProgramHooks() {
             .Check("lobby.wordFilterOn", GetLobbyHooks().wordFilterOn)
             .Missing();
     missing.insert(missing.end(), game.begin(), game.end());
+    if (GetTooltipPresenter() == nullptr) {
+        missing.emplace_back("game.tooltipPresenter");
+    }
     if (!GetModalLoopHooks().pollInput) {
         missing.emplace_back("game.modalLoop.pollInput");
     }
