@@ -93,20 +93,15 @@ int CachedIniReadInt(std::string_view path, std::string_view section, std::strin
         negative = text[i] == '-';
         ++i;
     }
-    int64_t value = 0;
-    bool digits = false;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-        digits = true;
-        value = value * 10 + (text[i] - '0');
-        if (value > 0x7FFFFFFF) {
-            value = 0x7FFFFFFF;
-        }
-        ++i;
+    // Digits past the 32-bit range wrap around, as IniReadInt's do.
+    uint32_t number = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        number = number * 10u + static_cast<uint32_t>(text[i] - '0');
     }
-    if (!digits) {
-        return 0;
+    if (negative) {
+        number = 0u - number;
     }
-    return static_cast<int>(negative ? -value : value);
+    return static_cast<int>(number);
 }
 
 uint64_t CachedIniFileReads() {
