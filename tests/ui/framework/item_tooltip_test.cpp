@@ -103,7 +103,7 @@ protected:
         GameStateBuilder(g_GameData)
             .ItemRows({
                 item({{"itemtype", kWeapon}, {"itemtypeid", 1}, {"effect1", 10}, {"effect2", 5},
-                      {"attacktime", 3}, {"quality", 40}}),
+                      {"attacktime", 3}, {"quality", 40}, {"dex", 0x1005}}),
                 item({{"itemtype", kWeapon}, {"itemtypeid", 2}, {"effect1", 10}, {"drop", kSetId}}),
                 item({{"itemtype", kHelmet}, {"itemtypeid", 1}, {"conststr", 10}, {"slot", 2},
                       {"quality", 50}, {"drop", kSetId}}),
@@ -280,7 +280,7 @@ TEST_F(ItemTooltipTest, AWeaponAtEnchant55ShowsTheLevelInItsNameAndTheNote) {
     const auto has = [&lines](const std::string& line) {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     };
-    EXPECT_TRUE(has(Line("default", 410, 310, 0xFFFFFFFF, "Sword [5]")));
+    EXPECT_TRUE(has(Line("default", 410, 310, 0xFFFF8000, "Sword [5]"))) << "grade 5";
     EXPECT_TRUE(has(Line("default", 410, 340, 0xFF6464FF, "M5634 5")));
     EXPECT_TRUE(has(Line("default", 410, 355, 0xFFFFFFFF, "M5191   10 -  15")))
         << "the body starts 55 below the top";

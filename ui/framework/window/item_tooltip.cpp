@@ -720,7 +720,8 @@ int32_t DrawItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& layo
     const int32_t top = enchant > 50 ? 55 : 40;
     LineBuilder lines(*writer, x + 10, y, top, showReason ? 1 : 0);
     Rgb grade{};
-    ItemGradeColor(info.grade & 0xFF, grade.r, grade.g, grade.b);
+    // The grade is the low byte of the dex column, as the icon's grade frame reads it.
+    ItemGradeColor(info.dex & 0xFF, grade.r, grade.g, grade.b);
     const char* name = info.name != nullptr ? info.name : "";
     if (onScreen) {
         const std::string title =
