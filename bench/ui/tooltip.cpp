@@ -99,8 +99,8 @@ struct World : velmor::test::HeadlessRenderDevice {
         std::vector<NamedRow> rows;
         for (uint64_t id = 1; id <= 5; ++id) {
             NamedRow row = {{"itemtype", kHelmet}, {"itemtypeid", id}, {"conststr", 10 * id},
-                            {"constdex", 4},       {"consthp", 50},      {"slot", 6},
-                            {"quality", 60},       {"drop", kSetId},     {"level", 10},
+                            {"constdex", 4},       {"consthp", 50},    {"slot", 6},
+                            {"quality", 60},       {"drop", kSetId},   {"level", 10},
                             {"buy", 123456},       {"sell", 1000}};
             row.insert(jobs.begin(), jobs.end());
             rows.push_back(row);

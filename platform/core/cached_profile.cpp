@@ -45,8 +45,8 @@ FileStamp StampOf(std::string_view path) {
     if (resolved && ::stat(resolved->c_str(), &info) == 0) {
         stamp.exists = true;
         stamp.size = static_cast<int64_t>(info.st_size);
-        stamp.modifiedNs = static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 +
-                           info.st_mtim.tv_nsec;
+        stamp.modifiedNs =
+            static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
     }
     return stamp;
 }

@@ -60,7 +60,8 @@ TEST_F(CachedProfileTest, AnEditedFileIsReadOnTheNextCall) {
 TEST_F(CachedProfileTest, ValuesReadAsTheProfileReaderReadsThem) {
     Write("[A]\nEMPTY=\nNUM=12abc\nNEG=-5\nWORD=abc\nBIG=4294967297\n", 1);
     for (const char* key : {"EMPTY", "NUM", "NEG", "WORD", "BIG", "MISSING"}) {
-        EXPECT_EQ(plat::CachedIniReadInt(m_path, "A", key, 9), plat::IniReadInt(m_path, "A", key, 9))
+        EXPECT_EQ(plat::CachedIniReadInt(m_path, "A", key, 9),
+                  plat::IniReadInt(m_path, "A", key, 9))
             << key;
     }
     // Windows-style names find the file too.

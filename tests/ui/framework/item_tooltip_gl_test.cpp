@@ -61,8 +61,8 @@ protected:
         SystemMessages().Set(474, u"STR");
         const NamedRow jobs = {{"attackfighter", 1}, {"defensefighter", 1}, {"patrolrogue", 1},
                                {"shootrogue", 1},    {"attackmage", 1},     {"defensemage", 1}};
-        NamedRow helmet = {{"itemtype", 16}, {"itemtypeid", 3}, {"conststr", 10}, {"slot", 2},
-                           {"quality", 50}};
+        NamedRow helmet = {
+            {"itemtype", 16}, {"itemtypeid", 3}, {"conststr", 10}, {"slot", 2}, {"quality", 50}};
         helmet.insert(jobs.begin(), jobs.end());
         NamedRow worn = {{"itemtype", 16}, {"itemtypeid", 2}, {"conststr", 5}};
         worn.insert(jobs.begin(), jobs.end());

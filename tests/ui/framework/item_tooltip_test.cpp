@@ -81,10 +81,10 @@ protected:
         ASSERT_EQ(LoadFrameImages(), 1);
         g_GameData.RestoreDefaults();
         ResetMsgParams();
-        for (int id : {416, 417, 418, 474, 475, 476, 477, 478, 479, 485, 521, 522, 523, 889, 890,
-                       891, 892, 894, 895, 5082, 5191, 5192, 5195, 5201, 5202, 5203, 5208, 5209,
-                       5211, 5218, 5219, 5220, 5221, 5383, 5384, 5385, 5422, 5634, 6541, 6542,
-                       8025, 8046, 10421, 10425, 10426, 10427}) {
+        for (int id : {416,  417,  418,  474,  475,  476,  477,   478,   479,   485,  521,  522,
+                       523,  889,  890,  891,  892,  894,  895,   5082,  5191,  5192, 5195, 5201,
+                       5202, 5203, 5208, 5209, 5211, 5218, 5219,  5220,  5221,  5383, 5384, 5385,
+                       5422, 5634, 6541, 6542, 8025, 8046, 10421, 10425, 10426, 10427}) {
             const std::string text = "M" + std::to_string(id);
             SystemMessages().Set(id, std::u16string(text.begin(), text.end()));
         }
@@ -102,16 +102,32 @@ protected:
         };
         GameStateBuilder(g_GameData)
             .ItemRows({
-                item({{"itemtype", kWeapon}, {"itemtypeid", 1}, {"effect1", 10}, {"effect2", 5},
-                      {"attacktime", 3}, {"quality", 40}, {"dex", 0x1005}}),
+                item({{"itemtype", kWeapon},
+                      {"itemtypeid", 1},
+                      {"effect1", 10},
+                      {"effect2", 5},
+                      {"attacktime", 3},
+                      {"quality", 40},
+                      {"dex", 0x1005}}),
                 item({{"itemtype", kWeapon}, {"itemtypeid", 2}, {"effect1", 10}, {"drop", kSetId}}),
-                item({{"itemtype", kHelmet}, {"itemtypeid", 1}, {"conststr", 10}, {"slot", 2},
-                      {"quality", 50}, {"drop", kSetId}}),
+                item({{"itemtype", kHelmet},
+                      {"itemtypeid", 1},
+                      {"conststr", 10},
+                      {"slot", 2},
+                      {"quality", 50},
+                      {"drop", kSetId}}),
                 item({{"itemtype", kHelmet}, {"itemtypeid", 2}, {"conststr", 5}, {"quality", 50}}),
-                item({{"itemtype", kHelmet}, {"itemtypeid", 3}, {"conststr", 10}, {"slot", 2},
+                item({{"itemtype", kHelmet},
+                      {"itemtypeid", 3},
+                      {"conststr", 10},
+                      {"slot", 2},
                       {"quality", 50}}),
-                item({{"itemtype", kGoods}, {"itemtypeid", 1}, {"buy", 1000}, {"sell", 400},
-                      {"genecount", 35}, {"country", 2}}),
+                item({{"itemtype", kGoods},
+                      {"itemtypeid", 1},
+                      {"buy", 1000},
+                      {"sell", 400},
+                      {"genecount", 35},
+                      {"country", 2}}),
                 item({{"itemtype", kGoods}, {"itemtypeid", 2}, {"special", 64}}),
                 item({{"itemtype", kGoods}, {"itemtypeid", 3}, {"special", 64}, {"usecontype", 1}}),
                 item({{"itemtype", kGoods}, {"itemtypeid", 4}, {"level", 30}}),
@@ -122,13 +138,17 @@ protected:
                 {{"itemtype", kLapis}, {"itemtypeid", 1}, {"conststr", 3}},
             });
         std::vector<velmor::test::SDataTextRow> names = {
-            {{kWeapon, 1}, {"Sword", ""}},  {{kWeapon, 2}, {"Set sword", ""}},
-            {{kHelmet, 1}, {"Helm", ""}},   {{kHelmet, 2}, {"Old helm", ""}},
-            {{kHelmet, 3}, {"Helm", ""}},   {{kGoods, 1}, {"Potion", ""}},
+            {{kWeapon, 1}, {"Sword", ""}},
+            {{kWeapon, 2}, {"Set sword", ""}},
+            {{kHelmet, 1}, {"Helm", ""}},
+            {{kHelmet, 2}, {"Old helm", ""}},
+            {{kHelmet, 3}, {"Helm", ""}},
+            {{kGoods, 1}, {"Potion", ""}},
             {{kGoods, 8}, {"Herb", "Heals a little."}},
         };
         g_GameData.m_DataFile.ReadItemTexts(
-            velmor::test::WriteSDataTextTable({"itemtype", "itemtypeid", "itemname", "text"}, names),
+            velmor::test::WriteSDataTextTable({"itemtype", "itemtypeid", "itemname", "text"},
+                                              names),
             "names");
         ASSERT_TRUE(g_GameData.m_DataFile.LoadDBSetItemData());
         g_nTooltipWidth = 200;
@@ -163,9 +183,9 @@ protected:
     }
 
     // The lines of the item in bag 1, slot 0 handed to a recording writer (no comparison).
-    static std::vector<TooltipLine> LinesOf(int32_t shop = 0, int32_t kind = 0,
-                                            int32_t value1 = 0, int32_t value2 = 0,
-                                            int32_t value3 = 0, int32_t bag = 1) {
+    static std::vector<TooltipLine> LinesOf(int32_t shop = 0, int32_t kind = 0, int32_t value1 = 0,
+                                            int32_t value2 = 0, int32_t value3 = 0,
+                                            int32_t bag = 1) {
         const ITEM_DATA& item = g_GameData.m_Bags[1][0];
         CToolTip tip;
         tip.m_bShown = 1;
@@ -412,8 +432,8 @@ TEST_F(ItemTooltipTest, ExpiryLinesShowTheDaysAndBothDates) {
         uint8_t typeId;
         std::string days;
     };
-    for (const Case& c : {Case{5, "M890 3"}, Case{6, "M889 3"},
-                          Case{7, "-----------------------"}}) {
+    for (const Case& c :
+         {Case{5, "M890 3"}, Case{6, "M889 3"}, Case{7, "-----------------------"}}) {
         PutItem(kGoods, c.typeId);
         const std::vector<TooltipLine> lines = LinesOf(0, 0, start, end);
         EXPECT_EQ(TextsOf(lines),

@@ -46,14 +46,34 @@ protected:
         g_GameData.RestoreDefaults();
         GameStateBuilder(g_GameData)
             .SkillRows({
-                {{"id", 1}, {"skilllevel", 1}, {"type", 1}, {"typeeffect", 1}, {"resettime", 1},
-                 {"readytime", 6}, {"mp", 1}},
-                {{"id", 2}, {"skilllevel", 1}, {"type", 1}, {"typeeffect", 1}, {"resettime", 2},
-                 {"readytime", 5}, {"sp", 3}},
-                {{"id", 3}, {"skilllevel", 1}, {"type", 1}, {"typeeffect", 1}, {"readytime", 8},
-                 {"attackrange", 12}, {"statetype", 99}},
-                {{"id", 4}, {"skilllevel", 1}, {"abilitytype1", 4}, {"abilityvalue1", 12},
-                 {"abilitytype2", 35}, {"abilityvalue2", 1}, {"abilitytype3", 1},
+                {{"id", 1},
+                 {"skilllevel", 1},
+                 {"type", 1},
+                 {"typeeffect", 1},
+                 {"resettime", 1},
+                 {"readytime", 6},
+                 {"mp", 1}},
+                {{"id", 2},
+                 {"skilllevel", 1},
+                 {"type", 1},
+                 {"typeeffect", 1},
+                 {"resettime", 2},
+                 {"readytime", 5},
+                 {"sp", 3}},
+                {{"id", 3},
+                 {"skilllevel", 1},
+                 {"type", 1},
+                 {"typeeffect", 1},
+                 {"readytime", 8},
+                 {"attackrange", 12},
+                 {"statetype", 99}},
+                {{"id", 4},
+                 {"skilllevel", 1},
+                 {"abilitytype1", 4},
+                 {"abilityvalue1", 12},
+                 {"abilitytype2", 35},
+                 {"abilityvalue2", 1},
+                 {"abilitytype3", 1},
                  {"abilityvalue3", 7}},
                 {{"id", 7}, {"skilllevel", 1}, {"level", 1}},
                 {{"id", 7}, {"skilllevel", 2}, {"level", 0}},
@@ -114,7 +134,8 @@ TEST_F(SkillTooltipTest, TheColumnsGiveCostsTimesRangeAndState) {
 
 TEST_F(SkillTooltipTest, AbilityLinesNameTheStatAndSkipUnknownTypes) {
     MouseFrame(600, 300, 0, 0);
-    EXPECT_EQ(ShownLines(4), (std::vector<std::string>{"Skill4", "근력STR(+): 12", "최대HP(+): 7"}));
+    EXPECT_EQ(ShownLines(4),
+              (std::vector<std::string>{"Skill4", "근력STR(+): 12", "최대HP(+): 7"}));
     EXPECT_STREQ(kAbilityNames[34], "마법불가");
 }
 
@@ -191,13 +212,14 @@ TEST_F(SkillTooltipTest, TheBuffTooltipEndsWithTheServersBonusesAndTheTimeLeft) 
     const std::vector<std::string> lines = TextLines();
     ASSERT_FALSE(lines.empty());
     // The time in the small font, 15 above the box's bottom (the frame adds 3 below).
-    EXPECT_EQ(lines.back(), Line("small", 410, static_cast<int>(box.bottom) - 18, 0xFFFFFFFF,
-                                 "03 - 04:05:06"));
+    EXPECT_EQ(lines.back(),
+              Line("small", 410, static_cast<int>(box.bottom) - 18, 0xFFFFFFFF, "03 - 04:05:06"));
     const std::vector<std::string> texts = Texts(lines);
     const std::vector<std::string> bonus(texts.end() - 5, texts.end() - 1);
     EXPECT_EQ(bonus, (std::vector<std::string>{"------------------", "Guard: -2", "Power: +5",
-                                                "------------------"}));
-    EXPECT_NE(lines[lines.size() - 3].find("FFFFA500"), std::string::npos) << lines[lines.size() - 3];
+                                               "------------------"}));
+    EXPECT_NE(lines[lines.size() - 3].find("FFFFA500"), std::string::npos)
+        << lines[lines.size() - 3];
 }
 
 }  // namespace

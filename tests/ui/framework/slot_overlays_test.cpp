@@ -73,7 +73,7 @@ TEST_F(SlotOverlaysTest, AFullCooldownCoversAllEightSegmentsWithStageZeroSetAndR
     // and its last segment reaches one pixel past it.
     EXPECT_EQ(sweep.Position(0).x + 0.5f, 116.0f);
     EXPECT_EQ(sweep.Position(0).y + 0.5f, 216.0f);
-    const std::vector<Point> expected = {{0, 0},   {0, 16}, {0, 32}, {16, 32},
+    const std::vector<Point> expected = {{0, 0},   {0, 16},  {0, 32}, {16, 32},
                                          {32, 32}, {32, 16}, {32, 0}, {15, 0}};
     EXPECT_EQ(FarPoints(sweep, 100, 200), expected);
     const std::vector<std::string> stages = Device()->Lines(EventKind::StageState, mark_);
@@ -96,7 +96,8 @@ TEST_F(SlotOverlaysTest, TheSweepCoversThePartOfThePerimeterStillCoolingDown) {
         // A total of 0 counts as fully covered instead of dividing by it.
         {0, 500, {{0, 0}, {0, 16}, {0, 32}, {16, 32}, {32, 32}, {32, 16}, {32, 0}, {15, 0}}},
         // 128 x 3e9 does not fit 32 bits: three quarters of 4e9 cover six segments.
-        {4000000000u, 3000000000u,
+        {4000000000u,
+         3000000000u,
          {{0, 0}, {0, 16}, {0, 32}, {16, 32}, {32, 32}, {32, 15}, {32, 15}}},
         // 10 of 128 pixels left: one triangle of 11.
         {128000, 10000, {{5, 0}}},
@@ -133,8 +134,9 @@ TEST_F(SlotOverlaysTest, TheTimeLeftIsMinutesAndSecondsYellowOverBlack) {
         DrawCooldownOverlay(700000, 100, 200, c.remaining);
         // Glyphs are 7 pixels: centred on x + 16, a line of 12 above y + 16.
         const int32_t tx = 116 - static_cast<int32_t>(7 * c.text.size()) / 2;
-        EXPECT_EQ(TextLines(), (std::vector<std::string>{Line("default", tx + 1, 213, 0xFF000000, c.text),
-                                                         Line("default", tx, 212, 0xFFFFFF00, c.text)}))
+        EXPECT_EQ(TextLines(),
+                  (std::vector<std::string>{Line("default", tx + 1, 213, 0xFF000000, c.text),
+                                            Line("default", tx, 212, 0xFFFFFF00, c.text)}))
             << c.remaining;
     }
 }
@@ -144,8 +146,8 @@ TEST_F(SlotOverlaysTest, TheTimeBarFillsThirtyPixelsAtTheFullTime) {
         uint32_t total, remaining;
         float fill;  // yellow width; negative: nothing drawn
     };
-    for (const Case& c : {Case{1000, 1000, 30}, Case{1000, 500, 15}, Case{1000, 0, -1},
-                          Case{0, 20, 30}}) {
+    for (const Case& c :
+         {Case{1000, 1000, 30}, Case{1000, 500, 15}, Case{1000, 0, -1}, Case{0, 20, 30}}) {
         Mark();
         DrawTimeBar(10, 20, c.total, c.remaining);
         const std::vector<RecordedDraw> draws = Draws();
@@ -174,8 +176,8 @@ TEST_F(SlotOverlaysTest, ACountdownRunsOutWhenLessIsLeftThanHasPassed) {
         uint32_t remaining, elapsed, left;
         int32_t done;
     };
-    for (const Case& c : {Case{100, 150, 0, 1}, Case{100, 100, 0, 1}, Case{100, 40, 60, 0},
-                          Case{0, 0, 0, 1}}) {
+    for (const Case& c :
+         {Case{100, 150, 0, 1}, Case{100, 100, 0, 1}, Case{100, 40, 60, 0}, Case{0, 0, 0, 1}}) {
         clock.SetMilliseconds(5000);
         uint32_t lastTick = 5000 - c.elapsed;
         uint32_t remaining = c.remaining;
@@ -201,8 +203,9 @@ TEST_F(SlotOverlaysTest, QuickSlotLabelsShowTheDigitTheKeypadKeyOrTheOptionSheet
                           Case{0, 1, "Pad1"}, Case{4, 2, ""}}) {
         Mark();
         DrawQuickSlotKeyLabel(c.slot, c.mode, 50, 60);
-        EXPECT_EQ(TextLines(), (std::vector<std::string>{Line("default", 52, 62, 0xFF000000, c.label),
-                                                         Line("default", 51, 61, 0xFFFFFFFF, c.label)}))
+        EXPECT_EQ(TextLines(),
+                  (std::vector<std::string>{Line("default", 52, 62, 0xFF000000, c.label),
+                                            Line("default", 51, 61, 0xFFFFFFFF, c.label)}))
             << c.slot << " " << c.mode;
     }
     Mark();
@@ -242,9 +245,9 @@ TEST_F(SlotOverlaysTest, TheRepairBoxStaysOnScreenOrStandsAboveItsFixedSlot) {
     NineSlice box = NineSliceAt();
     EXPECT_EQ(box.left, 310.0f);
     EXPECT_EQ(box.top, 0.0f) << "57 above the mouse would leave the screen";
-    EXPECT_EQ(TextLines(), (std::vector<std::string>{
-                               Line("default", 320, 10, 0xFFFFFFFF, "Repair all"),
-                               Line("default", 320, 25, 0xFFFFFFFF, "Cost 1,234,567")}));
+    EXPECT_EQ(TextLines(),
+              (std::vector<std::string>{Line("default", 320, 10, 0xFFFFFFFF, "Repair all"),
+                                        Line("default", 320, 25, 0xFFFFFFFF, "Cost 1,234,567")}));
     Mark();
     tip.m_byPriceMode = 255;
     tip.m_nFixedX = 500;
@@ -253,9 +256,9 @@ TEST_F(SlotOverlaysTest, TheRepairBoxStaysOnScreenOrStandsAboveItsFixedSlot) {
     box = NineSliceAt();
     EXPECT_EQ(box.left, 500.0f);
     EXPECT_EQ(box.top, 242.0f);
-    EXPECT_EQ(TextLines(), (std::vector<std::string>{
-                               Line("default", 510, 252, 0xFFFFFFFF, "Repair"),
-                               Line("default", 510, 267, 0xFFFFFFFF, "Cost 1,234,567")}));
+    EXPECT_EQ(TextLines(),
+              (std::vector<std::string>{Line("default", 510, 252, 0xFFFFFFFF, "Repair"),
+                                        Line("default", 510, 267, 0xFFFFFFFF, "Cost 1,234,567")}));
     Mark();
     tip.m_bShown = 0;
     ShowRepairPriceTooltip(tip);

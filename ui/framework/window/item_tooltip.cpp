@@ -266,13 +266,26 @@ Usability CheckUsable(const ITEM_INFO& info, int32_t kind, uint32_t value3) {
     const CGameData& game = g_GameData;
     Usability u;
     switch (info.country) {
-        case 0: u.usable = game.m_Race == 0; break;
-        case 1: u.usable = game.m_Race == 1; break;
-        case 2: u.usable = game.m_Race <= 1; break;
-        case 3: u.usable = game.m_Race == 3; break;
-        case 4: u.usable = game.m_Race == 2; break;
-        case 5: u.usable = game.m_Race == 2 || game.m_Race == 3; break;
-        default: break;
+        case 0:
+            u.usable = game.m_Race == 0;
+            break;
+        case 1:
+            u.usable = game.m_Race == 1;
+            break;
+        case 2:
+            u.usable = game.m_Race <= 1;
+            break;
+        case 3:
+            u.usable = game.m_Race == 3;
+            break;
+        case 4:
+            u.usable = game.m_Race == 2;
+            break;
+        case 5:
+            u.usable = game.m_Race == 2 || game.m_Race == 3;
+            break;
+        default:
+            break;
     }
     const uint8_t jobs[6] = {info.attackfighter, info.defensefighter, info.patrolrogue,
                              info.shootrogue,    info.attackmage,     info.defensemage};
@@ -284,10 +297,17 @@ Usability CheckUsable(const ITEM_INFO& info, int32_t kind, uint32_t value3) {
     }
     bool modeOk = true;
     switch (game.m_Mode) {
-        case 0: modeOk = info.grow == 0; break;
-        case 1: modeOk = info.grow <= 1; break;
-        case 2: modeOk = info.grow != 3; break;
-        default: break;
+        case 0:
+            modeOk = info.grow == 0;
+            break;
+        case 1:
+            modeOk = info.grow <= 1;
+            break;
+        case 2:
+            modeOk = info.grow != 3;
+            break;
+        default:
+            break;
     }
     if (!modeOk) {
         u.usable = false;
@@ -385,7 +405,9 @@ int32_t Width(const std::string& text) {
 }  // namespace
 
 FOREIGN_SHOP_ENTRY ReadForeignShopEntry(const uint8_t (&bytes)[kForeignShopEntrySize]) {
-    const auto u16 = [&](size_t at) { return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8); };
+    const auto u16 = [&](size_t at) {
+        return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
+    };
     const auto u32 = [&](size_t at) {
         return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
                static_cast<uint32_t>(bytes[at + 2]) << 16 |
@@ -413,10 +435,9 @@ ItemTooltipSources& GetItemTooltipSources() {
 }
 
 void ItemGradeColor(uint32_t grade, uint8_t& r, uint8_t& g, uint8_t& b) {
-    static constexpr Rgb kGrades[10] = {{255, 255, 255}, {128, 255, 255}, {0, 128, 255},
-                                        {0, 255, 64},    {255, 255, 0},   {255, 128, 0},
-                                        {200, 200, 255}, {255, 0, 255},   {128, 0, 255},
-                                        {255, 128, 255}};
+    static constexpr Rgb kGrades[10] = {
+        {255, 255, 255}, {128, 255, 255}, {0, 128, 255}, {0, 255, 64},  {255, 255, 0},
+        {255, 128, 0},   {200, 200, 255}, {255, 0, 255}, {128, 0, 255}, {255, 128, 255}};
     const Rgb c = grade < 10 ? kGrades[grade] : Rgb{0, 0, 0};
     r = c.r;
     g = c.g;
@@ -457,8 +478,7 @@ int32_t GetTooltipTextHeight(const SET_ITEM_INFO& set) {
     return kLine * (lines + 1);
 }
 
-void DrawStatCompareArrow(int32_t x, int32_t y, int32_t textWidth, int32_t value1,
-                          int32_t value2) {
+void DrawStatCompareArrow(int32_t x, int32_t y, int32_t textWidth, int32_t value1, int32_t value2) {
     if (value1 == value2 || !g_IconImages.tooltipArrows.IsLoaded()) {
         return;
     }
@@ -554,9 +574,9 @@ private:
 
 }  // namespace
 
-int32_t DrawItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& layout,
-                        int32_t shop, int32_t bag, int32_t slot, int32_t index, int32_t kind,
-                        int32_t comparison, int32_t height) {
+int32_t DrawItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& layout, int32_t shop,
+                        int32_t bag, int32_t slot, int32_t index, int32_t kind, int32_t comparison,
+                        int32_t height) {
     if (tip.m_bShown == 0) {
         return 0;
     }
@@ -604,11 +624,12 @@ int32_t DrawItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& layo
     const int durability =
         (shop != 0 || kind == kKindNoRecord || record == nullptr) ? quality : record->durability;
     int element = info.attrib != 0 ? info.attrib : lapis.element;
-    if (lapis.elementClash || (info.attrib != 0 && lapis.element != 0 && lapis.element != info.attrib)) {
+    if (lapis.elementClash ||
+        (info.attrib != 0 && lapis.element != 0 && lapis.element != info.attrib)) {
         element = 0;
     }
-    const bool readOption = shop == 0 && record != nullptr && group != 25 && !isLapis &&
-                            type != 95 && group != 100;
+    const bool readOption =
+        shop == 0 && record != nullptr && group != 25 && !isLapis && type != 95 && group != 100;
     int bonus[9];
     for (int i = 0; i < 9; ++i) {
         bonus[i] = OptionField(record, readOption, kOptionPositions[i]);
@@ -659,8 +680,8 @@ int32_t DrawItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& layo
         n += 2;
     }
 
-    const bool socketRow = socketFlag && !isLapis && !IsOneOf(type, {95, 27, 99, 28, 29}) &&
-                           info.slot != 0;
+    const bool socketRow =
+        socketFlag && !isLapis && !IsOneOf(type, {95, 27, 99, 28, 29}) && info.slot != 0;
     const int32_t remembered = GetTooltipLineCount(game, type, info.itemtypeid);
     int32_t boxHeight = kLine * ((remembered >= 1 ? remembered : n) + 4) + (socketRow ? 20 : 0);
     if (height > 0) {
@@ -742,11 +763,20 @@ int32_t DrawItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& layo
     if (showReason) {
         int32_t messageId = 0;
         switch (use.reason) {
-            case 1: messageId = 5383; break;
-            case 2: messageId = 5384; break;
-            case 3: messageId = 5385; break;
-            case 11: messageId = 5422; break;
-            default: break;
+            case 1:
+                messageId = 5383;
+                break;
+            case 2:
+                messageId = 5384;
+                break;
+            case 3:
+                messageId = 5385;
+                break;
+            case 11:
+                messageId = 5422;
+                break;
+            default:
+                break;
         }
         if (messageId != 0) {
             writer->WriteLine(x + 10, y + (enchantNote ? 55 : 40), kRed.r, kRed.g, kRed.b, 0, -1,
@@ -757,9 +787,9 @@ int32_t DrawItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& layo
     // Lapis items: what the lapis asks of the item it goes into.
     if (isLapis) {
         lines.Add(Msg(5181), kWhite);
-        const int flags[] = {info.level,      info.country,     info.attackfighter,
+        const int flags[] = {info.level,          info.country,     info.attackfighter,
                              info.defensefighter, info.patrolrogue, info.shootrogue,
-                             info.attackmage, info.defensemage, info.grow};
+                             info.attackmage,     info.defensemage, info.grow};
         for (int i = 0; i < 9; ++i) {
             if (flags[i] != 0) {
                 lines.Add(Msg(5182 + i), kWhite);
@@ -770,8 +800,9 @@ int32_t DrawItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& layo
         }
     }
     if (isWeapon) {
-        const int enchantBonus =
-            (enchant >= 1 && enchant <= 50) ? CalcEnchantBonus(info.effect[0], enchant, info.level) : 0;
+        const int enchantBonus = (enchant >= 1 && enchant <= 50)
+                                     ? CalcEnchantBonus(info.effect[0], enchant, info.level)
+                                     : 0;
         const int low = info.effect[0] + lapis.effect[0] + enchantBonus;
         const int high =
             info.effect[0] + info.effect[1] + lapis.effect[0] + lapis.effect[1] + enchantBonus;
@@ -919,9 +950,11 @@ int32_t DrawItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& layo
                 if (discount.refused) {
                     lines.Add(Msg(8046), kRed);
                 }
-                const uint32_t buy = info.buy - static_cast<uint32_t>(std::trunc(info.buy * discount.rate));
-                const uint32_t gene = info.genecount -
-                                      static_cast<uint32_t>(std::trunc(info.genecount * discount.rate));
+                const uint32_t buy =
+                    info.buy - static_cast<uint32_t>(std::trunc(info.buy * discount.rate));
+                const uint32_t gene =
+                    info.genecount -
+                    static_cast<uint32_t>(std::trunc(info.genecount * discount.rate));
                 const std::string amount = FormatMoney(buy);
                 const std::string label = Msg(8025);
                 const std::string text = Format("%s : %s", label.c_str(), amount.c_str());
@@ -975,8 +1008,8 @@ int32_t DrawItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& layo
         lines.Add(Format("%s : %d/%d", label.c_str(), durability, quality), kWhite);
     }
     if (info.arg3 != 0 && info.special != 110) {
-        const bool dyed = record != nullptr && shop == 0 && kind != kKindNoRecord &&
-                          record->dye[0].flag == 1;
+        const bool dyed =
+            record != nullptr && shop == 0 && kind != kKindNoRecord && record->dye[0].flag == 1;
         lines.Add(Msg(dyed ? 521 : 522), kDye);
     } else if (info.arg3 == 0 && isEquipment) {
         lines.Add(Msg(523), kDye);

@@ -34,10 +34,10 @@ FOREIGN_SHOP_ENTRY ReadForeignShopEntry(const uint8_t (&bytes)[kForeignShopEntry
 // Where the tooltip finds records that windows of their own keep. Each answers none while
 // that window is not there.
 struct ItemTooltipSources {
-    std::function<bool(int32_t entry, OWN_SHOP_ENTRY& out)> ownShopEntry;                // kind 3
-    std::function<bool(int32_t entry, FOREIGN_SHOP_ENTRY& out)> foreignShopEntry;        // kind 4
-    std::function<const ITEM_DATA*()> auctionListItem;    // kind 7
-    std::function<const ITEM_DATA*()> auctionDetailItem;  // kind 8
+    std::function<bool(int32_t entry, OWN_SHOP_ENTRY& out)> ownShopEntry;          // kind 3
+    std::function<bool(int32_t entry, FOREIGN_SHOP_ENTRY& out)> foreignShopEntry;  // kind 4
+    std::function<const ITEM_DATA*()> auctionListItem;                             // kind 7
+    std::function<const ITEM_DATA*()> auctionDetailItem;                           // kind 8
     std::function<void(int32_t x, int32_t y)> auctionDetailPlace;
     std::function<const ITEM_DATA*()> detailViewItem;  // kind 11, its lapis codes included
     std::function<void(int32_t x)> detailViewPlace;
@@ -53,15 +53,14 @@ ItemTooltipSources& GetItemTooltipSources();
 void ShowItemTooltip(CToolTip& tip, int32_t shop, int32_t bag, int32_t slot, int32_t index,
                      int32_t kind, ITooltipLineWriter* writer);
 // Builds every line; the line count, which is remembered for the item.
-int32_t DrawItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& layout,
-                        int32_t shop, int32_t bag, int32_t slot, int32_t index, int32_t kind,
-                        int32_t comparison, int32_t height);
+int32_t DrawItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& layout, int32_t shop,
+                        int32_t bag, int32_t slot, int32_t index, int32_t kind, int32_t comparison,
+                        int32_t height);
 // The worn item of the same equipment slot, for comparison.
 void ShowEquippedItemTooltip(CToolTip& tip, int32_t& layout, int32_t height);
 // An 8 x 8 arrow at (x + 15 + textWidth, y + 1): left half when value 1 is higher, right half
 // when lower, nothing when equal.
-void DrawStatCompareArrow(int32_t x, int32_t y, int32_t textWidth, int32_t value1,
-                          int32_t value2);
+void DrawStatCompareArrow(int32_t x, int32_t y, int32_t textWidth, int32_t value1, int32_t value2);
 // The set box; nothing for an unknown set.
 void DrawSetItemTooltip(uint16_t setId, int32_t x, int32_t y, int32_t width,
                         ITooltipLineWriter& writer, int32_t height);

@@ -17,13 +17,12 @@
 #include "ui/framework/window/ui_draw.h"
 
 const char* const kAbilityNames[kAbilityNameCount] = {
-    "NULL",        "최대HP",       "최대MP",       "최대SP",       "근력STR",
-    "반응REC",     "지능INT",      "지혜WIS",      "민첩DEX",      "행운LUC",
-    "회복속도HP",  "회복속도SP",   "회복속도MP",   "소모량감소SP", "소모량감소MP",
-    "사거리",      "공격속도",     "이동속도",     "크리티컬",     "쿨타임",
-    "물리공격성공", "사격공격성공", "마법공격성공", "물리데미지",   "사격데미지",
-    "마법데미지",  "물리방어력",   "사격방어력",   "마법방어력",   "물리회피",
-    "사격회피",    "마법회피",     "물리불가",     "사격불가",     "마법불가",
+    "NULL",       "최대HP",       "최대MP",       "최대SP",       "근력STR",      "반응REC",
+    "지능INT",    "지혜WIS",      "민첩DEX",      "행운LUC",      "회복속도HP",   "회복속도SP",
+    "회복속도MP", "소모량감소SP", "소모량감소MP", "사거리",       "공격속도",     "이동속도",
+    "크리티컬",   "쿨타임",       "물리공격성공", "사격공격성공", "마법공격성공", "물리데미지",
+    "사격데미지", "마법데미지",   "물리방어력",   "사격방어력",   "마법방어력",   "물리회피",
+    "사격회피",   "마법회피",     "물리불가",     "사격불가",     "마법불가",
 };
 
 namespace {
@@ -269,8 +268,7 @@ std::string FormatBuffTime(uint8_t days, uint8_t hours, uint8_t minutes, uint8_t
     return text + Format("%02d:%02d:%02d", hours, minutes, seconds);
 }
 
-void ShowBuffTooltip(CToolTip& tip, uint8_t days, uint8_t hours, uint8_t minutes,
-                     uint8_t seconds) {
+void ShowBuffTooltip(CToolTip& tip, uint8_t days, uint8_t hours, uint8_t minutes, uint8_t seconds) {
     if (tip.m_bShown == 0) {
         return;
     }

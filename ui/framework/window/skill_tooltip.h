@@ -35,7 +35,6 @@ void ShowSkillTooltip(CToolTip& tip);
 // One box at the mouse; the record's state line as the caller set it.
 void ShowSkillTooltipAtMouse(CToolTip& tip);
 // The buff tooltip with the time left.
-void ShowBuffTooltip(CToolTip& tip, uint8_t days, uint8_t hours, uint8_t minutes,
-                     uint8_t seconds);
+void ShowBuffTooltip(CToolTip& tip, uint8_t days, uint8_t hours, uint8_t minutes, uint8_t seconds);
 // "03 - 04:05:06", or "04:05:06" without days.
 std::string FormatBuffTime(uint8_t days, uint8_t hours, uint8_t minutes, uint8_t seconds);

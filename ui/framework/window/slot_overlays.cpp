@@ -53,7 +53,7 @@ void DrawSweep(int32_t x, int32_t y, int32_t h, uint32_t covered) {
     // Start of each segment in half sides, and its direction.
     static constexpr int kStart[8][2] = {{1, 0}, {0, 0}, {0, 1}, {0, 2},
                                          {1, 2}, {2, 2}, {2, 1}, {2, 0}};
-    static constexpr int kDir[8][2] = {{-1, 0}, {0, 1}, {0, 1}, {1, 0},
+    static constexpr int kDir[8][2] = {{-1, 0}, {0, 1},  {0, 1},  {1, 0},
                                        {1, 0},  {0, -1}, {0, -1}, {-1, 0}};
     const float cx = static_cast<float>(x + h) - 0.5f;
     const float cy = static_cast<float>(y + h) - 0.5f;
@@ -87,8 +87,7 @@ void DrawSweep(int32_t x, int32_t y, int32_t h, uint32_t covered) {
     device->SetTextureStageState(0, StageState::AlphaArg2, tex_arg::Current);
     device->SetTexture(0, nullptr);
     device->SetFVF(kScreenVertexFvf);
-    device->DrawPrimitiveUP(PrimitiveType::TriangleList, triangles, vertices,
-                            sizeof(ScreenVertex));
+    device->DrawPrimitiveUP(PrimitiveType::TriangleList, triangles, vertices, sizeof(ScreenVertex));
     device->SetTextureStageState(0, StageState::ColorArg1, tex_arg::Texture);
     device->SetTextureStageState(0, StageState::ColorArg2, tex_arg::Current);
     device->SetTextureStageState(0, StageState::AlphaArg1, tex_arg::Texture);
