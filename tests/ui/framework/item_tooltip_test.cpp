@@ -636,6 +636,53 @@ TEST_F(ItemTooltipTest, TheDetailViewsWriterGetsNoBoxNameDescriptionOrSockets) {
     }
 }
 
+TEST_F(ItemTooltipTest, TheRandomOptionTwinShowsTheOfferedOptionWithoutPricesOrBox) {
+    PutItem(kHelmet, 3, "05000000000000000060");
+    g_GameData.m_Bags[1][0].values[2] = PackDate(2024, 3, 10, 9, 5);
+    std::snprintf(g_GameData.m_RemodelOptionTexts[0], 21, "%s", "00090000000000000000");
+    struct Case {
+        int32_t source;
+        std::string name;
+        std::vector<std::string> lines;  // texts at the body's x
+    };
+    const std::vector<Case> cases = {
+        // The slot's own text: STR + 5 beside the line, enchant 60.
+        {0, "Helm [10]", {"M474 + 10", "M5082 M485 +50"}},
+        // The first offered text: DEX + 9 only.
+        {1, "Helm", {"M474 + 10", "M475 +  9"}},
+    };
+    for (const Case& c : cases) {
+        Mark();
+        CToolTip tip;
+        DrawRandOptionItemTooltip(tip, 1, 0, c.source, 100, 50);
+        std::vector<std::string> texts;
+        for (const std::string& line : TextLines()) {
+            if (line.find("(110,") != std::string::npos) {
+                const size_t open = line.find('"');
+                texts.push_back(line.substr(open + 1, line.rfind('"') - open - 1));
+            }
+        }
+        // Name first, then the body from y + 40 whatever the enchant level.
+        ASSERT_FALSE(texts.empty()) << c.source;
+        EXPECT_EQ(texts[0], c.name);
+        for (const std::string& want : c.lines) {
+            EXPECT_NE(std::find(texts.begin(), texts.end(), want), texts.end())
+                << c.source << " " << want;
+        }
+        for (const std::string& text : texts) {
+            EXPECT_EQ(text.find("M5221"), std::string::npos) << "no durability line";
+            EXPECT_EQ(text.find("M891"), std::string::npos) << "no expiry lines";
+            EXPECT_EQ(text.find("M5634"), std::string::npos) << "no enchant note";
+        }
+        const std::vector<std::string> lines = TextLines();
+        EXPECT_NE(
+            std::find(lines.begin(), lines.end(), Line("default", 110, 90, 0xFFFFFF00, c.lines[0])),
+            lines.end())
+            << c.source;
+        EXPECT_LT(Draws().size(), 9u) << "the window draws its own background";
+    }
+}
+
 TEST_F(ItemTooltipTest, LinesAreDataCutAt255Characters) {
     RecordingLineWriter writer;
     const std::string long_text(300, 'x');

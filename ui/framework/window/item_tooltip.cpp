@@ -574,10 +574,21 @@ private:
 
 }  // namespace
 
-int32_t DrawItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& layout, int32_t shop,
-                        int32_t bag, int32_t slot, int32_t index, int32_t kind, int32_t comparison,
-                        int32_t height) {
-    if (tip.m_bShown == 0) {
+namespace {
+
+// The random-option selection window's reduced tooltip: placed at the window's point, over the
+// window's own background, with one of the offered option texts.
+struct TwinView {
+    bool on = false;
+    const char* optionText = nullptr;
+    int32_t x = 0, y = 0;
+};
+
+int32_t BuildItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& layout, int32_t shop,
+                         int32_t bag, int32_t slot, int32_t index, int32_t kind, int32_t comparison,
+                         int32_t height, const TwinView& twin) {
+    // The selection window shows its item whenever it asks.
+    if (tip.m_bShown == 0 && !twin.on) {
         return 0;
     }
     g_Cursor.m_nKind = kCursorNormal;
@@ -597,7 +608,10 @@ int32_t DrawItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& layo
     const bool isWeapon = equipSlot == kWeaponSlot;
     const bool isEquipment = equipSlot != kNoEquipSlot;
     const bool isLapis = IsLapisType(type);
-    const SlotSource source = FindSlotSource(bag, slot, index, kind);
+    SlotSource source = twin.on ? SlotSource{} : FindSlotSource(bag, slot, index, kind);
+    if (twin.on) {
+        source.record = BagItem(bag, slot);
+    }
     const ITEM_DATA* record = source.record;
 
     // Stats: the item's own columns, then its lapis.
@@ -630,11 +644,20 @@ int32_t DrawItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& layo
     }
     const bool readOption =
         shop == 0 && record != nullptr && group != 25 && !isLapis && type != 95 && group != 100;
+    // The twin reads the offered option text in place of the slot's own.
+    ITEM_DATA offered;
+    const ITEM_DATA* optionRecord = record;
+    if (twin.on && twin.optionText != nullptr && record != nullptr) {
+        offered = *record;
+        std::memcpy(offered.text, twin.optionText, sizeof(offered.text) - 1);
+        offered.text[sizeof(offered.text) - 1] = 0;
+        optionRecord = &offered;
+    }
     int bonus[9];
     for (int i = 0; i < 9; ++i) {
-        bonus[i] = OptionField(record, readOption, kOptionPositions[i]);
+        bonus[i] = OptionField(optionRecord, readOption, kOptionPositions[i]);
     }
-    const int enchant = OptionField(record, readOption, 18);
+    const int enchant = OptionField(optionRecord, readOption, 18);
     const uint32_t value2 = static_cast<uint32_t>(tip.m_nValue2);
     const uint32_t value3 = static_cast<uint32_t>(tip.m_nValue3);
     const Usability use = CheckUsable(info, kind, value3);
@@ -696,7 +719,15 @@ int32_t DrawItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& layo
     if (comparison != 0 && layout == 1) {
         x -= W;
     }
-    if (x < 0) {
+    if (twin.on) {
+        x = twin.x - S;
+        if (x < 0) {
+            x = twin.x + 8;
+            if (x > 0 && hasSet) {
+                x += S;
+            }
+        }
+    } else if (x < 0) {
         if (comparison != 0 && x < -8 - S - W) {
             x = tip.m_nLastWidth + mouseX + 18 + (layout == 1 ? W : 0);
         } else {
@@ -707,17 +738,22 @@ int32_t DrawItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& layo
         }
     }
     x = std::min(x, g_nScreenWidth - W);
-    int32_t y = std::max(MouseY(), 0);
+    int32_t y = std::max(twin.on ? twin.y : MouseY(), 0);
     y = std::min(y, g_nScreenHeight - boxHeight);
 
     CRenderDevice& device = CRenderDevice::Get();
     const bool header = isEquipment && kind != kKindNoCompare;
     if (header) {
-        DrawFrameBox(0, 15, x, y - 20, 120, kEquipmentBoxColor);
+        if (!twin.on) {
+            DrawFrameBox(0, 15, x, y - 20, 120, kEquipmentBoxColor);
+        }
         DrawIconWithCount(0xFFFFFFFF, x + 105, y - 14, type, info.itemtypeid, 1, 1, 1);
     }
     bool onScreen = false;
-    if (writer == nullptr) {
+    if (twin.on) {
+        writer = &ScreenLineWriter();
+        onScreen = true;
+    } else if (writer == nullptr) {
         DrawFrameBox(0, boxHeight, x, y, W, header ? kEquipmentBoxColor : 0xFFFFFFFF);
         writer = &ScreenLineWriter();
         onScreen = true;
@@ -738,7 +774,7 @@ int32_t DrawItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& layo
         }
     }
 
-    const int32_t top = enchant > 50 ? 55 : 40;
+    const int32_t top = (enchant > 50 && !twin.on) ? 55 : 40;
     LineBuilder lines(*writer, x + 10, y, top, showReason ? 1 : 0);
     Rgb grade{};
     // The grade is the low byte of the dex column, as the icon's grade frame reads it.
@@ -755,7 +791,7 @@ int32_t DrawItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& layo
         device.PrintTextRGB(x + 10, y + 25, grade.r, grade.g, grade.b, "%s %s +%d", label.c_str(),
                             plus.c_str(), enchant * 5 - 250);
     }
-    const bool enchantNote = onScreen && enchant > 50;
+    const bool enchantNote = onScreen && enchant > 50 && !twin.on;
     if (enchantNote) {
         g_MsgParams.ParamV = enchant - 50;
         device.PrintTextRGB(x + 10, y + 40, 100, 100, 255, "%s", GetMsg(5634));
@@ -898,7 +934,7 @@ int32_t DrawItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& layo
         lines.Add(Format("%s %d", Format("%s %s", label.c_str(), plus.c_str()).c_str(), exp),
                   kYellow);
     }
-    if (info.CriticalHitDamage >= 1) {
+    if (info.CriticalHitDamage >= 1 && !twin.on) {
         const std::string label = Msg(5636);
         lines.Add(Format("%s +%3d%%", label.c_str(), static_cast<int>(info.CriticalHitDamage)),
                   kYellow);
@@ -914,7 +950,7 @@ int32_t DrawItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& layo
             lines.Add(Format("%s %5d", label.c_str(), static_cast<int>(value3 - game.m_Level)),
                       kRed);
         }
-        if (info.usecontype == 2 && value3 > game.m_RecordCounts[0]) {
+        if (info.usecontype == 2 && value3 > game.m_RecordCounts[0] && !twin.on) {
             const std::string label = Msg(895);
             lines.Add(
                 Format("%s %5d", label.c_str(), static_cast<int>(value3 - game.m_RecordCounts[0])),
@@ -922,119 +958,123 @@ int32_t DrawItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& layo
         }
     }
 
-    // Prices.
-    lines.SetShift(5);
-    const uint32_t money = game.m_Money;
-    if (kind == kKindMarket || kind == kKindStall) {
-        const std::string buyLabel = Msg(5218);
-        lines.Add(Format("%s : %s", buyLabel.c_str(), FormatMoney(info.buy).c_str()), kGrey);
-        if (info.genecount != 0) {
-            const std::string label = Msg(10421);
-            lines.Add(Format("%s : %d", label.c_str(), static_cast<int>(info.genecount)), kGrey);
-        }
-        const std::string amount =
-            FormatMoney(static_cast<uint32_t>(uint64_t{source.entryCount} * source.unitPrice));
-        if (kind == kKindMarket) {
-            const std::string label = Msg(5219);
-            lines.Add(Format("%s : %s", label.c_str(), amount.c_str()), MoneyColor(amount));
-        } else {
-            const std::string label = Msg(5220);
-            lines.Add(Format("%s : %s", label.c_str(), amount.c_str()),
-                      money >= source.unitPrice ? MoneyColor(amount) : kRed);
-        }
-    } else if (shop != 0) {
-        if (info.buy != 0 || info.genecount != 0) {
-            bool discounted = false;
-            if (discount.applies) {
-                discounted = true;
-                if (discount.refused) {
-                    lines.Add(Msg(8046), kRed);
-                }
-                const uint32_t buy =
-                    info.buy - static_cast<uint32_t>(std::trunc(info.buy * discount.rate));
-                const uint32_t gene =
-                    info.genecount -
-                    static_cast<uint32_t>(std::trunc(info.genecount * discount.rate));
-                const std::string amount = FormatMoney(buy);
-                const std::string label = Msg(8025);
-                const std::string text = Format("%s : %s", label.c_str(), amount.c_str());
-                if (money < buy && SecondCurrency() < gene) {
-                    lines.Add(text, kRed);
-                } else {
-                    lines.Add(text, MoneyColor(amount));
-                    if (info.genecount != 0) {
-                        const std::string geneLabel = Msg(10425);
-                        lines.Add(Format("%s: %d", geneLabel.c_str(), static_cast<int>(gene)),
-                                  kWhite);
+    // The twin shows no prices, durability, dye or expiry.
+    if (!twin.on) {
+        // Prices.
+        lines.SetShift(5);
+        const uint32_t money = game.m_Money;
+        if (kind == kKindMarket || kind == kKindStall) {
+            const std::string buyLabel = Msg(5218);
+            lines.Add(Format("%s : %s", buyLabel.c_str(), FormatMoney(info.buy).c_str()), kGrey);
+            if (info.genecount != 0) {
+                const std::string label = Msg(10421);
+                lines.Add(Format("%s : %d", label.c_str(), static_cast<int>(info.genecount)),
+                          kGrey);
+            }
+            const std::string amount =
+                FormatMoney(static_cast<uint32_t>(uint64_t{source.entryCount} * source.unitPrice));
+            if (kind == kKindMarket) {
+                const std::string label = Msg(5219);
+                lines.Add(Format("%s : %s", label.c_str(), amount.c_str()), MoneyColor(amount));
+            } else {
+                const std::string label = Msg(5220);
+                lines.Add(Format("%s : %s", label.c_str(), amount.c_str()),
+                          money >= source.unitPrice ? MoneyColor(amount) : kRed);
+            }
+        } else if (shop != 0) {
+            if (info.buy != 0 || info.genecount != 0) {
+                bool discounted = false;
+                if (discount.applies) {
+                    discounted = true;
+                    if (discount.refused) {
+                        lines.Add(Msg(8046), kRed);
+                    }
+                    const uint32_t buy =
+                        info.buy - static_cast<uint32_t>(std::trunc(info.buy * discount.rate));
+                    const uint32_t gene =
+                        info.genecount -
+                        static_cast<uint32_t>(std::trunc(info.genecount * discount.rate));
+                    const std::string amount = FormatMoney(buy);
+                    const std::string label = Msg(8025);
+                    const std::string text = Format("%s : %s", label.c_str(), amount.c_str());
+                    if (money < buy && SecondCurrency() < gene) {
+                        lines.Add(text, kRed);
+                    } else {
+                        lines.Add(text, MoneyColor(amount));
+                        if (info.genecount != 0) {
+                            const std::string geneLabel = Msg(10425);
+                            lines.Add(Format("%s: %d", geneLabel.c_str(), static_cast<int>(gene)),
+                                      kWhite);
+                        }
                     }
                 }
+                const std::string amount = FormatMoney(info.buy);
+                const std::string label = Msg(5220);
+                const Rgb normal = discounted ? Rgb{150, 150, 150} : MoneyColor(amount);
+                lines.Add(Format("%s : %s", label.c_str(), amount.c_str()),
+                          money >= info.buy ? normal : kRed);
             }
+        } else if (IsSelling()) {
+            bool sellLine = false;
+            if (info.sell != 0) {
+                const std::string amount = FormatMoney(info.sell);
+                const std::string label = Msg(5219);
+                lines.Add(Format("%s : %s", label.c_str(), amount.c_str()), MoneyColor(amount));
+                sellLine = true;
+            }
+            if (info.genecount != 0) {
+                if (!sellLine) {
+                    lines.Next();
+                }
+                const std::string label = Msg(10427);
+                lines.Add(Format("%s : %d", label.c_str(),
+                                 std::max<int>(1, static_cast<int>(info.genecount / 10))),
+                          kWhite);
+            }
+        } else if (info.buy != 0 && kind != kKindDetailView) {
             const std::string amount = FormatMoney(info.buy);
             const std::string label = Msg(5220);
-            const Rgb normal = discounted ? Rgb{150, 150, 150} : MoneyColor(amount);
-            lines.Add(Format("%s : %s", label.c_str(), amount.c_str()),
-                      money >= info.buy ? normal : kRed);
-        }
-    } else if (IsSelling()) {
-        bool sellLine = false;
-        if (info.sell != 0) {
-            const std::string amount = FormatMoney(info.sell);
-            const std::string label = Msg(5219);
             lines.Add(Format("%s : %s", label.c_str(), amount.c_str()), MoneyColor(amount));
-            sellLine = true;
-        }
-        if (info.genecount != 0) {
-            if (!sellLine) {
-                lines.Next();
+            if (info.genecount != 0) {
+                const std::string geneLabel = Msg(10426);
+                lines.Add(Format("%s : %d", geneLabel.c_str(), static_cast<int>(info.genecount)),
+                          kWhite);
             }
-            const std::string label = Msg(10427);
-            lines.Add(Format("%s : %d", label.c_str(),
-                             std::max<int>(1, static_cast<int>(info.genecount / 10))),
-                      kWhite);
         }
-    } else if (info.buy != 0 && kind != kKindDetailView) {
-        const std::string amount = FormatMoney(info.buy);
-        const std::string label = Msg(5220);
-        lines.Add(Format("%s : %s", label.c_str(), amount.c_str()), MoneyColor(amount));
-        if (info.genecount != 0) {
-            const std::string geneLabel = Msg(10426);
-            lines.Add(Format("%s : %d", geneLabel.c_str(), static_cast<int>(info.genecount)),
-                      kWhite);
-        }
-    }
 
-    if (!isLapis && !IsOneOf(type, {95, 27, 99, 28, 29}) && quality != 0) {
-        const std::string label = Msg(5221);
-        lines.Add(Format("%s : %d/%d", label.c_str(), durability, quality), kWhite);
-    }
-    if (info.arg3 != 0 && info.special != 110) {
-        const bool dyed =
-            record != nullptr && shop == 0 && kind != kKindNoRecord && record->dye[0].flag == 1;
-        lines.Add(Msg(dyed ? 521 : 522), kDye);
-    } else if (info.arg3 == 0 && isEquipment) {
-        lines.Add(Msg(523), kDye);
-    }
-    if (value2 != 0) {
-        static const std::string kDashes = "-----------------------";
-        lines.SetShift(0);
-        lines.Add("", kWhite);
-        lines.Add(kDashes, kWhite);
-        plat::CalendarTime start;
-        plat::CalendarTime end;
-        UnpackDateTime(static_cast<uint32_t>(tip.m_nValue1), start);
-        UnpackDateTime(value2, end);
-        if (info.extduration == 1 || info.extduration == 2) {
-            g_MsgParams.ParamV = static_cast<int32_t>(plat::SystemTimeDiffDays(start, end));
-            lines.Add(Msg(info.extduration == 1 ? 890 : 889), kWhite);
-        } else {
-            lines.Add(kDashes, kWhite);
+        if (!isLapis && !IsOneOf(type, {95, 27, 99, 28, 29}) && quality != 0) {
+            const std::string label = Msg(5221);
+            lines.Add(Format("%s : %d/%d", label.c_str(), durability, quality), kWhite);
         }
-        SetWideParamB(PackedDateText(static_cast<uint32_t>(tip.m_nValue1)));
-        lines.Add(Msg(891), kWhite);
-        SetWideParamB(PackedDateText(value2));
-        lines.Add(Msg(892), kWhite);
-        lines.Add(kDashes, kWhite);
-        lines.SetShift(5);
+        if (info.arg3 != 0 && info.special != 110) {
+            const bool dyed =
+                record != nullptr && shop == 0 && kind != kKindNoRecord && record->dye[0].flag == 1;
+            lines.Add(Msg(dyed ? 521 : 522), kDye);
+        } else if (info.arg3 == 0 && isEquipment) {
+            lines.Add(Msg(523), kDye);
+        }
+        if (value2 != 0) {
+            static const std::string kDashes = "-----------------------";
+            lines.SetShift(0);
+            lines.Add("", kWhite);
+            lines.Add(kDashes, kWhite);
+            plat::CalendarTime start;
+            plat::CalendarTime end;
+            UnpackDateTime(static_cast<uint32_t>(tip.m_nValue1), start);
+            UnpackDateTime(value2, end);
+            if (info.extduration == 1 || info.extduration == 2) {
+                g_MsgParams.ParamV = static_cast<int32_t>(plat::SystemTimeDiffDays(start, end));
+                lines.Add(Msg(info.extduration == 1 ? 890 : 889), kWhite);
+            } else {
+                lines.Add(kDashes, kWhite);
+            }
+            SetWideParamB(PackedDateText(static_cast<uint32_t>(tip.m_nValue1)));
+            lines.Add(Msg(891), kWhite);
+            SetWideParamB(PackedDateText(value2));
+            lines.Add(Msg(892), kWhite);
+            lines.Add(kDashes, kWhite);
+            lines.SetShift(5);
+        }
     }
     const ItemTooltipSources& hooks = GetItemTooltipSources();
     if (game.m_IsGameMaster != 0 && hooks.gmInfoSwitch && hooks.gmInfoSwitch()) {
@@ -1055,7 +1095,7 @@ int32_t DrawItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& layo
             }
         }
     }
-    if (hasSet) {
+    if (hasSet && !twin.on) {
         DrawSetItemTooltip(info.drop, (kind == 8 || kind == kKindDetailView) ? x : x - W, y, W,
                            *writer, boxHeight);
         layout = 1;
@@ -1066,6 +1106,35 @@ int32_t DrawItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& layo
     }
     UpdateTooltipLineCount(game, count, type, info.itemtypeid);
     return count;
+}
+
+}  // namespace
+
+int32_t DrawItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& layout, int32_t shop,
+                        int32_t bag, int32_t slot, int32_t index, int32_t kind, int32_t comparison,
+                        int32_t height) {
+    return BuildItemTooltip(writer, tip, layout, shop, bag, slot, index, kind, comparison, height,
+                            TwinView{});
+}
+
+int32_t DrawRandOptionItemTooltip(CToolTip& tip, int32_t bag, int32_t slot, int32_t source,
+                                  int32_t x, int32_t y) {
+    const ITEM_DATA* item = BagItem(bag, slot);
+    if (item == nullptr) {
+        return 0;
+    }
+    tip.m_byItemType = item->type;
+    tip.m_byItemTypeId = item->typeId;
+    TwinView twin;
+    twin.on = true;
+    twin.x = x;
+    twin.y = y;
+    twin.optionText = item->text;
+    if (source == 1 || source == 2) {
+        twin.optionText = g_GameData.m_RemodelOptionTexts[source - 1];
+    }
+    int32_t layout = 0;
+    return BuildItemTooltip(nullptr, tip, layout, 0, bag, slot, -1, 0, 0, 0, twin);
 }
 
 void ShowEquippedItemTooltip(CToolTip& tip, int32_t& layout, int32_t height) {

@@ -56,6 +56,11 @@ void ShowItemTooltip(CToolTip& tip, int32_t shop, int32_t bag, int32_t slot, int
 int32_t DrawItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& layout, int32_t shop,
                         int32_t bag, int32_t slot, int32_t index, int32_t kind, int32_t comparison,
                         int32_t height);
+// The reduced tooltip inside the random-option selection window at (x, y): the inventory item
+// (bag, slot) with its own option text (source 0) or offered option text 1 or 2 of the game
+// state; no box, prices, expiry, note or set box. The remembered line count.
+int32_t DrawRandOptionItemTooltip(CToolTip& tip, int32_t bag, int32_t slot, int32_t source,
+                                  int32_t x, int32_t y);
 // The worn item of the same equipment slot, for comparison.
 void ShowEquippedItemTooltip(CToolTip& tip, int32_t& layout, int32_t height);
 // An 8 x 8 arrow at (x + 15 + textWidth, y + 1): left half when value 1 is higher, right half
