@@ -482,6 +482,10 @@ public:
     uint8_t m_CountryFlag = 0;
     uint8_t m_Country = 0;
 
+    // --- Item remodeling: the random-option selection ---
+    // The two option texts (20 characters) remodeling offers to choose from.
+    char m_RemodelOptionTexts[2][21] = {};
+
     // --- Time ---
     plat::CalendarTime m_ServerTime;
     int64_t m_ServerTimeOffset = 0;  // server time minus local time, seconds

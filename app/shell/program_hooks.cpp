@@ -62,8 +62,10 @@
 #include "tables/tables_hooks.h"
 #include "ui/framework/window/button_text_setting.h"
 #include "ui/framework/window/color_rect.h"
+#include "ui/framework/window/item_tooltip.h"
 #include "ui/framework/window/modal_message_box.h"
 #include "ui/framework/window/slot_notice.h"
+#include "ui/framework/window/tool_tip.h"
 #include "ui/framework/window/window_manager.h"
 #include "ui/lobby/char_select.h"
 #include "ui/lobby/lobby_wait.h"
@@ -301,6 +303,9 @@ void InstallProgramHooks() {
             windows->ReleaseFocusedWindow();
         }
     };
+
+    // Tooltips: the item, skill and buff tooltip builders answer every window's tooltip call.
+    SetTooltipPresenter(&GameTooltipPresenter());
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {
@@ -412,6 +417,10 @@ void ResetProgramHooks() {
     SetModalLoopHooks({});
     ResetWorldInputHooks();
     GetWindowManagerHooks() = {};
+
+    if (GetTooltipPresenter() == &GameTooltipPresenter()) {
+        SetTooltipPresenter(nullptr);
+    }
 }
 
 std::vector<std::string> UninstalledProgramHooks() {
@@ -457,6 +466,9 @@ std::vector<std::string> UninstalledProgramHooks() {
             .Check("lobby.wordFilterOn", GetLobbyHooks().wordFilterOn)
             .Missing();
     missing.insert(missing.end(), game.begin(), game.end());
+    if (GetTooltipPresenter() == nullptr) {
+        missing.emplace_back("game.tooltipPresenter");
+    }
     if (!GetModalLoopHooks().pollInput) {
         missing.emplace_back("game.modalLoop.pollInput");
     }
