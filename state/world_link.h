@@ -85,6 +85,12 @@ public:
     virtual void ForEachCharacter(const std::function<void(IWorldCharacter&)>& visit) = 0;
     // Set while a zone move waits for the new zone.
     virtual void SetZoneMovePending(uint8_t pending) = 0;
+
+    // The quests: the NPC of a type and type id in view (its object id), the quest marks of
+    // every NPC worked out anew, and the own character's pending level-up played.
+    virtual bool FindNpcByType(uint8_t type, uint16_t typeId, uint32_t& objectId) = 0;
+    virtual void RefreshNpcQuestMarks() = 0;
+    virtual void PlayOwnLevelUp() = 0;
 };
 
 // The installed world; null while there is none.

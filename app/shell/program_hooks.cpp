@@ -54,6 +54,7 @@
 #include "state/game_data.h"
 #include "state/item_types.h"
 #include "state/net_work.h"
+#include "state/quest_guide.h"
 #include "state/skill_bonus.h"
 #include "state/state_hooks.h"
 #include "state/world_game_state.h"
@@ -290,6 +291,27 @@ void InstallProgramHooks() {
             own->stealth = 0;
         }
     };
+
+    // Quests: the offer of the dialogue's quest page as the world's movement sees it (walking
+    // away from an offer accepts it; from any other page nothing is taken), and the start
+    // request with the rules' room check.
+    WorldInputHooks& questInput = GetWorldInputHooks();
+    questInput.offeredQuest = [](SOfferedQuest& out) {
+        const QUEST_INFO* quest = g_GameData.m_NpcFile.GetQuest(g_GameData.m_QuestTalkQuest);
+        if (quest == nullptr) {
+            return false;
+        }
+        const uint8_t step = g_GameData.m_QuestTalkStep;
+        out.acceptFlag = 1;
+        out.refuseFlag = step == 1 || step == 2 ? 0 : 1;
+        for (size_t i = 0; i < 3; ++i) {
+            out.rewardCounts[i] = quest->results[0].rewards[i].count;
+        }
+        return true;
+    };
+    questInput.startQuest = [](uint32_t npcId) {
+        g_GameData.RequestQuestStart(g_GameData.m_QuestTalkQuest, npcId);
+    };
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {
@@ -400,6 +422,7 @@ void ResetProgramHooks() {
     CharSelectButtonsHook() = nullptr;
     SetModalLoopHooks({});
     ResetWorldInputHooks();
+    ResetQuestWindowHooks();
 }
 
 std::vector<std::string> UninstalledProgramHooks() {
@@ -573,5 +596,17 @@ std::vector<std::string> UninstalledProgramHooks() {
             .Check("startQuest", worldInput.startQuest)
             .Missing();
     missing.insert(missing.end(), movement.begin(), movement.end());
+    // The quest rules' steps into windows built elsewhere (each window installs its own).
+    const QuestWindowHooks& questWindows = GetQuestWindowHooks();
+    const std::vector<std::string> quests =
+        plat::HookCheck("game.questWindows.")
+            .Check("endJournalTracking", questWindows.endJournalTracking)
+            .Check("openWorkWindow", questWindows.openWorkWindow)
+            .Check("endEnchantHelp", questWindows.endEnchantHelp)
+            .Check("showInventory", questWindows.showInventory)
+            .Check("openTutorial", questWindows.openTutorial)
+            .Check("showMapBoard", questWindows.showMapBoard)
+            .Missing();
+    missing.insert(missing.end(), quests.begin(), quests.end());
     return missing;
 }

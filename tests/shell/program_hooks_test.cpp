@@ -68,8 +68,12 @@ const std::map<std::string, std::string> kFilledLater = {
     {"shell.scene.updateMapWindows", "[Q13] the map board, with [Q14]'s radar"},
     {"shell.services.loadWordFilter", "[Q1] the forbidden-word filter's word list"},
     {"game.worldInput.releaseFocusedWindow", "[WM1] the window manager's focused window"},
-    {"game.worldInput.offeredQuest", "[P8] the quest table and the offered quest"},
-    {"game.worldInput.startQuest", "[P8] the quest start"},
+    {"game.questWindows.endJournalTracking", "[Q6] the quest journal's tracking"},
+    {"game.questWindows.openWorkWindow", "[K2] the inventory sheet, with [K8]'s linked windows"},
+    {"game.questWindows.endEnchantHelp", "[K8] the enchant help"},
+    {"game.questWindows.showInventory", "[K2] the inventory sheet"},
+    {"game.questWindows.openTutorial", "[Q7] the tutorial windows"},
+    {"game.questWindows.showMapBoard", "[Q13] the map board"},
     {"shell.services.sendQuickSlotLayout", "[P9] the quick-slot upload"},
 };
 
