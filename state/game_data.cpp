@@ -118,6 +118,9 @@ void CGameData::Reset() {
     m_QuestTalkStep = 0;
     m_QuestTalkQuest = 0;
     m_QuestTalkChoice = 0;
+    m_QuestTalkPending = 0;
+    m_QuestTalkNext = 0;
+    m_QuestTalkNextNpc = 0;
     m_NpcId = 0;
     m_NpcType = 0;
     std::fill(std::begin(m_NpcName), std::end(m_NpcName), '\0');

@@ -449,6 +449,59 @@ public:
     uint32_t m_BlockSort = 0;
     uint32_t m_FindPartySort = 0;
 
+    // --- Quests: rules, markers, NPC talk and the beginner guide (quest_rules.cpp,
+    // quest_guide.cpp) ---
+    // The quest page of the NPC dialogue (m_UIMode 112) beyond step, quest, choice and NPC: set
+    // while the page shows a completed quest's reward, the follow-up quest and its NPC.
+    uint32_t m_QuestTalkPending = 0;
+    uint16_t m_QuestTalkNext = 0;
+    uint32_t m_QuestTalkNextNpc = 0;
+    // Set by the windows once the skill and the status sheet have been built.
+    uint8_t m_SkillSheetSeen = 0;
+    uint8_t m_StatusSheetSeen = 0;
+
+    // The NPC's marker for these quest lists: 0 none, 1 a quest can be handed in, 2 one can be
+    // taken (its id and minimum level written out), 3 one is in progress, 5 an item quest here
+    // still lacks items.
+    int GetNpcQuestState(const NPC_QUEST_LIST& quests, uint8_t npcType, uint16_t npcId,
+                         uint16_t& questId, uint16_t& minLevel) const;
+    // Talking to an NPC: asks to complete a finished quest, or prepares the quest page (wait,
+    // offer). A silent call never shows a page.
+    void TalkToNpcAboutQuests(const NPC_QUEST_LIST& quests, uint8_t npcType, uint16_t npcId,
+                              uint32_t npcObjectId, bool silent);
+    // Completes the first active quest of that end kind (7..9) with progress; false without one
+    // or without room for its rewards.
+    bool CompleteCounterQuest(uint8_t endKind, bool message);
+    // Whether the free slots of bags 1 to 5 hold the largest reward block of the quest.
+    bool HasRewardRoom(const QUEST_INFO& quest) const;
+    // Closes the page that waits for counter progress (112, step 3, choice 6).
+    void ClearQuestWaitPage();
+    // An item arrived or was used: completes the quests it completes and offers one it starts.
+    // 1 when an offer was prepared.
+    int CheckItemQuests(uint8_t type, bool interactive, uint8_t typeId);
+    // Marks the active quest completable when its goals are met.
+    bool UpdateQuestCompletion(QUEST_DATA& record);
+    // 1 when an active quest has the id (the vector's cursor left on it).
+    int IsQuestActive(uint16_t questId);
+    // 1 when the faction's guide binds the action (0..5) to an active quest.
+    int HasQuestForAction(int action);
+    int IsGuideQuest(uint16_t questId) const;
+    bool IsInGuideItemList1(uint8_t type, uint8_t typeId) const;
+    bool IsInGuideItemList2(uint8_t type, uint8_t typeId) const;
+    // A player action reported to the beginner guide.
+    void NotifyQuestAction(int action);
+    // The next step of the beginner guide (after the world loaded and after a quest start).
+    void RunQuestGuide();
+    // Asks to start the quest with the NPC when the bags have room for its rewards.
+    void RequestQuestStart(uint16_t questId, uint32_t npcObjectId);
+    // Items of a kind in bags 1 to 5: their total count, the first slot holding one, the empty
+    // slots.
+    uint32_t CountItem(uint8_t type, uint8_t typeId) const;
+    int FindItemInBags(uint8_t type, uint8_t typeId, uint8_t& bag, uint8_t& slot) const;
+    int CountFreeInventorySlots() const;
+    // The active quests in CompareQuestsByLevel order.
+    void SortQuests();
+
     // --- Guild house ---
     // The facility levels (kGuildHouseRecords), made on the first load and kept until the end.
     std::unique_ptr<GUILD_HOUSE_DATA[]> m_GuildHouseTable;

@@ -137,6 +137,16 @@ public:
     // The gem window's values: state/handlers/items.cpp.
     void OnPacket_0809(uint8_t kind, uint64_t valueBits, uint32_t value2) override;
 
+    // The quests: state/handlers/quests.cpp.
+    void OnPacket_0901(uint8_t count, const uint8_t* quests7) override;
+    void OnPacket_0902(uint32_t field1, uint16_t questId) override;
+    void OnPacket_0903(uint32_t npcId, uint16_t questId, uint8_t success, uint8_t rewardChoice,
+                       uint32_t field5, uint32_t money, const uint8_t* rewards15) override;
+    void OnPacket_0905(uint16_t questId, uint8_t counterIndex, uint8_t value) override;
+    void OnPacket_0906(uint8_t count, const uint8_t* questResults3) override;
+    void OnPacket_0907(uint16_t questId) override;
+    void OnPacket_0909(uint16_t questId) override;
+
     uint32_t m_QuitFlag = 0;
     // What the lobby screens poll while they wait: 0 nothing yet, 1 the key agreement done or a
     // success, 4 the login step prompt, else a result byte; 17 and 240 are the screens' own.

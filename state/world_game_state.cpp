@@ -4,12 +4,41 @@
 #include "state/game_data.h"
 #include "tables/excelxml/excel_xml_data.h"
 
+const NPC_QUEST_LIST* NpcQuestLists(const CNPCFile& npcs, uint8_t npcType, uint16_t npcId) {
+    switch (npcType) {
+    case 1: {
+        const NPC_TYPE1* npc = npcs.GetNpcType1(npcId);
+        return npc != nullptr ? &npc->quests : nullptr;
+    }
+    case 2: {
+        const NPC_TYPE2* npc = npcs.GetNpcType2(npcId);
+        return npc != nullptr ? &npc->quests : nullptr;
+    }
+    default: {
+        const NPC_TYPED* npc = npcs.GetNpc(npcId, npcType);
+        return npc != nullptr ? &npc->quests : nullptr;
+    }
+    }
+}
+
 SWorldGameState MakeWorldGameState(const CGameData& game,
                                    const std::map<int32_t, EventInfo>& definitions) {
     const CGameData* g = &game;
     const std::map<int32_t, EventInfo>* defined = &definitions;
     SWorldGameState state;
-    state.GetNpcQuestState = [](uint8_t, uint16_t, SNpcQuestState&) { return false; };
+    // The marker of the NPC's quest lists; the quest it offers and that quest's minimum level.
+    state.GetNpcQuestState = [g](uint8_t npcType, uint16_t npcId, SNpcQuestState& out) {
+        const NPC_QUEST_LIST* quests = NpcQuestLists(g->m_NpcFile, npcType, npcId);
+        if (quests == nullptr) {
+            return false;
+        }
+        uint16_t questId = 0;
+        uint16_t minLevel = 0;
+        out.state = g->GetNpcQuestState(*quests, npcType, npcId, questId, minLevel);
+        out.value16 = questId;
+        out.value32 = minLevel;
+        return true;
+    };
     state.RunningEvents = [g] {
         std::vector<SRunningEvent> events;
         for (const auto& [id, info] : g->m_EventMap) {

@@ -1,7 +1,7 @@
 #pragma once
 // The scene engine's reads of the game state (SWorldGameState): the map id, the privileged-account
-// flag, and the events the world's event areas are made from. The quest states of NPCs answer "no
-// record" until the quest rules exist.
+// flag, the quest marker of each NPC (by the quest rules, from the NPC's record of the NPC table;
+// an NPC without a record has none), and the events the world's event areas are made from.
 //
 // The events are the event map: each event is its own information record (first value its id,
 // second its value, area switch its last value) and runs with values[0] and values[1]; its grouped
@@ -14,8 +14,13 @@
 #include "scene/world/world_state.h"
 
 class CGameData;
+class CNPCFile;
 struct EventInfo;
+struct NPC_QUEST_LIST;
 
 // Reads over the given game state and event definitions; both must outlive the hooks.
 SWorldGameState MakeWorldGameState(const CGameData& game,
                                    const std::map<int32_t, EventInfo>& definitions);
+// The quest lists of the NPC record of a type (1, 2, or 3..16 by the typed tables) and id; null
+// without a record.
+const NPC_QUEST_LIST* NpcQuestLists(const CNPCFile& npcs, uint8_t npcType, uint16_t npcId);

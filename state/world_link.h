@@ -160,6 +160,12 @@ public:
     // (the newcomer is then dropped).
     virtual IWorldMonster* AddMonster(std::unique_ptr<IWorldMonster> monster) = 0;
     virtual void ForEachMonster(const std::function<void(IWorldMonster&)>& visit) = 0;
+
+    // The quests: the NPC of a type and type id in view (its object id), the quest marks of
+    // every NPC worked out anew, and the own character's pending level-up played.
+    virtual bool FindNpcByType(uint8_t type, uint16_t typeId, uint32_t& objectId) = 0;
+    virtual void RefreshNpcQuestMarks() = 0;
+    virtual void PlayOwnLevelUp() = 0;
 };
 
 // The installed world; null while there is none.

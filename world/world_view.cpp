@@ -54,6 +54,22 @@ public:
             }
         }
     }
+
+    // The quests.
+    bool FindNpcByType(uint8_t type, uint16_t typeId, uint32_t& objectId) override {
+        const CNpc* npc = g_WorldMgr.FindNpcByType(type, typeId);
+        if (npc == nullptr) {
+            return false;
+        }
+        objectId = npc->objectId;
+        return true;
+    }
+    void RefreshNpcQuestMarks() override { g_WorldMgr.RefreshNpcQuestMarks(); }
+    void PlayOwnLevelUp() override {
+        if (g_WorldMgr.myCharacter != nullptr) {
+            g_WorldMgr.myCharacter->PlayLevelUp();
+        }
+    }
 };
 
 }  // namespace

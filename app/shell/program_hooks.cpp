@@ -54,6 +54,7 @@
 #include "state/game_data.h"
 #include "state/item_types.h"
 #include "state/net_work.h"
+#include "state/quest_guide.h"
 #include "state/skill_bonus.h"
 #include "state/state_hooks.h"
 #include "state/world_game_state.h"
@@ -295,9 +296,11 @@ void InstallProgramHooks() {
     };
 
     // The window manager: the handlers ask whether it exists, and walking into a portal makes
-    // its focused window let go. The quest action it reports goes to the quest rules when they
-    // come (notifyQuestAction, listed with them).
+    // its focused window let go. The quest actions it reports go to the quest rules.
     GetStateHooks().windowManagerExists = [] { return WindowManager() != nullptr; };
+    GetWindowManagerHooks().notifyQuestAction = [](int32_t action) {
+        g_GameData.NotifyQuestAction(action);
+    };
     GetWorldInputHooks().releaseFocusedWindow = [] {
         if (CWindowManager* windows = WindowManager()) {
             windows->ReleaseFocusedWindow();
@@ -306,6 +309,27 @@ void InstallProgramHooks() {
 
     // Tooltips: the item, skill and buff tooltip builders answer every window's tooltip call.
     SetTooltipPresenter(&GameTooltipPresenter());
+
+    // Quests: the offer of the dialogue's quest page as the world's movement sees it (walking
+    // away from an offer accepts it; from any other page nothing is taken), and the start
+    // request with the rules' room check.
+    WorldInputHooks& questInput = GetWorldInputHooks();
+    questInput.offeredQuest = [](SOfferedQuest& out) {
+        const QUEST_INFO* quest = g_GameData.m_NpcFile.GetQuest(g_GameData.m_QuestTalkQuest);
+        if (quest == nullptr) {
+            return false;
+        }
+        const uint8_t step = g_GameData.m_QuestTalkStep;
+        out.acceptFlag = 1;
+        out.refuseFlag = step == 1 || step == 2 ? 0 : 1;
+        for (size_t i = 0; i < 3; ++i) {
+            out.rewardCounts[i] = quest->results[0].rewards[i].count;
+        }
+        return true;
+    };
+    questInput.startQuest = [](uint32_t npcId) {
+        g_GameData.RequestQuestStart(g_GameData.m_QuestTalkQuest, npcId);
+    };
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {
@@ -421,6 +445,8 @@ void ResetProgramHooks() {
     if (GetTooltipPresenter() == &GameTooltipPresenter()) {
         SetTooltipPresenter(nullptr);
     }
+
+    ResetQuestWindowHooks();
 }
 
 std::vector<std::string> UninstalledProgramHooks() {
@@ -603,5 +629,18 @@ std::vector<std::string> UninstalledProgramHooks() {
             .Check("notifyQuestAction", GetWindowManagerHooks().notifyQuestAction)
             .Missing();
     missing.insert(missing.end(), windowManager.begin(), windowManager.end());
+
+    // The quest rules' steps into windows built elsewhere (each window installs its own).
+    const QuestWindowHooks& questWindows = GetQuestWindowHooks();
+    const std::vector<std::string> quests =
+        plat::HookCheck("game.questWindows.")
+            .Check("endJournalTracking", questWindows.endJournalTracking)
+            .Check("openWorkWindow", questWindows.openWorkWindow)
+            .Check("endEnchantHelp", questWindows.endEnchantHelp)
+            .Check("showInventory", questWindows.showInventory)
+            .Check("openTutorial", questWindows.openTutorial)
+            .Check("showMapBoard", questWindows.showMapBoard)
+            .Missing();
+    missing.insert(missing.end(), quests.begin(), quests.end());
     return missing;
 }

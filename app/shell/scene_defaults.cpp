@@ -66,6 +66,8 @@ void EnterWorld() {
     if (zoneChange) {
         CRenderDevice::Get().InitRenderStates();
     }
+    // The beginner guide's next step once the world has loaded.
+    g_GameData.RunQuestGuide();
 }
 
 }  // namespace

@@ -65,9 +65,12 @@ const std::map<std::string, std::string> kFilledLater = {
     {"game.lobby.wordFilterOn", "[Q1] the word filter's switch"},
     {"shell.scene.createGamble", "[K14] the gamble screen"},
     {"shell.services.loadWordFilter", "[Q1] the forbidden-word filter's word list"},
-    {"game.windowManager.notifyQuestAction", "[P8] NotifyQuestAction"},
-    {"game.worldInput.offeredQuest", "[P8] the quest table and the offered quest"},
-    {"game.worldInput.startQuest", "[P8] the quest start"},
+    {"game.questWindows.endJournalTracking", "[Q6] the quest journal's tracking"},
+    {"game.questWindows.openWorkWindow", "[K2] the inventory sheet, with [K8]'s linked windows"},
+    {"game.questWindows.endEnchantHelp", "[K8] the enchant help"},
+    {"game.questWindows.showInventory", "[K2] the inventory sheet"},
+    {"game.questWindows.openTutorial", "[Q7] the tutorial windows"},
+    {"game.questWindows.showMapBoard", "[Q13] the map board"},
     {"shell.services.sendQuickSlotLayout", "[P9] the quick-slot upload"},
 };
 

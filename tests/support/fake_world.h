@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "state/world_link.h"
@@ -206,6 +207,21 @@ public:
             visit(*monster);
         }
     }
+
+    // The quests: NPCs in view by (type, type id), and the calls counted.
+    std::map<std::pair<uint8_t, uint16_t>, uint32_t> m_npcs;
+    int m_questMarkRefreshes = 0;
+    int m_levelUps = 0;
+    bool FindNpcByType(uint8_t type, uint16_t typeId, uint32_t& objectId) override {
+        const auto it = m_npcs.find({type, typeId});
+        if (it == m_npcs.end()) {
+            return false;
+        }
+        objectId = it->second;
+        return true;
+    }
+    void RefreshNpcQuestMarks() override { ++m_questMarkRefreshes; }
+    void PlayOwnLevelUp() override { ++m_levelUps; }
 
 private:
     std::vector<std::unique_ptr<IWorldCharacter>> m_characters;

@@ -27,7 +27,146 @@ void AppendText(Bytes& out, const std::string& text) {
     out.insert(out.end(), text.begin(), text.end());
 }
 
+constexpr size_t kResultsAt = 89;
+constexpr size_t kResultBytes = 33;
+
+void Put16(Bytes& record, size_t at, uint16_t value) {
+    record.at(at) = static_cast<uint8_t>(value);
+    record.at(at + 1) = static_cast<uint8_t>(value >> 8);
+}
+
+size_t ResultAt(size_t block) { return kResultsAt + block * kResultBytes; }
+
 }  // namespace
+
+QuestSpec& QuestSpec::Levels(uint16_t minLevel, uint16_t maxLevel) {
+    Put16(record, 2, minLevel);
+    Put16(record, 4, maxLevel);
+    return *this;
+}
+
+QuestSpec& QuestSpec::Anyone() {
+    Race(255).Sexes(1, 1);
+    for (uint8_t job = 0; job < 6; ++job) {
+        Job(job, 1);
+    }
+    return *this;
+}
+
+QuestSpec& QuestSpec::Race(uint8_t rule) {
+    record.at(6) = rule;
+    return *this;
+}
+
+QuestSpec& QuestSpec::MinMode(uint8_t mode) {
+    record.at(7) = mode;
+    return *this;
+}
+
+QuestSpec& QuestSpec::Sexes(uint8_t sex0, uint8_t sex1) {
+    record.at(8) = sex0;
+    record.at(9) = sex1;
+    return *this;
+}
+
+QuestSpec& QuestSpec::Job(uint8_t job, uint8_t allowed) {
+    record.at(10 + size_t{job}) = allowed;
+    return *this;
+}
+
+QuestSpec& QuestSpec::Prerequisites(uint16_t first, uint16_t second, uint16_t third) {
+    Put16(record, 16, first);
+    Put16(record, 18, second);
+    Put16(record, 23, third);
+    return *this;
+}
+
+QuestSpec& QuestSpec::Repeatable() {
+    record.at(20) = 1;
+    return *this;
+}
+
+QuestSpec& QuestSpec::Value(uint32_t value) {
+    Put16(record, 25, static_cast<uint16_t>(value));
+    Put16(record, 27, static_cast<uint16_t>(value >> 16));
+    return *this;
+}
+
+QuestSpec& QuestSpec::Start(uint8_t kind, uint8_t npcType, uint16_t npcId) {
+    record.at(52) = kind;
+    record.at(53) = npcType;
+    Put16(record, 54, npcId);
+    return *this;
+}
+
+QuestSpec& QuestSpec::StartItem(uint8_t type, uint8_t typeId) {
+    record.at(56) = type;
+    record.at(57) = typeId;
+    return *this;
+}
+
+QuestSpec& QuestSpec::End(uint8_t kind, uint8_t npcType, uint16_t npcId) {
+    record.at(67) = kind;
+    record.at(68) = npcType;
+    Put16(record, 69, npcId);
+    return *this;
+}
+
+QuestSpec& QuestSpec::Required(size_t item, uint8_t type, uint8_t typeId, uint8_t count) {
+    const size_t at = 71 + item * 3;
+    record.at(at) = type;
+    record.at(at + 1) = typeId;
+    record.at(at + 2) = count;
+    return *this;
+}
+
+QuestSpec& QuestSpec::CounterTarget(uint8_t target) {
+    record.at(80) = target;
+    return *this;
+}
+
+QuestSpec& QuestSpec::Objective(size_t index, uint16_t monsterId, uint8_t target) {
+    const size_t at = 81 + index * 3;
+    Put16(record, at, monsterId);
+    record.at(at + 2) = target;
+    return *this;
+}
+
+QuestSpec& QuestSpec::Flags(uint8_t rewardMode, uint8_t choiceCount) {
+    record.at(87) = rewardMode;
+    record.at(88) = choiceCount;
+    return *this;
+}
+
+QuestSpec& QuestSpec::ResultRule(size_t block, uint8_t selector, uint8_t count, uint8_t countMode,
+                                 uint16_t counterSelector, uint16_t counterTarget) {
+    const size_t at = ResultAt(block);
+    record.at(at + 2) = selector;
+    record.at(at + 3) = count;
+    record.at(at + 4) = countMode;
+    Put16(record, at + 9, counterSelector);
+    Put16(record, at + 11, counterTarget);
+    return *this;
+}
+
+QuestSpec& QuestSpec::Reward(size_t block, size_t item, uint8_t type, uint8_t typeId,
+                             uint8_t count) {
+    const size_t at = ResultAt(block) + 22 + item * 3;
+    record.at(at) = type;
+    record.at(at + 1) = typeId;
+    record.at(at + 2) = count;
+    return *this;
+}
+
+QuestSpec& QuestSpec::Points(size_t block, uint8_t points) {
+    record.at(ResultAt(block) + 13) = points;
+    return *this;
+}
+
+QuestSpec& QuestSpec::FollowUp(size_t block, uint16_t quest) {
+    Put16(record, ResultAt(block) + 31, quest);
+    return *this;
+}
 
 QuestSpec MakeQuest(uint16_t id, const std::string& name, uint16_t maxLevel, uint8_t endKind) {
     QuestSpec quest;

@@ -31,6 +31,37 @@ struct QuestSpec {
     std::string name, text;
     std::array<std::string, 6> resultTexts;
     std::array<std::string, 4> texts;
+
+    // The fields the quest rules read, by their place in the record. Result blocks count 0..5,
+    // items and objectives 0..2 and 0..1.
+    QuestSpec& Levels(uint16_t minLevel, uint16_t maxLevel);
+    // Race rule 255, both sexes and every job: any player fits.
+    QuestSpec& Anyone();
+    QuestSpec& Race(uint8_t rule);
+    QuestSpec& MinMode(uint8_t mode);
+    QuestSpec& Sexes(uint8_t sex0, uint8_t sex1);
+    QuestSpec& Job(uint8_t job, uint8_t allowed);
+    QuestSpec& Prerequisites(uint16_t first, uint16_t second = 0, uint16_t third = 0);
+    // The repeat flag: a repeatable quest keeps no finished entry.
+    QuestSpec& Repeatable();
+    QuestSpec& Value(uint32_t value);
+    QuestSpec& Start(uint8_t kind, uint8_t npcType = 0, uint16_t npcId = 0);
+    QuestSpec& StartItem(uint8_t type, uint8_t typeId);
+    QuestSpec& End(uint8_t kind, uint8_t npcType = 0, uint16_t npcId = 0);
+    QuestSpec& Required(size_t item, uint8_t type, uint8_t typeId, uint8_t count);
+    // The target of end kind 3.
+    QuestSpec& CounterTarget(uint8_t target);
+    // A monster objective: its monster and the first (or second) counter's target.
+    QuestSpec& Objective(size_t index, uint16_t monsterId, uint8_t target);
+    // The reward mode and the choice count, which also select the completion rule.
+    QuestSpec& Flags(uint8_t rewardMode, uint8_t choiceCount);
+    // A result block's completion rule: the required item held (1..3) in that count, the
+    // required item counted (1..3), the counter (1 first, else second) and its target.
+    QuestSpec& ResultRule(size_t block, uint8_t selector, uint8_t count, uint8_t countMode,
+                          uint16_t counterSelector = 0, uint16_t counterTarget = 0);
+    QuestSpec& Reward(size_t block, size_t item, uint8_t type, uint8_t typeId, uint8_t count);
+    QuestSpec& Points(size_t block, uint8_t points);
+    QuestSpec& FollowUp(size_t block, uint16_t quest);
 };
 
 // A record with the id, level range and end kind set and every other byte 0.
