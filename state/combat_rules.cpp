@@ -152,7 +152,9 @@ void ShowSkillFailure(uint16_t skillId, uint8_t level, uint8_t kind) {
     int32_t message = 0;
     int32_t type = kChatPlayer;
     switch (kind) {
-        case 5: message = 312; break;
+        case 5:
+            message = 312;
+            break;
         case 6: {
             type = 4;
             const CGameData& game = g_GameData;
@@ -169,12 +171,24 @@ void ShowSkillFailure(uint16_t skillId, uint8_t level, uint8_t kind) {
             }
             break;
         }
-        case 7: message = 314; type = 5; break;
-        case 8: message = 315; break;
-        case 9: message = 215; break;
-        case 10: message = 316; break;
-        case 11: message = 317; break;
-        default: break;
+        case 7:
+            message = 314;
+            type = 5;
+            break;
+        case 8:
+            message = 315;
+            break;
+        case 9:
+            message = 215;
+            break;
+        case 10:
+            message = 316;
+            break;
+        case 11:
+            message = 317;
+            break;
+        default:
+            break;
     }
     if (message != 0) {
         AddSystemChatLine(message, kFailureLineColour, type);
@@ -277,25 +291,43 @@ int32_t GetStanceMotion(int stance, bool flag, int job) {
 
 int32_t GetSlotNoticeKind(int32_t uiState) {
     switch (uiState) {
-        case 12: return 40;
-        case 13: return 39;
-        case 34: return 54;
-        case 36: return 56;
-        case 100: return 62;
-        case 101: return 58;
-        case 103: return 41;
-        case 104: return 29;
-        case 117: return 38;
-        case 119: return 28;
-        case 121: return 27;
-        case 122: return 36;
+        case 12:
+            return 40;
+        case 13:
+            return 39;
+        case 34:
+            return 54;
+        case 36:
+            return 56;
+        case 100:
+            return 62;
+        case 101:
+            return 58;
+        case 103:
+            return 41;
+        case 104:
+            return 29;
+        case 117:
+            return 38;
+        case 119:
+            return 28;
+        case 121:
+            return 27;
+        case 122:
+            return 36;
         case 124:
-        case 125: return 34;
-        case 126: return 35;
-        case 127: return 47;
-        case 129: return 51;
-        case 130: return 52;
-        default: return 63;
+        case 125:
+            return 34;
+        case 126:
+            return 35;
+        case 127:
+            return 47;
+        case 129:
+            return 51;
+        case 130:
+            return 52;
+        default:
+            return 63;
     }
 }
 

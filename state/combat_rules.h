@@ -147,22 +147,40 @@ void AdvanceRevolverSlot(CGameData& game);
 // --- The skill-table cells the combat results read by their role ---
 // 16-bit kind: 22 no pending hit, 23 sacrifice, 74/75/76 control modes, 126 targeting, 132
 // faster casting.
-inline uint16_t SkillKind(const SKILL_INFO& s) { return s.type; }
+inline uint16_t SkillKind(const SKILL_INFO& s) {
+    return s.type;
+}
 // 0 passive; 1, 3, 5 attacks; 2 healing; 4 a healing effect.
-inline uint8_t SkillTypeByte(const SKILL_INFO& s) { return s.typeattack; }
+inline uint8_t SkillTypeByte(const SKILL_INFO& s) {
+    return s.typeattack;
+}
 // The cast motion; 1 also picks the slow cast pose.
-inline uint8_t SkillCastKind(const SKILL_INFO& s) { return s.ani; }
+inline uint8_t SkillCastKind(const SKILL_INFO& s) {
+    return s.ani;
+}
 // Cast time in units of 250 ms.
-inline uint8_t SkillCastTime(const SKILL_INFO& s) { return s.readytime; }
+inline uint8_t SkillCastTime(const SKILL_INFO& s) {
+    return s.readytime;
+}
 // 1: the effect is removed with a notice (a state effect).
-inline uint8_t SkillRemovalKind(const SKILL_INFO& s) { return s.successtype; }
+inline uint8_t SkillRemovalKind(const SKILL_INFO& s) {
+    return s.successtype;
+}
 // 0 the effect at the caster; 1 and 2 projectile kinds.
-inline uint8_t SkillSubKind(const SKILL_INFO& s) { return s.multiattack; }
+inline uint8_t SkillSubKind(const SKILL_INFO& s) {
+    return s.multiattack;
+}
 // Where the hit effect goes: 1 at the caster, 2 and 6 on the caster, 7 an area at the target.
-inline uint8_t SkillEffectPlacement(const SKILL_INFO& s) { return s.applyrange; }
+inline uint8_t SkillEffectPlacement(const SKILL_INFO& s) {
+    return s.applyrange;
+}
 // The size class of meteors and area effects.
-inline uint8_t SkillSizeClass(const SKILL_INFO& s) { return s.weaponvalue; }
-inline bool IsHealingSkill(const SKILL_INFO& s) { return s.typeattack == 2; }
+inline uint8_t SkillSizeClass(const SKILL_INFO& s) {
+    return s.weaponvalue;
+}
+inline bool IsHealingSkill(const SKILL_INFO& s) {
+    return s.typeattack == 2;
+}
 inline bool IsAttackSkill(const SKILL_INFO& s) {
     return s.typeattack == 1 || s.typeattack == 3 || s.typeattack == 5;
 }

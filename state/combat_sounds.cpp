@@ -29,17 +29,17 @@ struct HitSoundRow {
 
 // Selector 1: the hits on a target. Row 96's name has no extension, as the table has it.
 constexpr HitSoundRow kTargetHitSounds[] = {
-    {79, "ef_dmg_earth01.wav"},     {166, "ef_dmg_earth01.wav"},   {180, "ef_dmg_earth01.wav"},
-    {81, "ef_dmg_confusion01.wav"}, {93, "ef_dmg_boom01.wav"},     {130, "ef_dmg_boom01.wav"},
-    {96, "ef_dmg_water01"},         {108, "ef_dmg_hold01.wav"},    {109, "ef_dmg_light01.wav"},
-    {124, "ef_dmg_transf01.wav"},   {136, "ef_dmg_transf01.wav"},  {164, "ef_dmg_transf01.wav"},
+    {79, "ef_dmg_earth01.wav"},     {166, "ef_dmg_earth01.wav"},  {180, "ef_dmg_earth01.wav"},
+    {81, "ef_dmg_confusion01.wav"}, {93, "ef_dmg_boom01.wav"},    {130, "ef_dmg_boom01.wav"},
+    {96, "ef_dmg_water01"},         {108, "ef_dmg_hold01.wav"},   {109, "ef_dmg_light01.wav"},
+    {124, "ef_dmg_transf01.wav"},   {136, "ef_dmg_transf01.wav"}, {164, "ef_dmg_transf01.wav"},
 };
 // Any other selector: the element rows.
 constexpr HitSoundRow kElementHitSounds[] = {
-    {85, "ef_dmg_earth01.wav"},    {89, "ef_dmg_earth01.wav"},    {94, "ef_dmg_earth01.wav"},
-    {86, "ef_dmg_wind01.wav"},     {95, "ef_dmg_wind01.wav"},     {87, "ef_dmg_hail01.wav"},
-    {88, "ef_dmg_meteo01.wav"},    {102, "ef_dmg_meteo01.wav"},   {183, "ef_dmg_meteo01.wav"},
-    {90, "ef_dmg_light01.wav"},    {91, "ef_dmg_blizzard01.wav"}, {101, "ef_dmg_blizzard01.wav"},
+    {85, "ef_dmg_earth01.wav"},     {89, "ef_dmg_earth01.wav"},     {94, "ef_dmg_earth01.wav"},
+    {86, "ef_dmg_wind01.wav"},      {95, "ef_dmg_wind01.wav"},      {87, "ef_dmg_hail01.wav"},
+    {88, "ef_dmg_meteo01.wav"},     {102, "ef_dmg_meteo01.wav"},    {183, "ef_dmg_meteo01.wav"},
+    {90, "ef_dmg_light01.wav"},     {91, "ef_dmg_blizzard01.wav"},  {101, "ef_dmg_blizzard01.wav"},
     {231, "ef_dmg_blizzard01.wav"}, {244, "ef_dmg_blizzard01.wav"}, {93, "ef_dmg_boom01.wav"},
 };
 

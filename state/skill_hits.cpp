@@ -95,9 +95,9 @@ void CGameData::ApplyMonsterSkillHit(uint16_t skillId, uint8_t kind, uint32_t at
     roles.partyTarget = false;
     MONSTER_VALUES& m = monster->Values();
     const MONSTER_INFO* info = monster->GetInfo();
-    SetCombatNames(skill->name, caster->Values().name, info != nullptr && info->name != nullptr
-                                                           ? std::string(info->name)
-                                                           : std::string());
+    SetCombatNames(
+        skill->name, caster->Values().name,
+        info != nullptr && info->name != nullptr ? std::string(info->name) : std::string());
     const bool healing = IsHealingSkill(*skill);
     const COMBAT_POINTS points{hp, sp, mp};
     plat::math::Vec3 at = m.position;
@@ -117,8 +117,8 @@ void CGameData::ApplyMonsterSkillHit(uint16_t skillId, uint8_t kind, uint32_t at
         } else {
             AddCombatLine(roles, kind == kResultCritical ? kCriticalLossLines : kLossLines);
         }
-        const uint8_t colour = static_cast<uint8_t>(
-            (healing ? kNumberGainColour : kNumberLossColour) + point);
+        const uint8_t colour =
+            static_cast<uint8_t>((healing ? kNumberGainColour : kNumberLossColour) + point);
         ShowCombatNumber(0, at, m.height, amount, kind, colour);
     }
     if (!healing) {

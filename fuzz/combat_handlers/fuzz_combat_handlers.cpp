@@ -19,19 +19,26 @@
 
 namespace {
 
-const uint16_t kOpcodes[] = {0x0510, 0x0511, 0x0516, 0x0540, 0x0217, 0x0221,
-                             0x0527, 0x0558, 0x0531, 0x0532};
+const uint16_t kOpcodes[] = {0x0510, 0x0511, 0x0516, 0x0540, 0x0217,
+                             0x0221, 0x0527, 0x0558, 0x0531, 0x0532};
 
 velmor::test::FuzzSeeds Seeds() {
     using velmor::test::PacketWriter;
     auto seed = [](uint16_t opcode, const std::vector<uint8_t>& fields) {
         return velmor::test::OpcodeSeed(kOpcodes, opcode, fields);
     };
-    auto result = [](uint8_t kind, uint32_t caster, uint32_t target, uint16_t skill,
-                     uint8_t level, uint8_t state) {
+    auto result = [](uint8_t kind, uint32_t caster, uint32_t target, uint16_t skill, uint8_t level,
+                     uint8_t state) {
         return PacketWriter()
-            .U8(kind).U32(caster).U32(target).U16(skill).U8(level)
-            .U16(40).U16(5).U16(6).U8(state)
+            .U8(kind)
+            .U32(caster)
+            .U32(target)
+            .U16(skill)
+            .U8(level)
+            .U16(40)
+            .U16(5)
+            .U16(6)
+            .U8(state)
             .Data();
     };
     return {
@@ -56,13 +63,20 @@ void BuildTables() {
         .Character(1)
         .SkillRows({
             {{"id", 10}, {"skilllevel", 1}, {"typeattack", 1}, {"readytime", 8}, {"sp", 5}},
-            {{"id", 11}, {"skilllevel", 1}, {"typeattack", 1}, {"multiattack", 1},
+            {{"id", 11},
+             {"skilllevel", 1},
+             {"typeattack", 1},
+             {"multiattack", 1},
              {"applyrange", 7}},
             {{"id", 12}, {"skilllevel", 1}, {"typeattack", 2}, {"ani", 1}},
             {{"id", 13}, {"skilllevel", 1}, {"typeattack", 4}, {"successtype", 1}},
             {{"id", 14}, {"skilllevel", 1}, {"typeattack", 1}, {"type", 23}},
-            {{"id", 15}, {"skilllevel", 1}, {"typeattack", 4}, {"type", 132},
-             {"abilitytype1", 89}, {"abilityvalue1", 250}},
+            {{"id", 15},
+             {"skilllevel", 1},
+             {"typeattack", 4},
+             {"type", 132},
+             {"abilitytype1", 89},
+             {"abilityvalue1", 250}},
             {{"id", 729}, {"skilllevel", 1}, {"typeattack", 1}, {"multiattack", 2}},
             {{"id", 76}, {"skilllevel", 1}, {"typeattack", 4}, {"type", 76}},
         })

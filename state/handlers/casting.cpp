@@ -172,8 +172,7 @@ void CNetWork::OnPacket_0217(uint32_t characterId) {
     character->StartActionMotion(kStateCasting, kItemUseMotion);
     plat::math::Vec3 at = At(character->Values().position);
     at.y += 0.5f;
-    g_SoundManager.PlaySound(plat::SoundVector{at.x, at.y, at.z}, kItemUseSound,
-                             kCombatSoundRange);
+    g_SoundManager.PlaySound(plat::SoundVector{at.x, at.y, at.z}, kItemUseSound, kCombatSoundRange);
     character->SetLoopEffect(kItemUseEffectRow);
     CGameData& game = g_GameData;
     if (characterId != game.m_CharId) {

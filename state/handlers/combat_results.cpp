@@ -210,8 +210,8 @@ void ApplyWeaponSkill(const SkillResult& s) {
         PlayEffectSound(46, s.CasterAt(), kCombatSoundRange);
         if (SkillKind(s.skill) != kKindNoPendingHit) {
             s.world.FireProjectileVolley(s.CasterAt(), GetSkillMissileEffect(skillId), hitRow,
-                                         skillId, s.r.value5, s.r.value2, 1, s.r.value3,
-                                         s.r.value6, s.r.value7, s.r.value8);
+                                         skillId, s.r.value5, s.r.value2, 1, s.r.value3, s.r.value6,
+                                         s.r.value7, s.r.value8);
         }
         return;
     }
@@ -258,8 +258,8 @@ void ApplyCasterSkill(const SkillResult& s) {
         s.caster.ApplyPendingHit(0);
         s.caster.StorePendingHit(1, s.r.value3, s.r.value6, s.r.value7, s.r.value8, s.Kind());
         s.world.FireProjectileVolley(s.CasterAt(), missileRow, GetSkillHitEffect(skillId), skillId,
-                                     s.r.value5, s.r.value2, 1, s.r.value3, s.r.value6,
-                                     s.r.value7, s.r.value8);
+                                     s.r.value5, s.r.value2, 1, s.r.value3, s.r.value6, s.r.value7,
+                                     s.r.value8);
         return;
     }
     s.caster.Values().state = kStateIdle;

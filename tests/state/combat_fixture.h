@@ -42,8 +42,8 @@ using Notice = std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t, int32_t>;
 class CombatTest : public NetWorkTest {
 protected:
     // The preloaded effect sounds the combat handlers play.
-    static constexpr uint32_t kEffectSounds[] = {33, 34, 35, 36, 37, 38, 39, 40,
-                                                 41, 42, 43, 46, 47};
+    static constexpr uint32_t kEffectSounds[] = {33, 34, 35, 36, 37, 38, 39,
+                                                 40, 41, 42, 43, 46, 47};
 
     CombatTest() {
         ResetMsgParams();

@@ -16,8 +16,12 @@ protected:
     CombatResultsTest() {
         Build().Character(7).SkillRows({
             // An attack whose effect starts at the caster: the points change at once.
-            {{"id", 1900}, {"skilllevel", 1}, {"typeattack", 1},
-             {"resettime", 10}, {"sp", 30}, {"mp", 20}},
+            {{"id", 1900},
+             {"skilllevel", 1},
+             {"typeattack", 1},
+             {"resettime", 10},
+             {"sp", 30},
+             {"mp", 20}},
             // A buff of type 4 and a heal of type 2.
             {{"id", 1904}, {"skilllevel", 1}, {"typeattack", 4}},
             {{"id", 1905}, {"skilllevel", 1}, {"typeattack", 2}},
@@ -31,11 +35,13 @@ protected:
             // Weapon skills (sub-kind 1).
             {{"id", 637}, {"skilllevel", 1}, {"typeattack", 1}, {"multiattack", 1}},
             {{"id", 625}, {"skilllevel", 1}, {"typeattack", 1}, {"multiattack", 1}},
-            {{"id", 729}, {"skilllevel", 1}, {"typeattack", 1}, {"multiattack", 1},
+            {{"id", 729},
+             {"skilllevel", 1},
+             {"typeattack", 1},
+             {"multiattack", 1},
              {"weaponvalue", 3}},
             {{"id", 1910}, {"skilllevel", 1}, {"typeattack", 1}, {"multiattack", 1}},
-            {{"id", 1911}, {"skilllevel", 1}, {"typeattack", 1}, {"multiattack", 1},
-             {"type", 22}},
+            {{"id", 1911}, {"skilllevel", 1}, {"typeattack", 1}, {"multiattack", 1}, {"type", 22}},
         });
         Build().NpcSkillRows({{{"id", 30}, {"skilllevel", 1}}});
         FakeCharacter& own = m_world.AddOwn(7);
@@ -102,13 +108,19 @@ TEST_F(CombatResultsTest, LinesAndNumbersByRoleAndKind) {
         std::vector<uint8_t> colours;  // of the numbers, in order
     };
     const std::vector<Case> cases = {
-        {"the player hits", {0, 7, 9, 1900, 1, 30, 5, 0},
-         {{1100, 22, 1}, {1101, 22, 1}, {1101, 22, 1}}, {0, 1}},
-        {"the player hits critically", {1, 7, 9, 1900, 1, 30, 0, 4},
-         {{1100, 22, 1}, {1102, 22, 1}, {1102, 22, 1}}, {0, 2}},
+        {"the player hits",
+         {0, 7, 9, 1900, 1, 30, 5, 0},
+         {{1100, 22, 1}, {1101, 22, 1}, {1101, 22, 1}},
+         {0, 1}},
+        {"the player hits critically",
+         {1, 7, 9, 1900, 1, 30, 0, 4},
+         {{1100, 22, 1}, {1102, 22, 1}, {1102, 22, 1}},
+         {0, 2}},
         {"the player is hit", {0, 9, 7, 1900, 1, 30, 0, 0}, {{1300, 22, 1}, {1301, 22, 2}}, {0}},
-        {"the player is hit critically", {1, 9, 7, 1900, 1, 0, 6, 0},
-         {{1300, 22, 1}, {1302, 22, 2}}, {1}},
+        {"the player is hit critically",
+         {1, 9, 7, 1900, 1, 0, 6, 0},
+         {{1300, 22, 1}, {1302, 22, 2}},
+         {1}},
         {"a party member hits", {0, 8, 9, 1900, 1, 30, 0, 0}, {{1300, 22, 6}, {1200, 22, 6}}, {0}},
         {"a party member is hit critically", {1, 9, 8, 1900, 1, 30, 0, 0}, {{1201, 22, 6}}, {0}},
         {"strangers", {0, 9, 10, 1900, 1, 30, 5, 6}, {}, {0, 1, 2}},
@@ -148,8 +160,7 @@ TEST_F(CombatResultsTest, PointsChangeAndTheDeathCheckFollows) {
     EXPECT_EQ(target.Values().sp, 960u);
     EXPECT_EQ(target.Values().mp, 950u);
     EXPECT_EQ(target.Calls(), Strings{"StartDeath"});
-    EXPECT_EQ(m_world.Character(7)->Calls(),
-              (Strings{"StartActionMotion 9 87", "PlayLevelUp"}));
+    EXPECT_EQ(m_world.Character(7)->Calls(), (Strings{"StartActionMotion 9 87", "PlayLevelUp"}));
     EXPECT_EQ(Played(), Strings{"fx34.wav"});
 
     // A loss past the points leaves a living character a little HP, SP and MP at 0.
@@ -299,10 +310,14 @@ TEST_F(CombatResultsTest, WeaponSkillsStanceDashMeteorVolleyAndPendingHit) {
     const std::vector<Case> cases = {
         {"a spin takes the stance", 637, false, {"StartSkillStance"}, {}},
         {"a dash moves to the target", 625, false, {pending, "StartSkillMove 0 0"}, {}},
-        {"a meteor falls on the target", 729, false,
+        {"a meteor falls on the target",
+         729,
+         false,
          {pending, "StartActionMotion 2 *", "SetAttackTarget 1 7"},
          {"AddMeteorSystem " + std::to_string(GetSkillHitEffect(729)) + " 3"}},
-        {"kind 22 keeps no pending hit", 1911, false,
+        {"kind 22 keeps no pending hit",
+         1911,
+         false,
          {"StartActionMotion 2 *", "SetAttackTarget 1 7"},
          {}},
     };
@@ -363,8 +378,12 @@ TEST_F(CombatResultsTest, ResultLinesAndTheAcceptedMessage) {
         std::vector<Line> lines;
     };
     const std::vector<Case> cases = {
-        {0, 5, {}},           {1, 5, {{10410, 33, 13}}}, {5, 5, {{10414, 33, 13}}},
-        {6, 42, {{10415, 33, 13}}}, {7, 5, {{10416, 33, 13}}}, {255, 5, {{10416, 33, 13}}},
+        {0, 5, {}},
+        {1, 5, {{10410, 33, 13}}},
+        {5, 5, {{10414, 33, 13}}},
+        {6, 42, {{10415, 33, 13}}},
+        {7, 5, {{10416, 33, 13}}},
+        {255, 5, {{10416, 33, 13}}},
     };
     for (const Case& c : cases) {
         g_MsgParams.ParamV = 0;

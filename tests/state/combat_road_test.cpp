@@ -30,7 +30,10 @@ protected:
 TEST_F(CombatRoadTest, CastThenResultFillTheBarTheReuseDelayAndTheLines) {
     Build()
         .Character(7)
-        .SkillRows({{{"id", 1900}, {"skilllevel", 1}, {"typeattack", 1}, {"readytime", 6},
+        .SkillRows({{{"id", 1900},
+                     {"skilllevel", 1},
+                     {"typeattack", 1},
+                     {"readytime", 6},
                      {"resettime", 10}}})
         .Skill(1900, 1);
     FakeWorld world;
@@ -42,25 +45,31 @@ TEST_F(CombatRoadTest, CastThenResultFillTheBarTheReuseDelayAndTheLines) {
         lines.emplace_back(id, colour, type);
     };
     TestServer server;
-    ASSERT_TRUE(server.Start(
-        "127.0.0.165", 0,
-        ServerScript()
-            .Expect(0x0511)
-            .Send(0x0510, PacketWriter().U32(7).U32(9).U16(1900).U8(1).Data())
-            .WaitFor("bar")
-            .Send(0x0511, PacketWriter()
-                              .U8(0).U32(7).U32(9).U16(1900).U8(1)
-                              .U16(120).U16(0).U16(15).U8(0)
-                              .Data())
-            .Send(0x0527)
-            .Expect(0x0003)));
+    ASSERT_TRUE(server.Start("127.0.0.165", 0,
+                             ServerScript()
+                                 .Expect(0x0511)
+                                 .Send(0x0510, PacketWriter().U32(7).U32(9).U16(1900).U8(1).Data())
+                                 .WaitFor("bar")
+                                 .Send(0x0511, PacketWriter()
+                                                   .U8(0)
+                                                   .U32(7)
+                                                   .U32(9)
+                                                   .U16(1900)
+                                                   .U8(1)
+                                                   .U16(120)
+                                                   .U16(0)
+                                                   .U16(15)
+                                                   .U8(0)
+                                                   .Data())
+                                 .Send(0x0527)
+                                 .Expect(0x0003)));
     ASSERT_EQ(ConnectServer(server.Address().c_str(), server.Port()), 0);
 
     g_GameData.m_RequestReady = 1;
     ASSERT_GE(SendSkill_Use(1, 9), 0);
     EXPECT_EQ(g_GameData.m_RequestReady, 0u);
-    ASSERT_TRUE(PumpUntil(plat::MainMessageQueue(),
-                          [] { return g_GameData.m_CastingBar.shown == 1; }));
+    ASSERT_TRUE(
+        PumpUntil(plat::MainMessageQueue(), [] { return g_GameData.m_CastingBar.shown == 1; }));
     EXPECT_EQ(g_GameData.m_CastingBar.total, 1500u);
     EXPECT_EQ(g_GameData.m_Skills.GetAt(0)->reuseTime, 0u) << "no delay before the result";
     server.Open("bar");

@@ -18,11 +18,11 @@ TEST(CombatTablesTest, StanceMotionsByStanceFlagAndJob) {
         int32_t motion;
     };
     const Case cases[] = {
-        {0, true, 1, 109}, {0, false, 1, 35}, {0, true, 2, 35},  {0, false, 5, 60},
-        {1, false, 0, 79}, {1, true, 3, 73},  {1, false, 3, 36}, {1, true, 4, 79},
-        {2, true, 0, 79},  {2, false, 2, 67}, {2, false, 5, 79}, {3, true, 1, 101},
-        {3, false, 0, 109}, {3, true, 2, 56}, {3, false, 5, 56},
-        {4, false, 0, 0},  {0, false, 6, 0},  {0, false, -1, 0},
+        {0, true, 1, 109},  {0, false, 1, 35}, {0, true, 2, 35},  {0, false, 5, 60},
+        {1, false, 0, 79},  {1, true, 3, 73},  {1, false, 3, 36}, {1, true, 4, 79},
+        {2, true, 0, 79},   {2, false, 2, 67}, {2, false, 5, 79}, {3, true, 1, 101},
+        {3, false, 0, 109}, {3, true, 2, 56},  {3, false, 5, 56}, {4, false, 0, 0},
+        {0, false, 6, 0},   {0, false, -1, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GetStanceMotion(c.stance, c.flag, c.job), c.motion)
@@ -32,7 +32,7 @@ TEST(CombatTablesTest, StanceMotionsByStanceFlagAndJob) {
 
 TEST(CombatTablesTest, SlotNoticeKindsOfUiStates) {
     const std::pair<int32_t, int32_t> cases[] = {
-        {12, 40}, {13, 39}, {34, 54},  {36, 56},  {100, 62}, {101, 58}, {103, 41},
+        {12, 40},  {13, 39},  {34, 54},  {36, 56},  {100, 62}, {101, 58}, {103, 41},
         {104, 29}, {117, 38}, {119, 28}, {121, 27}, {122, 36}, {124, 34}, {125, 34},
         {126, 35}, {127, 47}, {129, 51}, {130, 52}, {50, 63},  {0, 63},   {131, 63},
     };
@@ -43,7 +43,8 @@ TEST(CombatTablesTest, SlotNoticeKindsOfUiStates) {
 
 TEST(CombatTablesTest, HitEffectIdByAttributeAndInputBlockFlags) {
     SKILL_INFO skill{};
-    const std::pair<uint8_t, int32_t> attributes[] = {{1, 2}, {2, 0}, {3, 3}, {4, 1}, {0, 4}, {9, 4}};
+    const std::pair<uint8_t, int32_t> attributes[] = {{1, 2}, {2, 0}, {3, 3},
+                                                      {4, 1}, {0, 4}, {9, 4}};
     for (const auto& [attribute, id] : attributes) {
         skill.attribtype = attribute;
         EXPECT_EQ(g_GameData.GetSkillAttributeEffectId(skill), id) << int{attribute};
@@ -56,8 +57,8 @@ TEST(CombatTablesTest, HitEffectIdByAttributeAndInputBlockFlags) {
         uint32_t flags;
     };
     const Case cases[] = {
-        {0, 0, 0, 0, 0, 0},    {0xFF, 0, 0, 0, 0, 2}, {0, 0xFF, 0, 0, 0, 1},
-        {0, 0, 0, 1, 0, 4},    {0xFF, 0xFF, 1, 0, 0, 7}, {0xFE, 0, 0, 0, 1, 4},
+        {0, 0, 0, 0, 0, 0}, {0xFF, 0, 0, 0, 0, 2},    {0, 0xFF, 0, 0, 0, 1},
+        {0, 0, 0, 1, 0, 4}, {0xFF, 0xFF, 1, 0, 0, 7}, {0xFE, 0, 0, 0, 1, 4},
     };
     for (const Case& c : cases) {
         game.m_PlayerState1 = c.state1;
@@ -111,8 +112,9 @@ TEST_F(CombatRulesTest, FailureLinesByKindWithTheErrorSound) {
 }
 
 TEST_F(CombatRulesTest, ReuseDelayStartsOnTheFirstEntryLessTheReduction) {
-    Build().SkillRows({{{"id", 40}, {"skilllevel", 2}, {"resettime", 8}},
-                       {{"id", 41}, {"skilllevel", 1}, {"resettime", 3}}})
+    Build()
+        .SkillRows({{{"id", 40}, {"skilllevel", 2}, {"resettime", 8}},
+                    {{"id", 41}, {"skilllevel", 1}, {"resettime", 3}}})
         .Skill(40, 1)
         .Skill(40, 2)
         .Skill(40, 2)
@@ -141,12 +143,18 @@ TEST_F(CombatRulesTest, ElementHitSoundsBySelectorAndRow) {
         Strings played;
     };
     const std::vector<Case> cases = {
-        {93, 1, {"ef_dmg_boom01.wav"}},      {93, 0, {"ef_dmg_boom01.wav"}},
-        {96, 1, {"ef_dmg_water01"}},         {96, 0, {}},
-        {81, 1, {"ef_dmg_confusion01.wav"}}, {164, 1, {"ef_dmg_transf01.wav"}},
-        {85, 1, {}},                         {85, 2, {"ef_dmg_earth01.wav"}},
-        {244, 0, {"ef_dmg_blizzard01.wav"}}, {183, 7, {"ef_dmg_meteo01.wav"}},
-        {500, 1, {}},                        {-1, 0, {}},
+        {93, 1, {"ef_dmg_boom01.wav"}},
+        {93, 0, {"ef_dmg_boom01.wav"}},
+        {96, 1, {"ef_dmg_water01"}},
+        {96, 0, {}},
+        {81, 1, {"ef_dmg_confusion01.wav"}},
+        {164, 1, {"ef_dmg_transf01.wav"}},
+        {85, 1, {}},
+        {85, 2, {"ef_dmg_earth01.wav"}},
+        {244, 0, {"ef_dmg_blizzard01.wav"}},
+        {183, 7, {"ef_dmg_meteo01.wav"}},
+        {500, 1, {}},
+        {-1, 0, {}},
     };
     for (const Case& c : cases) {
         PlayElementHitSound(c.row, c.selector, {1.0f, 0.0f, 1.0f});
@@ -193,8 +201,7 @@ TEST_F(SkillStateEffectTest, ThePlayerGetsEffectSoundAndTwoNotices) {
         m_world.Character(7)->ClearCalls();
         ShowSkillStateEffect(7, kind, 96, 3);
         EXPECT_EQ(m_world.Character(7)->Calls(), Strings{"RemoveEffectsOfRow 81"}) << kind;
-        EXPECT_EQ(TakeNotices(),
-                  (std::vector<Notice>{{44, 5, 96, 1, 0, 0}, {44, 5, 96, 0, 0, 0}}));
+        EXPECT_EQ(TakeNotices(), (std::vector<Notice>{{44, 5, 96, 1, 0, 0}, {44, 5, 96, 0, 0, 0}}));
     }
     Played();
     for (const int32_t kind : {0, 2, 4, 10}) {
