@@ -103,18 +103,19 @@ public:
     // --- Skill results the world applies late (skill_hits.cpp) ---
     // A character's skill on a character, a character's skill on a monster, a monster's skill on
     // a character: the losses or gains with their numbers and messages.
-    void ApplyCharacterSkillHit(uint8_t kind, uint32_t attackerId, uint32_t targetId,
-                                uint16_t skillId, uint8_t level, uint16_t hp, uint16_t sp,
+    void ApplyCharacterSkillHit(uint16_t skillId, uint8_t kind, uint32_t attackerId,
+                                uint32_t targetId, uint8_t level, uint16_t hp, uint16_t sp,
                                 uint16_t mp);
-    void ApplyMonsterSkillHit(uint8_t kind, uint32_t attackerId, uint32_t targetId,
-                              uint16_t skillId, uint8_t level, uint16_t hp, uint16_t sp,
+    void ApplyMonsterSkillHit(uint16_t skillId, uint8_t kind, uint32_t attackerId,
+                              uint32_t targetId, uint8_t level, uint16_t hp, uint16_t sp,
                               uint16_t mp);
-    void ApplyMonsterHitOnCharacter(uint8_t kind, uint32_t attackerId, uint32_t targetId,
-                                    uint16_t skillId, uint8_t level, uint16_t hp, uint16_t sp,
+    // The monster's skill comes from the second table at level 1.
+    void ApplyMonsterHitOnCharacter(uint16_t skillId, uint8_t kind, uint32_t attackerId,
+                                    uint32_t targetId, uint8_t level, uint16_t hp, uint16_t sp,
                                     uint16_t mp);
     // The effect id of the hit effect (row 103) by the skill's attribute: 1 gives 2, 2 gives 0,
     // 3 gives 3, 4 gives 1, any other 4.
-    int32_t GetSkillEffectId(const SKILL_INFO& skill) const;
+    int32_t GetSkillAttributeEffectId(const SKILL_INFO& skill) const;
 
     // --- Community lists, party, targets and display texts (community_lists.cpp,
     // display_texts.cpp) ---
@@ -408,6 +409,31 @@ public:
     uint32_t m_PartyLeaderId = 0;
     uint8_t m_PartyStateBytes[2] = {};  // 3 and 2 after a reset
     uint32_t m_SelectedMemberId = 0;    // the member selected in the party bars; 0 none
+
+    // --- Combat requests, notices and input blocks (state/combat_rules.cpp,
+    // state/handlers/casting.cpp) ---
+    // Request pacing: the server allows the next attack or skill request (1); the senders of
+    // attacks and skills clear it and stamp the time of the request.
+    uint32_t m_RequestReady = 1;
+    uint32_t m_LastRequestTick = 0;
+    // The status information bar's notice: three values and the flag that one arrived; the
+    // bar's open hook (unset: no bar).
+    uint32_t m_StatusInfoValue1 = 0;
+    uint16_t m_StatusInfoValue2 = 0;
+    uint8_t m_StatusInfoValue3 = 0;
+    uint8_t m_StatusInfoPresent = 0;
+    std::function<void()> m_OpenStatusInfoBar;
+    // The revolver bar's queued skill (0 none) and its advance to the next slot (unset: no bar).
+    uint16_t m_RevolverSkillId = 0;
+    std::function<void()> m_AdvanceRevolverSlot;
+    // The targeting value a targeting skill on the own character sets (2).
+    int32_t m_TargetingValue = 0;
+    // What blocks the player's input: 2 while state byte 1 is 0xFF, 1 while state byte 2 is,
+    // 4 while movement is locked.
+    uint32_t GetInputBlockFlags() const {
+        return (m_PlayerState1 == 0xFF ? 2u : 0u) | (m_PlayerState2 == 0xFF ? 1u : 0u) |
+               (IsMovementLocked() ? 4u : 0u);
+    }
 
     // --- World input commands ---
     // What windows, quick slots and some server messages leave for the world's control step,

@@ -134,6 +134,22 @@ public:
     void OnPacket_030D(uint8_t ownerKind, uint32_t ownerId, uint16_t skillId,
                        uint8_t level) override;
 
+    // Casting starts, the leave for the next request and the status notice:
+    // state/handlers/casting.cpp.
+    void OnPacket_0510(uint32_t casterId, uint32_t targetId, uint16_t skillId,
+                       uint8_t level) override;
+    void OnPacket_0516(uint32_t casterId, uint32_t monsterId, uint16_t skillId,
+                       uint8_t level) override;
+    void OnPacket_0540(const MSG_0540& record) override;
+    void OnPacket_0217(uint32_t characterId) override;
+    void OnPacket_0221(uint32_t characterId) override;
+    void OnPacket_0527() override;
+    void OnPacket_0558(uint32_t value1, uint16_t value2, uint8_t value3) override;
+    // The skill result on a character and the result lines: state/handlers/combat_results.cpp.
+    void OnPacket_0511(const MSG_0511& record) override;
+    void OnPacket_0531(uint8_t result, uint32_t value) override;
+    void OnPacket_0532(uint8_t value1, uint16_t value2, uint16_t value3) override;
+
     // The gem window's values: state/handlers/items.cpp.
     void OnPacket_0809(uint8_t kind, uint64_t valueBits, uint32_t value2) override;
 

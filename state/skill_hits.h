@@ -1,6 +1,6 @@
 #pragma once
-// The game state's three skill-result operations only mark their place so far: each reports its
-// call to the watch below, which tests install, and changes nothing else yet.
+// The game state's three skill-result operations (CGameData::ApplyCharacterSkillHit and the
+// others) report each call to the watch below before they apply it; tests install it.
 
 #include <cstdint>
 #include <functional>

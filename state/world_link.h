@@ -68,6 +68,39 @@ public:
     virtual void BeginTransform(const ITEM_INFO& item, int flag) = 0;
     // By monster list index when it is not 0, else by monster id.
     virtual void BeginMonsterTransform(int listIndex, uint32_t monsterId) = 0;
+
+    // Combat: what casting starts and skill results ask of a character
+    // (state/handlers/casting.cpp, state/handlers/combat_results.cpp, state/skill_hits.cpp).
+    // Enters a state (8 casting, 9 skill, 2 attacking) with a motion played from its start.
+    virtual void StartActionMotion(int32_t state, int32_t motion) = 0;
+    // Asks for a motion; 1 when it was taken.
+    virtual int RequestMotion(unsigned next) = 0;
+    // The looping cast effect: effect-list row, or a named effect record.
+    virtual void SetLoopEffect(int row) = 0;
+    virtual void SetLoopEffectByName(const char* name) = 0;
+    // Starts the death once the server reported it; false otherwise.
+    virtual bool StartDeath() = 0;
+    // Plays a pending level-up.
+    virtual void PlayLevelUp() = 0;
+    virtual void PlayHitReaction() = 0;
+    virtual void StartSkillStance() = 0;
+    // A dash toward the point that ends in the pending hit.
+    virtual void StartSkillMove(const float point[3]) = 0;
+    // Applies the pending result of the attack (slot 0) or arrow (slot 1), if any.
+    virtual void ApplyPendingHit(int slot) = 0;
+    // The result the attack motion applies when it lands.
+    virtual void StorePendingHit(uint8_t onCharacter, uint32_t targetId, uint16_t hp, uint16_t sp,
+                                 uint16_t mp, uint8_t kind) = 0;
+    // What the attack faces: 1 a character, 2 a monster.
+    virtual void SetAttackTarget(int32_t kind, uint32_t id) = 0;
+    // The server reported this character's death.
+    virtual bool IsDeathReported() const = 0;
+    // Wears the transform model's parts in place of its own.
+    virtual bool HasAppearanceOverride() const = 0;
+    // Keeps its attack stance and casting through its own requests (a job-5 form still alive).
+    virtual bool KeepsCombatFlags() const = 0;
+    // Rides a model that takes its motions.
+    virtual bool HasRideModel() const = 0;
 };
 
 // The values of a monster that the game state reads and writes directly (the world's monster is
@@ -166,6 +199,28 @@ public:
     virtual bool FindNpcByType(uint8_t type, uint16_t typeId, uint32_t& objectId) = 0;
     virtual void RefreshNpcQuestMarks() = 0;
     virtual void PlayOwnLevelUp() = 0;
+
+    // Combat: the numbers, effects and projectiles of combat results
+    // (state/handlers/combat_results.cpp, state/skill_hits.cpp, state/combat_sounds.cpp).
+    // A floating number over a character (or over anything for id 0).
+    virtual void AddHitRender(uint32_t characterId, const plat::math::Vec3& position,
+                              float heightOffset, uint16_t value, uint8_t kind,
+                              uint8_t colour) = 0;
+    // Whether effects are shown at all ([ADVANCED] EFFECTS).
+    virtual bool EffectsOn() const = 0;
+    // An effect-list row's effect, or a named effect record, standing at a point.
+    virtual void SpawnEffectAt(int row, int effectId, const plat::math::Vec3& position) = 0;
+    virtual void SpawnEffectByNameAt(const char* name, const plat::math::Vec3& position) = 0;
+    // The effect on everyone of another country within the size class's reach of the point.
+    virtual void SpawnAreaEffect(uint8_t ownCountry, const plat::math::Vec3& point,
+                                 uint8_t sizeClass, int row, int effectId) = 0;
+    virtual void AddMeteorSystem(const plat::math::Vec3& from, const plat::math::Vec3& to,
+                                 int32_t row, int32_t spread) = 0;
+    // Projectiles from the attacker to its target carrying the result.
+    virtual void FireProjectileVolley(const plat::math::Vec3& start, int row, int effectId,
+                                      uint16_t skillId, uint8_t level, uint32_t attackerId,
+                                      uint8_t onCharacter, uint32_t targetId, uint16_t hp,
+                                      uint16_t sp, uint16_t mp) = 0;
 };
 
 // The installed world; null while there is none.

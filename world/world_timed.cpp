@@ -56,7 +56,7 @@ void CWorldMgr::RunDelayedSkillResults() {
         const uint16_t c = Amount(e.amounts[2]);
         if (e.npcSkill != 0) {
             if (g_GameData.m_NpcSkillDataFile.GetSkillInfo(e.skillId, e.skillLevel) != nullptr) {
-                g_GameData.ApplyMonsterHitOnCharacter(e.kind, e.attackerId, e.targetId, e.skillId,
+                g_GameData.ApplyMonsterHitOnCharacter(e.skillId, e.kind, e.attackerId, e.targetId,
                                                       e.skillLevel, a, b, c);
             }
             continue;
@@ -65,18 +65,18 @@ void CWorldMgr::RunDelayedSkillResults() {
         if (skill == nullptr) {
             continue;
         }
-        const int32_t effectId = g_GameData.GetSkillEffectId(*skill);
+        const int32_t effectId = g_GameData.GetSkillAttributeEffectId(*skill);
         if (e.targetIsCharacter != 0) {
             if (CCharacter* character = FindCharacter(e.targetId)) {
                 character->AttachEffect(kHitEffectRow, effectId, 0.0f);
             }
-            g_GameData.ApplyCharacterSkillHit(e.kind, e.attackerId, e.targetId, e.skillId,
+            g_GameData.ApplyCharacterSkillHit(e.skillId, e.kind, e.attackerId, e.targetId,
                                               e.skillLevel, a, b, c);
         } else {
             if (CMonster* monster = FindMonster(e.targetId)) {
                 monster->AttachEffect(kHitEffectRow, effectId, 0);
             }
-            g_GameData.ApplyMonsterSkillHit(e.kind, e.attackerId, e.targetId, e.skillId,
+            g_GameData.ApplyMonsterSkillHit(e.skillId, e.kind, e.attackerId, e.targetId,
                                             e.skillLevel, a, b, c);
         }
     }

@@ -2,9 +2,17 @@
 
 #include <memory>
 
+#include "app/settings/settings.h"
 #include "world/world_mgr.h"
 
 namespace {
+
+// Effects the handlers start stand upright, face the world's z axis and play at the plain speed;
+// volleys fly as one shot.
+constexpr plat::math::Vec3 kFacing{0.0f, 0.0f, 1.0f};
+constexpr plat::math::Vec3 kUp{0.0f, 1.0f, 0.0f};
+constexpr uint8_t kSpeedClassPlain = 5;
+constexpr int kSingleShot = 0;
 
 class CWorldManagerView final : public IWorldView {
 public:
@@ -69,6 +77,35 @@ public:
         if (g_WorldMgr.myCharacter != nullptr) {
             g_WorldMgr.myCharacter->PlayLevelUp();
         }
+    }
+
+    // Combat: the numbers, effects and projectiles of combat results.
+    void AddHitRender(uint32_t characterId, const plat::math::Vec3& position, float heightOffset,
+                      uint16_t value, uint8_t kind, uint8_t colour) override {
+        g_WorldMgr.AddHitRender(characterId, position, heightOffset, value, kind, colour);
+    }
+    bool EffectsOn() const override { return g_Settings.ADVANCED.EFFECTS != 0; }
+    void SpawnEffectAt(int row, int effectId, const plat::math::Vec3& position) override {
+        g_WorldMgr.SpawnEffectAt(row, effectId, position, kFacing, kUp, kSpeedClassPlain);
+    }
+    void SpawnEffectByNameAt(const char* name, const plat::math::Vec3& position) override {
+        g_WorldMgr.SpawnEffectByNameAt(name, 0, position, kFacing, kUp, kSpeedClassPlain);
+    }
+    void SpawnAreaEffect(uint8_t ownCountry, const plat::math::Vec3& point, uint8_t sizeClass,
+                         int row, int effectId) override {
+        g_WorldMgr.SpawnAreaEffect(ownCountry, point.x, point.z, static_cast<float>(sizeClass),
+                                   row, effectId);
+    }
+    void AddMeteorSystem(const plat::math::Vec3& from, const plat::math::Vec3& to, int32_t row,
+                         int32_t spread) override {
+        g_WorldMgr.AddMeteorSystem(from, to, row, spread);
+    }
+    void FireProjectileVolley(const plat::math::Vec3& start, int row, int effectId,
+                              uint16_t skillId, uint8_t level, uint32_t attackerId,
+                              uint8_t onCharacter, uint32_t targetId, uint16_t hp, uint16_t sp,
+                              uint16_t mp) override {
+        g_WorldMgr.FireProjectileVolley(start, row, effectId, skillId, level, kSingleShot, 0,
+                                        attackerId, onCharacter, targetId, hp, sp, mp, 0, 1);
     }
 };
 

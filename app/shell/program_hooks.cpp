@@ -51,6 +51,7 @@
 #include "scene/scene_engine_hooks.h"
 #include "scene/terrain/water_renderer.h"
 #include "state/char_select.h"
+#include "state/combat_rules.h"
 #include "state/game_data.h"
 #include "state/item_types.h"
 #include "state/net_work.h"
@@ -330,6 +331,10 @@ void InstallProgramHooks() {
     questInput.startQuest = [](uint32_t npcId) {
         g_GameData.RequestQuestStart(g_GameData.m_QuestTalkQuest, npcId);
     };
+
+    // Combat requests: the senders of attacks and skills stamp the request's time in the game
+    // state and wait for the server's leave for the next one.
+    GetNetHooks().actionStamp = StampCombatRequest;
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {

@@ -55,7 +55,6 @@ const std::map<std::string, std::string> kFilledLater = {
     {"tables.chat.FilterChatText", "[Q1] the forbidden-word filter"},
     {"tables.chat.FilterChatTextW", "[Q1] the forbidden-word filter"},
     {"tables.chat.AddLocalNewsNotice", "[Q4] the news ticker"},
-    {"net.actionStamp", "[P5] the action-request time and action-ready flag"},
     {"scene.world.bannerRemaining", "[WM2] the zone title banner"},
     {"scene.world.showBanner", "[WM2] the zone title banner"},
     {"game.state.gemWindowValues", "[K10] the gem window's two values"},

@@ -52,6 +52,59 @@ public:
     void ClearCalls() { m_calls.clear(); }
     const std::map<int, int>& RowMap() const { return m_rowMap; }
 
+    // Combat: recorded as calls; the answers are the members below.
+    void StartActionMotion(int32_t state, int32_t motion) override {
+        m_values.state = state;
+        m_motion = motion;
+        Log("StartActionMotion " + std::to_string(state) + " " + std::to_string(motion));
+    }
+    int RequestMotion(unsigned next) override {
+        m_motion = static_cast<int32_t>(next);
+        Log("RequestMotion " + std::to_string(next));
+        return 1;
+    }
+    void SetLoopEffect(int row) override { Log("SetLoopEffect " + std::to_string(row)); }
+    void SetLoopEffectByName(const char* name) override {
+        Log(std::string("SetLoopEffectByName ") + name);
+    }
+    bool StartDeath() override {
+        Log("StartDeath");
+        return m_deathReported;
+    }
+    void PlayLevelUp() override { Log("PlayLevelUp"); }
+    void PlayHitReaction() override { Log("PlayHitReaction"); }
+    void StartSkillStance() override { Log("StartSkillStance"); }
+    void StartSkillMove(const float point[3]) override {
+        Log("StartSkillMove " + std::to_string(static_cast<int>(point[0])) + " " +
+            std::to_string(static_cast<int>(point[2])));
+    }
+    void ApplyPendingHit(int slot) override {
+        if (m_pendingHit) {
+            m_pendingHit = false;
+            Log("ApplyPendingHit " + std::to_string(slot));
+        }
+    }
+    void StorePendingHit(uint8_t onCharacter, uint32_t targetId, uint16_t hp, uint16_t sp,
+                         uint16_t mp, uint8_t kind) override {
+        m_pendingHit = true;
+        Log("StorePendingHit " + std::to_string(onCharacter) + " " + std::to_string(targetId) +
+            " " + std::to_string(hp) + " " + std::to_string(sp) + " " + std::to_string(mp) + " " +
+            std::to_string(kind));
+    }
+    void SetAttackTarget(int32_t kind, uint32_t id) override {
+        Log("SetAttackTarget " + std::to_string(kind) + " " + std::to_string(id));
+    }
+    bool IsDeathReported() const override { return m_deathReported; }
+    bool HasAppearanceOverride() const override { return m_appearanceOverride; }
+    bool KeepsCombatFlags() const override { return m_keepsCombatFlags; }
+    bool HasRideModel() const override { return m_rideModel; }
+    int32_t m_motion = 0;
+    bool m_pendingHit = false;
+    bool m_deathReported = false;
+    bool m_appearanceOverride = false;
+    bool m_keepsCombatFlags = false;
+    bool m_rideModel = false;
+
 private:
     void Log(std::string call) { m_calls.push_back(std::move(call)); }
 
@@ -222,6 +275,48 @@ public:
     }
     void RefreshNpcQuestMarks() override { ++m_questMarkRefreshes; }
     void PlayOwnLevelUp() override { ++m_levelUps; }
+
+    // Combat: what the results show in the world, one line each.
+    void AddHitRender(uint32_t characterId, const plat::math::Vec3& position, float heightOffset,
+                      uint16_t value, uint8_t kind, uint8_t colour) override {
+        m_numbers.push_back({characterId, position, heightOffset, value, kind, colour});
+    }
+    bool EffectsOn() const override { return m_effectsOn; }
+    void SpawnEffectAt(int row, int effectId, const plat::math::Vec3&) override {
+        m_effects.push_back("SpawnEffectAt " + std::to_string(row) + " " + std::to_string(effectId));
+    }
+    void SpawnEffectByNameAt(const char* name, const plat::math::Vec3&) override {
+        m_effects.push_back(std::string("SpawnEffectByNameAt ") + name);
+    }
+    void SpawnAreaEffect(uint8_t, const plat::math::Vec3&, uint8_t sizeClass, int row,
+                         int effectId) override {
+        m_effects.push_back("SpawnAreaEffect " + std::to_string(sizeClass) + " " +
+                            std::to_string(row) + " " + std::to_string(effectId));
+    }
+    void AddMeteorSystem(const plat::math::Vec3&, const plat::math::Vec3&, int32_t row,
+                         int32_t spread) override {
+        m_effects.push_back("AddMeteorSystem " + std::to_string(row) + " " +
+                            std::to_string(spread));
+    }
+    void FireProjectileVolley(const plat::math::Vec3&, int row, int effectId, uint16_t skillId,
+                              uint8_t, uint32_t attackerId, uint8_t onCharacter, uint32_t targetId,
+                              uint16_t hp, uint16_t, uint16_t) override {
+        m_effects.push_back("FireProjectileVolley " + std::to_string(row) + " " +
+                            std::to_string(effectId) + " " + std::to_string(skillId) + " " +
+                            std::to_string(attackerId) + " " + std::to_string(onCharacter) + " " +
+                            std::to_string(targetId) + " " + std::to_string(hp));
+    }
+    struct Number {
+        uint32_t id;
+        plat::math::Vec3 position;
+        float height;
+        uint16_t value;
+        uint8_t kind;
+        uint8_t colour;
+    };
+    std::vector<Number> m_numbers;
+    std::vector<std::string> m_effects;
+    bool m_effectsOn = true;
 
 private:
     std::vector<std::unique_ptr<IWorldCharacter>> m_characters;

@@ -92,6 +92,21 @@ public:
     void BeginTransform(const ITEM_INFO& item, int flag) override;
     void BeginMonsterTransform(int listIndex, uint32_t monsterId) override;
 
+    // ---- What combat results ask of the character (the game state's side) ----
+    void StartActionMotion(int32_t newState, int32_t newMotion) override;
+    void StorePendingHit(uint8_t onCharacter, uint32_t targetId, uint16_t hp, uint16_t sp,
+                         uint16_t mp, uint8_t kind) override;
+    void SetAttackTarget(int32_t kind, uint32_t id) override {
+        attackTargetKind = kind;
+        attackTargetId = id;
+    }
+    bool IsDeathReported() const override { return motionLock == 1; }
+    bool HasAppearanceOverride() const override { return overrideOn != 0; }
+    bool KeepsCombatFlags() const override {
+        return overrideOn != 0 && job == 5 && motionLock != 1;
+    }
+    bool HasRideModel() const override { return rideModel != nullptr; }
+
     // ---- Attached effects (character_effects.cpp) ----
     // The effects stand at the feet and follow the character until they end. Rows outside the
     // effect list start nothing.
@@ -205,7 +220,7 @@ public:
     // position.
     void UpdateOther(CCharacter* ownPlayer);
     // Asks for a motion; 1 when it was taken.
-    int RequestMotion(unsigned next);
+    int RequestMotion(unsigned next) override;
     // Straight into the dead pose: state 4, motion 9, locked, at the end of the dying motion.
     void SetDeadPose();
     // The pet follows the character (stands beside it on the character select).
@@ -258,17 +273,17 @@ public:
     // the pending hit, death messages, level-up and the bone-bound effects (character_hits.cpp).
     // The pending result of this character's attack (slot 0) or arrow (slot 1) applied to its
     // target: points, chat lines, numbers, reactions, deaths and kill messages.
-    virtual void ApplyPendingHit(int slot);
-    void StartSkillStance();
+    void ApplyPendingHit(int slot) override;
+    void StartSkillStance() override;
     // A dash toward `point` that ends in the pending hit.
-    void StartSkillMove(const float point[3]);
+    void StartSkillMove(const float point[3]) override;
     // The reaction to a hit: the stance of the weapon and, when forced or one time in three, the
     // voice. Nothing while dying, blocked or casting in a job-5 form.
     void ReactToHit(int forceVoice);
-    void PlayHitReaction();
+    void PlayHitReaction() override;
     // Starts the death once it is reported (motionLock 1); false otherwise. Also when already
     // dead the pending hit and the death messages follow.
-    bool StartDeath();
+    bool StartDeath() override;
     void PlayVoiceSound();
     // The title of the special-state message: on/off, the colours, flags (1 fixed colour, 2
     // pulse, 4 text shown, 8 effect), the pulse length, the effect row and a 32-byte text that
@@ -278,10 +293,10 @@ public:
     void UpdateTitleColour();
     // The chat lines of this character's death by killerKind; then the duel check.
     void ShowDeathMessage();
-    void PlayLevelUp();
+    void PlayLevelUp() override;
     // The aura lists of a casting character: effect 1 of a row's file (or of a named record).
-    void SetLoopEffect(int row);
-    void SetLoopEffectByName(const char* name);
+    void SetLoopEffect(int row) override;
+    void SetLoopEffectByName(const char* name) override;
     void StopLoopEffects();
     void UpdateLoopEffects(const CAniData* animation, const plat::math::Matrix& world);
     void RenderLoopEffects();

@@ -414,3 +414,32 @@ void CCharacter::UpdateArmourGlow() {
     }
     armourGlow = allHigh ? 3 : level;
 }
+
+void CCharacter::StartActionMotion(int32_t newState, int32_t newMotion) {
+    state = newState;
+    motionTime = 0.0f;
+    if (shapeModel != nullptr) {
+        ShapeMotionFor(newMotion);
+        return;
+    }
+    if (rideModel != nullptr) {
+        RideMotionFor(newMotion);
+        return;
+    }
+    // Played from its first frame, even when it is the motion already playing.
+    motion = newMotion;
+    nextMotion = newMotion;
+    motionPending = 0;
+    motionBlend = 0.0f;
+}
+
+void CCharacter::StorePendingHit(uint8_t onCharacter, uint32_t targetId, uint16_t hp, uint16_t sp,
+                                 uint16_t mp, uint8_t kind) {
+    hitPending = 1;
+    hitOnCharacter = onCharacter;
+    hitTargetId = targetId;
+    hitDamageHp = hp;
+    hitDamageSp = sp;
+    hitDamageMp = mp;
+    hitEffectKind = kind;
+}

@@ -1,0 +1,338 @@
+#include "state/combat_rules.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "app/sound/sound_manager.h"
+#include "state/character_points.h"
+#include "state/chat_lines.h"
+#include "state/game_data.h"
+#include "state/world_link.h"
+#include "tables/text/msg_params.h"
+#include "tables/text/text_convert.h"
+
+namespace {
+
+constexpr const char* kErrorSound = "ui_error001.wav";
+// SubtractCharacterPoints names the pools HP 0, MP 1, SP 2.
+constexpr int kSubtractPool[3] = {0, 2, 1};
+constexpr uint16_t kNoReductionKind = 0;
+
+uint32_t& Counter(CHARACTER_VALUES& v, int pointKind) {
+    return pointKind == kPointHp ? v.hp : pointKind == kPointSp ? v.sp : v.mp;
+}
+
+plat::math::Vec3 At(const float p[3]) {
+    return {p[0], p[1], p[2]};
+}
+
+void PlayErrorSound() {
+    g_SoundManager.PlaySound(plat::SoundVector{0.0f, 0.0f, 0.0f}, kErrorSound,
+                             CSoundManager::kRange2D);
+}
+
+SKILL_DATA* FirstSkillEntry(CGameData& game, uint16_t skillId, uint8_t level) {
+    for (size_t i = 0; i < game.m_Skills.Size(); ++i) {
+        SKILL_DATA* entry = game.m_Skills.GetAt(i);
+        if (entry != nullptr && entry->skillId == skillId && entry->level == level) {
+            return entry;
+        }
+    }
+    return nullptr;
+}
+
+void StartReuse(CGameData& game, uint16_t skillId, uint8_t level, uint32_t now, bool reduce) {
+    const SKILL_INFO* info = game.m_DataFile.GetSkillInfo(skillId, level);
+    SKILL_DATA* entry = FirstSkillEntry(game, skillId, level);
+    if (info == nullptr || entry == nullptr) {
+        return;
+    }
+    const uint32_t delay = info->resettime;
+    const uint32_t reduction = reduce ? game.m_AbilityBonus19 : kNoReductionKind;
+    if (reduction >= delay && reduce) {
+        return;  // nothing would be left of the delay
+    }
+    entry->reuseTime = (delay - reduction) * 1000u;
+    entry->reuseLeft = entry->reuseTime;
+    entry->lastTick = now;
+}
+
+}  // namespace
+
+COMBAT_ROLES GetCombatRoles(const CGameData& game, uint32_t attackerId, uint32_t targetId) {
+    COMBAT_ROLES roles;
+    roles.playerAttacker = attackerId == game.m_CharId;
+    roles.playerTarget = targetId == game.m_CharId;
+    roles.partyAttacker = !roles.playerAttacker && game.IsPartyMember(attackerId);
+    roles.partyTarget = !roles.playerTarget && game.IsPartyMember(targetId);
+    return roles;
+}
+
+void AddCombatLine(const COMBAT_ROLES& roles, const COMBAT_LINES& lines) {
+    if (roles.playerAttacker) {
+        AddSystemChatLine(lines.attacker, kCombatLineColour, kChatPlayer);
+    } else if (roles.playerTarget) {
+        AddSystemChatLine(lines.target, kCombatLineColour, lines.targetChat);
+    } else if (roles.partyAttacker || roles.partyTarget) {
+        AddSystemChatLine(lines.party, kCombatLineColour, kChatParty);
+    }
+}
+
+void SetCombatNames(const char* skillName, const std::string& attacker, const std::string& target) {
+    if (skillName != nullptr) {
+        std::strncpy(g_MsgParams.ParamS, skillName, sizeof g_MsgParams.ParamS - 1);
+        g_MsgParams.ParamS[sizeof g_MsgParams.ParamS - 1] = '\0';
+    }
+    CopyAnsiToWide(attacker.c_str(), g_MsgParams.ParamP);
+    CopyAnsiToWide(target.c_str(), g_MsgParams.ParamT);
+}
+
+void SetCombatAmount(uint16_t amount, int pointKind) {
+    g_MsgParams.ParamV = amount;
+    MsgParams::ParamCountry = static_cast<uint8_t>(pointKind);
+}
+
+void ShowCombatNumber(uint32_t objectId, const plat::math::Vec3& position, float height,
+                      uint16_t amount, uint8_t kind, uint8_t colour) {
+    if (IWorldView* world = GetWorldView()) {
+        world->AddHitRender(objectId, position, height, amount, kind, colour);
+    }
+}
+
+void SubtractPoints(IWorldCharacter& character, int pointKind, uint16_t amount) {
+    if (pointKind >= kPointHp && pointKind <= kPointMp) {
+        SubtractCharacterPoints(kSubtractPool[pointKind], character.Values().objectId, amount);
+    }
+}
+
+void ApplyCharacterLosses(const COMBAT_ROLES& roles, IWorldCharacter& target,
+                          const COMBAT_POINTS& points, uint8_t kind) {
+    const CHARACTER_VALUES& v = target.Values();
+    const uint32_t id = v.objectId;
+    for (int point = kPointHp; point <= kPointMp; ++point) {
+        const uint16_t amount = points.At(point);
+        if (amount == 0) {
+            continue;
+        }
+        SubtractPoints(target, point, amount);
+        SetCombatAmount(amount, point);
+        AddCombatLine(roles, kind == kResultCritical ? kCriticalLossLines : kLossLines);
+        ShowCombatNumber(id, At(v.position), kNumberDefaultHeight, amount, kind,
+                         static_cast<uint8_t>(kNumberLossColour + point));
+    }
+}
+
+void ApplyCharacterGains(const COMBAT_ROLES& roles, IWorldCharacter& target,
+                         const COMBAT_POINTS& points, uint8_t kind, bool selfHeal) {
+    CHARACTER_VALUES& v = target.Values();
+    COMBAT_LINES lines = kGainLines;
+    if (selfHeal) {
+        lines.attacker = kSelfHealLine;
+    }
+    for (int point = kPointHp; point <= kPointMp; ++point) {
+        const uint16_t amount = points.At(point);
+        if (amount == 0) {
+            continue;
+        }
+        uint32_t& counter = Counter(v, point);
+        const uint32_t room = std::numeric_limits<uint32_t>::max() - counter;
+        counter += amount <= room ? amount : room;
+        SetCombatAmount(amount, point);
+        AddCombatLine(roles, lines);
+        ShowCombatNumber(v.objectId, At(v.position), kNumberDefaultHeight, amount, kind,
+                         static_cast<uint8_t>(kNumberGainColour + point));
+    }
+}
+
+void ShowSkillFailure(uint16_t skillId, uint8_t level, uint8_t kind) {
+    if (kind < kResultFailed) {
+        return;
+    }
+    int32_t message = 0;
+    int32_t type = kChatPlayer;
+    switch (kind) {
+        case 5:
+            message = 312;
+            break;
+        case 6: {
+            type = 4;
+            const CGameData& game = g_GameData;
+            const SKILL_INFO* info = game.m_DataFile.GetSkillInfo(skillId, level);
+            if (info == nullptr) {
+                message = 313;
+                type = kChatPlayer;
+            } else if (game.m_MP < info->mp) {
+                message = 214;
+                MsgParams::ParamCountry = kPointMp;
+            } else if (game.m_SP < info->sp) {
+                message = 214;
+                MsgParams::ParamCountry = kPointSp;
+            }
+            break;
+        }
+        case 7:
+            message = 314;
+            type = 5;
+            break;
+        case 8:
+            message = 315;
+            break;
+        case 9:
+            message = 215;
+            break;
+        case 10:
+            message = 316;
+            break;
+        case 11:
+            message = 317;
+            break;
+        default:
+            break;
+    }
+    if (message != 0) {
+        AddSystemChatLine(message, kFailureLineColour, type);
+    }
+    PlayErrorSound();
+}
+
+void StartSkillReuseDelay(CGameData& game, uint16_t skillId, uint8_t level, uint32_t now) {
+    StartReuse(game, skillId, level, now, true);
+}
+
+void StartFullSkillReuseDelay(CGameData& game, uint16_t skillId, uint8_t level, uint32_t now) {
+    StartReuse(game, skillId, level, now, false);
+}
+
+void StampCombatRequest(uint32_t tick) {
+    g_GameData.m_LastRequestTick = tick;
+    g_GameData.m_RequestReady = 0;
+}
+
+void ClearRequestFlags(CGameData& game, bool keep) {
+    if (keep) {
+        return;
+    }
+    game.m_AttackStance = 0;
+    game.m_CastingBar.shown = 0;
+}
+
+void ApplyControlSkill(CGameData& game, uint16_t skillKind, uint32_t casterId,
+                       const plat::math::Vec3& direction) {
+    switch (skillKind) {
+        case 74:
+            game.m_ControlModeA = 1;
+            game.m_ControlModeB = 0;
+            game.m_ControlModeC = 0;
+            game.m_PullCharacterId = casterId;
+            break;
+        case 75:
+            game.m_ControlModeA = 0;
+            game.m_ControlModeB = 1;
+            game.m_ControlModeC = 0;
+            game.m_WanderDirection = {0.0f, 0.0f, 1.0f};
+            game.m_WanderCountdown = -1;
+            break;
+        case 76:
+            game.m_ControlModeA = 0;
+            game.m_ControlModeB = 0;
+            game.m_ControlModeC = 1;
+            game.m_PushDirection = direction;
+            break;
+        default:
+            break;
+    }
+}
+
+bool HorizontalDirection(const float from[3], const float to[3], plat::math::Vec3& out) {
+    const float dx = to[0] - from[0];
+    const float dz = to[2] - from[2];
+    if (dx == 0.0f && dz == 0.0f) {
+        return false;
+    }
+    const float length = std::sqrt(dx * dx + dz * dz);
+    if (!(length > 0.0f) || !std::isfinite(length)) {
+        return false;  // too close or too far to say
+    }
+    out = {dx / length, 0.0f, dz / length};
+    return true;
+}
+
+int32_t GetStanceMotion(int stance, bool flag, int job) {
+    if (job < 0 || job > 5) {
+        return 0;
+    }
+    const int group = job / 2;  // jobs 0-1, 2-3, 4-5
+    switch (stance) {
+        case 0:
+            if (group == 0) {
+                return flag ? 109 : 35;
+            }
+            return flag ? 35 : 60;
+        case 1:
+            if (group == 1) {
+                return flag ? 73 : 36;
+            }
+            return 79;
+        case 2:
+            if (group == 2) {
+                return 79;
+            }
+            return flag ? 79 : 67;
+        case 3:
+            if (group == 0) {
+                return flag ? 101 : 109;
+            }
+            return 56;
+        default:
+            return 0;
+    }
+}
+
+int32_t GetSlotNoticeKind(int32_t uiState) {
+    switch (uiState) {
+        case 12:
+            return 40;
+        case 13:
+            return 39;
+        case 34:
+            return 54;
+        case 36:
+            return 56;
+        case 100:
+            return 62;
+        case 101:
+            return 58;
+        case 103:
+            return 41;
+        case 104:
+            return 29;
+        case 117:
+            return 38;
+        case 119:
+            return 28;
+        case 121:
+            return 27;
+        case 122:
+            return 36;
+        case 124:
+        case 125:
+            return 34;
+        case 126:
+            return 35;
+        case 127:
+            return 47;
+        case 129:
+            return 51;
+        case 130:
+            return 52;
+        default:
+            return 63;
+    }
+}
+
+void AdvanceRevolverSlot(CGameData& game) {
+    if (const auto& advance = game.m_AdvanceRevolverSlot) {
+        advance();
+    }
+}

@@ -1,0 +1,131 @@
+#include "state/combat_sounds.h"
+
+#include <string>
+
+#include "app/sound/sound_manager.h"
+#include "app/sound/sound_pool.h"
+#include "effect/skill_effects.h"
+#include "state/game_data.h"
+#include "state/state_hooks.h"
+#include "state/world_link.h"
+#include "tables/excelxml/excel_xml_data.h"
+
+namespace {
+
+// The slot-effect window and its two notice sub-kinds.
+constexpr int32_t kSlotEffectWindow = 44;
+constexpr int32_t kNoticeEffectOn = 4;
+constexpr int32_t kNoticeEffectOff = 5;
+constexpr uint32_t kEffectSoundGroup = 0;
+
+plat::SoundVector SoundAt(const plat::math::Vec3& at) {
+    return plat::SoundVector{at.x, at.y, at.z};
+}
+
+struct HitSoundRow {
+    int row;
+    const char* name;
+};
+
+// Selector 1: the hits on a target. Row 96's name has no extension, as the table has it.
+constexpr HitSoundRow kTargetHitSounds[] = {
+    {79, "ef_dmg_earth01.wav"},     {166, "ef_dmg_earth01.wav"},  {180, "ef_dmg_earth01.wav"},
+    {81, "ef_dmg_confusion01.wav"}, {93, "ef_dmg_boom01.wav"},    {130, "ef_dmg_boom01.wav"},
+    {96, "ef_dmg_water01"},         {108, "ef_dmg_hold01.wav"},   {109, "ef_dmg_light01.wav"},
+    {124, "ef_dmg_transf01.wav"},   {136, "ef_dmg_transf01.wav"}, {164, "ef_dmg_transf01.wav"},
+};
+// Any other selector: the element rows.
+constexpr HitSoundRow kElementHitSounds[] = {
+    {85, "ef_dmg_earth01.wav"},     {89, "ef_dmg_earth01.wav"},     {94, "ef_dmg_earth01.wav"},
+    {86, "ef_dmg_wind01.wav"},      {95, "ef_dmg_wind01.wav"},      {87, "ef_dmg_hail01.wav"},
+    {88, "ef_dmg_meteo01.wav"},     {102, "ef_dmg_meteo01.wav"},    {183, "ef_dmg_meteo01.wav"},
+    {90, "ef_dmg_light01.wav"},     {91, "ef_dmg_blizzard01.wav"},  {101, "ef_dmg_blizzard01.wav"},
+    {231, "ef_dmg_blizzard01.wav"}, {244, "ef_dmg_blizzard01.wav"}, {93, "ef_dmg_boom01.wav"},
+};
+
+}  // namespace
+
+bool PlaySkillEffectSound(uint16_t skillId, const plat::math::Vec3& at) {
+    const SkillEffectInfo* info = g_ExcelXmlData.GetSkillEffect(skillId);
+    if (info == nullptr) {
+        return false;
+    }
+    g_SoundManager.PlaySound(SoundAt(at), info->SkillSound + ".wav", kCombatSoundRange);
+    return true;
+}
+
+const char* GetElementHitSoundName(int row, int selector) {
+    if (selector == 1) {
+        for (const HitSoundRow& r : kTargetHitSounds) {
+            if (r.row == row) {
+                return r.name;
+            }
+        }
+        return nullptr;
+    }
+    for (const HitSoundRow& r : kElementHitSounds) {
+        if (r.row == row) {
+            return r.name;
+        }
+    }
+    return nullptr;
+}
+
+void PlayElementHitSound(int row, int selector, const plat::math::Vec3& at) {
+    if (const char* name = GetElementHitSoundName(row, selector)) {
+        g_SoundManager.PlaySound(SoundAt(at), name, kCombatSoundRange);
+    }
+}
+
+void PlayEffectSound(uint32_t id, const plat::math::Vec3& at, float range) {
+    g_SoundManager.PlaySoundById(SoundAt(at), kEffectSoundGroup, range, id);
+}
+
+void PlaySkillOrHitSound(uint16_t skillId, int row, int selector, const plat::math::Vec3& at) {
+    if (!PlaySkillEffectSound(skillId, at)) {
+        PlayElementHitSound(row, selector, at);
+    }
+}
+
+void ShowSkillStateEffect(const uint32_t& characterId, const int32_t& stateKind,
+                          const uint16_t& skillId, const uint8_t& level) {
+    IWorldView* world = GetWorldView();
+    IWorldCharacter* character = world != nullptr ? world->FindCharacter(characterId) : nullptr;
+    if (character == nullptr) {
+        return;
+    }
+    const CGameData& game = g_GameData;
+    const bool player = characterId == game.m_CharId;
+    if (!player && !game.IsPartyMember(characterId)) {
+        return;
+    }
+    const int32_t row = GetSkillExtraHitEffect(skillId);
+    int32_t subKind = 0;
+    switch (stateKind) {
+        case 1:
+            if (row >= 0) {
+                character->AttachEffect(row, static_cast<int>(level) - 1, 0.0f);
+            }
+            subKind = kNoticeEffectOn;
+            break;
+        case 3:
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+            if (row >= 0) {
+                character->RemoveEffectsOfRow(row);
+            }
+            subKind = kNoticeEffectOff;
+            break;
+        default:
+            return;
+    }
+    const float* p = character->Values().position;
+    PlaySkillOrHitSound(skillId, row, 1, plat::math::Vec3{p[0], p[1], p[2]});
+    if (player) {
+        PushStateNotice(kSlotEffectWindow, subKind, skillId, 1, 0, 0);
+        PushStateNotice(kSlotEffectWindow, subKind, skillId, 0, 0, 0);
+    }
+}
