@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/sound/sound_manager.h"
 #include "world/world_mgr.h"
 
 namespace {
@@ -54,6 +55,27 @@ public:
             }
         }
     }
+
+    // --- Player actions, combat and party (state/handlers/actions*.cpp, party*.cpp) ---
+    float GroundHeight(float x, float z) override { return g_WorldMgr.GetGroundHeight(x, z); }
+    bool LineOfSightClear(const plat::math::Vec3& from, const plat::math::Vec3& to) override {
+        return g_WorldMgr.CheckLineOfSight(from.x, from.y, from.z, to.x, to.y, to.z) != 0;
+    }
+    void SendMoveStop() override { g_WorldMgr.SendMoveStop(); }
+    uint8_t TacticsZoneKindAt(const plat::math::Vec3& point) override {
+        uint8_t kind = 0;
+        uint8_t extra = 0;
+        return g_WorldMgr.GetTacticsZoneAt(point, kind, extra) != 0 ? kind : 0;
+    }
+    void AddHitRender(uint32_t characterId, const plat::math::Vec3& position, uint16_t value,
+                      uint8_t kind) override {
+        g_WorldMgr.AddHitRender(characterId, position, 0.0f, value, kind, 0);
+    }
+    // The world keeps no click action, world mode or revive-skill flag of its own yet.
+    void ClearClickAction() override {}
+    int32_t WorldMode() override { return 0; }
+    bool ReviveSkillFlag() override { return false; }
+    void StartBattleMusic() override { g_SoundManager.PlayBattleBgm(); }
 };
 
 }  // namespace
