@@ -142,12 +142,15 @@ void StopAttacking(IWorldCharacter& c) {
 // The facing in whole degrees of a direction vector, as the move request carries it. The
 // component is clamped: rounding can push it past 1, and acos would then give no angle at all.
 uint16_t FacingDegrees(const float direction[3]) {
+    if (!std::isfinite(direction[0]) || !std::isfinite(direction[2])) {
+        return 0;
+    }
     const float z = std::clamp(direction[2], -1.0f, 1.0f);
     float degrees = std::acos(z) / kDegreesToRadians;
     if (direction[0] > 0.0f) {
         degrees = 360.0f - degrees;
     }
-    return static_cast<uint16_t>(static_cast<int>(degrees) % 360);
+    return static_cast<uint16_t>(degrees);
 }
 
 struct Emote {
