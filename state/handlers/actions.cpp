@@ -31,7 +31,6 @@ constexpr uint16_t kSkillKindEchoMove = 74;
 constexpr uint16_t kSkillKindNeedsWeapon = 132;
 constexpr uint16_t kDuelOnlySkill = 631;
 constexpr uint16_t kReviveKeptFrom = 201;
-constexpr int32_t kMessageColour = 24;
 
 IWorldCharacter* Character(uint32_t id) {
     IWorldView* world = GetWorldView();
