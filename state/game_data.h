@@ -468,6 +468,20 @@ public:
     uint8_t m_GuildWarState = 0;
     uint32_t m_GuildWarEnemy = 0;
 
+    // --- Player actions and party (state/handlers/actions*.cpp, party*.cpp) ---
+    // The player's effects that do not outlast its death are removed (with their bonuses); a
+    // party member's buffs likewise, in the union map or the party list.
+    void ClearEffectsOnDeath();
+    void ClearMemberBuffsOnDeath(uint32_t memberId, bool inUnion);
+    // The name the party and member questions show (20 bytes and the terminator).
+    char m_RequesterName[21] = {};
+    // 5 after a basic attack refused for a ranged weapon's reason; 0 otherwise.
+    uint8_t m_AttackRefusal = 0;
+    // Set by a level-up to a level step (20, 40, 60, 70, 80).
+    uint8_t m_LevelStepFlag = 0;
+    // Set while a duel fight runs.
+    uint8_t m_DuelRunning = 0;
+
     // --- Community list sort modes ---
     uint32_t m_GuildUserSort = 0;
     uint32_t m_GuildJoinUserSort = 0;

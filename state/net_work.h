@@ -118,6 +118,70 @@ public:
     void OnPacket_2902(const MSG_2902&) override;
     void OnPacket_2903(uint8_t value) override;
 
+    // Players' movement, deaths, points, auras, motions, level-ups and revivals, and the checks
+    // the requests ask first: state/handlers/actions.cpp.
+    void OnPacket_0501(uint32_t characterId, uint8_t motionKind, uint8_t moveFlag,
+                       uint8_t followFlag, uint16_t facing, float x, float y, float z) override;
+    void OnPacket_0504(uint32_t characterId, uint8_t field2, uint32_t killerValue) override;
+    void OnPacket_0505(uint32_t characterId, uint32_t hp, uint32_t mp, uint32_t sp) override;
+    void OnPacket_051F(uint32_t characterId, uint32_t maxHp, uint32_t maxMp,
+                       uint32_t maxSp) override;
+    void OnPacket_050B(uint32_t characterId, uint8_t kind, uint32_t value) override;
+    void OnPacket_050C(uint32_t spCost, uint32_t mpCost) override;
+    void OnPacket_0521(uint32_t hp, uint32_t mp, uint32_t sp) override;
+    void OnPacket_0522(uint32_t characterId, uint32_t value) override;
+    void OnPacket_051C(uint32_t characterId, uint8_t stateByte1, uint8_t stateByte2) override;
+    void OnPacket_0534(const MSG_0534& record) override;
+    void OnPacket_0536(const MSG_0536& record) override;
+    void OnPacket_0537(const MSG_0537& record) override;
+    void OnPacket_0506(uint32_t characterId, uint8_t motionCode) override;
+    void OnPacket_0508(uint8_t kind, uint32_t characterId, uint16_t level, uint16_t freeStatPoints,
+                       uint16_t secondPointCount, uint32_t experienceStart,
+                       uint32_t experienceEnd) override;
+    void OnPacket_0551(uint32_t characterId, uint8_t kind, uint32_t experience, float x, float y,
+                       float z) override;
+    bool CanUseSkillNumber(uint8_t skill) override;
+    bool CanUseSkillInZone(uint8_t skill) override;
+    bool IsItemMoveBlocked() override;
+    void SendNearestPartyTarget() override;
+
+    // Players' basic attacks: state/handlers/actions_combat.cpp.
+    void OnPacket_0502(const MSG_0502& record) override;
+    void OnPacket_0503(uint8_t result, uint32_t attackerId, uint32_t monsterId, uint16_t hpDamage,
+                       uint16_t spDamage, uint16_t mpDamage) override;
+
+    // The party list and its invitations: state/handlers/party.cpp.
+    void OnPacket_0B01(uint8_t leaderIndex, uint8_t count, const PARTY_MEMBER* members) override;
+    void OnPacket_0B02(uint32_t inviterId) override;
+    void OnPacket_0B09(const char* inviterName21) override;
+    void OnPacket_0B03(uint8_t result, uint32_t characterId) override;
+    void OnPacket_0B04(const PARTY_MEMBER& member) override;
+    void OnPacket_0B05(uint32_t memberId) override;
+    void OnPacket_0B06(uint32_t memberId) override;
+    void OnPacket_0B07(uint32_t leaderId) override;
+    void OnPacket_0B08(uint32_t memberId, uint8_t itemType, uint8_t itemTypeId,
+                       uint8_t second) override;
+    void OnPacket_0B1D() override;
+
+    // The party and union members' status and notices: state/handlers/party_status.cpp.
+    void OnPacket_0C01(uint32_t memberId, uint8_t pool, uint32_t value, uint8_t second) override;
+    void OnPacket_0C02(uint32_t memberId, uint8_t pool, uint32_t value, uint8_t second) override;
+    void OnPacket_0C03(uint32_t memberId, uint32_t hp, uint32_t mp, uint32_t sp,
+                       uint8_t second) override;
+    void OnPacket_0C04(uint32_t memberId, uint16_t skillId, uint8_t skillLevel,
+                       uint8_t second) override;
+    void OnPacket_0C05(uint32_t memberId, uint16_t skillId, uint8_t skillLevel,
+                       uint8_t second) override;
+    void OnPacket_0C06(uint32_t memberId, uint8_t second) override;
+    void OnPacket_0C07(uint32_t memberId, uint16_t mapId, float x, float y, float z,
+                       uint8_t second) override;
+    void OnPacket_0C08(uint32_t memberId, uint32_t maxHp, uint32_t maxMp, uint32_t maxSp,
+                       uint8_t second) override;
+    void OnPacket_0C09(uint32_t memberId, uint16_t level, uint8_t second) override;
+    void OnPacket_0223(uint32_t memberId) override;
+    void OnPacket_0224(uint32_t memberId, uint8_t notice) override;
+    void OnPacket_0525(uint16_t number) override;
+
     // The skill list, active effects and quick-slot layout at world entry:
     // state/handlers/skills.cpp.
     void OnPacket_0108(const MSG_0108& message) override;

@@ -29,3 +29,7 @@ inline uint8_t SkillCancelKind(const SKILL_INFO& info) {
 inline uint16_t SkillSpecialValue(const SKILL_INFO& info, int index) {
     return info.timedamage[index];
 }
+// Set: the effect outlasts its holder's death.
+inline bool SkillKeptThroughDeath(const SKILL_INFO& info) {
+    return info.disable != 0;
+}

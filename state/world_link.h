@@ -51,6 +51,16 @@ struct CHARACTER_VALUES {
     uint8_t reveal = 0;
     uint32_t targetKind = 0;  // attack target: 0 a monster, 2 a player
     uint32_t targetId = kNoTarget;
+
+    // --- Player actions, combat and party (state/handlers/actions*.cpp) ---
+    uint8_t auraSource = 0;   // the character spreads an aura (0x0536)
+    uint8_t auraOn = 0;       // an aura skill runs on it (0x0537)
+    uint8_t auraRadius = 0;   // that skill's range
+    uint8_t moving = 0;       // the server's last move was not a stop
+    uint8_t revivalState = 0; // 4 revived where it fell, 3 revived elsewhere, 0 none
+    uint8_t specialState = 0; // the first byte of the special-state message
+    uint32_t shownValue = 0;  // the 32-bit value of the details and of 0x0522
+    uint32_t lastActionTick = 0;
 };
 
 // A character of the world. The looks, models and effects are the world's own; the game state
@@ -101,6 +111,53 @@ public:
     virtual bool KeepsCombatFlags() const = 0;
     // Rides a model that takes its motions.
     virtual bool HasRideModel() const = 0;
+
+    // --- Player actions, combat and party (state/handlers/actions*.cpp, party*.cpp) ---
+    virtual bool ShowsShopSign() const = 0;
+    virtual void SetAppearanceOverride(int id) = 0;
+    virtual void ClearAppearanceOverride() = 0;
+    // 0 none, 1 a shape model, 2 a ride or transformation model.
+    virtual int ModelKind() const = 0;
+    // Either of the shape model's two ranged flags is set.
+    virtual bool HasRangedShape() const = 0;
+    // The motion handed to the shape model, else to the ride or transformation model; false
+    // without either.
+    virtual bool SetModelMotion(int motion) = 0;
+    // Asks the body for a motion; 1 when it was taken.
+    virtual int RequestBodyMotion(int motion) = 0;
+    virtual int32_t BodyMotion() const = 0;
+    // Where the server puts it, what it follows (0 nothing, 1 a player, 2 a monster), how it
+    // runs, and its move flag (standing on a scene object).
+    virtual float* MoveTarget() = 0;
+    virtual int32_t& FollowKind() = 0;
+    virtual uint32_t& FollowId() = 0;
+    virtual int32_t& RunState() = 0;
+    virtual uint8_t& MoveFlag() = 0;
+    // The death the server reports: the transformation left, the dead flag, the killer, HP 0,
+    // motion state 4 with the death motion (or its model's), the pending hit, the death message
+    // and no attached effects.
+    virtual void ReportDeath(uint8_t kind, uint32_t killer) = 0;
+    // The dead flag of the reported death.
+    virtual bool IsDead() const = 0;
+    // The death state and its timers cleared (revival).
+    virtual void ClearDeath() = 0;
+    // The two effects a death leaves behind.
+    virtual void ReleaseDeathEffects() = 0;
+    virtual void ReloadWeapons() = 0;
+    // The level-up effect waits for the next PlayLevelUp.
+    virtual void MarkLevelUp() = 0;
+    virtual void PlayVoiceSound() = 0;
+    // The pending hit of the character's basic attack: result, target (on a character or a
+    // monster), damage; ApplyPendingHit applies it later. The attack restarts the idle timer.
+    virtual void StoreAttackHit(uint8_t result, bool onCharacter, uint32_t targetId,
+                                 uint16_t hp, uint16_t sp, uint16_t mp) = 0;
+    virtual void ClearPendingHit() = 0;
+    // The row's first effect with its first size key set to `value`.
+    virtual void AttachEffectWithValue(float value, int row) = 0;
+    // The start of a fall: motion state 3, the fall speed and flag.
+    virtual void StartFall() = 0;
+    // The weapon's attack motion.
+    virtual int32_t WeaponAttackMotion() const = 0;
 };
 
 // The values of a monster that the game state reads and writes directly (the world's monster is
@@ -221,6 +278,21 @@ public:
                                       uint16_t skillId, uint8_t level, uint32_t attackerId,
                                       uint8_t onCharacter, uint32_t targetId, uint16_t hp,
                                       uint16_t sp, uint16_t mp) = 0;
+
+    // --- Player actions, combat and party (state/handlers/actions*.cpp, party*.cpp) ---
+    virtual float GroundHeight(float x, float z) = 0;
+    // True when nothing blocks the line between the two points.
+    virtual bool LineOfSightClear(const plat::math::Vec3& from, const plat::math::Vec3& to) = 0;
+    // The own player's move stops (the standing packet goes out).
+    virtual void SendMoveStop() = 0;
+    // The kind of the first tactics zone holding the point; 0 none.
+    virtual uint8_t TacticsZoneKindAt(const plat::math::Vec3& point) = 0;
+    // The click-action state and its flag cleared.
+    virtual void ClearClickAction() = 0;
+    // The world mode (2 keeps skills above 200 through death) and the revive-skill flag.
+    virtual int32_t WorldMode() = 0;
+    virtual bool ReviveSkillFlag() = 0;
+    virtual void StartBattleMusic() = 0;
 };
 
 // The installed world; null while there is none.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/settings/settings.h"
+#include "app/sound/sound_manager.h"
 #include "world/world_mgr.h"
 
 namespace {
@@ -107,6 +108,23 @@ public:
         g_WorldMgr.FireProjectileVolley(start, row, effectId, skillId, level, kSingleShot, 0,
                                         attackerId, onCharacter, targetId, hp, sp, mp, 0, 1);
     }
+
+    // --- Player actions, combat and party (state/handlers/actions*.cpp, party*.cpp) ---
+    float GroundHeight(float x, float z) override { return g_WorldMgr.GetGroundHeight(x, z); }
+    bool LineOfSightClear(const plat::math::Vec3& from, const plat::math::Vec3& to) override {
+        return g_WorldMgr.CheckLineOfSight(from.x, from.y, from.z, to.x, to.y, to.z) != 0;
+    }
+    void SendMoveStop() override { g_WorldMgr.SendMoveStop(); }
+    uint8_t TacticsZoneKindAt(const plat::math::Vec3& point) override {
+        uint8_t kind = 0;
+        uint8_t extra = 0;
+        return g_WorldMgr.GetTacticsZoneAt(point, kind, extra) != 0 ? kind : 0;
+    }
+    // The world keeps no click action, world mode or revive-skill flag of its own yet.
+    void ClearClickAction() override {}
+    int32_t WorldMode() override { return 0; }
+    bool ReviveSkillFlag() override { return false; }
+    void StartBattleMusic() override { g_SoundManager.PlayBattleBgm(); }
 };
 
 }  // namespace

@@ -140,3 +140,7 @@ int SendDyeing_Op055C() {
 int SendDyeing_Request(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
     return FourBytes(0x055D, a, b, c, d);
 }
+
+int SendSkill_NearestAuraSource(uint32_t sourceId) {
+    return CRequestRecord(0x0535).U32(sourceId).Send();
+}

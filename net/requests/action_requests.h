@@ -19,6 +19,8 @@ int SendSkill_UseAlt(uint8_t skill, uint32_t targetId);
 // The checks of SendSkill_Use; the three values are the ground point as the world input gives it.
 int SendSkill_Op0539(uint8_t skill, uint32_t a, uint32_t b, uint32_t c);
 int SendChar_Revive(uint8_t mode);
+// After a skill use: the last aura source of the player's faction covering the target; -1 none.
+int SendSkill_NearestAuraSource(uint32_t sourceId);
 int SendItem_Repair(uint8_t a, uint8_t b, uint32_t c, uint32_t d);
 int SendNpc_Op0555();
 int SendChar_ReturnToTown();

@@ -48,6 +48,84 @@ public:
         Log("MapEffectRow " + std::to_string(from) + " " + std::to_string(to));
     }
 
+    // --- Player actions, combat and party ---
+    bool ShowsShopSign() const override { return m_shopSign; }
+    void SetAppearanceOverride(int id) override {
+        m_override = id;
+        Log("SetAppearanceOverride " + std::to_string(id));
+    }
+    void ClearAppearanceOverride() override {
+        m_override = 0;
+        Log("ClearAppearanceOverride");
+    }
+    int ModelKind() const override { return m_modelKind; }
+    bool HasRangedShape() const override { return m_rangedShape; }
+    bool SetModelMotion(int motion) override {
+        if (m_modelKind == 0) {
+            return false;
+        }
+        Log("ModelMotion " + std::to_string(motion));
+        return true;
+    }
+    int RequestBodyMotion(int motion) override {
+        if (m_motion == motion) {
+            return 0;  // already playing
+        }
+        m_motion = motion;
+        Log("Motion " + std::to_string(motion));
+        return 1;
+    }
+    int32_t BodyMotion() const override { return m_motion; }
+    float* MoveTarget() override { return m_moveTarget; }
+    int32_t& FollowKind() override { return m_followKind; }
+    uint32_t& FollowId() override { return m_followId; }
+    int32_t& RunState() override { return m_running; }
+    uint8_t& MoveFlag() override { return m_moveFlag; }
+    void ReportDeath(uint8_t kind, uint32_t killer) override {
+        m_dead = true;
+        m_values.hp = 0;
+        m_values.state = 4;
+        Log("ReportDeath " + std::to_string(kind) + " " + std::to_string(killer));
+    }
+    bool IsDead() const override { return m_dead; }
+    void ClearDeath() override {
+        m_dead = false;
+        Log("ClearDeath");
+    }
+    void ReleaseDeathEffects() override { Log("ReleaseDeathEffects"); }
+    void ReloadWeapons() override { Log("ReloadWeapons"); }
+    void MarkLevelUp() override { Log("MarkLevelUp"); }
+    void PlayVoiceSound() override { Log("PlayVoiceSound"); }
+    void StoreAttackHit(uint8_t result, bool onCharacter, uint32_t targetId, uint16_t hp,
+                         uint16_t sp, uint16_t mp) override {
+        Log("PendingHit " + std::to_string(result) + " " + (onCharacter ? "c" : "m") +
+            std::to_string(targetId) + " " + std::to_string(hp) + "/" + std::to_string(sp) +
+            "/" + std::to_string(mp));
+    }
+    void ClearPendingHit() override { Log("ClearPendingHit"); }
+    void AttachEffectWithValue(float value, int row) override {
+        Log("AttachEffectWithValue " + std::to_string(static_cast<int>(value)) + " " +
+            std::to_string(row));
+    }
+    void StartFall() override {
+        m_values.state = 3;
+        Log("StartFall");
+    }
+    int32_t WeaponAttackMotion() const override { return 40; }
+
+    bool m_shopSign = false;
+    int m_override = 0;
+    int m_modelKind = 0;  // 1 shape, 2 ride
+    bool m_rangedShape = false;
+    int32_t m_motion = 0;
+    float m_moveTarget[3] = {};
+    int32_t m_followKind = 0;
+    uint32_t m_followId = kNoTarget;
+    int32_t m_running = 1;
+    uint8_t m_moveFlag = 1;
+    bool m_dead = false;
+    // --- end of player actions
+
     const std::vector<std::string>& Calls() const { return m_calls; }
     void ClearCalls() { m_calls.clear(); }
     const std::map<int, int>& RowMap() const { return m_rowMap; }
@@ -69,7 +147,7 @@ public:
     }
     bool StartDeath() override {
         Log("StartDeath");
-        return m_deathReported;
+        return m_deathReported || m_dead;
     }
     void PlayLevelUp() override { Log("PlayLevelUp"); }
     void PlayHitReaction() override { Log("PlayHitReaction"); }
@@ -95,7 +173,9 @@ public:
         Log("SetAttackTarget " + std::to_string(kind) + " " + std::to_string(id));
     }
     bool IsDeathReported() const override { return m_deathReported; }
-    bool HasAppearanceOverride() const override { return m_appearanceOverride; }
+    bool HasAppearanceOverride() const override {
+        return m_appearanceOverride || m_override != 0;
+    }
     bool KeepsCombatFlags() const override { return m_keepsCombatFlags; }
     bool HasRideModel() const override { return m_rideModel; }
     int32_t m_motion = 0;
@@ -317,6 +397,27 @@ public:
     std::vector<Number> m_numbers;
     std::vector<std::string> m_effects;
     bool m_effectsOn = true;
+
+    // --- Player actions, combat and party ---
+    float GroundHeight(float /*x*/, float /*z*/) override { return m_ground; }
+    bool LineOfSightClear(const plat::math::Vec3& /*from*/,
+                          const plat::math::Vec3& /*to*/) override {
+        return m_sightClear;
+    }
+    void SendMoveStop() override { m_calls.push_back("SendMoveStop"); }
+    uint8_t TacticsZoneKindAt(const plat::math::Vec3& /*point*/) override { return m_zoneKind; }
+    void ClearClickAction() override { m_calls.push_back("ClearClickAction"); }
+    int32_t WorldMode() override { return m_worldMode; }
+    bool ReviveSkillFlag() override { return m_reviveFlag; }
+    void StartBattleMusic() override { m_calls.push_back("BattleMusic"); }
+
+    float m_ground = 0.0f;
+    bool m_sightClear = true;
+    uint8_t m_zoneKind = 0;
+    int32_t m_worldMode = 0;
+    bool m_reviveFlag = false;
+    std::vector<std::string> m_calls;  // what the world itself was asked
+    // --- end of player actions
 
 private:
     std::vector<std::unique_ptr<IWorldCharacter>> m_characters;

@@ -309,6 +309,11 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0x010B, "SendQuickSlot_Layout", nullptr},
         {P::Game, 0x0107, "SendWorld_Leave", WorldLeave},
         {P::Game, 0x010D, "SendWorld_Quit", WorldQuit},
+        // The player's moves (after a revival the client tells where it stands), its answer to
+        // a party invitation and the aura source after a skill: recorded, not answered.
+        {P::Game, 0x0501, "SendChar_Move", nullptr},
+        {P::Game, 0x0B03, "SendParty_InviteAnswer", nullptr},
+        {P::Game, 0x0535, "SendSkill_NearestAuraSource", nullptr},
     };
     return rows;
 }

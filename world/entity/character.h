@@ -107,6 +107,30 @@ public:
     }
     bool HasRideModel() const override { return rideModel != nullptr; }
 
+    // ---- What the action handlers ask (character_actions.cpp) ----
+    bool ShowsShopSign() const override { return shopOpen != 0; }
+    int ModelKind() const override;
+    bool HasRangedShape() const override;
+    bool SetModelMotion(int motion) override;
+    int RequestBodyMotion(int motion) override;
+    int32_t BodyMotion() const override { return motion; }
+    float* MoveTarget() override { return targetPosition; }
+    int32_t& FollowKind() override { return attackTargetKind; }
+    uint32_t& FollowId() override { return attackTargetId; }
+    int32_t& RunState() override { return running; }
+    uint8_t& MoveFlag() override { return onObject; }
+    void ReportDeath(uint8_t kind, uint32_t killer) override;
+    bool IsDead() const override { return motionLock != 0; }
+    void ClearDeath() override;
+    void ReleaseDeathEffects() override;
+    void ReloadWeapons() override { LoadWeapons(); }
+    void MarkLevelUp() override { levelUpPending = 1; }
+    void StoreAttackHit(uint8_t result, bool onCharacter, uint32_t targetId, uint16_t hp,
+                         uint16_t sp, uint16_t mp) override;
+    void ClearPendingHit() override { hitPending = 0; }
+    void StartFall() override;
+    int32_t WeaponAttackMotion() const override;
+
     // ---- Attached effects (character_effects.cpp) ----
     // The effects stand at the feet and follow the character until they end. Rows outside the
     // effect list start nothing.
@@ -118,7 +142,7 @@ public:
     // The same from a named effect record, moved by the record's offset (row 0, the name kept).
     virtual void AttachEffectByName(const char* name, int effectId, float extraDelay);
     // The row's first system with its first size key set to value; whatever the count.
-    void AttachEffectWithValue(float value, int row);
+    void AttachEffectWithValue(float value, int row) override;
     // The row's first system, whatever the count.
     void AttachEffectHere(int row);
     // Deletes the row's systems and forgets its follow-up.
@@ -163,8 +187,8 @@ public:
     void ClearCostume();
     // The parts of the transform model table (0: the character's own parts) in place of the
     // character's; an unknown id changes nothing.
-    void SetAppearanceOverride(int id);
-    void ClearAppearanceOverride();
+    void SetAppearanceOverride(int id) override;
+    void ClearAppearanceOverride() override;
 
     // The cloak of slot 7 or of the guild: cloak list row, cloth, static mesh, texture and
     // emblem set. Nothing while [VIDEO] CLOAK is off; a row, mesh or texture the lists lack is
@@ -285,6 +309,8 @@ public:
     // dead the pending hit and the death messages follow.
     bool StartDeath() override;
     void PlayVoiceSound();
+
+    void PlayVoiceSound() override;
     // The title of the special-state message: on/off, the colours, flags (1 fixed colour, 2
     // pulse, 4 text shown, 8 effect), the pulse length, the effect row and a 32-byte text that
     // need not be terminated.
