@@ -51,6 +51,14 @@ struct CHARACTER_VALUES {
     uint8_t reveal = 0;
     uint32_t targetKind = 0;  // attack target: 0 a monster, 2 a player
     uint32_t targetId = kNoTarget;
+
+    // --- Players in view: what their handlers keep ---
+    uint8_t speechEnabled = 1;  // 0: its chat shows no balloon and no line
+    uint8_t displayByte = 0;
+    uint8_t statusKnown = 0;
+    uint8_t specialState = 0;  // 2 while bound to another character
+    uint32_t boundTo = 0;
+    uint32_t bindingValue2 = 0;
 };
 
 // A character of the world. The looks, models and effects are the world's own; the game state
@@ -68,6 +76,27 @@ public:
     virtual void BeginTransform(const ITEM_INFO& item, int flag) = 0;
     // By monster list index when it is not 0, else by monster id.
     virtual void BeginMonsterTransform(int listIndex, uint32_t monsterId) = 0;
+
+    // --- Players in view: what their handlers ask of the world ---
+    // The speech balloon over the head for a while.
+    virtual void SayText(const char16_t* text) = 0;
+    // Starts the death once the server reported it; false otherwise.
+    virtual bool BeginReportedDeath() = 0;
+    // The stored result of its own attack, applied now.
+    virtual void ApplyPendingAttack() = 0;
+    // The position the character walks to; writable.
+    virtual float* TargetPosition() = 0;
+    // The shape model that replaces the body (ranged: its first ranged flag), and its end.
+    virtual void TakeShapeModel(uint32_t model, int ranged) = 0;
+    virtual void DropShapeModel() = 0;
+    // The ride or transformation of that item type ends.
+    virtual void EndRide(uint32_t characterId, int itemType) = 0;
+    // Stops where it stands: idle (motion 91) pending unless dead, its shape or ride model takes
+    // that motion, it already plays it or another motion waits.
+    virtual void StopInPlace() = 0;
+    // Falls from where it stands after a binding ended: vertical speed -2.98, not falling yet,
+    // the motion values back to rest.
+    virtual void DropFromBinding() = 0;
 };
 
 // The values of a monster that the game state reads and writes directly (the world's monster is
@@ -113,6 +142,13 @@ struct MONSTER_VALUES {
     uint8_t shakeDirection = 0;
     uint8_t killerKind = 255;  // 1: a character killed it; 255 none
     uint32_t killerId = 0;
+
+    // --- Monster handlers: what the server's messages keep ---
+    uint8_t stateBytes[2] = {};
+    uint8_t statusKnown = 0;
+    uint32_t accumulated = 0;
+    uint8_t deathCause = 0;
+    uint32_t deathValue = 0;
 };
 
 // A monster of the world's monster map.
@@ -132,6 +168,12 @@ public:
     virtual int Die() = 0;
     // The monster table's row, or null.
     virtual const MONSTER_INFO* GetInfo() const = 0;
+
+    // --- Monster handlers: what they ask of the world ---
+    // The sound id of attack sound `variant` of its model; 0 when the model has none.
+    virtual uint32_t AttackSoundId(int variant) const = 0;
+    // The model's effect of that attack.
+    virtual void PlayAttackEffect(int variant) = 0;
 };
 
 // The world manager as the game state sees it.
@@ -160,6 +202,33 @@ public:
     // (the newcomer is then dropped).
     virtual IWorldMonster* AddMonster(std::unique_ptr<IWorldMonster> monster) = 0;
     virtual void ForEachMonster(const std::function<void(IWorldMonster&)>& visit) = 0;
+
+    // --- World, monster, NPC, corpse, weather and chat handlers ---
+    virtual void EraseCharacter(uint32_t id) = 0;
+    virtual void EraseMonster(uint32_t id) = 0;
+    virtual void ClearMonsters() = 0;
+    // The floor under x, z: the dungeon floor in a dungeon, else the terrain.
+    virtual float GroundHeight(float x, float z) = 0;
+    // A floating number over a position, `height` above it (-1: the default); colour 0 HP,
+    // 1 SP, 2 MP.
+    virtual void AddHitNumber(uint32_t characterId, const plat::math::Vec3& position, float height,
+                              uint16_t value, uint8_t kind, uint8_t colour) = 0;
+    // Sounds at a place (range 1000: at the listener), by name or by sound id.
+    virtual void PlaySound(const plat::math::Vec3& position, const std::string& name,
+                           float range) = 0;
+    virtual void PlaySoundId(const plat::math::Vec3& position, uint32_t id, float range) = 0;
+    // Weather: the announcement the environment applies ([ADVANCED] MAPEFFECTS), the sky's rain
+    // and snow flags with their sounds, one of the seven weather effects (0..2 snow, 3..5 rain,
+    // 6 ground) on or finishing, and the fade-out of the current sky effect.
+    virtual void AnnounceWeather(int32_t intensity) = 0;
+    virtual void SetWeatherFlags(bool rain, bool snow) = 0;
+    virtual void SetWeatherEffect(int index, bool on) = 0;
+    virtual void FadeOutSkyEffect(uint32_t milliseconds) = 0;
+    // The own player's move is stopped and the server told.
+    virtual void SendMoveStop() = 0;
+    // An NPC in view: its position and the name its table row gives (empty without a row);
+    // false when the NPC is not in view.
+    virtual bool FindNpcPlace(uint32_t id, plat::math::Vec3& position, std::string& name) = 0;
 };
 
 // The installed world; null while there is none.

@@ -1,7 +1,10 @@
 #include "world/world_view.h"
 
+#include <cstring>
 #include <memory>
 
+#include "app/sound/sound_manager.h"
+#include "platform/core/clock.h"
 #include "world/world_mgr.h"
 
 namespace {
@@ -53,6 +56,67 @@ public:
                 visit(*monster);
             }
         }
+    }
+
+    // --- World, monster, NPC, corpse, weather and chat handlers ---
+    void EraseCharacter(uint32_t id) override {
+        CCharacter* character = g_WorldMgr.FindCharacter(id);
+        if (character == nullptr) {
+            return;
+        }
+        if (g_WorldMgr.myCharacter == character) {
+            g_WorldMgr.myCharacter = nullptr;
+        }
+        g_WorldMgr.characters.Erase(id);
+    }
+    void EraseMonster(uint32_t id) override { g_WorldMgr.monsters.Erase(id); }
+    void ClearMonsters() override { g_WorldMgr.monsters.RemoveAll(); }
+    float GroundHeight(float x, float z) override { return g_WorldMgr.GetGroundHeight(x, z); }
+    void AddHitNumber(uint32_t characterId, const plat::math::Vec3& position, float height,
+                      uint16_t value, uint8_t kind, uint8_t colour) override {
+        g_WorldMgr.AddHitRender(characterId, position, height, value, kind, colour);
+    }
+    void PlaySound(const plat::math::Vec3& position, const std::string& name,
+                   float range) override {
+        g_SoundManager.PlaySound(plat::SoundVector{position.x, position.y, position.z}, name,
+                                 range);
+    }
+    void PlaySoundId(const plat::math::Vec3& position, uint32_t id, float range) override {
+        g_SoundManager.PlaySoundById(plat::SoundVector{position.x, position.y, position.z},
+                                     id >> 16, range, id & 0xFFFFu);
+    }
+    void AnnounceWeather(int32_t intensity) override {
+        CWorldMgr::SWeatherAnnouncement& announcement = g_WorldMgr.weatherAnnouncement;
+        announcement.flag = 1;
+        announcement.time = plat::Milliseconds();
+        announcement.intensity = intensity;
+        announcement.state = 0;
+    }
+    void SetWeatherFlags(bool rain, bool snow) override {
+        if (g_WorldMgr.sky) {
+            g_WorldMgr.sky->m_Rain.m_bActive = rain ? 1 : 0;
+            g_WorldMgr.sky->m_Snow.m_bActive = snow ? 1 : 0;
+        }
+        if (rain) {
+            g_SoundManager.PlayRain();
+        }
+    }
+    void SetWeatherEffect(int index, bool on) override {
+        if (index >= 0 && index < CWorldMgr::kWeatherEffects) {
+            ::SetWeatherEffect(g_WorldMgr, index, on);
+        }
+    }
+    // The world holds no sky effect of its own to fade yet.
+    void FadeOutSkyEffect(uint32_t /*milliseconds*/) override {}
+    void SendMoveStop() override { g_WorldMgr.SendMoveStop(); }
+    bool FindNpcPlace(uint32_t id, plat::math::Vec3& position, std::string& name) override {
+        const CNpc* npc = g_WorldMgr.FindNpc(id);
+        if (npc == nullptr) {
+            return false;
+        }
+        position = npc->position;
+        name.assign(npc->name, strnlen(npc->name, sizeof npc->name));
+        return true;
     }
 };
 

@@ -51,7 +51,9 @@
 #include "scene/scene_engine_hooks.h"
 #include "scene/terrain/water_renderer.h"
 #include "state/char_select.h"
+#include "state/chat_log_host.h"
 #include "state/game_data.h"
+#include "state/handlers/world_hooks.h"
 #include "state/item_types.h"
 #include "state/net_work.h"
 #include "state/skill_bonus.h"
@@ -290,6 +292,10 @@ void InstallProgramHooks() {
             own->stealth = 0;
         }
     };
+
+    // The world, monster and chat handlers: the chat log's notices and flags come from the game
+    // state; the windows their handlers reach are installed by those windows' owners.
+    InstallChatLogHost(tables.chat);
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {
@@ -400,6 +406,7 @@ void ResetProgramHooks() {
     CharSelectButtonsHook() = nullptr;
     SetModalLoopHooks({});
     ResetWorldInputHooks();
+    ResetWorldHandlerHooks();
 }
 
 std::vector<std::string> UninstalledProgramHooks() {
@@ -573,5 +580,15 @@ std::vector<std::string> UninstalledProgramHooks() {
             .Check("startQuest", worldInput.startQuest)
             .Missing();
     missing.insert(missing.end(), movement.begin(), movement.end());
+    // The windows the world, monster and chat handlers reach.
+    const WorldHandlerHooks& worldHandlers = GetWorldHandlerHooks();
+    const std::vector<std::string> handlers =
+        plat::HookCheck("game.worldHandlers.")
+            .Check("showSkillStateEffect", worldHandlers.showSkillStateEffect)
+            .Check("addWhisperName", worldHandlers.addWhisperName)
+            .Check("townMoveScrollByte", worldHandlers.townMoveScrollByte)
+            .Check("closePvpZoneSecondStage", worldHandlers.closePvpZoneSecondStage)
+            .Missing();
+    missing.insert(missing.end(), handlers.begin(), handlers.end());
     return missing;
 }

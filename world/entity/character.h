@@ -92,6 +92,19 @@ public:
     void BeginTransform(const ITEM_INFO& item, int flag) override;
     void BeginMonsterTransform(int listIndex, uint32_t monsterId) override;
 
+    // ---- What the world and chat handlers ask (the operations below, forwarded) ----
+    void SayText(const char16_t* text) override { Say(text); }
+    bool BeginReportedDeath() override { return StartDeath(); }
+    void ApplyPendingAttack() override { ApplyPendingHit(0); }
+    float* TargetPosition() override { return targetPosition; }
+    void TakeShapeModel(uint32_t model, int ranged) override { SetShapeModel(model, ranged); }
+    void DropShapeModel() override { ClearShapeModel(); }
+    void EndRide(uint32_t characterId, int itemType) override {
+        EndTransform(characterId, itemType);
+    }
+    void StopInPlace() override;
+    void DropFromBinding() override;
+
     // ---- Attached effects (character_effects.cpp) ----
     // The effects stand at the feet and follow the character until they end. Rows outside the
     // effect list start nothing.
