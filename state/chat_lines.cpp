@@ -10,3 +10,11 @@ void AddSystemChatLine(int32_t id, int32_t colour, int32_t type) {
     }
     AddChatMsg(id, colour, type);
 }
+
+void AddTextChatLine(const std::u16string& text, int32_t colour, int32_t type) {
+    if (const auto& line = GetStateHooks().textChatLine) {
+        line(text, colour, type);
+        return;
+    }
+    AddChatLineW(text.c_str(), colour, type);
+}

@@ -3,6 +3,9 @@
 // whose records share names with the chat log's.
 
 #include <cstdint>
+#include <string>
 
 // The text of system message `id` as a chat line of `type` (`colour` when the type is 54).
 void AddSystemChatLine(int32_t id, int32_t colour, int32_t type);
+// A line of its own text (`colour` when the type is 54).
+void AddTextChatLine(const std::u16string& text, int32_t colour, int32_t type);

@@ -398,6 +398,20 @@ public:
     // the first m_SavePosCount.
     SAVED_POSITION m_SavedPositions[kSavedPositions];
 
+    // --- The player's values the world handlers keep ---
+    uint32_t m_StoredMoney = 0;
+    uint32_t m_BlessingValues[2] = {};
+    uint32_t m_BlessingTimes[2] = {};  // milliseconds
+    uint8_t m_StatResetCount = 0;
+    uint8_t m_MoveLockAck = 0;  // set: the movement code answers the movement lock
+    // The prompts the server opens: flags, values and the inviter's name.
+    uint8_t m_PromptFlags[2] = {};
+    uint32_t m_PromptValues[2] = {};
+    std::string m_PromptName;
+    // The NPC-service prompt's five values and the service flag.
+    uint16_t m_NpcServicePrompt[5] = {};
+    uint8_t m_NpcServiceFlag = 0;
+
     // --- Targeting and party ---
     uint32_t m_TargetKindNow = 0;
     uint32_t m_TargetIdNow = kNoObject;

@@ -192,6 +192,85 @@ public:
     void OnPacket_0114(uint32_t packedTime) override;
     void OnPacket_0115(uint32_t packedTime) override;
 
+    // The player's own values, its teleport and binding: state/handlers/world_own.cpp.
+    void OnPacket_0207(uint32_t experienceChange, uint32_t bonus) override;
+    void OnPacket_020B(uint32_t characterId, uint16_t mapId, float x, float y, float z) override;
+    void OnPacket_020C(uint8_t code, uint32_t value) override;
+    void OnPacket_020D(uint8_t direction, uint32_t amount) override;
+    void OnPacket_020E(uint8_t index, uint32_t value) override;
+    void OnPacket_020F(uint8_t kind, uint32_t value) override;
+    void OnPacket_0208(uint16_t stat0Increment, uint16_t stat1Increment, uint16_t stat2Increment,
+                       uint16_t stat3Increment, uint16_t stat4Increment,
+                       uint16_t stat5Increment) override;
+    void OnPacket_0210(uint8_t movementMode) override;
+    void OnPacket_0211(uint8_t kind, uint32_t value, uint32_t time) override;
+    void OnPacket_0212() override;
+    void OnPacket_0213(uint32_t money) override;
+    void OnPacket_0214(uint8_t result, const uint16_t* stats7) override;
+    void OnPacket_0215(uint8_t result, uint16_t skillPoints, uint8_t flag) override;
+    void OnPacket_0216(uint8_t result, uint8_t flag, uint8_t value) override;
+    void OnPacket_0218(uint8_t promptValue1, uint8_t promptValue2) override;
+    void OnPacket_0219(uint8_t promptValue1, uint8_t promptValue2) override;
+    void OnPacket_021A(uint8_t promptValue1, uint32_t promptValue2) override;
+    void OnPacket_021B(uint8_t statResetCount, uint8_t skillResetCount) override;
+    void OnPacket_021C(uint32_t characterId, uint32_t otherId) override;
+    void OnPacket_021D(uint32_t inviterId) override;
+    void OnPacket_021E(uint8_t code) override;
+    void OnPacket_0233(uint8_t field9) override;
+    void OnPacket_023F(const uint16_t* stats7) override;
+    void OnPacket_0250(uint8_t field1) override;
+    void OnPacket_0251(uint16_t count, const uint8_t* skillIds32) override;
+    void OnPacket_0570(uint32_t characterId, uint8_t flag, uint32_t modelValue, uint32_t valueB,
+                       const uint32_t* skillValues10, const uint32_t* values10) override;
+    // Reached by no message: the experience part of 0x0207 without a bonus, and a count notice.
+    void OnExpGained(uint32_t change);
+    void OnCountNotice(uint32_t count);
+
+    // Other players in view: state/handlers/world_players.cpp.
+    void OnPacket_0202(uint32_t characterId) override;
+    void OnPacket_0229(uint32_t characterId, uint32_t markValue) override;
+    void OnPacket_0301(uint32_t characterId, uint32_t maxHp, uint32_t hp, uint8_t stateByte1,
+                       uint8_t stateByte2) override;
+    void OnPacket_0302(uint32_t characterId, uint32_t maxHp, uint32_t hp) override;
+    void OnPacket_0520(uint32_t characterId, uint8_t displayByte) override;
+
+    // Monsters, NPC services, the world clock and the weather: state/handlers/monsters.cpp.
+    void OnPacket_0601(const MSG_0601& record) override;
+    void OnPacket_0602(uint32_t monsterId) override;
+    void OnPacket_0603(uint32_t monsterId, uint8_t motion, float x, float z) override;
+    void OnPacket_0604(uint32_t monsterId) override;
+    void OnPacket_0605(uint8_t result, uint32_t monsterId, uint32_t targetId, uint16_t hpDamage,
+                       uint16_t spDamage, uint16_t mpDamage) override;
+    void OnPacket_0606(uint32_t monsterId, uint8_t cause, uint32_t value) override;
+    void OnPacket_0608(uint32_t monsterId, uint32_t maxHp, uint32_t hp) override;
+    void OnPacket_0609(uint32_t monsterId, uint8_t stateByte1, uint8_t stateByte2) override;
+    void OnPacket_0610(uint32_t monsterId, uint32_t amount) override;
+    void OnPacket_0611() override;
+    void OnPacket_0304(uint32_t monsterId, uint32_t hp, uint8_t stateByte1,
+                       uint8_t stateByte2) override;
+    void OnPacket_0305(uint32_t monsterId, uint32_t hp) override;
+    void OnPacket_0F01(uint8_t result, uint16_t promptValue1, uint16_t promptValue2,
+                       uint8_t promptValue3, uint8_t promptValue4, uint8_t promptValue5) override;
+    void OnPacket_0F02(uint8_t result) override;
+    void OnPacket_0404(uint32_t worldTimeSeconds) override;
+    void OnPacket_0451(uint8_t ignored, uint8_t weatherKind, uint8_t intensity) override;
+
+    // Chat lines and notices: state/handlers/chat.cpp.
+    void OnPacket_1101(uint8_t gm, uint8_t party, uint32_t senderId, uint8_t count,
+                       const char16_t* text) override;
+    void OnPacket_1102(uint8_t echo, uint8_t gm, uint8_t kind, const char* senderName21,
+                       uint8_t count, const char16_t* text) override;
+    void OnPacket_1106(uint8_t field1) override;
+    void OnPacket_1107(uint32_t senderId, uint8_t count, const char16_t* text) override;
+    void OnPacket_110A(uint32_t npcId, uint16_t messageId) override;
+    void OnPacket_110B(uint32_t npcId, const char* soundFile32) override;
+    void OnPacket_1111(const char* name21, uint8_t count, const char16_t* text) override;
+    void OnPacket_1112(const char16_t* text) override;
+    void OnPacket_F106(uint16_t count, const char16_t* text) override;
+    void OnPacket_FA07(const char16_t* text) override;
+    // Reached by no message: a line with an ANSI name.
+    void OnNamedChatLine(const char* name, const char16_t* text);
+
     // The skill cooldowns: state/handlers/combat.cpp.
     void OnPacket_030B(CPacketReader& reader) override;
     void OnPacket_030C(CPacketReader& reader) override;

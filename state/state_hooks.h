@@ -31,6 +31,8 @@ struct StateHooks {
     std::function<bool()> windowManagerExists;
     // Where the handlers' system-message lines go; unset: the chat log.
     std::function<void(int32_t messageId, int32_t colour, int32_t type)> systemChatLine;
+    // Where the handlers' own text lines go; unset: the chat log.
+    std::function<void(const std::u16string& text, int32_t colour, int32_t type)> textChatLine;
 };
 
 StateHooks& GetStateHooks();

@@ -58,9 +58,16 @@ struct CHARACTER_VALUES {
     uint8_t auraRadius = 0;   // that skill's range
     uint8_t moving = 0;       // the server's last move was not a stop
     uint8_t revivalState = 0; // 4 revived where it fell, 3 revived elsewhere, 0 none
-    uint8_t specialState = 0; // the first byte of the special-state message
     uint32_t shownValue = 0;  // the 32-bit value of the details and of 0x0522
     uint32_t lastActionTick = 0;
+
+    // --- Players in view: what their handlers keep ---
+    uint8_t speechEnabled = 1;  // 0: its chat shows no balloon and no line
+    uint8_t displayByte = 0;
+    uint8_t statusKnown = 0;
+    uint8_t specialState = 0;  // the special-state message's first byte; 2 while bound
+    uint32_t boundTo = 0;
+    uint32_t bindingValue2 = 0;
 };
 
 // A character of the world. The looks, models and effects are the world's own; the game state
@@ -158,6 +165,27 @@ public:
     virtual void StartFall() = 0;
     // The weapon's attack motion.
     virtual int32_t WeaponAttackMotion() const = 0;
+
+    // --- Players in view: what their handlers ask of the world ---
+    // The speech balloon over the head for a while.
+    virtual void SayText(const char16_t* text) = 0;
+    // Starts the death once the server reported it; false otherwise.
+    virtual bool BeginReportedDeath() = 0;
+    // The stored result of its own attack, applied now.
+    virtual void ApplyPendingAttack() = 0;
+    // The position the character walks to; writable.
+    virtual float* TargetPosition() = 0;
+    // The shape model that replaces the body (ranged: its first ranged flag), and its end.
+    virtual void TakeShapeModel(uint32_t model, int ranged) = 0;
+    virtual void DropShapeModel() = 0;
+    // The ride or transformation of that item type ends.
+    virtual void EndRide(uint32_t characterId, int itemType) = 0;
+    // Stops where it stands: idle (motion 91) pending unless dead, its shape or ride model takes
+    // that motion, it already plays it or another motion waits.
+    virtual void StopInPlace() = 0;
+    // Falls from where it stands after a binding ended: vertical speed -2.98, not falling yet,
+    // the motion values back to rest.
+    virtual void DropFromBinding() = 0;
 };
 
 // The values of a monster that the game state reads and writes directly (the world's monster is
@@ -203,6 +231,13 @@ struct MONSTER_VALUES {
     uint8_t shakeDirection = 0;
     uint8_t killerKind = 255;  // 1: a character killed it; 255 none
     uint32_t killerId = 0;
+
+    // --- Monster handlers: what the server's messages keep ---
+    uint8_t stateBytes[2] = {};
+    uint8_t statusKnown = 0;
+    uint32_t accumulated = 0;
+    uint8_t deathCause = 0;
+    uint32_t deathValue = 0;
 };
 
 // A monster of the world's monster map.
@@ -222,6 +257,12 @@ public:
     virtual int Die() = 0;
     // The monster table's row, or null.
     virtual const MONSTER_INFO* GetInfo() const = 0;
+
+    // --- Monster handlers: what they ask of the world ---
+    // The sound id of attack sound `variant` of its model; 0 when the model has none.
+    virtual uint32_t AttackSoundId(int variant) const = 0;
+    // The model's effect of that attack.
+    virtual void PlayAttackEffect(int variant) = 0;
 };
 
 // The world manager as the game state sees it.
@@ -293,6 +334,25 @@ public:
     virtual int32_t WorldMode() = 0;
     virtual bool ReviveSkillFlag() = 0;
     virtual void StartBattleMusic() = 0;
+
+    // --- World, monster, NPC, corpse, weather and chat handlers ---
+    virtual void EraseCharacter(uint32_t id) = 0;
+    virtual void EraseMonster(uint32_t id) = 0;
+    virtual void ClearMonsters() = 0;
+    // Sounds at a place (range 1000: at the listener), by name or by sound id.
+    virtual void PlaySound(const plat::math::Vec3& position, const std::string& name,
+                           float range) = 0;
+    virtual void PlaySoundId(const plat::math::Vec3& position, uint32_t id, float range) = 0;
+    // Weather: the announcement the environment applies ([ADVANCED] MAPEFFECTS), the sky's rain
+    // and snow flags with their sounds, one of the seven weather effects (0..2 snow, 3..5 rain,
+    // 6 ground) on or finishing, and the fade-out of the current sky effect.
+    virtual void AnnounceWeather(int32_t intensity) = 0;
+    virtual void SetWeatherFlags(bool rain, bool snow) = 0;
+    virtual void SetWeatherEffect(int index, bool on) = 0;
+    virtual void FadeOutSkyEffect(uint32_t milliseconds) = 0;
+    // An NPC in view: its position and the name its table row gives (empty without a row);
+    // false when the NPC is not in view.
+    virtual bool FindNpcPlace(uint32_t id, plat::math::Vec3& position, std::string& name) = 0;
 };
 
 // The installed world; null while there is none.

@@ -58,6 +58,8 @@ uint32_t TransitionSpanMs(const CWorldMgr& world, const WORLD_ENV& to) {
     return span > 0 ? static_cast<uint32_t>(span) : 0;
 }
 
+}  // namespace
+
 void SetWeatherEffect(CWorldMgr& world, int index, bool on) {
     CWeaponEffect* effect = world.weatherEffects[index].get();
     if (effect == nullptr || effect->m_Emitters.empty()) {
@@ -65,8 +67,6 @@ void SetWeatherEffect(CWorldMgr& world, int index, bool on) {
     }
     effect->m_Emitters.front()->m_bDisabled = on ? 0 : 1;
 }
-
-}  // namespace
 
 bool CWorldMgr::LoadWorldEnv(uint16_t mapId) {
     if (g_Settings.ADVANCED.MAPEFFECTS == 0) {

@@ -653,6 +653,8 @@ private:
 
 // Releases and clears the third, the first and the second of the world's device objects.
 void ReleaseWorldDeviceObjects(CWorldMgr& world);
+// Weather effect `index` (0..6) runs (on) or is told to finish.
+void SetWeatherEffect(CWorldMgr& world, int index, bool on);
 
 extern CWorldMgr g_WorldMgr;
 

@@ -1,9 +1,11 @@
 #include "world/world_view.h"
 
+#include <cstring>
 #include <memory>
 
 #include "app/settings/settings.h"
 #include "app/sound/sound_manager.h"
+#include "platform/core/clock.h"
 #include "world/world_mgr.h"
 
 namespace {
@@ -125,6 +127,61 @@ public:
     int32_t WorldMode() override { return 0; }
     bool ReviveSkillFlag() override { return false; }
     void StartBattleMusic() override { g_SoundManager.PlayBattleBgm(); }
+
+    // --- World, monster, NPC, corpse, weather and chat handlers ---
+    void EraseCharacter(uint32_t id) override {
+        CCharacter* character = g_WorldMgr.FindCharacter(id);
+        if (character == nullptr) {
+            return;
+        }
+        if (g_WorldMgr.myCharacter == character) {
+            g_WorldMgr.myCharacter = nullptr;
+        }
+        g_WorldMgr.characters.Erase(id);
+    }
+    void EraseMonster(uint32_t id) override { g_WorldMgr.monsters.Erase(id); }
+    void ClearMonsters() override { g_WorldMgr.monsters.RemoveAll(); }
+    void PlaySound(const plat::math::Vec3& position, const std::string& name,
+                   float range) override {
+        g_SoundManager.PlaySound(plat::SoundVector{position.x, position.y, position.z}, name,
+                                 range);
+    }
+    void PlaySoundId(const plat::math::Vec3& position, uint32_t id, float range) override {
+        g_SoundManager.PlaySoundById(plat::SoundVector{position.x, position.y, position.z},
+                                     id >> 16, range, id & 0xFFFFu);
+    }
+    void AnnounceWeather(int32_t intensity) override {
+        CWorldMgr::SWeatherAnnouncement& announcement = g_WorldMgr.weatherAnnouncement;
+        announcement.flag = 1;
+        announcement.time = plat::Milliseconds();
+        announcement.intensity = intensity;
+        announcement.state = 0;
+    }
+    void SetWeatherFlags(bool rain, bool snow) override {
+        if (g_WorldMgr.sky) {
+            g_WorldMgr.sky->m_Rain.m_bActive = rain ? 1 : 0;
+            g_WorldMgr.sky->m_Snow.m_bActive = snow ? 1 : 0;
+        }
+        if (rain) {
+            g_SoundManager.PlayRain();
+        }
+    }
+    void SetWeatherEffect(int index, bool on) override {
+        if (index >= 0 && index < CWorldMgr::kWeatherEffects) {
+            ::SetWeatherEffect(g_WorldMgr, index, on);
+        }
+    }
+    // The world holds no sky effect of its own to fade yet.
+    void FadeOutSkyEffect(uint32_t /*milliseconds*/) override {}
+    bool FindNpcPlace(uint32_t id, plat::math::Vec3& position, std::string& name) override {
+        const CNpc* npc = g_WorldMgr.FindNpc(id);
+        if (npc == nullptr) {
+            return false;
+        }
+        position = npc->position;
+        name.assign(npc->name, strnlen(npc->name, sizeof npc->name));
+        return true;
+    }
 };
 
 }  // namespace

@@ -51,8 +51,11 @@
 #include "scene/scene_engine_hooks.h"
 #include "scene/terrain/water_renderer.h"
 #include "state/char_select.h"
+#include "state/chat_log_host.h"
 #include "state/combat_rules.h"
+#include "state/combat_sounds.h"
 #include "state/game_data.h"
+#include "state/handlers/world_hooks.h"
 #include "state/item_types.h"
 #include "state/net_work.h"
 #include "state/quest_guide.h"
@@ -335,6 +338,15 @@ void InstallProgramHooks() {
     // Combat requests: the senders of attacks and skills stamp the request's time in the game
     // state and wait for the server's leave for the next one.
     GetNetHooks().actionStamp = StampCombatRequest;
+
+    // The world, monster and chat handlers: the chat log's notices and flags come from the game
+    // state; the windows their handlers reach are installed by those windows' owners.
+    InstallChatLogHost(tables.chat);
+    // A skill reset ends the marked effects on the own character with their state effect.
+    GetWorldHandlerHooks().showSkillStateEffect = [](const SETSKILL_DATA& effect,
+                                                     int32_t stateKind) {
+        ShowSkillStateEffect(g_GameData.m_CharId, stateKind, effect.skillId, effect.level);
+    };
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {
@@ -452,6 +464,8 @@ void ResetProgramHooks() {
     }
 
     ResetQuestWindowHooks();
+
+    ResetWorldHandlerHooks();
 }
 
 std::vector<std::string> UninstalledProgramHooks() {
@@ -647,5 +661,16 @@ std::vector<std::string> UninstalledProgramHooks() {
             .Check("showMapBoard", questWindows.showMapBoard)
             .Missing();
     missing.insert(missing.end(), quests.begin(), quests.end());
+
+    // The windows the world, monster and chat handlers reach.
+    const WorldHandlerHooks& worldHandlers = GetWorldHandlerHooks();
+    const std::vector<std::string> handlers =
+        plat::HookCheck("game.worldHandlers.")
+            .Check("showSkillStateEffect", worldHandlers.showSkillStateEffect)
+            .Check("addWhisperName", worldHandlers.addWhisperName)
+            .Check("townMoveScrollByte", worldHandlers.townMoveScrollByte)
+            .Check("closePvpZoneSecondStage", worldHandlers.closePvpZoneSecondStage)
+            .Missing();
+    missing.insert(missing.end(), handlers.begin(), handlers.end());
     return missing;
 }

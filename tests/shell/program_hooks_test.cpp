@@ -48,10 +48,6 @@ using velmor::test::ShellTest;
 
 // The hooks still empty after start-up, each with the issue that fills it and what it brings.
 const std::map<std::string, std::string> kFilledLater = {
-    {"tables.chat.AppendNotice", "[P3] the game state's notices"},
-    {"tables.chat.RemoveOldestNotice", "[P3] the game state's notices"},
-    {"tables.chat.AdminFlag", "[P3] the player's administrator flag"},
-    {"tables.chat.GetGarbleLevels", "[P3] the game state's garble levels"},
     {"tables.chat.FilterChatText", "[Q1] the forbidden-word filter"},
     {"tables.chat.FilterChatTextW", "[Q1] the forbidden-word filter"},
     {"tables.chat.AddLocalNewsNotice", "[Q4] the news ticker"},
@@ -71,6 +67,10 @@ const std::map<std::string, std::string> kFilledLater = {
     {"game.questWindows.openTutorial", "[Q7] the tutorial windows"},
     {"game.questWindows.showMapBoard", "[Q13] the map board"},
     {"shell.services.sendQuickSlotLayout", "[P9] the quick-slot upload"},
+    // The windows the world, monster and chat handlers reach.
+    {"game.worldHandlers.addWhisperName", "[Q1] the chat window's whisper names"},
+    {"game.worldHandlers.townMoveScrollByte", "[Q15] the town-move scroll"},
+    {"game.worldHandlers.closePvpZoneSecondStage", "[Q15] the PvP-zone move"},
 };
 
 class ProgramHooksTest : public ShellTest {

@@ -126,6 +126,31 @@ public:
     bool m_dead = false;
     // --- end of player actions
 
+    // --- World, monster and chat handlers ---
+    void SayText(const char16_t* text) override {
+        std::string narrow;
+        for (const char16_t* c = text; *c != 0; ++c) {
+            narrow += *c < 0x80 ? static_cast<char>(*c) : '?';
+        }
+        Log("Say " + narrow);
+    }
+    bool BeginReportedDeath() override {
+        Log("StartDeath");
+        return false;
+    }
+    void ApplyPendingAttack() override { Log("ApplyPendingHit"); }
+    float* TargetPosition() override { return m_target; }
+    void TakeShapeModel(uint32_t model, int ranged) override {
+        Log("SetShapeModel " + std::to_string(model) + " " + std::to_string(ranged));
+    }
+    void DropShapeModel() override { Log("ClearShapeModel"); }
+    void EndRide(uint32_t characterId, int itemType) override {
+        Log("EndTransform " + std::to_string(characterId) + " " + std::to_string(itemType));
+    }
+    void StopInPlace() override { Log("StopInPlace"); }
+    void DropFromBinding() override { Log("DropFromBinding"); }
+    float m_target[3] = {};
+
     const std::vector<std::string>& Calls() const { return m_calls; }
     void ClearCalls() { m_calls.clear(); }
     const std::map<int, int>& RowMap() const { return m_rowMap; }
@@ -230,6 +255,14 @@ public:
         return 2;
     }
     const MONSTER_INFO* GetInfo() const override { return m_info; }
+    // --- Monster handlers ---
+    uint32_t AttackSoundId(int variant) const override {
+        return m_soundBase != 0 ? m_soundBase + static_cast<uint32_t>(variant) : 0;
+    }
+    void PlayAttackEffect(int variant) override {
+        Log("PlayAttackEffect " + std::to_string(variant));
+    }
+    uint32_t m_soundBase = 0;  // 0: a model without sounds
 
     const std::vector<std::string>& Calls() const { return m_calls; }
     void ClearCalls() { m_calls.clear(); }
@@ -360,6 +393,8 @@ public:
     void AddHitRender(uint32_t characterId, const plat::math::Vec3& position, float heightOffset,
                       uint16_t value, uint8_t kind, uint8_t colour) override {
         m_numbers.push_back({characterId, position, heightOffset, value, kind, colour});
+        m_calls.push_back("Number " + std::to_string(characterId) + " " + std::to_string(value) +
+                          " " + std::to_string(kind) + " " + std::to_string(colour));
     }
     bool EffectsOn() const override { return m_effectsOn; }
     void SpawnEffectAt(int row, int effectId, const plat::math::Vec3&) override {
@@ -416,10 +451,65 @@ public:
     uint8_t m_zoneKind = 0;
     int32_t m_worldMode = 0;
     bool m_reviveFlag = false;
-    std::vector<std::string> m_calls;  // what the world itself was asked
     // --- end of player actions
 
+    // --- World, monster, weather and chat handlers: recorded in Calls() ---
+    void EraseCharacter(uint32_t id) override {
+        std::erase_if(m_characters, [id](const auto& c) { return c->Values().objectId == id; });
+        if (m_own != nullptr && FindCharacter(id) == nullptr && m_own->Values().objectId == id) {
+            m_own = nullptr;
+        }
+        Log("EraseCharacter " + std::to_string(id));
+    }
+    void EraseMonster(uint32_t id) override {
+        std::erase_if(m_monsters, [id](const auto& m) { return m->Values().objectId == id; });
+        Log("EraseMonster " + std::to_string(id));
+    }
+    void ClearMonsters() override {
+        m_monsters.clear();
+        Log("ClearMonsters");
+    }
+    void PlaySound(const plat::math::Vec3& position, const std::string& name,
+                   float range) override {
+        m_soundPositions.push_back(position);
+        Log("Sound " + name + " " + std::to_string(static_cast<int>(range)));
+    }
+    void PlaySoundId(const plat::math::Vec3& position, uint32_t id, float range) override {
+        m_soundPositions.push_back(position);
+        Log("SoundId " + std::to_string(id) + " " + std::to_string(static_cast<int>(range)));
+    }
+    void AnnounceWeather(int32_t intensity) override {
+        Log("AnnounceWeather " + std::to_string(intensity));
+    }
+    void SetWeatherFlags(bool rain, bool snow) override {
+        Log(std::string("WeatherFlags rain ") + (rain ? "1" : "0") + " snow " + (snow ? "1" : "0"));
+    }
+    void SetWeatherEffect(int index, bool on) override {
+        Log("WeatherEffect " + std::to_string(index) + (on ? " on" : " off"));
+    }
+    void FadeOutSkyEffect(uint32_t milliseconds) override {
+        Log("FadeOutSky " + std::to_string(milliseconds));
+    }
+    bool FindNpcPlace(uint32_t id, plat::math::Vec3& position, std::string& name) override {
+        const auto it = m_npcPlaces.find(id);
+        if (it == m_npcPlaces.end()) {
+            return false;
+        }
+        position = it->second.first;
+        name = it->second.second;
+        return true;
+    }
+    // NPCs in view: position and table name by id.
+    std::map<uint32_t, std::pair<plat::math::Vec3, std::string>> m_npcPlaces;
+
+    const std::vector<std::string>& Calls() const { return m_calls; }
+    void ClearCalls() { m_calls.clear(); }
+    std::vector<plat::math::Vec3> m_soundPositions;
+
+    std::vector<std::string> m_calls;  // what the world itself was asked, in order
+
 private:
+    void Log(std::string call) { m_calls.push_back(std::move(call)); }
     std::vector<std::unique_ptr<IWorldCharacter>> m_characters;
     std::vector<std::unique_ptr<IWorldMonster>> m_monsters;
     IWorldCharacter* m_own = nullptr;

@@ -131,6 +131,19 @@ public:
     void StartFall() override;
     int32_t WeaponAttackMotion() const override;
 
+    // ---- What the world and chat handlers ask (the operations below, forwarded) ----
+    void SayText(const char16_t* text) override { Say(text); }
+    bool BeginReportedDeath() override { return StartDeath(); }
+    void ApplyPendingAttack() override { ApplyPendingHit(0); }
+    float* TargetPosition() override { return targetPosition; }
+    void TakeShapeModel(uint32_t model, int ranged) override { SetShapeModel(model, ranged); }
+    void DropShapeModel() override { ClearShapeModel(); }
+    void EndRide(uint32_t characterId, int itemType) override {
+        EndTransform(characterId, itemType);
+    }
+    void StopInPlace() override;
+    void DropFromBinding() override;
+
     // ---- Attached effects (character_effects.cpp) ----
     // The effects stand at the feet and follow the character until they end. Rows outside the
     // effect list start nothing.

@@ -297,3 +297,22 @@ void CCharacter::RenderWingsModel(const CAniData* skeleton) {
         render.ApplyWorld();
     }
 }
+
+// ---- Stops the world and chat handlers ask for.
+
+void CCharacter::StopInPlace() {
+    constexpr unsigned kRestMotion = 91;
+    if (motionLock == 0) {
+        RequestMotion(kRestMotion);  // the shape or ride model takes it when there is one
+    }
+}
+
+void CCharacter::DropFromBinding() {
+    verticalSpeed = -2.98f;
+    jumpState = 0;
+    motion = 0;
+    nextMotion = 0;
+    motionPending = 0;
+    motionTime = 0.0f;
+    motionBlend = 0.0f;
+}

@@ -906,3 +906,7 @@ const Matrix* CMonster::GetBoneMatrix(int bone) const {
     }
     return &currentAnimation->m_Bones[static_cast<size_t>(bone)].current;
 }
+
+uint32_t CMonster::AttackSoundId(int variant) const {
+    return ModelLoaded() ? model->SoundId(variant) : 0;
+}

@@ -130,6 +130,9 @@ public:
     // device's current world, lit as the world's entities, drawn whatever its alpha.
     void RenderAsWings(const plat::math::Matrix& attachment);
     const MONSTER_INFO* GetInfo() const override;
+    // ---- What the monster handlers ask (forwarded) ----
+    uint32_t AttackSoundId(int variant) const override;
+    void PlayAttackEffect(int variant) override { PlayModelEffect(variant); }
     bool ModelLoaded() const;
     // The scale the model is drawn at (size class, the infinite dungeon's or the scale field).
     float DrawScale() const;
