@@ -487,7 +487,8 @@ public:
     // party member's buffs likewise, in the union map or the party list.
     void ClearEffectsOnDeath();
     void ClearMemberBuffsOnDeath(uint32_t memberId, bool inUnion);
-    // The name the party and member questions show (20 bytes and the terminator).
+    // The name the request questions (party, trade, guild, friend) show: 20 bytes and the
+    // terminator.
     char m_RequesterName[21] = {};
     // 5 after a basic attack refused for a ranged weapon's reason; 0 otherwise.
     uint8_t m_AttackRefusal = 0;
@@ -567,8 +568,8 @@ public:
     int32_t m_GuildSortMode = 0;
 
     // --- Window manager prompts and services ---
-    // The character whose request (trade, party, guild, friend) waits for the player's answer.
-    char m_RequesterName[32] = {};
+    // The character whose request (trade, party, guild, friend) waits for the player's answer is
+    // m_RequesterName (the party's block above).
     // The own personal shop: 0 none, 1 opening requested, 2 open.
     uint8_t m_OwnShopState = 0;
     // Set while the own shop window takes typed input.

@@ -203,7 +203,6 @@ public:
     }
     bool KeepsCombatFlags() const override { return m_keepsCombatFlags; }
     bool HasRideModel() const override { return m_rideModel; }
-    int32_t m_motion = 0;
     bool m_pendingHit = false;
     bool m_deathReported = false;
     bool m_appearanceOverride = false;

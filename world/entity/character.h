@@ -321,8 +321,6 @@ public:
     // Starts the death once it is reported (motionLock 1); false otherwise. Also when already
     // dead the pending hit and the death messages follow.
     bool StartDeath() override;
-    void PlayVoiceSound();
-
     void PlayVoiceSound() override;
     // The title of the special-state message: on/off, the colours, flags (1 fixed colour, 2
     // pulse, 4 text shown, 8 effect), the pulse length, the effect row and a 32-byte text that
