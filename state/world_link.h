@@ -357,5 +357,10 @@ public:
 
 // The installed world; null while there is none.
 IWorldView* GetWorldView();
+// Through the installed world: the character in view with that id, the own player, the monster
+// with that id; null without a world or without one.
+IWorldCharacter* FindViewCharacter(uint32_t id);
+IWorldCharacter* OwnViewCharacter();
+IWorldMonster* FindViewMonster(uint32_t id);
 // Installs the world (borrowed), or removes it with null.
 void SetWorldView(IWorldView* world);

@@ -32,16 +32,6 @@ constexpr uint16_t kSkillKindNeedsWeapon = 132;
 constexpr uint16_t kDuelOnlySkill = 631;
 constexpr uint16_t kReviveKeptFrom = 201;
 
-IWorldCharacter* Character(uint32_t id) {
-    IWorldView* world = GetWorldView();
-    return world != nullptr ? world->FindCharacter(id) : nullptr;
-}
-
-IWorldCharacter* OwnCharacter() {
-    IWorldView* world = GetWorldView();
-    return world != nullptr ? world->OwnPlayer() : nullptr;
-}
-
 bool IsOwn(uint32_t id) {
     return id == g_GameData.m_CharId;
 }
@@ -244,7 +234,7 @@ void CNetWork::OnPacket_0505(uint32_t characterId, uint32_t hp, uint32_t mp, uin
         g_GameData.m_MP = mp;
         g_GameData.m_SP = sp;
     }
-    if (IWorldCharacter* c = Character(characterId)) {
+    if (IWorldCharacter* c = FindViewCharacter(characterId)) {
         c->Values().hp = hp;
         c->Values().mp = mp;
         c->Values().sp = sp;
@@ -260,7 +250,7 @@ void CNetWork::OnPacket_051F(uint32_t characterId, uint32_t maxHp, uint32_t maxM
         g_GameData.m_MaxSP = maxSp;
         return;
     }
-    if (IWorldCharacter* c = Character(characterId)) {
+    if (IWorldCharacter* c = FindViewCharacter(characterId)) {
         c->Values().maxHp = maxHp;
         c->Values().maxMp = maxMp;
         c->Values().maxSp = maxSp;
@@ -268,7 +258,7 @@ void CNetWork::OnPacket_051F(uint32_t characterId, uint32_t maxHp, uint32_t maxM
 }
 
 void CNetWork::OnPacket_050B(uint32_t characterId, uint8_t kind, uint32_t value) {
-    IWorldCharacter* c = Character(characterId);
+    IWorldCharacter* c = FindViewCharacter(characterId);
     if (c == nullptr) {
         return;
     }
@@ -283,7 +273,7 @@ void CNetWork::OnPacket_050B(uint32_t characterId, uint8_t kind, uint32_t value)
 }
 
 void CNetWork::OnPacket_050C(uint32_t spCost, uint32_t mpCost) {
-    IWorldCharacter* own = OwnCharacter();
+    IWorldCharacter* own = OwnViewCharacter();
     if (own == nullptr) {
         return;
     }
@@ -295,7 +285,7 @@ void CNetWork::OnPacket_050C(uint32_t spCost, uint32_t mpCost) {
 }
 
 void CNetWork::OnPacket_0521(uint32_t hp, uint32_t mp, uint32_t sp) {
-    if (IWorldCharacter* own = OwnCharacter()) {
+    if (IWorldCharacter* own = OwnViewCharacter()) {
         own->Values().hp = hp;
         own->Values().mp = mp;
         own->Values().sp = sp;
@@ -307,13 +297,13 @@ void CNetWork::OnPacket_0521(uint32_t hp, uint32_t mp, uint32_t sp) {
 }
 
 void CNetWork::OnPacket_0522(uint32_t characterId, uint32_t value) {
-    if (IWorldCharacter* c = Character(characterId)) {
+    if (IWorldCharacter* c = FindViewCharacter(characterId)) {
         c->Values().shownValue = value;
     }
 }
 
 void CNetWork::OnPacket_051C(uint32_t characterId, uint8_t stateByte1, uint8_t stateByte2) {
-    IWorldCharacter* c = Character(characterId);
+    IWorldCharacter* c = FindViewCharacter(characterId);
     if (c == nullptr) {
         return;
     }
@@ -328,7 +318,7 @@ void CNetWork::OnPacket_051C(uint32_t characterId, uint8_t stateByte1, uint8_t s
 // ---- Looks and auras ----
 
 void CNetWork::OnPacket_0534(const MSG_0534& record) {
-    IWorldCharacter* c = Character(record.value1);
+    IWorldCharacter* c = FindViewCharacter(record.value1);
     if (c == nullptr) {
         return;
     }
@@ -340,14 +330,14 @@ void CNetWork::OnPacket_0534(const MSG_0534& record) {
 }
 
 void CNetWork::OnPacket_0536(const MSG_0536& record) {
-    if (IWorldCharacter* c = Character(record.value1)) {
+    if (IWorldCharacter* c = FindViewCharacter(record.value1)) {
         c->Values().auraSource = record.value2 != 0 ? 1 : 0;
     }
 }
 
 void CNetWork::OnPacket_0537(const MSG_0537& record) {
     static constexpr int kAuraRow = 298;
-    IWorldCharacter* c = Character(record.value1);
+    IWorldCharacter* c = FindViewCharacter(record.value1);
     if (c == nullptr) {
         return;
     }
@@ -372,7 +362,7 @@ void CNetWork::OnPacket_0537(const MSG_0537& record) {
 // ---- Motions and emotes ----
 
 void CNetWork::OnPacket_0506(uint32_t characterId, uint8_t motionCode) {
-    IWorldCharacter* c = Character(characterId);
+    IWorldCharacter* c = FindViewCharacter(characterId);
     if (c == nullptr) {
         return;
     }
@@ -437,7 +427,7 @@ void CNetWork::OnPacket_0508(uint8_t kind, uint32_t characterId, uint16_t level,
                              uint32_t experienceStart, uint32_t experienceEnd) {
     static constexpr const char* kLevelUpSound = "ch_levup001.wav";
     CGameData& game = g_GameData;
-    IWorldCharacter* c = Character(characterId);
+    IWorldCharacter* c = FindViewCharacter(characterId);
     if (c == nullptr) {
         return;
     }
@@ -565,7 +555,7 @@ bool CNetWork::CanUseSkillInZone(uint8_t skill) {
 }
 
 bool CNetWork::IsItemMoveBlocked() {
-    IWorldCharacter* own = OwnCharacter();
+    IWorldCharacter* own = OwnViewCharacter();
     if (own == nullptr || !own->HasAppearanceOverride()) {
         return false;
     }

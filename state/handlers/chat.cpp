@@ -65,11 +65,6 @@ void AddLine(const Text& line, int32_t colour) {
     AddTextChatLine(line, colour, kLineType);
 }
 
-IWorldCharacter* Character(uint32_t id) {
-    IWorldView* world = GetWorldView();
-    return world != nullptr ? world->FindCharacter(id) : nullptr;
-}
-
 // A text of the other faction reads garbled unless the player is a game master.
 Text Readable(const char16_t* text, bool sameFaction) {
     if (sameFaction || g_GameData.m_IsGameMaster != 0) {
@@ -151,7 +146,7 @@ void CNetWork::OnPacket_1101(uint8_t gm, uint8_t party, uint32_t senderId, uint8
         }
         return;
     }
-    IWorldCharacter* speaker = Character(senderId);
+    IWorldCharacter* speaker = FindViewCharacter(senderId);
     if (speaker == nullptr || speaker->Values().speechEnabled == 0) {
         return;
     }
@@ -216,7 +211,7 @@ void CNetWork::OnPacket_1102(uint8_t echo, uint8_t gm, uint8_t kind, const char*
 }
 
 void CNetWork::OnPacket_1107(uint32_t senderId, uint8_t /*count*/, const char16_t* text) {
-    IWorldCharacter* speaker = Character(senderId);
+    IWorldCharacter* speaker = FindViewCharacter(senderId);
     if (speaker == nullptr) {
         return;
     }

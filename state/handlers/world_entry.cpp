@@ -34,11 +34,6 @@ constexpr int32_t kWarModeMessageFirst = 10499;
 constexpr uint8_t kWarModeMessages = 5;
 constexpr uint8_t kListGameMode = 3;
 
-IWorldCharacter* OwnCharacter() {
-    IWorldView* world = GetWorldView();
-    return world != nullptr ? world->OwnPlayer() : nullptr;
-}
-
 void LowerToMaximum(uint32_t& value, uint32_t maximum) {
     value = std::min(value, maximum);
 }
@@ -173,7 +168,7 @@ void CNetWork::OnPacket_2902(const MSG_2902& record) {
     game.m_ExpPrev = record.values3to5[1];
     game.m_ExpNext = record.values3to5[2];
     SetStats(game, record.values6to12);
-    if (IWorldCharacter* own = OwnCharacter()) {
+    if (IWorldCharacter* own = OwnViewCharacter()) {
         own->AttachEffect(kLevelUpEffectRow, 0, 0.0f);
     }
     PushStateNotice(1, kNoticeWarMode, game.m_WarMode);
@@ -198,7 +193,7 @@ void CNetWork::OnPacket_0110(uint8_t value) {
             if (!windows || !windows()) {
                 return;
             }
-            if (IWorldCharacter* own = OwnCharacter()) {
+            if (IWorldCharacter* own = OwnViewCharacter()) {
                 own->Values().state = kZoneMoveState;
                 own->AttachEffect(kZoneMoveEffectRow, 0, 0.0f);
             }
@@ -223,7 +218,7 @@ void CNetWork::OnPacket_0110(uint8_t value) {
 void CNetWork::OnPacket_0112(uint32_t characterId, uint16_t mapId) {
     g_GameData.m_MapId = mapId;
     g_GameData.m_CharId = characterId;
-    if (IWorldCharacter* own = OwnCharacter()) {
+    if (IWorldCharacter* own = OwnViewCharacter()) {
         own->Values().objectId = characterId;
     }
     m_ZoneReady = 1;

@@ -40,16 +40,6 @@ constexpr int32_t kNpcServicePromptMode = 108;
 constexpr int32_t kQuestPageModes[] = {100, 112};
 constexpr uint8_t kQuestEndKindKept = 4;
 
-IWorldCharacter* Character(uint32_t id) {
-    IWorldView* world = GetWorldView();
-    return world != nullptr ? world->FindCharacter(id) : nullptr;
-}
-
-IWorldCharacter* OwnCharacter() {
-    IWorldView* world = GetWorldView();
-    return world != nullptr ? world->OwnPlayer() : nullptr;
-}
-
 plat::math::Vec3 PositionOf(const CHARACTER_VALUES& values) {
     return {values.position[0], values.position[1], values.position[2]};
 }
@@ -236,7 +226,7 @@ void CNetWork::OnPacket_0216(uint8_t result, uint8_t flag, uint8_t value) {
         AddSystemChatLine(5243, 5, 5);
     } else {
         AddSystemChatLine(5244, 5, 5);
-        if (IWorldCharacter* own = OwnCharacter()) {
+        if (IWorldCharacter* own = OwnViewCharacter()) {
             own->EndRide(game.m_CharId, value);
         }
     }
@@ -246,7 +236,7 @@ void CNetWork::OnPacket_0216(uint8_t result, uint8_t flag, uint8_t value) {
 }
 
 void CNetWork::OnPacket_0210(uint8_t movementMode) {
-    if (IWorldCharacter* own = OwnCharacter()) {
+    if (IWorldCharacter* own = OwnViewCharacter()) {
         own->Values().runState = movementMode;
     } else {
         g_GameData.m_PendingCharState = movementMode;
@@ -275,7 +265,7 @@ void CNetWork::OnPacket_020F(uint8_t kind, uint32_t value) {
         return;
     }
     game.m_BlessingTimes[kind] = kBlessingMs;
-    if (IWorldCharacter* own = OwnCharacter()) {
+    if (IWorldCharacter* own = OwnViewCharacter()) {
         own->AttachEffect(kBlessingEffectRow, kind, 0.0f);
         GetWorldView()->PlaySound(PositionOf(own->Values()), "ui_etainbless01.wav", kRange2D);
     }
@@ -302,7 +292,7 @@ void CNetWork::OnPacket_0570(uint32_t characterId, uint8_t flag, uint32_t modelV
                              uint32_t valueB, const uint32_t* skillValues10,
                              const uint32_t* /*values10*/) {
     CGameData& game = g_GameData;
-    IWorldCharacter* character = Character(characterId);
+    IWorldCharacter* character = FindViewCharacter(characterId);
     if (character == nullptr) {
         return;
     }
@@ -371,7 +361,7 @@ void CNetWork::OnPacket_021D(uint32_t inviterId) {
         return;
     }
     game.m_UIMode = kInvitePrompt;
-    const IWorldCharacter* inviter = Character(inviterId);
+    const IWorldCharacter* inviter = FindViewCharacter(inviterId);
     game.m_PromptName =
         inviter != nullptr ? const_cast<IWorldCharacter*>(inviter)->Values().name : std::string();
     if (IWorldView* world = GetWorldView()) {
@@ -416,7 +406,7 @@ void CNetWork::OnCountNotice(uint32_t count) {
 void CNetWork::OnPacket_020B(uint32_t characterId, uint16_t mapId, float x, float y, float z) {
     CGameData& game = g_GameData;
     if (characterId != game.m_CharId) {
-        if (IWorldCharacter* other = Character(characterId)) {
+        if (IWorldCharacter* other = FindViewCharacter(characterId)) {
             CHARACTER_VALUES& values = other->Values();
             values.position[0] = x;
             values.position[1] = y;
@@ -432,7 +422,7 @@ void CNetWork::OnPacket_020B(uint32_t characterId, uint16_t mapId, float x, floa
         game.m_UIMode = 0;
     }
     ClosePvpZoneMove();
-    if (IWorldCharacter* own = OwnCharacter()) {
+    if (IWorldCharacter* own = OwnViewCharacter()) {
         own->StopInPlace();
     }
     game.m_PosX = x;
@@ -447,7 +437,7 @@ void CNetWork::OnPacket_020B(uint32_t characterId, uint16_t mapId, float x, floa
 }
 
 void CNetWork::OnPacket_021C(uint32_t characterId, uint32_t otherId) {
-    IWorldCharacter* character = Character(characterId);
+    IWorldCharacter* character = FindViewCharacter(characterId);
     if (character == nullptr) {
         return;
     }
@@ -458,7 +448,7 @@ void CNetWork::OnPacket_021C(uint32_t characterId, uint32_t otherId) {
     } else {
         float* target = character->TargetPosition();
         std::copy(target, target + 3, values.position);
-        if (IWorldCharacter* holder = Character(values.boundTo)) {
+        if (IWorldCharacter* holder = FindViewCharacter(values.boundTo)) {
             const float* holderTarget = holder->TargetPosition();
             std::copy(holderTarget, holderTarget + 3, values.position);
             std::copy(holderTarget, holderTarget + 3, target);

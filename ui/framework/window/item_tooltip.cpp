@@ -50,15 +50,6 @@ constexpr Rgb kGrey{128, 128, 128};
 constexpr Rgb kRed{255, 0, 0};
 constexpr Rgb kDye{255, 128, 0};
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-    char text[kTooltipLineChars + 1];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof(text), format, args);
-    va_end(args);
-    return text;
-}
 
 std::string Msg(int32_t id) {
     return GetMsg(id);
@@ -248,7 +239,7 @@ Rgb MoneyColor(const std::string& amount) {
 std::string PackedDateText(uint32_t packed) {
     plat::CalendarTime t;
     UnpackDateTime(packed, t);
-    return Format("%04d.%02d.%02d %02d:%02d", t.year, t.month, t.day, t.hour, t.minute);
+    return FormatTooltipLine("%04d.%02d.%02d %02d:%02d", t.year, t.month, t.day, t.hour, t.minute);
 }
 
 void SetWideParamB(const std::string& text) {
@@ -782,7 +773,7 @@ int32_t BuildItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& lay
     const char* name = info.name != nullptr ? info.name : "";
     if (onScreen) {
         const std::string title =
-            enchant != 0 ? Format("%s [%d]", name, enchant > 50 ? enchant - 50 : enchant) : name;
+            enchant != 0 ? FormatTooltipLine("%s [%d]", name, enchant > 50 ? enchant - 50 : enchant) : name;
         device.PrintTextRGB(x + 10, y + 10, grade.r, grade.g, grade.b, "%s", title.c_str());
     }
     if (!isWeapon && enchant > 50) {
@@ -846,10 +837,10 @@ int32_t BuildItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& lay
         const std::string label = Msg(5191);
         if (enchant >= 1 && enchant <= 50) {
             lines.Put(lines.X(), label, labelColor);
-            lines.Put(lines.X() + Width(label) + 15, Format("%4d -%4d", low, high), kYellow);
+            lines.Put(lines.X() + Width(label) + 15, FormatTooltipLine("%4d -%4d", low, high), kYellow);
             lines.Next();
         } else {
-            lines.Add(Format("%s %4d -%4d", label.c_str(), low, high), labelColor);
+            lines.Add(FormatTooltipLine("%s %4d -%4d", label.c_str(), low, high), labelColor);
         }
         const int s = info.attacktime + lapis.attacktime;
         lines.Add(Msg(s < 10 ? 5192 + s : 5201),
@@ -861,9 +852,9 @@ int32_t BuildItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& lay
                 continue;
             }
             const std::string label = Msg(5200 + e);
-            std::string text = Format("%s %d", label.c_str(), info.effect[e]);
+            std::string text = FormatTooltipLine("%s %d", label.c_str(), info.effect[e]);
             if (lapis.effect[e] != 0) {
-                text += Format(" +%3d", lapis.effect[e]);
+                text += FormatTooltipLine(" +%3d", lapis.effect[e]);
             }
             lines.Add(text, kWhite);
         }
@@ -885,9 +876,9 @@ int32_t BuildItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& lay
         const std::string label = Msg(kStatLabels[i]);
         if (i < 3) {
             const std::string prefix = Msg(5208);
-            return Format("%s%s +%d", prefix.c_str(), label.c_str(), value);
+            return FormatTooltipLine("%s%s +%d", prefix.c_str(), label.c_str(), value);
         }
-        return Format("%s +%3d", label.c_str(), value);
+        return FormatTooltipLine("%s +%3d", label.c_str(), value);
     };
     const auto arrow = [&](int i, int value, int textWidth) {
         if (wornInfo == nullptr) {
@@ -909,7 +900,7 @@ int32_t BuildItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& lay
         lines.Put(lines.X(), text, kYellow);
         int32_t width = Width(text);
         if (bonus[i] != 0) {
-            const std::string extra = Format(i < 3 ? "+%d" : "+%3d", bonus[i]);
+            const std::string extra = FormatTooltipLine(i < 3 ? "+%d" : "+%3d", bonus[i]);
             lines.Put(lines.X() + width + 15, extra, kBonus);
             width += 15 + Width(extra);
         }
@@ -931,29 +922,29 @@ int32_t BuildItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& lay
     if (exp != 0) {
         const std::string label = Msg(5082);
         const std::string plus = Msg(485);
-        lines.Add(Format("%s %d", Format("%s %s", label.c_str(), plus.c_str()).c_str(), exp),
+        lines.Add(FormatTooltipLine("%s %d", FormatTooltipLine("%s %s", label.c_str(), plus.c_str()).c_str(), exp),
                   kYellow);
     }
     if (info.CriticalHitDamage >= 1 && !twin.on) {
         const std::string label = Msg(5636);
-        lines.Add(Format("%s +%3d%%", label.c_str(), static_cast<int>(info.CriticalHitDamage)),
+        lines.Add(FormatTooltipLine("%s +%3d%%", label.c_str(), static_cast<int>(info.CriticalHitDamage)),
                   kYellow);
     }
     if (!isLapis && type != 95) {
         if (info.level != 0) {
             const std::string label = Msg(5211);
-            lines.Add(Format("%s %5d", label.c_str(), info.level),
+            lines.Add(FormatTooltipLine("%s %5d", label.c_str(), info.level),
                       game.m_Level < info.level ? kRed : kWhite);
         }
         if (info.usecontype == 1 && value3 > game.m_Level) {
             const std::string label = Msg(894);
-            lines.Add(Format("%s %5d", label.c_str(), static_cast<int>(value3 - game.m_Level)),
+            lines.Add(FormatTooltipLine("%s %5d", label.c_str(), static_cast<int>(value3 - game.m_Level)),
                       kRed);
         }
         if (info.usecontype == 2 && value3 > game.m_RecordCounts[0] && !twin.on) {
             const std::string label = Msg(895);
             lines.Add(
-                Format("%s %5d", label.c_str(), static_cast<int>(value3 - game.m_RecordCounts[0])),
+                FormatTooltipLine("%s %5d", label.c_str(), static_cast<int>(value3 - game.m_RecordCounts[0])),
                 kRed);
         }
     }
@@ -965,20 +956,20 @@ int32_t BuildItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& lay
         const uint32_t money = game.m_Money;
         if (kind == kKindMarket || kind == kKindStall) {
             const std::string buyLabel = Msg(5218);
-            lines.Add(Format("%s : %s", buyLabel.c_str(), FormatMoney(info.buy).c_str()), kGrey);
+            lines.Add(FormatTooltipLine("%s : %s", buyLabel.c_str(), FormatMoney(info.buy).c_str()), kGrey);
             if (info.genecount != 0) {
                 const std::string label = Msg(10421);
-                lines.Add(Format("%s : %d", label.c_str(), static_cast<int>(info.genecount)),
+                lines.Add(FormatTooltipLine("%s : %d", label.c_str(), static_cast<int>(info.genecount)),
                           kGrey);
             }
             const std::string amount =
                 FormatMoney(static_cast<uint32_t>(uint64_t{source.entryCount} * source.unitPrice));
             if (kind == kKindMarket) {
                 const std::string label = Msg(5219);
-                lines.Add(Format("%s : %s", label.c_str(), amount.c_str()), MoneyColor(amount));
+                lines.Add(FormatTooltipLine("%s : %s", label.c_str(), amount.c_str()), MoneyColor(amount));
             } else {
                 const std::string label = Msg(5220);
-                lines.Add(Format("%s : %s", label.c_str(), amount.c_str()),
+                lines.Add(FormatTooltipLine("%s : %s", label.c_str(), amount.c_str()),
                           money >= source.unitPrice ? MoneyColor(amount) : kRed);
             }
         } else if (shop != 0) {
@@ -996,14 +987,14 @@ int32_t BuildItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& lay
                         static_cast<uint32_t>(std::trunc(info.genecount * discount.rate));
                     const std::string amount = FormatMoney(buy);
                     const std::string label = Msg(8025);
-                    const std::string text = Format("%s : %s", label.c_str(), amount.c_str());
+                    const std::string text = FormatTooltipLine("%s : %s", label.c_str(), amount.c_str());
                     if (money < buy && SecondCurrency() < gene) {
                         lines.Add(text, kRed);
                     } else {
                         lines.Add(text, MoneyColor(amount));
                         if (info.genecount != 0) {
                             const std::string geneLabel = Msg(10425);
-                            lines.Add(Format("%s: %d", geneLabel.c_str(), static_cast<int>(gene)),
+                            lines.Add(FormatTooltipLine("%s: %d", geneLabel.c_str(), static_cast<int>(gene)),
                                       kWhite);
                         }
                     }
@@ -1011,7 +1002,7 @@ int32_t BuildItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& lay
                 const std::string amount = FormatMoney(info.buy);
                 const std::string label = Msg(5220);
                 const Rgb normal = discounted ? Rgb{150, 150, 150} : MoneyColor(amount);
-                lines.Add(Format("%s : %s", label.c_str(), amount.c_str()),
+                lines.Add(FormatTooltipLine("%s : %s", label.c_str(), amount.c_str()),
                           money >= info.buy ? normal : kRed);
             }
         } else if (IsSelling()) {
@@ -1019,7 +1010,7 @@ int32_t BuildItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& lay
             if (info.sell != 0) {
                 const std::string amount = FormatMoney(info.sell);
                 const std::string label = Msg(5219);
-                lines.Add(Format("%s : %s", label.c_str(), amount.c_str()), MoneyColor(amount));
+                lines.Add(FormatTooltipLine("%s : %s", label.c_str(), amount.c_str()), MoneyColor(amount));
                 sellLine = true;
             }
             if (info.genecount != 0) {
@@ -1027,24 +1018,24 @@ int32_t BuildItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& lay
                     lines.Next();
                 }
                 const std::string label = Msg(10427);
-                lines.Add(Format("%s : %d", label.c_str(),
+                lines.Add(FormatTooltipLine("%s : %d", label.c_str(),
                                  std::max<int>(1, static_cast<int>(info.genecount / 10))),
                           kWhite);
             }
         } else if (info.buy != 0 && kind != kKindDetailView) {
             const std::string amount = FormatMoney(info.buy);
             const std::string label = Msg(5220);
-            lines.Add(Format("%s : %s", label.c_str(), amount.c_str()), MoneyColor(amount));
+            lines.Add(FormatTooltipLine("%s : %s", label.c_str(), amount.c_str()), MoneyColor(amount));
             if (info.genecount != 0) {
                 const std::string geneLabel = Msg(10426);
-                lines.Add(Format("%s : %d", geneLabel.c_str(), static_cast<int>(info.genecount)),
+                lines.Add(FormatTooltipLine("%s : %d", geneLabel.c_str(), static_cast<int>(info.genecount)),
                           kWhite);
             }
         }
 
         if (!isLapis && !IsOneOf(type, {95, 27, 99, 28, 29}) && quality != 0) {
             const std::string label = Msg(5221);
-            lines.Add(Format("%s : %d/%d", label.c_str(), durability, quality), kWhite);
+            lines.Add(FormatTooltipLine("%s : %d/%d", label.c_str(), durability, quality), kWhite);
         }
         if (info.arg3 != 0 && info.special != 110) {
             const bool dyed =
@@ -1078,7 +1069,7 @@ int32_t BuildItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& lay
     }
     const ItemTooltipSources& hooks = GetItemTooltipSources();
     if (game.m_IsGameMaster != 0 && hooks.gmInfoSwitch && hooks.gmInfoSwitch()) {
-        lines.Add(Format("Category: %d, Number: %d", type, info.itemtypeid), kWhite);
+        lines.Add(FormatTooltipLine("Category: %d, Number: %d", type, info.itemtypeid), kWhite);
     }
     if (onScreen && info.text != nullptr && info.text[0] != 0) {
         tip.m_Body.Draw(x + 10, y + top + kLine * lines.Line() + 10, 0);

@@ -33,25 +33,16 @@ void Print(int32_t x, int32_t y, uint8_t r, uint8_t g, uint8_t b, const std::str
     CRenderDevice::Get().PrintTextRGB(x, y, r, g, b, "%s", text.c_str());
 }
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-    char text[kTooltipLineChars + 1];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof(text), format, args);
-    va_end(args);
-    return text;
-}
 
 // "1.25", "1.5" or "2": the casting time of quarter seconds with as many decimals as it needs.
 std::string CastingTime(uint8_t quarters, const std::string& label, const std::string& unit) {
     if (quarters % 2 != 0) {
-        return Format("%s: %.2f%s", label.c_str(), quarters * 0.25, unit.c_str());
+        return FormatTooltipLine("%s: %.2f%s", label.c_str(), quarters * 0.25, unit.c_str());
     }
     if (quarters % 4 != 0) {
-        return Format("%s: %.1f%s", label.c_str(), quarters * 0.25, unit.c_str());
+        return FormatTooltipLine("%s: %.1f%s", label.c_str(), quarters * 0.25, unit.c_str());
     }
-    return Format("%s: %d%s", label.c_str(), quarters / 4, unit.c_str());
+    return FormatTooltipLine("%s: %d%s", label.c_str(), quarters / 4, unit.c_str());
 }
 
 // The box's place next to the mouse for a width and height.
@@ -131,7 +122,7 @@ void DrawSkillBonusList(int32_t& lineY, int32_t x, const SKILL_INFO& info) {
                 continue;
             }
             Print(x, lineY, 255, 165, 0,
-                  Format("%s: %s%d", name.c_str(), value > 0 ? "+" : "", value));
+                  FormatTooltipLine("%s: %s%d", name.c_str(), value > 0 ? "+" : "", value));
             lineY += kLine;
         }
         Print(x, lineY, 255, 255, 255, kRule);
@@ -160,9 +151,9 @@ void DrawSkillTooltipBody(int32_t width, const CToolTip& tip, const SKILL_INFO& 
             const std::string label = GetMsg(labelId);
             if (value == 1) {
                 const std::string one = GetMsg(5322);
-                Print(lx, ly, 255, 255, 255, Format("%s: %s", label.c_str(), one.c_str()));
+                Print(lx, ly, 255, 255, 255, FormatTooltipLine("%s: %s", label.c_str(), one.c_str()));
             } else {
-                Print(lx, ly, 255, 255, 255, Format("%s: %d", label.c_str(), value));
+                Print(lx, ly, 255, 255, 255, FormatTooltipLine("%s: %d", label.c_str(), value));
             }
             ly += kLine;
         };
@@ -179,12 +170,12 @@ void DrawSkillTooltipBody(int32_t width, const CToolTip& tip, const SKILL_INFO& 
         if (info.resettime >= 2) {
             const std::string label = GetMsg(5223);
             Print(lx, ly, 255, 255, 255,
-                  Format("%s: %d%s", label.c_str(), info.resettime, unit.c_str()));
+                  FormatTooltipLine("%s: %d%s", label.c_str(), info.resettime, unit.c_str()));
             ly += kLine;
         }
         if (info.attackrange != 0) {
             const std::string label = GetMsg(5224);
-            Print(lx, ly, 255, 255, 255, Format("%s: %dm", label.c_str(), info.attackrange));
+            Print(lx, ly, 255, 255, 255, FormatTooltipLine("%s: %dm", label.c_str(), info.attackrange));
             ly += kLine;
         }
         if (info.statetype != 0) {
@@ -192,7 +183,7 @@ void DrawSkillTooltipBody(int32_t width, const CToolTip& tip, const SKILL_INFO& 
             // A state type without a job text shows the label alone.
             const char* state = GetJobNameText(info.statetype);
             Print(lx, ly, 255, 255, 255,
-                  Format("%s: %s", label.c_str(), state != nullptr ? state : ""));
+                  FormatTooltipLine("%s: %s", label.c_str(), state != nullptr ? state : ""));
             ly += kLine;
         }
     } else {
@@ -202,7 +193,7 @@ void DrawSkillTooltipBody(int32_t width, const CToolTip& tip, const SKILL_INFO& 
                 continue;
             }
             std::u16string line = plat::Utf8ToUtf16(kAbilityNames[type]);
-            line += plat::Utf8ToUtf16(Format("(+): %d", info.abilityvalue[i]));
+            line += plat::Utf8ToUtf16(FormatTooltipLine("(+): %d", info.abilityvalue[i]));
             CRenderDevice::Get().DrawStringRGBW(lx, ly, 255, 255, 255, line.c_str());
             ly += kLine;
         }
@@ -263,9 +254,9 @@ void ShowSkillTooltipAtMouse(CToolTip& tip) {
 std::string FormatBuffTime(uint8_t days, uint8_t hours, uint8_t minutes, uint8_t seconds) {
     std::string text;
     if (days != 0) {
-        text = Format("%02d - ", days);
+        text = FormatTooltipLine("%02d - ", days);
     }
-    return text + Format("%02d:%02d:%02d", hours, minutes, seconds);
+    return text + FormatTooltipLine("%02d:%02d:%02d", hours, minutes, seconds);
 }
 
 void ShowBuffTooltip(CToolTip& tip, uint8_t days, uint8_t hours, uint8_t minutes, uint8_t seconds) {

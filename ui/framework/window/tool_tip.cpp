@@ -88,6 +88,15 @@ ITooltipLineWriter& ScreenLineWriter() {
     return writer;
 }
 
+std::string FormatTooltipLine(const char* format, ...) {
+    char text[kTooltipLineChars + 1];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    return text;
+}
+
 void DrawTooltipLine(int32_t x, int32_t y, uint8_t r, uint8_t g, uint8_t b, uint32_t flags,
                      int32_t line, const char* format, ...) {
     va_list args;

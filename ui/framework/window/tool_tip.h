@@ -54,6 +54,9 @@ public:
 // Tooltip lines keep at most this many characters.
 inline constexpr size_t kTooltipLineChars = 255;
 
+// One line from one of the program's own formats, cut at kTooltipLineChars characters.
+std::string FormatTooltipLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // The screen writer: each line drawn at (x, y) in its colour with the device's default font.
 ITooltipLineWriter& ScreenLineWriter();
 // Formats one line from one of the program's own formats into a 256-byte buffer (cut at 255
