@@ -341,7 +341,7 @@ TEST_F(WorldHandlersTest, PlayersComingIntoView) {
     EXPECT_NEAR(v.direction[0], -1.0f, 1e-6);
     EXPECT_NEAR(v.direction[2], 0.0f, 1e-6);
     EXPECT_FLOAT_EQ(known.m_target[0], 30.0f);
-    EXPECT_EQ(transport.TakeHex(), (std::vector<std::string>{"0303 3d000000"}));
+    EXPECT_EQ(transport.TakeHex(), (std::vector<std::string>{"03033d000000"}));
     known.m_appearanceState = 2;
     Receive(0x0201, Appear(61, 0, 0, 30.0f, 99.0f, 40.0f, 0, 0));
     EXPECT_TRUE(transport.Sent().empty()) << "details already known";
