@@ -233,6 +233,11 @@ public:
                        uint8_t stateByte2) override;
     void OnPacket_0302(uint32_t characterId, uint32_t maxHp, uint32_t hp) override;
     void OnPacket_0520(uint32_t characterId, uint8_t displayByte) override;
+    void OnPacket_0201(const CHAR_SELF_MSG& record) override;
+    void OnPacket_0303(const CHAR_DETAILS_MSG& record) override;
+    void OnPacket_0240(uint32_t characterId, uint8_t on, uint8_t flags, uint32_t colour,
+                       uint32_t secondColour, uint32_t pulseMs, uint32_t effectRow,
+                       const uint8_t* text) override;
 
     // Monsters, NPC services, the world clock and the weather: state/handlers/monsters.cpp.
     void OnPacket_0601(const MSG_0601& record) override;

@@ -150,10 +150,15 @@ void SetCharacterMark(CGameData& game, uint32_t characterId, uint32_t mark) {
     const int base = BaseRow(mark);
     character->RemoveEffectsOfRow(base);
     character->RemoveEffectsOfRow(LevelRow(mark - 1));
-    character->AttachEffect(base, 0, 0.0f);
+    AttachMarkEffect(*character, mark);
+}
+
+void AttachMarkEffect(IMarkedCharacter& character, uint32_t mark) {
+    const int base = BaseRow(mark);
+    character.AttachEffect(base, 0, 0.0f);
     const int level = 264 + static_cast<int>(std::min<uint32_t>(mark, 8));
     if (base != level) {
-        character->MapEffectRow(base, level);
+        character.MapEffectRow(base, level);
     }
 }
 

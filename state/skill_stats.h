@@ -51,6 +51,8 @@ void ClearPotionSlots(CGameData& game);
 // view keeps no mark.
 void SetCharacterMark(CGameData& game, uint32_t characterId, uint32_t mark);
 uint32_t GetCharacterMark(const CGameData& game, uint32_t characterId);
+// The effect row of a nonzero mark attached, shown at its level's row.
+void AttachMarkEffect(IMarkedCharacter& character, uint32_t mark);
 
 void OpenNpcServiceBySkill(CGameData& game, const CNPCFile& npcs, uint16_t skillId, uint8_t level);
 

@@ -68,6 +68,12 @@ struct CHARACTER_VALUES {
     uint8_t specialState = 0;  // the special-state message's first byte; 2 while bound
     uint32_t boundTo = 0;
     uint32_t bindingValue2 = 0;
+
+    // --- Players appearing and their details (state/handlers/world_players.cpp) ---
+    uint32_t appearValue = 0;    // the 32-bit value of the appear message
+    uint8_t detailByte = 0;      // the details' eleventh byte
+    uint8_t secondState = 0;     // set by an appear message of state 2
+    uint32_t lastUpdateTick = 0;  // the last appear message
 };
 
 // A character of the world. The looks, models and effects are the world's own; the game state
@@ -186,6 +192,18 @@ public:
     // Falls from where it stands after a binding ended: vertical speed -2.98, not falling yet,
     // the motion values back to rest.
     virtual void DropFromBinding() = 0;
+
+    // --- Players appearing, their details and special states (state/handlers/world_players.cpp) ---
+    // 0 unknown, 1 asked for, 2 known: whether the details message arrived.
+    virtual int32_t& AppearanceState() = 0;
+    // One equipment position's dye: three packed layers of a byte and two words (27 bytes).
+    virtual void SetSlotDye(int slot, const uint8_t* packed) = 0;
+    // The special-state title: on/off, its flags, colour, second colour, pulse length and effect
+    // row, and a 32-byte text that need not be terminated.
+    virtual void ShowSpecialState(uint8_t on, uint8_t flags, const uint32_t (&values)[4],
+                                  const uint8_t* text) = 0;
+    // 0 alive; nonzero dead (1 while the death is being played, 2 lying dead).
+    virtual void SetDeathState(int32_t state) = 0;
 };
 
 // The values of a monster that the game state reads and writes directly (the world's monster is
@@ -353,6 +371,10 @@ public:
     // An NPC in view: its position and the name its table row gives (empty without a row);
     // false when the NPC is not in view.
     virtual bool FindNpcPlace(uint32_t id, plat::math::Vec3& position, std::string& name) = 0;
+
+    // --- Players appearing (state/handlers/world_players.cpp) ---
+    // Inside a dungeon: heights come from its floor.
+    virtual bool InDungeon() = 0;
 };
 
 // The installed world; null while there is none.

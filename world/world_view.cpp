@@ -182,6 +182,9 @@ public:
         name.assign(npc->name, strnlen(npc->name, sizeof npc->name));
         return true;
     }
+
+    // --- Players appearing ---
+    bool InDungeon() override { return g_WorldMgr.isDungeon != 0; }
 };
 
 }  // namespace

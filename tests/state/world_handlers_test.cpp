@@ -9,7 +9,9 @@
 #include "state/skill_stats.h"
 #include "tables/text/msg_params.h"
 #include "tests/state/net_work_fixture.h"
+#include "tests/net/recording_transport.h"
 #include "tests/support/fake_world.h"
+#include "app/settings/settings.h"
 
 namespace velmor::test {
 namespace {
@@ -278,6 +280,185 @@ TEST_F(WorldHandlersTest, OtherPlayersPointsAndLeavingTheView) {
     EXPECT_NE(m_world.Character(kOwnId), nullptr) << "the player never leaves its own view";
     Receive(0x0202, PacketWriter().U32(77).Data());
     EXPECT_EQ(m_world.Character(77), nullptr);
+}
+
+// 0x0201: id, state, facing, x, y, z, value, bound-to id, three equipment lists, three dyes.
+std::vector<uint8_t> Appear(uint32_t id, uint8_t state, uint16_t facing, float x, float y,
+                            float z, uint32_t value, uint32_t boundTo) {
+    std::vector<uint8_t> lists(540, 0);
+    lists[3] = 9;  // position 3, first layer: type 9, words 0x11 and 0x22
+    lists[20 + 12] = 0x11;
+    lists[100 + 12] = 0x22;
+    return PacketWriter()
+        .U32(id).U8(state).U16(facing).F32(x).F32(y).F32(z).U32(value).U32(boundTo)
+        .Bytes(lists).U32(0).U32(0).U32(0)
+        .Data();
+}
+
+TEST_F(WorldHandlersTest, PlayersComingIntoView) {
+    RecordingTransport transport;
+    m_world.m_ground = 4.0f;
+    g_GameData.m_CharacterMarks[61] = 3;
+    g_GameData.m_CharacterMarks[62] = 999;
+    struct Case {
+        const char* what;
+        uint32_t id;
+        uint8_t state;
+        std::vector<std::string> calls;  // besides the dyes
+    };
+    const Case cases[] = {
+        {"mark 3", 61, 0, {"AttachEffect 262 0", "MapEffectRow 262 267"}},
+        {"mark 999", 62, 0, {"AttachEffect 264 0", "MapEffectRow 264 272"}},
+        {"state 1", 63, 1, {"AttachEffect 4 0"}},
+        {"state 2", 64, 2, {}},
+    };
+    for (const Case& c : cases) {
+        Receive(0x0201, Appear(c.id, c.state, 90, 10.0f, 7.0f, 20.0f, 5, 0));
+        FakeCharacter* made = m_world.Character(c.id);
+        ASSERT_NE(made, nullptr) << c.what;
+        std::vector<std::string> calls;
+        for (const std::string& call : made->Calls()) {
+            if (call.rfind("SetPartDye", 0) != 0) {
+                calls.push_back(call);
+            }
+        }
+        EXPECT_EQ(calls, c.calls) << c.what;
+        EXPECT_FLOAT_EQ(made->Values().position[1], 7.0f) << "outside a dungeon y stays";
+        EXPECT_EQ(made->Values().secondState, c.state == 2 ? 1 : 0) << c.what;
+        EXPECT_EQ(made->Values().appearValue, 5u);
+        EXPECT_TRUE(made->Values().name.empty());
+    }
+    EXPECT_TRUE(transport.Sent().empty()) << "a new player waits for the world to ask";
+
+    // Already in view: x and z, ground height + 0.9, facing 90 along -x, one details request
+    // while the details are missing.
+    FakeCharacter& known = *m_world.Character(61);
+    Receive(0x0201, Appear(61, 0, 90, 30.0f, 99.0f, 40.0f, 0, 0));
+    const CHARACTER_VALUES& v = known.Values();
+    EXPECT_FLOAT_EQ(v.position[0], 30.0f);
+    EXPECT_FLOAT_EQ(v.position[1], 4.9f);
+    EXPECT_FLOAT_EQ(v.position[2], 40.0f);
+    EXPECT_NEAR(v.direction[0], -1.0f, 1e-6);
+    EXPECT_NEAR(v.direction[2], 0.0f, 1e-6);
+    EXPECT_FLOAT_EQ(known.m_target[0], 30.0f);
+    EXPECT_EQ(transport.TakeHex(), (std::vector<std::string>{"03033d000000"}));
+    known.m_appearanceState = 2;
+    Receive(0x0201, Appear(61, 0, 0, 30.0f, 99.0f, 40.0f, 0, 0));
+    EXPECT_TRUE(transport.Sent().empty()) << "details already known";
+
+    // Inside a dungeon a new player stands on the floor.
+    m_world.m_dungeon = true;
+    Receive(0x0201, Appear(65, 0, 0, 1.0f, 50.0f, 2.0f, 0, 0));
+    EXPECT_FLOAT_EQ(m_world.Character(65)->Values().position[1], 4.9f);
+}
+
+TEST_F(WorldHandlersTest, TheAppearMessageNeverMovesThePlayer) {
+    FakeCharacter& own = m_world.AddOwn(kOwnId);
+    own.Values().position[0] = 1.0f;
+    Receive(0x0201, Appear(kOwnId, 1, 90, 30.0f, 5.0f, 40.0f, 8, 444));
+    EXPECT_FLOAT_EQ(own.Values().position[0], 1.0f);
+    EXPECT_EQ(own.Values().appearValue, 8u);
+    EXPECT_EQ(own.Values().boundTo, 444u);
+    EXPECT_EQ(own.Values().specialState, 2) << "bound";
+    EXPECT_EQ(m_world.Count(), 1u);
+    const std::vector<uint8_t> dye = {9, 0x11, 0, 0, 0, 0x22, 0, 0, 0};
+    ASSERT_TRUE(own.m_dyes.count(3));
+    EXPECT_EQ(std::vector<uint8_t>(own.m_dyes[3].begin(), own.m_dyes[3].begin() + 9), dye);
+}
+
+TEST_F(WorldHandlersTest, EquipmentPositionsFollowTheirSwitches) {
+    FakeCharacter& other = m_world.Add(77);
+    const Settings saved = g_Settings;
+    g_Settings.VIDEO.HELMET = 0;
+    g_Settings.VIDEO.CLOAK = 0;
+    g_Settings.ADVANCED.PETS = 0;
+    g_Settings.ADVANCED.COSTUMES = 0;
+    g_Settings.ADVANCED.WINGS = 0;
+    Receive(0x0201, Appear(77, 0, 0, 0.0f, 0.0f, 0.0f, 0, 0));
+    for (int position : {0, 7, 14, 15, 16}) {
+        EXPECT_EQ(other.m_dyes.count(position), 0u) << position;
+    }
+    EXPECT_EQ(other.m_dyes.size(), 12u);
+    g_Settings = saved;
+    other.m_dyes.clear();
+    Receive(0x0201, Appear(77, 0, 0, 0.0f, 0.0f, 0.0f, 0, 0));
+    EXPECT_EQ(other.m_dyes.size(), 17u);
+}
+
+// 0x0303: id, eleven bytes, value, 17 groups, lists, name, guild grade, guild value, emblem,
+// guild name.
+std::vector<uint8_t> Details(uint32_t id, uint8_t dead, uint8_t sitting, uint8_t grade,
+                             uint32_t guildValue) {
+    PacketWriter w;
+    w.U32(id).U8(dead).U8(sitting);
+    for (uint8_t b = 3; b <= 11; ++b) {
+        w.U8(b);
+    }
+    w.U32(1234);
+    for (int i = 0; i < 17; ++i) {
+        w.U8(static_cast<uint8_t>(i + 1)).U8(static_cast<uint8_t>(i + 40)).U8(1);
+    }
+    w.Zeros(540).Text("Aria", 21).U8(grade).U32(guildValue).Zeros(24).Text("Lions", 25);
+    return w.Data();
+}
+
+TEST_F(WorldHandlersTest, DetailsFillTheCharacter) {
+    struct Case {
+        const char* what;
+        int32_t topGuild;
+        uint8_t dead, sitting, grade;
+        uint32_t guildValue;
+        uint8_t rank;
+        uint32_t top;
+        int32_t deathState;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"alive", 1, 0, 0, 5, 2, 5, 2, 0, {"ApplyAppearance"}},
+        {"grade switch off, value capped", 0, 0, 0, 5, 9, 31, 3, 0, {"ApplyAppearance"}},
+        {"dead", 1, 1, 0, 5, 0, 5, 0, 2, {"ApplyAppearance"}},
+        {"sitting", 1, 0, 1, 5, 0, 5, 0, 0, {"ApplyAppearance", "StartActionMotion 7 12"}},
+    };
+    const int32_t saved = g_Settings.ADVANCED.TOPGUILD;
+    for (const Case& c : cases) {
+        FakeWorld world;
+        FakeCharacter& other = world.Add(77);
+        other.Values().hp = 300;
+        g_Settings.ADVANCED.TOPGUILD = c.topGuild;
+        Receive(0x0303, Details(77, c.dead, c.sitting, c.grade, c.guildValue));
+        const CHARACTER_VALUES& v = other.Values();
+        EXPECT_EQ(v.guildRank, c.rank) << c.what;
+        EXPECT_EQ(v.topGuildRank, c.top) << c.what;
+        EXPECT_EQ(other.m_deathState, c.deathState) << c.what;
+        EXPECT_EQ(v.hp, c.dead != 0 ? 0u : 300u) << c.what;
+        std::vector<std::string> calls;
+        for (const std::string& call : other.Calls()) {
+            if (call.rfind("SetPartDye", 0) != 0) {
+                calls.push_back(call);
+            }
+        }
+        EXPECT_EQ(calls, c.calls) << c.what;
+        EXPECT_EQ(other.m_appearanceState, 2) << c.what;
+        EXPECT_EQ(v.name, "Aria");
+        EXPECT_EQ(v.guildName, "Lions");
+        EXPECT_EQ(v.shownValue, 1234u);
+        EXPECT_EQ(v.displayByte, 10);
+        EXPECT_EQ(v.detailByte, 11);
+        EXPECT_EQ(v.statusKnown, 1);
+        EXPECT_EQ(v.equipType[16], 17);
+        EXPECT_EQ(v.equipTypeId[16], 56);
+    }
+    g_Settings.ADVANCED.TOPGUILD = saved;
+}
+
+TEST_F(WorldHandlersTest, SpecialStateReachesTheCharacter) {
+    FakeCharacter& other = m_world.Add(77);
+    Receive(0x0240, PacketWriter().U32(77).U8(1).U8(8).U32(0xFF00FF).U32(0xFF).U32(700).U32(12)
+                        .Text("champion", 32).Data());
+    EXPECT_EQ(other.Values().specialState, 1);
+    EXPECT_EQ(other.Calls(),
+              (std::vector<std::string>{"SetSpecialState 1 8 16711935 255 700 12 champion"}));
+    Receive(0x0240, PacketWriter().U32(78).U8(1).U8(0).Zeros(16 + 32).Data());  // not in view
 }
 
 }  // namespace

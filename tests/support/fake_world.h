@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -150,6 +151,27 @@ public:
     void StopInPlace() override { Log("StopInPlace"); }
     void DropFromBinding() override { Log("DropFromBinding"); }
     float m_target[3] = {};
+
+    // --- Players appearing, their details and special states ---
+    int32_t& AppearanceState() override { return m_appearanceState; }
+    void SetSlotDye(int slot, const uint8_t* packed) override {
+        m_dyes[slot].assign(packed, packed + 27);
+        Log("SetPartDye " + std::to_string(slot));
+    }
+    void ShowSpecialState(uint8_t on, uint8_t flags, const uint32_t (&values)[4],
+                          const uint8_t* text) override {
+        std::string call = "SetSpecialState " + std::to_string(on) + " " + std::to_string(flags);
+        for (uint32_t v : values) {
+            call += " " + std::to_string(v);
+        }
+        call += " " + std::string(reinterpret_cast<const char*>(text),
+                                  strnlen(reinterpret_cast<const char*>(text), 32));
+        Log(call);
+    }
+    void SetDeathState(int32_t state) override { m_deathState = state; }
+    int32_t m_appearanceState = 0;
+    int32_t m_deathState = 0;
+    std::map<int, std::vector<uint8_t>> m_dyes;  // by equipment position, as packed
 
     const std::vector<std::string>& Calls() const { return m_calls; }
     void ClearCalls() { m_calls.clear(); }
@@ -506,6 +528,10 @@ public:
     std::vector<plat::math::Vec3> m_soundPositions;
 
     std::vector<std::string> m_calls;  // what the world itself was asked, in order
+
+    // --- Players appearing ---
+    bool InDungeon() override { return m_dungeon; }
+    bool m_dungeon = false;
 
 private:
     void Log(std::string call) { m_calls.push_back(std::move(call)); }

@@ -143,6 +143,11 @@ public:
     }
     void StopInPlace() override;
     void DropFromBinding() override;
+    int32_t& AppearanceState() override { return appearanceState; }
+    void SetSlotDye(int slot, const uint8_t* packed) override { SetPartDye(packed, slot); }
+    void ShowSpecialState(uint8_t on, uint8_t flags, const uint32_t (&values)[4],
+                          const uint8_t* text) override;
+    void SetDeathState(int32_t state) override { motionLock = state; }
 
     // ---- Attached effects (character_effects.cpp) ----
     // The effects stand at the feet and follow the character until they end. Rows outside the

@@ -371,6 +371,12 @@ void CCharacter::SetSpecialState(int on, uint32_t colour1, uint8_t flags, uint32
     titleTexture.reset();
 }
 
+void CCharacter::ShowSpecialState(uint8_t on, uint8_t flags, const uint32_t (&values)[4],
+                                  const uint8_t* text) {
+    SetSpecialState(on, values[0], flags, values[1], values[2], static_cast<int32_t>(values[3]),
+                    reinterpret_cast<const char*>(text));
+}
+
 void CCharacter::UpdateTitleColour() {
     if (titleOn != 1 || g_Settings.ADVANCED.EFFECTS == 0) {
         return;
