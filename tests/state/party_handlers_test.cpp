@@ -153,6 +153,8 @@ TEST_F(PartyTest, LeavingAndExpulsion) {
         {0x0B06, 21, false, {20, kOwnId}, {}, {}},
         {0x0B06, 21, true, {20, kOwnId}, {{310, 24, 7}}, {}},
     };
+    // Outlives every pass: the chat hook below keeps pointing at it.
+    uint32_t leaderWhenShown = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.opcode) + " " + std::to_string(c.id));
         List(1, {{20, "Ann"}, {21, "Bob"}});
@@ -160,7 +162,7 @@ TEST_F(PartyTest, LeavingAndExpulsion) {
             m_world.Add(21).Values().name = "Bob";
         }
         Clear();
-        uint32_t leaderWhenShown = 1;
+        leaderWhenShown = 1;
         GetStateHooks().systemChatLine = [&](int32_t id, int32_t colour, int32_t type) {
             m_lines.emplace_back(id, colour, type);
             leaderWhenShown = g_GameData.m_PartyLeaderId;
