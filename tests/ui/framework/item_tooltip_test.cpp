@@ -270,7 +270,8 @@ TEST_F(ItemTooltipTest, RequirementsGiveTheirMessageAboveTheBody) {
     g_GameData.m_Race = 0;
     g_GameData.m_Sex = 0;
     PutItem(kGoods, 4);
-    const TooltipLine* level = Find(LinesOf(), "M5211");
+    const std::vector<TooltipLine> shown = LinesOf();
+    const TooltipLine* level = Find(shown, "M5211");
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->text, "M5211    30");
     EXPECT_EQ(level->r, 255);
