@@ -16,8 +16,8 @@
 
 namespace velmor::test {
 
-// The enciphered structure file and the language file of the spec, read with the test keys
-// (which are cleared again afterwards).
+// The enciphered structure file and the language file written from that description, read with
+// the test keys (which are cleared again afterwards).
 inline bool LoadNpcFileSpec(CNPCFile& npc, const NpcFileSpec& spec) {
     qzEnc::SetUserKey(kTestDataKey);
     SetDataFileSignature(kTestDataSignature);
