@@ -21,4 +21,39 @@ bool IsDbcsLeadByte(uint8_t byte) {
     return IsDbcsLeadByte(AnsiCodePage(), byte);
 }
 
+std::string_view CutUtf8(std::string_view text, size_t limit) {
+    if (text.size() <= limit) {
+        return text;
+    }
+    size_t end = limit;
+    // Back off over continuation bytes to the start of the sequence that did not fit.
+    while (end > 0 && (static_cast<uint8_t>(text[end]) & 0xC0u) == 0x80u) {
+        --end;
+    }
+    return text.substr(0, end);
+}
+
+void CutDbcs(std::string& text, size_t limit) {
+    if (text.size() <= limit) {
+        return;
+    }
+    size_t end = 0;
+    while (end < limit) {
+        const size_t step = IsDbcsLeadByte(static_cast<uint8_t>(text[end])) ? 2 : 1;
+        if (end + step > limit) {
+            break;
+        }
+        end += step;
+    }
+    text.resize(end);
+}
+
+void CutAnsi(std::string& text, size_t limit) {
+    if (text.size() > limit && AnsiCodePage() == kCodePageUtf8) {
+        text.resize(CutUtf8(text, limit).size());
+        return;
+    }
+    CutDbcs(text, limit);
+}
+
 }  // namespace plat

@@ -263,41 +263,6 @@ int32_t ItemType(std::string_view word, int32_t fallback) {
     return entry != nullptr ? entry->value : fallback;
 }
 
-std::string_view CutUtf8(std::string_view text, size_t limit) {
-    if (text.size() <= limit) {
-        return text;
-    }
-    size_t end = limit;
-    // Back off over continuation bytes to the start of the sequence that did not fit.
-    while (end > 0 && (static_cast<uint8_t>(text[end]) & 0xC0u) == 0x80u) {
-        --end;
-    }
-    return text.substr(0, end);
-}
-
-void CutDbcs(std::string& text, size_t limit) {
-    if (text.size() <= limit) {
-        return;
-    }
-    size_t end = 0;
-    while (end < limit) {
-        const size_t step = plat::IsDbcsLeadByte(static_cast<uint8_t>(text[end])) ? 2 : 1;
-        if (end + step > limit) {
-            break;
-        }
-        end += step;
-    }
-    text.resize(end);
-}
-
-void CutAnsi(std::string& text, size_t limit) {
-    if (text.size() > limit && plat::AnsiCodePage() == plat::kCodePageUtf8) {
-        text.resize(CutUtf8(text, limit).size());
-        return;
-    }
-    CutDbcs(text, limit);
-}
-
 std::string ScriptTextToAnsi(const char* utf8, size_t limit) {
     if (utf8 == nullptr) {
         return {};

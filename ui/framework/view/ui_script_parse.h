@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/lead_byte.h"
 #include "ui/framework/view/ui_renderer.h"
 
 class TiXmlElement;
@@ -146,13 +147,10 @@ uint32_t ReadColor(const char* text);
 int32_t LayoutType(const char* word, int32_t fallback);     // "ALIGN_LEFT" 1 ... 17
 int32_t ItemType(std::string_view word, int32_t fallback);  // "ONEHAND_SWORD" 1 ... "CASH" 100
 
-// The text cut to at most `limit` bytes without splitting a UTF-8 sequence.
-std::string_view CutUtf8(std::string_view text, size_t limit);
-// The text cut to at most `limit` bytes without splitting a double-byte character of the ANSI
-// code page; a single-byte or UTF-8 code page cuts at the byte.
-void CutDbcs(std::string& text, size_t limit);
-// The text cut to at most `limit` bytes without splitting a character of the ANSI code page.
-void CutAnsi(std::string& text, size_t limit);
+// Cuts by code page (platform/core/lead_byte.h).
+using plat::CutAnsi;
+using plat::CutDbcs;
+using plat::CutUtf8;
 // A UTF-8 script text in the ANSI code page, at most `limit` bytes.
 std::string ScriptTextToAnsi(const char* utf8, size_t limit);
 // Copies the text into a terminated buffer of `size` bytes, cut as CutUtf8 cuts.
