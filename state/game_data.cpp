@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/core/clock.h"
 #include "state/skill_stats.h"
 
 CGameData g_GameData;
@@ -224,4 +225,13 @@ void CGameData::BuildGuideTables() {
     }
     m_GuideItems1 = {{25, 253}, {38, 190}, {38, 184}, {38, 196}, {38, 202}, {38, 208}};
     m_GuideItems2 = {{101, 212}, {101, 213}};
+}
+
+void CGameData::ShowTimedMessage(const char* text, uint32_t milliseconds) {
+    m_TimedMsgShown = 1;
+    std::memset(m_TimedMsgText, 0, sizeof m_TimedMsgText);
+    if (text != nullptr) {
+        std::strncpy(m_TimedMsgText, text, sizeof m_TimedMsgText - 1);
+    }
+    m_TimedMsgEnd = plat::Milliseconds() + milliseconds;
 }

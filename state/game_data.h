@@ -594,6 +594,13 @@ public:
     // The two option texts (20 characters) remodeling offers to choose from.
     char m_RemodelOptionTexts[2][21] = {};
 
+    // --- The timed message (drawn by the window manager until its end) ---
+    // Shows the text (at most 1023 characters) until now + milliseconds.
+    void ShowTimedMessage(const char* text, uint32_t milliseconds);
+    uint8_t m_TimedMsgShown = 0;
+    char m_TimedMsgText[1024] = {};
+    uint32_t m_TimedMsgEnd = 0;
+
     // --- Time ---
     plat::CalendarTime m_ServerTime;
     int64_t m_ServerTimeOffset = 0;  // server time minus local time, seconds
