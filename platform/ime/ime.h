@@ -29,7 +29,13 @@ public:
     virtual std::u16string CompositionText(WindowHandle window) = 0;
     virtual int32_t CompositionCursor(WindowHandle window) = 0;
     virtual std::u16string ResultText(WindowHandle window) = 0;
+    // Whether the player's input language is Korean (edit fields then show the syllable being
+    // composed after the committed text). The real one reads the locale; false by default.
+    virtual bool InputLanguageIsKorean() { return false; }
 };
+
+// Whether a locale name (as LC_ALL, LC_CTYPE or LANG hold it, "ko_KR.UTF-8") names Korean.
+bool LocaleIsKorean(const char* locale);
 
 class ScriptedIme final : public IIme {
 public:
@@ -53,6 +59,8 @@ public:
     std::u16string CompositionText(WindowHandle) override { return composition; }
     int32_t CompositionCursor(WindowHandle) override { return cursor; }
     std::u16string ResultText(WindowHandle) override { return result; }
+    bool korean = false;  // what InputLanguageIsKorean gives
+    bool InputLanguageIsKorean() override { return korean; }
 };
 
 // The program-wide input method; nullptr puts the real one back.

@@ -26,7 +26,13 @@ public:
     int keyboardReads = 0;  // successful reads only
     int mouseReads = 0;
 
-    void SetKey(uint8_t code, bool down) { keys[code] = down ? kKeyDownBit : 0; }
+    // A key that goes down is also remembered as pressed until the next query of it.
+    void SetKey(uint8_t code, bool down) {
+        if (down && (keys[code] & kKeyDownBit) == 0) {
+            pressedSinceQuery[code] = true;
+        }
+        keys[code] = down ? kKeyDownBit : 0;
+    }
     void SetButton(int button, bool down) { buttons.at(button) = down ? kKeyDownBit : 0; }
     void Move(int32_t dx, int32_t dy, int32_t wheel = 0) {
         moveX += dx;
@@ -38,6 +44,14 @@ public:
     std::unique_ptr<IMouseDevice> CreateMouse() override;
     // The host's view is the script's keys, whatever the devices last read.
     bool IsKeyDownNow(uint8_t code) override { return (keys[code] & kKeyDownBit) != 0; }
+    bool KeyPressedSinceLastQuery(uint8_t code) override {
+        const bool pressed = pressedSinceQuery[code];
+        pressedSinceQuery[code] = false;
+        return pressed;
+    }
+
+    // Keys that went down through SetKey and were not asked about since.
+    std::array<bool, kKeyCount> pressedSinceQuery{};
 };
 
 }  // namespace plat

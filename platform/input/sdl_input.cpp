@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <atomic>
 
 #include "platform/input/key_codes.h"
@@ -114,6 +115,26 @@ private:
     std::atomic<int32_t> m_wheel{0};
 };
 
+// Keys gone down since their last query. Events may be pushed from any thread.
+std::array<std::atomic<bool>, kKeyCount> g_pressedSinceQuery{};
+std::atomic<bool> g_pressWatchInstalled{false};
+
+int WatchKeyPresses(void*, SDL_Event* e) {
+    if (e->type == SDL_KEYDOWN && e->key.repeat == 0) {
+        const uint8_t code = KeyCodeFromScancode(e->key.keysym.scancode);
+        if (code != 0) {
+            g_pressedSinceQuery[code].store(true);
+        }
+    }
+    return 1;
+}
+
+void InstallPressWatch() {
+    if (!g_pressWatchInstalled.exchange(true)) {
+        SDL_AddEventWatch(&WatchKeyPresses, nullptr);
+    }
+}
+
 }  // namespace
 
 SdlInputSystem& SdlInputSystem::Instance() {
@@ -126,6 +147,7 @@ std::unique_ptr<IKeyboardDevice> SdlInputSystem::CreateKeyboard() {
     if (window == nullptr) {
         return nullptr;
     }
+    InstallPressWatch();
     return std::make_unique<SdlKeyboard>(SDL_GetWindowID(window));
 }
 
@@ -150,6 +172,14 @@ bool SdlInputSystem::IsKeyDownNow(uint8_t code) {
         }
     }
     return false;
+}
+
+bool SdlInputSystem::KeyPressedSinceLastQuery(uint8_t code) {
+    if (code == 0 || SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        return false;
+    }
+    SDL_PumpEvents();
+    return g_pressedSinceQuery[code].exchange(false);
 }
 
 }  // namespace plat

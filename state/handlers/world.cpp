@@ -12,11 +12,7 @@ void CNetWork::ApplyServerTime(uint32_t packedTime, bool setServerTime) {
     plat::CalendarTime temporary;
     plat::CalendarTime& date = setServerTime ? g_GameData.m_ServerTime : temporary;
     UnpackDateTime(packedTime, date);
-    int64_t converted = 0;
-    if (date.year < 1900 || !plat::Clock().FromLocal(date, converted)) {
-        converted = 0;
-    }
-    const int64_t offset = converted - now;
+    const int64_t offset = SystemTimeToTime64(date) - now;
     if (setServerTime) {
         g_GameData.m_ServerTimeOffset = offset;
     }

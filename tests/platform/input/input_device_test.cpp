@@ -125,5 +125,55 @@ TEST(SdlInputTest, DevicesNeedTheMainWindowAndReadNothingWithoutItsFocus) {
     EXPECT_NE(keyboard->Acquire(), InputResult::kOk);
 }
 
+TEST(ScriptedInputTest, AKeyPressStaysUntilItIsAskedForOnce) {
+    constexpr uint8_t kEnter = 0x1C;
+    ScriptedInput script;
+    EXPECT_FALSE(script.KeyPressedSinceLastQuery(kEnter));
+    // Held over three frames: one press.
+    script.SetKey(kEnter, true);
+    script.SetKey(kEnter, true);
+    script.SetKey(kEnter, true);
+    EXPECT_TRUE(script.KeyPressedSinceLastQuery(kEnter));
+    EXPECT_FALSE(script.KeyPressedSinceLastQuery(kEnter));
+    // A tap between two queries, already released, still counts.
+    script.SetKey(kEnter, false);
+    script.SetKey(kEnter, true);
+    script.SetKey(kEnter, false);
+    EXPECT_FALSE(script.KeyPressedSinceLastQuery(0x1D));
+    EXPECT_TRUE(script.KeyPressedSinceLastQuery(kEnter));
+}
+
+TEST(SdlInputTest, KeyDownEventsArePressesUntilAskedForRepeatsAreNot) {
+    ASSERT_TRUE(StartVideo());
+    MessageQueue queue;
+    MainWindowDesc desc;
+    desc.openGl = false;
+    desc.clientWidth = 64;
+    desc.clientHeight = 48;
+    auto window = MainWindow::Create(
+        queue, desc, [&queue](WindowHandle h, uint32_t id, uintptr_t p1, intptr_t p2) {
+            return queue.DefaultProc(h, id, p1, p2);
+        });
+    ASSERT_TRUE(window);
+    auto keyboard = SdlInputSystem::Instance().CreateKeyboard();
+    ASSERT_TRUE(keyboard);
+    constexpr uint8_t kEnter = 0x1C;
+    SdlInputSystem& system = SdlInputSystem::Instance();
+    (void)system.KeyPressedSinceLastQuery(kEnter);
+
+    SDL_Event down{};
+    down.type = SDL_KEYDOWN;
+    down.key.state = SDL_PRESSED;
+    down.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    down.key.repeat = 1;
+    ASSERT_EQ(SDL_PushEvent(&down), 1);
+    EXPECT_FALSE(system.KeyPressedSinceLastQuery(kEnter));
+    down.key.repeat = 0;
+    ASSERT_EQ(SDL_PushEvent(&down), 1);
+    EXPECT_TRUE(system.KeyPressedSinceLastQuery(kEnter));
+    EXPECT_FALSE(system.KeyPressedSinceLastQuery(kEnter));
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
+}
+
 }  // namespace
 }  // namespace plat

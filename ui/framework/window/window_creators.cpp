@@ -1,5 +1,6 @@
 #include "ui/framework/window/window_creators.h"
 
+#include "ui/item/item_expiry.h"
 #include "ui/lobby/char_chg_sex.h"
 
 namespace {
@@ -42,6 +43,8 @@ std::unique_ptr<CWindow> MakeOwn(WindowClass cls, int32_t argument) {
         case WindowClass::CharItemInfo: return std::make_unique<CCharItemInfo>();
         case WindowClass::Tutorial: return std::make_unique<CTutorial>(argument);
         case WindowClass::WarMiniMap: return std::make_unique<CWarMiniMap>();
+        // Until the item detail view lands, window 37 takes the expiry notices.
+        case WindowClass::ItemDetailedView: return std::make_unique<CItemExpiryNoticeReceiver>();
         case WindowClass::Count: return nullptr;
         default: return std::make_unique<CInertWindow>();
     }

@@ -1,0 +1,40 @@
+#include "ui/trade/entry_field.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/input/input.h"
+#include "platform/ime/ime.h"
+#include "platform/input/input_device.h"
+#include "ui/framework/window/ui_draw.h"
+
+void CopyEntryText(char16_t* buffer, size_t size) {
+    if (buffer == nullptr || size == 0) {
+        return;
+    }
+    const CIMEEdit& edit = g_Input.m_IMEEdit;
+    std::u16string text = edit.GetText();
+    if (plat::Ime().InputLanguageIsKorean()) {
+        text += edit.GetCompositionText();
+    }
+    const size_t n = std::min(text.size(), size - 1);
+    std::copy_n(text.begin(), n, buffer);
+    buffer[n] = u'\0';
+}
+
+bool EntryEnterWentDown() {
+    return IsKeyPressed(g_Input.m_pKeyboard, kEntryEnterKey);
+}
+
+void SwallowEntryEnter() {
+    (void)plat::InputSystem().KeyPressedSinceLastQuery(kEntryEnterKey);
+}
+
+bool FreshPressInside(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (!FreshLeftPress()) {
+        return false;
+    }
+    const int32_t x = MouseX();
+    const int32_t y = MouseY();
+    return x >= left && x <= right && y >= top && y <= bottom;
+}
