@@ -75,12 +75,6 @@ public:
         (void)code;
         return false;
     }
-    // Whether a key (DirectInput code) went down since the last time this was asked about it,
-    // a tap between two frames included; asking clears it. False where the host cannot tell.
-    virtual bool KeyPressedSinceLastQuery(uint8_t code) {
-        (void)code;
-        return false;
-    }
 };
 
 // The program-wide input system; nullptr puts the real one back.

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/input/input_device.h"
+#include "platform/input/key_press_latch.h"
 
 namespace plat {
 
@@ -26,10 +27,11 @@ public:
     int keyboardReads = 0;  // successful reads only
     int mouseReads = 0;
 
-    // A key that goes down is also remembered as pressed until the next query of it.
+    // A key that goes down is a key-down event: it marks the key for KeyPressedSinceLastQuery
+    // (key_press_latch.h).
     void SetKey(uint8_t code, bool down) {
         if (down && (keys[code] & kKeyDownBit) == 0) {
-            pressedSinceQuery[code] = true;
+            NoteKeyPress(code);
         }
         keys[code] = down ? kKeyDownBit : 0;
     }
@@ -44,14 +46,6 @@ public:
     std::unique_ptr<IMouseDevice> CreateMouse() override;
     // The host's view is the script's keys, whatever the devices last read.
     bool IsKeyDownNow(uint8_t code) override { return (keys[code] & kKeyDownBit) != 0; }
-    bool KeyPressedSinceLastQuery(uint8_t code) override {
-        const bool pressed = pressedSinceQuery[code];
-        pressedSinceQuery[code] = false;
-        return pressed;
-    }
-
-    // Keys that went down through SetKey and were not asked about since.
-    std::array<bool, kKeyCount> pressedSinceQuery{};
 };
 
 }  // namespace plat

@@ -2,10 +2,10 @@
 
 #include <SDL.h>
 
-#include <array>
 #include <atomic>
 
 #include "platform/input/key_codes.h"
+#include "platform/input/key_press_latch.h"
 #include "platform/window/main_window.h"
 
 namespace plat {
@@ -115,15 +115,15 @@ private:
     std::atomic<int32_t> m_wheel{0};
 };
 
-// Keys gone down since their last query. Events may be pushed from any thread.
-std::array<std::atomic<bool>, kKeyCount> g_pressedSinceQuery{};
+// The key-down events (repeats are not presses) feed the key press marks. Events may be pushed
+// from any thread.
 std::atomic<bool> g_pressWatchInstalled{false};
 
 int WatchKeyPresses(void*, SDL_Event* e) {
     if (e->type == SDL_KEYDOWN && e->key.repeat == 0) {
         const uint8_t code = KeyCodeFromScancode(e->key.keysym.scancode);
         if (code != 0) {
-            g_pressedSinceQuery[code].store(true);
+            NoteKeyPress(code);
         }
     }
     return 1;
@@ -172,14 +172,6 @@ bool SdlInputSystem::IsKeyDownNow(uint8_t code) {
         }
     }
     return false;
-}
-
-bool SdlInputSystem::KeyPressedSinceLastQuery(uint8_t code) {
-    if (code == 0 || SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-        return false;
-    }
-    SDL_PumpEvents();
-    return g_pressedSinceQuery[code].exchange(false);
 }
 
 }  // namespace plat

@@ -11,8 +11,6 @@ public:
     std::unique_ptr<IKeyboardDevice> CreateKeyboard() override;
     std::unique_ptr<IMouseDevice> CreateMouse() override;
     bool IsKeyDownNow(uint8_t code) override;
-    // Fed from the key-down events (repeats excluded) once a keyboard was created.
-    bool KeyPressedSinceLastQuery(uint8_t code) override;
 };
 
 }  // namespace plat

@@ -13,6 +13,7 @@ namespace {
 plat::CalendarTime At(int year, int month, int day, int hour = 0, int minute = 0,
                       int second = 0) {
     plat::CalendarTime t{};
+    t.dayOfWeek = 0;
     t.year = year;
     t.month = month;
     t.day = day;

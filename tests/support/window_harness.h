@@ -18,6 +18,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/input/input.h"
@@ -25,6 +26,7 @@
 #include "net/requests/request_record.h"
 #include "platform/core/clock.h"
 #include "platform/ime/ime.h"
+#include "platform/input/key_press_latch.h"
 #include "platform/input/scripted_input.h"
 #include "state/game_data.h"
 #include "state/state_hooks.h"
@@ -54,6 +56,7 @@ public:
     explicit WindowHarness(std::initializer_list<uint32_t> sounds = {kSoundIdButton,
                                                                      kSoundIdWindow}) {
         plat::SetInputSystem(&input);
+        plat::ClearKeyPresses();
         plat::SetIme(&ime);
         plat::SetClock(&clock);
         g_Input.m_pKeyboard = &keyboard;
@@ -81,6 +84,7 @@ public:
         g_Input.m_nLButton = g_Input.m_nPrevLButton = 0;
         plat::SetClock(nullptr);
         plat::SetIme(nullptr);
+        plat::ClearKeyPresses();
         plat::SetInputSystem(nullptr);
     }
     WindowHarness(const WindowHarness&) = delete;

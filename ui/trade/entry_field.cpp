@@ -5,7 +5,7 @@
 
 #include "app/input/input.h"
 #include "platform/ime/ime.h"
-#include "platform/input/input_device.h"
+#include "platform/input/key_press_latch.h"
 #include "ui/framework/window/ui_draw.h"
 
 void CopyEntryText(char16_t* buffer, size_t size) {
@@ -27,7 +27,7 @@ bool EntryEnterWentDown() {
 }
 
 void SwallowEntryEnter() {
-    (void)plat::InputSystem().KeyPressedSinceLastQuery(kEntryEnterKey);
+    (void)plat::KeyPressedSinceLastQuery(kEntryEnterKey);
 }
 
 bool FreshPressInside(int32_t left, int32_t top, int32_t right, int32_t bottom) {

@@ -1,5 +1,6 @@
 #include "ui/trade/money_input.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iterator>

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/input/input_device.h"
+#include "platform/input/key_press_latch.h"
 #include "platform/input/scripted_input.h"
 #include "platform/input/sdl_input.h"
 #include "platform/window/main_window.h"
@@ -125,25 +126,26 @@ TEST(SdlInputTest, DevicesNeedTheMainWindowAndReadNothingWithoutItsFocus) {
     EXPECT_NE(keyboard->Acquire(), InputResult::kOk);
 }
 
-TEST(ScriptedInputTest, AKeyPressStaysUntilItIsAskedForOnce) {
+TEST(KeyPressLatchTest, AScriptedKeyPressStaysUntilItIsAskedForOnce) {
     constexpr uint8_t kEnter = 0x1C;
+    ClearKeyPresses();
     ScriptedInput script;
-    EXPECT_FALSE(script.KeyPressedSinceLastQuery(kEnter));
+    EXPECT_FALSE(KeyPressedSinceLastQuery(kEnter));
     // Held over three frames: one press.
     script.SetKey(kEnter, true);
     script.SetKey(kEnter, true);
     script.SetKey(kEnter, true);
-    EXPECT_TRUE(script.KeyPressedSinceLastQuery(kEnter));
-    EXPECT_FALSE(script.KeyPressedSinceLastQuery(kEnter));
-    // A tap between two queries, already released, still counts.
+    EXPECT_TRUE(KeyPressedSinceLastQuery(kEnter));
+    EXPECT_FALSE(KeyPressedSinceLastQuery(kEnter));
+    // A tap between two queries, already released, still counts, and only for its key.
     script.SetKey(kEnter, false);
     script.SetKey(kEnter, true);
     script.SetKey(kEnter, false);
-    EXPECT_FALSE(script.KeyPressedSinceLastQuery(0x1D));
-    EXPECT_TRUE(script.KeyPressedSinceLastQuery(kEnter));
+    EXPECT_FALSE(KeyPressedSinceLastQuery(0x1D));
+    EXPECT_TRUE(KeyPressedSinceLastQuery(kEnter));
 }
 
-TEST(SdlInputTest, KeyDownEventsArePressesUntilAskedForRepeatsAreNot) {
+TEST(KeyPressLatchTest, KeyDownEventsOfTheDisplayArePressesRepeatsAreNot) {
     ASSERT_TRUE(StartVideo());
     MessageQueue queue;
     MainWindowDesc desc;
@@ -155,11 +157,11 @@ TEST(SdlInputTest, KeyDownEventsArePressesUntilAskedForRepeatsAreNot) {
             return queue.DefaultProc(h, id, p1, p2);
         });
     ASSERT_TRUE(window);
+    // The keyboard device starts the watch on the events.
     auto keyboard = SdlInputSystem::Instance().CreateKeyboard();
     ASSERT_TRUE(keyboard);
     constexpr uint8_t kEnter = 0x1C;
-    SdlInputSystem& system = SdlInputSystem::Instance();
-    (void)system.KeyPressedSinceLastQuery(kEnter);
+    ClearKeyPresses();
 
     SDL_Event down{};
     down.type = SDL_KEYDOWN;
@@ -167,11 +169,11 @@ TEST(SdlInputTest, KeyDownEventsArePressesUntilAskedForRepeatsAreNot) {
     down.key.keysym.scancode = SDL_SCANCODE_RETURN;
     down.key.repeat = 1;
     ASSERT_EQ(SDL_PushEvent(&down), 1);
-    EXPECT_FALSE(system.KeyPressedSinceLastQuery(kEnter));
+    EXPECT_FALSE(KeyPressedSinceLastQuery(kEnter));
     down.key.repeat = 0;
     ASSERT_EQ(SDL_PushEvent(&down), 1);
-    EXPECT_TRUE(system.KeyPressedSinceLastQuery(kEnter));
-    EXPECT_FALSE(system.KeyPressedSinceLastQuery(kEnter));
+    EXPECT_TRUE(KeyPressedSinceLastQuery(kEnter));
+    EXPECT_FALSE(KeyPressedSinceLastQuery(kEnter));
     SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
 }
 

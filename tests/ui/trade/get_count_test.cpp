@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/input/key_press_latch.h"
+
 #include "tests/ui/trade/entry_dialog_fixture.h"
 #include "ui/framework/window/input_focus.h"
 
@@ -122,7 +124,7 @@ TEST_F(GetCountTest, EnterHeldCommitsOnceAndIsSwallowedForLaterAsks) {
     Type(*d, u"5");
     EnterFrame(*d);
     EXPECT_EQ(d->m_nCount, 5);
-    EXPECT_FALSE(H().input.KeyPressedSinceLastQuery(kEnter)) << "the commit took the press";
+    EXPECT_FALSE(plat::KeyPressedSinceLastQuery(kEnter)) << "the commit took the press";
     // Still held: nothing more happens, not even when the field types again.
     Type(*d, u"3");
     EXPECT_EQ(EnterFrame(*d, true), 0);

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/input/key_press_latch.h"
+
 #include "state/display_texts.h"
 #include "tests/ui/trade/entry_dialog_fixture.h"
 #include "ui/framework/window/input_focus.h"
@@ -140,7 +142,7 @@ TEST_F(MoneyInputTest, CancelAndCloseGiveOne) {
 TEST_F(MoneyInputTest, AClickInTheFieldTypesAgainAndEnterIsSwallowed) {
     CMoneyInput box;
     TypeAndEnter(box, u"10");
-    EXPECT_FALSE(H().input.KeyPressedSinceLastQuery(kEnter));
+    EXPECT_FALSE(plat::KeyPressedSinceLastQuery(kEnter));
     g_bChatInputActive = 1;
     H().Frame(kX + 136, kY + 50, kButtonPressed, kButtonUp);  // the field's far corner
     uint32_t amount = 0;
