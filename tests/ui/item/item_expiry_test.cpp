@@ -127,7 +127,6 @@ TEST_F(ItemExpiryTest, WarningsComeAtFiveThirtyAndSevenHundredTwentyMinutes) {
         {"past, -30 s", false, 2, 0, kSword, -30, 0, 0, ""},
     };
     for (const Case& c : cases) {
-        g_GameData.RestoreDefaults();
         H().chat.clear();
         ResetMsgParams();
         ResetItemExpiryWarnings();
@@ -136,6 +135,7 @@ TEST_F(ItemExpiryTest, WarningsComeAtFiveThirtyAndSevenHundredTwentyMinutes) {
         // The second check sees the wall clock 60 whole seconds later.
         Put(item, c.typeId, c.left + 60);
         CheckAfter(60001);
+        item = ITEM_DATA{};
         if (c.message == 0) {
             EXPECT_TRUE(H().chat.empty()) << c.what;
             continue;

@@ -22,8 +22,8 @@ protected:
         const auto solid = [](int w, int h) {
             return velmor::test::WriteTga(w, h, velmor::test::SolidTexels(w, h, 0xFFFFFFFF));
         };
-        writer.AddFile("interface/Trade/change_item.tga", solid(164, 100));
-        writer.AddFile("interface/Trade/change_money.tga", solid(200, 110));
+        writer.AddFile("interface/Trade/change_item.tga", solid(256, 128));
+        writer.AddFile("interface/Trade/change_money.tga", solid(256, 128));
         writer.AddFile("interface/Common/button/PlusAndMinus.tga", solid(44, 88));
         writer.AddFile("interface/Common/button/close.tga", solid(22, 88));
     }

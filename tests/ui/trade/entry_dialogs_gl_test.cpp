@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "app/render/render_device.h"
 #include "app/render/res_sprite.h"
@@ -31,16 +32,25 @@ constexpr Color kBlack = 0xFF000000, kRed = 0xFFFF0000, kBlue = 0xFF0000FF;
 
 class EntryDialogsGlTest : public RenderDeviceTest {
 protected:
+    // A 256 x 128 image, as the game's are: the background in the top-left, transparent beyond.
+    static ImageBytes Background(uint32_t width, uint32_t height, Color color) {
+        Texels texels(256 * 128, 0x00000000);
+        for (uint32_t y = 0; y < height; ++y) {
+            for (uint32_t x = 0; x < width; ++x) {
+                texels[y * 256 + x] = color;
+            }
+        }
+        return WriteTga(256, 128, texels);
+    }
+
     void SetUp() override {
         RenderDeviceTest::SetUp();
         backend_ = Ref<RecordBackend>::Adopt(MakeGlBackend());
         ASSERT_TRUE(backend_) << "no OpenGL 3.3 core context";
         InstallFakeFont([](const FontDesc& desc) { return FakeFontMetrics{7, 3, desc.height}; });
         VelmorAsset::ArchiveWriter writer;
-        writer.AddFile("interface/Trade/change_item.tga",
-                       WriteTga(164, 100, SolidTexels(164, 100, kRed)));
-        writer.AddFile("interface/Trade/change_money.tga",
-                       WriteTga(200, 110, SolidTexels(200, 110, kBlue)));
+        writer.AddFile("interface/Trade/change_item.tga", Background(164, 100, kRed));
+        writer.AddFile("interface/Trade/change_money.tga", Background(200, 110, kBlue));
         writer.WriteFiles(dir_ / "data");
         ASSERT_TRUE(MountDataArchive()) << GetMountError();
         CreateDevice();

@@ -161,7 +161,9 @@ TEST_F(MoneyInputTest, TheCopyIsCutToFiftyCharacters) {
     Edit().m_Committed = std::u16string(40, u'1');
     Edit().m_Composition = std::u16string(40, u'2');
     box.Draw();
-    EXPECT_EQ(std::u16string(box.m_szAmount), std::u16string(40, u'1') + std::u16string(10, u'2'));
+    std::u16string want(40, u'1');
+    want.append(10, u'2');
+    EXPECT_EQ(std::u16string(box.m_szAmount), want);
 }
 
 TEST_F(MoneyInputTest, DeletingTheBoxGivesTheKeyboardBack) {
