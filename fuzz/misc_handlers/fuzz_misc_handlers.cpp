@@ -23,20 +23,20 @@ namespace {
 
 const uint16_t kOpcodes[] = {
     // Item work.
-    0x0801, 0x0802, 0x0805, 0x0806, 0x0807, 0x0808, 0x080B, 0x080C, 0x080D, 0x080E, 0x0812,
-    0x0813, 0x0816, 0x0830, 0x0831, 0x0832, 0x0833, 0x0834, 0x0835,
+    0x0801, 0x0802, 0x0805, 0x0806, 0x0807, 0x0808, 0x080B, 0x080C, 0x080D, 0x080E, 0x0812, 0x0813,
+    0x0816, 0x0830, 0x0831, 0x0832, 0x0833, 0x0834, 0x0835,
     // Stalls and gamble.
-    0x0523, 0x2301, 0x2302, 0x2303, 0x2304, 0x2305, 0x2306, 0x2307, 0x2308, 0x2309, 0x230A,
-    0x230B, 0x230C, 0x230D, 0x230E, 0x3101, 0x3102, 0x3103, 0x3104, 0x3105, 0x3106, 0x3107,
-    0x3108, 0x3109, 0x3110,
+    0x0523, 0x2301, 0x2302, 0x2303, 0x2304, 0x2305, 0x2306, 0x2307, 0x2308, 0x2309, 0x230A, 0x230B,
+    0x230C, 0x230D, 0x230E, 0x3101, 0x3102, 0x3103, 0x3104, 0x3105, 0x3106, 0x3107, 0x3108, 0x3109,
+    0x3110,
     // Other messages of the fallback.
     0x0122, 0x0565, 0x2801, 0x3402, 0xF90D, 0xF90E,
     // Friends and party search.
-    0x2201, 0x2202, 0x2203, 0x2204, 0x2205, 0x2206, 0x2207, 0x2208, 0x2209, 0x220A, 0x220B,
-    0x220C, 0x220D, 0x220E,
+    0x2201, 0x2202, 0x2203, 0x2204, 0x2205, 0x2206, 0x2207, 0x2208, 0x2209, 0x220A, 0x220B, 0x220C,
+    0x220D, 0x220E,
     // Point shop, bank, gifts, services and saved positions.
-    0xB101, 0xB102, 0xB103, 0xB105, 0xB106, 0x2601, 0x2602, 0x2603, 0x2604, 0x2605, 0x2606,
-    0x2607, 0x2609, 0x260C, 0x260D, 0x260E, 0x2610, 0x2611, 0x2612, 0x0220, 0x0222, 0x0225};
+    0xB101, 0xB102, 0xB103, 0xB105, 0xB106, 0x2601, 0x2602, 0x2603, 0x2604, 0x2605, 0x2606, 0x2607,
+    0x2609, 0x260C, 0x260D, 0x260E, 0x2610, 0x2611, 0x2612, 0x0220, 0x0222, 0x0225};
 
 constexpr uint8_t kRawOpcode = 255;
 
@@ -49,17 +49,52 @@ velmor::test::FuzzSeeds Seeds() {
     extract.U8(1).U8(1).U8(0).U8(255).Bytes({1, 1, 1, 1, 1, 1, 1, 2, 3, 4, 5, 6});
     extract.U32(5).U32(6).Zeros(16).Bytes({1, 1, 0, 0, 0, 0}).U32(100);
     return {
-        {"insert", seed(0x0801, PacketWriter().U8(1).U8(1).U8(1).U8(0).U8(0).U8(2).U8(3).U32(5)
-                                    .U32(9).U8(0).U8(0).U32(1).U32(2).Data())},
+        {"insert", seed(0x0801, PacketWriter()
+                                    .U8(1)
+                                    .U8(1)
+                                    .U8(1)
+                                    .U8(0)
+                                    .U8(0)
+                                    .U8(2)
+                                    .U8(3)
+                                    .U32(5)
+                                    .U32(9)
+                                    .U8(0)
+                                    .U8(0)
+                                    .U32(1)
+                                    .U32(2)
+                                    .Data())},
         {"extract", seed(0x0802, extract.Data())},
-        {"upgrade", seed(0x0805, PacketWriter().U8(0).U8(1).U8(1).U8(0).U8(1).U8(0).U32(1)
-                                     .U8(1).U8(0).Text("00000000000000000055", 21).Data())},
+        {"upgrade", seed(0x0805, PacketWriter()
+                                     .U8(0)
+                                     .U8(1)
+                                     .U8(1)
+                                     .U8(0)
+                                     .U8(1)
+                                     .U8(0)
+                                     .U32(1)
+                                     .U8(1)
+                                     .U8(0)
+                                     .Text("00000000000000000055", 21)
+                                     .Data())},
         {"sale", seed(0x2308, PacketWriter().U8(0).U8(0).U32(10).Data())},
         {"notice", seed(0x0122, PacketWriter().U32(3).U32(12034).Data())},
         {"created", seed(0x0565, PacketWriter().U32(0).Zeros(10).U8(5).U8(1).U8(2).Data())},
         {"gift", seed(0x2607, PacketWriter().U8(1).U8(1).U8(2).U32(1).U32(2).U32(3).Data())},
-        {"purchase", seed(0x2602, PacketWriter().U8(0).U32(1).Text("A", 21).U32(1).U32(2)
-                                      .U8(1).U8(1).U8(2).U8(12).U8(34).U8(1).Zeros(57).Data())},
+        {"purchase", seed(0x2602, PacketWriter()
+                                      .U8(0)
+                                      .U32(1)
+                                      .Text("A", 21)
+                                      .U32(1)
+                                      .U32(2)
+                                      .U8(1)
+                                      .U8(1)
+                                      .U8(2)
+                                      .U8(12)
+                                      .U8(34)
+                                      .U8(1)
+                                      .Zeros(57)
+                                      .Data())},
         {"move", seed(0x0222, PacketWriter().U32(1).U8(2).Data())},
         {"raw", {kRawOpcode, 0x23, 0x01, 0, 0, 0, 0}},
     };

@@ -2,6 +2,8 @@
 // message, effects on entities, ticker notices and the announcement parameters.
 
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 #include "state/chat_lines.h"

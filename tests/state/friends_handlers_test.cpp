@@ -97,9 +97,9 @@ TEST_F(FriendsTest, ResultsHaveTheirMessages) {
         uint16_t opcode;
         uint8_t result;
         std::vector<Line> lines;
-    } cases[] = {{0x2203, 0, {{399, 24, 5}}}, {0x2203, 2, {{401, 24, 5}}},
-                 {0x2203, 3, {}},              {0x220E, 0, {{403, 24, 5}}},
-                 {0x220E, 7, {{402, 24, 5}}},  {0x220C, 0, {{405, 24, 5}}}};
+    } cases[] = {
+        {0x2203, 0, {{399, 24, 5}}}, {0x2203, 2, {{401, 24, 5}}}, {0x2203, 3, {}},
+        {0x220E, 0, {{403, 24, 5}}}, {0x220E, 7, {{402, 24, 5}}}, {0x220C, 0, {{405, 24, 5}}}};
     for (const auto& c : cases) {
         Clear();
         Send(c.opcode, PacketWriter().U8(c.result));

@@ -23,13 +23,8 @@ protected:
 };
 
 TEST_F(GambleTest, EachAnswerSetsItsKindAndOnlyItsOwnFields) {
-    Receive(0x3103, PacketWriter()
-                        .U8(1)
-                        .Bytes({1, 2, 3, 4, 5, 6, 7, 8, 9})
-                        .U8(3)
-                        .U32(500)
-                        .U8(2)
-                        .Data());
+    Receive(0x3103,
+            PacketWriter().U8(1).Bytes({1, 2, 3, 4, 5, 6, 7, 8, 9}).U8(3).U32(500).U8(2).Data());
     EXPECT_EQ(g_GambleReply.kind, 3);
     EXPECT_EQ(g_GambleReply.valueA, 1);
     EXPECT_EQ(g_GambleReply.symbols[8], 9);
@@ -62,8 +57,11 @@ TEST_F(GambleTest, AnswersWithoutFieldsOnlySetTheKind) {
         uint16_t opcode;
         std::vector<uint8_t> fields;
         int32_t kind;
-    } cases[] = {{0x3101, {9}, 1},          {0x3105, {}, 5}, {0x3106, {1, 0, 0, 0}, 6},
-                 {0x3108, {2}, 8},          {0x3109, {}, 9}};
+    } cases[] = {{0x3101, {9}, 1},
+                 {0x3105, {}, 5},
+                 {0x3106, {1, 0, 0, 0}, 6},
+                 {0x3108, {2}, 8},
+                 {0x3109, {}, 9}};
     for (const auto& c : cases) {
         Receive(c.opcode, c.fields);
         EXPECT_EQ(g_GambleReply.kind, c.kind) << std::hex << c.opcode;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -126,8 +127,8 @@ TEST_F(LapisTest, InsertionWithAnIndexOutsideTheBagsOrSocketsChangesNothing) {
     Build().Item(2, 0, 17, 1).Item(1, 2, kLapisType, 6, 2);
     const struct {
         uint8_t lapisBag, lapisSlot, itemBag, itemSlot, socket;
-    } cases[] = {{6, 2, 2, 0, 0}, {1, 24, 2, 0, 0}, {1, 2, 6, 0, 0}, {1, 2, 2, 24, 0},
-                 {1, 2, 2, 0, 6}, {1, 2, 2, 0, 255}};
+    } cases[] = {{6, 2, 2, 0, 0},  {1, 24, 2, 0, 0}, {1, 2, 6, 0, 0},
+                 {1, 2, 2, 24, 0}, {1, 2, 2, 0, 6},  {1, 2, 2, 0, 255}};
     for (const auto& c : cases) {
         Insert(true, c.lapisBag, c.lapisSlot, 0, c.itemBag, c.itemSlot, c.socket, 6);
         EXPECT_EQ(g_GameData.m_Bags[1][2].count, 2);
@@ -236,9 +237,12 @@ TEST_F(LapisTest, TheLapisianWindowAnimatesOrShowsItsResultByTheFailureKind) {
         std::vector<std::string> steps;
         int32_t lastMessage;
     } cases[] = {
-        {true, 1, 0, {"result"}, 67},     {false, 1, 0, {"animation"}, 68},
-        {false, 1, 1, {"result"}, 13013}, {false, 1, 2, {"result"}, 13012},
-        {false, 1, 3, {}, 68},            {true, 0, 0, {}, 67},
+        {true, 1, 0, {"result"}, 67},
+        {false, 1, 0, {"animation"}, 68},
+        {false, 1, 1, {"result"}, 13013},
+        {false, 1, 2, {"result"}, 13012},
+        {false, 1, 3, {}, 68},
+        {true, 0, 0, {}, 67},
     };
     for (const auto& c : cases) {
         Clear();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "state/handlers/misc_hooks.h"
+#include "tables/datafile/item_info.h"
 #include "tables/text/msg_params.h"
 #include "tables/text/system_message.h"
 #include "tests/state/actions_fixture.h"

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -69,11 +71,10 @@ TEST_F(MiscMessagesTest, TheItemCreationViewGetsTheFirstPairsAndAtMostFive) {
         uint8_t a, b;
     };
     std::vector<Shown> shown;
-    GetMiscHandlerHooks().showItemCreateEffect = [&shown](const uint8_t* types,
-                                                          const uint8_t* typeIds, int count,
-                                                          uint8_t a, uint8_t b) {
-        shown.push_back({{types, types + count}, {typeIds, typeIds + count}, a, b});
-    };
+    GetMiscHandlerHooks().showItemCreateEffect =
+        [&shown](const uint8_t* types, const uint8_t* typeIds, int count, uint8_t a, uint8_t b) {
+            shown.push_back({{types, types + count}, {typeIds, typeIds + count}, a, b});
+        };
     auto created = [this](uint8_t count) {
         Send(0x0565, PacketWriter()
                          .U32(0)

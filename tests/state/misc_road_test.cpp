@@ -37,7 +37,8 @@ TEST_F(MiscRoadTest, ANoticeReachesTheChatLogAndTheTimedMessageIsShown) {
     ASSERT_TRUE(server.Start("127.0.0.166", 0, script));
     ASSERT_EQ(ConnectServer(server.Address().c_str(), server.Port()), 0);
 
-    ASSERT_TRUE(PumpUntil(plat::MainMessageQueue(), [] { return g_GameData.m_TimedMsgShown != 0; }));
+    ASSERT_TRUE(
+        PumpUntil(plat::MainMessageQueue(), [] { return g_GameData.m_TimedMsgShown != 0; }));
     ASSERT_TRUE(server.WaitDone()) << ::testing::PrintToString(server.Failures());
     EXPECT_EQ(lines, (std::vector<std::tuple<int32_t, int32_t, int32_t>>{{901, 33, 5}}));
     EXPECT_STREQ(g_GameData.m_TimedMsgText, "The event begins");

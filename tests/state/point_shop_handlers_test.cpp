@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -124,7 +126,7 @@ TEST_F(PointShopTest, PurchaseRefusalsAndPointShopErrorsHaveTheirMessages) {
     const struct {
         uint8_t result;
         Line line;
-    } cases[] = {{1, {239, 33, 13}},  {2, {823, 33, 13}},  {3, {238, 33, 13}},
+    } cases[] = {{1, {239, 33, 13}},   {2, {823, 33, 13}},   {3, {238, 33, 13}},
                  {100, {880, 20, 54}}, {101, {881, 20, 54}}, {102, {882, 20, 54}},
                  {255, {879, 20, 54}}};
     for (const auto& c : cases) {
@@ -141,8 +143,7 @@ TEST_F(PointShopTest, PurchaseRefusalsAndPointShopErrorsHaveTheirMessages) {
 }
 
 TEST_F(PointShopTest, AGiftPurchaseOfAnUnknownArticleChangesNothing) {
-    Send(0x2603,
-         PacketWriter().U8(0).Text("Bob", 21).U32(500).Text("NOPE", 21).U32(1).U32(2));
+    Send(0x2603, PacketWriter().U8(0).Text("Bob", 21).U32(500).Text("NOPE", 21).U32(1).U32(2));
     EXPECT_TRUE(m_lines.empty());
     EXPECT_TRUE(g_GameData.m_PointLog.Empty());
     EXPECT_EQ(g_GameData.m_PointBalance, 0u);
@@ -177,13 +178,7 @@ TEST_F(PointShopTest, ThePopUpMessageFollowsResultAndFlag) {
 TEST_F(PointShopTest, TheNamesListIsEmptiedThenFilledByIndex) {
     std::strcpy(g_GameData.m_PointShopNames[3], "old");
     g_GameData.m_PointShopBusy = 1;
-    Send(0x260C, PacketWriter()
-                     .U32(42)
-                     .U8(2)
-                     .U8(39)
-                     .Text("Last", 21)
-                     .U8(40)
-                     .Text("Past", 21));
+    Send(0x260C, PacketWriter().U32(42).U8(2).U8(39).Text("Last", 21).U8(40).Text("Past", 21));
     EXPECT_EQ(g_GameData.m_PointBalance, 42u);
     EXPECT_STREQ(g_GameData.m_PointShopNames[3], "");
     EXPECT_STREQ(g_GameData.m_PointShopNames[39], "Last");

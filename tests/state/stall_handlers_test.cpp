@@ -110,7 +110,8 @@ TEST_F(StallTest, AClosingSignKeepsTheOldTitle) {
     };
     sign(1, u"Cheap");
     sign(0, u"");
-    EXPECT_EQ(m_world.Calls(), (std::vector<std::string>{"StallSign 40 open", "StallSign 40 closed"}));
+    EXPECT_EQ(m_world.Calls(),
+              (std::vector<std::string>{"StallSign 40 open", "StallSign 40 closed"}));
     EXPECT_EQ(m_world.m_stallTitles[40], u"Cheap");
 }
 
