@@ -740,4 +740,15 @@ public:
     virtual void OnPacket_FA37(uint32_t /*characterId*/, uint16_t /*mapId*/, float /*x*/,
                                float /*y*/, float /*z*/) {}
     virtual void OnPacket_FA39(uint8_t /*kind*/, uint32_t /*value*/) {}
+
+    // Other messages the handler object reads in its fallback (net/decoders/misc_messages.cpp).
+    virtual void OnPacket_0122(uint32_t /*kind*/, uint32_t /*value*/) {}
+    // The count is as sent (the handler takes at most five pairs).
+    virtual void OnPacket_0565(const uint8_t* /*types5*/, const uint8_t* /*typeIds5*/,
+                               uint8_t /*count*/, uint8_t /*valueA*/, uint8_t /*valueB*/) {}
+    virtual void OnPacket_2801(uint8_t /*result*/) {}
+    virtual void OnPacket_3402(uint8_t /*kind*/, uint32_t /*objectId*/, int32_t /*effectId*/) {}
+    virtual void OnPacket_F90D(uint8_t /*noticeId*/, uint8_t /*count*/, const char16_t* /*text*/) {}
+    virtual void OnPacket_F90E(uint32_t /*mapId*/, const char* /*name21*/, uint8_t /*itemType*/,
+                               uint8_t /*itemTypeId*/) {}
 };

@@ -557,6 +557,70 @@ public:
     // The active quests in CompareQuestsByLevel order.
     void SortQuests();
 
+    // --- Item work, stalls, the point shop and services (state/handlers/lapis.cpp,
+    // stalls.cpp, point_shop.cpp) ---
+    // An item's text changed: the item windows highlight it until the tick.
+    struct TEXT_FLASH {
+        uint8_t flag = 0;
+        uint32_t until = 0;
+    };
+    // The lapisian window's result: 1 success, 2 failure, 3 levels lost (value: how many).
+    struct ENCHANT_RESULT {
+        int32_t state = 0;
+        uint32_t until = 0;
+        int32_t value = 0;
+    };
+    // The slot a mix has just rewritten.
+    struct MIXED_SLOT {
+        uint8_t flag = 0;
+        int32_t bag = 0;
+        int32_t slot = 0;
+    };
+    TEXT_FLASH m_TextFlash;
+    ENCHANT_RESULT m_EnchantResult;
+    MIXED_SLOT m_MixedSlot;
+    uint8_t m_GeneConvertState = 0;
+
+    // The player's own stall (what it offers from the bags) and the stall being viewed.
+    static constexpr int kStallSlots = 20;
+    struct STALL_SLOT {
+        uint32_t used = 0;
+        uint8_t bag = 0;
+        uint8_t slot = 0;
+        uint32_t price = 0;  // per unit
+    };
+    struct STALL_ITEM {
+        uint8_t type = 0;
+        uint8_t typeId = 0;
+        uint8_t count = 0;
+        uint16_t durability = 0;
+        int32_t lapis[6] = {};
+        uint32_t values[2] = {};
+        uint32_t price = 0;  // per unit
+        char text[24] = {};
+        ITEM_DYE dye[3] = {};
+    };
+    STALL_SLOT m_StallSlots[kStallSlots];
+    STALL_ITEM m_StallViewItems[kStallSlots];
+    int32_t m_StallMode = 0;  // 2 once the stall is set up
+    int32_t m_StallOpened = 0;
+    int32_t m_StallSellOn = 0;
+    int32_t m_StallSellOff = 0;
+    uint32_t m_StallViewOwner = 0;
+    int32_t m_StallViewReady = 0;
+    int32_t m_StallViewBought = 0;
+
+    // The point shop: balance, purchase log (m_PointLog), the window's busy flag and pop-up
+    // message (871..876), the names it lists; the gift arrival flag; the paid service's time
+    // left in seconds (its state is m_ServiceState).
+    static constexpr int kPointShopNames = 40;
+    uint32_t m_PointBalance = 0;
+    int32_t m_PointShopBusy = 0;
+    int32_t m_PointShopMessage = 0;
+    char m_PointShopNames[kPointShopNames][21] = {};
+    uint8_t m_GiftNotice = 0;
+    uint32_t m_ServiceTime = 0;
+
     // --- Guild house ---
     // The facility levels (kGuildHouseRecords), made on the first load and kept until the end.
     std::unique_ptr<GUILD_HOUSE_DATA[]> m_GuildHouseTable;

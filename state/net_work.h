@@ -311,6 +311,115 @@ public:
     void OnPacket_0907(uint16_t questId) override;
     void OnPacket_0909(uint16_t questId) override;
 
+    // Lapis, enchanting and mixing answers: state/handlers/lapis.cpp.
+    void OnPacket_0801(const MSG_0801& record) override;
+    void OnPacket_0802(const MSG_0802& record) override;
+    void OnPacket_0805(uint8_t result, uint8_t stoneBag, uint8_t stoneSlot, uint8_t stoneCountLeft,
+                       uint8_t always255a, uint8_t always255b, uint8_t always255c, uint8_t itemBag,
+                       uint8_t itemSlot, uint32_t money, const char* itemText21, uint8_t showFlag,
+                       uint8_t failureKind) override;
+    void OnPacket_0816(const uint8_t* record104) override;
+    void OnPacket_0806(uint8_t result, uint8_t bag, uint8_t slot, const char* text21) override;
+    void OnPacket_0835(uint8_t result, uint8_t bag, uint8_t slot, const char* text21) override;
+    void OnPacket_0834(uint8_t result, const char* optionText21a,
+                       const char* optionText21b) override;
+    void OnPacket_0807(uint8_t result, const ENHANCED_ITEM& item) override;
+    void OnPacket_080B(uint8_t result, const ENHANCED_ITEM& item) override;
+    void OnPacket_080D(uint8_t result, const ENHANCED_ITEM& item) override;
+    void OnPacket_080E(uint8_t result, const ENHANCED_ITEM& item) override;
+    void OnPacket_0808(uint8_t result, uint8_t bag, uint8_t slot, const char* text21) override;
+    void OnPacket_0812(uint8_t result, uint8_t state, uint16_t value) override;
+    void OnPacket_0813(uint8_t result, uint8_t state, uint8_t valueA, uint8_t valueB) override;
+    void OnPacket_0830(const uint8_t* types10, const uint8_t* typeIds10, uint32_t field3) override;
+    void OnPacket_0831(uint32_t field1, const uint8_t* list25a, const uint8_t* list25b,
+                       const uint8_t* list25c) override;
+    void OnPacket_0832(uint8_t result) override;
+
+    // Player stalls: state/handlers/stalls.cpp.
+    void OnPacket_0523(uint32_t characterId, uint8_t openFlag, const char16_t* title) override;
+    void OnPacket_2301() override;
+    void OnPacket_2302() override;
+    void OnPacket_2303() override;
+    void OnPacket_2304() override;
+    void OnPacket_2305(uint8_t bag, uint8_t slot, uint8_t stallIndex, uint32_t price) override;
+    void OnPacket_2306(uint8_t stallIndex) override;
+    void OnPacket_2307(uint8_t stallIndex, uint32_t price) override;
+    void OnPacket_2308(uint8_t stallIndex, uint8_t countLeft, uint32_t money) override;
+    void OnPacket_2309(uint8_t field1, uint32_t ownerId) override;
+    void OnPacket_230A() override;
+    void OnPacket_230B(uint8_t count, const uint8_t* entries112) override;
+    void OnPacket_230C() override;
+    void OnPacket_230D(uint8_t result, const MSG_230D& purchase) override;
+    void OnPacket_230E(uint8_t stallIndex, uint8_t count) override;
+
+    // The gamble area's answers: state/handlers/gamble.cpp.
+    void OnPacket_3101(uint8_t valueA) override;
+    void OnPacket_3102(uint8_t valueA, uint32_t amount, uint32_t secondAmount) override;
+    void OnPacket_3103(uint8_t valueA, const uint8_t* symbols9, uint8_t valueC, uint32_t amount,
+                       uint8_t valueB) override;
+    void OnPacket_3104(uint8_t valueC) override;
+    void OnPacket_3105() override;
+    void OnPacket_3106(uint32_t amount) override;
+    void OnPacket_3107(uint8_t valueC, uint8_t valueA, uint32_t amount) override;
+    void OnPacket_3108(uint8_t valueC) override;
+    void OnPacket_3109() override;
+    void OnPacket_3110(const uint8_t* table28) override;
+
+    // Server notices, item creation, the timed message, effects and ticker notices:
+    // state/handlers/misc.cpp.
+    void OnPacket_0122(uint32_t kind, uint32_t value) override;
+    void OnPacket_0565(const uint8_t* types5, const uint8_t* typeIds5, uint8_t count,
+                       uint8_t valueA, uint8_t valueB) override;
+    void OnPacket_2801(uint8_t result) override;
+    void OnPacket_3402(uint8_t kind, uint32_t objectId, int32_t effectId) override;
+    void OnPacket_F90D(uint8_t noticeId, uint8_t count, const char16_t* text) override;
+    void OnPacket_F90E(uint32_t mapId, const char* name21, uint8_t itemType,
+                       uint8_t itemTypeId) override;
+
+    // Friends, blocked names and party search: state/handlers/social.cpp.
+    void OnPacket_2201(FRIEND_ENTRY entry) override;
+    void OnPacket_2202(const char* requesterName21) override;
+    void OnPacket_2203(uint8_t result) override;
+    void OnPacket_2204(uint32_t objectId, uint8_t job, const char* name21) override;
+    void OnPacket_2205(uint32_t objectId) override;
+    void OnPacket_2206(uint32_t objectId, uint8_t count, const char16_t* memo) override;
+    void OnPacket_2207(uint32_t objectId, uint8_t online) override;
+    void OnPacket_2208(BLOCK_ENTRY entry) override;
+    void OnPacket_2209(uint32_t objectId, const char* name21) override;
+    void OnPacket_220A(uint32_t objectId) override;
+    void OnPacket_220B(uint32_t objectId, uint8_t count, const char16_t* memo) override;
+    void OnPacket_220C(uint8_t result) override;
+    void OnPacket_220D(uint8_t field1, uint8_t field2, const char* name21) override;
+    void OnPacket_220E(uint8_t result) override;
+
+    // Point shop, bank, gifts, services and saved positions: state/handlers/point_shop.cpp.
+    void OnPacket_B101(uint8_t index, uint8_t type, uint8_t typeId, uint8_t count) override;
+    void OnPacket_B102(const char* record4) override;
+    void OnPacket_2606(uint8_t index, uint8_t type, uint8_t typeId, uint8_t count) override;
+    void OnPacket_2607(uint8_t giftIndex, uint8_t bag, uint8_t slot, CPacketReader& rest) override;
+    void OnPacket_2604(const char* senderName21, const char* sellCode21, uint8_t index,
+                       uint8_t type, uint8_t typeId, uint8_t count) override;
+    void OnPacket_2609(uint8_t index) override;
+    void OnPacket_2601(uint32_t balance, uint8_t count, const uint8_t* entries29) override;
+    void OnPacket_2602(uint8_t result, uint32_t balance, const char* sellCode21, uint32_t field4,
+                       uint32_t field5, uint8_t count, const uint8_t* deliveries62,
+                       uint8_t zero) override;
+    void OnPacket_2603(uint8_t result, const char* receiverName21, uint32_t balance,
+                       const char* sellCode21, uint32_t field5, uint32_t field6) override;
+    void OnPacket_2610(uint8_t result, uint32_t balance, const char* sellCode21) override;
+    void OnPacket_260C(uint32_t balance, uint8_t count, const uint8_t* entries25) override;
+    void OnPacket_260D(uint8_t result) override;
+    void OnPacket_260E(uint32_t balance) override;
+    void OnPacket_2605(uint32_t balance) override;
+    void OnPacket_2611(uint8_t result, uint32_t flag, uint32_t code) override;
+    void OnPacket_2612(uint8_t result) override;
+    void OnPacket_B103(uint8_t state, uint32_t packedDate) override;
+    void OnPacket_B105(uint32_t seconds) override;
+    void OnPacket_B106(uint8_t count, const uint8_t* entries76) override;
+    void OnPacket_0220(uint8_t result, uint8_t index, uint16_t mapId, float x, float y,
+                       float z) override;
+    void OnPacket_0225(uint8_t count, const uint8_t* positions15) override;
+    void OnPacket_0222(uint32_t characterId, uint8_t index) override;
     uint32_t m_QuitFlag = 0;
     // What the lobby screens poll while they wait: 0 nothing yet, 1 the key agreement done or a
     // success, 4 the login step prompt, else a result byte; 17 and 240 are the screens' own.

@@ -375,6 +375,15 @@ public:
     // --- Players appearing (state/handlers/world_players.cpp) ---
     // Inside a dungeon: heights come from its floor.
     virtual bool InDungeon() = 0;
+
+    // --- Stalls and saved-position moves (state/handlers/stalls.cpp, point_shop.cpp) ---
+    // The stall sign of a character in view; a null title keeps the title it has.
+    virtual void SetStallSign(uint32_t characterId, bool open, const char16_t* title) = 0;
+    // Every character of a character's stall title emptied.
+    virtual void ClearStallTitle(uint32_t characterId) = 0;
+    // A character in view comes to rest after a move to a saved position: its ride model idles
+    // (motion 6), or its body (motion 0), unless that motion plays or another one waits.
+    virtual void IdleAfterMove(uint32_t characterId) = 0;
 };
 
 // The installed world; null while there is none.

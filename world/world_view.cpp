@@ -1,6 +1,8 @@
 #include "world/world_view.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "app/settings/settings.h"
@@ -185,6 +187,40 @@ public:
 
     // --- Players appearing ---
     bool InDungeon() override { return g_WorldMgr.isDungeon != 0; }
+
+    // --- Stalls and saved-position moves ---
+    void SetStallSign(uint32_t characterId, bool open, const char16_t* title) override {
+        CCharacter* character = g_WorldMgr.FindCharacter(characterId);
+        if (character == nullptr) {
+            return;
+        }
+        character->shopOpen = open ? 1 : 0;
+        if (title != nullptr) {
+            character->SetShopTitle(title);
+        }
+    }
+    void ClearStallTitle(uint32_t characterId) override {
+        if (CCharacter* character = g_WorldMgr.FindCharacter(characterId)) {
+            std::fill(std::begin(character->shopTitle), std::end(character->shopTitle), u'\0');
+        }
+    }
+    void IdleAfterMove(uint32_t characterId) override {
+        constexpr int32_t kRideIdle = 6;
+        CCharacter* character = g_WorldMgr.FindCharacter(characterId);
+        if (character == nullptr) {
+            return;
+        }
+        if (CMonster* ride = character->rideModel) {
+            ride->RequestMotion(kRideIdle);  // not while it idles already or a blend waits
+            return;
+        }
+        if (character->motion == 0 || character->motionPending != 0) {
+            return;
+        }
+        character->nextMotion = 0;
+        character->motionBlend = 0.0f;
+        character->motionPending = 1;
+    }
 };
 
 }  // namespace

@@ -55,6 +55,7 @@
 #include "state/combat_rules.h"
 #include "state/combat_sounds.h"
 #include "state/game_data.h"
+#include "state/handlers/misc_hooks.h"
 #include "state/handlers/world_hooks.h"
 #include "state/item_types.h"
 #include "state/net_work.h"
@@ -466,6 +467,7 @@ void ResetProgramHooks() {
     ResetQuestWindowHooks();
 
     ResetWorldHandlerHooks();
+    ResetMiscHandlerHooks();
 }
 
 std::vector<std::string> UninstalledProgramHooks() {
@@ -672,5 +674,22 @@ std::vector<std::string> UninstalledProgramHooks() {
             .Check("closePvpZoneSecondStage", worldHandlers.closePvpZoneSecondStage)
             .Missing();
     missing.insert(missing.end(), handlers.begin(), handlers.end());
+
+    // The windows the item-work, stall, point-shop and other-message handlers reach.
+    const MiscHandlerHooks& miscHandlers = GetMiscHandlerHooks();
+    const std::vector<std::string> misc =
+        plat::HookCheck("game.miscHandlers.")
+            .Check("addNewsNotice", miscHandlers.addNewsNotice)
+            .Check("showItemCreateEffect", miscHandlers.showItemCreateEffect)
+            .Check("rapisianFailureAnimation", miscHandlers.rapisianFailureAnimation)
+            .Check("rapisianResult", miscHandlers.rapisianResult)
+            .Check("rapisianValues", miscHandlers.rapisianValues)
+            .Check("showRemodelOptions", miscHandlers.showRemodelOptions)
+            .Check("fusionRecipeList", miscHandlers.fusionRecipeList)
+            .Check("fusionRecipeDetail", miscHandlers.fusionRecipeDetail)
+            .Check("fusionResult", miscHandlers.fusionResult)
+            .Check("setNamedEntryValue", miscHandlers.setNamedEntryValue)
+            .Missing();
+    missing.insert(missing.end(), misc.begin(), misc.end());
     return missing;
 }

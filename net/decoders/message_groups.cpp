@@ -10,4 +10,5 @@ void RegisterAllMessageGroups(CPacketDispatchTable& table) {
     RegisterChatMessages(table);
     RegisterShopMailMessages(table);
     RegisterEventGmMessages(table);
+    RegisterMiscMessages(table);
 }

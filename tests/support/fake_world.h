@@ -532,6 +532,23 @@ public:
     // --- Players appearing ---
     bool InDungeon() override { return m_dungeon; }
     bool m_dungeon = false;
+    // --- Stalls and saved-position moves ---
+    void SetStallSign(uint32_t characterId, bool open, const char16_t* title) override {
+        std::u16string& kept = m_stallTitles[characterId];
+        if (title != nullptr) {
+            kept = title;
+        }
+        Log("StallSign " + std::to_string(characterId) + (open ? " open" : " closed"));
+    }
+    void ClearStallTitle(uint32_t characterId) override {
+        m_stallTitles[characterId].clear();
+        Log("ClearStallTitle " + std::to_string(characterId));
+    }
+    void IdleAfterMove(uint32_t characterId) override {
+        Log("IdleAfterMove " + std::to_string(characterId));
+    }
+    // The stall titles the handlers set, by character id.
+    std::map<uint32_t, std::u16string> m_stallTitles;
 
 private:
     void Log(std::string call) { m_calls.push_back(std::move(call)); }
