@@ -260,6 +260,24 @@ public:
     void OnPacket_0404(uint32_t worldTimeSeconds) override;
     void OnPacket_0451(uint8_t ignored, uint8_t weatherKind, uint8_t intensity) override;
 
+    // NPCs in view, their moves and attacks: state/handlers/npcs.cpp.
+    void OnPacket_0E01(uint32_t npcId, uint8_t npcKind, uint16_t npcTypeId, float x, float y,
+                       float z, uint16_t facing) override;
+    void OnPacket_0E02(uint32_t npcId) override;
+    void OnPacket_0E03(uint32_t npcId, uint8_t motionFlag, float x, float y, float z) override;
+    void OnPacket_0E05(uint8_t result, uint32_t npcId, uint32_t targetId,
+                       uint16_t damage) override;
+    void OnPacket_0E06(uint8_t result, uint32_t npcId, uint32_t monsterId,
+                       uint16_t damage) override;
+
+    // Dead players' corpses: state/handlers/corpses.cpp.
+    void OnPacket_0405(uint32_t characterId, float x, float y, float z, uint16_t facing,
+                       uint8_t appearance1, uint8_t appearance2, uint8_t appearance3,
+                       uint8_t appearance4, uint8_t appearance5, uint8_t appearance6,
+                       uint8_t appearance7, const uint8_t* equipmentTypes17,
+                       const uint8_t* equipmentTypeIds17, const char* name21) override;
+    void OnPacket_0406(uint32_t corpseId) override;
+
     // Chat lines and notices: state/handlers/chat.cpp.
     void OnPacket_1101(uint8_t gm, uint8_t party, uint32_t senderId, uint8_t count,
                        const char16_t* text) override;

@@ -23,3 +23,7 @@ IWorldCharacter* OwnViewCharacter() {
 IWorldMonster* FindViewMonster(uint32_t id) {
     return g_worldView != nullptr ? g_worldView->FindMonster(id) : nullptr;
 }
+
+IWorldNpc* FindViewNpc(uint32_t id) {
+    return g_worldView != nullptr ? g_worldView->FindNpc(id) : nullptr;
+}

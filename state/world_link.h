@@ -204,6 +204,12 @@ public:
                                   const uint8_t* text) = 0;
     // 0 alive; nonzero dead (1 while the death is being played, 2 lying dead).
     virtual void SetDeathState(int32_t state) = 0;
+
+    // --- Corpses and the teleport stop (state/handlers/corpses.cpp, world_own.cpp) ---
+    // A corpse (death form 1) lying in the dead pose, at the end of the dying motion.
+    virtual void BecomeCorpse() = 0;
+    // The attack, skill-stance, ladder and hit motion states (156, 96, 94, 91) cleared.
+    virtual void ClearStopMotionStates() = 0;
 };
 
 // The values of a monster that the game state reads and writes directly (the world's monster is
@@ -281,6 +287,46 @@ public:
     virtual uint32_t AttackSoundId(int variant) const = 0;
     // The model's effect of that attack.
     virtual void PlayAttackEffect(int variant) = 0;
+
+    // --- NPC attacks: what they ask of the monster hit ---
+    // Shakes and, unless it is attacking, plays the hit motion.
+    virtual void PlayHitReaction() = 0;
+};
+
+// --- NPCs (state/handlers/npcs.cpp) ---
+// The values of an NPC that the game state reads and writes directly.
+struct NPC_VALUES {
+    plat::math::Vec3 position;
+    plat::math::Vec3 facing{0.0f, 0.0f, 1.0f};
+    plat::math::Vec3 up{0.0f, 1.0f, 0.0f};
+    uint32_t objectId = 0;
+    uint8_t type = 0;  // the NPC kind, 1..13
+    uint16_t typeId = 0;
+    int32_t action = 0;  // 0 idle, 1 moving, 2 attacking, 4 dead
+    plat::math::Vec3 targetPosition;
+    plat::math::Vec3 targetFacing;
+    uint8_t moving = 0;
+    // The pending hit the attack motion applies half way through.
+    uint8_t hitOnCharacter = 0;
+    uint8_t hitPending = 0;
+    uint32_t attackTarget = 0;
+    uint16_t pendingDamage = 0;
+    uint8_t hitKind = 0;
+};
+
+// An NPC of the world's NPC map.
+class IWorldNpc {
+public:
+    virtual ~IWorldNpc() = default;
+    virtual NPC_VALUES& Values() = 0;
+    // Name, move values and model from the NPC tables by its kind and type id.
+    virtual void LoadType() = 0;
+    // Blends toward a motion; 1 when a blend started.
+    virtual int RequestMotion(unsigned next) = 0;
+    // Applies the stored pending hit to its target (nothing when none is pending).
+    virtual void ApplyPendingHit() = 0;
+    // The sound id of its model's attack sound; 0 when the model has none.
+    virtual uint32_t AttackSoundId() const = 0;
 };
 
 // The world manager as the game state sees it.
@@ -384,6 +430,20 @@ public:
     // A character in view comes to rest after a move to a saved position: its ride model idles
     // (motion 6), or its body (motion 0), unless that motion plays or another one waits.
     virtual void IdleAfterMove(uint32_t characterId) = 0;
+
+    // --- NPCs and corpses (state/handlers/npcs.cpp, corpses.cpp) ---
+    // The NPC map. A new NPC, not yet in the world; null when it cannot be made.
+    virtual std::unique_ptr<IWorldNpc> NewNpc() = 0;
+    virtual IWorldNpc* FindNpc(uint32_t id) = 0;
+    // Hands an NPC to the NPC map, which owns it from then on; null when its id is taken (the
+    // newcomer is then dropped).
+    virtual IWorldNpc* AddNpc(std::unique_ptr<IWorldNpc> npc) = 0;
+    virtual void EraseNpc(uint32_t id) = 0;
+    // The corpse map: dead players' bodies, made as characters (NewCharacter).
+    virtual IWorldCharacter* FindCorpse(uint32_t id) = 0;
+    // Hands a corpse to the corpse map, which owns it from then on; null when its id is taken.
+    virtual IWorldCharacter* AddCorpse(std::unique_ptr<IWorldCharacter> corpse) = 0;
+    virtual void EraseCorpse(uint32_t id) = 0;
 };
 
 // The installed world; null while there is none.
@@ -393,5 +453,7 @@ IWorldView* GetWorldView();
 IWorldCharacter* FindViewCharacter(uint32_t id);
 IWorldCharacter* OwnViewCharacter();
 IWorldMonster* FindViewMonster(uint32_t id);
+// The NPC in view with that id; null without a world or without one.
+IWorldNpc* FindViewNpc(uint32_t id);
 // Installs the world (borrowed), or removes it with null.
 void SetWorldView(IWorldView* world);

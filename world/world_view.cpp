@@ -221,6 +221,29 @@ public:
         character->motionBlend = 0.0f;
         character->motionPending = 1;
     }
+
+    // --- NPCs and corpses ---
+    std::unique_ptr<IWorldNpc> NewNpc() override { return std::make_unique<CNpc>(); }
+    IWorldNpc* FindNpc(uint32_t id) override { return g_WorldMgr.FindNpc(id); }
+    IWorldNpc* AddNpc(std::unique_ptr<IWorldNpc> npc) override {
+        auto* made = dynamic_cast<CNpc*>(npc.get());
+        if (made == nullptr) {
+            return nullptr;  // not one of ours: dropped
+        }
+        npc.release();
+        return g_WorldMgr.AddNpc(std::unique_ptr<CNpc>(made));
+    }
+    void EraseNpc(uint32_t id) override { g_WorldMgr.npcs.Erase(id); }
+    IWorldCharacter* FindCorpse(uint32_t id) override { return g_WorldMgr.FindCorpse(id); }
+    IWorldCharacter* AddCorpse(std::unique_ptr<IWorldCharacter> corpse) override {
+        auto* made = dynamic_cast<CCharacter*>(corpse.get());
+        if (made == nullptr) {
+            return nullptr;  // not one of ours: dropped
+        }
+        corpse.release();
+        return g_WorldMgr.AddCorpse(std::unique_ptr<CCharacter>(made));
+    }
+    void EraseCorpse(uint32_t id) override { g_WorldMgr.corpses.Erase(id); }
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Arbitrary world, monster, weather and chat messages into the handler object and the game state,
-// with a world whose own character, another character, two monsters and an NPC are in view. The
+// with a world whose own character, another character, two monsters and an NPC are in view.
+// NPCs and corpses come and go too. The
 // first byte picks the message, the rest are its fields.
 
 #include <cstddef>
@@ -27,7 +28,7 @@ const uint16_t kOpcodes[] = {
     0x0601, 0x0602, 0x0604, 0x0611, 0x0603, 0x0605, 0x0606, 0x0608, 0x0304, 0x0305, 0x0609,
     0x0610, 0x0F01, 0x0F02, 0x0404, 0x0451, 0x1101, 0x1105, 0xF101, 0x1102, 0xF102, 0x1103,
     0x1104, 0x1108, 0x1109, 0x1107, 0x1111, 0x1112, 0xF10A, 0xF106, 0xFA07, 0x110A, 0x110B,
-    0x1106};
+    0x1106, 0x0E01, 0x0E02, 0x0E03, 0x0E05, 0x0E06, 0x0405, 0x0406};
 
 std::vector<uint8_t> Text(const std::u16string& text) {
     velmor::test::PacketWriter w;
@@ -71,6 +72,13 @@ velmor::test::FuzzSeeds Seeds() {
         {"monster speech", seed(0x1109, join(PacketWriter().U8(1).U32(10).Data(), Text(u"x")))},
         {"notice", seed(0xF106, notice.Data())},
         {"npc sound", seed(0x110B, PacketWriter().U32(40).Text("a.wav", 32).Data())},
+        {"npc", seed(0x0E01, PacketWriter().U32(41).U8(3).U16(7).F32(1).F32(2).F32(3).U16(90).Data())},
+        {"npc walk", seed(0x0E03, PacketWriter().U32(40).U8(1).F32(4).F32(0).F32(5).Data())},
+        {"npc attack", seed(0x0E05, PacketWriter().U8(1).U32(40).U32(2).U16(500).Data())},
+        {"npc on monster", seed(0x0E06, PacketWriter().U8(0).U32(42).U32(10).U16(30).Data())},
+        {"corpse", seed(0x0405, PacketWriter().U32(50).F32(1).F32(2).F32(3).U16(180)
+                                      .Zeros(7 + 17 + 17).Text("Ana", 21).Data())},
+        {"corpse gone", seed(0x0406, PacketWriter().U32(51).Data())},
     };
 }
 
@@ -98,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     world.Add(2, 1).Values().name = "Ana";
     world.AddMonsterWithId(10).m_info = &info;
     world.AddMonsterWithId(11).m_soundBase = 0xFF0000u;
-    world.m_npcs[40] = {{}, "Smith"};
+    world.m_npcPlaces[40] = {{}, "Smith"};
+    world.AddNpcWithId(40).m_sound = 0xF00000u;
     g_GameData.m_CharId = 1;
     CNetWork net;
     std::vector<uint8_t> body = velmor::test::OpcodeMessage(kOpcodes, {data, size});

@@ -1,6 +1,8 @@
 // The player-action, combat and monster messages: their decoders and the registration of every
 // opcode of the group.
 
+#include <algorithm>
+
 #include "net/brenlow_net.h"
 #include "net/combat_records.h"
 #include "net/decoders/field_decoders.h"
@@ -47,17 +49,22 @@ void Decode_0523(CPacketReader& r, Net& h, uint32_t) {
     h.OnPacket_0523(id, present, text);
 }
 
-// Field 5 is read and not passed on.
+// Field 5 counts the meant entries of the two lists: with flag 1 the entries from it on read
+// as -1 (none).
 void Decode_0570(CPacketReader& r, Net& h, uint32_t) {
     const uint32_t a = r.ReadU32();
     const uint8_t b = r.ReadU8();
     const uint32_t c = r.ReadU32();
     const uint32_t d = r.ReadU32();
-    r.ReadU32();
+    const uint32_t count = r.ReadU32();
     uint32_t first[10];
     uint32_t second[10];
     ReadAll(r, first);
     ReadAll(r, second);
+    if (b == 1 && count < 10) {
+        std::fill(first + count, first + 10, 0xFFFFFFFFu);
+        std::fill(second + count, second + 10, 0xFFFFFFFFu);
+    }
     h.OnPacket_0570(a, b, c, d, first, second);
 }
 

@@ -9,12 +9,15 @@
 #include "state/character_points.h"
 #include "state/chat_lines.h"
 #include "state/display_texts.h"
+#include "state/handlers/entity_steps.h"
 #include "state/game_data.h"
 #include "state/net_work.h"
 #include "state/world_link.h"
 
 namespace {
 
+using entity_steps::FacingOf;
+using entity_steps::TurnToward;
 using plat::math::Vec3;
 
 constexpr int kAppearanceEffectRow = 4;
@@ -35,25 +38,24 @@ IWorldMonster* Monster(uint32_t id) {
     return world != nullptr ? world->FindMonster(id) : nullptr;
 }
 
-// The unit direction of a facing in whole degrees: (-sin f, 0, cos f).
-Vec3 FacingOf(int degrees) {
-    const float f = static_cast<float>(degrees) * 0.017453292f;
-    return {-std::sin(f), 0.0f, std::cos(f)};
-}
-
-// Turns the monster toward a point on the ground; nothing when it stands there.
-void TurnToward(MONSTER_VALUES& monster, float x, float z) {
-    const float dx = x - monster.position.x;
-    const float dz = z - monster.position.z;
-    const float length = std::sqrt(dx * dx + dz * dz);
-    if (length <= 0.0f) {
-        return;
-    }
-    monster.facing = {dx / length, 0.0f, dz / length};
-    monster.targetFacing = monster.facing;
-}
-
 }  // namespace
+
+void entity_steps::ApplyHitNow(IWorldView& world, IWorldCharacter& target, uint8_t result,
+                               uint16_t hp, uint16_t sp, uint16_t mp) {
+    const uint32_t targetId = target.Values().objectId;
+    SubtractCharacterPoints(0, targetId, hp);
+    SubtractCharacterPoints(2, targetId, sp);
+    SubtractCharacterPoints(1, targetId, mp);
+    const float* p = target.Values().position;
+    const Vec3 at{p[0], p[1], p[2]};
+    const uint16_t amounts[3] = {hp, sp, mp};
+    for (uint8_t colour = 0; colour < 3; ++colour) {
+        if (amounts[colour] != 0) {
+            world.AddHitRender(targetId, at, -1.0f, amounts[colour], result, colour);
+        }
+    }
+    target.BeginReportedDeath();
+}
 
 void CNetWork::OnPacket_0601(const MSG_0601& record) {
     IWorldView* world = GetWorldView();
@@ -150,18 +152,7 @@ void CNetWork::OnPacket_0605(uint8_t result, uint32_t monsterId, uint32_t target
     if (target == nullptr) {
         return;
     }
-    SubtractCharacterPoints(0, targetId, hpDamage);
-    SubtractCharacterPoints(2, targetId, spDamage);
-    SubtractCharacterPoints(1, targetId, mpDamage);
-    const float* p = target->Values().position;
-    const Vec3 at{p[0], p[1], p[2]};
-    const uint16_t amounts[3] = {hpDamage, spDamage, mpDamage};
-    for (uint8_t colour = 0; colour < 3; ++colour) {
-        if (amounts[colour] != 0) {
-            world->AddHitRender(targetId, at, -1.0f, amounts[colour], result, colour);
-        }
-    }
-    target->BeginReportedDeath();
+    entity_steps::ApplyHitNow(*world, *target, result, hpDamage, spDamage, mpDamage);
 }
 
 void CNetWork::OnPacket_0606(uint32_t monsterId, uint8_t cause, uint32_t value) {

@@ -422,7 +422,11 @@ void CNetWork::OnPacket_020B(uint32_t characterId, uint16_t mapId, float x, floa
         game.m_UIMode = 0;
     }
     ClosePvpZoneMove();
+    if (IWorldView* world = GetWorldView()) {
+        world->ClearClickAction();
+    }
     if (IWorldCharacter* own = OwnViewCharacter()) {
+        own->ClearStopMotionStates();
         own->StopInPlace();
     }
     game.m_PosX = x;

@@ -13,6 +13,7 @@
 #include "platform/core/clock.h"
 #include "state/char_select.h"
 #include "state/game_data.h"
+#include "state/handlers/entity_steps.h"
 #include "state/net_work.h"
 #include "state/skill_stats.h"
 #include "state/world_link.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr int kEquipPositions = 17;
 constexpr int kDyeLayers = 3;
 constexpr int kPackedLayerBytes = 9;  // a byte and two 32-bit words
-constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kStandingHeight = 0.9f;
 constexpr uint8_t kBoundState = 2;
 constexpr uint8_t kSecondState = 2;
@@ -81,10 +81,10 @@ void SetBinding(CHARACTER_VALUES& values, uint32_t boundTo) {
 
 // Facing in degrees as the direction the character looks along.
 void SetFacing(CHARACTER_VALUES& values, uint16_t degrees) {
-    const float angle = static_cast<float>(degrees) * kDegreesToRadians;
-    values.direction[0] = -std::sin(angle);
-    values.direction[1] = 0.0f;
-    values.direction[2] = std::cos(angle);
+    const plat::math::Vec3 direction = entity_steps::FacingOf(degrees);
+    values.direction[0] = direction.x;
+    values.direction[1] = direction.y;
+    values.direction[2] = direction.z;
 }
 
 void SetPlace(IWorldCharacter& character, float x, float y, float z) {

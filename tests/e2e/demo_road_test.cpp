@@ -460,6 +460,46 @@ TEST(GlDemoWorldTest, TheServerSendsThePlayerBackToTheSelectThenTellsItToQuit) {
         << testing::PrintToString(requests);
 }
 
+// The world's road: once the player stands in the world the server shows another player beside
+// it, a monster, that player's chat line and a notice; the world asks once for the neighbour's
+// details (and the server answers them), and the quit order then ends the program.
+TEST(GlDemoWorldTest, TheNeighboursDetailsAreAskedForOnce) {
+    using velmor::practice::PracticeWorldEvent;
+    using velmor::practice::PracticeWorldEventKind;
+    TempDir dir;
+    const std::string game = dir / "game";
+    const std::string shots = dir / "shots";
+    std::filesystem::create_directories(game);
+    velmor::demo::WriteDemoData(velmor::demo::BuildDemoData(), game);
+    std::filesystem::copy_file(VELMOR_CLIENT_PROGRAM, game + "/velmor");
+
+    PracticeOptions options;
+    options.address = "127.0.3.5";
+    options.characters = true;
+    options.graceTime = 2s;
+    options.firstClientTime = kDeadline;
+    options.worldRoad = true;
+    options.worldEvents = {{PracticeWorldEvent{3000ms, PracticeWorldEventKind::Quit}}};
+    PracticeServer server(options);
+    ASSERT_TRUE(server.Start()) << server.Error();
+    const pid_t client =
+        Spawn({game + "/velmor", "start", options.address, "demo"}, game,
+              {"VELMOR_GFX=gl", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+               "ALSOFT_DRIVERS=null", "XDG_RUNTIME_DIR=" + dir.Path(),
+               "VELMOR_SCENE_SHOTS=" + shots, "VELMOR_DEMO_PILOT=1"},
+              dir / "client.txt");
+    ASSERT_GT(client, 0);
+
+    EXPECT_GE(server.WaitForLine("game 0x0303 SendChar_RequestDetails", kDeadline), 0)
+        << velmor::test::ReadFileText(dir / "client.txt");
+    EXPECT_EQ(WaitExit(client, kDeadline), 0) << velmor::test::ReadFileText(dir / "client.txt");
+    ASSERT_TRUE(server.WaitDone(10s));
+    const std::vector<std::string> requests = Requests(server);
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "game 0x0303 SendChar_RequestDetails"),
+              1)
+        << testing::PrintToString(requests);
+}
+
 INSTANTIATE_TEST_SUITE_P(Accounts, GlDemoRoadTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "WithCharacters" : "WithoutCharacters";

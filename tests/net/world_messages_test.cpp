@@ -98,6 +98,7 @@ TEST(CombatMessagesTest, FieldsDecideWhatIsReadAndCalled) {
         std::vector<uint8_t> fields;
         Lines calls;
     };
+    const std::string shapeList = std::string(24, '1') + std::string(56, 'f');
     const Case cases[] = {
         // The flag byte split: low six bits, bit 6, and 1 when bit 7 is clear.
         {0x0501,
@@ -127,6 +128,17 @@ TEST(CombatMessagesTest, FieldsDecideWhatIsReadAndCalled) {
              .Bytes(std::string(80, '\x11'))
              .Data(),
          {"0570 01000000020300000004000000" + std::string(160, '1')}},
+        // With flag 1, field 5 counts the meant entries: the rest of both lists read -1.
+        {0x0570,
+         PacketWriter()
+             .U32(1)
+             .U8(1)
+             .U32(3)
+             .U32(4)
+             .U32(3)
+             .Bytes(std::string(80, '\x11'))
+             .Data(),
+         {"0570 01000000010300000004000000" + shapeList + shapeList}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ReceiveWire(c.opcode, c.fields), c.calls) << Hex4(c.opcode);

@@ -171,6 +171,23 @@ TEST_F(WorldHandlersTest, ShapeModelFillsTheListedQuickSlotsOfThePlayer) {
     EXPECT_EQ(g_GameData.m_QuickSlots[5].kind, 2);
 }
 
+TEST_F(WorldHandlersTest, ShapeModelSkillsPastTheMessagesCountAreNone) {
+    m_world.AddOwn(kOwnId);
+    // Ten skill values on the wire, but the count says only the first two are meant.
+    PacketWriter w;
+    w.U32(kOwnId).U8(1).U32(88).U32(0).U32(2);
+    for (int i = 0; i < 10; ++i) {
+        w.U32(40 + i);
+    }
+    for (int i = 0; i < 10; ++i) {
+        w.U32(0);
+    }
+    Receive(0x0570, w.Data());
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(g_GameData.m_QuickSlots[i].used, i < 2 ? 1u : 0u) << "slot " << i;
+    }
+}
+
 TEST_F(WorldHandlersTest, QuickSlotSkillsFillEmptySlotsAndSkipSkillsThePlayerLacks) {
     Build().Skill(70, 1).Skill(71, 1).Skill(72, 1);
     g_GameData.m_QuickSlots[0].used = 1;
@@ -226,7 +243,8 @@ TEST_F(WorldHandlersTest, TeleportChoosesTheTransitionByMapAndStopsThePlayer) {
     EXPECT_EQ(g_GameData.m_MapId, 4);
     EXPECT_EQ(g_GameData.m_UIMode, 0);
     EXPECT_EQ(g_GameData.m_PosZ, 3.0f);
-    EXPECT_EQ(own.Calls(), (std::vector<std::string>{"StopInPlace"}));
+    EXPECT_EQ(own.Calls(), (std::vector<std::string>{"ClearStopMotionStates", "StopInPlace"}));
+    EXPECT_EQ(m_world.Calls(), (std::vector<std::string>{"ClearClickAction"}));
 
     Receive(0x020B, PacketWriter().U32(kOwnId).U16(9).F32(1).F32(2).F32(3).Data());
     EXPECT_EQ(InGameTransition, 3);

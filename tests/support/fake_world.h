@@ -231,6 +231,10 @@ public:
     bool m_keepsCombatFlags = false;
     bool m_rideModel = false;
 
+    // --- Corpses and the teleport stop ---
+    void BecomeCorpse() override { Log("BecomeCorpse"); }
+    void ClearStopMotionStates() override { Log("ClearStopMotionStates"); }
+
 private:
     void Log(std::string call) { m_calls.push_back(std::move(call)); }
 
@@ -284,6 +288,8 @@ public:
         Log("PlayAttackEffect " + std::to_string(variant));
     }
     uint32_t m_soundBase = 0;  // 0: a model without sounds
+    // --- NPC attacks ---
+    void PlayHitReaction() override { Log("PlayHitReaction"); }
 
     const std::vector<std::string>& Calls() const { return m_calls; }
     void ClearCalls() { m_calls.clear(); }
@@ -293,6 +299,37 @@ private:
     void Log(std::string call) { m_calls.push_back(std::move(call)); }
 
     MONSTER_VALUES m_values;
+    std::vector<std::string> m_calls;
+};
+
+// An NPC of the NPC map that records what is asked of it.
+class FakeNpc : public IWorldNpc {
+public:
+    NPC_VALUES& Values() override { return m_values; }
+    const NPC_VALUES& Values() const { return m_values; }
+    void LoadType() override {
+        Log("LoadType " + std::to_string(m_values.type) + " " + std::to_string(m_values.typeId));
+    }
+    int RequestMotion(unsigned next) override {
+        Log("RequestMotion " + std::to_string(next));
+        return 1;
+    }
+    void ApplyPendingHit() override {
+        if (m_values.hitPending != 0) {
+            m_values.hitPending = 0;
+            Log("ApplyPendingHit");
+        }
+    }
+    uint32_t AttackSoundId() const override { return m_sound; }
+    uint32_t m_sound = 0;  // 0: a model without sounds
+
+    const std::vector<std::string>& Calls() const { return m_calls; }
+    void ClearCalls() { m_calls.clear(); }
+
+private:
+    void Log(std::string call) { m_calls.push_back(std::move(call)); }
+
+    NPC_VALUES m_values;
     std::vector<std::string> m_calls;
 };
 
@@ -549,6 +586,60 @@ public:
     }
     // The stall titles the handlers set, by character id.
     std::map<uint32_t, std::u16string> m_stallTitles;
+
+    // --- NPCs and corpses ---
+    FakeNpc& AddNpcWithId(uint32_t id) {
+        auto npc = std::make_unique<FakeNpc>();
+        npc->Values().objectId = id;
+        FakeNpc& added = *npc;
+        m_npcMap.push_back(std::move(npc));
+        return added;
+    }
+    FakeNpc* Npc(uint32_t id) { return dynamic_cast<FakeNpc*>(FindNpc(id)); }
+    size_t NpcCount() const { return m_npcMap.size(); }
+    FakeCharacter* Corpse(uint32_t id) { return dynamic_cast<FakeCharacter*>(FindCorpse(id)); }
+    size_t CorpseCount() const { return m_corpses.size(); }
+
+    std::unique_ptr<IWorldNpc> NewNpc() override {
+        if (m_failNew) {
+            return nullptr;
+        }
+        return std::make_unique<FakeNpc>();
+    }
+    IWorldNpc* FindNpc(uint32_t id) override {
+        const auto it = std::find_if(m_npcMap.begin(), m_npcMap.end(),
+                                     [id](const auto& n) { return n->Values().objectId == id; });
+        return it != m_npcMap.end() ? it->get() : nullptr;
+    }
+    IWorldNpc* AddNpc(std::unique_ptr<IWorldNpc> npc) override {
+        if (npc == nullptr || FindNpc(npc->Values().objectId) != nullptr) {
+            return nullptr;
+        }
+        m_npcMap.push_back(std::move(npc));
+        return m_npcMap.back().get();
+    }
+    void EraseNpc(uint32_t id) override {
+        std::erase_if(m_npcMap, [id](const auto& n) { return n->Values().objectId == id; });
+        Log("EraseNpc " + std::to_string(id));
+    }
+    IWorldCharacter* FindCorpse(uint32_t id) override {
+        const auto it = std::find_if(m_corpses.begin(), m_corpses.end(),
+                                     [id](const auto& c) { return c->Values().objectId == id; });
+        return it != m_corpses.end() ? it->get() : nullptr;
+    }
+    IWorldCharacter* AddCorpse(std::unique_ptr<IWorldCharacter> corpse) override {
+        if (corpse == nullptr || FindCorpse(corpse->Values().objectId) != nullptr) {
+            return nullptr;
+        }
+        m_corpses.push_back(std::move(corpse));
+        return m_corpses.back().get();
+    }
+    void EraseCorpse(uint32_t id) override {
+        std::erase_if(m_corpses, [id](const auto& c) { return c->Values().objectId == id; });
+        Log("EraseCorpse " + std::to_string(id));
+    }
+    std::vector<std::unique_ptr<IWorldNpc>> m_npcMap;
+    std::vector<std::unique_ptr<IWorldCharacter>> m_corpses;
 
 private:
     void Log(std::string call) { m_calls.push_back(std::move(call)); }

@@ -399,6 +399,8 @@ bool ParsePracticeOptions(const std::vector<std::string>& args, PracticeOptions&
             options.keystreamChoice = 1;
         } else if (a == "--no-characters") {
             options.characters = false;
+        } else if (a == "--world-road") {
+            options.worldRoad = true;
         } else if (a == "--aes") {
             options.keystreamChoice = 0;
         } else if (a == "--address" && hasValue) {

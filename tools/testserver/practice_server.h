@@ -78,6 +78,9 @@ struct PracticeOptions {
     // The events of each entry into the world in turn (the first list for the first entry, ...);
     // entries past the lists' end have none.
     std::vector<std::vector<PracticeWorldEvent>> worldEvents;
+    // With each entry into the world: another player beside the client's character (details on
+    // request), a monster, that player's chat line and a notice (world_road.h).
+    bool worldRoad = false;
     // A hard bound on one run, whatever the client does.
     std::chrono::milliseconds maxRunTime{3600000};
 };
@@ -181,7 +184,7 @@ private:
 
 // The program's command line: velmor-practice-server [--address A] [--lcg] [--token T]...
 // [--log FILE] [--first-client-seconds N] [--grace-seconds N] [--list-delay-ms N]
-// [--no-characters]. False with a
+// [--no-characters] [--world-road]. False with a
 // message when it is not understood.
 bool ParsePracticeOptions(const std::vector<std::string>& args, PracticeOptions& options,
                           std::string& error);

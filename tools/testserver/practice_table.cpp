@@ -11,6 +11,7 @@
 
 #include "tools/testserver/practice_server.h"
 #include "tools/testserver/server_cipher.h"
+#include "tools/testserver/world_road.h"
 #include "tools/writers/char_slot_writer.h"
 #include "tools/writers/packet_writer.h"
 
@@ -247,6 +248,9 @@ void FactionSelect(PracticeSession& s, const std::vector<uint8_t>& fields) {
 // The client asks for its own character once it stands in the world: the entry's scripted
 // events are timed from here.
 void RequestSelf(PracticeSession& s, const std::vector<uint8_t>&) {
+    if (s.Options().worldRoad) {
+        SendWorldRoad(s);
+    }
     const int entry = s.WorldEntries()++;
     const auto& events = s.Options().worldEvents;
     if (entry < 0 || static_cast<size_t>(entry) >= events.size()) {
@@ -306,6 +310,7 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         // (the world's answer comes later).
         {P::Game, 0xB106, "SendBank_OpB106", nullptr},
         {P::Game, 0x0201, "SendChar_RequestSelf", RequestSelf},
+        {P::Game, 0x0303, "SendChar_RequestDetails", AnswerCharacterDetails},
         {P::Game, 0x010B, "SendQuickSlot_Layout", nullptr},
         {P::Game, 0x0107, "SendWorld_Leave", WorldLeave},
         {P::Game, 0x010D, "SendWorld_Quit", WorldQuit},

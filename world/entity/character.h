@@ -148,6 +148,12 @@ public:
     void ShowSpecialState(uint8_t on, uint8_t flags, const uint32_t (&values)[4],
                           const uint8_t* text) override;
     void SetDeathState(int32_t state) override { motionLock = state; }
+    // The teleport's stop: no skill dash, no server move and no armed auto action left.
+    void ClearStopMotionStates() override;
+    void BecomeCorpse() override {
+        deathForm = 1;
+        SetDeadPose();
+    }
 
     // ---- Attached effects (character_effects.cpp) ----
     // The effects stand at the feet and follow the character until they end. Rows outside the

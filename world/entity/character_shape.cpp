@@ -307,6 +307,12 @@ void CCharacter::StopInPlace() {
     }
 }
 
+void CCharacter::ClearStopMotionStates() {
+    skillMoving = 0;
+    moving = 0;
+    autoActionArmed = 0;
+}
+
 void CCharacter::DropFromBinding() {
     verticalSpeed = -2.98f;
     jumpState = 0;

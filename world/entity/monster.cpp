@@ -910,3 +910,16 @@ const Matrix* CMonster::GetBoneMatrix(int bone) const {
 uint32_t CMonster::AttackSoundId(int variant) const {
     return ModelLoaded() ? model->SoundId(variant) : 0;
 }
+
+void CMonster::PlayHitReaction() {
+    shakeTime = 0.3f;
+    if (action == kMonsterActionAttacking) {
+        return;
+    }
+    fidgeting = 1;
+    previousAction = 0;
+    action = 0;
+    blending = 0;
+    motion = kMonsterHitReaction;
+    frame = 0.0f;
+}

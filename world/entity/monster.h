@@ -133,6 +133,8 @@ public:
     // ---- What the monster handlers ask (forwarded) ----
     uint32_t AttackSoundId(int variant) const override;
     void PlayAttackEffect(int variant) override { PlayModelEffect(variant); }
+    // A hit shakes it for 0.3 s; unless it is attacking it breaks off into the hit motion.
+    void PlayHitReaction() override;
     bool ModelLoaded() const;
     // The scale the model is drawn at (size class, the infinite dungeon's or the scale field).
     float DrawScale() const;

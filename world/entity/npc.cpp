@@ -424,6 +424,10 @@ int CNpc::RenderTitle() {
     return 0;
 }
 
+uint32_t CNpc::AttackSoundId() const {
+    return ModelLoaded() ? model->SoundId(0) : 0;
+}
+
 void CNpc::ApplyPendingHit() {
     if (hitPending == 0) {
         return;
@@ -461,15 +465,7 @@ void CNpc::ApplyPendingHit() {
                 target->facing = plat::math::Normalize(toNpc);
             }
         } else if (hitKind == 0 || hitKind == 1) {
-            target->shakeTime = 0.3f;
-            if (target->action != kMonsterActionAttacking) {
-                target->fidgeting = 1;
-                target->previousAction = 0;
-                target->action = 0;
-                target->blending = 0;
-                target->motion = kMonsterHitReaction;
-                target->frame = 0.0f;
-            }
+            target->PlayHitReaction();
         }
         if (hitKind == 0 || hitKind == 1) {
             PlayHitSound(target->position, hitKind);

@@ -14,13 +14,14 @@
 
 #include "platform/math/types.h"
 #include "state/containers.h"
+#include "state/world_link.h"
 
 class CMonsterModel;
 class CParticleSystem;
 class CWeaponEffect;
 struct TextTexture;
 
-class CNpc {
+class CNpc : public IWorldNpc, public NPC_VALUES {
 public:
     static constexpr int32_t kNoModel = 55;
     static constexpr int32_t kMaxEffects = 1000;
@@ -29,12 +30,13 @@ public:
     static constexpr uint32_t kTitleColour = 0xFF00FFFFu;
 
     CNpc();
-    virtual ~CNpc();
+    ~CNpc() override;
     CNpc(const CNpc&) = delete;
     CNpc& operator=(const CNpc&) = delete;
 
+    NPC_VALUES& Values() override { return *this; }
     // Name, move values and model from the type's table (type and type id set by the creator).
-    void LoadType();
+    void LoadType() override;
     // Entry `index` of the gamble area's strip list, loaded on this thread.
     void SetModel(int index);
 
@@ -42,7 +44,7 @@ public:
     void UpdateAnimation();
     void RemoveFinishedEffects();
     // As the monster's motion request, with a loaded model; 1 when a blend started.
-    int RequestMotion(unsigned next);
+    int RequestMotion(unsigned next) override;
 
     void Render();
     void RenderEffects();
@@ -50,7 +52,9 @@ public:
     // Draws the title (making its texture the first time); the draw's answer, 0 without a title.
     int RenderTitle();
 
-    void ApplyPendingHit();
+    void ApplyPendingHit() override;
+    // The attack sound of its model (group 240); 0 without a loaded model or its sound.
+    uint32_t AttackSoundId() const override;
     void AttachEffect(int row, int effectId);
     // Chooses the quest mark over the NPC from the game state's quests.
     void UpdateQuestMark();
@@ -64,12 +68,6 @@ public:
     float QuestMarkLift(float cameraDistance) const;
 
     char name[100] = {};
-    plat::math::Vec3 position;
-    plat::math::Vec3 facing{0.0f, 0.0f, 1.0f};
-    plat::math::Vec3 up{0.0f, 1.0f, 0.0f};
-    uint32_t objectId = 0;
-    uint8_t type = 0;  // 1..13
-    uint16_t typeId = 0;
     CMonsterModel* model = nullptr;  // one reference held
     float deadTime = 0.0f;
     float frame = 0.0f;
@@ -77,21 +75,12 @@ public:
     int32_t nextMotion = 0;
     int32_t blending = 0;
     float blendTime = 0.0f;
-    int32_t action = 0;
     int32_t hp = 0;
     int32_t maxHp = 0;
-    plat::math::Vec3 targetPosition;
-    plat::math::Vec3 targetFacing;
     int32_t modelIndex = 0;
     int32_t hovered = 0;
     int32_t running = 0;
     int32_t inView = 0;
-    uint8_t moving = 0;
-    uint8_t hitOnCharacter = 0;
-    uint8_t hitPending = 0;
-    uint32_t attackTarget = 0;
-    uint16_t pendingDamage = 0;
-    uint8_t hitKind = 0;
     int32_t unselectable = 0;
     CList<CParticleSystem> effects;
     std::vector<std::unique_ptr<CWeaponEffect>> boneEffects;
