@@ -71,6 +71,9 @@ const std::map<std::string, std::string> kFilledLater = {
     {"game.worldHandlers.addWhisperName", "[Q1] the chat window's whisper names"},
     {"game.worldHandlers.townMoveScrollByte", "[Q15] the town-move scroll"},
     {"game.worldHandlers.closePvpZoneSecondStage", "[Q15] the PvP-zone move"},
+    // The windows the level-up and party handlers reach.
+    {"game.actionWindows.showLevelUp", "[K6] the level and death view's level"},
+    {"game.actionWindows.warMapFocusMark", "[Q14] the war minimap's focus mark"},
 };
 
 class ProgramHooksTest : public ShellTest {
