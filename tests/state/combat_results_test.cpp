@@ -481,17 +481,18 @@ TEST_F(CombatResultsTest, ACasterSkillWithoutAHitShowsItByItsPlacement) {
     const int32_t hitRow = GetSkillHitEffect(51);
     ASSERT_GE(hitRow, 0);
     const std::string attach = "AttachEffect " + std::to_string(hitRow);
-    // Took effect without a hit: placement 1 puts the hit on the target, not at the caster.
+    // Took effect without a hit: placement 1 puts the hit on the target.
     Send({4, 9, 7, 51, 1});
     bool onTarget = false;
     for (const std::string& call : target.Calls()) {
         onTarget = onTarget || call.rfind(attach, 0) == 0;
     }
     EXPECT_TRUE(onTarget);
-    for (const std::string& e : m_world.m_effects) {
-        EXPECT_NE(e.rfind("SpawnEffectAt " + std::to_string(hitRow) + " ", 0), 0u)
-            << "the caster's feet show the cast effect only: " << e;
-    }
+    // The caster's feet show it once, as every placement-1 cast does, not a second time.
+    const std::string atCaster = "SpawnEffectAt " + std::to_string(hitRow) + " ";
+    EXPECT_EQ(std::count_if(m_world.m_effects.begin(), m_world.m_effects.end(),
+                            [&](const std::string& e) { return e.rfind(atCaster, 0) == 0; }),
+              1);
     EXPECT_EQ(caster.Calls().front(), "StartActionMotion 9 87");
 }
 
