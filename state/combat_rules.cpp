@@ -217,6 +217,56 @@ void ClearRequestFlags(CGameData& game, bool keep) {
     game.m_CastingBar.shown = 0;
 }
 
+void ClearRequestFlags(CGameData& game, IWorldCharacter& player) {
+    ClearRequestFlags(game, player.KeepsCombatFlags() || player.Values().auraSource != 0);
+}
+
+uint8_t GetCastSpeedClass(IWorldCharacter& caster, bool shooter) {
+    constexpr uint8_t kPlain = 5;
+    constexpr int kWeaponSlot = 5;
+    if (shooter) {
+        return kPlain;
+    }
+    const CHARACTER_VALUES& v = caster.Values();
+    const ITEM_INFO* weapon = v.equipType[kWeaponSlot] == 0
+                                  ? nullptr
+                                  : g_GameData.m_DataFile.GetItemInfo(v.equipType[kWeaponSlot],
+                                                                      v.equipTypeId[kWeaponSlot]);
+    if (weapon == nullptr) {
+        return kPlain;
+    }
+    // A signed byte, as the character's own attack frames read it.
+    const int cls =
+        static_cast<int8_t>(static_cast<uint8_t>(caster.AttackSpeed() - weapon->speed + kPlain));
+    return cls >= 0 && cls <= 9 ? static_cast<uint8_t>(cls) : kPlain;
+}
+
+SKILL_SHOT GetSkillShot(const SKILL_INFO& skill, int32_t missileRow) {
+    constexpr int kVolleyAbilityIndex = 7;
+    constexpr uint8_t kVolleyAbility = 110;
+    constexpr int kSkillProjectile = 2;
+    constexpr int kPlainArrow = 0;
+    SKILL_SHOT shot;
+    shot.type = missileRow >= 0 ? kSkillProjectile : kPlainArrow;
+    if (skill.abilitytype[kVolleyAbilityIndex] == kVolleyAbility) {
+        switch (skill.abilityvalue[kVolleyAbilityIndex]) {
+            case 1:
+                shot.type = 7;
+                break;
+            case 2:
+                shot.type = 6;
+                break;
+            case 3:
+                shot.type = 5;
+                break;
+            default:
+                return shot;
+        }
+        shot.count = skill.arrow > 0 ? skill.arrow : 1;
+    }
+    return shot;
+}
+
 void ApplyControlSkill(CGameData& game, uint16_t skillKind, uint32_t casterId,
                        const plat::math::Vec3& direction) {
     switch (skillKind) {

@@ -125,6 +125,9 @@ void StampCombatRequest(uint32_t tick);
 // The player acted: the attack-stance flag and the casting bar go off, unless `keep` (the
 // player's character carries a form that keeps them).
 void ClearRequestFlags(CGameData& game, bool keep);
+// The same for the player's character as it stands: it keeps them while it carries that form or
+// spreads an aura.
+void ClearRequestFlags(CGameData& game, IWorldCharacter& player);
 
 // The control modes of skill kinds 74, 75 and 76 on the player's own character (the other two
 // modes off); other kinds change nothing. `direction` is the horizontal way from the caster to
@@ -135,6 +138,20 @@ void ApplyControlSkill(CGameData& game, uint16_t skillKind, uint32_t casterId,
 // The normalised horizontal way from `from` to `to`; false (and `out` untouched) when the two
 // stand at the same x and z.
 bool HorizontalDirection(const float from[3], const float to[3], plat::math::Vec3& out);
+
+// --- Ranged skills and cast effects ---
+// The speed class (0..9, 5 plain) the cast effects of an attack skill play at: plain for a
+// shooter (a ranged weapon or a shape model that shoots), else the caster's attack speed less its
+// weapon's speed byte plus 5 (plain without a weapon record). A class outside 0..9 plays plain.
+uint8_t GetCastSpeedClass(IWorldCharacter& caster, bool shooter);
+// How a skill's projectiles leave: the eighth ability of kind 110 makes a volley (value 1 a rain,
+// 2 stacked, 3 aimed from beside the caster, world types 7, 6, 5) of the skill's arrow count (at
+// least 1); else one skill projectile carrying the missile row, or a plain arrow without one.
+struct SKILL_SHOT {
+    int type = 0;
+    int count = 1;
+};
+SKILL_SHOT GetSkillShot(const SKILL_INFO& skill, int32_t missileRow);
 
 // --- Helpers of characters and the game state ---
 // The motion of a character's stance (group 0..3), its flag and its job (0..5); 0 outside.

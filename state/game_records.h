@@ -83,6 +83,8 @@ struct PARTY_DATA {
     uint16_t map = 0;
     float x = 0.0f, y = 0.0f, z = 0.0f;
     CVector<PARTY_BUFF> buffs;
+    // The member stands within range of the player; a death clears it.
+    uint8_t inRange = 0;
 };
 
 struct GUILD_DATA {

@@ -162,6 +162,7 @@ public:
     void OnPacket_0B08(uint32_t memberId, uint8_t itemType, uint8_t itemTypeId,
                        uint8_t second) override;
     void OnPacket_0B1D() override;
+    void OnPacket_0B1C(uint32_t value1, uint32_t value2, uint32_t value3) override;
 
     // The party and union members' status and notices: state/handlers/party_status.cpp.
     void OnPacket_0C01(uint32_t memberId, uint8_t pool, uint32_t value, uint8_t second) override;

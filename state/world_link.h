@@ -210,6 +210,11 @@ public:
     virtual void BecomeCorpse() = 0;
     // The attack, skill-stance, ladder and hit motion states (156, 96, 94, 91) cleared.
     virtual void ClearStopMotionStates() = 0;
+
+    // --- Combat: ranged shots and cast effects (state/handlers/combat_results.cpp,
+    // actions_combat.cpp) ---
+    // The attack speed rating (3 plain; 255 cannot attack) that sets how fast its attacks play.
+    virtual uint8_t AttackSpeed() const = 0;
 };
 
 // The values of a monster that the game state reads and writes directly (the world's monster is
@@ -444,6 +449,35 @@ public:
     // Hands a corpse to the corpse map, which owns it from then on; null when its id is taken.
     virtual IWorldCharacter* AddCorpse(std::unique_ptr<IWorldCharacter> corpse) = 0;
     virtual void EraseCorpse(uint32_t id) = 0;
+
+    // --- Combat: ranged shots and cast effects (state/handlers/combat_results.cpp,
+    // actions_combat.cpp) ---
+    // One shot of the world's projectiles: `type` 5 to 7 a volley of `count` (aimed from beside
+    // the attacker, stacked, a rain around the target), 2 to 4 one skill projectile carrying
+    // effect row `row`, 1 a javelin of arrow model `row`, a weapon type of the javelin group the
+    // javelin of that item (type, `row`), anything else a plain arrow. `hitRow` lands on the
+    // target; `result` is the result kind the shot carries with the damage.
+    struct PROJECTILE_SHOT {
+        plat::math::Vec3 start;
+        int row = -1;
+        int hitRow = -1;
+        uint16_t skillId = 0;
+        uint8_t level = 0;
+        int type = 0;
+        uint8_t result = 0;
+        uint32_t attackerId = 0;
+        uint8_t onCharacter = 0;
+        uint32_t targetId = 0;
+        uint16_t hp = 0, sp = 0, mp = 0;
+        int count = 1;
+    };
+    virtual void FireShot(const PROJECTILE_SHOT& shot) = 0;
+    // An effect-list row's effect, or a named effect record, at a point, its timing scaled by
+    // the speed class (0..9; 5 and anything outside play it as made).
+    virtual void SpawnEffectAtSpeed(int row, int effectId, const plat::math::Vec3& position,
+                                    uint8_t speedClass) = 0;
+    virtual void SpawnEffectByNameAtSpeed(const char* name, const plat::math::Vec3& position,
+                                          uint8_t speedClass) = 0;
 };
 
 // The installed world; null while there is none.

@@ -225,6 +225,8 @@ public:
     CSpriteImage countImage;
     std::vector<float> hangFrames;
     uint8_t zoneMovePending = 0;  // set while a zone move waits for the new zone
+    // The world's mode: 2 keeps the buffs of skills above 200 through a party member's death.
+    int32_t worldMode = 0;
 
     // Set while a lobby screen loads its background world.
     int32_t lobbyLoad = 0;

@@ -8,16 +8,18 @@
 #include "app/settings/settings.h"
 #include "app/sound/sound_manager.h"
 #include "platform/core/clock.h"
+#include "world/world_input.h"
 #include "world/world_mgr.h"
 
 namespace {
 
-// Effects the handlers start stand upright, face the world's z axis and play at the plain speed;
-// volleys fly as one shot.
+// Effects the handlers start stand upright, face the world's z axis and play at the plain speed
+// unless they say otherwise; the short projectile request is one plain shot, fired at once.
 constexpr plat::math::Vec3 kFacing{0.0f, 0.0f, 1.0f};
 constexpr plat::math::Vec3 kUp{0.0f, 1.0f, 0.0f};
 constexpr uint8_t kSpeedClassPlain = 5;
 constexpr int kSingleShot = 0;
+constexpr uint8_t kFireNow = 0;
 
 class CWorldManagerView final : public IWorldView {
 public:
@@ -124,9 +126,15 @@ public:
         uint8_t extra = 0;
         return g_WorldMgr.GetTacticsZoneAt(point, kind, extra) != 0 ? kind : 0;
     }
-    // The world keeps no click action, world mode or revive-skill flag of its own yet.
-    void ClearClickAction() override {}
-    int32_t WorldMode() override { return 0; }
+    // The auto action a second click starts, and the own player's armed flag.
+    void ClearClickAction() override {
+        g_nAutoAction = 0;
+        if (g_WorldMgr.myCharacter != nullptr) {
+            g_WorldMgr.myCharacter->autoActionArmed = 0;
+        }
+    }
+    int32_t WorldMode() override { return g_WorldMgr.worldMode; }
+    // The world keeps no revive-skill flag of its own yet.
     bool ReviveSkillFlag() override { return false; }
     void StartBattleMusic() override { g_SoundManager.PlayBattleBgm(); }
 
@@ -244,6 +252,22 @@ public:
         return g_WorldMgr.AddCorpse(std::unique_ptr<CCharacter>(made));
     }
     void EraseCorpse(uint32_t id) override { g_WorldMgr.corpses.Erase(id); }
+
+    // --- Combat: ranged shots and cast effects ---
+    void FireShot(const PROJECTILE_SHOT& shot) override {
+        g_WorldMgr.FireProjectileVolley(shot.start, shot.row, shot.hitRow, shot.skillId, shot.level,
+                                        shot.type, shot.result, shot.attackerId, shot.onCharacter,
+                                        shot.targetId, shot.hp, shot.sp, shot.mp, kFireNow,
+                                        shot.count);
+    }
+    void SpawnEffectAtSpeed(int row, int effectId, const plat::math::Vec3& position,
+                            uint8_t speedClass) override {
+        g_WorldMgr.SpawnEffectAt(row, effectId, position, kFacing, kUp, speedClass);
+    }
+    void SpawnEffectByNameAtSpeed(const char* name, const plat::math::Vec3& position,
+                                  uint8_t speedClass) override {
+        g_WorldMgr.SpawnEffectByNameAt(name, 0, position, kFacing, kUp, speedClass);
+    }
 };
 
 }  // namespace

@@ -55,6 +55,7 @@
 #include "state/combat_rules.h"
 #include "state/combat_sounds.h"
 #include "state/game_data.h"
+#include "state/handlers/action_window_hooks.h"
 #include "state/handlers/misc_hooks.h"
 #include "state/handlers/world_hooks.h"
 #include "state/item_types.h"
@@ -348,6 +349,16 @@ void InstallProgramHooks() {
                                                      int32_t stateKind) {
         ShowSkillStateEffect(g_GameData.m_CharId, stateKind, effect.skillId, effect.level);
     };
+
+    // Level-ups: the level-up tip (while [TUTORIAL] LEVELUP is still due) and the status sheet
+    // come from the window manager. The level and death view and the war minimap's focus mark
+    // stay empty until their windows exist.
+    GetActionWindowHooks().levelUpWindows = [] {
+        CWindowManager* windows = WindowManager();
+        if (windows != nullptr && g_Settings.TUTORIAL.LEVELUP != 0) {
+            windows->OnLevelUp();
+        }
+    };
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {
@@ -468,6 +479,7 @@ void ResetProgramHooks() {
 
     ResetWorldHandlerHooks();
     ResetMiscHandlerHooks();
+    ResetActionWindowHooks();
 }
 
 std::vector<std::string> UninstalledProgramHooks() {
@@ -691,5 +703,15 @@ std::vector<std::string> UninstalledProgramHooks() {
             .Check("setNamedEntryValue", miscHandlers.setNamedEntryValue)
             .Missing();
     missing.insert(missing.end(), misc.begin(), misc.end());
+
+    // The windows the level-up and party handlers reach.
+    const ActionWindowHooks& actionWindows = GetActionWindowHooks();
+    const std::vector<std::string> actionMissing =
+        plat::HookCheck("game.actionWindows.")
+            .Check("levelUpWindows", actionWindows.levelUpWindows)
+            .Check("showLevelUp", actionWindows.showLevelUp)
+            .Check("warMapFocusMark", actionWindows.warMapFocusMark)
+            .Missing();
+    missing.insert(missing.end(), actionMissing.begin(), actionMissing.end());
     return missing;
 }

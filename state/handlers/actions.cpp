@@ -12,6 +12,7 @@
 #include "platform/core/clock.h"
 #include "state/chat_lines.h"
 #include "state/game_data.h"
+#include "state/handlers/action_window_hooks.h"
 #include "state/handlers/actions_feedback.h"
 #include "state/item_types.h"
 #include "state/net_work.h"
@@ -225,6 +226,13 @@ void CNetWork::OnPacket_0504(uint32_t characterId, uint8_t field2, uint32_t kill
             world->ClearClickAction();
             game.ClearEffectsOnDeath();
         }
+    }
+    // The dead member is out of range in the union and in the party.
+    if (PARTY_DATA* member = game.FindPartyMember(characterId)) {
+        member->inRange = 0;
+    }
+    if (PARTY_DATA* member = game.FindPartyListMember(characterId)) {
+        member->inRange = 0;
     }
 }
 
@@ -447,6 +455,9 @@ void CNetWork::OnPacket_0508(uint8_t kind, uint32_t characterId, uint16_t level,
     }
     if (own) {
         c->PlayLevelUp();
+        if (const auto& levelUpWindows = GetActionWindowHooks().levelUpWindows) {
+            levelUpWindows();
+        }
         const int32_t gained = static_cast<int32_t>(level) - static_cast<int32_t>(game.m_Level);
         game.m_Level = level;
         PlayerProgress().freeStatPoints = freeStatPoints;
@@ -458,6 +469,9 @@ void CNetWork::OnPacket_0508(uint8_t kind, uint32_t characterId, uint16_t level,
             uint16_t& stat = game.m_Stat[kMainStatByJob[game.m_Job]];
             stat = static_cast<uint16_t>(stat + gained);
         }
+        if (IWorldView* world = GetWorldView()) {
+            world->RefreshNpcQuestMarks();
+        }
         AddSystemChatLine(217, 4, 4);
         AnnounceNewSkills(game);
         PushStateNotice(46, 11);
@@ -466,6 +480,9 @@ void CNetWork::OnPacket_0508(uint8_t kind, uint32_t characterId, uint16_t level,
         PushStateNotice(46, 9, 1);
         if (IsLevelStep(level)) {
             game.m_LevelStepFlag = 1;
+        }
+        if (const auto& showLevel = GetActionWindowHooks().showLevelUp) {
+            showLevel(level);
         }
     } else if (game.IsPartyMember(characterId)) {
         AddSystemChatLine(218, 7, 7);

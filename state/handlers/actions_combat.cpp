@@ -24,6 +24,10 @@ constexpr uint8_t kResultBlocked = 12;
 constexpr uint8_t kRefusedForWeapon = 5;
 constexpr uint8_t kTacticsKindNoMusic = 3;
 constexpr int kBlockedEffectRow = 294;
+constexpr uint8_t kJavelinGroup = 11;
+constexpr int kPlainArrow = 0;
+// A character of sex 1 shoots from lower down.
+constexpr float kShortBuildDrop = 0.3f;
 
 bool HasRangedWeapon(const CHARACTER_VALUES& v) {
     const uint8_t group = GetItemTypeGroup(v.equipType[kWeaponSlot]);
@@ -101,6 +105,32 @@ void LandUnseenHit(IWorldView& world, IWorldCharacter& target, uint16_t hp, uint
         }
     }
     target.StartDeath();
+}
+
+// A ranged attack's projectile: the javelin of the weapon in hand for the javelin group, else a
+// plain arrow; it carries the result and the damage to the target.
+void LaunchBasicShot(IWorldView& world, const CHARACTER_VALUES& a, bool onMonster, uint8_t result,
+                     uint32_t targetId, uint16_t hp, uint16_t sp, uint16_t mp) {
+    IWorldView::PROJECTILE_SHOT shot;
+    shot.start = {a.position[0], a.position[1], a.position[2]};
+    const uint8_t weaponType = a.equipType[kWeaponSlot];
+    if (GetItemTypeGroup(weaponType) == kJavelinGroup) {
+        shot.type = weaponType;
+        shot.row = a.equipTypeId[kWeaponSlot];
+    } else {
+        shot.type = kPlainArrow;
+        if (a.sex == 1) {
+            shot.start.y -= kShortBuildDrop;
+        }
+    }
+    shot.result = result;
+    shot.attackerId = a.objectId;
+    shot.onCharacter = onMonster ? 0 : 1;
+    shot.targetId = targetId;
+    shot.hp = hp;
+    shot.sp = sp;
+    shot.mp = mp;
+    world.FireShot(shot);
 }
 
 void BasicAttack(bool onMonster, uint8_t result, uint32_t attackerId, uint32_t targetId,
@@ -197,6 +227,9 @@ void BasicAttack(bool onMonster, uint8_t result, uint32_t attackerId, uint32_t t
         a.direction[0] = dx / length;
         a.direction[1] = 0.0f;
         a.direction[2] = dz / length;
+    }
+    if (ranged) {
+        LaunchBasicShot(*world, a, onMonster, result, targetId, hp, sp, mp);
     }
 }
 

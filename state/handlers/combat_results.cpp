@@ -36,6 +36,9 @@ constexpr uint16_t kSkillSpinB = 640;
 constexpr uint16_t kSkillDash = 625;
 constexpr uint16_t kSkillMeteor = 729;
 constexpr uint16_t kSkillRaisedCast = 718;
+// Its cast plays its own sound in place of the quick cast's.
+constexpr uint16_t kSkillOwnCastSound = 747;
+constexpr uint8_t kSpeedClassPlain = 5;
 
 constexpr COMBAT_LINES kSacrificeLoss{1101, 1301, 1200, kChatPlayer};
 constexpr COMBAT_LINES kSacrificeCritical{1102, 1302, 1201, kChatPlayer};
@@ -65,8 +68,9 @@ struct SkillResult {
     int32_t HitEffectId() const { return g_GameData.GetSkillAttributeEffectId(skill); }
     const SkillEffectInfo* Workbook() const { return g_ExcelXmlData.GetSkillEffect(r.value4); }
 
-    // The cast effects at the caster: the workbook's, else the built-in cast row.
-    void SpawnCastEffects(float raise = 0.0f) const {
+    // The cast effects at the caster: the workbook's, else the built-in cast row, played at the
+    // speed class.
+    void SpawnCastEffects(float raise = 0.0f, uint8_t speedClass = kSpeedClassPlain) const {
         if (!world.EffectsOn()) {
             return;
         }
@@ -74,15 +78,38 @@ struct SkillResult {
         at.y += raise;
         const SkillEffectInfo* workbook = Workbook();
         if (workbook != nullptr && !workbook->CA_EffectName.empty()) {
-            world.SpawnEffectByNameAt(workbook->CA_EffectName.c_str(), at);
+            world.SpawnEffectByNameAtSpeed(workbook->CA_EffectName.c_str(), at, speedClass);
         } else if (const int32_t row = GetSkillCastEffect(r.value4); row >= 0) {
-            world.SpawnEffectAt(row, 0, at);
+            world.SpawnEffectAtSpeed(row, 0, at, speedClass);
         }
     }
 
+    // The skill's projectiles from the caster to the target, carrying the result.
+    void FireSkillShot(int32_t missileRow) const {
+        const SKILL_SHOT how = GetSkillShot(skill, missileRow);
+        IWorldView::PROJECTILE_SHOT shot;
+        shot.start = CasterAt();
+        shot.row = missileRow;
+        shot.hitRow = GetSkillHitEffect(r.value4);
+        shot.skillId = r.value4;
+        shot.level = r.value5;
+        shot.type = how.type;
+        shot.count = how.count;
+        shot.result = Kind();
+        shot.attackerId = r.value2;
+        shot.onCharacter = 1;
+        shot.targetId = r.value3;
+        shot.hp = r.value6;
+        shot.sp = r.value7;
+        shot.mp = r.value8;
+        world.FireShot(shot);
+    }
+
     // The hit effect by the skill's placement, with its sound (`selector` for the placements
-    // that are not an area).
-    void ShowPlacedHit(int selector) const {
+    // that are not an area). Placement 1 shows the hit at the caster's feet, unless
+    // `placementOneOnTarget` (a sub-kind 0 skill that took effect without a hit) puts it on the
+    // target as every other placement.
+    void ShowPlacedHit(int selector, bool placementOneOnTarget = false) const {
         const int32_t hitRow = GetSkillHitEffect(r.value4);
         const int32_t effectId = HitEffectId();
         switch (SkillEffectPlacement(skill)) {
@@ -101,10 +128,13 @@ struct SkillResult {
                 PlaySkillOrHitSound(r.value4, hitRow, 0, TargetAt());
                 return;
             case 1:
-                if (SkillKind(skill) != kKindNoPlacedHit && hitRow >= 0) {
-                    world.SpawnEffectAt(hitRow, effectId, CasterAt());
+                if (!placementOneOnTarget) {
+                    if (SkillKind(skill) != kKindNoPlacedHit && hitRow >= 0) {
+                        world.SpawnEffectAt(hitRow, effectId, CasterAt());
+                    }
+                    break;
                 }
-                break;
+                [[fallthrough]];
             default:
                 if (hitRow >= 0) {
                     target.AttachEffect(hitRow, effectId, 0.0f);
@@ -159,7 +189,12 @@ void ApplySacrifice(const SkillResult& s) {
 // Attack skills that fly or strike from the caster's weapon (sub-kinds 1 and 2).
 void ApplyWeaponSkill(const SkillResult& s) {
     const uint16_t skillId = s.r.value4;
-    s.SpawnCastEffects(skillId == kSkillRaisedCast ? 1.0f : 0.0f);
+    const CHARACTER_VALUES& c = s.caster.Values();
+    const uint8_t group = GetItemTypeGroup(c.equipType[kWeaponSlot]);
+    const bool ranged = IsRangedGroup(group);
+    const bool shooter = ranged || s.caster.HasRangedShape();
+    s.SpawnCastEffects(skillId == kSkillRaisedCast ? 1.0f : 0.0f,
+                       GetCastSpeedClass(s.caster, shooter));
     if (skillId == kSkillSpinA || skillId == kSkillSpinB) {
         g_SoundManager.PlaySound(plat::SoundVector{s.CasterAt().x, s.CasterAt().y, s.CasterAt().z},
                                  "ef_in_spin01.wav", kCombatSoundRange);
@@ -174,9 +209,6 @@ void ApplyWeaponSkill(const SkillResult& s) {
         s.caster.StartSkillMove(s.target.Values().position);
         return;
     }
-    const CHARACTER_VALUES& c = s.caster.Values();
-    const uint8_t group = GetItemTypeGroup(c.equipType[kWeaponSlot]);
-    const bool ranged = IsRangedGroup(group);
     int32_t motion = SkillCastKind(s.skill);
     if (!s.caster.HasRideModel()) {
         static constexpr uint8_t kSoundedKinds[] = {100, 102, 103, 104, 107};
@@ -195,7 +227,7 @@ void ApplyWeaponSkill(const SkillResult& s) {
         motion = group == 13 ? 31 : 56;
     }
     s.caster.StartActionMotion(kStateAttacking, motion);
-    if (!ranged) {
+    if (!shooter) {
         s.caster.SetAttackTarget(1, s.r.value3);
     }
     const int32_t hitRow = GetSkillHitEffect(skillId);
@@ -209,9 +241,7 @@ void ApplyWeaponSkill(const SkillResult& s) {
     if (ranged) {
         PlayEffectSound(46, s.CasterAt(), kCombatSoundRange);
         if (SkillKind(s.skill) != kKindNoPendingHit) {
-            s.world.FireProjectileVolley(s.CasterAt(), GetSkillMissileEffect(skillId), hitRow,
-                                         skillId, s.r.value5, s.r.value2, 1, s.r.value3, s.r.value6,
-                                         s.r.value7, s.r.value8);
+            s.FireSkillShot(GetSkillMissileEffect(skillId));
         }
         return;
     }
@@ -237,7 +267,13 @@ void ApplyCasterSkill(const SkillResult& s) {
     }
     const bool slowCast = SkillCastKind(s.skill) == 1;
     s.caster.StartActionMotion(kStateSkill, slowCast ? 90 : 87);
-    PlayEffectSound(slowCast ? 36 : 34, s.CasterAt(), kCombatSoundRangeEverywhere);
+    if (slowCast) {
+        PlayEffectSound(36, s.CasterAt(), kCombatSoundRangeEverywhere);
+    } else if (skillId == kSkillOwnCastSound) {
+        PlaySkillOrHitSound(skillId, GetSkillHitEffect(skillId), 0, s.CasterAt());
+    } else {
+        PlayEffectSound(34, s.CasterAt(), kCombatSoundRangeEverywhere);
+    }
     if (s.Kind() == kResultNoHit) {
         if (SkillEffectPlacement(s.skill) == 7 &&
             (skillId == 748 || skillId == 779 || skillId == 783)) {
@@ -247,7 +283,7 @@ void ApplyCasterSkill(const SkillResult& s) {
                                     SkillSizeClass(s.skill));
             return;
         }
-        s.ShowPlacedHit(1);
+        s.ShowPlacedHit(1, true);
         return;
     }
     if (!IsHitResult(s.Kind())) {
@@ -257,9 +293,7 @@ void ApplyCasterSkill(const SkillResult& s) {
     if (missileRow >= 0) {
         s.caster.ApplyPendingHit(0);
         s.caster.StorePendingHit(1, s.r.value3, s.r.value6, s.r.value7, s.r.value8, s.Kind());
-        s.world.FireProjectileVolley(s.CasterAt(), missileRow, GetSkillHitEffect(skillId), skillId,
-                                     s.r.value5, s.r.value2, 1, s.r.value3, s.r.value6, s.r.value7,
-                                     s.r.value8);
+        s.FireSkillShot(missileRow);
         return;
     }
     s.caster.Values().state = kStateIdle;
@@ -360,7 +394,7 @@ void CNetWork::OnPacket_0511(const MSG_0511& r) {
     const bool playerCaster = casterId == game.m_CharId;
     if (IsFailedResult(kind)) {
         if (playerCaster) {
-            ClearRequestFlags(game, caster->KeepsCombatFlags());
+            ClearRequestFlags(game, *caster);
         }
         ShowSkillFailure(skillId, level, kind);
         return;
@@ -374,7 +408,7 @@ void CNetWork::OnPacket_0511(const MSG_0511& r) {
         game.WearArmour(kind, targetId);
     }
     if (playerCaster) {
-        ClearRequestFlags(game, caster->KeepsCombatFlags());
+        ClearRequestFlags(game, *caster);
         StartSkillReuseDelay(game, skillId, level, plat::Milliseconds());
     }
     plat::math::Vec3 facing;

@@ -9,6 +9,7 @@
 #include "net/requests/party_guild_requests.h"
 #include "state/chat_lines.h"
 #include "state/game_data.h"
+#include "state/handlers/action_window_hooks.h"
 #include "state/handlers/actions_feedback.h"
 #include "state/net_work.h"
 #include "state/world_link.h"
@@ -226,4 +227,11 @@ void CNetWork::OnPacket_0B08(uint32_t memberId, uint8_t itemType, uint8_t itemTy
 
 void CNetWork::OnPacket_0B1D() {
     g_GameData.ClearParty();
+}
+
+void CNetWork::OnPacket_0B1C(uint32_t value1, uint32_t value2, uint32_t value3) {
+    // The war minimap marks the place; nothing happens while it does not exist.
+    if (const auto& mark = GetActionWindowHooks().warMapFocusMark) {
+        mark(value1, value2, value3);
+    }
 }

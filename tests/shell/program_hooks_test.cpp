@@ -82,6 +82,10 @@ const std::map<std::string, std::string> kFilledLater = {
     {"game.miscHandlers.fusionRecipeDetail", "[K11] the item fusion window"},
     {"game.miscHandlers.fusionResult", "[K11] the item fusion window"},
     {"game.miscHandlers.setNamedEntryValue", "[WM1] the application's named entries"},
+
+    // The windows the level-up and party handlers reach.
+    {"game.actionWindows.showLevelUp", "[K6] the level and death view's level"},
+    {"game.actionWindows.warMapFocusMark", "[Q14] the war minimap's focus mark"},
 };
 
 class ProgramHooksTest : public ShellTest {

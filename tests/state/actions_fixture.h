@@ -15,6 +15,7 @@
 #include "app/sound/sound_output.h"
 #include "net/requests/request_record.h"
 #include "platform/audio/recording_sound_device.h"
+#include "state/handlers/action_window_hooks.h"
 #include "tests/state/net_work_fixture.h"
 #include "tests/support/fake_world.h"
 #include "tests/support/memory_wav_file.h"
@@ -54,8 +55,10 @@ protected:
         Build().Character(kOwnId);
         SentRequests().clear();
         SetRequestTransport(&RecordRequest);
+        ResetActionWindowHooks();
     }
     ~ActionsTest() override {
+        ResetActionWindowHooks();
         SetRequestTransport(nullptr);
         g_SoundManager.Release();
         SetSoundFileOpener(nullptr);

@@ -9,6 +9,7 @@
 
 #include "app/shell/in_game_transition.h"
 #include "platform/core/crt_rand.h"
+#include "state/item_types.h"
 #include "state/skill_stats.h"
 #include "tests/state/actions_fixture.h"
 
@@ -220,6 +221,88 @@ TEST_F(ActionHandlersTest, AHitWithoutItsAttackerLandsAtOnce) {
     EXPECT_EQ(m_other->Calls(), std::vector<std::string>{"StartDeath"});
 }
 
+// The first weapon type of an item-type group.
+uint8_t WeaponTypeOfGroup(uint8_t group) {
+    for (int t = 1; t < 256; ++t) {
+        if (GetItemTypeGroup(static_cast<uint8_t>(t)) == group) {
+            return static_cast<uint8_t>(t);
+        }
+    }
+    return 0;
+}
+
+TEST_F(ActionHandlersTest, RangedAttacksLaunchTheirProjectile) {
+    const uint8_t bow = WeaponTypeOfGroup(13);
+    ASSERT_NE(bow, 0);
+    ASSERT_EQ(GetItemTypeGroup(kRangedType), 11);
+    FakeMonster& monster = m_world.AddMonsterWithId(500);
+    monster.Values().position = {4.0f, 0.0f, 0.0f};
+    m_other->Values().position[0] = -3.0f;
+    m_other->Values().position[1] = 2.0f;
+    struct Case {
+        const char* what;
+        uint16_t opcode;
+        uint32_t attacker;
+        uint32_t target;
+        uint8_t weapon;
+        int modelKind;     // 1 a shape, 2 a ride
+        bool rangedShape;  // the shape shoots
+        uint8_t sex;
+        uint8_t result;
+        bool fires;
+        int type;  // of the shot
+        int row;
+        float startY;
+    };
+    const std::vector<Case> cases = {
+        {"the player's javelin at a monster", 0x0503, kOwnId, 500, kRangedType, 0, false, 0, 1,
+         true, kRangedType, 3, 0.0f},
+        {"another's arrow at the player", 0x0502, 30, kOwnId, bow, 0, false, 0, 0, true, 0, -1,
+         2.0f},
+        {"an arrow from sex 1 leaves lower", 0x0502, 30, kOwnId, bow, 0, false, 1, 2, true, 0, -1,
+         1.7f},
+        {"a shape that shoots, melee weapon", 0x0503, 30, 500, kMeleeType, 1, true, 0, 1, true, 0,
+         -1, 2.0f},
+        {"a rider never shoots", 0x0503, 30, 500, bow, 2, false, 0, 1, false, 0, 0, 0.0f},
+        {"a melee weapon fires nothing", 0x0503, 30, 500, kMeleeType, 0, false, 0, 1, false, 0, 0,
+         0.0f},
+        {"a refused attack fires nothing", 0x0503, kOwnId, 500, kRangedType, 0, false, 0, 6, false,
+         0, 0, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Clear();
+        m_world.m_shots.clear();
+        FakeCharacter& a = *m_world.Character(c.attacker);
+        a.Values().equipType[5] = c.weapon;
+        a.Values().equipTypeId[5] = 3;
+        a.Values().sex = c.sex;
+        a.m_modelKind = c.modelKind;
+        a.m_rangedShape = c.rangedShape;
+        Attack(c.opcode, c.result, c.attacker, c.target, 9, 2, 1);
+        a.m_modelKind = 0;
+        a.m_rangedShape = false;
+        if (!c.fires) {
+            EXPECT_TRUE(m_world.m_shots.empty());
+            continue;
+        }
+        ASSERT_EQ(m_world.m_shots.size(), 1u);
+        const IWorldView::PROJECTILE_SHOT& shot = m_world.m_shots[0];
+        EXPECT_EQ(shot.type, c.type);
+        if (c.type != 0) {
+            EXPECT_EQ(shot.row, c.row) << "the weapon's own javelin";
+        }
+        EXPECT_FLOAT_EQ(shot.start.y, c.startY);
+        EXPECT_EQ(shot.result, c.result);
+        EXPECT_EQ(shot.attackerId, c.attacker);
+        EXPECT_EQ(shot.onCharacter, c.opcode == 0x0502 ? 1 : 0);
+        EXPECT_EQ(shot.targetId, c.target);
+        EXPECT_EQ((std::vector<uint16_t>{shot.hp, shot.sp, shot.mp}),
+                  (std::vector<uint16_t>{9, 2, 1}));
+        EXPECT_EQ(shot.count, 1);
+    }
+}
+
 // ---- Death and points ----
 
 TEST_F(ActionHandlersTest, ADeathStopsItsAttackersAndTakesThePlayersEffects) {
@@ -260,6 +343,29 @@ TEST_F(ActionHandlersTest, ADeathStopsItsAttackersAndTakesThePlayersEffects) {
     EXPECT_EQ(left, (std::vector<uint16_t>{51, 210})) << "kept, and kept while reviving";
     EXPECT_EQ(m_notices, (std::vector<std::vector<int32_t>>{{44, 6, 0}}));
     EXPECT_TRUE(g_GameData.m_BuffIconPops.empty());
+}
+
+TEST_F(ActionHandlersTest, ADeadMemberIsOutOfRangeInThePartyAndTheUnion) {
+    auto* listed = new PARTY_DATA;
+    listed->memberId = 30;
+    listed->inRange = 1;
+    g_GameData.m_PartyList.Add(listed);
+    auto* other = new PARTY_DATA;
+    other->memberId = 31;
+    other->inRange = 1;
+    g_GameData.m_PartyList.Add(other);
+    auto* unionMember = new PARTY_DATA;
+    unionMember->memberId = 30;
+    unionMember->inRange = 1;
+    g_GameData.m_PartyMap.Set(2, unionMember);
+    Send(0x0504, PacketWriter().U32(30).U8(1).U32(kOwnId));
+    EXPECT_EQ(listed->inRange, 0);
+    EXPECT_EQ(unionMember->inRange, 0);
+    EXPECT_EQ(other->inRange, 1) << "only the dead one";
+    // A member out of view dies too.
+    other->inRange = 1;
+    Send(0x0504, PacketWriter().U32(31).U8(1).U32(kOwnId));
+    EXPECT_EQ(other->inRange, 0);
 }
 
 TEST_F(ActionHandlersTest, PointsOfThePlayerAndOthers) {
@@ -373,6 +479,28 @@ TEST_F(ActionHandlersTest, ThePlayersLevelUp) {
         EXPECT_EQ(m_own->Calls(), (std::vector<std::string>{"AttachEffect 3 0", "PlayLevelUp"}));
         EXPECT_EQ(m_sounds, std::vector<std::string>{"ch_levup001.wav"});
     }
+    ResetPlayerProgress();
+}
+
+TEST_F(ActionHandlersTest, ThePlayersLevelUpReachesTheWindowsAndTheQuestMarks) {
+    int windows = 0;
+    std::vector<uint16_t> shown;
+    GetActionWindowHooks().levelUpWindows = [&] { ++windows; };
+    GetActionWindowHooks().showLevelUp = [&](uint16_t level) { shown.push_back(level); };
+    Send(0x0508, PacketWriter().U32(kOwnId).U16(12).U16(0).U16(0).U32(0).U32(10));
+    EXPECT_EQ(windows, 1);
+    EXPECT_EQ(shown, std::vector<uint16_t>{12});
+    EXPECT_EQ(m_world.m_questMarkRefreshes, 1);
+    // Another player's level-up reaches none of them.
+    Send(0x0508, PacketWriter().U32(30).U16(9).U16(0).U16(0).U32(0).U32(0));
+    EXPECT_EQ(windows, 1);
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(m_world.m_questMarkRefreshes, 1);
+    // Without the windows the level-up still completes.
+    ResetActionWindowHooks();
+    Send(0x0508, PacketWriter().U32(kOwnId).U16(13).U16(0).U16(0).U32(0).U32(10));
+    EXPECT_EQ(g_GameData.m_Level, 13u);
+    EXPECT_EQ(m_world.m_questMarkRefreshes, 2);
     ResetPlayerProgress();
 }
 

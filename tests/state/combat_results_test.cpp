@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/settings/settings.h"
 #include "effect/skill_effects.h"
 #include "state/item_types.h"
@@ -42,6 +44,27 @@ protected:
              {"weaponvalue", 3}},
             {{"id", 1910}, {"skilllevel", 1}, {"typeattack", 1}, {"multiattack", 1}},
             {{"id", 1911}, {"skilllevel", 1}, {"typeattack", 1}, {"multiattack", 1}, {"type", 22}},
+            // A weapon skill with a missile row, and volleys of four aimed from beside the caster
+            // and of two falling around the target.
+            {{"id", 29}, {"skilllevel", 1}, {"typeattack", 1}, {"multiattack", 1}},
+            {{"id", 1912},
+             {"skilllevel", 1},
+             {"typeattack", 1},
+             {"multiattack", 1},
+             {"abilitytype8", 110},
+             {"abilityvalue8", 3},
+             {"arrow", 4}},
+            {{"id", 1913},
+             {"skilllevel", 1},
+             {"typeattack", 1},
+             {"multiattack", 1},
+             {"abilitytype8", 110},
+             {"abilityvalue8", 1},
+             {"arrow", 2}},
+            // Skills whose effect starts at the caster (sub-kind 0): one with its own cast sound,
+            // one whose hit shows at the caster's feet.
+            {{"id", 747}, {"skilllevel", 1}, {"typeattack", 1}},
+            {{"id", 51}, {"skilllevel", 1}, {"typeattack", 1}, {"applyrange", 1}},
         });
         Build().NpcSkillRows({{{"id", 30}, {"skilllevel", 1}}});
         FakeCharacter& own = m_world.AddOwn(7);
@@ -351,24 +374,164 @@ TEST_F(CombatResultsTest, WeaponSkillsStanceDashMeteorVolleyAndPendingHit) {
     EXPECT_EQ(caster.Calls()[1], pending);
 }
 
-TEST_F(CombatResultsTest, ARangedWeaponFiresAVolley) {
-    FakeCharacter& caster = *m_world.Character(9);
-    // A weapon type of group 13.
-    uint8_t type = 0;
-    for (int t = 1; t < 256 && type == 0; ++t) {
-        if (GetItemTypeGroup(static_cast<uint8_t>(t)) == 13) {
-            type = static_cast<uint8_t>(t);
+// The first weapon type of an item-type group.
+uint8_t WeaponTypeOfGroup(uint8_t group) {
+    for (int t = 1; t < 256; ++t) {
+        if (GetItemTypeGroup(static_cast<uint8_t>(t)) == group) {
+            return static_cast<uint8_t>(t);
         }
     }
-    ASSERT_NE(type, 0);
-    caster.Values().equipType[5] = type;
-    Send({0, 9, 7, 1910, 1, 25});
-    EXPECT_EQ(caster.Calls().back(), "StartActionMotion 2 31");
-    EXPECT_EQ(Played(), Strings{"fx46.wav"});
-    ASSERT_FALSE(m_world.m_effects.empty());
-    EXPECT_EQ(m_world.m_effects.back().rfind("FireProjectileVolley", 0), 0u);
-    EXPECT_NE(m_world.m_effects.back().find(" 1910 9 1 7 25"), std::string::npos)
-        << m_world.m_effects.back();
+    return 0;
+}
+
+TEST_F(CombatResultsTest, ARangedWeaponFiresItsShotOrVolleyCarryingTheResult) {
+    FakeCharacter& caster = *m_world.Character(9);
+    const uint8_t bow = WeaponTypeOfGroup(13);
+    ASSERT_NE(bow, 0);
+    caster.Values().equipType[5] = bow;
+    struct Case {
+        const char* what;
+        uint16_t skill;
+        uint8_t kind;
+        int type;
+        int count;
+        int row;
+    };
+    const std::vector<Case> cases = {
+        {"a missile row flies as one skill projectile", 29, 0, 2, 1, GetSkillMissileEffect(29)},
+        {"without a missile row a plain arrow", 1910, 1, 0, 1, -1},
+        {"an aimed volley of the skill's four", 1912, 0, 5, 4, -1},
+        {"a rain of two around the target", 1913, 0, 7, 2, -1},
+        {"a miss still flies, carrying it", 29, 2, 2, 1, GetSkillMissileEffect(29)},
+    };
+    ASSERT_GE(GetSkillMissileEffect(29), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearAll();
+        m_world.m_shots.clear();
+        Send({c.kind, 9, 7, c.skill, 1, 25, 3, 1});
+        EXPECT_EQ(caster.Calls().back(), "StartActionMotion 2 31");
+        EXPECT_EQ(Played(), Strings{"fx46.wav"});
+        ASSERT_EQ(m_world.m_shots.size(), 1u);
+        const IWorldView::PROJECTILE_SHOT& shot = m_world.m_shots[0];
+        EXPECT_EQ(shot.type, c.type);
+        EXPECT_EQ(shot.count, c.count);
+        EXPECT_EQ(shot.row, c.row);
+        EXPECT_EQ(shot.hitRow, GetSkillHitEffect(c.skill));
+        EXPECT_EQ(shot.result, c.kind);
+        EXPECT_EQ(shot.skillId, c.skill);
+        EXPECT_EQ(shot.attackerId, 9u);
+        EXPECT_EQ(shot.onCharacter, 1);
+        EXPECT_EQ(shot.targetId, 7u);
+        EXPECT_EQ((std::vector<uint16_t>{shot.hp, shot.sp, shot.mp}),
+                  (std::vector<uint16_t>{25, 3, 1}));
+        for (const std::string& call : caster.Calls()) {
+            EXPECT_NE(call.rfind("SetAttackTarget", 0), 0u) << "a shooter does not close in";
+        }
+    }
+    // Kind 22 keeps no pending hit and fires nothing.
+    m_world.m_shots.clear();
+    Send({0, 9, 7, 1911, 1, 25});
+    EXPECT_TRUE(m_world.m_shots.empty());
+}
+
+TEST_F(CombatResultsTest, WeaponSkillCastEffectsPlayAtTheCastersAttackSpeed) {
+    FakeCharacter& caster = *m_world.Character(9);
+    const uint8_t sword = WeaponTypeOfGroup(1);
+    const uint8_t bow = WeaponTypeOfGroup(13);
+    ASSERT_NE(sword, 0);
+    ASSERT_NE(bow, 0);
+    Build().ItemRows({{{"itemtype", sword}, {"itemtypeid", 1}, {"speed", 3}},
+                      {{"itemtype", bow}, {"itemtypeid", 1}, {"speed", 1}}});
+    const std::string castRow = std::to_string(GetSkillCastEffect(1910));
+    struct Case {
+        const char* what;
+        uint8_t weapon;
+        uint8_t typeId;
+        uint8_t attackSpeed;
+        bool rangedShape;
+        int speed;
+    };
+    const std::vector<Case> cases = {
+        {"faster than the weapon", sword, 1, 5, false, 7},
+        {"slower than the weapon", sword, 1, 1, false, 3},
+        {"beyond the classes plays plain", sword, 1, 9, false, 5},
+        {"below the classes plays plain", sword, 1, 0, false, 2},
+        {"a weapon without a record", sword, 2, 7, false, 5},
+        {"a ranged weapon plays plain", bow, 1, 7, false, 5},
+        {"a shape that shoots plays plain", sword, 1, 7, true, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearAll();
+        caster.Values().equipType[5] = c.weapon;
+        caster.Values().equipTypeId[5] = c.typeId;
+        caster.m_attackSpeed = c.attackSpeed;
+        caster.m_rangedShape = c.rangedShape;
+        Send({0, 9, 7, 1910, 1, 25});
+        ASSERT_FALSE(m_world.m_effects.empty());
+        EXPECT_EQ(m_world.m_effects.front(),
+                  "SpawnEffectAt " + castRow + " 0 speed " + std::to_string(c.speed));
+    }
+}
+
+TEST_F(CombatResultsTest, ACasterSkillWithoutAHitShowsItByItsPlacement) {
+    FakeCharacter& caster = *m_world.Character(9);
+    FakeCharacter& target = *m_world.Character(7);
+    const int32_t hitRow = GetSkillHitEffect(51);
+    ASSERT_GE(hitRow, 0);
+    const std::string attach = "AttachEffect " + std::to_string(hitRow);
+    // Took effect without a hit: placement 1 puts the hit on the target.
+    Send({4, 9, 7, 51, 1});
+    bool onTarget = false;
+    for (const std::string& call : target.Calls()) {
+        onTarget = onTarget || call.rfind(attach, 0) == 0;
+    }
+    EXPECT_TRUE(onTarget);
+    // The caster's feet show it once, as every placement-1 cast does, not a second time.
+    const std::string atCaster = "SpawnEffectAt " + std::to_string(hitRow) + " ";
+    EXPECT_EQ(std::count_if(m_world.m_effects.begin(), m_world.m_effects.end(),
+                            [&](const std::string& e) { return e.rfind(atCaster, 0) == 0; }),
+              1);
+    EXPECT_EQ(caster.Calls().front(), "StartActionMotion 9 87");
+}
+
+TEST_F(CombatResultsTest, Skill747CastsWithItsOwnSound) {
+    g_Settings.m_nMemoryTier = 1;  // the full hit rows
+    // No workbook record: its hit row's sound of selector 0 in place of the quick cast's.
+    Send({4, 9, 7, 747, 1});
+    Strings played = Played();
+    EXPECT_EQ(std::count(played.begin(), played.end(), "fx34.wav"), 0);
+    EXPECT_EQ(std::count(played.begin(), played.end(), "ef_dmg_meteo01.wav"), 1)
+        << ::testing::PrintToString(played);
+    // The workbook's sound wins.
+    ClearAll();
+    WorkbookSkill(747, "ef_own747");
+    Send({4, 9, 7, 747, 1});
+    played = Played();
+    EXPECT_EQ(std::count(played.begin(), played.end(), "fx34.wav"), 0);
+    EXPECT_GE(std::count(played.begin(), played.end(), "ef_own747.wav"), 1);
+    // Any other quick cast keeps sound 34.
+    ClearAll();
+    Send({4, 9, 7, 51, 1});
+    played = Played();
+    EXPECT_EQ(std::count(played.begin(), played.end(), "fx34.wav"), 1);
+}
+
+TEST_F(CombatResultsTest, AnAuraSourceKeepsItsRequestFlags) {
+    CGameData& game = g_GameData;
+    m_world.Character(7)->Values().auraSource = 1;
+    game.m_AttackStance = 1;
+    game.m_CastingBar.shown = 1;
+    Send({0, 7, 9, 1900, 1, 30});
+    EXPECT_EQ(game.m_AttackStance, 1u);
+    EXPECT_EQ(game.m_CastingBar.shown, 1);
+    Send({6, 7, 9, 1900, 1});
+    EXPECT_EQ(game.m_AttackStance, 1u) << "a failure keeps them too";
+    m_world.Character(7)->Values().auraSource = 0;
+    Send({0, 7, 9, 1900, 1, 30});
+    EXPECT_EQ(game.m_AttackStance, 0u);
+    EXPECT_EQ(game.m_CastingBar.shown, 0);
 }
 
 TEST_F(CombatResultsTest, ResultLinesAndTheAcceptedMessage) {

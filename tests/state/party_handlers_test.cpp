@@ -282,5 +282,16 @@ TEST_F(PartyTest, TheDissolvedPartyIsEmpty) {
     EXPECT_TRUE(m_lines.empty());
 }
 
+TEST_F(PartyTest, TheWarMapFocusMarkGoesToTheWarMinimapAsItCame) {
+    Send(0x0B1C, PacketWriter().U32(1).U32(2).U32(3));  // no war minimap: nothing
+    std::vector<uint32_t> marked;
+    GetActionWindowHooks().warMapFocusMark = [&](uint32_t a, uint32_t b, uint32_t c) {
+        marked = {a, b, c};
+    };
+    Send(0x0B1C, PacketWriter().U32(0xFFFFFFFFu).U32(0).U32(77));
+    EXPECT_EQ(marked, (std::vector<uint32_t>{0xFFFFFFFFu, 0, 77}));
+    EXPECT_TRUE(m_lines.empty());
+}
+
 }  // namespace
 }  // namespace velmor::test

@@ -235,6 +235,10 @@ public:
     void BecomeCorpse() override { Log("BecomeCorpse"); }
     void ClearStopMotionStates() override { Log("ClearStopMotionStates"); }
 
+    // --- Combat: ranged shots and cast effects ---
+    uint8_t AttackSpeed() const override { return m_attackSpeed; }
+    uint8_t m_attackSpeed = 3;
+
 private:
     void Log(std::string call) { m_calls.push_back(std::move(call)); }
 
@@ -640,6 +644,25 @@ public:
     }
     std::vector<std::unique_ptr<IWorldNpc>> m_npcMap;
     std::vector<std::unique_ptr<IWorldCharacter>> m_corpses;
+
+    // --- Combat: ranged shots and cast effects ---
+    void FireShot(const PROJECTILE_SHOT& shot) override {
+        m_shots.push_back(shot);
+        m_effects.push_back("FireShot " + std::to_string(shot.type) + " " +
+                            std::to_string(shot.row) + " " + std::to_string(shot.hitRow) + " x" +
+                            std::to_string(shot.count));
+    }
+    void SpawnEffectAtSpeed(int row, int effectId, const plat::math::Vec3&,
+                            uint8_t speedClass) override {
+        m_effects.push_back("SpawnEffectAt " + std::to_string(row) + " " +
+                            std::to_string(effectId) + " speed " + std::to_string(speedClass));
+    }
+    void SpawnEffectByNameAtSpeed(const char* name, const plat::math::Vec3&,
+                                  uint8_t speedClass) override {
+        m_effects.push_back(std::string("SpawnEffectByNameAt ") + name + " speed " +
+                            std::to_string(speedClass));
+    }
+    std::vector<PROJECTILE_SHOT> m_shots;
 
 private:
     void Log(std::string call) { m_calls.push_back(std::move(call)); }

@@ -130,6 +130,7 @@ public:
     void ClearPendingHit() override { hitPending = 0; }
     void StartFall() override;
     int32_t WeaponAttackMotion() const override;
+    uint8_t AttackSpeed() const override { return attackSpeed; }
 
     // ---- What the world and chat handlers ask (the operations below, forwarded) ----
     void SayText(const char16_t* text) override { Say(text); }

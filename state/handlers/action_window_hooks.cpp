@@ -1,0 +1,10 @@
+#include "state/handlers/action_window_hooks.h"
+
+ActionWindowHooks& GetActionWindowHooks() {
+    static ActionWindowHooks hooks;
+    return hooks;
+}
+
+void ResetActionWindowHooks() {
+    GetActionWindowHooks() = ActionWindowHooks{};
+}
