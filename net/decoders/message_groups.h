@@ -5,8 +5,8 @@
 // a message.
 //
 // The fallback's messages are registered with their groups too (HandleInFallback). The rest of
-// what reaches the fallback, auction (0x1Cxx), mail (0x1Dxx), 0x0122, 0x0565, 0x2801, 0x3402,
-// 0xF90D and 0xF90E, has no decoder yet and is dropped there.
+// what reaches the fallback, 0x0122, 0x0565, 0x2801, 0x3402, 0xF90D and 0xF90E, has no decoder
+// yet and is dropped there.
 
 #include <cstdint>
 
