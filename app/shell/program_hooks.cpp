@@ -55,6 +55,7 @@
 #include "state/combat_rules.h"
 #include "state/combat_sounds.h"
 #include "state/game_data.h"
+#include "state/handlers/event_hooks.h"
 #include "state/handlers/world_hooks.h"
 #include "state/item_types.h"
 #include "state/net_work.h"
@@ -347,6 +348,24 @@ void InstallProgramHooks() {
                                                      int32_t stateKind) {
         ShowSkillStateEffect(g_GameData.m_CharId, stateKind, effect.skillId, effect.level);
     };
+
+    // The auction, union, guild, GM and event handlers: the NPC dialogue's service is the window
+    // manager's; the other windows they reach install their own hooks.
+    SocialHandlerHooks& social = GetSocialHandlerHooks();
+    social.npcServiceType = []() -> int32_t {
+        CWindowManager* windows = WindowManager();
+        if (windows == nullptr || !windows->m_pNpcDialogue) {
+            return 0;
+        }
+        return windows->m_pNpcDialogue->m_nServiceType;
+    };
+    social.openNpcService = [](int32_t service) {
+        CWindowManager* windows = WindowManager();
+        if (windows != nullptr && windows->m_pNpcDialogue) {
+            windows->m_pNpcDialogue->m_nServiceType = service;
+            windows->m_pNpcDialogue->OpenServiceWindow();
+        }
+    };
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {
@@ -466,6 +485,7 @@ void ResetProgramHooks() {
     ResetQuestWindowHooks();
 
     ResetWorldHandlerHooks();
+    ResetSocialHandlerHooks();
 }
 
 std::vector<std::string> UninstalledProgramHooks() {
@@ -672,5 +692,21 @@ std::vector<std::string> UninstalledProgramHooks() {
             .Check("closePvpZoneSecondStage", worldHandlers.closePvpZoneSecondStage)
             .Missing();
     missing.insert(missing.end(), handlers.begin(), handlers.end());
+
+    // The windows the auction, union, guild, GM and event handlers reach.
+    const SocialHandlerHooks& social = GetSocialHandlerHooks();
+    const std::vector<std::string> socialHandlers =
+        plat::HookCheck("game.socialHandlers.")
+            .Check("npcServiceType", social.npcServiceType)
+            .Check("openNpcService", social.openNpcService)
+            .Check("auctionWindow", social.auctionWindow)
+            .Check("selectUnionGroupTab", social.selectUnionGroupTab)
+            .Check("clearUnionMark", social.clearUnionMark)
+            .Check("rebuildGuildMenu", social.rebuildGuildMenu)
+            .Check("guildManagerRanking", social.guildManagerRanking)
+            .Check("openWarStatus", social.openWarStatus)
+            .Check("endDuel", social.endDuel)
+            .Missing();
+    missing.insert(missing.end(), socialHandlers.begin(), socialHandlers.end());
     return missing;
 }

@@ -18,8 +18,14 @@ namespace {
 
 constexpr int32_t kAuctionService = 5;
 constexpr int32_t kNpcDialogueMode = 100;
-enum List : int { kSearch = 0, kSales = 1, kBids = 2, kCompletedItems = 3, kCompletedMoney = 4,
-                  kInterest = 5 };
+enum List : int {
+    kSearch = 0,
+    kSales = 1,
+    kBids = 2,
+    kCompletedItems = 3,
+    kCompletedMoney = 4,
+    kInterest = 5
+};
 constexpr uint32_t kSearchBytes = 115;
 constexpr uint32_t kSaleBytes = 119;
 constexpr uint32_t kItemBytes = 108;
@@ -49,7 +55,9 @@ Record ReadRecord(CPacketReader& reader, uint32_t length) {
     return r;
 }
 
-void Chat(int32_t message) { AddSystemChatLine(message, 20, 5); }
+void Chat(int32_t message) {
+    AddSystemChatLine(message, 20, 5);
+}
 
 // The item's name into <i>; false when the item is not known (the handler then ends).
 bool ItemNameParam(uint8_t type, uint8_t typeId) {
@@ -248,195 +256,195 @@ void CNetWork::OnAuctionPacket(uint16_t opcode, CPacketReader& reader) {
     IAuctionWindow* window = hooks.auctionWindow ? hooks.auctionWindow() : nullptr;
     CGameData& game = g_GameData;
     switch (opcode) {
-    case 0x1C01:
-    case 0x1C02:
-        SearchPage(reader, window, false);
-        break;
-    case 0x1C03:
-        SearchPage(reader, window, true);
-        break;
-    case 0x1C04:
-        AddRecords(reader, window, kSales, kSaleBytes);
-        break;
-    case 0x1C05:
-        AddRecords(reader, window, kBids, kSearchBytes);
-        break;
-    case 0x1C06:
-        AddRecords(reader, window, kCompletedItems, kItemBytes);
-        break;
-    case 0x1C07:
-        AddRecords(reader, window, kCompletedMoney, kMoneyBytes);
-        break;
-    case 0x1C14: {
-        const bool applies = window != nullptr && window->HasInterestView();
-        if (applies) {
-            window->ClearSelections();
-            window->SetReady(true);
-            window->ClearList(kInterest);
-        }
-        AddRecords(reader, applies ? window : nullptr, kInterest, kSearchBytes);
-        break;
-    }
-    case 0x1C08: {
-        const uint8_t result = reader.ReadU8();
-        if (result == 0) {
-            const uint8_t bag = reader.ReadU8();
-            const uint8_t slot = reader.ReadU8();
-            const uint8_t count = reader.ReadU8();
-            const uint32_t money = reader.ReadU32();
-            const Record r = ReadRecord(reader, kSaleBytes);
-            game.m_Money = money;
-            social::GiveUpSlotItems(bag, slot, count);
-            AddIfLoaded(window, kSales, r);
-        }
-        ReadyAndBox(window, result != 0 ? 7117 : 7116);
-        break;
-    }
-    case 0x1C09: {
-        const uint8_t result = reader.ReadU8();
-        if (result == 0) {
-            const Record r = ReadRecord(reader, kItemBytes);
-            Remove(window, kSales, r.MarketId());
-            AddIfLoaded(window, kCompletedItems, r);
-        }
-        ReadyAndBox(window, result != 0 ? 7120 : 7119);
-        break;
-    }
-    case 0x1C0A: {
-        static constexpr int32_t kBoxes[] = {7111, 7107, 7108, 7102};
-        const uint8_t result = reader.ReadU8();
-        if (result == 0) {
-            game.m_Money = reader.ReadU32();
-            const Record r = ReadRecord(reader, kItemBytes);
-            Remove(window, kSearch, r.MarketId());
-            Remove(window, kBids, r.MarketId());
-            AddIfLoaded(window, kCompletedItems, r);
-        }
-        if (window != nullptr) {
-            window->SetReady(true);
-            if (result < std::size(kBoxes)) {
-                window->ShowMessage(kBoxes[result]);
-            }
-        }
-        break;
-    }
-    case 0x1C0B: {
-        static constexpr int32_t kBoxes[] = {7106, 7107, 7108, 7109, 7102};
-        const uint32_t marketId = reader.ReadU32();
-        const uint8_t result = reader.ReadU8();
-        if (result == 0) {
-            game.m_Money = reader.ReadU32();
-            const Record r = ReadRecord(reader, kSearchBytes);
-            if (window != nullptr) {
-                window->TakeRecordPrice(kSearch, marketId, r.bytes, r.length);
-            }
-            AddIfLoaded(window, kBids, r);
-        }
-        if (window == nullptr) {
+        case 0x1C01:
+        case 0x1C02:
+            SearchPage(reader, window, false);
             break;
-        }
-        window->SetReady(true);
-        if (result == 5) {
-            window->SetPrice(kSearch, marketId, reader.ReadU32());
-            window->ShowMessage(7104);
-        } else if (result < std::size(kBoxes)) {
-            window->ShowMessage(kBoxes[result]);
-        }
-        break;
-    }
-    case 0x1C0C:
-        CompletedItemTaken(*this, reader, window);
-        break;
-    case 0x1C0D:
-        CompletedMoneyTaken(reader, window);
-        break;
-    case 0x1C0E:
-    case 0x1C12: {
-        const Record r = ReadRecord(reader, kMoneyBytes);
-        Remove(window, opcode == 0x1C0E ? kSales : kBids, r.MarketId());
-        AddIfLoaded(window, kCompletedMoney, r);
-        if (ItemNameParam(r)) {
-            Chat(opcode == 0x1C0E ? 7130 : 7134);
-        }
-        break;
-    }
-    case 0x1C0F:
-    case 0x1C11: {
-        const Record r = ReadRecord(reader, kItemBytes);
-        Remove(window, opcode == 0x1C0F ? kSales : kBids, r.MarketId());
-        AddIfLoaded(window, kCompletedItems, r);
-        if (ItemNameParam(r)) {
-            Chat(opcode == 0x1C0F ? 7131 : 7133);
-        }
-        break;
-    }
-    case 0x1C10: {
-        const uint32_t marketId = reader.ReadU32();
-        const uint32_t price = reader.ReadU32();
-        const uint8_t type = reader.ReadU8();
-        const uint8_t typeId = reader.ReadU8();
-        reader.ReadU8();
-        if (window != nullptr) {
-            window->SetPrice(kSales, marketId, price);
-        }
-        if (ItemNameParam(type, typeId)) {
-            social::SetMoneyParamB(price);
-            Chat(7132);
-        }
-        break;
-    }
-    case 0x1C13: {
-        const uint8_t value = reader.ReadU8();
-        if (value <= 1) {
-            AddSystemChatLine(value == 0 ? 7135 : 7136, 25, 10);
-        }
-        break;
-    }
-    case 0x1C15: {
-        const uint8_t result = reader.ReadU8();
-        Record r;
-        if (result == 0) {
-            r = ReadRecord(reader, kSearchBytes);
-        }
-        if (window == nullptr) {
+        case 0x1C03:
+            SearchPage(reader, window, true);
             break;
-        }
-        window->SetReady(true);
-        if (result == 0) {
-            window->AddEntry(kInterest, r.bytes, r.length);
-            window->ShowMessage(7125);
-        } else if (result <= 3) {
-            window->ShowMessage(7125 + result);
-        }
-        break;
-    }
-    case 0x1C16: {
-        const uint32_t marketId = reader.ReadU32();
-        const uint8_t result = reader.ReadU8();
-        if (window != nullptr) {
-            window->SetReady(true);
-            if (result == 0) {
-                window->RemoveEntry(kInterest, marketId);
-            }
-        }
-        break;
-    }
-    case 0x1C17: {
-        const uint8_t result = reader.ReadU8();
-        if (window != nullptr) {
-            window->SetReady(true);
-            if (result == 0) {
+        case 0x1C04:
+            AddRecords(reader, window, kSales, kSaleBytes);
+            break;
+        case 0x1C05:
+            AddRecords(reader, window, kBids, kSearchBytes);
+            break;
+        case 0x1C06:
+            AddRecords(reader, window, kCompletedItems, kItemBytes);
+            break;
+        case 0x1C07:
+            AddRecords(reader, window, kCompletedMoney, kMoneyBytes);
+            break;
+        case 0x1C14: {
+            const bool applies = window != nullptr && window->HasInterestView();
+            if (applies) {
+                window->ClearSelections();
+                window->SetReady(true);
                 window->ClearList(kInterest);
             }
+            AddRecords(reader, applies ? window : nullptr, kInterest, kSearchBytes);
+            break;
         }
-        break;
-    }
-    case 0x1C18:
-        if (window != nullptr) {
-            window->ShowMessage(7193);
+        case 0x1C08: {
+            const uint8_t result = reader.ReadU8();
+            if (result == 0) {
+                const uint8_t bag = reader.ReadU8();
+                const uint8_t slot = reader.ReadU8();
+                const uint8_t count = reader.ReadU8();
+                const uint32_t money = reader.ReadU32();
+                const Record r = ReadRecord(reader, kSaleBytes);
+                game.m_Money = money;
+                social::GiveUpSlotItems(bag, slot, count);
+                AddIfLoaded(window, kSales, r);
+            }
+            ReadyAndBox(window, result != 0 ? 7117 : 7116);
+            break;
         }
-        break;
-    default:
-        break;
+        case 0x1C09: {
+            const uint8_t result = reader.ReadU8();
+            if (result == 0) {
+                const Record r = ReadRecord(reader, kItemBytes);
+                Remove(window, kSales, r.MarketId());
+                AddIfLoaded(window, kCompletedItems, r);
+            }
+            ReadyAndBox(window, result != 0 ? 7120 : 7119);
+            break;
+        }
+        case 0x1C0A: {
+            static constexpr int32_t kBoxes[] = {7111, 7107, 7108, 7102};
+            const uint8_t result = reader.ReadU8();
+            if (result == 0) {
+                game.m_Money = reader.ReadU32();
+                const Record r = ReadRecord(reader, kItemBytes);
+                Remove(window, kSearch, r.MarketId());
+                Remove(window, kBids, r.MarketId());
+                AddIfLoaded(window, kCompletedItems, r);
+            }
+            if (window != nullptr) {
+                window->SetReady(true);
+                if (result < std::size(kBoxes)) {
+                    window->ShowMessage(kBoxes[result]);
+                }
+            }
+            break;
+        }
+        case 0x1C0B: {
+            static constexpr int32_t kBoxes[] = {7106, 7107, 7108, 7109, 7102};
+            const uint32_t marketId = reader.ReadU32();
+            const uint8_t result = reader.ReadU8();
+            if (result == 0) {
+                game.m_Money = reader.ReadU32();
+                const Record r = ReadRecord(reader, kSearchBytes);
+                if (window != nullptr) {
+                    window->TakeRecordPrice(kSearch, marketId, r.bytes, r.length);
+                }
+                AddIfLoaded(window, kBids, r);
+            }
+            if (window == nullptr) {
+                break;
+            }
+            window->SetReady(true);
+            if (result == 5) {
+                window->SetPrice(kSearch, marketId, reader.ReadU32());
+                window->ShowMessage(7104);
+            } else if (result < std::size(kBoxes)) {
+                window->ShowMessage(kBoxes[result]);
+            }
+            break;
+        }
+        case 0x1C0C:
+            CompletedItemTaken(*this, reader, window);
+            break;
+        case 0x1C0D:
+            CompletedMoneyTaken(reader, window);
+            break;
+        case 0x1C0E:
+        case 0x1C12: {
+            const Record r = ReadRecord(reader, kMoneyBytes);
+            Remove(window, opcode == 0x1C0E ? kSales : kBids, r.MarketId());
+            AddIfLoaded(window, kCompletedMoney, r);
+            if (ItemNameParam(r)) {
+                Chat(opcode == 0x1C0E ? 7130 : 7134);
+            }
+            break;
+        }
+        case 0x1C0F:
+        case 0x1C11: {
+            const Record r = ReadRecord(reader, kItemBytes);
+            Remove(window, opcode == 0x1C0F ? kSales : kBids, r.MarketId());
+            AddIfLoaded(window, kCompletedItems, r);
+            if (ItemNameParam(r)) {
+                Chat(opcode == 0x1C0F ? 7131 : 7133);
+            }
+            break;
+        }
+        case 0x1C10: {
+            const uint32_t marketId = reader.ReadU32();
+            const uint32_t price = reader.ReadU32();
+            const uint8_t type = reader.ReadU8();
+            const uint8_t typeId = reader.ReadU8();
+            reader.ReadU8();
+            if (window != nullptr) {
+                window->SetPrice(kSales, marketId, price);
+            }
+            if (ItemNameParam(type, typeId)) {
+                social::SetMoneyParamB(price);
+                Chat(7132);
+            }
+            break;
+        }
+        case 0x1C13: {
+            const uint8_t value = reader.ReadU8();
+            if (value <= 1) {
+                AddSystemChatLine(value == 0 ? 7135 : 7136, 25, 10);
+            }
+            break;
+        }
+        case 0x1C15: {
+            const uint8_t result = reader.ReadU8();
+            Record r;
+            if (result == 0) {
+                r = ReadRecord(reader, kSearchBytes);
+            }
+            if (window == nullptr) {
+                break;
+            }
+            window->SetReady(true);
+            if (result == 0) {
+                window->AddEntry(kInterest, r.bytes, r.length);
+                window->ShowMessage(7125);
+            } else if (result <= 3) {
+                window->ShowMessage(7125 + result);
+            }
+            break;
+        }
+        case 0x1C16: {
+            const uint32_t marketId = reader.ReadU32();
+            const uint8_t result = reader.ReadU8();
+            if (window != nullptr) {
+                window->SetReady(true);
+                if (result == 0) {
+                    window->RemoveEntry(kInterest, marketId);
+                }
+            }
+            break;
+        }
+        case 0x1C17: {
+            const uint8_t result = reader.ReadU8();
+            if (window != nullptr) {
+                window->SetReady(true);
+                if (result == 0) {
+                    window->ClearList(kInterest);
+                }
+            }
+            break;
+        }
+        case 0x1C18:
+            if (window != nullptr) {
+                window->ShowMessage(7193);
+            }
+            break;
+        default:
+            break;
     }
 }

@@ -5,4 +5,6 @@ SocialHandlerHooks& GetSocialHandlerHooks() {
     return hooks;
 }
 
-void ResetSocialHandlerHooks() { GetSocialHandlerHooks() = SocialHandlerHooks{}; }
+void ResetSocialHandlerHooks() {
+    GetSocialHandlerHooks() = SocialHandlerHooks{};
+}

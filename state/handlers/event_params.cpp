@@ -12,8 +12,7 @@ namespace social {
 
 void SetTextParamB(const char* text, size_t capacity) {
     size_t i = 0;
-    for (; text != nullptr && i < capacity && text[i] != 0 &&
-           i + 1 < std::size(g_MsgParams.ParamB);
+    for (; text != nullptr && i < capacity && text[i] != 0 && i + 1 < std::size(g_MsgParams.ParamB);
          ++i) {
         g_MsgParams.ParamB[i] = static_cast<char16_t>(static_cast<uint8_t>(text[i]));
     }
@@ -22,8 +21,7 @@ void SetTextParamB(const char* text, size_t capacity) {
 
 void SetWideParamB(const char16_t* text, size_t capacity) {
     size_t i = 0;
-    for (; text != nullptr && i < capacity && text[i] != 0 &&
-           i + 1 < std::size(g_MsgParams.ParamB);
+    for (; text != nullptr && i < capacity && text[i] != 0 && i + 1 < std::size(g_MsgParams.ParamB);
          ++i) {
         g_MsgParams.ParamB[i] = text[i];
     }

@@ -24,7 +24,9 @@ uint32_t LoadU32(const uint8_t* p) {
     return v;
 }
 
-void StoreU32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, sizeof v); }
+void StoreU32(uint8_t* p, uint32_t v) {
+    std::memcpy(p, &v, sizeof v);
+}
 
 uint64_t MailId(const uint8_t* record) {
     uint64_t id;
@@ -83,7 +85,9 @@ void CNetWork::OnPacket_2A01(const MAIL_LIST_MSG& list) {
     PushStateNotice(kMailWindow, kMailListChanged);
 }
 
-void CNetWork::OnPacket_2A02() { PushStateNotice(kMailWindow, kMailBoxNotice); }
+void CNetWork::OnPacket_2A02() {
+    PushStateNotice(kMailWindow, kMailBoxNotice);
+}
 
 void CNetWork::OnPacket_2A03(const MSG_2A03& record) {
     if (record.value1 == 1) {

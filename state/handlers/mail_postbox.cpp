@@ -23,7 +23,9 @@ constexpr int32_t kChat = 54;
 constexpr uint32_t kMailBytes = 392;
 constexpr int32_t kGeneralFailure = 7157;
 
-void Line(int32_t id) { AddSystemChatLine(id, kColour, kChat); }
+void Line(int32_t id) {
+    AddSystemChatLine(id, kColour, kChat);
+}
 
 // The message of a result from a table of {result, message}; `otherwise` for the rest.
 struct ResultText {
@@ -143,167 +145,167 @@ void Skip(CPacketReader& reader, uint32_t n) {
 void CNetWork::OnPostboxPacket(uint16_t opcode, CPacketReader& reader) {
     CGameData& game = g_GameData;
     switch (opcode) {
-    case 0x1D02: {
-        const uint8_t result = reader.ReadU8();
-        uint8_t name[20] = {};
-        reader.Read(sizeof name, name);
-        Skip(reader, 6);
-        if (result == 1) {
-            game.m_PostboxState = 6;
+        case 0x1D02: {
+            const uint8_t result = reader.ReadU8();
+            uint8_t name[20] = {};
+            reader.Read(sizeof name, name);
+            Skip(reader, 6);
+            if (result == 1) {
+                game.m_PostboxState = 6;
+                break;
+            }
+            game.m_PostboxState = 5;
+            std::memcpy(game.m_PostboxName, name, sizeof name);
+            game.m_PostboxName[sizeof name] = 0;
+            m_NewMailFlag = 0;
             break;
         }
-        game.m_PostboxState = 5;
-        std::memcpy(game.m_PostboxName, name, sizeof name);
-        game.m_PostboxName[sizeof name] = 0;
-        m_NewMailFlag = 0;
-        break;
-    }
-    case 0x1D03: {
-        POSTBOX_POSTINFO* mail = ReadMail(reader);
-        game.m_PostBox.Add(mail);
-        if (m_NewMailFlag == 0 && mail->readFlag == 0) {
-            m_NewMailFlag = 1;
-        }
-        break;
-    }
-    case 0x1D1C:
-        game.m_PostBox.Add(ReadMail(reader));
-        Line(7161);
-        break;
-    case 0x1D05: {
-        const uint8_t result = reader.ReadU8();
-        const uint8_t bag = reader.ReadU8();
-        const uint8_t slot = reader.ReadU8();
-        if (result != 0) {
-            Line(7148);
+        case 0x1D03: {
+            POSTBOX_POSTINFO* mail = ReadMail(reader);
+            game.m_PostBox.Add(mail);
+            if (m_NewMailFlag == 0 && mail->readFlag == 0) {
+                m_NewMailFlag = 1;
+            }
             break;
         }
-        game.m_PostboxState = 5;
-        if (ITEM_DATA* item = social::BagSlot(bag, slot)) {
-            *item = ITEM_DATA{};
-        }
-        game.m_PostBox.DeleteAll();
-        Line(7147);
-        break;
-    }
-    case 0x1D09:
-        SentParcel(ReadParcel(reader), {{4, 7169}, {5, 7170}, {6, 7163}, {7, 7175}});
-        break;
-    case 0x1D0B:
-        SentParcel(ReadParcel(reader), {{4, 7169}, {5, 7175}, {7, 7170}, {8, 7163}});
-        break;
-    case 0x1D0D: {
-        const ParcelAnswer a = ReadParcel(reader);
-        if (a.result == 0) {
-            social::GiveUpSlotItems(a.bag, a.slot, a.count);
-            Line(7167);
+        case 0x1D1C:
+            game.m_PostBox.Add(ReadMail(reader));
+            Line(7161);
             break;
-        }
-        ResultLine(a.result, {{4, 7169}, {6, 7170}, {7, 7163}}, kGeneralFailure);
-        break;
-    }
-    case 0x1D0F: {
-        const uint8_t result = reader.ReadU8();
-        Skip(reader, 8);
-        const uint32_t money = reader.ReadU32();
-        if (result == 0) {
-            game.m_Money = money;
-            Line(7171);
-            break;
-        }
-        ResultLine(result, {{4, 7174}, {5, 7173}, {7, 7172}}, kGeneralFailure);
-        break;
-    }
-    case 0x1D11: {
-        uint8_t result;
-        uint32_t key1, key2;
-        ReadKeys(reader, result, key1, key2);
-        if (result == 0) {
-            game.RemovePostboxMail(key1, key2);
-            Line(7168);
-            break;
-        }
-        ResultLine(result, {{3, 7170}, {4, 7179}}, kGeneralFailure);
-        break;
-    }
-    case 0x1D13:
-        Skip(reader, 414);
-        break;
-    case 0x1D15: {
-        Skip(reader, 8);
-        const uint32_t amount = reader.ReadU32();
-        Skip(reader, 4);
-        if (amount > UINT32_MAX - game.m_Money) {
-            AddSystemChatLine(468, 33, 5);
-            break;
-        }
-        game.m_Money += amount;
-        social::SetMoneyParamB(amount);
-        Line(7166);
-        break;
-    }
-    case 0x1D16: {
-        Skip(reader, 8);
-        const uint8_t bag = reader.ReadU8();
-        const uint8_t slot = reader.ReadU8();
-        const uint8_t count = reader.ReadU8();
-        const uint8_t type = reader.ReadU8();
-        const uint8_t typeId = reader.ReadU8();
-        const uint16_t durability = reader.ReadU16();
-        int32_t lapis[6];
-        reader.Read(sizeof lapis, lapis);
-        uint8_t text[21] = {};
-        reader.Read(sizeof text, text);
-        Skip(reader, 1);
-        ITEM_DATA* item = social::BagSlot(bag, slot);
-        if (item == nullptr) {
-            break;
-        }
-        item->type = type;
-        item->typeId = typeId;
-        item->count = count;
-        item->durability = durability;
-        std::memcpy(item->lapis, lapis, sizeof lapis);
-        CopyText(item->text, text);
-        if (const ITEM_INFO* info = game.m_DataFile.GetItemInfo(type, typeId)) {
-            social::SetTextParamB(info->name);
-            Line(7178);
-        }
-        break;
-    }
-    case 0x1D17: {
-        uint8_t result;
-        uint32_t key1, key2;
-        ReadKeys(reader, result, key1, key2);
-        if (result == 0) {
-            game.ClearPostboxAttachment(key1, key2);
-            break;
-        }
-        ResultLine(result, {{2, 7156}, {3, 7181}, {4, 7182}, {5, 7170}}, kGeneralFailure);
-        break;
-    }
-    case 0x1D19: {
-        uint8_t result;
-        uint32_t key1, key2;
-        ReadKeys(reader, result, key1, key2);
-        if (result == 0) {
-            game.RemovePostboxMail(key1, key2);
-            Line(7176);
-        } else {
-            Line(7153);
-        }
-        break;
-    }
-    case 0x1D1B:
-        if (reader.ReadU8() == 0) {
+        case 0x1D05: {
+            const uint8_t result = reader.ReadU8();
+            const uint8_t bag = reader.ReadU8();
+            const uint8_t slot = reader.ReadU8();
+            if (result != 0) {
+                Line(7148);
+                break;
+            }
+            game.m_PostboxState = 5;
+            if (ITEM_DATA* item = social::BagSlot(bag, slot)) {
+                *item = ITEM_DATA{};
+            }
             game.m_PostBox.DeleteAll();
-            Line(7177);
-        } else {
-            Line(7154);
+            Line(7147);
+            break;
         }
-        break;
-    default:
-        break;
+        case 0x1D09:
+            SentParcel(ReadParcel(reader), {{4, 7169}, {5, 7170}, {6, 7163}, {7, 7175}});
+            break;
+        case 0x1D0B:
+            SentParcel(ReadParcel(reader), {{4, 7169}, {5, 7175}, {7, 7170}, {8, 7163}});
+            break;
+        case 0x1D0D: {
+            const ParcelAnswer a = ReadParcel(reader);
+            if (a.result == 0) {
+                social::GiveUpSlotItems(a.bag, a.slot, a.count);
+                Line(7167);
+                break;
+            }
+            ResultLine(a.result, {{4, 7169}, {6, 7170}, {7, 7163}}, kGeneralFailure);
+            break;
+        }
+        case 0x1D0F: {
+            const uint8_t result = reader.ReadU8();
+            Skip(reader, 8);
+            const uint32_t money = reader.ReadU32();
+            if (result == 0) {
+                game.m_Money = money;
+                Line(7171);
+                break;
+            }
+            ResultLine(result, {{4, 7174}, {5, 7173}, {7, 7172}}, kGeneralFailure);
+            break;
+        }
+        case 0x1D11: {
+            uint8_t result;
+            uint32_t key1, key2;
+            ReadKeys(reader, result, key1, key2);
+            if (result == 0) {
+                game.RemovePostboxMail(key1, key2);
+                Line(7168);
+                break;
+            }
+            ResultLine(result, {{3, 7170}, {4, 7179}}, kGeneralFailure);
+            break;
+        }
+        case 0x1D13:
+            Skip(reader, 414);
+            break;
+        case 0x1D15: {
+            Skip(reader, 8);
+            const uint32_t amount = reader.ReadU32();
+            Skip(reader, 4);
+            if (amount > UINT32_MAX - game.m_Money) {
+                AddSystemChatLine(468, 33, 5);
+                break;
+            }
+            game.m_Money += amount;
+            social::SetMoneyParamB(amount);
+            Line(7166);
+            break;
+        }
+        case 0x1D16: {
+            Skip(reader, 8);
+            const uint8_t bag = reader.ReadU8();
+            const uint8_t slot = reader.ReadU8();
+            const uint8_t count = reader.ReadU8();
+            const uint8_t type = reader.ReadU8();
+            const uint8_t typeId = reader.ReadU8();
+            const uint16_t durability = reader.ReadU16();
+            int32_t lapis[6];
+            reader.Read(sizeof lapis, lapis);
+            uint8_t text[21] = {};
+            reader.Read(sizeof text, text);
+            Skip(reader, 1);
+            ITEM_DATA* item = social::BagSlot(bag, slot);
+            if (item == nullptr) {
+                break;
+            }
+            item->type = type;
+            item->typeId = typeId;
+            item->count = count;
+            item->durability = durability;
+            std::memcpy(item->lapis, lapis, sizeof lapis);
+            CopyText(item->text, text);
+            if (const ITEM_INFO* info = game.m_DataFile.GetItemInfo(type, typeId)) {
+                social::SetTextParamB(info->name);
+                Line(7178);
+            }
+            break;
+        }
+        case 0x1D17: {
+            uint8_t result;
+            uint32_t key1, key2;
+            ReadKeys(reader, result, key1, key2);
+            if (result == 0) {
+                game.ClearPostboxAttachment(key1, key2);
+                break;
+            }
+            ResultLine(result, {{2, 7156}, {3, 7181}, {4, 7182}, {5, 7170}}, kGeneralFailure);
+            break;
+        }
+        case 0x1D19: {
+            uint8_t result;
+            uint32_t key1, key2;
+            ReadKeys(reader, result, key1, key2);
+            if (result == 0) {
+                game.RemovePostboxMail(key1, key2);
+                Line(7176);
+            } else {
+                Line(7153);
+            }
+            break;
+        }
+        case 0x1D1B:
+            if (reader.ReadU8() == 0) {
+                game.m_PostBox.DeleteAll();
+                Line(7177);
+            } else {
+                Line(7154);
+            }
+            break;
+        default:
+            break;
     }
 }
 

@@ -29,7 +29,9 @@ constexpr const char* kSection = "UNIONPARTY";
 constexpr const char* kVisibleKey = "UNION_WINODW_VISIBLE";
 constexpr size_t kIniBuffer = 260;
 
-void Line(int32_t id) { AddSystemChatLine(id, kColour, kChat); }
+void Line(int32_t id) {
+    AddSystemChatLine(id, kColour, kChat);
+}
 void NamedLine(int32_t id, const char* name) {
     actions::SetNameParam(name, 21);
     Line(id);
@@ -261,10 +263,17 @@ void CNetWork::OnPacket_0B0F(uint32_t divisionType) {
     const uint8_t type = static_cast<uint8_t>(divisionType);
     g_GameData.m_UnionDivType = type;
     switch (type) {
-    case 1: Line(6516); break;
-    case 2: Line(6517); break;
-    case 4: Line(6518); break;
-    default: break;
+        case 1:
+            Line(6516);
+            break;
+        case 2:
+            Line(6517);
+            break;
+        case 4:
+            Line(6518);
+            break;
+        default:
+            break;
     }
 }
 

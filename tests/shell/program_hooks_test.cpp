@@ -71,6 +71,14 @@ const std::map<std::string, std::string> kFilledLater = {
     {"game.worldHandlers.addWhisperName", "[Q1] the chat window's whisper names"},
     {"game.worldHandlers.townMoveScrollByte", "[Q15] the town-move scroll"},
     {"game.worldHandlers.closePvpZoneSecondStage", "[Q15] the PvP-zone move"},
+    // The windows the auction, union, guild, GM and event handlers reach.
+    {"game.socialHandlers.auctionWindow", "[K12] the auction window and its lists"},
+    {"game.socialHandlers.selectUnionGroupTab", "[Q10] the union group window"},
+    {"game.socialHandlers.clearUnionMark", "[W8] the union marks"},
+    {"game.socialHandlers.rebuildGuildMenu", "[Q11] the community window's guild menu"},
+    {"game.socialHandlers.guildManagerRanking", "[Q12] the guild manager"},
+    {"game.socialHandlers.openWarStatus", "[Q16] the war-status window"},
+    {"game.socialHandlers.endDuel", "[Q16] the duel window"},
 };
 
 class ProgramHooksTest : public ShellTest {
