@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "net/packet_reader.h"
-#include "net/server_connection.h"
+#include "net/requests/request_record.h"
 #include "state/chat_lines.h"
 #include "state/game_data.h"
 #include "state/handlers/event_hooks.h"
@@ -133,9 +133,7 @@ void ReadyAndBox(IAuctionWindow* window, int32_t message) {
 }
 
 void SendMarketRequest(uint16_t opcode, uint32_t marketId) {
-    uint8_t body[4];
-    std::memcpy(body, &marketId, sizeof body);
-    SendPacketWithOpcode(sizeof body, body, opcode);
+    CRequestRecord(opcode).U32(marketId).Send();
 }
 
 // 0x1C0C's item: the fields into the item-arrival record that 0x0205 carries.
