@@ -227,6 +227,14 @@ public:
                        uint8_t fifth, uint16_t amount) override;
     void OnPacket_023C(uint8_t index, uint8_t stage, uint32_t value) override;
     void OnPacket_023E(uint8_t code) override;
+    // The guild's member codes, NPC levels, ranking, coins and warehouse entries:
+    // state/handlers/guild.cpp.
+    void OnPacket_0D0C(uint8_t code, uint32_t memberId) override;
+    void OnPacket_0D24(uint8_t count, const uint8_t* npcs4) override;
+    void OnPacket_0D37(uint8_t count, const uint8_t* rankings9) override;
+    void OnPacket_0D35(uint8_t count, const uint8_t* bagSlots2) override;
+    void OnPacket_0D39(uint32_t index) override;
+    void OnPacket_0D20(uint8_t field1, const uint8_t* notice) override;
     // Set when a listed postbox mail is unread; cleared when the postbox opens normally.
     uint32_t m_NewMailFlag = 0;
 
