@@ -38,6 +38,10 @@ public:
                                   uint32_t /*capacity*/) {}
     // Every opcode that the dispatcher has no decoder for.
     virtual void OnUnhandledPacket(uint16_t /*opcode*/, CPacketReader& /*reader*/) {}
+    // The auction (0x1C01..0x1C18) and postbox (0x1D02..0x1D1C) messages, read by the handler
+    // from the reader itself (registered with HandleInFallback).
+    virtual void OnAuctionPacket(uint16_t /*opcode*/, CPacketReader& /*reader*/) {}
+    virtual void OnPostboxPacket(uint16_t /*opcode*/, CPacketReader& /*reader*/) {}
 
     // Messages without a case of the dispatcher, which the handler object reads in its fallback
     // (registered with HandleInFallback). The game's server time, packed as the date-time fields:

@@ -644,6 +644,51 @@ public:
     // The guild ranking alarm (message 8008) was shown once.
     uint8_t m_GuildRankAlarmShown = 0;
 
+    // --- Postbox, union party, guild values and duel prompt (state/handlers/mail*.cpp,
+    // union*.cpp, guild*.cpp, duel*.cpp) ---
+    // The first postbox mail with both keys: removed (the rest keep their order), or its
+    // attachment cleared (money, item type and the first state byte). No match: nothing.
+    void RemovePostboxMail(uint32_t key1, uint32_t key2);
+    void ClearPostboxAttachment(uint32_t key1, uint32_t key2);
+    // The answer to opening the postbox, and the name it carries (20 characters).
+    uint8_t m_PostboxState = 0;
+    char m_PostboxName[21] = {};
+    // The union party: the player's role (0 leader, 1 sub-leader, 2 member, -1 none), its
+    // leaders, settings and the union windows' selections (-1 none).
+    int32_t m_UnionRole = -1;
+    uint32_t m_UnionLeaderId = 0;
+    uint32_t m_UnionSubLeaderId = 0;
+    uint32_t m_UnionDivType = 0;
+    uint8_t m_UnionAutoJoin = 0;
+    int32_t m_UnionSelectedSlot = -1;
+    int32_t m_UnionShownGroup = -1;
+    uint32_t m_UnionWindowFlag = 0;
+    uint32_t m_UnionWindowVisible = 0;
+    uint32_t m_UnionGroupShown = 0;
+    // The guild's values the server sends: 0x0D23, the three of 0x0D27, the pair of 0x0D33, the
+    // number of ranked guilds, and 0x0D38's.
+    uint32_t m_GuildValue23 = 0;
+    uint32_t m_GuildValues27[3] = {};
+    uint32_t m_GuildValues33[2] = {};
+    uint32_t m_GuildRankedCount = 0;
+    uint32_t m_GuildValue38 = 0;
+    // The duel prompt: its name (20 characters and the end), flag and text; the duel result
+    // (0 none, else result + 1) and its id; the duel area, countdown and stage.
+    char m_DuelPromptName[21] = {};
+    uint8_t m_DuelPromptFlag = 0;
+    std::string m_DuelPromptText;
+    uint8_t m_DuelResult = 0;
+    uint32_t m_DuelResultId = 0;
+    float m_DuelCentre[2] = {};
+    uint8_t m_DuelCountdown = 0;
+    uint8_t m_DuelStage = 0;
+    float m_GroupDuelArea[2] = {};
+    uint32_t m_GroupDuelValue = 0;
+    uint8_t m_GroupDuelCountdown = 0;
+    uint8_t m_GroupDuelStage = 0;
+    uint8_t m_GroupDuelResult = 0;
+    uint32_t m_GroupDuelResultValue = 0;
+
     // --- Guild and account extras ---
     std::string m_GuildName;
     uint8_t m_GuildPosition = 0xFF;  // the player's own position in the guild; 0xFF none

@@ -183,6 +183,62 @@ public:
     void OnPacket_0224(uint32_t memberId, uint8_t notice) override;
     void OnPacket_0525(uint16_t number) override;
 
+    // The mail box and the postbox: state/handlers/mail.cpp, state/handlers/mail_postbox.cpp.
+    void OnPacket_2A01(const MAIL_LIST_MSG& list) override;
+    void OnPacket_2A02() override;
+    void OnPacket_2A03(const MSG_2A03& record) override;
+    void OnPacket_2A04(const MSG_2A03& record) override;
+    void OnPacket_2A05(const MSG_2A05& record) override;
+    void OnPostboxPacket(uint16_t opcode, CPacketReader& reader) override;
+    // The auction: state/handlers/auction.cpp.
+    void OnAuctionPacket(uint16_t opcode, CPacketReader& reader) override;
+    // The union party: state/handlers/union.cpp. 0x0B16's flag is 8-bit: not 0 when the union
+    // was broken up (the server's message), 0 when the player left it.
+    void OnPacket_0B0E(uint8_t field1, uint8_t autoJoin, uint32_t divisionType,
+                       uint32_t leaderSlot, uint32_t subLeaderSlot) override;
+    void OnPacket_0B0B(uint8_t field1, uint8_t leaderSlot, uint8_t subLeaderSlot,
+                       uint16_t divisionType, uint8_t field5, uint8_t autoJoin, uint8_t count,
+                       const PARTY_MEMBER* members) override;
+    void OnPacket_0B0C(const PARTY_MEMBER& member) override;
+    void OnPacket_0B0D(uint32_t memberId) override;
+    void OnPacket_0B1A(uint32_t memberId) override;
+    void OnPacket_0B16(uint32_t flag) override;
+    void OnPacket_0B0F(uint32_t divisionType) override;
+    void OnPacket_0B10(uint8_t autoJoin) override;
+    void OnPacket_0B17(uint32_t memberId) override;
+    void OnPacket_0B13(uint32_t memberId) override;
+    void OnPacket_0B12(uint32_t slotA, uint32_t slotB, uint32_t field3, uint32_t field4) override;
+    void OnPacket_0B14(uint32_t inviterId) override;
+    void OnPacket_0B18(const char* inviterName21) override;
+    void OnPacket_0B19(uint32_t error) override;
+    // The infinite dungeon: state/handlers/dungeon.cpp.
+    void OnPacket_0234(uint16_t value, uint16_t count, const uint8_t* entries74) override;
+    void OnPacket_0235(uint8_t code, uint8_t goalCount, const uint8_t* kinds3,
+                       const uint32_t* valuesA3, const uint32_t* valuesB3,
+                       const uint32_t* valuesC3, const uint32_t* progress3,
+                       uint32_t elapsed) override;
+    void OnPacket_0236(uint32_t value, uint8_t first, uint8_t second, uint8_t third,
+                       uint8_t fourth, uint8_t fifth) override;
+    void OnPacket_0237() override;
+    void OnPacket_0238(uint16_t floor, uint8_t rewardKind, uint8_t rewardType,
+                       uint16_t rewardValue, uint32_t killPoints, uint8_t dialogKind) override;
+    void OnPacket_0239() override;
+    void OnPacket_023A(float scale, const uint16_t* values4, const uint16_t* values15) override;
+    void OnPacket_023B(uint8_t first, uint8_t second, uint8_t third, uint8_t fourth,
+                       uint8_t fifth, uint16_t amount) override;
+    void OnPacket_023C(uint8_t index, uint8_t stage, uint32_t value) override;
+    void OnPacket_023E(uint8_t code) override;
+    // The guild's member codes, NPC levels, ranking, coins and warehouse entries:
+    // state/handlers/guild.cpp.
+    void OnPacket_0D0C(uint8_t code, uint32_t memberId) override;
+    void OnPacket_0D24(uint8_t count, const uint8_t* npcs4) override;
+    void OnPacket_0D37(uint8_t count, const uint8_t* rankings9) override;
+    void OnPacket_0D35(uint8_t count, const uint8_t* bagSlots2) override;
+    void OnPacket_0D39(uint32_t index) override;
+    void OnPacket_0D20(uint8_t field1, const uint8_t* notice) override;
+    // Set when a listed postbox mail is unread; cleared when the postbox opens normally.
+    uint32_t m_NewMailFlag = 0;
+
     // The skill list, active effects and quick-slot layout at world entry:
     // state/handlers/skills.cpp.
     void OnPacket_0108(const MSG_0108& message) override;

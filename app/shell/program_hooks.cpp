@@ -56,6 +56,7 @@
 #include "state/combat_sounds.h"
 #include "state/game_data.h"
 #include "state/handlers/action_window_hooks.h"
+#include "state/handlers/event_hooks.h"
 #include "state/handlers/misc_hooks.h"
 #include "state/handlers/world_hooks.h"
 #include "state/item_types.h"
@@ -359,6 +360,24 @@ void InstallProgramHooks() {
             windows->OnLevelUp();
         }
     };
+
+    // The auction, union, guild, GM and event handlers: the NPC dialogue's service is the window
+    // manager's; the other windows they reach install their own hooks.
+    SocialHandlerHooks& social = GetSocialHandlerHooks();
+    social.npcServiceType = []() -> int32_t {
+        CWindowManager* windows = WindowManager();
+        if (windows == nullptr || !windows->m_pNpcDialogue) {
+            return 0;
+        }
+        return windows->m_pNpcDialogue->m_nServiceType;
+    };
+    social.openNpcService = [](int32_t service) {
+        CWindowManager* windows = WindowManager();
+        if (windows != nullptr && windows->m_pNpcDialogue) {
+            windows->m_pNpcDialogue->m_nServiceType = service;
+            windows->m_pNpcDialogue->OpenServiceWindow();
+        }
+    };
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {
@@ -480,6 +499,7 @@ void ResetProgramHooks() {
     ResetWorldHandlerHooks();
     ResetMiscHandlerHooks();
     ResetActionWindowHooks();
+    ResetSocialHandlerHooks();
 }
 
 std::vector<std::string> UninstalledProgramHooks() {
@@ -713,5 +733,21 @@ std::vector<std::string> UninstalledProgramHooks() {
             .Check("warMapFocusMark", actionWindows.warMapFocusMark)
             .Missing();
     missing.insert(missing.end(), actionMissing.begin(), actionMissing.end());
+
+    // The windows the auction, union, guild, GM and event handlers reach.
+    const SocialHandlerHooks& social = GetSocialHandlerHooks();
+    const std::vector<std::string> socialHandlers =
+        plat::HookCheck("game.socialHandlers.")
+            .Check("npcServiceType", social.npcServiceType)
+            .Check("openNpcService", social.openNpcService)
+            .Check("auctionWindow", social.auctionWindow)
+            .Check("selectUnionGroupTab", social.selectUnionGroupTab)
+            .Check("clearUnionMark", social.clearUnionMark)
+            .Check("rebuildGuildMenu", social.rebuildGuildMenu)
+            .Check("guildManagerRanking", social.guildManagerRanking)
+            .Check("openWarStatus", social.openWarStatus)
+            .Check("endDuel", social.endDuel)
+            .Missing();
+    missing.insert(missing.end(), socialHandlers.begin(), socialHandlers.end());
     return missing;
 }

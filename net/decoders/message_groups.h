@@ -4,9 +4,7 @@
 // opcode of the group once, with its decoder. See net/packet_dispatch.h for the two steps of adding
 // a message.
 //
-// The fallback's messages are registered with their groups too (HandleInFallback). The rest of
-// what reaches the fallback, auction (0x1Cxx) and mail (0x1Dxx), has no decoder yet and is
-// dropped there.
+// The fallback's messages are registered with their groups too (HandleInFallback).
 
 #include <cstdint>
 

@@ -244,4 +244,16 @@ void RegisterShopMailMessages(CPacketDispatchTable& table) {
     table.Handle(0xB104, CallWithU32<&IBrenlowNet::OnPacket_B104>);
     table.Handle(0xB105, CallWithU32<&IBrenlowNet::OnPacket_B105>);
     table.Handle(0xB106, DecodeCountedBlock<76, &Net::OnPacket_B106>);
+
+    // The auction and the postbox: the handler reads each message's fields itself.
+    for (uint16_t opcode = 0x1C01; opcode <= 0x1C18; ++opcode) {
+        table.HandleInFallback(opcode, [](CPacketReader& r, IBrenlowNet& h, uint32_t) {
+            h.OnAuctionPacket(r.Opcode(), r);
+        });
+    }
+    for (uint16_t opcode = 0x1D02; opcode <= 0x1D1C; ++opcode) {
+        table.HandleInFallback(opcode, [](CPacketReader& r, IBrenlowNet& h, uint32_t) {
+            h.OnPostboxPacket(r.Opcode(), r);
+        });
+    }
 }

@@ -7,6 +7,9 @@
 
 #include "state/world_link.h"
 
+struct PARTY_DATA;
+struct PARTY_MEMBER;
+
 namespace actions {
 
 inline constexpr const char* kErrorSound = "ui_error001.wav";
@@ -21,5 +24,8 @@ inline void SetNameParam(const std::string& name) { SetNameParam(name.c_str(), n
 
 // The member name of a received record: at most 20 bytes, always terminated.
 void CopyMemberName(char (&destination)[21], const char* source, size_t sourceCapacity);
+
+// A received party or union member as a list record, its buffs included.
+PARTY_DATA* MakePartyRecord(const PARTY_MEMBER& member);
 
 }  // namespace actions

@@ -15,26 +15,9 @@
 #include "state/world_link.h"
 #include "tables/text/msg_params.h"
 
-namespace {
+namespace actions {
 
-constexpr int32_t kPartyColour = 24;
-constexpr int32_t kPartyChat = 7;
-constexpr int32_t kItemColour = 20;
-constexpr const char* kJoinSound = "ui_party002.wav";
-constexpr const char* kInviteSound = "ui_party001.wav";
-constexpr int32_t kInviteMode = 4;
-
-void PartyLine(int32_t id) {
-    AddSystemChatLine(id, kPartyColour, kPartyChat);
-}
-
-IWorldCharacter* CharacterInView(uint32_t id) {
-    IWorldView* world = GetWorldView();
-    return world != nullptr ? world->FindCharacter(id) : nullptr;
-}
-
-// A received member as a list record, its buffs included.
-PARTY_DATA* MakeMember(const PARTY_MEMBER& m) {
+PARTY_DATA* MakePartyRecord(const PARTY_MEMBER& m) {
     auto* member = new PARTY_DATA;
     member->memberId = m.id;
     actions::CopyMemberName(member->name, m.name, sizeof m.name);
@@ -56,6 +39,28 @@ PARTY_DATA* MakeMember(const PARTY_MEMBER& m) {
     }
     return member;
 }
+
+}  // namespace actions
+
+namespace {
+
+constexpr int32_t kPartyColour = 24;
+constexpr int32_t kPartyChat = 7;
+constexpr int32_t kItemColour = 20;
+constexpr const char* kJoinSound = "ui_party002.wav";
+constexpr const char* kInviteSound = "ui_party001.wav";
+constexpr int32_t kInviteMode = 4;
+
+void PartyLine(int32_t id) {
+    AddSystemChatLine(id, kPartyColour, kPartyChat);
+}
+
+IWorldCharacter* CharacterInView(uint32_t id) {
+    IWorldView* world = GetWorldView();
+    return world != nullptr ? world->FindCharacter(id) : nullptr;
+}
+
+PARTY_DATA* MakeMember(const PARTY_MEMBER& m) { return actions::MakePartyRecord(m); }
 
 // The player's own list record: its id and its character's name, nothing else.
 PARTY_DATA* MakeOwnMember() {

@@ -86,6 +86,15 @@ const std::map<std::string, std::string> kFilledLater = {
     // The windows the level-up and party handlers reach.
     {"game.actionWindows.showLevelUp", "[K6] the level and death view's level"},
     {"game.actionWindows.warMapFocusMark", "[Q14] the war minimap's focus mark"},
+
+    // The windows the auction, union, guild, GM and event handlers reach.
+    {"game.socialHandlers.auctionWindow", "[K12] the auction window and its lists"},
+    {"game.socialHandlers.selectUnionGroupTab", "[Q10] the union group window"},
+    {"game.socialHandlers.clearUnionMark", "[W8] the union marks"},
+    {"game.socialHandlers.rebuildGuildMenu", "[Q11] the community window's guild menu"},
+    {"game.socialHandlers.guildManagerRanking", "[Q12] the guild manager"},
+    {"game.socialHandlers.openWarStatus", "[Q16] the war-status window"},
+    {"game.socialHandlers.endDuel", "[Q16] the duel window"},
 };
 
 class ProgramHooksTest : public ShellTest {

@@ -63,7 +63,38 @@ public:
         }
     }
 
+    // The dungeon's goals: the kind (stage byte) each of the three goal indices counts.
+    static constexpr int kGoalCount = 3;
+    // 0 for an index out of range.
+    uint8_t StageAt(int index) const {
+        return index >= 0 && index < kGoalCount ? m_Stages[index] : 0;
+    }
+    void SetStage(int index, uint8_t stage) {
+        if (index >= 0 && index < kGoalCount) {
+            m_Stages[index] = stage;
+        }
+    }
+
+    // The server's dungeon messages (0x0234..0x023E) in the order their fields arrive; the
+    // dungeon window's behaviour gives them their bodies.
+    virtual void Apply0234(uint16_t /*count*/, uint16_t /*value*/, const uint8_t* /*entries74*/) {}
+    virtual void Apply0235(uint8_t /*code*/, uint8_t /*goalCount*/, const uint8_t* /*kinds3*/,
+                           const uint32_t* /*valuesA3*/, const uint32_t* /*valuesB3*/,
+                           const uint32_t* /*valuesC3*/, const uint32_t* /*progress3*/,
+                           uint32_t /*elapsed*/) {}
+    virtual void Apply0236(uint8_t /*result*/, uint32_t /*value*/, uint32_t /*original*/) {}
+    virtual void Apply0237() {}
+    virtual void Apply0238(uint16_t /*floor*/, uint8_t /*rewardKind*/, uint8_t /*rewardType*/,
+                           uint16_t /*rewardValue*/, uint32_t /*killPoints*/,
+                           uint8_t /*dialogKind*/) {}
+    virtual void Apply023A(float /*scale*/, const uint16_t* /*values4*/,
+                           const uint16_t* /*values15*/) {}
+    virtual void Apply023B(uint8_t /*second*/, uint8_t /*first*/, uint16_t /*amount*/) {}
+    virtual void Apply023C(uint32_t /*value*/, uint8_t /*stage*/, uint8_t /*index*/) {}
+    virtual void Apply023E(uint32_t /*code*/) {}
+
 private:
+    uint8_t m_Stages[kGoalCount] = {};
     uint8_t m_DungeonFlag = 0;
     uint8_t m_State = 0;
     uint16_t m_MonsterIds[kListedMonsters] = {};

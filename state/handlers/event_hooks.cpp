@@ -1,0 +1,10 @@
+#include "state/handlers/event_hooks.h"
+
+SocialHandlerHooks& GetSocialHandlerHooks() {
+    static SocialHandlerHooks hooks;
+    return hooks;
+}
+
+void ResetSocialHandlerHooks() {
+    GetSocialHandlerHooks() = SocialHandlerHooks{};
+}
