@@ -375,6 +375,10 @@ public:
     // --- Players appearing (state/handlers/world_players.cpp) ---
     // Inside a dungeon: heights come from its floor.
     virtual bool InDungeon() = 0;
+
+    // --- The revive option (state/revive_option.cpp) ---
+    // Raises the revive-skill flag ReviveSkillFlag reads.
+    virtual void SetReviveSkillFlag() = 0;
 };
 
 // The installed world; null while there is none.

@@ -122,10 +122,10 @@ public:
         uint8_t extra = 0;
         return g_WorldMgr.GetTacticsZoneAt(point, kind, extra) != 0 ? kind : 0;
     }
-    // The world keeps no click action, world mode or revive-skill flag of its own yet.
+    // The world keeps no click action or world mode of its own yet.
     void ClearClickAction() override {}
     int32_t WorldMode() override { return 0; }
-    bool ReviveSkillFlag() override { return false; }
+    bool ReviveSkillFlag() override { return g_WorldMgr.reviveSkillFlag != 0; }
     void StartBattleMusic() override { g_SoundManager.PlayBattleBgm(); }
 
     // --- World, monster, NPC, corpse, weather and chat handlers ---
@@ -185,6 +185,9 @@ public:
 
     // --- Players appearing ---
     bool InDungeon() override { return g_WorldMgr.isDungeon != 0; }
+
+    // --- The revive option ---
+    void SetReviveSkillFlag() override { g_WorldMgr.reviveSkillFlag = 1; }
 };
 
 }  // namespace

@@ -533,6 +533,9 @@ public:
     bool InDungeon() override { return m_dungeon; }
     bool m_dungeon = false;
 
+    // --- The revive option ---
+    void SetReviveSkillFlag() override { m_reviveFlag = true; }
+
 private:
     void Log(std::string call) { m_calls.push_back(std::move(call)); }
     std::vector<std::unique_ptr<IWorldCharacter>> m_characters;
