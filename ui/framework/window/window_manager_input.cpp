@@ -151,8 +151,9 @@ int32_t CWindowManager::ProcessInputRouting() {
         const int r = m_pTutorial->Update();
         if (r == 2) {
             const int32_t kind = m_pTutorial->m_nKind;
-            if (kind == 7 || kind == 8) {
-                game.NotifyQuestAction(kind == 7 ? 0 : 5);
+            const auto& notify = GetWindowManagerHooks().notifyQuestAction;
+            if ((kind == 7 || kind == 8) && notify) {
+                notify(kind == 7 ? 0 : 5);
             }
             m_pTutorial.reset();
             return 1;

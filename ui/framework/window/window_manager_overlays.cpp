@@ -186,7 +186,7 @@ void CWindowManager::DrawOverlays() {
 }
 
 int32_t CWindowManager::UpdateDeathPrompt() {
-    UI_Manager* views = UI_Manager::GetInstance();
+    UI_Manager* views = UI_Manager::Existing();
     auto* container = views != nullptr ? dynamic_cast<CUI_LevelAndDeathContatiner*>(
                                              views->FindContainer("LevelAndDeathContainer"))
                                        : nullptr;
