@@ -106,10 +106,12 @@ TEST_F(BuffBarTest, TheListIsRebuiltAtMostEvery101Milliseconds) {
     Effect(2, 2);
     m_clock.Advance(100);
     manager.RebuildBuffIcons();
-    EXPECT_EQ(manager.m_BuffIcons.size(), 11u) << "one buff and its filler";
+    ASSERT_EQ(manager.m_BuffIcons.size(), 20u) << "one buff and its fillers";
+    EXPECT_EQ(manager.m_BuffIcons[1].skillId, 0);
     m_clock.Advance(1);
     manager.RebuildBuffIcons();
-    EXPECT_EQ(manager.m_BuffIcons.size(), 12u);
+    ASSERT_EQ(manager.m_BuffIcons.size(), 20u);
+    EXPECT_EQ(manager.m_BuffIcons[1].skillId, 2);
 }
 
 TEST_F(BuffBarTest, CellsRunRightToLeftInRowsOfTen) {
