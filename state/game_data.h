@@ -699,6 +699,58 @@ public:
     uint8_t m_CountryFlag = 0;
     uint8_t m_Country = 0;
 
+    // --- The revive option of the death view ---
+    // 0 while an effect of a revive skill (first ability kind 46) is active, which also raises
+    // the world's revive-skill flag; else 2 or 1 by the first revive item (kinds 37 and 113) of
+    // bags 1 to 5, 2 when its revive flag is set; 0 without one.
+    int GetReviveOption();
+
+    // --- The window manager's frame: requests and flags the windows and the world share ---
+    // Set while the player picks the target of a skill started from a quick slot.
+    uint8_t m_PendingSkillTarget = 0;
+    // The one-shot tutorial tip request.
+    uint8_t m_TipRequest = 0;
+    // Set while the player's movement waits for the server; the close key answers it.
+    uint8_t m_MovementLock = 0;
+    // The quest window's dialogue byte and word (Escape keeps the NPC dialogue open by them).
+    uint8_t m_QuestDialogueByte = 0;
+    uint16_t m_QuestDialogueWord = 0;
+    // The combined form and the combined action bar's toggle.
+    uint8_t m_CombinedForm = 0;
+    uint8_t m_CombinedActionBar = 0;
+    // The target pop-up menu: request (0 none, 1 wanted, 2 open) and the right-clicked target.
+    uint8_t m_TargetMenuRequest = 0;
+    uint32_t m_TargetMenuTarget = 0;
+    // The union party windows' flags.
+    uint8_t m_UnionGroupShown = 0;
+    uint8_t m_UnionSetUpShown = 0;
+    uint8_t m_UnionListShown = 0;
+    // The union member picked for moving to another group; kNoObject none.
+    uint32_t m_UnionMoveMember = 0xFFFFFFFFu;
+    // The character the inspect window asks about.
+    uint32_t m_InspectedId = 0;
+    // The buff-effect screen flags (skill kinds 74, 75, 76 and 77) and the display value they
+    // clear.
+    uint8_t m_ScreenFlags[4] = {};
+    int32_t m_ScreenEffectValue = 0;
+    // The zone-name banner: seconds left (5.0 when it starts) and the image's name.
+    float m_BannerTime = 0.0f;
+    std::string m_BannerName;
+    // Centre notices: text, time stamp (timeGetTime), highlight flag.
+    struct CentreNotice {
+        std::u16string text;
+        uint32_t stamp = 0;
+        uint8_t highlight = 0;
+    };
+    std::list<CentreNotice> m_CentreNotices;
+    // The server-shutdown countdown: seconds left (0 none) and its always-show flag.
+    uint32_t m_ShutdownSeconds = 0;
+    uint8_t m_ShutdownAlwaysShown = 0;
+    // Set by the handlers for a death that always offers the plain revive.
+    uint8_t m_DeathKindFlag = 0;
+    // The quick-slot layout is sent again when a kind-130 buff nears its end.
+    uint8_t m_QuickSlotResend = 0;
+
     // --- Item remodeling: the random-option selection ---
     // The two option texts (20 characters) remodeling offers to choose from.
     char m_RemodelOptionTexts[2][21] = {};

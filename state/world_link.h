@@ -478,6 +478,10 @@ public:
                                     uint8_t speedClass) = 0;
     virtual void SpawnEffectByNameAtSpeed(const char* name, const plat::math::Vec3& position,
                                           uint8_t speedClass) = 0;
+
+    // --- The revive option (state/revive_option.cpp) ---
+    // Raises the revive-skill flag ReviveSkillFlag reads.
+    virtual void SetReviveSkillFlag() = 0;
 };
 
 // The installed world; null while there is none.

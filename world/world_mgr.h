@@ -174,6 +174,8 @@ public:
 
     // ---- Members ----
     uint8_t isDungeon = 0;
+    // Set while a revive skill's effect keeps the player's high skills through death.
+    uint8_t reviveSkillFlag = 0;
     SRoamSceneChunk terrain;
     SDungeonMesh dungeonMesh;
     SSeaScene sea;

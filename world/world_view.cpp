@@ -136,6 +136,11 @@ public:
     int32_t WorldMode() override { return g_WorldMgr.worldMode; }
     // The world keeps no revive-skill flag of its own yet.
     bool ReviveSkillFlag() override { return false; }
+
+    // The world keeps no click action or world mode of its own yet.
+    void ClearClickAction() override {}
+    int32_t WorldMode() override { return 0; }
+    bool ReviveSkillFlag() override { return g_WorldMgr.reviveSkillFlag != 0; }
     void StartBattleMusic() override { g_SoundManager.PlayBattleBgm(); }
 
     // --- World, monster, NPC, corpse, weather and chat handlers ---
@@ -268,6 +273,9 @@ public:
                                   uint8_t speedClass) override {
         g_WorldMgr.SpawnEffectByNameAt(name, 0, position, kFacing, kUp, speedClass);
     }
+
+    // --- The revive option ---
+    void SetReviveSkillFlag() override { g_WorldMgr.reviveSkillFlag = 1; }
 };
 
 }  // namespace

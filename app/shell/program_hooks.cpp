@@ -378,6 +378,13 @@ void InstallProgramHooks() {
             windows->m_pNpcDialogue->OpenServiceWindow();
         }
     };
+
+    // The zone-name banner: the game state's timer and image name, drawn by the window manager.
+    GetSceneEngineHooks().world.bannerRemaining = [] { return g_GameData.m_BannerTime; };
+    GetSceneEngineHooks().world.showBanner = [](float seconds, const char* image) {
+        g_GameData.m_BannerTime = seconds;
+        g_GameData.m_BannerName = image != nullptr ? image : "";
+    };
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {

@@ -51,8 +51,6 @@ const std::map<std::string, std::string> kFilledLater = {
     {"tables.chat.FilterChatText", "[Q1] the forbidden-word filter"},
     {"tables.chat.FilterChatTextW", "[Q1] the forbidden-word filter"},
     {"tables.chat.AddLocalNewsNotice", "[Q4] the news ticker"},
-    {"scene.world.bannerRemaining", "[WM2] the zone title banner"},
-    {"scene.world.showBanner", "[WM2] the zone title banner"},
     {"game.state.gemWindowValues", "[K10] the gem window's two values"},
     {"game.lobby.createOptionSheet", "[Q8] the option sheet"},
     {"game.lobby.filterName", "[Q1] the forbidden-word filter in name mode"},

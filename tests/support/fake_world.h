@@ -664,6 +664,9 @@ public:
     }
     std::vector<PROJECTILE_SHOT> m_shots;
 
+    // --- The revive option ---
+    void SetReviveSkillFlag() override { m_reviveFlag = true; }
+
 private:
     void Log(std::string call) { m_calls.push_back(std::move(call)); }
     std::vector<std::unique_ptr<IWorldCharacter>> m_characters;

@@ -30,7 +30,8 @@ inline const char* WindowClassName(WindowClass cls) {
         "CastingBar", "EnchantHelpUI", "Gem", "ItemRemodeling", "Rapisian",
         "ItemRemodelingRandOptionSelection", "Shop", "Trade", "Gift", "SelfShop", "SelfShopView",
         "SavePos", "TownMoveScroll", "CharacterChgSex", "PointShop", "ItemBoxTest",
-        "CharItemInfo", "Tutorial", "WarMiniMap"};
+        "CharItemInfo", "Tutorial", "WarMiniMap", "PartyMiniBar", "UnionPartyInfo",
+        "TargetPopupMenu"};
     static_assert(std::size(kNames) == kWindowClassCount);
     return kNames[static_cast<size_t>(cls)];
 }
@@ -45,6 +46,15 @@ struct WindowScript {
     std::vector<std::string> notices;
     bool optionBusy = false;
     bool tradeTakesDrop = false;
+    // Quick-slot bars (by number) that take what they are offered.
+    std::set<int32_t> takingBars;
+    // Classes whose drop operations take the entry (the log names every offer either way).
+    std::set<WindowClass> takingDrops;
+    // What the menu's open operations answer.
+    bool menuOpens = true;
+    // Log every Update ("SheetItem Update") and every Draw ("SheetItem Draw").
+    bool logUpdates = false;
+    bool logDraws = false;
 
     int Next(WindowClass cls) {
         std::deque<int>& queue = results[cls];
@@ -67,7 +77,17 @@ public:
     Scripted(WindowScript& script, WindowClass cls, Args... args)
         : Base(args...), m_script(script), m_class(cls) {}
     ~Scripted() override { Note("deleted"); }
-    int Update() override { return m_script.Next(m_class); }
+    int Update() override {
+        if (m_script.logUpdates) {
+            Note("Update");
+        }
+        return m_script.Next(m_class);
+    }
+    void Draw() override {
+        if (m_script.logDraws) {
+            Note("Draw");
+        }
+    }
     void SetOption(int32_t value) override { Note("SetOption " + std::to_string(value)); }
     void OnNotice(SLOT_NOTICE notice) override {
         m_script.notices.push_back(std::string(WindowClassName(m_class)) + " " +
@@ -150,6 +170,7 @@ class ScriptedWarMiniMap : public Scripted<CWarMiniMap> {
 public:
     using Scripted::Scripted;
     void SetZone(uint16_t zone) override { Note("SetZone " + std::to_string(zone)); }
+    void LoadWarMap(uint16_t zone) override { Note("LoadWarMap " + std::to_string(zone)); }
 };
 class ScriptedDialogue : public Scripted<CNpc_Communication> {
 public:
@@ -197,6 +218,76 @@ public:
     using ScriptedDye::ScriptedDye;
     void Build() override { Note("Build"); }
 };
+// The slot bars log each offer ("QuickSlot 1 DropFromBar 2 3 0") and take it when their number
+// is in takingBars; the revolver bar and the potion slot when their class is in takingDrops.
+class ScriptedQuickSlot : public Scripted<CQuickSlot> {
+public:
+    using Scripted::Scripted;
+    bool DropFromBar(int32_t page, int32_t slot, int32_t kind) override {
+        return Offer("DropFromBar " + std::to_string(page) + " " + std::to_string(slot) + " " +
+                     std::to_string(kind));
+    }
+    bool DropFromSheet(int32_t kind, int32_t slot) override {
+        return Offer("DropFromSheet " + std::to_string(kind) + " " + std::to_string(slot));
+    }
+
+private:
+    bool Offer(const std::string& what) {
+        m_script.log.push_back("QuickSlot " + std::to_string(m_nBar) + " " + what);
+        return m_script.takingBars.count(m_nBar) != 0;
+    }
+};
+class ScriptedRevolver : public Scripted<CRevolverSlot> {
+public:
+    using Scripted::Scripted;
+    bool DropFromBar(int32_t page, int32_t slot) override {
+        Note("DropFromBar " + std::to_string(page) + " " + std::to_string(slot));
+        return m_script.takingDrops.count(m_class) != 0;
+    }
+    bool DropFromSheet(int32_t kind, int32_t slot) override {
+        Note("DropFromSheet " + std::to_string(kind) + " " + std::to_string(slot));
+        return m_script.takingDrops.count(m_class) != 0;
+    }
+};
+class ScriptedPotion : public Scripted<CQuickPotionSlot> {
+public:
+    using Scripted::Scripted;
+    bool DropFromBar(int32_t page, int32_t slot) override {
+        Note("DropFromBar " + std::to_string(page) + " " + std::to_string(slot));
+        return m_script.takingDrops.count(m_class) != 0;
+    }
+    bool DropFromInventory(int32_t bag, int32_t slot) override {
+        Note("DropFromInventory " + std::to_string(bag) + " " + std::to_string(slot));
+        return m_script.takingDrops.count(m_class) != 0;
+    }
+};
+class ScriptedMenu : public Scripted<CTargetPopupMenu> {
+public:
+    using Scripted::Scripted;
+    bool OpenForTarget(uint32_t target, int32_t party, int32_t x, int32_t y) override {
+        CTargetPopupMenu::OpenForTarget(target, party, x, y);
+        Note("OpenForTarget " + std::to_string(target) + " " + std::to_string(x) + " " +
+             std::to_string(y));
+        return m_script.menuOpens;
+    }
+    bool OpenByKind(int32_t kind, int32_t flag, uint32_t id, int32_t x, int32_t y) override {
+        CTargetPopupMenu::OpenByKind(kind, flag, id, x, y);
+        Note("OpenByKind " + std::to_string(kind) + " " + std::to_string(id) + " " +
+             std::to_string(x) + " " + std::to_string(y));
+        return m_script.menuOpens;
+    }
+    bool OpenForPartyMember(int32_t member, int32_t x, int32_t y) override {
+        CTargetPopupMenu::OpenForPartyMember(member, x, y);
+        Note("OpenForPartyMember " + std::to_string(member));
+        return m_script.menuOpens;
+    }
+};
+class ScriptedChat : public Scripted<CChat> {
+public:
+    using Scripted::Scripted;
+    void BeginInput() override { Note("BeginInput"); }
+    void BeginWhisper(const char* name) override { Note(std::string("BeginWhisper ") + name); }
+};
 class ScriptedChgSex : public Scripted<CCharacterChgSex> {
 public:
     using Scripted::Scripted;
@@ -220,8 +311,11 @@ public:
         Add<ScriptedSheet<CSheetEvent>>(W::SheetEvent);
         Add<ScriptedSheet<CSheetMailBox>>(W::SheetMailBox);
         Add<ScriptedOption>(W::SheetOption);
-        Add<Scripted<CChat>>(W::Chat);
-        AddWithArgument<Scripted<CQuickSlot>>(W::QuickSlot);
+        Add<ScriptedChat>(W::Chat);
+        AddWithArgument<ScriptedQuickSlot>(W::QuickSlot);
+        Add<ScriptedRevolver>(W::RevolverSlot);
+        Add<ScriptedPotion>(W::QuickPotionSlot);
+        Add<ScriptedMenu>(W::TargetPopupMenu);
         Add<ScriptedRadar>(W::Rader);
         Add<ScriptedMapBoard>(W::MapBoard);
         Add<ScriptedExp>(W::Exp);
@@ -243,8 +337,8 @@ public:
         Add<Scripted<CCharItemInfo>>(W::CharItemInfo);
         AddWithArgument<Scripted<CTutorial>>(W::Tutorial);
         Add<ScriptedWarMiniMap>(W::WarMiniMap);
-        for (W plain : {W::WarMode, W::StatusMiniBar, W::StatusInfoBar, W::RevolverSlot,
-                        W::QuickPotionSlot, W::CombineQuickSlot, W::CombineQuickPotionSlot,
+        for (W plain : {W::WarMode, W::StatusMiniBar, W::StatusInfoBar, W::PartyMiniBar,
+                        W::UnionPartyInfo, W::CombineQuickSlot, W::CombineQuickPotionSlot,
                         W::CombineActionBtn, W::UnionPartySet, W::UnionPartyGroup,
                         W::UnionPartyWhole, W::AttackAlert, W::ItemDetailedView, W::SlotEffect,
                         W::GuideUI, W::CastingBar, W::EnchantHelpUI, W::Gem, W::ItemRemodeling,

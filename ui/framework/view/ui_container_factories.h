@@ -111,7 +111,12 @@ CUI_InfiniteCompContainer* FindInfiniteDungeonContainer();
 class CUI_ItemCreateEffectContainer : public CUI_ViewContainer {};
 class CUI_MovePVPZone : public CUI_ViewContainer {};
 class CUI_TownMoveScroll : public CUI_ViewContainer {};
-class CUI_LevelAndDeathContatiner : public CUI_ViewContainer {};
+class CUI_LevelAndDeathContatiner : public CUI_ViewContainer {
+public:
+    // The death view with the revive buttons of the kind (1, 2, 4, 5 or 6).
+    virtual void ShowDeath(int32_t kind) { m_nDeathKind = kind; }
+    int32_t m_nDeathKind = 0;
+};
 
 // Each returns a new container owned by the caller, or null when it cannot be made.
 CUI_VelmorUISceneContainer* CreateSceneContainer();

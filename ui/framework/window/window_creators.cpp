@@ -22,6 +22,8 @@ std::unique_ptr<CWindow> MakeOwn(WindowClass cls, int32_t argument) {
         case WindowClass::SheetOption: return std::make_unique<CSheetoption_V2>();
         case WindowClass::Chat: return std::make_unique<CChat>();
         case WindowClass::QuickSlot: return std::make_unique<CQuickSlot>(argument);
+        case WindowClass::RevolverSlot: return std::make_unique<CRevolverSlot>();
+        case WindowClass::QuickPotionSlot: return std::make_unique<CQuickPotionSlot>();
         case WindowClass::Rader: return std::make_unique<CRader>();
         case WindowClass::MapBoard: return std::make_unique<CMapBoard>();
         case WindowClass::Exp: return std::make_unique<CExp>();
@@ -43,6 +45,8 @@ std::unique_ptr<CWindow> MakeOwn(WindowClass cls, int32_t argument) {
         case WindowClass::CharItemInfo: return std::make_unique<CCharItemInfo>();
         case WindowClass::Tutorial: return std::make_unique<CTutorial>(argument);
         case WindowClass::WarMiniMap: return std::make_unique<CWarMiniMap>();
+        case WindowClass::TargetPopupMenu: return std::make_unique<CTargetPopupMenu>();
+
         // Until the item detail view lands, window 37 takes the expiry notices.
         case WindowClass::ItemDetailedView: return std::make_unique<CItemExpiryNoticeReceiver>();
         case WindowClass::Count: return nullptr;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "ui/framework/window/tool_tip.h"
 #include "ui/framework/window/window.h"
 
 // Every class the manager makes, in no particular order.
@@ -72,6 +73,9 @@ enum class WindowClass : int32_t {
     CharItemInfo,
     Tutorial,  // argument: the tutorial kind
     WarMiniMap,
+    PartyMiniBar,
+    UnionPartyInfo,
+    TargetPopupMenu,
     Count
 };
 inline constexpr size_t kWindowClassCount = static_cast<size_t>(WindowClass::Count);
@@ -121,17 +125,71 @@ class CSheetSkill : public CInertWindow {
 public:
     virtual void Open(CSkillTree* tree) { (void)tree; }
     virtual void ReleaseResources() {}
+    uint8_t m_DragSkill = 255;  // index into the game state's skill list; 255 none
 };
 class CSheetSub : public CInertWindow {
 public:
     virtual void Open() {}
     virtual void ReleaseResources() {}
+    uint8_t m_DragEntry = 255;  // the behaviour sheet's dragged entry; 255 none
 };
 class CQuickSlot : public CInertWindow {
 public:
     explicit CQuickSlot(int32_t bar) : m_nBar(bar) {}
     int32_t m_nBar = 0;
     uint8_t m_NextBarShown = 0;  // 1: the next bar is shown
+    uint8_t m_DragSlot = 255;    // 255: nothing dragged
+    uint8_t m_DragPage = 0;
+    uint8_t m_bFront = 0;  // set: the bar wants to be raised
+    // An entry released over one of the bar's cells; true when the bar took it. kind: 0 from a
+    // quick-slot bar, 1 from the revolver bar, 2 from the potion slot.
+    virtual bool DropFromBar(int32_t page, int32_t slot, int32_t kind) {
+        (void)page;
+        (void)slot;
+        (void)kind;
+        return false;
+    }
+    // kind: 100 a skill, 101 a behaviour, otherwise an inventory bag.
+    virtual bool DropFromSheet(int32_t kind, int32_t slot) {
+        (void)kind;
+        (void)slot;
+        return false;
+    }
+};
+// The revolver bar: pages of six cells laid out from a base offset in steps.
+class CRevolverSlot : public CInertWindow {
+public:
+    virtual bool DropFromBar(int32_t page, int32_t slot) {
+        (void)page;
+        (void)slot;
+        return false;
+    }
+    virtual bool DropFromSheet(int32_t kind, int32_t slot) {
+        (void)kind;
+        (void)slot;
+        return false;
+    }
+    uint8_t m_DragSlot = 255;
+    float m_fDragTimer = 0.0f;
+    int32_t m_nPage = 0;
+    int32_t m_bVertical = 0;
+    // Base offset and step of the cells: normally 24 and 20, vertical 25 and 22.
+    float m_Base[2][2] = {{24.0f, 24.0f}, {25.0f, 25.0f}};
+    float m_Step[2][2] = {{20.0f, 20.0f}, {22.0f, 22.0f}};
+};
+class CQuickPotionSlot : public CInertWindow {
+public:
+    virtual bool DropFromBar(int32_t page, int32_t slot) {
+        (void)page;
+        (void)slot;
+        return false;
+    }
+    virtual bool DropFromInventory(int32_t bag, int32_t slot) {
+        (void)bag;
+        (void)slot;
+        return false;
+    }
+    uint8_t m_DragSlot = 255;
 };
 class CExp : public CInertWindow {
 public:
@@ -159,8 +217,16 @@ class CSheetItem : public CInertWindow {
 public:
     virtual void Build() {}
     virtual void ReleaseResources() {}
+    // The item under the mouse (type and type id) found again each frame.
+    virtual void UpdateHover() {}
     uint8_t m_DragSlot = 255;  // 255: nothing dragged
     uint8_t m_DragBag = 255;
+    int32_t m_DragKind = 0;  // non-zero: the drag offers the slot alone
+    // 1: the item under the mouse may show its tooltip at the end of the frame.
+    int32_t m_nTooltipPermission = 1;
+    uint8_t m_HoverType = 0;
+    uint8_t m_HoverTypeId = 0;
+    CToolTip m_ToolTip;
 };
 class CDyeing : public CInertWindow {
 public:
@@ -228,8 +294,13 @@ class CShop : public CInertWindow {};
 // ---- Social windows ----
 class CChat : public CInertWindow {
 public:
+    // Starts typing a line; a whisper to the named member.
+    virtual void BeginInput() {}
+    virtual void BeginWhisper(const char* name) { (void)name; }
     uint8_t m_bTakingText = 0;
     uint8_t m_bResizing = 0;
+    char16_t m_WhisperName[260] = {};
+    uint8_t m_bWhisper = 0;
 };
 class CGuildRankMini : public CInertWindow {};
 
@@ -262,6 +333,35 @@ public:
     int32_t m_nKind = 0;
 };
 
+// The small list of commands a right click on a character, a bar or a member opens. Update:
+// 999 the mouse left the menu, -1 inside without a choice, 1000 keep it, else the command.
+class CTargetPopupMenu : public CInertWindow {
+public:
+    virtual bool OpenForTarget(uint32_t targetId, int32_t partyFlag, int32_t x, int32_t y) {
+        m_nTargetId = targetId;
+        (void)partyFlag;
+        m_nX = x;
+        m_nY = y;
+        return false;
+    }
+    virtual bool OpenByKind(int32_t kind, int32_t flag, uint32_t id, int32_t x, int32_t y) {
+        (void)kind;
+        (void)flag;
+        m_nTargetId = id;
+        m_nX = x;
+        m_nY = y;
+        return false;
+    }
+    virtual bool OpenForPartyMember(int32_t member, int32_t x, int32_t y) {
+        (void)member;
+        m_nX = x;
+        m_nY = y;
+        return false;
+    }
+    virtual bool IsCapturingMouse() { return false; }
+    uint32_t m_nTargetId = 0;
+};
+
 // ---- Map, travel and war windows ----
 // The windows that follow the zone.
 class CZoneWindow : public CInertWindow {
@@ -281,7 +381,10 @@ public:
     virtual void LoadTextures() {}
     virtual void ReleaseTextures() {}
 };
-class CWarMiniMap : public CZoneWindow {};
+class CWarMiniMap : public CZoneWindow {
+public:
+    virtual void LoadWarMap(uint16_t zone) { SetZone(zone); }
+};
 class CSavePos : public CInventoryWorkWindow {};
 class CTownMoveScroll : public CInventoryWorkWindow {};
 // Shown only through its own Update and Draw.

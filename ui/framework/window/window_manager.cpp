@@ -34,7 +34,10 @@ CWindowManager::CWindowManager() {
     m_nMinuteTick = plat::Milliseconds();
     m_nMinuteAccumulator = 0;
     m_CountdownImage.Load(kInterfaceFolder, "Etc/time_pop.tga", 256, 128);
-    // The notice window and the buff-bar settings come with the overlays and the buff bar.
+    m_nWorldClockTick = m_nMinuteTick;
+    m_nSecondTick = m_nMinuteTick;
+    // The notice window comes with its own window.
+    LoadBuffIconSettings();
     CreateWindows();
     PlaceInTables();
     LoadIconImages();
@@ -61,8 +64,8 @@ void CWindowManager::CreateWindows() {
     for (int bar = 0; bar < 3; ++bar) {
         m_pQuickSlots[static_cast<size_t>(bar)] = Make<CQuickSlot>(WindowClass::QuickSlot, bar);
     }
-    m_pRevolverSlot = Make<CWindow>(WindowClass::RevolverSlot);
-    m_pQuickPotionSlot = Make<CWindow>(WindowClass::QuickPotionSlot);
+    m_pRevolverSlot = Make<CRevolverSlot>(WindowClass::RevolverSlot);
+    m_pQuickPotionSlot = Make<CQuickPotionSlot>(WindowClass::QuickPotionSlot);
     m_pCombineQuickSlot = Make<CWindow>(WindowClass::CombineQuickSlot);
     m_pCombineQuickPotionSlot = Make<CWindow>(WindowClass::CombineQuickPotionSlot);
     m_pCombineActionBtn = Make<CWindow>(WindowClass::CombineActionBtn);
@@ -264,30 +267,6 @@ void CWindowManager::CloseInventory() {
             return;
         }
     }
-}
-
-bool CWindowManager::ProcessInput() {
-    // The routing before these steps (the death, the overlays, the buff bar, the windows in
-    // priority order) and after them (slot-bar drags, the target menu, the windows' Update
-    // calls) comes with the input routing; until then the windows see only their notices, the
-    // UI modes and the hot keys.
-    DeliverSlotNotices();
-    if (ProcessUIMode() == 1) {
-        return true;
-    }
-    return ProcessHotKeys() == 1;
-}
-
-void CWindowManager::UpdateTimers() {
-    // The per-frame timers (world time, cooldowns, the minute step) come with the overlays.
-}
-
-void CWindowManager::Render() {
-    // The windows are drawn in z-order by the drawing step, which comes later.
-}
-
-void CWindowManager::RenderStatusInfoBar() {
-    // Drawn by the drawing step, which comes later.
 }
 
 void CWindowManager::UpdateMapWindowsForZone(uint16_t zone) {

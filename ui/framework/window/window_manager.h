@@ -79,6 +79,51 @@ public:
     // The window holding the keyboard lets it go.
     void ReleaseFocusedWindow();
 
+    // ---- The frame (window_manager_input.cpp, window_manager_draw.cpp) ----
+    // The frame's input routing: 1 when the interface took the mouse and keyboard.
+    int32_t ProcessInputRouting();
+    // The window framework's part of the screen, back to front.
+    void Draw();
+    // Shown flags of the slot bars for the player's form.
+    void LayoutSlotBars();
+    // The cursor back to the arrow; windows set another kind later in the frame.
+    void ResetCursorKind();
+    // The Escape key: 1 ends the routing, 0 goes on.
+    int32_t ProcessEscape();
+    // The windows in z-order from the front; 1 when one took the frame.
+    int32_t ProcessZOrderWindows();
+    // The slot-bar drags (window_manager_drags.cpp); 1 when a drag source took the frame.
+    int32_t ProcessSlotBarDrags();
+    // The target pop-up menu (window_manager_menu.cpp): an open menu's choice is carried out
+    // (1), a requested menu is opened (0, the routing goes on).
+    int32_t ProcessTargetMenu();
+    void RunMenuCommand(int32_t command, uint32_t target);
+    void CloseTargetMenu();
+    // The self menu of the status mini bar and the party member menu, at the mouse less 10.
+    void OpenSelfMenu();
+    void OpenPartyMemberMenu();
+    // Closes a shown sheet the close key reaches; false for other windows.
+    bool CloseSheetOnEscape(CWindow* entry);
+
+    // ---- Overlays and timers (window_manager_overlays.cpp, window_manager_timers.cpp) ----
+    int32_t UpdateOverlays();
+    void DrawOverlays();
+    int32_t UpdateDeathPrompt();
+    // The per-frame steps UpdateTimers shares with the buff bar: casting bar, skill reuse, item
+    // reuse groups, the cool-down list, whole seconds and quest minutes.
+    void UpdateSharedTimers();
+    // The effects' own times; an effect whose skill is not in the tables is passed over.
+    void UpdateEffectTimes();
+    void UpdateDebuffPulse();
+    // The buff-cancel box's answer.
+    void UpdateBuffCancelBox();
+
+    // ---- The buff bar (buff_bar.cpp) ----
+    void LoadBuffIconSettings();
+    void RebuildBuffIcons();
+    void UpdateBuffIcons();
+    void DrawBuffIcons();
+
     // IWorldWindows: what the world's input asks of the windows.
     bool ShopUnderMouse(int32_t x, int32_t y) override;
     bool ShopShown() override;
@@ -94,6 +139,11 @@ public:
     int32_t m_nPopScaleSize = 0;
     int32_t m_nPopScaleBase = 0;
     int32_t m_nPopIconSize = 0;
+    // Kept for the party windows.
+    int32_t m_nMaxIconCountInLine = 0;
+    int32_t m_PartyIconSizes[6] = {};
+    // The buff bar in display order: buffs, a filler up to a new row, debuffs. Fillers have
+    // skill id 0.
     std::vector<SETSKILL_DATA> m_BuffIcons;
     CToolTip m_BuffToolTip;
     CSpriteImage m_WorldNameImage;
@@ -104,6 +154,28 @@ public:
     uint32_t m_nMinuteAccumulator = 0;
     // Set when Escape did something earlier in this frame (the input routing clears and sets it).
     uint8_t m_bEscapeHandled = 0;
+    // The world clock's last step (timeGetTime).
+    uint32_t m_nWorldClockTick = 0;
+    // Whole seconds shared by the timer passes: the accumulator, its last tick, and the whole
+    // seconds found in this frame's step.
+    uint32_t m_nSecondTick = 0;
+    uint32_t m_nSecondAccumulator = 0;
+    uint32_t m_nWholeSeconds = 0;
+    // The debuff pulse: phase 1.0 .. 0 once a second, and the overlay colour it gives.
+    float m_fDebuffPhase = 1.0f;
+    uint32_t m_dwDebuffColor = 0x00FFFFFF;
+    // The buff bar's last rebuild (GetTickCount) and the effect the cancel box asks about.
+    uint32_t m_nBuffRebuildTick = 0;
+    bool m_bBuffRebuilt = false;
+    bool m_bBuffCancelHasEntry = false;
+    uint32_t m_nBuffCancelKey = 0;
+    std::string m_BuffCancelName;
+    // The death countdown the death view reads: start (timeGetTime), elapsed, length (s).
+    uint32_t m_nDeathCountdownStart = 0;
+    uint32_t m_nDeathCountdownElapsed = 0;
+    uint32_t m_nDeathCountdownSeconds = 0;
+    // The revive option asked when the death view opened.
+    int32_t m_nReviveOption = 0;
 
     // ---- The windows made at construction ----
     std::unique_ptr<CSheetStatus> m_pSheetStatus;
@@ -124,8 +196,8 @@ public:
     std::unique_ptr<CWindow> m_pCombineQuickSlot;
     std::unique_ptr<CWindow> m_pCombineQuickPotionSlot;
     std::unique_ptr<CWindow> m_pCombineActionBtn;
-    std::unique_ptr<CWindow> m_pRevolverSlot;
-    std::unique_ptr<CWindow> m_pQuickPotionSlot;
+    std::unique_ptr<CRevolverSlot> m_pRevolverSlot;
+    std::unique_ptr<CQuickPotionSlot> m_pQuickPotionSlot;
     std::unique_ptr<CRader> m_pRader;
     std::unique_ptr<CMapBoard> m_pMapBoard;
     std::unique_ptr<CExp> m_pExp;
@@ -159,7 +231,7 @@ public:
     std::unique_ptr<CWindow> m_pUnionPartyGroup;
     std::unique_ptr<CWindow> m_pUnionPartyWhole;
     std::unique_ptr<CWindow> m_pUnionPartyInfo;
-    CTargetPopupMenu* m_pTargetMenu = nullptr;
+    std::unique_ptr<CTargetPopupMenu> m_pTargetMenu;
     std::unique_ptr<CTutorial> m_pTutorial;
     ModalMessageBox* m_pUnionNoticeBox = nullptr;
     ModalMessageBox* m_pTimedMessageBox = nullptr;
@@ -211,6 +283,21 @@ void CWindowManager::DeleteNoticed(std::unique_ptr<T>& window, int notice) {
     }
     window.reset();
 }
+
+// Adds s split into days, hours, minutes and seconds to the counters (seconds is set).
+void SplitSeconds(uint32_t s, uint32_t& days, uint32_t& hours, uint32_t& minutes,
+                  uint32_t& seconds);
+// The death view's kind for the revive option, the death-kind flag, the game mode, the zone,
+// whether the player is a member of a party or union it does not lead and whether the infinite
+// dungeon's window is active.
+int32_t DeathPopupKind(int32_t reviveOption, bool deathKindFlag, int32_t mode, uint16_t zone,
+                       bool nonLeaderMember, bool dungeonActive);
+
+// The buff bar's tests: a buff the player may end (every buff while the login address is
+// empty), the mouse over icon cell i, Shift held with a right click in this frame.
+bool IsBuffCancellable(uint16_t skillId, uint8_t level);
+bool IsMouseOverBuffIcon(size_t i);
+bool IsShiftRightClick();
 
 // The manager in the shell's cell; null while none exists.
 CWindowManager* WindowManager();

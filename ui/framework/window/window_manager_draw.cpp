@@ -1,0 +1,220 @@
+// The window framework's part of the screen, once per frame: the z-ordered windows from the back,
+// one on-demand window, the NPC dialogue, the prompts, the pop-up windows, the overlays and the
+// buff bar, the item detail windows, the inventory's tooltip and last the timed message. The
+// same pass decides whether the inventory may show its tooltip and lays out the slot bars.
+
+#include "app/render/cursor.h"
+#include "state/game_data.h"
+#include "ui/framework/window/game_message.h"
+#include "ui/framework/window/item_tooltip.h"
+#include "ui/framework/window/modal_message_box.h"
+#include "ui/framework/window/window_manager.h"
+#include "ui/lobby/char_chg_sex.h"
+
+namespace {
+
+constexpr int32_t kAuctionService = 5;
+
+// Strictly inside: the edges do not count.
+bool MouseStrictlyInside(const CWindow* window) {
+    if (window == nullptr) {
+        return false;
+    }
+    const int32_t x = g_Cursor.m_nX;
+    const int32_t y = g_Cursor.m_nY;
+    return window->m_nX < x && x < window->m_nX + window->m_nWidth && window->m_nY < y &&
+           y < window->m_nY + window->m_nHeight;
+}
+
+bool ShownWithMouse(const CWindow* window) {
+    return window != nullptr && window->m_bShown != 0 && MouseStrictlyInside(window);
+}
+
+void SetShown(CWindow* window, int32_t shown) {
+    if (window != nullptr) {
+        window->m_bShown = shown;
+    }
+}
+
+}  // namespace
+
+void CWindowManager::Render() {
+    Draw();
+}
+
+void CWindowManager::RenderStatusInfoBar() {
+    if (m_pStatusInfoBar) {
+        m_pStatusInfoBar->Draw();
+    }
+}
+
+void CWindowManager::LayoutSlotBars() {
+    const CGameData& game = g_GameData;
+    if (game.m_CombinedForm == 0) {
+        SetShown(m_pExp.get(), 1);
+        SetShown(m_pCombineQuickSlot.get(), 0);
+        SetShown(m_pCombineQuickPotionSlot.get(), 0);
+        SetShown(m_pCombineActionBtn.get(), 0);
+        SetShown(m_pChat.get(), 1);
+        return;
+    }
+    const bool actionBar = game.m_CombinedActionBar != 0;
+    SetShown(m_pQuickSlots[0].get(), actionBar ? 0 : 1);
+    SetShown(m_pQuickSlots[1].get(), 0);
+    SetShown(m_pQuickSlots[2].get(), 0);
+    SetShown(m_pQuickPotionSlot.get(), actionBar ? 0 : 1);
+    SetShown(m_pRevolverSlot.get(), 0);
+    SetShown(m_pExp.get(), actionBar ? 0 : 1);
+    SetShown(m_pCombineQuickSlot.get(), actionBar ? 1 : 0);
+    SetShown(m_pCombineQuickPotionSlot.get(), actionBar ? 1 : 0);
+    SetShown(m_pCombineActionBtn.get(), 1);
+}
+
+void CWindowManager::Draw() {
+    CSheetItem* inventory = m_pSheetItem.get();
+    int32_t permission = 1;
+    if (m_pInspect || m_pTrade || m_pSelfShop || m_pSelfShopView || m_pGift || m_pItemBoxTest ||
+        ShownWithMouse(m_pItemDetailedView.get()) ||
+        ShownWithMouse(m_pPerfectRapisianMix.get()) || m_pDyeing || m_pChaoticSquare) {
+        permission = 0;
+    }
+    if (inventory != nullptr) {
+        inventory->m_nTooltipPermission = permission;
+    }
+    LayoutSlotBars();
+
+    const bool auction = m_pNpcDialogue && m_pNpcDialogue->m_nServiceType == kAuctionService;
+    for (int i = kTableSize - 1; i >= 0; --i) {
+        CWindow* window = m_ZOrder[static_cast<size_t>(i)];
+        if (window == nullptr || window == m_pCastingBar.get() ||
+            (auction && window == inventory)) {
+            continue;
+        }
+        window->Draw();
+    }
+    if (m_pCastingBar) {
+        m_pCastingBar->Draw();
+    }
+
+    // One on-demand window, the first that exists.
+    if (m_pInspect) {
+        m_pInspect->Draw();
+        permission = 1;
+    } else if (m_pTrade) {
+        permission = ShownWithMouse(m_pItemDetailedView.get()) ? 0 : 1;
+        m_pTrade->Draw();
+        permission = 1;
+    } else if (m_pSelfShop) {
+        m_pSelfShop->Draw();
+        permission = 1;
+    } else if (m_pSelfShopView) {
+        permission = m_pItemDetailedView &&
+                             m_pItemDetailedView->HitTest(g_Cursor.m_nX, g_Cursor.m_nY) != 0
+                         ? 0
+                         : 1;
+        m_pSelfShopView->Draw();
+        permission = 1;
+    } else if (m_pItemBoxTest) {
+        m_pItemBoxTest->Draw();
+        permission = 1;
+    } else if (m_pGift) {
+        m_pGift->Draw();
+        permission = 1;
+    } else if (m_pSavePos) {
+        m_pSavePos->Draw();
+    } else if (m_pTownMoveScroll) {
+        m_pTownMoveScroll->Draw();
+    } else if (m_pPointShop) {
+        m_pPointShop->Draw();
+    } else if (m_pDyeing) {
+        m_pDyeing->Draw();
+        permission = 1;
+    } else if (m_pChaoticSquare) {
+        m_pChaoticSquare->Draw();
+        permission = 1;
+    }
+    if (inventory != nullptr) {
+        inventory->m_nTooltipPermission = permission;
+    }
+
+    if (m_pNpcDialogue) {
+        m_pNpcDialogue->Draw();
+    }
+    const auto prompt = [this](Prompt which) {
+        if (const auto& box = m_pPrompts[static_cast<size_t>(which)]) {
+            box->Draw();
+        }
+    };
+    prompt(kPrompt1);
+    if (m_pAreaPrompt) {
+        m_pAreaPrompt->Draw();
+    }
+    if (m_pGuildRankMini) {
+        m_pGuildRankMini->Draw();
+    }
+    for (Prompt which : {kPrompt2, kPrompt3, kPrompt4, kPrompt5, kPrompt11, kPromptDuel,
+                         kPrompt10, kPrompt16}) {
+        prompt(which);
+    }
+    for (CWindow* window : {m_pPartyMiniBar.get(), static_cast<CWindow*>(m_pWarMiniMap.get()),
+                            m_pUnionPartyInfo.get(),
+                            static_cast<CWindow*>(m_pTargetMenu.get())}) {
+        if (window != nullptr) {
+            window->Draw();
+        }
+    }
+    if (m_pUnionNoticeBox != nullptr) {
+        m_pUnionNoticeBox->Draw();
+    }
+    if (m_pChgSex) {
+        m_pChgSex->Draw();
+    }
+    prompt(kPrompt22);
+    if (m_pAttackAlert) {
+        m_pAttackAlert->Draw();
+    }
+    DrawOverlays();
+    DrawBuffIcons();
+    if (m_pTutorial) {
+        m_pTutorial->Draw();
+    }
+
+    for (CWindow* window : {m_pItemDetailedView.get(),
+                            static_cast<CWindow*>(m_pPerfectRapisianMix.get()),
+                            static_cast<CWindow*>(m_pGeneWindow.get())}) {
+        if (window == nullptr) {
+            continue;
+        }
+        window->Draw();
+        if (ShownWithMouse(window)) {
+            permission = 0;
+        }
+    }
+    if (ShownWithMouse(m_pChaoticSquare.get()) || ShownWithMouse(m_pEnchantHelpUI.get()) ||
+        (m_pRandOptionSelection && m_pRandOptionSelection->m_bShown != 0)) {
+        permission = 0;
+    }
+    if (inventory != nullptr && m_ZOrder[0] != inventory) {
+        for (int i = kTableSize - 1; i >= 0; --i) {
+            const CWindow* window = m_ZOrder[static_cast<size_t>(i)];
+            if (window != nullptr && window->m_bShown != 0 && window->m_nZIndex != 1 &&
+                MouseStrictlyInside(window)) {
+                permission = 0;
+            }
+        }
+    }
+
+    if (inventory != nullptr) {
+        inventory->UpdateHover();
+        if (inventory->m_bShown != 0 && permission == 1) {
+            const uint8_t type = inventory->m_HoverType;
+            ShowItemTooltip(inventory->m_ToolTip, 0, type, inventory->m_HoverTypeId, -1,
+                            type == 0 || type == 250 ? 100 : 0, nullptr);
+            permission = 0;
+        }
+        inventory->m_nTooltipPermission = permission;
+    }
+    if (m_pTimedMessageBox != nullptr) {
+        m_pTimedMessageBox->Draw();
+    }
+}

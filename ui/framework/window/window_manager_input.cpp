@@ -1,0 +1,437 @@
+// The window framework's share of the frame's input: modal boxes first, then the per-frame
+// bookkeeping, the prompts, the slot-bar drags, the windows in z-order from the front, the
+// lazily made party and war windows, and last the hot keys. The first step that takes the input
+// ends the routing; the world then ignores the mouse and keyboard for this frame.
+
+#include <cstring>
+
+#include "app/input/input.h"
+#include "app/render/cursor.h"
+#include "app/settings/settings.h"
+#include "app/sound/sound_manager.h"
+#include "net/requests/world_requests.h"
+#include "platform/core/clock.h"
+#include "platform/core/ini_file.h"
+#include "state/display_texts.h"
+#include "state/game_data.h"
+#include "ui/framework/window/button.h"
+#include "ui/framework/window/modal_message_box.h"
+#include "ui/framework/window/window_manager.h"
+#include "world/entity/character.h"
+#include "world/world_input.h"
+#include "world/world_mgr.h"
+
+namespace {
+
+constexpr int kCloseKey = 19;
+constexpr int kNoSelection = 255;
+constexpr int32_t kDeadLifeState = 2;
+
+bool CloseKeyPressed() {
+    return IsKeyPressed(g_Input.m_pKeyboard, g_Settings.OPTION.KEY[kCloseKey]);
+}
+
+// The deadline lies before now (32-bit wrapping difference).
+bool Passed(uint32_t deadline, uint32_t now) {
+    return static_cast<int32_t>(deadline - now) < 0;
+}
+
+bool MouseInside(const CWindow& window) {
+    const int32_t x = g_Cursor.m_nX;
+    const int32_t y = g_Cursor.m_nY;
+    return x >= window.m_nX && x <= window.m_nX + window.m_nWidth && y >= window.m_nY &&
+           y <= window.m_nY + window.m_nHeight;
+}
+
+bool Shown(const CWindow* window) {
+    return window != nullptr && window->m_bShown != 0;
+}
+
+}  // namespace
+
+bool CWindowManager::ProcessInput() {
+    return ProcessInputRouting() == 1;
+}
+
+void CWindowManager::ResetCursorKind() {
+    g_Cursor.m_nKind = kCursorNormal;
+}
+
+int32_t CWindowManager::ProcessInputRouting() {
+    CGameData& game = g_GameData;
+    const uint32_t now = plat::Milliseconds();
+
+    // The timed message: a new request replaces an open box; the box blocks nothing until it is
+    // answered or its time is up.
+    if (game.m_TimedMsgShown == 1) {
+        if (m_pTimedMessageBox != nullptr) {
+            ModalMessageBox::Delete(m_pTimedMessageBox);
+        }
+        m_pTimedMessageBox = new ModalMessageBox(0, 0, game.m_TimedMsgText, 0);
+        game.m_TimedMsgShown = 0;
+    }
+    if (m_pTimedMessageBox != nullptr) {
+        if (m_pTimedMessageBox->Update() != 0 || Passed(game.m_TimedMsgEnd, now)) {
+            game.m_TimedMsgShown = 0;
+            std::memset(game.m_TimedMsgText, 0, sizeof game.m_TimedMsgText);
+            game.m_TimedMsgEnd = 0;
+            ModalMessageBox::Delete(m_pTimedMessageBox);
+            return 1;
+        }
+    }
+
+    CCharacter* own = g_WorldMgr.myCharacter;
+    if (own != nullptr && own->motionLock == kDeadLifeState) {
+        game.m_UIMode = 0;
+        if (m_pChat && m_pChgSex) {
+            m_pChat->SetOption(0);
+        }
+        CloseTransientWindows();
+    }
+    ResetCursorKind();
+
+    // One second of world time per step, however long the frame took.
+    if (now - m_nWorldClockTick > 1000) {
+        ++game.m_WorldTime.seconds;
+        SplitWorldTime(game.m_WorldTime);
+        m_nWorldClockTick = now;
+    }
+
+    UpdateOverlays();
+    UpdateBuffIcons();
+    if (UpdateDeathPrompt() != 0) {
+        if (m_pChat) {
+            m_pChat->Update();
+        }
+        if (m_pExp) {
+            m_pExp->Update();
+        }
+        return 1;
+    }
+    DeliverSlotNotices();
+
+    for (CWindow* window : {m_pItemDetailedView.get(), m_pSlotEffect.get(),
+                            static_cast<CWindow*>(m_pPerfectRapisianMix.get()),
+                            static_cast<CWindow*>(m_pGeneWindow.get())}) {
+        if (window != nullptr && window->Update() == 1) {
+            return 1;
+        }
+    }
+    if (m_pDyeing) {
+        const int r = m_pDyeing->Update();
+        if (r == 4) {
+            return 1;
+        }
+        if (r == 5) {
+            game.m_UIMode = 0;
+            DeleteNoticed(m_pDyeing, kNoticeDyeing);
+            return 1;
+        }
+    }
+    if (m_pChaoticSquare) {
+        const int r = m_pChaoticSquare->Update();
+        if (r == 4) {
+            return 1;
+        }
+        if (r == 5) {
+            game.m_UIMode = 0;
+            DeleteNoticed(m_pChaoticSquare, kNoticeFusion);
+            return 1;
+        }
+    }
+    if (m_pUnionNoticeBox != nullptr) {
+        if (m_pUnionNoticeBox->Update() != 0) {
+            ModalMessageBox::Delete(m_pUnionNoticeBox);
+        }
+        return 1;
+    }
+
+    // Tutorial tips.
+    if (m_pTutorial) {
+        const int r = m_pTutorial->Update();
+        if (r == 2) {
+            const int32_t kind = m_pTutorial->m_nKind;
+            const auto& notify = GetWindowManagerHooks().notifyQuestAction;
+            if ((kind == 7 || kind == 8) && notify) {
+                notify(kind == 7 ? 0 : 5);
+            }
+            m_pTutorial.reset();
+            return 1;
+        }
+        if (r != 0) {
+            return 1;
+        }
+    } else {
+        const TutorialSettings& tips = g_Settings.TUTORIAL;
+        const auto open = [this](int32_t kind) {
+            m_pTutorial = CWindowCreators::Get().CreateAs<CTutorial>(WindowClass::Tutorial, kind);
+        };
+        if (tips.MOUSE != 0) {
+            open(0);
+        } else if (tips.MOVE != 0) {
+            open(1);
+        } else if (game.m_TipRequest != 0) {
+            game.m_TipRequest = 0;
+            open(6);
+        } else {
+            if (Shown(m_pSheetSkill.get()) && tips.SKILL != 0) {
+                open(2);
+            }
+            if (Shown(m_pSheetItem.get()) && tips.ITEM != 0) {
+                open(5);
+            }
+            if (Shown(m_pSheetQuest.get()) && tips.QUEST != 0) {
+                open(3);
+            }
+        }
+    }
+
+    if (!m_pQuickSlots[0] || !m_pQuickSlots[1] || !m_pQuickSlots[2] || !m_pRevolverSlot ||
+        !m_pQuickPotionSlot || !m_pSheetItem || !m_pSheetSkill || !m_pSheetSub || !m_pWarMode) {
+        return 0;
+    }
+    if (m_pQuickSlots[0]->m_bShown != 0) {
+        m_pQuickSlots[1]->m_bShown = m_pQuickSlots[0]->m_NextBarShown;
+        m_pQuickSlots[2]->m_bShown = m_pQuickSlots[1]->m_NextBarShown;
+    }
+
+    m_bEscapeHandled = 0;
+    if (CloseKeyPressed()) {
+        if (ProcessEscape() == 1) {
+            return 1;
+        }
+    }
+    if (ProcessUIMode() == 1) {
+        return 1;
+    }
+    if (ProcessSlotBarDrags() == 1) {
+        return 1;
+    }
+    if (ProcessTargetMenu() == 1) {
+        return 1;
+    }
+    if (m_pGuildRankMini) {
+        const int r = m_pGuildRankMini->Update();
+        if (r == 2) {
+            m_pGuildRankMini->m_bShown = 0;
+            return 1;
+        }
+        if (r != 0) {
+            return 1;
+        }
+    }
+    if (m_pShop && m_pShop->m_bShown != 0 && m_pShop->Update() == 1) {
+        BringToFront(m_pShop.get());
+        return 1;
+    }
+    if (ProcessZOrderWindows() == 1) {
+        return 1;
+    }
+
+    const int32_t mx = g_Cursor.m_nX;
+    const int32_t my = g_Cursor.m_nY;
+    if ((game.m_UnionGroupShown != 0 && m_pUnionPartyGroup &&
+         m_pUnionPartyGroup->HitTest(mx, my) != 0) ||
+        (game.m_UnionSetUpShown != 0 && m_pUnionPartySet &&
+         m_pUnionPartySet->HitTest(mx, my) != 0) ||
+        (game.m_UnionListShown != 0 && m_pUnionPartyWhole &&
+         m_pUnionPartyWhole->HitTest(mx, my) != 0)) {
+        return 1;
+    }
+
+    if (!m_pPartyMiniBar) {
+        m_pPartyMiniBar = CWindowCreators::Get().Create(WindowClass::PartyMiniBar);
+    } else {
+        const int r = m_pPartyMiniBar->Update();
+        if (r == 0) {
+            if (m_pPartyMiniBar->HitTest(mx, my) != 0) {
+                return 1;
+            }
+        } else if (r == 2) {
+            OpenPartyMemberMenu();
+            return 1;
+        } else if (r == 3) {
+            CloseTargetMenu();
+            return 1;
+        } else {
+            return 1;
+        }
+    }
+    if (!m_pUnionPartyInfo) {
+        m_pUnionPartyInfo = CWindowCreators::Get().Create(WindowClass::UnionPartyInfo);
+    } else {
+        m_pUnionPartyInfo->Update();
+        if (m_pUnionPartyInfo->HitTest(mx, my) != 0) {
+            return 1;
+        }
+    }
+    if (m_pAttackAlert && m_pAttackAlert->Update() == 1) {
+        return 1;
+    }
+    if (!m_pWarMiniMap) {
+        m_pWarMiniMap = CWindowCreators::Get().CreateAs<CWarMiniMap>(WindowClass::WarMiniMap);
+        if (m_pWarMiniMap) {
+            m_pWarMiniMap->LoadWarMap(game.m_MapId);
+        }
+    } else {
+        if (m_pWarMiniMap->Update() != 0) {
+            return 1;
+        }
+        if (m_pWarMiniMap->HitTest(mx, my) != 0) {
+            return 1;
+        }
+    }
+    return ProcessHotKeys();
+}
+
+int32_t CWindowManager::ProcessEscape() {
+    CGameData& game = g_GameData;
+    const bool skillTargetWasPending = game.m_PendingSkillTarget != 0;
+    game.m_PendingSkillTarget = 0;
+    const int32_t modeBefore = game.m_UIMode;
+
+    if (g_Settings.USER.SHOW_INTERFACE == 0) {
+        g_Settings.USER.SHOW_INTERFACE = 1;
+        g_Settings.m_bInterfaceVisible = 1;
+        plat::IniWriteString(g_Settings.ConfigIniPath, "USER", "SHOW_INTERFACE", "TRUE");
+    }
+
+    if (g_bTextInputActive == 0) {
+        if (m_pTargetMenu != nullptr) {
+            CloseTargetMenu();
+            m_bEscapeHandled = 1;
+        } else if (game.m_UIMode > 11) {
+            PlayInterfaceSound(kSoundIdWindow);
+            const int32_t mode = game.m_UIMode;
+            switch (mode) {
+                case 101: case 102: case 103: case 105: case 106: case 114:
+                    game.m_UIMode = 0;
+                    break;
+                case 104: case 119: case 121:
+                    if (m_pEnchantHelpUI && m_pEnchantHelpUI->m_bShown == 0) {
+                        if (mode == 121 && Shown(m_pRandOptionSelection.get())) {
+                            return 1;
+                        }
+                        game.m_UIMode = 0;
+                    }
+                    break;
+                case 27:
+                    break;
+                default: {
+                    const bool questKeepsDialogue =
+                        mode == 100 && ((game.HasQuestForAction(1) != 0 &&
+                                         game.m_QuestDialogueByte == 2) ||
+                                        game.m_QuestDialogueWord == 1);
+                    if (!questKeepsDialogue) {
+                        game.m_UIMode = 0;
+                    }
+                    break;
+                }
+            }
+            m_bEscapeHandled = 1;
+        } else {
+            CSheetItem* inventory = m_pSheetItem.get();
+            CSheetSkill* skills = m_pSheetSkill.get();
+            CSheetSub* behaviour = m_pSheetSub.get();
+            if (inventory->m_DragSlot != kNoSelection || skills->m_DragSkill != kNoSelection ||
+                behaviour->m_DragEntry != kNoSelection) {
+                m_bEscapeHandled = 1;
+                inventory->m_DragSlot = kNoSelection;
+                skills->m_DragSkill = kNoSelection;
+                behaviour->m_DragEntry = kNoSelection;
+            }
+            for (CWindow* entry : m_ZOrder) {
+                if (entry == nullptr) {
+                    continue;
+                }
+                if (entry == m_pUnionPartySet.get() && game.m_UnionSetUpShown != 0) {
+                    game.m_UnionSetUpShown = 0;
+                    return 1;
+                }
+                if (entry->m_bShown == 0) {
+                    continue;
+                }
+                if (CloseSheetOnEscape(entry)) {
+                    return 1;
+                }
+            }
+            if (Shown(m_pItemDetailedView.get())) {
+                m_pItemDetailedView->m_bShown = 0;
+                return 1;
+            }
+        }
+    }
+
+    if (modeBefore == 0 && game.m_UIMode == 0 && m_pStatusInfoBar &&
+        game.m_TargetIdNow != kNoObject) {
+        game.m_TargetIdNow = kNoObject;
+        if (game.m_MovementLock != 0) {
+            game.m_MovementLock = 0;
+            SendMoveLockAck();
+        }
+        return 1;
+    }
+    if (skillTargetWasPending) {
+        return 1;
+    }
+    return 0;
+}
+
+bool CWindowManager::CloseSheetOnEscape(CWindow* entry) {
+    const auto close = [entry](auto* sheet, bool sound) {
+        entry->m_bShown = 0;
+        sheet->ReleaseResources();
+        if (sound) {
+            PlayInterfaceSound(kSoundIdWindow);
+        }
+        return true;
+    };
+    if (entry == m_pSheetStatus.get()) return close(m_pSheetStatus.get(), true);
+    if (entry == m_pSheetItem.get()) return close(m_pSheetItem.get(), true);
+    if (entry == m_pSheetSkill.get()) return close(m_pSheetSkill.get(), true);
+    if (entry == m_pSheetSub.get()) return close(m_pSheetSub.get(), true);
+    if (entry == m_pSheetQuest.get()) return close(m_pSheetQuest.get(), true);
+    if (entry == m_pSheetEvent.get()) return close(m_pSheetEvent.get(), true);
+    if (entry == m_pSheetGuild.get()) return close(m_pSheetGuild.get(), false);
+    if (entry == m_pSheetMailBox.get()) return close(m_pSheetMailBox.get(), false);
+    if (entry == m_pMapBoard.get()) {
+        CloseMapBoard();
+        return true;
+    }
+    if (entry == m_pWarMode.get()) {
+        entry->m_bShown = 0;
+        g_SoundManager.PlaySound({0.0f, 0.0f, 0.0f}, "ui_paper001.wav", CSoundManager::kRange2D);
+        return true;
+    }
+    return false;
+}
+
+int32_t CWindowManager::ProcessZOrderWindows() {
+    for (size_t i = 0; i < m_ZOrder.size(); ++i) {
+        CWindow* window = m_ZOrder[i];
+        if (window == nullptr) {
+            continue;
+        }
+        const int r = window->Update();
+        if (r == 0) {
+            continue;
+        }
+        if (window == m_pSheetItem.get()) {
+            if (MouseInside(*window)) {
+                BringToFront(window);
+            }
+            return 1;
+        }
+        if (window == m_pStatusMiniBar.get() && r == 2) {
+            OpenSelfMenu();
+            continue;
+        }
+        if (window == m_pGuideUI.get() || window == m_pCastingBar.get() ||
+            window == m_pSheetQuest.get() || window == m_pSheetEvent.get()) {
+            return 1;
+        }
+        BringToFront(window);
+        return 1;
+    }
+    return 0;
+}

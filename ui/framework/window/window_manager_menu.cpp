@@ -1,0 +1,253 @@
+// The target pop-up menu: opened on request (a right click in the world, the own status bar, a
+// party or union member) and its chosen command carried out.
+
+#include <cmath>
+#include <cstring>
+
+#include "app/render/cursor.h"
+#include "net/requests/chat_social_requests.h"
+#include "net/requests/party_guild_requests.h"
+#include "net/requests/world_requests.h"
+#include "state/chat_lines.h"
+#include "state/game_data.h"
+#include "tables/text/msg_params.h"
+#include "tables/text/text_convert.h"
+#include "ui/framework/window/window_manager.h"
+#include "world/entity/character.h"
+#include "world/world_mgr.h"
+
+namespace {
+
+constexpr int32_t kMenuOutside = 999;
+constexpr int32_t kMenuKeep = 1000;
+constexpr float kInspectReach = 3.0f;
+
+std::unique_ptr<CTargetPopupMenu> MakeMenu() {
+    return CWindowCreators::Get().CreateAs<CTargetPopupMenu>(WindowClass::TargetPopupMenu);
+}
+
+// The target in the world and of the player's country.
+CCharacter* CountryFellow(uint32_t target) {
+    CCharacter* character = g_WorldMgr.FindCharacter(target);
+    if (character == nullptr || character->country != g_GameData.m_CharCountry) {
+        return nullptr;
+    }
+    return character;
+}
+
+// The character's name into the chat's player-name parameter, then the message.
+void NameLine(const CCharacter& character, int32_t id, int32_t colour, int32_t type) {
+    CopyAnsiToWide(character.name.c_str(), g_MsgParams.ParamP);
+    AddSystemChatLine(id, colour, type);
+}
+
+// The union member with the selected id; null when the map has none.
+const PARTY_DATA* SelectedUnionMember() {
+    for (const auto& [key, member] : g_GameData.m_PartyMap) {
+        if (member != nullptr && member->memberId == g_GameData.m_SelectedMemberId) {
+            return member;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void CWindowManager::CloseTargetMenu() {
+    m_pTargetMenu.reset();
+    g_GameData.m_TargetMenuRequest = 0;
+}
+
+int32_t CWindowManager::ProcessTargetMenu() {
+    CGameData& game = g_GameData;
+    if (m_pTargetMenu) {
+        const int32_t r = m_pTargetMenu->Update();
+        if (r < 0) {
+            if (m_pTargetMenu->IsCapturingMouse()) {
+                return 1;
+            }
+        } else if (r == kMenuKeep) {
+            return 1;
+        } else {
+            const uint32_t target = m_pTargetMenu->m_nTargetId;
+            if (r != kMenuOutside) {
+                RunMenuCommand(r, target);
+            }
+            CloseTargetMenu();
+            return 1;
+        }
+    }
+    if (game.m_TargetMenuRequest == 1) {
+        m_pTargetMenu = MakeMenu();
+        bool opened = false;
+        if (m_pTargetMenu) {
+            const int32_t x = g_Cursor.m_nX - 10;
+            const int32_t y = g_Cursor.m_nY - 10;
+            opened = game.m_InUnion != 0
+                         ? m_pTargetMenu->OpenByKind(3, game.m_UnionGroupShown,
+                                                     game.m_TargetMenuTarget, x, y)
+                         : m_pTargetMenu->OpenForTarget(game.m_TargetMenuTarget, 0, x, y);
+        }
+        if (opened) {
+            game.m_TargetMenuRequest = 2;
+        } else {
+            CloseTargetMenu();
+        }
+    }
+    return 0;
+}
+
+void CWindowManager::OpenSelfMenu() {
+    m_pTargetMenu = MakeMenu();
+    if (m_pTargetMenu &&
+        m_pTargetMenu->OpenByKind(1, g_GameData.m_UnionGroupShown, g_GameData.m_CharId,
+                                  g_Cursor.m_nX - 10, g_Cursor.m_nY - 10)) {
+        g_GameData.m_TargetMenuRequest = 2;
+    } else {
+        CloseTargetMenu();
+    }
+}
+
+void CWindowManager::OpenPartyMemberMenu() {
+    m_pTargetMenu = MakeMenu();
+    if (m_pTargetMenu &&
+        m_pTargetMenu->OpenForPartyMember(g_GameData.m_PartySelection, g_Cursor.m_nX - 10,
+                                          g_Cursor.m_nY - 10)) {
+        g_GameData.m_TargetMenuRequest = 2;
+    } else {
+        CloseTargetMenu();
+    }
+}
+
+void CWindowManager::RunMenuCommand(int32_t command, uint32_t target) {
+    CGameData& game = g_GameData;
+    switch (command) {
+        case 0:
+            SendParty_Invite(target);
+            if (CCharacter* fellow = CountryFellow(target)) {
+                NameLine(*fellow, 203, 24, 7);
+            }
+            break;
+        case 1:
+            SendParty_Expel(target);
+            if (CCharacter* fellow = CountryFellow(target)) {
+                NameLine(*fellow, 301, 24, 7);
+            }
+            break;
+        case 2:
+            SendParty_ChangeLeader(target);
+            if (CCharacter* fellow = CountryFellow(target)) {
+                NameLine(*fellow, 302, 24, 7);
+            }
+            break;
+        case 3:
+            SendParty_Leave();
+            AddSystemChatLine(358, 24, 7);
+            break;
+        case 4:
+        case 5090:
+            if (game.m_UIMode == 0) {
+                SendSelfShopView_Open(target);
+            }
+            break;
+        case 5:
+        case 5091:
+            SendTrade_Request(target);
+            if (CCharacter* fellow = CountryFellow(target)) {
+                NameLine(*fellow, 209, 24, 5);
+            }
+            break;
+        case 6:
+        case 5008:
+            if (g_WorldMgr.FindCharacter(target) != nullptr) {
+                SendDuel_Request(target);
+            }
+            break;
+        case 7:
+            if (CountryFellow(target) != nullptr) {
+                SendGroup25_Request(target);
+            }
+            break;
+        case 8:
+        case 5366: {
+            CCharacter* own = g_WorldMgr.myCharacter;
+            CCharacter* ownTarget = g_GameData.m_TargetIdNow != kNoObject
+                                        ? g_WorldMgr.FindCharacter(g_GameData.m_TargetIdNow)
+                                        : nullptr;
+            if (CountryFellow(target) != nullptr && own != nullptr && ownTarget != nullptr &&
+                g_WorldMgr.CheckLineOfSight(own->position[0], own->position[1], own->position[2],
+                                            ownTarget->position[0], ownTarget->position[1],
+                                            ownTarget->position[2]) != 0) {
+                SendWorld_Op021D(target);
+            }
+            break;
+        }
+        case 9:
+        case 5421: {
+            m_pInspect.reset();
+            CCharacter* ownTarget = g_WorldMgr.FindCharacter(g_GameData.m_TargetIdNow);
+            CCharacter* own = g_WorldMgr.myCharacter;
+            if (ownTarget == nullptr || own == nullptr) {
+                break;
+            }
+            game.m_InspectedId = ownTarget->objectId;
+            const float dx = own->position[0] - ownTarget->position[0];
+            const float dy = own->position[1] - ownTarget->position[1];
+            const float dz = own->position[2] - ownTarget->position[2];
+            if (std::sqrt(dx * dx + dy * dy + dz * dz) > kInspectReach) {
+                AddSystemChatLine(233, 33, 5);
+            } else {
+                SendChar_RequestOp0307(ownTarget->objectId);
+            }
+            break;
+        }
+        case 100: {
+            if (!m_pChat) {
+                break;
+            }
+            for (size_t i = 0; i < game.m_PartyList.Size(); ++i) {
+                const PARTY_DATA* member = game.m_PartyList.GetAt(i);
+                if (member != nullptr && member->memberId == target) {
+                    CopyAnsiToWide(member->name, m_pChat->m_WhisperName);
+                }
+            }
+            if (CCharacter* fellow = CountryFellow(target)) {
+                CopyAnsiToWide(fellow->name.c_str(), m_pChat->m_WhisperName);
+            }
+            m_pChat->m_bWhisper = 1;
+            m_pChat->BeginInput();
+            break;
+        }
+        case 6501: SendUnionParty_Leave(); break;
+        case 6502: SendUnionParty_Break(); break;
+        case 6504: game.m_UnionGroupShown = 1; break;
+        case 6505: game.m_UnionGroupShown = 0; break;
+        case 6506: game.m_UnionMoveMember = game.m_SelectedMemberId; break;
+        case 6507:
+        case 6508:
+        case 6509:
+        case 6510:
+            if (const PARTY_DATA* member = SelectedUnionMember()) {
+                if (command == 6507) {
+                    SendUnionParty_ChangeLeader(member->memberId);
+                } else if (command == 6508) {
+                    SendUnionParty_ChangeSubLeader(member->memberId);
+                } else if (command == 6509) {
+                    SendUnionParty_Expel(member->memberId);
+                } else if (m_pChat) {
+                    char name[sizeof member->name + 1] = {};
+                    std::memcpy(name, member->name, sizeof member->name);
+                    m_pChat->BeginWhisper(name);
+                }
+            }
+            break;
+        case 6513:
+            SendUnionParty_Request(target);
+            if (CCharacter* fellow = CountryFellow(target)) {
+                NameLine(*fellow, 203, 24, 7);
+            }
+            break;
+        default:
+            break;
+    }
+}
