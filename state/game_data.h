@@ -721,8 +721,7 @@ public:
     // The target pop-up menu: request (0 none, 1 wanted, 2 open) and the right-clicked target.
     uint8_t m_TargetMenuRequest = 0;
     uint32_t m_TargetMenuTarget = 0;
-    // The union party windows' flags.
-    uint8_t m_UnionGroupShown = 0;
+    // The union party windows' flags (the group window's is m_UnionGroupShown above).
     uint8_t m_UnionSetUpShown = 0;
     uint8_t m_UnionListShown = 0;
     // The union member picked for moving to another group; kNoObject none.
@@ -736,13 +735,7 @@ public:
     // The zone-name banner: seconds left (5.0 when it starts) and the image's name.
     float m_BannerTime = 0.0f;
     std::string m_BannerName;
-    // Centre notices: text, time stamp (timeGetTime), highlight flag.
-    struct CentreNotice {
-        std::u16string text;
-        uint32_t stamp = 0;
-        uint8_t highlight = 0;
-    };
-    std::list<CentreNotice> m_CentreNotices;
+    // The centre notices are m_Notices (the chat log adds them; a non-zero kind highlights).
     // The server-shutdown countdown: seconds left (0 none) and its always-show flag.
     uint32_t m_ShutdownSeconds = 0;
     uint8_t m_ShutdownAlwaysShown = 0;

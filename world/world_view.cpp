@@ -134,12 +134,6 @@ public:
         }
     }
     int32_t WorldMode() override { return g_WorldMgr.worldMode; }
-    // The world keeps no revive-skill flag of its own yet.
-    bool ReviveSkillFlag() override { return false; }
-
-    // The world keeps no click action or world mode of its own yet.
-    void ClearClickAction() override {}
-    int32_t WorldMode() override { return 0; }
     bool ReviveSkillFlag() override { return g_WorldMgr.reviveSkillFlag != 0; }
     void StartBattleMusic() override { g_SoundManager.PlayBattleBgm(); }
 

@@ -161,12 +161,19 @@ TEST_F(TimersTest, ScreenFlagsTakeTheFirstKindAndTheFourthApart) {
 TEST_F(TimersTest, CentreNoticesOlderThanTenSecondsVanish) {
     CWindowManager& manager = Ready();
     const uint32_t now = m_clock.Milliseconds();
-    g_GameData.m_CentreNotices = {{u"old", now - 10001, 0}, {u"edge", now - 10000, 0},
-                                  {u"new", now, 1}};
+    const std::pair<const char16_t*, uint32_t> notices[] = {
+        {u"old", now - 10001}, {u"edge", now - 10000}, {u"new", now}};
+    g_GameData.m_Notices.DeleteAll();
+    for (const auto& [text, time] : notices) {
+        auto* notice = new NOTICE_DATA{};
+        std::u16string(text).copy(notice->text, std::size(notice->text) - 1);
+        notice->time = time;
+        g_GameData.m_Notices.Add(notice);
+    }
     manager.UpdateOverlays();
     std::vector<std::u16string> left;
-    for (const auto& notice : g_GameData.m_CentreNotices) {
-        left.push_back(notice.text);
+    for (const NOTICE_DATA* notice : g_GameData.m_Notices) {
+        left.push_back(notice->text);
     }
     EXPECT_EQ(left, (std::vector<std::u16string>{u"edge", u"new"}));
 }

@@ -17,6 +17,7 @@
 #include "ui/framework/window/button.h"
 #include "ui/framework/window/modal_message_box.h"
 #include "ui/framework/window/window_manager.h"
+#include "ui/item/item_expiry.h"
 #include "world/entity/character.h"
 #include "world/world_input.h"
 #include "world/world_mgr.h"
@@ -96,6 +97,9 @@ int32_t CWindowManager::ProcessInputRouting() {
         SplitWorldTime(game.m_WorldTime);
         m_nWorldClockTick = now;
     }
+
+    // Timed items about to run out warn the player.
+    CheckItemExpiryWarnings();
 
     UpdateOverlays();
     UpdateBuffIcons();

@@ -15,6 +15,7 @@
 #include "state/game_data.h"
 #include "state/skill_bonus.h"
 #include "tables/datafile/skill_info.h"
+#include "tables/text/text_convert.h"
 #include "ui/framework/view/ui_container_factories.h"
 #include "ui/framework/view/ui_manager.h"
 #include "ui/framework/window/frame_box.h"
@@ -35,21 +36,20 @@ bool SpecialZone(uint16_t zone) {
     return zone == 105 || zone == 108;
 }
 
-void DrawCentreNotices(const std::list<CGameData::CentreNotice>& notices) {
+void DrawCentreNotices(const CList<NOTICE_DATA>& notices) {
     CRenderDevice& device = CRenderDevice::Get();
     const plat::gfx::Color textColour = 0xFFFFFFFFu;
     const plat::gfx::Color shadowColour = 0xFF000000u;
     const plat::gfx::Color backColour = 0x80000000u;
     int32_t offset = 0;
-    for (const CGameData::CentreNotice& notice : notices) {
-        // The highlight font measures at most 2047 characters.
-        std::u16string text = notice.text;
-        if (notice.highlight != 0 && text.size() > 2047) {
-            text.resize(2047);
-        }
+    for (const NOTICE_DATA* notice : notices) {
+        const bool highlight = notice->kind != 0;
+        // A notice holds at most 259 characters, within the highlight font's 2047.
+        const std::u16string text(notice->text,
+                                  BoundedLength(notice->text, std::size(notice->text)));
         TextExtent extent{};
         device.MeasureTextW(text.c_str(), static_cast<int>(text.size()), &extent,
-                            notice.highlight != 0 ? kFontBold : kFontDefault);
+                            highlight ? kFontBold : kFontDefault);
         const int32_t w = extent.width;
         const int32_t x = g_nScreenWidth / 2 - w / 2;
         const int32_t y = g_nScreenHeight / 4 + offset;
@@ -59,7 +59,7 @@ void DrawCentreNotices(const std::list<CGameData::CentreNotice>& notices) {
         for (const auto& [dx, dy] : shadow) {
             device.DrawStyledTextW(x + dx, y + dy, text.c_str(), shadowColour, 0, -1, 0);
         }
-        if (notice.highlight != 0) {
+        if (highlight) {
             device.DrawStyledTextW(x, y, text.c_str(), 0xFFFF80FFu, 0, -1, 0);
         } else {
             device.DrawStringW(x, y, textColour, text.c_str());
@@ -122,9 +122,9 @@ int32_t DeathPopupKind(int32_t reviveOption, bool deathKindFlag, int32_t mode, u
 int32_t CWindowManager::UpdateOverlays() {
     CGameData& game = g_GameData;
     const uint32_t now = plat::Milliseconds();
-    game.m_CentreNotices.remove_if([now](const CGameData::CentreNotice& notice) {
-        return now - notice.stamp > kNoticeLifetime;
-    });
+    for (auto it = game.m_Notices.begin(); it != game.m_Notices.end();) {
+        it = now - (*it)->time > kNoticeLifetime ? game.m_Notices.Erase(it) : std::next(it);
+    }
 
     // The screen flags: the first of kinds 74, 75, 76 among the effects with more than a second
     // left; 77 marks the fourth.
@@ -179,8 +179,8 @@ void CWindowManager::DrawOverlays() {
                                          g_nScreenHeight / 2 - 64);
         }
     }
-    if (!game.m_CentreNotices.empty()) {
-        DrawCentreNotices(game.m_CentreNotices);
+    if (!game.m_Notices.Empty()) {
+        DrawCentreNotices(game.m_Notices);
     }
     DrawCountdownClock(m_CountdownImage);
 }
