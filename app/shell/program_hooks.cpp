@@ -79,6 +79,8 @@
 #include "world/input/movement.h"
 #include "world/world_mgr.h"
 #include "world/world_view.h"
+// Items in play.
+#include "state/handlers/items_window_hooks.h"
 
 void InstallProgramHooks() {
     // asset: the scene engine reads its files from the mounted archive.
@@ -347,6 +349,10 @@ void InstallProgramHooks() {
                                                      int32_t stateKind) {
         ShowSkillStateEffect(g_GameData.m_CharId, stateKind, effect.skillId, effect.level);
     };
+
+    // Items in play: the quick-slot layout goes to the server at shutdown; the item windows
+    // (inventory, dyeing, emblem shop) install their own hooks.
+    GetShellServices().sendQuickSlotLayout = [] { g_GameData.SendQuickSlotLayout(); };
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {
@@ -466,6 +472,9 @@ void ResetProgramHooks() {
     ResetQuestWindowHooks();
 
     ResetWorldHandlerHooks();
+
+    // Items in play.
+    ResetItemWindowHooks();
 }
 
 std::vector<std::string> UninstalledProgramHooks() {
@@ -672,5 +681,18 @@ std::vector<std::string> UninstalledProgramHooks() {
             .Check("closePvpZoneSecondStage", worldHandlers.closePvpZoneSecondStage)
             .Missing();
     missing.insert(missing.end(), handlers.begin(), handlers.end());
+
+    // The item windows the item handlers reach.
+    const ItemWindowHooks& itemWindows = GetItemWindowHooks();
+    const std::vector<std::string> items =
+        plat::HookCheck("game.itemWindows.")
+            .Check("closeInventory", itemWindows.closeInventory)
+            .Check("dyeResult", itemWindows.dyeResult)
+            .Check("dyeOffers", itemWindows.dyeOffers)
+            .Check("dyeState", itemWindows.dyeState)
+            .Check("emblemShopResult", itemWindows.emblemShopResult)
+            .Check("emblemShopRefusal", itemWindows.emblemShopRefusal)
+            .Missing();
+    missing.insert(missing.end(), items.begin(), items.end());
     return missing;
 }

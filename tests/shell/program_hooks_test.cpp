@@ -66,11 +66,17 @@ const std::map<std::string, std::string> kFilledLater = {
     {"game.questWindows.showInventory", "[K2] the inventory sheet"},
     {"game.questWindows.openTutorial", "[Q7] the tutorial windows"},
     {"game.questWindows.showMapBoard", "[Q13] the map board"},
-    {"shell.services.sendQuickSlotLayout", "[P9] the quick-slot upload"},
     // The windows the world, monster and chat handlers reach.
     {"game.worldHandlers.addWhisperName", "[Q1] the chat window's whisper names"},
     {"game.worldHandlers.townMoveScrollByte", "[Q15] the town-move scroll"},
     {"game.worldHandlers.closePvpZoneSecondStage", "[Q15] the PvP-zone move"},
+    // The item windows the item handlers reach.
+    {"game.itemWindows.closeInventory", "[K2] the inventory sheet"},
+    {"game.itemWindows.dyeResult", "[K11] the dyeing window"},
+    {"game.itemWindows.dyeOffers", "[K11] the dyeing window"},
+    {"game.itemWindows.dyeState", "[K11] the dyeing window"},
+    {"game.itemWindows.emblemShopResult", "[K11] the emblem shop"},
+    {"game.itemWindows.emblemShopRefusal", "[K11] the emblem shop"},
 };
 
 class ProgramHooksTest : public ShellTest {
