@@ -10,8 +10,8 @@
 #include "net/requests/action_requests.h"
 #include "state/chat_lines.h"
 #include "state/game_data.h"
-#include "state/item_types.h"
 #include "state/handlers/actions_feedback.h"
+#include "state/item_types.h"
 #include "state/skill_stats.h"
 #include "state/state_hooks.h"
 #include "state/world_link.h"
@@ -82,8 +82,8 @@ bool JobAllows(const ITEM_INFO& info, uint8_t job) {
 // The attack motions during which quick-use items wait.
 bool IsAttackMotion(int32_t motion) {
     static constexpr int32_t kSingles[] = {31, 56, 86, 87, 89, 90, 92, 93, 95, 96};
-    static constexpr int32_t kRanges[][2] = {{24, 27},  {35, 38}, {42, 45}, {49, 52}, {60, 61},
-                                             {65, 68},  {72, 75}, {79, 82}, {100, 110}};
+    static constexpr int32_t kRanges[][2] = {{24, 27}, {35, 38}, {42, 45}, {49, 52},  {60, 61},
+                                             {65, 68}, {72, 75}, {79, 82}, {100, 110}};
     for (const auto& range : kRanges) {
         if (motion >= range[0] && motion <= range[1]) {
             return true;
@@ -128,9 +128,9 @@ bool ActiveEffectShares(CGameData& game, const ITEM_INFO& info) {
     }
     const ABILITY wanted = LastAbility(*item);
     for (const auto& [key, effect] : game.m_SetSkills) {
-        const SKILL_INFO* skill =
-            effect != nullptr ? game.m_DataFile.GetSkillInfo(effect->skillId, effect->level)
-                              : nullptr;
+        const SKILL_INFO* skill = effect != nullptr
+                                      ? game.m_DataFile.GetSkillInfo(effect->skillId, effect->level)
+                                      : nullptr;
         if (skill != nullptr && LastAbility(*skill).type == wanted.type &&
             LastAbility(*skill).value == wanted.value) {
             return true;
@@ -319,10 +319,10 @@ int CGameData::UseInventoryItem(uint8_t bag, uint8_t slot) {
                 Refuse(kBusyMessage, 13);
                 return 1;
             }
-            const int32_t mode = kind == 104  ? 32
-                                 : kind == 39 ? 17
-                                 : kind == 44 ? 20
-                                 : kind == 45 ? 21
+            const int32_t mode = kind == 104   ? 32
+                                 : kind == 39  ? 17
+                                 : kind == 44  ? 20
+                                 : kind == 45  ? 21
                                  : kind == 110 ? 34
                                                : 36;
             RememberPendingItem(*this, mode, bag, slot);

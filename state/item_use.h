@@ -27,15 +27,15 @@ enum class LOOK_PART : int { Head, Body0, Body1, Body2, Body3, Weapon1, Weapon2 
 enum class LOOK_STEP {
     DeleteWeapon1,
     DeleteWeapon2,
-    HeadToHair,      // the head part back to the hair byte, part 5 reloaded
-    SetHead,         // model: the helmet, part 5 reloaded
-    SetBodyPart,     // part 0..3 (value) set to model (0 clears it) and reloaded
-    ReleaseCloak,    // emblem settings cleared
-    LoadCloak,       // from the character's emblem settings
+    HeadToHair,    // the head part back to the hair byte, part 5 reloaded
+    SetHead,       // model: the helmet, part 5 reloaded
+    SetBodyPart,   // part 0..3 (value) set to model (0 clears it) and reloaded
+    ReleaseCloak,  // emblem settings cleared
+    LoadCloak,     // from the character's emblem settings
     DeleteCompanion,
-    SetCompanion,    // value: the equipment slot; type, type id
+    SetCompanion,  // value: the equipment slot; type, type id
     DeletePet,
-    SetPet,          // value: the equipment slot; type, type id
+    SetPet,  // value: the equipment slot; type, type id
     ClearCostume,
     SetCostume,      // model, dye
     ReplaceWeapon1,  // type, model, type id

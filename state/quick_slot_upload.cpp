@@ -68,9 +68,15 @@ std::vector<uint8_t> PackQuickSlotLayout(const std::vector<QUICKSLOT_RECORD>& re
     std::vector<uint8_t> bytes;
     bytes.reserve(records.size() * kQuickSlotRecordBytes);
     for (const QUICKSLOT_RECORD& r : records) {
-        const uint8_t record[kQuickSlotRecordBytes] = {
-            0, 0, 0, 0, r.bar, r.position, r.kind, static_cast<uint8_t>(r.reference & 0xFF),
-            static_cast<uint8_t>(r.reference >> 8)};
+        const uint8_t record[kQuickSlotRecordBytes] = {0,
+                                                       0,
+                                                       0,
+                                                       0,
+                                                       r.bar,
+                                                       r.position,
+                                                       r.kind,
+                                                       static_cast<uint8_t>(r.reference & 0xFF),
+                                                       static_cast<uint8_t>(r.reference >> 8)};
         bytes.insert(bytes.end(), std::begin(record), std::end(record));
     }
     return bytes;

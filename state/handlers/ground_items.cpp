@@ -67,8 +67,7 @@ LOOK_PART BodyLookPart(int part) {
 }
 
 void Change(IWorldView& world, IWorldCharacter& c, LOOK_STEP step, int32_t value = 0,
-            int32_t model = 0, uint8_t type = 0, uint8_t typeId = 0,
-            const uint8_t* dye = nullptr) {
+            int32_t model = 0, uint8_t type = 0, uint8_t typeId = 0, const uint8_t* dye = nullptr) {
     world.ChangeLook(c, LOOK_CHANGE{step, value, model, type, typeId, dye});
 }
 

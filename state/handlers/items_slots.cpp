@@ -7,6 +7,7 @@
 
 #include "net/world_records.h"
 #include "platform/core/clock.h"
+#include "state/chat_lines.h"
 #include "state/combat_rules.h"
 #include "state/display_texts.h"
 #include "state/game_data.h"
@@ -18,7 +19,6 @@
 #include "state/net_work.h"
 #include "state/skill_stats.h"
 #include "state/state_hooks.h"
-#include "state/chat_lines.h"
 #include "state/world_link.h"
 #include "tables/text/msg_params.h"
 #include "ui/framework/view/ui_manager.h"
@@ -114,8 +114,8 @@ void ShowObtainRefusal(uint8_t reason) {
         int32_t message;
         int32_t type;
     };
-    static constexpr Refusal kRefusals[] = {{202, 5}, {406, 5}, {407, 3}, {0, 0}, {408, 5},
-                                            {467, 5}};
+    static constexpr Refusal kRefusals[] = {{202, 5}, {406, 5}, {407, 3},
+                                            {0, 0},   {408, 5}, {467, 5}};
     if (reason == 3) {
         return;
     }

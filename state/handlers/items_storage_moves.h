@@ -17,8 +17,7 @@ struct ITEM_MOVE_CONTEXT {
 void MoveBagToStorage(CGameData& game, const ITEM_RECORD& source, const ITEM_RECORD& destination);
 void MoveStorageToBag(CGameData& game, const ITEM_MOVE_CONTEXT& move, const ITEM_RECORD& source,
                       const ITEM_RECORD& destination);
-void MoveBagToWarehouse(CGameData& game, const ITEM_RECORD& source,
-                        const ITEM_RECORD& destination);
+void MoveBagToWarehouse(CGameData& game, const ITEM_RECORD& source, const ITEM_RECORD& destination);
 void MoveWarehouseToBag(CGameData& game, const ITEM_MOVE_CONTEXT& move, const ITEM_RECORD& source,
                         const ITEM_RECORD& destination);
 void MoveBagToBox(CGameData& game, const ITEM_RECORD& source, const ITEM_RECORD& destination);

@@ -34,8 +34,8 @@ ITEM_DATA& BagSlot(CGameData& game, const ITEM_RECORD& block) {
 
 // Message 234 or 235 with the item's name; an item without a record names nothing.
 void ShowMoveLine(const CGameData& game, const ITEM_RECORD& block, int32_t message) {
-    if (const ITEM_INFO* info = game.m_DataFile.GetItemInfo(block.values1to5[2],
-                                                            block.values1to5[3])) {
+    if (const ITEM_INFO* info =
+            game.m_DataFile.GetItemInfo(block.values1to5[2], block.values1to5[3])) {
         SetItemNameParam(*info);
         AddSystemChatLine(message, kMoveColour, kMoveChat);
     }
@@ -271,8 +271,8 @@ void CNetWork::OnPacket_2701(uint8_t slot, uint8_t type, uint8_t typeId, uint8_t
                              uint16_t quality, uint32_t lapis1, uint32_t lapis2, uint32_t lapis3,
                              uint32_t lapis4, uint32_t lapis5, uint32_t lapis6,
                              const char* name21) {
-    WriteBoxEntry(slot, type, typeId, count, quality, {lapis1, lapis2, lapis3, lapis4, lapis5, lapis6},
-                  name21);
+    WriteBoxEntry(slot, type, typeId, count, quality,
+                  {lapis1, lapis2, lapis3, lapis4, lapis5, lapis6}, name21);
 }
 
 // 0x2702.
@@ -280,8 +280,8 @@ void CNetWork::OnPacket_2702(uint8_t slot, uint8_t type, uint8_t typeId, uint8_t
                              uint16_t quality, uint32_t lapis1, uint32_t lapis2, uint32_t lapis3,
                              uint32_t lapis4, uint32_t lapis5, uint32_t lapis6,
                              const char* name21) {
-    WriteBoxEntry(slot, type, typeId, count, quality, {lapis1, lapis2, lapis3, lapis4, lapis5, lapis6},
-                  name21);
+    WriteBoxEntry(slot, type, typeId, count, quality,
+                  {lapis1, lapis2, lapis3, lapis4, lapis5, lapis6}, name21);
 }
 
 // 0x2703.

@@ -12,9 +12,9 @@
 #include "state/game_data.h"
 #include "state/handlers/actions_feedback.h"
 #include "state/handlers/items_slot_writes.h"
+#include "state/handlers/items_window_hooks.h"
 #include "state/net_work.h"
 #include "state/world_link.h"
-#include "state/handlers/items_window_hooks.h"
 
 namespace {
 

@@ -28,8 +28,8 @@ protected:
 
 TEST_F(GroundItemsTest, ADropLandsOnceWithItsExpiryAndKind) {
     m_clock.SetMilliseconds(1000);
-    Send(0x0401, PacketWriter().U32(500).U8(3).U8(44).U8(246).U8(0).F32(1.0f).F32(2.0f)
-                     .F32(3.0f).U32(7));
+    Send(0x0401,
+         PacketWriter().U32(500).U8(3).U8(44).U8(246).U8(0).F32(1.0f).F32(2.0f).F32(3.0f).U32(7));
     ASSERT_EQ(m_world.m_groundItems.count(500), 1u);
     const GROUND_ITEM_DROP& drop = m_world.m_groundItems[500];
     EXPECT_EQ(drop.expireTime, 31000u);
@@ -108,8 +108,18 @@ TEST_F(GroundItemsTest, AnEmptyInspectionStillOpensTheWindow) {
 
 TEST_F(GroundItemsTest, AnInspectedItemKeepsItsTwentyByteTextAndLapis) {
     PacketWriter w;
-    w.U8(1).U8(2).U8(16).U8(3).U16(77).U32(40).Zeros(20).Text(std::string(21, 'q'), 21)
-        .U8(1).U32(2).U32(3).Zeros(18);
+    w.U8(1)
+        .U8(2)
+        .U8(16)
+        .U8(3)
+        .U16(77)
+        .U32(40)
+        .Zeros(20)
+        .Text(std::string(21, 'q'), 21)
+        .U8(1)
+        .U32(2)
+        .U32(3)
+        .Zeros(18);
     Send(0x0307, w);
     const ITEM_DATA& item = g_GameData.m_InspectItems[0];
     EXPECT_EQ(item.slot, 2);

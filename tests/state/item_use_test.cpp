@@ -171,8 +171,7 @@ TEST_F(ItemUseTest, AMemberTeleportOfGroupHundredNeedsAPlayerTarget) {
     g_GameData.m_TargetKind = 2;
     g_GameData.m_TargetIdNow = 0x1234;
     EXPECT_EQ(g_GameData.UseInventoryItem(1, 0), 0);
-    EXPECT_EQ(SentRequests().at(0),
-              (std::vector<uint8_t>{0x57, 0x05, 1, 0, 0x34, 0x12, 0, 0}));
+    EXPECT_EQ(SentRequests().at(0), (std::vector<uint8_t>{0x57, 0x05, 1, 0, 0x34, 0x12, 0, 0}));
 }
 
 TEST_F(ItemUseTest, AnEquipmentSetItemCopiesTheEquipmentAndUploadsTheLayoutFirst) {
@@ -210,8 +209,8 @@ TEST_F(ItemUseTest, SummoningNeedsAMemberWhoseLevelFitsTheMap) {
         member->level = c.level;
         g_GameData.m_PartyList.Add(member);
         EXPECT_EQ(g_GameData.CanSummonPartyHere(), c.fits) << c.map << " " << c.level;
-        EXPECT_EQ(m_lines, c.fits ? std::vector<Line>{}
-                                  : (std::vector<Line>{{805, 33, 7}, {804, 33, 7}}));
+        EXPECT_EQ(m_lines,
+                  c.fits ? std::vector<Line>{} : (std::vector<Line>{{805, 33, 7}, {804, 33, 7}}));
     }
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/state/actions_fixture.h"
 #include "tables/text/msg_params.h"
+#include "tests/state/actions_fixture.h"
 
 namespace velmor::test {
 
@@ -31,7 +31,13 @@ struct WireItem {
 
 // The 102-byte block of 0x0204.
 inline void WriteMoveBlock(PacketWriter& w, const WireItem& i) {
-    w.U8(i.bag).U8(i.slot).U8(i.type).U8(i.typeId).U8(i.count).U16(i.durability).U8(i.itemByte)
+    w.U8(i.bag)
+        .U8(i.slot)
+        .U8(i.type)
+        .U8(i.typeId)
+        .U8(i.count)
+        .U16(i.durability)
+        .U8(i.itemByte)
         .U16(i.value);
     for (uint32_t v : i.values) {
         w.U32(v);

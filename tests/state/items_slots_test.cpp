@@ -105,8 +105,12 @@ TEST_F(ItemSlotsTest, ObtainRefusalsShowTheirReason) {
         bool sound;
     };
     const Case cases[] = {
-        {0, {{202, 33, 5}}, true}, {1, {{406, 33, 5}}, true}, {2, {{407, 33, 3}}, true},
-        {3, {}, false},            {4, {{408, 33, 5}}, true}, {5, {{467, 33, 5}}, true},
+        {0, {{202, 33, 5}}, true},
+        {1, {{406, 33, 5}}, true},
+        {2, {{407, 33, 3}}, true},
+        {3, {}, false},
+        {4, {{408, 33, 5}}, true},
+        {5, {{467, 33, 5}}, true},
         {9, {}, true},
     };
     for (const Case& c : cases) {
@@ -183,14 +187,10 @@ TEST_F(ItemSlotsTest, AnEmptiedEquipmentSlotDropsWhatTheCharacterShowedByItsGrou
         Strings looks;  // the look steps asked of the world
     };
     const Case cases[] = {
-        {1, {"Look 7 0 0 0 0:0"}},
-        {5, {"Look 7 0 0 0 0:0", "Look 7 1 0 0 0:0"}},
-        {19, {"Look 7 1 0 0 0:0"}},
-        {16, {"Look 7 2 0 0 0:0"}},
-        {20, {"Look 7 4 1 0 0:0"}},
-        {24, {"Look 7 5 0 0 0:0"}},
-        {150, {"Look 7 11 0 0 0:0"}},
-        {98, {}},
+        {1, {"Look 7 0 0 0 0:0"}},    {5, {"Look 7 0 0 0 0:0", "Look 7 1 0 0 0:0"}},
+        {19, {"Look 7 1 0 0 0:0"}},   {16, {"Look 7 2 0 0 0:0"}},
+        {20, {"Look 7 4 1 0 0:0"}},   {24, {"Look 7 5 0 0 0:0"}},
+        {150, {"Look 7 11 0 0 0:0"}}, {98, {}},
     };
     g_Settings.VIDEO.CLOAK = 0;  // 0x0206 drops the cloak whatever the setting
     FakeCharacter& own = m_world.AddOwn(kOwnId);
@@ -239,8 +239,8 @@ TEST_F(ItemSlotsTest, UseRefusalsShowTheirReasonOrTheReviveNotice) {
 }
 
 TEST_F(ItemSlotsTest, TheLastItemUsedEmptiesItsSlotAndStillStartsItsReuseGroup) {
-    Build().ItemRows({{{"itemtype", 100}, {"itemtypeid", 5}, {"ig", 3}, {"consthp", 0},
-                       {"constsp", 40}}});
+    Build().ItemRows(
+        {{{"itemtype", 100}, {"itemtypeid", 5}, {"ig", 3}, {"consthp", 0}, {"constsp", 40}}});
     Build().Item(1, 2, 100, 5, 1);
     m_world.AddOwn(kOwnId);
     m_clock.SetMilliseconds(5000);

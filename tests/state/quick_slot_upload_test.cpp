@@ -39,8 +39,8 @@ TEST_F(QuickSlotUploadTest, AnEmptyLayoutSendsThePageRecordAlone) {
 
 TEST_F(QuickSlotUploadTest, SkillsAreSentByIdItemsBySlotInBarOrder) {
     Build().Skill(300, 1).Skill(0x0102, 2);
-    g_GameData.m_QuickSlots[13] = Entry(100, 1);      // page 1, position 3
-    g_GameData.m_QuickSlots[2] = Entry(100, 9);       // past the skill list
+    g_GameData.m_QuickSlots[13] = Entry(100, 1);       // page 1, position 3
+    g_GameData.m_QuickSlots[2] = Entry(100, 9);        // past the skill list
     g_GameData.m_RevolverSlots[7] = Entry(3, 0x0A05);  // bar 11, position 1
     g_GameData.m_PotionSlots[2] = Entry(2, 4);
     g_GameData.m_QuickSlots[4] = Entry(2, 4);

@@ -64,9 +64,12 @@ TEST_F(ShopTest, RefusedPurchasesAndSalesSayWhy) {
         uint8_t result;
         std::vector<Line> lines;
     };
-    const Case cases[] = {{0x0702, 1, {{303, 33, 5}}}, {0x0702, 2, {{238, 33, 5}}},
-                          {0x0702, 3, {{5446, 33, 5}}}, {0x0703, 1, {{239, 33, 5}}},
-                          {0x0702, 4, {}},              {0x0703, 2, {}}};
+    const Case cases[] = {{0x0702, 1, {{303, 33, 5}}},
+                          {0x0702, 2, {{238, 33, 5}}},
+                          {0x0702, 3, {{5446, 33, 5}}},
+                          {0x0703, 1, {{239, 33, 5}}},
+                          {0x0702, 4, {}},
+                          {0x0703, 2, {}}};
     for (const Case& c : cases) {
         Clear();
         Send(c.opcode, PacketWriter().U8(c.result).U8(1).U8(3).U8(100).U8(5).U8(6).U32(900));

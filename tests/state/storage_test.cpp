@@ -154,8 +154,8 @@ TEST_F(StorageTest, AnotherMembersWithdrawalOnlyLowersTheWarehouse) {
 
 TEST_F(StorageTest, TheBoxFillsWithFreeSocketsAndItsItemsComeOutToTheBags) {
     // Slot, type, type id, quality, six lapis codes, count, name.
-    Send(0x2701, PacketWriter().U8(1).U8(35).U8(1).U8(1).U16(10).U32(40).Zeros(20).U8(1)
-                     .Text(std::string(21, 'b'), 21));
+    Send(0x2701, PacketWriter().U8(1).U8(35).U8(1).U8(1).U16(10).U32(40).Zeros(20).U8(1).Text(
+                     std::string(21, 'b'), 21));
     EXPECT_EQ(g_GameData.m_Bag200Items[35].slot, 3);
     EXPECT_EQ(std::string(g_GameData.m_Bag200Items[35].text), std::string(20, 'b'));
     Send(0x2702, PacketWriter().U8(36).U8(1).U8(1).U16(10).Zeros(24).U8(1).Text("", 21));

@@ -27,8 +27,8 @@ TEST_F(TradeTest, ARequestIsRefusedAtOnceWhileTheRejectSettingAShopOrALockHolds)
         bool shop;
         uint8_t lock;
     };
-    for (const Case& c : {Case{"setting", 1, false, 0}, Case{"shop", 0, true, 0},
-                          Case{"lock", 0, false, 2}}) {
+    for (const Case& c :
+         {Case{"setting", 1, false, 0}, Case{"shop", 0, true, 0}, Case{"lock", 0, false, 2}}) {
         SentRequests().clear();
         g_Settings.USER.REJECT_TRADE = c.reject;
         m_world.Character(kOwnId)->m_shopSign = c.shop;
@@ -100,8 +100,19 @@ TEST_F(TradeTest, OffersOfBothSidesAndTheirWithdrawal) {
     EXPECT_EQ(g_GameData.m_TradeMyRefs[1].slot, 6);
 
     PacketWriter theirs;
-    theirs.U8(1).U8(16).U8(2).U8(1).U16(70).U32(8).U32(9).U16(3).Zeros(20).Zeros(27)
-        .U32(40).Zeros(20).Text(std::string(21, 't'), 21);
+    theirs.U8(1)
+        .U8(16)
+        .U8(2)
+        .U8(1)
+        .U16(70)
+        .U32(8)
+        .U32(9)
+        .U16(3)
+        .Zeros(20)
+        .Zeros(27)
+        .U32(40)
+        .Zeros(20)
+        .Text(std::string(21, 't'), 21);
     Send(0x0A09, theirs);
     const ITEM_DATA& partner = g_GameData.m_TradeItems[9];
     EXPECT_EQ(partner.typeId, 2);
