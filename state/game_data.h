@@ -327,6 +327,56 @@ public:
     // Ids collected with the map marks of m_MapMarks for the current map.
     std::list<uint32_t> m_MapMarkIds;
 
+    // --- Items in play: use, moves, looks, shop and trade (state/item_use.cpp,
+    // state/quick_slot_upload.cpp, state/handlers/items*.cpp, storage*.cpp, shop*.cpp,
+    // trade*.cpp, ground_items*.cpp) ---
+    // May the player equip or use the item of a bag slot: refusals add their line and the error
+    // sound (war mode 3 refuses silently).
+    bool CheckItemUsable(uint8_t slot, uint8_t bag);
+    // Uses the item of a bag slot: a request, a target pick (UI mode) or a refusal. 1 when the
+    // attempt was answered here, 0 otherwise.
+    int UseInventoryItem(uint8_t bag, uint8_t slot);
+    // The checks of the summoning, member-teleport and town items.
+    bool CanSummonPartyHere();
+    bool CanGoToMember(uint32_t memberId);
+    bool CanUseTownItem();
+    // Whether a member's level fits the current map (a misfit adds message 805).
+    bool CheckMemberLevelForMap(const PARTY_DATA& member);
+    // Uploads the quick-slot layout (0x010B): the bars, the revolver bars, the potion slots and
+    // the page record, each (bar, position) once.
+    void SendQuickSlotLayout();
+    // Set while the item of a use request was a revive scroll of type 100, ids 177..180: its
+    // refusal shows message 488.
+    uint32_t m_UseRefusalNotice = 0;
+    // The last move between two bag slots: set flag, source bag and slot, destination bag and
+    // slot. The enchanting and mixing windows clear the flag.
+    struct ITEM_MOVE_NOTE {
+        uint8_t set = 0;
+        uint8_t sourceBag = 0, sourceSlot = 0;
+        uint8_t destinationBag = 0, destinationSlot = 0;
+    };
+    ITEM_MOVE_NOTE m_LastItemMove;
+    // The player's visible equipment: item type and type id per equipment slot.
+    uint8_t m_EquipLookTypes[17] = {};
+    uint8_t m_EquipLookTypeIds[17] = {};
+    // The player's cloak emblem settings as the last look message gave them.
+    uint8_t m_CloakEmblem[24] = {};
+    // Set by a timed item action of the player; world clicks read it.
+    uint8_t m_ItemActionFlag = 0;
+    // The NPC shop's goods count of the last goods list, and the priest window's VG value.
+    uint8_t m_ShopGoodsCount = 0;
+    uint16_t m_VG = 0;
+    // The trade: the player's offered items lie at (bag, slot, count); locks, confirmations and
+    // money of both sides; the partner (kNoObject: no trade).
+    struct TRADE_REF {
+        uint8_t bag = 0, slot = 0, count = 0;
+    };
+    TRADE_REF m_TradeMyRefs[8];
+    uint32_t m_TradeMyLock = 0, m_TradeTheirLock = 0;
+    uint32_t m_TradeMyConfirm = 0, m_TradeTheirConfirm = 0;
+    uint32_t m_TradeMyMoney = 0, m_TradeTheirMoney = 0;
+    uint32_t m_TradePartnerId = kNoObject;
+
     // --- Quick slots ---
     QUICKSLOT_DATA m_QuickSlots[kQuickSlotPages * kQuickSlotsPerPage];
     uint8_t m_QuickSlotPage1 = 0;

@@ -376,6 +376,82 @@ public:
     // The gem window's values: state/handlers/items.cpp.
     void OnPacket_0809(uint8_t kind, uint64_t valueBits, uint32_t value2) override;
 
+    // Item moves, obtained items, slot changes and item use: state/handlers/items_slots.cpp.
+    void OnPacket_0204(const ITEM_MOVE_MSG& record) override;
+    void OnPacket_0205Slot(uint8_t bag, uint8_t slot, uint8_t slotValue) override;
+    void OnPacket_0205(const ITEM_SLOT_MSG& record, uint32_t obtained) override;
+    void OnPacket_0206(uint8_t bag, uint8_t slot, uint8_t type, uint8_t typeId,
+                       uint8_t count) override;
+    void OnPacket_050A(uint32_t characterId, uint8_t bag, uint8_t slot, uint8_t type,
+                       uint8_t typeId, uint8_t count) override;
+
+    // The storage, the guild warehouse and the box: state/handlers/storage.cpp.
+    void OnPacket_0711(uint32_t storedMoney, const SHOP_ITEM_ENTRY& entry) override;
+    void OnPacket_0714(uint8_t storageSlot, uint8_t type, uint8_t typeId) override;
+    void OnPacket_022E(uint8_t bagCode, uint8_t slot, CPacketReader& rest) override;
+    void OnPacket_022F(uint8_t field1, uint8_t field2, uint8_t field3, uint16_t field4) override;
+    void OnPacket_0D29(const GUILD_ITEM& entry) override;
+    void OnPacket_0D31(const GUILD_ITEM& item, uint32_t ownerValue) override;
+    void OnPacket_0D32(const GUILD_ITEM& item, uint32_t field20) override;
+    void OnPacket_2701(uint8_t slot, uint8_t type, uint8_t typeId, uint8_t count,
+                       uint16_t quality, uint32_t lapis1, uint32_t lapis2, uint32_t lapis3,
+                       uint32_t lapis4, uint32_t lapis5, uint32_t lapis6,
+                       const char* name21) override;
+    void OnPacket_2702(uint8_t slot, uint8_t type, uint8_t typeId, uint8_t count,
+                       uint16_t quality, uint32_t lapis1, uint32_t lapis2, uint32_t lapis3,
+                       uint32_t lapis4, uint32_t lapis5, uint32_t lapis6,
+                       const char* name21) override;
+    void OnPacket_2703(uint8_t slot) override;
+    void OnPacket_2704(uint8_t flag) override;
+
+    // Ground items, equipment looks, inspection, dyeing and emblem-shop answers, timed item
+    // actions and effects: state/handlers/ground_items.cpp.
+    void OnPacket_0401(const MSG_0401& record) override;
+    void OnPacket_0402(uint32_t objectId) override;
+    void OnPacket_0507(const MSG_0507& record) override;
+    void OnPacket_0226(uint32_t characterId, uint8_t hair, uint8_t face, uint8_t size,
+                       uint8_t sex) override;
+    void OnPacket_0228() override;
+    void OnPacket_0307(const MSG_0307& list) override;
+    void OnPacket_0526(uint32_t field1, uint32_t field2, uint32_t field3, uint32_t field4,
+                       uint32_t field5, uint32_t field6, uint32_t field7, uint32_t field8,
+                       uint32_t field9, uint32_t field10, uint32_t field11,
+                       uint32_t field12) override;
+    void OnPacket_055B(uint8_t result, const VALUE_GROUP* dyes) override;
+    void OnPacket_055C(const MSG_055C& record) override;
+    void OnPacket_055D(uint8_t field1) override;
+    void OnPacket_0803(const MSG_0803& record) override;
+    void OnPacket_0804(uint8_t field1, uint8_t field2) override;
+    void OnPacket_0271(uint32_t durationMs, uint32_t characterId) override;
+    void OnPacket_0272(uint32_t value, uint32_t kind, uint32_t characterId) override;
+    void OnPacket_FA36(uint32_t characterId) override;
+
+    // The NPC shop's and the repair window's answers: state/handlers/shop.cpp.
+    void OnPacket_0701(uint8_t count, const uint8_t* types, const uint8_t* typeIds) override;
+    void OnPacket_0702(uint8_t result, uint8_t bag, uint8_t slot, uint8_t type, uint8_t typeId,
+                       uint8_t count, uint32_t money) override;
+    void OnPacket_0703(uint8_t result, uint8_t bag, uint8_t slot, uint8_t type, uint8_t typeId,
+                       uint8_t count, uint32_t money) override;
+    void OnPacket_0705(uint8_t result, uint8_t typeA, uint8_t typeIdA, uint8_t field4,
+                       uint8_t typeB, uint8_t typeIdB, uint8_t count) override;
+    void OnPacket_0706(uint8_t result, uint8_t typeA, uint8_t typeIdA, uint8_t field4,
+                       uint8_t typeB, uint8_t typeIdB, uint8_t count) override;
+    void OnPacket_0554(uint8_t bag, uint8_t slot, uint32_t money) override;
+    void OnPacket_0555(uint16_t field1) override;
+
+    // Trade and battle trade: state/handlers/trade.cpp.
+    void OnPacket_0A01(uint32_t requesterId) override;
+    void OnPacket_0A03(uint32_t partnerId, uint8_t result) override;
+    void OnPacket_0A04(uint8_t result) override;
+    void OnPacket_0A05(uint8_t side, uint8_t value) override;
+    void OnPacket_0A0A(uint8_t side, uint8_t value) override;
+    void OnPacket_0A06(uint8_t bag, uint8_t slot, uint8_t count, uint8_t tradeSlot) override;
+    void OnPacket_0A09(const MSG_0A09& record) override;
+    void OnPacket_0A07(uint8_t side, uint8_t tradeSlot) override;
+    void OnPacket_0A08(uint8_t side, uint32_t money) override;
+    void OnPacket_2407(uint32_t partnerId, uint8_t result) override;
+    void OnPacket_2408(uint8_t result) override;
+
     // The quests: state/handlers/quests.cpp.
     void OnPacket_0901(uint8_t count, const uint8_t* quests7) override;
     void OnPacket_0902(uint32_t field1, uint16_t questId) override;

@@ -13,6 +13,10 @@
 
 struct ITEM_INFO;
 struct MONSTER_INFO;
+// Items in play (state/item_use.h).
+struct GROUND_ITEM_DROP;
+struct LOOK_CHANGE;
+enum class LOOK_PART : int;
 
 inline constexpr uint8_t kCharacterKindPlayer = 2;
 inline constexpr uint32_t kNoTarget = 0xFFFFFFFFu;
@@ -482,6 +486,23 @@ public:
     // --- The revive option (state/revive_option.cpp) ---
     // Raises the revive-skill flag ReviveSkillFlag reads.
     virtual void SetReviveSkillFlag() = 0;
+
+    // --- Items in play: ground items, equipment looks, town items and flare bombs
+    // (state/handlers/ground_items.cpp, items_slots.cpp, state/item_use.cpp) ---
+    // The dropped items by object id: whether one is there, a new one (its drop kind sets the
+    // height factor, kind 4 the high-drop flag), and one leaving with its particle systems and
+    // epic focus.
+    virtual bool HasGroundItem(uint32_t id) = 0;
+    virtual void AddGroundItem(const GROUND_ITEM_DROP& drop) = 0;
+    virtual void RemoveGroundItem(uint32_t id) = 0;
+    // The world manager's town flag (town items work there).
+    virtual bool TownFlag() = 0;
+    // An effect row of an effect file of data/Effect (loaded once and kept) at the character's
+    // place and facing, size class 5.
+    virtual void SpawnFileEffectAt(const char* file, int row, IWorldCharacter& at) = 0;
+    // One step of a character's visible equipment, and the model it wears in a part (-1 none).
+    virtual void ChangeLook(IWorldCharacter& character, const LOOK_CHANGE& change) = 0;
+    virtual int32_t LookModel(IWorldCharacter& character, LOOK_PART part) = 0;
 };
 
 // The installed world; null while there is none.

@@ -10,6 +10,10 @@
 #include "platform/core/clock.h"
 #include "world/world_input.h"
 #include "world/world_mgr.h"
+#include "state/item_use.h"
+#include "state/game_data.h"
+#include "world/entity/character.h"
+#include "world/entity/item.h"
 
 namespace {
 
@@ -270,6 +274,133 @@ public:
 
     // --- The revive option ---
     void SetReviveSkillFlag() override { g_WorldMgr.reviveSkillFlag = 1; }
+
+    // --- Items in play: ground items, equipment looks, town items and flare bombs ---
+    bool HasGroundItem(uint32_t id) override { return g_WorldMgr.FindItem(id) != nullptr; }
+    void AddGroundItem(const GROUND_ITEM_DROP& drop) override {
+        // The one item with a model of its own on the ground.
+        auto item = drop.type == 44 && drop.typeId == 246
+                        ? std::make_unique<CItem>(drop.type, drop.typeId)
+                        : std::make_unique<CItem>();
+        item->objectId = drop.objectId;
+        item->ownerId = drop.ownerId;
+        item->expireTime = drop.expireTime;
+        item->type = drop.type;
+        item->typeId = drop.typeId;
+        item->position = {drop.position[0], drop.position[1], drop.position[2]};
+        item->fromEffect = drop.dropKind == 4 ? 1 : 0;
+        CItem* added = g_WorldMgr.AddItem(std::move(item), drop.dropKind);
+        static constexpr float kDropHeights[] = {0.0f, 0.1f, 1.0f, 2.0f, 1.5f};
+        if (added != nullptr && drop.dropKind < std::size(kDropHeights)) {
+            added->dropDelay = kDropHeights[drop.dropKind];
+        }
+    }
+    void RemoveGroundItem(uint32_t id) override {
+        g_WorldMgr.keyedEffects.Erase(id);
+        g_WorldMgr.epicFocus.Erase(id);
+        g_WorldMgr.items.Erase(id);
+    }
+    // The world manager keeps no town flag yet: town items work on the town map only.
+    bool TownFlag() override { return false; }
+    void SpawnFileEffectAt(const char* /*file*/, int row, IWorldCharacter& at) override {
+        const CHARACTER_VALUES& v = at.Values();
+        const plat::math::Vec3 position{v.position[0], v.position[1], v.position[2]};
+        const plat::math::Vec3 facing{v.direction[0], v.direction[1], v.direction[2]};
+        g_WorldMgr.SpawnEffectAt(row, 0, position, facing, kUp, kSpeedClassPlain);
+    }
+    void ChangeLook(IWorldCharacter& character, const LOOK_CHANGE& change) override {
+        auto* c = dynamic_cast<CCharacter*>(&character);
+        if (c != nullptr) {
+            ApplyLookChange(*c, change);
+        }
+    }
+    int32_t LookModel(IWorldCharacter& character, LOOK_PART part) override {
+        const auto* c = dynamic_cast<const CCharacter*>(&character);
+        if (c == nullptr) {
+            return -1;
+        }
+        switch (part) {
+            case LOOK_PART::Head:
+                return c->partIds[5];
+            case LOOK_PART::Weapon1:
+            case LOOK_PART::Weapon2: {
+                const CItem* weapon = c->weapons[part == LOOK_PART::Weapon1 ? 0 : 1];
+                return weapon != nullptr ? weapon->modelIndex : -1;
+            }
+            default:
+                return c->partIds[static_cast<int>(part) - static_cast<int>(LOOK_PART::Body0)];
+        }
+    }
+
+private:
+    static void ReplaceWeapon(CCharacter& c, int hand, const LOOK_CHANGE& change) {
+        delete c.weapons[hand];
+        c.weapons[hand] = new CItem(change.type, change.model, change.typeId,
+                                    c.GetWeaponModelFlags());
+    }
+    static void ApplyLookChange(CCharacter& c, const LOOK_CHANGE& change) {
+        constexpr int kHeadPart = 5;
+        switch (change.step) {
+            case LOOK_STEP::DeleteWeapon1:
+            case LOOK_STEP::DeleteWeapon2: {
+                const int hand = change.step == LOOK_STEP::DeleteWeapon1 ? 0 : 1;
+                delete c.weapons[hand];
+                c.weapons[hand] = nullptr;
+                break;
+            }
+            case LOOK_STEP::HeadToHair:
+                c.partIds[kHeadPart] = c.hair;
+                c.SetPartModel(kHeadPart);
+                break;
+            case LOOK_STEP::SetHead:
+                c.partIds[kHeadPart] = change.model;
+                c.SetPartModel(kHeadPart);
+                break;
+            case LOOK_STEP::SetBodyPart:
+                if (change.value >= 0 && change.value < 4) {
+                    c.partIds[change.value] = change.model;
+                    c.SetPartModel(change.value);
+                }
+                break;
+            case LOOK_STEP::ReleaseCloak:
+                c.ReleaseCloak(1);
+                break;
+            case LOOK_STEP::LoadCloak:
+                c.LoadCloak();
+                break;
+            case LOOK_STEP::DeleteCompanion:
+                c.ReleasePet();
+                break;
+            case LOOK_STEP::SetCompanion:
+                c.SetPet(g_GameData.m_DataFile.GetItemInfo(change.type, change.typeId));
+                break;
+            case LOOK_STEP::DeletePet:
+                c.ReleaseWings();
+                break;
+            case LOOK_STEP::SetPet:
+                if (change.value >= 0 && change.value < 17) {
+                    c.equipType[change.value] = change.type;
+                    c.equipTypeId[change.value] = change.typeId;
+                }
+                c.SetWings();
+                break;
+            case LOOK_STEP::ClearCostume:
+                c.ClearCostume();
+                break;
+            case LOOK_STEP::SetCostume:
+                c.SetCostume(change.model);
+                if (change.dye != nullptr) {
+                    c.SetCostumeDye(change.dye);
+                }
+                break;
+            case LOOK_STEP::ReplaceWeapon1:
+                ReplaceWeapon(c, 0, change);
+                break;
+            case LOOK_STEP::ReplaceWeapon2:
+                ReplaceWeapon(c, 1, change);
+                break;
+        }
+    }
 };
 
 }  // namespace

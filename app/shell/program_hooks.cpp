@@ -82,6 +82,8 @@
 #include "world/input/movement.h"
 #include "world/world_mgr.h"
 #include "world/world_view.h"
+// Items in play.
+#include "state/handlers/items_window_hooks.h"
 
 void InstallProgramHooks() {
     // asset: the scene engine reads its files from the mounted archive.
@@ -385,6 +387,10 @@ void InstallProgramHooks() {
         g_GameData.m_BannerTime = seconds;
         g_GameData.m_BannerName = image != nullptr ? image : "";
     };
+
+    // Items in play: the quick-slot layout goes to the server at shutdown; the item windows
+    // (inventory, dyeing, emblem shop) install their own hooks.
+    GetShellServices().sendQuickSlotLayout = [] { g_GameData.SendQuickSlotLayout(); };
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {
@@ -507,6 +513,9 @@ void ResetProgramHooks() {
     ResetMiscHandlerHooks();
     ResetActionWindowHooks();
     ResetSocialHandlerHooks();
+
+    // Items in play.
+    ResetItemWindowHooks();
 }
 
 std::vector<std::string> UninstalledProgramHooks() {
@@ -756,5 +765,18 @@ std::vector<std::string> UninstalledProgramHooks() {
             .Check("endDuel", social.endDuel)
             .Missing();
     missing.insert(missing.end(), socialHandlers.begin(), socialHandlers.end());
+
+    // The item windows the item handlers reach.
+    const ItemWindowHooks& itemWindows = GetItemWindowHooks();
+    const std::vector<std::string> items =
+        plat::HookCheck("game.itemWindows.")
+            .Check("closeInventory", itemWindows.closeInventory)
+            .Check("dyeResult", itemWindows.dyeResult)
+            .Check("dyeOffers", itemWindows.dyeOffers)
+            .Check("dyeState", itemWindows.dyeState)
+            .Check("emblemShopResult", itemWindows.emblemShopResult)
+            .Check("emblemShopRefusal", itemWindows.emblemShopRefusal)
+            .Missing();
+    missing.insert(missing.end(), items.begin(), items.end());
     return missing;
 }

@@ -351,6 +351,8 @@ TEST_P(GlDemoRoadTest, LoginServerListLobbyThenTheClientLeaves) {
                         {"game 0x0120 SendCharSelect_Op0120", "game 0x0104 SendCharSelect_Op0104",
                          "game 0xB106 SendBank_OpB106", "game 0x0201 SendChar_RequestSelf"});
     }
+    // Shutdown uploads the quick-slot layout before it leaves.
+    expected.emplace_back("game 0x010B SendQuickSlot_Layout");
     expected.emplace_back("game 0x0107 SendWorld_Leave");
     EXPECT_EQ(Requests(server), expected);
 }
@@ -401,7 +403,7 @@ TEST(GlDemoCreationRoadTest, CreateThenBackThenIntoTheGame) {
                   "login 0xA202 SendServer_Select", "game 0xA301 SendLogin_EnterGameServer",
                   "game 0x0120 SendCharSelect_Op0120", "game 0x0104 SendCharSelect_Op0104",
                   "game 0xB106 SendBank_OpB106", "game 0x0201 SendChar_RequestSelf",
-                  "game 0x0107 SendWorld_Leave"}));
+                  "game 0x010B SendQuickSlot_Layout", "game 0x0107 SendWorld_Leave"}));
 }
 
 // A player in the world whom the server moves about: sent back to the character select, the

@@ -64,7 +64,6 @@ const std::map<std::string, std::string> kFilledLater = {
     {"game.questWindows.showInventory", "[K2] the inventory sheet"},
     {"game.questWindows.openTutorial", "[Q7] the tutorial windows"},
     {"game.questWindows.showMapBoard", "[Q13] the map board"},
-    {"shell.services.sendQuickSlotLayout", "[P9] the quick-slot upload"},
     // The windows the world, monster and chat handlers reach.
     {"game.worldHandlers.addWhisperName", "[Q1] the chat window's whisper names"},
     {"game.worldHandlers.townMoveScrollByte", "[Q15] the town-move scroll"},
@@ -93,6 +92,14 @@ const std::map<std::string, std::string> kFilledLater = {
     {"game.socialHandlers.guildManagerRanking", "[Q12] the guild manager"},
     {"game.socialHandlers.openWarStatus", "[Q16] the war-status window"},
     {"game.socialHandlers.endDuel", "[Q16] the duel window"},
+
+    // The item windows the item handlers reach.
+    {"game.itemWindows.closeInventory", "[K2] the inventory sheet"},
+    {"game.itemWindows.dyeResult", "[K11] the dyeing window"},
+    {"game.itemWindows.dyeOffers", "[K11] the dyeing window"},
+    {"game.itemWindows.dyeState", "[K11] the dyeing window"},
+    {"game.itemWindows.emblemShopResult", "[K11] the emblem shop"},
+    {"game.itemWindows.emblemShopRefusal", "[K11] the emblem shop"},
 };
 
 class ProgramHooksTest : public ShellTest {

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "state/item_use.h"
 #include "state/world_link.h"
 #include "tables/datafile/item_info.h"
 
@@ -666,6 +667,57 @@ public:
 
     // --- The revive option ---
     void SetReviveSkillFlag() override { m_reviveFlag = true; }
+
+    // --- Items in play: ground items by id, look changes and file effects recorded ---
+    bool HasGroundItem(uint32_t id) override { return m_groundItems.count(id) != 0; }
+    void AddGroundItem(const GROUND_ITEM_DROP& drop) override {
+        m_groundItems[drop.objectId] = drop;
+        Log("AddGroundItem " + std::to_string(drop.objectId));
+    }
+    void RemoveGroundItem(uint32_t id) override {
+        m_groundItems.erase(id);
+        Log("RemoveGroundItem " + std::to_string(id));
+    }
+    bool TownFlag() override { return m_townFlag; }
+    void SpawnFileEffectAt(const char* file, int row, IWorldCharacter& at) override {
+        m_effects.push_back(std::string("SpawnFileEffectAt ") + file + " " +
+                            std::to_string(row) + " " + std::to_string(at.Values().objectId));
+    }
+    // "Look <id> <step> <value> <model> <type>:<typeId>"; LookModel answers from m_lookModels.
+    void ChangeLook(IWorldCharacter& character, const LOOK_CHANGE& change) override {
+        const uint32_t id = character.Values().objectId;
+        Log("Look " + std::to_string(id) + " " + std::to_string(static_cast<int>(change.step)) +
+            " " + std::to_string(change.value) + " " + std::to_string(change.model) + " " +
+            std::to_string(change.type) + ":" + std::to_string(change.typeId));
+        auto& models = m_lookModels[id];
+        switch (change.step) {
+            case LOOK_STEP::DeleteWeapon1:
+                models[static_cast<int>(LOOK_PART::Weapon1)] = -1;
+                break;
+            case LOOK_STEP::DeleteWeapon2:
+                models[static_cast<int>(LOOK_PART::Weapon2)] = -1;
+                break;
+            case LOOK_STEP::ReplaceWeapon1:
+                models[static_cast<int>(LOOK_PART::Weapon1)] = change.model;
+                break;
+            case LOOK_STEP::ReplaceWeapon2:
+                models[static_cast<int>(LOOK_PART::Weapon2)] = change.model;
+                break;
+            default:
+                break;
+        }
+    }
+    int32_t LookModel(IWorldCharacter& character, LOOK_PART part) override {
+        const auto it = m_lookModels.find(character.Values().objectId);
+        if (it == m_lookModels.end()) {
+            return -1;
+        }
+        const auto model = it->second.find(static_cast<int>(part));
+        return model != it->second.end() ? model->second : -1;
+    }
+    std::map<uint32_t, GROUND_ITEM_DROP> m_groundItems;
+    std::map<uint32_t, std::map<int, int32_t>> m_lookModels;
+    bool m_townFlag = false;
 
 private:
     void Log(std::string call) { m_calls.push_back(std::move(call)); }
