@@ -1,5 +1,6 @@
 // The revive option the death view offers.
 #include "state/game_data.h"
+#include "state/item_use.h"
 #include "state/skill_bonus.h"
 #include "state/world_link.h"
 #include "tables/datafile/item_info.h"
@@ -10,11 +11,6 @@ namespace {
 constexpr uint8_t kReviveSkillAbility = 46;
 constexpr uint8_t kReviveItemKind = 37;
 constexpr uint8_t kReviveItemKind2 = 113;
-
-// The revive flag of a revive item: its first effect value.
-bool ReviveItemFlag(const ITEM_INFO& info) {
-    return info.effect[0] != 0;
-}
 
 }  // namespace
 
@@ -38,8 +34,8 @@ int CGameData::GetReviveOption() {
             }
             const ITEM_INFO* info = m_DataFile.GetItemInfo(item.type, item.typeId);
             if (info != nullptr &&
-                (info->special == kReviveItemKind || info->special == kReviveItemKind2)) {
-                return ReviveItemFlag(*info) ? 2 : 1;
+                (ItemKind(*info) == kReviveItemKind || ItemKind(*info) == kReviveItemKind2)) {
+                return ItemReviveFlag(*info) != 0 ? 2 : 1;
             }
         }
     }

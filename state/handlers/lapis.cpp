@@ -87,7 +87,7 @@ void FlashText() {
 bool WriteMixedItem(const ENHANCED_ITEM& mixed) {
     const uint8_t bag = mixed.values2to5[0];
     const uint8_t slot = mixed.values2to5[1];
-    if (!misc::IsBagSlot(bag, slot)) {
+    if (!IsBagSlot(bag, slot)) {
         return false;
     }
     ITEM_DATA& item = Slot(bag, slot);
@@ -118,7 +118,7 @@ void AddBonusOf(uint8_t bag, uint8_t slot) {
 
 // A remodel or compensation text written into its slot.
 void WriteItemText(uint8_t bag, uint8_t slot, const char* text) {
-    if (misc::IsBagSlot(bag, slot)) {
+    if (IsBagSlot(bag, slot)) {
         CopyOptionText(Slot(bag, slot).text, text);
     }
     FlashText();
@@ -137,7 +137,7 @@ void CNetWork::OnPacket_0801(const MSG_0801& record) {
     const uint8_t itemSlot = record.values1to7[5];
     const uint8_t socket = record.values1to7[6];
     g_GameData.m_Money = record.value9;
-    if (!misc::IsBagSlot(lapisBag, lapisSlot) || !misc::IsBagSlot(itemBag, itemSlot) ||
+    if (!IsBagSlot(lapisBag, lapisSlot) || !IsBagSlot(itemBag, itemSlot) ||
         socket >= kSockets) {
         return;  // names no slot or socket of ours
     }
@@ -177,7 +177,7 @@ void CNetWork::OnPacket_0802(const MSG_0802& record) {
     const uint8_t itemSlot = record.values1to4[2];
     const uint8_t socket = record.values1to4[3];
     g_GameData.m_Money = record.value9;
-    if (!misc::IsBagSlot(itemBag, itemSlot) || (socket >= kSockets && socket != kEverySocket)) {
+    if (!IsBagSlot(itemBag, itemSlot) || (socket >= kSockets && socket != kEverySocket)) {
         return;
     }
     ITEM_DATA& item = Slot(itemBag, itemSlot);
@@ -189,7 +189,7 @@ void CNetWork::OnPacket_0802(const MSG_0802& record) {
     }
     for (int i = 0; i < kSockets && success; ++i) {
         const uint8_t count = record.values8[i];
-        if (count == 0 || !misc::IsBagSlot(record.values5[i], record.values6[i])) {
+        if (count == 0 || !IsBagSlot(record.values5[i], record.values6[i])) {
             continue;
         }
         int32_t code = 0;
@@ -235,7 +235,7 @@ void CNetWork::OnPacket_0805(uint8_t result, uint8_t stoneBag, uint8_t stoneSlot
     constexpr uint8_t kPresentTextKinds[] = {76, 77, 78};
     char text[21];
     CopyOptionText(text, itemText21);
-    if (!misc::IsBagSlot(stoneBag, stoneSlot) || !misc::IsBagSlot(itemBag, itemSlot)) {
+    if (!IsBagSlot(stoneBag, stoneSlot) || !IsBagSlot(itemBag, itemSlot)) {
         return;
     }
     ITEM_DATA& stone = Slot(stoneBag, stoneSlot);
@@ -332,7 +332,7 @@ void CNetWork::OnPacket_0806(uint8_t result, uint8_t bag, uint8_t slot, const ch
         Line(5502, kRefusalColour, kSystemChat);
         Failure();
     }
-    if (misc::IsBagSlot(bag, slot)) {
+    if (IsBagSlot(bag, slot)) {
         misc::NoticeServiceWindow(bag, slot, result);
     }
 }

@@ -5,15 +5,13 @@
 #include <cstdint>
 
 #include "state/game_data.h"
+#include "state/handlers/items_slot_writes.h"
 
 namespace social {
 
 // The slot of m_Bags, or null when the server's bag or slot is out of range.
 inline ITEM_DATA* BagSlot(uint8_t bag, uint8_t slot) {
-    if (bag >= kBagCount || slot >= kBagSlots) {
-        return nullptr;
-    }
-    return &g_GameData.m_Bags[bag][slot];
+    return IsBagSlot(bag, slot) ? &g_GameData.m_Bags[bag][slot] : nullptr;
 }
 
 // The slot gives up `count` items: a count at or above what it holds empties it (all 132 bytes

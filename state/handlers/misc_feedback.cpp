@@ -31,10 +31,6 @@ void SetWide(char16_t (&param)[N], const std::string& text) {
 
 }  // namespace
 
-bool IsBagSlot(uint32_t bag, uint32_t slot) {
-    return bag < static_cast<uint32_t>(kBagCount) && slot < static_cast<uint32_t>(kBagSlots);
-}
-
 void SetParamI(const char* text) {
     SetAnsi(g_MsgParams.ParamI, text);
 }

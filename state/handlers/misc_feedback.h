@@ -3,6 +3,8 @@
 // the message parameters they fill and the notice for the open service window.
 
 #include <cstdint>
+
+#include "state/handlers/items_slot_writes.h"
 #include <string>
 
 struct ITEM_INFO;
@@ -12,8 +14,6 @@ namespace misc {
 inline constexpr const char* kSuccessSound = "ui_rapis001.wav";
 inline constexpr const char* kFailureSound = "ui_rapis002.wav";
 
-// A bag and slot of the player's bags as the wire gives them: only (0..5, 0..23) name a slot.
-bool IsBagSlot(uint32_t bag, uint32_t slot);
 
 // The ANSI parameters <i>, <r>, <s> and the wide ones <b>, <p>, <t> from an ANSI text (null:
 // empty), each cut to its room.

@@ -140,7 +140,7 @@ void CNetWork::OnPacket_B102(const char* record4) {
         Line(238, kRefusalColour, kPlainChat);
         return;
     }
-    if (!misc::IsBagSlot(bag, slot)) {
+    if (!IsBagSlot(bag, slot)) {
         return;
     }
     ITEM_KIND_COUNT& entry = g_GameData.m_BankItems[index];
@@ -167,7 +167,7 @@ void CNetWork::OnPacket_2607(uint8_t giftIndex, uint8_t bag, uint8_t slot, CPack
     for (uint32_t& v : values) {
         v = rest.ReadU32();
     }
-    if (!misc::IsBagSlot(bag, slot)) {
+    if (!IsBagSlot(bag, slot)) {
         return;
     }
     ITEM_KIND_COUNT& gift = g_GameData.m_GiftItems[giftIndex];
@@ -243,7 +243,7 @@ void CNetWork::OnPacket_2602(uint8_t result, uint32_t balance, const char* sellC
     g_GameData.m_PointBalance = balance;
     for (uint8_t i = 0; i < count; ++i) {
         const uint8_t* d = deliveries62 + static_cast<size_t>(i) * 62;
-        if (!misc::IsBagSlot(d[0], d[1])) {
+        if (!IsBagSlot(d[0], d[1])) {
             continue;
         }
         ITEM_DATA& item = PutItem(d[0], d[1], d[2], d[3], d[4]);

@@ -120,7 +120,7 @@ void CNetWork::OnPacket_2304() {
 
 void CNetWork::OnPacket_2305(uint8_t bag, uint8_t slot, uint8_t stallIndex, uint32_t price) {
     CGameData::STALL_SLOT* stall = StallSlot(stallIndex);
-    if (stall != nullptr && misc::IsBagSlot(bag, slot)) {
+    if (stall != nullptr && IsBagSlot(bag, slot)) {
         *stall = {1, bag, slot, price};
     }
 }
@@ -140,7 +140,7 @@ void CNetWork::OnPacket_2307(uint8_t stallIndex, uint32_t price) {
 // A sale from the player's stall.
 void CNetWork::OnPacket_2308(uint8_t stallIndex, uint8_t countLeft, uint32_t money) {
     CGameData::STALL_SLOT* stall = StallSlot(stallIndex);
-    if (stall == nullptr || !misc::IsBagSlot(stall->bag, stall->slot)) {
+    if (stall == nullptr || !IsBagSlot(stall->bag, stall->slot)) {
         return;
     }
     ITEM_DATA& item = g_GameData.m_Bags[stall->bag][stall->slot];
@@ -213,7 +213,7 @@ void CNetWork::OnPacket_230D(uint8_t result, const MSG_230D& purchase) {
     const uint8_t typeId = purchase.values3to9[5];
     const uint8_t count = purchase.values3to9[6];
     CGameData::STALL_ITEM* sold = StallViewItem(index);
-    if (sold == nullptr || !misc::IsBagSlot(bag, slot)) {
+    if (sold == nullptr || !IsBagSlot(bag, slot)) {
         return;
     }
     if (const ITEM_INFO* info = g_GameData.m_DataFile.GetItemInfo(type, typeId)) {

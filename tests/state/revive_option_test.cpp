@@ -18,8 +18,8 @@ class ReviveOptionTest : public ::testing::Test {
 protected:
     ReviveOptionTest() : m_game(std::make_unique<CGameData>()), m_build(*m_game) {
         m_build.ItemRows({{{"itemtype", 10}, {"itemtypeid", 1}, {"special", 37}},
-                          {{"itemtype", 10}, {"itemtypeid", 2}, {"special", 113}, {"effect1", 1}},
-                          {{"itemtype", 10}, {"itemtypeid", 3}, {"special", 12}, {"effect1", 1}}});
+                          {{"itemtype", 10}, {"itemtypeid", 2}, {"special", 113}, {"vg", 1}},
+                          {{"itemtype", 10}, {"itemtypeid", 3}, {"special", 12}, {"vg", 1}}});
         m_build.SkillRows({{{"id", 5}, {"skilllevel", 1}, {"abilitytype1", 46}},
                            {{"id", 6}, {"skilllevel", 1}, {"abilitytype1", 12},
                             {"abilitytype2", 46}}});
