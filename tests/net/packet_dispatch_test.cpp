@@ -120,15 +120,10 @@ TEST(PacketDispatchTest, SharedLayoutsRegisterOneDecoderWithTheirOwnFlag) {
 TEST(PacketDispatchTest, TheFallbacksMessagesAreNoCasesAndRunOnlyThroughTheFallback) {
     const CPacketDispatchTable& table = GetPacketDispatchTable();
     for (uint16_t opcode : {0x0114, 0x0115, 0x0118, 0x030B, 0x030C, 0x030D, 0x0809, 0x080A, 0xA112,
-                            0x0122, 0x0565, 0x2801, 0x3402, 0xF90D, 0xF90E}) {
+                            0x0122, 0x0565, 0x2801, 0x3402, 0xF90D, 0xF90E, 0x1C01, 0x1D02}) {
         const auto& e = table.Find(opcode);
         EXPECT_EQ(e.kind, Kind::Fallback) << Hex4(opcode);
         EXPECT_NE(e.decoder, nullptr) << Hex4(opcode);
-    }
-    for (uint16_t opcode : {0x1C01, 0x1D02}) {
-        const auto& e = table.Find(opcode);
-        EXPECT_EQ(e.kind, Kind::Fallback) << Hex4(opcode);
-        EXPECT_EQ(e.decoder, nullptr) << Hex4(opcode) << ": nothing reads it yet";
     }
 
     // DispatchFallback runs only fallback registrations: a case's decoder is not reached.

@@ -27,21 +27,25 @@ void TextUnits(PacketWriter& w, const std::u16string& text) {
 }  // namespace
 
 void SendWorldRoad(PracticeSession& s) {
-    // Standing (state 0), facing north, no bound-to id, nothing worn, no dyes.
-    s.Send(0x0201, PacketWriter()
-                       .U32(kRoadNeighbourId)
-                       .U8(0)
-                       .U16(0)
-                       .F32(kNeighbourX)
-                       .F32(kNeighbourY)
-                       .F32(kNeighbourZ)
-                       .U32(0)
-                       .U32(0)
-                       .Zeros(kEquipListBytes)
-                       .U32(0)
-                       .U32(0)
-                       .U32(0)
-                       .Data());
+    // Standing (state 0), facing north, no bound-to id, nothing worn, no dyes. Sent twice: the
+    // first brings the neighbour into view, the second (its next update) finds its details
+    // missing, so the client asks for them once.
+    for (int update = 0; update < 2; ++update) {
+        s.Send(0x0201, PacketWriter()
+                           .U32(kRoadNeighbourId)
+                           .U8(0)
+                           .U16(0)
+                           .F32(kNeighbourX)
+                           .F32(kNeighbourY)
+                           .F32(kNeighbourZ)
+                           .U32(0)
+                           .U32(0)
+                           .Zeros(kEquipListBytes)
+                           .U32(0)
+                           .U32(0)
+                           .U32(0)
+                           .Data());
+    }
     s.Send(0x0601, PacketWriter()
                        .U32(kRoadMonsterId)
                        .U8(0)
@@ -62,10 +66,10 @@ void SendWorldRoad(PracticeSession& s) {
 }
 
 void AnswerCharacterDetails(PracticeSession& s, const std::vector<uint8_t>& fields) {
-    const uint32_t id = fields.size() >= 4 ? static_cast<uint32_t>(fields[0] | fields[1] << 8 |
-                                                                   fields[2] << 16 |
-                                                                   fields[3] << 24)
-                                           : 0;
+    const uint32_t id =
+        fields.size() >= 4
+            ? static_cast<uint32_t>(fields[0] | fields[1] << 8 | fields[2] << 16 | fields[3] << 24)
+            : 0;
     if (id != kRoadNeighbourId) {
         return;
     }
