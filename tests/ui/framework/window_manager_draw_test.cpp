@@ -161,7 +161,7 @@ TEST_F(DrawTest, SlotBarsFollowThePlayersForm) {
 
 // ---- The target pop-up menu ----
 
-class MenuTest : public WindowManagerFrameTest {
+class TargetMenuTest : public WindowManagerFrameTest {
 protected:
     void TearDown() override {
         for (uint32_t id : {7u, 8u, 9u}) {
@@ -190,8 +190,7 @@ protected:
     }
 };
 
-// Disabled: its expectations and the routing disagree and are not yet sorted out.
-TEST_F(MenuTest, DISABLED_CommandsSendTheirRequestsWithTheLinesTheirConditionsAllow) {
+TEST_F(TargetMenuTest, CommandsSendTheirRequestsWithTheLinesTheirConditionsAllow) {
     struct Case {
         std::string what;
         uint32_t target;
@@ -234,8 +233,7 @@ TEST_F(MenuTest, DISABLED_CommandsSendTheirRequestsWithTheLinesTheirConditionsAl
     }
 }
 
-// Disabled: its expectations and the routing disagree and are not yet sorted out.
-TEST_F(MenuTest, DISABLED_ANewRequestReplacesAnOpenMenuAndAFailedOpenClearsIt) {
+TEST_F(TargetMenuTest, ANewRequestReplacesAnOpenMenuAndAFailedOpenClearsIt) {
     CWindowManager& manager = Ready();
     g_GameData.m_TargetMenuRequest = 1;
     g_GameData.m_TargetMenuTarget = 5;

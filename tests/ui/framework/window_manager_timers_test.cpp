@@ -40,8 +40,7 @@ protected:
     }
 };
 
-// Disabled: its expectations and the routing disagree and are not yet sorted out.
-TEST_F(TimersTest, DISABLED_TheCastingBarRunningOutIdlesThePlayer) {
+TEST_F(TimersTest, TheCastingBarRunningOutIdlesThePlayer) {
     CWindowManager& manager = Ready();
     CCharacter& own = Own(9);
     own.motion = 12;
@@ -58,15 +57,27 @@ TEST_F(TimersTest, DISABLED_TheCastingBarRunningOutIdlesThePlayer) {
     EXPECT_EQ(g_GameData.m_CastingBar.shown, 0);
     EXPECT_EQ(g_GameData.m_CastingBar.total, 0u);
 
-    // On a ride the ride's model goes to motion 6 instead.
+    // On a ride the ride's model goes back to its idle motion 6 instead.
     own.rideModel = new CMonster();
+    own.rideModel->motion = 12;
     own.motionPending = 0;
     own.motion = 12;
     g_GameData.m_CastingBar = {1, 100, m_clock.Milliseconds(), 100};
     m_clock.Advance(100);
     manager.UpdateTimers();
     EXPECT_EQ(own.rideModel->nextMotion, 6);
+    EXPECT_EQ(own.rideModel->blending, 1);
     EXPECT_EQ(own.motionPending, 0);
+
+    // A ride already idling is left alone.
+    own.rideModel->motion = 6;
+    own.rideModel->nextMotion = 0;
+    own.rideModel->blending = 0;
+    g_GameData.m_CastingBar = {1, 100, m_clock.Milliseconds(), 100};
+    m_clock.Advance(100);
+    manager.UpdateTimers();
+    EXPECT_EQ(own.rideModel->nextMotion, 0);
+    EXPECT_EQ(own.rideModel->blending, 0);
 }
 
 TEST_F(TimersTest, ASkillWhoseReuseEndsSendsExactlyOneNotice) {

@@ -1,0 +1,110 @@
+// The buff bar and a centre notice drawn by the OpenGL backend, checked by pixel probes: the
+// icons sit in their cells from the right, the filler row stays empty, and the notice's shaded
+// box lies in the upper middle of the screen.
+#include <gtest/gtest.h>
+
+#include <utility>
+
+#include "platform/gfx/gl/gl_backend.h"
+#include "tests/support/game_state_builder.h"
+#include "tests/support/picture_compare.h"
+#include "tests/ui/framework/window_manager_frame_fixture.h"
+#include "ui/framework/window/frame_box.h"
+#include "ui/framework/window/item_icon.h"
+
+namespace ui_test {
+namespace {
+
+using namespace velmor::test;
+
+constexpr Color kBlack = 0xFF000000, kGreen = 0xFF00FF00, kGrey = 0xFF808080;
+constexpr uint32_t kWidth = 1000;  // the test window
+
+class BuffBarGlTest : public WindowManagerFrameTest {
+protected:
+    void AddArchiveFiles(VelmorAsset::ArchiveWriter& writer) override {
+        WindowManagerFrameTest::AddArchiveFiles(writer);
+        writer.AddFile("interface/icon/icon_skill.tga",
+                       WriteTga(512, 512, SolidTexels(512, 512, kGreen)));
+    }
+    void SetUp() override {
+        WindowManagerFrameTest::SetUp();
+        // The same frame again, on the OpenGL backend.
+        Device()->EndScene();
+        ReleaseFrameImages();
+        CResSprite::ClearCache();
+        Rd().ResetForTests();
+        backend_ = Ref<RecordBackend>::Adopt(MakeGlBackend());
+        ASSERT_TRUE(backend_) << "no OpenGL 3.3 core context";
+        CreateDevice();
+        ASSERT_EQ(LoadFrameImages(), 1);
+        LoadIconImages();
+        ASSERT_TRUE(g_IconImages.skills[0].IsLoaded());
+        GameStateBuilder(g_GameData)
+            .SkillRows({{{"id", 1}, {"skilllevel", 1}, {"typeshow", 0}},
+                        {{"id", 2}, {"skilllevel", 1}, {"typeshow", 4}}});
+    }
+    void TearDown() override {
+        ReleaseIconImages();
+        WindowManagerFrameTest::TearDown();
+    }
+
+    Picture DrawFrame(Color background) {
+        CWindowManager& manager = Manager();
+        EXPECT_EQ(Device()->BeginScene(), Result::Ok);
+        Device()->Clear({}, clear::Target, background, 1.0f, 0);
+        Rd().SetRenderStates2D();
+        manager.RebuildBuffIcons();
+        manager.DrawBuffIcons();
+        manager.DrawOverlays();
+        EXPECT_EQ(Device()->EndScene(), Result::Ok);
+        return ReadSurface(*Device(), *Device()->GetBackBuffer(0, 0));
+    }
+};
+
+TEST_F(BuffBarGlTest, TwoBuffsFillTheRightmostCellsOfTheFirstRow) {
+    for (uint32_t key : {1u, 2u}) {
+        g_GameData.m_SetSkills.Set(
+            key, new SETSKILL_DATA{key, static_cast<uint16_t>(key), 1, 9000,
+                                   m_clock.Milliseconds(), 0});
+    }
+    const Picture picture = DrawFrame(kBlack);
+    ASSERT_EQ(picture.size(), kWidth * 800);
+    const auto at = [&](uint32_t x, uint32_t y) { return picture[y * kWidth + x]; };
+    // Cells of 32 pixels, 40 apart, from x = screen width - 300 leftwards, from y = 60.
+    const uint32_t first = static_cast<uint32_t>(g_nScreenWidth) - 300;
+    ASSERT_EQ(first, 700u);
+    EXPECT_EQ(at(first, 60), kGreen) << std::hex << at(first, 60);
+    EXPECT_EQ(at(first + 31, 91), kGreen) << std::hex << at(first + 31, 91);
+    EXPECT_EQ(at(first - 40, 75), kGreen) << std::hex << at(first - 40, 75);
+    EXPECT_EQ(at(first - 4, 75), kBlack) << "the gap between the cells";
+    EXPECT_EQ(at(first + 32, 75), kBlack) << "right of the first cell";
+    EXPECT_EQ(at(first - 80 + 16, 75), kBlack) << "the third cell is a filler";
+    EXPECT_EQ(at(first + 16, 59), kBlack) << "above the row";
+    EXPECT_EQ(at(first + 16, 100 + 16), kBlack) << "the filler row";
+}
+
+TEST_F(BuffBarGlTest, ACentreNoticeShadesItsBoxInTheUpperMiddle) {
+    g_GameData.m_CentreNotices.push_back({u"ABCD", m_clock.Milliseconds(), 0});
+    const Picture picture = DrawFrame(kGrey);
+    const auto at = [&](uint32_t x, uint32_t y) { return picture[y * kWidth + x]; };
+    // Four characters of 7 pixels centred, a quarter down the screen; the box 6 pixels out,
+    // 42 wide and 18 high.
+    const uint32_t middle = static_cast<uint32_t>(g_nScreenWidth) / 2;
+    const uint32_t left = middle - 14 - 6;
+    const uint32_t top = static_cast<uint32_t>(g_nScreenHeight) / 4 - 6;
+    ASSERT_EQ(top, 194u);
+    for (const auto& [x, y] : {std::pair{left, top}, std::pair{left + 41, top + 17},
+                               std::pair{left + 1, top + 16}}) {
+        EXPECT_GT(ChannelDistance(at(x, y), kGrey), 60u) << x << "," << y << " " << std::hex
+                                                          << at(x, y);
+    }
+    EXPECT_EQ(at(left - 1, top + 8), kGrey) << "left of the box";
+    EXPECT_EQ(at(left + 42, top + 8), kGrey) << "right of the box";
+    EXPECT_EQ(at(middle, top - 1), kGrey) << "above the box";
+    EXPECT_EQ(at(middle, top + 18), kGrey) << "below the box";
+    EXPECT_EQ(at(middle, 400), kGrey) << "the middle of the screen is left alone";
+}
+
+}  // namespace
+}  // namespace ui_test
