@@ -3,6 +3,8 @@
 // box lies in the upper middle of the screen.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
 #include <utility>
 
 #include "platform/gfx/gl/gl_backend.h"
@@ -85,7 +87,11 @@ TEST_F(BuffBarGlTest, TwoBuffsFillTheRightmostCellsOfTheFirstRow) {
 }
 
 TEST_F(BuffBarGlTest, ACentreNoticeShadesItsBoxInTheUpperMiddle) {
-    g_GameData.m_CentreNotices.push_back({u"ABCD", m_clock.Milliseconds(), 0});
+    g_GameData.m_Notices.DeleteAll();
+    auto* notice = new NOTICE_DATA{};
+    std::u16string(u"ABCD").copy(notice->text, std::size(notice->text) - 1);
+    notice->time = m_clock.Milliseconds();
+    g_GameData.m_Notices.Add(notice);
     const Picture picture = DrawFrame(kGrey);
     const auto at = [&](uint32_t x, uint32_t y) { return picture[y * kWidth + x]; };
     // Four characters of 7 pixels centred, a quarter down the screen; the box 6 pixels out,
@@ -104,6 +110,7 @@ TEST_F(BuffBarGlTest, ACentreNoticeShadesItsBoxInTheUpperMiddle) {
     EXPECT_EQ(at(middle, top - 1), kGrey) << "above the box";
     EXPECT_EQ(at(middle, top + 18), kGrey) << "below the box";
     EXPECT_EQ(at(middle, 400), kGrey) << "the middle of the screen is left alone";
+    g_GameData.m_Notices.DeleteAll();
 }
 
 }  // namespace
