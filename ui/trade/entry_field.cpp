@@ -8,6 +8,17 @@
 #include "platform/input/key_press_latch.h"
 #include "ui/framework/window/ui_draw.h"
 
+void SetUpEntryEdit(int32_t maxLength, bool digitsOnly) {
+    CIMEEdit& edit = g_Input.m_IMEEdit;
+    edit.m_nMaxLength = maxLength;
+    edit.m_nWidthLimit = 150;
+    edit.m_nScrollOffset = 0;
+    edit.m_bNoScrolling = 0;
+    edit.m_bDigitsOnly = digitsOnly ? 1 : 0;
+    edit.m_bMultiLine = 0;
+    edit.m_bCompositionWindow = 0;
+}
+
 void CopyEntryText(char16_t* buffer, size_t size) {
     if (buffer == nullptr || size == 0) {
         return;

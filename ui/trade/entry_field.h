@@ -8,6 +8,9 @@
 // Enter's DirectInput key code.
 inline constexpr uint8_t kEntryEnterKey = 0x1C;
 
+// Sets the shared edit up for one field line (150 pixels wide, no scrolling, one line, no
+// composition box) of at most `maxLength` characters, digits only when `digitsOnly`.
+void SetUpEntryEdit(int32_t maxLength, bool digitsOnly);
 // Copies the shared edit's committed text into `buffer` (`size` units, at least 1), followed by
 // the syllable being composed when the input language is Korean. The copy is cut to fit and
 // always terminated.

@@ -154,14 +154,7 @@ void CGetCount::Draw() {
     m_Sprites.Draw(m_nX, m_nY);
     CRenderDevice& rd = CRenderDevice::Get();
     if (m_bTyping != 0) {
-        CIMEEdit& edit = g_Input.m_IMEEdit;
-        edit.m_nMaxLength = 9;
-        edit.m_nWidthLimit = 150;
-        edit.m_nScrollOffset = 0;
-        edit.m_bNoScrolling = 0;
-        edit.m_bDigitsOnly = 0;
-        edit.m_bMultiLine = 0;
-        edit.m_bCompositionWindow = 0;
+        SetUpEntryEdit(9, false);
         rd.DrawEditText(m_nX + 30, m_nY + 37);
         CopyEntryText(m_szTyped, std::size(m_szTyped));
     } else {

@@ -141,15 +141,8 @@ void CMoneyInput::Draw() {
     m_Close.DrawAt(m_nX, m_nY);
     CRenderDevice& rd = CRenderDevice::Get();
     if (m_bTyping != 0) {
-        CIMEEdit& edit = g_Input.m_IMEEdit;
-        edit.m_nMaxLength = 10;
-        edit.m_nWidthLimit = 150;
-        edit.m_nScrollOffset = 0;
-        edit.m_bNoScrolling = 0;
-        edit.m_bMultiLine = 0;
-        edit.m_bCompositionWindow = 0;
         // Digits only: a sign or a letter would make an amount the player did not mean.
-        edit.m_bDigitsOnly = 1;
+        SetUpEntryEdit(10, true);
         rd.DrawEditText(m_nX + 37, m_nY + 37);
         CopyEntryText(m_szAmount, std::size(m_szAmount));
         return;
