@@ -194,10 +194,10 @@ TEST_F(EffectsTest, EndsTellThePlayerAsAsked) {
         texts.push_back(text);
     };
     TakeLines();
+    TakeNotices();
     End(1, 0);
     EXPECT_EQ(TakeLines(), (std::vector<Line>{{1111, 22, 1}}));
-    EXPECT_EQ(m_world.Own()->Calls().back(), "RemoveEffectsOfRow " +
-                                                 std::to_string(GetSkillExtraHitEffect(2102)))
+    EXPECT_EQ(TakeNotices(), (std::vector<Notice>{{44, 5, 2102, 1, 0, 0}, {44, 5, 2102, 0, 0, 0}}))
         << "the state effect of kind 3";
     End(2, 1);
     EXPECT_EQ(texts.size(), 1u) << "the end named as a wide line";

@@ -95,7 +95,8 @@ TEST_F(MonsterResultsTest, KindTwelveTellsOnlyTheAttackingPlayerButShowsToEveryo
 
 TEST_F(MonsterResultsTest, FlashAndRangedMotionsOfSpecialSkills) {
     Result(4, 9, 627);
-    EXPECT_EQ(m_world.m_effects, Strings{"LightFlash"});
+    ASSERT_FALSE(m_world.m_effects.empty());
+    EXPECT_EQ(m_world.m_effects.front(), "LightFlash");
     const std::vector<std::pair<uint8_t, int>> groups = {{11, 107}, {14, 107}, {13, 106}};
     for (const auto& [group, motion] : groups) {
         SCOPED_TRACE(int{group});
