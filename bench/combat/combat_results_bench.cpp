@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "bench/archive/ratio_reporter.h"
@@ -30,6 +32,87 @@ constexpr int kResults = 10000;
 constexpr uint32_t kCharacters = 300;
 constexpr uint32_t kMonsters = 300;
 constexpr uint32_t kFirstMonster = 10000;
+
+// The world as the running program keeps it: characters and monsters found through hashed maps,
+// and what a result asks of the world, a character or a monster done without being written down
+// (the tests' fakes record every call as text, which would be measured instead of the handlers).
+class LeanCharacter final : public FakeCharacter {
+public:
+    void AttachEffect(int, int, float) override {}
+    void AttachEffectWithValue(float, int) override {}
+    void StartActionMotion(int32_t state, int32_t) override { Values().state = state; }
+    int RequestMotion(unsigned) override { return 1; }
+    void SetLoopEffect(int) override {}
+    void SetLoopEffectByName(const char*) override {}
+    bool StartDeath() override { return false; }
+    void PlayHitReaction() override {}
+    void StartSkillStance() override {}
+    void StartSkillMove(const float*) override {}
+    void ApplyPendingHit(int) override { m_pendingHit = false; }
+    void StorePendingHit(uint8_t, uint32_t, uint16_t, uint16_t, uint16_t, uint8_t) override {
+        m_pendingHit = true;
+    }
+    void SetAttackTarget(int32_t, uint32_t) override {}
+};
+
+class LeanMonster final : public FakeMonster {
+public:
+    void RequestMotion(int32_t) override {}
+    void AttachEffect(int, int, int) override {}
+    void ApplyPendingHit() override { Values().hitPending = 0; }
+    void StartDeathMotion() override { Values().action = 4; }
+    void PlayAttackEffect(int) override {}
+};
+
+class LeanWorld final : public FakeWorld {
+public:
+    LeanCharacter& AddLean(uint32_t id) {
+        auto made = std::make_unique<LeanCharacter>();
+        made->Values().kind = kCharacterKindPlayer;
+        made->Values().objectId = id;
+        LeanCharacter& added = *made;
+        AddCharacter(std::move(made));
+        m_characterIndex[id] = &added;
+        return added;
+    }
+    LeanMonster& AddLeanMonster(uint32_t id) {
+        auto made = std::make_unique<LeanMonster>();
+        made->Values().objectId = id;
+        LeanMonster& added = *made;
+        AddMonster(std::move(made));  // looks the id up first: indexed only once it is held
+        m_monsterIndex[id] = &added;
+        return added;
+    }
+
+    IWorldCharacter* FindCharacter(uint32_t id) override {
+        const auto it = m_characterIndex.find(id);
+        return it != m_characterIndex.end() ? it->second : nullptr;
+    }
+    IWorldMonster* FindMonster(uint32_t id) override {
+        const auto it = m_monsterIndex.find(id);
+        return it != m_monsterIndex.end() ? it->second : nullptr;
+    }
+    void AddHitRender(uint32_t, const plat::math::Vec3&, float, uint16_t, uint8_t,
+                      uint8_t) override {}
+    void SpawnEffectAt(int, int, const plat::math::Vec3&) override {}
+    void SpawnEffectByNameAt(const char*, const plat::math::Vec3&) override {}
+    void PlaySound(const plat::math::Vec3&, const std::string&, float) override {}
+    void PlaySoundId(const plat::math::Vec3&, uint32_t, float) override {}
+    void SetKillerKind(uint32_t, uint8_t) override {}
+    void StoreDoublePendingHit(uint32_t, const DOUBLE_PENDING_HIT&) override {}
+    void LightFlash(const plat::math::Vec3&) override {}
+    void QueueDelayedHit(uint8_t, uint32_t, uint32_t, uint16_t, uint16_t, uint16_t, uint16_t,
+                         uint32_t) override {}
+    void FireProjectile(const char*, uint16_t, uint8_t, const plat::math::Vec3&, int, uint32_t,
+                        uint8_t, uint32_t, uint16_t, uint16_t, uint16_t) override {}
+    void AttachMonsterEffectByName(uint32_t, const char*, int) override {}
+    bool MonsterModelLoaded(uint32_t) override { return true; }
+    bool MonsterHasMotion(uint32_t, int32_t) override { return true; }
+
+private:
+    std::unordered_map<uint32_t, IWorldCharacter*> m_characterIndex;
+    std::unordered_map<uint32_t, IWorldMonster*> m_monsterIndex;
+};
 
 std::vector<std::vector<uint8_t>> RecordResults() {
     std::vector<std::vector<uint8_t>> packets;
@@ -79,12 +162,17 @@ struct Bench {
         info.attackani2 = 2;
         info.attackani3 = 3;
         for (uint32_t id = 1; id <= kCharacters; ++id) {
-            CHARACTER_VALUES& v = (id == 1 ? world.AddOwn(id) : world.Add(id)).Values();
+            LeanCharacter& character = world.AddLean(id);
+            if (id == 1) {
+                character.Values().ownPlayer = 1;
+                world.SetOwnPlayer(&character);
+            }
+            CHARACTER_VALUES& v = character.Values();
             v.hp = v.sp = v.mp = 1000000;
             v.position[0] = static_cast<float>(id);
         }
         for (uint32_t i = 0; i < kMonsters; ++i) {
-            FakeMonster& monster = world.AddMonsterWithId(kFirstMonster + i);
+            LeanMonster& monster = world.AddLeanMonster(kFirstMonster + i);
             monster.m_info = &info;
             monster.Values().hp = 1000000;
         }
@@ -106,7 +194,7 @@ struct Bench {
     }
 
     MONSTER_INFO info{};
-    FakeWorld world;
+    LeanWorld world;
     std::vector<std::vector<uint8_t>> packets;
 };
 
