@@ -1,14 +1,18 @@
 #include "state/combat_rules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
 #include "app/sound/sound_manager.h"
+#include "effect/skill_effects.h"
 #include "state/character_points.h"
 #include "state/chat_lines.h"
 #include "state/game_data.h"
 #include "state/world_link.h"
+#include "tables/datafile/monster_info.h"
+#include "tables/excelxml/excel_xml_data.h"
 #include "tables/text/msg_params.h"
 #include "tables/text/text_convert.h"
 
@@ -108,41 +112,17 @@ void SubtractPoints(IWorldCharacter& character, int pointKind, uint16_t amount) 
 
 void ApplyCharacterLosses(const COMBAT_ROLES& roles, IWorldCharacter& target,
                           const COMBAT_POINTS& points, uint8_t kind) {
-    const CHARACTER_VALUES& v = target.Values();
-    const uint32_t id = v.objectId;
-    for (int point = kPointHp; point <= kPointMp; ++point) {
-        const uint16_t amount = points.At(point);
-        if (amount == 0) {
-            continue;
-        }
-        SubtractPoints(target, point, amount);
-        SetCombatAmount(amount, point);
-        AddCombatLine(roles, kind == kResultCritical ? kCriticalLossLines : kLossLines);
-        ShowCombatNumber(id, At(v.position), kNumberDefaultHeight, amount, kind,
-                         static_cast<uint8_t>(kNumberLossColour + point));
-    }
+    ApplyCharacterLossesWith(roles, target, points, kind,
+                             kind == kResultCritical ? kCriticalLossLines : kLossLines);
 }
 
 void ApplyCharacterGains(const COMBAT_ROLES& roles, IWorldCharacter& target,
                          const COMBAT_POINTS& points, uint8_t kind, bool selfHeal) {
-    CHARACTER_VALUES& v = target.Values();
     COMBAT_LINES lines = kGainLines;
     if (selfHeal) {
         lines.attacker = kSelfHealLine;
     }
-    for (int point = kPointHp; point <= kPointMp; ++point) {
-        const uint16_t amount = points.At(point);
-        if (amount == 0) {
-            continue;
-        }
-        uint32_t& counter = Counter(v, point);
-        const uint32_t room = std::numeric_limits<uint32_t>::max() - counter;
-        counter += amount <= room ? amount : room;
-        SetCombatAmount(amount, point);
-        AddCombatLine(roles, lines);
-        ShowCombatNumber(v.objectId, At(v.position), kNumberDefaultHeight, amount, kind,
-                         static_cast<uint8_t>(kNumberGainColour + point));
-    }
+    ApplyCharacterGainsWith(roles, target, points, kind, lines);
 }
 
 void ShowSkillFailure(uint16_t skillId, uint8_t level, uint8_t kind) {
@@ -384,5 +364,167 @@ int32_t GetSlotNoticeKind(int32_t uiState) {
 void AdvanceRevolverSlot(CGameData& game) {
     if (const auto& advance = game.m_AdvanceRevolverSlot) {
         advance();
+    }
+}
+
+// --- Further results, monster attacks and effects ---
+
+void ApplyLossesWithoutLines(IWorldCharacter& target, const COMBAT_POINTS& points, uint8_t kind,
+                             bool ownColours) {
+    const uint32_t id = target.Values().objectId;
+    for (int point = kPointHp; point <= kPointMp; ++point) {
+        if (const uint16_t amount = points.At(point); amount != 0) {
+            SubtractPoints(target, point, amount);
+            const uint8_t colour =
+                static_cast<uint8_t>(kNumberLossColour + (ownColours ? point : kPointHp));
+            ShowCombatNumber(id, At(target.Values().position), kNumberDefaultHeight, amount, kind,
+                             colour);
+        }
+    }
+    target.StartDeath();
+}
+
+void ShowMonsterNumber(IWorldMonster& monster, uint16_t amount, uint8_t kind, uint8_t colour) {
+    const MONSTER_VALUES& m = monster.Values();
+    ShowCombatNumber(0, m.position, m.height, amount, kind, colour);
+}
+
+void ChangeMonsterHp(IWorldMonster& monster, uint16_t amount, bool gain) {
+    int32_t& hp = monster.Values().hp;
+    const int64_t next = int64_t{hp} + (gain ? int64_t{amount} : -int64_t{amount});
+    hp = static_cast<int32_t>(std::clamp<int64_t>(next, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+bool HasSkillProjectile(uint16_t skillId) {
+    const SkillEffectInfo* workbook = g_ExcelXmlData.GetSkillEffect(skillId);
+    return (workbook != nullptr && !workbook->IN_EffectName.empty() &&
+            !workbook->IN_EffectName.front().empty()) ||
+           GetSkillMissileEffect(skillId) >= 0;
+}
+
+bool FireSkillProjectile(uint16_t skillId, uint8_t level, const plat::math::Vec3& start, int mode,
+                         uint32_t attackerId, uint8_t onCharacter, uint32_t targetId,
+                         const COMBAT_POINTS& points) {
+    IWorldView* world = GetWorldView();
+    if (world == nullptr) {
+        return false;
+    }
+    const SkillEffectInfo* workbook = g_ExcelXmlData.GetSkillEffect(skillId);
+    if (workbook != nullptr && !workbook->IN_EffectName.empty() &&
+        !workbook->IN_EffectName.front().empty()) {
+        world->FireProjectile(workbook->IN_EffectName.front().c_str(), skillId, level, start, mode,
+                              attackerId, onCharacter, targetId, points.hp, points.sp, points.mp);
+        return true;
+    }
+    const int32_t missileRow = GetSkillMissileEffect(skillId);
+    if (missileRow < 0) {
+        return false;
+    }
+    world->FireProjectileVolley(start, missileRow, GetSkillHitEffect(skillId), skillId, level,
+                                attackerId, onCharacter, targetId, points.hp, points.sp,
+                                points.mp);
+    return true;
+}
+
+int MonsterProjectileMode(const SKILL_INFO& skill) {
+    constexpr int kVolleyAbility = 110;
+    if (skill.abilitytype[7] != kVolleyAbility) {
+        return 0;
+    }
+    switch (skill.abilityvalue[7]) {
+        case 1:
+            return 7;
+        case 2:
+            return 6;
+        case 3:
+            return 5;
+        default:
+            return 0;
+    }
+}
+
+int32_t MonsterAttackSlot(const MONSTER_INFO& info, uint8_t attackIndex) {
+    // The wire's index is not trusted to name one of the three slot bytes.
+    const uint8_t slots[3] = {info.attackani1, info.attackani2, info.attackani3};
+    const uint8_t stored = slots[attackIndex <= 2 ? attackIndex : 0];
+    return stored >= 1 && stored <= 3 ? stored - 1 : 0;
+}
+
+uint32_t DelayedHitMs(uint16_t skillId, uint32_t extraMs) {
+    const double delay = static_cast<double>(GetSkillEffectFirstDelay(skillId)) * 1000.0 + extraMs;
+    if (!(delay > 0.0)) {
+        return 0;
+    }
+    return delay >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(delay);
+}
+
+float PopUpHeight(const POPUP_BODY& body) {
+    const bool seated = body.mountState == 0 || body.mountState == 2;
+    float y = body.position[1];
+    y += (body.state == 4 || body.state == 7) ? 0.6f : 1.3f;
+    if (body.race != 3) {
+        y -= 0.2f;
+    }
+    if (body.hasRide && seated) {
+        y = body.position[1] - 0.9f + body.rideHeight;
+    }
+    if (body.hasShape && seated) {
+        y = body.position[1] - 0.9f + body.shapeHeight;
+    }
+    if (body.linkedShape) {
+        y = body.linkedY - 0.9f + body.linkedShapeHeight;
+    }
+    if (body.raised && seated) {
+        y += 0.5f;
+    }
+    return y;
+}
+
+void ApplyCharacterLossesWith(const COMBAT_ROLES& roles, IWorldCharacter& target,
+                              const COMBAT_POINTS& points, uint8_t kind,
+                              const COMBAT_LINES& lines) {
+    const CHARACTER_VALUES& v = target.Values();
+    const uint32_t id = v.objectId;
+    for (int point = kPointHp; point <= kPointMp; ++point) {
+        const uint16_t amount = points.At(point);
+        if (amount == 0) {
+            continue;
+        }
+        SubtractPoints(target, point, amount);
+        SetCombatAmount(amount, point);
+        AddCombatLine(roles, lines);
+        ShowCombatNumber(id, At(v.position), kNumberDefaultHeight, amount, kind,
+                         static_cast<uint8_t>(kNumberLossColour + point));
+    }
+}
+
+void ApplyCharacterGainsWith(const COMBAT_ROLES& roles, IWorldCharacter& target,
+                             const COMBAT_POINTS& points, uint8_t kind,
+                             const COMBAT_LINES& lines) {
+    CHARACTER_VALUES& v = target.Values();
+    for (int point = kPointHp; point <= kPointMp; ++point) {
+        const uint16_t amount = points.At(point);
+        if (amount == 0) {
+            continue;
+        }
+        uint32_t& counter = Counter(v, point);
+        const uint32_t room = std::numeric_limits<uint32_t>::max() - counter;
+        counter += amount <= room ? amount : room;
+        SetCombatAmount(amount, point);
+        AddCombatLine(roles, lines);
+        ShowCombatNumber(v.objectId, At(v.position), kNumberDefaultHeight, amount, kind,
+                         static_cast<uint8_t>(kNumberGainColour + point));
+    }
+}
+
+void ShowNpcSkillLines(const COMBAT_ROLES& roles, uint8_t kind, IWorldCharacter* target) {
+    if (!IsHitResult(kind)) {
+        AddCombatLine(roles, kNpcMissLines);
+        return;
+    }
+    AddCombatLine(roles, kNpcHitLines);
+    if (target != nullptr && !target->IsDeathReported()) {
+        target->PlayHitReaction();
     }
 }

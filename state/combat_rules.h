@@ -201,3 +201,47 @@ inline bool IsHealingSkill(const SKILL_INFO& s) {
 inline bool IsAttackSkill(const SKILL_INFO& s) {
     return s.typeattack == 1 || s.typeattack == 3 || s.typeattack == 5;
 }
+
+// --- Further results, monster attacks and effects (state/handlers/combat_more.cpp,
+// monster_results.cpp, monster_attacks.cpp, effects.cpp) ---
+class IWorldMonster;
+struct MONSTER_INFO;
+struct POPUP_BODY;
+
+// Takes each nonzero amount from a character known only by its id (nothing of the other side
+// is known: no line), each with a number in the packet's kind; `ownColours` gives SP and MP
+// their own colours (1, 2), else every number is in the HP colour. Then its death may start.
+void ApplyLossesWithoutLines(IWorldCharacter& target, const COMBAT_POINTS& points, uint8_t kind,
+                             bool ownColours);
+// A number over a monster: at its model height, never sized as the player's.
+void ShowMonsterNumber(IWorldMonster& monster, uint16_t amount, uint8_t kind, uint8_t colour);
+// Adds to or takes from a monster's HP; there is no floor (the server reports the death).
+void ChangeMonsterHp(IWorldMonster& monster, uint16_t amount, bool gain);
+// A projectile of the skill carrying the result: the workbook's named effect when it has one,
+// else a volley of its missile row; false (nothing fired) when it has neither.
+bool FireSkillProjectile(uint16_t skillId, uint8_t level, const plat::math::Vec3& start, int mode,
+                         uint32_t attackerId, uint8_t onCharacter, uint32_t targetId,
+                         const COMBAT_POINTS& points);
+// Whether FireSkillProjectile would fire anything.
+bool HasSkillProjectile(uint16_t skillId);
+// The launch pattern of a monster skill: its eighth ability of kind 110 with value 1, 2 or 3
+// gives 7, 6 or 5; anything else one shot (0).
+int MonsterProjectileMode(const SKILL_INFO& skill);
+// The monster's attack slot for the wire's attack index: the slot byte of that attack (an index
+// past the third reads the first), 1..3 giving slot 0..2 and any other value slot 0.
+int32_t MonsterAttackSlot(const MONSTER_INFO& info, uint8_t attackIndex);
+// How long after now a delayed skill hit lands: the effect's first particle delay in seconds
+// x 1000 plus `extraMs`, truncated.
+uint32_t DelayedHitMs(uint16_t skillId, uint32_t extraMs);
+// The height of a character's status-icon pop-up point.
+float PopUpHeight(const POPUP_BODY& body);
+// The point changes of ApplyCharacterLosses and ApplyCharacterGains with the lines of another
+// situation (the effect ticks, the results without kind).
+void ApplyCharacterLossesWith(const COMBAT_ROLES& roles, IWorldCharacter& target,
+                              const COMBAT_POINTS& points, uint8_t kind,
+                              const COMBAT_LINES& lines);
+void ApplyCharacterGainsWith(const COMBAT_ROLES& roles, IWorldCharacter& target,
+                             const COMBAT_POINTS& points, uint8_t kind, const COMBAT_LINES& lines);
+// The lines of an NPC skill's result (level 100): the hit lines with the target's hit reaction
+// (unless its death is reported; no target: none), else the miss lines.
+void ShowNpcSkillLines(const COMBAT_ROLES& roles, uint8_t kind, IWorldCharacter* target);

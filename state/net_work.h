@@ -373,6 +373,53 @@ public:
     void OnPacket_0531(uint8_t result, uint32_t value) override;
     void OnPacket_0532(uint8_t value1, uint16_t value2, uint16_t value3) override;
 
+    // The other results between characters: state/handlers/combat_more.cpp.
+    void OnPacket_050F(uint32_t targetId, uint16_t skillId, uint8_t level, uint16_t hp,
+                       uint16_t sp, uint16_t mp) override;
+    void OnPacket_0512(uint8_t kind, uint32_t casterId, uint32_t targetId, uint16_t skillId,
+                       uint8_t level, uint16_t firstHp, uint16_t firstSp, uint16_t firstMp,
+                       uint16_t secondHp, uint16_t secondSp, uint16_t secondMp) override;
+    void OnPacket_0513(uint8_t kind, uint32_t attackerId, uint32_t targetId, uint16_t skillId,
+                       uint8_t level, uint16_t hp, uint16_t sp, uint16_t mp) override;
+    void OnPacket_0514(uint32_t attackerId, uint32_t targetId, uint16_t skillId, uint8_t level,
+                       uint16_t hp, uint16_t sp, uint16_t mp) override;
+    void OnPacket_0515(uint32_t attackerId, uint32_t targetId, uint16_t hp, uint16_t sp,
+                       uint16_t mp) override;
+    void OnPacket_0541(const MSG_0541& record) override;
+
+    // Attack and skill results on monsters: state/handlers/monster_results.cpp.
+    void OnPacket_0517(uint8_t kind, uint32_t casterId, uint32_t monsterId, uint16_t skillId,
+                       uint8_t level, uint16_t hp, uint16_t sp, uint16_t mp) override;
+    void OnPacket_0518(const MSG_0518& record) override;
+    void OnPacket_0519(uint8_t kind, uint32_t attackerId, uint32_t monsterId, uint16_t skillId,
+                       uint8_t level, uint16_t hp, uint16_t sp, uint16_t mp) override;
+    void OnPacket_051A(uint32_t attackerId, uint32_t monsterId, uint16_t skillId, uint8_t level,
+                       uint16_t hp, uint16_t sp, uint16_t mp) override;
+    void OnPacket_051B(uint32_t attackerId, uint32_t monsterId, uint16_t hp, uint16_t sp,
+                       uint16_t mp) override;
+    void OnPacket_0607(uint32_t monsterId, uint16_t skillId, uint8_t level, uint16_t hp,
+                       uint16_t sp, uint16_t mp) override;
+
+    // Monster attacks on characters: state/handlers/monster_attacks.cpp.
+    void OnPacket_060B(uint8_t kind, uint32_t monsterId, uint32_t targetId, uint8_t attackIndex,
+                       uint16_t skillId, uint8_t level, uint16_t hp, uint16_t sp,
+                       uint16_t mp) override;
+    void OnPacket_060C(uint8_t kind, uint32_t monsterId, uint32_t targetId, uint8_t attackIndex,
+                       uint16_t skillId, uint8_t level, uint16_t firstHp, uint16_t firstSp,
+                       uint16_t firstMp, uint16_t secondHp, uint16_t secondSp,
+                       uint16_t secondMp) override;
+    void OnPacket_060D(uint8_t kind, uint32_t monsterId, uint32_t targetId, uint16_t skillId,
+                       uint8_t level, uint16_t hp, uint16_t sp, uint16_t mp) override;
+    void OnPacket_060E(uint32_t monsterId, uint32_t targetId, uint16_t skillId, uint8_t level,
+                       uint16_t hp, uint16_t sp, uint16_t mp) override;
+    void OnPacket_060F(uint32_t monsterId, uint32_t targetId, uint16_t hp, uint16_t sp,
+                       uint16_t mp) override;
+
+    // Effects starting and ending on the player, and the learn answer: state/handlers/effects.cpp.
+    void OnPacket_050D(const MSG_050D& record) override;
+    void OnPacket_050E(uint32_t effectKey, uint8_t tellPlayer) override;
+    void OnPacket_0209(uint8_t result, uint8_t number, uint16_t skillId, uint8_t level) override;
+
     // The gem window's values: state/handlers/items.cpp.
     void OnPacket_0809(uint8_t kind, uint64_t valueBits, uint32_t value2) override;
 

@@ -78,6 +78,9 @@ struct CHARACTER_VALUES {
     uint8_t detailByte = 0;      // the details' eleventh byte
     uint8_t secondState = 0;     // set by an appear message of state 2
     uint32_t lastUpdateTick = 0;  // the last appear message
+
+    // --- Active effects on the player (state/handlers/effects.cpp) ---
+    uint8_t effectMarker = 0;  // set while the own character carries skill 741's effect
 };
 
 // A character of the world. The looks, models and effects are the world's own; the game state
@@ -271,6 +274,15 @@ struct MONSTER_VALUES {
     uint32_t accumulated = 0;
     uint8_t deathCause = 0;
     uint32_t deathValue = 0;
+
+    // --- Monster attacks (state/handlers/monster_attacks.cpp) ---
+    // The second triple of a double-hit attack, applied with the first; whether the attack
+    // motion (1) or a projectile (0) carries the pending hit.
+    uint16_t pendingSecond[3] = {};
+    uint8_t pendingMelee = 0;
+    // Skill 88's special state and how long it has run.
+    uint8_t specialFlag = 0;
+    float specialTimer = 0.0f;
 };
 
 // A monster of the world's monster map.
@@ -336,6 +348,32 @@ public:
     virtual void ApplyPendingHit() = 0;
     // The sound id of its model's attack sound; 0 when the model has none.
     virtual uint32_t AttackSoundId() const = 0;
+};
+
+// A double-hit skill's pending hit on a character (1) or a monster (0).
+struct DOUBLE_PENDING_HIT {
+    uint8_t onCharacter = 1;
+    uint32_t targetId = 0;
+    uint16_t first[3] = {};   // HP, SP, MP
+    uint16_t second[3] = {};  // HP, SP, MP
+    uint8_t kind = 0;
+    std::string skillName;
+};
+
+// What lifts a character's status-icon pop-up above its feet.
+struct POPUP_BODY {
+    float position[3] = {};
+    int32_t state = 0;  // 4 dead, 7 lying
+    uint8_t race = 0;
+    uint8_t mountState = 0;
+    bool hasRide = false;
+    float rideHeight = 0.0f;  // the ride model's height value
+    bool hasShape = false;
+    float shapeHeight = 0.0f;
+    bool linkedShape = false;  // its linked character is in view and has a shape model
+    float linkedY = 0.0f;
+    float linkedShapeHeight = 0.0f;
+    bool raised = false;
 };
 
 // The world manager as the game state sees it.
@@ -503,6 +541,34 @@ public:
     // One step of a character's visible equipment, and the model it wears in a part (-1 none).
     virtual void ChangeLook(IWorldCharacter& character, const LOOK_CHANGE& change) = 0;
     virtual int32_t LookModel(IWorldCharacter& character, LOOK_PART part) = 0;
+
+    // --- Further combat results, monster attacks and active effects (state/handlers/
+    // combat_more.cpp, monster_results.cpp, monster_attacks.cpp, effects.cpp) ---
+    // What killed a character (100: an effect); its death message reads it.
+    virtual void SetKillerKind(uint32_t characterId, uint8_t kind) = 0;
+    // The pending hit of a double-hit skill: two triples the attack motion applies together.
+    virtual void StoreDoublePendingHit(uint32_t casterId, const DOUBLE_PENDING_HIT& hit) = 0;
+    // Three seconds of bluish light at the point.
+    virtual void LightFlash(const plat::math::Vec3& point) = 0;
+    // A skill result on a character applied `delayMs` from now.
+    virtual void QueueDelayedHit(uint8_t kind, uint32_t attackerId, uint32_t targetId,
+                                 uint16_t skillId, uint16_t hp, uint16_t sp, uint16_t mp,
+                                 uint32_t delayMs) = 0;
+    // A projectile of a named effect record carrying the result; `mode` is the launch pattern
+    // (5, 6, 7 volleys; 0 one shot).
+    virtual void FireProjectile(const char* effectName, uint16_t skillId, uint8_t level,
+                                const plat::math::Vec3& start, int mode, uint32_t attackerId,
+                                uint8_t onCharacter, uint32_t targetId, uint16_t hp, uint16_t sp,
+                                uint16_t mp) = 0;
+    virtual void AttachMonsterEffectByName(uint32_t monsterId, const char* name,
+                                           int effectId) = 0;
+    // The monster's model is loaded; it has an animation for motion slot `slot`.
+    virtual bool MonsterModelLoaded(uint32_t monsterId) = 0;
+    virtual bool MonsterHasMotion(uint32_t monsterId, int32_t slot) = 0;
+    // What the status-icon pop-up's height reads of a character; false when it is not in view.
+    virtual bool GetPopUpBody(uint32_t characterId, POPUP_BODY& body) = 0;
+    // The point moved 2.0 toward the camera's eye and projected to the screen.
+    virtual plat::math::Vec3 ProjectTowardEye(const plat::math::Vec3& point) = 0;
 };
 
 // The installed world; null while there is none.

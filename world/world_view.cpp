@@ -1,11 +1,13 @@
 #include "world/world_view.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <memory>
 
 #include "app/settings/settings.h"
+#include "app/render/render_device.h"
 #include "app/sound/sound_manager.h"
 #include "platform/core/clock.h"
 #include "world/world_input.h"
@@ -400,6 +402,88 @@ private:
                 ReplaceWeapon(c, 1, change);
                 break;
         }
+
+    // --- Further combat results, monster attacks and active effects ---
+    void SetKillerKind(uint32_t characterId, uint8_t kind) override {
+        if (CCharacter* character = g_WorldMgr.FindCharacter(characterId)) {
+            character->killerKind = kind;
+        }
+    }
+    // The character keeps one pending triple: both hits land together at the attack's hit.
+    void StoreDoublePendingHit(uint32_t casterId, const DOUBLE_PENDING_HIT& hit) override {
+        CCharacter* caster = g_WorldMgr.FindCharacter(casterId);
+        if (caster == nullptr) {
+            return;
+        }
+        uint16_t sum[3];
+        for (int i = 0; i < 3; ++i) {
+            const uint32_t both = uint32_t{hit.first[i]} + hit.second[i];
+            sum[i] = static_cast<uint16_t>(both > 0xFFFFu ? 0xFFFFu : both);
+        }
+        caster->StorePendingHit(hit.onCharacter, hit.targetId, sum[0], sum[1], sum[2], hit.kind);
+    }
+    void LightFlash(const plat::math::Vec3& point) override { g_WorldMgr.LightFlash(point); }
+    void QueueDelayedHit(uint8_t kind, uint32_t attackerId, uint32_t targetId, uint16_t skillId,
+                         uint16_t hp, uint16_t sp, uint16_t mp, uint32_t delayMs) override {
+        g_WorldMgr.QueueDelayedHit(kind, attackerId, targetId, skillId, hp, sp, mp, delayMs);
+    }
+    void FireProjectile(const char* effectName, uint16_t skillId, uint8_t level,
+                        const plat::math::Vec3& start, int mode, uint32_t attackerId,
+                        uint8_t onCharacter, uint32_t targetId, uint16_t hp, uint16_t sp,
+                        uint16_t mp) override {
+        g_WorldMgr.FireProjectile("", effectName, skillId, level, start, mode, 0, attackerId,
+                                  onCharacter, targetId, hp, sp, mp, 0, 1, 0);
+    }
+    void AttachMonsterEffectByName(uint32_t monsterId, const char* name, int effectId) override {
+        if (CMonster* monster = g_WorldMgr.FindMonster(monsterId)) {
+            monster->AttachEffectByName(name, effectId);
+        }
+    }
+    bool MonsterModelLoaded(uint32_t monsterId) override {
+        const CMonster* monster = g_WorldMgr.FindMonster(monsterId);
+        return monster != nullptr && monster->ModelLoaded();
+    }
+    bool MonsterHasMotion(uint32_t monsterId, int32_t slot) override {
+        const CMonster* monster = g_WorldMgr.FindMonster(monsterId);
+        return monster != nullptr && monster->HasMotion(slot);
+    }
+    bool GetPopUpBody(uint32_t characterId, POPUP_BODY& body) override {
+        CCharacter* character = g_WorldMgr.FindCharacter(characterId);
+        if (character == nullptr) {
+            return false;
+        }
+        const CHARACTER_VALUES& v = character->Values();
+        std::memcpy(body.position, v.position, sizeof body.position);
+        body.state = v.state;
+        body.race = v.race;
+        body.mountState = character->mountStyle;
+        body.hasRide = character->rideModel != nullptr;
+        body.rideHeight = body.hasRide ? character->rideModel->height : 0.0f;
+        body.hasShape = character->shapeModel != nullptr;
+        body.shapeHeight = body.hasShape ? character->shapeModel->height : 0.0f;
+        if (character->passengerId != 0) {
+            CCharacter* linked = g_WorldMgr.FindCharacter(character->passengerId);
+            if (linked != nullptr && linked->shapeModel != nullptr) {
+                body.linkedShape = true;
+                body.linkedY = linked->Values().position[1];
+                body.linkedShapeHeight = linked->shapeModel->height;
+            }
+        }
+        body.raised = false;  // the character keeps no raised flag of its own yet
+        return true;
+    }
+    plat::math::Vec3 ProjectTowardEye(const plat::math::Vec3& point) override {
+        const CRenderDevice& device = CRenderDevice::Get();
+        plat::math::Vec3 toEye{device.m_vEyePt.x - point.x, device.m_vEyePt.y - point.y,
+                               device.m_vEyePt.z - point.z};
+        const float length =
+            std::sqrt(toEye.x * toEye.x + toEye.y * toEye.y + toEye.z * toEye.z);
+        plat::math::Vec3 moved = point;
+        if (length > 0.0f) {
+            moved = {point.x + toEye.x / length * 2.0f, point.y + toEye.y / length * 2.0f,
+                     point.z + toEye.z / length * 2.0f};
+        }
+        return device.ProjectToScreen(moved);
     }
 };
 

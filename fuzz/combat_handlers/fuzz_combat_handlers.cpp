@@ -12,6 +12,7 @@
 #include "state/net_work.h"
 #include "state/skill_hits.h"
 #include "state/state_hooks.h"
+#include "tables/datafile/monster_info.h"
 #include "tests/support/fake_world.h"
 #include "tests/support/fuzz_seeds.h"
 #include "tests/support/game_state_builder.h"
@@ -19,8 +20,12 @@
 
 namespace {
 
-const uint16_t kOpcodes[] = {0x0510, 0x0511, 0x0516, 0x0540, 0x0217,
-                             0x0221, 0x0527, 0x0558, 0x0531, 0x0532};
+const uint16_t kOpcodes[] = {0x0510, 0x0511, 0x0516, 0x0540, 0x0217, 0x0221, 0x0527, 0x0558,
+                             0x0531, 0x0532,
+                             // The further results, on monsters, by monsters, and the effects.
+                             0x050F, 0x0512, 0x0513, 0x0514, 0x0515, 0x0541, 0x0517, 0x0518,
+                             0x0519, 0x051A, 0x051B, 0x0607, 0x060B, 0x060C, 0x060D, 0x060E,
+                             0x060F, 0x050D, 0x050E, 0x0209};
 
 velmor::test::FuzzSeeds Seeds() {
     using velmor::test::PacketWriter;
@@ -55,6 +60,32 @@ velmor::test::FuzzSeeds Seeds() {
         {"failure", seed(0x0511, result(6, 1, 2, 10, 1, 0))},
         {"status", seed(0x0558, PacketWriter().U32(1).U16(2).U8(3).Data())},
         {"result line", seed(0x0531, PacketWriter().U8(6).U32(7).Data())},
+        {"tick", seed(0x050F, PacketWriter().U32(1).U16(10).U8(1).U16(5).U16(1).U16(1).Data())},
+        {"double hit", seed(0x0512, PacketWriter()
+                                        .U8(6)
+                                        .U32(1)
+                                        .U32(2)
+                                        .U16(11)
+                                        .U8(1)
+                                        .U16(1)
+                                        .U16(2)
+                                        .U16(3)
+                                        .U16(4)
+                                        .U16(5)
+                                        .U16(6)
+                                        .Data())},
+        {"volley", seed(0x0513, PacketWriter().U8(0).U32(2).U32(1).U16(193).U8(1).U16(4).U16(0)
+                                    .U16(0).Data())},
+        {"untargeted", seed(0x0541, result(0, 1, 0, 12, 1, 0))},
+        {"on a monster", seed(0x0517, PacketWriter().U8(12).U32(1).U32(50).U16(11).U8(1).U16(9)
+                                          .U16(0).U16(0).Data())},
+        {"monster attack", seed(0x060B, PacketWriter().U8(0).U32(50).U32(1).U8(2).U16(30).U8(5)
+                                            .U16(9).U16(1).U16(1).Data())},
+        {"monster tick", seed(0x0607, PacketWriter().U32(50).U16(10).U8(1).U16(9).U16(0).U16(0)
+                                          .Data())},
+        {"effect", seed(0x050D, PacketWriter().U32(9).U16(15).U8(1).Data())},
+        {"effect end", seed(0x050E, PacketWriter().U32(1).U8(1).Data())},
+        {"learned", seed(0x0209, PacketWriter().U8(0).U8(1).U16(10).U8(1).Data())},
     };
 }
 
@@ -80,7 +111,14 @@ void BuildTables() {
             {{"id", 729}, {"skilllevel", 1}, {"typeattack", 1}, {"multiattack", 2}},
             {{"id", 76}, {"skilllevel", 1}, {"typeattack", 4}, {"type", 76}},
         })
-        .NpcSkillRows({{{"id", 30}, {"skilllevel", 1}}})
+        .NpcSkillRows({{{"id", 30}, {"skilllevel", 1}},
+                       {{"id", 449}, {"skilllevel", 1}, {"typeattack", 1}},
+                       {{"id", 31},
+                        {"skilllevel", 1},
+                        {"typeattack", 3},
+                        {"multiattack", 1},
+                        {"abilitytype8", 110},
+                        {"abilityvalue8", 2}}})
         .Skill(10, 1);
 }
 
@@ -107,7 +145,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     own.m_appearanceOverride = (data[0] & 1) != 0;
     world.Add(2, 2).Values().position[0] = 3.0f;
     world.Add(3, 1).Values().state = 9;
-    world.AddMonsterWithId(50).Values().position = {1.0f, 0.0f, 1.0f};
+    static MONSTER_INFO info{};
+    info.name = "Boar";
+    info.attackani1 = data[0];
+    info.attackani2 = 2;
+    info.attackani3 = 3;
+    velmor::test::FakeMonster& monster = world.AddMonsterWithId(50);
+    monster.Values().position = {1.0f, 0.0f, 1.0f};
+    monster.m_info = (data[0] & 2) != 0 ? &info : nullptr;
     auto* member = new PARTY_DATA();
     member->memberId = 3;
     g_GameData.m_PartyList.Add(member);

@@ -15,8 +15,11 @@
 #include "state/net_work.h"
 #include "state/skill_bonus.h"
 #include "state/world_link.h"
+#include "state/handlers/skill_result_steps.h"
 #include "tables/excelxml/excel_xml_data.h"
 #include "tables/text/msg_params.h"
+
+using namespace combat_steps;
 
 namespace {
 
@@ -25,12 +28,10 @@ constexpr int32_t kStateAttacking = 2;
 constexpr int32_t kStateDead = 4;
 constexpr int32_t kStateSkill = 9;
 constexpr int32_t kMotionDeath = 9;
-constexpr int kWeaponSlot = 5;
 
 constexpr uint16_t kKindNoPendingHit = 22;
 constexpr uint16_t kKindSacrifice = 23;
 constexpr uint16_t kKindTargeting = 126;
-constexpr uint16_t kKindNoPlacedHit = 101;
 constexpr uint16_t kSkillSpinA = 637;
 constexpr uint16_t kSkillSpinB = 640;
 constexpr uint16_t kSkillDash = 625;
@@ -38,112 +39,71 @@ constexpr uint16_t kSkillMeteor = 729;
 constexpr uint16_t kSkillRaisedCast = 718;
 // Its cast plays its own sound in place of the quick cast's.
 constexpr uint16_t kSkillOwnCastSound = 747;
-constexpr uint8_t kSpeedClassPlain = 5;
 
 constexpr COMBAT_LINES kSacrificeLoss{1101, 1301, 1200, kChatPlayer};
 constexpr COMBAT_LINES kSacrificeCritical{1102, 1302, 1201, kChatPlayer};
 
-plat::math::Vec3 At(const float p[3]) {
-    return {p[0], p[1], p[2]};
+}  // namespace
+
+namespace combat_steps {
+
+bool StartWeaponSkillMotion(const SkillResult& s, int32_t rangedMotion) {
+    const CHARACTER_VALUES& c = s.caster.Values();
+    const uint8_t group = GetItemTypeGroup(c.equipType[kWeaponSlot]);
+    const bool ranged = IsRangedGroup(group);
+    int32_t motion = SkillCastKind(s.skill);
+    if (!s.caster.HasRideModel()) {
+        static constexpr uint8_t kSoundedKinds[] = {100, 102, 103, 104, 107};
+        for (int i = 0; i < 5; ++i) {
+            if (motion == kSoundedKinds[i]) {
+                PlayEffectSound(39 + i, s.CasterAt(), kCombatSoundRange);
+            }
+        }
+        if (motion < 100 || motion > 110) {
+            motion = GetWeaponAttackMotion(c.equipType[kWeaponSlot]);
+        }
+    } else {
+        PlayEffectSound(39, s.CasterAt(), kCombatSoundRange);
+    }
+    if (ranged && rangedMotion != 0) {
+        motion = rangedMotion;
+    } else if (ranged && SkillCastKind(s.skill) == 0) {
+        motion = group == 13 ? 31 : 56;
+    }
+    s.caster.StartActionMotion(kStateAttacking, motion);
+    return ranged;
 }
 
-// The caster's weapon group decides ranged attacks.
-bool IsRangedGroup(uint8_t group) {
-    return group == 11 || group == 13 || group == 14;
+void StartCasterSkill(const SkillResult& s) {
+    const uint16_t skillId = s.r.value4;
+    s.SpawnCastEffects();
+    const SkillEffectInfo* workbook = s.Workbook();
+    if (SkillEffectPlacement(s.skill) == 1) {
+        if (workbook != nullptr && !workbook->DA_EffectName.empty()) {
+            s.world.SpawnEffectByNameAt(workbook->DA_EffectName.c_str(), s.CasterAt());
+            PlaySkillEffectSound(skillId, s.CasterAt());
+        } else {
+            const int32_t hitRow = GetSkillHitEffect(skillId);
+            if (hitRow >= 0) {
+                s.world.SpawnEffectAt(hitRow, s.HitEffectId(), s.CasterAt());
+            }
+            PlayElementHitSound(hitRow, 1, s.CasterAt());
+        }
+    }
+    const bool slowCast = SkillCastKind(s.skill) == 1;
+    s.caster.StartActionMotion(kStateSkill, slowCast ? 90 : 87);
+    if (slowCast) {
+        PlayEffectSound(36, s.CasterAt(), kCombatSoundRangeEverywhere);
+    } else if (skillId == kSkillOwnCastSound) {
+        PlaySkillOrHitSound(skillId, GetSkillHitEffect(skillId), 0, s.CasterAt());
+    } else {
+        PlayEffectSound(34, s.CasterAt(), kCombatSoundRangeEverywhere);
+    }
 }
 
-struct SkillResult {
-    IWorldView& world;
-    CGameData& game;
-    const MSG_0511& r;
-    IWorldCharacter& caster;
-    IWorldCharacter& target;
-    const SKILL_INFO& skill;
-    COMBAT_ROLES roles;
+}  // namespace combat_steps
 
-    uint8_t Kind() const { return r.value1; }
-    COMBAT_POINTS Points() const { return {r.value6, r.value7, r.value8}; }
-    plat::math::Vec3 CasterAt() const { return At(caster.Values().position); }
-    plat::math::Vec3 TargetAt() const { return At(target.Values().position); }
-    int32_t HitEffectId() const { return g_GameData.GetSkillAttributeEffectId(skill); }
-    const SkillEffectInfo* Workbook() const { return g_ExcelXmlData.GetSkillEffect(r.value4); }
-
-    // The cast effects at the caster: the workbook's, else the built-in cast row, played at the
-    // speed class.
-    void SpawnCastEffects(float raise = 0.0f, uint8_t speedClass = kSpeedClassPlain) const {
-        if (!world.EffectsOn()) {
-            return;
-        }
-        plat::math::Vec3 at = CasterAt();
-        at.y += raise;
-        const SkillEffectInfo* workbook = Workbook();
-        if (workbook != nullptr && !workbook->CA_EffectName.empty()) {
-            world.SpawnEffectByNameAtSpeed(workbook->CA_EffectName.c_str(), at, speedClass);
-        } else if (const int32_t row = GetSkillCastEffect(r.value4); row >= 0) {
-            world.SpawnEffectAtSpeed(row, 0, at, speedClass);
-        }
-    }
-
-    // The skill's projectiles from the caster to the target, carrying the result.
-    void FireSkillShot(int32_t missileRow) const {
-        const SKILL_SHOT how = GetSkillShot(skill, missileRow);
-        IWorldView::PROJECTILE_SHOT shot;
-        shot.start = CasterAt();
-        shot.row = missileRow;
-        shot.hitRow = GetSkillHitEffect(r.value4);
-        shot.skillId = r.value4;
-        shot.level = r.value5;
-        shot.type = how.type;
-        shot.count = how.count;
-        shot.result = Kind();
-        shot.attackerId = r.value2;
-        shot.onCharacter = 1;
-        shot.targetId = r.value3;
-        shot.hp = r.value6;
-        shot.sp = r.value7;
-        shot.mp = r.value8;
-        world.FireShot(shot);
-    }
-
-    // The hit effect by the skill's placement, with its sound (`selector` for the placements
-    // that are not an area). Placement 1 shows the hit at the caster's feet, unless
-    // `placementOneOnTarget` (a sub-kind 0 skill that took effect without a hit) puts it on the
-    // target as every other placement.
-    void ShowPlacedHit(int selector, bool placementOneOnTarget = false) const {
-        const int32_t hitRow = GetSkillHitEffect(r.value4);
-        const int32_t effectId = HitEffectId();
-        switch (SkillEffectPlacement(skill)) {
-            case 2:
-            case 6:
-                if (const int32_t extra = GetSkillExtraHitEffect(r.value4); extra >= 0) {
-                    caster.AttachEffect(extra, effectId, 0.0f);
-                }
-                if (hitRow >= 0) {
-                    caster.AttachEffect(hitRow, effectId, 0.0f);
-                }
-                break;
-            case 7:
-                world.SpawnAreaEffect(caster.Values().country, TargetAt(), SkillSizeClass(skill),
-                                      hitRow, effectId);
-                PlaySkillOrHitSound(r.value4, hitRow, 0, TargetAt());
-                return;
-            case 1:
-                if (!placementOneOnTarget) {
-                    if (SkillKind(skill) != kKindNoPlacedHit && hitRow >= 0) {
-                        world.SpawnEffectAt(hitRow, effectId, CasterAt());
-                    }
-                    break;
-                }
-                [[fallthrough]];
-            default:
-                if (hitRow >= 0) {
-                    target.AttachEffect(hitRow, effectId, 0.0f);
-                }
-                break;
-        }
-        PlaySkillOrHitSound(r.value4, hitRow, selector, TargetAt());
-    }
-};
+namespace {
 
 void SubtractCharacterPointsOf(IWorldCharacter& character, uint16_t hp) {
     SubtractPoints(character, kPointHp, hp);
@@ -190,9 +150,8 @@ void ApplySacrifice(const SkillResult& s) {
 void ApplyWeaponSkill(const SkillResult& s) {
     const uint16_t skillId = s.r.value4;
     const CHARACTER_VALUES& c = s.caster.Values();
-    const uint8_t group = GetItemTypeGroup(c.equipType[kWeaponSlot]);
-    const bool ranged = IsRangedGroup(group);
-    const bool shooter = ranged || s.caster.HasRangedShape();
+    const bool shooter =
+        IsRangedGroup(GetItemTypeGroup(c.equipType[kWeaponSlot])) || s.caster.HasRangedShape();
     s.SpawnCastEffects(skillId == kSkillRaisedCast ? 1.0f : 0.0f,
                        GetCastSpeedClass(s.caster, shooter));
     if (skillId == kSkillSpinA || skillId == kSkillSpinB) {
@@ -209,24 +168,7 @@ void ApplyWeaponSkill(const SkillResult& s) {
         s.caster.StartSkillMove(s.target.Values().position);
         return;
     }
-    int32_t motion = SkillCastKind(s.skill);
-    if (!s.caster.HasRideModel()) {
-        static constexpr uint8_t kSoundedKinds[] = {100, 102, 103, 104, 107};
-        for (int i = 0; i < 5; ++i) {
-            if (motion == kSoundedKinds[i]) {
-                PlayEffectSound(39 + i, s.CasterAt(), kCombatSoundRange);
-            }
-        }
-        if (motion < 100 || motion > 110) {
-            motion = GetWeaponAttackMotion(c.equipType[kWeaponSlot]);
-        }
-    } else {
-        PlayEffectSound(39, s.CasterAt(), kCombatSoundRange);
-    }
-    if (ranged && SkillCastKind(s.skill) == 0) {
-        motion = group == 13 ? 31 : 56;
-    }
-    s.caster.StartActionMotion(kStateAttacking, motion);
+    const bool ranged = StartWeaponSkillMotion(s);
     if (!shooter) {
         s.caster.SetAttackTarget(1, s.r.value3);
     }
@@ -251,29 +193,7 @@ void ApplyWeaponSkill(const SkillResult& s) {
 // Attack skills whose effect starts at the caster (sub-kind 0).
 void ApplyCasterSkill(const SkillResult& s) {
     const uint16_t skillId = s.r.value4;
-    s.SpawnCastEffects();
-    const SkillEffectInfo* workbook = s.Workbook();
-    if (SkillEffectPlacement(s.skill) == 1) {
-        if (workbook != nullptr && !workbook->DA_EffectName.empty()) {
-            s.world.SpawnEffectByNameAt(workbook->DA_EffectName.c_str(), s.CasterAt());
-            PlaySkillEffectSound(skillId, s.CasterAt());
-        } else {
-            const int32_t hitRow = GetSkillHitEffect(skillId);
-            if (hitRow >= 0) {
-                s.world.SpawnEffectAt(hitRow, s.HitEffectId(), s.CasterAt());
-            }
-            PlayElementHitSound(hitRow, 1, s.CasterAt());
-        }
-    }
-    const bool slowCast = SkillCastKind(s.skill) == 1;
-    s.caster.StartActionMotion(kStateSkill, slowCast ? 90 : 87);
-    if (slowCast) {
-        PlayEffectSound(36, s.CasterAt(), kCombatSoundRangeEverywhere);
-    } else if (skillId == kSkillOwnCastSound) {
-        PlaySkillOrHitSound(skillId, GetSkillHitEffect(skillId), 0, s.CasterAt());
-    } else {
-        PlayEffectSound(34, s.CasterAt(), kCombatSoundRangeEverywhere);
-    }
+    StartCasterSkill(s);
     if (s.Kind() == kResultNoHit) {
         if (SkillEffectPlacement(s.skill) == 7 &&
             (skillId == 748 || skillId == 779 || skillId == 783)) {
@@ -358,15 +278,7 @@ void CNetWork::OnPacket_0511(const MSG_0511& r) {
     if (caster == nullptr) {
         if (target != nullptr) {
             // Every number in the loss colour, no line: nothing is known of the caster.
-            const uint32_t id = target->Values().objectId;
-            for (int point = kPointHp; point <= kPointMp; ++point) {
-                if (const uint16_t amount = points.At(point); amount != 0) {
-                    SubtractPoints(*target, point, amount);
-                    ShowCombatNumber(id, At(target->Values().position), kNumberDefaultHeight,
-                                     amount, kind, kNumberLossColour);
-                }
-            }
-            target->StartDeath();
+            ApplyLossesWithoutLines(*target, points, kind, false);
         }
         return;
     }
@@ -381,14 +293,7 @@ void CNetWork::OnPacket_0511(const MSG_0511& r) {
         const SKILL_INFO* npcSkill = game.m_NpcSkillDataFile.GetSkillInfo(skillId, 1);
         SetCombatNames(npcSkill != nullptr ? npcSkill->name : nullptr, caster->Values().name,
                        target->Values().name);
-        if (IsHitResult(kind)) {
-            AddCombatLine(roles, kNpcHitLines);
-            if (!target->IsDeathReported()) {
-                target->PlayHitReaction();
-            }
-        } else {
-            AddCombatLine(roles, kNpcMissLines);
-        }
+        ShowNpcSkillLines(roles, kind, target);
         return;
     }
     const bool playerCaster = casterId == game.m_CharId;

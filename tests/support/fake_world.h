@@ -14,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -724,6 +725,63 @@ private:
     std::vector<std::unique_ptr<IWorldCharacter>> m_characters;
     std::vector<std::unique_ptr<IWorldMonster>> m_monsters;
     IWorldCharacter* m_own = nullptr;
+
+public:
+    // --- Further combat results, monster attacks and active effects: recorded in m_effects ---
+    void SetKillerKind(uint32_t characterId, uint8_t kind) override {
+        m_killerKinds[characterId] = kind;
+    }
+    void StoreDoublePendingHit(uint32_t casterId, const DOUBLE_PENDING_HIT& hit) override {
+        m_doubleHits.emplace_back(casterId, hit);
+    }
+    void LightFlash(const plat::math::Vec3&) override { m_effects.push_back("LightFlash"); }
+    void QueueDelayedHit(uint8_t kind, uint32_t attackerId, uint32_t targetId, uint16_t skillId,
+                         uint16_t hp, uint16_t sp, uint16_t mp, uint32_t delayMs) override {
+        m_effects.push_back("QueueDelayedHit " + std::to_string(kind) + " " +
+                            std::to_string(attackerId) + " " + std::to_string(targetId) + " " +
+                            std::to_string(skillId) + " " + std::to_string(hp) + "/" +
+                            std::to_string(sp) + "/" + std::to_string(mp) + " " +
+                            std::to_string(delayMs));
+    }
+    void FireProjectile(const char* effectName, uint16_t skillId, uint8_t, const plat::math::Vec3&,
+                        int mode, uint32_t attackerId, uint8_t onCharacter, uint32_t targetId,
+                        uint16_t hp, uint16_t, uint16_t) override {
+        m_effects.push_back(std::string("FireProjectile ") + effectName + " " +
+                            std::to_string(skillId) + " " + std::to_string(mode) + " " +
+                            std::to_string(attackerId) + " " + std::to_string(onCharacter) + " " +
+                            std::to_string(targetId) + " " + std::to_string(hp));
+    }
+    void AttachMonsterEffectByName(uint32_t monsterId, const char* name, int effectId) override {
+        m_effects.push_back("AttachMonsterEffectByName " + std::to_string(monsterId) + " " + name +
+                            " " + std::to_string(effectId));
+    }
+    bool MonsterModelLoaded(uint32_t monsterId) override {
+        return m_unloadedModels.count(monsterId) == 0;
+    }
+    bool MonsterHasMotion(uint32_t monsterId, int32_t slot) override {
+        const auto it = m_motionSlots.find(monsterId);
+        return it == m_motionSlots.end() || slot < it->second;
+    }
+    bool GetPopUpBody(uint32_t characterId, POPUP_BODY& body) override {
+        const auto it = m_popUpBodies.find(characterId);
+        if (it == m_popUpBodies.end()) {
+            return false;
+        }
+        body = it->second;
+        return true;
+    }
+    // The fake screen: x and y of the point as they are, plus the offset.
+    plat::math::Vec3 ProjectTowardEye(const plat::math::Vec3& point) override {
+        m_projected.push_back(point);
+        return {point.x + m_screenOffset.x, point.y + m_screenOffset.y, 0.5f};
+    }
+    std::map<uint32_t, uint8_t> m_killerKinds;
+    std::vector<std::pair<uint32_t, DOUBLE_PENDING_HIT>> m_doubleHits;
+    std::set<uint32_t> m_unloadedModels;
+    std::map<uint32_t, int32_t> m_motionSlots;  // monsters with fewer motion slots than all
+    std::map<uint32_t, POPUP_BODY> m_popUpBodies;
+    std::vector<plat::math::Vec3> m_projected;
+    plat::math::Vec3 m_screenOffset{100.0f, 200.0f, 0.0f};
 };
 
 }  // namespace velmor::test
