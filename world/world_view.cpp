@@ -402,6 +402,7 @@ private:
                 ReplaceWeapon(c, 1, change);
                 break;
         }
+    }
 
     // --- Further combat results, monster attacks and active effects ---
     void SetKillerKind(uint32_t characterId, uint8_t kind) override {
