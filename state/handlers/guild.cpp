@@ -67,7 +67,7 @@ void CNetWork::OnPacket_0D0C(uint8_t code, uint32_t memberId) {
     if (code == 101) {
         // The guild is disbanded: its name leaves every member standing in the world.
         if (IWorldView* world = GetWorldView(); world != nullptr && !game.m_GuildName.empty()) {
-            const std::string& name = game.m_GuildName;
+            const std::string name = game.m_GuildName;
             world->ForEachCharacter([&name](IWorldCharacter& character) {
                 if (character.Values().guildName == name) {
                     character.Values().guildName.clear();
