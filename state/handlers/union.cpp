@@ -317,6 +317,9 @@ void CNetWork::OnPacket_0B12(uint32_t slotA, uint32_t slotB, uint32_t /*field3*/
         return;
     }
     CMap<unsigned long, PARTY_DATA>& map = game.m_PartyMap;
+    if (slotA == slotB) {
+        return;  // a slot swapped with itself stays as it is
+    }
     PARTY_DATA* atA = map.Find(slotA);
     PARTY_DATA* atB = map.Find(slotB);
     PARTY_DATA* copyA = atA != nullptr ? CopyMember(*atA) : nullptr;

@@ -63,7 +63,8 @@ void ApplyExperience(CGameData& game, uint32_t change) {
         SetTenfoldParam(change);
         AddSystemChatLine(50, 4, 4);
     } else {
-        g_MsgParams.ParamV = -signedChange;
+        // Negated as unsigned: the lowest value stays itself instead of overflowing.
+        g_MsgParams.ParamV = static_cast<int32_t>(0u - change);
         AddSystemChatLine(51, 4, 4);
     }
 }
