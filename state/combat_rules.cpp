@@ -518,6 +518,14 @@ void ApplyCharacterGainsWith(const COMBAT_ROLES& roles, IWorldCharacter& target,
     }
 }
 
+void ShowNpcSkillResult(CGameData& game, uint16_t skillId, const COMBAT_ROLES& roles,
+                        uint8_t kind, IWorldCharacter& caster, IWorldCharacter& target) {
+    const SKILL_INFO* npcSkill = game.m_NpcSkillDataFile.GetSkillInfo(skillId, 1);
+    SetCombatNames(npcSkill != nullptr ? npcSkill->name : nullptr, caster.Values().name,
+                   target.Values().name);
+    ShowNpcSkillLines(roles, kind, &target);
+}
+
 void ShowNpcSkillLines(const COMBAT_ROLES& roles, uint8_t kind, IWorldCharacter* target) {
     if (!IsHitResult(kind)) {
         AddCombatLine(roles, kNpcMissLines);

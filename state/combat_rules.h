@@ -245,3 +245,7 @@ void ApplyCharacterGainsWith(const COMBAT_ROLES& roles, IWorldCharacter& target,
 // The lines of an NPC skill's result (level 100): the hit lines with the target's hit reaction
 // (unless its death is reported; no target: none), else the miss lines.
 void ShowNpcSkillLines(const COMBAT_ROLES& roles, uint8_t kind, IWorldCharacter* target);
+// An NPC skill's result between characters: the names (the NPC skill table's level-1 record,
+// caster, target) and then its lines.
+void ShowNpcSkillResult(CGameData& game, uint16_t skillId, const COMBAT_ROLES& roles,
+                        uint8_t kind, IWorldCharacter& caster, IWorldCharacter& target);

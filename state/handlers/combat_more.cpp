@@ -117,10 +117,7 @@ void CNetWork::OnPacket_0512(uint8_t kind, uint32_t casterId, uint32_t targetId,
     }
     const COMBAT_ROLES roles = GetCombatRoles(game, casterId, target->Values().objectId);
     if (level == kNpcSkillLevel) {
-        const SKILL_INFO* npcSkill = game.m_NpcSkillDataFile.GetSkillInfo(skillId, 1);
-        SetCombatNames(npcSkill != nullptr ? npcSkill->name : nullptr, caster->Values().name,
-                       target->Values().name);
-        ShowNpcSkillLines(roles, kind, target);
+        ShowNpcSkillResult(game, skillId, roles, kind, *caster, *target);
         return;
     }
     if (!IsFailedResult(kind)) {

@@ -290,10 +290,7 @@ void CNetWork::OnPacket_0511(const MSG_0511& r) {
     const COMBAT_ROLES roles = GetCombatRoles(game, casterId, target->Values().objectId);
 
     if (level == kNpcSkillLevel) {
-        const SKILL_INFO* npcSkill = game.m_NpcSkillDataFile.GetSkillInfo(skillId, 1);
-        SetCombatNames(npcSkill != nullptr ? npcSkill->name : nullptr, caster->Values().name,
-                       target->Values().name);
-        ShowNpcSkillLines(roles, kind, target);
+        ShowNpcSkillResult(game, skillId, roles, kind, *caster, *target);
         return;
     }
     const bool playerCaster = casterId == game.m_CharId;
