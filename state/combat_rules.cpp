@@ -410,21 +410,49 @@ bool FireSkillProjectile(uint16_t skillId, uint8_t level, const plat::math::Vec3
     if (world == nullptr) {
         return false;
     }
+    IWorldView::PROJECTILE_SHOT shot;
+    shot.start = start;
+    shot.skillId = skillId;
+    shot.level = level;
+    shot.attackerId = attackerId;
+    shot.onCharacter = onCharacter;
+    shot.targetId = targetId;
+    shot.hp = points.hp;
+    shot.sp = points.sp;
+    shot.mp = points.mp;
     const SkillEffectInfo* workbook = g_ExcelXmlData.GetSkillEffect(skillId);
     if (workbook != nullptr && !workbook->IN_EffectName.empty() &&
         !workbook->IN_EffectName.front().empty()) {
-        world->FireProjectile(workbook->IN_EffectName.front().c_str(), skillId, level, start, mode,
-                              attackerId, onCharacter, targetId, points.hp, points.sp, points.mp);
+        // The workbook's named projectile, launched in the skill's pattern.
+        shot.effectName = workbook->IN_EffectName.front().c_str();
+        shot.type = mode;
+        world->FireShot(shot);
         return true;
     }
-    const int32_t missileRow = GetSkillMissileEffect(skillId);
-    if (missileRow < 0) {
+    // Otherwise one shot of the skill's missile row.
+    shot.row = GetSkillMissileEffect(skillId);
+    if (shot.row < 0) {
         return false;
     }
-    world->FireProjectileVolley(start, missileRow, GetSkillHitEffect(skillId), skillId, level,
-                                attackerId, onCharacter, targetId, points.hp, points.sp,
-                                points.mp);
+    shot.hitRow = GetSkillHitEffect(skillId);
+    world->FireShot(shot);
     return true;
+}
+
+void FireVolleySkillShot(IWorldView& world, const plat::math::Vec3& start, uint8_t level,
+                         uint32_t attackerId, uint8_t onCharacter, uint32_t targetId) {
+    constexpr int kVolleyMissileRow = 56;
+    constexpr int kVolleyHitRow = 104;
+    IWorldView::PROJECTILE_SHOT shot;
+    shot.start = start;
+    shot.row = kVolleyMissileRow;
+    shot.hitRow = kVolleyHitRow;
+    shot.skillId = kSkillVolley;
+    shot.level = level;
+    shot.attackerId = attackerId;
+    shot.onCharacter = onCharacter;
+    shot.targetId = targetId;
+    world.FireShot(shot);
 }
 
 int MonsterProjectileMode(const SKILL_INFO& skill) {

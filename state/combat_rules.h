@@ -12,6 +12,7 @@
 
 class CGameData;
 class IWorldCharacter;
+class IWorldView;
 
 // --- Result kinds (the first field of most results) ---
 inline constexpr uint8_t kResultHit = 0;
@@ -224,6 +225,11 @@ bool FireSkillProjectile(uint16_t skillId, uint8_t level, const plat::math::Vec3
                          const COMBAT_POINTS& points);
 // Whether FireSkillProjectile would fire anything.
 bool HasSkillProjectile(uint16_t skillId);
+// The volley skill: its arrow (missile row 56, hit row 104) flies without damage, which the
+// server's later result carries.
+inline constexpr uint16_t kSkillVolley = 193;
+void FireVolleySkillShot(IWorldView& world, const plat::math::Vec3& start, uint8_t level,
+                         uint32_t attackerId, uint8_t onCharacter, uint32_t targetId);
 // The launch pattern of a monster skill: its eighth ability of kind 110 with value 1, 2 or 3
 // gives 7, 6 or 5; anything else one shot (0).
 int MonsterProjectileMode(const SKILL_INFO& skill);

@@ -425,11 +425,6 @@ public:
                                  uint8_t sizeClass, int row, int effectId) = 0;
     virtual void AddMeteorSystem(const plat::math::Vec3& from, const plat::math::Vec3& to,
                                  int32_t row, int32_t spread) = 0;
-    // Projectiles from the attacker to its target carrying the result.
-    virtual void FireProjectileVolley(const plat::math::Vec3& start, int row, int effectId,
-                                      uint16_t skillId, uint8_t level, uint32_t attackerId,
-                                      uint8_t onCharacter, uint32_t targetId, uint16_t hp,
-                                      uint16_t sp, uint16_t mp) = 0;
 
     // --- Player actions, combat and party (state/handlers/actions*.cpp, party*.cpp) ---
     virtual float GroundHeight(float x, float z) = 0;
@@ -498,7 +493,9 @@ public:
     // the attacker, stacked, a rain around the target), 2 to 4 one skill projectile carrying
     // effect row `row`, 1 a javelin of arrow model `row`, a weapon type of the javelin group the
     // javelin of that item (type, `row`), anything else a plain arrow. `hitRow` lands on the
-    // target; `result` is the result kind the shot carries with the damage.
+    // target; `result` is the result kind the shot carries with the damage. With `effectName`
+    // the projectile is that named effect record instead, `type` its launch pattern (5, 6, 7
+    // volleys; 0 one shot).
     struct PROJECTILE_SHOT {
         plat::math::Vec3 start;
         int row = -1;
@@ -512,6 +509,7 @@ public:
         uint32_t targetId = 0;
         uint16_t hp = 0, sp = 0, mp = 0;
         int count = 1;
+        const char* effectName = nullptr;
     };
     virtual void FireShot(const PROJECTILE_SHOT& shot) = 0;
     // An effect-list row's effect, or a named effect record, at a point, its timing scaled by
@@ -554,12 +552,6 @@ public:
     virtual void QueueDelayedHit(uint8_t kind, uint32_t attackerId, uint32_t targetId,
                                  uint16_t skillId, uint16_t hp, uint16_t sp, uint16_t mp,
                                  uint32_t delayMs) = 0;
-    // A projectile of a named effect record carrying the result; `mode` is the launch pattern
-    // (5, 6, 7 volleys; 0 one shot).
-    virtual void FireProjectile(const char* effectName, uint16_t skillId, uint8_t level,
-                                const plat::math::Vec3& start, int mode, uint32_t attackerId,
-                                uint8_t onCharacter, uint32_t targetId, uint16_t hp, uint16_t sp,
-                                uint16_t mp) = 0;
     virtual void AttachMonsterEffectByName(uint32_t monsterId, const char* name,
                                            int effectId) = 0;
     // The monster's model is loaded; it has an animation for motion slot `slot`.

@@ -24,7 +24,6 @@ namespace {
 constexpr plat::math::Vec3 kFacing{0.0f, 0.0f, 1.0f};
 constexpr plat::math::Vec3 kUp{0.0f, 1.0f, 0.0f};
 constexpr uint8_t kSpeedClassPlain = 5;
-constexpr int kSingleShot = 0;
 constexpr uint8_t kFireNow = 0;
 
 class CWorldManagerView final : public IWorldView {
@@ -112,13 +111,6 @@ public:
     void AddMeteorSystem(const plat::math::Vec3& from, const plat::math::Vec3& to, int32_t row,
                          int32_t spread) override {
         g_WorldMgr.AddMeteorSystem(from, to, row, spread);
-    }
-    void FireProjectileVolley(const plat::math::Vec3& start, int row, int effectId,
-                              uint16_t skillId, uint8_t level, uint32_t attackerId,
-                              uint8_t onCharacter, uint32_t targetId, uint16_t hp, uint16_t sp,
-                              uint16_t mp) override {
-        g_WorldMgr.FireProjectileVolley(start, row, effectId, skillId, level, kSingleShot, 0,
-                                        attackerId, onCharacter, targetId, hp, sp, mp, 0, 1);
     }
 
     // --- Player actions, combat and party (state/handlers/actions*.cpp, party*.cpp) ---
@@ -260,6 +252,13 @@ public:
 
     // --- Combat: ranged shots and cast effects ---
     void FireShot(const PROJECTILE_SHOT& shot) override {
+        if (shot.effectName != nullptr) {
+            g_WorldMgr.FireProjectile("", shot.effectName, shot.skillId, shot.level, shot.start,
+                                      shot.type, shot.result, shot.attackerId, shot.onCharacter,
+                                      shot.targetId, shot.hp, shot.sp, shot.mp, kFireNow,
+                                      shot.count, 0);
+            return;
+        }
         g_WorldMgr.FireProjectileVolley(shot.start, shot.row, shot.hitRow, shot.skillId, shot.level,
                                         shot.type, shot.result, shot.attackerId, shot.onCharacter,
                                         shot.targetId, shot.hp, shot.sp, shot.mp, kFireNow,
@@ -427,13 +426,6 @@ private:
     void QueueDelayedHit(uint8_t kind, uint32_t attackerId, uint32_t targetId, uint16_t skillId,
                          uint16_t hp, uint16_t sp, uint16_t mp, uint32_t delayMs) override {
         g_WorldMgr.QueueDelayedHit(kind, attackerId, targetId, skillId, hp, sp, mp, delayMs);
-    }
-    void FireProjectile(const char* effectName, uint16_t skillId, uint8_t level,
-                        const plat::math::Vec3& start, int mode, uint32_t attackerId,
-                        uint8_t onCharacter, uint32_t targetId, uint16_t hp, uint16_t sp,
-                        uint16_t mp) override {
-        g_WorldMgr.FireProjectile("", effectName, skillId, level, start, mode, 0, attackerId,
-                                  onCharacter, targetId, hp, sp, mp, 0, 1, 0);
     }
     void AttachMonsterEffectByName(uint32_t monsterId, const char* name, int effectId) override {
         if (CMonster* monster = g_WorldMgr.FindMonster(monsterId)) {

@@ -103,8 +103,6 @@ public:
     void LightFlash(const plat::math::Vec3&) override {}
     void QueueDelayedHit(uint8_t, uint32_t, uint32_t, uint16_t, uint16_t, uint16_t, uint16_t,
                          uint32_t) override {}
-    void FireProjectile(const char*, uint16_t, uint8_t, const plat::math::Vec3&, int, uint32_t,
-                        uint8_t, uint32_t, uint16_t, uint16_t, uint16_t) override {}
     void AttachMonsterEffectByName(uint32_t, const char*, int) override {}
     bool MonsterModelLoaded(uint32_t) override { return true; }
     bool MonsterHasMotion(uint32_t, int32_t) override { return true; }

@@ -25,9 +25,6 @@ constexpr int32_t kStateAttacking = 2;
 constexpr uint16_t kKindNoPendingHit = 22;
 constexpr uint8_t kKilledByEffect = 100;
 constexpr uint8_t kNoAmountKind = 100;
-constexpr uint16_t kSkillVolley = 193;
-constexpr int kVolleyMissileRow = 56;
-constexpr int kVolleyHitRow = 104;
 constexpr uint16_t kSkillShotWithoutHit = 778;
 constexpr int kAttributeEffectRow = 103;
 
@@ -188,9 +185,8 @@ void CNetWork::OnPacket_0513(uint8_t kind, uint32_t attackerId, uint32_t targetI
         attacker->StartActionMotion(kStateAttacking, attacker->WeaponAttackMotion());
         attacker->ApplyPendingHit(0);
         attacker->StorePendingHit(1, targetId, 0, 0, 0, kNoAmountKind);
-        world->FireProjectileVolley(At(attacker->Values().position), kVolleyMissileRow,
-                                    kVolleyHitRow, kSkillVolley, level, attackerId, 1, targetId, 0,
-                                    0, 0);
+        FireVolleySkillShot(*world, At(attacker->Values().position), level, attackerId, 1,
+                            targetId);
         ClearRequestFlags(game, false);
         return;
     }

@@ -36,9 +36,6 @@ constexpr int kSpecialEffectRow = 294;
 constexpr int32_t kOtherSpecialLine = 1012;
 constexpr uint16_t kKindNoPendingHit = 22;
 constexpr uint16_t kKindSacrifice = 23;
-constexpr uint16_t kSkillVolley = 193;
-constexpr int kVolleyMissileRow = 56;
-constexpr int kVolleyHitRow = 104;
 constexpr uint8_t kNoAmountKind = 100;
 constexpr int kAttributeEffectRow = 103;
 constexpr uint16_t kSkillDash = 625;
@@ -170,10 +167,18 @@ void ApplyWeaponSkillOnMonster(const SkillResult& s) {
     if (ranged) {
         PlayEffectSound(46, s.CasterAt(), kCombatSoundRange);
         if (SkillKind(s.skill) != kKindNoPendingHit) {
-            s.world.FireProjectileVolley(s.CasterAt(), GetSkillMissileEffect(skillId),
-                                         GetSkillHitEffect(skillId), skillId, s.r.value5,
-                                         s.r.value2, 0, monsterId, s.r.value6, s.r.value7,
-                                         s.r.value8);
+            IWorldView::PROJECTILE_SHOT shot;
+            shot.start = s.CasterAt();
+            shot.row = GetSkillMissileEffect(skillId);
+            shot.hitRow = GetSkillHitEffect(skillId);
+            shot.skillId = skillId;
+            shot.level = s.r.value5;
+            shot.attackerId = s.r.value2;
+            shot.targetId = monsterId;
+            shot.hp = s.r.value6;
+            shot.sp = s.r.value7;
+            shot.mp = s.r.value8;
+            s.world.FireShot(shot);
         }
         return;
     }
@@ -389,8 +394,7 @@ void CNetWork::OnPacket_0519(uint8_t kind, uint32_t attackerId, uint32_t monster
         attacker->StartActionMotion(kStateAttacking, attacker->WeaponAttackMotion());
         attacker->ApplyPendingHit(0);
         attacker->StorePendingHit(0, monsterId, 0, 0, 0, kNoAmountKind);
-        world->FireProjectileVolley(from, kVolleyMissileRow, kVolleyHitRow, kSkillVolley, level,
-                                    attackerId, 0, monsterId, 0, 0, 0);
+        FireVolleySkillShot(*world, from, level, attackerId, 0, monsterId);
         return;
     }
     const SKILL_INFO* skill = game.m_DataFile.GetSkillInfo(skillId, level);

@@ -1,3 +1,5 @@
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "state/world_link.h"
@@ -185,7 +187,12 @@ TEST_F(CombatMoreTest, VolleySkillFiresItsFixedRowsWithAnEmptyPendingHit) {
                         .U16(0)
                         .U16(0)
                         .Data());
-    EXPECT_EQ(m_world.m_effects, Strings{"FireProjectileVolley 56 104 193 8 1 9 0"});
+    ASSERT_EQ(m_world.m_shots.size(), 1u);
+    const IWorldView::PROJECTILE_SHOT& shot = m_world.m_shots[0];
+    EXPECT_EQ(std::tuple(shot.type, shot.row, shot.hitRow, shot.skillId, shot.attackerId,
+                         shot.onCharacter, shot.targetId, shot.hp, shot.count),
+              std::tuple(0, 56, 104, uint16_t{193}, 8u, uint8_t{1}, 9u, uint16_t{0}, 1));
+    EXPECT_EQ(shot.effectName, nullptr);
     const Strings& calls = m_world.Character(8)->Calls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "StorePendingHit 1 9 0 0 0 100"), calls.end());
     EXPECT_EQ(m_world.Character(8)->Values().state, 2);

@@ -477,14 +477,6 @@ public:
         m_effects.push_back("AddMeteorSystem " + std::to_string(row) + " " +
                             std::to_string(spread));
     }
-    void FireProjectileVolley(const plat::math::Vec3&, int row, int effectId, uint16_t skillId,
-                              uint8_t, uint32_t attackerId, uint8_t onCharacter, uint32_t targetId,
-                              uint16_t hp, uint16_t, uint16_t) override {
-        m_effects.push_back("FireProjectileVolley " + std::to_string(row) + " " +
-                            std::to_string(effectId) + " " + std::to_string(skillId) + " " +
-                            std::to_string(attackerId) + " " + std::to_string(onCharacter) + " " +
-                            std::to_string(targetId) + " " + std::to_string(hp));
-    }
     struct Number {
         uint32_t id;
         plat::math::Vec3 position;
@@ -652,7 +644,8 @@ public:
         m_shots.push_back(shot);
         m_effects.push_back("FireShot " + std::to_string(shot.type) + " " +
                             std::to_string(shot.row) + " " + std::to_string(shot.hitRow) + " x" +
-                            std::to_string(shot.count));
+                            std::to_string(shot.count) +
+                            (shot.effectName != nullptr ? std::string(" ") + shot.effectName : ""));
     }
     void SpawnEffectAtSpeed(int row, int effectId, const plat::math::Vec3&,
                             uint8_t speedClass) override {
@@ -742,14 +735,6 @@ public:
                             std::to_string(skillId) + " " + std::to_string(hp) + "/" +
                             std::to_string(sp) + "/" + std::to_string(mp) + " " +
                             std::to_string(delayMs));
-    }
-    void FireProjectile(const char* effectName, uint16_t skillId, uint8_t, const plat::math::Vec3&,
-                        int mode, uint32_t attackerId, uint8_t onCharacter, uint32_t targetId,
-                        uint16_t hp, uint16_t, uint16_t) override {
-        m_effects.push_back(std::string("FireProjectile ") + effectName + " " +
-                            std::to_string(skillId) + " " + std::to_string(mode) + " " +
-                            std::to_string(attackerId) + " " + std::to_string(onCharacter) + " " +
-                            std::to_string(targetId) + " " + std::to_string(hp));
     }
     void AttachMonsterEffectByName(uint32_t monsterId, const char* name, int effectId) override {
         m_effects.push_back("AttachMonsterEffectByName " + std::to_string(monsterId) + " " + name +

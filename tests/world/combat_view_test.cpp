@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "tables/excelxml/excel_xml_data.h"
 #include "tests/world/world_fixture.h"
 #include "world/world_input.h"
 #include "world/world_view.h"
@@ -70,6 +71,22 @@ TEST_F(CombatViewTest, ASingleShotFliesAtOnceCarryingTheResult) {
     EXPECT_EQ(arrow.kind, 2);
     EXPECT_EQ(arrow.victimId, 2u);
     EXPECT_EQ(arrow.hitValues[0], 90);
+}
+
+TEST_F(CombatViewTest, ANamedShotLaunchesItsEffectRecordInTheShotsPattern) {
+    AddCharacter(1, {0, 0, 0});
+    AddCharacter(2, {0, 0, 10});
+    g_ExcelXmlData.m_EffectNames["flight"];
+    IWorldView::PROJECTILE_SHOT shot = Shot(5, 3);
+    shot.effectName = "Flight";
+    WorldManagerView().FireShot(shot);
+    ASSERT_EQ(g_WorldMgr.timedEvents.size(), 3u);
+    for (const SProjectileLaunch& launch : g_WorldMgr.timedEvents) {
+        EXPECT_EQ(launch.effectName, "Flight") << "the named record, not the rows";
+        EXPECT_EQ(launch.shotKind, 2);
+        EXPECT_EQ(launch.targetId, 2u);
+    }
+    g_ExcelXmlData.Reset();
 }
 
 TEST_F(CombatViewTest, TheClickActionClearsAndTheWorldModeIsTheWorlds) {
