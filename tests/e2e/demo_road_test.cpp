@@ -502,6 +502,11 @@ TEST(GlDemoWorldTest, TheNeighboursDetailsAreAskedForOnce) {
         << testing::PrintToString(requests);
 }
 
+// The zone's colours as the OpenGL backend draws them: the meadow's grass lit by the light map,
+// and the player's model in its untextured shade.
+constexpr uint32_t kLitGrass = 0xFFCAD9AA;
+constexpr uint32_t kPlayerShade = 0xFF242424;
+
 // Waits for a line of the client's output that starts with `prefix`; the whole line, or empty
 // when none came by the deadline (or the client ended first).
 std::string WaitForOutput(const std::string& path, const std::string& prefix, pid_t client) {
@@ -558,6 +563,18 @@ TEST(GlDemoWorldTest, WalkTenMetresFightAMonsterToTheKillAndLeave) {
                "VELMOR_SCENE_SHOTS=" + shots, "VELMOR_DEMO_PILOT=leave", "VELMOR_DEMO_WORLD=1"},
               output);
     ASSERT_GT(client, 0);
+
+    // The zone as it stands when the player arrives: the meadow's grass under the light map
+    // over the lower screen, and the player's model, darker than the grass, at the centre.
+    Shot arrival;
+    ASSERT_TRUE(WaitForShot(shots + "/5-in-game.bmp", arrival)) << velmor::test::ReadFileText(output);
+    const int w = arrival.width, h = arrival.height;
+    for (const int x : {w / 10, w / 2, w * 9 / 10}) {
+        EXPECT_LE(ChannelDistance(arrival.At(x, h * 17 / 20), kLitGrass), 12u)
+            << "the meadow at " << x << std::hex << ": " << arrival.At(x, h * 17 / 20);
+    }
+    EXPECT_LE(NearestIn(arrival, w / 2 - 8, h / 2 - 8, w / 2 + 8, h / 2 + 8, kPlayerShade), 12u)
+        << "the player at the centre";
 
     // The walk: moves reach the server while the forward key is held, and the pilot sees its
     // character ten metres from where it stood.

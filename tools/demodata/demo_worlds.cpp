@@ -1,8 +1,12 @@
 // The worlds of the road and the sky over them: the character select's and the creation's
-// background worlds and the practice zone's world, all one small dungeon (a lit square floor)
-// with the portal effect; the practice zone's environment; the sky's domes, default textures,
-// map dome texture and lens-flare images, which the world's set-up loads at start.
+// background worlds, one small dungeon (a lit square floor) with the portal effect; the practice
+// zone, a field of 1024 x 1024 units (a height map of low hills round a flat meadow, grass and a
+// dirt road as its two detail layers, a light map, the sky's names); the zone's environment; the
+// sky's domes, default textures, map dome texture and lens-flare images, which the world's set-up
+// loads at start.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -11,6 +15,7 @@
 #include "tools/writers/dungeon_file_writer.h"
 #include "tools/writers/effect_file_writer.h"
 #include "tools/writers/image_writer.h"
+#include "tools/writers/terrain_writer.h"
 #include "tools/writers/unskinned_mesh_writer.h"
 #include "tools/writers/world_env_writer.h"
 #include "tools/writers/world_file_writer.h"
@@ -39,6 +44,45 @@ std::vector<uint8_t> DemoWorld() {
     world.tag = "DUN";
     world.dungeonName = kDemoDungeonName;
     world.effectName = kDemoPortalEffect;
+    return test::WriteWorldFile(world);
+}
+
+// The zone's ground: a step s is the height s x 0.02 - 200, every 2 units. The meadow round the
+// practice server's people (within kDemoMeadowRadius of its middle) lies flat at height 0; low
+// hills rise beyond it. The road (kind 1, the dirt layer) runs north through the meadow.
+test::TerrainSection ZoneTerrain() {
+    test::TerrainSection section = test::FlatTerrainSection(kDemoZoneSize, kDemoGroundStep, 0);
+    section.layers = {{kDemoGrassDetail, 16.0f, "ch_walkg001.wav"},
+                      {kDemoDirtDetail, 8.0f, ""}};
+    const int32_t width = section.gridWidth;
+    for (int32_t row = 0; row < width; ++row) {
+        for (int32_t column = 0; column < width; ++column) {
+            const float x = static_cast<float>(column) * 2.0f;
+            const float z = static_cast<float>(row) * 2.0f;
+            const float dx = x - kDemoMeadowX, dz = z - kDemoMeadowZ;
+            const float out = std::sqrt(dx * dx + dz * dz) - kDemoMeadowRadius;
+            const size_t at = static_cast<size_t>(row) * static_cast<size_t>(width) +
+                              static_cast<size_t>(column);
+            if (out > 0.0f) {
+                const float hills = (std::sin(x * 0.031f) + std::cos(z * 0.027f) + 2.0f) *
+                                    std::min(out, 60.0f) * 0.05f;
+                section.steps[at] = static_cast<uint16_t>(kDemoGroundStep + hills * 50.0f);
+            }
+            if (std::fabs(dx) < 3.0f) {
+                section.kinds[at] = 1;
+            }
+        }
+    }
+    return section;
+}
+
+std::vector<uint8_t> ZoneWorld() {
+    test::WorldFileSpec world;
+    world.tag = "FLD";
+    world.size = kDemoZoneSize;
+    world.terrain = test::WriteTerrainSection(ZoneTerrain());
+    world.effectName = kDemoPortalEffect;
+    world.skyNames = {"sky.bmp", "clouds01.tga", "clouds02.tga"};
     return test::WriteWorldFile(world);
 }
 
@@ -74,6 +118,19 @@ void AddWorlds(DemoData& data) {
     for (const char* name : kDemoWorldFiles) {
         files.push_back({std::string("world/") + name, world});
     }
+    char zone[64];
+    std::snprintf(zone, sizeof zone, "world/%d.wld", kDemoZone);
+    files.push_back({zone, ZoneWorld()});
+    // The field's one block: its light map and the two layers' alpha maps; the layers' details.
+    const std::string block = "world/Field/" + std::to_string(kDemoZone) + "/" +
+                              std::to_string(kDemoZone) + "_00";
+    files.push_back({block + "_L.dds", test::TinyDds(kDemoLightmapColor)});
+    files.push_back({block + "_A0.dds", test::TinyDds(0xFFFFFFFFu)});
+    files.push_back({block + "_A1.dds", test::TinyDds(0x80FFFFFFu)});
+    files.push_back({std::string("Terrain/detail/") + kDemoGrassDetail,
+                     test::TinyDds(kDemoGrassColor)});
+    files.push_back({std::string("Terrain/detail/") + kDemoDirtDetail,
+                     test::TinyDds(kDemoDirtColor)});
     files.push_back({std::string("world/dungeon/") + kDemoDungeonName, DemoDungeon()});
     test::EffectFileSpec portal;
     portal.templates = {test::EffectTemplateSpec{}};
