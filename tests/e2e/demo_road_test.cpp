@@ -564,12 +564,15 @@ TEST(GlDemoWorldTest, WalkTenMetresFightAMonsterToTheKillAndLeave) {
               output);
     ASSERT_GT(client, 0);
 
-    // The zone as it stands when the player arrives: the meadow's grass under the light map
-    // over the lower screen, and the player's model, darker than the grass, at the centre.
+    // The zone as it stands when the player arrives: the sky's colour over the top of the
+    // screen, the meadow's grass under the light map over the lower screen, and the player's
+    // model, darker than the grass, at the centre.
     Shot arrival;
     ASSERT_TRUE(WaitForShot(shots + "/5-in-game.bmp", arrival)) << velmor::test::ReadFileText(output);
     const int w = arrival.width, h = arrival.height;
     for (const int x : {w / 10, w / 2, w * 9 / 10}) {
+        EXPECT_LE(ChannelDistance(arrival.At(x, h / 30), velmor::demo::kDemoSkyColor), 3u)
+            << "the sky at " << x << std::hex << ": " << arrival.At(x, h / 30);
         EXPECT_LE(ChannelDistance(arrival.At(x, h * 17 / 20), kLitGrass), 12u)
             << "the meadow at " << x << std::hex << ": " << arrival.At(x, h * 17 / 20);
     }

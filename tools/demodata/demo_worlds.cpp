@@ -6,6 +6,7 @@
 // loads at start.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -96,13 +97,35 @@ std::vector<uint8_t> DemoEnvironment() {
     return test::WriteEnvFile(env);
 }
 
-// A dome of one triangle overhead.
+// The sky's dome: an open box round the camera (its four walls and its roof, seen from inside),
+// wide enough to fill the view up to the horizon and below it.
 std::vector<uint8_t> DomeMesh() {
+    constexpr float r = 600.0f, low = -200.0f, high = 300.0f;
+    const std::array<std::array<float, 3>, 8> c = {{{-r, low, -r},
+                                                    {r, low, -r},
+                                                    {r, low, r},
+                                                    {-r, low, r},
+                                                    {-r, high, -r},
+                                                    {r, high, -r},
+                                                    {r, high, r},
+                                                    {-r, high, r}}};
+    // Each face as four corners, wound to face the middle.
+    const int faces[5][4] = {{0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}, {4, 5, 6, 7}};
     test::StaticMeshSpec mesh;
-    mesh.vertices = {{{-500, 200, 500}, {0, -1, 0}, 0, 0},
-                     {{500, 200, 500}, {0, -1, 0}, 1, 0},
-                     {{0, 200, -500}, {0, -1, 0}, 0.5f, 1}};
-    mesh.triangles = {{0, 1, 2}};
+    for (const auto& face : faces) {
+        const auto first = static_cast<uint16_t>(mesh.vertices.size());
+        for (int k = 0; k < 4; ++k) {
+            const auto& p = c[static_cast<size_t>(face[k])];
+            mesh.vertices.push_back({{p[0], p[1], p[2]},
+                                     {-p[0] / r, 0, -p[2] / r},
+                                     k == 1 || k == 2 ? 1.0f : 0.0f,
+                                     k >= 2 ? 0.0f : 1.0f});
+        }
+        mesh.triangles.push_back({first, static_cast<uint16_t>(first + 1),
+                                  static_cast<uint16_t>(first + 2)});
+        mesh.triangles.push_back({first, static_cast<uint16_t>(first + 2),
+                                  static_cast<uint16_t>(first + 3)});
+    }
     return test::WriteStaticMeshFile(mesh);
 }
 
