@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tools/demodata/demo_data.h"
+#include "tools/demodata/demo_meshes.h"
 #include "tools/writers/image_writer.h"
 #include "tools/writers/model_file_writer.h"
 #include "tools/writers/monster_list_writer.h"
@@ -17,9 +18,7 @@ namespace {
 
 using test::AniBoneSpec;
 using test::AniFileSpec;
-using test::Float3;
 using test::MeshFileSpec;
-using test::MeshVertexSpec;
 
 struct DemoMonsterModel {
     const char* name;  // files Monster/3DC/<name>.3DC, Monster/DDS/<name>.DDS, Monster/ANI/<name>_*
@@ -34,52 +33,13 @@ constexpr DemoMonsterModel kModels[] = {
     {"boar", 0.6f, 1.1f, 0.9f, 0xFF7A5A3C},
 };
 
-// A box standing on the ground (y 0 to height), its lower half on bone 0 and its upper half on
-// bone 1, each face with its own normal.
+// A box standing on the ground (y 0 to height), its upper half on bone 1.
 std::vector<uint8_t> BoxMesh(const DemoMonsterModel& m) {
     MeshFileSpec spec;
     spec.boneOffsets = {test::kIdentity16, test::kIdentity16};
-    const float x = m.halfWidth, h = m.height, z = m.halfLength;
-    struct Face {
-        Float3 normal;
-        Float3 corners[4];
-    };
-    const Face faces[] = {
-        {{0, 0, -1}, {{-x, 0, -z}, {x, 0, -z}, {x, h, -z}, {-x, h, -z}}},
-        {{0, 0, 1}, {{x, 0, z}, {-x, 0, z}, {-x, h, z}, {x, h, z}}},
-        {{-1, 0, 0}, {{-x, 0, z}, {-x, 0, -z}, {-x, h, -z}, {-x, h, z}}},
-        {{1, 0, 0}, {{x, 0, -z}, {x, 0, z}, {x, h, z}, {x, h, -z}}},
-        {{0, 1, 0}, {{-x, h, -z}, {x, h, -z}, {x, h, z}, {-x, h, z}}},
-        {{0, -1, 0}, {{-x, 0, z}, {x, 0, z}, {x, 0, -z}, {-x, 0, -z}}},
-    };
-    for (const Face& face : faces) {
-        const auto first = static_cast<uint16_t>(spec.vertices.size());
-        for (int c = 0; c < 4; ++c) {
-            MeshVertexSpec v;
-            v.position = face.corners[c];
-            v.normal = face.normal;
-            v.bones = {static_cast<uint8_t>(face.corners[c][1] > h * 0.5f ? 1 : 0), 0, 0, 0};
-            v.u = c == 1 || c == 2 ? 1.0f : 0.0f;
-            v.v = c >= 2 ? 0.0f : 1.0f;
-            spec.vertices.push_back(v);
-        }
-        spec.triangles.push_back({first, static_cast<uint16_t>(first + 1),
-                                  static_cast<uint16_t>(first + 2)});
-        spec.triangles.push_back({first, static_cast<uint16_t>(first + 2),
-                                  static_cast<uint16_t>(first + 3)});
-    }
+    AppendBox(spec, {-m.halfWidth, 0, -m.halfLength}, {m.halfWidth, m.height, m.halfLength},
+              m.height * 0.5f);
     return test::WriteMeshFile(spec);
-}
-
-std::vector<uint8_t> SolidDds(uint32_t argb) {
-    std::vector<uint8_t> texels;
-    for (int i = 0; i < 16; ++i) {
-        // A8R8G8B8 in memory order: blue, green, red, alpha.
-        texels.insert(texels.end(), {static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 8),
-                                     static_cast<uint8_t>(argb >> 16),
-                                     static_cast<uint8_t>(argb >> 24)});
-    }
-    return test::WriteDds(test::DdsKind::A8R8G8B8, 4, 4, {texels});
 }
 
 // A rotation of `degrees` about the x axis as x, y, z, w.
@@ -111,6 +71,49 @@ std::vector<uint8_t> Motion(float rock, float lift, float lean, bool falls, int3
 }
 
 }  // namespace
+
+void AppendBox(test::MeshFileSpec& spec, test::Float3 lo, test::Float3 hi, float splitY) {
+    const float x0 = lo[0], y0 = lo[1], z0 = lo[2], x1 = hi[0], y1 = hi[1], z1 = hi[2];
+    struct Face {
+        test::Float3 normal;
+        test::Float3 corners[4];
+    };
+    const Face faces[] = {
+        {{0, 0, -1}, {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0}}},
+        {{0, 0, 1}, {{x1, y0, z1}, {x0, y0, z1}, {x0, y1, z1}, {x1, y1, z1}}},
+        {{-1, 0, 0}, {{x0, y0, z1}, {x0, y0, z0}, {x0, y1, z0}, {x0, y1, z1}}},
+        {{1, 0, 0}, {{x1, y0, z0}, {x1, y0, z1}, {x1, y1, z1}, {x1, y1, z0}}},
+        {{0, 1, 0}, {{x0, y1, z0}, {x1, y1, z0}, {x1, y1, z1}, {x0, y1, z1}}},
+        {{0, -1, 0}, {{x0, y0, z1}, {x1, y0, z1}, {x1, y0, z0}, {x0, y0, z0}}},
+    };
+    for (const Face& face : faces) {
+        const auto first = static_cast<uint16_t>(spec.vertices.size());
+        for (int c = 0; c < 4; ++c) {
+            test::MeshVertexSpec v;
+            v.position = face.corners[c];
+            v.normal = face.normal;
+            v.bones = {static_cast<uint8_t>(face.corners[c][1] > splitY ? 1 : 0), 0, 0, 0};
+            v.u = c == 1 || c == 2 ? 1.0f : 0.0f;
+            v.v = c >= 2 ? 0.0f : 1.0f;
+            spec.vertices.push_back(v);
+        }
+        spec.triangles.push_back({first, static_cast<uint16_t>(first + 1),
+                                  static_cast<uint16_t>(first + 2)});
+        spec.triangles.push_back({first, static_cast<uint16_t>(first + 2),
+                                  static_cast<uint16_t>(first + 3)});
+    }
+}
+
+std::vector<uint8_t> SolidDds(uint32_t argb) {
+    std::vector<uint8_t> texels;
+    for (int i = 0; i < 16; ++i) {
+        // A8R8G8B8 in memory order: blue, green, red, alpha.
+        texels.insert(texels.end(), {static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 8),
+                                     static_cast<uint8_t>(argb >> 16),
+                                     static_cast<uint8_t>(argb >> 24)});
+    }
+    return test::WriteDds(test::DdsKind::A8R8G8B8, 4, 4, {texels});
+}
 
 void AddZoneMonsters(DemoData& data) {
     // The motions by slot: walk, run, three attacks, dying, idle, hit reaction, fidget.
