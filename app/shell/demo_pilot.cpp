@@ -1,11 +1,14 @@
 #include "app/shell/demo_pilot.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -18,6 +21,9 @@
 #include "app/shell/scenes.h"
 #include "app/shell/shell_services.h"
 #include "platform/core/clock.h"
+#include "platform/math/matrix.h"
+#include "platform/math/vector.h"
+#include "tables/text/chat_log.h"
 #include "platform/input/input_device.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/system_pointer.h"
@@ -25,6 +31,7 @@
 #include "ui/lobby/char_select.h"
 #include "ui/lobby/loading.h"
 #include "ui/lobby/login.h"
+#include "world/world_mgr.h"
 
 namespace {
 
@@ -34,6 +41,9 @@ constexpr uint8_t kKeyEnter = 0x1C;
 constexpr uint8_t kKeyDown = 0xD0;
 constexpr uint32_t kLeaveAfterMs = 3000;
 constexpr uint32_t kLoadingHoldMs = 10000;
+// The world's road: the walk's length, and how long each step may take before the pilot goes on.
+constexpr float kWalkMetres = 10.0f;
+constexpr uint32_t kWorldStepMs = 30000;
 
 // A device that hands acquiring and polling to the real one and always counts as acquired.
 template <typename Device>
@@ -204,6 +214,18 @@ struct Pilot {
     bool holdingLoad = false;
     bool loadingShot = false;
 
+    // The world's road (VELMOR_DEMO_WORLD=1): walk, then attack the nearest monster to its end.
+    enum class WorldStep { Arrive, Walk, Aim, Fight, Done };
+    bool world = false;
+    WorldStep worldStep = WorldStep::Arrive;
+    uint32_t worldStepStart = 0;
+    float walkFrom[2] = {};
+    uint32_t monsterId = 0;
+    int monsterClicks = 0;
+    // The chat log's system lines already printed, and the newest of them.
+    int32_t chatSeen = 0;
+    std::u16string chatNewest;
+
     void FrameStart() {
         atStart = CurrentScreen();
         if (input) {
@@ -233,7 +255,169 @@ struct Pilot {
             ChooseAndStart();
         } else if (atStart.scene == kSceneCharacterCreate) {
             LeaveCreation();
+        } else if (atStart.scene == kSceneInGame && world) {
+            StepWorld();
         }
+    }
+
+    void NextWorldStep(WorldStep next) {
+        worldStep = next;
+        worldStepStart = plat::Clock().Milliseconds();
+    }
+
+    static void Say(const char* line) {
+        std::printf("demo pilot: %s\n", line);
+        std::fflush(stdout);
+    }
+
+    // In the world: hold the forward key until the character has walked ten metres, then click
+    // the nearest monster twice (the second click on the chosen target attacks it) and wait for
+    // its death. Each step gives up after kWorldStepMs and the road goes on.
+    void StepWorld() {
+        CCharacter* me = g_WorldMgr.myCharacter;
+        if (me == nullptr || worldStep == WorldStep::Done) {
+            return;
+        }
+        const uint32_t now = plat::Clock().Milliseconds();
+        lastChangeMs = now;
+        const bool late = now - worldStepStart > kWorldStepMs;
+        char line[128];
+        switch (worldStep) {
+        case WorldStep::Arrive:
+            walkFrom[0] = me->position[0];
+            walkFrom[1] = me->position[2];
+            std::snprintf(line, sizeof line, "walking from %.1f, %.1f", walkFrom[0], walkFrom[1]);
+            Say(line);
+            NextWorldStep(WorldStep::Walk);
+            break;
+        case WorldStep::Walk: {
+            const float dx = me->position[0] - walkFrom[0];
+            const float dz = me->position[2] - walkFrom[1];
+            const float walked = std::sqrt(dx * dx + dz * dz);
+            if (walked >= kWalkMetres || late) {
+                std::snprintf(line, sizeof line, "walked %.1f m to %.1f, %.1f", walked,
+                              me->position[0], me->position[2]);
+                Say(line);
+                NextWorldStep(WorldStep::Aim);
+                break;
+            }
+            const int forward = g_Settings.OPTION.KEY[1];
+            if (forward > 0 && forward < 256) {
+                input->keys[static_cast<size_t>(forward)] = true;
+            }
+            break;
+        }
+        case WorldStep::Aim:
+            if (late) {
+                int inView = 0;
+                for (auto& [id, entry] : g_WorldMgr.monsters.Items()) {
+                    inView += entry->inView != 0 ? 1 : 0;
+                }
+                std::snprintf(line, sizeof line, "no monster to attack (%zu in the world, %d in view)",
+                              g_WorldMgr.monsters.Items().size(), inView);
+                Say(line);
+                NextWorldStep(WorldStep::Done);
+            } else {
+                AimAtMonster(*me);
+            }
+            break;
+        case WorldStep::Fight: {
+            CMonster* monster = g_WorldMgr.FindMonster(monsterId);
+            if (monster == nullptr || monster->dying != 0) {
+                std::snprintf(line, sizeof line, "monster %u died", monsterId);
+                Say(line);
+                NextWorldStep(WorldStep::Done);
+            } else if (late) {
+                Say("the fight did not end");
+                NextWorldStep(WorldStep::Done);
+            }
+            break;
+        }
+        case WorldStep::Done:
+            break;
+        }
+    }
+
+    // Clicks the middle of the nearest monster in view, where the screen shows it.
+    void AimAtMonster(const CCharacter& me) {
+        CMonster* nearest = nullptr;
+        float best = 0.0f;
+        for (auto& [id, entry] : g_WorldMgr.monsters.Items()) {
+            CMonster& m = *entry;
+            if (m.dying != 0 || m.inView == 0 || (monsterClicks > 0 && id != monsterId)) {
+                continue;
+            }
+            const float dx = m.position.x - me.position[0];
+            const float dz = m.position.z - me.position[2];
+            const float d = dx * dx + dz * dz;
+            if (nearest == nullptr || d < best) {
+                nearest = &m;
+                best = d;
+            }
+        }
+        plat::gfx::IDevice* device = CRenderDevice::Get().GetDevice();
+        if (nearest == nullptr || device == nullptr || g_nScreenWidth <= 0 ||
+            g_nScreenHeight <= 0) {
+            return;
+        }
+        const plat::math::Viewport viewport{0, 0, static_cast<uint32_t>(g_nScreenWidth),
+                                            static_cast<uint32_t>(g_nScreenHeight)};
+        const plat::math::Vec3 middle{nearest->position.x,
+                                      nearest->position.y + nearest->height * 0.5f,
+                                      nearest->position.z};
+        const plat::math::Vec3 at = plat::math::Project(
+            middle, viewport, device->GetTransform(plat::gfx::TransformType::Projection),
+            device->GetTransform(plat::gfx::TransformType::View), plat::math::MatrixIdentity());
+        if (at.z < 0.0f || at.z > 1.0f || at.x < 0.0f || at.y < 0.0f ||
+            at.x >= static_cast<float>(g_nScreenWidth) ||
+            at.y >= static_cast<float>(g_nScreenHeight)) {
+            return;
+        }
+        monsterId = nearest->objectId;
+        pointer->at = {static_cast<int32_t>(at.x), static_cast<int32_t>(at.y)};
+        pointer->aimed = true;
+        input->leftDown = true;
+        quietFrames = 2;
+        if (++monsterClicks == 2) {
+            char line[64];
+            std::snprintf(line, sizeof line, "attacking monster %u", monsterId);
+            Say(line);
+            NextWorldStep(WorldStep::Fight);
+        }
+    }
+
+    // Prints the chat log's new system lines of the first tab ("demo pilot: chat <text>").
+    void WatchChat() {
+        const CChatLog* log = GetChatLog();
+        if (log == nullptr) {
+            return;
+        }
+        const int32_t count = log->m_nLineCount[0];
+        const std::u16string newest = count > 0 ? std::u16string(log->m_Lines[0][0].text) : u"";
+        int32_t fresh = count - chatSeen;
+        if (fresh <= 0 && count > 0 && newest != chatNewest) {
+            fresh = 1;  // the list is full: only its newest line is known to be new
+        }
+        for (int32_t i = std::min(fresh, count) - 1; i >= 0; --i) {
+            std::string text;
+            for (const char16_t* u = log->m_Lines[0][static_cast<size_t>(i)].text; *u != 0; ++u) {
+                const uint32_t c = *u;
+                if (c < 0x80) {
+                    text += static_cast<char>(c);
+                } else if (c < 0x800) {
+                    text += static_cast<char>(0xC0 | c >> 6);
+                    text += static_cast<char>(0x80 | (c & 0x3F));
+                } else {
+                    text += static_cast<char>(0xE0 | c >> 12);
+                    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                    text += static_cast<char>(0x80 | (c & 0x3F));
+                }
+            }
+            std::printf("demo pilot: chat %s\n", text.c_str());
+        }
+        std::fflush(stdout);
+        chatSeen = count;
+        chatNewest = newest;
     }
 
     void Click(const CButton& target) {
@@ -288,6 +472,9 @@ struct Pilot {
 
     void FrameEnd() {
         Settle();
+        if (world) {
+            WatchChat();
+        }
         if (leave && anySettled && !closing &&
             plat::Clock().Milliseconds() - lastChangeMs > kLeaveAfterMs) {
             closing = true;
@@ -445,6 +632,8 @@ void InstallDemoPilot() {
         pilot.leave = std::string(mode) == "leave";
         const char* create = std::getenv("VELMOR_DEMO_CREATE");
         pilot.visitCreation = create != nullptr && std::string(create) == "1";
+        const char* world = std::getenv("VELMOR_DEMO_WORLD");
+        pilot.world = world != nullptr && std::string(world) == "1";
     }
     if (pilot.shots.empty() && !pilot.keys) {
         return;

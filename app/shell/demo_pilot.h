@@ -20,6 +20,15 @@
 //   VELMOR_DEMO_CREATE=1          with the pilot, the character select's first stop is the
 //                                 character creation (Create, when a slot is free), which it
 //                                 leaves again by Back.
+//   VELMOR_DEMO_WORLD=1           with the pilot, in the world: holds the forward key until the
+//                                 character has walked ten metres, then clicks the nearest
+//                                 monster twice (choosing it, then attacking it) and waits for
+//                                 its death; each step gives up after thirty seconds. It says
+//                                 what it does on standard output ("demo pilot: walked 10.0 m",
+//                                 "demo pilot: attacking monster 7001", "demo pilot: monster
+//                                 7001 died") and prints each new system line of the chat log's
+//                                 first tab ("demo pilot: chat <text>"). The window stays open
+//                                 while it works.
 //
 // It watches the frames through the shell's per-frame services and lays its keys over the real
 // keyboard and its clicks over the real mouse and pointer; nothing else of the program changes.

@@ -421,6 +421,14 @@ const PreloadStep kPreloadSteps[] = {
 };
 
 const PreloadStep kReleaseSteps[] = {
+    // The world's players, corpses, monsters, NPCs and items hold the models and part meshes of
+    // the lists released below: they go first, so nothing is left pointing at a freed model
+    // (the world manager itself outlives the release).
+    {"world entities",
+     [] {
+         g_WorldMgr.ClearWorld(true);
+         return true;
+     }},
     {"sky and world device objects",
      [] {
          if (g_WorldMgr.sky) {

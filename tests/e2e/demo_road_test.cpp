@@ -502,6 +502,125 @@ TEST(GlDemoWorldTest, TheNeighboursDetailsAreAskedForOnce) {
         << testing::PrintToString(requests);
 }
 
+// The zone's colours as the OpenGL backend draws them: the meadow's grass lit by the light map,
+// and the player's model in its untextured shade.
+constexpr uint32_t kLitGrass = 0xFFCAD9AA;
+constexpr uint32_t kPlayerShade = 0xFF242424;
+
+// Waits for a line of the client's output that starts with `prefix`; the whole line, or empty
+// when none came by the deadline (or the client ended first).
+std::string WaitForOutput(const std::string& path, const std::string& prefix, pid_t client) {
+    const auto end = Clock::now() + kDeadline;
+    while (Clock::now() < end) {
+        const std::string text = velmor::test::ReadFileText(path);
+        for (size_t at = 0; at < text.size();) {
+            const size_t next = text.find('\n', at);
+            if (next == std::string::npos) {
+                break;
+            }
+            const std::string line = text.substr(at, next - at);
+            if (line.rfind(prefix, 0) == 0) {
+                return line;
+            }
+            at = next + 1;
+        }
+        siginfo_t ended{};
+        if (waitid(P_PID, static_cast<id_t>(client), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            ended.si_pid == client) {
+            return {};
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return {};
+}
+
+// The world's road played by the pilot: in the zone it walks ten metres forward (the server sees
+// the moves and echoes them), clicks the nearest monster twice and fights it to the kill (the
+// server sees the attack and strikes on at its pace, the monster striking back, until the third
+// blow kills it and the experience line reaches the chat log), and then closes the window: the
+// program leaves the world on its way out.
+TEST(GlDemoWorldTest, WalkTenMetresFightAMonsterToTheKillAndLeave) {
+    TempDir dir;
+    const std::string game = dir / "game";
+    const std::string shots = dir / "shots";
+    std::filesystem::create_directories(game);
+    velmor::demo::WriteDemoData(velmor::demo::BuildDemoData(), game);
+    std::filesystem::copy_file(VELMOR_CLIENT_PROGRAM, game + "/velmor");
+
+    PracticeOptions options;
+    options.address = "127.0.3.6";
+    options.characters = true;
+    options.graceTime = 2s;
+    options.firstClientTime = kDeadline;
+    options.worldRoad = true;
+    PracticeServer server(options);
+    ASSERT_TRUE(server.Start()) << server.Error();
+    const std::string output = dir / "client.txt";
+    const pid_t client =
+        Spawn({game + "/velmor", "start", options.address, "demo"}, game,
+              {"VELMOR_GFX=gl", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+               "ALSOFT_DRIVERS=null", "XDG_RUNTIME_DIR=" + dir.Path(),
+               "VELMOR_SCENE_SHOTS=" + shots, "VELMOR_DEMO_PILOT=leave", "VELMOR_DEMO_WORLD=1"},
+              output);
+    ASSERT_GT(client, 0);
+
+    // The zone as it stands when the player arrives: the sky's colour over the top of the
+    // screen, the meadow's grass under the light map over the lower screen, and the player's
+    // model, darker than the grass, at the centre.
+    Shot arrival;
+    ASSERT_TRUE(WaitForShot(shots + "/5-in-game.bmp", arrival)) << velmor::test::ReadFileText(output);
+    const int w = arrival.width, h = arrival.height;
+    for (const int x : {w / 10, w / 2, w * 9 / 10}) {
+        EXPECT_LE(ChannelDistance(arrival.At(x, h / 30), velmor::demo::kDemoSkyColor), 3u)
+            << "the sky at " << x << std::hex << ": " << arrival.At(x, h / 30);
+        EXPECT_LE(ChannelDistance(arrival.At(x, h * 17 / 20), kLitGrass), 12u)
+            << "the meadow at " << x << std::hex << ": " << arrival.At(x, h * 17 / 20);
+    }
+    EXPECT_LE(NearestIn(arrival, w / 2 - 8, h / 2 - 8, w / 2 + 8, h / 2 + 8, kPlayerShade), 12u)
+        << "the player at the centre";
+
+    // The walk: moves reach the server while the forward key is held, and the pilot sees its
+    // character ten metres from where it stood.
+    EXPECT_GE(server.WaitForLine("game 0x0201 SendChar_RequestSelf", kDeadline), 0)
+        << velmor::test::ReadFileText(output);
+    EXPECT_GE(server.WaitForLine("game 0x0501 SendChar_Move", kDeadline), 0)
+        << velmor::test::ReadFileText(output);
+    const std::string walked = WaitForOutput(output, "demo pilot: walked ", client);
+    ASSERT_FALSE(walked.empty()) << velmor::test::ReadFileText(output);
+    EXPECT_GE(std::stof(walked.substr(std::string("demo pilot: walked ").size())), 10.0f)
+        << walked;
+
+    // The fight: the monster chosen and attacked, three blows to the kill; the monster's blows
+    // back reach the chat log too.
+    EXPECT_FALSE(WaitForOutput(output, "demo pilot: attacking monster", client).empty())
+        << velmor::test::ReadFileText(output);
+    EXPECT_GE(server.WaitForLine("game 0x0503 SendAttack_Op0503", kDeadline), 0)
+        << velmor::test::ReadFileText(output);
+    EXPECT_GE(server.WaitForLine("# game: monster 7001 killed", kDeadline), 0)
+        << velmor::test::ReadFileText(output);
+    EXPECT_EQ(WaitForOutput(output, "demo pilot: monster ", client),
+              "demo pilot: monster 7001 died")
+        << velmor::test::ReadFileText(output);
+    EXPECT_EQ(WaitForOutput(output, "demo pilot: chat Meadow Beetle hit you", client),
+              "demo pilot: chat Meadow Beetle hit you for 25 damage.")
+        << velmor::test::ReadFileText(output);
+    // 30 experience shown as the game shows it: ten times, with a "0" appended.
+    EXPECT_EQ(WaitForOutput(output, "demo pilot: chat You gained", client),
+              "demo pilot: chat You gained 300 experience points.")
+        << velmor::test::ReadFileText(output);
+
+    // The leave.
+    EXPECT_EQ(WaitExit(client, kDeadline), 0) << velmor::test::ReadFileText(output);
+    EXPECT_GE(server.WaitForLine("game 0x0107 SendWorld_Leave", 10s), 0);
+    ASSERT_TRUE(server.WaitDone(10s));
+    const std::vector<std::string> requests = Requests(server);
+    EXPECT_GE(std::count(requests.begin(), requests.end(), "game 0x0501 SendChar_Move"), 2)
+        << testing::PrintToString(requests);
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(requests[requests.size() - 2], "game 0x010B SendQuickSlot_Layout");
+    EXPECT_EQ(requests.back(), "game 0x0107 SendWorld_Leave");
+}
+
 INSTANTIATE_TEST_SUITE_P(Accounts, GlDemoRoadTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "WithCharacters" : "WithoutCharacters";

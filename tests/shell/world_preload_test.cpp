@@ -34,6 +34,8 @@
 #include "tools/writers/wav_writer.h"
 #include "world/entity/item.h"
 #include "world/entity/monster.h"
+#include "world/entity/character.h"
+#include "world/world_mgr.h"
 
 namespace velmor::test {
 namespace {
@@ -250,6 +252,23 @@ TEST_F(WorldPreloadTest, TheReleaseEmptiesWhatThePreloadFilled) {
     EXPECT_EQ(GameWindowManager(), nullptr);
     // Running it again, or with nothing preloaded, is harmless.
     ReleaseWorldResources();
+}
+
+TEST_F(WorldPreloadTest, TheReleaseEmptiesTheWorldBeforeTheModelsGo) {
+    Mount(CommonPreloadFiles());
+    ASSERT_EQ(PreloadWorldResources(), 1) << m_steps.back();
+    auto monster = std::make_unique<CMonster>();
+    monster->objectId = 7001;
+    g_WorldMgr.AddMonster(std::move(monster));
+    auto character = std::make_unique<CCharacter>();
+    character->objectId = 901;
+    g_WorldMgr.AddCharacter(std::move(character));
+    m_steps.clear();
+    ReleaseWorldResources();
+    EXPECT_TRUE(g_WorldMgr.monsters.Items().empty());
+    EXPECT_TRUE(g_WorldMgr.characters.Items().empty());
+    ASSERT_FALSE(m_steps.empty());
+    EXPECT_EQ(m_steps.front(), "world entities") << "before the model lists and part lists go";
 }
 
 TEST_F(WorldPreloadTest, TheBankRequestIsTheLastThingSent) {

@@ -1,11 +1,16 @@
-// The characters' action lists: every race, sex and body kind has a list whose motions all play
-// one still pose of a single bone, so previews and players stand and pose without a body of
-// their own yet.
+// The characters' action lists and bodies: every race, sex and body kind has a list whose motions
+// all play one still pose of a single bone, and six part lists (upper body, hands, lower body,
+// feet, face, hair) whose entries all name the race's one part of that kind: a skinned box (two
+// for the hands) from the feet up, in a colour of its own.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/demodata/demo_data.h"
+#include "tools/demodata/demo_meshes.h"
 #include "tools/writers/model_file_writer.h"
+#include "tools/writers/model_list_writer.h"
 
 namespace velmor::demo {
 
@@ -21,6 +26,29 @@ constexpr const char* kListNames[4][4] = {
 };
 // Enough motions for the idle, walk and run, death, the fidgets and the select pose.
 constexpr int kMotions = 120;
+
+// The parts in the lists' order, each as boxes (lo, hi) from the feet (y 0) up, and its colour.
+struct DemoPart {
+    const char* name;
+    std::vector<std::pair<test::Float3, test::Float3>> boxes;
+    uint32_t colour;
+};
+const std::vector<DemoPart>& DemoParts() {
+    static const std::vector<DemoPart> parts = {
+        {"upper", {{{-0.28f, 0.85f, -0.16f}, {0.28f, 1.45f, 0.16f}}}, 0xFF3A5A8A},
+        {"hand",
+         {{{-0.40f, 0.90f, -0.08f}, {-0.30f, 1.40f, 0.08f}},
+          {{0.30f, 0.90f, -0.08f}, {0.40f, 1.40f, 0.08f}}},
+         0xFFD8B090},
+        {"lower", {{{-0.20f, 0.15f, -0.12f}, {0.20f, 0.85f, 0.12f}}}, 0xFF5A4630},
+        {"foot", {{{-0.22f, 0.0f, -0.18f}, {0.22f, 0.15f, 0.15f}}}, 0xFF2A2420},
+        {"face", {{{-0.12f, 1.45f, -0.12f}, {0.12f, 1.73f, 0.12f}}}, 0xFFD8B090},
+        {"hair", {{{-0.13f, 1.70f, -0.13f}, {0.13f, 1.82f, 0.13f}}}, 0xFF3A2A1A},
+    };
+    return parts;
+}
+// Entries per part list: every part id the road's characters wear or are made with names one.
+constexpr int kPartEntries = 64;
 
 }  // namespace
 
@@ -48,6 +76,27 @@ void AddCharacters(DemoData& data) {
         data.archiveFiles.push_back({folder + "/ANI6/pose.ANI", animation});
         for (const char* name : kListNames[race]) {
             data.archiveFiles.push_back({folder + "/" + name, actions});
+        }
+        for (const DemoPart& part : DemoParts()) {
+            const std::string stem = std::string("demo_") + part.name;
+            test::MeshFileSpec mesh;
+            mesh.boneOffsets = {test::kIdentity16};
+            for (const auto& [lo, hi] : part.boxes) {
+                AppendBox(mesh, lo, hi);
+            }
+            data.archiveFiles.push_back({folder + "/3DC/" + stem + ".3DC", test::WriteMeshFile(mesh)});
+            data.archiveFiles.push_back({folder + "/DDS/" + stem + ".dds", SolidDds(part.colour)});
+            data.archiveFiles.push_back({folder + "/DDS/" + stem + "_M.dds", SolidDds(0xFF000000)});
+            test::PartListSpec list;
+            list.meshNames = {stem + ".3DC"};
+            list.textureNames = {stem + ".dds"};
+            list.entries.assign(kPartEntries, test::PartListEntrySpec{});
+            const std::vector<uint8_t> bytes = test::WritePartList(list);
+            for (const char* name : kListNames[race]) {
+                // "humf_action.ALT" names the code "humf".
+                const std::string code = std::string(name).substr(0, 4);
+                data.archiveFiles.push_back({folder + "/" + code + "_" + part.name + ".MLT", bytes});
+            }
         }
     }
 }

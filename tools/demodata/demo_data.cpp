@@ -44,6 +44,7 @@ DemoData BuildDemoData() {
     AddEffects(data);
     AddWorlds(data);
     AddCharacters(data);
+    AddZoneMonsters(data);
     AddPreloadModels(data);
     return data;
 }

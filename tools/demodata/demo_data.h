@@ -46,5 +46,7 @@ void AddEffects(DemoData& data);
 void AddPreloadTextures(DemoData& data);
 void AddWorlds(DemoData& data);
 void AddCharacters(DemoData& data);
+// The practice zone's monster models and their list (demo_zone.cpp).
+void AddZoneMonsters(DemoData& data);
 
 }  // namespace velmor::demo

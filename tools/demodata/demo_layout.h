@@ -191,13 +191,24 @@ inline constexpr uint32_t kSelectStartColor = 0xFF2A6A9A;
 inline constexpr std::array<int32_t, 5> kSelectSlotY = {-352, -225, -97, 31, 158};
 inline constexpr int32_t kSelectSlotWidth = 301, kSelectSlotHeight = 104;
 
-// The worlds: every world of the road is the same small dungeon, a square floor from (0, 0) to
+// The worlds: the lobby's worlds are the same small dungeon, a square floor from (0, 0) to
 // (kDemoFloorSize, kDemoFloorSize) at height 0 in kDemoFloorColor, with the portal effect file.
 // The practice server's characters stand in zone kDemoZone (the first value of their slot), so
-// the loading scene loads its world.
+// the loading scene loads its world: a field of kDemoZoneSize units whose meadow (flat at height
+// 0, kDemoGroundStep, within kDemoMeadowRadius of its middle) holds the server's people.
 inline constexpr int32_t kDemoZone = 1;
-inline constexpr std::array<const char*, 4> kDemoWorldFiles = {"select_A.wld", "select_B.wld",
-                                                               "Login.wld", "1.wld"};
+inline constexpr std::array<const char*, 3> kDemoWorldFiles = {"select_A.wld", "select_B.wld",
+                                                               "Login.wld"};
+inline constexpr int32_t kDemoZoneSize = 1024;
+inline constexpr uint16_t kDemoGroundStep = 10000;
+inline constexpr float kDemoMeadowX = 100.0f;
+inline constexpr float kDemoMeadowZ = 110.0f;
+inline constexpr float kDemoMeadowRadius = 60.0f;
+inline constexpr const char* kDemoGrassDetail = "grass.dds";
+inline constexpr const char* kDemoDirtDetail = "dirt.dds";
+inline constexpr uint32_t kDemoGrassColor = 0xFF4E8A3A;
+inline constexpr uint32_t kDemoDirtColor = 0xFF8A6E4A;
+inline constexpr uint32_t kDemoLightmapColor = 0xFFE0E0E0;
 inline constexpr const char* kDemoDungeonName = "demo.dun";
 inline constexpr const char* kDemoPortalEffect = "L_portal.EFT";
 inline constexpr float kDemoFloorSize = 200.0f;

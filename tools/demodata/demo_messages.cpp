@@ -112,6 +112,14 @@ constexpr Message kMessages[] = {
     {5042, "That name is not allowed."},
     {5043, "The name may not contain \"%s\"."},
     {5046, "The name was refused."},
+    // In the world: experience and the fight.
+    {50, "You gained <b> experience points."},
+    {51, "You lost <v> experience points."},
+    {217, "You reached level <v>."},
+    {356, "Notice: <b>"},
+    {1001, "<t> missed you."},
+    {1003, "<t> hit you for <v> damage."},
+    {1005, "<p> hit you for <v> damage."},
 };
 
 }  // namespace

@@ -85,11 +85,14 @@ const Table kTables[] = {
     {"BinarySData/DBMonsterData.SData",
      [] {
          return Enciphered(
-             test::BodyFromRows(test::MonsterColumns(), {{{"id", 1}, {"level", 1}, {"hp", 100}}}));
+             test::BodyFromRows(test::MonsterColumns(),
+                                {{{"id", 1}, {"image", 0}, {"level", 1}, {"hp", 100}, {"size", 1}},
+                                 {{"id", 2}, {"image", 1}, {"level", 3}, {"hp", 100}, {"size", 2}}}));
      }},
     {"BinarySData/DBMonsterText_USA.SData",
      [] {
-         return test::WriteSDataTextTable({"id", "name"}, {{{1}, {"Demo monster"}}});
+         return test::WriteSDataTextTable({"id", "name"},
+                                          {{{1}, {"Meadow Beetle"}}, {{2}, {"Stone Boar"}}});
      }},
     // The shop goods, item sets and model tables: plain, empty.
     {"BinarySData/DBItemSellData.SData",

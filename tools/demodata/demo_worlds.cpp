@@ -1,8 +1,13 @@
 // The worlds of the road and the sky over them: the character select's and the creation's
-// background worlds and the practice zone's world, all one small dungeon (a lit square floor)
-// with the portal effect; the practice zone's environment; the sky's domes, default textures,
-// map dome texture and lens-flare images, which the world's set-up loads at start.
+// background worlds, one small dungeon (a lit square floor) with the portal effect; the practice
+// zone, a field of 1024 x 1024 units (a height map of low hills round a flat meadow, grass and a
+// dirt road as its two detail layers, a light map, the sky's names); the zone's environment; the
+// sky's domes, default textures, map dome texture and lens-flare images, which the world's set-up
+// loads at start.
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -11,6 +16,7 @@
 #include "tools/writers/dungeon_file_writer.h"
 #include "tools/writers/effect_file_writer.h"
 #include "tools/writers/image_writer.h"
+#include "tools/writers/terrain_writer.h"
 #include "tools/writers/unskinned_mesh_writer.h"
 #include "tools/writers/world_env_writer.h"
 #include "tools/writers/world_file_writer.h"
@@ -42,6 +48,45 @@ std::vector<uint8_t> DemoWorld() {
     return test::WriteWorldFile(world);
 }
 
+// The zone's ground: a step s is the height s x 0.02 - 200, every 2 units. The meadow round the
+// practice server's people (within kDemoMeadowRadius of its middle) lies flat at height 0; low
+// hills rise beyond it. The road (kind 1, the dirt layer) runs north through the meadow.
+test::TerrainSection ZoneTerrain() {
+    test::TerrainSection section = test::FlatTerrainSection(kDemoZoneSize, kDemoGroundStep, 0);
+    section.layers = {{kDemoGrassDetail, 16.0f, "ch_walkg001.wav"},
+                      {kDemoDirtDetail, 8.0f, ""}};
+    const int32_t width = section.gridWidth;
+    for (int32_t row = 0; row < width; ++row) {
+        for (int32_t column = 0; column < width; ++column) {
+            const float x = static_cast<float>(column) * 2.0f;
+            const float z = static_cast<float>(row) * 2.0f;
+            const float dx = x - kDemoMeadowX, dz = z - kDemoMeadowZ;
+            const float out = std::sqrt(dx * dx + dz * dz) - kDemoMeadowRadius;
+            const size_t at = static_cast<size_t>(row) * static_cast<size_t>(width) +
+                              static_cast<size_t>(column);
+            if (out > 0.0f) {
+                const float hills = (std::sin(x * 0.031f) + std::cos(z * 0.027f) + 2.0f) *
+                                    std::min(out, 60.0f) * 0.05f;
+                section.steps[at] = static_cast<uint16_t>(kDemoGroundStep + hills * 50.0f);
+            }
+            if (std::fabs(dx) < 3.0f) {
+                section.kinds[at] = 1;
+            }
+        }
+    }
+    return section;
+}
+
+std::vector<uint8_t> ZoneWorld() {
+    test::WorldFileSpec world;
+    world.tag = "FLD";
+    world.size = kDemoZoneSize;
+    world.terrain = test::WriteTerrainSection(ZoneTerrain());
+    world.effectName = kDemoPortalEffect;
+    world.skyNames = {"sky.bmp", "clouds01.tga", "clouds02.tga"};
+    return test::WriteWorldFile(world);
+}
+
 // One record for the whole day, white light without fog colour.
 std::vector<uint8_t> DemoEnvironment() {
     test::EnvRecordSpec allDay;
@@ -52,13 +97,35 @@ std::vector<uint8_t> DemoEnvironment() {
     return test::WriteEnvFile(env);
 }
 
-// A dome of one triangle overhead.
+// The sky's dome: an open box round the camera (its four walls and its roof, seen from inside),
+// wide enough to fill the view up to the horizon and below it.
 std::vector<uint8_t> DomeMesh() {
+    constexpr float r = 600.0f, low = -200.0f, high = 300.0f;
+    const std::array<std::array<float, 3>, 8> c = {{{-r, low, -r},
+                                                    {r, low, -r},
+                                                    {r, low, r},
+                                                    {-r, low, r},
+                                                    {-r, high, -r},
+                                                    {r, high, -r},
+                                                    {r, high, r},
+                                                    {-r, high, r}}};
+    // Each face as four corners, wound to face the middle.
+    const int faces[5][4] = {{0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}, {4, 5, 6, 7}};
     test::StaticMeshSpec mesh;
-    mesh.vertices = {{{-500, 200, 500}, {0, -1, 0}, 0, 0},
-                     {{500, 200, 500}, {0, -1, 0}, 1, 0},
-                     {{0, 200, -500}, {0, -1, 0}, 0.5f, 1}};
-    mesh.triangles = {{0, 1, 2}};
+    for (const auto& face : faces) {
+        const auto first = static_cast<uint16_t>(mesh.vertices.size());
+        for (int k = 0; k < 4; ++k) {
+            const auto& p = c[static_cast<size_t>(face[k])];
+            mesh.vertices.push_back({{p[0], p[1], p[2]},
+                                     {-p[0] / r, 0, -p[2] / r},
+                                     k == 1 || k == 2 ? 1.0f : 0.0f,
+                                     k >= 2 ? 0.0f : 1.0f});
+        }
+        mesh.triangles.push_back({first, static_cast<uint16_t>(first + 1),
+                                  static_cast<uint16_t>(first + 2)});
+        mesh.triangles.push_back({first, static_cast<uint16_t>(first + 2),
+                                  static_cast<uint16_t>(first + 3)});
+    }
     return test::WriteStaticMeshFile(mesh);
 }
 
@@ -74,6 +141,19 @@ void AddWorlds(DemoData& data) {
     for (const char* name : kDemoWorldFiles) {
         files.push_back({std::string("world/") + name, world});
     }
+    char zone[64];
+    std::snprintf(zone, sizeof zone, "world/%d.wld", kDemoZone);
+    files.push_back({zone, ZoneWorld()});
+    // The field's one block: its light map and the two layers' alpha maps; the layers' details.
+    const std::string block = "world/Field/" + std::to_string(kDemoZone) + "/" +
+                              std::to_string(kDemoZone) + "_00";
+    files.push_back({block + "_L.dds", test::TinyDds(kDemoLightmapColor)});
+    files.push_back({block + "_A0.dds", test::TinyDds(0xFFFFFFFFu)});
+    files.push_back({block + "_A1.dds", test::TinyDds(0x80FFFFFFu)});
+    files.push_back({std::string("Terrain/detail/") + kDemoGrassDetail,
+                     test::TinyDds(kDemoGrassColor)});
+    files.push_back({std::string("Terrain/detail/") + kDemoDirtDetail,
+                     test::TinyDds(kDemoDirtColor)});
     files.push_back({std::string("world/dungeon/") + kDemoDungeonName, DemoDungeon()});
     test::EffectFileSpec portal;
     portal.templates = {test::EffectTemplateSpec{}};

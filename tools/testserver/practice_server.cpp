@@ -158,6 +158,7 @@ public:
         }
         std::vector<uint8_t> frame = velmor::test::MakeFrame(opcode, fields);
         m_server.m_cipher->EncipherOutgoing(frame.data() + 2, frame.size() - 2);
+        OnPracticeSent(m_port, *this, opcode);
         size_t sent = 0;
         // Bounded: a client that takes nothing for a second is gone.
         const auto deadline = Clock::now() + std::chrono::seconds(1);
@@ -185,6 +186,13 @@ public:
     const std::vector<uint8_t>& SessionValue() const override { return m_server.m_sessionValue; }
     uint8_t& AccountFaction() override { return m_server.m_faction; }
     int& WorldEntries() override { return m_server.m_worldEntries; }
+    WorldRoadState& Road() override { return m_road; }
+    // The world road's own pace: the walker, the wanderer, the monsters coming back.
+    void Tick() {
+        if (m_port == PracticePort::Game && m_server.m_options.worldRoad) {
+            TickWorldRoad(*this, Clock::now());
+        }
+    }
     void Note(const std::string& line) override { m_server.Log(line); }
     void Close() override {
         if (m_fd >= 0) {
@@ -212,6 +220,7 @@ private:
     };
 
     bool m_enciphered = false;
+    WorldRoadState m_road;
     std::vector<uint8_t> m_pending;
     std::vector<Later> m_later;
 };
@@ -304,6 +313,7 @@ void PracticeServer::Run() {
         }
         for (const auto* c : {&m_login, &m_game}) {
             if (*c && (*c)->Open()) {
+                (*c)->Tick();
                 (*c)->SendDue();
             }
         }

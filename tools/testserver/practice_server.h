@@ -26,6 +26,8 @@
 #include <thread>
 #include <vector>
 
+#include "tools/testserver/world_road.h"
+
 class CServerCipher;
 
 namespace velmor::practice {
@@ -78,8 +80,10 @@ struct PracticeOptions {
     // The events of each entry into the world in turn (the first list for the first entry, ...);
     // entries past the lists' end have none.
     std::vector<std::vector<PracticeWorldEvent>> worldEvents;
-    // With each entry into the world: another player beside the client's character (details on
-    // request), a monster, that player's chat line and a notice (world_road.h).
+    // With each entry into the world: the bags, skills and quick slots, an NPC, another player
+    // beside the client's character (details on request) who walks a loop, two monsters that
+    // fight back, that player's chat line and a notice; moves echoed, attacks, kills, the
+    // player's death and revival answered (world_road.h).
     bool worldRoad = false;
     // A hard bound on one run, whatever the client does.
     std::chrono::milliseconds maxRunTime{3600000};
@@ -104,6 +108,8 @@ public:
     virtual uint8_t& AccountFaction() = 0;
     // How many times the client entered the world so far.
     virtual int& WorldEntries() = 0;
+    // The world road's state of this connection (world_road.h).
+    virtual WorldRoadState& Road() = 0;
     virtual void Note(const std::string& line) = 0;
     virtual void Close() = 0;
 };
@@ -129,6 +135,10 @@ void AnswerPracticeRequest(PracticePort port, PracticeSession& session,
                            const std::vector<uint8_t>& body);
 // What the server does when a client connects (the login server opens the key agreement).
 void OnPracticeConnect(PracticePort port, PracticeSession& session);
+// What the server does once a frame went out: the client's receive cipher changes after some
+// messages (the quick-slot layout turns its stream off, the return to the character select turns
+// it on again), so the server's outgoing cipher follows from the next frame on.
+void OnPracticeSent(PracticePort port, PracticeSession& session, uint16_t opcode);
 
 class PracticeServer {
 public:

@@ -207,12 +207,18 @@ void CharacterRename(PracticeSession& s, const std::vector<uint8_t>&) {
 // The selection, then the chosen character's data.
 void CharacterSelect(PracticeSession& s, const std::vector<uint8_t>& fields) {
     s.Send(0x0104, PacketWriter().U8(0).U32(CharacterIdOf(fields)).Data());
+    s.Road().playerId = CharacterIdOf(fields);
     PacketWriter w;
-    w.U32(0).U32(0).U32(0).U16(3).U16(4).U32(450).U32(300).U32(200).U16(90);
-    w.U32(100).U32(900).U32(400).U32(7777).F32(120.0f).F32(8.5f).F32(-40.0f);
+    w.U32(0).U32(0).U32(0).U16(3).U16(4);
+    w.U32(kRoadPlayerMaxHp).U32(kRoadPlayerMaxMp).U32(kRoadPlayerMaxSp).U16(kRoadStartFacing);
+    w.U32(100).U32(900).U32(kRoadPlayerExperience).U32(7777);
+    w.F32(kRoadStartX).F32(kRoadStartY).F32(kRoadStartZ);
     w.U32(6).U32(0).U32(0).U32(0);
     w.U8(2).U32(1).Text("Wardens", 25);
     s.Send(0x0105, w.Data());
+    if (s.Options().worldRoad) {
+        SendWorldEntryLists(s);
+    }
 }
 
 void EnterGameServer(PracticeSession& s, const std::vector<uint8_t>& fields) {
@@ -249,7 +255,7 @@ void FactionSelect(PracticeSession& s, const std::vector<uint8_t>& fields) {
 // events are timed from here.
 void RequestSelf(PracticeSession& s, const std::vector<uint8_t>&) {
     if (s.Options().worldRoad) {
-        SendWorldRoad(s);
+        SendWorldRoad(s, std::chrono::steady_clock::now());
     }
     const int entry = s.WorldEntries()++;
     const auto& events = s.Options().worldEvents;
@@ -316,7 +322,10 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0x010D, "SendWorld_Quit", WorldQuit},
         // The player's moves (after a revival the client tells where it stands), its answer to
         // a party invitation and the aura source after a skill: recorded, not answered.
-        {P::Game, 0x0501, "SendChar_Move", nullptr},
+        {P::Game, 0x0501, "SendChar_Move", AnswerMove},
+        // The world road's fight: a basic attack on a monster, the dead player's revival.
+        {P::Game, 0x0503, "SendAttack_Op0503", AnswerMonsterAttack},
+        {P::Game, 0x0553, "SendChar_Revive", AnswerRevive},
         {P::Game, 0x0B03, "SendParty_InviteAnswer", nullptr},
         {P::Game, 0x0535, "SendSkill_NearestAuraSource", nullptr},
     };
@@ -338,6 +347,20 @@ void OnPracticeConnect(PracticePort port, PracticeSession& session) {
         session.Cipher().SetOutgoing(CServerCipher::Outgoing::Plain);
         session.Cipher().SetIncomingEnciphered(false);
         session.Send(0xA101, session.Cipher().KeyMessageFields(session.Options().keystreamChoice));
+    }
+}
+
+void OnPracticeSent(PracticePort port, PracticeSession& session, uint16_t opcode) {
+    if (port != PracticePort::Game) {
+        return;
+    }
+    // The entry reply chose cipher mode 1 (the streams): the quick-slot layout's decoder turns
+    // the client's receive stream off, and 0x0107's turns it on again.
+    static_assert(kCipherModeStreams == 1);
+    if (opcode == 0x010B) {
+        session.Cipher().SetOutgoing(CServerCipher::Outgoing::Plain);
+    } else if (opcode == 0x0107) {
+        session.Cipher().SetOutgoing(CServerCipher::Outgoing::Stream);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "tools/testserver/world_road.h"
 
+#include <cmath>
+#include <cstring>
 #include <string>
 
 #include "tools/testserver/practice_server.h"
@@ -10,13 +12,69 @@ namespace velmor::practice {
 namespace {
 
 using velmor::test::PacketWriter;
+using Clock = std::chrono::steady_clock;
 
-// Two steps east of where the selected character stands (practice_table.cpp's 0x0105).
-constexpr float kNeighbourX = 122.0f;
-constexpr float kNeighbourY = 8.5f;
-constexpr float kNeighbourZ = -40.0f;
+// Two steps beside where the selected character stands (practice_table.cpp's 0x0105).
+constexpr float kNeighbourX = kRoadStartX + 2.0f;
+constexpr float kNeighbourY = kRoadStartY;
+constexpr float kNeighbourZ = kRoadStartZ;
 constexpr uint16_t kRoadMonsterType = 1;
+constexpr uint16_t kRoadWandererType = 2;
 constexpr size_t kEquipListBytes = 540;
+// The NPC stands north-west of the player, facing south.
+constexpr uint8_t kRoadNpcKind = 1;
+constexpr uint16_t kRoadNpcType = 1;
+constexpr float kNpcX = kRoadStartX - 4.0f;
+constexpr float kNpcZ = kRoadStartZ + 6.0f;
+constexpr uint16_t kNpcFacing = 180;
+// The wanderer walks between two points west of the player.
+constexpr float kWanderX = kRoadStartX - 10.0f;
+constexpr float kWanderZ[2] = {kRoadStartZ + 10.0f, kRoadStartZ - 10.0f};
+// A move's first byte: motion kind 0 (walking), bit 7 set (following nothing).
+constexpr uint8_t kWalkFlags = 0x80;
+// Result codes of the attack messages, the monster's motion while walking, revival kind 3
+// (back on the ground at the given point).
+constexpr uint8_t kHit = 1;
+constexpr uint8_t kMonsterWalking = 1;
+constexpr uint8_t kReviveOnGround = 3;
+constexpr uint32_t kPlayerMp = kRoadPlayerMaxMp;
+constexpr uint32_t kPlayerSp = kRoadPlayerMaxSp;
+
+// Item entries of the bags (0x0106): 102 bytes each.
+constexpr size_t kItemEntryBytes = 102;
+struct RoadItem {
+    uint8_t bag;
+    uint8_t slot;
+    uint8_t type;
+    uint8_t typeId;
+    uint8_t count;
+    const char* name;
+};
+// The weapon in the hand (equipment slot 5), the cloak on the back (slot 7) and a potion in the
+// first bag (item table rows of the demo data).
+constexpr RoadItem kRoadItems[] = {
+    {0, 5, 1, 1, 1, "Practice Sword"},
+    {0, 7, 16, 1, 1, "Practice Cloak"},
+    {1, 0, 25, 1, 5, "Healing Draught"},
+};
+// The skills: the basic attack skill at level 1, ready at once.
+constexpr uint16_t kRoadSkillPoints = 3;
+constexpr uint16_t kRoadSkillId = 1;
+
+uint32_t U32At(const std::vector<uint8_t>& fields, size_t at) {
+    if (fields.size() < at + 4) {
+        return 0;
+    }
+    return fields[at] | fields[at + 1] << 8 | fields[at + 2] << 16 |
+           static_cast<uint32_t>(fields[at + 3]) << 24;
+}
+
+float F32At(const std::vector<uint8_t>& fields, size_t at) {
+    const uint32_t bits = U32At(fields, at);
+    float value = 0.0f;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
 
 void TextUnits(PacketWriter& w, const std::u16string& text) {
     for (char16_t unit : text) {
@@ -24,35 +82,184 @@ void TextUnits(PacketWriter& w, const std::u16string& text) {
     }
 }
 
+// The facing in whole degrees of a step by (dx, dz): the client's direction is (-sin f, cos f).
+uint16_t FacingOf(float dx, float dz) {
+    if (dx == 0.0f && dz == 0.0f) {
+        return 0;
+    }
+    double degrees = std::atan2(-dx, dz) * 180.0 / 3.14159265358979323846;
+    if (degrees < 0.0) {
+        degrees += 360.0;
+    }
+    return static_cast<uint16_t>(std::lround(degrees) % 360);
+}
+
+std::vector<uint8_t> ItemEntry(const RoadItem& item) {
+    PacketWriter w;
+    // Bag, slot, type, type id, quality (durability), six lapis codes, count, the name, a byte,
+    // the 16-bit value, five values, three dye layers.
+    w.U8(item.bag).U8(item.slot).U8(item.type).U8(item.typeId).U16(100).Zeros(24);
+    w.U8(item.count).Text(item.name, 21).U8(0).U16(0).Zeros(20).Zeros(27);
+    return w.Data();
+}
+
+void SendMonster(PracticeSession& s, const WorldRoadMonster& m, bool withAppearance) {
+    s.Send(0x0601, PacketWriter()
+                       .U32(m.id)
+                       .U8(withAppearance ? 1 : 0)
+                       .U16(m.type)
+                       .F32(m.x)
+                       .F32(m.z)
+                       .Data());
+    s.Send(0x0608, PacketWriter().U32(m.id).U32(m.maxHp).U32(m.hp).Data());
+}
+
+void SendPlayerPoints(PracticeSession& s, const WorldRoadState& road) {
+    s.Send(0x0505,
+           PacketWriter().U32(road.playerId).U32(road.hp).U32(kPlayerMp).U32(kPlayerSp).Data());
+}
+
+// The next time of a steady pace; a pace that fell behind by more than a step starts again
+// from now.
+Clock::time_point Next(Clock::time_point due, std::chrono::milliseconds step,
+                       Clock::time_point now) {
+    return now - due > step ? now + step : due + step;
+}
+
+WorldRoadMonster* FindMonster(WorldRoadState& road, uint32_t id) {
+    for (WorldRoadMonster& m : road.monsters) {
+        if (m.id == id) {
+            return &m;
+        }
+    }
+    return nullptr;
+}
+
+// One blow of the player at the monster: the hit and the monster's HP, then its death with the
+// experience, or its blow back with the player's points (and the player's death).
+void Strike(PracticeSession& s, WorldRoadState& road, WorldRoadMonster& m) {
+    m.hp = m.hp > kRoadPlayerBlow ? m.hp - kRoadPlayerBlow : 0;
+    s.Send(0x0503, PacketWriter()
+                       .U8(kHit)
+                       .U32(road.playerId)
+                       .U32(m.id)
+                       .U16(kRoadPlayerBlow)
+                       .U16(0)
+                       .U16(0)
+                       .Data());
+    s.Send(0x0305, PacketWriter().U32(m.id).U32(m.hp).Data());
+    if (m.hp == 0) {
+        // The kill: the monster dies (cause 0), the player gains its experience.
+        m.dead = true;
+        m.killedAt = Clock::now();
+        s.Send(0x0606, PacketWriter().U32(m.id).U8(0).U32(0).Data());
+        road.experience += kRoadKillExperience;
+        s.Send(0x0207, PacketWriter().U32(kRoadKillExperience).U32(0).Data());
+        s.Note("# game: monster " + std::to_string(m.id) + " killed");
+        road.attacking = 0;
+        return;
+    }
+    // The monster strikes back.
+    road.hp = road.hp > m.blow ? road.hp - m.blow : 0;
+    s.Send(0x0605, PacketWriter()
+                       .U8(kHit)
+                       .U32(m.id)
+                       .U32(road.playerId)
+                       .U16(m.blow)
+                       .U16(0)
+                       .U16(0)
+                       .Data());
+    SendPlayerPoints(s, road);
+    if (road.hp == 0) {
+        road.dead = true;
+        road.attacking = 0;
+        s.Send(0x0504, PacketWriter().U32(road.playerId).U8(0).U32(m.id).Data());
+        s.Note("# game: the player died");
+    }
+}
+
 }  // namespace
 
-void SendWorldRoad(PracticeSession& s) {
-    // Standing (state 0), facing north, no bound-to id, nothing worn, no dyes. Sent twice: the
-    // first brings the neighbour into view, the second (its next update) finds its details
-    // missing, so the client asks for them once.
-    for (int update = 0; update < 2; ++update) {
-        s.Send(0x0201, PacketWriter()
-                           .U32(kRoadNeighbourId)
-                           .U8(0)
-                           .U16(0)
-                           .F32(kNeighbourX)
-                           .F32(kNeighbourY)
-                           .F32(kNeighbourZ)
-                           .U32(0)
-                           .U32(0)
-                           .Zeros(kEquipListBytes)
-                           .U32(0)
-                           .U32(0)
-                           .U32(0)
-                           .Data());
+void RoadLoopCorner(int corner, float& x, float& z) {
+    // Clockwise from where the neighbour stands: south, west, north, back east.
+    static constexpr float kOffsets[4][2] = {{0, 0}, {0, -1}, {-1, -1}, {-1, 0}};
+    const int at = ((corner % 4) + 4) % 4;
+    x = kNeighbourX + kOffsets[at][0] * kRoadLoopSide;
+    z = kNeighbourZ + kOffsets[at][1] * kRoadLoopSide;
+}
+
+void SendWorldEntryLists(PracticeSession& s) {
+    PacketWriter bags;
+    bags.U8(static_cast<uint8_t>(std::size(kRoadItems)));
+    for (const RoadItem& item : kRoadItems) {
+        const std::vector<uint8_t> entry = ItemEntry(item);
+        if (entry.size() == kItemEntryBytes) {
+            bags.Bytes(entry);
+        }
     }
-    s.Send(0x0601, PacketWriter()
-                       .U32(kRoadMonsterId)
+    s.Send(0x0106, bags.Data());
+    // Skill points, one skill: id, level 1, number 0, no reuse time left.
+    s.Send(0x0108,
+           PacketWriter().U16(kRoadSkillPoints).U8(1).U16(kRoadSkillId).U8(1).U8(0).U32(0).Data());
+    // No effects on the player yet.
+    s.Send(0x010A, PacketWriter().U8(0).Data());
+    // The skill on the first bar's first slot, the potion on the first potion slot.
+    s.Send(0x010B, PacketWriter()
+                       .U8(2)
+                       .U32(0)
                        .U8(0)
-                       .U16(kRoadMonsterType)
-                       .F32(kNeighbourX + 6.0f)
-                       .F32(kNeighbourZ + 6.0f)
+                       .U8(0)
+                       .U8(100)
+                       .U16(kRoadSkillId)
+                       .U32(0)
+                       .U8(100)
+                       .U8(0)
+                       .U8(1)
+                       .U16(0)
                        .Data());
+}
+
+void SendWorldRoad(PracticeSession& s, Clock::time_point now) {
+    WorldRoadState& road = s.Road();
+    const uint32_t playerId = road.playerId;
+    road = WorldRoadState{};
+    road.started = true;
+    road.playerId = playerId;
+    road.monsters[0] = {kRoadMonsterId,  kRoadMonsterType, kRoadMonsterX,    kRoadMonsterZ,
+                        kRoadMonsterHp,  kRoadMonsterHp,   kRoadMonsterBlow};
+    road.monsters[1] = {kRoadWandererId, kRoadWandererType, kWanderX,      kWanderZ[0],
+                        kRoadWandererHp, kRoadWandererHp,   kRoadWandererBlow};
+    road.nextWalk = now + kRoadWalkStep;
+    road.nextWander = now + kRoadWanderStep;
+
+    s.Send(0x0E01, PacketWriter()
+                       .U32(kRoadNpcId)
+                       .U8(kRoadNpcKind)
+                       .U16(kRoadNpcType)
+                       .F32(kNpcX)
+                       .F32(kRoadStartY)
+                       .F32(kNpcZ)
+                       .U16(kNpcFacing)
+                       .Data());
+    // Standing (state 0), facing north, no bound-to id, nothing worn, no dyes. It stands within
+    // the distance at which the client asks for a player's details, so the client asks once.
+    s.Send(0x0201, PacketWriter()
+                       .U32(kRoadNeighbourId)
+                       .U8(0)
+                       .U16(0)
+                       .F32(kNeighbourX)
+                       .F32(kNeighbourY)
+                       .F32(kNeighbourZ)
+                       .U32(0)
+                       .U32(0)
+                       .Zeros(kEquipListBytes)
+                       .U32(0)
+                       .U32(0)
+                       .U32(0)
+                       .Data());
+    for (const WorldRoadMonster& m : road.monsters) {
+        SendMonster(s, m, false);
+    }
     const std::u16string chat = kRoadChatText;
     PacketWriter line;
     line.U32(kRoadNeighbourId).U8(static_cast<uint8_t>(chat.size()));
@@ -65,11 +272,64 @@ void SendWorldRoad(PracticeSession& s) {
     s.Send(0xF106, noticeFields.Data());
 }
 
+void TickWorldRoad(PracticeSession& s, Clock::time_point now) {
+    WorldRoadState& road = s.Road();
+    if (!road.started) {
+        return;
+    }
+    if (now >= road.nextWalk) {
+        float fromX = 0.0f, fromZ = 0.0f, x = 0.0f, z = 0.0f;
+        RoadLoopCorner(road.walkerCorner, fromX, fromZ);
+        road.walkerCorner = (road.walkerCorner + 1) % 4;
+        RoadLoopCorner(road.walkerCorner, x, z);
+        s.Send(0x0501, PacketWriter()
+                           .U32(kRoadNeighbourId)
+                           .U8(kWalkFlags)
+                           .U16(FacingOf(x - fromX, z - fromZ))
+                           .F32(x)
+                           .F32(kNeighbourY)
+                           .F32(z)
+                           .Data());
+        road.nextWalk = Next(road.nextWalk, kRoadWalkStep, now);
+    }
+    WorldRoadMonster& wanderer = road.monsters[1];
+    if (now >= road.nextWander) {
+        road.nextWander = Next(road.nextWander, kRoadWanderStep, now);
+        if (!wanderer.dead) {
+            road.wanderLeg = 1 - road.wanderLeg;
+            wanderer.z = kWanderZ[road.wanderLeg];
+            s.Send(0x0603, PacketWriter()
+                               .U32(wanderer.id)
+                               .U8(kMonsterWalking)
+                               .F32(wanderer.x)
+                               .F32(wanderer.z)
+                               .Data());
+        }
+    }
+    if (WorldRoadMonster* target = FindMonster(road, road.attacking);
+        target != nullptr && now >= road.nextBlow) {
+        road.nextBlow = Next(road.nextBlow, kRoadAttackPace, now);
+        Strike(s, road, *target);
+    }
+    for (WorldRoadMonster& m : road.monsters) {
+        if (!m.dead) {
+            continue;
+        }
+        if (!m.bodyGone && now - m.killedAt >= kRoadBodyTime) {
+            m.bodyGone = true;
+            s.Send(0x0602, PacketWriter().U32(m.id).Data());
+        }
+        if (now - m.killedAt >= kRoadRespawnTime) {
+            m.dead = false;
+            m.bodyGone = false;
+            m.hp = m.maxHp;
+            SendMonster(s, m, true);
+        }
+    }
+}
+
 void AnswerCharacterDetails(PracticeSession& s, const std::vector<uint8_t>& fields) {
-    const uint32_t id =
-        fields.size() >= 4
-            ? static_cast<uint32_t>(fields[0] | fields[1] << 8 | fields[2] << 16 | fields[3] << 24)
-            : 0;
+    const uint32_t id = U32At(fields, 0);
     if (id != kRoadNeighbourId) {
         return;
     }
@@ -80,6 +340,61 @@ void AnswerCharacterDetails(PracticeSession& s, const std::vector<uint8_t>& fiel
     w.U32(0).Zeros(17 * 3).Zeros(kEquipListBytes).Text(kRoadNeighbourName, 21);
     w.U8(0).U32(0).Zeros(24).Text("", 25);
     s.Send(0x0303, w.Data());
+}
+
+void AnswerMove(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    // Flags, facing, x, y, z.
+    WorldRoadState& road = s.Road();
+    if (!road.started || fields.size() != 15) {
+        return;
+    }
+    const float x = F32At(fields, 3), z = F32At(fields, 11);
+    if (std::hypot(x - road.x, z - road.z) > kRoadAttackLeash) {
+        road.attacking = 0;
+    }
+    road.x = x;
+    road.y = F32At(fields, 7);
+    road.z = z;
+    PacketWriter echo;
+    echo.U32(road.playerId).Bytes(fields);
+    s.Send(0x0501, echo.Data());
+}
+
+void AnswerMonsterAttack(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    WorldRoadState& road = s.Road();
+    WorldRoadMonster* m = fields.size() == 4 ? FindMonster(road, U32At(fields, 0)) : nullptr;
+    if (!road.started || road.dead || m == nullptr || m->dead) {
+        return;
+    }
+    if (road.attacking == m->id) {
+        return;  // already striking it
+    }
+    road.attacking = m->id;
+    road.nextBlow = Clock::now() + kRoadAttackPace;
+    Strike(s, road, *m);
+}
+
+
+void AnswerRevive(PracticeSession& s, const std::vector<uint8_t>&) {
+    WorldRoadState& road = s.Road();
+    if (!road.started || !road.dead) {
+        return;
+    }
+    road.dead = false;
+    road.hp = kRoadPlayerMaxHp;
+    road.x = kRoadStartX;
+    road.y = kRoadStartY;
+    road.z = kRoadStartZ;
+    s.Send(0x0551, PacketWriter()
+                       .U32(road.playerId)
+                       .U8(kReviveOnGround)
+                       .U32(road.experience)
+                       .F32(road.x)
+                       .F32(road.y)
+                       .F32(road.z)
+                       .Data());
+    SendPlayerPoints(s, road);
+    s.Note("# game: the player revived");
 }
 
 }  // namespace velmor::practice

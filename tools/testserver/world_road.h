@@ -1,7 +1,19 @@
 #pragma once
-// The world the practice server shows once the client stands in it: another player beside the
-// client's character (its details on request), a monster, that player's chat line and a notice.
+// The world the practice server plays once the client stands in it: the bags, skills, active
+// effects and quick slots of the world entry; an NPC; another player beside the client's
+// character (its details on request) who walks a loop; two monsters, one standing and one
+// wandering, that fight back when attacked; that player's chat line and a notice. The server
+// answers the client's moves (echoed back, as the game server acknowledges them), its basic
+// attacks on the monsters (the hit, the monster's HP, the monster's blow back and the player's
+// HP; a kill with its experience, the body removed and the monster back a while later), the
+// player's death and its revival on request.
+//
+// Everything the road remembers is one WorldRoadState per game connection, started afresh with
+// each entry into the world; TickWorldRoad moves the walker and the wandering monster and brings
+// killed monsters back.
 
+#include <array>
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -9,17 +21,101 @@ namespace velmor::practice {
 
 class PracticeSession;
 
-// The neighbour's and the monster's object ids, and the texts the chat log shows.
+// The neighbour's, the monsters' and the NPC's object ids, and the texts the chat log shows.
 inline constexpr uint32_t kRoadNeighbourId = 901;
 inline constexpr uint32_t kRoadMonsterId = 7001;
+inline constexpr uint32_t kRoadWandererId = 7002;
+inline constexpr uint32_t kRoadNpcId = 801;
 inline constexpr char kRoadNeighbourName[] = "Neighbour";
 inline constexpr char16_t kRoadChatText[] = u"well met";
 inline constexpr char16_t kRoadNoticeText[] = u"the gates open at dusk";
 
-// Sends the neighbour (0x0201), the monster (0x0601), the neighbour's chat line (0x1101) and the
-// notice (0xF106).
-void SendWorldRoad(PracticeSession& session);
-// The answer to a details request (0x0303): the neighbour's details; other ids get none.
+// The fight's numbers: the player's blow, each monster's HP and blow back, the experience of a
+// kill; the player's HP (its maximum, as 0x0105 gives it).
+inline constexpr uint16_t kRoadPlayerBlow = 40;
+inline constexpr uint32_t kRoadMonsterHp = 100;
+inline constexpr uint32_t kRoadWandererHp = 400;
+inline constexpr uint16_t kRoadMonsterBlow = 25;
+inline constexpr uint16_t kRoadWandererBlow = 160;
+inline constexpr uint32_t kRoadKillExperience = 30;
+inline constexpr uint32_t kRoadPlayerMaxHp = 450;
+inline constexpr uint32_t kRoadPlayerMaxMp = 300;
+inline constexpr uint32_t kRoadPlayerMaxSp = 200;
+inline constexpr uint32_t kRoadPlayerExperience = 400;
+// Where the selected character stands (0x0105), in the middle of the practice zone's floor,
+// facing north (+z), and where it comes back to life.
+inline constexpr float kRoadStartX = 100.0f;
+inline constexpr float kRoadStartY = 0.9f;
+inline constexpr float kRoadStartZ = 100.0f;
+inline constexpr uint16_t kRoadStartFacing = 0;
+// The monster the player meets ahead: eighteen metres north of the start, a step to the east.
+inline constexpr float kRoadMonsterX = kRoadStartX + 1.0f;
+inline constexpr float kRoadMonsterZ = kRoadStartZ + 18.0f;
+// The walker's loop: a corner every step, round a square of this side.
+inline constexpr float kRoadLoopSide = 8.0f;
+inline constexpr std::chrono::milliseconds kRoadWalkStep{1200};
+inline constexpr std::chrono::milliseconds kRoadWanderStep{3000};
+// Once the player attacks a monster the server goes on striking at this pace until the monster
+// dies, the player walks away or dies.
+inline constexpr std::chrono::milliseconds kRoadAttackPace{1000};
+// A move farther than this from where the server had the player ends its attack.
+inline constexpr float kRoadAttackLeash = 0.5f;
+// A killed monster's body stays this long, and the monster comes back this long after the kill.
+inline constexpr std::chrono::milliseconds kRoadBodyTime{4000};
+inline constexpr std::chrono::milliseconds kRoadRespawnTime{8000};
+
+struct WorldRoadMonster {
+    uint32_t id = 0;
+    uint16_t type = 0;
+    float x = 0.0f;
+    float z = 0.0f;
+    uint32_t maxHp = kRoadMonsterHp;
+    uint32_t hp = kRoadMonsterHp;
+    uint16_t blow = 0;
+    bool dead = false;
+    bool bodyGone = false;
+    std::chrono::steady_clock::time_point killedAt{};
+};
+
+struct WorldRoadState {
+    bool started = false;
+    uint32_t playerId = 0;
+    uint32_t hp = kRoadPlayerMaxHp;
+    uint32_t experience = kRoadPlayerExperience;
+    bool dead = false;
+    float x = kRoadStartX, y = kRoadStartY, z = kRoadStartZ;
+    std::array<WorldRoadMonster, 2> monsters{};
+    uint32_t attacking = 0;  // the monster the player strikes, 0 for none
+    std::chrono::steady_clock::time_point nextBlow{};
+    int walkerCorner = 0;
+    int wanderLeg = 0;
+    std::chrono::steady_clock::time_point nextWalk{};
+    std::chrono::steady_clock::time_point nextWander{};
+};
+
+// The walker's corner `corner` (0..3, then round again).
+void RoadLoopCorner(int corner, float& x, float& z);
+
+// The world entry's lists, sent with the selected character's data: the bags (0x0106), the
+// skills (0x0108), the active effects (0x010A) and the quick slots (0x010B).
+void SendWorldEntryLists(PracticeSession& session);
+// Starts the road's state for this entry and sends the NPC (0x0E01), the neighbour (0x0201),
+// the monsters (0x0601, 0x0608), the neighbour's chat line (0x1101) and the notice (0xF106).
+void SendWorldRoad(PracticeSession& session, std::chrono::steady_clock::time_point now);
+// The walker's next corner, the wanderer's next leg and the player's next blow when due; a
+// killed monster's body goes and the monster comes back.
+void TickWorldRoad(PracticeSession& session, std::chrono::steady_clock::time_point now);
+
+// Answers, each to its request's fields.
+// 0x0303: the neighbour's details; other ids get none.
 void AnswerCharacterDetails(PracticeSession& session, const std::vector<uint8_t>& fields);
+// 0x0501: the move is taken and echoed back under the player's id; one that goes away from
+// where the player stood ends its attack.
+void AnswerMove(PracticeSession& session, const std::vector<uint8_t>& fields);
+// 0x0503: a basic attack on a monster: the first blow at once, the next ones at the attack pace
+// (TickWorldRoad).
+void AnswerMonsterAttack(PracticeSession& session, const std::vector<uint8_t>& fields);
+// 0x0553: the dead player asks to come back to life.
+void AnswerRevive(PracticeSession& session, const std::vector<uint8_t>& fields);
 
 }  // namespace velmor::practice

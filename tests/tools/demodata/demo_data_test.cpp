@@ -461,7 +461,12 @@ TEST_F(DemoDataTest, ThePreloadTablesLoadWithTheKeyOfTheFrameworkSettings) {
     EXPECT_STREQ(item->name, "Demo item");
     const MONSTER_INFO* monster = data.GetMonsterInfo(1);
     ASSERT_NE(monster, nullptr);
-    EXPECT_STREQ(monster->name, "Demo monster");
+    EXPECT_STREQ(monster->name, "Meadow Beetle");
+    EXPECT_EQ(monster->image, 0);
+    const MONSTER_INFO* boar = data.GetMonsterInfo(2);
+    ASSERT_NE(boar, nullptr);
+    EXPECT_STREQ(boar->name, "Stone Boar");
+    EXPECT_EQ(boar->image, 1) << "the second model of the zone's list";
     const SKILL_INFO* skill = data.GetSkillInfo(1, 1);
     ASSERT_NE(skill, nullptr);
     EXPECT_STREQ(skill->name, "Demo skill");

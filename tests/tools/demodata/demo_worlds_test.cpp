@@ -57,7 +57,11 @@ TEST_F(DemoWorldsTest, TheLobbyWorldsAndThePracticeZoneLoad) {
     }
     World().ClearWorld(true);
     ASSERT_TRUE(World().ChangeMap(kDemoZone)) << testing::PrintToString(logLines_);
-    EXPECT_EQ(World().isDungeon, 1);
+    // A field: flat in the meadow, hills beyond it.
+    EXPECT_EQ(World().isDungeon, 0);
+    EXPECT_EQ(World().worldSize, kDemoZoneSize);
+    EXPECT_NEAR(World().GetGroundHeight(kDemoMeadowX, kDemoMeadowZ), 0.0f, 0.01f);
+    EXPECT_GT(World().GetGroundHeight(kDemoMeadowX + 200.0f, kDemoMeadowZ + 200.0f), 1.0f);
     EXPECT_EQ(World().envKeys.size(), 1u);
     EXPECT_EQ(World().envIndex, 0) << "the one record holds the whole day";
     EXPECT_TRUE(World().sky->m_pMapDomeTexture);

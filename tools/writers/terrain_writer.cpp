@@ -1,4 +1,4 @@
-#include "tests/support/terrain_writer.h"
+#include "tools/writers/terrain_writer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,0 +1,369 @@
+// The practice server's world road without a socket: what it sends at the world entry and in
+// answer to moves, attacks and the revival request, each message read back through the client's
+// own decoders (every field consumed, nothing read past the end), and the fight's rules: hits
+// until the kill with its experience, the blow back, the player's death, the revival, the
+// walker's loop, the wanderer and the killed monster coming back.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "tests/net/wire_recorder.h"
+#include "tools/testserver/practice_server.h"
+#include "tools/testserver/server_cipher.h"
+#include "tools/writers/packet_writer.h"
+#include "tools/writers/test_key_pair.h"
+
+namespace {
+
+using namespace velmor::practice;
+using velmor::test::PacketWriter;
+using velmor::test::WireRecorder;
+using Clock = std::chrono::steady_clock;
+
+struct Sent {
+    uint16_t opcode;
+    std::vector<uint8_t> fields;
+};
+
+class RecordingSession final : public PracticeSession {
+public:
+    RecordingSession() : m_cipher(velmor::test::TestKeyPair1024()) { m_options.worldRoad = true; }
+
+    void Send(uint16_t opcode, const std::vector<uint8_t>& fields) override {
+        sent.push_back({opcode, fields});
+    }
+    void SendLater(std::chrono::milliseconds, uint16_t opcode,
+                   const std::vector<uint8_t>& fields) override {
+        sent.push_back({opcode, fields});
+    }
+    const PracticeOptions& Options() const override { return m_options; }
+    CServerCipher& Cipher() override { return m_cipher; }
+    void DecipherFromNow() override {}
+    uint32_t AccountValue() const override { return 0; }
+    const std::vector<uint8_t>& SessionValue() const override { return m_session; }
+    uint8_t& AccountFaction() override { return m_faction; }
+    int& WorldEntries() override { return m_entries; }
+    WorldRoadState& Road() override { return road; }
+    void Note(const std::string& line) override { notes.push_back(line); }
+    void Close() override {}
+
+    std::vector<uint16_t> Opcodes() const {
+        std::vector<uint16_t> out;
+        for (const Sent& s : sent) {
+            out.push_back(s.opcode);
+        }
+        return out;
+    }
+    const Sent* Last(uint16_t opcode) const {
+        for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
+            if (it->opcode == opcode) {
+                return &*it;
+            }
+        }
+        return nullptr;
+    }
+
+    std::vector<Sent> sent;
+    std::vector<std::string> notes;
+    WorldRoadState road;
+
+private:
+    PracticeOptions m_options;
+    CServerCipher m_cipher;
+    std::vector<uint8_t> m_session;
+    uint8_t m_faction = 0;
+    int m_entries = 0;
+};
+
+constexpr uint32_t kPlayer = 101;
+
+uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+uint16_t U16(const std::vector<uint8_t>& b, size_t at) {
+    return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
+}
+
+// The recorder with the world entry's lists written out: what the client's decoders read of
+// them, as "<opcode> <count>" and the first entry's leading fields.
+class ListRecorder : public WireRecorder {
+public:
+    void OnPacket_0106(uint8_t count, const CHAR_LIST_ENTRY* e) override {
+        Add("0106 " + std::to_string(count) + " " + std::to_string(e[0].values1to4[0]) + "/" +
+            std::to_string(e[0].values1to4[1]) + " " + e[0].name + " | " + e[count - 1].name);
+    }
+    void OnPacket_0108(const MSG_0108& m) override {
+        Add("0108 " + std::to_string(m.count) + " points " + std::to_string(m.value1) +
+            " skill " + std::to_string(m.entries[0].value1) + " level " +
+            std::to_string(m.entries[0].value2));
+    }
+    void OnPacket_010A(uint8_t count, const uint8_t*) override {
+        Add("010A " + std::to_string(count));
+    }
+    void OnPacket_010B(uint8_t count, const uint8_t* slots) override {
+        Add("010B " + std::to_string(count) + " bar " + std::to_string(slots[4]) + " kind " +
+            std::to_string(slots[6]) + " | bar " + std::to_string(slots[13]));
+    }
+};
+
+// Every message the session got decodes through the client's dispatch table with one call
+// whose arguments, written back, are the message's own bytes, and no report of a short or
+// rejected read.
+void ExpectClientReadsAll(const RecordingSession& s) {
+    for (const Sent& m : s.sent) {
+        ListRecorder handler;
+        velmor::test::DispatchMessage(handler, m.opcode, m.fields);
+        EXPECT_EQ(handler.Reports(), 0) << std::hex << m.opcode;
+        EXPECT_FALSE(handler.calls.empty()) << "no operation for " << std::hex << m.opcode;
+        // The decoder of 0x0501 splits the flag byte into three arguments; the lists (0x0106,
+        // 0x0108) reach the recorder as records, not written back.
+        if (handler.wire.size() == 1 && m.opcode != 0x0501) {
+            EXPECT_EQ(handler.wire[0].bytes.size(), m.fields.size()) << std::hex << m.opcode;
+        }
+    }
+}
+
+std::vector<uint8_t> AttackOn(uint32_t monster) {
+    return PacketWriter().U32(monster).Data();
+}
+
+class WorldRoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        s.road.playerId = kPlayer;
+        start = Clock::now();
+        SendWorldRoad(s, start);
+    }
+
+    // Keeps the walker and the wanderer still (their steps are tested on their own).
+    void StillCrowd() { s.road.nextWalk = s.road.nextWander = start + std::chrono::hours(1); }
+    // The attack's next blow, when it is due.
+    void NextBlow() { TickWorldRoad(s, s.road.nextBlow); }
+
+    RecordingSession s;
+    Clock::time_point start;
+};
+
+TEST(WorldRoadEntry, TheListsAndTheZonesPeopleInTheClientsWireForms) {
+    RecordingSession s;
+    s.road.playerId = kPlayer;
+    SendWorldEntryLists(s);
+    SendWorldRoad(s, Clock::now());
+    EXPECT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0106, 0x0108, 0x010A, 0x010B, 0x0E01, 0x0201,
+                                                  0x0601, 0x0608, 0x0601, 0x0608, 0x1101,
+                                                  0xF106}));
+    ExpectClientReadsAll(s);
+    // Three item entries of 102 bytes after the count, the weapon in the hand first; one skill;
+    // no effects; the skill on the first bar and the potion on the first potion slot.
+    ASSERT_EQ(s.sent[0].fields.size(), 1u + 3 * 102);
+    const std::vector<std::string> lists = {
+        "0106 3 0/5 Practice Sword | Healing Draught",
+        "0108 1 points 3 skill 1 level 1",
+        "010A 0",
+        "010B 2 bar 0 kind 100 | bar 100",
+    };
+    for (size_t i = 0; i < lists.size(); ++i) {
+        ListRecorder handler;
+        velmor::test::DispatchMessage(handler, s.sent[i].opcode, s.sent[i].fields);
+        EXPECT_EQ(handler.calls, std::vector<std::string>{lists[i]});
+    }
+    // The road's state starts afresh and keeps the selected character's id.
+    EXPECT_TRUE(s.road.started);
+    EXPECT_EQ(s.road.playerId, kPlayer);
+    EXPECT_EQ(s.road.monsters[0].id, kRoadMonsterId);
+    EXPECT_EQ(s.road.monsters[1].id, kRoadWandererId);
+}
+
+TEST_F(WorldRoadTest, MovesAreEchoedUnderThePlayersIdAndRemembered) {
+    s.sent.clear();
+    const std::vector<uint8_t> move =
+        PacketWriter().U8(0x81).U16(90).F32(125.0f).F32(8.5f).F32(-41.0f).Data();
+    AnswerMove(s, move);
+    ASSERT_EQ(s.sent.size(), 1u);
+    EXPECT_EQ(s.sent[0].opcode, 0x0501);
+    EXPECT_EQ(U32(s.sent[0].fields, 0), kPlayer);
+    EXPECT_EQ(std::vector<uint8_t>(s.sent[0].fields.begin() + 4, s.sent[0].fields.end()), move);
+    EXPECT_FLOAT_EQ(s.road.x, 125.0f);
+    EXPECT_FLOAT_EQ(s.road.z, -41.0f);
+    ExpectClientReadsAll(s);
+    // A move of another length is not taken.
+    AnswerMove(s, PacketWriter().U8(1).Data());
+    EXPECT_EQ(s.sent.size(), 1u);
+}
+
+TEST_F(WorldRoadTest, ThreeHitsKillTheMonsterWhichStrikesBackUntilItDies) {
+    StillCrowd();
+    s.sent.clear();
+    // The first blow at once; asking again while the attack goes on adds none.
+    AnswerMonsterAttack(s, AttackOn(kRoadMonsterId));
+    AnswerMonsterAttack(s, AttackOn(kRoadMonsterId));
+    TickWorldRoad(s, s.road.nextBlow - std::chrono::milliseconds(1));
+    EXPECT_EQ(s.sent.size(), 4u);
+    NextBlow();
+    // Each hit: the hit, the monster's HP, its blow back and the player's points.
+    EXPECT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0503, 0x0305, 0x0605, 0x0505, 0x0503, 0x0305,
+                                                  0x0605, 0x0505}));
+    EXPECT_EQ(s.sent[0].fields[0], 1);
+    EXPECT_EQ(U32(s.sent[0].fields, 1), kPlayer);
+    EXPECT_EQ(U32(s.sent[0].fields, 5), kRoadMonsterId);
+    EXPECT_EQ(U16(s.sent[0].fields, 9), kRoadPlayerBlow);
+    EXPECT_EQ(U32(s.sent[5].fields, 4), kRoadMonsterHp - 2 * kRoadPlayerBlow);
+    EXPECT_EQ(U32(s.Last(0x0505)->fields, 4), kRoadPlayerMaxHp - 2 * kRoadMonsterBlow);
+    s.sent.clear();
+    NextBlow();
+    // The third: HP 0, death (cause 0) and the experience; no blow back.
+    EXPECT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0503, 0x0305, 0x0606, 0x0207}));
+    EXPECT_EQ(U32(s.sent[1].fields, 4), 0u);
+    EXPECT_EQ(U32(s.sent[3].fields, 0), kRoadKillExperience);
+    EXPECT_EQ(U32(s.sent[3].fields, 4), 0u);
+    EXPECT_EQ(s.road.experience, kRoadPlayerExperience + kRoadKillExperience);
+    EXPECT_EQ(s.road.attacking, 0u);
+    ExpectClientReadsAll(s);
+    // The attack ended with the kill; a dead monster, an unknown id and a short request take
+    // none.
+    s.sent.clear();
+    NextBlow();
+    AnswerMonsterAttack(s, AttackOn(kRoadMonsterId));
+    AnswerMonsterAttack(s, AttackOn(12345));
+    AnswerMonsterAttack(s, PacketWriter().U8(1).Data());
+    EXPECT_TRUE(s.sent.empty());
+}
+
+TEST_F(WorldRoadTest, TheWandererKillsThePlayerWhoComesBackOnlyWhenDead) {
+    StillCrowd();
+    // Before dying, a revival request changes nothing.
+    s.sent.clear();
+    AnswerRevive(s, PacketWriter().U8(0).Data());
+    EXPECT_TRUE(s.sent.empty());
+    // 450 HP against blows of 160: the third blow back is the death, by the wanderer (whose 400
+    // HP outlast three hits).
+    AnswerMonsterAttack(s, AttackOn(kRoadWandererId));
+    NextBlow();
+    EXPECT_EQ(s.Last(0x0504), nullptr);
+    NextBlow();
+    ASSERT_NE(s.Last(0x0504), nullptr);
+    EXPECT_EQ(U32(s.Last(0x0504)->fields, 0), kPlayer);
+    EXPECT_EQ(U32(s.Last(0x0504)->fields, 5), kRoadWandererId);
+    EXPECT_EQ(U32(s.Last(0x0505)->fields, 4), 0u);
+    EXPECT_TRUE(s.road.dead);
+    // The dead attack nothing, and their attack has ended.
+    s.sent.clear();
+    AnswerMonsterAttack(s, AttackOn(kRoadMonsterId));
+    NextBlow();
+    EXPECT_TRUE(s.sent.empty());
+    // The revival: back on the ground at the start (kind 3) with the experience, full HP.
+    AnswerRevive(s, PacketWriter().U8(0).Data());
+    EXPECT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0551, 0x0505}));
+    const std::vector<uint8_t>& revival = s.sent[0].fields;
+    EXPECT_EQ(U32(revival, 0), kPlayer);
+    EXPECT_EQ(revival[4], 3);
+    EXPECT_EQ(U32(revival, 5), kRoadPlayerExperience);
+    EXPECT_EQ(U32(s.sent[1].fields, 4), kRoadPlayerMaxHp);
+    EXPECT_FALSE(s.road.dead);
+    ExpectClientReadsAll(s);
+}
+
+TEST_F(WorldRoadTest, TheWalkerGoesRoundItsLoopAndTheWandererToAndFro) {
+    s.sent.clear();
+    TickWorldRoad(s, start + kRoadWalkStep / 2);
+    EXPECT_TRUE(s.sent.empty()) << "nothing due yet";
+    std::vector<std::pair<float, float>> corners;
+    Clock::time_point now = start;
+    for (int step = 0; step < 5; ++step) {
+        now += kRoadWalkStep;
+        TickWorldRoad(s, now);
+    }
+    int wanders = 0;
+    for (const Sent& m : s.sent) {
+        if (m.opcode == 0x0501) {
+            EXPECT_EQ(U32(m.fields, 0), kRoadNeighbourId);
+            float x = 0, z = 0;
+            std::memcpy(&x, m.fields.data() + 7, 4);
+            std::memcpy(&z, m.fields.data() + 15, 4);
+            corners.push_back({x, z});
+        } else if (m.opcode == 0x0603) {
+            ++wanders;
+            EXPECT_EQ(U32(m.fields, 0), kRoadWandererId);
+        }
+    }
+    ASSERT_EQ(corners.size(), 5u);
+    // Corners 1, 2, 3, 0, 1: a closed loop of four sides of equal length.
+    for (int i = 0; i < 5; ++i) {
+        float x = 0, z = 0;
+        RoadLoopCorner(i + 1, x, z);
+        EXPECT_FLOAT_EQ(corners[static_cast<size_t>(i)].first, x) << i;
+        EXPECT_FLOAT_EQ(corners[static_cast<size_t>(i)].second, z) << i;
+    }
+    // The facing of the first leg (straight south, -z): 180 degrees.
+    EXPECT_EQ(U16(s.sent[0].fields, 5), 180);
+    EXPECT_EQ(wanders, 2) << "every three seconds over six";
+    ExpectClientReadsAll(s);
+}
+
+TEST_F(WorldRoadTest, WalkingAwayEndsTheAttackAndStandingStillDoesNot) {
+    StillCrowd();
+    AnswerMonsterAttack(s, AttackOn(kRoadMonsterId));
+    // A stop where the player stands: the attack goes on.
+    AnswerMove(s, PacketWriter().U8(0).U16(0).F32(kRoadStartX).F32(kRoadStartY)
+                      .F32(kRoadStartZ + 0.2f).Data());
+    s.sent.clear();
+    NextBlow();
+    EXPECT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0503, 0x0305, 0x0605, 0x0505}));
+    // A step of a metre away: no more blows.
+    AnswerMove(s, PacketWriter().U8(0x80).U16(0).F32(kRoadStartX).F32(kRoadStartY)
+                      .F32(kRoadStartZ + 1.2f).Data());
+    s.sent.clear();
+    NextBlow();
+    EXPECT_EQ(s.Opcodes(), (std::vector<uint16_t>{}));
+    EXPECT_EQ(s.road.attacking, 0u);
+}
+
+TEST_F(WorldRoadTest, AKilledMonstersBodyGoesAndTheMonsterComesBack) {
+    StillCrowd();
+    AnswerMonsterAttack(s, AttackOn(kRoadMonsterId));
+    NextBlow();
+    NextBlow();
+    ASSERT_TRUE(s.road.monsters[0].dead);
+    const Clock::time_point killed = s.road.monsters[0].killedAt;
+    s.sent.clear();
+    TickWorldRoad(s, killed + kRoadBodyTime);
+    EXPECT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0602}));
+    TickWorldRoad(s, killed + kRoadBodyTime + std::chrono::milliseconds(10));
+    EXPECT_EQ(s.sent.size(), 1u) << "the body goes once";
+    TickWorldRoad(s, killed + kRoadRespawnTime);
+    EXPECT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0602, 0x0601, 0x0608}));
+    // Back with its appearance effect and full HP.
+    EXPECT_EQ(s.sent[1].fields[4], 1);
+    EXPECT_EQ(U32(s.sent[2].fields, 4), kRoadMonsterHp);
+    EXPECT_EQ(U32(s.sent[2].fields, 8), kRoadMonsterHp);
+    EXPECT_FALSE(s.road.monsters[0].dead);
+    ExpectClientReadsAll(s);
+}
+
+TEST(WorldRoadRequests, TheServerAnswersTheWorldRequestsByName) {
+    const struct {
+        uint16_t opcode;
+        const char* name;
+    } rows[] = {{0x0501, "SendChar_Move"},
+                {0x0503, "SendAttack_Op0503"},
+                {0x0553, "SendChar_Revive"}};
+    for (const auto& row : rows) {
+        const PracticeRow* found = FindPracticeRow(PracticePort::Game, row.opcode);
+        ASSERT_NE(found, nullptr) << row.name;
+        EXPECT_STREQ(found->name, row.name);
+        EXPECT_NE(found->answer, nullptr) << row.name;
+    }
+}
+
+TEST(WorldRoadRequests, WithoutTheRoadMovesAndAttacksGetNoAnswer) {
+    RecordingSession s;
+    AnswerMove(s, PacketWriter().U8(0).U16(0).F32(1).F32(2).F32(3).Data());
+    AnswerMonsterAttack(s, AttackOn(kRoadMonsterId));
+    TickWorldRoad(s, Clock::now() + std::chrono::hours(1));
+    EXPECT_TRUE(s.sent.empty());
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+#pragma once
+// The demo's simple shapes: boxes for the skinned meshes of the characters' parts and the
+// monsters, and one-colour textures for them.
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/writers/model_file_writer.h"
+
+namespace velmor::demo {
+
+// Appends a box from `lo` to `hi` (six faces, each with its own normal, facing out) to the mesh;
+// a vertex above `splitY` rides on bone 1, the others on bone 0.
+void AppendBox(test::MeshFileSpec& mesh, test::Float3 lo, test::Float3 hi, float splitY = 1e9f);
+
+// A 4 x 4 A8R8G8B8 DDS of one colour (0xAARRGGBB).
+std::vector<uint8_t> SolidDds(uint32_t argb);
+
+}  // namespace velmor::demo
