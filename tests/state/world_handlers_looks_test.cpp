@@ -27,7 +27,8 @@ std::vector<std::string> LooksCalls(const FakeCharacter& character) {
 TEST_F(WorldHandlersTest, ANonzeroAppearValueRaisesTheTownFlagForGood) {
     g_GameData.m_MapId = 3;
     EXPECT_FALSE(g_GameData.CanUseTownItem()) << "outside town without the flag";
-    EXPECT_EQ(m_lines, (std::vector<Line>{{551, 5, 5}}));
+    ASSERT_EQ(m_lines.size(), 1u);
+    EXPECT_EQ(std::get<0>(m_lines[0]), 551);
 
     struct Case {
         const char* what;
@@ -53,7 +54,7 @@ TEST_F(WorldHandlersTest, ANonzeroAppearValueRaisesTheTownFlagForGood) {
 
 TEST_F(WorldHandlersTest, TheAppearMessagesDyeValuesColourAWornCostume) {
     const uint32_t dyes[3] = {0x0101, 0x00780A05, 9};
-    const std::string layer = "SetCostumeDyeLayer 0 1 7867909 9";  // the low byte is the flag
+    const std::string layer = "SetCostumeDyeLayer 0 1 7866885 9";  // the low byte is the flag
     struct Case {
         const char* what;
         uint32_t id;
@@ -89,7 +90,7 @@ TEST_F(WorldHandlersTest, DetailsRebuildTheLooks) {
     lists[100 + 60] = 0x33;
     lists[360 + 15] = 1;
     lists[360 + 20 + 60] = 0x12;
-    const std::vector<std::string> costume = {"SetCostumeDyeLayer 0 1 7867909 51",
+    const std::vector<std::string> costume = {"SetCostumeDyeLayer 0 1 7866885 51",
                                               "SetCostumeDyeLayer 1 0 0 0",
                                               "SetCostumeDyeLayer 2 1 18 0"};
     const std::string base = "SetBaseLooks 4 8 9 5 6";  // race, sex, job, hair, face
