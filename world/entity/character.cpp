@@ -570,8 +570,8 @@ void CCharacter::ClearDisguise() {
     ApplyAppearance();
 }
 
-void CCharacter::SetBaseLooks(uint8_t baseRace, uint8_t baseSex, uint8_t baseJob,
-                              uint8_t baseHair, uint8_t baseFace) {
+void CCharacter::SetBaseLooks(uint8_t baseRace, uint8_t baseSex, uint8_t baseJob, uint8_t baseHair,
+                              uint8_t baseFace) {
     disguiseBackup[0] = baseRace;
     disguiseBackup[1] = baseSex;
     disguiseBackup[2] = baseJob;
