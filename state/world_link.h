@@ -222,6 +222,20 @@ public:
     // actions_combat.cpp) ---
     // The attack speed rating (3 plain; 255 cannot attack) that sets how fast its attacks play.
     virtual uint8_t AttackSpeed() const = 0;
+
+    // --- Players' looks from the appear and details messages (state/handlers/world_players.cpp) ---
+    // One layer (0..2) of the costume's dye: its on flag and its two words.
+    virtual void SetCostumeDyeLayer(int layer, uint8_t on, uint32_t value, uint32_t extra) = 0;
+    // The looks a disguise gives back when it ends.
+    virtual void SetBaseLooks(uint8_t race, uint8_t sex, uint8_t job, uint8_t hair,
+                              uint8_t face) = 0;
+    // A ride or transformation that came before the looks were known takes its model now; false
+    // when none waits.
+    virtual bool ShowPendingTransform() = 0;
+    // The disguise laid over the current looks again; false when it wears none.
+    virtual bool ReapplyDisguise() = 0;
+    // The name tag's text texture goes; the next frame makes it anew.
+    virtual void ReleaseNameTexture() = 0;
 };
 
 // The values of a monster that the game state reads and writes directly (the world's monster is
@@ -561,6 +575,10 @@ public:
     virtual bool GetPopUpBody(uint32_t characterId, POPUP_BODY& body) = 0;
     // The point moved 2.0 toward the camera's eye and projected to the screen.
     virtual plat::math::Vec3 ProjectTowardEye(const plat::math::Vec3& point) = 0;
+
+    // --- Players in view: the world's town flag (state/handlers/world_players.cpp) ---
+    // Raised by a player whose appear value is not 0; it stays raised (TownFlag reads it).
+    virtual void SetTownFlag() = 0;
 };
 
 // The installed world; null while there is none.

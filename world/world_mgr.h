@@ -176,6 +176,9 @@ public:
     uint8_t isDungeon = 0;
     // Set while a revive skill's effect keeps the player's high skills through death.
     uint8_t reviveSkillFlag = 0;
+    // Town items work while it is set (and on the town map). A player appearing with a nonzero
+    // appear value raises it; nothing lowers it.
+    uint8_t townFlag = 0;
     SRoamSceneChunk terrain;
     SDungeonMesh dungeonMesh;
     SSeaScene sea;

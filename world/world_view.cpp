@@ -301,8 +301,7 @@ public:
         g_WorldMgr.epicFocus.Erase(id);
         g_WorldMgr.items.Erase(id);
     }
-    // The world manager keeps no town flag yet: town items work on the town map only.
-    bool TownFlag() override { return false; }
+    bool TownFlag() override { return g_WorldMgr.townFlag != 0; }
     void SpawnFileEffectAt(const char* /*file*/, int row, IWorldCharacter& at) override {
         const CHARACTER_VALUES& v = at.Values();
         const plat::math::Vec3 position{v.position[0], v.position[1], v.position[2]};
@@ -478,6 +477,9 @@ private:
         }
         return device.ProjectToScreen(moved);
     }
+
+    // --- Players in view: the world's town flag ---
+    void SetTownFlag() override { g_WorldMgr.townFlag = 1; }
 };
 
 }  // namespace

@@ -200,16 +200,25 @@ void BasicAttack(bool onMonster, uint8_t result, uint32_t attackerId, uint32_t t
         }
     }
 
+    const bool blocked = onMonster && result == kResultBlocked && targetMonster != nullptr;
+    // A ranged attack's damage flies with its shot and lands when the shot arrives; the attack
+    // itself keeps none pending, or its hit (a shape's or a ride's half-way hit, a death or a
+    // leave of the attacker before the arrival) would show the same damage a second time.
+    const bool shotCarriesHit = ranged && targetFound && !blocked;
+
     a.state = 2;
     if (attacker->ModelKind() == 0 || !attacker->SetModelMotion(2 + plat::Rand() % 2)) {
         attacker->RequestBodyMotion(attacker->WeaponAttackMotion());
     }
     attacker->StoreAttackHit(result, !onMonster, targetId, hp, sp, mp);
+    if (shotCarriesHit) {
+        attacker->ClearPendingHit();
+    }
     if (result == kResultHit || plat::Rand() % 10 < 3) {
         attacker->PlayVoiceSound();
     }
 
-    if (onMonster && result == kResultBlocked && targetMonster != nullptr) {
+    if (blocked) {
         if (own) {
             AddSystemChatLine(10119, 36, 36);
         }
@@ -228,7 +237,7 @@ void BasicAttack(bool onMonster, uint8_t result, uint32_t attackerId, uint32_t t
         a.direction[1] = 0.0f;
         a.direction[2] = dz / length;
     }
-    if (ranged) {
+    if (shotCarriesHit) {
         LaunchBasicShot(*world, a, onMonster, result, targetId, hp, sp, mp);
     }
 }

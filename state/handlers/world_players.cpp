@@ -34,6 +34,7 @@ constexpr int32_t kSittingMotion = 12;
 constexpr uint8_t kGuildGradeHidden = 31;
 constexpr uint32_t kGuildValueMax = 3;
 constexpr int kCloakPosition = 7;
+constexpr int kCostumePosition = 15;
 
 // Helmet, cloak, pet, costume and wings are shown only while their switches are on.
 bool PositionShown(int position) {
@@ -53,22 +54,54 @@ bool PositionShown(int position) {
     }
 }
 
-// The three equipment lists (180 bytes each: 17 type bytes at 0, 17 words at 20 and 17 at 100)
-// as each shown position's three packed dye layers.
-void ApplyEquipmentLayers(IWorldCharacter& character, const uint8_t (&lists)[3 * kEquipListBytes]) {
+using EquipmentLists = uint8_t[3 * kEquipListBytes];
+
+// Layer n of an equipment position from the three equipment lists (180 bytes each: 17 type
+// bytes at 0, 17 words at 20 and 17 at 100), packed as a byte and two words.
+void PackLayer(const EquipmentLists& lists, int position, int n, uint8_t* layer) {
+    const uint8_t* list = lists + n * kEquipListBytes;
+    layer[0] = list[position];
+    std::memcpy(layer + 1, list + 20 + 4 * position, 4);
+    std::memcpy(layer + 5, list + 100 + 4 * position, 4);
+}
+
+// Each shown position's three packed dye layers.
+void ApplyEquipmentLayers(IWorldCharacter& character, const EquipmentLists& lists) {
     for (int i = 0; i < kEquipPositions; ++i) {
         if (!PositionShown(i)) {
             continue;
         }
         uint8_t packed[kDyeLayers * kPackedLayerBytes] = {};
         for (int n = 0; n < kDyeLayers; ++n) {
-            const uint8_t* list = lists + n * kEquipListBytes;
-            uint8_t* layer = packed + n * kPackedLayerBytes;
-            layer[0] = list[i];
-            std::memcpy(layer + 1, list + 20 + 4 * i, 4);
-            std::memcpy(layer + 5, list + 100 + 4 * i, 4);
+            PackLayer(lists, i, n, packed + n * kPackedLayerBytes);
         }
         character.SetSlotDye(i, packed);
+    }
+}
+
+bool WearsCostume(const CHARACTER_VALUES& v) {
+    return v.equipType[kCostumePosition] != 0;
+}
+
+// The appear message's looks: the equipment layers and, over a costume, its dye as the server
+// keeps it: the first layer's on flag (the low byte of the first value) and its two words.
+void ApplyAppearLooks(IWorldCharacter& character, const CHAR_SELF_MSG& record) {
+    ApplyEquipmentLayers(character, record.block9);
+    if (WearsCostume(character.Values())) {
+        const uint32_t(&dye)[3] = record.values10to12;
+        character.SetCostumeDyeLayer(0, static_cast<uint8_t>(dye[0] & 0xFFu), dye[1], dye[2]);
+    }
+}
+
+// The details' costume dye: the costume position's three layers of the equipment lists.
+void ApplyCostumeLayers(IWorldCharacter& character, const EquipmentLists& lists) {
+    if (!PositionShown(kCostumePosition) || !WearsCostume(character.Values())) {
+        return;
+    }
+    for (int n = 0; n < kDyeLayers; ++n) {
+        uint8_t layer[kPackedLayerBytes];
+        PackLayer(lists, kCostumePosition, n, layer);
+        character.SetCostumeDyeLayer(n, layer[0], LoadLE32(layer + 1), LoadLE32(layer + 5));
     }
 }
 
@@ -171,13 +204,16 @@ void CNetWork::OnPacket_0201(const CHAR_SELF_MSG& record) {
     const float z = std::bit_cast<float>(record.values4to8[2]);
     const uint32_t value = record.values4to8[3];
     const uint32_t boundTo = record.values4to8[4];
+    if (value != 0) {
+        world->SetTownFlag();
+    }
 
     if (id == g_GameData.m_CharId) {
         // The server never moves the player through this message.
         if (IWorldCharacter* own = world->FindCharacter(id)) {
             own->Values().appearValue = value;
             SetBinding(own->Values(), boundTo);
-            ApplyEquipmentLayers(*own, record.block9);
+            ApplyAppearLooks(*own, record);
         }
         return;
     }
@@ -195,7 +231,7 @@ void CNetWork::OnPacket_0201(const CHAR_SELF_MSG& record) {
         if (state == kSecondState) {
             v.secondState = 1;
         }
-        ApplyEquipmentLayers(*character, record.block9);
+        ApplyAppearLooks(*character, record);
         return;
     }
 
@@ -223,7 +259,7 @@ void CNetWork::OnPacket_0201(const CHAR_SELF_MSG& record) {
     } else if (state != 0) {
         character.AttachEffect(kAppearedRow, 0, 0.0f);
     }
-    ApplyEquipmentLayers(character, record.block9);
+    ApplyAppearLooks(character, record);
 }
 
 void CNetWork::OnPacket_0303(const CHAR_DETAILS_MSG& record) {
@@ -254,8 +290,10 @@ void CNetWork::OnPacket_0303(const CHAR_DETAILS_MSG& record) {
     v.guildRank = g_Settings.ADVANCED.TOPGUILD != 0 ? record.value17 : kGuildGradeHidden;
     v.topGuildRank = std::min(record.value18, kGuildValueMax);
     ApplyEquipmentLayers(*character, record.block15);
+    ApplyCostumeLayers(*character, record.block15);
 
-    // Third to ninth byte: the looks.
+    // Third to ninth byte: the looks; race, hair, face, sex and job are also the base looks a
+    // disguise gives back.
     v.country = bytes[2];
     v.race = bytes[3];
     v.hair = bytes[4];
@@ -263,7 +301,9 @@ void CNetWork::OnPacket_0303(const CHAR_DETAILS_MSG& record) {
     v.size = bytes[6];
     v.sex = bytes[7];
     v.job = bytes[8];
-    if (!character->HasAppearanceOverride()) {
+    character->SetBaseLooks(v.race, v.sex, v.job, v.hair, v.face);
+    character->ShowPendingTransform();
+    if (!character->ReapplyDisguise()) {
         character->ApplyAppearance();
     }
 
@@ -276,6 +316,7 @@ void CNetWork::OnPacket_0303(const CHAR_DETAILS_MSG& record) {
         character->StartActionMotion(kSittingState, kSittingMotion);
     }
     v.guildName = FieldText(record.text20, 25);
+    character->ReleaseNameTexture();
 }
 
 void CNetWork::OnPacket_0240(uint32_t characterId, uint8_t on, uint8_t flags, uint32_t colour,

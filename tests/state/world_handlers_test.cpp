@@ -4,52 +4,16 @@
 #include <tuple>
 #include <vector>
 
-#include "app/shell/in_game_transition.h"
-#include "state/handlers/world_hooks.h"
-#include "state/skill_stats.h"
-#include "tables/text/msg_params.h"
-#include "tests/state/net_work_fixture.h"
 #include "tests/net/recording_transport.h"
-#include "tests/support/fake_world.h"
+#include "tests/state/world_handlers_fixture.h"
 #include "app/settings/settings.h"
 
 namespace velmor::test {
 namespace {
 
-using Line = std::tuple<int32_t, int32_t, int32_t>;
-
 std::u16string ParamB() {
     return g_MsgParams.ParamB;
 }
-
-class WorldHandlersTest : public NetWorkTest {
-protected:
-    WorldHandlersTest() {
-        ResetPlayerProgress();
-        ResetWorldHandlerHooks();
-        ResetMsgParams();
-        InGameTransition = 0;
-        g_GameData.m_CharId = kOwnId;
-        GetStateHooks().systemChatLine = [this](int32_t id, int32_t colour, int32_t type) {
-            m_lines.emplace_back(id, colour, type);
-        };
-        GetStateHooks().slotNotice = [this](int32_t target, int32_t kind, int32_t, int32_t,
-                                            int32_t, int32_t) {
-            m_notices.emplace_back(target, kind);
-        };
-    }
-    ~WorldHandlersTest() override {
-        ResetPlayerProgress();
-        ResetWorldHandlerHooks();
-        ResetMsgParams();
-        InGameTransition = 0;
-    }
-
-    static constexpr uint32_t kOwnId = 500;
-    FakeWorld m_world;
-    std::vector<Line> m_lines;
-    std::vector<std::pair<int32_t, int32_t>> m_notices;
-};
 
 TEST_F(WorldHandlersTest, ExperienceShowsTenfoldGainsLossesAndBonusesBelowTheLimit) {
     struct Case {
@@ -300,19 +264,6 @@ TEST_F(WorldHandlersTest, OtherPlayersPointsAndLeavingTheView) {
     EXPECT_EQ(m_world.Character(77), nullptr);
 }
 
-// 0x0201: id, state, facing, x, y, z, value, bound-to id, three equipment lists, three dyes.
-std::vector<uint8_t> Appear(uint32_t id, uint8_t state, uint16_t facing, float x, float y,
-                            float z, uint32_t value, uint32_t boundTo) {
-    std::vector<uint8_t> lists(540, 0);
-    lists[3] = 9;  // position 3, first layer: type 9, words 0x11 and 0x22
-    lists[20 + 12] = 0x11;
-    lists[100 + 12] = 0x22;
-    return PacketWriter()
-        .U32(id).U8(state).U16(facing).F32(x).F32(y).F32(z).U32(value).U32(boundTo)
-        .Bytes(lists).U32(0).U32(0).U32(0)
-        .Data();
-}
-
 TEST_F(WorldHandlersTest, PlayersComingIntoView) {
     RecordingTransport transport;
     m_world.m_ground = 4.0f;
@@ -403,23 +354,6 @@ TEST_F(WorldHandlersTest, EquipmentPositionsFollowTheirSwitches) {
     EXPECT_EQ(other.m_dyes.size(), 17u);
 }
 
-// 0x0303: id, eleven bytes, value, 17 groups, lists, name, guild grade, guild value, emblem,
-// guild name.
-std::vector<uint8_t> Details(uint32_t id, uint8_t dead, uint8_t sitting, uint8_t grade,
-                             uint32_t guildValue) {
-    PacketWriter w;
-    w.U32(id).U8(dead).U8(sitting);
-    for (uint8_t b = 3; b <= 11; ++b) {
-        w.U8(b);
-    }
-    w.U32(1234);
-    for (int i = 0; i < 17; ++i) {
-        w.U8(static_cast<uint8_t>(i + 1)).U8(static_cast<uint8_t>(i + 40)).U8(1);
-    }
-    w.Zeros(540).Text("Aria", 21).U8(grade).U32(guildValue).Zeros(24).Text("Lions", 25);
-    return w.Data();
-}
-
 TEST_F(WorldHandlersTest, DetailsFillTheCharacter) {
     struct Case {
         const char* what;
@@ -449,9 +383,11 @@ TEST_F(WorldHandlersTest, DetailsFillTheCharacter) {
         EXPECT_EQ(v.topGuildRank, c.top) << c.what;
         EXPECT_EQ(other.m_deathState, c.deathState) << c.what;
         EXPECT_EQ(v.hp, c.dead != 0 ? 0u : 300u) << c.what;
+        // The dyes, base looks and name texture are DetailsRebuildTheLooks' concern.
         std::vector<std::string> calls;
         for (const std::string& call : other.Calls()) {
-            if (call.rfind("SetPartDye", 0) != 0) {
+            if (call.rfind("SetPartDye", 0) != 0 && call.rfind("SetCostumeDyeLayer", 0) != 0 &&
+                call.rfind("SetBaseLooks", 0) != 0 && call != "ReleaseNameTexture") {
                 calls.push_back(call);
             }
         }

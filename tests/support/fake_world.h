@@ -247,6 +247,36 @@ private:
     CHARACTER_VALUES m_values;
     std::vector<std::string> m_calls;
     std::map<int, int> m_rowMap;
+
+public:
+    // --- Players' looks from the appear and details messages: recorded as calls ---
+    void SetCostumeDyeLayer(int layer, uint8_t on, uint32_t value, uint32_t extra) override {
+        Log("SetCostumeDyeLayer " + std::to_string(layer) + " " + std::to_string(on) + " " +
+            std::to_string(value) + " " + std::to_string(extra));
+    }
+    void SetBaseLooks(uint8_t race, uint8_t sex, uint8_t job, uint8_t hair,
+                      uint8_t face) override {
+        Log("SetBaseLooks " + std::to_string(race) + " " + std::to_string(sex) + " " +
+            std::to_string(job) + " " + std::to_string(hair) + " " + std::to_string(face));
+    }
+    bool ShowPendingTransform() override {
+        if (!m_pendingTransform) {
+            return false;
+        }
+        m_pendingTransform = false;
+        Log("ShowPendingTransform");
+        return true;
+    }
+    bool ReapplyDisguise() override {
+        if (!m_disguised) {
+            return false;
+        }
+        Log("ReapplyDisguise");
+        return true;
+    }
+    void ReleaseNameTexture() override { Log("ReleaseNameTexture"); }
+    bool m_pendingTransform = false;  // a ride waits for the looks
+    bool m_disguised = false;
 };
 
 // A monster of the monster map that records what is asked of it.
@@ -767,6 +797,9 @@ public:
     std::map<uint32_t, POPUP_BODY> m_popUpBodies;
     std::vector<plat::math::Vec3> m_projected;
     plat::math::Vec3 m_screenOffset{100.0f, 200.0f, 0.0f};
+
+    // --- Players in view: the town flag a nonzero appear value raises ---
+    void SetTownFlag() override { m_townFlag = true; }
 };
 
 }  // namespace velmor::test

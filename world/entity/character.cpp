@@ -570,6 +570,33 @@ void CCharacter::ClearDisguise() {
     ApplyAppearance();
 }
 
+void CCharacter::SetBaseLooks(uint8_t baseRace, uint8_t baseSex, uint8_t baseJob, uint8_t baseHair,
+                              uint8_t baseFace) {
+    disguiseBackup[0] = baseRace;
+    disguiseBackup[1] = baseSex;
+    disguiseBackup[2] = baseJob;
+    disguiseBackup[3] = baseHair;
+    disguiseBackup[4] = baseFace;
+}
+
+bool CCharacter::ReapplyDisguise() {
+    if (disguise == 0) {
+        return false;
+    }
+    // A disguise already shown counts 10 over its kind; taken off first, it goes on again over
+    // the looks just stored instead of keeping the old body.
+    const int kind = disguise > 10 ? disguise - 10 : disguise;
+    disguise = 0;
+    SetDisguise(kind);
+    return true;
+}
+
+void CCharacter::ReleaseNameTexture() {
+    nameTag.reset();
+    nameTagHalfWidth = 0;
+    nameTagText.clear();
+}
+
 void CCharacter::DrawPart(int part, float opacity, int ghost, const CAniData* skeleton) {
     using plat::gfx::Blend;
     using plat::gfx::Compare;
@@ -743,6 +770,13 @@ void CCharacter::SetCostumeDye(const uint8_t* packed) {
     if (packed != nullptr) {
         UnpackDye(costumeDye, packed);
     }
+}
+
+void CCharacter::SetCostumeDyeLayer(int layer, uint8_t on, uint32_t value, uint32_t extra) {
+    if (layer < 0 || layer >= 3) {
+        return;
+    }
+    costumeDye.entries[layer] = {on, value, extra};
 }
 
 void CCharacter::SetName(const char* text) {

@@ -155,6 +155,17 @@ public:
         deathForm = 1;
         SetDeadPose();
     }
+    // ---- What the appear and details messages ask (character.cpp, character_ride.cpp) ----
+    void SetCostumeDyeLayer(int layer, uint8_t on, uint32_t value, uint32_t extra) override;
+    // Race, sex, job, hair and face into disguiseBackup, the looks ClearDisguise gives back.
+    void SetBaseLooks(uint8_t race, uint8_t sex, uint8_t job, uint8_t hair,
+                      uint8_t face) override;
+    // The ride BeginTransform kept while the appearance was unknown, mounted with its stored
+    // values (quietly: it only comes into view).
+    bool ShowPendingTransform() override;
+    // The disguise kind taken off and put on again over the current looks.
+    bool ReapplyDisguise() override;
+    void ReleaseNameTexture() override;
 
     // ---- Attached effects (character_effects.cpp) ----
     // The effects stand at the feet and follow the character until they end. Rows outside the

@@ -199,6 +199,15 @@ void CCharacter::BeginTransform(int kind, int modelId, int seat, const int32_t* 
     motionPending = 0;
 }
 
+bool CCharacter::ShowPendingTransform() {
+    if (mountKind == 0 || rideModel != nullptr || appearanceState != 2) {
+        return false;
+    }
+    BeginTransform(mountKind, mountModelId, mountSeat, mountBoneTable, 0, mountStyle, mountValue,
+                   mountParam, mountScale);
+    return true;
+}
+
 void CCharacter::EndTransform() {
     EndTransform(g_GameData.m_CharId, 0);
 }
