@@ -179,6 +179,7 @@ TEST_F(GuildListsTest, TheGuildListAndTheRankingKeepTheirRecords) {
 }
 
 TEST_F(GuildListsTest, FacilitiesFundsAndValues) {
+    g_GameData.m_GuildNpcs.DeleteAll();
     g_GameData.m_GuildNpcs.Add(new GUILD_NPC_DATA{257, 1, 1});
     g_GameData.m_GuildNpcs.Add(new GUILD_NPC_DATA{513, 2, 1});
     Send(0x0D25, PacketWriter().U8(0).U16(513).U8(3).U8(2));
