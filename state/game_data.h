@@ -739,6 +739,22 @@ public:
     uint8_t m_GroupDuelResult = 0;
     uint32_t m_GroupDuelResultValue = 0;
 
+    // --- Target information (state/handlers/target_info.cpp) ---
+    // One target's information as 0xE110 lists it: its fifteen values (the first the id) and
+    // the labelled lines built from the last twelve, in arrival order.
+    struct TARGET_INFO {
+        uint32_t values[15] = {};
+        std::vector<std::pair<std::string, uint32_t>> lines;
+        uint32_t Id() const { return values[0]; }
+    };
+    std::list<TARGET_INFO> m_TargetInfos;
+    // --- Player values only a game master's command sets (state/handlers/gm.cpp) ---
+    // (m_VG is the item block's.)
+    uint16_t m_HG = 0;
+    uint8_t m_CG = 0;
+    uint8_t m_OG = 0;
+    uint8_t m_IG = 0;
+
     // --- Guild and account extras ---
     std::string m_GuildName;
     uint8_t m_GuildPosition = 0xFF;  // the player's own position in the guild; 0xFF none

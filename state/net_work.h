@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,132 @@ public:
     void OnPacket_0108(const MSG_0108& message) override;
     void OnPacket_010A(uint8_t count, const uint8_t* effects11) override;
     void OnPacket_010B(uint8_t count, const uint8_t* quickSlots9) override;
+
+    // The guild's creation, joining and leaving, its member, applicant and guild lists, its
+    // values, NPC facilities, funds and notices: state/handlers/guild_lists.cpp.
+    void OnPacket_0D01(uint8_t result, uint32_t field2, uint8_t field3,
+                       const char* guildName25) override;
+    void OnPacket_0D21(uint8_t result, uint32_t guildId, uint8_t field3,
+                       const char* guildName25) override;
+    void OnPacket_0D02(uint32_t field1, const char* requesterName25) override;
+    void OnPacket_0D04(uint32_t field1) override;
+    void OnPacket_0D05(uint32_t field1) override;
+    void OnPacket_0D03(uint8_t result) override;
+    void OnPacket_0D06(uint8_t result, uint32_t field2) override;
+    void OnPacket_0D07(const MSG_0D07& record) override;
+    void OnPacket_0D08(uint8_t result, uint32_t guildId, uint8_t field3,
+                       const char* guildName25) override;
+    void OnPacket_0D09(uint8_t result) override;
+    void OnPacket_0D0A(uint8_t result, uint32_t memberId) override;
+    void OnPacket_0D12(uint8_t count, const uint8_t* members29) override;
+    void OnPacket_0D13(uint8_t count, const uint8_t* members29) override;
+    void OnPacket_0D19(uint8_t count, const uint8_t* members29) override;
+    void OnPacket_0D14(uint8_t state, BYTE_BLOCK<29> member) override;
+    void OnPacket_0D15(uint32_t memberId) override;
+    void OnPacket_0117(uint32_t memberId, const char* name21) override;
+    void OnPacket_0D16(uint8_t count, const uint8_t* applicants28) override;
+    void OnPacket_0D17(BYTE_BLOCK<28> applicant) override;
+    void OnPacket_0D18(uint32_t applicantId) override;
+    void OnPacket_0D0D() override;
+    void OnPacket_0D0F(uint8_t count, const uint8_t* guilds50) override;
+    void OnPacket_0D10(BYTE_BLOCK<50> guild) override;
+    void OnPacket_0D11(uint32_t guildId) override;
+    void OnPacket_0D2F(uint8_t count, const uint8_t* guilds185) override;
+    void OnPacket_0D30(BYTE_BLOCK<185> guild) override;
+    void OnPacket_0D27(uint32_t field1, uint32_t field2, uint32_t field3) override;
+    void OnPacket_0D23(uint32_t field1) override;
+    void OnPacket_0D33(uint32_t field1, uint32_t field2) override;
+    void OnPacket_0D25(uint8_t result, uint16_t npcId, uint8_t level, uint8_t state) override;
+    void OnPacket_0D38(uint32_t field1) override;
+    void OnPacket_0D34(uint8_t result, uint32_t money, uint8_t zero) override;
+    void OnPacket_0D28(uint8_t result, uint8_t field2) override;
+    void OnPacket_0D36(uint8_t field1) override;
+    void OnPacket_0D26(uint16_t field1, uint8_t code) override;
+    void OnPacket_020A(uint8_t field1, uint8_t kind) override;
+    // Guild rankings by guild name; no message reaches them.
+    void OnNamedGuildValueA(uint32_t value, const char* guildName);
+    void OnNamedGuildValueB(uint32_t value, const char* guildName);
+
+    // The events and the target information: state/handlers/event.cpp,
+    // state/handlers/target_info.cpp.
+    void OnPacket_E104(uint32_t eventId, uint32_t eventValue, const char* name500,
+                       const char* secondText1000, uint8_t kind, const char* pairTable1000,
+                       const char* entries2000, const char* keyValues1000, uint32_t field10,
+                       uint32_t field11, uint32_t field12, uint32_t field13, uint8_t field15,
+                       uint32_t field9) override;
+    void OnPacket_E103(uint8_t code, const char* text1000, uint32_t eventId,
+                       uint32_t eventValue) override;
+    void OnPacket_E106(uint32_t eventId, uint32_t entryId, uint8_t field3, uint32_t field4,
+                       const char* text4000) override;
+    void OnPacket_E108(uint32_t eventId, uint32_t field2, uint8_t kind, uint32_t entryId,
+                       uint32_t oldValue, uint32_t newValue, uint64_t oldValue64,
+                       uint64_t newValue64) override;
+    void OnPacket_E110(TARGET_INFO_MSG record) override;
+    void OnPacket_E111(uint32_t id) override;
+
+    // The obelisk war: state/handlers/obelisk.cpp.
+    void OnPacket_2101(uint8_t count, const uint8_t* obelisks13) override;
+    void OnPacket_2102(const MSG_2102& record) override;
+    void OnPacket_2103(uint16_t monsterId, uint8_t kind, uint8_t faction) override;
+    void OnPacket_2104(uint16_t id, uint8_t field2, uint8_t ownerCode) override;
+    void OnPacket_2110(uint16_t field1) override;
+    void OnPacket_2111(uint16_t messageId) override;
+    void OnPacket_2120(uint16_t monsterId) override;
+
+    // Duels and group duels: state/handlers/duel.cpp.
+    void OnPacket_2401(uint32_t challengerId, uint32_t challengedId) override;
+    void OnPacket_2402(uint8_t answer, uint32_t characterId) override;
+    void OnPacket_2403(float centreA, float centreB) override;
+    void OnPacket_2404() override;
+    void OnPacket_2405(uint8_t stage) override;
+    void OnPacket_2406(uint8_t result, uint32_t characterId) override;
+    void OnPacket_2501(uint32_t challengerId, uint32_t challengedId) override;
+    void OnPacket_2502(uint8_t answer, uint32_t characterId) override;
+    void OnPacket_2503(float areaA, float areaB, uint32_t field3) override;
+    void OnPacket_2504() override;
+    void OnPacket_2505(uint8_t stage) override;
+    void OnPacket_2506(uint8_t result, uint32_t value) override;
+
+    // Game-master and administration replies: state/handlers/gm.cpp, gm_moves.cpp,
+    // gm_report.cpp.
+    void OnPacket_F204(uint16_t value) override;
+    void OnPacket_FA0D() override;
+    void OnPacket_FA0E() override;
+    void OnPacket_FA0F() override;
+    void OnPacket_FA10() override;
+    void OnPacket_FA25() override;
+    void OnPacket_FA31() override;
+    void OnPacket_F805(uint16_t value) override;
+    void OnPacket_F70A(uint16_t value) override;
+    void OnPacket_F601(uint8_t level) override;
+    void OnPacket_F602(uint8_t field1) override;
+    void OnPacket_F603(const char* text) override;
+    void OnPacket_FA08(uint16_t mapId, float x, float y, float z) override;
+    void OnPacket_F906(const char16_t* text) override;
+    void OnPacket_F907(const char16_t* text) override;
+    void OnPacket_F908(const char16_t* text) override;
+    void OnPacket_F909(const char16_t* text) override;
+    void OnPacket_F90A(const char16_t* text) override;
+    void OnPacket_FA35(const char16_t* text) override;
+    void OnPacket_F90F(const MSG_F90F& record) override;
+    void OnPacket_F501(uint16_t code) override;
+    void OnPacket_F201(uint16_t id, uint32_t field2, uint32_t field3, const char* name21,
+                       uint16_t count, const char16_t* text) override;
+    void OnPacket_FA09(uint32_t characterId, uint16_t mapId, float x, float y, float z) override;
+    void OnPacket_FA24(uint32_t characterId, uint16_t mapId, float x, float y, float z) override;
+    void OnPacket_FA0A(uint32_t characterId, uint16_t mapId, float x, float y, float z) override;
+    void OnPacket_FA11(uint32_t characterId, uint16_t mapId, float x, float y, float z) override;
+    void OnPacket_FA37(uint32_t characterId, uint16_t mapId, float x, float y, float z) override;
+    void OnPacket_F90C(uint32_t characterId, uint16_t mapId, float x, float y, float z) override;
+    void OnPacket_FA39(uint8_t kind, uint32_t value) override;
+    void OnPacket_F802() override;
+    void OnPacket_F803() override;
+    void OnPacket_F901(const MSG_F901& record) override;
+    // Set when a petition was queued (the petition window shows the queue).
+    uint32_t m_PetitionFlag = 0;
+    // The game master's command lines as they were sent, oldest first; each command's answer
+    // (0xF501) takes the oldest.
+    std::deque<std::u16string> m_CommandTexts;
 
     // The server and event time: state/handlers/world.cpp.
     void OnPacket_0114(uint32_t packedTime) override;

@@ -763,6 +763,9 @@ std::vector<std::string> UninstalledProgramHooks() {
             .Check("guildManagerRanking", social.guildManagerRanking)
             .Check("openWarStatus", social.openWarStatus)
             .Check("endDuel", social.endDuel)
+            .Check("groupDuelStage", social.groupDuelStage)
+            .Check("endGroupDuel", social.endGroupDuel)
+            .Check("refreshGuildService", social.refreshGuildService)
             .Missing();
     missing.insert(missing.end(), socialHandlers.begin(), socialHandlers.end());
 

@@ -1,12 +1,14 @@
-// Arbitrary auction, postbox, mail box, union party and infinite dungeon messages into the
-// handler object and the game state, with a fake auction window, an NPC dialogue on the auction,
-// a registered dungeon window, a union of two and items in the bags. The first byte picks the
+// Arbitrary auction, postbox, mail box, union party, infinite dungeon, guild, event, obelisk,
+// duel and game-master messages into the handler object and the game state, with a fake auction
+// window, an NPC dialogue on the auction, a registered dungeon window, a union of two, items in
+// the bags and in the equipment, and every window hook installed. The first byte picks the
 // message, the rest are its fields.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "app/settings/settings.h"
@@ -33,6 +35,19 @@ const uint16_t kOpcodes[] = {
     0x1D1A, 0x1D1B, 0x1D1C, 0x2A01, 0x2A02, 0x2A03, 0x2A04, 0x2A05, 0x0B0B, 0x0B0C, 0x0B0D, 0x0B0E,
     0x0B0F, 0x0B10, 0x0B12, 0x0B13, 0x0B14, 0x0B16, 0x0B17, 0x0B18, 0x0B19, 0x0B1A, 0x0234, 0x0235,
     0x0236, 0x0237, 0x0238, 0x0239, 0x023A, 0x023B, 0x023C, 0x023E,
+    // The guild.
+    0x0D01, 0x0D02, 0x0D03, 0x0D04, 0x0D05, 0x0D06, 0x0D07, 0x0D08, 0x0D09, 0x0D0A, 0x0D0C, 0x0D0D,
+    0x0D0F, 0x0D10, 0x0D11, 0x0D12, 0x0D13, 0x0D14, 0x0D15, 0x0D16, 0x0D17, 0x0D18, 0x0D19, 0x0D20,
+    0x0D21, 0x0D22, 0x0D23, 0x0D24, 0x0D25, 0x0D26, 0x0D27, 0x0D28, 0x0D2F, 0x0D30, 0x0D33, 0x0D34,
+    0x0D35, 0x0D36, 0x0D37, 0x0D38, 0x0D39, 0x0117, 0x020A,
+    // Events, target information, the obelisk war, duels and group duels.
+    0xE103, 0xE104, 0xE106, 0xE108, 0xE110, 0xE111, 0x2101, 0x2102, 0x2103, 0x2104, 0x2110, 0x2111,
+    0x2120, 0x2401, 0x2402, 0x2403, 0x2404, 0x2405, 0x2406, 0x2501, 0x2502, 0x2503, 0x2504, 0x2505,
+    0x2506,
+    // Game-master and administration replies.
+    0xF201, 0xF204, 0xF501, 0xF601, 0xF602, 0xF603, 0xF70A, 0xF802, 0xF803, 0xF805, 0xF901, 0xF906,
+    0xF907, 0xF908, 0xF909, 0xF90A, 0xF90C, 0xF90F, 0xFA08, 0xFA09, 0xFA0A, 0xFA0D, 0xFA0E, 0xFA0F,
+    0xFA10, 0xFA11, 0xFA12, 0xFA24, 0xFA25, 0xFA31, 0xFA35, 0xFA37, 0xFA39,
 };
 
 int DropRequest(const uint8_t*, size_t length) {
@@ -100,6 +115,15 @@ velmor::test::FuzzSeeds Seeds() {
     PacketWriter unionList;
     unionList.U8(0).U8(0).U8(1).U16(1).U8(0).U8(1).U8(1).U16(2).U32(2).Text("Member", 21);
     unionList.U16(1).U8(1).Zeros(24).U16(1).Zeros(12).U8(0);
+    PacketWriter members;
+    members.U8(1).U32(1).U8(2).U16(30).U8(1).Text("Self", 21);
+    PacketWriter event;
+    event.U32(3).U32(1).Text("Harvest", 500).Zeros(1000).U8(2).Zeros(1000);
+    event.Text("[{1,5,6}]", 2000).Zeros(1000).Zeros(22);
+    PacketWriter petition;
+    petition.U16(1).U32(0).U32(0).Text("Ann", 21).U16(2).U16('h').U16('i');
+    PacketWriter report;
+    report.U8(1).U16(1).U32(0).U32(0).Zeros(20).U8(0).U8(0).U8(0).U8(1).Zeros(50);
     PacketWriter mailList;
     mailList.U32(0).U8(1).U32(3).U64(9).Zeros(251).U8(1).U32(100001).U32(250).U8(1).Zeros(81);
     return {
@@ -111,6 +135,14 @@ velmor::test::FuzzSeeds Seeds() {
         {"union-list", seed(0x0B0B, unionList.Data())},
         {"mail-list", seed(0x2A01, mailList.Data())},
         {"goal", seed(0x023C, PacketWriter().U8(1).U8(0).U32(5).Data())},
+        {"guild-members", seed(0x0D12, members.Data())},
+        {"event", seed(0xE104, event.Data())},
+        {"event-notice", seed(0xE103, PacketWriter().U8(10).U32(3).U32(0).Bytes("%s%n").Data())},
+        {"obelisks", seed(0x2101, PacketWriter().U8(1).U32(1).U8('g').U32(0).U32(0).Data())},
+        {"duel", seed(0x2401, PacketWriter().U32(2).U32(1).Data())},
+        {"petition", seed(0xF201, petition.Data())},
+        {"report", seed(0xF901, report.Data())},
+        {"placed-move", seed(0xFA0A, PacketWriter().U32(1).U16(0).F32(1).F32(2).F32(3).Data())},
     };
 }
 
@@ -145,6 +177,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SocialHandlerHooks& hooks = GetSocialHandlerHooks();
     hooks.npcServiceType = [] { return 5; };
     hooks.auctionWindow = [&auction]() -> IAuctionWindow* { return &auction; };
+    hooks.rebuildGuildMenu = [] {};
+    hooks.guildManagerRanking = [](uint8_t) {};
+    hooks.openWarStatus = [] {};
+    hooks.endDuel = [] {};
+    hooks.groupDuelStage = [](uint8_t) {};
+    hooks.endGroupDuel = [] {};
+    hooks.refreshGuildService = [] {};
+    GetStateHooks().textChatLine = [](const std::u16string&, int32_t, int32_t) {};
+    g_GameData.m_MapId = 68;
+    g_GameData.m_ExtraBags = 255;
+    g_GameData.m_Bags[0][5].type = 16;
+    g_GameData.m_EventMap[3].name = "%s%n";
+    g_GameData.m_EventMap[3].kind = 2;
     auto* dungeon = new CUI_InfiniteCompContainer();
     dungeon->SetName("InfiniteDungen_Container");
     UI_Manager::GetInstance()->AddContainer(dungeon);

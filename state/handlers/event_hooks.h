@@ -36,7 +36,7 @@ public:
     virtual void ShowMessage(int32_t message) = 0;
 };
 
-// The windows of the infinite dungeon, union, guild and duel that the handlers reach.
+// The windows of the infinite dungeon, union, guild, war and duels that the handlers reach.
 struct SocialHandlerHooks {
     // The NPC dialogue's current service type (0 none), and opening a service's window.
     std::function<int32_t()> npcServiceType;
@@ -55,6 +55,11 @@ struct SocialHandlerHooks {
     std::function<void()> openWarStatus;
     // The duel's end handling of the duel window.
     std::function<void()> endDuel;
+    // The group-duel window takes a stage (not 0); the group duel's end handling.
+    std::function<void(uint8_t stage)> groupDuelStage;
+    std::function<void()> endGroupDuel;
+    // The open NPC service window of the guild house (services 4 and 21) refreshes.
+    std::function<void()> refreshGuildService;
 };
 
 SocialHandlerHooks& GetSocialHandlerHooks();

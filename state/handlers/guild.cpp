@@ -10,6 +10,7 @@
 #include "state/handlers/actions_feedback.h"
 #include "state/handlers/event_hooks.h"
 #include "state/handlers/event_params.h"
+#include "state/handlers/guild_steps.h"
 #include "state/handlers/mail_slots.h"
 #include "state/net_work.h"
 #include "state/world_link.h"
@@ -17,48 +18,15 @@
 
 namespace {
 
-constexpr int32_t kColour = 24;
-constexpr int32_t kChat = 9;
-constexpr uint8_t kNoGuild = 0xFF;
+using guild::ClearGuildName;
+using guild::LeaveGuild;
+using guild::Line;
+using guild::RebuildGuildMenu;
+using guild::U16At;
+using guild::U32At;
+
 constexpr uint8_t kUnranked = 76;
 constexpr int32_t kGuildManagerService = 21;
-
-void Line(int32_t id, int32_t chat = kChat) {
-    AddSystemChatLine(id, kColour, chat);
-}
-
-uint32_t U32At(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-uint16_t U16At(const uint8_t* p) {
-    uint16_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-void ClearGuildName(uint32_t characterId) {
-    if (IWorldCharacter* character = FindViewCharacter(characterId)) {
-        character->Values().guildName.clear();
-    }
-}
-
-// The player leaves the guild: no rank, no members, no applicants, no guild name.
-void LeaveGuild() {
-    CGameData& game = g_GameData;
-    game.m_GuildPosition = kNoGuild;
-    game.m_GuildUsers.DeleteAll();
-    game.m_GuildJoinUsers.DeleteAll();
-    game.m_GuildName.clear();
-}
-
-void RebuildGuildMenu() {
-    SocialHandlerHooks& hooks = GetSocialHandlerHooks();
-    if (hooks.rebuildGuildMenu) {
-        hooks.rebuildGuildMenu();
-    }
-}
 
 }  // namespace
 

@@ -92,6 +92,9 @@ const std::map<std::string, std::string> kFilledLater = {
     {"game.socialHandlers.guildManagerRanking", "[Q12] the guild manager"},
     {"game.socialHandlers.openWarStatus", "[Q16] the war-status window"},
     {"game.socialHandlers.endDuel", "[Q16] the duel window"},
+    {"game.socialHandlers.groupDuelStage", "[Q16] the group-duel window"},
+    {"game.socialHandlers.endGroupDuel", "[Q16] the group-duel window"},
+    {"game.socialHandlers.refreshGuildService", "[Q12] the guild-house service windows"},
 
     // The item windows the item handlers reach.
     {"game.itemWindows.closeInventory", "[K2] the inventory sheet"},

@@ -161,6 +161,26 @@ TEST_F(UnionTest, MovingIntoAnEmptySlotLeavesTheOldOneEmpty) {
     EXPECT_EQ(Slots(), (std::vector<std::pair<uint32_t, uint32_t>>{{4, kOwnId}, {13, 20}}));
 }
 
+// A swap of a slot with itself once freed the record it moved; the slot, its record and the
+// selection must stay as they are.
+TEST_F(UnionTest, SwappingASlotWithItselfChangesNothing) {
+    g_GameData.m_PartyMap.Set(4, PartyRecord(20, "Ann"));
+    g_GameData.m_PartyMap.Set(7, PartyRecord(kOwnId, "Self"));
+    const PARTY_DATA* before = g_GameData.m_PartyMap.Find(4);
+    g_GameData.m_UnionSelectedSlot = 4;
+    g_GameData.m_UnionGroup = 1;
+    for (uint32_t slot : {4u, 7u, 9u}) {
+        Send(0x0B12, PacketWriter().U32(slot).U32(slot).U32(0).U32(0));
+    }
+    EXPECT_EQ(Slots(), (std::vector<std::pair<uint32_t, uint32_t>>{{4, 20}, {7, kOwnId}}));
+    EXPECT_EQ(g_GameData.m_PartyMap.Find(4), before);
+    EXPECT_STREQ(g_GameData.m_PartyMap.Find(4)->name, "Ann");
+    EXPECT_EQ(g_GameData.m_PartyMap.Find(4)->buffs.Size(), 1u);
+    EXPECT_EQ(g_GameData.m_UnionSelectedSlot, 4);
+    EXPECT_EQ(g_GameData.m_UnionGroup, 1);
+    EXPECT_TRUE(m_tabs.empty());
+}
+
 TEST_F(UnionTest, LeavingResetsEverythingAndABreakAlsoClearsTheMarks) {
     for (const uint8_t flag : {0, 1}) {
         SCOPED_TRACE(int{flag});
