@@ -79,8 +79,8 @@ TEST_F(WordFilterTest, AReplacementWithoutRoomRemovesTheWordAndTheScanGoesOn) {
     WordFilterFile file;
     file.Ban({"damn"}).Replace({{"foo", "barbarbar"}});
     Load(file);
-    // 250 bytes: "foo" at 0 would grow the text to 256 + 6 bytes.
-    const std::string filler(243, '.');
+    // 255 bytes: replacing "foo" at 0 would make the text 261 bytes long.
+    const std::string filler(248, '.');
     Checked got = Check("foo" + filler + "damn");
     EXPECT_EQ(got.result, 1) << "the later banned word is still found";
     EXPECT_EQ(got.text, "damn");
