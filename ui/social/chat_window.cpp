@@ -687,6 +687,8 @@ void CChatWindow::DrawPanes() {
     if (m_bMouseOver == 0) {
         return;
     }
+    // The tint's alpha shades the panes over the world.
+    SetUiAlphaBlend(true);
     DrawFrameBox(1, 16 * UpperRows() - 6, 0, m_nY + 32, kPaneWidth - 6, kPaneTint);
     DrawFrameBox(1, 16 * LowerRows() - 6, m_nX, m_nY + 40 + 16 * UpperRows(), kPaneWidth - 6,
                  kPaneTint);
