@@ -527,6 +527,7 @@ void ResetProgramHooks() {
     ResetStateHooks();
     ResetOwnPlayerEffectHooks();
     ResetLobbyHooks();
+    CWindowCreators::Get().Reset();
     if (GetWorldView() == &WorldManagerView()) {
         SetWorldView(nullptr);
     }
