@@ -11,6 +11,7 @@
 #include "app/settings/global_define.h"
 #include "app/settings/settings.h"
 #include "app/settings/system_probes.h"
+#include "app/settings/word_filter.h"
 #include "app/shell/frame_timer.h"
 #include "app/shell/game_render_client.h"
 #include "app/shell/main_loop.h"
@@ -148,6 +149,8 @@ void InstallDefaultShellServices() {
     s.readSettings = [](const std::vector<std::string>& words) { ReadAllSettings(words); };
     s.createChatLog = [] { CreateChatLog(); };
     s.destroyChatLog = [] { DestroyChatLog(); };
+    // The forbidden words; without the file every check passes.
+    s.loadWordFilter = [] { WordFilter().Load(); };
     s.checkPhysicalMemory = [] {
         // The probe sets the memory tier 0..4 itself; its result only says whether to run.
         const int32_t mayRun = CheckPhysicalMemory();

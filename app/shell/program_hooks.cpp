@@ -82,6 +82,9 @@
 #include "world/input/movement.h"
 #include "world/world_mgr.h"
 #include "world/world_view.h"
+// Chat.
+#include "app/settings/word_filter.h"
+#include "ui/social/chat_window.h"
 // Items in play.
 #include "state/handlers/items_window_hooks.h"
 
@@ -391,6 +394,35 @@ void InstallProgramHooks() {
     // Items in play: the quick-slot layout goes to the server at shutdown; the item windows
     // (inventory, dyeing, emblem shop) install their own hooks.
     GetShellServices().sendQuickSlotLayout = [] { g_GameData.SendQuickSlotLayout(); };
+
+    // Chat: the chat window, and the forbidden-word filter of chat-log lines, speech bubbles and
+    // new character names (names checked, nothing replaced; the switch is [USER] USE_FILTER).
+    CWindowCreators::Get().Register(WindowClass::Chat,
+                                    [](int32_t) { return std::make_unique<CChatWindow>(); });
+    tables.chat.FilterChatText = [](const char* text, char* output, size_t outputSize) {
+        return WordFilter().Filter(text, output, outputSize, false, true);
+    };
+    tables.chat.FilterChatTextW = [](const char16_t* text, char16_t* output, size_t outputSize) {
+        return WordFilter().FilterW(text, output, outputSize, false, true);
+    };
+    lobby.wordFilterOn = [] { return g_Settings.USER.USE_FILTER != 0; };
+    lobby.filterName = [](std::u16string& text) {
+        char16_t output[CWordFilter::kTextBytes] = {};
+        const int result =
+            WordFilter().FilterW(text.c_str(), output, std::size(output), true, false);
+        text = output;
+        return result;
+    };
+    // A received whisper's sender joins the chat window's whisper names.
+    GetWorldHandlerHooks().addWhisperName = [](const char* name) {
+        CWindowManager* windows = WindowManager();
+        if (windows == nullptr) {
+            return;
+        }
+        if (auto* chat = dynamic_cast<CChatWindow*>(windows->m_pChat.get())) {
+            chat->AddWhisperName(name);
+        }
+    };
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {
@@ -495,6 +527,7 @@ void ResetProgramHooks() {
     ResetStateHooks();
     ResetOwnPlayerEffectHooks();
     ResetLobbyHooks();
+    CWindowCreators::Get().Reset();
     if (GetWorldView() == &WorldManagerView()) {
         SetWorldView(nullptr);
     }

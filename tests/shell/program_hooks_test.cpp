@@ -48,16 +48,11 @@ using velmor::test::ShellTest;
 
 // The hooks still empty after start-up, each with the issue that fills it and what it brings.
 const std::map<std::string, std::string> kFilledLater = {
-    {"tables.chat.FilterChatText", "[Q1] the forbidden-word filter"},
-    {"tables.chat.FilterChatTextW", "[Q1] the forbidden-word filter"},
     {"tables.chat.AddLocalNewsNotice", "[Q4] the news ticker"},
     {"game.state.gemWindowValues", "[K10] the gem window's two values"},
     {"game.lobby.createOptionSheet", "[Q8] the option sheet"},
-    {"game.lobby.filterName", "[Q1] the forbidden-word filter in name mode"},
     {"game.lobby.clearAuctionLists", "[K12] the auction lists"},
-    {"game.lobby.wordFilterOn", "[Q1] the word filter's switch"},
     {"shell.scene.createGamble", "[K14] the gamble screen"},
-    {"shell.services.loadWordFilter", "[Q1] the forbidden-word filter's word list"},
     {"game.questWindows.endJournalTracking", "[Q6] the quest journal's tracking"},
     {"game.questWindows.openWorkWindow", "[K2] the inventory sheet, with [K8]'s linked windows"},
     {"game.questWindows.endEnchantHelp", "[K8] the enchant help"},
@@ -65,7 +60,6 @@ const std::map<std::string, std::string> kFilledLater = {
     {"game.questWindows.openTutorial", "[Q7] the tutorial windows"},
     {"game.questWindows.showMapBoard", "[Q13] the map board"},
     // The windows the world, monster and chat handlers reach.
-    {"game.worldHandlers.addWhisperName", "[Q1] the chat window's whisper names"},
     {"game.worldHandlers.townMoveScrollByte", "[Q15] the town-move scroll"},
     {"game.worldHandlers.closePvpZoneSecondStage", "[Q15] the PvP-zone move"},
     // The windows the item-work, stall, point-shop and other-message handlers reach.
