@@ -59,9 +59,7 @@ const std::map<std::string, std::string> kFilledLater = {
     {"shell.scene.createGamble", "[K14] the gamble screen"},
     {"shell.services.loadWordFilter", "[Q1] the forbidden-word filter's word list"},
     {"game.questWindows.endJournalTracking", "[Q6] the quest journal's tracking"},
-    {"game.questWindows.openWorkWindow", "[K2] the inventory sheet, with [K8]'s linked windows"},
     {"game.questWindows.endEnchantHelp", "[K8] the enchant help"},
-    {"game.questWindows.showInventory", "[K2] the inventory sheet"},
     {"game.questWindows.openTutorial", "[Q7] the tutorial windows"},
     {"game.questWindows.showMapBoard", "[Q13] the map board"},
     // The windows the world, monster and chat handlers reach.
@@ -94,12 +92,14 @@ const std::map<std::string, std::string> kFilledLater = {
     {"game.socialHandlers.endDuel", "[Q16] the duel window"},
 
     // The item windows the item handlers reach.
-    {"game.itemWindows.closeInventory", "[K2] the inventory sheet"},
     {"game.itemWindows.dyeResult", "[K11] the dyeing window"},
     {"game.itemWindows.dyeOffers", "[K11] the dyeing window"},
     {"game.itemWindows.dyeState", "[K11] the dyeing window"},
     {"game.itemWindows.emblemShopResult", "[K11] the emblem shop"},
     {"game.itemWindows.emblemShopRefusal", "[K11] the emblem shop"},
+
+    // What the inventory window asks of the world.
+    {"game.inventory.noMountZone", "the world's no-mount zone flag (not kept by the world yet)"},
 };
 
 class ProgramHooksTest : public ShellTest {
