@@ -277,7 +277,7 @@ void CSheetItemWindow::OpenEnchantWindow(int32_t mode) {
     if (window == nullptr) {
         return;
     }
-    m_pLinked = window;
+    m_LinkedWindow = id;
     const int32_t x = m_nX - window->m_nWidth;
     if (IEnchantWindow* enchant = AsEnchantWindow(window)) {
         enchant->Build(x, m_nY);
@@ -301,13 +301,12 @@ void CSheetItemWindow::DetachEnchantWindow() {
         }
     }
     CGameData& game = g_GameData;
-    if (m_pLinked != nullptr) {
-        IEnchantWindow* enchant = AsEnchantWindow(m_pLinked);
-        if (enchant != nullptr && m_pLinked == m_FindWindow(kRapisianWindow) &&
-            enchant->IsAutoRunning()) {
+    if (CWindow* linked = m_LinkedWindow >= 0 ? m_FindWindow(m_LinkedWindow) : nullptr) {
+        IEnchantWindow* enchant = AsEnchantWindow(linked);
+        if (enchant != nullptr && m_LinkedWindow == kRapisianWindow && enchant->IsAutoRunning()) {
             // The repetition runs on: the window stays, linked, and asks to stop.
             enchant->AskStopAuto();
-            m_pLinked->m_bShown = 1;
+            linked->m_bShown = 1;
             game.m_UIMode = 119;
             return;
         }
@@ -315,7 +314,7 @@ void CSheetItemWindow::DetachEnchantWindow() {
             enchant->Reset();
         }
     }
-    m_pLinked = nullptr;
+    m_LinkedWindow = -1;
     if (IsEnchantMode(game.m_UIMode)) {
         game.m_UIMode = 0;
     }
@@ -324,7 +323,7 @@ void CSheetItemWindow::DetachEnchantWindow() {
 // ---- Sell panels ----
 
 IInventorySellPanel* CSheetItemWindow::RemoteSellPanel() const {
-    return m_pRemoteShop != nullptr ? AsSellPanel(m_pRemoteShop) : nullptr;
+    return m_bRemoteShop ? AsSellPanel(m_FindWindow(kRemoteShopWindow)) : nullptr;
 }
 
 IInventorySellPanel* CSheetItemWindow::DialogueSellPanel() const {
@@ -353,14 +352,14 @@ int CSheetItemWindow::SellButton() {
         AddSystemChatLine(13005, 33, 13);
         return 0;
     }
-    if (m_pRemoteShop == nullptr) {
+    if (!m_bRemoteShop) {
         CWindow* shop = m_FindWindow(kRemoteShopWindow);
         IInventorySellPanel* panel = AsSellPanel(shop);
         if (panel == nullptr) {
             // No shop that sells for the inventory yet: the button does nothing.
             return -1;
         }
-        m_pRemoteShop = shop;
+        m_bRemoteShop = true;
         panel->PrepareRemoteSell(m_nX + m_nWidth, m_nY);
         shop->m_bShown = 0;
         panel->OpenSellPanel();

@@ -91,13 +91,16 @@ public:
     int32_t m_bAlignEnabled = 1;
     CButton m_Enchant[3];
     int32_t m_QuestMarkKind = 0;
-    CWindow* m_pLinked = nullptr;
+    // The window id of the linked enchant window (27, 28 or 29), -1 none. Kept as an id: the
+    // window manager may free its windows before the inventory.
+    int32_t m_LinkedWindow = -1;
     CSpriteImage m_QuestMarkImage;
     std::vector<QUEST_MARK> m_QuestMarks;
     uint32_t m_BlinkTime = 0;
     uint8_t m_BlinkPhase = 0;
-    // The window manager's shop window once the sell button used it.
-    CWindow* m_pRemoteShop = nullptr;
+    // Set once the sell button made the window manager's shop (window 32) the inventory's
+    // sell window.
+    bool m_bRemoteShop = false;
     CButton m_Sell;
     // The pair that notice 14 registers for the perfect lapisian mix.
     uint8_t m_MixPairType = 0;

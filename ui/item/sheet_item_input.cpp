@@ -198,9 +198,7 @@ int CSheetItemWindow::Update() {
     }
     m_fPressFlash = m_fPressFlash > g_fFrameElapsedTime ? m_fPressFlash - g_fFrameElapsedTime
                                                         : 0.0f;
-    if (m_DragBag > UsableBags() && m_DragBag <= kMaxBags + 1) {
-        m_DragBag = 1;
-    } else if (m_DragBag > kMaxBags) {
+    if (m_DragBag > UsableBags()) {
         m_DragBag = 1;
     }
 

@@ -76,6 +76,33 @@ TEST_F(SheetItemTest, DetachEndsOnlyTheEnchantModes) {
     }
 }
 
+// ---- The sell button ----
+
+TEST_F(SheetItemTest, TheSellButtonMakesTheShopTheInventorysSellWindowAndTogglesItsPanel) {
+    const auto click = [this] { H().Click(kX + 19 + 12, kY + 226 + 12, [&] { return Update(); }); };
+    click();  // no shop that sells for the inventory: nothing
+    velmor::test::StubSellPanel shop;
+    windows.extra[32] = &shop;
+    click();
+    EXPECT_EQ(shop.placed, (std::pair<int32_t, int32_t>{kX + 281, kY}));
+    EXPECT_TRUE(shop.open);
+    EXPECT_EQ(shop.m_bShown, 0);
+    click();
+    EXPECT_FALSE(shop.open);
+    g_GameData.m_UIMode = 100;
+    click();
+    EXPECT_FALSE(shop.open);
+    ASSERT_EQ(H().chat.size(), 1u);
+    EXPECT_EQ(H().chat[0].id, 13005);
+    // Closing the inventory closes the panel.
+    g_GameData.m_UIMode = 0;
+    click();
+    ASSERT_TRUE(shop.open);
+    sheet->ReleaseResources();
+    EXPECT_FALSE(shop.open);
+    windows.extra.erase(32);  // the stand-in ends with the test
+}
+
 // ---- Quest marks ----
 
 TEST_F(SheetItemTest, EnchantQuestMarksThePairItemsWithTheQuestByte) {
