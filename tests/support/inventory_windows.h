@@ -15,7 +15,10 @@ namespace velmor::test {
 
 class StubEnchantWindow : public CInertWindow, public IEnchantWindow {
 public:
-    explicit StubEnchantWindow(int32_t width) { m_nWidth = width; m_bShown = 0; }
+    explicit StubEnchantWindow(int32_t width) {
+        m_nWidth = width;
+        m_bShown = 0;
+    }
     void Reset() override { calls.push_back("Reset"); }
     void Build(int32_t x, int32_t y) override {
         calls.push_back("Build " + std::to_string(x) + " " + std::to_string(y));
@@ -29,7 +32,10 @@ public:
 
 class StubEnchantHelp : public CInertWindow, public IEnchantHelpWindow {
 public:
-    StubEnchantHelp() { m_nWidth = 512; m_bShown = 0; }
+    StubEnchantHelp() {
+        m_nWidth = 512;
+        m_bShown = 0;
+    }
     void OpenPage(int32_t page) override { pages.push_back(page); }
     std::vector<int32_t> pages;
 };
@@ -56,10 +62,14 @@ struct InventoryWindowTable {
 
     CWindow* Find(int32_t id) {
         switch (id) {
-            case 27: return &remodeling;
-            case 28: return &rapisian;
-            case 29: return &gem;
-            case 30: return &help;
+            case 27:
+                return &remodeling;
+            case 28:
+                return &rapisian;
+            case 29:
+                return &gem;
+            case 30:
+                return &help;
             default: {
                 const auto it = extra.find(id);
                 return it != extra.end() ? it->second : nullptr;

@@ -52,7 +52,10 @@ public:
     virtual bool TakePick(uint8_t bag, uint8_t slot) = 0;
     // The remote shop on first use: built at (x, y) with the goods of its list, in its sell
     // mode, hidden.
-    virtual void PrepareRemoteSell(int32_t x, int32_t y) { (void)x; (void)y; }
+    virtual void PrepareRemoteSell(int32_t x, int32_t y) {
+        (void)x;
+        (void)y;
+    }
     // Empties the sell list.
     virtual void ClearSellList() {}
 };

@@ -8,8 +8,9 @@
 
 #include "app/input/input.h"
 #include "app/render/cursor.h"
-#include "app/render/render_device.h"
 #include "app/render/frame_time.h"
+#include "app/render/render_device.h"
+#include "app/settings/rapis_code.h"
 #include "platform/core/clock.h"
 #include "state/chat_lines.h"
 #include "state/combat_rules.h"
@@ -27,7 +28,6 @@
 #include "ui/item/inventory_links.h"
 #include "ui/item/sheet_item_layout.h"
 #include "ui/trade/get_count.h"
-#include "app/settings/rapis_code.h"
 
 using namespace sheet_item;
 
@@ -54,14 +54,20 @@ constexpr int32_t kHelpWindow = 30;
 constexpr int32_t kRemoteShopWindow = 32;
 constexpr int32_t kDialogueWindow = 62;
 
-bool IsEnchantMode(int32_t mode) { return mode == 104 || mode == 119 || mode == 121; }
+bool IsEnchantMode(int32_t mode) {
+    return mode == 104 || mode == 119 || mode == 121;
+}
 
 int32_t EnchantWindowOfMode(int32_t mode) {
     switch (mode) {
-        case 104: return kGemWindow;
-        case 119: return kRapisianWindow;
-        case 121: return kRemodelWindow;
-        default: return -1;
+        case 104:
+            return kGemWindow;
+        case 119:
+            return kRapisianWindow;
+        case 121:
+            return kRemodelWindow;
+        default:
+            return -1;
     }
 }
 
@@ -110,9 +116,13 @@ InventoryHooks& GetInventoryHooks() {
     return hooks;
 }
 
-void ResetInventoryHooks() { GetInventoryHooks() = {}; }
+void ResetInventoryHooks() {
+    GetInventoryHooks() = {};
+}
 
-IEnchantWindow* AsEnchantWindow(CWindow* window) { return dynamic_cast<IEnchantWindow*>(window); }
+IEnchantWindow* AsEnchantWindow(CWindow* window) {
+    return dynamic_cast<IEnchantWindow*>(window);
+}
 IEnchantHelpWindow* AsEnchantHelpWindow(CWindow* window) {
     return dynamic_cast<IEnchantHelpWindow*>(window);
 }
@@ -148,9 +158,13 @@ void CSheetItemWindow::SetCurrentLayout() {
     // The layout is the one table of sheet_item_layout.h; nothing depends on the version.
 }
 
-void CSheetItemWindow::LoadSettings() { LoadPositionFromIni(kPosX, kPosY, 1); }
+void CSheetItemWindow::LoadSettings() {
+    LoadPositionFromIni(kPosX, kPosY, 1);
+}
 
-void CSheetItemWindow::SaveSettings() { SavePositionToIni(kPosX, kPosY); }
+void CSheetItemWindow::SaveSettings() {
+    SavePositionToIni(kPosX, kPosY);
+}
 
 void CSheetItemWindow::Build() {
     m_Sprites.Clear();
@@ -227,7 +241,9 @@ void CSheetItemWindow::OnNotice(SLOT_NOTICE notice) {
             }
             break;
         }
-        case 33: RefreshQuestMarks(); break;
+        case 33:
+            RefreshQuestMarks();
+            break;
         case 34:
             if (place(bag, slot)) {
                 std::erase_if(m_QuestMarks, [bag, slot](const QUEST_MARK& m) {
@@ -235,10 +251,15 @@ void CSheetItemWindow::OnNotice(SLOT_NOTICE notice) {
                 });
             }
             break;
-        case 35: m_QuestMarks.clear(); break;
+        case 35:
+            m_QuestMarks.clear();
+            break;
         case 36:
-        case 37: BuildQuestMarks(255, 255, false); break;
-        default: break;
+        case 37:
+            BuildQuestMarks(255, 255, false);
+            break;
+        default:
+            break;
     }
 }
 
@@ -560,8 +581,8 @@ void CSheetItemWindow::DrawBagTabs() {
         const bool over = InRect(mx, my, r, m_nX, m_nY);
         const CSpriteImage& image = i + 1 == m_DragBag ? m_TabSelected : m_Tab;
         const float u0 = over ? 0.5f : 0.0f;
-        image.DrawRegion(static_cast<float>(m_nX + r.left), static_cast<float>(m_nY + r.top),
-                         64.0f, 32.0f, u0, u0 + 0.5f, static_cast<float>(i) / 8.0f,
+        image.DrawRegion(static_cast<float>(m_nX + r.left), static_cast<float>(m_nY + r.top), 64.0f,
+                         32.0f, u0, u0 + 0.5f, static_cast<float>(i) / 8.0f,
                          static_cast<float>(i + 1) / 8.0f, kWhite);
     }
 }

@@ -14,8 +14,8 @@ constexpr size_t kMovesPerRequest = 255;
 
 // Groups in the order the bags are sorted by; 25 stands twice, the second time it finds nothing.
 constexpr std::array<uint8_t, 48> kGroupOrder = {
-    1,  2,  3,  4,  5,  6,  7,  8,  9,   10,  11,  12,  13,  14,  15, 16,
-    31, 17, 32, 18, 33, 19, 34, 20, 35,  21,  36,  22,  23,  40,  24, 39,
+    1,  2,   3,   4,   5,   6,   7,  8,  9,  10, 11, 12, 13, 14, 15,  16,
+    31, 17,  32,  18,  33,  19,  34, 20, 35, 21, 36, 22, 23, 40, 24,  39,
     42, 125, 120, 123, 150, 151, 25, 27, 28, 29, 30, 95, 43, 94, 100, 25,
 };
 
@@ -27,8 +27,12 @@ struct Record {
     int32_t stack = 0;
 };
 
-uint8_t PlaceBag(int place) { return static_cast<uint8_t>(place / kBagSlots + 1); }
-uint8_t PlaceSlot(int place) { return static_cast<uint8_t>(place % kBagSlots); }
+uint8_t PlaceBag(int place) {
+    return static_cast<uint8_t>(place / kBagSlots + 1);
+}
+uint8_t PlaceSlot(int place) {
+    return static_cast<uint8_t>(place % kBagSlots);
+}
 
 }  // namespace
 

@@ -17,8 +17,7 @@ int32_t CSheetItem::SlotAtMouse() const {
     }
     for (int32_t r = 0; r < kGridRows; ++r) {
         for (int32_t c = 0; c < kGridColumns; ++c) {
-            if (InSquare(g_Cursor.m_nX, g_Cursor.m_nY, CellX(m_nX, c), CellY(m_nY, r),
-                         kCellSize)) {
+            if (InSquare(g_Cursor.m_nX, g_Cursor.m_nY, CellX(m_nX, c), CellY(m_nY, r), kCellSize)) {
                 return kGridColumns * r + c;
             }
         }

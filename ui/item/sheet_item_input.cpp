@@ -39,7 +39,9 @@ constexpr int32_t kRefusalType = 13;
 constexpr int32_t kNoWindow = 63;
 constexpr int32_t kEnchantModes[3] = {119, 104, 121};
 
-void Say(int32_t id, int32_t type) { AddSystemChatLine(id, kChatColour, type); }
+void Say(int32_t id, int32_t type) {
+    AddSystemChatLine(id, kChatColour, type);
+}
 
 bool FreshLeft() {
     return g_Input.m_nLButton == kButtonPressed && g_Input.m_nPrevLButton == kButtonUp;
@@ -47,13 +49,15 @@ bool FreshLeft() {
 bool FreshRight() {
     return g_Input.m_nRButton == kButtonPressed && g_Input.m_nPrevRButton == kButtonUp;
 }
-bool Released() { return g_Input.m_nLButton == kButtonReleased; }
+bool Released() {
+    return g_Input.m_nLButton == kButtonReleased;
+}
 
 // The own character's actions during which the remote sell panel closes and the sell button
 // does nothing.
 bool IsBusyAction(int32_t code) {
     static constexpr std::pair<int32_t, int32_t> kRanges[] = {
-        {24, 27}, {31, 31}, {35, 38}, {42, 45}, {49, 52}, {56, 56}, {60, 61}, {65, 68},
+        {24, 27}, {31, 31}, {35, 38}, {42, 45}, {49, 52}, {56, 56}, {60, 61},   {65, 68},
         {72, 75}, {79, 82}, {86, 87}, {89, 90}, {92, 93}, {95, 96}, {100, 110},
     };
     for (const auto& [low, high] : kRanges) {
@@ -170,8 +174,7 @@ uint8_t CSheetItemWindow::TabUnderMouse(bool last) const {
     return found;
 }
 
-void CSheetItemWindow::SendMove(uint8_t fromBag, uint8_t fromSlot, uint8_t toBag,
-                                uint8_t toSlot) {
+void CSheetItemWindow::SendMove(uint8_t fromBag, uint8_t fromSlot, uint8_t toBag, uint8_t toSlot) {
     if (g_GameData.m_ItemMovesAllowed == 0) {
         Say(520, kNoticeType);
         return;
@@ -196,8 +199,8 @@ int CSheetItemWindow::Update() {
     if (remote != nullptr && OwnBusy() && remote->IsSellPanelOpen()) {
         remote->CloseSellPanel();
     }
-    m_fPressFlash = m_fPressFlash > g_fFrameElapsedTime ? m_fPressFlash - g_fFrameElapsedTime
-                                                        : 0.0f;
+    m_fPressFlash =
+        m_fPressFlash > g_fFrameElapsedTime ? m_fPressFlash - g_fFrameElapsedTime : 0.0f;
     if (m_DragBag > UsableBags()) {
         m_DragBag = 1;
     }
@@ -516,11 +519,10 @@ int CSheetItemWindow::ActivatePick(bool rightPress) {
         const ITEM_INFO* info = game.m_DataFile.GetItemInfo(mount.type, mount.typeId);
         const CCharacter* own = g_WorldMgr.myCharacter;
         if (own != nullptr && (own->state == 2 || own->state == 8 || own->state == 9)) {
-            const bool allowed =
-                info != nullptr && (info->consthp != 0 || info->constsp != 0 ||
-                                    info->constmp != 0 || info->special == 26 ||
-                                    (info->special >= 18 && info->special <= 23) ||
-                                    info->range == 199);
+            const bool allowed = info != nullptr && (info->consthp != 0 || info->constsp != 0 ||
+                                                     info->constmp != 0 || info->special == 26 ||
+                                                     (info->special >= 18 && info->special <= 23) ||
+                                                     info->range == 199);
             if (!allowed) {
                 Say(227, kNoticeType);
                 return 0;

@@ -18,10 +18,23 @@ struct EquipCell {
 
 inline constexpr int32_t kEquipCells = 17;
 inline constexpr std::array<EquipCell, kEquipCells> kEquipCellTable = {{
-    {123, 48, 32}, {123, 106, 32}, {123, 165, 32}, {66, 115, 32}, {123, 223, 32},
-    {66, 156, 32}, {181, 156, 32}, {181, 115, 32}, {82, 77, 16},  {41, 128, 16},
-    {223, 128, 16}, {41, 159, 16}, {223, 159, 16}, {180, 211, 16}, {82, 211, 16},
-    {224, 223, 32}, {181, 77, 16},
+    {123, 48, 32},
+    {123, 106, 32},
+    {123, 165, 32},
+    {66, 115, 32},
+    {123, 223, 32},
+    {66, 156, 32},
+    {181, 156, 32},
+    {181, 115, 32},
+    {82, 77, 16},
+    {41, 128, 16},
+    {223, 128, 16},
+    {41, 159, 16},
+    {223, 159, 16},
+    {180, 211, 16},
+    {82, 211, 16},
+    {224, 223, 32},
+    {181, 77, 16},
 }};
 
 inline constexpr Rect kGrid = {19, 301, 268, 456};
@@ -35,7 +48,9 @@ inline constexpr int32_t kRowStep = 41;
 inline constexpr int32_t kMaxBags = 5;
 
 // Bag tab i (0..4).
-constexpr Rect TabRect(int32_t i) { return {12 + 52 * i, 267, 62 + 52 * i, 293}; }
+constexpr Rect TabRect(int32_t i) {
+    return {12 + 52 * i, 267, 62 + 52 * i, 293};
+}
 
 inline constexpr int32_t kWeaponCell = 5;
 inline constexpr int32_t kShieldCell = 6;
@@ -55,7 +70,11 @@ inline bool InSquare(int32_t mx, int32_t my, int32_t cx, int32_t cy, int32_t s) 
 }
 
 // The grid cell's top-left corner for a window at (x, y).
-inline int32_t CellX(int32_t x, int32_t column) { return x + kGrid.left + kColumnStep * column; }
-inline int32_t CellY(int32_t y, int32_t row) { return y + kGrid.top + kRowStep * row; }
+inline int32_t CellX(int32_t x, int32_t column) {
+    return x + kGrid.left + kColumnStep * column;
+}
+inline int32_t CellY(int32_t y, int32_t row) {
+    return y + kGrid.top + kRowStep * row;
+}
 
 }  // namespace sheet_item

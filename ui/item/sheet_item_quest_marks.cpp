@@ -199,10 +199,9 @@ void CSheetItemWindow::DrawQuestMarks() {
         }
         if (mark.bag == 0 && mark.slot < kEquipCells) {
             const EquipCell& cell = kEquipCellTable[mark.slot];
-            m_QuestMarkImage.DrawStretched(static_cast<float>(m_nX + cell.x),
-                                           static_cast<float>(m_nY + cell.y),
-                                           static_cast<float>(cell.size),
-                                           static_cast<float>(cell.size));
+            m_QuestMarkImage.DrawStretched(
+                static_cast<float>(m_nX + cell.x), static_cast<float>(m_nY + cell.y),
+                static_cast<float>(cell.size), static_cast<float>(cell.size));
         } else if (mark.bag == m_DragBag && mark.slot < kBagSlots) {
             m_QuestMarkImage.DrawStretched(
                 static_cast<float>(CellX(m_nX, mark.slot % kGridColumns)),

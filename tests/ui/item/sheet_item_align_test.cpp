@@ -2,8 +2,8 @@
 
 #include "net/requests/request_record.h"
 #include "state/game_data.h"
-#include "tests/ui/item/sheet_item_fixture.h"
 #include "tests/support/npc_file_writer.h"
+#include "tests/ui/item/sheet_item_fixture.h"
 #include "ui/item/sheet_item_align.h"
 
 #include <array>
@@ -25,7 +25,9 @@ std::vector<uint8_t> AlignBytes(const std::vector<std::array<uint8_t, 4>>& moves
 class SheetItemAlignTest : public SheetItemTest {
 protected:
     // Clicks the align button.
-    void ClickAlign() { H().Click(kX + 251 + 12, kY + 471 + 12, [&] { return Update(); }); }
+    void ClickAlign() {
+        H().Click(kX + 251 + 12, kY + 471 + 12, [&] { return Update(); });
+    }
 };
 
 TEST_F(SheetItemAlignTest, HalfStacksMergeFirstThenOrderThenPack) {

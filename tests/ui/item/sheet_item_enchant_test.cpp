@@ -42,8 +42,8 @@ TEST_F(SheetItemTest, TheEnchantButtonsOpenTheirWindows) {
         velmor::test::StubEnchantWindow velmor::test::InventoryWindowTable::*window;
     };
     using T = velmor::test::InventoryWindowTable;
-    for (const Case c : {Case{19, 119, &T::rapisian}, Case{103, 104, &T::gem},
-                         Case{187, 121, &T::remodeling}}) {
+    for (const Case c :
+         {Case{19, 119, &T::rapisian}, Case{103, 104, &T::gem}, Case{187, 121, &T::remodeling}}) {
         H().Click(kX + c.x + 40, kY + 514 + 14, [&] { return Update(); });
         EXPECT_EQ(g_GameData.m_UIMode, c.mode);
         EXPECT_EQ((windows.*c.window).m_bShown, 1);

@@ -11,8 +11,8 @@
 #include "app/input/input.h"
 #include "state/game_data.h"
 #include "tests/support/inventory_windows.h"
-#include "tools/writers/table_columns.h"
 #include "tests/support/window_harness.h"
+#include "tools/writers/table_columns.h"
 #include "ui/framework/window/slot_notice.h"
 #include "ui/item/inventory_links.h"
 #include "ui/item/sheet_item.h"
@@ -38,8 +38,8 @@ protected:
             GetUIMsgObjMng()->Clear();
         }
         const auto usable = [](uint8_t type, uint8_t typeId, velmor::test::NamedRow more = {}) {
-            velmor::test::NamedRow row = {{"itemtype", type}, {"itemtypeid", typeId}, {"attackfighter", 1},
-                            {"count", 1}};
+            velmor::test::NamedRow row = {
+                {"itemtype", type}, {"itemtypeid", typeId}, {"attackfighter", 1}, {"count", 1}};
             for (const auto& [column, value] : more) {
                 row[column] = value;
             }
@@ -160,9 +160,9 @@ protected:
 
 inline const std::pair<int32_t, int32_t> SheetItemTest::EquipPoint(int cell) {
     static constexpr int32_t kCells[17][3] = {
-        {123, 48, 32}, {123, 106, 32}, {123, 165, 32}, {66, 115, 32}, {123, 223, 32},
-        {66, 156, 32}, {181, 156, 32}, {181, 115, 32}, {82, 77, 16},  {41, 128, 16},
-        {223, 128, 16}, {41, 159, 16}, {223, 159, 16}, {180, 211, 16}, {82, 211, 16},
+        {123, 48, 32},  {123, 106, 32}, {123, 165, 32}, {66, 115, 32},  {123, 223, 32},
+        {66, 156, 32},  {181, 156, 32}, {181, 115, 32}, {82, 77, 16},   {41, 128, 16},
+        {223, 128, 16}, {41, 159, 16},  {223, 159, 16}, {180, 211, 16}, {82, 211, 16},
         {224, 223, 32}, {181, 77, 16}};
     const auto& c = kCells[cell];
     return {kX + c[0] + c[2] / 2, kY + c[1] + c[2] / 2};

@@ -38,8 +38,8 @@ protected:
         ASSERT_TRUE(backend_) << "no OpenGL 3.3 core context";
         InstallFakeFont([](const FontDesc& desc) { return FakeFontMetrics{7, 3, desc.height}; });
         VelmorAsset::ArchiveWriter writer;
-        const ImageBytes atlas = WriteDds(DdsKind::A8R8G8B8, 4, 4,
-                                          {DdsTexelBytes(DdsKind::A8R8G8B8, SolidTexels(4, 4, kWhite))});
+        const ImageBytes atlas = WriteDds(
+            DdsKind::A8R8G8B8, 4, 4, {DdsTexelBytes(DdsKind::A8R8G8B8, SolidTexels(4, 4, kWhite))});
         writer.AddFile("interface/icon/05.dds", atlas);
         writer.AddFile("interface/Inventory/button/inven_button1.tga",
                        WriteTga(128, 256, SolidTexels(128, 256, kRed)));
@@ -101,16 +101,16 @@ TEST_F(SheetItemGlTest, IconsTabsAndMoneyLandWhereTheLayoutPutsThem) {
         Color want;
     };
     const Probe probes[] = {
-        {x + 62, y + 342, kWhite},           // bag 2 slot 7: cell (1, 1)
+        {x + 62, y + 342, kWhite},  // bag 2 slot 7: cell (1, 1)
         {x + 62 + 31, y + 342 + 31, kWhite},
-        {x + 62 + 33, y + 342 + 10, kBlack},  // the gap before slot 8
+        {x + 62 + 33, y + 342 + 10, kBlack},       // the gap before slot 8
         {x + 105 + 10, y + 342 + 10, 0xFF555555},  // slot 8, in use
-        {x + 64 + 10, y + 267 + 10, kRed},   // the current bag's tab (bag 2)
-        {x + 12 + 10, y + 267 + 10, kBlue},  // bag 1's tab
+        {x + 64 + 10, y + 267 + 10, kRed},         // the current bag's tab (bag 2)
+        {x + 12 + 10, y + 267 + 10, kBlue},        // bag 1's tab
     };
     for (const Probe& p : probes) {
-        EXPECT_EQ(at(p.x, p.y), p.want) << p.x - x << "," << p.y - y << " " << std::hex
-                                        << at(p.x, p.y);
+        EXPECT_EQ(at(p.x, p.y), p.want)
+            << p.x - x << "," << p.y - y << " " << std::hex << at(p.x, p.y);
     }
     // The money text ends at x + 151: its rightmost lit pixel lies just before it.
     int32_t right = -1;

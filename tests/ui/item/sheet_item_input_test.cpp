@@ -18,14 +18,21 @@ TEST_F(SheetItemTest, GridHitTestsIncludeBothEdgesAndMissBetweenCells) {
         int32_t x, y, slot;
     };
     const Case cases[] = {
-        {119, 351, 0},   {151, 383, 0},   // both corners of cell (0, 0)
-        {152, 351, -1},  {161, 351, -1},  // between columns
-        {162, 351, 1},   {334, 351, 5},   // cells (1, 0) and (5, 0)
-        {366, 351, 5},   {119, 392, 6},   // right edge of cell 5; row 1
-        {119, 384, -1},  {118, 351, -1},  // between rows; left of the grid
-        {334, 474, 23},  {366, 506, 23},  // last cell, both corners (past the grid's bottom
-                                          // edge at 506: the cell reaches beyond it)
-        {369, 400, -1},  {200, 300, -1},  // right of the grid; above it
+        {119, 351, 0},
+        {151, 383, 0},  // both corners of cell (0, 0)
+        {152, 351, -1},
+        {161, 351, -1},  // between columns
+        {162, 351, 1},
+        {334, 351, 5},  // cells (1, 0) and (5, 0)
+        {366, 351, 5},
+        {119, 392, 6},  // right edge of cell 5; row 1
+        {119, 384, -1},
+        {118, 351, -1},  // between rows; left of the grid
+        {334, 474, 23},
+        {366, 506, 23},  // last cell, both corners (past the grid's bottom
+                         // edge at 506: the cell reaches beyond it)
+        {369, 400, -1},
+        {200, 300, -1},  // right of the grid; above it
     };
     for (const Case& c : cases) {
         H().Frame(c.x, c.y, kButtonUp, kButtonUp);
@@ -102,8 +109,9 @@ TEST_F(SheetItemTest, RightClickEquipsRingsToTheCellUnderTheMouseOrTheFreeOneOfT
         uint8_t target;
     };
     const Case cases[] = {
-        {kRing, {}, 9},         {kRing, {9}, 10},  {kRing, {9, 10}, 9}, {kBracelet, {11}, 12},
-        {kBracelet, {11, 12}, 11}, {kHelmet, {}, 0}, {kSword, {}, 5},
+        {kRing, {}, 9},        {kRing, {9}, 10},          {kRing, {9, 10}, 9},
+        {kBracelet, {11}, 12}, {kBracelet, {11, 12}, 11}, {kHelmet, {}, 0},
+        {kSword, {}, 5},
     };
     for (const Case& c : cases) {
         for (int cell = 0; cell < 17; ++cell) {
@@ -315,7 +323,8 @@ TEST_F(SheetItemTest, ASpellItemLeavesItsSkillPendingAndAnEffectBlocksTheSpecial
     H().Game()
         .ItemRows({{{"itemtype", 44}, {"itemtypeid", 147}, {"range", 700}},
                    {{"itemtype", kPotion}, {"itemtypeid", 3}, {"special", 116}}})
-        .SkillRows({{{"id", 700}, {"skilllevel", 1}}, {{"id", 710}, {"skilllevel", 1}, {"type", 130}}})
+        .SkillRows(
+            {{{"id", 700}, {"skilllevel", 1}}, {{"id", 710}, {"skilllevel", 1}, {"type", 130}}})
         .Skill(5, 1)
         .Skill(700, 1)
         .Item(1, 7, 44, 147)
