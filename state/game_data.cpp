@@ -209,6 +209,11 @@ void CGameData::Reset() {
     m_MailFlag = 0;
     m_EventMap.clear();
     m_EventEntries.clear();
+
+    // The inventory window's values.
+    m_ItemMovesAllowed = 1;
+    m_TalkNpcObjectId = 0;
+    m_PendingTargetSkill = 0;
 }
 
 void CGameData::BuildGuideTables() {

@@ -377,6 +377,16 @@ public:
     uint32_t m_TradeMyMoney = 0, m_TradeTheirMoney = 0;
     uint32_t m_TradePartnerId = kNoObject;
 
+    // --- The inventory window (ui/item/sheet_item*.cpp) ---
+    // 1 normally; 0 while the dyeing window exists: the inventory then refuses item moves.
+    uint32_t m_ItemMovesAllowed = 1;
+    // The world object id of the NPC being talked to (0 none); the inventory's item moves
+    // carry it.
+    uint32_t m_TalkNpcObjectId = 0;
+    // The skill a used item casts on a target the player picks next: index into m_Skills + 1;
+    // 0 none. The item's place is m_PendingItemBag / m_PendingItemSlot.
+    uint8_t m_PendingTargetSkill = 0;
+
     // --- Quick slots ---
     QUICKSLOT_DATA m_QuickSlots[kQuickSlotPages * kQuickSlotsPerPage];
     uint8_t m_QuickSlotPage1 = 0;

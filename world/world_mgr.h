@@ -179,6 +179,8 @@ public:
     // Town items work while it is set (and on the town map). A player appearing with a nonzero
     // appear value raises it; nothing lowers it.
     uint8_t townFlag = 0;
+    // Set in a zone that bars mounting (no zone data or message sets it yet).
+    uint8_t noMountZone = 0;
     SRoamSceneChunk terrain;
     SDungeonMesh dungeonMesh;
     SSeaScene sea;

@@ -75,6 +75,9 @@
 #include "ui/framework/window/slot_notice.h"
 #include "ui/framework/window/tool_tip.h"
 #include "ui/framework/window/window_manager.h"
+#include "ui/item/inventory_links.h"
+#include "ui/item/sheet_item.h"
+#include "ui/item/sheet_item_open.h"
 #include "ui/lobby/char_select.h"
 #include "ui/lobby/lobby_wait.h"
 #include "world/entity/character_lobby.h"
@@ -423,6 +426,30 @@ void InstallProgramHooks() {
             chat->AddWhisperName(name);
         }
     };
+
+    // The inventory window: the window manager makes the real one, the quest handlers open it
+    // (with its linked enchant window for the enchant quests) and the battle trade's end closes
+    // it. Mounting is barred by the world's no-mount flag.
+    CWindowCreators::Get().Register(WindowClass::SheetItem, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CSheetItemWindow>());
+    });
+    QuestWindowHooks& inventoryQuests = GetQuestWindowHooks();
+    inventoryQuests.showInventory = [] {
+        if (CWindowManager* windows = WindowManager()) {
+            ShowInventorySheet(*windows);
+        }
+    };
+    inventoryQuests.openWorkWindow = [](uint8_t questKind, int32_t linkedMode) {
+        if (CWindowManager* windows = WindowManager()) {
+            OpenInventoryWorkWindow(*windows, questKind, linkedMode);
+        }
+    };
+    GetItemWindowHooks().closeInventory = [] {
+        if (CWindowManager* windows = WindowManager()) {
+            windows->CloseInventory();
+        }
+    };
+    GetInventoryHooks().noMountZone = [] { return g_WorldMgr.noMountZone != 0; };
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {
@@ -549,6 +576,7 @@ void ResetProgramHooks() {
 
     // Items in play.
     ResetItemWindowHooks();
+    ResetInventoryHooks();
 }
 
 std::vector<std::string> UninstalledProgramHooks() {
@@ -814,5 +842,11 @@ std::vector<std::string> UninstalledProgramHooks() {
             .Check("emblemShopRefusal", itemWindows.emblemShopRefusal)
             .Missing();
     missing.insert(missing.end(), items.begin(), items.end());
+
+    // What the inventory window asks of the world.
+    const InventoryHooks& inventory = GetInventoryHooks();
+    const std::vector<std::string> inventoryMissing =
+        plat::HookCheck("game.inventory.").Check("noMountZone", inventory.noMountZone).Missing();
+    missing.insert(missing.end(), inventoryMissing.begin(), inventoryMissing.end());
     return missing;
 }

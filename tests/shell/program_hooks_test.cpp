@@ -54,9 +54,7 @@ const std::map<std::string, std::string> kFilledLater = {
     {"game.lobby.clearAuctionLists", "[K12] the auction lists"},
     {"shell.scene.createGamble", "[K14] the gamble screen"},
     {"game.questWindows.endJournalTracking", "[Q6] the quest journal's tracking"},
-    {"game.questWindows.openWorkWindow", "[K2] the inventory sheet, with [K8]'s linked windows"},
     {"game.questWindows.endEnchantHelp", "[K8] the enchant help"},
-    {"game.questWindows.showInventory", "[K2] the inventory sheet"},
     {"game.questWindows.openTutorial", "[Q7] the tutorial windows"},
     {"game.questWindows.showMapBoard", "[Q13] the map board"},
     // The windows the world, monster and chat handlers reach.
@@ -91,7 +89,6 @@ const std::map<std::string, std::string> kFilledLater = {
     {"game.socialHandlers.refreshGuildService", "[Q12] the guild-house service windows"},
 
     // The item windows the item handlers reach.
-    {"game.itemWindows.closeInventory", "[K2] the inventory sheet"},
     {"game.itemWindows.dyeResult", "[K11] the dyeing window"},
     {"game.itemWindows.dyeOffers", "[K11] the dyeing window"},
     {"game.itemWindows.dyeState", "[K11] the dyeing window"},

@@ -491,6 +491,7 @@ void CWorldMgr::StepAutoAction() {
         g_GameData.m_UIMode = kDialogueOpen;
         g_GameData.m_NpcType = npc->type;
         g_GameData.m_NpcId = npc->objectId;
+        g_GameData.m_TalkNpcObjectId = npc->objectId;
         g_GameData.m_QuestTalkNpc = npc->objectId;
         g_GameData.m_DialogueNpcTypeId = npc->typeId;
         snprintf(g_GameData.m_NpcName, sizeof(g_GameData.m_NpcName), "%s", npc->name);

@@ -219,8 +219,18 @@ public:
     virtual void ReleaseResources() {}
     // The item under the mouse (type and type id) found again each frame.
     virtual void UpdateHover() {}
+    // The one enchant window linked beside the inventory: opened for mode 104, 119 or 121, and
+    // detached (ui/item/sheet_item_enchant.cpp).
+    virtual void OpenEnchantWindow(int32_t mode) { (void)mode; }
+    virtual void DetachEnchantWindow() {}
+    // The grid hit tests the item and trade windows share (ui/item/sheet_item_hit_tests.cpp):
+    // the mouse over the bag grid; the bag cell under it (-1 none); the occupied equipment
+    // cell under it (-1 none).
+    bool IsMouseOverSlots() const;
+    int32_t SlotAtMouse() const;
+    int32_t EquipSlotAtMouse() const;
     uint8_t m_DragSlot = 255;  // 255: nothing dragged
-    uint8_t m_DragBag = 255;
+    uint8_t m_DragBag = 255;   // the bag the grid shows; 0 while the pick is an equipped item
     int32_t m_DragKind = 0;  // non-zero: the drag offers the slot alone
     // 1: the item under the mouse may show its tooltip at the end of the frame.
     int32_t m_nTooltipPermission = 1;

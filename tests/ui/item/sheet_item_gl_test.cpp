@@ -1,0 +1,129 @@
+// The inventory with a bag of items drawn by the OpenGL backend, checked by pixel probes: an
+// icon, a dimmed icon in use, the current bag's tab and the money text.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/render/render_device.h"
+#include "app/render/res_sprite.h"
+#include "asset/archive_writer.h"
+#include "asset/asset_access.h"
+#include "platform/gfx/font_face.h"
+#include "platform/gfx/gl/gl_backend.h"
+#include "state/game_data.h"
+#include "tests/app/render/render_fixture.h"
+#include "tests/support/game_state_builder.h"
+#include "tests/support/picture_compare.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/working_directory.h"
+#include "tests/ui/framework/ui_fixture.h"
+#include "tools/writers/image_writer.h"
+#include "ui/framework/window/item_icon.h"
+#include "ui/item/sheet_item.h"
+
+namespace render_test {
+namespace {
+
+using namespace velmor::test;
+
+constexpr Color kBlack = 0xFF000000, kWhite = 0xFFFFFFFF, kRed = 0xFFFF0000, kBlue = 0xFF0000FF;
+
+class SheetItemGlTest : public RenderDeviceTest {
+protected:
+    void SetUp() override {
+        RenderDeviceTest::SetUp();
+        backend_ = Ref<RecordBackend>::Adopt(MakeGlBackend());
+        ASSERT_TRUE(backend_) << "no OpenGL 3.3 core context";
+        InstallFakeFont([](const FontDesc& desc) { return FakeFontMetrics{7, 3, desc.height}; });
+        VelmorAsset::ArchiveWriter writer;
+        const ImageBytes atlas = WriteDds(
+            DdsKind::A8R8G8B8, 4, 4, {DdsTexelBytes(DdsKind::A8R8G8B8, SolidTexels(4, 4, kWhite))});
+        writer.AddFile("interface/icon/05.dds", atlas);
+        writer.AddFile("interface/Inventory/button/inven_button1.tga",
+                       WriteTga(128, 256, SolidTexels(128, 256, kRed)));
+        writer.AddFile("interface/Inventory/button/inven_button2.tga",
+                       WriteTga(128, 256, SolidTexels(128, 256, kBlue)));
+        writer.WriteFiles(dir_ / "data");
+        ASSERT_TRUE(MountDataArchive()) << GetMountError();
+        CreateDevice();
+        g_nScreenWidth = 1000;
+        g_nScreenHeight = 800;
+        g_GameData.RestoreDefaults();
+        ASSERT_EQ(LoadIconImages(), 1);
+        GameStateBuilder(g_GameData)
+            .ItemRows({{{"itemtype", 5}, {"itemtypeid", 1}, {"icon", 1}}})
+            .Item(2, 7, 5, 1)
+            .Item(2, 8, 5, 1);
+        g_GameData.m_Bags[2][8].values[0] = 1;  // held by another window
+        g_GameData.m_Money = 1234567;
+        ui_test::MouseFrame(5, 5, 0, 0);
+    }
+    void TearDown() override {
+        ReleaseIconImages();
+        g_GameData.RestoreDefaults();
+        CResSprite::ClearCache();
+        ui_test::ResetUiInput();
+        UnmountDataArchive();
+        RemoveFakeFont();
+        RenderDeviceTest::TearDown();
+    }
+
+    TempDir dir_;
+    ScopedWorkingDirectory work_{dir_.Path()};
+};
+
+TEST_F(SheetItemGlTest, IconsTabsAndMoneyLandWhereTheLayoutPutsThem) {
+    constexpr int32_t x = 300, y = 100;
+    {
+        CSheetItemWindow sheet;
+        sheet.m_FindWindow = [](int32_t) { return nullptr; };
+        sheet.Build();
+        sheet.m_nX = x;
+        sheet.m_nY = y;
+        sheet.m_bShown = 1;
+        sheet.m_DragBag = 2;
+        ASSERT_EQ(Device()->BeginScene(), Result::Ok);
+        Device()->Clear({}, clear::Target, kBlack, 1.0f, 0);
+        Rd().SetRenderStates2D();
+        sheet.Draw();
+        ASSERT_EQ(Device()->EndScene(), Result::Ok);
+    }
+    const Picture picture = ReadSurface(*Device(), *Device()->GetBackBuffer(0, 0));
+    constexpr uint32_t kWidth = 1000;
+    ASSERT_EQ(picture.size(), kWidth * 800);
+    const auto at = [&](int32_t px, int32_t py) {
+        return picture[static_cast<size_t>(py) * kWidth + static_cast<size_t>(px)];
+    };
+    struct Probe {
+        int32_t x, y;
+        Color want;
+    };
+    const Probe probes[] = {
+        {x + 62, y + 342, kWhite},  // bag 2 slot 7: cell (1, 1)
+        {x + 62 + 31, y + 342 + 31, kWhite},
+        {x + 62 + 33, y + 342 + 10, kBlack},       // the gap before slot 8
+        {x + 105 + 10, y + 342 + 10, 0xFF555555},  // slot 8, in use
+        {x + 64 + 10, y + 267 + 10, kRed},         // the current bag's tab (bag 2)
+        {x + 12 + 10, y + 267 + 10, kBlue},        // bag 1's tab
+    };
+    for (const Probe& p : probes) {
+        EXPECT_EQ(at(p.x, p.y), p.want)
+            << p.x - x << "," << p.y - y << " " << std::hex << at(p.x, p.y);
+    }
+    // The money text ends at x + 151: its rightmost lit pixel lies just before it.
+    int32_t right = -1;
+    for (int32_t py = y + 477; py < y + 477 + 16; ++py) {
+        for (int32_t px = x + 60; px < x + 220; ++px) {
+            if (at(px, py) != kBlack) {
+                right = std::max(right, px);
+            }
+        }
+    }
+    EXPECT_GT(right, x + 151 - 12);
+    EXPECT_LE(right, x + 151 + 9);
+}
+
+}  // namespace
+}  // namespace render_test
