@@ -9,6 +9,8 @@ struct ITEM_DYE {
     uint8_t flag = 0;
     uint32_t value1 = 0;
     uint32_t value2 = 0;
+
+    bool operator==(const ITEM_DYE&) const = default;
 };
 
 struct ITEM_DATA {
@@ -29,6 +31,9 @@ struct ITEM_DATA {
     ITEM_DYE dye[3] = {};
     uint16_t value = 0;
     uint32_t values2[5] = {};
+
+    // Member by member (the padding between them is never compared).
+    bool operator==(const ITEM_DATA&) const = default;
 };
 static_assert(sizeof(ITEM_DATA) == 132, "ITEM_DATA keeps its 132-byte layout");
 

@@ -173,8 +173,7 @@ TEST_F(AuctionTest, APutUpItemLeavesItsSlot) {
             const ITEM_DATA& item = g_GameData.m_Bags[c.bag][c.slot];
             EXPECT_EQ(item.count, c.countAfter);
             if (c.countAfter == 0) {
-                const ITEM_DATA empty{};
-                EXPECT_EQ(std::memcmp(&item, &empty, sizeof item), 0);
+                EXPECT_TRUE(item == ITEM_DATA{}) << "every member of the slot zeroed";
             }
         }
         EXPECT_EQ(m_window.lists[1], std::vector<uint32_t>{55});

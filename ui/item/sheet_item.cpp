@@ -38,7 +38,6 @@ constexpr const char* kPosY = "SHEET_ITEM_POS_Y";
 constexpr int32_t kConstructedWidth = 256;
 constexpr int32_t kConstructedHeight = 486;
 constexpr int32_t kEnchantCaptions[3] = {12076, 12075, 12071};
-constexpr int32_t kEnchantModes[3] = {119, 104, 121};
 constexpr int32_t kEnchantButtonX[3] = {19, 103, 187};
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kInUse = 0xFF555555u;
