@@ -43,6 +43,26 @@ using Clock = std::chrono::steady_clock;
 // Only reached when something went wrong.
 constexpr auto kDeadline = 90s;
 
+// The demo data and the built program in a game folder of the test's own; its path.
+std::string WriteDemoGame(const TempDir& dir) {
+    const std::string game = dir / "game";
+    std::filesystem::create_directories(game);
+    velmor::demo::WriteDemoData(velmor::demo::BuildDemoData(), game);
+    std::filesystem::copy_file(VELMOR_CLIENT_PROGRAM, game + "/velmor");
+    return game;
+}
+
+// The practice server of one road: its address, the account with or without characters, and
+// the deadlines every road keeps.
+PracticeOptions RoadOptions(const char* address, bool characters) {
+    PracticeOptions options;
+    options.address = address;
+    options.characters = characters;
+    options.graceTime = 2s;
+    options.firstClientTime = kDeadline;
+    return options;
+}
+
 pid_t Spawn(const std::vector<std::string>& command, const std::string& folder,
             const std::vector<std::string>& extraEnvironment, const std::string& output) {
     posix_spawn_file_actions_t actions;
@@ -213,20 +233,13 @@ class GlDemoRoadTest : public ::testing::TestWithParam<bool> {};
 TEST_P(GlDemoRoadTest, LoginServerListLobbyThenTheClientLeaves) {
     const bool characters = GetParam();
     TempDir dir;
-    const std::string game = dir / "game";
+    const std::string game = WriteDemoGame(dir);
     const std::string shots = dir / "shots";
-    std::filesystem::create_directories(game);
-    velmor::demo::WriteDemoData(velmor::demo::BuildDemoData(), game);
-    std::filesystem::copy_file(VELMOR_CLIENT_PROGRAM, game + "/velmor");
 
-    PracticeOptions options;
     // Addresses of their own: the unit tests' servers stand on 127.0.0.x, at the same ports.
-    options.address = characters ? "127.0.3.1" : "127.0.3.2";
-    options.characters = characters;
+    PracticeOptions options = RoadOptions(characters ? "127.0.3.1" : "127.0.3.2", characters);
     // The login screen stands a moment before the list comes.
     options.listDelay = 1000ms;
-    options.graceTime = 2s;
-    options.firstClientTime = kDeadline;
     PracticeServer server(options);
     ASSERT_TRUE(server.Start()) << server.Error();
 
@@ -362,17 +375,10 @@ TEST_P(GlDemoRoadTest, LoginServerListLobbyThenTheClientLeaves) {
 // the creation sends nothing.
 TEST(GlDemoCreationRoadTest, CreateThenBackThenIntoTheGame) {
     TempDir dir;
-    const std::string game = dir / "game";
+    const std::string game = WriteDemoGame(dir);
     const std::string shots = dir / "shots";
-    std::filesystem::create_directories(game);
-    velmor::demo::WriteDemoData(velmor::demo::BuildDemoData(), game);
-    std::filesystem::copy_file(VELMOR_CLIENT_PROGRAM, game + "/velmor");
 
-    PracticeOptions options;
-    options.address = "127.0.3.3";
-    options.characters = true;
-    options.graceTime = 2s;
-    options.firstClientTime = kDeadline;
+    PracticeOptions options = RoadOptions("127.0.3.3", true);
     PracticeServer server(options);
     ASSERT_TRUE(server.Start()) << server.Error();
     const pid_t client =
@@ -413,17 +419,10 @@ TEST(GlDemoWorldTest, TheServerSendsThePlayerBackToTheSelectThenTellsItToQuit) {
     using velmor::practice::PracticeWorldEvent;
     using velmor::practice::PracticeWorldEventKind;
     TempDir dir;
-    const std::string game = dir / "game";
+    const std::string game = WriteDemoGame(dir);
     const std::string shots = dir / "shots";
-    std::filesystem::create_directories(game);
-    velmor::demo::WriteDemoData(velmor::demo::BuildDemoData(), game);
-    std::filesystem::copy_file(VELMOR_CLIENT_PROGRAM, game + "/velmor");
 
-    PracticeOptions options;
-    options.address = "127.0.3.4";
-    options.characters = true;
-    options.graceTime = 2s;
-    options.firstClientTime = kDeadline;
+    PracticeOptions options = RoadOptions("127.0.3.4", true);
     options.worldEvents = {{PracticeWorldEvent{1500ms, PracticeWorldEventKind::ReturnToSelect}},
                            {PracticeWorldEvent{1500ms, PracticeWorldEventKind::Quit}}};
     PracticeServer server(options);
@@ -469,17 +468,10 @@ TEST(GlDemoWorldTest, TheNeighboursDetailsAreAskedForOnce) {
     using velmor::practice::PracticeWorldEvent;
     using velmor::practice::PracticeWorldEventKind;
     TempDir dir;
-    const std::string game = dir / "game";
+    const std::string game = WriteDemoGame(dir);
     const std::string shots = dir / "shots";
-    std::filesystem::create_directories(game);
-    velmor::demo::WriteDemoData(velmor::demo::BuildDemoData(), game);
-    std::filesystem::copy_file(VELMOR_CLIENT_PROGRAM, game + "/velmor");
 
-    PracticeOptions options;
-    options.address = "127.0.3.5";
-    options.characters = true;
-    options.graceTime = 2s;
-    options.firstClientTime = kDeadline;
+    PracticeOptions options = RoadOptions("127.0.3.5", true);
     options.worldRoad = true;
     options.worldEvents = {{PracticeWorldEvent{3000ms, PracticeWorldEventKind::Quit}}};
     PracticeServer server(options);
@@ -541,17 +533,10 @@ std::string WaitForOutput(const std::string& path, const std::string& prefix, pi
 // program leaves the world on its way out.
 TEST(GlDemoWorldTest, WalkTenMetresFightAMonsterToTheKillAndLeave) {
     TempDir dir;
-    const std::string game = dir / "game";
+    const std::string game = WriteDemoGame(dir);
     const std::string shots = dir / "shots";
-    std::filesystem::create_directories(game);
-    velmor::demo::WriteDemoData(velmor::demo::BuildDemoData(), game);
-    std::filesystem::copy_file(VELMOR_CLIENT_PROGRAM, game + "/velmor");
 
-    PracticeOptions options;
-    options.address = "127.0.3.6";
-    options.characters = true;
-    options.graceTime = 2s;
-    options.firstClientTime = kDeadline;
+    PracticeOptions options = RoadOptions("127.0.3.6", true);
     options.worldRoad = true;
     PracticeServer server(options);
     ASSERT_TRUE(server.Start()) << server.Error();
