@@ -306,6 +306,46 @@ PARTY_DATA* CGameData::FindPartyMember(uint32_t memberId) {
     return nullptr;
 }
 
+PARTY_DATA* CopyPartyMember(const PARTY_DATA& from) {
+    auto* to = new PARTY_DATA;
+    to->memberId = from.memberId;
+    std::memcpy(to->name, from.name, sizeof to->name);
+    to->level = from.level;
+    to->job = from.job;
+    to->maxHP = from.maxHP;
+    to->hp = from.hp;
+    to->maxMP = from.maxMP;
+    to->mp = from.mp;
+    to->maxSP = from.maxSP;
+    to->sp = from.sp;
+    to->map = from.map;
+    to->x = from.x;
+    to->y = from.y;
+    to->z = from.z;
+    for (const PARTY_BUFF* buff : from.buffs) {
+        if (buff != nullptr) {
+            to->buffs.Add(new PARTY_BUFF(*buff));
+        }
+    }
+    return to;
+}
+
+int32_t CGameData::CopyPartyIntoUnion() {
+    m_PartyMap.RemoveAll();
+    int32_t ownPosition = -1;
+    uint32_t position = 0;
+    for (const PARTY_DATA* member : m_PartyList) {
+        if (member == nullptr || position >= kUnionSlots) {
+            continue;
+        }
+        if (member->memberId == m_CharId) {
+            ownPosition = static_cast<int32_t>(position);
+        }
+        m_PartyMap.Set(position++, CopyPartyMember(*member));
+    }
+    return ownPosition;
+}
+
 PARTY_DATA* CGameData::FindPartyListMember(uint32_t memberId) {
     return m_PartyList.FindBy(memberId, [](const PARTY_DATA& member) { return member.memberId; });
 }

@@ -150,6 +150,9 @@ public:
     // match); the first party-list member with it (the list's cursor left on it). Null: none.
     PARTY_DATA* FindPartyMember(uint32_t memberId);
     PARTY_DATA* FindPartyListMember(uint32_t memberId);
+    // The union map emptied and filled with copies of the party list's members (buffs too) from
+    // slot 0; the player's own slot, -1 when it is not in the list.
+    int32_t CopyPartyIntoUnion();
     // The selected target; the one before it is kept for SwapTarget.
     void SetTarget(uint32_t kind, uint32_t id);
     // Back to the previous target (a hidden player comes back as no target): the two change

@@ -86,6 +86,8 @@ struct PARTY_DATA {
     // The member stands within range of the player; a death clears it.
     uint8_t inRange = 0;
 };
+// A new record with the member's values and copies of its buffs.
+PARTY_DATA* CopyPartyMember(const PARTY_DATA& from);
 
 struct GUILD_DATA {
     uint32_t guildId = 0;

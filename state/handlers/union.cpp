@@ -59,30 +59,6 @@ void SelectGroup(uint32_t slot) {
     }
 }
 
-PARTY_DATA* CopyMember(const PARTY_DATA& from) {
-    auto* to = new PARTY_DATA;
-    to->memberId = from.memberId;
-    std::memcpy(to->name, from.name, sizeof to->name);
-    to->level = from.level;
-    to->job = from.job;
-    to->maxHP = from.maxHP;
-    to->hp = from.hp;
-    to->maxMP = from.maxMP;
-    to->mp = from.mp;
-    to->maxSP = from.maxSP;
-    to->sp = from.sp;
-    to->map = from.map;
-    to->x = from.x;
-    to->y = from.y;
-    to->z = from.z;
-    for (const PARTY_BUFF* buff : from.buffs) {
-        if (buff != nullptr) {
-            to->buffs.Add(new PARTY_BUFF(*buff));
-        }
-    }
-    return to;
-}
-
 // A received member at its slot; an occupied slot keeps its record. Null when not added.
 PARTY_DATA* AddMember(uint32_t slot, const PARTY_MEMBER& member) {
     CMap<unsigned long, PARTY_DATA>& map = g_GameData.m_PartyMap;
@@ -124,18 +100,7 @@ void UnionInvite(const char* name, size_t capacity) {
 void CNetWork::OnPacket_0B0E(uint8_t /*field1*/, uint8_t autoJoin, uint32_t divisionType,
                              uint32_t leaderSlot, uint32_t subLeaderSlot) {
     CGameData& game = g_GameData;
-    game.m_PartyMap.RemoveAll();
-    int32_t ownPosition = -1;
-    uint32_t position = 0;
-    for (const PARTY_DATA* member : game.m_PartyList) {
-        if (member == nullptr || position >= kSlots) {
-            continue;
-        }
-        if (member->memberId == game.m_CharId) {
-            ownPosition = static_cast<int32_t>(position);
-        }
-        game.m_PartyMap.Set(position++, CopyMember(*member));
-    }
+    const int32_t ownPosition = game.CopyPartyIntoUnion();
     const PARTY_DATA* leader = game.m_PartyMap.Find(leaderSlot);
     const PARTY_DATA* subLeader = game.m_PartyMap.Find(subLeaderSlot);
     if (leader == nullptr || subLeader == nullptr) {
@@ -322,8 +287,8 @@ void CNetWork::OnPacket_0B12(uint32_t slotA, uint32_t slotB, uint32_t /*field3*/
     }
     PARTY_DATA* atA = map.Find(slotA);
     PARTY_DATA* atB = map.Find(slotB);
-    PARTY_DATA* copyA = atA != nullptr ? CopyMember(*atA) : nullptr;
-    PARTY_DATA* copyB = atB != nullptr ? CopyMember(*atB) : nullptr;
+    PARTY_DATA* copyA = atA != nullptr ? CopyPartyMember(*atA) : nullptr;
+    PARTY_DATA* copyB = atB != nullptr ? CopyPartyMember(*atB) : nullptr;
     map.Erase(slotA);
     map.Erase(slotB);
     if (copyA != nullptr) {

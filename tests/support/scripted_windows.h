@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "state/game_records.h"
 #include "ui/framework/window/window_creators.h"
 #include "ui/lobby/char_chg_sex.h"
 
@@ -31,7 +32,7 @@ inline const char* WindowClassName(WindowClass cls) {
         "ItemRemodelingRandOptionSelection", "Shop", "Trade", "Gift", "SelfShop", "SelfShopView",
         "SavePos", "TownMoveScroll", "CharacterChgSex", "PointShop", "ItemBoxTest",
         "CharItemInfo", "Tutorial", "WarMiniMap", "PartyMiniBar", "UnionPartyInfo",
-        "TargetPopupMenu"};
+        "TargetPopupMenu", "Notice"};
     static_assert(std::size(kNames) == kWindowClassCount);
     return kNames[static_cast<size_t>(cls)];
 }
@@ -52,6 +53,8 @@ struct WindowScript {
     std::set<WindowClass> takingDrops;
     // What the menu's open operations answer.
     bool menuOpens = true;
+    // What the petition form's Update answers, in order.
+    std::deque<int> petitionResults;
     // Log every Update ("SheetItem Update") and every Draw ("SheetItem Draw").
     bool logUpdates = false;
     bool logDraws = false;
@@ -288,6 +291,33 @@ public:
     void BeginInput() override { Note("BeginInput"); }
     void BeginWhisper(const char* name) override { Note(std::string("BeginWhisper ") + name); }
 };
+class ScriptedUnionList : public Scripted<CUnionPartyWhole> {
+public:
+    using Scripted::Scripted;
+    void SaveSettings() override { Note("SaveSettings"); }
+};
+// The notice window answers Input from its class's queue (0, closing, when it is empty).
+class ScriptedNotice : public Scripted<CNotice> {
+public:
+    using Scripted::Scripted;
+    int32_t Input() override {
+        Note("Input");
+        return m_script.Next(WindowClass::Notice);
+    }
+};
+// The petition form logs "PetitionForm <name> Update" and answers from `petitionResults` (1,
+// staying open, when it is empty).
+class ScriptedPetitionForm : public CGMInterFace {
+public:
+    ScriptedPetitionForm(WindowScript& script, USER_QUQUE& petition)
+        : CGMInterFace(petition), m_script(script) {}
+    ~ScriptedPetitionForm() override { m_script.log.push_back("PetitionForm deleted"); }
+    int32_t Update() override;
+    void Draw() override { m_script.log.push_back("PetitionForm Draw"); }
+
+private:
+    WindowScript& m_script;
+};
 class ScriptedChgSex : public Scripted<CCharacterChgSex> {
 public:
     using Scripted::Scripted;
@@ -337,14 +367,24 @@ public:
         Add<Scripted<CCharItemInfo>>(W::CharItemInfo);
         AddWithArgument<Scripted<CTutorial>>(W::Tutorial);
         Add<ScriptedWarMiniMap>(W::WarMiniMap);
+        Add<Scripted<CUnionPartySet>>(W::UnionPartySet);
+        Add<ScriptedUnionList>(W::UnionPartyWhole);
         for (W plain : {W::WarMode, W::StatusMiniBar, W::StatusInfoBar, W::PartyMiniBar,
                         W::UnionPartyInfo, W::CombineQuickSlot, W::CombineQuickPotionSlot,
-                        W::CombineActionBtn, W::UnionPartySet, W::UnionPartyGroup,
-                        W::UnionPartyWhole, W::AttackAlert, W::ItemDetailedView, W::SlotEffect,
+                        W::CombineActionBtn, W::UnionPartyGroup, W::AttackAlert, W::ItemDetailedView, W::SlotEffect,
                         W::GuideUI, W::CastingBar, W::EnchantHelpUI, W::Gem, W::ItemRemodeling,
                         W::Rapisian, W::ItemRemodelingRandOptionSelection}) {
             Add<Scripted<CInertWindow>>(plain);
         }
+    }
+    // The notice window and the petition form are made only when a test asks for them: the
+    // notice window takes every input while it is open.
+    void InstallNotice() { Add<ScriptedNotice>(WindowClass::Notice); }
+    void InstallPetitionForm() {
+        CWindowCreators::Get().RegisterPetitionForm([this](USER_QUQUE& petition) {
+            script.log.push_back(std::string("create PetitionForm ") + petition.name);
+            return std::make_unique<ScriptedPetitionForm>(script, petition);
+        });
     }
     void Remove() { CWindowCreators::Get().Reset(); }
 
@@ -384,5 +424,15 @@ private:
         return nullptr;
     }
 };
+
+inline int32_t ScriptedPetitionForm::Update() {
+    m_script.log.push_back(std::string("PetitionForm ") + m_pPetition->name + " Update");
+    if (m_script.petitionResults.empty()) {
+        return 1;
+    }
+    const int value = m_script.petitionResults.front();
+    m_script.petitionResults.pop_front();
+    return value;
+}
 
 }  // namespace velmor::test

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/gfx/gl/gl_backend.h"
+#include "tables/excelxml/excel_xml_data.h"
 #include "tests/support/game_state_builder.h"
 #include "tests/support/picture_compare.h"
 #include "tests/ui/framework/window_manager_frame_fixture.h"
@@ -110,6 +111,37 @@ TEST_F(BuffBarGlTest, ACentreNoticeShadesItsBoxInTheUpperMiddle) {
     EXPECT_EQ(at(middle, top - 1), kGrey) << "above the box";
     EXPECT_EQ(at(middle, top + 18), kGrey) << "below the box";
     EXPECT_EQ(at(middle, 400), kGrey) << "the middle of the screen is left alone";
+    g_GameData.m_Notices.DeleteAll();
+}
+
+// The box takes the background colour of the GM notice workbook's first entry, half-transparent
+// black without one; the text its first colour.
+TEST_F(BuffBarGlTest, ACentreNoticeTakesItsColoursFromTheNoticeWorkbook) {
+    struct Case {
+        const char* what;
+        bool withEntry;
+        Color expected;  // inside the box, away from the text
+    };
+    for (const Case& c : {Case{"no entry: black at half alpha", false, 0xFF404040},
+                          Case{"an opaque blue-less entry", true, 0xFF000000}}) {
+        SCOPED_TRACE(c.what);
+        g_ExcelXmlData.m_NoticeColors.clear();
+        if (c.withEntry) {
+            g_ExcelXmlData.m_NoticeColors[1] = {0xFFFF0000, 0xFF000000, 0xFF000000};
+        }
+        g_GameData.m_Notices.DeleteAll();
+        auto* notice = new NOTICE_DATA{};
+        std::u16string(u"ABCD").copy(notice->text, std::size(notice->text) - 1);
+        notice->time = m_clock.Milliseconds();
+        g_GameData.m_Notices.Add(notice);
+        const Picture picture = DrawFrame(kGrey);
+        const auto at = [&](uint32_t x, uint32_t y) { return picture[y * kWidth + x]; };
+        const uint32_t left = static_cast<uint32_t>(g_nScreenWidth) / 2 - 14 - 6;
+        const uint32_t top = static_cast<uint32_t>(g_nScreenHeight) / 4 - 6;
+        EXPECT_LE(ChannelDistance(at(left + 2, top + 2), c.expected), 3u)
+            << std::hex << at(left + 2, top + 2);
+    }
+    g_ExcelXmlData.m_NoticeColors.clear();
     g_GameData.m_Notices.DeleteAll();
 }
 

@@ -46,6 +46,9 @@ std::unique_ptr<CWindow> MakeOwn(WindowClass cls, int32_t argument) {
         case WindowClass::Tutorial: return std::make_unique<CTutorial>(argument);
         case WindowClass::WarMiniMap: return std::make_unique<CWarMiniMap>();
         case WindowClass::TargetPopupMenu: return std::make_unique<CTargetPopupMenu>();
+        case WindowClass::UnionPartySet: return std::make_unique<CUnionPartySet>();
+        case WindowClass::UnionPartyWhole: return std::make_unique<CUnionPartyWhole>();
+        case WindowClass::Notice: return nullptr;
 
         // Until the item detail view lands, window 37 takes the expiry notices.
         case WindowClass::ItemDetailedView: return std::make_unique<CItemExpiryNoticeReceiver>();
@@ -68,10 +71,19 @@ void CWindowCreators::Register(WindowClass cls, WindowCreator creator) {
     }
 }
 
+void CWindowCreators::RegisterPetitionForm(PetitionFormCreator creator) {
+    m_PetitionForm = std::move(creator);
+}
+
 void CWindowCreators::Reset() {
     for (WindowCreator& creator : m_Creators) {
         creator = nullptr;
     }
+    m_PetitionForm = nullptr;
+}
+
+std::unique_ptr<CGMInterFace> CWindowCreators::CreatePetitionForm(USER_QUQUE& petition) const {
+    return m_PetitionForm ? m_PetitionForm(petition) : nullptr;
 }
 
 std::unique_ptr<CWindow> CWindowCreators::Create(WindowClass cls, int32_t argument) const {

@@ -76,6 +76,7 @@ enum class WindowClass : int32_t {
     PartyMiniBar,
     UnionPartyInfo,
     TargetPopupMenu,
+    Notice,  // the notice window of the world entry; none until a creator makes it
     Count
 };
 inline constexpr size_t kWindowClassCount = static_cast<size_t>(WindowClass::Count);
@@ -83,14 +84,23 @@ inline constexpr size_t kWindowClassCount = static_cast<size_t>(WindowClass::Cou
 // A creator: the window of its class (null when it cannot be made).
 using WindowCreator = std::function<std::unique_ptr<CWindow>(int32_t argument)>;
 
+struct USER_QUQUE;
+class CGMInterFace;
+// The game master's petition form for a queued petition (null when it cannot be made).
+using PetitionFormCreator = std::function<std::unique_ptr<CGMInterFace>(USER_QUQUE& petition)>;
+
 // The table the manager creates through. Unset entries make the class's own inert window.
 class CWindowCreators {
 public:
     static CWindowCreators& Get();
     void Register(WindowClass cls, WindowCreator creator);
+    // The petition form is no window of the framework: it has a creator of its own.
+    void RegisterPetitionForm(PetitionFormCreator creator);
     // Every entry back to the inert windows (tests).
     void Reset();
     std::unique_ptr<CWindow> Create(WindowClass cls, int32_t argument = 0) const;
+    // Null while no creator is registered.
+    std::unique_ptr<CGMInterFace> CreatePetitionForm(USER_QUQUE& petition) const;
     // The window as its class; a creator that gave another class yields null (and its window is
     // freed), so the manager goes on without it.
     template <class T>
@@ -105,6 +115,7 @@ public:
 
 private:
     std::array<WindowCreator, kWindowClassCount> m_Creators;
+    PetitionFormCreator m_PetitionForm;
 };
 
 // A window that does nothing of its own yet.
@@ -399,3 +410,40 @@ class CSavePos : public CInventoryWorkWindow {};
 class CTownMoveScroll : public CInventoryWorkWindow {};
 // Shown only through its own Update and Draw.
 class CWarPvpResult : public CInertWindow {};
+
+// ---- Union party windows ----
+// The union set-up window. Update: 2 the member menu, 3 move the picked member, 4 apply, 5 cancel,
+// 6 the alpha slider moved.
+class CUnionPartySet : public CInertWindow {
+public:
+    uint8_t m_DivisionTicked[3] = {};  // division types 1, 2 and 4
+    uint8_t m_AutoJoinTicked = 0;
+    uint8_t m_ListTicked = 0;
+    float m_fAlphaSlider = 0.0f;  // 0..100
+};
+// The union list window. Update: 2 the member menu, 3 move the picked member.
+class CUnionPartyWhole : public CInertWindow {
+public:
+    virtual void SaveSettings() {}
+    float m_fAlpha = 1.0f;
+    float m_fSavedAlpha = 1.0f;
+};
+
+// ---- Notices and petitions ----
+// The notice window of the world entry; it takes every input while open. Input: 0 once closed.
+class CNotice : public CInertWindow {
+public:
+    virtual int32_t Input() { return 0; }
+};
+// The form with which a game master answers the first queued petition. Update: 0 once the
+// answer went out (the petition is then taken off the queue), else 1.
+class CGMInterFace {
+public:
+    explicit CGMInterFace(USER_QUQUE& petition) : m_pPetition(&petition) {}
+    virtual ~CGMInterFace() = default;
+    CGMInterFace(const CGMInterFace&) = delete;
+    CGMInterFace& operator=(const CGMInterFace&) = delete;
+    virtual int32_t Update() { return 1; }
+    virtual void Draw() {}
+    USER_QUQUE* m_pPetition;
+};

@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "app/render/cursor.h"
+#include "app/settings/settings.h"
 #include "platform/core/clock.h"
+#include "platform/core/ini_file.h"
 #include "state/game_data.h"
 #include "ui/framework/window/game_message.h"
 #include "ui/framework/window/item_icon.h"
@@ -31,17 +33,26 @@ WindowManagerHooks& GetWindowManagerHooks() {
 }
 
 CWindowManager::CWindowManager() {
-    m_nMinuteTick = plat::Milliseconds();
-    m_nMinuteAccumulator = 0;
-    m_CountdownImage.Load(kInterfaceFolder, "Etc/time_pop.tga", 256, 128);
+    OpenNoticeWindow();
     m_nWorldClockTick = m_nMinuteTick;
     m_nSecondTick = m_nMinuteTick;
-    // The notice window comes with its own window.
     LoadBuffIconSettings();
     CreateWindows();
     PlaceInTables();
     LoadIconImages();
     LoadFrameImages();
+}
+
+void CWindowManager::OpenNoticeWindow() {
+    m_nMinuteTick = plat::Milliseconds();
+    m_nMinuteAccumulator = 0;
+    m_CountdownImage.Load(kInterfaceFolder, "Etc/time_pop.tga", 256, 128);
+    // Shown unless the player ticked "do not show again" (any value but TRUE).
+    const std::string shown =
+        plat::IniReadString(g_Settings.ConfigIniPath, "INTERFACE", "SHOW_MESSAGE_NOTICE", "");
+    if (shown.empty() || shown == "TRUE") {
+        m_pNoticeWindow = Make<CNotice>(WindowClass::Notice);
+    }
 }
 
 void CWindowManager::CreateWindows() {
@@ -72,9 +83,9 @@ void CWindowManager::CreateWindows() {
     m_pRader = Make<CRader>(WindowClass::Rader);
     m_pMapBoard = Make<CMapBoard>(WindowClass::MapBoard);
     m_pExp = Make<CExp>(WindowClass::Exp);
-    m_pUnionPartySet = Make<CWindow>(WindowClass::UnionPartySet);
+    m_pUnionPartySet = Make<CUnionPartySet>(WindowClass::UnionPartySet);
     m_pUnionPartyGroup = Make<CWindow>(WindowClass::UnionPartyGroup);
-    m_pUnionPartyWhole = Make<CWindow>(WindowClass::UnionPartyWhole);
+    m_pUnionPartyWhole = Make<CUnionPartyWhole>(WindowClass::UnionPartyWhole);
     m_pAttackAlert = Make<CWindow>(WindowClass::AttackAlert);
     m_pItemDetailedView = Make<CWindow>(WindowClass::ItemDetailedView);
     m_pSlotEffect = Make<CWindow>(WindowClass::SlotEffect);

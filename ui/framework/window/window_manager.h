@@ -22,7 +22,6 @@
 #include "world/input/world_windows.h"
 
 class CMessage;
-class CNotice;
 class CCharacterChgSex;
 class CTargetPopupMenu;
 class CPartyMiniBar;
@@ -104,11 +103,23 @@ public:
     void OpenPartyMemberMenu();
     // Closes a shown sheet the close key reaches; false for other windows.
     bool CloseSheetOnEscape(CWindow* entry);
+    // What a union window's result asks after the window came to the front; false when the
+    // routing goes on (an apply without a division type).
+    bool RunUnionWindowResult(const CWindow* window, int32_t r);
+    void OpenUnionMemberMenu();
+    // Command 6500 (a union from the party) and 6503 (edit the union) of the target menu.
+    void StartUnionFromParty();
+    void EditUnion();
 
     // ---- Overlays and timers (window_manager_overlays.cpp, window_manager_timers.cpp) ----
     int32_t UpdateOverlays();
     void DrawOverlays();
     int32_t UpdateDeathPrompt();
+    // The notice window of the world entry: made at construction unless the player turned it off.
+    void OpenNoticeWindow();
+    void DrawNoticeWindow();
+    // The game master's petition form: Alt+Q asks for it, the close key closes it.
+    int32_t UpdatePetitionReader();
     // The per-frame steps UpdateTimers shares with the buff bar: casting bar, skill reuse, item
     // reuse groups, the cool-down list, whole seconds and quest minutes.
     void UpdateSharedTimers();
@@ -149,7 +160,8 @@ public:
     CSpriteImage m_WorldNameImage;
     CSpriteImage m_CountdownImage;
     ModalMessageBox* m_pBuffCancelBox = nullptr;
-    CNotice* m_pNoticeWindow = nullptr;
+    std::unique_ptr<CNotice> m_pNoticeWindow;
+    std::unique_ptr<CGMInterFace> m_pPetitionForm;
     uint32_t m_nMinuteTick = 0;
     uint32_t m_nMinuteAccumulator = 0;
     // Set when Escape did something earlier in this frame (the input routing clears and sets it).
@@ -227,9 +239,9 @@ public:
     // Made on first use by the input routing.
     std::unique_ptr<CWindow> m_pPartyMiniBar;
     std::unique_ptr<CWarMiniMap> m_pWarMiniMap;
-    std::unique_ptr<CWindow> m_pUnionPartySet;
+    std::unique_ptr<CUnionPartySet> m_pUnionPartySet;
     std::unique_ptr<CWindow> m_pUnionPartyGroup;
-    std::unique_ptr<CWindow> m_pUnionPartyWhole;
+    std::unique_ptr<CUnionPartyWhole> m_pUnionPartyWhole;
     std::unique_ptr<CWindow> m_pUnionPartyInfo;
     std::unique_ptr<CTargetPopupMenu> m_pTargetMenu;
     std::unique_ptr<CTutorial> m_pTutorial;

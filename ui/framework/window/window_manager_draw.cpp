@@ -175,6 +175,7 @@ void CWindowManager::Draw() {
     }
     DrawOverlays();
     DrawBuffIcons();
+    DrawNoticeWindow();
     if (m_pTutorial) {
         m_pTutorial->Draw();
     }

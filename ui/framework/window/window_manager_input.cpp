@@ -435,7 +435,7 @@ int32_t CWindowManager::ProcessZOrderWindows() {
             return 1;
         }
         BringToFront(window);
-        return 1;
+        return RunUnionWindowResult(window, r) ? 1 : 0;
     }
     return 0;
 }

@@ -1,8 +1,10 @@
 // The target pop-up menu: opened on request (a right click in the world, the own status bar, a
 // party or union member) and its chosen command carried out.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "app/render/cursor.h"
 #include "net/requests/chat_social_requests.h"
@@ -11,7 +13,9 @@
 #include "state/chat_lines.h"
 #include "state/game_data.h"
 #include "tables/text/msg_params.h"
+#include "tables/text/system_message.h"
 #include "tables/text/text_convert.h"
+#include "ui/framework/window/modal_message_box.h"
 #include "ui/framework/window/window_manager.h"
 #include "world/entity/character.h"
 #include "world/world_mgr.h"
@@ -39,6 +43,20 @@ CCharacter* CountryFellow(uint32_t target) {
 void NameLine(const CCharacter& character, int32_t id, int32_t colour, int32_t type) {
     CopyAnsiToWide(character.name.c_str(), g_MsgParams.ParamP);
     AddSystemChatLine(id, colour, type);
+}
+
+constexpr uint32_t kDivisionTypes[3] = {1, 2, 4};
+constexpr int32_t kUnionLeaderRole = 0;
+constexpr int32_t kUnionMemberRole = 2;
+constexpr uint32_t kNoMember = 0xFFFFFFFFu;
+
+bool InUnionMap(uint32_t id) {
+    for (const auto& [key, member] : g_GameData.m_PartyMap) {
+        if (member != nullptr && member->memberId == id) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // The union member with the selected id; null when the map has none.
@@ -218,8 +236,10 @@ void CWindowManager::RunMenuCommand(int32_t command, uint32_t target) {
             m_pChat->BeginInput();
             break;
         }
+        case 6500: StartUnionFromParty(); break;
         case 6501: SendUnionParty_Leave(); break;
         case 6502: SendUnionParty_Break(); break;
+        case 6503: EditUnion(); break;
         case 6504: game.m_UnionGroupShown = 1; break;
         case 6505: game.m_UnionGroupShown = 0; break;
         case 6506: game.m_UnionMoveMember = game.m_SelectedMemberId; break;
@@ -250,4 +270,121 @@ void CWindowManager::RunMenuCommand(int32_t command, uint32_t target) {
         default:
             break;
     }
+}
+
+// ---- The union windows ----
+
+void CWindowManager::StartUnionFromParty() {
+    g_GameData.CopyPartyIntoUnion();
+    CUnionPartySet* setUp = m_pUnionPartySet.get();
+    if (setUp == nullptr) {
+        return;
+    }
+    std::fill(std::begin(setUp->m_DivisionTicked), std::end(setUp->m_DivisionTicked), 0);
+    setUp->m_AutoJoinTicked = 0;
+    setUp->m_ListTicked = 1;
+    if (m_pUnionPartyWhole) {
+        setUp->m_fAlphaSlider = m_pUnionPartyWhole->m_fAlpha * 100.0f;
+    }
+    g_GameData.m_UnionSetUpShown = 1;
+    BringToFront(setUp);
+}
+
+void CWindowManager::EditUnion() {
+    const CGameData& game = g_GameData;
+    CUnionPartySet* setUp = m_pUnionPartySet.get();
+    if (setUp == nullptr) {
+        return;
+    }
+    for (size_t i = 0; i < std::size(kDivisionTypes); ++i) {
+        setUp->m_DivisionTicked[i] = game.m_UnionDivType == kDivisionTypes[i] ? 1 : 0;
+    }
+    setUp->m_AutoJoinTicked = game.m_UnionAutoJoin != 0 ? 1 : 0;
+    setUp->m_ListTicked = game.m_UnionListShown != 0 ? 1 : 0;
+    if (m_pUnionPartyWhole) {
+        m_pUnionPartyWhole->m_fSavedAlpha = m_pUnionPartyWhole->m_fAlpha;
+        setUp->m_fAlphaSlider = m_pUnionPartyWhole->m_fAlpha * 100.0f;
+    }
+    g_GameData.m_UnionSetUpShown = 1;
+    BringToFront(setUp);
+}
+
+void CWindowManager::OpenUnionMemberMenu() {
+    CGameData& game = g_GameData;
+    if (SelectedUnionMember() == nullptr && game.m_UnionRole == kUnionMemberRole) {
+        return;
+    }
+    m_pTargetMenu = MakeMenu();
+    if (m_pTargetMenu &&
+        m_pTargetMenu->OpenByKind(2, game.m_UnionGroupShown, game.m_SelectedMemberId,
+                                  g_Cursor.m_nX - 10, g_Cursor.m_nY - 10)) {
+        game.m_TargetMenuRequest = 2;
+    } else {
+        CloseTargetMenu();
+    }
+}
+
+bool CWindowManager::RunUnionWindowResult(const CWindow* window, int32_t r) {
+    CGameData& game = g_GameData;
+    const bool setUpWindow = window != nullptr && window == m_pUnionPartySet.get();
+    const bool listWindow = window != nullptr && window == m_pUnionPartyWhole.get();
+    if (!setUpWindow && !listWindow) {
+        return true;
+    }
+    if (r == 2) {
+        OpenUnionMemberMenu();
+    } else if (r == 3) {
+        const uint32_t moved = game.m_UnionMoveMember;
+        const uint32_t onto = game.m_SelectedMemberId;
+        if (moved != onto && (InUnionMap(moved) || InUnionMap(onto))) {
+            SendUnionParty_ChangeGroup(moved, onto);
+        } else {
+            game.m_UnionMoveMember = kNoMember;
+        }
+    } else if (!setUpWindow) {
+        return true;
+    } else if (r == 4) {
+        CUnionPartySet& setUp = *m_pUnionPartySet;
+        if (game.m_InUnion == 0 || game.m_UnionRole == kUnionLeaderRole) {
+            const auto ticked = std::find_if(std::begin(setUp.m_DivisionTicked),
+                                             std::end(setUp.m_DivisionTicked),
+                                             [](uint8_t box) { return box != 0; });
+            if (ticked == std::end(setUp.m_DivisionTicked)) {
+                if (m_pUnionNoticeBox != nullptr) {
+                    ModalMessageBox::Delete(m_pUnionNoticeBox);
+                }
+                m_pUnionNoticeBox = new ModalMessageBox(0, 0, GetMsg(6511), 0);
+                return false;
+            }
+            const uint32_t type = kDivisionTypes[ticked - std::begin(setUp.m_DivisionTicked)];
+            const uint8_t autoJoin = setUp.m_AutoJoinTicked != 0 ? 1 : 0;
+            if (game.m_InUnion != 0) {
+                if (type != game.m_UnionDivType) {
+                    SendUnionParty_SetDivType(type);
+                }
+                if (autoJoin != game.m_UnionAutoJoin) {
+                    SendUnionParty_SetAutoJoin(autoJoin);
+                }
+            } else {
+                SendUnionParty_Create(autoJoin, type);
+            }
+        }
+        game.m_UnionListShown = setUp.m_ListTicked != 0 ? 1 : 0;
+        if (m_pUnionPartyWhole) {
+            m_pUnionPartyWhole->SaveSettings();
+        }
+        game.m_UnionSetUpShown = 0;
+    } else if (r == 5) {
+        game.m_UnionSetUpShown = 0;
+        if (game.m_InUnion != 0) {
+            if (m_pUnionPartyWhole) {
+                m_pUnionPartyWhole->m_fAlpha = m_pUnionPartyWhole->m_fSavedAlpha;
+            }
+        } else {
+            game.m_PartyMap.RemoveAll();
+        }
+    } else if (r == 6 && m_pUnionPartyWhole) {
+        m_pUnionPartyWhole->m_fAlpha = m_pUnionPartySet->m_fAlphaSlider / 100.0f;
+    }
+    return true;
 }

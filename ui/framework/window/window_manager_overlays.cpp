@@ -1,24 +1,30 @@
 // The screen overlays the window manager keeps besides its windows: the zone-name banner, the
-// centre notices, the shutdown countdown, the buff-effect screen flags, and the death view
-// raised while the player is dead.
+// centre notices, the shutdown countdown, the buff-effect screen flags, the game master's
+// petition form, the notice window of the world entry, and the death view raised while the
+// player is dead.
 
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <string>
 
+#include "app/input/input.h"
+#include "app/render/cursor.h"
 #include "app/render/frame_time.h"
 #include "app/render/render_device.h"
 #include "app/render/render_device_text.h"
 #include "app/sound/sound_manager.h"
 #include "platform/core/clock.h"
 #include "state/game_data.h"
+#include "state/net_work.h"
 #include "state/skill_bonus.h"
 #include "tables/datafile/skill_info.h"
+#include "tables/excelxml/excel_xml_data.h"
 #include "tables/text/text_convert.h"
 #include "ui/framework/view/ui_container_factories.h"
 #include "ui/framework/view/ui_manager.h"
 #include "ui/framework/window/frame_box.h"
+#include "ui/framework/window/input_focus.h"
 #include "ui/framework/window/window_manager.h"
 #include "world/entity/character.h"
 #include "world/world_mgr.h"
@@ -31,16 +37,31 @@ constexpr uint32_t kCountdownShownFrom = 900;
 constexpr float kBannerStart = 5.0f;
 constexpr uint32_t kDeathCountdownSeconds = 180;
 constexpr int32_t kDeadLifeState = 2;
+constexpr int32_t kPetitionOpen = 20;
+constexpr int kCloseKey = 19;
+constexpr int kKeyLeftAlt = 0x38;
+constexpr int kKeyQ = 0x10;
 
 bool SpecialZone(uint16_t zone) {
     return zone == 105 || zone == 108;
 }
 
+// The notice colours of the GM notice workbook's first entry; white text with a black shadow on
+// half-transparent black without one.
+GmNoticeColors CentreNoticeColours() {
+    const std::map<int32_t, GmNoticeColors>& colours = g_ExcelXmlData.m_NoticeColors;
+    if (colours.empty()) {
+        return {0xFFFFFFFFu, 0xFF000000u, 0x80000000u};
+    }
+    return colours.begin()->second;
+}
+
 void DrawCentreNotices(const CList<NOTICE_DATA>& notices) {
     CRenderDevice& device = CRenderDevice::Get();
-    const plat::gfx::Color textColour = 0xFFFFFFFFu;
-    const plat::gfx::Color shadowColour = 0xFF000000u;
-    const plat::gfx::Color backColour = 0x80000000u;
+    const GmNoticeColors colours = CentreNoticeColours();
+    const plat::gfx::Color textColour = colours.textColor1;
+    const plat::gfx::Color shadowColour = colours.textColor2;
+    const plat::gfx::Color backColour = colours.backgroundColor;
     int32_t offset = 0;
     for (const NOTICE_DATA* notice : notices) {
         const bool highlight = notice->kind != 0;
@@ -151,12 +172,50 @@ int32_t CWindowManager::UpdateOverlays() {
         game.m_ScreenEffectValue = 0;
     }
     game.m_ScreenFlags[3] = fourth ? 1 : 0;
-    // The petition reader comes with the game master's petition window.
+    return UpdatePetitionReader();
+}
+
+int32_t CWindowManager::UpdatePetitionReader() {
+    CList<USER_QUQUE>& queue = g_GameData.m_UserQueue;
+    uint32_t noRequest = 0;
+    uint32_t& request = g_pNetWork != nullptr ? g_pNetWork->m_PetitionFlag : noRequest;
+    if (m_pPetitionForm && (queue.Empty() || queue.Items().front() != m_pPetitionForm->m_pPetition)) {
+        // The petition it answers left the queue some other way.
+        g_bTextInputActive = 0;
+        m_pPetitionForm.reset();
+    }
+    if (m_pPetitionForm) {
+        g_bTextInputActive = 1;
+        if (m_pPetitionForm->Update() == 0) {
+            // Answered: the petition leaves the queue.
+            g_bTextInputActive = 0;
+            m_pPetitionForm.reset();
+            request = 0;
+            if (!queue.Empty()) {
+                queue.Erase(queue.begin());
+            }
+        } else if (IsKeyPressed(g_Input.m_pKeyboard, g_Settings.OPTION.KEY[kCloseKey])) {
+            // Put aside: the petition stays queued.
+            g_bTextInputActive = 0;
+            m_pPetitionForm.reset();
+            request = 0;
+        }
+        return kPetitionOpen;
+    }
+    if (request != 0 && !queue.Empty() && queue.Items().front() != nullptr) {
+        m_pPetitionForm = CWindowCreators::Get().CreatePetitionForm(*queue.Items().front());
+    }
+    if (IsKeyDown(g_Input.m_pKeyboard, kKeyLeftAlt) && IsKeyPressed(g_Input.m_pKeyboard, kKeyQ)) {
+        request = 1;
+    }
     return -1;
 }
 
 void CWindowManager::DrawOverlays() {
     CGameData& game = g_GameData;
+    if (m_pPetitionForm) {
+        m_pPetitionForm->Draw();
+    }
     float& t = game.m_BannerTime;
     if (t != 0.0f) {
         if (t == kBannerStart) {
@@ -185,7 +244,21 @@ void CWindowManager::DrawOverlays() {
     DrawCountdownClock(m_CountdownImage);
 }
 
+void CWindowManager::DrawNoticeWindow() {
+    if (m_pNoticeWindow) {
+        m_pNoticeWindow->Draw();
+    }
+}
+
 int32_t CWindowManager::UpdateDeathPrompt() {
+    // The notice window takes every input while it is open.
+    if (m_pNoticeWindow) {
+        g_Cursor.m_nKind = kCursorNormal;
+        if (m_pNoticeWindow->Input() == 0) {
+            m_pNoticeWindow.reset();
+        }
+        return 1;
+    }
     UI_Manager* views = UI_Manager::Existing();
     auto* container = views != nullptr ? dynamic_cast<CUI_LevelAndDeathContatiner*>(
                                              views->FindContainer("LevelAndDeathContainer"))
