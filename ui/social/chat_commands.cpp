@@ -101,7 +101,7 @@ std::vector<std::u16string> SplitCommandArgs(char16_t* line) {
     }
     const size_t length = std::char_traits<char16_t>::length(line);
     bool grouping = false;
-    bool first = true;
+    size_t firstEnd = length;
     size_t i = 0;
     while (i < length) {
         while (i < length && line[i] == u' ') {
@@ -129,11 +129,13 @@ std::vector<std::u16string> SplitCommandArgs(char16_t* line) {
             results.emplace_back(word);
             grouping = word.find(u'"', quote + 1) == std::u16string_view::npos;
         }
-        // The tokenizer cuts the line after each word it hands out; the line keeps its first.
-        if (first && i < length) {
-            line[i] = u'\0';
+        if (results.size() == 1 && firstEnd == length) {
+            firstEnd = i;
         }
-        first = false;
+    }
+    // The tokenizer cuts the line after each word it hands out; the line keeps its first.
+    if (firstEnd < length) {
+        line[firstEnd] = u'\0';
     }
     for (std::u16string& result : results) {
         result.erase(std::remove(result.begin(), result.end(), u'"'), result.end());
