@@ -198,6 +198,11 @@ void QueueGmFeedbackText(std::u16string_view text) {
 }
 
 void QueueGmFeedback(int32_t id) {
+    // A message the table lacks would only queue the lookup's error text.
+    const char16_t* stored = SystemMessages().FindWide(id);
+    if (stored == nullptr || stored[0] == u'\0') {
+        return;
+    }
     const char16_t* text = GetMsgW(id);
     QueueGmFeedbackText(text != nullptr ? std::u16string_view(text) : std::u16string_view());
 }
