@@ -86,9 +86,19 @@ TEST(CommandParsers, StatWords) {
         const char* word;
         int32_t code;
     } cases[] = {
-        {"str", 5},   {"Pvppoint", 19}, {"GROW", 0},  {"level", 1},   {"Money", 2},
-        {"\xB5\xB7", 2}, {"skillpoint", 4}, {"iG", 15}, {"death", 18}, {"foo", kUnknownStat},
-        {"strx", kUnknownStat}, {"st", kUnknownStat}, {"", kUnknownStat},
+        {"str", 5},
+        {"Pvppoint", 19},
+        {"GROW", 0},
+        {"level", 1},
+        {"Money", 2},
+        {"\xB5\xB7", 2},
+        {"skillpoint", 4},
+        {"iG", 15},
+        {"death", 18},
+        {"foo", kUnknownStat},
+        {"strx", kUnknownStat},
+        {"st", kUnknownStat},
+        {"", kUnknownStat},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(GetStatCode(c.word), c.code) << c.word;

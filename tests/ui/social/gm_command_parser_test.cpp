@@ -14,29 +14,30 @@ namespace text_test {
 namespace {
 
 // Every command word as a game master types it, in the order the parser tries them.
+// clang-format off
 const std::u16string_view kWordsInOrder[] = {
-        u"/char on", u"/removecd", u"/hideme on", u"/hideme off", u"/mobinfo",
-        u"/CheckBuildVersion", u"/char off", u"/attack on", u"/attack off",
-        u"/auctionregister open", u"/auctionregister close", u"/effectpos", u"/amove ", u"/bmove ",
-        u"/cmove", u"/EventForceComplete", u"/eventforceupdate", u"/bypassvoid", u"/itemlv",
-        u"/xcall", u"/tacticszone", u"/fogstart ", u"/fogend ", u"/itemlist ", u"/gmove ",
-        u"/warning ", u"/watch ", u"/cwatch off", u"/cwatch ", u"/silence off", u"/silence ",
-        u"/stopon ", u"/stopoff ", u"/newrandsimulate", u"/asummon ", u"/kick ", u"/mmake ",
-        u"/mera t", u"/mera ", u"/nmake ", u"/nera ", u"/unbanSpam", u"/banSpam", u"/camlimit on",
-        u"/camlimit off", u"/notice ", u"/bsummon ", u"/cure", u"/autocure", u"/noautocure",
-        u"/set ", u"/mobkillarea ", u"/quiry ", u"/partysummon ", u"/item ", u"/mob ",
-        u"/guildgrade ", u"/guildgrade2 ", u"/guildrank ", u"/guildpoint ", u"/챗공지해제", u"/귓공지해제",
-        u"/공지해제", u"/맵공지해제", u"/종족공지해제", u"/gmnotice ", u"/cnotice ", u"/wnotice ", u"/znotice ",
-        u"/bnotice ", u"/auctionrecall ", u"/auctionsearch ", u"/iclear", u"/eclear", u"/퀘스트오픈 ",
-        u"/queston ", u"/퀘스트다운 ", u"/questoff ", u"/퀘스트추가 ", u"/questadd ", u"/pvpon", u"/pvpoff",
-        u"/퀘스트삭제 ", u"/questrem ", u"/event on ", u"/event off ", u"/eventadd ", u"/eventrem ",
-        u"/bancan ", u"/ban ", u"/imake ", u"/recallitem ", u"/getitem ", u"/getmounts", u"/몹생성 ",
-        u"/몹삭제 ", u"/mmakeall ", u"/몹생성전체 ", u"/onekillon", u"/onekilloff", u"/NPC생성 ", u"/NPC삭제 ",
-        u"/akick ", u"/abancan ", u"/aban ", u"/server on", u"/server off", u"/shutdown",
-        u"/apower ", u"/apowercan ", u"/cmd ", u"/nnotice ", u"/nznotice ", u"/nbnotice ",
-        u"/rnnotice", u"/rbnnotice", u"/rznotice", u"/SpamBanTime", u"/SpamMaxMessages",
-        u"/SpamSameMessages", u"/opengrb", u"/closegrb",
+    u"/char on", u"/removecd", u"/hideme on", u"/hideme off", u"/mobinfo", u"/CheckBuildVersion",
+    u"/char off", u"/attack on", u"/attack off", u"/auctionregister open",
+    u"/auctionregister close", u"/effectpos", u"/amove ", u"/bmove ", u"/cmove",
+    u"/EventForceComplete", u"/eventforceupdate", u"/bypassvoid", u"/itemlv", u"/xcall",
+    u"/tacticszone", u"/fogstart ", u"/fogend ", u"/itemlist ", u"/gmove ", u"/warning ",
+    u"/watch ", u"/cwatch off", u"/cwatch ", u"/silence off", u"/silence ", u"/stopon ",
+    u"/stopoff ", u"/newrandsimulate", u"/asummon ", u"/kick ", u"/mmake ", u"/mera t", u"/mera ",
+    u"/nmake ", u"/nera ", u"/unbanSpam", u"/banSpam", u"/camlimit on", u"/camlimit off",
+    u"/notice ", u"/bsummon ", u"/cure", u"/autocure", u"/noautocure", u"/set ", u"/mobkillarea ",
+    u"/quiry ", u"/partysummon ", u"/item ", u"/mob ", u"/guildgrade ", u"/guildgrade2 ",
+    u"/guildrank ", u"/guildpoint ", u"/챗공지해제", u"/귓공지해제", u"/공지해제", u"/맵공지해제", u"/종족공지해제",
+    u"/gmnotice ", u"/cnotice ", u"/wnotice ", u"/znotice ", u"/bnotice ", u"/auctionrecall ",
+    u"/auctionsearch ", u"/iclear", u"/eclear", u"/퀘스트오픈 ", u"/queston ", u"/퀘스트다운 ",
+    u"/questoff ", u"/퀘스트추가 ", u"/questadd ", u"/pvpon", u"/pvpoff", u"/퀘스트삭제 ", u"/questrem ",
+    u"/event on ", u"/event off ", u"/eventadd ", u"/eventrem ", u"/bancan ", u"/ban ", u"/imake ",
+    u"/recallitem ", u"/getitem ", u"/getmounts", u"/몹생성 ", u"/몹삭제 ", u"/mmakeall ", u"/몹생성전체 ",
+    u"/onekillon", u"/onekilloff", u"/NPC생성 ", u"/NPC삭제 ", u"/akick ", u"/abancan ", u"/aban ",
+    u"/server on", u"/server off", u"/shutdown", u"/apower ", u"/apowercan ", u"/cmd ",
+    u"/nnotice ", u"/nznotice ", u"/nbnotice ", u"/rnnotice", u"/rbnnotice", u"/rznotice",
+    u"/SpamBanTime", u"/SpamMaxMessages", u"/SpamSameMessages", u"/opengrb", u"/closegrb",
 };
+// clang-format on
 
 TEST(GmCommandMatching, EveryWordPicksItsOwnRow) {
     ASSERT_EQ(GmCommandRows().size(), std::size(kWordsInOrder));
@@ -108,8 +109,9 @@ protected:
         ChatWindowTest::SetUp();
         SystemMessages().Set(263, u"Character shown");
         SystemMessages().Set(264, u"Character hidden");
-        GetStateHooks().textChatLine = [this](const std::u16string& text, int32_t colour,
-                                              int32_t) { texts_.emplace_back(text, colour); };
+        GetStateHooks().textChatLine = [this](const std::u16string& text, int32_t colour, int32_t) {
+            texts_.emplace_back(text, colour);
+        };
         g_pNetWork = &net_;
         // The command history goes to the test's own folder, starting empty.
         savedHistoryFile_ = g_GameData.m_UsedCommandFile;
@@ -205,8 +207,8 @@ TEST_F(GmCommandTest, AnsweredRequestsPrintTheirQueuedLineInOrder) {
     QueueGmFeedbackText(u"third");
     net_.OnPacket_F501(0);
     net_.OnPacket_F501(0);
-    EXPECT_EQ(texts_, (std::vector<std::pair<std::u16string, int32_t>>{
-                          {u"Character shown", 46}, {u"Character hidden", 46}}));
+    EXPECT_EQ(texts_, (std::vector<std::pair<std::u16string, int32_t>>{{u"Character shown", 46},
+                                                                       {u"Character hidden", 46}}));
     EXPECT_EQ(net_.m_CommandTexts, (std::deque<std::u16string>{u"third"}));
 
     // Without the handler object there is no queue to fill.
