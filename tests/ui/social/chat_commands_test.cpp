@@ -288,5 +288,43 @@ TEST_F(ChatCommandsTest, AUnionWordWithoutTextTakesNoLine) {
     EXPECT_TRUE(Sent().empty());
 }
 
+// The input line offers a slash line to the player commands first; only a game master's line
+// that they leave goes on to the GM commands and the input line's own.
+TEST_F(ChatCommandsTest, TheInputLineTriesThePlayerCommandsFirst) {
+    const struct {
+        const char* what;
+        uint8_t authority;
+        std::u16string line;
+        std::vector<int32_t> printed;
+        const char* request;  // "" nothing
+    } cases[] = {
+        {"a GM's event line", 0, u"/StartEvent 7 9", {}, "01e1 01020304 07000000 09000000"},
+        {"a player's union line", 100, u"/a hi", {}, "1211 03 6800 6900 0000"},
+        {"a player's GM line", 100, u"/cwatch Bob", {}, ""},
+        {"a GM's unknown line", 5, u"/foo", {253}, ""},
+    };
+    g_GameData.m_UnionRole = 0;
+    g_GameData.m_InUnion = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_GameData.m_AuthLevel = c.authority;
+        Type(c.line);
+        EXPECT_FALSE(Chat().InputOpen());
+        std::vector<int32_t> printed;
+        for (const auto& line : H().chat) {
+            printed.push_back(line.id);
+        }
+        H().chat.clear();
+        EXPECT_EQ(printed, c.printed);
+        const std::vector<std::string> sent = Sent();
+        if (c.request[0] == '\0') {
+            EXPECT_TRUE(sent.empty());
+        } else {
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(sent[0], Bytes(c.request));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace text_test
