@@ -18,6 +18,15 @@ int ThreeU32(uint16_t opcode, uint32_t a, uint32_t b, uint32_t c) {
     return CRequestRecord(opcode).U32(a).U32(b).U32(c).Send();
 }
 
+// An event entry names the character, the event and its second id; one of them missing (0) sends
+// nothing.
+int EventEntry(uint16_t opcode, uint32_t characterId, uint32_t a, uint32_t b) {
+    if (characterId == 0 || a == 0 || b == 0) {
+        return CRequestRecord::kRefused;
+    }
+    return ThreeU32(opcode, characterId, a, b);
+}
+
 int Memo(uint16_t opcode, uint32_t characterId, const char16_t* memo) {
     const size_t characters = WideLength(memo, kLongestMemo + 1);
     if (characters == 0 || characters > kLongestMemo) {
@@ -188,10 +197,10 @@ int SendBank_OpB106() {
 }
 
 int SendEvent_Start(uint32_t characterId, uint32_t a, uint32_t b) {
-    return ThreeU32(0xE101, characterId, a, b);
+    return EventEntry(0xE101, characterId, a, b);
 }
 int SendEvent_Leave(uint32_t characterId, uint32_t a, uint32_t b) {
-    return ThreeU32(0xE102, characterId, a, b);
+    return EventEntry(0xE102, characterId, a, b);
 }
 int SendEvent_OpE105(uint8_t value) {
     return WithU8(0xE105, value);

@@ -61,6 +61,8 @@ int SendGamble_Op3109();
 int SendBank_OpB102(uint8_t a, uint32_t b, uint32_t c);
 int SendBank_OpB106();
 
+// Joining and leaving an event: the character, the event and its second id; nothing is sent
+// while any of the three is 0.
 int SendEvent_Start(uint32_t characterId, uint32_t a, uint32_t b);
 int SendEvent_Leave(uint32_t characterId, uint32_t a, uint32_t b);
 int SendEvent_OpE105(uint8_t value);

@@ -27,6 +27,7 @@
 #include "ui/framework/window/frame_box.h"
 #include "ui/framework/window/input_focus.h"
 #include "ui/framework/window/ui_draw.h"
+#include "ui/social/chat_commands.h"
 #include "ui/social/chat_window.h"
 #include "world/world_mgr.h"
 
@@ -123,18 +124,6 @@ void SetParamP(const Text& text) {
 
 void ChatMessage(int32_t id, int32_t type) {
     AddSystemChatLine(id, type, type);
-}
-
-// The GM level check of the chat commands: passes when the level is at least the player's
-// authority level; otherwise the refusal names the player.
-bool CheckGmLevel(int32_t level) {
-    if (level >= static_cast<int32_t>(g_GameData.m_AuthLevel)) {
-        return true;
-    }
-    const CCharacter* own = g_WorldMgr.myCharacter;
-    SetParamP(own != nullptr ? plat::AnsiToUtf16(own->name) : Text());
-    ChatMessage(254, 13);
-    return false;
 }
 
 void SetFillMode(plat::gfx::Fill fill) {
@@ -278,16 +267,6 @@ void CChatWindow::RebuildCommandSuggestions() {
         m_Suggestions.push_back(command.text);
     }
     m_nSuggestionCursor = 0;
-}
-
-bool CChatWindow::ExecuteUserCommand(const char16_t* line) {
-    (void)line;
-    return false;
-}
-
-bool CChatWindow::ExecuteGmCommand(const char16_t* line) {
-    (void)line;
-    return false;
 }
 
 // ---- The frame's keys and mouse ----

@@ -165,3 +165,38 @@ TEST(ChatSocialRequests, ByteCountOf1201CoversTheTerminator) {
     ASSERT_EQ(r.size(), 10u);
     EXPECT_EQ(r[2] | (r[3] << 8), 6);
 }
+
+// An event entry or leave with a zero character, event or second id goes nowhere; the claim and
+// completion requests carry zeros as they are.
+TEST(ChatSocialRequests, EventEntryAndLeaveNeedAllThreeValues) {
+    struct Case {
+        const char* what;
+        int (*send)(uint32_t, uint32_t, uint32_t);
+        uint32_t a, b, c;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"start", SendEvent_Start, 7, 8, 9, true},
+        {"start, no character", SendEvent_Start, 0, 8, 9, false},
+        {"start, no event", SendEvent_Start, 7, 0, 9, false},
+        {"start, no second id", SendEvent_Start, 7, 8, 0, false},
+        {"leave", SendEvent_Leave, 7, 8, 9, true},
+        {"leave, no character", SendEvent_Leave, 0, 8, 9, false},
+        {"leave, no event", SendEvent_Leave, 7, 0, 9, false},
+        {"leave, no second id", SendEvent_Leave, 7, 8, 0, false},
+        {"claim with zeros", SendEvent_OpE107, 0, 0, 0, true},
+        {"completion with zeros", SendEvent_OpE109, 0, 0, 0, true},
+    };
+    RecordingTransport transport;
+    for (const Case& c : cases) {
+        const int result = c.send(c.a, c.b, c.c);
+        if (c.sent) {
+            ASSERT_EQ(transport.Sent().size(), 1u) << c.what;
+            EXPECT_EQ(transport.Sent()[0].size(), 14u) << c.what;
+        } else {
+            EXPECT_TRUE(transport.Sent().empty()) << c.what;
+            EXPECT_LT(result, 0) << c.what << ": a refusal is not reported as sent";
+        }
+        transport.TakeHex();
+    }
+}
