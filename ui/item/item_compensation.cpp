@@ -28,8 +28,18 @@ bool CanCompensateItem(uint8_t bag, uint8_t slot) {
         return false;
     }
     switch (GetItemTypeGroup(item.type)) {
-        case 22: case 23: case 24: case 25: case 27: case 28: case 29: case 30: case 39: case 40:
-        case 95: case 100:
+        case 22:
+        case 23:
+        case 24:
+        case 25:
+        case 27:
+        case 28:
+        case 29:
+        case 30:
+        case 39:
+        case 40:
+        case 95:
+        case 100:
             return false;
         default:
             return true;
@@ -155,8 +165,7 @@ void CItemCompensation::Draw() {
 
     const int32_t cx = m_nX + m_Slot.x, cy = m_nY + m_Slot.y;
     const ITEM_DATA* item = m_Slot.Item();
-    if (item != nullptr &&
-        g_GameData.m_DataFile.GetItemInfo(item->type, item->typeId) == nullptr) {
+    if (item != nullptr && g_GameData.m_DataFile.GetItemInfo(item->type, item->typeId) == nullptr) {
         ClearSlot();
         item = nullptr;
     }

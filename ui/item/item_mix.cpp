@@ -20,8 +20,18 @@ constexpr uint32_t kDraggedColour = 0x7FFFFFFF;
 // Kinds that cannot be mixed: lapis, lapisian, potions and other consumables.
 bool IsExcludedGroup(uint8_t group) {
     switch (group) {
-        case 22: case 23: case 24: case 25: case 27: case 28: case 29: case 30: case 39: case 40:
-        case 95: case 100:
+        case 22:
+        case 23:
+        case 24:
+        case 25:
+        case 27:
+        case 28:
+        case 29:
+        case 30:
+        case 39:
+        case 40:
+        case 95:
+        case 100:
             return true;
         default:
             return false;

@@ -53,7 +53,8 @@ uint32_t GetRepairPrice(uint32_t maximum, uint32_t durability, uint32_t buy) {
         return 1;
     }
     const auto factor = static_cast<float>(static_cast<double>(buy) / 30.0);
-    const double raw = static_cast<double>(factor) * static_cast<double>(maximum - durability) / 400.0;
+    const double raw =
+        static_cast<double>(factor) * static_cast<double>(maximum - durability) / 400.0;
     uint32_t price = raw >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(raw);
     const uint32_t percent = GuildHouseDiscountPercent();
     if (percent != 0 && price >= 1) {
@@ -74,8 +75,8 @@ bool IsRepairConfirmationOn() {
 }
 
 bool IsRepairableItemType(uint8_t type) {
-    return (type >= 1 && type <= 21) || (type >= 31 && type <= 36) ||
-           (type >= 45 && type <= 77) || (type >= 81 && type <= 92);
+    return (type >= 1 && type <= 21) || (type >= 31 && type <= 36) || (type >= 45 && type <= 77) ||
+           (type >= 81 && type <= 92);
 }
 
 CRepair_V2::CRepair_V2() {

@@ -63,7 +63,7 @@ void SuccessFlare::Draw(int32_t cellX, int32_t cellY) {
     device->SetRenderState(RenderState::DestBlend, Blend::One);
     const Color color = (static_cast<Color>(m_Alpha) << 24) | 0x00FFFFFF;
     m_Image.DrawRegion(static_cast<float>(cellX - kFlareOffset),
-                       static_cast<float>(cellY - kFlareOffset), kFlareSize, kFlareSize, 0.0f,
-                       1.0f, 0.0f, 1.0f, color);
+                       static_cast<float>(cellY - kFlareOffset), kFlareSize, kFlareSize, 0.0f, 1.0f,
+                       0.0f, 1.0f, color);
     device->SetRenderState(RenderState::DestBlend, Blend::InvSrcAlpha);
 }

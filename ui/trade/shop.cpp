@@ -56,13 +56,20 @@ bool IsExchangeShop(uint8_t kind) {
 // Whether a ride of that country may be bought by a character of that race.
 bool CountryAdmitsRace(uint8_t country, uint8_t race) {
     switch (country) {
-        case 0: return race == 0;
-        case 1: return race == 1;
-        case 2: return race == 0 || race == 1;
-        case 3: return race == 3;
-        case 4: return race == 2;
-        case 5: return race == 2 || race == 3;
-        default: return true;
+        case 0:
+            return race == 0;
+        case 1:
+            return race == 1;
+        case 2:
+            return race == 0 || race == 1;
+        case 3:
+            return race == 3;
+        case 4:
+            return race == 2;
+        case 5:
+            return race == 2 || race == 3;
+        default:
+            return true;
     }
 }
 
@@ -116,8 +123,8 @@ void CShopWindow::Build(int32_t x, int32_t y) {
     m_Sprites.Add("BasicShop/text/MainTitle", 64, 10, 1);
     BUTTON_STATE_RECT rects[CButton::kStateCount];
     CloseRects(rects);
-    m_Close.CreateFromUV(22, m_nX, m_nY, m_CloseX, m_CloseY, 22, nullptr,
-                         "Common/button/close.tga", kButtonPush, rects);
+    m_Close.CreateFromUV(22, m_nX, m_nY, m_CloseX, m_CloseY, 22, nullptr, "Common/button/close.tga",
+                         kButtonPush, rects);
     PagingRects(0.0f, rects);
     m_Prev.CreateFromUV(22, m_nX, m_nY, 95, 267, 22, nullptr, kNextPrevImage, kButtonPushStates,
                         rects);

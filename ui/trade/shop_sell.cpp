@@ -132,8 +132,8 @@ bool CShopSellBridge::IsMouseOverButtons() const {
         return false;
     }
     for (const CButton* button : {&m_Close, &m_OK, &m_Cancel}) {
-        if (MouseInRect(m_nX + button->m_nXOffset, m_nY + button->m_nYOffset,
-                        button->m_nHitWidth, button->m_nHitHeight)) {
+        if (MouseInRect(m_nX + button->m_nXOffset, m_nY + button->m_nYOffset, button->m_nHitWidth,
+                        button->m_nHitHeight)) {
             return true;
         }
     }
