@@ -32,7 +32,7 @@ inline NpcSpec Merchant(uint16_t id, uint8_t kind,
 
 // `count` goods of one kind.
 inline std::vector<std::pair<uint8_t, uint8_t>> SameGoods(size_t count, uint8_t type,
-                                                         uint8_t typeId) {
+                                                          uint8_t typeId) {
     return std::vector<std::pair<uint8_t, uint8_t>>(count, {type, typeId});
 }
 

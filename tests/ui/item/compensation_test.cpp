@@ -180,7 +180,8 @@ protected:
         for (const RecordedDraw& draw : Draws()) {
             if (draw.Position(0).x == left && draw.Position(0).y == top &&
                 draw.Position(2).x == left + 100 && draw.Position(2).y == top + 100) {
-                const std::vector<std::string> lines = Device()->Lines(EventKind::RenderState, mark_);
+                const std::vector<std::string> lines =
+                    Device()->Lines(EventKind::RenderState, mark_);
                 const auto one = std::find(lines.begin(), lines.end(), "rs DestBlend=One");
                 EXPECT_NE(one, lines.end());
                 EXPECT_NE(std::find(one, lines.end(), "rs DestBlend=InvSrcAlpha"), lines.end());

@@ -2,10 +2,10 @@
 // and its request, right clicks and drags, the last item move, and the mix result with the
 // success flare.
 
+#include "ui/item/item_mix.h"
 #include "platform/core/clock.h"
 #include "tests/support/merchant_records.h"
 #include "tests/ui/item/sheet_item_fixture.h"
-#include "ui/item/item_mix.h"
 
 namespace ui_test {
 namespace {
@@ -103,8 +103,8 @@ TEST_F(ItemMixTest, TheButtonIsEnabledOnlyWithThreeAndAMatchSendsTheMix) {
     Notices();
 
     ClickMix();
-    EXPECT_EQ(H().TakeRequests(), (Requests{{0x07, 0x08, 1, 1, 1, 0, 3, 2, 0x44, 0x33, 0x22, 0x11,
-                                             7, 0, 0, 0}}));
+    EXPECT_EQ(H().TakeRequests(),
+              (Requests{{0x07, 0x08, 1, 1, 1, 0, 3, 2, 0x44, 0x33, 0x22, 0x11, 7, 0, 0, 0}}));
     EXPECT_EQ(Held(), (std::vector<uint8_t>{255, 255, 255, 255}));
     EXPECT_EQ(Notices(), (Strings{"1 1 1 0 0 0", "1 1 1 3 0 0", "1 1 1 2 0 0"}));
 }

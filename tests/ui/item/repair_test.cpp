@@ -59,8 +59,8 @@ protected:
     }
 
     void Setting(const char* value) {
-        std::ofstream(g_Settings.ConfigIniPath) << "[INTERFACE]\nSHOW_MESSAGE_REPAIR=" << value
-                                                << "\n";
+        std::ofstream(g_Settings.ConfigIniPath)
+            << "[INTERFACE]\nSHOW_MESSAGE_REPAIR=" << value << "\n";
     }
     // A press on the bag cell, with the repair window's update.
     int32_t PressCell(int slot) {
@@ -82,8 +82,8 @@ TEST(RepairPriceTest, TheWearTimesAThirtiethOfThePriceOverFourHundred) {
         uint32_t maximum, durability, buy, price;
     };
     for (const Case c : {Case{100, 20, 3000, 20}, Case{100, 99, 3000, 1}, Case{100, 100, 3000, 0},
-                         Case{100, 0, 30, 1}, Case{200, 100, 3000, 25},
-                         Case{100, 120, 3000, 1}, Case{0, 0, 0, 0}}) {
+                         Case{100, 0, 30, 1}, Case{200, 100, 3000, 25}, Case{100, 120, 3000, 1},
+                         Case{0, 0, 0, 0}}) {
         EXPECT_EQ(GetRepairPrice(c.maximum, c.durability, c.buy), c.price)
             << c.maximum << " " << c.durability << " " << c.buy;
     }
@@ -135,9 +135,9 @@ TEST_F(RepairTest, AMissingSettingIsWrittenEmptyAndTheRepairIsConfirmed) {
     EXPECT_EQ(PressCell(2), 1);
     ASSERT_TRUE(repair.m_pConfirm);
     EXPECT_TRUE(H().TakeRequests().empty());
-    EXPECT_EQ(plat::IniReadString(g_Settings.ConfigIniPath, "INTERFACE", "SHOW_MESSAGE_REPAIR",
-                                  "absent"),
-              "");
+    EXPECT_EQ(
+        plat::IniReadString(g_Settings.ConfigIniPath, "INTERFACE", "SHOW_MESSAGE_REPAIR", "absent"),
+        "");
     std::u16string text;
     for (const STATIC_TEXT_RUN& run : repair.m_pConfirm->m_Texts.front()->m_Runs) {
         text += run.text;

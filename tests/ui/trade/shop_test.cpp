@@ -214,9 +214,9 @@ TEST_F(ShopTest, SingleItemsAreConfirmedByTheirKindsMessageAndPotionsSoldAtOnce)
         ASSERT_TRUE(shop->m_pConfirm);
         EXPECT_EQ(BoxText(*shop->m_pConfirm), c.text);
         BoxOk(*shop->m_pConfirm, [&] { return ShopUpdate(); });
-        EXPECT_EQ(H().TakeRequests(),
-                  (Requests{Join({{0x03, 0x07, 1, c.slot, 1}, Le32(kNpcObject),
-                                  Le32(kTalkNpcId)})}));
+        EXPECT_EQ(
+            H().TakeRequests(),
+            (Requests{Join({{0x03, 0x07, 1, c.slot, 1}, Le32(kNpcObject), Le32(kTalkNpcId)})}));
     }
     // Group 25 goes without a question.
     shop->OnNotice({32, 2, 1, 3, 0, 0, 0});
@@ -249,12 +249,12 @@ TEST_F(ShopTest, EachShopKindSellsOnlyItsOwnKindOfItem) {
         bool sold;
         std::vector<uint8_t> head;
     };
-    for (const Case& c : {Case{50, 0, true, {0x06, 0x07, 1, 0, 2}},
-                          Case{51, 0, true, {0x06, 0x07, 1, 0, 2}}, Case{50, 1, false, {}},
-                          Case{51, 2, false, {}}, Case{0, 0, false, {}},
-                          Case{0, 1, true, {0x03, 0x07, 1, 1, 2}},
-                          // Without item information the ordinary shop takes it.
-                          Case{0, 2, true, {0x03, 0x07, 1, 2, 2}}}) {
+    for (const Case& c :
+         {Case{50, 0, true, {0x06, 0x07, 1, 0, 2}}, Case{51, 0, true, {0x06, 0x07, 1, 0, 2}},
+          Case{50, 1, false, {}}, Case{51, 2, false, {}}, Case{0, 0, false, {}},
+          Case{0, 1, true, {0x03, 0x07, 1, 1, 2}},
+          // Without item information the ordinary shop takes it.
+          Case{0, 2, true, {0x03, 0x07, 1, 2, 2}}}) {
         Goods(c.kind, {{kSword, 1}});
         H().chat.clear();
         shop->SendSell(1, c.slot, 2);
