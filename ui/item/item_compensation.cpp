@@ -171,8 +171,8 @@ void CItemCompensation::Draw() {
     }
     if (item != nullptr) {
         DrawIconWithCount(0xFFFFFFFF, cx + 3, cy + 3, item->type, item->typeId, 1, 0, 1);
+        m_Flare.Draw(cx, cy);
     }
-    m_Flare.Draw(cx, cy);
 
     if (item != nullptr && m_DragState == 0) {
         DrawIconWithCount(kDraggedColour, g_Cursor.m_nX - 16, g_Cursor.m_nY - 16, item->type,
