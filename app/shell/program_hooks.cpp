@@ -80,6 +80,7 @@
 #include "ui/item/sheet_item_open.h"
 #include "ui/lobby/char_select.h"
 #include "ui/lobby/lobby_wait.h"
+#include "ui/trade/shop.h"
 #include "world/entity/character_lobby.h"
 #include "world/entity/entity_hits.h"
 #include "world/input/movement.h"
@@ -450,6 +451,13 @@ void InstallProgramHooks() {
         }
     };
     GetInventoryHooks().noMountZone = [] { return g_WorldMgr.noMountZone != 0; };
+
+    // The NPC shop: the window manager's hidden shop is the real merchant window, which serves
+    // the inventory's sell button (its sell list) and tells the world when it lies under the
+    // mouse.
+    CWindowCreators::Get().Register(WindowClass::Shop, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CShopWindow>());
+    });
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {

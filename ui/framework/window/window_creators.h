@@ -310,7 +310,11 @@ public:
 class CGift : public CInventoryWorkWindow {};
 class CITemBoxTest : public CInventoryWorkWindow {};
 class CPointShop : public CInventoryWorkWindow {};
-class CShop : public CInertWindow {};
+class CShop : public CInertWindow {
+public:
+    // The shop, or its open sell list, lies under the point (the world stops the player there).
+    virtual bool UnderMouse(int32_t x, int32_t y) const { return HitTest(x, y) != 0; }
+};
 
 // ---- Social windows ----
 class CChat : public CInertWindow {

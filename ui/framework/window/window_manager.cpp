@@ -321,7 +321,7 @@ void CWindowManager::ReleaseFocusedWindow() {
 }
 
 bool CWindowManager::ShopUnderMouse(int32_t x, int32_t y) {
-    return m_pShop && m_pShop->HitTest(x, y) != 0;
+    return m_pShop && m_pShop->UnderMouse(x, y);
 }
 
 bool CWindowManager::ShopShown() {

@@ -1,0 +1,154 @@
+// The merchant window's goods, its sell list's total and the success flare over an item slot,
+// drawn by the OpenGL backend and checked by pixel probes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "app/render/render_device.h"
+#include "app/render/res_sprite.h"
+#include "asset/archive_writer.h"
+#include "asset/asset_access.h"
+#include "platform/core/clock.h"
+#include "platform/gfx/font_face.h"
+#include "platform/gfx/gl/gl_backend.h"
+#include "state/game_data.h"
+#include "tests/app/render/render_fixture.h"
+#include "tests/support/game_state_builder.h"
+#include "tests/support/merchant_records.h"
+#include "tests/support/picture_compare.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/working_directory.h"
+#include "tests/ui/framework/ui_fixture.h"
+#include "tools/writers/image_writer.h"
+#include "ui/framework/window/item_icon.h"
+#include "ui/item/item_compensation.h"
+#include "ui/item/success_flare.h"
+#include "ui/trade/shop.h"
+
+namespace render_test {
+namespace {
+
+using namespace velmor::test;
+
+constexpr Color kBlack = 0xFF000000, kWhite = 0xFFFFFFFF;
+constexpr uint32_t kScreenWidth = 1000;
+// An item with an icon (type 5) and one without (type 45).
+constexpr uint8_t kIconType = 5, kPlainType = 45;
+
+class ShopGlTest : public RenderDeviceTest {
+protected:
+    void SetUp() override {
+        RenderDeviceTest::SetUp();
+        backend_ = Ref<RecordBackend>::Adopt(MakeGlBackend());
+        ASSERT_TRUE(backend_) << "no OpenGL 3.3 core context";
+        InstallFakeFont([](const FontDesc& desc) { return FakeFontMetrics{7, 3, desc.height}; });
+        ArchiveWriterFiles();
+        ASSERT_TRUE(MountDataArchive()) << GetMountError();
+        CreateDevice();
+        g_nScreenWidth = kScreenWidth;
+        g_nScreenHeight = 800;
+        g_GameData.RestoreDefaults();
+        plat::SetClock(&clock_);
+        ASSERT_EQ(LoadIconImages(), 1);
+        GameStateBuilder(g_GameData)
+            .ItemRows({{{"itemtype", kIconType}, {"itemtypeid", 1}, {"icon", 1}, {"sell", 1234}},
+                       {{"itemtype", kPlainType}, {"itemtypeid", 1}}})
+            .Item(1, 0, kIconType, 1, 5)
+            .Item(1, 1, kPlainType, 1);
+        ASSERT_TRUE(LoadMerchants(g_GameData.m_NpcFile, {Merchant(1, 0, {{kIconType, 1}})}));
+        ui_test::MouseFrame(5, 5, 0, 0);
+    }
+    void TearDown() override {
+        ReleaseIconImages();
+        g_GameData.RestoreDefaults();
+        plat::SetClock(nullptr);
+        CResSprite::ClearCache();
+        ui_test::ResetUiInput();
+        UnmountDataArchive();
+        RemoveFakeFont();
+        RenderDeviceTest::TearDown();
+    }
+
+    void ArchiveWriterFiles() {
+        VelmorAsset::ArchiveWriter writer;
+        writer.AddFile("interface/icon/05.dds",
+                       WriteDds(DdsKind::A8R8G8B8, 4, 4,
+                                {DdsTexelBytes(DdsKind::A8R8G8B8, SolidTexels(4, 4, kWhite))}));
+        writer.AddFile("Lensflare/flare0.jpg", WriteJpeg(8, 8, SolidTexels(8, 8, kWhite)));
+        writer.WriteFiles(dir_ / "data");
+    }
+
+    // One frame of `draw` on black, read back.
+    Picture Frame(const std::function<void()>& draw) {
+        EXPECT_EQ(Device()->BeginScene(), Result::Ok);
+        Device()->Clear({}, clear::Target, kBlack, 1.0f, 0);
+        Rd().SetRenderStates2D();
+        draw();
+        EXPECT_EQ(Device()->EndScene(), Result::Ok);
+        return ReadSurface(*Device(), *Device()->GetBackBuffer(0, 0));
+    }
+    static Color At(const Picture& picture, int32_t x, int32_t y) {
+        return picture[static_cast<size_t>(y) * kScreenWidth + static_cast<size_t>(x)];
+    }
+
+    plat::FakeClock clock_;
+    TempDir dir_;
+    ScopedWorkingDirectory work_{dir_.Path()};
+};
+
+TEST_F(ShopGlTest, AGoodsIconAndTheSellListsTotalLandWhereTheLayoutPutsThem) {
+    constexpr int32_t x = 300, y = 100;
+    Picture picture;
+    {
+        CShopWindow shop;
+        shop.Build(x, y);
+        shop.m_bShown = 1;
+        ASSERT_TRUE(shop.LoadGoods(1, 77));
+        shop.OpenSellWindow();
+        shop.m_Sell.AddEntry(1, 0, 5);  // 5 x 1234 = "6,170"
+        picture = Frame([&] { shop.Draw(); });
+    }
+    // Goods 0 in its cell at (x + 15, y + 71).
+    EXPECT_EQ(At(picture, x + 15 + 2, y + 71 + 2), kWhite);
+    EXPECT_EQ(At(picture, x + 15 + 30, y + 71 + 30), kWhite);
+    EXPECT_EQ(At(picture, x + 15 + 10, y + 71 + 78 + 10), kBlack);  // no goods in row 2
+
+    // The list opens at the shop + (20, 20): its entry in the first cell, and the total ending
+    // at the list's x + 243.
+    const int32_t lx = x + 20, ly = y + 20;
+    EXPECT_EQ(At(picture, lx + 18 + 5, ly + 42 + 5), kWhite);
+    EXPECT_EQ(At(picture, lx + 18 + 38 + 5, ly + 42 + 5), kBlack);
+    int32_t right = -1;
+    for (int32_t py = ly + 242; py < ly + 242 + 16; ++py) {
+        for (int32_t px = lx + 150; px < lx + 255; ++px) {
+            if (At(picture, px, py) != kBlack) {
+                right = std::max(right, px);
+            }
+        }
+    }
+    EXPECT_GT(right, lx + 243 - 12);
+    EXPECT_LE(right, lx + 243);
+}
+
+TEST_F(ShopGlTest, TheSuccessFlareBrightensTheSlotOnlyWhileItRuns) {
+    constexpr int32_t x = 300, y = 100;
+    CItemCompensation window;
+    window.Build(x, y);
+    window.m_Slot.Fill(1, 1);  // an item without an icon: only the flare lights the slot
+    const int32_t cx = x + 111 + 16, cy = y + 184 + 16;
+
+    clock_.SetMilliseconds(1000);
+    StartSuccessFlare();
+    clock_.SetMilliseconds(1300);
+    const Color lit = At(Frame([&] { window.Draw(); }), cx, cy);
+    EXPECT_GT(lit & 0xFF, 0x40u) << std::hex << lit;
+    EXPECT_LT(lit & 0xFF, 0xFFu) << std::hex << lit;
+
+    clock_.SetMilliseconds(1600);
+    EXPECT_EQ(At(Frame([&] { window.Draw(); }), cx, cy), kBlack);
+}
+
+}  // namespace
+}  // namespace render_test
