@@ -68,6 +68,11 @@
 #include "state/world_link.h"
 #include "tables/excelxml/excel_xml_data.h"
 #include "tables/tables_hooks.h"
+#include "ui/character/casting_bar.h"
+#include "ui/character/exp_bar.h"
+#include "ui/character/party_mini_bar.h"
+#include "ui/character/status_info_bar.h"
+#include "ui/character/status_mini_bar.h"
 #include "ui/framework/window/button_text_setting.h"
 #include "ui/framework/window/color_rect.h"
 #include "ui/framework/window/item_tooltip.h"
@@ -450,6 +455,28 @@ void InstallProgramHooks() {
         }
     };
     GetInventoryHooks().noMountZone = [] { return g_WorldMgr.noMountZone != 0; };
+
+    // The minibars: the own status bar, the bottom bar, the casting bar, the target bar and the
+    // party frames; a scout answer opens the target bar's scout panel.
+    CWindowCreators& minibars = CWindowCreators::Get();
+    minibars.Register(WindowClass::StatusMiniBar,
+                      [](int32_t) { return std::make_unique<CStatusMiniBar>(); });
+    minibars.Register(WindowClass::Exp, [](int32_t) { return std::make_unique<CExpWindow>(); });
+    minibars.Register(WindowClass::CastingBar,
+                      [](int32_t) { return std::make_unique<CCastingBar>(); });
+    minibars.Register(WindowClass::StatusInfoBar,
+                      [](int32_t) { return std::make_unique<CStatusInfoBar>(); });
+    minibars.Register(WindowClass::PartyMiniBar,
+                      [](int32_t) { return std::make_unique<CPartyMiniBar>(); });
+    g_GameData.m_OpenStatusInfoBar = [] {
+        CWindowManager* windows = WindowManager();
+        if (windows == nullptr) {
+            return;
+        }
+        if (auto* bar = dynamic_cast<CStatusInfoBar*>(windows->m_pStatusInfoBar.get())) {
+            bar->OnOpen();
+        }
+    };
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {
@@ -577,6 +604,10 @@ void ResetProgramHooks() {
     // Items in play.
     ResetItemWindowHooks();
     ResetInventoryHooks();
+
+    // The minibars.
+    g_GameData.m_OpenStatusInfoBar = nullptr;
+    ResetMiniBarHooks();
 }
 
 std::vector<std::string> UninstalledProgramHooks() {
