@@ -879,5 +879,14 @@ std::vector<std::string> UninstalledProgramHooks() {
     const std::vector<std::string> inventoryMissing =
         plat::HookCheck("game.inventory.").Check("noMountZone", inventory.noMountZone).Missing();
     missing.insert(missing.end(), inventoryMissing.begin(), inventoryMissing.end());
+
+    // What the minibars ask of the world and of the game master's commands.
+    const MiniBarHooks& minibars = GetMiniBarHooks();
+    const std::vector<std::string> minibarsMissing =
+        plat::HookCheck("game.minibars.")
+            .Check("enemyNearby", minibars.enemyNearby)
+            .Check("showObjectIds", minibars.showObjectIds)
+            .Missing();
+    missing.insert(missing.end(), minibarsMissing.begin(), minibarsMissing.end());
     return missing;
 }

@@ -276,9 +276,8 @@ void CStatusMiniBar::Draw() {
     DrawStyled(m_nX + m_Layout.level.x - 1, m_nY + m_Layout.level.y - 4, level.c_str(),
                kLevelStyle);
 
-    const auto& alert = g_MiniBarHooks.invasionAlertState;
     uint32_t glow = 0;
-    if (GlowColor(alert ? alert() : 0, game.m_CharCountry, m_fGlowTime, glow)) {
+    if (GlowColor(game.m_ObeliskWarState, game.m_CharCountry, m_fGlowTime, glow)) {
         m_Glow.DrawColored(glow, m_nX + m_Layout.glow.x, m_nY + m_Layout.glow.y);
     }
 

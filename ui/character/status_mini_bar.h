@@ -15,12 +15,11 @@
 #include "ui/character/status_mini_bar_gauge.h"
 #include "ui/framework/window/window.h"
 
-// What the minibars ask of parts of the program built on their own. Unset: no enemy near, no
-// alert, object ids hidden.
+// What the minibars ask of parts of the program built on their own. Unset: no enemy near,
+// object ids hidden.
 struct MiniBarHooks {
-    std::function<bool()> enemyNearby;            // a live enemy character near the own one
-    std::function<int32_t()> invasionAlertState;  // 0 none; 1, 2 or 3 as the alert gives it
-    std::function<bool()> showObjectIds;          // the game master's in-world id display
+    std::function<bool()> enemyNearby;    // a live enemy character near the own one
+    std::function<bool()> showObjectIds;  // the game master's in-world id display
 };
 MiniBarHooks& GetMiniBarHooks();
 void ResetMiniBarHooks();
@@ -58,7 +57,8 @@ public:
     static bool CanManageParty();
     // The class icon file of a job (0..5); empty for any other.
     static const char* ClassIconFile(uint8_t job);
-    // The glow's colour for the alert state, the faction and the glow time; false: no glow.
+    // The glow's colour for the invasion state (0 none, 1..3), the faction and the glow time;
+    // false: no glow.
     static bool GlowColor(int32_t alertState, uint8_t faction, float glowTime, uint32_t& color);
 
     const std::vector<BATTLEFIELD_INFO>& BattleFields() const { return m_BattleFields; }
