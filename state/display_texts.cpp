@@ -93,6 +93,8 @@ int32_t Lookup(const TitleMessage (&table)[N], int32_t key, int32_t fallback) {
     return fallback;
 }
 
+}  // namespace
+
 bool InInfiniteDungeon() {
     const UI_Manager* manager = UI_Manager::Existing();
     if (manager == nullptr) {
@@ -102,8 +104,6 @@ bool InInfiniteDungeon() {
         manager->FindContainer(kInfiniteDungeonContainer));
     return dungeon != nullptr && dungeon->DungeonFlag() == 1;
 }
-
-}  // namespace
 
 bool InsertThousandsSeparators(char* text, size_t size) {
     if (text == nullptr) {

@@ -24,3 +24,5 @@ void SplitWorldTime(WORLD_TIME& time);
 
 // Whether the configured login-server address is empty.
 bool IsLoginServerAddressEmpty();
+// The player is inside the infinite dungeon (its container reports so).
+bool InInfiniteDungeon();

@@ -68,6 +68,11 @@
 #include "state/world_link.h"
 #include "tables/excelxml/excel_xml_data.h"
 #include "tables/tables_hooks.h"
+#include "ui/character/casting_bar.h"
+#include "ui/character/exp_bar.h"
+#include "ui/character/party_mini_bar.h"
+#include "ui/character/status_info_bar.h"
+#include "ui/character/status_mini_bar.h"
 #include "ui/framework/window/button_text_setting.h"
 #include "ui/framework/window/color_rect.h"
 #include "ui/framework/window/item_tooltip.h"
@@ -458,6 +463,28 @@ void InstallProgramHooks() {
     CWindowCreators::Get().Register(WindowClass::Shop, [](int32_t) {
         return std::unique_ptr<CWindow>(std::make_unique<CShopWindow>());
     });
+
+    // The minibars: the own status bar, the bottom bar, the casting bar, the target bar and the
+    // party frames; a scout answer opens the target bar's scout panel.
+    CWindowCreators& minibars = CWindowCreators::Get();
+    minibars.Register(WindowClass::StatusMiniBar,
+                      [](int32_t) { return std::make_unique<CStatusMiniBar>(); });
+    minibars.Register(WindowClass::Exp, [](int32_t) { return std::make_unique<CExpWindow>(); });
+    minibars.Register(WindowClass::CastingBar,
+                      [](int32_t) { return std::make_unique<CCastingBar>(); });
+    minibars.Register(WindowClass::StatusInfoBar,
+                      [](int32_t) { return std::make_unique<CStatusInfoBar>(); });
+    minibars.Register(WindowClass::PartyMiniBar,
+                      [](int32_t) { return std::make_unique<CPartyMiniBar>(); });
+    g_GameData.m_OpenStatusInfoBar = [] {
+        CWindowManager* windows = WindowManager();
+        if (windows == nullptr) {
+            return;
+        }
+        if (auto* bar = dynamic_cast<CStatusInfoBar*>(windows->m_pStatusInfoBar.get())) {
+            bar->OnOpen();
+        }
+    };
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {
@@ -585,6 +612,10 @@ void ResetProgramHooks() {
     // Items in play.
     ResetItemWindowHooks();
     ResetInventoryHooks();
+
+    // The minibars.
+    g_GameData.m_OpenStatusInfoBar = nullptr;
+    ResetMiniBarHooks();
 }
 
 std::vector<std::string> UninstalledProgramHooks() {
@@ -856,5 +887,14 @@ std::vector<std::string> UninstalledProgramHooks() {
     const std::vector<std::string> inventoryMissing =
         plat::HookCheck("game.inventory.").Check("noMountZone", inventory.noMountZone).Missing();
     missing.insert(missing.end(), inventoryMissing.begin(), inventoryMissing.end());
+
+    // What the minibars ask of the world and of the game master's commands.
+    const MiniBarHooks& minibars = GetMiniBarHooks();
+    const std::vector<std::string> minibarsMissing =
+        plat::HookCheck("game.minibars.")
+            .Check("enemyNearby", minibars.enemyNearby)
+            .Check("showObjectIds", minibars.showObjectIds)
+            .Missing();
+    missing.insert(missing.end(), minibarsMissing.begin(), minibarsMissing.end());
     return missing;
 }

@@ -1,0 +1,142 @@
+// The own status minibar, the bottom bar and the casting bar drawn by the OpenGL backend from
+// solid-colour strips, checked by pixel probes at the edges of their fills: the HP gauge's last
+// lit and first empty column, the blessing gauge's right-aligned start, and the column just
+// right of the casting fill, which the flare's clip keeps dark.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/render/frame_time.h"
+#include "app/render/render_device.h"
+#include "app/render/res_sprite.h"
+#include "app/settings/settings.h"
+#include "asset/archive_writer.h"
+#include "asset/asset_access.h"
+#include "platform/core/clock.h"
+#include "platform/gfx/font_face.h"
+#include "platform/gfx/gl/gl_backend.h"
+#include "state/game_data.h"
+#include "tests/app/render/render_fixture.h"
+#include "tests/support/kill_status_rows.h"
+#include "tests/support/picture_compare.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/working_directory.h"
+#include "tests/ui/framework/ui_fixture.h"
+#include "tools/writers/image_writer.h"
+#include "ui/character/casting_bar.h"
+#include "ui/character/exp_bar.h"
+#include "ui/character/status_mini_bar.h"
+#include "world/entity/character.h"
+#include "world/world_mgr.h"
+
+namespace render_test {
+namespace {
+
+using namespace velmor::test;
+
+constexpr Color kBlack = 0xFF000000, kRed = 0xFFFF0000, kGreen = 0xFF00FF00,
+                kYellow = 0xFFFFFF00;
+constexpr uint32_t kOwnId = 500;
+
+class MinibarsGlTest : public RenderDeviceTest {
+protected:
+    void SetUp() override {
+        RenderDeviceTest::SetUp();
+        backend_ = Ref<RecordBackend>::Adopt(MakeGlBackend());
+        ASSERT_TRUE(backend_) << "no OpenGL 3.3 core context";
+        InstallFakeFont([](const FontDesc& desc) { return FakeFontMetrics{7, 3, desc.height}; });
+        VelmorAsset::ArchiveWriter writer;
+        writer.AddFile("interface/Statusminibar/Player_bar.tga",
+                       WriteTga(256, 32, SolidTexels(256, 32, kRed)));
+        writer.AddFile("interface/Mainbottom/main_bottom_bar.tga",
+                       WriteTga(1024, 32, SolidTexels(1024, 32, kGreen)));
+        writer.AddFile("interface/Statusminibar/SkillBar.tga",
+                       WriteTga(256, 16, SolidTexels(256, 16, kYellow)));
+        writer.AddFile("Lensflare/flare6.jpg", WriteJpeg(16, 16, SolidTexels(16, 16, 0xFFFFFFFF)));
+        writer.WriteFiles(dir_ / "data");
+        ASSERT_TRUE(MountDataArchive()) << GetMountError();
+        CreateDevice();
+        g_nScreenWidth = 1000;
+        g_nScreenHeight = 800;
+        ResetSettings();
+        g_Settings.ConfigIniPath = dir_.Path() + "/CONFIG.INI";
+        plat::SetClock(&clock_);
+        g_fFrameElapsedTime = 0.0f;
+        g_GameData.RestoreDefaults();
+        g_GameData.m_CharId = kOwnId;
+        ui_test::MouseFrame(-50, -50, 0, 0);
+    }
+    void TearDown() override {
+        g_WorldMgr.characters.Erase(kOwnId);
+        g_WorldMgr.myCharacter = nullptr;
+        g_GameData.RestoreDefaults();
+        plat::SetClock(nullptr);
+        ResetSettings();
+        CResSprite::ClearCache();
+        ui_test::ResetUiInput();
+        UnmountDataArchive();
+        RemoveFakeFont();
+        RenderDeviceTest::TearDown();
+    }
+
+    TempDir dir_;
+    ScopedWorkingDirectory work_{dir_.Path()};
+    plat::FakeClock clock_;
+};
+
+TEST_F(MinibarsGlTest, GaugeAndFillEdgesLandOnTheirColumns) {
+    auto character = std::make_unique<CCharacter>();
+    character->objectId = kOwnId;
+    character->hp = 20;  // 15 of 150 pixels
+    character->maxHp = 200;
+    g_WorldMgr.myCharacter = g_WorldMgr.AddCharacter(std::move(character));
+    SetKillStatusRows(g_GameData.m_KillStatus, 0, {{0, {}}, {200, {1}}});
+    g_GameData.m_CharCountry = 0;
+    g_GameData.m_BlessingValues[0] = 50;  // 120 of 480 pixels, from the right
+    g_GameData.m_CastingBar = {1, 1000, clock_.Milliseconds(), 500};  // 81 of 162 pixels
+
+    {
+        CStatusMiniBar minibar;  // no battlefield file: at the origin
+        CExpWindow bottom;       // (1000 - 1024) / 2 = -12, top 736
+        CCastingBar casting;
+        casting.Update();          // (400, 648)
+        casting.m_fFlare = 20.0f;  // the flare over the fill's right end
+        casting.m_Flare.x = 19 + 20;
+        ASSERT_EQ(Device()->BeginScene(), Result::Ok);
+        Device()->Clear({}, clear::Target, kBlack, 1.0f, 0);
+        Rd().SetRenderStates2D();
+        minibar.Draw();
+        bottom.Draw();
+        casting.Draw();
+        ASSERT_EQ(Device()->EndScene(), Result::Ok);
+    }
+    const Picture picture = ReadSurface(*Device(), *Device()->GetBackBuffer(0, 0));
+    constexpr uint32_t kWidth = 1000;
+    ASSERT_EQ(picture.size(), kWidth * 800);
+    const auto at = [&](int32_t px, int32_t py) {
+        return picture[static_cast<size_t>(py) * kWidth + static_cast<size_t>(px)];
+    };
+    struct Probe {
+        const char* what;
+        int32_t x, y;
+        Color want;
+    };
+    const Probe probes[] = {
+        {"HP fill's last column", 62 + 14, 25 + 4, kRed},
+        {"HP fill's first empty column", 62 + 15, 25 + 4, kBlack},
+        {"blessing gauge's start", -12 + 522 + 480 - 120, 736 + 42 + 6, kGreen},
+        {"left of the blessing gauge", -12 + 522 + 480 - 121, 736 + 42 + 6, kBlack},
+        {"right of the casting fill: no flare", 400 + 19 + 81, 648 + 8 + 6, kBlack},
+    };
+    for (const Probe& p : probes) {
+        EXPECT_EQ(at(p.x, p.y), p.want) << p.what << " " << std::hex << at(p.x, p.y);
+    }
+    // Inside the fill the flare adds its light to the yellow.
+    const Color lit = at(400 + 19 + 80, 648 + 8 + 6);
+    EXPECT_EQ(lit & 0xFFFF0000u, 0xFFFF0000u) << std::hex << lit;
+    EXPECT_GT(lit & 0xFFu, 0u) << "the additive flare inside the fill: " << std::hex << lit;
+}
+
+}  // namespace
+}  // namespace render_test
