@@ -767,6 +767,8 @@ public:
     uint8_t m_CG = 0;
     uint8_t m_OG = 0;
     uint8_t m_IG = 0;
+    // A game master's in-world display of object ids and exact values (its command toggles it).
+    uint8_t m_ShowObjectIds = 0;
 
     // --- Guild and account extras ---
     std::string m_GuildName;

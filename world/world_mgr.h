@@ -452,6 +452,9 @@ public:
     // and the nearest living, visible player of another country (its id, or 0).
     virtual void TargetNextEnemy(bool playersOnly);
     virtual uint32_t FindNearestEnemyPlayer();
+    // A live character of another country within 80 units of the own one (the status bar's
+    // glow).
+    bool EnemyNearby() const;
     // The lowest the orbiting eye may go at its point (-1000 in a dungeon); the eye raised to
     // the floor below it + 0.5 unless it is near the player (in a dungeon at most the player
     // + 3.0).

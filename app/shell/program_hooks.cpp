@@ -476,6 +476,11 @@ void InstallProgramHooks() {
                       [](int32_t) { return std::make_unique<CStatusInfoBar>(); });
     minibars.Register(WindowClass::PartyMiniBar,
                       [](int32_t) { return std::make_unique<CPartyMiniBar>(); });
+    // The status bar glows while an enemy is near, except on maps 40 and 42.
+    GetMiniBarHooks().enemyNearby = [] {
+        const uint16_t map = g_GameData.m_MapId;
+        return map != 40 && map != 42 && g_WorldMgr.EnemyNearby();
+    };
     g_GameData.m_OpenStatusInfoBar = [] {
         CWindowManager* windows = WindowManager();
         if (windows == nullptr) {
@@ -893,7 +898,6 @@ std::vector<std::string> UninstalledProgramHooks() {
     const std::vector<std::string> minibarsMissing =
         plat::HookCheck("game.minibars.")
             .Check("enemyNearby", minibars.enemyNearby)
-            .Check("showObjectIds", minibars.showObjectIds)
             .Missing();
     missing.insert(missing.end(), minibarsMissing.begin(), minibarsMissing.end());
     return missing;

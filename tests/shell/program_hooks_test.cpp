@@ -94,10 +94,6 @@ const std::map<std::string, std::string> kFilledLater = {
     {"game.itemWindows.dyeState", "[K11] the dyeing window"},
     {"game.itemWindows.emblemShopResult", "[K11] the emblem shop"},
     {"game.itemWindows.emblemShopRefusal", "[K11] the emblem shop"},
-
-    // What the minibars ask of the world and of the game master's commands.
-    {"game.minibars.enemyNearby", "[W1] the world's enemy-nearby flag"},
-    {"game.minibars.showObjectIds", "[Q2] the game master's in-world object-id display"},
 };
 
 class ProgramHooksTest : public ShellTest {

@@ -57,8 +57,7 @@ uint32_t BlinkColor() {
 }
 
 bool ShowObjectIds() {
-    const auto& show = GetMiniBarHooks().showObjectIds;
-    return g_GameData.m_IsGameMaster != 0 && show && show();
+    return g_GameData.m_IsGameMaster != 0 && g_GameData.m_ShowObjectIds != 0;
 }
 
 }  // namespace

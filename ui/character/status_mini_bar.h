@@ -18,8 +18,7 @@
 // What the minibars ask of parts of the program built on their own. Unset: no enemy near,
 // object ids hidden.
 struct MiniBarHooks {
-    std::function<bool()> enemyNearby;    // a live enemy character near the own one
-    std::function<bool()> showObjectIds;  // the game master's in-world id display
+    std::function<bool()> enemyNearby;  // a live enemy character near the own one
 };
 MiniBarHooks& GetMiniBarHooks();
 void ResetMiniBarHooks();

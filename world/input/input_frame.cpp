@@ -226,6 +226,26 @@ uint32_t CWorldMgr::FindNearestEnemyPlayer() {
     return found;
 }
 
+bool CWorldMgr::EnemyNearby() const {
+    constexpr float kEnemyNear = 80.0f;
+    const CCharacter* me = myCharacter;
+    if (me == nullptr) {
+        return false;
+    }
+    for (const auto& [id, entry] : characters.Items()) {
+        const CCharacter& c = *entry;
+        if (&c == me || c.country == me->country || c.motionLock != 0 || c.state == 4) {
+            continue;
+        }
+        const Vec3 d{c.position[0] - me->position[0], c.position[1] - me->position[1],
+                     c.position[2] - me->position[2]};
+        if (plat::math::Length(d) <= kEnemyNear) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // ---- Hot keys, commands and the announce (the frame's own steps) ----
 
 namespace {

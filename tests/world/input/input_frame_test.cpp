@@ -370,6 +370,18 @@ TEST_F(InputFrameTest, NearestEnemyPlayerIsMeasuredInThreeDimensions) {
     EXPECT_EQ(world_.FindNearestEnemyPlayer(), 0u);
 }
 
+TEST_F(InputFrameTest, AnEnemyIsNearWhileALiveOneOfAnotherCountryStandsWithin80Units) {
+    EXPECT_FALSE(world_.EnemyNearby()) << "nobody around";
+    AddPlayer(22, {0, 0, 10}, 0);  // own country
+    AddPlayer(23, {0, 0, 80.5f}, 1);
+    EXPECT_FALSE(world_.EnemyNearby());
+    AddPlayer(24, {0, 0, 79.5f}, 1)->motionLock = 2;  // dead
+    AddPlayer(25, {48, 0, 64}, 1)->state = 4;         // dying
+    EXPECT_FALSE(world_.EnemyNearby());
+    AddPlayer(26, {48, 0, 64}, 1);  // 80 units away in three dimensions
+    EXPECT_TRUE(world_.EnemyNearby());
+}
+
 TEST_F(InputFrameTest, TheTargetKeysFollowTheTargetSetting) {
     AddMonster(10, {0, 0, 2});
     AddPlayer(20, {0, 0, 6}, 1);
