@@ -68,6 +68,10 @@
 #include "state/world_link.h"
 #include "tables/excelxml/excel_xml_data.h"
 #include "tables/tables_hooks.h"
+#include "ui/character/quick_potion_slot.h"
+#include "ui/character/quick_slot.h"
+#include "ui/character/revolver_slot.h"
+#include "ui/character/slot_effect.h"
 #include "ui/framework/window/button_text_setting.h"
 #include "ui/framework/window/color_rect.h"
 #include "ui/framework/window/item_tooltip.h"
@@ -450,6 +454,29 @@ void InstallProgramHooks() {
         }
     };
     GetInventoryHooks().noMountZone = [] { return g_WorldMgr.noMountZone != 0; };
+
+    // --- Quick slots: the three main bars, the potion slots, the revolver and the slot
+    // highlights; a skill the server confirms moves the revolver's ring on. ---
+    CWindowCreators::Get().Register(WindowClass::QuickSlot, [](int32_t bar) {
+        return std::unique_ptr<CWindow>(std::make_unique<CQuickSlotWindow>(bar));
+    });
+    CWindowCreators::Get().Register(WindowClass::QuickPotionSlot, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CQuickPotionSlotWindow>());
+    });
+    CWindowCreators::Get().Register(WindowClass::RevolverSlot, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CRevolverSlotWindow>());
+    });
+    CWindowCreators::Get().Register(WindowClass::SlotEffect, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CSlotEffect>());
+    });
+    g_GameData.m_AdvanceRevolverSlot = [] {
+        CWindowManager* windows = WindowManager();
+        if (auto* revolver = windows != nullptr
+                                 ? dynamic_cast<CRevolverSlotWindow*>(windows->m_pRevolverSlot.get())
+                                 : nullptr) {
+            revolver->AdvanceCurrent();
+        }
+    };
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {
@@ -577,6 +604,9 @@ void ResetProgramHooks() {
     // Items in play.
     ResetItemWindowHooks();
     ResetInventoryHooks();
+
+    // Quick slots.
+    g_GameData.m_AdvanceRevolverSlot = nullptr;
 }
 
 std::vector<std::string> UninstalledProgramHooks() {
@@ -848,5 +878,10 @@ std::vector<std::string> UninstalledProgramHooks() {
     const std::vector<std::string> inventoryMissing =
         plat::HookCheck("game.inventory.").Check("noMountZone", inventory.noMountZone).Missing();
     missing.insert(missing.end(), inventoryMissing.begin(), inventoryMissing.end());
+
+    // The revolver's ring after a confirmed skill.
+    if (!g_GameData.m_AdvanceRevolverSlot) {
+        missing.emplace_back("game.state.advanceRevolverSlot");
+    }
     return missing;
 }
