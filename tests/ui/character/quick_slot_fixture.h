@@ -137,6 +137,8 @@ protected:
     static void AddTacticsZone(uint8_t kind) {
         STacticsZone zone;
         zone.kind = kind;
+        zone.low = -100.0f;
+        zone.high = 500.0f;
         zone.mapId = g_GameData.m_MapId;
         zone.corners[0] = {-50.0f, 0.0f, -50.0f};
         zone.corners[1] = {50.0f, 0.0f, -50.0f};
