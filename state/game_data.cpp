@@ -96,6 +96,7 @@ void CGameData::Reset() {
 
     m_QuickSlotPage1 = 0;
     m_QuickSlotPage2 = 1;
+    m_QuickSlotPage3 = 2;
 
     m_Money = 0;
     m_Level = 0;

@@ -394,6 +394,8 @@ public:
     QUICKSLOT_DATA m_QuickSlots[kQuickSlotPages * kQuickSlotsPerPage];
     uint8_t m_QuickSlotPage1 = 0;
     uint8_t m_QuickSlotPage2 = 1;
+    // The page bar 2 shows; not in the layout record, so it starts at 2 with every new bar.
+    uint8_t m_QuickSlotPage3 = 2;
     QUICKSLOT_DATA m_RevolverSlots[kRevolverBars * kRevolverSlotsPerBar];
     uint32_t m_RevolverSlotCounts[kRevolverBars] = {};
     QUICKSLOT_DATA m_PotionSlots[kPotionSlots];

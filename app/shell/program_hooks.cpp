@@ -71,6 +71,10 @@
 #include "ui/character/casting_bar.h"
 #include "ui/character/exp_bar.h"
 #include "ui/character/party_mini_bar.h"
+#include "ui/character/quick_potion_slot.h"
+#include "ui/character/quick_slot.h"
+#include "ui/character/revolver_slot.h"
+#include "ui/character/slot_effect.h"
 #include "ui/character/status_info_bar.h"
 #include "ui/character/status_mini_bar.h"
 #include "ui/framework/window/button_text_setting.h"
@@ -490,6 +494,29 @@ void InstallProgramHooks() {
             bar->OnOpen();
         }
     };
+
+    // --- Quick slots: the three main bars, the potion slots, the revolver and the slot
+    // highlights; a skill the server confirms moves the revolver's ring on. ---
+    CWindowCreators::Get().Register(WindowClass::QuickSlot, [](int32_t bar) {
+        return std::unique_ptr<CWindow>(std::make_unique<CQuickSlotWindow>(bar));
+    });
+    CWindowCreators::Get().Register(WindowClass::QuickPotionSlot, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CQuickPotionSlotWindow>());
+    });
+    CWindowCreators::Get().Register(WindowClass::RevolverSlot, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CRevolverSlotWindow>());
+    });
+    CWindowCreators::Get().Register(WindowClass::SlotEffect, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CSlotEffect>());
+    });
+    g_GameData.m_AdvanceRevolverSlot = [] {
+        CWindowManager* windows = WindowManager();
+        if (auto* revolver = windows != nullptr
+                                 ? dynamic_cast<CRevolverSlotWindow*>(windows->m_pRevolverSlot.get())
+                                 : nullptr) {
+            revolver->AdvanceCurrent();
+        }
+    };
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {
@@ -621,6 +648,9 @@ void ResetProgramHooks() {
     // The minibars.
     g_GameData.m_OpenStatusInfoBar = nullptr;
     ResetMiniBarHooks();
+
+    // Quick slots.
+    g_GameData.m_AdvanceRevolverSlot = nullptr;
 }
 
 std::vector<std::string> UninstalledProgramHooks() {
@@ -893,12 +923,17 @@ std::vector<std::string> UninstalledProgramHooks() {
         plat::HookCheck("game.inventory.").Check("noMountZone", inventory.noMountZone).Missing();
     missing.insert(missing.end(), inventoryMissing.begin(), inventoryMissing.end());
 
-    // What the minibars ask of the world and of the game master's commands.
+    // What the minibars ask of the world.
     const MiniBarHooks& minibars = GetMiniBarHooks();
     const std::vector<std::string> minibarsMissing =
         plat::HookCheck("game.minibars.")
             .Check("enemyNearby", minibars.enemyNearby)
             .Missing();
     missing.insert(missing.end(), minibarsMissing.begin(), minibarsMissing.end());
+
+    // The revolver's ring after a confirmed skill.
+    if (!g_GameData.m_AdvanceRevolverSlot) {
+        missing.emplace_back("game.state.advanceRevolverSlot");
+    }
     return missing;
 }

@@ -221,17 +221,17 @@ public:
     using ScriptedDye::ScriptedDye;
     void Build() override { Note("Build"); }
 };
-// The slot bars log each offer ("QuickSlot 1 DropFromBar 2 3 0") and take it when their number
+// The slot bars log each offer ("QuickSlot 1 DropSlotEntry 2 3 0") and take it when their number
 // is in takingBars; the revolver bar and the potion slot when their class is in takingDrops.
 class ScriptedQuickSlot : public Scripted<CQuickSlot> {
 public:
     using Scripted::Scripted;
-    bool DropFromBar(int32_t page, int32_t slot, int32_t kind) override {
-        return Offer("DropFromBar " + std::to_string(page) + " " + std::to_string(slot) + " " +
+    bool DropSlotEntry(int32_t page, int32_t slot, int32_t kind) override {
+        return Offer("DropSlotEntry " + std::to_string(page) + " " + std::to_string(slot) + " " +
                      std::to_string(kind));
     }
-    bool DropFromSheet(int32_t kind, int32_t slot) override {
-        return Offer("DropFromSheet " + std::to_string(kind) + " " + std::to_string(slot));
+    bool DropSheetEntry(int32_t kind, int32_t slot) override {
+        return Offer("DropSheetEntry " + std::to_string(kind) + " " + std::to_string(slot));
     }
 
 private:
@@ -243,24 +243,24 @@ private:
 class ScriptedRevolver : public Scripted<CRevolverSlot> {
 public:
     using Scripted::Scripted;
-    bool DropFromBar(int32_t page, int32_t slot) override {
-        Note("DropFromBar " + std::to_string(page) + " " + std::to_string(slot));
+    bool DropSlotEntry(int32_t page, int32_t slot) override {
+        Note("DropSlotEntry " + std::to_string(page) + " " + std::to_string(slot));
         return m_script.takingDrops.count(m_class) != 0;
     }
-    bool DropFromSheet(int32_t kind, int32_t slot) override {
-        Note("DropFromSheet " + std::to_string(kind) + " " + std::to_string(slot));
+    bool DropSheetEntry(int32_t kind, int32_t slot) override {
+        Note("DropSheetEntry " + std::to_string(kind) + " " + std::to_string(slot));
         return m_script.takingDrops.count(m_class) != 0;
     }
 };
 class ScriptedPotion : public Scripted<CQuickPotionSlot> {
 public:
     using Scripted::Scripted;
-    bool DropFromBar(int32_t page, int32_t slot) override {
-        Note("DropFromBar " + std::to_string(page) + " " + std::to_string(slot));
+    bool DropSlotEntry(int32_t page, int32_t slot) override {
+        Note("DropSlotEntry " + std::to_string(page) + " " + std::to_string(slot));
         return m_script.takingDrops.count(m_class) != 0;
     }
-    bool DropFromInventory(int32_t bag, int32_t slot) override {
-        Note("DropFromInventory " + std::to_string(bag) + " " + std::to_string(slot));
+    bool DropSheetEntry(int32_t bag, int32_t slot) override {
+        Note("DropSheetEntry " + std::to_string(bag) + " " + std::to_string(slot));
         return m_script.takingDrops.count(m_class) != 0;
     }
 };

@@ -381,49 +381,49 @@ TEST_F(DragTest, EachSourceOffersItsEntryToTheBarsInOrder) {
              m.m_pQuickSlots[0]->m_DragSlot = 3;
              m.m_pQuickSlots[0]->m_DragPage = 1;
          },
-         {"QuickSlot 1 DropFromBar 1 3 0", "RevolverSlot DropFromBar 1 3",
-          "QuickPotionSlot DropFromBar 1 3"}},
+         {"QuickSlot 1 DropSlotEntry 1 3 0", "RevolverSlot DropSlotEntry 1 3",
+          "QuickPotionSlot DropSlotEntry 1 3"}},
         {"bar 2: bars 0 and 1",
          [](CWindowManager& m) { m.m_pQuickSlots[2]->m_DragSlot = 5; },
-         {"QuickSlot 0 DropFromBar 0 5 0", "QuickSlot 1 DropFromBar 0 5 0",
-          "RevolverSlot DropFromBar 0 5", "QuickPotionSlot DropFromBar 0 5"}},
+         {"QuickSlot 0 DropSlotEntry 0 5 0", "QuickSlot 1 DropSlotEntry 0 5 0",
+          "RevolverSlot DropSlotEntry 0 5", "QuickPotionSlot DropSlotEntry 0 5"}},
         {"the revolver: bars 0, 1, 2 as kind 1",
          [](CWindowManager& m) {
              m.m_pRevolverSlot->m_DragSlot = 2;
              m.m_pRevolverSlot->m_nPage = 3;
          },
-         {"QuickSlot 0 DropFromBar 3 2 1", "QuickSlot 1 DropFromBar 3 2 1",
-          "QuickSlot 2 DropFromBar 3 2 1"}},
+         {"QuickSlot 0 DropSlotEntry 3 2 1", "QuickSlot 1 DropSlotEntry 3 2 1",
+          "QuickSlot 2 DropSlotEntry 3 2 1"}},
         {"the potion slot: page 0, kind 2",
          [](CWindowManager& m) { m.m_pQuickPotionSlot->m_DragSlot = 1; },
-         {"QuickSlot 0 DropFromBar 0 1 2", "QuickSlot 1 DropFromBar 0 1 2",
-          "QuickSlot 2 DropFromBar 0 1 2"}},
+         {"QuickSlot 0 DropSlotEntry 0 1 2", "QuickSlot 1 DropSlotEntry 0 1 2",
+          "QuickSlot 2 DropSlotEntry 0 1 2"}},
         {"an inventory drag of the slot alone never reaches the revolver",
          [](CWindowManager& m) {
              m.m_pSheetItem->m_DragSlot = 7;
              m.m_pSheetItem->m_DragBag = 2;
              m.m_pSheetItem->m_DragKind = 1;
          },
-         {"QuickSlot 0 DropFromSheet 0 7", "QuickSlot 1 DropFromSheet 0 7",
-          "QuickSlot 2 DropFromSheet 0 7", "QuickPotionSlot DropFromInventory 0 7"}},
+         {"QuickSlot 0 DropSheetEntry 0 7", "QuickSlot 1 DropSheetEntry 0 7",
+          "QuickSlot 2 DropSheetEntry 0 7", "QuickPotionSlot DropSheetEntry 0 7"}},
         {"an inventory item: its bag, then the revolver and the potion slot",
          [](CWindowManager& m) {
              m.m_pSheetItem->m_DragSlot = 7;
              m.m_pSheetItem->m_DragBag = 2;
          },
-         {"QuickSlot 0 DropFromSheet 2 7", "QuickSlot 1 DropFromSheet 2 7",
-          "QuickSlot 2 DropFromSheet 2 7", "RevolverSlot DropFromSheet 2 7",
-          "QuickPotionSlot DropFromInventory 2 7"}},
+         {"QuickSlot 0 DropSheetEntry 2 7", "QuickSlot 1 DropSheetEntry 2 7",
+          "QuickSlot 2 DropSheetEntry 2 7", "RevolverSlot DropSheetEntry 2 7",
+          "QuickPotionSlot DropSheetEntry 2 7"}},
         {"a behaviour: kind 101 to the bars and the revolver",
          [](CWindowManager& m) { m.m_pSheetSub->m_DragEntry = 4; },
-         {"QuickSlot 0 DropFromSheet 101 4", "QuickSlot 1 DropFromSheet 101 4",
-          "QuickSlot 2 DropFromSheet 101 4", "RevolverSlot DropFromSheet 101 4"}},
+         {"QuickSlot 0 DropSheetEntry 101 4", "QuickSlot 1 DropSheetEntry 101 4",
+          "QuickSlot 2 DropSheetEntry 101 4", "RevolverSlot DropSheetEntry 101 4"}},
         {"a hidden target is never offered",
          [](CWindowManager& m) {
              m.m_pQuickSlots[0]->m_DragSlot = 3;
              m.m_pRevolverSlot->m_bShown = 0;
          },
-         {"QuickSlot 1 DropFromBar 0 3 0", "QuickPotionSlot DropFromBar 0 3"}},
+         {"QuickSlot 1 DropSlotEntry 0 3 0", "QuickPotionSlot DropSlotEntry 0 3"}},
         {"a hidden source with a stale byte is ignored",
          [](CWindowManager& m) {
              m.m_pQuickPotionSlot->m_bShown = 0;
@@ -448,8 +448,8 @@ TEST_F(DragTest, TheFirstTakerEndsTheDragAndAnInsideMouseKeepsIt) {
     Script().takingBars = {1};
     manager.m_pQuickSlots[2]->m_DragSlot = 5;
     EXPECT_EQ(manager.ProcessSlotBarDrags(), 1);
-    EXPECT_EQ(Offers(), (std::vector<std::string>{"QuickSlot 0 DropFromBar 0 5 0",
-                                                  "QuickSlot 1 DropFromBar 0 5 0"}));
+    EXPECT_EQ(Offers(), (std::vector<std::string>{"QuickSlot 0 DropSlotEntry 0 5 0",
+                                                  "QuickSlot 1 DropSlotEntry 0 5 0"}));
     EXPECT_EQ(manager.m_pQuickSlots[2]->m_DragSlot, 255);
 
     // Over the source itself (its edge included) nothing is offered; the source is raised.

@@ -24,6 +24,7 @@
 #include "state/skill_roles.h"
 #include "tables/datafile/skill_info.h"
 #include "tables/text/system_message.h"
+#include "ui/character/buff_effect.h"
 #include "ui/framework/window/item_icon.h"
 #include "ui/framework/window/modal_message_box.h"
 #include "ui/framework/window/skill_tooltip.h"
@@ -243,6 +244,7 @@ void CWindowManager::DrawBuffIcons() {
         if (icon.duration != 0) {
             DrawCooldownOverlay(icon.duration, x, y, icon.timeLeft);
         }
+        CBuffEffect::Get().Draw(x, y);
         if (info->type == kLayoutKind && game.m_QuickSlotResend == 1 && icon.timeLeft < 5000) {
             // The quick-slot upload's call belongs here once the game state has it.
             game.m_QuickSlotResend = 0;

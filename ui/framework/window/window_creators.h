@@ -154,14 +154,14 @@ public:
     uint8_t m_bFront = 0;  // set: the bar wants to be raised
     // An entry released over one of the bar's cells; true when the bar took it. kind: 0 from a
     // quick-slot bar, 1 from the revolver bar, 2 from the potion slot.
-    virtual bool DropFromBar(int32_t page, int32_t slot, int32_t kind) {
+    virtual bool DropSlotEntry(int32_t page, int32_t slot, int32_t kind) {
         (void)page;
         (void)slot;
         (void)kind;
         return false;
     }
     // kind: 100 a skill, 101 a behaviour, otherwise an inventory bag.
-    virtual bool DropFromSheet(int32_t kind, int32_t slot) {
+    virtual bool DropSheetEntry(int32_t kind, int32_t slot) {
         (void)kind;
         (void)slot;
         return false;
@@ -170,12 +170,12 @@ public:
 // The revolver bar: pages of six cells laid out from a base offset in steps.
 class CRevolverSlot : public CInertWindow {
 public:
-    virtual bool DropFromBar(int32_t page, int32_t slot) {
+    virtual bool DropSlotEntry(int32_t page, int32_t slot) {
         (void)page;
         (void)slot;
         return false;
     }
-    virtual bool DropFromSheet(int32_t kind, int32_t slot) {
+    virtual bool DropSheetEntry(int32_t kind, int32_t slot) {
         (void)kind;
         (void)slot;
         return false;
@@ -190,12 +190,12 @@ public:
 };
 class CQuickPotionSlot : public CInertWindow {
 public:
-    virtual bool DropFromBar(int32_t page, int32_t slot) {
+    virtual bool DropSlotEntry(int32_t page, int32_t slot) {
         (void)page;
         (void)slot;
         return false;
     }
-    virtual bool DropFromInventory(int32_t bag, int32_t slot) {
+    virtual bool DropSheetEntry(int32_t bag, int32_t slot) {
         (void)bag;
         (void)slot;
         return false;

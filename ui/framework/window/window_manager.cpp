@@ -7,6 +7,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/ini_file.h"
 #include "state/game_data.h"
+#include "ui/character/buff_effect.h"
 #include "ui/framework/window/game_message.h"
 #include "ui/framework/window/item_icon.h"
 #include "ui/framework/window/modal_message_box.h"
@@ -191,6 +192,7 @@ CWindowManager::~CWindowManager() {
     }
     ReleaseFrameImages();
     ReleaseIconImages();
+    ReleaseBuffEffect();
     m_ZOrder.fill(nullptr);
     m_NoticeTable.fill(nullptr);
     // Every window goes through its own destructor once; the unique pointers do the rest in

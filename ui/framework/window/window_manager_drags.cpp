@@ -65,14 +65,14 @@ int32_t CWindowManager::ProcessSlotBarDrags() {
             for (size_t other = 0; other < 2 && !taken; ++other) {
                 CQuickSlot* target = m_pQuickSlots[other].get();
                 if (other != index && Shown(target)) {
-                    taken = target->DropFromBar(page, slot, kFromBar);
+                    taken = target->DropSlotEntry(page, slot, kFromBar);
                 }
             }
             if (!taken && Shown(revolver)) {
-                taken = revolver->DropFromBar(page, slot);
+                taken = revolver->DropSlotEntry(page, slot);
             }
             if (!taken && Shown(potion)) {
-                taken = potion->DropFromBar(page, slot);
+                taken = potion->DropSlotEntry(page, slot);
             }
             if (taken) {
                 source->m_DragSlot = kNoDrag;
@@ -92,7 +92,7 @@ int32_t CWindowManager::ProcessSlotBarDrags() {
         if (!MouseInside(*revolver)) {
             const int32_t page = revolver->m_nPage;
             const int32_t slot = revolver->m_DragSlot;
-            if (bars([&](CQuickSlot& bar) { return bar.DropFromBar(page, slot, kFromRevolver); })) {
+            if (bars([&](CQuickSlot& bar) { return bar.DropSlotEntry(page, slot, kFromRevolver); })) {
                 revolver->m_DragSlot = kNoDrag;
                 return 1;
             }
@@ -103,7 +103,7 @@ int32_t CWindowManager::ProcessSlotBarDrags() {
     if (Shown(potion) && potion->m_DragSlot != kNoDrag) {
         if (!MouseInside(*potion)) {
             const int32_t slot = potion->m_DragSlot;
-            if (bars([&](CQuickSlot& bar) { return bar.DropFromBar(0, slot, kFromPotion); })) {
+            if (bars([&](CQuickSlot& bar) { return bar.DropSlotEntry(0, slot, kFromPotion); })) {
                 potion->m_DragSlot = kNoDrag;
                 return 1;
             }
@@ -117,13 +117,13 @@ int32_t CWindowManager::ProcessSlotBarDrags() {
             const int32_t slot = inventory->m_DragSlot;
             const bool alone = inventory->m_DragKind != 0;
             const int32_t bag = alone ? 0 : inventory->m_DragBag;
-            bool taken = bars([&](CQuickSlot& bar) { return bar.DropFromSheet(bag, slot); });
+            bool taken = bars([&](CQuickSlot& bar) { return bar.DropSheetEntry(bag, slot); });
             // A drag of the slot alone never goes to the revolver bar.
             if (!taken && !alone && Shown(revolver)) {
-                taken = revolver->DropFromSheet(bag, slot);
+                taken = revolver->DropSheetEntry(bag, slot);
             }
             if (!taken && Shown(potion)) {
-                taken = potion->DropFromInventory(bag, slot);
+                taken = potion->DropSheetEntry(bag, slot);
             }
             if (taken) {
                 inventory->m_DragSlot = kNoDrag;
@@ -151,7 +151,7 @@ int32_t CWindowManager::ProcessSlotBarDrags() {
             return fallBack();
         }
         const int32_t skill = skills->m_DragSkill;
-        if (bars([&](CQuickSlot& bar) { return bar.DropFromSheet(kSkillEntry, skill); })) {
+        if (bars([&](CQuickSlot& bar) { return bar.DropSheetEntry(kSkillEntry, skill); })) {
             skills->m_DragSkill = kNoDrag;
             return 1;
         }
@@ -197,9 +197,9 @@ int32_t CWindowManager::ProcessSlotBarDrags() {
         if (!MouseInside(*behaviour)) {
             const int32_t entry = behaviour->m_DragEntry;
             bool taken =
-                bars([&](CQuickSlot& bar) { return bar.DropFromSheet(kBehaviourEntry, entry); });
+                bars([&](CQuickSlot& bar) { return bar.DropSheetEntry(kBehaviourEntry, entry); });
             if (!taken && Shown(revolver)) {
-                taken = revolver->DropFromSheet(kBehaviourEntry, entry);
+                taken = revolver->DropSheetEntry(kBehaviourEntry, entry);
             }
             if (taken) {
                 behaviour->m_DragEntry = kNoDrag;
