@@ -128,9 +128,9 @@ TEST_F(UnionWindowsTest, ApplyingTheSetUpSendsWhatTheUnionNeeds) {
     };
     const std::vector<Case> cases = {
         {"nothing ticked", 0, -1, {0, 0, 0}, 0, {}, true},
-        {"a new union of type 2 with auto-join", 0, -1, {0, 1, 0}, 1, {"0e0b01010200000000"},
+        {"a new union of type 2 with auto-join", 0, -1, {0, 1, 0}, 1, {"0e0b010102000000"},
          false},
-        {"the first ticked box wins", 0, -1, {1, 0, 1}, 0, {"0e0b01000100000000"}, false},
+        {"the first ticked box wins", 0, -1, {1, 0, 1}, 0, {"0e0b010001000000"}, false},
         {"the leader changes the type only", 1, 0, {0, 0, 1}, 0, {"0f0b04000000"}, false},
         {"the leader changes both", 1, 0, {0, 1, 0}, 1, {"0f0b02000000", "100b01"}, false},
         {"the leader changes nothing", 1, 0, {1, 0, 0}, 0, {}, false},

@@ -25,6 +25,7 @@
 #include "ui/framework/view/ui_manager.h"
 #include "ui/framework/window/frame_box.h"
 #include "ui/framework/window/input_focus.h"
+#include "ui/framework/window/ui_draw.h"
 #include "ui/framework/window/window_manager.h"
 #include "world/entity/character.h"
 #include "world/world_mgr.h"
@@ -74,6 +75,8 @@ void DrawCentreNotices(const CList<NOTICE_DATA>& notices) {
         const int32_t w = extent.width;
         const int32_t x = g_nScreenWidth / 2 - w / 2;
         const int32_t y = g_nScreenHeight / 4 + offset;
+        // The box's tint carries its own alpha: half-transparent by default.
+        SetUiAlphaBlend(true);
         g_FrameImages[0].DrawNineSlice(backColour, x - 6, y - 6, (w / 2) * 2 + 14, 18, 0.0f,
                                        0.125f, 0.875f, 1.0f, 0.0f, 0.125f, 0.875f, 1.0f);
         const int shadow[4][2] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
