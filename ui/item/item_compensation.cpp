@@ -27,23 +27,7 @@ bool CanCompensateItem(uint8_t bag, uint8_t slot) {
     if (item.type == 0) {
         return false;
     }
-    switch (GetItemTypeGroup(item.type)) {
-        case 22:
-        case 23:
-        case 24:
-        case 25:
-        case 27:
-        case 28:
-        case 29:
-        case 30:
-        case 39:
-        case 40:
-        case 95:
-        case 100:
-            return false;
-        default:
-            return true;
-    }
+    return !item_work::IsWorkExcludedGroup(GetItemTypeGroup(item.type));
 }
 
 CItemCompensation::CItemCompensation() {

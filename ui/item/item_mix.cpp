@@ -17,27 +17,6 @@ constexpr int32_t kButtonX = 94, kButtonY = 390, kButtonWidth = 65, kButtonHeigh
 constexpr int32_t kSlotPositions[4][2] = {{63, 150}, {108, 150}, {153, 150}, {108, 232}};
 constexpr uint32_t kDraggedColour = 0x7FFFFFFF;
 
-// Kinds that cannot be mixed: lapis, lapisian, potions and other consumables.
-bool IsExcludedGroup(uint8_t group) {
-    switch (group) {
-        case 22:
-        case 23:
-        case 24:
-        case 25:
-        case 27:
-        case 28:
-        case 29:
-        case 30:
-        case 39:
-        case 40:
-        case 95:
-        case 100:
-            return true;
-        default:
-            return false;
-    }
-}
-
 }  // namespace
 
 CItemMix::CItemMix() {
@@ -109,7 +88,7 @@ bool CItemMix::CanPlaceItem(uint8_t bag, uint8_t slot, int32_t index) const {
         return false;
     }
     const ITEM_DATA& item = g_GameData.m_Bags[bag][slot];
-    if (item.type == 0 || IsExcludedGroup(GetItemTypeGroup(item.type))) {
+    if (item.type == 0 || item_work::IsWorkExcludedGroup(GetItemTypeGroup(item.type))) {
         return false;
     }
     for (int i = 0; i < kInputs; ++i) {

@@ -19,6 +19,17 @@ inline constexpr int32_t kInventoryWindow = 1;
 inline constexpr int32_t kDialogueWindow = 62;
 inline constexpr int32_t kSpeechNotice = 22;
 
+// Item groups neither service takes: lapis, lapisian, potions and other consumables.
+inline bool IsWorkExcludedGroup(uint8_t group) {
+    switch (group) {
+        case 22: case 23: case 24: case 25: case 27: case 28: case 29: case 30: case 39:
+        case 40: case 95: case 100:
+            return true;
+        default:
+            return false;
+    }
+}
+
 struct ITEM_WORK_SLOT {
     uint8_t bag = 255;  // 255: empty
     uint8_t slot = 0;
