@@ -225,3 +225,21 @@ uint64_t CAssetFile::BytesLeft() const {
     const uint64_t position = m_reader->GetPosition();
     return position < length ? length - position : 0;
 }
+
+bool ReadAssetText(const std::string& path, std::string& out, uint64_t maxBytes) {
+    out.clear();
+    CAssetFile file;
+    if (!file.Open(path)) {
+        return false;
+    }
+    const uint64_t size = file.BytesLeft();
+    if (size > maxBytes || size > UINT32_MAX) {
+        return false;
+    }
+    out.resize(static_cast<size_t>(size));
+    if (!out.empty() && !file.Read(out.data(), static_cast<uint32_t>(out.size()))) {
+        out.clear();
+        return false;
+    }
+    return true;
+}

@@ -71,3 +71,7 @@ public:
 private:
     std::unique_ptr<VelmorAsset::Reader::Base> m_reader;
 };
+
+// The whole file as text. False when it is absent, longer than maxBytes (nothing is allocated
+// for it) or cannot be read whole; `out` is then empty.
+bool ReadAssetText(const std::string& path, std::string& out, uint64_t maxBytes);

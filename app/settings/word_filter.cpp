@@ -11,6 +11,8 @@
 
 namespace {
 
+// The word list is a text file of some kilobytes; anything far larger is not it.
+constexpr uint64_t kMaxFileBytes = 16u << 20;
 // A word longer than this is refused before its blanks are removed.
 constexpr size_t kMaxRawWord = 255;
 // Lines are read as by a 1024-byte line buffer: at most 1023 bytes each.
@@ -159,14 +161,9 @@ const WordFilterEntry* CWordFilter::FindWord(std::string_view word) const {
 }
 
 bool CWordFilter::Load() {
-    CAssetFile file;
-    if (!file.Open(kFileName)) {
+    std::string bytes;
+    if (!ReadAssetText(kFileName, bytes, kMaxFileBytes)) {
         return false;
-    }
-    const uint64_t size = file.BytesLeft();
-    std::string bytes(static_cast<size_t>(size), '\0');
-    if (size > 0) {
-        file.Read(bytes.data(), static_cast<uint32_t>(size));
     }
     LoadText(bytes);
     return true;

@@ -110,6 +110,20 @@ TEST_F(AssetAccessTest, AssetFileReadsSeeksAndReportsShortReads) {
     EXPECT_FALSE(file.Open("missing.bin"));
 }
 
+TEST_F(AssetAccessTest, WholeTextIsReadOnlyWithinItsLimit) {
+    std::string text = "stale";
+    EXPECT_TRUE(ReadAssetText("Config.cfg", text, 64));
+    EXPECT_EQ(text, "key=value\n");
+    EXPECT_TRUE(ReadAssetText("Config.cfg", text, 10)) << "exactly at the limit";
+    text = "stale";
+    EXPECT_FALSE(ReadAssetText("Config.cfg", text, 9)) << "one byte over";
+    EXPECT_EQ(text, "");
+    EXPECT_FALSE(ReadAssetText("missing.txt", text, 64));
+    text = "stale";
+    EXPECT_FALSE(ReadAssetText("beyond.bin", text, 1000)) << "a record longer than its data";
+    EXPECT_EQ(text, "");
+}
+
 TEST_F(AssetAccessTest, DamagedDataIsALoaderFailureNotACrash) {
     CAssetFile file;
     EXPECT_FALSE(file.Open("beyond.bin"));

@@ -12,6 +12,7 @@
 #include "ui/character/quick_slot.h"
 #include "ui/character/quick_slot_rules.h"
 #include "ui/item/inventory_links.h"
+#include "ui/item/mount_call.h"
 #include "world/entity/character.h"
 #include "world/world_mgr.h"
 
@@ -75,13 +76,8 @@ int CQuickSlotWindow::UseMount(const QUICKSLOT_DATA& entry) {
     if (placed.type != 42 && placed.type != 125) {
         return kDone;
     }
-    if (const auto& barred = GetInventoryHooks().noMountZone; barred && barred()) {
-        Say(441, kNoticeChat);
-        return kDone;
-    }
-    const CCharacter* own = g_WorldMgr.myCharacter;
-    if (own != nullptr && own->mountKind == 0 && game.m_RideReuseRemaining != 0) {
-        Say(442, kNoticeChat);
+    if (const int32_t refusal = MountCallDelayRefusal(); refusal != 0) {
+        Say(refusal, kNoticeChat);
         return kDone;
     }
     const ITEM_DATA& mount = game.m_Bags[kEquipmentBag][kMountCell];
@@ -89,22 +85,11 @@ int CQuickSlotWindow::UseMount(const QUICKSLOT_DATA& entry) {
     if (info == nullptr) {
         return kDone;
     }
-    if (own != nullptr && (own->state == 2 || own->state == 8 || own->state == 9)) {
-        const bool allowed = info->consthp != 0 || info->constsp != 0 || info->constmp != 0 ||
-                             info->special == 26 || (info->special >= 18 && info->special <= 23) ||
-                             info->range == 199;
-        if (!allowed) {
-            Say(227, kNoticeChat);
-            return kDone;
-        }
+    if (!MountCallAllowedInState(info)) {
+        Say(227, kNoticeChat);
+        return kDone;
     }
-    const uint32_t cast = info->grow >= 3 ? 3000u : 5000u;
-    game.m_CastingBar.total = cast;
-    game.m_CastingBar.remaining = cast;
-    game.m_CastingBar.startTick = plat::Milliseconds();
-    game.m_CastingBar.shown = 1;
-    SetItemCastTime(*info, game.m_CastingBar);
-    SendRide_Request();
+    CallMount(info);
     return kDone;
 }
 

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "asset/asset_access.h"
-#include "asset/readers.h"
 #include "corelibs/qzcommon/command.h"
 
 namespace {
@@ -35,16 +34,8 @@ std::vector<BATTLEFIELD_INFO> ReadBattleFieldList(const char* text, size_t lengt
 
 bool LoadBattleFieldList(std::vector<BATTLEFIELD_INFO>& out) {
     out.clear();
-    CAssetFile file;
-    if (!file.Open(kBattleFieldListFile)) {
-        return false;
-    }
-    const uint64_t size = file.BytesLeft();
-    if (size > kMaxFileSize) {
-        return false;
-    }
-    std::vector<char> text(static_cast<size_t>(size));
-    if (!text.empty() && !file.Read(text.data(), static_cast<uint32_t>(text.size()))) {
+    std::string text;
+    if (!ReadAssetText(kBattleFieldListFile, text, kMaxFileSize)) {
         return false;
     }
     out = ReadBattleFieldList(text.data(), text.size());

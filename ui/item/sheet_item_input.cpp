@@ -21,6 +21,7 @@
 #include "ui/framework/view/ui_view_container.h"
 #include "ui/framework/window/modal_message_box.h"
 #include "ui/item/inventory_links.h"
+#include "ui/item/mount_call.h"
 #include "ui/item/sheet_item.h"
 #include "ui/item/sheet_item_align.h"
 #include "ui/item/sheet_item_layout.h"
@@ -506,37 +507,17 @@ int CSheetItemWindow::ActivatePick(bool rightPress) {
             Unpick();
             return 1;
         }
-        if (const auto& barred = GetInventoryHooks().noMountZone; barred && barred()) {
-            Say(441, kNoticeType);
-            Unpick();
-            return 1;
-        }
-        if (!OwnRiding() && game.m_RideReuseRemaining != 0) {
-            Say(442, kNoticeType);
+        if (const int32_t refusal = MountCallDelayRefusal(); refusal != 0) {
+            Say(refusal, kNoticeType);
             Unpick();
             return 1;
         }
         const ITEM_INFO* info = game.m_DataFile.GetItemInfo(mount.type, mount.typeId);
-        const CCharacter* own = g_WorldMgr.myCharacter;
-        if (own != nullptr && (own->state == 2 || own->state == 8 || own->state == 9)) {
-            const bool allowed = info != nullptr && (info->consthp != 0 || info->constsp != 0 ||
-                                                     info->constmp != 0 || info->special == 26 ||
-                                                     (info->special >= 18 && info->special <= 23) ||
-                                                     info->range == 199);
-            if (!allowed) {
-                Say(227, kNoticeType);
-                return 0;
-            }
+        if (!MountCallAllowedInState(info)) {
+            Say(227, kNoticeType);
+            return 0;
         }
-        const uint32_t cast = info != nullptr && info->grow >= 3 ? 3000u : 5000u;
-        game.m_CastingBar.total = cast;
-        game.m_CastingBar.remaining = cast;
-        game.m_CastingBar.startTick = plat::Milliseconds();
-        game.m_CastingBar.shown = 1;
-        if (info != nullptr) {
-            SetItemCastTime(*info, game.m_CastingBar);
-        }
-        SendRide_Request();
+        CallMount(info);
         Unpick();
         return 1;
     }

@@ -115,16 +115,8 @@ bool IsShiftRightClick() {
 }
 
 void CWindowManager::LoadBuffIconSettings() {
-    CAssetFile file;
-    if (!file.Open(kSettingsAsset)) {
-        return;
-    }
-    const uint64_t size = file.BytesLeft();
-    if (size > kMaxSettingsSize) {
-        return;
-    }
-    std::vector<char> text(static_cast<size_t>(size));
-    if (!text.empty() && !file.Read(text.data(), static_cast<uint32_t>(text.size()))) {
+    std::string text;
+    if (!ReadAssetText(kSettingsAsset, text, kMaxSettingsSize)) {
         return;
     }
     qzCommand ini;
