@@ -60,6 +60,9 @@ PracticeOptions RoadOptions(const char* address, bool characters) {
     options.characters = characters;
     options.graceTime = 2s;
     options.firstClientTime = kDeadline;
+    // As scripts/demo: the login screen stays long enough to be pictured before the server list
+    // replaces it, however slowly the frames come (under the sanitizers, say).
+    options.listDelay = 1500ms;
     return options;
 }
 
@@ -499,6 +502,32 @@ TEST(GlDemoWorldTest, TheNeighboursDetailsAreAskedForOnce) {
 constexpr uint32_t kLitGrass = 0xFFCAD9AA;
 constexpr uint32_t kPlayerShade = 0xFF242424;
 
+// The bars over the zone as the player arrives with full HP, MP and SP: the status minibar's
+// three gauges at the top left, 150 pixels long from x = 62 at y = 25, 38 and 51, each ending on
+// its last column; and the bottom bar along the screen's foot, 64 pixels high.
+void ExpectInGameBars(const Shot& shot) {
+    using velmor::demo::kDemoGaugeColors;
+    for (size_t i = 0; i < kDemoGaugeColors.size(); ++i) {
+        const int row = 25 + 13 * static_cast<int>(i) + 4;
+        for (const int x : {62 + 2, 62 + 149}) {
+            EXPECT_LE(ChannelDistance(shot.At(x, row), kDemoGaugeColors[i]), 3u)
+                << "gauge " << i << " at " << x << "," << row << std::hex << ": "
+                << shot.At(x, row);
+        }
+        EXPECT_GT(ChannelDistance(shot.At(62 + 152, row), kDemoGaugeColors[i]), 40u)
+            << "past the end of gauge " << i << std::hex << ": " << shot.At(62 + 152, row);
+    }
+    const int w = shot.width, h = shot.height;
+    for (const int x : {w / 10, w / 2, w * 9 / 10}) {
+        for (const int y : {h - 60, h - 4}) {
+            EXPECT_LE(ChannelDistance(shot.At(x, y), velmor::demo::kDemoBottomBarColor), 3u)
+                << "the bottom bar at " << x << "," << y << std::hex << ": " << shot.At(x, y);
+        }
+    }
+    EXPECT_GT(ChannelDistance(shot.At(w / 2, h - 66), velmor::demo::kDemoBottomBarColor), 40u)
+        << "above the bottom bar";
+}
+
 // Waits for a line of the client's output that starts with `prefix`; the whole line, or empty
 // when none came by the deadline (or the client ended first).
 std::string WaitForOutput(const std::string& path, const std::string& prefix, pid_t client) {
@@ -550,12 +579,12 @@ TEST(GlDemoWorldTest, WalkTenMetresFightAMonsterToTheKillAndLeave) {
     ASSERT_GT(client, 0);
 
     // The zone as it stands when the player arrives: the sky's colour over the top of the
-    // screen, the meadow's grass under the light map over the lower screen, and the player's
-    // model, darker than the grass, at the centre.
+    // screen (right of the status minibar), the meadow's grass under the light map over the
+    // lower screen, and the player's model, darker than the grass, at the centre.
     Shot arrival;
     ASSERT_TRUE(WaitForShot(shots + "/5-in-game.bmp", arrival)) << velmor::test::ReadFileText(output);
     const int w = arrival.width, h = arrival.height;
-    for (const int x : {w / 10, w / 2, w * 9 / 10}) {
+    for (const int x : {w * 3 / 10, w / 2, w * 9 / 10}) {
         EXPECT_LE(ChannelDistance(arrival.At(x, h / 30), velmor::demo::kDemoSkyColor), 3u)
             << "the sky at " << x << std::hex << ": " << arrival.At(x, h / 30);
         EXPECT_LE(ChannelDistance(arrival.At(x, h * 17 / 20), kLitGrass), 12u)
@@ -563,6 +592,7 @@ TEST(GlDemoWorldTest, WalkTenMetresFightAMonsterToTheKillAndLeave) {
     }
     EXPECT_LE(NearestIn(arrival, w / 2 - 8, h / 2 - 8, w / 2 + 8, h / 2 + 8, kPlayerShade), 12u)
         << "the player at the centre";
+    ExpectInGameBars(arrival);
 
     // The walk: moves reach the server while the forward key is held, and the pilot sees its
     // character ten metres from where it stood.

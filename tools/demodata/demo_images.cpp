@@ -295,6 +295,23 @@ void AddPreloadTextures(DemoData& data) {
     data.archiveFiles.push_back({"spheremap.bmp", test::WriteBmp(256, 256, sphere.Texels())});
 }
 
+namespace {
+
+// The own status minibar's gauge strip and the bottom bar, the in-game bars a player sees first.
+void AddInGameBars(DemoData& data) {
+    Canvas strip(256, 32);
+    for (size_t i = 0; i < kDemoGaugeColors.size(); ++i) {
+        const auto top = static_cast<int32_t>(8 * i);
+        strip.Fill(0, top, 256, top + 8, kDemoGaugeColors[i]);
+    }
+    AddPicture(data, "Statusminibar/Player_bar.tga", strip);
+    Canvas bottom(1024, 64);
+    bottom.Fill(0, 0, 1024, 64, kDemoBottomBarColor);
+    AddPicture(data, "Mainbottom/main_bottom.tga", bottom);
+}
+
+}  // namespace
+
 void AddInterfaceImages(DemoData& data) {
     const Fonts fonts = OpenFonts();
 
@@ -334,6 +351,7 @@ void AddInterfaceImages(DemoData& data) {
 
     AddFactionPictures(data, fonts);
     AddCharacterSelectPictures(data, fonts);
+    AddInGameBars(data);
 }
 
 }  // namespace velmor::demo

@@ -216,4 +216,9 @@ inline constexpr uint32_t kDemoFloorColor = 0xFF5A6A4A;
 inline constexpr uint32_t kDemoSkyColor = 0xFF6A9AD0;
 inline constexpr int32_t kDemoLensflareImages = 7;
 
+// The in-game bars: the own status minibar's gauge strip (a row of 8 texels for each of HP, MP
+// and SP, from the top) and the bottom bar's background, drawn 1024 x 64 along the screen's foot.
+inline constexpr std::array<uint32_t, 3> kDemoGaugeColors = {0xFFC83C32, 0xFF3C64D2, 0xFFD2B43C};
+inline constexpr uint32_t kDemoBottomBarColor = 0xFF3A2E4A;
+
 }  // namespace velmor::demo

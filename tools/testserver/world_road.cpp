@@ -232,6 +232,8 @@ void SendWorldRoad(PracticeSession& s, Clock::time_point now) {
     road.nextWalk = now + kRoadWalkStep;
     road.nextWander = now + kRoadWanderStep;
 
+    // The player stands in the world with full points.
+    SendPlayerPoints(s, road);
     s.Send(0x0E01, PacketWriter()
                        .U32(kRoadNpcId)
                        .U8(kRoadNpcKind)

@@ -152,9 +152,16 @@ TEST(WorldRoadEntry, TheListsAndTheZonesPeopleInTheClientsWireForms) {
     s.road.playerId = kPlayer;
     SendWorldEntryLists(s);
     SendWorldRoad(s, Clock::now());
-    EXPECT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0106, 0x0108, 0x010A, 0x010B, 0x0E01, 0x0201,
-                                                  0x0601, 0x0608, 0x0601, 0x0608, 0x1101,
+    EXPECT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0106, 0x0108, 0x010A, 0x010B, 0x0505, 0x0E01,
+                                                  0x0201, 0x0601, 0x0608, 0x0601, 0x0608, 0x1101,
                                                   0xF106}));
+    // The player's own points come full, before anyone else is shown.
+    EXPECT_EQ(s.sent[4].fields, PacketWriter()
+                                    .U32(kPlayer)
+                                    .U32(kRoadPlayerMaxHp)
+                                    .U32(kRoadPlayerMaxMp)
+                                    .U32(kRoadPlayerMaxSp)
+                                    .Data());
     ExpectClientReadsAll(s);
     // Three item entries of 102 bytes after the count, the weapon in the hand first; one skill;
     // no effects; the skill on the first bar and the potion on the first potion slot.
