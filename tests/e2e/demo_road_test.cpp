@@ -504,9 +504,27 @@ constexpr uint32_t kPlayerShade = 0xFF242424;
 
 // The bars over the zone as the player arrives with full HP, MP and SP: the status minibar's
 // three gauges at the top left, 150 pixels long from x = 62 at y = 25, 38 and 51, each ending on
-// its last column; and the bottom bar along the screen's foot, 64 pixels high.
+// its last column; the first quick-slot bar at the top of the middle with the world entry's
+// skill in its first cell (at 24, 7 from the bar's corner); and the bottom bar along the
+// screen's foot, 64 pixels high.
 void ExpectInGameBars(const Shot& shot) {
     using velmor::demo::kDemoGaugeColors;
+    const int bar = shot.width / 2 - 223;
+    const struct {
+        const char* what;
+        int x, y;
+        uint32_t colour;
+    } slots[] = {{"the quick-slot bar under its cells", bar + 150, 47,
+                  velmor::demo::kDemoQuickSlotColor},
+                 {"the quick-slot bar's far end", bar + 400, 47, velmor::demo::kDemoQuickSlotColor},
+                 {"the skill in the first cell", bar + 24 + 20, 7 + 24,
+                  velmor::demo::kDemoSkillIconColor},
+                 {"the empty second cell", bar + 64 + 20, 7 + 24,
+                  velmor::demo::kDemoQuickSlotColor}};
+    for (const auto& p : slots) {
+        EXPECT_LE(ChannelDistance(shot.At(p.x, p.y), p.colour), 3u)
+            << p.what << " at " << p.x << "," << p.y << std::hex << ": " << shot.At(p.x, p.y);
+    }
     for (size_t i = 0; i < kDemoGaugeColors.size(); ++i) {
         const int row = 25 + 13 * static_cast<int>(i) + 4;
         for (const int x : {62 + 2, 62 + 149}) {
@@ -579,14 +597,14 @@ TEST(GlDemoWorldTest, WalkTenMetresFightAMonsterToTheKillAndLeave) {
     ASSERT_GT(client, 0);
 
     // The zone as it stands when the player arrives: the sky's colour over the top of the
-    // screen (right of the status minibar), the meadow's grass under the light map over the
-    // lower screen, and the player's model, darker than the grass, at the centre.
+    // screen (below the bars), the meadow's grass under the light map over the lower screen, and
+    // the player's model, darker than the grass, at the centre.
     Shot arrival;
     ASSERT_TRUE(WaitForShot(shots + "/5-in-game.bmp", arrival)) << velmor::test::ReadFileText(output);
     const int w = arrival.width, h = arrival.height;
     for (const int x : {w * 3 / 10, w / 2, w * 9 / 10}) {
-        EXPECT_LE(ChannelDistance(arrival.At(x, h / 30), velmor::demo::kDemoSkyColor), 3u)
-            << "the sky at " << x << std::hex << ": " << arrival.At(x, h / 30);
+        EXPECT_LE(ChannelDistance(arrival.At(x, h / 10), velmor::demo::kDemoSkyColor), 3u)
+            << "the sky at " << x << std::hex << ": " << arrival.At(x, h / 10);
         EXPECT_LE(ChannelDistance(arrival.At(x, h * 17 / 20), kLitGrass), 12u)
             << "the meadow at " << x << std::hex << ": " << arrival.At(x, h * 17 / 20);
     }

@@ -297,7 +297,8 @@ void AddPreloadTextures(DemoData& data) {
 
 namespace {
 
-// The own status minibar's gauge strip and the bottom bar, the in-game bars a player sees first.
+// The in-game bars a player sees first: the own status minibar's gauge strip, the bottom bar,
+// the first quick-slot bar and the skill icons it shows.
 void AddInGameBars(DemoData& data) {
     Canvas strip(256, 32);
     for (size_t i = 0; i < kDemoGaugeColors.size(); ++i) {
@@ -308,6 +309,10 @@ void AddInGameBars(DemoData& data) {
     Canvas bottom(1024, 64);
     bottom.Fill(0, 0, 1024, 64, kDemoBottomBarColor);
     AddPicture(data, "Mainbottom/main_bottom.tga", bottom);
+    Canvas slots(512, 64);
+    slots.Fill(0, 0, 446, 53, kDemoQuickSlotColor);
+    AddPicture(data, "Slot/main_slot_1.tga", slots);
+    AddPicture(data, "icon/icon_skill.tga", Canvas(512, 512, kDemoSkillIconColor));
 }
 
 }  // namespace

@@ -220,5 +220,9 @@ inline constexpr int32_t kDemoLensflareImages = 7;
 // and SP, from the top) and the bottom bar's background, drawn 1024 x 64 along the screen's foot.
 inline constexpr std::array<uint32_t, 3> kDemoGaugeColors = {0xFFC83C32, 0xFF3C64D2, 0xFFD2B43C};
 inline constexpr uint32_t kDemoBottomBarColor = 0xFF3A2E4A;
+// The first quick-slot bar's background (446 x 53 at the top of the screen's middle) and the
+// skill icons' atlas, one colour in every cell.
+inline constexpr uint32_t kDemoQuickSlotColor = 0xFF2E3C46;
+inline constexpr uint32_t kDemoSkillIconColor = 0xFFE07828;
 
 }  // namespace velmor::demo
