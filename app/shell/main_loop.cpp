@@ -12,6 +12,7 @@
 #include "state/net_work.h"
 #include "tables/text/msg_params.h"
 #include "tables/text/system_message.h"
+#include "ui/framework/window/scroll_bar.h"
 
 LoopState g_Loop;
 
@@ -88,6 +89,8 @@ void RunMainLoop() {
 }
 
 int RunFrame() {
+    // Each frame the wheel is free again for the first scroll bar under the pointer.
+    g_bWheelTaken = 0;
     ShellServices& s = GetShellServices();
     CallService(s.updateSound, static_cast<uint32_t>(g_fFrameElapsedTime * 1000.0f));
     if (g_pNetWork == nullptr || g_pNetWork->m_QuitFlag != 0) {

@@ -31,6 +31,12 @@ public:
         }
     }
     void SetNativeConversion(WindowHandle, bool) override {}
+    void SetCandidateAnchor(WindowHandle, int32_t x, int32_t y) override {
+        if (IsAvailable()) {
+            SDL_Rect rect{x, y, 0, 0};
+            SDL_SetTextInputRect(&rect);
+        }
+    }
     std::u16string CompositionText(WindowHandle) override { return DisplayTextInput().composition; }
     int32_t CompositionCursor(WindowHandle) override { return DisplayTextInput().cursor; }
     std::u16string ResultText(WindowHandle) override { return DisplayTextInput().result; }

@@ -32,6 +32,9 @@ public:
     // Whether the player's input language is Korean (edit fields then show the syllable being
     // composed after the committed text). The real one reads the locale; false by default.
     virtual bool InputLanguageIsKorean() { return false; }
+    // Places the input method's candidate list at (x, y) of the window's client area, beside the
+    // field that takes the text.
+    virtual void SetCandidateAnchor(WindowHandle window, int32_t x, int32_t y) = 0;
 };
 
 // Whether a locale name (as LC_ALL, LC_CTYPE or LANG hold it, "ko_KR.UTF-8") names Korean.
@@ -61,6 +64,14 @@ public:
     std::u16string ResultText(WindowHandle) override { return result; }
     bool korean = false;  // what InputLanguageIsKorean gives
     bool InputLanguageIsKorean() override { return korean; }
+    struct Anchor {
+        int32_t x, y;
+        friend bool operator==(const Anchor&, const Anchor&) = default;
+    };
+    std::vector<Anchor> anchors;  // every SetCandidateAnchor, in order
+    void SetCandidateAnchor(WindowHandle, int32_t x, int32_t y) override {
+        anchors.push_back({x, y});
+    }
 };
 
 // The program-wide input method; nullptr puts the real one back.

@@ -14,6 +14,7 @@
 #include "state/net_work.h"
 #include "tables/text/msg_params.h"
 #include "tests/shell/shell_fixture.h"
+#include "ui/framework/window/scroll_bar.h"
 
 namespace {
 
@@ -138,6 +139,14 @@ TEST_F(MainLoopTest, TheKeepAliveGoesOutOnlyAfterMoreThanTwoMinutes) {
     m_clock.Advance(120000);
     RunFrame();
     EXPECT_EQ(sent, 1);
+}
+
+TEST_F(MainLoopTest, EachFrameFreesTheWheelForTheScrollBars) {
+    bool takenDuringTheFrame = true;
+    GetShellServices().updateSky = [&] { takenDuringTheFrame = g_bWheelTaken != 0; };
+    g_bWheelTaken = 1;  // a scroll bar took it last frame
+    EXPECT_EQ(RunFrame(), 1);
+    EXPECT_FALSE(takenDuringTheFrame);
 }
 
 TEST_F(MainLoopTest, TheFrameEndsTheProgramOnceTheQuitFlagIsSet) {

@@ -146,6 +146,8 @@ void CChatWindow::BeginInput() {
         m_nMode = kModeWhisper;
     }
     plat::Ime().StartTextInput(MainWindowHandle());
+    plat::Ime().SetCandidateAnchor(MainWindowHandle(), kLineCandidateX,
+                                   g_nScreenHeight - kLineCandidateFromBottom);
     CIMEEdit& edit = g_Input.m_IMEEdit;
     edit.Reset();
     m_bTakingText = 1;

@@ -251,6 +251,8 @@ void CChatWindow::SetTabRenaming(bool on) {
     if (on) {
         plat::Ime().StartTextInput(MainWindowHandle());
         g_Input.m_IMEEdit.Reset();
+        plat::Ime().SetCandidateAnchor(MainWindowHandle(), kTabNameCandidateX,
+                                       g_nScreenHeight - kTabNameCandidateFromBottom);
         m_bRenamingTab = 1;
         m_bTakingText = 1;
         g_bChatInputActive = 1;

@@ -42,6 +42,10 @@ public:
     static constexpr size_t kTextUnits = 260;
     // Within this many milliseconds of the last trade message another one is refused.
     static constexpr uint32_t kTradeChatPause = 7000;
+    // Where the input method's candidate list opens: beside the input line, and beside the tab
+    // name field of option page 2 (x, and y from the screen's bottom).
+    static constexpr int32_t kLineCandidateX = 250, kLineCandidateFromBottom = 200;
+    static constexpr int32_t kTabNameCandidateX = 975, kTabNameCandidateFromBottom = 326;
 
     CChatWindow();
     ~CChatWindow() override;
@@ -108,6 +112,10 @@ public:
     bool BoxView() const { return m_bBoxView != 0; }
     bool Page1Open() const { return m_bPage1Open != 0; }
     bool Page2Open() const { return m_bPage2Open != 0; }
+    bool RenamingTab() const { return m_bRenamingTab != 0; }
+    bool ModeMenuOpen() const { return m_bModeMenuOpen != 0; }
+    bool WhisperListOpen() const { return m_bWhisperListOpen != 0; }
+    bool EditingWhisperName() const { return m_bEditingWhisperName != 0; }
     const std::vector<std::string>& Suggestions() const { return m_Suggestions; }
 
     // The GM watch and auto-cure state the GM commands keep here.
