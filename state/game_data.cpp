@@ -214,7 +214,6 @@ void CGameData::Reset() {
     // The inventory window's values.
     m_ItemMovesAllowed = 1;
     m_TalkNpcObjectId = 0;
-    m_PendingTargetSkill = 0;
 }
 
 void CGameData::BuildGuideTables() {

@@ -386,9 +386,6 @@ public:
     // The world object id of the NPC being talked to (0 none); the inventory's item moves
     // carry it.
     uint32_t m_TalkNpcObjectId = 0;
-    // The skill a used item casts on a target the player picks next: index into m_Skills + 1;
-    // 0 none. The item's place is m_PendingItemBag / m_PendingItemSlot.
-    uint8_t m_PendingTargetSkill = 0;
 
     // --- Quick slots ---
     QUICKSLOT_DATA m_QuickSlots[kQuickSlotPages * kQuickSlotsPerPage];
@@ -519,7 +516,9 @@ public:
     // which consumes it: 1 sit or stand, 2 next target, 3 auto-run, 4 pick up the nearest item,
     // 5 attack the nearest enemy, 16 rest, 6..15 and 17 up gestures; 0 none.
     uint16_t m_UiCommand = 0;
-    // A quick slot's skill number (1-based into m_Skills) for the world to use; 0 none.
+    // A skill number (1-based into m_Skills) for the world to use on the target the player
+    // picks: from a quick slot, or cast by a spell item whose place is m_PendingItemBag /
+    // m_PendingItemSlot; 0 none.
     uint8_t m_QuickSlotSkill = 0;
     // The skill number of a ground-targeted skill waiting for a click on the ground; 0 none.
     uint8_t m_GroundSkill = 0;

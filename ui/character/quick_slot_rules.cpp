@@ -260,7 +260,7 @@ int UseConsumable(uint8_t bag, uint8_t slot, const ITEM_DATA& item) {
         for (size_t j = 0; j < game.m_Skills.Size(); ++j) {
             const SKILL_DATA* s = game.m_Skills[j];
             if (s != nullptr && s->skillId == info->range) {
-                game.m_PendingTargetSkill = static_cast<uint8_t>(j + 1);
+                game.m_QuickSlotSkill = static_cast<uint8_t>(j + 1);
                 game.m_PendingItemBag = bag;
                 game.m_PendingItemSlot = slot;
                 break;

@@ -595,7 +595,7 @@ int CSheetItemWindow::ActivatePick(bool rightPress) {
             for (size_t j = 0; j < game.m_Skills.Size(); ++j) {
                 const SKILL_DATA* skill = game.m_Skills[j];
                 if (skill != nullptr && skill->skillId == info->range) {
-                    game.m_PendingTargetSkill = static_cast<uint8_t>(j + 1);
+                    game.m_QuickSlotSkill = static_cast<uint8_t>(j + 1);
                     game.m_PendingItemBag = bag;
                     game.m_PendingItemSlot = slot;
                     break;

@@ -187,6 +187,19 @@ TEST_F(QuickSlotUseTest, AnItemPlaceOutsideTheBagsCountsAsEmpty) {
     EXPECT_EQ(H().TakeRequests(), (Bytes{{0x0A, 0x05, 1, 0}}));
 }
 
+TEST_F(QuickSlotUseTest, ASpellItemLeavesItsSkillForTheWorldToCastOnTheNextTarget) {
+    H().Game().Item(2, 5, 44, 147);  // casts the aimed skill (its range column)
+    Own().mountKind = 1;
+    EXPECT_EQ(Use(2, 5), 0) << "not while riding";
+    EXPECT_EQ(g_GameData.m_QuickSlotSkill, 0);
+    Own().mountKind = 0;
+    EXPECT_EQ(Use(2, 5), 1);
+    EXPECT_EQ(g_GameData.m_QuickSlotSkill, IndexOf(kAimed) + 1);
+    EXPECT_EQ(g_GameData.m_PendingItemBag, 2);
+    EXPECT_EQ(g_GameData.m_PendingItemSlot, 5);
+    EXPECT_TRUE(H().TakeRequests().empty()) << "nothing goes out before the target is picked";
+}
+
 TEST_F(QuickSlotUseTest, TheMountRidesAfterItsChecks) {
     H().Game().Equip(13, kMount, 1, 100);
     // Not a mount in the cell: done, nothing happens.

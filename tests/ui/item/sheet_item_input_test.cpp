@@ -330,7 +330,7 @@ TEST_F(SheetItemTest, ASpellItemLeavesItsSkillPendingAndAnEffectBlocksTheSpecial
         .Item(1, 7, 44, 147)
         .Item(1, 8, kPotion, 3);
     Right(CellX(7), CellY(7));
-    EXPECT_EQ(g_GameData.m_PendingTargetSkill, 2);
+    EXPECT_EQ(g_GameData.m_QuickSlotSkill, 2) << "for the world to cast on the next target";
     EXPECT_EQ(g_GameData.m_PendingItemBag, 1);
     EXPECT_EQ(g_GameData.m_PendingItemSlot, 7);
     auto* effect = new SETSKILL_DATA;
