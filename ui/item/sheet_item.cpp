@@ -17,6 +17,7 @@
 #include "state/display_texts.h"
 #include "state/game_data.h"
 #include "state/item_types.h"
+#include "state/timed_effects.h"
 #include "tables/text/system_message.h"
 #include "ui/framework/view/ui_manager.h"
 #include "ui/framework/view/ui_view_container.h"
@@ -503,6 +504,16 @@ void CSheetItemWindow::Draw() {
         DrawIconWithCount(colour, ex, ey, item.type, item.typeId, 1, small ? 1 : 0, 1);
         if (e == kMountCell && game.m_RideReuseDelay != 0) {
             DrawSmallCooldownOverlay(game.m_RideReuseRemaining, ex, ey, game.m_RideReuseDelay);
+        }
+        // The last three cells show the cool-down the server started for them (the player's
+        // timed effect of the cell's kind) while it has a length.
+        if (e >= kFirstTimedEffectCell) {
+            const TIMED_EFFECT timed = FindTimedEffect(game, static_cast<uint32_t>(e));
+            if (timed.duration != 0 && small) {
+                DrawSmallCooldownOverlay(timed.timeLeft, ex, ey, timed.duration);
+            } else if (timed.duration != 0) {
+                DrawCooldownOverlay(timed.duration, ex, ey, timed.timeLeft);
+            }
         }
         if (!small) {
             const ITEM_INFO* info = game.m_DataFile.GetItemInfo(item.type, item.typeId);

@@ -17,6 +17,8 @@ struct EquipCell {
 };
 
 inline constexpr int32_t kEquipCells = 17;
+// Cells 14..16 show the cool-downs of the player's timed effects of their kinds.
+inline constexpr int32_t kFirstTimedEffectCell = 14;
 inline constexpr std::array<EquipCell, kEquipCells> kEquipCellTable = {{
     {123, 48, 32},
     {123, 106, 32},

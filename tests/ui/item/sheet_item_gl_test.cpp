@@ -125,5 +125,54 @@ TEST_F(SheetItemGlTest, IconsTabsAndMoneyLandWhereTheLayoutPutsThem) {
     EXPECT_LE(right, x + 151 + 9);
 }
 
+// Cells 14..16 carry the cool-downs of the player's timed effects of their kinds: a full one
+// darkens its cell (the small sweep on 14, the large one with its time on 15); a cell without an
+// entry, and one whose entry has no length, stays lit.
+TEST_F(SheetItemGlTest, TheTimedCellsShowTheirCooldowns) {
+    constexpr int32_t x = 300, y = 100;
+    for (int32_t cell = 13; cell <= 16; ++cell) {
+        GameStateBuilder(g_GameData).Item(0, cell, 5, 1);
+    }
+    const uint32_t now = 1000;
+    g_GameData.m_TimedEffects = {{14, 5000, 5000, now}, {15, 60000, 60000, now}, {16, 0, 0, now}};
+    {
+        CSheetItemWindow sheet;
+        sheet.m_FindWindow = [](int32_t) { return nullptr; };
+        sheet.Build();
+        sheet.m_nX = x;
+        sheet.m_nY = y;
+        sheet.m_bShown = 1;
+        ASSERT_EQ(Device()->BeginScene(), Result::Ok);
+        Device()->Clear({}, clear::Target, kBlack, 1.0f, 0);
+        Rd().SetRenderStates2D();
+        sheet.Draw();
+        ASSERT_EQ(Device()->EndScene(), Result::Ok);
+    }
+    const Picture picture = ReadSurface(*Device(), *Device()->GetBackBuffer(0, 0));
+    constexpr uint32_t kWidth = 1000;
+    const auto at = [&](int32_t px, int32_t py) {
+        return picture[static_cast<size_t>(py) * kWidth + static_cast<size_t>(px)];
+    };
+    // Cells 13 (180, 211) and 14 (82, 211) are 16 square, 15 (224, 223) 32, 16 (181, 77) 16;
+    // the sweep's 0xF0 black over its own alpha leaves a thirtieth of the white.
+    const struct {
+        const char* what;
+        int32_t cx, cy;
+        bool dark;
+    } cells[] = {{"cell 13: no mount delay", 180 + 3, 211 + 3, false},
+                 {"cell 14: a full cool-down", 82 + 3, 211 + 3, true},
+                 {"cell 15: a full cool-down", 224 + 3, 223 + 3, true},
+                 {"cell 16: an entry of no length", 181 + 3, 77 + 3, false}};
+    for (const auto& c : cells) {
+        const Color seen = at(x + c.cx, y + c.cy);
+        if (c.dark) {
+            EXPECT_LE(ChannelDistance(seen, 0xFF1E1E1E), 3u) << c.what << " " << std::hex << seen;
+        } else {
+            EXPECT_EQ(seen, kWhite) << c.what << " " << std::hex << seen;
+        }
+    }
+    g_GameData.m_TimedEffects.clear();
+}
+
 }  // namespace
 }  // namespace render_test

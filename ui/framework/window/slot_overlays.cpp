@@ -87,7 +87,12 @@ void DrawSweep(int32_t x, int32_t y, int32_t h, uint32_t covered) {
     device->SetTextureStageState(0, StageState::AlphaArg2, tex_arg::Current);
     device->SetTexture(0, nullptr);
     device->SetFVF(kScreenVertexFvf);
+    // The walk runs counter-clockwise on the screen, the winding the 2D states cull: the sweep
+    // is drawn with culling off, and the caller's cull mode comes back after it.
+    const uint32_t cull = device->GetRenderState(RenderState::CullMode);
+    device->SetRenderState(RenderState::CullMode, Cull::None);
     device->DrawPrimitiveUP(PrimitiveType::TriangleList, triangles, vertices, sizeof(ScreenVertex));
+    device->SetRenderState(RenderState::CullMode, cull);
     device->SetTextureStageState(0, StageState::ColorArg1, tex_arg::Texture);
     device->SetTextureStageState(0, StageState::ColorArg2, tex_arg::Current);
     device->SetTextureStageState(0, StageState::AlphaArg1, tex_arg::Texture);
