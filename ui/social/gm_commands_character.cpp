@@ -130,10 +130,9 @@ bool SummonToPosition(const char16_t* text, size_t offset, bool watch,
     } else {
         std::snprintf(place, sizeof place, " [map%d, %d, %d]", map, x, z);
     }
-    QueueGmFeedbackText(u"[" + std::u16string(typed) + u"]" + particle +
-                        plat::AnsiToUtf16(place) + MessageText(281));
-    send(name.c_str(), static_cast<float>(x), static_cast<float>(z),
-         static_cast<uint16_t>(map));
+    QueueGmFeedbackText(u"[" + std::u16string(typed) + u"]" + particle + plat::AnsiToUtf16(place) +
+                        MessageText(281));
+    send(name.c_str(), static_cast<float>(x), static_cast<float>(z), static_cast<uint16_t>(map));
     return true;
 }
 
@@ -330,10 +329,17 @@ bool GmEffectPos(CChatWindow&, const char16_t* text) {
         return true;
     }
     switch (line.size() > 10 ? line[10] : u'\0') {
-        case u'x': g_ExcelXmlData.SetEffectPosX(name, value); break;
-        case u'y': g_ExcelXmlData.SetEffectPosY(name, value); break;
-        case u'z': g_ExcelXmlData.SetEffectPosZ(name, value); break;
-        default: break;
+        case u'x':
+            g_ExcelXmlData.SetEffectPosX(name, value);
+            break;
+        case u'y':
+            g_ExcelXmlData.SetEffectPosY(name, value);
+            break;
+        case u'z':
+            g_ExcelXmlData.SetEffectPosZ(name, value);
+            break;
+        default:
+            break;
     }
     char report[512];
     std::snprintf(report, sizeof report, "Position change success. Name: %s, Pos: %.1f %.1f %.1f",

@@ -52,8 +52,7 @@ NoticeArgs ReadNotice(std::u16string_view line, size_t offset) {
 }
 
 // "/notice ", "/cnotice " and "/znotice ".
-bool NumberedNotice(const char16_t* text, size_t offset,
-                    int (*send)(uint16_t, const char16_t*)) {
+bool NumberedNotice(const char16_t* text, size_t offset, int (*send)(uint16_t, const char16_t*)) {
     const NoticeArgs read = ReadNotice(LineOf(text), offset);
     if (read.message.empty()) {
         return true;

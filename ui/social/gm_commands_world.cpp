@@ -119,21 +119,32 @@ size_t AfterOptionalQuote(std::u16string_view line, size_t offset) {
 // The player may use a mount of this country and mode.
 bool CountryAllows(uint8_t rule, uint8_t country) {
     switch (rule) {
-        case 0: return country == 0;
-        case 1: return country == 1;
-        case 2: return country == 0 || country == 1;
-        case 3: return country == 3;
-        case 4: return country == 2;
-        case 5: return country == 2 || country == 3;
-        default: return true;
+        case 0:
+            return country == 0;
+        case 1:
+            return country == 1;
+        case 2:
+            return country == 0 || country == 1;
+        case 3:
+            return country == 3;
+        case 4:
+            return country == 2;
+        case 5:
+            return country == 2 || country == 3;
+        default:
+            return true;
     }
 }
 bool GrowAllows(uint8_t player, uint8_t record) {
     switch (player) {
-        case 0: return record == 0;
-        case 1: return record <= 1;
-        case 2: return record != 3;
-        default: return true;
+        case 0:
+            return record == 0;
+        case 1:
+            return record <= 1;
+        case 2:
+            return record != 3;
+        default:
+            return true;
     }
 }
 
@@ -255,10 +266,10 @@ bool GmMobMakeAll(CChatWindow&, const char16_t* text) {
 }
 
 bool GmMobEraseTarget(CChatWindow&, const char16_t*) {
-    const CMonster* monster = g_GameData.m_TargetKindNow == 0 &&
-                                      g_GameData.m_TargetIdNow != kNoObject
-                                  ? g_WorldMgr.FindMonster(g_GameData.m_TargetIdNow)
-                                  : nullptr;
+    const CMonster* monster =
+        g_GameData.m_TargetKindNow == 0 && g_GameData.m_TargetIdNow != kNoObject
+            ? g_WorldMgr.FindMonster(g_GameData.m_TargetIdNow)
+            : nullptr;
     const MONSTER_INFO* info =
         monster != nullptr && monster->monsterId >= 0
             ? Tables().GetMonsterInfo(static_cast<uint16_t>(monster->monsterId))
@@ -508,7 +519,7 @@ bool GmNewRandSimulate(CChatWindow&, const char16_t* text) {
     int32_t value = 0;
     CCommandArgs(LineOf(text), 0).Name(word, sizeof word).Int(type).Int(typeId).Int(value);
     const ITEM_INFO* item = Tables().GetItemInfo(static_cast<uint8_t>(type), typeId);
-    const char16_t* refusal = item == nullptr                     ? u"Random item information is wrong?"
+    const char16_t* refusal = item == nullptr ? u"Random item information is wrong?"
                               : item->special != kRandomItemMark ? u"It is not a random item."
                               : item->weaponpart == 0            ? u"It is not a new random item."
                                                                  : nullptr;

@@ -32,13 +32,26 @@ void Append(std::string& text, const char* format, Args... args) {
 void AppendCountry(const ITEM_INFO& item, std::string& text) {
     text += Label(2001) + ":";
     switch (item.country) {
-        case 0: text += Label(5016); break;
-        case 1: text += Label(5017); break;
-        case 2: text += Label(5016) + "," + Label(5017); break;
-        case 3: text += Label(5014); break;
-        case 4: text += Label(5015); break;
-        case 5: text += Label(5014) + "," + Label(5015); break;
-        default: break;
+        case 0:
+            text += Label(5016);
+            break;
+        case 1:
+            text += Label(5017);
+            break;
+        case 2:
+            text += Label(5016) + "," + Label(5017);
+            break;
+        case 3:
+            text += Label(5014);
+            break;
+        case 4:
+            text += Label(5015);
+            break;
+        case 5:
+            text += Label(5014) + "," + Label(5015);
+            break;
+        default:
+            break;
     }
 }
 

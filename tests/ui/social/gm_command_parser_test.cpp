@@ -235,7 +235,11 @@ TEST_F(GmCommandTest, TheInputLineRecordsTakenLinesAndGoesOnWithRefusedOnes) {
         const char* request;  // "" nothing
         bool recorded;
     } cases[] = {
-        {u"/cwatch Bob", 5, {}, "0b fa 42 6f 62 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00", true},
+        {u"/cwatch Bob",
+         5,
+         {},
+         "0b fa 42 6f 62 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00",
+         true},
         {u"/ban Bob 10", 5, {254}, "", true},  // refused for its level, still taken
         {u"/bypassvoid x", 5, {253}, "", false},
         {u"/hideme on", 6, {254, 253}, "", false},

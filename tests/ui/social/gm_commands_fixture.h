@@ -38,19 +38,17 @@ inline std::string FloatHex(float value) {
 }
 
 using Lines = std::vector<std::pair<std::u16string, int32_t>>;  // text, chat type
-using Printed = std::vector<std::pair<int32_t, int32_t>>;        // message id, chat type
+using Printed = std::vector<std::pair<int32_t, int32_t>>;       // message id, chat type
 
 class GmCommandsTest : public ChatWindowTest {
 protected:
-
     void SetUp() override {
         ChatWindowTest::SetUp();
         for (const int32_t id :
-             {218,  255,  256,  257,  258,  259,  260,  261,  262,  263,  264,  265,  266,
-              267,  268,  269,  270,  271,  272,  273,  274,  275,  276,  277,  278,  279,
-              280,  281,  282,  283,  284,  285,  287,  288,  289,  290,  291,  292,  293,
-              296,  297,  298,  323,  324,  325,  326,  327,  328,  329,  330,  336,  461,
-              923,  924,  2000, 2022, 5289, 5354, 7140, 7141}) {
+             {218, 255, 256, 257, 258, 259, 260, 261, 262, 263,  264,  265,  266,  267,  268,
+              269, 270, 271, 272, 273, 274, 275, 276, 277, 278,  279,  280,  281,  282,  283,
+              284, 285, 287, 288, 289, 290, 291, 292, 293, 296,  297,  298,  323,  324,  325,
+              326, 327, 328, 329, 330, 336, 461, 923, 924, 2000, 2022, 5289, 5354, 7140, 7141}) {
             SystemMessages().Set(id, u"M" + plat::AnsiToUtf16(std::to_string(id)));
         }
         SystemMessages().Set(294, u"M294 <p> <b>");
@@ -72,8 +70,7 @@ protected:
     bool Run(const std::u16string& line) { return Chat().ExecuteGmCommand(line.c_str()); }
     // The feedback queue, emptied.
     std::vector<std::u16string> Queue() {
-        std::vector<std::u16string> queued(net_.m_CommandTexts.begin(),
-                                           net_.m_CommandTexts.end());
+        std::vector<std::u16string> queued(net_.m_CommandTexts.begin(), net_.m_CommandTexts.end());
         net_.m_CommandTexts.clear();
         return queued;
     }

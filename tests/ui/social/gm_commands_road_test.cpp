@@ -67,14 +67,14 @@ TEST_F(GmCommandRoadTest, AnsweredCommandsShowTheirFeedbackOrTheRefusal) {
     ASSERT_EQ(ConnectServer(server.Address().c_str(), server.Port()), 0);
 
     EXPECT_TRUE(Run(u"/char on"));
-    ASSERT_TRUE(velmor::test::PumpUntil(plat::MainMessageQueue(),
-                                        [&] { return LogShows(u"M263", 46); }));
+    ASSERT_TRUE(
+        velmor::test::PumpUntil(plat::MainMessageQueue(), [&] { return LogShows(u"M263", 46); }));
     EXPECT_TRUE(net_.m_CommandTexts.empty());
 
     // The server refuses the silence: its family's text, and the queued line goes.
     EXPECT_TRUE(Run(u"/silence 30 Bob"));
-    ASSERT_TRUE(velmor::test::PumpUntil(plat::MainMessageQueue(),
-                                        [&] { return LogShows(u"M2019", 47); }));
+    ASSERT_TRUE(
+        velmor::test::PumpUntil(plat::MainMessageQueue(), [&] { return LogShows(u"M2019", 47); }));
     EXPECT_TRUE(net_.m_CommandTexts.empty());
     EXPECT_FALSE(LogShows(u"M274", 46));
 

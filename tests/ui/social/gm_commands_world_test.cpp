@@ -38,7 +38,8 @@ protected:
     }
 
     // Items with names: (type, type id, name) and the cells of each.
-    void Items(const std::vector<std::tuple<int, int, std::string, velmor::test::NamedRow>>& items) {
+    void Items(
+        const std::vector<std::tuple<int, int, std::string, velmor::test::NamedRow>>& items) {
         std::vector<velmor::test::NamedRow> rows;
         std::vector<SDataTextRow> names;
         for (const auto& [type, typeId, name, cells] : items) {
@@ -46,8 +47,8 @@ protected:
             row["itemtype"] = static_cast<uint64_t>(type);
             row["itemtypeid"] = static_cast<uint64_t>(typeId);
             rows.push_back(row);
-            names.push_back({{static_cast<uint64_t>(type), static_cast<uint64_t>(typeId)},
-                             {name, ""}});
+            names.push_back(
+                {{static_cast<uint64_t>(type), static_cast<uint64_t>(typeId)}, {name, ""}});
         }
         H().Game().ItemRows(rows);
         g_GameData.m_DataFile.ReadItemTexts(
@@ -102,7 +103,7 @@ TEST_F(GmWorldCommandsTest, Monsters) {
 
 TEST_F(GmWorldCommandsTest, EraseTargetNeedsAMonsterOfTheWorldWithARecord) {
     AddMonster(70, 1.0f);
-    AddMonster(71, 1.0f, 99);  // no record
+    AddMonster(71, 1.0f, 99);     // no record
     g_GameData.SetTarget(2, 70);  // a character
     Check({u"/mera t", {}, {}, {{323, 43}}});
     g_GameData.SetTarget(0, 71);
@@ -166,8 +167,7 @@ TEST_F(GmWorldCommandsTest, ItemListPrintsTheMatchesBetweenRules) {
     for (const std::u16string line : {u"/itemlist \"sword\"", u"/itemlist \"sword"}) {
         EXPECT_TRUE(Run(line));
         Lines expected(10, {u" ", 36});
-        expected.push_back(
-            {u"====\'sword\' \uC544\uC774\uD15C \uBAA9\uB85D 2\uAC1C====", 36});
+        expected.push_back({u"====\'sword\' \uC544\uC774\uD15C \uBAA9\uB85D 2\uAC1C====", 36});
         expected.push_back({u"   1    1 sword", 36});
         expected.push_back({u"   1    2 big sword", 36});
         expected.push_back({std::u16string(48, u'='), 36});
@@ -179,10 +179,10 @@ TEST_F(GmWorldCommandsTest, GetMountsStopsAtTheFirstGapAndSkipsWhatThePlayerMayN
     g_GameData.m_Country = 0;
     g_GameData.m_Mode = 2;
     Items({{42, 1, "Horse", {{"country", 0}}},
-           {42, 2, "Wolf", {{"country", 1}}},   // the other country
-           {42, 3, "Boar", {{"grow", 3}}},      // ultimate only
+           {42, 2, "Wolf", {{"country", 1}}},  // the other country
+           {42, 3, "Boar", {{"grow", 3}}},     // ultimate only
            {42, 4, "Bear", {{"country", 2}, {"grow", 2}}},
-           {42, 6, "Lion", {}}});               // after the gap
+           {42, 6, "Lion", {}}});  // after the gap
     Check({u"/getmounts", {u"M295 Horse", u"M295 Bear"}, {"02 f7 2a 01 01", "02 f7 2a 04 01"}});
     // A record without a name ends the list with message 461.
     Items({{42, 1, "Horse", {}}, {42, 2, "", {}}, {42, 3, "Boar", {}}});
@@ -194,11 +194,16 @@ TEST_F(GmWorldCommandsTest, NewRandomSimulationChecksTheRecord) {
            {1, 3, "Random", {{"special", 42}}},
            {1, 4, "New random", {{"special", 42}, {"weaponpart", 1}}}});
     const GmCase cases[] = {
-        {u"/newrandsimulate 9 9 3", {}, {}, {}, {{u"Random item information is wrong?", 43}},
+        {u"/newrandsimulate 9 9 3",
+         {},
+         {},
+         {},
+         {{u"Random item information is wrong?", 43}},
          false},
         {u"/newrandsimulate 1 2 3", {}, {}, {}, {{u"It is not a random item.", 43}}, false},
         {u"/NewRandSimulate 1 3 3", {}, {}, {}, {{u"It is not a new random item.", 43}}, false},
-        {u"/newrandsimulate 1 4 3", {},
+        {u"/newrandsimulate 1 4 3",
+         {},
          {"21 fa 01 00 00 00 04 00 00 00 03 00 00 00" + NameHex("Hero")}},
     };
     for (const GmCase& c : cases) {

@@ -19,11 +19,11 @@ protected:
     void SetUp() override {
         GmCommandsTest::SetUp();
         // Every label reads "L<id>".
-        for (const int32_t id : {2001, 2002, 2003, 2004, 2005, 2006, 2007, 2008, 2009, 5014, 5015,
-                                 5016, 5017, 5181, 5182, 5183, 5184, 5185, 5186, 5187, 5188, 5189,
-                                 5190, 5191, 5192, 5193, 5194, 5195, 5196, 5197, 5198, 5199, 5200,
-                                 5201, 5202, 5204, 5205, 5206, 5207, 5211, 5212, 5213, 5214, 5215,
-                                 5216, 5217, 5219, 5220, 5221, 5270, 10421}) {
+        for (const int32_t id :
+             {2001, 2002, 2003, 2004, 2005, 2006, 2007, 2008, 2009, 5014, 5015, 5016, 5017,
+              5181, 5182, 5183, 5184, 5185, 5186, 5187, 5188, 5189, 5190, 5191, 5192, 5193,
+              5194, 5195, 5196, 5197, 5198, 5199, 5200, 5201, 5202, 5204, 5205, 5206, 5207,
+              5211, 5212, 5213, 5214, 5215, 5216, 5217, 5219, 5220, 5221, 5270, 10421}) {
             SystemMessages().Set(id, u"L" + plat::AnsiToUtf16(std::to_string(id)));
         }
     }
@@ -97,8 +97,7 @@ TEST_F(ItemInfoTextTest, EachKindOfItemListsItsParts) {
         {"slow weapon", slow, " L5191:0-0 L5201L2001:L5014,L5015 L2002:Ultimate"},
         {"armour", armour,
          " L5202:7 L5212:4 L5217:2 L2001:L5014 L2002:Easy L5219:9L10421:2 Sturdy  L5221:40"},
-        {"lapis", lapis,
-         "L5181: L5182 L5183 L5189 L5190 L2001:L5015 L2002:Hard L2003L2009"},
+        {"lapis", lapis, "L5181: L5182 L5183 L5189 L5190 L2001:L5015 L2002:Hard L2003L2009"},
         {"values without a text", plain, "L2001: L2002:"},
     };
     for (const auto& c : cases) {
@@ -112,7 +111,10 @@ TEST_F(ItemInfoTextTest, ItemCommandPrintsTheNameAndTheDescription) {
         velmor::test::WriteSDataTextTable({"itemtype", "itemtypeid", "itemname", "text"},
                                           {{{1, 2}, {"Stick", "Light\n"}}}),
         "names");
-    Check({u"/item \"Stick\"", {}, {}, {},
+    Check({u"/item \"Stick\"",
+           {},
+           {},
+           {},
            {{u"[Stick]  L5191:3-3 L5192L2001:L5016 L2002:Normal Light ", 36}}});
     Check({u"/item \"Stone\"", {}, {}, {{255, 13}}});
 }
