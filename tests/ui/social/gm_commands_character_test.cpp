@@ -105,6 +105,7 @@ TEST_F(GmCommandsTest, ChatWatchStartsAndStops) {
 }
 
 TEST_F(GmCommandsTest, ViewSwitches) {
+    const float fog[2] = {g_Settings.m_fFogStart, g_Settings.m_fFogEnd};
     g_Settings.USER.MY_NAME = 1;
     EXPECT_TRUE(Run(u"/hideme on"));
     EXPECT_EQ(g_Settings.USER.MY_NAME, 0);
@@ -137,6 +138,8 @@ TEST_F(GmCommandsTest, ViewSwitches) {
     EXPECT_EQ(Chat().m_bAutoCure, 0);
     EXPECT_TRUE(Sent().empty());
     EXPECT_TRUE(Queue().empty());
+    g_Settings.m_fFogStart = fog[0];
+    g_Settings.m_fFogEnd = fog[1];
 }
 
 // The player's character, recording its appearance rebuilds.
