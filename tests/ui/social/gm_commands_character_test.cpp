@@ -217,5 +217,17 @@ TEST_F(GmCommandsTest, EffectPositionChangesOneAxisOfANamedEffect) {
     g_ExcelXmlData.m_EffectNames.erase("fx");
 }
 
+
+TEST_F(GmCommandsTest, LongNamesAreCutOnACharacterBoundary) {
+    ASSERT_TRUE(plat::SetAnsiCodePage(plat::kCodePageKorean));
+    // Eleven syllables of two bytes each: the field keeps ten (20 bytes), never half of one.
+    Run(u"/watch " + std::u16string(11, u'\uAC00'));
+    const std::string ten = plat::Utf16ToAnsi(std::u16string(10, u'\uAC00'));
+    const std::vector<std::string> sent = Sent();
+    plat::ResetAnsiCodePage();
+    ASSERT_EQ(ten.size(), 20u);
+    EXPECT_EQ(sent, std::vector<std::string>{Hex("08 fa" + NameHex(ten))});
+}
+
 }  // namespace
 }  // namespace text_test
