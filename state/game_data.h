@@ -770,6 +770,8 @@ public:
     uint8_t m_IG = 0;
     // A game master's in-world display of object ids and exact values (its command toggles it).
     uint8_t m_ShowObjectIds = 0;
+    // The client's build version, shown by the game master's "/CheckBuildVersion".
+    uint64_t m_BuildVersion = 0x000300030002000AULL;
 
     // --- Guild and account extras ---
     std::string m_GuildName;

@@ -207,6 +207,8 @@ public:
     CWind wind;                                    // (0, 1, 0, 1) at construction
     SCameraFollow camera;                          // the game scene's camera follow
     int32_t chasing = 0;
+    // The game master's camera limit switch ("/camlimit on|off"): 1 on, 0 off.
+    uint8_t cameraLimit = 1;
     int32_t moveAckPending = 0;
     int32_t moveState = 2;  // 0 idle, 1 moving this frame, 2 stopped at a goal
     int32_t worldSize = 0;

@@ -338,7 +338,9 @@ void CWorldMgr::RenderCharacterNames() {
             at.y += kPassengerDrop;
         }
         const bool own = &c == myCharacter;
-        if ((own ? g_Settings.USER.MY_NAME : g_Settings.USER.USER_NAME) == 0) {
+        const bool named = own ? g_Settings.USER.MY_NAME != 0 && c.ownNameShown != 0
+                               : g_Settings.USER.USER_NAME != 0;
+        if (!named) {
             continue;
         }
 

@@ -9,6 +9,7 @@
 #include "tables/text/system_message.h"
 #include "ui/social/chat_commands.h"
 #include "ui/social/chat_window.h"
+#include "ui/social/gm_commands.h"
 
 namespace {
 
@@ -31,128 +32,128 @@ constexpr GmCommandRow HideMe(std::u16string_view word, size_t units, int32_t le
 
 // Where one word begins another the longer one stands first; the first match decides.
 constexpr std::array kRows = {
-    Exact(u"/char on", 8, 5),                 // 1
-    Exact(u"/removecd", 9, 5),                // 2
-    HideMe(u"/hideme on", 10, 5),             // 3
-    HideMe(u"/hideme off", 11, 5),            // 4
-    Exact(u"/mobinfo", 8, kNone),             // 5
-    Exact(u"/CheckBuildVersion", 18, kNone),  // 6
-    Exact(u"/char off", 9, 5),                // 7
-    Exact(u"/attack on", 10, 5),              // 8
-    Exact(u"/attack off", 11, 5),             // 9
-    Exact(u"/auctionregister open", 21, 5),   // 10
-    Exact(u"/auctionregister close", 22, 5),  // 11
-    Exact(u"/effectpos", 10, 5),              // 12
-    Exact(u"/amove ", 7, 5),                  // 13
-    Exact(u"/bmove ", 7, 5),                  // 14
-    Exact(u"/cmove", 6, 5),                   // 15
-    Exact(u"/EventForceComplete", 19, 5),     // 16
-    Exact(u"/eventforceupdate", 17, 5),       // 17
-    Exact(u"/bypassvoid", 17, 5),             // 18
-    Exact(u"/itemlv", 7, 5),                  // 19
-    Exact(u"/xcall", 6, 5),                   // 20
-    Exact(u"/tacticszone", 12, 5),            // 21
-    Exact(u"/fogstart ", 9, 5),               // 22
-    Exact(u"/fogend ", 7, 5),                 // 23
-    Exact(u"/itemlist ", 9, 5),               // 24
-    Exact(u"/gmove ", 7, 5),                  // 25
-    Exact(u"/warning ", 9, 5),                // 26
-    Exact(u"/watch ", 7, 5),                  // 27
-    Exact(u"/cwatch off", 11, 5),             // 28
-    Exact(u"/cwatch ", 8, 5),                 // 29
-    Exact(u"/silence off", 12, 5),            // 30
-    Exact(u"/silence ", 9, 5),                // 31
-    Exact(u"/stopon ", 8, 5),                 // 32
-    Exact(u"/stopoff ", 9, 5),                // 33
-    AnyCase(u"/newrandsimulate", 16, kNone),  // 34
-    Exact(u"/asummon ", 9, 5),                // 35
-    Exact(u"/kick ", 5, 5),                   // 36
-    Exact(u"/mmake ", 7, 5),                  // 37
-    Exact(u"/mera t", 7, 5),                  // 38
-    Exact(u"/mera ", 6, 5),                   // 39
-    Exact(u"/nmake ", 7, 5),                  // 40
-    Exact(u"/nera ", 6, 5),                   // 41
-    Exact(u"/unbanSpam", 10, 5),              // 42
-    Exact(u"/banSpam", 8, 5),                 // 43
-    AnyCase(u"/camlimit on", 12, kNone),      // 44
-    AnyCase(u"/camlimit off", 13, kNone),     // 45
-    Exact(u"/notice ", 8, 5),                 // 46
-    Exact(u"/bsummon ", 9, 5),                // 47
-    Exact(u"/cure", 5, 5),                    // 48
-    Exact(u"/autocure", 9, kNone),            // 49
-    Exact(u"/noautocure", 11, kNone),         // 50
-    Exact(u"/set ", 5, 5),                    // 51
-    Exact(u"/mobkillarea ", 13, 4),           // 52
-    Exact(u"/quiry ", 7, 4),                  // 53
-    Exact(u"/partysummon ", 13, 4),           // 54
-    Exact(u"/item ", 6, 4),                   // 55
-    Exact(u"/mob ", 5, 4),                    // 56
-    Exact(u"/guildgrade ", 12, 4),            // 57
-    Exact(u"/guildgrade2 ", 13, 4),           // 58
-    Exact(u"/guildrank ", 11, 4),             // 59
-    Exact(u"/guildpoint ", 12, 4),            // 60
-    Exact(u"/챗공지해제", 6, 4),              // 61
-    Exact(u"/귓공지해제", 6, 4),              // 62
-    Exact(u"/공지해제", 5, 4),                // 63
-    Exact(u"/맵공지해제", 6, 4),              // 64
-    Exact(u"/종족공지해제", 7, 4),            // 65
-    Exact(u"/gmnotice ", 10, 4),              // 66
-    Exact(u"/cnotice ", 9, 4),                // 67
-    Exact(u"/wnotice ", 9, 4),                // 68
-    Exact(u"/znotice ", 9, 4),                // 69
-    Exact(u"/bnotice ", 9, 4),                // 70
-    Exact(u"/auctionrecall ", 15, 4),         // 71
-    Exact(u"/auctionsearch ", 15, 4),         // 72
-    Exact(u"/iclear", 7, 3),                  // 73
-    Exact(u"/eclear", 7, 3),                  // 74
-    Exact(u"/퀘스트오픈 ", 7, 3),             // 75
-    Exact(u"/queston ", 9, 3),                // 76
-    Exact(u"/퀘스트다운 ", 7, 3),             // 77
-    Exact(u"/questoff ", 10, 3),              // 78
-    Exact(u"/퀘스트추가 ", 7, 3),             // 79
-    Exact(u"/questadd ", 10, 3),              // 80
-    Exact(u"/pvpon", 7, kNone),               // 81
-    Exact(u"/pvpoff", 7, kNone),              // 82
-    Exact(u"/퀘스트삭제 ", 7, 3),             // 83
-    Exact(u"/questrem ", 10, 3),              // 84
-    Exact(u"/event on ", 10, 3),              // 85
-    Exact(u"/event off ", 11, 3),             // 86
-    Exact(u"/eventadd ", 10, 3),              // 87
-    Exact(u"/eventrem ", 10, 3),              // 88
-    Exact(u"/bancan ", 8, 3),                 // 89
-    Exact(u"/ban ", 5, 3),                    // 90
-    Exact(u"/imake ", 7, 2),                  // 91
-    Exact(u"/recallitem ", 12, 2),            // 92
-    Exact(u"/getitem ", 9, 2),                // 93
-    Exact(u"/getmounts", 10, 2),              // 94
-    Exact(u"/몹생성 ", 5, 2),                 // 95
-    Exact(u"/몹삭제 ", 5, 2),                 // 96
-    Exact(u"/mmakeall ", 10, kNone),          // 97
-    Exact(u"/몹생성전체 ", 7, 2),             // 98
-    AnyCase(u"/onekillon", 10, 2),            // 99
-    AnyCase(u"/onekilloff", 11, 2),           // 100
-    AnyCase(u"/NPC생성 ", 7, 2),              // 101
-    AnyCase(u"/NPC삭제 ", 7, 2),              // 102
-    Exact(u"/akick ", 7, 2),                  // 103
-    Exact(u"/abancan ", 9, 2),                // 104
-    Exact(u"/aban ", 6, 2),                   // 105
-    Exact(u"/server on", 10, 2),              // 106
-    Exact(u"/server off", 10, 2),             // 107
-    Exact(u"/shutdown", 9, 2),                // 108
-    Exact(u"/apower ", 8, 1),                 // 109
-    Exact(u"/apowercan ", 11, 1),             // 110
-    Exact(u"/cmd ", 5, 1),                    // 111
-    Exact(u"/nnotice ", 9, 1),                // 112
-    Exact(u"/nznotice ", 10, 1),              // 113
-    Exact(u"/nbnotice ", 9, 1),               // 114
-    Exact(u"/rnnotice", 9, 1),                // 115
-    Exact(u"/rbnnotice", 9, 1),               // 116
-    Exact(u"/rznotice", 9, 1),                // 117
-    Exact(u"/SpamBanTime", 12, 1),            // 118
-    Exact(u"/SpamMaxMessages", 16, 1),        // 119
-    Exact(u"/SpamSameMessages", 17, 1),       // 120
-    AnyCase(u"/opengrb", 8, 1),               // 121
-    AnyCase(u"/closegrb", 9, 1),              // 122
+    Exact(u"/char on", 8, 5, GmCharOn),                               // 1
+    Exact(u"/removecd", 9, 5, GmRemoveCooldown),                      // 2
+    HideMe(u"/hideme on", 10, 5, GmHideMeOn),                         // 3
+    HideMe(u"/hideme off", 11, 5, GmHideMeOff),                       // 4
+    Exact(u"/mobinfo", 8, kNone, GmMobInfo),                          // 5
+    Exact(u"/CheckBuildVersion", 18, kNone, GmCheckBuildVersion),     // 6
+    Exact(u"/char off", 9, 5, GmCharOff),                             // 7
+    Exact(u"/attack on", 10, 5, GmAttackOn),                          // 8
+    Exact(u"/attack off", 11, 5, GmAttackOff),                        // 9
+    Exact(u"/auctionregister open", 21, 5, GmAuctionRegisterOpen),    // 10
+    Exact(u"/auctionregister close", 22, 5, GmAuctionRegisterClose),  // 11
+    Exact(u"/effectpos", 10, 5, GmEffectPos),                         // 12
+    Exact(u"/amove ", 7, 5, GmAMove),                                 // 13
+    Exact(u"/bmove ", 7, 5, GmBMove),                                 // 14
+    Exact(u"/cmove", 6, 5, GmCMove),                                  // 15
+    Exact(u"/EventForceComplete", 19, 5, GmEventForceComplete),       // 16
+    Exact(u"/eventforceupdate", 17, 5, GmEventForceUpdate),           // 17
+    Exact(u"/bypassvoid", 17, 5, GmEventForceUpdate),                 // 18
+    Exact(u"/itemlv", 7, 5, GmItemLevel),                             // 19
+    Exact(u"/xcall", 6, 5, GmXCall),                                  // 20
+    Exact(u"/tacticszone", 12, 5, GmTacticsZone),                     // 21
+    Exact(u"/fogstart ", 9, 5, GmFogStart),                           // 22
+    Exact(u"/fogend ", 7, 5, GmFogEnd),                               // 23
+    Exact(u"/itemlist ", 9, 5, GmItemList),                           // 24
+    Exact(u"/gmove ", 7, 5, GmGMove),                                 // 25
+    Exact(u"/warning ", 9, 5, GmWarning),                             // 26
+    Exact(u"/watch ", 7, 5, GmWatch),                                 // 27
+    Exact(u"/cwatch off", 11, 5, GmCWatchOff),                        // 28
+    Exact(u"/cwatch ", 8, 5, GmCWatch),                               // 29
+    Exact(u"/silence off", 12, 5, GmSilenceOff),                      // 30
+    Exact(u"/silence ", 9, 5, GmSilence),                             // 31
+    Exact(u"/stopon ", 8, 5, GmStopOn),                               // 32
+    Exact(u"/stopoff ", 9, 5, GmStopOff),                             // 33
+    AnyCase(u"/newrandsimulate", 16, kNone, GmNewRandSimulate),       // 34
+    Exact(u"/asummon ", 9, 5, GmASummon),                             // 35
+    Exact(u"/kick ", 5, 5, GmKick),                                   // 36
+    Exact(u"/mmake ", 7, 5, GmMobMake),                               // 37
+    Exact(u"/mera t", 7, 5, GmMobEraseTarget),                        // 38
+    Exact(u"/mera ", 6, 5, GmMobErase),                               // 39
+    Exact(u"/nmake ", 7, 5, GmNpcMake),                               // 40
+    Exact(u"/nera ", 6, 5, GmNpcErase),                               // 41
+    Exact(u"/unbanSpam", 10, 5, GmUnbanSpam),                         // 42
+    Exact(u"/banSpam", 8, 5, GmBanSpam),                              // 43
+    AnyCase(u"/camlimit on", 12, kNone, GmCamLimitOn),                // 44
+    AnyCase(u"/camlimit off", 13, kNone, GmCamLimitOff),              // 45
+    Exact(u"/notice ", 8, 5, GmNotice),                               // 46
+    Exact(u"/bsummon ", 9, 5, GmBSummon),                             // 47
+    Exact(u"/cure", 5, 5, GmCure),                                    // 48
+    Exact(u"/autocure", 9, kNone, GmAutoCure),                        // 49
+    Exact(u"/noautocure", 11, kNone, GmNoAutoCure),                   // 50
+    Exact(u"/set ", 5, 5, GmSet),                                     // 51
+    Exact(u"/mobkillarea ", 13, 4, GmMobKillArea),                    // 52
+    Exact(u"/quiry ", 7, 4, GmQuiry),                                 // 53
+    Exact(u"/partysummon ", 13, 4, GmPartySummon),                    // 54
+    Exact(u"/item ", 6, 4, GmItem),                                   // 55
+    Exact(u"/mob ", 5, 4, GmMob),                                     // 56
+    Exact(u"/guildgrade ", 12, 4, GmGuildGrade),                      // 57
+    Exact(u"/guildgrade2 ", 13, 4, GmGuildGrade2),                    // 58
+    Exact(u"/guildrank ", 11, 4, GmGuildRank),                        // 59
+    Exact(u"/guildpoint ", 12, 4, GmGuildPoint),                      // 60
+    Exact(u"/챗공지해제", 6, 4, GmChatNoticeOff),                     // 61
+    Exact(u"/귓공지해제", 6, 4, GmWhisperNoticeOff),                  // 62
+    Exact(u"/공지해제", 5, 4, GmNoticeOff),                           // 63
+    Exact(u"/맵공지해제", 6, 4, GmZoneNoticeOff),                     // 64
+    Exact(u"/종족공지해제", 7, 4, GmCountryNoticeOff),                // 65
+    Exact(u"/gmnotice ", 10, 4, GmOperatorNotice),                    // 66
+    Exact(u"/cnotice ", 9, 4, GmChatNotice),                          // 67
+    Exact(u"/wnotice ", 9, 4, GmWhisperNotice),                       // 68
+    Exact(u"/znotice ", 9, 4, GmZoneNotice),                          // 69
+    Exact(u"/bnotice ", 9, 4, GmCountryNotice),                       // 70
+    Exact(u"/auctionrecall ", 15, 4, GmAuctionRecall),                // 71
+    Exact(u"/auctionsearch ", 15, 4, GmAuctionSearch),                // 72
+    Exact(u"/iclear", 7, 3, GmIClear),                                // 73
+    Exact(u"/eclear", 7, 3, GmEClear),                                // 74
+    Exact(u"/퀘스트오픈 ", 7, 3, GmQuestOpenByName),                  // 75
+    Exact(u"/queston ", 9, 3, GmQuestOn),                             // 76
+    Exact(u"/퀘스트다운 ", 7, 3, GmQuestCloseByName),                 // 77
+    Exact(u"/questoff ", 10, 3, GmQuestOff),                          // 78
+    Exact(u"/퀘스트추가 ", 7, 3, GmQuestAddByName),                   // 79
+    Exact(u"/questadd ", 10, 3, GmQuestAdd),                          // 80
+    Exact(u"/pvpon", 7, kNone, GmPvpOn),                              // 81
+    Exact(u"/pvpoff", 7, kNone, GmPvpOff),                            // 82
+    Exact(u"/퀘스트삭제 ", 7, 3, GmQuestRemoveByName),                // 83
+    Exact(u"/questrem ", 10, 3, GmQuestRemove),                       // 84
+    Exact(u"/event on ", 10, 3, GmEventOn),                           // 85
+    Exact(u"/event off ", 11, 3, GmEventOff),                         // 86
+    Exact(u"/eventadd ", 10, 3, GmEventAdd),                          // 87
+    Exact(u"/eventrem ", 10, 3, GmEventRemove),                       // 88
+    Exact(u"/bancan ", 8, 3, GmBanCancel),                            // 89
+    Exact(u"/ban ", 5, 3, GmBan),                                     // 90
+    Exact(u"/imake ", 7, 2, GmItemMake),                              // 91
+    Exact(u"/recallitem ", 12, 2, GmRecallItem),                      // 92
+    Exact(u"/getitem ", 9, 2, GmGetItem),                             // 93
+    Exact(u"/getmounts", 10, 2, GmGetMounts),                         // 94
+    Exact(u"/몹생성 ", 5, 2, GmMobMakeByName),                        // 95
+    Exact(u"/몹삭제 ", 5, 2, GmMobEraseByName),                       // 96
+    Exact(u"/mmakeall ", 10, kNone, GmMobMakeAll),                    // 97
+    Exact(u"/몹생성전체 ", 7, 2, GmMobMakeAllByName),                 // 98
+    AnyCase(u"/onekillon", 10, 2, GmOneKillOn),                       // 99
+    AnyCase(u"/onekilloff", 11, 2, GmOneKillOff),                     // 100
+    AnyCase(u"/NPC생성 ", 7, 2, GmNpcMakeByName),                     // 101
+    AnyCase(u"/NPC삭제 ", 7, 2, GmNpcEraseByName),                    // 102
+    Exact(u"/akick ", 7, 2, GmAKick),                                 // 103
+    Exact(u"/abancan ", 9, 2, GmABanCancel),                          // 104
+    Exact(u"/aban ", 6, 2, GmABan),                                   // 105
+    Exact(u"/server on", 10, 2, GmServerOn),                          // 106
+    Exact(u"/server off", 10, 2, GmServerOff),                        // 107
+    Exact(u"/shutdown", 9, 2, GmShutdown),                            // 108
+    Exact(u"/apower ", 8, 1, GmAPower),                               // 109
+    Exact(u"/apowercan ", 11, 1, GmAPowerCancel),                     // 110
+    Exact(u"/cmd ", 5, 1, GmCmd),                                     // 111
+    Exact(u"/nnotice ", 9, 1, GmNewNotice),                           // 112
+    Exact(u"/nznotice ", 10, 1, GmNewZoneNotice),                     // 113
+    Exact(u"/nbnotice ", 9, 1, GmNewCountryNotice),                   // 114
+    Exact(u"/rnnotice", 9, 1, GmNewNoticeOff),                        // 115
+    Exact(u"/rbnnotice", 9, 1, GmNewCountryNoticeOff),                // 116
+    Exact(u"/rznotice", 9, 1, GmNewZoneNoticeOff),                    // 117
+    Exact(u"/SpamBanTime", 12, 1, GmSpamBanTime),                     // 118
+    Exact(u"/SpamMaxMessages", 16, 1, GmSpamMaxMessages),             // 119
+    Exact(u"/SpamSameMessages", 17, 1, GmSpamSameMessages),           // 120
+    AnyCase(u"/opengrb", 8, 1, GmOpenGrb),                            // 121
+    AnyCase(u"/closegrb", 9, 1, GmCloseGrb),                          // 122
 };
 
 char16_t FoldAscii(char16_t c) {

@@ -529,6 +529,11 @@ public:
     uint8_t attachBones[4] = {};  // main hand, second hand, off hand, second-weapon code
     uint32_t lastDustTime = 0;
     uint8_t nameReplace = 0;
+    // The own player's name tag is drawn only while this and the MY_NAME option are set (the
+    // game master's "/hideme" clears both).
+    uint8_t ownNameShown = 1;
+    // The item level a game master gives the looks ("/itemlv"); the appearance is rebuilt after.
+    uint8_t itemLevel = 0;
     int32_t appearanceReady = 0;
     uint8_t killerKind = 255;
     uint32_t killerId = 0;

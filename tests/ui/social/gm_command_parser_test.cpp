@@ -2,6 +2,7 @@
 // answered requests print from, and how the chat input line goes on with what the parser leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 
 #include "state/net_work.h"
@@ -183,8 +184,16 @@ TEST_F(GmCommandTest, LevelRule) {
         SCOPED_TRACE(plat::Utf16ToUtf8(c.line) + " at " + std::to_string(c.authority));
         g_GameData.m_AuthLevel = c.authority;
         EXPECT_EQ(Chat().ExecuteGmCommand(c.line.c_str()), c.taken);
-        EXPECT_EQ(Printed(), c.refused ? std::vector<int32_t>{254} : std::vector<int32_t>{});
-        EXPECT_TRUE(Sent().empty());
+        // A refused line prints the level message and does nothing else; a permitted one runs
+        // its command, which never prints the level message.
+        const std::vector<int32_t> printed = Printed();
+        if (c.refused) {
+            EXPECT_EQ(printed, std::vector<int32_t>{254});
+            EXPECT_TRUE(Sent().empty());
+        } else {
+            EXPECT_EQ(std::count(printed.begin(), printed.end(), 254), 0);
+            Sent();
+        }
     }
 }
 
@@ -226,7 +235,11 @@ TEST_F(GmCommandTest, TheInputLineRecordsTakenLinesAndGoesOnWithRefusedOnes) {
         const char* request;  // "" nothing
         bool recorded;
     } cases[] = {
-        {u"/cwatch Bob", 5, {}, "", true},
+        {u"/cwatch Bob",
+         5,
+         {},
+         "0b fa 42 6f 62 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00",
+         true},
         {u"/ban Bob 10", 5, {254}, "", true},  // refused for its level, still taken
         {u"/bypassvoid x", 5, {253}, "", false},
         {u"/hideme on", 6, {254, 253}, "", false},
