@@ -64,6 +64,22 @@ uint32_t GetRepairPrice(uint32_t maximum, uint32_t durability, uint32_t buy) {
     return price < 1 ? 1 : price;
 }
 
+uint32_t ItemMaxDurability(const ITEM_DATA& item, const ITEM_INFO& info) {
+    uint32_t maximum = info.quality;
+    for (const int32_t code : item.lapis) {
+        if (code == 0) {
+            continue;
+        }
+        uint8_t type = 0;
+        int32_t typeId = 0;
+        DecodeRapisCode(code, type, typeId);
+        if (const ITEM_INFO* lapis = g_GameData.m_DataFile.GetItemInfo(type, typeId)) {
+            maximum += lapis->quality;
+        }
+    }
+    return maximum;
+}
+
 bool IsRepairConfirmationOn() {
     const std::string& path = g_Settings.ConfigIniPath;
     const std::string value = plat::IniReadString(path, "INTERFACE", "SHOW_MESSAGE_REPAIR", "");
@@ -142,18 +158,7 @@ void CRepair_V2::HoverItem(uint8_t bag, uint8_t slot) {
     if (info == nullptr) {
         return;
     }
-    uint32_t maximum = info->quality;
-    for (const int32_t code : item.lapis) {
-        if (code == 0) {
-            continue;
-        }
-        uint8_t type = 0;
-        int32_t typeId = 0;
-        DecodeRapisCode(code, type, typeId);
-        if (const ITEM_INFO* lapis = game.m_DataFile.GetItemInfo(type, typeId)) {
-            maximum += lapis->quality;
-        }
-    }
+    const uint32_t maximum = ItemMaxDurability(item, *info);
     const uint32_t amount = GetRepairPrice(maximum, item.durability, info->buy);
     m_PriceTip.m_nAmount = amount;
     if (!FreshLeftPress() || amount == 0 || game.m_Money < amount) {
