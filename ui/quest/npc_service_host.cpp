@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/input/input.h"
 #include "app/render/cursor.h"
 #include "app/render/render_device.h"
 #include "app/shell/scenes.h"
@@ -197,6 +198,15 @@ int CNpcDialogue::ApplyServiceResult(int32_t r) {
             }
             return r != 0 ? 1 : 0;
         case kServiceEmblemShop:
+            if (r == 2) {
+                EndInteraction();
+                return 1;
+            }
+            // A press held over the shop stays with it.
+            return r != 0 || (g_Input.m_nLButton != kButtonUp &&
+                              m_pService->HitTest(g_Cursor.m_nX, g_Cursor.m_nY) != 0)
+                       ? 1
+                       : 0;
         case kServiceGuildRanking:
         case kServiceGateKeeper:
         case kServiceWarBoard:

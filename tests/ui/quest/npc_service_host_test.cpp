@@ -140,6 +140,23 @@ TEST_F(NpcServiceTest, EachTypeTurnsItsResultIntoTakenOrTheEndOfTheTalk) {
     }
 }
 
+TEST_F(NpcServiceTest, TheEmblemShopKeepsAPressHeldOverIt) {
+    Open(3);
+    const CWindow& shop = *dialogue->ServiceWindow();
+    log.results = {0};
+    H().Frame(shop.m_nX + 10, shop.m_nY + 10, kButtonHeld, kButtonHeld);
+    EXPECT_EQ(dialogue->HandleServiceInput(), 1);
+    log.results = {0};
+    H().Frame(shop.m_nX + 10, shop.m_nY + 10, kButtonUp, kButtonUp);
+    EXPECT_EQ(dialogue->HandleServiceInput(), 0);
+    log.results = {0};
+    H().Frame(5, 5, kButtonHeld, kButtonHeld);
+    EXPECT_EQ(dialogue->HandleServiceInput(), 0);
+    log.results = {2};
+    EXPECT_EQ(dialogue->HandleServiceInput(), 1);
+    EXPECT_EQ(g_GameData.m_UIMode, 0);
+}
+
 TEST_F(NpcServiceTest, TheGamblersFourthResultLoadsTheGambleArea) {
     const uint8_t scene = g_SceneState;
     Open(19);
