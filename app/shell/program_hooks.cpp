@@ -159,6 +159,11 @@ static void InstallNpcDialogue() {
         .input = [](CWindow& window, CSheetItem* inventory) -> int32_t {
             return static_cast<CItemCompensation&>(window).Update(inventory);
         }});
+    // The item tooltips show sell prices while the dialogue hosts the shop.
+    GetItemTooltipSources().npcDialogueMode = []() -> int32_t {
+        const CNpcDialogue* dialogue = CNpcDialogue::Current();
+        return dialogue != nullptr ? dialogue->m_nServiceType : -1;
+    };
     // The auction's answers reach its lists through the dialogue that hosts it.
     GetSocialHandlerHooks().auctionWindow = []() -> IAuctionWindow* {
         CNpcDialogue* dialogue = CNpcDialogue::Current();

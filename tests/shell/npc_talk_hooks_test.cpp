@@ -6,6 +6,8 @@
 #include "app/shell/scenes.h"
 #include "app/shell/shell_services.h"
 #include "tests/shell/shell_fixture.h"
+#include "state/handlers/event_hooks.h"
+#include "ui/framework/window/item_tooltip.h"
 #include "ui/framework/window/window_creators.h"
 #include "ui/quest/npc_dialogue.h"
 #include "ui/quest/npc_service_table.h"
@@ -29,6 +31,21 @@ TEST_F(NpcTalkHooksTest, StartUpMakesTheDialogueTheMenuAndTheBuiltServices) {
     // The services whose windows are not built open nothing yet.
     EXPECT_EQ(services.Find(kServiceBank), nullptr);
     EXPECT_EQ(services.Find(kServiceQuest), nullptr);
+}
+
+TEST_F(NpcTalkHooksTest, TheTooltipsAndTheAuctionAnswersSeeTheDialoguesService) {
+    InstallDefaultShellServices();
+    InstallDefaultSceneHooks();
+    const ItemTooltipSources& tooltips = GetItemTooltipSources();
+    ASSERT_TRUE(tooltips.npcDialogueMode);
+    EXPECT_EQ(tooltips.npcDialogueMode(), -1) << "no dialogue";
+    {
+        CNpcDialogue dialogue;
+        dialogue.m_nServiceType = kServiceShop;
+        EXPECT_EQ(tooltips.npcDialogueMode(), kServiceShop);
+        EXPECT_EQ(GetSocialHandlerHooks().auctionWindow(), nullptr) << "no auction open";
+    }
+    EXPECT_EQ(tooltips.npcDialogueMode(), -1);
 }
 
 }  // namespace
