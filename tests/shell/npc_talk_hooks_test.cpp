@@ -5,8 +5,8 @@
 #include "app/shell/program_hooks.h"
 #include "app/shell/scenes.h"
 #include "app/shell/shell_services.h"
-#include "tests/shell/shell_fixture.h"
 #include "state/handlers/event_hooks.h"
+#include "tests/shell/shell_fixture.h"
 #include "ui/framework/window/item_tooltip.h"
 #include "ui/framework/window/window_creators.h"
 #include "ui/quest/npc_dialogue.h"
@@ -24,8 +24,8 @@ TEST_F(NpcTalkHooksTest, StartUpMakesTheDialogueTheMenuAndTheBuiltServices) {
     EXPECT_NE(creators.CreateAs<CNpcDialogue>(WindowClass::NpcCommunication), nullptr);
     EXPECT_NE(creators.CreateAs<CTargetMenu>(WindowClass::TargetPopupMenu), nullptr);
     const CNpcServiceTable& services = CNpcServiceTable::Get();
-    for (const int32_t type : {kServiceShop, kServiceCompensation, kServiceItemMix,
-                               kServiceRepair}) {
+    for (const int32_t type :
+         {kServiceShop, kServiceCompensation, kServiceItemMix, kServiceRepair}) {
         EXPECT_NE(services.Find(type), nullptr) << type;
     }
     // The services whose windows are not built open nothing yet.

@@ -55,8 +55,8 @@ CNpcDialogue::CNpcDialogue() {
     m_TalkText.Create(m_nX, m_nY, kTalkX, kTalkY, kTalkWidth, kTalkLines, 255);
     m_TalkScroll.CreateVertical(m_nX, m_nY, kScrollX, kScrollY, kScrollWidth, kScrollLength,
                                 kScrollWidth, kScrollWidth, 0.0f, kScrollWidth, kScrollWidth,
-                                kScrollLength - 2.0f * kScrollWidth, TalkScrollImages(), 4.0f,
-                                4.0f, 1);
+                                kScrollLength - 2.0f * kScrollWidth, TalkScrollImages(), 4.0f, 4.0f,
+                                1);
     m_nServiceType = 0;
     m_nFlags = 0;
 }
@@ -152,7 +152,8 @@ void CNpcDialogue::OnNotice(SLOT_NOTICE notice) {
                 m_Buttons[notice.value1 + 1].m_bEnabled = notice.value2 != 0 ? 1 : 0;
             }
             return;
-        default: return;
+        default:
+            return;
     }
 }
 

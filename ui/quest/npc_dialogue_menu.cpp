@@ -44,29 +44,42 @@ Menu MenuOf(int32_t kind, uint8_t functionType, uint16_t typeId) {
     switch (kind) {
         case 1:
             switch (functionType) {
-                case 8: return {{{0, 12080}}};
-                case 9: return {{{0, 12070}}};
-                case 15: return {{{4, 12072}, {5, 12073}}};
-                case 16: return {{{3, 12074}, {4, 12072}, {5, 12073}}};
-                case 20: return {{{0, 12085}}};
+                case 8:
+                    return {{{0, 12080}}};
+                case 9:
+                    return {{{0, 12070}}};
+                case 15:
+                    return {{{4, 12072}, {5, 12073}}};
+                case 16:
+                    return {{{3, 12074}, {4, 12072}, {5, 12073}}};
+                case 20:
+                    return {{{0, 12085}}};
                 case 100:
-                    return {{{2, 12063}, {3, 12062}, {4, 12059}, {5, 12064}},
-                            kServiceGuildRanking};
-                default: return {{{0, 12079}}};
+                    return {{{2, 12063}, {3, 12062}, {4, 12059}, {5, 12064}}, kServiceGuildRanking};
+                default:
+                    return {{{0, 12079}}};
             }
-        case 2: return {{{0, 12082}}};
-        case 3: return {{{2, 12077}, {3, 12033}}};
-        case 4: return {{{0, 12078}}};
-        case 5: return {{{0, 12081}}};
-        case 6: return {{{0, 12089}}};
+        case 2:
+            return {{{0, 12082}}};
+        case 3:
+            return {{{2, 12077}, {3, 12033}}};
+        case 4:
+            return {{{0, 12078}}};
+        case 5:
+            return {{{0, 12081}}};
+        case 6:
+            return {{{0, 12089}}};
         case 11:
             if (GuildHouseMap()) {
                 return {{{2, 12062}, {3, 12060}}, kServiceGuildManager};
             }
             return {{{2, 12065}, {3, 12066}, {4, 12068}, {5, 12067}}, kServiceGuild};
-        case 13: return {{{0, typeId == 1 || typeId == 2 ? 12087 : 12088}}};
-        case 14: return {{{0, 12083}}};
-        default: return {{{0, 12036}}};
+        case 13:
+            return {{{0, typeId == 1 || typeId == 2 ? 12087 : 12088}}};
+        case 14:
+            return {{{0, 12083}}};
+        default:
+            return {{{0, 12036}}};
     }
 }
 
@@ -101,9 +114,12 @@ int32_t ServiceOfEntry(int32_t kind, uint8_t functionType, uint16_t typeId, int3
     switch (kind) {
         case 1:
             switch (functionType) {
-                case 8: return kServiceEmblemShop;
-                case 9: return kServiceBank;
-                case 15: return entry == 1 ? kServiceItemMix : entry == 2 ? kServiceRuneMix : 0;
+                case 8:
+                    return kServiceEmblemShop;
+                case 9:
+                    return kServiceBank;
+                case 15:
+                    return entry == 1 ? kServiceItemMix : entry == 2 ? kServiceRuneMix : 0;
                 case 16:
                     return entry == 1   ? kServiceCompensation
                            : entry == 2 ? kServiceItemMix
@@ -111,22 +127,31 @@ int32_t ServiceOfEntry(int32_t kind, uint8_t functionType, uint16_t typeId, int3
                                         : 0;
                 case 20:
                     return entry == 1 ? kServiceLapisMix : entry == 2 ? kServiceLapisianMix : 0;
-                case 100: return entry == 1 ? kServiceGuildRanking : 0;
-                case 117: return entry == 1 ? kServiceAuction : 0;
-                default: return entry == 1 ? kServiceShop : 0;
+                case 100:
+                    return entry == 1 ? kServiceGuildRanking : 0;
+                case 117:
+                    return entry == 1 ? kServiceAuction : 0;
+                default:
+                    return entry == 1 ? kServiceShop : 0;
             }
-        case 2: return entry == 1 ? kServiceGateKeeper : 0;
-        case 3: return entry == 1 ? kServiceRepair : 0;
-        case 5: return entry == 1 ? kServiceGambler : 0;
+        case 2:
+            return entry == 1 ? kServiceGateKeeper : 0;
+        case 3:
+            return entry == 1 ? kServiceRepair : 0;
+        case 5:
+            return entry == 1 ? kServiceGambler : 0;
         case 6:
             if (entry != 1) {
                 return 0;
             }
             return GuildHouseMap() && (typeId == 27 || typeId == 28) ? kServiceGuildStore
                                                                      : kServiceStore;
-        case 13: return entry == 1 ? kServiceSkillStatReset : 0;
-        case 14: return entry == 1 ? kServicePriest : 0;
-        default: return 0;
+        case 13:
+            return entry == 1 ? kServiceSkillStatReset : 0;
+        case 14:
+            return entry == 1 ? kServicePriest : 0;
+        default:
+            return 0;
     }
 }
 
@@ -168,8 +193,8 @@ void CNpcDialogue::BuildMenu() {
     CGameData& game = g_GameData;
     std::memcpy(m_Name, game.m_NpcName, sizeof m_Name - 1);
     m_Name[sizeof m_Name - 1] = '\0';
-    const std::string title = game.GetNpcTitleText(static_cast<int32_t>(game.m_NpcType),
-                                                   game.m_DialogueNpcTypeId);
+    const std::string title =
+        game.GetNpcTitleText(static_cast<int32_t>(game.m_NpcType), game.m_DialogueNpcTypeId);
     std::snprintf(m_Title, sizeof m_Title, "%s", title.c_str());
     m_bTallFrame = 0;
 

@@ -138,8 +138,7 @@ int CNpcDialogue::RunQuestEvaluation(int flag) {
     const auto kind = static_cast<uint8_t>(game.m_NpcType);
     if (const NPC_QUEST_LIST* quests =
             NpcQuestLists(game.m_NpcFile, kind, game.m_DialogueNpcTypeId)) {
-        game.TalkToNpcAboutQuests(*quests, kind, game.m_DialogueNpcTypeId, game.m_NpcId,
-                                  flag != 0);
+        game.TalkToNpcAboutQuests(*quests, kind, game.m_DialogueNpcTypeId, game.m_NpcId, flag != 0);
     }
     return 1;
 }
@@ -189,7 +188,8 @@ int CNpcDialogue::ApplyServiceResult(int32_t r) {
     switch (m_nServiceType) {
         case kServiceShop:
         case kServiceRepair:
-        case kServiceSkillStatReset: return r != 0 ? 1 : 0;
+        case kServiceSkillStatReset:
+            return r != 0 ? 1 : 0;
         case kServiceBank:
         case kServiceGuildStore:
         case kServiceStore:
@@ -257,8 +257,10 @@ int CNpcDialogue::ApplyServiceResult(int32_t r) {
                 g_SceneState = kSceneGambleLoading;
             }
             return r != 0 ? 1 : 0;
-        case kServiceQuest: return QuestResult(r);
-        default: return 0;
+        case kServiceQuest:
+            return QuestResult(r);
+        default:
+            return 0;
     }
 }
 
@@ -286,10 +288,9 @@ int CNpcDialogue::QuestResult(int32_t r) {
     } else if (game.m_QuestTalkStep == kOfferMode) {
         const QUEST_INFO* quest = game.m_NpcFile.GetQuest(game.m_QuestTalkQuest);
         const bool room =
-            quest == nullptr ||
-            game.HasFreeInventorySlots(quest->requiredItems[0].count != 0,
-                                       quest->requiredItems[1].count != 0,
-                                       quest->requiredItems[2].count != 0);
+            quest == nullptr || game.HasFreeInventorySlots(quest->requiredItems[0].count != 0,
+                                                           quest->requiredItems[1].count != 0,
+                                                           quest->requiredItems[2].count != 0);
         if (!room) {
             AddSystemChatLine(kNoRoomForQuestItems, 33, 13);
             actions::PlayInterfaceSound(actions::kErrorSound);

@@ -39,9 +39,12 @@ ServiceInventory ServiceInventoryOf(int32_t type) {
         case kServiceLapisMix:
         case kServiceLapisianMix:
         case kServiceGuildStore:
-        case kServiceStore: return ServiceInventory::Beside;
-        case kServiceAuction: return ServiceInventory::Hidden;
-        default: return ServiceInventory::None;
+        case kServiceStore:
+            return ServiceInventory::Beside;
+        case kServiceAuction:
+            return ServiceInventory::Hidden;
+        default:
+            return ServiceInventory::None;
     }
 }
 
@@ -77,8 +80,10 @@ void CNpcServiceTable::Reset() {
 const char* QuestPageBodyText(const QUEST_INFO& quest, uint8_t mode, uint8_t choice,
                               uint32_t completed) {
     switch (mode) {
-        case kOfferMode: return Text(quest.texts[0]);
-        case kHandInMode: return Text(quest.results[0].text);
+        case kOfferMode:
+            return Text(quest.texts[0]);
+        case kHandInMode:
+            return Text(quest.results[0].text);
         case kResultMode:
         case kFollowUpMode:
             if (choice == kWaitForItemsChoice || completed == 0) {
@@ -86,6 +91,7 @@ const char* QuestPageBodyText(const QUEST_INFO& quest, uint8_t mode, uint8_t cho
             }
             // The choice comes from the server: only the six outcomes have result texts.
             return choice < std::size(quest.results) ? Text(quest.results[choice].text) : nullptr;
-        default: return nullptr;
+        default:
+            return nullptr;
     }
 }

@@ -235,8 +235,7 @@ void CTargetMenu::AddWorldCommands(uint32_t target) {
     }
 }
 
-bool CTargetMenu::OpenByKind(int32_t mode, int32_t option, uint32_t target, int32_t x,
-                             int32_t y) {
+bool CTargetMenu::OpenByKind(int32_t mode, int32_t option, uint32_t target, int32_t x, int32_t y) {
     const CGameData& game = g_GameData;
     m_nX = x;
     m_nY = y;
@@ -272,7 +271,8 @@ bool CTargetMenu::OpenByKind(int32_t mode, int32_t option, uint32_t target, int3
             }
             AddWorldCommands(target);
             break;
-        default: break;
+        default:
+            break;
     }
     m_nWidth = kWidth;
     m_nHeight = static_cast<int32_t>(m_List.size()) * kRowHeight + 10;
@@ -330,8 +330,7 @@ bool CTargetMenu::IsCapturingMouse() {
     const bool down = g_Input.m_nLButton != kButtonUp || g_Input.m_nRButton != kButtonUp;
     const int32_t mx = g_Cursor.m_nX;
     const int32_t my = g_Cursor.m_nY;
-    return down && mx >= m_nX && mx <= m_nX + m_nWidth && my >= m_nY &&
-           my <= m_nY + m_nHeight;
+    return down && mx >= m_nX && mx <= m_nX + m_nWidth && my >= m_nY && my <= m_nY + m_nHeight;
 }
 
 void CTargetMenu::Draw() {

@@ -40,8 +40,7 @@ public:
     bool OpenForTarget(uint32_t targetId, int32_t partyFlag, int32_t x, int32_t y) override;
     // List mode: 1 the player's own union entry, 2 a member in the union windows, 3 a character
     // in the world while in a union party; `option` the union view option.
-    bool OpenByKind(int32_t mode, int32_t option, uint32_t targetId, int32_t x,
-                    int32_t y) override;
+    bool OpenByKind(int32_t mode, int32_t option, uint32_t targetId, int32_t x, int32_t y) override;
     bool OpenForPartyMember(int32_t member, int32_t x, int32_t y) override;
     // 999 the mouse is outside, 1000 released inside off the rows, -1 nothing yet, else the
     // entry (fixed mode, 100 the whisper row) or the message id (list mode) released on.

@@ -114,16 +114,18 @@ protected:
                 continue;
             }
             table.Register(type, NpcServiceCreator{
-                                     .create = [this, type] {
-                                         return std::unique_ptr<CWindow>(
-                                             std::make_unique<FakeService>(log, type));
-                                     },
-                                     .place = [this, type](CWindow& w, int32_t x, int32_t y) {
-                                         w.m_nX = x;
-                                         w.m_nY = y;
-                                         log.Add("Place " + std::to_string(type) + " " +
-                                                 std::to_string(x) + " " + std::to_string(y));
-                                     },
+                                     .create =
+                                         [this, type] {
+                                             return std::unique_ptr<CWindow>(
+                                                 std::make_unique<FakeService>(log, type));
+                                         },
+                                     .place =
+                                         [this, type](CWindow& w, int32_t x, int32_t y) {
+                                             w.m_nX = x;
+                                             w.m_nY = y;
+                                             log.Add("Place " + std::to_string(type) + " " +
+                                                     std::to_string(x) + " " + std::to_string(y));
+                                         },
                                      .input = {}});
         }
     }

@@ -73,11 +73,12 @@ protected:
         g_GameData.RestoreDefaults();
         ASSERT_EQ(LoadFrameImages(), 1);
         CNpcServiceTable::Get().Register(
-            kServicePriest, NpcServiceCreator{.create = [] {
-                return std::unique_ptr<CWindow>(std::make_unique<PictureService>());
-            },
-                                                   .place = {},
-                                                   .input = {}});
+            kServicePriest,
+            NpcServiceCreator{
+                .create =
+                    [] { return std::unique_ptr<CWindow>(std::make_unique<PictureService>()); },
+                .place = {},
+                .input = {}});
         ui_test::MouseFrame(5, 5, 0, 0);
     }
     void TearDown() override {
@@ -132,9 +133,9 @@ TEST_F(NpcDialogueGlTest, TheDialogueItsServiceAndTheMenuLandWhereTheyArePlaced)
         Color want;
     };
     const Probe probes[] = {
-        {dx + 150, dy + 150, kRed},    // the background
-        {sx + 64, sy + 64, kGreen},    // the service window's image beside it
-        {sx + 184, sy + 64, kBlack},   // right of the image and the background
+        {dx + 150, dy + 150, kRed},   // the background
+        {sx + 64, sy + 64, kGreen},   // the service window's image beside it
+        {sx + 184, sy + 64, kBlack},  // right of the image and the background
         {5, 5, kBlack},
     };
     for (const Probe& p : probes) {

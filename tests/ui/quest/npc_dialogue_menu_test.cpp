@@ -43,14 +43,22 @@ NpcFileSpec EveryKind() {
 // Type-1 ids of EveryKind by function type.
 uint16_t MerchantId(uint8_t function) {
     switch (function) {
-        case 8: return 1;
-        case 9: return 2;
-        case 15: return 3;
-        case 16: return 4;
-        case 20: return 5;
-        case 100: return 6;
-        case 117: return 7;
-        default: return 8;
+        case 8:
+            return 1;
+        case 9:
+            return 2;
+        case 15:
+            return 3;
+        case 16:
+            return 4;
+        case 20:
+            return 5;
+        case 100:
+            return 6;
+        case 117:
+            return 7;
+        default:
+            return 8;
     }
 }
 
@@ -58,9 +66,9 @@ class NpcMenuTest : public NpcDialogueTest {
 protected:
     void SetUp() override {
         NpcDialogueTest::SetUp();
-        Captions({12084, 12080, 12070, 12072, 12073, 12074, 12085, 12063, 12062, 12059, 12064,
-                  12079, 12082, 12077, 12033, 12078, 12081, 12089, 12065, 12066, 12068, 12067,
-                  12060, 12087, 12088, 12083, 12036, 5246});
+        Captions({12084, 12080, 12070, 12072, 12073, 12074, 12085, 12063, 12062, 12059,
+                  12064, 12079, 12082, 12077, 12033, 12078, 12081, 12089, 12065, 12066,
+                  12068, 12067, 12060, 12087, 12088, 12083, 12036, 5246});
         LoadNpcs(EveryKind());
     }
 };
@@ -216,8 +224,8 @@ TEST_F(NpcMenuTest, AnEntryOpensItsServiceOrActsByKind) {
     };
     g_GameData.m_CharCountry = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " type id " << c.typeId
-                                        << " map " << c.map);
+        SCOPED_TRACE(testing::Message()
+                     << "kind " << c.kind << " type id " << c.typeId << " map " << c.map);
         g_GameData.m_MapId = c.map;
         dialogue->m_nFlags = 0;
         Talk(c.kind, c.typeId);

@@ -123,14 +123,14 @@ TEST_F(NpcServiceTest, EachTypeTurnsItsResultIntoTakenOrTheEndOfTheTalk) {
         bool ends;
     };
     const std::vector<Case> cases = {
-        {1, 0, 0, false},   {1, 3, 1, false},   {2, 0, 0, false},  {2, 2, 1, true},
-        {2, 5, 1, false},   {4, 2, 1, true},    {4, 1, 1, false},  {7, 4, 1, true},
-        {7, 2, 1, true},    {7, 0, 0, false},   {8, 4, 1, true},   {8, 2, 1, false},
-        {9, 0, 0, true},    {9, 1, 1, false},   {9, 2, 0, false},  {10, 1, 1, false},
-        {13, 0, 1, true},   {14, 120, 1, true}, {13, 1, 1, false}, {13, 5, 0, false},
-        {15, 2, 1, true},   {16, 2, 1, true},   {16, 0, 0, false}, {18, 0, 0, false},
-        {18, 1, 1, true},   {19, 2, 1, true},   {19, 3, 1, true},  {19, 1, 1, false},
-        {23, 1, 1, false},  {23, 0, 0, false},  {21, 2, 1, true},  {22, 3, 1, false},
+        {1, 0, 0, false},  {1, 3, 1, false},   {2, 0, 0, false},  {2, 2, 1, true},
+        {2, 5, 1, false},  {4, 2, 1, true},    {4, 1, 1, false},  {7, 4, 1, true},
+        {7, 2, 1, true},   {7, 0, 0, false},   {8, 4, 1, true},   {8, 2, 1, false},
+        {9, 0, 0, true},   {9, 1, 1, false},   {9, 2, 0, false},  {10, 1, 1, false},
+        {13, 0, 1, true},  {14, 120, 1, true}, {13, 1, 1, false}, {13, 5, 0, false},
+        {15, 2, 1, true},  {16, 2, 1, true},   {16, 0, 0, false}, {18, 0, 0, false},
+        {18, 1, 1, true},  {19, 2, 1, true},   {19, 3, 1, true},  {19, 1, 1, false},
+        {23, 1, 1, false}, {23, 0, 0, false},  {21, 2, 1, true},  {22, 3, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " result " << c.result);
@@ -228,11 +228,19 @@ TEST_F(QuestPageTest, TheBodyTextFollowsTheModeAndTheServersChoice) {
         std::string body;
     };
     const std::vector<Case> cases = {
-        {1, 0, 0, "offer"},      {2, 3, 0, "result 0"},   {3, 5, 1, "progress 5"},
-        {4, 5, 0, "progress 5"}, {3, 2, 1, "result 2"},   {4, 5 - 5, 1, "result 0"},
-        {3, 4, 0, "progress 4"}, {3, 6, 0, "progress 6"}, {5, 0, 0, ""},
+        {1, 0, 0, "offer"},
+        {2, 3, 0, "result 0"},
+        {3, 5, 1, "progress 5"},
+        {4, 5, 0, "progress 5"},
+        {3, 2, 1, "result 2"},
+        {4, 5 - 5, 1, "result 0"},
+        {3, 4, 0, "progress 4"},
+        {3, 6, 0, "progress 6"},
+        {5, 0, 0, ""},
         // Choices that name no outcome or progress text the quest has show nothing.
-        {3, 6, 1, ""},           {3, 200, 1, ""},         {4, 3, 0, ""},
+        {3, 6, 1, ""},
+        {3, 200, 1, ""},
+        {4, 3, 0, ""},
         {3, 7, 0, ""},
     };
     for (const Case& c : cases) {
@@ -256,7 +264,9 @@ TEST_F(QuestPageTest, AcceptingUsesThePreparedItemFirstThenAsksToStart) {
     Page(1);
     Sent();
     EXPECT_EQ(Frame(2), 1);
-    EXPECT_EQ(Sent(), (std::vector<std::string>{"0a050205", "020944332211" "0200"}));
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"0a050205",
+                                                "020944332211"
+                                                "0200"}));
     EXPECT_EQ(g_GameData.m_QuestTalkUseBag, 0);
     EXPECT_EQ(g_GameData.m_QuestTalkLocked, 0);
     EXPECT_EQ(g_GameData.m_UIMode, 0);
@@ -303,7 +313,8 @@ TEST_F(QuestPageTest, HandingInSendsTheChosenOutcome) {
     Page(2);
     Sent();
     EXPECT_EQ(Frame(12), 1);
-    EXPECT_EQ(Sent(), std::vector<std::string>{"0709443322110200" "02"});
+    EXPECT_EQ(Sent(), std::vector<std::string>{"0709443322110200"
+                                               "02"});
     EXPECT_EQ(g_GameData.m_UIMode, 0);
 }
 

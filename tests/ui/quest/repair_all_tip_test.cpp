@@ -110,9 +110,9 @@ TEST_F(RepairAllTest, WithTheSettingMissingABoxAsksAndTheKeyIsWrittenEmpty) {
     std::ifstream ini(g_Settings.ConfigIniPath);
     const std::string written((std::istreambuf_iterator<char>(ini)), {});
     EXPECT_NE(written.find("SHOW_MESSAGE_REPAIR="), std::string::npos);
-    EXPECT_EQ(plat::IniReadString(g_Settings.ConfigIniPath, "INTERFACE", "SHOW_MESSAGE_REPAIR",
-                                  "absent"),
-              "");
+    EXPECT_EQ(
+        plat::IniReadString(g_Settings.ConfigIniPath, "INTERFACE", "SHOW_MESSAGE_REPAIR", "absent"),
+        "");
 }
 
 TEST_F(RepairAllTest, TheBoxsOkSendsAndItsCancelOnlyCloses) {

@@ -89,16 +89,23 @@ TEST_F(TargetPopupMenuTest, TheEntriesFollowWhoTheTargetIs) {
         int32_t height;
     };
     const std::vector<Case> cases = {
-        {"a near stranger of the player's country", [](CCharacter&) {},
-         {0, 5, 6, 9, 100}, 4 * 15 + 25},
-        {"a stranger selling in a shop", [](CCharacter& t) { t.shopOpen = 1; },
-         {0, 4, 100}, 2 * 15 + 25},
-        {"a stranger of the other country", [](CCharacter& t) { t.country = 0; },
-         {5, 6, 9, 100}, 3 * 15 + 25},
-        {"during a duel", [](CCharacter&) { g_GameData.m_DuelState = 2; },
-         {0, 5, 9, 100}, 70},
-        {"a rider's passenger", [](CCharacter&) { g_WorldMgr.myCharacter->mode = 2; },
-         {0, 5, 6, 8, 9, 100}, 5 * 15 + 25},
+        {"a near stranger of the player's country",
+         [](CCharacter&) {},
+         {0, 5, 6, 9, 100},
+         4 * 15 + 25},
+        {"a stranger selling in a shop",
+         [](CCharacter& t) { t.shopOpen = 1; },
+         {0, 4, 100},
+         2 * 15 + 25},
+        {"a stranger of the other country",
+         [](CCharacter& t) { t.country = 0; },
+         {5, 6, 9, 100},
+         3 * 15 + 25},
+        {"during a duel", [](CCharacter&) { g_GameData.m_DuelState = 2; }, {0, 5, 9, 100}, 70},
+        {"a rider's passenger",
+         [](CCharacter&) { g_WorldMgr.myCharacter->mode = 2; },
+         {0, 5, 6, 8, 9, 100},
+         5 * 15 + 25},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -183,8 +190,8 @@ TEST_F(TargetPopupMenuTest, TheListModeHoldsTheUnionCommandsByRole) {
         {3, 1, 0, 0, 55, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " role " << c.role << " target "
-                                        << c.target);
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << c.mode << " role " << c.role << " target " << c.target);
         game.m_InUnion = c.inUnion;
         game.m_UnionRole = c.role;
         CTargetMenu menu;
@@ -203,12 +210,12 @@ TEST_F(TargetPopupMenuTest, InputAnswersOutsideOffARowAndOnARow) {
         int32_t result;
     };
     const std::vector<Case> cases = {
-        {99, 120, kButtonReleased, 999},  {150, 100, kButtonUp, 999},
-        {190, 120, kButtonUp, 999},       {150, 185, kButtonUp, 999},
-        {150, 120, kButtonUp, -1},        {150, 120, kButtonHeld, -1},
-        {150, 112, kButtonReleased, 0},   {150, 127, kButtonReleased, 5},
-        {150, 142, kButtonReleased, 6},   {150, 157, kButtonReleased, 9},
-        {150, 172, kButtonReleased, 100}, {105, 120, kButtonReleased, 1000},
+        {99, 120, kButtonReleased, 999},   {150, 100, kButtonUp, 999},
+        {190, 120, kButtonUp, 999},        {150, 185, kButtonUp, 999},
+        {150, 120, kButtonUp, -1},         {150, 120, kButtonHeld, -1},
+        {150, 112, kButtonReleased, 0},    {150, 127, kButtonReleased, 5},
+        {150, 142, kButtonReleased, 6},    {150, 157, kButtonReleased, 9},
+        {150, 172, kButtonReleased, 100},  {105, 120, kButtonReleased, 1000},
         {185, 120, kButtonReleased, 1000},
     };
     for (const Case& c : cases) {
