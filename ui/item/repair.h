@@ -20,6 +20,10 @@ class CSheetItem;
 // undamaged item, else at least 1; on the guild-house maps less the guild house's discount.
 uint32_t GetRepairPrice(uint32_t maximum, uint32_t durability, uint32_t buy);
 
+// The percentage the guild's facility of that kind takes off on a guild-house map; 0 elsewhere
+// or without a guild-house record for its level.
+uint32_t GuildHouseDiscountPercent(uint16_t facilityKind);
+
 // An item's full durability: its own plus that of each lapis set in it.
 uint32_t ItemMaxDurability(const ITEM_DATA& item, const ITEM_INFO& info);
 

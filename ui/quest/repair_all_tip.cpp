@@ -24,6 +24,8 @@ constexpr int32_t kRepairQuestion = 5248;
 constexpr int32_t kNotEnoughMoney = 7102;
 constexpr int kConfirmOk = 2;
 constexpr int kConfirmCancel = 3;
+// The guild-house facility whose level gives the blacksmith's discount.
+constexpr uint16_t kBlacksmithFacility = 3;
 
 // Calls `visit(cost)` for each damaged item of the first ten equipment slots.
 template <class Visit>
@@ -53,7 +55,16 @@ void SendRepairAll() {
 }  // namespace
 
 uint32_t GetRepairCost(uint32_t price, uint32_t durability, uint32_t maximum) {
-    return GetRepairPrice(maximum, durability, price);
+    const auto missing = static_cast<int64_t>(maximum) - static_cast<int64_t>(durability);
+    const auto perUnit = static_cast<float>(static_cast<double>(price) / 30.0);
+    const double raw = static_cast<double>(perUnit) * static_cast<double>(missing) / 400.0;
+    if (raw < 1.0) {
+        return 1;
+    }
+    const auto cost = raw >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(raw);
+    const uint32_t percent = GuildHouseDiscountPercent(kBlacksmithFacility);
+    const auto discount = static_cast<uint32_t>(static_cast<uint64_t>(cost) * percent / 100);
+    return discount >= cost ? 0 : cost - discount;
 }
 
 bool NeedsRepair() {

@@ -20,8 +20,8 @@ namespace {
 using velmor::test::ShopItem;
 
 constexpr uint8_t kSword = 45, kHelmet = 66;
-// The guild-house facility whose level gives the repair discount.
-constexpr uint16_t kRepairFacility = 769;
+// The guild-house facility whose level gives the blacksmith's discount.
+constexpr uint16_t kBlacksmithFacility = 3;
 
 TEST(RepairCostTest, AThirtiethOfThePriceTimesTheWearOverFourHundredAtLeastOne) {
     velmor::test::WindowHarness harness;
@@ -36,13 +36,20 @@ TEST(RepairCostTest, AThirtiethOfThePriceTimesTheWearOverFourHundredAtLeastOne) 
     // On a guild-house map the guild's repair facility takes its percentage off.
     CGameData& game = g_GameData;
     game.m_GuildHouseTable = std::make_unique<GUILD_HOUSE_DATA[]>(kGuildHouseRecords);
-    game.m_GuildHouseTable[0] = GUILD_HOUSE_DATA{kRepairFacility, 1, 0, 10};
+    game.m_GuildHouseTable[0] = GUILD_HOUSE_DATA{kBlacksmithFacility, 2, 0, 10};
+    game.m_GuildHouseTable[1] = GUILD_HOUSE_DATA{kBlacksmithFacility, 5, 0, 50};
     game.m_GuildNpcs.DeleteAll();
-    game.m_GuildNpcs.Add(new GUILD_NPC_DATA{kRepairFacility, 1, 0});
+    game.m_GuildNpcs.Add(new GUILD_NPC_DATA{kBlacksmithFacility, 2, 0});
     game.m_MapId = 51;
     EXPECT_EQ(GetRepairCost(3000, 100, 500), 90u);
+    EXPECT_EQ(GetRepairCost(30, 499, 500), 1u) << "the least cost is not discounted";
     game.m_MapId = 1;
     EXPECT_EQ(GetRepairCost(3000, 100, 500), 100u);
+    // Levels above 5 take the level-5 record.
+    game.m_GuildNpcs.DeleteAll();
+    game.m_GuildNpcs.Add(new GUILD_NPC_DATA{kBlacksmithFacility, 9, 0});
+    game.m_MapId = 52;
+    EXPECT_EQ(GetRepairCost(3000, 100, 500), 50u);
     game.m_GuildNpcs.DeleteAll();
 }
 
