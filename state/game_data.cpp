@@ -123,6 +123,10 @@ void CGameData::Reset() {
     m_QuestTalkPending = 0;
     m_QuestTalkNext = 0;
     m_QuestTalkNextNpc = 0;
+    m_QuestTalkUseBag = 0;
+    m_QuestTalkUseSlot = 0;
+    m_QuestTalkLocked = 0;
+    std::fill(std::begin(m_NpcTextBuffer), std::end(m_NpcTextBuffer), '\0');
     m_NpcId = 0;
     m_NpcType = 0;
     std::fill(std::begin(m_NpcName), std::end(m_NpcName), '\0');

@@ -575,6 +575,13 @@ public:
     uint32_t m_QuestTalkPending = 0;
     uint16_t m_QuestTalkNext = 0;
     uint32_t m_QuestTalkNextNpc = 0;
+    // An item used just before the offered quest is requested (bag 0: none), and set while the
+    // quest window holds the player at the NPC (an action quest's offer).
+    uint8_t m_QuestTalkUseBag = 0;
+    uint8_t m_QuestTalkUseSlot = 0;
+    int32_t m_QuestTalkLocked = 0;
+    // A text a window leaves for the NPC dialogue to show (notice 62/22 with -1).
+    char m_NpcTextBuffer[1024] = {};
     // Set by the windows once the skill and the status sheet have been built.
     uint8_t m_SkillSheetSeen = 0;
     uint8_t m_StatusSheetSeen = 0;

@@ -27,10 +27,12 @@
 #include "platform/input/input_device.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/system_pointer.h"
+#include "state/game_data.h"
 #include "ui/lobby/char_make.h"
 #include "ui/lobby/char_select.h"
 #include "ui/lobby/loading.h"
 #include "ui/lobby/login.h"
+#include "ui/quest/npc_dialogue.h"
 #include "world/world_mgr.h"
 
 namespace {
@@ -214,14 +216,18 @@ struct Pilot {
     bool holdingLoad = false;
     bool loadingShot = false;
 
-    // The world's road (VELMOR_DEMO_WORLD=1): walk, then attack the nearest monster to its end.
-    enum class WorldStep { Arrive, Walk, Aim, Fight, Done };
+    // The world's road (VELMOR_DEMO_WORLD=1): talk to the NPC, walk, then attack the nearest
+    // monster to its end.
+    enum class WorldStep { Arrive, Talk, Walk, Aim, Fight, Done };
     bool world = false;
     WorldStep worldStep = WorldStep::Arrive;
     uint32_t worldStepStart = 0;
     float walkFrom[2] = {};
     uint32_t monsterId = 0;
     int monsterClicks = 0;
+    int talkFrames = 0;
+    int npcClicks = 0;
+    bool talkShot = false;
     // The chat log's system lines already printed, and the newest of them.
     int32_t chatSeen = 0;
     std::u16string chatNewest;
@@ -284,6 +290,12 @@ struct Pilot {
         char line[128];
         switch (worldStep) {
         case WorldStep::Arrive:
+            NextWorldStep(WorldStep::Talk);
+            break;
+        case WorldStep::Talk:
+            if (!Talk(late)) {
+                break;
+            }
             walkFrom[0] = me->position[0];
             walkFrom[1] = me->position[2];
             std::snprintf(line, sizeof line, "walking from %.1f, %.1f", walkFrom[0], walkFrom[1]);
@@ -338,6 +350,80 @@ struct Pilot {
         }
     }
 
+    // The NPC by the start: click it until its dialogue opens, take its picture, close it by
+    // its close button. True when the talk is over (or gave up).
+    bool Talk(bool late) {
+        CNpcDialogue* dialogue = CNpcDialogue::Current();
+        const bool open = g_GameData.m_UIMode == 100 && dialogue != nullptr &&
+                          (dialogue->m_nFlags & CNpcDialogue::kBuilt) != 0;
+        if (open) {
+            if (!talkShot && ++talkFrames >= kSettledFrames * 2) {
+                talkShot = true;
+                if (!shots.empty()) {
+                    Shoot("npc-talk");
+                }
+                char line[160];
+                std::snprintf(line, sizeof line, "talking to %s", g_GameData.m_NpcName);
+                Say(line);
+            }
+            if (talkShot) {
+                Click(dialogue->m_Buttons[0]);
+            }
+            return false;
+        }
+        if (talkShot || late) {
+            if (!talkShot) {
+                int inView = 0;
+                for (auto& [id, entry] : g_WorldMgr.npcs.Items()) {
+                    inView += entry->inView != 0 ? 1 : 0;
+                }
+                char line[128];
+                std::snprintf(line, sizeof line,
+                              "no NPC to talk to (%zu in the world, %d in view, %d clicks)",
+                              g_WorldMgr.npcs.Items().size(), inView, npcClicks);
+                Say(line);
+            }
+            return true;
+        }
+        CNpc* nearest = nullptr;
+        for (auto& [id, entry] : g_WorldMgr.npcs.Items()) {
+            if (entry->inView != 0 && entry->unselectable == 0) {
+                nearest = entry;
+                break;
+            }
+        }
+        if (nearest != nullptr) {
+            const plat::math::Vec3 middle{nearest->position.x,
+                                          nearest->position.y + nearest->titleHeight * 0.5f,
+                                          nearest->position.z};
+            npcClicks += ClickWorldPoint(middle) ? 1 : 0;
+        }
+        return false;
+    }
+
+    // Clicks where the screen shows the point; false when it is not on the screen.
+    bool ClickWorldPoint(const plat::math::Vec3& point) {
+        plat::gfx::IDevice* device = CRenderDevice::Get().GetDevice();
+        if (device == nullptr || g_nScreenWidth <= 0 || g_nScreenHeight <= 0) {
+            return false;
+        }
+        const plat::math::Viewport viewport{0, 0, static_cast<uint32_t>(g_nScreenWidth),
+                                            static_cast<uint32_t>(g_nScreenHeight)};
+        const plat::math::Vec3 at = plat::math::Project(
+            point, viewport, device->GetTransform(plat::gfx::TransformType::Projection),
+            device->GetTransform(plat::gfx::TransformType::View), plat::math::MatrixIdentity());
+        if (at.z < 0.0f || at.z > 1.0f || at.x < 0.0f || at.y < 0.0f ||
+            at.x >= static_cast<float>(g_nScreenWidth) ||
+            at.y >= static_cast<float>(g_nScreenHeight)) {
+            return false;
+        }
+        pointer->at = {static_cast<int32_t>(at.x), static_cast<int32_t>(at.y)};
+        pointer->aimed = true;
+        input->leftDown = true;
+        quietFrames = 2;
+        return true;
+    }
+
     // Clicks the middle of the nearest monster in view, where the screen shows it.
     void AimAtMonster(const CCharacter& me) {
         CMonster* nearest = nullptr;
@@ -355,29 +441,12 @@ struct Pilot {
                 best = d;
             }
         }
-        plat::gfx::IDevice* device = CRenderDevice::Get().GetDevice();
-        if (nearest == nullptr || device == nullptr || g_nScreenWidth <= 0 ||
-            g_nScreenHeight <= 0) {
-            return;
-        }
-        const plat::math::Viewport viewport{0, 0, static_cast<uint32_t>(g_nScreenWidth),
-                                            static_cast<uint32_t>(g_nScreenHeight)};
-        const plat::math::Vec3 middle{nearest->position.x,
-                                      nearest->position.y + nearest->height * 0.5f,
-                                      nearest->position.z};
-        const plat::math::Vec3 at = plat::math::Project(
-            middle, viewport, device->GetTransform(plat::gfx::TransformType::Projection),
-            device->GetTransform(plat::gfx::TransformType::View), plat::math::MatrixIdentity());
-        if (at.z < 0.0f || at.z > 1.0f || at.x < 0.0f || at.y < 0.0f ||
-            at.x >= static_cast<float>(g_nScreenWidth) ||
-            at.y >= static_cast<float>(g_nScreenHeight)) {
+        if (nearest == nullptr ||
+            !ClickWorldPoint({nearest->position.x, nearest->position.y + nearest->height * 0.5f,
+                              nearest->position.z})) {
             return;
         }
         monsterId = nearest->objectId;
-        pointer->at = {static_cast<int32_t>(at.x), static_cast<int32_t>(at.y)};
-        pointer->aimed = true;
-        input->leftDown = true;
-        quietFrames = 2;
         if (++monsterClicks == 2) {
             char line[64];
             std::snprintf(line, sizeof line, "attacking monster %u", monsterId);

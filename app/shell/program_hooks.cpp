@@ -100,6 +100,78 @@
 #include "ui/social/chat_window.h"
 // Items in play.
 #include "state/handlers/items_window_hooks.h"
+// NPC talk.
+#include "ui/item/item_compensation.h"
+#include "ui/item/item_mix.h"
+#include "ui/item/repair.h"
+#include "ui/quest/npc_dialogue.h"
+#include "ui/quest/npc_service_table.h"
+#include "ui/quest/target_popup_menu.h"
+
+// NPC talk: the dialogue with its service windows (each through its creator in the service
+// table; the services not built yet open no window) and the target pop-up menu.
+static void InstallNpcDialogue() {
+    CWindowCreators::Get().Register(WindowClass::NpcCommunication, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CNpcDialogue>());
+    });
+    CWindowCreators::Get().Register(WindowClass::TargetPopupMenu, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CTargetMenu>());
+    });
+    CNpcServiceTable& services = CNpcServiceTable::Get();
+    services.Register(kServiceShop, NpcServiceCreator{
+        .create = [] { return std::unique_ptr<CWindow>(std::make_unique<CShopWindow>()); },
+        .place =
+            [](CWindow& window, int32_t x, int32_t y) {
+                auto& shop = static_cast<CShopWindow&>(window);
+                shop.Build(x, y);
+                shop.LoadGoods(g_GameData.m_DialogueNpcTypeId, g_GameData.m_NpcId);
+            },
+        .input = [](CWindow& window, CSheetItem* inventory) -> int32_t {
+            auto& shop = static_cast<CShopWindow&>(window);
+            if (shop.HandleGoodsDrop(inventory)) {
+                return 1;
+            }
+            if (inventory != nullptr && inventory->m_DragKind == 0 &&
+                shop.HandleInventoryDrop(inventory->m_DragBag, inventory->m_DragSlot)) {
+                inventory->m_DragSlot = 255;
+                return 1;
+            }
+            return shop.Update() != 0 ? 1 : 0;
+        }});
+    services.Register(kServiceRepair, NpcServiceCreator{
+        .create = [] { return std::unique_ptr<CWindow>(std::make_unique<CRepair_V2>()); },
+        .place = [](CWindow& window, int32_t x,
+                    int32_t y) { static_cast<CRepair_V2&>(window).Build(x, y); },
+        .input = [](CWindow& window, CSheetItem* inventory) -> int32_t {
+            return static_cast<CRepair_V2&>(window).Update(inventory);
+        }});
+    services.Register(kServiceItemMix, NpcServiceCreator{
+        .create = [] { return std::unique_ptr<CWindow>(std::make_unique<CItemMix>()); },
+        .place = [](CWindow& window, int32_t x,
+                    int32_t y) { static_cast<CItemMix&>(window).Build(x, y); },
+        .input = [](CWindow& window, CSheetItem* inventory) -> int32_t {
+            return static_cast<CItemMix&>(window).Update(inventory);
+        }});
+    services.Register(kServiceCompensation, NpcServiceCreator{
+        .create = [] { return std::unique_ptr<CWindow>(std::make_unique<CItemCompensation>()); },
+        .place = [](CWindow& window, int32_t x,
+                    int32_t y) { static_cast<CItemCompensation&>(window).Build(x, y); },
+        .input = [](CWindow& window, CSheetItem* inventory) -> int32_t {
+            return static_cast<CItemCompensation&>(window).Update(inventory);
+        }});
+    // The item tooltips show sell prices while the dialogue hosts the shop.
+    GetItemTooltipSources().npcDialogueMode = []() -> int32_t {
+        const CNpcDialogue* dialogue = CNpcDialogue::Current();
+        return dialogue != nullptr ? dialogue->m_nServiceType : -1;
+    };
+    // The auction's answers reach its lists through the dialogue that hosts it.
+    GetSocialHandlerHooks().auctionWindow = []() -> IAuctionWindow* {
+        CNpcDialogue* dialogue = CNpcDialogue::Current();
+        return dialogue != nullptr && dialogue->m_nServiceType == kServiceAuction
+                   ? dynamic_cast<IAuctionWindow*>(dialogue->ServiceWindow())
+                   : nullptr;
+    };
+}
 
 void InstallProgramHooks() {
     // asset: the scene engine reads its files from the mounted archive.
@@ -517,6 +589,7 @@ void InstallProgramHooks() {
             revolver->AdvanceCurrent();
         }
     };
+    InstallNpcDialogue();
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {

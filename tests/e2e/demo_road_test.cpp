@@ -612,6 +612,25 @@ TEST(GlDemoWorldTest, WalkTenMetresFightAMonsterToTheKillAndLeave) {
         << "the player at the centre";
     ExpectInGameBars(arrival);
 
+    // The talk: a click on the NPC by the start opens its dialogue, whose frame stands at the
+    // middle of the screen; the pilot closes it by its close button.
+    EXPECT_FALSE(WaitForOutput(output, "demo pilot: talking to", client).empty())
+        << velmor::test::ReadFileText(output);
+    std::string talkShot;
+    for (const auto& entry : std::filesystem::directory_iterator(shots)) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with("-npc-talk.bmp")) {
+            talkShot = entry.path().string();
+        }
+    }
+    Shot talk;
+    ASSERT_TRUE(!talkShot.empty() && WaitForShot(talkShot, talk))
+        << velmor::test::ReadFileText(output);
+    EXPECT_LE(NearestIn(talk, talk.width / 2 - 150, talk.height / 2 - 100, talk.width / 2 + 150,
+                        talk.height / 2 + 100, velmor::demo::kNpcTalkColor),
+              6u)
+        << "the dialogue's frame";
+
     // The walk: moves reach the server while the forward key is held, and the pilot sees its
     // character ten metres from where it stood.
     EXPECT_GE(server.WaitForLine("game 0x0201 SendChar_RequestSelf", kDeadline), 0)

@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "platform/gfx/font_face.h"
 #include "tools/demodata/canvas.h"
@@ -344,6 +345,13 @@ void AddInterfaceImages(DemoData& data) {
                DesignButton(0xFF34506E, 0xFF4A6E94, 0xFF233A52, 0xFF9AB4D0));
     AddPicture(data, "Common/scrollbar3.tga", ScrollBar());
     AddPicture(data, "Message/message.tga", MessageBox());
+
+    for (const auto& [file, height] : {std::pair{"NpcTalk/talk1_bg.tga", kNpcTalkHeight},
+                                       std::pair{"NpcTalk/talk1_bg2.tga", kNpcTalkTallHeight}}) {
+        Canvas frame(512, 512);
+        frame.Fill(0, 0, kNpcTalkWidth, height, kNpcTalkColor);
+        AddPicture(data, file, frame);
+    }
 
     AddPicture(data, "Serverselect/bg.tga", ServerPanel());
     AddPicture(data, "Serverselect/Mark.tga", Mark());

@@ -147,6 +147,13 @@ constexpr int32_t Glow2Top(int32_t height) {
 inline constexpr int32_t kTipFromBottom = 40;
 inline constexpr int32_t kTipMinWidth = 300;
 
+// NpcTalk/talk1_bg.tga and talk1_bg2.tga: 512 x 512; the NPC dialogue's frame fills the
+// top-left kNpcTalkWidth x kNpcTalkHeight (the tall one kNpcTalkTallHeight), the rest is clear.
+inline constexpr int32_t kNpcTalkWidth = 340;
+inline constexpr int32_t kNpcTalkHeight = 228;
+inline constexpr int32_t kNpcTalkTallHeight = 294;
+inline constexpr uint32_t kNpcTalkColor = 0xFF4A2E5C;
+
 // Serverselect/bg.tga: 512 x 512; the panel fills the top-left kPanelWidth x kPanelHeight,
 // its list area the rectangle below (the rows sit on it), the rest is clear.
 inline constexpr int32_t kPanelWidth = 338;

@@ -9,6 +9,7 @@
 
 #include "tools/demodata/demo_data.h"
 #include "tools/demodata/demo_layout.h"
+#include "tools/writers/npc_file_writer.h"
 #include "tools/writers/sdata_writer.h"
 #include "tools/writers/table_columns.h"
 #include "tools/writers/workbook_writer.h"
@@ -45,6 +46,16 @@ Bytes EmptyWorkbook(const std::vector<std::vector<std::string>>& sheets) {
     return Text(test::WriteWorkbook(out));
 }
 
+test::NpcFileSpec DemoNpcs() {
+    test::NpcFileSpec spec;
+    test::NpcSpec elder = test::MakeNpc(1, 1, "Elder Rowan");
+    elder.functionType = 1;
+    elder.value0 = 55;  // no model
+    elder.text = "Welcome to the practice meadow. Mind the boar.";
+    spec.type1 = {elder};
+    return spec;
+}
+
 struct Table {
     const char* path;  // below the archive's root
     Bytes (*make)();
@@ -72,6 +83,10 @@ const Table kTables[] = {
          return test::WriteSDataTextTable({"id", "level", "name", "text"},
                                           {{{1, 1}, {"Demo skill", "A skill of the demo data."}}});
      }},
+    // The practice road's NPC (kind 1, type 1): a merchant without a model of its own, so
+    // that it is picked by its title box, with its talk text.
+    {"NPC/NpcQuest.SData", [] { return Enciphered(test::WriteNpcQuestBody(DemoNpcs())); }},
+    {"NPC/NpcQuestTrans_USA.SData", [] { return test::WriteNpcQuestTexts(DemoNpcs()); }},
     {"BinarySData/DBNpcSkillData.SData",
      [] {
          return Enciphered(

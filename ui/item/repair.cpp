@@ -29,20 +29,19 @@ constexpr uint16_t kRepairFacility = 3 * 256 + 1;
 constexpr int kConfirmOk = 2;
 constexpr int kConfirmCancel = 3;
 
-// The discount in percent the guild house gives on this map (0 outside the guild-house maps).
-uint32_t GuildHouseDiscountPercent() {
+}  // namespace
+
+uint32_t GuildHouseDiscountPercent(uint16_t facilityKind) {
     CGameData& game = g_GameData;
     if (!CGameData::IsGuildHouseMap(game.m_MapId)) {
         return 0;
     }
     GUILD_NPC_DATA facility;
-    game.FindGuildNpcData(facility, kRepairFacility);
+    game.FindGuildNpcData(facility, facilityKind);
     const int32_t house = facility.level | (facility.state << 8);
     const GUILD_HOUSE_DATA* row = game.FindGuildHouseInfo(house, facility.kind);
     return row != nullptr ? row->value1 : 0;
 }
-
-}  // namespace
 
 uint32_t GetRepairPrice(uint32_t maximum, uint32_t durability, uint32_t buy) {
     if (maximum == durability) {
@@ -56,12 +55,28 @@ uint32_t GetRepairPrice(uint32_t maximum, uint32_t durability, uint32_t buy) {
     const double raw =
         static_cast<double>(factor) * static_cast<double>(maximum - durability) / 400.0;
     uint32_t price = raw >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(raw);
-    const uint32_t percent = GuildHouseDiscountPercent();
+    const uint32_t percent = GuildHouseDiscountPercent(kRepairFacility);
     if (percent != 0 && price >= 1) {
         const auto discount = static_cast<uint32_t>(static_cast<double>(price) * percent * 0.01);
         price = discount >= price ? 0 : price - discount;
     }
     return price < 1 ? 1 : price;
+}
+
+uint32_t ItemMaxDurability(const ITEM_DATA& item, const ITEM_INFO& info) {
+    uint32_t maximum = info.quality;
+    for (const int32_t code : item.lapis) {
+        if (code == 0) {
+            continue;
+        }
+        uint8_t type = 0;
+        int32_t typeId = 0;
+        DecodeRapisCode(code, type, typeId);
+        if (const ITEM_INFO* lapis = g_GameData.m_DataFile.GetItemInfo(type, typeId)) {
+            maximum += lapis->quality;
+        }
+    }
+    return maximum;
 }
 
 bool IsRepairConfirmationOn() {
@@ -142,18 +157,7 @@ void CRepair_V2::HoverItem(uint8_t bag, uint8_t slot) {
     if (info == nullptr) {
         return;
     }
-    uint32_t maximum = info->quality;
-    for (const int32_t code : item.lapis) {
-        if (code == 0) {
-            continue;
-        }
-        uint8_t type = 0;
-        int32_t typeId = 0;
-        DecodeRapisCode(code, type, typeId);
-        if (const ITEM_INFO* lapis = game.m_DataFile.GetItemInfo(type, typeId)) {
-            maximum += lapis->quality;
-        }
-    }
+    const uint32_t maximum = ItemMaxDurability(item, *info);
     const uint32_t amount = GetRepairPrice(maximum, item.durability, info->buy);
     m_PriceTip.m_nAmount = amount;
     if (!FreshLeftPress() || amount == 0 || game.m_Money < amount) {

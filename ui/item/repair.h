@@ -12,11 +12,20 @@
 #include "ui/framework/window/window.h"
 
 class CMessage;
+struct ITEM_DATA;
+struct ITEM_INFO;
 class CSheetItem;
 
 // The repair price of an item at `durability` out of `maximum`, bought for `buy`: 0 for an
 // undamaged item, else at least 1; on the guild-house maps less the guild house's discount.
 uint32_t GetRepairPrice(uint32_t maximum, uint32_t durability, uint32_t buy);
+
+// The percentage the guild's facility of that kind takes off on a guild-house map; 0 elsewhere
+// or without a guild-house record for its level.
+uint32_t GuildHouseDiscountPercent(uint16_t facilityKind);
+
+// An item's full durability: its own plus that of each lapis set in it.
+uint32_t ItemMaxDurability(const ITEM_DATA& item, const ITEM_INFO& info);
 
 // Whether a repair asks first (INTERFACE / SHOW_MESSAGE_REPAIR of CONFIG.INI): "TRUE" asks, a
 // missing or empty value is written empty and asks, anything else repairs at once.

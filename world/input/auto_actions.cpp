@@ -17,6 +17,7 @@
 #include "platform/math/vector.h"
 #include "state/game_data.h"
 #include "state/item_types.h"
+#include "state/world_game_state.h"
 #include "tables/datafile/item_info.h"
 #include "tables/datafile/skill_info.h"
 #include "tables/text/chat_log.h"
@@ -505,6 +506,11 @@ void CWorldMgr::StepAutoAction() {
         EndAction();
         if (npc->running != 0) {
             SendNpc_Talk(npc->objectId);
+        }
+        // A quest finished for this NPC is handed in at once; nothing is shown yet.
+        if (const NPC_QUEST_LIST* quests =
+                NpcQuestLists(g_GameData.m_NpcFile, npc->type, npc->typeId)) {
+            g_GameData.TalkToNpcAboutQuests(*quests, npc->type, npc->typeId, npc->objectId, true);
         }
         windows.OpenDialogueWindow();
         g_WorldInput.monsterAttackStarted = 1;

@@ -140,6 +140,8 @@ public:
     bool ShopShown() override;
     bool DialogueWindowShown() override;
     void OpenDialogueWindow() override;
+    // The world reaches a rival guild master farther (window_manager_menu.cpp).
+    bool AreRivalGuildMasters(uint32_t firstId, uint32_t secondId) override;
 
     // ---- Buff pop-ups (the buff bar fills them) ----
     float m_fScaleUpTime = 0.3f;

@@ -17,6 +17,7 @@
 #include "tables/text/text_convert.h"
 #include "ui/framework/window/modal_message_box.h"
 #include "ui/framework/window/window_manager.h"
+#include "ui/quest/target_popup_menu.h"
 #include "world/entity/character.h"
 #include "world/world_mgr.h"
 
@@ -70,6 +71,12 @@ const PARTY_DATA* SelectedUnionMember() {
 }
 
 }  // namespace
+
+bool CWindowManager::AreRivalGuildMasters(uint32_t firstId, uint32_t secondId) {
+    (void)secondId;  // the player: the rule compares the character with the player's own
+    const CCharacter* character = g_WorldMgr.FindCharacter(firstId);
+    return character != nullptr && IsRivalGuildMaster(*character);
+}
 
 void CWindowManager::CloseTargetMenu() {
     m_pTargetMenu.reset();

@@ -1,0 +1,51 @@
+// Start-up makes the real NPC dialogue and target menu and hosts the service windows that exist.
+
+#include <gtest/gtest.h>
+
+#include "app/shell/program_hooks.h"
+#include "app/shell/scenes.h"
+#include "app/shell/shell_services.h"
+#include "state/handlers/event_hooks.h"
+#include "tests/shell/shell_fixture.h"
+#include "ui/framework/window/item_tooltip.h"
+#include "ui/framework/window/window_creators.h"
+#include "ui/quest/npc_dialogue.h"
+#include "ui/quest/npc_service_table.h"
+#include "ui/quest/target_popup_menu.h"
+
+namespace {
+
+class NpcTalkHooksTest : public velmor::test::ShellTest {};
+
+TEST_F(NpcTalkHooksTest, StartUpMakesTheDialogueTheMenuAndTheBuiltServices) {
+    InstallDefaultShellServices();
+    InstallDefaultSceneHooks();
+    const CWindowCreators& creators = CWindowCreators::Get();
+    EXPECT_NE(creators.CreateAs<CNpcDialogue>(WindowClass::NpcCommunication), nullptr);
+    EXPECT_NE(creators.CreateAs<CTargetMenu>(WindowClass::TargetPopupMenu), nullptr);
+    const CNpcServiceTable& services = CNpcServiceTable::Get();
+    for (const int32_t type :
+         {kServiceShop, kServiceCompensation, kServiceItemMix, kServiceRepair}) {
+        EXPECT_NE(services.Find(type), nullptr) << type;
+    }
+    // The services whose windows are not built open nothing yet.
+    EXPECT_EQ(services.Find(kServiceBank), nullptr);
+    EXPECT_EQ(services.Find(kServiceQuest), nullptr);
+}
+
+TEST_F(NpcTalkHooksTest, TheTooltipsAndTheAuctionAnswersSeeTheDialoguesService) {
+    InstallDefaultShellServices();
+    InstallDefaultSceneHooks();
+    const ItemTooltipSources& tooltips = GetItemTooltipSources();
+    ASSERT_TRUE(tooltips.npcDialogueMode);
+    EXPECT_EQ(tooltips.npcDialogueMode(), -1) << "no dialogue";
+    {
+        CNpcDialogue dialogue;
+        dialogue.m_nServiceType = kServiceShop;
+        EXPECT_EQ(tooltips.npcDialogueMode(), kServiceShop);
+        EXPECT_EQ(GetSocialHandlerHooks().auctionWindow(), nullptr) << "no auction open";
+    }
+    EXPECT_EQ(tooltips.npcDialogueMode(), -1);
+}
+
+}  // namespace
