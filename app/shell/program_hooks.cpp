@@ -74,6 +74,9 @@
 #include "ui/character/quick_potion_slot.h"
 #include "ui/character/quick_slot.h"
 #include "ui/character/revolver_slot.h"
+#include "ui/character/sheet_skill.h"
+#include "ui/character/sheet_status.h"
+#include "ui/character/sheet_sub.h"
 #include "ui/character/slot_effect.h"
 #include "ui/character/status_info_bar.h"
 #include "ui/character/status_mini_bar.h"
@@ -100,6 +103,35 @@
 #include "ui/social/chat_window.h"
 // Items in play.
 #include "state/handlers/items_window_hooks.h"
+
+namespace {
+
+// The character sheets: status, skills and behaviours. A level-up opens the status sheet when it
+// is closed, through its open message.
+void InstallCharacterSheets() {
+    CWindowCreators& creators = CWindowCreators::Get();
+    creators.Register(WindowClass::SheetStatus, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CSheetStatusWindow>());
+    });
+    creators.Register(WindowClass::SheetSkill, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CSheetSkillWindow>());
+    });
+    creators.Register(WindowClass::SheetSub, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CSheetSubWindow>());
+    });
+    auto levelUp = GetActionWindowHooks().levelUpWindows;
+    GetActionWindowHooks().levelUpWindows = [levelUp] {
+        if (levelUp) {
+            levelUp();
+        }
+        CWindowManager* windows = WindowManager();
+        if (windows != nullptr && windows->m_pSheetStatus && windows->m_pSheetStatus->m_bShown == 0) {
+            PushSlotNotice(0, CSheetStatusWindow::kNoticeOpen, 0, 0, 0, 0);
+        }
+    };
+}
+
+}  // namespace
 
 void InstallProgramHooks() {
     // asset: the scene engine reads its files from the mounted archive.
@@ -517,6 +549,8 @@ void InstallProgramHooks() {
             revolver->AdvanceCurrent();
         }
     };
+
+    InstallCharacterSheets();
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {
