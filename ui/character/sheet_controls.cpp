@@ -11,6 +11,7 @@ namespace {
 
 constexpr const char* kCloseImage = "Common/button/close.tga";
 constexpr const char* kPlusMinusImage = "Common/button/PlusAndMinus.tga";
+constexpr int32_t kPlusMinusHit = 14;
 
 }  // namespace
 
@@ -39,8 +40,9 @@ void CreatePlusMinusButton(CButton& button, bool plus, int32_t windowX, int32_t 
                            int32_t x, int32_t y) {
     BUTTON_STATE_RECT rects[CButton::kStateCount];
     ColumnRects(plus ? 0.0f : 0.5f, plus ? 0.5f : 1.0f, rects);
-    button.CreateFromUV(32, windowX, windowY, x, y, 32, nullptr, kPlusMinusImage, kButtonPush,
-                        rects);
+    // Drawn 32 x 32 but 15 pixels apart: each answers over its own glyph only.
+    button.CreateFromUVHit(windowX, windowY, x, y, 32, 32, kPlusMinusHit, kPlusMinusHit, nullptr,
+                           kPlusMinusImage, kButtonPush, rects);
 }
 
 void CountDown(float& timer) {

@@ -38,7 +38,7 @@ const char* Msg(int32_t id) {
     return text != nullptr ? text : "";
 }
 
-const ITEM_INFO* ItemInfo(uint8_t type, uint8_t typeId) {
+const ITEM_INFO* ItemInfo(uint8_t type, int32_t typeId) {
     return g_GameData.m_DataFile.GetItemInfo(type, typeId);
 }
 
@@ -150,9 +150,7 @@ uint8_t DefenceGrade() {
         if (code == 0) {
             continue;
         }
-        const ITEM_INFO* lapis = code > 0 && code <= 255
-                                     ? ItemInfo(kLapisType, static_cast<uint8_t>(code))
-                                     : nullptr;
+        const ITEM_INFO* lapis = ItemInfo(kLapisType, code);
         const uint8_t attribute = lapis != nullptr ? lapis->attrib : 0;
         if (grade == 0) {
             grade = attribute;
