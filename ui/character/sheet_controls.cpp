@@ -4,6 +4,7 @@
 
 #include "app/input/input.h"
 #include "app/render/frame_time.h"
+#include "ui/framework/window/window_manager.h"
 
 namespace sheet {
 
@@ -43,6 +44,39 @@ void CreatePlusMinusButton(CButton& button, bool plus, int32_t windowX, int32_t 
     // Drawn 32 x 32 but 15 pixels apart: each answers over its own glyph only.
     button.CreateFromUVHit(windowX, windowY, x, y, 32, 32, kPlusMinusHit, kPlusMinusHit, nullptr,
                            kPlusMinusImage, kButtonPush, rects);
+}
+
+void PlaceSheet(CWindow& window, int32_t x, int32_t width, int32_t height) {
+    window.m_nWidth = width;
+    window.m_nHeight = height;
+    window.m_nX = x;
+    window.m_nY = 0;
+    window.m_bShown = 0;
+    window.LoadSettings();
+    window.ClampToScreen();
+}
+
+void OpenSheet(CWindow& window, const std::function<void()>& build) {
+    PlayInterfaceSound(kSoundIdWindow);
+    if (window.m_bShown == 0) {
+        window.m_bShown = 1;
+        build();
+    }
+    if (CWindowManager* windows = WindowManager()) {
+        windows->BringToFront(&window);
+    }
+}
+
+int CloseOrDrag(CWindow& window, CButton& close, const std::function<void()>& release) {
+    if (close.Update(window.m_nX, window.m_nY) != 0) {
+        window.m_bShown = 0;
+        release();
+        return 1;
+    }
+    if (LeftPressedNow() && close.HitTest(1) != 0) {
+        return 1;
+    }
+    return window.ProcessDrag() != 0 ? 1 : 0;
 }
 
 void CountDown(float& timer) {

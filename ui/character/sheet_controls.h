@@ -3,8 +3,11 @@
 // sound and the press-and-drag timing of their icons.
 
 #include <cstdint>
+#include <functional>
 
 #include "ui/framework/window/button.h"
+
+class CWindow;
 
 namespace sheet {
 
@@ -24,6 +27,17 @@ void CreateCloseButton(CButton& button, int32_t windowX, int32_t windowY, int32_
 // Left (plus) or right (minus) half of the 32 x 32 plus-and-minus image at (x, y).
 void CreatePlusMinusButton(CButton& button, bool plus, int32_t windowX, int32_t windowY,
                            int32_t x, int32_t y);
+
+// A sheet at construction: hidden, width x height at (x, 0), then its saved position kept on the
+// screen.
+void PlaceSheet(CWindow& window, int32_t x, int32_t width, int32_t height);
+// The open message: the window sound; a hidden sheet is shown and built; then it comes to the
+// front.
+void OpenSheet(CWindow& window, const std::function<void()>& build);
+
+// The end of a sheet's input: a click on its close button hides and releases it (1), a press
+// on the button takes the input (1), else the window's own drag decides.
+int CloseOrDrag(CWindow& window, CButton& close, const std::function<void()>& release);
 
 // The frame's elapsed seconds taken off a drag timer, not below 0.
 void CountDown(float& timer);

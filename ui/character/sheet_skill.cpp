@@ -13,7 +13,6 @@
 #include "ui/character/quick_slot_rules.h"
 #include "ui/character/sheet_controls.h"
 #include "ui/framework/window/modal_message_box.h"
-#include "ui/framework/window/window_manager.h"
 
 namespace {
 
@@ -37,15 +36,9 @@ bool JobAllowed(const SKILL_INFO& info, uint8_t job) {
 CSheetSkillWindow::CSheetSkillWindow() {
     m_strName = "SheetSkill";
     ApplyLayout();
-    m_nWidth = 505;
-    m_nHeight = 624;
-    m_nX = g_nScreenWidth - 350;
-    m_nY = 0;
-    m_bShown = 0;
     m_DragSkill = sheet::kNone;
     m_Entries.fill(-1);
-    LoadSettings();
-    ClampToScreen();
+    sheet::PlaceSheet(*this, g_nScreenWidth - 350, 505, 624);
 }
 
 CSheetSkillWindow::~CSheetSkillWindow() {
@@ -115,14 +108,7 @@ void CSheetSkillWindow::OnNotice(SLOT_NOTICE notice) {
     if (notice.kind != kNoticeOpen) {
         return;
     }
-    PlayInterfaceSound(kSoundIdWindow);
-    if (m_bShown == 0) {
-        m_bShown = 1;
-        Build();
-    }
-    if (CWindowManager* windows = WindowManager()) {
-        windows->BringToFront(this);
-    }
+    sheet::OpenSheet(*this, [this] { Build(); });
 }
 
 void CSheetSkillWindow::CellOrigin(int32_t entry, int32_t& x, int32_t& y) const {
@@ -297,13 +283,5 @@ int CSheetSkillWindow::Update() {
     if (const int taken = TakeInput(); taken >= 0) {
         return taken;
     }
-    if (m_Close.Update(m_nX, m_nY) != 0) {
-        m_bShown = 0;
-        ReleaseResources();
-        return 1;
-    }
-    if (sheet::LeftPressedNow() && m_Close.HitTest(1) != 0) {
-        return 1;
-    }
-    return ProcessDrag() != 0 ? 1 : 0;
+    return sheet::CloseOrDrag(*this, m_Close, [this] { ReleaseResources(); });
 }

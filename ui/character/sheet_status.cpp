@@ -10,7 +10,6 @@
 #include "tables/text/system_message.h"
 #include "ui/character/sheet_controls.h"
 #include "ui/framework/window/modal_message_box.h"
-#include "ui/framework/window/window_manager.h"
 #include "world/entity/character.h"
 #include "world/world_mgr.h"
 
@@ -247,14 +246,7 @@ int CSheetStatusWindow::Update() {
 
 void CSheetStatusWindow::OnNotice(SLOT_NOTICE notice) {
     if (notice.kind == kNoticeOpen) {
-        PlayInterfaceSound(kSoundIdWindow);
-        if (m_bShown == 0) {
-            m_bShown = 1;
-            Build();
-        }
-        if (CWindowManager* windows = WindowManager()) {
-            windows->BringToFront(this);
-        }
+        sheet::OpenSheet(*this, [this] { Build(); });
         ClearPending();
     } else if (notice.kind == kNoticeStats) {
         ClearPending();

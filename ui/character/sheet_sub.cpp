@@ -23,14 +23,8 @@ constexpr int32_t kCancelState = 8;
 CSheetSubWindow::CSheetSubWindow() {
     m_strName = "SheetSub";
     ApplyLayout();
-    m_nWidth = 277;
-    m_nHeight = 465;
-    m_nX = g_nScreenWidth - 297;
-    m_nY = 0;
-    m_bShown = 0;
     m_DragEntry = sheet::kNone;
-    LoadSettings();
-    ClampToScreen();
+    sheet::PlaceSheet(*this, g_nScreenWidth - 297, 277, 465);
 }
 
 CSheetSubWindow::~CSheetSubWindow() {
@@ -115,15 +109,7 @@ int CSheetSubWindow::Update() {
             return 1;
         }
     }
-    if (m_Close.Update(m_nX, m_nY) != 0) {
-        m_bShown = 0;
-        ReleaseResources();
-        return 1;
-    }
-    if (sheet::LeftPressedNow() && m_Close.HitTest(1) != 0) {
-        return 1;
-    }
-    return ProcessDrag() != 0 ? 1 : 0;
+    return sheet::CloseOrDrag(*this, m_Close, [this] { ReleaseResources(); });
 }
 
 void CSheetSubWindow::Draw() {

@@ -4,7 +4,7 @@
 #include "state/skill_stats.h"
 #include "tests/ui/character/sheet_fixture.h"
 #include "ui/character/sheet_skill.h"
-#include "world/tactics_zones.h"
+#include "tests/support/tactics_zone_builder.h"
 
 namespace ui_test {
 namespace {
@@ -239,19 +239,6 @@ TEST_F(SkillSheetTest, TacticsZonesRefuseByTheSkillsZoneCheck) {
     Own().targetId = 77;
     Player(77);
     g_GameData.m_TargetKind = 2;
-    const auto zone = [](uint8_t kind) {
-        STacticsZone z;
-        z.kind = kind;
-        z.low = -100.0f;
-        z.high = 500.0f;
-        z.mapId = g_GameData.m_MapId;
-        z.corners[0] = {-50.0f, 0.0f, -50.0f};
-        z.corners[1] = {50.0f, 0.0f, -50.0f};
-        z.corners[2] = {50.0f, 0.0f, 50.0f};
-        z.corners[3] = {-50.0f, 0.0f, 50.0f};
-        g_WorldMgr.tacticsZones.clear();
-        g_WorldMgr.tacticsZones.push_back(z);
-    };
     struct Case {
         uint8_t zoneKind, check, useType;
         bool refused, dragKept;
@@ -261,7 +248,8 @@ TEST_F(SkillSheetTest, TacticsZonesRefuseByTheSkillsZoneCheck) {
         {1, 0, 1, true, false}, {0, 0, 1, false, false}, {1, 0, 6, false, false},
     };
     for (const Case& c : cases) {
-        zone(c.zoneKind);
+        g_WorldMgr.tacticsZones.clear();
+        velmor::test::AddTacticsZoneAroundOrigin(c.zoneKind);
         g_GameData.m_Skills.DeleteAll();
         H().Game().SkillRows(
             {SkillRow(30, 1, {{"tacticzonebound", c.check}, {"typeeffect", c.useType}}),
