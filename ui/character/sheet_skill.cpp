@@ -56,6 +56,7 @@ void CSheetSkillWindow::SaveSettings() {
 
 void CSheetSkillWindow::Open(CSkillTree* tree) {
     (void)tree;
+    m_bShown = 1;
     Build();
 }
 

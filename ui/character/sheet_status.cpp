@@ -38,7 +38,7 @@ int32_t FreeStatPoints() {
 CSheetStatusWindow::CSheetStatusWindow() {
     m_strName = "SheetStatus";
     m_bShown = 0;
-    Build();
+    Rebuild();
 }
 
 CSheetStatusWindow::~CSheetStatusWindow() {
@@ -54,6 +54,12 @@ void CSheetStatusWindow::SaveSettings() {
 }
 
 void CSheetStatusWindow::Build() {
+    // Whoever builds the sheet opens it: the window manager, the open message, a level-up.
+    m_bShown = 1;
+    Rebuild();
+}
+
+void CSheetStatusWindow::Rebuild() {
     LoadAutoStatModes(m_Recommended);
     ReleaseBox();
     m_nX = g_nScreenWidth - (kWidth + 1);

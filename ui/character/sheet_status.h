@@ -135,6 +135,8 @@ public:
     CButton m_Buttons[kButtons];
 
 private:
+    // The sheet's content, images and buttons anew; the quest rules hear of it while shown.
+    void Rebuild();
     void CreateButtons();
     void OpenPanel();
     void DrawTexts();

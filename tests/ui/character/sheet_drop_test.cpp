@@ -1,10 +1,13 @@
-// The sheets in the window manager with the real quick-slot bars: a skill or a behaviour dragged
-// off its sheet and released over a bar's slot becomes that slot's entry.
+// The sheets in the window manager with the real quick-slot bars: their keys open them for the
+// quest rules, and a skill or a behaviour dragged off its sheet and released over a bar's slot
+// becomes that slot's entry.
 
 #include "tests/support/game_state_builder.h"
 #include "tests/ui/framework/window_manager_fixture.h"
+#include "ui/framework/view/ui_manager.h"
 #include "ui/character/quick_slot.h"
 #include "ui/character/sheet_skill.h"
+#include "ui/character/sheet_status.h"
 #include "ui/character/sheet_sub.h"
 
 namespace ui_test {
@@ -16,6 +19,9 @@ protected:
         WindowManagerTest::SetUp();
         g_Settings.ConfigIniPath = m_dir.Path() + "/CONFIG.INI";
         CWindowCreators& creators = CWindowCreators::Get();
+        creators.Register(WindowClass::SheetStatus, [](int32_t) {
+            return std::unique_ptr<CWindow>(std::make_unique<CSheetStatusWindow>());
+        });
         creators.Register(WindowClass::SheetSkill, [](int32_t) {
             return std::unique_ptr<CWindow>(std::make_unique<CSheetSkillWindow>());
         });
@@ -25,6 +31,10 @@ protected:
         creators.Register(WindowClass::QuickSlot, [](int32_t bar) {
             return std::unique_ptr<CWindow>(std::make_unique<CQuickSlotWindow>(bar));
         });
+    }
+    void TearDown() override {
+        UI_Manager::DestroyInstance();
+        WindowManagerTest::TearDown();
     }
     // Released over slot 3 of bar 0.
     void ReleaseOverSlotThree(CWindowManager& manager) {
@@ -43,6 +53,26 @@ protected:
                std::to_string(e.reference);
     }
 };
+
+TEST_F(SheetDropTest, TheSheetKeysOpenTheSheetsAndTheQuestRulesHearOfBoth) {
+    CWindowManager& manager = Manager();
+    MouseFrame(-50, -50, kButtonUp, kButtonUp);
+    Keys(Bound(10));
+    EXPECT_EQ(manager.ProcessHotKeys(), 1);
+    EXPECT_EQ(manager.m_pSheetStatus->m_bShown, 1);
+    EXPECT_EQ(g_GameData.m_StatusSheetSeen, 1);
+    Keys(-1);
+    manager.ProcessHotKeys();
+    Keys(Bound(11));
+    EXPECT_EQ(manager.ProcessHotKeys(), 1);
+    EXPECT_EQ(manager.m_pSheetSkill->m_bShown, 1);
+    EXPECT_EQ(g_GameData.m_SkillSheetSeen, 1);
+    Keys(-1);
+    manager.ProcessHotKeys();
+    Keys(Bound(10));
+    manager.ProcessHotKeys();
+    EXPECT_EQ(manager.m_pSheetStatus->m_bShown, 0) << "the key closes it again";
+}
 
 TEST_F(SheetDropTest, ASkillDraggedOffTheSheetLandsOnTheBar) {
     CWindowManager& manager = Manager();
