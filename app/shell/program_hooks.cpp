@@ -74,9 +74,8 @@
 #include "ui/character/quick_potion_slot.h"
 #include "ui/character/quick_slot.h"
 #include "ui/character/revolver_slot.h"
-#include "ui/character/sheet_skill.h"
+#include "ui/character/sheet_creators.h"
 #include "ui/character/sheet_status.h"
-#include "ui/character/sheet_sub.h"
 #include "ui/character/slot_effect.h"
 #include "ui/character/status_info_bar.h"
 #include "ui/character/status_mini_bar.h"
@@ -109,16 +108,7 @@ namespace {
 // The character sheets: status, skills and behaviours. A level-up opens the status sheet when it
 // is closed, through its open message.
 void InstallCharacterSheets() {
-    CWindowCreators& creators = CWindowCreators::Get();
-    creators.Register(WindowClass::SheetStatus, [](int32_t) {
-        return std::unique_ptr<CWindow>(std::make_unique<CSheetStatusWindow>());
-    });
-    creators.Register(WindowClass::SheetSkill, [](int32_t) {
-        return std::unique_ptr<CWindow>(std::make_unique<CSheetSkillWindow>());
-    });
-    creators.Register(WindowClass::SheetSub, [](int32_t) {
-        return std::unique_ptr<CWindow>(std::make_unique<CSheetSubWindow>());
-    });
+    RegisterCharacterSheets(CWindowCreators::Get());
     auto levelUp = GetActionWindowHooks().levelUpWindows;
     GetActionWindowHooks().levelUpWindows = [levelUp] {
         if (levelUp) {

@@ -157,14 +157,7 @@ protected:
                std::to_string(e.reference);
     }
 
-    std::vector<int32_t> ChatIds() {
-        std::vector<int32_t> ids;
-        for (const auto& line : H().chat) {
-            ids.push_back(line.id);
-        }
-        H().chat.clear();
-        return ids;
-    }
+    std::vector<int32_t> ChatIds() { return H().TakeChatIds(); }
 
     // Requests: the skill use (0x0511 or 0x0517) and the item move to the equipment.
     static std::vector<uint8_t> SkillBytes(uint16_t opcode, uint8_t number, uint32_t target) {

@@ -6,6 +6,7 @@
 #include "tests/ui/framework/window_manager_fixture.h"
 #include "ui/framework/view/ui_manager.h"
 #include "ui/character/quick_slot.h"
+#include "ui/character/sheet_creators.h"
 #include "ui/character/sheet_skill.h"
 #include "ui/character/sheet_status.h"
 #include "ui/character/sheet_sub.h"
@@ -19,15 +20,7 @@ protected:
         WindowManagerTest::SetUp();
         g_Settings.ConfigIniPath = m_dir.Path() + "/CONFIG.INI";
         CWindowCreators& creators = CWindowCreators::Get();
-        creators.Register(WindowClass::SheetStatus, [](int32_t) {
-            return std::unique_ptr<CWindow>(std::make_unique<CSheetStatusWindow>());
-        });
-        creators.Register(WindowClass::SheetSkill, [](int32_t) {
-            return std::unique_ptr<CWindow>(std::make_unique<CSheetSkillWindow>());
-        });
-        creators.Register(WindowClass::SheetSub, [](int32_t) {
-            return std::unique_ptr<CWindow>(std::make_unique<CSheetSubWindow>());
-        });
+        RegisterCharacterSheets(creators);
         creators.Register(WindowClass::QuickSlot, [](int32_t bar) {
             return std::unique_ptr<CWindow>(std::make_unique<CQuickSlotWindow>(bar));
         });

@@ -62,14 +62,7 @@ protected:
     static void Elapse(float seconds) { g_fFrameElapsedTime = seconds; }
     // Modal boxes opened since the test began.
     int32_t BoxesOpened() const { return g_nOpenModalBoxes - m_boxes; }
-    std::vector<int32_t> ChatIds() {
-        std::vector<int32_t> ids;
-        for (const auto& line : H().chat) {
-            ids.push_back(line.id);
-        }
-        H().chat.clear();
-        return ids;
-    }
+    std::vector<int32_t> ChatIds() { return H().TakeChatIds(); }
     // Draw quads in a colour.
     std::vector<Quad> QuadsIn(plat::gfx::Color color) {
         std::vector<Quad> out;
