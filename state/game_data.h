@@ -209,6 +209,11 @@ public:
     int16_t m_LapisBonus[3] = {};
     uint32_t m_StatusValues[12] = {};
     uint16_t m_StatusSheetValues[6] = {};  // shown by the status sheet
+    // What the worn equipment adds, for the status sheet: a bonus per stat (m_Stat's order) and
+    // the first entries of the attack and the defence ability tables.
+    int32_t m_EquipStatBonus[6] = {};
+    int32_t m_EquipAttackBase[3] = {};
+    int32_t m_EquipDefenceBase[3] = {};
     uint16_t m_MapId = 0;
     // 1 while the world draws the tactics zones of the current map (the GM command
     // "/tacticszone" toggles it).

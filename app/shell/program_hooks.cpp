@@ -74,6 +74,8 @@
 #include "ui/character/quick_potion_slot.h"
 #include "ui/character/quick_slot.h"
 #include "ui/character/revolver_slot.h"
+#include "ui/character/sheet_creators.h"
+#include "ui/character/sheet_status.h"
 #include "ui/character/slot_effect.h"
 #include "ui/character/status_info_bar.h"
 #include "ui/character/status_mini_bar.h"
@@ -172,6 +174,26 @@ static void InstallNpcDialogue() {
                    : nullptr;
     };
 }
+
+namespace {
+
+// The character sheets: status, skills and behaviours. A level-up opens the status sheet when it
+// is closed, through its open message.
+void InstallCharacterSheets() {
+    RegisterCharacterSheets(CWindowCreators::Get());
+    auto levelUp = GetActionWindowHooks().levelUpWindows;
+    GetActionWindowHooks().levelUpWindows = [levelUp] {
+        if (levelUp) {
+            levelUp();
+        }
+        CWindowManager* windows = WindowManager();
+        if (windows != nullptr && windows->m_pSheetStatus && windows->m_pSheetStatus->m_bShown == 0) {
+            PushSlotNotice(0, CSheetStatusWindow::kNoticeOpen, 0, 0, 0, 0);
+        }
+    };
+}
+
+}  // namespace
 
 void InstallProgramHooks() {
     // asset: the scene engine reads its files from the mounted archive.
@@ -590,6 +612,7 @@ void InstallProgramHooks() {
         }
     };
     InstallNpcDialogue();
+    InstallCharacterSheets();
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {

@@ -1,6 +1,7 @@
 // Arbitrary bytes as the data files the character windows read for themselves. The battlefield
 // list: reading never fails, never holds more entries than the text has sections, and reads the
-// same list twice.
+// same list twice. The recommended stat weights: every row reads the same twice, and a value
+// read alone never looks past its cut.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,8 +9,10 @@
 #include <vector>
 
 #include "corelibs/qzcommon/error.h"
+#include "tests/support/auto_stat_writer.h"
 #include "tests/support/battlefield_ini_writer.h"
 #include "tests/support/fuzz_seeds.h"
+#include "ui/character/auto_stat_mode.h"
 #include "ui/character/status_mini_bar_battlefield.h"
 
 namespace {
@@ -27,6 +30,17 @@ velmor::test::FuzzSeeds Seeds() {
     seeds.emplace_back("battlefield_count_negative",
                        Bytes(WriteBattleFieldIni({{36, 1, 30}}, "-3")));
     seeds.emplace_back("battlefield_empty", Bytes(WriteBattleFieldIni({})));
+    using velmor::test::WriteAutoStatConfig;
+    seeds.emplace_back("autostat", Bytes(WriteAutoStatConfig({{"NORMAL", "ATTACK_MAGE", "3,2,1,0,4,5"},
+                                                              {"ULTI", "DEFENSE_MAGE", "1,2"}})));
+    seeds.emplace_back("autostat_long_value",
+                       Bytes(WriteAutoStatConfig({{"EASY", "SHOOT_ROGUE", std::string(600, '9')}})));
+    seeds.emplace_back("autostat_no_commas",
+                       Bytes(WriteAutoStatConfig({{"HARD", "PATROL_ROGUE", "123456 7 8"}})));
+    seeds.emplace_back("autostat_huge_negative",
+                       Bytes(WriteAutoStatConfig({{"EASY", "ATTACK_FIGHTER",
+                                                   "-99999999999,99999999999,-0,+,-"}})));
+    seeds.emplace_back("autostat_no_sections", Bytes("ATTACK_MAGE=1,2,3\r\n"));
     return seeds;
 }
 
@@ -54,5 +68,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Check(list.size() <= lines);
     Check(ReadBattleFieldList(text, size) == list);
+
+    AutoStatTable first{};
+    AutoStatTable second{};
+    ReadAutoStatModes(text, size, first);
+    ReadAutoStatModes(text, size, second);
+    Check(first == second);
+    // Bytes past the cut change nothing.
+    const size_t cut = size < kAutoStatValueBytes ? size : kAutoStatValueBytes;
+    Check(ParseAutoStatValue(text, size) == ParseAutoStatValue(text, cut));
     return 0;
 }

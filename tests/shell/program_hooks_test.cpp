@@ -39,7 +39,11 @@
 #include "tools/writers/model_file_writer.h"
 #include "tools/writers/model_list_writer.h"
 #include "tools/writers/sdata_writer.h"
+#include "ui/character/sheet_skill.h"
+#include "ui/character/sheet_status.h"
+#include "ui/character/sheet_sub.h"
 #include "ui/framework/window/button_text_setting.h"
+#include "ui/framework/window/window_creators.h"
 #include "ui/lobby/lobby_wait.h"
 
 namespace {
@@ -147,6 +151,18 @@ TEST_F(ProgramHooksTest, TheShellsAnswersReachTheEngine) {
     EXPECT_TRUE(GetInputHooks().digitsOnly());
     g_pNetWork->m_LoginStepFlag = 0;
     EXPECT_FALSE(GetInputHooks().digitsOnly());
+}
+
+TEST_F(ProgramHooksTest, TheWindowManagerMakesTheCharacterSheetsAsThemselves) {
+    velmor::test::TempDir dir;
+    velmor::test::ScopedWorkingDirectory work(dir.Path());
+    g_Settings.ConfigIniPath = dir.Path() + "/CONFIG.INI";
+    StartProgramServices();
+    const CWindowCreators& creators = CWindowCreators::Get();
+    EXPECT_NE(creators.CreateAs<CSheetStatusWindow>(WindowClass::SheetStatus), nullptr);
+    EXPECT_NE(creators.CreateAs<CSheetSkillWindow>(WindowClass::SheetSkill), nullptr);
+    EXPECT_NE(creators.CreateAs<CSheetSubWindow>(WindowClass::SheetSub), nullptr);
+    g_Settings.ConfigIniPath.clear();
 }
 
 // The scene machine sends an account to the faction select when its faction value is 2 or all

@@ -147,6 +147,15 @@ public:
         out.swap(Requests());
         return out;
     }
+    // The ids of the chat lines added since the last call; clears them.
+    std::vector<int32_t> TakeChatIds() {
+        std::vector<int32_t> ids;
+        for (const CapturedChatLine& line : chat) {
+            ids.push_back(line.id);
+        }
+        chat.clear();
+        return ids;
+    }
     // The interface sounds played since the last call.
     int SoundPlays() { return m_sound.Plays(); }
 

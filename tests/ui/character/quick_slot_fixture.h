@@ -13,6 +13,7 @@
 #include "app/render/render_device.h"
 #include "app/settings/settings.h"
 #include "state/game_data.h"
+#include "tests/support/tactics_zone_builder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/window_harness.h"
 #include "ui/item/inventory_links.h"
@@ -134,19 +135,7 @@ protected:
         return *m_own;
     }
     // A tactics zone of a kind around the origin on the current map.
-    static void AddTacticsZone(uint8_t kind) {
-        STacticsZone zone;
-        zone.kind = kind;
-        zone.low = -100.0f;
-        zone.high = 500.0f;
-        zone.mapId = g_GameData.m_MapId;
-        zone.corners[0] = {-50.0f, 0.0f, -50.0f};
-        zone.corners[1] = {50.0f, 0.0f, -50.0f};
-        zone.corners[2] = {50.0f, 0.0f, 50.0f};
-        zone.corners[3] = {-50.0f, 0.0f, 50.0f};
-        zone.index = static_cast<int32_t>(g_WorldMgr.tacticsZones.size());
-        g_WorldMgr.tacticsZones.push_back(zone);
-    }
+    static void AddTacticsZone(uint8_t kind) { velmor::test::AddTacticsZoneAroundOrigin(kind); }
 
     static void NoRight() { g_Input.m_nRButton = g_Input.m_nPrevRButton = kButtonUp; }
     static void RightPress() {
@@ -168,14 +157,7 @@ protected:
                std::to_string(e.reference);
     }
 
-    std::vector<int32_t> ChatIds() {
-        std::vector<int32_t> ids;
-        for (const auto& line : H().chat) {
-            ids.push_back(line.id);
-        }
-        H().chat.clear();
-        return ids;
-    }
+    std::vector<int32_t> ChatIds() { return H().TakeChatIds(); }
 
     // Requests: the skill use (0x0511 or 0x0517) and the item move to the equipment.
     static std::vector<uint8_t> SkillBytes(uint16_t opcode, uint8_t number, uint32_t target) {

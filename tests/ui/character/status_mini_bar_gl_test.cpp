@@ -1,7 +1,9 @@
 // The own status minibar, the bottom bar and the casting bar drawn by the OpenGL backend from
 // solid-colour strips, checked by pixel probes at the edges of their fills: the HP gauge's last
 // lit and first empty column, the blessing gauge's right-aligned start, and the column just
-// right of the casting fill, which the flare's clip keeps dark.
+// right of the casting fill, which the flare's clip keeps dark. The status sheet's HP bar and
+// the skill sheet's icons of a learned and a not-learned skill (modulated to dark grey) the
+// same way.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 #include "platform/gfx/gl/gl_backend.h"
 #include "state/game_data.h"
 #include "tests/app/render/render_fixture.h"
+#include "tests/support/game_state_builder.h"
 #include "tests/support/kill_status_rows.h"
 #include "tests/support/picture_compare.h"
 #include "tests/support/temp_dir.h"
@@ -26,7 +29,10 @@
 #include "tools/writers/image_writer.h"
 #include "ui/character/casting_bar.h"
 #include "ui/character/exp_bar.h"
+#include "ui/character/sheet_skill.h"
+#include "ui/character/sheet_status.h"
 #include "ui/character/status_mini_bar.h"
+#include "ui/framework/window/item_icon.h"
 #include "world/entity/character.h"
 #include "world/world_mgr.h"
 
@@ -36,7 +42,7 @@ namespace {
 using namespace velmor::test;
 
 constexpr Color kBlack = 0xFF000000, kRed = 0xFFFF0000, kGreen = 0xFF00FF00,
-                kYellow = 0xFFFFFF00;
+                kYellow = 0xFFFFFF00, kWhite = 0xFFFFFFFF, kDarkGrey = 0xFF404040;
 constexpr uint32_t kOwnId = 500;
 
 class MinibarsGlTest : public RenderDeviceTest {
@@ -54,6 +60,9 @@ protected:
         writer.AddFile("interface/Statusminibar/SkillBar.tga",
                        WriteTga(256, 16, SolidTexels(256, 16, kYellow)));
         writer.AddFile("Lensflare/flare6.jpg", WriteJpeg(16, 16, SolidTexels(16, 16, 0xFFFFFFFF)));
+        writer.AddFile("interface/Status/graph.tga", WriteTga(32, 64, SolidTexels(32, 64, kRed)));
+        writer.AddFile("interface/icon/skill_001.tga",
+                       WriteTga(256, 256, SolidTexels(256, 256, kWhite)));
         writer.WriteFiles(dir_ / "data");
         ASSERT_TRUE(MountDataArchive()) << GetMountError();
         CreateDevice();
@@ -78,6 +87,19 @@ protected:
         UnmountDataArchive();
         RemoveFakeFont();
         RenderDeviceTest::TearDown();
+    }
+
+    // One frame with the window drawn on black, read back.
+    Picture DrawnOnBlack(CWindow& window) {
+        EXPECT_EQ(Device()->BeginScene(), Result::Ok);
+        Device()->Clear({}, clear::Target, kBlack, 1.0f, 0);
+        Rd().SetRenderStates2D();
+        window.Draw();
+        EXPECT_EQ(Device()->EndScene(), Result::Ok);
+        return ReadSurface(*Device(), *Device()->GetBackBuffer(0, 0));
+    }
+    static Color At(const Picture& picture, int32_t x, int32_t y) {
+        return picture[static_cast<size_t>(y) * 1000 + static_cast<size_t>(x)];
     }
 
     TempDir dir_;
@@ -136,6 +158,41 @@ TEST_F(MinibarsGlTest, GaugeAndFillEdgesLandOnTheirColumns) {
     const Color lit = at(400 + 19 + 80, 648 + 8 + 6);
     EXPECT_EQ(lit & 0xFFFF0000u, 0xFFFF0000u) << std::hex << lit;
     EXPECT_GT(lit & 0xFFu, 0u) << "the additive flare inside the fill: " << std::hex << lit;
+}
+
+TEST_F(MinibarsGlTest, TheStatusSheetsHpBarEndsOnItsLastFilledColumn) {
+    auto character = std::make_unique<CCharacter>();
+    character->objectId = kOwnId;
+    character->hp = 50;  // trunc(50 / 200 x 102) = 25 columns
+    character->maxHp = 200;
+    g_WorldMgr.myCharacter = g_WorldMgr.AddCharacter(std::move(character));
+    CSheetStatusWindow sheet;
+    sheet.m_bShown = 1;
+    sheet.Build();
+    const int32_t x = sheet.m_nX;
+    ASSERT_EQ(x, 1000 - 331) << "at the right edge";
+    const Picture picture = DrawnOnBlack(sheet);
+    EXPECT_EQ(At(picture, x + 70 + 25 - 1, 318 + 8), kRed) << "last filled column";
+    EXPECT_EQ(At(picture, x + 70 + 25, 318 + 8), kBlack) << "first empty column";
+    EXPECT_EQ(At(picture, x + 70, 318 + 8), kRed) << "first column";
+}
+
+TEST_F(MinibarsGlTest, TheSkillSheetDarkensTheIconsOfSkillsNotLearned) {
+    GameStateBuilder game(g_GameData);
+    game.SkillRows({{{"id", 30}, {"skilllevel", 1}, {"typeshow", 1}, {"image", 1}},
+                    {{"id", 30}, {"skilllevel", 2}, {"typeshow", 1}, {"image", 1}},
+                    {{"id", 31}, {"skilllevel", 1}, {"typeshow", 1}, {"image", 2}}});
+    game.Skill(30, 1, 4).Skill(31, 1, 255);
+    g_IconImages.skills[0].Load("data/interface/icon", "skill_001.tga", 256, 256);
+    CSheetSkillWindow sheet;
+    sheet.m_bShown = 1;
+    sheet.Build();
+    const int32_t x = sheet.m_nX;
+    const Picture picture = DrawnOnBlack(sheet);
+    g_IconImages.skills[0].Release();
+    EXPECT_EQ(At(picture, x + 19 + 16, 84 + 16), kWhite) << "learned";
+    EXPECT_EQ(At(picture, x + 241 + 19 + 16, 84 + 16), kDarkGrey) << "not learned";
+    EXPECT_EQ(At(picture, x + 241 + 19 + 40, 84 + 16), kBlack) << "past the icon";
 }
 
 }  // namespace

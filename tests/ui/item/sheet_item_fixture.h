@@ -143,14 +143,7 @@ protected:
         }
         return *own;
     }
-    std::vector<int32_t> ChatIds() {
-        std::vector<int32_t> ids;
-        for (const auto& line : H().chat) {
-            ids.push_back(line.id);
-        }
-        H().chat.clear();
-        return ids;
-    }
+    std::vector<int32_t> ChatIds() { return H().TakeChatIds(); }
 
     std::unique_ptr<velmor::test::WindowHarness> m_harness;
     velmor::test::InventoryWindowTable windows;
