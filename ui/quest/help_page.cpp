@@ -251,7 +251,9 @@ void CSheetOption_Help::Draw() {
 void CSheetOption_Help::DrawPicture() const {
     const auto x = static_cast<float>(m_nX + kViewX), y = static_cast<float>(m_nY + kViewY);
     if (m_nCategory != 0 || m_nSubPage < 0 || m_nSubPage > 6) {
-        m_Pictures[0].Draw(m_nX + kViewX, m_nY + kViewY);
+        if (m_Pictures[0].IsLoaded()) {
+            m_Pictures[0].Draw(m_nX + kViewX, m_nY + kViewY);
+        }
         return;
     }
     // A 200-px window over the pictures stacked one below the other.
@@ -259,13 +261,13 @@ void CSheetOption_Help::DrawPicture() const {
     const size_t first = static_cast<size_t>(p / 512);
     const int32_t row = p % 512;
     const int32_t upper = std::min(kViewHeight, 512 - row);
-    if (first < m_Pictures.size()) {
+    if (first < m_Pictures.size() && m_Pictures[first].IsLoaded()) {
         m_Pictures[first].DrawRegion(x, y, kViewWidth, static_cast<float>(upper), 0.0f, 1.0f,
                                      static_cast<float>(row) / 512.0f,
                                      static_cast<float>(row + upper) / 512.0f, 0xFFFFFFFF);
     }
     const int32_t lower = kViewHeight - upper;
-    if (lower > 0 && first + 1 < m_Pictures.size()) {
+    if (lower > 0 && first + 1 < m_Pictures.size() && m_Pictures[first + 1].IsLoaded()) {
         m_Pictures[first + 1].DrawRegion(x, y + static_cast<float>(upper), kViewWidth,
                                          static_cast<float>(lower), 0.0f, 1.0f, 0.0f,
                                          static_cast<float>(lower) / 512.0f, 0xFFFFFFFF);
