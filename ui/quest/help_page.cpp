@@ -49,13 +49,6 @@ constexpr int32_t kCategoryX[CSheetOption_Help::kCategoryCount] = {81, 184, 288,
 constexpr int32_t kCategoryY[CSheetOption_Help::kCategoryCount] = {63, 63, 63, 91, 91, 91};
 constexpr int32_t kSubPageY = 134;
 
-void QuarterRows(BUTTON_STATE_RECT (&rects)[CButton::kStateCount]) {
-    const float tops[CButton::kStateCount] = {0.0f, 0.25f, 0.5f, 0.5f, 0.0f};
-    for (int i = 0; i < CButton::kStateCount; ++i) {
-        rects[i] = {0.0f, 1.0f, tops[i], tops[i] + 0.25f};
-    }
-}
-
 SCROLL_BAR_IMAGES HelpScrollImages() {
     SCROLL_BAR_IMAGES images;
     images.imageFile = "Common/scrollbar.tga";
@@ -112,7 +105,7 @@ void CSheetOption_Help::Build() {
     m_Buttons[kOk].CreateDesign(28, 268, 397, 67, GetMsg(12004), 0);
     m_Buttons[kCancel].CreateDesign(28, 349, 397, 67, GetMsg(12005), 0);
     BUTTON_STATE_RECT rects[CButton::kStateCount];
-    QuarterRows(rects);
+    OptionButtonRows(rects);
     for (int k = 0; k < kCategoryCount; ++k) {
         CButton& button = m_Buttons[static_cast<size_t>(kFirstCategory + k)];
         button.CreateFromUV(87, m_nX, m_nY, kCategoryX[k], kCategoryY[k], 22, GetMsg(12173 + k),

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/render/frame_time.h"
+#include "app/render/render_device.h"
 #include "net/requests/action_requests.h"
 #include "net/requests/login_requests.h"
 #include "state/game_data.h"
@@ -12,9 +13,6 @@
 #include "ui/quest/help_page.h"
 #include "ui/quest/option_hooks.h"
 #include "ui/quest/system_option_page.h"
-
-extern int32_t g_nScreenWidth;
-extern int32_t g_nScreenHeight;
 
 namespace {
 
@@ -85,10 +83,7 @@ void COptionWindow::CreateControls() {
     m_Background.Add("Option/main", 0, 0, 0);
     m_Background.Add("Option/text/mainMainTitle", 56, 9, 0);
     BUTTON_STATE_RECT rects[CButton::kStateCount];
-    const float tops[CButton::kStateCount] = {0.0f, 0.25f, 0.5f, 0.5f, 0.0f};
-    for (int i = 0; i < CButton::kStateCount; ++i) {
-        rects[i] = {0.0f, 1.0f, tops[i], tops[i] + 0.25f};
-    }
+    OptionButtonRows(rects);
     m_Buttons[kClose].CreateFromUV(22, m_nX, m_nY, 208, 8, 22, nullptr, "Common/button/close.tga",
                                    kButtonPush, rects);
     const int32_t ys[] = {70, 106, 142, 178, 267};

@@ -61,14 +61,6 @@ const std::vector<TabImage> kTabImages[SheetSystemOption::kTabCount] = {
      {"Option/text/plus_key01", 64, 50}, {"Option/text/plus_key02", 257, 50}},
 };
 
-// Rows of a 32 x 32 image of four states: normal, over, pressed, pressed.
-void QuarterRows(BUTTON_STATE_RECT (&rects)[CButton::kStateCount]) {
-    const float tops[CButton::kStateCount] = {0.0f, 0.25f, 0.5f, 0.5f, 0.0f};
-    for (int i = 0; i < CButton::kStateCount; ++i) {
-        rects[i] = {0.0f, 1.0f, tops[i], tops[i] + 0.25f};
-    }
-}
-
 SCROLL_BAR_IMAGES SliderImages() {
     SCROLL_BAR_IMAGES images;
     images.imageFile = "option/graphic_slider.tga";
@@ -131,7 +123,7 @@ void SheetSystemOption::Build() {
         }
     }
     BUTTON_STATE_RECT rects[CButton::kStateCount];
-    QuarterRows(rects);
+    OptionButtonRows(rects);
     m_Close.CreateFromUV(22, m_nX, m_nY, 477, 9, 22, nullptr, "Common/button/close.tga",
                          kButtonPush, rects);
     m_Arrow.CreateFromUV(20, m_nX, m_nY, 265, 85, 20, nullptr, "Common/button/downarrow.tga",
