@@ -181,19 +181,16 @@ void InstallOptionWindows() {
             if (character == nullptr) {
                 continue;
             }
-            if (on) {
-                if (character->equipType[kHelmetSlot] == 0) {
-                    continue;
-                }
-                const ITEM_INFO* helmet = g_GameData.m_DataFile.GetItemInfo(
-                    character->equipType[kHelmetSlot], character->equipTypeId[kHelmetSlot]);
-                if (helmet == nullptr) {
-                    continue;
-                }
-                character->partIds[kHeadPart] = helmet->image;
-            } else {
-                character->partIds[kHeadPart] = character->hair;
+            // Only a worn helmet the tables know changes the head.
+            if (character->equipType[kHelmetSlot] == 0) {
+                continue;
             }
+            const ITEM_INFO* helmet = g_GameData.m_DataFile.GetItemInfo(
+                character->equipType[kHelmetSlot], character->equipTypeId[kHelmetSlot]);
+            if (helmet == nullptr) {
+                continue;
+            }
+            character->partIds[kHeadPart] = on ? helmet->image : character->hair;
             character->SetPartModel(kHeadPart);
         }
     };
