@@ -168,9 +168,10 @@ void ReadKeyBindings() {
     // 46 is the C key, which the game keeps for itself: a binding to it takes the default.
     constexpr int32_t kReservedKey = 46;
     const OptionSettings defaults;
+    // A hand-edited code outside 0..255 names no key of the 256-byte keyboard snapshots.
     auto readKey = [](const std::string& key, int32_t defaultCode) {
         const int32_t code = ReadNumber("OPTION", key, defaultCode);
-        return code == kReservedKey ? defaultCode : code;
+        return code == kReservedKey || code < 0 || code > 255 ? defaultCode : code;
     };
     for (int n = 0; n < kKeyBindingCount; ++n) {
         g_Settings.OPTION.KEY[n] = readKey("KEY" + std::to_string(n), defaults.KEY[n]);

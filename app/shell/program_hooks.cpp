@@ -195,6 +195,104 @@ void InstallCharacterSheets() {
 
 }  // namespace
 
+// Options.
+#include "app/render/glow_effect.h"
+#include "app/render/render_device.h"
+#include "app/shell/game_render_client.h"
+#include "tables/datafile/data_file.h"
+#include "ui/framework/window/slot_overlays.h"
+#include "ui/quest/lobby_option_sheet.h"
+#include "ui/quest/option_hooks.h"
+#include "ui/quest/option_window.h"
+
+namespace {
+
+// The option window with its pages, the character select's option sheet, and the quick-slot
+// bar's key names through the option window.
+void InstallOptionWindows() {
+    CWindowCreators::Get().Register(WindowClass::SheetOption, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<COptionWindow>());
+    });
+    GetLobbyHooks().createOptionSheet = [] { return CreateLobbyOptionSheet(); };
+    QuickSlotKeyNameHook().name = [](int32_t slot, std::string& name) {
+        CWindowManager* windows = WindowManager();
+        if (windows == nullptr || !windows->m_pSheetOption) {
+            return false;
+        }
+        name = windows->m_pSheetOption->GetAddKeyName(slot);
+        return true;
+    };
+    QuickSlotKeyNameHook().refresh = [] {
+        CWindowManager* windows = WindowManager();
+        if (windows != nullptr && windows->m_pSheetOption) {
+            windows->m_pSheetOption->RefreshAddKeyNames();
+        }
+    };
+
+    OptionHooks& option = GetOptionHooks();
+    option.ownPlayer = [] {
+        OwnPlayerFacts facts;
+        if (const CCharacter* own = g_WorldMgr.myCharacter) {
+            facts.exists = true;
+            facts.motionState = own->state;
+            facts.onLadder = own->onLadder != 0;
+            facts.ridingOrTransformed = own->rideModel != nullptr || own->shapeModel != nullptr;
+        }
+        return facts;
+    };
+    option.sendMoveStop = [] { g_WorldMgr.SendMoveStop(); };
+    option.setGamma = [](float gamma) { CRenderDevice::Get().SetGamma(gamma); };
+    option.setGlowLevel = [](int32_t level) {
+        if (g_pGlowEffect != nullptr) {
+            g_pGlowEffect->SetLevel(level);
+        }
+    };
+    // Switched off until the reset after a size change sets it up again.
+    option.switchGlowOff = [] {
+        if (g_pGlowEffect != nullptr) {
+            g_pGlowEffect->m_bValid = 0;
+        }
+    };
+    option.rebuildWater = [] {
+        GameRenderClient().ReleaseWater();
+        GameRenderClient().RecreateWaterRenderer();
+    };
+    option.reloadCloaks = [](bool on) {
+        for (auto& [id, character] : g_WorldMgr.characters) {
+            if (character == nullptr) {
+                continue;
+            }
+            if (on) {
+                character->LoadCloak();
+            } else {
+                character->ReleaseCloak(0);
+            }
+        }
+    };
+    option.reloadHeads = [](bool on) {
+        constexpr int kHelmetSlot = 0;
+        constexpr int kHeadPart = 5;
+        for (auto& [id, character] : g_WorldMgr.characters) {
+            if (character == nullptr) {
+                continue;
+            }
+            // Only a worn helmet the tables know changes the head.
+            if (character->equipType[kHelmetSlot] == 0) {
+                continue;
+            }
+            const ITEM_INFO* helmet = g_GameData.m_DataFile.GetItemInfo(
+                character->equipType[kHelmetSlot], character->equipTypeId[kHelmetSlot]);
+            if (helmet == nullptr) {
+                continue;
+            }
+            character->partIds[kHeadPart] = on ? helmet->image : character->hair;
+            character->SetPartModel(kHeadPart);
+        }
+    };
+}
+
+}  // namespace
+
 void InstallProgramHooks() {
     // asset: the scene engine reads its files from the mounted archive.
     GetAssetHooks().sceneAssetContainer = &SetSceneAssetContainer;
@@ -613,6 +711,7 @@ void InstallProgramHooks() {
     };
     InstallNpcDialogue();
     InstallCharacterSheets();
+    InstallOptionWindows();
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {
@@ -747,6 +846,10 @@ void ResetProgramHooks() {
 
     // Quick slots.
     g_GameData.m_AdvanceRevolverSlot = nullptr;
+
+    // Options.
+    ResetOptionHooks();
+    QuickSlotKeyNameHook() = {};
 }
 
 std::vector<std::string> UninstalledProgramHooks() {
@@ -1026,6 +1129,23 @@ std::vector<std::string> UninstalledProgramHooks() {
             .Check("enemyNearby", minibars.enemyNearby)
             .Missing();
     missing.insert(missing.end(), minibarsMissing.begin(), minibarsMissing.end());
+
+    // What the option window and its pages ask of the world and the renderer.
+    const OptionHooks& option = GetOptionHooks();
+    const std::vector<std::string> optionMissing =
+        plat::HookCheck("game.option.")
+            .Check("ownPlayer", option.ownPlayer)
+            .Check("sendMoveStop", option.sendMoveStop)
+            .Check("setGamma", option.setGamma)
+            .Check("setGlowLevel", option.setGlowLevel)
+            .Check("switchGlowOff", option.switchGlowOff)
+            .Check("rebuildWater", option.rebuildWater)
+            .Check("reloadCloaks", option.reloadCloaks)
+            .Check("reloadHeads", option.reloadHeads)
+            .Check("quickSlotKeyName", QuickSlotKeyNameHook().name)
+            .Check("quickSlotKeyRefresh", QuickSlotKeyNameHook().refresh)
+            .Missing();
+    missing.insert(missing.end(), optionMissing.begin(), optionMissing.end());
 
     // The revolver's ring after a confirmed skill.
     if (!g_GameData.m_AdvanceRevolverSlot) {

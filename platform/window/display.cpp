@@ -1,6 +1,7 @@
 #include "platform/window/display.h"
 
 #include "platform/window/main_window.h"
+#include "platform/window/video.h"
 
 namespace plat {
 
@@ -37,6 +38,18 @@ bool FakeDisplay::SetGammaRamp(const GammaRamp& r) {
     return true;
 }
 
+bool FakeDisplay::PlaceWindow(int x, int y, int width, int height) {
+    calls.push_back("place " + std::to_string(x) + "," + std::to_string(y) + " " +
+                    std::to_string(width) + "x" + std::to_string(height));
+    return true;
+}
+
+bool FakeDisplay::DesktopSize(int& width, int& height) {
+    width = desktopWidth;
+    height = desktopHeight;
+    return true;
+}
+
 namespace {
 
 // The screen of the main window, whichever window that is at the time of the call.
@@ -54,6 +67,11 @@ public:
         MainWindow* w = GetMainWindow();
         return w != nullptr && w->SetGammaRamp(ramp);
     }
+    bool PlaceWindow(int x, int y, int width, int height) override {
+        MainWindow* w = GetMainWindow();
+        return w != nullptr && w->PlaceWindowed(x, y, width, height);
+    }
+    bool DesktopSize(int& width, int& height) override { return plat::DesktopSize(width, height); }
 };
 
 RealDisplay g_realDisplay;

@@ -18,6 +18,11 @@ public:
     // The ramp the screen shows through; false when the display cannot tell or change it.
     virtual bool GetGammaRamp(GammaRamp& out) = 0;
     virtual bool SetGammaRamp(const GammaRamp& ramp) = 0;
+    // Puts the main window (windowed) at a desktop position with a client size; false without
+    // a main window.
+    virtual bool PlaceWindow(int x, int y, int width, int height) = 0;
+    // The desktop's size; false when the screen does not tell.
+    virtual bool DesktopSize(int& width, int& height) = 0;
 };
 
 // Remembers what it was asked; answers as configured.
@@ -26,12 +31,16 @@ public:
     bool modeSwitchWorks = true;
     bool gammaWorks = true;
     GammaRamp ramp = IdentityGammaRamp();
-    std::vector<std::string> calls;  // "mode 1280x1024x32", "get gamma", "set gamma"
+    int desktopWidth = 1920, desktopHeight = 1080;
+    // "mode 1280x1024x32", "get gamma", "set gamma", "place 10,20 1024x768"
+    std::vector<std::string> calls;
     std::vector<GammaRamp> rampsSet;
 
     bool SetFullScreenMode(int width, int height, int bitsPerPixel) override;
     bool GetGammaRamp(GammaRamp& out) override;
     bool SetGammaRamp(const GammaRamp& ramp) override;
+    bool PlaceWindow(int x, int y, int width, int height) override;
+    bool DesktopSize(int& width, int& height) override;
 };
 
 // The program-wide display; nullptr puts the real one back.

@@ -157,6 +157,18 @@ bool MainWindow::SetDisplayMode(int32_t width, int32_t height, int32_t bitsPerPi
     return true;
 }
 
+bool MainWindow::PlaceWindowed(int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    if ((SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0) {
+        SDL_SetWindowFullscreen(m_window, 0);
+    }
+    SDL_SetWindowSize(m_window, width, height);
+    SDL_SetWindowPosition(m_window, x, y);
+    return true;
+}
+
 bool MainWindow::GetGammaRamp(GammaRamp& out) const {
     return SDL_GetWindowGammaRamp(m_window, out.red.data(), out.green.data(), out.blue.data()) == 0;
 }

@@ -58,6 +58,8 @@ public:
     // Switches the screen to a full-screen mode of this size and 32 or 16 bits per pixel and
     // shows the window in it.
     bool SetDisplayMode(int32_t width, int32_t height, int32_t bitsPerPixel);
+    // Leaves full screen and puts the window at a desktop position with a client size.
+    bool PlaceWindowed(int32_t x, int32_t y, int32_t width, int32_t height);
     bool GetGammaRamp(GammaRamp& out) const;
     bool SetGammaRamp(const GammaRamp& ramp);
     // The SDL_Window, for the OpenGL backend.

@@ -54,7 +54,6 @@ using velmor::test::ShellTest;
 const std::map<std::string, std::string> kFilledLater = {
     {"tables.chat.AddLocalNewsNotice", "[Q4] the news ticker"},
     {"game.state.gemWindowValues", "[K10] the gem window's two values"},
-    {"game.lobby.createOptionSheet", "[Q8] the option sheet"},
     {"game.lobby.clearAuctionLists", "[K12] the auction lists"},
     {"shell.scene.createGamble", "[K14] the gamble screen"},
     {"game.questWindows.endJournalTracking", "[Q6] the quest journal's tracking"},

@@ -16,6 +16,7 @@
 #include "platform/core/ini_file.h"
 #include "state/game_data.h"
 #include "ui/character/quick_slot_rules.h"
+#include "ui/framework/window/slot_overlays.h"
 #include "world/world_input.h"
 
 using namespace quick_slot;
@@ -145,6 +146,10 @@ void CQuickSlotWindow::LoadSettings() {
         m_Page = static_cast<uint8_t>(SafePage(*page));
     }
     ClampToScreen();
+    // The option window shows the additional keys as the settings hold them now.
+    if (const auto& refresh = QuickSlotKeyNameHook().refresh) {
+        refresh();
+    }
 }
 
 void CQuickSlotWindow::SaveSettings() {

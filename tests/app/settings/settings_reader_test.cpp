@@ -329,6 +329,23 @@ TEST_F(SettingsFileTest, KeyBindings) {
     EXPECT_EQ(g_Settings.OPTION.ADD_KEY[0], 2);
 }
 
+TEST_F(SettingsFileTest, KeyCodesNoKeyboardRecordHoldsTakeTheSlotDefault) {
+    ReadConfig(IniWriter()
+                   .Section("OPTION")
+                   .Key("KEY2", "256")
+                   .Key("KEY4", "-1")
+                   .Key("KEY6", "255")
+                   .Key("KEY7", "0")
+                   .Key("ADD_KEY1", "100000")
+                   .Key("ADD_KEY2", "-7"));
+    EXPECT_EQ(g_Settings.OPTION.KEY[2], 16);
+    EXPECT_EQ(g_Settings.OPTION.KEY[4], 52);
+    EXPECT_EQ(g_Settings.OPTION.KEY[6], 255) << "the last code of the record is a key";
+    EXPECT_EQ(g_Settings.OPTION.KEY[7], 0);
+    EXPECT_EQ(g_Settings.OPTION.ADD_KEY[1], 80);
+    EXPECT_EQ(g_Settings.OPTION.ADD_KEY[2], 81);
+}
+
 TEST_F(SettingsFileTest, LanguageIsReadOnlyWhenPresent) {
     g_Settings.LOGIN.LANGUAGE = 5;  // the value of the early start-up read
     ReadConfig(IniWriter().Section("VIDEO").Key("GAMMA", "2"));

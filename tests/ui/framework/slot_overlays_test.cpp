@@ -36,7 +36,7 @@ protected:
     void TearDown() override {
         SystemMessages().Clear();
         ResetMessageRings();
-        QuickSlotKeyNameHook() = nullptr;
+        QuickSlotKeyNameHook().name = nullptr;
         g_Settings.OPTION = {};
         UiTest::TearDown();
     }
@@ -191,7 +191,7 @@ TEST_F(SlotOverlaysTest, ACountdownRunsOutWhenLessIsLeftThanHasPassed) {
 TEST_F(SlotOverlaysTest, QuickSlotLabelsShowTheDigitTheKeypadKeyOrTheOptionSheetsName) {
     g_Settings.OPTION.ADD_KEY[2] = 71;
     g_Settings.OPTION.ADD_KEY[3] = 74;
-    QuickSlotKeyNameHook() = [](int32_t slot, std::string& name) {
+    QuickSlotKeyNameHook().name = [](int32_t slot, std::string& name) {
         name = "Minus" + std::to_string(slot);
         return true;
     };
@@ -211,7 +211,7 @@ TEST_F(SlotOverlaysTest, QuickSlotLabelsShowTheDigitTheKeypadKeyOrTheOptionSheet
     Mark();
     DrawQuickSlotKeyLabel(10, 0, 50, 60);
     EXPECT_TRUE(TextLines().empty()) << "only ten quick slots";
-    QuickSlotKeyNameHook() = nullptr;
+    QuickSlotKeyNameHook().name = nullptr;
     Mark();
     DrawQuickSlotKeyLabel(3, 1, 50, 60);
     for (const std::string& line : TextLines()) {

@@ -110,8 +110,8 @@ int32_t BoxXNearMouse(int32_t width) {
 
 }  // namespace
 
-QuickSlotKeyNameSource& QuickSlotKeyNameHook() {
-    static QuickSlotKeyNameSource hook;
+QuickSlotKeyNames& QuickSlotKeyNameHook() {
+    static QuickSlotKeyNames hook;
     return hook;
 }
 
@@ -128,7 +128,7 @@ void DrawQuickSlotKeyLabel(int32_t slot, int32_t mode, int32_t x, int32_t y) {
                                           [code](const KeypadLabel& k) { return k.code == code; });
         if (keypad != std::end(kKeypadLabels)) {
             label = keypad->label;
-        } else if (const QuickSlotKeyNameSource& source = QuickSlotKeyNameHook(); source) {
+        } else if (const auto& source = QuickSlotKeyNameHook().name; source) {
             if (!source(slot, label)) {
                 label.clear();
             }

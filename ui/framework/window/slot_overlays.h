@@ -9,10 +9,16 @@
 
 struct CToolTip;
 
-// The option sheet's name of the key bound to quick slot `slot`; false while there is no window
-// manager or option sheet to ask (the label then stays empty). Installed by the window manager.
-using QuickSlotKeyNameSource = std::function<bool(int32_t slot, std::string& name)>;
-QuickSlotKeyNameSource& QuickSlotKeyNameHook();
+// What the quick-slot bar asks of the option window, installed at start-up:
+//   name    - the name of the key bound to quick slot `slot`; false while there is no window
+//             manager or option window to ask (the label then stays empty);
+//   refresh - the option window takes the additional keys' names again from the settings (the
+//             bar calls it when it has loaded its own settings).
+struct QuickSlotKeyNames {
+    std::function<bool(int32_t slot, std::string& name)> name;
+    std::function<void()> refresh;
+};
+QuickSlotKeyNames& QuickSlotKeyNameHook();
 
 // The label of quick slot 0..9 at the slot's corner: mode 0 the slot's digit, mode 1 the key
 // bound to it, anything else nothing; at most 4 characters, white over a black shadow.

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "ui/framework/window/tool_tip.h"
 #include "ui/framework/window/window.h"
@@ -341,6 +342,13 @@ class CSheetoption_V2 : public CSheetSub {
 public:
     // True while the option window must stay open (an answer it waits for).
     virtual bool IsBusy() { return false; }
+    // For the quick-slot bar: the display name of the key bound to quick slot 0..9 ("" for
+    // none), and the names taken again from the settings after the bar loaded its own.
+    virtual std::string GetAddKeyName(int32_t slot) {
+        (void)slot;
+        return {};
+    }
+    virtual void RefreshAddKeyNames() {}
 };
 class CNpc_Communication : public CInertWindow {
 public:

@@ -1,0 +1,10 @@
+#include "ui/quest/option_hooks.h"
+
+OptionHooks& GetOptionHooks() {
+    static OptionHooks hooks;
+    return hooks;
+}
+
+void ResetOptionHooks() {
+    GetOptionHooks() = OptionHooks{};
+}

@@ -1,0 +1,34 @@
+#pragma once
+// What the option window and its pages ask of the world and the renderer above them. Start-up
+// installs every entry (app/shell/program_hooks.cpp); an empty entry does nothing (and reads as
+// a standing character on the ground).
+
+#include <cstdint>
+#include <functional>
+
+// The facts of the own character the leave countdown looks at.
+struct OwnPlayerFacts {
+    bool exists = false;
+    int32_t motionState = 0;  // 7 sitting, 1 standing
+    bool onLadder = false;
+    bool ridingOrTransformed = false;  // a ride, transformation or shape model
+};
+
+struct OptionHooks {
+    std::function<OwnPlayerFacts()> ownPlayer;
+    // The world manager's stop where the character stands.
+    std::function<void()> sendMoveStop;
+    // The screen's gamma (1.0 the desktop's own).
+    std::function<void(float gamma)> setGamma;
+    // The glow's level, and the glow switched off until it is next set up.
+    std::function<void(int32_t level)> setGlowLevel;
+    std::function<void()> switchGlowOff;
+    // The water renderer released and made again (and filled when WATER is on).
+    std::function<void()> rebuildWater;
+    // Every player character's cloak loaded (on) or released (off).
+    std::function<void(bool on)> reloadCloaks;
+    // Every player character's head part: its helmet's model (on) or its own (off).
+    std::function<void(bool on)> reloadHeads;
+};
+OptionHooks& GetOptionHooks();
+void ResetOptionHooks();
