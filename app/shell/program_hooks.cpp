@@ -140,27 +140,9 @@ static void InstallNpcDialogue() {
             }
             return shop.Update() != 0 ? 1 : 0;
         }});
-    services.Register(kServiceRepair, NpcServiceCreator{
-        .create = [] { return std::unique_ptr<CWindow>(std::make_unique<CRepair_V2>()); },
-        .place = [](CWindow& window, int32_t x,
-                    int32_t y) { static_cast<CRepair_V2&>(window).Build(x, y); },
-        .input = [](CWindow& window, CSheetItem* inventory) -> int32_t {
-            return static_cast<CRepair_V2&>(window).Update(inventory);
-        }});
-    services.Register(kServiceItemMix, NpcServiceCreator{
-        .create = [] { return std::unique_ptr<CWindow>(std::make_unique<CItemMix>()); },
-        .place = [](CWindow& window, int32_t x,
-                    int32_t y) { static_cast<CItemMix&>(window).Build(x, y); },
-        .input = [](CWindow& window, CSheetItem* inventory) -> int32_t {
-            return static_cast<CItemMix&>(window).Update(inventory);
-        }});
-    services.Register(kServiceCompensation, NpcServiceCreator{
-        .create = [] { return std::unique_ptr<CWindow>(std::make_unique<CItemCompensation>()); },
-        .place = [](CWindow& window, int32_t x,
-                    int32_t y) { static_cast<CItemCompensation&>(window).Build(x, y); },
-        .input = [](CWindow& window, CSheetItem* inventory) -> int32_t {
-            return static_cast<CItemCompensation&>(window).Update(inventory);
-        }});
+    services.Register(kServiceRepair, PlacedServiceCreator<CRepair_V2>());
+    services.Register(kServiceItemMix, PlacedServiceCreator<CItemMix>());
+    services.Register(kServiceCompensation, PlacedServiceCreator<CItemCompensation>());
     // The item tooltips show sell prices while the dialogue hosts the shop.
     GetItemTooltipSources().npcDialogueMode = []() -> int32_t {
         const CNpcDialogue* dialogue = CNpcDialogue::Current();

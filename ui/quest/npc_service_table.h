@@ -57,6 +57,19 @@ struct NpcServiceCreator {
     std::function<int32_t(CWindow& window, CSheetItem* inventory)> input;
 };
 
+// The creator of a service window of the common shape: built at its place by Build(x, y), and
+// given the frame's input with the inventory by Update(inventory).
+template <class Window>
+NpcServiceCreator PlacedServiceCreator() {
+    return NpcServiceCreator{
+        .create = [] { return std::unique_ptr<CWindow>(std::make_unique<Window>()); },
+        .place = [](CWindow& window, int32_t x,
+                    int32_t y) { static_cast<Window&>(window).Build(x, y); },
+        .input = [](CWindow& window, CSheetItem* inventory) -> int32_t {
+            return static_cast<Window&>(window).Update(inventory);
+        }};
+}
+
 class CNpcServiceTable {
 public:
     static CNpcServiceTable& Get();

@@ -10,23 +10,12 @@
 #include <memory>
 
 #include "app/render/frame_time.h"
-#include "app/render/render_device.h"
-#include "app/render/res_sprite.h"
 #include "app/settings/settings.h"
-#include "asset/archive_writer.h"
-#include "asset/asset_access.h"
 #include "platform/core/clock.h"
-#include "platform/gfx/font_face.h"
-#include "platform/gfx/gl/gl_backend.h"
 #include "state/game_data.h"
-#include "tests/app/render/render_fixture.h"
 #include "tests/support/game_state_builder.h"
 #include "tests/support/kill_status_rows.h"
-#include "tests/support/picture_compare.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/working_directory.h"
-#include "tests/ui/framework/ui_fixture.h"
-#include "tools/writers/image_writer.h"
+#include "tests/ui/framework/ui_gl_fixture.h"
 #include "ui/character/casting_bar.h"
 #include "ui/character/exp_bar.h"
 #include "ui/character/sheet_skill.h"
@@ -45,14 +34,9 @@ constexpr Color kBlack = 0xFF000000, kRed = 0xFFFF0000, kGreen = 0xFF00FF00,
                 kYellow = 0xFFFFFF00, kWhite = 0xFFFFFFFF, kDarkGrey = 0xFF404040;
 constexpr uint32_t kOwnId = 500;
 
-class MinibarsGlTest : public RenderDeviceTest {
+class MinibarsGlTest : public UiGlTest {
 protected:
-    void SetUp() override {
-        RenderDeviceTest::SetUp();
-        backend_ = Ref<RecordBackend>::Adopt(MakeGlBackend());
-        ASSERT_TRUE(backend_) << "no OpenGL 3.3 core context";
-        InstallFakeFont([](const FontDesc& desc) { return FakeFontMetrics{7, 3, desc.height}; });
-        VelmorAsset::ArchiveWriter writer;
+    void AddArchiveFiles(VelmorAsset::ArchiveWriter& writer) override {
         writer.AddFile("interface/Statusminibar/Player_bar.tga",
                        WriteTga(256, 32, SolidTexels(256, 32, kRed)));
         writer.AddFile("interface/Mainbottom/main_bottom_bar.tga",
@@ -63,11 +47,9 @@ protected:
         writer.AddFile("interface/Status/graph.tga", WriteTga(32, 64, SolidTexels(32, 64, kRed)));
         writer.AddFile("interface/icon/skill_001.tga",
                        WriteTga(256, 256, SolidTexels(256, 256, kWhite)));
-        writer.WriteFiles(dir_ / "data");
-        ASSERT_TRUE(MountDataArchive()) << GetMountError();
-        CreateDevice();
-        g_nScreenWidth = 1000;
-        g_nScreenHeight = 800;
+    }
+    void SetUp() override {
+        UiGlTest::SetUp();
         ResetSettings();
         g_Settings.ConfigIniPath = dir_.Path() + "/CONFIG.INI";
         plat::SetClock(&clock_);
@@ -82,28 +64,14 @@ protected:
         g_GameData.RestoreDefaults();
         plat::SetClock(nullptr);
         ResetSettings();
-        CResSprite::ClearCache();
-        ui_test::ResetUiInput();
-        UnmountDataArchive();
-        RemoveFakeFont();
-        RenderDeviceTest::TearDown();
+        UiGlTest::TearDown();
     }
 
     // One frame with the window drawn on black, read back.
     Picture DrawnOnBlack(CWindow& window) {
-        EXPECT_EQ(Device()->BeginScene(), Result::Ok);
-        Device()->Clear({}, clear::Target, kBlack, 1.0f, 0);
-        Rd().SetRenderStates2D();
-        window.Draw();
-        EXPECT_EQ(Device()->EndScene(), Result::Ok);
-        return ReadSurface(*Device(), *Device()->GetBackBuffer(0, 0));
-    }
-    static Color At(const Picture& picture, int32_t x, int32_t y) {
-        return picture[static_cast<size_t>(y) * 1000 + static_cast<size_t>(x)];
+        return Frame([&] { window.Draw(); });
     }
 
-    TempDir dir_;
-    ScopedWorkingDirectory work_{dir_.Path()};
     plat::FakeClock clock_;
 };
 
@@ -118,27 +86,19 @@ TEST_F(MinibarsGlTest, GaugeAndFillEdgesLandOnTheirColumns) {
     g_GameData.m_BlessingValues[0] = 50;  // 120 of 480 pixels, from the right
     g_GameData.m_CastingBar = {1, 1000, clock_.Milliseconds(), 500};  // 81 of 162 pixels
 
-    {
-        CStatusMiniBar minibar;  // no battlefield file: at the origin
-        CExpWindow bottom;       // (1000 - 1024) / 2 = -12, top 736
-        CCastingBar casting;
-        casting.Update();          // (400, 648)
-        casting.m_fFlare = 20.0f;  // the flare over the fill's right end
-        casting.m_Flare.x = 19 + 20;
-        ASSERT_EQ(Device()->BeginScene(), Result::Ok);
-        Device()->Clear({}, clear::Target, kBlack, 1.0f, 0);
-        Rd().SetRenderStates2D();
+    CStatusMiniBar minibar;  // no battlefield file: at the origin
+    CExpWindow bottom;       // (1000 - 1024) / 2 = -12, top 736
+    CCastingBar casting;
+    casting.Update();          // (400, 648)
+    casting.m_fFlare = 20.0f;  // the flare over the fill's right end
+    casting.m_Flare.x = 19 + 20;
+    const Picture picture = Frame([&] {
         minibar.Draw();
         bottom.Draw();
         casting.Draw();
-        ASSERT_EQ(Device()->EndScene(), Result::Ok);
-    }
-    const Picture picture = ReadSurface(*Device(), *Device()->GetBackBuffer(0, 0));
-    constexpr uint32_t kWidth = 1000;
-    ASSERT_EQ(picture.size(), kWidth * 800);
-    const auto at = [&](int32_t px, int32_t py) {
-        return picture[static_cast<size_t>(py) * kWidth + static_cast<size_t>(px)];
-    };
+    });
+    ASSERT_EQ(picture.size(), static_cast<size_t>(kWidth * kHeight));
+    const auto at = [&](int32_t px, int32_t py) { return At(picture, px, py); };
     struct Probe {
         const char* what;
         int32_t x, y;

@@ -32,16 +32,10 @@ protected:
     }
     void SetUp() override {
         WindowManagerFrameTest::SetUp();
-        // The same frame again, on the OpenGL backend.
-        Device()->EndScene();
-        ReleaseFrameImages();
-        CResSprite::ClearCache();
-        Rd().ResetForTests();
-        backend_ = Ref<RecordBackend>::Adopt(MakeGlBackend());
-        ASSERT_TRUE(backend_) << "no OpenGL 3.3 core context";
-        CreateDevice();
-        ASSERT_EQ(LoadFrameImages(), 1);
-        LoadIconImages();
+        UseGlBackend();
+        if (HasFatalFailure()) {
+            return;
+        }
         ASSERT_TRUE(g_IconImages.skills[0].IsLoaded());
         GameStateBuilder(g_GameData)
             .SkillRows({{{"id", 1}, {"skilllevel", 1}, {"typeshow", 0}},

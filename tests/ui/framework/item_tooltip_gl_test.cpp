@@ -5,21 +5,11 @@
 
 #include <string>
 
-#include "app/render/render_device.h"
 #include "app/settings/rapis_code.h"
-#include "asset/archive_writer.h"
-#include "asset/asset_access.h"
-#include "platform/gfx/font_face.h"
-#include "platform/gfx/gl/gl_backend.h"
 #include "state/game_data.h"
 #include "tables/text/system_message.h"
-#include "tests/app/render/render_fixture.h"
 #include "tests/support/game_state_builder.h"
-#include "tests/support/picture_compare.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/working_directory.h"
-#include "tests/ui/framework/ui_fixture.h"
-#include "tools/writers/image_writer.h"
+#include "tests/ui/framework/ui_gl_fixture.h"
 #include "ui/framework/window/frame_box.h"
 #include "ui/framework/window/item_icon.h"
 #include "ui/framework/window/item_tooltip.h"
@@ -32,14 +22,9 @@ using namespace velmor::test;
 
 constexpr Color kBlack = 0xFF000000, kGreen = 0xFF00FF00, kRed = 0xFFFF0000;
 
-class ItemTooltipGlTest : public RenderDeviceTest {
+class ItemTooltipGlTest : public UiGlTest {
 protected:
-    void SetUp() override {
-        RenderDeviceTest::SetUp();
-        backend_ = Ref<RecordBackend>::Adopt(MakeGlBackend());
-        ASSERT_TRUE(backend_) << "no OpenGL 3.3 core context";
-        InstallFakeFont([](const FontDesc& desc) { return FakeFontMetrics{7, 3, desc.height}; });
-        VelmorAsset::ArchiveWriter writer;
+    void AddArchiveFiles(VelmorAsset::ArchiveWriter& writer) override {
         for (const char* name : {"interface/Common/tipbox.tga", "interface/Common/tipbox2.tga",
                                  "interface/Common/tipbox3.tga"}) {
             writer.AddFile(name, WriteTga(32, 32, SolidTexels(32, 32, 0xFFFFFFFF)));
@@ -50,9 +35,9 @@ protected:
             arrows[i] = i % 16 < 8 ? kGreen : kRed;
         }
         writer.AddFile("interface/Common/tooltip_arrow.tga", WriteTga(16, 8, arrows));
-        writer.WriteFiles(dir_ / "data");
-        ASSERT_TRUE(MountDataArchive()) << GetMountError();
-        CreateDevice();
+    }
+    void SetUp() override {
+        UiGlTest::SetUp();
         ASSERT_EQ(LoadFrameImages(), 1);
         LoadIconImages();
         ASSERT_TRUE(g_IconImages.tooltipArrows.IsLoaded());
@@ -79,35 +64,27 @@ protected:
         g_GameData.RestoreDefaults();
         SystemMessages().Clear();
         ResetMessageRings();
-        ui_test::ResetUiInput();
-        UnmountDataArchive();
-        RemoveFakeFont();
-        RenderDeviceTest::TearDown();
+        UiGlTest::TearDown();
     }
 
-    void DrawFrame() {
-        ASSERT_EQ(Device()->BeginScene(), Result::Ok);
-        Device()->Clear({}, clear::Target, kBlack, 1.0f, 0);
-        Rd().SetRenderStates2D();
-        CToolTip tip;
-        tip.m_bShown = 1;
-        tip.m_byItemType = 16;
-        tip.m_byItemTypeId = 3;
-        ShowItemTooltip(tip, 0, 1, 0, -1, 0, nullptr);
-        ASSERT_EQ(Device()->EndScene(), Result::Ok);
+    Picture DrawFrame() {
+        return Frame([] {
+            CToolTip tip;
+            tip.m_bShown = 1;
+            tip.m_byItemType = 16;
+            tip.m_byItemTypeId = 3;
+            ShowItemTooltip(tip, 0, 1, 0, -1, 0, nullptr);
+        });
     }
-
-    TempDir dir_;
-    ScopedWorkingDirectory work_{dir_.Path()};
 };
 
 TEST_F(ItemTooltipGlTest, BoxSocketsAndArrowShowWhereTheyBelong) {
     DrawFrame();  // the first frame remembers the line count; the second has the full height
-    DrawFrame();
-    const Picture picture = ReadSurface(*Device(), *Device()->GetBackBuffer(0, 0));
-    constexpr uint32_t kWidth = 1000;
-    ASSERT_EQ(picture.size(), kWidth * 800);
-    const auto at = [&](uint32_t x, uint32_t y) { return picture[y * kWidth + x]; };
+    const Picture picture = DrawFrame();
+    ASSERT_EQ(picture.size(), static_cast<size_t>(kWidth * kHeight));
+    const auto at = [&](uint32_t x, uint32_t y) {
+        return At(picture, static_cast<int32_t>(x), static_cast<int32_t>(y));
+    };
     // Box at (400, 300): the equipment colour 0xCD1D1F24 over black.
     const Color box = 0xFF171920;
     EXPECT_LE(ChannelDistance(at(590, 420), box), 3u) << std::hex << at(590, 420);

@@ -9,8 +9,11 @@
 #include "app/input/input.h"
 #include "app/render/cursor.h"
 #include "app/render/frame_time.h"
+#include "app/render/res_sprite.h"
 #include "platform/core/clock.h"
+#include "platform/gfx/gl/gl_backend.h"
 #include "tests/ui/framework/window_manager_fixture.h"
+#include "ui/framework/window/item_icon.h"
 #include "world/world_mgr.h"
 
 namespace ui_test {
@@ -69,6 +72,20 @@ protected:
         window.m_nY = y;
         window.m_nWidth = w;
         window.m_nHeight = h;
+    }
+
+    // The same frame again on the OpenGL backend (SDL's offscreen driver, Mesa), with the
+    // frame and icon images loaded on it. Call from SetUp, after this fixture's own.
+    void UseGlBackend() {
+        Device()->EndScene();
+        ReleaseFrameImages();
+        CResSprite::ClearCache();
+        Rd().ResetForTests();
+        backend_ = Ref<RecordBackend>::Adopt(MakeGlBackend());
+        ASSERT_TRUE(backend_) << "no OpenGL 3.3 core context";
+        CreateDevice();
+        ASSERT_EQ(LoadFrameImages(), 1);
+        LoadIconImages();
     }
 
     plat::FakeClock m_clock;

@@ -6,20 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "app/render/render_device.h"
-#include "app/render/res_sprite.h"
-#include "asset/archive_writer.h"
-#include "asset/asset_access.h"
-#include "platform/gfx/font_face.h"
-#include "platform/gfx/gl/gl_backend.h"
 #include "state/game_data.h"
-#include "tests/app/render/render_fixture.h"
 #include "tests/support/game_state_builder.h"
-#include "tests/support/picture_compare.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/working_directory.h"
-#include "tests/ui/framework/ui_fixture.h"
-#include "tools/writers/image_writer.h"
+#include "tests/ui/framework/ui_gl_fixture.h"
 #include "ui/framework/window/item_icon.h"
 #include "ui/item/sheet_item.h"
 
@@ -30,26 +19,19 @@ using namespace velmor::test;
 
 constexpr Color kBlack = 0xFF000000, kWhite = 0xFFFFFFFF, kRed = 0xFFFF0000, kBlue = 0xFF0000FF;
 
-class SheetItemGlTest : public RenderDeviceTest {
+class SheetItemGlTest : public UiGlTest {
 protected:
-    void SetUp() override {
-        RenderDeviceTest::SetUp();
-        backend_ = Ref<RecordBackend>::Adopt(MakeGlBackend());
-        ASSERT_TRUE(backend_) << "no OpenGL 3.3 core context";
-        InstallFakeFont([](const FontDesc& desc) { return FakeFontMetrics{7, 3, desc.height}; });
-        VelmorAsset::ArchiveWriter writer;
-        const ImageBytes atlas = WriteDds(
-            DdsKind::A8R8G8B8, 4, 4, {DdsTexelBytes(DdsKind::A8R8G8B8, SolidTexels(4, 4, kWhite))});
-        writer.AddFile("interface/icon/05.dds", atlas);
+    void AddArchiveFiles(VelmorAsset::ArchiveWriter& writer) override {
+        writer.AddFile("interface/icon/05.dds",
+                       WriteDds(DdsKind::A8R8G8B8, 4, 4,
+                                {DdsTexelBytes(DdsKind::A8R8G8B8, SolidTexels(4, 4, kWhite))}));
         writer.AddFile("interface/Inventory/button/inven_button1.tga",
                        WriteTga(128, 256, SolidTexels(128, 256, kRed)));
         writer.AddFile("interface/Inventory/button/inven_button2.tga",
                        WriteTga(128, 256, SolidTexels(128, 256, kBlue)));
-        writer.WriteFiles(dir_ / "data");
-        ASSERT_TRUE(MountDataArchive()) << GetMountError();
-        CreateDevice();
-        g_nScreenWidth = 1000;
-        g_nScreenHeight = 800;
+    }
+    void SetUp() override {
+        UiGlTest::SetUp();
         g_GameData.RestoreDefaults();
         ASSERT_EQ(LoadIconImages(), 1);
         GameStateBuilder(g_GameData)
@@ -63,20 +45,11 @@ protected:
     void TearDown() override {
         ReleaseIconImages();
         g_GameData.RestoreDefaults();
-        CResSprite::ClearCache();
-        ui_test::ResetUiInput();
-        UnmountDataArchive();
-        RemoveFakeFont();
-        RenderDeviceTest::TearDown();
+        UiGlTest::TearDown();
     }
 
-    TempDir dir_;
-    ScopedWorkingDirectory work_{dir_.Path()};
-};
-
-TEST_F(SheetItemGlTest, IconsTabsAndMoneyLandWhereTheLayoutPutsThem) {
-    constexpr int32_t x = 300, y = 100;
-    {
+    // The inventory at (x, y) with bag 2 shown, drawn and read back.
+    Picture DrawSheet(int32_t x, int32_t y) {
         CSheetItemWindow sheet;
         sheet.m_FindWindow = [](int32_t) { return nullptr; };
         sheet.Build();
@@ -84,18 +57,15 @@ TEST_F(SheetItemGlTest, IconsTabsAndMoneyLandWhereTheLayoutPutsThem) {
         sheet.m_nY = y;
         sheet.m_bShown = 1;
         sheet.m_DragBag = 2;
-        ASSERT_EQ(Device()->BeginScene(), Result::Ok);
-        Device()->Clear({}, clear::Target, kBlack, 1.0f, 0);
-        Rd().SetRenderStates2D();
-        sheet.Draw();
-        ASSERT_EQ(Device()->EndScene(), Result::Ok);
+        return Frame([&] { sheet.Draw(); });
     }
-    const Picture picture = ReadSurface(*Device(), *Device()->GetBackBuffer(0, 0));
-    constexpr uint32_t kWidth = 1000;
-    ASSERT_EQ(picture.size(), kWidth * 800);
-    const auto at = [&](int32_t px, int32_t py) {
-        return picture[static_cast<size_t>(py) * kWidth + static_cast<size_t>(px)];
-    };
+};
+
+TEST_F(SheetItemGlTest, IconsTabsAndMoneyLandWhereTheLayoutPutsThem) {
+    constexpr int32_t x = 300, y = 100;
+    const Picture picture = DrawSheet(x, y);
+    ASSERT_EQ(picture.size(), static_cast<size_t>(kWidth * kHeight));
+    const auto at = [&](int32_t px, int32_t py) { return At(picture, px, py); };
     struct Probe {
         int32_t x, y;
         Color want;
@@ -135,24 +105,8 @@ TEST_F(SheetItemGlTest, TheTimedCellsShowTheirCooldowns) {
     }
     const uint32_t now = 1000;
     g_GameData.m_TimedEffects = {{14, 5000, 5000, now}, {15, 60000, 60000, now}, {16, 0, 0, now}};
-    {
-        CSheetItemWindow sheet;
-        sheet.m_FindWindow = [](int32_t) { return nullptr; };
-        sheet.Build();
-        sheet.m_nX = x;
-        sheet.m_nY = y;
-        sheet.m_bShown = 1;
-        ASSERT_EQ(Device()->BeginScene(), Result::Ok);
-        Device()->Clear({}, clear::Target, kBlack, 1.0f, 0);
-        Rd().SetRenderStates2D();
-        sheet.Draw();
-        ASSERT_EQ(Device()->EndScene(), Result::Ok);
-    }
-    const Picture picture = ReadSurface(*Device(), *Device()->GetBackBuffer(0, 0));
-    constexpr uint32_t kWidth = 1000;
-    const auto at = [&](int32_t px, int32_t py) {
-        return picture[static_cast<size_t>(py) * kWidth + static_cast<size_t>(px)];
-    };
+    const Picture picture = DrawSheet(x, y);
+    const auto at = [&](int32_t px, int32_t py) { return At(picture, px, py); };
     // Cells 13 (180, 211) and 14 (82, 211) are 16 square, 15 (224, 223) 32, 16 (181, 77) 16;
     // the sweep's 0xF0 black over its own alpha leaves a thirtieth of the white.
     const struct {

@@ -5,20 +5,9 @@
 
 #include <memory>
 
-#include "app/render/render_device.h"
-#include "app/render/res_sprite.h"
 #include "app/render/sprite_image.h"
-#include "asset/archive_writer.h"
-#include "asset/asset_access.h"
-#include "platform/gfx/font_face.h"
-#include "platform/gfx/gl/gl_backend.h"
 #include "state/game_data.h"
-#include "tests/app/render/render_fixture.h"
-#include "tests/support/picture_compare.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/working_directory.h"
-#include "tests/ui/framework/ui_fixture.h"
-#include "tools/writers/image_writer.h"
+#include "tests/ui/framework/ui_gl_fixture.h"
 #include "ui/framework/window/frame_box.h"
 #include "ui/quest/npc_dialogue.h"
 #include "ui/quest/npc_service_table.h"
@@ -47,14 +36,9 @@ private:
     CSpriteImage m_Image;
 };
 
-class NpcDialogueGlTest : public RenderDeviceTest {
+class NpcDialogueGlTest : public UiGlTest {
 protected:
-    void SetUp() override {
-        RenderDeviceTest::SetUp();
-        backend_ = Ref<RecordBackend>::Adopt(MakeGlBackend());
-        ASSERT_TRUE(backend_) << "no OpenGL 3.3 core context";
-        InstallFakeFont([](const FontDesc& desc) { return FakeFontMetrics{7, 3, desc.height}; });
-        VelmorAsset::ArchiveWriter writer;
+    void AddArchiveFiles(VelmorAsset::ArchiveWriter& writer) override {
         writer.AddFile("interface/NpcTalk/talk1_bg.tga",
                        WriteTga(512, 512, SolidTexels(512, 512, kRed)));
         writer.AddFile("interface/NpcTalk/talk1_bg2.tga",
@@ -65,11 +49,9 @@ protected:
             writer.AddFile(std::string("interface/Common/") + name,
                            WriteTga(32, 32, SolidTexels(32, 32, kWhite)));
         }
-        writer.WriteFiles(dir_ / "data");
-        ASSERT_TRUE(MountDataArchive()) << GetMountError();
-        CreateDevice();
-        g_nScreenWidth = 1000;
-        g_nScreenHeight = 800;
+    }
+    void SetUp() override {
+        UiGlTest::SetUp();
         g_GameData.RestoreDefaults();
         ASSERT_EQ(LoadFrameImages(), 1);
         CNpcServiceTable::Get().Register(
@@ -85,19 +67,13 @@ protected:
         CNpcServiceTable::Get().Reset();
         ReleaseFrameImages();
         g_GameData.RestoreDefaults();
-        CResSprite::ClearCache();
-        ui_test::ResetUiInput();
-        UnmountDataArchive();
-        RemoveFakeFont();
-        RenderDeviceTest::TearDown();
+        UiGlTest::TearDown();
     }
-
-    TempDir dir_;
-    ScopedWorkingDirectory work_{dir_.Path()};
 };
 
 TEST_F(NpcDialogueGlTest, TheDialogueItsServiceAndTheMenuLandWhereTheyArePlaced) {
     int32_t dx = 0, dy = 0, sx = 0, sy = 0;
+    Picture picture;
     {
         CNpcDialogue dialogue;
         g_GameData.m_UIMode = 100;
@@ -113,21 +89,15 @@ TEST_F(NpcDialogueGlTest, TheDialogueItsServiceAndTheMenuLandWhereTheyArePlaced)
         CTargetMenu menu;
         menu.OpenByKind(1, 0, 1, 40, 600);
         menu.m_nHovered = 0;
-        ASSERT_EQ(Device()->BeginScene(), Result::Ok);
-        Device()->Clear({}, clear::Target, kBlack, 1.0f, 0);
-        Rd().SetRenderStates2D();
-        dialogue.Draw();
-        menu.Draw();
-        ASSERT_EQ(Device()->EndScene(), Result::Ok);
+        picture = Frame([&] {
+            dialogue.Draw();
+            menu.Draw();
+        });
     }
     EXPECT_EQ(sx, dx + 340);
     EXPECT_EQ(sy, dy);
-    const Picture picture = ReadSurface(*Device(), *Device()->GetBackBuffer(0, 0));
-    constexpr uint32_t kWidth = 1000;
-    ASSERT_EQ(picture.size(), kWidth * 800);
-    const auto at = [&](int32_t px, int32_t py) {
-        return picture[static_cast<size_t>(py) * kWidth + static_cast<size_t>(px)];
-    };
+    ASSERT_EQ(picture.size(), static_cast<size_t>(kWidth * kHeight));
+    const auto at = [&](int32_t px, int32_t py) { return At(picture, px, py); };
     struct Probe {
         int32_t x, y;
         Color want;

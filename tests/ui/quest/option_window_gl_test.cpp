@@ -7,19 +7,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/render/render_device.h"
-#include "app/render/res_sprite.h"
-#include "asset/archive_writer.h"
-#include "asset/asset_access.h"
-#include "platform/gfx/font_face.h"
-#include "platform/gfx/gl/gl_backend.h"
-#include "tests/app/render/render_fixture.h"
-#include "tests/support/picture_compare.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/window_harness.h"
-#include "tests/support/working_directory.h"
-#include "tests/ui/framework/ui_fixture.h"
-#include "tools/writers/image_writer.h"
+#include "tests/ui/framework/ui_gl_fixture.h"
 #include "ui/quest/option_hooks.h"
 #include "ui/quest/option_window.h"
 #include "ui/quest/system_option_page.h"
@@ -31,47 +20,22 @@ using namespace velmor::test;
 
 constexpr Color kBlack = 0xFF000000, kRed = 0xFFFF0000, kBlue = 0xFF0000FF;
 
-class OptionWindowGlTest : public RenderDeviceTest {
+class OptionWindowGlTest : public UiGlTest {
 protected:
-    // An image of the given texture size with a solid rectangle in its top-left corner.
-    static ImageBytes Background(uint32_t texWidth, uint32_t texHeight, uint32_t width,
-                                 uint32_t height, Color color) {
-        Texels texels(texWidth * texHeight, 0x00000000);
-        for (uint32_t y = 0; y < height; ++y) {
-            for (uint32_t x = 0; x < width; ++x) {
-                texels[y * texWidth + x] = color;
-            }
-        }
-        return WriteTga(texWidth, texHeight, texels);
+    void AddArchiveFiles(VelmorAsset::ArchiveWriter& writer) override {
+        writer.AddFile("interface/Option/main.tga", CornerImage(256, 512, 234, 334, kRed));
+        writer.AddFile("interface/Option/graphic.tga", CornerImage(512, 512, 504, 508, kBlue));
     }
-
     void SetUp() override {
-        RenderDeviceTest::SetUp();
-        backend_ = Ref<RecordBackend>::Adopt(MakeGlBackend());
-        ASSERT_TRUE(backend_) << "no OpenGL 3.3 core context";
-        InstallFakeFont([](const FontDesc& desc) { return FakeFontMetrics{7, 3, desc.height}; });
-        VelmorAsset::ArchiveWriter writer;
-        writer.AddFile("interface/Option/main.tga", Background(256, 512, 234, 334, kRed));
-        writer.AddFile("interface/Option/graphic.tga", Background(512, 512, 504, 508, kBlue));
-        writer.WriteFiles(dir_ / "data");
-        ASSERT_TRUE(MountDataArchive()) << GetMountError();
-        CreateDevice();
-        g_nScreenWidth = 1000;
-        g_nScreenHeight = 800;
+        UiGlTest::SetUp();
         m_harness = std::make_unique<WindowHarness>();
         ResetOptionHooks();
     }
     void TearDown() override {
         m_harness.reset();
-        CResSprite::ClearCache();
-        ui_test::ResetUiInput();
-        UnmountDataArchive();
-        RemoveFakeFont();
-        RenderDeviceTest::TearDown();
+        UiGlTest::TearDown();
     }
 
-    TempDir dir_;
-    ScopedWorkingDirectory work_{dir_.Path()};
     std::unique_ptr<WindowHarness> m_harness;
 };
 
@@ -90,16 +54,11 @@ TEST_F(OptionWindowGlTest, TheWindowItsSystemPageAndTheOpenResolutionListShow) {
     page->m_Flags |= SheetSystemOption::kListOpen;
     m_harness->Idle();
 
-    ASSERT_EQ(Device()->BeginScene(), Result::Ok);
-    Device()->Clear({}, clear::Target, kBlack, 1.0f, 0);
-    Rd().SetRenderStates2D();
-    window.Draw();
-    ASSERT_EQ(Device()->EndScene(), Result::Ok);
-
-    const Picture picture = ReadSurface(*Device(), *Device()->GetBackBuffer(0, 0));
-    constexpr uint32_t kWidth = 1000;
-    ASSERT_EQ(picture.size(), kWidth * 800);
-    const auto at = [&](uint32_t x, uint32_t y) { return picture[y * kWidth + x]; };
+    const Picture picture = Frame([&] { window.Draw(); });
+    ASSERT_EQ(picture.size(), static_cast<size_t>(kWidth * kHeight));
+    const auto at = [&](uint32_t x, uint32_t y) {
+        return At(picture, static_cast<int32_t>(x), static_cast<int32_t>(y));
+    };
     struct Probe {
         uint32_t x, y;
         Color want;

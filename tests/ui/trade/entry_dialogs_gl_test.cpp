@@ -6,20 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/render/render_device.h"
-#include "app/render/res_sprite.h"
-#include "asset/archive_writer.h"
-#include "asset/asset_access.h"
-#include "platform/gfx/font_face.h"
-#include "platform/gfx/gl/gl_backend.h"
 #include "tables/text/system_message.h"
-#include "tests/app/render/render_fixture.h"
-#include "tests/support/picture_compare.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/window_harness.h"
-#include "tests/support/working_directory.h"
-#include "tests/ui/framework/ui_fixture.h"
-#include "tools/writers/image_writer.h"
+#include "tests/ui/framework/ui_gl_fixture.h"
 #include "ui/trade/get_count.h"
 #include "ui/trade/money_input.h"
 
@@ -30,66 +19,38 @@ using namespace velmor::test;
 
 constexpr Color kBlack = 0xFF000000, kRed = 0xFFFF0000, kBlue = 0xFF0000FF;
 
-class EntryDialogsGlTest : public RenderDeviceTest {
+class EntryDialogsGlTest : public UiGlTest {
 protected:
-    // A 256 x 128 image, as the game's are: the background in the top-left, transparent beyond.
-    static ImageBytes Background(uint32_t width, uint32_t height, Color color) {
-        Texels texels(256 * 128, 0x00000000);
-        for (uint32_t y = 0; y < height; ++y) {
-            for (uint32_t x = 0; x < width; ++x) {
-                texels[y * 256 + x] = color;
-            }
-        }
-        return WriteTga(256, 128, texels);
+    void AddArchiveFiles(VelmorAsset::ArchiveWriter& writer) override {
+        writer.AddFile("interface/Trade/change_item.tga", CornerImage(256, 128, 164, 100, kRed));
+        writer.AddFile("interface/Trade/change_money.tga", CornerImage(256, 128, 200, 110, kBlue));
     }
-
     void SetUp() override {
-        RenderDeviceTest::SetUp();
-        backend_ = Ref<RecordBackend>::Adopt(MakeGlBackend());
-        ASSERT_TRUE(backend_) << "no OpenGL 3.3 core context";
-        InstallFakeFont([](const FontDesc& desc) { return FakeFontMetrics{7, 3, desc.height}; });
-        VelmorAsset::ArchiveWriter writer;
-        writer.AddFile("interface/Trade/change_item.tga", Background(164, 100, kRed));
-        writer.AddFile("interface/Trade/change_money.tga", Background(200, 110, kBlue));
-        writer.WriteFiles(dir_ / "data");
-        ASSERT_TRUE(MountDataArchive()) << GetMountError();
-        CreateDevice();
-        g_nScreenWidth = 1000;
-        g_nScreenHeight = 800;
+        UiGlTest::SetUp();
         m_harness = std::make_unique<WindowHarness>();
     }
     void TearDown() override {
         m_harness.reset();
-        CResSprite::ClearCache();
-        ui_test::ResetUiInput();
-        UnmountDataArchive();
-        RemoveFakeFont();
-        RenderDeviceTest::TearDown();
+        UiGlTest::TearDown();
     }
 
-    TempDir dir_;
-    ScopedWorkingDirectory work_{dir_.Path()};
     std::unique_ptr<WindowHarness> m_harness;
 };
 
 TEST_F(EntryDialogsGlTest, BackgroundsCoverTheirPlacedRectanglesAndNothingBeyond) {
     m_harness->Frame(100, 100, 0, 0);  // the count dialog at (18, 50)
-    {
-        CGetCount count(20, 0);
-        CMoneyInput money;  // (400, 345)
-        ASSERT_EQ(count.m_nX, 18);
-        ASSERT_EQ(money.m_nX, 400);
-        ASSERT_EQ(Device()->BeginScene(), Result::Ok);
-        Device()->Clear({}, clear::Target, kBlack, 1.0f, 0);
-        Rd().SetRenderStates2D();
+    CGetCount count(20, 0);
+    CMoneyInput money;  // (400, 345)
+    ASSERT_EQ(count.m_nX, 18);
+    ASSERT_EQ(money.m_nX, 400);
+    const Picture picture = Frame([&] {
         count.Draw();
         money.Draw();
-        ASSERT_EQ(Device()->EndScene(), Result::Ok);
-    }
-    const Picture picture = ReadSurface(*Device(), *Device()->GetBackBuffer(0, 0));
-    constexpr uint32_t kWidth = 1000;
-    ASSERT_EQ(picture.size(), kWidth * 800);
-    const auto at = [&](uint32_t x, uint32_t y) { return picture[y * kWidth + x]; };
+    });
+    ASSERT_EQ(picture.size(), static_cast<size_t>(kWidth * kHeight));
+    const auto at = [&](uint32_t x, uint32_t y) {
+        return At(picture, static_cast<int32_t>(x), static_cast<int32_t>(y));
+    };
     struct Probe {
         uint32_t x, y;
         Color want;

@@ -6,22 +6,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/render/render_device.h"
-#include "app/render/res_sprite.h"
-#include "asset/archive_writer.h"
-#include "asset/asset_access.h"
 #include "platform/core/clock.h"
-#include "platform/gfx/font_face.h"
-#include "platform/gfx/gl/gl_backend.h"
 #include "state/game_data.h"
-#include "tests/app/render/render_fixture.h"
 #include "tests/support/game_state_builder.h"
 #include "tests/support/merchant_records.h"
-#include "tests/support/picture_compare.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/working_directory.h"
-#include "tests/ui/framework/ui_fixture.h"
-#include "tools/writers/image_writer.h"
+#include "tests/ui/framework/ui_gl_fixture.h"
 #include "ui/framework/window/item_icon.h"
 #include "ui/item/item_compensation.h"
 #include "ui/item/success_flare.h"
@@ -33,22 +22,19 @@ namespace {
 using namespace velmor::test;
 
 constexpr Color kBlack = 0xFF000000, kWhite = 0xFFFFFFFF;
-constexpr uint32_t kScreenWidth = 1000;
 // An item with an icon (type 5) and one without (type 45).
 constexpr uint8_t kIconType = 5, kPlainType = 45;
 
-class ShopGlTest : public RenderDeviceTest {
+class ShopGlTest : public UiGlTest {
 protected:
+    void AddArchiveFiles(VelmorAsset::ArchiveWriter& writer) override {
+        writer.AddFile("interface/icon/05.dds",
+                       WriteDds(DdsKind::A8R8G8B8, 4, 4,
+                                {DdsTexelBytes(DdsKind::A8R8G8B8, SolidTexels(4, 4, kWhite))}));
+        writer.AddFile("Lensflare/flare0.jpg", WriteJpeg(8, 8, SolidTexels(8, 8, kWhite)));
+    }
     void SetUp() override {
-        RenderDeviceTest::SetUp();
-        backend_ = Ref<RecordBackend>::Adopt(MakeGlBackend());
-        ASSERT_TRUE(backend_) << "no OpenGL 3.3 core context";
-        InstallFakeFont([](const FontDesc& desc) { return FakeFontMetrics{7, 3, desc.height}; });
-        ArchiveWriterFiles();
-        ASSERT_TRUE(MountDataArchive()) << GetMountError();
-        CreateDevice();
-        g_nScreenWidth = kScreenWidth;
-        g_nScreenHeight = 800;
+        UiGlTest::SetUp();
         g_GameData.RestoreDefaults();
         plat::SetClock(&clock_);
         ASSERT_EQ(LoadIconImages(), 1);
@@ -64,38 +50,10 @@ protected:
         ReleaseIconImages();
         g_GameData.RestoreDefaults();
         plat::SetClock(nullptr);
-        CResSprite::ClearCache();
-        ui_test::ResetUiInput();
-        UnmountDataArchive();
-        RemoveFakeFont();
-        RenderDeviceTest::TearDown();
-    }
-
-    void ArchiveWriterFiles() {
-        VelmorAsset::ArchiveWriter writer;
-        writer.AddFile("interface/icon/05.dds",
-                       WriteDds(DdsKind::A8R8G8B8, 4, 4,
-                                {DdsTexelBytes(DdsKind::A8R8G8B8, SolidTexels(4, 4, kWhite))}));
-        writer.AddFile("Lensflare/flare0.jpg", WriteJpeg(8, 8, SolidTexels(8, 8, kWhite)));
-        writer.WriteFiles(dir_ / "data");
-    }
-
-    // One frame of `draw` on black, read back.
-    Picture Frame(const std::function<void()>& draw) {
-        EXPECT_EQ(Device()->BeginScene(), Result::Ok);
-        Device()->Clear({}, clear::Target, kBlack, 1.0f, 0);
-        Rd().SetRenderStates2D();
-        draw();
-        EXPECT_EQ(Device()->EndScene(), Result::Ok);
-        return ReadSurface(*Device(), *Device()->GetBackBuffer(0, 0));
-    }
-    static Color At(const Picture& picture, int32_t x, int32_t y) {
-        return picture[static_cast<size_t>(y) * kScreenWidth + static_cast<size_t>(x)];
+        UiGlTest::TearDown();
     }
 
     plat::FakeClock clock_;
-    TempDir dir_;
-    ScopedWorkingDirectory work_{dir_.Path()};
 };
 
 TEST_F(ShopGlTest, AGoodsIconAndTheSellListsTotalLandWhereTheLayoutPutsThem) {
