@@ -29,19 +29,6 @@ constexpr float kNear = 0.1f;
 constexpr float kFar = 400.0f;
 constexpr float kGameCameraDistance = 10.0f;
 
-SCROLL_BAR_IMAGES ClassScrollImages() {
-    SCROLL_BAR_IMAGES images;
-    images.imageFile = "Common/scrollbar.tga";
-    // Rows of the image: up arrow, down arrow, thumb; columns: the button states.
-    for (int s = 0; s < CButton::kStateCount; ++s) {
-        const float left = 0.25f * static_cast<float>(s < 4 ? s : 3);
-        images.decrement[s] = {left, left + 0.25f, 0.0f, 0.25f};
-        images.increment[s] = {left, left + 0.25f, 0.25f, 0.5f};
-        images.thumb[s] = {left, left + 0.25f, 0.5f, 1.0f};
-    }
-    return images;
-}
-
 }  // namespace
 
 CCharacterMake* CCharacterMake::s_pCurrent = nullptr;
@@ -70,7 +57,8 @@ CCharacterMake::CCharacterMake(int32_t slot) : m_nSlot(slot) {
                         255);
     m_ClassScroll.CreateVertical(m_nOriginX, m_nOriginY, m_Anchors.x[0] + 308.0f,
                                  m_Anchors.y[0] + 32.0f, 13.0f, 176.0f, 13.0f, 13.0f, 0.0f, 13.0f,
-                                 13.0f, 150.0f, ClassScrollImages(), 4.0f, 4.0f, 1);
+                                 13.0f, 150.0f, StripScrollBarImages("Common/scrollbar.tga"), 4.0f,
+                                 4.0f, 1);
     CreatePreview();
     // Job 0 of the Light faction, whatever the player's faction, until a job is chosen.
     SetClassText(kMsgFirstClassText);

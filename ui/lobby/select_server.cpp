@@ -86,19 +86,6 @@ int32_t ServerCount() {
     return g_pNetWork != nullptr ? static_cast<int32_t>(g_pNetWork->m_ServerList.size()) : 0;
 }
 
-SCROLL_BAR_IMAGES ScrollBarImages() {
-    SCROLL_BAR_IMAGES images;
-    images.imageFile = "Common/scrollbar3.tga";
-    // Rows of the image: up arrow, down arrow, thumb; columns: the button states.
-    for (int s = 0; s < CButton::kStateCount; ++s) {
-        const float left = 0.25f * static_cast<float>(s < 4 ? s : 3);
-        images.decrement[s] = {left, left + 0.25f, 0.0f, 0.25f};
-        images.increment[s] = {left, left + 0.25f, 0.25f, 0.5f};
-        images.thumb[s] = {left, left + 0.25f, 0.5f, 1.0f};
-    }
-    return images;
-}
-
 }  // namespace
 
 int32_t CSelectServer::OriginX() {
@@ -119,7 +106,8 @@ CSelectServer::CSelectServer(const plat::math::Vec3* soundAt) : m_pSoundAt(sound
     m_Connect.CreateDesign(31, 60, 429, 97, GetMsg(kMsgConnect), 2);
     m_Exit.CreateDesign(31, 175, 429, 97, GetMsg(kMsgExit), 2);
     m_ScrollBar.CreateVertical(x0, y0, 302.0f, 105.0f, 15.0f, 313.0f, 15.0f, 15.0f, 0.0f, 15.0f,
-                               15.0f, 283.0f, ScrollBarImages(), 4.0f, 4.0f, 1);
+                               15.0f, 283.0f, StripScrollBarImages("Common/scrollbar3.tga"), 4.0f,
+                               4.0f, 1);
     // One pass lays the scroll bar out. It takes no input: a key still held from the screen
     // before must not connect from inside the constructor.
     m_bTakeInput = false;

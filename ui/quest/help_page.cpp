@@ -49,18 +49,6 @@ constexpr int32_t kCategoryX[CSheetOption_Help::kCategoryCount] = {81, 184, 288,
 constexpr int32_t kCategoryY[CSheetOption_Help::kCategoryCount] = {63, 63, 63, 91, 91, 91};
 constexpr int32_t kSubPageY = 134;
 
-SCROLL_BAR_IMAGES HelpScrollImages() {
-    SCROLL_BAR_IMAGES images;
-    images.imageFile = "Common/scrollbar.tga";
-    for (int s = 0; s < CButton::kStateCount; ++s) {
-        const float left = 0.25f * static_cast<float>(s < 4 ? s : 3);
-        images.decrement[s] = {left, left + 0.25f, 0.0f, 0.25f};
-        images.increment[s] = {left, left + 0.25f, 0.25f, 0.5f};
-        images.thumb[s] = {left, left + 0.25f, 0.5f, 1.0f};
-    }
-    return images;
-}
-
 // The language's picture folder; the folder itself for a language without a country code.
 std::string PictureFolder() {
     const std::string code = GetCountryCode();
@@ -114,8 +102,9 @@ void CSheetOption_Help::Build() {
     }
     m_Buttons[kClose].CreateFromUV(22, m_nX, m_nY, 426, 9, 22, nullptr, "Common/button/close.tga",
                                    kButtonPush, rects);
-    m_ScrollBar.CreateVertical(m_nX, m_nY, 427.0f, 131.0f, 13.0f, 232.0f, 13.0f, 13.0f, 0.0f,
-                               13.0f, 13.0f, 206.0f, HelpScrollImages(), 4.0f, 4.0f, 1);
+    m_ScrollBar.CreateVertical(m_nX, m_nY, 427.0f, 131.0f, 13.0f, 232.0f, 13.0f, 13.0f, 0.0f, 13.0f,
+                               13.0f, 206.0f, StripScrollBarImages("Common/scrollbar.tga"), 4.0f,
+                               4.0f, 1);
     m_ScrollBar.SetWheelArea(16, 130, 441 - 16, 364 - 130, 7.8f, 0);
     SelectCategory(0);
     m_nSubPage = 0;

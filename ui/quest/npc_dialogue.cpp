@@ -21,19 +21,6 @@ constexpr int32_t kNameX = 31, kNameY = 19;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kNameColour = 0xFFFFCF73u;
 
-SCROLL_BAR_IMAGES TalkScrollImages() {
-    SCROLL_BAR_IMAGES images;
-    images.imageFile = "Common/scrollbar.tga";
-    // Rows: up arrow, down arrow, thumb; columns: the button states (the last twice).
-    for (int s = 0; s < CButton::kStateCount; ++s) {
-        const float left = 0.25f * static_cast<float>(std::min(s, 3));
-        images.decrement[s] = {left, left + 0.25f, 0.0f, 0.25f};
-        images.increment[s] = {left, left + 0.25f, 0.25f, 0.5f};
-        images.thumb[s] = {left, left + 0.25f, 0.5f, 1.0f};
-    }
-    return images;
-}
-
 CNpcDialogue* s_pCurrent = nullptr;
 
 }  // namespace
@@ -55,8 +42,8 @@ CNpcDialogue::CNpcDialogue() {
     m_TalkText.Create(m_nX, m_nY, kTalkX, kTalkY, kTalkWidth, kTalkLines, 255);
     m_TalkScroll.CreateVertical(m_nX, m_nY, kScrollX, kScrollY, kScrollWidth, kScrollLength,
                                 kScrollWidth, kScrollWidth, 0.0f, kScrollWidth, kScrollWidth,
-                                kScrollLength - 2.0f * kScrollWidth, TalkScrollImages(), 4.0f, 4.0f,
-                                1);
+                                kScrollLength - 2.0f * kScrollWidth,
+                                StripScrollBarImages("Common/scrollbar.tga"), 4.0f, 4.0f, 1);
     m_nServiceType = 0;
     m_nFlags = 0;
 }

@@ -66,18 +66,6 @@ void CreateImageButton(CButton& button, const char* image, int32_t width, int32_
     button.CreateFromUV(width, 0, 0, 0, 0, height, nullptr, image, mode, rects);
 }
 
-SCROLL_BAR_IMAGES ScrollBarImages() {
-    SCROLL_BAR_IMAGES images;
-    images.imageFile = "Common/scrollbar3.tga";
-    for (int s = 0; s < CButton::kStateCount; ++s) {
-        const float left = 0.25f * static_cast<float>(s < 4 ? s : 3);
-        images.decrement[s] = {left, left + 0.25f, 0.0f, 0.25f};
-        images.increment[s] = {left, left + 0.25f, 0.25f, 0.5f};
-        images.thumb[s] = {left, left + 0.25f, 0.5f, 1.0f};
-    }
-    return images;
-}
-
 ButtonTextStyle TabNameStyle() {
     ButtonTextStyle style;
     CButtonTextSetting::GetInstance().GetStyle(kTabNameStyle, style);
@@ -198,11 +186,11 @@ void CChatWindow::BuildBars() {
     const float lowerPos = m_LowerBar.m_fPosition;
     m_UpperBar.CreateVertical(m_nX, m_nY, 0.0f, 32.0f, 16.0f, upperLength, 16.0f, 16.0f, 0.0f,
                               16.0f, 16.0f, std::max(upperLength - 32.0f, 0.0f),
-                              ScrollBarImages(), 4.0f, 4.0f, 1);
+                              StripScrollBarImages("Common/scrollbar3.tga"), 4.0f, 4.0f, 1);
     m_LowerBar.CreateVertical(m_nX, m_nY, 0.0f, static_cast<float>(44 + 16 * UpperRows()), 16.0f,
                               lowerLength, 16.0f, 16.0f, 0.0f, 16.0f, 16.0f,
-                              std::max(lowerLength - 32.0f, 0.0f), ScrollBarImages(), 4.0f, 4.0f,
-                              1);
+                              std::max(lowerLength - 32.0f, 0.0f),
+                              StripScrollBarImages("Common/scrollbar3.tga"), 4.0f, 4.0f, 1);
     m_UpperBar.SetRange(static_cast<float>(UpperRows()),
                         static_cast<float>(CountVisibleChatLines(1)));
     m_LowerBar.SetRange(static_cast<float>(LowerRows()),

@@ -37,6 +37,11 @@ struct SCROLL_BAR_IMAGES {
     BUTTON_STATE_RECT thumb[CButton::kStateCount];
 };
 
+// The scroll bar images of the common strip: rows of the image are the up arrow (v 0..0.25),
+// the down arrow (0.25..0.5) and the thumb (0.5..1); its four columns the button states, the
+// last state drawn as the fourth.
+SCROLL_BAR_IMAGES StripScrollBarImages(const char* imageFile);
+
 class CScrollBar {
 public:
     CScrollBar();
