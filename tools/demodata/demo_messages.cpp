@@ -33,6 +33,10 @@ constexpr Message kMessages[] = {
     {10121, "The connection to the login server failed."},
     // The chat log made at start-up names its first tab.
     {5089, "All"},
+    // The practice NPC's dialogue: its title and its two menu entries.
+    {5155, "Keeper of the meadow"},
+    {12079, "Talk"},
+    {12084, "Quests"},
     // The scenes.
     {10030, "The login screen could not be prepared."},
     {10031, "The character list did not arrive."},
