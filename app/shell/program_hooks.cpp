@@ -293,10 +293,12 @@ void InstallOptionWindows() {
 
 }  // namespace
 
-// The storage services of the NPC dialogue: the bank, the personal store and the guild store.
+// The trade window, and the storage services of the NPC dialogue: the bank, the personal store
+// and the guild store.
 #include "ui/trade/bank.h"
 #include "ui/trade/guild_store.h"
 #include "ui/trade/store.h"
+#include "ui/trade/trade.h"
 
 namespace {
 
@@ -311,7 +313,10 @@ NpcServiceCreator StorageService() {
         }};
 }
 
-void InstallStorageServices() {
+void InstallTradeWindows() {
+    CWindowCreators::Get().Register(WindowClass::Trade, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CTradeWindow>());
+    });
     CNpcServiceTable& services = CNpcServiceTable::Get();
     services.Register(kServiceBank, StorageService<CBank>());
     services.Register(kServiceStore, StorageService<CStore>());
@@ -739,7 +744,7 @@ void InstallProgramHooks() {
     InstallNpcDialogue();
     InstallCharacterSheets();
     InstallOptionWindows();
-    InstallStorageServices();
+    InstallTradeWindows();
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {
