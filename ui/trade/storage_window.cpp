@@ -13,19 +13,19 @@ constexpr int32_t kCloseX = 304, kCloseY = 9;
 constexpr int32_t kTabX = 11, kTabY = 48, kTabStep = 52, kTabBandWidth = 51, kTabBottom = 79;
 constexpr int kKeyLeftControl = 29;
 
-bool MouseIn(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+}  // namespace
+
+bool MouseInBox(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     const int32_t mx = g_Cursor.m_nX, my = g_Cursor.m_nY;
     return mx >= left && mx <= right && my >= top && my <= bottom;
 }
 
-void CloseRects(BUTTON_STATE_RECT (&rects)[CButton::kStateCount]) {
+void CloseButtonRects(BUTTON_STATE_RECT (&rects)[CButton::kStateCount]) {
     const float tops[CButton::kStateCount] = {0.0f, 0.25f, 0.5f, 0.5f, 0.0f};
     for (int i = 0; i < CButton::kStateCount; ++i) {
         rects[i] = {0.0f, 1.0f, tops[i], tops[i] + 0.25f};
     }
 }
-
-}  // namespace
 
 bool StorageFreshLeft() {
     return g_Input.m_nLButton == kButtonPressed && g_Input.m_nPrevLButton == kButtonUp;
@@ -61,7 +61,7 @@ void CStorageWindow::Build(int32_t x, int32_t y) {
     m_Sprites.Add(m_pBackground, 0, 0, 0);
     m_Sprites.Add(m_pTitle, m_nTitleX, 9, 1);
     BUTTON_STATE_RECT rects[CButton::kStateCount];
-    CloseRects(rects);
+    CloseButtonRects(rects);
     m_Close.CreateFromUV(22, m_nX, m_nY, kCloseX, kCloseY, 22, nullptr, "Common/button/close.tga",
                          kButtonPush, rects);
     m_OtherTab.Load("data/interface", "Store/button/02.tga", 128, 256);
@@ -84,7 +84,7 @@ int32_t CStorageWindow::CellAtMouse(int32_t skip) const {
         }
         int32_t x = 0, y = 0;
         CellOf(cell, x, y);
-        if (MouseIn(x, y, x + kCellSize, y + kCellSize)) {
+        if (MouseInBox(x, y, x + kCellSize, y + kCellSize)) {
             return entry;
         }
     }
@@ -95,7 +95,7 @@ int32_t CStorageWindow::TabAtMouse() const {
     for (int32_t tab = 1; tab <= kPages; ++tab) {
         const int32_t left = m_nX + kTabX + kTabStep * (tab - 1);
         const int32_t right = tab == kPages ? m_nX + m_nLastTabRight : left + kTabBandWidth;
-        if (MouseIn(left, m_nY + kTabY, right, m_nY + kTabBottom)) {
+        if (MouseInBox(left, m_nY + kTabY, right, m_nY + kTabBottom)) {
             return tab;
         }
     }
@@ -103,7 +103,7 @@ int32_t CStorageWindow::TabAtMouse() const {
 }
 
 bool CStorageWindow::MouseInGrid() const {
-    return MouseIn(m_nX + kGridX, m_nY + kGridY, m_nX + m_nGridRight, m_nY + m_nGridBottom);
+    return MouseInBox(m_nX + kGridX, m_nY + kGridY, m_nX + m_nGridRight, m_nY + m_nGridBottom);
 }
 
 void CStorageWindow::DrawFrame() {
@@ -129,7 +129,7 @@ bool CStorageWindow::DrawEntry(int32_t cell, uint8_t type, uint8_t typeId, uint8
     int32_t x = 0, y = 0;
     CellOf(cell, x, y);
     DrawIconWithCount(0xFFFFFFFFu, x, y, type, typeId, count, 0, 1);
-    if (!track || !MouseIn(x, y, x + kCellSize, y + kCellSize)) {
+    if (!track || !MouseInBox(x, y, x + kCellSize, y + kCellSize)) {
         return false;
     }
     m_ToolTip.m_bShown = 1;

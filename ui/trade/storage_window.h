@@ -72,7 +72,12 @@ protected:
     CToolTip m_ToolTip;
 };
 
-// Input states of this frame shared by the storage windows.
+// The mouse in the box, bounds included.
+bool MouseInBox(int32_t left, int32_t top, int32_t right, int32_t bottom);
+// The close button's texture rows: normal, hover, pressed (twice) and disabled.
+void CloseButtonRects(BUTTON_STATE_RECT (&rects)[CButton::kStateCount]);
+
+// Input states of this frame shared by the trade windows.
 bool StorageFreshLeft();
 bool StorageFreshRight();
 bool StorageReleased();

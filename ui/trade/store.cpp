@@ -97,17 +97,7 @@ int CStore::HandleInput(CSheetItem* inventory) {
         }
     }
     if (StorageFreshLeft()) {
-        if (MouseInGrid()) {
-            if (const int32_t entry = EntryAtMouse(); entry != kNoEntry) {
-                m_DragEntry = static_cast<uint8_t>(entry);
-                m_bDragging = 1;
-            }
-            return 0;
-        }
-        if (const int32_t tab = TabAtMouse(); tab != 0) {
-            m_nPage = tab;
-            return 1;
-        }
+        return PressInStore(true);
     }
     return 0;
 }

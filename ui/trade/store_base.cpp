@@ -27,11 +27,6 @@ constexpr int32_t kDetailWindow = 37;
 constexpr int32_t kDetailShow = 3;
 constexpr int32_t kAreaLeft = 15, kAreaTop = 48;
 
-bool MouseIn(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    const int32_t mx = g_Cursor.m_nX, my = g_Cursor.m_nY;
-    return mx >= left && mx <= right && my >= top && my <= bottom;
-}
-
 }  // namespace
 
 uint32_t StoreWithdrawalFee(uint32_t sell) {
@@ -121,6 +116,21 @@ void CStoreBase::DropDraggedInStore() {
     }
 }
 
+int CStoreBase::PressInStore(bool mayDrag) {
+    if (MouseInGrid()) {
+        if (const int32_t entry = EntryAtMouse(); mayDrag && entry != kNoEntry) {
+            m_DragEntry = static_cast<uint8_t>(entry);
+            m_bDragging = 1;
+        }
+        return 0;
+    }
+    if (const int32_t tab = TabAtMouse(); tab != 0) {
+        m_nPage = tab;
+        return 1;
+    }
+    return 0;
+}
+
 int CStoreBase::Update(CSheetItem* inventory) {
     if (m_bShown == 0) {
         return 0;
@@ -135,7 +145,7 @@ int CStoreBase::Update(CSheetItem* inventory) {
             m_PendingEntry = kNone;
         }
         if (m_pConfirm && StorageFreshLeft() &&
-            MouseIn(m_pConfirm->m_nX, m_pConfirm->m_nY, m_pConfirm->m_nX + m_pConfirm->m_nWidth,
+            MouseInBox(m_pConfirm->m_nX, m_pConfirm->m_nY, m_pConfirm->m_nX + m_pConfirm->m_nWidth,
                     m_pConfirm->m_nY + m_pConfirm->m_nHeight)) {
             return 1;
         }
@@ -150,7 +160,7 @@ int CStoreBase::Update(CSheetItem* inventory) {
         return 1;
     }
     // Below the tabs down to the grid's end: the window is not dragged.
-    return MouseIn(m_nX + kAreaLeft, m_nY + kAreaTop, m_nX + m_nGridRight, m_nY + m_nGridBottom)
+    return MouseInBox(m_nX + kAreaLeft, m_nY + kAreaTop, m_nX + m_nGridRight, m_nY + m_nGridBottom)
                ? 1
                : 0;
 }

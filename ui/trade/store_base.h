@@ -63,6 +63,9 @@ protected:
     virtual int32_t TooltipIndex(int32_t entry) const = 0;
     // The dragged entry dropped on another cell or on another page's tab.
     void DropDraggedInStore();
+    // A fresh left click: in the grid, a filled entry under the mouse starts a drag (only when
+    // `mayDrag`; result 0); on a tab, that page is shown (result 1).
+    int PressInStore(bool mayDrag);
 };
 
 // Shared by the store windows: the inventory's drag ends.

@@ -38,18 +38,6 @@ constexpr int32_t kCellStep = 39, kCellSize = 32;
 constexpr int32_t kOwnGridX = 25, kOwnGridY = 293, kOtherGridY = 92;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
-bool MouseIn(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    const int32_t mx = g_Cursor.m_nX, my = g_Cursor.m_nY;
-    return mx >= left && mx <= right && my >= top && my <= bottom;
-}
-
-void CloseRects(BUTTON_STATE_RECT (&rects)[CButton::kStateCount]) {
-    const float tops[CButton::kStateCount] = {0.0f, 0.25f, 0.5f, 0.5f, 0.0f};
-    for (int i = 0; i < CButton::kStateCount; ++i) {
-        rects[i] = {0.0f, 1.0f, tops[i], tops[i] + 0.25f};
-    }
-}
-
 ITEM_DATA* OwnOffers() {
     return g_GameData.m_TradeItems;
 }
@@ -122,7 +110,7 @@ void CTradeWindow::Build(int32_t x, int32_t y) {
     m_Confirm.CreateDesign(28, m_bBattle != 0 ? 66 : 105, 411, 67, GetMsg(12020), 1);
     m_Lock.CreateDesign(28, 28, 411, 67, GetMsg(12019), 1);
     BUTTON_STATE_RECT rects[CButton::kStateCount];
-    CloseRects(rects);
+    CloseButtonRects(rects);
     m_Close.CreateFromUV(22, m_nX, m_nY, 170, 7, 22, nullptr, "Common/button/close.tga",
                          kButtonPush, rects);
     for (int32_t i = 0; i < 2 * kOffers; ++i) {
@@ -144,7 +132,7 @@ int32_t CTradeWindow::OwnCellAtMouse() const {
     for (int32_t i = 0; i < kOffers; ++i) {
         const int32_t x = m_nX + kOwnGridX + kCellStep * (i % 4);
         const int32_t y = m_nY + kOwnGridY + kCellStep * (i / 4);
-        if (MouseIn(x, y, x + kCellSize, y + kCellSize)) {
+        if (MouseInBox(x, y, x + kCellSize, y + kCellSize)) {
             return i;
         }
     }
@@ -217,7 +205,7 @@ void CTradeWindow::AddItemToSlot(uint8_t bag, uint8_t slot, uint8_t offer) {
 
 int32_t CTradeWindow::DropItem(uint8_t bag, uint8_t slot, int32_t busy) {
     if (slot == 255 || bag == 0 || !StorageReleased() ||
-        !MouseIn(m_nX, m_nY, m_nX + m_nWidth, m_nY + m_nHeight)) {
+        !MouseInBox(m_nX, m_nY, m_nX + m_nWidth, m_nY + m_nHeight)) {
         return 0;
     }
     if (ChangesClosed()) {
@@ -290,7 +278,7 @@ int CTradeWindow::Update() {
         }
     }
     if (StorageFreshLeft()) {
-        if (MouseIn(m_nX + 70, m_nY + 377, m_nX + 183, m_nY + 397)) {
+        if (MouseInBox(m_nX + 70, m_nY + 377, m_nX + 183, m_nY + 397)) {
             if (!ChangesClosed()) {
                 m_pMoney = std::make_unique<CMoneyInput>();
             }
@@ -337,7 +325,7 @@ void CTradeWindow::DrawOffers() {
         for (int32_t i = 0; i < kOffers; ++i) {
             const int32_t x = m_nX + kOwnGridX + kCellStep * (i % 4);
             const int32_t y = top + kCellStep * (i / 4);
-            const bool over = MouseIn(x, y, x + kCellSize, y + kCellSize);
+            const bool over = MouseInBox(x, y, x + kCellSize, y + kCellSize);
             if (over) {
                 hovered = i;
             }
