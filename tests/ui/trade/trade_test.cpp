@@ -222,9 +222,24 @@ TEST_F(TradeTest, AnOwnOfferIsTakenBackByAClickAndReleaseOrARightClick) {
     EXPECT_TRUE(H().TakeRequests().empty());
 }
 
-TEST_F(TradeTest, TheMoneyFieldOpensTheMoneyBox) {
-    H().Click(kTx + 100, kTy + 385, Run());
-    EXPECT_TRUE(trade->m_pMoney);
+TEST_F(TradeTest, TheMoneyBoxsOkOffersTheAmount) {
+    for (const int32_t mode : {12, 15}) {
+        Open(mode);
+        H().Click(kTx + 100, kTy + 385, Run());
+        ASSERT_TRUE(trade->m_pMoney);
+        CMoneyInput& box = *trade->m_pMoney;
+        const std::u16string amount = u"70000";
+        std::copy(amount.begin(), amount.end(), box.m_szAmount);
+        box.m_szAmount[amount.size()] = 0;
+        box.m_bTyping = 0;
+        H().Click(box.m_nX + 57, box.m_nY + 78, Run());
+        EXPECT_FALSE(trade->m_pMoney);
+        const std::vector<uint8_t> opcode =
+            mode == 12 ? std::vector<uint8_t>{0x08, 0x0A} : std::vector<uint8_t>{0x0C, 0x24};
+        EXPECT_EQ(H().TakeRequests(),
+                  (Requests{{opcode[0], opcode[1], 0x70, 0x11, 0x01, 0x00}}))
+            << mode;
+    }
 }
 
 TEST_F(TradeTest, CloseEndsTheModeAndDeletionCancelsARunningTrade) {
