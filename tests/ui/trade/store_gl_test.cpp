@@ -1,8 +1,10 @@
-// The store window drawn by the OpenGL backend: an entry's icon in its cell and the page tabs,
-// the current one from its own image and the hovered one in its right half.
+// The store and trade windows drawn by the OpenGL backend: a store entry's icon in its cell and
+// the page tabs (the current one from its own image, the hovered one in its right half), and an
+// own trade offer's icon with the partner's amount placed to end at its right edge.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/render/render_device.h"
@@ -21,6 +23,7 @@
 #include "tools/writers/image_writer.h"
 #include "ui/framework/window/item_icon.h"
 #include "ui/trade/store.h"
+#include "ui/trade/trade.h"
 
 namespace render_test {
 namespace {
@@ -113,6 +116,40 @@ TEST_F(StoreGlTest, AnEntrysIconSitsInItsCellAndTheHoveredTabShowsItsRightHalf) 
     EXPECT_EQ(At(picture, tabLeft(2) + 5, y + 48 + 16), kGreen);
     EXPECT_EQ(At(picture, tabLeft(3) + 5, y + 48 + 16), kRed);
     EXPECT_EQ(At(picture, tabLeft(4) + 5, y + 48 + 16), kGreen);
+}
+
+TEST_F(StoreGlTest, AnOwnTradeOfferAndThePartnersAmountLandWhereTheLayoutPutsThem) {
+    constexpr int32_t x = 300, y = 100;
+    g_GameData.m_UIMode = 12;
+    auto trade = std::make_unique<CTradeWindow>();
+    trade->Build(x, y);
+    trade->m_bShown = 1;
+    ITEM_DATA& offer = g_GameData.m_TradeItems[6];  // row 1, column 2
+    offer.type = kIconType;
+    offer.typeId = 1;
+    offer.count = 1;
+    g_GameData.m_TradeTheirMoney = 1234;
+    ui_test::MouseFrame(5, 5, 0, 0);
+    const Picture picture = Frame([&] { trade->Draw(); });
+    trade.reset();
+    g_GameData.m_UIMode = 0;
+
+    const int32_t cx = x + 25 + 39 * 2, cy = y + 293 + 39;
+    EXPECT_EQ(At(picture, cx + 2, cy + 2), kWhite);
+    EXPECT_EQ(At(picture, cx + 29, cy + 29), kWhite);
+    EXPECT_EQ(At(picture, x + 25 + 2, y + 293 + 2), kBlack);  // offer 0 is empty
+    // "1,234" is placed at 6 pixels a character to end at x + 170 (the test font's glyphs are
+    // wider, so its left edge is what shows the placement).
+    int32_t left = x + 199;
+    for (int32_t py = y + 181; py < y + 181 + 16; ++py) {
+        for (int32_t px = x + 100; px < x + 199; ++px) {
+            if (At(picture, px, py) != kBlack) {
+                left = std::min(left, px);
+            }
+        }
+    }
+    EXPECT_GE(left, x + 170 - 6 * 5);
+    EXPECT_LT(left, x + 170 - 6 * 5 + 4);
 }
 
 }  // namespace
