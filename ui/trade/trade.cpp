@@ -18,6 +18,7 @@
 #include "ui/framework/window/item_tooltip.h"
 #include "ui/framework/window/slot_notice.h"
 #include "ui/framework/window/window_manager.h"
+#include "ui/item/sheet_item.h"
 #include "ui/trade/get_count.h"
 #include "ui/trade/money_input.h"
 #include "ui/trade/storage_window.h"
@@ -201,6 +202,15 @@ void CTradeWindow::Offer(uint8_t bag, uint8_t slot, uint8_t offer, bool battleDu
 
 void CTradeWindow::AddItemToSlot(uint8_t bag, uint8_t slot, uint8_t offer) {
     Offer(bag, slot, offer, false);
+}
+
+bool CTradeWindow::Drop(uint8_t bag, uint8_t slot) {
+    const CWindowManager* windows = WindowManager();
+    const auto* inventory =
+        windows != nullptr ? dynamic_cast<const CSheetItemWindow*>(windows->m_pSheetItem.get())
+                           : nullptr;
+    const bool busy = inventory != nullptr && (inventory->m_pCount || inventory->m_pBox);
+    return DropItem(bag, slot, busy ? 1 : 0) != 0;
 }
 
 int32_t CTradeWindow::DropItem(uint8_t bag, uint8_t slot, int32_t busy) {

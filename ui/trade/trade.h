@@ -32,7 +32,9 @@ public:
     void Draw() override;
     // An inventory item handed over by its right click (notice 2: bag, slot).
     void OnNotice(SLOT_NOTICE notice) override;
-    bool Drop(uint8_t bag, uint8_t slot) override { return DropItem(bag, slot, 0) != 0; }
+    // The window manager's offer of the inventory's dragged item, with the inventory's busy flag
+    // (a count or confirmation dialog of its own open).
+    bool Drop(uint8_t bag, uint8_t slot) override;
 
     // The inventory's dragged item released over the window: 1 when the window takes the drop.
     int32_t DropItem(uint8_t bag, uint8_t slot, int32_t busy);
