@@ -275,6 +275,38 @@ void InstallOptionWindows() {
 
 }  // namespace
 
+// The trade window, and the storage services of the NPC dialogue: the bank, the personal store
+// and the guild store.
+#include "ui/trade/bank.h"
+#include "ui/trade/guild_store.h"
+#include "ui/trade/store.h"
+#include "ui/trade/trade.h"
+
+namespace {
+
+template <class Window>
+NpcServiceCreator StorageService() {
+    return NpcServiceCreator{
+        .create = [] { return std::unique_ptr<CWindow>(std::make_unique<Window>()); },
+        .place = [](CWindow& window, int32_t x,
+                    int32_t y) { static_cast<Window&>(window).Build(x, y); },
+        .input = [](CWindow& window, CSheetItem* inventory) -> int32_t {
+            return static_cast<Window&>(window).Update(inventory);
+        }};
+}
+
+void InstallTradeWindows() {
+    CWindowCreators::Get().Register(WindowClass::Trade, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CTradeWindow>());
+    });
+    CNpcServiceTable& services = CNpcServiceTable::Get();
+    services.Register(kServiceBank, StorageService<CBank>());
+    services.Register(kServiceStore, StorageService<CStore>());
+    services.Register(kServiceGuildStore, StorageService<CGuildStore>());
+}
+
+}  // namespace
+
 void InstallProgramHooks() {
     // asset: the scene engine reads its files from the mounted archive.
     GetAssetHooks().sceneAssetContainer = &SetSceneAssetContainer;
@@ -694,6 +726,7 @@ void InstallProgramHooks() {
     InstallNpcDialogue();
     InstallCharacterSheets();
     InstallOptionWindows();
+    InstallTradeWindows();
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {

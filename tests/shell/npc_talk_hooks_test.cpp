@@ -28,8 +28,18 @@ TEST_F(NpcTalkHooksTest, StartUpMakesTheDialogueTheMenuAndTheBuiltServices) {
          {kServiceShop, kServiceCompensation, kServiceItemMix, kServiceRepair}) {
         EXPECT_NE(services.Find(type), nullptr) << type;
     }
+    // The storage services make their own windows.
+    for (const auto& [type, name] : {std::pair{kServiceBank, "Bank"},
+                                     std::pair{kServiceStore, "Store"},
+                                     std::pair{kServiceGuildStore, "GuildStore"}}) {
+        const NpcServiceCreator* creator = services.Find(type);
+        ASSERT_NE(creator, nullptr) << type;
+        const std::unique_ptr<CWindow> window = creator->create();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->m_strName, name);
+        EXPECT_EQ(window->m_nWidth, 333);
+    }
     // The services whose windows are not built open nothing yet.
-    EXPECT_EQ(services.Find(kServiceBank), nullptr);
     EXPECT_EQ(services.Find(kServiceQuest), nullptr);
 }
 

@@ -1,0 +1,156 @@
+// The store and trade windows drawn by the OpenGL backend: a store entry's icon in its cell and
+// the page tabs (the current one from its own image, the hovered one in its right half), and an
+// own trade offer's icon with the partner's amount placed to end at its right edge.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "app/render/render_device.h"
+#include "app/render/res_sprite.h"
+#include "asset/archive_writer.h"
+#include "asset/asset_access.h"
+#include "platform/gfx/font_face.h"
+#include "platform/gfx/gl/gl_backend.h"
+#include "state/game_data.h"
+#include "tests/app/render/render_fixture.h"
+#include "tests/support/game_state_builder.h"
+#include "tests/support/picture_compare.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/working_directory.h"
+#include "tests/ui/framework/ui_fixture.h"
+#include "tools/writers/image_writer.h"
+#include "ui/framework/window/item_icon.h"
+#include "ui/trade/store.h"
+#include "ui/trade/trade.h"
+
+namespace render_test {
+namespace {
+
+using namespace velmor::test;
+
+constexpr Color kBlack = 0xFF000000, kWhite = 0xFFFFFFFF, kGreen = 0xFF00FF00,
+                kRed = 0xFFFF0000, kBlue = 0xFF0000FF;
+constexpr uint32_t kScreenWidth = 1000;
+constexpr uint8_t kIconType = 5;
+
+// A tab image of 128 x 256: every row's left half `normal`, its right half `hovered`.
+ImageBytes TabImage(Color normal, Color hovered) {
+    Texels texels(128 * 256);
+    for (uint32_t y = 0; y < 256; ++y) {
+        for (uint32_t x = 0; x < 128; ++x) {
+            texels[y * 128 + x] = x < 64 ? normal : hovered;
+        }
+    }
+    return WriteTga(128, 256, texels);
+}
+
+class StoreGlTest : public RenderDeviceTest {
+protected:
+    void SetUp() override {
+        RenderDeviceTest::SetUp();
+        backend_ = Ref<RecordBackend>::Adopt(MakeGlBackend());
+        ASSERT_TRUE(backend_) << "no OpenGL 3.3 core context";
+        InstallFakeFont([](const FontDesc& desc) { return FakeFontMetrics{7, 3, desc.height}; });
+        VelmorAsset::ArchiveWriter writer;
+        writer.AddFile("interface/icon/05.dds",
+                       WriteDds(DdsKind::A8R8G8B8, 4, 4,
+                                {DdsTexelBytes(DdsKind::A8R8G8B8, SolidTexels(4, 4, kWhite))}));
+        writer.AddFile("interface/Store/button/02.tga", TabImage(kGreen, kRed));
+        writer.AddFile("interface/Store/button/01.tga", TabImage(kBlue, kBlue));
+        writer.WriteFiles(dir_ / "data");
+        ASSERT_TRUE(MountDataArchive()) << GetMountError();
+        CreateDevice();
+        g_nScreenWidth = kScreenWidth;
+        g_nScreenHeight = 800;
+        g_GameData.RestoreDefaults();
+        ASSERT_EQ(LoadIconImages(), 1);
+        GameStateBuilder(g_GameData)
+            .ItemRows({{{"itemtype", kIconType}, {"itemtypeid", 1}, {"icon", 1}}});
+    }
+    void TearDown() override {
+        ReleaseIconImages();
+        g_GameData.RestoreDefaults();
+        CResSprite::ClearCache();
+        ui_test::ResetUiInput();
+        UnmountDataArchive();
+        RemoveFakeFont();
+        RenderDeviceTest::TearDown();
+    }
+    Picture Frame(const std::function<void()>& draw) {
+        EXPECT_EQ(Device()->BeginScene(), Result::Ok);
+        Device()->Clear({}, clear::Target, kBlack, 1.0f, 0);
+        Rd().SetRenderStates2D();
+        draw();
+        EXPECT_EQ(Device()->EndScene(), Result::Ok);
+        return ReadSurface(*Device(), *Device()->GetBackBuffer(0, 0));
+    }
+    static Color At(const Picture& picture, int32_t x, int32_t y) {
+        return picture[static_cast<size_t>(y) * kScreenWidth + static_cast<size_t>(x)];
+    }
+
+    TempDir dir_;
+    ScopedWorkingDirectory work_{dir_.Path()};
+};
+
+TEST_F(StoreGlTest, AnEntrysIconSitsInItsCellAndTheHoveredTabShowsItsRightHalf) {
+    constexpr int32_t x = 300, y = 100;
+    g_GameData.m_StoreItems[9].type = kIconType;  // row 1, column 1
+    g_GameData.m_StoreItems[9].typeId = 1;
+    g_GameData.m_StoreItems[9].count = 1;
+    auto store = std::make_unique<CStore>();
+    store->Build(x, y);
+    store->m_bShown = 1;
+    const auto tabLeft = [&](int32_t tab) { return x + 11 + 52 * (tab - 1); };
+    ui_test::MouseFrame(tabLeft(3) + 25, y + 60, 0, 0);
+    const Picture picture = Frame([&] { store->Draw(); });
+    store.reset();
+
+    const int32_t cx = x + 15 + 39, cy = y + 83 + 39;
+    EXPECT_EQ(At(picture, cx + 2, cy + 2), kWhite);
+    EXPECT_EQ(At(picture, cx + 29, cy + 29), kWhite);
+    EXPECT_EQ(At(picture, x + 15 + 2, y + 83 + 2), kBlack);  // entry 0 is empty
+
+    EXPECT_EQ(At(picture, tabLeft(1) + 5, y + 48 + 16), kBlue);
+    EXPECT_EQ(At(picture, tabLeft(2) + 5, y + 48 + 16), kGreen);
+    EXPECT_EQ(At(picture, tabLeft(3) + 5, y + 48 + 16), kRed);
+    EXPECT_EQ(At(picture, tabLeft(4) + 5, y + 48 + 16), kGreen);
+}
+
+TEST_F(StoreGlTest, AnOwnTradeOfferAndThePartnersAmountLandWhereTheLayoutPutsThem) {
+    constexpr int32_t x = 300, y = 100;
+    g_GameData.m_UIMode = 12;
+    auto trade = std::make_unique<CTradeWindow>();
+    trade->Build(x, y);
+    trade->m_bShown = 1;
+    ITEM_DATA& offer = g_GameData.m_TradeItems[6];  // row 1, column 2
+    offer.type = kIconType;
+    offer.typeId = 1;
+    offer.count = 1;
+    g_GameData.m_TradeTheirMoney = 1234;
+    ui_test::MouseFrame(5, 5, 0, 0);
+    const Picture picture = Frame([&] { trade->Draw(); });
+    trade.reset();
+    g_GameData.m_UIMode = 0;
+
+    const int32_t cx = x + 25 + 39 * 2, cy = y + 293 + 39;
+    EXPECT_EQ(At(picture, cx + 2, cy + 2), kWhite);
+    EXPECT_EQ(At(picture, cx + 29, cy + 29), kWhite);
+    EXPECT_EQ(At(picture, x + 25 + 2, y + 293 + 2), kBlack);  // offer 0 is empty
+    // "1,234" is placed at 6 pixels a character to end at x + 170 (the test font's glyphs are
+    // wider, so its left edge is what shows the placement).
+    int32_t left = x + 199;
+    for (int32_t py = y + 181; py < y + 181 + 16; ++py) {
+        for (int32_t px = x + 100; px < x + 199; ++px) {
+            if (At(picture, px, py) != kBlack) {
+                left = std::min(left, px);
+            }
+        }
+    }
+    EXPECT_GE(left, x + 170 - 6 * 5);
+    EXPECT_LT(left, x + 170 - 6 * 5 + 4);
+}
+
+}  // namespace
+}  // namespace render_test
