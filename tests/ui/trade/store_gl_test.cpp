@@ -7,20 +7,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/render/render_device.h"
-#include "app/render/res_sprite.h"
-#include "asset/archive_writer.h"
-#include "asset/asset_access.h"
-#include "platform/gfx/font_face.h"
-#include "platform/gfx/gl/gl_backend.h"
 #include "state/game_data.h"
-#include "tests/app/render/render_fixture.h"
 #include "tests/support/game_state_builder.h"
-#include "tests/support/picture_compare.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/working_directory.h"
-#include "tests/ui/framework/ui_fixture.h"
-#include "tools/writers/image_writer.h"
+#include "tests/ui/framework/ui_gl_fixture.h"
 #include "ui/framework/window/item_icon.h"
 #include "ui/trade/store.h"
 #include "ui/trade/trade.h"
@@ -32,7 +21,6 @@ using namespace velmor::test;
 
 constexpr Color kBlack = 0xFF000000, kWhite = 0xFFFFFFFF, kGreen = 0xFF00FF00,
                 kRed = 0xFFFF0000, kBlue = 0xFF0000FF;
-constexpr uint32_t kScreenWidth = 1000;
 constexpr uint8_t kIconType = 5;
 
 // A tab image of 128 x 256: every row's left half `normal`, its right half `hovered`.
@@ -46,24 +34,17 @@ ImageBytes TabImage(Color normal, Color hovered) {
     return WriteTga(128, 256, texels);
 }
 
-class StoreGlTest : public RenderDeviceTest {
+class StoreGlTest : public UiGlTest {
 protected:
-    void SetUp() override {
-        RenderDeviceTest::SetUp();
-        backend_ = Ref<RecordBackend>::Adopt(MakeGlBackend());
-        ASSERT_TRUE(backend_) << "no OpenGL 3.3 core context";
-        InstallFakeFont([](const FontDesc& desc) { return FakeFontMetrics{7, 3, desc.height}; });
-        VelmorAsset::ArchiveWriter writer;
+    void AddArchiveFiles(VelmorAsset::ArchiveWriter& writer) override {
         writer.AddFile("interface/icon/05.dds",
                        WriteDds(DdsKind::A8R8G8B8, 4, 4,
                                 {DdsTexelBytes(DdsKind::A8R8G8B8, SolidTexels(4, 4, kWhite))}));
         writer.AddFile("interface/Store/button/02.tga", TabImage(kGreen, kRed));
         writer.AddFile("interface/Store/button/01.tga", TabImage(kBlue, kBlue));
-        writer.WriteFiles(dir_ / "data");
-        ASSERT_TRUE(MountDataArchive()) << GetMountError();
-        CreateDevice();
-        g_nScreenWidth = kScreenWidth;
-        g_nScreenHeight = 800;
+    }
+    void SetUp() override {
+        UiGlTest::SetUp();
         g_GameData.RestoreDefaults();
         ASSERT_EQ(LoadIconImages(), 1);
         GameStateBuilder(g_GameData)
@@ -72,26 +53,8 @@ protected:
     void TearDown() override {
         ReleaseIconImages();
         g_GameData.RestoreDefaults();
-        CResSprite::ClearCache();
-        ui_test::ResetUiInput();
-        UnmountDataArchive();
-        RemoveFakeFont();
-        RenderDeviceTest::TearDown();
+        UiGlTest::TearDown();
     }
-    Picture Frame(const std::function<void()>& draw) {
-        EXPECT_EQ(Device()->BeginScene(), Result::Ok);
-        Device()->Clear({}, clear::Target, kBlack, 1.0f, 0);
-        Rd().SetRenderStates2D();
-        draw();
-        EXPECT_EQ(Device()->EndScene(), Result::Ok);
-        return ReadSurface(*Device(), *Device()->GetBackBuffer(0, 0));
-    }
-    static Color At(const Picture& picture, int32_t x, int32_t y) {
-        return picture[static_cast<size_t>(y) * kScreenWidth + static_cast<size_t>(x)];
-    }
-
-    TempDir dir_;
-    ScopedWorkingDirectory work_{dir_.Path()};
 };
 
 TEST_F(StoreGlTest, AnEntrysIconSitsInItsCellAndTheHoveredTabShowsItsRightHalf) {
