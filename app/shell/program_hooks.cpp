@@ -293,6 +293,28 @@ void InstallOptionWindows() {
 
 }  // namespace
 
+// The quest journal with its tracker.
+#include "ui/quest/quest_journal.h"
+
+namespace {
+
+// The quest journal the window manager makes; the quest handlers end its tracking of a quest the
+// server starts or completes.
+void InstallQuestJournal() {
+    CWindowCreators::Get().Register(WindowClass::SheetQuest, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CSheetQuestWindow>());
+    });
+    GetQuestWindowHooks().endJournalTracking = [](uint16_t questId) {
+        CWindowManager* windows = WindowManager();
+        auto* journal = windows != nullptr
+                            ? dynamic_cast<CSheetQuestWindow*>(windows->m_pSheetQuest.get())
+                            : nullptr;
+        return journal != nullptr && journal->EndTracking(questId);
+    };
+}
+
+}  // namespace
+
 void InstallProgramHooks() {
     // asset: the scene engine reads its files from the mounted archive.
     GetAssetHooks().sceneAssetContainer = &SetSceneAssetContainer;
@@ -712,6 +734,7 @@ void InstallProgramHooks() {
     InstallNpcDialogue();
     InstallCharacterSheets();
     InstallOptionWindows();
+    InstallQuestJournal();
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {

@@ -33,6 +33,18 @@ int32_t UiWheelDelta() {
     return g_Input.GetWheelDelta();
 }
 
+SCROLL_BAR_IMAGES CommonScrollBarImages() {
+    SCROLL_BAR_IMAGES images;
+    images.imageFile = "Common/scrollbar.tga";
+    for (int s = 0; s < CButton::kStateCount; ++s) {
+        const float left = 0.25f * static_cast<float>(s < 3 ? s : 3);
+        images.decrement[s] = {left, left + 0.25f, 0.0f, 0.25f};
+        images.increment[s] = {left, left + 0.25f, 0.25f, 0.5f};
+        images.thumb[s] = {left, left + 0.25f, 0.5f, 1.0f};
+    }
+    return images;
+}
+
 CScrollBar::CScrollBar() {
     for (CButton* button : {&m_Decrement, &m_Increment, &m_Thumb}) {
         button->m_fDisabledAlpha = kDisabledAlpha;

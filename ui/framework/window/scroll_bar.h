@@ -37,6 +37,10 @@ struct SCROLL_BAR_IMAGES {
     BUTTON_STATE_RECT thumb[CButton::kStateCount];
 };
 
+// "Common/scrollbar.tga": rows up arrow, down arrow, thumb; columns the button states (the last
+// twice).
+SCROLL_BAR_IMAGES CommonScrollBarImages();
+
 class CScrollBar {
 public:
     CScrollBar();
