@@ -29,18 +29,7 @@ constexpr float kNear = 0.1f;
 constexpr float kFar = 400.0f;
 constexpr float kGameCameraDistance = 10.0f;
 
-SCROLL_BAR_IMAGES ClassScrollImages() {
-    SCROLL_BAR_IMAGES images;
-    images.imageFile = "Common/scrollbar.tga";
-    // Rows of the image: up arrow, down arrow, thumb; columns: the button states.
-    for (int s = 0; s < CButton::kStateCount; ++s) {
-        const float left = 0.25f * static_cast<float>(s < 4 ? s : 3);
-        images.decrement[s] = {left, left + 0.25f, 0.0f, 0.25f};
-        images.increment[s] = {left, left + 0.25f, 0.25f, 0.5f};
-        images.thumb[s] = {left, left + 0.25f, 0.5f, 1.0f};
-    }
-    return images;
-}
+SCROLL_BAR_IMAGES ClassScrollImages() { return CommonScrollBarImages("Common/scrollbar.tga"); }
 
 }  // namespace
 

@@ -86,18 +86,7 @@ int32_t ServerCount() {
     return g_pNetWork != nullptr ? static_cast<int32_t>(g_pNetWork->m_ServerList.size()) : 0;
 }
 
-SCROLL_BAR_IMAGES ScrollBarImages() {
-    SCROLL_BAR_IMAGES images;
-    images.imageFile = "Common/scrollbar3.tga";
-    // Rows of the image: up arrow, down arrow, thumb; columns: the button states.
-    for (int s = 0; s < CButton::kStateCount; ++s) {
-        const float left = 0.25f * static_cast<float>(s < 4 ? s : 3);
-        images.decrement[s] = {left, left + 0.25f, 0.0f, 0.25f};
-        images.increment[s] = {left, left + 0.25f, 0.25f, 0.5f};
-        images.thumb[s] = {left, left + 0.25f, 0.5f, 1.0f};
-    }
-    return images;
-}
+SCROLL_BAR_IMAGES ScrollBarImages() { return CommonScrollBarImages("Common/scrollbar3.tga"); }
 
 }  // namespace
 

@@ -49,17 +49,7 @@ constexpr int32_t kCategoryX[CSheetOption_Help::kCategoryCount] = {81, 184, 288,
 constexpr int32_t kCategoryY[CSheetOption_Help::kCategoryCount] = {63, 63, 63, 91, 91, 91};
 constexpr int32_t kSubPageY = 134;
 
-SCROLL_BAR_IMAGES HelpScrollImages() {
-    SCROLL_BAR_IMAGES images;
-    images.imageFile = "Common/scrollbar.tga";
-    for (int s = 0; s < CButton::kStateCount; ++s) {
-        const float left = 0.25f * static_cast<float>(s < 4 ? s : 3);
-        images.decrement[s] = {left, left + 0.25f, 0.0f, 0.25f};
-        images.increment[s] = {left, left + 0.25f, 0.25f, 0.5f};
-        images.thumb[s] = {left, left + 0.25f, 0.5f, 1.0f};
-    }
-    return images;
-}
+SCROLL_BAR_IMAGES HelpScrollImages() { return CommonScrollBarImages("Common/scrollbar.tga"); }
 
 // The language's picture folder; the folder itself for a language without a country code.
 std::string PictureFolder() {

@@ -21,18 +21,7 @@ constexpr int32_t kNameX = 31, kNameY = 19;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kNameColour = 0xFFFFCF73u;
 
-SCROLL_BAR_IMAGES TalkScrollImages() {
-    SCROLL_BAR_IMAGES images;
-    images.imageFile = "Common/scrollbar.tga";
-    // Rows: up arrow, down arrow, thumb; columns: the button states (the last twice).
-    for (int s = 0; s < CButton::kStateCount; ++s) {
-        const float left = 0.25f * static_cast<float>(std::min(s, 3));
-        images.decrement[s] = {left, left + 0.25f, 0.0f, 0.25f};
-        images.increment[s] = {left, left + 0.25f, 0.25f, 0.5f};
-        images.thumb[s] = {left, left + 0.25f, 0.5f, 1.0f};
-    }
-    return images;
-}
+SCROLL_BAR_IMAGES TalkScrollImages() { return CommonScrollBarImages("Common/scrollbar.tga"); }
 
 CNpcDialogue* s_pCurrent = nullptr;
 

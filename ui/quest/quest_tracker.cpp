@@ -38,6 +38,20 @@ constexpr int32_t kMsgKills = 439;
 bool TrackedQuest(const QUEST_DATA& record) { return record.state[2] != 0; }
 bool ExpandedQuest(const QUEST_DATA& record) { return record.state[0] != 0; }
 
+// The tracked active quests with a definition the tracker lists: the first five in vector order.
+std::vector<std::pair<const QUEST_DATA*, const QUEST_INFO*>> ListedQuests() {
+    std::vector<std::pair<const QUEST_DATA*, const QUEST_INFO*>> listed;
+    for (const QUEST_DATA* record : g_GameData.m_Quests) {
+        const QUEST_INFO* quest =
+            record != nullptr ? g_GameData.m_NpcFile.GetQuest(record->questId) : nullptr;
+        if (quest != nullptr && TrackedQuest(*record) &&
+            listed.size() < static_cast<size_t>(CQuestMini::kMaxTracked)) {
+            listed.emplace_back(record, quest);
+        }
+    }
+    return listed;
+}
+
 uint16_t HeldCount(const QUEST_ITEM_REF& item) {
     uint16_t total = 0;
     g_GameData.HasItemCount(total, item.type, item.typeId, item.count);
@@ -312,14 +326,7 @@ int CQuestMini::Update() {
         return 0;
     }
     int32_t row = 0;
-    int32_t counted = 0;
-    for (const QUEST_DATA* record : g_GameData.m_Quests) {
-        const QUEST_INFO* quest =
-            record != nullptr ? g_GameData.m_NpcFile.GetQuest(record->questId) : nullptr;
-        if (quest == nullptr || !TrackedQuest(*record) || counted == kMaxTracked) {
-            continue;
-        }
-        ++counted;
+    for (const auto& [record, quest] : ListedQuests()) {
         const int32_t top = m_nY + kListTop + kRowStep * row;
         if (my >= top && my < top + kRowHitHeight) {
             PlayInterfaceSound(kSoundIdButton);
@@ -403,14 +410,7 @@ void CQuestMini::Draw() {
     CRenderDevice& device = CRenderDevice::Get();
     device.DrawTextBoldOutlined(m_nX + kTitleX, m_nY + kTitleY, kTitleColour, GetMsg(kMsgTitle));
     int32_t row = 0;
-    int32_t counted = 0;
-    for (const QUEST_DATA* record : g_GameData.m_Quests) {
-        const QUEST_INFO* quest =
-            record != nullptr ? g_GameData.m_NpcFile.GetQuest(record->questId) : nullptr;
-        if (quest == nullptr || !TrackedQuest(*record) || counted == kMaxTracked) {
-            continue;
-        }
-        ++counted;
+    for (const auto& [record, quest] : ListedQuests()) {
         if (row >= kMaxDrawnRows) {
             break;
         }

@@ -66,17 +66,7 @@ void CreateImageButton(CButton& button, const char* image, int32_t width, int32_
     button.CreateFromUV(width, 0, 0, 0, 0, height, nullptr, image, mode, rects);
 }
 
-SCROLL_BAR_IMAGES ScrollBarImages() {
-    SCROLL_BAR_IMAGES images;
-    images.imageFile = "Common/scrollbar3.tga";
-    for (int s = 0; s < CButton::kStateCount; ++s) {
-        const float left = 0.25f * static_cast<float>(s < 4 ? s : 3);
-        images.decrement[s] = {left, left + 0.25f, 0.0f, 0.25f};
-        images.increment[s] = {left, left + 0.25f, 0.25f, 0.5f};
-        images.thumb[s] = {left, left + 0.25f, 0.5f, 1.0f};
-    }
-    return images;
-}
+SCROLL_BAR_IMAGES ScrollBarImages() { return CommonScrollBarImages("Common/scrollbar3.tga"); }
 
 ButtonTextStyle TabNameStyle() {
     ButtonTextStyle style;

@@ -33,9 +33,9 @@ int32_t UiWheelDelta() {
     return g_Input.GetWheelDelta();
 }
 
-SCROLL_BAR_IMAGES CommonScrollBarImages() {
+SCROLL_BAR_IMAGES CommonScrollBarImages(const char* imageFile) {
     SCROLL_BAR_IMAGES images;
-    images.imageFile = "Common/scrollbar.tga";
+    images.imageFile = imageFile;
     for (int s = 0; s < CButton::kStateCount; ++s) {
         const float left = 0.25f * static_cast<float>(s < 3 ? s : 3);
         images.decrement[s] = {left, left + 0.25f, 0.0f, 0.25f};

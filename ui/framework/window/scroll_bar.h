@@ -37,9 +37,9 @@ struct SCROLL_BAR_IMAGES {
     BUTTON_STATE_RECT thumb[CButton::kStateCount];
 };
 
-// "Common/scrollbar.tga": rows up arrow, down arrow, thumb; columns the button states (the last
-// twice).
-SCROLL_BAR_IMAGES CommonScrollBarImages();
+// A scroll-bar image of data/interface: rows up arrow, down arrow, thumb; columns the button
+// states (the last twice).
+SCROLL_BAR_IMAGES CommonScrollBarImages(const char* imageFile = "Common/scrollbar.tga");
 
 class CScrollBar {
 public:
