@@ -284,7 +284,7 @@ public:
     // The obelisk war on the war maps, summarised from the obelisks' owners: 0 none, 1, 2, 3.
     uint8_t m_ObeliskWarState = 0;
     CList<MAP_MARK> m_MapMarks;
-    CList<MAP_MARK> m_MapMarks2;
+    CList<QUEST_TARGET_AREA> m_MapMarks2;  // the tracked quests' target areas
     CList<USER_QUQUE> m_UserQueue;
     CList<NOTICE_DATA> m_Notices;
     CList<POINTLOG_DATA> m_PointLog;

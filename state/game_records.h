@@ -155,6 +155,12 @@ struct OBELISK_DATA {
     uint32_t value2 = 0;
 };
 
+// A zone area where a tracked quest's monsters live, as the zone's spawn table gives it (centre
+// x and z first); the map board draws it.
+struct QUEST_TARGET_AREA {
+    int32_t values[4] = {};
+};
+
 // A mark on the map board.
 struct MAP_MARK {
     uint32_t id = 0;

@@ -44,6 +44,12 @@ inline bool QuestShowsCounts(const QUEST_INFO& quest) {
     return quest.flags[0] != 0 || quest.flags[1] != 0;
 }
 
+// The quest's count flag: when set, the journal and the tracker show the record's extra value
+// after the name and keep the quest's target areas once it is completable.
+inline uint32_t QuestExtraFlag(const QUEST_INFO& quest) { return quest.value; }
+// Whether the player may give the quest up in the journal (0: the journal refuses).
+inline uint8_t QuestAbandonable(const QUEST_INFO& quest) { return quest.bytesB[0]; }
+
 // Interface sounds of the quest rules: a named sound or a sound id, played at the listener.
 // Tests replace the player; null restores the sound manager.
 struct QuestSoundPlayer {

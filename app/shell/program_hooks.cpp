@@ -284,25 +284,36 @@ void InstallOptionWindows() {
 
 namespace {
 
-template <class Window>
-NpcServiceCreator StorageService() {
-    return NpcServiceCreator{
-        .create = [] { return std::unique_ptr<CWindow>(std::make_unique<Window>()); },
-        .place = [](CWindow& window, int32_t x,
-                    int32_t y) { static_cast<Window&>(window).Build(x, y); },
-        .input = [](CWindow& window, CSheetItem* inventory) -> int32_t {
-            return static_cast<Window&>(window).Update(inventory);
-        }};
-}
-
 void InstallTradeWindows() {
     CWindowCreators::Get().Register(WindowClass::Trade, [](int32_t) {
         return std::unique_ptr<CWindow>(std::make_unique<CTradeWindow>());
     });
     CNpcServiceTable& services = CNpcServiceTable::Get();
-    services.Register(kServiceBank, StorageService<CBank>());
-    services.Register(kServiceStore, StorageService<CStore>());
-    services.Register(kServiceGuildStore, StorageService<CGuildStore>());
+    services.Register(kServiceBank, PlacedServiceCreator<CBank>());
+    services.Register(kServiceStore, PlacedServiceCreator<CStore>());
+    services.Register(kServiceGuildStore, PlacedServiceCreator<CGuildStore>());
+}
+
+}  // namespace
+
+// The quest journal with its tracker.
+#include "ui/quest/quest_journal.h"
+
+namespace {
+
+// The quest journal the window manager makes; the quest handlers end its tracking of a quest the
+// server starts or completes.
+void InstallQuestJournal() {
+    CWindowCreators::Get().Register(WindowClass::SheetQuest, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CSheetQuestWindow>());
+    });
+    GetQuestWindowHooks().endJournalTracking = [](uint16_t questId) {
+        CWindowManager* windows = WindowManager();
+        auto* journal = windows != nullptr
+                            ? dynamic_cast<CSheetQuestWindow*>(windows->m_pSheetQuest.get())
+                            : nullptr;
+        return journal != nullptr && journal->EndTracking(questId);
+    };
 }
 
 }  // namespace
@@ -727,6 +738,7 @@ void InstallProgramHooks() {
     InstallCharacterSheets();
     InstallOptionWindows();
     InstallTradeWindows();
+    InstallQuestJournal();
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {

@@ -28,6 +28,7 @@
 #include "scene/scene_engine_hooks.h"
 #include "state/char_select.h"
 #include "state/game_data.h"
+#include "state/quest_guide.h"
 #include "state/net_work.h"
 #include "tables/datafile/data_file.h"
 #include "tests/shell/shell_fixture.h"
@@ -45,6 +46,7 @@
 #include "ui/framework/window/button_text_setting.h"
 #include "ui/framework/window/window_creators.h"
 #include "ui/lobby/lobby_wait.h"
+#include "ui/quest/quest_journal.h"
 
 namespace {
 
@@ -56,7 +58,6 @@ const std::map<std::string, std::string> kFilledLater = {
     {"game.state.gemWindowValues", "[K10] the gem window's two values"},
     {"game.lobby.clearAuctionLists", "[K12] the auction lists"},
     {"shell.scene.createGamble", "[K14] the gamble screen"},
-    {"game.questWindows.endJournalTracking", "[Q6] the quest journal's tracking"},
     {"game.questWindows.endEnchantHelp", "[K8] the enchant help"},
     {"game.questWindows.openTutorial", "[Q7] the tutorial windows"},
     {"game.questWindows.showMapBoard", "[Q13] the map board"},
@@ -161,6 +162,16 @@ TEST_F(ProgramHooksTest, TheWindowManagerMakesTheCharacterSheetsAsThemselves) {
     EXPECT_NE(creators.CreateAs<CSheetStatusWindow>(WindowClass::SheetStatus), nullptr);
     EXPECT_NE(creators.CreateAs<CSheetSkillWindow>(WindowClass::SheetSkill), nullptr);
     EXPECT_NE(creators.CreateAs<CSheetSubWindow>(WindowClass::SheetSub), nullptr);
+    g_Settings.ConfigIniPath.clear();
+}
+
+TEST_F(ProgramHooksTest, TheWindowManagerMakesTheQuestJournalAsItself) {
+    velmor::test::TempDir dir;
+    velmor::test::ScopedWorkingDirectory work(dir.Path());
+    g_Settings.ConfigIniPath = dir.Path() + "/CONFIG.INI";
+    StartProgramServices();
+    EXPECT_NE(CWindowCreators::Get().CreateAs<CSheetQuestWindow>(WindowClass::SheetQuest), nullptr);
+    EXPECT_FALSE(GetQuestWindowHooks().endJournalTracking(5)) << "no window manager, no journal";
     g_Settings.ConfigIniPath.clear();
 }
 

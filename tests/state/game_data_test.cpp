@@ -470,7 +470,7 @@ const std::vector<HoldingCase>& HoldingCases() {
          }},
         {11, "m_MapMarks", [](CGameData& g) { g.m_MapMarks.Add(new MAP_MARK); },
          [](const CGameData& g) { return g.m_MapMarks.Size(); }},
-        {11, "m_MapMarks2", [](CGameData& g) { g.m_MapMarks2.Add(new MAP_MARK); },
+        {11, "m_MapMarks2", [](CGameData& g) { g.m_MapMarks2.Add(new QUEST_TARGET_AREA); },
          [](const CGameData& g) { return g.m_MapMarks2.Size(); }},
         {11, "m_MapMarkIds",
          [](CGameData& g) {

@@ -87,7 +87,7 @@ TEST_F(QuestHandlersTest, AnAcceptedQuestReplacesItsActiveCopyAndOpensItsWorkWin
     Finished(1, 1);
     Finished(1, 0);
     Active(1, 5).value = 9;
-    g_GameData.m_MapMarks2.Add(new MAP_MARK{});
+    g_GameData.m_MapMarks2.Add(new QUEST_TARGET_AREA{});
     g_GameData.m_TrackedQuestMonsters = {12, 13};
 
     Receive(0x0902, Accepted(1));

@@ -92,6 +92,11 @@ QuestSpec& QuestSpec::Value(uint32_t value) {
     return *this;
 }
 
+QuestSpec& QuestSpec::Abandonable(uint8_t allowed) {
+    record.at(29) = allowed;
+    return *this;
+}
+
 QuestSpec& QuestSpec::Start(uint8_t kind, uint8_t npcType, uint16_t npcId) {
     record.at(52) = kind;
     record.at(53) = npcType;

@@ -45,6 +45,8 @@ struct QuestSpec {
     // The repeat flag: a repeatable quest keeps no finished entry.
     QuestSpec& Repeatable();
     QuestSpec& Value(uint32_t value);
+    // The byte after the value: 0 keeps the player from giving the quest up.
+    QuestSpec& Abandonable(uint8_t allowed);
     QuestSpec& Start(uint8_t kind, uint8_t npcType = 0, uint16_t npcId = 0);
     QuestSpec& StartItem(uint8_t type, uint8_t typeId);
     QuestSpec& End(uint8_t kind, uint8_t npcType = 0, uint16_t npcId = 0);

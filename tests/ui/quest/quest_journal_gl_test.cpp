@@ -1,0 +1,120 @@
+// The quest journal and its tracker drawn by the OpenGL backend on the render fixture's 1000 x 800
+// screen and checked by pixel probes.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/render/render_device.h"
+#include "app/render/res_sprite.h"
+#include "asset/archive_writer.h"
+#include "asset/asset_access.h"
+#include "platform/gfx/font_face.h"
+#include "platform/gfx/gl/gl_backend.h"
+#include "state/game_data.h"
+#include "tests/app/render/render_fixture.h"
+#include "tests/support/npc_file_writer.h"
+#include "tests/support/picture_compare.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/working_directory.h"
+#include "tests/ui/framework/ui_fixture.h"
+#include "tools/writers/image_writer.h"
+#include "ui/framework/window/frame_box.h"
+#include "ui/quest/quest_journal.h"
+
+namespace render_test {
+namespace {
+
+using namespace velmor::test;
+
+constexpr Color kBlack = 0xFF000000, kWhite = 0xFFFFFFFF, kRed = 0xFFFF0000;
+
+class QuestJournalGlTest : public RenderDeviceTest {
+protected:
+    void SetUp() override {
+        RenderDeviceTest::SetUp();
+        backend_ = Ref<RecordBackend>::Adopt(MakeGlBackend());
+        ASSERT_TRUE(backend_) << "no OpenGL 3.3 core context";
+        InstallFakeFont([](const FontDesc& desc) { return FakeFontMetrics{7, 3, desc.height}; });
+        VelmorAsset::ArchiveWriter writer;
+        writer.AddFile("interface/Quest/quest.tga", WriteTga(512, 512, SolidTexels(512, 512, kRed)));
+        for (const char* name : {"tipbox.tga", "tipbox2.tga", "tipbox3.tga"}) {
+            writer.AddFile(std::string("interface/Common/") + name,
+                           WriteTga(32, 32, SolidTexels(32, 32, kWhite)));
+        }
+        writer.WriteFiles(dir_ / "data");
+        ASSERT_TRUE(MountDataArchive()) << GetMountError();
+        CreateDevice();
+        g_nScreenWidth = 1000;
+        g_nScreenHeight = 800;
+        g_GameData.RestoreDefaults();
+        ASSERT_EQ(LoadFrameImages(), 1);
+        NpcFileSpec spec;
+        spec.quests = {MakeQuest(1, "A").Anyone(), MakeQuest(2, "B").Anyone()};
+        ASSERT_TRUE(LoadNpcFileSpec(g_GameData.m_NpcFile, spec));
+        for (uint16_t id : {1, 2}) {
+            g_GameData.m_Quests.Add(new QUEST_DATA{id, 0, {0, 0, 0}, 0, {0, 0, 1}});
+        }
+    }
+    void TearDown() override {
+        ReleaseFrameImages();
+        g_GameData.m_NpcFile.Clear();
+        g_GameData.RestoreDefaults();
+        CResSprite::ClearCache();
+        ui_test::ResetUiInput();
+        UnmountDataArchive();
+        RemoveFakeFont();
+        RenderDeviceTest::TearDown();
+    }
+
+    TempDir dir_;
+    ScopedWorkingDirectory work_{dir_.Path()};
+};
+
+TEST_F(QuestJournalGlTest, TheJournalAndTheTrackersFrameUnderTheMouseLandWhereTheyArePlaced) {
+    int32_t jx = 0, jy = 0, tx = 0, ty = 0;
+    {
+        CSheetQuestWindow journal;
+        journal.Open();
+        journal.m_bShown = 1;
+        // The mouse over the tracker's list: its frame boxes show.
+        ui_test::MouseFrame(1000 - 210 + 150, 256 + 60, 0, 0);
+        journal.Update();
+        ASSERT_EQ(journal.Tracker()->m_bShown, 1);
+        jx = journal.m_nX;
+        jy = journal.m_nY;
+        tx = journal.Tracker()->m_nX;
+        ty = journal.Tracker()->m_nY;
+        ASSERT_EQ(Device()->BeginScene(), Result::Ok);
+        Device()->Clear({}, clear::Target, kBlack, 1.0f, 0);
+        Rd().SetRenderStates2D();
+        journal.Draw();
+        ASSERT_EQ(Device()->EndScene(), Result::Ok);
+    }
+    EXPECT_EQ(jx, 1000 - 505);
+    EXPECT_EQ(jy, 0);
+    EXPECT_EQ(tx, 1000 - 210);
+    EXPECT_EQ(ty, 256);
+    const Picture picture = ReadSurface(*Device(), *Device()->GetBackBuffer(0, 0));
+    constexpr uint32_t kWidth = 1000;
+    ASSERT_EQ(picture.size(), kWidth * 800);
+    const auto at = [&](int32_t px, int32_t py) {
+        return picture[static_cast<size_t>(py) * kWidth + static_cast<size_t>(px)];
+    };
+    struct Probe {
+        int32_t x, y;
+        Color want;
+    };
+    const Probe probes[] = {
+        {jx + 100, jy + 250, kRed},     // the journal's background
+        {tx + 150, ty + 46 + 12, kWhite},  // the frame behind the tracker's rows
+        {jx - 20, jy + 250, kBlack},    // left of the journal
+        {tx + 150, 700, kBlack},          // below the journal and the tracker
+    };
+    for (const Probe& p : probes) {
+        EXPECT_EQ(at(p.x, p.y), p.want) << p.x << "," << p.y << " " << std::hex << at(p.x, p.y);
+    }
+}
+
+}  // namespace
+}  // namespace render_test

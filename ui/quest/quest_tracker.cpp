@@ -1,0 +1,435 @@
+#include "ui/quest/quest_tracker.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/render/render_device.h"
+#include "app/render/render_device_text.h"
+#include "state/game_data.h"
+#include "state/quest_rules.h"
+#include "tables/datafile/monster_info.h"
+#include "tables/text/system_message.h"
+#include "ui/framework/window/button_text_setting.h"
+#include "ui/framework/window/frame_box.h"
+#include "ui/framework/window/ui_draw.h"
+
+namespace {
+
+constexpr int32_t kWidth = 256;
+constexpr int32_t kRightMargin = 210;
+constexpr int32_t kTop = 256;
+constexpr int32_t kFoldX = 188;
+constexpr int32_t kFoldY = 24;
+constexpr int32_t kTitleX = 10;
+constexpr int32_t kTitleY = 27;
+constexpr int32_t kIconX = 3;
+constexpr int32_t kIconY = 53;
+constexpr int32_t kMaxDrawnRows = 20;
+constexpr uint32_t kTitleColour = 0xFFF9E3A0;
+constexpr uint32_t kCountColour = 0xFFF29FA3;
+constexpr int32_t kReadyStyle = 9;
+constexpr int32_t kProgressStyle = 6;
+constexpr int32_t kObjectiveStyle = 3;
+constexpr int32_t kMsgTitle = 907;
+constexpr int32_t kMsgCount = 440;
+constexpr int32_t kMsgTarget = 438;
+constexpr int32_t kMsgKills = 439;
+
+bool TrackedQuest(const QUEST_DATA& record) { return record.state[2] != 0; }
+bool ExpandedQuest(const QUEST_DATA& record) { return record.state[0] != 0; }
+
+// The tracked active quests with a definition the tracker lists: the first five in vector order.
+std::vector<std::pair<const QUEST_DATA*, const QUEST_INFO*>> ListedQuests() {
+    std::vector<std::pair<const QUEST_DATA*, const QUEST_INFO*>> listed;
+    for (const QUEST_DATA* record : g_GameData.m_Quests) {
+        const QUEST_INFO* quest =
+            record != nullptr ? g_GameData.m_NpcFile.GetQuest(record->questId) : nullptr;
+        if (quest != nullptr && TrackedQuest(*record) &&
+            listed.size() < static_cast<size_t>(CQuestMini::kMaxTracked)) {
+            listed.emplace_back(record, quest);
+        }
+    }
+    return listed;
+}
+
+uint16_t HeldCount(const QUEST_ITEM_REF& item) {
+    uint16_t total = 0;
+    g_GameData.HasItemCount(total, item.type, item.typeId, item.count);
+    return total;
+}
+
+ButtonTextStyle StyleOf(int32_t index) {
+    ButtonTextStyle style;
+    CButtonTextSetting::GetInstance().GetStyle(index, style);
+    return style;
+}
+
+// Style 3 of the objective rows; white with a black stroke when the table has no such style.
+ButtonTextStyle ObjectiveStyle() {
+    if (CButtonTextSetting::GetInstance().StyleFontTable().size() < 4) {
+        ButtonTextStyle style;
+        style.flags = 12;
+        return style;
+    }
+    return StyleOf(kObjectiveStyle);
+}
+
+}  // namespace
+
+QuestSpawnTableSource& QuestSpawnTable() {
+    static QuestSpawnTableSource source;
+    return source;
+}
+
+bool IsQuestReady(const QUEST_DATA& record, const QUEST_INFO& quest) {
+    if (record.state[1] == 0) {
+        return false;
+    }
+    if (record.value == 0) {
+        return true;
+    }
+    if (quest.endKind == 1) {
+        return std::all_of(std::begin(quest.requiredItems), std::end(quest.requiredItems),
+                           [](const QUEST_ITEM_REF& item) {
+                               uint16_t total = 0;
+                               return item.count == 0 ||
+                                      g_GameData.HasItemCount(total, item.type, item.typeId,
+                                                              item.count);
+                           });
+    }
+    if (quest.endKind == 2) {
+        return record.counters[0] >= quest.counterTargets[0] &&
+               record.counters[1] >= quest.counterTargets[1];
+    }
+    return true;
+}
+
+QuestDropItem QuestDropItemOf(uint16_t code) {
+    if (code >= 4000) {
+        return {};
+    }
+    static constexpr struct {
+        uint16_t base;
+        uint8_t type;
+    } kBases[] = {{3000, 99}, {2000, 29}, {1000, 28}, {0, 27}};
+    for (const auto& b : kBases) {
+        if (code >= b.base) {
+            return {b.type, static_cast<uint8_t>(code - b.base)};
+        }
+    }
+    return {};
+}
+
+CQuestMini::CQuestMini(std::function<void()> clearJournalSelection)
+    : m_ClearJournalSelection(std::move(clearJournalSelection)) {
+    m_strName = "QuestMini";
+    m_nWidth = kWidth;
+    m_nHeight = 512;
+    m_bShown = 1;
+    ApplyLayout();
+}
+
+CQuestMini::~CQuestMini() {
+    for (CButton& button : m_FoldButtons) {
+        button.ReleaseTextures();
+    }
+    m_ReadyIcon.Release();
+    m_ProgressIcon.Release();
+}
+
+void CQuestMini::Reset() {
+    m_Flags |= kListOpen;
+    Update();
+    Refresh();
+    CreateButtons();
+    LoadIcons();
+}
+
+void CQuestMini::Refresh() {
+    for (QUEST_DATA* record : g_GameData.m_Quests) {
+        if (record != nullptr && record->questId == m_CurrentQuest) {
+            record->state[0] = record->state[0] != 0 ? 0 : 1;
+            break;
+        }
+    }
+    for (QUEST_DATA* record : g_GameData.m_Quests) {
+        if (record != nullptr) {
+            g_GameData.UpdateQuestCompletion(*record);
+        }
+    }
+}
+
+void CQuestMini::CreateButtons() {
+    const char* images[2] = {"quest/Btn_down.tga", "quest/Btn_up.tga"};
+    const int32_t pixels[CButton::kStateCount][4] = {
+        {0, 0, 13, 13}, {0, 0, 13, 13}, {0, 0, 13, 13}, {0, 0, 13, 13}, {0, 0, 13, 13}};
+    for (int i = 0; i < 2; ++i) {
+        m_FoldButtons[i].CreateFromRects(m_nX, m_nY, kFoldX, kFoldY, 13, 13, 13, 13, images[i],
+                                         16.0f, 16.0f, pixels);
+    }
+}
+
+void CQuestMini::LoadIcons() {
+    if (!m_ReadyIcon.IsLoaded()) {
+        m_ReadyIcon.Load("data/interface", "quest/complete_icon2.tga", 0, 0);
+    }
+    if (!m_ProgressIcon.IsLoaded()) {
+        m_ProgressIcon.Load("data/interface", "quest/intended_icon2.tga", 0, 0);
+    }
+}
+
+void CQuestMini::ToggleQuestExpanded(uint16_t questId) {
+    m_CurrentQuest = questId;
+    for (QUEST_DATA* record : g_GameData.m_Quests) {
+        if (record == nullptr || record->questId != questId) {
+            continue;
+        }
+        if (record->state[0] == 0) {
+            record->state[0] = 1;
+        } else if (HitTest(MouseX(), MouseY()) != 0) {
+            record->state[0] = 0;
+        }
+        break;
+    }
+    const bool anyExpanded = std::any_of(
+        g_GameData.m_Quests.begin(), g_GameData.m_Quests.end(),
+        [](const QUEST_DATA* record) { return record != nullptr && ExpandedQuest(*record); });
+    if (!anyExpanded) {
+        m_CurrentQuest = 0;
+        if (m_ClearJournalSelection) {
+            m_ClearJournalSelection();
+        }
+    }
+}
+
+void CQuestMini::RebuildTargetAreas(const std::vector<const QUEST_INFO*>& quests) {
+    CGameData& game = g_GameData;
+    game.m_MapMarks2.DeleteAll();
+    game.m_TrackedQuestMonsters.clear();
+    const auto& source = QuestSpawnTable();
+    const std::vector<QuestSpawnEntry>* table = source ? source() : nullptr;
+    if (table == nullptr) {
+        return;
+    }
+    const auto add = [&](const QuestSpawnEntry& entry, uint32_t monster) {
+        auto* area = new QUEST_TARGET_AREA;
+        std::copy(std::begin(entry.area), std::end(entry.area), area->values);
+        game.m_MapMarks2.Add(area);
+        game.m_TrackedQuestMonsters.insert(monster);
+    };
+    const size_t count = std::min<size_t>(quests.size(), kMaxTracked);
+    for (size_t q = 0; q < count; ++q) {
+        const QUEST_INFO& quest = *quests[q];
+        for (int m = 0; m < 2; ++m) {
+            if (quest.counterTargets[m] == 0) {
+                continue;
+            }
+            for (const QuestSpawnEntry& entry : *table) {
+                if (std::find(entry.monsters.begin(), entry.monsters.end(), quest.values16[m]) !=
+                    entry.monsters.end()) {
+                    add(entry, quest.values16[m]);
+                }
+            }
+        }
+        const bool wantsItems =
+            std::any_of(std::begin(quest.requiredItems), std::end(quest.requiredItems),
+                        [](const QUEST_ITEM_REF& item) { return item.type != 0; });
+        if (!wantsItems) {
+            continue;
+        }
+        for (const QuestSpawnEntry& entry : *table) {
+            for (uint32_t monster : entry.monsters) {
+                const MONSTER_INFO* info = game.m_DataFile.GetMonsterInfo(monster);
+                if (info == nullptr) {
+                    continue;
+                }
+                const QuestDropItem drop = QuestDropItemOf(info->questitem);
+                const bool wanted =
+                    drop.type != 0 &&
+                    std::any_of(std::begin(quest.requiredItems), std::end(quest.requiredItems),
+                                [&](const QUEST_ITEM_REF& item) {
+                                    return item.type == drop.type && item.typeId == drop.typeId;
+                                });
+                if (wanted) {
+                    add(entry, monster);
+                    break;
+                }
+            }
+        }
+    }
+}
+
+int32_t CQuestMini::ObjectiveRows(const QUEST_DATA& record, const QUEST_INFO& quest) const {
+    if (!ExpandedQuest(record)) {
+        return 0;
+    }
+    int32_t rows = 0;
+    if (quest.endKind == 3) {
+        rows += quest.counterTarget != 0 ? 1 : 0;
+    } else {
+        rows += (quest.counterTargets[0] != 0 ? 1 : 0) + (quest.counterTargets[1] != 0 ? 1 : 0);
+    }
+    for (const QUEST_ITEM_REF& item : quest.requiredItems) {
+        rows += item.count != 0 ? 1 : 0;
+    }
+    return rows;
+}
+
+void CQuestMini::Count() {
+    m_nTracked = 0;
+    m_nRows = 0;
+    std::vector<const QUEST_INFO*> targets;
+    for (const QUEST_DATA* record : g_GameData.m_Quests) {
+        const QUEST_INFO* quest =
+            record != nullptr ? g_GameData.m_NpcFile.GetQuest(record->questId) : nullptr;
+        if (quest == nullptr || !TrackedQuest(*record)) {
+            continue;
+        }
+        if (ExpandedQuest(*record) && (record->state[1] == 0 || QuestExtraFlag(*quest) != 0)) {
+            targets.push_back(quest);
+        }
+        if (m_nTracked < kMaxTracked) {
+            ++m_nTracked;
+            m_nRows += 1 + ObjectiveRows(*record, *quest);
+        }
+    }
+    RebuildTargetAreas(targets);
+}
+
+int CQuestMini::Update() {
+    if (g_GameData.m_Quests.Size() == 0) {
+        m_bShown = 0;
+        return 0;
+    }
+    m_bShown = 1;
+    Count();
+    m_nHeight = kListTop + kRowStep * m_nRows;
+    if (m_nTracked == 0) {
+        m_bShown = 0;
+        return 0;
+    }
+    CButton& fold = m_FoldButtons[(m_Flags & kListOpen) != 0 ? 0 : 1];
+    if (fold.Update(m_nX, m_nY) != 0) {
+        m_Flags ^= kListOpen;
+        return 1;
+    }
+    if ((m_Flags & kListOpen) == 0) {
+        return 0;
+    }
+    m_nX = g_nScreenWidth - kRightMargin;
+    m_nY = kTop;
+    const int32_t mx = MouseX();
+    const int32_t my = MouseY();
+    const bool inList = mx >= m_nX + kListLeft && mx <= m_nX + kListLeft + kListWidth &&
+                        my >= m_nY + kListTop && my <= m_nY + kListTop + kRowStep * m_nRows;
+    if (!FreshLeftPress() || !inList) {
+        return 0;
+    }
+    int32_t row = 0;
+    for (const auto& [record, quest] : ListedQuests()) {
+        const int32_t top = m_nY + kListTop + kRowStep * row;
+        if (my >= top && my < top + kRowHitHeight) {
+            PlayInterfaceSound(kSoundIdButton);
+            ToggleQuestExpanded(record->questId);
+            return 1;
+        }
+        row += 1 + ObjectiveRows(*record, *quest);
+    }
+    return 1;
+}
+
+void CQuestMini::DrawObjectives(const QUEST_DATA& record, const QUEST_INFO& quest, int32_t& row) {
+    CRenderDevice& device = CRenderDevice::Get();
+    const ButtonTextStyle style = ObjectiveStyle();
+    const bool targets = QuestShowsCounts(quest);
+    char line[256];
+    const auto put = [&] {
+        if (row < kMaxDrawnRows) {
+            device.DrawTextInStyle(m_nX + kListLeft, m_nY + kListTop + kRowStep * row, line, style);
+        }
+        ++row;
+    };
+    if (quest.endKind == 3) {
+        if (quest.counterTarget != 0) {
+            if (targets) {
+                std::snprintf(line, sizeof line, " - %s : %d/%d", GetMsg(kMsgTarget),
+                              std::min(record.counters[0], quest.counterTarget),
+                              quest.counterTarget);
+            } else {
+                std::snprintf(line, sizeof line, " - %s : %d", GetMsg(kMsgTarget),
+                              record.counters[0]);
+            }
+            put();
+        }
+    } else {
+        for (int m = 0; m < 2; ++m) {
+            const MONSTER_INFO* monster = g_GameData.m_DataFile.GetMonsterInfo(quest.values16[m]);
+            if (quest.counterTargets[m] == 0 || monster == nullptr) {
+                continue;
+            }
+            if (targets) {
+                std::snprintf(line, sizeof line, " - %s %s : %d/%d", monster->name,
+                              GetMsg(kMsgKills), std::min(record.counters[m], quest.counterTargets[m]),
+                              quest.counterTargets[m]);
+            } else {
+                std::snprintf(line, sizeof line, " - %s %s : %d", monster->name, GetMsg(kMsgKills),
+                              record.counters[m]);
+            }
+            put();
+        }
+    }
+    if (quest.endKind >= 4) {
+        return;
+    }
+    for (const QUEST_ITEM_REF& item : quest.requiredItems) {
+        const ITEM_INFO* info = g_GameData.m_DataFile.GetItemInfo(item.type, item.typeId);
+        if (item.count == 0 || info == nullptr) {
+            continue;
+        }
+        std::snprintf(line, sizeof line, " - %s %d/%d", info->name, HeldCount(item), item.count);
+        put();
+    }
+}
+
+void CQuestMini::Draw() {
+    if (m_bShown == 0) {
+        return;
+    }
+    const bool open = (m_Flags & kListOpen) != 0;
+    const int32_t mx = MouseX();
+    const int32_t my = MouseY();
+    if (open && m_nRows > 0 && HitTest(mx, my) != 0) {
+        DrawFrameBox(0, 20, m_nX, m_nY + 19, kListWidth, 0xFFFFFFFF);
+        DrawFrameBox(0, kRowStep * m_nRows, m_nX, m_nY + 46, kListWidth, 0xFFFFFFFF);
+    }
+    m_nHeight = kListTop + kRowStep * m_nRows;
+    m_FoldButtons[open ? 0 : 1].DrawAt(m_nX, m_nY);
+    if (!open) {
+        return;
+    }
+    CRenderDevice& device = CRenderDevice::Get();
+    device.DrawTextBoldOutlined(m_nX + kTitleX, m_nY + kTitleY, kTitleColour, GetMsg(kMsgTitle));
+    int32_t row = 0;
+    for (const auto& [record, quest] : ListedQuests()) {
+        if (row >= kMaxDrawnRows) {
+            break;
+        }
+        const bool ready = IsQuestReady(*record, *quest);
+        (ready ? m_ReadyIcon : m_ProgressIcon).Draw(m_nX + kIconX, m_nY + kIconY + kRowStep * row);
+        const int32_t y = m_nY + kListTop + kRowStep * row;
+        const ButtonTextStyle nameStyle = StyleOf(ready ? kReadyStyle : kProgressStyle);
+        device.DrawTextInStyle(m_nX + kListLeft, y, quest->name.c_str(), nameStyle);
+        if (QuestExtraFlag(*quest) != 0) {
+            char count[64];
+            std::snprintf(count, sizeof count, "%5d%s", record->value, GetMsg(kMsgCount));
+            ButtonTextStyle countStyle = StyleOf(kObjectiveStyle);
+            countStyle.color = kCountColour;
+            device.DrawTextInStyle(m_nX + kListLeft + GetTextWidth(quest->name.c_str()), y, count,
+                                   countStyle);
+        }
+        ++row;
+        if (ExpandedQuest(*record)) {
+            DrawObjectives(*record, *quest, row);
+        }
+    }
+}
