@@ -6,6 +6,7 @@
 #include "net/requests/npc_requests.h"
 #include "state/game_data.h"
 #include "ui/framework/window/game_message.h"
+#include "ui/framework/window/scroll_bar_images.h"
 #include "ui/framework/window/ui_draw.h"
 
 namespace {
@@ -45,18 +46,6 @@ constexpr TabSource kTabSources[CPriest::kTabs] = {
     {3, &CGameData::m_CooperationRating},
 };
 
-SCROLL_BAR_IMAGES PriestScrollImages() {
-    SCROLL_BAR_IMAGES images;
-    images.imageFile = "Common/scrollbar3.tga";
-    for (int s = 0; s < CButton::kStateCount; ++s) {
-        const float left = 0.25f * static_cast<float>(s < 4 ? s : 3);
-        images.decrement[s] = {left, left + 0.25f, 0.0f, 0.25f};
-        images.increment[s] = {left, left + 0.25f, 0.25f, 0.5f};
-        images.thumb[s] = {left, left + 0.25f, 0.5f, 1.0f};
-    }
-    return images;
-}
-
 // Four states stacked down the button image.
 void StackedRects(BUTTON_STATE_RECT (&rects)[CButton::kStateCount]) {
     for (int s = 0; s < CButton::kStateCount; ++s) {
@@ -94,8 +83,8 @@ void CPriest::Open(int32_t x, int32_t y) {
     }
     m_Text.Create(x, y, 18, 320, 200, kTextLines, 255);
     m_Scroll.CreateVertical(x, y, 222.0f, 320.0f, 16.0f, 18.0f * kTextLines, 16.0f, 16.0f, 0.0f,
-                            16.0f, 16.0f, 18.0f * kTextLines - 32.0f, PriestScrollImages(), 4.0f,
-                            4.0f, 1);
+                            16.0f, 16.0f, 18.0f * kTextLines - 32.0f,
+                            QuarterColumnScrollBarImages("Common/scrollbar3.tga"), 4.0f, 4.0f, 1);
     m_Scroll.SetRange(static_cast<float>(kTextLines), 0.0f);
 }
 

@@ -20,6 +20,7 @@
 #include "ui/framework/window/button_text_setting.h"
 #include "ui/framework/window/frame_box.h"
 #include "ui/framework/window/input_focus.h"
+#include "ui/framework/window/scroll_bar_images.h"
 #include "ui/framework/window/ui_draw.h"
 #include "world/world_mgr.h"
 
@@ -66,16 +67,8 @@ void CreateImageButton(CButton& button, const char* image, int32_t width, int32_
     button.CreateFromUV(width, 0, 0, 0, 0, height, nullptr, image, mode, rects);
 }
 
-SCROLL_BAR_IMAGES ScrollBarImages() {
-    SCROLL_BAR_IMAGES images;
-    images.imageFile = "Common/scrollbar3.tga";
-    for (int s = 0; s < CButton::kStateCount; ++s) {
-        const float left = 0.25f * static_cast<float>(s < 4 ? s : 3);
-        images.decrement[s] = {left, left + 0.25f, 0.0f, 0.25f};
-        images.increment[s] = {left, left + 0.25f, 0.25f, 0.5f};
-        images.thumb[s] = {left, left + 0.25f, 0.5f, 1.0f};
-    }
-    return images;
+SCROLL_BAR_IMAGES ChatScrollBarImages() {
+    return QuarterColumnScrollBarImages("Common/scrollbar3.tga");
 }
 
 ButtonTextStyle TabNameStyle() {
@@ -198,10 +191,10 @@ void CChatWindow::BuildBars() {
     const float lowerPos = m_LowerBar.m_fPosition;
     m_UpperBar.CreateVertical(m_nX, m_nY, 0.0f, 32.0f, 16.0f, upperLength, 16.0f, 16.0f, 0.0f,
                               16.0f, 16.0f, std::max(upperLength - 32.0f, 0.0f),
-                              ScrollBarImages(), 4.0f, 4.0f, 1);
+                              ChatScrollBarImages(), 4.0f, 4.0f, 1);
     m_LowerBar.CreateVertical(m_nX, m_nY, 0.0f, static_cast<float>(44 + 16 * UpperRows()), 16.0f,
                               lowerLength, 16.0f, 16.0f, 0.0f, 16.0f, 16.0f,
-                              std::max(lowerLength - 32.0f, 0.0f), ScrollBarImages(), 4.0f, 4.0f,
+                              std::max(lowerLength - 32.0f, 0.0f), ChatScrollBarImages(), 4.0f, 4.0f,
                               1);
     m_UpperBar.SetRange(static_cast<float>(UpperRows()),
                         static_cast<float>(CountVisibleChatLines(1)));
