@@ -194,8 +194,8 @@ void CChatWindow::BuildBars() {
                               ChatScrollBarImages(), 4.0f, 4.0f, 1);
     m_LowerBar.CreateVertical(m_nX, m_nY, 0.0f, static_cast<float>(44 + 16 * UpperRows()), 16.0f,
                               lowerLength, 16.0f, 16.0f, 0.0f, 16.0f, 16.0f,
-                              std::max(lowerLength - 32.0f, 0.0f), ChatScrollBarImages(), 4.0f, 4.0f,
-                              1);
+                              std::max(lowerLength - 32.0f, 0.0f), ChatScrollBarImages(), 4.0f,
+                              4.0f, 1);
     m_UpperBar.SetRange(static_cast<float>(UpperRows()),
                         static_cast<float>(CountVisibleChatLines(1)));
     m_LowerBar.SetRange(static_cast<float>(LowerRows()),
