@@ -478,6 +478,11 @@ public:
     // The NPC-service prompt's five values and the service flag.
     uint16_t m_NpcServicePrompt[5] = {};
     uint8_t m_NpcServiceFlag = 0;
+    // The priest's four ratings of the player.
+    uint8_t m_WarriorRating = 0;
+    uint8_t m_LeaderRating = 0;
+    uint8_t m_FairnessRating = 0;
+    uint8_t m_CooperationRating = 0;
 
     // --- Targeting and party ---
     uint32_t m_TargetKindNow = 0;

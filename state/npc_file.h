@@ -8,6 +8,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "state/containers.h"
@@ -147,6 +148,12 @@ public:
     std::span<const uint16_t> GetItemGivenQuests(uint8_t type, uint8_t typeId) const;
     std::span<const uint16_t> GetItemTakenQuests(uint8_t type, uint8_t typeId) const;
     const char* GetEvaluationText(int table, int value, int textIndex) const;
+    // No file fills the evaluation tables; tests and tools give their rows (tables 0..3).
+    void SetEvaluationRows(int table, std::vector<NPC_EVALUATION_ROW> rows) {
+        if (table >= 0 && table < 4) {
+            m_evaluation[table] = std::move(rows);
+        }
+    }
 
     bool FindNpcByName(const std::string& name, uint8_t& type, uint16_t& id) const;
     uint16_t FindQuestByName(const std::string& name) const;

@@ -318,6 +318,40 @@ void InstallQuestJournal() {
 
 }  // namespace
 
+// Character windows: the level-up and death view, the reset and priest services.
+#include "state/handlers/action_window_hooks.h"
+#include "ui/character/level_and_death_container.h"
+#include "ui/character/priest.h"
+#include "ui/character/skill_stat_reset.h"
+#include "ui/framework/view/ui_manager.h"
+
+namespace {
+
+// The level-up answer reaches the scripted level and death view; the NPC dialogue hosts the
+// reset and priest services.
+void InstallCharacterServiceWindows() {
+    GetActionWindowHooks().showLevelUp = [](uint16_t level) {
+        UI_Manager* views = UI_Manager::Existing();
+        auto* container = views != nullptr ? dynamic_cast<CUI_LevelAndDeathContatiner*>(
+                                                 views->FindContainer("LevelAndDeathContainer"))
+                                           : nullptr;
+        if (container != nullptr) {
+            container->ShowLevelUp(level);
+        }
+    };
+    NpcServiceCreator reset;
+    reset.create = [] { return std::unique_ptr<CWindow>(std::make_unique<CSkillStatReset>()); };
+    CNpcServiceTable::Get().Register(kServiceSkillStatReset, std::move(reset));
+    NpcServiceCreator priest;
+    priest.create = [] { return std::unique_ptr<CWindow>(std::make_unique<CPriest>()); };
+    priest.place = [](CWindow& window, int32_t x, int32_t y) {
+        static_cast<CPriest&>(window).Open(x, y);
+    };
+    CNpcServiceTable::Get().Register(kServicePriest, std::move(priest));
+}
+
+}  // namespace
+
 void InstallProgramHooks() {
     // asset: the scene engine reads its files from the mounted archive.
     GetAssetHooks().sceneAssetContainer = &SetSceneAssetContainer;
@@ -739,6 +773,7 @@ void InstallProgramHooks() {
     InstallOptionWindows();
     InstallTradeWindows();
     InstallQuestJournal();
+    InstallCharacterServiceWindows();
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {

@@ -1,6 +1,8 @@
 // Arbitrary bytes as a window's UI script, loaded through the data folder into the manager's
 // script record: whatever the file holds, the load builds what it can, bounded, and the views
-// it built take an input pass and draw without crashing; its menus go to the manager.
+// it built take an input pass and draw without crashing; its menus go to the manager. The level
+// and death window then binds its views on whatever tree the file gives (views missing or of
+// other classes) and shows its popups.
 
 #include <cstdint>
 #include <cstdio>
@@ -21,8 +23,10 @@
 #include "platform/window/message_box.h"
 #include "tests/support/fuzz_seeds.h"
 #include "tests/support/headless_render_device.h"
+#include "tests/support/level_and_death_script.h"
 #include "tests/support/temp_dir.h"
 #include "tools/writers/ui_script_writer.h"
+#include "ui/character/level_and_death_container.h"
 #include "ui/framework/view/ui_manager.h"
 #include "ui/framework/view/ui_script.h"
 #include "ui/framework/view/ui_view.h"
@@ -97,6 +101,7 @@ velmor::test::FuzzSeeds Seeds() {
         {"every_control", Bytes(EveryControl().Xml())},
         {"sample_window", Bytes(velmor::test::SampleWindowScript(60).Xml())},
         {"no_container", Bytes(noContainer.Xml())},
+        {"level_and_death", Bytes(velmor::test::LevelAndDeathScript().Xml())},
         {"broken", Bytes("<CONTENTS><Container id=\"X\"><View type=\"VIEW\"></Container>")},
     };
 }
@@ -165,6 +170,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         root->Draw(manager->Renderer2D(), 1.0f);
     }
     record.HandMenusTo(*manager);
+    auto* levelAndDeath = new CUI_LevelAndDeathContatiner();
+    levelAndDeath->SetScriptPath(kScriptPath);
+    if (CUI_ViewContainer* added = manager->AddContainer(levelAndDeath)) {
+        if (auto* view = dynamic_cast<CUI_LevelAndDeathContatiner*>(added)) {
+            view->ShowLevelUp(7);
+            for (int32_t kind = 1; kind <= 8; ++kind) {
+                view->ShowDeath(kind);
+                view->OnDeathOk();
+                view->OnRebirth();
+            }
+            view->ProcessInput(0);
+        }
+    }
     UI_Manager::DestroyInstance();
     return 0;
 }

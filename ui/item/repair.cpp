@@ -80,13 +80,7 @@ uint32_t ItemMaxDurability(const ITEM_DATA& item, const ITEM_INFO& info) {
 }
 
 bool IsRepairConfirmationOn() {
-    const std::string& path = g_Settings.ConfigIniPath;
-    const std::string value = plat::IniReadString(path, "INTERFACE", "SHOW_MESSAGE_REPAIR", "");
-    if (value.empty()) {
-        plat::IniWriteString(path, "INTERFACE", "SHOW_MESSAGE_REPAIR", "");
-        return true;
-    }
-    return value == "TRUE";
+    return IsInterfaceConfirmationOn("SHOW_MESSAGE_REPAIR");
 }
 
 bool IsRepairableItemType(uint8_t type) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "ui/character/level_and_death_container.h"
 #include "ui/framework/view/ui_view_container.h"
 
 class CUI_VelmorUISceneContainer;
@@ -19,6 +20,10 @@ public:
     // then take the dungeon's level colour.
     uint8_t DungeonFlag() const { return m_DungeonFlag; }
     void SetDungeonFlag(uint8_t flag) { m_DungeonFlag = flag; }
+    // A revive chosen in the death view while in the dungeon: the dungeon window sends it after
+    // its own exit confirmation.
+    virtual void SetPendingRevive(int32_t kind) { m_nPendingRevive = kind; }
+    int32_t PendingRevive() const { return m_nPendingRevive; }
 
     static constexpr int kListedMonsters = 15;
     static constexpr int kCompanionSlots = 5;
@@ -96,6 +101,7 @@ public:
 private:
     uint8_t m_Stages[kGoalCount] = {};
     uint8_t m_DungeonFlag = 0;
+    int32_t m_nPendingRevive = 0;
     uint8_t m_State = 0;
     uint16_t m_MonsterIds[kListedMonsters] = {};
     float m_MonsterScale = 0.0f;
@@ -111,12 +117,6 @@ CUI_InfiniteCompContainer* FindInfiniteDungeonContainer();
 class CUI_ItemCreateEffectContainer : public CUI_ViewContainer {};
 class CUI_MovePVPZone : public CUI_ViewContainer {};
 class CUI_TownMoveScroll : public CUI_ViewContainer {};
-class CUI_LevelAndDeathContatiner : public CUI_ViewContainer {
-public:
-    // The death view with the revive buttons of the kind (1, 2, 4, 5 or 6).
-    virtual void ShowDeath(int32_t kind) { m_nDeathKind = kind; }
-    int32_t m_nDeathKind = 0;
-};
 
 // Each returns a new container owned by the caller, or null when it cannot be made.
 CUI_VelmorUISceneContainer* CreateSceneContainer();

@@ -250,3 +250,13 @@ void CMessage::Draw() {
 bool CMessage::IsCapturingMouse() const {
     return (g_Input.m_nLButton != 0 || g_Input.m_nRButton != 0) && m_bHover != 0;
 }
+
+bool IsInterfaceConfirmationOn(const char* key) {
+    const std::string& path = g_Settings.ConfigIniPath;
+    const std::string value = plat::IniReadString(path, "INTERFACE", key, "");
+    if (value.empty()) {
+        plat::IniWriteString(path, "INTERFACE", key, "");
+        return true;
+    }
+    return value == "TRUE";
+}

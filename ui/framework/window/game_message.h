@@ -52,3 +52,7 @@ private:
     void SaveCheckBoxSetting() const;
     void RelabelCountdown(const char* text);
 };
+
+// Whether a service asks before it acts: the key of section INTERFACE in CONFIG.INI is "TRUE",
+// or missing or empty (a missing or empty key is written back empty).
+bool IsInterfaceConfirmationOn(const char* key);
