@@ -293,6 +293,22 @@ void InstallOptionWindows() {
 
 }  // namespace
 
+// The news ticker: server notices from the handlers, notice lines from the chat log.
+#include "ui/social/news_ticker.h"
+
+namespace {
+
+void InstallNewsTicker() {
+    GetMiscHandlerHooks().addNewsNotice = [](const char16_t* text, int32_t type) {
+        AddNewsNotice(text, type);
+    };
+    GetTablesHooks().chat.AddLocalNewsNotice = [](const char16_t* text, int32_t kind) {
+        AddLocalNewsNotice(text, kind);
+    };
+}
+
+}  // namespace
+
 void InstallProgramHooks() {
     // asset: the scene engine reads its files from the mounted archive.
     GetAssetHooks().sceneAssetContainer = &SetSceneAssetContainer;
@@ -712,6 +728,7 @@ void InstallProgramHooks() {
     InstallNpcDialogue();
     InstallCharacterSheets();
     InstallOptionWindows();
+    InstallNewsTicker();
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {

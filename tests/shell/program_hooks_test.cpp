@@ -52,7 +52,6 @@ using velmor::test::ShellTest;
 
 // The hooks still empty after start-up, each with the issue that fills it and what it brings.
 const std::map<std::string, std::string> kFilledLater = {
-    {"tables.chat.AddLocalNewsNotice", "[Q4] the news ticker"},
     {"game.state.gemWindowValues", "[K10] the gem window's two values"},
     {"game.lobby.clearAuctionLists", "[K12] the auction lists"},
     {"shell.scene.createGamble", "[K14] the gamble screen"},
@@ -64,7 +63,6 @@ const std::map<std::string, std::string> kFilledLater = {
     {"game.worldHandlers.townMoveScrollByte", "[Q15] the town-move scroll"},
     {"game.worldHandlers.closePvpZoneSecondStage", "[Q15] the PvP-zone move"},
     // The windows the item-work, stall, point-shop and other-message handlers reach.
-    {"game.miscHandlers.addNewsNotice", "[Q4] the news ticker"},
     {"game.miscHandlers.showItemCreateEffect", "[K11] the item creation view"},
     {"game.miscHandlers.rapisianFailureAnimation", "[K10] the lapisian upgrade window"},
     {"game.miscHandlers.rapisianResult", "[K10] the lapisian upgrade window"},
