@@ -293,18 +293,23 @@ void InstallOptionWindows() {
 
 }  // namespace
 
-// The news ticker: server notices from the handlers, notice lines from the chat log.
+// The news ticker: server notices from the handlers, notice lines from the chat log. The
+// notice window of the world entry.
 #include "ui/social/news_ticker.h"
+#include "ui/social/notice_window.h"
 
 namespace {
 
-void InstallNewsTicker() {
+void InstallNewsAndNotices() {
     GetMiscHandlerHooks().addNewsNotice = [](const char16_t* text, int32_t type) {
         AddNewsNotice(text, type);
     };
     GetTablesHooks().chat.AddLocalNewsNotice = [](const char16_t* text, int32_t kind) {
         AddLocalNewsNotice(text, kind);
     };
+    CWindowCreators::Get().Register(WindowClass::Notice, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CNoticeWindow>());
+    });
 }
 
 }  // namespace
@@ -728,7 +733,7 @@ void InstallProgramHooks() {
     InstallNpcDialogue();
     InstallCharacterSheets();
     InstallOptionWindows();
-    InstallNewsTicker();
+    InstallNewsAndNotices();
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {
