@@ -294,7 +294,8 @@ void InstallOptionWindows() {
 }  // namespace
 
 // The news ticker: server notices from the handlers, notice lines from the chat log. The
-// notice window of the world entry.
+// notice window of the world entry and the game master's petition form.
+#include "ui/quest/gm_petition_form.h"
 #include "ui/social/news_ticker.h"
 #include "ui/social/notice_window.h"
 
@@ -309,6 +310,9 @@ void InstallNewsAndNotices() {
     };
     CWindowCreators::Get().Register(WindowClass::Notice, [](int32_t) {
         return std::unique_ptr<CWindow>(std::make_unique<CNoticeWindow>());
+    });
+    CWindowCreators::Get().RegisterPetitionForm([](USER_QUQUE& petition) {
+        return std::unique_ptr<CGMInterFace>(std::make_unique<CGMInterFaceForm>(petition));
     });
 }
 
