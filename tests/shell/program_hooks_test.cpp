@@ -30,6 +30,9 @@
 #include "state/game_data.h"
 #include "state/net_work.h"
 #include "tables/datafile/data_file.h"
+#include "tables/excelxml/excel_xml_data.h"
+#include "tables/tables_hooks.h"
+#include "state/handlers/misc_hooks.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/record_device.h"
 #include "tests/support/temp_dir.h"
@@ -45,6 +48,9 @@
 #include "ui/framework/window/button_text_setting.h"
 #include "ui/framework/window/window_creators.h"
 #include "ui/lobby/lobby_wait.h"
+#include "ui/quest/gm_petition_form.h"
+#include "ui/social/news_ticker.h"
+#include "ui/social/notice_window.h"
 
 namespace {
 
@@ -159,6 +165,33 @@ TEST_F(ProgramHooksTest, TheWindowManagerMakesTheCharacterSheetsAsThemselves) {
     EXPECT_NE(creators.CreateAs<CSheetStatusWindow>(WindowClass::SheetStatus), nullptr);
     EXPECT_NE(creators.CreateAs<CSheetSkillWindow>(WindowClass::SheetSkill), nullptr);
     EXPECT_NE(creators.CreateAs<CSheetSubWindow>(WindowClass::SheetSub), nullptr);
+    g_Settings.ConfigIniPath.clear();
+}
+
+// The notice window and the petition form are made as themselves; server notices and the chat
+// log's notice lines reach the ticker's two queues.
+TEST_F(ProgramHooksTest, NoticesReachTheirWindowsAndTheTicker) {
+    velmor::test::TempDir dir;
+    velmor::test::ScopedWorkingDirectory work(dir.Path());
+    g_Settings.ConfigIniPath = dir.Path() + "/CONFIG.INI";
+    StartProgramServices();
+    const CWindowCreators& creators = CWindowCreators::Get();
+    EXPECT_NE(creators.CreateAs<CNoticeWindow>(WindowClass::Notice), nullptr);
+    USER_QUQUE petition;
+    EXPECT_NE(dynamic_cast<CGMInterFaceForm*>(creators.CreatePetitionForm(petition).get()),
+              nullptr);
+
+    ResetNewsTicker();
+    g_ExcelXmlData.m_NoticeStyles[3].type = 3;
+    g_ExcelXmlData.m_NoticeStyles[kLocalNoticeType].type = kLocalNoticeType;
+    GetMiscHandlerHooks().addNewsNotice(u"server", 3);
+    GetTablesHooks().chat.AddLocalNewsNotice(u"local", 10);
+    ASSERT_EQ(NewsTicker().serverQueue.size(), 1u);
+    EXPECT_EQ(NewsTicker().serverQueue.front().text, u"server");
+    ASSERT_EQ(NewsTicker().localQueue.size(), 1u);
+    EXPECT_EQ(NewsTicker().localQueue.front().kind, 10);
+    ResetNewsTicker();
+    g_ExcelXmlData.m_NoticeStyles.clear();
     g_Settings.ConfigIniPath.clear();
 }
 
