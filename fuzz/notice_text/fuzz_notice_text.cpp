@@ -19,17 +19,14 @@ namespace {
 
 std::string g_path;
 
-std::vector<uint8_t> Bytes(std::string_view s) {
-    return {s.begin(), s.end()};
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     velmor::test::WriteFuzzSeedsIfAsked({
-        {"lines", Bytes("Welcome\r\n{c3}Event{/c} tonight\nlone\rcarriage\r\n\r\n")},
+        {"lines",
+         velmor::test::SeedBytes("Welcome\r\n{c3}Event{/c} tonight\nlone\rcarriage\r\n\r\n")},
         {"long_line", std::vector<uint8_t>(3000, 'x')},
-        {"nul", Bytes(std::string_view("a\0b\r\n\0\n", 7))},
+        {"nul", velmor::test::SeedBytes(std::string_view("a\0b\r\n\0\n", 7))},
     });
     g_path = "/tmp/velmor-fuzz-notice-" + std::to_string(::getpid()) + ".txt";
     std::atexit([] { std::remove(g_path.c_str()); });

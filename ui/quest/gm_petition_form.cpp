@@ -170,13 +170,13 @@ void CGMInterFaceForm::Draw() {
     DrawColorRect(kGrey, cx - 200, cy - 200, 400, 100);
 
     const USER_QUQUE& petition = *m_pPetition;
-    Label(cx - 170, cy - 180, u"캐릭명: " + plat::AnsiToUtf16(std::string(
-                                              petition.name, strnlen(petition.name,
-                                                                     sizeof(petition.name)))));
+    Label(cx - 170, cy - 180,
+          u"캐릭명: " + plat::AnsiToUtf16(std::string(
+                            petition.name, strnlen(petition.name, sizeof(petition.name)))));
     Label(cx - 170, cy - 140, DateLine(petition.value2));
     Label(cx, cy - 180, u"서버명: " + plat::AnsiToUtf16(ConnectedServerName()));
-    Label(cx, cy - 140, u"제  목: " + Ascii(std::to_string(petition.id) + " " +
-                                            std::to_string(petition.value1)));
+    Label(cx, cy - 140,
+          u"제  목: " + Ascii(std::to_string(petition.id) + " " + std::to_string(petition.value1)));
     Label(cx - 170, cy - 80, u"내용:");
     const std::u16string asked = petition.text != nullptr ? std::u16string(petition.text) : u"";
     int32_t y = cy - 60;

@@ -33,7 +33,7 @@ public:
     // A text cut into lines of kLineUnits characters.
     static std::vector<std::u16string> SplitLines(const std::u16string& text);
 
-    std::u16string m_Text;       // the typed answer
+    std::u16string m_Text;  // the typed answer
     int32_t m_nAction = kNone;
     std::u16string m_Recipient;  // the receiving master's name
     int32_t m_nNameStage = 0;

@@ -39,8 +39,8 @@ struct Band {
 };
 
 Band BandOf(const GmNoticeStyle& style) {
-    const float width = static_cast<float>(style.widthScreenRate) * 0.01f *
-                        static_cast<float>(g_nScreenWidth);
+    const float width =
+        static_cast<float>(style.widthScreenRate) * 0.01f * static_cast<float>(g_nScreenWidth);
     const auto centre = static_cast<float>(g_nScreenWidth / 2);
     return {width, centre, centre - width / 2.0f};
 }
@@ -55,7 +55,7 @@ void PlayTickerSound() {
 
 // The text goes to the log as message 356, the text as its wide parameter.
 void SetNoticeParam(const std::u16string& text) {
-    char16_t (&param)[std::size(g_MsgParams.ParamP)] = g_MsgParams.ParamP;
+    char16_t(&param)[std::size(g_MsgParams.ParamP)] = g_MsgParams.ParamP;
     const size_t n = std::min(text.size(), std::size(param) - 1);
     std::copy_n(text.begin(), n, param);
     param[n] = u'\0';
@@ -98,7 +98,8 @@ void Render(const NewsNotice& notice) {
     IDevice* device = rd.GetDevice();
     const Band band = BandOf(*style);
     const auto alphaByte = static_cast<uint32_t>(notice.alpha * 255.0f);
-    const Color textColour = alphaByte << 24 | static_cast<uint32_t>(style->textColorR & 0xFF) << 16 |
+    const Color textColour = alphaByte << 24 |
+                             static_cast<uint32_t>(style->textColorR & 0xFF) << 16 |
                              static_cast<uint32_t>(style->textColorG & 0xFF) << 8 |
                              static_cast<uint32_t>(style->textColorB & 0xFF);
     const CSpriteImage* icon = GetNewsTickerIcon(style->backgroundImagePath);
@@ -164,56 +165,56 @@ bool AdvanceNewsNotice(NewsNotice& notice, float dt) {
     notice.elapsed += dt;
     const Band band = BandOf(*style);
     switch (notice.state) {
-    case 0:
-        notice.x = Fits(band, notice) ? band.centre - static_cast<float>(notice.width / 2)
-                                      : band.left + kInnerMargin;
-        notice.state = 1;
-        if (notice.kind == 10) {
-            AddChatLineW(notice.text.c_str(), kNoticeLineType, kNoticeLineType);
-        } else {
-            LogAsNoticeMessage(notice.text);
-        }
-        break;
-    case 1:
-        if (notice.alpha < 0.99f) {
-            notice.alpha = std::min(notice.alpha + kFadeRate * dt, 1.0f);
-        } else {
-            notice.alpha = 1.0f;
-            notice.state = 2;
-        }
-        break;
-    case 2:
-        if (notice.elapsed - notice.stateStart > style->rollingStartDelay) {
-            notice.state = 3;
-        }
-        break;
-    case 3:
-        if (Fits(band, notice)) {
-            notice.state = 4;
-            notice.stateStart = notice.elapsed;
-        } else {
-            notice.x -= static_cast<float>(style->rollingSpeed) * dt;
-            if (band.right() - kInnerMargin >= notice.x + static_cast<float>(notice.width)) {
+        case 0:
+            notice.x = Fits(band, notice) ? band.centre - static_cast<float>(notice.width / 2)
+                                          : band.left + kInnerMargin;
+            notice.state = 1;
+            if (notice.kind == 10) {
+                AddChatLineW(notice.text.c_str(), kNoticeLineType, kNoticeLineType);
+            } else {
+                LogAsNoticeMessage(notice.text);
+            }
+            break;
+        case 1:
+            if (notice.alpha < 0.99f) {
+                notice.alpha = std::min(notice.alpha + kFadeRate * dt, 1.0f);
+            } else {
+                notice.alpha = 1.0f;
+                notice.state = 2;
+            }
+            break;
+        case 2:
+            if (notice.elapsed - notice.stateStart > style->rollingStartDelay) {
+                notice.state = 3;
+            }
+            break;
+        case 3:
+            if (Fits(band, notice)) {
                 notice.state = 4;
                 notice.stateStart = notice.elapsed;
+            } else {
+                notice.x -= static_cast<float>(style->rollingSpeed) * dt;
+                if (band.right() - kInnerMargin >= notice.x + static_cast<float>(notice.width)) {
+                    notice.state = 4;
+                    notice.stateStart = notice.elapsed;
+                }
             }
-        }
-        break;
-    case 4:
-        if (notice.elapsed - notice.stateStart > style->rollingEndDelay) {
-            notice.state = 5;
-        }
-        break;
-    case 5:
-        if (notice.alpha > 0.01f) {
-            notice.alpha = std::max(notice.alpha - kFadeRate * dt, 0.0f);
-        } else {
-            notice.alpha = 0.0f;
-            notice.state = 6;
-        }
-        break;
-    default:
-        return false;
+            break;
+        case 4:
+            if (notice.elapsed - notice.stateStart > style->rollingEndDelay) {
+                notice.state = 5;
+            }
+            break;
+        case 5:
+            if (notice.alpha > 0.01f) {
+                notice.alpha = std::max(notice.alpha - kFadeRate * dt, 0.0f);
+            } else {
+                notice.alpha = 0.0f;
+                notice.state = 6;
+            }
+            break;
+        default:
+            return false;
     }
     return true;
 }

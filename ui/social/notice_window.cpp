@@ -73,8 +73,8 @@ CNoticeWindow::CNoticeWindow() {
     BUTTON_STATE_RECT checkRects[CButton::kStateCount];
     for (int s = 0; s < CButton::kStateCount; ++s) {
         // The mark shows only while pressed or ticked.
-        checkRects[s] = (s == 2 || s == 3) ? BUTTON_STATE_RECT{0, 1, 0, 1}
-                                           : BUTTON_STATE_RECT{0, 0, 0, 0};
+        checkRects[s] =
+            (s == 2 || s == 3) ? BUTTON_STATE_RECT{0, 1, 0, 1} : BUTTON_STATE_RECT{0, 0, 0, 0};
     }
     m_HideCheck.CreateFromUV(16, m_nNoticeX, m_nNoticeY, static_cast<int32_t>(m_fCheckX),
                              static_cast<int32_t>(m_fCheckY), 16, nullptr, "Chat/chat_check.tga",

@@ -30,7 +30,7 @@ public:
     // 1 while open, 0 to be closed.
     int32_t Input() override;
     void Draw() override;
-    void SaveSettings();
+    void SaveSettings() override;
     void SetLayout();
 
     int32_t m_nNoticeX = 0, m_nNoticeY = 0;

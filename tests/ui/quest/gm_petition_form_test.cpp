@@ -38,8 +38,9 @@ protected:
 
     // A click on button i (0..3) of the form; the result of its press frame.
     int32_t ClickButton(CGMInterFaceForm& form, int32_t i) {
-        return h.Press(CGMInterFaceForm::ButtonLeft(i) + 40, 768 / 2 + 170,
-                       [&] { return form.Update(); })
+        return h
+            .Press(CGMInterFaceForm::ButtonLeft(i) + 40, 768 / 2 + 170,
+                   [&] { return form.Update(); })
             .first;
     }
     static std::string Hex(const std::string& spaced) {
@@ -74,8 +75,9 @@ TEST_F(PetitionFormTest, TypedTextGoesWithHoldAndDelete) {
         g_Input.m_IMEEdit.SetText(u"ok");
         EXPECT_EQ(ClickButton(form, 2), 0);
         const std::string action = button == 0 ? "01" : "03";
-        EXPECT_EQ(Sent(), (std::vector<std::string>{
-                              Hex("02f2 " + action + " 04030201 0300 6f00 6b00 0000")}));
+        EXPECT_EQ(
+            Sent(),
+            (std::vector<std::string>{Hex("02f2 " + action + " 04030201 0300 6f00 6b00 0000")}));
     }
 }
 

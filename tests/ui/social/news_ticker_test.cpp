@@ -177,7 +177,8 @@ TEST_F(NewsTickerTest, DrawingClipsToTheInnerBandOverTheBackground) {
             bottom = std::max(bottom, p.y);
         }
     }
-    EXPECT_FLOAT_EQ(left + 0.5f, 512.0f - (512 + 10) / 2 - 50.0f) << "quads sit half a pixel up-left";
+    EXPECT_FLOAT_EQ(left + 0.5f, 512.0f - (512 + 10) / 2 - 50.0f)
+        << "quads sit half a pixel up-left";
     EXPECT_NEAR(right - left, 622.0f, 1.0f);
     EXPECT_NEAR(top, 100.0f, 1.0f);
 }
