@@ -15,19 +15,6 @@ namespace {
 constexpr int kCloseKey = 19;
 constexpr size_t kLinePiece = 2048;
 
-SCROLL_BAR_IMAGES NoticeScrollImages() {
-    SCROLL_BAR_IMAGES images;
-    images.imageFile = "Common/scrollbar.tga";
-    // Rows: up arrow, down arrow, thumb; columns: the button states (the last twice).
-    for (int s = 0; s < CButton::kStateCount; ++s) {
-        const float left = 0.25f * static_cast<float>(s < 4 ? s : 3);
-        images.decrement[s] = {left, left + 0.25f, 0.0f, 0.25f};
-        images.increment[s] = {left, left + 0.25f, 0.25f, 0.5f};
-        images.thumb[s] = {left, left + 0.25f, 0.5f, 1.0f};
-    }
-    return images;
-}
-
 }  // namespace
 
 std::string GatherNoticeText(std::FILE* file) {
@@ -56,8 +43,8 @@ CNoticeWindow::CNoticeWindow() {
     m_Sprites.Add("Notice/text/01", 42, 457, 1);
     LoadText();
     m_ScrollBar.CreateVertical(m_nNoticeX, m_nNoticeY, m_fBarX, m_fBarY, 13.0f, 393.0f, 19.0f,
-                               19.0f, 0.0f, 19.0f, 13.0f, 355.0f, NoticeScrollImages(), 32.0f,
-                               19.0f, 1);
+                               19.0f, 0.0f, 19.0f, 13.0f, 355.0f,
+                               QuarterScrollBarImages("Common/scrollbar.tga"), 32.0f, 19.0f, 1);
     m_ScrollBar.m_nPixelsPerUnit = 18;
     m_ScrollBar.SetRange(m_fTextLines, static_cast<float>(m_Text.m_nLineCount));
     m_ScrollBar.SetWheelArea(0, 0, 365, 508, 120.0f, 0);

@@ -367,3 +367,15 @@ void CScrollBar::Draw(int32_t parentX, int32_t parentY) {
                         m_fThumbStyleLengths[1]);
     }
 }
+
+SCROLL_BAR_IMAGES QuarterScrollBarImages(const char* imageFile) {
+    SCROLL_BAR_IMAGES images;
+    images.imageFile = imageFile;
+    for (int s = 0; s < CButton::kStateCount; ++s) {
+        const float left = 0.25f * static_cast<float>(s < 4 ? s : 3);
+        images.decrement[s] = {left, left + 0.25f, 0.0f, 0.25f};
+        images.increment[s] = {left, left + 0.25f, 0.25f, 0.5f};
+        images.thumb[s] = {left, left + 0.25f, 0.5f, 1.0f};
+    }
+    return images;
+}

@@ -111,3 +111,8 @@ private:
     // The thumb's along-coordinate relative to the parent (its offset).
     void PlaceThumb();
 };
+
+// The images of a vertical bar whose picture holds, in rows of a quarter each, the up arrow,
+// the down arrow and (in the lower half) the thumb, and in columns of a quarter the button
+// states (the last state takes the fourth column again).
+SCROLL_BAR_IMAGES QuarterScrollBarImages(const char* imageFile);
