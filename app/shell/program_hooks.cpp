@@ -352,6 +352,31 @@ void InstallCharacterServiceWindows() {
 
 }  // namespace
 
+// The news ticker: server notices from the handlers, notice lines from the chat log. The
+// notice window of the world entry and the game master's petition form.
+#include "ui/quest/gm_petition_form.h"
+#include "ui/social/news_ticker.h"
+#include "ui/social/notice_window.h"
+
+namespace {
+
+void InstallNewsAndNotices() {
+    GetMiscHandlerHooks().addNewsNotice = [](const char16_t* text, int32_t type) {
+        AddNewsNotice(text, type);
+    };
+    GetTablesHooks().chat.AddLocalNewsNotice = [](const char16_t* text, int32_t kind) {
+        AddLocalNewsNotice(text, kind);
+    };
+    CWindowCreators::Get().Register(WindowClass::Notice, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CNoticeWindow>());
+    });
+    CWindowCreators::Get().RegisterPetitionForm([](USER_QUQUE& petition) {
+        return std::unique_ptr<CGMInterFace>(std::make_unique<CGMInterFaceForm>(petition));
+    });
+}
+
+}  // namespace
+
 void InstallProgramHooks() {
     // asset: the scene engine reads its files from the mounted archive.
     GetAssetHooks().sceneAssetContainer = &SetSceneAssetContainer;
@@ -774,6 +799,7 @@ void InstallProgramHooks() {
     InstallTradeWindows();
     InstallQuestJournal();
     InstallCharacterServiceWindows();
+    InstallNewsAndNotices();
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {

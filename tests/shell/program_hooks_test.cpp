@@ -31,6 +31,9 @@
 #include "state/quest_guide.h"
 #include "state/net_work.h"
 #include "tables/datafile/data_file.h"
+#include "tables/excelxml/excel_xml_data.h"
+#include "tables/tables_hooks.h"
+#include "state/handlers/misc_hooks.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/record_device.h"
 #include "tests/support/temp_dir.h"
@@ -46,7 +49,10 @@
 #include "ui/framework/window/button_text_setting.h"
 #include "ui/framework/window/window_creators.h"
 #include "ui/lobby/lobby_wait.h"
+#include "ui/quest/gm_petition_form.h"
 #include "ui/quest/quest_journal.h"
+#include "ui/social/news_ticker.h"
+#include "ui/social/notice_window.h"
 
 namespace {
 
@@ -54,7 +60,6 @@ using velmor::test::ShellTest;
 
 // The hooks still empty after start-up, each with the issue that fills it and what it brings.
 const std::map<std::string, std::string> kFilledLater = {
-    {"tables.chat.AddLocalNewsNotice", "[Q4] the news ticker"},
     {"game.state.gemWindowValues", "[K10] the gem window's two values"},
     {"game.lobby.clearAuctionLists", "[K12] the auction lists"},
     {"shell.scene.createGamble", "[K14] the gamble screen"},
@@ -65,7 +70,6 @@ const std::map<std::string, std::string> kFilledLater = {
     {"game.worldHandlers.townMoveScrollByte", "[Q15] the town-move scroll"},
     {"game.worldHandlers.closePvpZoneSecondStage", "[Q15] the PvP-zone move"},
     // The windows the item-work, stall, point-shop and other-message handlers reach.
-    {"game.miscHandlers.addNewsNotice", "[Q4] the news ticker"},
     {"game.miscHandlers.showItemCreateEffect", "[K11] the item creation view"},
     {"game.miscHandlers.rapisianFailureAnimation", "[K10] the lapisian upgrade window"},
     {"game.miscHandlers.rapisianResult", "[K10] the lapisian upgrade window"},
@@ -171,6 +175,33 @@ TEST_F(ProgramHooksTest, TheWindowManagerMakesTheQuestJournalAsItself) {
     StartProgramServices();
     EXPECT_NE(CWindowCreators::Get().CreateAs<CSheetQuestWindow>(WindowClass::SheetQuest), nullptr);
     EXPECT_FALSE(GetQuestWindowHooks().endJournalTracking(5)) << "no window manager, no journal";
+    g_Settings.ConfigIniPath.clear();
+}
+
+// The notice window and the petition form are made as themselves; server notices and the chat
+// log's notice lines reach the ticker's two queues.
+TEST_F(ProgramHooksTest, NoticesReachTheirWindowsAndTheTicker) {
+    velmor::test::TempDir dir;
+    velmor::test::ScopedWorkingDirectory work(dir.Path());
+    g_Settings.ConfigIniPath = dir.Path() + "/CONFIG.INI";
+    StartProgramServices();
+    const CWindowCreators& creators = CWindowCreators::Get();
+    EXPECT_NE(creators.CreateAs<CNoticeWindow>(WindowClass::Notice), nullptr);
+    USER_QUQUE petition;
+    EXPECT_NE(dynamic_cast<CGMInterFaceForm*>(creators.CreatePetitionForm(petition).get()),
+              nullptr);
+
+    ResetNewsTicker();
+    g_ExcelXmlData.m_NoticeStyles[3].type = 3;
+    g_ExcelXmlData.m_NoticeStyles[kLocalNoticeType].type = kLocalNoticeType;
+    GetMiscHandlerHooks().addNewsNotice(u"server", 3);
+    GetTablesHooks().chat.AddLocalNewsNotice(u"local", 10);
+    ASSERT_EQ(NewsTicker().serverQueue.size(), 1u);
+    EXPECT_EQ(NewsTicker().serverQueue.front().text, u"server");
+    ASSERT_EQ(NewsTicker().localQueue.size(), 1u);
+    EXPECT_EQ(NewsTicker().localQueue.front().kind, 10);
+    ResetNewsTicker();
+    g_ExcelXmlData.m_NoticeStyles.clear();
     g_Settings.ConfigIniPath.clear();
 }
 

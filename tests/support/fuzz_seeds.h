@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,11 @@ namespace velmor::test {
 using FuzzSeeds = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
 
 void WriteFuzzSeedsIfAsked(const FuzzSeeds& seeds);
+
+// A seed written as text.
+inline std::vector<uint8_t> SeedBytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
 
 // The start of a target that feeds damaged files: their one-line reports would only slow the
 // runs, so the log goes nowhere; then the seeds are written if asked.

@@ -16,11 +16,13 @@ std::vector<uint8_t> Bytes(const std::string& text) {
     return {text.begin(), text.end()};
 }
 
-// The settings at their start-up defaults, but English and a 1024 x 768 window.
+// The settings at their start-up defaults, but English, a 1024 x 768 window and the world
+// entry's notice pop-up turned off (the demo has no notice to show, and the pop-up would hold
+// every input the pilot gives).
 std::string ConfigIni() {
     test::IniWriter ini;
     ini.Section("LOGIN").Key("LANGUAGE", "4");
-    ini.Section("INTERFACE").Key("LOGIN_ID_SAVE", "FALSE");
+    ini.Section("INTERFACE").Key("LOGIN_ID_SAVE", "FALSE").Key("SHOW_MESSAGE_NOTICE", "FALSE");
     ini.Section("VIDEO")
         .Key("FULLSCREEN", "FALSE")
         .Key("SIZE_X", std::to_string(kScreenWidth))

@@ -267,6 +267,11 @@ int CSelectServer::Update() {
     return kSelectStay;
 }
 
+std::string& ConnectedServerName() {
+    static std::string name;
+    return name;
+}
+
 int CSelectServer::Connect() {
     CNetWork* net = g_pNetWork;
     if (net == nullptr || m_nSelectedServer < 0 || m_nSelectedServer >= ServerCount()) {
@@ -281,6 +286,7 @@ int CSelectServer::Connect() {
                          std::to_string(m_nSelectedRow));
 
     SendServer_Select(server.Id());
+    ConnectedServerName() = server.Name();
     g_GameData.m_ServerValues[0] = 0x0002000A;
     g_GameData.m_ServerValues[1] = 0x00030003;
     net->m_ReplyState = kStateAwaitingServer;

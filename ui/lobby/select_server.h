@@ -6,6 +6,7 @@
 // login screen owns it and calls Update and Render while its list mode is on.
 
 #include <cstdint>
+#include <string>
 
 #include "app/render/sprite_image.h"
 #include "app/render/sprite_list.h"
@@ -21,6 +22,10 @@ inline constexpr int kSelectStay = 0;
 inline constexpr int kSelectAccepted = 1;
 inline constexpr int kSelectGameServerLost = 2;
 inline constexpr int kSelectLeft = 3;
+
+// The name of the game server the player chose last, kept after the selection (the game
+// master's petition form shows it); empty before any choice.
+std::string& ConnectedServerName();
 
 class CSelectServer {
 public:

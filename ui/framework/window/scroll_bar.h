@@ -116,3 +116,4 @@ private:
     // The thumb's along-coordinate relative to the parent (its offset).
     void PlaceThumb();
 };
+

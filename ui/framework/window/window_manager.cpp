@@ -1,4 +1,5 @@
 #include "ui/framework/window/window_manager.h"
+#include "ui/social/news_ticker.h"
 
 #include <vector>
 
@@ -192,6 +193,7 @@ CWindowManager::~CWindowManager() {
     }
     ReleaseFrameImages();
     ReleaseIconImages();
+    ReleaseNewsTickerIcons();
     ReleaseBuffEffect();
     m_ZOrder.fill(nullptr);
     m_NoticeTable.fill(nullptr);

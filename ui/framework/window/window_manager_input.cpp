@@ -17,6 +17,7 @@
 #include "ui/framework/window/button.h"
 #include "ui/framework/window/modal_message_box.h"
 #include "ui/framework/window/window_manager.h"
+#include "ui/social/news_ticker.h"
 #include "ui/item/item_expiry.h"
 #include "world/entity/character.h"
 #include "world/world_input.h"
@@ -59,6 +60,7 @@ void CWindowManager::ResetCursorKind() {
 }
 
 int32_t CWindowManager::ProcessInputRouting() {
+    UpdateNewsTicker();
     CGameData& game = g_GameData;
     const uint32_t now = plat::Milliseconds();
 

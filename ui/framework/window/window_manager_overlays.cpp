@@ -1,6 +1,6 @@
 // The screen overlays the window manager keeps besides its windows: the zone-name banner, the
 // centre notices, the shutdown countdown, the buff-effect screen flags, the game master's
-// petition form, the notice window of the world entry, and the death view raised while the
+// petition form, the news ticker (drawn last), the notice window of the world entry, and the death view raised while the
 // player is dead.
 
 #include <algorithm>
@@ -27,6 +27,7 @@
 #include "ui/framework/window/input_focus.h"
 #include "ui/framework/window/ui_draw.h"
 #include "ui/framework/window/window_manager.h"
+#include "ui/social/news_ticker.h"
 #include "world/entity/character.h"
 #include "world/world_mgr.h"
 
@@ -245,6 +246,7 @@ void CWindowManager::DrawOverlays() {
         DrawCentreNotices(game.m_Notices);
     }
     DrawCountdownClock(m_CountdownImage);
+    RenderNewsTicker();
 }
 
 void CWindowManager::DrawNoticeWindow() {
