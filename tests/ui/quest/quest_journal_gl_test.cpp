@@ -5,20 +5,9 @@
 
 #include <memory>
 
-#include "app/render/render_device.h"
-#include "app/render/res_sprite.h"
-#include "asset/archive_writer.h"
-#include "asset/asset_access.h"
-#include "platform/gfx/font_face.h"
-#include "platform/gfx/gl/gl_backend.h"
 #include "state/game_data.h"
-#include "tests/app/render/render_fixture.h"
 #include "tests/support/npc_file_writer.h"
-#include "tests/support/picture_compare.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/working_directory.h"
-#include "tests/ui/framework/ui_fixture.h"
-#include "tools/writers/image_writer.h"
+#include "tests/ui/framework/ui_gl_fixture.h"
 #include "ui/framework/window/frame_box.h"
 #include "ui/quest/quest_journal.h"
 
@@ -29,24 +18,17 @@ using namespace velmor::test;
 
 constexpr Color kBlack = 0xFF000000, kWhite = 0xFFFFFFFF, kRed = 0xFFFF0000;
 
-class QuestJournalGlTest : public RenderDeviceTest {
+class QuestJournalGlTest : public UiGlTest {
 protected:
-    void SetUp() override {
-        RenderDeviceTest::SetUp();
-        backend_ = Ref<RecordBackend>::Adopt(MakeGlBackend());
-        ASSERT_TRUE(backend_) << "no OpenGL 3.3 core context";
-        InstallFakeFont([](const FontDesc& desc) { return FakeFontMetrics{7, 3, desc.height}; });
-        VelmorAsset::ArchiveWriter writer;
+    void AddArchiveFiles(VelmorAsset::ArchiveWriter& writer) override {
         writer.AddFile("interface/Quest/quest.tga", WriteTga(512, 512, SolidTexels(512, 512, kRed)));
         for (const char* name : {"tipbox.tga", "tipbox2.tga", "tipbox3.tga"}) {
             writer.AddFile(std::string("interface/Common/") + name,
                            WriteTga(32, 32, SolidTexels(32, 32, kWhite)));
         }
-        writer.WriteFiles(dir_ / "data");
-        ASSERT_TRUE(MountDataArchive()) << GetMountError();
-        CreateDevice();
-        g_nScreenWidth = 1000;
-        g_nScreenHeight = 800;
+    }
+    void SetUp() override {
+        UiGlTest::SetUp();
         g_GameData.RestoreDefaults();
         ASSERT_EQ(LoadFrameImages(), 1);
         NpcFileSpec spec;
@@ -60,19 +42,13 @@ protected:
         ReleaseFrameImages();
         g_GameData.m_NpcFile.Clear();
         g_GameData.RestoreDefaults();
-        CResSprite::ClearCache();
-        ui_test::ResetUiInput();
-        UnmountDataArchive();
-        RemoveFakeFont();
-        RenderDeviceTest::TearDown();
+        UiGlTest::TearDown();
     }
-
-    TempDir dir_;
-    ScopedWorkingDirectory work_{dir_.Path()};
 };
 
 TEST_F(QuestJournalGlTest, TheJournalAndTheTrackersFrameUnderTheMouseLandWhereTheyArePlaced) {
     int32_t jx = 0, jy = 0, tx = 0, ty = 0;
+    Picture picture;
     {
         CSheetQuestWindow journal;
         journal.Open();
@@ -85,22 +61,14 @@ TEST_F(QuestJournalGlTest, TheJournalAndTheTrackersFrameUnderTheMouseLandWhereTh
         jy = journal.m_nY;
         tx = journal.Tracker()->m_nX;
         ty = journal.Tracker()->m_nY;
-        ASSERT_EQ(Device()->BeginScene(), Result::Ok);
-        Device()->Clear({}, clear::Target, kBlack, 1.0f, 0);
-        Rd().SetRenderStates2D();
-        journal.Draw();
-        ASSERT_EQ(Device()->EndScene(), Result::Ok);
+        picture = Frame([&] { journal.Draw(); });
     }
     EXPECT_EQ(jx, 1000 - 505);
     EXPECT_EQ(jy, 0);
     EXPECT_EQ(tx, 1000 - 210);
     EXPECT_EQ(ty, 256);
-    const Picture picture = ReadSurface(*Device(), *Device()->GetBackBuffer(0, 0));
-    constexpr uint32_t kWidth = 1000;
-    ASSERT_EQ(picture.size(), kWidth * 800);
-    const auto at = [&](int32_t px, int32_t py) {
-        return picture[static_cast<size_t>(py) * kWidth + static_cast<size_t>(px)];
-    };
+    ASSERT_EQ(picture.size(), static_cast<size_t>(kWidth * kHeight));
+    const auto at = [&](int32_t px, int32_t py) { return At(picture, px, py); };
     struct Probe {
         int32_t x, y;
         Color want;
