@@ -10,6 +10,7 @@
 #include "state/net_work.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/framework/window_manager_frame_fixture.h"
+#include "ui/framework/window/input_focus.h"
 
 namespace ui_test {
 namespace {
@@ -137,9 +138,11 @@ TEST_F(PetitionTest, AltQOpensTheFirstPetitionAndAnAnswerTakesItOffTheQueue) {
     EXPECT_TRUE(Logged("create PetitionForm Ann"));
 
     Script().petitionResults = {1, 0};
+    g_bChatInputActive = 1;  // the chat line was open
     EXPECT_EQ(Overlays(), 20);
     EXPECT_TRUE(Logged("PetitionForm Ann Update"));
     EXPECT_EQ(g_bTextInputActive, 1) << "the form has the keyboard";
+    EXPECT_EQ(g_bChatInputActive, 0) << "and the chat line lets go of it";
     EXPECT_EQ(Overlays(), 20) << "the answering frame still belongs to the form";
     EXPECT_TRUE(Logged("PetitionForm deleted"));
     EXPECT_EQ(g_bTextInputActive, 0);

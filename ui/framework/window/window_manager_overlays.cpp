@@ -189,7 +189,9 @@ int32_t CWindowManager::UpdatePetitionReader() {
         m_pPetitionForm.reset();
     }
     if (m_pPetitionForm) {
+        // The form has the keyboard: the chat line lets go of it.
         g_bTextInputActive = 1;
+        g_bChatInputActive = 0;
         if (m_pPetitionForm->Update() == 0) {
             // Answered: the petition leaves the queue.
             g_bTextInputActive = 0;
