@@ -207,14 +207,8 @@ int CSheetItemWindow::Update() {
     }
 
     // An open count dialog or confirmation takes every input.
-    if (m_pCount) {
-        const int32_t result = m_pCount->Update();
-        if (result != 0) {
-            m_pCount.reset();
-            if (result > 0) {
-                SendItem_Op0206(m_DropBag, m_DropSlot, static_cast<uint8_t>(result));
-            }
-        }
+    if (RunCountDialog(m_pCount,
+                       [this](uint8_t count) { SendItem_Op0206(m_DropBag, m_DropSlot, count); })) {
         return 1;
     }
     if (m_pBox) {

@@ -168,3 +168,17 @@ void CGetCount::Draw() {
     m_Minus.DrawAt(m_nX, m_nY);
     m_Close.DrawAt(m_nX, m_nY);
 }
+
+bool RunCountDialog(std::unique_ptr<CGetCount>& dialog, const std::function<void(uint8_t)>& take) {
+    if (!dialog) {
+        return false;
+    }
+    const int32_t result = dialog->Update();
+    if (result != 0) {
+        dialog.reset();
+        if (result > 0) {
+            take(static_cast<uint8_t>(std::min(result, 255)));
+        }
+    }
+    return true;
+}

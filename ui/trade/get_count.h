@@ -8,6 +8,8 @@
 // count in the shared edit; Enter or a click elsewhere takes it, clamped into 1..maximum.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "app/render/sprite_list.h"
 #include "ui/framework/window/button.h"
@@ -48,6 +50,11 @@ private:
     void StartTyping();
     void Commit();
 };
+
+// One frame of an owner's open count dialog: runs it and, when it ends, deletes it and hands a
+// chosen count (at most 255) to `take`; a cancel hands nothing. False when no dialog is open;
+// while one is, it takes every input.
+bool RunCountDialog(std::unique_ptr<CGetCount>& dialog, const std::function<void(uint8_t)>& take);
 
 // The count a typed text stands for: its leading decimal number (an optional sign, then digits;
 // none gives 0), clamped into 1..maximum.

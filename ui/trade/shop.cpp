@@ -367,19 +367,13 @@ int CShopWindow::Update() {
         }
         return 1;
     }
-    if (m_pCount) {
-        const int32_t result = m_pCount->Update();
-        if (result != 0) {
-            m_pCount.reset();
-            if (result > 0) {
-                const auto count = static_cast<uint8_t>(std::min(result, 255));
-                if (m_bBuying != 0) {
-                    SendBuy(count, m_PendingSlot);
-                } else {
-                    SendSell(m_PendingBag, m_PendingSlot, count);
-                }
+    if (RunCountDialog(m_pCount, [this](uint8_t count) {
+            if (m_bBuying != 0) {
+                SendBuy(count, m_PendingSlot);
+            } else {
+                SendSell(m_PendingBag, m_PendingSlot, count);
             }
-        }
+        })) {
         return 1;
     }
 

@@ -269,16 +269,11 @@ int CShopSellBridge::Update() {
         }
         return 1;
     }
-    if (m_pCount) {
-        const int32_t result = m_pCount->Update();
-        if (result == 0) {
-            return 1;
+    if (RunCountDialog(m_pCount,
+                       [this](uint8_t count) { AddEntry(m_PendingBag, m_PendingSlot, count); })) {
+        if (!m_pCount) {
+            m_PendingSlot = 255;  // listed or cancelled
         }
-        m_pCount.reset();
-        if (result > 0) {
-            AddEntry(m_PendingBag, m_PendingSlot, static_cast<uint8_t>(std::min(result, 255)));
-        }
-        m_PendingSlot = 255;
         return 1;
     }
 

@@ -263,15 +263,9 @@ int CTradeWindow::Update() {
         }
         return 1;
     }
-    if (m_pCount) {
-        const int32_t result = m_pCount->Update();
-        if (result != 0) {
-            m_pCount.reset();
-            if (result > 0) {
-                SendAdd(m_PendingBag, m_PendingSlot, static_cast<uint8_t>(result > 255 ? 255 : result),
-                        m_PendingOffer);
-            }
-        }
+    if (RunCountDialog(m_pCount, [this](uint8_t count) {
+            SendAdd(m_PendingBag, m_PendingSlot, count, m_PendingOffer);
+        })) {
         return 1;
     }
     if (StorageReleased() && m_Selected != kNone) {
