@@ -5,6 +5,7 @@
 #include <string>
 #include <tuple>
 
+#include "app/shell/program_hooks.h"
 #include "model/char_list.h"
 #include "model/cloak_list.h"
 #include "model/cloth.h"
@@ -15,7 +16,9 @@
 #include "tests/support/character_builder.h"
 #include "tests/support/game_state_builder.h"
 #include "tools/writers/cloak_file_writer.h"
+#include "ui/quest/option_hooks.h"
 #include "world/entity/character.h"
+#include "world/world_mgr.h"
 
 namespace {
 
@@ -140,6 +143,32 @@ TEST_F(CharacterCloakTest, NothingWhileCloaksAreOff) {
     c->LoadCloak();
     EXPECT_EQ(c->cloth, nullptr);
     EXPECT_EQ(c->cloakRecord, nullptr);
+}
+
+// The option page's cloak switch, through the hook start-up installs: every character in the
+// world takes its cloak off, and on again.
+TEST_F(CharacterCloakTest, TheOptionSwitchTakesEveryCharactersCloakOffAndOn) {
+    InstallProgramHooks();
+    auto first = Wearer(1);
+    auto second = Wearer(1);
+    CCharacter* a = first.get();
+    CCharacter* b = second.get();
+    g_WorldMgr.characters.Set(1, first.release());
+    g_WorldMgr.characters.Set(2, second.release());
+    a->LoadCloak();
+    b->LoadCloak();
+    ASSERT_NE(a->cloakRecord, nullptr);
+
+    GetOptionHooks().reloadCloaks(false);
+    EXPECT_EQ(a->cloakRecord, nullptr);
+    EXPECT_EQ(b->cloth, nullptr);
+    GetOptionHooks().reloadCloaks(true);
+    EXPECT_EQ(a->cloakRecord, &List(0).m_Rows[1]);
+    EXPECT_NE(b->cloth, nullptr);
+
+    g_WorldMgr.characters.Erase(1);
+    g_WorldMgr.characters.Erase(2);
+    ResetProgramHooks();
 }
 
 TEST_F(CharacterCloakTest, TheUpperBodyArmourChoosesTheList) {

@@ -161,6 +161,25 @@ TEST_F(MainWindowTest, DisplayModeSwitchMakesTheWindowFullScreen) {
     EXPECT_TRUE(window_->IsFullScreen());
 }
 
+TEST_F(MainWindowTest, PlacingWindowedLeavesFullScreenAndTakesTheNewSize) {
+    ASSERT_TRUE(Display().SetFullScreenMode(640, 480, 32));
+    ASSERT_TRUE(window_->IsFullScreen());
+
+    ASSERT_TRUE(Display().PlaceWindow(30, 40, 800, 600));
+    EXPECT_FALSE(window_->IsFullScreen());
+    int width = 0, height = 0;
+    SDL_GetWindowSize(static_cast<SDL_Window*>(window_->NativeHandle()), &width, &height);
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 600);
+
+    // A size of nothing is refused and leaves the window as it was.
+    EXPECT_FALSE(Display().PlaceWindow(0, 0, 0, 600));
+    EXPECT_FALSE(Display().PlaceWindow(0, 0, 800, -1));
+    SDL_GetWindowSize(static_cast<SDL_Window*>(window_->NativeHandle()), &width, &height);
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 600);
+}
+
 TEST(MainWindowDescTest, FullScreenWindowsHaveNoBorder) {
     MessageQueue queue;
     auto w = MainWindow::Create(queue, {"Velmor", 0, 0, 320, 200, true, false},
