@@ -56,6 +56,8 @@ IWorldCharacter* CGameData::CreatePlayerCharacter() {
     v.kind = kCharacterKindPlayer;
     v.objectId = m_CharId;
     v.ownPlayer = 1;
+    // The own player's looks come from the character select, not from a details message.
+    character->AppearanceState() = kAppearanceKnown;
     v.country = m_Country;
     v.race = m_Race;
     v.hair = m_Hair;

@@ -22,6 +22,9 @@ inline constexpr uint8_t kCharacterKindPlayer = 2;
 inline constexpr uint32_t kNoTarget = 0xFFFFFFFFu;
 
 // The values of a character that the game state reads and writes directly.
+// A character's appearance state once its full appearance is known.
+constexpr int32_t kAppearanceKnown = 2;
+
 struct CHARACTER_VALUES {
     uint8_t kind = 0;  // 2: a player
     uint32_t objectId = 0;
@@ -201,7 +204,8 @@ public:
     virtual void DropFromBinding() = 0;
 
     // --- Players appearing, their details and special states (state/handlers/world_players.cpp) ---
-    // 0 unknown, 1 asked for, 2 known: whether the details message arrived.
+    // 0 unknown, 1 asked for, 2 known (kAppearanceKnown): whether the details message arrived;
+    // the own player's are known from its creation.
     virtual int32_t& AppearanceState() = 0;
     // One equipment position's dye: three packed layers of a byte and two words (27 bytes).
     virtual void SetSlotDye(int slot, const uint8_t* packed) = 0;

@@ -268,6 +268,8 @@ void CWorldMgr::SetCameraFromPlayer(const CCharacter* character, bool applyNow) 
     camera.m_vTargetEye = eye;
     camera.m_vTargetLookAt = lookAt;
     if (applyNow) {
+        camera.m_vEye = eye;
+        camera.m_vLookAt = lookAt;
         g_Camera.m_vEye = eye;
         g_Camera.m_vLookAt = lookAt;
         g_Camera.m_vUp = {0.0f, 1.0f, 0.0f};

@@ -547,7 +547,14 @@ void CWorldMgr::DrawShadowOf(float distance, const Vec3& feet, float roundSize,
         device.SetSamplerState(0, SamplerState::MagFilter, Filter::Linear);
         device.SetSamplerState(0, SamplerState::MinFilter, Filter::Linear);
         device.SetSamplerState(0, SamplerState::MipFilter, Filter::None);
+        // The receiver's alpha is the shadow's: blended, or the patch would cover the ground.
+        const uint32_t blending = device.GetRenderState(RenderState::AlphaBlendEnable);
+        device.SetRenderState(RenderState::AlphaBlendEnable, true);
+        device.SetRenderState(RenderState::SrcBlend, Blend::SrcAlpha);
+        device.SetRenderState(RenderState::DestBlend, Blend::InvSrcAlpha);
         terrain.DrawGroundPatch(kGroundPatchSize, feet.x, feet.z);
+        device.SetRenderState(RenderState::AlphaBlendEnable, blending);
+        device.SetRenderState(RenderState::ZWriteEnable, true);
         device.SetTextureStageState(0, StageState::TexCoordIndex, 0u);
         device.SetTextureStageState(0, StageState::TextureTransformFlags,
                                     texture_transform::Disable);

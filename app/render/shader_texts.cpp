@@ -185,8 +185,9 @@ vec3 BoneNormal(int i, vec3 n) {
 }
 vec4 VertexMain() {
     vec4 weights = vec4(a_blendweight.xyz, 1.0 - (a_blendweight.x + a_blendweight.y + a_blendweight.z));
-    // Indices arrive as a packed colour: bytes 0..3 are z, y, x, w.
-    vec4 index = floor(a_blendindices.zyxw * 255.0 + 0.5) * vs_c[0].w;
+    // Indices arrive as a packed colour (bytes 0..3 are z, y, x, w) read as 0..1, as the shader
+    // model gives them; c0.w scales them to registers (765.01: a byte's worth of three).
+    vec4 index = floor(a_blendindices.zyxw * vs_c[0].w + 0.5);
     vec4 p = vec4(a_position.xyz, 1.0);
     vec3 world = vec3(0.0);
     vec3 normal = vec3(0.0);

@@ -181,15 +181,23 @@ private:
     plat::IInputSystem& m_real;
 };
 
+// A screen and its second view: the login's server list, the character select's chosen
+// character with its preview.
 struct Screen {
     uint8_t scene = 0xFF;
-    bool serverList = false;
+    bool secondView = false;
     friend bool operator==(const Screen&, const Screen&) = default;
 };
 
 Screen CurrentScreen() {
-    return {g_SceneState,
-            g_SceneState == kSceneLogin && g_pLogin != nullptr && g_pLogin->m_nServerListMode == 1};
+    bool second = false;
+    if (g_SceneState == kSceneLogin) {
+        second = g_pLogin != nullptr && g_pLogin->m_nServerListMode == 1;
+    } else if (g_SceneState == kSceneCharacterSelect) {
+        const CCharacterSelect* select = CCharacterSelect::Current();
+        second = select != nullptr && select->m_nSelectedSlot >= 0;
+    }
+    return {g_SceneState, second};
 }
 
 struct Pilot {
@@ -253,7 +261,7 @@ struct Pilot {
         if (settled < kSettledFrames || !(settling == atStart)) {
             return;
         }
-        if (atStart.serverList && g_pLogin != nullptr) {
+        if (atStart.scene == kSceneLogin && atStart.secondView && g_pLogin != nullptr) {
             const bool chosen = g_pLogin->m_SelectServer.m_nSelectedRow >= 0;
             input->keys[chosen ? kKeyEnter : kKeyDown] = true;
             quietFrames = 2;
@@ -569,8 +577,8 @@ struct Pilot {
         }
         ++settled;
         if (settled == kSettledFrames && !shots.empty() &&
-            shotTaken.insert({now.scene, now.serverList}).second) {
-            Shoot(DemoScreenName(now.scene, now.serverList));
+            shotTaken.insert({now.scene, now.secondView}).second) {
+            Shoot(DemoScreenName(now.scene, now.secondView));
         }
         if (settled == kSettledFrames) {
             anySettled = true;
@@ -645,12 +653,15 @@ void PutU32(std::vector<uint8_t>& out, uint32_t v) {
 
 }  // namespace
 
-std::string DemoScreenName(uint8_t scene, bool serverList) {
+std::string DemoScreenName(uint8_t scene, bool secondView) {
     static const char* const kNames[] = {
         "start",   "login",   "faction-select", "character-select", "character-create",
         "loading", "in-game", "zone-change",    "gamble-loading",   "gamble"};
-    if (scene == kSceneLogin && serverList) {
+    if (scene == kSceneLogin && secondView) {
         return "server-list";
+    }
+    if (scene == kSceneCharacterSelect && secondView) {
+        return "character-chosen";
     }
     return scene < std::size(kNames) ? kNames[scene] : "scene-" + std::to_string(scene);
 }

@@ -45,7 +45,8 @@ inline constexpr float kDemoLoadingProgress = 0.25f;
 void InstallDemoPilot();
 
 // The screen's name in the pictures' file names: "login", "server-list", "faction-select", ...
-std::string DemoScreenName(uint8_t scene, bool serverList);
+// The second view is the login's server list and the character select's chosen character.
+std::string DemoScreenName(uint8_t scene, bool secondView);
 
 // A 24-bit BMP of RGB rows (top down); false when the file cannot be written.
 bool WriteBmp(const std::string& path, const uint8_t* rgb, uint32_t width, uint32_t height);

@@ -381,8 +381,14 @@ void RenderGameScene() {
     CRenderDevice& rd = CRenderDevice::Get();
     IDevice* d = rd.GetDevice();
     UpdateGameCamera();
+    // The eased game camera is the scene camera the frame draws with.
+    g_Camera.m_vEye = g_WorldMgr.camera.m_vEye;
+    g_Camera.m_vLookAt = g_WorldMgr.camera.m_vLookAt;
     g_Camera.ApplyView();
     g_Camera.ApplyProjection();
+    // The device record follows the game camera: the skinned bodies' transform and lighting, the
+    // billboards and the next frame's camera line test read its eye and view.
+    rd.SetView(g_Camera.m_vEye, g_Camera.m_vLookAt, g_Camera.m_vUp);
     EaseFogRange();
     if (d == nullptr) {
         return;
@@ -409,10 +415,8 @@ void RenderGameScene() {
     }
     d->SetRenderState(RenderState::FogEnable, true);
 
-    d->SetTransform(TransformType::Projection,
-                    plat::math::MatrixPerspectiveFovLH(
-                        g_Settings.m_fFieldOfView, g_Settings.m_fAspect, g_Settings.m_fNearPlane,
-                        g_Settings.m_ViewDistance[kViewKindFar]));
+    rd.SetProjection(g_Settings.m_fFieldOfView, g_Settings.m_fNearPlane,
+                     g_Settings.m_ViewDistance[kViewKindFar]);
     g_WorldMgr.Render();
 
     rd.SetRenderStates2D();

@@ -27,7 +27,6 @@ constexpr float kStandingHeight = 0.9f;
 constexpr uint8_t kBoundState = 2;
 constexpr uint8_t kSecondState = 2;
 constexpr int kAppearedRow = 4;
-constexpr int32_t kDetailsKnown = 2;
 constexpr int32_t kLyingDead = 2;
 constexpr int32_t kSittingState = 7;
 constexpr int32_t kSittingMotion = 12;
@@ -224,7 +223,7 @@ void CNetWork::OnPacket_0201(const CHAR_SELF_MSG& record) {
         SetBinding(v, boundTo);
         SetFacing(v, record.value3);
         SetPlace(*character, x, world->GroundHeight(x, z) + kStandingHeight, z);
-        if (character->AppearanceState() != kDetailsKnown) {
+        if (character->AppearanceState() != kAppearanceKnown) {
             SendChar_RequestDetails(id);
         }
         v.lastUpdateTick = plat::Milliseconds();
@@ -276,7 +275,7 @@ void CNetWork::OnPacket_0303(const CHAR_DETAILS_MSG& record) {
     v.shownValue = record.value13;
     v.displayByte = bytes[9];
     v.statusKnown = 1;
-    character->AppearanceState() = kDetailsKnown;
+    character->AppearanceState() = kAppearanceKnown;
     v.objectId = record.value1;
 
     for (int i = 0; i < kEquipPositions; ++i) {

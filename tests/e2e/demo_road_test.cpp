@@ -319,17 +319,28 @@ TEST_P(GlDemoRoadTest, LoginServerListLobbyThenTheClientLeaves) {
                   3u)
             << "the start button: " << std::hex << select.At(w - w / 4 - 184 + 120, h - 89 + 30);
 
-        // The pilot chooses the first slot and presses Start: the selection goes out and the
-        // loading screen stands while the world loads.
+        // The pilot chooses the first slot: its character's preview stands right of the slots,
+        // the blue of its upper body over the background.
+        Shot chosen;
+        ASSERT_TRUE(WaitForShot(shots + "/4-character-chosen.bmp", chosen))
+            << velmor::test::ReadFileText(dir / "client.txt");
+        const uint32_t body = chosen.At(w * 718 / 1000, h * 44 / 100);
+        EXPECT_GT(ChannelDistance(body, kSelectBackgroundColor), 30u) << std::hex << body;
+        EXPECT_GT(body & 0xFF, (body >> 16 & 0xFF) + 40) << "blue, not red: " << std::hex << body;
+        EXPECT_LE(ChannelDistance(chosen.At(w - 20, h / 2), kSelectBackgroundColor), 3u)
+            << "the background beside it";
+
+        // Then it presses Start: the selection goes out and the loading screen stands while the
+        // world loads.
         EXPECT_GE(server.WaitForLine("game 0x0104 SendCharSelect_Op0104", kDeadline), 0);
         Shot loading;
-        ASSERT_TRUE(WaitForShot(shots + "/4-loading.bmp", loading))
+        ASSERT_TRUE(WaitForShot(shots + "/5-loading.bmp", loading))
             << velmor::test::ReadFileText(dir / "client.txt");
         ExpectLoadingScreen(loading);
 
         // Then the in-game scene stands (its empty frame until the world lands).
         Shot inGame;
-        ASSERT_TRUE(WaitForShot(shots + "/5-in-game.bmp", inGame))
+        ASSERT_TRUE(WaitForShot(shots + "/6-in-game.bmp", inGame))
             << velmor::test::ReadFileText(dir / "client.txt");
         EXPECT_EQ(inGame.width, select.width);
     } else {
@@ -398,9 +409,9 @@ TEST(GlDemoCreationRoadTest, CreateThenBackThenIntoTheGame) {
     ASSERT_TRUE(WaitForShot(shots + "/4-character-create.bmp", create))
         << velmor::test::ReadFileText(dir / "client.txt");
     EXPECT_EQ(create.width, select.width);
-    ASSERT_TRUE(WaitForShot(shots + "/5-loading.bmp", loading))
+    ASSERT_TRUE(WaitForShot(shots + "/6-loading.bmp", loading))
         << velmor::test::ReadFileText(dir / "client.txt");
-    ASSERT_TRUE(WaitForShot(shots + "/6-in-game.bmp", inGame))
+    ASSERT_TRUE(WaitForShot(shots + "/7-in-game.bmp", inGame))
         << velmor::test::ReadFileText(dir / "client.txt");
 
     EXPECT_EQ(WaitExit(client, kDeadline), 0) << velmor::test::ReadFileText(dir / "client.txt");
@@ -440,7 +451,7 @@ TEST(GlDemoWorldTest, TheServerSendsThePlayerBackToTheSelectThenTellsItToQuit) {
     ASSERT_GT(client, 0);
 
     Shot inGame;
-    ASSERT_TRUE(WaitForShot(shots + "/5-in-game.bmp", inGame))
+    ASSERT_TRUE(WaitForShot(shots + "/6-in-game.bmp", inGame))
         << velmor::test::ReadFileText(dir / "client.txt");
     // Back on the select, the character is chosen again and the world entered a second time.
     const int second = server.WaitForLine("game 0x0201 SendChar_RequestSelf", kDeadline,
@@ -500,7 +511,9 @@ TEST(GlDemoWorldTest, TheNeighboursDetailsAreAskedForOnce) {
 // The zone's colours as the OpenGL backend draws them: the meadow's grass lit by the light map,
 // and the player's model in its untextured shade.
 constexpr uint32_t kLitGrass = 0xFFCAD9AA;
-constexpr uint32_t kPlayerShade = 0xFF242424;
+// The player's upper body and legs in the zone's light.
+constexpr uint32_t kPlayerUpperLit = 0xFF5B8EDA;
+constexpr uint32_t kPlayerLowerLit = 0xFF8E6E4C;
 
 // The bars over the zone as the player arrives with full HP, MP and SP: the status minibar's
 // three gauges at the top left, 150 pixels long from x = 62 at y = 25, 38 and 51, each ending on
@@ -598,9 +611,9 @@ TEST(GlDemoWorldTest, WalkTenMetresFightAMonsterToTheKillAndLeave) {
 
     // The zone as it stands when the player arrives: the sky's colour over the top of the
     // screen (below the bars), the meadow's grass under the light map over the lower screen, and
-    // the player's model, darker than the grass, at the centre.
+    // the player's model standing below the centre, where the camera looks over its shoulder.
     Shot arrival;
-    ASSERT_TRUE(WaitForShot(shots + "/5-in-game.bmp", arrival)) << velmor::test::ReadFileText(output);
+    ASSERT_TRUE(WaitForShot(shots + "/6-in-game.bmp", arrival)) << velmor::test::ReadFileText(output);
     const int w = arrival.width, h = arrival.height;
     for (const int x : {w * 3 / 10, w / 2, w * 9 / 10}) {
         EXPECT_LE(ChannelDistance(arrival.At(x, h / 10), velmor::demo::kDemoSkyColor), 3u)
@@ -608,8 +621,12 @@ TEST(GlDemoWorldTest, WalkTenMetresFightAMonsterToTheKillAndLeave) {
         EXPECT_LE(ChannelDistance(arrival.At(x, h * 17 / 20), kLitGrass), 12u)
             << "the meadow at " << x << std::hex << ": " << arrival.At(x, h * 17 / 20);
     }
-    EXPECT_LE(NearestIn(arrival, w / 2 - 8, h / 2 - 8, w / 2 + 8, h / 2 + 8, kPlayerShade), 12u)
-        << "the player at the centre";
+    EXPECT_LE(NearestIn(arrival, w / 2 - 8, h * 55 / 100, w / 2 + 8, h * 62 / 100, kPlayerUpperLit),
+              24u)
+        << "the player's upper body below the centre";
+    EXPECT_LE(NearestIn(arrival, w / 2 - 8, h * 68 / 100, w / 2 + 8, h * 74 / 100, kPlayerLowerLit),
+              24u)
+        << "its legs";
     ExpectInGameBars(arrival);
 
     // The talk: a click on the NPC by the start opens its dialogue, whose frame stands at the

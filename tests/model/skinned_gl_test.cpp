@@ -88,7 +88,9 @@ protected:
         BeginFrame();
         IDevice& d = *device_;
         ShaderSet()->Apply(1);
-        const float c0[4] = {1, 0, 0, 3};
+        // As the program sets it: a colour-packed bone index (0..1) times 765.01 is three
+        // registers a bone.
+        const float c0[4] = {1, 0, 0, 765.01f};
         d.SetVertexShaderConstantF(0, c0);
         const Matrix identity;
         d.SetVertexShaderConstantF(1, std::span<const float>(&identity.m[0][0], 16));

@@ -44,6 +44,8 @@ TEST(DemoPilot, ScreenNames) {
     EXPECT_EQ(DemoScreenName(kSceneLogin, false), "login");
     EXPECT_EQ(DemoScreenName(kSceneLogin, true), "server-list");
     EXPECT_EQ(DemoScreenName(kSceneFactionSelect, false), "faction-select");
+    EXPECT_EQ(DemoScreenName(kSceneCharacterSelect, false), "character-select");
+    EXPECT_EQ(DemoScreenName(kSceneCharacterSelect, true), "character-chosen");
     EXPECT_EQ(DemoScreenName(kSceneLoading, false), "loading");
     EXPECT_EQ(DemoScreenName(kSceneInGame, false), "in-game");
     EXPECT_EQ(DemoScreenName(42, false), "scene-42");

@@ -121,6 +121,7 @@ TEST_F(PlayerCharacterTest, BuildsTheOwnCharacterFromTheState) {
     EXPECT_EQ(v.stateBytes[0], 0xFF);
     EXPECT_EQ(v.stateBytes[1], 4);
     EXPECT_EQ(v.gameMaster, 1);
+    EXPECT_EQ(made->AppearanceState(), kAppearanceKnown) << "drawn without asking for details";
     EXPECT_EQ(m_world.Own()->Calls(), Calls{"ApplyAppearance"});
 
     // The cell is taken: a second call builds nothing.

@@ -223,7 +223,7 @@ TEST_F(CharacterDrawGlTest, TheMaskedHalfTakesTheDye) {
     d.SetRenderState(RenderState::CullMode, Cull::None);
     CVertexShader* shaders = CRenderDevice::Get().m_pShaderSet;
     shaders->Apply(1);
-    const float c0[4] = {1, 0, 0, 3};
+    const float c0[4] = {1, 0, 0, 765.01f};  // as the program sets it
     d.SetVertexShaderConstantF(0, c0);
     const plat::math::Matrix identity;
     d.SetVertexShaderConstantF(1, std::span<const float>(&identity.m[0][0], 16));

@@ -79,14 +79,15 @@ protected:
         return t;
     }
 
-    // A known human at (0, 0.9, 0) facing -z (the identity frame), every part a white square
-    // with a texture of its own and a static cloak.
+    // A known human with its feet at the origin (where the world draws it, 0.9 below its
+    // centre) facing -z (the identity frame), every part a white square with a texture of its
+    // own and a static cloak.
     CCharacter& Dressed(int parts = CCharacter::kPartCount) {
         auto owned = Human<ProbeCharacter>();
         CCharacter& c = *owned;
         characters_.push_back(std::move(owned));
         dressed_.push_back(&c);
-        c.position[1] = 0.9f;
+        c.position[1] = 0.0f;
         c.direction[2] = -1.0f;
         for (int p = 0; p < parts; ++p) {
             if (!meshes_[p].HoldsAnything()) {
@@ -246,7 +247,7 @@ TEST_F(CharacterRenderTest, TheBodyIsScaledBySizeAndItsConstantsFollowTheMatrice
 
     CCharacter& c = Dressed(1);
     c.position[0] = 1.0f;
-    c.position[1] = 2.9f;
+    c.position[1] = 2.0f;  // drawn where it stands: the caller has lowered it to its feet
     c.position[2] = 3.0f;
     CRenderDevice::Get().m_matView = plat::math::MatrixTranslation(0, 0, 5);
     CRenderDevice::Get().m_matProjection = plat::math::MatrixScaling(2, 2, 1);
@@ -579,7 +580,7 @@ protected:
         EXPECT_EQ(d.BeginScene(), Result::Ok);
         d.Clear({}, clear::Target | clear::ZBuffer, 0xFF000000, 1.0f, 0);
         d.SetRenderState(RenderState::Lighting, false);
-        const float c0[4] = {1, 0, 0, 3};
+        const float c0[4] = {1, 0, 0, 765.01f};  // as the program sets it
         const float light[4] = {0, 0, -1, 0};
         const float none[4] = {0, 0, 0, 0};
         const float white[4] = {1, 1, 1, 1};

@@ -95,7 +95,11 @@ protected:
         ModelTest::TearDown();
     }
 
+    // The game camera as well, at rest there: the in-game frame draws with its eye.
     static void PlaceCamera(plat::math::Vec3 eye, plat::math::Vec3 lookAt) {
+        SCameraFollow& game = g_WorldMgr.camera;
+        game.m_vEye = game.m_vTargetEye = eye;
+        game.m_vLookAt = game.m_vTargetLookAt = lookAt;
         g_Camera.m_vEye = eye;
         g_Camera.m_vLookAt = lookAt;
         g_Camera.m_vUp = {0.0f, 1.0f, 0.0f};

@@ -84,6 +84,7 @@ constexpr Message kMessages[] = {
     {12104, "Options"},
     {12105, "Delete"},
     {5075, "Map"},
+    {5069, "Practice Meadow"},  // map 1, the demo's field zone
     {5067, "Mode"},
     {470, "Normal"},
     {471, "Hard"},

@@ -119,7 +119,6 @@ public:
         const int drawn = c.RenderShadow();
         c.position[1] -= 0.9f;
         if (drawn != 0) {
-            g_ProjectionShadow.ApplyProjection();
             g_WorldMgr.terrain.DrawGroundPatch(0.0f, c.position[0], c.position[2]);
             // The projected coordinates are the patch's only: what draws next (the screens'
             // images) takes its own.

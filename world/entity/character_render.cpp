@@ -193,8 +193,9 @@ void CCharacter::BodyWorldMatrix(float out[16]) const {
     CRenderDevice& render = CRenderDevice::Get();
     const float scale = SizeScale(size);
     render.m_matModelScale = plat::math::MatrixScaling(scale, scale, scale);
+    // The callers lower a world character to its feet (a lobby preview stands there already).
     render.SetWorldOriented({direction[0], direction[1], direction[2]}, {up[0], up[1], up[2]},
-                            {position[0], position[1] - 0.9f, position[2]});
+                            {position[0], position[1], position[2]});
     ToArray(render.m_matWorld, out);
 }
 
@@ -551,6 +552,9 @@ int CCharacter::RenderShadow() {
         RenderWeaponShadows(body, feet);
     }
     g_ProjectionShadow.EndShadowPass();
+    // The shadow texture goes onto what is drawn next, with the scene camera's view and
+    // projection back on the device.
+    g_ProjectionShadow.ApplyProjection();
     return 1;
 }
 

@@ -197,6 +197,7 @@ void CWorldMgr::UpdateCamera(int allowTurn) {
             const Vec3 lookAt = camera.m_vTargetLookAt;
             Vec3& eye = camera.m_vTargetEye;
             eye = {2.0f * lookAt.x - eye.x, eye.y, 2.0f * lookAt.z - eye.z};
+            camera.m_vEye = eye;
             g_Camera.m_vEye = eye;
         }
     }
