@@ -22,7 +22,8 @@ namespace ui_test {
 
 // Item kinds by what the windows look at: a plain item with an icon (type 5), a lapisian
 // (type 95), a lapis (type 98, group 30), materials by `special`, a booster of the lapis
-// combination (special 57) and of the lapisian upgrade (special 103).
+// combination (special 57) and of the lapisian upgrade (special 103); a helmet (type 16, group
+// 16: HP, MP and SP options) with three sockets and a ring (type 37, group 22: none) with nine.
 inline constexpr uint8_t kIconItem = 5, kPanelLapisian = 95, kPanelLapis = 98, kArmour = 16,
                          kRingType = 37;
 inline constexpr uint8_t kMaterial36 = 1, kMaterial69 = 2, kExtractor = 3, kBooster57 = 4,
@@ -63,6 +64,7 @@ protected:
             row(kPanelLapisian, 1),
             row(kPanelLapis, 1),
             row(kArmour, 1, {{"slot", 3}, {"dex", 4}, {"wis", 30}}),
+            row(kArmour, 2, {{"wis", 30}, {"level", 10}}),
             row(kRingType, 1, {{"slot", 9}, {"dex", 14}, {"wis", 30}, {"level", 10}}),
         });
     }
