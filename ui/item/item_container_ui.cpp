@@ -11,8 +11,8 @@
 #include "ui/framework/window/color_rect.h"
 #include "ui/framework/window/item_icon.h"
 #include "ui/framework/window/item_tooltip.h"
-#include "ui/item/inventory_links.h"
 #include "ui/framework/window/slot_notice.h"
+#include "ui/item/inventory_links.h"
 #include "ui/item/item_mix_slot.h"
 
 namespace {
@@ -27,11 +27,13 @@ constexpr int32_t kBoosterBags[] = {1, 2, 3, 4, 5};
 // The page button's half of "market_button.tga": normal, mouse over, pressed, selected and
 // disabled a quarter of the height each (pressed and selected share one).
 void MakePageButton(CButton& button, float u0, float u1, int32_t x, int32_t y) {
-    BUTTON_STATE_RECT rects[CButton::kStateCount] = {
-        {u0, u1, 0.0f, 0.25f}, {u0, u1, 0.25f, 0.5f}, {u0, u1, 0.5f, 0.75f},
-        {u0, u1, 0.5f, 0.75f}, {u0, u1, 0.75f, 1.0f}};
-    button.CreateFromUV(kPageButtonSize, 0, 0, x, y, kPageButtonSize, nullptr,
-                        "market_button.tga", kButtonPush, rects);
+    BUTTON_STATE_RECT rects[CButton::kStateCount] = {{u0, u1, 0.0f, 0.25f},
+                                                     {u0, u1, 0.25f, 0.5f},
+                                                     {u0, u1, 0.5f, 0.75f},
+                                                     {u0, u1, 0.5f, 0.75f},
+                                                     {u0, u1, 0.75f, 1.0f}};
+    button.CreateFromUV(kPageButtonSize, 0, 0, x, y, kPageButtonSize, nullptr, "market_button.tga",
+                        kButtonPush, rects);
     button.m_bEnabled = 1;
 }
 
@@ -161,8 +163,7 @@ void CItemContainerUI::SetTarget(uint8_t targetBag, uint8_t targetSlot) {
     for (int bag = 0; bag < kBagCount; ++bag) {
         for (int slot = 0; slot < kBagSlots; ++slot) {
             bool stop = false;
-            const bool passes =
-                Passes(static_cast<uint8_t>(bag), static_cast<uint8_t>(slot), stop);
+            const bool passes = Passes(static_cast<uint8_t>(bag), static_cast<uint8_t>(slot), stop);
             if (stop) {
                 // A mode whose filter is missing lists nothing more and asks nothing.
                 return;

@@ -37,11 +37,11 @@ public:
 
     // The listing modes: what passes for each inventory place.
     enum Mode : int32_t {
-        kModeLapisian = 0,   // the mode-0 filter
-        kModeLapis = 1,      // type group 30 and the mode-1 filter
-        kModeMaterial = 2,   // special 36 or 69
-        kModeExtraction = 3, // special 58
-        kModeOwner = 4,      // the mode-4 filter
+        kModeLapisian = 0,    // the mode-0 filter
+        kModeLapis = 1,       // type group 30 and the mode-1 filter
+        kModeMaterial = 2,    // special 36 or 69
+        kModeExtraction = 3,  // special 58
+        kModeOwner = 4,       // the mode-4 filter
     };
 
     // The owners' checks: (2, bag, slot, 1, target bag, target slot), (bag, slot, 1, target bag,

@@ -61,7 +61,8 @@ void CItemContainerUI::DrawRateLine(int32_t right, int32_t y) {
         return;
     }
     // The rate comes in millionths, the bonus in ten-thousandths; both shown in whole percent.
-    const auto percent = static_cast<int32_t>(static_cast<double>(m_nShownRate) / 1000000.0 * 100.0);
+    const auto percent =
+        static_cast<int32_t>(static_cast<double>(m_nShownRate) / 1000000.0 * 100.0);
     const auto bonus = static_cast<int32_t>(static_cast<double>(m_nRateBonus) / 10000.0 * 100.0);
     m_nTotalRate = percent + bonus;
     const bool low = percent < 1;

@@ -53,15 +53,14 @@ bool CopyItemDetailSource(int32_t kind, int32_t a, int32_t b, ITEM_DATA& out) {
     CGameData& game = g_GameData;
     switch (kind) {
         case kDetailFromInventory:
-            if (a < 0 || a >= kBagCount || b < 0 || b >= kBagSlots ||
-                game.m_Bags[a][b].type == 0) {
+            if (a < 0 || a >= kBagCount || b < 0 || b >= kBagSlots || game.m_Bags[a][b].type == 0) {
                 return false;
             }
             out = game.m_Bags[a][b];
             return true;
         case kDetailFromAuction: {
-            const auto* auction = dynamic_cast<const IHoveredAuctionItem*>(
-                ServiceWindowOf(kServiceAuction));
+            const auto* auction =
+                dynamic_cast<const IHoveredAuctionItem*>(ServiceWindowOf(kServiceAuction));
             const ITEM_DATA* item = auction != nullptr ? auction->HoveredAuctionItem() : nullptr;
             if (item == nullptr) {
                 return false;

@@ -21,7 +21,7 @@ constexpr int32_t kEnchantStep = 5;
 constexpr int32_t kMsgEnchantLabel = 5082, kMsgEnchantPlus = 485;
 
 constexpr ItemTextColour kGradeColours[] = {
-    {255, 255, 255}, {128, 255, 255}, {0, 128, 255}, {0, 255, 64},  {255, 255, 0}, {255, 128, 0},
+    {255, 255, 255}, {128, 255, 255}, {0, 128, 255}, {0, 255, 64},    {255, 255, 0}, {255, 128, 0},
     {200, 200, 255}, {255, 0, 255},   {128, 0, 255}, {255, 128, 255}, {128, 0, 255}};
 
 }  // namespace

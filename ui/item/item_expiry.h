@@ -10,7 +10,6 @@
 
 #include <cstdint>
 
-
 // The window message of an expiry notice.
 inline constexpr int32_t kExpiryNoticeKind = 8;
 

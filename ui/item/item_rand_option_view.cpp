@@ -25,7 +25,7 @@ struct OptionLine {
 };
 // HP, MP and SP first (for the items that carry them), then the six stats.
 constexpr OptionLine kPointLines[] = {{"HP", 12}, {"MP", 14}, {"SP", 16}};
-constexpr OptionLine kStatLines[] = {{"STR", 0}, {"DEX", 2}, {"INT", 6},
+constexpr OptionLine kStatLines[] = {{"STR", 0}, {"DEX", 2},  {"INT", 6},
                                      {"WIS", 8}, {"LUC", 10}, {"REC", 4}};
 
 }  // namespace

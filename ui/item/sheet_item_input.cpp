@@ -531,7 +531,8 @@ int CSheetItemWindow::ActivatePick(bool rightPress) {
                 Unpick();
                 return 1;
             }
-        } else if (const int32_t window = HandOverWindowOfMode(game.m_UIMode); window != kNoWindow) {
+        } else if (const int32_t window = HandOverWindowOfMode(game.m_UIMode);
+                   window != kNoWindow) {
             PushSlotNotice(window, 2, bag, slot, 0, 0);
             Unpick();
             return 1;

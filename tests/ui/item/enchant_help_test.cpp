@@ -24,8 +24,8 @@ protected:
         using namespace velmor::test;
         writer.AddFile("interface/EnchantHelpUI/rapisian_help.tga",
                        WriteTga(16, 16, SolidTexels(16, 16, 0xFF202020)));
-        for (const char* picture : {"rapisian_help_image01", "rapisian_help_image02",
-                                    "rapisian_help_image03"}) {
+        for (const char* picture :
+             {"rapisian_help_image01", "rapisian_help_image02", "rapisian_help_image03"}) {
             writer.AddFile(std::string("interface/EnchantHelpUI/") + picture + ".tga",
                            WriteTga(16, 16, SolidTexels(16, 16, 0xFF3060A0)));
         }
@@ -158,8 +158,8 @@ TEST_F(EnchantHelpTest, TheViewportShowsFourHundredRowsAndContinuesFromThePictur
         std::vector<Quad> out;
         for (const RecordedDraw& d : DrawsOf(help->m_Picture)) {
             const float top = d.Position(0).y + 0.5f - static_cast<float>(help->m_nY);
-            out.push_back({top, d.Position(2).y - d.Position(0).y, d.TexCoord(0).y,
-                           d.TexCoord(2).y});
+            out.push_back(
+                {top, d.Position(2).y - d.Position(0).y, d.TexCoord(0).y, d.TexCoord(2).y});
         }
         return out;
     };

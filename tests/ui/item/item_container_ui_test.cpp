@@ -121,11 +121,7 @@ TEST_F(ContainerPanelTest, EachModeListsWhatItsTestPasses) {
         std::vector<std::pair<int, int>> listed;
     };
     const Case cases[] = {
-        {0, {{1, 0}}},
-        {1, {{1, 5}}},
-        {2, {{2, 1}, {2, 2}}},
-        {3, {{3, 7}}},
-        {4, {{0, 3}}},
+        {0, {{1, 0}}}, {1, {{1, 5}}}, {2, {{2, 1}, {2, 2}}}, {3, {{3, 7}}}, {4, {{0, 3}}},
     };
     for (const Case& c : cases) {
         panel->Setup(2, c.mode, false, 103);
@@ -157,7 +153,7 @@ TEST_F(ContainerPanelTest, NoOwnerAFilterMissingOrATargetOutsideTheBagsListsNoth
         bool owner, filter;
     };
     const Case cases[] = {
-        {"bag 6", 6, 0, true, true},      {"slot 24", 1, 24, true, true},
+        {"bag 6", 6, 0, true, true},         {"slot 24", 1, 24, true, true},
         {"no target", 255, 255, true, true}, {"no owner", 1, 0, false, true},
         {"no filter", 1, 0, true, false},
     };
@@ -261,8 +257,9 @@ TEST_F(ContainerPanelTest, TheAnswerFillsTheEntriesAndTheSelectionTakesItsValues
     // Nothing answered yet: the selection shows no rate and no fee.
     EXPECT_EQ(panel->m_nShownRate, 0);
     EXPECT_EQ(panel->m_nShownFee, -1);
-    panel->ApplyEntryValuesAnswer(500, {{1, 0, 300000, 1000}, {1, 1, 250000, 2000},
-                                        {1, 9, 999, 9}});  // the last is not listed
+    panel->ApplyEntryValuesAnswer(
+        500,
+        {{1, 0, 300000, 1000}, {1, 1, 250000, 2000}, {1, 9, 999, 9}});  // the last is not listed
     EXPECT_EQ(panel->m_nRateBonus, 500);
     EXPECT_EQ(panel->m_nShownRate, 250000);
     EXPECT_EQ(panel->m_nShownFee, 2000);
@@ -307,16 +304,41 @@ TEST_F(ContainerPanelTest, TheValueLinesEndAtTheOwnersRightEdge) {
     };
     const int32_t bonusStart = right - TextWidth("+ 5 %");
     const Case cases[] = {
-        {"rate and bonus", 0, 250000, 500, -1,
-         {at(right, 440, red, "+ 5 %"), at(bonusStart, 440, white, "25 "), at(right, 488, white, "0")},
+        {"rate and bonus",
+         0,
+         250000,
+         500,
+         -1,
+         {at(right, 440, red, "+ 5 %"), at(bonusStart, 440, white, "25 "),
+          at(right, 488, white, "0")},
          30},
-        {"below one percent", 0, 5000, 0, -1, {at(right, 440, white, low), at(right, 488, white, "0")}, 0},
-        {"below one percent with a bonus", 0, 5000, 500, -1,
-         {at(right, 440, red, "+ 5 %"), at(bonusStart, 440, white, low), at(right, 488, white, "0")},
+        {"below one percent",
+         0,
+         5000,
+         0,
+         -1,
+         {at(right, 440, white, low), at(right, 488, white, "0")},
+         0},
+        {"below one percent with a bonus",
+         0,
+         5000,
+         500,
+         -1,
+         {at(right, 440, red, "+ 5 %"), at(bonusStart, 440, white, low),
+          at(right, 488, white, "0")},
          5},
-        {"no rate", 0, 0, 500, 1234567,
-         {at(right, 464, white, "1,234,567"), at(right, 488, white, "0")}, 77},
-        {"percent of the other modes", 2, 40, 0, 0,
+        {"no rate",
+         0,
+         0,
+         500,
+         1234567,
+         {at(right, 464, white, "1,234,567"), at(right, 488, white, "0")},
+         77},
+        {"percent of the other modes",
+         2,
+         40,
+         0,
+         0,
          {at(right, 440, white, "40 %"), at(right, 464, white, "0"), at(right, 488, white, "0")},
          77},
         {"no booster line in mode 1", 1, 12, 0, -1, {at(right, 440, white, "12 %")}, 77},
@@ -344,9 +366,9 @@ TEST_F(ContainerPanelTest, BoostersOfTheKindAreCountedInBagsOneToFive) {
     H().Game()
         .Item(2, 4, kIconItem, kBooster57, 3)
         .Item(5, 23, kIconItem, kBooster57, 4)
-        .Item(0, 2, kIconItem, kBooster57, 9)      // equipment: not counted
-        .Item(3, 0, kIconItem, kBooster103, 6);    // another kind
-    g_GameData.m_ExtraBags = 0;  // every bag counts whatever the extra bags say
+        .Item(0, 2, kIconItem, kBooster57, 9)    // equipment: not counted
+        .Item(3, 0, kIconItem, kBooster103, 6);  // another kind
+    g_GameData.m_ExtraBags = 0;                  // every bag counts whatever the extra bags say
     panel->Setup(1, 2, true, 57);
     EXPECT_EQ(panel->m_nBoosterCount, 7);
     panel->Setup(2, 0, true, 103);
@@ -398,8 +420,8 @@ TEST_F(ContainerPanelTest, ARightClickHandsTheListedItemToTheWindowOfTheMode) {
     for (const Case& c : cases) {
         g_GameData.m_UIMode = c.uiMode;
         RightClick(c.x, c.y);
-        EXPECT_EQ(Notices(), c.notices) << c.uiMode << " at " << c.x - kOriginX << ","
-                                        << c.y - kOriginY;
+        EXPECT_EQ(Notices(), c.notices)
+            << c.uiMode << " at " << c.x - kOriginX << "," << c.y - kOriginY;
     }
     // An inactive panel takes nothing.
     panel->m_bActive = 0;

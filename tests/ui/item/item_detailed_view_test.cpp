@@ -234,9 +234,9 @@ TEST_F(ItemDetailTest, TooltipLinesOfOneLineIdShareATextLineAtTheirOwnOffsets) {
         int32_t x, lineId;
         const char* text;
     };
-    for (const Written w : {Written{310, 4, "Defence"}, Written{400, 4, "+12"},
-                            Written{310, 5, "Durability"}, Written{310, -1, "a"},
-                            Written{320, -1, "b"}}) {
+    for (const Written w :
+         {Written{310, 4, "Defence"}, Written{400, 4, "+12"}, Written{310, 5, "Durability"},
+          Written{310, -1, "a"}, Written{320, -1, "b"}}) {
         view->WriteTooltipLine(w.x, 0, 10, 20, 30, w.lineId, w.text);
     }
     struct Want {
@@ -319,7 +319,8 @@ TEST_F(ItemDetailTest, SocketsAreDrawnUpToSixAndNoneForLapis) {
     };
     for (const Case& c : cases) {
         H().Game().Item(1, 0, c.type, 1);
-        std::fill(std::begin(g_GameData.m_Bags[1][0].lapis), std::end(g_GameData.m_Bags[1][0].lapis), 0);
+        std::fill(std::begin(g_GameData.m_Bags[1][0].lapis),
+                  std::end(g_GameData.m_Bags[1][0].lapis), 0);
         H().Game().Lapis(1, 0, c.lapis);
         view->ShowItem(1, 1, 0);
         ASSERT_TRUE(view->HasItem()) << c.what;
@@ -398,12 +399,12 @@ TEST_F(RandOptionViewTest, PointOptionsOnlyForItemsOutsideTheWeaponAndJewelGroup
 
     options.LoadItem(1, 1, 0);
     EXPECT_EQ(options.m_bShown, 1);
-    EXPECT_EQ(Lines(), (std::vector<std::string>{
-                           "Helm", title, "HP +700  |  [0 ~ 3000 + a]", "MP +0  |  [0 ~ 3000 + a]",
-                           "SP +0  |  [0 ~ 3000 + a]", "STR +1  |  [0 ~ 30 + a]",
-                           "DEX +2  |  [0 ~ 30 + a]", "INT +4  |  [0 ~ 30 + a]",
-                           "WIS +5  |  [0 ~ 30 + a]", "LUC +6  |  [0 ~ 30 + a]",
-                           "REC +3  |  [0 ~ 30 + a]"}));
+    EXPECT_EQ(Lines(),
+              (std::vector<std::string>{"Helm", title, "HP +700  |  [0 ~ 3000 + a]",
+                                        "MP +0  |  [0 ~ 3000 + a]", "SP +0  |  [0 ~ 3000 + a]",
+                                        "STR +1  |  [0 ~ 30 + a]", "DEX +2  |  [0 ~ 30 + a]",
+                                        "INT +4  |  [0 ~ 30 + a]", "WIS +5  |  [0 ~ 30 + a]",
+                                        "LUC +6  |  [0 ~ 30 + a]", "REC +3  |  [0 ~ 30 + a]"}));
     // Title on line 0, an empty line, the heading in magenta, two lines down, then the options.
     const std::vector<STATIC_TEXT_RUN>& runs = options.m_pText->m_Runs;
     EXPECT_EQ(runs[1].line, 2);

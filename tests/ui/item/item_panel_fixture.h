@@ -36,7 +36,8 @@ protected:
         writer.AddFile("interface/icon/05.dds",
                        WriteDds(DdsKind::A8R8G8B8, 4, 4,
                                 {DdsTexelBytes(DdsKind::A8R8G8B8, SolidTexels(4, 4, 0xFFFFFFFF))}));
-        writer.AddFile("interface/RevolverAdd4.tga", WriteTga(64, 64, SolidTexels(64, 64, 0xFF00FF00)));
+        writer.AddFile("interface/RevolverAdd4.tga",
+                       WriteTga(64, 64, SolidTexels(64, 64, 0xFF00FF00)));
         AddMoreFiles(writer);
     }
     virtual void AddMoreFiles(VelmorAsset::ArchiveWriter& writer) { (void)writer; }

@@ -20,8 +20,8 @@ namespace {
 
 using namespace velmor::test;
 
-constexpr Color kBlack = 0xFF000000, kWhite = 0xFFFFFFFF, kRed = 0xFFFF0000,
-                kGreen = 0xFF00FF00, kBlue = 0xFF0000FF;
+constexpr Color kBlack = 0xFF000000, kWhite = 0xFFFFFFFF, kRed = 0xFFFF0000, kGreen = 0xFF00FF00,
+                kBlue = 0xFF0000FF;
 
 class ItemPanelsGlTest : public UiGlTest {
 protected:
@@ -102,11 +102,11 @@ TEST_F(ItemPanelsGlTest, TheHelpViewportGoesOnWithThePicturesFirstRows) {
     help.m_ScrollBar.m_fPosition = 300.0f;
     const Picture picture = Frame([&] { help.Draw(); });
     const int32_t x = 100 + 16 + 100, top = 50 + 45;
-    EXPECT_EQ(At(picture, x, top + 5), kBlue);          // picture row 305
-    EXPECT_EQ(At(picture, x, top + 211), kBlue);        // row 511, the last
-    EXPECT_EQ(At(picture, x, top + 212), kGreen);       // row 0 again
-    EXPECT_EQ(At(picture, x, top + 399), kGreen);       // the viewport's last row: row 187
-    EXPECT_EQ(At(picture, x, top + 400), kBlack);       // below the viewport
+    EXPECT_EQ(At(picture, x, top + 5), kBlue);     // picture row 305
+    EXPECT_EQ(At(picture, x, top + 211), kBlue);   // row 511, the last
+    EXPECT_EQ(At(picture, x, top + 212), kGreen);  // row 0 again
+    EXPECT_EQ(At(picture, x, top + 399), kGreen);  // the viewport's last row: row 187
+    EXPECT_EQ(At(picture, x, top + 400), kBlack);  // below the viewport
 }
 
 }  // namespace
