@@ -17,7 +17,6 @@
 namespace {
 
 constexpr float kBarX = 229, kBarY = 92, kBarWidth = 13, kBarHeight = 268, kBarArrow = 13;
-constexpr int32_t kIconX = 112, kIconY = 45;
 constexpr int32_t kTooltipMode = 11;
 constexpr float kWheelDivisor = 120.0f;
 constexpr uint8_t kNoSocketGroups[] = {30, 95, 27, 28, 29};
@@ -55,7 +54,6 @@ CItemDetailedView::CItemDetailedView() {
 
 CItemDetailedView::~CItemDetailedView() {
     ReleaseResources();
-    m_Sprites.Clear();
     if (g_pCurrentDetailView == this) {
         g_pCurrentDetailView = nullptr;
     }
@@ -66,20 +64,12 @@ CItemDetailedView* CItemDetailedView::Current() {
 }
 
 void CItemDetailedView::Build() {
-    m_nWidth = kWidth;
-    m_nHeight = kHeight;
-    m_Sprites.Clear();
-    m_Sprites.Add("Detailview/Bg", 0, 0, 0);
-    m_Sprites.Add("Detailview/text/MainTitle", 0, 1, 1);
-    m_pClose = std::make_unique<CButton>();
-    MakeItemViewCloseButton(*m_pClose);
+    BuildFrame("Detailview/Bg", "Detailview/text/MainTitle");
     m_pToolTip = std::make_unique<CToolTip>();
     m_pScrollBar = std::make_unique<CScrollBar>();
     m_pScrollBar->CreateVertical(m_nX, m_nY, kBarX, kBarY, kBarWidth, kBarHeight, kBarArrow,
                                  kBarArrow, 0.0f, kBarArrow, kBarWidth, kBarHeight - 2 * kBarArrow,
                                  StripScrollBarImages("Common/scrollbar.tga"), 4.0f, 4.0f, 1);
-    m_pText = std::make_unique<CStaticText>();
-    PrepareItemText(*m_pText);
 }
 
 void CItemDetailedView::ReleaseResources() {
@@ -87,8 +77,7 @@ void CItemDetailedView::ReleaseResources() {
     m_pScrollBar.reset();
     m_pToolTip.reset();
     m_pClose.reset();
-    m_pItem.reset();
-    m_pItemInfo.reset();
+    DropCopies();
 }
 
 void CItemDetailedView::OnNotice(SLOT_NOTICE notice) {
@@ -107,19 +96,13 @@ void CItemDetailedView::ShowItem(int32_t kind, int32_t a, int32_t b) {
     if (kind == kDetailFromNothing) {
         return;
     }
-    m_pItem.reset();
-    m_pItemInfo.reset();
+    DropCopies();
     m_nLastLineId = 0;
     ITEM_DATA item;
-    if (!CopyItemDetailSource(kind, a, b, item)) {
+    if (!m_pToolTip || !m_pScrollBar || !CopyItemDetailSource(kind, a, b, item) ||
+        !TakeCopies(item)) {
         return;
     }
-    const ITEM_INFO* info = g_GameData.m_DataFile.GetItemInfo(item.type, item.typeId);
-    if (info == nullptr || !m_pText || !m_pToolTip || !m_pScrollBar) {
-        return;
-    }
-    m_pItem = std::make_unique<ITEM_DATA>(item);
-    m_pItemInfo = std::make_unique<ITEM_INFO>(*info);
 
     CStaticText& text = *m_pText;
     PrepareItemText(text);
@@ -180,11 +163,10 @@ int32_t CItemDetailedView::SocketCount() const {
 }
 
 int CItemDetailedView::Update() {
-    if (m_bShown == 0 || !HasItem() || !m_pClose || !m_pScrollBar || !m_pText) {
+    if (!Active() || !m_pScrollBar) {
         return 0;
     }
-    if (m_pClose->Update(m_nX, m_nY) != 0) {
-        m_bShown = 0;
+    if (CloseClicked()) {
         return 1;
     }
     m_pScrollBar->SetWheelArea(0, 0, m_nWidth, m_nHeight, kWheelDivisor, 0);
@@ -193,20 +175,14 @@ int CItemDetailedView::Update() {
     if (scrolled != 0) {
         return 1;
     }
-    if (ProcessDrag() != 0) {
-        return 1;
-    }
-    return MouseIn(m_nX, m_nY, m_nX + m_nWidth, m_nY + m_nHeight) ? 1 : 0;
+    return FinishUpdate();
 }
 
 void CItemDetailedView::Draw() {
-    if (m_bShown == 0 || !HasItem() || !m_pClose || !m_pScrollBar || !m_pText) {
+    if (!Active() || !m_pScrollBar) {
         return;
     }
-    m_Sprites.Draw(m_nX, m_nY);
-    m_pClose->DrawAt(m_nX, m_nY);
-    DrawIconWithCount(0xFFFFFFFF, m_nX + kIconX, m_nY + kIconY, m_pItemInfo->itemtype,
-                      m_pItemInfo->itemtypeid, 0, 0, 1);
+    DrawFrame();
     m_pText->Draw(m_nX, m_nY, 0);
     m_pScrollBar->Draw(m_nX, m_nY);
     DrawSockets();

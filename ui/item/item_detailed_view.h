@@ -12,14 +12,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/render/sprite_list.h"
 #include "state/item_data.h"
-#include "tables/datafile/item_info.h"
-#include "ui/framework/window/button.h"
 #include "ui/framework/window/scroll_bar.h"
-#include "ui/framework/window/static_text.h"
 #include "ui/framework/window/tool_tip.h"
-#include "ui/framework/window/window.h"
+#include "ui/item/item_text_window.h"
 
 // The sources of window message 3: the inventory (bag, slot), the auction's hovered entry, a
 // viewed stall cell, a trade offer (side, slot), a store entry and a guild store entry; 63 names
@@ -46,10 +42,8 @@ public:
 // its window is not open in the state the source needs.
 bool CopyItemDetailSource(int32_t kind, int32_t a, int32_t b, ITEM_DATA& out);
 
-class CItemDetailedView : public CWindow {
+class CItemDetailedView : public CItemTextWindow {
 public:
-    static constexpr int32_t kWidth = 256;
-    static constexpr int32_t kHeight = 400;
     static constexpr int32_t kShowItemNotice = 3;
     static constexpr int32_t kSockets = 6;
     static constexpr int32_t kSocketX = 20, kSocketStep = 20, kSocketY = 335, kSocketSize = 16;
@@ -79,20 +73,14 @@ public:
     static int32_t GetShownLapisCode(int32_t index);
     // The item copy; null while the view shows nothing.
     const ITEM_DATA* ShownItem() const { return m_pItem.get(); }
-    bool HasItem() const { return m_pItem != nullptr && m_pItemInfo != nullptr; }
     // How many sockets are drawn: the item's socket count, at most six; none for lapis,
     // lapisians, potions and their likes.
     int32_t SocketCount() const;
 
-    CSpriteList m_Sprites;
-    std::unique_ptr<CButton> m_pClose;
     std::unique_ptr<CToolTip> m_pToolTip;
     std::unique_ptr<CScrollBar> m_pScrollBar;
-    std::unique_ptr<CStaticText> m_pText;
     int32_t m_nLastLineId = 0;
     int32_t m_LineOrigin[2] = {};
-    std::unique_ptr<ITEM_DATA> m_pItem;
-    std::unique_ptr<ITEM_INFO> m_pItemInfo;
 
 private:
     void DrawSockets();

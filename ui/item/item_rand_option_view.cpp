@@ -2,17 +2,14 @@
 
 #include <cstdio>
 
-#include "app/render/cursor.h"
 #include "state/game_data.h"
 #include "state/item_helpers.h"
 #include "state/item_types.h"
 #include "tables/text/system_message.h"
-#include "ui/framework/window/item_icon.h"
 #include "ui/item/item_detail_text.h"
 
 namespace {
 
-constexpr int32_t kIconX = 112, kIconY = 45;
 constexpr int32_t kMsgOptionsTitle = 13114;
 constexpr int32_t kNoSource = 63;
 constexpr ItemTextColour kTitleColour{255, 0, 255};   // grade colour 7
@@ -40,24 +37,8 @@ CItemRandOptionView::CItemRandOptionView() {
     m_bShown = 0;
 }
 
-CItemRandOptionView::~CItemRandOptionView() {
-    m_pText.reset();
-    m_pClose.reset();
-    m_pItem.reset();
-    m_pItemInfo.reset();
-    m_Sprites.Clear();
-}
-
 void CItemRandOptionView::Build() {
-    m_nWidth = kWidth;
-    m_nHeight = kHeight;
-    m_Sprites.Clear();
-    m_Sprites.Add("RandOptionView/Bg", 0, 0, 0);
-    m_Sprites.Add("RandOptionView/text/MainTitle", 0, 1, 1);
-    m_pClose = std::make_unique<CButton>();
-    MakeItemViewCloseButton(*m_pClose);
-    m_pText = std::make_unique<CStaticText>();
-    PrepareItemText(*m_pText);
+    BuildFrame("RandOptionView/Bg", "RandOptionView/text/MainTitle");
 }
 
 void CItemRandOptionView::OnNotice(SLOT_NOTICE notice) {
@@ -68,21 +49,14 @@ void CItemRandOptionView::OnNotice(SLOT_NOTICE notice) {
 }
 
 void CItemRandOptionView::LoadItem(int32_t kind, uint8_t bag, uint8_t slot) {
-    m_pItem.reset();
-    m_pItemInfo.reset();
-    if (kind != 1 || bag >= kBagCount || slot >= kBagSlots || !m_pText) {
+    DropCopies();
+    if (kind != 1 || bag >= kBagCount || slot >= kBagSlots) {
         return;
     }
     const ITEM_DATA& item = g_GameData.m_Bags[bag][slot];
-    if (item.type == 0) {
+    if (item.type == 0 || !TakeCopies(item)) {
         return;
     }
-    const ITEM_INFO* info = g_GameData.m_DataFile.GetItemInfo(item.type, item.typeId);
-    if (info == nullptr) {
-        return;
-    }
-    m_pItem = std::make_unique<ITEM_DATA>(item);
-    m_pItemInfo = std::make_unique<ITEM_INFO>(*info);
 
     CStaticText& text = *m_pText;
     PrepareItemText(text);
@@ -116,27 +90,19 @@ void CItemRandOptionView::LoadItem(int32_t kind, uint8_t bag, uint8_t slot) {
 }
 
 int CItemRandOptionView::Update() {
-    if (m_bShown == 0 || !HasItem() || !m_pClose) {
+    if (!Active()) {
         return 0;
     }
-    if (m_pClose->Update(m_nX, m_nY) != 0) {
-        m_bShown = 0;
+    if (CloseClicked()) {
         return 1;
     }
-    if (ProcessDrag() != 0) {
-        return 1;
-    }
-    const int32_t mx = g_Cursor.m_nX, my = g_Cursor.m_nY;
-    return mx >= m_nX && mx <= m_nX + m_nWidth && my >= m_nY && my <= m_nY + m_nHeight ? 1 : 0;
+    return FinishUpdate();
 }
 
 void CItemRandOptionView::Draw() {
-    if (m_bShown == 0 || !HasItem() || !m_pClose || !m_pText) {
+    if (!Active()) {
         return;
     }
-    m_Sprites.Draw(m_nX, m_nY);
-    m_pClose->DrawAt(m_nX, m_nY);
-    DrawIconWithCount(0xFFFFFFFF, m_nX + kIconX, m_nY + kIconY, m_pItemInfo->itemtype,
-                      m_pItemInfo->itemtypeid, 0, 0, 1);
+    DrawFrame();
     m_pText->Draw(m_nX, m_nY, 0);
 }

@@ -11,6 +11,7 @@
 
 #include "app/render/res_sprite.h"
 #include "state/game_data.h"
+#include "tests/support/slot_notice_texts.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/framework/ui_fixture.h"
 #include "tools/writers/image_writer.h"
@@ -84,20 +85,7 @@ protected:
         }
     }
     // The notices posted since the last call, as "target kind v1 v2 v3 v4".
-    static std::vector<std::string> Notices() {
-        std::vector<std::string> out;
-        CUIMsgObjMng* queue = GetUIMsgObjMng();
-        while (queue != nullptr) {
-            std::unique_ptr<SLOT_NOTICE> n = queue->Pop();
-            if (!n) {
-                break;
-            }
-            out.push_back(std::to_string(n->target) + " " + std::to_string(n->kind) + " " +
-                          std::to_string(n->value1) + " " + std::to_string(n->value2) + " " +
-                          std::to_string(n->value3) + " " + std::to_string(n->value4));
-        }
-        return out;
-    }
+    static std::vector<std::string> Notices() { return velmor::test::TakeSlotNoticeTexts(); }
     // The width of a text in the fake font: 7 pixels a glyph, 3 a blank.
     static int32_t TextWidth(const std::string& text) {
         int32_t width = 0;
