@@ -264,15 +264,16 @@ int CItemContainerUI::Update() {
     if (item_work::FreshRight()) {
         HandOverAtMouse();
     }
+    // Both buttons run every frame; the first that reports a click acts.
     const int32_t x = OriginX(), y = OriginY();
-    if (m_PrevPage.Update(x, y) != 0) {
+    const bool previous = m_PrevPage.Update(x, y) != 0;
+    const bool next = m_NextPage.Update(x, y) != 0;
+    if (previous) {
         if (m_nPage > 0) {
             --m_nPage;
         }
-    } else if (m_NextPage.Update(x, y) != 0) {
-        if (m_nPage < m_nLastPage) {
-            ++m_nPage;
-        }
+    } else if (next && m_nPage < m_nLastPage) {
+        ++m_nPage;
     }
     return 1;
 }

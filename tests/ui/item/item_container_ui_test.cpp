@@ -62,6 +62,10 @@ protected:
         return H().Click(kOriginX + 143 + 20, kOriginY + panel->m_nRows * 42 - 2 + 20,
                          [&] { return panel->Update(); });
     }
+    int32_t ClickPrevious() {
+        return H().Click(kOriginX + 79 + 20, kOriginY + panel->m_nRows * 42 - 2 + 20,
+                         [&] { return panel->Update(); });
+    }
     void RightClick(int32_t x, int32_t y) {
         H().Frame(x, y, kButtonUp, kButtonUp);
         g_Input.m_nRButton = kButtonPressed;
@@ -211,6 +215,10 @@ TEST_F(ContainerPanelTest, ThePageButtonsReachOnlyPagesThatHoldEntries) {
     EXPECT_EQ(Corner(squares[10]), std::make_pair(CellX(5), CellY(1)));
     ClickNext();
     EXPECT_EQ(panel->m_nPage, 1);
+    ClickPrevious();
+    EXPECT_EQ(panel->m_nPage, 0);
+    ClickPrevious();
+    EXPECT_EQ(panel->m_nPage, 0);
 
     // Twelve fill one page: nothing to go to.
     H().Game().Item(2, 12, 0, 0);
