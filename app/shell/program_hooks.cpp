@@ -377,6 +377,35 @@ void InstallNewsAndNotices() {
 
 }  // namespace
 
+// The item windows' helpers: the item detail view (window 37) with the tooltip builder's detail
+// mode, and the enchant help page (window 30), which the enchant quests end.
+#include "ui/item/enchant_help.h"
+#include "ui/item/item_detailed_view.h"
+
+namespace {
+
+void InstallItemPanels() {
+    CWindowCreators::Get().Register(WindowClass::ItemDetailedView, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CItemDetailedView>());
+    });
+    InstallItemDetailTooltipSources();
+    CWindowCreators::Get().Register(WindowClass::EnchantHelpUI, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CEnchantHelpUI>());
+    });
+    GetQuestWindowHooks().endEnchantHelp = [] {
+        CWindowManager* windows = WindowManager();
+        if (windows == nullptr || !windows->m_pSheetItem) {
+            return;
+        }
+        if (auto* help = dynamic_cast<CEnchantHelpUI*>(windows->m_pEnchantHelpUI.get())) {
+            help->Close();
+        }
+        windows->m_pSheetItem->DetachEnchantWindow();
+    };
+}
+
+}  // namespace
+
 void InstallProgramHooks() {
     // asset: the scene engine reads its files from the mounted archive.
     GetAssetHooks().sceneAssetContainer = &SetSceneAssetContainer;
@@ -800,6 +829,7 @@ void InstallProgramHooks() {
     InstallQuestJournal();
     InstallCharacterServiceWindows();
     InstallNewsAndNotices();
+    InstallItemPanels();
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {

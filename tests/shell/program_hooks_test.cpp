@@ -63,7 +63,6 @@ const std::map<std::string, std::string> kFilledLater = {
     {"game.state.gemWindowValues", "[K10] the gem window's two values"},
     {"game.lobby.clearAuctionLists", "[K12] the auction lists"},
     {"shell.scene.createGamble", "[K14] the gamble screen"},
-    {"game.questWindows.endEnchantHelp", "[K8] the enchant help"},
     {"game.questWindows.openTutorial", "[Q7] the tutorial windows"},
     {"game.questWindows.showMapBoard", "[Q13] the map board"},
     // The windows the world, monster and chat handlers reach.

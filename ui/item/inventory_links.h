@@ -79,6 +79,11 @@ public:
     virtual void TakeScroll(uint8_t bag, uint8_t slot) = 0;
 };
 
+// The window a right-clicked item goes to in a UI mode (window message 2): the mode's window for
+// modes 12..130, kNoHandOverWindow for the others and for modes without one.
+inline constexpr int32_t kNoHandOverWindow = 63;
+int32_t HandOverWindowOfMode(int32_t mode);
+
 // The interface of a window, null when it offers none.
 IEnchantWindow* AsEnchantWindow(CWindow* window);
 IEnchantHelpWindow* AsEnchantHelpWindow(CWindow* window);

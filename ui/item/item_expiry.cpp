@@ -116,9 +116,3 @@ void ShowItemExpiryNotice(int32_t itemType, int32_t itemTypeId, int32_t number,
         AddSystemChatLine(messageId, kChatColour, 54);
     }
 }
-
-void CItemExpiryNoticeReceiver::OnNotice(SLOT_NOTICE notice) {
-    if (notice.kind == kExpiryNoticeKind) {
-        ShowItemExpiryNotice(notice.value1, notice.value2, notice.value3, notice.value4);
-    }
-}

@@ -6,11 +6,9 @@
 // with exactly 5, 30 or 720 whole minutes left gets a warning line.
 //
 // The server's notices reach the item detail view (window 37) as window message 8 with
-// (item type, item type id, number, message id); its receiver hands them to ShowItemExpiryNotice.
+// (item type, item type id, number, message id); the view hands them to ShowItemExpiryNotice.
 
 #include <cstdint>
-
-#include "ui/framework/window/window_creators.h"
 
 // The window message of an expiry notice.
 inline constexpr int32_t kExpiryNoticeKind = 8;
@@ -22,10 +20,3 @@ void ResetItemExpiryWarnings();
 // 883/884: the notice; when the item opens an NPC service (special 200) whose skill names the NPC
 // being talked to, the service ends (UI mode 0). 885..888: the notice with the number.
 void ShowItemExpiryNotice(int32_t itemType, int32_t itemTypeId, int32_t number, int32_t messageId);
-
-// Window 37 until the item detail view has a window of its own: it takes the expiry notices and
-// nothing else.
-class CItemExpiryNoticeReceiver : public CInertWindow {
-public:
-    void OnNotice(SLOT_NOTICE notice) override;
-};

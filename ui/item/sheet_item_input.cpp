@@ -37,7 +37,7 @@ constexpr uint8_t kKeyLeftControl = 0x1D;
 constexpr int32_t kChatColour = 33;
 constexpr int32_t kNoticeType = 5;
 constexpr int32_t kRefusalType = 13;
-constexpr int32_t kNoWindow = 63;
+constexpr int32_t kNoWindow = kNoHandOverWindow;
 constexpr int32_t kEnchantModes[3] = {119, 104, 121};
 
 void Say(int32_t id, int32_t type) {
@@ -90,11 +90,6 @@ CUI_ViewContainer* TownMoveView() {
     return views != nullptr ? views->FindContainer("GeneralMoveTown_Container") : nullptr;
 }
 
-// The window id that a mode hands items to; 63 none (modes outside 12..130 have none).
-int32_t ModeWindow(int32_t mode) {
-    return mode >= 12 && mode <= 130 ? GetSlotNoticeKind(mode) : kNoWindow;
-}
-
 bool InWindow(const CWindow& w, int32_t mx, int32_t my) {
     return InRect(mx, my, w.m_nX, w.m_nY, w.m_nX + w.m_nWidth, w.m_nY + w.m_nHeight);
 }
@@ -110,6 +105,10 @@ DYE_DATA ToDyeData(const ITEM_DATA& item) {
 }
 
 }  // namespace
+
+int32_t HandOverWindowOfMode(int32_t mode) {
+    return mode >= 12 && mode <= 130 ? GetSlotNoticeKind(mode) : kNoHandOverWindow;
+}
 
 int32_t ChooseEquipCell(int32_t cell, int32_t windowX, int32_t windowY) {
     if (cell != 9 && cell != 11) {
@@ -185,7 +184,7 @@ void CSheetItemWindow::SendMove(uint8_t fromBag, uint8_t fromSlot, uint8_t toBag
 
 void CSheetItemWindow::Align() {
     SendAlignMoves(BuildAlignMoves(g_GameData));
-    PushSlotNotice(ModeWindow(g_GameData.m_UIMode), 30, 0, 0, 0, 0);
+    PushSlotNotice(HandOverWindowOfMode(g_GameData.m_UIMode), 30, 0, 0, 0, 0);
 }
 
 int CSheetItemWindow::Update() {
@@ -371,7 +370,7 @@ int CSheetItemWindow::LeftPress() {
 }
 
 int CSheetItemWindow::RightPressInEquipment() {
-    const int32_t window = ModeWindow(g_GameData.m_UIMode);
+    const int32_t window = HandOverWindowOfMode(g_GameData.m_UIMode);
     if (window == 54 || window == 29 || window == 28 || window == 27) {
         const uint8_t bag = m_DragBag;
         const uint8_t slot = SlotUnderMouse(true);
@@ -532,7 +531,8 @@ int CSheetItemWindow::ActivatePick(bool rightPress) {
                 Unpick();
                 return 1;
             }
-        } else if (const int32_t window = ModeWindow(game.m_UIMode); window != kNoWindow) {
+        } else if (const int32_t window = HandOverWindowOfMode(game.m_UIMode);
+                   window != kNoWindow) {
             PushSlotNotice(window, 2, bag, slot, 0, 0);
             Unpick();
             return 1;

@@ -1,4 +1,5 @@
 #include "ui/item/item_expiry.h"
+#include "ui/item/item_detailed_view.h"
 
 #include <gtest/gtest.h>
 
@@ -169,13 +170,11 @@ TEST_F(ItemExpiryTest, BagsComeFirstInBagAndSlotOrderThenTheStore) {
     EXPECT_EQ(H().chat, want);
 }
 
-// Window 37 as the window manager's creator table makes it, with the notices delivered the way
-// the manager delivers them.
+// Window 37, the item detail view, with the notices delivered the way the manager delivers them.
 class ExpiryNoticeTest : public ItemExpiryTest {
 protected:
     void Post(int32_t kind, int32_t type, int32_t typeId, int32_t number, int32_t message) {
-        std::unique_ptr<CWindow> view = CWindowCreators::Get().Create(WindowClass::ItemDetailedView);
-        ASSERT_NE(view, nullptr);
+        auto view = std::make_unique<CItemDetailedView>();
         std::array<CWindow*, 38> table{};
         table[37] = view.get();
         PushSlotNotice(37, kind, type, typeId, number, message);

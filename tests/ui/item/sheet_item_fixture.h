@@ -11,6 +11,7 @@
 #include "app/input/input.h"
 #include "state/game_data.h"
 #include "tests/support/inventory_windows.h"
+#include "tests/support/slot_notice_texts.h"
 #include "tests/support/window_harness.h"
 #include "tools/writers/table_columns.h"
 #include "ui/framework/window/slot_notice.h"
@@ -116,20 +117,7 @@ protected:
     }
 
     // The notices posted since the last call, as "target kind v1 v2 v3 v4".
-    static std::vector<std::string> Notices() {
-        std::vector<std::string> out;
-        CUIMsgObjMng* queue = GetUIMsgObjMng();
-        while (queue != nullptr) {
-            std::unique_ptr<SLOT_NOTICE> n = queue->Pop();
-            if (!n) {
-                break;
-            }
-            out.push_back(std::to_string(n->target) + " " + std::to_string(n->kind) + " " +
-                          std::to_string(n->value1) + " " + std::to_string(n->value2) + " " +
-                          std::to_string(n->value3) + " " + std::to_string(n->value4));
-        }
-        return out;
-    }
+    static std::vector<std::string> Notices() { return velmor::test::TakeSlotNoticeTexts(); }
     // The move request 0x0204 with the talked-to NPC.
     static std::vector<uint8_t> MoveBytes(uint8_t fromBag, uint8_t fromSlot, uint8_t toBag,
                                           uint8_t toSlot) {

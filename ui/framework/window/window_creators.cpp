@@ -1,6 +1,5 @@
 #include "ui/framework/window/window_creators.h"
 
-#include "ui/item/item_expiry.h"
 #include "ui/lobby/char_chg_sex.h"
 
 namespace {
@@ -49,9 +48,6 @@ std::unique_ptr<CWindow> MakeOwn(WindowClass cls, int32_t argument) {
         case WindowClass::UnionPartySet: return std::make_unique<CUnionPartySet>();
         case WindowClass::UnionPartyWhole: return std::make_unique<CUnionPartyWhole>();
         case WindowClass::Notice: return nullptr;
-
-        // Until the item detail view lands, window 37 takes the expiry notices.
-        case WindowClass::ItemDetailedView: return std::make_unique<CItemExpiryNoticeReceiver>();
         case WindowClass::Count: return nullptr;
         default: return std::make_unique<CInertWindow>();
     }
