@@ -296,8 +296,9 @@ void InstallTradeWindows() {
 
 }  // namespace
 
-// The quest journal with its tracker.
+// The quest journal with its tracker, and the quest page of the NPC dialogue.
 #include "ui/quest/quest_journal.h"
+#include "ui/quest/quest_window.h"
 
 namespace {
 
@@ -307,6 +308,10 @@ void InstallQuestJournal() {
     CWindowCreators::Get().Register(WindowClass::SheetQuest, [](int32_t) {
         return std::unique_ptr<CWindow>(std::make_unique<CSheetQuestWindow>());
     });
+    // The quest page beside the NPC dialogue: the dialogue builds, places and binds it itself.
+    NpcServiceCreator questPage;
+    questPage.create = [] { return std::unique_ptr<CWindow>(std::make_unique<CQuestWindow>()); };
+    CNpcServiceTable::Get().Register(kServiceQuest, std::move(questPage));
     GetQuestWindowHooks().endJournalTracking = [](uint16_t questId) {
         CWindowManager* windows = WindowManager();
         auto* journal = windows != nullptr

@@ -12,6 +12,7 @@
 #include "ui/framework/window/button_text_setting.h"
 #include "ui/framework/window/frame_box.h"
 #include "ui/framework/window/ui_draw.h"
+#include "ui/quest/quest_objectives.h"
 
 namespace {
 
@@ -32,8 +33,6 @@ constexpr int32_t kProgressStyle = 6;
 constexpr int32_t kObjectiveStyle = 3;
 constexpr int32_t kMsgTitle = 907;
 constexpr int32_t kMsgCount = 440;
-constexpr int32_t kMsgTarget = 438;
-constexpr int32_t kMsgKills = 439;
 
 bool TrackedQuest(const QUEST_DATA& record) { return record.state[2] != 0; }
 bool ExpandedQuest(const QUEST_DATA& record) { return record.state[0] != 0; }
@@ -341,7 +340,6 @@ int CQuestMini::Update() {
 void CQuestMini::DrawObjectives(const QUEST_DATA& record, const QUEST_INFO& quest, int32_t& row) {
     CRenderDevice& device = CRenderDevice::Get();
     const ButtonTextStyle style = ObjectiveStyle();
-    const bool targets = QuestShowsCounts(quest);
     char line[256];
     const auto put = [&] {
         if (row < kMaxDrawnRows) {
@@ -349,34 +347,9 @@ void CQuestMini::DrawObjectives(const QUEST_DATA& record, const QUEST_INFO& ques
         }
         ++row;
     };
-    if (quest.endKind == 3) {
-        if (quest.counterTarget != 0) {
-            if (targets) {
-                std::snprintf(line, sizeof line, " - %s : %d/%d", GetMsg(kMsgTarget),
-                              std::min(record.counters[0], quest.counterTarget),
-                              quest.counterTarget);
-            } else {
-                std::snprintf(line, sizeof line, " - %s : %d", GetMsg(kMsgTarget),
-                              record.counters[0]);
-            }
-            put();
-        }
-    } else {
-        for (int m = 0; m < 2; ++m) {
-            const MONSTER_INFO* monster = g_GameData.m_DataFile.GetMonsterInfo(quest.values16[m]);
-            if (quest.counterTargets[m] == 0 || monster == nullptr) {
-                continue;
-            }
-            if (targets) {
-                std::snprintf(line, sizeof line, " - %s %s : %d/%d", monster->name,
-                              GetMsg(kMsgKills), std::min(record.counters[m], quest.counterTargets[m]),
-                              quest.counterTargets[m]);
-            } else {
-                std::snprintf(line, sizeof line, " - %s %s : %d", monster->name, GetMsg(kMsgKills),
-                              record.counters[m]);
-            }
-            put();
-        }
+    for (const std::string& counter : QuestCounterLines(record, quest, " - ")) {
+        std::snprintf(line, sizeof line, "%s", counter.c_str());
+        put();
     }
     if (quest.endKind >= 4) {
         return;
