@@ -144,6 +144,10 @@ void CSheetQuestWindow::Build() {
             g_GameData.UpdateQuestCompletion(*record);
         }
     }
+    m_RewardPanel.Build();
+    if (m_SelectedQuest != 0) {
+        m_RewardPanel.Bind(g_GameData.m_NpcFile.GetQuest(m_SelectedQuest), true);
+    }
     m_NextRetry = Now();
     m_bBuilt = true;
 }
@@ -161,6 +165,7 @@ void CSheetQuestWindow::ReleaseResources() {
     ReleaseQuestScrollBar(m_ListBar);
     ReleaseQuestScrollBar(m_SummaryBar);
     ReleaseQuestScrollBar(m_OfferBar);
+    m_RewardPanel.Release();
     m_bBuilt = false;
 }
 
@@ -219,6 +224,7 @@ void CSheetQuestWindow::SelectQuest(uint16_t questId) {
     m_Offer.SetText(quest->texts[0].c_str());
     m_OfferBar.SetRange(kOfferLines, static_cast<float>(m_Offer.m_nLineCount));
     m_OfferBar.m_fPosition = 0.0f;
+    m_RewardPanel.Bind(quest, true);
     m_Title = quest->name.substr(0, kTitleMax);
     m_SelectedQuest = questId;
 }
@@ -439,6 +445,9 @@ void CSheetQuestWindow::Draw() {
         if (!m_Title.empty()) {
             CRenderDevice::Get().DrawTextRGB(m_nX + kTitleX, m_nY + kTitleY, 255, 255, 255, "%s",
                                              m_Title.c_str());
+        }
+        if (m_SelectedQuest != 0) {
+            m_RewardPanel.Draw(m_nX, m_nY);
         }
     }
     if (m_pTracker) {

@@ -4,6 +4,7 @@
 
 #include "tests/ui/quest/quest_window_fixture.h"
 #include "ui/framework/window/tool_tip.h"
+#include "ui/quest/quest_journal.h"
 
 namespace ui_test {
 namespace {
@@ -358,6 +359,39 @@ TEST_F(QuestRewardPanelTest, TheJournalsPanelOnlyShows) {
         }
     }
     EXPECT_EQ(drawn, std::vector<std::string>{"0,0 M497"});
+}
+
+TEST_F(QuestRewardPanelTest, TheJournalShowsWhatTheSelectedQuestGivesBelowItsOfferText) {
+    Caption(495, " money ");
+    LoadQuests({Quest(1, "Wolves").Flags(1, 0).Amounts(0, 0, 800).Reward(0, 0, kSwordType, kSwordTypeId, 1),
+                Quest(2, "Bears")});
+    // Untracked: the tracker beside the panel shows nothing.
+    g_GameData.m_Quests.Add(new QUEST_DATA{1, 0, {}, 0, {1, 0, 0}});
+    g_GameData.m_Quests.Add(new QUEST_DATA{2, 0, {}, 0, {1, 0, 0}});
+    CSheetQuestWindow journal;
+    journal.Open();
+    journal.m_bShown = 1;
+    const auto panelTexts = [&] {
+        Mark();
+        journal.Draw();
+        std::vector<std::string> drawn;
+        for (const DrawnText& t : Texts()) {
+            const int32_t dx = t.x - journal.m_nX - 267, dy = t.y - journal.m_nY - 326;
+            if (dx >= 0 && dx < 205 && dy >= 0 && dy < 150) {
+                drawn.push_back(std::to_string(dy) + " " + t.text);
+            }
+        }
+        return drawn;
+    };
+    EXPECT_EQ(panelTexts(), std::vector<std::string>{}) << "no quest selected";
+    journal.SelectQuest(1);
+    EXPECT_EQ(panelTexts(), (std::vector<std::string>{"0 M495 money 800", "19 M500"}));
+    journal.SelectQuest(2);
+    EXPECT_EQ(panelTexts(), std::vector<std::string>{"0 M499"}) << "nothing to choose";
+
+    journal.ReleaseResources();
+    journal.Open();
+    EXPECT_EQ(panelTexts(), std::vector<std::string>{"0 M499"}) << "bound again when reopened";
 }
 
 }  // namespace
