@@ -299,6 +299,7 @@ void InstallTradeWindows() {
 // The quest journal with its tracker, and the quest page of the NPC dialogue.
 #include "ui/quest/quest_journal.h"
 #include "ui/quest/quest_window.h"
+#include "world/world_area_data.h"
 
 namespace {
 
@@ -312,6 +313,16 @@ void InstallQuestJournal() {
     NpcServiceCreator questPage;
     questPage.create = [] { return std::unique_ptr<CWindow>(std::make_unique<CQuestWindow>()); };
     CNpcServiceTable::Get().Register(kServiceQuest, std::move(questPage));
+    // The tracker's target areas come from the current zone's area data.
+    QuestSpawnTable() = []() -> const std::vector<QuestSpawnEntry>* {
+        static std::vector<QuestSpawnEntry> table;
+        const CWorldAreaData* data = g_WorldMgr.areaData.get();
+        if (data == nullptr) {
+            return nullptr;
+        }
+        SyncQuestSpawnTable(*data, table);
+        return &table;
+    };
     GetQuestWindowHooks().endJournalTracking = [](uint16_t questId) {
         CWindowManager* windows = WindowManager();
         auto* journal = windows != nullptr

@@ -13,6 +13,7 @@
 #include "ui/framework/window/frame_box.h"
 #include "ui/framework/window/ui_draw.h"
 #include "ui/quest/quest_objectives.h"
+#include "world/world_area_data.h"
 
 namespace {
 
@@ -78,6 +79,48 @@ ButtonTextStyle ObjectiveStyle() {
 QuestSpawnTableSource& QuestSpawnTable() {
     static QuestSpawnTableSource source;
     return source;
+}
+
+bool SyncQuestSpawnTable(const CWorldAreaData& data, std::vector<QuestSpawnEntry>& table) {
+    const size_t count = data.areas ? static_cast<size_t>(std::max(data.areaCount, 0)) : 0;
+    const auto same = [&] {
+        if (table.size() != count) {
+            return false;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            const WORLD_AREA& area = data.areas[i];
+            const QuestSpawnEntry& entry = table[i];
+            const int32_t values[4] = {area.centreX, area.centreZ, area.halfWidthX,
+                                       area.halfWidthZ};
+            const size_t ids = area.ids ? static_cast<size_t>(std::max(area.idCount, 0)) : 0;
+            if (!std::equal(std::begin(values), std::end(values), std::begin(entry.area)) ||
+                entry.monsters.size() != ids ||
+                !std::equal(entry.monsters.begin(), entry.monsters.end(), area.ids.get(),
+                            [](uint32_t monster, int32_t id) {
+                                return monster == static_cast<uint32_t>(id);
+                            })) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (same()) {
+        return false;
+    }
+    table.assign(count, QuestSpawnEntry{});
+    for (size_t i = 0; i < count; ++i) {
+        const WORLD_AREA& area = data.areas[i];
+        QuestSpawnEntry& entry = table[i];
+        entry.area[0] = area.centreX;
+        entry.area[1] = area.centreZ;
+        entry.area[2] = area.halfWidthX;
+        entry.area[3] = area.halfWidthZ;
+        const size_t ids = area.ids ? static_cast<size_t>(std::max(area.idCount, 0)) : 0;
+        for (size_t k = 0; k < ids; ++k) {
+            entry.monsters.push_back(static_cast<uint32_t>(area.ids[k]));
+        }
+    }
+    return true;
 }
 
 bool IsQuestReady(const QUEST_DATA& record, const QUEST_INFO& quest) {

@@ -74,6 +74,10 @@ CQuestWindow::CQuestWindow() {
 }
 
 CQuestWindow::~CQuestWindow() {
+    // The hold of an action quest's offer goes with the page, however the talk ended.
+    if (m_bHolding) {
+        g_GameData.m_QuestTalkLocked = 0;
+    }
     m_Background.Release();
     for (CButton& button : m_Actions) {
         button.ReleaseTextures();
@@ -127,6 +131,7 @@ void CQuestWindow::SetQuest(const QUEST_INFO& quest, uint8_t choice) {
     m_Panel.Bind(&quest, false);
     const bool held = g_GameData.IsGuideQuest(quest.id) != 0 || quest.id == kHeldOfferQuest;
     g_GameData.m_QuestTalkLocked = held ? 1 : 0;
+    m_bHolding = held;
     m_Actions[1].m_bEnabled = held ? 0 : 1;
     m_CloseButton.m_bEnabled = held ? 0 : 1;
 }

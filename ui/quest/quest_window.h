@@ -58,4 +58,5 @@ private:
     std::vector<std::string> ResultLines() const;
     std::vector<std::string> ProgressLines() const;
     bool m_bBuilt = false;
+    bool m_bHolding = false;
 };

@@ -129,6 +129,11 @@ TEST_F(QuestWindowTest, AnActionQuestsOfferHoldsThePlayerAtTheNpc) {
         EXPECT_EQ(close == 3, !c.held);
         EXPECT_EQ(page->m_bShown, c.held ? 1 : 0);
     }
+    // The talk ends some other way (the server's answer, the dialogue replaced): the hold goes
+    // with the page.
+    ASSERT_EQ(g_GameData.m_QuestTalkLocked, 1);
+    dialogue->DeleteServiceWindow();
+    EXPECT_EQ(g_GameData.m_QuestTalkLocked, 0);
 }
 
 TEST_F(QuestWindowTest, ClosingHidesTheWindowWithItsSoundUnlessAGuideHandInWaits) {
