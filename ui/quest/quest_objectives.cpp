@@ -54,8 +54,8 @@ std::vector<std::string> QuestCounterLines(const QUEST_DATA& record, const QUEST
     return lines;
 }
 
-void CreateQuestScrollBar(CScrollBar& bar, int32_t parentX, int32_t parentY, float left,
-                          float top, float length) {
+void CreateQuestScrollBar(CScrollBar& bar, int32_t parentX, int32_t parentY, float left, float top,
+                          float length) {
     bar.CreateVertical(parentX, parentY, left, top, kBarWidth, length, kBarWidth, kBarWidth, 0.0f,
                        kBarWidth, kBarWidth, length - 2.0f * kBarWidth,
                        StripScrollBarImages("Common/scrollbar.tga"), 4.0f, 4.0f, 1);

@@ -19,6 +19,6 @@ std::vector<std::string> QuestCounterLines(const QUEST_DATA& record, const QUEST
 
 // The 13-pixel vertical bar from "Common/scrollbar.tga" at (left, top) of its owner, `length`
 // long; ReleaseQuestScrollBar frees its textures.
-void CreateQuestScrollBar(CScrollBar& bar, int32_t parentX, int32_t parentY, float left,
-                          float top, float length);
+void CreateQuestScrollBar(CScrollBar& bar, int32_t parentX, int32_t parentY, float left, float top,
+                          float length);
 void ReleaseQuestScrollBar(CScrollBar& bar);

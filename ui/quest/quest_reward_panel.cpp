@@ -39,7 +39,9 @@ constexpr int32_t kMsgBagsFull = 5561;
 constexpr int32_t kBagsFullColour = 20;
 constexpr int32_t kBagsFullChat = 7;
 
-uint8_t DialogueMode() { return g_GameData.m_QuestTalkStep; }
+uint8_t DialogueMode() {
+    return g_GameData.m_QuestTalkStep;
+}
 
 bool MouseIn(int32_t x, int32_t y, int32_t width, int32_t height) {
     const int32_t mx = MouseX();
@@ -48,8 +50,9 @@ bool MouseIn(int32_t x, int32_t y, int32_t width, int32_t height) {
 }
 
 int32_t ItemsOf(const QUEST_RESULT_BLOCK& outcome) {
-    return static_cast<int32_t>(std::count_if(std::begin(outcome.rewards), std::end(outcome.rewards),
-                                              [](const QUEST_ITEM_REF& item) { return item.type != 0; }));
+    return static_cast<int32_t>(
+        std::count_if(std::begin(outcome.rewards), std::end(outcome.rewards),
+                      [](const QUEST_ITEM_REF& item) { return item.type != 0; }));
 }
 
 void DrawLine(int32_t x, int32_t y, uint32_t color, const char* text) {
@@ -263,8 +266,8 @@ void CQuestRewardPanel::DrawShownItems(int32_t x, int32_t y, int32_t& line) {
             continue;
         }
         const int32_t ix = x + kShownItemStep * i + 42;
-        DrawIconWithCount(kWhite, ix, y - 2, item.type, item.typeId, std::max<int32_t>(item.count, 1),
-                          0, 1);
+        DrawIconWithCount(kWhite, ix, y - 2, item.type, item.typeId,
+                          std::max<int32_t>(item.count, 1), 0, 1);
         HoverItem(ix, y - 2, item.type, item.typeId);
     }
     line = 2;
@@ -278,8 +281,8 @@ void CQuestRewardPanel::DrawItemIcons(int32_t x, int32_t y) {
                 continue;
             }
             const int32_t ix = x + kIconStep * n;
-            DrawIconWithCount(kWhite, ix, y, item.type, item.typeId, std::max<int32_t>(item.count, 1),
-                              0, 1);
+            DrawIconWithCount(kWhite, ix, y, item.type, item.typeId,
+                              std::max<int32_t>(item.count, 1), 0, 1);
             HoverItem(ix, y, item.type, item.typeId);
             if (HandInMode() && FreshLeftPress() && MouseIn(ix, y, kIconSize, kIconSize)) {
                 m_nSelected = i;

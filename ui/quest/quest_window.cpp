@@ -51,7 +51,9 @@ constexpr int32_t kMsgAmount2 = 436;
 constexpr int32_t kMsgPoints = 505;
 constexpr int32_t kMsgItem = 437;
 
-uint8_t DialogueMode() { return g_GameData.m_QuestTalkStep; }
+uint8_t DialogueMode() {
+    return g_GameData.m_QuestTalkStep;
+}
 
 const QUEST_DATA* ActiveRecord(uint16_t questId) {
     for (const QUEST_DATA* record : g_GameData.m_Quests) {
@@ -86,12 +88,14 @@ CQuestWindow::~CQuestWindow() {
     ReleaseQuestScrollBar(m_BodyBar);
 }
 
-int32_t CQuestWindow::VisibleLines() const { return DialogueMode() == kOfferMode ? 15 : 16; }
+int32_t CQuestWindow::VisibleLines() const {
+    return DialogueMode() == kOfferMode ? 15 : 16;
+}
 
 void CQuestWindow::Build() {
     const uint8_t mode = DialogueMode();
-    m_Background.Load("data/interface", mode == kOfferMode ? "quest/take.tga" : "quest/complete.tga",
-                      256, 512);
+    m_Background.Load("data/interface",
+                      mode == kOfferMode ? "quest/take.tga" : "quest/complete.tga", 256, 512);
     for (CButton& button : m_Actions) {
         button.ReleaseTextures();
     }

@@ -16,7 +16,8 @@ class TooltipLog : public ITooltipPresenter {
 public:
     void ShowItem(CToolTip& tip, int32_t, int32_t, int32_t, int32_t, int32_t,
                   ITooltipLineWriter*) override {
-        items.push_back(std::to_string(tip.m_byItemType) + "/" + std::to_string(tip.m_byItemTypeId));
+        items.push_back(std::to_string(tip.m_byItemType) + "/" +
+                        std::to_string(tip.m_byItemTypeId));
     }
     void ShowSkill(CUI_View*, CToolTip&) override {}
     void ShowSkillAtMouse(CToolTip&) override {}
@@ -90,7 +91,10 @@ TEST_F(QuestRewardPanelTest, ChoiceTagsAreTheBracketedPartsOfTheText) {
         {"no tag", "plain text", {}, 0},
         {"an unclosed tag", "a <x", {}, 0},
         {"a closed tag then an unclosed one", "<x> <y", {"<x>"}, 1},
-        {"seven tags: six kept", "<1><2><3><4><5><6><7>", {"<1>", "<2>", "<3>", "<4>", "<5>", "<6>"}, 1},
+        {"seven tags: six kept",
+         "<1><2><3><4><5><6><7>",
+         {"<1>", "<2>", "<3>", "<4>", "<5>", "<6>"},
+         1},
         {"a long tag cut at 259", longTag, {longTag.substr(0, 259)}, 1},
     };
     for (const Case& c : cases) {
@@ -131,8 +135,8 @@ TEST_F(ChoiceLinesTest, AWideLineTakesTwoRowsAndItsHitBoxCoversExactlyThem) {
         int32_t selected;
     };
     const Case cases[] = {
-        {5, 0, 0},   {5, 1, 1},   {5, 2, 1},    {5, 3, 2},  {204, 1, 1},
-        {204, 2, 1}, {40, 0, -1}, {40, 3, -1},  {5, 4, -1}, {-3, 1, -1},
+        {5, 0, 0},   {5, 1, 1},   {5, 2, 1},   {5, 3, 2},  {204, 1, 1},
+        {204, 2, 1}, {40, 0, -1}, {40, 3, -1}, {5, 4, -1}, {-3, 1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.dx) + " row " + std::to_string(c.row));
@@ -151,8 +155,7 @@ TEST_F(ChoiceLinesTest, TheLinesAreDrawnRowByRowWithTheHoveredOneRed) {
             drawn.push_back(t.color + " " + t.text);
         }
     }
-    EXPECT_EQ(drawn, (std::vector<std::string>{"FFFFFFFF <ab>",
-                                               "FFFF0000 <" + std::string(28, 'x'),
+    EXPECT_EQ(drawn, (std::vector<std::string>{"FFFFFFFF <ab>", "FFFF0000 <" + std::string(28, 'x'),
                                                "FFFF0000 " + std::string(13, 'x') + ">",
                                                "FFFFFFFF <cd>"}));
 }
@@ -249,7 +252,10 @@ TEST_F(QuestRewardPanelTest, AnOfferShowsTheFirstOutcomesValuesOrOnlyTheInfoText
     };
     const std::vector<Case> cases = {
         {"nothing to choose: the info text alone",
-         Quest(1, "Wolves").Amounts(0, 1234, 5).Points(0, 3).Reward(0, 0, kSwordType, kSwordTypeId, 1),
+         Quest(1, "Wolves")
+             .Amounts(0, 1234, 5)
+             .Points(0, 3)
+             .Reward(0, 0, kSwordType, kSwordTypeId, 1),
          {"M499"}},
         {"choice tags: the info text alone",
          [] {
@@ -259,7 +265,10 @@ TEST_F(QuestRewardPanelTest, AnOfferShowsTheFirstOutcomesValuesOrOnlyTheInfoText
          }(),
          {"M499"}},
         {"a reward mode: the values, then the reward row",
-         Quest(1, "Wolves").Flags(1, 0).Amounts(0, 1234, 5000).Points(0, 3)
+         Quest(1, "Wolves")
+             .Flags(1, 0)
+             .Amounts(0, 1234, 5000)
+             .Points(0, 3)
              .Reward(0, 0, kSwordType, kSwordTypeId, 1),
          {"M495 money 5,000", "M496 exp 12,340", "M506 points 3", "M500"}},
         {"a reward mode without items: no reward row",
@@ -340,7 +349,9 @@ TEST_F(OutcomeButtonsTest, APressShowsTheOutcomesItemsAndASecondHidesThem) {
 }
 
 TEST_F(QuestRewardPanelTest, TheJournalsPanelOnlyShows) {
-    LoadQuests({Quest(1, "Wolves").Flags(0, 2).Reward(0, 0, kSwordType, kSwordTypeId, 1)
+    LoadQuests({Quest(1, "Wolves")
+                    .Flags(0, 2)
+                    .Reward(0, 0, kSwordType, kSwordTypeId, 1)
                     .Reward(1, 0, kHerbType, kHerbTypeId, 1)});
     g_GameData.m_QuestTalkStep = 2;
     CQuestRewardPanel panel;
@@ -363,7 +374,10 @@ TEST_F(QuestRewardPanelTest, TheJournalsPanelOnlyShows) {
 
 TEST_F(QuestRewardPanelTest, TheJournalShowsWhatTheSelectedQuestGivesBelowItsOfferText) {
     Caption(495, " money ");
-    LoadQuests({Quest(1, "Wolves").Flags(1, 0).Amounts(0, 0, 800).Reward(0, 0, kSwordType, kSwordTypeId, 1),
+    LoadQuests({Quest(1, "Wolves")
+                    .Flags(1, 0)
+                    .Amounts(0, 0, 800)
+                    .Reward(0, 0, kSwordType, kSwordTypeId, 1),
                 Quest(2, "Bears")});
     // Untracked: the tracker beside the panel shows nothing.
     g_GameData.m_Quests.Add(new QUEST_DATA{1, 0, {}, 0, {1, 0, 0}});

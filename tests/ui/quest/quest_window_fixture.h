@@ -60,16 +60,16 @@ protected:
             PushSlotNotice(0, 0, 0, 0, 0, 0);
         }
         GetUIMsgObjMng()->Clear();
-        for (const int32_t id : {438, 439, 495, 496, 497, 498, 499, 500, 506, 558, 12004, 12005,
-                                 12029, 12035}) {
+        for (const int32_t id :
+             {438, 439, 495, 496, 497, 498, 499, 500, 506, 558, 12004, 12005, 12029, 12035}) {
             Caption(id, "");
         }
         Caption(435, " <p>");
         Caption(436, " <p>");
         Caption(505, " <v>");
         Caption(437, " <i>");
-        SetQuestSoundPlayer({.named = [](const char* name) { NamedSounds().push_back(name); },
-                             .byId = nullptr});
+        SetQuestSoundPlayer(
+            {.named = [](const char* name) { NamedSounds().push_back(name); }, .byId = nullptr});
         NamedSounds().clear();
         CNpcServiceTable::Get().Reset();
         NpcServiceCreator page;
@@ -85,7 +85,8 @@ protected:
                                                {{kSwordType, kSwordTypeId}, {"Sword", ""}}}),
             "names");
         g_GameData.m_DataFile.ReadMonsterTexts(
-            velmor::test::WriteSDataTextTable({"id", "name"}, {{{kWolf}, {"Wolf"}}, {{kBear}, {"Bear"}}}),
+            velmor::test::WriteSDataTextTable({"id", "name"},
+                                              {{{kWolf}, {"Wolf"}}, {{kBear}, {"Bear"}}}),
             "names");
         dialogue = std::make_unique<CNpcDialogue>();
     }
@@ -149,7 +150,8 @@ protected:
 
     // The texts drawn since the mark.
     std::vector<DrawnText> Texts() {
-        static const std::regex line(R"re(^text font:\S+ \((-?\d+),(-?\d+),0,0\) \S+ (\S+) "([\s\S]*)"$)re");
+        static const std::regex line(
+            R"re(^text font:\S+ \((-?\d+),(-?\d+),0,0\) \S+ (\S+) "([\s\S]*)"$)re");
         std::vector<DrawnText> out;
         for (const std::string& text : TextLines()) {
             std::smatch m;

@@ -62,12 +62,12 @@ TEST_F(QuestWindowGlTest, TheBackgroundOfTheModeFillsThePageWhereItStands) {
             Color want;
         };
         const Probe probes[] = {
-            {x + 5, y + 5, c.background},        // the top-left corner
-            {x + 120, y + 250, c.background},    // the middle, under the empty body text
-            {x + 245, y + 505, c.background},    // the bottom-right corner
-            {x - 5, y + 250, kBlack},            // left of the page
-            {x + 120, y - 5, kBlack},            // above it
-            {x + 253, y + 250, kBlack},          // right of its picture
+            {x + 5, y + 5, c.background},      // the top-left corner
+            {x + 120, y + 250, c.background},  // the middle, under the empty body text
+            {x + 245, y + 505, c.background},  // the bottom-right corner
+            {x - 5, y + 250, kBlack},          // left of the page
+            {x + 120, y - 5, kBlack},          // above it
+            {x + 253, y + 250, kBlack},        // right of its picture
         };
         for (const Probe& p : probes) {
             EXPECT_EQ(At(picture, p.x, p.y), p.want)

@@ -212,7 +212,8 @@ TEST_F(QuestWindowTest, TheBodyTextEndsAtItsFirstTagAfterTheOfferAndAt4095Charac
         ASSERT_NE(page, nullptr);
         page->SetBodyText(c.text.c_str());
         EXPECT_EQ(page->m_BodyText, c.shown);
-        EXPECT_EQ(page->m_BodyBar.m_fRange > 0.0f, page->m_Body.m_nLineCount > page->m_Body.m_nLineLimit);
+        EXPECT_EQ(page->m_BodyBar.m_fRange > 0.0f,
+                  page->m_Body.m_nLineCount > page->m_Body.m_nLineLimit);
     }
 }
 
@@ -256,7 +257,8 @@ TEST_F(QuestWindowTest, AResultShowsTheChosenOutcomesRewardsAndNothingForAnUnkno
 }
 
 TEST_F(QuestWindowTest, AnOfferOrAHandInWithChoicesShowsNoResultLines) {
-    LoadQuests({Quest(1, "Wolves").Amounts(0, 10, 0), Quest(2, "Bears").Amounts(0, 10, 0).Flags(0, 2)});
+    LoadQuests(
+        {Quest(1, "Wolves").Amounts(0, 10, 0), Quest(2, "Bears").Amounts(0, 10, 0).Flags(0, 2)});
     struct Case {
         uint8_t mode;
         uint16_t quest;
