@@ -136,7 +136,7 @@ TEST_F(ChoiceLinesTest, AWideLineTakesTwoRowsAndItsHitBoxCoversExactlyThem) {
     };
     const Case cases[] = {
         {5, 0, 0},   {5, 1, 1},   {5, 2, 1},   {5, 3, 2},  {204, 1, 1},
-        {204, 2, 1}, {40, 0, -1}, {40, 3, -1}, {5, 4, -1}, {-3, 1, -1},
+        {204, 2, 1}, {207, 1, -1}, {40, 0, -1}, {40, 3, -1}, {5, 4, -1}, {-3, 1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.dx) + " row " + std::to_string(c.row));

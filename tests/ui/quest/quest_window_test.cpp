@@ -89,6 +89,27 @@ TEST_F(QuestWindowTest, AcceptAndDeclineAnswerTwoAndThree) {
     EXPECT_EQ(page->Update(), 0);
 }
 
+TEST_F(QuestWindowTest, TheDialogueKeepsAHeldButtonOverThePage) {
+    LoadQuests({Quest(1, "Wolves")});
+    CQuestWindow* page = Open(3, 1);
+    ASSERT_NE(page, nullptr);
+    struct Case {
+        const char* name;
+        int32_t dx, dy, left;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"held over the page", 120, 200, kButtonHeld, 1},
+        {"up over the page", 120, 200, kButtonUp, 0},
+        {"held beside the page", 260, 200, kButtonHeld, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.Frame(page->m_nX + c.dx, page->m_nY + c.dy, c.left, c.left);
+        EXPECT_EQ(dialogue->Update(), c.result);
+    }
+}
+
 TEST_F(QuestWindowTest, AcceptingInTheDialogueAsksToStartTheQuest) {
     LoadQuests({Quest(1, "Wolves")});
     CQuestWindow* page = Open(1, 1);
