@@ -166,10 +166,11 @@ int CQuestWindow::Update() {
     m_Body.Update(m_nX, m_nY);
     m_BodyBar.SetWheelArea(m_nX + kWheelLeft, m_nY + kWheelTop, kWheelRight - kWheelLeft,
                            kWheelBottom - kWheelTop, 120.0f, 0);
-    if (m_BodyBar.Update(m_nX, m_nY) != 0) {
+    const int barTook = m_BodyBar.Update(m_nX, m_nY);
+    m_Body.m_nFirstLine = std::max(0, static_cast<int32_t>(m_BodyBar.m_fPosition));
+    if (barTook != 0) {
         return 1;
     }
-    m_Body.m_nFirstLine = std::max(0, static_cast<int32_t>(m_BodyBar.m_fPosition));
     // An open box of the panel waits for its answer whatever the panel shows.
     if (m_ChoiceCount != 0 || m_Panel.m_pMessageBox != nullptr) {
         if (const int result = m_Panel.Update(m_nX, m_nY); result != 0) {

@@ -238,6 +238,38 @@ TEST_F(QuestWindowTest, TheBodyTextEndsAtItsFirstTagAfterTheOfferAndAt4095Charac
     }
 }
 
+TEST_F(QuestWindowTest, TheWheelScrollsTheBodyTextOnlyOverItsArea) {
+    LoadQuests({Quest(1, "Wolves")});
+    std::string text;
+    for (int i = 0; i < 40; ++i) {
+        text += "line " + std::to_string(i) + "\n";
+    }
+    struct Case {
+        const char* name;
+        int32_t dx, dy;
+        int32_t firstLine;
+    };
+    const Case cases[] = {
+        {"inside", 100, 200, 1},
+        {"at the area's corner", 16, 81, 1},
+        {"right of it", 250, 200, 0},
+        {"below it", 100, 350, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQuestWindow* page = Open(3, 1);
+        ASSERT_NE(page, nullptr);
+        page->SetBodyText(text.c_str());
+        SetUiWheelSource([] { return -120; });
+        g_bWheelTaken = 0;
+        h.Idle(page->m_nX + c.dx, page->m_nY + c.dy);
+        EXPECT_EQ(page->Update(), c.firstLine);
+        SetUiWheelSource(nullptr);
+        g_bWheelTaken = 0;
+        EXPECT_EQ(page->m_Body.m_nFirstLine, c.firstLine);
+    }
+}
+
 // The result lines of a completed quest: outcome `choice` of a quest whose outcomes 1 and 5 give
 // money, points and items.
 TEST_F(QuestWindowTest, AResultShowsTheChosenOutcomesRewardsAndNothingForAnUnknownOutcome) {
