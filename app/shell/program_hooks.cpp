@@ -296,8 +296,10 @@ void InstallTradeWindows() {
 
 }  // namespace
 
-// The quest journal with its tracker.
+// The quest journal with its tracker, and the quest page of the NPC dialogue.
 #include "ui/quest/quest_journal.h"
+#include "ui/quest/quest_window.h"
+#include "world/world_area_data.h"
 
 namespace {
 
@@ -307,6 +309,20 @@ void InstallQuestJournal() {
     CWindowCreators::Get().Register(WindowClass::SheetQuest, [](int32_t) {
         return std::unique_ptr<CWindow>(std::make_unique<CSheetQuestWindow>());
     });
+    // The quest page beside the NPC dialogue: the dialogue builds, places and binds it itself.
+    NpcServiceCreator questPage;
+    questPage.create = [] { return std::unique_ptr<CWindow>(std::make_unique<CQuestWindow>()); };
+    CNpcServiceTable::Get().Register(kServiceQuest, std::move(questPage));
+    // The tracker's target areas come from the current zone's area data.
+    QuestSpawnTable() = []() -> const std::vector<QuestSpawnEntry>* {
+        static std::vector<QuestSpawnEntry> table;
+        const CWorldAreaData* data = g_WorldMgr.areaData.get();
+        if (data == nullptr) {
+            return nullptr;
+        }
+        SyncQuestSpawnTable(*data, table);
+        return &table;
+    };
     GetQuestWindowHooks().endJournalTracking = [](uint16_t questId) {
         CWindowManager* windows = WindowManager();
         auto* journal = windows != nullptr

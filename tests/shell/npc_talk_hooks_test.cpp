@@ -39,8 +39,12 @@ TEST_F(NpcTalkHooksTest, StartUpMakesTheDialogueTheMenuAndTheBuiltServices) {
         EXPECT_EQ(window->m_strName, name);
         EXPECT_EQ(window->m_nWidth, 333);
     }
-    // The services whose windows are not built open nothing yet.
-    EXPECT_EQ(services.Find(kServiceQuest), nullptr);
+    // The quest page is made by its creator alone; the dialogue builds and places it.
+    const NpcServiceCreator* questPage = services.Find(kServiceQuest);
+    ASSERT_NE(questPage, nullptr);
+    EXPECT_EQ(questPage->create()->m_strName, "Quest");
+    EXPECT_FALSE(questPage->place);
+    EXPECT_FALSE(questPage->input);
 }
 
 TEST_F(NpcTalkHooksTest, TheTooltipsAndTheAuctionAnswersSeeTheDialoguesService) {

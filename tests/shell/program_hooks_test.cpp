@@ -50,7 +50,11 @@
 #include "ui/framework/window/window_creators.h"
 #include "ui/lobby/lobby_wait.h"
 #include "ui/quest/gm_petition_form.h"
+#include "ui/quest/npc_service_table.h"
 #include "ui/quest/quest_journal.h"
+#include "ui/quest/quest_window.h"
+#include "world/world_area_data.h"
+#include "world/world_mgr.h"
 #include "ui/social/news_ticker.h"
 #include "ui/social/notice_window.h"
 
@@ -174,6 +178,30 @@ TEST_F(ProgramHooksTest, TheWindowManagerMakesTheQuestJournalAsItself) {
     StartProgramServices();
     EXPECT_NE(CWindowCreators::Get().CreateAs<CSheetQuestWindow>(WindowClass::SheetQuest), nullptr);
     EXPECT_FALSE(GetQuestWindowHooks().endJournalTracking(5)) << "no window manager, no journal";
+    const NpcServiceCreator* page = CNpcServiceTable::Get().Find(kServiceQuest);
+    ASSERT_NE(page, nullptr);
+    EXPECT_NE(dynamic_cast<CQuestWindow*>(page->create().get()), nullptr);
+
+    // The tracker's spawn table is the zone's area data.
+    ASSERT_TRUE(QuestSpawnTable());
+    g_WorldMgr.areaData.reset();
+    EXPECT_EQ(QuestSpawnTable()(), nullptr) << "a zone without area data";
+    g_WorldMgr.areaData = std::make_unique<CWorldAreaData>();
+    g_WorldMgr.areaData->areaCount = 1;
+    g_WorldMgr.areaData->areas = std::make_unique<WORLD_AREA[]>(1);
+    WORLD_AREA& area = g_WorldMgr.areaData->areas[0];
+    area.centreX = 12;
+    area.centreZ = 34;
+    area.idCount = 1;
+    area.ids = std::make_unique<int32_t[]>(1);
+    area.ids[0] = 7;
+    const std::vector<QuestSpawnEntry>* table = QuestSpawnTable()();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->size(), 1u);
+    EXPECT_EQ((*table)[0].area[0], 12);
+    EXPECT_EQ((*table)[0].area[1], 34);
+    EXPECT_EQ((*table)[0].monsters, std::vector<uint32_t>{7});
+    g_WorldMgr.areaData.reset();
     g_Settings.ConfigIniPath.clear();
 }
 

@@ -168,6 +168,15 @@ QuestSpec& QuestSpec::Points(size_t block, uint8_t points) {
     return *this;
 }
 
+QuestSpec& QuestSpec::Amounts(size_t block, uint32_t first, uint32_t second) {
+    const size_t at = ResultAt(block) + 14;
+    Put16(record, at, static_cast<uint16_t>(first));
+    Put16(record, at + 2, static_cast<uint16_t>(first >> 16));
+    Put16(record, at + 4, static_cast<uint16_t>(second));
+    Put16(record, at + 6, static_cast<uint16_t>(second >> 16));
+    return *this;
+}
+
 QuestSpec& QuestSpec::FollowUp(size_t block, uint16_t quest) {
     Put16(record, ResultAt(block) + 31, quest);
     return *this;

@@ -63,6 +63,8 @@ struct QuestSpec {
                           uint16_t counterSelector = 0, uint16_t counterTarget = 0);
     QuestSpec& Reward(size_t block, size_t item, uint8_t type, uint8_t typeId, uint8_t count);
     QuestSpec& Points(size_t block, uint8_t points);
+    // A result block's two amounts (the first shown ten times over).
+    QuestSpec& Amounts(size_t block, uint32_t first, uint32_t second);
     QuestSpec& FollowUp(size_t block, uint16_t quest);
 };
 

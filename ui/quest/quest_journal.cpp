@@ -14,6 +14,7 @@
 #include "tables/text/system_message.h"
 #include "ui/framework/window/ui_draw.h"
 #include "ui/quest/option_page.h"
+#include "ui/quest/quest_objectives.h"
 
 namespace {
 
@@ -71,18 +72,6 @@ uint8_t RepeatState(uint16_t questId) {
 
 bool InRect(int32_t x, int32_t y, int32_t left, int32_t top, int32_t right, int32_t bottom) {
     return x >= left && x <= right && y >= top && y <= bottom;
-}
-
-void CreateBar(CScrollBar& bar, int32_t x, int32_t y, float left, float top, float length) {
-    constexpr float kWidth = 13.0f;
-    bar.CreateVertical(x, y, left, top, kWidth, length, kWidth, kWidth, 0.0f, kWidth, kWidth,
-                       length - 2.0f * kWidth, StripScrollBarImages("Common/scrollbar.tga"), 4.0f, 4.0f, 1);
-}
-
-void ReleaseBar(CScrollBar& bar) {
-    bar.m_Decrement.ReleaseTextures();
-    bar.m_Increment.ReleaseTextures();
-    bar.m_Thumb.ReleaseTextures();
 }
 
 }  // namespace
@@ -147,13 +136,17 @@ void CSheetQuestWindow::Build() {
     m_AbandonButton.CreateDesign(26, 404, 469, 80, GetMsg(kMsgAbandon), 0);
     // Its click sounds only when it does something (below).
     m_AbandonButton.m_bClickSound = 0;
-    CreateBar(m_ListBar, m_nX, m_nY, 240.0f, 81.0f, 199.0f);
-    CreateBar(m_SummaryBar, m_nX, m_nY, 240.0f, 312.0f, 150.0f);
-    CreateBar(m_OfferBar, m_nX, m_nY, 482.0f, 49.0f, 267.0f);
+    CreateQuestScrollBar(m_ListBar, m_nX, m_nY, 240.0f, 81.0f, 199.0f);
+    CreateQuestScrollBar(m_SummaryBar, m_nX, m_nY, 240.0f, 312.0f, 150.0f);
+    CreateQuestScrollBar(m_OfferBar, m_nX, m_nY, 482.0f, 49.0f, 267.0f);
     for (QUEST_DATA* record : g_GameData.m_Quests) {
         if (record != nullptr) {
             g_GameData.UpdateQuestCompletion(*record);
         }
+    }
+    m_RewardPanel.Build();
+    if (m_SelectedQuest != 0) {
+        m_RewardPanel.Bind(g_GameData.m_NpcFile.GetQuest(m_SelectedQuest), true);
     }
     m_NextRetry = Now();
     m_bBuilt = true;
@@ -169,9 +162,10 @@ void CSheetQuestWindow::ReleaseResources() {
     m_CloseButton.ReleaseTextures();
     m_UntrackAllButton.ReleaseTextures();
     m_AbandonButton.ReleaseTextures();
-    ReleaseBar(m_ListBar);
-    ReleaseBar(m_SummaryBar);
-    ReleaseBar(m_OfferBar);
+    ReleaseQuestScrollBar(m_ListBar);
+    ReleaseQuestScrollBar(m_SummaryBar);
+    ReleaseQuestScrollBar(m_OfferBar);
+    m_RewardPanel.Release();
     m_bBuilt = false;
 }
 
@@ -230,6 +224,7 @@ void CSheetQuestWindow::SelectQuest(uint16_t questId) {
     m_Offer.SetText(quest->texts[0].c_str());
     m_OfferBar.SetRange(kOfferLines, static_cast<float>(m_Offer.m_nLineCount));
     m_OfferBar.m_fPosition = 0.0f;
+    m_RewardPanel.Bind(quest, true);
     m_Title = quest->name.substr(0, kTitleMax);
     m_SelectedQuest = questId;
 }
@@ -450,6 +445,9 @@ void CSheetQuestWindow::Draw() {
         if (!m_Title.empty()) {
             CRenderDevice::Get().DrawTextRGB(m_nX + kTitleX, m_nY + kTitleY, 255, 255, 255, "%s",
                                              m_Title.c_str());
+        }
+        if (m_SelectedQuest != 0) {
+            m_RewardPanel.Draw(m_nX, m_nY);
         }
     }
     if (m_pTracker) {

@@ -16,6 +16,7 @@
 #include "ui/framework/window/scroll_bar.h"
 #include "ui/framework/window/static_text.h"
 #include "ui/framework/window/window_creators.h"
+#include "ui/quest/quest_reward_panel.h"
 #include "ui/quest/quest_tracker.h"
 
 class CSheetQuestWindow : public CSheetQuest, public CUI_Version_Manage {
@@ -58,6 +59,8 @@ public:
     uint32_t m_NextRetry = 0;
     std::string m_Title;
     ModalMessageBox* m_pMessageBox = nullptr;
+    // What the selected quest gives, shown only.
+    CQuestRewardPanel m_RewardPanel;
 
 private:
     void RetryPending();

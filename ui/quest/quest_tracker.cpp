@@ -12,6 +12,8 @@
 #include "ui/framework/window/button_text_setting.h"
 #include "ui/framework/window/frame_box.h"
 #include "ui/framework/window/ui_draw.h"
+#include "ui/quest/quest_objectives.h"
+#include "world/world_area_data.h"
 
 namespace {
 
@@ -32,8 +34,6 @@ constexpr int32_t kProgressStyle = 6;
 constexpr int32_t kObjectiveStyle = 3;
 constexpr int32_t kMsgTitle = 907;
 constexpr int32_t kMsgCount = 440;
-constexpr int32_t kMsgTarget = 438;
-constexpr int32_t kMsgKills = 439;
 
 bool TrackedQuest(const QUEST_DATA& record) { return record.state[2] != 0; }
 bool ExpandedQuest(const QUEST_DATA& record) { return record.state[0] != 0; }
@@ -79,6 +79,48 @@ ButtonTextStyle ObjectiveStyle() {
 QuestSpawnTableSource& QuestSpawnTable() {
     static QuestSpawnTableSource source;
     return source;
+}
+
+bool SyncQuestSpawnTable(const CWorldAreaData& data, std::vector<QuestSpawnEntry>& table) {
+    const size_t count = data.areas ? static_cast<size_t>(std::max(data.areaCount, 0)) : 0;
+    const auto same = [&] {
+        if (table.size() != count) {
+            return false;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            const WORLD_AREA& area = data.areas[i];
+            const QuestSpawnEntry& entry = table[i];
+            const int32_t values[4] = {area.centreX, area.centreZ, area.halfWidthX,
+                                       area.halfWidthZ};
+            const size_t ids = area.ids ? static_cast<size_t>(std::max(area.idCount, 0)) : 0;
+            if (!std::equal(std::begin(values), std::end(values), std::begin(entry.area)) ||
+                entry.monsters.size() != ids ||
+                !std::equal(entry.monsters.begin(), entry.monsters.end(), area.ids.get(),
+                            [](uint32_t monster, int32_t id) {
+                                return monster == static_cast<uint32_t>(id);
+                            })) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (same()) {
+        return false;
+    }
+    table.assign(count, QuestSpawnEntry{});
+    for (size_t i = 0; i < count; ++i) {
+        const WORLD_AREA& area = data.areas[i];
+        QuestSpawnEntry& entry = table[i];
+        entry.area[0] = area.centreX;
+        entry.area[1] = area.centreZ;
+        entry.area[2] = area.halfWidthX;
+        entry.area[3] = area.halfWidthZ;
+        const size_t ids = area.ids ? static_cast<size_t>(std::max(area.idCount, 0)) : 0;
+        for (size_t k = 0; k < ids; ++k) {
+            entry.monsters.push_back(static_cast<uint32_t>(area.ids[k]));
+        }
+    }
+    return true;
 }
 
 bool IsQuestReady(const QUEST_DATA& record, const QUEST_INFO& quest) {
@@ -341,7 +383,6 @@ int CQuestMini::Update() {
 void CQuestMini::DrawObjectives(const QUEST_DATA& record, const QUEST_INFO& quest, int32_t& row) {
     CRenderDevice& device = CRenderDevice::Get();
     const ButtonTextStyle style = ObjectiveStyle();
-    const bool targets = QuestShowsCounts(quest);
     char line[256];
     const auto put = [&] {
         if (row < kMaxDrawnRows) {
@@ -349,34 +390,9 @@ void CQuestMini::DrawObjectives(const QUEST_DATA& record, const QUEST_INFO& ques
         }
         ++row;
     };
-    if (quest.endKind == 3) {
-        if (quest.counterTarget != 0) {
-            if (targets) {
-                std::snprintf(line, sizeof line, " - %s : %d/%d", GetMsg(kMsgTarget),
-                              std::min(record.counters[0], quest.counterTarget),
-                              quest.counterTarget);
-            } else {
-                std::snprintf(line, sizeof line, " - %s : %d", GetMsg(kMsgTarget),
-                              record.counters[0]);
-            }
-            put();
-        }
-    } else {
-        for (int m = 0; m < 2; ++m) {
-            const MONSTER_INFO* monster = g_GameData.m_DataFile.GetMonsterInfo(quest.values16[m]);
-            if (quest.counterTargets[m] == 0 || monster == nullptr) {
-                continue;
-            }
-            if (targets) {
-                std::snprintf(line, sizeof line, " - %s %s : %d/%d", monster->name,
-                              GetMsg(kMsgKills), std::min(record.counters[m], quest.counterTargets[m]),
-                              quest.counterTargets[m]);
-            } else {
-                std::snprintf(line, sizeof line, " - %s %s : %d", monster->name, GetMsg(kMsgKills),
-                              record.counters[m]);
-            }
-            put();
-        }
+    for (const std::string& counter : QuestCounterLines(record, quest, " - ")) {
+        std::snprintf(line, sizeof line, "%s", counter.c_str());
+        put();
     }
     if (quest.endKind >= 4) {
         return;

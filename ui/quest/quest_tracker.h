@@ -26,6 +26,11 @@ struct QuestSpawnEntry {
 using QuestSpawnTableSource = std::function<const std::vector<QuestSpawnEntry>*()>;
 QuestSpawnTableSource& QuestSpawnTable();
 
+// The zone's spawn table is its area data: each area with its centre and half widths, and the
+// monsters its id list names. Makes `table` equal to the data's areas; false when it already was.
+class CWorldAreaData;
+bool SyncQuestSpawnTable(const CWorldAreaData& data, std::vector<QuestSpawnEntry>& table);
+
 // Ready to hand in: completable and, for a quest with an extra value above 0, its objectives
 // still hold now (kind 1 the three items held, kind 2 both kill counters reached).
 bool IsQuestReady(const QUEST_DATA& record, const QUEST_INFO& quest);

@@ -1,10 +1,12 @@
 // The quest tracker: which tracked quests it lists and how tall it grows, folding, row clicks
 // that open and close a quest's details, and the target areas it keeps for the map board.
 
+#include <array>
 #include <set>
 
 #include "tests/ui/quest/quest_journal_fixture.h"
 #include "ui/framework/window/button.h"
+#include "world/world_area_data.h"
 
 namespace ui_test {
 namespace {
@@ -260,6 +262,57 @@ TEST_F(QuestTrackerTest, AQuestIsReadyWhenCompletableAndItsCountedObjectivesStil
         QUEST_DATA record{1, c.extraValue, {c.counter0, c.counter1, 0}, 0, {1, c.completable, 1}};
         EXPECT_EQ(IsQuestReady(record, *g_GameData.m_NpcFile.GetQuest(1)), c.ready);
     }
+}
+
+// An area of the zone's area data: centre, half widths and its ids.
+void SetArea(WORLD_AREA& area, std::array<int32_t, 4> values, std::vector<int32_t> ids) {
+    area.centreX = values[0];
+    area.centreZ = values[1];
+    area.halfWidthX = values[2];
+    area.halfWidthZ = values[3];
+    area.idCount = static_cast<int32_t>(ids.size());
+    area.ids = ids.empty() ? nullptr : std::make_unique<int32_t[]>(ids.size());
+    std::copy(ids.begin(), ids.end(), area.ids.get());
+}
+
+TEST_F(QuestTrackerTest, TheSpawnTableFollowsTheZonesAreaData) {
+    CWorldAreaData data;
+    data.areaCount = 3;
+    data.areas = std::make_unique<WORLD_AREA[]>(3);
+    SetArea(data.areas[0], {10, 20, 5, 6}, {7, 9});
+    SetArea(data.areas[1], {30, 40, 1, 1}, {});
+    SetArea(data.areas[2], {50, 60, 2, 2}, {7});
+    std::vector<QuestSpawnEntry> table;
+    EXPECT_TRUE(SyncQuestSpawnTable(data, table));
+    ASSERT_EQ(table.size(), 3u);
+    EXPECT_EQ(std::vector<int32_t>(std::begin(table[0].area), std::end(table[0].area)),
+              (std::vector<int32_t>{10, 20, 5, 6}));
+    EXPECT_EQ(table[0].monsters, (std::vector<uint32_t>{7, 9}));
+    EXPECT_TRUE(table[1].monsters.empty());
+    EXPECT_FALSE(SyncQuestSpawnTable(data, table)) << "the same data keeps the table";
+
+    // The next zone's data, even of the same size at the same place, replaces it.
+    SetArea(data.areas[2], {50, 60, 2, 2}, {8});
+    EXPECT_TRUE(SyncQuestSpawnTable(data, table));
+    EXPECT_EQ(table[2].monsters, (std::vector<uint32_t>{8}));
+
+    // The tracker marks the areas of its kill quest's monster through it.
+    LoadQuests({Quest(1).End(2).Objective(0, 7, 3)});
+    Active(1);
+    QuestSpawnTable() = [&] {
+        SyncQuestSpawnTable(data, table);
+        return &table;
+    };
+    auto tracker = OpenTracker();
+    H().Idle();
+    tracker->Update();
+    EXPECT_EQ(Areas(), (std::vector<std::vector<int32_t>>{{10, 20, 5, 6}}));
+
+    data.Clear();
+    EXPECT_TRUE(SyncQuestSpawnTable(data, table));
+    EXPECT_TRUE(table.empty());
+    tracker->Update();
+    EXPECT_EQ(Areas(), std::vector<std::vector<int32_t>>{});
 }
 
 }  // namespace
