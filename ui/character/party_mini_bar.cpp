@@ -203,6 +203,14 @@ uint32_t CPartyMiniBar::NameColor(bool dead, bool selected, bool leader) {
     return 0xEDEDE3;
 }
 
+void DrawPartyGauge(const CSpriteImage& image, int32_t x, int32_t y, uint32_t current,
+                    uint32_t maximum, int32_t full, float height, float v1,
+                    plat::gfx::Color color) {
+    const int32_t width = GaugeFillWidth(current, maximum, full);
+    image.DrawRegion(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+                     height, 0.0f, static_cast<float>(width) / 128.0f, 0.0f, v1, color);
+}
+
 std::vector<PARTY_ICON> CollectPartyIcons(const PARTY_DATA& member, bool self) {
     std::vector<PARTY_ICON> icons;
     std::set<int32_t> kinds;
@@ -324,10 +332,8 @@ void CPartyMiniBar::Draw() {
             const uint32_t maxSp = self ? own->maxSp : member->maxSP;
             const auto draw = [&](const CSpriteImage& image, const POINT& at, uint32_t current,
                                   uint32_t maximum, float height, float v1) {
-                const int32_t width = GaugeFillWidth(current, maximum, kGaugeLength);
-                image.DrawRegion(static_cast<float>(fx + at.x), static_cast<float>(fy + at.y),
-                                 static_cast<float>(width), height, 0.0f,
-                                 static_cast<float>(width) / 128.0f, 0.0f, v1, kWhite);
+                DrawPartyGauge(image, fx + at.x, fy + at.y, current, maximum, kGaugeLength, height,
+                               v1);
             };
             draw(m_HpGauge, m_Layout.hp, hp, maxHp, 18.0f, 0.5625f);
             draw(m_MpGauge, m_Layout.mp, mp, maxMp, 6.0f, 0.75f);

@@ -70,6 +70,13 @@ public:
     CSpriteImage m_Frame, m_HpGauge, m_MpGauge, m_SpGauge, m_JobIcons;
 };
 
+// A gauge of the party rows and the union windows: `full` pixels wide at full, filled in
+// proportion to current / maximum (empty for a maximum of 0), from the image's left edge
+// (u 0 .. width / 128, v 0 .. v1), `height` high at (x, y).
+void DrawPartyGauge(const CSpriteImage& image, int32_t x, int32_t y, uint32_t current,
+                    uint32_t maximum, int32_t full, float height, float v1,
+                    plat::gfx::Color color = 0xFFFFFFFF);
+
 struct PARTY_DATA;
 // A member's icon list: the player's own from its active buffs, another member's from its buff
 // list (CPartyMiniBar::CollectBuffIcon on each).

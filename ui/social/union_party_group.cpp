@@ -6,8 +6,6 @@
 #include "app/render/cursor.h"
 #include "app/render/render_device.h"
 #include "state/game_data.h"
-#include "ui/character/party_mini_bar.h"
-#include "ui/character/status_mini_bar_gauge.h"
 #include "ui/framework/window/input_focus.h"
 #include "ui/framework/window/skill_tooltip.h"
 #include "ui/framework/window/ui_draw.h"
@@ -149,10 +147,7 @@ void CUnionPartyGroupWindow::DrawRow(int32_t row) {
     }
     const auto bar = [&](const CSpriteImage& image, const POINT& at, uint32_t current,
                          uint32_t maximum, float height, float v1) {
-        const int32_t width = GaugeFillWidth(current, maximum, kBarLength);
-        image.DrawRegion(static_cast<float>(x + at.x), static_cast<float>(y + at.y),
-                         static_cast<float>(width), height, 0.0f,
-                         static_cast<float>(width) / 128.0f, 0.0f, v1, kWhite);
+        DrawPartyGauge(image, x + at.x, y + at.y, current, maximum, kBarLength, height, v1);
     };
     bar(m_HpBar, m_Layout.hp, member.hp, member.maxHp, 18.0f, 0.5625f);
     bar(m_MpBar, m_Layout.mp, member.mp, member.maxMp, 6.0f, 0.75f);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "app/render/sprite_image.h"
+#include "ui/character/party_mini_bar.h"
 #include "ui/framework/window/button.h"
 #include "ui/framework/window/tool_tip.h"
 #include "ui/framework/window/window_creators.h"
@@ -23,12 +24,9 @@ public:
     static constexpr int kKeyF = 0x21;
     static constexpr int kKeyFive = 0x06;
 
-    struct POINT {
-        int32_t x = 0, y = 0;
-    };
-    struct LAYOUT {
-        POINT hp, mp, sp, name, level;
-    };
+    // The party rows' offsets: HP, MP and SP bars, name and level within a row.
+    using POINT = CPartyMiniBar::POINT;
+    using LAYOUT = CPartyMiniBar::LAYOUT;
 
     CUnionPartyGroupWindow();
     ~CUnionPartyGroupWindow() override;

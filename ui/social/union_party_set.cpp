@@ -10,7 +10,7 @@
 #include "platform/core/ini_file.h"
 #include "state/game_data.h"
 #include "tables/text/system_message.h"
-#include "ui/character/status_mini_bar_gauge.h"
+#include "ui/character/party_mini_bar.h"
 #include "ui/framework/window/ui_draw.h"
 #include "ui/social/union_party_slots.h"
 
@@ -30,17 +30,6 @@ constexpr int kShownBox = 4;
 constexpr int kClickableBox = 5;
 constexpr int32_t kBoxOffsets[CUnionPartySetWindow::kBoxCount][2] = {
     {30, 311}, {142, 311}, {30, 343}, {306, 311}, {439, 311}, {439, 337}};
-
-SCROLL_BAR_IMAGES SliderImages() {
-    SCROLL_BAR_IMAGES images;
-    images.imageFile = "Option/option_graphic_slider.tga";
-    for (int s = 0; s < CButton::kStateCount; ++s) {
-        images.decrement[s] = {0.0f, 0.0f, 0.0f, 0.0f};
-        images.increment[s] = {0.0f, 0.0f, 0.0f, 0.0f};
-        images.thumb[s] = {0.0f, 1.0f, 0.0f, 1.0f};
-    }
-    return images;
-}
 
 }  // namespace
 
@@ -86,7 +75,8 @@ CUnionPartySetWindow::CUnionPartySetWindow() {
                                                      checkRects);
     }
     m_Slider.CreateHorizontal(m_nX, m_nY, kSliderX, kSliderY, kSliderLength, kSliderHeight, 0, 0,
-                              0, 0, kSliderLength, kSliderHeight, SliderImages(), 0, 0);
+                              0, 0, kSliderLength, kSliderHeight,
+                              SliderThumbImages("Option/option_graphic_slider.tga"), 0, 0);
     m_Slider.m_bHideArrows = 1;
     m_Slider.SetRangeAndThumb(kThumbLength,
                               static_cast<float>(kSliderMaximum - kSliderMinimum), 0.0f);
@@ -261,16 +251,9 @@ int CUnionPartySetWindow::Update() {
     if (UpdateBoxes() != 0) {
         return 1;
     }
-    if (game.m_InUnion != 0 && UnionButtonPressed()) {
-        const int32_t slot = GridSlotAt(g_Cursor.m_nX, g_Cursor.m_nY);
-        if (slot >= 0) {
-            const int32_t r = PressUnionSlot(slot);
-            if (r != 0) {
-                return r;
-            }
-        }
-    }
-    return ProcessDrag();
+    // The grid takes presses only in a union.
+    return UnionCellInput(*this, game.m_InUnion != 0 ? GridSlotAt(g_Cursor.m_nX, g_Cursor.m_nY)
+                                                      : -1);
 }
 
 void CUnionPartySetWindow::DrawGrid() {
@@ -288,10 +271,8 @@ void CUnionPartySetWindow::DrawGrid() {
                 continue;
             }
             const uint32_t color = UnionNameColor(member.hp);
-            const int32_t width = GaugeFillWidth(member.hp, member.maxHp, kBarLength);
-            m_HpBar.DrawRegion(static_cast<float>(cx + 1), static_cast<float>(cy + 1),
-                               static_cast<float>(width), 20.0f, 0.0f,
-                               static_cast<float>(width) / 128.0f, 0.0f, 0.625f, kWhite);
+            DrawPartyGauge(m_HpBar, cx + 1, cy + 1, member.hp, member.maxHp, kBarLength, 20.0f,
+                           0.625f);
             const auto red = static_cast<uint8_t>(color >> 16);
             const auto green = static_cast<uint8_t>(color >> 8);
             const auto blue = static_cast<uint8_t>(color);

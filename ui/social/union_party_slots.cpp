@@ -5,6 +5,7 @@
 #include "app/input/input.h"
 #include "state/game_data.h"
 #include "ui/character/party_mini_bar.h"
+#include "ui/framework/window/window.h"
 #include "world/entity/character.h"
 #include "world/world_mgr.h"
 
@@ -28,9 +29,10 @@ UNION_MEMBER_VIEW UnionMemberView(int32_t slot) {
     view.id = member->memberId;
     view.self = member->memberId == game.m_CharId;
     const CCharacter* own = view.self ? g_WorldMgr.myCharacter : nullptr;
+    // The player's own values; the record's until the player's character is in the world.
+    view.level = view.self ? static_cast<int32_t>(game.m_Level) : member->level;
     if (own != nullptr) {
         view.name = own->name;
-        view.level = static_cast<int32_t>(game.m_Level);
         view.job = own->job;
         view.hp = own->hp;
         view.maxHp = own->maxHp;
@@ -38,18 +40,16 @@ UNION_MEMBER_VIEW UnionMemberView(int32_t slot) {
         view.maxMp = own->maxMp;
         view.sp = own->sp;
         view.maxSp = own->maxSp;
-        return view;
+    } else {
+        view.name.assign(member->name, strnlen(member->name, sizeof member->name));
+        view.job = member->job;
+        view.hp = member->hp;
+        view.maxHp = member->maxHP;
+        view.mp = member->mp;
+        view.maxMp = member->maxMP;
+        view.sp = member->sp;
+        view.maxSp = member->maxSP;
     }
-    // The record's values until the player's character is in the world.
-    view.name.assign(member->name, strnlen(member->name, sizeof member->name));
-    view.level = view.self ? static_cast<int32_t>(game.m_Level) : member->level;
-    view.job = member->job;
-    view.hp = member->hp;
-    view.maxHp = member->maxHP;
-    view.mp = member->mp;
-    view.maxMp = member->maxMP;
-    view.sp = member->sp;
-    view.maxSp = member->maxSP;
     return view;
 }
 
@@ -96,6 +96,16 @@ int32_t PressUnionSlot(int32_t slot) {
         return 3;
     }
     return 0;
+}
+
+int32_t UnionCellInput(CWindow& window, int32_t slot) {
+    if (slot >= 0 && UnionButtonPressed()) {
+        const int32_t r = PressUnionSlot(slot);
+        if (r != 0) {
+            return r;
+        }
+    }
+    return window.ProcessDrag();
 }
 
 int32_t UnionJobIconColumn(uint8_t job) {

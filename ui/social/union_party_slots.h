@@ -9,6 +9,7 @@
 #include "app/render/sprite_image.h"
 
 struct PARTY_DATA;
+class CWindow;
 
 inline constexpr int32_t kUnionSlotCount = 30;
 inline constexpr int32_t kUnionGroupSize = 6;
@@ -49,6 +50,9 @@ bool UnionMouseOver(int32_t x, int32_t y, int32_t left, int32_t top, int32_t rig
 int32_t PressUnionSlot(int32_t slot);
 // The left or the right button went down in this frame.
 bool UnionButtonPressed();
+// A window's mouse input over member cells: a press on the cell `slot` (-1 none) as
+// PressUnionSlot says when that reports 2 or 3, else the window's drag handling.
+int32_t UnionCellInput(CWindow& window, int32_t slot);
 
 // The job's 32-pixel column in "Statusminibar/party_icon.tga" (a 256-pixel strip).
 int32_t UnionJobIconColumn(uint8_t job);

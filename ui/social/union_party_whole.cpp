@@ -10,7 +10,7 @@
 #include "app/settings/settings.h"
 #include "platform/core/ini_file.h"
 #include "state/game_data.h"
-#include "ui/character/status_mini_bar_gauge.h"
+#include "ui/character/party_mini_bar.h"
 #include "ui/framework/window/ui_draw.h"
 #include "ui/social/union_party_slots.h"
 
@@ -103,16 +103,7 @@ int CUnionPartyWholeWindow::Update() {
     }
     m_nWidth = kWidth;
     m_nHeight = kHeight;
-    if (UnionButtonPressed()) {
-        const int32_t slot = SlotAt(g_Cursor.m_nX, g_Cursor.m_nY);
-        if (slot >= 0) {
-            const int32_t r = PressUnionSlot(slot);
-            if (r != 0) {
-                return r;
-            }
-        }
-    }
-    return ProcessDrag();
+    return UnionCellInput(*this, SlotAt(g_Cursor.m_nX, g_Cursor.m_nY));
 }
 
 void CUnionPartyWholeWindow::DrawCell(int32_t column, int32_t row) {
@@ -125,10 +116,8 @@ void CUnionPartyWholeWindow::DrawCell(int32_t column, int32_t row) {
     if (!member.Occupied()) {
         return;
     }
-    const int32_t width = GaugeFillWidth(member.hp, member.maxHp, kBarLength);
-    m_HpBar.DrawRegion(static_cast<float>(cx + 24), static_cast<float>(cy + 1),
-                       static_cast<float>(width), 20.0f, 0.0f, static_cast<float>(width) / 128.0f,
-                       0.0f, 0.625f, tint);
+    DrawPartyGauge(m_HpBar, cx + 24, cy + 1, member.hp, member.maxHp, kBarLength, 20.0f, 0.625f,
+                   tint);
     const auto job = static_cast<float>(UnionJobIconColumn(member.job));
     m_JobIcons.DrawRegion(static_cast<float>(cx + 1), static_cast<float>(cy + 1), 22.0f, 22.0f,
                           job * 32.0f / 256.0f, (job + 1.0f) * 32.0f / 256.0f, 0.0f, 1.0f, tint);

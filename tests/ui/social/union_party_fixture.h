@@ -5,6 +5,8 @@
 // since the mark, named by image.
 
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 #include <map>
 #include <string>
 #include <vector>
@@ -97,6 +99,15 @@ protected:
         if (image.m_pTexture) {
             m_names[image.m_pTexture->Id()] = name;
         }
+    }
+    // One draw of the window from a fresh mark, its images named first.
+    void DrawNamed(CWindow& window,
+                   std::initializer_list<std::pair<const CSpriteImage*, const char*>> names) {
+        for (const auto& [image, name] : names) {
+            Name(*image, name);
+        }
+        Mark();
+        window.Draw();
     }
     struct Drawn {
         std::string image;  // "?" for an unnamed texture, "" for none

@@ -143,12 +143,8 @@ TEST_F(UnionGroupTest, HitTestCoversTheRowsWhileAButtonIsNotUp) {
 class UnionGroupDrawTest : public UnionGroupTest {
 protected:
     void Draw(CUnionPartyGroupWindow& w) {
-        Name(w.m_Row, "row");
-        Name(w.m_HpBar, "hp");
-        Name(w.m_JobIcons, "job");
-        Name(w.m_Marks, "mark");
-        Mark();
-        w.Draw();
+        DrawNamed(w, {{&w.m_Row, "row"}, {&w.m_HpBar, "hp"}, {&w.m_JobIcons, "job"},
+                      {&w.m_Marks, "mark"}});
     }
 };
 

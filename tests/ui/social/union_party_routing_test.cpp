@@ -69,6 +69,13 @@ protected:
         Manager().ProcessTargetMenu();
         ASSERT_EQ(g_GameData.m_UnionSetUpShown, 1);
     }
+    // The player in a union with its role and division type 1.
+    static void InUnion(int32_t role, uint8_t autoJoin) {
+        g_GameData.m_InUnion = 1;
+        g_GameData.m_UnionRole = role;
+        g_GameData.m_UnionDivType = 1;
+        g_GameData.m_UnionAutoJoin = autoJoin;
+    }
     static void Party() {
         for (uint32_t id : {1u, 5u, 6u}) {
             auto* member = new PARTY_DATA{};
@@ -97,10 +104,7 @@ TEST_F(UnionRoutingTest, ANewUnionOfTypeTwoWithAutoJoinConfirmed) {
 
 TEST_F(UnionRoutingTest, TheLeaderChangingOnlyTheTypeSendsOnlyTheType) {
     Ready();
-    g_GameData.m_InUnion = 1;
-    g_GameData.m_UnionRole = 0;
-    g_GameData.m_UnionDivType = 1;
-    g_GameData.m_UnionAutoJoin = 1;
+    InUnion(0, 1);
     Open(6503);
     ClickBox(2);
     Sent();
@@ -110,9 +114,7 @@ TEST_F(UnionRoutingTest, TheLeaderChangingOnlyTheTypeSendsOnlyTheType) {
 
 TEST_F(UnionRoutingTest, AMembersOkAppliesOnlyTheViewOptions) {
     Ready();
-    g_GameData.m_InUnion = 1;
-    g_GameData.m_UnionRole = 2;
-    g_GameData.m_UnionDivType = 1;
+    InUnion(2, 0);
     g_GameData.m_UnionWindowVisible = 1;
     Open(6503);
     ClickBox(0);
@@ -166,9 +168,7 @@ TEST_F(UnionRoutingTest, MovesFromTheGrid) {
 TEST_F(UnionRoutingTest, CancelPutsBackTheTransparencyOrDropsTheGatheredMembers) {
     CWindowManager& manager = Ready();
     auto& overview = dynamic_cast<CUnionPartyWholeWindow&>(*manager.m_pUnionPartyWhole);
-    g_GameData.m_InUnion = 1;
-    g_GameData.m_UnionRole = 0;
-    g_GameData.m_UnionDivType = 1;
+    InUnion(0, 0);
     overview.m_fAlpha = 0.8f;
     Open(6503);
     const CUnionPartySetWindow& w = SetUpWindow();

@@ -230,10 +230,7 @@ TEST_F(UnionSetTest, OnlyTheExactFalseHidesTheOverview) {
 class UnionSetDrawTest : public UnionSetTest {
 protected:
     void Draw(CUnionPartySetWindow& w) {
-        Name(w.m_Cell, "cell");
-        Name(w.m_HpBar, "hp");
-        Mark();
-        w.Draw();
+        DrawNamed(w, {{&w.m_Cell, "cell"}, {&w.m_HpBar, "hp"}});
     }
     // The grid's text lines (the OK and Cancel captions left out).
     std::vector<std::string> GridTexts() {

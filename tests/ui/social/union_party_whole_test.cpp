@@ -30,12 +30,8 @@ protected:
         plat::IniWriteString(g_Settings.ConfigIniPath, "UNIONPARTY", key, value);
     }
     void Draw(CUnionPartyWholeWindow& w) {
-        Name(w.m_Cell, "cell");
-        Name(w.m_HpBar, "hp");
-        Name(w.m_JobIcons, "job");
-        Name(w.m_Marks, "mark");
-        Mark();
-        w.Draw();
+        DrawNamed(w, {{&w.m_Cell, "cell"}, {&w.m_HpBar, "hp"}, {&w.m_JobIcons, "job"},
+                      {&w.m_Marks, "mark"}});
     }
 };
 
@@ -205,10 +201,8 @@ protected:
     }
     // One frame of drawing with the mouse at (x, y); the panel's alpha.
     uint32_t Frame(CUnionPartyInfoWindow& w, int32_t x, int32_t y) {
-        Name(w.m_Panel, "panel");
         Mouse(x, y, kButtonUp);
-        Mark();
-        w.Draw();
+        DrawNamed(w, {{&w.m_Panel, "panel"}});
         const std::vector<Drawn> panel = DrawnOf("panel");
         return panel.empty() ? 999u : panel[0].color >> 24;
     }
