@@ -236,7 +236,7 @@ int CUnionPartySetWindow::Update() {
     const float value = std::clamp(m_fAlphaSlider, static_cast<float>(kSliderMinimum),
                                    static_cast<float>(kSliderMaximum));
     m_Slider.m_fPosition = value - static_cast<float>(kSliderMinimum);
-    m_Slider.Update(m_nX, m_nY);
+    const int slider = m_Slider.Update(m_nX, m_nY);
     const float moved = m_Slider.m_fPosition + static_cast<float>(kSliderMinimum);
     if (ok) {
         return 4;
@@ -247,6 +247,11 @@ int CUnionPartySetWindow::Update() {
     if (moved != value) {
         m_fAlphaSlider = moved;
         return 6;
+    }
+    // A button held down or the slider's thumb in hand: the window does not move under them.
+    if (slider != 0 || m_Ok.m_nPressState != 0 || m_Cancel.m_nPressState != 0 ||
+        m_Close.m_nPressState != 0) {
+        return 1;
     }
     if (UpdateBoxes() != 0) {
         return 1;

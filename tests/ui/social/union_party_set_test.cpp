@@ -76,6 +76,26 @@ TEST_F(UnionSetTest, ButtonsAndSliderReportTheirResults) {
     EXPECT_EQ(w.Update(), 0) << "closed";
 }
 
+TEST_F(UnionSetTest, TheSliderThumbOrAHeldButtonDoesNotDragTheWindow) {
+    struct Case {
+        std::string what;
+        int32_t x, y;
+    };
+    for (const Case& c : {Case{"the thumb at 100 %", 262 + 286 + 280, 105 + 355 + 14},
+                          Case{"OK", 262 + 380 + 30, 105 + 402 + 14}}) {
+        SCOPED_TRACE(c.what);
+        CUnionPartySetWindow w;
+        Mouse(c.x, c.y, kButtonPressed);
+        w.Update();
+        Mouse(c.x - 60, c.y + 30, kButtonHeld);
+        w.Update();
+        Mouse(c.x - 60, c.y + 30, kButtonReleased);
+        w.Update();
+        EXPECT_EQ(w.m_nX, 262);
+        EXPECT_EQ(w.m_nY, 105);
+    }
+}
+
 TEST_F(UnionSetTest, DivisionBoxesTickOneTypeAndOnlyOutsideAUnionOrForItsLeader) {
     struct Case {
         std::string who;
