@@ -822,11 +822,12 @@ public:
     // The target pop-up menu: request (0 none, 1 wanted, 2 open) and the right-clicked target.
     uint8_t m_TargetMenuRequest = 0;
     uint32_t m_TargetMenuTarget = 0;
-    // The union party windows' flags (the group window's is m_UnionGroupShown above).
+    // The union party windows' flags: the settings window is open, the overview takes the mouse
+    // (the group window's is m_UnionGroupShown, the overview's m_UnionWindowVisible above).
     uint8_t m_UnionSetUpShown = 0;
-    uint8_t m_UnionListShown = 0;
-    // The union member picked for moving to another group; kNoObject none.
-    uint32_t m_UnionMoveMember = 0xFFFFFFFFu;
+    uint8_t m_UnionOverviewClickable = 0;
+    // The union slot picked for moving to another slot; -1 none.
+    int32_t m_UnionPickedSlot = -1;
     // The character the inspect window asks about.
     uint32_t m_InspectedId = 0;
     // The buff-effect screen flags (skill kinds 74, 75, 76 and 77) and the display value they

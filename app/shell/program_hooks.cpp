@@ -422,6 +422,40 @@ void InstallItemPanels() {
 
 }  // namespace
 
+// The union party's settings, group, overview and info windows; the union handlers choose the
+// group window's tab.
+#include "state/handlers/event_hooks.h"
+#include "ui/social/union_party_group.h"
+#include "ui/social/union_party_info.h"
+#include "ui/social/union_party_set.h"
+#include "ui/social/union_party_whole.h"
+
+namespace {
+
+void InstallUnionWindows() {
+    CWindowCreators& creators = CWindowCreators::Get();
+    creators.Register(WindowClass::UnionPartySet, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CUnionPartySetWindow>());
+    });
+    creators.Register(WindowClass::UnionPartyGroup, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CUnionPartyGroupWindow>());
+    });
+    creators.Register(WindowClass::UnionPartyWhole, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CUnionPartyWholeWindow>());
+    });
+    creators.Register(WindowClass::UnionPartyInfo, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CUnionPartyInfoWindow>());
+    });
+    GetSocialHandlerHooks().selectUnionGroupTab = [](int32_t group) {
+        CWindowManager* windows = WindowManager();
+        if (windows != nullptr && windows->m_pUnionPartyGroup) {
+            windows->m_pUnionPartyGroup->SelectGroup(group);
+        }
+    };
+}
+
+}  // namespace
+
 void InstallProgramHooks() {
     // asset: the scene engine reads its files from the mounted archive.
     GetAssetHooks().sceneAssetContainer = &SetSceneAssetContainer;
@@ -846,6 +880,7 @@ void InstallProgramHooks() {
     InstallCharacterServiceWindows();
     InstallNewsAndNotices();
     InstallItemPanels();
+    InstallUnionWindows();
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {

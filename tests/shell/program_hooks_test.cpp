@@ -87,7 +87,6 @@ const std::map<std::string, std::string> kFilledLater = {
     {"game.actionWindows.warMapFocusMark", "[Q14] the war minimap's focus mark"},
 
     // The windows the auction, union, guild, GM and event handlers reach.
-    {"game.socialHandlers.selectUnionGroupTab", "[Q10] the union group window"},
     {"game.socialHandlers.clearUnionMark", "[W8] the union marks"},
     {"game.socialHandlers.rebuildGuildMenu", "[Q11] the community window's guild menu"},
     {"game.socialHandlers.guildManagerRanking", "[Q12] the guild manager"},

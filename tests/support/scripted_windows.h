@@ -369,9 +369,11 @@ public:
         Add<ScriptedWarMiniMap>(W::WarMiniMap);
         Add<Scripted<CUnionPartySet>>(W::UnionPartySet);
         Add<ScriptedUnionList>(W::UnionPartyWhole);
+        Add<Scripted<CUnionPartyGroup>>(W::UnionPartyGroup);
+        Add<Scripted<CUnionPartyInfo>>(W::UnionPartyInfo);
         for (W plain : {W::WarMode, W::StatusMiniBar, W::StatusInfoBar, W::PartyMiniBar,
-                        W::UnionPartyInfo, W::CombineQuickSlot, W::CombineQuickPotionSlot,
-                        W::CombineActionBtn, W::UnionPartyGroup, W::AttackAlert, W::ItemDetailedView, W::SlotEffect,
+                        W::CombineQuickSlot, W::CombineQuickPotionSlot,
+                        W::CombineActionBtn, W::AttackAlert, W::ItemDetailedView, W::SlotEffect,
                         W::GuideUI, W::CastingBar, W::EnchantHelpUI, W::Gem, W::ItemRemodeling,
                         W::Rapisian, W::ItemRemodelingRandOptionSelection}) {
             Add<Scripted<CInertWindow>>(plain);

@@ -203,12 +203,43 @@ uint32_t CPartyMiniBar::NameColor(bool dead, bool selected, bool leader) {
     return 0xEDEDE3;
 }
 
-void CPartyMiniBar::DrawMemberIcons(const std::vector<PARTY_ICON>& icons, int32_t frameX,
-                                    int32_t frameY) {
+void DrawPartyGauge(const CSpriteImage& image, int32_t x, int32_t y, uint32_t current,
+                    uint32_t maximum, int32_t full, float height, float v1,
+                    plat::gfx::Color color) {
+    const int32_t width = GaugeFillWidth(current, maximum, full);
+    image.DrawRegion(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+                     height, 0.0f, static_cast<float>(width) / 128.0f, 0.0f, v1, color);
+}
+
+std::vector<PARTY_ICON> CollectPartyIcons(const PARTY_DATA& member, bool self) {
+    std::vector<PARTY_ICON> icons;
+    std::set<int32_t> kinds;
+    int32_t buffOrder = 0;
+    int32_t statusOrder = CPartyMiniBar::kStatusOrderBase;
+    if (self) {
+        for (const auto& [key, effect] : g_GameData.m_SetSkills) {
+            if (effect != nullptr) {
+                CPartyMiniBar::CollectBuffIcon(effect->skillId, effect->level, icons, kinds,
+                                               buffOrder, statusOrder);
+            }
+        }
+    } else {
+        for (const PARTY_BUFF* buff : member.buffs) {
+            if (buff != nullptr) {
+                CPartyMiniBar::CollectBuffIcon(buff->skillId, buff->level, icons, kinds,
+                                               buffOrder, statusOrder);
+            }
+        }
+    }
+    return icons;
+}
+
+void DrawPartyIcons(const std::vector<PARTY_ICON>& icons, int32_t frameX, int32_t frameY,
+                    CToolTip& hovered) {
     const ICON_SETTINGS s = IconSettings();
     std::vector<const PARTY_ICON*> buffs, statuses;
     for (const PARTY_ICON& icon : icons) {
-        (icon.order < kStatusOrderBase ? buffs : statuses).push_back(&icon);
+        (icon.order < CPartyMiniBar::kStatusOrderBase ? buffs : statuses).push_back(&icon);
     }
     std::stable_sort(buffs.begin(), buffs.end(),
                      [](const PARTY_ICON* a, const PARTY_ICON* b) { return a->order < b->order; });
@@ -231,9 +262,9 @@ void CPartyMiniBar::DrawMemberIcons(const std::vector<PARTY_ICON>& icons, int32_
         const int32_t y = top + row * b + 2 * row;
         DrawSkillIconScaled(buffs[i]->skillId, buffs[i]->level, x, y, b, b);
         if (Inside(mx, my, x, y, b)) {
-            m_ToolTip.m_bShown = 1;
-            m_ToolTip.m_wSkillId = buffs[i]->skillId;
-            m_ToolTip.m_bySkillLevel = buffs[i]->level;
+            hovered.m_bShown = 1;
+            hovered.m_wSkillId = buffs[i]->skillId;
+            hovered.m_bySkillLevel = buffs[i]->level;
         }
     }
     bool statusHovered = false;
@@ -301,10 +332,8 @@ void CPartyMiniBar::Draw() {
             const uint32_t maxSp = self ? own->maxSp : member->maxSP;
             const auto draw = [&](const CSpriteImage& image, const POINT& at, uint32_t current,
                                   uint32_t maximum, float height, float v1) {
-                const int32_t width = GaugeFillWidth(current, maximum, kGaugeLength);
-                image.DrawRegion(static_cast<float>(fx + at.x), static_cast<float>(fy + at.y),
-                                 static_cast<float>(width), height, 0.0f,
-                                 static_cast<float>(width) / 128.0f, 0.0f, v1, kWhite);
+                DrawPartyGauge(image, fx + at.x, fy + at.y, current, maximum, kGaugeLength, height,
+                               v1);
             };
             draw(m_HpGauge, m_Layout.hp, hp, maxHp, 18.0f, 0.5625f);
             draw(m_MpGauge, m_Layout.mp, mp, maxMp, 6.0f, 0.75f);
@@ -321,26 +350,7 @@ void CPartyMiniBar::Draw() {
         rd.DrawTextRGB(fx + m_Layout.name.x, fy + m_Layout.name.y, red, green, blue, "%s",
                        name.c_str());
 
-        std::vector<PARTY_ICON> icons;
-        std::set<int32_t> kinds;
-        int32_t buffOrder = 0;
-        int32_t statusOrder = kStatusOrderBase;
-        if (self) {
-            for (const auto& [key, effect] : game.m_SetSkills) {
-                if (effect != nullptr) {
-                    CollectBuffIcon(effect->skillId, effect->level, icons, kinds, buffOrder,
-                                    statusOrder);
-                }
-            }
-        } else {
-            for (size_t k = 0; k < member->buffs.Size(); ++k) {
-                if (const PARTY_BUFF* buff = member->buffs.GetAt(k)) {
-                    CollectBuffIcon(buff->skillId, buff->level, icons, kinds, buffOrder,
-                                    statusOrder);
-                }
-            }
-        }
-        DrawMemberIcons(icons, fx, fy);
+        DrawPartyIcons(CollectPartyIcons(*member, self), fx, fy, m_ToolTip);
 
         const uint8_t job = self ? (own != nullptr ? own->job : 0) : member->job;
         const auto cell = static_cast<float>(self && own == nullptr ? 2 : JobIconCell(job));

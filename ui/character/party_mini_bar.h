@@ -68,7 +68,21 @@ public:
     uint8_t m_nLastMemberCount = 0;
     CToolTip m_ToolTip;
     CSpriteImage m_Frame, m_HpGauge, m_MpGauge, m_SpGauge, m_JobIcons;
-
-private:
-    void DrawMemberIcons(const std::vector<PARTY_ICON>& icons, int32_t frameX, int32_t frameY);
 };
+
+// A gauge of the party rows and the union windows: `full` pixels wide at full, filled in
+// proportion to current / maximum (empty for a maximum of 0), from the image's left edge
+// (u 0 .. width / 128, v 0 .. v1), `height` high at (x, y).
+void DrawPartyGauge(const CSpriteImage& image, int32_t x, int32_t y, uint32_t current,
+                    uint32_t maximum, int32_t full, float height, float v1,
+                    plat::gfx::Color color = 0xFFFFFFFF);
+
+struct PARTY_DATA;
+// A member's icon list: the player's own from its active buffs, another member's from its buff
+// list (CPartyMiniBar::CollectBuffIcon on each).
+std::vector<PARTY_ICON> CollectPartyIcons(const PARTY_DATA& member, bool self);
+// A member row's icons beside its frame at (frameX, frameY), in as many lines as the window
+// manager's MaxIconCountInLine asks (buffs first, then status icons with the blink over them);
+// a hovered buff goes into `hovered` (shown by the caller), a hovered status icon shows its tip.
+void DrawPartyIcons(const std::vector<PARTY_ICON>& icons, int32_t frameX, int32_t frameY,
+                    CToolTip& hovered);

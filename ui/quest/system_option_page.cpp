@@ -62,14 +62,7 @@ const std::vector<TabImage> kTabImages[SheetSystemOption::kTabCount] = {
 };
 
 SCROLL_BAR_IMAGES SliderImages() {
-    SCROLL_BAR_IMAGES images;
-    images.imageFile = "option/graphic_slider.tga";
-    for (int s = 0; s < CButton::kStateCount; ++s) {
-        images.decrement[s] = {0.0f, 0.0f, 0.0f, 0.0f};
-        images.increment[s] = {0.0f, 0.0f, 0.0f, 0.0f};
-        images.thumb[s] = {0.0f, 1.0f, 0.0f, 1.0f};
-    }
-    return images;
+    return SliderThumbImages("option/graphic_slider.tga");
 }
 
 constexpr int32_t kSliderX = 138;

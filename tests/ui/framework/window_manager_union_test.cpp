@@ -97,7 +97,7 @@ TEST_F(UnionWindowsTest, EditingTheUnionTicksItsSettingsAndRemembersTheListAlpha
         g_GameData.m_InUnion = 1;
         g_GameData.m_UnionDivType = c.divisionType;
         g_GameData.m_UnionAutoJoin = c.autoJoin;
-        g_GameData.m_UnionListShown = c.listShown;
+        g_GameData.m_UnionWindowVisible = c.listShown;
         manager.m_pUnionPartyWhole->m_fAlpha = 0.4f;
         manager.m_pUnionPartyWhole->m_fSavedAlpha = 1.0f;
         Command(manager, 6503);
@@ -145,7 +145,7 @@ TEST_F(UnionWindowsTest, ApplyingTheSetUpSendsWhatTheUnionNeeds) {
         g_GameData.m_UnionDivType = 1;
         g_GameData.m_UnionAutoJoin = 0;
         g_GameData.m_UnionSetUpShown = 1;
-        g_GameData.m_UnionListShown = 0;
+        g_GameData.m_UnionWindowVisible = 0;
         CUnionPartySet& setUp = *manager.m_pUnionPartySet;
         std::memcpy(setUp.m_DivisionTicked, c.ticked, 3);
         setUp.m_AutoJoinTicked = c.autoJoin;
@@ -159,12 +159,12 @@ TEST_F(UnionWindowsTest, ApplyingTheSetUpSendsWhatTheUnionNeeds) {
             ASSERT_FALSE(runs.empty());
             EXPECT_EQ(runs.front().text, u"M6511");
             EXPECT_EQ(g_GameData.m_UnionSetUpShown, 1) << "the set-up stays open";
-            EXPECT_EQ(g_GameData.m_UnionListShown, 0);
+            EXPECT_EQ(g_GameData.m_UnionWindowVisible, 0);
             EXPECT_FALSE(Logged("UnionPartyWhole SaveSettings"));
         } else {
             EXPECT_EQ(manager.m_pUnionNoticeBox, nullptr);
             EXPECT_EQ(g_GameData.m_UnionSetUpShown, 0);
-            EXPECT_EQ(g_GameData.m_UnionListShown, 1) << "the list box is applied";
+            EXPECT_EQ(g_GameData.m_UnionWindowVisible, 1) << "the list box is applied";
             EXPECT_TRUE(Logged("UnionPartyWhole SaveSettings"));
         }
     }
@@ -195,58 +195,64 @@ TEST_F(UnionWindowsTest, CancelAndTheAlphaSlider) {
     EXPECT_EQ(g_GameData.m_PartyMap.Size(), 3u);
 }
 
-TEST_F(UnionWindowsTest, MovingAMemberNeedsTwoDifferentMembersOneOfThemKnown) {
+// A move goes from the picked slot to the selected one: the set-up window between any two slots,
+// the list window only when one of them holds a member; a slot onto itself cancels the pick.
+TEST_F(UnionWindowsTest, MovingBetweenSlotsSendsThePickedAndTheSelectedSlot) {
     struct Case {
         std::string what;
-        uint32_t moved, selected;
-        std::vector<std::string> sent;
-        uint32_t pickAfter;
+        int32_t picked, selected;
+        std::vector<std::string> setUpSent, listSent;
+        int32_t setUpPickAfter, listPickAfter;
     };
     const std::vector<Case> cases = {
-        {"a listed member onto another", 5, 6, {"120b0500000006000000"}, 5},
-        {"one of the two listed is enough", 77, 6, {"120b4d00000006000000"}, 77},
-        {"onto itself", 5, 5, {}, 0xFFFFFFFFu},
-        {"neither listed", 77, 78, {}, 0xFFFFFFFFu},
+        {"a member onto another", 1, 2, {"120b0100000002000000"}, {"120b0100000002000000"}, 1, 1},
+        {"a member onto an empty slot", 1, 10, {"120b010000000a000000"},
+         {"120b010000000a000000"}, 1, 1},
+        {"an empty slot onto a member", 12, 0, {"120b0c00000000000000"},
+         {"120b0c00000000000000"}, 12, 12},
+        {"an empty slot onto an empty slot", 10, 11, {"120b0a0000000b000000"}, {}, 10, -1},
+        {"onto itself", 2, 2, {}, {}, -1, -1},
     };
-    for (W window : {W::UnionPartyWhole, W::UnionPartySet}) {
+    for (W window : {W::UnionPartySet, W::UnionPartyWhole}) {
+        const bool setUp = window == W::UnionPartySet;
         for (const Case& c : cases) {
-            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(c.what + (setUp ? " (set-up)" : " (list)"));
             m_manager.reset();
             Ready();
             g_GameData.m_PartyList.DeleteAll();
             Party();
             g_GameData.CopyPartyIntoUnion();
-            g_GameData.m_UnionMoveMember = c.moved;
-            g_GameData.m_SelectedMemberId = c.selected;
+            g_GameData.m_UnionPickedSlot = c.picked;
+            g_GameData.m_UnionSelectedSlot = c.selected;
             Sent();
             EXPECT_EQ(Result(window, 3), 1);
-            EXPECT_EQ(Sent(), c.sent);
-            EXPECT_EQ(g_GameData.m_UnionMoveMember, c.pickAfter);
+            EXPECT_EQ(Sent(), setUp ? c.setUpSent : c.listSent);
+            EXPECT_EQ(g_GameData.m_UnionPickedSlot, setUp ? c.setUpPickAfter : c.listPickAfter);
         }
     }
 }
 
-TEST_F(UnionWindowsTest, TheMemberMenuOpensForTheSelectedMemberAtTheMouse) {
+TEST_F(UnionWindowsTest, TheMemberMenuOpensForTheSelectedSlotsMemberAtTheMouse) {
     CWindowManager& manager = Ready();
     Party();
     g_GameData.CopyPartyIntoUnion();
     g_Cursor.m_nX = 400;
     g_Cursor.m_nY = 300;
-    g_GameData.m_SelectedMemberId = 6;
+    g_GameData.m_UnionSelectedSlot = 2;
     g_GameData.m_UnionRole = 2;
     Result(W::UnionPartyWhole, 2);
     EXPECT_TRUE(Logged("TargetPopupMenu OpenByKind 2 6 390 290"));
     EXPECT_EQ(g_GameData.m_TargetMenuRequest, 2);
 
-    // A member of the union gets no menu for someone not listed; the leader does.
+    // A member of the union gets no menu for an empty slot; the leader gets one for id 0.
     manager.CloseTargetMenu();
-    g_GameData.m_SelectedMemberId = 42;
+    g_GameData.m_UnionSelectedSlot = 20;
     Result(W::UnionPartySet, 2);
     EXPECT_EQ(manager.m_pTargetMenu, nullptr);
     EXPECT_EQ(g_GameData.m_TargetMenuRequest, 0);
     g_GameData.m_UnionRole = 0;
     Result(W::UnionPartySet, 2);
-    EXPECT_TRUE(Logged("TargetPopupMenu OpenByKind 2 42 390 290"));
+    EXPECT_TRUE(Logged("TargetPopupMenu OpenByKind 2 0 390 290"));
 
     // A menu that cannot open leaves no request behind.
     manager.CloseTargetMenu();
@@ -254,6 +260,24 @@ TEST_F(UnionWindowsTest, TheMemberMenuOpensForTheSelectedMemberAtTheMouse) {
     Result(W::UnionPartyWhole, 2);
     EXPECT_EQ(manager.m_pTargetMenu, nullptr);
     EXPECT_EQ(g_GameData.m_TargetMenuRequest, 0);
+}
+
+// The menu's union commands act on the member in the selected slot; "move" picks that slot.
+TEST_F(UnionWindowsTest, TheMenusUnionCommandsTakeTheSelectedSlotsMember) {
+    CWindowManager& manager = Ready();
+    Party();
+    g_GameData.CopyPartyIntoUnion();
+    g_GameData.m_InUnion = 1;
+    g_GameData.m_UnionSelectedSlot = 1;
+    Sent();
+    Command(manager, 6507);
+    Command(manager, 6509);
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"170b05000000", "1a0b05000000"}));
+    Command(manager, 6506);
+    EXPECT_EQ(g_GameData.m_UnionPickedSlot, 1);
+    g_GameData.m_UnionSelectedSlot = 7;  // empty
+    Command(manager, 6508);
+    EXPECT_TRUE(Sent().empty());
 }
 
 }  // namespace

@@ -368,6 +368,17 @@ void CScrollBar::Draw(int32_t parentX, int32_t parentY) {
     }
 }
 
+SCROLL_BAR_IMAGES SliderThumbImages(const char* imageFile) {
+    SCROLL_BAR_IMAGES images;
+    images.imageFile = imageFile;
+    for (int s = 0; s < CButton::kStateCount; ++s) {
+        images.decrement[s] = {0.0f, 0.0f, 0.0f, 0.0f};
+        images.increment[s] = {0.0f, 0.0f, 0.0f, 0.0f};
+        images.thumb[s] = {0.0f, 1.0f, 0.0f, 1.0f};
+    }
+    return images;
+}
+
 SCROLL_BAR_IMAGES StripScrollBarImages(const char* imageFile) {
     SCROLL_BAR_IMAGES images;
     images.imageFile = imageFile;

@@ -41,6 +41,8 @@ struct SCROLL_BAR_IMAGES {
 // the down arrow (0.25..0.5) and the thumb (0.5..1); its four columns the button states, the
 // last state drawn as the fourth.
 SCROLL_BAR_IMAGES StripScrollBarImages(const char* imageFile);
+// A slider's images: no arrows, the whole image its thumb in every state.
+SCROLL_BAR_IMAGES SliderThumbImages(const char* imageFile);
 
 class CScrollBar {
 public:

@@ -46,7 +46,9 @@ std::unique_ptr<CWindow> MakeOwn(WindowClass cls, int32_t argument) {
         case WindowClass::WarMiniMap: return std::make_unique<CWarMiniMap>();
         case WindowClass::TargetPopupMenu: return std::make_unique<CTargetPopupMenu>();
         case WindowClass::UnionPartySet: return std::make_unique<CUnionPartySet>();
+        case WindowClass::UnionPartyGroup: return std::make_unique<CUnionPartyGroup>();
         case WindowClass::UnionPartyWhole: return std::make_unique<CUnionPartyWhole>();
+        case WindowClass::UnionPartyInfo: return std::make_unique<CUnionPartyInfo>();
         case WindowClass::Notice: return nullptr;
         case WindowClass::Count: return nullptr;
         default: return std::make_unique<CInertWindow>();

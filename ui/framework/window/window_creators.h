@@ -424,21 +424,53 @@ class CTownMoveScroll : public CInventoryWorkWindow {};
 class CWarPvpResult : public CInertWindow {};
 
 // ---- Union party windows ----
+// Each answers HitTest by its own rule (a mouse button not up over it), in place of CWindow's:
+// the manager asks it while the window is shown and then keeps the mouse from the world.
+//
 // The union set-up window. Update: 2 the member menu, 3 move the picked member, 4 apply, 5 cancel,
 // 6 the alpha slider moved.
 class CUnionPartySet : public CInertWindow {
 public:
+    virtual int HitTest(int32_t x, int32_t y) const {
+        (void)x;
+        (void)y;
+        return 0;
+    }
     uint8_t m_DivisionTicked[3] = {};  // division types 1, 2 and 4
     uint8_t m_AutoJoinTicked = 0;
     uint8_t m_ListTicked = 0;
     float m_fAlphaSlider = 0.0f;  // 0..100
 };
+// One group of the union in rows. The union handlers select a group's tab (0..4).
+class CUnionPartyGroup : public CInertWindow {
+public:
+    virtual int HitTest(int32_t x, int32_t y) const {
+        (void)x;
+        (void)y;
+        return 0;
+    }
+    virtual void SelectGroup(int32_t group) { (void)group; }
+};
 // The union list window. Update: 2 the member menu, 3 move the picked member.
 class CUnionPartyWhole : public CInertWindow {
 public:
-    virtual void SaveSettings() {}
+    virtual int HitTest(int32_t x, int32_t y) const {
+        (void)x;
+        (void)y;
+        return 0;
+    }
+    void SaveSettings() override {}
     float m_fAlpha = 1.0f;
     float m_fSavedAlpha = 1.0f;
+};
+// The panel naming the union's division type and auto join.
+class CUnionPartyInfo : public CInertWindow {
+public:
+    virtual int HitTest(int32_t x, int32_t y) const {
+        (void)x;
+        (void)y;
+        return 0;
+    }
 };
 
 // ---- Notices and petitions ----

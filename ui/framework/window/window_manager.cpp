@@ -86,7 +86,7 @@ void CWindowManager::CreateWindows() {
     m_pMapBoard = Make<CMapBoard>(WindowClass::MapBoard);
     m_pExp = Make<CExp>(WindowClass::Exp);
     m_pUnionPartySet = Make<CUnionPartySet>(WindowClass::UnionPartySet);
-    m_pUnionPartyGroup = Make<CWindow>(WindowClass::UnionPartyGroup);
+    m_pUnionPartyGroup = Make<CUnionPartyGroup>(WindowClass::UnionPartyGroup);
     m_pUnionPartyWhole = Make<CUnionPartyWhole>(WindowClass::UnionPartyWhole);
     m_pAttackAlert = Make<CWindow>(WindowClass::AttackAlert);
     m_pItemDetailedView = Make<CWindow>(WindowClass::ItemDetailedView);

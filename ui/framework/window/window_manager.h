@@ -242,9 +242,9 @@ public:
     std::unique_ptr<CWindow> m_pPartyMiniBar;
     std::unique_ptr<CWarMiniMap> m_pWarMiniMap;
     std::unique_ptr<CUnionPartySet> m_pUnionPartySet;
-    std::unique_ptr<CWindow> m_pUnionPartyGroup;
+    std::unique_ptr<CUnionPartyGroup> m_pUnionPartyGroup;
     std::unique_ptr<CUnionPartyWhole> m_pUnionPartyWhole;
-    std::unique_ptr<CWindow> m_pUnionPartyInfo;
+    std::unique_ptr<CUnionPartyInfo> m_pUnionPartyInfo;
     std::unique_ptr<CTargetPopupMenu> m_pTargetMenu;
     std::unique_ptr<CTutorial> m_pTutorial;
     ModalMessageBox* m_pUnionNoticeBox = nullptr;

@@ -157,7 +157,7 @@ void CWindowManager::Draw() {
         prompt(which);
     }
     for (CWindow* window : {m_pPartyMiniBar.get(), static_cast<CWindow*>(m_pWarMiniMap.get()),
-                            m_pUnionPartyInfo.get(),
+                            static_cast<CWindow*>(m_pUnionPartyInfo.get()),
                             static_cast<CWindow*>(m_pTargetMenu.get())}) {
         if (window != nullptr) {
             window->Draw();

@@ -240,7 +240,7 @@ int32_t CWindowManager::ProcessInputRouting() {
          m_pUnionPartyGroup->HitTest(mx, my) != 0) ||
         (game.m_UnionSetUpShown != 0 && m_pUnionPartySet &&
          m_pUnionPartySet->HitTest(mx, my) != 0) ||
-        (game.m_UnionListShown != 0 && m_pUnionPartyWhole &&
+        (game.m_UnionWindowVisible != 0 && m_pUnionPartyWhole &&
          m_pUnionPartyWhole->HitTest(mx, my) != 0)) {
         return 1;
     }
@@ -264,7 +264,8 @@ int32_t CWindowManager::ProcessInputRouting() {
         }
     }
     if (!m_pUnionPartyInfo) {
-        m_pUnionPartyInfo = CWindowCreators::Get().Create(WindowClass::UnionPartyInfo);
+        m_pUnionPartyInfo =
+            CWindowCreators::Get().CreateAs<CUnionPartyInfo>(WindowClass::UnionPartyInfo);
     } else {
         m_pUnionPartyInfo->Update();
         if (m_pUnionPartyInfo->HitTest(mx, my) != 0) {

@@ -49,25 +49,20 @@ void NameLine(const CCharacter& character, int32_t id, int32_t colour, int32_t t
 constexpr uint32_t kDivisionTypes[3] = {1, 2, 4};
 constexpr int32_t kUnionLeaderRole = 0;
 constexpr int32_t kUnionMemberRole = 2;
-constexpr uint32_t kNoMember = 0xFFFFFFFFu;
+constexpr int32_t kNoSlot = -1;
+constexpr int32_t kUnionSlots = 30;
 
-bool InUnionMap(uint32_t id) {
-    for (const auto& [key, member] : g_GameData.m_PartyMap) {
-        if (member != nullptr && member->memberId == id) {
-            return true;
-        }
+// The union member at a slot; null for an empty slot or none.
+const PARTY_DATA* UnionMemberAt(int32_t slot) {
+    if (slot < 0 || slot >= kUnionSlots) {
+        return nullptr;
     }
-    return false;
+    return g_GameData.m_PartyMap.Find(static_cast<unsigned long>(slot));
 }
 
-// The union member with the selected id; null when the map has none.
+// The union member in the slot last clicked in a union window; null when it is empty.
 const PARTY_DATA* SelectedUnionMember() {
-    for (const auto& [key, member] : g_GameData.m_PartyMap) {
-        if (member != nullptr && member->memberId == g_GameData.m_SelectedMemberId) {
-            return member;
-        }
-    }
-    return nullptr;
+    return UnionMemberAt(g_GameData.m_UnionSelectedSlot);
 }
 
 }  // namespace
@@ -249,7 +244,7 @@ void CWindowManager::RunMenuCommand(int32_t command, uint32_t target) {
         case 6503: EditUnion(); break;
         case 6504: game.m_UnionGroupShown = 1; break;
         case 6505: game.m_UnionGroupShown = 0; break;
-        case 6506: game.m_UnionMoveMember = game.m_SelectedMemberId; break;
+        case 6506: game.m_UnionPickedSlot = game.m_UnionSelectedSlot; break;
         case 6507:
         case 6508:
         case 6509:
@@ -307,7 +302,7 @@ void CWindowManager::EditUnion() {
         setUp->m_DivisionTicked[i] = game.m_UnionDivType == kDivisionTypes[i] ? 1 : 0;
     }
     setUp->m_AutoJoinTicked = game.m_UnionAutoJoin != 0 ? 1 : 0;
-    setUp->m_ListTicked = game.m_UnionListShown != 0 ? 1 : 0;
+    setUp->m_ListTicked = game.m_UnionWindowVisible != 0 ? 1 : 0;
     if (m_pUnionPartyWhole) {
         m_pUnionPartyWhole->m_fSavedAlpha = m_pUnionPartyWhole->m_fAlpha;
         setUp->m_fAlphaSlider = m_pUnionPartyWhole->m_fAlpha * 100.0f;
@@ -318,12 +313,13 @@ void CWindowManager::EditUnion() {
 
 void CWindowManager::OpenUnionMemberMenu() {
     CGameData& game = g_GameData;
-    if (SelectedUnionMember() == nullptr && game.m_UnionRole == kUnionMemberRole) {
+    const PARTY_DATA* member = SelectedUnionMember();
+    if (member == nullptr && game.m_UnionRole == kUnionMemberRole) {
         return;
     }
     m_pTargetMenu = MakeMenu();
     if (m_pTargetMenu &&
-        m_pTargetMenu->OpenByKind(2, game.m_UnionGroupShown, game.m_SelectedMemberId,
+        m_pTargetMenu->OpenByKind(2, game.m_UnionGroupShown, member != nullptr ? member->memberId : 0,
                                   g_Cursor.m_nX - 10, g_Cursor.m_nY - 10)) {
         game.m_TargetMenuRequest = 2;
     } else {
@@ -341,12 +337,18 @@ bool CWindowManager::RunUnionWindowResult(const CWindow* window, int32_t r) {
     if (r == 2) {
         OpenUnionMemberMenu();
     } else if (r == 3) {
-        const uint32_t moved = game.m_UnionMoveMember;
-        const uint32_t onto = game.m_SelectedMemberId;
-        if (moved != onto && (InUnionMap(moved) || InUnionMap(onto))) {
-            SendUnionParty_ChangeGroup(moved, onto);
+        // The settings window moves between any two slots; the overview only when one of them
+        // holds a member.
+        const int32_t picked = game.m_UnionPickedSlot;
+        const int32_t selected = game.m_UnionSelectedSlot;
+        const bool valid = picked >= 0 && picked < kUnionSlots && selected >= 0 &&
+                           selected < kUnionSlots && picked != selected;
+        if (valid && (setUpWindow || UnionMemberAt(picked) != nullptr ||
+                      UnionMemberAt(selected) != nullptr)) {
+            SendUnionParty_ChangeGroup(static_cast<uint32_t>(picked),
+                                       static_cast<uint32_t>(selected));
         } else {
-            game.m_UnionMoveMember = kNoMember;
+            game.m_UnionPickedSlot = kNoSlot;
         }
     } else if (!setUpWindow) {
         return true;
@@ -376,7 +378,7 @@ bool CWindowManager::RunUnionWindowResult(const CWindow* window, int32_t r) {
                 SendUnionParty_Create(autoJoin, type);
             }
         }
-        game.m_UnionListShown = setUp.m_ListTicked != 0 ? 1 : 0;
+        game.m_UnionWindowVisible = setUp.m_ListTicked != 0 ? 1 : 0;
         if (m_pUnionPartyWhole) {
             m_pUnionPartyWhole->SaveSettings();
         }
