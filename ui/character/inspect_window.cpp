@@ -8,6 +8,7 @@
 #include "app/render/cursor.h"
 #include "state/game_data.h"
 #include "ui/framework/window/item_icon.h"
+#include "ui/framework/window/ui_draw.h"
 #include "ui/item/sheet_item_layout.h"
 #include "world/entity/character.h"
 #include "world/world_mgr.h"
@@ -121,6 +122,8 @@ void CCharItemInfoWindow::Draw() {
         return;
     }
     m_Sprites.Draw(m_nX, m_nY);
+    // The icons' colour carries their transparency.
+    SetUiAlphaBlend(true);
     ForEachEntry([](int32_t, const ITEM_DATA& item, int32_t x, int32_t y, int32_t size) {
         DrawIconWithCount(kIconColour, x, y, item.type, item.typeId, 1, size < 32 ? 1 : 0, 1);
     });
