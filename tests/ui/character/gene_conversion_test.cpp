@@ -58,13 +58,7 @@ protected:
         }
         return out;
     }
-    std::vector<std::string> Sent() {
-        std::vector<std::string> out;
-        for (const auto& record : H().TakeRequests()) {
-            out.push_back(velmor::test::ToHex(record));
-        }
-        return out;
-    }
+    std::vector<std::string> Sent() { return velmor::test::ToHex(H().TakeRequests()); }
     // Opened for the place, the notices of the opening taken.
     void Open(CConvertGeneExpWindow& window) {
         g_GameData.m_UIMode = 0;
