@@ -95,6 +95,10 @@ void CConvertGeneExpWindow::ReleaseKeyboard() {
 }
 
 void CConvertGeneExpWindow::Open(int32_t bag, int32_t slot) {
+    if (m_bShown != 0) {
+        // Opened again for another place: the first one is let go.
+        Close();
+    }
     m_bShown = 1;
     g_GameData.m_UIMode = kMode;
     m_nBag = bag;
@@ -123,13 +127,11 @@ void CConvertGeneExpWindow::OnNotice(SLOT_NOTICE notice) {
     if (notice.kind != kOpenNotice) {
         return;
     }
-    if (ModeIsFree(g_GameData.m_UIMode)) {
-        if (notice.value1 == 1) {
-            Open(notice.value2, notice.value3);
-        } else {
-            Close();
-        }
-    } else if (m_bShown != 0 && notice.value1 == 0) {
+    const bool free = ModeIsFree(g_GameData.m_UIMode);
+    if (free && notice.value1 == 1) {
+        Open(notice.value2, notice.value3);
+    } else if (m_bShown != 0 && (free || notice.value1 == 0)) {
+        // A closed window has no place to unlock: a late close leaves other windows' locks be.
         Close();
     }
 }

@@ -177,6 +177,21 @@ TEST_F(GeneConversionTest, OpenNoticesAreIgnoredWhileOpenAndOtherNoticesDoNothin
     EXPECT_TRUE(Posted().empty());
 }
 
+// Only an open window has a place to unlock; one opened again moves its lock.
+TEST_F(GeneConversionTest, ALateCloseLeavesLocksAloneAndAReopenMovesTheLock) {
+    CConvertGeneExpWindow window;
+    Notice(window, 0);
+    EXPECT_TRUE(Posted().empty());
+    EXPECT_EQ(g_GameData.m_UIMode, 0);
+
+    Open(window);
+    g_GameData.m_UIMode = 0;  // given up, and a new opening comes before the next frame
+    Notice(window, 1, 4, 5);
+    EXPECT_EQ(Posted(), (std::vector<std::string>{"1 1 2 3", "1 0 4 5"}));
+    EXPECT_EQ(window.m_bShown, 1);
+    EXPECT_EQ(g_GameData.m_UIMode, 129);
+}
+
 TEST_F(GeneConversionTest, TheFieldTakesFiveDigitsAndRefusesLetters) {
     CConvertGeneExpWindow window;
     Open(window);
