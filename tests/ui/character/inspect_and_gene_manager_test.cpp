@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/game_state_builder.h"
+#include "state/net_work.h"
+#include "state/state_hooks.h"
 #include "tests/ui/framework/window_manager_fixture.h"
 #include "ui/character/gene_conversion.h"
 #include "ui/character/inspect_window.h"
@@ -74,8 +75,11 @@ TEST_F(InspectAndGeneManagerTest, TheAnswersNoticesOpenAndCloseTheResidentGeneDi
     EXPECT_EQ(gene->m_bShown, 0);
     Script().notices.clear();
 
+    // The answers reach the dialog through the notice queue, as in the program.
+    GetStateHooks().slotNotice = PushSlotNotice;
+    CNetWork net;
     MouseFrame(0, 0, kButtonUp, kButtonUp);
-    PushSlotNotice(51, 12, 1, 2, 3, 0);
+    net.OnPacket_0813(0, 0, 2, 3);
     m.DeliverSlotNotices();
     EXPECT_EQ(gene->m_bShown, 1);
     EXPECT_EQ(g_GameData.m_UIMode, 129);
@@ -85,7 +89,7 @@ TEST_F(InspectAndGeneManagerTest, TheAnswersNoticesOpenAndCloseTheResidentGeneDi
     MouseFrame(gene->m_nX + 10, gene->m_nY + 10, kButtonUp, kButtonUp);
     EXPECT_EQ(m.ProcessUIMode(), 1);
 
-    PushSlotNotice(51, 12, 0, 0, 0, 0);
+    net.OnPacket_0812(0, 0, 500);
     m.DeliverSlotNotices();
     EXPECT_EQ(gene->m_bShown, 0);
     EXPECT_EQ(g_GameData.m_UIMode, 0);
