@@ -18,6 +18,7 @@
 #include "ui/framework/window/input_focus.h"
 #include "ui/framework/window/slot_notice.h"
 #include "ui/framework/window/ui_draw.h"
+#include "ui/trade/storage_window.h"
 
 namespace {
 
@@ -36,11 +37,6 @@ constexpr int32_t kFieldLeft = 69, kFieldTop = 160, kFieldRight = 195, kFieldBot
 // A mode is free when no window of its own takes item hand-overs in it.
 bool ModeIsFree(int32_t mode) {
     return mode < 12 || mode > 130 || GetSlotNoticeKind(mode) == kNoWindow;
-}
-
-bool MouseIn(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    const int32_t mx = MouseX(), my = MouseY();
-    return mx >= left && mx <= right && my >= top && my <= bottom;
 }
 
 }  // namespace
@@ -143,7 +139,7 @@ int32_t CConvertGeneExpWindow::HitTestDrop(CSheetItem* inventory) {
     if (inventory == nullptr) {
         return -1;
     }
-    return MouseIn(m_nX, m_nY, m_nX + kWidth, m_nY + kHeight) ? 1 : -1;
+    return MouseInBox(m_nX, m_nY, m_nX + kWidth, m_nY + kHeight) ? 1 : -1;
 }
 
 const ITEM_INFO* CConvertGeneExpWindow::PlaceItemInfo() const {
@@ -191,7 +187,7 @@ int CConvertGeneExpWindow::Update() {
         return 1;
     }
     if (FreshLeftPress()) {
-        if (MouseIn(m_nX + kFieldLeft, m_nY + kFieldTop, m_nX + kFieldRight,
+        if (MouseInBox(m_nX + kFieldLeft, m_nY + kFieldTop, m_nX + kFieldRight,
                     m_nY + kFieldBottom)) {
             TakeKeyboard();
         } else if (m_bEditing != 0) {

@@ -10,6 +10,7 @@
 #include "ui/framework/window/item_icon.h"
 #include "ui/framework/window/ui_draw.h"
 #include "ui/item/sheet_item_layout.h"
+#include "ui/trade/storage_window.h"
 #include "world/entity/character.h"
 #include "world/world_mgr.h"
 
@@ -57,10 +58,7 @@ void CCharItemInfoWindow::Build(int32_t x, int32_t y) {
     m_Sprites.Add("CharInfoView/inspect", 0, 0, 0);
     m_Sprites.Add("CharInfoView/text/MainTitle", 78, 8, 1);
     BUTTON_STATE_RECT rects[CButton::kStateCount];
-    for (int s = 0; s < CButton::kStateCount; ++s) {
-        const float top = 0.25f * static_cast<float>(s < 4 ? s : 3);
-        rects[s] = {0.0f, 1.0f, top, top + 0.25f};
-    }
+    CloseButtonRects(rects);
     m_Close.CreateFromUV(22, m_nX, m_nY, 254, 8, 22, nullptr, "Common/button/close.tga",
                          kButtonPush, rects);
 }
