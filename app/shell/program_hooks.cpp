@@ -334,8 +334,11 @@ void InstallQuestJournal() {
 
 }  // namespace
 
-// Character windows: the level-up and death view, the reset and priest services.
+// Character windows: the level-up and death view, the reset and priest services, the inspect
+// window and the gene experience conversion.
 #include "state/handlers/action_window_hooks.h"
+#include "ui/character/gene_conversion.h"
+#include "ui/character/inspect_window.h"
 #include "ui/character/level_and_death_container.h"
 #include "ui/character/priest.h"
 #include "ui/character/skill_stat_reset.h"
@@ -344,7 +347,8 @@ void InstallQuestJournal() {
 namespace {
 
 // The level-up answer reaches the scripted level and death view; the NPC dialogue hosts the
-// reset and priest services.
+// reset and priest services; the window manager makes the inspect window in mode 26 and keeps
+// the gene conversion dialog as window 51.
 void InstallCharacterServiceWindows() {
     GetActionWindowHooks().showLevelUp = [](uint16_t level) {
         UI_Manager* views = UI_Manager::Existing();
@@ -364,6 +368,12 @@ void InstallCharacterServiceWindows() {
         static_cast<CPriest&>(window).Open(x, y);
     };
     CNpcServiceTable::Get().Register(kServicePriest, std::move(priest));
+    CWindowCreators::Get().Register(WindowClass::CharItemInfo, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CCharItemInfoWindow>());
+    });
+    CWindowCreators::Get().Register(WindowClass::ConvertGeneExp, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CConvertGeneExpWindow>());
+    });
 }
 
 }  // namespace

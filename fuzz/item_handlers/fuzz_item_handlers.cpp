@@ -54,6 +54,9 @@ velmor::test::FuzzSeeds Seeds() {
     MoveBlock(store, 1, 0, 0);
     MoveBlock(store, 255, 3, 1);
     store.U32(100);
+    // Two inspected items, the second for a cell the inspect window does not have.
+    PacketWriter inspected;
+    inspected.U8(2).U8(5).U8(5).U8(1).U16(20).Zeros(72).U8(200).U8(5).U8(1).U16(20).Zeros(72);
     PacketWriter obtained;
     obtained.U8(1).U8(2).U8(16).U8(2).U8(1).U16(5).U32(0).U32(40).Zeros(20).U8(0).U16(0);
     obtained.Zeros(20).Zeros(27).Text("new", 21);
@@ -66,6 +69,7 @@ velmor::test::FuzzSeeds Seeds() {
         {"drop", seed(0x0401, PacketWriter().U32(9).U8(4).U8(44).U8(246).U8(0).Zeros(16).Data())},
         {"repair", seed(0x0554, PacketWriter().U8(255).U8(0).U32(5).Data())},
         {"offer", seed(0x0A06, PacketWriter().U8(1).U8(0).U8(1).U8(7).Data())},
+        {"inspect", seed(0x0307, inspected.Data())},
     };
 }
 

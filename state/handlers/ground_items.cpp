@@ -28,6 +28,8 @@ constexpr uint32_t kGroundItemLifeMs = 30000;
 constexpr float kCharacterRange = 10.0f;
 constexpr int kWeaponSlot = 5;
 constexpr int32_t kInspectMode = 26;
+// The equipment cells of the inspect window, 0..16.
+constexpr uint8_t kInspectCells = 17;
 constexpr int32_t kTimedActionState = 8;
 constexpr int32_t kTimedActionMotion = 85;
 constexpr int kTimedActionLoopRow = 37;
@@ -272,10 +274,16 @@ void CNetWork::OnPacket_0228() {
 void CNetWork::OnPacket_0307(const MSG_0307& list) {
     CGameData& game = g_GameData;
     std::fill(std::begin(game.m_InspectItems), std::end(game.m_InspectItems), ITEM_DATA{});
-    const size_t count = std::min<size_t>(list.count, std::size(game.m_InspectItems));
-    for (size_t i = 0; i < count; ++i) {
-        const CHAR_LOOK_ENTRY& entry = list.entries[i];
-        ITEM_DATA& item = game.m_InspectItems[i];
+    const size_t received = std::min<size_t>(list.count, std::size(list.entries));
+    size_t count = 0;
+    for (size_t r = 0; r < received && count < std::size(game.m_InspectItems); ++r) {
+        const CHAR_LOOK_ENTRY& entry = list.entries[r];
+        // The first byte is the equipment cell, which indexes the window's 17 cells: an entry
+        // for a cell it does not have is dropped, not kept to be read past the table.
+        if (entry.values1to3[0] >= kInspectCells) {
+            continue;
+        }
+        ITEM_DATA& item = game.m_InspectItems[count++];
         item.slot = entry.values1to3[0];
         item.type = entry.values1to3[1];
         item.typeId = entry.values1to3[2];

@@ -43,6 +43,8 @@
 #include "tools/writers/model_file_writer.h"
 #include "tools/writers/model_list_writer.h"
 #include "tools/writers/sdata_writer.h"
+#include "ui/character/gene_conversion.h"
+#include "ui/character/inspect_window.h"
 #include "ui/character/sheet_skill.h"
 #include "ui/character/sheet_status.h"
 #include "ui/character/sheet_sub.h"
@@ -167,6 +169,17 @@ TEST_F(ProgramHooksTest, TheWindowManagerMakesTheCharacterSheetsAsThemselves) {
     EXPECT_NE(creators.CreateAs<CSheetStatusWindow>(WindowClass::SheetStatus), nullptr);
     EXPECT_NE(creators.CreateAs<CSheetSkillWindow>(WindowClass::SheetSkill), nullptr);
     EXPECT_NE(creators.CreateAs<CSheetSubWindow>(WindowClass::SheetSub), nullptr);
+    g_Settings.ConfigIniPath.clear();
+}
+
+TEST_F(ProgramHooksTest, TheWindowManagerMakesTheInspectAndGeneWindowsAsThemselves) {
+    velmor::test::TempDir dir;
+    velmor::test::ScopedWorkingDirectory work(dir.Path());
+    g_Settings.ConfigIniPath = dir.Path() + "/CONFIG.INI";
+    StartProgramServices();
+    const CWindowCreators& creators = CWindowCreators::Get();
+    EXPECT_NE(creators.CreateAs<CCharItemInfoWindow>(WindowClass::CharItemInfo), nullptr);
+    EXPECT_NE(creators.CreateAs<CConvertGeneExpWindow>(WindowClass::ConvertGeneExp), nullptr);
     g_Settings.ConfigIniPath.clear();
 }
 

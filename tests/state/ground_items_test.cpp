@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "app/settings/settings.h"
 #include "state/item_use.h"
@@ -127,6 +128,27 @@ TEST_F(GroundItemsTest, AnInspectedItemKeepsItsTwentyByteTextAndLapis) {
     EXPECT_EQ(item.durability, 77);
     EXPECT_EQ(item.lapis[0], 40);
     EXPECT_EQ(std::string(item.text), std::string(20, 'q'));
+}
+
+// The first byte of a record is its equipment cell, 0..16: a record for any other cell is left
+// out and the list closes up behind it.
+TEST_F(GroundItemsTest, InspectedItemsForCellsTheWindowLacksAreLeftOut) {
+    PacketWriter w;
+    w.U8(4);
+    for (const auto& [cell, typeId] : {std::pair{3, 11}, {17, 12}, {255, 13}, {16, 14}}) {
+        w.U8(static_cast<uint8_t>(cell)).U8(5).U8(static_cast<uint8_t>(typeId)).U16(1).Zeros(72);
+    }
+    g_GameData.m_InspectItems[3].type = 9;
+    Send(0x0307, w);
+    EXPECT_EQ(g_GameData.m_InspectItemCount, 2u);
+    const ITEM_DATA* items = g_GameData.m_InspectItems;
+    EXPECT_EQ(items[0].slot, 3);
+    EXPECT_EQ(items[0].typeId, 11);
+    EXPECT_EQ(items[1].slot, 16);
+    EXPECT_EQ(items[1].typeId, 14);
+    EXPECT_EQ(items[2].type, 0);
+    EXPECT_EQ(items[3].type, 0);
+    EXPECT_EQ(g_GameData.m_UIMode, 26);
 }
 
 TEST_F(GroundItemsTest, ATimedActionStartsOnACharacterNotInTheSkillStance) {

@@ -14,5 +14,13 @@ std::string ToHex(const uint8_t* data, size_t length);
 inline std::string ToHex(const std::vector<uint8_t>& bytes) {
     return ToHex(bytes.data(), bytes.size());
 }
+// Each record as its own hex string (the requests a test captured, say).
+inline std::vector<std::string> ToHex(const std::vector<std::vector<uint8_t>>& records) {
+    std::vector<std::string> out;
+    for (const std::vector<uint8_t>& record : records) {
+        out.push_back(ToHex(record));
+    }
+    return out;
+}
 
 }  // namespace velmor::test
