@@ -51,6 +51,7 @@
 #include "ui/lobby/lobby_wait.h"
 #include "ui/quest/gm_petition_form.h"
 #include "ui/quest/quest_journal.h"
+#include "ui/social/mail_box_window.h"
 #include "ui/social/news_ticker.h"
 #include "ui/social/notice_window.h"
 
@@ -178,8 +179,8 @@ TEST_F(ProgramHooksTest, TheWindowManagerMakesTheQuestJournalAsItself) {
     g_Settings.ConfigIniPath.clear();
 }
 
-// The notice window and the petition form are made as themselves; server notices and the chat
-// log's notice lines reach the ticker's two queues.
+// The notice window, the petition form and the mail box are made as themselves; server notices
+// and the chat log's notice lines reach the ticker's two queues.
 TEST_F(ProgramHooksTest, NoticesReachTheirWindowsAndTheTicker) {
     velmor::test::TempDir dir;
     velmor::test::ScopedWorkingDirectory work(dir.Path());
@@ -187,6 +188,7 @@ TEST_F(ProgramHooksTest, NoticesReachTheirWindowsAndTheTicker) {
     StartProgramServices();
     const CWindowCreators& creators = CWindowCreators::Get();
     EXPECT_NE(creators.CreateAs<CNoticeWindow>(WindowClass::Notice), nullptr);
+    EXPECT_NE(creators.CreateAs<CSheetMailBoxWindow>(WindowClass::SheetMailBox), nullptr);
     USER_QUQUE petition;
     EXPECT_NE(dynamic_cast<CGMInterFaceForm*>(creators.CreatePetitionForm(petition).get()),
               nullptr);

@@ -14,6 +14,7 @@
 #include "state/game_data.h"
 #include "tables/text/system_message.h"
 #include "ui/framework/window/ui_draw.h"
+#include "ui/quest/option_page.h"
 #include "ui/social/gm_commands.h"
 #include "ui/social/mail_record.h"
 
@@ -49,14 +50,6 @@ void ArrowRects(float top, BUTTON_STATE_RECT (&rects)[CButton::kStateCount]) {
     }
 }
 
-// The upper three quarters of the close image, one state a quarter high.
-void CloseRects(BUTTON_STATE_RECT (&rects)[CButton::kStateCount]) {
-    const float tops[CButton::kStateCount] = {0.0f, 0.25f, 0.5f, 0.5f, 0.0f};
-    for (int i = 0; i < CButton::kStateCount; ++i) {
-        rects[i] = {0.0f, 1.0f, tops[i], tops[i] + 0.25f};
-    }
-}
-
 }  // namespace
 
 CSheetMailBoxWindow::CSheetMailBoxWindow() {
@@ -67,7 +60,7 @@ CSheetMailBoxWindow::CSheetMailBoxWindow() {
     m_Sprites.Add("Post/Bg", 0, 0, 0);
     m_Sprites.Add("Post/text/MainTitle", 190, 8, 1);
     BUTTON_STATE_RECT rects[CButton::kStateCount];
-    CloseRects(rects);
+    OptionButtonRows(rects);  // the upper three quarters of the close image
     m_CloseButton.CreateFromUV(22, m_nX, m_nY, 476, 8, 22, nullptr, "Common/button/close.tga",
                                kButtonPush, rects);
     ArrowRects(0.0f, rects);
