@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -260,6 +261,25 @@ protected:
             }
         }
         return texts;
+    }
+    // Whether an image was drawn since the mark with its corner at (x, y) and that size.
+    bool DrewImage(int32_t x, int32_t y, int32_t width, int32_t height) {
+        for (const RecordedDraw& draw : Draws()) {
+            float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+            for (uint32_t v = 0; v < draw.vertexCount; ++v) {
+                left = std::min(left, draw.Position(v).x);
+                top = std::min(top, draw.Position(v).y);
+                right = std::max(right, draw.Position(v).x);
+                bottom = std::max(bottom, draw.Position(v).y);
+            }
+            // Screen quads sit half a pixel up and left of their pixels.
+            if (draw.textures[0] != 0 && left + 0.5f == static_cast<float>(x) &&
+                top + 0.5f == static_cast<float>(y) && right - left == static_cast<float>(width) &&
+                bottom - top == static_cast<float>(height)) {
+                return true;
+            }
+        }
+        return false;
     }
     std::string OverStackSetting() const {
         return plat::IniReadString(g_Settings.ConfigIniPath, "Hero", "OverStackPopUpMsg",

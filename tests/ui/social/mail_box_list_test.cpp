@@ -184,6 +184,10 @@ TEST_F(MailBoxTest, ARowShowsItsShortTextAndDaysLeftByTheServersDate) {
         dayTexts += text.ends_with("M13632") ? 1 : 0;
     }
     EXPECT_EQ(dayTexts, 4);
+    // The mail that never expires (the last row) shows its icon in the days column.
+    const int32_t x = box_->m_nX, y = box_->m_nY;
+    EXPECT_TRUE(DrewImage(x + 177, y + 78 + 24 * 4, 32, 16));
+    EXPECT_FALSE(DrewImage(x + 177, y + 78, 32, 16));
 }
 
 TEST_F(MailBoxTest, TheDetailsShowBothTextsAndTheDate) {
