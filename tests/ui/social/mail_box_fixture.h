@@ -16,8 +16,6 @@
 
 #include "app/settings/settings.h"
 #include "app/shell/frame_timer.h"
-#include "net/packet_dispatch.h"
-#include "net/packet_reader.h"
 #include "platform/core/ini_file.h"
 #include "state/game_data.h"
 #include "state/net_work.h"
@@ -25,6 +23,7 @@
 #include "tables/text/system_message.h"
 #include "tests/support/character_builder.h"
 #include "tests/support/hex.h"
+#include "tests/support/received_packet.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/framework/ui_fixture.h"
 #include "tools/writers/packet_writer.h"
@@ -177,11 +176,7 @@ protected:
 
     // A received packet through the program's decoders, its notices then delivered.
     void Receive(uint16_t opcode, const PacketWriter& fields) {
-        std::vector<uint8_t> packet = PacketWriter().U16(opcode).Data();
-        const std::vector<uint8_t> body = fields.Data();
-        packet.insert(packet.end(), body.begin(), body.end());
-        CPacketReader reader(packet.data(), packet.size(), &net_);
-        DispatchPacket(reader, reader.ReadU16());
+        velmor::test::ReceivePacket(net_, opcode, fields);
         Deliver();
     }
     void Deliver() {

@@ -8,9 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "net/packet_dispatch.h"
-#include "net/packet_reader.h"
 #include "state/net_work.h"
+#include "tests/support/received_packet.h"
 #include "tests/ui/framework/window_manager_fixture.h"
 #include "tools/writers/packet_writer.h"
 #include "ui/social/mail_box_window.h"
@@ -29,13 +28,8 @@ protected:
         });
         GetStateHooks().slotNotice = PushSlotNotice;
     }
-    // A received packet through the program's decoders.
     void Receive(uint16_t opcode, const velmor::test::PacketWriter& fields) {
-        std::vector<uint8_t> packet = velmor::test::PacketWriter().U16(opcode).Data();
-        const std::vector<uint8_t> body = fields.Data();
-        packet.insert(packet.end(), body.begin(), body.end());
-        CPacketReader reader(packet.data(), packet.size(), &net_);
-        DispatchPacket(reader, reader.ReadU16());
+        velmor::test::ReceivePacket(net_, opcode, fields);
     }
     int32_t MailButton() {
         Keys(-1);
