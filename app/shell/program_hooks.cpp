@@ -379,8 +379,9 @@ void InstallCharacterServiceWindows() {
 }  // namespace
 
 // The news ticker: server notices from the handlers, notice lines from the chat log. The
-// notice window of the world entry and the game master's petition form.
+// notice window of the world entry, the game master's petition form and the mail box.
 #include "ui/quest/gm_petition_form.h"
+#include "ui/social/mail_box_window.h"
 #include "ui/social/news_ticker.h"
 #include "ui/social/notice_window.h"
 
@@ -398,6 +399,9 @@ void InstallNewsAndNotices() {
     });
     CWindowCreators::Get().RegisterPetitionForm([](USER_QUQUE& petition) {
         return std::unique_ptr<CGMInterFace>(std::make_unique<CGMInterFaceForm>(petition));
+    });
+    CWindowCreators::Get().Register(WindowClass::SheetMailBox, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CSheetMailBoxWindow>());
     });
 }
 

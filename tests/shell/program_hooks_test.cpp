@@ -55,6 +55,7 @@
 #include "ui/quest/npc_service_table.h"
 #include "ui/quest/quest_journal.h"
 #include "ui/quest/quest_window.h"
+#include "ui/social/mail_box_window.h"
 #include "world/world_area_data.h"
 #include "world/world_mgr.h"
 #include "ui/social/news_ticker.h"
@@ -217,8 +218,8 @@ TEST_F(ProgramHooksTest, TheWindowManagerMakesTheQuestJournalAsItself) {
     g_Settings.ConfigIniPath.clear();
 }
 
-// The notice window and the petition form are made as themselves; server notices and the chat
-// log's notice lines reach the ticker's two queues.
+// The notice window, the petition form and the mail box are made as themselves; server notices
+// and the chat log's notice lines reach the ticker's two queues.
 TEST_F(ProgramHooksTest, NoticesReachTheirWindowsAndTheTicker) {
     velmor::test::TempDir dir;
     velmor::test::ScopedWorkingDirectory work(dir.Path());
@@ -226,6 +227,7 @@ TEST_F(ProgramHooksTest, NoticesReachTheirWindowsAndTheTicker) {
     StartProgramServices();
     const CWindowCreators& creators = CWindowCreators::Get();
     EXPECT_NE(creators.CreateAs<CNoticeWindow>(WindowClass::Notice), nullptr);
+    EXPECT_NE(creators.CreateAs<CSheetMailBoxWindow>(WindowClass::SheetMailBox), nullptr);
     USER_QUQUE petition;
     EXPECT_NE(dynamic_cast<CGMInterFaceForm*>(creators.CreatePetitionForm(petition).get()),
               nullptr);
