@@ -65,7 +65,6 @@ const std::map<std::string, std::string> kFilledLater = {
     {"shell.scene.createGamble", "[K14] the gamble screen"},
     {"game.questWindows.endEnchantHelp", "[K8] the enchant help"},
     {"game.questWindows.openTutorial", "[Q7] the tutorial windows"},
-    {"game.questWindows.showMapBoard", "[Q13] the map board"},
     // The windows the world, monster and chat handlers reach.
     {"game.worldHandlers.townMoveScrollByte", "[Q15] the town-move scroll"},
     {"game.worldHandlers.closePvpZoneSecondStage", "[Q15] the PvP-zone move"},
