@@ -49,6 +49,7 @@
 #include "ui/framework/window/button_text_setting.h"
 #include "ui/framework/window/window_creators.h"
 #include "ui/lobby/lobby_wait.h"
+#include "ui/map/map_board.h"
 #include "ui/quest/gm_petition_form.h"
 #include "ui/quest/quest_journal.h"
 #include "ui/social/news_ticker.h"
@@ -174,6 +175,19 @@ TEST_F(ProgramHooksTest, TheWindowManagerMakesTheQuestJournalAsItself) {
     StartProgramServices();
     EXPECT_NE(CWindowCreators::Get().CreateAs<CSheetQuestWindow>(WindowClass::SheetQuest), nullptr);
     EXPECT_FALSE(GetQuestWindowHooks().endJournalTracking(5)) << "no window manager, no journal";
+    g_Settings.ConfigIniPath.clear();
+}
+
+TEST_F(ProgramHooksTest, TheWindowManagerMakesTheMapBoardAsItself) {
+    velmor::test::TempDir dir;
+    velmor::test::ScopedWorkingDirectory work(dir.Path());
+    g_Settings.ConfigIniPath = dir.Path() + "/CONFIG.INI";
+    StartProgramServices();
+    EXPECT_NE(CWindowCreators::Get().CreateAs<CMapBoardWindow>(WindowClass::MapBoard), nullptr);
+    // Without a window manager the guide's step and the device reset find no board.
+    GetQuestWindowHooks().showMapBoard();
+    ReleaseMapBoardTargets();
+    RestoreMapBoardTargets();
     g_Settings.ConfigIniPath.clear();
 }
 

@@ -46,10 +46,6 @@ void PlayPaper() {
     g_SoundManager.PlaySound({0.0f, 0.0f, 0.0f}, kPaperSound, CSoundManager::kRange2D);
 }
 
-bool RightPress() {
-    return g_Input.m_nRButton == kButtonPressed && g_Input.m_nPrevRButton == kButtonUp;
-}
-
 void CheckRects(BUTTON_STATE_RECT (&rects)[CButton::kStateCount]) {
     for (int i = 0; i < CButton::kStateCount; ++i) {
         // The mark shows only while pressed or ticked.
@@ -66,10 +62,10 @@ void MakeCheckBox(CButton& box, int32_t x, int32_t y) {
 
 // A title-bar button: 22 x 22 from the 32 x 32 cells of a strip of normal, hover and pressed.
 void MakeBarButton(CButton& button, int32_t x, int32_t y, const char* image) {
-    const BUTTON_STATE_RECT rects[CButton::kStateCount] = {
+    static constexpr BUTTON_STATE_RECT kRows[CButton::kStateCount] = {
         {0, 1, 0, 0.25f}, {0, 1, 0.25f, 0.5f}, {0, 1, 0.5f, 0.75f}, {0, 1, 0.5f, 0.75f},
         {0, 1, 0.5f, 0.75f}};
-    button.CreateFromUV(22, 0, 0, x, y, 22, nullptr, image, kButtonPush, rects);
+    button.CreateFromUV(22, 0, 0, x, y, 22, nullptr, image, kButtonPush, kRows);
 }
 
 }  // namespace
@@ -148,11 +144,7 @@ void CMapBoardWindow::ReadFilterBoxes() {
 
 void CMapBoardWindow::CreateButtons() {
     MakeCheckBox(m_TranslucencyBox, kTranslucencyX, kTranslucencyY);
-    const BUTTON_STATE_RECT closeRects[CButton::kStateCount] = {
-        {0, 1, 0, 0.25f}, {0, 1, 0.25f, 0.5f}, {0, 1, 0.5f, 0.75f}, {0, 1, 0.5f, 0.75f},
-        {0, 1, 0.5f, 0.75f}};
-    m_CloseButton.CreateFromUV(22, 0, 0, kCloseX, kCloseY, 22, nullptr, "Common/button/close.tga",
-                               kButtonPush, closeRects);
+    MakeBarButton(m_CloseButton, kCloseX, kCloseY, "Common/button/close.tga");
     const BUTTON_STATE_RECT filterRects[CButton::kStateCount] = {
         {0, 1, 0, 0.25f}, {0, 1, 0.25f, 0.5f}, {0, 1, 0.5f, 0.75f}, {0, 1, 0.5f, 0.75f},
         {0, 1, 0.75f, 1}};
@@ -266,6 +258,10 @@ void CMapBoardWindow::OnNotice(SLOT_NOTICE notice) {
     }
 }
 
+bool CMapBoardWindow::FreshRightPress() {
+    return g_Input.m_nRButton == kButtonPressed && g_Input.m_nPrevRButton == kButtonUp;
+}
+
 void CMapBoardWindow::StartTrackerBlink() { m_TrackerBlinkDeadline = Now() + kBlinkMs; }
 
 uint8_t CMapBoardWindow::AlphaByte() const { return FadeAlphaByte(m_fAlpha); }
@@ -326,7 +322,7 @@ int CMapBoardWindow::Update() {
         ReleaseTextures();
         return 1;
     }
-    if (press && m_CloseButton.HitTest(0) != 0) {
+    if (m_CloseButton.HitTest(1) != 0) {
         return 1;
     }
     if (press && m_bWorldMapMode == 0 && HitTest(mx, my) != 0 &&
@@ -345,7 +341,7 @@ int CMapBoardWindow::Update() {
             if (UpdateWorldMap()) {
                 return 1;
             }
-        } else if (RightPress() && HitTest(mx, my) != 0) {
+        } else if (FreshRightPress() && HitTest(mx, my) != 0) {
             SetWorldMapMode(true);
         }
     }

@@ -138,6 +138,8 @@ public:
     plat::gfx::Ref<plat::gfx::IEffect> m_pMarkerEffect;
 
 private:
+    // A right press in this frame.
+    static bool FreshRightPress();
     void CreateButtons();
     void SyncFilterBoxes();
     void ReadFilterBoxes();

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/input/input.h"
 #include "app/render/render_device_text.h"
 #include "state/game_data.h"
 #include "tables/text/system_message.h"
@@ -19,10 +18,6 @@ constexpr int32_t kMsgWorldTitle = 5424;
 constexpr int32_t kLabelY = 10;
 constexpr int32_t kWarningY = 480;
 constexpr int32_t kOwnMarkHalf = 8;
-
-bool RightPress() {
-    return g_Input.m_nRButton == kButtonPressed && g_Input.m_nPrevRButton == kButtonUp;
-}
 
 void AddZonePicture(CSpriteList& list, int32_t map) {
     char name[64];
@@ -116,13 +111,13 @@ bool CMapBoardWindow::UpdateWorldMap() {
     const int32_t my = MouseY();
     const bool inside = HitTest(mx, my) != 0;
     if (m_nSelected >= 0) {
-        if (RightPress() && inside) {
+        if (FreshRightPress() && inside) {
             SetWorldMapMode(true);
             return true;
         }
         return false;
     }
-    if (RightPress() && inside) {
+    if (FreshRightPress() && inside) {
         SetWorldMapMode(false);
         return true;
     }

@@ -44,43 +44,46 @@ int32_t RecordCount(qzCommand& file, const char* text, size_t length, const std:
     return count;
 }
 
+// The records of sections "0".."count - 1", each read by `read` in index order.
+template <class Record, class Read>
+std::vector<Record> ReadRecords(const char* text, size_t length, const std::string& path,
+                                Read read) {
+    qzCommand file;
+    file.Parse(text, length);
+    const int32_t count = RecordCount(file, text, length, path);
+    std::vector<Record> records(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        read(file, std::to_string(i), records[static_cast<size_t>(i)]);
+    }
+    return records;
+}
+
 }  // namespace
 
 std::vector<WORLD_MAP_ZONE> ParseWorldMapZones(const char* text, size_t length,
                                                const std::string& path) {
-    qzCommand file;
-    file.Parse(text, length);
-    const int32_t count = RecordCount(file, text, length, path);
-    std::vector<WORLD_MAP_ZONE> zones(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) {
-        const std::string section = std::to_string(i);
-        WORLD_MAP_ZONE& zone = zones[static_cast<size_t>(i)];
-        zone.country = file.GetInt("Country", section, 0);
-        zone.mapNum = file.GetInt("MapNum", section, -1);
-        zone.clickLeft = file.GetInt("Click_left", section, 0);
-        zone.clickTop = file.GetInt("Click_top", section, 0);
-        zone.clickRight = file.GetInt("Click_right", section, 0);
-        zone.clickBottom = file.GetInt("Click_bottom", section, 0);
-        zone.imageX = file.GetInt("ImgPos_x", section, 0);
-        zone.imageY = file.GetInt("ImgPos_y", section, 0);
-    }
-    return zones;
+    return ReadRecords<WORLD_MAP_ZONE>(
+        text, length, path, [](qzCommand& file, const std::string& section, WORLD_MAP_ZONE& zone) {
+            zone.country = file.GetInt("Country", section, 0);
+            zone.mapNum = file.GetInt("MapNum", section, -1);
+            zone.clickLeft = file.GetInt("Click_left", section, 0);
+            zone.clickTop = file.GetInt("Click_top", section, 0);
+            zone.clickRight = file.GetInt("Click_right", section, 0);
+            zone.clickBottom = file.GetInt("Click_bottom", section, 0);
+            zone.imageX = file.GetInt("ImgPos_x", section, 0);
+            zone.imageY = file.GetInt("ImgPos_y", section, 0);
+        });
 }
 
 std::vector<DUNGEON_MAP_SCALE> ParseDungeonMapScales(const char* text, size_t length,
                                                      const std::string& path) {
-    qzCommand file;
-    file.Parse(text, length);
-    const int32_t count = RecordCount(file, text, length, path);
-    std::vector<DUNGEON_MAP_SCALE> dungeons(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) {
-        const std::string section = std::to_string(i);
-        DUNGEON_MAP_SCALE& dungeon = dungeons[static_cast<size_t>(i)];
-        dungeon.mapNum = file.GetInt("MapNum", section, -1);
-        dungeon.scaleX = file.GetInt("ImgPos_x", section, 0);
-        dungeon.scaleY = file.GetInt("ImgPos_y", section, 0);
-    }
-    return dungeons;
+    return ReadRecords<DUNGEON_MAP_SCALE>(
+        text, length, path,
+        [](qzCommand& file, const std::string& section, DUNGEON_MAP_SCALE& dungeon) {
+            dungeon.mapNum = file.GetInt("MapNum", section, -1);
+            dungeon.scaleX = file.GetInt("ImgPos_x", section, 0);
+            dungeon.scaleY = file.GetInt("ImgPos_y", section, 0);
+        });
 }
 
 bool LoadWorldMapConfig(WorldMapConfig& config) {

@@ -43,36 +43,33 @@ TEST(ZoneMapPixelTest, FieldsAndDungeonsMapOntoThePicture) {
 
 class ZoneMapTest : public MapBoardTest {
 protected:
+    // The array one element longer, the new last element returned.
+    template <class T>
+    static T& Append(std::unique_ptr<T[]>& array, int32_t& count) {
+        auto grown = std::make_unique<T[]>(static_cast<size_t>(count) + 1);
+        for (int32_t i = 0; i < count; ++i) {
+            grown[i] = std::move(array[i]);
+        }
+        array = std::move(grown);
+        return array[count++];
+    }
     void AddArea(int32_t x, int32_t z, std::vector<int32_t> ids) {
         CWorldAreaData& areas = AreaData();
-        auto grown = std::make_unique<WORLD_AREA[]>(static_cast<size_t>(areas.areaCount) + 1);
-        for (int32_t i = 0; i < areas.areaCount; ++i) {
-            grown[i] = std::move(areas.areas[i]);
-        }
-        WORLD_AREA& area = grown[areas.areaCount];
+        WORLD_AREA& area = Append(areas.areas, areas.areaCount);
         area.centreX = x;
         area.centreZ = z;
         area.idCount = static_cast<int32_t>(ids.size());
         area.ids = std::make_unique<int32_t[]>(ids.size());
         std::copy(ids.begin(), ids.end(), area.ids.get());
-        areas.areas = std::move(grown);
-        ++areas.areaCount;
     }
     void AddNpc(int32_t kind, int32_t index, std::vector<plat::math::Vec3> points) {
         CWorldAreaData& areas = AreaData();
-        auto grown =
-            std::make_unique<WORLD_NPC_POINTS[]>(static_cast<size_t>(areas.placementCount) + 1);
-        for (int32_t i = 0; i < areas.placementCount; ++i) {
-            grown[i] = std::move(areas.placements[i]);
-        }
-        WORLD_NPC_POINTS& entry = grown[areas.placementCount];
+        WORLD_NPC_POINTS& entry = Append(areas.placements, areas.placementCount);
         entry.kind = kind;
         entry.index = index;
         entry.pointCount = static_cast<int32_t>(points.size());
         entry.points = std::make_unique<plat::math::Vec3[]>(points.size());
         std::copy(points.begin(), points.end(), entry.points.get());
-        areas.placements = std::move(grown);
-        ++areas.placementCount;
     }
     // The picture's top-left corner on the screen.
     int32_t Ox() { return Board().m_nX + 16; }
