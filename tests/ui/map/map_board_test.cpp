@@ -4,9 +4,13 @@
 #include <cstring>
 
 #include "platform/core/ini_file.h"
+#include "app/shell/game_windows.h"
+#include "tests/support/npc_file_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/map/map_board_fixture.h"
 #include "tools/writers/ini_writer.h"
+#include "ui/framework/window/window_manager.h"
+#include "ui/quest/quest_journal.h"
 
 namespace map_test {
 namespace {
@@ -142,6 +146,28 @@ TEST_F(MapBoardTest, AZoneChangeLeavesTheWorldMapAndRebuildsTheMonsterAreas) {
     EXPECT_EQ(board.m_bWorldMapMode, 0);
     EXPECT_EQ(board.m_nHovered, -1);
     EXPECT_EQ(board.m_MonsterMarkers.size(), 1u);
+}
+
+TEST_F(MapBoardTest, AZoneChangeSelectsTheJournalsQuestAgain) {
+    velmor::test::NpcFileSpec spec;
+    spec.quests = {velmor::test::MakeQuest(1, "Quest 1").Anyone()};
+    ASSERT_TRUE(velmor::test::LoadNpcFileSpec(g_GameData.m_NpcFile, spec));
+    InstallWindowManager();
+    ASSERT_TRUE(RebuildGameWindowManager());
+    CWindowManager& windows = *WindowManager();
+    windows.m_pSheetQuest = std::make_unique<CSheetQuestWindow>();
+    windows.m_pMapBoard = std::make_unique<CMapBoardWindow>();
+    auto& journal = static_cast<CSheetQuestWindow&>(*windows.m_pSheetQuest);
+    auto& board = static_cast<CMapBoardWindow&>(*windows.m_pMapBoard);
+    EXPECT_EQ(ActiveMapBoard(), &board);
+    board.SetZone(12);
+    EXPECT_TRUE(journal.m_Title.empty()) << "nothing selected, nothing selected again";
+    journal.m_SelectedQuest = 1;
+    board.SetZone(40);
+    EXPECT_EQ(journal.m_Title, "Quest 1");
+    DeleteGameWindowManager();
+    SetGameWindowManagerFactory({});
+    g_GameData.m_NpcFile.Clear();
 }
 
 // ---- Notices and blinks ----

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/shell/game_windows.h"
 #include "state/npc_file.h"
 #include "tables/excelxml/excel_xml_data.h"
 #include "tests/support/npc_file_writer.h"
 #include "tests/support/recording_effect.h"
 #include "tests/ui/map/map_board_fixture.h"
+#include "ui/framework/window/window_manager.h"
 
 namespace map_test {
 namespace {
@@ -517,16 +519,28 @@ TEST_F(ZoneMapEffectTest, ChecksLeaveTheirMarksOutOfTheTarget) {
 }
 
 TEST_F(ZoneMapEffectTest, ADeviceResetTakesTheTargetAndBringsItBackWithTheEffect) {
-    CMapBoardWindow& board = OpenBoard();
-    ASSERT_TRUE(board.m_pMarkerTarget);
+    InstallWindowManager();
+    ASSERT_TRUE(RebuildGameWindowManager());
+    WindowManager()->m_pMapBoard = std::make_unique<CMapBoardWindow>();
+    auto& board = static_cast<CMapBoardWindow&>(*WindowManager()->m_pMapBoard);
+    board.Open();
+    ASSERT_TRUE(board.HasMarkerEffect());
     const size_t effects = m_compiler->compiled.size();
-    board.ReleaseRenderTarget();
+    // What the render device's client does around a reset.
+    ReleaseMapBoardTargets();
     EXPECT_FALSE(board.m_pMarkerTarget);
-    EXPECT_FALSE(board.HasMarkerEffect());
-    board.CreateRenderTarget();
-    board.LoadMapEffect();
+    EXPECT_FALSE(board.m_pMarkerSurface);
+    RestoreMapBoardTargets();
+    EXPECT_TRUE(board.m_pMarkerTarget);
     EXPECT_TRUE(board.HasMarkerEffect());
-    EXPECT_EQ(m_compiler->compiled.size(), effects + 1);
+    EXPECT_EQ(m_compiler->compiled.size(), effects + 1) << "the effect is loaded again";
+    // A board closed before the reset gets nothing back.
+    board.ReleaseTextures();
+    ReleaseMapBoardTargets();
+    RestoreMapBoardTargets();
+    EXPECT_FALSE(board.m_pMarkerTarget);
+    DeleteGameWindowManager();
+    SetGameWindowManagerFactory({});
 }
 
 TEST_F(ZoneMapTest, WithoutTheEffectTheAreaMarksArePlainImages) {
