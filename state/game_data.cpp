@@ -192,7 +192,6 @@ void CGameData::Reset() {
     m_MapMarks2.DeleteAll();
     m_EventTargetMarkers.clear();
     m_RunningEvents.clear();
-    m_CurrentQuestId = 0;
     m_MapMarkIds.clear();
     m_TrackedQuestMonsters.clear();
     m_CharacterMarks.clear();

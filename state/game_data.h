@@ -288,9 +288,6 @@ public:
     // The event tracker's targets and the running events' areas, drawn by the map board.
     std::vector<EVENT_TARGET_MARKER> m_EventTargetMarkers;
     std::vector<RUNNING_EVENT_AREA> m_RunningEvents;
-    // The quest the player was last pointed at (the map board blinks the tracker's targets for
-    // two guide quests).
-    uint16_t m_CurrentQuestId = 0;
     CList<USER_QUQUE> m_UserQueue;
     CList<NOTICE_DATA> m_Notices;
     CList<POINTLOG_DATA> m_PointLog;

@@ -306,7 +306,7 @@ int CMapBoardWindow::Update() {
     }
     if (m_bQuestBlinkStarted == 0) {
         for (const uint16_t quest : kBlinkQuests) {
-            if (g_GameData.m_CurrentQuestId == quest) {
+            if (g_GameData.m_QuestTalkQuest == quest) {
                 StartTrackerBlink();
                 m_bQuestBlinkStarted = 1;
             }

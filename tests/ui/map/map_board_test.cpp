@@ -202,7 +202,7 @@ TEST_F(MapBoardTest, NoticeFortyTwoBlinksTheTrackerColourEveryHalfSecondUntilSto
 TEST_F(MapBoardTest, AGuideQuestStartsTheTrackerBlinkOncePerShowing) {
     CMapBoardWindow& board = OpenBoard();
     for (const uint16_t quest : {3431, 3726}) {
-        g_GameData.m_CurrentQuestId = quest;
+        g_GameData.m_QuestTalkQuest = quest;
         board.m_bShown = 1;
         board.m_bQuestBlinkStarted = 0;
         board.OnNotice({10, 42, 0});
@@ -217,7 +217,7 @@ TEST_F(MapBoardTest, AGuideQuestStartsTheTrackerBlinkOncePerShowing) {
         board.Update();
         EXPECT_TRUE(board.TrackerBlinking()) << quest << ": again after a hiding";
     }
-    g_GameData.m_CurrentQuestId = 3432;
+    g_GameData.m_QuestTalkQuest = 3432;
     board.OnNotice({10, 42, 0});
     board.m_bQuestBlinkStarted = 0;
     board.Update();
