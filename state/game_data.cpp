@@ -190,6 +190,8 @@ void CGameData::Reset() {
     std::fill(std::begin(m_SavedPositions), std::end(m_SavedPositions), SAVED_POSITION{});
     m_MapMarks.DeleteAll();
     m_MapMarks2.DeleteAll();
+    m_EventTargetMarkers.clear();
+    m_RunningEvents.clear();
     m_MapMarkIds.clear();
     m_TrackedQuestMonsters.clear();
     m_CharacterMarks.clear();

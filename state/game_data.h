@@ -285,6 +285,9 @@ public:
     uint8_t m_ObeliskWarState = 0;
     CList<MAP_MARK> m_MapMarks;
     CList<QUEST_TARGET_AREA> m_MapMarks2;  // the tracked quests' target areas
+    // The event tracker's targets and the running events' areas, drawn by the map board.
+    std::vector<EVENT_TARGET_MARKER> m_EventTargetMarkers;
+    std::vector<RUNNING_EVENT_AREA> m_RunningEvents;
     CList<USER_QUQUE> m_UserQueue;
     CList<NOTICE_DATA> m_Notices;
     CList<POINTLOG_DATA> m_PointLog;

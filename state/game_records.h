@@ -2,6 +2,7 @@
 // The records the game state keeps in its owning containers. Plain records, zeroed when made;
 // only PARTY_DATA (its buffs) and USER_QUQUE (its text) own something of their own.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -153,7 +154,12 @@ struct OBELISK_DATA {
     uint8_t ownerCode = 0;  // 'e', 'f' or 'g'
     uint32_t value1 = 0;
     uint32_t value2 = 0;
+    // Where the map windows draw it: 0..2 an obelisk, 101..103 a portal; kObeliskNotPlaced while
+    // no message has placed it.
+    uint8_t mapState = 0xFF;
+    float x = 0.0f, z = 0.0f;
 };
+inline constexpr uint8_t kObeliskNotPlaced = 0xFF;
 
 // A zone area where a tracked quest's monsters live, as the zone's spawn table gives it (centre
 // x and z first); the map board draws it.
@@ -166,6 +172,21 @@ struct MAP_MARK {
     uint32_t id = 0;
     uint16_t map = 0;
     float x = 0.0f, y = 0.0f, z = 0.0f;
+    uint8_t start = 0;  // non-zero a quest start, 0 a quest end
+    uint16_t questId = 0;
+    int32_t level = 0;
+};
+
+// A target of the event tracker: its monster's world x and z, then its area's.
+struct EVENT_TARGET_MARKER {
+    float monsterX = 0.0f, monsterZ = 0.0f;
+    float areaX = 0.0f, areaZ = 0.0f;
+};
+
+// A running event's areas on the map: positions (x, y, z) and whether it is active.
+struct RUNNING_EVENT_AREA {
+    std::vector<std::array<float, 3>> positions;
+    uint8_t active = 0;
 };
 
 // A petition waiting for a game master; owns its text.

@@ -213,6 +213,11 @@ public:
     int32_t moveState = 2;  // 0 idle, 1 moving this frame, 2 stopped at a goal
     int32_t worldSize = 0;
     char minimapImageName[260] = {};
+    // What the map windows share: the zone's map picture (set by the map board at every zone
+    // change, read by the radar and the war minimap) and the dungeon's map scale pair (x, z; 0
+    // outside a dungeon with a record).
+    plat::gfx::Ref<plat::gfx::ITexture> zoneMapTexture;
+    float dungeonMapScale[2] = {};
     int32_t markerShown = 0;
     CParticleSystem* markerEffects[kMarkerEffects] = {};  // owned
     plat::math::Vec3 pickOrigin;

@@ -10,6 +10,7 @@
 #include "scene/terrain/water_effect.h"
 #include "scene/terrain/water_renderer.h"
 #include "ui/framework/window/button_text_setting.h"
+#include "ui/map/map_board.h"
 
 CGameRenderClient::CGameRenderClient() : m_pWaterEffect(std::make_unique<CWaterEffect>()) {}
 
@@ -85,6 +86,8 @@ void CGameRenderClient::ReleaseRendererObjects() {
         m_bShadowTargetWanted = true;
     }
     g_ProjectionShadow.ReleaseTarget();
+    // The map board's marker target lives in the default pool.
+    ReleaseMapBoardTargets();
 }
 
 void CGameRenderClient::RecreateRendererTargets() {
@@ -96,6 +99,7 @@ void CGameRenderClient::RecreateRendererTargets() {
         m_bShadowTargetWanted = false;
         g_ProjectionShadow.CreateTarget();
     }
+    RestoreMapBoardTargets();
 }
 
 void CGameRenderClient::OnDeviceLost() {

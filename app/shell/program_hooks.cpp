@@ -470,6 +470,28 @@ void InstallUnionWindows() {
 
 }  // namespace
 
+// The map board: the window the manager makes, and the quest guide's step that shows it.
+#include "ui/map/map_board.h"
+
+namespace {
+
+void InstallMapWindows() {
+    CWindowCreators::Get().Register(WindowClass::MapBoard, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CMapBoardWindow>());
+    });
+    GetQuestWindowHooks().showMapBoard = [] {
+        CWindowManager* windows = WindowManager();
+        CMapBoardWindow* board = ActiveMapBoard();
+        if (windows == nullptr || board == nullptr) {
+            return;
+        }
+        board->Open();
+        windows->BringToFront(board);
+    };
+}
+
+}  // namespace
+
 void InstallProgramHooks() {
     // asset: the scene engine reads its files from the mounted archive.
     GetAssetHooks().sceneAssetContainer = &SetSceneAssetContainer;
@@ -895,6 +917,7 @@ void InstallProgramHooks() {
     InstallNewsAndNotices();
     InstallItemPanels();
     InstallUnionWindows();
+    InstallMapWindows();
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {

@@ -51,6 +51,7 @@
 #include "ui/framework/window/button_text_setting.h"
 #include "ui/framework/window/window_creators.h"
 #include "ui/lobby/lobby_wait.h"
+#include "ui/map/map_board.h"
 #include "ui/quest/gm_petition_form.h"
 #include "ui/quest/npc_service_table.h"
 #include "ui/quest/quest_journal.h"
@@ -71,7 +72,6 @@ const std::map<std::string, std::string> kFilledLater = {
     {"game.lobby.clearAuctionLists", "[K12] the auction lists"},
     {"shell.scene.createGamble", "[K14] the gamble screen"},
     {"game.questWindows.openTutorial", "[Q7] the tutorial windows"},
-    {"game.questWindows.showMapBoard", "[Q13] the map board"},
     // The windows the world, monster and chat handlers reach.
     {"game.worldHandlers.townMoveScrollByte", "[Q15] the town-move scroll"},
     {"game.worldHandlers.closePvpZoneSecondStage", "[Q15] the PvP-zone move"},
@@ -215,6 +215,19 @@ TEST_F(ProgramHooksTest, TheWindowManagerMakesTheQuestJournalAsItself) {
     EXPECT_EQ((*table)[0].area[1], 34);
     EXPECT_EQ((*table)[0].monsters, std::vector<uint32_t>{7});
     g_WorldMgr.areaData.reset();
+    g_Settings.ConfigIniPath.clear();
+}
+
+TEST_F(ProgramHooksTest, TheWindowManagerMakesTheMapBoardAsItself) {
+    velmor::test::TempDir dir;
+    velmor::test::ScopedWorkingDirectory work(dir.Path());
+    g_Settings.ConfigIniPath = dir.Path() + "/CONFIG.INI";
+    StartProgramServices();
+    EXPECT_NE(CWindowCreators::Get().CreateAs<CMapBoardWindow>(WindowClass::MapBoard), nullptr);
+    // Without a window manager the guide's step and the device reset find no board.
+    GetQuestWindowHooks().showMapBoard();
+    ReleaseMapBoardTargets();
+    RestoreMapBoardTargets();
     g_Settings.ConfigIniPath.clear();
 }
 

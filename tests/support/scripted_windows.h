@@ -163,7 +163,7 @@ public:
 class ScriptedMapBoard : public Scripted<CMapBoard> {
 public:
     using Scripted::Scripted;
-    void BuildQuestMarkers() override { Note("BuildQuestMarkers"); }
+    void BuildMonsterMarkers() override { Note("BuildMonsterMarkers"); }
     void BuildNpcMarkers() override { Note("BuildNpcMarkers"); }
     void LoadTextures() override { Note("LoadTextures"); }
     void ReleaseTextures() override { Note("ReleaseTextures"); }

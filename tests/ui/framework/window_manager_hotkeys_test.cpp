@@ -151,7 +151,7 @@ TEST_F(HotKeyTest, TheMapKeyBuildsMarkersAndTexturesAndThePaperSoundPlays) {
     m.m_pMapBoard->m_bShown = 0;
     sound_.Plays();
     EXPECT_EQ(Frame(Bound(18)), 1);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"MapBoard BuildQuestMarkers",
+    EXPECT_EQ(Log(), (std::vector<std::string>{"MapBoard BuildMonsterMarkers",
                                                "MapBoard BuildNpcMarkers", "MapBoard LoadTextures"}));
     EXPECT_EQ(m.m_pMapBoard->m_bShown, 1);
     EXPECT_EQ(m.m_ZOrder[0], m.m_pMapBoard.get());

@@ -409,7 +409,7 @@ public:
 };
 class CMapBoard : public CZoneWindow {
 public:
-    virtual void BuildQuestMarkers() {}
+    virtual void BuildMonsterMarkers() {}
     virtual void BuildNpcMarkers() {}
     virtual void LoadTextures() {}
     virtual void ReleaseTextures() {}

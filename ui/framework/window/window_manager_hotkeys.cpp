@@ -213,7 +213,7 @@ int32_t CWindowManager::ProcessHotKeys() {
             if (CMapBoard* board = m_pMapBoard.get()) {
                 if (board->m_bShown == 0) {
                     PlayPaperSound();
-                    board->BuildQuestMarkers();
+                    board->BuildMonsterMarkers();
                     board->BuildNpcMarkers();
                     board->m_bShown = 1;
                     board->LoadTextures();
