@@ -54,6 +54,8 @@ struct CHARACTER_VALUES {
     int32_t state = 0;  // the motion state; 9 the skill stance
     uint8_t shapeKind = 0;
     uint8_t stealth = 0;
+    // The union party's mark on a member in view; cleared when the union breaks up.
+    uint8_t unionMark = 0;
     uint8_t hiddenSaved = 0;
     uint8_t reveal = 0;
     uint32_t targetKind = 0;  // attack target: 0 a monster, 2 a player

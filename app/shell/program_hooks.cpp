@@ -466,6 +466,11 @@ void InstallUnionWindows() {
             windows->m_pUnionPartyGroup->SelectGroup(group);
         }
     };
+    GetSocialHandlerHooks().clearUnionMark = [](uint32_t characterId) {
+        if (CCharacter* member = g_WorldMgr.characters.Find(characterId)) {
+            member->Values().unionMark = 0;
+        }
+    };
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "tables/datafile/data_file.h"
 #include "tables/excelxml/excel_xml_data.h"
 #include "tables/tables_hooks.h"
+#include "state/handlers/event_hooks.h"
 #include "state/handlers/misc_hooks.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/record_device.h"
@@ -58,6 +59,7 @@
 #include "ui/quest/quest_window.h"
 #include "ui/social/mail_box_window.h"
 #include "world/world_area_data.h"
+#include "world/entity/character.h"
 #include "world/world_mgr.h"
 #include "ui/social/news_ticker.h"
 #include "ui/social/notice_window.h"
@@ -90,7 +92,6 @@ const std::map<std::string, std::string> kFilledLater = {
     {"game.actionWindows.warMapFocusMark", "[Q14] the war minimap's focus mark"},
 
     // The windows the auction, union, guild, GM and event handlers reach.
-    {"game.socialHandlers.clearUnionMark", "[W8] the union marks"},
     {"game.socialHandlers.rebuildGuildMenu", "[Q11] the community window's guild menu"},
     {"game.socialHandlers.guildManagerRanking", "[Q12] the guild manager"},
     {"game.socialHandlers.openWarStatus", "[Q16] the war-status window"},
@@ -215,6 +216,23 @@ TEST_F(ProgramHooksTest, TheWindowManagerMakesTheQuestJournalAsItself) {
     EXPECT_EQ((*table)[0].area[1], 34);
     EXPECT_EQ((*table)[0].monsters, std::vector<uint32_t>{7});
     g_WorldMgr.areaData.reset();
+    g_Settings.ConfigIniPath.clear();
+}
+
+// A broken-up union takes its mark off the members in view; an id not in view changes nothing.
+TEST_F(ProgramHooksTest, TheUnionsEndClearsTheMarkOfAMemberInView) {
+    velmor::test::TempDir dir;
+    velmor::test::ScopedWorkingDirectory work(dir.Path());
+    g_Settings.ConfigIniPath = dir.Path() + "/CONFIG.INI";
+    StartProgramServices();
+    auto* member = new CCharacter();
+    member->Values().unionMark = 1;
+    g_WorldMgr.characters.Set(41, member);
+    GetSocialHandlerHooks().clearUnionMark(42);
+    EXPECT_EQ(member->Values().unionMark, 1);
+    GetSocialHandlerHooks().clearUnionMark(41);
+    EXPECT_EQ(member->Values().unionMark, 0);
+    g_WorldMgr.characters.Erase(41);
     g_Settings.ConfigIniPath.clear();
 }
 
