@@ -95,6 +95,9 @@ public:
     void AddHitRender(uint32_t, const plat::math::Vec3&, float, uint16_t, uint8_t,
                       uint8_t) override {}
     void SpawnEffectAt(int, int, const plat::math::Vec3&) override {}
+    void SpawnEffectAtSpeed(int, int, const plat::math::Vec3&, uint8_t) override {}
+    void SpawnEffectByNameAtSpeed(const char*, const plat::math::Vec3&, uint8_t) override {}
+    void FireShot(const PROJECTILE_SHOT&) override {}
     void SpawnEffectByNameAt(const char*, const plat::math::Vec3&) override {}
     void PlaySound(const plat::math::Vec3&, const std::string&, float) override {}
     void PlaySoundId(const plat::math::Vec3&, uint32_t, float) override {}
