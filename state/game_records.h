@@ -3,6 +3,7 @@
 // only PARTY_DATA (its buffs) and USER_QUQUE (its text) own something of their own.
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -154,12 +155,11 @@ struct OBELISK_DATA {
     uint8_t ownerCode = 0;  // 'e', 'f' or 'g'
     uint32_t value1 = 0;
     uint32_t value2 = 0;
-    // Where the map windows draw it: 0..2 an obelisk, 101..103 a portal; kObeliskNotPlaced while
-    // no message has placed it.
-    uint8_t mapState = 0xFF;
-    float x = 0.0f, z = 0.0f;
 };
-inline constexpr uint8_t kObeliskNotPlaced = 0xFF;
+// The map windows read the owner code as the state they draw (0..2 an obelisk, 101..103 a
+// portal) and the two values as its place on the map, x and z, sent as 32-bit floats.
+inline float ObeliskX(const OBELISK_DATA& obelisk) { return std::bit_cast<float>(obelisk.value1); }
+inline float ObeliskZ(const OBELISK_DATA& obelisk) { return std::bit_cast<float>(obelisk.value2); }
 
 // A zone area where a tracked quest's monsters live, as the zone's spawn table gives it (centre
 // x and z first); the map board draws it.

@@ -282,7 +282,7 @@ void CMapBoardWindow::DrawObelisks(uint8_t alpha) {
         if (obelisk == nullptr) {
             continue;
         }
-        const uint8_t state = obelisk->mapState;
+        const uint8_t state = obelisk->ownerCode;
         const CSpriteImage* image = nullptr;
         if (state <= 2 && obeliskStates) {
             image = &m_Obelisks[state];
@@ -290,7 +290,8 @@ void CMapBoardWindow::DrawObelisks(uint8_t alpha) {
             image = &m_Portal;
         }
         if (image != nullptr) {
-            DrawMarker(*image, kLargeMarkSize, obelisk->x, obelisk->z, WithAlpha(alpha, kWhite));
+            DrawMarker(*image, kLargeMarkSize, ObeliskX(*obelisk), ObeliskZ(*obelisk),
+                       WithAlpha(alpha, kWhite));
         }
     }
 }

@@ -2,10 +2,12 @@
 // zone's area data, what each filter check shows, the hidden map, translucency, the party tip,
 // the player's arrow, and the area marks laid through the marker effect.
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
 #include "app/shell/game_windows.h"
+#include "state/net_work.h"
 #include "state/npc_file.h"
 #include "tables/excelxml/excel_xml_data.h"
 #include "tests/support/npc_file_writer.h"
@@ -214,9 +216,9 @@ TEST_F(ZoneMapTest, TranslucencyFadesAllButTheFacilitiesAndThePlainAreaMarks) {
     board.m_MonsterMarkers = {{kMonsterAreaLow, 300, 300}};
     MapFilters().on[kFilterMonsterLow] = true;
     auto* obelisk = new OBELISK_DATA;
-    obelisk->mapState = 1;
-    obelisk->x = 200;
-    obelisk->z = 200;
+    obelisk->ownerCode = 1;
+    obelisk->value1 = std::bit_cast<uint32_t>(200.0f);  // x and z as the server sends them
+    obelisk->value2 = std::bit_cast<uint32_t>(200.0f);
     g_GameData.m_Obelisks.Set(1, obelisk);
     auto* mark = new MAP_MARK;
     mark->start = 1;
@@ -317,13 +319,13 @@ TEST_F(ZoneMapTest, ObelisksAndPortalsKeepOffTheirMaps) {
                  {1, 100, "obelisk1"}, {101, 12, "portal"}, {103, 99, "portal"},
                  {102, 100, nullptr},  {102, 120, nullptr}, {101, 121, "portal"},
                  {0, 68, nullptr},     {101, 69, nullptr},  {2, 75, nullptr},
-                 {103, 76, nullptr},   {3, 12, nullptr},    {kObeliskNotPlaced, 12, nullptr}};
+                 {103, 76, nullptr},   {3, 12, nullptr},    {'e' - 1, 12, nullptr}};
     for (const auto& c : cases) {
         g_GameData.m_Obelisks.RemoveAll();
         auto* obelisk = new OBELISK_DATA;
-        obelisk->mapState = c.state;
-        obelisk->x = 512;
-        obelisk->z = 512;
+        obelisk->ownerCode = c.state;
+        obelisk->value1 = std::bit_cast<uint32_t>(512.0f);
+        obelisk->value2 = std::bit_cast<uint32_t>(512.0f);
         g_GameData.m_Obelisks.Set(1, obelisk);
         g_GameData.m_MapId = c.map;
         DrawBoard();
@@ -343,6 +345,30 @@ TEST_F(ZoneMapTest, ObelisksAndPortalsKeepOffTheirMaps) {
         EXPECT_EQ(drawn[0].x, static_cast<float>(Ox() + 256 - 16));
         EXPECT_EQ(drawn[0].width, 32.0f);
     }
+}
+
+// The server's obelisk list places them: the owner code is the state drawn, the two values the
+// place, x and z.
+TEST_F(ZoneMapTest, AnObeliskFromTheServerStandsWhereItsValuesPlaceIt) {
+    OpenBoard();
+    g_GameData.m_MapId = 12;
+    uint8_t entry[13] = {};
+    entry[0] = 9;      // id
+    entry[4] = 101;    // a portal's state
+    const uint32_t x = std::bit_cast<uint32_t>(512.0f), z = std::bit_cast<uint32_t>(512.0f);
+    std::memcpy(entry + 5, &x, 4);
+    std::memcpy(entry + 9, &z, 4);
+    CNetWork net;
+    net.OnPacket_2101(1, entry);
+    DrawBoard();
+    std::vector<Quad> portals;
+    for (const Quad& q : Quads()) {
+        if (q.name == "portal") {
+            portals.push_back(q);
+        }
+    }
+    ASSERT_EQ(portals.size(), 1u);
+    EXPECT_EQ(portals[0].x, static_cast<float>(Ox() + 256 - 16));
 }
 
 TEST_F(ZoneMapTest, AHoveredPartyMarkNamesItsMemberInATipBox) {
