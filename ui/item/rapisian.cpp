@@ -99,6 +99,10 @@ bool Matches(const ITEM_DATA& item, const QUEST_ITEM_REF& ref) {
 
 }  // namespace
 
+const ITEM_INFO* CRapisian::ItemInfo(const ITEM_DATA& item) {
+    return InfoOf(item);
+}
+
 int32_t EnchantLevelOf(const ITEM_DATA& item) {
     const int32_t level = GetItemOptionField(item.text, 18);
     return level > 50 ? level - 50 : level;
@@ -122,11 +126,6 @@ CRapisian::~CRapisian() {
 void CRapisian::SetCurrentLayout() {
     m_Target.x = kTargetX;
     m_Target.y = kTargetY;
-}
-
-const ITEM_INFO* CRapisian::TargetInfo() const {
-    const ITEM_DATA* target = m_Target.Item();
-    return target != nullptr ? InfoOf(*target) : nullptr;
 }
 
 void CRapisian::PrepareSpeech() {
@@ -336,6 +335,16 @@ void CRapisian::ClearPick(CSheetItem* inventory) {
     m_PickedSlot = 255;
 }
 
+void CRapisian::TakeAsTarget(uint8_t bag, uint8_t slot) {
+    EmptyBoth();
+    m_Target.Fill(bag, slot);
+    LockInInventory(bag, slot);
+    if (m_pPanel) {
+        m_pPanel->SetTarget(bag, slot);
+        m_pPanel->m_nPage = 0;
+    }
+}
+
 void CRapisian::PlaceItem(uint8_t bag, uint8_t slot) {
     m_DragState = -1;
     if (bag >= kBagCount || slot >= kBagSlots) {
@@ -356,13 +365,7 @@ void CRapisian::PlaceItem(uint8_t bag, uint8_t slot) {
                 AddSystemChatLine(kTopLevelLine, 33, 13);
                 return;
             }
-            EmptyBoth();
-            m_Target.Fill(bag, slot);
-            LockInInventory(bag, slot);
-            if (m_pPanel) {
-                m_pPanel->SetTarget(bag, slot);
-                m_pPanel->m_nPage = 0;
-            }
+            TakeAsTarget(bag, slot);
         }
         UpdateButtons();
     }
@@ -628,13 +631,7 @@ int32_t CRapisian::ProcessInput(CSheetItem* inventory) {
             if (onDrop) {
                 const uint8_t bag = m_PickedBag, slot = m_PickedSlot;
                 if (CanPlaceItem(kTargetKind, bag, slot)) {
-                    EmptyBoth();
-                    m_Target.Fill(bag, slot);
-                    LockInInventory(bag, slot);
-                    if (m_pPanel) {
-                        m_pPanel->SetTarget(bag, slot);
-                        m_pPanel->m_nPage = 0;
-                    }
+                    TakeAsTarget(bag, slot);
                     UpdateButtons();
                 }
                 ClearPick(inventory);

@@ -119,6 +119,8 @@ public:
 
 private:
     void TakeLapisianOut();
+    // Empties both slots and holds the item as the new target; the panel lists for it.
+    void TakeAsTarget(uint8_t bag, uint8_t slot);
     void EmptyBoth();
     void ClearPick(CSheetItem* inventory);
     void OpenBox(int32_t type, int32_t messageId, const char* param = nullptr);
@@ -126,5 +128,5 @@ private:
     void PrepareSpeech();
     int32_t ProcessInput(CSheetItem* inventory);
     void DrawResult();
-    const ITEM_INFO* TargetInfo() const;
+    static const ITEM_INFO* ItemInfo(const ITEM_DATA& item);
 };

@@ -34,10 +34,6 @@ void DrawAdditive(DrawFn draw) {
     device->SetRenderState(RenderState::DestBlend, Blend::InvSrcAlpha);
 }
 
-const ITEM_INFO* InfoOf(const ITEM_DATA& item) {
-    return g_GameData.m_DataFile.GetItemInfo(item.type, item.typeId);
-}
-
 }  // namespace
 
 void CRapisian::DrawResult() {
@@ -87,7 +83,7 @@ void CRapisian::Draw() {
     }
     m_Auto.DrawAt(m_nX, m_nY);
     if (const ITEM_DATA* target = m_Target.Item()) {
-        if (InfoOf(*target) == nullptr) {
+        if (ItemInfo(*target) == nullptr) {
             ClearSlot(0);
         } else {
             const int32_t cx = m_nX + m_Target.x, cy = m_nY + m_Target.y;
@@ -98,7 +94,7 @@ void CRapisian::Draw() {
         }
     }
     if (const ITEM_DATA* lapisian = m_Lapisian.Item(); lapisian != nullptr &&
-                                                       InfoOf(*lapisian) == nullptr) {
+                                                       ItemInfo(*lapisian) == nullptr) {
         ClearSlot(1);
     }
     if (m_pMessage) {

@@ -115,6 +115,20 @@ protected:
         Notices();
         H().TakeRequests();
     }
+    // A stack of 3 lapisians and 5 boosters, the window shown.
+    void ReadyToRepeat() {
+        Put(4, 0, kBoosterType, kBoosterId, 0, 5);
+        Ready(kForWeapons, 0, 1000, 500000, 3);
+        window->Panel()->CountBoosters();
+        window->m_bShown = 1;
+        Frame();
+    }
+    // The same with the repetition started and its first request taken.
+    void StartRepetition() {
+        ReadyToRepeat();
+        ClickAuto();
+        UpgradeRequests();
+    }
     int32_t Frame(int32_t x = -100, int32_t y = -100) {
         H().Frame(x, y, kButtonUp, kButtonUp);
         return window->Update(nullptr);
@@ -413,11 +427,7 @@ TEST_F(RapisianTest, DraggingTheTargetOutEmptiesTheSlotsAndInsideKeepsThem) {
 // ---- The repetition ----
 
 TEST_F(RapisianTest, TheRepetitionSendsAtMostTheBoosterCountASecondAfterEachAnswer) {
-    Put(4, 0, kBoosterType, kBoosterId, 0, 5);
-    Ready(kForWeapons, 0, 1000, 500000, 3);
-    window->Panel()->CountBoosters();
-    window->m_bShown = 1;
-    Frame();
+    ReadyToRepeat();
     ASSERT_EQ(window->m_Auto.m_bEnabled, 1);
     ClickAuto();
     EXPECT_TRUE(window->IsAutoRunning());
@@ -436,13 +446,7 @@ TEST_F(RapisianTest, TheRepetitionSendsAtMostTheBoosterCountASecondAfterEachAnsw
 }
 
 TEST_F(RapisianTest, ASuccessStopsTheRepetition) {
-    Put(4, 0, kBoosterType, kBoosterId, 0, 5);
-    Ready(kForWeapons, 0, 1000, 500000, 3);
-    window->Panel()->CountBoosters();
-    window->m_bShown = 1;
-    Frame();
-    ClickAuto();
-    UpgradeRequests();
+    StartRepetition();
     Notices();
     window->StopAuto();
     EXPECT_FALSE(window->IsAutoRunning());
@@ -455,13 +459,7 @@ TEST_F(RapisianTest, ASuccessStopsTheRepetition) {
 }
 
 TEST_F(RapisianTest, ClosingWhileRepeatingAsksFirstCancelResumesOkStops) {
-    Put(4, 0, kBoosterType, kBoosterId, 0, 5);
-    Ready(kForWeapons, 0, 1000, 500000, 3);
-    window->Panel()->CountBoosters();
-    window->m_bShown = 1;
-    Frame();
-    ClickAuto();
-    UpgradeRequests();
+    StartRepetition();
     ClickClose();
     ASSERT_TRUE(window->m_pMessage);
     EXPECT_EQ(window->m_pMessage->m_nType, 25);
