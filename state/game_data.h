@@ -551,6 +551,8 @@ public:
     // The type id of the NPC of the open dialogue (m_UIMode is the dialogue state; m_NpcType,
     // m_NpcId and m_NpcName hold the rest).
     uint16_t m_DialogueNpcTypeId = 0;
+    // The speech a service window gives the NPC of the dialogue to show (notice 22, value -1).
+    char m_NpcSpeechText[1024] = {};
     // The NPC whose dialogue distance the world watches.
     uint32_t m_DialogueDistanceNpc = 0;
     // The duel (2: under way) and its opponent; the guild war (2: under way) and the enemy guild.

@@ -497,6 +497,44 @@ void InstallMapWindows() {
 
 }  // namespace
 
+// The enchant windows of the lapis work: the lapisian upgrade (window 28), whose repetition and
+// container values the upgrade answers drive.
+#include "state/handlers/misc_hooks.h"
+#include "ui/item/item_container_ui.h"
+#include "ui/item/rapisian.h"
+
+namespace {
+
+CRapisian* ActiveRapisian() {
+    CWindowManager* windows = WindowManager();
+    return windows != nullptr ? dynamic_cast<CRapisian*>(windows->m_pRapisian.get()) : nullptr;
+}
+
+void InstallEnchantWindows() {
+    CWindowCreators::Get().Register(WindowClass::Rapisian, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CRapisian>());
+    });
+    MiscHandlerHooks& misc = GetMiscHandlerHooks();
+    misc.rapisianFailureAnimation = [] {
+        if (CRapisian* window = ActiveRapisian()) {
+            window->ContinueAuto();
+        }
+    };
+    misc.rapisianResult = [] {
+        if (CRapisian* window = ActiveRapisian()) {
+            window->StopAuto();
+        }
+    };
+    misc.rapisianValues = [](uint32_t bonus, const std::vector<RAPISIAN_VALUE>& entries) {
+        CRapisian* window = ActiveRapisian();
+        if (window != nullptr && window->Panel() != nullptr) {
+            window->Panel()->ApplyEntryValuesAnswer(bonus, entries);
+        }
+    };
+}
+
+}  // namespace
+
 void InstallProgramHooks() {
     // asset: the scene engine reads its files from the mounted archive.
     GetAssetHooks().sceneAssetContainer = &SetSceneAssetContainer;
@@ -923,6 +961,7 @@ void InstallProgramHooks() {
     InstallItemPanels();
     InstallUnionWindows();
     InstallMapWindows();
+    InstallEnchantWindows();
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {

@@ -79,9 +79,6 @@ const std::map<std::string, std::string> kFilledLater = {
     {"game.worldHandlers.closePvpZoneSecondStage", "[Q15] the PvP-zone move"},
     // The windows the item-work, stall, point-shop and other-message handlers reach.
     {"game.miscHandlers.showItemCreateEffect", "[K11] the item creation view"},
-    {"game.miscHandlers.rapisianFailureAnimation", "[K10] the lapisian upgrade window"},
-    {"game.miscHandlers.rapisianResult", "[K10] the lapisian upgrade window"},
-    {"game.miscHandlers.rapisianValues", "[K10] the lapisian upgrade window"},
     {"game.miscHandlers.showRemodelOptions", "[K10] the remodeling windows"},
     {"game.miscHandlers.fusionRecipeList", "[K11] the item fusion window"},
     {"game.miscHandlers.fusionRecipeDetail", "[K11] the item fusion window"},

@@ -84,6 +84,10 @@ public:
     void Draw() override { DrawPanel(true); }
     void DrawPanel(bool showTooltip);
 
+    // The success rate shown for the selection in whole percent (mode 0: the rate and the
+    // bonus; other modes: the rate as it stands).
+    int32_t ShownPercent() const;
+
     // The panel's origin on screen (inside the owner).
     int32_t OriginX() const;
     int32_t OriginY() const;

@@ -53,6 +53,17 @@ void CItemContainerUI::DrawValues() {
     }
 }
 
+int32_t CItemContainerUI::ShownPercent() const {
+    if (m_nMode != kModeLapisian) {
+        return m_nShownRate;
+    }
+    // The rate comes in millionths, the bonus in ten-thousandths; both in whole percent.
+    const auto percent =
+        static_cast<int32_t>(static_cast<double>(m_nShownRate) / 1000000.0 * 100.0);
+    const auto bonus = static_cast<int32_t>(static_cast<double>(m_nRateBonus) / 10000.0 * 100.0);
+    return percent + bonus;
+}
+
 void CItemContainerUI::DrawRateLine(int32_t right, int32_t y) {
     char text[64];
     if (m_nMode != kModeLapisian) {
@@ -60,11 +71,10 @@ void CItemContainerUI::DrawRateLine(int32_t right, int32_t y) {
         DrawEndingAt(right, y, kWhite, text);
         return;
     }
-    // The rate comes in millionths, the bonus in ten-thousandths; both shown in whole percent.
     const auto percent =
         static_cast<int32_t>(static_cast<double>(m_nShownRate) / 1000000.0 * 100.0);
     const auto bonus = static_cast<int32_t>(static_cast<double>(m_nRateBonus) / 10000.0 * 100.0);
-    m_nTotalRate = percent + bonus;
+    m_nTotalRate = ShownPercent();
     const bool low = percent < 1;
     if (bonus == 0) {
         if (low) {
