@@ -492,6 +492,20 @@ void InstallMapWindows() {
 
 }  // namespace
 
+// The war windows: the invasion alert shown by the zone-state answers.
+#include "ui/social/invasion_alert.h"
+
+namespace {
+
+void InstallWarWindows() {
+    CWindowCreators::Get().Register(WindowClass::AttackAlert, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CAttackAlert>());
+    });
+    GetSocialHandlerHooks().openWarStatus = &ShowAttackAlert;
+}
+
+}  // namespace
+
 void InstallProgramHooks() {
     // asset: the scene engine reads its files from the mounted archive.
     GetAssetHooks().sceneAssetContainer = &SetSceneAssetContainer;
@@ -918,6 +932,7 @@ void InstallProgramHooks() {
     InstallItemPanels();
     InstallUnionWindows();
     InstallMapWindows();
+    InstallWarWindows();
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {
