@@ -492,8 +492,10 @@ void InstallMapWindows() {
 
 }  // namespace
 
-// The war windows: the invasion alert shown by the zone-state answers.
+// The war windows: the invasion alert shown by the zone-state answers, the war manager hosted by
+// the NPC dialogue as service 20.
 #include "ui/social/invasion_alert.h"
+#include "ui/social/war_manager.h"
 
 namespace {
 
@@ -502,6 +504,7 @@ void InstallWarWindows() {
         return std::unique_ptr<CWindow>(std::make_unique<CAttackAlert>());
     });
     GetSocialHandlerHooks().openWarStatus = &ShowAttackAlert;
+    CNpcServiceTable::Get().Register(kServiceWarBoard, PlacedServiceCreator<CWarManager>());
 }
 
 }  // namespace
