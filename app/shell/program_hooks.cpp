@@ -493,9 +493,10 @@ void InstallMapWindows() {
 }  // namespace
 
 // The war windows: the invasion alert shown by the zone-state answers, the war manager hosted by
-// the NPC dialogue as service 20.
+// the NPC dialogue as service 20, the war mode chooser the window manager keeps.
 #include "ui/social/invasion_alert.h"
 #include "ui/social/war_manager.h"
+#include "ui/social/war_mode.h"
 
 namespace {
 
@@ -505,6 +506,9 @@ void InstallWarWindows() {
     });
     GetSocialHandlerHooks().openWarStatus = &ShowAttackAlert;
     CNpcServiceTable::Get().Register(kServiceWarBoard, PlacedServiceCreator<CWarManager>());
+    CWindowCreators::Get().Register(WindowClass::WarMode, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CWarMode>());
+    });
 }
 
 }  // namespace
