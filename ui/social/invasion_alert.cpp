@@ -5,6 +5,7 @@
 #include "state/game_data.h"
 #include "ui/framework/window/ui_draw.h"
 #include "ui/framework/window/window_manager.h"
+#include "ui/social/war_close_button.h"
 
 namespace {
 
@@ -80,15 +81,8 @@ void CAttackAlert::Build() {
     m_Insignia.Load(kFolder, "AttackAlert/invasionUI_Insignia.tga", 128, 64);
     m_Icons.Load(kFolder, "AttackAlert/invasionUI_Icon.tga", 128, 32);
     m_CloseButton.ReleaseTextures();
-    BUTTON_STATE_RECT rects[CButton::kStateCount];
-    for (int s = 0; s < CButton::kStateCount; ++s) {
-        // Normal, over and pressed in the upper three quarters; the rest look pressed.
-        const float top = 0.25f * static_cast<float>(s < 3 ? s : 2);
-        rects[s] = {0.0f, 1.0f, top, top + 0.25f};
-    }
-    m_CloseButton.CreateFromUV(kCloseSize, m_nX, m_nY, static_cast<int32_t>(m_fCloseX),
-                               static_cast<int32_t>(m_fCloseY), kCloseSize, nullptr,
-                               "Common/button/close3.tga", kButtonPush, rects);
+    CreateWarCloseButton(m_CloseButton, kCloseSize, m_nX, m_nY, static_cast<int32_t>(m_fCloseX),
+                         static_cast<int32_t>(m_fCloseY), "Common/button/close3.tga");
     m_CloseButton.Update(m_nX, m_nY);
     LoadSettings();
 }

@@ -17,6 +17,7 @@
 #include "ui/framework/window/game_message.h"
 #include "ui/framework/window/modal_message_box.h"
 #include "ui/framework/window/slot_notice.h"
+#include "ui/social/war_close_button.h"
 
 namespace {
 
@@ -145,14 +146,8 @@ void CWarManager::Build(int32_t x, int32_t y) {
     m_DeathGauge.Load("data/interface", "Combat/gaugebar02.tga", 256, 16);
 
     m_CloseButton.ReleaseTextures();
-    BUTTON_STATE_RECT rects[CButton::kStateCount];
-    for (int s = 0; s < CButton::kStateCount; ++s) {
-        const float top = 0.25f * static_cast<float>(s < 3 ? s : 2);
-        rects[s] = {0.0f, 1.0f, top, top + 0.25f};
-    }
-    m_CloseButton.CreateFromUV(22, m_nX, m_nY, static_cast<int32_t>(m_fCloseX),
-                               static_cast<int32_t>(m_fCloseY), 22, nullptr,
-                               "Common/button/close.tga", kButtonPush, rects);
+    CreateWarCloseButton(m_CloseButton, 22, m_nX, m_nY, static_cast<int32_t>(m_fCloseX),
+                         static_cast<int32_t>(m_fCloseY), "Common/button/close.tga");
     m_CloseButton.Update(m_nX, m_nY);
     m_DeathButton.CreateDesign(28, static_cast<int32_t>(m_fDeathX),
                                static_cast<int32_t>(m_fDeathY), 136, GetMsg(kCaptionDeath), 0);

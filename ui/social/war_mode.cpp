@@ -11,6 +11,7 @@
 #include "state/game_data.h"
 #include "tables/text/system_message.h"
 #include "ui/framework/window/ui_draw.h"
+#include "ui/social/war_close_button.h"
 
 namespace {
 
@@ -59,13 +60,8 @@ void CWarMode::Open() {
     m_Background.Load(kFolder, "WarMode/warmode_bg.tga", kWidth, kHeight);
     m_Mark.Load(kFolder, "WarMode/warmode_select.tga", 0, 0);
     m_OkButton.CreateDesign(kOkHeight, kOkX, kOkY, kOkWidth, GetMsg(kOkCaption), 0);
-    BUTTON_STATE_RECT rects[CButton::kStateCount];
-    for (int s = 0; s < CButton::kStateCount; ++s) {
-        const float top = 0.25f * static_cast<float>(s < 3 ? s : 2);
-        rects[s] = {0.0f, 1.0f, top, top + 0.25f};
-    }
-    m_CloseButton.CreateFromUV(kCloseSize, m_nX, m_nY, kCloseX, kCloseY, kCloseSize, nullptr,
-                               "Common/button/close.tga", kButtonPush, rects);
+    CreateWarCloseButton(m_CloseButton, kCloseSize, m_nX, m_nY, kCloseX, kCloseY,
+                         "Common/button/close.tga");
     m_nSelected = -1;
     m_bShown = 1;
 }
