@@ -187,7 +187,8 @@ public:
     int32_t m_WarMode = 0;
     int32_t m_PrevWarMode = 0;
     int32_t m_WarModeValue = 0;
-    ITEM_DATA m_ModeEquipment[3][17];
+    // The equipment kept per war mode 0..3 (the server fills sets 0..2; mode 3 is filed locally).
+    ITEM_DATA m_ModeEquipment[4][17];
     // The guild cloak worn in a top guild, by race (4), guild rank (0..2) and job (0..5): an item
     // type and type id. Nothing fills it yet; a zero item has no item information, so no guild
     // cloak shows.

@@ -535,6 +535,27 @@ void InstallEnchantWindows() {
 
 }  // namespace
 
+// The war windows: the invasion alert shown by the zone-state answers, the war manager hosted by
+// the NPC dialogue as service 20, the war mode chooser the window manager keeps.
+#include "ui/social/invasion_alert.h"
+#include "ui/social/war_manager.h"
+#include "ui/social/war_mode.h"
+
+namespace {
+
+void InstallWarWindows() {
+    CWindowCreators::Get().Register(WindowClass::AttackAlert, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CAttackAlert>());
+    });
+    GetSocialHandlerHooks().openWarStatus = &ShowAttackAlert;
+    CNpcServiceTable::Get().Register(kServiceWarBoard, PlacedServiceCreator<CWarManager>());
+    CWindowCreators::Get().Register(WindowClass::WarMode, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CWarMode>());
+    });
+}
+
+}  // namespace
+
 void InstallProgramHooks() {
     // asset: the scene engine reads its files from the mounted archive.
     GetAssetHooks().sceneAssetContainer = &SetSceneAssetContainer;
@@ -962,6 +983,7 @@ void InstallProgramHooks() {
     InstallUnionWindows();
     InstallMapWindows();
     InstallEnchantWindows();
+    InstallWarWindows();
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {

@@ -406,8 +406,9 @@ bool CWindowManager::CloseSheetOnEscape(CWindow* entry) {
         return true;
     }
     if (entry == m_pWarMode.get()) {
-        entry->m_bShown = 0;
         g_SoundManager.PlaySound({0.0f, 0.0f, 0.0f}, "ui_paper001.wav", CSoundManager::kRange2D);
+        entry->m_bShown = 0;
+        entry->OnRelease();
         return true;
     }
     return false;

@@ -1,0 +1,228 @@
+// The war mode chooser on the record device: which rows the real level allows and how they are
+// coloured, the selection by row, the confirmation's requests and the equipment filed under the
+// mode left, the hiding mode, and Escape through the window manager.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "state/game_data.h"
+#include "tables/text/system_message.h"
+#include "tests/support/window_harness.h"
+#include "tests/ui/framework/ui_fixture.h"
+#include "tests/ui/framework/window_manager_frame_fixture.h"
+#include "ui/framework/window/window_creators.h"
+#include "ui/social/war_mode.h"
+
+namespace ui_test {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class WarModeTest : public UiTest {
+protected:
+    void AddArchiveFiles(VelmorAsset::ArchiveWriter& writer) override {
+        const auto solid = [](int w, int h) {
+            return velmor::test::WriteTga(w, h, velmor::test::SolidTexels(w, h, 0xFFFFFFFF));
+        };
+        writer.AddFile("interface/WarMode/warmode_bg.tga", solid(256, 256));
+        writer.AddFile("interface/WarMode/warmode_select.tga", solid(256, 64));
+        writer.AddFile("interface/Common/button/close.tga", solid(32, 128));
+    }
+    void SetUp() override {
+        UiTest::SetUp();
+        g_nScreenWidth = 1024;
+        g_nScreenHeight = 768;
+        for (int32_t id : {5630, 10504, 10505, 10506, 12004}) {
+            const std::string text = "M" + std::to_string(id);
+            SystemMessages().Set(id, std::u16string(text.begin(), text.end()));
+        }
+        window.Open();
+        h.Idle();
+        window.Update();
+    }
+    void TearDown() override {
+        FreeSystemMessages();
+        UiTest::TearDown();
+    }
+    static void Mode(int32_t mode, uint32_t level, int32_t baseLevel = 0) {
+        g_GameData.m_WarMode = mode;
+        g_GameData.m_Level = level;
+        g_GameData.m_WarModeValue = baseLevel;
+    }
+    // A press on the row of mode i.
+    int32_t PressRow(int32_t i, int32_t dx = 50, int32_t dy = 20) {
+        h.Frame(window.m_nX + dx, window.m_nY + 62 + 39 * i + dy, kButtonPressed, kButtonUp);
+        const int32_t r = window.Update();
+        h.Idle();
+        window.Update();
+        return r;
+    }
+    void ClickOk() {
+        h.Click(window.m_OkButton.m_nX + 4, window.m_OkButton.m_nY + 4,
+                [&] { return window.Update(); });
+    }
+    // The colours the rows' names were drawn in (as the record device writes them).
+    std::vector<std::string> RowColours() {
+        Mark();
+        window.Draw();
+        std::vector<std::string> colours;
+        for (const std::string& line : TextLines()) {
+            const size_t quote = line.find(" \"M105");
+            if (quote != std::string::npos) {
+                const size_t space = line.rfind(' ', quote - 1);
+                colours.push_back(line.substr(space + 1, quote - space - 1));
+            }
+        }
+        return colours;
+    }
+
+    velmor::test::WindowHarness h;
+    CWarMode window;
+};
+
+TEST_F(WarModeTest, TheRealLevelDecidesWhichRowsAreSelectableAndHowTheyAreColoured) {
+    struct Case {
+        const char* what;
+        int32_t mode;
+        uint32_t level;
+        int32_t base;
+        std::vector<std::string> colours;
+        std::vector<int32_t> selectable;
+    };
+    const Case cases[] = {
+        {"level 14 in mode 0", 0, 14, 0, {"FFFF0000", "FF969696", "FF969696"}, {}},
+        {"level 30 in mode 0", 0, 30, 0, {"FFFF0000", "FFFFFFFF", "FFFFFFFF"}, {1, 2}},
+        {"mode 1, base level 40", 1, 5, 40, {"FFFFFFFF", "FFFF0000", "FFFFFFFF"}, {0, 2}},
+        {"mode 2, base level 20", 2, 90, 20, {"FFFFFFFF", "FFFFFFFF", "FFFF0000"}, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mode(c.mode, c.level, c.base);
+        EXPECT_EQ(RowColours(), c.colours);
+        std::vector<int32_t> selectable;
+        for (int32_t i = 0; i < 3; ++i) {
+            window.m_nSelected = -1;
+            if (PressRow(i) == 1 && window.m_nSelected == i) {
+                selectable.push_back(i);
+            }
+        }
+        EXPECT_EQ(selectable, c.selectable);
+    }
+}
+
+TEST_F(WarModeTest, ARowIsHitFromItsLeftTopToItsRightBottomEdge) {
+    Mode(0, 50);
+    const struct {
+        int32_t row, dx, dy;
+        int32_t selected;
+    } cases[] = {{1, 24, 0, 1}, {1, 170, 39, 1}, {2, 23, 10, -1}, {2, 171, 10, -1}, {2, 24, 40, -1}};
+    for (const auto& c : cases) {
+        window.m_nSelected = -1;
+        PressRow(c.row, c.dx, c.dy);
+        EXPECT_EQ(window.m_nSelected, c.selected) << c.row << " " << c.dx << "," << c.dy;
+    }
+}
+
+TEST_F(WarModeTest, ConfirmingFromModeZeroKeepsTheLevelThenSendsTheLayoutAndTheMode) {
+    Mode(0, 33, 7);
+    g_GameData.m_Bags[0][3].type = 17;
+    g_GameData.m_Bags[0][16].typeId = 9;
+    PressRow(2);
+    h.TakeRequests();
+    ClickOk();
+    EXPECT_EQ(g_GameData.m_WarModeValue, 33);
+    const std::vector<Bytes> sent = h.TakeRequests();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent.front()[0], 0x0B);
+    EXPECT_EQ(sent.front()[1], 0x01);
+    EXPECT_EQ(sent.back(), (Bytes{0x02, 0x29, 2, 0, 0, 0}));
+    EXPECT_EQ(g_GameData.m_ModeEquipment[0][3].type, 17);
+    EXPECT_EQ(g_GameData.m_ModeEquipment[0][16].typeId, 9);
+    EXPECT_EQ(window.m_bShown, 0);
+    EXPECT_EQ(window.m_nSelected, -1);
+    EXPECT_FALSE(window.m_Background.IsLoaded());
+}
+
+TEST_F(WarModeTest, InTheHidingModeAConfirmationOnlySaysSoFilesTheEquipmentAndCloses) {
+    Mode(3, 10, 50);
+    g_GameData.m_Bags[0][5].type = 8;
+    PressRow(1);
+    ASSERT_EQ(window.m_nSelected, 1);
+    h.TakeRequests();
+    h.chat.clear();
+    ClickOk();
+    EXPECT_TRUE(h.TakeRequests().empty());
+    ASSERT_EQ(h.chat.size(), 1u);
+    EXPECT_EQ(h.chat[0].id, 5630);
+    EXPECT_EQ(h.chat[0].type, 5);
+    EXPECT_EQ(g_GameData.m_ModeEquipment[3][5].type, 8);
+    EXPECT_EQ(g_GameData.m_WarModeValue, 50);
+    EXPECT_EQ(window.m_bShown, 0);
+}
+
+TEST_F(WarModeTest, OkWithoutASelectionDoesNothingAndTheCloseButtonClosesAndReleases) {
+    Mode(0, 50);
+    h.TakeRequests();
+    ClickOk();
+    EXPECT_TRUE(h.TakeRequests().empty());
+    EXPECT_EQ(window.m_bShown, 1);
+    PressRow(1);
+    h.Click(window.m_CloseButton.m_nX + 4, window.m_CloseButton.m_nY + 4,
+            [&] { return window.Update(); });
+    EXPECT_EQ(window.m_bShown, 0);
+    EXPECT_EQ(window.m_nSelected, -1);
+    EXPECT_FALSE(window.m_Mark.IsLoaded());
+    EXPECT_TRUE(h.TakeRequests().empty());
+}
+
+TEST_F(WarModeTest, ItStandsCentredOnEveryFrameWithTheMarkOnTheSelectedRow) {
+    Mode(0, 50);
+    PressRow(2);
+    window.m_nX = 5;
+    window.m_nY = 7;
+    Mark();
+    window.Draw();
+    EXPECT_EQ(window.m_nX, 1024 / 2 - 108);
+    EXPECT_EQ(window.m_nY, 768 / 2 - 109);
+    bool mark = false;
+    for (const RecordedDraw& d : Draws()) {
+        if (d.vertexCount >= 4 && d.textures[0] == window.m_Mark.m_pTexture->Id()) {
+            mark = true;
+            EXPECT_FLOAT_EQ(d.Position(0).x + 0.5f, static_cast<float>(window.m_nX + 15));
+            EXPECT_FLOAT_EQ(d.Position(0).y + 0.5f, static_cast<float>(window.m_nY + 54 + 78));
+        }
+    }
+    EXPECT_TRUE(mark);
+}
+
+// Escape through the window manager closes the window with the paper sound and releases it.
+class WarModeEscapeTest : public WindowManagerFrameTest {};
+
+TEST_F(WarModeEscapeTest, EscapeHidesItWithThePaperSoundAndReleasesIt) {
+    CWindowCreators::Get().Register(WindowClass::WarMode, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CWarMode>());
+    });
+    CWindowManager& m = Ready();
+    auto* war = dynamic_cast<CWarMode*>(m.m_pWarMode.get());
+    ASSERT_NE(war, nullptr);
+    for (CWindow* window : m.m_ZOrder) {
+        if (window != nullptr) {
+            window->m_bShown = 0;
+        }
+    }
+    m.m_pItemDetailedView->m_bShown = 0;
+    war->Open();
+    war->m_nSelected = 1;
+    sound_.Plays();
+    Frame(Bound(19));
+    EXPECT_EQ(war->m_bShown, 0);
+    EXPECT_EQ(war->m_nSelected, -1);
+    EXPECT_FALSE(war->m_Background.IsLoaded());
+    EXPECT_EQ(sound_.Plays(), 1);
+}
+
+}  // namespace
+}  // namespace ui_test
