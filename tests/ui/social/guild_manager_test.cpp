@@ -108,6 +108,7 @@ TEST_F(GuildManagerTest, AnArrowConfirmsTheNextLevelsCostAndSendsTheUpgrade) {
     SetLevels({{513, 2}});
     g_GameData.m_GuildValue23 = 100000;
     Make();
+    Sent();
     UpgradePage();
     DrawTwice();
     EXPECT_EQ(window_->ArrowCellOf(kRow513), CGuildManager::kArrowNormal);
@@ -298,7 +299,7 @@ TEST_F(GuildHouseTest, TheInformationPageScrollBarNeverMovesAndTheRowsRefresh) {
     ASSERT_EQ(window_->Page(), CEtinManager::kInfoPage);
     const CScrollBar& bar = window_->InfoScrollBar();
     EXPECT_EQ(bar.m_fPage, 9.0f);
-    EXPECT_EQ(bar.m_fRange, 8.0f);
+    EXPECT_EQ(bar.m_fRange, 0.0f) << "eight rows in nine";
     h.Frame(kX + 100, kY + 100, kButtonUp, kButtonUp);
     g_bWheelTaken = 0;
     SetUiWheelSource([] { return -120; });

@@ -22,6 +22,8 @@ protected:
     CGuild& Make() {
         window_ = std::make_unique<CGuild>();
         window_->Place(kX, kY);
+        h.Idle();
+        window_->Update();
         return *window_;
     }
     int32_t Frame() { return window_->Update(); }
