@@ -35,11 +35,7 @@ bool HoldsItemOfType(uint8_t type) {
 
 CEtinManager::CEtinManager() {
     ApplyLayout();
-    m_nWidth = kWidth;
-    m_nHeight = kHeight;
-    m_nX = g_nScreenWidth / 2 - kWidth / 2;
-    m_nY = g_nScreenHeight / 2 - kHeight / 2;
-    m_bShown = 1;
+    CentreGuildWindow(*this, kWidth, kHeight);
     CreateGuildCloseButton(m_CloseButton, m_nX, m_nY, 311, 9);
     PostTalkText(kMsgTalk);
     RefreshServices();

@@ -28,11 +28,7 @@ constexpr int32_t kMsgEtinWord = 8021;
 
 CGuildManager::CGuildManager() {
     ApplyLayout();
-    m_nWidth = kWidth;
-    m_nHeight = kHeight;
-    m_nX = g_nScreenWidth / 2 - kWidth / 2;
-    m_nY = g_nScreenHeight / 2 - kHeight / 2;
-    m_bShown = 1;
+    CentreGuildWindow(*this, kWidth, kHeight);
     CreateGuildCloseButton(m_CloseButton, m_nX, m_nY, 311, 9);
     RefreshServices();
     m_OwnRanking = OwnGuildRanking();

@@ -11,6 +11,7 @@
 #include "ui/framework/window/button.h"
 #include "ui/framework/window/slot_notice.h"
 #include "ui/framework/window/ui_draw.h"
+#include "ui/framework/window/window.h"
 
 namespace {
 
@@ -189,4 +190,12 @@ void CGuildServiceRows::ReleaseTextures() {
 
 void PostDialogueNotice(int32_t code, int32_t value, int32_t state) {
     PushSlotNotice(kDialogueTarget, code, value, state, 0, 0);
+}
+
+void CentreGuildWindow(CWindow& window, int32_t width, int32_t height) {
+    window.m_nWidth = width;
+    window.m_nHeight = height;
+    window.m_nX = g_nScreenWidth / 2 - width / 2;
+    window.m_nY = g_nScreenHeight / 2 - height / 2;
+    window.m_bShown = 1;
 }

@@ -11,6 +11,8 @@
 #include "app/render/sprite_image.h"
 #include "state/game_records.h"
 
+class CWindow;
+
 inline constexpr int kGuildServiceSlots = 8;
 inline constexpr int kGuildServiceRows = 7;
 inline constexpr int kGuildServiceRowStep = 43;
@@ -104,3 +106,6 @@ inline void PostTalkText(int32_t messageId) { PostDialogueNotice(22, messageId);
 inline void PostEntryState(int32_t entry, bool on) { PostDialogueNotice(23, entry, on ? 1 : 0); }
 // The dialogue's notice of a chosen menu entry.
 inline constexpr int32_t kGuildEntryChosen = 24;
+
+// A guild window's size, its place in the middle of the screen (integer halves) and shown.
+void CentreGuildWindow(CWindow& window, int32_t width, int32_t height);

@@ -99,11 +99,7 @@ void CreateGuildListScrollBar(CScrollBar& bar, int32_t x, int32_t y, int32_t scr
 
 CGuild::CGuild() {
     ApplyLayout();
-    m_nWidth = kWidth;
-    m_nHeight = kHeight;
-    m_nX = g_nScreenWidth / 2 - kWidth / 2;
-    m_nY = g_nScreenHeight / 2 - kHeight / 2;
-    m_bShown = 1;
+    CentreGuildWindow(*this, kWidth, kHeight);
     m_FormImages.Add("Guild/guild_create_message", 0, 0, 0);
     m_FormImages.Add("Guild/text/guild_create_message_01", 64, 39, 1);
     m_FormImages.Add("Guild/text/guild_create_message_02", 64, 105, 1);
