@@ -757,7 +757,7 @@ public:
     uint32_t m_GuildValue23 = 0;
     uint32_t m_GuildValues27[3] = {};
     uint32_t m_GuildValues33[2] = {};
-    uint32_t m_GuildRankedCount = 0;
+    uint32_t m_GuildRankedCount = 75;  // 75 until the first ranking arrives
     uint32_t m_GuildValue38 = 0;
     // The duel prompt: its name (20 characters and the end), flag and text; the duel result
     // (0 none, else result + 1) and its id; the duel area, countdown and stage.

@@ -102,6 +102,8 @@ public:
 
     // The caret blink timer and the candidate position back to the start (tests).
     void ResetTextState();
+    // Keeps the caret of the next edit-field draw hidden (a read-only text shown through it).
+    void HoldCaretHidden() { m_fCaretTimer = 0.7f; }
 
 protected:
     CRenderDeviceText() = default;

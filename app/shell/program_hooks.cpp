@@ -556,6 +556,52 @@ void InstallWarWindows() {
 
 }  // namespace
 
+// The guild NPCs' service windows: the guild list (service 22), the guild manager of the
+// guild-house maps (21) and the guild house window (4); the guild handlers reach the open one.
+#include "ui/social/guild_etin_manager.h"
+#include "ui/social/guild_manager.h"
+#include "ui/social/guild_window.h"
+
+namespace {
+
+template <class Window>
+NpcServiceCreator GuildServiceCreator() {
+    NpcServiceCreator creator;
+    creator.create = [] { return std::unique_ptr<CWindow>(std::make_unique<Window>()); };
+    creator.place = [](CWindow& window, int32_t x, int32_t y) {
+        static_cast<Window&>(window).Place(x, y);
+    };
+    return creator;
+}
+
+template <class Window>
+Window* OpenGuildService() {
+    const CNpcDialogue* dialogue = CNpcDialogue::Current();
+    return dialogue != nullptr ? dynamic_cast<Window*>(dialogue->ServiceWindow()) : nullptr;
+}
+
+void InstallGuildWindows() {
+    CNpcServiceTable& services = CNpcServiceTable::Get();
+    services.Register(kServiceGuild, GuildServiceCreator<CGuild>());
+    services.Register(kServiceGuildManager, GuildServiceCreator<CGuildManager>());
+    services.Register(kServiceGuildRanking, GuildServiceCreator<CEtinManager>());
+    SocialHandlerHooks& hooks = GetSocialHandlerHooks();
+    hooks.guildManagerRanking = [](uint8_t ranking) {
+        if (CGuildManager* manager = OpenGuildService<CGuildManager>()) {
+            manager->SetOwnRanking(ranking);
+        }
+    };
+    hooks.refreshGuildService = [] {
+        if (CGuildManager* manager = OpenGuildService<CGuildManager>()) {
+            manager->RefreshServices();
+        } else if (CEtinManager* house = OpenGuildService<CEtinManager>()) {
+            house->RefreshServices();
+        }
+    };
+}
+
+}  // namespace
+
 void InstallProgramHooks() {
     // asset: the scene engine reads its files from the mounted archive.
     GetAssetHooks().sceneAssetContainer = &SetSceneAssetContainer;
@@ -984,6 +1030,7 @@ void InstallProgramHooks() {
     InstallMapWindows();
     InstallEnchantWindows();
     InstallWarWindows();
+    InstallGuildWindows();
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {
