@@ -492,6 +492,30 @@ void InstallMapWindows() {
 
 }  // namespace
 
+#include "state/handlers/action_window_hooks.h"
+#include "ui/map/radar.h"
+#include "ui/map/war_minimap.h"
+
+namespace {
+
+void InstallRadarWindows() {
+    CWindowCreators::Get().Register(WindowClass::Rader, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CRaderWindow>());
+    });
+    CWindowCreators::Get().Register(WindowClass::WarMiniMap, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CWarMiniMapWindow>());
+    });
+    // The server's echo of a leader's ping: x, y and its kind.
+    GetActionWindowHooks().warMapFocusMark = [](uint32_t x, uint32_t y, uint32_t kind) {
+        if (CWarMiniMapWindow* map = ActiveWarMiniMap()) {
+            map->AddPing(static_cast<int32_t>(x), static_cast<int32_t>(y),
+                         static_cast<int32_t>(kind));
+        }
+    };
+}
+
+}  // namespace
+
 void InstallProgramHooks() {
     // asset: the scene engine reads its files from the mounted archive.
     GetAssetHooks().sceneAssetContainer = &SetSceneAssetContainer;
@@ -918,6 +942,7 @@ void InstallProgramHooks() {
     InstallItemPanels();
     InstallUnionWindows();
     InstallMapWindows();
+    InstallRadarWindows();
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {

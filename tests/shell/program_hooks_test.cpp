@@ -87,7 +87,6 @@ const std::map<std::string, std::string> kFilledLater = {
     {"game.miscHandlers.setNamedEntryValue", "[WM1] the application's named entries"},
 
     // The windows the level-up and party handlers reach.
-    {"game.actionWindows.warMapFocusMark", "[Q14] the war minimap's focus mark"},
 
     // The windows the auction, union, guild, GM and event handlers reach.
     {"game.socialHandlers.clearUnionMark", "[W8] the union marks"},
