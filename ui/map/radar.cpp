@@ -149,13 +149,8 @@ void CRaderWindow::LoadTextures() {
         std::snprintf(file, sizeof file, "Rader/obelisk_%d.tga", i);
         m_Obelisks[i].Load(kInterface, file, 32, 32);
     }
-    static constexpr const char* kFacilityFiles[kFacilityKindCount] = {
-        "Rader/map_filter_icon_potion.tga",     "Rader/map_filter_icon_portal.tga",
-        "Rader/map_filter_icon_warehouse.tga",  "Rader/map_filter_icon_blacksmith.tga",
-        "Rader/minimap_icon_weapon.tga",        "Rader/minimap_icon_armour.tga",
-        "Rader/minimap_icon_miscellaneous.tga", "Rader/minimap_icon_event.tga"};
     for (int i = 0; i < kFacilityKindCount; ++i) {
-        m_FacilityImages[i].Load(kInterface, kFacilityFiles[i], 16, 16);
+        m_FacilityImages[i].Load(kInterface, kFacilityImageFiles[i], 16, 16);
     }
     m_DiscMask.Load(kInterface, "Rader/main_map_bg.tga", 0, 0);
     for (int i = 0; i < kButtons; ++i) {

@@ -18,6 +18,7 @@
 #include "tables/text/system_message.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/framework/ui_fixture.h"
+#include "tests/ui/map/named_quads.h"
 #include "ui/framework/window/frame_box.h"
 #include "ui/map/map_filters.h"
 #include "ui/map/radar.h"
@@ -27,11 +28,7 @@
 
 namespace radar_test {
 
-struct Quad {
-    std::string name;
-    float x = 0, y = 0, width = 0, height = 0;
-    plat::gfx::Color colour = 0;
-};
+using map_test::Quad;
 
 inline constexpr uint32_t kMe = 1000;
 
@@ -166,21 +163,7 @@ protected:
     }
 
     std::vector<Quad> Quads(const std::string& only = "") {
-        std::vector<Quad> quads;
-        for (const plat::gfx::RecordedDraw& d : Draws()) {
-            if (d.vertexCount != 4) {
-                continue;
-            }
-            const auto it = m_names.find(d.textures[0]);
-            const std::string name = it != m_names.end() ? it->second : "?";
-            if (!only.empty() && name != only) {
-                continue;
-            }
-            const auto a = d.Position(0);
-            const auto c = d.Position(2);
-            quads.push_back({name, a.x + 0.5f, a.y + 0.5f, c.x - a.x, c.y - a.y, d.Diffuse(0)});
-        }
-        return quads;
+        return map_test::NamedQuads(Draws(), m_names, only);
     }
     void DrawRadar() {
         Mark();
