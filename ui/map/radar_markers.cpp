@@ -45,9 +45,9 @@ bool BoardCheck(int32_t check) {
     return ActiveMapBoard() == nullptr || MapFilters().IsOn(check);
 }
 
+// The scene's state is read, never stepped: the quest marks show in the game itself only.
 bool QuestScene() {
-    const auto& inGame = GetSceneHooks().inGameScene;
-    return (!inGame || inGame()) && g_GameData.m_MapId != kNoQuestMarksMap;
+    return g_SceneState == kSceneInGame && g_GameData.m_MapId != kNoQuestMarksMap;
 }
 
 }  // namespace

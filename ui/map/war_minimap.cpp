@@ -120,6 +120,8 @@ void CWarMiniMapWindow::AddPing(int32_t x, int32_t y, int32_t kind) {
 
 int CWarMiniMapWindow::Update() {
     if (m_bShown == 0 || !InGroup()) {
+        // Nothing is drawn: nothing may hold the mouse either.
+        m_nWidth = m_nHeight = 0;
         return 0;
     }
     Layout();

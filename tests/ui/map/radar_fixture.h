@@ -14,6 +14,7 @@
 
 #include "app/render/frame_time.h"
 #include "app/settings/settings.h"
+#include "app/shell/scenes.h"
 #include "state/game_data.h"
 #include "tables/text/system_message.h"
 #include "tests/support/window_harness.h"
@@ -87,8 +88,11 @@ protected:
         m_player.direction[2] = 1;
         g_WorldMgr.myCharacter = &m_player;
         g_fFrameElapsedTime = 0.0f;
+        m_savedScene = g_SceneState;
+        g_SceneState = kSceneInGame;
     }
     void TearDown() override {
+        g_SceneState = m_savedScene;
         m_radar.reset();
         m_war.reset();
         g_WorldMgr.myCharacter = nullptr;
@@ -175,6 +179,7 @@ protected:
     std::unique_ptr<velmor::test::WindowHarness> m_harness;
     std::map<uint32_t, std::string> m_names;
     std::string m_savedIni;
+    uint8_t m_savedScene = 0;
     CCharacter m_player;
 };
 

@@ -178,8 +178,12 @@ TEST_F(RadarMarkersTest, AFarQuestEndIsPinnedTowardTheRim) {
         EXPECT_FLOAT_EQ(ends[0].y, static_cast<float>(radar.m_nY + 102 - 85 - 8));
         g_GameData.m_MapMarks.DeleteAll();
     }
-    g_GameData.m_MapId = 60;
     AddMark(512, 900, 0);
+    g_SceneState = kSceneZoneChange;
+    DrawRadar();
+    EXPECT_TRUE(Quads("questend").empty()) << "only in the game itself";
+    g_SceneState = kSceneInGame;
+    g_GameData.m_MapId = 60;
     DrawRadar();
     EXPECT_TRUE(Quads("questend").empty()) << "map 60 shows no quest marks";
 }

@@ -96,6 +96,8 @@ TEST_F(WarMiniMapTest, ItShowsOnlyOnZonesWithAWarMapAndOnlyInAGroup) {
     EXPECT_TRUE(Draws().empty());
     EXPECT_EQ(RightPress(10, 10), 0);
     EXPECT_TRUE(H().TakeRequests().empty());
+    EXPECT_EQ(map.HitTest(map.MapLeft() + 10, map.MapTop() + 10), 0)
+        << "the manager's hit test finds nothing to keep the mouse from the world";
     g_GameData.m_InUnion = 1;  // a union party counts too
     Draw();
     EXPECT_FALSE(Draws().empty());
