@@ -75,7 +75,9 @@ public:
     // An epic-focus record: where a marked dropped item lies.
     struct _EpicFocusInfo {
         plat::math::Vec3 position;
-        float reserved[3] = {};
+        float phase = 0.0f;     // the radar's ring growth, 0..1
+        uint32_t lastTick = 0;  // when the radar last advanced it (ms); 0 not yet
+        float reserved = 0.0f;
     };
 
     static constexpr float kLowestHeight = -0.4f;
@@ -217,6 +219,8 @@ public:
     // change, read by the radar and the war minimap) and the dungeon's map scale pair (x, z; 0
     // outside a dungeon with a record).
     plat::gfx::Ref<plat::gfx::ITexture> zoneMapTexture;
+    // The radar's own 1024 x 1024 picture of the zone; none while it has not loaded one.
+    plat::gfx::Ref<plat::gfx::ITexture> radarMapTexture;
     float dungeonMapScale[2] = {};
     int32_t markerShown = 0;
     CParticleSystem* markerEffects[kMarkerEffects] = {};  // owned

@@ -602,6 +602,32 @@ void InstallGuildWindows() {
 
 }  // namespace
 
+// The radar and the war minimap the window manager makes; the party handlers hand the war
+// minimap its leaders' pings.
+#include "state/handlers/action_window_hooks.h"
+#include "ui/map/radar.h"
+#include "ui/map/war_minimap.h"
+
+namespace {
+
+void InstallRadarWindows() {
+    CWindowCreators::Get().Register(WindowClass::Rader, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CRaderWindow>());
+    });
+    CWindowCreators::Get().Register(WindowClass::WarMiniMap, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CWarMiniMapWindow>());
+    });
+    // The server's echo of a leader's ping: x, y and its kind.
+    GetActionWindowHooks().warMapFocusMark = [](uint32_t x, uint32_t y, uint32_t kind) {
+        if (CWarMiniMapWindow* map = ActiveWarMiniMap()) {
+            map->AddPing(static_cast<int32_t>(x), static_cast<int32_t>(y),
+                         static_cast<int32_t>(kind));
+        }
+    };
+}
+
+}  // namespace
+
 void InstallProgramHooks() {
     // asset: the scene engine reads its files from the mounted archive.
     GetAssetHooks().sceneAssetContainer = &SetSceneAssetContainer;
@@ -1031,6 +1057,7 @@ void InstallProgramHooks() {
     InstallEnchantWindows();
     InstallWarWindows();
     InstallGuildWindows();
+    InstallRadarWindows();
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {

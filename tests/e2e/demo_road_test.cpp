@@ -616,8 +616,10 @@ TEST(GlDemoWorldTest, WalkTenMetresFightAMonsterToTheKillAndLeave) {
     ASSERT_TRUE(WaitForShot(shots + "/6-in-game.bmp", arrival)) << velmor::test::ReadFileText(output);
     const int w = arrival.width, h = arrival.height;
     for (const int x : {w * 3 / 10, w / 2, w * 9 / 10}) {
-        EXPECT_LE(ChannelDistance(arrival.At(x, h / 10), velmor::demo::kDemoSkyColor), 3u)
-            << "the sky at " << x << std::hex << ": " << arrival.At(x, h / 10);
+        // The radar covers the top-right corner.
+        const int skyX = x > w - 220 ? w * 7 / 10 : x;
+        EXPECT_LE(ChannelDistance(arrival.At(skyX, h / 10), velmor::demo::kDemoSkyColor), 3u)
+            << "the sky at " << skyX << std::hex << ": " << arrival.At(skyX, h / 10);
         EXPECT_LE(ChannelDistance(arrival.At(x, h * 17 / 20), kLitGrass), 12u)
             << "the meadow at " << x << std::hex << ": " << arrival.At(x, h * 17 / 20);
     }

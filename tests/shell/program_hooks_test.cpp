@@ -63,6 +63,9 @@
 #include "world/world_mgr.h"
 #include "ui/social/news_ticker.h"
 #include "ui/social/notice_window.h"
+#include "ui/map/radar.h"
+#include "ui/map/war_minimap.h"
+#include "state/handlers/action_window_hooks.h"
 
 namespace {
 
@@ -86,7 +89,6 @@ const std::map<std::string, std::string> kFilledLater = {
     {"game.miscHandlers.setNamedEntryValue", "[WM1] the application's named entries"},
 
     // The windows the level-up and party handlers reach.
-    {"game.actionWindows.warMapFocusMark", "[Q14] the war minimap's focus mark"},
 
     // The windows the auction, union, guild, GM and event handlers reach.
     {"game.socialHandlers.rebuildGuildMenu", "[Q11] the community window's guild menu"},
@@ -240,6 +242,20 @@ TEST_F(ProgramHooksTest, TheWindowManagerMakesTheMapBoardAsItself) {
     GetQuestWindowHooks().showMapBoard();
     ReleaseMapBoardTargets();
     RestoreMapBoardTargets();
+    g_Settings.ConfigIniPath.clear();
+}
+
+// The radar and the war minimap are made as themselves; the server's ping echo without a window
+// manager goes nowhere.
+TEST_F(ProgramHooksTest, TheWindowManagerMakesTheRadarAndTheWarMinimapAsThemselves) {
+    velmor::test::TempDir dir;
+    velmor::test::ScopedWorkingDirectory work(dir.Path());
+    g_Settings.ConfigIniPath = dir.Path() + "/CONFIG.INI";
+    StartProgramServices();
+    EXPECT_NE(CWindowCreators::Get().CreateAs<CRaderWindow>(WindowClass::Rader), nullptr);
+    EXPECT_NE(CWindowCreators::Get().CreateAs<CWarMiniMapWindow>(WindowClass::WarMiniMap),
+              nullptr);
+    GetActionWindowHooks().warMapFocusMark(1, 2, 0);
     g_Settings.ConfigIniPath.clear();
 }
 

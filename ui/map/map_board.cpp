@@ -202,13 +202,8 @@ void CMapBoardWindow::LoadTextures() {
         m_Obelisks[i].Load(kInterface, file, 32, 32);
     }
     m_Portal.Load(kInterface, "Rader/portal.tga", 32, 32);
-    static constexpr const char* kFacilityFiles[kFacilityKindCount] = {
-        "Rader/map_filter_icon_potion.tga",     "Rader/map_filter_icon_portal.tga",
-        "Rader/map_filter_icon_warehouse.tga",  "Rader/map_filter_icon_blacksmith.tga",
-        "Rader/minimap_icon_weapon.tga",        "Rader/minimap_icon_armour.tga",
-        "Rader/minimap_icon_miscellaneous.tga", "Rader/minimap_icon_event.tga"};
     for (int i = 0; i < kFacilityKindCount; ++i) {
-        m_Facilities[i].Load(kInterface, kFacilityFiles[i], 16, 16);
+        m_Facilities[i].Load(kInterface, kFacilityImageFiles[i], 16, 16);
     }
     CreateMarkerTarget();
     m_bWorldMapMode = 0;

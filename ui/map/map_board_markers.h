@@ -56,6 +56,13 @@ enum FacilityKind : int32_t {
     kFacilityKindCount = 8
 };
 
+// The facility markers' images in data/interface (16 x 16), by facility kind.
+inline constexpr const char* kFacilityImageFiles[kFacilityKindCount] = {
+    "Rader/map_filter_icon_potion.tga",     "Rader/map_filter_icon_portal.tga",
+    "Rader/map_filter_icon_warehouse.tga",  "Rader/map_filter_icon_blacksmith.tga",
+    "Rader/minimap_icon_weapon.tga",        "Rader/minimap_icon_armour.tga",
+    "Rader/minimap_icon_miscellaneous.tga", "Rader/minimap_icon_event.tga"};
+
 // One marker per listed monster of every area whose first monster lies within 3 levels of the
 // player, at the area's centre; none without area data.
 std::vector<MAP_MARKER> BuildMonsterAreaMarkers(const CWorldAreaData* areas, uint32_t playerLevel,

@@ -43,9 +43,9 @@ constexpr int32_t kUnionGroupSize = 6;
 
 Color WithAlpha(uint8_t alpha, Color rgb) { return Color(alpha) << 24 | (rgb & 0xFFFFFFu); }
 
+// The scene hook of that name steps the in-game scene; the board only asks which scene runs.
 bool InGameScene() {
-    const auto& inGame = GetSceneHooks().inGameScene;
-    return !inGame || inGame();
+    return g_SceneState == kSceneInGame;
 }
 
 bool OneOf(uint16_t map, std::initializer_list<uint16_t> maps) {

@@ -20,6 +20,7 @@
 #include "tests/support/map_config_writer.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/framework/ui_fixture.h"
+#include "tests/ui/map/named_quads.h"
 #include "ui/map/map_board.h"
 #include "ui/map/map_filters.h"
 #include "world/world_area_data.h"
@@ -29,12 +30,6 @@ namespace map_test {
 
 using velmor::test::DungeonScaleSpec;
 using velmor::test::WorldMapZoneSpec;
-
-struct Quad {
-    std::string name;
-    float x = 0, y = 0, width = 0, height = 0;
-    plat::gfx::Color colour = 0;
-};
 
 class MapBoardTest : public ui_test::UiTest {
 protected:
@@ -170,21 +165,7 @@ protected:
 
     // The named quads drawn since the mark; `only` keeps those of one name.
     std::vector<Quad> Quads(const std::string& only = "") {
-        std::vector<Quad> quads;
-        for (const plat::gfx::RecordedDraw& d : Draws()) {
-            if (d.vertexCount != 4) {
-                continue;
-            }
-            const auto it = m_names.find(d.textures[0]);
-            const std::string name = it != m_names.end() ? it->second : "?";
-            if (!only.empty() && name != only) {
-                continue;
-            }
-            const auto a = d.Position(0);
-            const auto c = d.Position(2);
-            quads.push_back({name, a.x + 0.5f, a.y + 0.5f, c.x - a.x, c.y - a.y, d.Diffuse(0)});
-        }
-        return quads;
+        return NamedQuads(Draws(), m_names, only);
     }
     std::vector<std::string> QuadNames() {
         std::vector<std::string> names;
