@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/scenes.h"
 #include "app/settings/settings.h"
 #include "state/game_data.h"
 #include "tables/text/system_message.h"
@@ -33,6 +34,7 @@ using velmor::test::WorldMapZoneSpec;
 
 class MapBoardTest : public ui_test::UiTest {
 protected:
+    uint8_t m_savedScene = 0;
     // The zones and dungeons the archive's files hold; no zone file when `zones` is empty.
     virtual std::vector<WorldMapZoneSpec> WorldZones() {
         return {{0, 12, 100, 100, 199, 199, 90, 95}, {1, 30, 200, 100, 299, 199, 0, 0},
@@ -93,9 +95,12 @@ protected:
         g_GameData.m_MapId = 12;
         g_GameData.m_Level = 20;
         MapFilters() = DefaultMapFilters();
+        m_savedScene = g_SceneState;
+        g_SceneState = kSceneInGame;  // quest marks and event areas show only in the game
     }
     void TearDown() override {
         m_board.reset();
+        g_SceneState = m_savedScene;
         g_WorldMgr.areaData.reset();
         g_WorldMgr.zoneMapTexture.Reset();
         g_WorldMgr.dungeonMapScale[0] = g_WorldMgr.dungeonMapScale[1] = 0.0f;

@@ -278,6 +278,10 @@ TEST_F(ZoneMapTest, QuestMarksFollowTheLevelGapTheMainQuestsAndTheirChecks) {
     DrawBoard();
     EXPECT_TRUE(Quads("queststart").empty()) << "no quest marks on map 60";
     g_GameData.m_MapId = 12;
+    g_SceneState = kSceneZoneChange;
+    DrawBoard();
+    EXPECT_TRUE(Quads("queststart").empty()) << "none outside the game scene";
+    g_SceneState = kSceneInGame;
     for (const int check : {kFilterQuestLow, kFilterQuestStart, kFilterMainQuest, kFilterQuestEnd}) {
         MapFilters().on[check] = false;
     }
