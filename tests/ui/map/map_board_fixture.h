@@ -21,6 +21,7 @@
 #include "tests/support/map_config_writer.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/framework/ui_fixture.h"
+#include "tests/ui/map/map_window_fixture.h"
 #include "tests/ui/map/named_quads.h"
 #include "ui/map/map_board.h"
 #include "ui/map/map_filters.h"
@@ -32,9 +33,8 @@ namespace map_test {
 using velmor::test::DungeonScaleSpec;
 using velmor::test::WorldMapZoneSpec;
 
-class MapBoardTest : public ui_test::UiTest {
+class MapBoardTest : public MapWindowTest {
 protected:
-    uint8_t m_savedScene = 0;
     // The zones and dungeons the archive's files hold; no zone file when `zones` is empty.
     virtual std::vector<WorldMapZoneSpec> WorldZones() {
         return {{0, 12, 100, 100, 199, 199, 90, 95}, {1, 30, 200, 100, 299, 199, 0, 0},
@@ -75,45 +75,11 @@ protected:
         AddMapFiles(writer);
     }
 
-    void SetUp() override {
-        ui_test::UiTest::SetUp();
-        m_harness = std::make_unique<velmor::test::WindowHarness>();
-        ASSERT_EQ(LoadFrameImages(), 1);
-        g_nScreenWidth = 1024;
-        g_nScreenHeight = 768;
-        m_savedIni = g_Settings.ConfigIniPath;
-        g_Settings.ConfigIniPath = m_dir.Path() + "/CONFIG.INI";
-        for (const int32_t id : {5424, 12016, 13605}) {
-            std::u16string text = u"M";
-            for (const char c : std::to_string(id)) {
-                text += static_cast<char16_t>(c);
-            }
-            SystemMessages().Set(id, text);
-        }
-        g_WorldMgr.worldSize = 1024;
-        g_WorldMgr.isDungeon = 0;
-        g_GameData.m_MapId = 12;
-        g_GameData.m_Level = 20;
-        MapFilters() = DefaultMapFilters();
-        m_savedScene = g_SceneState;
-        g_SceneState = kSceneInGame;  // quest marks and event areas show only in the game
-    }
+    void SetUp() override { SetUpMapWindows({5424, 12016, 13605}); }
     void TearDown() override {
         m_board.reset();
-        g_SceneState = m_savedScene;
-        g_WorldMgr.areaData.reset();
-        g_WorldMgr.zoneMapTexture.Reset();
-        g_WorldMgr.dungeonMapScale[0] = g_WorldMgr.dungeonMapScale[1] = 0.0f;
-        g_WorldMgr.worldSize = 0;
-        g_WorldMgr.isDungeon = 0;
-        MapFilters() = DefaultMapFilters();
-        FreeSystemMessages();
-        g_Settings.ConfigIniPath = m_savedIni;
-        m_harness.reset();
-        ui_test::UiTest::TearDown();
+        TearDownMapWindows();
     }
-
-    velmor::test::WindowHarness& H() { return *m_harness; }
 
     // The board made as the window manager makes it, on map 12, opened and named.
     CMapBoardWindow& OpenBoard(uint16_t zone = 12) {
@@ -195,9 +161,7 @@ protected:
     }
 
     std::unique_ptr<CMapBoardWindow> m_board;
-    std::unique_ptr<velmor::test::WindowHarness> m_harness;
     std::map<uint32_t, std::string> m_names;
-    std::string m_savedIni;
 };
 
 }  // namespace map_test

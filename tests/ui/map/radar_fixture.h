@@ -19,6 +19,7 @@
 #include "tables/text/system_message.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/framework/ui_fixture.h"
+#include "tests/ui/map/map_window_fixture.h"
 #include "tests/ui/map/named_quads.h"
 #include "ui/framework/window/frame_box.h"
 #include "ui/map/map_filters.h"
@@ -33,7 +34,7 @@ using map_test::Quad;
 
 inline constexpr uint32_t kMe = 1000;
 
-class RadarTest : public ui_test::UiTest {
+class RadarTest : public map_test::MapWindowTest {
 protected:
     void AddArchiveFiles(VelmorAsset::ArchiveWriter& writer) override {
         const auto solid = [](int w, int h) {
@@ -61,26 +62,8 @@ protected:
     }
 
     void SetUp() override {
-        ui_test::UiTest::SetUp();
-        m_harness = std::make_unique<velmor::test::WindowHarness>();
-        ASSERT_EQ(LoadFrameImages(), 1);
-        g_nScreenWidth = 1024;
-        g_nScreenHeight = 768;
-        m_savedIni = g_Settings.ConfigIniPath;
-        g_Settings.ConfigIniPath = m_dir.Path() + "/CONFIG.INI";
-        for (const int32_t id : {5623, 5624, 5625}) {
-            std::u16string text = u"M";
-            for (const char c : std::to_string(id)) {
-                text += static_cast<char16_t>(c);
-            }
-            SystemMessages().Set(id, text);
-        }
-        g_WorldMgr.worldSize = 1024;
-        g_WorldMgr.isDungeon = 0;
-        g_GameData.m_MapId = 12;
+        SetUpMapWindows({5623, 5624, 5625});
         g_GameData.m_CharId = kMe;
-        g_GameData.m_Level = 20;
-        MapFilters() = DefaultMapFilters();
         m_player.objectId = kMe;
         m_player.country = 1;
         m_player.position[0] = 512;
@@ -88,32 +71,18 @@ protected:
         m_player.direction[2] = 1;
         g_WorldMgr.myCharacter = &m_player;
         g_fFrameElapsedTime = 0.0f;
-        m_savedScene = g_SceneState;
-        g_SceneState = kSceneInGame;
     }
     void TearDown() override {
-        g_SceneState = m_savedScene;
         m_radar.reset();
         m_war.reset();
         g_WorldMgr.myCharacter = nullptr;
         g_WorldMgr.characters.RemoveAll();
         g_WorldMgr.monsters.RemoveAll();
         g_WorldMgr.epicFocus.RemoveAll();
-        g_WorldMgr.areaData.reset();
-        g_WorldMgr.zoneMapTexture.Reset();
         g_WorldMgr.radarMapTexture.Reset();
-        g_WorldMgr.dungeonMapScale[0] = g_WorldMgr.dungeonMapScale[1] = 0.0f;
-        g_WorldMgr.worldSize = 0;
-        g_WorldMgr.isDungeon = 0;
         g_fFrameElapsedTime = 0.0f;
-        MapFilters() = DefaultMapFilters();
-        FreeSystemMessages();
-        g_Settings.ConfigIniPath = m_savedIni;
-        m_harness.reset();
-        ui_test::UiTest::TearDown();
+        TearDownMapWindows();
     }
-
-    velmor::test::WindowHarness& H() { return *m_harness; }
 
     CRaderWindow& MakeRadar(int32_t zone = 12) {
         m_radar = std::make_unique<CRaderWindow>();
@@ -176,10 +145,7 @@ protected:
 
     std::unique_ptr<CRaderWindow> m_radar;
     std::unique_ptr<CWarMiniMapWindow> m_war;
-    std::unique_ptr<velmor::test::WindowHarness> m_harness;
     std::map<uint32_t, std::string> m_names;
-    std::string m_savedIni;
-    uint8_t m_savedScene = 0;
     CCharacter m_player;
 };
 
