@@ -107,6 +107,10 @@ bool CWarMiniMapWindow::CanPing() const {
     return false;
 }
 
+bool CWarMiniMapWindow::IsMouseCaptured(int32_t x, int32_t y) const {
+    return UnionMouseOver(x, y, m_nX, m_nY, m_nX + m_nWidth, m_nY + m_nHeight);
+}
+
 void CWarMiniMapWindow::AddPing(int32_t x, int32_t y, int32_t kind) {
     _FocusInfo ping;
     ping.x = x;

@@ -37,6 +37,8 @@ public:
     void Draw() override;
     void LoadWarMap(uint16_t zone) override;
     void SetZone(uint16_t zone) override { LoadWarMap(zone); }
+    // The left or the right button active (not up) with the mouse inside the window.
+    bool IsMouseCaptured(int32_t x, int32_t y) const override;
 
     void AddPing(int32_t x, int32_t y, int32_t kind);
     bool CanPing() const;

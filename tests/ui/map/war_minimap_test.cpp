@@ -104,6 +104,26 @@ TEST_F(WarMiniMapTest, ItShowsOnlyOnZonesWithAWarMapAndOnlyInAGroup) {
     g_WorldMgr.zoneMapTexture.Reset();
 }
 
+// The manager keeps the mouse from the world only while a button is active over the window.
+TEST_F(WarMiniMapTest, ItCapturesTheMouseOnlyWhileAButtonIsActiveOverIt) {
+    CWarMiniMapWindow& map = MakeMap();
+    const int32_t insideX = map.MapLeft() + 10, insideY = map.MapTop() + 10;
+    const struct {
+        int left, right;
+        int32_t x;
+        bool captured;
+    } cases[] = {{kButtonUp, kButtonUp, insideX, false},
+                 {kButtonPressed, kButtonUp, insideX, true},
+                 {kButtonUp, kButtonHeld, insideX, true},
+                 {kButtonPressed, kButtonUp, map.m_nX - 5, false}};
+    for (const auto& c : cases) {
+        g_Input.m_nLButton = c.left;
+        g_Input.m_nRButton = c.right;
+        EXPECT_EQ(map.IsMouseCaptured(c.x, insideY), c.captured) << c.left << " " << c.right;
+    }
+    g_Input.m_nLButton = g_Input.m_nRButton = kButtonUp;
+}
+
 TEST_F(WarMiniMapTest, ALeadersRightPressSendsAPingWithItsGroup) {
     CWarMiniMapWindow& map = MakeMap();
     EXPECT_EQ(RightPress(30, 192), 1);

@@ -417,6 +417,8 @@ public:
 class CWarMiniMap : public CZoneWindow {
 public:
     virtual void LoadWarMap(uint16_t zone) { SetZone(zone); }
+    // True while a mouse button is active over it: the manager keeps that input from the world.
+    virtual bool IsMouseCaptured(int32_t x, int32_t y) const { return HitTest(x, y) != 0; }
 };
 class CSavePos : public CInventoryWorkWindow {};
 class CTownMoveScroll : public CInventoryWorkWindow {};

@@ -284,7 +284,7 @@ int32_t CWindowManager::ProcessInputRouting() {
         if (m_pWarMiniMap->Update() != 0) {
             return 1;
         }
-        if (m_pWarMiniMap->HitTest(mx, my) != 0) {
+        if (m_pWarMiniMap->IsMouseCaptured(mx, my)) {
             return 1;
         }
     }
