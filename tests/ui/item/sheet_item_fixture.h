@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,15 +96,17 @@ protected:
     static void NoRight() { g_Input.m_nRButton = g_Input.m_nPrevRButton = kButtonUp; }
 
     int32_t Update() { return sheet->Update(); }
-    // A left press at (x, y) and its release at (rx, ry).
-    void Drag(int32_t x, int32_t y, int32_t rx, int32_t ry) {
-        H().Frame(x, y, kButtonPressed, kButtonUp);
-        Update();
-        H().Frame(rx, ry, kButtonReleased, kButtonPressed);
-        Update();
+    // A left press at (x, y) and its release at (rx, ry), each frame run by `update`.
+    static void DragWith(velmor::test::WindowHarness& h, int32_t x, int32_t y, int32_t rx,
+                         int32_t ry, const std::function<int32_t()>& update) {
+        h.Frame(x, y, kButtonPressed, kButtonUp);
+        update();
+        h.Frame(rx, ry, kButtonReleased, kButtonPressed);
+        update();
     }
-    // A right press at (x, y); `ctrl` holds the left Ctrl key.
-    int32_t Right(int32_t x, int32_t y, bool ctrl = false) {
+    // A right press at (x, y) run by `update`; `ctrl` holds the left Ctrl key.
+    int32_t RightWith(int32_t x, int32_t y, const std::function<int32_t()>& update,
+                      bool ctrl = false) {
         if (ctrl) {
             H().Frame(x, y, kButtonUp, kButtonUp, {0x1D});
         } else {
@@ -111,9 +114,16 @@ protected:
         }
         g_Input.m_nRButton = kButtonPressed;
         g_Input.m_nPrevRButton = kButtonUp;
-        const int32_t result = Update();
+        const int32_t result = update();
         NoRight();
         return result;
+    }
+    // The same on the inventory.
+    void Drag(int32_t x, int32_t y, int32_t rx, int32_t ry) {
+        DragWith(H(), x, y, rx, ry, [this] { return Update(); });
+    }
+    int32_t Right(int32_t x, int32_t y, bool ctrl = false) {
+        return RightWith(x, y, [this] { return Update(); }, ctrl);
     }
 
     // The notices posted since the last call, as "target kind v1 v2 v3 v4".

@@ -5,8 +5,11 @@
 #include <bit>
 #include <cmath>
 
+#include "app/shell/game_windows.h"
 #include "tables/excelxml/excel_xml_data.h"
 #include "tests/ui/map/radar_fixture.h"
+#include "ui/framework/window/window_manager.h"
+#include "ui/map/map_board.h"
 #include "world/entity/monster.h"
 
 namespace radar_test {
@@ -225,6 +228,32 @@ TEST_F(RadarMarkersTest, WithoutABoardEveryFacilityShowsWithinTheRadius) {
     ASSERT_EQ(Quads("potion").size(), 1u);
     EXPECT_FLOAT_EQ(Quads("potion")[0].y, Cy() - 9 - 8) << "north is up";
     EXPECT_TRUE(Quads("eventnpc").empty());
+}
+
+TEST_F(RadarMarkersTest, WithABoardInTheManagerFacilitiesFollowItsChecks) {
+    InstallWindowManager();
+    ASSERT_TRUE(RebuildGameWindowManager());
+    WindowManager()->m_pMapBoard = std::make_unique<CMapBoardWindow>();
+    ASSERT_NE(ActiveMapBoard(), nullptr);
+    CRaderWindow& radar = MakeRadar();
+    radar.m_Facilities = {{kFacilityWeapon, 530, 512}, {kFacilityPotion, 512, 530}};
+    const struct {
+        bool weapon, potion;
+    } cases[] = {{true, true}, {false, true}, {true, false}, {false, false}};
+    for (const auto& c : cases) {
+        MapFilters().on[kFilterWeapon] = c.weapon;
+        MapFilters().on[kFilterPotion] = c.potion;
+        DrawRadar();
+        EXPECT_EQ(Quads("weapon").size(), c.weapon ? 1u : 0u) << c.weapon << c.potion;
+        EXPECT_EQ(Quads("potion").size(), c.potion ? 1u : 0u) << c.weapon << c.potion;
+    }
+    // Once the board is gone every facility shows again, whatever its check says.
+    DeleteGameWindowManager();
+    SetGameWindowManagerFactory({});
+    EXPECT_EQ(ActiveMapBoard(), nullptr);
+    DrawRadar();
+    EXPECT_EQ(Quads("weapon").size(), 1u);
+    EXPECT_EQ(Quads("potion").size(), 1u);
 }
 
 TEST_F(RadarMarkersTest, ObelisksAndPortalsFollowTheMapRules) {

@@ -79,28 +79,6 @@ protected:
     static int32_t TabX(int32_t tab) { return kWx + 11 + 52 * (tab - 1) + 25; }
     static constexpr int32_t kTabY = kWy + 60;
 
-    // A left press at (x, y) and its release at (rx, ry), each frame run by `update`.
-    static void DragWith(velmor::test::WindowHarness& h, int32_t x, int32_t y, int32_t rx,
-                         int32_t ry, const std::function<int32_t()>& update) {
-        h.Frame(x, y, kButtonPressed, kButtonUp);
-        update();
-        h.Frame(rx, ry, kButtonReleased, kButtonPressed);
-        update();
-    }
-    // A right press at (x, y) run by `update`; `ctrl` holds the left Ctrl key.
-    int32_t RightWith(int32_t x, int32_t y, const std::function<int32_t()>& update,
-                      bool ctrl = false) {
-        if (ctrl) {
-            H().Frame(x, y, kButtonUp, kButtonUp, {0x1D});
-        } else {
-            H().Frame(x, y, kButtonUp, kButtonUp);
-        }
-        g_Input.m_nRButton = kButtonPressed;
-        g_Input.m_nPrevRButton = kButtonUp;
-        const int32_t result = update();
-        NoRight();
-        return result;
-    }
     // The inventory holds a pick of (bag, slot); `equipped` makes it an equipment cell's.
     void Pick(uint8_t bag, uint8_t slot, bool equipped = false) {
         sheet->m_DragBag = bag;
