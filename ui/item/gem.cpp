@@ -40,22 +40,6 @@ constexpr int32_t kQuestLine = 4065, kNoFreeSlot = 241;
 constexpr int32_t kRiskyCombine = 10127, kCombineFee = 10010, kBoostedCombine = 10101;
 constexpr int32_t kRiskyExtract = 10128, kExtractFee = 10013;
 
-bool IsMaterialGroup(uint8_t group) {
-    switch (group) {
-        case 24:
-        case 25:
-        case 27:
-        case 28:
-        case 29:
-        case 39:
-        case 95:
-        case 100:
-            return true;
-        default:
-            return false;
-    }
-}
-
 bool IsMaterialSpecial(uint8_t special) {
     return special == kSpecialMaterial || special == kSpecialTool || special == kSpecialMaterialE;
 }
@@ -71,6 +55,22 @@ const ITEM_DATA* HeldItem(uint8_t bag, uint8_t slot) {
 }
 
 }  // namespace
+
+bool CGem::IsMaterialGroup(uint8_t group) {
+    switch (group) {
+        case 24:
+        case 25:
+        case 27:
+        case 28:
+        case 29:
+        case 39:
+        case 95:
+        case 100:
+            return true;
+        default:
+            return false;
+    }
+}
 
 const ITEM_INFO* CGem::InfoOf(const ITEM_DATA& item) {
     return g_GameData.m_DataFile.GetItemInfo(item.type, item.typeId);
@@ -624,22 +624,13 @@ void CGem::OnActionButton() {
 }
 
 bool CGem::QuestItemsMatch() const {
-    CGameData& game = g_GameData;
     const ITEM_DATA* lapis = LapisItem();
     const ITEM_DATA* target = Target();
     const auto matches = [](const ITEM_DATA* item, const QUEST_ITEM_REF& ref) {
         return item != nullptr && item->type == ref.type && item->typeId == ref.typeId &&
                item->itemByte == kQuestItemMark;
     };
-    for (size_t i = 0; i < game.m_Quests.Size(); ++i) {
-        const QUEST_DATA* record = game.m_Quests[i];
-        if (record == nullptr || !IsActiveQuestRecord(*record)) {
-            continue;
-        }
-        const QUEST_INFO* quest = game.m_NpcFile.GetQuest(record->questId);
-        if (quest == nullptr || quest->endKind != kQuestKind) {
-            continue;
-        }
+    for (const QUEST_INFO* quest : ActiveQuestsOfKind(g_GameData, kQuestKind)) {
         // The quest's first pair names the lapis, its second the target.
         const QUEST_ITEM_REF& wantedLapis = quest->requiredItems[0];
         const QUEST_ITEM_REF& wantedTarget = quest->requiredItems[1];

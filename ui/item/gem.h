@@ -64,6 +64,8 @@ public:
     void SetTab(int32_t tab);
     // What the item in the place is to the window.
     static int32_t Classify(uint8_t bag, uint8_t slot);
+    // The groups whose items are materials or nothing to the window, never equipment.
+    static bool IsMaterialGroup(uint8_t group);
     // The lapis in (bag, slot) fits the target: the window's own, or with `explicitTarget` the
     // item in (targetBag, targetSlot).
     bool CanPlaceItem(uint8_t bag, uint8_t slot, bool explicitTarget = false,

@@ -19,20 +19,7 @@ constexpr int32_t kTargetIconX = 126, kTargetIconY = 64;
 
 // Groups that never become the target of a drop.
 bool IsNoTargetGroup(uint8_t group) {
-    switch (group) {
-        case 24:
-        case 25:
-        case 27:
-        case 28:
-        case 29:
-        case 30:
-        case 39:
-        case 95:
-        case 100:
-            return true;
-        default:
-            return false;
-    }
+    return group == 30 || CGem::IsMaterialGroup(group);
 }
 
 bool BoxHasMouse(const CMessage& box) {

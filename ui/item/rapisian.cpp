@@ -235,16 +235,7 @@ bool CRapisian::CheckQuestItems() const {
         !CheckLapisian(*lapisian, *target)) {
         return false;
     }
-    CGameData& game = g_GameData;
-    for (size_t i = 0; i < game.m_Quests.Size(); ++i) {
-        const QUEST_DATA* record = game.m_Quests[i];
-        if (record == nullptr || !IsActiveQuestRecord(*record)) {
-            continue;
-        }
-        const QUEST_INFO* quest = game.m_NpcFile.GetQuest(record->questId);
-        if (quest == nullptr || quest->endKind != kQuestKind) {
-            continue;
-        }
+    for (const QUEST_INFO* quest : ActiveQuestsOfKind(g_GameData, kQuestKind)) {
         for (const QUEST_ITEM_REF& ref : quest->requiredItems) {
             if (ref.typeId == 0) {
                 continue;

@@ -40,29 +40,22 @@ class GemTest : public ItemPanelTest {
 protected:
     void SetUp() override {
         ItemPanelTest::SetUp();
-        const auto row = [](uint8_t type, uint8_t typeId, NamedRow more = {}) {
-            NamedRow r = {{"itemtype", type}, {"itemtypeid", typeId}, {"icon", 1}, {"count", 50}};
-            for (const auto& [column, value] : more) {
-                r[column] = value;
-            }
-            return r;
-        };
         H().Game().ItemRows({
-            row(kHelmet, kThreeSockets, {{"slot", 3}, {"level", 10}}),
-            row(kHelmet, kNoSockets, {{"level", 10}}),
-            row(kRing, 1, {{"slot", 9}, {"level", 10}}),
-            row(kPet, 1, {{"slot", 2}}),
-            row(kLapisType, kPlain, {{"country", 1}, {"slot", 1}}),
-            row(kLapisType, kBig, {{"country", 1}, {"slot", 2}}),
-            row(kLapisType, kRisky, {{"country", 1}, {"slot", 1}, {"vg", 1}}),
-            row(kLapisType, kDemanding, {{"country", 1}, {"slot", 1}, {"int", 11}}),
-            row(kLapisType, kWeaponOnly, {{"level", 1}, {"slot", 1}}),
-            row(kLapisType, kForPets, {{"arg4", 7}, {"slot", 1}}),
-            row(kLapisType, kForRings, {{"defensemage", 1}, {"slot", 1}}),
-            row(kMaterialType, kDollar, {{"special", '$'}, {"vg", 3}}),
-            row(kMaterialType, kMaterialE, {{"special", 'E'}}),
-            row(kMaterialType, kTool, {{"special", ':'}}),
-            row(kMaterialType, kBooster, {{"special", '9'}}),
+            Row(kHelmet, kThreeSockets, {{"slot", 3}, {"level", 10}}),
+            Row(kHelmet, kNoSockets, {{"level", 10}}),
+            Row(kRing, 1, {{"slot", 9}, {"level", 10}}),
+            Row(kPet, 1, {{"slot", 2}}),
+            Row(kLapisType, kPlain, {{"country", 1}, {"slot", 1}}),
+            Row(kLapisType, kBig, {{"country", 1}, {"slot", 2}}),
+            Row(kLapisType, kRisky, {{"country", 1}, {"slot", 1}, {"vg", 1}}),
+            Row(kLapisType, kDemanding, {{"country", 1}, {"slot", 1}, {"int", 11}}),
+            Row(kLapisType, kWeaponOnly, {{"level", 1}, {"slot", 1}}),
+            Row(kLapisType, kForPets, {{"arg4", 7}, {"slot", 1}}),
+            Row(kLapisType, kForRings, {{"defensemage", 1}, {"slot", 1}}),
+            Row(kMaterialType, kDollar, {{"special", '$'}, {"vg", 3}}),
+            Row(kMaterialType, kMaterialE, {{"special", 'E'}}),
+            Row(kMaterialType, kTool, {{"special", ':'}}),
+            Row(kMaterialType, kBooster, {{"special", '9'}}),
         });
         g_GameData.m_TalkNpcObjectId = 0x11223344;
         g_GameData.m_DialogueNpcTypeId = 0x0506;
