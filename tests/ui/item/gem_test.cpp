@@ -61,6 +61,7 @@ protected:
         g_GameData.m_DialogueNpcTypeId = 0x0506;
         g_GameData.m_Money = 1'000'000;
         g_GameData.m_UIMode = 104;
+        g_GameData.m_ExtraBags = 0;  // bags 1 and 2 in use
         window = std::make_unique<CGem>();
         window->Build(kX, kY);
         window->m_bShown = 1;
