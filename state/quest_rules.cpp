@@ -644,3 +644,18 @@ void CGameData::SortQuests() {
                                 CompareQuestsByLevel(m_NpcFile, a->questId, b->questId);
                      });
 }
+
+std::vector<const QUEST_INFO*> ActiveQuestsOfKind(CGameData& game, uint8_t endKind) {
+    std::vector<const QUEST_INFO*> quests;
+    for (size_t i = 0; i < game.m_Quests.Size(); ++i) {
+        const QUEST_DATA* record = game.m_Quests[i];
+        if (record == nullptr || !IsActiveQuestRecord(*record)) {
+            continue;
+        }
+        const QUEST_INFO* quest = game.m_NpcFile.GetQuest(record->questId);
+        if (quest != nullptr && quest->endKind == endKind) {
+            quests.push_back(quest);
+        }
+    }
+    return quests;
+}

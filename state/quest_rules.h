@@ -4,6 +4,7 @@
 // The rules themselves are operations of CGameData (state/game_data.h).
 
 #include <cstdint>
+#include <vector>
 
 #include "state/npc_file.h"
 
@@ -15,6 +16,8 @@ bool CompareQuestsByLevel(const CNPCFile& quests, uint16_t a, uint16_t b);
 
 // An active quest: a record whose done byte (the byte after the counters) is still 0.
 inline bool IsActiveQuestRecord(const QUEST_DATA& record) { return record.pad == 0; }
+// The records of the active quests whose kind is `endKind`, in the order of the quest list.
+std::vector<const QUEST_INFO*> ActiveQuestsOfKind(CGameData& game, uint8_t endKind);
 
 // The checks of an offer: the prerequisites (none set, or one finished with a result), the
 // race rule, the mode, sex and job flags, and the level range.

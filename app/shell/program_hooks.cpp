@@ -628,6 +628,28 @@ void InstallRadarWindows() {
 
 }  // namespace
 
+// The lapis combination window (window 29): the window manager makes it hidden, the inventory
+// links it for mode 104, and the previews and failed insertions bring it the rate and the fee.
+#include "state/state_hooks.h"
+#include "ui/item/gem.h"
+
+namespace {
+
+void InstallGemWindows() {
+    CWindowCreators::Get().Register(WindowClass::Gem, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CGem>());
+    });
+    // The handlers hand over (rate, fee); the window takes (fee, rate).
+    GetStateHooks().gemWindowValues = [](int32_t rate, uint32_t fee) {
+        CWindowManager* windows = WindowManager();
+        if (auto* gem = windows != nullptr ? dynamic_cast<CGem*>(windows->m_pGem.get()) : nullptr) {
+            gem->SetPreview(static_cast<int32_t>(fee), rate);
+        }
+    };
+}
+
+}  // namespace
+
 void InstallProgramHooks() {
     // asset: the scene engine reads its files from the mounted archive.
     GetAssetHooks().sceneAssetContainer = &SetSceneAssetContainer;
@@ -1058,6 +1080,7 @@ void InstallProgramHooks() {
     InstallWarWindows();
     InstallGuildWindows();
     InstallRadarWindows();
+    InstallGemWindows();
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {

@@ -1,7 +1,10 @@
 // Start-up makes the lapisian upgrade window as itself (hidden, taking the notices of its index)
-// and lets the upgrade answers drive its repetition and its container's values.
+// and lets the upgrade answers drive its repetition and its container's values; the lapis
+// combination window likewise, linked by the inventory and fed by the preview answers.
 
 #include <gtest/gtest.h>
+
+#include <bit>
 
 #include "app/settings/settings.h"
 #include "app/shell/game_windows.h"
@@ -10,11 +13,13 @@
 #include "platform/core/clock.h"
 #include "state/game_data.h"
 #include "state/handlers/misc_hooks.h"
+#include "state/net_work.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
 #include "ui/framework/window/window_creators.h"
 #include "ui/framework/window/window_manager.h"
+#include "ui/item/gem.h"
 #include "ui/item/item_container_ui.h"
 #include "ui/item/rapisian.h"
 
@@ -57,6 +62,47 @@ TEST_F(EnchantWindowsHooksTest, TheManagerMakesTheLapisianWindowAndTheAnswersRea
     EXPECT_EQ(window->Panel()->m_nShownRate, 750000);
     EXPECT_EQ(window->Panel()->m_nShownFee, 4000);
 
+    DeleteGameWindowManager();
+    SetGameWindowManagerFactory({});
+    g_Settings.ConfigIniPath.clear();
+}
+
+TEST_F(EnchantWindowsHooksTest, TheInventoryLinksTheLapisCombinationWindowAndPreviewsReachIt) {
+    velmor::test::TempDir dir;
+    velmor::test::ScopedWorkingDirectory work(dir.Path());
+    g_Settings.ConfigIniPath = dir.Path() + "/CONFIG.INI";
+    InstallDefaultShellServices();
+    InstallDefaultSceneHooks();
+    CNetWork net;
+    // Without a window manager the preview finds no window.
+    net.OnPacket_0809(0, std::bit_cast<uint64_t>(12.9), 3400);
+
+    InstallWindowManager();
+    ASSERT_TRUE(RebuildGameWindowManager());
+    CWindowManager& windows = *WindowManager();
+    auto* gem = dynamic_cast<CGem*>(windows.m_pGem.get());
+    ASSERT_NE(gem, nullptr);
+    EXPECT_EQ(gem->m_bShown, 0);
+    EXPECT_EQ(windows.m_NoticeTable[29], gem);
+
+    CSheetItem& inventory = *windows.m_pSheetItem;
+    inventory.m_nX = 600;
+    inventory.m_nY = 80;
+    inventory.OpenEnchantWindow(104);
+    EXPECT_EQ(g_GameData.m_UIMode, 104);
+    EXPECT_EQ(gem->m_bShown, 1);
+    EXPECT_EQ(gem->m_nX, 600 - CGem::kWidth);
+    ASSERT_NE(gem->PanelB(), nullptr);
+
+    // The rate comes cut toward zero, the fee as it stands.
+    net.OnPacket_0809(0, std::bit_cast<uint64_t>(12.9), 3400);
+    EXPECT_EQ(gem->m_PreviewRate, 12);
+    EXPECT_EQ(gem->m_PreviewFee, 3400);
+    EXPECT_EQ(gem->PanelB()->m_nShownFee, 3400);
+
+    inventory.DetachEnchantWindow();
+    EXPECT_EQ(gem->m_bShown, 0);
+    EXPECT_EQ(g_GameData.m_UIMode, 0);
     DeleteGameWindowManager();
     SetGameWindowManagerFactory({});
     g_Settings.ConfigIniPath.clear();

@@ -18,6 +18,7 @@
 #include "ui/framework/window/window_creators.h"
 #include "ui/framework/window/window_manager.h"
 #include "ui/item/item_container_ui.h"
+#include "ui/item/lapis_fields.h"
 
 using namespace item_work;
 
@@ -61,27 +62,6 @@ bool IsExcludedTargetGroup(uint8_t group) {
             return true;
         default:
             return false;
-    }
-}
-
-// The lapisian's field that must be set for a target of that group; true for the groups that
-// ask for none.
-bool LapisianFitsGroup(const ITEM_INFO& lapisian, uint8_t group) {
-    if (IsWeaponGroup(group)) {
-        return lapisian.level != 0;
-    }
-    switch (group) {
-        case 16: case 31: return lapisian.country != 0;
-        case 17: case 32: return lapisian.attackfighter != 0;
-        case 18: case 33: return lapisian.defensefighter != 0;
-        case 19: case 34: return lapisian.patrolrogue != 0;
-        case 20: case 35: return lapisian.shootrogue != 0;
-        case 21: case 36: return lapisian.attackmage != 0;
-        case 22: return lapisian.defensemage != 0;
-        case 23: return lapisian.grow != 0;
-        case 40: return lapisian.str != 0;
-        case 121: return lapisian.lapisarg != 0;
-        default: return true;
     }
 }
 
@@ -230,7 +210,7 @@ bool CRapisian::CheckLapisian(const ITEM_DATA& lapisian, const ITEM_DATA& target
     }
     const int32_t level = EnchantLevelOf(target);
     return level < kMaxLevel && LevelInRange(*info, level) &&
-           LapisianFitsGroup(*info, GetItemTypeGroup(target.type));
+           LapisFieldFitsGroup(*info, GetItemTypeGroup(target.type), 1);
 }
 
 bool CRapisian::AcceptsForQuest(const ITEM_DATA& item, const ITEM_DATA& first) const {
@@ -255,16 +235,7 @@ bool CRapisian::CheckQuestItems() const {
         !CheckLapisian(*lapisian, *target)) {
         return false;
     }
-    CGameData& game = g_GameData;
-    for (size_t i = 0; i < game.m_Quests.Size(); ++i) {
-        const QUEST_DATA* record = game.m_Quests[i];
-        if (record == nullptr || !IsActiveQuestRecord(*record)) {
-            continue;
-        }
-        const QUEST_INFO* quest = game.m_NpcFile.GetQuest(record->questId);
-        if (quest == nullptr || quest->endKind != kQuestKind) {
-            continue;
-        }
+    for (const QUEST_INFO* quest : ActiveQuestsOfKind(g_GameData, kQuestKind)) {
         for (const QUEST_ITEM_REF& ref : quest->requiredItems) {
             if (ref.typeId == 0) {
                 continue;

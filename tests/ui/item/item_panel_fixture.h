@@ -48,26 +48,18 @@ protected:
         m_harness = std::make_unique<velmor::test::WindowHarness>();
         ClearNotices();
         ASSERT_EQ(LoadIconImages(), 1);
-        using Row = velmor::test::NamedRow;
-        const auto row = [](uint8_t type, uint8_t typeId, Row more = {}) {
-            Row r = {{"itemtype", type}, {"itemtypeid", typeId}, {"icon", 1}, {"count", 50}};
-            for (const auto& [column, value] : more) {
-                r[column] = value;
-            }
-            return r;
-        };
         H().Game().ItemRows({
-            row(kIconItem, 1),
-            row(kIconItem, kMaterial36, {{"special", 36}}),
-            row(kIconItem, kMaterial69, {{"special", 69}}),
-            row(kIconItem, kExtractor, {{"special", 58}}),
-            row(kIconItem, kBooster57, {{"special", 57}}),
-            row(kIconItem, kBooster103, {{"special", 103}}),
-            row(kPanelLapisian, 1),
-            row(kPanelLapis, 1),
-            row(kArmour, 1, {{"slot", 3}, {"dex", 4}, {"wis", 30}}),
-            row(kArmour, 2, {{"wis", 30}, {"level", 10}}),
-            row(kRingType, 1, {{"slot", 9}, {"dex", 14}, {"wis", 30}, {"level", 10}}),
+            Row(kIconItem, 1),
+            Row(kIconItem, kMaterial36, {{"special", 36}}),
+            Row(kIconItem, kMaterial69, {{"special", 69}}),
+            Row(kIconItem, kExtractor, {{"special", 58}}),
+            Row(kIconItem, kBooster57, {{"special", 57}}),
+            Row(kIconItem, kBooster103, {{"special", 103}}),
+            Row(kPanelLapisian, 1),
+            Row(kPanelLapis, 1),
+            Row(kArmour, 1, {{"slot", 3}, {"dex", 4}, {"wis", 30}}),
+            Row(kArmour, 2, {{"wis", 30}, {"level", 10}}),
+            Row(kRingType, 1, {{"slot", 9}, {"dex", 14}, {"wis", 30}, {"level", 10}}),
         });
     }
     void TearDown() override {
@@ -78,6 +70,17 @@ protected:
     }
 
     velmor::test::WindowHarness& H() { return *m_harness; }
+
+    // An item row with an icon and stacks of 50, and the further columns given.
+    static velmor::test::NamedRow Row(uint8_t type, uint8_t typeId,
+                                      velmor::test::NamedRow more = {}) {
+        velmor::test::NamedRow r = {
+            {"itemtype", type}, {"itemtypeid", typeId}, {"icon", 1}, {"count", 50}};
+        for (const auto& [column, value] : more) {
+            r[column] = value;
+        }
+        return r;
+    }
 
     static void ClearNotices() {
         if (GetUIMsgObjMng() != nullptr) {

@@ -57,31 +57,24 @@ protected:
 
     void SetUp() override {
         ItemPanelTest::SetUp();
-        const auto row = [](uint8_t type, uint8_t typeId, NamedRow more = {}) {
-            NamedRow r = {{"itemtype", type}, {"itemtypeid", typeId}, {"icon", 1}, {"count", 50}};
-            for (const auto& [column, value] : more) {
-                r[column] = value;
-            }
-            return r;
-        };
         std::vector<NamedRow> rows = {
-            row(kWeapon, 1, {{"luc", 1}}),
-            row(kWeapon, 2),  // luc 0: not upgradeable
-            row(kHelmet, 1, {{"luc", 1}}),
-            row(kRing, 1, {{"luc", 1}}),
-            row(kPet, 1, {{"luc", 1}}),
-            row(kOther, 1, {{"luc", 1}}),
-            row(kLapisian, kForWeapons, {{"level", 1}}),
-            row(kLapisian, kForHelmets, {{"country", 1}}),
-            row(kLapisian, kLimited, {{"level", 1}, {"special", 101}}),
-            row(kLapisian, kForRings, {{"defensemage", 1}}),
-            row(kLapisian, kForPets, {{"arg4", 7}}),
+            Row(kWeapon, 1, {{"luc", 1}}),
+            Row(kWeapon, 2),  // luc 0: not upgradeable
+            Row(kHelmet, 1, {{"luc", 1}}),
+            Row(kRing, 1, {{"luc", 1}}),
+            Row(kPet, 1, {{"luc", 1}}),
+            Row(kOther, 1, {{"luc", 1}}),
+            Row(kLapisian, kForWeapons, {{"level", 1}}),
+            Row(kLapisian, kForHelmets, {{"country", 1}}),
+            Row(kLapisian, kLimited, {{"level", 1}, {"special", 101}}),
+            Row(kLapisian, kForRings, {{"defensemage", 1}}),
+            Row(kLapisian, kForPets, {{"arg4", 7}}),
             // Levels 5..9: the low byte of `range` is the first, `attacktime` the first beyond.
-            row(kLapisian, kRanged, {{"level", 1}, {"range", 0x0305}, {"attacktime", 10}}),
-            row(kBoosterType, kBoosterId, {{"special", 103}}),
+            Row(kLapisian, kRanged, {{"level", 1}, {"range", 0x0305}, {"attacktime", 10}}),
+            Row(kBoosterType, kBoosterId, {{"special", 103}}),
         };
         for (const uint8_t excluded : {98, 30, 28, 29, 27, 25, 100, 24, 39, 22, 23, 40}) {
-            rows.push_back(row(excluded, 1, {{"luc", 1}}));
+            rows.push_back(Row(excluded, 1, {{"luc", 1}}));
         }
         H().Game().ItemRows(rows);
         g_GameData.m_TalkNpcObjectId = 0x11223344;

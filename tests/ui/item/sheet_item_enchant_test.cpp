@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "state/game_data.h"
 #include "tests/support/npc_file_writer.h"
 #include "tests/ui/item/sheet_item_fixture.h"
+#include "ui/item/gem.h"
 
 namespace ui_test {
 namespace {
@@ -130,6 +133,49 @@ TEST_F(SheetItemTest, EnchantQuestMarksThePairItemsWithTheQuestByte) {
     sheet->OnNotice({1, 34, 2, 3, 0, 0, 0});
     EXPECT_EQ(sheet->m_QuestMarks.size(), 1u);
     sheet->OnNotice({1, 35, 0, 0, 0, 0, 0});
+    EXPECT_TRUE(sheet->m_QuestMarks.empty());
+}
+
+TEST_F(SheetItemTest, ALapisCombinationQuestMarksTheItemsItsLapisGoesInto) {
+    // Helmets (type 16, group 16) with and without sockets, a lapis of the quest and another.
+    constexpr uint8_t kSocketHelmet = 16, kGem = 98;
+    H().Game().ItemRows({
+        {{"itemtype", kSocketHelmet}, {"itemtypeid", 1}, {"slot", 3}, {"level", 10}},
+        {{"itemtype", kSocketHelmet}, {"itemtypeid", 2}, {"level", 10}},
+        {{"itemtype", kSocketHelmet}, {"itemtypeid", 3}, {"slot", 3}, {"level", 1}},
+        {{"itemtype", kGem}, {"itemtypeid", 1}, {"country", 1}, {"slot", 1}, {"int", 5}},
+        {{"itemtype", kGem}, {"itemtypeid", 2}, {"country", 1}, {"slot", 1}},
+        {{"itemtype", kPotion}, {"itemtypeid", 1}, {"count", 10}},
+    });
+    velmor::test::NpcFileSpec spec;
+    spec.quests.push_back(velmor::test::MakeQuest(1, "Combine", 50, 8).Required(0, kGem, 1, 1));
+    ASSERT_TRUE(velmor::test::LoadNpcFileSpec(g_GameData.m_NpcFile, spec));
+    g_GameData.m_Quests.Add(new QUEST_DATA{1, 0, {}, 0, {}});
+    H().Game()
+        .ExtraBags(0)
+        .Item(1, 0, kGem, 1)
+        .Item(1, 1, kSocketHelmet, 1)
+        .Item(1, 2, kSocketHelmet, 2)  // no sockets
+        .Item(1, 3, kSocketHelmet, 3)  // below the lapis's level
+        .Item(1, 4, kGem, 2)
+        .Item(1, 5, kPotion, 1)
+        .Item(0, 0, kSocketHelmet, 1);  // worn
+    g_GameData.m_Bags[1][0].itemByte = 81;
+    CGem gem;
+    sheet->m_FindWindow = [this, &gem](int32_t id) -> CWindow* {
+        return id == 29 ? &gem : windows.Find(id);
+    };
+    sheet->RefreshQuestMarks();
+    EXPECT_EQ(sheet->m_QuestMarkKind, 8);
+    std::vector<std::tuple<int, int, int>> marks;
+    for (const auto& mark : sheet->m_QuestMarks) {
+        marks.emplace_back(mark.bag, mark.slot, mark.group);
+    }
+    EXPECT_EQ(marks, (std::vector<std::tuple<int, int, int>>{{0, 0, 2}, {1, 0, 1}, {1, 1, 2}}));
+
+    // Without the marked lapis nothing goes with it.
+    g_GameData.m_Bags[1][0].itemByte = 0;
+    sheet->BuildQuestMarks(255, 255, false);
     EXPECT_TRUE(sheet->m_QuestMarks.empty());
 }
 
