@@ -235,6 +235,10 @@ bool CSelfShopWindow::RefuseListing(uint8_t bag, uint8_t slot, bool checkCell, u
 }
 
 void CSelfShopWindow::AskPrice(uint8_t cell, uint8_t bag, uint8_t slot) {
+    // The money box takes the shared edit: a title being typed is kept first.
+    if (Editing() && g_WorldMgr.myCharacter != nullptr) {
+        CommitTitle(*g_WorldMgr.myCharacter);
+    }
     m_PendingCell = cell;
     m_PendingBag = bag;
     m_PendingSlot = slot;

@@ -192,6 +192,16 @@ TEST_F(SelfShopTest, ADropOnACellIsRefusedOrAsksThePrice) {
     }
 }
 
+TEST_F(SelfShopTest, AnItemOfferedWhileTheTitleIsTypedKeepsTheTitle) {
+    H().Frame(kWx + 100, kWy + 80, kButtonPressed, kButtonUp);
+    Update();
+    g_Input.m_IMEEdit.m_Committed = u"Typed";
+    shop->OnNotice(SLOT_NOTICE{39, 2, 1, 0});
+    ASSERT_NE(shop->m_pMoney, nullptr);
+    EXPECT_EQ(std::u16string(Own().shopTitle), u"Typed");
+    EXPECT_EQ(g_GameData.m_ShopInputFlag, 0);
+}
+
 TEST_F(SelfShopTest, ThePriceOfTheWholeStackMustFitThirtyTwoBits) {
     struct Case {
         uint8_t count;
