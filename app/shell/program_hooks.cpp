@@ -650,6 +650,42 @@ void InstallGemWindows() {
 
 }  // namespace
 
+// The personal market (the own stall and a viewed one), with the item tooltip's two stall sources,
+// and the point shop's store of bought goods.
+#include "ui/trade/gift.h"
+#include "ui/trade/self_shop.h"
+#include "ui/trade/self_shop_view.h"
+
+namespace {
+
+void InstallMarketWindows() {
+    CWindowCreators& creators = CWindowCreators::Get();
+    creators.Register(WindowClass::SelfShop, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CSelfShopWindow>());
+    });
+    creators.Register(WindowClass::SelfShopView, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CSelfShopViewWindow>());
+    });
+    creators.Register(WindowClass::Gift, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CGiftWindow>());
+    });
+    ItemTooltipSources& sources = GetItemTooltipSources();
+    sources.ownShopEntry = [](int32_t entry, OWN_SHOP_ENTRY& out) {
+        if (entry < 0 || entry >= CGameData::kStallSlots ||
+            g_GameData.m_StallSlots[entry].used != 1) {
+            return false;
+        }
+        const CGameData::STALL_SLOT& slot = g_GameData.m_StallSlots[entry];
+        out = {slot.bag, slot.slot, slot.price};
+        return true;
+    };
+    sources.foreignShopEntry = [](int32_t entry, FOREIGN_SHOP_ENTRY& out) {
+        return CopyViewedStallEntry(entry, out);
+    };
+}
+
+}  // namespace
+
 void InstallProgramHooks() {
     // asset: the scene engine reads its files from the mounted archive.
     GetAssetHooks().sceneAssetContainer = &SetSceneAssetContainer;
@@ -1081,6 +1117,7 @@ void InstallProgramHooks() {
     InstallGuildWindows();
     InstallRadarWindows();
     InstallGemWindows();
+    InstallMarketWindows();
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {

@@ -96,7 +96,7 @@ void CNetWork::OnPacket_2301() {
     if (IWorldView* world = GetWorldView()) {
         world->ClearStallTitle(g_GameData.m_CharId);
     }
-    g_GameData.m_StallMode = 2;
+    g_GameData.m_OwnShopState = 2;
     g_GameData.m_StallOpened = 0;
     g_GameData.m_StallSellOn = 0;
     g_GameData.m_StallSellOff = 0;

@@ -91,7 +91,7 @@ TEST_F(StallTest, SettingUpClearsTheSlotsTheWholeTitleAndTheFlags) {
     Send(0x2301, PacketWriter());
     EXPECT_EQ(g_GameData.m_StallSlots[3].used, 0u);
     EXPECT_TRUE(m_world.m_stallTitles[kOwnId].empty());
-    EXPECT_EQ(g_GameData.m_StallMode, 2);
+    EXPECT_EQ(g_GameData.m_OwnShopState, 2);
     EXPECT_EQ(g_GameData.m_StallOpened, 0);
     EXPECT_EQ(g_GameData.m_StallSellOff, 0);
 }

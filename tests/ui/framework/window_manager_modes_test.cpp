@@ -264,6 +264,17 @@ TEST_F(UIModeTest, TheOwnShopAsksOnceOpensOnTheAnswerAndClosesSilentlyOutOfTheSt
     EXPECT_TRUE(Sent().empty());
 }
 
+TEST_F(UIModeTest, StandingUpBeforeTheOwnShopWindowExistsEndsTheMode) {
+    CWindowManager& m = Manager();
+    g_GameData.m_UIMode = 13;
+    g_GameData.m_OwnShopState = 2;
+    Own(0);
+    EXPECT_EQ(m.ProcessUIMode(), 0);
+    EXPECT_EQ(m.m_pSelfShop, nullptr) << "no window for a stall the player left";
+    EXPECT_EQ(g_GameData.m_UIMode, 0);
+    EXPECT_TRUE(Sent().empty());
+}
+
 TEST_F(UIModeTest, ThePointShopGoesToTheGiftAndBack) {
     CWindowManager& m = Manager();
     struct Step {

@@ -308,6 +308,12 @@ int32_t CWindowManager::RunOnDemandWindow(int32_t mode, bool& handled) {
         case 13: {
             const CCharacter* own = OwnCharacter();
             const bool inShopStance = own != nullptr && own->state == kStateShop;
+            // Standing up ends an open stall, with or without its window.
+            if (g_GameData.m_OwnShopState == 2 && !inShopStance) {
+                DeleteNoticed(m_pSelfShop, kNoticeOwnShop);
+                g_GameData.m_UIMode = 0;
+                return 0;
+            }
             if (!m_pSelfShop) {
                 if (g_GameData.m_OwnShopState == 0 && inShopStance) {
                     SendSelfShop_Open();
@@ -317,16 +323,11 @@ int32_t CWindowManager::RunOnDemandWindow(int32_t mode, bool& handled) {
                     if (m_pSelfShop) {
                         m_NoticeTable[kNoticeOwnShop] = m_pSelfShop.get();
                         PlaceBesideInventory(*m_pSelfShop);
-                        m_pSelfShop->m_Counters[0] = m_pSelfShop->m_Counters[1] = 0;
+                        m_pSelfShop->Open();
                         m_pSelfShop->m_Selection = 255;
                         g_GameData.m_ShopInputFlag = 0;
                     }
                 }
-                return 0;
-            }
-            if (!inShopStance) {
-                DeleteNoticed(m_pSelfShop, kNoticeOwnShop);
-                g_GameData.m_UIMode = 0;
                 return 0;
             }
             const int result = m_pSelfShop->UpdateWith(inventory);
@@ -343,7 +344,7 @@ int32_t CWindowManager::RunOnDemandWindow(int32_t mode, bool& handled) {
                 if (m_pSelfShopView) {
                     m_NoticeTable[kNoticeOwnShop] = m_pSelfShopView.get();
                     PlaceBesideInventory(*m_pSelfShopView);
-                    m_pSelfShopView->m_Counter = 0;
+                    m_pSelfShopView->Open();
                     m_pSelfShopView->m_Selection = 255;
                 }
                 return 0;
