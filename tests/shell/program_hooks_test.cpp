@@ -76,7 +76,6 @@ const std::map<std::string, std::string> kFilledLater = {
     {"game.state.gemWindowValues", "[K10] the gem window's two values"},
     {"game.lobby.clearAuctionLists", "[K12] the auction lists"},
     {"shell.scene.createGamble", "[K14] the gamble screen"},
-    {"game.questWindows.openTutorial", "[Q7] the tutorial windows"},
     // The windows the world, monster and chat handlers reach.
     {"game.worldHandlers.townMoveScrollByte", "[Q15] the town-move scroll"},
     {"game.worldHandlers.closePvpZoneSecondStage", "[Q15] the PvP-zone move"},
