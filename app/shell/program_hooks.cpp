@@ -686,6 +686,36 @@ void InstallMarketWindows() {
 
 }  // namespace
 
+// The event windows, the level-up guide and the tutorial tips the window manager makes; the
+// tutorial quests open their tips through the quest hooks.
+#include "ui/quest/events_window.h"
+#include "ui/quest/guide_ui.h"
+#include "ui/quest/tutorial_tip.h"
+
+namespace {
+
+void InstallEventWindows() {
+    CWindowCreators& creators = CWindowCreators::Get();
+    creators.Register(WindowClass::SheetEvent, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<EventSystem::CSheetEvent>());
+    });
+    creators.Register(WindowClass::GuideUI, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CGuideUI>());
+    });
+    creators.Register(WindowClass::Tutorial, [](int32_t kind) {
+        return std::unique_ptr<CWindow>(std::make_unique<CTutorialTip>(kind));
+    });
+    GetQuestWindowHooks().openTutorial = [](int32_t kind) {
+        CWindowManager* windows = WindowManager();
+        if (windows != nullptr && !windows->m_pTutorial) {
+            windows->m_pTutorial =
+                CWindowCreators::Get().CreateAs<CTutorial>(WindowClass::Tutorial, kind);
+        }
+    };
+}
+
+}  // namespace
+
 void InstallProgramHooks() {
     // asset: the scene engine reads its files from the mounted archive.
     GetAssetHooks().sceneAssetContainer = &SetSceneAssetContainer;
@@ -1118,6 +1148,7 @@ void InstallProgramHooks() {
     InstallRadarWindows();
     InstallGemWindows();
     InstallMarketWindows();
+    InstallEventWindows();
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -20,3 +21,22 @@ std::string FormatMessageWithText(std::string_view format, std::string_view text
 // The same with a number for the first "%d" (or "%i", "%u", printed as a signed number).
 std::string FormatMessageWithNumber(std::string_view format, int64_t number,
                                     size_t room = kFormattedMessageBytes);
+
+// One value of FormatMessageWithArguments: a text for "%s" or a number for "%d", "%i" or "%u".
+struct MessageArgument {
+    MessageArgument(std::string_view text);
+    MessageArgument(const char* text);
+    MessageArgument(const std::string& text);
+    MessageArgument(int64_t number);
+    MessageArgument(int32_t number);
+    MessageArgument(uint32_t number);
+
+    std::string value;
+    bool number = false;
+};
+// The conversions take the values in order: each "%s" or number conversion takes the next value
+// when it is of its kind, and is printed as written otherwise (as is any sequence once the
+// values are used up).
+std::string FormatMessageWithArguments(std::string_view format,
+                                       std::initializer_list<MessageArgument> arguments,
+                                       size_t room = kFormattedMessageBytes);

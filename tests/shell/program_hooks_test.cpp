@@ -75,7 +75,6 @@ using velmor::test::ShellTest;
 const std::map<std::string, std::string> kFilledLater = {
     {"game.lobby.clearAuctionLists", "[K12] the auction lists"},
     {"shell.scene.createGamble", "[K14] the gamble screen"},
-    {"game.questWindows.openTutorial", "[Q7] the tutorial windows"},
     // The windows the world, monster and chat handlers reach.
     {"game.worldHandlers.townMoveScrollByte", "[Q15] the town-move scroll"},
     {"game.worldHandlers.closePvpZoneSecondStage", "[Q15] the PvP-zone move"},

@@ -75,13 +75,14 @@ std::string ConfigIni() {
         .Key("PROJECTILES", "TRUE")
         .Key("TOPGUILD", "TRUE")
         .Key("ANIMATIONS", "0");
+    // The demo player has seen the tutorial tips: none stands over the world the road clicks in.
     ini.Section("TUTORIAL")
-        .Key("MOUSE", "TRUE")
-        .Key("MOVE", "TRUE")
-        .Key("SKILL", "TRUE")
-        .Key("QUEST", "TRUE")
-        .Key("LEVELUP", "TRUE")
-        .Key("ITEM", "TRUE");
+        .Key("MOUSE", "FALSE")
+        .Key("MOVE", "FALSE")
+        .Key("SKILL", "FALSE")
+        .Key("QUEST", "FALSE")
+        .Key("LEVELUP", "FALSE")
+        .Key("ITEM", "FALSE");
     return ini.Text();
 }
 

@@ -13,6 +13,7 @@
 #include "ui/framework/window/frame_box.h"
 #include "ui/framework/window/ui_draw.h"
 #include "ui/quest/quest_objectives.h"
+#include "ui/quest/tracker_list.h"
 #include "world/world_area_data.h"
 
 namespace {
@@ -20,8 +21,6 @@ namespace {
 constexpr int32_t kWidth = 256;
 constexpr int32_t kRightMargin = 210;
 constexpr int32_t kTop = 256;
-constexpr int32_t kFoldX = 188;
-constexpr int32_t kFoldY = 24;
 constexpr int32_t kTitleX = 10;
 constexpr int32_t kTitleY = 27;
 constexpr int32_t kIconX = 3;
@@ -58,12 +57,6 @@ uint16_t HeldCount(const QUEST_ITEM_REF& item) {
     return total;
 }
 
-ButtonTextStyle StyleOf(int32_t index) {
-    ButtonTextStyle style;
-    CButtonTextSetting::GetInstance().GetStyle(index, style);
-    return style;
-}
-
 // Style 3 of the objective rows; white with a black stroke when the table has no such style.
 ButtonTextStyle ObjectiveStyle() {
     if (CButtonTextSetting::GetInstance().StyleFontTable().size() < 4) {
@@ -71,7 +64,7 @@ ButtonTextStyle ObjectiveStyle() {
         style.flags = 12;
         return style;
     }
-    return StyleOf(kObjectiveStyle);
+    return TrackerStyle(kObjectiveStyle);
 }
 
 }  // namespace
@@ -202,13 +195,7 @@ void CQuestMini::Refresh() {
 }
 
 void CQuestMini::CreateButtons() {
-    const char* images[2] = {"quest/Btn_down.tga", "quest/Btn_up.tga"};
-    const int32_t pixels[CButton::kStateCount][4] = {
-        {0, 0, 13, 13}, {0, 0, 13, 13}, {0, 0, 13, 13}, {0, 0, 13, 13}, {0, 0, 13, 13}};
-    for (int i = 0; i < 2; ++i) {
-        m_FoldButtons[i].CreateFromRects(m_nX, m_nY, kFoldX, kFoldY, 13, 13, 13, 13, images[i],
-                                         16.0f, 16.0f, pixels);
-    }
+    CreateTrackerFoldButtons(m_FoldButtons, m_nX, m_nY, "quest/Btn_down.tga", "quest/Btn_up.tga");
 }
 
 void CQuestMini::LoadIcons() {
@@ -350,23 +337,12 @@ int CQuestMini::Update() {
         m_bShown = 0;
         return 0;
     }
-    CButton& fold = m_FoldButtons[(m_Flags & kListOpen) != 0 ? 0 : 1];
-    if (fold.Update(m_nX, m_nY) != 0) {
-        m_Flags ^= kListOpen;
-        return 1;
+    const int step = UpdateTrackerFrame(*this, m_FoldButtons, m_Flags, kListOpen, m_nRows,
+                                        g_nScreenWidth - kRightMargin, kTop);
+    if (step != kTrackerListPress) {
+        return step;
     }
-    if ((m_Flags & kListOpen) == 0) {
-        return 0;
-    }
-    m_nX = g_nScreenWidth - kRightMargin;
-    m_nY = kTop;
-    const int32_t mx = MouseX();
     const int32_t my = MouseY();
-    const bool inList = mx >= m_nX + kListLeft && mx <= m_nX + kListLeft + kListWidth &&
-                        my >= m_nY + kListTop && my <= m_nY + kListTop + kRowStep * m_nRows;
-    if (!FreshLeftPress() || !inList) {
-        return 0;
-    }
     int32_t row = 0;
     for (const auto& [record, quest] : ListedQuests()) {
         const int32_t top = m_nY + kListTop + kRowStep * row;
@@ -415,8 +391,7 @@ void CQuestMini::Draw() {
     const int32_t mx = MouseX();
     const int32_t my = MouseY();
     if (open && m_nRows > 0 && HitTest(mx, my) != 0) {
-        DrawFrameBox(0, 20, m_nX, m_nY + 19, kListWidth, 0xFFFFFFFF);
-        DrawFrameBox(0, kRowStep * m_nRows, m_nX, m_nY + 46, kListWidth, 0xFFFFFFFF);
+        DrawTrackerFrames(*this, m_nRows);
     }
     m_nHeight = kListTop + kRowStep * m_nRows;
     m_FoldButtons[open ? 0 : 1].DrawAt(m_nX, m_nY);
@@ -433,12 +408,12 @@ void CQuestMini::Draw() {
         const bool ready = IsQuestReady(*record, *quest);
         (ready ? m_ReadyIcon : m_ProgressIcon).Draw(m_nX + kIconX, m_nY + kIconY + kRowStep * row);
         const int32_t y = m_nY + kListTop + kRowStep * row;
-        const ButtonTextStyle nameStyle = StyleOf(ready ? kReadyStyle : kProgressStyle);
+        const ButtonTextStyle nameStyle = TrackerStyle(ready ? kReadyStyle : kProgressStyle);
         device.DrawTextInStyle(m_nX + kListLeft, y, quest->name.c_str(), nameStyle);
         if (QuestExtraFlag(*quest) != 0) {
             char count[64];
             std::snprintf(count, sizeof count, "%5d%s", record->value, GetMsg(kMsgCount));
-            ButtonTextStyle countStyle = StyleOf(kObjectiveStyle);
+            ButtonTextStyle countStyle = TrackerStyle(kObjectiveStyle);
             countStyle.color = kCountColour;
             device.DrawTextInStyle(m_nX + kListLeft + GetTextWidth(quest->name.c_str()), y, count,
                                    countStyle);

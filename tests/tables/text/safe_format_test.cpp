@@ -48,11 +48,32 @@ TEST(SafeFormatTest, FillsANumber) {
     EXPECT_EQ(FormatMessageWithNumber("%d", -2147483648LL), "-2147483648");
 }
 
+TEST(SafeFormatTest, FillsSeveralValuesInOrderEachOnlyInAConversionOfItsKind) {
+    const struct {
+        const char* format;
+        const char* expected;
+    } cases[] = {
+        {"%d %s in %s", "3 Wolf in North, South"},
+        {"%s %d %s", "%s 3 Wolf"},  // the first value is a number: "%s" cannot take it
+        {"%d %s in %s and %s", "3 Wolf in North, South and %s"},
+        {"%d%%%n%s", "3%%nWolf"},
+        {"%u: %s", "3: Wolf"},
+        {"none", "none"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        EXPECT_EQ(FormatMessageWithArguments(c.format, {3, "Wolf", std::string("North, South")}),
+                  c.expected);
+    }
+    EXPECT_EQ(FormatMessageWithArguments("%s", {std::string(400, 'a')}).size(),
+              kFormattedMessageBytes - 1);
+    EXPECT_EQ(FormatMessageWithArguments("%d/%d", {uint32_t{4000000000u}, -1}), "4000000000/-1");
+}
+
 TEST(SafeFormatTest, CutsToTheBufferOnAWholeCharacter) {
     const std::string longName(400, 'a');
     EXPECT_EQ(FormatMessageWithText("%s", longName).size(), kFormattedMessageBytes - 1);
-    EXPECT_EQ(FormatMessageWithText(std::string(1000, 'x'), "").size(),
-              kFormattedMessageBytes - 1);
+    EXPECT_EQ(FormatMessageWithText(std::string(1000, 'x'), "").size(), kFormattedMessageBytes - 1);
 
     ASSERT_TRUE(plat::SetAnsiCodePage(949));
     // 258 single bytes, then a two-byte character that would end on byte 260: it is left out.

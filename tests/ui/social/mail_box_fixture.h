@@ -23,6 +23,7 @@
 #include "tables/text/system_message.h"
 #include "tests/support/character_builder.h"
 #include "tests/support/hex.h"
+#include "tests/support/packed_date.h"
 #include "tests/support/received_packet.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/framework/ui_fixture.h"
@@ -35,11 +36,7 @@ namespace ui_test {
 
 using velmor::test::PacketWriter;
 
-// The protocol's packed date.
-inline uint32_t PackDate(uint32_t year, uint32_t month, uint32_t day, uint32_t hour = 0,
-                         uint32_t minute = 0, uint32_t second = 0) {
-    return (year - 2000) << 26 | month << 22 | day << 17 | hour << 12 | minute << 6 | second;
-}
+using velmor::test::PackDate;
 
 inline constexpr uint32_t kNeverExpires = 0xFC000000u;
 // Today's date as the mail box reckons it.
