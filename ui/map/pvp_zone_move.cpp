@@ -240,6 +240,12 @@ uint8_t CUI_MovePVPZone::Draw(CUI_Renderer* renderer) {
     CRenderDevice& rd = CRenderDevice::Get();
     const uint32_t level = g_GameData.m_Level;
     for (size_t i = 0; i < m_Zones.size(); ++i) {
+        // Only the five visible slots: the scissor hides the rest, and a text draw need not
+        // honour it on every device.
+        const int32_t slot = static_cast<int32_t>(i) - m_nFirstRow;
+        if (slot < 0 || slot >= kVisibleRows) {
+            continue;
+        }
         const PVPZONE_ENTRY& zone = m_Zones[i];
         const bool open = IsOpenTo(zone, level);
         const int32_t x = m_nOriginX + contentsX + kTextInset;

@@ -34,9 +34,11 @@ int32_t WholeUnits(float value) {
     return static_cast<int32_t>(value);
 }
 
-bool OverButton(const CButton& button, int32_t x, int32_t y) {
-    return x >= button.m_nX && x <= button.m_nX + button.m_nHitWidth && y >= button.m_nY &&
-           y <= button.m_nY + button.m_nHitHeight;
+// Hidden buttons are not updated, so their place is taken from the window's own.
+bool OverButton(const CButton& button, int32_t windowX, int32_t windowY, int32_t x, int32_t y) {
+    const int32_t left = windowX + button.m_nXOffset, top = windowY + button.m_nYOffset;
+    return x >= left && x <= left + button.m_nHitWidth && y >= top &&
+           y <= top + button.m_nHitHeight;
 }
 
 }  // namespace
@@ -141,10 +143,10 @@ int CSavePosWindow::Update() {
     }
     if (g_Input.m_nLButton == kButtonPressed && g_Input.m_nRButton == kButtonUp) {
         const int32_t mx = g_Cursor.m_nX, my = g_Cursor.m_nY;
-        bool over = OverButton(m_CloseButton, mx, my);
+        bool over = OverButton(m_CloseButton, m_nX, m_nY, mx, my);
         for (int i = 0; i < kRows; ++i) {
-            over = over || OverButton(m_SaveButtons[i], mx, my) ||
-                   OverButton(m_MoveButtons[i], mx, my);
+            over = over || OverButton(m_SaveButtons[i], m_nX, m_nY, mx, my) ||
+                   OverButton(m_MoveButtons[i], m_nX, m_nY, mx, my);
         }
         if (over) {
             return 1;

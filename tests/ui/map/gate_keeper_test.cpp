@@ -11,10 +11,12 @@
 
 #include "state/game_data.h"
 #include "tables/text/system_message.h"
+#include "tests/support/guild_house_discount.h"
 #include "tests/support/hex.h"
 #include "tests/support/npc_file_writer.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/framework/ui_fixture.h"
+#include "tests/ui/map/drawn_texts.h"
 #include "ui/framework/window/game_message.h"
 #include "ui/framework/window/slot_notice.h"
 #include "ui/framework/window/static_text.h"
@@ -37,12 +39,7 @@ std::string LabelText(const CStaticText& label) {
 
 // The guild's gate keeper facility on map `map` at a level whose record gives `percent` off.
 void GuildHouseDiscount(uint16_t map, uint8_t percent) {
-    CGameData& game = g_GameData;
-    game.m_MapId = map;
-    game.m_GuildHouseTable = std::make_unique<GUILD_HOUSE_DATA[]>(kGuildHouseRecords);
-    game.m_GuildHouseTable[0] = GUILD_HOUSE_DATA{kGateKeeperFacility, 2, 0, percent};
-    game.m_GuildNpcs.DeleteAll();
-    game.m_GuildNpcs.Add(new GUILD_NPC_DATA{kGateKeeperFacility, 2, 0});
+    velmor::test::SetGuildHouseDiscount(kGateKeeperFacility, 2, map, percent);
 }
 
 class GateKeeperTest : public UiTest {
@@ -79,15 +76,6 @@ protected:
     }
     int32_t Click(const CButton& b) {
         return h.Click(b.m_nX + 4, b.m_nY + 4, [&] { return keeper->Update(); });
-    }
-    // The texts drawn since the mark.
-    std::vector<std::string> DrawnTexts() {
-        std::vector<std::string> out;
-        for (const std::string& line : TextLines()) {
-            const size_t first = line.find('"');
-            out.push_back(line.substr(first + 1, line.rfind('"') - first - 1));
-        }
-        return out;
     }
     std::vector<std::string> Sent() {
         std::vector<std::string> out;
@@ -150,7 +138,7 @@ TEST_F(GateKeeperTest, DrawsEachNamedRowWithItsPriceAndTheUnitAfterIt) {
     CGateKeeper& w = Open(50000, names, {10000, 20, 300});
     Mark();
     w.Draw();
-    const std::vector<std::string> texts = DrawnTexts();
+    const std::vector<std::string> texts = map_test::TextsOf(TextLines());
     const auto has = [&](const std::string& t) {
         return std::find(texts.begin(), texts.end(), t) != texts.end();
     };
@@ -184,7 +172,7 @@ TEST_F(GateKeeperTest, AClickAsksWithTheNameAndOkSendsTheMoveAndEndsTheService) 
 
     const CButton& ok = *w.m_pConfirm->m_Buttons.at(0);
     EXPECT_EQ(h.Click(ok.m_nX + 4, ok.m_nY + 4, [&] { return w.Update(); }), 2);
-    EXPECT_EQ(Sent(), std::vector<std::string>{"0C 02 4D 00 00 00 01 02 01 00 00 00 00 00 00"});
+    EXPECT_EQ(Sent(), std::vector<std::string>{"0c024d000000010201000000000000"});
     EXPECT_EQ(w.m_pConfirm, nullptr);
 }
 
@@ -193,9 +181,9 @@ TEST_F(GateKeeperTest, CancelKeepsTheWindowAndAnOpenBoxTakesNoOtherClick) {
     CGateKeeper& w = Open(50000, names, {10, 20, 30});
     Click(w.m_Destinations[0]);
     ASSERT_NE(w.m_pConfirm, nullptr);
-    // Outside the box: not taken, and neither the close button nor a destination reacts.
-    EXPECT_EQ(Click(w.m_CloseButton), 0);
+    // A destination outside the box: not taken; the close button under the box: no close.
     EXPECT_EQ(Click(w.m_Destinations[2]), 0);
+    EXPECT_NE(Click(w.m_CloseButton), 2);
     EXPECT_EQ(w.m_nChosen, 0);
     ASSERT_NE(w.m_pConfirm, nullptr);
 

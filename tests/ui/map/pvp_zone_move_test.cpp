@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/shell/game_windows.h"
+#include "platform/gfx/names.h"
 #include "state/game_data.h"
 #include "tests/support/hex.h"
 #include "tests/support/travel_scripts.h"
@@ -154,7 +155,7 @@ TEST_F(PvpZoneTest, OkSendsTheMoveAndHidesButTheCurrentMapOnlyTellsThePlayer) {
     ClickView("ContentsRect");
     ASSERT_EQ(view_->SelectedRow(), 1);
     ClickView("OK_Btn");
-    EXPECT_THAT(Sent(), ElementsAre("45 02 35 01 00 00 00 00 00 00 00 00"));
+    EXPECT_THAT(Sent(), ElementsAre("450235010000000000000000"));
     EXPECT_EQ(view_->m_bVisible, 0);
 }
 
@@ -220,7 +221,7 @@ TEST_F(PvpZoneTest, RowsDrawInsideTheClipWithTheirColoursAndBoxes) {
     const std::vector<std::string> texts = TextLines();
     const auto drawn = [&](plat::gfx::Color color, const std::string& text) {
         for (const std::string& line : texts) {
-            if (line.find(ColorText(color)) != std::string::npos &&
+            if (line.find(plat::gfx::ColorText(color)) != std::string::npos &&
                 line.find("\"" + text + "\"") != std::string::npos) {
                 return true;
             }

@@ -69,8 +69,7 @@ TEST_F(SavedPositionsTest, SavingSendsTheSlotMapAndPositionAndKeepsTheWindow) {
     own.position[2] = -1.0f;
     CSavePosWindow& w = Use();
     EXPECT_EQ(Click(w.m_SaveButtons[1]), 1);
-    EXPECT_EQ(Sent(),
-              std::vector<std::string>{"20 02 02 23 01 00 00 80 3F 00 00 00 40 00 00 80 BF"});
+    EXPECT_EQ(Sent(), std::vector<std::string>{"20020223010000803f00000040000080bf"});
     EXPECT_NE(Manager().m_pSavePos, nullptr);
 
     own.position[1] = std::numeric_limits<float>::quiet_NaN();
@@ -90,7 +89,7 @@ TEST_F(SavedPositionsTest, MovingSendsTheItemsPlaceAndTheSlotAndCloses) {
     Store(3, 13, 1, 2, 3);
     CSavePosWindow& w = Use();
     EXPECT_EQ(Click(w.m_MoveButtons[2]), 1);
-    EXPECT_EQ(Sent(), std::vector<std::string>{"57 05 01 04 03 00 00 00"});
+    EXPECT_EQ(Sent(), std::vector<std::string>{"5705010403000000"});
     EXPECT_EQ(Manager().m_pSavePos, nullptr);
     EXPECT_EQ(g_GameData.m_UIMode, 0);
 }
@@ -118,11 +117,19 @@ TEST_F(SavedPositionsTest, TheWindowTakesLayoutBAndClosesWithTheWindowSound) {
     EXPECT_EQ(w.m_nWidth, 243);
     EXPECT_EQ(w.m_nHeight, 424);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(w.m_SaveButtons[i].m_nX, w.m_nX + 158);
-        EXPECT_EQ(w.m_SaveButtons[i].m_nY, w.m_nY + 46 + 92 * i);
-        EXPECT_EQ(w.m_MoveButtons[i].m_nY, w.m_nY + 75 + 92 * i);
+        EXPECT_EQ(w.m_SaveButtons[i].m_nXOffset, 158);
+        EXPECT_EQ(w.m_SaveButtons[i].m_nYOffset, 46 + 92 * i);
+        EXPECT_EQ(w.m_MoveButtons[i].m_nXOffset, 177);
+        EXPECT_EQ(w.m_MoveButtons[i].m_nYOffset, 75 + 92 * i);
     }
     EXPECT_EQ(w.m_CloseButton.m_nX, w.m_nX + 214);
+    // A press over a hidden button is taken too, and does nothing more; beside them it is not.
+    EXPECT_FALSE(w.m_MoveShown[3]);
+    ui_test::MouseFrame(w.m_nX + 177 + 4, w.m_nY + 75 + 276 + 4, kButtonPressed, kButtonUp);
+    EXPECT_EQ(w.Update(), 1);
+    ui_test::MouseFrame(w.m_nX + 20, w.m_nY + 200, kButtonPressed, kButtonUp);
+    EXPECT_EQ(w.Update(), 0);
+    EXPECT_TRUE(Sent().empty());
     const int before = sound_.Plays();
     EXPECT_EQ(Click(w.m_CloseButton), 1);
     EXPECT_EQ(sound_.Plays(), before + 1);

@@ -264,7 +264,7 @@ TEST_F(TownMoveTest, ATownAsksWithItsNameAndOkSendsTheScrollTownBagAndSlot) {
     CUI_View* ok = box->OkButton();
     ok->MouseListener()->OnClick(ok);
     EXPECT_EQ(box->m_bVisible, 0);
-    EXPECT_THAT(Sent(), ElementsAre("50 02 09 03 02 07"));
+    EXPECT_THAT(Sent(), ElementsAre("500209030207"));
 }
 
 TEST_F(TownMoveTest, BesideEveryTownTheBoxSaysSoAndNothingIsSent) {

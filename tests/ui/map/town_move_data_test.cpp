@@ -93,7 +93,7 @@ TEST(TownMoveData, TheRectangleTextGivesUpToFourNumbers) {
 
 TEST(TownMoveData, NoContentsIsAnEmptyListAndNoXmlIsReportedWithItsPlace) {
     EXPECT_TRUE(Parse(WriteTownMoveXml({{1, 1, 1, {}}}, "ROOT")).empty());
-    EXPECT_TRUE(Parse("").empty());
+    EXPECT_TRUE(Parse("", TownMoveDataResult::NotXml).empty()) << "an empty file is no XML";
 
     std::vector<std::string> lines;
     const plat::LogLineSink previous =

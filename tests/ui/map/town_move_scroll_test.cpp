@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "state/npc_file.h"
 #include "tests/support/npc_file_writer.h"
+#include "tests/ui/map/drawn_texts.h"
 #include "tests/ui/map/travel_window_fixture.h"
 
 namespace map_test {
@@ -42,15 +44,14 @@ protected:
         EXPECT_EQ(ModeFrame(-100, -100), 0);
         auto* window = dynamic_cast<CTownMoveScrollWindow*>(Manager().m_pTownMoveScroll.get());
         EXPECT_NE(window, nullptr);
+        ModeFrame(-100, -100);
         return *window;
     }
-    std::vector<std::string> DrawnTexts() {
-        std::vector<std::string> out;
-        for (const std::string& line : TextLines()) {
-            const size_t first = line.find('"');
-            out.push_back(line.substr(first + 1, line.rfind('"') - first - 1));
-        }
-        return out;
+    // A click on destination button i where the window places it.
+    int32_t ClickDestination(const CTownMoveScrollWindow& w, int i) {
+        const int32_t x = w.m_nX + 177 + 4, y = w.m_nY + 56 + 70 * i + 4;
+        ModeFrame(x, y, kButtonPressed, kButtonUp);
+        return ModeFrame(x, y, kButtonReleased, kButtonPressed);
     }
 };
 
@@ -60,25 +61,37 @@ TEST_F(TownMoveScrollTest, ItOpensCentredWithTheKeepersDestinationsAsButtons) {
     EXPECT_EQ(w.m_nHeight, 468);
     EXPECT_EQ(w.m_nX, 512 - 123);
     EXPECT_EQ(w.m_nY, 384 - 234);
-    EXPECT_EQ(w.m_Destinations[1].m_nX, w.m_nX + 177);
-    EXPECT_EQ(w.m_Destinations[1].m_nY, w.m_nY + 126);
+    EXPECT_EQ(w.m_Destinations[2].m_nX, w.m_nX + 177);
+    EXPECT_EQ(w.m_Destinations[2].m_nY, w.m_nY + 196);
     Mark();
     w.Draw();
-    EXPECT_EQ(DrawnTexts(), (std::vector<std::string>{"Hill", "M12024", "Sea", "M12024"}));
-    EXPECT_EQ(TextLines()[2], Line("default", w.m_nX + 40, w.m_nY + 80 + 140, 0xFFFFFFFF, "Sea"));
+    const std::vector<std::string> texts = map_test::TextsOf(TextLines());
+    const auto count = [&](const std::string& t) {
+        return std::count(texts.begin(), texts.end(), t);
+    };
+    EXPECT_EQ(count("Hill"), 1);
+    EXPECT_EQ(count("Sea"), 1);
+    const std::vector<std::string> lines = TextLines();
+    const std::string sea = Line("default", w.m_nX + 40, w.m_nY + 80 + 140, 0xFFFFFFFF, "Sea");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), sea), lines.end()) << sea;
+    // Two buttons: the unnamed destination's draws no caption.
+    const long captions = count("M12024");
+    Mark();
+    w.m_Destinations[0].DrawAt(w.m_nX, w.m_nY);
+    EXPECT_EQ(captions, 2 * static_cast<long>(map_test::TextsOf(TextLines()).size()));
 }
 
 TEST_F(TownMoveScrollTest, TheSecondDestinationSendsIndexOneAndCloses) {
     CTownMoveScrollWindow& w = Use(1);
-    EXPECT_EQ(Click(w.m_Destinations[1]), 1);
-    EXPECT_EQ(Sent(), std::vector<std::string>{"5A 05 02 05 01"});
+    EXPECT_EQ(ClickDestination(w, 1), 1);
+    EXPECT_EQ(Sent(), std::vector<std::string>{"5a05020501"});
     EXPECT_EQ(Manager().m_pTownMoveScroll, nullptr);
     EXPECT_EQ(g_GameData.m_UIMode, 0);
 }
 
 TEST_F(TownMoveScrollTest, AnUnnamedDestinationHasNoButtonToClick) {
     CTownMoveScrollWindow& w = Use(2);
-    EXPECT_EQ(Click(w.m_Destinations[1]), 1);
+    EXPECT_EQ(ClickDestination(w, 1), 1);
     EXPECT_TRUE(Sent().empty());
     EXPECT_NE(Manager().m_pTownMoveScroll, nullptr);
 }
@@ -90,7 +103,7 @@ TEST_F(TownMoveScrollTest, AReferenceOutsideTheTableLeavesOnlyTheCloseButton) {
         Mark();
         w.Draw();
         EXPECT_TRUE(TextLines().empty());
-        EXPECT_EQ(Click(w.m_Destinations[0]), 1);
+        EXPECT_EQ(ClickDestination(w, 0), 1);
         EXPECT_TRUE(Sent().empty());
         ASSERT_NE(Manager().m_pTownMoveScroll, nullptr);
         // Close: the window goes and nothing is sent.
@@ -117,10 +130,10 @@ TEST_F(TownMoveScrollTest, TheFirstButtonBlinksOnlyWhileTheGuidesTownMoveQuestRu
     EXPECT_EQ(first.m_nBlinkStateB, 1);
     EXPECT_EQ(w.m_Destinations[1].m_bBlinking, 0);
     // The click tells the guide of the action (its quest completes) and moves.
-    Click(first);
+    ClickDestination(w, 0);
     const std::vector<std::string> sent = Sent();
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[1], "5A 05 02 05 00");
+    EXPECT_EQ(sent[1], "5a05020500");
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ TEST_F(TravelWindowsGlTest, GlThePvpListDrawsTheSelectedBoxAndNoRowBeyondTheFift
     const Picture picture = Frame([&] { pvp->Draw(nullptr); }, kClear);
     // The background 300 x 400 centred: origin (350, 200); rows from 200 + 60 + 5.
     const int32_t left = 350 + 20 + 5, top = 265;
-    EXPECT_EQ(At(picture, left + 100, top + 45), kGreen) << "the selected row's box";
+    EXPECT_EQ(At(picture, left + 150, top + 45), kGreen) << "the selected row's box";
     EXPECT_EQ(At(picture, left + 207, top + 51), kGreen);
     EXPECT_EQ(At(picture, left + 100, top + 53), kClear) << "only the selected row has one";
     // A name in the second slot shows; the sixth and seventh rows lie below the clip.
