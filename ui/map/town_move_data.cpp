@@ -16,6 +16,8 @@ namespace {
 // Far above any real file of a few dozen scrolls.
 constexpr uint64_t kMaxDataBytes = 4u << 20;
 constexpr const char* kRectangleSeparators = "[,] \t\r\n";
+// Terminators after the text: more than the longest character the parser steps over.
+constexpr size_t kParserPadding = 8;
 
 // A decimal number as "%d" reads it, held to the 32-bit range; false when it has no digits.
 bool ReadNumber(const char* text, int32_t& out) {
@@ -84,8 +86,11 @@ TownMoveDataResult ParseTownMoveData(const char* text, size_t length,
                                      std::vector<MOVETOWN_SCROLL>& scrolls,
                                      const std::string& path) {
     scrolls.clear();
-    // The parser wants a terminated text; the file's bytes may lack the terminator.
-    const std::string copy(text != nullptr ? text : "", text != nullptr ? length : 0);
+    // The parser wants a terminated text; the file's bytes may lack the terminator. It also
+    // steps over a whole multi-byte character from a lead byte, so a lead byte at the end would
+    // take it past one terminator: a few more keep it inside the copy.
+    std::string copy(text != nullptr ? text : "", text != nullptr ? length : 0);
+    copy.append(kParserPadding, '\0');
     TiXmlDocument document;
     document.Parse(copy.c_str());
     if (document.Error()) {

@@ -94,6 +94,9 @@ TEST(TownMoveData, TheRectangleTextGivesUpToFourNumbers) {
 TEST(TownMoveData, NoContentsIsAnEmptyListAndNoXmlIsReportedWithItsPlace) {
     EXPECT_TRUE(Parse(WriteTownMoveXml({{1, 1, 1, {}}}, "ROOT")).empty());
     EXPECT_TRUE(Parse("", TownMoveDataResult::NotXml).empty()) << "an empty file is no XML";
+    // A multi-byte lead byte as the last byte: the parser stays inside the text.
+    EXPECT_TRUE(
+        Parse("<CONTENTS><MoveTownInfo ID=\"3\" M=\"\xE0", TownMoveDataResult::NotXml).empty());
 
     std::vector<std::string> lines;
     const plat::LogLineSink previous =
