@@ -11,6 +11,7 @@
 #include "ui/character/status_mini_bar.h"
 #include "ui/framework/view/ui_button.h"
 #include "ui/framework/view/ui_manager.h"
+#include "ui/framework/view/view_find.h"
 #include "ui/framework/window/window_manager.h"
 #include "ui/social/guild_window.h"
 
@@ -32,11 +33,6 @@ constexpr plat::gfx::Color kOpenName = 0xFFFFD200;
 constexpr plat::gfx::Color kClosedName = 0xFF7A2222;
 constexpr plat::gfx::Color kOpenLevel = 0xFFFFFFFF;
 constexpr plat::gfx::Color kClosedLevel = 0xFF6B6B6B;
-
-template <typename View>
-View* Find(CUI_View* root, const char* name) {
-    return root != nullptr ? dynamic_cast<View*>(root->FindView(name)) : nullptr;
-}
 
 void Listen(CUI_View* view, CUI_MovePVPZone* owner) {
     if (view != nullptr) {
@@ -87,10 +83,10 @@ CUI_View* CUI_MovePVPZone::BindViews() {
     CUI_View* root = RootView();
     m_nMode = kContainerInteraction;
     SetVisible(0);
-    m_pBackground = Find<CUI_View>(root, "Background");
-    m_pContents = Find<CUI_View>(root, "ContentsRect");
-    m_pOk = Find<CUI_Button>(root, "OK_Btn");
-    m_pClose = Find<CUI_Button>(root, "Close_Btn");
+    m_pBackground = FindViewAs<CUI_View>(root, "Background");
+    m_pContents = FindViewAs<CUI_View>(root, "ContentsRect");
+    m_pOk = FindViewAs<CUI_Button>(root, "OK_Btn");
+    m_pClose = FindViewAs<CUI_Button>(root, "Close_Btn");
     Listen(m_pOk, this);
     Listen(m_pClose, this);
     Listen(m_pContents, this);

@@ -14,6 +14,7 @@
 #include "ui/framework/view/ui_button.h"
 #include "ui/framework/view/ui_manager.h"
 #include "ui/framework/view/ui_text_view.h"
+#include "ui/framework/view/view_find.h"
 #include "ui/map/world_map_config.h"
 
 namespace {
@@ -31,17 +32,6 @@ constexpr int32_t kAnswerChat = 5;
 constexpr int32_t kBoxKind = 1;
 constexpr float kTitleWidth = 512.0f;
 constexpr float kTitleHeight = 64.0f;
-
-template <typename View>
-View* Find(CUI_View* root, const char* name) {
-    return root != nullptr ? dynamic_cast<View*>(root->FindView(name)) : nullptr;
-}
-
-void SetShown(CUI_View* view, bool shown) {
-    if (view != nullptr) {
-        view->m_bVisible = shown ? 1 : 0;
-    }
-}
 
 // Attaches the listener to the view (when there is one); the view then holds it.
 void Listen(CUI_View* view, CUI_MouseEventListener* listener) {
@@ -148,15 +138,15 @@ CUI_View* CUI_TownMoveScroll::BindViews() {
     if (!LoadTownData()) {
         return root;
     }
-    Listen(Find<CUI_View>(root, "Backgrond_Top"), new RootViewMoveCommand());
-    Listen(Find<CUI_View>(root, "Close_Button"), new CloseTownMoveContainerListener(this));
-    m_pWorldMap = Find<CUI_View>(root, "World_Map");
+    Listen(FindViewAs<CUI_View>(root, "Backgrond_Top"), new RootViewMoveCommand());
+    Listen(FindViewAs<CUI_View>(root, "Close_Button"), new CloseTownMoveContainerListener(this));
+    m_pWorldMap = FindViewAs<CUI_View>(root, "World_Map");
     BuildWorldMap();
-    m_pLocalMap = Find<CUI_View>(root, "Local_Map");
+    m_pLocalMap = FindViewAs<CUI_View>(root, "Local_Map");
     Listen(m_pLocalMap, new LocalMapListener(this));
-    m_pLocalMapText = Find<CUI_View>(root, "Local_Map_Text");
-    m_pTransable = Find<CUI_View>(root, "World_Map_Transable");
-    m_pMapTitle = Find<CUI_TextView>(root, "Map_Title");
+    m_pLocalMapText = FindViewAs<CUI_View>(root, "Local_Map_Text");
+    m_pTransable = FindViewAs<CUI_View>(root, "World_Map_Transable");
+    m_pMapTitle = FindViewAs<CUI_TextView>(root, "Map_Title");
     ResetTitle();
     UI_Manager* manager = UI_Manager::Existing();
     m_pOkListener =
@@ -238,9 +228,9 @@ void CUI_TownMoveScroll::ResetSelection() {
     m_bWorldMapMode = 1;
     m_nChosenScrollId = m_nLocalMapId = m_nScrollIndex = m_nChosenTownId = m_nBag = m_nSlot = -1;
     ResetTitle();
-    SetShown(m_pWorldMap, true);
-    SetShown(m_pLocalMap, false);
-    SetShown(m_pLocalMapText, false);
+    SetViewShown(m_pWorldMap, true);
+    SetViewShown(m_pLocalMap, false);
+    SetViewShown(m_pLocalMapText, false);
 }
 
 void CUI_TownMoveScroll::SetTitleText(const char* text) {
@@ -284,11 +274,11 @@ void CUI_TownMoveScroll::ShowRegionTitle(int32_t mapNum) {
     for (auto& [map, title] : m_TitleViews) {
         title->m_bVisible = 0;
     }
-    SetShown(TitleView(mapNum), true);
+    SetViewShown(TitleView(mapNum), true);
 }
 
 void CUI_TownMoveScroll::HideRegionTitle(int32_t mapNum) {
-    SetShown(TitleView(mapNum), false);
+    SetViewShown(TitleView(mapNum), false);
     if (m_pTransable != nullptr && m_pTransable->m_bVisible != 0) {
         m_pTransable->m_bVisible = 0;
     }
@@ -301,7 +291,7 @@ void CUI_TownMoveScroll::OpenRegion(int32_t mapNum) {
     zone.country = country != m_RegionCountries.end() ? country->second : 0;
     if (zone.country != 0 && game.m_IsGameMaster == 0 &&
         !WorldMapZoneOpensFor(zone, game.m_CharCountry)) {
-        SetShown(m_pTransable, true);
+        SetViewShown(m_pTransable, true);
         return;
     }
     char file[48];
@@ -315,18 +305,18 @@ void CUI_TownMoveScroll::OpenRegion(int32_t mapNum) {
     }
     m_nLocalMapId = mapNum;
     m_bWorldMapMode = 0;
-    SetShown(m_pLocalMap, true);
-    SetShown(m_pLocalMapText, true);
-    SetShown(m_pWorldMap, false);
+    SetViewShown(m_pLocalMap, true);
+    SetViewShown(m_pLocalMapText, true);
+    SetViewShown(m_pWorldMap, false);
     SetMapTitle(mapNum);
-    SetShown(TitleView(mapNum), false);
+    SetViewShown(TitleView(mapNum), false);
 }
 
 void CUI_TownMoveScroll::BackToWorldMap() {
     m_bWorldMapMode = 1;
-    SetShown(m_pLocalMap, false);
-    SetShown(m_pLocalMapText, false);
-    SetShown(m_pWorldMap, true);
+    SetViewShown(m_pLocalMap, false);
+    SetViewShown(m_pLocalMapText, false);
+    SetViewShown(m_pWorldMap, true);
     ResetTitle();
 }
 
