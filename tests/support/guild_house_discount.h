@@ -10,8 +10,7 @@
 
 namespace velmor::test {
 
-inline void SetGuildHouseDiscount(uint16_t facility, uint8_t level, uint16_t map,
-                                  uint8_t percent) {
+inline void SetGuildHouseDiscount(uint16_t facility, uint8_t level, uint16_t map, uint8_t percent) {
     CGameData& game = g_GameData;
     game.m_MapId = map;
     game.m_GuildHouseTable = std::make_unique<GUILD_HOUSE_DATA[]>(kGuildHouseRecords);

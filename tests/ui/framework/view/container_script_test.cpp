@@ -15,9 +15,9 @@
 #include "ui/framework/view/ui_manager.h"
 #include "ui/framework/view/ui_menu.h"
 #include "ui/framework/view/ui_scene_container.h"
+#include "ui/framework/view/ui_script.h"
 #include "ui/map/pvp_zone_move.h"
 #include "ui/map/town_move_container.h"
-#include "ui/framework/view/ui_script.h"
 
 namespace view_test {
 namespace {
