@@ -716,6 +716,42 @@ void InstallEventWindows() {
 
 }  // namespace
 
+// The travel windows: the gate keeper the NPC dialogue hosts as service 17, the saved positions
+// and the town-move scroll the item use opens (special-window modes 17 and 32), and the
+// scripted town-move and PvP zone windows the handlers reach.
+#include "state/handlers/world_hooks.h"
+#include "ui/map/gate_keeper.h"
+#include "ui/map/pvp_zone_move.h"
+#include "ui/map/saved_positions.h"
+#include "ui/map/town_move_container.h"
+#include "ui/map/town_move_scroll.h"
+
+namespace {
+
+void InstallTravelWindows() {
+    CNpcServiceTable::Get().Register(kServiceGateKeeper, PlacedServiceCreator<CGateKeeper>());
+    CWindowCreators::Get().Register(WindowClass::SavePos, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CSavePosWindow>());
+    });
+    CWindowCreators::Get().Register(WindowClass::TownMoveScroll, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CTownMoveScrollWindow>());
+    });
+    WorldHandlerHooks& world = GetWorldHandlerHooks();
+    // The answer to a town move: the town-move window closes or says why not.
+    world.townMoveScrollByte = [](uint8_t result) {
+        if (CUI_TownMoveScroll* window = FindTownMoveContainer()) {
+            window->OnMoveAnswer(result);
+        }
+    };
+    world.closePvpZoneSecondStage = [] {
+        if (CUI_MovePVPZone* window = FindMovePvpZoneContainer()) {
+            window->OnClose();
+        }
+    };
+}
+
+}  // namespace
+
 void InstallProgramHooks() {
     // asset: the scene engine reads its files from the mounted archive.
     GetAssetHooks().sceneAssetContainer = &SetSceneAssetContainer;
@@ -1149,6 +1185,7 @@ void InstallProgramHooks() {
     InstallGemWindows();
     InstallMarketWindows();
     InstallEventWindows();
+    InstallTravelWindows();
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {

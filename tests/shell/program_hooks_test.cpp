@@ -75,9 +75,6 @@ using velmor::test::ShellTest;
 const std::map<std::string, std::string> kFilledLater = {
     {"game.lobby.clearAuctionLists", "[K12] the auction lists"},
     {"shell.scene.createGamble", "[K14] the gamble screen"},
-    // The windows the world, monster and chat handlers reach.
-    {"game.worldHandlers.townMoveScrollByte", "[Q15] the town-move scroll"},
-    {"game.worldHandlers.closePvpZoneSecondStage", "[Q15] the PvP-zone move"},
     // The windows the item-work, stall, point-shop and other-message handlers reach.
     {"game.miscHandlers.showItemCreateEffect", "[K11] the item creation view"},
     {"game.miscHandlers.showRemodelOptions", "[K10] the remodeling windows"},

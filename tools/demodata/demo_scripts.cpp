@@ -1,6 +1,7 @@
 // The view-framework scripts the client reads on the road: the five windows it registers when
 // it first enters the world. The demo has none of their contents yet, so each is an empty,
-// hidden root under the container id the client looks the window up by.
+// hidden root under the container id the client looks the window up by. The town-move window
+// reads its scrolls file when it binds: the demo's holds no scroll.
 
 #include <string>
 
@@ -19,7 +20,7 @@ constexpr Window kWindows[] = {
     {"InfiniteDungeon", "InfiniteDungen_Container"},
     {"ItemCreateEffect", "ItemCreateEffect_Container"},
     {"MovePVPZone", "MovePVPZone_Container"},
-    {"GeneralTownMove", "TownMove_Container"},
+    {"GeneralTownMove", "GeneralMoveTown_Container"},
     {"LevelAndDeath", "LevelAndDeathContainer"},
 };
 
@@ -38,6 +39,8 @@ void AddInterfaceScripts(DemoData& data) {
             {std::string("Script/") + w.folder + "/" + w.folder + "_USA.xml",
              {xml.begin(), xml.end()}});
     }
+    const std::string scrolls = "<?xml version=\"1.0\" ?>\n<CONTENTS>\n</CONTENTS>\n";
+    data.archiveFiles.push_back({"GeneralMoveTowns_Client.xml", {scrolls.begin(), scrolls.end()}});
 }
 
 }  // namespace velmor::demo

@@ -11,6 +11,7 @@
 #include "ui/framework/view/ui_container_factories.h"
 #include "ui/framework/view/ui_text_view.h"
 #include "ui/framework/view/ui_view.h"
+#include "ui/framework/view/view_find.h"
 #include "world/entity/character.h"
 #include "world/world_mgr.h"
 
@@ -47,17 +48,6 @@ constexpr int32_t kConfirmText = 809;
 constexpr int32_t kConfirmButton = 810;
 constexpr int32_t kWaitingText = 10068;
 
-template <typename View>
-View* Find(CUI_View* root, const char* name) {
-    return root != nullptr ? dynamic_cast<View*>(root->FindView(name)) : nullptr;
-}
-
-void SetShown(CUI_View* view, bool shown) {
-    if (view != nullptr) {
-        view->m_bVisible = shown ? 1 : 0;
-    }
-}
-
 // The own character's death phase; -1 without an own character.
 int32_t OwnDeathPhase() {
     const CCharacter* own = g_WorldMgr.myCharacter;
@@ -74,15 +64,15 @@ void SetOwnDeathPhase(int32_t phase) {
 
 CUI_View* CUI_LevelAndDeathContatiner::BindViews() {
     CUI_View* root = RootView();
-    m_pLevelUpView = Find<CUI_View>(root, "LevelUpView");
-    m_pLevelUpBackground = Find<CUI_View>(root, "LevelUpMessageBackground");
-    m_pLevelUpMessage = Find<CUI_TextView>(root, "LevelUpMessage_Text");
-    m_pLevelText = Find<CUI_TextView>(root, "Level_Text");
-    m_pDeathView = Find<CUI_View>(root, "DeathView");
-    m_pButton1 = Find<CUI_Button>(root, "DeathView_Btn_1");
-    m_pButton2 = Find<CUI_Button>(root, "DeathView_Btn_2");
-    m_pDeathText = Find<CUI_TextView>(root, "DeathView_Text");
-    m_pTimeText = Find<CUI_TextView>(root, "DeathViewTime_Text");
+    m_pLevelUpView = FindViewAs<CUI_View>(root, "LevelUpView");
+    m_pLevelUpBackground = FindViewAs<CUI_View>(root, "LevelUpMessageBackground");
+    m_pLevelUpMessage = FindViewAs<CUI_TextView>(root, "LevelUpMessage_Text");
+    m_pLevelText = FindViewAs<CUI_TextView>(root, "Level_Text");
+    m_pDeathView = FindViewAs<CUI_View>(root, "DeathView");
+    m_pButton1 = FindViewAs<CUI_Button>(root, "DeathView_Btn_1");
+    m_pButton2 = FindViewAs<CUI_Button>(root, "DeathView_Btn_2");
+    m_pDeathText = FindViewAs<CUI_TextView>(root, "DeathView_Text");
+    m_pTimeText = FindViewAs<CUI_TextView>(root, "DeathViewTime_Text");
 
     if (m_pLevelUpBackground != nullptr) {
         m_pLevelUpBackground->m_bNineSlice = 1;
@@ -128,8 +118,8 @@ void CUI_LevelAndDeathContatiner::SetTextTo(CUI_TextView* view, const char* text
 
 void CUI_LevelAndDeathContatiner::ShowPopup(bool death) {
     SetVisible(1);
-    SetShown(m_pLevelUpView, !death);
-    SetShown(m_pDeathView, death);
+    SetViewShown(m_pLevelUpView, !death);
+    SetViewShown(m_pDeathView, death);
 }
 
 void CUI_LevelAndDeathContatiner::ShowLevelUp(int32_t level) {
@@ -167,7 +157,7 @@ void CUI_LevelAndDeathContatiner::SetCountdown(int32_t seconds) {
     m_nElapsed = 0;
     m_dwStartTime = plat::Milliseconds();
     WriteCountdownLine("%d %s", seconds);
-    SetShown(m_pTimeText, true);
+    SetViewShown(m_pTimeText, true);
 }
 
 void CUI_LevelAndDeathContatiner::ShowDeath(int32_t kind) {
@@ -179,7 +169,7 @@ void CUI_LevelAndDeathContatiner::ShowDeath(int32_t kind) {
         if (m_pDeathText != nullptr) {
             m_pDeathText->SetText(GetMsg(kConfirmText));
         }
-        SetShown(m_pTimeText, false);
+        SetViewShown(m_pTimeText, false);
         return;
     }
     if (kind == kDeathWaiting) {

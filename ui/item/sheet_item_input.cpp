@@ -563,7 +563,7 @@ int CSheetItemWindow::ActivatePick(bool rightPress) {
         if (scrolls->SelectScroll(item.type, item.typeId)) {
             scrolls->TakeScroll(bag, slot);
             if (CUI_ViewContainer* view = TownMoveView()) {
-                view->m_bVisible = 1;
+                view->SetVisible(1);
             }
             Unpick();
             return 1;

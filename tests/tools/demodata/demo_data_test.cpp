@@ -401,7 +401,7 @@ TEST_F(DemoDataTest, TheWindowScriptsAndButtonStylesLoad) {
         {"InfiniteDungeon", "InfiniteDungen_Container"},
         {"ItemCreateEffect", "ItemCreateEffect_Container"},
         {"MovePVPZone", "MovePVPZone_Container"},
-        {"GeneralTownMove", "TownMove_Container"},
+        {"GeneralTownMove", "GeneralMoveTown_Container"},
         {"LevelAndDeath", "LevelAndDeathContainer"}};
     for (const auto& [name, id] : windows) {
         UI_ScriptRecord record;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/ui/framework/window_manager_fixture.h"
+#include "ui/framework/view/ui_container_factories.h"
 #include "ui/framework/view/ui_manager.h"
 #include "ui/framework/view/ui_view_container.h"
 
@@ -25,6 +26,14 @@ public:
 
 private:
     std::vector<std::string>& m_log;
+};
+
+// The infinite dungeon's window with its inside flag set by the test.
+class DungeonWindow : public CUI_InfiniteCompContainer {
+public:
+    DungeonWindow() { SetName("InfiniteDungen_Container"); }
+    uint8_t InsideFlag() const override { return inside; }
+    uint8_t inside = 0;
 };
 
 class HotKeyTest : public WindowManagerTest {
@@ -269,8 +278,8 @@ TEST_F(HotKeyTest, Button7OpensThePvpZoneMoveWindowAndReportsTheQuestAction) {
     std::vector<int32_t> actions;
     GetWindowManagerHooks().notifyQuestAction = [&](int32_t action) { actions.push_back(action); };
     WatchedContainer& pvp = AddContainer("MovePVPZone_Container");
-    WatchedContainer& dungeon = AddContainer("InfiniteDungen_Container");
-    dungeon.m_bActive = 0;
+    auto* dungeon = new DungeonWindow();
+    UI_Manager::GetInstance()->AddContainer(dungeon);
     pvp.m_bVisible = 0;
     Manager();
     g_GameData.m_MapId = 28;
@@ -280,10 +289,15 @@ TEST_F(HotKeyTest, Button7OpensThePvpZoneMoveWindowAndReportsTheQuestAction) {
     EXPECT_EQ(Frame(-1, 7), 1);
     EXPECT_EQ(pvp.m_bVisible, 0);
     EXPECT_EQ(actions.size(), 1u);
-    // While the infinite dungeon window is active nothing happens.
-    dungeon.m_bActive = 1;
+    // While the player is inside the infinite dungeon nothing happens, whether the dungeon's
+    // window is active or not.
+    dungeon->inside = 1;
     EXPECT_EQ(Frame(-1, 7), 1);
     EXPECT_EQ(pvp.m_bVisible, 0);
+    dungeon->inside = 0;
+    dungeon->m_bActive = 1;
+    EXPECT_EQ(Frame(-1, 7), 1);
+    EXPECT_EQ(pvp.m_bVisible, 1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "app/settings/rapis_code.h"
 #include "app/settings/settings.h"
 #include "platform/core/ini_file.h"
+#include "tests/support/guild_house_discount.h"
 #include "tests/support/merchant_records.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/item/sheet_item_fixture.h"
@@ -25,12 +26,7 @@ constexpr uint16_t kRepairFacility = 769;
 
 // The guild house on map `map` gives `percent` off repairs.
 void GuildHouseDiscount(uint16_t map, uint8_t percent) {
-    CGameData& game = g_GameData;
-    game.m_MapId = map;
-    game.m_GuildHouseTable = std::make_unique<GUILD_HOUSE_DATA[]>(kGuildHouseRecords);
-    game.m_GuildHouseTable[0] = GUILD_HOUSE_DATA{kRepairFacility, 1, 0, percent};
-    game.m_GuildNpcs.DeleteAll();
-    game.m_GuildNpcs.Add(new GUILD_NPC_DATA{kRepairFacility, 1, 0});
+    velmor::test::SetGuildHouseDiscount(kRepairFacility, 1, map, percent);
 }
 
 class RepairTest : public SheetItemTest {

@@ -6,6 +6,8 @@
 #include "app/settings/country.h"
 #include "ui/framework/view/ui_manager.h"
 #include "ui/framework/view/ui_scene_container.h"
+#include "ui/map/pvp_zone_move.h"
+#include "ui/map/town_move_container.h"
 
 namespace {
 

@@ -32,6 +32,10 @@ public:
         uint16_t typeId = 0;
     };
 
+    // 1 while the player is inside the infinite dungeon; the PvP zone move stays shut then. The
+    // dungeon window's behaviour gives it its value; until then the player is never inside.
+    virtual uint8_t InsideFlag() const { return 0; }
+
     // 1 while the dungeon runs; the monsters it lists are drawn at its scale and in its dye.
     uint8_t State() const { return m_State; }
     void SetState(uint8_t state) { m_State = state; }
@@ -115,8 +119,6 @@ private:
 // The registered infinite-dungeon window ("InfiniteDungen_Container"); null without one.
 CUI_InfiniteCompContainer* FindInfiniteDungeonContainer();
 class CUI_ItemCreateEffectContainer : public CUI_ViewContainer {};
-class CUI_MovePVPZone : public CUI_ViewContainer {};
-class CUI_TownMoveScroll : public CUI_ViewContainer {};
 
 // Each returns a new container owned by the caller, or null when it cannot be made.
 CUI_VelmorUISceneContainer* CreateSceneContainer();

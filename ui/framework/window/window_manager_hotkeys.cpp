@@ -43,6 +43,12 @@ void PlayPaperSound() {
     g_SoundManager.PlaySound({0.0f, 0.0f, 0.0f}, kPaperSound, CSoundManager::kRange2D);
 }
 
+// The dungeon window's inside flag; a window of another kind has the player outside.
+bool InsideInfiniteDungeon(const CUI_ViewContainer& dungeon) {
+    const auto* window = dynamic_cast<const CUI_InfiniteCompContainer*>(&dungeon);
+    return window != nullptr && window->InsideFlag() != 0;
+}
+
 CUI_ViewContainer* FindContainer(const char* name) {
     UI_Manager* manager = UI_Manager::GetInstance();
     return manager != nullptr ? manager->FindContainer(name) : nullptr;
@@ -250,7 +256,7 @@ int32_t CWindowManager::ProcessHotKeys() {
         if (button == 7) {
             CUI_ViewContainer* dungeon = FindContainer("InfiniteDungen_Container");
             CUI_ViewContainer* pvp = FindContainer(kMovePvpZone);
-            if (dungeon != nullptr && dungeon->m_bActive == 0 && pvp != nullptr) {
+            if (dungeon != nullptr && !InsideInfiniteDungeon(*dungeon) && pvp != nullptr) {
                 if (pvp->m_bVisible != 0) {
                     CloseMovePvpZoneContainer();
                 } else {

@@ -16,6 +16,8 @@
 #include "ui/framework/view/ui_menu.h"
 #include "ui/framework/view/ui_scene_container.h"
 #include "ui/framework/view/ui_script.h"
+#include "ui/map/pvp_zone_move.h"
+#include "ui/map/town_move_container.h"
 
 namespace view_test {
 namespace {
@@ -176,10 +178,14 @@ TEST_F(ContainerScriptTest, FirstWorldLoadMakesTheRootSceneCurrentAndRegistersTh
                                          "LevelAndDeathContainer"));
     EXPECT_NE(dynamic_cast<CUI_MovePVPZone*>(Manager().FindContainer("MovePVPZone_Container")),
               nullptr);
+    EXPECT_NE(dynamic_cast<CUI_TownMoveScroll*>(Manager().FindContainer("TownMove_Container")),
+              nullptr);
     EXPECT_NE(dynamic_cast<CUI_LevelAndDeathContatiner*>(
                   Manager().FindContainer("LevelAndDeathContainer")),
               nullptr);
-    EXPECT_TRUE(boxes_.empty());
+    // The town-move window reads its scrolls on binding; these files have none.
+    EXPECT_THAT(boxes_, ElementsAre("Open Xml File GENERAL TOWN-MOVE INFO Failed! "
+                                    "[Data/GeneralMoveTowns_Client.xml]"));
 }
 
 TEST_F(ContainerScriptTest, ShellCreatesTheContainersAfterTheWorldLoadAndFreesTheManagerLast) {

@@ -7,6 +7,8 @@
 #include "app/settings/settings.h"
 #include "ui/framework/view/ui_container_factories.h"
 #include "ui/framework/view/ui_scene_container.h"
+#include "ui/map/pvp_zone_move.h"
+#include "ui/map/town_move_container.h"
 
 namespace {
 
