@@ -4,6 +4,12 @@
 
 #include <string>
 
+void PadForXmlParser(std::string& text) {
+    // More than the longest character the parser steps over.
+    constexpr size_t kPadding = 8;
+    text.append(kPadding, '\0');
+}
+
 qzXmlFile::qzXmlFile() = default;
 
 qzXmlFile::~qzXmlFile() {
@@ -14,7 +20,8 @@ bool qzXmlFile::Open(const char* text, size_t length) {
     Close();
     m_Document = std::make_unique<TiXmlDocument>();
     // The parser wants a terminated text; the caller's bytes may lack the terminator.
-    const std::string copy(text != nullptr ? text : "", text != nullptr ? length : 0);
+    std::string copy(text != nullptr ? text : "", text != nullptr ? length : 0);
+    PadForXmlParser(copy);
     m_Document->Parse(copy.c_str());
     if (m_Document->Error()) {
         Close();

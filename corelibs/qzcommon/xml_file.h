@@ -4,8 +4,13 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 class TiXmlDocument;
+// TinyXML steps over a whole multi-byte character from its lead byte, so a lead byte at the end
+// of a text would take it past a single terminator: every text it parses ends in a few more.
+void PadForXmlParser(std::string& text);
+
 class TiXmlElement;
 
 class qzXmlFile {

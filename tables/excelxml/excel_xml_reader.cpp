@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "corelibs/qzcommon/xml_file.h"
 #include "platform/core/ascii.h"
 #include "platform/core/code_page.h"
 #include "tables/sdata/table_file.h"
@@ -222,6 +223,7 @@ bool ExcelXmlReader::Parse(std::string_view text) {
         return false;
     }
     KeepWhiteSpace();
+    PadForXmlParser(normal);
     m_Document->Parse(normal.c_str(), nullptr, TIXML_ENCODING_UTF8);
     if (m_Document->Error()) {
         return false;

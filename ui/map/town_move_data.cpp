@@ -10,14 +10,13 @@
 
 #include "asset/asset_access.h"
 #include "corelibs/qzcommon/file_problem.h"
+#include "corelibs/qzcommon/xml_file.h"
 
 namespace {
 
 // Far above any real file of a few dozen scrolls.
 constexpr uint64_t kMaxDataBytes = 4u << 20;
 constexpr const char* kRectangleSeparators = "[,] \t\r\n";
-// Terminators after the text: more than the longest character the parser steps over.
-constexpr size_t kParserPadding = 8;
 
 // A decimal number as "%d" reads it, held to the 32-bit range; false when it has no digits.
 bool ReadNumber(const char* text, int32_t& out) {
@@ -86,11 +85,9 @@ TownMoveDataResult ParseTownMoveData(const char* text, size_t length,
                                      std::vector<MOVETOWN_SCROLL>& scrolls,
                                      const std::string& path) {
     scrolls.clear();
-    // The parser wants a terminated text; the file's bytes may lack the terminator. It also
-    // steps over a whole multi-byte character from a lead byte, so a lead byte at the end would
-    // take it past one terminator: a few more keep it inside the copy.
+    // The parser wants a terminated text; the file's bytes may lack the terminator.
     std::string copy(text != nullptr ? text : "", text != nullptr ? length : 0);
-    copy.append(kParserPadding, '\0');
+    PadForXmlParser(copy);
     TiXmlDocument document;
     document.Parse(copy.c_str());
     if (document.Error()) {

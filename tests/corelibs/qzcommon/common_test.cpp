@@ -209,7 +209,9 @@ TEST(XmlFileTest, OpensDocumentsWithContents) {
     } bad[] = {{"other root", "<ROOT/>"},
                {"not XML", "CONTENTS"},
                {"cut short", "<CONTENTS><View"},
-               {"empty", ""}};
+               {"empty", ""},
+               // The parser steps over a lead byte's whole character: it stays inside the text.
+               {"a lead byte last", "<CONTENTS><View name=\"\xF0"}};
     for (const auto& c : bad) {
         EXPECT_FALSE(xml.Open(c.text.data(), c.text.size())) << c.name;
         EXPECT_EQ(xml.GetMode(), qzXmlFile::kClosed) << c.name;

@@ -39,6 +39,15 @@ TEST(ExcelXmlReaderTest, CellIndexLeavesEmptyCellsBeforeTheCell) {
     EXPECT_EQ(text, "");
 }
 
+TEST(ExcelXmlReaderTest, AWorkbookCutAfterALeadByteIsNoWorkbook) {
+    // The parser steps over a lead byte's whole character: it stays inside the text.
+    std::string text = TableText({"a"}, {{"1"}});
+    text.resize(text.size() / 2);
+    text.push_back('\xF0');
+    ExcelXmlReader reader;
+    EXPECT_FALSE(reader.Parse(text));
+}
+
 TEST(ExcelXmlReaderTest, ColumnNamesIgnoreCaseAndBlanks) {
     ExcelXmlReader reader;
     ASSERT_TRUE(reader.Parse(TableText({"Skill ID", "NAME", "Skill ID"}, {{"7", "Fire", "8"}})));
