@@ -98,6 +98,8 @@ void CGuildRankMiniWindow::Draw() {
     if (m_bShown == 0 || game.m_MapId != kAlarmMap) {
         return;
     }
+    // The diffuse alpha fades the images.
+    SetUiAlphaBlend(true);
     m_Background.DrawColored(kBackgroundColour, m_nX, m_nY);
     m_ScrollBar.Draw(m_nX, m_nY);
     CRenderDevice& device = CRenderDevice::Get();
