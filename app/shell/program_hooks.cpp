@@ -752,6 +752,35 @@ void InstallTravelWindows() {
 
 }  // namespace
 
+// The community window and the guild point alarm the window manager makes; the guild handlers
+// rebuild the community window's member menu when the player's own grade becomes known or
+// changes.
+#include "ui/social/community_window.h"
+#include "ui/social/guild_point_alarm.h"
+
+namespace {
+
+void InstallCommunityWindows() {
+    CWindowCreators& creators = CWindowCreators::Get();
+    creators.Register(WindowClass::SheetGuild, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CSheetGuildWindow>());
+    });
+    creators.Register(WindowClass::GuildRankMini, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CGuildRankMiniWindow>());
+    });
+    GetSocialHandlerHooks().rebuildGuildMenu = [] {
+        CWindowManager* windows = WindowManager();
+        if (windows == nullptr) {
+            return;
+        }
+        if (auto* community = dynamic_cast<CSheetGuildWindow*>(windows->m_pSheetGuild.get())) {
+            community->RebuildGuildMemberMenu();
+        }
+    };
+}
+
+}  // namespace
+
 void InstallProgramHooks() {
     // asset: the scene engine reads its files from the mounted archive.
     GetAssetHooks().sceneAssetContainer = &SetSceneAssetContainer;
@@ -1186,6 +1215,7 @@ void InstallProgramHooks() {
     InstallMarketWindows();
     InstallEventWindows();
     InstallTravelWindows();
+    InstallCommunityWindows();
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {

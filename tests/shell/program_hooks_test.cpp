@@ -86,7 +86,6 @@ const std::map<std::string, std::string> kFilledLater = {
     // The windows the level-up and party handlers reach.
 
     // The windows the auction, union, guild, GM and event handlers reach.
-    {"game.socialHandlers.rebuildGuildMenu", "[Q11] the community window's guild menu"},
     {"game.socialHandlers.endDuel", "[Q16] the duel window"},
     {"game.socialHandlers.groupDuelStage", "[Q16] the group-duel window"},
     {"game.socialHandlers.endGroupDuel", "[Q16] the group-duel window"},

@@ -34,7 +34,6 @@ constexpr int32_t kFilterBanned = 1, kFilterReplaced = 2, kFilterNameWord = 4;
 constexpr size_t kNameCheckBytes = 26, kMessageCheckBytes = 66;
 // The name field of the request: 25 bytes, of which at most 23 text.
 constexpr size_t kNameTextBytes = 23;
-constexpr size_t kMessageBytes = 130;
 
 bool EmptyOrBlankLed(const std::u16string& text) {
     return text.empty() || text[0] == u' ';
@@ -151,16 +150,21 @@ bool CGuild::ValidateCreate() {
     return true;
 }
 
+GuildMessageField GuildMessageBytes(const std::u16string& text) {
+    GuildMessageField field{};
+    // At most 64 units, so the field always ends with its terminator.
+    for (size_t i = 0; i < text.size() && 2 * i + 3 < field.bytes.size(); ++i) {
+        field.bytes[2 * i] = static_cast<uint8_t>(text[i] & 0xFF);
+        field.bytes[2 * i + 1] = static_cast<uint8_t>(text[i] >> 8);
+    }
+    field.last = static_cast<uint16_t>(field.bytes[128] | field.bytes[129] << 8);
+    return field;
+}
+
 void CGuild::SendCreate() {
     const std::string name = GuildNameForRequest(m_Name);
-    uint8_t message[kMessageBytes] = {};
-    for (size_t i = 0; i < m_Message.size() && 2 * i + 1 < kMessageBytes; ++i) {
-        message[2 * i] = static_cast<uint8_t>(m_Message[i] & 0xFF);
-        message[2 * i + 1] = static_cast<uint8_t>(m_Message[i] >> 8);
-    }
-    // The last unit of the message field travels as the request's 16-bit value.
-    const auto last = static_cast<uint16_t>(message[128] | message[129] << 8);
-    SendGuild_Op0D21(name.c_str(), message, last);
+    const GuildMessageField message = GuildMessageBytes(m_Message);
+    SendGuild_Op0D21(name.c_str(), message.bytes.data(), message.last);
 }
 
 void CGuild::UpdateForm() {

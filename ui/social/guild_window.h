@@ -7,15 +7,16 @@
 // entries are usable. The operations are requests; the server's answers change the game state,
 // which the window reads again every frame.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "app/render/sprite_list.h"
+#include "state/game_data.h"
 #include "ui/framework/window/button.h"
 #include "ui/framework/window/modal_message_box.h"
 #include "ui/framework/window/scroll_bar.h"
-#include "state/game_data.h"
 #include "ui/framework/window/window.h"
 
 class CGuild : public CWindow, public CUI_Version_Manage {
@@ -112,6 +113,14 @@ private:
 // The guild name as the creation request carries it: the ANSI form cut on a character boundary
 // to at most 23 bytes, in a zero-filled 25-byte field.
 std::string GuildNameForRequest(const std::u16string& name);
+
+// A guild message as the guild requests carry it: UTF-16 in 130 zero-filled bytes, at most 64
+// units and the terminator; the requests take the first 128 bytes and the last unit apart.
+struct GuildMessageField {
+    std::array<uint8_t, 130> bytes;
+    uint16_t last;
+};
+GuildMessageField GuildMessageBytes(const std::u16string& text);
 
 // The guild list's rows: the sorted list from its first entry, empty entries skipped, the
 // others numbered from 1 and skipped while the number is below the scroll position; 27 pixels
