@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "net/packet_reader.h"
-#include "net/requests/request_record.h"
+#include "net/requests/auction_requests.h"
 #include "state/chat_lines.h"
 #include "state/game_data.h"
 #include "state/handlers/event_hooks.h"
@@ -31,9 +31,9 @@ constexpr uint32_t kSaleBytes = 119;
 constexpr uint32_t kItemBytes = 108;
 constexpr uint32_t kMoneyBytes = 71;
 constexpr uint32_t kLargestRecord = kSaleBytes;
-// The market id leads every record; the item's type and type id follow it.
-constexpr size_t kRecordItemType = 4;
-constexpr size_t kRecordItemTypeId = 5;
+// Where a completed item's and a completed money entry's item type stand (the type id follows).
+constexpr size_t kItemRecordType = 9;
+constexpr size_t kMoneyRecordType = 21;
 constexpr int32_t kRequestSearch = 7;
 constexpr int32_t kTakeAllItems = 17;
 constexpr int32_t kTakeAllMoney = 19;
@@ -69,7 +69,8 @@ bool ItemNameParam(uint8_t type, uint8_t typeId) {
     return true;
 }
 bool ItemNameParam(const Record& r) {
-    return ItemNameParam(r.bytes[kRecordItemType], r.bytes[kRecordItemTypeId]);
+    const size_t at = r.length == kMoneyBytes ? kMoneyRecordType : kItemRecordType;
+    return ItemNameParam(r.bytes[at], r.bytes[at + 1]);
 }
 
 // A counted list of records, added in order (or last first).
@@ -85,8 +86,11 @@ void AddRecords(CPacketReader& reader, IAuctionWindow* window, int list, uint32_
         return;
     }
     if (reverse) {
+        // The previous page comes last first; its empty places (market id 0) are left out.
         for (auto it = records.rbegin(); it != records.rend(); ++it) {
-            window->AddEntry(list, it->bytes, length);
+            if (it->MarketId() != 0) {
+                window->AddEntry(list, it->bytes, length);
+            }
         }
     } else {
         for (const Record& r : records) {
@@ -130,10 +134,6 @@ void ReadyAndBox(IAuctionWindow* window, int32_t message) {
         window->SetReady(true);
         window->ShowMessage(message);
     }
-}
-
-void SendMarketRequest(uint16_t opcode, uint32_t marketId) {
-    CRequestRecord(opcode).U32(marketId).Send();
 }
 
 // 0x1C0C's item: the fields into the item-arrival record that 0x0205 carries.
@@ -184,10 +184,10 @@ void CompletedItemTaken(CNetWork& net, CPacketReader& reader, IAuctionWindow* wi
         if (!window->FirstEntry(kCompletedItems, next)) {
             window->RequestState() = 0;
         } else if (!window->CheckInventoryRoom()) {
-            window->SetReady(false);
+            // The chain stops here; the room check told the player why.
             return;
         } else {
-            SendMarketRequest(0x1C0C, next);
+            SendAuction_Entry(0x1C0C, next);
             window->SetReady(false);
         }
     }
@@ -221,7 +221,7 @@ void CompletedMoneyTaken(CPacketReader& reader, IAuctionWindow* window) {
     if (window->RequestState() == kTakeAllMoney) {
         uint32_t next = 0;
         if (window->FirstEntry(kCompletedMoney, next)) {
-            SendMarketRequest(0x1C0D, next);
+            SendAuction_Entry(0x1C0D, next);
             window->SetReady(false);
         } else {
             window->RequestState() = 0;

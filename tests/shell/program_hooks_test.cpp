@@ -74,7 +74,6 @@ using velmor::test::ShellTest;
 // The hooks still empty after start-up, each with the issue that fills it and what it brings.
 const std::map<std::string, std::string> kFilledLater = {
     {"game.state.gemWindowValues", "[K10] the gem window's two values"},
-    {"game.lobby.clearAuctionLists", "[K12] the auction lists"},
     {"shell.scene.createGamble", "[K14] the gamble screen"},
     {"game.questWindows.openTutorial", "[Q7] the tutorial windows"},
     // The windows the world, monster and chat handlers reach.
