@@ -635,7 +635,8 @@ void InstallAuctionWindows() {
         kServiceAuction,
         NpcServiceCreator{
             .create = [] { return std::unique_ptr<CWindow>(std::make_unique<CAuction>()); },
-            .place = [](CWindow& window, int32_t, int32_t) { static_cast<CAuction&>(window).Build(); },
+            .place = [](CWindow& window, int32_t,
+                        int32_t) { static_cast<CAuction&>(window).Build(); },
             .input = [](CWindow& window, CSheetItem*) -> int32_t { return window.Update(); }});
     GetLobbyHooks().clearAuctionLists = &CAuction::ClearLists;
     InstallAuctionTooltipSources();

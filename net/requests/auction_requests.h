@@ -16,9 +16,9 @@ struct AUCTION_SEARCH_FORM {
     std::vector<uint16_t> itemIds;
 };
 
-int SendAuction_Search(const AUCTION_SEARCH_FORM& form);                  // 0x1C01
-int SendAuction_SameItem(uint8_t type, uint8_t typeId);                   // 0x1C02
-int SendAuction_Page(uint8_t direction);                                  // 0x1C03: 1 back, 2 on
+int SendAuction_Search(const AUCTION_SEARCH_FORM& form);  // 0x1C01
+int SendAuction_SameItem(uint8_t type, uint8_t typeId);   // 0x1C02
+int SendAuction_Page(uint8_t direction);                  // 0x1C03: 1 back, 2 on
 // The requests without a body: the own lists (0x1C04..0x1C07), the interest list (0x1C14) and
 // clearing it (0x1C17).
 int SendAuction_Plain(uint16_t opcode);

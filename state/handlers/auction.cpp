@@ -41,10 +41,13 @@ constexpr int32_t kTakeAllMoney = 19;
 struct Record {
     uint8_t bytes[kLargestRecord] = {};
     uint32_t length = 0;
-    uint32_t MarketId() const {
-        uint32_t id;
-        std::memcpy(&id, bytes, sizeof id);
-        return id;
+    uint32_t MarketId() const { return U32At(0); }
+    // A completed money entry's auction entry, which it leaves the own lists for.
+    uint32_t OriginId() const { return U32At(4); }
+    uint32_t U32At(size_t at) const {
+        return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
+               static_cast<uint32_t>(bytes[at + 2]) << 16 |
+               static_cast<uint32_t>(bytes[at + 3]) << 24;
     }
 };
 
@@ -359,7 +362,7 @@ void CNetWork::OnAuctionPacket(uint16_t opcode, CPacketReader& reader) {
         case 0x1C0E:
         case 0x1C12: {
             const Record r = ReadRecord(reader, kMoneyBytes);
-            Remove(window, opcode == 0x1C0E ? kSales : kBids, r.MarketId());
+            Remove(window, opcode == 0x1C0E ? kSales : kBids, r.OriginId());
             AddIfLoaded(window, kCompletedMoney, r);
             if (ItemNameParam(r)) {
                 Chat(opcode == 0x1C0E ? 7130 : 7134);

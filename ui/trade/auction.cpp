@@ -6,8 +6,8 @@
 #include "app/render/render_device.h"
 #include "app/shell/frame_timer.h"
 #include "app/shell/main_loop.h"
-#include "platform/ime/ime.h"
 #include "net/requests/auction_requests.h"
+#include "platform/ime/ime.h"
 #include "state/chat_lines.h"
 #include "state/game_data.h"
 #include "state/handlers/event_params.h"
@@ -42,29 +42,42 @@ struct TabImage {
     int32_t x;
     int32_t y;
 };
-constexpr TabImage kSearchImages[] = {
-    {"Auction/objectsearch", 0, 0},          {"Auction/text/MainTitle", 260, 1},
-    {"Auction/text/objectsearch_01", 51, 60}, {"Auction/text/objectsearch_02", 259, 60},
-    {"Auction/text/objectsearch_03", 154, 95}, {"Auction/text/interest_list_02", 219, 95},
-    {"Auction/text/objectsearch_04", 400, 95}, {"Auction/text/objectsearch_05", 470, 95},
-    {"Auction/text/interest_list_05", 627, 95}, {"Auction/text/completio_05", -9, 561}};
-constexpr TabImage kProgressImages[] = {
-    {"Auction/completio", 0, 0},               {"Auction/text/MainTitle", 260, 1},
-    {"Auction/text/progress_01", 131, 62},     {"Auction/text/progress_02", 493, 62},
-    {"Auction/text/progress_03", 20, 97},      {"Auction/text/progress_03", 383, 97},
-    {"Auction/text/progress_04", 139, 97},     {"Auction/text/progress_04", 502, 97},
-    {"Auction/text/interest_list_05", 284, 97}, {"Auction/text/interest_list_05", 647, 97},
-    {"Auction/text/completio_05", 230, 561}};
-constexpr TabImage kCompletionImages[] = {
-    {"Auction/completio", 0, 0},           {"Auction/text/MainTitle", 260, 1},
-    {"Auction/text/completio_01", 130, 62}, {"Auction/text/completio_02", 493, 62},
-    {"Auction/text/completio_03", 17, 98},  {"Auction/text/completio_04", 379, 98},
-    {"Auction/text/completio_05", 230, 561}};
-constexpr TabImage kInterestImages[] = {
-    {"Auction/interest_list", 0, 0},           {"Auction/text/MainTitle", 260, 1},
-    {"Auction/text/interest_list_01", 159, 95}, {"Auction/text/interest_list_02", 219, 95},
-    {"Auction/text/interest_list_03", 428, 95}, {"Auction/text/interest_list_04", 492, 95},
-    {"Auction/text/interest_list_05", 643, 95}, {"Auction/text/completio_05", 226, 561}};
+constexpr TabImage kSearchImages[] = {{"Auction/objectsearch", 0, 0},
+                                      {"Auction/text/MainTitle", 260, 1},
+                                      {"Auction/text/objectsearch_01", 51, 60},
+                                      {"Auction/text/objectsearch_02", 259, 60},
+                                      {"Auction/text/objectsearch_03", 154, 95},
+                                      {"Auction/text/interest_list_02", 219, 95},
+                                      {"Auction/text/objectsearch_04", 400, 95},
+                                      {"Auction/text/objectsearch_05", 470, 95},
+                                      {"Auction/text/interest_list_05", 627, 95},
+                                      {"Auction/text/completio_05", -9, 561}};
+constexpr TabImage kProgressImages[] = {{"Auction/completio", 0, 0},
+                                        {"Auction/text/MainTitle", 260, 1},
+                                        {"Auction/text/progress_01", 131, 62},
+                                        {"Auction/text/progress_02", 493, 62},
+                                        {"Auction/text/progress_03", 20, 97},
+                                        {"Auction/text/progress_03", 383, 97},
+                                        {"Auction/text/progress_04", 139, 97},
+                                        {"Auction/text/progress_04", 502, 97},
+                                        {"Auction/text/interest_list_05", 284, 97},
+                                        {"Auction/text/interest_list_05", 647, 97},
+                                        {"Auction/text/completio_05", 230, 561}};
+constexpr TabImage kCompletionImages[] = {{"Auction/completio", 0, 0},
+                                          {"Auction/text/MainTitle", 260, 1},
+                                          {"Auction/text/completio_01", 130, 62},
+                                          {"Auction/text/completio_02", 493, 62},
+                                          {"Auction/text/completio_03", 17, 98},
+                                          {"Auction/text/completio_04", 379, 98},
+                                          {"Auction/text/completio_05", 230, 561}};
+constexpr TabImage kInterestImages[] = {{"Auction/interest_list", 0, 0},
+                                        {"Auction/text/MainTitle", 260, 1},
+                                        {"Auction/text/interest_list_01", 159, 95},
+                                        {"Auction/text/interest_list_02", 219, 95},
+                                        {"Auction/text/interest_list_03", 428, 95},
+                                        {"Auction/text/interest_list_04", 492, 95},
+                                        {"Auction/text/interest_list_05", 643, 95},
+                                        {"Auction/text/completio_05", 226, 561}};
 
 template <size_t N>
 void AddImages(CSpriteList& sprites, const TabImage (&images)[N]) {
@@ -196,10 +209,10 @@ int CAuction::SetTab(int32_t tab) {
             page.previous.m_bEnabled = 0;
             page.next.m_bEnabled = 0;
             sheet::SideBySideRects(rects);
-            page.checks[0].CreateFromUV(16, m_nX, m_nY, 35, 67, 16, nullptr,
-                                        "chat/chat_check.tga", kButtonPush, rects);
-            page.checks[1].CreateFromUV(16, m_nX, m_nY, 86, 67, 16, nullptr,
-                                        "chat/chat_check.tga", kButtonPush, rects);
+            page.checks[0].CreateFromUV(16, m_nX, m_nY, 35, 67, 16, nullptr, "chat/chat_check.tga",
+                                        kButtonPush, rects);
+            page.checks[1].CreateFromUV(16, m_nX, m_nY, 86, 67, 16, nullptr, "chat/chat_check.tga",
+                                        kButtonPush, rects);
             sheet::ColumnRects(0.0f, 1.0f, rects);
             static constexpr int32_t kArrowX[3] = {193, 266, 440};
             for (int i = 0; i < 3; ++i) {
@@ -209,9 +222,8 @@ int CAuction::SetTab(int32_t tab) {
             sheet::ColumnRects(0.0f, 1.0f, rects);
             for (int i = 0; i < 5; ++i) {
                 page.categories[i].CreateFromUV(128, m_nX, m_nY, 18, 132 + 25 * i, 20,
-                                                GetMsg(12131 + i),
-                                                "Auction/Button/completion.tga", kButtonPush,
-                                                rects);
+                                                GetMsg(12131 + i), "Auction/Button/completion.tga",
+                                                kButtonPush, rects);
             }
             vertical(page.scroll, 719.0f, 123.0f, 364.0f);
             page.scroll.SetWheelArea(m_nX + 155, m_nY + 124, 557, 364, 120.0f, 0);
@@ -260,8 +272,8 @@ int CAuction::SetTab(int32_t tab) {
             m_pInterest->scroll.SetWheelArea(m_nX + 155, m_nY + 124, 557, 429, 120.0f, 0);
             static constexpr int32_t kButtonX[4] = {21, 121, 534, 634};
             for (int i = 0; i < 4; ++i) {
-                m_pInterest->buttons[i].CreateDesign(28, kButtonX[i], 561, 84,
-                                                     GetMsg(12042 + i), 1);
+                m_pInterest->buttons[i].CreateDesign(28, kButtonX[i], 561, 84, GetMsg(12042 + i),
+                                                     1);
             }
             SendAuction_Plain(0x1C14);
             Stamp();
@@ -312,7 +324,8 @@ int CAuction::Update() {
             return 0;
         }
         const AUCTION_DATA* selected = GetSelectedEntry();
-        const bool same = selected != nullptr && selected->marketId == m_pDetailed->m_Entry.marketId;
+        const bool same =
+            selected != nullptr && selected->marketId == m_pDetailed->m_Entry.marketId;
         CloseOwned(m_pDetailed);
         if (same) {
             HandleAction(code);
@@ -455,18 +468,20 @@ void CAuction::SendSearch() {
     form.grade = page.gradeRow == 6 ? 7 : (page.gradeRow == 7 ? 255 : page.gradeRow);
     form.nameEmpty = length == 0 ? 1 : 0;
     if (length > 0) {
-        char name[kSearchNameBytes] = {};
+        // At most 31 bytes of the name count (a longer one is cut, never dropped).
+        char name[AuctionSearchPage::kNameLength * 2 + 1] = {};
         WideToAnsi(name, sizeof name, page.name);
+        name[kSearchNameBytes - 1] = '\0';
         const std::string_view wanted(name);
         for (const auto& [type, row] : g_GameData.m_DataFile.Items()) {
             for (const auto& [typeId, info] : row) {
                 if (form.itemIds.size() >= kMostSearchIds) {
                     break;
                 }
-                if (info.name != nullptr && std::string_view(info.name).find(wanted) !=
-                                                std::string_view::npos) {
-                    form.itemIds.push_back(static_cast<uint16_t>(((type & 0xFF) << 8) |
-                                                                 (typeId & 0xFF)));
+                if (info.name != nullptr &&
+                    std::string_view(info.name).find(wanted) != std::string_view::npos) {
+                    form.itemIds.push_back(
+                        static_cast<uint16_t>(((type & 0xFF) << 8) | (typeId & 0xFF)));
                 }
             }
         }

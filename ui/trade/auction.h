@@ -146,8 +146,8 @@ private:
     int32_t CompletionInput();
     int32_t InterestInput();
     // A left press over one of `rows` rows of a list: selects it, or gives 10 on a double click.
-    int32_t ClickRows(int32_t list, float first, int32_t rows, int32_t x, int32_t width,
-                      int32_t y, int32_t step, int32_t height);
+    int32_t ClickRows(int32_t list, float first, int32_t rows, int32_t x, int32_t width, int32_t y,
+                      int32_t step, int32_t height);
     void LayOutCategories();
     bool SearchDropDownInput(bool press);
 

@@ -82,14 +82,14 @@ CAuctionDetailed::CAuctionDetailed(const AUCTION_DATA& entry, int32_t list)
     m_TakeMoney.CreateDesign(28, 31, 472, 84, GetMsg(12040), 1);
     m_Remove.CreateDesign(28, 31, 472, 84, GetMsg(12044), 1);
     m_Cancel.CreateDesign(28, 141, 473, 84, GetMsg(12036), 1);
-    m_ScrollBar.CreateVertical(m_nX, m_nY, 231.0f, 69.0f, 13.0f, 295.0f, 13.0f, 13.0f, 0.0f,
-                               13.0f, 13.0f, 295.0f - 26.0f,
-                               StripScrollBarImages("Common/scrollbar.tga"), 4.0f, 4.0f, 1);
+    m_ScrollBar.CreateVertical(m_nX, m_nY, 231.0f, 69.0f, 13.0f, 295.0f, 13.0f, 13.0f, 0.0f, 13.0f,
+                               13.0f, 295.0f - 26.0f, StripScrollBarImages("Common/scrollbar.tga"),
+                               4.0f, 4.0f, 1);
     m_ScrollBar.SetWheelArea(m_nX + 13, m_nY + 68, 215, 295, 120.0f, 0);
 
     PrepareItemText(m_Text);
-    const ITEM_INFO* info = g_GameData.m_DataFile.GetItemInfo(m_Entry.item.type,
-                                                              m_Entry.item.typeId);
+    const ITEM_INFO* info =
+        g_GameData.m_DataFile.GetItemInfo(m_Entry.item.type, m_Entry.item.typeId);
     if (info != nullptr) {
         const uint8_t group = GetItemTypeGroup(m_Entry.item.type);
         // The socket count is a table byte; an item holds six codes at most.
@@ -118,8 +118,8 @@ CAuctionDetailed::~CAuctionDetailed() {
     }
 }
 
-void CAuctionDetailed::WriteTooltipLine(int32_t x, uint8_t r, uint8_t g, uint8_t b,
-                                        int32_t lineId, const char* text) {
+void CAuctionDetailed::WriteTooltipLine(int32_t x, uint8_t r, uint8_t g, uint8_t b, int32_t lineId,
+                                        const char* text) {
     std::string line = text != nullptr ? text : "";
     if (line.size() >= kLineChars) {
         line.resize(kLineChars - 1);

@@ -169,8 +169,7 @@ void CAuction::Draw() {
     }
 }
 
-void CAuction::DrawSelectionBox(int32_t list, int32_t index, int32_t x, int32_t y,
-                                int32_t width) {
+void CAuction::DrawSelectionBox(int32_t list, int32_t index, int32_t x, int32_t y, int32_t width) {
     if (m_nSelectedList == list && m_nSelectedIndex == index) {
         DrawFrameBox(kTipBox3, 52 - 6, m_nX + x, m_nY + y, width - 6, kSelectionTint);
     }
