@@ -159,6 +159,10 @@ void CAuction::LoadGameList(int32_t list, uint16_t opcode) {
 }
 
 void CAuction::ClearLists() {
+    // An open window may point at an entry of these lists until its next draw.
+    if (CAuction* open = OpenAuctionWindow()) {
+        open->m_pHovered = nullptr;
+    }
     AuctionGameLists& lists = GetAuctionGameLists();
     for (bool& loaded : lists.loaded) {
         loaded = false;

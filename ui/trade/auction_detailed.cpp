@@ -4,13 +4,11 @@
 #include <cstdio>
 
 #include "app/render/render_device.h"
-#include "app/settings/rapis_code.h"
 #include "state/date_time.h"
 #include "state/game_data.h"
 #include "state/item_types.h"
 #include "tables/text/system_message.h"
 #include "ui/character/sheet_controls.h"
-#include "ui/framework/window/color_rect.h"
 #include "ui/framework/window/item_icon.h"
 #include "ui/framework/window/item_tooltip.h"
 #include "ui/item/item_detail_text.h"
@@ -21,7 +19,7 @@
 namespace {
 
 constexpr int32_t kTooltipMode = 8;
-constexpr int32_t kSocketX = 12, kSocketY = 341, kSocketStep = 20, kSocketSize = 16;
+constexpr int32_t kSocketX = 12, kSocketY = 341;
 constexpr size_t kLineChars = 260;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 
@@ -67,11 +65,7 @@ CAuctionDetailed* CAuctionDetailed::Current() {
 CAuctionDetailed::CAuctionDetailed(const AUCTION_DATA& entry, int32_t list)
     : m_Entry(entry), m_nList(list) {
     g_pCurrentAuctionDetail = this;
-    m_strName = "AuctionDetailed";
-    m_nX = g_nScreenWidth / 2 - kWidth / 2;
-    m_nY = g_nScreenHeight / 2 - kHeight / 2;
-    m_nWidth = kWidth;
-    m_nHeight = kHeight;
+    PlaceAuctionWindow(*this, "AuctionDetailed", kWidth, kHeight);
     m_Sprites.Add("Auction/detailview", 0, 0, 0);
     m_Sprites.Add("Auction/text/detailview_MainTitle", 65, 0, 1);
     sheet::CreateCloseButton(m_Close, m_nX, m_nY, 228, 1);
@@ -248,30 +242,7 @@ void CAuctionDetailed::Draw() {
 }
 
 void CAuctionDetailed::DrawSockets() {
-    for (int32_t i = 0; i < m_nSocketCount; ++i) {
-        const int32_t x = m_nX + kSocketX + kSocketStep * i, y = m_nY + kSocketY;
-        const int32_t code = m_Entry.item.lapis[i];
-        if (code != 0) {
-            DrawIconWithCount(0xFFFFFFFF, x, y, 30, code, 1, 1, 1);
-        } else {
-            DrawColorRect(0xFF000000, x, y, kSocketSize, kSocketSize);
-        }
-    }
-    for (int32_t i = 0; i < m_nSocketCount; ++i) {
-        const int32_t x = m_nX + kSocketX + kSocketStep * i, y = m_nY + kSocketY;
-        const int32_t code = m_Entry.item.lapis[i];
-        if (code == 0 || !MouseInBox(x, y, x + kSocketSize, y + kSocketSize)) {
-            continue;
-        }
-        uint8_t type = 0;
-        int32_t typeId = 0;
-        DecodeRapisCode(code, type, typeId);
-        m_ToolTip.m_bShown = 1;
-        m_ToolTip.m_byItemType = type;
-        m_ToolTip.m_byItemTypeId = static_cast<uint8_t>(typeId);
-        ShowItemTooltip(m_ToolTip, 0, 0, 0, -1, 0, nullptr);
-        break;
-    }
+    DrawItemLapisSockets(m_Entry.item, m_nSocketCount, m_nX + kSocketX, m_nY + kSocketY, m_ToolTip);
 }
 
 void InstallAuctionTooltipSources() {

@@ -74,11 +74,7 @@ CSheetItem* CAuctionRegister::Inventory() {
 }
 
 CAuctionRegister::CAuctionRegister() {
-    m_strName = "AuctionRegister";
-    m_nX = g_nScreenWidth / 2 - kSize / 2;
-    m_nY = g_nScreenHeight / 2 - kSize / 2;
-    m_nWidth = kSize;
-    m_nHeight = kSize;
+    PlaceAuctionWindow(*this, "AuctionRegister", kSize, kSize);
     m_Sprites.Add("Auction/commission", 0, 0, 0);
     m_Sprites.Add("Auction/text/commission_MainTitle", 0, 0, 1);
     m_Sprites.Add("Auction/text/commission_01", -50, 83, 1);

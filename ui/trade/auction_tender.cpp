@@ -21,6 +21,14 @@ constexpr int32_t kMsgNoMoney = 7102;
 
 }  // namespace
 
+void PlaceAuctionWindow(CWindow& window, const char* name, int32_t width, int32_t height) {
+    window.m_strName = name;
+    window.m_nX = g_nScreenWidth / 2 - width / 2;
+    window.m_nY = g_nScreenHeight / 2 - height / 2;
+    window.m_nWidth = width;
+    window.m_nHeight = height;
+}
+
 void OpenAuctionInformation(ModalMessageBox*& box, int32_t message) {
     if (box != nullptr) {
         return;
@@ -47,12 +55,8 @@ void DrawAuctionItemHead(int32_t windowX, int32_t windowY, uint8_t type, uint8_t
 }
 
 CAuctionTender::CAuctionTender(const AUCTION_DATA& entry) : m_Entry(entry) {
-    m_strName = "AuctionTender";
     ApplyLayout();
-    m_nX = g_nScreenWidth / 2 - kSize / 2;
-    m_nY = g_nScreenHeight / 2 - kSize / 2;
-    m_nWidth = kSize;
-    m_nHeight = kSize;
+    PlaceAuctionWindow(*this, "AuctionTender", kSize, kSize);
     m_Sprites.Add("Auction/tender", 0, 0, 0);
     m_Sprites.Add("Auction/text/tender_MainTitle", 66, 0, 1);
     m_Sprites.Add("Auction/text/tender_01", -50, 83, 1);

@@ -44,6 +44,8 @@ private:
     void Inform(int32_t message);
 };
 
+// A small auction window named and sized, centred on the screen.
+void PlaceAuctionWindow(CWindow& window, const char* name, int32_t width, int32_t height);
 // An auction information box: one OK button, the message's text and the error sound. Nothing
 // when a box is open already.
 void OpenAuctionInformation(ModalMessageBox*& box, int32_t message);
