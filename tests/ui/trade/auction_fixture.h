@@ -17,9 +17,11 @@
 #include "tests/support/received_packet.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/framework/ui_fixture.h"
+#include "ui/framework/window/item_tooltip.h"
 #include "ui/framework/window/modal_message_box.h"
 #include "ui/trade/auction.h"
 #include "ui/trade/auction_data.h"
+#include "ui/trade/auction_detailed.h"
 
 namespace ui_test {
 
@@ -61,12 +63,15 @@ protected:
         hooks.npcServiceType = [this] { return m_service; };
         hooks.openNpcService = [this](int32_t service) { m_opened.push_back(service); };
         hooks.auctionWindow = [this]() -> IAuctionWindow* { return auction.get(); };
+        m_tooltipSources = GetItemTooltipSources();
+        InstallAuctionTooltipSources();
         auction = std::make_unique<CAuction>();
         auction->Build();
     }
     void TearDown() override {
         auction.reset();
         CAuction::ClearLists();
+        GetItemTooltipSources() = m_tooltipSources;
         ResetSocialHandlerHooks();
         FreeSystemMessages();
         m_harness.reset();
@@ -121,6 +126,7 @@ protected:
     std::unique_ptr<velmor::test::WindowHarness> m_harness;
     std::unique_ptr<CAuction> auction;
     CNetWork m_net;
+    ItemTooltipSources m_tooltipSources;
     int32_t m_service = 5;
     std::vector<int32_t> m_opened;
 };

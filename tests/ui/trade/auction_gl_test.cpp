@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/shell/frame_timer.h"
+#include "platform/ime/ime.h"
 #include "state/game_data.h"
 #include "tests/support/auction_records.h"
 #include "tests/support/game_state_builder.h"
@@ -37,6 +38,7 @@ protected:
     }
     void SetUp() override {
         UiGlTest::SetUp();
+        plat::SetIme(&ime_);
         g_GameData.RestoreDefaults();
         ASSERT_EQ(LoadIconImages(), 1);
         ASSERT_EQ(LoadFrameImages(), 1);
@@ -50,8 +52,10 @@ protected:
         ReleaseFrameImages();
         ReleaseIconImages();
         g_GameData.RestoreDefaults();
+        plat::SetIme(nullptr);
         UiGlTest::TearDown();
     }
+    plat::ScriptedIme ime_;
 };
 
 TEST_F(AuctionGlTest, TheSelectedRowIconsAndMoneyLandWhereTheSearchTabPutsThem) {

@@ -50,6 +50,7 @@ protected:
                      const std::function<int32_t()>& update) {
         std::fill(std::begin(input.m_szAmount), std::end(input.m_szAmount), u'\0');
         std::copy(amount.begin(), amount.end(), input.m_szAmount);
+        input.m_bTyping = 0;  // typed: the amount stands in the field
         H().Click(input.m_nX + input.m_OK.m_nXOffset + 4, input.m_nY + input.m_OK.m_nYOffset + 4,
                   update);
     }
