@@ -2,6 +2,7 @@
 // lists, the player's money and bags and the chat log. The auction is the NPC dialogue's
 // service 5: a message that arrives while another service is open opens the auction instead.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -53,8 +54,8 @@ struct Record {
 
 Record ReadRecord(CPacketReader& reader, uint32_t length) {
     Record r;
-    r.length = length;
-    reader.Read(length, r.bytes);
+    r.length = std::min<uint32_t>(length, kLargestRecord);
+    reader.Read(r.length, r.bytes);
     return r;
 }
 
