@@ -277,6 +277,8 @@ void InstallOptionWindows() {
 
 // The trade window, and the storage services of the NPC dialogue: the bank, the personal store
 // and the guild store.
+#include "ui/trade/auction.h"
+#include "ui/trade/auction_detailed.h"
 #include "ui/trade/bank.h"
 #include "ui/trade/guild_store.h"
 #include "ui/trade/store.h"
@@ -624,6 +626,20 @@ void InstallRadarWindows() {
                          static_cast<int32_t>(kind));
         }
     };
+}
+
+// The auction house (NPC service 5) with its bid, register and detail windows; its game lists
+// are emptied on a server change and when the window manager is torn down.
+void InstallAuctionWindows() {
+    CNpcServiceTable::Get().Register(
+        kServiceAuction,
+        NpcServiceCreator{
+            .create = [] { return std::unique_ptr<CWindow>(std::make_unique<CAuction>()); },
+            .place = [](CWindow& window, int32_t,
+                        int32_t) { static_cast<CAuction&>(window).Build(); },
+            .input = [](CWindow& window, CSheetItem*) -> int32_t { return window.Update(); }});
+    GetLobbyHooks().clearAuctionLists = &CAuction::ClearLists;
+    InstallAuctionTooltipSources();
 }
 
 }  // namespace
@@ -1216,6 +1232,7 @@ void InstallProgramHooks() {
     InstallEventWindows();
     InstallTravelWindows();
     InstallCommunityWindows();
+    InstallAuctionWindows();
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {

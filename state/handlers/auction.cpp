@@ -2,11 +2,12 @@
 // lists, the player's money and bags and the chat log. The auction is the NPC dialogue's
 // service 5: a message that arrives while another service is open opens the auction instead.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "net/packet_reader.h"
-#include "net/requests/request_record.h"
+#include "net/requests/auction_requests.h"
 #include "state/chat_lines.h"
 #include "state/game_data.h"
 #include "state/handlers/event_hooks.h"
@@ -31,9 +32,9 @@ constexpr uint32_t kSaleBytes = 119;
 constexpr uint32_t kItemBytes = 108;
 constexpr uint32_t kMoneyBytes = 71;
 constexpr uint32_t kLargestRecord = kSaleBytes;
-// The market id leads every record; the item's type and type id follow it.
-constexpr size_t kRecordItemType = 4;
-constexpr size_t kRecordItemTypeId = 5;
+// Where a completed item's and a completed money entry's item type stand (the type id follows).
+constexpr size_t kItemRecordType = 9;
+constexpr size_t kMoneyRecordType = 21;
 constexpr int32_t kRequestSearch = 7;
 constexpr int32_t kTakeAllItems = 17;
 constexpr int32_t kTakeAllMoney = 19;
@@ -41,17 +42,20 @@ constexpr int32_t kTakeAllMoney = 19;
 struct Record {
     uint8_t bytes[kLargestRecord] = {};
     uint32_t length = 0;
-    uint32_t MarketId() const {
-        uint32_t id;
-        std::memcpy(&id, bytes, sizeof id);
-        return id;
+    uint32_t MarketId() const { return U32At(0); }
+    // A completed money entry's auction entry, which it leaves the own lists for.
+    uint32_t OriginId() const { return U32At(4); }
+    uint32_t U32At(size_t at) const {
+        return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
+               static_cast<uint32_t>(bytes[at + 2]) << 16 |
+               static_cast<uint32_t>(bytes[at + 3]) << 24;
     }
 };
 
 Record ReadRecord(CPacketReader& reader, uint32_t length) {
     Record r;
-    r.length = length;
-    reader.Read(length, r.bytes);
+    r.length = std::min<uint32_t>(length, kLargestRecord);
+    reader.Read(r.length, r.bytes);
     return r;
 }
 
@@ -69,7 +73,8 @@ bool ItemNameParam(uint8_t type, uint8_t typeId) {
     return true;
 }
 bool ItemNameParam(const Record& r) {
-    return ItemNameParam(r.bytes[kRecordItemType], r.bytes[kRecordItemTypeId]);
+    const size_t at = r.length == kMoneyBytes ? kMoneyRecordType : kItemRecordType;
+    return ItemNameParam(r.bytes[at], r.bytes[at + 1]);
 }
 
 // A counted list of records, added in order (or last first).
@@ -85,8 +90,11 @@ void AddRecords(CPacketReader& reader, IAuctionWindow* window, int list, uint32_
         return;
     }
     if (reverse) {
+        // The previous page comes last first; its empty places (market id 0) are left out.
         for (auto it = records.rbegin(); it != records.rend(); ++it) {
-            window->AddEntry(list, it->bytes, length);
+            if (it->MarketId() != 0) {
+                window->AddEntry(list, it->bytes, length);
+            }
         }
     } else {
         for (const Record& r : records) {
@@ -130,10 +138,6 @@ void ReadyAndBox(IAuctionWindow* window, int32_t message) {
         window->SetReady(true);
         window->ShowMessage(message);
     }
-}
-
-void SendMarketRequest(uint16_t opcode, uint32_t marketId) {
-    CRequestRecord(opcode).U32(marketId).Send();
 }
 
 // 0x1C0C's item: the fields into the item-arrival record that 0x0205 carries.
@@ -184,10 +188,10 @@ void CompletedItemTaken(CNetWork& net, CPacketReader& reader, IAuctionWindow* wi
         if (!window->FirstEntry(kCompletedItems, next)) {
             window->RequestState() = 0;
         } else if (!window->CheckInventoryRoom()) {
-            window->SetReady(false);
+            // The chain stops here; the room check told the player why.
             return;
         } else {
-            SendMarketRequest(0x1C0C, next);
+            SendAuction_Entry(0x1C0C, next);
             window->SetReady(false);
         }
     }
@@ -221,7 +225,7 @@ void CompletedMoneyTaken(CPacketReader& reader, IAuctionWindow* window) {
     if (window->RequestState() == kTakeAllMoney) {
         uint32_t next = 0;
         if (window->FirstEntry(kCompletedMoney, next)) {
-            SendMarketRequest(0x1C0D, next);
+            SendAuction_Entry(0x1C0D, next);
             window->SetReady(false);
         } else {
             window->RequestState() = 0;
@@ -359,7 +363,7 @@ void CNetWork::OnAuctionPacket(uint16_t opcode, CPacketReader& reader) {
         case 0x1C0E:
         case 0x1C12: {
             const Record r = ReadRecord(reader, kMoneyBytes);
-            Remove(window, opcode == 0x1C0E ? kSales : kBids, r.MarketId());
+            Remove(window, opcode == 0x1C0E ? kSales : kBids, r.OriginId());
             AddIfLoaded(window, kCompletedMoney, r);
             if (ItemNameParam(r)) {
                 Chat(opcode == 0x1C0E ? 7130 : 7134);

@@ -225,7 +225,8 @@ TEST_F(AuctionTest, TakingAllStopsWithoutRoom) {
     CompletedItem(0, 11);
     EXPECT_TRUE(SentRequests().empty());
     EXPECT_EQ(m_window.state, 17);
-    EXPECT_FALSE(m_window.ready);
+    // Nothing more is on its way: the window takes input again.
+    EXPECT_TRUE(m_window.ready);
     EXPECT_TRUE(m_window.boxes.empty());
 
     CompletedItem(1, 0);

@@ -1,17 +1,24 @@
 #include "ui/item/item_detail_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <string>
 
 #include "platform/core/code_page.h"
 
+#include "app/render/cursor.h"
+#include "app/settings/rapis_code.h"
 #include "state/item_data.h"
 #include "state/item_helpers.h"
 #include "tables/datafile/item_info.h"
 #include "tables/text/system_message.h"
 #include "ui/framework/window/button.h"
+#include "ui/framework/window/color_rect.h"
+#include "ui/framework/window/item_icon.h"
+#include "ui/framework/window/item_tooltip.h"
 #include "ui/framework/window/static_text.h"
+#include "ui/framework/window/tool_tip.h"
 
 namespace {
 
@@ -104,4 +111,34 @@ void MakeItemViewCloseButton(CButton& button) {
     }
     button.CreateFromUV(kCloseSize, 0, 0, kCloseX, kCloseY, kCloseSize, nullptr,
                         "Common/button/close.tga", kButtonPush, rects);
+}
+
+void DrawItemLapisSockets(const ITEM_DATA& item, int32_t sockets, int32_t x, int32_t y,
+                          CToolTip& tip) {
+    constexpr int32_t kStep = 20, kSize = 16;
+    sockets = std::min<int32_t>(sockets, static_cast<int32_t>(std::size(item.lapis)));
+    for (int32_t i = 0; i < sockets; ++i) {
+        const int32_t code = item.lapis[i];
+        if (code != 0) {
+            DrawIconWithCount(0xFFFFFFFF, x + kStep * i, y, 30, code, 1, 1, 1);
+        } else {
+            DrawColorRect(0xFF000000, x + kStep * i, y, kSize, kSize);
+        }
+    }
+    for (int32_t i = 0; i < sockets; ++i) {
+        const int32_t left = x + kStep * i;
+        const int32_t code = item.lapis[i];
+        if (code == 0 || g_Cursor.m_nX < left || g_Cursor.m_nX > left + kSize ||
+            g_Cursor.m_nY < y || g_Cursor.m_nY > y + kSize) {
+            continue;
+        }
+        uint8_t type = 0;
+        int32_t typeId = 0;
+        DecodeRapisCode(code, type, typeId);
+        tip.m_bShown = 1;
+        tip.m_byItemType = type;
+        tip.m_byItemTypeId = static_cast<uint8_t>(typeId);
+        ShowItemTooltip(tip, 0, 0, 0, -1, 0, nullptr);
+        break;
+    }
 }

@@ -7,6 +7,7 @@
 
 class CButton;
 class CStaticText;
+struct CToolTip;
 struct ITEM_DATA;
 struct ITEM_INFO;
 
@@ -36,3 +37,7 @@ void AppendWrappedItemText(CStaticText& text, const char* body);
 void AddItemTitleLines(CStaticText& text, const ITEM_DATA& item, const ITEM_INFO& info);
 // The close button of both views: 22 x 22 at (222, 3), "Common/button/close.tga".
 void MakeItemViewCloseButton(CButton& button);
+// The lapis sockets in a row of 16 x 16 squares 20 pixels apart from (x, y): a socketed lapis's
+// icon, an empty socket black; the first lapis under the mouse shows its tooltip.
+void DrawItemLapisSockets(const ITEM_DATA& item, int32_t sockets, int32_t x, int32_t y,
+                          CToolTip& tip);

@@ -4,12 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/render/cursor.h"
-#include "app/settings/rapis_code.h"
 #include "state/game_data.h"
 #include "state/item_types.h"
-#include "ui/framework/window/color_rect.h"
-#include "ui/framework/window/item_icon.h"
 #include "ui/framework/window/item_tooltip.h"
 #include "ui/item/item_detail_text.h"
 #include "ui/item/item_expiry.h"
@@ -37,11 +33,6 @@ public:
 DetailViewLineWriter& LineWriter() {
     static DetailViewLineWriter writer;
     return writer;
-}
-
-bool MouseIn(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    return g_Cursor.m_nX >= left && g_Cursor.m_nX <= right && g_Cursor.m_nY >= top &&
-           g_Cursor.m_nY <= bottom;
 }
 
 }  // namespace
@@ -189,31 +180,7 @@ void CItemDetailedView::Draw() {
 }
 
 void CItemDetailedView::DrawSockets() {
-    const int32_t sockets = SocketCount();
-    for (int32_t i = 0; i < sockets; ++i) {
-        const int32_t x = m_nX + kSocketX + kSocketStep * i, y = m_nY + kSocketY;
-        const int32_t code = m_pItem->lapis[i];
-        if (code != 0) {
-            DrawIconWithCount(0xFFFFFFFF, x, y, 30, code, 1, 1, 1);
-        } else {
-            DrawColorRect(0xFF000000, x, y, kSocketSize, kSocketSize);
-        }
-    }
-    for (int32_t i = 0; i < sockets; ++i) {
-        const int32_t x = m_nX + kSocketX + kSocketStep * i, y = m_nY + kSocketY;
-        const int32_t code = m_pItem->lapis[i];
-        if (code == 0 || !MouseIn(x, y, x + kSocketSize, y + kSocketSize)) {
-            continue;
-        }
-        uint8_t type = 0;
-        int32_t typeId = 0;
-        DecodeRapisCode(code, type, typeId);
-        m_pToolTip->m_bShown = 1;
-        m_pToolTip->m_byItemType = type;
-        m_pToolTip->m_byItemTypeId = static_cast<uint8_t>(typeId);
-        ShowItemTooltip(*m_pToolTip, 0, 0, 0, -1, 0, nullptr);
-        break;
-    }
+    DrawItemLapisSockets(*m_pItem, SocketCount(), m_nX + kSocketX, m_nY + kSocketY, *m_pToolTip);
 }
 
 void InstallItemDetailTooltipSources() {
