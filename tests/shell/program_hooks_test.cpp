@@ -92,9 +92,6 @@ const std::map<std::string, std::string> kFilledLater = {
 
     // The windows the auction, union, guild, GM and event handlers reach.
     {"game.socialHandlers.rebuildGuildMenu", "[Q11] the community window's guild menu"},
-    {"game.socialHandlers.endDuel", "[Q16] the duel window"},
-    {"game.socialHandlers.groupDuelStage", "[Q16] the group-duel window"},
-    {"game.socialHandlers.endGroupDuel", "[Q16] the group-duel window"},
 
     // The item windows the item handlers reach.
     {"game.itemWindows.dyeResult", "[K11] the dyeing window"},
