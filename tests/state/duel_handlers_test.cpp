@@ -97,10 +97,11 @@ TEST_F(DuelTest, TheRefusalOptionOrAShopSignAnswersNoAtOnce) {
 }
 
 TEST_F(DuelTest, TheOpponentsNameTakesTwentyBytesAndItsEnd) {
+    uint32_t id = 40;
     for (const size_t length : {size_t{19}, size_t{20}, size_t{28}}) {
-        m_world.Add(41).Values().name = std::string(length, 'W');
+        m_world.Add(++id).Values().name = std::string(length, 'W');
         g_GameData.m_UIMode = 0;
-        Challenge(41, kOwnId);
+        Challenge(id, kOwnId);
         EXPECT_EQ(std::string(g_GameData.m_Duel.duelOpponentName),
                   std::string(std::min<size_t>(length, 20), 'W'));
         EXPECT_EQ(g_GameData.m_Duel.duelOpponentName[20], 0);
@@ -108,7 +109,7 @@ TEST_F(DuelTest, TheOpponentsNameTakesTwentyBytesAndItsEnd) {
     // The end answer names the stored opponent.
     SystemMessages().Set(5313, u"<p> left");
     g_GameData.m_UIMode = 0;
-    Send(0x2406, PacketWriter().U8(0).U32(41));
+    Send(0x2406, PacketWriter().U8(0).U32(id));
     EXPECT_EQ(ParamP(), std::u16string(20, u'W'));
 }
 

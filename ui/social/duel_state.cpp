@@ -235,7 +235,7 @@ void UpdateDuel() {
     if (duel.duelFightStart != 0 && duel.duelStage == kCountdown) {
         duel.duelStage = kFight;
         duel.duelFightStart = 0;
-        if (GetMsgW(kMsgDuelFight) != nullptr) {
+        if (SystemMessages().FindWide(kMsgDuelFight) != nullptr) {
             Line(kMsgDuelFight, kChatFight);
         }
         PlaySound2D("ui_challenge01.wav");
