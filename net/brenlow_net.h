@@ -153,10 +153,10 @@ public:
     virtual void OnPacket_230A() {}
     virtual void OnPacket_230C() {}
     virtual void OnPacket_2404() {}
-    virtual void OnPacket_2405(uint8_t /*stage*/) {}
+    virtual void OnPacket_2405(uint8_t /*result*/) {}
     virtual void OnPacket_2408(uint8_t /*result*/) {}
     virtual void OnPacket_2504() {}
-    virtual void OnPacket_2505(uint8_t /*stage*/) {}
+    virtual void OnPacket_2505(uint8_t /*code*/) {}
     virtual void OnPacket_2605(uint32_t /*balance*/) {}
     virtual void OnPacket_260D(uint8_t /*result*/) {}
     virtual void OnPacket_260E(uint32_t /*balance*/) {}
@@ -628,13 +628,13 @@ public:
     virtual void OnPacket_230E(uint8_t /*stallIndex*/, uint8_t /*count*/) {}
     virtual void OnPacket_2401(uint32_t /*challengerId*/, uint32_t /*challengedId*/) {}
     virtual void OnPacket_2402(uint8_t /*answer*/, uint32_t /*characterId*/) {}
-    virtual void OnPacket_2403(float /*centreA*/, float /*centreB*/) {}
+    virtual void OnPacket_2403(float /*x*/, float /*z*/) {}
     virtual void OnPacket_2406(uint8_t /*result*/, uint32_t /*characterId*/) {}
     virtual void OnPacket_2407(uint32_t /*partnerId*/, uint8_t /*result*/) {}
     virtual void OnPacket_2501(uint32_t /*challengerId*/, uint32_t /*challengedId*/) {}
     virtual void OnPacket_2502(uint8_t /*answer*/, uint32_t /*characterId*/) {}
-    virtual void OnPacket_2503(float /*areaA*/, float /*areaB*/, uint32_t /*field3*/) {}
-    virtual void OnPacket_2506(uint8_t /*result*/, uint32_t /*value*/) {}
+    virtual void OnPacket_2503(float /*x*/, float /*z*/, uint32_t /*guildId*/) {}
+    virtual void OnPacket_2506(uint8_t /*result*/, uint32_t /*characterId*/) {}
 
     // Point shop and gifts, war mode, mail box, gamble and bank (net/shop_mail_records.h).
     virtual void OnPacket_2601(uint32_t /*balance*/, uint8_t /*count*/,

@@ -140,8 +140,7 @@ void CGameData::Reset() {
     m_PlayerMenuOpen = 0;
     m_DialogueNpcTypeId = 0;
     m_DialogueDistanceNpc = 0;
-    m_DuelState = 0;
-    m_DuelOpponent = 0;
+    m_Duel = {};
     m_GuildWarState = 0;
     m_GuildWarEnemy = 0;
     m_InParty = 0;

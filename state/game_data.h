@@ -18,6 +18,7 @@
 #include "platform/math/types.h"
 #include "state/char_select.h"
 #include "state/containers.h"
+#include "state/duel_data.h"
 #include "state/game_records.h"
 #include "state/item_data.h"
 #include "state/npc_file.h"
@@ -556,9 +557,9 @@ public:
     char m_NpcSpeechText[1024] = {};
     // The NPC whose dialogue distance the world watches.
     uint32_t m_DialogueDistanceNpc = 0;
-    // The duel (2: under way) and its opponent; the guild war (2: under way) and the enemy guild.
-    uint8_t m_DuelState = 0;
-    uint32_t m_DuelOpponent = 0;
+    // The duel and the guild challenge (state/duel_data.h); the guild war (2: under way) and the
+    // enemy guild.
+    DUEL_STATE m_Duel;
     uint8_t m_GuildWarState = 0;
     uint32_t m_GuildWarEnemy = 0;
 
@@ -566,6 +567,15 @@ public:
     // The player's effects that do not outlast its death are removed (with their bonuses); a
     // party member's buffs likewise, in the union map or the party list.
     void ClearEffectsOnDeath();
+    // Every active effect of the player whose skill record passes the test is removed with its
+    // bonus, the buff state refreshed after each; the number removed.
+    using ActiveEffectTest = std::function<bool(const SETSKILL_DATA&, const SKILL_INFO&)>;
+    int RemoveActiveEffects(const ActiveEffectTest& removes);
+    // What the active effects decide (the saved-position count), computed again.
+    void RefreshBuffState();
+    // The effects whose skill has no fixed range end (a won duel); while the world's revive flag
+    // is up, those from skill 201 on stay.
+    void RemoveExpiringBuffs();
     void ClearMemberBuffsOnDeath(uint32_t memberId, bool inUnion);
     // The name the request questions (party, trade, guild, friend) show: 20 bytes and the
     // terminator.
@@ -574,8 +584,6 @@ public:
     uint8_t m_AttackRefusal = 0;
     // Set by a level-up to a level step (20, 40, 60, 70, 80).
     uint8_t m_LevelStepFlag = 0;
-    // Set while a duel fight runs.
-    uint8_t m_DuelRunning = 0;
 
     // --- Community list sort modes ---
     uint32_t m_GuildUserSort = 0;
@@ -731,8 +739,8 @@ public:
     // The guild ranking alarm (message 8008) was shown once.
     uint8_t m_GuildRankAlarmShown = 0;
 
-    // --- Postbox, union party, guild values and duel prompt (state/handlers/mail*.cpp,
-    // union*.cpp, guild*.cpp, duel*.cpp) ---
+    // --- Postbox, union party and guild values (state/handlers/mail*.cpp,
+    // union*.cpp, guild*.cpp) ---
     // The first postbox mail with both keys: removed (the rest keep their order), or its
     // attachment cleared (money, item type and the first state byte). No match: nothing.
     void RemovePostboxMail(uint32_t key1, uint32_t key2);
@@ -759,22 +767,6 @@ public:
     uint32_t m_GuildValues33[2] = {};
     uint32_t m_GuildRankedCount = 75;  // 75 until the first ranking arrives
     uint32_t m_GuildValue38 = 0;
-    // The duel prompt: its name (20 characters and the end), flag and text; the duel result
-    // (0 none, else result + 1) and its id; the duel area, countdown and stage.
-    char m_DuelPromptName[21] = {};
-    uint8_t m_DuelPromptFlag = 0;
-    std::string m_DuelPromptText;
-    uint8_t m_DuelResult = 0;
-    uint32_t m_DuelResultId = 0;
-    float m_DuelCentre[2] = {};
-    uint8_t m_DuelCountdown = 0;
-    uint8_t m_DuelStage = 0;
-    float m_GroupDuelArea[2] = {};
-    uint32_t m_GroupDuelValue = 0;
-    uint8_t m_GroupDuelCountdown = 0;
-    uint8_t m_GroupDuelStage = 0;
-    uint8_t m_GroupDuelResult = 0;
-    uint32_t m_GroupDuelResultValue = 0;
 
     // --- Target information (state/handlers/target_info.cpp) ---
     // One target's information as 0xE110 lists it: its fifteen values (the first the id) and

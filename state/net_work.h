@@ -320,16 +320,16 @@ public:
     // Duels and group duels: state/handlers/duel.cpp.
     void OnPacket_2401(uint32_t challengerId, uint32_t challengedId) override;
     void OnPacket_2402(uint8_t answer, uint32_t characterId) override;
-    void OnPacket_2403(float centreA, float centreB) override;
+    void OnPacket_2403(float x, float z) override;
     void OnPacket_2404() override;
-    void OnPacket_2405(uint8_t stage) override;
+    void OnPacket_2405(uint8_t result) override;
     void OnPacket_2406(uint8_t result, uint32_t characterId) override;
     void OnPacket_2501(uint32_t challengerId, uint32_t challengedId) override;
     void OnPacket_2502(uint8_t answer, uint32_t characterId) override;
-    void OnPacket_2503(float areaA, float areaB, uint32_t field3) override;
+    void OnPacket_2503(float x, float z, uint32_t guildId) override;
     void OnPacket_2504() override;
-    void OnPacket_2505(uint8_t stage) override;
-    void OnPacket_2506(uint8_t result, uint32_t value) override;
+    void OnPacket_2505(uint8_t code) override;
+    void OnPacket_2506(uint8_t result, uint32_t characterId) override;
 
     // Game-master and administration replies: state/handlers/gm.cpp, gm_moves.cpp,
     // gm_report.cpp.

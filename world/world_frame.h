@@ -33,9 +33,9 @@ struct WorldRequestThrottles {
 WorldRequestThrottles& GetWorldRequestThrottles();
 inline constexpr float kWorldRequestInterval = 0.05f;
 
-// The duel and challenge modes' per-frame steps (the update runs them in this order), the
-// duel area effects' draw and the result check a death runs; the duel windows install them, and an
-// empty one does nothing.
+// The duel's and the challenge's per-frame steps (the update runs them in this order), the
+// draw of the effects at the fight's centre and the result check a death runs; the duel module
+// (ui/social/duel_state.h) installs them, and an empty one does nothing.
 struct WorldDuelHooks {
     std::function<void()> UpdateDuel;
     std::function<void()> UpdateChallenge;
@@ -45,20 +45,13 @@ struct WorldDuelHooks {
 };
 WorldDuelHooks& GetWorldDuelHooks();
 
-// The duel and the guild war as the name tags read them (the duel and war windows write them):
-// a state, 2 while the duel is fought or the war is on, with the opponent's character id or the
-// enemy guild's id.
-struct WorldDuelState {
-    int32_t state = 0;
-    uint32_t opponentId = 0;
-};
+// The guild war as the name tags read them (the war windows write it): a state, 2 while the war
+// is on, with the enemy guild's id. The duel they read from the game state (CGameData::m_Duel).
 struct WorldGuildWarState {
     int32_t state = 0;
     uint32_t enemyGuildId = 0;
 };
-inline constexpr int32_t kDuelFought = 2;
 inline constexpr int32_t kGuildWarOn = 2;
-extern WorldDuelState g_nDuelState;
 extern WorldGuildWarState g_nGuildWarState;
 
 // What one world render drew: animated entities, static entities, grass, characters, monsters

@@ -27,7 +27,6 @@
 using namespace plat::gfx;
 using plat::math::Vec3;
 
-WorldDuelState g_nDuelState;
 WorldGuildWarState g_nGuildWarState;
 
 namespace {
@@ -169,7 +168,7 @@ bool OwnTargetIs(const CCharacter* own, uint32_t kind, uint32_t id) {
 }
 
 bool IsDuelOpponent(const CCharacter& c) {
-    return g_nDuelState.state == kDuelFought && g_nDuelState.opponentId == c.objectId;
+    return g_GameData.m_Duel.DuelFought() && g_GameData.m_Duel.duelOpponentId == c.objectId;
 }
 
 bool IsWarEnemy(const CCharacter& c) {

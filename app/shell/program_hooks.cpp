@@ -797,6 +797,31 @@ void InstallCommunityWindows() {
 
 }  // namespace
 
+// The duel and the guild challenge: the handlers start and settle them, the world steps them
+// every frame, draws their effects and settles a duel after a death message, and the ambient
+// sounds hold back while either runs.
+#include "ui/social/duel_state.h"
+#include "world/world_frame.h"
+
+namespace {
+
+void InstallDuels() {
+    SocialHandlerHooks& social = GetSocialHandlerHooks();
+    social.startDuel = &StartDuel;
+    social.endDuel = &EndDuel;
+    social.startChallenge = &StartChallenge;
+    social.groupDuelStage = &QueueChallengeOutcome;
+    social.endGroupDuel = &OnChallengeResult;
+    WorldDuelHooks& world = GetWorldDuelHooks();
+    world.UpdateDuel = &UpdateDuel;
+    world.UpdateChallenge = &UpdateChallenge;
+    world.RenderDuelEffects = &RenderDuelEffects;
+    world.CheckDuelResult = &OnDuelDeathMessage;
+    GetSoundHooks().IsDueling = [] { return g_GameData.m_Duel.AnyFightRuns(); };
+}
+
+}  // namespace
+
 void InstallProgramHooks() {
     // asset: the scene engine reads its files from the mounted archive.
     GetAssetHooks().sceneAssetContainer = &SetSceneAssetContainer;
@@ -841,7 +866,7 @@ void InstallProgramHooks() {
     // app/sound.
     SoundHooks& sound = GetSoundHooks();
     // The listener stands at the scene camera's eye; the zone kind is the tactics zone's at the
-    // own character (-1 without one or outside every zone). No duel until the war windows.
+    // own character (-1 without one or outside every zone). The duel module answers the duels.
     sound.GetCameraEye = [] {
         const plat::math::Vec3& eye = g_Camera.m_vEye;
         return plat::SoundVector{eye.x, eye.y, eye.z};
@@ -856,7 +881,6 @@ void InstallProgramHooks() {
         const plat::math::Vec3 at{own->position[0], own->position[1], own->position[2]};
         return g_WorldMgr.GetTacticsZoneAt(at, kind, extra) != 0 ? static_cast<int>(kind) : -1;
     };
-    sound.IsDueling = [] { return false; };
     sound.GetItemTypeGroup = [](uint8_t itemType) { return GetItemTypeGroup(itemType); };
     sound.GetEquipSlotOfItemType = [](uint8_t itemType) {
         return GetEquipSlotOfItemType(itemType);
@@ -1233,6 +1257,7 @@ void InstallProgramHooks() {
     InstallTravelWindows();
     InstallCommunityWindows();
     InstallAuctionWindows();
+    InstallDuels();
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {
@@ -1356,6 +1381,7 @@ void ResetProgramHooks() {
     ResetMiscHandlerHooks();
     ResetActionWindowHooks();
     ResetSocialHandlerHooks();
+    GetWorldDuelHooks() = {};
 
     // Items in play.
     ResetItemWindowHooks();
@@ -1617,12 +1643,25 @@ std::vector<std::string> UninstalledProgramHooks() {
             .Check("rebuildGuildMenu", social.rebuildGuildMenu)
             .Check("guildManagerRanking", social.guildManagerRanking)
             .Check("openWarStatus", social.openWarStatus)
+            .Check("startDuel", social.startDuel)
             .Check("endDuel", social.endDuel)
+            .Check("startChallenge", social.startChallenge)
             .Check("groupDuelStage", social.groupDuelStage)
             .Check("endGroupDuel", social.endGroupDuel)
             .Check("refreshGuildService", social.refreshGuildService)
             .Missing();
     missing.insert(missing.end(), socialHandlers.begin(), socialHandlers.end());
+
+    // The duel module's steps in the world's frame.
+    const WorldDuelHooks& duels = GetWorldDuelHooks();
+    const std::vector<std::string> duelMissing =
+        plat::HookCheck("game.worldDuels.")
+            .Check("UpdateDuel", duels.UpdateDuel)
+            .Check("UpdateChallenge", duels.UpdateChallenge)
+            .Check("RenderDuelEffects", duels.RenderDuelEffects)
+            .Check("CheckDuelResult", duels.CheckDuelResult)
+            .Missing();
+    missing.insert(missing.end(), duelMissing.begin(), duelMissing.end());
 
     // The item windows the item handlers reach.
     const ItemWindowHooks& itemWindows = GetItemWindowHooks();

@@ -1,8 +1,8 @@
 // Arbitrary auction, postbox, mail box, union party, infinite dungeon, guild, event, obelisk,
 // duel and game-master messages into the handler object and the game state, with a fake auction
 // window, an NPC dialogue on the auction, a registered dungeon window, a union of two, items in
-// the bags and in the equipment, and every window hook installed. The first byte picks the
-// message, the rest are its fields.
+// the bags and in the equipment, and every window hook installed; the duels and guild challenges
+// then run a few frames. The first byte picks the message, the rest are its fields.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/render/frame_time.h"
 #include "app/settings/settings.h"
 #include "net/packet_dispatch.h"
 #include "net/packet_reader.h"
@@ -24,6 +25,7 @@
 #include "tools/writers/packet_writer.h"
 #include "ui/framework/view/ui_container_factories.h"
 #include "ui/framework/view/ui_manager.h"
+#include "ui/social/duel_state.h"
 
 namespace {
 
@@ -180,9 +182,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hooks.rebuildGuildMenu = [] {};
     hooks.guildManagerRanking = [](uint8_t) {};
     hooks.openWarStatus = [] {};
-    hooks.endDuel = [] {};
-    hooks.groupDuelStage = [](uint8_t) {};
-    hooks.endGroupDuel = [] {};
+    // The duel and the challenge as the program runs them.
+    hooks.startDuel = &StartDuel;
+    hooks.endDuel = &EndDuel;
+    hooks.startChallenge = &StartChallenge;
+    hooks.groupDuelStage = &QueueChallengeOutcome;
+    hooks.endGroupDuel = &OnChallengeResult;
     hooks.refreshGuildService = [] {};
     GetStateHooks().textChatLine = [](const std::u16string&, int32_t, int32_t) {};
     g_GameData.m_MapId = 68;
@@ -209,6 +214,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CPacketReader reader(body.data(), body.size(), &net);
         DispatchPacket(reader, reader.ReadU16());
     }
+    // A few frames of the fights, a death message among them.
+    g_fFrameElapsedTime = 0.5f;
+    for (int frame = 0; frame < 4; ++frame) {
+        UpdateDuel();
+        UpdateChallenge();
+        OnDuelDeathMessage();
+    }
+    ClearDuelEffects();
     SetRequestTransport(nullptr);
     ResetSocialHandlerHooks();
     UI_Manager::DestroyInstance();

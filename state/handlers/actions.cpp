@@ -496,7 +496,7 @@ void CNetWork::OnPacket_0551(uint32_t characterId, uint8_t kind, uint32_t experi
     if (own) {
         game.m_AttackStance = 0;
         game.m_CastingBar.shown = 0;
-        game.m_DuelRunning = 0;
+        game.m_Duel.duelRunning = 0;
         game.ClearEffectsOnDeath();
         m_ReplyState = 0;
     }
@@ -541,7 +541,7 @@ void CNetWork::OnPacket_0551(uint32_t characterId, uint8_t kind, uint32_t experi
 
 bool CNetWork::CanUseSkillNumber(uint8_t skill) {
     CGameData& game = g_GameData;
-    if (game.m_DuelState != 2) {
+    if (!game.m_Duel.DuelFought()) {
         return true;
     }
     const SKILL_DATA* entry =
@@ -613,16 +613,23 @@ void CNetWork::SendNearestPartyTarget() {
 
 // ---- The effects a death takes ----
 
-void CGameData::ClearEffectsOnDeath() {
+namespace {
+
+// While the world's revive flag is up, the effects from skill 201 on stay.
+bool ReviveKeeps(const SETSKILL_DATA& effect) {
     IWorldView* world = GetWorldView();
-    const bool reviveKeeps = world != nullptr && world->ReviveSkillFlag();
+    return world != nullptr && world->ReviveSkillFlag() && effect.skillId >= kReviveKeptFrom;
+}
+
+}  // namespace
+
+int CGameData::RemoveActiveEffects(const ActiveEffectTest& removes) {
+    int removed = 0;
     for (auto it = m_SetSkills.begin(); it != m_SetSkills.end();) {
         const SETSKILL_DATA* effect = it->second;
         const SKILL_INFO* skill =
             effect != nullptr ? LookUpSkill(*this, effect->level, effect->skillId) : nullptr;
-        const bool removes = skill != nullptr && !SkillKeptThroughDeath(*skill) &&
-                             !(reviveKeeps && effect->skillId >= kReviveKeptFrom);
-        if (!removes) {
+        if (skill == nullptr || !removes(*effect, *skill)) {
             ++it;
             continue;
         }
@@ -630,8 +637,26 @@ void CGameData::ClearEffectsOnDeath() {
         const auto key = it->first;
         ++it;
         m_SetSkills.Erase(key);
-        UpdateSavePosCount(*this);
+        RefreshBuffState();
+        ++removed;
     }
+    return removed;
+}
+
+void CGameData::RefreshBuffState() {
+    UpdateSavePosCount(*this);
+}
+
+void CGameData::ClearEffectsOnDeath() {
+    RemoveActiveEffects([](const SETSKILL_DATA& effect, const SKILL_INFO& skill) {
+        return !SkillKeptThroughDeath(skill) && !ReviveKeeps(effect);
+    });
     PushStateNotice(44, 6);
     m_BuffIconPops.clear();
+}
+
+void CGameData::RemoveExpiringBuffs() {
+    RemoveActiveEffects([](const SETSKILL_DATA& effect, const SKILL_INFO& skill) {
+        return skill.fixrange == 0 && !ReviveKeeps(effect);
+    });
 }

@@ -1,5 +1,6 @@
-// Duels and group duels: the challenge prompts, the answers, the duel area, countdown and stage,
-// and the end of a duel with its record counts.
+// Duels and guild challenges: the challenge prompts, the answers, the starts, the fight-start
+// and death answers, the outcomes, and the end of a duel with its record counts. The fights
+// themselves run in ui/social/duel_state.cpp, reached through the social handler hooks.
 
 #include <algorithm>
 #include <cstdint>
@@ -46,13 +47,9 @@ void SetNameT(const std::string& name) {
     AnsiToWide(g_MsgParams.ParamT, std::size(g_MsgParams.ParamT), name.c_str());
 }
 
-// The prompt's name buffer: the name cut to 20 bytes, always ended.
+// The opponent's name: cut to 20 bytes, always ended.
 void SetPromptName(const std::string* name) {
-    char (&buffer)[21] = g_GameData.m_DuelPromptName;
-    std::memset(buffer, 0, sizeof buffer);
-    if (name != nullptr) {
-        std::memcpy(buffer, name->data(), std::min(name->size(), sizeof buffer - 1));
-    }
+    g_GameData.m_Duel.SetOpponentName(name != nullptr ? name->c_str() : nullptr);
 }
 
 bool PlayerIsDead() {
@@ -74,8 +71,8 @@ void Challenge(uint32_t challengerId, uint32_t challengedId, int32_t challenging
     }
     if (IsPlayer(challengerId)) {
         game.m_UIMode = challenging;
-        game.m_DuelPromptFlag = 1;
-        game.m_DuelOpponent = challengedId;
+        game.m_Duel.duelRequestedByMe = 1;
+        game.m_Duel.duelOpponentId = challengedId;
         SetPromptName(ViewName(challengedId));
     } else if (IsPlayer(challengedId)) {
         if (refusable) {
@@ -86,8 +83,8 @@ void Challenge(uint32_t challengerId, uint32_t challengedId, int32_t challenging
             }
         }
         game.m_UIMode = challenged;
-        game.m_DuelPromptFlag = 0;
-        game.m_DuelOpponent = challengerId;
+        game.m_Duel.duelRequestedByMe = 0;
+        game.m_Duel.duelOpponentId = challengerId;
         SetPromptName(ViewName(challengerId));
         g_SoundManager.StopVersusBgm();
     } else {
@@ -98,7 +95,7 @@ void Challenge(uint32_t challengerId, uint32_t challengedId, int32_t challenging
     if (challenger != nullptr && other != nullptr) {
         SetNameP(*challenger);
         SetNameT(*other);
-        game.m_DuelPromptText = GetMsg(promptMessage);
+        game.m_Duel.duelPromptText = GetMsg(promptMessage);
     }
     actions::PlayInterfaceSound("ui_party001.wav");
 }
@@ -157,28 +154,31 @@ void CNetWork::OnPacket_2402(uint8_t answer, uint32_t characterId) {
     game.m_UIMode = 0;
 }
 
-void CNetWork::OnPacket_2403(float centreA, float centreB) {
-    g_GameData.m_DuelCentre[0] = centreA;
-    g_GameData.m_DuelCentre[1] = centreB;
+void CNetWork::OnPacket_2403(float x, float z) {
+    if (const auto& start = GetSocialHandlerHooks().startDuel) {
+        start(x, z);
+    }
 }
 
 void CNetWork::OnPacket_2404() {
-    g_GameData.m_DuelCountdown = 1;
+    g_GameData.m_Duel.duelFightStart = 1;
 }
 
-void CNetWork::OnPacket_2405(uint8_t stage) {
-    g_GameData.m_DuelStage = stage;
-    if (stage == 2) {
-        g_GameData.m_DuelRunning = 1;
+// The death answer: the result the next death message settles (1 lost, 2 won, 3 drawn).
+void CNetWork::OnPacket_2405(uint8_t result) {
+    g_GameData.m_Duel.duelDeathResult = result;
+    if (result == 2) {
+        g_GameData.m_Duel.duelRunning = 1;
     }
 }
 
 // The duel's end: its line, the record counts of a win or a loss, the duel window's end.
 void CNetWork::OnPacket_2406(uint8_t result, uint32_t characterId) {
     CGameData& game = g_GameData;
-    game.m_DuelResult = static_cast<uint8_t>(result + 1);
-    game.m_DuelResultId = characterId;
-    const std::string opponent(game.m_DuelPromptName);
+    DUEL_STATE& duel = game.m_Duel;
+    duel.duelEndResult = static_cast<uint8_t>(result + 1);
+    duel.duelEndResultId = characterId;
+    const std::string opponent(duel.duelOpponentName);
     switch (result) {
         case 0:
             SetNameP(opponent);
@@ -193,7 +193,7 @@ void CNetWork::OnPacket_2406(uint8_t result, uint32_t characterId) {
             }
             break;
         case 2: {
-            const std::string* inView = ViewName(game.m_DuelOpponent);
+            const std::string* inView = ViewName(duel.duelOpponentId);
             if (IsPlayer(characterId)) {
                 ++game.m_RecordCounts[3];
                 game.m_AttackRefusal = kAttackRefusalWinner;
@@ -222,7 +222,7 @@ void CNetWork::OnPacket_2406(uint8_t result, uint32_t characterId) {
     if (const auto& end = GetSocialHandlerHooks().endDuel) {
         end();
     }
-    game.m_DuelResult = 0;
+    duel.duelEndResult = 0;
 }
 
 void CNetWork::OnPacket_2501(uint32_t challengerId, uint32_t challengedId) {
@@ -266,32 +266,33 @@ void CNetWork::OnPacket_2502(uint8_t answer, uint32_t characterId) {
     game.m_UIMode = 0;
 }
 
-void CNetWork::OnPacket_2503(float areaA, float areaB, uint32_t field3) {
-    g_GameData.m_GroupDuelArea[0] = areaA;
-    g_GameData.m_GroupDuelArea[1] = areaB;
-    g_GameData.m_GroupDuelValue = field3;
+void CNetWork::OnPacket_2503(float x, float z, uint32_t guildId) {
+    if (const auto& start = GetSocialHandlerHooks().startChallenge) {
+        start(guildId, x, z);
+    }
 }
 
 void CNetWork::OnPacket_2504() {
-    g_GameData.m_GroupDuelCountdown = 1;
+    g_GameData.m_Duel.challengeFightStart = 1;
 }
 
-void CNetWork::OnPacket_2505(uint8_t stage) {
-    CGameData& game = g_GameData;
-    game.m_GroupDuelStage = stage;
-    if (stage == 0) {
+// An outcome code; a code other than 0 waits in the challenge's queue to be shown.
+void CNetWork::OnPacket_2505(uint8_t code) {
+    DUEL_STATE& duel = g_GameData.m_Duel;
+    duel.challengeLastOutcome = code;
+    if (code == 0) {
         return;
     }
-    if (const auto& hand = GetSocialHandlerHooks().groupDuelStage) {
-        hand(stage);
+    if (const auto& queue = GetSocialHandlerHooks().groupDuelStage) {
+        queue(code);
     }
-    game.m_GroupDuelStage = 0;
+    duel.challengeLastOutcome = 0;
 }
 
-void CNetWork::OnPacket_2506(uint8_t result, uint32_t value) {
-    g_GameData.m_GroupDuelResult = static_cast<uint8_t>(result + 1);
-    g_GameData.m_GroupDuelResultValue = value;
-    if (const auto& end = GetSocialHandlerHooks().endGroupDuel) {
-        end();
+void CNetWork::OnPacket_2506(uint8_t result, uint32_t characterId) {
+    g_GameData.m_Duel.challengeResult.kind = result + 1;
+    g_GameData.m_Duel.challengeResult.id = characterId;
+    if (const auto& settle = GetSocialHandlerHooks().endGroupDuel) {
+        settle();
     }
 }

@@ -53,10 +53,13 @@ struct SocialHandlerHooks {
     std::function<void(uint8_t ranking)> guildManagerRanking;
     // The war-status window opens.
     std::function<void()> openWarStatus;
-    // The duel's end handling of the duel window.
+    // The duel: its start at a centre (x, z) and its end handling.
+    std::function<void(float x, float z)> startDuel;
     std::function<void()> endDuel;
-    // The group-duel window takes a stage (not 0); the group duel's end handling.
-    std::function<void(uint8_t stage)> groupDuelStage;
+    // The guild challenge: its start against a guild at a centre, an outcome code (not 0) to
+    // show, and a result the handler stored (DUEL_STATE::challengeResult).
+    std::function<void(uint32_t guildId, float x, float z)> startChallenge;
+    std::function<void(uint8_t code)> groupDuelStage;
     std::function<void()> endGroupDuel;
     // The open NPC service window of the guild house (services 4 and 21) refreshes.
     std::function<void()> refreshGuildService;

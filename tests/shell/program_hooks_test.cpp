@@ -82,13 +82,6 @@ const std::map<std::string, std::string> kFilledLater = {
     {"game.miscHandlers.fusionResult", "[K11] the item fusion window"},
     {"game.miscHandlers.setNamedEntryValue", "[WM1] the application's named entries"},
 
-    // The windows the level-up and party handlers reach.
-
-    // The windows the auction, union, guild, GM and event handlers reach.
-    {"game.socialHandlers.endDuel", "[Q16] the duel window"},
-    {"game.socialHandlers.groupDuelStage", "[Q16] the group-duel window"},
-    {"game.socialHandlers.endGroupDuel", "[Q16] the group-duel window"},
-
     // The item windows the item handlers reach.
     {"game.itemWindows.dyeResult", "[K11] the dyeing window"},
     {"game.itemWindows.dyeOffers", "[K11] the dyeing window"},

@@ -582,7 +582,7 @@ TEST_F(ActionHandlersTest, SkillChecks) {
         .Skill(631, 1, 1)
         .Skill(70, 1, 2);
     EXPECT_TRUE(m_net.CanUseSkillNumber(1)) << "outside a duel";
-    g_GameData.m_DuelState = 2;
+    g_GameData.m_Duel.duelState = 2;
     EXPECT_FALSE(m_net.CanUseSkillNumber(1));
     EXPECT_TRUE(m_net.CanUseSkillNumber(2));
     EXPECT_EQ(m_lines, (std::vector<Line>{{5622, 5, 5}}));

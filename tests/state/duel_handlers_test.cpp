@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <tuple>
@@ -25,7 +26,9 @@ protected:
                                               int32_t type) {
             m_texts.emplace_back(text, colour, type);
         };
-        GetSocialHandlerHooks().endDuel = [this] { m_endResults.push_back(g_GameData.m_DuelResult); };
+        GetSocialHandlerHooks().endDuel = [this] {
+            m_endResults.push_back(g_GameData.m_Duel.duelEndResult);
+        };
         m_own = &m_world.AddOwn(kOwnId);
         m_own->Values().name = "Self";
         m_world.Add(kRival).Values().name = "Rival";
@@ -47,10 +50,10 @@ protected:
 
 TEST_F(DuelTest, ABusyUiIgnoresAChallenge) {
     g_GameData.m_UIMode = 3;
-    std::strcpy(g_GameData.m_DuelPromptName, "Old");
+    std::strcpy(g_GameData.m_Duel.duelOpponentName, "Old");
     Challenge(kRival, kOwnId);
     EXPECT_EQ(g_GameData.m_UIMode, 3);
-    EXPECT_STREQ(g_GameData.m_DuelPromptName, "Old");
+    EXPECT_STREQ(g_GameData.m_Duel.duelOpponentName, "Old");
     EXPECT_TRUE(SentRequests().empty());
     EXPECT_TRUE(m_sounds.empty());
 }
@@ -62,10 +65,10 @@ TEST_F(DuelTest, TheChallengedPlayerIsAskedWithTheMusicStopped) {
     m_sounds.clear();
     Challenge(kRival, kOwnId);
     EXPECT_EQ(g_GameData.m_UIMode, 6);
-    EXPECT_EQ(g_GameData.m_DuelPromptFlag, 0);
-    EXPECT_EQ(g_GameData.m_DuelOpponent, kRival);
-    EXPECT_STREQ(g_GameData.m_DuelPromptName, "Rival");
-    EXPECT_EQ(g_GameData.m_DuelPromptText, "Rival challenges Self");
+    EXPECT_EQ(g_GameData.m_Duel.duelRequestedByMe, 0);
+    EXPECT_EQ(g_GameData.m_Duel.duelOpponentId, kRival);
+    EXPECT_STREQ(g_GameData.m_Duel.duelOpponentName, "Rival");
+    EXPECT_EQ(g_GameData.m_Duel.duelPromptText, "Rival challenges Self");
     EXPECT_EQ(m_sounds, (std::vector<std::string>{"ui_party001.wav"}));
     EXPECT_TRUE(SentRequests().empty());
     EXPECT_FALSE(g_SoundManager.IsChannelPlaying(kChannelVersus));
@@ -74,8 +77,8 @@ TEST_F(DuelTest, TheChallengedPlayerIsAskedWithTheMusicStopped) {
     g_GameData.m_UIMode = 0;
     Challenge(kOwnId, kRival);
     EXPECT_EQ(g_GameData.m_UIMode, 7);
-    EXPECT_EQ(g_GameData.m_DuelPromptFlag, 1);
-    EXPECT_EQ(g_GameData.m_DuelOpponent, kRival);
+    EXPECT_EQ(g_GameData.m_Duel.duelRequestedByMe, 1);
+    EXPECT_EQ(g_GameData.m_Duel.duelOpponentId, kRival);
 }
 
 TEST_F(DuelTest, TheRefusalOptionOrAShopSignAnswersNoAtOnce) {
@@ -93,11 +96,21 @@ TEST_F(DuelTest, TheRefusalOptionOrAShopSignAnswersNoAtOnce) {
     EXPECT_EQ(g_GameData.m_UIMode, 8);
 }
 
-TEST_F(DuelTest, ANameFillingTheWholeFieldEndsInThePromptBuffer) {
-    m_world.Add(41).Values().name = std::string(20, 'W') + "overflow";
-    Challenge(41, kOwnId);
-    EXPECT_EQ(std::string(g_GameData.m_DuelPromptName), std::string(20, 'W'));
-    EXPECT_EQ(g_GameData.m_DuelPromptName[20], 0);
+TEST_F(DuelTest, TheOpponentsNameTakesTwentyBytesAndItsEnd) {
+    uint32_t id = 40;
+    for (const size_t length : {size_t{19}, size_t{20}, size_t{28}}) {
+        m_world.Add(++id).Values().name = std::string(length, 'W');
+        g_GameData.m_UIMode = 0;
+        Challenge(id, kOwnId);
+        EXPECT_EQ(std::string(g_GameData.m_Duel.duelOpponentName),
+                  std::string(std::min<size_t>(length, 20), 'W'));
+        EXPECT_EQ(g_GameData.m_Duel.duelOpponentName[20], 0);
+    }
+    // The end answer names the stored opponent.
+    SystemMessages().Set(5313, u"<p> left");
+    g_GameData.m_UIMode = 0;
+    Send(0x2406, PacketWriter().U8(0).U32(id));
+    EXPECT_EQ(ParamP(), std::u16string(20, u'W'));
 }
 
 TEST_F(DuelTest, AnswersShowTheirLineOnlyWhileThePromptIsOurs) {
@@ -149,7 +162,7 @@ TEST_F(DuelTest, TheDuelsEndCountsWinsAndLosses) {
     Send(0x2406, PacketWriter().U8(9).U32(kOwnId));
     EXPECT_EQ(m_lines, (std::vector<Line>{{5313, 0, 8}, {5314, 0, 8}, {5329, 0, 8}}));
     EXPECT_EQ(m_endResults, (std::vector<uint8_t>{3, 3, 1, 2, 4, 10}));
-    EXPECT_EQ(g_GameData.m_DuelResult, 0);
+    EXPECT_EQ(g_GameData.m_Duel.duelEndResult, 0);
 }
 
 TEST_F(DuelTest, AFullGroupDuelsTextIsNeverAFormat) {
@@ -165,23 +178,42 @@ TEST_F(DuelTest, AFullGroupDuelsTextIsNeverAFormat) {
     EXPECT_EQ(m_lines, (std::vector<Line>{{5342, 0, 8}, {5343, 0, 8}}));
 }
 
-TEST_F(DuelTest, AreaCountdownAndStages) {
-    std::vector<uint8_t> stages;
-    GetSocialHandlerHooks().groupDuelStage = [&stages](uint8_t s) { stages.push_back(s); };
+TEST_F(DuelTest, StartsFightStartsDeathsAndOutcomesReachTheDuelState) {
+    std::vector<std::string> calls;
+    SocialHandlerHooks& hooks = GetSocialHandlerHooks();
+    hooks.startDuel = [&](float x, float z) {
+        calls.push_back("duel " + std::to_string(x) + " " + std::to_string(z));
+    };
+    hooks.startChallenge = [&](uint32_t guild, float x, float z) {
+        calls.push_back("challenge " + std::to_string(guild) + " " + std::to_string(x) + " " +
+                        std::to_string(z));
+    };
+    hooks.groupDuelStage = [&](uint8_t code) {
+        calls.push_back("outcome " + std::to_string(code));
+    };
+    hooks.endGroupDuel = [&] {
+        const auto& result = g_GameData.m_Duel.challengeResult;
+        calls.push_back("result " + std::to_string(result.kind) + " " + std::to_string(result.id));
+    };
+    const DUEL_STATE& duel = g_GameData.m_Duel;
+
     Send(0x2403, PacketWriter().F32(1.5f).F32(-2.0f));
     Send(0x2404, PacketWriter());
     Send(0x2405, PacketWriter().U8(2));
-    EXPECT_FLOAT_EQ(g_GameData.m_DuelCentre[1], -2.0f);
-    EXPECT_EQ(g_GameData.m_DuelCountdown, 1);
-    EXPECT_EQ(g_GameData.m_DuelStage, 2);
-    EXPECT_EQ(g_GameData.m_DuelRunning, 1);
+    EXPECT_EQ(duel.duelFightStart, 1);
+    EXPECT_EQ(duel.duelDeathResult, 2);
+    EXPECT_EQ(duel.duelRunning, 1);
+
+    Send(0x2503, PacketWriter().F32(4.0f).F32(8.0f).U32(77));
+    Send(0x2504, PacketWriter());
     Send(0x2505, PacketWriter().U8(0));
     Send(0x2505, PacketWriter().U8(3));
-    EXPECT_EQ(stages, (std::vector<uint8_t>{3}));
-    EXPECT_EQ(g_GameData.m_GroupDuelStage, 0);
     Send(0x2506, PacketWriter().U8(1).U32(70));
-    EXPECT_EQ(g_GameData.m_GroupDuelResult, 2);
-    EXPECT_EQ(g_GameData.m_GroupDuelResultValue, 70u);
+    EXPECT_EQ(duel.challengeFightStart, 1);
+    EXPECT_EQ(duel.challengeLastOutcome, 0);
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"duel 1.500000 -2.000000", "challenge 77 4.000000 8.000000",
+                                        "outcome 3", "result 2 70"}));
 }
 
 }  // namespace

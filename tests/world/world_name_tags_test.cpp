@@ -101,7 +101,7 @@ protected:
     }
     void TearDown() override {
         world_.ClearWorld(true);
-        g_nDuelState = {};
+        g_GameData.m_Duel = {};
         g_nGuildWarState = {};
         g_GameData.ClearParty();
         g_GameData.m_TrackedQuestMonsters.clear();
@@ -336,7 +336,8 @@ TEST_F(NameTagsTest, ACorpsesNameColourFollowsInvisibilityCountryDuelAndWar) {
         corpse->disguise = c.disguise;
         corpse->guildId = 77;
         corpse->warFighter = c.warFighter;
-        g_nDuelState = {c.duel ? kDuelFought : 0, 300};
+        g_GameData.m_Duel.duelState = c.duel ? 2 : 0;
+        g_GameData.m_Duel.duelOpponentId = 300;
         g_nGuildWarState = {c.war ? kGuildWarOn : 0, 77};
         const size_t mark = device_->Mark();
         world_.RenderNameTags();
@@ -437,7 +438,8 @@ TEST_F(NameTagsTest, ACharactersNameColourAndTextFollowItsStateAndTitle) {
         if (c.party) {
             AddPartyMember(60);
         }
-        g_nDuelState = {c.duel ? kDuelFought : 0, 60};
+        g_GameData.m_Duel.duelState = c.duel ? 2 : 0;
+        g_GameData.m_Duel.duelOpponentId = 60;
         const size_t mark = device_->Mark();
         world_.RenderNameTags();
         const auto quads = NameQuads(*other, mark);
@@ -538,7 +540,8 @@ TEST_F(NameTagsTest, HiddenAndHalfFadedCharactersHaveNoTag) {
         other->invisible = c.invisible;
         other->alpha = c.alpha;
         other->visible = c.visible;
-        g_nDuelState = {c.duel ? kDuelFought : 0, 60};
+        g_GameData.m_Duel.duelState = c.duel ? 2 : 0;
+        g_GameData.m_Duel.duelOpponentId = 60;
         const size_t mark = device_->Mark();
         world_.RenderNameTags();
         EXPECT_EQ(NameQuads(*other, mark).size(), c.tagged ? 1u : 0u) << c.what;

@@ -25,7 +25,7 @@ constexpr int32_t kUnionLeader = 0;
 constexpr int32_t kUnionSubLeader = 1;
 
 bool FightRunning() {
-    return g_GameData.m_DuelState != 0 || g_GameData.m_GroupDuelStage != 0;
+    return g_GameData.m_Duel.AnyFightRuns();
 }
 
 bool IsPartyMember(uint32_t id) {

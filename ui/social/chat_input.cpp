@@ -528,7 +528,7 @@ int32_t CChatWindow::ExecuteInputLine() {
         return done();
     }
     if (!Message(5335).empty() && line == Message(5335)) {
-        if (game.m_DuelState == 2) {
+        if (game.m_Duel.DuelFought()) {
             SendDuel_Op2406();
         }
         return done();

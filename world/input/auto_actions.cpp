@@ -139,7 +139,7 @@ bool IsHostile(const CCharacter& me, const CCharacter& other) {
     if (other.country != me.country) {
         return true;
     }
-    if (g_GameData.m_DuelState == 2 && other.objectId == g_GameData.m_DuelOpponent) {
+    if (g_GameData.m_Duel.DuelFought() && other.objectId == g_GameData.m_Duel.duelOpponentId) {
         return true;
     }
     return g_GameData.m_GuildWarState == 2 && other.guildId == g_GameData.m_GuildWarEnemy &&

@@ -578,7 +578,7 @@ int CWorldMgr::HandleMouseInput(bool windowTookInput) {
         if (command == kCommandRest) {
             const uint16_t map = g_GameData.m_MapId;
             const uint8_t country = g_GameData.m_CharCountry;
-            if (g_GameData.m_DuelState == 2) {
+            if (g_GameData.m_Duel.DuelFought()) {
                 SendChar_Motion(static_cast<uint8_t>(command + 110));
             } else if (map == 42 || (map == 35 && country == 0) || (map == 36 && country == 1)) {
                 if (me->state != 5 && me->state != 7) {

@@ -101,7 +101,11 @@ TEST_F(TargetPopupMenuTest, TheEntriesFollowWhoTheTargetIs) {
          [](CCharacter& t) { t.country = 0; },
          {5, 6, 9, 100},
          3 * 15 + 25},
-        {"during a duel", [](CCharacter&) { g_GameData.m_DuelState = 2; }, {0, 5, 9, 100}, 70},
+        {"during a duel", [](CCharacter&) { g_GameData.m_Duel.duelState = 2; }, {0, 5, 9, 100}, 70},
+        {"while a guild challenge counts down",
+         [](CCharacter&) { g_GameData.m_Duel.challengeState = 1; },
+         {0, 5, 9, 100},
+         70},
         {"a rider's passenger",
          [](CCharacter&) { g_WorldMgr.myCharacter->mode = 2; },
          {0, 5, 6, 8, 9, 100},
@@ -117,7 +121,7 @@ TEST_F(TargetPopupMenuTest, TheEntriesFollowWhoTheTargetIs) {
         EXPECT_EQ(menu.m_nHeight, c.height);
         EXPECT_EQ(menu.m_nWidth, 90);
         g_WorldMgr.characters.Erase(kOther);
-        g_GameData.m_DuelState = 0;
+        g_GameData.m_Duel = {};
         me->mode = 0;
     }
 }

@@ -194,7 +194,7 @@ TEST_F(ChatInputTest, RefusalsAndPartyCommands) {
         {"join in a party", [] { g_GameData.m_InParty = 1; }, u"/join x", 6537, 7, ""},
         {"join alone", [] {}, u"/join x", 0, 0, "11 0b 78"},
         {"unknown GM command", [] { g_GameData.m_AuthLevel = 5; }, u"/foo", 253, 13, ""},
-        {"duel give-up", [] { g_GameData.m_DuelState = 2; }, u"/giveup", 0, 0, "06 24"},
+        {"duel give-up", [] { g_GameData.m_Duel.duelState = 2; }, u"/giveup", 0, 0, "06 24"},
         {"no duel", [] {}, u"/giveup", 0, 0, ""},
     };
     for (const Case& c : cases) {

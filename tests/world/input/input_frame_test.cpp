@@ -281,7 +281,7 @@ TEST_F(InputFrameTest, TheRestCommandOpensItsDialogueOrRefuses) {
 
     // In a duel it is a gesture.
     g_GameData.m_UiCommand = 16;
-    g_GameData.m_DuelState = 2;
+    g_GameData.m_Duel.duelState = 2;
     Frame();
     EXPECT_EQ(transport_.TakeHex(), (std::vector<std::string>{"06057e"}));
 }
