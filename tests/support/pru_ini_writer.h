@@ -33,8 +33,8 @@ struct PruFile {
     std::vector<PruGroup> groups;
     std::vector<PruRange> ranges;
     // When given, the count lines' values instead of the numbers of groups and ranges.
-    std::optional<std::string> groupCount;
-    std::optional<std::string> rangeCount;
+    std::optional<std::string> groupCount = std::nullopt;
+    std::optional<std::string> rangeCount = std::nullopt;
 };
 
 inline std::string WritePruIni(const PruFile& file) {

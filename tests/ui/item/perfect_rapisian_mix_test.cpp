@@ -3,6 +3,7 @@
 // request and the close, and the open and close notices in the UI modes.
 
 #include "ui/item/perfect_rapisian_mix.h"
+#include "app/render/render_device.h"
 #include "tests/support/pru_ini_writer.h"
 #include "tests/ui/item/mix_window_fixture.h"
 
@@ -40,9 +41,13 @@ TEST(PerfectMixDataTest, TheFileReadsInOrderAndCountsStopAtTheKeysTheSectionsHol
         kIconItem, 1, 10, {{5, 4}, {1, 3}}, {{kMixLapisian, 1, kMixLapisian, 21}}};
     PERFECT_MIX_DATA withZeros = standard;
     withZeros.groups.push_back({0, 0});
+    // Past the written groups and ranges only zeros come, which match no lapisian.
+    PERFECT_MIX_DATA padded = standard;
+    padded.groups.resize(4);  // COUNT, MAXLEVEL and two groups
+    padded.ranges.resize(5);  // COUNT and one range's four keys
     const Case cases[] = {
         {"as written", StandardFile(), standard},
-        {"huge counts", huge, standard},
+        {"huge counts", huge, padded},
         {"negative counts", negative, {kIconItem, 1, 10, {}, {}}},
         {"a count past the groups", missing, withZeros},
     };
@@ -107,8 +112,8 @@ TEST_F(PerfectMixTest, BuildingReadsTheFileAndAnnouncesTheCallItemHidden) {
     EXPECT_EQ(Notices(), (Strings{"1 14 5 1 0 0"}));
     EXPECT_EQ(window->m_Data.groups.size(), 2u);
     EXPECT_EQ(window->m_bShown, 0);
-    EXPECT_EQ(window->m_nX, 1024 / 2 - 210);
-    EXPECT_EQ(window->m_nY, 768 / 2 - 122);
+    EXPECT_EQ(window->m_nX, g_nScreenWidth / 2 - 210);
+    EXPECT_EQ(window->m_nY, g_nScreenHeight / 2 - 122);
     EXPECT_EQ(window->HandleInput(&inventory), 0) << "hidden";
 }
 

@@ -124,6 +124,7 @@ TEST_F(RuneMixTest, TheMixSendsBothPlacesAndTheNpcAndEmptiesBothSlots) {
 }
 
 TEST_F(RuneMixTest, TheResultStaysUntilANewItemIsPlacedAndARightClickReleasesIt) {
+    Notices();
     g_GameData.m_MixedSlot = {1, 2, 9};
     H().Game().Item(2, 9, kIconItem, kRune, 3);
     H().Idle();
