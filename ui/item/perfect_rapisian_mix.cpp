@@ -8,7 +8,7 @@
 #include "state/combat_rules.h"
 #include "tables/text/system_message.h"
 #include "ui/framework/window/item_icon.h"
-#include "ui/framework/window/item_tooltip.h"
+#include "ui/item/mixing_window.h"
 
 using namespace item_work;
 
@@ -25,7 +25,7 @@ constexpr int32_t kCloseX = 392, kCloseY = 2, kCloseSize = 22;
 constexpr int32_t kSlotPositions[2][2] = {{320, 22}, {320, 129}};
 constexpr uint8_t kLapisianType = 95;
 constexpr int32_t kNoWindowKind = 63;
-constexpr uint32_t kWhite = 0xFFFFFFFF, kRed = 0xFFFF0000, kDraggedColour = 0x7FFFFFFF;
+constexpr uint32_t kWhite = 0xFFFFFFFF, kRed = 0xFFFF0000;
 
 // A range of MAXLEVEL type ids from `start` of the item type.
 int32_t LevelInRange(int32_t rangeType, int32_t start, int32_t maxLevel, uint8_t type,
@@ -227,11 +227,6 @@ void CPerfectRapisianMixWindow::ClearPicks(CSheetItem* inventory) {
     m_PickedSlot = 255;
 }
 
-bool CPerfectRapisianMixWindow::MouseInWindow() const {
-    return g_Cursor.m_nX >= m_nX && g_Cursor.m_nX <= m_nX + kWidth && g_Cursor.m_nY >= m_nY &&
-           g_Cursor.m_nY <= m_nY + kHeight;
-}
-
 int32_t CPerfectRapisianMixWindow::HandleInput(CSheetItem* inventory) {
     if (m_bShown == 0) {
         return 0;
@@ -239,7 +234,7 @@ int32_t CPerfectRapisianMixWindow::HandleInput(CSheetItem* inventory) {
     if (inventory == nullptr) {
         return -1;
     }
-    if (HandleMouse(inventory) == 1 || ProcessDrag() != 0 || MouseInWindow()) {
+    if (HandleMouse(inventory) == 1 || ProcessDrag() != 0 || MouseInWindowRect(*this)) {
         return 1;
     }
     return -1;
@@ -254,14 +249,9 @@ int32_t CPerfectRapisianMixWindow::HandleMouse(CSheetItem* inventory) {
         if (g_Input.m_nPrevLButton != kButtonUp) {
             return 0;
         }
-        m_DragIndex = kNoDrag;
-        for (int32_t i = 0; i < 2; ++i) {
-            if (m_Slots[i].MouseInCell(m_nX, m_nY)) {
-                m_DragIndex = i;
-                return 1;
-            }
-        }
-        return 0;
+        const int32_t under = SlotUnderMouse(m_Slots, m_nX, m_nY);
+        m_DragIndex = under >= 0 ? under : kNoDrag;
+        return under >= 0 ? 1 : 0;
     }
     if (!LeftReleased()) {
         return 0;
@@ -286,7 +276,7 @@ int32_t CPerfectRapisianMixWindow::HandleMouse(CSheetItem* inventory) {
         return 1;
     }
     m_DragIndex = kNoDrag;
-    if (MouseInWindow()) {
+    if (MouseInWindowRect(*this)) {
         ClearPicks(inventory);
         return 1;
     }
@@ -359,10 +349,7 @@ void CPerfectRapisianMixWindow::Draw() {
     m_Explanation.Draw(m_nX, m_nY, 0);
 
     if (m_DragIndex != kNoDrag) {
-        if (const ITEM_DATA* item = m_Slots[m_DragIndex].Item()) {
-            DrawIconWithCount(kDraggedColour, g_Cursor.m_nX - 16, g_Cursor.m_nY - 16, item->type,
-                              item->typeId, 1, 0, 1);
-        }
+        DrawDraggedSlot(m_Slots[m_DragIndex]);
     }
 
     for (int32_t i = 0; i < 2; ++i) {
@@ -370,17 +357,11 @@ void CPerfectRapisianMixWindow::Draw() {
         if (!s.MouseInCell(m_nX, m_nY)) {
             continue;
         }
-        const ITEM_DATA* item = s.Item();
-        if (item != nullptr) {
-            m_ToolTip.m_byItemType = item->type;
-            m_ToolTip.m_byItemTypeId = item->typeId;
-        } else if (i == kResultSlot && material.Item() != nullptr) {
-            m_ToolTip.m_byItemType = material.Item()->type;
-            m_ToolTip.m_byItemTypeId = static_cast<uint8_t>(material.Item()->typeId + 1);
-        } else {
-            continue;
+        if (const ITEM_DATA* item = s.Item()) {
+            ShowSlotTooltip(m_ToolTip, item->type, item->typeId, 255, 255);
+        } else if (const ITEM_DATA* lapisian = material.Item(); i == kResultSlot && lapisian) {
+            ShowSlotTooltip(m_ToolTip, lapisian->type, static_cast<uint8_t>(lapisian->typeId + 1),
+                            255, 255);
         }
-        m_ToolTip.m_bShown = 1;
-        ShowItemTooltip(m_ToolTip, 0, 255, 255, -1, 0, nullptr);
     }
 }

@@ -81,7 +81,6 @@ private:
     // The chat line of a classification that keeps the lapisian out.
     static void Refuse(Classification result);
     void ClearPicks(CSheetItem* inventory);
-    bool MouseInWindow() const;
     void Open(int32_t bag, int32_t slot);
 
     int32_t m_CallBag = 255;

@@ -7,8 +7,8 @@
 #include "state/item_types.h"
 #include "tables/text/system_message.h"
 #include "ui/framework/window/item_icon.h"
-#include "ui/framework/window/item_tooltip.h"
 #include "ui/framework/window/window_creators.h"
+#include "ui/item/mixing_window.h"
 
 using namespace item_work;
 
@@ -27,7 +27,7 @@ constexpr uint8_t kUnmixableIg[] = {30, 99};
 constexpr uint16_t kCatalystGrade = 36;
 // The count dialog offers at most this many catalysts.
 constexpr int32_t kMaxCatalysts = 3;
-constexpr uint32_t kWhite = 0xFFFFFFFF, kRed = 0xFFFF0000, kDraggedColour = 0x7FFFFFFF;
+constexpr uint32_t kWhite = 0xFFFFFFFF, kRed = 0xFFFF0000;
 
 struct MixKind {
     uint8_t catalystType;
@@ -243,11 +243,6 @@ void CRapisNRapisianMix::ClearPicks(CSheetItem* inventory) {
     m_PickedSlot = 255;
 }
 
-bool CRapisNRapisianMix::MouseInWindow() const {
-    return g_Cursor.m_nX >= m_nX && g_Cursor.m_nX <= m_nX + m_nWidth && g_Cursor.m_nY >= m_nY &&
-           g_Cursor.m_nY <= m_nY + m_nHeight;
-}
-
 int CRapisNRapisianMix::Update(CSheetItem* inventory) {
     if (m_bShown == 0) {
         return 0;
@@ -288,12 +283,10 @@ int CRapisNRapisianMix::Update(CSheetItem* inventory) {
     }
 
     if (FreshLeft()) {
-        m_DragIndex = kNoDrag;
-        for (int i = 0; i < kSlotCount; ++i) {
-            if (m_Slots[i].MouseInCell(m_nX, m_nY)) {
-                m_DragIndex = i;
-                return 1;
-            }
+        const int32_t under = SlotUnderMouse(m_Slots, m_nX, m_nY);
+        m_DragIndex = under >= 0 ? under : kNoDrag;
+        if (under >= 0) {
+            return 1;
         }
     } else if (LeftReleased()) {
         if (m_DragIndex != kNoDrag && !m_Slots[m_DragIndex].MouseInDropSquare(m_nX, m_nY)) {
@@ -314,7 +307,7 @@ int CRapisNRapisianMix::Update(CSheetItem* inventory) {
             }
         }
         m_DragIndex = kNoDrag;
-        if (MouseInWindow()) {
+        if (MouseInWindowRect(*this)) {
             ClearPicks(inventory);
             return 1;
         }
@@ -349,10 +342,7 @@ void CRapisNRapisianMix::Draw() {
         m_pCount->Draw();
     }
     if (m_DragIndex != kNoDrag) {
-        if (const ITEM_DATA* item = m_Slots[m_DragIndex].Item()) {
-            DrawIconWithCount(kDraggedColour, g_Cursor.m_nX - 16, g_Cursor.m_nY - 16, item->type,
-                              item->typeId, 1, 0, 1);
-        }
+        DrawDraggedSlot(m_Slots[m_DragIndex]);
     }
 
     for (int i = 0; i < kSlotCount; ++i) {
@@ -361,15 +351,9 @@ void CRapisNRapisianMix::Draw() {
             continue;
         }
         if (i == kCatalystSlot && m_Mode != kNoMode) {
-            m_ToolTip.m_bShown = 1;
-            m_ToolTip.m_byItemType = m_CatalystType;
-            m_ToolTip.m_byItemTypeId = m_CatalystTypeId;
-            ShowItemTooltip(m_ToolTip, 0, 255, 255, -1, 0, nullptr);
+            ShowSlotTooltip(m_ToolTip, m_CatalystType, m_CatalystTypeId, 255, 255);
         } else if (const ITEM_DATA* item = s.Item()) {
-            m_ToolTip.m_bShown = 1;
-            m_ToolTip.m_byItemType = item->type;
-            m_ToolTip.m_byItemTypeId = item->typeId;
-            ShowItemTooltip(m_ToolTip, 0, s.bag, s.slot, -1, 0, nullptr);
+            ShowSlotTooltip(m_ToolTip, item->type, item->typeId, s.bag, s.slot);
         }
         break;
     }

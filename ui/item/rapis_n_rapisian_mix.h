@@ -93,7 +93,6 @@ private:
     // Acts on the placement of an item for the slot; a refusal shows its chat line.
     void Apply(Placement placement, int32_t index, uint8_t bag, uint8_t slot);
     void ClearPicks(CSheetItem* inventory);
-    bool MouseInWindow() const;
 
     int32_t m_CatalystNeed = 0;
     uint8_t m_CatalystType = 0;

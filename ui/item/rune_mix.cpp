@@ -4,8 +4,8 @@
 #include "state/chat_lines.h"
 #include "tables/text/system_message.h"
 #include "ui/framework/window/item_icon.h"
-#include "ui/framework/window/item_tooltip.h"
 #include "ui/framework/window/window_creators.h"
+#include "ui/item/mixing_window.h"
 
 using namespace item_work;
 
@@ -20,7 +20,7 @@ constexpr uint8_t kRuneSpecial = 62;
 constexpr uint8_t kFirstAdditiveSpecial = 93, kLastAdditiveSpecial = 98;
 // What the empty additive slot shows, in red.
 constexpr uint8_t kAdditiveHintType = 101, kAdditiveHintTypeId = 8;
-constexpr uint32_t kWhite = 0xFFFFFFFF, kRed = 0xFFFF0000, kDraggedColour = 0x7FFFFFFF;
+constexpr uint32_t kWhite = 0xFFFFFFFF, kRed = 0xFFFF0000;
 
 bool IsRune(const ITEM_INFO& info) {
     return info.special == kRuneSpecial;
@@ -228,14 +228,9 @@ int32_t CRuneMix::HandleMouse(CSheetItem* inventory) {
         if (g_Input.m_nPrevLButton != kButtonUp) {
             return 0;
         }
-        m_DragIndex = kNoSlot;
-        for (int32_t i = 0; i < kSlotCount; ++i) {
-            if (m_Slots[i].MouseInCell(m_nX, m_nY)) {
-                m_DragIndex = i;
-                return 1;
-            }
-        }
-        return 0;
+        const int32_t under = SlotUnderMouse(m_Slots, m_nX, m_nY);
+        m_DragIndex = under >= 0 ? under : kNoSlot;
+        return under >= 0 ? 1 : 0;
     }
     if (!LeftReleased()) {
         return 0;
@@ -269,8 +264,7 @@ int32_t CRuneMix::HandleMouse(CSheetItem* inventory) {
         }
     }
     m_DragIndex = kNoSlot;
-    if (g_Cursor.m_nX >= m_nX && g_Cursor.m_nX <= m_nX + m_nWidth && g_Cursor.m_nY >= m_nY &&
-        g_Cursor.m_nY <= m_nY + m_nHeight) {
+    if (MouseInWindowRect(*this)) {
         ClearPicks(inventory);
         return 1;
     }
@@ -301,19 +295,13 @@ void CRuneMix::Draw() {
     }
 
     if (m_DragIndex != kNoSlot) {
-        if (const ITEM_DATA* item = m_Slots[m_DragIndex].Item()) {
-            DrawIconWithCount(kDraggedColour, g_Cursor.m_nX - 16, g_Cursor.m_nY - 16, item->type,
-                              item->typeId, 1, 0, 1);
-        }
+        DrawDraggedSlot(m_Slots[m_DragIndex]);
     }
 
     for (const ITEM_WORK_SLOT& s : m_Slots) {
         const ITEM_DATA* item = s.Item();
         if (item != nullptr && s.MouseInCell(m_nX, m_nY)) {
-            m_ToolTip.m_bShown = 1;
-            m_ToolTip.m_byItemType = item->type;
-            m_ToolTip.m_byItemTypeId = item->typeId;
-            ShowItemTooltip(m_ToolTip, 0, s.bag, s.slot, -1, 0, nullptr);
+            ShowSlotTooltip(m_ToolTip, item->type, item->typeId, s.bag, s.slot);
         }
     }
 }
