@@ -822,6 +822,38 @@ void InstallDuels() {
 
 }  // namespace
 
+// The mixing windows: the lapis and lapisian mixes (services 13 and 14) and the rune mix
+// (service 9) the NPC dialogue hosts, and the perfect lapisian mix the window manager keeps
+// (window 47), which the inventory opens with its call item.
+#include "ui/item/perfect_rapisian_mix.h"
+#include "ui/item/rapis_n_rapisian_mix.h"
+#include "ui/item/rune_mix.h"
+
+namespace {
+
+NpcServiceCreator LapisMixCreator(char mode) {
+    NpcServiceCreator creator = {
+        .create = [] { return std::unique_ptr<CWindow>(std::make_unique<CRapisNRapisianMix>()); },
+        .place = [mode](CWindow& window, int32_t x,
+                        int32_t y) { static_cast<CRapisNRapisianMix&>(window).Build(x, y, mode); },
+        .input = [](CWindow& window, CSheetItem* inventory) -> int32_t {
+            return static_cast<CRapisNRapisianMix&>(window).Update(inventory);
+        }};
+    return creator;
+}
+
+void InstallMixWindows() {
+    CNpcServiceTable& services = CNpcServiceTable::Get();
+    services.Register(kServiceLapisMix, LapisMixCreator(CRapisNRapisianMix::kLapisMode));
+    services.Register(kServiceLapisianMix, LapisMixCreator(CRapisNRapisianMix::kLapisianMode));
+    services.Register(kServiceRuneMix, PlacedServiceCreator<CRuneMix>());
+    CWindowCreators::Get().Register(WindowClass::PerfectRapisianMix, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CPerfectRapisianMixWindow>());
+    });
+}
+
+}  // namespace
+
 void InstallProgramHooks() {
     // asset: the scene engine reads its files from the mounted archive.
     GetAssetHooks().sceneAssetContainer = &SetSceneAssetContainer;
@@ -1258,6 +1290,7 @@ void InstallProgramHooks() {
     InstallCommunityWindows();
     InstallAuctionWindows();
     InstallDuels();
+    InstallMixWindows();
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {

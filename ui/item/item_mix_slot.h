@@ -1,7 +1,7 @@
 #pragma once
-// What the NPC item-work windows (item mix, item compensation) share: a slot that holds an
-// inventory item by its place, the mouse tests on its cell, the inventory's lock notices and
-// the presses of a frame.
+// What the item-work windows (item mix, item compensation, the lapis, lapisian and rune mixes)
+// share: a slot that holds an inventory item by its place, the mouse tests on its cell, the
+// inventory's lock notices and the presses of a frame.
 
 #include <cstdint>
 
@@ -15,6 +15,8 @@ namespace item_work {
 inline constexpr int32_t kCellSize = 32;
 // A release this far outside the cell still counts as on it.
 inline constexpr int32_t kDropMargin = 8;
+// The mixing windows count a release from kDropMargin before the cell to this far past its origin.
+inline constexpr int32_t kDropReach = 45;
 inline constexpr int32_t kInventoryWindow = 1;
 inline constexpr int32_t kDialogueWindow = 62;
 inline constexpr int32_t kSpeechNotice = 22;
@@ -36,11 +38,13 @@ struct ITEM_WORK_SLOT {
     int32_t filled = 0;
     int32_t x = 0;  // the cell, relative to the window
     int32_t y = 0;
+    int32_t count = 0;  // the number a mixing window draws on the icon
 
     void Clear() {
         bag = 255;
         slot = 0;
         filled = 0;
+        count = 0;
     }
     void Fill(uint8_t fromBag, uint8_t fromSlot) {
         bag = fromBag;
@@ -62,6 +66,12 @@ struct ITEM_WORK_SLOT {
     bool MouseInWidened(int32_t windowX, int32_t windowY) const {
         return MouseIn(windowX + x, windowY + y, kDropMargin);
     }
+    bool MouseInDropSquare(int32_t windowX, int32_t windowY) const {
+        const int32_t mx = g_Cursor.m_nX, my = g_Cursor.m_nY;
+        const int32_t cx = windowX + x, cy = windowY + y;
+        return mx >= cx - kDropMargin && mx <= cx + kDropReach && my >= cy - kDropMargin &&
+               my <= cy + kDropReach;
+    }
 
 private:
     static bool MouseIn(int32_t cellX, int32_t cellY, int32_t margin) {
@@ -70,6 +80,18 @@ private:
                my <= cellY + kCellSize + margin;
     }
 };
+
+// The item at a place of the player's bags; null for a place outside them.
+inline const ITEM_DATA* ItemAtPlace(int32_t bag, int32_t slot) {
+    return bag >= 0 && bag < kBagCount && slot >= 0 && slot < kBagSlots
+               ? &g_GameData.m_Bags[bag][slot]
+               : nullptr;
+}
+// The table row of the item at a place; null without an item or a row.
+inline const ITEM_INFO* ItemInfoAtPlace(int32_t bag, int32_t slot) {
+    const ITEM_DATA* item = ItemAtPlace(bag, slot);
+    return item != nullptr ? g_GameData.m_DataFile.GetItemInfo(item->type, item->typeId) : nullptr;
+}
 
 // The last confirmed item move names the place as its source or destination.
 inline bool NamedByLastMove(const ITEM_WORK_SLOT& s) {

@@ -40,8 +40,6 @@ constexpr uint8_t kQuestItemMark = 81;
 constexpr uint8_t kLimitedSpecial = 101;
 constexpr int32_t kLimitedLevel = 10;
 constexpr uint8_t kBoosterSpecial = 103;
-// A release this far right and down of the target cell's origin still lands on it.
-constexpr int32_t kDropReach = 45;
 constexpr uint32_t kDraggedColour = 0x7FFFFFFF;
 
 const ITEM_INFO* InfoOf(const ITEM_DATA& item) {
@@ -587,9 +585,7 @@ int32_t CRapisian::ProcessInput(CSheetItem* inventory) {
         }
     }
     const int32_t mx = g_Cursor.m_nX, my = g_Cursor.m_nY;
-    const int32_t cellX = m_nX + m_Target.x, cellY = m_nY + m_Target.y;
-    const bool onDrop = mx >= cellX - kDropMargin && mx <= cellX + kDropReach &&
-                        my >= cellY - kDropMargin && my <= cellY + kDropReach;
+    const bool onDrop = m_Target.MouseInDropSquare(m_nX, m_nY);
     if (LeftReleased()) {
         if (m_DragState == 0) {
             m_DragState = -1;

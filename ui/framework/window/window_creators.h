@@ -269,7 +269,7 @@ public:
 };
 class CPerfectRapisianMix : public CInertWindow {
 public:
-    virtual int32_t DropTest(CSheetItem* inventory) {
+    virtual int32_t HandleInput(CSheetItem* inventory) {
         (void)inventory;
         return 0;
     }

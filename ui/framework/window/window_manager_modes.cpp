@@ -541,7 +541,7 @@ int32_t CWindowManager::RunNpcDialogueMode(int32_t mode, bool& handled) {
             return 0;
         case 127:
             return m_pPerfectRapisianMix &&
-                           m_pPerfectRapisianMix->DropTest(m_pSheetItem.get()) == 1
+                           m_pPerfectRapisianMix->HandleInput(m_pSheetItem.get()) == 1
                        ? 1
                        : 0;
         case 129:
