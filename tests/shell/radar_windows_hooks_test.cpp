@@ -12,6 +12,7 @@
 #include "tests/support/received_packet.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
+#include "ui/framework/window/window_creators.h"
 #include "ui/framework/window/window_manager.h"
 #include "ui/map/radar.h"
 #include "ui/map/war_minimap.h"
@@ -35,8 +36,18 @@ TEST_F(RadarWindowsHooksTest, TheManagerMakesBothWindowsAndAnEchoedPingReachesTh
 
     InstallWindowManager();
     ASSERT_TRUE(RebuildGameWindowManager());
+    // Whatever the checks say, the manager goes before the next test.
+    struct ManagerGone {
+        ~ManagerGone() {
+            DeleteGameWindowManager();
+            SetGameWindowManagerFactory({});
+            g_Settings.ConfigIniPath.clear();
+        }
+    } gone;
     CWindowManager& windows = *WindowManager();
     EXPECT_NE(dynamic_cast<CRaderWindow*>(windows.m_pRader.get()), nullptr);
+    // The manager makes the war minimap on its first input frame, through the creators.
+    windows.m_pWarMiniMap = CWindowCreators::Get().CreateAs<CWarMiniMap>(WindowClass::WarMiniMap);
     CWarMiniMapWindow* map = ActiveWarMiniMap();
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(map->m_Pings.empty());
@@ -45,10 +56,6 @@ TEST_F(RadarWindowsHooksTest, TheManagerMakesBothWindowsAndAnEchoedPingReachesTh
     EXPECT_EQ(map->m_Pings[0].x, 40);
     EXPECT_EQ(map->m_Pings[0].y, 50);
     EXPECT_EQ(map->m_Pings[0].kind, 1);
-
-    DeleteGameWindowManager();
-    SetGameWindowManagerFactory({});
-    g_Settings.ConfigIniPath.clear();
 }
 
 }  // namespace

@@ -123,7 +123,8 @@ protected:
         DragWith(H(), x, y, rx, ry, [this] { return Update(); });
     }
     int32_t Right(int32_t x, int32_t y, bool ctrl = false) {
-        return RightWith(x, y, [this] { return Update(); }, ctrl);
+        return RightWith(
+            x, y, [this] { return Update(); }, ctrl);
     }
 
     // The notices posted since the last call, as "target kind v1 v2 v3 v4".

@@ -70,8 +70,8 @@ TEST_F(RadarMarkersTest, TheTransformScalesByMapSizeAndZoomOnAFieldAndByTheScale
     const struct {
         float zoom, wx, wz;
         int32_t dx, dy;
-    } cases[] = {{1.0f, 576, 512, 32, 0},   {0.5f, 576, 512, 64, 0}, {1.5f, 512, 608, 0, 32},
-                 {1.0f, 511, 512, -1, 0},   {1.0f, 509, 512, -2, 0}, {1.0f, 515, 512, 2, 0}};
+    } cases[] = {{1.0f, 576, 512, 32, 0}, {0.5f, 576, 512, 64, 0}, {1.5f, 512, 608, 0, 32},
+                 {1.0f, 511, 512, -1, 0}, {1.0f, 509, 512, -2, 0}, {1.0f, 515, 512, 2, 0}};
     for (const auto& c : cases) {
         const RadarOffset at = RadarWorldToRadar(field, c.zoom, c.wx, 512, c.wz, 512);
         EXPECT_EQ(at.dx, c.dx) << c.zoom << " " << c.wx;
@@ -127,9 +127,9 @@ TEST_F(RadarMarkersTest, EachKindHasItsOwnRadius) {
 
 TEST_F(RadarMarkersTest, OtherPlayersAreThePlayersFactionOutsideTheGroupAndNotHidden) {
     MakeRadar();
-    AddPlayer(2, 540, 512);                 // shown
-    AddPlayer(3, 540, 530, 2);              // other faction
-    AddPlayer(4, 500, 512);                 // in the party
+    AddPlayer(2, 540, 512);     // shown
+    AddPlayer(3, 540, 530, 2);  // other faction
+    AddPlayer(4, 500, 512);     // in the party
     AddMember(4, 500, 512);
     AddPlayer(5, 512, 540);
     g_WorldMgr.FindCharacter(5)->stealth = 1;  // hidden
@@ -212,8 +212,8 @@ TEST_F(RadarMarkersTest, QuestMarksFollowTheLevelGapMainQuestsAndTheBoardsChecks
             quest.push_back(q.name);
         }
     }
-    EXPECT_EQ(quest, (std::vector<std::string>{"questlow", "queststart", "queststart",
-                                               "questend", "questend"}));
+    EXPECT_EQ(quest, (std::vector<std::string>{"questlow", "queststart", "queststart", "questend",
+                                               "questend"}));
 }
 
 TEST_F(RadarMarkersTest, WithoutABoardEveryFacilityShowsWithinTheRadius) {
@@ -266,8 +266,8 @@ TEST_F(RadarMarkersTest, ObelisksAndPortalsFollowTheMapRules) {
         uint16_t map;
         uint8_t state;
         const char* image;  // null: nothing
-    } cases[] = {{12, 0, "obelisk0"}, {12, 2, "obelisk2"}, {12, 102, "portal"},
-                 {12, 50, nullptr},   {68, 0, nullptr},    {105, 1, nullptr},
+    } cases[] = {{12, 0, "obelisk0"}, {12, 2, "obelisk2"},  {12, 102, "portal"},
+                 {12, 50, nullptr},   {68, 0, nullptr},     {105, 1, nullptr},
                  {105, 101, nullptr}, {121, 101, "portal"}, {108, 101, nullptr}};
     for (const auto& c : cases) {
         g_GameData.m_MapId = c.map;
