@@ -20,11 +20,21 @@ inline constexpr uint8_t kLapisPlain = 1, kLapisGrade36 = 2, kLapisGrade40 = 3, 
                          kLapisIg99 = 5;
 inline constexpr uint8_t kLapisCatalyst = 247, kLapisianCatalyst = 248;
 inline constexpr uint8_t kRune = 10, kAdditive93 = 11, kAdditive98 = 12, kAdditive99 = 13;
+// The item an empty additive slot shows as a hint.
+inline constexpr uint8_t kHintType = 101, kAdditiveHint = 8;
 
 class MixWindowTest : public ItemPanelTest {
 protected:
     static constexpr uint32_t kNpcObject = 0x11223344;
     static constexpr uint16_t kNpcId = 7;
+
+    // The icon atlas of the hint items (type 101) beside the panels' own.
+    void AddMoreFiles(VelmorAsset::ArchiveWriter& writer) override {
+        using namespace velmor::test;
+        writer.AddFile("interface/icon/icon_somo2.dds",
+                       WriteDds(DdsKind::A8R8G8B8, 4, 4,
+                                {DdsTexelBytes(DdsKind::A8R8G8B8, SolidTexels(4, 4, 0xFFFFFFFF))}));
+    }
 
     void SetUp() override {
         ItemPanelTest::SetUp();
@@ -38,6 +48,7 @@ protected:
         };
         std::vector<Row> rows = {
             row(kIconItem, 1),
+            row(kHintType, kAdditiveHint),
             row(kIconItem, kRune, {{"special", 62}}),
             row(kIconItem, kAdditive93, {{"special", 93}}),
             row(kIconItem, kAdditive98, {{"special", 98}}),

@@ -69,6 +69,11 @@ TEST(PerfectMixDataTest, TheFileReadsInOrderAndCountsStopAtTheKeysTheSectionsHol
 class PerfectMixTest : public MixWindowTest {
 protected:
     void AddMoreFiles(VelmorAsset::ArchiveWriter& writer) override {
+        // The lapisians' icon atlas, so that the result preview is drawn.
+        using namespace velmor::test;
+        writer.AddFile("interface/icon/icon_rapis.dds",
+                       WriteDds(DdsKind::A8R8G8B8, 4, 4,
+                                {DdsTexelBytes(DdsKind::A8R8G8B8, SolidTexels(4, 4, 0xFFFFFFFF))}));
         if (m_file) {
             const std::string text = WritePruIni(*m_file);
             writer.AddFile("PRU.ini", std::vector<uint8_t>(text.begin(), text.end()));
@@ -176,6 +181,22 @@ TEST_F(PerfectMixTest, OpeningLocksTheCallItemAndAMixSendsThePairAndCloses) {
     EXPECT_EQ(g_GameData.m_UIMode, 0);
     EXPECT_EQ(window->m_Slots[0].filled, 0);
     EXPECT_EQ(Notices(), (Strings{"1 1 1 0 0 0", "1 1 1 1 0 0"}));
+}
+
+TEST_F(PerfectMixTest, TheResultSlotPreviewsTheNextLapisianInRed) {
+    OpenWith(1, 0);
+    const std::pair<int32_t, int32_t> result{window->m_nX + window->m_Slots[Window::kResultSlot].x,
+                                             window->m_nY + window->m_Slots[Window::kResultSlot].y};
+    Mark();
+    window->Draw();
+    EXPECT_TRUE(DrawsIn(0xFFFF0000).empty()) << "no lapisian, no preview";
+
+    RightClickInInventory(1);  // type id 7: the preview is type id 8
+    Mark();
+    window->Draw();
+    const std::vector<RecordedDraw> red = DrawsIn(0xFFFF0000);
+    ASSERT_EQ(red.size(), 1u);
+    EXPECT_EQ(Corner(red[0]), result);
 }
 
 TEST_F(PerfectMixTest, RefusalsSayWhyAndTheMixButtonWaitsForALapisian) {

@@ -217,6 +217,27 @@ TEST_F(RuneMixTest, UpdateAnswersHiddenAndWithoutInventoryAndClosingUnlocks) {
     EXPECT_EQ(Notices(), (Strings{"1 1 1 0 0 0", "1 1 1 2 0 0"}));
 }
 
+TEST_F(RuneMixTest, AnEmptyAdditiveSlotShowsItsHintItemInRedUntilAnAdditiveIsPlaced) {
+    const auto redCorners = [this] {
+        std::vector<std::pair<int32_t, int32_t>> out;
+        for (const RecordedDraw& d : DrawsIn(0xFFFF0000)) {
+            out.push_back(Corner(d));
+        }
+        return out;
+    };
+    const std::pair<int32_t, int32_t> additive{kMixX + mix->m_Slots[CRuneMix::kAdditiveSlot].x,
+                                               kMixY + mix->m_Slots[CRuneMix::kAdditiveSlot].y};
+    Mark();
+    mix->Draw();
+    EXPECT_EQ(redCorners(), (std::vector{additive}));
+
+    RightClickInInventory(0);  // the rune
+    RightClickInInventory(2);  // an additive
+    Mark();
+    mix->Draw();
+    EXPECT_TRUE(redCorners().empty());
+}
+
 TEST_F(RuneMixTest, AnItemThatLostItsRowLeavesItsSlotWhileDrawing) {
     RightClickInInventory(0);
     Notices();
