@@ -40,7 +40,6 @@ constexpr uint8_t kQuestItemMark = 81;
 constexpr uint8_t kLimitedSpecial = 101;
 constexpr int32_t kLimitedLevel = 10;
 constexpr uint8_t kBoosterSpecial = 103;
-constexpr uint32_t kDraggedColour = 0x7FFFFFFF;
 
 const ITEM_INFO* InfoOf(const ITEM_DATA& item) {
     return g_GameData.m_DataFile.GetItemInfo(item.type, item.typeId);
