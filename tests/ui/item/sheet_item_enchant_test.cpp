@@ -177,6 +177,8 @@ TEST_F(SheetItemTest, ALapisCombinationQuestMarksTheItemsItsLapisGoesInto) {
     g_GameData.m_Bags[1][0].itemByte = 0;
     sheet->BuildQuestMarks(255, 255, false);
     EXPECT_TRUE(sheet->m_QuestMarks.empty());
+    // The sheet outlives this test's lapis window and looks its windows up again when it goes.
+    sheet->m_FindWindow = [this](int32_t id) { return windows.Find(id); };
 }
 
 }  // namespace
