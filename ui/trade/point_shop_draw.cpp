@@ -1,7 +1,6 @@
 // Drawing of the point shop: the frame, the player's values, the tabs, the goods page or the
 // page of past purchases, and the boxes on top.
 
-#include <cstdio>
 #include <cstring>
 #include <iterator>
 
@@ -34,13 +33,6 @@ constexpr int32_t kPastFirstRow = 118;
 constexpr int32_t kTypedNameWidth = 160;
 // The reason goods cannot be used, by restriction.
 constexpr int32_t kRestrictionMessages[] = {0, 5385, 5384, 5606, 5422, 5383};
-
-std::string WithSeparators(uint32_t value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%u", value);
-    InsertThousandsSeparators(text, sizeof text);
-    return text;
-}
 
 std::string ServerName() {
     if (g_pNetWork == nullptr || g_pNetWork->m_ChosenServer >= g_pNetWork->m_ServerList.size()) {
@@ -92,7 +84,7 @@ void CPointShopWindow::DrawPlayer() {
                        own != nullptr ? own->name.c_str() : "",
                        static_cast<int>(g_GameData.m_Level));
     text.DrawTextColor(m_nX + 20, m_nY + 78, kWhite, "%s", ServerName().c_str());
-    const std::string balance = WithSeparators(g_GameData.m_PointBalance);
+    const std::string balance = FormatMoney(g_GameData.m_PointBalance);
     const int32_t width = text.GetTextWidthN(balance.c_str(), static_cast<int>(balance.size()));
     text.DrawTextColor(m_nX + 195 - width, m_nY + 96, kAffordable, "%s", balance.c_str());
     if (const int32_t job = JobMessage(); job != 0) {
@@ -184,7 +176,7 @@ void CPointShopWindow::DrawPastPage() {
                            date.month < 10 ? "0" : "", date.month, date.day < 10 ? "0" : "",
                            date.day, date.hour < 10 ? "0" : "", date.hour,
                            date.minute < 10 ? "0" : "", date.minute);
-        text.DrawTextColor(m_nX + 627, y, kPastPrice, "%s", WithSeparators(entry->value2).c_str());
+        text.DrawTextColor(m_nX + 627, y, kPastPrice, "%s", FormatMoney(entry->value2).c_str());
     }
 }
 
