@@ -60,25 +60,6 @@ bool RaceAllows(uint8_t rule, uint8_t race) {
     }
 }
 
-bool ModeAllows(uint8_t itemMode, uint8_t mode) {
-    switch (mode) {
-        case 0:
-            return itemMode == 0;
-        case 1:
-            return itemMode == 0 || itemMode == 1;
-        case 2:
-            return itemMode != 3;
-        default:
-            return true;
-    }
-}
-
-bool JobAllows(const ITEM_INFO& info, uint8_t job) {
-    const uint8_t flags[6] = {info.attackfighter, info.defensefighter, info.patrolrogue,
-                              info.shootrogue,    info.attackmage,     info.defensemage};
-    return job < 6 && flags[job] != 0;
-}
-
 // The attack motions during which quick-use items wait.
 bool IsAttackMotion(int32_t motion) {
     static constexpr int32_t kSingles[] = {31, 56, 86, 87, 89, 90, 92, 93, 95, 96};
@@ -196,6 +177,25 @@ int SendUse(CGameData& game, const ITEM_DATA& item, const ITEM_INFO& info, uint8
 }
 
 }  // namespace
+
+bool ModeAllows(uint8_t itemMode, uint8_t mode) {
+    switch (mode) {
+        case 0:
+            return itemMode == 0;
+        case 1:
+            return itemMode == 0 || itemMode == 1;
+        case 2:
+            return itemMode != 3;
+        default:
+            return true;
+    }
+}
+
+bool JobAllows(const ITEM_INFO& info, uint8_t job) {
+    const uint8_t flags[6] = {info.attackfighter, info.defensefighter, info.patrolrogue,
+                              info.shootrogue,    info.attackmage,     info.defensemage};
+    return job < 6 && flags[job] != 0;
+}
 
 bool CGameData::CheckItemUsable(uint8_t slot, uint8_t bag) {
     if (m_WarMode == 3 || bag >= kBagCount || slot >= kBagSlots) {

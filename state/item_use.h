@@ -50,6 +50,12 @@ struct LOOK_CHANGE {
     const uint8_t* dye = nullptr;  // 27 packed bytes
 };
 
+// The game mode (0..3) admits an item of that mode class (the `grow` column): mode 0 class 0
+// only, 1 classes 0 and 1, 2 every class but 3, 3 every class.
+bool ModeAllows(uint8_t itemMode, uint8_t mode);
+// The item's flag for the job (0..5) is set.
+bool JobAllows(const ITEM_INFO& info, uint8_t job);
+
 // --- The item table's cells by role ---
 // The item kind (also the use kind of the use answer): 25 weapon repair, 30 scrolls, 31 party
 // summoning, 32 member teleport, 35 and 200 NPC services, 46 flare bombs, 100 town items, ...

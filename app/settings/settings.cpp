@@ -1,5 +1,6 @@
 #include "app/settings/settings.h"
 
+#include "app/settings/billing_settings.h"
 #include "app/settings/global_define.h"
 #include "app/settings/view_range.h"
 
@@ -14,9 +15,11 @@ Settings MakeStartupSettings() {
 }  // namespace
 
 Settings g_Settings = MakeStartupSettings();
+BillingSettings g_BillingSettings;
 
 void ResetSettings() {
     g_Settings = MakeStartupSettings();
     g_WorldViewLimit = WorldViewLimit{};
     g_pGlobalDefine.reset();
+    g_BillingSettings = BillingSettings{};
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/settings/billing_settings.h"
 #include "app/settings/screen_layout.h"
 #include "app/settings/settings.h"
 #include "app/settings/sound_volume.h"
@@ -223,6 +224,8 @@ void ReadAllSettings(std::span<const std::string> commandLineWords,
     if (!language.empty()) {
         g_Settings.LOGIN.LANGUAGE = AtoiLike(language);
     }
+    g_BillingSettings.BASE_ADDRESS = ReadText("BILLING", "BASE_ADDRESS");
+    g_BillingSettings.ACCOUNT_ADDRESS = ReadText("BILLING", "ACCOUNT_ADDRESS");
 
     TakeLoginAddress(commandLineWords);
 }

@@ -854,6 +854,19 @@ void InstallMixWindows() {
 
 }  // namespace
 
+// The point shop the window manager makes in its mode; its store is the gift window above.
+#include "ui/trade/point_shop.h"
+
+namespace {
+
+void InstallPointShopWindows() {
+    CWindowCreators::Get().Register(WindowClass::PointShop, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CPointShopWindow>());
+    });
+}
+
+}  // namespace
+
 void InstallProgramHooks() {
     // asset: the scene engine reads its files from the mounted archive.
     GetAssetHooks().sceneAssetContainer = &SetSceneAssetContainer;
@@ -1291,6 +1304,7 @@ void InstallProgramHooks() {
     InstallAuctionWindows();
     InstallDuels();
     InstallMixWindows();
+    InstallPointShopWindows();
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {

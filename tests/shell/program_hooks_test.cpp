@@ -58,6 +58,8 @@
 #include "ui/quest/quest_journal.h"
 #include "ui/quest/quest_window.h"
 #include "ui/social/mail_box_window.h"
+#include "ui/trade/gift.h"
+#include "ui/trade/point_shop.h"
 #include "world/world_area_data.h"
 #include "world/entity/character.h"
 #include "world/world_mgr.h"
@@ -154,6 +156,13 @@ TEST_F(ProgramHooksTest, TheWindowManagerMakesTheCharacterSheetsAsThemselves) {
     EXPECT_NE(creators.CreateAs<CSheetSkillWindow>(WindowClass::SheetSkill), nullptr);
     EXPECT_NE(creators.CreateAs<CSheetSubWindow>(WindowClass::SheetSub), nullptr);
     g_Settings.ConfigIniPath.clear();
+}
+
+TEST_F(ProgramHooksTest, TheWindowManagerMakesThePointShopAndItsStoreAsThemselves) {
+    StartProgramServices();
+    const CWindowCreators& creators = CWindowCreators::Get();
+    EXPECT_NE(creators.CreateAs<CPointShopWindow>(WindowClass::PointShop), nullptr);
+    EXPECT_NE(creators.CreateAs<CGiftWindow>(WindowClass::Gift), nullptr);
 }
 
 TEST_F(ProgramHooksTest, TheWindowManagerMakesTheInspectAndGeneWindowsAsThemselves) {

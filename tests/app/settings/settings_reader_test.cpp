@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/settings/billing_settings.h"
 #include "app/settings/settings.h"
 #include "app/settings/view_range.h"
 #include "tests/support/report_capture.h"
@@ -83,6 +84,8 @@ TEST_F(SettingsFileTest, MissingFilesGiveEveryDefault) {
         EXPECT_EQ(g_Settings.OPTION.ADD_KEY[n], defaults.OPTION.ADD_KEY[n]) << "ADD_KEY" << n;
     }
     EXPECT_EQ(g_Settings.LOGIN.LANGUAGE, 0);
+    EXPECT_EQ(g_BillingSettings.BASE_ADDRESS, "") << "no billing page unless the file names one";
+    EXPECT_EQ(g_BillingSettings.ACCOUNT_ADDRESS, "");
     EXPECT_EQ(g_Settings.m_LoginServerAddress, "0.0.0.0");
     EXPECT_EQ(g_Settings.m_fFogStart, 200);
     EXPECT_EQ(g_Settings.m_fFogEnd, 300);
@@ -171,6 +174,15 @@ TEST_F(SettingsFileTest, ValuesAreCutAt259Characters) {
     ResetSettings();
     ReadConfig(IniWriter().Section("LOGIN").Key("LANGUAGE", std::string(259, '0') + "3"));
     EXPECT_EQ(g_Settings.LOGIN.LANGUAGE, 0);
+}
+
+TEST_F(SettingsFileTest, TheBillingAddressesAreReadAsWritten) {
+    ReadConfig(IniWriter()
+                   .Section("BILLING")
+                   .Key("BASE_ADDRESS", "https://billing.example/")
+                   .Key("ACCOUNT_ADDRESS", "https://account.example/"));
+    EXPECT_EQ(g_BillingSettings.BASE_ADDRESS, "https://billing.example/");
+    EXPECT_EQ(g_BillingSettings.ACCOUNT_ADDRESS, "https://account.example/");
 }
 
 TEST_F(SettingsFileTest, ScreenSizePicksLayout) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "ui/framework/window/game_message.h"
 #include "ui/framework/window/static_text.h"
 #include "ui/lobby/char_chg_sex.h"
+#include "ui/trade/point_shop.h"
 
 namespace ui_test {
 namespace {
@@ -300,6 +302,20 @@ TEST_F(UIModeTest, ThePointShopGoesToTheGiftAndBack) {
     Script().results[WindowClass::PointShop] = {3};
     EXPECT_EQ(m.ProcessUIMode(), 1);
     EXPECT_EQ(g_GameData.m_UIMode, 30);
+}
+
+TEST_F(UIModeTest, ThePointShopModeMakesTheShopBuiltInTheScreensMiddle) {
+    CWindowCreators::Get().Register(WindowClass::PointShop, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CPointShopWindow>());
+    });
+    CWindowManager& m = Manager();
+    g_GameData.m_UIMode = 18;
+    EXPECT_EQ(m.ProcessUIMode(), 0);
+    const auto* shop = dynamic_cast<const CPointShopWindow*>(m.m_pPointShop.get());
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->m_nX, 1024 / 2 - 772 / 2);
+    EXPECT_EQ(shop->m_nY, 768 / 2 - 576 / 2);
+    EXPECT_NE(shop->m_pPreview, nullptr) << "built on creation";
 }
 
 TEST_F(UIModeTest, TheChangeOfLookTakesTheAppearanceAndSilencesTheChat) {
