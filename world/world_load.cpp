@@ -29,6 +29,7 @@
 #include "scene/world/world_areas.h"
 #include "scene/world/world_objects.h"
 #include "state/game_data.h"
+#include "world/quest_map_marks.h"
 #include "world/world_file_bytes.h"
 #include "world/world_mgr.h"
 
@@ -81,6 +82,7 @@ bool CWorldMgr::ResetField(int size) {
     quadTrees[6].Configure(static_cast<float>(size));
     g_SceneTextureCache.Clear();
     ClearWorldObjectLists();
+    CopyQuestMarksToMapMarks();
     return true;
 }
 
@@ -229,6 +231,7 @@ bool CWorldMgr::ReadWorldFile(std::span<const uint8_t> bytes, const char* name,
         !LoadWorldObjects(in)) {
         return false;
     }
+    CopyQuestMarksToMapMarks();
 
     if (dungeonFlag == 0) {
         char names[3][kNameField] = {};

@@ -15,6 +15,7 @@
 #include "scene/world/world_objects.h"
 #include "state/game_data.h"
 #include "tables/text/chat_log.h"
+#include "world/quest_map_marks.h"
 
 CWorldMgr g_WorldMgr;
 
@@ -234,6 +235,7 @@ void CWorldMgr::ClearWorld(bool withCharacters) {
     g_SceneTextureCache.Clear();
     g_SceneTextureCache2.Clear();
     ClearWorldObjectLists();
+    CopyQuestMarksToMapMarks();
     ClearWorldSounds();
 }
 
@@ -284,6 +286,7 @@ void CWorldMgr::RefreshNpcQuestMarks() {
         }
     }
     RebuildNpcQuestMarks();
+    CopyQuestMarksToMapMarks();
 }
 
 void CWorldMgr::DumpMonsterInfo(uint32_t id) {

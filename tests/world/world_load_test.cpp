@@ -14,8 +14,12 @@
 #include "app/sound/sound_output.h"
 #include "asset/async_file_reader.h"
 #include "platform/audio/recording_sound_device.h"
+#include "scene/scene_engine_hooks.h"
 #include "scene/world/world_objects.h"
 #include "state/game_data.h"
+#include "state/world_game_state.h"
+#include "tables/excelxml/excel_xml_data.h"
+#include "tests/support/npc_file_writer.h"
 #include "tests/support/terrain_writer.h"
 #include "tests/support/world_object_writer.h"
 #include "tests/support/world_sound_writer.h"
@@ -142,6 +146,37 @@ TEST_F(WorldLoadTest, TheWorldsTextFileNamesItsObjects) {
     ASSERT_TRUE(Read(spec));
     EXPECT_EQ(std::string(g_WorldObjects.namedObjects.At(0)->name), "old0");
     EXPECT_EQ(std::string(g_WorldObjects.namedObjects.At(1)->name), "Gate");
+}
+
+// The quest givers and takers among the world's NPCs become the game state's map marks, which
+// the map board and the radar draw; the world's clear takes them away again.
+TEST_F(WorldLoadTest, TheWorldsQuestMarksBecomeTheMapMarks) {
+    NpcFileSpec npcs;
+    npcs.type1 = {MakeNpc(1, 1, "Giver")};
+    npcs.type1[0].given = {1};
+    npcs.quests = {MakeQuest(1, "Q").Anyone().Levels(7, 50).Start(1, 1, 1)};
+    ASSERT_TRUE(LoadNpcFileSpec(g_GameData.m_NpcFile, npcs));
+    const std::map<int32_t, EventInfo> events;
+    GetSceneEngineHooks().gameState = MakeWorldGameState(g_GameData, events);
+    g_GameData.m_Level = 10;
+    g_GameData.m_MapMarks.Add(new MAP_MARK{});  // the previous zone's
+    WorldFileSpec spec = Field();
+    WorldObjectSpec objects;
+    objects.npcs = {{1, 1, {300, 0, 400}, 0, {}}, {1, 2, {5, 0, 5}, 0, {}}};  // NPC 2: no record
+    spec.objects = WriteWorldObjects(objects);
+    ASSERT_TRUE(Read(spec));
+    ASSERT_EQ(g_GameData.m_MapMarks.Size(), 1u);
+    const MAP_MARK& mark = *g_GameData.m_MapMarks.Items().front();
+    EXPECT_EQ(mark.x, 300.0f);
+    EXPECT_EQ(mark.z, 400.0f);
+    EXPECT_EQ(mark.start, 1);
+    EXPECT_EQ(mark.questId, 1);
+    EXPECT_EQ(mark.level, 7) << "the quest's minimum level";
+
+    World().ClearWorld(false);
+    EXPECT_TRUE(g_GameData.m_MapMarks.Empty());
+    GetSceneEngineHooks().gameState = {};
+    g_GameData.m_NpcFile.Clear();
 }
 
 // The width of a sky texture, 0 for none.

@@ -318,7 +318,12 @@ TEST_F(WorldRegistryTest, RefreshingTheQuestMarksRebuildsTheMapsMarksFromTheGame
     World().RefreshNpcQuestMarks();
     ASSERT_EQ(g_WorldObjects.questMarks.Count(), 1);
     EXPECT_EQ(g_WorldObjects.questMarks.Begin()->x, 12.0f);
+    // The maps draw the game state's copy: a quest to hand in is an end mark.
+    ASSERT_EQ(g_GameData.m_MapMarks.Size(), 1u);
+    EXPECT_EQ(g_GameData.m_MapMarks.Items().front()->z, 34.0f);
+    EXPECT_EQ(g_GameData.m_MapMarks.Items().front()->start, 0);
     ResetWorldObjects();
+    g_GameData.m_MapMarks.DeleteAll();
 }
 
 TEST_F(WorldRegistryTest, AnUnknownMonsterDumpSaysSoInTheChat) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 
 #include "app/render/render_device.h"
@@ -63,6 +64,17 @@ protected:
     }
     static Color At(const velmor::test::Picture& picture, int32_t x, int32_t y) {
         return picture[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)];
+    }
+    // Whether two colours agree within 2 in each of red, green and blue (blending rounds).
+    static bool Near(Color a, Color b) {
+        for (int shift : {0, 8, 16}) {
+            const int ca = static_cast<int>((a >> shift) & 0xFF);
+            const int cb = static_cast<int>((b >> shift) & 0xFF);
+            if (std::abs(ca - cb) > 2) {
+                return false;
+            }
+        }
+        return true;
     }
 
     // An image of the game's kind: a texture of a power-of-two size whose top-left width x

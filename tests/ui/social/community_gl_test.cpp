@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "app/input/input.h"
 #include "app/render/cursor.h"
 #include "state/game_data.h"
@@ -55,16 +53,6 @@ protected:
         UI_Manager::DestroyInstance();
         sound_.Remove();
         UiGlTest::TearDown();
-    }
-    static bool Near(Color a, Color b) {
-        for (int shift : {0, 8, 16}) {
-            const int ca = static_cast<int>((a >> shift) & 0xFF);
-            const int cb = static_cast<int>((b >> shift) & 0xFF);
-            if (std::abs(ca - cb) > 2) {
-                return false;
-            }
-        }
-        return true;
     }
     ui_test::UiSound sound_;
 };

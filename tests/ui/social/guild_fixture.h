@@ -59,13 +59,7 @@ protected:
         UiTest::SetUp();
         g_nScreenWidth = 1024;
         g_nScreenHeight = 768;
-        for (const int32_t id :
-             {5039, 5040, 5042, 5043, 5155, 5156, 5157, 5158, 5160, 5161, 5165, 5167, 5179, 5211,
-              8019, 8020, 8021, 8022, 8031, 8032, 8033, 8034, 8048, 8049, 8051, 10005, 10018,
-              12004, 12005, 12063, 12069}) {
-            const std::string text = "M" + std::to_string(id);
-            SystemMessages().Set(id, text, std::u16string(text.begin(), text.end()));
-        }
+        SetMessages();
         PushSlotNotice(0, 0, 0, 0, 0, 0);
         GetUIMsgObjMng()->Clear();
         own_ = &world_.AddOwn(kOwnId);
@@ -86,12 +80,22 @@ protected:
         const auto solid = [](int w, int h) {
             return velmor::test::WriteTga(w, h, velmor::test::SolidTexels(w, h, 0xFFFFFFFF));
         };
-        for (const char* name : {"interface/Common/button/close.tga", "interface/Button/Design0.tga",
-                                 "interface/Message/message.tga"}) {
+        for (const char* name : {"interface/Common/button/close.tga",
+                                 "interface/Button/Design0.tga", "interface/Message/message.tga"}) {
             writer.AddFile(name, solid(32, 32));
         }
     }
 
+    // The texts the windows show, each "M<id>".
+    static void SetMessages() {
+        for (const int32_t id :
+             {5039, 5040, 5042, 5043,  5155,  5156,  5157,  5158,  5160, 5161, 5165,
+              5167, 5179, 5211, 8019,  8020,  8021,  8022,  8031,  8032, 8033, 8034,
+              8048, 8049, 8051, 10005, 10018, 12004, 12005, 12063, 12069}) {
+            const std::string text = "M" + std::to_string(id);
+            SystemMessages().Set(id, text, std::u16string(text.begin(), text.end()));
+        }
+    }
     // Service levels by id; the others at level 0.
     void SetLevels(std::vector<std::pair<uint16_t, uint8_t>> levels) {
         for (GUILD_NPC_DATA* npc : g_GameData.m_GuildNpcs) {
