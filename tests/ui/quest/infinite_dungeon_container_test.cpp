@@ -6,6 +6,7 @@
 #include "tests/ui/quest/infinite_dungeon_fixture.h"
 #include "ui/framework/view/ui_icon.h"
 #include "ui/framework/view/ui_message_box.h"
+#include "ui/quest/infinite_dungeon_listeners.h"
 #include "ui/framework/window/window_manager.h"
 #include "world/input/world_windows.h"
 
@@ -68,9 +69,12 @@ protected:
     void SetUp() override {
         InfiniteDungeonTest::SetUp();
         velmor::test::GameStateBuilder(g_GameData)
-            .ItemRows({{{"itemtype", 30}, {"itemtypeid", 1}, {"name", "Bronze ticket"}},
-                       {{"itemtype", 30}, {"itemtypeid", 2}, {"name", "Silver ticket"}},
-                       {{"itemtype", 40}, {"itemtypeid", 6}, {"name", "Prize"}}});
+            .ItemRows({{{"itemtype", 30}, {"itemtypeid", 1}},
+                       {{"itemtype", 30}, {"itemtypeid", 2}},
+                       {{"itemtype", 40}, {"itemtypeid", 6}}});
+        NameItem(30, 1, "Bronze ticket");
+        NameItem(30, 2, "Silver ticket");
+        NameItem(40, 6, "Prize");
         SendGroups({GateRecord(5, 77,
                                {{30, 1, 0, 9, 1, 40, 0x0306},
                                 {30, 2, 10, 19, 2, 0, 750},
@@ -235,7 +239,7 @@ TEST_F(InfiniteDungeonTest, TheDestructorLeavesTheConfirmationToTheMessageBoxTha
     CUI_MessageBox* box = Manager().GetMessageBox();
     ASSERT_NE(box, nullptr);
     CUI_View* ok = box->OkButton();
-    ASSERT_EQ(ok->MouseListener(), other->ConfirmListener());
+    ASSERT_EQ(ok->MouseListener(), static_cast<CUI_MouseEventListener*>(other->ConfirmListener()));
     Sent();
     delete other;
     ok->MouseListener()->OnClick(ok);  // the window is gone: nothing is sent, nothing touched

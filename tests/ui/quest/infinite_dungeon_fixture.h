@@ -212,6 +212,17 @@ protected:
         view->MouseListener()->OnClick(view);
     }
     void Click(const char* name) { Click(Find(name)); }
+    // Item and monster rows carry no names; the tests give them theirs.
+    static void NameItem(uint8_t type, uint8_t typeId, const char* name) {
+        auto* info = const_cast<ITEM_INFO*>(g_GameData.m_DataFile.GetItemInfo(type, typeId));
+        ASSERT_NE(info, nullptr);
+        info->name = name;
+    }
+    static void NameMonster(uint16_t id, const char* name) {
+        auto* info = const_cast<MONSTER_INFO*>(g_GameData.m_DataFile.GetMonsterInfo(id));
+        ASSERT_NE(info, nullptr);
+        info->name = name;
+    }
 
     std::unique_ptr<velmor::test::WindowHarness> harness_;
     CUI_InfiniteCompContainer* view_ = nullptr;

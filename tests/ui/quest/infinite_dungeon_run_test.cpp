@@ -55,8 +55,10 @@ TEST_F(InfiniteDungeonTest, TheBannerStaysForFiveSeconds) {
 
 TEST_F(InfiniteDungeonTest, GoalLinesNameTheirMonsterItemAndTime) {
     velmor::test::GameStateBuilder(g_GameData)
-        .ItemRows({{{"itemtype", 12}, {"itemtypeid", 34}, {"name", "Rune"}}})
-        .MonsterRows({{{"id", 601}, {"name", "Golem"}}});
+        .ItemRows({{{"itemtype", 12}, {"itemtypeid", 34}}})
+        .MonsterRows({{{"id", 601}}});
+    NameItem(12, 34, "Rune");
+    NameMonster(601, "Golem");
     Enter();
     SendStage(3, {{kMonster, 0x10000 | 601, 3, 0, 1}, {kItem, 0x0C, 34, 5, 2}, {kTime, 65000}});
     EXPECT_EQ(Text("Clear_Goal_Text_0"), "M10317 Golem 1/3");
@@ -265,7 +267,8 @@ protected:
     void SetUp() override {
         InfiniteDungeonTest::SetUp();
         velmor::test::GameStateBuilder(g_GameData)
-            .ItemRows({{{"itemtype", 40}, {"itemtypeid", 6}, {"name", "Prize"}}});
+            .ItemRows({{{"itemtype", 40}, {"itemtypeid", 6}}});
+        NameItem(40, 6, "Prize");
         Enter();
     }
     CUI_ListBox* List() { return Find<CUI_ListBox>("Comp_Listbox"); }
