@@ -280,7 +280,7 @@ public:
                                const uint16_t* /*values15*/) {}
     virtual void OnPacket_023B(uint8_t /*field1*/, uint8_t /*field2*/, uint8_t /*field3*/,
                                uint8_t /*field4*/, uint8_t /*field5*/, uint16_t /*field6*/) {}
-    virtual void OnPacket_023C(uint8_t /*index*/, uint8_t /*stage*/, uint32_t /*field3*/) {}
+    virtual void OnPacket_023C(uint8_t /*kind*/, uint8_t /*index*/, uint32_t /*value*/) {}
     virtual void OnPacket_023F(const uint16_t* /*stats7*/) {}
     virtual void OnPacket_0240(uint32_t /*characterId*/, uint8_t /*field2*/, uint8_t /*field3*/,
                                uint32_t /*field4*/, uint32_t /*field5*/, uint32_t /*field6*/,

@@ -102,7 +102,7 @@ bool InInfiniteDungeon() {
     }
     const auto* dungeon = dynamic_cast<const CUI_InfiniteCompContainer*>(
         manager->FindContainer(kInfiniteDungeonContainer));
-    return dungeon != nullptr && dungeon->DungeonFlag() == 1;
+    return dungeon != nullptr && dungeon->InsideFlag() == 1;
 }
 
 bool InsertThousandsSeparators(char* text, size_t size) {

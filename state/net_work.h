@@ -218,16 +218,16 @@ public:
                        const uint32_t* valuesA3, const uint32_t* valuesB3,
                        const uint32_t* valuesC3, const uint32_t* progress3,
                        uint32_t elapsed) override;
-    void OnPacket_0236(uint32_t value, uint8_t first, uint8_t second, uint8_t third,
-                       uint8_t fourth, uint8_t fifth) override;
+    void OnPacket_0236(uint32_t value, uint8_t result, uint8_t group, uint8_t entry,
+                       uint8_t fifth, uint8_t sixth) override;
     void OnPacket_0237() override;
     void OnPacket_0238(uint16_t floor, uint8_t rewardKind, uint8_t rewardType,
                        uint16_t rewardValue, uint32_t killPoints, uint8_t dialogKind) override;
     void OnPacket_0239() override;
-    void OnPacket_023A(float scale, const uint16_t* values4, const uint16_t* values15) override;
-    void OnPacket_023B(uint8_t first, uint8_t second, uint8_t third, uint8_t fourth,
+    void OnPacket_023A(float scale, const uint16_t* outline4, const uint16_t* ids15) override;
+    void OnPacket_023B(uint8_t result, uint8_t detail, uint8_t third, uint8_t fourth,
                        uint8_t fifth, uint16_t amount) override;
-    void OnPacket_023C(uint8_t index, uint8_t stage, uint32_t value) override;
+    void OnPacket_023C(uint8_t kind, uint8_t index, uint32_t value) override;
     void OnPacket_023E(uint8_t code) override;
     // The guild's member codes, NPC levels, ranking, coins and warehouse entries:
     // state/handlers/guild.cpp.

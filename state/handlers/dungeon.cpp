@@ -8,7 +8,7 @@
 
 void CNetWork::OnPacket_0234(uint16_t value, uint16_t count, const uint8_t* entries74) {
     if (CUI_InfiniteCompContainer* dungeon = FindInfiniteDungeonContainer()) {
-        dungeon->Apply0234(count, value, entries74);
+        dungeon->SetGroups(value, count, entries74);
     }
 }
 
@@ -21,28 +21,29 @@ void CNetWork::OnPacket_0235(uint8_t code, uint8_t goalCount, const uint8_t* kin
         return;
     }
     dungeon->SetVisible(1);
-    dungeon->Apply0235(code, goalCount, kinds3, valuesA3, valuesB3, valuesC3, progress3, elapsed);
+    dungeon->OnStageStatus(code, goalCount, kinds3, valuesA3, valuesB3, valuesC3, progress3,
+                           elapsed);
 }
 
-void CNetWork::OnPacket_0236(uint32_t value, uint8_t first, uint8_t second, uint8_t /*third*/,
-                             uint8_t /*fourth*/, uint8_t /*fifth*/) {
+void CNetWork::OnPacket_0236(uint32_t /*value*/, uint8_t result, uint8_t group, uint8_t entry,
+                             uint8_t /*fifth*/, uint8_t /*sixth*/) {
     CUI_InfiniteCompContainer* dungeon = FindInfiniteDungeonContainer();
-    if (dungeon == nullptr || first == 0) {
+    if (dungeon == nullptr || result == 0) {
         return;
     }
-    dungeon->Apply0236(first, (value & 0xFFFFFF00u) | second, value);
+    dungeon->OnEnterAnswer(result, group, entry);
 }
 
 void CNetWork::OnPacket_0237() {
     if (CUI_InfiniteCompContainer* dungeon = FindInfiniteDungeonContainer()) {
-        dungeon->Apply0237();
+        dungeon->OnEntered();
     }
 }
 
 void CNetWork::OnPacket_0238(uint16_t floor, uint8_t rewardKind, uint8_t rewardType,
                              uint16_t rewardValue, uint32_t killPoints, uint8_t dialogKind) {
     if (CUI_InfiniteCompContainer* dungeon = FindInfiniteDungeonContainer()) {
-        dungeon->Apply0238(floor, rewardKind, rewardType, rewardValue, killPoints, dialogKind);
+        dungeon->OnFloorResult(floor, rewardKind, rewardType, rewardValue, killPoints, dialogKind);
     }
 }
 
@@ -51,31 +52,31 @@ void CNetWork::OnPacket_0239() {
     (void)FindInfiniteDungeonContainer();
 }
 
-void CNetWork::OnPacket_023A(float scale, const uint16_t* values4, const uint16_t* values15) {
+void CNetWork::OnPacket_023A(float scale, const uint16_t* outline4, const uint16_t* ids15) {
     if (CUI_InfiniteCompContainer* dungeon = FindInfiniteDungeonContainer()) {
-        dungeon->Apply023A(scale, values4, values15);
+        dungeon->SetSpecialMonsters(scale, outline4, ids15);
     }
 }
 
-void CNetWork::OnPacket_023B(uint8_t first, uint8_t second, uint8_t /*third*/, uint8_t /*fourth*/,
+void CNetWork::OnPacket_023B(uint8_t result, uint8_t detail, uint8_t /*third*/, uint8_t /*fourth*/,
                              uint8_t /*fifth*/, uint16_t amount) {
     if (CUI_InfiniteCompContainer* dungeon = FindInfiniteDungeonContainer()) {
-        dungeon->Apply023B(second, first, amount);
+        dungeon->OnRewardAnswer(result, detail, amount);
     }
 }
 
-void CNetWork::OnPacket_023C(uint8_t index, uint8_t stage, uint32_t value) {
+void CNetWork::OnPacket_023C(uint8_t kind, uint8_t index, uint32_t value) {
     CUI_InfiniteCompContainer* dungeon = FindInfiniteDungeonContainer();
-    // An index past the dungeon's goals names no goal.
+    // An index past the dungeon's three goals names no goal.
     if (dungeon == nullptr || index >= CUI_InfiniteCompContainer::kGoalCount ||
-        dungeon->StageAt(index) != stage) {
+        dungeon->GoalKind(index) != kind) {
         return;
     }
-    dungeon->Apply023C(value, stage, index);
+    dungeon->UpdateGoalProgress(kind, index, value);
 }
 
 void CNetWork::OnPacket_023E(uint8_t code) {
     if (CUI_InfiniteCompContainer* dungeon = FindInfiniteDungeonContainer()) {
-        dungeon->Apply023E(code);
+        dungeon->OnFinished(code);
     }
 }

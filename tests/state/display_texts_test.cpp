@@ -61,13 +61,13 @@ TEST_F(DisplayTextsTest, InsideTheInfiniteDungeonEveryLevelTakesTheDungeonColour
     dungeon->SetName("InfiniteDungen_Container");
     manager->AddContainer(dungeon);
 
-    EXPECT_EQ(dungeon->DungeonFlag(), 0);
+    EXPECT_EQ(dungeon->InsideFlag(), 0);
     EXPECT_EQ(game->GetLevelColor(50), 0xFFFFFFFFu);  // the flag starts at 0
-    dungeon->SetDungeonFlag(1);
-    for (uint32_t level : {1u, 50u, 56u}) {
+    dungeon->OnEntered();
+    for (uint32_t level : {1u, 50u, 56u, 200u}) {
         EXPECT_EQ(game->GetLevelColor(level), 0xFF7D1D1Eu) << level;
     }
-    dungeon->SetDungeonFlag(2);
+    dungeon->ResetState(true);  // the run is over
     EXPECT_EQ(game->GetLevelColor(1), 0xFF575556u);
 
     UI_Manager::DestroyInstance();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <set>
 
 #include "app/render/vertex_shader.h"
@@ -28,14 +30,20 @@ protected:
 
     size_t DrawsFrom(size_t mark) const { return device_->Draws(mark).size(); }
 
-    // The infinite-dungeon window, registered, running and listing monster 7.
+    // The infinite-dungeon window, registered, with the player inside.
     CUI_InfiniteCompContainer& Dungeon() {
         auto* window = new CUI_InfiniteCompContainer();
         window->SetName("InfiniteDungen_Container");
-        window->SetState(1);
-        window->SetMonsterId(3, 7);
         UI_Manager::GetInstance()->AddContainer(window);
+        window->OnEntered();
         return *window;
+    }
+    // Monster 7 listed at index 3 with this scale and outline (kind, red, green, blue).
+    static void List(CUI_InfiniteCompContainer& dungeon, float scale,
+                     std::array<uint16_t, 4> outline) {
+        std::array<uint16_t, CUI_InfiniteCompContainer::kSpecialMonsters> ids{};
+        ids[3] = 7;
+        dungeon.SetSpecialMonsters(scale, outline.data(), ids.data());
     }
 };
 
@@ -86,10 +94,9 @@ TEST_F(MonsterDrawTest, ThoseTheDungeonListsTakeItsScaleAndDye) {
     EXPECT_EQ(plain.dye.value, 0x02000607u) << "the row's dye without a dungeon";
 
     CUI_InfiniteCompContainer& dungeon = Dungeon();
-    dungeon.SetMonsterScale(3.0f);
-    dungeon.SetDye(1, 0x0123, 4, 5);
+    List(dungeon, 3.0f, {1, 0x0123, 0x0104, 5});
     CMonster& listed = Monster(7);
-    EXPECT_EQ(listed.dye.value, 0x01230405u);
+    EXPECT_EQ(listed.dye.value, 0x01230405u) << "red << 16, green and blue as bytes";
     EXPECT_EQ(listed.dye.extra, 0u);
     listed.Render(0);
     EXPECT_FLOAT_EQ(listed.height, 2.0f * 3.0f + 0.2f);
@@ -97,10 +104,14 @@ TEST_F(MonsterDrawTest, ThoseTheDungeonListsTakeItsScaleAndDye) {
     CMonster& other = Monster(8);
     EXPECT_EQ(other.dye.value, 0x03000102u) << "a monster it does not list keeps its row";
 
-    dungeon.SetDye(0, 0x0123, 4, 5);
-    EXPECT_EQ(Monster(7).dye.on, 0) << "the dungeon's dye switched off wins over the row";
-    dungeon.SetState(0);
-    EXPECT_EQ(Monster(7).dye.value, 0x02000607u) << "a dungeon not running lists nothing";
+    List(dungeon, 3.0f, {0, 0x0123, 4, 5});
+    CMonster& rowOutline = Monster(7);
+    EXPECT_EQ(rowOutline.dye.value, 0x02000607u) << "without an outline kind the row's stays";
+    rowOutline.Render(0);
+    EXPECT_FLOAT_EQ(rowOutline.height, 2.0f * 3.0f + 0.2f) << "but the scale is the dungeon's";
+    List(dungeon, 3.0f, {1, 0x0123, 4, 5});
+    dungeon.ResetState(true);
+    EXPECT_EQ(Monster(7).dye.value, 0x02000607u) << "outside the dungeon nothing is special";
 }
 
 TEST_F(MonsterDrawTest, ADyedMonsterIsDrawnThroughTheDyeShader) {

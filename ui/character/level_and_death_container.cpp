@@ -220,7 +220,7 @@ uint8_t CUI_LevelAndDeathContatiner::ProcessInput(uint8_t reset) {
 
 void CUI_LevelAndDeathContatiner::Revive(uint8_t kind) {
     CUI_InfiniteCompContainer* dungeon = FindInfiniteDungeonContainer();
-    if (dungeon != nullptr && dungeon->DungeonFlag() == 1) {
+    if (dungeon != nullptr && dungeon->InsideFlag() == 1) {
         dungeon->SetPendingRevive(kind);
         return;
     }

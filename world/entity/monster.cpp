@@ -117,12 +117,10 @@ void ResetModelListsForTests() {
     }
 }
 
+// The dungeon window while it draws this monster specially (inside, and one of its ids).
 static const CUI_InfiniteCompContainer* FindInfiniteDungeonListing(int32_t monsterId) {
     const CUI_InfiniteCompContainer* window = FindInfiniteDungeonContainer();
-    if (window == nullptr || window->State() != 1 || monsterId < 0) {
-        return nullptr;
-    }
-    return window->ListsMonster(static_cast<uint16_t>(monsterId)) ? window : nullptr;
+    return window != nullptr && window->IsSpecialMonster(monsterId) ? window : nullptr;
 }
 
 CMonster::CMonster() : idleTimer(plat::Milliseconds() - (plat::Rand() % 3) * 1000u) {}
@@ -173,12 +171,10 @@ void CMonster::LoadType(uint16_t id) {
     TakeModel(list.GetModel(modelIndex));
 
     dye = DYE_DATA::Entry{};
-    if (const CUI_InfiniteCompContainer* window = FindInfiniteDungeonListing(monsterId)) {
-        if (window->DyeEnable() != 0) {
-            dye.on = 1;
-            dye.value = static_cast<uint32_t>(window->DyeHue()) << 16 |
-                        static_cast<uint32_t>(window->DyeSaturation()) << 8 | window->DyeLight();
-        }
+    const CUI_InfiniteCompContainer* window = FindInfiniteDungeonListing(monsterId);
+    if (window != nullptr && window->OutlineKind() != 0) {
+        dye.on = 1;
+        dye.value = window->OutlineColor();
     } else if (info->colortype != 0) {
         dye.on = 1;
         dye.value = static_cast<uint32_t>(info->colorhue) << 16 |
@@ -392,7 +388,7 @@ float CMonster::DrawScale() const {
         return scale;
     }
     if (const CUI_InfiniteCompContainer* window = FindInfiniteDungeonListing(monsterId)) {
-        return window->MonsterScale();
+        return window->SpecialMonsterScale();
     }
     const MONSTER_INFO* info = GetInfo();
     return info != nullptr ? GetMonsterSizeScale(info->size) : 1.0f;

@@ -478,8 +478,9 @@ void CWorldMgr::StepAutoAction() {
             return;
         }
         IWorldWindows& windows = WorldWindows();
-        if (const int32_t slot = windows.FindCompanionSlot(npc->type, npc->typeId); slot >= 0) {
-            windows.UseCompanionSlot(slot, npc->objectId);
+        // A gate of the infinite dungeon opens its entry dialog instead of the talk.
+        if (const int32_t group = windows.FindGateGroup(npc->type, npc->typeId); group >= 0) {
+            windows.OpenGateDialog(group, npc->objectId);
             EndAction();
             return;
         }

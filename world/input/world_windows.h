@@ -1,7 +1,7 @@
 #pragma once
 // What the world's control step asks of the windows and the in-game scene: the NPC shop under
 // the mouse, the NPC dialogue window, the party window's row, the player menu and the infinite
-// dungeon's companions. Until a window installs its part the answers are the safe ones: nothing
+// dungeon's gates. Until a window installs its part the answers are the safe ones: nothing
 // shown, nothing open, nothing found, and requests to windows do nothing.
 
 #include <cstdint>
@@ -23,10 +23,11 @@ public:
     virtual void SetPartyRow(int32_t /*row*/) {}
     // The player menu for that character.
     virtual void OpenPlayerMenu(uint32_t /*characterId*/) {}
-    // The infinite dungeon's companion slot holding an NPC of that type and type id, -1 when
-    // the container is not there or no slot matches; and the use of that slot on the NPC.
-    virtual int32_t FindCompanionSlot(uint8_t /*npcType*/, uint16_t /*typeId*/) { return -1; }
-    virtual void UseCompanionSlot(int32_t /*slot*/, uint32_t /*npcId*/) {}
+    // The infinite dungeon's gate group whose gate NPC has that type and type id, -1 when the
+    // dungeon window is not there or no group matches; and opening that gate's entry dialog for
+    // the clicked NPC.
+    virtual int32_t FindGateGroup(uint8_t /*npcType*/, uint16_t /*typeId*/) { return -1; }
+    virtual void OpenGateDialog(int32_t /*group*/, uint32_t /*npcId*/) {}
     // Whether the two characters are masters of two different guilds.
     virtual bool AreRivalGuildMasters(uint32_t /*firstId*/, uint32_t /*secondId*/) {
         return false;

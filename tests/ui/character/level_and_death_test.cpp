@@ -234,13 +234,14 @@ TEST_F(LevelAndDeathTest, RebirthWaitsAndOnlyKindsFiveAndSixOfferIt) {
 
 TEST_F(LevelAndDeathTest, InsideTheInfiniteDungeonTheDungeonWindowTakesTheRevive) {
     auto* dungeon = static_cast<FakeDungeon*>(Manager().AddContainer(new FakeDungeon()));
-    dungeon->SetDungeonFlag(1);
+    EXPECT_THAT(Sent(), ElementsAre("3402")) << "the dungeon asks for its gates when bound";
+    dungeon->OnEntered();
     view_->ShowDeath(6);
     Click("DeathView_Btn_2");
     EXPECT_THAT(Sent(), IsEmpty());
     EXPECT_EQ(dungeon->PendingRevive(), 3);
 
-    dungeon->SetDungeonFlag(0);
+    dungeon->ResetState(true);
     view_->ShowDeath(1);
     Click("DeathView_Btn_1");
     EXPECT_THAT(Sent(), ElementsAre("530502"));

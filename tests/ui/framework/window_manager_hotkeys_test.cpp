@@ -28,12 +28,10 @@ private:
     std::vector<std::string>& m_log;
 };
 
-// The infinite dungeon's window with its inside flag set by the test.
+// The infinite dungeon's window, registered under its script's name.
 class DungeonWindow : public CUI_InfiniteCompContainer {
 public:
     DungeonWindow() { SetName("InfiniteDungen_Container"); }
-    uint8_t InsideFlag() const override { return inside; }
-    uint8_t inside = 0;
 };
 
 class HotKeyTest : public WindowManagerTest {
@@ -291,10 +289,10 @@ TEST_F(HotKeyTest, Button7OpensThePvpZoneMoveWindowAndReportsTheQuestAction) {
     EXPECT_EQ(actions.size(), 1u);
     // While the player is inside the infinite dungeon nothing happens, whether the dungeon's
     // window is active or not.
-    dungeon->inside = 1;
+    dungeon->OnEntered();  // the player is inside from here
     EXPECT_EQ(Frame(-1, 7), 1);
     EXPECT_EQ(pvp.m_bVisible, 0);
-    dungeon->inside = 0;
+    dungeon->ResetState(true);  // and out again
     dungeon->m_bActive = 1;
     EXPECT_EQ(Frame(-1, 7), 1);
     EXPECT_EQ(pvp.m_bVisible, 1);

@@ -260,12 +260,12 @@ TEST_F(AutoActionTest, AnNpcDialogueCannotOpenOverAShopOrAnotherDialogue) {
     EXPECT_EQ(g_WorldInput.monsterAttackStarted, 1);
 }
 
-TEST_F(AutoActionTest, AnInfiniteDungeonCompanionIsUsedInsteadOfTalkedTo) {
+TEST_F(AutoActionTest, AnInfiniteDungeonGateOpensItsEntryDialogInsteadOfTheTalk) {
     AddNpc(200, {0, 0, 1.5f});
-    windows_.companionSlot = 2;
+    windows_.gateGroup = 2;
     Target(kTargetNpc, 200, 4);
     Step();
-    EXPECT_EQ(windows_.calls, (std::vector<std::string>{"companion 2 200"}));
+    EXPECT_EQ(windows_.calls, (std::vector<std::string>{"gate 2 200"}));
     EXPECT_EQ(g_GameData.m_UIMode, 0);
 }
 

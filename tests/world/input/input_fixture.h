@@ -65,7 +65,7 @@ public:
     bool shopUnderMouse = false;
     bool shopShown = false;
     bool dialogueShown = false;
-    int32_t companionSlot = -1;
+    int32_t gateGroup = -1;
     bool rivalMasters = false;
     std::vector<std::string> calls;
 
@@ -76,9 +76,9 @@ public:
     void OpenDialogueWindow() override { calls.push_back("dialogue"); }
     void SetPartyRow(int32_t row) override { calls.push_back("row " + std::to_string(row)); }
     void OpenPlayerMenu(uint32_t id) override { calls.push_back("menu " + std::to_string(id)); }
-    int32_t FindCompanionSlot(uint8_t, uint16_t) override { return companionSlot; }
-    void UseCompanionSlot(int32_t slot, uint32_t npcId) override {
-        calls.push_back("companion " + std::to_string(slot) + " " + std::to_string(npcId));
+    int32_t FindGateGroup(uint8_t, uint16_t) override { return gateGroup; }
+    void OpenGateDialog(int32_t slot, uint32_t npcId) override {
+        calls.push_back("gate " + std::to_string(slot) + " " + std::to_string(npcId));
     }
     bool AreRivalGuildMasters(uint32_t, uint32_t) override { return rivalMasters; }
 };

@@ -12,6 +12,7 @@
 #include "ui/framework/window/game_message.h"
 #include "ui/framework/window/item_icon.h"
 #include "ui/framework/window/modal_message_box.h"
+#include "ui/framework/view/ui_container_factories.h"
 #include "ui/framework/window/slot_notice.h"
 #include "ui/lobby/char_chg_sex.h"
 #include "ui/lobby/lobby_wait.h"
@@ -339,6 +340,17 @@ bool CWindowManager::DialogueWindowShown() {
 void CWindowManager::OpenDialogueWindow() {
     if (m_pNpcDialogue) {
         m_pNpcDialogue->m_bShown = 1;
+    }
+}
+
+int32_t CWindowManager::FindGateGroup(uint8_t npcType, uint16_t typeId) {
+    const CUI_InfiniteCompContainer* dungeon = FindInfiniteDungeonContainer();
+    return dungeon != nullptr ? dungeon->FindGateGroup(npcType, typeId) : -1;
+}
+
+void CWindowManager::OpenGateDialog(int32_t group, uint32_t npcId) {
+    if (CUI_InfiniteCompContainer* dungeon = FindInfiniteDungeonContainer()) {
+        dungeon->OpenEnterDialog(group, npcId);
     }
 }
 

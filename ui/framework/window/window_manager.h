@@ -142,6 +142,9 @@ public:
     void OpenDialogueWindow() override;
     // The world reaches a rival guild master farther (window_manager_menu.cpp).
     bool AreRivalGuildMasters(uint32_t firstId, uint32_t secondId) override;
+    // The infinite dungeon's gates, answered by its window.
+    int32_t FindGateGroup(uint8_t npcType, uint16_t typeId) override;
+    void OpenGateDialog(int32_t group, uint32_t npcId) override;
 
     // ---- Buff pop-ups (the buff bar fills them) ----
     float m_fScaleUpTime = 0.3f;
