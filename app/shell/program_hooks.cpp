@@ -857,7 +857,6 @@ void InstallMixWindows() {
 // The dyeing window of UI mode 34, made by the window manager, with the dyeing answers; the
 // emblem shop hosted by the NPC dialogue as service 3, with the emblem answers it takes at its
 // next update.
-#include "net/world_records.h"
 #include "ui/item/dyeing.h"
 #include "ui/item/emblem_shop.h"
 
@@ -872,29 +871,9 @@ void InstallDyeAndEmblemWindows() {
     CWindowCreators::Get().Register(WindowClass::Dyeing, [](int32_t) {
         return std::unique_ptr<CWindow>(std::make_unique<CDyeingWindow>());
     });
-    ItemWindowHooks& items = GetItemWindowHooks();
-    items.dyeState = [](uint32_t value) {
-        if (CDyeingWindow* window = ActiveDyeing()) {
-            window->OnCheckAnswer(value);
-        }
-    };
-    items.dyeOffers = [](const VALUE_GROUP* dyes15) {
-        CDyeingWindow* window = ActiveDyeing();
-        if (window == nullptr || dyes15 == nullptr) {
-            return;
-        }
-        DYE_DATA records[CDyeingWindow::kAreas];
-        for (int i = 0; i < CDyeingWindow::kAreas; ++i) {
-            records[i] = DyeFromGroups(dyes15 + 3 * i);
-        }
-        window->SetColourCandidates(records);
-    };
-    items.dyeResult = [](uint8_t area, const VALUE_GROUP* dye3) {
-        if (CDyeingWindow* window = ActiveDyeing()) {
-            window->OnDyeApplied(area, DyeFromGroups(dye3));
-        }
-    };
+    RouteDyeingAnswers(&ActiveDyeing);
     CNpcServiceTable::Get().Register(kServiceEmblemShop, PlacedServiceCreator<CEmblemShop>());
+    ItemWindowHooks& items = GetItemWindowHooks();
     items.emblemShopResult = &StoreEmblemSetAnswer;
     items.emblemShopRefusal = [](uint8_t, uint8_t) { StoreEmblemRemoveAnswer(); };
 }

@@ -10,6 +10,7 @@
 #include "net/world_records.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
+#include "state/handlers/items_window_hooks.h"
 #include "state/item_types.h"
 #include "tables/text/chat_log.h"
 #include "tables/text/system_message.h"
@@ -17,7 +18,7 @@
 #include "ui/framework/window/item_tooltip.h"
 #include "ui/framework/window/modal_message_box.h"
 #include "ui/item/item_mix_slot.h"
-#include "ui/item/preview_transforms.h"
+#include "ui/item/preview_figure.h"
 #include "world/world_mgr.h"
 
 using namespace item_work;
@@ -114,6 +115,31 @@ DYE_DATA DyeFromGroups(const VALUE_GROUP* groups) {
     return dye;
 }
 
+void RouteDyeingAnswers(CDyeingWindow* (*window)()) {
+    ItemWindowHooks& items = GetItemWindowHooks();
+    items.dyeState = [window](uint32_t value) {
+        if (CDyeingWindow* w = window()) {
+            w->OnCheckAnswer(value);
+        }
+    };
+    items.dyeOffers = [window](const VALUE_GROUP* dyes15) {
+        CDyeingWindow* w = window();
+        if (w == nullptr || dyes15 == nullptr) {
+            return;
+        }
+        DYE_DATA records[CDyeingWindow::kAreas];
+        for (int i = 0; i < CDyeingWindow::kAreas; ++i) {
+            records[i] = DyeFromGroups(dyes15 + 3 * i);
+        }
+        w->SetColourCandidates(records);
+    };
+    items.dyeResult = [window](uint8_t area, const VALUE_GROUP* dye3) {
+        if (CDyeingWindow* w = window()) {
+            w->OnDyeApplied(area, DyeFromGroups(dye3));
+        }
+    };
+}
+
 CDyeingWindow::CDyeingWindow() {
     m_bShown = 0;
 }
@@ -154,13 +180,7 @@ void CDyeingWindow::Build() {
     CreateNaviButton(m_Buttons[kTurnLeft], 199, 431, 45, 1);
     CreateNaviButton(m_Buttons[kStop], 118, 441, 27, 2);
     CreateNaviButton(m_Buttons[kResetView], 146, 441, 27, 3);
-    BUTTON_STATE_RECT rects[CButton::kStateCount];
-    for (int i = 0; i < CButton::kStateCount; ++i) {
-        const float left = 0.25f * static_cast<float>(std::min(i, 2));
-        rects[i] = {i < 3 ? left : 0.0f, i < 3 ? left + 0.25f : 0.25f, 0.0f, 1.0f};
-    }
-    m_Buttons[kCloseHelp].CreateFromUV(22, 0, 0, 966, 3, 22, nullptr, "Common/button/close.tga",
-                                       kButtonPush, rects);
+    CreateCornerCloseButton(m_Buttons[kCloseHelp], 966, 3);
     m_bHelpShown = 1;
     m_nHelpX = kNarrowWidth;
     m_nHelpY = 0;

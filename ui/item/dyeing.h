@@ -22,6 +22,11 @@ struct VALUE_GROUP;
 // The dye record of three (flag, value, value) groups as the dyeing answers carry them.
 DYE_DATA DyeFromGroups(const VALUE_GROUP* groups);
 
+class CDyeingWindow;
+// Hands the dyeing answers (0x055B, 0x055C, 0x055D) to the window that `window` finds; none
+// while it finds none.
+void RouteDyeingAnswers(CDyeingWindow* (*window)());
+
 class CDyeingWindow : public CDyeing {
 public:
     static constexpr int32_t kWidth = 995;

@@ -4,6 +4,7 @@
 
 #include "state/game_data.h"
 #include "state/item_types.h"
+#include "ui/item/preview_figure.h"
 #include "world/world_mgr.h"
 
 namespace {
@@ -59,17 +60,8 @@ void CDyeingRender::Reset() {
     m_pPreview = std::make_unique<CCharacter>();
     m_bCostume = 0;
     CCharacter& p = *m_pPreview;
-    p.loadNow = 1;
+    TakePlayerIdentity(p);
     const CGameData& game = g_GameData;
-    p.kind = 2;
-    p.race = game.m_Race;
-    p.sex = game.m_Sex;
-    p.job = game.m_Job;
-    p.hair = game.m_Hair;
-    p.face = game.m_Face;
-    p.size = game.m_Size;
-    p.mode = game.m_Mode;
-    p.country = game.m_Country;
     const CCharacter* own = g_WorldMgr.myCharacter;
     if (own != nullptr) {
         std::memcpy(p.equipType, own->equipType, sizeof p.equipType);

@@ -19,7 +19,7 @@
 #include "ui/framework/window/item_tooltip.h"
 #include "ui/framework/window/window_creators.h"
 #include "ui/item/item_mix_slot.h"
-#include "ui/item/preview_transforms.h"
+#include "ui/item/preview_figure.h"
 #include "world/entity/character.h"
 
 using namespace item_work;
@@ -137,16 +137,7 @@ CEmblemShop::CEmblemShop() : m_pPreview(std::make_unique<CCharacter>()) {
     m_bShown = 1;
     const CGameData& game = g_GameData;
     CCharacter& p = *m_pPreview;
-    p.loadNow = 1;
-    p.kind = 2;
-    p.race = game.m_Race;
-    p.sex = game.m_Sex;
-    p.job = game.m_Job;
-    p.hair = game.m_Hair;
-    p.face = game.m_Face;
-    p.size = game.m_Size;
-    p.mode = game.m_Mode;
-    p.country = game.m_Country;
+    TakePlayerIdentity(p);
     std::memcpy(p.equipType, game.m_EquipLookTypes, sizeof p.equipType);
     std::memcpy(p.equipTypeId, game.m_EquipLookTypeIds, sizeof p.equipTypeId);
     std::memcpy(p.emblem, game.m_CloakEmblem, sizeof p.emblem);
@@ -231,13 +222,8 @@ void CEmblemShop::Build(int32_t x, int32_t y) {
     m_Sprites.Add("Emblem/text/MainTitle", 323, 9, 1);
     m_SelectMark.Load("data/interface", "Emblem/select_mark.tga", 128, 128);
 
-    BUTTON_STATE_RECT closeRects[CButton::kStateCount];
-    for (int i = 0; i < CButton::kStateCount; ++i) {
-        const float left = 0.25f * static_cast<float>(std::min(i, 2));
-        closeRects[i] = {i < 3 ? left : 0.0f, i < 3 ? left + 0.25f : 0.25f, 0.0f, 1.0f};
-    }
-    m_Close.CreateFromUV(22, 0, 0, static_cast<int32_t>(m_fCloseX), static_cast<int32_t>(m_fCloseY),
-                         22, nullptr, "Common/button/close.tga", kButtonPush, closeRects);
+    CreateCornerCloseButton(m_Close, static_cast<int32_t>(m_fCloseX),
+                            static_cast<int32_t>(m_fCloseY));
     m_Buttons[kApplyButton].CreateDesign(28, 26, 455, 91, GetMsg(kCaptionApply), 0);
     m_Buttons[kRemoveButton].CreateDesign(28, 148, 455, 91, GetMsg(kCaptionRemove), 0);
     for (int32_t b = kFirstArrow; b < kButtonCount; ++b) {

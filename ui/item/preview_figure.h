@@ -1,8 +1,21 @@
 #pragma once
-// The 3D figures that item windows draw over themselves: the device's world, view and projection
-// transforms are kept while the figure is drawn under its own and put back after.
+// What the item windows with a figure of the player share: the figure's identity taken from the
+// game state, the device's transforms kept while the figure is drawn under its own, and the
+// close button of their corner.
+
+#include <cstdint>
 
 #include "platform/math/types.h"
+
+class CButton;
+class CCharacter;
+
+// Kind, race, sex, job, hair, face, size, mode and faction of the player; the figure loads its
+// meshes and textures at once.
+void TakePlayerIdentity(CCharacter& figure);
+
+// The 22 x 22 close button from "Common/button/close.tga" at (x, y) of its window.
+void CreateCornerCloseButton(CButton& button, int32_t x, int32_t y);
 
 class ScopedPreviewTransforms {
 public:

@@ -1,7 +1,36 @@
-#include "ui/item/preview_transforms.h"
+#include "ui/item/preview_figure.h"
+
+#include <algorithm>
 
 #include "app/render/render_device.h"
 #include "platform/math/matrix.h"
+#include "state/game_data.h"
+#include "ui/framework/window/button.h"
+#include "world/entity/character.h"
+
+void TakePlayerIdentity(CCharacter& figure) {
+    const CGameData& game = g_GameData;
+    figure.loadNow = 1;
+    figure.kind = 2;
+    figure.race = game.m_Race;
+    figure.sex = game.m_Sex;
+    figure.job = game.m_Job;
+    figure.hair = game.m_Hair;
+    figure.face = game.m_Face;
+    figure.size = game.m_Size;
+    figure.mode = game.m_Mode;
+    figure.country = game.m_Country;
+}
+
+void CreateCornerCloseButton(CButton& button, int32_t x, int32_t y) {
+    // Normal, hovered and pressed side by side in quarters of the image; disabled as normal.
+    BUTTON_STATE_RECT rects[CButton::kStateCount];
+    for (int i = 0; i < CButton::kStateCount; ++i) {
+        const float left = 0.25f * static_cast<float>(std::min(i, 2));
+        rects[i] = {i < 3 ? left : 0.0f, i < 3 ? left + 0.25f : 0.25f, 0.0f, 1.0f};
+    }
+    button.CreateFromUV(22, 0, 0, x, y, 22, nullptr, "Common/button/close.tga", kButtonPush, rects);
+}
 
 ScopedPreviewTransforms::ScopedPreviewTransforms() {
     CRenderDevice& rd = CRenderDevice::Get();
