@@ -10,9 +10,9 @@
 #include "net/world_records.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
+#include "state/chat_lines.h"
 #include "state/handlers/items_window_hooks.h"
 #include "state/item_types.h"
-#include "tables/text/chat_log.h"
 #include "tables/text/system_message.h"
 #include "ui/framework/window/item_icon.h"
 #include "ui/framework/window/item_tooltip.h"
@@ -320,7 +320,7 @@ int32_t CDyeingWindow::ValidateItem(uint8_t bag, uint8_t slot) {
 }
 
 void CDyeingWindow::OnItemRefused() {
-    AddChatMsg(kMsgServerRefused, 33, kChatNotice);
+    AddSystemChatLine(kMsgServerRefused, 33, kChatNotice);
     DisableMakeAndApply();
     UnlockItem();
     ClearItem();
@@ -473,7 +473,7 @@ int CDyeingWindow::Update() {
         m_Render.Reset();
         m_bItemAccepted = 0;
         DisableMakeAndApply();
-        AddChatMsg(result == kNotDyeable ? kMsgNotDyeable : kMsgRefused, 33, kChatNotice);
+        AddSystemChatLine(result == kNotDyeable ? kMsgNotDyeable : kMsgRefused, 33, kChatNotice);
     }
     // 9. A press on a colour area shows it on the big figure.
     if (FreshLeft() && m_pCompletionBox == nullptr) {

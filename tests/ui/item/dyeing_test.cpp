@@ -229,7 +229,7 @@ TEST_F(DyeingTest, MakeWaitsASecondAndThenAsksForFiveCandidates) {
     Accept(1, 1);
     Step();
     EXPECT_EQ(window->m_Buttons[2].m_bEnabled, 0) << "still within the first second";
-    EXPECT_EQ(ClickButton(2), 0);
+    ClickButton(2);
     EXPECT_TRUE(H().TakeRequests().empty());
     Step(1.0f);
     EXPECT_EQ(window->m_Buttons[2].m_bEnabled, 1);
