@@ -867,6 +867,32 @@ void InstallPointShopWindows() {
 
 }  // namespace
 
+// The dyeing window of UI mode 34, made by the window manager, with the dyeing answers; the
+// emblem shop hosted by the NPC dialogue as service 3, with the emblem answers it takes at its
+// next update.
+#include "ui/item/dyeing.h"
+#include "ui/item/emblem_shop.h"
+
+namespace {
+
+CDyeingWindow* ActiveDyeing() {
+    CWindowManager* windows = WindowManager();
+    return windows != nullptr ? dynamic_cast<CDyeingWindow*>(windows->m_pDyeing.get()) : nullptr;
+}
+
+void InstallDyeAndEmblemWindows() {
+    CWindowCreators::Get().Register(WindowClass::Dyeing, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CDyeingWindow>());
+    });
+    RouteDyeingAnswers(&ActiveDyeing);
+    CNpcServiceTable::Get().Register(kServiceEmblemShop, PlacedServiceCreator<CEmblemShop>());
+    ItemWindowHooks& items = GetItemWindowHooks();
+    items.emblemShopResult = &StoreEmblemSetAnswer;
+    items.emblemShopRefusal = [](uint8_t, uint8_t) { StoreEmblemRemoveAnswer(); };
+}
+
+}  // namespace
+
 void InstallProgramHooks() {
     // asset: the scene engine reads its files from the mounted archive.
     GetAssetHooks().sceneAssetContainer = &SetSceneAssetContainer;
@@ -1305,6 +1331,7 @@ void InstallProgramHooks() {
     InstallDuels();
     InstallMixWindows();
     InstallPointShopWindows();
+    InstallDyeAndEmblemWindows();
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {

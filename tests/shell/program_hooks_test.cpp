@@ -83,13 +83,6 @@ const std::map<std::string, std::string> kFilledLater = {
     {"game.miscHandlers.fusionRecipeDetail", "[K11] the item fusion window"},
     {"game.miscHandlers.fusionResult", "[K11] the item fusion window"},
     {"game.miscHandlers.setNamedEntryValue", "[WM1] the application's named entries"},
-
-    // The item windows the item handlers reach.
-    {"game.itemWindows.dyeResult", "[K11] the dyeing window"},
-    {"game.itemWindows.dyeOffers", "[K11] the dyeing window"},
-    {"game.itemWindows.dyeState", "[K11] the dyeing window"},
-    {"game.itemWindows.emblemShopResult", "[K11] the emblem shop"},
-    {"game.itemWindows.emblemShopRefusal", "[K11] the emblem shop"},
 };
 
 class ProgramHooksTest : public ShellTest {
