@@ -21,18 +21,23 @@
 #include "app/shell/scenes.h"
 #include "app/shell/shell_services.h"
 #include "platform/core/clock.h"
+#include "platform/input/input_device.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
-#include "tables/text/chat_log.h"
-#include "platform/input/input_device.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/system_pointer.h"
 #include "state/game_data.h"
+#include "state/item_types.h"
+#include "tables/text/chat_log.h"
+#include "ui/framework/window/window_manager.h"
+#include "ui/item/sheet_item.h"
+#include "ui/item/sheet_item_layout.h"
 #include "ui/lobby/char_make.h"
 #include "ui/lobby/char_select.h"
 #include "ui/lobby/loading.h"
 #include "ui/lobby/login.h"
 #include "ui/quest/npc_dialogue.h"
+#include "world/entity/item.h"
 #include "world/world_mgr.h"
 
 namespace {
@@ -99,13 +104,14 @@ private:
     const std::array<bool, 256>& m_keys;
 };
 
-// The mouse as the real one moves it with the pilot's left button laid over it; it reads also
+// The mouse as the real one moves it with the pilot's buttons laid over it; it reads also
 // without the focus (the program reads the keyboard only after a successful mouse read), giving
 // no movement and no buttons of its own then.
 class PilotMouse final : public PilotDevice<plat::IMouseDevice> {
 public:
-    PilotMouse(std::unique_ptr<plat::IMouseDevice> real, const bool& leftDown)
-        : PilotDevice(std::move(real)), m_leftDown(leftDown) {}
+    PilotMouse(std::unique_ptr<plat::IMouseDevice> real, const bool& leftDown,
+               const bool& rightDown)
+        : PilotDevice(std::move(real)), m_leftDown(leftDown), m_rightDown(rightDown) {}
 
     plat::InputResult Read(plat::MouseSnapshot& out) override {
         plat::MouseSnapshot snapshot;
@@ -115,12 +121,16 @@ public:
         if (m_leftDown) {
             snapshot.buttons[0] = plat::kKeyDownBit;
         }
+        if (m_rightDown) {
+            snapshot.buttons[1] = plat::kKeyDownBit;
+        }
         out = snapshot;
         return plat::InputResult::kOk;
     }
 
 private:
     const bool& m_leftDown;
+    const bool& m_rightDown;
 };
 
 // The system pointer as the real one, except while the pilot aims: then it stands on the
@@ -170,12 +180,13 @@ public:
         return std::make_unique<PilotKeyboard>(m_real.CreateKeyboard(), keys);
     }
     std::unique_ptr<plat::IMouseDevice> CreateMouse() override {
-        return std::make_unique<PilotMouse>(m_real.CreateMouse(), leftDown);
+        return std::make_unique<PilotMouse>(m_real.CreateMouse(), leftDown, rightDown);
     }
     bool IsKeyDownNow(uint8_t code) override { return keys[code] || m_real.IsKeyDownNow(code); }
 
     std::array<bool, 256> keys{};
     bool leftDown = false;
+    bool rightDown = false;
 
 private:
     plat::IInputSystem& m_real;
@@ -226,7 +237,7 @@ struct Pilot {
 
     // The world's road (VELMOR_DEMO_WORLD=1): talk to the NPC, walk, then attack the nearest
     // monster to its end.
-    enum class WorldStep { Arrive, Talk, Walk, Aim, Fight, Done };
+    enum class WorldStep { Arrive, Talk, Walk, Aim, Fight, Inventory, Equip, CloseInventory, Done };
     bool world = false;
     WorldStep worldStep = WorldStep::Arrive;
     uint32_t worldStepStart = 0;
@@ -236,6 +247,14 @@ struct Pilot {
     int talkFrames = 0;
     int npcClicks = 0;
     bool talkShot = false;
+    // The inventory's steps: frames it has stood open, the weapon right-clicked.
+    int inventoryFrames = 0;
+    bool inventoryKeyPressed = false;
+    uint8_t weaponType = 0;
+    uint8_t weaponTypeId = 0;
+    // Where the pilot pointed on the frame before, to press there next.
+    bool pointed = false;
+    plat::PointerPosition pointedAt;
     // The chat log's system lines already printed, and the newest of them.
     int32_t chatSeen = 0;
     std::u16string chatNewest;
@@ -250,6 +269,7 @@ struct Pilot {
     void PressKeys() {
         input->keys.fill(false);
         input->leftDown = false;
+        input->rightDown = false;
         // A key goes down for one frame and up for the next two (the program takes a press
         // only after a frame without it), so each press is an edge; the pointer stays where
         // it was pressed until the release has been read.
@@ -297,64 +317,216 @@ struct Pilot {
         const bool late = now - worldStepStart > kWorldStepMs;
         char line[128];
         switch (worldStep) {
-        case WorldStep::Arrive:
-            NextWorldStep(WorldStep::Talk);
-            break;
-        case WorldStep::Talk:
-            if (!Talk(late)) {
+            case WorldStep::Arrive:
+                NextWorldStep(WorldStep::Talk);
                 break;
-            }
-            walkFrom[0] = me->position[0];
-            walkFrom[1] = me->position[2];
-            std::snprintf(line, sizeof line, "walking from %.1f, %.1f", walkFrom[0], walkFrom[1]);
-            Say(line);
-            NextWorldStep(WorldStep::Walk);
-            break;
-        case WorldStep::Walk: {
-            const float dx = me->position[0] - walkFrom[0];
-            const float dz = me->position[2] - walkFrom[1];
-            const float walked = std::sqrt(dx * dx + dz * dz);
-            if (walked >= kWalkMetres || late) {
-                std::snprintf(line, sizeof line, "walked %.1f m to %.1f, %.1f", walked,
-                              me->position[0], me->position[2]);
-                Say(line);
-                NextWorldStep(WorldStep::Aim);
-                break;
-            }
-            const int forward = g_Settings.OPTION.KEY[1];
-            if (forward > 0 && forward < 256) {
-                input->keys[static_cast<size_t>(forward)] = true;
-            }
-            break;
-        }
-        case WorldStep::Aim:
-            if (late) {
-                int inView = 0;
-                for (auto& [id, entry] : g_WorldMgr.monsters.Items()) {
-                    inView += entry->inView != 0 ? 1 : 0;
+            case WorldStep::Talk:
+                if (!Talk(late)) {
+                    break;
                 }
-                std::snprintf(line, sizeof line, "no monster to attack (%zu in the world, %d in view)",
-                              g_WorldMgr.monsters.Items().size(), inView);
+                walkFrom[0] = me->position[0];
+                walkFrom[1] = me->position[2];
+                std::snprintf(line, sizeof line, "walking from %.1f, %.1f", walkFrom[0],
+                              walkFrom[1]);
                 Say(line);
-                NextWorldStep(WorldStep::Done);
-            } else {
-                AimAtMonster(*me);
+                NextWorldStep(WorldStep::Walk);
+                break;
+            case WorldStep::Walk: {
+                const float dx = me->position[0] - walkFrom[0];
+                const float dz = me->position[2] - walkFrom[1];
+                const float walked = std::sqrt(dx * dx + dz * dz);
+                if (walked >= kWalkMetres || late) {
+                    std::snprintf(line, sizeof line, "walked %.1f m to %.1f, %.1f", walked,
+                                  me->position[0], me->position[2]);
+                    Say(line);
+                    NextWorldStep(WorldStep::Aim);
+                    break;
+                }
+                const int forward = g_Settings.OPTION.KEY[1];
+                if (forward > 0 && forward < 256) {
+                    input->keys[static_cast<size_t>(forward)] = true;
+                }
+                break;
             }
-            break;
-        case WorldStep::Fight: {
-            CMonster* monster = g_WorldMgr.FindMonster(monsterId);
-            if (monster == nullptr || monster->dying != 0) {
-                std::snprintf(line, sizeof line, "monster %u died", monsterId);
-                Say(line);
-                NextWorldStep(WorldStep::Done);
-            } else if (late) {
-                Say("the fight did not end");
-                NextWorldStep(WorldStep::Done);
+            case WorldStep::Aim:
+                if (late) {
+                    int inView = 0;
+                    for (auto& [id, entry] : g_WorldMgr.monsters.Items()) {
+                        inView += entry->inView != 0 ? 1 : 0;
+                    }
+                    std::snprintf(line, sizeof line,
+                                  "no monster to attack (%zu in the world, %d in view)",
+                                  g_WorldMgr.monsters.Items().size(), inView);
+                    Say(line);
+                    NextWorldStep(WorldStep::Inventory);
+                } else {
+                    AimAtMonster(*me);
+                }
+                break;
+            case WorldStep::Fight: {
+                CMonster* monster = g_WorldMgr.FindMonster(monsterId);
+                if (monster == nullptr || monster->dying != 0) {
+                    std::snprintf(line, sizeof line, "monster %u died", monsterId);
+                    Say(line);
+                    NextWorldStep(WorldStep::Inventory);
+                } else if (late) {
+                    Say("the fight did not end");
+                    NextWorldStep(WorldStep::Inventory);
+                }
+                break;
             }
-            break;
+            case WorldStep::Inventory:
+            case WorldStep::Equip:
+            case WorldStep::CloseInventory:
+                StepInventory(late);
+                break;
+            case WorldStep::Done:
+                break;
         }
-        case WorldStep::Done:
-            break;
+    }
+
+    // Presses the key of a binding (one frame down, two up) with the pointer over the world, as
+    // a player's would be: the windows take the frame while the pointer lies over one, and the
+    // hot keys come after them.
+    void PressBound(int binding) {
+        const int code = g_Settings.OPTION.KEY[binding];
+        if (code > 0 && code < 256) {
+            input->keys[static_cast<size_t>(code)] = true;
+            pointer->at = {g_nScreenWidth / 2, g_nScreenHeight / 3};
+            pointer->aimed = true;
+            quietFrames = 2;
+        }
+    }
+
+    // The inventory: open it by its key and take its picture, right-click the first weapon of
+    // the shown bag that is not in the hand, wait until the hand holds it (the picture again,
+    // and the character's weapon model), then close the window by its key.
+    void StepInventory(bool late) {
+        static constexpr int kInventoryKey = 15;
+        CWindowManager* windows = WindowManager();
+        auto* sheet = windows != nullptr
+                          ? dynamic_cast<CSheetItemWindow*>(windows->m_pSheetItem.get())
+                          : nullptr;
+        if (sheet == nullptr) {
+            Say("no inventory window");
+            NextWorldStep(WorldStep::Done);
+            return;
+        }
+        const ITEM_DATA& hand = g_GameData.m_Bags[kEquipmentBag][sheet_item::kWeaponCell];
+        char line[160];
+        switch (worldStep) {
+            case WorldStep::Inventory:
+                if (sheet->m_bShown == 0) {
+                    if (late) {
+                        Say("the inventory did not open");
+                        NextWorldStep(WorldStep::Done);
+                    } else if (!inventoryKeyPressed) {
+                        inventoryKeyPressed = true;
+                        PressBound(kInventoryKey);
+                    }
+                    return;
+                }
+                if (++inventoryFrames < kSettledFrames * 2) {
+                    return;
+                }
+                if (!shots.empty()) {
+                    Shoot("inventory");
+                }
+                std::snprintf(line, sizeof line, "inventory at %d, %d", sheet->m_nX, sheet->m_nY);
+                Say(line);
+                inventoryFrames = 0;
+                NextWorldStep(WorldStep::Equip);
+                return;
+            case WorldStep::Equip:
+                if (weaponType == 0) {
+                    ClickWeaponInBag(*sheet, hand, late);
+                    return;
+                }
+                // The pointer leaves the bag, so that no tooltip covers the picture.
+                pointer->at = {g_nScreenWidth / 2, g_nScreenHeight / 3};
+                pointer->aimed = true;
+                if (hand.type != weaponType || hand.typeId != weaponTypeId) {
+                    if (late) {
+                        Say("the weapon did not reach the hand");
+                        NextWorldStep(WorldStep::CloseInventory);
+                    }
+                    return;
+                }
+                if (++inventoryFrames < kSettledFrames * 2) {
+                    return;
+                }
+                if (!shots.empty()) {
+                    Shoot("equipped");
+                }
+                {
+                    const CCharacter* me = g_WorldMgr.myCharacter;
+                    const CItem* model = me != nullptr ? me->weapons[0] : nullptr;
+                    const ITEM_INFO* info =
+                        g_GameData.m_DataFile.GetItemInfo(hand.type, hand.typeId);
+                    std::snprintf(line, sizeof line, "equipped %s, weapon model %d",
+                                  info != nullptr ? info->name : "?",
+                                  model != nullptr ? model->modelIndex : -1);
+                    Say(line);
+                }
+                inventoryKeyPressed = false;
+                NextWorldStep(WorldStep::CloseInventory);
+                return;
+            case WorldStep::CloseInventory:
+                if (sheet->m_bShown == 0 || late) {
+                    Say(sheet->m_bShown == 0 ? "inventory closed" : "the inventory did not close");
+                    NextWorldStep(WorldStep::Done);
+                } else if (!inventoryKeyPressed) {
+                    inventoryKeyPressed = true;
+                    PressBound(kInventoryKey);
+                }
+                return;
+            default:
+                return;
+        }
+    }
+
+    // Points at a place of the screen on one frame and presses a button there on the next (true
+    // then): the windows read where the pointer stood when the frame before ended.
+    bool PointThenPress(plat::PointerPosition at, bool right) {
+        pointer->at = at;
+        pointer->aimed = true;
+        if (!pointed || pointedAt.x != at.x || pointedAt.y != at.y) {
+            pointed = true;
+            pointedAt = at;
+            return false;
+        }
+        pointed = false;
+        (right ? input->rightDown : input->leftDown) = true;
+        quietFrames = 2;
+        return true;
+    }
+
+    // Right-clicks the first weapon of the inventory's shown bag that the hand does not hold.
+    void ClickWeaponInBag(const CSheetItemWindow& sheet, const ITEM_DATA& hand, bool late) {
+        const uint8_t bag = sheet.m_DragBag;
+        for (int32_t s = 0;
+             bag >= 1 && bag < kBagCount && s < sheet_item::kGridColumns * sheet_item::kGridRows;
+             ++s) {
+            const ITEM_DATA& item = g_GameData.m_Bags[bag][s];
+            if (item.type == 0 || GetEquipSlotOfItemType(item.type) != sheet_item::kWeaponCell ||
+                (item.type == hand.type && item.typeId == hand.typeId)) {
+                continue;
+            }
+            if (!PointThenPress({sheet_item::CellX(sheet.m_nX, s % sheet_item::kGridColumns) + 16,
+                                 sheet_item::CellY(sheet.m_nY, s / sheet_item::kGridColumns) + 16},
+                                true)) {
+                return;
+            }
+            weaponType = item.type;
+            weaponTypeId = item.typeId;
+            char line[96];
+            std::snprintf(line, sizeof line, "equipping the item of bag %u, slot %d", bag, s);
+            Say(line);
+            return;
+        }
+        if (late) {
+            Say("no weapon in the bag");
+            NextWorldStep(WorldStep::CloseInventory);
         }
     }
 

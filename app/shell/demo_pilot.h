@@ -23,12 +23,17 @@
 //   VELMOR_DEMO_WORLD=1           with the pilot, in the world: holds the forward key until the
 //                                 character has walked ten metres, then clicks the nearest
 //                                 monster twice (choosing it, then attacking it) and waits for
-//                                 its death; each step gives up after thirty seconds. It says
-//                                 what it does on standard output ("demo pilot: walked 10.0 m",
-//                                 "demo pilot: attacking monster 7001", "demo pilot: monster
-//                                 7001 died") and prints each new system line of the chat log's
-//                                 first tab ("demo pilot: chat <text>"). The window stays open
-//                                 while it works.
+//                                 its death; then opens the inventory by its key (picture
+//                                 "inventory"), right-clicks the first weapon of the shown bag
+//                                 that the hand does not hold and waits until the hand holds it
+//                                 (picture "equipped"), and closes the inventory by its key. Each
+//                                 step gives up after thirty seconds. It says what it does on
+//                                 standard output ("demo pilot: walked 10.0 m", "demo pilot:
+//                                 attacking monster 7001", "demo pilot: monster 7001 died",
+//                                 "demo pilot: inventory at 748, 0", "demo pilot: equipped
+//                                 Practice Axe, weapon model 1") and prints each new system line
+//                                 of the chat log's first tab ("demo pilot: chat <text>"). The
+//                                 window stays open while it works.
 //
 // It watches the frames through the shell's per-frame services and lays its keys over the real
 // keyboard and its clicks over the real mouse and pointer; nothing else of the program changes.

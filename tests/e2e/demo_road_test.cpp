@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -28,6 +29,7 @@
 #include "tools/demodata/demo_data.h"
 #include "tools/demodata/demo_layout.h"
 #include "tools/testserver/practice_server.h"
+#include "ui/item/sheet_item_layout.h"
 
 extern char** environ;
 
@@ -454,10 +456,9 @@ TEST(GlDemoWorldTest, TheServerSendsThePlayerBackToTheSelectThenTellsItToQuit) {
     ASSERT_TRUE(WaitForShot(shots + "/6-in-game.bmp", inGame))
         << velmor::test::ReadFileText(dir / "client.txt");
     // Back on the select, the character is chosen again and the world entered a second time.
-    const int second = server.WaitForLine("game 0x0201 SendChar_RequestSelf", kDeadline,
-                                          static_cast<size_t>(server.WaitForLine(
-                                              "game 0x0201 SendChar_RequestSelf", kDeadline)) +
-                                              1);
+    const int second = server.WaitForLine(
+        "game 0x0201 SendChar_RequestSelf", kDeadline,
+        static_cast<size_t>(server.WaitForLine("game 0x0201 SendChar_RequestSelf", kDeadline)) + 1);
     EXPECT_GE(second, 0) << velmor::test::ReadFileText(dir / "client.txt");
     EXPECT_EQ(WaitExit(client, kDeadline), 0) << velmor::test::ReadFileText(dir / "client.txt");
     const std::string printed = velmor::test::ReadFileText(dir / "client.txt");
@@ -527,13 +528,11 @@ void ExpectInGameBars(const Shot& shot) {
         const char* what;
         int x, y;
         uint32_t colour;
-    } slots[] = {{"the quick-slot bar under its cells", bar + 150, 47,
-                  velmor::demo::kDemoQuickSlotColor},
-                 {"the quick-slot bar's far end", bar + 400, 47, velmor::demo::kDemoQuickSlotColor},
-                 {"the skill in the first cell", bar + 24 + 20, 7 + 24,
-                  velmor::demo::kDemoSkillIconColor},
-                 {"the empty second cell", bar + 64 + 20, 7 + 24,
-                  velmor::demo::kDemoQuickSlotColor}};
+    } slots[] = {
+        {"the quick-slot bar under its cells", bar + 150, 47, velmor::demo::kDemoQuickSlotColor},
+        {"the quick-slot bar's far end", bar + 400, 47, velmor::demo::kDemoQuickSlotColor},
+        {"the skill in the first cell", bar + 24 + 20, 7 + 24, velmor::demo::kDemoSkillIconColor},
+        {"the empty second cell", bar + 64 + 20, 7 + 24, velmor::demo::kDemoQuickSlotColor}};
     for (const auto& p : slots) {
         EXPECT_LE(ChannelDistance(shot.At(p.x, p.y), p.colour), 3u)
             << p.what << " at " << p.x << "," << p.y << std::hex << ": " << shot.At(p.x, p.y);
@@ -586,11 +585,60 @@ std::string WaitForOutput(const std::string& path, const std::string& prefix, pi
     return {};
 }
 
+// Waits for the pilot's picture of a step, whose number depends on the pictures before it.
+bool WaitForNamedShot(const std::string& folder, const std::string& step, Shot& shot) {
+    const auto end = Clock::now() + kDeadline;
+    while (Clock::now() < end) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().filename().string().ends_with("-" + step + ".bmp")) {
+                return WaitForShot(entry.path().string(), shot);
+            }
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+// The inventory as the pilot pictured it at (x, y): its background, and the items on their
+// cells (a corner of each icon, clear of the count drawn over a potion's): the weapon in the
+// hand, the cloak, and the first bag's potions, second weapon and jerkin in its slots 0 to 2.
+void ExpectInventory(const Shot& shot, int x, int y, uint32_t hand, uint32_t bagWeapon) {
+    using namespace velmor::demo;
+    using sheet_item::CellX;
+    using sheet_item::CellY;
+    using sheet_item::kEquipCellTable;
+    const auto cell = [&](int c) {
+        return std::pair{x + kEquipCellTable[static_cast<size_t>(c)].x + 4,
+                         y + kEquipCellTable[static_cast<size_t>(c)].y + 4};
+    };
+    const struct {
+        const char* what;
+        std::pair<int, int> at;
+        uint32_t colour;
+    } probes[] = {
+        {"the background", {x + 10, y + 40}, kDemoInventoryColor},
+        {"an empty bag slot", {CellX(x, 5) + 16, CellY(y, 0) + 16}, kDemoInventoryCellColor},
+        {"the weapon in the hand", cell(sheet_item::kWeaponCell), hand},
+        {"the cloak", cell(7), kDemoCloakIconColor},
+        {"the potions", {CellX(x, 0) + 4, CellY(y, 0) + 4}, kDemoPotionIconColor},
+        {"the weapon in the bag", {CellX(x, 1) + 4, CellY(y, 0) + 4}, bagWeapon},
+        {"the jerkin", {CellX(x, 2) + 4, CellY(y, 0) + 4}, kDemoJerkinIconColor},
+    };
+    for (const auto& p : probes) {
+        const auto [px, py] = p.at;
+        EXPECT_LE(ChannelDistance(shot.At(px, py), p.colour), 3u)
+            << p.what << " at " << px << "," << py << std::hex << ": " << shot.At(px, py);
+    }
+}
+
 // The world's road played by the pilot: in the zone it walks ten metres forward (the server sees
 // the moves and echoes them), clicks the nearest monster twice and fights it to the kill (the
 // server sees the attack and strikes on at its pace, the monster striking back, until the third
-// blow kills it and the experience line reaches the chat log), and then closes the window: the
-// program leaves the world on its way out.
+// blow kills it and the experience line reaches the chat log), opens the inventory by its key
+// and right-clicks the axe in its bag (the server takes the move and shows the axe on the
+// player: the axe stands in the hand, the sword in the bag, the character holds the axe's
+// model), closes the inventory, and then closes the window: the program leaves the world on its
+// way out.
 TEST(GlDemoWorldTest, WalkTenMetresFightAMonsterToTheKillAndLeave) {
     TempDir dir;
     const std::string game = WriteDemoGame(dir);
@@ -613,7 +661,8 @@ TEST(GlDemoWorldTest, WalkTenMetresFightAMonsterToTheKillAndLeave) {
     // screen (below the bars), the meadow's grass under the light map over the lower screen, and
     // the player's model standing below the centre, where the camera looks over its shoulder.
     Shot arrival;
-    ASSERT_TRUE(WaitForShot(shots + "/6-in-game.bmp", arrival)) << velmor::test::ReadFileText(output);
+    ASSERT_TRUE(WaitForShot(shots + "/6-in-game.bmp", arrival))
+        << velmor::test::ReadFileText(output);
     const int w = arrival.width, h = arrival.height;
     for (const int x : {w * 3 / 10, w / 2, w * 9 / 10}) {
         // The radar covers the top-right corner.
@@ -635,16 +684,8 @@ TEST(GlDemoWorldTest, WalkTenMetresFightAMonsterToTheKillAndLeave) {
     // middle of the screen; the pilot closes it by its close button.
     EXPECT_FALSE(WaitForOutput(output, "demo pilot: talking to", client).empty())
         << velmor::test::ReadFileText(output);
-    std::string talkShot;
-    for (const auto& entry : std::filesystem::directory_iterator(shots)) {
-        const std::string name = entry.path().filename().string();
-        if (name.ends_with("-npc-talk.bmp")) {
-            talkShot = entry.path().string();
-        }
-    }
     Shot talk;
-    ASSERT_TRUE(!talkShot.empty() && WaitForShot(talkShot, talk))
-        << velmor::test::ReadFileText(output);
+    ASSERT_TRUE(WaitForNamedShot(shots, "npc-talk", talk)) << velmor::test::ReadFileText(output);
     EXPECT_LE(NearestIn(talk, talk.width / 2 - 150, talk.height / 2 - 100, talk.width / 2 + 150,
                         talk.height / 2 + 100, velmor::demo::kNpcTalkColor),
               6u)
@@ -658,8 +699,7 @@ TEST(GlDemoWorldTest, WalkTenMetresFightAMonsterToTheKillAndLeave) {
         << velmor::test::ReadFileText(output);
     const std::string walked = WaitForOutput(output, "demo pilot: walked ", client);
     ASSERT_FALSE(walked.empty()) << velmor::test::ReadFileText(output);
-    EXPECT_GE(std::stof(walked.substr(std::string("demo pilot: walked ").size())), 10.0f)
-        << walked;
+    EXPECT_GE(std::stof(walked.substr(std::string("demo pilot: walked ").size())), 10.0f) << walked;
 
     // The fight: the monster chosen and attacked, three blows to the kill; the monster's blows
     // back reach the chat log too.
@@ -678,6 +718,32 @@ TEST(GlDemoWorldTest, WalkTenMetresFightAMonsterToTheKillAndLeave) {
     // 30 experience shown as the game shows it: ten times, with a "0" appended.
     EXPECT_EQ(WaitForOutput(output, "demo pilot: chat You gained", client),
               "demo pilot: chat You gained 300 experience points.")
+        << velmor::test::ReadFileText(output);
+
+    // The inventory: opened on the sword in the hand and the bag's potions, axe and jerkin; the
+    // axe right-clicked into the hand, the sword back in its slot.
+    const std::string opened = WaitForOutput(output, "demo pilot: inventory at ", client);
+    int x = -1, y = -1;
+    ASSERT_EQ(std::sscanf(opened.c_str(), "demo pilot: inventory at %d, %d", &x, &y), 2)
+        << velmor::test::ReadFileText(output);
+    Shot inventory;
+    ASSERT_TRUE(WaitForNamedShot(shots, "inventory", inventory))
+        << velmor::test::ReadFileText(output);
+    ExpectInventory(inventory, x, y, velmor::demo::kDemoSwordIconColor,
+                    velmor::demo::kDemoAxeIconColor);
+    EXPECT_GE(server.WaitForLine("game 0x0204 SendItem_Move", kDeadline), 0)
+        << velmor::test::ReadFileText(output);
+    EXPECT_GE(server.WaitForLine("# game: equipped Practice Axe", kDeadline), 0);
+    // The axe's model (its item row's model 1) in the character's hand.
+    EXPECT_EQ(WaitForOutput(output, "demo pilot: equipped ", client),
+              "demo pilot: equipped Practice Axe, weapon model 1")
+        << velmor::test::ReadFileText(output);
+    Shot equipped;
+    ASSERT_TRUE(WaitForNamedShot(shots, "equipped", equipped))
+        << velmor::test::ReadFileText(output);
+    ExpectInventory(equipped, x, y, velmor::demo::kDemoAxeIconColor,
+                    velmor::demo::kDemoSwordIconColor);
+    EXPECT_FALSE(WaitForOutput(output, "demo pilot: inventory closed", client).empty())
         << velmor::test::ReadFileText(output);
 
     // The leave.

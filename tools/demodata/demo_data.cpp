@@ -38,6 +38,7 @@ DemoData BuildDemoData() {
     AddSystemMessages(data);
     AddInterfaceImages(data);
     AddInterfaceScripts(data);
+    AddItemPictures(data);
     AddSounds(data);
     AddPreloadTables(data);
     AddPreloadTextures(data);

@@ -38,6 +38,8 @@ void AddSystemMessages(DemoData& data);
 void AddSettings(DemoData& data);
 void AddInterfaceImages(DemoData& data);
 void AddInterfaceScripts(DemoData& data);
+// The inventory window's pictures and the item icons (demo_item_images.cpp).
+void AddItemPictures(DemoData& data);
 void AddSounds(DemoData& data);
 void AddPreloadTables(DemoData& data);
 // The data key of the set's enciphered tables (kDataKeyHex).

@@ -232,4 +232,18 @@ inline constexpr uint32_t kDemoBottomBarColor = 0xFF3A2E4A;
 inline constexpr uint32_t kDemoQuickSlotColor = 0xFF2E3C46;
 inline constexpr uint32_t kDemoSkillIconColor = 0xFFE07828;
 
+// The inventory window: Inventory/Bg.tga is 512 x 1024, the window the top-left 281 x 580 in
+// kDemoInventoryColor with its equipment cells and bag slots (where the client draws the
+// items) in kDemoInventoryCellColor. Item icons: one colour per item, in the atlas of its
+// type's group (icon/NN.dds, 128 x 512, 32-texel cells, four to a row).
+inline constexpr int32_t kDemoInventoryWidth = 281;
+inline constexpr int32_t kDemoInventoryHeight = 580;
+inline constexpr uint32_t kDemoInventoryColor = 0xFF2A2E38;
+inline constexpr uint32_t kDemoInventoryCellColor = 0xFF12141A;
+inline constexpr uint32_t kDemoSwordIconColor = 0xFFC8CCD4;
+inline constexpr uint32_t kDemoAxeIconColor = 0xFFB04A1E;
+inline constexpr uint32_t kDemoCloakIconColor = 0xFF6A3A8A;
+inline constexpr uint32_t kDemoJerkinIconColor = 0xFF6A8A3A;
+inline constexpr uint32_t kDemoPotionIconColor = 0xFFD02060;
+
 }  // namespace velmor::demo

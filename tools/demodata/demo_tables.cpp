@@ -1,5 +1,6 @@
 // The tables the client loads once after login (the common preload), each with the fewest rows
-// that load: one demo item, monster and skill with their English texts, the other tables empty.
+// that load: the practice road's items (a sword, an axe, a cloak, a jerkin and a healing
+// draught), one monster and skill with their English texts, the other tables empty.
 // The item, monster and skill tables are enciphered with the demo's data key (qzConfig.cfg).
 // A later loader adds its table to kTables.
 
@@ -56,6 +57,21 @@ test::NpcFileSpec DemoNpcs() {
     return spec;
 }
 
+// The items the practice server hands out: type, type id, model, icon (1-based in its atlas),
+// stack size, name and text.
+struct DemoItem {
+    uint64_t type, typeId, image, icon, stack;
+    const char* name;
+    const char* text;
+};
+constexpr DemoItem kDemoItems[] = {
+    {1, 1, 0, 1, 1, "Practice Sword", "A blunt sword for the practice meadow."},
+    {1, 2, 1, 2, 1, "Practice Axe", "A heavy axe for the practice meadow."},
+    {24, 1, 0, 1, 1, "Practice Cloak", "A cloak against the meadow's wind."},
+    {17, 1, 0, 1, 1, "Practice Jerkin", "A padded jerkin."},
+    {25, 1, 0, 1, 50, "Healing Draught", "Restores some health."},
+};
+
 struct Table {
     const char* path;  // below the archive's root
     Bytes (*make)();
@@ -65,13 +81,32 @@ const Table kTables[] = {
     // The item, skill and monster tables and their English texts.
     {"BinarySData/DBItemData.SData",
      [] {
-         return Enciphered(test::BodyFromRows(
-             test::ItemColumns(), {{{"itemtype", 1}, {"itemtypeid", 1}, {"level", 1}}}));
+         std::vector<test::NamedRow> rows;
+         for (const DemoItem& item : kDemoItems) {
+             // Level 1, every race (country 6), every job, any mode.
+             rows.push_back({{"itemtype", item.type},
+                             {"itemtypeid", item.typeId},
+                             {"image", item.image},
+                             {"icon", item.icon},
+                             {"level", 1},
+                             {"country", 6},
+                             {"attackfighter", 1},
+                             {"defensefighter", 1},
+                             {"patrolrogue", 1},
+                             {"shootrogue", 1},
+                             {"attackmage", 1},
+                             {"defensemage", 1},
+                             {"count", item.stack}});
+         }
+         return Enciphered(test::BodyFromRows(test::ItemColumns(), rows));
      }},
     {"BinarySData/DBItemText_USA.SData",
      [] {
-         return test::WriteSDataTextTable({"itemtype", "itemtypeid", "itemname", "text"},
-                                          {{{1, 1}, {"Demo item", "An item of the demo data."}}});
+         std::vector<test::SDataTextRow> rows;
+         for (const DemoItem& item : kDemoItems) {
+             rows.push_back({{item.type, item.typeId}, {item.name, item.text}});
+         }
+         return test::WriteSDataTextTable({"itemtype", "itemtypeid", "itemname", "text"}, rows);
      }},
     {"BinarySData/DBSkillData.SData",
      [] {
@@ -99,10 +134,10 @@ const Table kTables[] = {
      }},
     {"BinarySData/DBMonsterData.SData",
      [] {
-         return Enciphered(
-             test::BodyFromRows(test::MonsterColumns(),
-                                {{{"id", 1}, {"image", 0}, {"level", 1}, {"hp", 100}, {"size", 1}},
-                                 {{"id", 2}, {"image", 1}, {"level", 3}, {"hp", 100}, {"size", 2}}}));
+         return Enciphered(test::BodyFromRows(
+             test::MonsterColumns(),
+             {{{"id", 1}, {"image", 0}, {"level", 1}, {"hp", 100}, {"size", 1}},
+              {{"id", 2}, {"image", 1}, {"level", 3}, {"hp", 100}, {"size", 2}}}));
      }},
     {"BinarySData/DBMonsterText_USA.SData",
      [] {

@@ -119,7 +119,8 @@ std::vector<velmor::test::CharSlot> PracticeCharacters() {
     return slots;
 }
 
-void SendAccount(PracticeSession& s, std::chrono::milliseconds after = std::chrono::milliseconds(-1)) {
+void SendAccount(PracticeSession& s,
+                 std::chrono::milliseconds after = std::chrono::milliseconds(-1)) {
     // The five character slots, then the account's faction (2: none chosen yet), which is also
     // the client's sign that the character list is complete.
     // Sent at once, or all after `after` (in order).
@@ -264,16 +265,16 @@ void RequestSelf(PracticeSession& s, const std::vector<uint8_t>&) {
     }
     for (const PracticeWorldEvent& event : events[static_cast<size_t>(entry)]) {
         switch (event.kind) {
-        case PracticeWorldEventKind::ReturnToSelect:
-            s.Note("# game: sending the client back to the character select");
-            s.SendLater(event.after, 0x0107, {});
-            // The select shows the account's characters again.
-            SendAccount(s, event.after);
-            break;
-        case PracticeWorldEventKind::Quit:
-            s.Note("# game: telling the client to quit");
-            s.SendLater(event.after, 0x010D, {});
-            break;
+            case PracticeWorldEventKind::ReturnToSelect:
+                s.Note("# game: sending the client back to the character select");
+                s.SendLater(event.after, 0x0107, {});
+                // The select shows the account's characters again.
+                SendAccount(s, event.after);
+                break;
+            case PracticeWorldEventKind::Quit:
+                s.Note("# game: telling the client to quit");
+                s.SendLater(event.after, 0x010D, {});
+                break;
         }
     }
 }
@@ -326,6 +327,8 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         // The world road's fight: a basic attack on a monster, the dead player's revival.
         {P::Game, 0x0503, "SendAttack_Op0503", AnswerMonsterAttack},
         {P::Game, 0x0553, "SendChar_Revive", AnswerRevive},
+        // The inventory: an item moved, worn or taken off.
+        {P::Game, 0x0204, "SendItem_Move", AnswerItemMove},
         {P::Game, 0x0B03, "SendParty_InviteAnswer", nullptr},
         {P::Game, 0x0535, "SendSkill_NearestAuraSource", nullptr},
     };

@@ -40,23 +40,11 @@ constexpr uint8_t kReviveOnGround = 3;
 constexpr uint32_t kPlayerMp = kRoadPlayerMaxMp;
 constexpr uint32_t kPlayerSp = kRoadPlayerMaxSp;
 
-// Item entries of the bags (0x0106): 102 bytes each.
+// Item entries of the bags (0x0106) and of the move answer (0x0204): 102 bytes each.
 constexpr size_t kItemEntryBytes = 102;
-struct RoadItem {
-    uint8_t bag;
-    uint8_t slot;
-    uint8_t type;
-    uint8_t typeId;
-    uint8_t count;
-    const char* name;
-};
-// The weapon in the hand (equipment slot 5), the cloak on the back (slot 7) and a potion in the
-// first bag (item table rows of the demo data).
-constexpr RoadItem kRoadItems[] = {
-    {0, 5, 1, 1, 1, "Practice Sword"},
-    {0, 7, 16, 1, 1, "Practice Cloak"},
-    {1, 0, 25, 1, 5, "Healing Draught"},
-};
+// The equipment's look on a character (0x0507): id, cell, type, type id, display, dye, emblem.
+constexpr size_t kLookDyeBytes = 27;
+constexpr size_t kLookEmblemBytes = 24;
 // The skills: the basic attack skill at level 1, ready at once.
 constexpr uint16_t kRoadSkillPoints = 3;
 constexpr uint16_t kRoadSkillId = 1;
@@ -103,14 +91,52 @@ std::vector<uint8_t> ItemEntry(const RoadItem& item) {
     return w.Data();
 }
 
-void SendMonster(PracticeSession& s, const WorldRoadMonster& m, bool withAppearance) {
-    s.Send(0x0601, PacketWriter()
-                       .U32(m.id)
-                       .U8(withAppearance ? 1 : 0)
-                       .U16(m.type)
-                       .F32(m.x)
-                       .F32(m.z)
+// A slot's contents as the move answer gives them: bag, slot, type, type id, count (0: empty),
+// quality, slot byte, value, five values, dye, six lapis codes, the name.
+void MovedSlot(PacketWriter& w, uint8_t bag, uint8_t slot, const RoadItem* item) {
+    w.U8(bag).U8(slot);
+    if (item == nullptr) {
+        w.Zeros(kItemEntryBytes - 2);
+        return;
+    }
+    w.U8(item->type).U8(item->typeId).U8(item->count).U16(100).U8(0).U16(0).Zeros(20);
+    w.Zeros(27).Zeros(24).Text(item->name, 21);
+}
+
+RoadItem* FindItem(WorldRoadState& road, uint8_t bag, uint8_t slot) {
+    for (RoadItem& item : road.items) {
+        if (item.bag == bag && item.slot == slot) {
+            return &item;
+        }
+    }
+    return nullptr;
+}
+
+bool IsRoadSlot(uint8_t bag, uint8_t slot) {
+    return bag < kRoadBags && slot < (bag == 0 ? kRoadEquipmentCells : kRoadBagSlots);
+}
+
+// An item may stand in a slot: anywhere in the bags, in the equipment only in its own cell.
+bool Fits(const RoadItem* item, uint8_t bag, uint8_t slot) {
+    return item == nullptr || bag != 0 || item->wornIn == slot;
+}
+
+void SendLook(PracticeSession& s, uint32_t playerId, uint8_t cell, const RoadItem* item) {
+    s.Send(0x0507, PacketWriter()
+                       .U32(playerId)
+                       .U8(cell)
+                       .U8(item != nullptr ? item->type : 0)
+                       .U8(item != nullptr ? item->typeId : 0)
+                       .U8(0)
+                       .Zeros(kLookDyeBytes)
+                       .Zeros(kLookEmblemBytes)
                        .Data());
+}
+
+void SendMonster(PracticeSession& s, const WorldRoadMonster& m, bool withAppearance) {
+    s.Send(
+        0x0601,
+        PacketWriter().U32(m.id).U8(withAppearance ? 1 : 0).U16(m.type).F32(m.x).F32(m.z).Data());
     s.Send(0x0608, PacketWriter().U32(m.id).U32(m.maxHp).U32(m.hp).Data());
 }
 
@@ -161,14 +187,8 @@ void Strike(PracticeSession& s, WorldRoadState& road, WorldRoadMonster& m) {
     }
     // The monster strikes back.
     road.hp = road.hp > m.blow ? road.hp - m.blow : 0;
-    s.Send(0x0605, PacketWriter()
-                       .U8(kHit)
-                       .U32(m.id)
-                       .U32(road.playerId)
-                       .U16(m.blow)
-                       .U16(0)
-                       .U16(0)
-                       .Data());
+    s.Send(0x0605,
+           PacketWriter().U8(kHit).U32(m.id).U32(road.playerId).U16(m.blow).U16(0).U16(0).Data());
     SendPlayerPoints(s, road);
     if (road.hp == 0) {
         road.dead = true;
@@ -225,12 +245,13 @@ void SendWorldRoad(PracticeSession& s, Clock::time_point now) {
     road = WorldRoadState{};
     road.started = true;
     road.playerId = playerId;
-    road.monsters[0] = {kRoadMonsterId,  kRoadMonsterType, kRoadMonsterX,    kRoadMonsterZ,
-                        kRoadMonsterHp,  kRoadMonsterHp,   kRoadMonsterBlow};
-    road.monsters[1] = {kRoadWandererId, kRoadWandererType, kWanderX,      kWanderZ[0],
+    road.monsters[0] = {kRoadMonsterId, kRoadMonsterType, kRoadMonsterX,   kRoadMonsterZ,
+                        kRoadMonsterHp, kRoadMonsterHp,   kRoadMonsterBlow};
+    road.monsters[1] = {kRoadWandererId, kRoadWandererType, kWanderX,         kWanderZ[0],
                         kRoadWandererHp, kRoadWandererHp,   kRoadWandererBlow};
     road.nextWalk = now + kRoadWalkStep;
     road.nextWander = now + kRoadWanderStep;
+    road.items.assign(std::begin(kRoadItems), std::end(kRoadItems));
 
     // The player stands in the world with full points.
     SendPlayerPoints(s, road);
@@ -376,6 +397,43 @@ void AnswerMonsterAttack(PracticeSession& s, const std::vector<uint8_t>& fields)
     Strike(s, road, *m);
 }
 
+void AnswerItemMove(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    // From bag and slot, to bag and slot, then two values the road does not use.
+    WorldRoadState& road = s.Road();
+    if (!road.started || road.dead || fields.size() != 12) {
+        return;
+    }
+    const uint8_t fromBag = fields[0], fromSlot = fields[1], toBag = fields[2], toSlot = fields[3];
+    if (!IsRoadSlot(fromBag, fromSlot) || !IsRoadSlot(toBag, toSlot) ||
+        (fromBag == toBag && fromSlot == toSlot)) {
+        return;
+    }
+    RoadItem* moved = FindItem(road, fromBag, fromSlot);
+    RoadItem* other = FindItem(road, toBag, toSlot);
+    if (moved == nullptr || !Fits(moved, toBag, toSlot) || !Fits(other, fromBag, fromSlot)) {
+        s.Note("# game: item move refused");
+        return;
+    }
+    moved->bag = toBag;
+    moved->slot = toSlot;
+    if (other != nullptr) {
+        other->bag = fromBag;
+        other->slot = fromSlot;
+    }
+    PacketWriter answer;
+    answer.U32(0);
+    MovedSlot(answer, fromBag, fromSlot, other);
+    MovedSlot(answer, toBag, toSlot, moved);
+    answer.U32(0);
+    s.Send(0x0204, answer.Data());
+    if (toBag == 0) {
+        SendLook(s, road.playerId, toSlot, moved);
+        s.Note(std::string("# game: equipped ") + moved->name);
+    }
+    if (fromBag == 0) {
+        SendLook(s, road.playerId, fromSlot, other);
+    }
+}
 
 void AnswerRevive(PracticeSession& s, const std::vector<uint8_t>&) {
     WorldRoadState& road = s.Road();

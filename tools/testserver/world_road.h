@@ -64,6 +64,33 @@ inline constexpr float kRoadAttackLeash = 0.5f;
 inline constexpr std::chrono::milliseconds kRoadBodyTime{4000};
 inline constexpr std::chrono::milliseconds kRoadRespawnTime{8000};
 
+// An item of the player's bags: bag 0 is the equipment (its slot the equipment cell), bags 1 to
+// 5 hold 24 slots each. `wornIn` is the equipment cell the item goes to, kRoadNotWorn for none.
+inline constexpr uint8_t kRoadNotWorn = 255;
+inline constexpr uint8_t kRoadBags = 6;
+inline constexpr uint8_t kRoadBagSlots = 24;
+inline constexpr uint8_t kRoadEquipmentCells = 17;
+struct RoadItem {
+    uint8_t bag = 0;
+    uint8_t slot = 0;
+    uint8_t type = 0;
+    uint8_t typeId = 0;
+    uint8_t count = 0;
+    const char* name = "";
+    uint8_t wornIn = kRoadNotWorn;
+};
+// What the player carries at the world entry: the sword in the hand (cell 5) and the cloak
+// (cell 7), and in the first bag five healing draughts, an axe and a jerkin (item table rows of
+// the demo data).
+inline constexpr uint8_t kRoadWeaponCell = 5;
+inline constexpr RoadItem kRoadItems[] = {
+    {0, 5, 1, 1, 1, "Practice Sword", kRoadWeaponCell},
+    {0, 7, 24, 1, 1, "Practice Cloak", 7},
+    {1, 0, 25, 1, 5, "Healing Draught", kRoadNotWorn},
+    {1, 1, 1, 2, 1, "Practice Axe", kRoadWeaponCell},
+    {1, 2, 17, 1, 1, "Practice Jerkin", 1},
+};
+
 struct WorldRoadMonster {
     uint32_t id = 0;
     uint16_t type = 0;
@@ -91,6 +118,8 @@ struct WorldRoadState {
     int wanderLeg = 0;
     std::chrono::steady_clock::time_point nextWalk{};
     std::chrono::steady_clock::time_point nextWander{};
+    // The bags as the server keeps them (kRoadItems at the entry).
+    std::vector<RoadItem> items;
 };
 
 // The walker's corner `corner` (0..3, then round again).
@@ -115,6 +144,10 @@ void AnswerMove(PracticeSession& session, const std::vector<uint8_t>& fields);
 // 0x0503: a basic attack on a monster: the first blow at once, the next ones at the attack pace
 // (TickWorldRoad).
 void AnswerMonsterAttack(PracticeSession& session, const std::vector<uint8_t>& fields);
+// 0x0204: an item moved from one slot to another (a swap when the target holds one); into the
+// equipment only to the item's own cell, and only while alive. The answer names both slots'
+// new contents; an equipment cell that changed shows on the character (0x0507).
+void AnswerItemMove(PracticeSession& session, const std::vector<uint8_t>& fields);
 // 0x0553: the dead player asks to come back to life.
 void AnswerRevive(PracticeSession& session, const std::vector<uint8_t>& fields);
 

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -96,9 +98,8 @@ public:
             std::to_string(e[0].values1to4[1]) + " " + e[0].name + " | " + e[count - 1].name);
     }
     void OnPacket_0108(const MSG_0108& m) override {
-        Add("0108 " + std::to_string(m.count) + " points " + std::to_string(m.value1) +
-            " skill " + std::to_string(m.entries[0].value1) + " level " +
-            std::to_string(m.entries[0].value2));
+        Add("0108 " + std::to_string(m.count) + " points " + std::to_string(m.value1) + " skill " +
+            std::to_string(m.entries[0].value1) + " level " + std::to_string(m.entries[0].value2));
     }
     void OnPacket_010A(uint8_t count, const uint8_t*) override {
         Add("010A " + std::to_string(count));
@@ -152,9 +153,9 @@ TEST(WorldRoadEntry, TheListsAndTheZonesPeopleInTheClientsWireForms) {
     s.road.playerId = kPlayer;
     SendWorldEntryLists(s);
     SendWorldRoad(s, Clock::now());
-    EXPECT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0106, 0x0108, 0x010A, 0x010B, 0x0505, 0x0E01,
-                                                  0x0201, 0x0601, 0x0608, 0x0601, 0x0608, 0x1101,
-                                                  0xF106}));
+    EXPECT_EQ(s.Opcodes(),
+              (std::vector<uint16_t>{0x0106, 0x0108, 0x010A, 0x010B, 0x0505, 0x0E01, 0x0201, 0x0601,
+                                     0x0608, 0x0601, 0x0608, 0x1101, 0xF106}));
     // The player's own points come full, before anyone else is shown.
     EXPECT_EQ(s.sent[4].fields, PacketWriter()
                                     .U32(kPlayer)
@@ -163,11 +164,11 @@ TEST(WorldRoadEntry, TheListsAndTheZonesPeopleInTheClientsWireForms) {
                                     .U32(kRoadPlayerMaxSp)
                                     .Data());
     ExpectClientReadsAll(s);
-    // Three item entries of 102 bytes after the count, the weapon in the hand first; one skill;
+    // Five item entries of 102 bytes after the count, the weapon in the hand first; one skill;
     // no effects; the skill on the first bar and the potion on the first potion slot.
-    ASSERT_EQ(s.sent[0].fields.size(), 1u + 3 * 102);
+    ASSERT_EQ(s.sent[0].fields.size(), 1u + 5 * 102);
     const std::vector<std::string> lists = {
-        "0106 3 0/5 Practice Sword | Healing Draught",
+        "0106 5 0/5 Practice Sword | Practice Jerkin",
         "0108 1 points 3 skill 1 level 1",
         "010A 0",
         "010B 2 bar 0 kind 100 | bar 100",
@@ -199,6 +200,84 @@ TEST_F(WorldRoadTest, MovesAreEchoedUnderThePlayersIdAndRemembered) {
     // A move of another length is not taken.
     AnswerMove(s, PacketWriter().U8(1).Data());
     EXPECT_EQ(s.sent.size(), 1u);
+}
+
+std::vector<uint8_t> ItemMove(uint8_t fromBag, uint8_t fromSlot, uint8_t toBag, uint8_t toSlot) {
+    return PacketWriter().U8(fromBag).U8(fromSlot).U8(toBag).U8(toSlot).U32(0).U32(0).Data();
+}
+
+// One slot of a move answer (0x0204): "bag/slot type/typeId xcount name", or "bag/slot empty".
+std::string MovedSlot(const std::vector<uint8_t>& fields, size_t entry) {
+    const size_t at = 4 + entry * 102;
+    std::string out = std::to_string(fields[at]) + "/" + std::to_string(fields[at + 1]);
+    if (fields[at + 4] == 0) {
+        return out + " empty";
+    }
+    const char* name = reinterpret_cast<const char*>(fields.data() + at + 81);
+    return out + " " + std::to_string(fields[at + 2]) + "/" + std::to_string(fields[at + 3]) +
+           " x" + std::to_string(fields[at + 4]) + " " + std::string(name, strnlen(name, 21));
+}
+
+TEST_F(WorldRoadTest, TheAxeTakenInHandSwapsWithTheSwordAndShowsOnThePlayer) {
+    s.sent.clear();
+    AnswerItemMove(s, ItemMove(1, 1, 0, kRoadWeaponCell));
+    ASSERT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0204, 0x0507}));
+    const std::vector<uint8_t>& answer = s.sent[0].fields;
+    ASSERT_EQ(answer.size(), 4u + 2 * 102 + 4);
+    EXPECT_EQ(MovedSlot(answer, 0), "1/1 1/1 x1 Practice Sword");
+    EXPECT_EQ(MovedSlot(answer, 1), "0/5 1/2 x1 Practice Axe");
+    // The look: the player's id, the weapon cell, the axe.
+    EXPECT_EQ(U32(s.sent[1].fields, 0), kPlayer);
+    EXPECT_EQ(std::vector<uint8_t>(s.sent[1].fields.begin() + 4, s.sent[1].fields.begin() + 7),
+              (std::vector<uint8_t>{kRoadWeaponCell, 1, 2}));
+    EXPECT_EQ(s.notes.back(), "# game: equipped Practice Axe");
+    ExpectClientReadsAll(s);
+
+    // Taken off into an empty slot: the cell empties and the look goes.
+    s.sent.clear();
+    AnswerItemMove(s, ItemMove(0, kRoadWeaponCell, 2, 7));
+    ASSERT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0204, 0x0507}));
+    EXPECT_EQ(MovedSlot(s.sent[0].fields, 0), "0/5 empty");
+    EXPECT_EQ(MovedSlot(s.sent[0].fields, 1), "2/7 1/2 x1 Practice Axe");
+    EXPECT_EQ(s.sent[1].fields[5], 0) << "no type in the weapon cell";
+    // A plain move inside the bags sends no look.
+    s.sent.clear();
+    AnswerItemMove(s, ItemMove(1, 0, 3, 23));
+    EXPECT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0204}));
+    EXPECT_EQ(MovedSlot(s.sent[0].fields, 1), "3/23 25/1 x5 Healing Draught");
+    ExpectClientReadsAll(s);
+}
+
+TEST_F(WorldRoadTest, MovesThatCannotBeAreRefusedAndChangeNothing) {
+    const struct {
+        const char* what;
+        std::vector<uint8_t> request;
+    } cases[] = {
+        {"a potion worn", ItemMove(1, 0, 0, kRoadWeaponCell)},
+        {"the axe worn as a jerkin", ItemMove(1, 1, 0, 1)},
+        {"the sword swapped with a potion", ItemMove(0, kRoadWeaponCell, 1, 0)},
+        {"from an empty slot", ItemMove(1, 9, 1, 10)},
+        {"onto itself", ItemMove(1, 1, 1, 1)},
+        {"past the last bag", ItemMove(1, 1, 6, 0)},
+        {"past the bag's slots", ItemMove(1, 1, 1, 24)},
+        {"past the equipment's cells", ItemMove(1, 1, 0, 17)},
+        {"a short request", PacketWriter().U8(1).U8(1).U8(0).U8(5).Data()},
+    };
+    for (const auto& c : cases) {
+        s.sent.clear();
+        AnswerItemMove(s, c.request);
+        EXPECT_TRUE(s.sent.empty()) << c.what;
+        EXPECT_EQ(s.road.items.size(), std::size(kRoadItems)) << c.what;
+        for (size_t i = 0; i < s.road.items.size(); ++i) {
+            EXPECT_EQ(s.road.items[i].bag, kRoadItems[i].bag) << c.what;
+            EXPECT_EQ(s.road.items[i].slot, kRoadItems[i].slot) << c.what;
+        }
+    }
+    // The dead move nothing.
+    s.road.dead = true;
+    s.sent.clear();
+    AnswerItemMove(s, ItemMove(1, 1, 0, kRoadWeaponCell));
+    EXPECT_TRUE(s.sent.empty());
 }
 
 TEST_F(WorldRoadTest, ThreeHitsKillTheMonsterWhichStrikesBackUntilItDies) {
@@ -314,14 +393,24 @@ TEST_F(WorldRoadTest, WalkingAwayEndsTheAttackAndStandingStillDoesNot) {
     StillCrowd();
     AnswerMonsterAttack(s, AttackOn(kRoadMonsterId));
     // A stop where the player stands: the attack goes on.
-    AnswerMove(s, PacketWriter().U8(0).U16(0).F32(kRoadStartX).F32(kRoadStartY)
-                      .F32(kRoadStartZ + 0.2f).Data());
+    AnswerMove(s, PacketWriter()
+                      .U8(0)
+                      .U16(0)
+                      .F32(kRoadStartX)
+                      .F32(kRoadStartY)
+                      .F32(kRoadStartZ + 0.2f)
+                      .Data());
     s.sent.clear();
     NextBlow();
     EXPECT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0503, 0x0305, 0x0605, 0x0505}));
     // A step of a metre away: no more blows.
-    AnswerMove(s, PacketWriter().U8(0x80).U16(0).F32(kRoadStartX).F32(kRoadStartY)
-                      .F32(kRoadStartZ + 1.2f).Data());
+    AnswerMove(s, PacketWriter()
+                      .U8(0x80)
+                      .U16(0)
+                      .F32(kRoadStartX)
+                      .F32(kRoadStartY)
+                      .F32(kRoadStartZ + 1.2f)
+                      .Data());
     s.sent.clear();
     NextBlow();
     EXPECT_EQ(s.Opcodes(), (std::vector<uint16_t>{}));
@@ -354,9 +443,8 @@ TEST(WorldRoadRequests, TheServerAnswersTheWorldRequestsByName) {
     const struct {
         uint16_t opcode;
         const char* name;
-    } rows[] = {{0x0501, "SendChar_Move"},
-                {0x0503, "SendAttack_Op0503"},
-                {0x0553, "SendChar_Revive"}};
+    } rows[] = {
+        {0x0501, "SendChar_Move"}, {0x0503, "SendAttack_Op0503"}, {0x0553, "SendChar_Revive"}};
     for (const auto& row : rows) {
         const PracticeRow* found = FindPracticeRow(PracticePort::Game, row.opcode);
         ASSERT_NE(found, nullptr) << row.name;

@@ -28,6 +28,7 @@
 #include "platform/gfx/image.h"
 #include "platform/window/message_box.h"
 #include "state/game_data.h"
+#include "state/item_types.h"
 #include "tables/datafile/data_file.h"
 #include "tables/datafile/item_add_option.h"
 #include "tables/excelxml/excel_xml_data.h"
@@ -39,6 +40,7 @@
 #include "tests/support/working_directory.h"
 #include "tools/demodata/demo_data.h"
 #include "tools/demodata/demo_layout.h"
+#include "tools/testserver/world_road.h"
 #include "ui/framework/view/ui_manager.h"
 #include "ui/framework/view/ui_script.h"
 #include "ui/framework/view/ui_view.h"
@@ -456,9 +458,21 @@ TEST_F(DemoDataTest, ThePreloadTablesLoadWithTheKeyOfTheFrameworkSettings) {
     EXPECT_TRUE(data.LoadDBMonsterData());
     EXPECT_TRUE(data.LoadDBTransformModelData());
     EXPECT_TRUE(data.LoadDBTransformWeaponModelData());
-    const ITEM_INFO* item = data.GetItemInfo(1, 1);
-    ASSERT_NE(item, nullptr);
-    EXPECT_STREQ(item->name, "Demo item");
+    // Every item the practice server hands out has its row, named as the server names it, worn
+    // in the cell where the server puts it, with its icon's atlas beside it.
+    for (const velmor::practice::RoadItem& road : velmor::practice::kRoadItems) {
+        const ITEM_INFO* item = data.GetItemInfo(road.type, road.typeId);
+        ASSERT_NE(item, nullptr) << road.name;
+        EXPECT_STREQ(item->name, road.name);
+        EXPECT_EQ(item->level, 1) << road.name;
+        if (road.wornIn != velmor::practice::kRoadNotWorn) {
+            EXPECT_EQ(GetEquipSlotOfItemType(road.type), road.wornIn) << road.name;
+        }
+        char atlas[40];
+        std::snprintf(atlas, sizeof atlas, "interface/icon/%02u.dds",
+                      unsigned{GetItemTypeGroup(road.type)});
+        EXPECT_EQ(Decoded(atlas).Width(), 128u) << road.name << ": " << atlas;
+    }
     const MONSTER_INFO* monster = data.GetMonsterInfo(1);
     ASSERT_NE(monster, nullptr);
     EXPECT_STREQ(monster->name, "Meadow Beetle");
@@ -487,7 +501,7 @@ TEST_F(DemoDataTest, ThePreloadTablesLoadWithTheKeyOfTheFrameworkSettings) {
     ResetPreloadWatchForTests();
     const ITEM_INFO* loaded = g_GameData.m_DataFile.GetItemInfo(1, 1);
     ASSERT_NE(loaded, nullptr);
-    EXPECT_STREQ(loaded->name, "Demo item");
+    EXPECT_STREQ(loaded->name, "Practice Sword");
     EXPECT_NE(g_GameData.m_NpcSkillDataFile.GetSkillInfo(1, 1), nullptr);
     EXPECT_THAT(m_boxes, ::testing::IsEmpty());
     EXPECT_THAT(m_logLines, ::testing::IsEmpty());

@@ -22,6 +22,11 @@ CUI_ViewContainer* MakeScripted(const char* base) {
 
 }  // namespace
 
+CUI_View* CUI_ItemCreateEffectContainer::BindViews() {
+    SetVisible(0);
+    return RootView();
+}
+
 CUI_VelmorUISceneContainer* CreateSceneContainer() {
     return new (std::nothrow) CUI_VelmorUISceneContainer();
 }

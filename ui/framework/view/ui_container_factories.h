@@ -15,9 +15,12 @@ class CUI_VelmorUISceneContainer;
 
 // The registered infinite-dungeon window ("InfiniteDungen_Container"); null without one.
 CUI_InfiniteCompContainer* FindInfiniteDungeonContainer();
-
-// Its behaviour belongs to the item windows; until they exist it is driven by its script alone.
-class CUI_ItemCreateEffectContainer : public CUI_ViewContainer {};
+// The item-creation reveal. It stands hidden from its binding on until a creation result shows
+// it: while it is visible the inventory hides itself.
+class CUI_ItemCreateEffectContainer : public CUI_ViewContainer {
+public:
+    CUI_View* BindViews() override;
+};
 
 // Each returns a new container owned by the caller, or null when it cannot be made.
 CUI_VelmorUISceneContainer* CreateSceneContainer();

@@ -54,6 +54,18 @@ TEST_F(ContainerFactoryTest, EachFactoryMakesItsClassNamedAfterItsScriptInTheLan
     }
 }
 
+// A new container stands visible; the item-creation reveal hides itself once bound, as the
+// inventory stays hidden while it is visible.
+TEST_F(ContainerFactoryTest, TheItemCreationRevealIsHiddenOnceBound) {
+    std::unique_ptr<CUI_ViewContainer> container(CreateItemCreateEffectContainer());
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(container->m_bVisible, 1);
+    container->BindViews();
+    EXPECT_EQ(container->m_bVisible, 0);
+    container->SetVisible(1);
+    EXPECT_EQ(container->m_bVisible, 1) << "a creation result can show it again";
+}
+
 TEST_F(ContainerFactoryTest, SceneContainerHasNoScript) {
     g_Settings.LOGIN.LANGUAGE = 4;
     std::unique_ptr<CUI_VelmorUISceneContainer> scene(CreateSceneContainer());

@@ -1,0 +1,113 @@
+// The inventory window's pictures and the item icons of the practice road's items, drawn in
+// code. The window's background carries a dark square wherever the client draws an equipment
+// cell or a bag slot, so the items it draws stand on them.
+
+#include <stdexcept>
+#include <string>
+
+#include "platform/gfx/font_face.h"
+#include "tools/demodata/canvas.h"
+#include "tools/demodata/demo_data.h"
+#include "tools/demodata/demo_layout.h"
+#include "tools/writers/image_writer.h"
+#include "ui/item/sheet_item_layout.h"
+
+namespace velmor::demo {
+namespace {
+
+constexpr int32_t kIconCell = 32;
+
+void AddTga(DemoData& data, const std::string& path, const Canvas& canvas) {
+    data.archiveFiles.push_back({"interface/" + path, canvas.Tga()});
+}
+
+void AddDds(DemoData& data, const std::string& path, const Canvas& canvas) {
+    const auto kind = test::DdsKind::A8R8G8B8;
+    data.archiveFiles.push_back(
+        {"interface/" + path, test::WriteDds(kind, static_cast<uint32_t>(canvas.Width()),
+                                             static_cast<uint32_t>(canvas.Height()),
+                                             {test::DdsTexelBytes(kind, canvas.Texels())})});
+}
+
+Canvas InventoryBackground() {
+    using namespace sheet_item;
+    Canvas c(512, 1024);
+    c.Fill(0, 0, kDemoInventoryWidth, kDemoInventoryHeight, kDemoInventoryColor);
+    c.Frame(0, 0, kDemoInventoryWidth, kDemoInventoryHeight, 2, 0xFF8C96A8);
+    for (const EquipCell& cell : kEquipCellTable) {
+        c.Fill(cell.x, cell.y, cell.x + cell.size, cell.y + cell.size, kDemoInventoryCellColor);
+    }
+    for (int32_t row = 0; row < kGridRows; ++row) {
+        for (int32_t column = 0; column < kGridColumns; ++column) {
+            const int32_t x = CellX(0, column), y = CellY(0, row);
+            c.Fill(x, y, x + kCellSize, y + kCellSize, kDemoInventoryCellColor);
+        }
+    }
+    return c;
+}
+
+// The bag tabs: eight rows of 32 texels (one per bag), the normal face on the left half and the
+// face under the mouse on the right.
+Canvas BagTabs(uint32_t face, uint32_t over) {
+    Canvas c(128, 256);
+    for (int32_t bag = 0; bag < 8; ++bag) {
+        c.Fill(0, bag * 32, 64, bag * 32 + 32, face);
+        c.Fill(64, bag * 32, 128, bag * 32 + 32, over);
+        c.Frame(0, bag * 32, 64, bag * 32 + 32, 1, 0xFF8C96A8);
+        c.Frame(64, bag * 32, 128, bag * 32 + 32, 1, 0xFF8C96A8);
+    }
+    return c;
+}
+
+// A small button: four faces stacked (normal, over, pressed, disabled).
+Canvas HandButton(uint32_t face) {
+    Canvas c(32, 128);
+    const uint32_t faces[4] = {face, 0x30FFFFFF, 0x50000000, 0x80404040};
+    c.Fill(0, 0, 32, 128, face);
+    for (int32_t i = 1; i < 4; ++i) {
+        c.Blend(0, i * 32, 32, i * 32 + 32, faces[i]);
+    }
+    for (int32_t i = 0; i < 4; ++i) {
+        c.Frame(0, i * 32, 32, i * 32 + 32, 1, 0xFFD8E0EC);
+    }
+    return c;
+}
+
+// An icon atlas of its group with the given icons (0-based cells) in their colours.
+Canvas IconAtlas(std::initializer_list<std::pair<int32_t, uint32_t>> icons) {
+    Canvas c(128, 512);
+    for (const auto& [index, colour] : icons) {
+        const int32_t x = index % 4 * kIconCell, y = index / 4 * kIconCell;
+        c.Fill(x, y, x + kIconCell, y + kIconCell, colour);
+        c.Frame(x, y, x + kIconCell, y + kIconCell, 1, 0xFF000000);
+    }
+    return c;
+}
+
+}  // namespace
+
+void AddItemPictures(DemoData& data) {
+    const auto heading = OpenDemoFont(14, 700);
+    if (!heading) {
+        throw std::runtime_error(
+            "Liberation Sans is not installed (scripts/setup installs fonts-liberation2)");
+    }
+    AddTga(data, "Inventory/Bg.tga", InventoryBackground());
+    Canvas title(128, 32);
+    title.Text(*heading, 2, heading->Ascent(), U"Inventory", 0xFFFFFFFF);
+    AddTga(data, "Inventory/text/MainTitle.tga", title);
+    AddTga(data, "Inventory/button/inven_button1.tga", BagTabs(0xFF5A6A8A, 0xFF6A7A9A));
+    AddTga(data, "Inventory/button/inven_button2.tga", BagTabs(0xFF343A46, 0xFF444A56));
+    AddTga(data, "Inventory/button/inven_align_Btn.tga", HandButton(0xFF3C4C3C));
+    AddTga(data, "Inventory/button/Inven_Sell_Btn.tga", HandButton(0xFF4C3C2C));
+    AddTga(data, "Common/button/close.tga", HandButton(0xFF8A2A2A));
+
+    // The items' icons (demo_tables.cpp gives each item its cell): the weapons share one atlas;
+    // the potions' atlas has sixteen narrow cells to a row, so the whole atlas is the potion.
+    AddDds(data, "icon/01.dds", IconAtlas({{0, kDemoSwordIconColor}, {1, kDemoAxeIconColor}}));
+    AddDds(data, "icon/24.dds", IconAtlas({{0, kDemoCloakIconColor}}));
+    AddDds(data, "icon/17.dds", IconAtlas({{0, kDemoJerkinIconColor}}));
+    AddDds(data, "icon/25.dds", Canvas(128, 512, kDemoPotionIconColor));
+}
+
+}  // namespace velmor::demo
