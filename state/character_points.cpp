@@ -10,11 +10,14 @@ constexpr int32_t kStateDead = 4;
 
 void SubtractCharacterPoints(int kind, uint32_t characterId, uint32_t amount) {
     IWorldView* world = GetWorldView();
-    IWorldCharacter* character = world != nullptr ? world->FindCharacter(characterId) : nullptr;
-    if (character == nullptr) {
-        return;
+    if (IWorldCharacter* character =
+            world != nullptr ? world->FindCharacter(characterId) : nullptr) {
+        SubtractCharacterPoints(kind, *character, amount);
     }
-    CHARACTER_VALUES& values = character->Values();
+}
+
+void SubtractCharacterPoints(int kind, IWorldCharacter& character, uint32_t amount) {
+    CHARACTER_VALUES& values = character.Values();
     uint32_t* points = kind == 0   ? &values.hp
                        : kind == 1 ? &values.mp
                        : kind == 2 ? &values.sp

@@ -7,3 +7,6 @@
 // below 0. A living character (not in the dead state 4) that an HP loss would leave at 0 keeps
 // 2..21 instead: only the server reports a death. Nothing for an unknown id or kind.
 void SubtractCharacterPoints(int kind, uint32_t characterId, uint32_t amount);
+// The same on a character already at hand.
+class IWorldCharacter;
+void SubtractCharacterPoints(int kind, IWorldCharacter& character, uint32_t amount);

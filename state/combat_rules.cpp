@@ -83,13 +83,19 @@ void AddCombatLine(const COMBAT_ROLES& roles, const COMBAT_LINES& lines) {
     }
 }
 
-void SetCombatNames(const char* skillName, const std::string& attacker, const std::string& target) {
+void SetCombatNames(const char* skillName, const char* attacker, const char* target) {
     if (skillName != nullptr) {
-        std::strncpy(g_MsgParams.ParamS, skillName, sizeof g_MsgParams.ParamS - 1);
-        g_MsgParams.ParamS[sizeof g_MsgParams.ParamS - 1] = '\0';
+        // Only the name and its terminator: every result sets it, most show no line.
+        const size_t length = strnlen(skillName, sizeof g_MsgParams.ParamS - 1);
+        std::memcpy(g_MsgParams.ParamS, skillName, length);
+        g_MsgParams.ParamS[length] = '\0';
     }
-    CopyAnsiToWide(attacker.c_str(), g_MsgParams.ParamP);
-    CopyAnsiToWide(target.c_str(), g_MsgParams.ParamT);
+    CopyAnsiToWide(attacker, g_MsgParams.ParamP);
+    CopyAnsiToWide(target, g_MsgParams.ParamT);
+}
+
+const char* MonsterName(const MONSTER_INFO* info) {
+    return info != nullptr && info->name != nullptr ? info->name : "";
 }
 
 void SetCombatAmount(uint16_t amount, int pointKind) {
@@ -106,7 +112,7 @@ void ShowCombatNumber(uint32_t objectId, const plat::math::Vec3& position, float
 
 void SubtractPoints(IWorldCharacter& character, int pointKind, uint16_t amount) {
     if (pointKind >= kPointHp && pointKind <= kPointMp) {
-        SubtractCharacterPoints(kSubtractPool[pointKind], character.Values().objectId, amount);
+        SubtractCharacterPoints(kSubtractPool[pointKind], character, amount);
     }
 }
 
@@ -528,8 +534,7 @@ void ApplyCharacterLossesWith(const COMBAT_ROLES& roles, IWorldCharacter& target
 }
 
 void ApplyCharacterGainsWith(const COMBAT_ROLES& roles, IWorldCharacter& target,
-                             const COMBAT_POINTS& points, uint8_t kind,
-                             const COMBAT_LINES& lines) {
+                             const COMBAT_POINTS& points, uint8_t kind, const COMBAT_LINES& lines) {
     CHARACTER_VALUES& v = target.Values();
     for (int point = kPointHp; point <= kPointMp; ++point) {
         const uint16_t amount = points.At(point);
@@ -546,11 +551,11 @@ void ApplyCharacterGainsWith(const COMBAT_ROLES& roles, IWorldCharacter& target,
     }
 }
 
-void ShowNpcSkillResult(CGameData& game, uint16_t skillId, const COMBAT_ROLES& roles,
-                        uint8_t kind, IWorldCharacter& caster, IWorldCharacter& target) {
+void ShowNpcSkillResult(CGameData& game, uint16_t skillId, const COMBAT_ROLES& roles, uint8_t kind,
+                        IWorldCharacter& caster, IWorldCharacter& target) {
     const SKILL_INFO* npcSkill = game.m_NpcSkillDataFile.GetSkillInfo(skillId, 1);
-    SetCombatNames(npcSkill != nullptr ? npcSkill->name : nullptr, caster.Values().name,
-                   target.Values().name);
+    SetCombatNames(npcSkill != nullptr ? npcSkill->name : nullptr, caster.Values().name.c_str(),
+                   target.Values().name.c_str());
     ShowNpcSkillLines(roles, kind, &target);
 }
 

@@ -13,6 +13,7 @@
 class CGameData;
 class IWorldCharacter;
 class IWorldView;
+struct MONSTER_INFO;
 
 // --- Result kinds (the first field of most results) ---
 inline constexpr uint8_t kResultHit = 0;
@@ -88,8 +89,11 @@ inline constexpr int32_t kSelfHealLine = 1103;
 // Adds the line of the situation for the first role that applies (the player as attacker, then
 // as target, then a party member on either side); nothing for a result between strangers.
 void AddCombatLine(const COMBAT_ROLES& roles, const COMBAT_LINES& lines);
-// The skill name (<s>), the attacker's (<p>) and the target's name (<t>) of the next lines.
-void SetCombatNames(const char* skillName, const std::string& attacker, const std::string& target);
+// The skill name (<s>), the attacker's (<p>) and the target's name (<t>) of the next lines. A
+// null skill name or an empty (or null) character name keeps the one set before.
+void SetCombatNames(const char* skillName, const char* attacker, const char* target);
+// A monster's name from its table row; empty without one.
+const char* MonsterName(const MONSTER_INFO* info);
 // The amount (<v>) and point kind (<hp>, <up>) of the next line.
 void SetCombatAmount(uint16_t amount, int pointKind);
 
@@ -206,7 +210,6 @@ inline bool IsAttackSkill(const SKILL_INFO& s) {
 // --- Further results, monster attacks and effects (state/handlers/combat_more.cpp,
 // monster_results.cpp, monster_attacks.cpp, effects.cpp) ---
 class IWorldMonster;
-struct MONSTER_INFO;
 struct POPUP_BODY;
 
 // Takes each nonzero amount from a character known only by its id (nothing of the other side
@@ -244,8 +247,7 @@ float PopUpHeight(const POPUP_BODY& body);
 // The point changes of ApplyCharacterLosses and ApplyCharacterGains with the lines of another
 // situation (the effect ticks, the results without kind).
 void ApplyCharacterLossesWith(const COMBAT_ROLES& roles, IWorldCharacter& target,
-                              const COMBAT_POINTS& points, uint8_t kind,
-                              const COMBAT_LINES& lines);
+                              const COMBAT_POINTS& points, uint8_t kind, const COMBAT_LINES& lines);
 void ApplyCharacterGainsWith(const COMBAT_ROLES& roles, IWorldCharacter& target,
                              const COMBAT_POINTS& points, uint8_t kind, const COMBAT_LINES& lines);
 // The lines of an NPC skill's result (level 100): the hit lines with the target's hit reaction
@@ -253,5 +255,5 @@ void ApplyCharacterGainsWith(const COMBAT_ROLES& roles, IWorldCharacter& target,
 void ShowNpcSkillLines(const COMBAT_ROLES& roles, uint8_t kind, IWorldCharacter* target);
 // An NPC skill's result between characters: the names (the NPC skill table's level-1 record,
 // caster, target) and then its lines.
-void ShowNpcSkillResult(CGameData& game, uint16_t skillId, const COMBAT_ROLES& roles,
-                        uint8_t kind, IWorldCharacter& caster, IWorldCharacter& target);
+void ShowNpcSkillResult(CGameData& game, uint16_t skillId, const COMBAT_ROLES& roles, uint8_t kind,
+                        IWorldCharacter& caster, IWorldCharacter& target);

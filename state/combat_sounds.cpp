@@ -22,26 +22,63 @@ plat::SoundVector SoundAt(const plat::math::Vec3& at) {
     return plat::SoundVector{at.x, at.y, at.z};
 }
 
-struct HitSoundRow {
-    int row;
-    const char* name;
-};
+// Selector 1: the hits on a target. Row 96's name has no extension, as the table has it. A
+// switch, not a table walk: every hit asks, and most rows have no sound.
+const char* TargetHitSound(int row) {
+    switch (row) {
+        case 79:
+        case 166:
+        case 180:
+            return "ef_dmg_earth01.wav";
+        case 81:
+            return "ef_dmg_confusion01.wav";
+        case 93:
+        case 130:
+            return "ef_dmg_boom01.wav";
+        case 96:
+            return "ef_dmg_water01";
+        case 108:
+            return "ef_dmg_hold01.wav";
+        case 109:
+            return "ef_dmg_light01.wav";
+        case 124:
+        case 136:
+        case 164:
+            return "ef_dmg_transf01.wav";
+        default:
+            return nullptr;
+    }
+}
 
-// Selector 1: the hits on a target. Row 96's name has no extension, as the table has it.
-constexpr HitSoundRow kTargetHitSounds[] = {
-    {79, "ef_dmg_earth01.wav"},     {166, "ef_dmg_earth01.wav"},  {180, "ef_dmg_earth01.wav"},
-    {81, "ef_dmg_confusion01.wav"}, {93, "ef_dmg_boom01.wav"},    {130, "ef_dmg_boom01.wav"},
-    {96, "ef_dmg_water01"},         {108, "ef_dmg_hold01.wav"},   {109, "ef_dmg_light01.wav"},
-    {124, "ef_dmg_transf01.wav"},   {136, "ef_dmg_transf01.wav"}, {164, "ef_dmg_transf01.wav"},
-};
 // Any other selector: the element rows.
-constexpr HitSoundRow kElementHitSounds[] = {
-    {85, "ef_dmg_earth01.wav"},     {89, "ef_dmg_earth01.wav"},     {94, "ef_dmg_earth01.wav"},
-    {86, "ef_dmg_wind01.wav"},      {95, "ef_dmg_wind01.wav"},      {87, "ef_dmg_hail01.wav"},
-    {88, "ef_dmg_meteo01.wav"},     {102, "ef_dmg_meteo01.wav"},    {183, "ef_dmg_meteo01.wav"},
-    {90, "ef_dmg_light01.wav"},     {91, "ef_dmg_blizzard01.wav"},  {101, "ef_dmg_blizzard01.wav"},
-    {231, "ef_dmg_blizzard01.wav"}, {244, "ef_dmg_blizzard01.wav"}, {93, "ef_dmg_boom01.wav"},
-};
+const char* ElementHitSound(int row) {
+    switch (row) {
+        case 85:
+        case 89:
+        case 94:
+            return "ef_dmg_earth01.wav";
+        case 86:
+        case 95:
+            return "ef_dmg_wind01.wav";
+        case 87:
+            return "ef_dmg_hail01.wav";
+        case 88:
+        case 102:
+        case 183:
+            return "ef_dmg_meteo01.wav";
+        case 90:
+            return "ef_dmg_light01.wav";
+        case 91:
+        case 101:
+        case 231:
+        case 244:
+            return "ef_dmg_blizzard01.wav";
+        case 93:
+            return "ef_dmg_boom01.wav";
+        default:
+            return nullptr;
+    }
+}
 
 }  // namespace
 
@@ -55,20 +92,7 @@ bool PlaySkillEffectSound(uint16_t skillId, const plat::math::Vec3& at) {
 }
 
 const char* GetElementHitSoundName(int row, int selector) {
-    if (selector == 1) {
-        for (const HitSoundRow& r : kTargetHitSounds) {
-            if (r.row == row) {
-                return r.name;
-            }
-        }
-        return nullptr;
-    }
-    for (const HitSoundRow& r : kElementHitSounds) {
-        if (r.row == row) {
-            return r.name;
-        }
-    }
-    return nullptr;
+    return selector == 1 ? TargetHitSound(row) : ElementHitSound(row);
 }
 
 void PlayElementHitSound(int row, int selector, const plat::math::Vec3& at) {

@@ -55,7 +55,7 @@ void CGameData::ApplyCharacterSkillHit(uint16_t skillId, uint8_t kind, uint32_t 
     }
     const COMBAT_ROLES roles = GetCombatRoles(*this, attackerId, targetId);
     const COMBAT_POINTS points{hp, sp, mp};
-    SetCombatNames(skill->name, caster->Values().name, target->Values().name);
+    SetCombatNames(skill->name, caster->Values().name.c_str(), target->Values().name.c_str());
     if (IsHealingSkill(*skill)) {
         ApplyCharacterGains(roles, *target, points, kind,
                             roles.playerAttacker && roles.playerTarget);
@@ -95,9 +95,7 @@ void CGameData::ApplyMonsterSkillHit(uint16_t skillId, uint8_t kind, uint32_t at
     roles.partyTarget = false;
     MONSTER_VALUES& m = monster->Values();
     const MONSTER_INFO* info = monster->GetInfo();
-    SetCombatNames(
-        skill->name, caster->Values().name,
-        info != nullptr && info->name != nullptr ? std::string(info->name) : std::string());
+    SetCombatNames(skill->name, caster->Values().name.c_str(), MonsterName(info));
     const bool healing = IsHealingSkill(*skill);
     const COMBAT_POINTS points{hp, sp, mp};
     plat::math::Vec3 at = m.position;
@@ -153,8 +151,7 @@ void CGameData::ApplyMonsterHitOnCharacter(uint16_t skillId, uint8_t kind, uint3
     if (IsHealingSkill(*skill)) {
         return;
     }
-    SetCombatNames(skill->name, info->name != nullptr ? std::string(info->name) : std::string(),
-                   target->Values().name);
+    SetCombatNames(skill->name, MonsterName(info), target->Values().name.c_str());
     ApplyCharacterLosses(roles, *target, COMBAT_POINTS{hp, sp, mp}, kind);
     target->StartDeath();
 }

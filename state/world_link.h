@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/math/types.h"
 #include "state/skill_stats.h"
@@ -379,7 +380,8 @@ struct DOUBLE_PENDING_HIT {
     uint16_t first[3] = {};   // HP, SP, MP
     uint16_t second[3] = {};  // HP, SP, MP
     uint8_t kind = 0;
-    std::string skillName;
+    // The skill table's name, borrowed for the call (the table outlives it).
+    std::string_view skillName;
 };
 
 // What lifts a character's status-icon pop-up above its feet.

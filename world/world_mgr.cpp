@@ -33,8 +33,8 @@ constexpr float kLookAtRise = 0.4999999f;
 constexpr float kFeetBelowCentre = 0.9f;
 
 // Inserts under the key unless it is taken: the map keeps its first entity.
-template <class T>
-T* Insert(CMap<uint32_t, T>& map, uint32_t id, std::unique_ptr<T> entity) {
+template <class Map, class T>
+T* Insert(Map& map, uint32_t id, std::unique_ptr<T> entity) {
     if (map.Items().count(id) != 0) {
         return nullptr;  // the newcomer goes with `entity`
     }

@@ -37,6 +37,7 @@
 #include "scene/terrain/roam_scene_chunk.h"
 #include "scene/terrain/sea_scene.h"
 #include "state/containers.h"
+#include "state/object_index.h"
 #include "world/entity/character.h"
 #include "world/entity/item.h"
 #include "world/entity/monster.h"
@@ -198,9 +199,10 @@ public:
     CMap<uint32_t, CParticleSystem> keyedEffects;
     CList<CParticleSystem> effects2;
     CList<CHitRender> hitRenders;
-    CMap<uint32_t, CCharacter> characters;
+    // Players and monsters are found by id on every combat result: indexed maps.
+    CObjectMap<CCharacter> characters;
     CMap<uint32_t, CItem> items;
-    CMap<uint32_t, CMonster> monsters;
+    CObjectMap<CMonster> monsters;
     CMap<uint32_t, CNpc> npcs;
     CMap<uint32_t, CCharacter> corpses;
     CWorldEffectGrid<CParticleSystem> effectGrid;  // owns none: the grid's effects are in All()

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "bench/archive/ratio_reporter.h"
@@ -18,6 +17,7 @@
 #include "net/packet_reader.h"
 #include "state/game_data.h"
 #include "state/net_work.h"
+#include "state/object_index.h"
 #include "state/state_hooks.h"
 #include "tables/datafile/monster_info.h"
 #include "tests/support/fake_world.h"
@@ -33,7 +33,8 @@ constexpr uint32_t kCharacters = 300;
 constexpr uint32_t kMonsters = 300;
 constexpr uint32_t kFirstMonster = 10000;
 
-// The world as the running program keeps it: characters and monsters found through hashed maps,
+// The world as the running program keeps it: characters and monsters found through the
+// registry's id index (state/object_index.h),
 // and what a result asks of the world, a character or a monster done without being written down
 // (the tests' fakes record every call as text, which would be measured instead of the handlers).
 class LeanCharacter final : public FakeCharacter {
@@ -72,7 +73,7 @@ public:
         made->Values().objectId = id;
         LeanCharacter& added = *made;
         AddCharacter(std::move(made));
-        m_characterIndex[id] = &added;
+        m_characterIndex.Set(id, &added);
         return added;
     }
     LeanMonster& AddLeanMonster(uint32_t id) {
@@ -80,18 +81,12 @@ public:
         made->Values().objectId = id;
         LeanMonster& added = *made;
         AddMonster(std::move(made));  // looks the id up first: indexed only once it is held
-        m_monsterIndex[id] = &added;
+        m_monsterIndex.Set(id, &added);
         return added;
     }
 
-    IWorldCharacter* FindCharacter(uint32_t id) override {
-        const auto it = m_characterIndex.find(id);
-        return it != m_characterIndex.end() ? it->second : nullptr;
-    }
-    IWorldMonster* FindMonster(uint32_t id) override {
-        const auto it = m_monsterIndex.find(id);
-        return it != m_monsterIndex.end() ? it->second : nullptr;
-    }
+    IWorldCharacter* FindCharacter(uint32_t id) override { return m_characterIndex.Find(id); }
+    IWorldMonster* FindMonster(uint32_t id) override { return m_monsterIndex.Find(id); }
     void AddHitRender(uint32_t, const plat::math::Vec3&, float, uint16_t, uint8_t,
                       uint8_t) override {}
     void SpawnEffectAt(int, int, const plat::math::Vec3&) override {}
@@ -111,8 +106,8 @@ public:
     bool MonsterHasMotion(uint32_t, int32_t) override { return true; }
 
 private:
-    std::unordered_map<uint32_t, IWorldCharacter*> m_characterIndex;
-    std::unordered_map<uint32_t, IWorldMonster*> m_monsterIndex;
+    CObjectIndex<IWorldCharacter> m_characterIndex;
+    CObjectIndex<IWorldMonster> m_monsterIndex;
 };
 
 std::vector<std::vector<uint8_t>> RecordResults() {
@@ -234,7 +229,6 @@ BENCHMARK(ApplyResults)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    velmor::bench::RatioReporter reporter("ApplyResults/real_time", "DecodeResults/real_time",
-                                          3.0);
+    velmor::bench::RatioReporter reporter("ApplyResults/real_time", "DecodeResults/real_time", 3.0);
     return velmor::bench::RunWithRatio(argc, argv, reporter);
 }

@@ -133,7 +133,7 @@ void CNetWork::OnPacket_0512(uint8_t kind, uint32_t casterId, uint32_t targetId,
         StartFullSkillReuseDelay(game, skillId, level, plat::Milliseconds());
     }
     TurnToward(*caster, *target);
-    SetCombatNames(skill->name, caster->Values().name, target->Values().name);
+    SetCombatNames(skill->name, caster->Values().name.c_str(), target->Values().name.c_str());
     if (!IsFailedResult(kind) && SkillRemovalKind(*skill) != 1) {
         if (roles.playerAttacker || roles.playerTarget) {
             AddCombatLine(roles, kHeadingLines);
@@ -167,9 +167,8 @@ void CNetWork::OnPacket_0512(uint8_t kind, uint32_t casterId, uint32_t targetId,
     StartDoubleHit(s, hit);
 }
 
-void CNetWork::OnPacket_0513(uint8_t kind, uint32_t attackerId, uint32_t targetId,
-                             uint16_t skillId, uint8_t level, uint16_t hp, uint16_t sp,
-                             uint16_t mp) {
+void CNetWork::OnPacket_0513(uint8_t kind, uint32_t attackerId, uint32_t targetId, uint16_t skillId,
+                             uint8_t level, uint16_t hp, uint16_t sp, uint16_t mp) {
     CGameData& game = g_GameData;
     IWorldView* world = GetWorldView();
     if (world == nullptr) {
@@ -246,8 +245,8 @@ void CNetWork::OnPacket_0514(uint32_t attackerId, uint32_t targetId, uint16_t sk
         return;
     }
     const SKILL_INFO* skill = game.m_DataFile.GetSkillInfo(skillId, level);
-    SetCombatNames(skill != nullptr ? skill->name : nullptr, attacker->Values().name,
-                   target->Values().name);
+    SetCombatNames(skill != nullptr ? skill->name : nullptr, attacker->Values().name.c_str(),
+                   target->Values().name.c_str());
     COMBAT_ROLES roles = GetCombatRoles(game, attackerId, targetId);
     COMBAT_LINES lines = kNoKindLossLines;
     if (roles.playerAttacker && roles.playerTarget) {
@@ -295,7 +294,7 @@ void CNetWork::OnPacket_0541(const MSG_0541& record) {
         ClearRequestFlags(game, caster->KeepsCombatFlags());
         StartSkillReuseDelay(game, skillId, level, plat::Milliseconds());
     }
-    SetCombatNames(skill->name, caster->Values().name, std::string());
+    SetCombatNames(skill->name, caster->Values().name.c_str(), nullptr);
     if (roles.playerAttacker) {
         AddSystemChatLine(kHeadingLines.attacker, kCombatLineColour, kChatPlayer);
     } else if (roles.partyAttacker) {
@@ -321,7 +320,7 @@ void CNetWork::OnPacket_050F(uint32_t targetId, uint16_t skillId, uint8_t level,
         return;
     }
     const COMBAT_ROLES roles = TargetRoles(game, targetId);
-    SetCombatNames(skill->name, std::string(), target->Values().name);
+    SetCombatNames(skill->name, nullptr, target->Values().name.c_str());
     const COMBAT_POINTS points = Points(hp, sp, mp);
     if (SkillTypeByte(*skill) == 4) {
         ApplyCharacterGainsWith(roles, *target, points, kResultHit, kTickGainLines);

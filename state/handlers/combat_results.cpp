@@ -11,11 +11,11 @@
 #include "state/combat_rules.h"
 #include "state/combat_sounds.h"
 #include "state/game_data.h"
+#include "state/handlers/skill_result_steps.h"
 #include "state/item_types.h"
 #include "state/net_work.h"
 #include "state/skill_bonus.h"
 #include "state/world_link.h"
-#include "state/handlers/skill_result_steps.h"
 #include "tables/excelxml/excel_xml_data.h"
 #include "tables/text/msg_params.h"
 
@@ -320,7 +320,7 @@ void CNetWork::OnPacket_0511(const MSG_0511& r) {
         caster->Values().direction[1] = facing.y;
         caster->Values().direction[2] = facing.z;
     }
-    SetCombatNames(skill->name, caster->Values().name, target->Values().name);
+    SetCombatNames(skill->name, caster->Values().name.c_str(), target->Values().name.c_str());
     const bool stateSkill = SkillRemovalKind(*skill) == 1;
     if (!stateSkill) {
         if (roles.playerAttacker || roles.playerTarget) {

@@ -3,7 +3,6 @@
 // skills always come from the NPC skill table at level 1.
 
 #include <cstdint>
-#include <string>
 
 #include "effect/skill_effects.h"
 #include "state/chat_lines.h"
@@ -46,11 +45,6 @@ bool IsMeteorSkill(uint16_t skillId) {
     return skillId == 53 || skillId == 68 || skillId == 71;
 }
 
-std::string MonsterNameOf(IWorldMonster& monster) {
-    const MONSTER_INFO* info = monster.GetInfo();
-    return info != nullptr && info->name != nullptr ? std::string(info->name) : std::string();
-}
-
 COMBAT_ROLES TargetRoles(const CGameData& game, uint32_t targetId) {
     return GetCombatRoles(game, kNoObject, targetId);
 }
@@ -59,8 +53,7 @@ void TurnMonsterToward(IWorldMonster& monster, const IWorldCharacter& target) {
     MONSTER_VALUES& m = monster.Values();
     const float from[3] = {m.position.x, m.position.y, m.position.z};
     Vec3 facing;
-    if (HorizontalDirection(from, const_cast<IWorldCharacter&>(target).Values().position,
-                            facing)) {
+    if (HorizontalDirection(from, const_cast<IWorldCharacter&>(target).Values().position, facing)) {
         m.facing = facing;
         m.targetFacing = facing;
     }
@@ -89,8 +82,7 @@ void ShowHitOnMonster(IWorldView& world, uint16_t skillId, IWorldMonster& monste
     const MONSTER_VALUES& m = monster.Values();
     const SkillEffectInfo* workbook = g_ExcelXmlData.GetSkillEffect(skillId);
     if (workbook != nullptr && !workbook->DA_EffectName.empty()) {
-        world.AttachMonsterEffectByName(m.objectId, workbook->DA_EffectName.c_str(),
-                                        kHitEffectId);
+        world.AttachMonsterEffectByName(m.objectId, workbook->DA_EffectName.c_str(), kHitEffectId);
         PlaySkillEffectSound(skillId, m.position);
         return;
     }
@@ -263,7 +255,7 @@ void MonsterSkillAttack(uint8_t kind, uint32_t monsterId, uint32_t targetId, uin
         return;
     }
     const COMBAT_ROLES roles = TargetRoles(game, targetId);
-    SetCombatNames(skill->name, MonsterNameOf(*monster), target->Values().name);
+    SetCombatNames(skill->name, MonsterName(monster->GetInfo()), target->Values().name.c_str());
     if (kind <= kResultNoHit) {
         AddCombatLine(roles, kMonsterHeadingLines);
     }
@@ -344,17 +336,16 @@ void CNetWork::OnPacket_060B(uint8_t kind, uint32_t monsterId, uint32_t targetId
 }
 
 void CNetWork::OnPacket_060C(uint8_t kind, uint32_t monsterId, uint32_t targetId,
-                             uint8_t attackIndex, uint16_t skillId, uint8_t level,
-                             uint16_t firstHp, uint16_t firstSp, uint16_t firstMp,
-                             uint16_t secondHp, uint16_t secondSp, uint16_t secondMp) {
+                             uint8_t attackIndex, uint16_t skillId, uint8_t level, uint16_t firstHp,
+                             uint16_t firstSp, uint16_t firstMp, uint16_t secondHp,
+                             uint16_t secondSp, uint16_t secondMp) {
     const COMBAT_POINTS second{secondHp, secondSp, secondMp};
     MonsterSkillAttack(kind, monsterId, targetId, attackIndex, skillId, level,
                        {firstHp, firstSp, firstMp}, &second);
 }
 
-void CNetWork::OnPacket_060D(uint8_t kind, uint32_t monsterId, uint32_t targetId,
-                             uint16_t skillId, uint8_t level, uint16_t hp, uint16_t sp,
-                             uint16_t mp) {
+void CNetWork::OnPacket_060D(uint8_t kind, uint32_t monsterId, uint32_t targetId, uint16_t skillId,
+                             uint8_t level, uint16_t hp, uint16_t sp, uint16_t mp) {
     CGameData& game = g_GameData;
     IWorldView* world = GetWorldView();
     if (world == nullptr) {
@@ -423,8 +414,8 @@ void CNetWork::OnPacket_060D(uint8_t kind, uint32_t monsterId, uint32_t targetId
     game.ApplyMonsterHitOnCharacter(skillId, kind, monsterId, targetId, level, hp, sp, mp);
 }
 
-void CNetWork::OnPacket_060E(uint32_t monsterId, uint32_t targetId, uint16_t skillId,
-                             uint8_t level, uint16_t hp, uint16_t sp, uint16_t mp) {
+void CNetWork::OnPacket_060E(uint32_t monsterId, uint32_t targetId, uint16_t skillId, uint8_t level,
+                             uint16_t hp, uint16_t sp, uint16_t mp) {
     CGameData& game = g_GameData;
     IWorldView* world = GetWorldView();
     IWorldCharacter* target = world != nullptr ? world->FindCharacter(targetId) : nullptr;
@@ -444,7 +435,7 @@ void CNetWork::OnPacket_060E(uint32_t monsterId, uint32_t targetId, uint16_t ski
     if (skill == nullptr) {
         return;
     }
-    SetCombatNames(skill->name, MonsterNameOf(*monster), target->Values().name);
+    SetCombatNames(skill->name, MonsterName(monster->GetInfo()), target->Values().name.c_str());
     ApplyCharacterLossesWith(TargetRoles(game, targetId), *target, points, kResultHit,
                              kNoKindLossLines);
     target->StartDeath();

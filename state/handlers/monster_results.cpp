@@ -3,7 +3,6 @@
 // monster. They run the steps of the results between characters with a monster as the target.
 
 #include <cstdint>
-#include <string>
 
 #include "effect/skill_effects.h"
 #include "platform/core/clock.h"
@@ -48,10 +47,6 @@ bool IsMonsterResultKind(uint8_t kind) {
     return kind <= kResultNoHit || kind == kResultSpecial || kind == kResultSpecialOther;
 }
 
-std::string MonsterNameOf(const MONSTER_INFO* info) {
-    return info != nullptr && info->name != nullptr ? std::string(info->name) : std::string();
-}
-
 // Who a result on a monster concerns: only the character's side.
 COMBAT_ROLES CasterRoles(const CGameData& game, uint32_t casterId) {
     return GetCombatRoles(game, casterId, kNoObject);
@@ -79,7 +74,8 @@ void PlayerAttackStarts(CGameData& game, IWorldView& world, uint32_t casterId, u
         return;
     }
     IWorldCharacter* own = world.OwnPlayer();
-    if (own == nullptr || world.TacticsZoneKindAt(At(own->Values().position)) != kNoBattleMusicZone) {
+    if (own == nullptr ||
+        world.TacticsZoneKindAt(At(own->Values().position)) != kNoBattleMusicZone) {
         world.StartBattleMusic();
     }
     if (game.m_RevolverSkillId == skillId && kind < kResultFailed) {
@@ -96,8 +92,8 @@ void ShowNpcLinesOnMonster(CGameData& game, IWorldView& world, uint32_t casterId
     IWorldMonster* monster = world.FindMonster(monsterId);
     const SKILL_INFO* skill = game.m_NpcSkillDataFile.GetSkillInfo(skillId, 1);
     SetCombatNames(skill != nullptr ? skill->name : nullptr,
-                   caster != nullptr ? caster->Values().name : std::string(),
-                   MonsterNameOf(monster != nullptr ? monster->GetInfo() : nullptr));
+                   caster != nullptr ? caster->Values().name.c_str() : nullptr,
+                   MonsterName(monster != nullptr ? monster->GetInfo() : nullptr));
     AddCombatLine(roles, kHeadingLines);
     ShowNpcSkillLines(roles, kind, nullptr);
 }
@@ -131,8 +127,7 @@ void ApplySacrificeOnMonster(const SkillResult& s) {
     if (const uint16_t amount = s.r.value6; amount != 0) {
         ChangeMonsterHp(*s.monster, amount, false);
         SetCombatAmount(amount, kPointHp);
-        AddCombatLine(s.roles,
-                      s.Kind() == kResultCritical ? kCriticalLossLines : kLossLines);
+        AddCombatLine(s.roles, s.Kind() == kResultCritical ? kCriticalLossLines : kLossLines);
         ShowMonsterNumber(*s.monster, amount, s.Kind(), kNumberLossColour);
     }
     s.monster->Die();
@@ -205,8 +200,8 @@ void ApplyCasterSkillOnMonster(const SkillResult& s) {
         return;
     }
     s.caster.Values().state = 0;
-    s.game.ApplyMonsterSkillHit(skillId, s.Kind(), s.r.value2, s.r.value3, s.r.value5,
-                                s.r.value6, s.r.value7, s.r.value8);
+    s.game.ApplyMonsterSkillHit(skillId, s.Kind(), s.r.value2, s.r.value3, s.r.value5, s.r.value6,
+                                s.r.value7, s.r.value8);
     const int32_t hitRow = GetSkillHitEffect(skillId);
     if (hitRow >= 0) {
         s.monster->AttachEffect(hitRow, s.HitEffectId(), 0);
@@ -229,9 +224,8 @@ void ApplyOtherSkillOnMonster(const SkillResult& s) {
 
 }  // namespace
 
-void CNetWork::OnPacket_0517(uint8_t kind, uint32_t casterId, uint32_t monsterId,
-                             uint16_t skillId, uint8_t level, uint16_t hp, uint16_t sp,
-                             uint16_t mp) {
+void CNetWork::OnPacket_0517(uint8_t kind, uint32_t casterId, uint32_t monsterId, uint16_t skillId,
+                             uint8_t level, uint16_t hp, uint16_t sp, uint16_t mp) {
     CGameData& game = g_GameData;
     IWorldView* world = GetWorldView();
     if (world == nullptr) {
@@ -278,7 +272,7 @@ void CNetWork::OnPacket_0517(uint8_t kind, uint32_t casterId, uint32_t monsterId
         world->LightFlash(monster->Values().position);
     }
     const COMBAT_ROLES roles = CasterRoles(game, casterId);
-    SetCombatNames(skill->name, caster->Values().name, MonsterNameOf(info));
+    SetCombatNames(skill->name, caster->Values().name.c_str(), MonsterName(info));
     if (roles.playerAttacker) {
         AddSystemChatLine(kHeadingLines.attacker, kCombatLineColour, kChatPlayer);
     } else if (roles.partyAttacker) {
@@ -349,7 +343,7 @@ void CNetWork::OnPacket_0518(const MSG_0518& record) {
     caster->Values().targetKind = 0;
     caster->Values().targetId = monsterId;
     FaceMonster(*caster, *monster);
-    SetCombatNames(skill->name, caster->Values().name, MonsterNameOf(monster->GetInfo()));
+    SetCombatNames(skill->name, caster->Values().name.c_str(), MonsterName(monster->GetInfo()));
     if (!IsFailedResult(kind)) {
         AddCombatLine(roles, kHeadingLines);
     }
@@ -401,9 +395,8 @@ void CNetWork::OnPacket_0519(uint8_t kind, uint32_t attackerId, uint32_t monster
     if (skill == nullptr) {
         return;
     }
-    const bool projectile =
-        (SkillSubKind(*skill) == 2 && SkillKind(*skill) == kKindNoPendingHit) ||
-        HasSkillProjectile(skillId);
+    const bool projectile = (SkillSubKind(*skill) == 2 && SkillKind(*skill) == kKindNoPendingHit) ||
+                            HasSkillProjectile(skillId);
     if (projectile) {
         attacker->ApplyPendingHit(0);
         attacker->StorePendingHit(0, monsterId, hp, sp, mp, kind);
@@ -437,8 +430,8 @@ void CNetWork::OnPacket_051A(uint32_t attackerId, uint32_t monsterId, uint16_t s
     }
     ChangeMonsterHp(*monster, hp, false);
     const SKILL_INFO* skill = game.m_DataFile.GetSkillInfo(skillId, level);
-    SetCombatNames(skill != nullptr ? skill->name : nullptr, attacker->Values().name,
-                   MonsterNameOf(monster->GetInfo()));
+    SetCombatNames(skill != nullptr ? skill->name : nullptr, attacker->Values().name.c_str(),
+                   MonsterName(monster->GetInfo()));
     const COMBAT_POINTS points{hp, sp, mp};
     for (int point = kPointHp; point <= kPointMp; ++point) {
         const uint16_t amount = points.At(point);

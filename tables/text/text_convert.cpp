@@ -90,7 +90,22 @@ void CopyAnsiToWide(const char* source, char16_t* destination, size_t capacity) 
     if (source == nullptr || destination == nullptr || capacity == 0 || *source == 0) {
         return;
     }
-    char16_t wide[128];
+    constexpr size_t kUnits = 128;
+    // ASCII is the same in every ANSI code page and one unit per byte: widened in place, with
+    // the conversion's limit (a text of kUnits or more units comes out empty). Names in combat
+    // lines take this road on every result.
+    size_t length = 0;
+    while (length < kUnits && source[length] != 0 &&
+           static_cast<unsigned char>(source[length]) < 0x80) {
+        ++length;
+    }
+    if (length == kUnits || source[length] == 0) {
+        const size_t copied = length == kUnits ? 0 : std::min(length, capacity - 1);
+        std::copy(source, source + copied, destination);
+        destination[copied] = 0;
+        return;
+    }
+    char16_t wide[kUnits];
     AnsiToWide(wide, std::size(wide), source);
     const size_t copied = std::min(Length(wide), capacity - 1);
     std::copy(wide, wide + copied, destination);

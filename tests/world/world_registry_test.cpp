@@ -10,9 +10,11 @@
 #include "scene/scene_engine_hooks.h"
 #include "scene/world/world_objects.h"
 #include "state/game_data.h"
+#include "state/world_link.h"
 #include "tables/text/chat_log.h"
 #include "tests/support/game_state_builder.h"
 #include "tests/world/world_fixture.h"
+#include "world/world_view.h"
 
 namespace world_test {
 namespace {
@@ -155,6 +157,64 @@ TEST_F(WorldRegistryTest, ATakenIdKeepsItsFirstEntityAndTheNewcomerIsDeletedOnce
     // What is left counts into `deleted` as it goes, so it goes while the counter lives.
     World().ClearWorld(true);
     EXPECT_EQ(deleted, 7);
+}
+
+// Players and monsters are found through an index beside their maps: every way in and out of
+// the registry (the handlers' world view included) keeps it right.
+TEST_F(WorldRegistryTest, FindingByIdFollowsEveryInsertRemovalReuseAndZoneChange) {
+    const auto addCharacter = [&](uint32_t id) {
+        auto made = std::make_unique<CCharacter>();
+        made->objectId = id;
+        return World().AddCharacter(std::move(made));
+    };
+    const auto addMonster = [&](uint32_t id) {
+        auto made = std::make_unique<CMonster>();
+        made->objectId = id;
+        return World().AddMonster(std::move(made));
+    };
+    std::vector<CCharacter*> characters;
+    std::vector<CMonster*> monsters;
+    for (uint32_t id = 1; id <= 300; ++id) {
+        characters.push_back(addCharacter(id));
+        monsters.push_back(addMonster(10000 + id));
+    }
+    for (uint32_t id = 1; id <= 300; ++id) {
+        ASSERT_EQ(World().FindCharacter(id), characters[id - 1]);
+        ASSERT_EQ(World().FindMonster(10000 + id), monsters[id - 1]);
+    }
+
+    // Removal through the handlers' view and through the maps.
+    IWorldView& view = WorldManagerView();
+    view.EraseCharacter(150);
+    view.EraseMonster(10150);
+    World().characters.Erase(151);
+    EXPECT_EQ(World().FindCharacter(150), nullptr);
+    EXPECT_EQ(World().FindCharacter(151), nullptr);
+    EXPECT_EQ(World().FindMonster(10150), nullptr);
+    EXPECT_EQ(view.FindCharacter(150), nullptr);
+    EXPECT_EQ(World().FindCharacter(152), characters[151]) << "its neighbours stay";
+
+    // An id seen again is a new entity.
+    CCharacter* back = addCharacter(150);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(World().FindCharacter(150), back);
+    EXPECT_EQ(view.FindCharacter(150), back);
+
+    // A zone change without the players keeps them and drops the monsters.
+    World().ClearWorld(false);
+    EXPECT_EQ(World().FindCharacter(150), back);
+    EXPECT_EQ(World().FindMonster(10001), nullptr);
+    EXPECT_EQ(view.FindMonster(10300), nullptr);
+    CMonster* fresh = addMonster(10001);
+    EXPECT_EQ(World().FindMonster(10001), fresh);
+    view.ClearMonsters();
+    EXPECT_EQ(World().FindMonster(10001), nullptr);
+
+    // With the players, nobody is left to find.
+    World().ClearWorld(true);
+    EXPECT_EQ(World().FindCharacter(150), nullptr);
+    EXPECT_EQ(World().FindCharacter(1), nullptr);
+    EXPECT_EQ(view.FindCharacter(300), nullptr);
 }
 
 TEST_F(WorldRegistryTest, NullEntitiesAndAbsentIdsFindNothing) {

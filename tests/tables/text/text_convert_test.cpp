@@ -67,6 +67,32 @@ TEST_F(TextConvertTest, CopyAnsiToWideKeepsTheOldNameForAnEmptyOne) {
     EXPECT_EQ(std::u16string(g_MsgParams.ParamP), u"");
 }
 
+// Plain ASCII is widened directly, anything else goes through the code page: both give the
+// same text and the same 128-unit limit.
+TEST_F(TextConvertTest, CopyAnsiToWideHasOneLimitForAsciiAndConvertedNames) {
+    plat::SetAnsiCodePage(plat::kCodePageKorean);
+    const std::string hangul = plat::Utf16ToAnsi(u"가");  // two bytes, one unit
+    const struct {
+        const char* name;
+        std::string ansi;
+        std::u16string expected;
+    } cases[] = {
+        {"ascii, 127 units", std::string(127, 'a'), std::u16string(127, u'a')},
+        {"ascii, 128 units", std::string(128, 'a'), u""},
+        {"ascii, 200 units", std::string(200, 'a'), u""},
+        {"ascii then hangul", "Kim " + hangul, u"Kim 가"},
+        {"126 ascii and hangul", std::string(126, 'a') + hangul, std::u16string(126, u'a') + u"가"},
+        {"127 ascii and hangul", std::string(127, 'a') + hangul, u""},
+        {"hangul first", hangul + "b", u"가b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::fill(std::begin(g_MsgParams.ParamP), std::end(g_MsgParams.ParamP), u'z');
+        CopyAnsiToWide(c.ansi.c_str(), g_MsgParams.ParamP);
+        EXPECT_EQ(std::u16string(g_MsgParams.ParamP), c.expected);
+    }
+}
+
 TEST_F(TextConvertTest, SetMsgParamIKeepsTheOldValueForAnEmptyText) {
     SetMsgParamI(u"item");
     EXPECT_STREQ(g_MsgParams.ParamI, "item");
