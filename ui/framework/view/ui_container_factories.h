@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "ui/character/level_and_death_container.h"
+#include "ui/item/item_create_effect.h"
 #include "ui/framework/view/ui_view_container.h"
 
 class CUI_VelmorUISceneContainer;
@@ -118,7 +119,6 @@ private:
 
 // The registered infinite-dungeon window ("InfiniteDungen_Container"); null without one.
 CUI_InfiniteCompContainer* FindInfiniteDungeonContainer();
-class CUI_ItemCreateEffectContainer : public CUI_ViewContainer {};
 
 // Each returns a new container owned by the caller, or null when it cannot be made.
 CUI_VelmorUISceneContainer* CreateSceneContainer();
