@@ -120,26 +120,28 @@ static void InstallNpcDialogue() {
         return std::unique_ptr<CWindow>(std::make_unique<CTargetMenu>());
     });
     CNpcServiceTable& services = CNpcServiceTable::Get();
-    services.Register(kServiceShop, NpcServiceCreator{
-        .create = [] { return std::unique_ptr<CWindow>(std::make_unique<CShopWindow>()); },
-        .place =
-            [](CWindow& window, int32_t x, int32_t y) {
+    services.Register(
+        kServiceShop,
+        NpcServiceCreator{
+            .create = [] { return std::unique_ptr<CWindow>(std::make_unique<CShopWindow>()); },
+            .place =
+                [](CWindow& window, int32_t x, int32_t y) {
+                    auto& shop = static_cast<CShopWindow&>(window);
+                    shop.Build(x, y);
+                    shop.LoadGoods(g_GameData.m_DialogueNpcTypeId, g_GameData.m_NpcId);
+                },
+            .input = [](CWindow& window, CSheetItem* inventory) -> int32_t {
                 auto& shop = static_cast<CShopWindow&>(window);
-                shop.Build(x, y);
-                shop.LoadGoods(g_GameData.m_DialogueNpcTypeId, g_GameData.m_NpcId);
-            },
-        .input = [](CWindow& window, CSheetItem* inventory) -> int32_t {
-            auto& shop = static_cast<CShopWindow&>(window);
-            if (shop.HandleGoodsDrop(inventory)) {
-                return 1;
-            }
-            if (inventory != nullptr && inventory->m_DragKind == 0 &&
-                shop.HandleInventoryDrop(inventory->m_DragBag, inventory->m_DragSlot)) {
-                inventory->m_DragSlot = 255;
-                return 1;
-            }
-            return shop.Update() != 0 ? 1 : 0;
-        }});
+                if (shop.HandleGoodsDrop(inventory)) {
+                    return 1;
+                }
+                if (inventory != nullptr && inventory->m_DragKind == 0 &&
+                    shop.HandleInventoryDrop(inventory->m_DragBag, inventory->m_DragSlot)) {
+                    inventory->m_DragSlot = 255;
+                    return 1;
+                }
+                return shop.Update() != 0 ? 1 : 0;
+            }});
     services.Register(kServiceRepair, PlacedServiceCreator<CRepair_V2>());
     services.Register(kServiceItemMix, PlacedServiceCreator<CItemMix>());
     services.Register(kServiceCompensation, PlacedServiceCreator<CItemCompensation>());
@@ -169,7 +171,8 @@ void InstallCharacterSheets() {
             levelUp();
         }
         CWindowManager* windows = WindowManager();
-        if (windows != nullptr && windows->m_pSheetStatus && windows->m_pSheetStatus->m_bShown == 0) {
+        if (windows != nullptr && windows->m_pSheetStatus &&
+            windows->m_pSheetStatus->m_bShown == 0) {
             PushSlotNotice(0, CSheetStatusWindow::kNoticeOpen, 0, 0, 0, 0);
         }
     };
@@ -854,6 +857,59 @@ void InstallMixWindows() {
 
 }  // namespace
 
+// The item work windows: remodeling (window 27) with its random-option selection (window 31),
+// which the option answer shows, the fusion window of mode 36 (window 56), which the fusion
+// answers fill, and the item-create view the item creation answer shows.
+#include "ui/item/chaotic_square.h"
+#include "ui/item/item_create_effect.h"
+#include "ui/item/item_remodeling.h"
+#include "ui/item/remodel_option_selection.h"
+
+namespace {
+
+void InstallItemWorkWindows() {
+    CWindowCreators& creators = CWindowCreators::Get();
+    creators.Register(WindowClass::ItemRemodeling, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CItemRemodeling>());
+    });
+    creators.Register(WindowClass::ItemRemodelingRandOptionSelection, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CItemRemodelingRandOptionSelection>());
+    });
+    MiscHandlerHooks& misc = GetMiscHandlerHooks();
+    misc.showRemodelOptions = [] {
+        CItemRemodelingRandOptionSelection* selection = ActiveRemodelOptionSelection();
+        if (selection != nullptr && ActiveItemRemodeling() != nullptr) {
+            selection->Open();
+        }
+    };
+    creators.Register(WindowClass::ChaoticSquare, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CChaoticSquareWindow>());
+    });
+    misc.fusionRecipeList = [](const uint8_t* types10, const uint8_t* typeIds10, uint32_t price) {
+        if (CChaoticSquareWindow* window = ActiveChaoticSquare()) {
+            window->SetRecipeList(types10, typeIds10, price);
+        }
+    };
+    misc.fusionRecipeDetail = [](uint32_t baseRate, const uint8_t* types25,
+                                 const uint8_t* typeIds25, const uint8_t* counts25) {
+        if (CChaoticSquareWindow* window = ActiveChaoticSquare()) {
+            window->SetRecipeDetail(baseRate, types25, typeIds25, counts25);
+        }
+    };
+    misc.fusionResult = [](uint32_t result) {
+        if (CChaoticSquareWindow* window = ActiveChaoticSquare()) {
+            window->OnFusionResult(result);
+        }
+    };
+    // The item-create view: the granted item and its pool, shown as a pick of three.
+    misc.showItemCreateEffect = [](const uint8_t* types, const uint8_t* typeIds, int count,
+                                   uint8_t grantedType, uint8_t grantedTypeId) {
+        ShowItemCreateEffect(types, typeIds, count, grantedType, grantedTypeId);
+    };
+}
+
+}  // namespace
+
 void InstallProgramHooks() {
     // asset: the scene engine reads its files from the mounted archive.
     GetAssetHooks().sceneAssetContainer = &SetSceneAssetContainer;
@@ -1263,9 +1319,9 @@ void InstallProgramHooks() {
     });
     g_GameData.m_AdvanceRevolverSlot = [] {
         CWindowManager* windows = WindowManager();
-        if (auto* revolver = windows != nullptr
-                                 ? dynamic_cast<CRevolverSlotWindow*>(windows->m_pRevolverSlot.get())
-                                 : nullptr) {
+        if (auto* revolver = windows != nullptr ? dynamic_cast<CRevolverSlotWindow*>(
+                                                      windows->m_pRevolverSlot.get())
+                                                : nullptr) {
             revolver->AdvanceCurrent();
         }
     };
@@ -1291,6 +1347,7 @@ void InstallProgramHooks() {
     InstallAuctionWindows();
     InstallDuels();
     InstallMixWindows();
+    InstallItemWorkWindows();
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {
@@ -1718,9 +1775,7 @@ std::vector<std::string> UninstalledProgramHooks() {
     // What the minibars ask of the world.
     const MiniBarHooks& minibars = GetMiniBarHooks();
     const std::vector<std::string> minibarsMissing =
-        plat::HookCheck("game.minibars.")
-            .Check("enemyNearby", minibars.enemyNearby)
-            .Missing();
+        plat::HookCheck("game.minibars.").Check("enemyNearby", minibars.enemyNearby).Missing();
     missing.insert(missing.end(), minibarsMissing.begin(), minibarsMissing.end());
 
     // What the option window and its pages ask of the world and the renderer.
