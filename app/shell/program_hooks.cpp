@@ -120,28 +120,26 @@ static void InstallNpcDialogue() {
         return std::unique_ptr<CWindow>(std::make_unique<CTargetMenu>());
     });
     CNpcServiceTable& services = CNpcServiceTable::Get();
-    services.Register(
-        kServiceShop,
-        NpcServiceCreator{
-            .create = [] { return std::unique_ptr<CWindow>(std::make_unique<CShopWindow>()); },
-            .place =
-                [](CWindow& window, int32_t x, int32_t y) {
-                    auto& shop = static_cast<CShopWindow&>(window);
-                    shop.Build(x, y);
-                    shop.LoadGoods(g_GameData.m_DialogueNpcTypeId, g_GameData.m_NpcId);
-                },
-            .input = [](CWindow& window, CSheetItem* inventory) -> int32_t {
+    services.Register(kServiceShop, NpcServiceCreator{
+        .create = [] { return std::unique_ptr<CWindow>(std::make_unique<CShopWindow>()); },
+        .place =
+            [](CWindow& window, int32_t x, int32_t y) {
                 auto& shop = static_cast<CShopWindow&>(window);
-                if (shop.HandleGoodsDrop(inventory)) {
-                    return 1;
-                }
-                if (inventory != nullptr && inventory->m_DragKind == 0 &&
-                    shop.HandleInventoryDrop(inventory->m_DragBag, inventory->m_DragSlot)) {
-                    inventory->m_DragSlot = 255;
-                    return 1;
-                }
-                return shop.Update() != 0 ? 1 : 0;
-            }});
+                shop.Build(x, y);
+                shop.LoadGoods(g_GameData.m_DialogueNpcTypeId, g_GameData.m_NpcId);
+            },
+        .input = [](CWindow& window, CSheetItem* inventory) -> int32_t {
+            auto& shop = static_cast<CShopWindow&>(window);
+            if (shop.HandleGoodsDrop(inventory)) {
+                return 1;
+            }
+            if (inventory != nullptr && inventory->m_DragKind == 0 &&
+                shop.HandleInventoryDrop(inventory->m_DragBag, inventory->m_DragSlot)) {
+                inventory->m_DragSlot = 255;
+                return 1;
+            }
+            return shop.Update() != 0 ? 1 : 0;
+        }});
     services.Register(kServiceRepair, PlacedServiceCreator<CRepair_V2>());
     services.Register(kServiceItemMix, PlacedServiceCreator<CItemMix>());
     services.Register(kServiceCompensation, PlacedServiceCreator<CItemCompensation>());
@@ -171,8 +169,7 @@ void InstallCharacterSheets() {
             levelUp();
         }
         CWindowManager* windows = WindowManager();
-        if (windows != nullptr && windows->m_pSheetStatus &&
-            windows->m_pSheetStatus->m_bShown == 0) {
+        if (windows != nullptr && windows->m_pSheetStatus && windows->m_pSheetStatus->m_bShown == 0) {
             PushSlotNotice(0, CSheetStatusWindow::kNoticeOpen, 0, 0, 0, 0);
         }
     };
@@ -1319,9 +1316,9 @@ void InstallProgramHooks() {
     });
     g_GameData.m_AdvanceRevolverSlot = [] {
         CWindowManager* windows = WindowManager();
-        if (auto* revolver = windows != nullptr ? dynamic_cast<CRevolverSlotWindow*>(
-                                                      windows->m_pRevolverSlot.get())
-                                                : nullptr) {
+        if (auto* revolver = windows != nullptr
+                                 ? dynamic_cast<CRevolverSlotWindow*>(windows->m_pRevolverSlot.get())
+                                 : nullptr) {
             revolver->AdvanceCurrent();
         }
     };
@@ -1775,7 +1772,9 @@ std::vector<std::string> UninstalledProgramHooks() {
     // What the minibars ask of the world.
     const MiniBarHooks& minibars = GetMiniBarHooks();
     const std::vector<std::string> minibarsMissing =
-        plat::HookCheck("game.minibars.").Check("enemyNearby", minibars.enemyNearby).Missing();
+        plat::HookCheck("game.minibars.")
+            .Check("enemyNearby", minibars.enemyNearby)
+            .Missing();
     missing.insert(missing.end(), minibarsMissing.begin(), minibarsMissing.end());
 
     // What the option window and its pages ask of the world and the renderer.
