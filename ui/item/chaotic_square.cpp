@@ -13,6 +13,7 @@
 #include "tables/text/system_message.h"
 #include "ui/framework/window/window_manager.h"
 #include "ui/item/item_mix_slot.h"
+#include "ui/item/quarter_state_button.h"
 #include "ui/trade/money_input.h"
 
 using namespace item_work;
@@ -52,17 +53,6 @@ const ITEM_INFO* InfoOf(uint8_t type, uint8_t typeId) {
 // whole percent.
 int32_t BoosterBonus(const ITEM_INFO& info) {
     return static_cast<int16_t>(info.range) * kBoosterScale;
-}
-
-// Four button states stacked in the texture, each a quarter of its height.
-void MakeQuarterButton(CButton& button, int32_t parentX, int32_t parentY, int32_t x, int32_t y,
-                       int32_t width, int32_t height, const char* caption, const char* image) {
-    const BUTTON_STATE_RECT rects[CButton::kStateCount] = {{0.0f, 1.0f, 0.0f, 0.25f},
-                                                           {0.0f, 1.0f, 0.25f, 0.5f},
-                                                           {0.0f, 1.0f, 0.5f, 0.75f},
-                                                           {0.0f, 1.0f, 0.75f, 1.0f},
-                                                           {0.0f, 1.0f, 0.0f, 0.25f}};
-    button.CreateFromUV(width, parentX, parentY, x, y, height, caption, image, kButtonPush, rects);
 }
 
 bool MouseInSquare(int32_t x, int32_t y, int32_t size) {
@@ -135,11 +125,11 @@ void CChaoticSquareWindow::Build() {
     m_Spin.Add(success.c_str(), 0, 0, 0);
     m_SuccessText.Add("ChaoticSquare/text/success", 0, 0, 1);
     m_FailureText.Add("ChaoticSquare/text/fail", 0, 0, 1);
-    MakeQuarterButton(m_Fuse, m_nX, m_nY, kFuseX, kFuseY, kFuseWidth, kFuseHeight,
-                      GetMsg(kFuseCaption), okButton.c_str());
+    CreateQuarterStateButton(m_Fuse, m_nX, m_nY, kFuseX, kFuseY, kFuseWidth, kFuseHeight,
+                             GetMsg(kFuseCaption), okButton.c_str());
     m_Fuse.m_bEnabled = 0;
-    MakeQuarterButton(m_Close, m_nX, m_nY, kCloseX, kCloseY, kCloseSize, kCloseSize, nullptr,
-                      closeButton.c_str());
+    CreateQuarterStateButton(m_Close, m_nX, m_nY, kCloseX, kCloseY, kCloseSize, kCloseSize, nullptr,
+                             closeButton.c_str());
     m_Scroll.CreateVertical(m_nX, m_nY, kScrollX, kScrollY, kScrollWidth, kScrollLength,
                             kScrollWidth, kScrollWidth, 0.0f, kScrollWidth, kScrollWidth,
                             kScrollLength - 2 * kScrollWidth,

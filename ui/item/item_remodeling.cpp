@@ -10,6 +10,7 @@
 #include "ui/framework/window/window_manager.h"
 #include "ui/item/item_container_ui.h"
 #include "ui/item/item_rand_option_view.h"
+#include "ui/item/quarter_state_button.h"
 
 using namespace item_work;
 
@@ -115,14 +116,8 @@ void CItemRemodeling::Build(int32_t x, int32_t y) {
     m_pPanel->m_Mode4Filter = [this](int32_t mode, uint8_t bag, uint8_t slot) {
         return CanPlaceItem(mode, bag, slot);
     };
-    // Four states stacked vertically.
-    BUTTON_STATE_RECT rects[CButton::kStateCount] = {{0.0f, 1.0f, 0.0f, 0.25f},
-                                                     {0.0f, 1.0f, 0.25f, 0.5f},
-                                                     {0.0f, 1.0f, 0.5f, 0.75f},
-                                                     {0.0f, 1.0f, 0.75f, 1.0f},
-                                                     {0.0f, 1.0f, 0.0f, 0.25f}};
-    m_Close.CreateFromUV(kCloseSize, m_nX, m_nY, kCloseX, kCloseY, kCloseSize, nullptr,
-                         "talk1_close_button.tga", kButtonPush, rects);
+    CreateQuarterStateButton(m_Close, m_nX, m_nY, kCloseX, kCloseY, kCloseSize, kCloseSize, nullptr,
+                             "talk1_close_button.tga");
     if (!m_pOptionView) {
         m_pOptionView = std::make_unique<CItemRandOptionView>();
         m_pOptionView->m_bShown = 0;

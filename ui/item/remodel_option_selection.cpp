@@ -8,6 +8,7 @@
 #include "ui/framework/window/item_tooltip.h"
 #include "ui/framework/window/window_manager.h"
 #include "ui/item/item_remodeling.h"
+#include "ui/item/quarter_state_button.h"
 
 namespace {
 
@@ -42,14 +43,8 @@ CItemRemodelingRandOptionSelection::CItemRemodelingRandOptionSelection() {
         m_Choices[i].CreateDesign(kButtonHeight, kChoiceX[i], kButtonY, kButtonWidth,
                                   GetMsg(kCaptions[i]), 1);
     }
-    // Four states stacked vertically.
-    BUTTON_STATE_RECT rects[CButton::kStateCount] = {{0.0f, 1.0f, 0.0f, 0.25f},
-                                                     {0.0f, 1.0f, 0.25f, 0.5f},
-                                                     {0.0f, 1.0f, 0.5f, 0.75f},
-                                                     {0.0f, 1.0f, 0.75f, 1.0f},
-                                                     {0.0f, 1.0f, 0.0f, 0.25f}};
-    m_Close.CreateFromUV(kCloseSize, m_nX, m_nY, kCloseX, kCloseY, kCloseSize, nullptr,
-                         "talk1_close_button.tga", kButtonPush, rects);
+    CreateQuarterStateButton(m_Close, m_nX, m_nY, kCloseX, kCloseY, kCloseSize, kCloseSize, nullptr,
+                             "talk1_close_button.tga");
 }
 
 const CItemRemodeling* CItemRemodelingRandOptionSelection::Remodeling() const {
