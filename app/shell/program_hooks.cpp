@@ -893,6 +893,59 @@ void InstallDyeAndEmblemWindows() {
 
 }  // namespace
 
+// The item work windows: remodeling (window 27) with its random-option selection (window 31),
+// which the option answer shows, the fusion window of mode 36 (window 56), which the fusion
+// answers fill, and the item-create view the item creation answer shows.
+#include "ui/item/chaotic_square.h"
+#include "ui/item/item_create_effect.h"
+#include "ui/item/item_remodeling.h"
+#include "ui/item/remodel_option_selection.h"
+
+namespace {
+
+void InstallItemWorkWindows() {
+    CWindowCreators& creators = CWindowCreators::Get();
+    creators.Register(WindowClass::ItemRemodeling, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CItemRemodeling>());
+    });
+    creators.Register(WindowClass::ItemRemodelingRandOptionSelection, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CItemRemodelingRandOptionSelection>());
+    });
+    MiscHandlerHooks& misc = GetMiscHandlerHooks();
+    misc.showRemodelOptions = [] {
+        CItemRemodelingRandOptionSelection* selection = ActiveRemodelOptionSelection();
+        if (selection != nullptr && ActiveItemRemodeling() != nullptr) {
+            selection->Open();
+        }
+    };
+    creators.Register(WindowClass::ChaoticSquare, [](int32_t) {
+        return std::unique_ptr<CWindow>(std::make_unique<CChaoticSquareWindow>());
+    });
+    misc.fusionRecipeList = [](const uint8_t* types10, const uint8_t* typeIds10, uint32_t price) {
+        if (CChaoticSquareWindow* window = ActiveChaoticSquare()) {
+            window->SetRecipeList(types10, typeIds10, price);
+        }
+    };
+    misc.fusionRecipeDetail = [](uint32_t baseRate, const uint8_t* types25,
+                                 const uint8_t* typeIds25, const uint8_t* counts25) {
+        if (CChaoticSquareWindow* window = ActiveChaoticSquare()) {
+            window->SetRecipeDetail(baseRate, types25, typeIds25, counts25);
+        }
+    };
+    misc.fusionResult = [](uint32_t result) {
+        if (CChaoticSquareWindow* window = ActiveChaoticSquare()) {
+            window->OnFusionResult(result);
+        }
+    };
+    // The item-create view: the granted item and its pool, shown as a pick of three.
+    misc.showItemCreateEffect = [](const uint8_t* types, const uint8_t* typeIds, int count,
+                                   uint8_t grantedType, uint8_t grantedTypeId) {
+        ShowItemCreateEffect(types, typeIds, count, grantedType, grantedTypeId);
+    };
+}
+
+}  // namespace
+
 void InstallProgramHooks() {
     // asset: the scene engine reads its files from the mounted archive.
     GetAssetHooks().sceneAssetContainer = &SetSceneAssetContainer;
@@ -1332,6 +1385,7 @@ void InstallProgramHooks() {
     InstallMixWindows();
     InstallPointShopWindows();
     InstallDyeAndEmblemWindows();
+    InstallItemWorkWindows();
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {

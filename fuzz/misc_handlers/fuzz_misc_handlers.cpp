@@ -2,7 +2,8 @@
 // object and the game state, and arbitrary opcodes that reach the fallback, with a world whose own
 // character, another character and a monster are in view and items in the bags. An input whose
 // first byte is 255 carries a raw opcode in its next two bytes; any other first byte picks a
-// message of the table, and the rest are its fields.
+// message of the table, and the rest are its fields. The fusion answers reach a fusion window
+// and the item creation answer the item-create view, which then work on what they were given.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,9 @@
 #include "tests/support/fake_world.h"
 #include "tests/support/fuzz_seeds.h"
 #include "tools/writers/packet_writer.h"
+#include "ui/framework/view/tween_manager.h"
+#include "ui/item/chaotic_square.h"
+#include "ui/item/item_create_effect.h"
 
 namespace {
 
@@ -80,6 +84,27 @@ velmor::test::FuzzSeeds Seeds() {
         {"sale", seed(0x2308, PacketWriter().U8(0).U8(0).U32(10).Data())},
         {"notice", seed(0x0122, PacketWriter().U32(3).U32(12034).Data())},
         {"created", seed(0x0565, PacketWriter().U32(0).Zeros(10).U8(5).U8(1).U8(2).Data())},
+        {"created-too-many", seed(0x0565, PacketWriter()
+                                              .U32(0)
+                                              .Bytes({12, 12, 12, 12, 12})
+                                              .Zeros(5)
+                                              .U8(200)
+                                              .U8(12)
+                                              .U8(34)
+                                              .Data())},
+        {"recipes",
+         seed(0x0830,
+              PacketWriter().Bytes({12, 12, 0}).Zeros(7).Bytes({34, 35}).Zeros(8).U32(0).Data())},
+        {"recipe", seed(0x0831, PacketWriter()
+                                    .U32(9999)
+                                    .Bytes({12, 12})
+                                    .Zeros(23)
+                                    .Bytes({34, 34})
+                                    .Zeros(23)
+                                    .Bytes({1, 2})
+                                    .Zeros(23)
+                                    .Data())},
+        {"fused", seed(0x0833, PacketWriter().U8(1).Data())},
         {"gift", seed(0x2607, PacketWriter().U8(1).U8(1).U8(2).U32(1).U32(2).U32(3).Data())},
         {"purchase", seed(0x2602, PacketWriter()
                                       .U8(0)
@@ -121,12 +146,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GetStateHooks().textChatLine = [](const std::u16string&, int32_t, int32_t) {};
     GetStateHooks().slotNotice = [](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {};
     GetMiscHandlerHooks().addNewsNotice = [](const char16_t*, int32_t) {};
-    GetMiscHandlerHooks().showItemCreateEffect = [](const uint8_t* types, const uint8_t* ids,
-                                                    int count, uint8_t, uint8_t) {
-        volatile uint8_t sum = 0;
-        for (int i = 0; i < count; ++i) {
-            sum = static_cast<uint8_t>(sum + types[i] + ids[i]);
-        }
+    CUI_ItemCreateEffectContainer created;
+    GetMiscHandlerHooks().showItemCreateEffect =
+        [&created](const uint8_t* types, const uint8_t* ids, int count, uint8_t grantedType,
+                   uint8_t grantedTypeId) {
+            created.SetPoolItems(types, ids, count);
+            created.SetGrantedItem(grantedType, grantedTypeId);
+            created.OnShow();
+            g_TweenManager.Clear();
+            created.SelectChoice(1);
+            volatile uint8_t sum = 0;
+            for (int i = 0; i < CUI_ItemCreateEffectContainer::kChoices; ++i) {
+                sum = static_cast<uint8_t>(sum + created.CellItem(i).type);
+            }
+            created.OnHide();
+        };
+    CChaoticSquareWindow fusion;
+    fusion.m_Recipes.assign(1, CChaoticSquareWindow::RECIPE{});
+    GetMiscHandlerHooks().fusionRecipeList = [&fusion](const uint8_t* types, const uint8_t* ids,
+                                                       uint32_t price) {
+        fusion.SetRecipeList(types, ids, price);
+    };
+    GetMiscHandlerHooks().fusionRecipeDetail =
+        [&fusion](uint32_t rate, const uint8_t* types, const uint8_t* ids, const uint8_t* counts) {
+            fusion.SetRecipeDetail(rate, types, ids, counts);
+        };
+    GetMiscHandlerHooks().fusionResult = [&fusion](uint32_t result) {
+        fusion.OnFusionResult(result);
     };
 
     velmor::test::FakeWorld world;
@@ -149,5 +195,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     CPacketReader reader(body.data(), body.size(), &net);
     DispatchPacket(reader, reader.ReadU16());
+    // The fusion window works on what the answers gave it, as a recipe and as free fusion.
+    for (int32_t row : {static_cast<int32_t>(fusion.m_Recipes.size()) - 1, 0}) {
+        fusion.m_Selected = row;
+        fusion.m_Money = 12345;
+        fusion.PlaceItem(1, 0);
+        fusion.RecheckMaterials();
+        volatile bool ready = fusion.CanFuse();
+        volatile int64_t rate = fusion.ShownRate();
+        (void)ready;
+        (void)rate;
+    }
+    g_TweenManager.Clear();
+    // The hooks hold this input's windows.
+    ResetMiscHandlerHooks();
     return 0;
 }

@@ -2,7 +2,8 @@
 // script record: whatever the file holds, the load builds what it can, bounded, and the views
 // it built take an input pass and draw without crashing; its menus go to the manager. The level
 // and death window then binds its views on whatever tree the file gives (views missing or of
-// other classes) and shows its popups.
+// other classes) and shows its popups; the item-create view binds its views the same way, takes
+// an answer, flies in, is picked from, drawn and closed.
 
 #include <cstdint>
 #include <cstdio>
@@ -23,13 +24,16 @@
 #include "platform/window/message_box.h"
 #include "tests/support/fuzz_seeds.h"
 #include "tests/support/headless_render_device.h"
+#include "tests/support/item_create_effect_script.h"
 #include "tests/support/level_and_death_script.h"
 #include "tests/support/temp_dir.h"
 #include "tools/writers/ui_script_writer.h"
 #include "ui/character/level_and_death_container.h"
+#include "ui/framework/view/tween_manager.h"
 #include "ui/framework/view/ui_manager.h"
 #include "ui/framework/view/ui_script.h"
 #include "ui/framework/view/ui_view.h"
+#include "ui/item/item_create_effect.h"
 
 namespace {
 
@@ -102,6 +106,7 @@ velmor::test::FuzzSeeds Seeds() {
         {"sample_window", Bytes(velmor::test::SampleWindowScript(60).Xml())},
         {"no_container", Bytes(noContainer.Xml())},
         {"level_and_death", Bytes(velmor::test::LevelAndDeathScript().Xml())},
+        {"item_create_effect", Bytes(velmor::test::ItemCreateEffectScript().Xml())},
         {"broken", Bytes("<CONTENTS><Container id=\"X\"><View type=\"VIEW\"></Container>")},
     };
 }
@@ -183,6 +188,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             view->ProcessInput(0);
         }
     }
+    auto* itemCreate = new CUI_ItemCreateEffectContainer();
+    itemCreate->SetScriptPath(kScriptPath);
+    if (CUI_ViewContainer* added = manager->AddContainer(itemCreate)) {
+        if (auto* view = dynamic_cast<CUI_ItemCreateEffectContainer*>(added)) {
+            const uint8_t types[5] = {1, 2, 3, 4, 5};
+            const uint8_t ids[5] = {1, 1, 1, 1, 1};
+            view->SetPoolItems(types, ids, size > 0 ? data[0] : 0);
+            view->SetGrantedItem(1, 1);
+            view->SetVisible(1);
+            view->ProcessInput(0);
+            g_TweenManager.Update(10.0f);
+            for (int32_t choice = 0; choice < CUI_ItemCreateEffectContainer::kChoices; ++choice) {
+                view->SelectChoice(choice);
+            }
+            view->ProcessInput(0);
+            view->Draw(manager->Renderer2D());
+            view->SetVisible(0);
+        }
+    }
+    g_TweenManager.Clear();
     UI_Manager::DestroyInstance();
     return 0;
 }

@@ -1,6 +1,7 @@
 // Other server messages the fallback reads: server notices, the item creation result, the timed
 // message, effects on entities, ticker notices and the announcement parameters.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -68,14 +69,11 @@ void CNetWork::OnPacket_0122(uint32_t kind, uint32_t value) {
     }
 }
 
-// The item creation result. More than five pairs name no items of the view.
+// The item creation result. The answer holds five pairs whatever count it names.
 void CNetWork::OnPacket_0565(const uint8_t* types5, const uint8_t* typeIds5, uint8_t count,
                              uint8_t valueA, uint8_t valueB) {
-    if (count > kCreatedItems) {
-        return;
-    }
     if (const auto& show = GetMiscHandlerHooks().showItemCreateEffect) {
-        show(types5, typeIds5, count, valueA, valueB);
+        show(types5, typeIds5, std::min<int>(count, kCreatedItems), valueA, valueB);
     }
 }
 

@@ -77,11 +77,6 @@ using velmor::test::ShellTest;
 const std::map<std::string, std::string> kFilledLater = {
     {"shell.scene.createGamble", "[K14] the gamble screen"},
     // The windows the item-work, stall, point-shop and other-message handlers reach.
-    {"game.miscHandlers.showItemCreateEffect", "[K11] the item creation view"},
-    {"game.miscHandlers.showRemodelOptions", "[K10] the remodeling windows"},
-    {"game.miscHandlers.fusionRecipeList", "[K11] the item fusion window"},
-    {"game.miscHandlers.fusionRecipeDetail", "[K11] the item fusion window"},
-    {"game.miscHandlers.fusionResult", "[K11] the item fusion window"},
     {"game.miscHandlers.setNamedEntryValue", "[WM1] the application's named entries"},
 };
 

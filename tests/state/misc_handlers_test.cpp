@@ -65,7 +65,7 @@ TEST_F(MiscMessagesTest, ItemNoticesFormatTheSecondTableSafelyWithTheItemsName) 
                                                   {u"Blade %s %n %999999d 100%", 33, 13}}));
 }
 
-TEST_F(MiscMessagesTest, TheItemCreationViewGetsTheFirstPairsAndAtMostFive) {
+TEST_F(MiscMessagesTest, TheItemCreationViewGetsTheFirstPairsCutToFive) {
     struct Shown {
         std::vector<uint8_t> types, typeIds;
         uint8_t a, b;
@@ -87,12 +87,14 @@ TEST_F(MiscMessagesTest, TheItemCreationViewGetsTheFirstPairsAndAtMostFive) {
     created(2);
     created(6);
     created(5);
-    ASSERT_EQ(shown.size(), 2u) << "six pairs name no items of the view";
+    ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0].types, (std::vector<uint8_t>{1, 2}));
     EXPECT_EQ(shown[0].typeIds, (std::vector<uint8_t>{11, 12}));
     EXPECT_EQ(shown[0].a, 7);
     EXPECT_EQ(shown[0].b, 8);
-    EXPECT_EQ(shown[1].typeIds.size(), 5u);
+    // A count past the five pairs the answer holds is cut to them.
+    EXPECT_EQ(shown[1].typeIds, (std::vector<uint8_t>{11, 12, 13, 14, 15}));
+    EXPECT_EQ(shown[2].typeIds.size(), 5u);
 }
 
 TEST_F(MiscMessagesTest, ResultZeroShowsMessage7188ForSevenSeconds) {

@@ -22,11 +22,6 @@ CUI_ViewContainer* MakeScripted(const char* base) {
 
 }  // namespace
 
-CUI_View* CUI_ItemCreateEffectContainer::BindViews() {
-    SetVisible(0);
-    return RootView();
-}
-
 CUI_VelmorUISceneContainer* CreateSceneContainer() {
     return new (std::nothrow) CUI_VelmorUISceneContainer();
 }

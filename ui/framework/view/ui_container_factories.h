@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "ui/character/level_and_death_container.h"
+#include "ui/item/item_create_effect.h"
 #include "ui/framework/view/ui_view_container.h"
 #include "ui/quest/infinite_dungeon_container.h"
 
@@ -15,12 +16,6 @@ class CUI_VelmorUISceneContainer;
 
 // The registered infinite-dungeon window ("InfiniteDungen_Container"); null without one.
 CUI_InfiniteCompContainer* FindInfiniteDungeonContainer();
-// The item-creation reveal. It stands hidden from its binding on until a creation result shows
-// it: while it is visible the inventory hides itself.
-class CUI_ItemCreateEffectContainer : public CUI_ViewContainer {
-public:
-    CUI_View* BindViews() override;
-};
 
 // Each returns a new container owned by the caller, or null when it cannot be made.
 CUI_VelmorUISceneContainer* CreateSceneContainer();
