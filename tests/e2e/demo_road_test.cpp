@@ -378,7 +378,8 @@ TEST_P(GlDemoRoadTest, LoginServerListLobbyThenTheClientLeaves) {
     if (characters) {
         expected.insert(expected.end(),
                         {"game 0x0120 SendCharSelect_Op0120", "game 0x0104 SendCharSelect_Op0104",
-                         "game 0xB106 SendBank_OpB106", "game 0x0201 SendChar_RequestSelf"});
+                         "game 0xB106 SendBank_OpB106", "game 0x0201 SendChar_RequestSelf",
+                         "game 0x0234 SendInfiniteDungeon_Op0234"});
     }
     // Shutdown uploads the quick-slot layout before it leaves.
     expected.emplace_back("game 0x010B SendQuickSlot_Layout");
@@ -425,7 +426,8 @@ TEST(GlDemoCreationRoadTest, CreateThenBackThenIntoTheGame) {
                   "login 0xA202 SendServer_Select", "game 0xA301 SendLogin_EnterGameServer",
                   "game 0x0120 SendCharSelect_Op0120", "game 0x0104 SendCharSelect_Op0104",
                   "game 0xB106 SendBank_OpB106", "game 0x0201 SendChar_RequestSelf",
-                  "game 0x010B SendQuickSlot_Layout", "game 0x0107 SendWorld_Leave"}));
+                  "game 0x0234 SendInfiniteDungeon_Op0234", "game 0x010B SendQuickSlot_Layout",
+                  "game 0x0107 SendWorld_Leave"}));
 }
 
 // A player in the world whom the server moves about: sent back to the character select, the
@@ -468,8 +470,8 @@ TEST(GlDemoWorldTest, TheServerSendsThePlayerBackToTheSelectThenTellsItToQuit) {
     const std::vector<std::string> road = {
         "game 0x0120 SendCharSelect_Op0120", "game 0x0104 SendCharSelect_Op0104",
         "game 0xB106 SendBank_OpB106",       "game 0x0201 SendChar_RequestSelf",
-        "game 0x0120 SendCharSelect_Op0120", "game 0x0104 SendCharSelect_Op0104",
-        "game 0x0201 SendChar_RequestSelf"};
+        "game 0x0234 SendInfiniteDungeon_Op0234", "game 0x0120 SendCharSelect_Op0120",
+        "game 0x0104 SendCharSelect_Op0104", "game 0x0201 SendChar_RequestSelf"};
     ASSERT_GE(requests.size(), 4 + road.size()) << testing::PrintToString(requests);
     EXPECT_EQ(std::vector<std::string>(requests.begin() + 4, requests.begin() + 4 + road.size()),
               road)

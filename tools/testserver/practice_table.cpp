@@ -317,6 +317,9 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         // (the world's answer comes later).
         {P::Game, 0xB106, "SendBank_OpB106", nullptr},
         {P::Game, 0x0201, "SendChar_RequestSelf", RequestSelf},
+        // The infinite dungeon window asks for the gate groups when it is made at each world
+        // load; the demo zone has none, so nothing answers.
+        {P::Game, 0x0234, "SendInfiniteDungeon_Op0234", nullptr},
         {P::Game, 0x0303, "SendChar_RequestDetails", AnswerCharacterDetails},
         {P::Game, 0x010B, "SendQuickSlot_Layout", nullptr},
         {P::Game, 0x0107, "SendWorld_Leave", WorldLeave},
