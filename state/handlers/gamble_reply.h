@@ -23,8 +23,15 @@ inline constexpr size_t kGambleTables = 7;
 // The bet unit of each of the seven tables, as seven little-endian 32-bit amounts; the server's
 // list replaces the defaults.
 struct GAMBLE_TABLE {
-    uint8_t bytes[kGambleTables * 4] = {100, 0, 0, 0, 0x2C, 1, 0, 0, 0xF4, 1, 0, 0, 0xE8, 3, 0, 0,
-                                        0xDC, 5, 0, 0, 0xD0, 7, 0, 0, 0xB8, 0x0B, 0, 0};
+    uint8_t bytes[kGambleTables * 4] = {
+        0x64, 0x00, 0, 0,  // 100
+        0x2C, 0x01, 0, 0,  // 300
+        0xF4, 0x01, 0, 0,  // 500
+        0xE8, 0x03, 0, 0,  // 1000
+        0xDC, 0x05, 0, 0,  // 1500
+        0xD0, 0x07, 0, 0,  // 2000
+        0xB8, 0x0B, 0, 0,  // 3000
+    };
 };
 
 // The bet unit of table `row`; 0 for a row past the seven.

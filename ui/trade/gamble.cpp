@@ -59,7 +59,7 @@ struct SoundFile {
     int buffers;
 };
 constexpr SoundFile kSounds[7] = {
-    {"cd_betting01.wav", 3}, {"cd_turn01.wav", 3},     {"cd_success01.wav", 2},
+    {"cd_betting01.wav", 3},   {"cd_turn01.wav", 3},    {"cd_success01.wav", 2},
     {"cd_unsuccess01.wav", 2}, {"cd_success02.wav", 2}, {"cd_moneyup01.wav", 3},
     {"cd_open01.wav", 2},
 };
@@ -88,9 +88,8 @@ CGamble::~CGamble() {
             g_SoundManager.UnloadSoundById(kSoundGroup, i);
         }
     }
-    for (CSpriteImage* image :
-         {&m_Back, &m_Tarot[0], &m_Tarot[1], &m_SlotTable, &m_CardTable, &m_Markers,
-          &m_LinePieces, &m_WonPieces}) {
+    for (CSpriteImage* image : {&m_Back, &m_Tarot[0], &m_Tarot[1], &m_SlotTable, &m_CardTable,
+                                &m_Markers, &m_LinePieces, &m_WonPieces}) {
         image->Release();
     }
     for (CSpriteImage& face : m_Faces) {
@@ -315,6 +314,7 @@ int CGamble::WaitAnswer(int32_t kind) {
         return 0;
     }
     if (plat::Milliseconds() - m_RequestTime > kAnswerWaitMs) {
+        m_nAwaitedKind = kind;
         m_pDelayBox = std::make_unique<CMessage>();
         m_pDelayBox->Open(kDelayBoxKind);
     }
@@ -359,11 +359,11 @@ int32_t CGamble::Count(float& timer, uint32_t target, uint32_t& value, float sha
     timer += dt;
     m_fCountSoundTimer += dt;
     if (m_fCountSoundTimer >= kCountSoundPeriod) {
-        m_fCountSoundTimer = 0.0f;
+        m_fCountSoundTimer -= kCountSoundPeriod;
         PlaySound(kSoundCount);
     }
     const uint32_t difference = value < target ? target - value : value - target;
-    auto step = static_cast<uint32_t>(static_cast<double>(difference) * share);
+    auto step = static_cast<uint32_t>(static_cast<float>(difference) * share);
     step = std::clamp<uint32_t>(step, 1, difference);
     value = value < target ? value + step : value - step;
     return static_cast<int32_t>(step);
@@ -416,7 +416,6 @@ void CGamble::UpdateParticles() {
     for (auto& list : m_Particles) {
         for (auto it = list.begin(); it != list.end();) {
             if ((*it)->Update() == 0) {
-                delete *it;
                 it = list.Erase(it);
             } else {
                 ++it;
@@ -448,6 +447,10 @@ int CGamble::Update() {
         SwitchGames();
         m_nFadeState = 0;
         m_bSwitch = 0;
+    }
+    // The box holds the game still, so the answer that ends the wait is looked for here.
+    if (m_pDelayBox && g_GambleReply.kind == m_nAwaitedKind) {
+        m_pDelayBox.reset();
     }
     if (m_pDelayBox) {
         const int answer = m_pDelayBox->Update();

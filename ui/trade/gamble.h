@@ -110,6 +110,11 @@ public:
     int32_t OriginX() const { return m_nOriginX; }
     int32_t OriginY() const { return m_nOriginY; }
 
+    // The pictures, for what checks the drawing.
+    const CSpriteImage& FacePicture(int32_t face) const { return m_Faces[face]; }
+    const CSpriteImage& BackPicture() const { return m_Back; }
+    const CSpriteImage& LinePicture(bool won) const { return won ? m_WonPieces : m_LinePieces; }
+
     // The screen-space centre of slot card i (y down).
     float SlotCardCentreX(int32_t i) const;
     float SlotCardCentreY(int32_t i) const;
@@ -207,6 +212,7 @@ private:
     std::unique_ptr<CNpc> m_pDealer;
     float m_fUiAlpha = 1.0f;
     std::unique_ptr<CMessage> m_pDelayBox;
+    int32_t m_nAwaitedKind = 0;  // the answer the delay box waits for
     uint8_t m_bGliding = 0;
     plat::math::Vec3 m_vGlideTarget{};
     CList<CParticleSystem> m_Particles[kParticleLists];

@@ -55,9 +55,8 @@ void CGamble::UpdateCamera() {
     }
     const float toRadians = kPi / 180.0f * dt;
     const float yaw = across * toRadians, pitch = up * toRadians;
-    const float zoom =
-        std::clamp(static_cast<float>(g_Input.GetWheelDelta()) * kWheelScale, -kWheelLimit,
-                   kWheelLimit);
+    const float zoom = std::clamp(static_cast<float>(g_Input.GetWheelDelta()) * kWheelScale,
+                                  -kWheelLimit, kWheelLimit);
 
     Vec3 offset = m_vEyeGoal - m_vLookAt;
     float distance = plat::math::Length(offset);

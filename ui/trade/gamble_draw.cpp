@@ -144,8 +144,8 @@ void CGamble::DrawLines(uint8_t alpha) {
         for (int32_t p = 0; p < 3; ++p) {
             const gamble::PieceRect& r = gamble::kPieceRects[line.kind][p];
             pieces.DrawRegion(ox + static_cast<float>(line.pieces[p].x),
-                              oy + static_cast<float>(line.pieces[p].y), kPiece, kPiece, r.u0,
-                              r.u1, r.v0, r.v1, WithAlpha(alpha));
+                              oy + static_cast<float>(line.pieces[p].y), kPiece, kPiece, r.u0, r.u1,
+                              r.v0, r.v1, WithAlpha(alpha));
         }
         const float u = 0.25f * static_cast<float>(i % 4);
         const float v = 0.25f * static_cast<float>(i / 4 + (won ? 2 : 0));

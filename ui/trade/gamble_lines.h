@@ -11,9 +11,8 @@ struct Point {
     int32_t x, y;
 };
 
-inline constexpr Point kSlotCards[9] = {{287, 109}, {402, 109}, {517, 109},
-                                        {287, 239}, {402, 239}, {517, 239},
-                                        {287, 369}, {402, 369}, {517, 369}};
+inline constexpr Point kSlotCards[9] = {{287, 109}, {402, 109}, {517, 109}, {287, 239}, {402, 239},
+                                        {517, 239}, {287, 369}, {402, 369}, {517, 369}};
 inline constexpr Point kDoubleUpCards[2] = {{288, 183}, {484, 183}};
 
 struct BetLine {

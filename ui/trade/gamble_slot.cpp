@@ -50,10 +50,10 @@ void CGamble::UpdateSlotStates() {
                 m_nStake = g_GambleReply.amount;
                 m_nMoney = g_GambleReply.secondAmount;
                 // A unit of 0 buys nothing rather than dividing by it.
-                m_nLineCount =
-                    m_nBetUnit != 0 ? static_cast<int32_t>(std::min<uint32_t>(
-                                          m_nStake / m_nBetUnit, static_cast<uint32_t>(kLines)))
-                                    : 0;
+                m_nLineCount = m_nBetUnit != 0
+                                   ? static_cast<int32_t>(std::min<uint32_t>(
+                                         m_nStake / m_nBetUnit, static_cast<uint32_t>(kLines)))
+                                   : 0;
                 for (int32_t i = 0; i < kLines; ++i) {
                     m_bBetLine[i] = i < m_nLineCount ? 1 : 0;
                 }
