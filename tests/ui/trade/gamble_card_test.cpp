@@ -44,6 +44,7 @@ protected:
         Idle();
     }
     void NextCard(uint8_t card) {
+        Sent();  // the guess before it
         PressCard(CGamble::kNextCard);
         EXPECT_THAT(Sent(), ElementsAre("0831"));
         g_GambleReply.kind = 8;
