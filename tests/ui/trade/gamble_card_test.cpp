@@ -149,6 +149,7 @@ TEST_F(GambleCardTest, TheFifthWonStageCollectsByItself) {
     }
     ASSERT_TRUE(RunUntilState(4));
     EXPECT_EQ(gamble_->Stage(), 5);
+    Sent();  // the fifth guess
     for (int i = 0; i < 400 && gamble_->CardGameActive(); ++i) {
         Idle();
     }
@@ -185,6 +186,7 @@ TEST_F(GambleCardTest, CollectingIsNotAwaitedAndCountsTheStakeIn) {
     Guess(true, 7, true, 1000);
     ASSERT_TRUE(RunUntilState(2));
     ASSERT_TRUE(RunUntilState(0));
+    Sent();  // the guess
     PressCard(CGamble::kCardCollect);
     EXPECT_THAT(Sent(), ElementsAre("0931"));
     EXPECT_EQ(gamble_->State(), 4);
