@@ -946,6 +946,35 @@ void InstallItemWorkWindows() {
 
 }  // namespace
 
+// The gambling hall: the gambler NPC's window (service 19) reserves a table, and the scene
+// machine's gamble area runs the slot and card games with the dealer.
+#include "ui/trade/gamble.h"
+#include "ui/trade/gambler.h"
+
+namespace {
+
+void InstallGambleWindows() {
+    CNpcServiceTable::Get().Register(
+        kServiceGambler,
+        NpcServiceCreator{
+            .create = [] { return std::unique_ptr<CWindow>(std::make_unique<CGambler>()); },
+            .place =
+                [](CWindow& window, int32_t, int32_t) {
+                    // The window centres itself; the NPC's type id numbers its face picture.
+                    CGameData& game = g_GameData;
+                    auto& gambler = static_cast<CGambler&>(window);
+                    gambler.Build(game.m_DialogueNpcTypeId);
+                    gambler.SetNpc(game.m_NpcName, static_cast<int32_t>(game.m_NpcType),
+                                   game.m_DialogueNpcTypeId);
+                },
+            .input = [](CWindow& window, CSheetItem*) -> int32_t { return window.Update(); }});
+    GetSceneHooks().createGamble = [] {
+        return std::unique_ptr<IGambleScreen>(std::make_unique<CGamble>());
+    };
+}
+
+}  // namespace
+
 void InstallProgramHooks() {
     // asset: the scene engine reads its files from the mounted archive.
     GetAssetHooks().sceneAssetContainer = &SetSceneAssetContainer;
@@ -1386,6 +1415,7 @@ void InstallProgramHooks() {
     InstallPointShopWindows();
     InstallDyeAndEmblemWindows();
     InstallItemWorkWindows();
+    InstallGambleWindows();
 }
 
 void InstallWorldCameraHooks(CameraWorldHooks& camera) {

@@ -75,7 +75,6 @@ using velmor::test::ShellTest;
 
 // The hooks still empty after start-up, each with the issue that fills it and what it brings.
 const std::map<std::string, std::string> kFilledLater = {
-    {"shell.scene.createGamble", "[K14] the gamble screen"},
     // The windows the item-work, stall, point-shop and other-message handlers reach.
     {"game.miscHandlers.setNamedEntryValue", "[WM1] the application's named entries"},
 };
