@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -143,13 +144,15 @@ TEST_F(GambleDrawTest, TheBoardDrawsItsCardsAndLitLines) {
     for (int card : {0, 3, 8}) {
         SCOPED_TRACE(card);
         const int face = gamble_->CardAt(card).face;
+        // Cards 3, 4 and 5 share their face: the quad is the one around this card's centre.
         const auto drawn = With(quads, gamble_->FacePicture(face));
-        ASSERT_FALSE(drawn.empty());
-        const Quad& q = drawn.back();
-        EXPECT_NEAR(q.left + q.width / 2.0f, gamble_->SlotCardCentreX(card), 0.01f);
-        EXPECT_NEAR(q.top + q.height / 2.0f, gamble_->SlotCardCentreY(card), 0.01f);
-        EXPECT_NEAR(q.width, 80.0f, 0.01f);
-        EXPECT_NEAR(q.height, 120.0f, 0.01f);
+        const auto at = std::find_if(drawn.begin(), drawn.end(), [&](const Quad& q) {
+            return std::fabs(q.left + q.width / 2.0f - gamble_->SlotCardCentreX(card)) < 0.01f &&
+                   std::fabs(q.top + q.height / 2.0f - gamble_->SlotCardCentreY(card)) < 0.01f;
+        });
+        ASSERT_NE(at, drawn.end()) << testing::PrintToString(drawn.size());
+        EXPECT_NEAR(at->width, 80.0f, 0.01f);
+        EXPECT_NEAR(at->height, 120.0f, 0.01f);
     }
     // Face 40 has no picture: card 6 shows the back.
     const auto backs = With(quads, gamble_->BackPicture());
@@ -174,6 +177,12 @@ TEST_F(GambleDrawTest, TheOrbitKeepsItsDistanceElevationAndHeight) {
         SCOPED_TRACE(key);
         for (int i = 0; i < 200; ++i) {
             h_->Frame(-100, -100, kButtonUp, kButtonUp, {key});
+            Run(0.05f);
+        }
+        // The eye eases toward its goal on the orbit, cutting inside it while the key turns the
+        // goal: the limits hold once it has caught up.
+        for (int i = 0; i < 100; ++i) {
+            h_->Frame(-100, -100, kButtonUp, kButtonUp, {});
             Run(0.05f);
         }
         const plat::math::Vec3 offset = gamble_->Eye() - at;
