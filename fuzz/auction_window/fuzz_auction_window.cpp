@@ -11,15 +11,13 @@
 #include <vector>
 
 #include "app/shell/frame_timer.h"
-#include "net/packet_dispatch.h"
-#include "net/packet_reader.h"
 #include "net/requests/request_record.h"
 #include "state/game_data.h"
 #include "state/handlers/event_hooks.h"
 #include "state/net_work.h"
 #include "state/state_hooks.h"
 #include "tests/support/auction_records.h"
-#include "tests/support/fuzz_seeds.h"
+#include "tests/support/fuzz_messages.h"
 #include "tests/support/game_state_builder.h"
 #include "tests/support/headless_render_device.h"
 #include "tools/writers/packet_writer.h"
@@ -118,19 +116,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CAuction::ClearLists();
     }
     CNetWork net;
-    size_t at = 1;
-    while (at + 3 <= size) {
-        const uint16_t opcode = static_cast<uint16_t>(0x1C01 + data[at] % 24);
-        const size_t length = std::min<size_t>(data[at + 1] | (data[at + 2] << 8), size - at - 3);
-        std::vector<uint8_t> message{static_cast<uint8_t>(opcode),
-                                     static_cast<uint8_t>(opcode >> 8)};
-        message.insert(message.end(), data + at + 3, data + at + 3 + length);
-        at += 3 + length;
-        CPacketReader reader(message.data(), message.size(), &net);
-        DispatchPacket(reader, reader.ReadU16());
+    velmor::test::FuzzMessageCutter messages({data + 1, size - 1}, 2);
+    while (messages.Next()) {
+        velmor::test::DispatchFields(net, static_cast<uint16_t>(0x1C01 + messages.Pick() % 24),
+                                     messages.Fields());
         // A selection somewhere in the list, a frame of input and one of drawing.
-        g_Auction->m_nSelectedList = data[at - 1] % 6;
-        g_Auction->m_nSelectedIndex = static_cast<int32_t>(length % 7) - 1;
+        g_Auction->m_nSelectedList = messages.LastByte() % 6;
+        g_Auction->m_nSelectedIndex = static_cast<int32_t>(messages.Fields().size() % 7) - 1;
         g_Auction->Update();
         g_Auction->Draw();
         for (const int32_t code : {9, 10, 11, 12, 13, 15, 16, 18, 21}) {

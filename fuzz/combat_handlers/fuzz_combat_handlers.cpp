@@ -6,26 +6,23 @@
 #include <cstdint>
 #include <vector>
 
-#include "net/packet_dispatch.h"
-#include "net/packet_reader.h"
 #include "state/game_data.h"
 #include "state/net_work.h"
 #include "state/skill_hits.h"
 #include "state/state_hooks.h"
 #include "tables/datafile/monster_info.h"
 #include "tests/support/fake_world.h"
-#include "tests/support/fuzz_seeds.h"
+#include "tests/support/fuzz_messages.h"
 #include "tests/support/game_state_builder.h"
 #include "tools/writers/packet_writer.h"
 
 namespace {
 
-const uint16_t kOpcodes[] = {0x0510, 0x0511, 0x0516, 0x0540, 0x0217, 0x0221, 0x0527, 0x0558,
-                             0x0531, 0x0532,
-                             // The further results, on monsters, by monsters, and the effects.
-                             0x050F, 0x0512, 0x0513, 0x0514, 0x0515, 0x0541, 0x0517, 0x0518,
-                             0x0519, 0x051A, 0x051B, 0x0607, 0x060B, 0x060C, 0x060D, 0x060E,
-                             0x060F, 0x050D, 0x050E, 0x0209};
+const uint16_t kOpcodes[] = {
+    0x0510, 0x0511, 0x0516, 0x0540, 0x0217, 0x0221, 0x0527, 0x0558, 0x0531, 0x0532,
+    // The further results, on monsters, by monsters, and the effects.
+    0x050F, 0x0512, 0x0513, 0x0514, 0x0515, 0x0541, 0x0517, 0x0518, 0x0519, 0x051A, 0x051B, 0x0607,
+    0x060B, 0x060C, 0x060D, 0x060E, 0x060F, 0x050D, 0x050E, 0x0209};
 
 velmor::test::FuzzSeeds Seeds() {
     using velmor::test::PacketWriter;
@@ -74,15 +71,18 @@ velmor::test::FuzzSeeds Seeds() {
                                         .U16(5)
                                         .U16(6)
                                         .Data())},
-        {"volley", seed(0x0513, PacketWriter().U8(0).U32(2).U32(1).U16(193).U8(1).U16(4).U16(0)
-                                    .U16(0).Data())},
+        {"volley",
+         seed(0x0513,
+              PacketWriter().U8(0).U32(2).U32(1).U16(193).U8(1).U16(4).U16(0).U16(0).Data())},
         {"untargeted", seed(0x0541, result(0, 1, 0, 12, 1, 0))},
-        {"on a monster", seed(0x0517, PacketWriter().U8(12).U32(1).U32(50).U16(11).U8(1).U16(9)
-                                          .U16(0).U16(0).Data())},
-        {"monster attack", seed(0x060B, PacketWriter().U8(0).U32(50).U32(1).U8(2).U16(30).U8(5)
-                                            .U16(9).U16(1).U16(1).Data())},
-        {"monster tick", seed(0x0607, PacketWriter().U32(50).U16(10).U8(1).U16(9).U16(0).U16(0)
-                                          .Data())},
+        {"on a monster",
+         seed(0x0517,
+              PacketWriter().U8(12).U32(1).U32(50).U16(11).U8(1).U16(9).U16(0).U16(0).Data())},
+        {"monster attack",
+         seed(0x060B,
+              PacketWriter().U8(0).U32(50).U32(1).U8(2).U16(30).U8(5).U16(9).U16(1).U16(1).Data())},
+        {"monster tick",
+         seed(0x0607, PacketWriter().U32(50).U16(10).U8(1).U16(9).U16(0).U16(0).Data())},
         {"effect", seed(0x050D, PacketWriter().U32(9).U16(15).U8(1).Data())},
         {"effect end", seed(0x050E, PacketWriter().U32(1).U8(1).Data())},
         {"learned", seed(0x0209, PacketWriter().U8(0).U8(1).U16(10).U8(1).Data())},
@@ -158,9 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_GameData.m_PartyList.Add(member);
 
     CNetWork net;
-    std::vector<uint8_t> body = velmor::test::OpcodeMessage(kOpcodes, {data, size});
-    CPacketReader reader(body.data(), body.size(), &net);
-    DispatchPacket(reader, reader.ReadU16());
+    velmor::test::DispatchOpcodeInput(net, kOpcodes, {data, size});
     // The late hits on whatever the message left.
     g_GameData.ApplyCharacterSkillHit(10, 0, 2, 1, 1, 500, 5, 5);
     g_GameData.ApplyMonsterSkillHit(11, 1, 1, 50, 1, 60000, 0, 0);

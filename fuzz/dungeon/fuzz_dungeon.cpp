@@ -11,9 +11,9 @@
 #include "scene/dungeon/dungeon_mesh.h"
 #include "scene/entity/section_reader.h"
 #include "scene/render/render_context.h"
-#include "tools/writers/dungeon_file_writer.h"
 #include "tests/support/fuzz_seeds.h"
 #include "tests/support/record_device.h"
+#include "tools/writers/dungeon_file_writer.h"
 
 namespace {
 

@@ -11,13 +11,11 @@
 #include <vector>
 
 #include "app/render/frame_time.h"
-#include "net/packet_dispatch.h"
-#include "net/packet_reader.h"
 #include "net/requests/request_record.h"
 #include "state/game_data.h"
 #include "state/net_work.h"
 #include "state/state_hooks.h"
-#include "tests/support/fuzz_seeds.h"
+#include "tests/support/fuzz_messages.h"
 #include "tests/support/game_state_builder.h"
 #include "tests/support/headless_render_device.h"
 #include "tools/writers/packet_writer.h"
@@ -117,16 +115,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     g_fFrameElapsedTime = 0.6f;
     CNetWork net;
-    size_t at = 1;
-    while (at + 2 <= size) {
-        const uint16_t opcode = static_cast<uint16_t>(0x055B + data[at] % 3);
-        const size_t length = std::min<size_t>(data[at + 1], size - at - 2);
-        std::vector<uint8_t> message{static_cast<uint8_t>(opcode),
-                                     static_cast<uint8_t>(opcode >> 8)};
-        message.insert(message.end(), data + at + 2, data + at + 2 + length);
-        at += 2 + length;
-        CPacketReader reader(message.data(), message.size(), &net);
-        DispatchPacket(reader, reader.ReadU16());
+    velmor::test::FuzzMessageCutter messages({data + 1, size - 1});
+    while (messages.Next()) {
+        velmor::test::DispatchFields(net, static_cast<uint16_t>(0x055B + messages.Pick() % 3),
+                                     messages.Fields());
         g_Window->Update();
         g_Window->Draw();
     }

@@ -13,14 +13,12 @@
 #include <vector>
 
 #include "asset/asset_access.h"
-#include "net/packet_dispatch.h"
-#include "net/packet_reader.h"
 #include "net/requests/request_record.h"
 #include "platform/core/clock.h"
 #include "state/game_data.h"
 #include "state/net_work.h"
 #include "state/state_hooks.h"
-#include "tests/support/fuzz_seeds.h"
+#include "tests/support/fuzz_messages.h"
 #include "tests/support/infinite_dungeon_script.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
@@ -118,23 +116,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     velmor::test::AddWorldMonster(1, 5, 0, 0).hp = 10;
     g_Own.motionLock = 0;
     CNetWork net;
-    size_t at = 0;
-    while (at + 3 <= size) {
-        const uint8_t pick = data[at];
-        const size_t length = std::min<size_t>(data[at + 1], size - at - 3);
-        const uint32_t step = data[at + 2];
-        const std::span<const uint8_t> fields(data + at + 3, length);
-        at += 3 + length;
-
-        std::vector<uint8_t> message{0, 0};
-        message.insert(message.end(), fields.begin(), fields.end());
-        const uint16_t opcode = kOpcodes[(pick & 0x7F) % std::size(kOpcodes)];
-        message[0] = static_cast<uint8_t>(opcode);
-        message[1] = static_cast<uint8_t>(opcode >> 8);
-        {
-            CPacketReader reader(message.data(), message.size(), &net);
-            DispatchPacket(reader, reader.ReadU16());
-        }
+    velmor::test::FuzzMessageCutter messages({data, size}, 1, 1);
+    while (messages.Next()) {
+        const uint8_t pick = messages.Pick();
+        const uint32_t step = messages.Steering(0);
+        velmor::test::DispatchFields(net, kOpcodes[(pick & 0x7F) % std::size(kOpcodes)],
+                                     messages.Fields());
         if ((pick & 0x80) != 0) {
             dungeon->OpenEnterDialog(static_cast<int32_t>(step % 8) - 1, 7);
             if (auto* list =

@@ -9,14 +9,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "net/packet_dispatch.h"
-#include "net/packet_reader.h"
 #include "net/requests/request_record.h"
 #include "state/game_data.h"
 #include "state/net_work.h"
 #include "state/state_hooks.h"
 #include "tests/support/fake_world.h"
-#include "tests/support/fuzz_seeds.h"
+#include "tests/support/fuzz_messages.h"
 #include "tests/support/game_state_builder.h"
 #include "tools/writers/packet_writer.h"
 
@@ -103,11 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         .Equip(5, 5, 1, 20)
         .Lapis(0, 5, {40});
     CNetWork net;
-    std::vector<uint8_t> body = velmor::test::OpcodeMessage(kOpcodes, {data, size});
-    {
-        CPacketReader reader(body.data(), body.size(), &net);
-        DispatchPacket(reader, reader.ReadU16());
-    }
+    velmor::test::DispatchOpcodeInput(net, kOpcodes, {data, size});
     g_GameData.CheckItemUsable(data[0] % 24, 1);
     g_GameData.UseInventoryItem(1, data[0] % 24);
     g_GameData.SendQuickSlotLayout();

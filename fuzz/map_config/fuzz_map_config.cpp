@@ -18,8 +18,9 @@ using namespace velmor::test;
 
 FuzzSeeds Seeds() {
     return {
-        {"zones", SeedBytes(WriteWorldMapCfg({{0, 12, 10, 10, 100, 100, 5, 5},
-                                              {1, std::nullopt, 50, 50, 20, 20, 0, 0}}, 4))},
+        {"zones",
+         SeedBytes(WriteWorldMapCfg(
+             {{0, 12, 10, 10, 100, 100, 5, 5}, {1, std::nullopt, 50, 50, 20, 20, 0, 0}}, 4))},
         {"dungeons", SeedBytes(WriteDungeonMapCfg({{30, 600, 700}, {31, -1, 0}}))},
         {"huge", SeedBytes(WriteWorldMapCfg({}, 1000000000))},
         {"field", WriteWorldFileHead("FLD", 2048)},

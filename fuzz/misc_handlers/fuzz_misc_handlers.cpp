@@ -9,15 +9,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "net/packet_dispatch.h"
-#include "net/packet_reader.h"
 #include "state/game_data.h"
 #include "state/handlers/misc_hooks.h"
 #include "state/net_work.h"
 #include "state/state_hooks.h"
 #include "tables/text/system_message.h"
 #include "tests/support/fake_world.h"
-#include "tests/support/fuzz_seeds.h"
+#include "tests/support/fuzz_messages.h"
 #include "tools/writers/packet_writer.h"
 #include "ui/framework/view/tween_manager.h"
 #include "ui/item/chaotic_square.h"
@@ -193,8 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         body = velmor::test::OpcodeMessage(kOpcodes, {data, size});
     }
-    CPacketReader reader(body.data(), body.size(), &net);
-    DispatchPacket(reader, reader.ReadU16());
+    velmor::test::DispatchWholePacket(net, body);
     // The fusion window works on what the answers gave it, as a recipe and as free fusion.
     for (int32_t row : {static_cast<int32_t>(fusion.m_Recipes.size()) - 1, 0}) {
         fusion.m_Selected = row;

@@ -22,8 +22,6 @@
 #include "app/sound/sound_output.h"
 #include "asset/asset_access.h"
 #include "effect/effect_list.h"
-#include "net/packet_dispatch.h"
-#include "net/packet_reader.h"
 #include "net/requests/request_record.h"
 #include "platform/audio/recording_sound_device.h"
 #include "state/game_data.h"
@@ -31,7 +29,7 @@
 #include "state/net_work.h"
 #include "state/state_hooks.h"
 #include "tables/tables_hooks.h"
-#include "tests/support/fuzz_seeds.h"
+#include "tests/support/fuzz_messages.h"
 #include "tests/support/gamble_files.h"
 #include "tests/support/headless_render_device.h"
 #include "tests/support/memory_wav_file.h"
@@ -160,17 +158,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto gamble = std::make_unique<CGamble>();
     gamble->Build();
     CNetWork net;
-    size_t at = 1;
-    while (at + 2 <= size) {
-        const uint16_t opcode = static_cast<uint16_t>(0x3101 + data[at] % 16);
-        const size_t length = std::min<size_t>(data[at + 1], size - at - 2);
-        std::vector<uint8_t> message{static_cast<uint8_t>(opcode),
-                                     static_cast<uint8_t>(opcode >> 8)};
-        message.insert(message.end(), data + at + 2, data + at + 2 + length);
-        at += 2 + length;
-        CPacketReader reader(message.data(), message.size(), &net);
-        DispatchPacket(reader, reader.ReadU16());
-        const uint8_t control = at < size ? data[at++] : 0;
+    velmor::test::FuzzMessageCutter messages({data + 1, size - 1});
+    while (messages.Next()) {
+        velmor::test::DispatchFields(net, static_cast<uint16_t>(0x3101 + messages.Pick() % 16),
+                                     messages.Fields());
+        const uint8_t control = messages.TakeByte();
         const int32_t button = control & 7;
         if (button < CGamble::kSlotButtons) {
             const CButton& target = gamble->CardGameActive() && button < CGamble::kCardButtons

@@ -9,24 +9,22 @@
 #include <vector>
 
 #include "app/shell/in_game_transition.h"
-#include "net/packet_dispatch.h"
-#include "net/packet_reader.h"
 #include "net/requests/request_record.h"
 #include "state/game_data.h"
 #include "state/net_work.h"
 #include "state/state_hooks.h"
 #include "tests/support/fake_world.h"
-#include "tests/support/fuzz_seeds.h"
+#include "tests/support/fuzz_messages.h"
 #include "tools/writers/packet_writer.h"
 
 namespace {
 
-const uint16_t kOpcodes[] = {
-    0x0B01, 0x0B02, 0x0B03, 0x0B04, 0x0B05, 0x0B06, 0x0B07, 0x0B08, 0x0B09, 0x0B15, 0x0B1D,
-    0x0C01, 0x0C02, 0x0C03, 0x0C04, 0x0C05, 0x0C06, 0x0C07, 0x0C08, 0x0C09, 0x0C0A, 0x0C0B,
-    0x0C0C, 0x0C0D, 0x0C0E, 0x0C10, 0x0C11, 0x0C12, 0x0C13, 0x0C14, 0x0223, 0x0224, 0x0525,
-    0x0501, 0x0502, 0x0503, 0x0504, 0x0505, 0x0506, 0x0508, 0x050B, 0x050C, 0x051C, 0x051E,
-    0x051F, 0x0521, 0x0522, 0x0534, 0x0536, 0x0537, 0x0551, 0x0B1C};
+const uint16_t kOpcodes[] = {0x0B01, 0x0B02, 0x0B03, 0x0B04, 0x0B05, 0x0B06, 0x0B07, 0x0B08, 0x0B09,
+                             0x0B15, 0x0B1D, 0x0C01, 0x0C02, 0x0C03, 0x0C04, 0x0C05, 0x0C06, 0x0C07,
+                             0x0C08, 0x0C09, 0x0C0A, 0x0C0B, 0x0C0C, 0x0C0D, 0x0C0E, 0x0C10, 0x0C11,
+                             0x0C12, 0x0C13, 0x0C14, 0x0223, 0x0224, 0x0525, 0x0501, 0x0502, 0x0503,
+                             0x0504, 0x0505, 0x0506, 0x0508, 0x050B, 0x050C, 0x051C, 0x051E, 0x051F,
+                             0x0521, 0x0522, 0x0534, 0x0536, 0x0537, 0x0551, 0x0B1C};
 
 int DropRequest(const uint8_t*, size_t length) {
     return static_cast<int>(length);
@@ -93,11 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     g_GameData.m_PartyMap.Set(0, Member(2));
     CNetWork net;
-    std::vector<uint8_t> body = velmor::test::OpcodeMessage(kOpcodes, {data, size});
-    {
-        CPacketReader reader(body.data(), body.size(), &net);
-        DispatchPacket(reader, reader.ReadU16());
-    }
+    velmor::test::DispatchOpcodeInput(net, kOpcodes, {data, size});
     net.CanUseSkillNumber(data[0]);
     net.CanUseSkillInZone(data[0]);
     net.IsItemMoveBlocked();

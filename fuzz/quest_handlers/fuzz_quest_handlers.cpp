@@ -9,8 +9,6 @@
 #include <span>
 #include <vector>
 
-#include "net/packet_dispatch.h"
-#include "net/packet_reader.h"
 #include "net/requests/request_record.h"
 #include "state/game_data.h"
 #include "state/net_work.h"
@@ -18,7 +16,7 @@
 #include "state/quest_rules.h"
 #include "state/state_hooks.h"
 #include "tests/support/fake_world.h"
-#include "tests/support/fuzz_seeds.h"
+#include "tests/support/fuzz_messages.h"
 #include "tests/support/game_state_builder.h"
 #include "tests/support/npc_file_writer.h"
 #include "tools/writers/packet_writer.h"
@@ -68,13 +66,34 @@ velmor::test::FuzzSeeds Seeds() {
     };
     const auto list = message(0x0901, PacketWriter()
                                           .U8(2)
-                                          .U16(3).U16(0).U8(1).U8(2).U8(0)
-                                          .U16(5).U16(0).U8(1).U8(0).U8(0)
+                                          .U16(3)
+                                          .U16(0)
+                                          .U8(1)
+                                          .U8(2)
+                                          .U8(0)
+                                          .U16(5)
+                                          .U16(0)
+                                          .U8(1)
+                                          .U8(0)
+                                          .U8(0)
                                           .Data());
     const auto finished = message(0x0906, PacketWriter().U8(2).U16(1).U8(1).U16(9).U8(0).Data());
     PacketWriter reward;
     reward.U32(1).U16(1).U8(1).U8(1).U32(0).U32(12345);
-    reward.U8(5).U8(1).U8(3).U8(100).U8(5).U8(1).U8(6).U8(0).U8(100).U8(5).U8(0).U8(0).U8(0).U8(0)
+    reward.U8(5)
+        .U8(1)
+        .U8(3)
+        .U8(100)
+        .U8(5)
+        .U8(1)
+        .U8(6)
+        .U8(0)
+        .U8(100)
+        .U8(5)
+        .U8(0)
+        .U8(0)
+        .U8(0)
+        .U8(0)
         .U8(0);
     return {
         {"lists", join({list, finished})},
@@ -149,9 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (chunk.empty()) {
             continue;
         }
-        std::vector<uint8_t> body = velmor::test::OpcodeMessage(kOpcodes, chunk);
-        CPacketReader reader(body.data(), body.size(), &net);
-        DispatchPacket(reader, reader.ReadU16());
+        velmor::test::DispatchOpcodeInput(net, kOpcodes, chunk);
     }
     // The rules over whatever the messages left.
     const NPC_TYPE1* giver = g_GameData.m_NpcFile.GetNpcType1(1);

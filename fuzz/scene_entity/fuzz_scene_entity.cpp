@@ -17,9 +17,9 @@
 #include "scene/entity/static_model.h"
 #include "scene/entity/vertex_ani.h"
 #include "scene/render/render_context.h"
-#include "tools/writers/entity_file_writer.h"
 #include "tests/support/fuzz_seeds.h"
 #include "tests/support/record_device.h"
+#include "tools/writers/entity_file_writer.h"
 
 namespace {
 

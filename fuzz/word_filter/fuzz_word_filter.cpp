@@ -37,8 +37,10 @@ bool ValidResult(int32_t result) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     WordFilterFile all;
-    all.Line("before").Ban({"damn", "x y"}).Replace({{"foo", "barbarbar"}, {"gosh", ""}}).Names(
-        {"admin"});
+    all.Line("before")
+        .Ban({"damn", "x y"})
+        .Replace({{"foo", "barbarbar"}, {"gosh", ""}})
+        .Names({"admin"});
     WordFilterFile korean;
     korean.Ban({"\xC7\xD1"}, true).Replace({{"A", "\xB0\x42"}}, true).Names({"b"}, true);
     velmor::test::WriteFuzzSeedsIfAsked({
@@ -61,16 +63,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (int flags = 0; flags < 4; ++flags) {
                 char out[CWordFilter::kTextBytes];
                 std::memset(out, 'Z', sizeof out);
-                const int32_t result =
-                    filter.Filter(text.c_str(), out, sizeof out, (flags & 1) != 0, (flags & 2) != 0);
+                const int32_t result = filter.Filter(text.c_str(), out, sizeof out,
+                                                     (flags & 1) != 0, (flags & 2) != 0);
                 if (!ValidResult(result) || std::memchr(out, '\0', sizeof out) == nullptr) {
                     std::abort();
                 }
                 const std::u16string wide = plat::AnsiToUtf16(text);
                 char16_t wideOut[CWordFilter::kTextBytes];
                 std::fill(std::begin(wideOut), std::end(wideOut), u'Z');
-                const int32_t wideResult = filter.FilterW(wide.c_str(), wideOut, 260,
-                                                          (flags & 1) != 0, (flags & 2) != 0);
+                const int32_t wideResult =
+                    filter.FilterW(wide.c_str(), wideOut, 260, (flags & 1) != 0, (flags & 2) != 0);
                 if (!ValidResult(wideResult) ||
                     std::find(std::begin(wideOut), std::end(wideOut), u'\0') == std::end(wideOut)) {
                     std::abort();

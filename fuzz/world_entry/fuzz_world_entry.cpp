@@ -8,13 +8,11 @@
 
 #include "app/shell/in_game_transition.h"
 #include "net/cipher/packet_cipher.h"
-#include "net/packet_dispatch.h"
-#include "net/packet_reader.h"
 #include "state/game_data.h"
 #include "state/net_work.h"
 #include "state/state_hooks.h"
 #include "tests/support/fake_world.h"
-#include "tests/support/fuzz_seeds.h"
+#include "tests/support/fuzz_messages.h"
 #include "tools/writers/packet_writer.h"
 
 namespace {
@@ -81,11 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     world.Add(2, 1).Values().stealth = 1;
     g_GameData.m_CharId = 1;
     CNetWork net;
-    std::vector<uint8_t> body = velmor::test::OpcodeMessage(kOpcodes, {data, size});
-    {
-        CPacketReader reader(body.data(), body.size(), &net);
-        DispatchPacket(reader, reader.ReadU16());
-    }
+    velmor::test::DispatchOpcodeInput(net, kOpcodes, {data, size});
     // A built own character sees what the messages left in the state.
     velmor::test::FakeWorld fresh;
     g_GameData.CreatePlayerCharacter();

@@ -102,34 +102,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::span<const uint8_t> body(data + 1, size - 1);
     switch (data[0] % 3) {
-    case 0: {
-        const bool read = g_WorldMgr.ReadWorldFile(body, "7.wld", nullptr);
-        if (g_WorldMgr.isDungeon > 1 || (read && g_WorldMgr.worldSize <= 0)) {
-            std::abort();
+        case 0: {
+            const bool read = g_WorldMgr.ReadWorldFile(body, "7.wld", nullptr);
+            if (g_WorldMgr.isDungeon > 1 || (read && g_WorldMgr.worldSize <= 0)) {
+                std::abort();
+            }
+            g_WorldMgr.ClearWorld(true);
+            break;
         }
-        g_WorldMgr.ClearWorld(true);
-        break;
-    }
-    case 1: {
-        std::vector<WORLD_ENV> records;
-        const bool read = ReadWorldEnv(body, records, "7.env");
-        if (!read && !records.empty()) {
-            std::abort();
-        }
-        for (const WORLD_ENV& env : records) {
-            for (const auto& name : env.skyTextures) {
-                if (std::memchr(name, 0, sizeof name) == nullptr) {
-                    std::abort();
+        case 1: {
+            std::vector<WORLD_ENV> records;
+            const bool read = ReadWorldEnv(body, records, "7.env");
+            if (!read && !records.empty()) {
+                std::abort();
+            }
+            for (const WORLD_ENV& env : records) {
+                for (const auto& name : env.skyTextures) {
+                    if (std::memchr(name, 0, sizeof name) == nullptr) {
+                        std::abort();
+                    }
                 }
             }
+            break;
         }
-        break;
-    }
-    default: {
-        CWorldAreaData areas;
-        CheckAreas(areas, areas.Read(body, "7.svmap"));
-        break;
-    }
+        default: {
+            CWorldAreaData areas;
+            CheckAreas(areas, areas.Read(body, "7.svmap"));
+            break;
+        }
     }
     return 0;
 }

@@ -8,15 +8,13 @@
 #include <vector>
 
 #include "app/shell/in_game_transition.h"
-#include "net/packet_dispatch.h"
-#include "net/packet_reader.h"
 #include "state/game_data.h"
 #include "state/handlers/world_hooks.h"
 #include "state/net_work.h"
 #include "state/state_hooks.h"
 #include "tables/datafile/monster_info.h"
 #include "tests/support/fake_world.h"
-#include "tests/support/fuzz_seeds.h"
+#include "tests/support/fuzz_messages.h"
 #include "tools/writers/packet_writer.h"
 
 namespace {
@@ -72,12 +70,20 @@ velmor::test::FuzzSeeds Seeds() {
         {"monster speech", seed(0x1109, join(PacketWriter().U8(1).U32(10).Data(), Text(u"x")))},
         {"notice", seed(0xF106, notice.Data())},
         {"npc sound", seed(0x110B, PacketWriter().U32(40).Text("a.wav", 32).Data())},
-        {"npc", seed(0x0E01, PacketWriter().U32(41).U8(3).U16(7).F32(1).F32(2).F32(3).U16(90).Data())},
+        {"npc",
+         seed(0x0E01, PacketWriter().U32(41).U8(3).U16(7).F32(1).F32(2).F32(3).U16(90).Data())},
         {"npc walk", seed(0x0E03, PacketWriter().U32(40).U8(1).F32(4).F32(0).F32(5).Data())},
         {"npc attack", seed(0x0E05, PacketWriter().U8(1).U32(40).U32(2).U16(500).Data())},
         {"npc on monster", seed(0x0E06, PacketWriter().U8(0).U32(42).U32(10).U16(30).Data())},
-        {"corpse", seed(0x0405, PacketWriter().U32(50).F32(1).F32(2).F32(3).U16(180)
-                                      .Zeros(7 + 17 + 17).Text("Ana", 21).Data())},
+        {"corpse", seed(0x0405, PacketWriter()
+                                    .U32(50)
+                                    .F32(1)
+                                    .F32(2)
+                                    .F32(3)
+                                    .U16(180)
+                                    .Zeros(7 + 17 + 17)
+                                    .Text("Ana", 21)
+                                    .Data())},
         {"corpse gone", seed(0x0406, PacketWriter().U32(51).Data())},
     };
 }
@@ -110,11 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     world.AddNpcWithId(40).m_sound = 0xF00000u;
     g_GameData.m_CharId = 1;
     CNetWork net;
-    std::vector<uint8_t> body = velmor::test::OpcodeMessage(kOpcodes, {data, size});
-    {
-        CPacketReader reader(body.data(), body.size(), &net);
-        DispatchPacket(reader, reader.ReadU16());
-    }
+    velmor::test::DispatchOpcodeInput(net, kOpcodes, {data, size});
     InGameTransition = 0;
     return 0;
 }

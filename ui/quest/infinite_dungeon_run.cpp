@@ -35,7 +35,6 @@ using infinite_dungeon::ShowDigit;
 using infinite_dungeon::ShowView;
 
 constexpr int32_t kChatDungeon = 5;
-constexpr int32_t kChatRefusal = 13;
 constexpr int32_t kMsgAllCleared = 10303;
 constexpr int32_t kMsgLeaveDone = 10315;
 constexpr int32_t kMsgKillGoal = 10316;
