@@ -43,6 +43,9 @@ namespace {
 class WorldPreloadTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Other tests of the program may have filled the effect list: start from an empty one.
+        ClearRows();
+        ResetEffectListForTests();
         qzEnc::SetUserKey(kTestDataKey);
         SetDataFileSignature(kTestDataSignature);
         g_Settings.LOGIN.LANGUAGE = 4;
