@@ -697,7 +697,6 @@ public:
     };
     STALL_SLOT m_StallSlots[kStallSlots];
     STALL_ITEM m_StallViewItems[kStallSlots];
-    int32_t m_StallMode = 0;  // 2 once the stall is set up
     int32_t m_StallOpened = 0;
     int32_t m_StallSellOn = 0;
     int32_t m_StallSellOff = 0;
