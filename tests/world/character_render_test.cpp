@@ -370,6 +370,27 @@ TEST_F(CharacterRenderTest, TheShadowStandsAtTheFeetFacingBackWithTheBodysShadow
     g_ProjectionShadow.ReleaseTarget();
 }
 
+TEST_F(CharacterRenderTest, APreviewStandsWhereItsWindowPutsItNotWhereTheBodyStands) {
+    CCharacter& c = Dressed(1);
+    c.position[0] = 40.0f;  // the body's own place and size play no part in a window
+    c.position[2] = 70.0f;
+    c.size = 4;
+    CRenderDevice& render = CRenderDevice::Get();
+    render.m_matView = plat::math::MatrixTranslation(0, 0, 5);
+    render.m_matProjection = plat::math::MatrixScaling(2, 2, 1);
+    // The window's figure: scaled by 100 and moved to (300, 200, 150).
+    render.m_matWorld = plat::math::MatrixMultiply(plat::math::MatrixScaling(100, 100, 100),
+                                                   plat::math::MatrixTranslation(300, 200, 150));
+    const size_t mark = device_->Mark();
+    c.RenderPreview(1.0f);
+    ASSERT_FALSE(device_->Draws(mark).empty());
+    EXPECT_EQ(VertexConstant(mark, 85),
+              "vsconst c85 (100,0,0,300) (0,100,0,200) (0,0,100,150) (0,0,0,1)");
+    EXPECT_EQ(VertexConstant(mark, 1),
+              "vsconst c1 (200,0,0,600) (0,200,0,400) (0,0,100,155) (0,0,0,1)");
+    EXPECT_FLOAT_EQ(render.m_matWorld.m[0][0], 100.0f) << "the window's world is left as it was";
+}
+
 TEST_F(CharacterRenderTest, ThePreviewRunsItsOwnClockAndDrawsTheHairWithoutCulling) {
     CCharacter& c = Dressed();
     device_->SetRenderState(RenderState::FogEnable, true);

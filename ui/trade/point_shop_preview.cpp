@@ -66,7 +66,6 @@ void CPointShopPreview::ResetFigure() {
     }
     c.appearanceState = kAppearanceKnown;
     c.ApplyAppearance();
-    FaceAngle();
 }
 
 void CPointShopPreview::ResetCompanion() {
@@ -115,7 +114,6 @@ bool CPointShopPreview::TryOn(const ITEM_SELL_INFO& goods, bool companions) {
     }
     if (changed) {
         m_pFigure->ApplyAppearance();
-        FaceAngle();
     }
     return changed;
 }
@@ -125,7 +123,6 @@ void CPointShopPreview::SetTurn(int32_t turn) {
     if (turn == kTurnReset) {
         m_fAngle = 0.0f;
         m_nTurn = kStill;
-        FaceAngle();
     }
 }
 
@@ -133,21 +130,10 @@ void CPointShopPreview::Step(float seconds) {
     if (m_nTurn == kTurnLeft || m_nTurn == kTurnRight) {
         const float step = kDegreesPerSecond * seconds;
         m_fAngle = std::fmod(m_fAngle + (m_nTurn == kTurnLeft ? step : -step), 360.0f);
-        FaceAngle();
     }
     if (m_pCompanion) {
         m_pCompanion->UpdateAnimation();
     }
-}
-
-void CPointShopPreview::FaceAngle() {
-    if (!m_pFigure) {
-        return;
-    }
-    const float radians = m_fAngle * kPi / 180.0f;
-    m_pFigure->direction[0] = std::sin(radians);
-    m_pFigure->direction[1] = 0.0f;
-    m_pFigure->direction[2] = -std::cos(radians);
 }
 
 void CPointShopPreview::Render(int32_t windowX, int32_t windowY, bool companion) {
@@ -168,15 +154,12 @@ void CPointShopPreview::Render(int32_t windowX, int32_t windowY, bool companion)
     rd.m_matProjection =
         plat::math::MatrixOrthoOffCenterLH(0.0f, static_cast<float>(g_nScreenWidth), 0.0f,
                                            static_cast<float>(g_nScreenHeight), kNear, kFar);
+    rd.m_matWorld = plat::math::MatrixMultiply(plat::math::MatrixRotationY(m_fAngle * kPi / 180.0f),
+                                               plat::math::MatrixScaling(scale, scale, scale));
+    ApplyTransforms(rd);
     if (companion) {
-        rd.m_matWorld =
-            plat::math::MatrixMultiply(plat::math::MatrixRotationY(m_fAngle * kPi / 180.0f),
-                                       plat::math::MatrixScaling(scale, scale, scale));
-        ApplyTransforms(rd);
         pet->Render(1);
     } else {
-        rd.m_matWorld = plat::math::MatrixScaling(scale, scale, scale);
-        ApplyTransforms(rd);
         figure->RenderPreview(1.0f);
     }
     rd.m_matWorld = saved[0];

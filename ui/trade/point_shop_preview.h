@@ -44,7 +44,6 @@ public:
 
 private:
     void LoadCompanion(uint16_t monsterId);
-    void FaceAngle();
 
     std::unique_ptr<CCharacter> m_pFigure;
     std::unique_ptr<CMonster> m_pCompanion;

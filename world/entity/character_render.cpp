@@ -579,10 +579,11 @@ void CCharacter::RenderPreview(float speed) {
     pose->Sample(previewTime);
     device->SetRenderState(RenderState::AlphaBlendEnable, false);
     device->SetRenderState(RenderState::AlphaTestEnable, false);
+    // A figure stands where its window put it: the window's world, not the body's place.
     float world[16];
-    BodyWorldMatrix(world);
+    ToArray(render.m_matWorld, world);
     render.ApplyWorld();
-    SetBodyConstants(*device, FromArray(world));
+    SetBodyConstants(*device, render.m_matWorld);
     const bool shaders = render.m_pShaderSet != nullptr && render.m_pShaderSet->m_bUsable != 0;
     if (shaders) {
         render.m_pShaderSet->Apply(1);
