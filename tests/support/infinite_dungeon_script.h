@@ -3,8 +3,9 @@
 // enter dialog (entry list, OK, cancel), the reward choice (list, OK, cancel), the leave
 // confirmation (text, cancel, leave), the stage tracker (floor and clock digits, three goal
 // lines), a spare text panel, the floor banner with its digits and the cleared, failed and
-// all-cleared banners. With images, each panel shows a solid picture of its own colour for pixel
-// probes. Header only: the writers are linked by the suites that use it.
+// all-cleared banners. With images, the entry dialog, the tracker and the floor banner show a
+// solid picture of their own colour for pixel probes. Header only: the writers are linked by the
+// suites that use it.
 
 #include <string>
 
@@ -15,6 +16,7 @@ namespace velmor::test {
 // Where the script puts the panels the pixel probes look for.
 inline constexpr int kDungeonEnterX = 100, kDungeonEnterY = 80;
 inline constexpr int kDungeonTrackerX = 700, kDungeonTrackerY = 200;
+inline constexpr int kDungeonBannerX = 400, kDungeonBannerY = 300;
 
 inline UiScript InfiniteDungeonScript(bool withImages = false) {
     const auto image = [withImages](ScriptNode node, const char* file) {
@@ -30,7 +32,12 @@ inline UiScript InfiniteDungeonScript(bool withImages = false) {
                                         std::to_string(kDungeonEnterX) + "," +
                                             std::to_string(kDungeonEnterY) + ",300,360"),
                              "enter.tga");
-    enter.Add(ScriptView("LISTBOX", "Enter_Listbox_2", "10,40,280,250"));
+    ScriptNode enterList = ScriptView("LISTBOX", "Enter_Listbox_2", "10,40,280,250");
+    if (withImages) {
+        // No background of its own: the rows show on the panel's picture.
+        enterList.Add(ScriptNode("ListBoxBackgroundOption").Option("EmptyView", "TRUE"));
+    }
+    enter.Add(enterList);
     enter.Add(ScriptView("BUTTON", "Enter_Ok_Btn", "40,310,90,24"));
     enter.Add(ScriptView("BUTTON", "Enter_Cancel_Btn", "170,310,90,24"));
 
@@ -63,7 +70,10 @@ inline UiScript InfiniteDungeonScript(bool withImages = false) {
     clearText.Add(ScriptView("TEXTVIEW", "ClearText_Main_Text", "10,10,180,24"));
     clearText.Add(ScriptView("TEXTVIEW", "ClearText_Info_Text", "10,40,180,24"));
 
-    ScriptNode banner = ScriptView("VIEW", "Stage_Start", "400,300,200,60");
+    ScriptNode banner = image(ScriptView("VIEW", "Stage_Start",
+                                         std::to_string(kDungeonBannerX) + "," +
+                                             std::to_string(kDungeonBannerY) + ",200,60"),
+                              "banner.tga");
     banner.Add(ScriptView("VIEW", "Start_Stage_Num0", "120,10,16,24"));
     banner.Add(ScriptView("VIEW", "Start_Stage_Num1", "136,10,16,24"));
 

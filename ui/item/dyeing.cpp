@@ -475,6 +475,8 @@ int CDyeingWindow::Update() {
         DisableMakeAndApply();
         AddSystemChatLine(result == kNotDyeable ? kMsgNotDyeable : kMsgRefused, 33, kChatNotice);
     }
+    // 8.
+    m_Render.Animate();
     // 9. A press on a colour area shows it on the big figure.
     if (FreshLeft() && m_pCompletionBox == nullptr) {
         for (int i = 0; i < kAreas; ++i) {
@@ -517,6 +519,8 @@ float CDyeingWindow::PreviewScale() const {
     float factor = own != nullptr && own->dyeSlotsDirect != 0 ? 1.0f : 2.0f;
     if (m_Render.m_RenderMode == CDyeingRender::kRenderTransform) {
         factor *= 0.4f;
+    } else if (m_Render.m_RenderMode == CDyeingRender::kRenderCompanion) {
+        factor *= m_Render.CompanionScale();
     }
     return factor;
 }

@@ -2,9 +2,15 @@
 
 #include <cstring>
 
+#include "app/render/render_device.h"
+#include "platform/math/matrix.h"
 #include "state/game_data.h"
 #include "state/item_types.h"
+#include "tables/datafile/item_info.h"
+#include "tables/datafile/monster_info.h"
 #include "ui/item/preview_figure.h"
+#include "world/entity/companion.h"
+#include "world/entity/monster.h"
 #include "world/world_mgr.h"
 
 namespace {
@@ -16,6 +22,10 @@ constexpr int32_t kPreviewSpeed = 1;
 
 bool IsRideOrTransform(uint8_t type) {
     return type == 42 || type == 125;
+}
+
+bool IsCompanion(uint8_t type) {
+    return type == 120 || type == 123;
 }
 
 }  // namespace
@@ -94,7 +104,7 @@ void CDyeingRender::ShowItem(uint8_t type, uint8_t typeId, const DYE_DATA& dye, 
         Reset();
     }
     int32_t index = GetDyeIndexOfItemType(type);
-    if (type == 120 || type == 123) {
+    if (IsCompanion(type)) {
         index = 14;
     } else if (IsRideOrTransform(type)) {
         index = 13;
@@ -116,11 +126,52 @@ void CDyeingRender::ShowItem(uint8_t type, uint8_t typeId, const DYE_DATA& dye, 
     }
     ApplyDye(dye);
     p->ApplyAppearance();
+    if (IsCompanion(type)) {
+        ShowCompanion();
+    }
     if (IsRideOrTransform(type)) {
         m_RenderMode = kRenderTransform;
         if (const ITEM_INFO* info = g_GameData.m_DataFile.GetItemInfo(type, typeId)) {
             p->BeginTransform(*info, 0);
         }
+    }
+}
+
+void CDyeingRender::ShowCompanion() {
+    const ITEM_INFO* item = g_GameData.m_DataFile.GetItemInfo(m_ItemType, m_ItemTypeId);
+    if (item == nullptr) {
+        return;
+    }
+    CCharacter& p = *m_pPreview;
+    // The wearing set above brought the item's companion; under the equipment set the figure
+    // keeps the player's own, which is not the one being dyed.
+    if (p.pet == nullptr || p.pet->monsterId != CompanionMonsterId(*item)) {
+        p.SetPet(item);
+    }
+    if (p.pet == nullptr) {
+        return;
+    }
+    m_RenderMode = kRenderCompanion;
+    CMonster& pet = *p.pet;
+    if (pet.HasMotion(kMonsterIdle) && pet.motion != kMonsterIdle) {
+        pet.motion = kMonsterIdle;
+        pet.frame = 0.0f;
+        pet.blending = 0;
+    }
+}
+
+float CDyeingRender::CompanionScale() const {
+    const CDataFile& data = g_GameData.m_DataFile;
+    const ITEM_INFO* item = data.GetItemInfo(m_ItemType, m_ItemTypeId);
+    const MONSTER_INFO* monster =
+        item != nullptr ? data.GetMonsterInfo(CompanionMonsterId(*item)) : nullptr;
+    return monster != nullptr && monster->haspetsize != 0 ? monster->DyeingSize
+                                                          : kDefaultCompanionScale;
+}
+
+void CDyeingRender::Animate() {
+    if (m_RenderMode == kRenderCompanion && m_pPreview && m_pPreview->pet != nullptr) {
+        m_pPreview->pet->UpdateAnimation();
     }
 }
 
@@ -139,8 +190,29 @@ void CDyeingRender::Render() {
     if (!m_pPreview) {
         return;
     }
+    if (m_RenderMode == kRenderCompanion) {
+        RenderCompanion();
+        return;
+    }
     if (m_DyeIndex == kPetDyeIndex) {
         m_pPreview->UpdatePet();
     }
     m_pPreview->RenderPreview(static_cast<float>(kPreviewSpeed));
+}
+
+void CDyeingRender::RenderCompanion() {
+    CMonster* pet = m_pPreview->pet;
+    if (pet == nullptr) {
+        return;
+    }
+    CRenderDevice& rd = CRenderDevice::Get();
+    const plat::math::Matrix world = rd.m_matWorld;
+    const float height = CompanionHeight(*pet);
+    if (height > kCompanionTallest) {
+        const float drop = (height - kCompanionTallest) * CompanionScale();
+        rd.SetWorld(
+            plat::math::MatrixMultiply(plat::math::MatrixTranslation(0.0f, -drop, 0.0f), world));
+    }
+    pet->Render(1);
+    rd.SetWorld(world);
 }

@@ -119,8 +119,9 @@ CUI_View* CUI_InfiniteCompContainer::BindViews() {
             manager != nullptr ? manager->GetMessageBox() : nullptr, this);
     }
     SendInfiniteDungeon_Op0234();
+    // No run yet: none of its panels (tracker, banners) may come up with the entry dialog.
     ResetState(true);
-    HideView(m_pAllClear);
+    HideAllPanels();
     CloseDialogs();
     return root;
 }
@@ -255,8 +256,9 @@ void CUI_InfiniteCompContainer::SetGroups(uint16_t listValue, uint16_t count,
         }
         m_Groups[index] = group;
     }
+    // The run is reset: its tracker and banners go with it.
     ResetState(true);
-    HideView(m_pAllClear);
+    HideAllPanels();
     CloseDialogs();
 }
 

@@ -14,6 +14,7 @@
 #include "tables/datafile/item_info.h"
 #include "tables/excelxml/excel_xml_data.h"
 #include "world/entity/character.h"
+#include "world/entity/companion.h"
 #include "world/entity/monster.h"
 #include "world/world_mgr.h"
 
@@ -48,9 +49,9 @@ void PlaceCompanion(CMonster& model, const CCharacter& owner) {
         const float length =
             std::sqrt(facing.x * facing.x + facing.y * facing.y + facing.z * facing.z);
         const plat::math::Vec3 back =
-            length > 0.0f ? plat::math::Vec3{facing.x / length, facing.y / length,
-                                             facing.z / length}
-                          : plat::math::Vec3{};
+            length > 0.0f
+                ? plat::math::Vec3{facing.x / length, facing.y / length, facing.z / length}
+                : plat::math::Vec3{};
         model.position = {owner.position[0] - back.x, owner.position[1] - back.y,
                           owner.position[2] - back.z};
     }
@@ -60,6 +61,10 @@ void PlaceCompanion(CMonster& model, const CCharacter& owner) {
 }
 
 }  // namespace
+
+uint16_t CompanionMonsterId(const ITEM_INFO& item) {
+    return static_cast<uint16_t>(kPetMonsterBase + item.image);
+}
 
 // ---- Shape.
 
@@ -90,7 +95,9 @@ void CCharacter::ClearShapeModel() {
     }
 }
 
-bool CCharacter::ShapeMotionFor(int32_t action) { return RequestModelMotion(shapeModel, action); }
+bool CCharacter::ShapeMotionFor(int32_t action) {
+    return RequestModelMotion(shapeModel, action);
+}
 
 bool CCharacter::UpdateShape() {
     if (shapeModel == nullptr) {
@@ -171,7 +178,7 @@ void CCharacter::SetPet(const ITEM_INFO* item) {
     }
     ReleasePetModel();
     pet = new CMonster();
-    pet->LoadType(static_cast<uint16_t>(kPetMonsterBase + item->image));
+    pet->LoadType(CompanionMonsterId(*item));
     pet->speedOverrideOn = 1;
     pet->moveClass = kPetMoveClass;
     PlaceCompanion(*pet, *this);

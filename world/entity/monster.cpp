@@ -35,6 +35,7 @@
 #include "tables/text/system_message.h"
 #include "tables/text/text_convert.h"
 #include "ui/framework/view/ui_container_factories.h"
+#include "world/entity/companion.h"
 #include "world/entity/creature_animation.h"
 #include "world/entity/entity_hits.h"
 #include "world/world_mgr.h"
@@ -402,6 +403,14 @@ float CMonster::EffectScale() const {
     return info->haspetsize != 0 ? info->ParticleEffectSize : GetMonsterSizeScale(info->size);
 }
 
+float CompanionHeight(const CMonster& monster) {
+    if (monster.model == nullptr) {
+        return 0.0f;
+    }
+    const bool scaled = monster.monsterId < 0 || monster.GetInfo() != nullptr;
+    return monster.model->m_fHeight * (scaled ? monster.DrawScale() : 1.0f) + 0.2f;
+}
+
 void CMonster::DrawMeshes(const CAniData* animation) {
     plat::gfx::IDevice* device = CRenderDevice::Get().GetDevice();
     if (device == nullptr) {
@@ -443,7 +452,7 @@ void CMonster::Render(int asPart) {
     const bool scaled = monsterId < 0 || GetInfo() != nullptr;
     const float drawScale = DrawScale();
     if (scaled) {
-        height = model->m_fHeight * drawScale + 0.2f;
+        height = CompanionHeight(*this);
         SetScaleMatrix(render.m_matModelScale, drawScale, drawScale, drawScale);
     }
 
@@ -561,7 +570,8 @@ void CMonster::RenderAsWings(const Matrix& attachment) {
     SetScaleMatrix(render.m_matModelScale, 1.0f, 1.0f, 1.0f);
     WingPositionInfo placement{};
     const bool placed = g_ExcelXmlData.GetWingPosition(ownerRace, placement, ownerJob, ownerSex);
-    render.m_matWorld = BuildWingMatrix(placed ? &placement : nullptr, attachment, render.m_matWorld);
+    render.m_matWorld =
+        BuildWingMatrix(placed ? &placement : nullptr, attachment, render.m_matWorld);
     render.ApplyWorld();
     worldMatrix = render.m_matWorld;
 

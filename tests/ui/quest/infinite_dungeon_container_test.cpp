@@ -6,8 +6,8 @@
 #include "tests/ui/quest/infinite_dungeon_fixture.h"
 #include "ui/framework/view/ui_icon.h"
 #include "ui/framework/view/ui_message_box.h"
-#include "ui/quest/infinite_dungeon_listeners.h"
 #include "ui/framework/window/window_manager.h"
+#include "ui/quest/infinite_dungeon_listeners.h"
 #include "world/input/world_windows.h"
 
 namespace dungeon_test {
@@ -27,6 +27,27 @@ TEST_F(InfiniteDungeonTest, BindingHidesTheWindowAndAsksForTheGates) {
     EXPECT_EQ(view_->SelectedEntry(), 255);
     EXPECT_EQ(view_->PendingRevive(), -1);
     EXPECT_EQ(view_->InsideFlag(), 0);
+}
+
+// The script leaves the run's panels visible; a gate's dialog must not bring them up with it,
+// neither before any run nor after a new group list has reset one.
+TEST_F(InfiniteDungeonTest, TheRunsPanelsStayHiddenUntilAFloorStarts) {
+    const char* const runPanels[] = {"Clear_Group_Background", "Stage_Start", "Clear_Success",
+                                     "Clear_Failed", "AllClear_Success"};
+    for (const char* name : runPanels) {
+        EXPECT_FALSE(Shown(name)) << "at binding: " << name;
+    }
+    Enter();
+    SendStage(3, {{0, 10}});
+    ASSERT_TRUE(Shown("Clear_Group_Background"));
+    ASSERT_TRUE(Shown("Stage_Start"));
+
+    SendGroups({GateRecord(1, 10, {{1, 2, 0, 4}})});
+    view_->OpenEnterDialog(0, 1);
+    EXPECT_TRUE(Shown("Enter_Group_Background"));
+    for (const char* name : runPanels) {
+        EXPECT_FALSE(Shown(name)) << "after a new group list: " << name;
+    }
 }
 
 TEST_F(InfiniteDungeonTest, TheGroupListIsStoredFromItsWireLayout) {
