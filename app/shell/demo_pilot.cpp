@@ -411,11 +411,28 @@ struct Pilot {
     void PressBound(int binding) {
         const int code = g_Settings.OPTION.KEY[binding];
         if (code > 0 && code < 256) {
-            input->keys[static_cast<size_t>(code)] = true;
-            pointer->at = {g_nScreenWidth / 2, g_nScreenHeight / 3};
-            pointer->aimed = true;
-            quietFrames = 2;
+            PressKey(static_cast<uint8_t>(code));
         }
+    }
+
+    // Presses a key (one frame down, two up) with the pointer over the world.
+    void PressKey(uint8_t code) {
+        input->keys[code] = true;
+        pointer->at = {g_nScreenWidth / 2, g_nScreenHeight / 3};
+        pointer->aimed = true;
+        quietFrames = 2;
+    }
+
+    // Counts the frames a step's outcome has stood; once they are enough for the screen to show
+    // it, takes the step's picture (when pictures are asked for) and says true.
+    bool ShootOnceSettled(int& frames, const char* name) {
+        if (++frames < kSettledFrames * 2) {
+            return false;
+        }
+        if (!shots.empty()) {
+            Shoot(name);
+        }
+        return true;
     }
 
     // The inventory: open it by its key and take its picture, right-click the first weapon of
@@ -446,11 +463,8 @@ struct Pilot {
                     }
                     return;
                 }
-                if (++inventoryFrames < kSettledFrames * 2) {
+                if (!ShootOnceSettled(inventoryFrames, "inventory")) {
                     return;
-                }
-                if (!shots.empty()) {
-                    Shoot("inventory");
                 }
                 std::snprintf(line, sizeof line, "inventory at %d, %d", sheet->m_nX, sheet->m_nY);
                 Say(line);
@@ -472,11 +486,8 @@ struct Pilot {
                     }
                     return;
                 }
-                if (++inventoryFrames < kSettledFrames * 2) {
+                if (!ShootOnceSettled(inventoryFrames, "equipped")) {
                     return;
-                }
-                if (!shots.empty()) {
-                    Shoot("equipped");
                 }
                 {
                     const CCharacter* me = g_WorldMgr.myCharacter;
@@ -503,14 +514,6 @@ struct Pilot {
             default:
                 return;
         }
-    }
-
-    // Presses a key (one frame down, two up) with the pointer over the world.
-    void PressKey(uint8_t code) {
-        input->keys[code] = true;
-        pointer->at = {g_nScreenWidth / 2, g_nScreenHeight / 3};
-        pointer->aimed = true;
-        quietFrames = 2;
     }
 
     // The potion on the first potion slot: its key pressed once, then the wait until the HP has
@@ -544,11 +547,8 @@ struct Pilot {
             }
             return;
         }
-        if (++potionFrames < kSettledFrames * 2) {
+        if (!ShootOnceSettled(potionFrames, "potion")) {
             return;
-        }
-        if (!shots.empty()) {
-            Shoot("potion");
         }
         std::snprintf(line, sizeof line, "drank a potion: HP %u -> %u of %u, %d left in the slot",
                       hpBefore, g_GameData.m_HP, g_GameData.m_MaxHP, count);
