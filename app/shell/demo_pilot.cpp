@@ -29,6 +29,7 @@
 #include "state/game_data.h"
 #include "state/item_types.h"
 #include "tables/text/chat_log.h"
+#include "ui/character/quick_slot_rules.h"
 #include "ui/framework/window/window_manager.h"
 #include "ui/item/sheet_item.h"
 #include "ui/item/sheet_item_layout.h"
@@ -237,7 +238,18 @@ struct Pilot {
 
     // The world's road (VELMOR_DEMO_WORLD=1): talk to the NPC, walk, then attack the nearest
     // monster to its end.
-    enum class WorldStep { Arrive, Talk, Walk, Aim, Fight, Inventory, Equip, CloseInventory, Done };
+    enum class WorldStep {
+        Arrive,
+        Talk,
+        Walk,
+        Aim,
+        Fight,
+        Inventory,
+        Equip,
+        CloseInventory,
+        Potion,
+        Done
+    };
     bool world = false;
     WorldStep worldStep = WorldStep::Arrive;
     uint32_t worldStepStart = 0;
@@ -252,6 +264,11 @@ struct Pilot {
     bool inventoryKeyPressed = false;
     uint8_t weaponType = 0;
     uint8_t weaponTypeId = 0;
+    // The potion step: the key pressed, the HP and the slot's count before it.
+    bool potionKeyPressed = false;
+    uint32_t hpBefore = 0;
+    int potionsBefore = 0;
+    int potionFrames = 0;
     // Where the pilot pointed on the frame before, to press there next.
     bool pointed = false;
     plat::PointerPosition pointedAt;
@@ -380,6 +397,9 @@ struct Pilot {
             case WorldStep::CloseInventory:
                 StepInventory(late);
                 break;
+            case WorldStep::Potion:
+                StepPotion(late);
+                break;
             case WorldStep::Done:
                 break;
         }
@@ -391,11 +411,28 @@ struct Pilot {
     void PressBound(int binding) {
         const int code = g_Settings.OPTION.KEY[binding];
         if (code > 0 && code < 256) {
-            input->keys[static_cast<size_t>(code)] = true;
-            pointer->at = {g_nScreenWidth / 2, g_nScreenHeight / 3};
-            pointer->aimed = true;
-            quietFrames = 2;
+            PressKey(static_cast<uint8_t>(code));
         }
+    }
+
+    // Presses a key (one frame down, two up) with the pointer over the world.
+    void PressKey(uint8_t code) {
+        input->keys[code] = true;
+        pointer->at = {g_nScreenWidth / 2, g_nScreenHeight / 3};
+        pointer->aimed = true;
+        quietFrames = 2;
+    }
+
+    // Counts the frames a step's outcome has stood; once they are enough for the screen to show
+    // it, takes the step's picture (when pictures are asked for) and says true.
+    bool ShootOnceSettled(int& frames, const char* name) {
+        if (++frames < kSettledFrames * 2) {
+            return false;
+        }
+        if (!shots.empty()) {
+            Shoot(name);
+        }
+        return true;
     }
 
     // The inventory: open it by its key and take its picture, right-click the first weapon of
@@ -409,7 +446,7 @@ struct Pilot {
                           : nullptr;
         if (sheet == nullptr) {
             Say("no inventory window");
-            NextWorldStep(WorldStep::Done);
+            NextWorldStep(WorldStep::Potion);
             return;
         }
         const ITEM_DATA& hand = g_GameData.m_Bags[kEquipmentBag][sheet_item::kWeaponCell];
@@ -419,18 +456,15 @@ struct Pilot {
                 if (sheet->m_bShown == 0) {
                     if (late) {
                         Say("the inventory did not open");
-                        NextWorldStep(WorldStep::Done);
+                        NextWorldStep(WorldStep::Potion);
                     } else if (!inventoryKeyPressed) {
                         inventoryKeyPressed = true;
                         PressBound(kInventoryKey);
                     }
                     return;
                 }
-                if (++inventoryFrames < kSettledFrames * 2) {
+                if (!ShootOnceSettled(inventoryFrames, "inventory")) {
                     return;
-                }
-                if (!shots.empty()) {
-                    Shoot("inventory");
                 }
                 std::snprintf(line, sizeof line, "inventory at %d, %d", sheet->m_nX, sheet->m_nY);
                 Say(line);
@@ -452,11 +486,8 @@ struct Pilot {
                     }
                     return;
                 }
-                if (++inventoryFrames < kSettledFrames * 2) {
+                if (!ShootOnceSettled(inventoryFrames, "equipped")) {
                     return;
-                }
-                if (!shots.empty()) {
-                    Shoot("equipped");
                 }
                 {
                     const CCharacter* me = g_WorldMgr.myCharacter;
@@ -474,7 +505,7 @@ struct Pilot {
             case WorldStep::CloseInventory:
                 if (sheet->m_bShown == 0 || late) {
                     Say(sheet->m_bShown == 0 ? "inventory closed" : "the inventory did not close");
-                    NextWorldStep(WorldStep::Done);
+                    NextWorldStep(WorldStep::Potion);
                 } else if (!inventoryKeyPressed) {
                     inventoryKeyPressed = true;
                     PressBound(kInventoryKey);
@@ -483,6 +514,46 @@ struct Pilot {
             default:
                 return;
         }
+    }
+
+    // The potion on the first potion slot: its key pressed once, then the wait until the HP has
+    // risen (or stands full) and the slot holds one fewer (the picture "potion").
+    void StepPotion(bool late) {
+        static constexpr uint8_t kFirstPotionKey = 0x2C;
+        CWindowManager* windows = WindowManager();
+        const CWindow* slots = windows != nullptr ? windows->m_pQuickPotionSlot.get() : nullptr;
+        const ITEM_DATA* potion = quick_slot::EntryItem(g_GameData.m_PotionSlots[0]);
+        const int count = potion != nullptr ? potion->count : 0;
+        char line[160];
+        if (!potionKeyPressed) {
+            if (slots == nullptr || slots->m_bShown == 0 || potion == nullptr) {
+                Say("no potion on a quick slot");
+                NextWorldStep(WorldStep::Done);
+                return;
+            }
+            potionKeyPressed = true;
+            hpBefore = g_GameData.m_HP;
+            potionsBefore = count;
+            std::snprintf(line, sizeof line, "potion slot at %d, %d", slots->m_nX, slots->m_nY);
+            Say(line);
+            PressKey(kFirstPotionKey);
+            return;
+        }
+        const bool healed = g_GameData.m_HP > hpBefore || g_GameData.m_HP >= g_GameData.m_MaxHP;
+        if (!healed || count >= potionsBefore) {
+            if (late) {
+                Say("the potion was not drunk");
+                NextWorldStep(WorldStep::Done);
+            }
+            return;
+        }
+        if (!ShootOnceSettled(potionFrames, "potion")) {
+            return;
+        }
+        std::snprintf(line, sizeof line, "drank a potion: HP %u -> %u of %u, %d left in the slot",
+                      hpBefore, g_GameData.m_HP, g_GameData.m_MaxHP, count);
+        Say(line);
+        NextWorldStep(WorldStep::Done);
     }
 
     // Points at a place of the screen on one frame and presses a button there on the next (true

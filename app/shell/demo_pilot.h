@@ -26,12 +26,16 @@
 //                                 its death; then opens the inventory by its key (picture
 //                                 "inventory"), right-clicks the first weapon of the shown bag
 //                                 that the hand does not hold and waits until the hand holds it
-//                                 (picture "equipped"), and closes the inventory by its key. Each
-//                                 step gives up after thirty seconds. It says what it does on
-//                                 standard output ("demo pilot: walked 10.0 m", "demo pilot:
+//                                 (picture "equipped"), and closes the inventory by its key;
+//                                 then presses the first potion slot's key and waits until the
+//                                 HP has risen and the slot holds one fewer (picture "potion").
+//                                 Each step gives up after thirty seconds. It says what it does
+//                                 on standard output ("demo pilot: walked 10.0 m", "demo pilot:
 //                                 attacking monster 7001", "demo pilot: monster 7001 died",
 //                                 "demo pilot: inventory at 748, 0", "demo pilot: equipped
-//                                 Practice Axe, weapon model 1") and prints each new system line
+//                                 Practice Axe, weapon model 1", "demo pilot: potion slot at 548,
+//                                 81", "demo pilot: drank a potion: HP 400 -> 430 of 450, 4 left
+//                                 in the slot") and prints each new system line
 //                                 of the chat log's first tab ("demo pilot: chat <text>"). The
 //                                 window stays open while it works.
 //

@@ -2,7 +2,8 @@
 // the request (from the table's own rows, or none), the rest are its fields. Every row reads what
 // it is given and answers through a session that keeps what it would send, so the key answer,
 // the token, the server choice, the game-server entry and the faction choice see arbitrary
-// lengths and values.
+// lengths and values. The world road stands started afresh for every input, so that its answers
+// (moves, attacks, item moves and uses, the revival) see arbitrary fields too.
 
 #include <chrono>
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include "tests/support/fuzz_seeds.h"
 #include "tools/testserver/practice_server.h"
 #include "tools/testserver/server_cipher.h"
+#include "tools/testserver/world_road.h"
 #include "tools/writers/packet_writer.h"
 #include "tools/writers/test_key_pair.h"
 
@@ -41,8 +43,10 @@ public:
     int& WorldEntries() override { return m_worldEntries; }
     void Note(const std::string& line) override { g_sink = g_sink + line.size(); }
     void Close() override {}
+    velmor::practice::WorldRoadState& Road() override { return m_road; }
 
     PracticeOptions m_options;
+    velmor::practice::WorldRoadState m_road;
 
 private:
     CServerCipher m_cipher{velmor::test::TestKeyPair1024()};
@@ -90,6 +94,9 @@ velmor::test::FuzzSeeds Seeds() {
         {"entry",
          seed(0xA301, PacketWriter().U32(4242).Bytes(std::vector<uint8_t>(16, 0x51)).Data())},
         {"faction", seed(0x0109, PacketWriter().U8(1).Data())},
+        {"item-move", seed(0x0204, PacketWriter().U8(1).U8(1).U8(0).U8(5).U32(0).U32(0).Data())},
+        {"item-use", seed(0x050A, PacketWriter().U8(1).U8(0).Data())},
+        {"attack", seed(0x0503, PacketWriter().U32(7001).Data())},
     };
 }
 
@@ -105,6 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     static FuzzSession* session = new FuzzSession;
+    session->m_road = {};
+    velmor::practice::SendWorldRoad(*session, std::chrono::steady_clock::now());
     PracticePort port = PracticePort::Login;
     const std::vector<uint8_t> body = Body(data[0], port, data + 1, size - 1);
     velmor::practice::AnswerPracticeRequest(port, *session, body);

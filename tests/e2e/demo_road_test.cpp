@@ -467,11 +467,14 @@ TEST(GlDemoWorldTest, TheServerSendsThePlayerBackToTheSelectThenTellsItToQuit) {
     EXPECT_EQ(printed.find("demo pilot: closing the window"), std::string::npos) << printed;
     ASSERT_TRUE(server.WaitDone(10s));
     const std::vector<std::string> requests = Requests(server);
-    const std::vector<std::string> road = {
-        "game 0x0120 SendCharSelect_Op0120", "game 0x0104 SendCharSelect_Op0104",
-        "game 0xB106 SendBank_OpB106",       "game 0x0201 SendChar_RequestSelf",
-        "game 0x0234 SendInfiniteDungeon_Op0234", "game 0x0120 SendCharSelect_Op0120",
-        "game 0x0104 SendCharSelect_Op0104", "game 0x0201 SendChar_RequestSelf"};
+    const std::vector<std::string> road = {"game 0x0120 SendCharSelect_Op0120",
+                                           "game 0x0104 SendCharSelect_Op0104",
+                                           "game 0xB106 SendBank_OpB106",
+                                           "game 0x0201 SendChar_RequestSelf",
+                                           "game 0x0234 SendInfiniteDungeon_Op0234",
+                                           "game 0x0120 SendCharSelect_Op0120",
+                                           "game 0x0104 SendCharSelect_Op0104",
+                                           "game 0x0201 SendChar_RequestSelf"};
     ASSERT_GE(requests.size(), 4 + road.size()) << testing::PrintToString(requests);
     EXPECT_EQ(std::vector<std::string>(requests.begin() + 4, requests.begin() + 4 + road.size()),
               road)
@@ -587,6 +590,21 @@ std::string WaitForOutput(const std::string& path, const std::string& prefix, pi
     return {};
 }
 
+// Waits for a line of the server's log that starts with `prefix`; the line, or empty when none
+// came by the deadline.
+std::string WaitForLogLine(const PracticeServer& server, const std::string& prefix) {
+    const auto end = Clock::now() + kDeadline;
+    while (Clock::now() < end) {
+        for (const std::string& line : server.Lines()) {
+            if (line.rfind(prefix, 0) == 0) {
+                return line;
+            }
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return {};
+}
+
 // Waits for the pilot's picture of a step, whose number depends on the pictures before it.
 bool WaitForNamedShot(const std::string& folder, const std::string& step, Shot& shot) {
     const auto end = Clock::now() + kDeadline;
@@ -633,14 +651,67 @@ void ExpectInventory(const Shot& shot, int x, int y, uint32_t hand, uint32_t bag
     }
 }
 
+// The potion quick slots at (x, y): their background, and the draught on the first slot (a
+// corner of its icon, clear of the count).
+void ExpectPotionSlot(const Shot& shot, int x, int y) {
+    const struct {
+        const char* what;
+        int x, y;
+        uint32_t colour;
+    } probes[] = {
+        {"the potion slots' background", x + 2, y + 2, velmor::demo::kDemoQuickPotionColor},
+        {"the draught on the first slot", x + 8 + 4, y + 7 + 4, velmor::demo::kDemoPotionIconColor},
+    };
+    for (const auto& p : probes) {
+        EXPECT_LE(ChannelDistance(shot.At(p.x, p.y), p.colour), 3u)
+            << p.what << " at " << p.x << "," << p.y << std::hex << ": " << shot.At(p.x, p.y);
+    }
+}
+
+// Whether the lower right of the first potion slot, where its count stands, differs between
+// two pictures.
+bool CountChanged(const Shot& before, const Shot& after, int x, int y) {
+    for (int py = y + 7 + 16; py < y + 7 + 32; ++py) {
+        for (int px = x + 8 + 16; px < x + 8 + 32; ++px) {
+            if (ChannelDistance(before.At(px, py), after.At(px, py)) > 40u) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The status minibar's HP gauge: 150 pixels from x = 62 for the maximum of 450, and the row the
+// probes read.
+constexpr int kHpGaugeRow = 25 + 4;
+int HpGaugeEnd(unsigned hp) {
+    return 62 + static_cast<int>(150 * hp / 450);
+}
+
+// The HP gauge filled to `hp`: its colour just before the fill's end and not a few pixels past
+// it.
+void ExpectHpGauge(const Shot& shot, unsigned hp) {
+    const uint32_t red = velmor::demo::kDemoGaugeColors[0];
+    const int end = HpGaugeEnd(hp);
+    const int row = kHpGaugeRow;
+    EXPECT_LE(ChannelDistance(shot.At(end - 2, row), red), 3u)
+        << "HP " << hp << ": the gauge at " << end - 2 << std::hex << ": " << shot.At(end - 2, row);
+    if (hp < 450) {
+        EXPECT_GT(ChannelDistance(shot.At(end + 3, row), red), 40u)
+            << "HP " << hp << ": past the gauge's end at " << end + 3 << std::hex << ": "
+            << shot.At(end + 3, row);
+    }
+}
+
 // The world's road played by the pilot: in the zone it walks ten metres forward (the server sees
 // the moves and echoes them), clicks the nearest monster twice and fights it to the kill (the
 // server sees the attack and strikes on at its pace, the monster striking back, until the third
 // blow kills it and the experience line reaches the chat log), opens the inventory by its key
 // and right-clicks the axe in its bag (the server takes the move and shows the axe on the
 // player: the axe stands in the hand, the sword in the bag, the character holds the axe's
-// model), closes the inventory, and then closes the window: the program leaves the world on its
-// way out.
+// model), closes the inventory, drinks the draught on the first potion slot by its key (the
+// server takes the use: the HP gauge grows, the slot counts one fewer), and then closes the
+// window: the program leaves the world on its way out.
 TEST(GlDemoWorldTest, WalkTenMetresFightAMonsterToTheKillAndLeave) {
     TempDir dir;
     const std::string game = WriteDemoGame(dir);
@@ -747,6 +818,42 @@ TEST(GlDemoWorldTest, WalkTenMetresFightAMonsterToTheKillAndLeave) {
                     velmor::demo::kDemoSwordIconColor);
     EXPECT_FALSE(WaitForOutput(output, "demo pilot: inventory closed", client).empty())
         << velmor::test::ReadFileText(output);
+
+    // The potion: the first potion slot's key drinks the draught on it; the server takes the
+    // use, gives back HP and counts one draught fewer, and the HP gauge and the slot show it.
+    const std::string slotAt = WaitForOutput(output, "demo pilot: potion slot at ", client);
+    int slotX = -1, slotY = -1;
+    ASSERT_EQ(std::sscanf(slotAt.c_str(), "demo pilot: potion slot at %d, %d", &slotX, &slotY), 2)
+        << velmor::test::ReadFileText(output);
+    EXPECT_GE(server.WaitForLine("game 0x050A SendItem_Use", kDeadline), 0)
+        << velmor::test::ReadFileText(output);
+    const std::string used = WaitForLogLine(server, "# game: used Healing Draught");
+    unsigned hpBefore = 0, hpAfter = 0, left = 0;
+    ASSERT_EQ(std::sscanf(used.c_str(), "# game: used Healing Draught, HP %u -> %u, %u left",
+                          &hpBefore, &hpAfter, &left),
+              3)
+        << used;
+    EXPECT_EQ(hpAfter, std::min(hpBefore + velmor::demo::kDemoPotionHeal, 450u)) << used;
+    EXPECT_EQ(left, 4u) << used;
+    const std::string drank = WaitForOutput(output, "demo pilot: drank a potion", client);
+    EXPECT_EQ(drank, "demo pilot: drank a potion: HP " + std::to_string(hpBefore) + " -> " +
+                         std::to_string(hpAfter) + " of 450, 4 left in the slot")
+        << velmor::test::ReadFileText(output);
+    EXPECT_EQ(WaitForOutput(output, "demo pilot: chat You recovered", client),
+              "demo pilot: chat You recovered 30 HP.")
+        << velmor::test::ReadFileText(output);
+    Shot potion;
+    ASSERT_TRUE(WaitForNamedShot(shots, "potion", potion)) << velmor::test::ReadFileText(output);
+    ExpectPotionSlot(equipped, slotX, slotY);
+    ExpectPotionSlot(potion, slotX, slotY);
+    EXPECT_TRUE(CountChanged(equipped, potion, slotX, slotY))
+        << "the slot's count drawn over the draught";
+    // The gauge stands at the server's HP after the draught, longer than it was before it.
+    ExpectHpGauge(potion, hpAfter);
+    const int grownTo = HpGaugeEnd(hpAfter) - 2;
+    EXPECT_GT(ChannelDistance(equipped.At(grownTo, kHpGaugeRow), velmor::demo::kDemoGaugeColors[0]),
+              40u)
+        << "the HP gauge before the draught at " << grownTo;
 
     // The leave.
     EXPECT_EQ(WaitExit(client, kDeadline), 0) << velmor::test::ReadFileText(output);

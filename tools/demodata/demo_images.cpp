@@ -299,7 +299,7 @@ void AddPreloadTextures(DemoData& data) {
 namespace {
 
 // The in-game bars a player sees first: the own status minibar's gauge strip, the bottom bar,
-// the first quick-slot bar and the skill icons it shows.
+// the first quick-slot bar and the skill icons it shows, the potion quick slots.
 void AddInGameBars(DemoData& data) {
     Canvas strip(256, 32);
     for (size_t i = 0; i < kDemoGaugeColors.size(); ++i) {
@@ -314,6 +314,9 @@ void AddInGameBars(DemoData& data) {
     slots.Fill(0, 0, 446, 53, kDemoQuickSlotColor);
     AddPicture(data, "Slot/main_slot_1.tga", slots);
     AddPicture(data, "icon/icon_skill.tga", Canvas(512, 512, kDemoSkillIconColor));
+    Canvas potions(128, 64);
+    potions.Fill(0, 0, 128, 53, kDemoQuickPotionColor);
+    AddPicture(data, "Slot/QuickPotion.tga", potions);
 }
 
 }  // namespace

@@ -245,5 +245,10 @@ inline constexpr uint32_t kDemoAxeIconColor = 0xFFB04A1E;
 inline constexpr uint32_t kDemoCloakIconColor = 0xFF6A3A8A;
 inline constexpr uint32_t kDemoJerkinIconColor = 0xFF6A8A3A;
 inline constexpr uint32_t kDemoPotionIconColor = 0xFFD02060;
+// The HP a healing draught gives back (its item row's recovery value).
+inline constexpr uint32_t kDemoPotionHeal = 30;
+// The potion quick slots' background (Slot/QuickPotion.tga, 128 x 64: the window's 128 x 53 in
+// this colour).
+inline constexpr uint32_t kDemoQuickPotionColor = 0xFF3C2E2A;
 
 }  // namespace velmor::demo

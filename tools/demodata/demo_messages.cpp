@@ -125,6 +125,8 @@ constexpr Message kMessages[] = {
     {1001, "<t> missed you."},
     {1003, "<t> hit you for <v> damage."},
     {1005, "<p> hit you for <v> damage."},
+    // Items used: a potion's recovery.
+    {100, "You recovered <v> HP."},
 };
 
 }  // namespace

@@ -58,18 +58,18 @@ test::NpcFileSpec DemoNpcs() {
 }
 
 // The items the practice server hands out: type, type id, model, icon (1-based in its atlas),
-// stack size, name and text.
+// stack size, the HP it gives back when used, name and text.
 struct DemoItem {
-    uint64_t type, typeId, image, icon, stack;
+    uint64_t type, typeId, image, icon, stack, heal;
     const char* name;
     const char* text;
 };
 constexpr DemoItem kDemoItems[] = {
-    {1, 1, 0, 1, 1, "Practice Sword", "A blunt sword for the practice meadow."},
-    {1, 2, 1, 2, 1, "Practice Axe", "A heavy axe for the practice meadow."},
-    {24, 1, 0, 1, 1, "Practice Cloak", "A cloak against the meadow's wind."},
-    {17, 1, 0, 1, 1, "Practice Jerkin", "A padded jerkin."},
-    {25, 1, 0, 1, 50, "Healing Draught", "Restores some health."},
+    {1, 1, 0, 1, 1, 0, "Practice Sword", "A blunt sword for the practice meadow."},
+    {1, 2, 1, 2, 1, 0, "Practice Axe", "A heavy axe for the practice meadow."},
+    {24, 1, 0, 1, 1, 0, "Practice Cloak", "A cloak against the meadow's wind."},
+    {17, 1, 0, 1, 1, 0, "Practice Jerkin", "A padded jerkin."},
+    {25, 1, 0, 1, 50, kDemoPotionHeal, "Healing Draught", "Restores some health."},
 };
 
 struct Table {
@@ -96,7 +96,8 @@ const Table kTables[] = {
                              {"shootrogue", 1},
                              {"attackmage", 1},
                              {"defensemage", 1},
-                             {"count", item.stack}});
+                             {"count", item.stack},
+                             {"consthp", item.heal}});
          }
          return Enciphered(test::BodyFromRows(test::ItemColumns(), rows));
      }},

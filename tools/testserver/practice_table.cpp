@@ -332,6 +332,8 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0x0553, "SendChar_Revive", AnswerRevive},
         // The inventory: an item moved, worn or taken off.
         {P::Game, 0x0204, "SendItem_Move", AnswerItemMove},
+        // A potion drunk from a quick slot or the bags.
+        {P::Game, 0x050A, "SendItem_Use", AnswerItemUse},
         {P::Game, 0x0B03, "SendParty_InviteAnswer", nullptr},
         {P::Game, 0x0535, "SendSkill_NearestAuraSource", nullptr},
     };

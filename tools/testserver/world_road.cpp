@@ -103,15 +103,6 @@ void MovedSlot(PacketWriter& w, uint8_t bag, uint8_t slot, const RoadItem* item)
     w.Zeros(27).Zeros(24).Text(item->name, 21);
 }
 
-RoadItem* FindItem(WorldRoadState& road, uint8_t bag, uint8_t slot) {
-    for (RoadItem& item : road.items) {
-        if (item.bag == bag && item.slot == slot) {
-            return &item;
-        }
-    }
-    return nullptr;
-}
-
 bool IsRoadSlot(uint8_t bag, uint8_t slot) {
     return bag < kRoadBags && slot < (bag == 0 ? kRoadEquipmentCells : kRoadBagSlots);
 }
@@ -138,11 +129,6 @@ void SendMonster(PracticeSession& s, const WorldRoadMonster& m, bool withAppeara
         0x0601,
         PacketWriter().U32(m.id).U8(withAppearance ? 1 : 0).U16(m.type).F32(m.x).F32(m.z).Data());
     s.Send(0x0608, PacketWriter().U32(m.id).U32(m.maxHp).U32(m.hp).Data());
-}
-
-void SendPlayerPoints(PracticeSession& s, const WorldRoadState& road) {
-    s.Send(0x0505,
-           PacketWriter().U32(road.playerId).U32(road.hp).U32(kPlayerMp).U32(kPlayerSp).Data());
 }
 
 // The next time of a steady pace; a pace that fell behind by more than a step starts again
@@ -189,7 +175,7 @@ void Strike(PracticeSession& s, WorldRoadState& road, WorldRoadMonster& m) {
     road.hp = road.hp > m.blow ? road.hp - m.blow : 0;
     s.Send(0x0605,
            PacketWriter().U8(kHit).U32(m.id).U32(road.playerId).U16(m.blow).U16(0).U16(0).Data());
-    SendPlayerPoints(s, road);
+    SendRoadPlayerPoints(s, road);
     if (road.hp == 0) {
         road.dead = true;
         road.attacking = 0;
@@ -199,6 +185,20 @@ void Strike(PracticeSession& s, WorldRoadState& road, WorldRoadMonster& m) {
 }
 
 }  // namespace
+
+RoadItem* FindRoadItem(WorldRoadState& road, uint8_t bag, uint8_t slot) {
+    for (RoadItem& item : road.items) {
+        if (item.bag == bag && item.slot == slot) {
+            return &item;
+        }
+    }
+    return nullptr;
+}
+
+void SendRoadPlayerPoints(PracticeSession& s, const WorldRoadState& road) {
+    s.Send(0x0505,
+           PacketWriter().U32(road.playerId).U32(road.hp).U32(kPlayerMp).U32(kPlayerSp).Data());
+}
 
 void RoadLoopCorner(int corner, float& x, float& z) {
     // Clockwise from where the neighbour stands: south, west, north, back east.
@@ -254,7 +254,7 @@ void SendWorldRoad(PracticeSession& s, Clock::time_point now) {
     road.items.assign(std::begin(kRoadItems), std::end(kRoadItems));
 
     // The player stands in the world with full points.
-    SendPlayerPoints(s, road);
+    SendRoadPlayerPoints(s, road);
     s.Send(0x0E01, PacketWriter()
                        .U32(kRoadNpcId)
                        .U8(kRoadNpcKind)
@@ -408,8 +408,8 @@ void AnswerItemMove(PracticeSession& s, const std::vector<uint8_t>& fields) {
         (fromBag == toBag && fromSlot == toSlot)) {
         return;
     }
-    RoadItem* moved = FindItem(road, fromBag, fromSlot);
-    RoadItem* other = FindItem(road, toBag, toSlot);
+    RoadItem* moved = FindRoadItem(road, fromBag, fromSlot);
+    RoadItem* other = FindRoadItem(road, toBag, toSlot);
     if (moved == nullptr || !Fits(moved, toBag, toSlot) || !Fits(other, fromBag, fromSlot)) {
         s.Note("# game: item move refused");
         return;
@@ -453,7 +453,7 @@ void AnswerRevive(PracticeSession& s, const std::vector<uint8_t>&) {
                        .F32(road.y)
                        .F32(road.z)
                        .Data());
-    SendPlayerPoints(s, road);
+    SendRoadPlayerPoints(s, road);
     s.Note("# game: the player revived");
 }
 

@@ -42,6 +42,8 @@ inline constexpr uint32_t kRoadPlayerMaxHp = 450;
 inline constexpr uint32_t kRoadPlayerMaxMp = 300;
 inline constexpr uint32_t kRoadPlayerMaxSp = 200;
 inline constexpr uint32_t kRoadPlayerExperience = 400;
+// What a healing draught gives back (never past the maximum).
+inline constexpr uint32_t kRoadPotionHeal = 30;
 // Where the selected character stands (0x0105), in the middle of the practice zone's floor,
 // facing north (+z), and where it comes back to life.
 inline constexpr float kRoadStartX = 100.0f;
@@ -122,6 +124,11 @@ struct WorldRoadState {
     std::vector<RoadItem> items;
 };
 
+// The item in a slot of the road's bags, nullptr for none.
+RoadItem* FindRoadItem(WorldRoadState& road, uint8_t bag, uint8_t slot);
+// The player's HP, MP and SP as the road has them (0x0505).
+void SendRoadPlayerPoints(PracticeSession& session, const WorldRoadState& road);
+
 // The walker's corner `corner` (0..3, then round again).
 void RoadLoopCorner(int corner, float& x, float& z);
 
@@ -148,6 +155,9 @@ void AnswerMonsterAttack(PracticeSession& session, const std::vector<uint8_t>& f
 // equipment only to the item's own cell, and only while alive. The answer names both slots'
 // new contents; an equipment cell that changed shows on the character (0x0507).
 void AnswerItemMove(PracticeSession& session, const std::vector<uint8_t>& fields);
+// 0x050A (world_items.cpp): an item of the bags used: a healing draught gives back up to
+// kRoadPotionHeal HP and one fewer stays in its slot; other items and empty slots are refused.
+void AnswerItemUse(PracticeSession& session, const std::vector<uint8_t>& fields);
 // 0x0553: the dead player asks to come back to life.
 void AnswerRevive(PracticeSession& session, const std::vector<uint8_t>& fields);
 

@@ -280,6 +280,82 @@ TEST_F(WorldRoadTest, MovesThatCannotBeAreRefusedAndChangeNothing) {
     EXPECT_TRUE(s.sent.empty());
 }
 
+std::vector<uint8_t> ItemUse(uint8_t bag, uint8_t slot) {
+    return PacketWriter().U8(bag).U8(slot).Data();
+}
+
+// The answer to a use (0x050A) as "user bag/slot type/typeId xcount".
+std::string UseAnswer(const std::vector<uint8_t>& f) {
+    return std::to_string(U32(f, 0)) + " " + std::to_string(f[4]) + "/" + std::to_string(f[5]) +
+           " " + std::to_string(f[6]) + "/" + std::to_string(f[7]) + " x" + std::to_string(f[8]);
+}
+
+TEST_F(WorldRoadTest, ADraughtGivesBackHpUpToTheMaximumAndOneFewerStays) {
+    s.road.hp = 400;
+    s.sent.clear();
+    AnswerItemUse(s, ItemUse(1, 0));
+    ASSERT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x050A, 0x0505}));
+    ASSERT_EQ(s.sent[0].fields.size(), 9u);
+    EXPECT_EQ(UseAnswer(s.sent[0].fields), "101 1/0 25/1 x4");
+    EXPECT_EQ(U32(s.sent[1].fields, 0), kPlayer);
+    EXPECT_EQ(U32(s.sent[1].fields, 4), 400 + kRoadPotionHeal);
+    EXPECT_EQ(s.notes.back(), "# game: used Healing Draught, HP 400 -> 430, 4 left");
+    ExpectClientReadsAll(s);
+
+    // Near the maximum the draught fills the HP and no more.
+    s.road.hp = kRoadPlayerMaxHp - 5;
+    s.sent.clear();
+    AnswerItemUse(s, ItemUse(1, 0));
+    EXPECT_EQ(UseAnswer(s.sent[0].fields), "101 1/0 25/1 x3");
+    EXPECT_EQ(U32(s.sent[1].fields, 4), kRoadPlayerMaxHp);
+    EXPECT_EQ(s.road.hp, kRoadPlayerMaxHp);
+}
+
+TEST_F(WorldRoadTest, TheLastDraughtEmptiesItsSlot) {
+    FindRoadItem(s.road, 1, 0)->count = 1;
+    s.sent.clear();
+    AnswerItemUse(s, ItemUse(1, 0));
+    ASSERT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x050A, 0x0505}));
+    EXPECT_EQ(UseAnswer(s.sent[0].fields), "101 1/0 25/1 x0");
+    EXPECT_EQ(FindRoadItem(s.road, 1, 0), nullptr);
+    EXPECT_EQ(s.road.items.size(), std::size(kRoadItems) - 1);
+    ExpectClientReadsAll(s);
+    // Nothing is left to drink there.
+    s.sent.clear();
+    AnswerItemUse(s, ItemUse(1, 0));
+    EXPECT_TRUE(s.sent.empty());
+    EXPECT_EQ(s.notes.back(), "# game: item use refused");
+}
+
+TEST_F(WorldRoadTest, UsesThatCannotBeAreRefusedAndChangeNothing) {
+    s.road.hp = 300;
+    const struct {
+        const char* what;
+        std::vector<uint8_t> request;
+    } cases[] = {
+        {"the axe", ItemUse(1, 1)},
+        {"an empty slot", ItemUse(1, 9)},
+        {"the worn sword", ItemUse(0, kRoadWeaponCell)},
+        {"past the last bag", ItemUse(6, 0)},
+        {"past the bag's slots", ItemUse(1, 24)},
+        {"a short request", PacketWriter().U8(1).Data()},
+        {"a long request", PacketWriter().U8(1).U8(0).U8(0).Data()},
+    };
+    for (const auto& c : cases) {
+        s.sent.clear();
+        AnswerItemUse(s, c.request);
+        EXPECT_TRUE(s.sent.empty()) << c.what;
+        EXPECT_EQ(s.road.hp, 300u) << c.what;
+        EXPECT_EQ(FindRoadItem(s.road, 1, 0)->count, 5) << c.what;
+    }
+    // The dead drink nothing.
+    s.road.dead = true;
+    s.sent.clear();
+    AnswerItemUse(s, ItemUse(1, 0));
+    EXPECT_TRUE(s.sent.empty());
+    EXPECT_EQ(FindRoadItem(s.road, 1, 0)->count, 5);
+}
+
 TEST_F(WorldRoadTest, ThreeHitsKillTheMonsterWhichStrikesBackUntilItDies) {
     StillCrowd();
     s.sent.clear();
@@ -443,8 +519,11 @@ TEST(WorldRoadRequests, TheServerAnswersTheWorldRequestsByName) {
     const struct {
         uint16_t opcode;
         const char* name;
-    } rows[] = {
-        {0x0501, "SendChar_Move"}, {0x0503, "SendAttack_Op0503"}, {0x0553, "SendChar_Revive"}};
+    } rows[] = {{0x0501, "SendChar_Move"},
+                {0x0503, "SendAttack_Op0503"},
+                {0x0553, "SendChar_Revive"},
+                {0x0204, "SendItem_Move"},
+                {0x050A, "SendItem_Use"}};
     for (const auto& row : rows) {
         const PracticeRow* found = FindPracticeRow(PracticePort::Game, row.opcode);
         ASSERT_NE(found, nullptr) << row.name;
@@ -457,6 +536,7 @@ TEST(WorldRoadRequests, WithoutTheRoadMovesAndAttacksGetNoAnswer) {
     RecordingSession s;
     AnswerMove(s, PacketWriter().U8(0).U16(0).F32(1).F32(2).F32(3).Data());
     AnswerMonsterAttack(s, AttackOn(kRoadMonsterId));
+    AnswerItemUse(s, ItemUse(1, 0));
     TickWorldRoad(s, Clock::now() + std::chrono::hours(1));
     EXPECT_TRUE(s.sent.empty());
 }

@@ -473,6 +473,11 @@ TEST_F(DemoDataTest, ThePreloadTablesLoadWithTheKeyOfTheFrameworkSettings) {
                       unsigned{GetItemTypeGroup(road.type)});
         EXPECT_EQ(Decoded(atlas).Width(), 128u) << road.name << ": " << atlas;
     }
+    // The draught gives back in the client's use line what the server gives back.
+    const ITEM_INFO* draught = data.GetItemInfo(25, 1);
+    ASSERT_NE(draught, nullptr);
+    EXPECT_EQ(draught->consthp, velmor::practice::kRoadPotionHeal);
+    EXPECT_EQ(draught->consthp, velmor::demo::kDemoPotionHeal);
     const MONSTER_INFO* monster = data.GetMonsterInfo(1);
     ASSERT_NE(monster, nullptr);
     EXPECT_STREQ(monster->name, "Meadow Beetle");
