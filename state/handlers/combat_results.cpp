@@ -40,6 +40,24 @@ constexpr uint16_t kSkillRaisedCast = 718;
 // Its cast plays its own sound in place of the quick cast's.
 constexpr uint16_t kSkillOwnCastSound = 747;
 
+// The sound of a weapon skill's cast kind: 39 to 43 for kinds 100, 102, 103, 104, 107; 0 none.
+int CastKindSound(int32_t castKind) {
+    switch (castKind) {
+        case 100:
+            return 39;
+        case 102:
+            return 40;
+        case 103:
+            return 41;
+        case 104:
+            return 42;
+        case 107:
+            return 43;
+        default:
+            return 0;
+    }
+}
+
 constexpr COMBAT_LINES kSacrificeLoss{1101, 1301, 1200, kChatPlayer};
 constexpr COMBAT_LINES kSacrificeCritical{1102, 1302, 1201, kChatPlayer};
 
@@ -53,11 +71,8 @@ bool StartWeaponSkillMotion(const SkillResult& s, int32_t rangedMotion) {
     const bool ranged = IsRangedGroup(group);
     int32_t motion = SkillCastKind(s.skill);
     if (!s.caster.HasRideModel()) {
-        static constexpr uint8_t kSoundedKinds[] = {100, 102, 103, 104, 107};
-        for (int i = 0; i < 5; ++i) {
-            if (motion == kSoundedKinds[i]) {
-                PlayEffectSound(39 + i, s.CasterAt(), kCombatSoundRange);
-            }
+        if (const int sound = CastKindSound(motion); sound != 0) {
+            PlayEffectSound(sound, s.CasterAt(), kCombatSoundRange);
         }
         if (motion < 100 || motion > 110) {
             motion = GetWeaponAttackMotion(c.equipType[kWeaponSlot]);

@@ -91,18 +91,28 @@ void CopyAnsiToWide(const char* source, char16_t* destination, size_t capacity) 
         return;
     }
     constexpr size_t kUnits = 128;
-    // ASCII is the same in every ANSI code page and one unit per byte: widened in place, with
-    // the conversion's limit (a text of kUnits or more units comes out empty). Names in combat
-    // lines take this road on every result.
+    // ASCII is the same in every ANSI code page and one unit per byte: widened straight into
+    // the destination as it is read, with the conversion's limit (a text of kUnits or more
+    // units comes out empty). Names in combat lines take this road on every result. Whatever
+    // ends otherwise is converted and written again whole; only units after the terminator
+    // can keep what this pass wrote.
+    const size_t room = capacity - 1;
     size_t length = 0;
-    while (length < kUnits && source[length] != 0 &&
-           static_cast<unsigned char>(source[length]) < 0x80) {
-        ++length;
+    for (; length < kUnits; ++length) {
+        const auto unit = static_cast<unsigned char>(source[length]);
+        if (unit == 0 || unit >= 0x80) {
+            break;
+        }
+        if (length < room) {
+            destination[length] = unit;
+        }
     }
-    if (length == kUnits || source[length] == 0) {
-        const size_t copied = length == kUnits ? 0 : std::min(length, capacity - 1);
-        std::copy(source, source + copied, destination);
-        destination[copied] = 0;
+    if (length == kUnits) {
+        destination[0] = 0;
+        return;
+    }
+    if (source[length] == 0) {
+        destination[std::min(length, room)] = 0;
         return;
     }
     char16_t wide[kUnits];
