@@ -100,15 +100,6 @@ int32_t CDataFile::FindMonsterIdByName(std::string_view name) const {
     return -1;
 }
 
-const SKILL_INFO* CDataFile::GetSkillInfo(uint16_t id, uint8_t level) const {
-    const auto skill = m_Skills.find(id);
-    if (skill == m_Skills.end()) {
-        return nullptr;
-    }
-    const auto record = skill->second.find(level);
-    return record == skill->second.end() ? nullptr : &record->second;
-}
-
 ITEM_INFO* CDataFile::EditItemInfo(uint8_t type, int32_t typeId) {
     return const_cast<ITEM_INFO*>(GetItemInfo(type, typeId));
 }

@@ -22,6 +22,7 @@
 #include "tables/datafile/monster_info.h"
 #include "tables/datafile/part_model_info.h"
 #include "tables/datafile/set_item_info.h"
+#include "tables/datafile/skill_index.h"
 #include "tables/datafile/skill_info.h"
 
 struct PetSizeInfo;
@@ -100,7 +101,10 @@ public:
     // when none does.
     int32_t FindMonsterIdByName(std::string_view name) const;
 
-    const SKILL_INFO* GetSkillInfo(uint16_t id, uint8_t level) const;
+    // Through the index built when the skill table was read.
+    const SKILL_INFO* GetSkillInfo(uint16_t id, uint8_t level) const {
+        return m_SkillIndex.Find(id, level);
+    }
 
     // The first article, by ascending goods id, whose product code is exactly `code`.
     const ITEM_SELL_INFO* FindItemSell(std::string_view code) const;
@@ -130,6 +134,7 @@ private:
     Table2<ITEM_INFO> m_Items;
     Table2<TEXT_ENTRY> m_ItemTexts;
     Table2<SKILL_INFO> m_Skills;
+    CSkillIndex m_SkillIndex;  // over m_Skills: cleared and rebuilt with it
     Table2<TEXT_ENTRY> m_SkillTexts;
     Table<MONSTER_INFO> m_Monsters;
     Table<TEXT_ENTRY> m_MonsterTexts;

@@ -129,6 +129,7 @@ std::span<const ColumnField<SKILL_INFO>> WantedSkillColumns(int npc) {
 }  // namespace
 
 bool CDataFile::ReadSkillTable(std::span<const uint8_t> body, int npc, std::string_view what) {
+    m_SkillIndex.Clear();
     m_Skills.clear();
     SDataTable table;
     if (!table.Parse(body, what)) {
@@ -143,6 +144,7 @@ bool CDataFile::ReadSkillTable(std::span<const uint8_t> body, int npc, std::stri
         mapper.Fill(skill, table.Row(r));
         m_Skills[skill.id].insert_or_assign(skill.skilllevel, skill);
     }
+    m_SkillIndex.Build(m_Skills);
     return true;
 }
 
@@ -165,6 +167,7 @@ void CDataFile::ReadSkillTexts(std::span<const uint8_t> file, std::string_view w
 }
 
 bool CDataFile::LoadDBSkillData(int npc) {
+    m_SkillIndex.Clear();
     m_Skills.clear();
     m_SkillTexts.clear();
     const std::string path =
