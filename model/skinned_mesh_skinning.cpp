@@ -72,8 +72,14 @@ void C3DCMesh::Skin(const CAniData& animation, SSkinnedVertex* out, const Matrix
     for (uint32_t b = 0; b < known; ++b) {
         bones[b] = ToAffine(BoneMatrix(animation, b));
     }
+    // Only the bone bytes that the vertices name past the known bones need the identity.
+    uint32_t named = 0;
+    for (const SMeshVertex& v : m_CpuVertices) {
+        named = std::max({named, uint32_t{v.bones[0]}, uint32_t{v.bones[1]}, uint32_t{v.bones[2]},
+                          uint32_t{v.bones[3]}});
+    }
     const Affine identity = ToAffine(Matrix{});
-    for (uint32_t b = known; b < 256; ++b) {
+    for (uint32_t b = known; b <= named; ++b) {
         bones[b] = identity;
     }
     for (size_t i = 0; i < m_CpuVertices.size(); ++i) {
