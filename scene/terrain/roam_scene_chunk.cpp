@@ -74,6 +74,17 @@ void SetBlockOrigin(float x, float z, STerrainBlock& block, bool flat) {
     }
 }
 
+// n samples of one height, eight at a time.
+void FillSteps(uint16_t* steps, size_t n, uint16_t step) {
+    using U16x8 = uint16_t __attribute__((vector_size(16)));
+    const U16x8 eight = U16x8{} + step;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::memcpy(steps + i, &eight, sizeof eight);
+    }
+    std::fill(steps + i, steps + n, step);
+}
+
 // The largest of n bytes (0 for none), sixteen at a time.
 uint8_t LargestByte(const uint8_t* bytes, size_t n) {
     using U8x16 = uint8_t __attribute__((vector_size(16)));
@@ -223,7 +234,7 @@ bool SRoamSceneChunk::PrepareFlat(int32_t worldSize) {
         return false;
     }
     m_nGridWidth = g;
-    std::fill_n(m_pSteps.get(), count, kFlatStep);
+    FillSteps(m_pSteps.get(), count, kFlatStep);
     std::fill_n(m_pKinds.get(), count, uint8_t{255});
     m_nBlocks = worldSize / 1024;
     GatherHeightCells();

@@ -42,10 +42,14 @@ U16x8 LaneMax(U16x8 a, U16x8 b) {
     return (b & less) | (a & ~less);
 }
 
-// The layer bit of a ground kind; kinds past the drawn layers have none.
-constexpr uint32_t KindBit(uint8_t kind) {
-    return kind < kTerrainLayers ? 1u << kind : 0u;
-}
+// The layer bit of each ground kind; kinds past the drawn layers have none.
+constexpr std::array<uint8_t, 256> kKindBits = [] {
+    std::array<uint8_t, 256> bits{};
+    for (int32_t k = 0; k < kTerrainLayers; ++k) {
+        bits[static_cast<size_t>(k)] = static_cast<uint8_t>(1u << k);
+    }
+    return bits;
+}();
 
 // The triangles of one variance tree in breadth-first order (1 is the base triangle, the
 // children of i are 2i and 2i + 1): the two ends of each hypotenuse and its midpoint as patch
@@ -286,7 +290,7 @@ void ComputePatchLayers(STerrainPatch& p) {
         for (int32_t z = z0; z <= z1; z += 2) {
             const uint8_t* row = n->kinds + static_cast<ptrdiff_t>(z) * n->stride;
             for (int32_t x = x0; x <= x1; x += 2) {
-                found |= KindBit(row[x]);
+                found |= kKindBits[row[x]];
             }
         }
         return found;
