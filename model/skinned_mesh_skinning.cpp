@@ -72,8 +72,16 @@ void C3DCMesh::Skin(const CAniData& animation, SSkinnedVertex* out, const Matrix
     for (uint32_t b = 0; b < known; ++b) {
         bones[b] = ToAffine(BoneMatrix(animation, b));
     }
+    // Only the bone bytes that the vertices name past the known bones need the identity.
+    uint8_t named = 0;
+    for (const SMeshVertex& v : m_CpuVertices) {
+        const uint8_t a = v.bones[0] > v.bones[1] ? v.bones[0] : v.bones[1];
+        const uint8_t b = v.bones[2] > v.bones[3] ? v.bones[2] : v.bones[3];
+        const uint8_t top = a > b ? a : b;
+        named = top > named ? top : named;
+    }
     const Affine identity = ToAffine(Matrix{});
-    for (uint32_t b = known; b < 256; ++b) {
+    for (uint32_t b = known; b <= uint32_t{named}; ++b) {
         bones[b] = identity;
     }
     for (size_t i = 0; i < m_CpuVertices.size(); ++i) {

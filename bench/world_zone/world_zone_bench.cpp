@@ -4,34 +4,41 @@
 // motions each) through the archive, against reading the same files' bytes from the archive.
 // Target: LoadZone takes at most 2 times as long as ReadZoneFiles in the same run.
 //
+// The baseline opens and reads exactly the files one load reads (the monster list is read once
+// at start-up, not per load), each into a buffer of its own kept across rounds.
+//
 // Then a world frame in the zone with 300 characters (each with the six parts of a skinned box
 // and a still pose) and 100 monsters (the zone's two models), all in view, rendered by the world
-// manager on the record device, against submitting the same draw calls (recorded from one such
-// frame, replayed from memory) to the device directly. Target: RenderWorldFrame takes at most 2
-// times as long as SubmitSameDraws. The record device keeps no record while measured.
+// manager on the record device, against submitting the same draw calls to the device directly:
+// recorded from one such frame and replayed as they were made, each with its vertex format, its
+// textures' stages bound, and its vertices and indices in buffers of the same kind (vertex and
+// index buffers for the draws from buffers, user memory for the others). Target:
+// RenderWorldFrame takes at most 2 times as long as SubmitSameDraws. The record device keeps no
+// record while measured.
 //   build/bench/bench_world_zone --benchmark_min_time=1
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/render/render_device.h"
+#include "app/render/texture.h"
+#include "app/render/vertex_shader.h"
 #include "app/settings/settings.h"
 #include "app/shell/game_render_client.h"
 #include "asset/asset_access.h"
 #include "asset/asset_hooks.h"
 #include "asset/readers.h"
-#include "corelibs/qzcommon/byte_reader.h"
-#include "model/skinned_mesh.h"
-#include "app/render/texture.h"
-#include "tools/writers/model_file_writer.h"
 #include "bench/archive/ratio_reporter.h"
+#include "corelibs/qzcommon/byte_reader.h"
 #include "effect/effect_list.h"
 #include "model/action_list.h"
 #include "model/monster_data.h"
 #include "model/monster_model.h"
+#include "model/skinned_mesh.h"
 #include "platform/core/clock.h"
 #include "platform/core/system_info.h"
 #include "platform/gfx/record/record_device.h"
@@ -43,6 +50,7 @@
 #include "tests/support/working_directory.h"
 #include "tools/demodata/demo_data.h"
 #include "tools/demodata/demo_layout.h"
+#include "tools/writers/model_file_writer.h"
 #include "world/entity/character.h"
 #include "world/entity/monster.h"
 #include "world/world_mgr.h"
@@ -52,10 +60,14 @@ namespace {
 using namespace velmor::test;
 
 // The archive files the zone's load reads: the zone's own world and everything below the
-// field, detail, environment and monster folders, the map dome and the sky names, the portal.
+// field, detail, environment and monster folders but the monster list, the map dome and the sky
+// names, the portal.
 bool ReadByTheZone(const std::string& path) {
     using namespace velmor::demo;
     const std::string zone = "world/" + std::to_string(kDemoZone) + ".wld";
+    if (path == "Monster/Monster.MON") {
+        return false;
+    }
     for (const char* prefix : {"world/Field/", "Terrain/detail/", "world/env/", "Monster/"}) {
         if (path.rfind(prefix, 0) == 0) {
             return true;
@@ -136,6 +148,14 @@ struct Crowd {
     C3DCMesh body;
     CTexture texture;
     std::vector<plat::gfx::RecordedDraw> draws;
+    struct Replay {
+        const plat::gfx::RecordedDraw* draw;
+        plat::gfx::Ref<plat::gfx::IVertexBuffer> vertices;  // null for a user-memory draw
+        plat::gfx::Ref<plat::gfx::IIndexBuffer> indices;
+        plat::gfx::IVertexDeclaration* declaration;  // null for a draw with an FVF
+    };
+    std::vector<Replay> replays;
+    plat::gfx::Ref<plat::gfx::ITexture> bound;  // stands in for each draw's textures
     bool ready = false;
 
     Crowd() {
@@ -194,7 +214,56 @@ struct Crowd {
         g_WorldMgr.Render();
         draws = device->Draws(mark);
         device->SetRecording(false);
-        ready = !draws.empty();
+        ready = !draws.empty() && MakeReplays(*device);
+    }
+
+    // The draws as they were made: those from buffers read buffers holding the same bytes.
+    bool MakeReplays(plat::gfx::IDevice& device) {
+        using namespace plat::gfx;
+        bound = device.CreateTexture(1, 1, 1, 0, Format::A8R8G8B8, Pool::Managed);
+        for (const RecordedDraw& d : draws) {
+            Replay r{&d, nullptr, nullptr, nullptr};
+            if (d.fvf == 0) {
+                // The skinned and static layouts of the shader set are the declarations here.
+                const CVertexShader* set = CRenderDevice::Get().m_pShaderSet;
+                for (IVertexDeclaration* known :
+                     {set ? set->m_pSkinnedDeclaration.Get() : nullptr,
+                      set ? set->m_pStaticDeclaration.Get() : nullptr}) {
+                    if (known != nullptr && known->Id() == d.declaration) {
+                        r.declaration = known;
+                    }
+                }
+                if (r.declaration == nullptr) {
+                    return false;
+                }
+            }
+            if (!d.userMemory) {
+                r.vertices = device.CreateVertexBuffer(static_cast<uint32_t>(d.vertices.size()), 0,
+                                                       d.fvf, Pool::Managed);
+                if (!r.vertices || !Fill(*r.vertices, d.vertices.data(), d.vertices.size())) {
+                    return false;
+                }
+                if (d.indexed) {
+                    const auto bytes = static_cast<uint32_t>(d.indices.size() * 4);
+                    r.indices = device.CreateIndexBuffer(bytes, 0, Format::Index32, Pool::Managed);
+                    if (!r.indices || !Fill(*r.indices, d.indices.data(), bytes)) {
+                        return false;
+                    }
+                }
+            }
+            replays.push_back(std::move(r));
+        }
+        return static_cast<bool>(bound);
+    }
+
+    template <typename Buffer>
+    static bool Fill(Buffer& buffer, const void* bytes, size_t size) {
+        void* data = nullptr;
+        if (buffer.Lock(0, 0, &data, 0) != plat::gfx::Result::Ok) {
+            return false;
+        }
+        std::memcpy(data, bytes, size);
+        return buffer.Unlock() == plat::gfx::Result::Ok;
     }
     ~Crowd() {
         for (auto& [id, c] : g_WorldMgr.characters.Items()) {
@@ -246,8 +315,27 @@ void SubmitSameDraws(benchmark::State& state) {
     }
     plat::gfx::IDevice* device = CRenderDevice::Get().GetDevice();
     for (auto _ : state) {
-        for (const plat::gfx::RecordedDraw& d : crowd.draws) {
-            if (d.indexed) {
+        for (const Crowd::Replay& r : crowd.replays) {
+            const plat::gfx::RecordedDraw& d = *r.draw;
+            if (r.declaration != nullptr) {
+                device->SetVertexDeclaration(r.declaration);
+            } else {
+                device->SetFVF(d.fvf);
+            }
+            for (uint32_t stage = 0; stage < plat::gfx::kMaxTextureStages; ++stage) {
+                if (d.textures[stage] != 0) {
+                    device->SetTexture(stage, crowd.bound.Get());
+                }
+            }
+            if (r.vertices) {
+                device->SetStreamSource(0, r.vertices.Get(), 0, d.stride);
+                if (r.indices) {
+                    device->SetIndices(r.indices.Get());
+                    device->DrawIndexedPrimitive(d.type, 0, 0, d.vertexCount, 0, d.primCount);
+                } else {
+                    device->DrawPrimitive(d.type, 0, d.primCount);
+                }
+            } else if (d.indexed) {
                 device->DrawIndexedPrimitiveUP(d.type, 0, d.vertexCount, d.primCount,
                                                d.indices.data(), plat::gfx::Format::Index32,
                                                d.vertices.data(), d.stride);
@@ -285,14 +373,16 @@ void LoadZone(benchmark::State& state) {
 
 void ReadZoneFiles(benchmark::State& state) {
     Zone& zone = TheZone();
-    std::vector<uint8_t> buffer;
+    // Sized once: a round costs the opens and the reads, not the clearing of new buffers.
+    std::vector<std::vector<uint8_t>> buffers(zone.paths.size());
     for (auto _ : state) {
-        for (const std::string& path : zone.paths) {
+        for (size_t i = 0; i < zone.paths.size(); ++i) {
             CAssetFile file;
-            if (!file.Open(path)) {
-                state.SkipWithError(("missing " + path).c_str());
+            if (!file.Open(zone.paths[i])) {
+                state.SkipWithError(("missing " + zone.paths[i]).c_str());
                 return;
             }
+            std::vector<uint8_t>& buffer = buffers[i];
             buffer.resize(static_cast<size_t>(file.BytesLeft()));
             file.Read(buffer.data(), static_cast<uint32_t>(buffer.size()));
             benchmark::DoNotOptimize(buffer.data());

@@ -1,6 +1,7 @@
 #include "scene/terrain/roam_scene_chunk.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -37,7 +38,10 @@ uint16_t StepAt(const uint16_t* steps, int32_t g, int32_t i, int32_t j) {
 // (h04 above the diagonal, h40 below). The four cases are equally likely, so a branch would
 // mispredict half the time: the values are picked by index instead.
 
-void SetBlockOrigin(float x, float z, STerrainBlock& block) {
+// Places a block's patches and gives each its box, variance trees and layer bytes. On a flat
+// field (one height and one kind everywhere) every patch comes out like the first, which is
+// worked out once and copied.
+void SetBlockOrigin(float x, float z, STerrainBlock& block, bool flat) {
     constexpr int32_t kSide = STerrainBlock::kPatchesPerSide;
     for (int32_t i = 0; i < kSide; ++i) {
         for (int32_t j = 0; j < kSide; ++j) {
@@ -52,12 +56,96 @@ void SetBlockOrigin(float x, float z, STerrainBlock& block) {
     block.originZ = z;
     block.boxMin = Vec3{x, 99999.0f, z};
     block.boxMax = Vec3{x + 1024.0f, -99999.0f, z + 1024.0f};
+    const STerrainPatch& first = block.patches[0];
     for (int32_t i = 0; i < kSide * kSide; ++i) {
         STerrainPatch& p = block.patches[i];
-        ComputePatchBox(p);
-        ComputePatchVariance(p);
+        if (flat && i > 0) {
+            p.boxMin.y = first.boxMin.y;
+            p.boxMax.y = first.boxMax.y;
+            std::copy(first.varianceLeft + 1, std::end(first.varianceLeft), p.varianceLeft + 1);
+            std::copy(first.varianceRight + 1, std::end(first.varianceRight), p.varianceRight + 1);
+            std::copy(std::begin(first.layers), std::end(first.layers), p.layers);
+        } else {
+            ComputePatchBox(p);
+            ComputePatchVariance(p);
+        }
         block.boxMin.y = std::min(block.boxMin.y, p.boxMin.y);
         block.boxMax.y = std::max(block.boxMax.y, p.boxMax.y);
+    }
+}
+
+// n samples of one height, eight at a time.
+void FillSteps(uint16_t* steps, size_t n, uint16_t step) {
+    using U16x8 = uint16_t __attribute__((vector_size(16)));
+    const U16x8 eight = U16x8{} + step;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::memcpy(steps + i, &eight, sizeof eight);
+    }
+    std::fill(steps + i, steps + n, step);
+}
+
+// The largest of n bytes (0 for none), sixteen at a time.
+uint8_t LargestByte(const uint8_t* bytes, size_t n) {
+    using U8x16 = uint8_t __attribute__((vector_size(16)));
+    U8x16 top{};
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        U8x16 v;
+        std::memcpy(&v, bytes + i, sizeof v);
+        const auto less = reinterpret_cast<U8x16>(top < v);
+        top = (v & less) | (top & ~less);
+    }
+    uint8_t largest = 0;
+    for (int32_t k = 0; k < 16; ++k) {
+        largest = std::max<uint8_t>(largest, top[k]);
+    }
+    for (; i < n; ++i) {
+        largest = std::max(largest, bytes[i]);
+    }
+    return largest;
+}
+
+// LinkAll without gathering the height squares; `flat` when every sample holds one height and
+// one kind (the prepared field).
+void LinkBlocks(SRoamSceneChunk& chunk, bool flat) {
+    const int32_t n = chunk.BlocksPerSide(), g = chunk.GridWidth();
+    for (int32_t r = 0; r < n; ++r) {
+        for (int32_t c = 0; c < n; ++c) {
+            STerrainBlock& block = chunk.Block(r * n + c);
+            const ptrdiff_t offset = static_cast<ptrdiff_t>(r) * kBlockCells * g + c * kBlockCells;
+            LinkPatches(block, chunk.Steps() + offset, chunk.Kinds() + offset, g);
+        }
+    }
+    constexpr int32_t kSide = STerrainBlock::kPatchesPerSide;
+    for (int32_t r = 0; r < n; ++r) {
+        for (int32_t c = 0; c < n; ++c) {
+            STerrainBlock& b = chunk.Block(r * n + c);
+            STerrainBlock* left = c > 0 ? &chunk.Block(r * n + c - 1) : nullptr;
+            STerrainBlock* right = c + 1 < n ? &chunk.Block(r * n + c + 1) : nullptr;
+            STerrainBlock* up = r > 0 ? &chunk.Block((r - 1) * n + c) : nullptr;
+            STerrainBlock* down = r + 1 < n ? &chunk.Block((r + 1) * n + c) : nullptr;
+            for (int32_t k = 0; k < kSide; ++k) {
+                STerrainPatch& first = b.Patch(k, 0);
+                first.left = left ? &left->Patch(k, kSide - 1) : nullptr;
+                first.baseLeft.leftNeighbour = left ? &first.left->baseRight : nullptr;
+                STerrainPatch& last = b.Patch(k, kSide - 1);
+                last.right = right ? &right->Patch(k, 0) : nullptr;
+                last.baseRight.leftNeighbour = right ? &last.right->baseLeft : nullptr;
+                STerrainPatch& top = b.Patch(0, k);
+                top.up = up ? &up->Patch(kSide - 1, k) : nullptr;
+                top.baseLeft.rightNeighbour = up ? &top.up->baseRight : nullptr;
+                STerrainPatch& bottom = b.Patch(kSide - 1, k);
+                bottom.down = down ? &down->Patch(0, k) : nullptr;
+                bottom.baseRight.rightNeighbour = down ? &bottom.down->baseLeft : nullptr;
+            }
+        }
+    }
+    // Boxes, variances and layer bytes once every patch sees its neighbours.
+    for (int32_t r = 0; r < n; ++r) {
+        for (int32_t c = 0; c < n; ++c) {
+            SetBlockOrigin(c * 1024.0f, r * 1024.0f, chunk.Block(r * n + c), flat);
+        }
     }
 }
 
@@ -109,10 +197,21 @@ void SRoamSceneChunk::GatherHeightCells() {
     }
     const uint16_t* steps = m_pSteps.get();
     for (int32_t r = 0; r < w; ++r) {
-        for (int32_t c = 0; c < w; ++c) {
-            STerrainHeightCell& cell = m_pHeightCells[static_cast<size_t>(r) * w + c];
-            cell.corner = StepAt(steps, g, 4 * c, 4 * r);
-            cell.centre = StepAt(steps, g, 4 * c + 2, 4 * r + 2);
+        STerrainHeightCell* cells = m_pHeightCells.get() + static_cast<size_t>(r) * w;
+        // Squares whose corner and centre lie inside the grid read them directly; the last
+        // ones clamp.
+        int32_t c = 0;
+        if (4 * r + 2 < g) {
+            const uint16_t* corners = steps + static_cast<ptrdiff_t>(g) * (4 * r);
+            const uint16_t* centres = corners + 2 * static_cast<ptrdiff_t>(g) + 2;
+            for (; 4 * c + 2 < g; ++c) {
+                cells[c].corner = corners[4 * c];
+                cells[c].centre = centres[4 * c];
+            }
+        }
+        for (; c < w; ++c) {
+            cells[c].corner = StepAt(steps, g, 4 * c, 4 * r);
+            cells[c].centre = StepAt(steps, g, 4 * c + 2, 4 * r + 2);
         }
     }
     m_nHeightCellStride = w;
@@ -135,53 +234,17 @@ bool SRoamSceneChunk::PrepareFlat(int32_t worldSize) {
         return false;
     }
     m_nGridWidth = g;
-    std::fill_n(m_pSteps.get(), count, kFlatStep);
+    FillSteps(m_pSteps.get(), count, kFlatStep);
     std::fill_n(m_pKinds.get(), count, uint8_t{255});
     m_nBlocks = worldSize / 1024;
-    LinkAll();
+    GatherHeightCells();
+    LinkBlocks(*this, true);
     return true;
 }
 
 void SRoamSceneChunk::LinkAll() {
     GatherHeightCells();
-    const int32_t n = m_nBlocks, g = m_nGridWidth;
-    for (int32_t r = 0; r < n; ++r) {
-        for (int32_t c = 0; c < n; ++c) {
-            STerrainBlock& block = m_Blocks[r * n + c];
-            const ptrdiff_t offset = static_cast<ptrdiff_t>(r) * kBlockCells * g + c * kBlockCells;
-            LinkPatches(block, m_pSteps.get() + offset, m_pKinds.get() + offset, g);
-        }
-    }
-    constexpr int32_t kSide = STerrainBlock::kPatchesPerSide;
-    for (int32_t r = 0; r < n; ++r) {
-        for (int32_t c = 0; c < n; ++c) {
-            STerrainBlock& b = m_Blocks[r * n + c];
-            STerrainBlock* left = c > 0 ? &m_Blocks[r * n + c - 1] : nullptr;
-            STerrainBlock* right = c + 1 < n ? &m_Blocks[r * n + c + 1] : nullptr;
-            STerrainBlock* up = r > 0 ? &m_Blocks[(r - 1) * n + c] : nullptr;
-            STerrainBlock* down = r + 1 < n ? &m_Blocks[(r + 1) * n + c] : nullptr;
-            for (int32_t k = 0; k < kSide; ++k) {
-                STerrainPatch& first = b.Patch(k, 0);
-                first.left = left ? &left->Patch(k, kSide - 1) : nullptr;
-                first.baseLeft.leftNeighbour = left ? &first.left->baseRight : nullptr;
-                STerrainPatch& last = b.Patch(k, kSide - 1);
-                last.right = right ? &right->Patch(k, 0) : nullptr;
-                last.baseRight.leftNeighbour = right ? &last.right->baseLeft : nullptr;
-                STerrainPatch& top = b.Patch(0, k);
-                top.up = up ? &up->Patch(kSide - 1, k) : nullptr;
-                top.baseLeft.rightNeighbour = up ? &top.up->baseRight : nullptr;
-                STerrainPatch& bottom = b.Patch(kSide - 1, k);
-                bottom.down = down ? &down->Patch(0, k) : nullptr;
-                bottom.baseRight.rightNeighbour = down ? &bottom.down->baseLeft : nullptr;
-            }
-        }
-    }
-    // Boxes, variances and layer bytes once every patch sees its neighbours.
-    for (int32_t r = 0; r < n; ++r) {
-        for (int32_t c = 0; c < n; ++c) {
-            SetBlockOrigin(c * 1024.0f, r * 1024.0f, m_Blocks[r * n + c]);
-        }
-    }
+    LinkBlocks(*this, false);
 }
 
 bool SRoamSceneChunk::Load(const char* worldFileName, qzByteReader& file) {
@@ -195,8 +258,12 @@ bool SRoamSceneChunk::Load(const char* worldFileName, qzByteReader& file) {
         qzReportFileProblem(file);
         return false;
     }
-    for (size_t i = 0; i < count; ++i) {
-        m_pSteps[i] = LoadLE16(raw + 2 * i);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(m_pSteps.get(), raw, count * 2);
+    } else {
+        for (size_t i = 0; i < count; ++i) {
+            m_pSteps[i] = LoadLE16(raw + 2 * i);
+        }
     }
     // The height query answers from the new grid even when the rest of the load fails.
     GatherHeightCells();
@@ -260,13 +327,24 @@ bool SRoamSceneChunk::Load(const char* worldFileName, qzByteReader& file) {
         }
     }
     if (fallback >= 0) {
-        for (size_t i = 0; i < count; ++i) {
-            if (!drawn[m_pKinds[i]]) {
-                m_pKinds[i] = static_cast<uint8_t>(fallback);
+        // Usually the drawn layers are the first ones and every kind names one of them: one
+        // look at the largest kind then shows that nothing changes.
+        int32_t drawnPrefix = 0;
+        while (drawnPrefix < layers && drawn[drawnPrefix]) {
+            ++drawnPrefix;
+        }
+        if (LargestByte(m_pKinds.get(), count) >= drawnPrefix) {
+            uint8_t kindOf[256];
+            for (int32_t k = 0; k < 256; ++k) {
+                kindOf[k] = drawn[k] ? static_cast<uint8_t>(k) : static_cast<uint8_t>(fallback);
+            }
+            for (size_t i = 0; i < count; ++i) {
+                m_pKinds[i] = kindOf[m_pKinds[i]];
             }
         }
     }
-    LinkAll();
+    // The height squares were gathered from this grid above.
+    LinkBlocks(*this, false);
     g_TerrainFrustum.valid = false;
     return true;
 }

@@ -1,8 +1,10 @@
 #include "scene/terrain/roam_tree.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "scene/core/geometry.h"
 #include "scene/terrain/roam_scene.h"
@@ -27,23 +29,108 @@ int Repoint(STriTreeNode* node, const STriTreeNode* from, STriTreeNode* to) {
     return 0;
 }
 
-uint8_t ComputeVariance(const STerrainPatch& p, uint8_t* tree, int32_t lx, int32_t lz, int32_t rx,
-                        int32_t rz, int32_t ax, int32_t az, int32_t lh, int32_t rh, int32_t ah,
-                        int32_t i) {
+// Eight height samples in one register.
+using U16x8 = uint16_t __attribute__((vector_size(16)));
+
+U16x8 LaneMin(U16x8 a, U16x8 b) {
+    const auto less = reinterpret_cast<U16x8>(a < b);
+    return (a & less) | (b & ~less);
+}
+
+U16x8 LaneMax(U16x8 a, U16x8 b) {
+    const auto less = reinterpret_cast<U16x8>(a < b);
+    return (b & less) | (a & ~less);
+}
+
+// The layer bit of each ground kind; kinds past the drawn layers have none.
+constexpr std::array<uint8_t, 256> kKindBits = [] {
+    std::array<uint8_t, 256> bits{};
+    for (int32_t k = 0; k < kTerrainLayers; ++k) {
+        bits[static_cast<size_t>(k)] = static_cast<uint8_t>(1u << k);
+    }
+    return bits;
+}();
+
+// The triangles of one variance tree in breadth-first order (1 is the base triangle, the
+// children of i are 2i and 2i + 1): the two ends of each hypotenuse and its midpoint as patch
+// sample coordinates. The bisection below a base triangle stops at hypotenuses of 4 samples, so
+// both trees are full and fill their 31 entries exactly.
+struct SVarianceNode {
+    int8_t lx, lz, rx, rz, cx, cz;
+};
+using SVarianceTree = std::array<SVarianceNode, kVarianceTreeSize>;
+
+constexpr void FillVarianceTree(SVarianceTree& tree, int32_t lx, int32_t lz, int32_t rx, int32_t rz,
+                                int32_t ax, int32_t az, int32_t i) {
     const int32_t cx = (lx + rx) >> 1, cz = (lz + rz) >> 1;
-    const int32_t ch = p.Step(cx, cz);
-    // The byte wraps for very steep ground; the tree keeps that value.
-    uint8_t v = static_cast<uint8_t>(
-        static_cast<int32_t>(static_cast<float>(std::abs(ch - ((lh + rh) >> 1)) >> 1) * 0.02f));
+    tree[i] =
+        SVarianceNode{static_cast<int8_t>(lx), static_cast<int8_t>(lz), static_cast<int8_t>(rx),
+                      static_cast<int8_t>(rz), static_cast<int8_t>(cx), static_cast<int8_t>(cz)};
     if (std::abs(lx - rx) > 4 || std::abs(lz - rz) > 4) {
-        const uint8_t vl = ComputeVariance(p, tree, ax, az, lx, lz, cx, cz, ah, lh, ch, 2 * i);
-        const uint8_t vr = ComputeVariance(p, tree, rx, rz, ax, az, cx, cz, rh, ah, ch, 2 * i + 1);
-        v = std::max({v, vl, vr});
+        FillVarianceTree(tree, ax, az, lx, lz, cx, cz, 2 * i);
+        FillVarianceTree(tree, rx, rz, ax, az, cx, cz, 2 * i + 1);
     }
-    if (i < kVarianceTreeSize) {
-        tree[i] = static_cast<uint8_t>(v + 1);
+}
+
+constexpr SVarianceTree MakeVarianceTree(bool right) {
+    constexpr int32_t c = kPatchCells;
+    SVarianceTree tree{};
+    if (right) {
+        FillVarianceTree(tree, c, 0, 0, c, c, c, 1);
+    } else {
+        FillVarianceTree(tree, 0, c, c, 0, 0, 0, 1);
     }
-    return v;
+    return tree;
+}
+
+constexpr SVarianceTree kVarianceTrees[2] = {MakeVarianceTree(false), MakeVarianceTree(true)};
+
+// A triangle's own roughness: how far the hypotenuse midpoint lies from the mean of its ends,
+// halved and scaled. The byte wraps for very steep ground; the tree keeps that value.
+inline uint8_t OwnVariance(int32_t lh, int32_t rh, int32_t ch) {
+    return static_cast<uint8_t>(
+        static_cast<int32_t>(static_cast<float>(std::abs(ch - ((lh + rh) >> 1)) >> 1) * 0.02f));
+}
+
+// Where the samples of every variance-tree triangle lie for one grid stride: the ends of its
+// hypotenuse and their midpoint, as offsets from a patch's first sample.
+struct SVarianceOffsets {
+    struct Node {
+        int32_t l = 0, r = 0, c = 0;
+    };
+    struct Tree {
+        Node nodes[kVarianceTreeSize];
+    };
+
+    explicit SVarianceOffsets(int32_t stride) : stride(stride) {
+        for (int32_t t = 0; t < 2; ++t) {
+            for (int32_t i = 1; i < kVarianceTreeSize; ++i) {
+                const SVarianceNode& n = kVarianceTrees[t][i];
+                Node& o = (t == 0 ? left : right).nodes[i];
+                o.l = n.lz * stride + n.lx;
+                o.r = n.rz * stride + n.rx;
+                o.c = n.cz * stride + n.cx;
+            }
+        }
+    }
+
+    int32_t stride;
+    Tree left, right;
+};
+
+// Each entry is the largest roughness in its triangle's subtree, plus one; filled from the
+// smallest triangles up, so every sample is read once per tree node.
+void FillVariances(const uint16_t* heights, const SVarianceOffsets::Tree& tree, uint8_t* out) {
+    uint8_t v[kVarianceTreeSize];
+    for (int32_t i = kVarianceTreeSize - 1; i >= 1; --i) {
+        const SVarianceOffsets::Node& n = tree.nodes[i];
+        uint8_t own = OwnVariance(heights[n.l], heights[n.r], heights[n.c]);
+        if (i < kVarianceTreeSize / 2) {
+            own = std::max({own, v[2 * i], v[2 * i + 1]});
+        }
+        v[i] = own;
+        out[i] = static_cast<uint8_t>(own + 1);
+    }
 }
 
 void FreeBelow(STriTreeNode* node) {
@@ -155,59 +242,69 @@ void LinkPatches(STerrainBlock& block, const uint16_t* heights, const uint8_t* k
 }
 
 void ComputePatchBox(STerrainPatch& patch) {
-    int32_t lo = 0xFFFF, hi = 0;
+    // Eight lanes at a time over the first 16 samples of each row, the 17th apart.
+    U16x8 lo[2] = {U16x8{} - 1, U16x8{} - 1}, hi[2] = {};
+    uint16_t loLast = 0xFFFF, hiLast = 0;
     for (int32_t z = 0; z <= kPatchCells; ++z) {
-        for (int32_t x = 0; x <= kPatchCells; ++x) {
-            const int32_t s = patch.Step(x, z);
-            lo = std::min(lo, s);
-            hi = std::max(hi, s);
+        const uint16_t* row = patch.heights + static_cast<ptrdiff_t>(z) * patch.stride;
+        for (int32_t h = 0; h < 2; ++h) {
+            U16x8 v;
+            std::memcpy(&v, row + 8 * h, sizeof v);
+            lo[h] = LaneMin(lo[h], v);
+            hi[h] = LaneMax(hi[h], v);
         }
+        loLast = std::min(loLast, row[kPatchCells]);
+        hiLast = std::max(hiLast, row[kPatchCells]);
+    }
+    const U16x8 lo8 = LaneMin(lo[0], lo[1]), hi8 = LaneMax(hi[0], hi[1]);
+    int32_t low = loLast, high = hiLast;
+    for (int32_t x = 0; x < 8; ++x) {
+        low = std::min<int32_t>(low, lo8[x]);
+        high = std::max<int32_t>(high, hi8[x]);
     }
     const STerrainParams& tp = g_TerrainParams;
-    patch.boxMin.y = static_cast<float>(lo) * tp.heightScale + tp.heightOffset;
-    patch.boxMax.y = static_cast<float>(hi) * tp.heightScale + tp.heightOffset;
+    patch.boxMin.y = static_cast<float>(low) * tp.heightScale + tp.heightOffset;
+    patch.boxMax.y = static_cast<float>(high) * tp.heightScale + tp.heightOffset;
 }
 
 void ComputePatchVariance(STerrainPatch& p) {
-    constexpr int32_t c = kPatchCells;
-    ComputeVariance(p, p.varianceLeft, 0, c, c, 0, 0, 0, p.Step(0, c), p.Step(c, 0), p.Step(0, 0),
-                    1);
-    ComputeVariance(p, p.varianceRight, c, 0, 0, c, c, c, p.Step(c, 0), p.Step(0, c), p.Step(c, c),
-                    1);
+    // Every patch of a grid has one stride: the offsets are worked out again only when it
+    // changes (per thread, as a loading thread may link a field).
+    thread_local SVarianceOffsets offsets(0);
+    if (offsets.stride != p.stride) {
+        offsets = SVarianceOffsets(p.stride);
+    }
+    FillVariances(p.heights, offsets.left, p.varianceLeft);
+    FillVariances(p.heights, offsets.right, p.varianceRight);
     ComputePatchLayers(p);
 }
 
 void ComputePatchLayers(STerrainPatch& p) {
-    std::fill(std::begin(p.layers), std::end(p.layers), uint8_t{0});
-    for (int32_t z = 0; z < kPatchCells; z += 2) {
-        for (int32_t x = 0; x < kPatchCells; x += 2) {
-            const uint8_t k = p.Kind(x, z);
-            if (k < kTerrainLayers) {
-                p.layers[k] = 1;
-            }
-        }
-    }
-    const auto mark = [&p](const STerrainPatch* n, int32_t x0, int32_t x1, int32_t z0, int32_t z1) {
+    // One bit per drawn ground kind: the patch's own samples, then its neighbours' samples
+    // along the shared borders.
+    const auto bits = [](const STerrainPatch* n, int32_t x0, int32_t x1, int32_t z0, int32_t z1) {
+        uint32_t found = 0;
         if (n == nullptr || n->kinds == nullptr) {
-            return;
+            return found;
         }
         for (int32_t z = z0; z <= z1; z += 2) {
+            const uint8_t* row = n->kinds + static_cast<ptrdiff_t>(z) * n->stride;
             for (int32_t x = x0; x <= x1; x += 2) {
-                const uint8_t k = n->Kind(x, z);
-                if (k < kTerrainLayers && p.layers[k] == 0) {
-                    p.layers[k] = 2;
-                }
+                found |= kKindBits[row[x]];
             }
         }
+        return found;
     };
-    mark(p.left, 12, 14, 0, 14);
-    mark(p.up, 0, 14, 12, 14);
-    mark(p.right, 0, 2, 0, 14);
-    mark(p.down, 0, 14, 0, 2);
-    mark(p.left ? p.left->up : nullptr, 12, 14, 12, 14);
-    mark(p.up ? p.up->right : nullptr, 0, 2, 12, 14);
-    mark(p.right ? p.right->down : nullptr, 0, 2, 0, 2);
-    mark(p.down ? p.down->left : nullptr, 12, 14, 0, 2);
+    const uint32_t own = bits(&p, 0, kPatchCells - 2, 0, kPatchCells - 2);
+    const uint32_t border = bits(p.left, 12, 14, 0, 14) | bits(p.up, 0, 14, 12, 14) |
+                            bits(p.right, 0, 2, 0, 14) | bits(p.down, 0, 14, 0, 2) |
+                            bits(p.left ? p.left->up : nullptr, 12, 14, 12, 14) |
+                            bits(p.up ? p.up->right : nullptr, 0, 2, 12, 14) |
+                            bits(p.right ? p.right->down : nullptr, 0, 2, 0, 2) |
+                            bits(p.down ? p.down->left : nullptr, 12, 14, 0, 2);
+    for (int32_t k = 0; k < kTerrainLayers; ++k) {
+        p.layers[k] = (own >> k & 1) != 0 ? 1 : (border >> k & 1) != 0 ? 2 : 0;
+    }
 }
 
 void ResetPatchTrees(STerrainPatch& patch) {

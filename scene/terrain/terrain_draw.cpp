@@ -56,6 +56,18 @@ void AppendTriangle(STerrainList& list, uint32_t generation, const Corner (&c)[3
     ++list.triangleCount;
 }
 
+// A spare list when there is one, else a new one.
+bool TakeLayerList(STerrainList& list) {
+    std::vector<STerrainList>& spares = g_TerrainDraw.spareLists;
+    if (spares.empty()) {
+        return list.Allocate();
+    }
+    list = std::move(spares.back());
+    spares.pop_back();
+    list.Empty();
+    return true;
+}
+
 void NextGeneration() {
     STerrainDraw& d = g_TerrainDraw;
     d.generation = (d.generation + 1) & 0xFFFF;
@@ -64,6 +76,9 @@ void NextGeneration() {
         std::fill(d.shared.cache.begin(), d.shared.cache.end(), 0u);
         for (int32_t j = 0; d.layers && j < d.layerCapacity; ++j) {
             std::fill(d.layers[j].list.cache.begin(), d.layers[j].list.cache.end(), 0u);
+        }
+        for (STerrainList& spare : d.spareLists) {
+            std::fill(spare.cache.begin(), spare.cache.end(), 0u);
         }
         d.generation = 1;
     }
@@ -350,6 +365,8 @@ void FreeTerrainBatches() {
     d.buffer36.Release();
     d.groundPatch.Release();
     d.buffer20 = d.buffer28 = d.buffer36 = d.groundPatch = SVertexIndexBuffer{};
+    // The tags start again: lists holding older ones cannot be kept.
+    d.spareLists.clear();
     d.generation = 0;
 }
 
@@ -402,7 +419,7 @@ bool ReadTerrainLayers(qzByteReader& file) {
             return false;
         }
         layer.scale = 2.0f / layer.tiling;
-        if (listsNeeded && j < kTerrainLayers && !layer.list.Allocate()) {
+        if (listsNeeded && j < kTerrainLayers && !TakeLayerList(layer.list)) {
             return false;
         }
     }
@@ -414,6 +431,9 @@ void FreeTerrainLayers() {
     if (d.layers) {
         for (int32_t j = 0; j < d.layerCapacity; ++j) {
             d.layers[j].list.Empty();
+            if (!d.layers[j].list.cache.empty()) {
+                d.spareLists.push_back(std::move(d.layers[j].list));
+            }
             d.layers[j].detail.ReleaseTexture();
             d.layers[j].name[0] = d.layers[j].soundName[0] = '\0';
         }

@@ -67,6 +67,11 @@ struct STerrainDraw {
     bool overrideExtension = false;
     char extension[4] = {};
     uint32_t generation = 0;
+    // The lists of layers that were let go, kept for the next layer table so that a new
+    // field does not allocate and clear them again. Their tags are of this generation or older,
+    // so they never match a later emission; they are cleared with the others when the tags
+    // wrap, and dropped with the batches.
+    std::vector<STerrainList> spareLists;
     // Statistics of the last render pass.
     int32_t drawnVertices = 0;
     int32_t drawnTriangles = 0;
@@ -85,6 +90,7 @@ void SetTerrainExtensionOverride(bool on, const char* extension);
 // tiling and 256-byte sound name. False on a short read or a list that cannot be made. A
 // detail texture that is not found leaves the layer without texture (never drawn).
 bool ReadTerrainLayers(qzByteReader& file);
+// Lets the layers go; their lists become spare lists.
 void FreeTerrainLayers();
 // The layers that are drawn: the first min(count, 8).
 int32_t DrawnLayerCount();

@@ -185,18 +185,9 @@ bool DeviceImpl::ReadIndices(const uint8_t* data, Format format, uint32_t count,
     const uint32_t size = format == Format::Index32 ? 4 : 2;
     // Without recording the indices are only checked: one pass for their range, and the
     // slow pass below only to name the index that is out of it.
-    if (!core_->recording && size == 2 && count > 0) {
-        uint16_t lowest = 0xFFFF, highest = 0;
-        for (uint32_t i = 0; i < count; ++i) {
-            uint16_t index = 0;
-            std::memcpy(&index, data + static_cast<size_t>(i) * 2, 2);
-            lowest = index < lowest ? index : lowest;
-            highest = index > highest ? index : highest;
-        }
-        if (lowest >= minIndex && highest - minIndex < numVertices) {
-            out.clear();
-            return true;
-        }
+    if (!core_->recording && IndicesInRange(data, format, count, minIndex, numVertices)) {
+        out.clear();
+        return true;
     }
     out.resize(count);
     for (uint32_t i = 0; i < count; ++i) {
@@ -287,12 +278,13 @@ Result DeviceImpl::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint3
                       " of " + Label(s.buffer.Get()) + " (" + std::to_string(bytes.size()) +
                       " bytes)");
     }
+    if (!core_->recording) {
+        return Result::Ok;
+    }
     RecordedDraw d = NewDraw(type, primCount, s.stride);
     d.vertexCount = count;
-    if (core_->recording) {
-        d.vertices.assign(bytes.begin() + static_cast<ptrdiff_t>(begin),
-                          bytes.begin() + static_cast<ptrdiff_t>(end));
-    }
+    d.vertices.assign(bytes.begin() + static_cast<ptrdiff_t>(begin),
+                      bytes.begin() + static_cast<ptrdiff_t>(end));
     Record(std::move(d), " from " + Label(s.buffer.Get()) + "@" + std::to_string(startVertex));
     return Result::Ok;
 }

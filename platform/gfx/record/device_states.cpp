@@ -169,10 +169,12 @@ bool DeviceImpl::GetLightEnable(uint32_t index) const {
 void DeviceImpl::SetMaterial(const Material& m) {
     std::lock_guard lock(core_->mutex);
     material_ = m;
-    core_->Add(EventKind::Material,
-               "material diffuse=" + ColorValueText(m.diffuse) + " ambient=" +
-                   ColorValueText(m.ambient) + " specular=" + ColorValueText(m.specular) +
-                   " emissive=" + ColorValueText(m.emissive) + " power=" + FloatText(m.power));
+    if (core_->recording) {
+        core_->Add(EventKind::Material,
+                   "material diffuse=" + ColorValueText(m.diffuse) + " ambient=" +
+                       ColorValueText(m.ambient) + " specular=" + ColorValueText(m.specular) +
+                       " emissive=" + ColorValueText(m.emissive) + " power=" + FloatText(m.power));
+    }
 }
 
 Material DeviceImpl::GetMaterial() const {
@@ -296,7 +298,9 @@ void DeviceImpl::SetVertexDeclaration(IVertexDeclaration* d) {
     if (d != nullptr) {
         fvf_ = 0;
     }
-    core_->Add(EventKind::VertexInput, "decl " + Label(d));
+    if (core_->recording) {
+        core_->Add(EventKind::VertexInput, "decl " + Label(d));
+    }
 }
 
 Ref<IVertexDeclaration> DeviceImpl::GetVertexDeclaration() const {
@@ -312,27 +316,35 @@ void DeviceImpl::SetStreamSource(uint32_t stream, IVertexBuffer* buffer, uint32_
         return;
     }
     streams_[stream] = {Ref<IVertexBuffer>::Share(buffer), offset, stride};
-    core_->Add(EventKind::VertexInput, "stream " + std::to_string(stream) + " " + Label(buffer) +
-                                           " offset=" + std::to_string(offset) +
-                                           " stride=" + std::to_string(stride));
+    if (core_->recording) {
+        core_->Add(EventKind::VertexInput, "stream " + std::to_string(stream) + " " +
+                                               Label(buffer) + " offset=" + std::to_string(offset) +
+                                               " stride=" + std::to_string(stride));
+    }
 }
 
 void DeviceImpl::SetIndices(IIndexBuffer* buffer) {
     std::lock_guard lock(core_->mutex);
     indices_ = Ref<IIndexBuffer>::Share(buffer);
-    core_->Add(EventKind::VertexInput, "indices " + Label(buffer));
+    if (core_->recording) {
+        core_->Add(EventKind::VertexInput, "indices " + Label(buffer));
+    }
 }
 
 void DeviceImpl::SetVertexShader(IVertexShader* shader) {
     std::lock_guard lock(core_->mutex);
     vertexShader_ = Ref<IVertexShader>::Share(shader);
-    core_->Add(EventKind::Shader, "vertexshader " + Label(shader));
+    if (core_->recording) {
+        core_->Add(EventKind::Shader, "vertexshader " + Label(shader));
+    }
 }
 
 void DeviceImpl::SetPixelShader(IPixelShader* shader) {
     std::lock_guard lock(core_->mutex);
     pixelShader_ = Ref<IPixelShader>::Share(shader);
-    core_->Add(EventKind::Shader, "pixelshader " + Label(shader));
+    if (core_->recording) {
+        core_->Add(EventKind::Shader, "pixelshader " + Label(shader));
+    }
 }
 
 void DeviceImpl::SetConstants(const char* kind, std::vector<float>& store, uint32_t start,

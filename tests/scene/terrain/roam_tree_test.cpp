@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <random>
 
 #include "tests/scene/terrain/terrain_fixture.h"
 
@@ -119,6 +121,115 @@ TEST_F(RoamTree, VarianceTracksTheRoughnessUnderEachTriangle) {
     Chunk().LinkAll();
     // The root wraps 300 to 44; the deeper triangles touching the spike hold 150.
     EXPECT_EQ(p.varianceLeft[1], 151);
+}
+
+// The patch sums written out the plain way: every triangle's own roughness by recursion, the
+// box over all 17 x 17 samples, the layer bytes sample by sample.
+struct PatchSums {
+    uint8_t left[kVarianceTreeSize] = {};
+    uint8_t right[kVarianceTreeSize] = {};
+    int32_t low = 0xFFFF, high = 0;
+    uint8_t layers[kTerrainLayers] = {};
+
+    static uint8_t Variance(const STerrainPatch& p, uint8_t* tree, int32_t lx, int32_t lz,
+                            int32_t rx, int32_t rz, int32_t ax, int32_t az, int32_t i) {
+        const int32_t cx = (lx + rx) >> 1, cz = (lz + rz) >> 1;
+        const int32_t d = std::abs(p.Step(cx, cz) - ((p.Step(lx, lz) + p.Step(rx, rz)) >> 1));
+        auto v = static_cast<uint8_t>(static_cast<int32_t>(static_cast<float>(d >> 1) * 0.02f));
+        if (Hypotenuse(lx, lz, rx, rz) > 4) {
+            v = std::max({v, Variance(p, tree, ax, az, lx, lz, cx, cz, 2 * i),
+                          Variance(p, tree, rx, rz, ax, az, cx, cz, 2 * i + 1)});
+        }
+        tree[i] = static_cast<uint8_t>(v + 1);
+        return v;
+    }
+
+    explicit PatchSums(const STerrainPatch& p) {
+        Variance(p, left, 0, 16, 16, 0, 0, 0, 1);
+        Variance(p, right, 16, 0, 0, 16, 16, 16, 1);
+        for (int32_t z = 0; z <= 16; ++z) {
+            for (int32_t x = 0; x <= 16; ++x) {
+                low = std::min<int32_t>(low, p.Step(x, z));
+                high = std::max<int32_t>(high, p.Step(x, z));
+            }
+        }
+        const auto mark = [&](const STerrainPatch* n, int32_t x0, int32_t x1, int32_t z0,
+                              int32_t z1, uint8_t value) {
+            for (int32_t z = z0; n != nullptr && z <= z1; z += 2) {
+                for (int32_t x = x0; x <= x1; x += 2) {
+                    const uint8_t k = n->Kind(x, z);
+                    if (k < kTerrainLayers && (layers[k] == 0 || value == 1)) {
+                        layers[k] = value;
+                    }
+                }
+            }
+        };
+        mark(&p, 0, 14, 0, 14, 1);
+        mark(p.left, 12, 14, 0, 14, 2);
+        mark(p.up, 0, 14, 12, 14, 2);
+        mark(p.right, 0, 2, 0, 14, 2);
+        mark(p.down, 0, 14, 0, 2, 2);
+        mark(p.left ? p.left->up : nullptr, 12, 14, 12, 14, 2);
+        mark(p.up ? p.up->right : nullptr, 0, 2, 12, 14, 2);
+        mark(p.right ? p.right->down : nullptr, 0, 2, 0, 2, 2);
+        mark(p.down ? p.down->left : nullptr, 12, 14, 0, 2, 2);
+    }
+};
+
+void ExpectPatchSums(const SRoamSceneChunk& chunk) {
+    for (int32_t b = 0; b < chunk.BlocksPerSide() * chunk.BlocksPerSide(); ++b) {
+        for (int32_t i = 0; i < 32 * 32; ++i) {
+            const STerrainPatch& p = chunk.Block(b).patches[i];
+            const PatchSums want(p);
+            SCOPED_TRACE(testing::Message() << "block " << b << " patch " << i);
+            ASSERT_EQ(0, std::memcmp(p.varianceLeft + 1, want.left + 1, kVarianceTreeSize - 1));
+            ASSERT_EQ(0, std::memcmp(p.varianceRight + 1, want.right + 1, kVarianceTreeSize - 1));
+            ASSERT_EQ(0, std::memcmp(p.layers, want.layers, kTerrainLayers));
+            ASSERT_FLOAT_EQ(p.boxMin.y, static_cast<float>(want.low) * 0.02f - 200.0f);
+            ASSERT_FLOAT_EQ(p.boxMax.y, static_cast<float>(want.high) * 0.02f - 200.0f);
+        }
+    }
+}
+
+TEST_F(RoamTree, PatchSumsMatchThePlainDefinitionOnRoughGround) {
+    // Gentle and steep ground (the steep one wraps the variance byte), with kinds inside and
+    // beyond the layers, over one block and over two by two.
+    struct Case {
+        int32_t size;
+        int32_t amplitude;
+    };
+    for (const Case& c : {Case{1024, 300}, Case{1024, 60000}, Case{2048, 5000}}) {
+        SCOPED_TRACE(testing::Message() << c.size << " " << c.amplitude);
+        ASSERT_TRUE(Chunk().PrepareFlat(c.size));
+        const int32_t g = Chunk().GridWidth();
+        std::mt19937 random(static_cast<uint32_t>(c.amplitude));
+        std::uniform_int_distribution<int32_t> step(0, c.amplitude), kind(0, 11);
+        for (int32_t i = 0; i < g * g; ++i) {
+            Chunk().Steps()[i] = static_cast<uint16_t>(step(random));
+            Chunk().Kinds()[i] = static_cast<uint8_t>(kind(random));
+        }
+        Chunk().LinkAll();
+        ExpectPatchSums(Chunk());
+    }
+}
+
+TEST_F(RoamTree, APreparedFieldHoldsWhatLinkingItsFlatGridGives) {
+    // The prepared field copies its first patch to the others; linking the same grids again
+    // works every patch out.
+    for (int32_t size : {1024, 2048}) {
+        ASSERT_TRUE(Chunk().PrepareFlat(size));
+        ExpectPatchSums(Chunk());
+        const STerrainBlock& last = Chunk().Block(Chunk().BlocksPerSide() - 1);
+        const STerrainPatch prepared = last.patches[1023];
+        const Vec3 boxMin = last.boxMin, boxMax = last.boxMax;
+        Chunk().LinkAll();
+        const STerrainPatch& linked = last.patches[1023];
+        EXPECT_EQ(0, std::memcmp(prepared.varianceLeft, linked.varianceLeft, kVarianceTreeSize));
+        EXPECT_EQ(0, std::memcmp(prepared.layers, linked.layers, kTerrainLayers));
+        EXPECT_EQ(prepared.boxMin.y, linked.boxMin.y);
+        EXPECT_EQ(boxMin.y, last.boxMin.y);
+        EXPECT_EQ(boxMax.y, last.boxMax.y);
+    }
 }
 
 }  // namespace

@@ -196,5 +196,57 @@ TEST_F(TerrainRender, FullListsDropTheirRestAndRangesStayConsistent) {
     }
 }
 
+TEST_F(TerrainRender, ANewLayerTableTakesTheListsOfTheLastAndDrawsTheSame) {
+    TerrainSection s = World(2);
+    Roughen(s, 600);
+    for (size_t i = 0; i < s.kinds.size(); i += 7) {
+        s.kinds[i] = 1;
+    }
+    ASSERT_TRUE(LoadSection(s));
+    PlaceCamera({1000, 60, 1000}, {1100, 0, 1080});
+    size_t mark = device_->Mark();
+    RenderFrame();
+    const std::vector<RecordedDraw> first = device_->Draws(mark);
+    const std::set<const Vec3*> storage = {g_TerrainDraw.layers[0].list.positions.data(),
+                                           g_TerrainDraw.layers[1].list.positions.data()};
+
+    // The same field again: its lists come back from the spares, holding the last frame's
+    // tags, and must not mistake them for this frame's.
+    ASSERT_TRUE(LoadSection(s));
+    EXPECT_TRUE(g_TerrainDraw.spareLists.empty());
+    EXPECT_EQ(storage, (std::set<const Vec3*>{g_TerrainDraw.layers[0].list.positions.data(),
+                                              g_TerrainDraw.layers[1].list.positions.data()}));
+    mark = device_->Mark();
+    RenderFrame();
+    const std::vector<RecordedDraw> second = device_->Draws(mark);
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i].vertices, second[i].vertices) << i;
+        EXPECT_EQ(first[i].indices, second[i].indices) << i;
+    }
+}
+
+TEST_F(TerrainRender, WrappedTagsAreForgottenBySpareListsAndSparesGoWithTheBatches) {
+    TerrainSection two = World(2);
+    ASSERT_TRUE(LoadSection(two));
+    PlaceCamera({1000, 60, 1000}, {1100, 0, 1080});
+    RenderFrame();
+    // One layer fewer: the first layer's list, full of tags, stays spare.
+    TerrainSection one = two;
+    one.layers.resize(1);
+    ASSERT_TRUE(LoadSection(one));
+    ASSERT_EQ(g_TerrainDraw.spareLists.size(), 1u);
+    const std::vector<uint32_t>& cache = g_TerrainDraw.spareLists[0].cache;
+    EXPECT_TRUE(std::any_of(cache.begin(), cache.end(), [](uint32_t e) { return e != 0; }));
+
+    g_TerrainDraw.generation = 0xFFFF;
+    RenderFrame();
+    EXPECT_LE(g_TerrainDraw.generation, 4u) << "one generation per block drawn after the wrap";
+    EXPECT_TRUE(std::all_of(cache.begin(), cache.end(), [](uint32_t e) { return e == 0; }));
+
+    FreeTerrainBatches();
+    EXPECT_TRUE(g_TerrainDraw.spareLists.empty());
+}
+
 }  // namespace
 }  // namespace scene_test
