@@ -31,9 +31,11 @@
 //                                 standard output ("demo pilot: walked 10.0 m", "demo pilot:
 //                                 attacking monster 7001", "demo pilot: monster 7001 died",
 //                                 "demo pilot: inventory at 748, 0", "demo pilot: equipped
-//                                 Practice Axe, weapon model 1") and prints each new system line
-//                                 of the chat log's first tab ("demo pilot: chat <text>"). The
-//                                 window stays open while it works.
+//                                 Practice Axe, weapon model 1"), prints each new system line of
+//                                 the chat log's first tab ("demo pilot: chat <text>") and names
+//                                 each sound file the program opens, once ("demo pilot: sound
+//                                 file data/sound/music/amb_light.wav"). The window stays open
+//                                 while it works.
 //
 // It watches the frames through the shell's per-frame services and lays its keys over the real
 // keyboard and its clicks over the real mouse and pointer; nothing else of the program changes.

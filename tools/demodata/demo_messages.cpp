@@ -125,6 +125,11 @@ constexpr Message kMessages[] = {
     {1001, "<t> missed you."},
     {1003, "<t> hit you for <v> damage."},
     {1005, "<p> hit you for <v> damage."},
+    // The death view: its text, the word after the countdown's seconds, its buttons.
+    {10067, "You have fallen. Rise again at the meadow's start?"},
+    {10066, "You have fallen."},
+    {10003, "seconds"},
+    {12091, "Rebirth"},
 };
 
 }  // namespace

@@ -148,7 +148,8 @@ void AnswerMonsterAttack(PracticeSession& session, const std::vector<uint8_t>& f
 // equipment only to the item's own cell, and only while alive. The answer names both slots'
 // new contents; an equipment cell that changed shows on the character (0x0507).
 void AnswerItemMove(PracticeSession& session, const std::vector<uint8_t>& fields);
-// 0x0553: the dead player asks to come back to life.
-void AnswerRevive(PracticeSession& session, const std::vector<uint8_t>& fields);
+// The player's HP, MP and SP as the server has them (0x0505).
+void SendRoadPlayerPoints(PracticeSession& session, const WorldRoadState& road);
+// The player's death and revival: world_death.h.
 
 }  // namespace velmor::practice
