@@ -782,17 +782,17 @@ TEST(GlDemoWorldTest, WalkTenMetresFightAMonsterToTheKillAndLeave) {
     // The zone's sounds were read: its ambient loop, the music area's music, the lake's lapping
     // and the birds' calls (one of the two at least: they come at random).
     const std::string said = velmor::test::ReadFileText(output);
-    const auto opened = [&](const std::string& path) {
+    const auto read = [&](const std::string& path) {
         return said.find("demo pilot: sound file data/sound/" + path + "\n") != std::string::npos;
     };
     using namespace velmor::demo;
-    for (const std::string path :
+    for (const std::string& path :
          {std::string("music/") + kDemoZoneAmbience, std::string("music/") + kDemoMeadowMusic,
           std::string("back/") + kDemoLakeSample}) {
-        EXPECT_TRUE(opened(path)) << path << "\n" << said;
+        EXPECT_TRUE(read(path)) << path << "\n" << said;
     }
-    EXPECT_TRUE(opened(std::string("back/") + kDemoBirdSamples[0]) ||
-                opened(std::string("back/") + kDemoBirdSamples[1]))
+    EXPECT_TRUE(read(std::string("back/") + kDemoBirdSamples[0]) ||
+                read(std::string("back/") + kDemoBirdSamples[1]))
         << said;
 }
 

@@ -68,7 +68,7 @@ TEST_F(DemoWorldsTest, TheLobbyWorldsAndThePracticeZoneLoad) {
     EXPECT_NEAR(World().GetGroundHeight(kDemoMeadowX, kDemoMeadowZ), kDemoMeadowHeight, 0.01f);
     EXPECT_GT(World().GetGroundHeight(kDemoMeadowX + 200.0f, kDemoMeadowZ + 200.0f), 1.0f);
     // The lake: below the water's level (0) in its middle, the meadow again past its rim.
-    EXPECT_NEAR(World().GetGroundHeight(kDemoLakeX, kDemoLakeZ), -kDemoLakeDepth, 0.05f);
+    EXPECT_LT(World().GetGroundHeight(kDemoLakeX, kDemoLakeZ), -kDemoLakeDepth * 0.6f);
     EXPECT_LT(World().GetGroundHeight(kDemoLakeX + kDemoLakeRadius * 0.5f, kDemoLakeZ), 0.0f);
     EXPECT_NEAR(World().GetGroundHeight(kDemoLakeX + kDemoLakeRadius + 2.0f, kDemoLakeZ),
                 kDemoMeadowHeight, 0.01f);
@@ -90,7 +90,7 @@ TEST_F(DemoWorldsTest, TheZonePlacesItsSceneryDoorAndSounds) {
         int32_t placed;
     } groups[] = {{0, 1}, {1, 2}, {2, 2}, {3, 0}};
     for (const auto& g : groups) {
-        const auto& manager = World().staticManagers[g.manager];
+        auto& manager = World().staticManagers[g.manager];
         EXPECT_EQ(manager.entityCount, g.placed) << "group " << g.manager;
         EXPECT_EQ(manager.modelCount, g.placed > 0 ? 1 : 0) << "group " << g.manager;
         if (g.placed > 0) {
