@@ -220,6 +220,9 @@ void CWorldMgr::BeginRenderFrame() {
                       : 1.0f;
     SetMaterialAlpha(1.0f);
     GetWorldDrawCounters() = {};
+    // The scenery fades in and out over half a second, measured from the eye that draws it.
+    g_EntityCull.fadeStep = 2.0f * g_fFrameElapsedTime;
+    g_EntityCull.eye = g_Camera.m_vEye;
 }
 
 void CWorldMgr::StoreViewMatrices() {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "app/shell/main_loop.h"
 #include "app/shell/scenes.h"
 #include "app/shell/shell_services.h"
+#include "app/sound/sound_file.h"
 #include "platform/core/clock.h"
 #include "platform/input/input_device.h"
 #include "platform/math/matrix.h"
@@ -975,6 +977,21 @@ void InstallDemoPilot() {
             ThePilot().HoldLoading();
             return !real || real();
         };
+    }
+    if (pilot.world) {
+        // Each sound file the program opens, named once: the zone's music, ambience and samples
+        // show that they were read. Sounds load on loader threads too.
+        SetSoundFileOpener([](const std::string& path) {
+            std::unique_ptr<ISoundFile> file = OpenAssetSoundFile(path);
+            static std::mutex lock;
+            static std::set<std::string> named;
+            const std::lock_guard<std::mutex> hold(lock);
+            if (file && named.insert(path).second) {
+                std::printf("demo pilot: sound file %s\n", path.c_str());
+                std::fflush(stdout);
+            }
+            return file;
+        });
     }
     ShellServices& s = GetShellServices();
     s.updateSound = [real = s.updateSound](uint32_t ms) {

@@ -35,9 +35,11 @@
 //                                 "demo pilot: inventory at 748, 0", "demo pilot: equipped
 //                                 Practice Axe, weapon model 1", "demo pilot: potion slot at 548,
 //                                 81", "demo pilot: drank a potion: HP 400 -> 430 of 450, 4 left
-//                                 in the slot") and prints each new system line
-//                                 of the chat log's first tab ("demo pilot: chat <text>"). The
-//                                 window stays open while it works.
+//                                 in the slot"), prints each new system line of the chat log's
+//                                 first tab ("demo pilot: chat <text>") and names each sound file
+//                                 the program opens, once ("demo pilot: sound file
+//                                 data/sound/music/amb_light.wav"). The window stays open while
+//                                 it works.
 //
 // It watches the frames through the shell's per-frame services and lays its keys over the real
 // keyboard and its clicks over the real mouse and pointer; nothing else of the program changes.

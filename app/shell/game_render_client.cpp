@@ -23,6 +23,12 @@ CGameRenderClient::~CGameRenderClient() {
 void CGameRenderClient::CreateWaterAndGlow() {
     if (!m_pWaterRenderer) {
         m_pWaterRenderer = std::make_unique<CWaterRenderer>();
+        // With the water on from the settings the device objects come now, as a reset makes them:
+        // left to the first reset, a world would show no water at all until then (the plain sea
+        // is drawn only while the water is off).
+        if (g_Settings.VIDEO.WATER != 0) {
+            m_pWaterRenderer->Create();
+        }
     }
     if (!m_pGlow) {
         m_pGlow = std::make_unique<CGlowEffect>();

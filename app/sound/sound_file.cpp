@@ -73,6 +73,10 @@ std::unique_ptr<ISoundFile> OpenSoundFile(const std::string& path) {
     if (const SoundFileOpener& opener = InstalledOpener()) {
         return opener(path);
     }
+    return OpenAssetSoundFile(path);
+}
+
+std::unique_ptr<ISoundFile> OpenAssetSoundFile(const std::string& path) {
     auto file = std::make_unique<AssetSoundFile>();
     if (!file->Open(path)) {
         return nullptr;

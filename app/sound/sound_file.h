@@ -22,6 +22,9 @@ public:
 
 // Null when the file is absent or cannot be read.
 std::unique_ptr<ISoundFile> OpenSoundFile(const std::string& path);
+// The same from the game's assets, whatever opener is installed (an opener that watches the
+// files opened hands the opening on to it).
+std::unique_ptr<ISoundFile> OpenAssetSoundFile(const std::string& path);
 
 using SoundFileOpener = std::function<std::unique_ptr<ISoundFile>(const std::string& path)>;
 // Installs another source of files (tests); an empty opener puts the game's assets back. Not to

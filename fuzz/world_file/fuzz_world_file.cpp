@@ -17,7 +17,7 @@
 #include "tests/support/fuzz_seeds.h"
 #include "tests/support/terrain_writer.h"
 #include "tests/support/world_object_writer.h"
-#include "tests/support/world_sound_writer.h"
+#include "tools/writers/world_sound_writer.h"
 #include "tools/writers/world_env_writer.h"
 #include "tools/writers/world_file_writer.h"
 #include "world/world_mgr.h"

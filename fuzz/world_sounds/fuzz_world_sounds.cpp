@@ -22,7 +22,7 @@
 #include "tests/support/fuzz_seeds.h"
 #include "tests/support/still_sound_world.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/world_sound_writer.h"
+#include "tools/writers/world_sound_writer.h"
 
 namespace {
 

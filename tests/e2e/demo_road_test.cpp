@@ -517,6 +517,9 @@ TEST(GlDemoWorldTest, TheNeighboursDetailsAreAskedForOnce) {
 // The zone's colours as the OpenGL backend draws them: the meadow's grass lit by the light map,
 // and the player's model in its untextured shade.
 constexpr uint32_t kLitGrass = 0xFFCAD9AA;
+// The lake's water as the reflective water draws it: the sky mirrored, rippled and blended
+// with the water's own colour.
+constexpr uint32_t kLakeWater = 0xFF9EBDB8;
 // The player's upper body and legs in the zone's light.
 constexpr uint32_t kPlayerUpperLit = 0xFF5B8EDA;
 constexpr uint32_t kPlayerLowerLit = 0xFF8E6E4C;
@@ -752,6 +755,20 @@ TEST(GlDemoWorldTest, WalkTenMetresFightAMonsterToTheKillAndLeave) {
               24u)
         << "its legs";
     ExpectInGameBars(arrival);
+    // The scenery: the lake's reflective water ahead on the right, the hut on the left, a rock
+    // beyond the NPC.
+    const struct {
+        const char* what;
+        int left, top, right, bottom;
+        uint32_t colour;
+    } scenery[] = {
+        {"the lake", 640, 262, 760, 278, kLakeWater},
+        {"the hut", 40, 200, 140, 240, velmor::demo::kDemoHutColor},
+        {"a rock", 340, 210, 395, 236, velmor::demo::kDemoRockColor},
+    };
+    for (const auto& p : scenery) {
+        EXPECT_LE(NearestIn(arrival, p.left, p.top, p.right, p.bottom, p.colour), 12u) << p.what;
+    }
 
     // The talk: a click on the NPC by the start opens its dialogue, whose frame stands at the
     // middle of the screen; the pilot closes it by its close button.
@@ -865,6 +882,22 @@ TEST(GlDemoWorldTest, WalkTenMetresFightAMonsterToTheKillAndLeave) {
     ASSERT_GE(requests.size(), 2u);
     EXPECT_EQ(requests[requests.size() - 2], "game 0x010B SendQuickSlot_Layout");
     EXPECT_EQ(requests.back(), "game 0x0107 SendWorld_Leave");
+
+    // The zone's sounds were read: its ambient loop, the music area's music, the lake's lapping
+    // and the birds' calls (one of the two at least: they come at random).
+    const std::string said = velmor::test::ReadFileText(output);
+    const auto read = [&](const std::string& path) {
+        return said.find("demo pilot: sound file data/sound/" + path + "\n") != std::string::npos;
+    };
+    using namespace velmor::demo;
+    for (const std::string& path :
+         {std::string("music/") + kDemoZoneAmbience, std::string("music/") + kDemoMeadowMusic,
+          std::string("back/") + kDemoLakeSample}) {
+        EXPECT_TRUE(read(path)) << path << "\n" << said;
+    }
+    EXPECT_TRUE(read(std::string("back/") + kDemoBirdSamples[0]) ||
+                read(std::string("back/") + kDemoBirdSamples[1]))
+        << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(Accounts, GlDemoRoadTest, ::testing::Bool(),

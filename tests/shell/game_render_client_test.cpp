@@ -47,17 +47,24 @@ TEST_F(GameRenderClientTest, TheSceneContextTakesTheDeviceAndItsTargets) {
     EXPECT_TRUE(context->targetTextures[0]);
 }
 
+// With the water on in the settings, the renderer is ready from the start: the first world
+// shows its water without waiting for a reset.
 TEST_F(GameRenderClientTest, WaterAndGlowAreMadeAtInitialisationAndGoneAfterShutdown) {
-    CreateDevice();
-    GameRenderClient().CreateWaterAndGlow();
-    ASSERT_NE(GameRenderClient().WaterRenderer(), nullptr);
-    EXPECT_FALSE(GameRenderClient().WaterRenderer()->IsReady()) << "made empty";
-    ASSERT_NE(g_pGlowEffect, nullptr);
+    for (const int water : {0, 1}) {
+        SCOPED_TRACE(water);
+        g_Settings.VIDEO.WATER = water;
+        CreateDevice();
+        GameRenderClient().CreateWaterAndGlow();
+        ASSERT_NE(GameRenderClient().WaterRenderer(), nullptr);
+        EXPECT_EQ(GameRenderClient().WaterRenderer()->IsReady(), water == 1);
+        ASSERT_NE(g_pGlowEffect, nullptr);
 
-    GameRenderClient().ReleaseWater();
-    GameRenderClient().ReleaseGlow();
-    EXPECT_EQ(GameRenderClient().WaterRenderer(), nullptr);
-    EXPECT_EQ(g_pGlowEffect, nullptr);
+        GameRenderClient().ReleaseWater();
+        GameRenderClient().ReleaseGlow();
+        EXPECT_EQ(GameRenderClient().WaterRenderer(), nullptr);
+        EXPECT_EQ(g_pGlowEffect, nullptr);
+        Rd().ResetForTests();
+    }
 }
 
 TEST_F(GameRenderClientTest, AResetRemakesTheWaterRendererWithItsObjectsOnlyWhenWaterIsOn) {
@@ -78,14 +85,13 @@ TEST_F(GameRenderClientTest, AResetRemakesTheWaterRendererWithItsObjectsOnlyWhen
     }
 }
 
-// A device the water cannot be made on: the first reset tries once and turns WATER off through
+// A device the water cannot be made on: the start-up tries once and turns WATER off through
 // the shell's half of the water callbacks; later resets do not try again.
 TEST_F(GameRenderClientTest, AFailedWaterRendererTurnsWaterOffOnceInsteadOfRetryingEveryReset) {
     InstallProgramHooks();
     g_Settings.VIDEO.WATER = 1;
     CreateDevice();
     Device()->MutableCaps().textureOpCaps &= ~TextureOpBit(TextureOp::BumpEnvMap);
-    GameRenderClient().CreateWaterAndGlow();
     // Each try makes the reflection's own depth surface, half the screen in each direction.
     const std::string depth = "depthstencil " + std::to_string(g_nScreenWidth / 2) + "x" +
                               std::to_string(g_nScreenHeight / 2);
@@ -97,7 +103,7 @@ TEST_F(GameRenderClientTest, AFailedWaterRendererTurnsWaterOffOnceInsteadOfRetry
         return count;
     };
     const size_t before = Device()->Mark();
-    LoseAndReset();
+    GameRenderClient().CreateWaterAndGlow();
     EXPECT_FALSE(GameRenderClient().WaterRenderer()->IsReady());
     EXPECT_EQ(g_Settings.VIDEO.WATER, 0) << "switched off";
     const size_t first = tries(before);

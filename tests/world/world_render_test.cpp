@@ -492,9 +492,9 @@ TEST_F(WorldRenderTest, BuildingsBlendOnlyBelowFullAlphaAndTreesLikewise) {
         entities.push_back(std::move(e));
         z += 10.0f;
     }
-    // Fades hold still: the entities keep the alphas they were given.
+    // Fades hold still in a frame without time: the entities keep the alphas they were given.
     g_EntityCull.fadeMode = 1;
-    g_EntityCull.fadeStep = 0.0f;
+    g_fFrameElapsedTime = 0.0f;
     render_.Render();
     EXPECT_EQ(log, (Lines{"half blend 1 alpha 0.500000", "whole blend 0 alpha 1.000000",
                           "tree blend 1 alpha 0.500000", "solid blend 0 alpha 1.000000"}));
@@ -503,6 +503,35 @@ TEST_F(WorldRenderTest, BuildingsBlendOnlyBelowFullAlphaAndTreesLikewise) {
     }
     render_.quadTrees[0].Clear();
     render_.quadTrees[2].Clear();
+}
+
+// A building that comes into view fades in over half a second of frames, as seen from the
+// camera's eye: the world render sets the fade step and the eye every frame. One beyond the
+// cull distance from the eye fades out again.
+TEST_F(WorldRenderTest, ScenerySeenFromTheEyeFadesInOverHalfASecond) {
+    ASSERT_TRUE(Field());
+    render_.quadTrees[0].Configure(WorldBuilder::kFieldSize);
+    std::vector<std::string> log;
+    WatchedEntity hut(render_.device, log, "hut");
+    hut.position = {512.0f, 10.0f, 420.0f};
+    hut.sphereCentre = hut.position;
+    hut.sphereRadius = 1.0f;
+    for (Vec3& corner : hut.corners) {
+        corner = hut.position;
+    }
+    render_.quadTrees[0].Insert(&hut);
+    g_EntityCull.fadeMode = 1;
+    g_fFrameElapsedTime = 0.1f;
+    for (int frame = 0; frame < 6; ++frame) {
+        render_.Render();
+    }
+    EXPECT_EQ(g_EntityCull.fadeStep, 0.2f);
+    EXPECT_EQ(g_EntityCull.eye, g_Camera.m_vEye);
+    EXPECT_EQ(log, (Lines{"hut blend 1 alpha 0.200000", "hut blend 1 alpha 0.400000",
+                          "hut blend 1 alpha 0.600000", "hut blend 1 alpha 0.800000",
+                          "hut blend 0 alpha 1.000000", "hut blend 0 alpha 1.000000"}))
+        << "alpha of each frame";
+    render_.quadTrees[0].Clear();
 }
 
 TEST_F(WorldRenderTest, AnExpiredItemLosesItsOwnerAndMarkersAndAHoveredOneIsRed) {

@@ -40,6 +40,7 @@ DemoData BuildDemoData() {
     AddInterfaceScripts(data);
     AddItemPictures(data);
     AddSounds(data);
+    AddZoneSounds(data);
     AddPreloadTables(data);
     AddPreloadTextures(data);
     AddEffects(data);

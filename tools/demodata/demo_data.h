@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tools/writers/sdata_writer.h"
+#include "tools/writers/world_file_writer.h"
 
 namespace velmor::demo {
 
@@ -41,12 +42,17 @@ void AddInterfaceScripts(DemoData& data);
 // The inventory window's pictures and the item icons (demo_item_images.cpp).
 void AddItemPictures(DemoData& data);
 void AddSounds(DemoData& data);
+// The practice zone's music, ambient loop and placed samples (demo_sounds.cpp).
+void AddZoneSounds(DemoData& data);
 void AddPreloadTables(DemoData& data);
 // The data key of the set's enciphered tables (kDataKeyHex).
 test::SDataKey DataKey();
 void AddEffects(DemoData& data);
 void AddPreloadTextures(DemoData& data);
 void AddWorlds(DemoData& data);
+// The practice zone's scenery (demo_scenery.cpp): adds the models and their textures and fills
+// the world file's building, shape, tree, door and sound sections.
+void AddZoneScenery(DemoData& data, test::WorldFileSpec& world);
 void AddCharacters(DemoData& data);
 // The practice zone's monster models and their list (demo_zone.cpp).
 void AddZoneMonsters(DemoData& data);

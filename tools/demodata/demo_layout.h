@@ -56,6 +56,14 @@
 //                                                   record for the whole day)
 //   sky/sky.3do, DV.3do, sky.bmp, clouds01.tga, clouds02.tga, DV_1.tga,
 //     Lensflare/flare0..6.jpg                       the sky the world's set-up makes
+//   entity/building|shape|tree|object/demo_*.3do, entity/texture/demo_*.dds
+//                                                   the zone's scenery and door: kDemoHut ...
+//   sound/music/BGM_town05.wav, amb_light.wav, bgm_meadow.wav, sound/back/amb_*.wav
+//                                                   the zone's music, ambience and samples
+//   Effect/Attack.EFT, RC_health.EFT, Effect/DDS/spark.tga, mote.tga
+//                                                   the hit spark and the heal glow
+//   Script/LevelAndDeath/LevelAndDeath_USA.xml, interface/Death/*.tga
+//                                                   the level-up message and the death view
 
 #include <array>
 #include <cstdint>
@@ -201,16 +209,23 @@ inline constexpr int32_t kSelectSlotWidth = 301, kSelectSlotHeight = 104;
 // The worlds: the lobby's worlds are the same small dungeon, a square floor from (0, 0) to
 // (kDemoFloorSize, kDemoFloorSize) at height 0 in kDemoFloorColor, with the portal effect file.
 // The practice server's characters stand in zone kDemoZone (the first value of their slot), so
-// the loading scene loads its world: a field of kDemoZoneSize units whose meadow (flat at height
-// 0, kDemoGroundStep, within kDemoMeadowRadius of its middle) holds the server's people.
+// the loading scene loads its world: a field of kDemoZoneSize units whose meadow (flat at
+// kDemoMeadowHeight, kDemoGroundStep, within kDemoMeadowRadius of its middle) holds the server's
+// people. The reflective water lies at height 0 under the whole field; the meadow stands just
+// above it, and a round hollow north-east of the start (kDemoLake*) goes below it: the lake.
 inline constexpr int32_t kDemoZone = 1;
 inline constexpr std::array<const char*, 3> kDemoWorldFiles = {"select_A.wld", "select_B.wld",
                                                                "Login.wld"};
 inline constexpr int32_t kDemoZoneSize = 1024;
-inline constexpr uint16_t kDemoGroundStep = 10000;
+inline constexpr uint16_t kDemoGroundStep = 10015;
+inline constexpr float kDemoMeadowHeight = 0.3f;
 inline constexpr float kDemoMeadowX = 100.0f;
 inline constexpr float kDemoMeadowZ = 110.0f;
 inline constexpr float kDemoMeadowRadius = 60.0f;
+inline constexpr float kDemoLakeX = 105.0f;
+inline constexpr float kDemoLakeZ = 130.0f;
+inline constexpr float kDemoLakeRadius = 7.0f;
+inline constexpr float kDemoLakeDepth = 1.5f;
 inline constexpr const char* kDemoGrassDetail = "grass.dds";
 inline constexpr const char* kDemoDirtDetail = "dirt.dds";
 inline constexpr uint32_t kDemoGrassColor = 0xFF4E8A3A;
@@ -221,6 +236,43 @@ inline constexpr const char* kDemoPortalEffect = "L_portal.EFT";
 inline constexpr float kDemoFloorSize = 200.0f;
 inline constexpr uint32_t kDemoFloorColor = 0xFF5A6A4A;
 inline constexpr uint32_t kDemoSkyColor = 0xFF6A9AD0;
+
+// The zone's scenery, placed by its world file: a hut (building) with its door (a door that
+// swings open when clicked), two rocks (shapes) and two trees, each a few coloured boxes. The
+// models' files lie in entity/building, shape, tree and object, their textures in
+// entity/texture.
+struct DemoPlacedObject {
+    const char* model;
+    float x, z;
+};
+inline constexpr DemoPlacedObject kDemoHut = {"demo_hut.3do", 80.0f, 138.0f};
+inline constexpr DemoPlacedObject kDemoDoor = {"demo_door.3do", 80.0f, 134.9f};
+inline constexpr std::array<DemoPlacedObject, 2> kDemoRocks = {
+    {{"demo_rock.3do", 123.0f, 109.0f}, {"demo_rock.3do", 92.0f, 150.0f}}};
+inline constexpr std::array<DemoPlacedObject, 2> kDemoTrees = {
+    {{"demo_tree.3do", 126.0f, 146.0f}, {"demo_tree.3do", 84.0f, 124.0f}}};
+inline constexpr uint32_t kDemoHutColor = 0xFFC8A46E;
+inline constexpr uint32_t kDemoRoofColor = 0xFF8C2E24;
+inline constexpr uint32_t kDemoDoorColor = 0xFF5A3A1E;
+inline constexpr uint32_t kDemoRockColor = 0xFF8A8A90;
+inline constexpr uint32_t kDemoTrunkColor = 0xFF6A4A2A;
+inline constexpr uint32_t kDemoLeavesColor = 0xFF2E6A2A;
+
+// The zone's sounds. The client picks a zone's music and ambient loop by the zone's id: zone 1
+// plays kDemoZoneMusic once on arrival and kDemoZoneAmbience for ever (sound/music). The world
+// file adds a music area over the whole field with kDemoMeadowMusic (it starts when the
+// arrival's music has ended), bird calls at random over the meadow and the lake's lapping at
+// its middle (sound/back).
+inline constexpr const char* kDemoZoneMusic = "BGM_town05.wav";
+inline constexpr const char* kDemoZoneAmbience = "amb_light.wav";
+inline constexpr const char* kDemoMeadowMusic = "bgm_meadow.wav";
+inline constexpr std::array<const char*, 2> kDemoBirdSamples = {"amb_bird01.wav", "amb_bird02.wav"};
+inline constexpr const char* kDemoLakeSample = "amb_lake.wav";
+
+// The effects of the fight (Effect/): the hit spark the world shows where a blow lands (row 2,
+// one effect per hit kind) and the heal glow of a health recovery (row 76).
+inline constexpr const char* kDemoHitSparkEffect = "Attack.EFT";
+inline constexpr const char* kDemoHealGlowEffect = "RC_health.EFT";
 inline constexpr int32_t kDemoLensflareImages = 7;
 
 // The in-game bars: the own status minibar's gauge strip (a row of 8 texels for each of HP, MP
@@ -231,6 +283,15 @@ inline constexpr uint32_t kDemoBottomBarColor = 0xFF3A2E4A;
 // skill icons' atlas, one colour in every cell.
 inline constexpr uint32_t kDemoQuickSlotColor = 0xFF2E3C46;
 inline constexpr uint32_t kDemoSkillIconColor = 0xFFE07828;
+
+// The death view (Script/LevelAndDeath): a panel of kDemoDeathViewColor at (kDemoDeathViewX,
+// kDemoDeathViewY), its two buttons in kDemoDeathButtonColor (interface/Death).
+inline constexpr int32_t kDemoDeathViewX = 312, kDemoDeathViewY = 260;
+inline constexpr int32_t kDemoDeathViewWidth = 400, kDemoDeathViewHeight = 180;
+inline constexpr uint32_t kDemoDeathViewColor = 0xFF3A1A22;
+inline constexpr uint32_t kDemoDeathButtonColor = 0xFF7A5A2A;
+inline constexpr const char* kDemoDeathViewImage = "death_view.tga";
+inline constexpr const char* kDemoDeathButtonImage = "death_button.tga";
 
 // The inventory window: Inventory/Bg.tga is 512 x 1024, the window the top-left 281 x 580 in
 // kDemoInventoryColor with its equipment cells and bag slots (where the client draws the

@@ -2,12 +2,21 @@
 // The demo's simple shapes: boxes for the skinned meshes of the characters' parts and the
 // monsters, and one-colour textures for them.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "tools/writers/model_file_writer.h"
 
 namespace velmor::demo {
+
+// One face of a box: its outward normal and its four corners, counter-clockwise seen from
+// outside, the first at texture corner (0, 1).
+struct BoxFace {
+    test::Float3 normal;
+    std::array<test::Float3, 4> corners;
+};
+std::array<BoxFace, 6> BoxFaces(test::Float3 lo, test::Float3 hi);
 
 // Appends a box from `lo` to `hi` (six faces, each with its own normal, facing out) to the mesh;
 // a vertex above `splitY` rides on bone 1, the others on bone 0.

@@ -127,6 +127,11 @@ constexpr Message kMessages[] = {
     {1005, "<p> hit you for <v> damage."},
     // Items used: a potion's recovery.
     {100, "You recovered <v> HP."},
+    // The death view: its text, the word after the countdown's seconds, its buttons.
+    {10067, "You have fallen. Rise again at the meadow's start?"},
+    {10066, "You have fallen."},
+    {10003, "seconds"},
+    {12091, "Rebirth"},
 };
 
 }  // namespace

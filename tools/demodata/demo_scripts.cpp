@@ -1,11 +1,15 @@
 // The view-framework scripts the client reads on the road: the five windows it registers when
-// it first enters the world. The demo has none of their contents yet, so each is an empty,
-// hidden root under the container id the client looks the window up by. The town-move window
+// it first enters the world. The level-up and death window has its views (the death view and its
+// pictures); the others are each an empty, hidden root under the container id the client looks
+// the window up by. The town-move window
 // reads its scrolls file when it binds: the demo's holds no scroll.
 
+#include <cstring>
 #include <string>
 
 #include "tools/demodata/demo_data.h"
+#include "tools/demodata/demo_layout.h"
+#include "tools/writers/image_writer.h"
 #include "tools/writers/ui_script_writer.h"
 
 namespace velmor::demo {
@@ -21,8 +25,61 @@ constexpr Window kWindows[] = {
     {"ItemCreateEffect", "ItemCreateEffect_Container"},
     {"MovePVPZone", "MovePVPZone_Container"},
     {"GeneralTownMove", "GeneralMoveTown_Container"},
-    {"LevelAndDeath", "LevelAndDeathContainer"},
 };
+
+// The level-up message and the death view over the whole screen: the death view a panel in the
+// middle (kDemoDeathView*) with its text, countdown line and two buttons.
+test::UiScript LevelAndDeathScript() {
+    const auto image = [](test::ScriptNode& view, const char* file) {
+        view.Option("Image", file).children.back().Attr("path", "data/interface/Death");
+    };
+    // The root stands off the screen (its edges count as inside) and both popups stand hidden:
+    // the container is shown from the start, and nothing of it may hold the pointer (and so the
+    // world's input) until a popup opens. The popups' places are the root's plus their own.
+    test::ScriptNode root = test::ScriptView("VIEW", "LevelAndDeathRoot", "-10,-10,1,1");
+    root.Option("EmptyView", "TRUE");
+    test::ScriptNode levelUp = test::ScriptView("VIEW", "LevelUpView", "322,130,400,80");
+    levelUp.Option("EmptyView", "TRUE").Option("Visible", "FALSE");
+    test::ScriptNode levelBack = test::ScriptView("VIEW", "LevelUpMessageBackground", "0,0,300,60");
+    image(levelBack, kDemoDeathViewImage);
+    levelUp.Add(levelBack);
+    levelUp.Add(test::ScriptView("TEXTVIEW", "LevelUpMessage_Text", "20,10,200,20")
+                    .Option("Text", "Level up!"));
+    levelUp.Add(test::ScriptView("TEXTVIEW", "Level_Text", "20,30,40,20"));
+    test::ScriptNode death = test::ScriptView(
+        "VIEW", "DeathView",
+        std::to_string(kDemoDeathViewX + 10) + "," + std::to_string(kDemoDeathViewY + 10) + "," +
+            std::to_string(kDemoDeathViewWidth) + "," + std::to_string(kDemoDeathViewHeight));
+    image(death, kDemoDeathViewImage);
+    death.Option("Visible", "FALSE");
+    death.Add(test::ScriptView("TEXTVIEW", "DeathView_Text", "20,24,360,40")
+                  .Option("TextColor", "[255, 255, 255, 255]"));
+    death.Add(test::ScriptView("TEXTVIEW", "DeathViewTime_Text", "20,70,360,20")
+                  .Option("TextColor", "[255, 220, 120, 255]"));
+    for (const char* id : {"DeathView_Btn_1", "DeathView_Btn_2"}) {
+        const bool first = id[std::strlen(id) - 1] == '1';
+        test::ScriptNode button =
+            test::ScriptView("BUTTON", id, first ? "40,120,140,32" : "220,120,140,32");
+        image(button, kDemoDeathButtonImage);
+        death.Add(button);
+    }
+    root.Add(levelUp).Add(death);
+    test::UiScript script;
+    script.containerId = "LevelAndDeathContainer";
+    script.containerType = "UI";
+    script.views.push_back(root);
+    return script;
+}
+
+std::vector<uint8_t> SolidTga(uint32_t colour) {
+    return test::WriteTga(8, 8, test::SolidTexels(8, 8, colour));
+}
+
+void AddScript(DemoData& data, const char* folder, const test::UiScript& script) {
+    const std::string xml = script.Xml();
+    data.archiveFiles.push_back(
+        {std::string("Script/") + folder + "/" + folder + "_USA.xml", {xml.begin(), xml.end()}});
+}
 
 }  // namespace
 
@@ -34,11 +91,13 @@ void AddInterfaceScripts(DemoData& data) {
         test::ScriptNode root = test::ScriptView("VIEW", "Root", "0,0,256,128");
         root.Option("Visible", "FALSE").Option("EmptyView", "TRUE");
         script.views.push_back(root);
-        const std::string xml = script.Xml();
-        data.archiveFiles.push_back(
-            {std::string("Script/") + w.folder + "/" + w.folder + "_USA.xml",
-             {xml.begin(), xml.end()}});
+        AddScript(data, w.folder, script);
     }
+    AddScript(data, "LevelAndDeath", LevelAndDeathScript());
+    data.archiveFiles.push_back(
+        {std::string("interface/Death/") + kDemoDeathViewImage, SolidTga(kDemoDeathViewColor)});
+    data.archiveFiles.push_back(
+        {std::string("interface/Death/") + kDemoDeathButtonImage, SolidTga(kDemoDeathButtonColor)});
     const std::string scrolls = "<?xml version=\"1.0\" ?>\n<CONTENTS>\n</CONTENTS>\n";
     data.archiveFiles.push_back({"GeneralMoveTowns_Client.xml", {scrolls.begin(), scrolls.end()}});
 }

@@ -16,9 +16,9 @@ std::vector<uint8_t> Bytes(const std::string& text) {
     return {text.begin(), text.end()};
 }
 
-// The settings at their start-up defaults, but English, a 1024 x 768 window and the world
-// entry's notice pop-up turned off (the demo has no notice to show, and the pop-up would hold
-// every input the pilot gives).
+// The settings at their start-up defaults, but English, a 1024 x 768 window, the reflective water
+// on (the practice zone has a lake) and the world entry's notice pop-up turned off (the demo has
+// no notice to show, and the pop-up would hold every input the pilot gives).
 std::string ConfigIni() {
     test::IniWriter ini;
     ini.Section("LOGIN").Key("LANGUAGE", "4");
@@ -33,7 +33,7 @@ std::string ConfigIni() {
         .Key("RANGE", "MIDDLE")
         .Key("TEXTURE", "HIGH")
         .Key("SHADOW", "TRUE")
-        .Key("WATER", "FALSE")
+        .Key("WATER", "TRUE")
         .Key("CLOAK", "TRUE")
         .Key("HELMET", "TRUE")
         .Key("WEAPONEFF", "TRUE")

@@ -1,5 +1,7 @@
 // The demo's sounds, synthesised: three interface sounds and one short looping tune, stored
-// under every music name the road plays. 16-bit mono PCM at 22050 Hz.
+// under every music name the road plays; the practice zone's music, its ambient loop, and the
+// samples its world file places (bird calls over the meadow, the lake's lapping). 16-bit mono
+// PCM at 22050 Hz.
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "tools/demodata/demo_data.h"
+#include "tools/demodata/demo_layout.h"
 #include "tools/writers/wav_writer.h"
 
 namespace velmor::demo {
@@ -81,14 +84,14 @@ std::vector<uint8_t> LoginChime() {
     return Wav(s);
 }
 
-// Eight seconds: four chords (A minor, F, C, G), each as a bass note and a rising arpeggio of
-// eighth notes, every note fading before the loop starts again.
-std::vector<uint8_t> Tune() {
+using Chords = int[4][3];
+
+// Eight seconds: four chords, each as a bass note and a rising arpeggio of eighth notes, every
+// note fading before the loop starts again. The roots in semitones from A4.
+std::vector<uint8_t> Tune(const int (&roots)[4], const Chords& shapes) {
     constexpr double kChord = 2.0;
     constexpr double kStep = 0.25;
     Samples s(static_cast<size_t>(4 * kChord * kRate));
-    const int roots[4] = {-12, -16, -9, -14};  // A3, F3, C4, D3 ... from A4
-    const int shapes[4][3] = {{0, 3, 7}, {0, 4, 7}, {0, 4, 7}, {5, 9, 12}};
     for (int c = 0; c < 4; ++c) {
         const double start = c * kChord;
         AddNote(s, start, kChord, Pitch(roots[c] - 12), 0.25, 1.5);
@@ -100,7 +103,76 @@ std::vector<uint8_t> Tune() {
     return Wav(s);
 }
 
+// The road's tune: A minor, F, C, G.
+std::vector<uint8_t> Tune() {
+    static constexpr int kRoots[4] = {-12, -16, -9, -14};
+    static constexpr Chords kShapes = {{0, 3, 7}, {0, 4, 7}, {0, 4, 7}, {5, 9, 12}};
+    return Tune(kRoots, kShapes);
+}
+
+// The zone's own, brighter: C, G, A minor, F.
+std::vector<uint8_t> ZoneTune() {
+    static constexpr int kRoots[4] = {-9, -14, -12, -16};
+    static constexpr Chords kShapes = {{0, 4, 7}, {5, 9, 12}, {0, 3, 7}, {0, 4, 7}};
+    return Tune(kRoots, kShapes);
+}
+
+// White noise from a fixed linear congruential sequence, so every run writes the same bytes.
+class Noise {
+public:
+    float Next() {
+        m_state = m_state * 1664525u + 1013904223u;
+        return static_cast<float>(m_state >> 8) / static_cast<float>(1u << 24) * 2.0f - 1.0f;
+    }
+
+private:
+    uint32_t m_state = 0x2545F491u;
+};
+
+// Noise through a one-pole low-pass of the given smoothing (0..1, lower is darker), its loudness
+// swelling `swells` times over the length; the swells start and end at the same level, so the
+// sample loops without a click.
+std::vector<uint8_t> Rumble(double seconds, float smoothing, int swells, double volume) {
+    Samples s(static_cast<size_t>(seconds * kRate));
+    Noise noise;
+    float low = 0.0f;
+    for (size_t i = 0; i < s.size(); ++i) {
+        low += smoothing * (noise.Next() - low);
+        const double t = static_cast<double>(i) / static_cast<double>(s.size());
+        const double swell = 0.6 + 0.4 * std::sin(2.0 * std::numbers::pi * swells * t);
+        s[i] = static_cast<float>(volume * swell * low);
+    }
+    return Wav(s);
+}
+
+// A bird's call: `notes` short falling whistles.
+std::vector<uint8_t> BirdCall(int notes, double from, double to) {
+    Samples s(static_cast<size_t>(0.12 * notes * kRate + kRate / 10));
+    for (int n = 0; n < notes; ++n) {
+        Samples note(static_cast<size_t>(0.09 * kRate));
+        AddGlide(note, 0.09, from, to, 0.35);
+        const auto first = static_cast<size_t>(0.12 * n * kRate);
+        for (size_t i = 0; i < note.size() && first + i < s.size(); ++i) {
+            s[first + i] += note[i];
+        }
+    }
+    return Wav(s);
+}
+
 }  // namespace
+
+void AddZoneSounds(DemoData& data) {
+    data.archiveFiles.push_back({std::string("sound/music/") + kDemoZoneMusic, ZoneTune()});
+    data.archiveFiles.push_back(
+        {std::string("sound/music/") + kDemoZoneAmbience, Rumble(6.0, 0.02f, 3, 1.6)});
+    data.archiveFiles.push_back({std::string("sound/music/") + kDemoMeadowMusic, Tune()});
+    data.archiveFiles.push_back(
+        {std::string("sound/back/") + kDemoBirdSamples[0], BirdCall(3, 3200.0, 2400.0)});
+    data.archiveFiles.push_back(
+        {std::string("sound/back/") + kDemoBirdSamples[1], BirdCall(2, 2600.0, 3400.0)});
+    data.archiveFiles.push_back(
+        {std::string("sound/back/") + kDemoLakeSample, Rumble(3.0, 0.08f, 2, 1.2)});
+}
 
 void AddSounds(DemoData& data) {
     data.archiveFiles.push_back({"sound/ui_button001.wav", Click()});

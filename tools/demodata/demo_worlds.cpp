@@ -1,7 +1,8 @@
 // The worlds of the road and the sky over them: the character select's and the creation's
 // background worlds, one small dungeon (a lit square floor) with the portal effect; the practice
-// zone, a field of 1024 x 1024 units (a height map of low hills round a flat meadow, grass and a
-// dirt road as its two detail layers, a light map, the sky's names); the zone's environment; the
+// zone, a field of 1024 x 1024 units (a height map of low hills round a flat meadow with a lake,
+// grass and a dirt road as its two detail layers, a light map, its scenery (demo_scenery.cpp),
+// the sky's names); the zone's environment; the
 // sky's domes, default textures, map dome texture and lens-flare images, which the world's set-up
 // loads at start.
 
@@ -48,13 +49,18 @@ std::vector<uint8_t> DemoWorld() {
     return test::WriteWorldFile(world);
 }
 
-// The zone's ground: a step s is the height s x 0.02 - 200, every 2 units. The meadow round the
-// practice server's people (within kDemoMeadowRadius of its middle) lies flat at height 0; low
-// hills rise beyond it. The road (kind 1, the dirt layer) runs north through the meadow.
+// The step of a height: a step s is the height s x 0.02 - 200.
+uint16_t StepOf(float height) {
+    return static_cast<uint16_t>(std::lround((height + 200.0f) / 0.02f));
+}
+
+// The zone's ground, a step every 2 units. The meadow round the practice server's people (within
+// kDemoMeadowRadius of its middle) lies flat just above the water's level; low hills rise beyond
+// it; the lake's hollow sinks below the water in a round bowl. The road (kind 1, the dirt layer)
+// runs north through the meadow.
 test::TerrainSection ZoneTerrain() {
     test::TerrainSection section = test::FlatTerrainSection(kDemoZoneSize, kDemoGroundStep, 0);
-    section.layers = {{kDemoGrassDetail, 16.0f, "ch_walkg001.wav"},
-                      {kDemoDirtDetail, 8.0f, ""}};
+    section.layers = {{kDemoGrassDetail, 16.0f, "ch_walkg001.wav"}, {kDemoDirtDetail, 8.0f, ""}};
     const int32_t width = section.gridWidth;
     for (int32_t row = 0; row < width; ++row) {
         for (int32_t column = 0; column < width; ++column) {
@@ -62,12 +68,18 @@ test::TerrainSection ZoneTerrain() {
             const float z = static_cast<float>(row) * 2.0f;
             const float dx = x - kDemoMeadowX, dz = z - kDemoMeadowZ;
             const float out = std::sqrt(dx * dx + dz * dz) - kDemoMeadowRadius;
-            const size_t at = static_cast<size_t>(row) * static_cast<size_t>(width) +
-                              static_cast<size_t>(column);
+            const size_t at =
+                static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column);
             if (out > 0.0f) {
                 const float hills = (std::sin(x * 0.031f) + std::cos(z * 0.027f) + 2.0f) *
                                     std::min(out, 60.0f) * 0.05f;
                 section.steps[at] = static_cast<uint16_t>(kDemoGroundStep + hills * 50.0f);
+            }
+            const float lx = x - kDemoLakeX, lz = z - kDemoLakeZ;
+            const float lake = (lx * lx + lz * lz) / (kDemoLakeRadius * kDemoLakeRadius);
+            if (lake < 1.0f) {
+                section.steps[at] = StepOf(kDemoMeadowHeight -
+                                           (kDemoMeadowHeight + kDemoLakeDepth) * (1.0f - lake));
             }
             if (std::fabs(dx) < 3.0f) {
                 section.kinds[at] = 1;
@@ -77,8 +89,9 @@ test::TerrainSection ZoneTerrain() {
     return section;
 }
 
-std::vector<uint8_t> ZoneWorld() {
+std::vector<uint8_t> ZoneWorld(DemoData& data) {
     test::WorldFileSpec world;
+    AddZoneScenery(data, world);
     world.tag = "FLD";
     world.size = kDemoZoneSize;
     world.terrain = test::WriteTerrainSection(ZoneTerrain());
@@ -121,10 +134,10 @@ std::vector<uint8_t> DomeMesh() {
                                      k == 1 || k == 2 ? 1.0f : 0.0f,
                                      k >= 2 ? 0.0f : 1.0f});
         }
-        mesh.triangles.push_back({first, static_cast<uint16_t>(first + 1),
-                                  static_cast<uint16_t>(first + 2)});
-        mesh.triangles.push_back({first, static_cast<uint16_t>(first + 2),
-                                  static_cast<uint16_t>(first + 3)});
+        mesh.triangles.push_back(
+            {first, static_cast<uint16_t>(first + 1), static_cast<uint16_t>(first + 2)});
+        mesh.triangles.push_back(
+            {first, static_cast<uint16_t>(first + 2), static_cast<uint16_t>(first + 3)});
     }
     return test::WriteStaticMeshFile(mesh);
 }
@@ -143,17 +156,17 @@ void AddWorlds(DemoData& data) {
     }
     char zone[64];
     std::snprintf(zone, sizeof zone, "world/%d.wld", kDemoZone);
-    files.push_back({zone, ZoneWorld()});
+    files.push_back({zone, ZoneWorld(data)});
     // The field's one block: its light map and the two layers' alpha maps; the layers' details.
-    const std::string block = "world/Field/" + std::to_string(kDemoZone) + "/" +
-                              std::to_string(kDemoZone) + "_00";
+    const std::string block =
+        "world/Field/" + std::to_string(kDemoZone) + "/" + std::to_string(kDemoZone) + "_00";
     files.push_back({block + "_L.dds", test::TinyDds(kDemoLightmapColor)});
     files.push_back({block + "_A0.dds", test::TinyDds(0xFFFFFFFFu)});
     files.push_back({block + "_A1.dds", test::TinyDds(0x80FFFFFFu)});
-    files.push_back({std::string("Terrain/detail/") + kDemoGrassDetail,
-                     test::TinyDds(kDemoGrassColor)});
-    files.push_back({std::string("Terrain/detail/") + kDemoDirtDetail,
-                     test::TinyDds(kDemoDirtColor)});
+    files.push_back(
+        {std::string("Terrain/detail/") + kDemoGrassDetail, test::TinyDds(kDemoGrassColor)});
+    files.push_back(
+        {std::string("Terrain/detail/") + kDemoDirtDetail, test::TinyDds(kDemoDirtColor)});
     files.push_back({std::string("world/dungeon/") + kDemoDungeonName, DemoDungeon()});
     test::EffectFileSpec portal;
     portal.templates = {test::EffectTemplateSpec{}};

@@ -56,11 +56,10 @@ std::vector<uint8_t> Motion(float rock, float lift, float lean, bool falls, int3
     spec.endFrame = frames;
     const int32_t middle = frames / 2;
     AniBoneSpec root;
-    root.rotationKeys = falls ? std::vector<test::RotationKeySpec>{{0, AboutX(0)},
-                                                                   {frames, AboutX(90)}}
-                              : std::vector<test::RotationKeySpec>{{0, AboutX(0)},
-                                                                   {middle, AboutX(rock)},
-                                                                   {frames, AboutX(0)}};
+    root.rotationKeys =
+        falls ? std::vector<test::RotationKeySpec>{{0, AboutX(0)}, {frames, AboutX(90)}}
+              : std::vector<test::RotationKeySpec>{
+                    {0, AboutX(0)}, {middle, AboutX(rock)}, {frames, AboutX(0)}};
     root.positionKeys = {{0, {0, 0, 0}}, {middle, {0, lift, 0}}, {frames, {0, 0, 0}}};
     AniBoneSpec body;
     body.parent = 0;
@@ -72,35 +71,34 @@ std::vector<uint8_t> Motion(float rock, float lift, float lean, bool falls, int3
 
 }  // namespace
 
-void AppendBox(test::MeshFileSpec& spec, test::Float3 lo, test::Float3 hi, float splitY) {
+std::array<BoxFace, 6> BoxFaces(test::Float3 lo, test::Float3 hi) {
     const float x0 = lo[0], y0 = lo[1], z0 = lo[2], x1 = hi[0], y1 = hi[1], z1 = hi[2];
-    struct Face {
-        test::Float3 normal;
-        test::Float3 corners[4];
-    };
-    const Face faces[] = {
-        {{0, 0, -1}, {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0}}},
-        {{0, 0, 1}, {{x1, y0, z1}, {x0, y0, z1}, {x0, y1, z1}, {x1, y1, z1}}},
-        {{-1, 0, 0}, {{x0, y0, z1}, {x0, y0, z0}, {x0, y1, z0}, {x0, y1, z1}}},
-        {{1, 0, 0}, {{x1, y0, z0}, {x1, y0, z1}, {x1, y1, z1}, {x1, y1, z0}}},
-        {{0, 1, 0}, {{x0, y1, z0}, {x1, y1, z0}, {x1, y1, z1}, {x0, y1, z1}}},
-        {{0, -1, 0}, {{x0, y0, z1}, {x1, y0, z1}, {x1, y0, z0}, {x0, y0, z0}}},
-    };
-    for (const Face& face : faces) {
+    return {{
+        {{0, 0, -1}, {{{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0}}}},
+        {{0, 0, 1}, {{{x1, y0, z1}, {x0, y0, z1}, {x0, y1, z1}, {x1, y1, z1}}}},
+        {{-1, 0, 0}, {{{x0, y0, z1}, {x0, y0, z0}, {x0, y1, z0}, {x0, y1, z1}}}},
+        {{1, 0, 0}, {{{x1, y0, z0}, {x1, y0, z1}, {x1, y1, z1}, {x1, y1, z0}}}},
+        {{0, 1, 0}, {{{x0, y1, z0}, {x1, y1, z0}, {x1, y1, z1}, {x0, y1, z1}}}},
+        {{0, -1, 0}, {{{x0, y0, z1}, {x1, y0, z1}, {x1, y0, z0}, {x0, y0, z0}}}},
+    }};
+}
+
+void AppendBox(test::MeshFileSpec& spec, test::Float3 lo, test::Float3 hi, float splitY) {
+    for (const BoxFace& face : BoxFaces(lo, hi)) {
         const auto first = static_cast<uint16_t>(spec.vertices.size());
         for (int c = 0; c < 4; ++c) {
             test::MeshVertexSpec v;
-            v.position = face.corners[c];
+            v.position = face.corners[static_cast<size_t>(c)];
             v.normal = face.normal;
-            v.bones = {static_cast<uint8_t>(face.corners[c][1] > splitY ? 1 : 0), 0, 0, 0};
+            v.bones = {static_cast<uint8_t>(v.position[1] > splitY ? 1 : 0), 0, 0, 0};
             v.u = c == 1 || c == 2 ? 1.0f : 0.0f;
             v.v = c >= 2 ? 0.0f : 1.0f;
             spec.vertices.push_back(v);
         }
-        spec.triangles.push_back({first, static_cast<uint16_t>(first + 1),
-                                  static_cast<uint16_t>(first + 2)});
-        spec.triangles.push_back({first, static_cast<uint16_t>(first + 2),
-                                  static_cast<uint16_t>(first + 3)});
+        spec.triangles.push_back(
+            {first, static_cast<uint16_t>(first + 1), static_cast<uint16_t>(first + 2)});
+        spec.triangles.push_back(
+            {first, static_cast<uint16_t>(first + 2), static_cast<uint16_t>(first + 3)});
     }
 }
 
@@ -108,9 +106,9 @@ std::vector<uint8_t> SolidDds(uint32_t argb) {
     std::vector<uint8_t> texels;
     for (int i = 0; i < 16; ++i) {
         // A8R8G8B8 in memory order: blue, green, red, alpha.
-        texels.insert(texels.end(), {static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 8),
-                                     static_cast<uint8_t>(argb >> 16),
-                                     static_cast<uint8_t>(argb >> 24)});
+        texels.insert(texels.end(),
+                      {static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 8),
+                       static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 24)});
     }
     return test::WriteDds(test::DdsKind::A8R8G8B8, 4, 4, {texels});
 }

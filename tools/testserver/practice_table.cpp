@@ -11,6 +11,7 @@
 
 #include "tools/testserver/practice_server.h"
 #include "tools/testserver/server_cipher.h"
+#include "tools/testserver/world_death.h"
 #include "tools/testserver/world_road.h"
 #include "tools/writers/char_slot_writer.h"
 #include "tools/writers/packet_writer.h"

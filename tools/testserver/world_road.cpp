@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/testserver/practice_server.h"
+#include "tools/testserver/world_death.h"
 #include "tools/writers/packet_writer.h"
 
 namespace velmor::practice {
@@ -32,11 +33,9 @@ constexpr float kWanderX = kRoadStartX - 10.0f;
 constexpr float kWanderZ[2] = {kRoadStartZ + 10.0f, kRoadStartZ - 10.0f};
 // A move's first byte: motion kind 0 (walking), bit 7 set (following nothing).
 constexpr uint8_t kWalkFlags = 0x80;
-// Result codes of the attack messages, the monster's motion while walking, revival kind 3
-// (back on the ground at the given point).
+// Result codes of the attack messages, the monster's motion while walking.
 constexpr uint8_t kHit = 1;
 constexpr uint8_t kMonsterWalking = 1;
-constexpr uint8_t kReviveOnGround = 3;
 constexpr uint32_t kPlayerMp = kRoadPlayerMaxMp;
 constexpr uint32_t kPlayerSp = kRoadPlayerMaxSp;
 
@@ -177,10 +176,7 @@ void Strike(PracticeSession& s, WorldRoadState& road, WorldRoadMonster& m) {
            PacketWriter().U8(kHit).U32(m.id).U32(road.playerId).U16(m.blow).U16(0).U16(0).Data());
     SendRoadPlayerPoints(s, road);
     if (road.hp == 0) {
-        road.dead = true;
-        road.attacking = 0;
-        s.Send(0x0504, PacketWriter().U32(road.playerId).U8(0).U32(m.id).Data());
-        s.Note("# game: the player died");
+        KillRoadPlayer(s, road, m.id);
     }
 }
 
@@ -433,28 +429,6 @@ void AnswerItemMove(PracticeSession& s, const std::vector<uint8_t>& fields) {
     if (fromBag == 0) {
         SendLook(s, road.playerId, fromSlot, other);
     }
-}
-
-void AnswerRevive(PracticeSession& s, const std::vector<uint8_t>&) {
-    WorldRoadState& road = s.Road();
-    if (!road.started || !road.dead) {
-        return;
-    }
-    road.dead = false;
-    road.hp = kRoadPlayerMaxHp;
-    road.x = kRoadStartX;
-    road.y = kRoadStartY;
-    road.z = kRoadStartZ;
-    s.Send(0x0551, PacketWriter()
-                       .U32(road.playerId)
-                       .U8(kReviveOnGround)
-                       .U32(road.experience)
-                       .F32(road.x)
-                       .F32(road.y)
-                       .F32(road.z)
-                       .Data());
-    SendRoadPlayerPoints(s, road);
-    s.Note("# game: the player revived");
 }
 
 }  // namespace velmor::practice

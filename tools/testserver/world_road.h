@@ -158,7 +158,8 @@ void AnswerItemMove(PracticeSession& session, const std::vector<uint8_t>& fields
 // 0x050A (world_items.cpp): an item of the bags used: a healing draught gives back up to
 // kRoadPotionHeal HP and one fewer stays in its slot; other items and empty slots are refused.
 void AnswerItemUse(PracticeSession& session, const std::vector<uint8_t>& fields);
-// 0x0553: the dead player asks to come back to life.
-void AnswerRevive(PracticeSession& session, const std::vector<uint8_t>& fields);
+// The player's HP, MP and SP as the server has them (0x0505).
+void SendRoadPlayerPoints(PracticeSession& session, const WorldRoadState& road);
+// The player's death and revival: world_death.h.
 
 }  // namespace velmor::practice

@@ -17,7 +17,7 @@
 #include "tests/app/sound/sound_manager_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
-#include "tests/support/world_sound_writer.h"
+#include "tools/writers/world_sound_writer.h"
 
 namespace {
 

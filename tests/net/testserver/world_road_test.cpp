@@ -15,6 +15,7 @@
 #include "tests/net/wire_recorder.h"
 #include "tools/testserver/practice_server.h"
 #include "tools/testserver/server_cipher.h"
+#include "tools/testserver/world_death.h"
 #include "tools/writers/packet_writer.h"
 #include "tools/writers/test_key_pair.h"
 
@@ -398,7 +399,7 @@ TEST_F(WorldRoadTest, TheWandererKillsThePlayerWhoComesBackOnlyWhenDead) {
     StillCrowd();
     // Before dying, a revival request changes nothing.
     s.sent.clear();
-    AnswerRevive(s, PacketWriter().U8(0).Data());
+    AnswerRevive(s, PacketWriter().U8(kRoadReviveHere).Data());
     EXPECT_TRUE(s.sent.empty());
     // 450 HP against blows of 160: the third blow back is the death, by the wanderer (whose 400
     // HP outlast three hits).
@@ -416,8 +417,17 @@ TEST_F(WorldRoadTest, TheWandererKillsThePlayerWhoComesBackOnlyWhenDead) {
     AnswerMonsterAttack(s, AttackOn(kRoadMonsterId));
     NextBlow();
     EXPECT_TRUE(s.sent.empty());
+    // A request of no way the death view offers is refused.
+    for (const std::vector<uint8_t>& wrong :
+         {PacketWriter().U8(0).Data(), PacketWriter().U8(5).Data(), PacketWriter().Data(),
+          PacketWriter().U8(kRoadReviveHere).U8(0).Data()}) {
+        AnswerRevive(s, wrong);
+    }
+    EXPECT_TRUE(s.sent.empty());
+    EXPECT_TRUE(s.road.dead);
+    EXPECT_EQ(s.notes.back(), "# game: revival refused");
     // The revival: back on the ground at the start (kind 3) with the experience, full HP.
-    AnswerRevive(s, PacketWriter().U8(0).Data());
+    AnswerRevive(s, PacketWriter().U8(kRoadReviveHere).Data());
     EXPECT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0551, 0x0505}));
     const std::vector<uint8_t>& revival = s.sent[0].fields;
     EXPECT_EQ(U32(revival, 0), kPlayer);
@@ -426,6 +436,39 @@ TEST_F(WorldRoadTest, TheWandererKillsThePlayerWhoComesBackOnlyWhenDead) {
     EXPECT_EQ(U32(s.sent[1].fields, 4), kRoadPlayerMaxHp);
     EXPECT_FALSE(s.road.dead);
     ExpectClientReadsAll(s);
+}
+
+// The death view's ways back: revive and rebirth at the start point, an item's revival where
+// the player fell.
+TEST_F(WorldRoadTest, EachWayBackToLifeComesBackWhereItSays) {
+    const struct {
+        uint8_t request;
+        uint8_t revival;
+        bool atStart;
+    } cases[] = {
+        {kRoadReviveHere, 3, true}, {kRoadReviveRebirth, 3, true}, {kRoadReviveItem, 4, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.request));
+        StillCrowd();
+        s.road.x = 120.0f;
+        s.road.z = 90.0f;
+        s.road.hp = 10;
+        KillRoadPlayer(s, s.road, kRoadWandererId);
+        ASSERT_TRUE(s.road.dead);
+        s.sent.clear();
+        AnswerRevive(s, PacketWriter().U8(c.request).Data());
+        ASSERT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0551, 0x0505}));
+        const std::vector<uint8_t>& revival = s.sent[0].fields;
+        EXPECT_EQ(revival[4], c.revival);
+        float x = 0.0f, z = 0.0f;
+        std::memcpy(&x, revival.data() + 9, 4);
+        std::memcpy(&z, revival.data() + 17, 4);
+        EXPECT_EQ(x, c.atStart ? kRoadStartX : 120.0f);
+        EXPECT_EQ(z, c.atStart ? kRoadStartZ : 90.0f);
+        EXPECT_EQ(s.road.hp, kRoadPlayerMaxHp);
+        EXPECT_FALSE(s.road.dead);
+        ExpectClientReadsAll(s);
+    }
 }
 
 TEST_F(WorldRoadTest, TheWalkerGoesRoundItsLoopAndTheWandererToAndFro) {

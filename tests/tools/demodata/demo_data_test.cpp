@@ -403,14 +403,28 @@ TEST_F(DemoDataTest, TheWindowScriptsAndButtonStylesLoad) {
         {"InfiniteDungeon", "InfiniteDungen_Container"},
         {"ItemCreateEffect", "ItemCreateEffect_Container"},
         {"MovePVPZone", "MovePVPZone_Container"},
-        {"GeneralTownMove", "GeneralMoveTown_Container"},
-        {"LevelAndDeath", "LevelAndDeathContainer"}};
+        {"GeneralTownMove", "GeneralMoveTown_Container"}};
     for (const auto& [name, id] : windows) {
         UI_ScriptRecord record;
         UI_Manager::GetInstance()->LoadScript(&record, UI_ScriptPath(name).c_str());
         EXPECT_STREQ(record.m_szName, id) << name;
         ASSERT_NE(record.m_pRoot, nullptr) << name;
         EXPECT_EQ(record.m_pRoot->m_bVisible, 0) << name;
+    }
+    // The level-up and death window: its root stands off the screen, its two popups hidden until
+    // they open, the death view with its text, countdown line and two buttons.
+    UI_ScriptRecord death;
+    UI_Manager::GetInstance()->LoadScript(&death, UI_ScriptPath("LevelAndDeath").c_str());
+    EXPECT_STREQ(death.m_szName, "LevelAndDeathContainer");
+    ASSERT_NE(death.m_pRoot, nullptr);
+    for (const char* popup : {"LevelUpView", "DeathView"}) {
+        const CUI_View* view = death.m_pRoot->FindView(popup);
+        ASSERT_NE(view, nullptr) << popup;
+        EXPECT_EQ(view->m_bVisible, 0) << popup;
+    }
+    for (const char* part :
+         {"DeathView_Text", "DeathViewTime_Text", "DeathView_Btn_1", "DeathView_Btn_2"}) {
+        EXPECT_NE(death.m_pRoot->FindView(part), nullptr) << part;
     }
     EXPECT_THAT(m_boxes, ::testing::IsEmpty());
 

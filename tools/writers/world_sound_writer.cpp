@@ -1,4 +1,4 @@
-#include "tests/support/world_sound_writer.h"
+#include "tools/writers/world_sound_writer.h"
 
 #include <algorithm>
 #include <cstring>
