@@ -60,13 +60,18 @@ struct SVarianceNode {
 };
 using SVarianceTree = std::array<SVarianceNode, kVarianceTreeSize>;
 
+// std::abs is not constexpr before C++23.
+constexpr int32_t Distance(int32_t a, int32_t b) {
+    return a > b ? a - b : b - a;
+}
+
 constexpr void FillVarianceTree(SVarianceTree& tree, int32_t lx, int32_t lz, int32_t rx, int32_t rz,
                                 int32_t ax, int32_t az, int32_t i) {
     const int32_t cx = (lx + rx) >> 1, cz = (lz + rz) >> 1;
     tree[i] =
         SVarianceNode{static_cast<int8_t>(lx), static_cast<int8_t>(lz), static_cast<int8_t>(rx),
                       static_cast<int8_t>(rz), static_cast<int8_t>(cx), static_cast<int8_t>(cz)};
-    if (std::abs(lx - rx) > 4 || std::abs(lz - rz) > 4) {
+    if (Distance(lx, rx) > 4 || Distance(lz, rz) > 4) {
         FillVarianceTree(tree, ax, az, lx, lz, cx, cz, 2 * i);
         FillVarianceTree(tree, rx, rz, ax, az, cx, cz, 2 * i + 1);
     }
