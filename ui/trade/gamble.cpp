@@ -377,6 +377,12 @@ int32_t CGamble::CountDown(float& timer, uint32_t target, uint32_t& value) {
     return Count(timer, target, value, 0.12f);
 }
 
+bool CGamble::CollectStakeStep(float& timer) {
+    const int32_t step = CountUp(timer, m_nCountTarget, m_nMoney);
+    m_nStake -= std::min(m_nStake, static_cast<uint32_t>(step));
+    return step == 0;
+}
+
 bool CGamble::FadeUiOut() {
     m_bUiFading = 1;
     m_fUiAlpha -= kUiFadeRate * g_fFrameElapsedTime;

@@ -78,6 +78,9 @@ public:
     // the timer runs; the step taken, 0 once value is the target. Sound 5 every 0.045 s.
     int32_t CountUp(float& timer, uint32_t target, uint32_t& value);
     int32_t CountDown(float& timer, uint32_t target, uint32_t& value);
+    // One step of counting the stake into the money (up to the count target); true once
+    // nothing is left to count.
+    bool CollectStakeStep(float& timer);
 
     // What tests and the drawing read.
     bool CardGameActive() const { return m_bCardGame != 0; }

@@ -131,9 +131,7 @@ void CGamble::UpdateCardStates() {
             return;
         case 4:
             if (m_nStep == 0) {
-                const int32_t step = CountUp(m_fTimer, m_nCountTarget, m_nMoney);
-                m_nStake -= std::min(m_nStake, static_cast<uint32_t>(step));
-                if (step == 0) {
+                if (CollectStakeStep(m_fTimer)) {
                     m_nStep = 1;
                     m_fTimer = 0.0f;
                 }
@@ -222,14 +220,11 @@ void CGamble::UpdateCardResult() {
                 next();
             }
             return;
-        case 4: {
-            const int32_t step = CountUp(m_fTimer2, m_nCountTarget, m_nMoney);
-            m_nStake -= std::min(m_nStake, static_cast<uint32_t>(step));
-            if (step == 0) {
+        case 4:
+            if (CollectStakeStep(m_fTimer2)) {
                 next();
             }
             return;
-        }
         default:
             m_fTimer += dt;
             if (m_fTimer > 2.0f) {

@@ -127,9 +127,7 @@ void CGamble::UpdateSlotStates() {
             return;
         case 4:
             if (m_nStep == 0) {
-                const int32_t step = CountUp(m_fTimer, m_nCountTarget, m_nMoney);
-                m_nStake -= std::min(m_nStake, static_cast<uint32_t>(step));
-                if (step == 0) {
+                if (CollectStakeStep(m_fTimer)) {
                     m_nStep = 1;
                     m_fTimer = 0.0f;
                 }
