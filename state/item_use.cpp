@@ -60,19 +60,6 @@ bool RaceAllows(uint8_t rule, uint8_t race) {
     }
 }
 
-// The attack motions during which quick-use items wait.
-bool IsAttackMotion(int32_t motion) {
-    static constexpr int32_t kSingles[] = {31, 56, 86, 87, 89, 90, 92, 93, 95, 96};
-    static constexpr int32_t kRanges[][2] = {{24, 27}, {35, 38}, {42, 45}, {49, 52},  {60, 61},
-                                             {65, 68}, {72, 75}, {79, 82}, {100, 110}};
-    for (const auto& range : kRanges) {
-        if (motion >= range[0] && motion <= range[1]) {
-            return true;
-        }
-    }
-    return std::find(std::begin(kSingles), std::end(kSingles), motion) != std::end(kSingles);
-}
-
 bool WaitsForAttack(uint8_t kind) {
     static constexpr uint8_t kKinds[] = {31, 32, 33, 34, 39, 41, 47, 49, 56, 66, 104};
     return std::find(std::begin(kKinds), std::end(kKinds), kind) != std::end(kKinds);
@@ -177,6 +164,18 @@ int SendUse(CGameData& game, const ITEM_DATA& item, const ITEM_INFO& info, uint8
 }
 
 }  // namespace
+
+bool IsAttackMotion(int32_t motion) {
+    static constexpr int32_t kSingles[] = {31, 56, 86, 87, 89, 90, 92, 93, 95, 96};
+    static constexpr int32_t kRanges[][2] = {{24, 27}, {35, 38}, {42, 45}, {49, 52},  {60, 61},
+                                             {65, 68}, {72, 75}, {79, 82}, {100, 110}};
+    for (const auto& range : kRanges) {
+        if (motion >= range[0] && motion <= range[1]) {
+            return true;
+        }
+    }
+    return std::find(std::begin(kSingles), std::end(kSingles), motion) != std::end(kSingles);
+}
 
 bool ModeAllows(uint8_t itemMode, uint8_t mode) {
     switch (mode) {

@@ -81,6 +81,9 @@ inline uint8_t ItemSkillLevel(const ITEM_INFO& info) {
 inline uint16_t ItemDurability(const ITEM_INFO& info) {
     return info.quality;
 }
+// Whether a motion is one of the weapons' attacks (quick-use items wait while one plays).
+bool IsAttackMotion(int32_t motion);
+
 // The revive flag of revive items (kinds 37 and 113).
 inline uint16_t ItemReviveFlag(const ITEM_INFO& info) {
     return info.vg;

@@ -253,6 +253,8 @@ struct Pilot {
         Done
     };
     bool world = false;
+    // The parts of the road to play (VELMOR_DEMO_WORLD's list); empty plays them all.
+    std::set<std::string> worldParts;
     WorldStep worldStep = WorldStep::Arrive;
     uint32_t worldStepStart = 0;
     float walkFrom[2] = {};
@@ -313,7 +315,38 @@ struct Pilot {
         }
     }
 
+    // The part of the road a step belongs to, by the names VELMOR_DEMO_WORLD lists.
+    static const char* WorldPart(WorldStep step) {
+        switch (step) {
+            case WorldStep::Talk:
+                return "talk";
+            case WorldStep::Walk:
+                return "walk";
+            case WorldStep::Aim:
+            case WorldStep::Fight:
+                return "fight";
+            case WorldStep::Inventory:
+            case WorldStep::Equip:
+            case WorldStep::CloseInventory:
+                return "inventory";
+            case WorldStep::Potion:
+                return "potion";
+            case WorldStep::Arrive:
+            case WorldStep::Done:
+                break;
+        }
+        return nullptr;
+    }
+
+    // Goes on to a step, passing over the steps of parts the road leaves out.
     void NextWorldStep(WorldStep next) {
+        while (!worldParts.empty() && next != WorldStep::Done) {
+            const char* part = WorldPart(next);
+            if (part == nullptr || worldParts.count(part) != 0) {
+                break;
+            }
+            next = static_cast<WorldStep>(static_cast<int>(next) + 1);
+        }
         worldStep = next;
         worldStepStart = plat::Clock().Milliseconds();
     }
@@ -957,8 +990,21 @@ void InstallDemoPilot() {
         pilot.leave = std::string(mode) == "leave";
         const char* create = std::getenv("VELMOR_DEMO_CREATE");
         pilot.visitCreation = create != nullptr && std::string(create) == "1";
-        const char* world = std::getenv("VELMOR_DEMO_WORLD");
-        pilot.world = world != nullptr && std::string(world) == "1";
+        if (const char* world = std::getenv("VELMOR_DEMO_WORLD"); world != nullptr && *world != 0) {
+            // "1" plays the whole road; a list such as "walk,fight" only those parts.
+            const std::string parts = world;
+            pilot.world = true;
+            if (parts != "1") {
+                size_t from = 0;
+                while (from <= parts.size()) {
+                    const size_t comma = std::min(parts.find(',', from), parts.size());
+                    if (comma > from) {
+                        pilot.worldParts.insert(parts.substr(from, comma - from));
+                    }
+                    from = comma + 1;
+                }
+            }
+        }
     }
     if (pilot.shots.empty() && !pilot.keys) {
         return;

@@ -40,6 +40,9 @@
 //                                 the program opens, once ("demo pilot: sound file
 //                                 data/sound/music/amb_light.wav"). The window stays open while
 //                                 it works.
+//   VELMOR_DEMO_WORLD=<parts>     the same road, but only the parts named in the comma-separated
+//                                 list (talk, walk, fight, inventory, potion), in the road's
+//                                 order; "1" plays them all.
 //
 // It watches the frames through the shell's per-frame services and lays its keys over the real
 // keyboard and its clicks over the real mouse and pointer; nothing else of the program changes.

@@ -8,22 +8,20 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/shell/demo_pilot.h"
+#include "tests/e2e/road.h"
 #include "tests/support/picture_compare.h"
 #include "tests/support/temp_dir.h"
 #include "tools/demodata/demo_data.h"
@@ -31,159 +29,15 @@
 #include "tools/testserver/practice_server.h"
 #include "ui/item/sheet_item_layout.h"
 
-extern char** environ;
-
 namespace {
 
 using namespace std::chrono_literals;
+using namespace velmor::e2e;
 using velmor::practice::PracticeOptions;
 using velmor::practice::PracticeServer;
 using velmor::test::ChannelDistance;
 using velmor::test::TempDir;
 using Clock = std::chrono::steady_clock;
-
-// Only reached when something went wrong.
-constexpr auto kDeadline = 90s;
-
-// The demo data and the built program in a game folder of the test's own; its path.
-std::string WriteDemoGame(const TempDir& dir) {
-    const std::string game = dir / "game";
-    std::filesystem::create_directories(game);
-    velmor::demo::WriteDemoData(velmor::demo::BuildDemoData(), game);
-    std::filesystem::copy_file(VELMOR_CLIENT_PROGRAM, game + "/velmor");
-    return game;
-}
-
-// The practice server of one road: its address, the account with or without characters, and
-// the deadlines every road keeps.
-PracticeOptions RoadOptions(const char* address, bool characters) {
-    PracticeOptions options;
-    options.address = address;
-    options.characters = characters;
-    options.graceTime = 2s;
-    options.firstClientTime = kDeadline;
-    // As scripts/demo: the login screen stays long enough to be pictured before the server list
-    // replaces it, however slowly the frames come (under the sanitizers, say).
-    options.listDelay = 1500ms;
-    return options;
-}
-
-pid_t Spawn(const std::vector<std::string>& command, const std::string& folder,
-            const std::vector<std::string>& extraEnvironment, const std::string& output) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    std::vector<std::string> args = command;
-    std::vector<char*> argv;
-    for (std::string& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        env.emplace_back(*e);
-    }
-    env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
-    std::vector<char*> envp;
-    for (std::string& e : env) {
-        envp.push_back(e.data());
-    }
-    envp.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
-        pid = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-// The exit status, or -1 when the process did not end by the deadline (it is killed then).
-int WaitExit(pid_t pid, std::chrono::seconds deadline) {
-    const auto end = Clock::now() + deadline;
-    int status = 0;
-    while (Clock::now() < end) {
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) {
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -1;
-}
-
-// A 24-bit BMP as the pilot writes it, as 0xFFRRGGBB pixels top down.
-struct Shot {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
-};
-
-bool ReadShot(const std::string& path, Shot& shot) {
-    const std::vector<uint8_t> b = velmor::test::ReadFileBytes(path);
-    auto u32 = [&](size_t at) {
-        return static_cast<uint32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | b[at + 3] << 24);
-    };
-    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M' || (b[28] | b[29] << 8) != 24) {
-        return false;
-    }
-    const size_t offset = u32(10);
-    shot.width = static_cast<int>(u32(18));
-    shot.height = static_cast<int>(u32(22));
-    const size_t row = (static_cast<size_t>(shot.width) * 3 + 3) & ~size_t{3};
-    if (shot.width <= 0 || shot.height <= 0 || offset + row * shot.height > b.size()) {
-        return false;
-    }
-    shot.pixels.resize(static_cast<size_t>(shot.width) * shot.height);
-    for (int y = 0; y < shot.height; ++y) {
-        const uint8_t* src = b.data() + offset + row * (shot.height - 1 - y);
-        for (int x = 0; x < shot.width; ++x) {
-            shot.pixels[static_cast<size_t>(y * shot.width + x)] =
-                0xFF000000u | src[x * 3 + 2] << 16 | src[x * 3 + 1] << 8 | src[x * 3];
-        }
-    }
-    return true;
-}
-
-// Waits for the pilot's picture of a screen.
-bool WaitForShot(const std::string& path, Shot& shot) {
-    const auto end = Clock::now() + kDeadline;
-    while (Clock::now() < end) {
-        if (std::filesystem::exists(path) && ReadShot(path, shot)) {
-            return true;
-        }
-        std::this_thread::sleep_for(50ms);
-    }
-    return false;
-}
-
-// The pixel of a rectangle nearest to a colour, and how near it is.
-uint32_t NearestIn(const Shot& shot, int left, int top, int right, int bottom, uint32_t colour) {
-    uint32_t best = 0xFFFFFFFF;
-    for (int y = std::max(top, 0); y <= std::min(bottom, shot.height - 1); ++y) {
-        for (int x = std::max(left, 0); x <= std::min(right, shot.width - 1); ++x) {
-            best = std::min(best, ChannelDistance(shot.At(x, y), colour));
-        }
-    }
-    return best;
-}
-
-// The requests of the server's log in order, without the lines about connections and the
-// keep-alives (which come whenever their time is up).
-std::vector<std::string> Requests(const PracticeServer& server) {
-    std::vector<std::string> said;
-    for (const std::string& line : server.Lines()) {
-        if (line.rfind('#', 0) != 0 && line.find("SendKeepAlive") == std::string::npos) {
-            said.push_back(line);
-        }
-    }
-    return said;
-}
 
 // The loading screen with the bar at the pilot's progress, whose fill is known to within a
 // pixel: the bar over its whole length, the glow riding on the fill's end and nowhere else on
@@ -242,7 +96,7 @@ TEST_P(GlDemoRoadTest, LoginServerListLobbyThenTheClientLeaves) {
     const std::string shots = dir / "shots";
 
     // Addresses of their own: the unit tests' servers stand on 127.0.0.x, at the same ports.
-    PracticeOptions options = RoadOptions(characters ? "127.0.3.1" : "127.0.3.2", characters);
+    PracticeOptions options = RoadOptions(characters ? 1 : 2, characters);
     // The login screen stands a moment before the list comes.
     options.listDelay = 1000ms;
     PracticeServer server(options);
@@ -250,10 +104,7 @@ TEST_P(GlDemoRoadTest, LoginServerListLobbyThenTheClientLeaves) {
 
     const pid_t client =
         Spawn({game + "/velmor", "start", options.address, "demo"}, game,
-              {"VELMOR_GFX=gl", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
-               "ALSOFT_DRIVERS=null", "XDG_RUNTIME_DIR=" + dir.Path(),
-               "VELMOR_SCENE_SHOTS=" + shots, "VELMOR_DEMO_PILOT=leave"},
-              dir / "client.txt");
+              PilotEnvironment(dir, shots, {"VELMOR_DEMO_PILOT=leave"}), dir / "client.txt");
     ASSERT_GT(client, 0);
 
     // The login screen: the background's bands over the whole width, kept in shape and
@@ -395,14 +246,12 @@ TEST(GlDemoCreationRoadTest, CreateThenBackThenIntoTheGame) {
     const std::string game = WriteDemoGame(dir);
     const std::string shots = dir / "shots";
 
-    PracticeOptions options = RoadOptions("127.0.3.3", true);
+    PracticeOptions options = RoadOptions(3, true);
     PracticeServer server(options);
     ASSERT_TRUE(server.Start()) << server.Error();
     const pid_t client =
         Spawn({game + "/velmor", "start", options.address, "demo"}, game,
-              {"VELMOR_GFX=gl", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
-               "ALSOFT_DRIVERS=null", "XDG_RUNTIME_DIR=" + dir.Path(),
-               "VELMOR_SCENE_SHOTS=" + shots, "VELMOR_DEMO_PILOT=leave", "VELMOR_DEMO_CREATE=1"},
+              PilotEnvironment(dir, shots, {"VELMOR_DEMO_PILOT=leave", "VELMOR_DEMO_CREATE=1"}),
               dir / "client.txt");
     ASSERT_GT(client, 0);
 
@@ -440,7 +289,7 @@ TEST(GlDemoWorldTest, TheServerSendsThePlayerBackToTheSelectThenTellsItToQuit) {
     const std::string game = WriteDemoGame(dir);
     const std::string shots = dir / "shots";
 
-    PracticeOptions options = RoadOptions("127.0.3.4", true);
+    PracticeOptions options = RoadOptions(4, true);
     options.worldEvents = {{PracticeWorldEvent{1500ms, PracticeWorldEventKind::ReturnToSelect}},
                            {PracticeWorldEvent{1500ms, PracticeWorldEventKind::Quit}}};
     PracticeServer server(options);
@@ -448,10 +297,7 @@ TEST(GlDemoWorldTest, TheServerSendsThePlayerBackToTheSelectThenTellsItToQuit) {
     // The pilot chooses and starts, and never closes the window itself.
     const pid_t client =
         Spawn({game + "/velmor", "start", options.address, "demo"}, game,
-              {"VELMOR_GFX=gl", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
-               "ALSOFT_DRIVERS=null", "XDG_RUNTIME_DIR=" + dir.Path(),
-               "VELMOR_SCENE_SHOTS=" + shots, "VELMOR_DEMO_PILOT=1"},
-              dir / "client.txt");
+              PilotEnvironment(dir, shots, {"VELMOR_DEMO_PILOT=1"}), dir / "client.txt");
     ASSERT_GT(client, 0);
 
     Shot inGame;
@@ -491,17 +337,14 @@ TEST(GlDemoWorldTest, TheNeighboursDetailsAreAskedForOnce) {
     const std::string game = WriteDemoGame(dir);
     const std::string shots = dir / "shots";
 
-    PracticeOptions options = RoadOptions("127.0.3.5", true);
+    PracticeOptions options = RoadOptions(5, true);
     options.worldRoad = true;
     options.worldEvents = {{PracticeWorldEvent{3000ms, PracticeWorldEventKind::Quit}}};
     PracticeServer server(options);
     ASSERT_TRUE(server.Start()) << server.Error();
     const pid_t client =
         Spawn({game + "/velmor", "start", options.address, "demo"}, game,
-              {"VELMOR_GFX=gl", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
-               "ALSOFT_DRIVERS=null", "XDG_RUNTIME_DIR=" + dir.Path(),
-               "VELMOR_SCENE_SHOTS=" + shots, "VELMOR_DEMO_PILOT=1"},
-              dir / "client.txt");
+              PilotEnvironment(dir, shots, {"VELMOR_DEMO_PILOT=1"}), dir / "client.txt");
     ASSERT_GT(client, 0);
 
     EXPECT_GE(server.WaitForLine("game 0x0303 SendChar_RequestDetails", kDeadline), 0)
@@ -564,62 +407,6 @@ void ExpectInGameBars(const Shot& shot) {
     }
     EXPECT_GT(ChannelDistance(shot.At(w / 2, h - 66), velmor::demo::kDemoBottomBarColor), 40u)
         << "above the bottom bar";
-}
-
-// Waits for a line of the client's output that starts with `prefix`; the whole line, or empty
-// when none came by the deadline (or the client ended first).
-std::string WaitForOutput(const std::string& path, const std::string& prefix, pid_t client) {
-    const auto end = Clock::now() + kDeadline;
-    while (Clock::now() < end) {
-        const std::string text = velmor::test::ReadFileText(path);
-        for (size_t at = 0; at < text.size();) {
-            const size_t next = text.find('\n', at);
-            if (next == std::string::npos) {
-                break;
-            }
-            const std::string line = text.substr(at, next - at);
-            if (line.rfind(prefix, 0) == 0) {
-                return line;
-            }
-            at = next + 1;
-        }
-        siginfo_t ended{};
-        if (waitid(P_PID, static_cast<id_t>(client), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-            ended.si_pid == client) {
-            return {};
-        }
-        std::this_thread::sleep_for(50ms);
-    }
-    return {};
-}
-
-// Waits for a line of the server's log that starts with `prefix`; the line, or empty when none
-// came by the deadline.
-std::string WaitForLogLine(const PracticeServer& server, const std::string& prefix) {
-    const auto end = Clock::now() + kDeadline;
-    while (Clock::now() < end) {
-        for (const std::string& line : server.Lines()) {
-            if (line.rfind(prefix, 0) == 0) {
-                return line;
-            }
-        }
-        std::this_thread::sleep_for(50ms);
-    }
-    return {};
-}
-
-// Waits for the pilot's picture of a step, whose number depends on the pictures before it.
-bool WaitForNamedShot(const std::string& folder, const std::string& step, Shot& shot) {
-    const auto end = Clock::now() + kDeadline;
-    while (Clock::now() < end) {
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-            if (entry.path().filename().string().ends_with("-" + step + ".bmp")) {
-                return WaitForShot(entry.path().string(), shot);
-            }
-        }
-        std::this_thread::sleep_for(50ms);
-    }
-    return false;
 }
 
 // The inventory as the pilot pictured it at (x, y): its background, and the items on their
@@ -720,17 +507,14 @@ TEST(GlDemoWorldTest, WalkTenMetresFightAMonsterToTheKillAndLeave) {
     const std::string game = WriteDemoGame(dir);
     const std::string shots = dir / "shots";
 
-    PracticeOptions options = RoadOptions("127.0.3.6", true);
+    PracticeOptions options = RoadOptions(6, true);
     options.worldRoad = true;
     PracticeServer server(options);
     ASSERT_TRUE(server.Start()) << server.Error();
     const std::string output = dir / "client.txt";
-    const pid_t client =
-        Spawn({game + "/velmor", "start", options.address, "demo"}, game,
-              {"VELMOR_GFX=gl", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
-               "ALSOFT_DRIVERS=null", "XDG_RUNTIME_DIR=" + dir.Path(),
-               "VELMOR_SCENE_SHOTS=" + shots, "VELMOR_DEMO_PILOT=leave", "VELMOR_DEMO_WORLD=1"},
-              output);
+    const pid_t client = Spawn(
+        {game + "/velmor", "start", options.address, "demo"}, game,
+        PilotEnvironment(dir, shots, {"VELMOR_DEMO_PILOT=leave", "VELMOR_DEMO_WORLD=1"}), output);
     ASSERT_GT(client, 0);
 
     // The zone as it stands when the player arrives: the sky's colour over the top of the

@@ -27,6 +27,26 @@ constexpr const char* kListNames[4][4] = {
 // Enough motions for the idle, walk and run, death, the fidgets and the select pose.
 constexpr int kMotions = 120;
 
+// The motions that play once and end: the weapons' attacks, the hit reaction (114) and the death
+// (9, which leaves the corpse). Every other motion loops. An attack that looped would keep the
+// character in its attack state for good, where the movement keys and clicks are not taken.
+bool PlaysOnce(int motion) {
+    static constexpr int kSingles[] = {9, 31, 56, 86, 87, 89, 90, 92, 93, 95, 96, 114};
+    static constexpr int kRanges[][2] = {{24, 27}, {35, 38}, {42, 45}, {49, 52},  {60, 61},
+                                         {65, 68}, {72, 75}, {79, 82}, {100, 110}};
+    for (const auto& range : kRanges) {
+        if (motion >= range[0] && motion <= range[1]) {
+            return true;
+        }
+    }
+    for (int single : kSingles) {
+        if (motion == single) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The parts in the lists' order, each as boxes (lo, hi) from the feet (y 0) up, and its colour.
 struct DemoPart {
     const char* name;
@@ -65,7 +85,7 @@ void AddCharacters(DemoData& data) {
     for (int m = 0; m < kMotions; ++m) {
         test::ActionEntrySpec entry;
         entry.name = "pose.ANI";
-        entry.values[0] = 1;  // loops
+        entry.values[0] = PlaysOnce(m) ? 0 : 1;  // end rule: 0 back to standing, 1 loops
         list.entries.push_back(entry);
     }
     const std::vector<uint8_t> actions = test::WriteActionList(list);
@@ -84,7 +104,8 @@ void AddCharacters(DemoData& data) {
             for (const auto& [lo, hi] : part.boxes) {
                 AppendBox(mesh, lo, hi);
             }
-            data.archiveFiles.push_back({folder + "/3DC/" + stem + ".3DC", test::WriteMeshFile(mesh)});
+            data.archiveFiles.push_back(
+                {folder + "/3DC/" + stem + ".3DC", test::WriteMeshFile(mesh)});
             data.archiveFiles.push_back({folder + "/DDS/" + stem + ".dds", SolidDds(part.colour)});
             data.archiveFiles.push_back({folder + "/DDS/" + stem + "_M.dds", SolidDds(0xFF000000)});
             test::PartListSpec list;
@@ -95,7 +116,8 @@ void AddCharacters(DemoData& data) {
             for (const char* name : kListNames[race]) {
                 // "humf_action.ALT" names the code "humf".
                 const std::string code = std::string(name).substr(0, 4);
-                data.archiveFiles.push_back({folder + "/" + code + "_" + part.name + ".MLT", bytes});
+                data.archiveFiles.push_back(
+                    {folder + "/" + code + "_" + part.name + ".MLT", bytes});
             }
         }
     }

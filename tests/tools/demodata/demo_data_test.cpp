@@ -23,12 +23,15 @@
 #include "corelibs/qzcommon/common.h"
 #include "corelibs/qzcommon/enc.h"
 #include "effect/effect_list.h"
+#include "model/action_list.h"
+#include "model/animation.h"
 #include "platform/core/log_line.h"
 #include "platform/core/utf16_lines.h"
 #include "platform/gfx/image.h"
 #include "platform/window/message_box.h"
 #include "state/game_data.h"
 #include "state/item_types.h"
+#include "state/item_use.h"
 #include "tables/datafile/data_file.h"
 #include "tables/datafile/item_add_option.h"
 #include "tables/excelxml/excel_xml_data.h"
@@ -223,6 +226,29 @@ TEST_F(DemoDataTest, TheArchiveHoldsEveryFileTheRoadOpens) {
     }
     for (const char* loose : {"CONFIG.INI", "qzConfig.cfg", "Tip/Tip_USA.txt"}) {
         EXPECT_TRUE(fs::is_regular_file(m_dir / loose)) << loose;
+    }
+}
+
+// An attack, the hit reaction and the death play once; a looping attack would leave the character
+// in its attack state, where it can neither walk nor click anything again.
+TEST_F(DemoDataTest, AttacksHitReactionsAndTheDeathPlayOnceAndEverythingElseLoops) {
+    for (uint8_t race = 0; race < 4; ++race) {
+        for (uint8_t sex = 0; sex < 2; ++sex) {
+            for (uint8_t body = 0; body < 2; ++body) {
+                CAniListData list(race, sex, body);
+                ASSERT_TRUE(
+                    list.Load(CAniListData::FileName(race, sex, body), CAniListData::Folder(race)))
+                    << CAniListData::FileName(race, sex, body);
+                for (int32_t motion = 0; motion < 120; ++motion) {
+                    CAniData* animation = list.GetAnimation(motion);
+                    ASSERT_NE(animation, nullptr) << motion;
+                    const bool once = IsAttackMotion(motion) || motion == 9 || motion == 114;
+                    EXPECT_EQ(animation->EndRule(), once ? 0 : 1)
+                        << CAniListData::FileName(race, sex, body) << " motion " << motion;
+                }
+                list.Clear();
+            }
+        }
     }
 }
 

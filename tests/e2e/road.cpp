@@ -1,0 +1,212 @@
+#include "tests/e2e/road.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "tests/support/picture_compare.h"
+#include "tools/demodata/demo_data.h"
+
+extern char** environ;
+
+namespace velmor::e2e {
+
+using practice::PracticeOptions;
+using practice::PracticeServer;
+using test::ChannelDistance;
+using Clock = std::chrono::steady_clock;
+
+std::string WriteDemoGame(const test::TempDir& dir) {
+    const std::string game = dir / "game";
+    std::filesystem::create_directories(game);
+    velmor::demo::WriteDemoData(velmor::demo::BuildDemoData(), game);
+    std::filesystem::copy_file(VELMOR_CLIENT_PROGRAM, game + "/velmor");
+    return game;
+}
+
+PracticeOptions RoadOptions(int host, bool characters) {
+    const char* network = std::getenv("VELMOR_E2E_NETWORK");
+    PracticeOptions options;
+    options.address = std::string(network != nullptr && *network != 0 ? network : "127.0.3") + "." +
+                      std::to_string(host);
+    options.characters = characters;
+    options.graceTime = 2s;
+    options.firstClientTime = kDeadline;
+    // As scripts/demo: the login screen stays long enough to be pictured before the server list
+    // replaces it, however slowly the frames come (under the sanitizers, say).
+    options.listDelay = 1500ms;
+    return options;
+}
+
+pid_t Spawn(const std::vector<std::string>& command, const std::string& folder,
+            const std::vector<std::string>& extraEnvironment, const std::string& output) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    std::vector<std::string> args = command;
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        env.emplace_back(*e);
+    }
+    env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
+    std::vector<char*> envp;
+    for (std::string& e : env) {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
+        pid = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+std::vector<std::string> PilotEnvironment(const test::TempDir& dir, const std::string& shots,
+                                          const std::vector<std::string>& more) {
+    std::vector<std::string> environment = {
+        "VELMOR_GFX=gl",       "SDL_VIDEODRIVER=offscreen",     "SDL_AUDIODRIVER=dummy",
+        "ALSOFT_DRIVERS=null", "XDG_RUNTIME_DIR=" + dir.Path(), "VELMOR_SCENE_SHOTS=" + shots};
+    environment.insert(environment.end(), more.begin(), more.end());
+    return environment;
+}
+
+int WaitExit(pid_t pid, std::chrono::seconds deadline) {
+    const auto end = Clock::now() + deadline;
+    int status = 0;
+    while (Clock::now() < end) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
+bool ReadShot(const std::string& path, Shot& shot) {
+    const std::vector<uint8_t> b = velmor::test::ReadFileBytes(path);
+    auto u32 = [&](size_t at) {
+        return static_cast<uint32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | b[at + 3] << 24);
+    };
+    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M' || (b[28] | b[29] << 8) != 24) {
+        return false;
+    }
+    const size_t offset = u32(10);
+    shot.width = static_cast<int>(u32(18));
+    shot.height = static_cast<int>(u32(22));
+    const size_t row = (static_cast<size_t>(shot.width) * 3 + 3) & ~size_t{3};
+    if (shot.width <= 0 || shot.height <= 0 || offset + row * shot.height > b.size()) {
+        return false;
+    }
+    shot.pixels.resize(static_cast<size_t>(shot.width) * shot.height);
+    for (int y = 0; y < shot.height; ++y) {
+        const uint8_t* src = b.data() + offset + row * (shot.height - 1 - y);
+        for (int x = 0; x < shot.width; ++x) {
+            shot.pixels[static_cast<size_t>(y * shot.width + x)] =
+                0xFF000000u | src[x * 3 + 2] << 16 | src[x * 3 + 1] << 8 | src[x * 3];
+        }
+    }
+    return true;
+}
+
+bool WaitForShot(const std::string& path, Shot& shot) {
+    const auto end = Clock::now() + kDeadline;
+    while (Clock::now() < end) {
+        if (std::filesystem::exists(path) && ReadShot(path, shot)) {
+            return true;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+uint32_t NearestIn(const Shot& shot, int left, int top, int right, int bottom, uint32_t colour) {
+    uint32_t best = 0xFFFFFFFF;
+    for (int y = std::max(top, 0); y <= std::min(bottom, shot.height - 1); ++y) {
+        for (int x = std::max(left, 0); x <= std::min(right, shot.width - 1); ++x) {
+            best = std::min(best, ChannelDistance(shot.At(x, y), colour));
+        }
+    }
+    return best;
+}
+
+std::vector<std::string> Requests(const PracticeServer& server) {
+    std::vector<std::string> said;
+    for (const std::string& line : server.Lines()) {
+        if (line.rfind('#', 0) != 0 && line.find("SendKeepAlive") == std::string::npos) {
+            said.push_back(line);
+        }
+    }
+    return said;
+}
+
+std::string WaitForOutput(const std::string& path, const std::string& prefix, pid_t client) {
+    const auto end = Clock::now() + kDeadline;
+    while (Clock::now() < end) {
+        const std::string text = velmor::test::ReadFileText(path);
+        for (size_t at = 0; at < text.size();) {
+            const size_t next = text.find('\n', at);
+            if (next == std::string::npos) {
+                break;
+            }
+            const std::string line = text.substr(at, next - at);
+            if (line.rfind(prefix, 0) == 0) {
+                return line;
+            }
+            at = next + 1;
+        }
+        siginfo_t ended{};
+        if (waitid(P_PID, static_cast<id_t>(client), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            ended.si_pid == client) {
+            return {};
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return {};
+}
+
+std::string WaitForLogLine(const PracticeServer& server, const std::string& prefix) {
+    const auto end = Clock::now() + kDeadline;
+    while (Clock::now() < end) {
+        for (const std::string& line : server.Lines()) {
+            if (line.rfind(prefix, 0) == 0) {
+                return line;
+            }
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return {};
+}
+
+bool WaitForNamedShot(const std::string& folder, const std::string& step, Shot& shot) {
+    const auto end = Clock::now() + kDeadline;
+    while (Clock::now() < end) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().filename().string().ends_with("-" + step + ".bmp")) {
+                return WaitForShot(entry.path().string(), shot);
+            }
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+}  // namespace velmor::e2e

@@ -1,0 +1,79 @@
+#pragma once
+// What every end-to-end road needs: the demo game in a folder of the test's own, the practice
+// server's options, the client started with the pilot and waited for, the pilot's pictures read
+// back, and waits on the client's output and the server's log. Every wait has a deadline and
+// ends as soon as what it waits for is there.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+#include "tools/testserver/practice_server.h"
+
+namespace velmor::e2e {
+
+using namespace std::chrono_literals;
+
+// Only reached when something went wrong.
+inline constexpr auto kDeadline = 90s;
+
+// The demo data and the built program in a game folder of the test's own; its path.
+std::string WriteDemoGame(const test::TempDir& dir);
+
+// The practice server of one road: its address (host `host` of the loopback network 127.0.3,
+// which the unit tests' servers do not use, or of VELMOR_E2E_NETWORK's, so that two checkouts
+// can run the roads at once), the account with or without characters, and the deadlines every
+// road keeps.
+practice::PracticeOptions RoadOptions(int host, bool characters);
+
+// Starts `command` in `folder` with the environment and `extraEnvironment`, its output (both
+// streams) into the file `output`; the process id, or -1.
+pid_t Spawn(const std::vector<std::string>& command, const std::string& folder,
+            const std::vector<std::string>& extraEnvironment, const std::string& output);
+
+// The environment of the client on the road: the OpenGL backend on SDL's offscreen driver, no
+// sound device, the pilot's pictures into `shots`, then `more` (the pilot's own settings:
+// "VELMOR_DEMO_PILOT=leave", "VELMOR_DEMO_WORLD=shop", ...).
+std::vector<std::string> PilotEnvironment(const test::TempDir& dir, const std::string& shots,
+                                          const std::vector<std::string>& more);
+
+// The exit status, or -1 when the process did not end by the deadline (it is killed then).
+int WaitExit(pid_t pid, std::chrono::seconds deadline);
+
+// A 24-bit BMP as the pilot writes it, as 0xFFRRGGBB pixels top down.
+struct Shot {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
+};
+
+bool ReadShot(const std::string& path, Shot& shot);
+
+// Waits for the pilot's picture of a screen.
+bool WaitForShot(const std::string& path, Shot& shot);
+
+// Waits for the pilot's picture of a step ("<n>-<step>.bmp"), whose number depends on the
+// pictures before it.
+bool WaitForNamedShot(const std::string& folder, const std::string& step, Shot& shot);
+
+// The pixel of a rectangle nearest to a colour, and how near it is.
+uint32_t NearestIn(const Shot& shot, int left, int top, int right, int bottom, uint32_t colour);
+
+// The requests of the server's log in order, without the lines about connections and the
+// keep-alives (which come whenever their time is up).
+std::vector<std::string> Requests(const practice::PracticeServer& server);
+
+// Waits for a line of the client's output that starts with `prefix`; the whole line, or empty
+// when none came by the deadline (or the client ended first).
+std::string WaitForOutput(const std::string& path, const std::string& prefix, pid_t client);
+
+// Waits for a line of the server's log that starts with `prefix`; the line, or empty when none
+// came by the deadline.
+std::string WaitForLogLine(const practice::PracticeServer& server, const std::string& prefix);
+
+}  // namespace velmor::e2e
