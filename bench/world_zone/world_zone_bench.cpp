@@ -7,14 +7,14 @@
 // The baseline opens and reads exactly the files one load reads (the monster list is read once
 // at start-up, not per load), each into a buffer of its own kept across rounds.
 //
-// Then a world frame in the zone with 300 characters (each with the six parts of a skinned box
-// and a still pose) and 100 monsters (the zone's two models), all in view, rendered by the world
-// manager on the record device, against submitting the same draw calls to the device directly:
-// recorded from one such frame and replayed as they were made, each with its vertex format, its
-// textures' stages bound, and its vertices and indices in buffers of the same kind (vertex and
-// index buffers for the draws from buffers, user memory for the others). Target:
-// RenderWorldFrame takes at most 2 times as long as SubmitSameDraws. The record device keeps no
-// record while measured.
+// Then a world frame in the zone with 300 characters (each with the six parts of a skinned box,
+// built in the layout the part lists give body parts on this device, and a still pose) and 100
+// monsters (the zone's two models), all in view, rendered by the world manager on the record
+// device, against submitting the same draw calls to the device directly: recorded from one such
+// frame and replayed as they were made, each with its vertex format, its textures' stages bound,
+// and its vertices and indices in buffers of the same kind (vertex and index buffers for the draws
+// from buffers, user memory for the others). Target: RenderWorldFrame takes at most 2 times as long
+// as SubmitSameDraws. The record device keeps no record while measured.
 //   build/bench/bench_world_zone --benchmark_min_time=1
 
 #include <benchmark/benchmark.h>
@@ -173,7 +173,9 @@ struct Crowd {
         }
         mesh.resize(static_cast<size_t>(file.BytesLeft()));
         file.Read(mesh.data(), static_cast<uint32_t>(mesh.size()));
-        if (!body.BuildCpuLayout(mesh)) {
+        // As the part lists build body parts: in the shader layout when the device's shader
+        // set can skin (the record device's can), else on the CPU.
+        if (!(SkinningShadersUsable() ? body.BuildShaderLayout(mesh) : body.BuildCpuLayout(mesh))) {
             return;
         }
         // A list of one motion: the beetle's idle.
