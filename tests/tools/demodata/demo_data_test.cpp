@@ -312,6 +312,45 @@ TEST_F(DemoDataTest, PicturesDecodeAtTheSizesTheScreensDrawThem) {
     }
 }
 
+// The option window and its system page: their pictures at the sizes they are drawn from, the
+// texts of their buttons, tabs and refusals, and the plain sea the graphics tab's water switch
+// brings in.
+TEST_F(DemoDataTest, TheOptionWindowsPicturesTextsAndThePlainSeaAreThere) {
+    struct Case {
+        const char* path;
+        uint32_t width, height;
+    };
+    for (const Case& c : {Case{"Option/main.tga", 256, 512},
+                          {"Option/text/mainMainTitle.tga", 128, 32},
+                          {"Option/text/MainTitle.tga", 256, 32},
+                          {"Option/graphic.tga", 512, 512},
+                          {"Option/sound.tga", 512, 512},
+                          {"Option/user.tga", 512, 512},
+                          {"Option/key.tga", 512, 512},
+                          {"Option/plus_key.tga", 512, 512},
+                          {"Option/text/key03.tga", 128, 16},
+                          {"option/tab_button.tga", 128, 32},
+                          {"option/graphic_slider.tga", 16, 16},
+                          {"Common/button/downarrow.tga", 32, 32},
+                          {"Chat/chat_check.tga", 32, 16}}) {
+        const plat::gfx::Image image = Picture(c.path);
+        EXPECT_EQ(image.Width(), c.width) << c.path;
+        EXPECT_EQ(image.Height(), c.height) << c.path;
+    }
+    LoadSystemMessages();
+    for (const int32_t id :
+         {12111, 12112, 12113, 12114, 12115, 12146, 12147, 12148, 12149, 12150, 12090, 367, 368}) {
+        EXPECT_EQ(std::string(GetMsg(id)).find("GetMsg Error"), std::string::npos) << id;
+    }
+    EXPECT_STREQ(GetMsg(12149), "Keys");
+    VelmorAsset::DataContainer* archive = GetMountedContainer();
+    ASSERT_NE(archive, nullptr);
+    for (const std::string& path : {std::string("entity/water/") + velmor::demo::kDemoSeaFile,
+                                    std::string("entity/water/demo_sea.dds")}) {
+        EXPECT_NE(archive->FindFile(path.c_str()), nullptr) << path;
+    }
+}
+
 TEST_F(DemoDataTest, TheLoginAndLoadingPicturesShowTheirColourBands) {
     const plat::gfx::Image login = Picture("Login/BG.tga");
     ASSERT_EQ(login.Width(), static_cast<uint32_t>(kLoginWidth));
