@@ -661,6 +661,22 @@ struct Pilot {
         return {(left + right) / 2, (top + bottom) / 2};
     }
 
+    // Until `done`: presses a key once in the step, and once the step is late says `failure` and
+    // goes on to `next`. True when done.
+    bool KeyStep(bool done, uint8_t code, bool late, const char* failure, WorldStep next) {
+        if (done) {
+            return true;
+        }
+        if (late) {
+            Say(failure);
+            NextOptionStep(next);
+        } else if (!optionPressed) {
+            optionPressed = true;
+            PressKey(code);
+        }
+        return false;
+    }
+
     // Clicks a point once in the step (pointing first, pressing on the next frame).
     void ClickOnce(plat::PointerPosition at) {
         if (!optionPressed) {
@@ -709,11 +725,9 @@ struct Pilot {
         char line[160];
         switch (worldStep) {
             case WorldStep::OpenOptions:
-                if (options->m_bShown == 0) {
-                    if (!gaveUp("the option window did not open") && !optionPressed) {
-                        optionPressed = true;
-                        PressBound(kOptionWindowKey);
-                    }
+                if (!KeyStep(options->m_bShown != 0,
+                             static_cast<uint8_t>(g_Settings.OPTION.KEY[kOptionWindowKey]), late,
+                             "the option window did not open", WorldStep::CloseOptions)) {
                     return;
                 }
                 if (!ShootOnceSettled(optionFrames, "options")) {
@@ -847,14 +861,8 @@ struct Pilot {
                 NextOptionStep(sheet->m_bShown == 0 ? WorldStep::NewKey : WorldStep::Done);
                 return;
             case WorldStep::NewKey:
-                if (sheet->m_bShown == 0) {
-                    if (late) {
-                        Say("the new key did not open the inventory");
-                        NextOptionStep(WorldStep::Done);
-                    } else if (!optionPressed) {
-                        optionPressed = true;
-                        PressKey(kDemoReboundInventoryKey);
-                    }
+                if (!KeyStep(sheet->m_bShown != 0, kDemoReboundInventoryKey, late,
+                             "the new key did not open the inventory", WorldStep::Done)) {
                     return;
                 }
                 if (!ShootOnceSettled(optionFrames, "new-key")) {
@@ -867,14 +875,8 @@ struct Pilot {
                 NextOptionStep(WorldStep::CloseRebound);
                 return;
             case WorldStep::CloseRebound:
-                if (sheet->m_bShown != 0) {
-                    if (late) {
-                        Say("the inventory did not close");
-                        NextOptionStep(WorldStep::Done);
-                    } else if (!optionPressed) {
-                        optionPressed = true;
-                        PressKey(kDemoReboundInventoryKey);
-                    }
+                if (!KeyStep(sheet->m_bShown == 0, kDemoReboundInventoryKey, late,
+                             "the inventory did not close", WorldStep::Done)) {
                     return;
                 }
                 Say("inventory closed by the new key");

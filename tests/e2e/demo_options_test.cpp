@@ -79,6 +79,12 @@ void ExpectNear(const Shot& shot, int x, int y, uint32_t colour, uint32_t distan
         << what << " at " << x << "," << y << std::hex << ": " << shot.At(x, y);
 }
 
+// Waits for the client's line that starts with `prefix` and expects the rest of it.
+void ExpectSaid(const std::string& output, pid_t client, const std::string& prefix,
+                const std::string& rest) {
+    EXPECT_EQ(WaitForOutput(output, prefix, client), prefix + rest) << ReadFileText(output);
+}
+
 // Starts the client on the game folder with the pilot playing `part` of the world road.
 pid_t StartClient(const TempDir& dir, const std::string& game, const PracticeOptions& options,
                   const std::string& shots, const std::string& part, const std::string& output) {
@@ -123,12 +129,8 @@ TEST(GlDemoOptionsTest, AnOptionAndAKeyBindingAreSavedThenReadBackAtTheNextStart
                     "demo pilot: system options at ");
         EXPECT_EQ(px, 0);
         EXPECT_EQ(py, wy);
-        EXPECT_EQ(WaitForOutput(first, "demo pilot: reflective water switched", client),
-                  "demo pilot: reflective water switched off")
-            << ReadFileText(first);
-        EXPECT_EQ(WaitForOutput(first, "demo pilot: inventory key set to", client),
-                  "demo pilot: inventory key set to J on the keys tab")
-            << ReadFileText(first);
+        ExpectSaid(first, client, "demo pilot: reflective water switched", " off");
+        ExpectSaid(first, client, "demo pilot: inventory key set to", " J on the keys tab");
         // The keys tab with a name in the inventory's slot.
         Shot keys;
         ASSERT_TRUE(WaitForNamedShot(firstShots, "key-bindings", keys)) << ReadFileText(first);
@@ -140,9 +142,8 @@ TEST(GlDemoOptionsTest, AnOptionAndAKeyBindingAreSavedThenReadBackAtTheNextStart
             24u)
             << "the inventory slot's key name";
 
-        EXPECT_EQ(WaitForOutput(first, "demo pilot: options saved: ", client),
-                  "demo pilot: options saved: reflective water off, inventory key J (36)")
-            << ReadFileText(first);
+        ExpectSaid(first, client,
+                   "demo pilot: options saved: ", "reflective water off, inventory key J (36)");
         EXPECT_FALSE(WaitForOutput(first, "demo pilot: option window closed", client).empty())
             << ReadFileText(first);
         EXPECT_EQ(WaitExit(client, kDeadline), 0) << ReadFileText(first);
@@ -194,12 +195,9 @@ TEST(GlDemoOptionsTest, AnOptionAndAKeyBindingAreSavedThenReadBackAtTheNextStart
     EXPECT_GT(NearestIn(arrival, kLakeLeft, kLakeTop, kLakeRight, kLakeBottom, kLakeWater), 24u)
         << "no reflection once WATER=FALSE was read";
 
-    EXPECT_EQ(WaitForOutput(second, "demo pilot: settings in force: ", client),
-              "demo pilot: settings in force: reflective water off, inventory key J (36)")
-        << ReadFileText(second);
-    EXPECT_EQ(WaitForOutput(second, "demo pilot: the old key ", client),
-              "demo pilot: the old key I left closed the inventory")
-        << ReadFileText(second);
+    ExpectSaid(second, client,
+               "demo pilot: settings in force: ", "reflective water off, inventory key J (36)");
+    ExpectSaid(second, client, "demo pilot: the old key ", "I left closed the inventory");
     const std::string opened = WaitForOutput(second, "demo pilot: the new key ", client);
     const std::string prefix = "demo pilot: the new key J opened the inventory at ";
     ASSERT_EQ(opened.rfind(prefix, 0), 0u) << ReadFileText(second);
