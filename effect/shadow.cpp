@@ -203,7 +203,7 @@ bool CProjectionShadow::BeginPass(float extentX, float extentY, bool character) 
     device->Clear({}, clear::Target | clear::ZBuffer, 0x00000000, 1.0f, 0);
     device->SetRenderState(RenderState::AlphaBlendEnable, false);
     device->SetRenderState(RenderState::CullMode, static_cast<uint32_t>(Cull::None));
-    device->SetRenderState(RenderState::ZEnable, false);
+    DepthTestOffForPass(*device);
     device->SetRenderState(RenderState::TextureFactor, 0xFF000000u);
     device->SetTransform(TransformType::World, g_matShadowWorld);
     device->SetTransform(TransformType::View, g_matLightView);
@@ -254,7 +254,7 @@ bool CProjectionShadow::BeginShadowPassAt(float extentX, float extentY) {
     device->SetRenderState(RenderState::AlphaBlendEnable, true);
     device->SetRenderState(RenderState::AlphaTestEnable, false);
     device->SetRenderState(RenderState::CullMode, static_cast<uint32_t>(Cull::None));
-    device->SetRenderState(RenderState::ZEnable, false);
+    DepthTestOffForPass(*device);
     device->SetTransform(TransformType::World, g_matShadowWorld);
     device->SetTransform(TransformType::View, g_matLightView);
     device->SetTransform(TransformType::Projection, g_matLightProjection);
@@ -262,13 +262,24 @@ bool CProjectionShadow::BeginShadowPassAt(float extentX, float extentY) {
     return true;
 }
 
+void CProjectionShadow::DepthTestOffForPass(IDevice& device) {
+    m_nSceneDepthTest = device.GetRenderState(RenderState::ZEnable);
+    device.SetRenderState(RenderState::ZEnable, false);
+}
+
 void CProjectionShadow::EndShadowPass() {
+    const bool inPass = m_bInPass;
     if (m_bInPass && m_pRenderToSurface) {
         m_pRenderToSurface->EndScene();
     }
     m_bInPass = false;
     if (IDevice* device = CRenderDevice::Get().GetDevice()) {
         device->BeginScene();
+        // The scene goes on with its own depth test: left off, whatever the world draws after a
+        // shadow (the plain sea, say) would show through everything in front of it.
+        if (inPass) {
+            device->SetRenderState(RenderState::ZEnable, m_nSceneDepthTest);
+        }
     }
 }
 

@@ -71,7 +71,10 @@ private:
     bool BeginPass(float extentX, float extentY, bool character);
     // The receiver's camera, texture matrix and stage 0 coordinates; its texture.
     void SetReceiver();
+    // Turns the depth test off for the pass, keeping the scene's setting for its end.
+    void DepthTestOffForPass(plat::gfx::IDevice& device);
     bool m_bInPass = false;
+    uint32_t m_nSceneDepthTest = 1;
 };
 
 class CRoundShadow {

@@ -30,6 +30,7 @@
 #include "scene/world/world_objects.h"
 #include "state/game_data.h"
 #include "world/quest_map_marks.h"
+#include "world/sea_water.h"
 #include "world/world_file_bytes.h"
 #include "world/world_mgr.h"
 
@@ -62,10 +63,16 @@ bool IsBuiltInSkyMap(int mapId) {
 
 }  // namespace
 
+void DropSeaWater(SWaterSurface& surface) {
+    surface.frames.clear();
+    surface.frameCount = 0;
+    surface.frame = 0;
+}
+
 bool CWorldMgr::ResetField(int size) {
     terrain.Unload();
     terrain.PrepareFlat(size);
-    sea.surface.Release();
+    DropSeaWater(sea.surface);
     sea.SetExtent(3.0f * static_cast<float>(size));
     if (animateManager.staticSource != nullptr) {
         animateManager.Clear();

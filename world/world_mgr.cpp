@@ -16,6 +16,7 @@
 #include "state/game_data.h"
 #include "tables/text/chat_log.h"
 #include "world/quest_map_marks.h"
+#include "world/sea_water.h"
 
 CWorldMgr g_WorldMgr;
 
@@ -216,7 +217,7 @@ void CWorldMgr::ClearWorld(bool withCharacters) {
     keyedEffects.RemoveAll();
 
     terrain.Unload();
-    sea.surface.Release();
+    DropSeaWater(sea.surface);
 
     animateManager.Clear();
     for (int i = 0; i < 4; ++i) {

@@ -39,7 +39,11 @@
 #include "ui/lobby/char_select.h"
 #include "ui/lobby/loading.h"
 #include "ui/lobby/login.h"
+#include "ui/quest/key_bindings.h"
 #include "ui/quest/npc_dialogue.h"
+#include "ui/quest/option_window.h"
+#include "ui/quest/system_option_controls.h"
+#include "ui/quest/system_option_page.h"
 #include "world/entity/item.h"
 #include "world/world_mgr.h"
 
@@ -54,6 +58,11 @@ constexpr uint32_t kLoadingHoldMs = 10000;
 // The world's road: the walk's length, and how long each step may take before the pilot goes on.
 constexpr float kWalkMetres = 10.0f;
 constexpr uint32_t kWorldStepMs = 30000;
+// The key bindings the options' parts use: the option window's and the inventory's, and the
+// inventory's key before the options part rebinds it (I).
+constexpr int kOptionWindowKey = 13;
+constexpr int kInventoryWindowKey = 15;
+constexpr uint8_t kDefaultInventoryKey = 23;
 
 // A device that hands acquiring and polling to the real one and always counts as acquired.
 template <typename Device>
@@ -250,6 +259,16 @@ struct Pilot {
         Equip,
         CloseInventory,
         Potion,
+        OpenOptions,
+        SystemOptions,
+        WaterOption,
+        KeysTab,
+        Rebind,
+        ApplyOptions,
+        CloseOptions,
+        OldKey,
+        NewKey,
+        CloseRebound,
         Done
     };
     bool world = false;
@@ -273,6 +292,12 @@ struct Pilot {
     uint32_t hpBefore = 0;
     int potionsBefore = 0;
     int potionFrames = 0;
+    // The options: frames the step's outcome has stood, whether the step's key or click is out,
+    // the reflective water's switch as the page showed it first.
+    int optionFrames = 0;
+    bool optionPressed = false;
+    bool waterBefore = false;
+    bool tabPressed = false;
     // Where the pilot pointed on the frame before, to press there next.
     bool pointed = false;
     plat::PointerPosition pointedAt;
@@ -331,6 +356,18 @@ struct Pilot {
                 return "inventory";
             case WorldStep::Potion:
                 return "potion";
+            case WorldStep::OpenOptions:
+            case WorldStep::SystemOptions:
+            case WorldStep::WaterOption:
+            case WorldStep::KeysTab:
+            case WorldStep::Rebind:
+            case WorldStep::ApplyOptions:
+            case WorldStep::CloseOptions:
+                return "options";
+            case WorldStep::OldKey:
+            case WorldStep::NewKey:
+            case WorldStep::CloseRebound:
+                return "bindings";
             case WorldStep::Arrive:
             case WorldStep::Done:
                 break;
@@ -434,6 +471,20 @@ struct Pilot {
                 break;
             case WorldStep::Potion:
                 StepPotion(late);
+                break;
+            case WorldStep::OpenOptions:
+            case WorldStep::SystemOptions:
+            case WorldStep::WaterOption:
+            case WorldStep::KeysTab:
+            case WorldStep::Rebind:
+            case WorldStep::ApplyOptions:
+            case WorldStep::CloseOptions:
+                StepOptions(late);
+                break;
+            case WorldStep::OldKey:
+            case WorldStep::NewKey:
+            case WorldStep::CloseRebound:
+                StepBindings(late);
                 break;
             case WorldStep::Done:
                 break;
@@ -563,7 +614,7 @@ struct Pilot {
         if (!potionKeyPressed) {
             if (slots == nullptr || slots->m_bShown == 0 || potion == nullptr) {
                 Say("no potion on a quick slot");
-                NextWorldStep(WorldStep::Done);
+                NextWorldStep(WorldStep::OpenOptions);
                 return;
             }
             potionKeyPressed = true;
@@ -578,7 +629,7 @@ struct Pilot {
         if (!healed || count >= potionsBefore) {
             if (late) {
                 Say("the potion was not drunk");
-                NextWorldStep(WorldStep::Done);
+                NextWorldStep(WorldStep::OpenOptions);
             }
             return;
         }
@@ -588,7 +639,252 @@ struct Pilot {
         std::snprintf(line, sizeof line, "drank a potion: HP %u -> %u of %u, %d left in the slot",
                       hpBefore, g_GameData.m_HP, g_GameData.m_MaxHP, count);
         Say(line);
-        NextWorldStep(WorldStep::Done);
+        NextWorldStep(WorldStep::OpenOptions);
+    }
+
+    // Goes on to a step of the options' parts, with the step's press and frame count afresh.
+    void NextOptionStep(WorldStep next) {
+        optionFrames = 0;
+        optionPressed = false;
+        NextWorldStep(next);
+    }
+
+    // The middle of the part of a button that lies on the screen (a page beside a window near
+    // the screen's edge may stand partly off it).
+    static plat::PointerPosition ButtonPoint(const CWindow& parent, const CButton& button) {
+        const int32_t left = std::max(parent.m_nX + button.m_nXOffset, 0);
+        const int32_t top = std::max(parent.m_nY + button.m_nYOffset, 0);
+        const int32_t right =
+            std::min(parent.m_nX + button.m_nXOffset + button.m_nHitWidth, g_nScreenWidth);
+        const int32_t bottom =
+            std::min(parent.m_nY + button.m_nYOffset + button.m_nHitHeight, g_nScreenHeight);
+        return {(left + right) / 2, (top + bottom) / 2};
+    }
+
+    // Until `done`: presses a key once in the step, and once the step is late says `failure` and
+    // goes on to `next`. True when done.
+    bool KeyStep(bool done, uint8_t code, bool late, const char* failure, WorldStep next) {
+        if (done) {
+            return true;
+        }
+        if (late) {
+            Say(failure);
+            NextOptionStep(next);
+        } else if (!optionPressed) {
+            optionPressed = true;
+            PressKey(code);
+        }
+        return false;
+    }
+
+    // Clicks a point once in the step (pointing first, pressing on the next frame).
+    void ClickOnce(plat::PointerPosition at) {
+        if (!optionPressed) {
+            optionPressed = PointThenPress(at, false);
+        }
+    }
+
+    // True when the page shows the tab; else clicks its tab button (once).
+    bool ShowTab(const SheetSystemOption& page, int tab) {
+        if (page.m_nTab == tab) {
+            tabPressed = false;
+            return true;
+        }
+        if (!tabPressed) {
+            tabPressed = PointThenPress(
+                ButtonPoint(page, page.m_TabButtons[static_cast<size_t>(tab)]), false);
+        }
+        return false;
+    }
+
+    // The options: the option window opened by its key (picture "options") and its system page
+    // by its button; on the graphics tab the reflective water's box switched over; on the keys
+    // tab the inventory's slot clicked and kDemoReboundInventoryKey pressed for it (picture
+    // "key-bindings"); OK (which writes CONFIG.INI and closes the page); the window's close
+    // button.
+    void StepOptions(bool late) {
+        CWindowManager* windows = WindowManager();
+        auto* options = windows != nullptr
+                            ? dynamic_cast<COptionWindow*>(windows->m_pSheetOption.get())
+                            : nullptr;
+        SheetSystemOption* page = options != nullptr ? options->SystemPage() : nullptr;
+        if (page == nullptr) {
+            Say("no option window");
+            NextOptionStep(WorldStep::OldKey);
+            return;
+        }
+        // A step that does not come about gives up and goes on to closing what is open.
+        const auto gaveUp = [&](const char* what) {
+            if (late) {
+                Say(what);
+                NextOptionStep(worldStep == WorldStep::CloseOptions ? WorldStep::OldKey
+                                                                    : WorldStep::CloseOptions);
+            }
+            return late;
+        };
+        char line[160];
+        switch (worldStep) {
+            case WorldStep::OpenOptions:
+                if (!KeyStep(options->m_bShown != 0,
+                             static_cast<uint8_t>(g_Settings.OPTION.KEY[kOptionWindowKey]), late,
+                             "the option window did not open", WorldStep::CloseOptions)) {
+                    return;
+                }
+                if (!ShootOnceSettled(optionFrames, "options")) {
+                    return;
+                }
+                std::snprintf(line, sizeof line, "option window at %d, %d", options->m_nX,
+                              options->m_nY);
+                Say(line);
+                NextOptionStep(WorldStep::SystemOptions);
+                return;
+            case WorldStep::SystemOptions:
+                if (page->m_bShown == 0) {
+                    if (!gaveUp("the system options did not open")) {
+                        ClickOnce(
+                            ButtonPoint(*options, options->m_Buttons[COptionWindow::kSystem]));
+                    }
+                    return;
+                }
+                std::snprintf(line, sizeof line, "system options at %d, %d", page->m_nX,
+                              page->m_nY);
+                Say(line);
+                waterBefore = page->IsChecked(kCheckWater);
+                NextOptionStep(WorldStep::WaterOption);
+                return;
+            case WorldStep::WaterOption:
+                if (page->IsChecked(kCheckWater) == waterBefore) {
+                    if (!gaveUp("the reflective water's box did not change") && ShowTab(*page, 0)) {
+                        ClickOnce(ButtonPoint(*page, page->m_Checks[kCheckWater]));
+                    }
+                    return;
+                }
+                std::snprintf(line, sizeof line, "reflective water switched %s",
+                              page->IsChecked(kCheckWater) ? "on" : "off");
+                Say(line);
+                NextOptionStep(WorldStep::KeysTab);
+                return;
+            case WorldStep::KeysTab:
+                if (!ShowTab(*page, 3)) {
+                    gaveUp("the keys tab did not show");
+                    return;
+                }
+                NextOptionStep(WorldStep::Rebind);
+                return;
+            case WorldStep::Rebind: {
+                const bool bound =
+                    page->m_KeyCodes[kInventoryWindowKey] == kDemoReboundInventoryKey;
+                if (!bound) {
+                    if (gaveUp("the inventory's key did not change")) {
+                        return;
+                    }
+                    if ((page->m_Flags & SheetSystemOption::kCapturing) == 0 ||
+                        page->m_nCaptureSlot != kInventoryWindowKey) {
+                        const KeySlotRect slot = KeySlotRectOf(kInventoryWindowKey);
+                        ClickOnce({page->m_nX + (slot.left + slot.right) / 2,
+                                   page->m_nY + (slot.top + slot.bottom) / 2});
+                        return;
+                    }
+                    // The slot waits for a key: the new one goes down for a frame.
+                    input->keys[kDemoReboundInventoryKey] = true;
+                    quietFrames = 2;
+                    return;
+                }
+                if (!ShootOnceSettled(optionFrames, "key-bindings")) {
+                    return;
+                }
+                std::snprintf(line, sizeof line, "inventory key set to %s on the keys tab",
+                              KeyNameAt(page->m_KeyNameIndex[kInventoryWindowKey]));
+                Say(line);
+                NextOptionStep(WorldStep::ApplyOptions);
+                return;
+            }
+            case WorldStep::ApplyOptions:
+                if (page->m_bShown != 0) {
+                    if (!gaveUp("the system options did not close")) {
+                        ClickOnce(ButtonPoint(*page, page->m_Ok[page->m_nTab == 0 ? 0 : 1]));
+                    }
+                    return;
+                }
+                Say(("options saved: " + SettingsInForce()).c_str());
+                NextOptionStep(WorldStep::CloseOptions);
+                return;
+            case WorldStep::CloseOptions:
+                if (options->m_bShown != 0) {
+                    if (!gaveUp("the option window did not close")) {
+                        ClickOnce(ButtonPoint(*options, options->m_Buttons[COptionWindow::kClose]));
+                    }
+                    return;
+                }
+                Say("option window closed");
+                NextOptionStep(WorldStep::OldKey);
+                return;
+            default:
+                return;
+        }
+    }
+
+    // The reflective water's switch and the inventory's key as the program holds them.
+    static std::string SettingsInForce() {
+        const int32_t key = g_Settings.OPTION.KEY[kInventoryWindowKey];
+        return std::string("reflective water ") + (g_Settings.VIDEO.WATER != 0 ? "on" : "off") +
+               ", inventory key " + KeyNameAt(FindKeyName(key)) + " (" + std::to_string(key) + ")";
+    }
+
+    // The bindings as the program holds them (read at start-up, or saved by the options part):
+    // the inventory's old key pressed (picture "old-key": the inventory stays closed), then the
+    // new one (picture "new-key": it opens), which closes it again.
+    void StepBindings(bool late) {
+        CWindowManager* windows = WindowManager();
+        const CWindow* sheet = windows != nullptr ? windows->m_pSheetItem.get() : nullptr;
+        if (sheet == nullptr) {
+            Say("no inventory window");
+            NextOptionStep(WorldStep::Done);
+            return;
+        }
+        char line[160];
+        switch (worldStep) {
+            case WorldStep::OldKey:
+                if (!optionPressed) {
+                    Say(("settings in force: " + SettingsInForce()).c_str());
+                    optionPressed = true;
+                    PressKey(kDefaultInventoryKey);
+                    return;
+                }
+                if (!ShootOnceSettled(optionFrames, "old-key")) {
+                    return;
+                }
+                std::snprintf(line, sizeof line, "the old key %s %s the inventory",
+                              KeyNameAt(FindKeyName(kDefaultInventoryKey)),
+                              sheet->m_bShown == 0 ? "left closed" : "opened");
+                Say(line);
+                NextOptionStep(sheet->m_bShown == 0 ? WorldStep::NewKey : WorldStep::Done);
+                return;
+            case WorldStep::NewKey:
+                if (!KeyStep(sheet->m_bShown != 0, kDemoReboundInventoryKey, late,
+                             "the new key did not open the inventory", WorldStep::Done)) {
+                    return;
+                }
+                if (!ShootOnceSettled(optionFrames, "new-key")) {
+                    return;
+                }
+                std::snprintf(line, sizeof line, "the new key %s opened the inventory at %d, %d",
+                              KeyNameAt(FindKeyName(kDemoReboundInventoryKey)), sheet->m_nX,
+                              sheet->m_nY);
+                Say(line);
+                NextOptionStep(WorldStep::CloseRebound);
+                return;
+            case WorldStep::CloseRebound:
+                if (!KeyStep(sheet->m_bShown == 0, kDemoReboundInventoryKey, late,
+                             "the inventory did not close", WorldStep::Done)) {
+                    return;
+                }
+                Say("inventory closed by the new key");
+                NextOptionStep(WorldStep::Done);
+                return;
+            default:
+                return;
+        }
     }
 
     // Points at a place of the screen on one frame and presses a button there on the next (true

@@ -28,7 +28,15 @@
 //                                 that the hand does not hold and waits until the hand holds it
 //                                 (picture "equipped"), and closes the inventory by its key;
 //                                 then presses the first potion slot's key and waits until the
-//                                 HP has risen and the slot holds one fewer (picture "potion").
+//                                 HP has risen and the slot holds one fewer (picture "potion");
+//                                 then opens the option window by its key (picture "options")
+//                                 and its system options by their button, switches the
+//                                 reflective water's box over on the graphics tab, binds the
+//                                 inventory to J on the keys tab (picture "key-bindings"),
+//                                 presses OK (CONFIG.INI is written) and closes the window by
+//                                 its close button; then presses the inventory's old key I
+//                                 (picture "old-key": it stays closed) and the new key J
+//                                 (picture "new-key": it opens), which closes it again.
 //                                 Each step gives up after thirty seconds. It says what it does
 //                                 on standard output ("demo pilot: walked 10.0 m", "demo pilot:
 //                                 attacking monster 7001", "demo pilot: monster 7001 died",
@@ -41,8 +49,11 @@
 //                                 data/sound/music/amb_light.wav"). The window stays open while
 //                                 it works.
 //   VELMOR_DEMO_WORLD=<parts>     the same road, but only the parts named in the comma-separated
-//                                 list (talk, walk, fight, inventory, potion), in the road's
-//                                 order; "1" plays them all.
+//                                 list (talk, walk, fight, inventory, potion, options,
+//                                 bindings), in the road's order; "1" plays them all. A second
+//                                 start with "bindings" alone tries the keys read back from
+//                                 CONFIG.INI ("demo pilot: settings in force: reflective water
+//                                 off, inventory key J (36)").
 //
 // It watches the frames through the shell's per-frame services and lays its keys over the real
 // keyboard and its clicks over the real mouse and pointer; nothing else of the program changes.
@@ -53,6 +64,9 @@
 // The progress the loading screen's picture shows: its fill is (int)((width - 40) x this),
 // reached from below to within a pixel.
 inline constexpr float kDemoLoadingProgress = 0.25f;
+
+// The key the options part binds the inventory to (J; its default is I).
+inline constexpr uint8_t kDemoReboundInventoryKey = 36;
 
 // Reads the environment and, when asked, installs the pilot over the shell's services and the
 // input system. Call after InstallDefaultShellServices.

@@ -217,6 +217,27 @@ TEST_F(ShadowTest, TheCasterPassDrawsIntoTheTargetWithTheLightsTransforms) {
     g_ProjectionShadow.EndShadowPass();
 }
 
+// Each form of the pass draws without the depth test and gives the scene back its own setting.
+TEST_F(ShadowTest, APassGivesTheSceneBackItsDepthTest) {
+    ASSERT_EQ(g_ProjectionShadow.CreateTarget(), 1);
+    for (const uint32_t scene : {1u, 0u}) {
+        for (int form = 0; form < 3; ++form) {
+            SCOPED_TRACE(testing::Message() << "depth test " << scene << ", form " << form);
+            device_->SetRenderState(RenderState::ZEnable, scene);
+            ASSERT_TRUE(form == 0   ? g_ProjectionShadow.BeginShadowPass(1, 1)
+                        : form == 1 ? g_ProjectionShadow.BeginCharacterShadowPass(1, 1)
+                                    : g_ProjectionShadow.BeginShadowPassAt(1, 1));
+            EXPECT_EQ(device_->GetRenderState(RenderState::ZEnable), 0u);
+            g_ProjectionShadow.EndShadowPass();
+            EXPECT_EQ(device_->GetRenderState(RenderState::ZEnable), scene);
+        }
+    }
+    // Ending a pass that never began leaves the scene's setting alone.
+    device_->SetRenderState(RenderState::ZEnable, 0u);
+    g_ProjectionShadow.EndShadowPass();
+    EXPECT_EQ(device_->GetRenderState(RenderState::ZEnable), 0u);
+}
+
 TEST_F(ShadowTest, APassWhoseSceneCannotBeginIsSkipped) {
     // Without a target the character form does nothing at all.
     size_t mark = device_->Mark();

@@ -55,18 +55,6 @@ std::vector<uint8_t> WriteWorldObjects(const WorldObjectSpec& spec) {
     return out.bytes;
 }
 
-std::vector<uint8_t> WriteWaterFile(float tiling, uint32_t colour, int32_t frameTime,
-                                    const std::vector<std::string>& textures,
-                                    std::optional<int32_t> count) {
-    ByteWriter out;
-    out.F32(tiling).I32(static_cast<int32_t>(colour)).I32(frameTime);
-    out.I32(count.value_or(static_cast<int32_t>(textures.size())));
-    for (const std::string& name : textures) {
-        out.Name(name);
-    }
-    return out.bytes;
-}
-
 std::vector<uint8_t> WriteUtf16Text(const std::u16string& text, bool byteOrderMark) {
     std::vector<uint8_t> out;
     if (byteOrderMark) {

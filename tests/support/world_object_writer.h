@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/writers/entity_file_writer.h"
+#include "tools/writers/world_file_writer.h"
 
 namespace velmor::test {
 
@@ -58,12 +59,6 @@ struct WorldObjectSpec {
 };
 
 std::vector<uint8_t> WriteWorldObjects(const WorldObjectSpec& spec);
-
-// A sea's water file: tiling, colour, frame time, then the texture names (the count may be
-// given in place of the real one).
-std::vector<uint8_t> WriteWaterFile(float tiling, uint32_t colour, int32_t frameTime,
-                                    const std::vector<std::string>& textures,
-                                    std::optional<int32_t> count = {});
 
 // UTF-16 little-endian text, with the byte-order mark unless told otherwise.
 std::vector<uint8_t> WriteUtf16Text(const std::u16string& text, bool byteOrderMark = true);

@@ -79,6 +79,9 @@ protected:
         areas.areas = {AreaSpec{{0, 0, 0}, {10, 0, 10}, {5}, {}}};
         AddFile("World/41.svmap", WriteAreaData(areas));
         AddFile("world/12_USA.txt", WriteUtf16Text(u"1\tGate\r\n"));
+        AddFile("entity/water/lake.wtr", WriteWaterFile(16, 0xFFFFFFFF, 100, {"a.tga", "b.tga"}));
+        AddFile("entity/water/a.dds", TinyDds());
+        AddFile("entity/water/b.dds", TinyDds());
         EnvFileSpec env;
         env.records = {EnvRecordSpec{}, EnvRecordSpec{}};
         AddFile("world/env/12.env", WriteEnvFile(env));
@@ -222,6 +225,33 @@ TEST_F(WorldLoadTest, ADungeonResetsTheFieldOnlyAfterAField) {
     ASSERT_TRUE(Read(Dungeon()));
     EXPECT_EQ(World().quadTrees[0].root.centreX, 1024.0f) << "no reset between dungeons";
     EXPECT_EQ(World().worldSize, 1024);
+}
+
+// With the reflective water off the plain sea draws each field's water: a field's load (and a
+// cleared world) keeps the sea's quad, and the load stretches it to three times the field's size
+// and gives it the field's water textures, dropping the last field's.
+TEST_F(WorldLoadTest, EachFieldGivesThePlainSeaItsWaterAndKeepsItsQuad) {
+    World().sea.Init(1024.0f, 256.0f);
+    const SWaterSurface& sea = World().sea.surface;
+    WorldFileSpec lake = Field(512);
+    lake.seaName = "lake.wtr";
+    ASSERT_TRUE(Read(lake));
+    ASSERT_TRUE(sea.quad.vertexBuffer) << "the quad outlives the field's preparation";
+    EXPECT_EQ(sea.extent, 1536.0f);
+    EXPECT_EQ(sea.tiling, 16.0f);
+    EXPECT_EQ(sea.frameCount, 2);
+
+    ASSERT_TRUE(Read(Field(256)));
+    ASSERT_TRUE(sea.quad.vertexBuffer);
+    EXPECT_EQ(sea.extent, 768.0f);
+    EXPECT_EQ(sea.frameCount, 0) << "a field without water keeps none of the last one's";
+    EXPECT_TRUE(sea.frames.empty());
+
+    // Clearing the world between zones keeps the quad as well.
+    ASSERT_TRUE(Read(lake));
+    World().ClearWorld(true);
+    EXPECT_TRUE(sea.quad.vertexBuffer);
+    EXPECT_EQ(sea.frameCount, 0);
 }
 
 // The footstep sounds in a recording sound pool.

@@ -39,6 +39,7 @@ DemoData BuildDemoData() {
     AddInterfaceImages(data);
     AddInterfaceScripts(data);
     AddItemPictures(data);
+    AddOptionPictures(data);
     AddSounds(data);
     AddZoneSounds(data);
     AddPreloadTables(data);

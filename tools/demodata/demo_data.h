@@ -41,6 +41,8 @@ void AddInterfaceImages(DemoData& data);
 void AddInterfaceScripts(DemoData& data);
 // The inventory window's pictures and the item icons (demo_item_images.cpp).
 void AddItemPictures(DemoData& data);
+// The option window's and its system page's pictures (demo_options.cpp).
+void AddOptionPictures(DemoData& data);
 void AddSounds(DemoData& data);
 // The practice zone's music, ambient loop and placed samples (demo_sounds.cpp).
 void AddZoneSounds(DemoData& data);

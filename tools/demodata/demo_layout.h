@@ -213,6 +213,8 @@ inline constexpr int32_t kSelectSlotWidth = 301, kSelectSlotHeight = 104;
 // kDemoMeadowHeight, kDemoGroundStep, within kDemoMeadowRadius of its middle) holds the server's
 // people. The reflective water lies at height 0 under the whole field; the meadow stands just
 // above it, and a round hollow north-east of the start (kDemoLake*) goes below it: the lake.
+// With the reflective water off ([VIDEO] WATER=FALSE) the field's plain sea stands in for it at
+// the same height: the water file kDemoSeaFile (entity/water), one texture in kDemoSeaColor.
 inline constexpr int32_t kDemoZone = 1;
 inline constexpr std::array<const char*, 3> kDemoWorldFiles = {"select_A.wld", "select_B.wld",
                                                                "Login.wld"};
@@ -226,6 +228,8 @@ inline constexpr float kDemoLakeX = 105.0f;
 inline constexpr float kDemoLakeZ = 130.0f;
 inline constexpr float kDemoLakeRadius = 7.0f;
 inline constexpr float kDemoLakeDepth = 1.5f;
+inline constexpr const char* kDemoSeaFile = "demo_sea.wtr";
+inline constexpr uint32_t kDemoSeaColor = 0xFF0A2A8A;
 inline constexpr const char* kDemoGrassDetail = "grass.dds";
 inline constexpr const char* kDemoDirtDetail = "dirt.dds";
 inline constexpr uint32_t kDemoGrassColor = 0xFF4E8A3A;
@@ -311,5 +315,17 @@ inline constexpr uint32_t kDemoPotionHeal = 30;
 // The potion quick slots' background (Slot/QuickPotion.tga, 128 x 64: the window's 128 x 53 in
 // this colour).
 inline constexpr uint32_t kDemoQuickPotionColor = 0xFF3C2E2A;
+
+// The option window (Option/main.tga, 256 x 512: the window's 234 x 334 in kDemoOptionColor) and
+// its system page (Option/<tab>.tga, 512 x 512: the page's 504 x 508 in the tab's colour of
+// kDemoOptionTabColors: graphics, sound, user, keys, additional keys). The key slots' names are
+// drawn by the client over the keys tab.
+inline constexpr uint32_t kDemoOptionColor = 0xFF2C3A4E;
+inline constexpr std::array<uint32_t, 5> kDemoOptionTabColors = {0xFF2E4436, 0xFF3E3452, 0xFF4A3C2C,
+                                                                 0xFF26404A, 0xFF403A24};
+// The slot frames the keys tabs show under the client's key names.
+inline constexpr uint32_t kDemoKeySlotColor = 0xFF10181C;
+// The check box's picture: off on its left half, on (a filled mark) on its right.
+inline constexpr uint32_t kDemoCheckMarkColor = 0xFFF0D060;
 
 }  // namespace velmor::demo

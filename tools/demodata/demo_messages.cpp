@@ -132,6 +132,23 @@ constexpr Message kMessages[] = {
     {10066, "You have fallen."},
     {10003, "seconds"},
     {12091, "Rebirth"},
+    // The options part: the option window's buttons, the system page's tabs and buttons, the key
+    // tabs' refusals and the leave countdowns.
+    {12111, "System options"},
+    {12112, "Help"},
+    {12113, "Character select"},
+    {12114, "Quit the game"},
+    {12115, "Close"},
+    {12146, "Graphics"},
+    {12147, "Sound"},
+    {12148, "User"},
+    {12149, "Keys"},
+    {12150, "Extra keys"},
+    {12090, "Default"},
+    {367, "That key is already bound to another command."},
+    {368, "That key cannot be bound."},
+    {10083, "Back to the character select in <v> seconds."},
+    {10084, "Leaving the game in <v> seconds."},
 };
 
 }  // namespace

@@ -95,6 +95,7 @@ std::vector<uint8_t> ZoneWorld(DemoData& data) {
     world.tag = "FLD";
     world.size = kDemoZoneSize;
     world.terrain = test::WriteTerrainSection(ZoneTerrain());
+    world.seaName = kDemoSeaFile;
     world.effectName = kDemoPortalEffect;
     world.skyNames = {"sky.bmp", "clouds01.tga", "clouds02.tga"};
     return test::WriteWorldFile(world);
@@ -167,6 +168,10 @@ void AddWorlds(DemoData& data) {
         {std::string("Terrain/detail/") + kDemoGrassDetail, test::TinyDds(kDemoGrassColor)});
     files.push_back(
         {std::string("Terrain/detail/") + kDemoDirtDetail, test::TinyDds(kDemoDirtColor)});
+    // The plain sea, seen when the reflective water is off.
+    files.push_back({std::string("entity/water/") + kDemoSeaFile,
+                     test::WriteWaterFile(16.0f, 0xFFFFFFFFu, 100, {"demo_sea.tga"})});
+    files.push_back({"entity/water/demo_sea.dds", test::TinyDds(kDemoSeaColor)});
     files.push_back({std::string("world/dungeon/") + kDemoDungeonName, DemoDungeon()});
     test::EffectFileSpec portal;
     portal.templates = {test::EffectTemplateSpec{}};

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "tools/writers/byte_writer.h"
 #include "tools/writers/dungeon_file_writer.h"
 #include "tools/writers/effect_file_writer.h"
 
@@ -106,6 +107,18 @@ Out Write(const WorldFileSpec& spec) {
 
 std::vector<uint8_t> WriteWorldFile(const WorldFileSpec& spec) {
     return Write(spec).bytes;
+}
+
+std::vector<uint8_t> WriteWaterFile(float tiling, uint32_t colour, int32_t frameTime,
+                                    const std::vector<std::string>& textures,
+                                    std::optional<int32_t> count) {
+    ByteWriter out;
+    out.F32(tiling).I32(static_cast<int32_t>(colour)).I32(frameTime);
+    out.I32(count.value_or(static_cast<int32_t>(textures.size())));
+    for (const std::string& name : textures) {
+        out.Name(name);
+    }
+    return out.bytes;
 }
 
 std::vector<size_t> WorldFileBoundaries(const WorldFileSpec& spec) {

@@ -50,6 +50,12 @@ struct WorldFileSpec {
 
 std::vector<uint8_t> WriteWorldFile(const WorldFileSpec& spec);
 
+// The water file a field's sea name names: tiling, colour, frame time, then the texture names
+// (the count may be given in place of the real one).
+std::vector<uint8_t> WriteWaterFile(float tiling, uint32_t colour, int32_t frameTime,
+                                    const std::vector<std::string>& textures,
+                                    std::optional<int32_t> count = {});
+
 // The offsets where each part of a written world file begins, in order, for cutting files at
 // every boundary.
 std::vector<size_t> WorldFileBoundaries(const WorldFileSpec& spec);

@@ -160,6 +160,19 @@ protected:
         return Decoded("interface/" + path);
     }
 
+    struct PictureSize {
+        const char* path;
+        uint32_t width, height;
+    };
+    // Each interface picture (path below interface/) decodes at its size.
+    static void ExpectPictureSizes(std::initializer_list<PictureSize> pictures) {
+        for (const PictureSize& c : pictures) {
+            const plat::gfx::Image image = Picture(c.path);
+            EXPECT_EQ(image.Width(), c.width) << c.path;
+            EXPECT_EQ(image.Height(), c.height) << c.path;
+        }
+    }
+
     // Texel (x, y) of a decoded 32-bit picture as 0xAARRGGBB.
     static uint32_t TexelAt(const plat::gfx::Image& image, uint32_t x, uint32_t y) {
         const uint8_t* p = &image.levels[0].bytes[(static_cast<size_t>(y) * image.Width() + x) * 4];
@@ -276,39 +289,62 @@ TEST_F(DemoDataTest, EveryMessageOfTheRoadHasAnEnglishText) {
 }
 
 TEST_F(DemoDataTest, PicturesDecodeAtTheSizesTheScreensDrawThem) {
-    struct Case {
-        const char* path;
-        uint32_t width, height;
-    };
     // Pictures drawn at their own size come in powers of two: the loader rounds up to one.
-    for (const Case& c : {Case{"Login/BG.tga", 1920, 1200},
-                          {"Login/LoginCheck.tga", 32, 32},
-                          {"Loading/loadbar_light.tga", 256, 32},
-                          {"Loading/loadbar_light2.tga", 64, 64},
-                          {"Loading/loadbar_bg.tga", 4, 8},
-                          {"Loading/loading_USA.jpg", 1024, 768},
-                          {"Loading/random_loading05_USA.jpg", 1024, 768},
-                          {"Button/Design2.tga", 128, 32},
-                          {"Common/scrollbar3.tga", 64, 64},
-                          {"Message/message.tga", 256, 256},
-                          {"Serverselect/bg.tga", 512, 512},
-                          {"Serverselect/Mark.tga", 512, 32},
-                          {"Serverselect/text/MainTitle_USA.tga", 256, 32},
-                          {"Serverselect/text/01_USA.tga", 128, 16},
-                          {"CountrySelect/Bg.tga", 2048, 2048},
-                          {"CountrySelect/light_select.tga", 2048, 2048},
-                          {"CountrySelect/text/FuryOver_USA.tga", 256, 64},
-                          {"CountrySelect/text/LightSelect_USA.tga", 1024, 64}}) {
-        const plat::gfx::Image image = Picture(c.path);
-        EXPECT_EQ(image.Width(), c.width) << c.path;
-        EXPECT_EQ(image.Height(), c.height) << c.path;
-    }
+    ExpectPictureSizes({{"Login/BG.tga", 1920, 1200},
+                        {"Login/LoginCheck.tga", 32, 32},
+                        {"Loading/loadbar_light.tga", 256, 32},
+                        {"Loading/loadbar_light2.tga", 64, 64},
+                        {"Loading/loadbar_bg.tga", 4, 8},
+                        {"Loading/loading_USA.jpg", 1024, 768},
+                        {"Loading/random_loading05_USA.jpg", 1024, 768},
+                        {"Button/Design2.tga", 128, 32},
+                        {"Common/scrollbar3.tga", 64, 64},
+                        {"Message/message.tga", 256, 256},
+                        {"Serverselect/bg.tga", 512, 512},
+                        {"Serverselect/Mark.tga", 512, 32},
+                        {"Serverselect/text/MainTitle_USA.tga", 256, 32},
+                        {"Serverselect/text/01_USA.tga", 128, 16},
+                        {"CountrySelect/Bg.tga", 2048, 2048},
+                        {"CountrySelect/light_select.tga", 2048, 2048},
+                        {"CountrySelect/text/FuryOver_USA.tga", 256, 64},
+                        {"CountrySelect/text/LightSelect_USA.tga", 1024, 64}});
     // The textures of the common preload.
-    for (const Case& c :
-         {Case{"cl.tga", 128, 128}, {"shadow.tga", 128, 128}, {"spheremap.bmp", 256, 256}}) {
+    for (const PictureSize& c :
+         {PictureSize{"cl.tga", 128, 128}, {"shadow.tga", 128, 128}, {"spheremap.bmp", 256, 256}}) {
         const plat::gfx::Image image = Decoded(c.path);
         EXPECT_EQ(image.Width(), c.width) << c.path;
         EXPECT_EQ(image.Height(), c.height) << c.path;
+    }
+}
+
+// The option window and its system page: their pictures at the sizes they are drawn from, the
+// texts of their buttons, tabs and refusals, and the plain sea the graphics tab's water switch
+// brings in.
+TEST_F(DemoDataTest, TheOptionWindowsPicturesTextsAndThePlainSeaAreThere) {
+    ExpectPictureSizes({{"Option/main.tga", 256, 512},
+                        {"Option/text/mainMainTitle.tga", 128, 32},
+                        {"Option/text/MainTitle.tga", 256, 32},
+                        {"Option/graphic.tga", 512, 512},
+                        {"Option/sound.tga", 512, 512},
+                        {"Option/user.tga", 512, 512},
+                        {"Option/key.tga", 512, 512},
+                        {"Option/plus_key.tga", 512, 512},
+                        {"Option/text/key03.tga", 128, 16},
+                        {"option/tab_button.tga", 128, 32},
+                        {"option/graphic_slider.tga", 16, 16},
+                        {"Common/button/downarrow.tga", 32, 32},
+                        {"Chat/chat_check.tga", 32, 16}});
+    LoadSystemMessages();
+    for (const int32_t id :
+         {12111, 12112, 12113, 12114, 12115, 12146, 12147, 12148, 12149, 12150, 12090, 367, 368}) {
+        EXPECT_EQ(std::string(GetMsg(id)).find("GetMsg Error"), std::string::npos) << id;
+    }
+    EXPECT_STREQ(GetMsg(12149), "Keys");
+    VelmorAsset::DataContainer* archive = GetMountedContainer();
+    ASSERT_NE(archive, nullptr);
+    for (const std::string& path : {std::string("entity/water/") + velmor::demo::kDemoSeaFile,
+                                    std::string("entity/water/demo_sea.dds")}) {
+        EXPECT_NE(archive->FindFile(path.c_str()), nullptr) << path;
     }
 }
 
