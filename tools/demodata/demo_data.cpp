@@ -47,6 +47,7 @@ DemoData BuildDemoData() {
     AddWorlds(data);
     AddCharacters(data);
     AddZoneMonsters(data);
+    AddZoneMaps(data);
     AddPreloadModels(data);
     return data;
 }
