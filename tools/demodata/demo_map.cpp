@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/demodata/canvas.h"
@@ -112,9 +113,23 @@ void AddBoardPictures(DemoData& data) {
     Canvas bottom(541, 25, kDemoMapFrameColor);
     bottom.Frame(0, 0, 541, 25, 2, 0xFF6A5232);
     AddInterface(data, "Rader/bottom.tga", bottom);
-    // The filter panel beside the board and its button.
+    // The filter panel beside the board, each check's name beside its box, and its button.
     Canvas panel(168, 512, kDemoMapFrameColor);
     panel.Frame(0, 0, 168, 512, 2, 0xFF6A5232);
+    if (const auto face = OpenDemoFont(12, 400)) {
+        static constexpr struct {
+            int32_t row;
+            std::u32string_view name;
+        } kChecks[] = {{97, U"Potions"},        {120, U"Warehouses"},     {143, U"Blacksmiths"},
+                       {166, U"Portals"},       {189, U"Goods"},          {212, U"Weapons"},
+                       {235, U"Armour"},        {258, U"Events"},         {309, U"Quest starts"},
+                       {332, U"Quest ends"},    {355, U"Main quests"},    {378, U"Low quests"},
+                       {427, U"Quest targets"}, {450, U"Monsters below"}, {473, U"Monsters above"},
+                       {496, U"Event areas"}};
+        for (const auto& check : kChecks) {
+            panel.Text(*face, 34, check.row + 12, check.name, 0xFF2B1200);
+        }
+    }
     AddInterface(data, "Rader/filter.tga", panel);
     AddInterface(data, "Rader/filter_button.tga", ButtonStrip(64, 128));
     Canvas check(16, 16);
