@@ -10,6 +10,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "app/render/render_device.h"
 #include "app/render/screenshot.h"
 #include "app/settings/settings.h"
+#include "app/shell/in_game_transition.h"
 #include "app/shell/main_loop.h"
 #include "app/shell/scenes.h"
 #include "app/shell/shell_services.h"
@@ -32,6 +34,9 @@
 #include "state/item_types.h"
 #include "tables/text/chat_log.h"
 #include "ui/character/quick_slot_rules.h"
+#include "ui/framework/view/ui_button.h"
+#include "ui/framework/view/ui_manager.h"
+#include "ui/framework/view/ui_text_view.h"
 #include "ui/framework/window/window_manager.h"
 #include "ui/item/sheet_item.h"
 #include "ui/item/sheet_item_layout.h"
@@ -39,6 +44,9 @@
 #include "ui/lobby/char_select.h"
 #include "ui/lobby/loading.h"
 #include "ui/lobby/login.h"
+#include "ui/map/map_board.h"
+#include "ui/map/radar.h"
+#include "ui/map/town_move_container.h"
 #include "ui/quest/key_bindings.h"
 #include "ui/quest/npc_dialogue.h"
 #include "ui/quest/option_window.h"
@@ -259,6 +267,14 @@ struct Pilot {
         Equip,
         CloseInventory,
         Potion,
+        MapBoard,
+        CloseMapBoard,
+        Radar,
+        TownScroll,
+        TownRegion,
+        TownPick,
+        TownConfirm,
+        TownArrive,
         OpenOptions,
         SystemOptions,
         WaterOption,
@@ -292,6 +308,18 @@ struct Pilot {
     uint32_t hpBefore = 0;
     int potionsBefore = 0;
     int potionFrames = 0;
+    // The map part: the map key pressed, the frames the board and the radar have stood.
+    bool mapKeyPressed = false;
+    bool radarKeyPressed = false;
+    bool radarZooming = false;
+    // The town move: the inventory's key pressed, the frames a view has stood, where the player
+    // stood before the move.
+    bool townKeyPressed = false;
+    int townFrames = 0;
+    bool townAsked = false;
+    float townFrom[2] = {};
+    int mapFrames = 0;
+    int radarFrames = 0;
     // The options: frames the step's outcome has stood, whether the step's key or click is out,
     // the reflective water's switch as the page showed it first.
     int optionFrames = 0;
@@ -356,6 +384,15 @@ struct Pilot {
                 return "inventory";
             case WorldStep::Potion:
                 return "potion";
+            case WorldStep::MapBoard:
+            case WorldStep::CloseMapBoard:
+            case WorldStep::Radar:
+            case WorldStep::TownScroll:
+            case WorldStep::TownRegion:
+            case WorldStep::TownPick:
+            case WorldStep::TownConfirm:
+            case WorldStep::TownArrive:
+                return "map";
             case WorldStep::OpenOptions:
             case WorldStep::SystemOptions:
             case WorldStep::WaterOption:
@@ -373,6 +410,18 @@ struct Pilot {
                 break;
         }
         return nullptr;
+    }
+
+    // Goes on to the first step of the road's next part: a part's steps stand together in
+    // WorldStep, in the road's order.
+    void FinishPart() {
+        const char* part = WorldPart(worldStep);
+        auto next = static_cast<WorldStep>(static_cast<int>(worldStep) + 1);
+        while (next != WorldStep::Done && part != nullptr && WorldPart(next) != nullptr &&
+               std::string_view(WorldPart(next)) == part) {
+            next = static_cast<WorldStep>(static_cast<int>(next) + 1);
+        }
+        NextWorldStep(next);
     }
 
     // Goes on to a step, passing over the steps of parts the road leaves out.
@@ -472,6 +521,22 @@ struct Pilot {
             case WorldStep::Potion:
                 StepPotion(late);
                 break;
+            case WorldStep::MapBoard:
+            case WorldStep::CloseMapBoard:
+                StepMapBoard(*me, late);
+                break;
+            case WorldStep::Radar:
+                StepRadar(*me, late);
+                break;
+            case WorldStep::TownScroll:
+                StepTownScroll(late);
+                break;
+            case WorldStep::TownRegion:
+            case WorldStep::TownPick:
+            case WorldStep::TownConfirm:
+            case WorldStep::TownArrive:
+                StepTownMove(*me, late);
+                break;
             case WorldStep::OpenOptions:
             case WorldStep::SystemOptions:
             case WorldStep::WaterOption:
@@ -502,9 +567,12 @@ struct Pilot {
     }
 
     // Presses a key (one frame down, two up) with the pointer over the world.
-    void PressKey(uint8_t code) {
+    void PressKey(uint8_t code) { PressKeyAt(code, {g_nScreenWidth / 2, g_nScreenHeight / 3}); }
+
+    // The same with the pointer at a place of the world that no window covers.
+    void PressKeyAt(uint8_t code, plat::PointerPosition at) {
         input->keys[code] = true;
-        pointer->at = {g_nScreenWidth / 2, g_nScreenHeight / 3};
+        pointer->at = at;
         pointer->aimed = true;
         quietFrames = 2;
     }
@@ -614,7 +682,7 @@ struct Pilot {
         if (!potionKeyPressed) {
             if (slots == nullptr || slots->m_bShown == 0 || potion == nullptr) {
                 Say("no potion on a quick slot");
-                NextWorldStep(WorldStep::OpenOptions);
+                FinishPart();
                 return;
             }
             potionKeyPressed = true;
@@ -629,7 +697,7 @@ struct Pilot {
         if (!healed || count >= potionsBefore) {
             if (late) {
                 Say("the potion was not drunk");
-                NextWorldStep(WorldStep::OpenOptions);
+                FinishPart();
             }
             return;
         }
@@ -639,7 +707,317 @@ struct Pilot {
         std::snprintf(line, sizeof line, "drank a potion: HP %u -> %u of %u, %d left in the slot",
                       hpBefore, g_GameData.m_HP, g_GameData.m_MaxHP, count);
         Say(line);
-        NextWorldStep(WorldStep::OpenOptions);
+        FinishPart();
+    }
+
+    // The map board: opened by the map key, its picture once it stands (the zone's picture and
+    // the player's mark on it), then closed by the key again. The key is pressed with the
+    // pointer beside the board, which would otherwise take the frame.
+    void StepMapBoard(const CCharacter& me, bool late) {
+        static constexpr int kMapKey = 18;
+        CMapBoardWindow* board = ActiveMapBoard();
+        char line[160];
+        if (board == nullptr) {
+            Say("no map board");
+            NextWorldStep(WorldStep::Radar);
+            return;
+        }
+        const plat::PointerPosition beside{g_nScreenWidth / 8, g_nScreenHeight / 2};
+        const int code = g_Settings.OPTION.KEY[kMapKey];
+        if (worldStep == WorldStep::CloseMapBoard) {
+            if (board->m_bShown == 0 || late) {
+                Say(board->m_bShown == 0 ? "map board closed" : "the map board did not close");
+                NextWorldStep(WorldStep::Radar);
+            } else if (!mapKeyPressed && code > 0 && code < 256) {
+                mapKeyPressed = true;
+                PressKeyAt(static_cast<uint8_t>(code), beside);
+            }
+            return;
+        }
+        if (board->m_bShown == 0) {
+            if (late) {
+                Say("the map board did not open");
+                NextWorldStep(WorldStep::Radar);
+            } else if (!mapKeyPressed && code > 0 && code < 256) {
+                mapKeyPressed = true;
+                PressKeyAt(static_cast<uint8_t>(code), beside);
+            }
+            return;
+        }
+        pointer->at = beside;
+        pointer->aimed = true;
+        if (!ShootOnceSettled(mapFrames, "map-board")) {
+            return;
+        }
+        const ZoneMapPixel mark = board->MapToPixel(me.position[0], me.position[2]);
+        const int32_t pictureX = board->m_nX + CMapBoardWindow::kPictureX;
+        const int32_t pictureY = board->m_nY + CMapBoardWindow::kPictureY;
+        std::snprintf(line, sizeof line,
+                      "map board at %d, %d: zone %d picture at %d, %d, player at %.1f, %.1f "
+                      "marked at %d, %d",
+                      board->m_nX, board->m_nY, board->m_nZoneId, pictureX, pictureY,
+                      me.position[0], me.position[2], pictureX + mark.x, pictureY + mark.z);
+        Say(line);
+        mapKeyPressed = false;
+        NextWorldStep(WorldStep::CloseMapBoard);
+    }
+
+    // The radar in its corner: zoomed in, and once it has stood a few frames, its picture and
+    // where it marks the player's own point, the monsters, the NPC's service and the other
+    // players around (in its drawing order).
+    void StepRadar(const CCharacter& me, bool late) {
+        CRaderWindow* radar = ActiveRadar();
+        if (radar == nullptr || radar->m_bShown == 0) {
+            if (radar == nullptr || late) {
+                Say("no radar shown");
+                NextWorldStep(WorldStep::TownScroll);
+            } else if (!radarKeyPressed) {
+                radarKeyPressed = true;
+                PressBound(14);
+            }
+            return;
+        }
+        // Zoomed in first (the button held down until the zoom stands at its least), so that
+        // the things round the player stand apart.
+        if (radar->m_Zoom > CRaderWindow::kMinZoom && !late) {
+            const CButton& zoomIn = radar->m_Buttons[CRaderWindow::kZoomIn];
+            pointer->at = {zoomIn.m_nX + zoomIn.m_nHitWidth / 2,
+                           zoomIn.m_nY + zoomIn.m_nHitHeight / 2};
+            pointer->aimed = true;
+            input->leftDown = radarZooming;
+            radarZooming = true;
+            return;
+        }
+        if (radarZooming) {
+            radarZooming = false;
+            char zoomed[64];
+            std::snprintf(zoomed, sizeof zoomed, "radar zoomed in to %.2f", radar->m_Zoom);
+            Say(zoomed);
+        }
+        pointer->at = {g_nScreenWidth / 8, g_nScreenHeight / 2};
+        pointer->aimed = true;
+        if (!ShootOnceSettled(radarFrames, "radar")) {
+            return;
+        }
+        const float px = me.position[0], pz = me.position[2];
+        const int32_t cx = radar->m_nX + CRaderWindow::kCentreX;
+        const int32_t cy = radar->m_nY + CRaderWindow::kCentreY;
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "radar at %d, %d: zone %d, player at %.1f, %.1f, zoom %.2f, centre %d, %d",
+                      radar->m_nX, radar->m_nY, radar->m_nZoneId, px, pz, radar->m_Zoom, cx, cy);
+        Say(line);
+        const auto mark = [&](const char* what, uint32_t id, float wx, float wz, bool inclusive) {
+            const RadarOffset at = radar->WorldToRadar(wx, px, wz, pz);
+            if (at.distance > CRaderWindow::kMarkerRadius ||
+                (!inclusive && at.distance >= CRaderWindow::kMarkerRadius)) {
+                return;
+            }
+            char text[160];
+            std::snprintf(text, sizeof text, "radar marks %s %u at %d, %d (world %.1f, %.1f)", what,
+                          id, cx + at.dx, cy - at.dy, wx, wz);
+            Say(text);
+        };
+        if ((radar->m_Filter & kRadarShowMonsters) != 0) {
+            for (auto& [id, monster] : g_WorldMgr.monsters.Items()) {
+                mark("monster", id, monster->position.x, monster->position.z, false);
+            }
+        }
+        for (const MAP_MARKER& service : radar->m_Facilities) {
+            if (MapFilters().IsOn(FacilityFilterCheck(service.kind))) {
+                mark("service", static_cast<uint32_t>(service.kind), static_cast<float>(service.x),
+                     static_cast<float>(service.z), false);
+            }
+        }
+        if ((radar->m_Filter & kRadarShowPlayers) != 0) {
+            for (const auto& [id, character] : g_WorldMgr.characters.Items()) {
+                const CCharacter& c = *character;
+                bool grouped = false;
+                for (const PARTY_DATA* m : g_GameData.m_PartyList) {
+                    grouped = grouped || (m != nullptr && m->memberId == c.objectId);
+                }
+                if (&c != &me && c.stealth == 0 && c.country == radar->m_Faction && !grouped) {
+                    mark("player", c.objectId, c.position[0], c.position[2], true);
+                }
+            }
+        }
+        NextWorldStep(WorldStep::TownScroll);
+    }
+
+    // The town move, first its scroll: the inventory opened by its key, a right click on the
+    // town-move scroll of the shown bag, which opens the town-move window, and the inventory
+    // closed again.
+    void StepTownScroll(bool late) {
+        static constexpr int kInventoryKey = 15;
+        CWindowManager* windows = WindowManager();
+        auto* sheet = windows != nullptr
+                          ? dynamic_cast<CSheetItemWindow*>(windows->m_pSheetItem.get())
+                          : nullptr;
+        const CUI_TownMoveScroll* town = FindTownMoveContainer();
+        const plat::PointerPosition beside{g_nScreenWidth / 8, g_nScreenHeight / 2};
+        if (sheet == nullptr || town == nullptr || !town->IsBound() || town->Scrolls().empty()) {
+            Say("no town-move window or scroll");
+            FinishPart();
+            return;
+        }
+        if (town->m_bVisible != 0) {
+            if (sheet->m_bShown == 0) {
+                townKeyPressed = false;
+                NextWorldStep(WorldStep::TownRegion);
+            } else if (!townKeyPressed) {
+                townKeyPressed = true;
+                PressKeyAt(static_cast<uint8_t>(g_Settings.OPTION.KEY[kInventoryKey]), beside);
+            }
+            return;
+        }
+        if (late) {
+            Say("the town-move window did not open");
+            FinishPart();
+            return;
+        }
+        if (sheet->m_bShown == 0) {
+            if (!townKeyPressed) {
+                townKeyPressed = true;
+                PressKeyAt(static_cast<uint8_t>(g_Settings.OPTION.KEY[kInventoryKey]), beside);
+            }
+            return;
+        }
+        const MOVETOWN_SCROLL& scroll = town->Scrolls().front();
+        const uint8_t bag = sheet->m_DragBag;
+        for (int32_t slot = 0;
+             bag >= 1 && bag < kBagCount && slot < sheet_item::kGridColumns * sheet_item::kGridRows;
+             ++slot) {
+            const ITEM_DATA& item = g_GameData.m_Bags[bag][slot];
+            if (item.type != scroll.UseType || item.typeId != scroll.UseTypeID) {
+                continue;
+            }
+            if (PointThenPress(
+                    {sheet_item::CellX(sheet->m_nX, slot % sheet_item::kGridColumns) + 16,
+                     sheet_item::CellY(sheet->m_nY, slot / sheet_item::kGridColumns) + 16},
+                    true)) {
+                townKeyPressed = false;
+                char line[96];
+                std::snprintf(line, sizeof line, "reading the town-move scroll of bag %u, slot %d",
+                              bag, slot);
+                Say(line);
+            }
+            return;
+        }
+    }
+
+    // True once the view has stood long enough and its picture was taken (once).
+    bool Pictured(const char* name) {
+        return townFrames >= kSettledFrames * 2 || ShootOnceSettled(townFrames, name);
+    }
+
+    // The town-move window: its world map pictured, the scroll's town's region clicked, its
+    // local map pictured, the town clicked, the question pictured and answered OK; then the wait
+    // until the server has carried the player (the window closes, the player stands elsewhere)
+    // and the picture of the arrival.
+    void StepTownMove(const CCharacter& me, bool late) {
+        CUI_TownMoveScroll* town = FindTownMoveContainer();
+        UI_Manager* manager = UI_Manager::Existing();
+        CUI_View* root = town != nullptr ? town->RootView() : nullptr;
+        const CUI_MessageBox* box = manager != nullptr ? manager->GetMessageBox() : nullptr;
+        char line[160];
+        const bool choosing =
+            worldStep == WorldStep::TownRegion || worldStep == WorldStep::TownPick;
+        if (root == nullptr || box == nullptr ||
+            (choosing &&
+             (town->ScrollIndex() < 0 ||
+              town->Scrolls()[static_cast<size_t>(town->ScrollIndex())].towns.empty()))) {
+            Say("the town-move window lost its scroll");
+            FinishPart();
+            return;
+        }
+        if (late) {
+            Say("the town move did not end");
+            FinishPart();
+            return;
+        }
+        switch (worldStep) {
+            case WorldStep::TownRegion: {
+                const MoveTownInfo& target =
+                    town->Scrolls()[static_cast<size_t>(town->ScrollIndex())].towns.front();
+                if (town->LocalMapId() == target.MapID) {
+                    std::snprintf(line, sizeof line, "town move: region %d opened", target.MapID);
+                    Say(line);
+                    townFrames = 0;
+                    NextWorldStep(WorldStep::TownPick);
+                    return;
+                }
+                char name[32];
+                std::snprintf(name, sizeof name, "WorldMap_%d", target.MapID);
+                const CUI_View* region = root->FindView(name);
+                if (region == nullptr || !Pictured("town-move-world")) {
+                    return;
+                }
+                PointThenPress({static_cast<int32_t>(region->m_Absolute.x + region->m_Collision.x +
+                                                     region->m_Collision.width / 2),
+                                static_cast<int32_t>(region->m_Absolute.y + region->m_Collision.y +
+                                                     region->m_Collision.height / 2)},
+                               false);
+                return;
+            }
+            case WorldStep::TownPick: {
+                if (box->m_bVisible != 0) {
+                    townFrom[0] = me.position[0];
+                    townFrom[1] = me.position[2];
+                    townFrames = 0;
+                    NextWorldStep(WorldStep::TownConfirm);
+                    return;
+                }
+                if (!Pictured("town-move-local")) {
+                    return;
+                }
+                const MoveTownInfo& target =
+                    town->Scrolls()[static_cast<size_t>(town->ScrollIndex())].towns.front();
+                PointThenPress(
+                    {static_cast<int32_t>(root->m_Absolute.x) + target.x + target.width / 2,
+                     static_cast<int32_t>(root->m_Absolute.y) + target.y + target.height / 2},
+                    false);
+                return;
+            }
+            case WorldStep::TownConfirm: {
+                if (box->m_bVisible == 0) {
+                    townFrames = 0;
+                    NextWorldStep(WorldStep::TownArrive);
+                    return;
+                }
+                const CUI_Button* ok = box->OkButton();
+                if (ok == nullptr || !Pictured("town-move-confirm")) {
+                    return;
+                }
+                if (!townAsked) {
+                    townAsked = true;
+                    std::snprintf(line, sizeof line, "town move: asked \"%s\"",
+                                  box->TextView() != nullptr ? box->TextView()->GetText() : "");
+                    Say(line);
+                }
+                PointThenPress({static_cast<int32_t>(ok->m_Absolute.x + ok->m_Area.width / 2),
+                                static_cast<int32_t>(ok->m_Absolute.y + ok->m_Area.height / 2)},
+                               false);
+                return;
+            }
+            case WorldStep::TownArrive: {
+                const float dx = me.position[0] - townFrom[0];
+                const float dz = me.position[2] - townFrom[1];
+                const bool moved = dx * dx + dz * dz > 1.0f;
+                if ((town != nullptr && town->m_bVisible != 0) || !moved || InGameTransition != 1) {
+                    return;
+                }
+                if (!ShootOnceSettled(townFrames, "town-moved")) {
+                    return;
+                }
+                std::snprintf(line, sizeof line, "town move: carried from %.1f, %.1f to %.1f, %.1f",
+                              townFrom[0], townFrom[1], me.position[0], me.position[2]);
+                Say(line);
+                FinishPart();
+                return;
+            }
+            default:
+                return;
+        }
     }
 
     // Goes on to a step of the options' parts, with the step's press and frame count afresh.

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/support/fuzz_seeds.h"
-#include "tests/support/map_config_writer.h"
+#include "tools/writers/map_config_writer.h"
 #include "ui/map/world_map_config.h"
 
 namespace {

@@ -48,6 +48,7 @@ DemoData BuildDemoData() {
     AddWorlds(data);
     AddCharacters(data);
     AddZoneMonsters(data);
+    AddZoneMaps(data);
     AddPreloadModels(data);
     return data;
 }

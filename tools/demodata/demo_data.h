@@ -14,6 +14,10 @@
 #include "tools/writers/sdata_writer.h"
 #include "tools/writers/world_file_writer.h"
 
+namespace velmor::test {
+struct UiScript;
+}
+
 namespace velmor::demo {
 
 struct DemoFile {
@@ -39,6 +43,8 @@ void AddSystemMessages(DemoData& data);
 void AddSettings(DemoData& data);
 void AddInterfaceImages(DemoData& data);
 void AddInterfaceScripts(DemoData& data);
+// A view-framework script as Script/<folder>/<folder>_USA.xml.
+void AddUiScript(DemoData& data, const char* folder, const test::UiScript& script);
 // The inventory window's pictures and the item icons (demo_item_images.cpp).
 void AddItemPictures(DemoData& data);
 // The option window's and its system page's pictures (demo_options.cpp).
@@ -58,5 +64,8 @@ void AddZoneScenery(DemoData& data, test::WorldFileSpec& world);
 void AddCharacters(DemoData& data);
 // The practice zone's monster models and their list (demo_zone.cpp).
 void AddZoneMonsters(DemoData& data);
+// The zone's maps: the map board's and the radar's pictures and markers, the world map, the map
+// command files and the zone's area data (demo_map.cpp).
+void AddZoneMaps(DemoData& data);
 
 }  // namespace velmor::demo

@@ -64,6 +64,12 @@
 //                                                   the hit spark and the heal glow
 //   Script/LevelAndDeath/LevelAndDeath_USA.xml, interface/Death/*.tga
 //                                                   the level-up message and the death view
+//   interface/MiniMap/1.tga, MiniMap_1.tga, text/1_USA.tga, interface/Rader/*.tga,
+//     interface/Minimap/wm_*.tga, WorldMap.cfg, Dungeon_MiniMap.cfg, World/1.svmap
+//                                                   the zone's maps: the map board, the radar,
+//                                                   the world map and the NPC's service mark
+//   Script/GeneralTownMove/GeneralTownMove_USA.xml, GeneralMoveTowns_Client.xml
+//                                                   the town-move window and its scroll's town
 
 #include <array>
 #include <cstdint>
@@ -327,5 +333,74 @@ inline constexpr std::array<uint32_t, 5> kDemoOptionTabColors = {0xFF2E4436, 0xF
 inline constexpr uint32_t kDemoKeySlotColor = 0xFF10181C;
 // The check box's picture: off on its left half, on (a filled mark) on its right.
 inline constexpr uint32_t kDemoCheckMarkColor = 0xFFF0D060;
+
+// Where the practice server places the zone's NPC; the area data marks its service there.
+inline constexpr float kDemoNpcX = 96.0f;
+inline constexpr float kDemoNpcZ = 106.0f;
+
+// The zone's maps (demo_map.cpp). The map board's zone picture (MiniMap/1.tga, 512 x 512) and
+// the radar's (MiniMap/MiniMap_1.tga, 1024 x 1024) show the whole field, north up, at half and
+// at one texel per world unit: the field in kDemoMapFieldColor, the meadow (kDemoMeadow*) in
+// kDemoMapMeadowColor, the lake (kDemoLake*) in kDemoMapLakeColor. A world point (x, z) lies at
+// texel (x, kDemoZoneSize - z) of the radar's picture and at half that on the board's.
+inline constexpr uint32_t kDemoMapFieldColor = 0xFF5A6E34;
+inline constexpr uint32_t kDemoMapMeadowColor = 0xFF96C85A;
+inline constexpr uint32_t kDemoMapLakeColor = 0xFF3A78C8;
+// Rader/arrow_view.tga (128 x 128), drawn by the board and the radar centred on the player: a
+// dot of kDemoMapArrowRadius texels in kDemoMapArrowColor at its middle and a wedge toward the
+// facing reaching kDemoMapArrowReach texels from it; the rest is clear.
+inline constexpr uint32_t kDemoMapArrowColor = 0xFFFFE040;
+inline constexpr int32_t kDemoMapArrowRadius = 3;
+inline constexpr int32_t kDemoMapArrowReach = 6;
+// The board's frame (Rader/map_up.tga, map_left, map_right, bottom), parchment-coloured so that
+// the zone's name reads on it.
+inline constexpr uint32_t kDemoMapFrameColor = 0xFFD8C8A0;
+// The radar: its frame (Rader/main_map.tga) is a ring of kDemoRadarFrameColor round the
+// window's point (104, 104) from kDemoRadarRingInner to kDemoRadarRingOuter texels, and a strip
+// under it for the buttons; its disc mask (Rader/main_map_bg.tga) is opaque within
+// kDemoRadarDiscRadius of the disc's point (96, 91), the window's (104, 104).
+inline constexpr uint32_t kDemoRadarFrameColor = 0xFF6A5232;
+inline constexpr int32_t kDemoRadarRingInner = 84;
+inline constexpr int32_t kDemoRadarRingOuter = 94;
+inline constexpr int32_t kDemoRadarDiscRadius = 86;
+// The markers (16 x 16, a disc of kDemoMarkerRadius texels in the middle): monsters, other
+// players, party members and the NPC's service (the practice NPC sells weapons).
+inline constexpr int32_t kDemoMarkerRadius = 6;
+inline constexpr uint32_t kDemoMonsterMarkerColor = 0xFFE02828;
+inline constexpr uint32_t kDemoPlayerMarkerColor = 0xFF28A0E0;
+inline constexpr uint32_t kDemoPartyMarkerColor = 0xFF40E080;
+inline constexpr uint32_t kDemoServiceMarkerColor = 0xFFF08CF0;
+// The world map (Minimap/wm_map.tga, 512 x 512, in kDemoWorldSeaColor) and its one zone, the
+// practice meadow, a square of kDemoWorldLandColor at kDemoWorldZone* (the click rectangle too);
+// the highlight (wm_e1.tga) fills the same square in kDemoWorldHighlightColor.
+inline constexpr uint32_t kDemoWorldSeaColor = 0xFF1E3A5A;
+inline constexpr uint32_t kDemoWorldLandColor = 0xFF6A8A4A;
+inline constexpr uint32_t kDemoWorldHighlightColor = 0xFFB8D87A;
+inline constexpr int32_t kDemoWorldZoneLeft = 200, kDemoWorldZoneTop = 180;
+inline constexpr int32_t kDemoWorldZoneRight = 320, kDemoWorldZoneBottom = 300;
+
+// The town move: a waystone scroll (item type kDemoTownScrollType, id kDemoTownScrollTypeId) in
+// the last slot of the first bag opens the town-move window (Script/GeneralTownMove) with its
+// root at (kDemoTownMoveX, kDemoTownMoveY): its world map (the world picture with the meadow's
+// region button) and the meadow's local map (the zone picture) 20 right of and 44 below the
+// root's corner. The scroll (MoveTownId kDemoTownScrollId, GeneralMoveTowns_Client.xml) offers
+// one town, the meadow's east waystone (town kDemoTownId, its name message kDemoTownNameMessage),
+// at world (kDemoTownX, kDemoTownZ): the zone picture marks it with a square of
+// kDemoWaystoneColor, which is also its click rectangle on the local map.
+inline constexpr uint8_t kDemoTownScrollType = 26;
+inline constexpr uint8_t kDemoTownScrollTypeId = 1;
+inline constexpr uint8_t kDemoTownScrollBag = 1;
+inline constexpr uint8_t kDemoTownScrollSlot = 23;
+inline constexpr int32_t kDemoTownScrollId = 1;
+inline constexpr int32_t kDemoTownId = 1;
+inline constexpr int32_t kDemoTownNameMessage = 13190;
+inline constexpr float kDemoTownX = 130.0f;
+inline constexpr float kDemoTownZ = 95.0f;
+inline constexpr uint32_t kDemoWaystoneColor = 0xFFE8E0D0;
+inline constexpr int32_t kDemoWaystoneHalf = 6;  // the square's half side on the zone picture
+inline constexpr uint32_t kDemoScrollIconColor = 0xFFD8C070;
+inline constexpr int32_t kDemoTownMoveX = 150, kDemoTownMoveY = 70;
+inline constexpr int32_t kDemoTownMoveMapX = 20, kDemoTownMoveMapY = 44;
+inline constexpr uint32_t kDemoTownMoveColor = 0xFF3A3024;
 
 }  // namespace velmor::demo

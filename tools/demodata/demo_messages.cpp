@@ -149,6 +149,20 @@ constexpr Message kMessages[] = {
     {368, "That key cannot be bound."},
     {10083, "Back to the character select in <v> seconds."},
     {10084, "Leaving the game in <v> seconds."},
+    // The map: the world map's title, the map board's filter and clear buttons.
+    {5424, "World Map"},
+    {13605, "Filter"},
+    {12016, "Clear"},
+    // The message box's buttons (the town move asks through it).
+    {5000, "OK"},
+    {5001, "Cancel"},
+    // The map: the town move's answers, its question and its one town.
+    {13130, "The scroll carried you to the waystone."},
+    {13131, "The scroll cannot carry you now."},
+    {13132, "The scroll cannot carry you while you are busy."},
+    {13133, "Travel to %s?"},
+    {13134, "There is no town there."},
+    {13190, "East Waystone"},
 };
 
 }  // namespace

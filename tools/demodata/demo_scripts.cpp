@@ -1,8 +1,7 @@
-// The view-framework scripts the client reads on the road: the five windows it registers when
-// it first enters the world. The level-up and death window has its views (the death view and its
-// pictures); the others are each an empty, hidden root under the container id the client looks
-// the window up by. The town-move window
-// reads its scrolls file when it binds: the demo's holds no scroll.
+// The view-framework scripts the client reads on the road: the windows it registers when it
+// first enters the world. The level-up and death window has its views (the death view and its
+// pictures), the town-move window its own (demo_map.cpp); the others are each an empty, hidden
+// root under the container id the client looks the window up by.
 
 #include <cstring>
 #include <string>
@@ -24,7 +23,6 @@ constexpr Window kWindows[] = {
     {"InfiniteDungeon", "InfiniteDungen_Container"},
     {"ItemCreateEffect", "ItemCreateEffect_Container"},
     {"MovePVPZone", "MovePVPZone_Container"},
-    {"GeneralTownMove", "GeneralMoveTown_Container"},
 };
 
 // The level-up message and the death view over the whole screen: the death view a panel in the
@@ -75,13 +73,13 @@ std::vector<uint8_t> SolidTga(uint32_t colour) {
     return test::WriteTga(8, 8, test::SolidTexels(8, 8, colour));
 }
 
-void AddScript(DemoData& data, const char* folder, const test::UiScript& script) {
+}  // namespace
+
+void AddUiScript(DemoData& data, const char* folder, const test::UiScript& script) {
     const std::string xml = script.Xml();
     data.archiveFiles.push_back(
         {std::string("Script/") + folder + "/" + folder + "_USA.xml", {xml.begin(), xml.end()}});
 }
-
-}  // namespace
 
 void AddInterfaceScripts(DemoData& data) {
     for (const Window& w : kWindows) {
@@ -91,15 +89,13 @@ void AddInterfaceScripts(DemoData& data) {
         test::ScriptNode root = test::ScriptView("VIEW", "Root", "0,0,256,128");
         root.Option("Visible", "FALSE").Option("EmptyView", "TRUE");
         script.views.push_back(root);
-        AddScript(data, w.folder, script);
+        AddUiScript(data, w.folder, script);
     }
-    AddScript(data, "LevelAndDeath", LevelAndDeathScript());
+    AddUiScript(data, "LevelAndDeath", LevelAndDeathScript());
     data.archiveFiles.push_back(
         {std::string("interface/Death/") + kDemoDeathViewImage, SolidTga(kDemoDeathViewColor)});
     data.archiveFiles.push_back(
         {std::string("interface/Death/") + kDemoDeathButtonImage, SolidTga(kDemoDeathButtonColor)});
-    const std::string scrolls = "<?xml version=\"1.0\" ?>\n<CONTENTS>\n</CONTENTS>\n";
-    data.archiveFiles.push_back({"GeneralMoveTowns_Client.xml", {scrolls.begin(), scrolls.end()}});
 }
 
 }  // namespace velmor::demo

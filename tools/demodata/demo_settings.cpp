@@ -83,6 +83,9 @@ std::string ConfigIni() {
         .Key("QUEST", "FALSE")
         .Key("LEVELUP", "FALSE")
         .Key("ITEM", "FALSE");
+    // The map: the practice NPC sells weapons, and the weapon sellers' marks (check 9) are off
+    // on a fresh start; the demo shows them on the map board and the radar.
+    ini.Section("MapFilterState").Key("FILTER_CHECK_09", "TRUE");
     return ini.Text();
 }
 

@@ -70,6 +70,9 @@ constexpr DemoItem kDemoItems[] = {
     {24, 1, 0, 1, 1, 0, "Practice Cloak", "A cloak against the meadow's wind."},
     {17, 1, 0, 1, 1, 0, "Practice Jerkin", "A padded jerkin."},
     {25, 1, 0, 1, 50, kDemoPotionHeal, "Healing Draught", "Restores some health."},
+    // The map: the town-move scroll.
+    {kDemoTownScrollType, kDemoTownScrollTypeId, 0, 1, 5, 0, "Waystone Scroll",
+     "Carries its reader to the meadow's east waystone."},
 };
 
 struct Table {

@@ -12,6 +12,7 @@
 #include "tools/testserver/practice_server.h"
 #include "tools/testserver/server_cipher.h"
 #include "tools/testserver/world_death.h"
+#include "tools/testserver/world_map.h"
 #include "tools/testserver/world_road.h"
 #include "tools/writers/char_slot_writer.h"
 #include "tools/writers/packet_writer.h"
@@ -335,6 +336,8 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0x0204, "SendItem_Move", AnswerItemMove},
         // A potion drunk from a quick slot or the bags.
         {P::Game, 0x050A, "SendItem_Use", AnswerItemUse},
+        // A town-move scroll read on the town-move window: the player carried to its town.
+        {P::Game, 0x0250, "SendTownMove_Op0250", AnswerTownMove},
         {P::Game, 0x0B03, "SendParty_InviteAnswer", nullptr},
         {P::Game, 0x0535, "SendSkill_NearestAuraSource", nullptr},
     };

@@ -25,8 +25,8 @@ constexpr size_t kEquipListBytes = 540;
 // The NPC stands north-west of the player, facing south.
 constexpr uint8_t kRoadNpcKind = 1;
 constexpr uint16_t kRoadNpcType = 1;
-constexpr float kNpcX = kRoadStartX - 4.0f;
-constexpr float kNpcZ = kRoadStartZ + 6.0f;
+constexpr float kNpcX = kRoadNpcX;
+constexpr float kNpcZ = kRoadNpcZ;
 constexpr uint16_t kNpcFacing = 180;
 // The wanderer walks between two points west of the player.
 constexpr float kWanderX = kRoadStartX - 10.0f;

@@ -50,6 +50,9 @@ inline constexpr float kRoadStartX = 100.0f;
 inline constexpr float kRoadStartY = 0.9f;
 inline constexpr float kRoadStartZ = 100.0f;
 inline constexpr uint16_t kRoadStartFacing = 0;
+// The NPC stands north-west of the start (the zone's area data places its map marker there).
+inline constexpr float kRoadNpcX = kRoadStartX - 4.0f;
+inline constexpr float kRoadNpcZ = kRoadStartZ + 6.0f;
 // The monster the player meets ahead: eighteen metres north of the start, a step to the east.
 inline constexpr float kRoadMonsterX = kRoadStartX + 1.0f;
 inline constexpr float kRoadMonsterZ = kRoadStartZ + 18.0f;
@@ -82,8 +85,8 @@ struct RoadItem {
     uint8_t wornIn = kRoadNotWorn;
 };
 // What the player carries at the world entry: the sword in the hand (cell 5) and the cloak
-// (cell 7), and in the first bag five healing draughts, an axe and a jerkin (item table rows of
-// the demo data).
+// (cell 7), and in the first bag five healing draughts, an axe, a jerkin and a waystone scroll
+// (item table rows of the demo data).
 inline constexpr uint8_t kRoadWeaponCell = 5;
 inline constexpr RoadItem kRoadItems[] = {
     {0, 5, 1, 1, 1, "Practice Sword", kRoadWeaponCell},
@@ -91,6 +94,8 @@ inline constexpr RoadItem kRoadItems[] = {
     {1, 0, 25, 1, 5, "Healing Draught", kRoadNotWorn},
     {1, 1, 1, 2, 1, "Practice Axe", kRoadWeaponCell},
     {1, 2, 17, 1, 1, "Practice Jerkin", 1},
+    // The map: a town-move scroll in the first bag's last slot.
+    {1, 23, 26, 1, 1, "Waystone Scroll", kRoadNotWorn},
 };
 
 struct WorldRoadMonster {

@@ -464,8 +464,7 @@ TEST_F(DemoDataTest, TheWindowScriptsAndButtonStylesLoad) {
     const std::pair<const char*, const char*> windows[] = {
         {"InfiniteDungeon", "InfiniteDungen_Container"},
         {"ItemCreateEffect", "ItemCreateEffect_Container"},
-        {"MovePVPZone", "MovePVPZone_Container"},
-        {"GeneralTownMove", "GeneralMoveTown_Container"}};
+        {"MovePVPZone", "MovePVPZone_Container"}};
     for (const auto& [name, id] : windows) {
         UI_ScriptRecord record;
         UI_Manager::GetInstance()->LoadScript(&record, UI_ScriptPath(name).c_str());
@@ -487,6 +486,19 @@ TEST_F(DemoDataTest, TheWindowScriptsAndButtonStylesLoad) {
     for (const char* part :
          {"DeathView_Text", "DeathViewTime_Text", "DeathView_Btn_1", "DeathView_Btn_2"}) {
         EXPECT_NE(death.m_pRoot->FindView(part), nullptr) << part;
+    }
+    // The town-move window: the views it binds, the local map and the warning hidden until used.
+    UI_ScriptRecord town;
+    UI_Manager::GetInstance()->LoadScript(&town, UI_ScriptPath("GeneralTownMove").c_str());
+    EXPECT_STREQ(town.m_szName, "GeneralMoveTown_Container");
+    ASSERT_NE(town.m_pRoot, nullptr);
+    for (const auto& [part, shown] :
+         {std::pair{"Backgrond_Top", 1}, std::pair{"Close_Button", 1}, std::pair{"World_Map", 1},
+          std::pair{"Local_Map", 0}, std::pair{"Local_Map_Text", 0},
+          std::pair{"World_Map_Transable", 0}, std::pair{"Map_Title", 1}}) {
+        const CUI_View* view = town.m_pRoot->FindView(part);
+        ASSERT_NE(view, nullptr) << part;
+        EXPECT_EQ(view->m_bVisible, shown) << part;
     }
     EXPECT_THAT(m_boxes, ::testing::IsEmpty());
 

@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/scenes.h"
 #include "app/settings/settings.h"
+#include "app/shell/scenes.h"
 #include "state/game_data.h"
 #include "tables/text/system_message.h"
-#include "tests/support/map_config_writer.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/framework/ui_fixture.h"
 #include "tests/ui/map/map_window_fixture.h"
 #include "tests/ui/map/named_quads.h"
+#include "tools/writers/map_config_writer.h"
 #include "ui/map/map_board.h"
 #include "ui/map/map_filters.h"
 #include "world/world_area_data.h"

@@ -8,10 +8,10 @@
 
 #include "asset/archive_writer.h"
 #include "asset/asset_access.h"
-#include "tests/support/map_config_writer.h"
 #include "platform/core/log_line.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
+#include "tools/writers/map_config_writer.h"
 #include "ui/map/world_map_config.h"
 
 namespace {

@@ -28,7 +28,8 @@ inline std::string WriteWorldMapCfg(const std::vector<WorldMapZoneSpec>& zones,
         if (z.mapNum) {
             text += "MapNum = " + std::to_string(*z.mapNum) + "\n";
         }
-        text += "Click_left = " + std::to_string(z.left) + "\nClick_top = " + std::to_string(z.top) +
+        text += "Click_left = " + std::to_string(z.left) +
+                "\nClick_top = " + std::to_string(z.top) +
                 "\nClick_right = " + std::to_string(z.right) +
                 "\nClick_bottom = " + std::to_string(z.bottom) +
                 "\nImgPos_x = " + std::to_string(z.imageX) +
@@ -45,9 +46,8 @@ struct DungeonScaleSpec {
 
 inline std::string WriteDungeonMapCfg(const std::vector<DungeonScaleSpec>& dungeons,
                                       std::optional<int64_t> count = std::nullopt) {
-    std::string text =
-        "[WorldMap]\ncount = " +
-        std::to_string(count.value_or(static_cast<int64_t>(dungeons.size()))) + "\n";
+    std::string text = "[WorldMap]\ncount = " +
+                       std::to_string(count.value_or(static_cast<int64_t>(dungeons.size()))) + "\n";
     for (size_t i = 0; i < dungeons.size(); ++i) {
         const DungeonScaleSpec& d = dungeons[i];
         text += "[" + std::to_string(i) + "]\nMapNum = " + std::to_string(d.mapNum) +
@@ -70,6 +70,8 @@ inline std::vector<uint8_t> WriteWorldFileHead(const std::string& tag, int32_t m
     return bytes;
 }
 
-inline std::vector<uint8_t> TextBytes(const std::string& text) { return {text.begin(), text.end()}; }
+inline std::vector<uint8_t> TextBytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 
 }  // namespace velmor::test

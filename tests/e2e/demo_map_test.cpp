@@ -1,0 +1,328 @@
+// The map part of the demo's world road: the pilot opens the map board by its key (the zone's
+// picture and the player's mark on it), closes it, and pictures the radar, which shows the
+// zone around the player with the monsters, the NPC's service and the other players marked.
+// The probes stand where the demo data drew each thing and where the practice server placed
+// each one. (Named as the OpenGL tests are: the leak checker cannot follow the software GL
+// driver's threads.)
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/road.h"
+#include "tests/support/picture_compare.h"
+#include "tests/support/temp_dir.h"
+#include "tools/demodata/demo_layout.h"
+#include "tools/testserver/practice_server.h"
+#include "tools/testserver/world_map.h"
+#include "tools/testserver/world_road.h"
+
+namespace {
+
+using namespace velmor::e2e;
+using velmor::practice::PracticeOptions;
+using velmor::practice::PracticeServer;
+using velmor::test::ChannelDistance;
+using velmor::test::TempDir;
+namespace demo = velmor::demo;
+namespace road = velmor::practice;
+
+// The zone picture's pixel of a world point (the board shows kDemoZoneSize units on 512).
+int MapPixel(float world) {
+    return static_cast<int>(std::lround(world * 512.0f / demo::kDemoZoneSize));
+}
+
+// A pixel of a picture that must show a colour (within a few steps).
+struct Probe {
+    const char* what;
+    int x, y;
+    uint32_t colour;
+};
+
+void ExpectProbes(const Shot& shot, const std::vector<Probe>& probes) {
+    for (const Probe& p : probes) {
+        EXPECT_LE(ChannelDistance(shot.At(p.x, p.y), p.colour), 6u)
+            << p.what << " at " << p.x << "," << p.y << std::hex << ": " << shot.At(p.x, p.y);
+    }
+}
+
+// A marker the pilot reported on the radar: what, its centre on the screen.
+struct RadarMark {
+    std::string what;
+    int x = 0, y = 0;
+    float worldX = 0, worldZ = 0;
+};
+
+std::vector<RadarMark> RadarMarks(const std::string& output) {
+    std::vector<RadarMark> marks;
+    size_t at = 0;
+    while ((at = output.find("demo pilot: radar marks ", at)) != std::string::npos) {
+        const size_t end = output.find('\n', at);
+        const std::string line = output.substr(at, end - at);
+        char what[32] = {};
+        unsigned id = 0;
+        RadarMark mark;
+        if (std::sscanf(line.c_str(), "demo pilot: radar marks %31s %u at %d, %d (world %f, %f)",
+                        what, &id, &mark.x, &mark.y, &mark.worldX, &mark.worldZ) == 6) {
+            mark.what = what;
+            marks.push_back(mark);
+        }
+        at = end;
+    }
+    return marks;
+}
+
+uint32_t MarkColour(const std::string& what) {
+    if (what == "monster") {
+        return demo::kDemoMonsterMarkerColor;
+    }
+    if (what == "service") {
+        return demo::kDemoServiceMarkerColor;
+    }
+    return demo::kDemoPlayerMarkerColor;
+}
+
+// The town move: the scroll read from the bags opens the town-move window on its world map (the
+// meadow's region over the sea), the region opens the local map (the zone's picture with the
+// waystone), the waystone's click asks, OK sends the request; the server carries the player to
+// the waystone, the window closes, the chat says so and the radar shows the waystone under the
+// player.
+void ExpectTownMove(const PracticeServer& server, const std::string& output, pid_t client,
+                    const std::string& shots) {
+    using namespace demo;
+    const std::string reading =
+        WaitForOutput(output, "demo pilot: reading the town-move scroll", client);
+    EXPECT_EQ(reading, "demo pilot: reading the town-move scroll of bag " +
+                           std::to_string(kDemoTownScrollBag) + ", slot " +
+                           std::to_string(kDemoTownScrollSlot))
+        << velmor::test::ReadFileText(output);
+    const int mapX = kDemoTownMoveX + kDemoTownMoveMapX, mapY = kDemoTownMoveY + kDemoTownMoveMapY;
+    Shot world;
+    ASSERT_TRUE(WaitForNamedShot(shots, "town-move-world", world))
+        << velmor::test::ReadFileText(output);
+    const int regionX = mapX + (kDemoWorldZoneLeft + kDemoWorldZoneRight) / 2;
+    const int regionY = mapY + (kDemoWorldZoneTop + kDemoWorldZoneBottom) / 2;
+    ExpectProbes(world, {
+                            {"the sea", mapX + 40, mapY + 40, kDemoWorldSeaColor},
+                            {"the sea", mapX + 470, mapY + 470, kDemoWorldSeaColor},
+                            {"the meadow's region", regionX, regionY, kDemoWorldHighlightColor},
+                            {"the window's title bar", kDemoTownMoveX + 20, kDemoTownMoveY + 16,
+                             kDemoMapFrameColor},
+                            {"the window's panel", kDemoTownMoveX + 8, kDemoTownMoveY + 300,
+                             kDemoTownMoveColor},
+                        });
+
+    EXPECT_FALSE(WaitForOutput(output, "demo pilot: town move: region 1 opened", client).empty())
+        << velmor::test::ReadFileText(output);
+    Shot local;
+    ASSERT_TRUE(WaitForNamedShot(shots, "town-move-local", local))
+        << velmor::test::ReadFileText(output);
+    const int stoneX = mapX + MapPixel(kDemoTownX);
+    const int stoneY = mapY + MapPixel(kDemoZoneSize - kDemoTownZ);
+    ExpectProbes(local,
+                 {
+                     {"the waystone", stoneX, stoneY, kDemoWaystoneColor},
+                     {"the meadow", mapX + MapPixel(kDemoMeadowX) - 15,
+                      mapY + MapPixel(kDemoZoneSize - kDemoMeadowZ) - 15, kDemoMapMeadowColor},
+                     {"the field", mapX + 256, mapY + 256, kDemoMapFieldColor},
+                 });
+    EXPECT_EQ(WaitForOutput(output, "demo pilot: town move: asked", client),
+              "demo pilot: town move: asked \"Travel to East Waystone?\"");
+
+    // The server's side: the request, then the move to the town.
+    EXPECT_FALSE(WaitForLogLine(server, "game 0x0250 SendTownMove_Op0250").empty());
+    char moved[128];
+    std::snprintf(moved, sizeof moved,
+                  "# game: town move to East Waystone, the player at %.1f, %.1f", road::kRoadTownX,
+                  road::kRoadTownZ);
+    EXPECT_FALSE(WaitForLogLine(server, moved).empty());
+    EXPECT_FALSE(
+        WaitForOutput(output, "demo pilot: chat The scroll carried you to the waystone.", client)
+            .empty());
+    const std::string carried =
+        WaitForOutput(output, "demo pilot: town move: carried from ", client);
+    char expected[128];
+    std::snprintf(expected, sizeof expected,
+                  "demo pilot: town move: carried from %.1f, %.1f to %.1f, %.1f", road::kRoadStartX,
+                  road::kRoadStartZ, road::kRoadTownX, road::kRoadTownZ);
+    EXPECT_EQ(carried, expected) << velmor::test::ReadFileText(output);
+    EXPECT_FLOAT_EQ(kDemoTownX, road::kRoadTownX);
+    EXPECT_FLOAT_EQ(kDemoTownZ, road::kRoadTownZ);
+
+    // The window is gone; the radar's disc shows the waystone under the player (its own point
+    // lies 1 left of and 12 below the markers' centre).
+    Shot arrived;
+    ASSERT_TRUE(WaitForNamedShot(shots, "town-moved", arrived))
+        << velmor::test::ReadFileText(output);
+    EXPECT_GT(
+        ChannelDistance(arrived.At(kDemoTownMoveX + 8, kDemoTownMoveY + 300), kDemoTownMoveColor),
+        40u)
+        << "the town-move window closed";
+    const int radarX = kScreenWidth - 208, radarY = 7;
+    EXPECT_LE(NearestIn(arrived, radarX + 103 - 2, radarY + 116, radarX + 103 + 2, radarY + 116 + 4,
+                        kDemoWaystoneColor),
+              8u)
+        << "the waystone under the player on the radar";
+}
+
+// The zone's map part of the road, alone right after the arrival: the player stands where the
+// server put it, facing north.
+TEST(GlDemoMapTest, TheMapBoardAndTheRadarShowTheZoneAndAScrollCarriesThePlayer) {
+    TempDir dir;
+    const std::string game = WriteDemoGame(dir);
+    const std::string shots = dir / "shots";
+
+    PracticeOptions options = RoadOptions(4, true);
+    options.worldRoad = true;
+    PracticeServer server(options);
+    ASSERT_TRUE(server.Start()) << server.Error();
+    const std::string output = dir / "client.txt";
+    const pid_t client = Spawn(
+        {game + "/velmor", "start", options.address, "demo"}, game,
+        PilotEnvironment(dir, shots, {"VELMOR_DEMO_PILOT=leave", "VELMOR_DEMO_WORLD=map"}), output);
+    ASSERT_GT(client, 0);
+
+    // The map board: the zone's picture 16 right of and 43 below its corner, the player's mark
+    // where the server placed the player.
+    const std::string board = WaitForOutput(output, "demo pilot: map board at ", client);
+    ASSERT_FALSE(board.empty()) << velmor::test::ReadFileText(output);
+    int boardX = 0, boardY = 0, zone = 0, pictureX = 0, pictureY = 0, markX = 0, markY = 0;
+    float playerX = 0, playerZ = 0;
+    ASSERT_EQ(std::sscanf(board.c_str(),
+                          "demo pilot: map board at %d, %d: zone %d picture at %d, %d, player at "
+                          "%f, %f marked at %d, %d",
+                          &boardX, &boardY, &zone, &pictureX, &pictureY, &playerX, &playerZ, &markX,
+                          &markY),
+              9)
+        << board;
+    EXPECT_EQ(zone, demo::kDemoZone);
+    EXPECT_EQ(pictureX, boardX + 16);
+    EXPECT_EQ(pictureY, boardY + 43);
+    EXPECT_FLOAT_EQ(playerX, road::kRoadStartX);
+    EXPECT_FLOAT_EQ(playerZ, road::kRoadStartZ);
+    EXPECT_EQ(markX, pictureX + MapPixel(road::kRoadStartX));
+    EXPECT_EQ(markY, pictureY + MapPixel(demo::kDemoZoneSize - road::kRoadStartZ));
+
+    Shot map;
+    ASSERT_TRUE(WaitForNamedShot(shots, "map-board", map)) << velmor::test::ReadFileText(output);
+    const int meadowX = pictureX + MapPixel(demo::kDemoMeadowX);
+    const int meadowY = pictureY + MapPixel(demo::kDemoZoneSize - demo::kDemoMeadowZ);
+    ExpectProbes(
+        map,
+        {
+            {"the field in the picture's middle", pictureX + 256, pictureY + 256,
+             demo::kDemoMapFieldColor},
+            {"the field near the picture's right edge", pictureX + 500, pictureY + 300,
+             demo::kDemoMapFieldColor},
+            {"the meadow", meadowX + 15, meadowY - 15, demo::kDemoMapMeadowColor},
+            {"the lake", pictureX + MapPixel(demo::kDemoLakeX),
+             pictureY + MapPixel(demo::kDemoZoneSize - demo::kDemoLakeZ), demo::kDemoMapLakeColor},
+            {"the player's mark", markX, markY, demo::kDemoMapArrowColor},
+            {"the frame's title bar", boardX + 60, boardY + 8, demo::kDemoMapFrameColor},
+            {"the frame's left edge", boardX + 8, boardY + 300, demo::kDemoMapFrameColor},
+        });
+    // The NPC's service marked where the area data places it (it sells weapons: the demo turns
+    // their filter on).
+    const int serviceX = pictureX + MapPixel(demo::kDemoNpcX);
+    const int serviceY = pictureY + MapPixel(demo::kDemoZoneSize - demo::kDemoNpcZ);
+    EXPECT_LE(NearestIn(map, serviceX - 6, serviceY - 6, serviceX + 6, serviceY + 6,
+                        demo::kDemoServiceMarkerColor),
+              6u)
+        << "the NPC's service near " << serviceX << "," << serviceY;
+
+    // Closed again by its key.
+    EXPECT_FALSE(WaitForOutput(output, "demo pilot: map board closed", client).empty())
+        << velmor::test::ReadFileText(output);
+
+    // The radar: its frame's ring, the ground under the player on the disc (the player's own
+    // point lies 1 left of and 12 below the centre the markers go round), and each marker where
+    // the server placed its thing, in its colour.
+    const std::string radarLine = WaitForOutput(output, "demo pilot: radar at ", client);
+    ASSERT_FALSE(radarLine.empty()) << velmor::test::ReadFileText(output);
+    int radarX = 0, radarY = 0, radarZone = 0, centreX = 0, centreY = 0;
+    float zoom = 0;
+    ASSERT_EQ(
+        std::sscanf(radarLine.c_str(),
+                    "demo pilot: radar at %d, %d: zone %d, player at %f, %f, zoom %f, "
+                    "centre %d, %d",
+                    &radarX, &radarY, &radarZone, &playerX, &playerZ, &zoom, &centreX, &centreY),
+        8)
+        << radarLine;
+    EXPECT_EQ(radarZone, demo::kDemoZone);
+    EXPECT_EQ(radarX, demo::kScreenWidth - 208);
+    EXPECT_EQ(radarY, 7);
+    // The pilot zoomed in to the least zoom first: a world unit is a pixel.
+    EXPECT_FALSE(WaitForOutput(output, "demo pilot: radar zoomed in to 0.50", client).empty());
+    EXPECT_FLOAT_EQ(zoom, 0.5f);
+    Shot radar;
+    ASSERT_TRUE(WaitForNamedShot(shots, "radar", radar)) << velmor::test::ReadFileText(output);
+    const int ring = (demo::kDemoRadarRingInner + demo::kDemoRadarRingOuter) / 2;
+    for (const auto& [x, y] :
+         {std::pair{centreX, centreY - ring}, std::pair{centreX - ring, centreY},
+          std::pair{centreX + ring, centreY}}) {
+        EXPECT_LE(ChannelDistance(radar.At(x, y), demo::kDemoRadarFrameColor), 6u)
+            << "the radar's ring at " << x << "," << y << std::hex << ": " << radar.At(x, y);
+    }
+    EXPECT_LE(NearestIn(radar, radarX + 103 - 2, radarY + 116 - 2, radarX + 103 + 2,
+                        radarY + 116 + 2, demo::kDemoMapMeadowColor),
+              8u)
+        << "the meadow under the player on the disc";
+    EXPECT_LE(ChannelDistance(radar.At(centreX, centreY), demo::kDemoMapArrowColor), 6u)
+        << "the view arrow on the centre" << std::hex << ": " << radar.At(centreX, centreY);
+
+    // A marker's probe: its disc's point farthest from the centre (clear of the view arrow),
+    // unless a marker drawn after it covers that point.
+    const std::vector<RadarMark> marks = RadarMarks(velmor::test::ReadFileText(output));
+    bool monster = false, service = false;
+    for (size_t i = 0; i < marks.size(); ++i) {
+        const RadarMark& m = marks[i];
+        // Where the server put it: the zoom's share of a 512-pixel map of the zone.
+        const float pixels = 512.0f / demo::kDemoZoneSize / zoom;
+        EXPECT_EQ(m.x, centreX + static_cast<int>(std::lround((m.worldX - playerX) * pixels)))
+            << m.what;
+        EXPECT_EQ(m.y, centreY - static_cast<int>(std::lround((m.worldZ - playerZ) * pixels)))
+            << m.what;
+        const float dx = static_cast<float>(m.x - centreX), dy = static_cast<float>(m.y - centreY);
+        const float length = std::sqrt(dx * dx + dy * dy);
+        if (length < 1.0f) {
+            continue;
+        }
+        const int reach = demo::kDemoMarkerRadius - 2;
+        const int probeX = m.x + static_cast<int>(std::lround(dx / length * reach));
+        const int probeY = m.y + static_cast<int>(std::lround(dy / length * reach));
+        bool covered =
+            std::hypot(probeX - centreX, probeY - centreY) <= demo::kDemoMapArrowReach + 2;
+        for (size_t later = i + 1; later < marks.size(); ++later) {
+            covered = covered || std::hypot(probeX - marks[later].x, probeY - marks[later].y) <=
+                                     demo::kDemoMarkerRadius + 2;
+        }
+        if (covered) {
+            continue;
+        }
+        // Within a pixel: a walker may have moved on by one between the picture and the report.
+        EXPECT_LE(
+            NearestIn(radar, probeX - 1, probeY - 1, probeX + 1, probeY + 1, MarkColour(m.what)),
+            6u)
+            << m.what << " at " << probeX << "," << probeY << std::hex << ": "
+            << radar.At(probeX, probeY);
+        monster = monster || m.what == "monster";
+        service = service || m.what == "service";
+    }
+    EXPECT_TRUE(monster) << "a monster probed on the radar";
+    EXPECT_TRUE(service) << "the NPC's service probed on the radar";
+
+    ExpectTownMove(server, output, client, shots);
+
+    EXPECT_EQ(WaitExit(client, kDeadline), 0) << velmor::test::ReadFileText(output);
+    ASSERT_TRUE(server.WaitDone(10s));
+    const std::vector<std::string> requests = Requests(server);
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "game 0x0250 SendTownMove_Op0250"), 1)
+        << testing::PrintToString(requests);
+}
+
+}  // namespace

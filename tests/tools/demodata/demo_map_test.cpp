@@ -1,0 +1,197 @@
+// The practice zone's maps read back through the client's own readers: the world map file and
+// the dungeon scales, the zone's area data (which must mark the NPC where the practice server
+// places it), the map filters of the demo's settings, and the pictures the map board and the
+// radar draw, whose colours stand where the demo layout says.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "asset/asset_access.h"
+#include "asset/readers.h"
+#include "platform/gfx/image.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/working_directory.h"
+#include "tools/demodata/demo_data.h"
+#include "tools/demodata/demo_layout.h"
+#include "tools/testserver/world_map.h"
+#include "tools/testserver/world_road.h"
+#include "ui/map/map_filters.h"
+#include "ui/map/town_move_data.h"
+#include "ui/map/world_map_config.h"
+#include "world/world_area_data.h"
+
+namespace {
+
+using namespace velmor::demo;
+
+class DemoMapTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteDemoData(BuildDemoData(), m_dir.Path());
+        ASSERT_TRUE(MountDataArchive(true)) << GetMountError();
+    }
+    void TearDown() override { UnmountDataArchive(); }
+
+    static plat::gfx::Image Picture(const std::string& path) {
+        CAssetFile file;
+        plat::gfx::Image image;
+        if (!file.Open("data/interface/" + path)) {
+            ADD_FAILURE() << path << " is not in the archive";
+            return image;
+        }
+        std::vector<uint8_t> bytes(static_cast<size_t>(file.BytesLeft()));
+        EXPECT_TRUE(file.Read(bytes.data(), static_cast<uint32_t>(bytes.size()))) << path;
+        std::string error;
+        EXPECT_TRUE(plat::gfx::DecodeImage(bytes, image, &error)) << path << ": " << error;
+        return image;
+    }
+
+    // Texel (x, y) of a decoded 32-bit picture as 0xAARRGGBB.
+    static uint32_t TexelAt(const plat::gfx::Image& image, int32_t x, int32_t y) {
+        const uint8_t* p =
+            &image.levels[0]
+                 .bytes[(static_cast<size_t>(y) * image.Width() + static_cast<size_t>(x)) * 4];
+        return static_cast<uint32_t>(p[3]) << 24 | static_cast<uint32_t>(p[2]) << 16 |
+               static_cast<uint32_t>(p[1]) << 8 | p[0];
+    }
+
+    velmor::test::TempDir m_dir;
+    velmor::test::ScopedWorkingDirectory m_work{m_dir.Path()};
+};
+
+TEST_F(DemoMapTest, TheWorldMapHoldsTheZoneAndNoDungeon) {
+    WorldMapConfig config;
+    ASSERT_TRUE(LoadWorldMapConfig(config));
+    ASSERT_EQ(config.zones.size(), 1u);
+    const WORLD_MAP_ZONE& zone = config.zones[0];
+    EXPECT_EQ(zone.mapNum, kDemoZone);
+    EXPECT_EQ(zone.country, 0) << "open to both factions";
+    EXPECT_TRUE(WorldMapZoneOpensFor(zone, 0));
+    EXPECT_TRUE(WorldMapZoneOpensFor(zone, 1));
+    // The mouse finds it over the land's square, edges included, and nowhere else.
+    const auto at = [&](int32_t x, int32_t y) { return FindWorldMapZone(config.zones, x, y); };
+    EXPECT_EQ(at(kDemoWorldZoneLeft, kDemoWorldZoneTop), 0);
+    EXPECT_EQ(at(kDemoWorldZoneRight, kDemoWorldZoneBottom), 0);
+    EXPECT_EQ(at(kDemoWorldZoneRight + 1, kDemoWorldZoneBottom), -1);
+    EXPECT_EQ(at(kDemoWorldZoneLeft - 1, kDemoWorldZoneTop), -1);
+    EXPECT_TRUE(config.dungeons.empty());
+    // Its highlight covers the click square, drawn at the square's corner.
+    EXPECT_EQ(zone.imageX, kDemoWorldZoneLeft);
+    EXPECT_EQ(zone.imageY, kDemoWorldZoneTop);
+    const plat::gfx::Image highlight = Picture("Minimap/wm_e1.tga");
+    EXPECT_EQ(static_cast<int32_t>(highlight.Width()),
+              kDemoWorldZoneRight - kDemoWorldZoneLeft + 1);
+    EXPECT_EQ(static_cast<int32_t>(highlight.Height()),
+              kDemoWorldZoneBottom - kDemoWorldZoneTop + 1);
+}
+
+TEST_F(DemoMapTest, TheAreaDataMarksTheNpcWhereTheServerPlacesIt) {
+    EXPECT_FLOAT_EQ(kDemoNpcX, velmor::practice::kRoadNpcX);
+    EXPECT_FLOAT_EQ(kDemoNpcZ, velmor::practice::kRoadNpcZ);
+    CWorldAreaData areas;
+    ASSERT_EQ(LoadWorldAreaData(&areas, kDemoZone), 1);
+    EXPECT_EQ(areas.areaCount, 0);
+    ASSERT_EQ(areas.placementCount, 1);
+    const WORLD_NPC_POINTS& npc = areas.placements[0];
+    EXPECT_EQ(npc.kind, 1) << "a type-1 NPC";
+    EXPECT_EQ(npc.index, 1) << "the practice NPC, the first of its type";
+    ASSERT_EQ(npc.pointCount, 1);
+    EXPECT_FLOAT_EQ(npc.points[0].x, velmor::practice::kRoadNpcX);
+    EXPECT_FLOAT_EQ(npc.points[0].z, velmor::practice::kRoadNpcZ);
+}
+
+TEST_F(DemoMapTest, TheSettingsShowTheWeaponSellersBesideTheDefaults) {
+    const MapFilterSet filters = LoadMapFilterStates(m_dir / "CONFIG.INI");
+    for (int32_t check = 0; check < kMapFilterCount; ++check) {
+        EXPECT_EQ(filters.IsOn(check), check == 9 || MapFilterDefault(check)) << "check " << check;
+    }
+}
+
+// The scroll of the town-move data is the item the server puts in the bags, and its one town
+// is the server's, clicked on the waystone the local map shows.
+TEST_F(DemoMapTest, TheTownMoveScrollIsTheServersAndItsTownLiesOnTheWaystone) {
+    namespace road = velmor::practice;
+    std::vector<MOVETOWN_SCROLL> scrolls;
+    ASSERT_EQ(ReadTownMoveData(scrolls), TownMoveDataResult::Read);
+    ASSERT_EQ(scrolls.size(), 1u);
+    const MOVETOWN_SCROLL& scroll = scrolls[0];
+    EXPECT_EQ(scroll.MoveTownId, road::kRoadTownScrollId);
+    EXPECT_EQ(scroll.UseType, road::kRoadTownScrollType);
+    EXPECT_EQ(scroll.UseTypeID, road::kRoadTownScrollTypeId);
+    bool inBags = false;
+    for (const road::RoadItem& item : road::kRoadItems) {
+        inBags = inBags || (item.bag == kDemoTownScrollBag && item.slot == kDemoTownScrollSlot &&
+                            item.type == scroll.UseType && item.typeId == scroll.UseTypeID);
+    }
+    EXPECT_TRUE(inBags) << "the entry's bags hold the scroll where the pilot looks for it";
+    ASSERT_EQ(scroll.towns.size(), 1u);
+    const MoveTownInfo& town = scroll.towns[0];
+    EXPECT_EQ(town.ID, road::kRoadTownId);
+    EXPECT_EQ(town.MapID, kDemoZone);
+    EXPECT_EQ(town.TownTitleNum, kDemoTownNameMessage);
+    EXPECT_FLOAT_EQ(kDemoTownX, road::kRoadTownX);
+    EXPECT_FLOAT_EQ(kDemoTownZ, road::kRoadTownZ);
+    // The waystone's middle on the local map, relative to the window's corner, is inside the
+    // click rectangle; a point beside the waystone is not.
+    const int32_t stoneX =
+        kDemoTownMoveMapX + static_cast<int32_t>(kDemoTownX * 512 / kDemoZoneSize);
+    const int32_t stoneY = kDemoTownMoveMapY +
+                           static_cast<int32_t>((kDemoZoneSize - kDemoTownZ) * 512 / kDemoZoneSize);
+    EXPECT_EQ(FindTownAt(scroll, kDemoZone, stoneX, stoneY), &town);
+    EXPECT_EQ(FindTownAt(scroll, kDemoZone, stoneX + 3 * kDemoWaystoneHalf, stoneY), nullptr);
+    const plat::gfx::Image local = Picture("MiniMap/1.tga");
+    EXPECT_EQ(TexelAt(local, stoneX - kDemoTownMoveMapX, stoneY - kDemoTownMoveMapY),
+              kDemoWaystoneColor);
+}
+
+// Each picture at its size, with the colours the probes look for where the layout puts them.
+TEST_F(DemoMapTest, TheMapPicturesShowTheZoneWhereTheWorldIs) {
+    struct Probe {
+        const char* picture;
+        int32_t size;
+        int32_t x, y;
+        uint32_t colour;
+    };
+    // A world point's texel on a picture of the zone `size` wide.
+    const auto texel = [](float world, int32_t size) {
+        return static_cast<int32_t>(world * static_cast<float>(size) / kDemoZoneSize);
+    };
+    std::vector<Probe> probes;
+    for (const auto& [name, size] :
+         {std::pair{"MiniMap/1.tga", 512}, std::pair{"MiniMap/MiniMap_1.tga", 1024}}) {
+        probes.push_back({name, size, texel(kDemoMeadowX, size),
+                          texel(kDemoZoneSize - kDemoMeadowZ, size), kDemoMapMeadowColor});
+        probes.push_back({name, size, texel(kDemoLakeX, size),
+                          texel(kDemoZoneSize - kDemoLakeZ, size), kDemoMapLakeColor});
+        probes.push_back({name, size, size / 2, size / 2, kDemoMapFieldColor});
+        probes.push_back({name, size, size - 1, 0, kDemoMapFieldColor});
+    }
+    // The arrow's dot in the middle, clear round it; the markers' discs in the middle.
+    probes.push_back({"Rader/arrow_view.tga", 128, 64, 64, kDemoMapArrowColor});
+    probes.push_back(
+        {"Rader/arrow_view.tga", 128, 64, 64 - kDemoMapArrowReach + 1, kDemoMapArrowColor});
+    probes.push_back({"Rader/arrow_view.tga", 128, 64, 64 + kDemoMapArrowRadius + 2, 0});
+    probes.push_back({"Rader/arrow_view.tga", 128, 0, 0, 0});
+    probes.push_back({"Rader/minimap_icon_monster.tga", 16, 8, 8, kDemoMonsterMarkerColor});
+    probes.push_back({"Rader/minimap_icon_pc.tga", 16, 8, 8, kDemoPlayerMarkerColor});
+    probes.push_back({"Rader/minimap_icon_weapon.tga", 16, 8, 8, kDemoServiceMarkerColor});
+    probes.push_back({"Rader/minimap_icon_monster.tga", 16, 0, 0, 0});
+    // The radar's ring round the window's (104, 104) and its clear middle; the mask opaque on
+    // the disc's (96, 91) and clear in its corner.
+    const int32_t ring = (kDemoRadarRingInner + kDemoRadarRingOuter) / 2;
+    probes.push_back({"Rader/main_map.tga", 256, 104, 104 - ring, kDemoRadarFrameColor});
+    probes.push_back({"Rader/main_map.tga", 256, 104, 104, 0});
+    probes.push_back({"Rader/main_map_bg.tga", 256, 96, 91, 0xFFFFFFFF});
+    probes.push_back({"Rader/main_map_bg.tga", 256, 255, 255, 0});
+    for (const Probe& p : probes) {
+        const plat::gfx::Image image = Picture(p.picture);
+        ASSERT_EQ(static_cast<int32_t>(image.Width()), p.size) << p.picture;
+        EXPECT_EQ(TexelAt(image, p.x, p.y), p.colour)
+            << p.picture << " at " << p.x << "," << p.y << std::hex << ": "
+            << TexelAt(image, p.x, p.y);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,322 @@
+// The practice zone's maps: the map board's zone picture and frame, the radar's picture, frame,
+// disc mask and markers, the world map with its one zone, the map command files, the zone's
+// area data, which places the NPC's service mark, and the town-move window with its scroll's
+// one town. Everything is drawn in code from the zone's
+// own layout (demo_layout.h), so the maps show the field the world file builds.
+
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/demodata/canvas.h"
+#include "tools/demodata/demo_data.h"
+#include "tools/demodata/demo_layout.h"
+#include "tools/writers/image_writer.h"
+#include "tools/writers/map_config_writer.h"
+#include "tools/writers/ui_script_writer.h"
+#include "tools/writers/world_env_writer.h"
+
+namespace velmor::demo {
+namespace {
+
+constexpr int32_t kMarkerSize = 16;
+constexpr uint32_t kButtonFace = 0xFF8A7450;
+constexpr uint32_t kButtonOver = 0xFFB09670;
+
+void AddInterface(DemoData& data, const std::string& path, const Canvas& canvas) {
+    data.archiveFiles.push_back({"interface/" + path, canvas.Tga()});
+}
+
+// A filled disc, blended (a glow whose edge is as sharp as its core).
+void Disc(Canvas& c, float cx, float cy, float radius, uint32_t argb) {
+    Canvas disc(c.Width(), c.Height());
+    disc.Glow(cx, cy, radius, radius, radius + 0.01f, radius + 0.01f, argb);
+    for (int32_t y = 0; y < c.Height(); ++y) {
+        for (int32_t x = 0; x < c.Width(); ++x) {
+            const uint32_t texel = disc.At(x, y);
+            if ((texel >> 24) != 0) {
+                c.Blend(x, y, x + 1, y + 1, texel);
+            }
+        }
+    }
+}
+
+// The whole field, north up, `size` texels for the zone's kDemoZoneSize units.
+Canvas ZonePicture(int32_t size) {
+    const float scale = static_cast<float>(size) / static_cast<float>(kDemoZoneSize);
+    const auto at = [&](float x, float z, float& px, float& py) {
+        px = x * scale;
+        py = (static_cast<float>(kDemoZoneSize) - z) * scale;
+    };
+    Canvas c(size, size, kDemoMapFieldColor);
+    float x = 0, y = 0;
+    at(kDemoMeadowX, kDemoMeadowZ, x, y);
+    Disc(c, x, y, kDemoMeadowRadius * scale, kDemoMapMeadowColor);
+    at(kDemoLakeX, kDemoLakeZ, x, y);
+    Disc(c, x, y, kDemoLakeRadius * scale, kDemoMapLakeColor);
+    // The hut, a small dark square.
+    at(kDemoHut.x, kDemoHut.z, x, y);
+    const auto half = static_cast<int32_t>(std::ceil(3.0f * scale));
+    const auto hx = static_cast<int32_t>(x), hy = static_cast<int32_t>(y);
+    c.Fill(hx - half, hy - half, hx + half, hy + half, kDemoHutColor);
+    // The east waystone, the town-move scroll's town.
+    at(kDemoTownX, kDemoTownZ, x, y);
+    const auto stone = static_cast<int32_t>(static_cast<float>(kDemoWaystoneHalf) * scale * 2.0f);
+    const auto sx = static_cast<int32_t>(x), sy = static_cast<int32_t>(y);
+    c.Fill(sx - stone / 2, sy - stone / 2, sx + stone / 2, sy + stone / 2, kDemoWaystoneColor);
+    return c;
+}
+
+// The view arrow: a dot in the middle and a wedge toward the top (the facing).
+Canvas Arrow() {
+    Canvas c(128, 128);
+    const float mid = 64.0f;
+    const auto r = static_cast<float>(kDemoMapArrowRadius);
+    c.Triangle(mid, mid - static_cast<float>(kDemoMapArrowReach), mid - r, mid, mid + r, mid,
+               kDemoMapArrowColor);
+    Disc(c, mid, mid, r, kDemoMapArrowColor);
+    return c;
+}
+
+Canvas Marker(uint32_t colour) {
+    Canvas c(kMarkerSize, kMarkerSize);
+    Disc(c, kMarkerSize / 2.0f, kMarkerSize / 2.0f, static_cast<float>(kDemoMarkerRadius), colour);
+    return c;
+}
+
+// A strip of button faces, one state in each quarter of its height.
+Canvas ButtonStrip(int32_t width, int32_t height) {
+    Canvas c(width, height);
+    const int32_t row = height / 4;
+    for (int32_t i = 0; i < 4; ++i) {
+        c.Fill(0, i * row, width, (i + 1) * row, i == 1 ? kButtonOver : kButtonFace);
+        c.Frame(0, i * row, width, (i + 1) * row, 1, 0xFF2A2018);
+    }
+    return c;
+}
+
+void AddBoardPictures(DemoData& data) {
+    AddInterface(data, "MiniMap/1.tga", ZonePicture(512));
+    // The zone's label over the picture: a banner in the middle of its top.
+    Canvas label(512, 64);
+    label.Fill(176, 6, 336, 30, 0xC0D8C8A0);
+    label.Frame(176, 6, 336, 30, 2, 0xFF2B1200);
+    AddInterface(data, "MiniMap/text/1_USA.tga", label);
+    // The frame: the title bar, the two edges and the foot, in the board's 541 x 580.
+    Canvas top(1024, 64);
+    top.Fill(0, 0, 541, 43, kDemoMapFrameColor);
+    top.Frame(0, 0, 541, 43, 2, 0xFF6A5232);
+    AddInterface(data, "Rader/map_up.tga", top);
+    AddInterface(data, "Rader/map_left.tga", Canvas(16, 512, kDemoMapFrameColor));
+    AddInterface(data, "Rader/map_right.tga", Canvas(16, 512, kDemoMapFrameColor));
+    Canvas bottom(541, 25, kDemoMapFrameColor);
+    bottom.Frame(0, 0, 541, 25, 2, 0xFF6A5232);
+    AddInterface(data, "Rader/bottom.tga", bottom);
+    // The filter panel beside the board, each check's name beside its box, and its button.
+    Canvas panel(168, 512, kDemoMapFrameColor);
+    panel.Frame(0, 0, 168, 512, 2, 0xFF6A5232);
+    if (const auto face = OpenDemoFont(12, 400)) {
+        static constexpr struct {
+            int32_t row;
+            std::u32string_view name;
+        } kChecks[] = {{97, U"Potions"},        {120, U"Warehouses"},     {143, U"Blacksmiths"},
+                       {166, U"Portals"},       {189, U"Goods"},          {212, U"Weapons"},
+                       {235, U"Armour"},        {258, U"Events"},         {309, U"Quest starts"},
+                       {332, U"Quest ends"},    {355, U"Main quests"},    {378, U"Low quests"},
+                       {427, U"Quest targets"}, {450, U"Monsters below"}, {473, U"Monsters above"},
+                       {496, U"Event areas"}};
+        for (const auto& check : kChecks) {
+            panel.Text(*face, 34, check.row + 12, check.name, 0xFF2B1200);
+        }
+    }
+    AddInterface(data, "Rader/filter.tga", panel);
+    AddInterface(data, "Rader/filter_button.tga", ButtonStrip(64, 128));
+    // The filter's check boxes use Chat/chat_check.tga, which the option page's pictures add.
+    for (const char* name :
+         {"Minimap/wm_button.tga", "Minimap/wm_button_m.tga", "Minimap/wm_button_w.tga"}) {
+        AddInterface(data, name, ButtonStrip(32, 128));
+    }
+}
+
+void AddRadarPictures(DemoData& data) {
+    AddInterface(data, "MiniMap/MiniMap_1.tga", ZonePicture(kDemoZoneSize));
+    // The frame: a ring round the disc and a strip for the buttons under it.
+    Canvas frame(256, 256);
+    Disc(frame, 104.0f, 104.0f, static_cast<float>(kDemoRadarRingOuter), kDemoRadarFrameColor);
+    Canvas hole(256, 256);
+    hole.Glow(104.0f, 104.0f, kDemoRadarRingInner, kDemoRadarRingInner, kDemoRadarRingInner + 0.01f,
+              kDemoRadarRingInner + 0.01f, 0xFFFFFFFF);
+    for (int32_t y = 0; y < 256; ++y) {
+        for (int32_t x = 0; x < 256; ++x) {
+            if ((hole.At(x, y) >> 24) != 0) {
+                frame.Fill(x, y, x + 1, y + 1, 0);
+            }
+        }
+    }
+    frame.Fill(0, 198, 202, 226, kDemoRadarFrameColor);
+    AddInterface(data, "Rader/main_map.tga", frame);
+    Canvas mask(256, 256);
+    Disc(mask, 96.0f, 91.0f, static_cast<float>(kDemoRadarDiscRadius), 0xFFFFFFFF);
+    AddInterface(data, "Rader/main_map_bg.tga", mask);
+    Canvas alarm(256, 256);
+    Disc(alarm, 104.0f, 104.0f, static_cast<float>(kDemoRadarRingOuter), 0x60FF2020);
+    AddInterface(data, "Rader/main_map_alarm.tga", alarm);
+    Canvas rim(8, 12);
+    rim.Triangle(4.0f, 0.0f, 0.0f, 12.0f, 8.0f, 12.0f, kDemoPartyMarkerColor);
+    AddInterface(data, "Rader/npcarrow.tga", rim);
+    AddInterface(data, "Rader/button/main_map_button.tga", ButtonStrip(32, 64));
+    for (const char* name :
+         {"Rader/button/main_map_button_party.tga", "Rader/button/main_map_button_monster.tga",
+          "Rader/button/main_map_button_pc.tga"}) {
+        AddInterface(data, name, ButtonStrip(16, 64));
+    }
+}
+
+void AddMarkers(DemoData& data) {
+    AddInterface(data, "Rader/arrow_view.tga", Arrow());
+    AddInterface(data, "Rader/minimap_icon_monster.tga", Marker(kDemoMonsterMarkerColor));
+    AddInterface(data, "Rader/minimap_icon_pc.tga", Marker(kDemoPlayerMarkerColor));
+    AddInterface(data, "Rader/minimap_icon_party.tga", Marker(kDemoPartyMarkerColor));
+    AddInterface(data, "Rader/Radar_party.tga", Marker(kDemoPartyMarkerColor));
+    for (const char* name :
+         {"Rader/map_filter_icon_potion.tga", "Rader/map_filter_icon_portal.tga",
+          "Rader/map_filter_icon_warehouse.tga", "Rader/map_filter_icon_blacksmith.tga",
+          "Rader/minimap_icon_weapon.tga", "Rader/minimap_icon_armour.tga",
+          "Rader/minimap_icon_miscellaneous.tga", "Rader/minimap_icon_event.tga"}) {
+        AddInterface(data, name, Marker(kDemoServiceMarkerColor));
+    }
+}
+
+void AddWorldMap(DemoData& data) {
+    Canvas world(512, 512, kDemoWorldSeaColor);
+    world.Fill(kDemoWorldZoneLeft, kDemoWorldZoneTop, kDemoWorldZoneRight + 1,
+               kDemoWorldZoneBottom + 1, kDemoWorldLandColor);
+    AddInterface(data, "Minimap/wm_map.tga", world);
+    AddInterface(data, "Minimap/wm_letter.tga", Canvas(512, 512));
+    AddInterface(data, "Minimap/wm_warning.tga", Canvas(512, 32, 0xC0802020));
+    Canvas highlight(kDemoWorldZoneRight - kDemoWorldZoneLeft + 1,
+                     kDemoWorldZoneBottom - kDemoWorldZoneTop + 1, kDemoWorldHighlightColor);
+    AddInterface(data, "Minimap/wm_e1.tga", highlight);
+    Canvas label(512, 64);
+    label.Fill(176, 6, 336, 30, 0xC0D8C8A0);
+    AddInterface(data, "Minimap/wm_f1.tga", label);
+    AddInterface(data, "Minimap/wm_translucency_USA.tga", Canvas(128, 64));
+    test::WorldMapZoneSpec meadow;
+    meadow.mapNum = kDemoZone;
+    meadow.left = kDemoWorldZoneLeft;
+    meadow.top = kDemoWorldZoneTop;
+    meadow.right = kDemoWorldZoneRight;
+    meadow.bottom = kDemoWorldZoneBottom;
+    meadow.imageX = kDemoWorldZoneLeft;
+    meadow.imageY = kDemoWorldZoneTop;
+    data.archiveFiles.push_back(
+        {"WorldMap.cfg", test::TextBytes(test::WriteWorldMapCfg({meadow}))});
+    data.archiveFiles.push_back(
+        {"Dungeon_MiniMap.cfg", test::TextBytes(test::WriteDungeonMapCfg({}))});
+}
+
+// The zone's area data: no monster areas, and the practice NPC (type 1, id 1) where the
+// practice server places it, so that the maps mark its service.
+void AddAreaData(DemoData& data) {
+    test::AreaDataSpec spec;
+    test::AreaNpcPlacementSpec npc;
+    npc.kind = 1;
+    npc.index = 1;
+    npc.points = {{kDemoNpcX, kDemoMeadowHeight, kDemoNpcZ}};
+    spec.placements = {npc};
+    data.archiveFiles.push_back(
+        {"World/" + std::to_string(kDemoZone) + ".svmap", test::WriteAreaData(spec)});
+}
+
+// The town-move window: a panel with its title bar and close button, the world map (the world
+// picture; the window adds the meadow's region button from WorldMap.cfg) and the local map and
+// its label in the same place, hidden until a region is opened, and the warning of a closed
+// region.
+test::UiScript TownMoveScript() {
+    const auto image = [](test::ScriptNode& view, const char* folder, const char* file) {
+        view.Option("Image", file).children.back().Attr("path", folder);
+    };
+    const auto area = [](int32_t x, int32_t y, int32_t w, int32_t h) {
+        return std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(w) + "," +
+               std::to_string(h);
+    };
+    const int32_t width = kDemoTownMoveMapX * 2 + 512;
+    const int32_t height = kDemoTownMoveMapY + 512 + 20;
+    test::ScriptNode root = test::ScriptView("VIEW", "TownMoveRoot",
+                                             area(kDemoTownMoveX, kDemoTownMoveY, width, height));
+    image(root, "data/interface/GeneralTownMove", "panel.tga");
+    test::ScriptNode top = test::ScriptView("VIEW", "Backgrond_Top", area(0, 0, width, 32));
+    image(top, "data/interface/GeneralTownMove", "title.tga");
+    root.Add(top);
+    test::ScriptNode close =
+        test::ScriptView("BUTTON", "Close_Button", area(width - 30, 5, 22, 22));
+    image(close, "data/interface/GeneralTownMove", "close.tga");
+    root.Add(close);
+    const std::string map = area(kDemoTownMoveMapX, kDemoTownMoveMapY, 512, 512);
+    test::ScriptNode world = test::ScriptView("VIEW", "World_Map", map);
+    image(world, "data/interface/Minimap", "wm_map.tga");
+    root.Add(world);
+    root.Add(test::ScriptView("VIEW", "Local_Map", map).Option("Visible", "FALSE"));
+    root.Add(test::ScriptView("VIEW", "Local_Map_Text",
+                              area(kDemoTownMoveMapX, kDemoTownMoveMapY, 512, 64))
+                 .Option("Visible", "FALSE"));
+    test::ScriptNode closed = test::ScriptView(
+        "VIEW", "World_Map_Transable", area(kDemoTownMoveMapX, kDemoTownMoveMapY + 480, 512, 32));
+    image(closed, "data/interface/Minimap", "wm_warning.tga");
+    root.Add(closed.Option("Visible", "FALSE"));
+    root.Add(test::ScriptView("TEXTVIEW", "Map_Title", area(width / 2 - 60, 8, 120, 18))
+                 .Option("TextColor", "[43, 18, 0, 255]"));
+    test::UiScript script;
+    script.containerId = "GeneralMoveTown_Container";
+    script.containerType = "UI";
+    script.views.push_back(root);
+    return script;
+}
+
+// The scroll's town: its click square on the local map, relative to the window's corner.
+std::string TownMoveData() {
+    const int32_t x = kDemoTownMoveMapX + static_cast<int32_t>(kDemoTownX * 512 / kDemoZoneSize);
+    const int32_t y = kDemoTownMoveMapY +
+                      static_cast<int32_t>((kDemoZoneSize - kDemoTownZ) * 512 / kDemoZoneSize);
+    const int32_t side = 2 * kDemoWaystoneHalf;
+    return "<?xml version=\"1.0\" ?>\n<CONTENTS>\n  <MOVETOWN_SCROLL MoveTownId=\"" +
+           std::to_string(kDemoTownScrollId) + "\" UseType=\"" +
+           std::to_string(kDemoTownScrollType) + "\" UseTypeID=\"" +
+           std::to_string(kDemoTownScrollTypeId) + "\">\n    <MoveTownInfo ID=\"" +
+           std::to_string(kDemoTownId) + "\" MapID=\"" + std::to_string(kDemoZone) +
+           "\" TownTitleNum=\"" + std::to_string(kDemoTownNameMessage) + "\">[" +
+           std::to_string(x - kDemoWaystoneHalf) + ", " + std::to_string(y - kDemoWaystoneHalf) +
+           ", " + std::to_string(side) + ", " + std::to_string(side) +
+           "]</MoveTownInfo>\n  </MOVETOWN_SCROLL>\n</CONTENTS>\n";
+}
+
+void AddTownMove(DemoData& data) {
+    AddInterface(data, "GeneralTownMove/panel.tga", Canvas(8, 8, kDemoTownMoveColor));
+    AddInterface(data, "GeneralTownMove/title.tga", Canvas(8, 8, kDemoMapFrameColor));
+    Canvas close(22, 22, kButtonFace);
+    close.Frame(0, 0, 22, 22, 2, 0xFF2A2018);
+    AddInterface(data, "GeneralTownMove/close.tga", close);
+    AddUiScript(data, "GeneralTownMove", TownMoveScript());
+    const std::string towns = TownMoveData();
+    data.archiveFiles.push_back({"GeneralMoveTowns_Client.xml", {towns.begin(), towns.end()}});
+    // The scroll's icon: its group's whole atlas.
+    const Canvas icon(128, 512, kDemoScrollIconColor);
+    data.archiveFiles.push_back(
+        {"interface/icon/" + std::to_string(kDemoTownScrollType) + ".dds",
+         test::WriteDds(test::DdsKind::A8R8G8B8, 128, 512,
+                        {test::DdsTexelBytes(test::DdsKind::A8R8G8B8, icon.Texels())})});
+}
+
+}  // namespace
+
+void AddZoneMaps(DemoData& data) {
+    AddBoardPictures(data);
+    AddRadarPictures(data);
+    AddMarkers(data);
+    AddWorldMap(data);
+    AddAreaData(data);
+    AddTownMove(data);
+}
+
+}  // namespace velmor::demo
