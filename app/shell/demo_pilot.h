@@ -28,21 +28,30 @@
 //                                 that the hand does not hold and waits until the hand holds it
 //                                 (picture "equipped"), and closes the inventory by its key;
 //                                 then presses the first potion slot's key and waits until the
-//                                 HP has risen and the slot holds one fewer (picture "potion").
+//                                 HP has risen and the slot holds one fewer (picture "potion");
+//                                 then clicks the NPC whose record sells goods and its shop entry
+//                                 (picture "shop"), right-clicks the first stackable goods the
+//                                 bags lack, brings the count dialog down to three (picture
+//                                 "count"), clicks OK, waits until the goods stand in the bags
+//                                 and the money is down (picture "bought") and closes the shop.
 //                                 Each step gives up after thirty seconds. It says what it does
 //                                 on standard output ("demo pilot: walked 10.0 m", "demo pilot:
 //                                 attacking monster 7001", "demo pilot: monster 7001 died",
 //                                 "demo pilot: inventory at 748, 0", "demo pilot: equipped
 //                                 Practice Axe, weapon model 1", "demo pilot: potion slot at 548,
 //                                 81", "demo pilot: drank a potion: HP 400 -> 430 of 450, 4 left
-//                                 in the slot"), prints each new system line of the chat log's
-//                                 first tab ("demo pilot: chat <text>") and names each sound file
-//                                 the program opens, once ("demo pilot: sound file
+//                                 in the slot", "demo pilot: shop at 414, 94 with 10 goods
+//                                 from Trader Maren, inventory at 670, 94", "demo pilot: count
+//                                 dialog at 480, 170 shows 3", "demo pilot: bought 3 Trail
+//                                 Ration: money 7777 -> 7741", "demo pilot: shop closed"),
+//                                 prints each new system line of the chat log's first tab ("demo
+//                                 pilot: chat <text>") and names each sound file the program
+//                                 opens, once ("demo pilot: sound file
 //                                 data/sound/music/amb_light.wav"). The window stays open while
 //                                 it works.
 //   VELMOR_DEMO_WORLD=<parts>     the same road, but only the parts named in the comma-separated
-//                                 list (talk, walk, fight, inventory, potion), in the road's
-//                                 order; "1" plays them all.
+//                                 list (talk, walk, fight, inventory, potion, shop), in the
+//                                 road's order; "1" plays them all.
 //
 // It watches the frames through the shell's per-frame services and lays its keys over the real
 // keyboard and its clicks over the real mouse and pointer; nothing else of the program changes.

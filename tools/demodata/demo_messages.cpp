@@ -132,6 +132,15 @@ constexpr Message kMessages[] = {
     {10066, "You have fallen."},
     {10003, "seconds"},
     {12091, "Rebirth"},
+    // The merchant: its title, the shop's sell button, a purchase and its refusals.
+    {5156, "Merchant of the meadow"},
+    {12034, "Sell"},
+    {52, "You bought <i> (<v>)."},
+    {303, "You do not have enough money."},
+    {238, "There is no room in your bags."},
+    {5446, "That cannot be bought now."},
+    {10089, "Buy <b>?"},
+    {5220, "Price"},
 };
 
 }  // namespace

@@ -213,7 +213,7 @@ void CharacterSelect(PracticeSession& s, const std::vector<uint8_t>& fields) {
     PacketWriter w;
     w.U32(0).U32(0).U32(0).U16(3).U16(4);
     w.U32(kRoadPlayerMaxHp).U32(kRoadPlayerMaxMp).U32(kRoadPlayerMaxSp).U16(kRoadStartFacing);
-    w.U32(100).U32(900).U32(kRoadPlayerExperience).U32(7777);
+    w.U32(100).U32(900).U32(kRoadPlayerExperience).U32(kRoadPlayerMoney);
     w.F32(kRoadStartX).F32(kRoadStartY).F32(kRoadStartZ);
     w.U32(6).U32(0).U32(0).U32(0);
     w.U8(2).U32(1).Text("Wardens", 25);
@@ -335,6 +335,8 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0x0204, "SendItem_Move", AnswerItemMove},
         // A potion drunk from a quick slot or the bags.
         {P::Game, 0x050A, "SendItem_Use", AnswerItemUse},
+        // The merchant's goods bought.
+        {P::Game, 0x0702, "SendShop_Buy", AnswerShopBuy},
         {P::Game, 0x0B03, "SendParty_InviteAnswer", nullptr},
         {P::Game, 0x0535, "SendSkill_NearestAuraSource", nullptr},
     };

@@ -276,6 +276,7 @@ void SendWorldRoad(PracticeSession& s, Clock::time_point now) {
                        .U32(0)
                        .U32(0)
                        .Data());
+    SendRoadMerchant(s);
     for (const WorldRoadMonster& m : road.monsters) {
         SendMonster(s, m, false);
     }

@@ -6,13 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "tests/net/wire_recorder.h"
+#include "tests/net/testserver/world_road_fixture.h"
 #include "tools/testserver/practice_server.h"
 #include "tools/testserver/server_cipher.h"
 #include "tools/testserver/world_death.h"
@@ -22,132 +23,9 @@
 namespace {
 
 using namespace velmor::practice;
+using namespace velmor::practice::road_test;
 using velmor::test::PacketWriter;
-using velmor::test::WireRecorder;
 using Clock = std::chrono::steady_clock;
-
-struct Sent {
-    uint16_t opcode;
-    std::vector<uint8_t> fields;
-};
-
-class RecordingSession final : public PracticeSession {
-public:
-    RecordingSession() : m_cipher(velmor::test::TestKeyPair1024()) { m_options.worldRoad = true; }
-
-    void Send(uint16_t opcode, const std::vector<uint8_t>& fields) override {
-        sent.push_back({opcode, fields});
-    }
-    void SendLater(std::chrono::milliseconds, uint16_t opcode,
-                   const std::vector<uint8_t>& fields) override {
-        sent.push_back({opcode, fields});
-    }
-    const PracticeOptions& Options() const override { return m_options; }
-    CServerCipher& Cipher() override { return m_cipher; }
-    void DecipherFromNow() override {}
-    uint32_t AccountValue() const override { return 0; }
-    const std::vector<uint8_t>& SessionValue() const override { return m_session; }
-    uint8_t& AccountFaction() override { return m_faction; }
-    int& WorldEntries() override { return m_entries; }
-    WorldRoadState& Road() override { return road; }
-    void Note(const std::string& line) override { notes.push_back(line); }
-    void Close() override {}
-
-    std::vector<uint16_t> Opcodes() const {
-        std::vector<uint16_t> out;
-        for (const Sent& s : sent) {
-            out.push_back(s.opcode);
-        }
-        return out;
-    }
-    const Sent* Last(uint16_t opcode) const {
-        for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
-            if (it->opcode == opcode) {
-                return &*it;
-            }
-        }
-        return nullptr;
-    }
-
-    std::vector<Sent> sent;
-    std::vector<std::string> notes;
-    WorldRoadState road;
-
-private:
-    PracticeOptions m_options;
-    CServerCipher m_cipher;
-    std::vector<uint8_t> m_session;
-    uint8_t m_faction = 0;
-    int m_entries = 0;
-};
-
-constexpr uint32_t kPlayer = 101;
-
-uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
-}
-uint16_t U16(const std::vector<uint8_t>& b, size_t at) {
-    return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
-}
-
-// The recorder with the world entry's lists written out: what the client's decoders read of
-// them, as "<opcode> <count>" and the first entry's leading fields.
-class ListRecorder : public WireRecorder {
-public:
-    void OnPacket_0106(uint8_t count, const CHAR_LIST_ENTRY* e) override {
-        Add("0106 " + std::to_string(count) + " " + std::to_string(e[0].values1to4[0]) + "/" +
-            std::to_string(e[0].values1to4[1]) + " " + e[0].name + " | " + e[count - 1].name);
-    }
-    void OnPacket_0108(const MSG_0108& m) override {
-        Add("0108 " + std::to_string(m.count) + " points " + std::to_string(m.value1) + " skill " +
-            std::to_string(m.entries[0].value1) + " level " + std::to_string(m.entries[0].value2));
-    }
-    void OnPacket_010A(uint8_t count, const uint8_t*) override {
-        Add("010A " + std::to_string(count));
-    }
-    void OnPacket_010B(uint8_t count, const uint8_t* slots) override {
-        Add("010B " + std::to_string(count) + " bar " + std::to_string(slots[4]) + " kind " +
-            std::to_string(slots[6]) + " | bar " + std::to_string(slots[13]));
-    }
-};
-
-// Every message the session got decodes through the client's dispatch table with one call
-// whose arguments, written back, are the message's own bytes, and no report of a short or
-// rejected read.
-void ExpectClientReadsAll(const RecordingSession& s) {
-    for (const Sent& m : s.sent) {
-        ListRecorder handler;
-        velmor::test::DispatchMessage(handler, m.opcode, m.fields);
-        EXPECT_EQ(handler.Reports(), 0) << std::hex << m.opcode;
-        EXPECT_FALSE(handler.calls.empty()) << "no operation for " << std::hex << m.opcode;
-        // The decoder of 0x0501 splits the flag byte into three arguments; the lists (0x0106,
-        // 0x0108) reach the recorder as records, not written back.
-        if (handler.wire.size() == 1 && m.opcode != 0x0501) {
-            EXPECT_EQ(handler.wire[0].bytes.size(), m.fields.size()) << std::hex << m.opcode;
-        }
-    }
-}
-
-std::vector<uint8_t> AttackOn(uint32_t monster) {
-    return PacketWriter().U32(monster).Data();
-}
-
-class WorldRoadTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        s.road.playerId = kPlayer;
-        start = Clock::now();
-        SendWorldRoad(s, start);
-    }
-
-    // Keeps the walker and the wanderer still (their steps are tested on their own).
-    void StillCrowd() { s.road.nextWalk = s.road.nextWander = start + std::chrono::hours(1); }
-    // The attack's next blow, when it is due.
-    void NextBlow() { TickWorldRoad(s, s.road.nextBlow); }
-
-    RecordingSession s;
-    Clock::time_point start;
-};
 
 TEST(WorldRoadEntry, TheListsAndTheZonesPeopleInTheClientsWireForms) {
     RecordingSession s;
@@ -155,8 +33,8 @@ TEST(WorldRoadEntry, TheListsAndTheZonesPeopleInTheClientsWireForms) {
     SendWorldEntryLists(s);
     SendWorldRoad(s, Clock::now());
     EXPECT_EQ(s.Opcodes(),
-              (std::vector<uint16_t>{0x0106, 0x0108, 0x010A, 0x010B, 0x0505, 0x0E01, 0x0201, 0x0601,
-                                     0x0608, 0x0601, 0x0608, 0x1101, 0xF106}));
+              (std::vector<uint16_t>{0x0106, 0x0108, 0x010A, 0x010B, 0x0505, 0x0E01, 0x0201, 0x0E01,
+                                     0x0601, 0x0608, 0x0601, 0x0608, 0x1101, 0xF106}));
     // The player's own points come full, before anyone else is shown.
     EXPECT_EQ(s.sent[4].fields, PacketWriter()
                                     .U32(kPlayer)
@@ -201,10 +79,6 @@ TEST_F(WorldRoadTest, MovesAreEchoedUnderThePlayersIdAndRemembered) {
     // A move of another length is not taken.
     AnswerMove(s, PacketWriter().U8(1).Data());
     EXPECT_EQ(s.sent.size(), 1u);
-}
-
-std::vector<uint8_t> ItemMove(uint8_t fromBag, uint8_t fromSlot, uint8_t toBag, uint8_t toSlot) {
-    return PacketWriter().U8(fromBag).U8(fromSlot).U8(toBag).U8(toSlot).U32(0).U32(0).Data();
 }
 
 // One slot of a move answer (0x0204): "bag/slot type/typeId xcount name", or "bag/slot empty".
