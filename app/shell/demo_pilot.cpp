@@ -775,8 +775,9 @@ struct Pilot {
         }
     }
 
-    // Clicks the middle of the NPC in view whose record sells goods; while none is in view, the
-    // turn-left key stays held (the fight may have turned the character away from it).
+    // Clicks the middle of the NPC in view whose record sells goods; while none stands on the
+    // screen, the turn-left key stays held (the fight may have turned the character away from
+    // it, or left it at the screen's edge).
     void ClickMerchant() {
         for (auto& [id, entry] : g_WorldMgr.npcs.Items()) {
             const NPC_TYPE1* record =
@@ -785,9 +786,10 @@ struct Pilot {
                 record->pairs.empty()) {
                 continue;
             }
-            ClickWorldPoint({entry->position.x, entry->position.y + entry->titleHeight * 0.5f,
-                             entry->position.z});
-            return;
+            if (ClickWorldPoint({entry->position.x, entry->position.y + entry->titleHeight * 0.5f,
+                                 entry->position.z})) {
+                return;
+            }
         }
         static constexpr int kTurnLeftKey = 0;
         const int code = g_Settings.OPTION.KEY[kTurnLeftKey];

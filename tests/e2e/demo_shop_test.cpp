@@ -150,4 +150,10 @@ TEST(GlDemoShopTest, TalkToTheMerchantAndBuyThreeRationsThroughTheCountDialog) {
     PlayTheShop("shop", 1);
 }
 
+// After the fight, the inventory and the potion the character has turned and stepped about; the
+// pilot still reaches the merchant by the road and buys.
+TEST(GlDemoShopTest, AfterTheFightThePilotReachesTheMerchantAndBuys) {
+    PlayTheShop("fight,inventory,potion,shop", 1);
+}
+
 }  // namespace

@@ -117,6 +117,10 @@ std::vector<velmor::test::CharSlot> PracticeCharacters() {
     character(0, kFirstCharacterId, "Aldric", 0, 7, 0);
     character(1, kFirstCharacterId + 1, "Bryn", 5, 12, 1);
     character(3, kFirstCharacterId + 3, "Cara", 4, 3, 0);
+    // The first character holds the sword its bags have in the hand at the world entry, so that
+    // its attacks are the sword's.
+    slots[0].weaponType = kRoadItems[0].type;
+    slots[0].weaponTypeId = kRoadItems[0].typeId;
     return slots;
 }
 

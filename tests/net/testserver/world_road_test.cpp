@@ -64,6 +64,31 @@ TEST(WorldRoadEntry, TheListsAndTheZonesPeopleInTheClientsWireForms) {
     EXPECT_EQ(s.road.monsters[1].id, kRoadWandererId);
 }
 
+// The character list's first character (the one the demo plays) holds in its looks the sword
+// that the world entry's bags have in the hand, so that the client's own character fights with
+// the sword's attack motions.
+TEST(WorldRoadEntry, TheFirstCharacterHoldsTheSwordItsBagsHaveInTheHand) {
+    RecordingSession s;
+    const PracticeRow* entry = FindPracticeRow(PracticePort::Game, 0xA301);
+    ASSERT_NE(entry, nullptr);
+    entry->answer(s, PacketWriter().U32(0).Zeros(16).Data());
+    const auto first = std::find_if(s.sent.begin(), s.sent.end(), [](const Sent& m) {
+        return m.opcode == 0x0101 && !m.fields.empty() && m.fields[0] == 0;
+    });
+    ASSERT_NE(first, s.sent.end());
+    // Index, id, clock, level, race, mode, three looks, job, a byte, ten values; then the
+    // seventeen equipment types, their type ids, three equipment lists and the name.
+    constexpr size_t kTypes = 38, kTypeIds = kTypes + 17, kName = kTypeIds + 17 + 3 * 180;
+    ASSERT_GT(first->fields.size(), kName + 6);
+    EXPECT_EQ(std::string(first->fields.begin() + kName, first->fields.begin() + kName + 6),
+              "Aldric");
+    const RoadItem& hand = kRoadItems[0];
+    ASSERT_EQ(hand.bag, 0);
+    ASSERT_EQ(hand.slot, kRoadWeaponCell);
+    EXPECT_EQ(first->fields[kTypes + kRoadWeaponCell], hand.type);
+    EXPECT_EQ(first->fields[kTypeIds + kRoadWeaponCell], hand.typeId);
+}
+
 TEST_F(WorldRoadTest, MovesAreEchoedUnderThePlayersIdAndRemembered) {
     s.sent.clear();
     const std::vector<uint8_t> move =
