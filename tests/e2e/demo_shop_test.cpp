@@ -63,12 +63,25 @@ void ExpectShop(const Shot& shot, int x, int y) {
               });
 }
 
+// The status minibar's HP gauge (150 pixels from x = 62 for the maximum of 450, on row 29)
+// filled up to `hp`: its red just before the fill's end and not a few pixels past it.
+void ExpectHpShown(const Shot& shot, unsigned hp) {
+    const uint32_t red = velmor::demo::kDemoGaugeColors[0];
+    const int end = 62 + static_cast<int>(150 * hp / 450), row = 29;
+    EXPECT_LE(ChannelDistance(shot.At(end - 2, row), red), 3u)
+        << "HP " << hp << ": the gauge at " << end - 2 << std::hex << ": " << shot.At(end - 2, row);
+    EXPECT_GT(ChannelDistance(shot.At(end + 3, row), red), 40u)
+        << "HP " << hp << ": past the gauge's end at " << end + 3 << std::hex << ": "
+        << shot.At(end + 3, row);
+}
+
 // The road's parts up to the shop as the pilot plays them, and what the shop part must show: the
 // shop beside the inventory with the merchant's ten goods, the count dialog at three, the
 // server's purchase of three trail rations into the first bag's fourth slot (the first free
 // one) for 3 x 12 of the 7777 the player starts with, the pilot and the chat log saying so, and
-// the rations' icon in that slot of the inventory where it was empty before.
-void PlayTheShop(const std::string& parts, int host) {
+// the rations' icon in that slot of the inventory where it was empty before. After a fight the
+// HP gauge shows the server's HP: each of the monster's blows taken off once.
+void PlayTheShop(const std::string& parts, int host, bool afterFight) {
     TempDir dir;
     const std::string game = WriteDemoGame(dir);
     const std::string shots = dir / "shots";
@@ -84,6 +97,20 @@ void PlayTheShop(const std::string& parts, int host) {
         output);
     ASSERT_GT(client, 0);
 
+    unsigned hpAfterFight = 0, hpAfterDraught = 0;
+    if (afterFight) {
+        const std::string used = WaitForLogLine(server, "# game: used Healing Draught");
+        unsigned left = 0;
+        ASSERT_EQ(std::sscanf(used.c_str(), "# game: used Healing Draught, HP %u -> %u, %u left",
+                              &hpAfterFight, &hpAfterDraught, &left),
+                  3)
+            << used;
+        EXPECT_LT(hpAfterFight, 450u) << "the monster struck back";
+        Shot equipped;
+        ASSERT_TRUE(WaitForNamedShot(shots, "equipped", equipped)) << ReadFileText(output);
+        ExpectHpShown(equipped, hpAfterFight);
+    }
+
     const std::string shopAt = WaitForOutput(output, "demo pilot: shop at ", client);
     int shopX = -1, shopY = -1, bagX = -1, bagY = -1;
     ASSERT_EQ(std::sscanf(shopAt.c_str(),
@@ -95,6 +122,9 @@ void PlayTheShop(const std::string& parts, int host) {
     Shot shop;
     ASSERT_TRUE(WaitForNamedShot(shots, "shop", shop)) << ReadFileText(output);
     ExpectShop(shop, shopX, shopY);
+    if (afterFight) {
+        ExpectHpShown(shop, hpAfterDraught);
+    }
     const int slotX = sheet_item::CellX(bagX, 3) + 4, slotY = sheet_item::CellY(bagY, 0) + 4;
     ExpectProbes(shop, {{"the bags' fourth slot before the purchase", slotX, slotY,
                          velmor::demo::kDemoInventoryCellColor}});
@@ -147,13 +177,14 @@ void PlayTheShop(const std::string& parts, int host) {
 
 // Right after the arrival: the merchant stands ahead by the road.
 TEST(GlDemoShopTest, TalkToTheMerchantAndBuyThreeRationsThroughTheCountDialog) {
-    PlayTheShop("shop", 1);
+    PlayTheShop("shop", 1, false);
 }
 
 // After the fight, the inventory and the potion the character has turned and stepped about; the
-// pilot still reaches the merchant by the road and buys.
+// pilot still reaches the merchant by the road and buys, and the HP shown agrees with the
+// server's after the fight and after the draught.
 TEST(GlDemoShopTest, AfterTheFightThePilotReachesTheMerchantAndBuys) {
-    PlayTheShop("fight,inventory,potion,shop", 1);
+    PlayTheShop("fight,inventory,potion,shop", 1, true);
 }
 
 }  // namespace

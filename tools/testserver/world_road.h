@@ -4,9 +4,9 @@
 // character (its details on request) who walks a loop; two monsters, one standing and one
 // wandering, that fight back when attacked; that player's chat line and a notice. The server
 // answers the client's moves (echoed back, as the game server acknowledges them), its basic
-// attacks on the monsters (the hit, the monster's HP, the monster's blow back and the player's
-// HP; a kill with its experience, the body removed and the monster back a while later), the
-// player's death and its revival on request.
+// attacks on the monsters (the hit, the monster's HP and the monster's blow back; a kill with its
+// experience and, a moment later, the player's HP; the body removed and the monster back a while
+// later), the player's death and its revival on request.
 //
 // Everything the road remembers is one WorldRoadState per game connection, started afresh with
 // each entry into the world; TickWorldRoad moves the walker and the wandering monster and brings
@@ -64,6 +64,9 @@ inline constexpr std::chrono::milliseconds kRoadWanderStep{3000};
 inline constexpr std::chrono::milliseconds kRoadAttackPace{1000};
 // A move farther than this from where the server had the player ends its attack.
 inline constexpr float kRoadAttackLeash = 0.5f;
+// The player's points follow a kill this long after it, once the fight's last blows have landed
+// on the client.
+inline constexpr std::chrono::milliseconds kRoadPointsAfterKill{1500};
 // A killed monster's body stays this long, and the monster comes back this long after the kill.
 inline constexpr std::chrono::milliseconds kRoadBodyTime{4000};
 inline constexpr std::chrono::milliseconds kRoadRespawnTime{8000};

@@ -26,6 +26,7 @@ using Clock = std::chrono::steady_clock;
 struct Sent {
     uint16_t opcode;
     std::vector<uint8_t> fields;
+    std::chrono::milliseconds delay{0};  // how long after the call it goes out
 };
 
 class RecordingSession final : public PracticeSession {
@@ -35,9 +36,9 @@ public:
     void Send(uint16_t opcode, const std::vector<uint8_t>& fields) override {
         sent.push_back({opcode, fields});
     }
-    void SendLater(std::chrono::milliseconds, uint16_t opcode,
+    void SendLater(std::chrono::milliseconds delay, uint16_t opcode,
                    const std::vector<uint8_t>& fields) override {
-        sent.push_back({opcode, fields});
+        sent.push_back({opcode, fields, delay});
     }
     const PracticeOptions& Options() const override { return m_options; }
     CServerCipher& Cipher() override { return m_cipher; }

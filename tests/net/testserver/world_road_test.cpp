@@ -263,24 +263,31 @@ TEST_F(WorldRoadTest, ThreeHitsKillTheMonsterWhichStrikesBackUntilItDies) {
     AnswerMonsterAttack(s, AttackOn(kRoadMonsterId));
     AnswerMonsterAttack(s, AttackOn(kRoadMonsterId));
     TickWorldRoad(s, s.road.nextBlow - std::chrono::milliseconds(1));
-    EXPECT_EQ(s.sent.size(), 4u);
+    EXPECT_EQ(s.sent.size(), 3u);
     NextBlow();
-    // Each hit: the hit, the monster's HP, its blow back and the player's points.
-    EXPECT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0503, 0x0305, 0x0605, 0x0505, 0x0503, 0x0305,
-                                                  0x0605, 0x0505}));
+    // Each hit: the hit, the monster's HP and its blow back, which carries its damage: the
+    // player's points do not follow it, or the client would take the blow off twice.
+    EXPECT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0503, 0x0305, 0x0605, 0x0503, 0x0305, 0x0605}));
     EXPECT_EQ(s.sent[0].fields[0], 1);
     EXPECT_EQ(U32(s.sent[0].fields, 1), kPlayer);
     EXPECT_EQ(U32(s.sent[0].fields, 5), kRoadMonsterId);
     EXPECT_EQ(U16(s.sent[0].fields, 9), kRoadPlayerBlow);
-    EXPECT_EQ(U32(s.sent[5].fields, 4), kRoadMonsterHp - 2 * kRoadPlayerBlow);
-    EXPECT_EQ(U32(s.Last(0x0505)->fields, 4), kRoadPlayerMaxHp - 2 * kRoadMonsterBlow);
+    EXPECT_EQ(U32(s.sent[4].fields, 4), kRoadMonsterHp - 2 * kRoadPlayerBlow);
+    EXPECT_EQ(U16(s.sent[5].fields, 9), kRoadMonsterBlow);
+    EXPECT_EQ(s.road.hp, kRoadPlayerMaxHp - 2 * kRoadMonsterBlow);
     s.sent.clear();
     NextBlow();
-    // The third: HP 0, death (cause 0) and the experience; no blow back.
-    EXPECT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0503, 0x0305, 0x0606, 0x0207}));
+    // The third: HP 0, death (cause 0) and the experience; no blow back. The player's points
+    // follow a while later, when the fight's last blows have landed on the client.
+    EXPECT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0503, 0x0305, 0x0606, 0x0207, 0x0505}));
     EXPECT_EQ(U32(s.sent[1].fields, 4), 0u);
     EXPECT_EQ(U32(s.sent[3].fields, 0), kRoadKillExperience);
     EXPECT_EQ(U32(s.sent[3].fields, 4), 0u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(s.sent[i].delay.count(), 0) << i;
+    }
+    EXPECT_EQ(s.sent[4].delay, kRoadPointsAfterKill);
+    EXPECT_EQ(U32(s.sent[4].fields, 4), kRoadPlayerMaxHp - 2 * kRoadMonsterBlow);
     EXPECT_EQ(s.road.experience, kRoadPlayerExperience + kRoadKillExperience);
     EXPECT_EQ(s.road.attacking, 0u);
     ExpectClientReadsAll(s);
@@ -309,7 +316,7 @@ TEST_F(WorldRoadTest, TheWandererKillsThePlayerWhoComesBackOnlyWhenDead) {
     ASSERT_NE(s.Last(0x0504), nullptr);
     EXPECT_EQ(U32(s.Last(0x0504)->fields, 0), kPlayer);
     EXPECT_EQ(U32(s.Last(0x0504)->fields, 5), kRoadWandererId);
-    EXPECT_EQ(U32(s.Last(0x0505)->fields, 4), 0u);
+    EXPECT_EQ(s.road.hp, 0u);
     EXPECT_TRUE(s.road.dead);
     // The dead attack nothing, and their attack has ended.
     s.sent.clear();
@@ -420,7 +427,7 @@ TEST_F(WorldRoadTest, WalkingAwayEndsTheAttackAndStandingStillDoesNot) {
                       .Data());
     s.sent.clear();
     NextBlow();
-    EXPECT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0503, 0x0305, 0x0605, 0x0505}));
+    EXPECT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0503, 0x0305, 0x0605}));
     // A step of a metre away: no more blows.
     AnswerMove(s, PacketWriter()
                       .U8(0x80)
