@@ -52,6 +52,8 @@
 #include "ui/quest/option_window.h"
 #include "ui/quest/system_option_controls.h"
 #include "ui/quest/system_option_page.h"
+#include "ui/trade/get_count.h"
+#include "ui/trade/shop.h"
 #include "world/entity/item.h"
 #include "world/world_mgr.h"
 
@@ -267,6 +269,11 @@ struct Pilot {
         Equip,
         CloseInventory,
         Potion,
+        ShopTalk,
+        ShopOpen,
+        ShopCount,
+        ShopBought,
+        ShopClose,
         MapBoard,
         CloseMapBoard,
         Radar,
@@ -308,6 +315,12 @@ struct Pilot {
     uint32_t hpBefore = 0;
     int potionsBefore = 0;
     int potionFrames = 0;
+    // The shop's steps: the goods chosen, the minus clicks made, the money and the item's count
+    // in the bags before the purchase.
+    int shopGoods = -1;
+    uint32_t moneyBefore = 0;
+    int ownedBefore = 0;
+    int shopFrames = 0;
     // The map part: the map key pressed, the frames the board and the radar have stood.
     bool mapKeyPressed = false;
     bool radarKeyPressed = false;
@@ -384,6 +397,12 @@ struct Pilot {
                 return "inventory";
             case WorldStep::Potion:
                 return "potion";
+            case WorldStep::ShopTalk:
+            case WorldStep::ShopOpen:
+            case WorldStep::ShopCount:
+            case WorldStep::ShopBought:
+            case WorldStep::ShopClose:
+                return "shop";
             case WorldStep::MapBoard:
             case WorldStep::CloseMapBoard:
             case WorldStep::Radar:
@@ -520,6 +539,13 @@ struct Pilot {
                 break;
             case WorldStep::Potion:
                 StepPotion(late);
+                break;
+            case WorldStep::ShopTalk:
+            case WorldStep::ShopOpen:
+            case WorldStep::ShopCount:
+            case WorldStep::ShopBought:
+            case WorldStep::ShopClose:
+                StepShop(late);
                 break;
             case WorldStep::MapBoard:
             case WorldStep::CloseMapBoard:
@@ -1262,6 +1288,189 @@ struct Pilot {
                 return;
             default:
                 return;
+        }
+    }
+
+    // How many of an item the bags (1 to 5) hold.
+    static int CountInBags(uint8_t type, uint8_t typeId) {
+        int count = 0;
+        for (int bag = 1; bag < kBagCount; ++bag) {
+            for (const ITEM_DATA& item : g_GameData.m_Bags[bag]) {
+                count += item.type == type && item.typeId == typeId && type != 0 ? item.count : 0;
+            }
+        }
+        return count;
+    }
+
+    // The merchant: a click on the NPC whose record sells goods until its dialogue opens, then
+    // on its shop entry (picture "shop"); a right click on the first stackable goods the bags
+    // lack opens the count dialog, whose minus brings the count down to three (picture "count");
+    // OK buys them, and once they stand in the bags and the money is down (picture "bought")
+    // the shop's close button ends the talk. The step gives up after thirty seconds.
+    void StepShop(bool late) {
+        static constexpr int kWanted = 3;
+        CNpcDialogue* dialogue = CNpcDialogue::Current();
+        const bool open = g_GameData.m_UIMode == 100 && dialogue != nullptr &&
+                          (dialogue->m_nFlags & CNpcDialogue::kBuilt) != 0;
+        auto* shop = open ? dynamic_cast<CShopWindow*>(dialogue->ServiceWindow()) : nullptr;
+        char line[192];
+        if (late) {
+            int merchants = 0, inView = 0;
+            for (auto& [id, entry] : g_WorldMgr.npcs.Items()) {
+                const NPC_TYPE1* record =
+                    entry->type == 1 ? g_GameData.m_NpcFile.GetNpcType1(entry->typeId) : nullptr;
+                merchants += record != nullptr && !record->pairs.empty() ? 1 : 0;
+                inView += entry->inView != 0 ? 1 : 0;
+            }
+            const CCharacter* me = g_WorldMgr.myCharacter;
+            std::snprintf(line, sizeof line,
+                          "the shop step gave up (step %d; %zu NPCs, %d in view, %d merchants; "
+                          "player state %d motion %d weapon %d at %.1f, %.1f)",
+                          static_cast<int>(worldStep), g_WorldMgr.npcs.Items().size(), inView,
+                          merchants, me != nullptr ? static_cast<int>(me->state) : -1,
+                          me != nullptr ? static_cast<int>(me->motion) : -1,
+                          me != nullptr ? static_cast<int>(me->equipType[5]) : -1,
+                          me != nullptr ? me->position[0] : 0.0f,
+                          me != nullptr ? me->position[2] : 0.0f);
+            Say(line);
+            FinishPart();
+            return;
+        }
+        switch (worldStep) {
+            case WorldStep::ShopTalk:
+                if (!open) {
+                    ClickMerchant();
+                    return;
+                }
+                if (shop == nullptr) {
+                    Click(dialogue->m_Buttons[2]);  // the first entry after the quests: the shop
+                    return;
+                }
+                if (!ShootOnceSettled(shopFrames, "shop")) {
+                    return;
+                }
+                shopFrames = 0;
+                {
+                    const CWindowManager* windows = WindowManager();
+                    const CWindow* sheet =
+                        windows != nullptr ? windows->m_pSheetItem.get() : nullptr;
+                    std::snprintf(line, sizeof line,
+                                  "shop at %d, %d with %d goods from %s, inventory at %d, %d",
+                                  shop->m_nX, shop->m_nY, g_GameData.m_ShopGoodsCount,
+                                  g_GameData.m_NpcName, sheet != nullptr ? sheet->m_nX : -1,
+                                  sheet != nullptr ? sheet->m_nY : -1);
+                }
+                Say(line);
+                NextWorldStep(WorldStep::ShopOpen);
+                return;
+            case WorldStep::ShopOpen: {
+                if (shop == nullptr) {
+                    return;
+                }
+                if (shop->m_pCount) {
+                    NextWorldStep(WorldStep::ShopCount);
+                    return;
+                }
+                if (shopGoods < 0) {
+                    for (int i = 0; i < g_GameData.m_ShopGoodsCount; ++i) {
+                        const ITEM_DATA& goods = g_GameData.m_ShopItems[i];
+                        const ITEM_INFO* info =
+                            g_GameData.m_DataFile.GetItemInfo(goods.type, goods.typeId);
+                        if (info != nullptr && info->count >= 2 &&
+                            CountInBags(goods.type, goods.typeId) == 0) {
+                            shopGoods = i;
+                            break;
+                        }
+                    }
+                    if (shopGoods < 0) {
+                        Say("no stackable goods to buy");
+                        FinishPart();
+                        return;
+                    }
+                }
+                int32_t x = 0, y = 0;
+                shop->CellOf(shopGoods % CShopWindow::kGoodsPerPage, x, y);
+                PointThenPress({x + 16, y + 16}, true);
+                return;
+            }
+            case WorldStep::ShopCount: {
+                if (shop == nullptr || !shop->m_pCount || shopGoods < 0) {
+                    return;
+                }
+                CGetCount& count = *shop->m_pCount;
+                if (count.m_nCount != kWanted) {
+                    Click(count.m_Minus);
+                    return;
+                }
+                if (!ShootOnceSettled(shopFrames, "count")) {
+                    return;
+                }
+                shopFrames = 0;
+                std::snprintf(line, sizeof line, "count dialog at %d, %d shows %d", count.m_nX,
+                              count.m_nY, count.m_nCount);
+                Say(line);
+                const ITEM_DATA& goods = g_GameData.m_ShopItems[shopGoods];
+                moneyBefore = g_GameData.m_Money;
+                ownedBefore = CountInBags(goods.type, goods.typeId);
+                Click(count.m_OK);
+                NextWorldStep(WorldStep::ShopBought);
+                return;
+            }
+            case WorldStep::ShopBought: {
+                if (shopGoods < 0) {
+                    return;
+                }
+                const ITEM_DATA& goods = g_GameData.m_ShopItems[shopGoods];
+                const int owned = CountInBags(goods.type, goods.typeId);
+                if (owned <= ownedBefore || g_GameData.m_Money >= moneyBefore) {
+                    return;
+                }
+                if (!ShootOnceSettled(shopFrames, "bought")) {
+                    return;
+                }
+                const ITEM_INFO* info = g_GameData.m_DataFile.GetItemInfo(goods.type, goods.typeId);
+                std::snprintf(line, sizeof line, "bought %d %s: money %u -> %u",
+                              owned - ownedBefore, info != nullptr ? info->name : "?", moneyBefore,
+                              g_GameData.m_Money);
+                Say(line);
+                NextWorldStep(WorldStep::ShopClose);
+                return;
+            }
+            case WorldStep::ShopClose:
+                if (!open) {
+                    Say("shop closed");
+                    FinishPart();
+                } else if (shop != nullptr) {
+                    Click(shop->m_Close);
+                }
+                return;
+            default:
+                return;
+        }
+    }
+
+    // Clicks the middle of the NPC in view whose record sells goods; while none stands on the
+    // screen, the turn-left key stays held (the fight may have turned the character away from
+    // it, or left it at the screen's edge).
+    void ClickMerchant() {
+        for (auto& [id, entry] : g_WorldMgr.npcs.Items()) {
+            const NPC_TYPE1* record =
+                entry->type == 1 ? g_GameData.m_NpcFile.GetNpcType1(entry->typeId) : nullptr;
+            if (entry->inView == 0 || entry->unselectable != 0 || record == nullptr ||
+                record->pairs.empty()) {
+                continue;
+            }
+            if (ClickWorldPoint({entry->position.x, entry->position.y + entry->titleHeight * 0.5f,
+                                 entry->position.z})) {
+                return;
+            }
+        }
+        static constexpr int kTurnLeftKey = 0;
+        const int code = g_Settings.OPTION.KEY[kTurnLeftKey];
+        if (code > 0 && code < 256) {
+            pointer->at = {g_nScreenWidth / 2, g_nScreenHeight / 3};
+            pointer->aimed = true;
+            input->keys[static_cast<size_t>(code)] = true;
         }
     }
 

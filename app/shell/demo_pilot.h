@@ -29,6 +29,11 @@
 //                                 (picture "equipped"), and closes the inventory by its key;
 //                                 then presses the first potion slot's key and waits until the
 //                                 HP has risen and the slot holds one fewer (picture "potion");
+//                                 then clicks the NPC whose record sells goods and its shop entry
+//                                 (picture "shop"), right-clicks the first stackable goods the
+//                                 bags lack, brings the count dialog down to three (picture
+//                                 "count"), clicks OK, waits until the goods stand in the bags
+//                                 and the money is down (picture "bought") and closes the shop;
 //                                 then opens the map board by its key (picture "map-board"),
 //                                 closes it by the key again, holds the radar's zoom-in button
 //                                 down to the least zoom and pictures the radar ("radar"); then
@@ -52,16 +57,19 @@
 //                                 "demo pilot: inventory at 748, 0", "demo pilot: equipped
 //                                 Practice Axe, weapon model 1", "demo pilot: potion slot at 548,
 //                                 81", "demo pilot: drank a potion: HP 400 -> 430 of 450, 4 left
-//                                 in the slot", "demo pilot: map board at 242, 94: zone 1 picture
-//                                 at 258, 137, player at 100.0, 100.0 marked at 308, 599", "demo
-//                                 pilot: radar marks monster 7001 at 921, 93 (world 101.0,
-//                                 118.0)"), prints each new system line of the chat log's
-//                                 first tab ("demo pilot: chat <text>") and names each sound file
-//                                 the program opens, once ("demo pilot: sound file
-//                                 data/sound/music/amb_light.wav"). The window stays open while
-//                                 it works.
+//                                 in the slot", "demo pilot: shop at 414, 94 with 10 goods
+//                                 from Trader Maren, inventory at 670, 94", "demo pilot: count
+//                                 dialog at 480, 170 shows 3", "demo pilot: bought 3 Trail
+//                                 Ration: money 7777 -> 7741", "demo pilot: shop closed", "demo
+//                                 pilot: map board at 242, 94: zone 1 picture at 258, 137,
+//                                 player at 100.0, 100.0 marked at 308, 599", "demo pilot: radar
+//                                 marks monster 7001 at 921, 93 (world 101.0, 118.0)"), prints
+//                                 each new system line of the chat log's first tab ("demo pilot:
+//                                 chat <text>") and names each sound file the program opens,
+//                                 once ("demo pilot: sound file data/sound/music/amb_light.wav").
+//                                 The window stays open while it works.
 //   VELMOR_DEMO_WORLD=<parts>     the same road, but only the parts named in the comma-separated
-//                                 list (talk, walk, fight, inventory, potion, map, options,
+//                                 list (talk, walk, fight, inventory, potion, shop, map, options,
 //                                 bindings), in the road's order; "1" plays them all. A second
 //                                 start with "bindings" alone tries the keys read back from
 //                                 CONFIG.INI ("demo pilot: settings in force: reflective water

@@ -3,7 +3,7 @@
 // it is given and answers through a session that keeps what it would send, so the key answer,
 // the token, the server choice, the game-server entry and the faction choice see arbitrary
 // lengths and values. The world road stands started afresh for every input, so that its answers
-// (moves, attacks, item moves and uses, the revival) see arbitrary fields too.
+// (moves, attacks, item moves and uses, purchases, the revival) see arbitrary fields too.
 
 #include <chrono>
 #include <cstddef>
@@ -98,6 +98,7 @@ velmor::test::FuzzSeeds Seeds() {
         {"item-use", seed(0x050A, PacketWriter().U8(1).U8(0).Data())},
         {"attack", seed(0x0503, PacketWriter().U32(7001).Data())},
         {"town-move", seed(0x0250, PacketWriter().U8(1).U8(1).U8(1).U8(23).Data())},
+        {"shop-buy", seed(0x0702, PacketWriter().U32(802).U8(9).U8(3).U32(2).Data())},
     };
 }
 

@@ -19,6 +19,7 @@
 namespace {
 
 constexpr float kStandHeight = 0.9f;
+constexpr int32_t kStateAttacking = 2;
 constexpr uint8_t kResultHit = 1;
 constexpr uint8_t kResultBlocked = 12;
 constexpr uint8_t kRefusedForWeapon = 5;
@@ -206,9 +207,16 @@ void BasicAttack(bool onMonster, uint8_t result, uint32_t attackerId, uint32_t t
     // leave of the attacker before the arrival) would show the same damage a second time.
     const bool shotCarriesHit = ranged && targetFound && !blocked;
 
-    a.state = 2;
+    a.state = kStateAttacking;
     if (attacker->ModelKind() == 0 || !attacker->SetModelMotion(2 + plat::Rand() % 2)) {
-        attacker->RequestBodyMotion(attacker->WeaponAttackMotion());
+        // A blend under way (to the idle pose after a run or after the last swing, say) or the
+        // same swing still showing refuses the request; the attack state would then keep the
+        // looping motion the blend ends in for good, and the character could neither walk nor
+        // talk again. The swing starts afresh at once instead.
+        const int attack = attacker->WeaponAttackMotion();
+        if (attacker->RequestBodyMotion(attack) == 0) {
+            attacker->StartActionMotion(kStateAttacking, attack);
+        }
     }
     attacker->StoreAttackHit(result, !onMonster, targetId, hp, sp, mp);
     if (shotCarriesHit) {

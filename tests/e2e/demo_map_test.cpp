@@ -281,11 +281,12 @@ TEST(GlDemoMapTest, TheMapBoardAndTheRadarShowTheZoneAndAScrollCarriesThePlayer)
     bool monster = false, service = false;
     for (size_t i = 0; i < marks.size(); ++i) {
         const RadarMark& m = marks[i];
-        // Where the server put it: the zoom's share of a 512-pixel map of the zone.
+        // Where the server put it: the zoom's share of a 512-pixel map of the zone, to within a
+        // pixel (the pilot prints the places to a tenth of a unit; the walker stands anywhere).
         const float pixels = 512.0f / demo::kDemoZoneSize / zoom;
-        EXPECT_EQ(m.x, centreX + static_cast<int>(std::lround((m.worldX - playerX) * pixels)))
+        EXPECT_NEAR(m.x, centreX + static_cast<int>(std::lround((m.worldX - playerX) * pixels)), 1)
             << m.what;
-        EXPECT_EQ(m.y, centreY - static_cast<int>(std::lround((m.worldZ - playerZ) * pixels)))
+        EXPECT_NEAR(m.y, centreY - static_cast<int>(std::lround((m.worldZ - playerZ) * pixels)), 1)
             << m.what;
         const float dx = static_cast<float>(m.x - centreX), dy = static_cast<float>(m.y - centreY);
         const float length = std::sqrt(dx * dx + dy * dy);

@@ -84,6 +84,30 @@ Canvas IconAtlas(std::initializer_list<std::pair<int32_t, uint32_t>> icons) {
     return c;
 }
 
+// The merchant's window: its background with the goods cells where the client draws the goods.
+Canvas ShopBackground() {
+    static constexpr int32_t kGridX = 15, kGridY = 71, kStep = 39, kColumns = 6, kRows = 5;
+    Canvas c(256, 512);
+    c.Fill(0, 0, 255, 345, kDemoShopColor);
+    c.Frame(0, 0, 255, 345, 2, 0xFF8CA88C);
+    for (int32_t row = 0; row < kRows; ++row) {
+        for (int32_t column = 0; column < kColumns; ++column) {
+            const int32_t x = kGridX + kStep * column, y = kGridY + kStep * row;
+            c.Fill(x, y, x + kIconCell, y + kIconCell, kDemoInventoryCellColor);
+        }
+    }
+    return c;
+}
+
+// The count dialog: its 164 x 100 frame with the count's field.
+Canvas CountDialog() {
+    Canvas c(256, 128);
+    c.Fill(0, 0, 164, 100, kDemoCountDialogColor);
+    c.Frame(0, 0, 164, 100, 2, 0xFF8C96A8);
+    c.Fill(25, 35, 106, 49, 0xFF101418);
+    return c;
+}
+
 }  // namespace
 
 void AddItemPictures(DemoData& data) {
@@ -102,11 +126,28 @@ void AddItemPictures(DemoData& data) {
     AddTga(data, "Inventory/button/Inven_Sell_Btn.tga", HandButton(0xFF4C3C2C));
     AddTga(data, "Common/button/close.tga", HandButton(0xFF8A2A2A));
 
+    // The merchant's window and the count dialog its stackable goods ask through.
+    AddTga(data, "BasicShop/market.tga", ShopBackground());
+    Canvas shopTitle(128, 32);
+    shopTitle.Text(*heading, 2, heading->Ascent(), U"Goods", 0xFFFFFFFF);
+    AddTga(data, "BasicShop/text/MainTitle.tga", shopTitle);
+    AddTga(data, "Common/button/nextprev.tga", HandButton(0xFF3C4C5C));
+    AddTga(data, "Trade/change_item.tga", CountDialog());
+    Canvas countTitle(128, 32);
+    countTitle.Text(*heading, 8, heading->Ascent() + 4, U"How many?", 0xFFFFFFFF);
+    AddTga(data, "Trade/text/Item_01.tga", countTitle);
+    AddTga(data, "Common/button/PlusAndMinus.tga", HandButton(0xFF4C5C6C));
+
     // The items' icons (demo_tables.cpp gives each item its cell): the weapons share one atlas;
     // the potions' atlas has sixteen narrow cells to a row, so the whole atlas is the potion.
-    AddDds(data, "icon/01.dds", IconAtlas({{0, kDemoSwordIconColor}, {1, kDemoAxeIconColor}}));
-    AddDds(data, "icon/24.dds", IconAtlas({{0, kDemoCloakIconColor}}));
-    AddDds(data, "icon/17.dds", IconAtlas({{0, kDemoJerkinIconColor}}));
+    AddDds(data, "icon/01.dds",
+           IconAtlas({{0, kDemoSwordIconColor},
+                      {1, kDemoAxeIconColor},
+                      {2, kDemoSpearIconColor},
+                      {3, kDemoMaceIconColor}}));
+    AddDds(data, "icon/24.dds",
+           IconAtlas({{0, kDemoCloakIconColor}, {1, kDemoWoolCloakIconColor}}));
+    AddDds(data, "icon/17.dds", IconAtlas({{0, kDemoJerkinIconColor}, {1, kDemoVestIconColor}}));
     AddDds(data, "icon/25.dds", Canvas(128, 512, kDemoPotionIconColor));
 }
 

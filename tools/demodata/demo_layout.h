@@ -316,6 +316,18 @@ inline constexpr uint32_t kDemoAxeIconColor = 0xFFB04A1E;
 inline constexpr uint32_t kDemoCloakIconColor = 0xFF6A3A8A;
 inline constexpr uint32_t kDemoJerkinIconColor = 0xFF6A8A3A;
 inline constexpr uint32_t kDemoPotionIconColor = 0xFFD02060;
+// The merchant's NPC type id (kind 1); its goods are the demo's ten items.
+inline constexpr uint16_t kDemoMerchantTypeId = 2;
+// The shop window (BasicShop/market.tga, 256 x 512: the window's 255 x 345 in
+// kDemoShopColor with its goods cells in kDemoInventoryCellColor).
+inline constexpr uint32_t kDemoShopColor = 0xFF2E3A2A;
+// The count dialog (Trade/change_item.tga: its 164 x 100 in this colour).
+inline constexpr uint32_t kDemoCountDialogColor = 0xFF3A3448;
+// The new items' icons.
+inline constexpr uint32_t kDemoSpearIconColor = 0xFF9AA0A8;
+inline constexpr uint32_t kDemoMaceIconColor = 0xFF705040;
+inline constexpr uint32_t kDemoVestIconColor = 0xFF8A7A3A;
+inline constexpr uint32_t kDemoWoolCloakIconColor = 0xFF8A8A8A;
 // The HP a healing draught gives back (its item row's recovery value).
 inline constexpr uint32_t kDemoPotionHeal = 30;
 // The potion quick slots' background (Slot/QuickPotion.tga, 128 x 64: the window's 128 x 53 in

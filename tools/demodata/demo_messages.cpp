@@ -163,6 +163,15 @@ constexpr Message kMessages[] = {
     {13133, "Travel to %s?"},
     {13134, "There is no town there."},
     {13190, "East Waystone"},
+    // The merchant: its title, the shop's sell button, a purchase and its refusals.
+    {5156, "Merchant of the meadow"},
+    {12034, "Sell"},
+    {52, "You bought <i> (<v>)."},
+    {303, "You do not have enough money."},
+    {238, "There is no room in your bags."},
+    {5446, "That cannot be bought now."},
+    {10089, "Buy <b>?"},
+    {5220, "Price"},
 };
 
 }  // namespace

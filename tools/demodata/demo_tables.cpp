@@ -47,13 +47,41 @@ Bytes EmptyWorkbook(const std::vector<std::vector<std::string>>& sheets) {
     return Text(test::WriteWorkbook(out));
 }
 
+// The shop: the merchant's goods in the order of its record, with their prices.
+struct DemoGoods {
+    uint64_t type, typeId, price;
+};
+constexpr DemoGoods kDemoShopGoods[] = {
+    {1, 1, 120},  {1, 2, 150}, {1, 3, 140}, {1, 4, 130}, {17, 1, 90},
+    {17, 2, 110}, {24, 1, 80}, {24, 2, 95}, {25, 1, 25}, {25, 2, 12},
+};
+
+// An item's price at the merchant, 0 for items it does not sell.
+uint64_t DemoPrice(uint64_t type, uint64_t typeId) {
+    for (const DemoGoods& goods : kDemoShopGoods) {
+        if (goods.type == type && goods.typeId == typeId) {
+            return goods.price;
+        }
+    }
+    return 0;
+}
+
 test::NpcFileSpec DemoNpcs() {
     test::NpcFileSpec spec;
     test::NpcSpec elder = test::MakeNpc(1, 1, "Elder Rowan");
     elder.functionType = 1;
     elder.value0 = 55;  // no model
     elder.text = "Welcome to the practice meadow. Mind the boar.";
-    spec.type1 = {elder};
+    // The shop: the merchant (function type 2), without a model, selling its goods.
+    test::NpcSpec merchant = test::MakeNpc(1, kDemoMerchantTypeId, "Trader Maren");
+    merchant.functionType = 2;
+    merchant.value0 = 55;
+    merchant.text = "Fresh goods for the road. Have a look.";
+    for (const DemoGoods& goods : kDemoShopGoods) {
+        merchant.pairs.push_back(static_cast<uint8_t>(goods.type));
+        merchant.pairs.push_back(static_cast<uint8_t>(goods.typeId));
+    }
+    spec.type1 = {elder, merchant};
     return spec;
 }
 
@@ -73,6 +101,12 @@ constexpr DemoItem kDemoItems[] = {
     // The map: the town-move scroll.
     {kDemoTownScrollType, kDemoTownScrollTypeId, 0, 1, 5, 0, "Waystone Scroll",
      "Carries its reader to the meadow's east waystone."},
+    // The shop: the merchant's further goods.
+    {1, 3, 0, 3, 1, 0, "Practice Spear", "A long spear with a padded point."},
+    {1, 4, 1, 4, 1, 0, "Practice Mace", "A mace wrapped in leather."},
+    {17, 2, 0, 2, 1, 0, "Padded Vest", "A vest stuffed with wool."},
+    {24, 2, 0, 2, 1, 0, "Wool Cloak", "A warm cloak of grey wool."},
+    {25, 2, 0, 2, 50, 0, "Trail Ration", "Bread and cheese for the road."},
 };
 
 struct Table {
@@ -100,7 +134,8 @@ const Table kTables[] = {
                              {"attackmage", 1},
                              {"defensemage", 1},
                              {"count", item.stack},
-                             {"consthp", item.heal}});
+                             {"consthp", item.heal},
+                             {"buy", DemoPrice(item.type, item.typeId)}});
          }
          return Enciphered(test::BodyFromRows(test::ItemColumns(), rows));
      }},
@@ -122,8 +157,8 @@ const Table kTables[] = {
          return test::WriteSDataTextTable({"id", "level", "name", "text"},
                                           {{{1, 1}, {"Demo skill", "A skill of the demo data."}}});
      }},
-    // The practice road's NPC (kind 1, type 1): a merchant without a model of its own, so
-    // that it is picked by its title box, with its talk text.
+    // The practice road's NPCs (kind 1, types 1 and 2), the elder and the merchant, without a
+    // model of their own, so that they are picked by their title boxes, with their talk texts.
     {"NPC/NpcQuest.SData", [] { return Enciphered(test::WriteNpcQuestBody(DemoNpcs())); }},
     {"NPC/NpcQuestTrans_USA.SData", [] { return test::WriteNpcQuestTexts(DemoNpcs()); }},
     {"BinarySData/DBNpcSkillData.SData",

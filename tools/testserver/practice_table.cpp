@@ -118,6 +118,10 @@ std::vector<velmor::test::CharSlot> PracticeCharacters() {
     character(0, kFirstCharacterId, "Aldric", 0, 7, 0);
     character(1, kFirstCharacterId + 1, "Bryn", 5, 12, 1);
     character(3, kFirstCharacterId + 3, "Cara", 4, 3, 0);
+    // The first character holds the sword its bags have in the hand at the world entry, so that
+    // its attacks are the sword's.
+    slots[0].weaponType = kRoadItems[0].type;
+    slots[0].weaponTypeId = kRoadItems[0].typeId;
     return slots;
 }
 
@@ -214,7 +218,7 @@ void CharacterSelect(PracticeSession& s, const std::vector<uint8_t>& fields) {
     PacketWriter w;
     w.U32(0).U32(0).U32(0).U16(3).U16(4);
     w.U32(kRoadPlayerMaxHp).U32(kRoadPlayerMaxMp).U32(kRoadPlayerMaxSp).U16(kRoadStartFacing);
-    w.U32(100).U32(900).U32(kRoadPlayerExperience).U32(7777);
+    w.U32(100).U32(900).U32(kRoadPlayerExperience).U32(kRoadPlayerMoney);
     w.F32(kRoadStartX).F32(kRoadStartY).F32(kRoadStartZ);
     w.U32(6).U32(0).U32(0).U32(0);
     w.U8(2).U32(1).Text("Wardens", 25);
@@ -338,6 +342,8 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0x050A, "SendItem_Use", AnswerItemUse},
         // A town-move scroll read on the town-move window: the player carried to its town.
         {P::Game, 0x0250, "SendTownMove_Op0250", AnswerTownMove},
+        // The merchant's goods bought.
+        {P::Game, 0x0702, "SendShop_Buy", AnswerShopBuy},
         {P::Game, 0x0B03, "SendParty_InviteAnswer", nullptr},
         {P::Game, 0x0535, "SendSkill_NearestAuraSource", nullptr},
     };

@@ -146,8 +146,13 @@ WorldRoadMonster* FindMonster(WorldRoadState& road, uint32_t id) {
     return nullptr;
 }
 
+// The player's HP, MP and SP as the server has them (0x0505).
+std::vector<uint8_t> PlayerPoints(const WorldRoadState& road) {
+    return PacketWriter().U32(road.playerId).U32(road.hp).U32(kPlayerMp).U32(kPlayerSp).Data();
+}
+
 // One blow of the player at the monster: the hit and the monster's HP, then its death with the
-// experience, or its blow back with the player's points (and the player's death).
+// experience, or its blow back (and the player's death).
 void Strike(PracticeSession& s, WorldRoadState& road, WorldRoadMonster& m) {
     m.hp = m.hp > kRoadPlayerBlow ? m.hp - kRoadPlayerBlow : 0;
     s.Send(0x0503, PacketWriter()
@@ -168,13 +173,18 @@ void Strike(PracticeSession& s, WorldRoadState& road, WorldRoadMonster& m) {
         s.Send(0x0207, PacketWriter().U32(kRoadKillExperience).U32(0).Data());
         s.Note("# game: monster " + std::to_string(m.id) + " killed");
         road.attacking = 0;
+        // The player's points once the fight's last blows have landed on the client: the
+        // monster's with its death, the player's own with its swing (the points would cancel a
+        // swing still to land).
+        s.SendLater(kRoadPointsAfterKill, 0x0505, PlayerPoints(road));
         return;
     }
-    // The monster strikes back.
+    // The monster strikes back. The blow carries its damage, which the client takes off when
+    // the monster's swing lands; the player's points do not follow at once, or the client
+    // would take the blow off a second time from points that already count it.
     road.hp = road.hp > m.blow ? road.hp - m.blow : 0;
     s.Send(0x0605,
            PacketWriter().U8(kHit).U32(m.id).U32(road.playerId).U16(m.blow).U16(0).U16(0).Data());
-    SendRoadPlayerPoints(s, road);
     if (road.hp == 0) {
         KillRoadPlayer(s, road, m.id);
     }
@@ -192,8 +202,7 @@ RoadItem* FindRoadItem(WorldRoadState& road, uint8_t bag, uint8_t slot) {
 }
 
 void SendRoadPlayerPoints(PracticeSession& s, const WorldRoadState& road) {
-    s.Send(0x0505,
-           PacketWriter().U32(road.playerId).U32(road.hp).U32(kPlayerMp).U32(kPlayerSp).Data());
+    s.Send(0x0505, PlayerPoints(road));
 }
 
 void RoadLoopCorner(int corner, float& x, float& z) {
@@ -276,6 +285,7 @@ void SendWorldRoad(PracticeSession& s, Clock::time_point now) {
                        .U32(0)
                        .U32(0)
                        .Data());
+    SendRoadMerchant(s);
     for (const WorldRoadMonster& m : road.monsters) {
         SendMonster(s, m, false);
     }

@@ -4,9 +4,9 @@
 // character (its details on request) who walks a loop; two monsters, one standing and one
 // wandering, that fight back when attacked; that player's chat line and a notice. The server
 // answers the client's moves (echoed back, as the game server acknowledges them), its basic
-// attacks on the monsters (the hit, the monster's HP, the monster's blow back and the player's
-// HP; a kill with its experience, the body removed and the monster back a while later), the
-// player's death and its revival on request.
+// attacks on the monsters (the hit, the monster's HP and the monster's blow back; a kill with its
+// experience and, a moment later, the player's HP; the body removed and the monster back a while
+// later), the player's death and its revival on request.
 //
 // Everything the road remembers is one WorldRoadState per game connection, started afresh with
 // each entry into the world; TickWorldRoad moves the walker and the wandering monster and brings
@@ -42,6 +42,8 @@ inline constexpr uint32_t kRoadPlayerMaxHp = 450;
 inline constexpr uint32_t kRoadPlayerMaxMp = 300;
 inline constexpr uint32_t kRoadPlayerMaxSp = 200;
 inline constexpr uint32_t kRoadPlayerExperience = 400;
+// The money the player starts with.
+inline constexpr uint32_t kRoadPlayerMoney = 7777;
 // What a healing draught gives back (never past the maximum).
 inline constexpr uint32_t kRoadPotionHeal = 30;
 // Where the selected character stands (0x0105), in the middle of the practice zone's floor,
@@ -65,6 +67,9 @@ inline constexpr std::chrono::milliseconds kRoadWanderStep{3000};
 inline constexpr std::chrono::milliseconds kRoadAttackPace{1000};
 // A move farther than this from where the server had the player ends its attack.
 inline constexpr float kRoadAttackLeash = 0.5f;
+// The player's points follow a kill this long after it, once the fight's last blows have landed
+// on the client.
+inline constexpr std::chrono::milliseconds kRoadPointsAfterKill{1500};
 // A killed monster's body stays this long, and the monster comes back this long after the kill.
 inline constexpr std::chrono::milliseconds kRoadBodyTime{4000};
 inline constexpr std::chrono::milliseconds kRoadRespawnTime{8000};
@@ -98,6 +103,31 @@ inline constexpr RoadItem kRoadItems[] = {
     {1, 23, 26, 1, 1, "Waystone Scroll", kRoadNotWorn},
 };
 
+// The merchant (world_shop.cpp): its object id, its NPC type id (kind 1) and its goods, in the
+// order of its record in the demo's NPC file.
+inline constexpr uint32_t kRoadMerchantId = 802;
+inline constexpr uint16_t kRoadMerchantType = 2;
+struct RoadGoods {
+    uint8_t type = 0;
+    uint8_t typeId = 0;
+    uint32_t price = 0;
+    uint8_t stack = 1;
+    const char* name = "";
+    uint8_t wornIn = kRoadNotWorn;
+};
+inline constexpr RoadGoods kRoadShopGoods[] = {
+    {1, 1, 120, 1, "Practice Sword", kRoadWeaponCell},
+    {1, 2, 150, 1, "Practice Axe", kRoadWeaponCell},
+    {1, 3, 140, 1, "Practice Spear", kRoadWeaponCell},
+    {1, 4, 130, 1, "Practice Mace", kRoadWeaponCell},
+    {17, 1, 90, 1, "Practice Jerkin", 1},
+    {17, 2, 110, 1, "Padded Vest", 1},
+    {24, 1, 80, 1, "Practice Cloak", 7},
+    {24, 2, 95, 1, "Wool Cloak", 7},
+    {25, 1, 25, 50, "Healing Draught", kRoadNotWorn},
+    {25, 2, 12, 50, "Trail Ration", kRoadNotWorn},
+};
+
 struct WorldRoadMonster {
     uint32_t id = 0;
     uint16_t type = 0;
@@ -125,8 +155,9 @@ struct WorldRoadState {
     int wanderLeg = 0;
     std::chrono::steady_clock::time_point nextWalk{};
     std::chrono::steady_clock::time_point nextWander{};
-    // The bags as the server keeps them (kRoadItems at the entry).
+    // The bags as the server keeps them (kRoadItems at the entry), and the money.
     std::vector<RoadItem> items;
+    uint32_t money = kRoadPlayerMoney;
 };
 
 // The item in a slot of the road's bags, nullptr for none.
@@ -165,6 +196,13 @@ void AnswerItemMove(PracticeSession& session, const std::vector<uint8_t>& fields
 void AnswerItemUse(PracticeSession& session, const std::vector<uint8_t>& fields);
 // The player's HP, MP and SP as the server has them (0x0505).
 void SendRoadPlayerPoints(PracticeSession& session, const WorldRoadState& road);
+// The merchant standing in the zone (0x0E01), sent with the road's people.
+void SendRoadMerchant(PracticeSession& session);
+// 0x0702 (world_shop.cpp): goods bought from the merchant: stacked onto the same item where it
+// fits, else into the first free slot of the bags; the price comes off the money. Too little
+// money (result 1) or no room (result 2) is refused with its result; a request for another
+// NPC, past the goods or for no count or more than a stack gets no answer.
+void AnswerShopBuy(PracticeSession& session, const std::vector<uint8_t>& fields);
 // The player's death and revival: world_death.h.
 
 }  // namespace velmor::practice

@@ -21,9 +21,15 @@ std::vector<uint8_t> CharSlotFields(const CharSlot& slot) {
     for (uint16_t v : slot.values) {
         w.U16(v);
     }
+    constexpr size_t kWeaponSlot = 5;
     std::vector<uint8_t> looks(17, slot.lookFill);
+    std::vector<uint8_t> lookIds(17, 0);
     looks[7] = 1;  // an emblem block follows the name
-    w.Bytes(looks).Zeros(17).Zeros(3 * 180);
+    if (slot.weaponType != 0) {
+        looks[kWeaponSlot] = slot.weaponType;
+        lookIds[kWeaponSlot] = slot.weaponTypeId;
+    }
+    w.Bytes(looks).Bytes(lookIds).Zeros(3 * 180);
     std::vector<uint8_t> field(21, 0);
     std::copy_n(slot.name.begin(), std::min<size_t>(slot.name.size(), 18), field.begin());
     field[19] = slot.deleteFlag;

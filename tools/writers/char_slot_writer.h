@@ -27,6 +27,9 @@ struct CharSlot {
     uint8_t renameFlag = 0;  // 1: must take a new name
     uint8_t deleteFlag = 0;  // 1: marked for deletion
     uint8_t lookFill = 0;    // the equipment type of every slot but the emblem's
+    // The weapon in the hand (equipment slot 5), type and type id; type 0 leaves the fill.
+    uint8_t weaponType = 0;
+    uint8_t weaponTypeId = 0;
     uint8_t appearanceFill = 0x40;
 };
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/net/testserver/road_session.h"
+#include "tests/net/testserver/world_road_fixture.h"
 #include "tools/testserver/world_map.h"
 #include "tools/writers/packet_writer.h"
 

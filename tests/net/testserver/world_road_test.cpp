@@ -6,14 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "tests/net/testserver/road_session.h"
-#include "tests/net/wire_recorder.h"
+#include "tests/net/testserver/world_road_fixture.h"
 #include "tools/testserver/practice_server.h"
 #include "tools/testserver/server_cipher.h"
 #include "tools/testserver/world_death.h"
@@ -27,35 +27,14 @@ using namespace velmor::practice::road_test;
 using velmor::test::PacketWriter;
 using Clock = std::chrono::steady_clock;
 
-std::vector<uint8_t> AttackOn(uint32_t monster) {
-    return PacketWriter().U32(monster).Data();
-}
-
-class WorldRoadTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        s.road.playerId = kPlayer;
-        start = Clock::now();
-        SendWorldRoad(s, start);
-    }
-
-    // Keeps the walker and the wanderer still (their steps are tested on their own).
-    void StillCrowd() { s.road.nextWalk = s.road.nextWander = start + std::chrono::hours(1); }
-    // The attack's next blow, when it is due.
-    void NextBlow() { TickWorldRoad(s, s.road.nextBlow); }
-
-    RecordingSession s;
-    Clock::time_point start;
-};
-
 TEST(WorldRoadEntry, TheListsAndTheZonesPeopleInTheClientsWireForms) {
     RecordingSession s;
     s.road.playerId = kPlayer;
     SendWorldEntryLists(s);
     SendWorldRoad(s, Clock::now());
     EXPECT_EQ(s.Opcodes(),
-              (std::vector<uint16_t>{0x0106, 0x0108, 0x010A, 0x010B, 0x0505, 0x0E01, 0x0201, 0x0601,
-                                     0x0608, 0x0601, 0x0608, 0x1101, 0xF106}));
+              (std::vector<uint16_t>{0x0106, 0x0108, 0x010A, 0x010B, 0x0505, 0x0E01, 0x0201, 0x0E01,
+                                     0x0601, 0x0608, 0x0601, 0x0608, 0x1101, 0xF106}));
     // The player's own points come full, before anyone else is shown.
     EXPECT_EQ(s.sent[4].fields, PacketWriter()
                                     .U32(kPlayer)
@@ -85,6 +64,31 @@ TEST(WorldRoadEntry, TheListsAndTheZonesPeopleInTheClientsWireForms) {
     EXPECT_EQ(s.road.monsters[1].id, kRoadWandererId);
 }
 
+// The character list's first character (the one the demo plays) holds in its looks the sword
+// that the world entry's bags have in the hand, so that the client's own character fights with
+// the sword's attack motions.
+TEST(WorldRoadEntry, TheFirstCharacterHoldsTheSwordItsBagsHaveInTheHand) {
+    RecordingSession s;
+    const PracticeRow* entry = FindPracticeRow(PracticePort::Game, 0xA301);
+    ASSERT_NE(entry, nullptr);
+    entry->answer(s, PacketWriter().U32(0).Zeros(16).Data());
+    const auto first = std::find_if(s.sent.begin(), s.sent.end(), [](const Sent& m) {
+        return m.opcode == 0x0101 && !m.fields.empty() && m.fields[0] == 0;
+    });
+    ASSERT_NE(first, s.sent.end());
+    // Index, id, clock, level, race, mode, three looks, job, a byte, ten values; then the
+    // seventeen equipment types, their type ids, three equipment lists and the name.
+    constexpr size_t kTypes = 38, kTypeIds = kTypes + 17, kName = kTypeIds + 17 + 3 * 180;
+    ASSERT_GT(first->fields.size(), kName + 6);
+    EXPECT_EQ(std::string(first->fields.begin() + kName, first->fields.begin() + kName + 6),
+              "Aldric");
+    const RoadItem& hand = kRoadItems[0];
+    ASSERT_EQ(hand.bag, 0);
+    ASSERT_EQ(hand.slot, kRoadWeaponCell);
+    EXPECT_EQ(first->fields[kTypes + kRoadWeaponCell], hand.type);
+    EXPECT_EQ(first->fields[kTypeIds + kRoadWeaponCell], hand.typeId);
+}
+
 TEST_F(WorldRoadTest, MovesAreEchoedUnderThePlayersIdAndRemembered) {
     s.sent.clear();
     const std::vector<uint8_t> move =
@@ -100,10 +104,6 @@ TEST_F(WorldRoadTest, MovesAreEchoedUnderThePlayersIdAndRemembered) {
     // A move of another length is not taken.
     AnswerMove(s, PacketWriter().U8(1).Data());
     EXPECT_EQ(s.sent.size(), 1u);
-}
-
-std::vector<uint8_t> ItemMove(uint8_t fromBag, uint8_t fromSlot, uint8_t toBag, uint8_t toSlot) {
-    return PacketWriter().U8(fromBag).U8(fromSlot).U8(toBag).U8(toSlot).U32(0).U32(0).Data();
 }
 
 // One slot of a move answer (0x0204): "bag/slot type/typeId xcount name", or "bag/slot empty".
@@ -263,24 +263,31 @@ TEST_F(WorldRoadTest, ThreeHitsKillTheMonsterWhichStrikesBackUntilItDies) {
     AnswerMonsterAttack(s, AttackOn(kRoadMonsterId));
     AnswerMonsterAttack(s, AttackOn(kRoadMonsterId));
     TickWorldRoad(s, s.road.nextBlow - std::chrono::milliseconds(1));
-    EXPECT_EQ(s.sent.size(), 4u);
+    EXPECT_EQ(s.sent.size(), 3u);
     NextBlow();
-    // Each hit: the hit, the monster's HP, its blow back and the player's points.
-    EXPECT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0503, 0x0305, 0x0605, 0x0505, 0x0503, 0x0305,
-                                                  0x0605, 0x0505}));
+    // Each hit: the hit, the monster's HP and its blow back, which carries its damage: the
+    // player's points do not follow it, or the client would take the blow off twice.
+    EXPECT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0503, 0x0305, 0x0605, 0x0503, 0x0305, 0x0605}));
     EXPECT_EQ(s.sent[0].fields[0], 1);
     EXPECT_EQ(U32(s.sent[0].fields, 1), kPlayer);
     EXPECT_EQ(U32(s.sent[0].fields, 5), kRoadMonsterId);
     EXPECT_EQ(U16(s.sent[0].fields, 9), kRoadPlayerBlow);
-    EXPECT_EQ(U32(s.sent[5].fields, 4), kRoadMonsterHp - 2 * kRoadPlayerBlow);
-    EXPECT_EQ(U32(s.Last(0x0505)->fields, 4), kRoadPlayerMaxHp - 2 * kRoadMonsterBlow);
+    EXPECT_EQ(U32(s.sent[4].fields, 4), kRoadMonsterHp - 2 * kRoadPlayerBlow);
+    EXPECT_EQ(U16(s.sent[5].fields, 9), kRoadMonsterBlow);
+    EXPECT_EQ(s.road.hp, kRoadPlayerMaxHp - 2 * kRoadMonsterBlow);
     s.sent.clear();
     NextBlow();
-    // The third: HP 0, death (cause 0) and the experience; no blow back.
-    EXPECT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0503, 0x0305, 0x0606, 0x0207}));
+    // The third: HP 0, death (cause 0) and the experience; no blow back. The player's points
+    // follow a while later, when the fight's last blows have landed on the client.
+    EXPECT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0503, 0x0305, 0x0606, 0x0207, 0x0505}));
     EXPECT_EQ(U32(s.sent[1].fields, 4), 0u);
     EXPECT_EQ(U32(s.sent[3].fields, 0), kRoadKillExperience);
     EXPECT_EQ(U32(s.sent[3].fields, 4), 0u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(s.sent[i].delay.count(), 0) << i;
+    }
+    EXPECT_EQ(s.sent[4].delay, kRoadPointsAfterKill);
+    EXPECT_EQ(U32(s.sent[4].fields, 4), kRoadPlayerMaxHp - 2 * kRoadMonsterBlow);
     EXPECT_EQ(s.road.experience, kRoadPlayerExperience + kRoadKillExperience);
     EXPECT_EQ(s.road.attacking, 0u);
     ExpectClientReadsAll(s);
@@ -309,7 +316,7 @@ TEST_F(WorldRoadTest, TheWandererKillsThePlayerWhoComesBackOnlyWhenDead) {
     ASSERT_NE(s.Last(0x0504), nullptr);
     EXPECT_EQ(U32(s.Last(0x0504)->fields, 0), kPlayer);
     EXPECT_EQ(U32(s.Last(0x0504)->fields, 5), kRoadWandererId);
-    EXPECT_EQ(U32(s.Last(0x0505)->fields, 4), 0u);
+    EXPECT_EQ(s.road.hp, 0u);
     EXPECT_TRUE(s.road.dead);
     // The dead attack nothing, and their attack has ended.
     s.sent.clear();
@@ -420,7 +427,7 @@ TEST_F(WorldRoadTest, WalkingAwayEndsTheAttackAndStandingStillDoesNot) {
                       .Data());
     s.sent.clear();
     NextBlow();
-    EXPECT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0503, 0x0305, 0x0605, 0x0505}));
+    EXPECT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0503, 0x0305, 0x0605}));
     // A step of a metre away: no more blows.
     AnswerMove(s, PacketWriter()
                       .U8(0x80)

@@ -32,6 +32,7 @@
 #include "state/game_data.h"
 #include "state/item_types.h"
 #include "state/item_use.h"
+#include "state/npc_file.h"
 #include "tables/datafile/data_file.h"
 #include "tables/datafile/item_add_option.h"
 #include "tables/excelxml/excel_xml_data.h"
@@ -566,6 +567,25 @@ TEST_F(DemoDataTest, ThePreloadTablesLoadWithTheKeyOfTheFrameworkSettings) {
     ASSERT_NE(draught, nullptr);
     EXPECT_EQ(draught->consthp, velmor::practice::kRoadPotionHeal);
     EXPECT_EQ(draught->consthp, velmor::demo::kDemoPotionHeal);
+    // The merchant sells what the server sells, in the server's order, at its prices.
+    CNPCFile npcs;
+    ASSERT_TRUE(npcs.Load());
+    const NPC_TYPE1* merchant = npcs.GetNpcType1(velmor::practice::kRoadMerchantType);
+    ASSERT_NE(merchant, nullptr);
+    ASSERT_EQ(merchant->pairs.size(), 2 * std::size(velmor::practice::kRoadShopGoods));
+    for (size_t i = 0; i < std::size(velmor::practice::kRoadShopGoods); ++i) {
+        const velmor::practice::RoadGoods& goods = velmor::practice::kRoadShopGoods[i];
+        EXPECT_EQ(merchant->pairs[2 * i], goods.type) << goods.name;
+        EXPECT_EQ(merchant->pairs[2 * i + 1], goods.typeId) << goods.name;
+        const ITEM_INFO* item = data.GetItemInfo(goods.type, goods.typeId);
+        ASSERT_NE(item, nullptr) << goods.name;
+        EXPECT_STREQ(item->name, goods.name);
+        EXPECT_EQ(item->buy, goods.price) << goods.name;
+        EXPECT_EQ(item->count, goods.stack) << goods.name;
+        if (goods.wornIn != velmor::practice::kRoadNotWorn) {
+            EXPECT_EQ(GetEquipSlotOfItemType(goods.type), goods.wornIn) << goods.name;
+        }
+    }
     const MONSTER_INFO* monster = data.GetMonsterInfo(1);
     ASSERT_NE(monster, nullptr);
     EXPECT_STREQ(monster->name, "Meadow Beetle");

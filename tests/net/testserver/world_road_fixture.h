@@ -1,6 +1,7 @@
 #pragma once
-// The practice road's tests without a socket: a session that records what the server sends and
-// notes, and the check that every message it sent reads back through the client's own decoders.
+// The practice server's world road without a socket, for its tests: a session that records what
+// the server sends and notes, the fields read back as the client reads them, and the road
+// started afresh for the player.
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,19 @@
 #include "tools/testserver/practice_server.h"
 #include "tools/testserver/server_cipher.h"
 #include "tools/testserver/world_road.h"
+#include "tools/writers/packet_writer.h"
 #include "tools/writers/test_key_pair.h"
 
 namespace velmor::practice::road_test {
 
+using velmor::test::PacketWriter;
 using velmor::test::WireRecorder;
+using Clock = std::chrono::steady_clock;
 
 struct Sent {
     uint16_t opcode;
     std::vector<uint8_t> fields;
+    std::chrono::milliseconds delay{0};  // how long after the call it goes out
 };
 
 class RecordingSession final : public PracticeSession {
@@ -31,9 +36,9 @@ public:
     void Send(uint16_t opcode, const std::vector<uint8_t>& fields) override {
         sent.push_back({opcode, fields});
     }
-    void SendLater(std::chrono::milliseconds, uint16_t opcode,
+    void SendLater(std::chrono::milliseconds delay, uint16_t opcode,
                    const std::vector<uint8_t>& fields) override {
-        sent.push_back({opcode, fields});
+        sent.push_back({opcode, fields, delay});
     }
     const PracticeOptions& Options() const override { return m_options; }
     CServerCipher& Cipher() override { return m_cipher; }
@@ -120,5 +125,32 @@ inline void ExpectClientReadsAll(const RecordingSession& s) {
         }
     }
 }
+
+inline std::vector<uint8_t> AttackOn(uint32_t monster) {
+    return PacketWriter().U32(monster).Data();
+}
+
+// A move of an item from one slot to another (0x0204).
+inline std::vector<uint8_t> ItemMove(uint8_t fromBag, uint8_t fromSlot, uint8_t toBag,
+                                     uint8_t toSlot) {
+    return PacketWriter().U8(fromBag).U8(fromSlot).U8(toBag).U8(toSlot).U32(0).U32(0).Data();
+}
+
+class WorldRoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        s.road.playerId = kPlayer;
+        start = Clock::now();
+        SendWorldRoad(s, start);
+    }
+
+    // Keeps the walker and the wanderer still (their steps are tested on their own).
+    void StillCrowd() { s.road.nextWalk = s.road.nextWander = start + std::chrono::hours(1); }
+    // The attack's next blow, when it is due.
+    void NextBlow() { TickWorldRoad(s, s.road.nextBlow); }
+
+    RecordingSession s;
+    Clock::time_point start;
+};
 
 }  // namespace velmor::practice::road_test

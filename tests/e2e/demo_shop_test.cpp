@@ -1,0 +1,190 @@
+// The merchant on the demo's world road, end to end: the pilot clicks the merchant by the road,
+// opens its shop from the dialogue, right-clicks goods the bags lack, brings the count dialog
+// down to three and buys them; the practice server takes the purchase, the goods reach the bags
+// and the money goes down. The pictures of the shop, the count dialog and the arrival are
+// checked by pixel probes. (Named as the OpenGL tests are: the leak checker cannot follow the
+// software GL driver's threads.)
+
+#include <gtest/gtest.h>
+
+#include <sys/types.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/road.h"
+#include "tests/support/picture_compare.h"
+#include "tests/support/temp_dir.h"
+#include "tools/demodata/demo_layout.h"
+#include "tools/testserver/practice_server.h"
+#include "ui/item/sheet_item_layout.h"
+
+namespace {
+
+using namespace velmor::e2e;
+using velmor::practice::PracticeOptions;
+using velmor::practice::PracticeServer;
+using velmor::test::ChannelDistance;
+using velmor::test::ReadFileText;
+using velmor::test::TempDir;
+
+struct Probe {
+    const char* what;
+    int x, y;
+    uint32_t colour;
+};
+
+void ExpectProbes(const Shot& shot, std::initializer_list<Probe> probes) {
+    for (const Probe& p : probes) {
+        EXPECT_LE(ChannelDistance(shot.At(p.x, p.y), p.colour), 3u)
+            << p.what << " at " << p.x << "," << p.y << std::hex << ": " << shot.At(p.x, p.y);
+    }
+}
+
+// The merchant's window at (x, y): its background and goods of its two rows (the goods cells
+// 39 pixels apart from 15, 71; a corner of each icon), and the cell past the tenth goods empty.
+void ExpectShop(const Shot& shot, int x, int y) {
+    using namespace velmor::demo;
+    constexpr int kGridX = 15 + 4, kGridY = 71 + 4, kStep = 39;
+    ExpectProbes(
+        shot, {
+                  {"the shop's background", x + 6, y + 50, kDemoShopColor},
+                  {"the sword, first of the goods", x + kGridX, y + kGridY, kDemoSwordIconColor},
+                  {"the axe", x + kGridX + kStep, y + kGridY, kDemoAxeIconColor},
+                  {"the spear", x + kGridX + 2 * kStep, y + kGridY, kDemoSpearIconColor},
+                  {"the cloak, first of the second row", x + kGridX, y + kGridY + kStep,
+                   kDemoCloakIconColor},
+                  {"the trail ration, the tenth goods", x + kGridX + 3 * kStep, y + kGridY + kStep,
+                   kDemoPotionIconColor},
+                  {"an empty goods cell", x + kGridX + 4 * kStep, y + kGridY + kStep,
+                   kDemoInventoryCellColor},
+              });
+}
+
+// The status minibar's HP gauge (150 pixels from x = 62 for the maximum of 450, on row 29)
+// filled up to `hp`: its red just before the fill's end and not a few pixels past it.
+void ExpectHpShown(const Shot& shot, unsigned hp) {
+    const uint32_t red = velmor::demo::kDemoGaugeColors[0];
+    const int end = 62 + static_cast<int>(150 * hp / 450), row = 29;
+    EXPECT_LE(ChannelDistance(shot.At(end - 2, row), red), 3u)
+        << "HP " << hp << ": the gauge at " << end - 2 << std::hex << ": " << shot.At(end - 2, row);
+    EXPECT_GT(ChannelDistance(shot.At(end + 3, row), red), 40u)
+        << "HP " << hp << ": past the gauge's end at " << end + 3 << std::hex << ": "
+        << shot.At(end + 3, row);
+}
+
+// The road's parts up to the shop as the pilot plays them, and what the shop part must show: the
+// shop beside the inventory with the merchant's ten goods, the count dialog at three, the
+// server's purchase of three trail rations into the first bag's fourth slot (the first free
+// one) for 3 x 12 of the 7777 the player starts with, the pilot and the chat log saying so, and
+// the rations' icon in that slot of the inventory where it was empty before. After a fight the
+// HP gauge shows the server's HP: each of the monster's blows taken off once.
+void PlayTheShop(const std::string& parts, int host, bool afterFight) {
+    TempDir dir;
+    const std::string game = WriteDemoGame(dir);
+    const std::string shots = dir / "shots";
+
+    PracticeOptions options = RoadOptions(host, true);
+    options.worldRoad = true;
+    PracticeServer server(options);
+    ASSERT_TRUE(server.Start()) << server.Error();
+    const std::string output = dir / "client.txt";
+    const pid_t client = Spawn(
+        {game + "/velmor", "start", options.address, "demo"}, game,
+        PilotEnvironment(dir, shots, {"VELMOR_DEMO_PILOT=leave", "VELMOR_DEMO_WORLD=" + parts}),
+        output);
+    ASSERT_GT(client, 0);
+
+    unsigned hpAfterFight = 0, hpAfterDraught = 0;
+    if (afterFight) {
+        const std::string used = WaitForLogLine(server, "# game: used Healing Draught");
+        unsigned left = 0;
+        ASSERT_EQ(std::sscanf(used.c_str(), "# game: used Healing Draught, HP %u -> %u, %u left",
+                              &hpAfterFight, &hpAfterDraught, &left),
+                  3)
+            << used;
+        EXPECT_LT(hpAfterFight, 450u) << "the monster struck back";
+        Shot equipped;
+        ASSERT_TRUE(WaitForNamedShot(shots, "equipped", equipped)) << ReadFileText(output);
+        ExpectHpShown(equipped, hpAfterFight);
+    }
+
+    const std::string shopAt = WaitForOutput(output, "demo pilot: shop at ", client);
+    int shopX = -1, shopY = -1, bagX = -1, bagY = -1;
+    ASSERT_EQ(std::sscanf(shopAt.c_str(),
+                          "demo pilot: shop at %d, %d with 10 goods from Trader Maren, inventory "
+                          "at %d, %d",
+                          &shopX, &shopY, &bagX, &bagY),
+              4)
+        << ReadFileText(output);
+    Shot shop;
+    ASSERT_TRUE(WaitForNamedShot(shots, "shop", shop)) << ReadFileText(output);
+    ExpectShop(shop, shopX, shopY);
+    if (afterFight) {
+        ExpectHpShown(shop, hpAfterDraught);
+    }
+    const int slotX = sheet_item::CellX(bagX, 3) + 4, slotY = sheet_item::CellY(bagY, 0) + 4;
+    ExpectProbes(shop, {{"the bags' fourth slot before the purchase", slotX, slotY,
+                         velmor::demo::kDemoInventoryCellColor}});
+
+    const std::string counted = WaitForOutput(output, "demo pilot: count dialog at ", client);
+    int countX = -1, countY = -1;
+    ASSERT_EQ(std::sscanf(counted.c_str(), "demo pilot: count dialog at %d, %d shows 3", &countX,
+                          &countY),
+              2)
+        << ReadFileText(output);
+    Shot count;
+    ASSERT_TRUE(WaitForNamedShot(shots, "count", count)) << ReadFileText(output);
+    ExpectProbes(
+        count, {{"the count dialog", countX + 6, countY + 70, velmor::demo::kDemoCountDialogColor},
+                {"the shop behind it", shopX + 6, shopY + 50, velmor::demo::kDemoShopColor}});
+
+    EXPECT_GE(server.WaitForLine("game 0x0702 SendShop_Buy", kDeadline), 0) << ReadFileText(output);
+    EXPECT_EQ(WaitForLogLine(server, "# game: bought "),
+              "# game: bought 3 Trail Ration into bag 1, slot 3, money 7777 -> 7741")
+        << ReadFileText(output);
+    EXPECT_EQ(WaitForOutput(output, "demo pilot: bought ", client),
+              "demo pilot: bought 3 Trail Ration: money 7777 -> 7741")
+        << ReadFileText(output);
+    EXPECT_EQ(WaitForOutput(output, "demo pilot: chat You bought", client),
+              "demo pilot: chat You bought Trail Ration (3).")
+        << ReadFileText(output);
+    Shot bought;
+    ASSERT_TRUE(WaitForNamedShot(shots, "bought", bought)) << ReadFileText(output);
+    ExpectProbes(bought, {{"the rations in the bags' fourth slot", slotX, slotY,
+                           velmor::demo::kDemoPotionIconColor}});
+    EXPECT_FALSE(WaitForOutput(output, "demo pilot: shop closed", client).empty())
+        << ReadFileText(output);
+
+    EXPECT_EQ(WaitExit(client, kDeadline), 0) << ReadFileText(output);
+    EXPECT_GE(server.WaitForLine("game 0x0107 SendWorld_Leave", 10s), 0);
+    ASSERT_TRUE(server.WaitDone(10s));
+    // One purchase, taken; the shop's steps never gave up.
+    const std::vector<std::string> requests = Requests(server);
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "game 0x0702 SendShop_Buy"), 1)
+        << testing::PrintToString(requests);
+    const std::vector<std::string> log = server.Lines();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& line) {
+                                return line.rfind("# game: purchase refused", 0) == 0;
+                            }),
+              0);
+    EXPECT_EQ(ReadFileText(output).find("the shop step gave up"), std::string::npos)
+        << ReadFileText(output);
+}
+
+// Right after the arrival: the merchant stands ahead by the road.
+TEST(GlDemoShopTest, TalkToTheMerchantAndBuyThreeRationsThroughTheCountDialog) {
+    PlayTheShop("shop", 1, false);
+}
+
+// After the fight, the inventory and the potion the character has turned and stepped about; the
+// pilot still reaches the merchant by the road and buys, and the HP shown agrees with the
+// server's after the fight and after the draught.
+TEST(GlDemoShopTest, AfterTheFightThePilotReachesTheMerchantAndBuys) {
+    PlayTheShop("fight,inventory,potion,shop", 1, true);
+}
+
+}  // namespace
