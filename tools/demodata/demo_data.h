@@ -20,6 +20,8 @@ struct UiScript;
 
 namespace velmor::demo {
 
+class Canvas;
+
 struct DemoFile {
     std::string path;  // "Tip/Tip_USA.txt"; in the archive below its root: "interface/Login/BG.tga"
     std::vector<uint8_t> bytes;
@@ -37,6 +39,9 @@ DemoData BuildDemoData();
 // Writes the loose files and the archive (<folder>/data.sah and data.saf) into the folder,
 // making it when needed. Throws std::runtime_error when a file cannot be written.
 void WriteDemoData(const DemoData& data, const std::string& folder);
+
+// A picture of the interface, as a TGA at interface/<path> in the archive.
+void AddPicture(DemoData& data, const std::string& path, const Canvas& canvas);
 
 // The parts of the set, each adding its files (demo_*.cpp).
 void AddSystemMessages(DemoData& data);

@@ -32,10 +32,6 @@ Fonts OpenFonts() {
     return f;
 }
 
-void AddPicture(DemoData& data, const std::string& path, const Canvas& canvas) {
-    data.archiveFiles.push_back({"interface/" + path, canvas.Tga()});
-}
-
 // The login background: horizontal colour bands over the whole picture.
 Canvas LoginBackground() {
     Canvas c(kLoginWidth, kLoginHeight);
@@ -320,6 +316,10 @@ void AddInGameBars(DemoData& data) {
 }
 
 }  // namespace
+
+void AddPicture(DemoData& data, const std::string& path, const Canvas& canvas) {
+    data.archiveFiles.push_back({"interface/" + path, canvas.Tga()});
+}
 
 void AddInterfaceImages(DemoData& data) {
     const Fonts fonts = OpenFonts();

@@ -17,10 +17,6 @@ namespace {
 
 constexpr int32_t kIconCell = 32;
 
-void AddTga(DemoData& data, const std::string& path, const Canvas& canvas) {
-    data.archiveFiles.push_back({"interface/" + path, canvas.Tga()});
-}
-
 void AddDds(DemoData& data, const std::string& path, const Canvas& canvas) {
     const auto kind = test::DdsKind::A8R8G8B8;
     data.archiveFiles.push_back(
@@ -116,27 +112,27 @@ void AddItemPictures(DemoData& data) {
         throw std::runtime_error(
             "Liberation Sans is not installed (scripts/setup installs fonts-liberation2)");
     }
-    AddTga(data, "Inventory/Bg.tga", InventoryBackground());
+    AddPicture(data, "Inventory/Bg.tga", InventoryBackground());
     Canvas title(128, 32);
     title.Text(*heading, 2, heading->Ascent(), U"Inventory", 0xFFFFFFFF);
-    AddTga(data, "Inventory/text/MainTitle.tga", title);
-    AddTga(data, "Inventory/button/inven_button1.tga", BagTabs(0xFF5A6A8A, 0xFF6A7A9A));
-    AddTga(data, "Inventory/button/inven_button2.tga", BagTabs(0xFF343A46, 0xFF444A56));
-    AddTga(data, "Inventory/button/inven_align_Btn.tga", HandButton(0xFF3C4C3C));
-    AddTga(data, "Inventory/button/Inven_Sell_Btn.tga", HandButton(0xFF4C3C2C));
-    AddTga(data, "Common/button/close.tga", HandButton(0xFF8A2A2A));
+    AddPicture(data, "Inventory/text/MainTitle.tga", title);
+    AddPicture(data, "Inventory/button/inven_button1.tga", BagTabs(0xFF5A6A8A, 0xFF6A7A9A));
+    AddPicture(data, "Inventory/button/inven_button2.tga", BagTabs(0xFF343A46, 0xFF444A56));
+    AddPicture(data, "Inventory/button/inven_align_Btn.tga", HandButton(0xFF3C4C3C));
+    AddPicture(data, "Inventory/button/Inven_Sell_Btn.tga", HandButton(0xFF4C3C2C));
+    AddPicture(data, "Common/button/close.tga", HandButton(0xFF8A2A2A));
 
     // The merchant's window and the count dialog its stackable goods ask through.
-    AddTga(data, "BasicShop/market.tga", ShopBackground());
+    AddPicture(data, "BasicShop/market.tga", ShopBackground());
     Canvas shopTitle(128, 32);
     shopTitle.Text(*heading, 2, heading->Ascent(), U"Goods", 0xFFFFFFFF);
-    AddTga(data, "BasicShop/text/MainTitle.tga", shopTitle);
-    AddTga(data, "Common/button/nextprev.tga", HandButton(0xFF3C4C5C));
-    AddTga(data, "Trade/change_item.tga", CountDialog());
+    AddPicture(data, "BasicShop/text/MainTitle.tga", shopTitle);
+    AddPicture(data, "Common/button/nextprev.tga", HandButton(0xFF3C4C5C));
+    AddPicture(data, "Trade/change_item.tga", CountDialog());
     Canvas countTitle(128, 32);
     countTitle.Text(*heading, 8, heading->Ascent() + 4, U"How many?", 0xFFFFFFFF);
-    AddTga(data, "Trade/text/Item_01.tga", countTitle);
-    AddTga(data, "Common/button/PlusAndMinus.tga", HandButton(0xFF4C5C6C));
+    AddPicture(data, "Trade/text/Item_01.tga", countTitle);
+    AddPicture(data, "Common/button/PlusAndMinus.tga", HandButton(0xFF4C5C6C));
 
     // The items' icons (demo_tables.cpp gives each item its cell): the weapons share one atlas;
     // the potions' atlas has sixteen narrow cells to a row, so the whole atlas is the potion.

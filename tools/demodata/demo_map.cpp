@@ -24,10 +24,6 @@ constexpr int32_t kMarkerSize = 16;
 constexpr uint32_t kButtonFace = 0xFF8A7450;
 constexpr uint32_t kButtonOver = 0xFFB09670;
 
-void AddInterface(DemoData& data, const std::string& path, const Canvas& canvas) {
-    data.archiveFiles.push_back({"interface/" + path, canvas.Tga()});
-}
-
 // A filled disc, blended (a glow whose edge is as sharp as its core).
 void Disc(Canvas& c, float cx, float cy, float radius, uint32_t argb) {
     Canvas disc(c.Width(), c.Height());
@@ -97,22 +93,22 @@ Canvas ButtonStrip(int32_t width, int32_t height) {
 }
 
 void AddBoardPictures(DemoData& data) {
-    AddInterface(data, "MiniMap/1.tga", ZonePicture(512));
+    AddPicture(data, "MiniMap/1.tga", ZonePicture(512));
     // The zone's label over the picture: a banner in the middle of its top.
     Canvas label(512, 64);
     label.Fill(176, 6, 336, 30, 0xC0D8C8A0);
     label.Frame(176, 6, 336, 30, 2, 0xFF2B1200);
-    AddInterface(data, "MiniMap/text/1_USA.tga", label);
+    AddPicture(data, "MiniMap/text/1_USA.tga", label);
     // The frame: the title bar, the two edges and the foot, in the board's 541 x 580.
     Canvas top(1024, 64);
     top.Fill(0, 0, 541, 43, kDemoMapFrameColor);
     top.Frame(0, 0, 541, 43, 2, 0xFF6A5232);
-    AddInterface(data, "Rader/map_up.tga", top);
-    AddInterface(data, "Rader/map_left.tga", Canvas(16, 512, kDemoMapFrameColor));
-    AddInterface(data, "Rader/map_right.tga", Canvas(16, 512, kDemoMapFrameColor));
+    AddPicture(data, "Rader/map_up.tga", top);
+    AddPicture(data, "Rader/map_left.tga", Canvas(16, 512, kDemoMapFrameColor));
+    AddPicture(data, "Rader/map_right.tga", Canvas(16, 512, kDemoMapFrameColor));
     Canvas bottom(541, 25, kDemoMapFrameColor);
     bottom.Frame(0, 0, 541, 25, 2, 0xFF6A5232);
-    AddInterface(data, "Rader/bottom.tga", bottom);
+    AddPicture(data, "Rader/bottom.tga", bottom);
     // The filter panel beside the board, each check's name beside its box, and its button.
     Canvas panel(168, 512, kDemoMapFrameColor);
     panel.Frame(0, 0, 168, 512, 2, 0xFF6A5232);
@@ -130,17 +126,17 @@ void AddBoardPictures(DemoData& data) {
             panel.Text(*face, 34, check.row + 12, check.name, 0xFF2B1200);
         }
     }
-    AddInterface(data, "Rader/filter.tga", panel);
-    AddInterface(data, "Rader/filter_button.tga", ButtonStrip(64, 128));
+    AddPicture(data, "Rader/filter.tga", panel);
+    AddPicture(data, "Rader/filter_button.tga", ButtonStrip(64, 128));
     // The filter's check boxes use Chat/chat_check.tga, which the option page's pictures add.
     for (const char* name :
          {"Minimap/wm_button.tga", "Minimap/wm_button_m.tga", "Minimap/wm_button_w.tga"}) {
-        AddInterface(data, name, ButtonStrip(32, 128));
+        AddPicture(data, name, ButtonStrip(32, 128));
     }
 }
 
 void AddRadarPictures(DemoData& data) {
-    AddInterface(data, "MiniMap/MiniMap_1.tga", ZonePicture(kDemoZoneSize));
+    AddPicture(data, "MiniMap/MiniMap_1.tga", ZonePicture(kDemoZoneSize));
     // The frame: a ring round the disc and a strip for the buttons under it.
     Canvas frame(256, 256);
     Disc(frame, 104.0f, 104.0f, static_cast<float>(kDemoRadarRingOuter), kDemoRadarFrameColor);
@@ -155,36 +151,36 @@ void AddRadarPictures(DemoData& data) {
         }
     }
     frame.Fill(0, 198, 202, 226, kDemoRadarFrameColor);
-    AddInterface(data, "Rader/main_map.tga", frame);
+    AddPicture(data, "Rader/main_map.tga", frame);
     Canvas mask(256, 256);
     Disc(mask, 96.0f, 91.0f, static_cast<float>(kDemoRadarDiscRadius), 0xFFFFFFFF);
-    AddInterface(data, "Rader/main_map_bg.tga", mask);
+    AddPicture(data, "Rader/main_map_bg.tga", mask);
     Canvas alarm(256, 256);
     Disc(alarm, 104.0f, 104.0f, static_cast<float>(kDemoRadarRingOuter), 0x60FF2020);
-    AddInterface(data, "Rader/main_map_alarm.tga", alarm);
+    AddPicture(data, "Rader/main_map_alarm.tga", alarm);
     Canvas rim(8, 12);
     rim.Triangle(4.0f, 0.0f, 0.0f, 12.0f, 8.0f, 12.0f, kDemoPartyMarkerColor);
-    AddInterface(data, "Rader/npcarrow.tga", rim);
-    AddInterface(data, "Rader/button/main_map_button.tga", ButtonStrip(32, 64));
+    AddPicture(data, "Rader/npcarrow.tga", rim);
+    AddPicture(data, "Rader/button/main_map_button.tga", ButtonStrip(32, 64));
     for (const char* name :
          {"Rader/button/main_map_button_party.tga", "Rader/button/main_map_button_monster.tga",
           "Rader/button/main_map_button_pc.tga"}) {
-        AddInterface(data, name, ButtonStrip(16, 64));
+        AddPicture(data, name, ButtonStrip(16, 64));
     }
 }
 
 void AddMarkers(DemoData& data) {
-    AddInterface(data, "Rader/arrow_view.tga", Arrow());
-    AddInterface(data, "Rader/minimap_icon_monster.tga", Marker(kDemoMonsterMarkerColor));
-    AddInterface(data, "Rader/minimap_icon_pc.tga", Marker(kDemoPlayerMarkerColor));
-    AddInterface(data, "Rader/minimap_icon_party.tga", Marker(kDemoPartyMarkerColor));
-    AddInterface(data, "Rader/Radar_party.tga", Marker(kDemoPartyMarkerColor));
+    AddPicture(data, "Rader/arrow_view.tga", Arrow());
+    AddPicture(data, "Rader/minimap_icon_monster.tga", Marker(kDemoMonsterMarkerColor));
+    AddPicture(data, "Rader/minimap_icon_pc.tga", Marker(kDemoPlayerMarkerColor));
+    AddPicture(data, "Rader/minimap_icon_party.tga", Marker(kDemoPartyMarkerColor));
+    AddPicture(data, "Rader/Radar_party.tga", Marker(kDemoPartyMarkerColor));
     for (const char* name :
          {"Rader/map_filter_icon_potion.tga", "Rader/map_filter_icon_portal.tga",
           "Rader/map_filter_icon_warehouse.tga", "Rader/map_filter_icon_blacksmith.tga",
           "Rader/minimap_icon_weapon.tga", "Rader/minimap_icon_armour.tga",
           "Rader/minimap_icon_miscellaneous.tga", "Rader/minimap_icon_event.tga"}) {
-        AddInterface(data, name, Marker(kDemoServiceMarkerColor));
+        AddPicture(data, name, Marker(kDemoServiceMarkerColor));
     }
 }
 
@@ -192,16 +188,16 @@ void AddWorldMap(DemoData& data) {
     Canvas world(512, 512, kDemoWorldSeaColor);
     world.Fill(kDemoWorldZoneLeft, kDemoWorldZoneTop, kDemoWorldZoneRight + 1,
                kDemoWorldZoneBottom + 1, kDemoWorldLandColor);
-    AddInterface(data, "Minimap/wm_map.tga", world);
-    AddInterface(data, "Minimap/wm_letter.tga", Canvas(512, 512));
-    AddInterface(data, "Minimap/wm_warning.tga", Canvas(512, 32, 0xC0802020));
+    AddPicture(data, "Minimap/wm_map.tga", world);
+    AddPicture(data, "Minimap/wm_letter.tga", Canvas(512, 512));
+    AddPicture(data, "Minimap/wm_warning.tga", Canvas(512, 32, 0xC0802020));
     Canvas highlight(kDemoWorldZoneRight - kDemoWorldZoneLeft + 1,
                      kDemoWorldZoneBottom - kDemoWorldZoneTop + 1, kDemoWorldHighlightColor);
-    AddInterface(data, "Minimap/wm_e1.tga", highlight);
+    AddPicture(data, "Minimap/wm_e1.tga", highlight);
     Canvas label(512, 64);
     label.Fill(176, 6, 336, 30, 0xC0D8C8A0);
-    AddInterface(data, "Minimap/wm_f1.tga", label);
-    AddInterface(data, "Minimap/wm_translucency_USA.tga", Canvas(128, 64));
+    AddPicture(data, "Minimap/wm_f1.tga", label);
+    AddPicture(data, "Minimap/wm_translucency_USA.tga", Canvas(128, 64));
     test::WorldMapZoneSpec meadow;
     meadow.mapNum = kDemoZone;
     meadow.left = kDemoWorldZoneLeft;
@@ -292,11 +288,11 @@ std::string TownMoveData() {
 }
 
 void AddTownMove(DemoData& data) {
-    AddInterface(data, "GeneralTownMove/panel.tga", Canvas(8, 8, kDemoTownMoveColor));
-    AddInterface(data, "GeneralTownMove/title.tga", Canvas(8, 8, kDemoMapFrameColor));
+    AddPicture(data, "GeneralTownMove/panel.tga", Canvas(8, 8, kDemoTownMoveColor));
+    AddPicture(data, "GeneralTownMove/title.tga", Canvas(8, 8, kDemoMapFrameColor));
     Canvas close(22, 22, kButtonFace);
     close.Frame(0, 0, 22, 22, 2, 0xFF2A2018);
-    AddInterface(data, "GeneralTownMove/close.tga", close);
+    AddPicture(data, "GeneralTownMove/close.tga", close);
     AddUiScript(data, "GeneralTownMove", TownMoveScript());
     const std::string towns = TownMoveData();
     data.archiveFiles.push_back({"GeneralMoveTowns_Client.xml", {towns.begin(), towns.end()}});

@@ -19,10 +19,6 @@ constexpr int32_t kPageWidth = 504, kPageHeight = 508;
 constexpr uint32_t kFrameColor = 0xFF9AB4D0;
 constexpr uint32_t kLabelColor = 0xFFE8EEF4;
 
-void AddPicture(DemoData& data, const std::string& path, const Canvas& canvas) {
-    data.archiveFiles.push_back({"interface/" + path, canvas.Tga()});
-}
-
 // A heading of the page. The tab buttons cover the page's left 142 columns from row 57 to 210; a
 // heading placed over them ends at its picture's right edge, clear of them.
 Canvas Label(plat::gfx::FontFace& face, int32_t x, int32_t y, std::u32string_view text) {
