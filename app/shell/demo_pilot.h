@@ -28,21 +28,31 @@
 //                                 that the hand does not hold and waits until the hand holds it
 //                                 (picture "equipped"), and closes the inventory by its key;
 //                                 then presses the first potion slot's key and waits until the
-//                                 HP has risen and the slot holds one fewer (picture "potion").
+//                                 HP has risen and the slot holds one fewer (picture "potion");
+//                                 then types a line in the chat window (Enter, the characters,
+//                                 Enter) and waits until the line and an answer after it stand
+//                                 in the first tab (picture "chat"), shows the second tab
+//                                 (picture "chat-tab-2") and the first again ("chat-tab-1"),
+//                                 invites the nearest other player by the chat's "/party <name>"
+//                                 and waits until the party lists them ("party"), then shows
+//                                 the second tab until a line stands in it ("party-chat").
 //                                 Each step gives up after thirty seconds. It says what it does
 //                                 on standard output ("demo pilot: walked 10.0 m", "demo pilot:
 //                                 attacking monster 7001", "demo pilot: monster 7001 died",
 //                                 "demo pilot: inventory at 748, 0", "demo pilot: equipped
 //                                 Practice Axe, weapon model 1", "demo pilot: potion slot at 548,
 //                                 81", "demo pilot: drank a potion: HP 400 -> 430 of 450, 4 left
-//                                 in the slot"), prints each new system line of the chat log's
-//                                 first tab ("demo pilot: chat <text>") and names each sound file
-//                                 the program opens, once ("demo pilot: sound file
-//                                 data/sound/music/amb_light.wav"). The window stays open while
-//                                 it works.
+//                                 in the slot", "demo pilot: chat tab 2 "Party" shows 0 chat
+//                                 lines", "demo pilot: in a party with Neighbour (HP 300 of
+//                                 400), 2 members, party minibar at 100, 100"), prints each new
+//                                 line of the chat log's first tab ("demo pilot: chat <text>"
+//                                 for its system lines, "demo pilot: chat line <text>" for its
+//                                 chat lines) and names each sound file the program opens,
+//                                 once ("demo pilot: sound file data/sound/music/amb_light.wav").
+//                                 The window stays open while it works.
 //   VELMOR_DEMO_WORLD=<parts>     the same road, but only the parts named in the comma-separated
-//                                 list (talk, walk, fight, inventory, potion), in the road's
-//                                 order; "1" plays them all.
+//                                 list (talk, walk, fight, inventory, potion, chat, party), in
+//                                 the road's order; "1" plays them all.
 //
 // It watches the frames through the shell's per-frame services and lays its keys over the real
 // keyboard and its clicks over the real mouse and pointer; nothing else of the program changes.

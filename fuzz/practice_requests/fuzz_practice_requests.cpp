@@ -3,7 +3,8 @@
 // it is given and answers through a session that keeps what it would send, so the key answer,
 // the token, the server choice, the game-server entry and the faction choice see arbitrary
 // lengths and values. The world road stands started afresh for every input, so that its answers
-// (moves, attacks, item moves and uses, the revival) see arbitrary fields too.
+// (moves, attacks, item moves and uses, the revival, chat lines and party invitations) see
+// arbitrary fields too.
 
 #include <chrono>
 #include <cstddef>
@@ -97,6 +98,8 @@ velmor::test::FuzzSeeds Seeds() {
         {"item-move", seed(0x0204, PacketWriter().U8(1).U8(1).U8(0).U8(5).U32(0).U32(0).Data())},
         {"item-use", seed(0x050A, PacketWriter().U8(1).U8(0).Data())},
         {"attack", seed(0x0503, PacketWriter().U32(7001).Data())},
+        {"chat", seed(0x1101, PacketWriter().U8(3).U16('h').U16('i').U16(0).Data())},
+        {"party-invite", seed(0x0B09, PacketWriter().Text("Neighbour", 21).Data())},
     };
 }
 

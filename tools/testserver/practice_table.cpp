@@ -13,6 +13,7 @@
 #include "tools/testserver/server_cipher.h"
 #include "tools/testserver/world_death.h"
 #include "tools/testserver/world_road.h"
+#include "tools/testserver/world_social.h"
 #include "tools/writers/char_slot_writer.h"
 #include "tools/writers/packet_writer.h"
 
@@ -336,6 +337,9 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         // A potion drunk from a quick slot or the bags.
         {P::Game, 0x050A, "SendItem_Use", AnswerItemUse},
         {P::Game, 0x0B03, "SendParty_InviteAnswer", nullptr},
+        // Chat and the party: a normal chat line, a party invitation by name.
+        {P::Game, 0x1101, "SendChat_Message", AnswerChat},
+        {P::Game, 0x0B09, "SendParty_InviteByName", AnswerPartyInvite},
         {P::Game, 0x0535, "SendSkill_NearestAuraSource", nullptr},
     };
     return rows;

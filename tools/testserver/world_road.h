@@ -15,7 +15,12 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <vector>
+
+namespace velmor::test {
+class PacketWriter;
+}
 
 namespace velmor::practice {
 
@@ -122,12 +127,17 @@ struct WorldRoadState {
     std::chrono::steady_clock::time_point nextWander{};
     // The bags as the server keeps them (kRoadItems at the entry).
     std::vector<RoadItem> items;
+    // The neighbour took the player's party invitation (world_social.h).
+    bool inParty = false;
 };
 
 // The item in a slot of the road's bags, nullptr for none.
 RoadItem* FindRoadItem(WorldRoadState& road, uint8_t bag, uint8_t slot);
 // The player's HP, MP and SP as the road has them (0x0505).
 void SendRoadPlayerPoints(PracticeSession& session, const WorldRoadState& road);
+
+// Writes the text's UTF-16 units, as the chat messages carry them.
+void TextUnits(velmor::test::PacketWriter& w, const std::u16string& text);
 
 // The walker's corner `corner` (0..3, then round again).
 void RoadLoopCorner(int corner, float& x, float& z);
@@ -160,6 +170,6 @@ void AnswerItemMove(PracticeSession& session, const std::vector<uint8_t>& fields
 void AnswerItemUse(PracticeSession& session, const std::vector<uint8_t>& fields);
 // The player's HP, MP and SP as the server has them (0x0505).
 void SendRoadPlayerPoints(PracticeSession& session, const WorldRoadState& road);
-// The player's death and revival: world_death.h.
+// The player's death and revival: world_death.h. Chat and the party: world_social.h.
 
 }  // namespace velmor::practice
