@@ -36,10 +36,12 @@ constexpr uint32_t kTextNear = 24;
 constexpr uint32_t kTextAbsent = 60;
 constexpr uint32_t kFlatNear = 8;
 
-// The nearest any pixel of the chat window's lower pane comes to the colour.
+// The nearest any pixel of the chat window's lower pane comes to the colour. The newest row's
+// glyphs reach a little past the pane's background at the bottom; the probe keeps to the
+// background, under which the world (a player passing behind the pane) stands darkened.
 uint32_t NearestInChatLines(const Shot& shot, uint32_t colour) {
     return NearestIn(shot, kDemoChatTextLeft, kDemoChatLowerPaneTop, kDemoChatTextRight,
-                     kDemoChatLowerPaneBottom, colour);
+                     kDemoChatLowerPaneBottom - 4, colour);
 }
 
 // Tab `shown` drawn selected, the other one not: a spot of each button left of its name.
