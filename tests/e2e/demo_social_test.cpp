@@ -55,6 +55,16 @@ void ExpectTabShown(const Shot& shot, int shown) {
     }
 }
 
+// The chat in a step's picture: tab `shown` drawn selected, lines of the `present` colour in
+// its lower pane, and none of the `absent` one (0: not looked for).
+void ExpectChat(const Shot& shot, int shown, uint32_t present, uint32_t absent) {
+    ExpectTabShown(shot, shown);
+    EXPECT_LE(NearestInChatLines(shot, present), kTextNear) << std::hex << present << " present";
+    if (absent != 0) {
+        EXPECT_GT(NearestInChatLines(shot, absent), kTextAbsent) << std::hex << absent << " absent";
+    }
+}
+
 std::string Log(const std::string& output) {
     return velmor::test::ReadFileText(output);
 }
@@ -95,23 +105,19 @@ TEST(GlDemoSocialTest, ChatEchoedTabsFilterAndAPartyFormsWithTheNeighbour) {
 
     Shot chat;
     ASSERT_TRUE(WaitForNamedShot(shots, "chat", chat)) << Log(output);
-    ExpectTabShown(chat, 0);
-    EXPECT_LE(NearestInChatLines(chat, kDemoNormalChatColor), kTextNear)
-        << "the chat lines in the first tab";
+    ExpectChat(chat, 0, kDemoNormalChatColor, 0);
 
     // The tabs: the second keeps only the party's lines, so none of the chat shows there.
     const std::string second = WaitForOutput(output, "demo pilot: chat tab 2", client);
     EXPECT_EQ(second, "demo pilot: chat tab 2 \"Party\" shows 0 chat lines") << Log(output);
     Shot partyTab;
     ASSERT_TRUE(WaitForNamedShot(shots, "chat-tab-2", partyTab)) << Log(output);
-    ExpectTabShown(partyTab, 1);
     EXPECT_GT(NearestInChatLines(partyTab, kDemoNormalChatColor), kTextAbsent)
         << "no chat line in the party tab";
+    ExpectTabShown(partyTab, 1);
     Shot allTab;
     ASSERT_TRUE(WaitForNamedShot(shots, "chat-tab-1", allTab)) << Log(output);
-    ExpectTabShown(allTab, 0);
-    EXPECT_LE(NearestInChatLines(allTab, kDemoNormalChatColor), kTextNear)
-        << "the chat lines back in the first tab";
+    ExpectChat(allTab, 0, kDemoNormalChatColor, 0);
 
     // The party: the invitation by the chat command reaches the server, the neighbour joins.
     EXPECT_EQ(WaitForOutput(output, "demo pilot: invited ", client),
@@ -148,11 +154,8 @@ TEST(GlDemoSocialTest, ChatEchoedTabsFilterAndAPartyFormsWithTheNeighbour) {
         << Log(output);
     Shot partyChat;
     ASSERT_TRUE(WaitForNamedShot(shots, "party-chat", partyChat)) << Log(output);
-    ExpectTabShown(partyChat, 1);
-    EXPECT_LE(NearestInChatLines(partyChat, kDemoPartyChatColor), kTextNear)
-        << "the greeting in the party tab";
-    EXPECT_GT(NearestInChatLines(partyChat, kDemoNormalChatColor), kTextAbsent)
-        << "still no normal chat line in the party tab";
+    // The greeting in the party's colour; still no normal chat line.
+    ExpectChat(partyChat, 1, kDemoPartyChatColor, kDemoNormalChatColor);
 
     EXPECT_EQ(WaitExit(client, kDeadline), 0) << Log(output);
     ASSERT_TRUE(server.WaitDone(std::chrono::seconds(10)));
