@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/input/input.h"
 #include "app/input/input_hooks.h"
 #include "app/render/render_device.h"
 #include "app/render/screenshot.h"
@@ -25,7 +26,9 @@
 #include "app/shell/shell_services.h"
 #include "app/sound/sound_file.h"
 #include "platform/core/clock.h"
+#include "platform/ime/text_input.h"
 #include "platform/input/input_device.h"
+#include "platform/input/key_press_latch.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
 #include "platform/window/message_queue.h"
@@ -33,6 +36,7 @@
 #include "state/game_data.h"
 #include "state/item_types.h"
 #include "tables/text/chat_log.h"
+#include "tables/text/chat_tabs.h"
 #include "ui/character/quick_slot_rules.h"
 #include "ui/framework/view/ui_button.h"
 #include "ui/framework/view/ui_manager.h"
@@ -54,6 +58,7 @@
 #include "ui/quest/system_option_page.h"
 #include "ui/trade/get_count.h"
 #include "ui/trade/shop.h"
+#include "ui/social/chat_window.h"
 #include "world/entity/item.h"
 #include "world/world_mgr.h"
 
@@ -274,6 +279,10 @@ struct Pilot {
         ShopCount,
         ShopBought,
         ShopClose,
+        ChatSay,
+        ChatTabs,
+        PartyInvite,
+        PartyChat,
         MapBoard,
         CloseMapBoard,
         Radar,
@@ -342,9 +351,18 @@ struct Pilot {
     // Where the pilot pointed on the frame before, to press there next.
     bool pointed = false;
     plat::PointerPosition pointedAt;
-    // The chat log's system lines already printed, and the newest of them.
-    int32_t chatSeen = 0;
-    std::u16string chatNewest;
+    // The chat log's lines of the first tab already printed (its system lines and its chat
+    // lines), and the newest of each.
+    std::array<int32_t, 2> chatSeen{};
+    std::array<std::u16string, 2> chatNewest;
+    // The chat and party steps: where typing a line stands (0 the line to open, 1 to type,
+    // 2 to send, 3 sent), the tab being shown, the frames a result has stood.
+    int chatTyping = 0;
+    bool chatSent = false;
+    int chatTab = -1;
+    int chatFrames = 0;
+    std::string partyName;
+    bool partyInvited = false;
 
     void FrameStart() {
         atStart = CurrentScreen();
@@ -424,6 +442,12 @@ struct Pilot {
             case WorldStep::NewKey:
             case WorldStep::CloseRebound:
                 return "bindings";
+            case WorldStep::ChatSay:
+            case WorldStep::ChatTabs:
+                return "chat";
+            case WorldStep::PartyInvite:
+            case WorldStep::PartyChat:
+                return "party";
             case WorldStep::Arrive:
             case WorldStep::Done:
                 break;
@@ -539,6 +563,14 @@ struct Pilot {
                 break;
             case WorldStep::Potion:
                 StepPotion(late);
+                break;
+            case WorldStep::ChatSay:
+            case WorldStep::ChatTabs:
+                StepChat(late);
+                break;
+            case WorldStep::PartyInvite:
+            case WorldStep::PartyChat:
+                StepParty(late);
                 break;
             case WorldStep::ShopTalk:
             case WorldStep::ShopOpen:
@@ -1474,6 +1506,266 @@ struct Pilot {
         }
     }
 
+    // ---- Chat and party ----
+
+    static CChatWindow* ChatWindow() {
+        CWindowManager* windows = WindowManager();
+        return windows != nullptr ? dynamic_cast<CChatWindow*>(windows->m_pChat.get()) : nullptr;
+    }
+
+    // Enter, as the keyboard gives it: down for a frame and marked as pressed.
+    void PressEnter() {
+        PressKey(kKeyEnter);
+        plat::NoteKeyPress(kKeyEnter);
+    }
+
+    // Types a line into the chat window's input and sends it: Enter opens the input, the
+    // characters arrive as typed text, Enter sends the line. True once the input has closed
+    // again after the line went out.
+    bool SayInChat(const CChatWindow& chat, const std::string& text) {
+        switch (chatTyping) {
+            case 0:
+                if (chat.InputOpen()) {
+                    chatTyping = 1;
+                } else {
+                    PressEnter();
+                }
+                return false;
+            case 1:
+                if (plat::WindowHandle window = MainWindowHandle()) {
+                    for (char c : text) {
+                        plat::MainMessageQueue().Post(window, plat::kMsgChar,
+                                                      static_cast<uint8_t>(c));
+                    }
+                }
+                chatTyping = 2;
+                return false;
+            case 2:
+                // Sent once the input holds the whole line.
+                if (g_Input.m_IMEEdit.GetText() == std::u16string(text.begin(), text.end())) {
+                    PressEnter();
+                    chatTyping = 3;
+                }
+                return false;
+            default:
+                if (chat.InputOpen()) {
+                    return false;
+                }
+                chatTyping = 0;
+                return true;
+        }
+    }
+
+    // The newest chat line of a tab holding the text, as its index (0 the newest), or -1.
+    static int32_t FindChatLine(int32_t tab, const std::string& text) {
+        const CChatLog* log = GetChatLog();
+        if (log == nullptr || tab < 0 || tab >= kChatTabCount) {
+            return -1;
+        }
+        const size_t list = static_cast<size_t>(2 * tab + 1);
+        for (int32_t i = 0; i < log->m_nLineCount[list]; ++i) {
+            if (Utf8(log->m_Lines[list][static_cast<size_t>(i)].text).find(text) !=
+                std::string::npos) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    // Shows a chat tab: its button clicked until the log has it current; true once it is.
+    bool ShowChatTab(const CChatWindow& chat, int32_t tab) {
+        const CChatLog* log = GetChatLog();
+        if (log != nullptr && log->m_nCurrentTab == tab) {
+            return true;
+        }
+        Click(chat.TabButton(tab));
+        return false;
+    }
+
+    // Shows a chat tab until `ready()` holds there, then takes the picture `shot` and says what
+    // the tab shows: true then. Past the step's time it says `failure` and goes on to `next`
+    // (Done: the part's end).
+    template <typename Ready>
+    bool ShowChatTabUntil(const CChatWindow& chat, int32_t tab, Ready ready, bool late,
+                          const char* failure, const char* shot, WorldStep next) {
+        if (!ShowChatTab(chat, tab) || !ready()) {
+            if (late) {
+                Say(failure);
+                if (next == WorldStep::Done) {
+                    FinishPart();
+                } else {
+                    NextWorldStep(next);
+                }
+            }
+            return false;
+        }
+        if (!ShootOnceSettled(chatFrames, shot)) {
+            return false;
+        }
+        chatFrames = 0;
+        SayChatTab();
+        return true;
+    }
+
+    // Says which lines the current chat tab shows: its name and the chat lines its filter
+    // lets through, newest first.
+    void SayChatTab() {
+        const CChatLog* log = GetChatLog();
+        if (log == nullptr) {
+            return;
+        }
+        const int32_t tab = log->m_nCurrentTab;
+        const ChatLineList& lines = log->m_Lines[static_cast<size_t>(2 * tab + 1)];
+        std::string shown;
+        int32_t count = 0;
+        for (int32_t i = 0; i < log->m_nLineCount[static_cast<size_t>(2 * tab + 1)]; ++i) {
+            const ChatLine& chatLine = lines[static_cast<size_t>(i)];
+            if (chatLine.type != 0 && IsChatLineTypeShown(*log, chatLine.type)) {
+                shown += (count++ == 0 ? ": " : " | ") + Utf8(chatLine.text);
+            }
+        }
+        const std::string line = "chat tab " + std::to_string(tab + 1) + " \"" +
+                                 log->m_szTabFullName[tab] + "\" shows " + std::to_string(count) +
+                                 (count == 1 ? " chat line" : " chat lines") + shown;
+        Say(line.c_str());
+    }
+
+    // The chat: a line typed and sent, then the wait until the server's echo and an answer
+    // after it stand in the first tab (the picture "chat"); then the second tab (the picture
+    // "chat-tab-2") and the first again (the picture "chat-tab-1"), each with what it shows.
+    void StepChat(bool late) {
+        static const std::string kLine = "hello from the road";
+        CChatWindow* chat = ChatWindow();
+        if (chat == nullptr) {
+            Say("no chat window");
+            NextWorldStep(WorldStep::PartyInvite);
+            return;
+        }
+        if (worldStep == WorldStep::ChatSay) {
+            if (!chatSent) {
+                if (SayInChat(*chat, kLine)) {
+                    chatSent = true;
+                    Say(("said \"" + kLine + "\" in the chat").c_str());
+                } else if (late) {
+                    Say("the chat line was not sent");
+                    chatTyping = 0;
+                    NextWorldStep(WorldStep::ChatTabs);
+                }
+                return;
+            }
+            // The echo, and a line after it: the answer.
+            if (ShowChatTabUntil(
+                    *chat, 0, [] { return FindChatLine(0, kLine) > 0; }, late,
+                    "no answer to the chat line", "chat", WorldStep::ChatTabs)) {
+                NextWorldStep(WorldStep::ChatTabs);
+            }
+            return;
+        }
+        if (chat->TabCount() < 2) {
+            Say("the chat has one tab");
+            NextWorldStep(WorldStep::PartyInvite);
+            return;
+        }
+        // Tab 2, then back to tab 1.
+        const int32_t tab = chatTab < 0 ? 1 : 0;
+        if (!ShowChatTabUntil(
+                *chat, tab, [] { return true; }, late, "the chat tab did not change",
+                tab == 1 ? "chat-tab-2" : "chat-tab-1", WorldStep::PartyInvite)) {
+            return;
+        }
+        if (tab == 1) {
+            chatTab = 1;
+            return;
+        }
+        chatTab = -1;
+        NextWorldStep(WorldStep::PartyInvite);
+    }
+
+    // The other player nearest in view, or null.
+    static const CCharacter* NearestOtherPlayer(const CCharacter& me) {
+        const CCharacter* nearest = nullptr;
+        float best = 0.0f;
+        for (auto& [id, entry] : g_WorldMgr.characters.Items()) {
+            if (entry == &me || entry->name.empty()) {
+                continue;
+            }
+            const float dx = entry->position[0] - me.position[0];
+            const float dz = entry->position[2] - me.position[2];
+            const float d = dx * dx + dz * dz;
+            if (nearest == nullptr || d < best) {
+                nearest = entry;
+                best = d;
+            }
+        }
+        return nearest;
+    }
+
+    // The party: the nearest other player invited by the chat's party command, then the wait
+    // until the party list holds them (the picture "party", with the party minibar); then the
+    // second chat tab until a line stands in it (the picture "party-chat").
+    void StepParty(bool late) {
+        CChatWindow* chat = ChatWindow();
+        CGameData& game = g_GameData;
+        char line[160];
+        if (worldStep == WorldStep::PartyInvite) {
+            if (partyName.empty()) {
+                const CCharacter* other = g_WorldMgr.myCharacter != nullptr
+                                              ? NearestOtherPlayer(*g_WorldMgr.myCharacter)
+                                              : nullptr;
+                if (chat == nullptr || other == nullptr) {
+                    if (late) {
+                        Say("nobody to invite to a party");
+                        FinishPart();
+                    }
+                    return;
+                }
+                partyName = other->name;
+            }
+            const PARTY_DATA* member = nullptr;
+            for (size_t i = 0; i < game.m_PartyList.Size(); ++i) {
+                const PARTY_DATA* m = game.m_PartyList.GetAt(i);
+                if (m != nullptr && partyName == m->name) {
+                    member = m;
+                }
+            }
+            if (!partyInvited || game.m_InParty == 0 || member == nullptr) {
+                if (!partyInvited && SayInChat(*chat, "/party " + partyName)) {
+                    partyInvited = true;
+                    Say(("invited " + partyName + " to a party").c_str());
+                }
+                if (late) {
+                    Say("the party did not form");
+                    FinishPart();
+                }
+                return;
+            }
+            if (!ShootOnceSettled(chatFrames, "party")) {
+                return;
+            }
+            chatFrames = 0;
+            CWindowManager* windows = WindowManager();
+            const CWindow* bar = windows != nullptr ? windows->m_pPartyMiniBar.get() : nullptr;
+            std::snprintf(line, sizeof line,
+                          "in a party with %s (HP %u of %u), %zu members, party minibar at %d, %d",
+                          member->name, member->hp, member->maxHP, game.m_PartyList.Size(),
+                          bar != nullptr ? bar->m_nX : -1, bar != nullptr ? bar->m_nY : -1);
+            Say(line);
+            NextWorldStep(WorldStep::PartyChat);
+            return;
+        }
+        const CChatLog* log = GetChatLog();
+        if (chat == nullptr || log == nullptr || chat->TabCount() < 2) {
+            Say("no party tab in the chat");
+            FinishPart();
+            return;
+        }
+        if (ShowChatTabUntil(
+                *chat, 1, [] { return CountVisibleChatLines(0) > 0; }, late,
+                "nothing said in the party tab", "party-chat", WorldStep::Done)) {
+            FinishPart();
+        }
+    }
+
     // Points at a place of the screen on one frame and presses a button there on the next (true
     // then): the windows read where the pointer stood when the frame before ended.
     bool PointThenPress(plat::PointerPosition at, bool right) {
@@ -1624,38 +1916,49 @@ struct Pilot {
         }
     }
 
-    // Prints the chat log's new system lines of the first tab ("demo pilot: chat <text>").
+    // The chat log's line as UTF-8, for standard output.
+    static std::string Utf8(const char16_t* u) {
+        std::string text;
+        for (; *u != 0; ++u) {
+            const uint32_t c = *u;
+            if (c < 0x80) {
+                text += static_cast<char>(c);
+            } else if (c < 0x800) {
+                text += static_cast<char>(0xC0 | c >> 6);
+                text += static_cast<char>(0x80 | (c & 0x3F));
+            } else {
+                text += static_cast<char>(0xE0 | c >> 12);
+                text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                text += static_cast<char>(0x80 | (c & 0x3F));
+            }
+        }
+        return text;
+    }
+
+    // Prints the chat log's new lines of the first tab: its system lines ("demo pilot: chat
+    // <text>") and its chat lines ("demo pilot: chat line <text>").
     void WatchChat() {
         const CChatLog* log = GetChatLog();
         if (log == nullptr) {
             return;
         }
-        const int32_t count = log->m_nLineCount[0];
-        const std::u16string newest = count > 0 ? std::u16string(log->m_Lines[0][0].text) : u"";
-        int32_t fresh = count - chatSeen;
-        if (fresh <= 0 && count > 0 && newest != chatNewest) {
-            fresh = 1;  // the list is full: only its newest line is known to be new
-        }
-        for (int32_t i = std::min(fresh, count) - 1; i >= 0; --i) {
-            std::string text;
-            for (const char16_t* u = log->m_Lines[0][static_cast<size_t>(i)].text; *u != 0; ++u) {
-                const uint32_t c = *u;
-                if (c < 0x80) {
-                    text += static_cast<char>(c);
-                } else if (c < 0x800) {
-                    text += static_cast<char>(0xC0 | c >> 6);
-                    text += static_cast<char>(0x80 | (c & 0x3F));
-                } else {
-                    text += static_cast<char>(0xE0 | c >> 12);
-                    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-                    text += static_cast<char>(0x80 | (c & 0x3F));
-                }
+        static constexpr const char* kPrefixes[2] = {"chat", "chat line"};
+        for (size_t list = 0; list < 2; ++list) {
+            const int32_t count = log->m_nLineCount[list];
+            const std::u16string newest =
+                count > 0 ? std::u16string(log->m_Lines[list][0].text) : u"";
+            int32_t fresh = count - chatSeen[list];
+            if (fresh <= 0 && count > 0 && newest != chatNewest[list]) {
+                fresh = 1;  // the list is full: only its newest line is known to be new
             }
-            std::printf("demo pilot: chat %s\n", text.c_str());
+            for (int32_t i = std::min(fresh, count) - 1; i >= 0; --i) {
+                std::printf("demo pilot: %s %s\n", kPrefixes[list],
+                            Utf8(log->m_Lines[list][static_cast<size_t>(i)].text).c_str());
+            }
+            chatSeen[list] = count;
+            chatNewest[list] = newest;
         }
         std::fflush(stdout);
-        chatSeen = count;
-        chatNewest = newest;
     }
 
     void Click(const CButton& target) {

@@ -34,6 +34,13 @@
 //                                 bags lack, brings the count dialog down to three (picture
 //                                 "count"), clicks OK, waits until the goods stand in the bags
 //                                 and the money is down (picture "bought") and closes the shop;
+//                                 then types a line in the chat window (Enter, the characters,
+//                                 Enter) and waits until the line and an answer after it stand
+//                                 in the first tab (picture "chat"), shows the second tab
+//                                 (picture "chat-tab-2") and the first again ("chat-tab-1"),
+//                                 invites the nearest other player by the chat's "/party <name>"
+//                                 and waits until the party lists them ("party"), then shows
+//                                 the second tab until a line stands in it ("party-chat");
 //                                 then opens the map board by its key (picture "map-board"),
 //                                 closes it by the key again, holds the radar's zoom-in button
 //                                 down to the least zoom and pictures the radar ("radar"); then
@@ -61,19 +68,23 @@
 //                                 from Trader Maren, inventory at 670, 94", "demo pilot: count
 //                                 dialog at 480, 170 shows 3", "demo pilot: bought 3 Trail
 //                                 Ration: money 7777 -> 7741", "demo pilot: shop closed", "demo
-//                                 pilot: map board at 242, 94: zone 1 picture at 258, 137,
-//                                 player at 100.0, 100.0 marked at 308, 599", "demo pilot: radar
-//                                 marks monster 7001 at 921, 93 (world 101.0, 118.0)"), prints
-//                                 each new system line of the chat log's first tab ("demo pilot:
-//                                 chat <text>") and names each sound file the program opens,
-//                                 once ("demo pilot: sound file data/sound/music/amb_light.wav").
-//                                 The window stays open while it works.
+//                                 pilot: chat tab 2 "Party" shows 0 chat lines", "demo pilot: in
+//                                 a party with Neighbour (HP 300 of 400), 2 members, party
+//                                 minibar at 100, 100", "demo pilot: map board at 242, 94: zone 1
+//                                 picture at 258, 137, player at 100.0, 100.0 marked at 308,
+//                                 599", "demo pilot: radar marks monster 7001 at 921, 93 (world
+//                                 101.0, 118.0)"), prints each new line of the chat log's first
+//                                 tab ("demo pilot: chat <text>" for its system lines, "demo
+//                                 pilot: chat line <text>" for its chat lines) and names each
+//                                 sound file the program opens, once ("demo pilot: sound file
+//                                 data/sound/music/amb_light.wav"). The window stays open while
+//                                 it works.
 //   VELMOR_DEMO_WORLD=<parts>     the same road, but only the parts named in the comma-separated
-//                                 list (talk, walk, fight, inventory, potion, shop, map, options,
-//                                 bindings), in the road's order; "1" plays them all. A second
-//                                 start with "bindings" alone tries the keys read back from
-//                                 CONFIG.INI ("demo pilot: settings in force: reflective water
-//                                 off, inventory key J (36)").
+//                                 list (talk, walk, fight, inventory, potion, shop, chat, party,
+//                                 map, options, bindings), in the road's order; "1" plays them
+//                                 all. A second start with "bindings" alone tries the keys read
+//                                 back from CONFIG.INI ("demo pilot: settings in force:
+//                                 reflective water off, inventory key J (36)").
 //
 // It watches the frames through the shell's per-frame services and lays its keys over the real
 // keyboard and its clicks over the real mouse and pointer; nothing else of the program changes.

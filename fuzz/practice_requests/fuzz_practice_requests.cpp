@@ -3,7 +3,8 @@
 // it is given and answers through a session that keeps what it would send, so the key answer,
 // the token, the server choice, the game-server entry and the faction choice see arbitrary
 // lengths and values. The world road stands started afresh for every input, so that its answers
-// (moves, attacks, item moves and uses, purchases, the revival) see arbitrary fields too.
+// (moves, attacks, item moves and uses, purchases, the revival, chat lines and party
+// invitations) see arbitrary fields too.
 
 #include <chrono>
 #include <cstddef>
@@ -99,6 +100,8 @@ velmor::test::FuzzSeeds Seeds() {
         {"attack", seed(0x0503, PacketWriter().U32(7001).Data())},
         {"town-move", seed(0x0250, PacketWriter().U8(1).U8(1).U8(1).U8(23).Data())},
         {"shop-buy", seed(0x0702, PacketWriter().U32(802).U8(9).U8(3).U32(2).Data())},
+        {"chat", seed(0x1101, PacketWriter().U8(3).U16('h').U16('i').U16(0).Data())},
+        {"party-invite", seed(0x0B09, PacketWriter().Text("Neighbour", 21).Data())},
     };
 }
 

@@ -315,6 +315,27 @@ void AddInGameBars(DemoData& data) {
     AddPicture(data, "Slot/QuickPotion.tga", potions);
 }
 
+// The chat window's tab buttons and the shared frame its panes stand on (white: the window
+// tints it; the rest of the chat window is left undrawn), and the party minibar's member frame,
+// gauges and job icons.
+void AddSocialBars(DemoData& data) {
+    AddPicture(data, "Common/tipbox2.tga", Canvas(32, 32, 0xFFFFFFFF));
+    Canvas tabs(128, 32);
+    for (size_t i = 0; i < kDemoChatTabColors.size(); ++i) {
+        const auto left = static_cast<int32_t>(32 * i);
+        tabs.Fill(left, 0, left + 32, 32, kDemoChatTabColors[i]);
+    }
+    AddPicture(data, "Chat/chat_tab_button.tga", tabs);
+    Canvas frame(256, 128);
+    frame.Fill(0, 0, 256, 64, kDemoPartyFrameColor);
+    frame.Fill(0, 64, 256, 128, kDemoPartySelectedColor);
+    AddPicture(data, "Statusminibar/party.tga", frame);
+    AddPicture(data, "Statusminibar/partyHP.tga", Canvas(128, 32, kDemoPartyHpColor));
+    AddPicture(data, "Statusminibar/partyMP.tga", Canvas(128, 8, kDemoPartyMpColor));
+    AddPicture(data, "Statusminibar/partySP.tga", Canvas(128, 8, kDemoPartySpColor));
+    AddPicture(data, "Statusminibar/party_icon.tga", Canvas(256, 32, kDemoPartyJobColor));
+}
+
 }  // namespace
 
 void AddPicture(DemoData& data, const std::string& path, const Canvas& canvas) {
@@ -368,6 +389,7 @@ void AddInterfaceImages(DemoData& data) {
     AddFactionPictures(data, fonts);
     AddCharacterSelectPictures(data, fonts);
     AddInGameBars(data);
+    AddSocialBars(data);
 }
 
 }  // namespace velmor::demo

@@ -414,5 +414,44 @@ inline constexpr uint32_t kDemoScrollIconColor = 0xFFD8C070;
 inline constexpr int32_t kDemoTownMoveX = 150, kDemoTownMoveY = 70;
 inline constexpr int32_t kDemoTownMoveMapX = 20, kDemoTownMoveMapY = 44;
 inline constexpr uint32_t kDemoTownMoveColor = 0xFF3A3024;
+// The chat window on the demo's screen, its panes at their default sizes (upper 5 + 2 rows,
+// lower 5 + 4 rows): the frame's top, the lower pane (the chat lines: 16-pixel rows, text from
+// x 25) and the tab buttons (67 x 32, tab i at x 17 + 69 i). Chat/chat_tab_button.tga is 128 x 32
+// with four 32-texel faces: normal, pointed at, selected, disabled.
+inline constexpr int32_t kDemoChatTop = kScreenHeight - 16 * 9 - 16 * 7 - 124;
+inline constexpr int32_t kDemoChatLowerPaneTop = kDemoChatTop + 40 + 16 * 7;
+inline constexpr int32_t kDemoChatLowerPaneBottom = kDemoChatLowerPaneTop + 16 * 9;
+inline constexpr int32_t kDemoChatTextLeft = 25, kDemoChatTextRight = 350;
+inline constexpr int32_t kDemoChatTabTop = kDemoChatTop + 5;
+inline constexpr int32_t kDemoChatTabWidth = 67, kDemoChatTabHeight = 32;
+constexpr int32_t DemoChatTabLeft(int32_t tab) {
+    return 17 + 69 * tab;
+}
+inline constexpr std::array<uint32_t, 4> kDemoChatTabColors = {0xFF2A3446, 0xFF3A4A62, 0xFFC89A3A,
+                                                               0xFF404040};
+// The demo character's chat tabs (CONFIG.INI, in the section named after the character): tab 1
+// shows every line, tab 2 the party's chat and the party's notices only.
+inline constexpr const char* kDemoCharacterName = "Aldric";
+inline constexpr const char* kDemoAllTabName = "All";
+inline constexpr const char* kDemoPartyTabName = "Party";
+// The text colours of normal and party chat lines (the client's defaults: the demo has no
+// GRADE_COLOR.INI).
+inline constexpr uint32_t kDemoNormalChatColor = 0xFFFFFFFF;
+inline constexpr uint32_t kDemoPartyChatColor = 0xFF99FF99;
+
+// The party minibar at the client's default place: one member frame per member, 52 pixels
+// apart (Statusminibar/party.tga, 256 x 128: the frame in the upper half, the selected frame in
+// the lower); within a frame the HP gauge at (33, 3), 18 high, the MP gauge at (33, 21) and the
+// SP gauge at (33, 27), 6 high, each 106 pixels at full; the job icon at (3, 3), 32 x 32.
+inline constexpr int32_t kDemoPartyBarX = 100, kDemoPartyBarY = 100;
+inline constexpr int32_t kDemoPartyRow = 52;
+inline constexpr int32_t kDemoPartyGaugeX = 33, kDemoPartyGaugeLength = 106;
+inline constexpr int32_t kDemoPartyMpY = 21, kDemoPartyGaugeHeight = 6;
+inline constexpr uint32_t kDemoPartyFrameColor = 0xFF1E3A36;
+inline constexpr uint32_t kDemoPartySelectedColor = 0xFF3A4E24;
+inline constexpr uint32_t kDemoPartyHpColor = 0xFFD83C5A;
+inline constexpr uint32_t kDemoPartyMpColor = 0xFF3C8CE0;
+inline constexpr uint32_t kDemoPartySpColor = 0xFFE0C83C;
+inline constexpr uint32_t kDemoPartyJobColor = 0xFF8C5AB4;
 
 }  // namespace velmor::demo

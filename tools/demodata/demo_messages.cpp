@@ -172,6 +172,18 @@ constexpr Message kMessages[] = {
     {5446, "That cannot be bought now."},
     {10089, "Buy <b>?"},
     {5220, "Price"},
+    // Chat and party: the chat modes' names (the trade mode's is 5089), an invitation sent, a
+    // party formed, a member joined, an invitation nobody could take, a line of the party chat.
+    {5086, "Normal"},
+    {5377, "Whisper"},
+    {5087, "Party"},
+    {5088, "Guild"},
+    {5388, "Zone"},
+    {203, "You invited <p> to a party."},
+    {207, "The party is formed."},
+    {205, "<p> joined the party."},
+    {345, "No such player is online."},
+    {353, "[Party] <p>: <b>"},
 };
 
 }  // namespace

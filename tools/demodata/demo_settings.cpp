@@ -86,6 +86,14 @@ std::string ConfigIni() {
     // The map: the practice NPC sells weapons, and the weapon sellers' marks (check 9) are off
     // on a fresh start; the demo shows them on the map board and the radar.
     ini.Section("MapFilterState").Key("FILTER_CHECK_09", "TRUE");
+    // The demo character's chat tabs: every line, and the party's (its chat, flag 3, and its
+    // notices, flag 12; the flags stand in the order 1 to 6, 15, 7 to 14).
+    ini.Section(kDemoCharacterName)
+        .Key("TAB_COUNT_K", "2")
+        .Key("CHAT_GROUP1_FILTER_K", "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1")
+        .Key("TAB_NAME_1", kDemoAllTabName)
+        .Key("CHAT_GROUP2_FILTER_K", "0 0 1 0 0 0 0 0 0 0 0 0 1 0 0")
+        .Key("TAB_NAME_2", kDemoPartyTabName);
     return ini.Text();
 }
 

@@ -14,6 +14,7 @@
 #include "tools/testserver/world_death.h"
 #include "tools/testserver/world_map.h"
 #include "tools/testserver/world_road.h"
+#include "tools/testserver/world_social.h"
 #include "tools/writers/char_slot_writer.h"
 #include "tools/writers/packet_writer.h"
 
@@ -345,6 +346,9 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         // The merchant's goods bought.
         {P::Game, 0x0702, "SendShop_Buy", AnswerShopBuy},
         {P::Game, 0x0B03, "SendParty_InviteAnswer", nullptr},
+        // Chat and the party: a normal chat line, a party invitation by name.
+        {P::Game, 0x1101, "SendChat_Message", AnswerChat},
+        {P::Game, 0x0B09, "SendParty_InviteByName", AnswerPartyInvite},
         {P::Game, 0x0535, "SendSkill_NearestAuraSource", nullptr},
     };
     return rows;

@@ -63,12 +63,6 @@ float F32At(const std::vector<uint8_t>& fields, size_t at) {
     return value;
 }
 
-void TextUnits(PacketWriter& w, const std::u16string& text) {
-    for (char16_t unit : text) {
-        w.U16(unit);
-    }
-}
-
 // The facing in whole degrees of a step by (dx, dz): the client's direction is (-sin f, cos f).
 uint16_t FacingOf(float dx, float dz) {
     if (dx == 0.0f && dz == 0.0f) {
@@ -191,6 +185,12 @@ void Strike(PracticeSession& s, WorldRoadState& road, WorldRoadMonster& m) {
 }
 
 }  // namespace
+
+void TextUnits(PacketWriter& w, const std::u16string& text) {
+    for (char16_t unit : text) {
+        w.U16(unit);
+    }
+}
 
 RoadItem* FindRoadItem(WorldRoadState& road, uint8_t bag, uint8_t slot) {
     for (RoadItem& item : road.items) {

@@ -15,7 +15,12 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <vector>
+
+namespace velmor::test {
+class PacketWriter;
+}
 
 namespace velmor::practice {
 
@@ -158,12 +163,17 @@ struct WorldRoadState {
     // The bags as the server keeps them (kRoadItems at the entry), and the money.
     std::vector<RoadItem> items;
     uint32_t money = kRoadPlayerMoney;
+    // The neighbour took the player's party invitation (world_social.h).
+    bool inParty = false;
 };
 
 // The item in a slot of the road's bags, nullptr for none.
 RoadItem* FindRoadItem(WorldRoadState& road, uint8_t bag, uint8_t slot);
 // The player's HP, MP and SP as the road has them (0x0505).
 void SendRoadPlayerPoints(PracticeSession& session, const WorldRoadState& road);
+
+// Writes the text's UTF-16 units, as the chat messages carry them.
+void TextUnits(velmor::test::PacketWriter& w, const std::u16string& text);
 
 // The walker's corner `corner` (0..3, then round again).
 void RoadLoopCorner(int corner, float& x, float& z);
@@ -203,6 +213,6 @@ void SendRoadMerchant(PracticeSession& session);
 // money (result 1) or no room (result 2) is refused with its result; a request for another
 // NPC, past the goods or for no count or more than a stack gets no answer.
 void AnswerShopBuy(PracticeSession& session, const std::vector<uint8_t>& fields);
-// The player's death and revival: world_death.h.
+// The player's death and revival: world_death.h. Chat and the party: world_social.h.
 
 }  // namespace velmor::practice

@@ -3,10 +3,12 @@
 // named after the player's character.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "app/settings/settings.h"
 #include "platform/core/ini_file.h"
+#include "state/game_data.h"
 #include "tables/text/chat_log.h"
 #include "tables/text/chat_tabs.h"
 #include "tables/text/system_message.h"
@@ -19,10 +21,15 @@ namespace {
 constexpr int32_t kMsgFirstTabName = 5089;
 constexpr const char* kAllFiltersOn = "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1";
 
-// The section of the player's character; empty before the character exists.
+// The section of the player's character. The window is built with the world, before the
+// character stands in it: until then the character chosen at the selection names it, so that
+// the tabs saved on leaving are read back on the next entry.
 std::string CharacterSection() {
-    const CCharacter* own = g_WorldMgr.myCharacter;
-    return own != nullptr ? own->name : std::string();
+    if (const CCharacter* own = g_WorldMgr.myCharacter) {
+        return own->name;
+    }
+    const char* chosen = g_GameData.m_SelectedCharacter.name;
+    return std::string(chosen, strnlen(chosen, sizeof g_GameData.m_SelectedCharacter.name));
 }
 
 std::string Key(const char* format, int32_t tab) {
@@ -55,8 +62,7 @@ void CChatWindow::LoadSettings() {
 
     const std::string own = CharacterSection();
     m_nTabCount = 0;
-    const int32_t wanted =
-        own.empty() ? 1 : plat::IniReadInt(path, own, "TAB_COUNT_K", 1);
+    const int32_t wanted = own.empty() ? 1 : plat::IniReadInt(path, own, "TAB_COUNT_K", 1);
     for (int32_t i = 0; i < std::min(wanted, kMaxTabs); ++i) {
         const std::string filter =
             own.empty() ? std::string()
@@ -73,8 +79,8 @@ void CChatWindow::LoadSettings() {
         }
         log->m_nCurrentTab = i;
         ParseChatTabFilter(filter.c_str(), *log);
-        const std::string name = plat::IniReadString(path, own, Key("TAB_NAME_%d", i + 1), "",
-                                                     kChatTabNameBytes);
+        const std::string name =
+            plat::IniReadString(path, own, Key("TAB_NAME_%d", i + 1), "", kChatTabNameBytes);
         log->SetCurrentChatTabName(name.c_str());
         log->SetChatTabName(name.c_str(), TabStyle());
         ++m_nTabCount;

@@ -10,6 +10,7 @@
 // Files: chat_window.cpp (frame, panes, tabs, mouse), chat_settings.cpp (CONFIG.INI),
 // chat_input.cpp (the input line, its commands and the chat requests).
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -104,6 +105,10 @@ public:
     void SetMode(int32_t mode) { m_nMode = mode; }
     int32_t HotMode() const { return m_nHotMode; }
     int32_t TabCount() const { return m_nTabCount; }
+    // Tab button i (0..4), where the last update placed it.
+    const CButton& TabButton(int32_t i) const {
+        return m_TabButtons[std::clamp(i, 0, kMaxTabs - 1)];
+    }
     std::u16string WhisperTarget() const { return m_WhisperName; }
     const std::deque<std::string>& WhisperHistory() const { return m_WhisperHistory; }
     int32_t WhisperCursor() const { return m_nWhisperCursor; }

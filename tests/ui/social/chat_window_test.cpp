@@ -2,8 +2,11 @@
 // and the click on a speaker's name.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/core/ini_file.h"
 #include "platform/gfx/record/record_device.h"
+#include "state/game_data.h"
 #include "tables/text/chat_tabs.h"
 #include "tests/ui/social/chat_window_fixture.h"
 #include "tools/writers/ini_writer.h"
@@ -67,6 +70,34 @@ TEST_F(ChatWindowSettingsTest, TabsComeFromTheCharacterSection) {
     EXPECT_EQ(Log().m_nCurrentTab, 0);
     EXPECT_TRUE(IsChatTabFilterOn(Log(), 3));
     EXPECT_FALSE(IsChatTabFilterOn(Log(), 1));
+}
+
+// The window is built with the world, before the own character stands in it: the character
+// chosen at the selection names the section then, so saved tabs come back on the next entry.
+TEST_F(ChatWindowSettingsTest, TabsSavedOnLeavingComeBackBeforeTheCharacterStandsInTheWorld) {
+    Chat().AddOrRemoveTab(false);
+    SetChatTabFilter(Log(), 3, 1);
+    Log().SetCurrentChatTabName("Band");
+    chat_.reset();
+    EXPECT_EQ(Read("Hero", "TAB_COUNT_K"), "2");
+
+    g_WorldMgr.myCharacter = nullptr;
+    std::strcpy(g_GameData.m_SelectedCharacter.name, "Hero");
+    CreateChatLog();
+    Chat();
+    EXPECT_EQ(Chat().TabCount(), 2);
+    EXPECT_STREQ(Log().m_szTabFullName[1], "Band");
+    Log().m_nCurrentTab = 1;
+    EXPECT_TRUE(IsChatTabFilterOn(Log(), 3));
+    EXPECT_FALSE(IsChatTabFilterOn(Log(), 4));
+
+    // Another character's section is not this one's.
+    chat_.reset();
+    std::strcpy(g_GameData.m_SelectedCharacter.name, "Other");
+    CreateChatLog();
+    Chat();
+    EXPECT_EQ(Chat().TabCount(), 1);
+    g_GameData.m_SelectedCharacter = {};
 }
 
 TEST_F(ChatWindowSettingsTest, SavingWritesEveryTabAndDeletesTheLog) {

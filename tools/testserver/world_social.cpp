@@ -1,0 +1,111 @@
+// The road's answers to the player's chat and party requests.
+
+#include "tools/testserver/world_social.h"
+
+#include <algorithm>
+#include <string>
+
+#include "tools/testserver/practice_server.h"
+#include "tools/testserver/world_road.h"
+#include "tools/writers/packet_writer.h"
+
+namespace velmor::practice {
+
+namespace {
+
+using velmor::test::PacketWriter;
+
+constexpr size_t kNameBytes = 21;
+// The zone the neighbour stands in (the practice zone's number).
+constexpr uint16_t kRoadZone = 1;
+
+// The text for the log: ASCII as it stands, anything else as '?'.
+std::string Printable(const std::u16string& text) {
+    std::string out;
+    for (char16_t unit : text) {
+        out += unit >= 0x20 && unit < 0x7F ? static_cast<char>(unit) : '?';
+    }
+    return out;
+}
+
+// A chat message of the normal (0x1101) or party (0x1105) channel: the speaker, the count of
+// units with the terminator, the units.
+void SendChatLine(PracticeSession& s, uint16_t opcode, uint32_t speaker,
+                  const std::u16string& text) {
+    PacketWriter w;
+    w.U32(speaker).U8(static_cast<uint8_t>(text.size() + 1));
+    TextUnits(w, text);
+    w.U16(0);
+    s.Send(opcode, w.Data());
+}
+
+// The neighbour's member record: id, name, level, job, the pools (maximum, then current), the
+// zone, where it stands, no buffs.
+void NeighbourMember(PacketWriter& w, const WorldRoadState& road) {
+    float x = 0.0f, z = 0.0f;
+    RoadLoopCorner(road.walkerCorner, x, z);
+    w.U32(kRoadNeighbourId).Text(kRoadNeighbourName, kNameBytes);
+    w.U16(kRoadNeighbourLevel).U8(kRoadNeighbourJob);
+    w.U32(kRoadNeighbourMaxHp).U32(kRoadNeighbourHp);
+    w.U32(kRoadNeighbourMaxMp).U32(kRoadNeighbourMp);
+    w.U32(kRoadNeighbourMaxSp).U32(kRoadNeighbourSp);
+    w.U16(kRoadZone).F32(x).F32(kRoadStartY).F32(z).U8(0);
+}
+
+}  // namespace
+
+void AnswerChat(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    WorldRoadState& road = s.Road();
+    if (!road.started) {
+        return;
+    }
+    const size_t count = fields.empty() ? 0 : fields[0];
+    if (count < 2 || count > kRoadChatUnits || fields.size() != 1 + 2 * count ||
+        fields[fields.size() - 1] != 0 || fields[fields.size() - 2] != 0) {
+        s.Note("# game: chat refused");
+        return;
+    }
+    std::u16string text;
+    for (size_t i = 0; i + 1 < count; ++i) {
+        text += static_cast<char16_t>(fields[1 + 2 * i] | fields[2 + 2 * i] << 8);
+    }
+    // Cut at the first terminator: what follows it is not part of the line.
+    text.resize(std::min(text.size(), text.find(u'\0')));
+    if (text.empty()) {
+        s.Note("# game: chat refused");
+        return;
+    }
+    SendChatLine(s, 0x1101, road.playerId, text);
+    SendChatLine(s, 0x1101, kRoadNeighbourId, kRoadNeighbourAnswer);
+    s.Note("# game: the player says \"" + Printable(text) + "\", " + kRoadNeighbourName +
+           " answers \"" + Printable(kRoadNeighbourAnswer) + "\"");
+}
+
+void AnswerPartyInvite(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    WorldRoadState& road = s.Road();
+    if (!road.started || fields.size() != kNameBytes) {
+        return;
+    }
+    const std::string name(fields.begin(), std::find(fields.begin(), fields.end(), uint8_t{0}));
+    if (name != kRoadNeighbourName) {
+        s.Send(0x0B03, PacketWriter().U8(kRoadPartyNoSuchPlayer).U32(0).Data());
+        s.Note("# game: party invitation to \"" + name + "\" refused: no such player");
+        return;
+    }
+    if (road.inParty) {
+        s.Note(std::string("# game: ") + kRoadNeighbourName + " is in the party already");
+        return;
+    }
+    road.inParty = true;
+    // One member besides the player; the player, last in the client's list, leads.
+    PacketWriter list;
+    list.U8(1).U8(1);
+    NeighbourMember(list, road);
+    s.Send(0x0B01, list.Data());
+    SendChatLine(s, 0x1105, kRoadNeighbourId, kRoadPartyGreeting);
+    s.Note(std::string("# game: party invitation to ") + kRoadNeighbourName + ", " +
+           kRoadNeighbourName + " joins and says \"" + Printable(kRoadPartyGreeting) +
+           "\" to the party");
+}
+
+}  // namespace velmor::practice

@@ -1,0 +1,42 @@
+#pragma once
+// The road's chat and party: the server repeats what the player says in the normal chat to the
+// player (as it does to everyone in view) and the neighbour answers it; a party invitation by
+// name reaches the neighbour, who takes it at once, so that the two form a party led by the
+// player, and the neighbour greets the party in its channel.
+
+#include <cstdint>
+#include <vector>
+
+namespace velmor::practice {
+
+class PracticeSession;
+
+// What the neighbour says: its answer to each normal chat line of the player and its greeting
+// to the party once it has joined.
+inline constexpr char16_t kRoadNeighbourAnswer[] = u"hello, traveller";
+inline constexpr char16_t kRoadPartyGreeting[] = u"ready when you are";
+// The neighbour as a party member: level, job and pools (0x0B01's member record).
+inline constexpr uint16_t kRoadNeighbourLevel = 9;
+inline constexpr uint8_t kRoadNeighbourJob = 2;
+inline constexpr uint32_t kRoadNeighbourMaxHp = 400;
+inline constexpr uint32_t kRoadNeighbourHp = 300;
+inline constexpr uint32_t kRoadNeighbourMaxMp = 200;
+inline constexpr uint32_t kRoadNeighbourMp = 150;
+inline constexpr uint32_t kRoadNeighbourMaxSp = 100;
+inline constexpr uint32_t kRoadNeighbourSp = 100;
+// The longest chat text a request may carry, its terminator counted.
+inline constexpr uint8_t kRoadChatUnits = 121;
+// The refusal of an invitation naming nobody the server knows (0x0B03's result).
+inline constexpr uint8_t kRoadPartyNoSuchPlayer = 2;
+
+// 0x1101: a normal chat line (a count, then that many UTF-16 units ending in 0): repeated under
+// the player's id, then the neighbour's answer. A count that disagrees with the request's size,
+// an empty or unterminated text gets nothing.
+void AnswerChat(PracticeSession& session, const std::vector<uint8_t>& fields);
+// 0x0B09: a party invitation by name (21 bytes). The neighbour joins: the party list (0x0B01,
+// the neighbour and the player, the player leading), then its greeting in the party channel
+// (0x1105). Another name is refused (0x0B03); an invitation while the neighbour is in the party
+// already, or a request of another size, gets nothing.
+void AnswerPartyInvite(PracticeSession& session, const std::vector<uint8_t>& fields);
+
+}  // namespace velmor::practice
