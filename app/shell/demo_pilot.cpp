@@ -56,9 +56,9 @@
 #include "ui/quest/option_window.h"
 #include "ui/quest/system_option_controls.h"
 #include "ui/quest/system_option_page.h"
+#include "ui/social/chat_window.h"
 #include "ui/trade/get_count.h"
 #include "ui/trade/shop.h"
-#include "ui/social/chat_window.h"
 #include "world/entity/item.h"
 #include "world/world_mgr.h"
 

@@ -127,6 +127,8 @@ constexpr Message kMessages[] = {
     {1005, "<p> hit you for <v> damage."},
     // Items used: a potion's recovery.
     {100, "You recovered <v> HP."},
+    // A talk or a window refused while another window has the player's attention.
+    {13005, "You cannot do that now."},
     // The death view: its text, the word after the countdown's seconds, its buttons.
     {10067, "You have fallen. Rise again at the meadow's start?"},
     {10066, "You have fallen."},
