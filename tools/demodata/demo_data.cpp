@@ -39,6 +39,7 @@ DemoData BuildDemoData() {
     AddInterfaceImages(data);
     AddInterfaceScripts(data);
     AddItemPictures(data);
+    AddQuestPictures(data);
     AddSounds(data);
     AddZoneSounds(data);
     AddPreloadTables(data);

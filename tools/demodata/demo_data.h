@@ -41,6 +41,8 @@ void AddInterfaceImages(DemoData& data);
 void AddInterfaceScripts(DemoData& data);
 // The inventory window's pictures and the item icons (demo_item_images.cpp).
 void AddItemPictures(DemoData& data);
+// The quest window's and the quest tracker's pictures (demo_quest.cpp).
+void AddQuestPictures(DemoData& data);
 void AddSounds(DemoData& data);
 // The practice zone's music, ambient loop and placed samples (demo_sounds.cpp).
 void AddZoneSounds(DemoData& data);

@@ -106,7 +106,8 @@ void AddItemPictures(DemoData& data) {
     // the potions' atlas has sixteen narrow cells to a row, so the whole atlas is the potion.
     AddDds(data, "icon/01.dds", IconAtlas({{0, kDemoSwordIconColor}, {1, kDemoAxeIconColor}}));
     AddDds(data, "icon/24.dds", IconAtlas({{0, kDemoCloakIconColor}}));
-    AddDds(data, "icon/17.dds", IconAtlas({{0, kDemoJerkinIconColor}}));
+    AddDds(data, "icon/17.dds",
+           IconAtlas({{0, kDemoJerkinIconColor}, {1, kDemoQuestRewardIconColor}}));
     AddDds(data, "icon/25.dds", Canvas(128, 512, kDemoPotionIconColor));
 }
 

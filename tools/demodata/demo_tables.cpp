@@ -54,6 +54,29 @@ test::NpcFileSpec DemoNpcs() {
     elder.value0 = 55;  // no model
     elder.text = "Welcome to the practice meadow. Mind the boar.";
     spec.type1 = {elder};
+    // The quest part: the hunter by the road gives and takes back one kill quest.
+    test::NpcSpec hunter = test::MakeNpc(1, 2, "Hunter Bram");
+    hunter.value0 = 55;  // no model
+    hunter.text = "The beetles are eating my traps. Can you thin them out?";
+    hunter.given = {kDemoQuestId};
+    hunter.taken = {kDemoQuestId};
+    spec.type1.push_back(hunter);
+    test::QuestSpec quest = test::MakeQuest(kDemoQuestId, "Beetle Hunt", 80, kDemoQuestEndKind);
+    quest.Levels(1, 80)
+        .Anyone()
+        .Start(1, 1, 2)
+        .End(kDemoQuestEndKind, 1, 2)
+        .Objective(0, kDemoQuestMonster, kDemoQuestKills)
+        .Flags(1, 0)
+        .Amounts(0, kDemoQuestExperience / 10, kDemoQuestMoney)
+        .Reward(0, 0, kDemoQuestRewardType, kDemoQuestRewardTypeId, 1);
+    quest.text = "Kill two Meadow Beetles by the road and come back to Hunter Bram.";
+    quest.texts[0] =
+        "Beetles have crept out of the grass and gnaw at my traps. Kill two of them and I will "
+        "pay you for your trouble.";
+    quest.texts[1] = "Two beetles, no fewer. They walk east of here.";
+    quest.resultTexts[0] = "Well hunted! Take this jerkin; the beetles' shells make it tough.";
+    spec.quests = {quest};
     return spec;
 }
 
@@ -70,6 +93,9 @@ constexpr DemoItem kDemoItems[] = {
     {24, 1, 0, 1, 1, 0, "Practice Cloak", "A cloak against the meadow's wind."},
     {17, 1, 0, 1, 1, 0, "Practice Jerkin", "A padded jerkin."},
     {25, 1, 0, 1, 50, kDemoPotionHeal, "Healing Draught", "Restores some health."},
+    // The quest part: the kill quest's reward.
+    {kDemoQuestRewardType, kDemoQuestRewardTypeId, 0, 2, 1, 0, "Beetle-Shell Jerkin",
+     "A jerkin sewn with beetle shells."},
 };
 
 struct Table {

@@ -335,6 +335,9 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0x0204, "SendItem_Move", AnswerItemMove},
         // A potion drunk from a quick slot or the bags.
         {P::Game, 0x050A, "SendItem_Use", AnswerItemUse},
+        // The hunter's kill quest: taken, handed in.
+        {P::Game, 0x0902, "SendQuest_Start", AnswerQuestStart},
+        {P::Game, 0x0903, "SendQuest_Complete", AnswerQuestComplete},
         {P::Game, 0x0B03, "SendParty_InviteAnswer", nullptr},
         {P::Game, 0x0535, "SendSkill_NearestAuraSource", nullptr},
     };

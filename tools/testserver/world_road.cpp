@@ -168,6 +168,7 @@ void Strike(PracticeSession& s, WorldRoadState& road, WorldRoadMonster& m) {
         s.Send(0x0207, PacketWriter().U32(kRoadKillExperience).U32(0).Data());
         s.Note("# game: monster " + std::to_string(m.id) + " killed");
         road.attacking = 0;
+        CountRoadQuestKill(s, road, m);
         return;
     }
     // The monster strikes back.
@@ -245,6 +246,11 @@ void SendWorldRoad(PracticeSession& s, Clock::time_point now) {
                         kRoadMonsterHp, kRoadMonsterHp,   kRoadMonsterBlow};
     road.monsters[1] = {kRoadWandererId, kRoadWandererType, kWanderX,         kWanderZ[0],
                         kRoadWandererHp, kRoadWandererHp,   kRoadWandererBlow};
+    for (size_t i = 0; i < std::size(kRoadQuestBeetleIds); ++i) {
+        road.monsters[2 + i] = {kRoadQuestBeetleIds[i], kRoadMonsterType, kRoadQuestBeetleX[i],
+                                kRoadQuestBeetleZ[i],   kRoadMonsterHp,   kRoadMonsterHp,
+                                kRoadMonsterBlow};
+    }
     road.nextWalk = now + kRoadWalkStep;
     road.nextWander = now + kRoadWanderStep;
     road.items.assign(std::begin(kRoadItems), std::end(kRoadItems));
@@ -259,6 +265,15 @@ void SendWorldRoad(PracticeSession& s, Clock::time_point now) {
                        .F32(kRoadStartY)
                        .F32(kNpcZ)
                        .U16(kNpcFacing)
+                       .Data());
+    s.Send(0x0E01, PacketWriter()
+                       .U32(kRoadQuestNpcId)
+                       .U8(kRoadQuestNpcKind)
+                       .U16(kRoadQuestNpcType)
+                       .F32(kRoadQuestNpcX)
+                       .F32(kRoadStartY)
+                       .F32(kRoadQuestNpcZ)
+                       .U16(kRoadQuestNpcFacing)
                        .Data());
     // Standing (state 0), facing north, no bound-to id, nothing worn, no dyes. It stands within
     // the distance at which the client asks for a player's details, so the client asks once.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/net/testserver/road_session.h"
 #include "tests/net/wire_recorder.h"
 #include "tools/testserver/practice_server.h"
 #include "tools/testserver/server_cipher.h"
@@ -25,108 +26,7 @@ using namespace velmor::practice;
 using velmor::test::PacketWriter;
 using velmor::test::WireRecorder;
 using Clock = std::chrono::steady_clock;
-
-struct Sent {
-    uint16_t opcode;
-    std::vector<uint8_t> fields;
-};
-
-class RecordingSession final : public PracticeSession {
-public:
-    RecordingSession() : m_cipher(velmor::test::TestKeyPair1024()) { m_options.worldRoad = true; }
-
-    void Send(uint16_t opcode, const std::vector<uint8_t>& fields) override {
-        sent.push_back({opcode, fields});
-    }
-    void SendLater(std::chrono::milliseconds, uint16_t opcode,
-                   const std::vector<uint8_t>& fields) override {
-        sent.push_back({opcode, fields});
-    }
-    const PracticeOptions& Options() const override { return m_options; }
-    CServerCipher& Cipher() override { return m_cipher; }
-    void DecipherFromNow() override {}
-    uint32_t AccountValue() const override { return 0; }
-    const std::vector<uint8_t>& SessionValue() const override { return m_session; }
-    uint8_t& AccountFaction() override { return m_faction; }
-    int& WorldEntries() override { return m_entries; }
-    WorldRoadState& Road() override { return road; }
-    void Note(const std::string& line) override { notes.push_back(line); }
-    void Close() override {}
-
-    std::vector<uint16_t> Opcodes() const {
-        std::vector<uint16_t> out;
-        for (const Sent& s : sent) {
-            out.push_back(s.opcode);
-        }
-        return out;
-    }
-    const Sent* Last(uint16_t opcode) const {
-        for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
-            if (it->opcode == opcode) {
-                return &*it;
-            }
-        }
-        return nullptr;
-    }
-
-    std::vector<Sent> sent;
-    std::vector<std::string> notes;
-    WorldRoadState road;
-
-private:
-    PracticeOptions m_options;
-    CServerCipher m_cipher;
-    std::vector<uint8_t> m_session;
-    uint8_t m_faction = 0;
-    int m_entries = 0;
-};
-
-constexpr uint32_t kPlayer = 101;
-
-uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
-}
-uint16_t U16(const std::vector<uint8_t>& b, size_t at) {
-    return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
-}
-
-// The recorder with the world entry's lists written out: what the client's decoders read of
-// them, as "<opcode> <count>" and the first entry's leading fields.
-class ListRecorder : public WireRecorder {
-public:
-    void OnPacket_0106(uint8_t count, const CHAR_LIST_ENTRY* e) override {
-        Add("0106 " + std::to_string(count) + " " + std::to_string(e[0].values1to4[0]) + "/" +
-            std::to_string(e[0].values1to4[1]) + " " + e[0].name + " | " + e[count - 1].name);
-    }
-    void OnPacket_0108(const MSG_0108& m) override {
-        Add("0108 " + std::to_string(m.count) + " points " + std::to_string(m.value1) + " skill " +
-            std::to_string(m.entries[0].value1) + " level " + std::to_string(m.entries[0].value2));
-    }
-    void OnPacket_010A(uint8_t count, const uint8_t*) override {
-        Add("010A " + std::to_string(count));
-    }
-    void OnPacket_010B(uint8_t count, const uint8_t* slots) override {
-        Add("010B " + std::to_string(count) + " bar " + std::to_string(slots[4]) + " kind " +
-            std::to_string(slots[6]) + " | bar " + std::to_string(slots[13]));
-    }
-};
-
-// Every message the session got decodes through the client's dispatch table with one call
-// whose arguments, written back, are the message's own bytes, and no report of a short or
-// rejected read.
-void ExpectClientReadsAll(const RecordingSession& s) {
-    for (const Sent& m : s.sent) {
-        ListRecorder handler;
-        velmor::test::DispatchMessage(handler, m.opcode, m.fields);
-        EXPECT_EQ(handler.Reports(), 0) << std::hex << m.opcode;
-        EXPECT_FALSE(handler.calls.empty()) << "no operation for " << std::hex << m.opcode;
-        // The decoder of 0x0501 splits the flag byte into three arguments; the lists (0x0106,
-        // 0x0108) reach the recorder as records, not written back.
-        if (handler.wire.size() == 1 && m.opcode != 0x0501) {
-            EXPECT_EQ(handler.wire[0].bytes.size(), m.fields.size()) << std::hex << m.opcode;
-        }
-    }
-}
+using namespace road_test;
 
 std::vector<uint8_t> AttackOn(uint32_t monster) {
     return PacketWriter().U32(monster).Data();
@@ -155,8 +55,9 @@ TEST(WorldRoadEntry, TheListsAndTheZonesPeopleInTheClientsWireForms) {
     SendWorldEntryLists(s);
     SendWorldRoad(s, Clock::now());
     EXPECT_EQ(s.Opcodes(),
-              (std::vector<uint16_t>{0x0106, 0x0108, 0x010A, 0x010B, 0x0505, 0x0E01, 0x0201, 0x0601,
-                                     0x0608, 0x0601, 0x0608, 0x1101, 0xF106}));
+              (std::vector<uint16_t>{0x0106, 0x0108, 0x010A, 0x010B, 0x0505, 0x0E01, 0x0E01, 0x0201,
+                                     0x0601, 0x0608, 0x0601, 0x0608, 0x0601, 0x0608, 0x0601,
+                                     0x0608, 0x1101, 0xF106}));
     // The player's own points come full, before anyone else is shown.
     EXPECT_EQ(s.sent[4].fields, PacketWriter()
                                     .U32(kPlayer)
@@ -184,6 +85,8 @@ TEST(WorldRoadEntry, TheListsAndTheZonesPeopleInTheClientsWireForms) {
     EXPECT_EQ(s.road.playerId, kPlayer);
     EXPECT_EQ(s.road.monsters[0].id, kRoadMonsterId);
     EXPECT_EQ(s.road.monsters[1].id, kRoadWandererId);
+    EXPECT_EQ(s.road.monsters[2].id, kRoadQuestBeetleIds[0]);
+    EXPECT_EQ(s.road.monsters[3].id, kRoadQuestBeetleIds[1]);
 }
 
 TEST_F(WorldRoadTest, MovesAreEchoedUnderThePlayersIdAndRemembered) {
@@ -566,7 +469,9 @@ TEST(WorldRoadRequests, TheServerAnswersTheWorldRequestsByName) {
                 {0x0503, "SendAttack_Op0503"},
                 {0x0553, "SendChar_Revive"},
                 {0x0204, "SendItem_Move"},
-                {0x050A, "SendItem_Use"}};
+                {0x050A, "SendItem_Use"},
+                {0x0902, "SendQuest_Start"},
+                {0x0903, "SendQuest_Complete"}};
     for (const auto& row : rows) {
         const PracticeRow* found = FindPracticeRow(PracticePort::Game, row.opcode);
         ASSERT_NE(found, nullptr) << row.name;
@@ -580,6 +485,8 @@ TEST(WorldRoadRequests, WithoutTheRoadMovesAndAttacksGetNoAnswer) {
     AnswerMove(s, PacketWriter().U8(0).U16(0).F32(1).F32(2).F32(3).Data());
     AnswerMonsterAttack(s, AttackOn(kRoadMonsterId));
     AnswerItemUse(s, ItemUse(1, 0));
+    AnswerQuestStart(s, PacketWriter().U32(kRoadQuestNpcId).U16(kRoadQuestId).Data());
+    AnswerQuestComplete(s, PacketWriter().U32(kRoadQuestNpcId).U16(kRoadQuestId).Data());
     TickWorldRoad(s, Clock::now() + std::chrono::hours(1));
     EXPECT_TRUE(s.sent.empty());
 }
