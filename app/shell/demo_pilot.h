@@ -41,8 +41,14 @@
 //                                 data/sound/music/amb_light.wav"). The window stays open while
 //                                 it works.
 //   VELMOR_DEMO_WORLD=<parts>     the same road, but only the parts named in the comma-separated
-//                                 list (talk, walk, fight, inventory, potion), in the road's
-//                                 order; "1" plays them all.
+//                                 list (talk, walk, fight, inventory, potion, quest), in the
+//                                 road's order; "1" plays them all. The quest part talks to the
+//                                 hunter (the second NPC), accepts its quest in the quest window
+//                                 (picture "quest-offer"), waits for the tracker ("quest-tracker"),
+//                                 kills the quest's monsters (turning toward each with the turn
+//                                 keys) until the quest is ready ("quest-ready"), hands it in at
+//                                 the hunter ("quest-reward") and opens the inventory on the
+//                                 reward ("quest-bags").
 //
 // It watches the frames through the shell's per-frame services and lays its keys over the real
 // keyboard and its clicks over the real mouse and pointer; nothing else of the program changes.

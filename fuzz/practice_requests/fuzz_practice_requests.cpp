@@ -97,6 +97,8 @@ velmor::test::FuzzSeeds Seeds() {
         {"item-move", seed(0x0204, PacketWriter().U8(1).U8(1).U8(0).U8(5).U32(0).U32(0).Data())},
         {"item-use", seed(0x050A, PacketWriter().U8(1).U8(0).Data())},
         {"attack", seed(0x0503, PacketWriter().U32(7001).Data())},
+        {"quest-start", seed(0x0902, PacketWriter().U32(802).U16(1).Data())},
+        {"quest-complete", seed(0x0903, PacketWriter().U32(802).U16(1).Data())},
     };
 }
 

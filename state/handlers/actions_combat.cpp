@@ -208,7 +208,7 @@ void BasicAttack(bool onMonster, uint8_t result, uint32_t attackerId, uint32_t t
 
     a.state = 2;
     if (attacker->ModelKind() == 0 || !attacker->SetModelMotion(2 + plat::Rand() % 2)) {
-        attacker->RequestBodyMotion(attacker->WeaponAttackMotion());
+        attacker->StartAttackMotion(attacker->WeaponAttackMotion());
     }
     attacker->StoreAttackHit(result, !onMonster, targetId, hp, sp, mp);
     if (shotCarriesHit) {

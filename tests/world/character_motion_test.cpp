@@ -83,6 +83,41 @@ TEST_F(CharacterMotionTest, AnAttackPlaysAtARateSetByAttackSpeedAgainstTheWeapon
     }
 }
 
+// An attack that comes while another blend runs (the walk of the approach) or while its own
+// motion stands at its end still plays its motion, and the attack state ends with it: the
+// character does not stay in the attack state with a looping motion.
+TEST_F(CharacterMotionTest, AnAttacksMotionTakesOverABlendAndEndsTheAttackState) {
+    struct Case {
+        const char* what;
+        int motion;    // the current motion
+        int blending;  // the motion of a blend under way, -1 for none
+    };
+    const Case cases[] = {{"over the walk's blend", 0, 1},
+                          {"over its own end", kPlainAttack, -1},
+                          {"from the walk", 1, -1}};
+    for (const Case& k : cases) {
+        auto c = Human();
+        c->motion = k.motion;
+        if (k.blending >= 0) {
+            ASSERT_EQ(c->RequestMotion(static_cast<unsigned>(k.blending)), 1) << k.what;
+        }
+        c->motionTime = 30.0f;
+        c->state = 2;
+        EXPECT_EQ(c->StartAttackMotion(kPlainAttack), 1) << k.what;
+        EXPECT_EQ(c->nextMotion, kPlainAttack) << k.what;
+        for (int frame = 0; frame < 200 && c->state == 2; ++frame) {
+            Step(*c, 1.0f / 32.0f);
+        }
+        EXPECT_EQ(c->state, 0) << k.what;
+        EXPECT_EQ(c->motion, kPlainAttack) << k.what;
+    }
+    // A locked body (the dying) keeps its lock.
+    auto locked = Human();
+    locked->motionLock = 1;
+    EXPECT_EQ(locked->StartAttackMotion(kPlainAttack), 0);
+    EXPECT_EQ(locked->motionPending, 0);
+}
+
 TEST_F(CharacterMotionTest, TheSwingSoundsWhenItsFrameIsCrossedInTheGroupOfTheHit) {
     auto c = Human();
     c->equipType[5] = kSword;  // group 1: index 1

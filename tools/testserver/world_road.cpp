@@ -255,8 +255,10 @@ void SendWorldRoad(PracticeSession& s, Clock::time_point now) {
     road.nextWander = now + kRoadWanderStep;
     road.items.assign(std::begin(kRoadItems), std::end(kRoadItems));
 
-    // The player stands in the world with full points.
+    // The player stands in the world with full points and the weapon of its hand cell shown
+    // (the character list shows no equipment): its attacks take the weapon's motions.
     SendRoadPlayerPoints(s, road);
+    SendLook(s, road.playerId, kRoadWeaponCell, FindRoadItem(road, 0, kRoadWeaponCell));
     s.Send(0x0E01, PacketWriter()
                        .U32(kRoadNpcId)
                        .U8(kRoadNpcKind)

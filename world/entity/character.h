@@ -113,6 +113,9 @@ public:
     bool HasRangedShape() const override;
     bool SetModelMotion(int motion) override;
     int RequestBodyMotion(int motion) override;
+    // The attack's motion takes the place of any blend under way and starts over when it is the
+    // current motion, so that the attack state always ends with its motion.
+    int StartAttackMotion(int motion) override;
     int32_t BodyMotion() const override { return motion; }
     float* MoveTarget() override { return targetPosition; }
     int32_t& FollowKind() override { return attackTargetKind; }

@@ -41,6 +41,16 @@ int CCharacter::RequestBodyMotion(int next) {
     return RequestMotion(static_cast<unsigned>(next));
 }
 
+int CCharacter::StartAttackMotion(int next) {
+    if (motionLock != 0 || shapeModel != nullptr || rideModel != nullptr) {
+        return RequestMotion(static_cast<unsigned>(next));
+    }
+    nextMotion = next;
+    motionBlend = 0.0f;
+    motionPending = 1;
+    return 1;
+}
+
 void CCharacter::ReportDeath(uint8_t kind, uint32_t killer) {
     if (rideModel != nullptr) {
         DropTransformModel();
@@ -71,7 +81,7 @@ void CCharacter::ReleaseDeathEffects() {
 }
 
 void CCharacter::StoreAttackHit(uint8_t result, bool onCharacter, uint32_t targetId, uint16_t hp,
-                                 uint16_t sp, uint16_t mp) {
+                                uint16_t sp, uint16_t mp) {
     hitPending = 1;
     hitEffectKind = result;
     hitOnCharacter = onCharacter ? 1 : 0;

@@ -607,9 +607,9 @@ TEST_F(DemoDataTest, TheHuntersQuestIsTheOneThePracticeServerCountsAndRewards) {
     EXPECT_STREQ(item->name, practice::kRoadQuestRewardName);
     EXPECT_EQ(item->count, 1) << "one slot for the reward";
     // The quest window's and the tracker's pictures are in the archive.
-    for (const char* picture : {"interface/quest/take.tga", "interface/quest/complete.tga",
-                                "interface/quest/intended_icon2.tga",
-                                "interface/quest/complete_icon2.tga"}) {
+    for (const char* picture :
+         {"interface/quest/take.tga", "interface/quest/complete.tga",
+          "interface/quest/intended_icon2.tga", "interface/quest/complete_icon2.tga"}) {
         EXPECT_GT(Decoded(picture).Width(), 0u) << picture;
     }
 }
