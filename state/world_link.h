@@ -153,8 +153,8 @@ public:
     virtual bool SetModelMotion(int motion) = 0;
     // Asks the body for a motion; 1 when it was taken.
     virtual int RequestBodyMotion(int motion) = 0;
-    // Makes an attack's motion the body's next one, also over a blend under way or the same
-    // motion again; 1 when it was taken.
+    // Asks the body for an attack's motion, also in place of a blend under way; 1 when it was
+    // taken.
     virtual int StartAttackMotion(int motion) { return RequestBodyMotion(motion); }
     virtual int32_t BodyMotion() const = 0;
     // Where the server puts it, what it follows (0 nothing, 1 a player, 2 a monster), how it

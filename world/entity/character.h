@@ -113,8 +113,8 @@ public:
     bool HasRangedShape() const override;
     bool SetModelMotion(int motion) override;
     int RequestBodyMotion(int motion) override;
-    // The attack's motion takes the place of any blend under way and starts over when it is the
-    // current motion, so that the attack state always ends with its motion.
+    // The attack's motion, as RequestMotion asks for it, but also in place of a blend under way
+    // (which RequestMotion refuses), so that the attack state always ends with its motion.
     int StartAttackMotion(int motion) override;
     int32_t BodyMotion() const override { return motion; }
     float* MoveTarget() override { return targetPosition; }

@@ -42,9 +42,10 @@ int CCharacter::RequestBodyMotion(int next) {
 }
 
 int CCharacter::StartAttackMotion(int next) {
-    if (motionLock != 0 || shapeModel != nullptr || rideModel != nullptr) {
+    if (motionLock != 0 || shapeModel != nullptr || rideModel != nullptr || motionPending == 0) {
         return RequestMotion(static_cast<unsigned>(next));
     }
+    // A blend runs (the walk of the approach): the attack's motion takes its place.
     nextMotion = next;
     motionBlend = 0.0f;
     motionPending = 1;
