@@ -54,6 +54,9 @@
 #include "ui/quest/key_bindings.h"
 #include "ui/quest/npc_dialogue.h"
 #include "ui/quest/option_window.h"
+#include "ui/quest/quest_journal.h"
+#include "ui/quest/quest_tracker.h"
+#include "ui/quest/quest_window.h"
 #include "ui/quest/system_option_controls.h"
 #include "ui/quest/system_option_page.h"
 #include "ui/social/chat_window.h"
@@ -279,6 +282,13 @@ struct Pilot {
         ShopCount,
         ShopBought,
         ShopClose,
+        QuestTalk,
+        QuestAccept,
+        QuestHunt,
+        QuestFight,
+        QuestReturn,
+        QuestReward,
+        QuestBags,
         ChatSay,
         ChatTabs,
         PartyInvite,
@@ -325,7 +335,7 @@ struct Pilot {
     int potionsBefore = 0;
     int potionFrames = 0;
     // The shop's steps: the goods chosen, the minus clicks made, the money and the item's count
-    // in the bags before the purchase.
+    // in the bags before the purchase (the money also before the quest's hand-in).
     int shopGoods = -1;
     uint32_t moneyBefore = 0;
     int ownedBefore = 0;
@@ -348,6 +358,14 @@ struct Pilot {
     bool optionPressed = false;
     bool waterBefore = false;
     bool tabPressed = false;
+    // The quest part: the hunter clicked, the dialogue's quest entry clicked, the pictures'
+    // frames, the quest monster hunted and its clicks, the money before the hand-in.
+    int questNpcClicks = 0;
+    bool questEntryClicked = false;
+    bool questAnswered = false;
+    int questFrames = 0;
+    uint32_t questMonsterId = 0;
+    int questMonsterClicks = 0;
     // Where the pilot pointed on the frame before, to press there next.
     bool pointed = false;
     plat::PointerPosition pointedAt;
@@ -421,6 +439,14 @@ struct Pilot {
             case WorldStep::ShopBought:
             case WorldStep::ShopClose:
                 return "shop";
+            case WorldStep::QuestTalk:
+            case WorldStep::QuestAccept:
+            case WorldStep::QuestHunt:
+            case WorldStep::QuestFight:
+            case WorldStep::QuestReturn:
+            case WorldStep::QuestReward:
+            case WorldStep::QuestBags:
+                return "quest";
             case WorldStep::MapBoard:
             case WorldStep::CloseMapBoard:
             case WorldStep::Radar:
@@ -578,6 +604,15 @@ struct Pilot {
             case WorldStep::ShopBought:
             case WorldStep::ShopClose:
                 StepShop(late);
+                break;
+            case WorldStep::QuestTalk:
+            case WorldStep::QuestAccept:
+            case WorldStep::QuestHunt:
+            case WorldStep::QuestFight:
+            case WorldStep::QuestReturn:
+            case WorldStep::QuestReward:
+            case WorldStep::QuestBags:
+                StepQuest(*me, late);
                 break;
             case WorldStep::MapBoard:
             case WorldStep::CloseMapBoard:
@@ -1764,6 +1799,357 @@ struct Pilot {
                 "nothing said in the party tab", "party-chat", WorldStep::Done)) {
             FinishPart();
         }
+    }
+
+    // A step's outcome awaited: until it is `ready`, nothing (at the step's end the pilot says
+    // `failure` and the road goes on to `giveUp`; Done: the part's end); once it is, its picture
+    // when it has settled (ShootOnceSettled). True once the picture is taken.
+    bool ShootWhenReady(bool ready, int& frames, const char* name, const char* failure,
+                        WorldStep giveUp, bool late) {
+        if (!ready) {
+            if (late) {
+                Say(failure);
+                if (giveUp == WorldStep::Done) {
+                    FinishPart();
+                } else {
+                    NextWorldStep(giveUp);
+                }
+            }
+            return false;
+        }
+        return ShootOnceSettled(frames, name);
+    }
+
+    // The quest part. The hunter's quest: the quest of the first NPC of kind 1 and type id
+    // kQuestNpcTypeId; its monster is the first objective's.
+    static constexpr uint8_t kQuestNpcKind = 1;
+    static constexpr uint16_t kQuestNpcTypeId = 3;
+    static constexpr float kAimRadians = 0.25f;
+
+    static CNpc* QuestNpc() {
+        for (auto& [id, entry] : g_WorldMgr.npcs.Items()) {
+            if (entry->type == kQuestNpcKind && entry->typeId == kQuestNpcTypeId) {
+                return entry;
+            }
+        }
+        return nullptr;
+    }
+
+    static const QUEST_INFO* HuntersQuest() {
+        const NPC_TYPE1* npc = g_GameData.m_NpcFile.GetNpcType1(kQuestNpcTypeId);
+        if (npc == nullptr || npc->quests.given.empty()) {
+            return nullptr;
+        }
+        return g_GameData.m_NpcFile.GetQuest(npc->quests.given[0]);
+    }
+
+    static const QUEST_DATA* ActiveQuest(uint16_t questId) {
+        for (const QUEST_DATA* record : g_GameData.m_Quests) {
+            if (record != nullptr && record->questId == questId) {
+                return record;
+            }
+        }
+        return nullptr;
+    }
+
+    // Turns the camera with the turn keys until the point lies within kAimRadians of the view's
+    // middle; true once it does (and no key is held).
+    bool TurnToward(const plat::math::Vec3& point) {
+        static constexpr int kTurnLeftKey = 0;
+        static constexpr int kTurnRightKey = 5;
+        plat::gfx::IDevice* device = CRenderDevice::Get().GetDevice();
+        if (device == nullptr) {
+            return false;
+        }
+        const plat::math::Vec3 seen =
+            plat::math::TransformCoord(point, device->GetTransform(plat::gfx::TransformType::View));
+        const float angle = std::atan2(seen.x, seen.z);
+        if (std::fabs(angle) < kAimRadians) {
+            return true;
+        }
+        const int code = g_Settings.OPTION.KEY[angle < 0.0f ? kTurnLeftKey : kTurnRightKey];
+        if (code > 0 && code < 256) {
+            input->keys[static_cast<size_t>(code)] = true;
+        }
+        return false;
+    }
+
+    // Turns to the hunter and clicks it (the character walks up to it and the dialogue opens),
+    // then clicks the dialogue's quest entry once. True once the entry is clicked.
+    bool TalkToHunter() {
+        // The hunter may answer the click with a quest page at once.
+        if (QuestPage(1) != nullptr || QuestPage(3) != nullptr) {
+            return true;
+        }
+        CNpcDialogue* dialogue = CNpcDialogue::Current();
+        const bool open = g_GameData.m_UIMode == 100 && dialogue != nullptr &&
+                          (dialogue->m_nFlags & CNpcDialogue::kBuilt) != 0;
+        if (open) {
+            if (dialogue->m_nEntryCount >= 1 && dialogue->m_Buttons[1].m_bEnabled != 0 &&
+                dialogue->m_Buttons[1].m_fAlpha >= 1.0f) {
+                Click(dialogue->m_Buttons[1]);
+                return true;
+            }
+            return false;
+        }
+        if (g_GameData.m_UIMode != 0) {
+            return false;  // the talk is opening
+        }
+        CNpc* hunter = QuestNpc();
+        if (hunter == nullptr) {
+            return false;
+        }
+        const plat::math::Vec3 middle{hunter->position.x,
+                                      hunter->position.y + hunter->titleHeight * 0.5f,
+                                      hunter->position.z};
+        if (TurnToward(middle) && hunter->inView != 0) {
+            questNpcClicks += ClickWorldPoint(middle) ? 1 : 0;
+        }
+        return false;
+    }
+
+    // The quest window the dialogue hosts, in the given mode (1 an offer, 3 a result); null
+    // while there is none.
+    static CQuestWindow* QuestPage(uint8_t mode) {
+        CNpcDialogue* dialogue = CNpcDialogue::Current();
+        auto* page =
+            dialogue != nullptr ? dynamic_cast<CQuestWindow*>(dialogue->ServiceWindow()) : nullptr;
+        if (page == nullptr || page->m_bShown == 0 || g_GameData.m_QuestTalkStep != mode ||
+            page->m_nActions == 0 || page->m_Actions[0].m_fAlpha < 1.0f) {
+            return nullptr;
+        }
+        return page;
+    }
+
+    // The quest page of the mode once it stands: its picture, a line naming the quest and the
+    // window's corner, and a click on its first button (accept or confirm). True once clicked;
+    // without a page by the step's end the road ends.
+    bool AnswerQuestPage(uint8_t mode, const char* shot, const char* said, const char* missing,
+                         const QUEST_INFO& quest, bool late) {
+        CQuestWindow* page = QuestPage(mode);
+        if (!ShootWhenReady(page != nullptr, questFrames, shot, missing, WorldStep::Done, late)) {
+            return false;
+        }
+        char line[256];
+        std::snprintf(line, sizeof line, "%s: %s, window at %d, %d", said, quest.name.c_str(),
+                      page->m_nX, page->m_nY);
+        Say(line);
+        questFrames = 0;
+        Click(page->m_Actions[0]);
+        return true;
+    }
+
+    // The quest tracker while it shows; null otherwise.
+    static CQuestMini* ShownTracker() {
+        CWindowManager* windows = WindowManager();
+        auto* journal = windows != nullptr
+                            ? dynamic_cast<CSheetQuestWindow*>(windows->m_pSheetQuest.get())
+                            : nullptr;
+        CQuestMini* tracker = journal != nullptr ? journal->Tracker() : nullptr;
+        return tracker != nullptr && tracker->m_bShown != 0 ? tracker : nullptr;
+    }
+
+    // The hunter's kill quest: talk to the hunter and accept the quest in the quest window
+    // (picture "quest-offer"), see the tracker take it ("quest-tracker"), kill the quest's
+    // monsters until the tracker shows it ready ("quest-ready"), hand it in at the hunter (the
+    // result page, "quest-reward"), and look for the reward in the bags ("quest-bags").
+    void StepQuest(const CCharacter& me, bool late) {
+        const QUEST_INFO* quest = HuntersQuest();
+        char line[256];
+        if (quest == nullptr) {
+            Say("no quest at the hunter");
+            FinishPart();
+            return;
+        }
+        const QUEST_DATA* active = ActiveQuest(quest->id);
+        const uint8_t kills = quest->counterTargets[0];
+        switch (worldStep) {
+            case WorldStep::QuestTalk:
+                if (TalkToHunter()) {
+                    NextWorldStep(WorldStep::QuestAccept);
+                } else if (late) {
+                    std::snprintf(line, sizeof line, "could not talk to the hunter (%d clicks)",
+                                  questNpcClicks);
+                    Say(line);
+                    FinishPart();
+                }
+                return;
+            case WorldStep::QuestAccept:
+                if (!questAnswered) {
+                    questAnswered = AnswerQuestPage(1, "quest-offer", "quest offered",
+                                                    "no quest offer", *quest, late);
+                    return;
+                }
+                if (!ShootWhenReady(active != nullptr && ShownTracker() != nullptr, questFrames,
+                                    "quest-tracker", "the quest was not taken", WorldStep::Done,
+                                    late)) {
+                    return;
+                }
+                std::snprintf(line, sizeof line, "quest taken: %s, tracker at %d, %d",
+                              quest->name.c_str(), ShownTracker()->m_nX, ShownTracker()->m_nY);
+                Say(line);
+                questFrames = 0;
+                NextWorldStep(WorldStep::QuestHunt);
+                return;
+            case WorldStep::QuestHunt:
+                if (active != nullptr && active->counters[0] >= kills) {
+                    if (!ShootOnceSettled(questFrames, "quest-ready")) {
+                        return;
+                    }
+                    std::snprintf(line, sizeof line, "quest ready: %s, %u of %u killed",
+                                  quest->name.c_str(), active->counters[0], kills);
+                    Say(line);
+                    questFrames = 0;
+                    questNpcClicks = 0;
+                    questAnswered = false;
+                    moneyBefore = g_GameData.m_Money;
+                    NextWorldStep(WorldStep::QuestReturn);
+                } else if (active == nullptr || late) {
+                    Say("no quest monster to hunt");
+                    FinishPart();
+                } else {
+                    AimAtQuestMonster(me, quest->values16[0]);
+                }
+                return;
+            case WorldStep::QuestFight: {
+                CMonster* monster = g_WorldMgr.FindMonster(questMonsterId);
+                if (monster == nullptr || monster->dying != 0) {
+                    std::snprintf(line, sizeof line, "quest monster %u died, %u of %u",
+                                  questMonsterId, active != nullptr ? active->counters[0] : 0,
+                                  kills);
+                    Say(line);
+                    questMonsterClicks = 0;
+                    NextWorldStep(WorldStep::QuestHunt);
+                } else if (late) {
+                    Say("the quest fight did not end");
+                    FinishPart();
+                }
+                return;
+            }
+            case WorldStep::QuestReturn:
+                if (TalkToHunter()) {
+                    NextWorldStep(WorldStep::QuestReward);
+                } else if (late) {
+                    Say("could not go back to the hunter");
+                    FinishPart();
+                }
+                return;
+            case WorldStep::QuestReward:
+                if (!questAnswered) {
+                    questAnswered = AnswerQuestPage(3, "quest-reward", "quest handed in",
+                                                    "the quest was not handed in", *quest, late);
+                    return;
+                }
+                if (g_GameData.m_UIMode == 0 || late) {
+                    inventoryKeyPressed = false;
+                    NextWorldStep(WorldStep::QuestBags);
+                }
+                return;
+            case WorldStep::QuestBags:
+                StepQuestBags(*quest, late);
+                return;
+            default:
+                return;
+        }
+    }
+
+    // Clicks the nearest living monster of the quest's kind twice (choosing it, then attacking
+    // it), turning toward it first.
+    void AimAtQuestMonster(const CCharacter& me, uint16_t monsterType) {
+        CMonster* nearest = nullptr;
+        float best = 0.0f;
+        for (auto& [id, entry] : g_WorldMgr.monsters.Items()) {
+            CMonster& m = *entry;
+            if (m.dying != 0 || m.monsterId != monsterType ||
+                (questMonsterClicks > 0 && id != questMonsterId)) {
+                continue;
+            }
+            const float dx = m.position.x - me.position[0];
+            const float dz = m.position.z - me.position[2];
+            const float d = dx * dx + dz * dz;
+            if (nearest == nullptr || d < best) {
+                nearest = &m;
+                best = d;
+            }
+        }
+        if (nearest == nullptr) {
+            questMonsterClicks = 0;
+            return;
+        }
+        const plat::math::Vec3 middle{
+            nearest->position.x, nearest->position.y + nearest->height * 0.5f, nearest->position.z};
+        if (!TurnToward(middle) || nearest->inView == 0 || !ClickWorldPoint(middle)) {
+            return;
+        }
+        questMonsterId = nearest->objectId;
+        if (++questMonsterClicks == 2) {
+            char line[64];
+            std::snprintf(line, sizeof line, "hunting monster %u", questMonsterId);
+            Say(line);
+            NextWorldStep(WorldStep::QuestFight);
+        }
+    }
+
+    // The reward in the bags: open the inventory by its key, find the quest's first reward item
+    // in the shown bag, take the picture, name the slot, the money and the quest lists, and close
+    // the inventory again.
+    void StepQuestBags(const QUEST_INFO& quest, bool late) {
+        static constexpr int kInventoryKey = 15;
+        CWindowManager* windows = WindowManager();
+        auto* sheet = windows != nullptr
+                          ? dynamic_cast<CSheetItemWindow*>(windows->m_pSheetItem.get())
+                          : nullptr;
+        if (sheet == nullptr || late) {
+            Say(sheet == nullptr ? "no inventory window" : "the reward was not seen in the bags");
+            FinishPart();
+            return;
+        }
+        if (questFrames < 0) {
+            // The picture is taken: close the inventory.
+            if (sheet->m_bShown == 0) {
+                Say("inventory closed");
+                FinishPart();
+            } else if (!inventoryKeyPressed) {
+                inventoryKeyPressed = true;
+                PressBound(kInventoryKey);
+            }
+            return;
+        }
+        if (sheet->m_bShown == 0) {
+            if (!inventoryKeyPressed) {
+                inventoryKeyPressed = true;
+                PressBound(kInventoryKey);
+            }
+            return;
+        }
+        const QUEST_ITEM_REF& reward = quest.results[0].rewards[0];
+        const uint8_t bag = sheet->m_DragBag;
+        int32_t slot = -1;
+        for (int32_t s = 0; bag >= 1 && bag < kBagCount &&
+                            s < sheet_item::kGridColumns * sheet_item::kGridRows && slot < 0;
+             ++s) {
+            const ITEM_DATA& item = g_GameData.m_Bags[bag][s];
+            if (item.type == reward.type && item.typeId == reward.typeId) {
+                slot = s;
+            }
+        }
+        pointer->at = {g_nScreenWidth / 2, g_nScreenHeight / 3};
+        pointer->aimed = true;
+        if (slot < 0 || !ShootOnceSettled(questFrames, "quest-bags")) {
+            return;
+        }
+        const ITEM_INFO* info = g_GameData.m_DataFile.GetItemInfo(reward.type, reward.typeId);
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "quest reward in bag %u, slot %d at %d, %d: %s; money %u -> %u; %zu active, "
+                      "%zu finished quests",
+                      bag, slot, sheet_item::CellX(sheet->m_nX, slot % sheet_item::kGridColumns),
+                      sheet_item::CellY(sheet->m_nY, slot / sheet_item::kGridColumns),
+                      info != nullptr ? info->name : "?", moneyBefore, g_GameData.m_Money,
+                      g_GameData.m_Quests.Size(), g_GameData.m_FinishedQuests.Size());
+        Say(line);
+        questFrames = -1;
+        inventoryKeyPressed = false;
     }
 
     // Points at a place of the screen on one frame and presses a button there on the next (true

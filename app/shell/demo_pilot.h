@@ -80,10 +80,16 @@
 //                                 data/sound/music/amb_light.wav"). The window stays open while
 //                                 it works.
 //   VELMOR_DEMO_WORLD=<parts>     the same road, but only the parts named in the comma-separated
-//                                 list (talk, walk, fight, inventory, potion, shop, chat, party,
-//                                 map, options, bindings), in the road's order; "1" plays them
-//                                 all. A second start with "bindings" alone tries the keys read
-//                                 back from CONFIG.INI ("demo pilot: settings in force:
+//                                 list (talk, walk, fight, inventory, potion, shop, quest,
+//                                 chat, party, map, options, bindings), in the road's order; "1"
+//                                 plays them all. The quest part talks to the hunter (the third
+//                                 NPC), accepts its quest in the quest window (picture
+//                                 "quest-offer"), waits for the tracker ("quest-tracker"), kills
+//                                 the quest's monsters (turning toward each with the turn keys)
+//                                 until the quest is ready ("quest-ready"), hands it in at the
+//                                 hunter ("quest-reward") and opens the inventory on the reward
+//                                 ("quest-bags"). A second start with "bindings" alone tries the
+//                                 keys read back from CONFIG.INI ("demo pilot: settings in force:
 //                                 reflective water off, inventory key J (36)").
 //
 // It watches the frames through the shell's per-frame services and lays its keys over the real

@@ -102,6 +102,8 @@ velmor::test::FuzzSeeds Seeds() {
         {"shop-buy", seed(0x0702, PacketWriter().U32(802).U8(9).U8(3).U32(2).Data())},
         {"chat", seed(0x1101, PacketWriter().U8(3).U16('h').U16('i').U16(0).Data())},
         {"party-invite", seed(0x0B09, PacketWriter().Text("Neighbour", 21).Data())},
+        {"quest-start", seed(0x0902, PacketWriter().U32(803).U16(1).Data())},
+        {"quest-complete", seed(0x0903, PacketWriter().U32(803).U16(1).Data())},
     };
 }
 

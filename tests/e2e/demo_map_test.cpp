@@ -177,7 +177,7 @@ TEST(GlDemoMapTest, TheMapBoardAndTheRadarShowTheZoneAndAScrollCarriesThePlayer)
     const std::string game = WriteDemoGame(dir);
     const std::string shots = dir / "shots";
 
-    PracticeOptions options = RoadOptions(4, true);
+    PracticeOptions options = RoadOptions(11, true);
     options.worldRoad = true;
     PracticeServer server(options);
     ASSERT_TRUE(server.Start()) << server.Error();

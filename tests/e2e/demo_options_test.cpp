@@ -97,7 +97,7 @@ pid_t StartClient(const TempDir& dir, const std::string& game, const PracticeOpt
 TEST(GlDemoOptionsTest, AnOptionAndAKeyBindingAreSavedThenReadBackAtTheNextStart) {
     TempDir dir;
     const std::string game = WriteDemoGame(dir);
-    PracticeOptions options = RoadOptions(5, true);
+    PracticeOptions options = RoadOptions(12, true);
     options.worldRoad = true;
 
     // The first start: the options changed and saved.

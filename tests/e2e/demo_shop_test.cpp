@@ -177,14 +177,14 @@ void PlayTheShop(const std::string& parts, int host, bool afterFight) {
 
 // Right after the arrival: the merchant stands ahead by the road.
 TEST(GlDemoShopTest, TalkToTheMerchantAndBuyThreeRationsThroughTheCountDialog) {
-    PlayTheShop("shop", 1, false);
+    PlayTheShop("shop", 7, false);
 }
 
 // After the fight, the inventory and the potion the character has turned and stepped about; the
 // pilot still reaches the merchant by the road and buys, and the HP shown agrees with the
 // server's after the fight and after the draught.
 TEST(GlDemoShopTest, AfterTheFightThePilotReachesTheMerchantAndBuys) {
-    PlayTheShop("fight,inventory,potion,shop", 1, true);
+    PlayTheShop("fight,inventory,potion,shop", 8, true);
 }
 
 }  // namespace

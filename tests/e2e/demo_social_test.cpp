@@ -74,7 +74,7 @@ TEST(GlDemoSocialTest, ChatEchoedTabsFilterAndAPartyFormsWithTheNeighbour) {
     const std::string game = WriteDemoGame(dir);
     const std::string shots = dir / "shots";
 
-    PracticeOptions options = RoadOptions(3, true);
+    PracticeOptions options = RoadOptions(10, true);
     options.worldRoad = true;
     PracticeServer server(options);
     ASSERT_TRUE(server.Start()) << server.Error();

@@ -27,7 +27,9 @@ std::string WriteDemoGame(const test::TempDir& dir);
 // The practice server of one road: its address (host `host` of the loopback network 127.0.3,
 // which the unit tests' servers do not use, or of VELMOR_E2E_NETWORK's, so that two checkouts
 // can run the roads at once), the account with or without characters, and the deadlines every
-// road keeps.
+// road keeps. Every test takes a host of its own, as CTest runs them side by side: 1 to 6 the
+// roads of demo_road_test.cpp, 7 and 8 the shop's, 9 the quest's, 10 the chat's and party's, 11
+// the map's, 12 the options'.
 practice::PracticeOptions RoadOptions(int host, bool characters);
 
 // Starts `command` in `folder` with the environment and `extraEnvironment`, its output (both

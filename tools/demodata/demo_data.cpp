@@ -40,6 +40,7 @@ DemoData BuildDemoData() {
     AddInterfaceScripts(data);
     AddItemPictures(data);
     AddOptionPictures(data);
+    AddQuestPictures(data);
     AddSounds(data);
     AddZoneSounds(data);
     AddPreloadTables(data);

@@ -54,6 +54,8 @@ void AddUiScript(DemoData& data, const char* folder, const test::UiScript& scrip
 void AddItemPictures(DemoData& data);
 // The option window's and its system page's pictures (demo_options.cpp).
 void AddOptionPictures(DemoData& data);
+// The quest window's and the quest tracker's pictures (demo_quest.cpp).
+void AddQuestPictures(DemoData& data);
 void AddSounds(DemoData& data);
 // The practice zone's music, ambient loop and placed samples (demo_sounds.cpp).
 void AddZoneSounds(DemoData& data);

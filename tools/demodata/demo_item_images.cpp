@@ -143,7 +143,10 @@ void AddItemPictures(DemoData& data) {
                       {3, kDemoMaceIconColor}}));
     AddDds(data, "icon/24.dds",
            IconAtlas({{0, kDemoCloakIconColor}, {1, kDemoWoolCloakIconColor}}));
-    AddDds(data, "icon/17.dds", IconAtlas({{0, kDemoJerkinIconColor}, {1, kDemoVestIconColor}}));
+    AddDds(
+        data, "icon/17.dds",
+        IconAtlas(
+            {{0, kDemoJerkinIconColor}, {1, kDemoVestIconColor}, {2, kDemoQuestRewardIconColor}}));
     AddDds(data, "icon/25.dds", Canvas(128, 512, kDemoPotionIconColor));
 }
 

@@ -453,5 +453,29 @@ inline constexpr uint32_t kDemoPartyHpColor = 0xFFD83C5A;
 inline constexpr uint32_t kDemoPartyMpColor = 0xFF3C8CE0;
 inline constexpr uint32_t kDemoPartySpColor = 0xFFE0C83C;
 inline constexpr uint32_t kDemoPartyJobColor = 0xFF8C5AB4;
+// The quest part: the quest window's backgrounds (quest/take.tga for an offer,
+// quest/complete.tga for a result; 256 x 512, the window the top-left kDemoQuestWindowWidth x
+// kDemoQuestWindowHeight in its colour), the tracker's state icons (quest/intended_icon2.tga in
+// progress, quest/complete_icon2.tga ready to hand in; kDemoQuestIconSize square) and the quest
+// reward's item icon (the second cell of icon/17.dds).
+inline constexpr int32_t kDemoQuestWindowWidth = 250;
+inline constexpr int32_t kDemoQuestWindowHeight = 510;
+inline constexpr uint32_t kDemoQuestOfferColor = 0xFF2E4A5C;
+inline constexpr uint32_t kDemoQuestResultColor = 0xFF5C4A2E;
+inline constexpr int32_t kDemoQuestIconSize = 16;
+inline constexpr uint32_t kDemoQuestProgressIconColor = 0xFFD09030;
+inline constexpr uint32_t kDemoQuestReadyIconColor = 0xFF30D060;
+inline constexpr uint32_t kDemoQuestRewardIconColor = 0xFF30A0B0;
+// The kill quest of the hunter (NPC type 1, id 3): its id and end kind (two counter targets),
+// the monster (the Meadow Beetle) and how many to kill, and its reward: experience, money and
+// one item (an item table row of the demo).
+inline constexpr uint16_t kDemoQuestId = 1;
+inline constexpr uint8_t kDemoQuestEndKind = 2;
+inline constexpr uint16_t kDemoQuestMonster = 1;
+inline constexpr uint8_t kDemoQuestKills = 2;
+inline constexpr uint32_t kDemoQuestExperience = 120;
+inline constexpr uint32_t kDemoQuestMoney = 500;
+inline constexpr uint8_t kDemoQuestRewardType = 17;
+inline constexpr uint8_t kDemoQuestRewardTypeId = 3;
 
 }  // namespace velmor::demo

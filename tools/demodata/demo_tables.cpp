@@ -82,6 +82,29 @@ test::NpcFileSpec DemoNpcs() {
         merchant.pairs.push_back(static_cast<uint8_t>(goods.typeId));
     }
     spec.type1 = {elder, merchant};
+    // The quest part: the hunter by the road gives and takes back one kill quest.
+    test::NpcSpec hunter = test::MakeNpc(1, 3, "Hunter Bram");
+    hunter.value0 = 55;  // no model
+    hunter.text = "The beetles are eating my traps. Can you thin them out?";
+    hunter.given = {kDemoQuestId};
+    hunter.taken = {kDemoQuestId};
+    spec.type1.push_back(hunter);
+    test::QuestSpec quest = test::MakeQuest(kDemoQuestId, "Beetle Hunt", 80, kDemoQuestEndKind);
+    quest.Levels(1, 80)
+        .Anyone()
+        .Start(1, 1, 2)
+        .End(kDemoQuestEndKind, 1, 2)
+        .Objective(0, kDemoQuestMonster, kDemoQuestKills)
+        .Flags(1, 0)
+        .Amounts(0, kDemoQuestExperience / 10, kDemoQuestMoney)
+        .Reward(0, 0, kDemoQuestRewardType, kDemoQuestRewardTypeId, 1);
+    quest.text = "Kill two Meadow Beetles by the road and come back to Hunter Bram.";
+    quest.texts[0] =
+        "Beetles have crept out of the grass and gnaw at my traps. Kill two of them and I will "
+        "pay you for your trouble.";
+    quest.texts[1] = "Two beetles, no fewer. They walk east of here.";
+    quest.resultTexts[0] = "Well hunted! Take this jerkin; the beetles' shells make it tough.";
+    spec.quests = {quest};
     return spec;
 }
 
@@ -107,6 +130,9 @@ constexpr DemoItem kDemoItems[] = {
     {17, 2, 0, 2, 1, 0, "Padded Vest", "A vest stuffed with wool."},
     {24, 2, 0, 2, 1, 0, "Wool Cloak", "A warm cloak of grey wool."},
     {25, 2, 0, 2, 50, 0, "Trail Ration", "Bread and cheese for the road."},
+    // The quest part: the kill quest's reward.
+    {kDemoQuestRewardType, kDemoQuestRewardTypeId, 0, 3, 1, 0, "Beetle-Shell Jerkin",
+     "A jerkin sewn with beetle shells."},
 };
 
 struct Table {

@@ -345,6 +345,9 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0x0250, "SendTownMove_Op0250", AnswerTownMove},
         // The merchant's goods bought.
         {P::Game, 0x0702, "SendShop_Buy", AnswerShopBuy},
+        // The hunter's kill quest: taken, handed in.
+        {P::Game, 0x0902, "SendQuest_Start", AnswerQuestStart},
+        {P::Game, 0x0903, "SendQuest_Complete", AnswerQuestComplete},
         {P::Game, 0x0B03, "SendParty_InviteAnswer", nullptr},
         // Chat and the party: a normal chat line, a party invitation by name.
         {P::Game, 0x1101, "SendChat_Message", AnswerChat},

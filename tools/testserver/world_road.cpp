@@ -171,6 +171,7 @@ void Strike(PracticeSession& s, WorldRoadState& road, WorldRoadMonster& m) {
         // monster's with its death, the player's own with its swing (the points would cancel a
         // swing still to land).
         s.SendLater(kRoadPointsAfterKill, 0x0505, PlayerPoints(road));
+        CountRoadQuestKill(s, road, m);
         return;
     }
     // The monster strikes back. The blow carries its damage, which the client takes off when
@@ -254,12 +255,19 @@ void SendWorldRoad(PracticeSession& s, Clock::time_point now) {
                         kRoadMonsterHp, kRoadMonsterHp,   kRoadMonsterBlow};
     road.monsters[1] = {kRoadWandererId, kRoadWandererType, kWanderX,         kWanderZ[0],
                         kRoadWandererHp, kRoadWandererHp,   kRoadWandererBlow};
+    for (size_t i = 0; i < std::size(kRoadQuestBeetleIds); ++i) {
+        road.monsters[2 + i] = {kRoadQuestBeetleIds[i], kRoadMonsterType, kRoadQuestBeetleX[i],
+                                kRoadQuestBeetleZ[i],   kRoadMonsterHp,   kRoadMonsterHp,
+                                kRoadMonsterBlow};
+    }
     road.nextWalk = now + kRoadWalkStep;
     road.nextWander = now + kRoadWanderStep;
     road.items.assign(std::begin(kRoadItems), std::end(kRoadItems));
 
-    // The player stands in the world with full points.
+    // The player stands in the world with full points and the weapon of its hand cell shown
+    // (the character list shows no equipment): its attacks take the weapon's motions.
     SendRoadPlayerPoints(s, road);
+    SendLook(s, road.playerId, kRoadWeaponCell, FindRoadItem(road, 0, kRoadWeaponCell));
     s.Send(0x0E01, PacketWriter()
                        .U32(kRoadNpcId)
                        .U8(kRoadNpcKind)
@@ -268,6 +276,15 @@ void SendWorldRoad(PracticeSession& s, Clock::time_point now) {
                        .F32(kRoadStartY)
                        .F32(kNpcZ)
                        .U16(kNpcFacing)
+                       .Data());
+    s.Send(0x0E01, PacketWriter()
+                       .U32(kRoadQuestNpcId)
+                       .U8(kRoadQuestNpcKind)
+                       .U16(kRoadQuestNpcType)
+                       .F32(kRoadQuestNpcX)
+                       .F32(kRoadStartY)
+                       .F32(kRoadQuestNpcZ)
+                       .U16(kRoadQuestNpcFacing)
                        .Data());
     // Standing (state 0), facing north, no bound-to id, nothing worn, no dyes. It stands within
     // the distance at which the client asks for a player's details, so the client asks once.

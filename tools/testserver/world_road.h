@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/testserver/world_quest.h"
+
 namespace velmor::test {
 class PacketWriter;
 }
@@ -153,7 +155,8 @@ struct WorldRoadState {
     uint32_t experience = kRoadPlayerExperience;
     bool dead = false;
     float x = kRoadStartX, y = kRoadStartY, z = kRoadStartZ;
-    std::array<WorldRoadMonster, 2> monsters{};
+    // The standing monster, the wanderer and the kill quest's two beetles.
+    std::array<WorldRoadMonster, 4> monsters{};
     uint32_t attacking = 0;  // the monster the player strikes, 0 for none
     std::chrono::steady_clock::time_point nextBlow{};
     int walkerCorner = 0;
@@ -165,6 +168,8 @@ struct WorldRoadState {
     uint32_t money = kRoadPlayerMoney;
     // The neighbour took the player's party invitation (world_social.h).
     bool inParty = false;
+    // The hunter's kill quest (world_quest.h).
+    RoadQuestState quest;
 };
 
 // The item in a slot of the road's bags, nullptr for none.
@@ -181,8 +186,9 @@ void RoadLoopCorner(int corner, float& x, float& z);
 // The world entry's lists, sent with the selected character's data: the bags (0x0106), the
 // skills (0x0108), the active effects (0x010A) and the quick slots (0x010B).
 void SendWorldEntryLists(PracticeSession& session);
-// Starts the road's state for this entry and sends the NPC (0x0E01), the neighbour (0x0201),
-// the monsters (0x0601, 0x0608), the neighbour's chat line (0x1101) and the notice (0xF106).
+// Starts the road's state for this entry and sends the NPCs (0x0E01: the elder and the quest's
+// hunter), the neighbour (0x0201), the monsters (0x0601, 0x0608), the neighbour's chat line
+// (0x1101) and the notice (0xF106).
 void SendWorldRoad(PracticeSession& session, std::chrono::steady_clock::time_point now);
 // The walker's next corner, the wanderer's next leg and the player's next blow when due; a
 // killed monster's body goes and the monster comes back.

@@ -33,8 +33,9 @@ TEST(WorldRoadEntry, TheListsAndTheZonesPeopleInTheClientsWireForms) {
     SendWorldEntryLists(s);
     SendWorldRoad(s, Clock::now());
     EXPECT_EQ(s.Opcodes(),
-              (std::vector<uint16_t>{0x0106, 0x0108, 0x010A, 0x010B, 0x0505, 0x0E01, 0x0201, 0x0E01,
-                                     0x0601, 0x0608, 0x0601, 0x0608, 0x1101, 0xF106}));
+              (std::vector<uint16_t>{0x0106, 0x0108, 0x010A, 0x010B, 0x0505, 0x0507, 0x0E01, 0x0E01,
+                                     0x0201, 0x0E01, 0x0601, 0x0608, 0x0601, 0x0608, 0x0601, 0x0608,
+                                     0x0601, 0x0608, 0x1101, 0xF106}));
     // The player's own points come full, before anyone else is shown.
     EXPECT_EQ(s.sent[4].fields, PacketWriter()
                                     .U32(kPlayer)
@@ -42,6 +43,11 @@ TEST(WorldRoadEntry, TheListsAndTheZonesPeopleInTheClientsWireForms) {
                                     .U32(kRoadPlayerMaxMp)
                                     .U32(kRoadPlayerMaxSp)
                                     .Data());
+    // The sword in the hand shows on the player.
+    EXPECT_EQ(U32(s.sent[5].fields, 0), kPlayer);
+    EXPECT_EQ(s.sent[5].fields[4], kRoadWeaponCell);
+    EXPECT_EQ(s.sent[5].fields[5], 1);
+    EXPECT_EQ(s.sent[5].fields[6], 1);
     ExpectClientReadsAll(s);
     // Six item entries of 102 bytes after the count, the weapon in the hand first; one skill;
     // no effects; the skill on the first bar and the potion on the first potion slot.
@@ -62,6 +68,8 @@ TEST(WorldRoadEntry, TheListsAndTheZonesPeopleInTheClientsWireForms) {
     EXPECT_EQ(s.road.playerId, kPlayer);
     EXPECT_EQ(s.road.monsters[0].id, kRoadMonsterId);
     EXPECT_EQ(s.road.monsters[1].id, kRoadWandererId);
+    EXPECT_EQ(s.road.monsters[2].id, kRoadQuestBeetleIds[0]);
+    EXPECT_EQ(s.road.monsters[3].id, kRoadQuestBeetleIds[1]);
 }
 
 // The character list's first character (the one the demo plays) holds in its looks the sword
@@ -468,11 +476,10 @@ TEST(WorldRoadRequests, TheServerAnswersTheWorldRequestsByName) {
     const struct {
         uint16_t opcode;
         const char* name;
-    } rows[] = {{0x0501, "SendChar_Move"},
-                {0x0503, "SendAttack_Op0503"},
-                {0x0553, "SendChar_Revive"},
-                {0x0204, "SendItem_Move"},
-                {0x050A, "SendItem_Use"}};
+    } rows[] = {{0x0501, "SendChar_Move"},     {0x0503, "SendAttack_Op0503"},
+                {0x0553, "SendChar_Revive"},   {0x0204, "SendItem_Move"},
+                {0x050A, "SendItem_Use"},      {0x0902, "SendQuest_Start"},
+                {0x0903, "SendQuest_Complete"}};
     for (const auto& row : rows) {
         const PracticeRow* found = FindPracticeRow(PracticePort::Game, row.opcode);
         ASSERT_NE(found, nullptr) << row.name;
@@ -486,6 +493,8 @@ TEST(WorldRoadRequests, WithoutTheRoadMovesAndAttacksGetNoAnswer) {
     AnswerMove(s, PacketWriter().U8(0).U16(0).F32(1).F32(2).F32(3).Data());
     AnswerMonsterAttack(s, AttackOn(kRoadMonsterId));
     AnswerItemUse(s, ItemUse(1, 0));
+    AnswerQuestStart(s, PacketWriter().U32(kRoadQuestNpcId).U16(kRoadQuestId).Data());
+    AnswerQuestComplete(s, PacketWriter().U32(kRoadQuestNpcId).U16(kRoadQuestId).Data());
     TickWorldRoad(s, Clock::now() + std::chrono::hours(1));
     EXPECT_TRUE(s.sent.empty());
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -621,6 +622,63 @@ TEST_F(DemoDataTest, ThePreloadTablesLoadWithTheKeyOfTheFrameworkSettings) {
     ResetCommonPreloadForTests();
     g_ExcelXmlData.Reset();
     g_GameData.RestoreDefaults();
+}
+
+// The hunter's kill quest as the client reads it from the NPC file agrees with what the practice
+// server counts and gives: the hunter gives and takes it, its monster and kill count, and its
+// reward (money, experience and an item whose row the server's name matches).
+TEST_F(DemoDataTest, TheHuntersQuestIsTheOneThePracticeServerCountsAndRewards) {
+    namespace practice = velmor::practice;
+    const std::vector<uint8_t> text = ReadFileBytes(m_dir / "qzConfig.cfg");
+    qzGetConfig().Clear();
+    qzGetConfig().Parse(reinterpret_cast<const char*>(text.data()), text.size());
+    ASSERT_TRUE(qzEnc::LoadUserKeyFromSettings());
+    ASSERT_TRUE(LoadDataFileSignatureFromSettings());
+    auto npcs = std::make_unique<CNPCFile>();
+    ASSERT_TRUE(npcs->Load());
+    ASSERT_TRUE(npcs->LoadNpcFile("NpcQuestTrans_USA.SData"));
+
+    const NPC_TYPE1* hunter = npcs->GetNpcType1(practice::kRoadQuestNpcType);
+    ASSERT_NE(hunter, nullptr);
+    EXPECT_EQ(hunter->name, "Hunter Bram");
+    EXPECT_EQ(hunter->quests.given, std::vector<uint16_t>{practice::kRoadQuestId});
+    EXPECT_EQ(hunter->quests.taken, std::vector<uint16_t>{practice::kRoadQuestId});
+    const QUEST_INFO* quest = npcs->GetQuest(practice::kRoadQuestId);
+    ASSERT_NE(quest, nullptr);
+    EXPECT_EQ(quest->name, practice::kRoadQuestName);
+    EXPECT_FALSE(quest->texts[0].empty()) << "the offer's text";
+    EXPECT_FALSE(quest->results[0].text.empty()) << "the hand-in's text";
+    // Taken from and handed in at the hunter, by its kills (end kind 2).
+    EXPECT_EQ(quest->startKind, 1);
+    EXPECT_EQ(quest->startNpcType, practice::kRoadQuestNpcKind);
+    EXPECT_EQ(quest->startNpcId, practice::kRoadQuestNpcType);
+    EXPECT_EQ(quest->endKind, 2);
+    EXPECT_EQ(quest->endNpcType, practice::kRoadQuestNpcKind);
+    EXPECT_EQ(quest->endNpcId, practice::kRoadQuestNpcType);
+    EXPECT_EQ(quest->values16[0], practice::kRoadQuestMonsterType);
+    EXPECT_EQ(quest->counterTargets[0], practice::kRoadQuestKills);
+    EXPECT_EQ(quest->counterTargets[1], 0);
+    // The reward as the window shows it: the experience is its first amount times ten.
+    const QUEST_RESULT_BLOCK& reward = quest->results[0];
+    EXPECT_EQ(reward.values32[0] * 10, practice::kRoadQuestExperience);
+    EXPECT_EQ(reward.values32[1], practice::kRoadQuestMoney);
+    EXPECT_EQ(reward.rewards[0].type, practice::kRoadQuestRewardType);
+    EXPECT_EQ(reward.rewards[0].typeId, practice::kRoadQuestRewardTypeId);
+    EXPECT_EQ(reward.rewards[0].count, 1);
+
+    CDataFile data;
+    ASSERT_TRUE(data.LoadDBItemData());
+    const ITEM_INFO* item =
+        data.GetItemInfo(practice::kRoadQuestRewardType, practice::kRoadQuestRewardTypeId);
+    ASSERT_NE(item, nullptr);
+    EXPECT_STREQ(item->name, practice::kRoadQuestRewardName);
+    EXPECT_EQ(item->count, 1) << "one slot for the reward";
+    // The quest window's and the tracker's pictures are in the archive.
+    for (const char* picture :
+         {"interface/quest/take.tga", "interface/quest/complete.tga",
+          "interface/quest/intended_icon2.tga", "interface/quest/complete_icon2.tga"}) {
+        EXPECT_GT(Decoded(picture).Width(), 0u) << picture;
+    }
 }
 
 }  // namespace

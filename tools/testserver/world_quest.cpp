@@ -1,0 +1,106 @@
+// The road's kill quest at the hunter: taken, counted, handed in.
+
+#include "tools/testserver/world_quest.h"
+
+#include <string>
+
+#include "tools/testserver/practice_server.h"
+#include "tools/testserver/world_road.h"
+#include "tools/writers/packet_writer.h"
+
+namespace velmor::practice {
+
+namespace {
+
+using velmor::test::PacketWriter;
+
+// Both requests: the NPC's object id and the quest id.
+constexpr size_t kQuestRequestBytes = 6;
+// The progress message's counter: the first (the kills).
+constexpr uint8_t kKillCounter = 0;
+
+bool ReadQuestRequest(const std::vector<uint8_t>& fields, uint32_t& npcId, uint16_t& questId) {
+    if (fields.size() != kQuestRequestBytes) {
+        return false;
+    }
+    npcId = fields[0] | fields[1] << 8 | fields[2] << 16 | static_cast<uint32_t>(fields[3]) << 24;
+    questId = static_cast<uint16_t>(fields[4] | fields[5] << 8);
+    return true;
+}
+
+// The first slot of bags 1 to 5 that holds nothing; false when the bags are full.
+bool FirstFreeSlot(WorldRoadState& road, uint8_t& bag, uint8_t& slot) {
+    for (uint8_t b = 1; b < kRoadBags; ++b) {
+        for (uint8_t s = 0; s < kRoadBagSlots; ++s) {
+            if (FindRoadItem(road, b, s) == nullptr) {
+                bag = b;
+                slot = s;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void CountRoadQuestKill(PracticeSession& s, WorldRoadState& road, const WorldRoadMonster& m) {
+    RoadQuestState& quest = road.quest;
+    if (!quest.taken || quest.handedIn || m.type != kRoadQuestMonsterType ||
+        quest.kills >= kRoadQuestKills) {
+        return;
+    }
+    ++quest.kills;
+    s.Send(0x0905, PacketWriter().U16(kRoadQuestId).U8(kKillCounter).U8(quest.kills).Data());
+    s.Note("# game: quest " + std::string(kRoadQuestName) + " kill counted, " +
+           std::to_string(quest.kills) + " of " + std::to_string(kRoadQuestKills));
+}
+
+void AnswerQuestStart(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    WorldRoadState& road = s.Road();
+    uint32_t npcId = 0;
+    uint16_t questId = 0;
+    if (!road.started || road.dead || !ReadQuestRequest(fields, npcId, questId) ||
+        npcId != kRoadQuestNpcId || questId != kRoadQuestId || road.quest.taken ||
+        road.quest.handedIn) {
+        s.Note("# game: quest start refused");
+        return;
+    }
+    road.quest.taken = true;
+    road.quest.kills = 0;
+    s.Send(0x0902, PacketWriter().U32(0).U16(kRoadQuestId).Data());
+    s.Note("# game: quest " + std::string(kRoadQuestName) + " accepted");
+}
+
+void AnswerQuestComplete(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    WorldRoadState& road = s.Road();
+    RoadQuestState& quest = road.quest;
+    uint32_t npcId = 0;
+    uint16_t questId = 0;
+    uint8_t bag = 0, slot = 0;
+    if (!road.started || road.dead || !ReadQuestRequest(fields, npcId, questId) ||
+        npcId != kRoadQuestNpcId || questId != kRoadQuestId || !quest.taken || quest.handedIn ||
+        quest.kills < kRoadQuestKills || !FirstFreeSlot(road, bag, slot)) {
+        s.Note("# game: quest hand-in refused");
+        return;
+    }
+    quest.handedIn = true;
+    quest.taken = false;
+    road.items.push_back({bag, slot, kRoadQuestRewardType, kRoadQuestRewardTypeId, 1,
+                          kRoadQuestRewardName, kRoadNotWorn});
+    road.experience += kRoadQuestExperience;
+    // The NPC, the quest, success, the first result block, a value the client does not read,
+    // the money, then three reward entries {count, bag, slot, type, type id} (bag 0: none).
+    PacketWriter done;
+    done.U32(npcId).U16(kRoadQuestId).U8(1).U8(0).U32(0).U32(kRoadQuestMoney);
+    done.U8(1).U8(bag).U8(slot).U8(kRoadQuestRewardType).U8(kRoadQuestRewardTypeId);
+    done.Zeros(10);
+    s.Send(0x0903, done.Data());
+    s.Send(0x0207, PacketWriter().U32(kRoadQuestExperience).U32(0).Data());
+    s.Note("# game: quest " + std::string(kRoadQuestName) +
+           " handed in: " + std::to_string(kRoadQuestMoney) + " money, " +
+           std::to_string(kRoadQuestExperience) + " experience, " + kRoadQuestRewardName +
+           " to bag " + std::to_string(bag) + " slot " + std::to_string(slot));
+}
+
+}  // namespace velmor::practice
