@@ -501,7 +501,8 @@ void ExpectHpGauge(const Shot& shot, unsigned hp) {
 // player: the axe stands in the hand, the sword in the bag, the character holds the axe's
 // model), closes the inventory, drinks the draught on the first potion slot by its key (the
 // server takes the use: the HP gauge grows, the slot counts one fewer), and then closes the
-// window: the program leaves the world on its way out.
+// window: the program leaves the world on its way out. The road's later parts have tests of
+// their own (demo_*_test.cpp); scripts/demo plays them all in one run.
 TEST(GlDemoWorldTest, WalkTenMetresFightAMonsterToTheKillAndLeave) {
     TempDir dir;
     const std::string game = WriteDemoGame(dir);
@@ -514,7 +515,10 @@ TEST(GlDemoWorldTest, WalkTenMetresFightAMonsterToTheKillAndLeave) {
     const std::string output = dir / "client.txt";
     const pid_t client = Spawn(
         {game + "/velmor", "start", options.address, "demo"}, game,
-        PilotEnvironment(dir, shots, {"VELMOR_DEMO_PILOT=leave", "VELMOR_DEMO_WORLD=1"}), output);
+        PilotEnvironment(
+            dir, shots,
+            {"VELMOR_DEMO_PILOT=leave", "VELMOR_DEMO_WORLD=talk,walk,fight,inventory,potion"}),
+        output);
     ASSERT_GT(client, 0);
 
     // The zone as it stands when the player arrives: the sky's colour over the top of the

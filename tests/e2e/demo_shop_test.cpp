@@ -148,8 +148,8 @@ void PlayTheShop(const std::string& parts, int host, bool afterFight) {
     EXPECT_EQ(WaitForOutput(output, "demo pilot: bought ", client),
               "demo pilot: bought 3 Trail Ration: money 7777 -> 7741")
         << ReadFileText(output);
-    EXPECT_EQ(WaitForOutput(output, "demo pilot: chat You bought", client),
-              "demo pilot: chat You bought Trail Ration (3).")
+    EXPECT_EQ(WaitForOutput(output, "demo pilot: chat You received", client),
+              "demo pilot: chat You received Trail Ration (3).")
         << ReadFileText(output);
     Shot bought;
     ASSERT_TRUE(WaitForNamedShot(shots, "bought", bought)) << ReadFileText(output);

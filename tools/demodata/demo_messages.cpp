@@ -1,7 +1,9 @@
 // The English system messages of the demo: every text the client's road can show from start-up
 // to the in-game scene, including the failures along it. A later screen adds its ids here.
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 #include "tools/demodata/demo_data.h"
@@ -168,7 +170,6 @@ constexpr Message kMessages[] = {
     // The merchant: its title, the shop's sell button, a purchase and its refusals.
     {5156, "Merchant of the meadow"},
     {12034, "Sell"},
-    {52, "You bought <i> (<v>)."},
     {303, "You do not have enough money."},
     {238, "There is no room in your bags."},
     {5446, "That cannot be bought now."},
@@ -216,6 +217,19 @@ constexpr Message kMessages[] = {
     {5174, "The bags have no room for the quest's items."},
     {5561, "The bags are full."},
 };
+
+constexpr bool EachIdOnce() {
+    for (size_t i = 0; i < std::size(kMessages); ++i) {
+        for (size_t j = i + 1; j < std::size(kMessages); ++j) {
+            if (kMessages[i].id == kMessages[j].id) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+// A second text of one id would silently replace the first in the client's table.
+static_assert(EachIdOnce(), "a message id stands twice in the demo's table");
 
 }  // namespace
 

@@ -92,8 +92,8 @@ test::NpcFileSpec DemoNpcs() {
     test::QuestSpec quest = test::MakeQuest(kDemoQuestId, "Beetle Hunt", 80, kDemoQuestEndKind);
     quest.Levels(1, 80)
         .Anyone()
-        .Start(1, 1, 2)
-        .End(kDemoQuestEndKind, 1, 2)
+        .Start(1, 1, 3)
+        .End(kDemoQuestEndKind, 1, 3)
         .Objective(0, kDemoQuestMonster, kDemoQuestKills)
         .Flags(1, 0)
         .Amounts(0, kDemoQuestExperience / 10, kDemoQuestMoney)
