@@ -177,14 +177,11 @@ TEST(GlDemoMapTest, TheMapBoardAndTheRadarShowTheZoneAndAScrollCarriesThePlayer)
     const std::string game = WriteDemoGame(dir);
     const std::string shots = dir / "shots";
 
-    PracticeOptions options = RoadOptions(11, true);
-    options.worldRoad = true;
+    const PracticeOptions options = WorldRoadOptions(11);
     PracticeServer server(options);
     ASSERT_TRUE(server.Start()) << server.Error();
     const std::string output = dir / "client.txt";
-    const pid_t client = Spawn(
-        {game + "/velmor", "start", options.address, "demo"}, game,
-        PilotEnvironment(dir, shots, {"VELMOR_DEMO_PILOT=leave", "VELMOR_DEMO_WORLD=map"}), output);
+    const pid_t client = StartWorldClient(dir, game, options, shots, "map", output);
     ASSERT_GT(client, 0);
 
     // The map board: the zone's picture 16 right of and 43 below its corner, the player's mark

@@ -85,20 +85,10 @@ void ExpectSaid(const std::string& output, pid_t client, const std::string& pref
     EXPECT_EQ(WaitForOutput(output, prefix, client), prefix + rest) << ReadFileText(output);
 }
 
-// Starts the client on the game folder with the pilot playing `part` of the world road.
-pid_t StartClient(const TempDir& dir, const std::string& game, const PracticeOptions& options,
-                  const std::string& shots, const std::string& part, const std::string& output) {
-    return Spawn(
-        {game + "/velmor", "start", options.address, "demo"}, game,
-        PilotEnvironment(dir, shots, {"VELMOR_DEMO_PILOT=leave", "VELMOR_DEMO_WORLD=" + part}),
-        output);
-}
-
 TEST(GlDemoOptionsTest, AnOptionAndAKeyBindingAreSavedThenReadBackAtTheNextStart) {
     TempDir dir;
     const std::string game = WriteDemoGame(dir);
-    PracticeOptions options = RoadOptions(12, true);
-    options.worldRoad = true;
+    const PracticeOptions options = WorldRoadOptions(12);
 
     // The first start: the options changed and saved.
     const std::string firstShots = dir / "shots-1";
@@ -107,7 +97,7 @@ TEST(GlDemoOptionsTest, AnOptionAndAKeyBindingAreSavedThenReadBackAtTheNextStart
     {
         PracticeServer server(options);
         ASSERT_TRUE(server.Start()) << server.Error();
-        const pid_t client = StartClient(dir, game, options, firstShots, "options", first);
+        const pid_t client = StartWorldClient(dir, game, options, firstShots, "options", first);
         ASSERT_GT(client, 0);
         ASSERT_TRUE(WaitForShot(firstShots + "/6-in-game.bmp", firstArrival))
             << ReadFileText(first);
@@ -181,7 +171,7 @@ TEST(GlDemoOptionsTest, AnOptionAndAKeyBindingAreSavedThenReadBackAtTheNextStart
     const std::string second = dir / "client-2.txt";
     PracticeServer server(options);
     ASSERT_TRUE(server.Start()) << server.Error();
-    const pid_t client = StartClient(dir, game, options, secondShots, "bindings", second);
+    const pid_t client = StartWorldClient(dir, game, options, secondShots, "bindings", second);
     ASSERT_GT(client, 0);
     Shot arrival;
     ASSERT_TRUE(WaitForShot(secondShots + "/6-in-game.bmp", arrival)) << ReadFileText(second);

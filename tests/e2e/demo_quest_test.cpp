@@ -49,15 +49,11 @@ TEST(GlDemoQuestTest, TakeTheHuntersQuestKillItsBeetlesAndHandItIn) {
     const std::string game = WriteDemoGame(dir);
     const std::string shots = dir / "shots";
 
-    PracticeOptions options = RoadOptions(9, true);
-    options.worldRoad = true;
+    const PracticeOptions options = WorldRoadOptions(9);
     PracticeServer server(options);
     ASSERT_TRUE(server.Start()) << server.Error();
     const std::string output = dir / "client.txt";
-    const pid_t client =
-        Spawn({game + "/velmor", "start", options.address, "demo"}, game,
-              PilotEnvironment(dir, shots, {"VELMOR_DEMO_PILOT=leave", "VELMOR_DEMO_WORLD=quest"}),
-              output);
+    const pid_t client = StartWorldClient(dir, game, options, shots, "quest", output);
     ASSERT_GT(client, 0);
 
     // The offer: the hunter's dialogue leads to the quest window, which shows the quest's offer

@@ -508,17 +508,12 @@ TEST(GlDemoWorldTest, WalkTenMetresFightAMonsterToTheKillAndLeave) {
     const std::string game = WriteDemoGame(dir);
     const std::string shots = dir / "shots";
 
-    PracticeOptions options = RoadOptions(6, true);
-    options.worldRoad = true;
+    const PracticeOptions options = WorldRoadOptions(6);
     PracticeServer server(options);
     ASSERT_TRUE(server.Start()) << server.Error();
     const std::string output = dir / "client.txt";
-    const pid_t client = Spawn(
-        {game + "/velmor", "start", options.address, "demo"}, game,
-        PilotEnvironment(
-            dir, shots,
-            {"VELMOR_DEMO_PILOT=leave", "VELMOR_DEMO_WORLD=talk,walk,fight,inventory,potion"}),
-        output);
+    const pid_t client =
+        StartWorldClient(dir, game, options, shots, "talk,walk,fight,inventory,potion", output);
     ASSERT_GT(client, 0);
 
     // The zone as it stands when the player arrives: the sky's colour over the top of the

@@ -86,15 +86,11 @@ void PlayTheShop(const std::string& parts, int host, bool afterFight) {
     const std::string game = WriteDemoGame(dir);
     const std::string shots = dir / "shots";
 
-    PracticeOptions options = RoadOptions(host, true);
-    options.worldRoad = true;
+    const PracticeOptions options = WorldRoadOptions(host);
     PracticeServer server(options);
     ASSERT_TRUE(server.Start()) << server.Error();
     const std::string output = dir / "client.txt";
-    const pid_t client = Spawn(
-        {game + "/velmor", "start", options.address, "demo"}, game,
-        PilotEnvironment(dir, shots, {"VELMOR_DEMO_PILOT=leave", "VELMOR_DEMO_WORLD=" + parts}),
-        output);
+    const pid_t client = StartWorldClient(dir, game, options, shots, parts, output);
     ASSERT_GT(client, 0);
 
     unsigned hpAfterFight = 0, hpAfterDraught = 0;

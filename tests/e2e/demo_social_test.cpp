@@ -74,15 +74,11 @@ TEST(GlDemoSocialTest, ChatEchoedTabsFilterAndAPartyFormsWithTheNeighbour) {
     const std::string game = WriteDemoGame(dir);
     const std::string shots = dir / "shots";
 
-    PracticeOptions options = RoadOptions(10, true);
-    options.worldRoad = true;
+    const PracticeOptions options = WorldRoadOptions(10);
     PracticeServer server(options);
     ASSERT_TRUE(server.Start()) << server.Error();
     const std::string output = dir / "client.txt";
-    const pid_t client = Spawn(
-        {game + "/velmor", "start", options.address, "demo"}, game,
-        PilotEnvironment(dir, shots, {"VELMOR_DEMO_PILOT=leave", "VELMOR_DEMO_WORLD=chat,party"}),
-        output);
+    const pid_t client = StartWorldClient(dir, game, options, shots, "chat,party", output);
     ASSERT_GT(client, 0);
 
     // The chat: the line typed and sent goes to the server, which repeats it under the

@@ -77,6 +77,21 @@ pid_t Spawn(const std::vector<std::string>& command, const std::string& folder,
     return pid;
 }
 
+PracticeOptions WorldRoadOptions(int host) {
+    PracticeOptions options = RoadOptions(host, true);
+    options.worldRoad = true;
+    return options;
+}
+
+pid_t StartWorldClient(const test::TempDir& dir, const std::string& game,
+                       const PracticeOptions& options, const std::string& shots,
+                       const std::string& parts, const std::string& output) {
+    return Spawn(
+        {game + "/velmor", "start", options.address, "demo"}, game,
+        PilotEnvironment(dir, shots, {"VELMOR_DEMO_PILOT=leave", "VELMOR_DEMO_WORLD=" + parts}),
+        output);
+}
+
 std::vector<std::string> PilotEnvironment(const test::TempDir& dir, const std::string& shots,
                                           const std::vector<std::string>& more) {
     std::vector<std::string> environment = {

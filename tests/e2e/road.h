@@ -43,6 +43,17 @@ pid_t Spawn(const std::vector<std::string>& command, const std::string& folder,
 std::vector<std::string> PilotEnvironment(const test::TempDir& dir, const std::string& shots,
                                           const std::vector<std::string>& more);
 
+// The practice server's options for a world road on `host` (RoadOptions with characters, the
+// world road on).
+practice::PracticeOptions WorldRoadOptions(int host);
+
+// Starts the client in `game` against the server of `options`, the pilot leaving once done and
+// playing the world road's parts listed in `parts` (VELMOR_DEMO_WORLD), its pictures into
+// `shots` and its output into `output`; the process id, or -1.
+pid_t StartWorldClient(const test::TempDir& dir, const std::string& game,
+                       const practice::PracticeOptions& options, const std::string& shots,
+                       const std::string& parts, const std::string& output);
+
 // The exit status, or -1 when the process did not end by the deadline (it is killed then).
 int WaitExit(pid_t pid, std::chrono::seconds deadline);
 
