@@ -24,6 +24,7 @@
 #include "platform/gfx/record/record_device.h"
 #include "platform/math/matrix.h"
 #include "platform/window/display.h"
+#include "scene/render/render_context.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
 #include "tools/writers/model_file_writer.h"
@@ -82,6 +83,12 @@ protected:
 
     void TearDown() override {
         plat::SetLogLineSink(previousSink_);
+        // The client handed the scene's context this device; the next test's is another.
+        SRenderContext* context = SRenderContext::Get();
+        if (context->device != nullptr && context->device == CRenderDevice::Get().GetDevice()) {
+            context->Destroy();
+            context->SetDevice(nullptr);
+        }
         CRenderDevice::Get().ResetForTests();
         CRenderDevice::SetClient(nullptr);
         CRenderDevice::SetDeviceWindow(nullptr);
