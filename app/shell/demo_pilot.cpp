@@ -1623,18 +1623,8 @@ struct Pilot {
     template <typename Ready>
     bool ShowChatTabUntil(const CChatWindow& chat, int32_t tab, Ready ready, bool late,
                           const char* failure, const char* shot, WorldStep next) {
-        if (!ShowChatTab(chat, tab) || !ready()) {
-            if (late) {
-                Say(failure);
-                if (next == WorldStep::Done) {
-                    FinishPart();
-                } else {
-                    NextWorldStep(next);
-                }
-            }
-            return false;
-        }
-        if (!ShootOnceSettled(chatFrames, shot)) {
+        if (!ShootWhenReady(ShowChatTab(chat, tab) && ready(), chatFrames, shot, failure, next,
+                            late)) {
             return false;
         }
         chatFrames = 0;

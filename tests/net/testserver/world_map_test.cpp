@@ -27,17 +27,7 @@ std::vector<uint8_t> TownMove(uint8_t scroll, uint8_t town, uint8_t bag, uint8_t
     return PacketWriter().U8(scroll).U8(town).U8(bag).U8(slot).Data();
 }
 
-class WorldMapTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        s.road.playerId = kPlayer;
-        SendWorldRoad(s, std::chrono::steady_clock::now());
-        s.sent.clear();
-        s.notes.clear();
-    }
-
-    RecordingSession s;
-};
+using WorldMapTest = EnteredRoadTest;
 
 TEST_F(WorldMapTest, TheScrollCarriesThePlayerToItsTownAndIsUsedUp) {
     const RoadItem* scroll = FindRoadItem(s.road, kScrollBag, kScrollSlot);

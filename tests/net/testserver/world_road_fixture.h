@@ -136,6 +136,20 @@ inline std::vector<uint8_t> ItemMove(uint8_t fromBag, uint8_t fromSlot, uint8_t 
     return PacketWriter().U8(fromBag).U8(fromSlot).U8(toBag).U8(toSlot).U32(0).U32(0).Data();
 }
 
+// The road after the world entry, with what the entry sent and noted forgotten: for the tests of
+// one request family's answers.
+class EnteredRoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        s.road.playerId = kPlayer;
+        SendWorldRoad(s, Clock::now());
+        s.sent.clear();
+        s.notes.clear();
+    }
+
+    RecordingSession s;
+};
+
 class WorldRoadTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -60,17 +60,7 @@ std::string ChatRead(const Sent& m) {
     return handler.wire[0].name + " " + std::to_string(speaker) + " " + text;
 }
 
-class WorldSocialTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        s.road.playerId = kPlayer;
-        SendWorldRoad(s, std::chrono::steady_clock::now());
-        s.sent.clear();
-        s.notes.clear();
-    }
-
-    RecordingSession s;
-};
+using WorldSocialTest = EnteredRoadTest;
 
 TEST_F(WorldSocialTest, ALineIsRepeatedUnderThePlayersIdAndTheNeighbourAnswers) {
     AnswerChat(s, ChatRequest(u"hello there"));
