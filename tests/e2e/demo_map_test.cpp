@@ -37,20 +37,6 @@ int MapPixel(float world) {
     return static_cast<int>(std::lround(world * 512.0f / demo::kDemoZoneSize));
 }
 
-// A pixel of a picture that must show a colour (within a few steps).
-struct Probe {
-    const char* what;
-    int x, y;
-    uint32_t colour;
-};
-
-void ExpectProbes(const Shot& shot, const std::vector<Probe>& probes) {
-    for (const Probe& p : probes) {
-        EXPECT_LE(ChannelDistance(shot.At(p.x, p.y), p.colour), 6u)
-            << p.what << " at " << p.x << "," << p.y << std::hex << ": " << shot.At(p.x, p.y);
-    }
-}
-
 // A marker the pilot reported on the radar: what, its centre on the screen.
 struct RadarMark {
     std::string what;
@@ -107,15 +93,17 @@ void ExpectTownMove(const PracticeServer& server, const std::string& output, pid
         << velmor::test::ReadFileText(output);
     const int regionX = mapX + (kDemoWorldZoneLeft + kDemoWorldZoneRight) / 2;
     const int regionY = mapY + (kDemoWorldZoneTop + kDemoWorldZoneBottom) / 2;
-    ExpectProbes(world, {
-                            {"the sea", mapX + 40, mapY + 40, kDemoWorldSeaColor},
-                            {"the sea", mapX + 470, mapY + 470, kDemoWorldSeaColor},
-                            {"the meadow's region", regionX, regionY, kDemoWorldHighlightColor},
-                            {"the window's title bar", kDemoTownMoveX + 20, kDemoTownMoveY + 16,
-                             kDemoMapFrameColor},
-                            {"the window's panel", kDemoTownMoveX + 8, kDemoTownMoveY + 300,
-                             kDemoTownMoveColor},
-                        });
+    ExpectProbes(
+        world,
+        {
+            {"the sea", mapX + 40, mapY + 40, kDemoWorldSeaColor},
+            {"the sea", mapX + 470, mapY + 470, kDemoWorldSeaColor},
+            {"the meadow's region", regionX, regionY, kDemoWorldHighlightColor},
+            {"the window's title bar", kDemoTownMoveX + 20, kDemoTownMoveY + 16,
+             kDemoMapFrameColor},
+            {"the window's panel", kDemoTownMoveX + 8, kDemoTownMoveY + 300, kDemoTownMoveColor},
+        },
+        6);
 
     EXPECT_FALSE(WaitForOutput(output, "demo pilot: town move: region 1 opened", client).empty())
         << velmor::test::ReadFileText(output);
@@ -130,7 +118,8 @@ void ExpectTownMove(const PracticeServer& server, const std::string& output, pid
                      {"the meadow", mapX + MapPixel(kDemoMeadowX) - 15,
                       mapY + MapPixel(kDemoZoneSize - kDemoMeadowZ) - 15, kDemoMapMeadowColor},
                      {"the field", mapX + 256, mapY + 256, kDemoMapFieldColor},
-                 });
+                 },
+                 6);
     EXPECT_EQ(WaitForOutput(output, "demo pilot: town move: asked", client),
               "demo pilot: town move: asked \"Travel to East Waystone?\"");
 
@@ -222,7 +211,8 @@ TEST(GlDemoMapTest, TheMapBoardAndTheRadarShowTheZoneAndAScrollCarriesThePlayer)
             {"the player's mark", markX, markY, demo::kDemoMapArrowColor},
             {"the frame's title bar", boardX + 60, boardY + 8, demo::kDemoMapFrameColor},
             {"the frame's left edge", boardX + 8, boardY + 300, demo::kDemoMapFrameColor},
-        });
+        },
+        6);
     // The NPC's service marked where the area data places it (it sells weapons: the demo turns
     // their filter on).
     const int serviceX = pictureX + MapPixel(demo::kDemoNpcX);

@@ -471,28 +471,6 @@ bool CountChanged(const Shot& before, const Shot& after, int x, int y) {
     return false;
 }
 
-// The status minibar's HP gauge: 150 pixels from x = 62 for the maximum of 450, and the row the
-// probes read.
-constexpr int kHpGaugeRow = 25 + 4;
-int HpGaugeEnd(unsigned hp) {
-    return 62 + static_cast<int>(150 * hp / 450);
-}
-
-// The HP gauge filled to `hp`: its colour just before the fill's end and not a few pixels past
-// it.
-void ExpectHpGauge(const Shot& shot, unsigned hp) {
-    const uint32_t red = velmor::demo::kDemoGaugeColors[0];
-    const int end = HpGaugeEnd(hp);
-    const int row = kHpGaugeRow;
-    EXPECT_LE(ChannelDistance(shot.At(end - 2, row), red), 3u)
-        << "HP " << hp << ": the gauge at " << end - 2 << std::hex << ": " << shot.At(end - 2, row);
-    if (hp < 450) {
-        EXPECT_GT(ChannelDistance(shot.At(end + 3, row), red), 40u)
-            << "HP " << hp << ": past the gauge's end at " << end + 3 << std::hex << ": "
-            << shot.At(end + 3, row);
-    }
-}
-
 // The world's road played by the pilot: in the zone it walks ten metres forward (the server sees
 // the moves and echoes them), clicks the nearest monster twice and fights it to the kill (the
 // server sees the attack and strikes on at its pace, the monster striking back, until the third

@@ -30,19 +30,6 @@ using velmor::test::ChannelDistance;
 using velmor::test::ReadFileText;
 using velmor::test::TempDir;
 
-struct Probe {
-    const char* what;
-    int x, y;
-    uint32_t colour;
-};
-
-void ExpectProbes(const Shot& shot, std::initializer_list<Probe> probes) {
-    for (const Probe& p : probes) {
-        EXPECT_LE(ChannelDistance(shot.At(p.x, p.y), p.colour), 3u)
-            << p.what << " at " << p.x << "," << p.y << std::hex << ": " << shot.At(p.x, p.y);
-    }
-}
-
 // The merchant's window at (x, y): its background and goods of its two rows (the goods cells
 // 39 pixels apart from 15, 71; a corner of each icon), and the cell past the tenth goods empty.
 void ExpectShop(const Shot& shot, int x, int y) {
@@ -61,18 +48,6 @@ void ExpectShop(const Shot& shot, int x, int y) {
                   {"an empty goods cell", x + kGridX + 4 * kStep, y + kGridY + kStep,
                    kDemoInventoryCellColor},
               });
-}
-
-// The status minibar's HP gauge (150 pixels from x = 62 for the maximum of 450, on row 29)
-// filled up to `hp`: its red just before the fill's end and not a few pixels past it.
-void ExpectHpShown(const Shot& shot, unsigned hp) {
-    const uint32_t red = velmor::demo::kDemoGaugeColors[0];
-    const int end = 62 + static_cast<int>(150 * hp / 450), row = 29;
-    EXPECT_LE(ChannelDistance(shot.At(end - 2, row), red), 3u)
-        << "HP " << hp << ": the gauge at " << end - 2 << std::hex << ": " << shot.At(end - 2, row);
-    EXPECT_GT(ChannelDistance(shot.At(end + 3, row), red), 40u)
-        << "HP " << hp << ": past the gauge's end at " << end + 3 << std::hex << ": "
-        << shot.At(end + 3, row);
 }
 
 // The road's parts up to the shop as the pilot plays them, and what the shop part must show: the
@@ -104,7 +79,7 @@ void PlayTheShop(const std::string& parts, int host, bool afterFight) {
         EXPECT_LT(hpAfterFight, 450u) << "the monster struck back";
         Shot equipped;
         ASSERT_TRUE(WaitForNamedShot(shots, "equipped", equipped)) << ReadFileText(output);
-        ExpectHpShown(equipped, hpAfterFight);
+        ExpectHpGauge(equipped, hpAfterFight);
     }
 
     const std::string shopAt = WaitForOutput(output, "demo pilot: shop at ", client);
@@ -119,7 +94,7 @@ void PlayTheShop(const std::string& parts, int host, bool afterFight) {
     ASSERT_TRUE(WaitForNamedShot(shots, "shop", shop)) << ReadFileText(output);
     ExpectShop(shop, shopX, shopY);
     if (afterFight) {
-        ExpectHpShown(shop, hpAfterDraught);
+        ExpectHpGauge(shop, hpAfterDraught);
     }
     const int slotX = sheet_item::CellX(bagX, 3) + 4, slotY = sheet_item::CellY(bagY, 0) + 4;
     ExpectProbes(shop, {{"the bags' fourth slot before the purchase", slotX, slotY,

@@ -1,5 +1,7 @@
 #include "tests/e2e/road.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -13,6 +15,7 @@
 
 #include "tests/support/picture_compare.h"
 #include "tools/demodata/demo_data.h"
+#include "tools/demodata/demo_layout.h"
 
 extern char** environ;
 
@@ -151,6 +154,30 @@ bool WaitForShot(const std::string& path, Shot& shot) {
         std::this_thread::sleep_for(50ms);
     }
     return false;
+}
+
+void ExpectProbes(const Shot& shot, const std::vector<Probe>& probes, uint32_t distance) {
+    for (const Probe& p : probes) {
+        EXPECT_LE(ChannelDistance(shot.At(p.x, p.y), p.colour), distance)
+            << p.what << " at " << p.x << "," << p.y << std::hex << ": " << shot.At(p.x, p.y);
+    }
+}
+
+int HpGaugeEnd(unsigned hp) {
+    return 62 + static_cast<int>(150 * hp / 450);
+}
+
+void ExpectHpGauge(const Shot& shot, unsigned hp) {
+    const uint32_t red = demo::kDemoGaugeColors[0];
+    const int end = HpGaugeEnd(hp);
+    const int row = kHpGaugeRow;
+    EXPECT_LE(ChannelDistance(shot.At(end - 2, row), red), 3u)
+        << "HP " << hp << ": the gauge at " << end - 2 << std::hex << ": " << shot.At(end - 2, row);
+    if (hp < 450) {
+        EXPECT_GT(ChannelDistance(shot.At(end + 3, row), red), 40u)
+            << "HP " << hp << ": past the gauge's end at " << end + 3 << std::hex << ": "
+            << shot.At(end + 3, row);
+    }
 }
 
 uint32_t NearestIn(const Shot& shot, int left, int top, int right, int bottom, uint32_t colour) {

@@ -74,6 +74,23 @@ bool WaitForShot(const std::string& path, Shot& shot);
 // pictures before it.
 bool WaitForNamedShot(const std::string& folder, const std::string& step, Shot& shot);
 
+// A pixel of a picture that must show a colour, and what stands there.
+struct Probe {
+    const char* what;
+    int x, y;
+    uint32_t colour;
+};
+// Each probe's pixel within `distance` of its colour.
+void ExpectProbes(const Shot& shot, const std::vector<Probe>& probes, uint32_t distance = 3);
+
+// The status minibar's HP gauge: 150 pixels from x = 62 for the maximum of 450, and the row the
+// probes read.
+inline constexpr int kHpGaugeRow = 25 + 4;
+int HpGaugeEnd(unsigned hp);
+// The HP gauge filled to `hp`: its colour just before the fill's end and, short of the maximum,
+// not a few pixels past it.
+void ExpectHpGauge(const Shot& shot, unsigned hp);
+
 // The pixel of a rectangle nearest to a colour, and how near it is.
 uint32_t NearestIn(const Shot& shot, int left, int top, int right, int bottom, uint32_t colour);
 
