@@ -128,7 +128,7 @@ void TacticsZoneDrawSpan(const STacticsZone& zone, float& low, float& high) {
 }
 
 void CWorldMgr::LoadTacticsZones() {
-    std::vector<uint8_t> bytes;
+    WorldFileBytes bytes;
     if (!ReadWorldAssetBytes(kTacticsZoneFile, bytes)) {
         return;  // the zones of the last load stay
     }

@@ -142,7 +142,7 @@ int LoadWorldAreaData(CWorldAreaData* data, int mapId) {
     data->Clear();
     char path[64];
     std::snprintf(path, sizeof path, "Data/World/%d.svmap", mapId);
-    std::vector<uint8_t> bytes;
+    WorldFileBytes bytes;
     if (!ReadWorldAssetBytes(path, bytes)) {
         return 0;
     }

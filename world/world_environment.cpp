@@ -73,7 +73,7 @@ bool CWorldMgr::LoadWorldEnv(uint16_t mapId) {
         return true;
     }
     std::string path = EnvPath(mapId);
-    std::vector<uint8_t> bytes;
+    WorldFileBytes bytes;
     if (!ReadWorldAssetBytes(path, bytes)) {
         path = EnvPath(1);
         if (!ReadWorldAssetBytes(path, bytes)) {

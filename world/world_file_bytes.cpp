@@ -4,7 +4,7 @@
 #include "asset/readers.h"
 #include "corelibs/qzcommon/file_problem.h"
 
-bool ReadWorldAssetBytes(const std::string& path, std::vector<uint8_t>& bytes) {
+bool ReadWorldAssetBytes(const std::string& path, WorldFileBytes& bytes) {
     bytes.clear();
     CAssetFile file;
     if (!file.Open(path)) {

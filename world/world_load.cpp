@@ -302,7 +302,7 @@ bool CWorldMgr::LoadWorldFile(const char* name, ILoadingScreen* loading) {
     }
     char path[300];
     std::snprintf(path, sizeof path, "data/world/%s", name);
-    std::vector<uint8_t> bytes;
+    WorldFileBytes bytes;
     if (!ReadWorldAssetBytes(path, bytes)) {
         return false;
     }
