@@ -68,8 +68,18 @@ COMBAT_ROLES GetCombatRoles(const CGameData& game, uint32_t attackerId, uint32_t
     COMBAT_ROLES roles;
     roles.playerAttacker = attackerId == game.m_CharId;
     roles.playerTarget = targetId == game.m_CharId;
-    roles.partyAttacker = !roles.playerAttacker && game.IsPartyMember(attackerId);
-    roles.partyTarget = !roles.playerTarget && game.IsPartyMember(targetId);
+    // Every result asks this for both sides, and most concern no party: one walk over the
+    // list answers both, with no call for each side.
+    bool attackerInParty = false;
+    bool targetInParty = false;
+    for (const PARTY_DATA* member : game.m_PartyList) {
+        if (member != nullptr) {
+            attackerInParty |= member->memberId == attackerId;
+            targetInParty |= member->memberId == targetId;
+        }
+    }
+    roles.partyAttacker = !roles.playerAttacker && attackerInParty;
+    roles.partyTarget = !roles.playerTarget && targetInParty;
     return roles;
 }
 
