@@ -17,7 +17,10 @@ void SubtractCharacterPoints(int kind, uint32_t characterId, uint32_t amount) {
 }
 
 void SubtractCharacterPoints(int kind, IWorldCharacter& character, uint32_t amount) {
-    CHARACTER_VALUES& values = character.Values();
+    SubtractCharacterPoints(kind, character.Values(), amount);
+}
+
+void SubtractCharacterPoints(int kind, CHARACTER_VALUES& values, uint32_t amount) {
     uint32_t* points = kind == 0   ? &values.hp
                        : kind == 1 ? &values.mp
                        : kind == 2 ? &values.sp

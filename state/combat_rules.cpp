@@ -68,8 +68,18 @@ COMBAT_ROLES GetCombatRoles(const CGameData& game, uint32_t attackerId, uint32_t
     COMBAT_ROLES roles;
     roles.playerAttacker = attackerId == game.m_CharId;
     roles.playerTarget = targetId == game.m_CharId;
-    roles.partyAttacker = !roles.playerAttacker && game.IsPartyMember(attackerId);
-    roles.partyTarget = !roles.playerTarget && game.IsPartyMember(targetId);
+    // Every result asks this for both sides, and most concern no party: one walk over the
+    // list answers both, with no call for each side.
+    bool attackerInParty = false;
+    bool targetInParty = false;
+    for (const PARTY_DATA* member : game.m_PartyList) {
+        if (member != nullptr) {
+            attackerInParty |= member->memberId == attackerId;
+            targetInParty |= member->memberId == targetId;
+        }
+    }
+    roles.partyAttacker = !roles.playerAttacker && attackerInParty;
+    roles.partyTarget = !roles.playerTarget && targetInParty;
     return roles;
 }
 
@@ -377,13 +387,13 @@ void AdvanceRevolverSlot(CGameData& game) {
 
 void ApplyLossesWithoutLines(IWorldCharacter& target, const COMBAT_POINTS& points, uint8_t kind,
                              bool ownColours) {
-    const uint32_t id = target.Values().objectId;
+    CHARACTER_VALUES& v = target.Values();
     for (int point = kPointHp; point <= kPointMp; ++point) {
         if (const uint16_t amount = points.At(point); amount != 0) {
-            SubtractPoints(target, point, amount);
+            SubtractCharacterPoints(kSubtractPool[point], v, amount);
             const uint8_t colour =
                 static_cast<uint8_t>(kNumberLossColour + (ownColours ? point : kPointHp));
-            ShowCombatNumber(id, At(target.Values().position), kNumberDefaultHeight, amount, kind,
+            ShowCombatNumber(v.objectId, At(v.position), kNumberDefaultHeight, amount, kind,
                              colour);
         }
     }
@@ -518,14 +528,14 @@ float PopUpHeight(const POPUP_BODY& body) {
 void ApplyCharacterLossesWith(const COMBAT_ROLES& roles, IWorldCharacter& target,
                               const COMBAT_POINTS& points, uint8_t kind,
                               const COMBAT_LINES& lines) {
-    const CHARACTER_VALUES& v = target.Values();
+    CHARACTER_VALUES& v = target.Values();
     const uint32_t id = v.objectId;
     for (int point = kPointHp; point <= kPointMp; ++point) {
         const uint16_t amount = points.At(point);
         if (amount == 0) {
             continue;
         }
-        SubtractPoints(target, point, amount);
+        SubtractCharacterPoints(kSubtractPool[point], v, amount);
         SetCombatAmount(amount, point);
         AddCombatLine(roles, lines);
         ShowCombatNumber(id, At(v.position), kNumberDefaultHeight, amount, kind,

@@ -107,12 +107,14 @@ void CNetWork::OnPacket_0512(uint8_t kind, uint32_t casterId, uint32_t targetId,
         }
         return;
     }
-    caster->Values().targetKind = 2;
-    caster->Values().targetId = targetId;
+    CHARACTER_VALUES& casterValues = caster->Values();
+    casterValues.targetKind = 2;
+    casterValues.targetId = targetId;
     if (target == nullptr) {
         target = caster;
     }
-    const COMBAT_ROLES roles = GetCombatRoles(game, casterId, target->Values().objectId);
+    const CHARACTER_VALUES& targetValues = target->Values();
+    const COMBAT_ROLES roles = GetCombatRoles(game, casterId, targetValues.objectId);
     if (level == kNpcSkillLevel) {
         ShowNpcSkillResult(game, skillId, roles, kind, *caster, *target);
         return;
@@ -133,7 +135,7 @@ void CNetWork::OnPacket_0512(uint8_t kind, uint32_t casterId, uint32_t targetId,
         StartFullSkillReuseDelay(game, skillId, level, plat::Milliseconds());
     }
     TurnToward(*caster, *target);
-    SetCombatNames(skill->name, caster->Values().name.c_str(), target->Values().name.c_str());
+    SetCombatNames(skill->name, casterValues.name.c_str(), targetValues.name.c_str());
     if (!IsFailedResult(kind) && SkillRemovalKind(*skill) != 1) {
         if (roles.playerAttacker || roles.playerTarget) {
             AddCombatLine(roles, kHeadingLines);

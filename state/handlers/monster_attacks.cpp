@@ -255,7 +255,7 @@ void MonsterSkillAttack(uint8_t kind, uint32_t monsterId, uint32_t targetId, uin
         return;
     }
     const COMBAT_ROLES roles = TargetRoles(game, targetId);
-    SetCombatNames(skill->name, MonsterName(monster->GetInfo()), target->Values().name.c_str());
+    SetCombatNames(skill->name, MonsterName(info), target->Values().name.c_str());
     if (kind <= kResultNoHit) {
         AddCombatLine(roles, kMonsterHeadingLines);
     }

@@ -73,6 +73,39 @@ TEST(CombatTablesTest, HitEffectIdByAttributeAndInputBlockFlags) {
 
 class CombatRulesTest : public CombatTest {};
 
+TEST_F(CombatRulesTest, RolesOfBothSidesFromThePlayerAndTheParty) {
+    CGameData& game = g_GameData;
+    game.m_CharId = 7;
+    for (const uint32_t id : {8u, 7u}) {  // the player may be listed in its own party
+        auto* member = new PARTY_DATA();
+        member->memberId = id;
+        game.m_PartyList.Add(member);
+    }
+    game.m_PartyList.Add(nullptr);  // an empty slot is no member
+    auto* last = new PARTY_DATA();
+    last->memberId = 9;
+    game.m_PartyList.Add(last);
+
+    struct Case {
+        uint32_t attacker, target;
+        bool playerAttacker, playerTarget, partyAttacker, partyTarget;
+    };
+    const Case cases[] = {
+        {7, 8, true, false, false, true},          {8, 7, false, true, true, false},
+        {9, 8, false, false, true, true},          {8, 8, false, false, true, true},
+        {7, 7, true, true, false, false},          {5, 6, false, false, false, false},
+        {kNoObject, 9, false, false, false, true}, {9, kNoObject, false, false, true, false},
+        {0, 0, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        const COMBAT_ROLES roles = GetCombatRoles(game, c.attacker, c.target);
+        EXPECT_EQ(roles.playerAttacker, c.playerAttacker) << c.attacker << " " << c.target;
+        EXPECT_EQ(roles.playerTarget, c.playerTarget) << c.attacker << " " << c.target;
+        EXPECT_EQ(roles.partyAttacker, c.partyAttacker) << c.attacker << " " << c.target;
+        EXPECT_EQ(roles.partyTarget, c.partyTarget) << c.attacker << " " << c.target;
+    }
+}
+
 TEST_F(CombatRulesTest, FailureLinesByKindWithTheErrorSound) {
     Build().SkillRows({{{"id", 40}, {"skilllevel", 1}, {"sp", 30}, {"mp", 50}}});
     struct Case {
