@@ -1,0 +1,143 @@
+// A crowd of characters drawn one after another on the record device: every draw is made in
+// exactly the device state it was made in before the renderer learnt to skip sets that repeat
+// what the device already holds (bone rows, samplers, shader constants). The golden digest was
+// taken from the renderer that sets everything each time.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/render/texture.h"
+#include "corelibs/qzcommon/byte_reader.h"
+#include "model/action_list.h"
+#include "model/skinned_mesh.h"
+#include "tests/support/drawn_state.h"
+#include "tests/world/character_motion_fixture.h"
+
+namespace character_test {
+namespace {
+
+using namespace plat::gfx;
+
+class CharacterCrowdStateTest : public CharacterMotionTest {
+protected:
+    void AddFiles() override {
+        // Three bones that turn and move over 30 frames, so each pose gives other bone rows.
+        AniFileSpec animation;
+        animation.endFrame = 30;
+        for (int b = 0; b < 3; ++b) {
+            AniBoneSpec bone;
+            bone.parent = b - 1;
+            bone.rotationKeys = {{0, {0, 0, 0, 1}}, {30, {0, 0.38268343f, 0, 0.9238795f}}};
+            bone.positionKeys = {{0, {0, 0.5f * static_cast<float>(b), 0}},
+                                 {30, {0.25f, 0.5f * static_cast<float>(b), 0.1f}}};
+            animation.bones.push_back(bone);
+        }
+        AddFile("Character/Human/ANI/crowd.ANI", WriteAnimation(animation));
+    }
+
+    void SetUp() override {
+        CharacterMotionTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        CreateDevice();
+        ActionListSpec list;
+        ActionEntrySpec entry;
+        entry.name = "crowd.ANI";
+        entry.values[0] = 1;
+        list.entries = {entry};
+        const std::vector<uint8_t> bytes = WriteActionList(list);
+        qzByteReader reader(bytes);
+        ASSERT_TRUE(actions_.Read(reader, "data/Character/Human/ANI"));
+        ASSERT_NE(actions_.GetAnimation(0), nullptr);
+        // Meshes whose palettes differ: bone 0 only, bones 0 and 1, bones 0 and 2.
+        for (int m = 0; m < 3; ++m) {
+            ASSERT_TRUE(meshes_[m].BuildShaderLayout(
+                WriteMeshFile(SquareMeshSpec(static_cast<uint8_t>(m)))));
+        }
+        for (int t = 0; t < 2; ++t) {
+            textures_[t].m_pTexture =
+                device_->CreateTexture(1, 1, 1, usage::None, Format::A8R8G8B8, Pool::Managed);
+        }
+    }
+
+    void TearDown() override {
+        for (size_t i = 0; i < crowd_.size(); ++i) {
+            CCharacter& c = *crowd_[i];
+            for (int p = 0; p < CCharacter::kPartCount; ++p) {
+                c.partMeshes[p] = nullptr;
+                c.partTextures[p] = nullptr;
+            }
+            c.actionList = ownLists_[i];  // released by the character, as it was acquired
+        }
+        crowd_.clear();
+        for (C3DCMesh& mesh : meshes_) {
+            mesh.Free();
+        }
+        for (CTexture& texture : textures_) {
+            texture.m_pTexture = nullptr;
+        }
+        CharacterMotionTest::TearDown();
+    }
+
+    // Character i of the crowd: its place, pose, part meshes and textures follow i, every
+    // third is a ghost, every fourth fades.
+    CCharacter& Add(int i) {
+        crowd_.push_back(Human());
+        CCharacter& c = *crowd_.back();
+        c.appearanceReady = 1;
+        ownLists_.push_back(c.actionList);
+        c.actionList = &actions_;
+        c.position[0] = static_cast<float>(i) * 2.0f;
+        c.position[2] = static_cast<float>(i % 3);
+        c.direction[2] = -1.0f;
+        c.motionTime = static_cast<float>(i * 7 % 30);
+        c.translucent = i % 3 == 2 ? 1 : 0;
+        c.alpha = i % 4 == 3 ? 0.5f : 1.0f;
+        for (int p = 0; p < CCharacter::kPartCount; ++p) {
+            c.partMeshes[p] = &meshes_[(p + i) % 3 == 0 ? 0 : (i % 2 == 0 ? 1 : 2)];
+            c.partTextures[p] = &textures_[(p + i) % 2];
+        }
+        // The even ones show a face without a mask, drawn in three passes.
+        c.partKinds[4] = i % 2 == 0 ? 0 : 1;
+        return c;
+    }
+
+    // Two frames of the crowd, the second with the poses moved on.
+    std::vector<std::string> DrawTwoFrames() {
+        const size_t mark = device_->Mark();
+        for (int frame = 0; frame < 2; ++frame) {
+            for (auto& c : crowd_) {
+                c->motionTime = static_cast<float>(static_cast<int>(c->motionTime + 5.0f) % 30);
+                c->Render(0);
+            }
+        }
+        // Every line from the device's start, so no state set before the mark is missed.
+        std::vector<std::string> draws = velmor::test::DrawsWithState(device_->Events());
+        EXPECT_EQ(device_->Draws(mark).size(), draws.size()) << "a draw before the crowd's";
+        return draws;
+    }
+
+    CAniListData actions_;
+    C3DCMesh meshes_[3];
+    CTexture textures_[2];
+    std::vector<std::unique_ptr<ProbeCharacter>> crowd_;
+    std::vector<CAniListData*> ownLists_;
+};
+
+TEST_F(CharacterCrowdStateTest, EveryDrawSeesTheStateItSawWhenEverySetWasMade) {
+    for (int i = 0; i < 6; ++i) {
+        Add(i);
+    }
+    const std::vector<std::string> draws = DrawTwoFrames();
+    // Six parts of six characters in each of two frames; three faces take two passes more.
+    ASSERT_EQ(draws.size(), 2u * (6u * 6u + 3u * 2u));
+    EXPECT_EQ(velmor::test::LinesDigest(draws), 2847561518845722771ull) << draws.front();
+}
+
+}  // namespace
+}  // namespace character_test
