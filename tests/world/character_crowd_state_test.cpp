@@ -75,8 +75,8 @@ protected:
             c.actionList = ownLists_[i];  // released by the character, as it was acquired
         }
         crowd_.clear();
-        for (C3DCMesh& mesh : meshes_) {
-            mesh.Free();
+        for (C3DCMesh* mesh : {&meshes_[0], &meshes_[1], &meshes_[2], &alike_, &moved_}) {
+            mesh->Free();
         }
         for (CTexture& texture : textures_) {
             texture.m_pTexture = nullptr;
@@ -122,8 +122,19 @@ protected:
         return draws;
     }
 
+    // Lines of one kind from a mark on that start with `head`.
+    size_t Count(size_t mark, EventKind kind, const std::string& head) const {
+        size_t n = 0;
+        for (const std::string& line : device_->Lines(kind, mark)) {
+            n += line.rfind(head, 0) == 0 ? 1 : 0;
+        }
+        return n;
+    }
+
     CAniListData actions_;
     C3DCMesh meshes_[3];
+    C3DCMesh alike_;  // the file of meshes_[1] read again
+    C3DCMesh moved_;  // meshes_[1] with another offset for bone 1
     CTexture textures_[2];
     std::vector<std::unique_ptr<ProbeCharacter>> crowd_;
     std::vector<CAniListData*> ownLists_;
@@ -137,6 +148,68 @@ TEST_F(CharacterCrowdStateTest, EveryDrawSeesTheStateItSawWhenEverySetWasMade) {
     // Six parts of six characters in each of two frames; three faces take two passes more.
     ASSERT_EQ(draws.size(), 2u * (6u * 6u + 3u * 2u));
     EXPECT_EQ(velmor::test::LinesDigest(draws), 2847561518845722771ull) << draws.front();
+}
+
+// In the order drawn (0, 1, 2, 3, 5, 4), parts that repeat what the part before them left on
+// the device send nothing again; what differs is sent.
+TEST_F(CharacterCrowdStateTest, APartSendsOnlyWhatDiffersFromThePartBeforeIt) {
+    g_Settings.VIDEO.HELMET = 1;
+    ASSERT_TRUE(alike_.BuildShaderLayout(WriteMeshFile(SquareMeshSpec(1))));
+    MeshFileSpec moved = SquareMeshSpec(1);
+    moved.boneOffsets[1] = Translation16(0.0f, 0.25f, 0.0f);
+    ASSERT_TRUE(moved_.BuildShaderLayout(WriteMeshFile(moved)));
+    struct Sent {
+        size_t boneRows, textures, dyes, buffers;
+    };
+    struct Case {
+        const char* name;
+        C3DCMesh* odd;   // the mesh of parts 1, 3 and 5 (the others wear meshes_[1])
+        int oddTexture;  // the texture of parts 1, 3 and 5 (the others wear texture 0)
+        bool dyedApart;  // each part has a dye colour of its own
+        Sent sent;
+    };
+    // Drawn: meshes A B A B B A; changes at five of the six parts.
+    const Case cases[] = {
+        {"one mesh, texture and dye", &meshes_[1], 0, false, {1, 1, 1, 1}},
+        {"a mesh alike", &alike_, 0, false, {1, 1, 1, 5}},
+        {"bone offsets apart", &moved_, 0, false, {5, 1, 1, 5}},
+        {"a palette apart", &meshes_[2], 0, false, {5, 1, 1, 5}},
+        {"textures apart", &meshes_[1], 1, false, {1, 5, 1, 1}},
+        {"dyes apart", &meshes_[1], 0, true, {1, 1, 6, 1}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CCharacter& c = Add(0);
+        c.translucent = 0;
+        c.alpha = 1.0f;
+        for (int p = 0; p < CCharacter::kPartCount; ++p) {
+            c.partMeshes[p] = p % 2 == 1 ? k.odd : &meshes_[1];
+            c.partTextures[p] = &textures_[p % 2 == 1 ? k.oddTexture : 0];
+            c.partKinds[p] = 1;
+            c.dyes[p].entries[0].on = k.dyedApart ? 1 : 0;
+            c.dyes[p].entries[0].value = k.dyedApart ? 0x102030u * static_cast<uint32_t>(p) : 0;
+        }
+        const size_t mark = device_->Mark();
+        c.Render(0);
+        ASSERT_EQ(device_->Draws(mark).size(), 6u);
+        EXPECT_EQ(Count(mark, EventKind::Shader, "vsconst c10 "), k.sent.boneRows);
+        EXPECT_EQ(Count(mark, EventKind::Texture, "texture 0 "), k.sent.textures);
+        EXPECT_EQ(Count(mark, EventKind::Shader, "psconst c0 "), k.sent.dyes);
+        EXPECT_EQ(Count(mark, EventKind::VertexInput, "indices "), k.sent.buffers);
+    }
+}
+
+// Outside a pass over the body (a part drawn on its own) each part sends everything.
+TEST_F(CharacterCrowdStateTest, APartDrawnOnItsOwnSendsEverything) {
+    CCharacter& c = Add(0);
+    CAniData* pose = actions_.GetAnimation(0);
+    ShaderSet()->Apply(1);
+    const size_t mark = device_->Mark();
+    c.DrawPart(0, 1.0f, 0, pose);
+    c.DrawPart(0, 1.0f, 0, pose);
+    EXPECT_EQ(Count(mark, EventKind::Shader, "vsconst c10 "), 2u);
+    EXPECT_EQ(Count(mark, EventKind::Texture, "texture 0 "), 2u);
+    EXPECT_EQ(Count(mark, EventKind::VertexInput, "indices "), 2u);
 }
 
 }  // namespace
