@@ -183,7 +183,7 @@ struct Crowd {
             return;
         }
         // A list of one motion: the beetle's idle.
-        const std::vector<uint8_t> list = ActionListOfOne("beetle_idle.ANI");
+        const std::vector<uint8_t> list = WriteActionListOfOne("beetle_idle.ANI");
         qzByteReader reader(list);
         if (!actions.Read(reader, "data/Monster/ANI") || actions.GetAnimation(0) == nullptr) {
             return;
@@ -287,15 +287,6 @@ struct Crowd {
 
     static plat::gfx::RecordDevice* Device() {
         return plat::gfx::AsRecordDevice(CRenderDevice::Get().GetDevice());
-    }
-
-    static std::vector<uint8_t> ActionListOfOne(const std::string& name) {
-        velmor::test::ActionListSpec spec;
-        velmor::test::ActionEntrySpec entry;
-        entry.name = name;
-        entry.values[0] = 1;
-        spec.entries = {entry};
-        return velmor::test::WriteActionList(spec);
     }
 };
 

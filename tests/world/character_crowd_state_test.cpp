@@ -45,12 +45,7 @@ protected:
             return;
         }
         CreateDevice();
-        ActionListSpec list;
-        ActionEntrySpec entry;
-        entry.name = "crowd.ANI";
-        entry.values[0] = 1;
-        list.entries = {entry};
-        const std::vector<uint8_t> bytes = WriteActionList(list);
+        const std::vector<uint8_t> bytes = WriteActionListOfOne("crowd.ANI");
         qzByteReader reader(bytes);
         ASSERT_TRUE(actions_.Read(reader, "data/Character/Human/ANI"));
         ASSERT_NE(actions_.GetAnimation(0), nullptr);
