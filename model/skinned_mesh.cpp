@@ -228,12 +228,14 @@ bool C3DCMesh::BuildIndices(const S3DCContents& contents) {
     return true;
 }
 
-void C3DCMesh::DrawShaderSkinned(IDevice& device) const {
+void C3DCMesh::DrawShaderSkinned(IDevice& device, bool bound) const {
     if (!m_pVertexBuffer || !m_pIndexBuffer) {
         return;
     }
-    device.SetIndices(m_pIndexBuffer.Get());
-    device.SetStreamSource(0, m_pVertexBuffer.Get(), 0, sizeof(SMeshVertex));
+    if (!bound) {
+        device.SetIndices(m_pIndexBuffer.Get());
+        device.SetStreamSource(0, m_pVertexBuffer.Get(), 0, sizeof(SMeshVertex));
+    }
     device.DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0,
                                 static_cast<uint32_t>(m_nVertexCount), 0,
                                 static_cast<uint32_t>(m_nTriangleCount));

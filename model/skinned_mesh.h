@@ -73,8 +73,9 @@ public:
     // animation lacks gives the identity.
     void UploadBonePalette(plat::gfx::IDevice& device, const CAniData* animation) const;
 
-    // Indexed triangle lists; a mesh without its buffers draws nothing.
-    void DrawShaderSkinned(plat::gfx::IDevice& device) const;
+    // Indexed triangle lists; a mesh without its buffers draws nothing. `bound`: the caller
+    // knows this mesh's buffers are still the device's index and stream-0 buffers.
+    void DrawShaderSkinned(plat::gfx::IDevice& device, bool bound = false) const;
     void DrawSoftwareSkinned(plat::gfx::IDevice& device) const;
 
     // True when the mesh holds any buffer or array.

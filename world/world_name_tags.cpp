@@ -107,22 +107,28 @@ Vec3 PositionOf(const CCharacter& c) {
 // The device's projection, view and world, put back when the tag is drawn.
 class SavedTransforms {
 public:
+    struct Values {
+        plat::math::Matrix projection, view, world;
+    };
     explicit SavedTransforms(IDevice& device)
         : device_(device),
-          projection_(device.GetTransform(TransformType::Projection)),
-          view_(device.GetTransform(TransformType::View)),
-          world_(device.GetTransform(TransformType::World)) {}
+          saved_{device.GetTransform(TransformType::Projection),
+                 device.GetTransform(TransformType::View),
+                 device.GetTransform(TransformType::World)} {}
+    // With the values a caller knows the device holds (those the last one put back).
+    SavedTransforms(IDevice& device, const Values& known) : device_(device), saved_(known) {}
     ~SavedTransforms() {
-        device_.SetTransform(TransformType::Projection, projection_);
-        device_.SetTransform(TransformType::View, view_);
-        device_.SetTransform(TransformType::World, world_);
+        device_.SetTransform(TransformType::Projection, saved_.projection);
+        device_.SetTransform(TransformType::View, saved_.view);
+        device_.SetTransform(TransformType::World, saved_.world);
     }
     SavedTransforms(const SavedTransforms&) = delete;
     SavedTransforms& operator=(const SavedTransforms&) = delete;
+    const Values& Saved() const { return saved_; }
 
 private:
     IDevice& device_;
-    plat::math::Matrix projection_, view_, world_;
+    Values saved_;
 };
 
 // Where a tag stands on the screen.
@@ -151,9 +157,10 @@ bool MakeTag(std::unique_ptr<TextTexture>& tag, int32_t& halfWidth, const char* 
     return tag != nullptr;
 }
 
-void DrawTag(const std::unique_ptr<TextTexture>& tag, int x, int y, float depth, Color colour) {
+void DrawTag(const std::unique_ptr<TextTexture>& tag, int x, int y, float depth, Color colour,
+             bool fixedStatesSet = false) {
     if (tag) {
-        DrawTextTexture(*tag, x, y, depth, colour);
+        DrawTextTexture(*tag, x, y, depth, colour, fixedStatesSet);
     }
 }
 
@@ -319,6 +326,11 @@ void CWorldMgr::RenderCharacterNames() {
     if (device == nullptr || WaterPassWithWater()) {
         return;
     }
+    // A run of plain tags: while the device's last work was this loop's own name tag (no
+    // balloon, no new tag texture, no mark, plate, sign or title since), the next tag needs
+    // neither the fixed tag states nor a read of the transforms the last one put back.
+    bool tagRun = false;
+    SavedTransforms::Values runTransforms;
     for (auto& [id, entry] : characters.Items()) {
         CCharacter& c = *entry;
         if (c.visible == 0 || c.alpha != 1.0f) {
@@ -329,6 +341,9 @@ void CWorldMgr::RenderCharacterNames() {
         }
         if (c.stealth != 0 && (IsDuelOpponent(c) || IsWarEnemy(c))) {
             continue;
+        }
+        if (c.chat) {
+            tagRun = false;  // its balloon may draw
         }
         c.UpdateBalloon();
         TagPoint at =
@@ -369,30 +384,39 @@ void CWorldMgr::RenderCharacterNames() {
             }
         }
         if (!c.nameTag || c.nameTagText != text) {
+            tagRun = false;  // the text is drawn into a new texture
             c.nameTagText = text;
             MakeTag(c.nameTag, c.nameTagHalfWidth, text.c_str());
             c.nameListed = IsInGameNameList(text) ? 1 : 0;
         }
 
-        SavedTransforms saved(*device);
-        device->SetFVF(kScreenVertexFvf);
-        DrawTag(c.nameTag, at.x - c.nameTagHalfWidth, at.y, at.depth, colour);
+        SavedTransforms saved =
+            tagRun ? SavedTransforms(*device, runTransforms) : SavedTransforms(*device);
+        if (!tagRun) {
+            device->SetFVF(kScreenVertexFvf);
+        }
+        DrawTag(c.nameTag, at.x - c.nameTagHalfWidth, at.y, at.depth, colour, tagRun);
+        runTransforms = saved.Saved();
+        tagRun = tagRun || c.nameTag != nullptr;
 
         // The party and target marks.
         if (!replaced) {
             if (g_GameData.IsPartyMember(c.objectId)) {
+                tagRun = false;
                 const int shift = c.guildEmblem != 0 ? -6 : 0;
                 const CSpriteImage& mark =
                     c.objectId == g_GameData.m_PartyLeaderId ? partyLeaderMark : partyMemberMark;
                 mark.DrawBlended(at.depth, at.x - c.nameTagHalfWidth + shift - 5 - 6, at.y - 3);
             }
             if (OwnTargetIs(myCharacter, kTargetCharacter, c.objectId)) {
+                tagRun = false;
                 DrawTargetMarks(monsterMarks[kTargetMark], at, c.nameTagHalfWidth);
             }
         }
 
         // The guild name, on its plate for a top guild.
         if (!c.guildName.empty() && c.nameReplace < kFirstReplacement) {
+            tagRun = false;
             if (!c.guildTag || c.guildTagText != c.guildName) {
                 c.guildTagText = c.guildName;
                 MakeTag(c.guildTag, c.guildTagHalfWidth, c.guildName.c_str());
@@ -420,6 +444,7 @@ void CWorldMgr::RenderCharacterNames() {
 
         // The shop sign; its box goes when the shop closes.
         if (c.shopOpen != 0) {
+            tagRun = false;
             DrawShopSign(c, at.x, at.y - 40, at.depth);
         } else {
             c.signTag.reset();
@@ -428,6 +453,7 @@ void CWorldMgr::RenderCharacterNames() {
 
         // The title above the name.
         if (c.titleOn == 1 && (c.titleFlags & kTitleTextFlag) != 0 && c.titleText[0] != '\0') {
+            tagRun = false;
             if (!c.titleTexture) {
                 MakeTag(c.titleTexture, c.titleHalfWidth, c.titleText);
             }

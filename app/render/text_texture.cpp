@@ -125,7 +125,8 @@ std::unique_ptr<TextTexture> CreateTextTextureW(const char16_t* text,
                   [&rd, text](int x, int y, Color color) { rd.DrawStringW(x, y, color, text); });
 }
 
-void DrawTextTexture(const TextTexture& texture, int x, int y, float depth, Color color) {
+void DrawTextTexture(const TextTexture& texture, int x, int y, float depth, Color color,
+                     bool fixedStatesSet) {
     IDevice* device = CRenderDevice::Get().GetDevice();
     if (device == nullptr) {
         return;
@@ -140,18 +141,22 @@ void DrawTextTexture(const TextTexture& texture, int x, int y, float depth, Colo
         {right, bottom, depth, 1.0f, color, 1.0f, 1.0f},
         {left, bottom, depth, 1.0f, color, 0.0f, 1.0f},
     };
-    device->SetFVF(kScreenVertexFvf);
+    if (!fixedStatesSet) {
+        device->SetFVF(kScreenVertexFvf);
+    }
     device->SetTexture(0, texture.texture.Get());
     device->SetRenderState(RenderState::AlphaBlendEnable, false);
     device->SetRenderState(RenderState::AlphaTestEnable, true);
-    device->SetRenderState(RenderState::ZEnable, true);
-    device->SetRenderState(RenderState::ZWriteEnable, true);
-    device->SetRenderState(RenderState::ZFunc, Compare::LessEqual);
-    device->SetRenderState(RenderState::SrcBlend, Blend::SrcAlpha);
-    device->SetRenderState(RenderState::DestBlend, Blend::InvSrcAlpha);
-    device->SetTextureStageState(0, StageState::ColorOp, TextureOp::Modulate);
-    device->SetTextureStageState(0, StageState::ColorArg1, tex_arg::Texture);
-    device->SetTextureStageState(0, StageState::ColorArg2, tex_arg::Diffuse);
+    if (!fixedStatesSet) {
+        device->SetRenderState(RenderState::ZEnable, true);
+        device->SetRenderState(RenderState::ZWriteEnable, true);
+        device->SetRenderState(RenderState::ZFunc, Compare::LessEqual);
+        device->SetRenderState(RenderState::SrcBlend, Blend::SrcAlpha);
+        device->SetRenderState(RenderState::DestBlend, Blend::InvSrcAlpha);
+        device->SetTextureStageState(0, StageState::ColorOp, TextureOp::Modulate);
+        device->SetTextureStageState(0, StageState::ColorArg1, tex_arg::Texture);
+        device->SetTextureStageState(0, StageState::ColorArg2, tex_arg::Diffuse);
+    }
     device->DrawPrimitiveUP(PrimitiveType::TriangleFan, 2, quad, sizeof(ScreenVertex));
     device->SetRenderState(RenderState::AlphaBlendEnable, true);
     device->SetRenderState(RenderState::AlphaTestEnable, false);

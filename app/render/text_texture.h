@@ -21,8 +21,11 @@ std::unique_ptr<TextTexture> CreateTextTexture(const char* text, CTextTextureCon
 // The same for a wide text (its first 2047 characters).
 std::unique_ptr<TextTexture> CreateTextTextureW(const char16_t* text, CTextTextureContext& context);
 // One quad at (x, y) and the depth, tinted by the colour, alpha-tested against the transparent
-// background.
-void DrawTextTexture(const TextTexture& texture, int x, int y, float depth, plat::gfx::Color color);
+// background. Every draw sets the same fixed states (the screen vertex format, the depth test
+// and write, the blend factors, stage 0's colour operation); `fixedStatesSet` skips them for a
+// caller that knows the device's last state work was another such draw.
+void DrawTextTexture(const TextTexture& texture, int x, int y, float depth, plat::gfx::Color color,
+                     bool fixedStatesSet = false);
 void ReleaseTextTextureContext(CTextTextureContext& context);
 
 // The texel a rendered pixel (X8R8G8B8) becomes: 0 for the blue background and blue-tinted

@@ -118,12 +118,7 @@ struct Scene {
         plat::gfx::AsRecordDevice(CRenderDevice::Get().GetDevice())->SetRecording(false);
         CRenderDevice::Get().GetDevice()->BeginScene();
 
-        ActionListSpec list;
-        ActionEntrySpec walk;
-        walk.name = "walk.ANI";
-        walk.values[0] = 1;
-        list.entries = {walk};
-        const std::vector<uint8_t> alt = WriteActionList(list);
+        const std::vector<uint8_t> alt = WriteActionListOfOne("walk.ANI");
         qzByteReader reader(alt);
         if (!actions.Read(reader, "data/Character/Human/ANI") ||
             actions.GetAnimation(0) == nullptr) {

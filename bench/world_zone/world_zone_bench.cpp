@@ -14,11 +14,14 @@
 // frame and replayed as they were made, each with its vertex format, its textures' stages bound,
 // and its vertices and indices in buffers of the same kind (vertex and index buffers for the draws
 // from buffers, user memory for the others). Target: RenderWorldFrame takes at most 2 times as long
-// as SubmitSameDraws. The record device keeps no record while measured.
+// as SubmitSameDraws. The record device keeps no record while measured. The recorded frame's
+// digest (each draw with the state it was made in) is printed, so a faster frame can be shown
+// to draw the same.
 //   build/bench/bench_world_zone --benchmark_min_time=1
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -46,6 +49,7 @@
 #include "scene/core/scene_texture.h"
 #include "scene/render/render_context.h"
 #include "tables/tables_hooks.h"
+#include "tests/support/drawn_state.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
 #include "tools/demodata/demo_data.h"
@@ -179,7 +183,7 @@ struct Crowd {
             return;
         }
         // A list of one motion: the beetle's idle.
-        const std::vector<uint8_t> list = ActionListOfOne("beetle_idle.ANI");
+        const std::vector<uint8_t> list = WriteActionListOfOne("beetle_idle.ANI");
         qzByteReader reader(list);
         if (!actions.Read(reader, "data/Monster/ANI") || actions.GetAnimation(0) == nullptr) {
             return;
@@ -215,6 +219,10 @@ struct Crowd {
         const size_t mark = device->Mark();
         g_WorldMgr.Render();
         draws = device->Draws(mark);
+        // What the frame drew, each draw with its state: a change to the frame must keep it.
+        std::fprintf(
+            stderr, "crowd frame: %zu draws, digest %016llx\n", draws.size(),
+            static_cast<unsigned long long>(LinesDigest(DrawsWithState(device->Events(mark)))));
         device->SetRecording(false);
         ready = !draws.empty() && MakeReplays(*device);
     }
@@ -279,15 +287,6 @@ struct Crowd {
 
     static plat::gfx::RecordDevice* Device() {
         return plat::gfx::AsRecordDevice(CRenderDevice::Get().GetDevice());
-    }
-
-    static std::vector<uint8_t> ActionListOfOne(const std::string& name) {
-        velmor::test::ActionListSpec spec;
-        velmor::test::ActionEntrySpec entry;
-        entry.name = name;
-        entry.values[0] = 1;
-        spec.entries = {entry};
-        return velmor::test::WriteActionList(spec);
     }
 };
 

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "platform/math/glm_bridge.h"
 #include "platform/math/quaternion.h"
@@ -16,12 +19,37 @@ Matrix MatrixIdentity() {
     return Matrix{};
 }
 
+// Row i of the product is the sum over k of b's row k times a(i, k), added in k order: the
+// same operations in the same order as the general product, four lanes at a time, so the
+// result is the same to the bit. The renderer makes thousands of these per frame.
 Matrix MatrixMultiply(const Matrix& a, const Matrix& b) {
+#if defined(__SSE__)
+    const __m128 b0 = _mm_loadu_ps(b.m[0]);
+    const __m128 b1 = _mm_loadu_ps(b.m[1]);
+    const __m128 b2 = _mm_loadu_ps(b.m[2]);
+    const __m128 b3 = _mm_loadu_ps(b.m[3]);
+    Matrix out;
+    for (int i = 0; i < 4; ++i) {
+        __m128 row = _mm_mul_ps(b0, _mm_set1_ps(a.m[i][0]));
+        row = _mm_add_ps(row, _mm_mul_ps(b1, _mm_set1_ps(a.m[i][1])));
+        row = _mm_add_ps(row, _mm_mul_ps(b2, _mm_set1_ps(a.m[i][2])));
+        row = _mm_add_ps(row, _mm_mul_ps(b3, _mm_set1_ps(a.m[i][3])));
+        _mm_storeu_ps(out.m[i], row);
+    }
+    return out;
+#else
     return FromGlm(ToGlm(b) * ToGlm(a));
+#endif
 }
 
 Matrix MatrixTranspose(const Matrix& m) {
-    return FromGlm(glm::transpose(ToGlm(m)));
+    Matrix out;
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            out.m[r][c] = m.m[c][r];
+        }
+    }
+    return out;
 }
 
 float MatrixDeterminant(const Matrix& m) {

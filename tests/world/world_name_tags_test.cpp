@@ -17,6 +17,7 @@
 #include "scene/terrain/water_renderer.h"
 #include "state/skill_stats.h"
 #include "tables/datafile/monster_info.h"
+#include "tests/support/drawn_state.h"
 #include "tests/support/picture_compare.h"
 #include "tests/world/entity_fixture.h"
 #include "tools/writers/image_writer.h"
@@ -718,6 +719,33 @@ TEST_F(NameTagsTest, EveryTagPutsTheDevicesTransformsBack) {
     EXPECT_EQ(device.GetTransform(TransformType::World), world);
     EXPECT_EQ(device.GetTransform(TransformType::View), view);
     EXPECT_EQ(device.GetTransform(TransformType::Projection), projection);
+}
+
+// A crowd's tags drawn one after another: plain ones, then a guild name, a shop sign (which
+// moves the world transform), a party mark, a title and a renamed one between them; every draw
+// of two frames sees the same device state as when each tag set all its states itself (the
+// digest was taken from that drawing).
+TEST_F(NameTagsTest, ARunOfTagsDrawsEachTagInTheStateItsOwnDrawSets) {
+    Fresh(false);
+    g_GameData.ClearParty();
+    AddPartyMember(66);
+    for (uint32_t i = 0; i < 10; ++i) {
+        const std::string name = "Walker" + std::to_string(i);
+        Tagged(60 + i, name.c_str(), {static_cast<float>(i) - 5.0f, 0.0f, 8.0f});
+    }
+    world_.FindCharacter(63)->guildName = "Guild";
+    world_.FindCharacter(63)->guildRank = 3;
+    world_.FindCharacter(65)->shopOpen = 1;
+    CCharacter* titled = world_.FindCharacter(68);
+    titled->titleOn = 1;
+    titled->titleFlags = 0xFF;
+    std::snprintf(titled->titleText, sizeof titled->titleText, "%s", "Brave");
+    world_.RenderNameTags();
+    world_.FindCharacter(61)->name = "Renamed";
+    world_.RenderNameTags();
+    const std::vector<std::string> draws = velmor::test::DrawsWithState(device_->Events());
+    ASSERT_GE(draws.size(), 20u);
+    EXPECT_EQ(velmor::test::LinesDigest(draws), 16950494129211212199ull);
 }
 
 // ---- Monsters ----

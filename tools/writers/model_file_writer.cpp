@@ -124,6 +124,15 @@ std::vector<uint8_t> WriteActionList(const ActionListSpec& spec) {
     return w.bytes;
 }
 
+std::vector<uint8_t> WriteActionListOfOne(const std::string& animation) {
+    ActionListSpec spec;
+    ActionEntrySpec entry;
+    entry.name = animation;
+    entry.values[0] = 1;
+    spec.entries = {entry};
+    return WriteActionList(spec);
+}
+
 std::vector<uint8_t> WriteAnimation(const AniFileSpec& spec) {
     ByteWriter w;
     if (spec.v2) {

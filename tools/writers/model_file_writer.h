@@ -53,6 +53,8 @@ struct ActionListSpec {
 };
 
 std::vector<uint8_t> WriteActionList(const ActionListSpec& spec);
+// A list of one action: the named animation, its first value 1.
+std::vector<uint8_t> WriteActionListOfOne(const std::string& animation);
 // A float's bits as an action value (hit frames).
 int32_t FloatBits(float value);
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/render/asset_texture.h"
 #include "app/render/render_device.h"
 #include "app/render/render_hooks.h"
 #include "app/render/text_texture.h"
@@ -613,11 +614,13 @@ void CCharacter::DrawPart(int part, float opacity, int ghost, const CAniData* sk
     CVertexShader* shaders = render.m_pShaderSet;
     const bool shaderPath = shaders != nullptr && shaders->m_bUsable != 0;
     const int32_t kind = partKinds[part];
+    SentPartState& sent = sentPart_;
 
     if (shaderPath) {
         const bool reflecting = g_Settings.VIDEO.WATER != 0 && GetRenderHooks().waterReflection &&
                                 GetRenderHooks().waterReflection();
         if (reflecting) {
+            sent.dye = false;
             shaders->ApplyPixelShader(kind != 0 ? 1 : 2);
         } else if (g_Settings.VIDEO.HELMET != 0 || part != 5 || dyeSlotsDirect != 0) {
             const DYE_DATA& record = costumeOn == 1 ? costumeDye : dyes[part];
@@ -630,6 +633,7 @@ void CCharacter::DrawPart(int part, float opacity, int ghost, const CAniData* sk
                 mask->ApplyToStage(2);
             }
             if (costumeOn == 1 && record.entries[0].on == 0) {
+                sent.dye = false;
                 device->SetPixelShader(nullptr);
             } else {
                 // The shaders' record: the flag, then the first word from byte 4.
@@ -638,11 +642,22 @@ void CCharacter::DrawPart(int part, float opacity, int ghost, const CAniData* sk
                 for (int b = 0; b < 4; ++b) {
                     packed[4 + b] = static_cast<uint8_t>(record.entries[0].value >> (8 * b));
                 }
-                shaders->ApplyDyeColor(0, nullptr, 0, true, variant, packed);
-                const float alphaConstant[4] = {opacity, 0.0f, 0.0f, 0.0f};
-                device->SetPixelShaderConstantF(1, alphaConstant);
+                static_assert(sizeof sent.dyePacked == sizeof packed);
+                const bool same = sent.armed && sent.dye && sent.dyeVariant == variant &&
+                                  sent.dyeOpacity == opacity &&
+                                  std::memcmp(sent.dyePacked, packed, sizeof packed) == 0;
+                if (!same) {
+                    shaders->ApplyDyeColor(0, nullptr, 0, true, variant, packed);
+                    const float alphaConstant[4] = {opacity, 0.0f, 0.0f, 0.0f};
+                    device->SetPixelShaderConstantF(1, alphaConstant);
+                    sent.dye = true;
+                    sent.dyeVariant = variant;
+                    sent.dyeOpacity = opacity;
+                    std::memcpy(sent.dyePacked, packed, sizeof packed);
+                }
             }
         } else {
+            sent.dye = false;
             device->SetPixelShader(nullptr);
         }
     }
@@ -651,15 +666,30 @@ void CCharacter::DrawPart(int part, float opacity, int ghost, const CAniData* sk
         return;
     }
 
-    if (CTexture* texture = partTextures[part]) {
-        texture->ApplyToStage(0);
-    } else {
-        device->SetTexture(0, nullptr);
+    CTexture* texture = partTextures[part];
+    const void* stageTexture = texture != nullptr ? texture->m_pTexture.Get() : nullptr;
+    if (!(sent.armed && sent.texture && sent.stageTexture == stageTexture)) {
+        if (texture != nullptr) {
+            texture->ApplyToStage(0);
+        } else {
+            device->SetTexture(0, nullptr);
+        }
+        // The texture's own device is the one drawn with, else the stage is not known here.
+        sent.texture = texture == nullptr || GetAssetTextureDevice() == device;
+        sent.stageTexture = stageTexture;
     }
 
     if (shaderPath && mesh->m_pVertexBuffer) {
-        // A bone the skeleton lacks gives the identity.
-        mesh->UploadBonePalette(*device, skeleton);
+        // A bone the skeleton lacks gives the identity. Parts of one body often share their
+        // palette and bone offsets: their rows are sent once.
+        const C3DCMesh* bones = sent.bones;
+        if (!(sent.armed && bones != nullptr && sent.skeleton == skeleton &&
+              (bones == mesh || (bones->m_BonePalette == mesh->m_BonePalette &&
+                                 bones->m_BoneOffsets == mesh->m_BoneOffsets)))) {
+            mesh->UploadBonePalette(*device, skeleton);
+            sent.bones = mesh;
+            sent.skeleton = skeleton;
+        }
     }
 
     if (ghost != 0 || alpha < 1.0f) {
@@ -675,8 +705,10 @@ void CCharacter::DrawPart(int part, float opacity, int ghost, const CAniData* sk
 
     const auto draw = [&] {
         if (shaderPath && mesh->m_pVertexBuffer) {
-            mesh->DrawShaderSkinned(*device);
+            mesh->DrawShaderSkinned(*device, sent.armed && sent.buffers == mesh);
+            sent.buffers = mesh;
         } else {
+            sent.buffers = nullptr;  // the shared buffer is bound now
             mesh->SkinSoftware(skeleton);
             mesh->DrawSoftwareSkinned(*device);
         }

@@ -126,7 +126,7 @@ public:
     void ReloadWeapons() override { LoadWeapons(); }
     void MarkLevelUp() override { levelUpPending = 1; }
     void StoreAttackHit(uint8_t result, bool onCharacter, uint32_t targetId, uint16_t hp,
-                         uint16_t sp, uint16_t mp) override;
+                        uint16_t sp, uint16_t mp) override;
     void ClearPendingHit() override { hitPending = 0; }
     void StartFall() override;
     int32_t WeaponAttackMotion() const override;
@@ -158,8 +158,7 @@ public:
     // ---- What the appear and details messages ask (character.cpp, character_ride.cpp) ----
     void SetCostumeDyeLayer(int layer, uint8_t on, uint32_t value, uint32_t extra) override;
     // Race, sex, job, hair and face into disguiseBackup, the looks ClearDisguise gives back.
-    void SetBaseLooks(uint8_t race, uint8_t sex, uint8_t job, uint8_t hair,
-                      uint8_t face) override;
+    void SetBaseLooks(uint8_t race, uint8_t sex, uint8_t job, uint8_t hair, uint8_t face) override;
     // The ride BeginTransform kept while the appearance was unknown, mounted with its stored
     // values (quietly: it only comes into view).
     bool ShowPendingTransform() override;
@@ -200,8 +199,8 @@ public:
 
     // ---- Rides and transformations (character_ride.cpp) ----
     // Mounts ride modelId; a character whose appearance is not known yet keeps the values only.
-    void BeginTransform(int kind, int modelId, int seat, const int32_t* boneTable,
-                        int playSounds, int style, int value, uint32_t param, float scale);
+    void BeginTransform(int kind, int modelId, int seat, const int32_t* boneTable, int playSounds,
+                        int style, int value, uint32_t param, float scale);
     // Dismounts; the own player's ride reuse delay starts with the item of itemType.
     void EndTransform(uint32_t id, int itemType);
     // Hands the ride or transformation model the motion of `action`; false without one.
@@ -639,4 +638,34 @@ private:
     // Gives back one use of a part's mesh, texture and mask and clears them.
     void DropPart(int part);
     void DropActionList();
+
+    // What the parts drawn so far in one pass over the body (Render) left on the
+    // device, so a part that needs the same sends it no second time: the bone rows of a
+    // palette over the skeleton, the dye shader with its two constants, the stage-0 texture and
+    // the mesh's buffers. Nothing else touches these between the parts of one pass; outside a
+    // pass (armed false) every part sends everything.
+    struct SentPartState {
+        bool armed = false;
+        const C3DCMesh* bones = nullptr;  // the mesh whose palette rows were sent
+        const CAniData* skeleton = nullptr;
+        bool dye = false;  // the dye shader, its colour and opacity constants were set
+        int dyeVariant = 0;
+        uint8_t dyePacked[8] = {};
+        float dyeOpacity = 0.0f;
+        bool texture = false;  // stage 0 holds `stageTexture`
+        const void* stageTexture = nullptr;
+        const C3DCMesh* buffers = nullptr;  // the mesh whose buffers are bound
+    };
+    // Arms the state for one pass over the parts and disarms it after.
+    class PartPass {
+    public:
+        explicit PartPass(SentPartState& sent) : sent_(sent) { sent_ = SentPartState{true}; }
+        ~PartPass() { sent_ = SentPartState{}; }
+        PartPass(const PartPass&) = delete;
+        PartPass& operator=(const PartPass&) = delete;
+
+    private:
+        SentPartState& sent_;
+    };
+    SentPartState sentPart_;
 };

@@ -461,6 +461,9 @@ void CCharacter::StopLoopEffects() {
 }
 
 void CCharacter::UpdateLoopEffects(const CAniData* animation, const Matrix& world) {
+    if (auraEffects.Empty() && auraEffects2.Empty()) {
+        return;  // no system to place
+    }
     // A bone the skeleton lacks leaves the systems under the world matrix alone.
     const int second = attachBones[1];
     const Matrix turned =

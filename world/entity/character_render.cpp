@@ -362,8 +362,11 @@ void CCharacter::Render(int stepCloth) {
     }
     SetSamplers(*device);
 
-    for (int part : kPartOrder) {
-        DrawPart(part, partAlpha, seeThrough ? 1 : 0, body);
+    {
+        PartPass pass(sentPart_);
+        for (int part : kPartOrder) {
+            DrawPart(part, partAlpha, seeThrough ? 1 : 0, body);
+        }
     }
 
     // Back to the fixed pipeline.

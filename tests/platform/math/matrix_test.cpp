@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "platform/math/matrix.h"
@@ -63,6 +65,48 @@ TEST(MatrixTest, ProductAppliesTheLeftTransformFirst) {
     // (1,0,0) moves to (2,0,0), then the quarter turn about y takes +x to -z.
     ExpectNear(TransformCoord({1, 0, 0}, m), {0, 0, -2});
     ExpectNear(TransformNormal({1, 0, 0}, m), {0, 0, -1});
+}
+
+// The product adds each element's four terms in the order k = 0..3, as written out here, so
+// that results stay the same to the bit (recorded frames are compared by their bytes). Values
+// of every sign and magnitude, with denormals, infinities and zeros of both signs.
+TEST(MatrixTest, ProductIsTheOrderedSumToTheBit) {
+    uint32_t seed = 12345;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    };
+    const float specials[] = {0.0f, -0.0f, 1e-40f, -3.0e38f, INFINITY, 1.0f, -1.0f, 0.1f};
+    for (int round = 0; round < 2000; ++round) {
+        Matrix a, b;
+        for (Matrix* x : {&a, &b}) {
+            for (auto& row : x->m) {
+                for (float& v : row) {
+                    const uint32_t r = next();
+                    v = r % 16 == 0 ? specials[(r >> 4) % 8]
+                                    : static_cast<float>(static_cast<int32_t>(r >> 8) - (1 << 23)) /
+                                          static_cast<float>(1 << (r % 24));
+                }
+            }
+        }
+        const Matrix product = MatrixMultiply(a, b);
+        for (int i = 0; i < 4; ++i) {
+            for (int j = 0; j < 4; ++j) {
+                volatile float sum = a.m[i][0] * b.m[0][j];
+                sum = sum + a.m[i][1] * b.m[1][j];
+                sum = sum + a.m[i][2] * b.m[2][j];
+                sum = sum + a.m[i][3] * b.m[3][j];
+                const float expected = sum;
+                if (std::isnan(expected)) {
+                    EXPECT_TRUE(std::isnan(product.m[i][j]));
+                } else {
+                    ASSERT_EQ(std::bit_cast<uint32_t>(product.m[i][j]),
+                              std::bit_cast<uint32_t>(expected))
+                        << "round " << round << " element " << i << j;
+                }
+            }
+        }
+    }
 }
 
 TEST(MatrixTest, InverseUndoesAndSingularGivesNone) {
