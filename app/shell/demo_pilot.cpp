@@ -417,66 +417,45 @@ struct Pilot {
         }
     }
 
-    // The part of the road a step belongs to, by the names VELMOR_DEMO_WORLD lists.
+    // The road's parts by their last step: a part's steps stand together in WorldStep, in the
+    // road's order, from the step after the last part's end.
+    static constexpr std::pair<WorldStep, const char*> kWorldPartEnds[] = {
+        {WorldStep::Talk, "talk"},
+        {WorldStep::Walk, "walk"},
+        {WorldStep::Fight, "fight"},
+        {WorldStep::CloseInventory, "inventory"},
+        {WorldStep::Potion, "potion"},
+        {WorldStep::ShopClose, "shop"},
+        {WorldStep::QuestBags, "quest"},
+        {WorldStep::ChatTabs, "chat"},
+        {WorldStep::PartyChat, "party"},
+        {WorldStep::TownArrive, "map"},
+        {WorldStep::CloseOptions, "options"},
+        {WorldStep::CloseRebound, "bindings"},
+    };
+    static_assert(
+        [] {
+            int before = static_cast<int>(WorldStep::Arrive);
+            for (const auto& [last, name] : kWorldPartEnds) {
+                if (static_cast<int>(last) <= before) {
+                    return false;
+                }
+                before = static_cast<int>(last);
+            }
+            return before + 1 == static_cast<int>(WorldStep::Done);
+        }(),
+        "the parts' ends go up through WorldStep and the last part ends just before Done");
+
+    // The part of the road a step belongs to, by the names VELMOR_DEMO_WORLD lists; none for the
+    // arrival and the end.
     static const char* WorldPart(WorldStep step) {
-        switch (step) {
-            case WorldStep::Talk:
-                return "talk";
-            case WorldStep::Walk:
-                return "walk";
-            case WorldStep::Aim:
-            case WorldStep::Fight:
-                return "fight";
-            case WorldStep::Inventory:
-            case WorldStep::Equip:
-            case WorldStep::CloseInventory:
-                return "inventory";
-            case WorldStep::Potion:
-                return "potion";
-            case WorldStep::ShopTalk:
-            case WorldStep::ShopOpen:
-            case WorldStep::ShopCount:
-            case WorldStep::ShopBought:
-            case WorldStep::ShopClose:
-                return "shop";
-            case WorldStep::QuestTalk:
-            case WorldStep::QuestAccept:
-            case WorldStep::QuestHunt:
-            case WorldStep::QuestFight:
-            case WorldStep::QuestReturn:
-            case WorldStep::QuestReward:
-            case WorldStep::QuestBags:
-                return "quest";
-            case WorldStep::MapBoard:
-            case WorldStep::CloseMapBoard:
-            case WorldStep::Radar:
-            case WorldStep::TownScroll:
-            case WorldStep::TownRegion:
-            case WorldStep::TownPick:
-            case WorldStep::TownConfirm:
-            case WorldStep::TownArrive:
-                return "map";
-            case WorldStep::OpenOptions:
-            case WorldStep::SystemOptions:
-            case WorldStep::WaterOption:
-            case WorldStep::KeysTab:
-            case WorldStep::Rebind:
-            case WorldStep::ApplyOptions:
-            case WorldStep::CloseOptions:
-                return "options";
-            case WorldStep::OldKey:
-            case WorldStep::NewKey:
-            case WorldStep::CloseRebound:
-                return "bindings";
-            case WorldStep::ChatSay:
-            case WorldStep::ChatTabs:
-                return "chat";
-            case WorldStep::PartyInvite:
-            case WorldStep::PartyChat:
-                return "party";
-            case WorldStep::Arrive:
-            case WorldStep::Done:
-                break;
+        if (step == WorldStep::Arrive || step == WorldStep::Done) {
+            return nullptr;
+        }
+        for (const auto& [last, name] : kWorldPartEnds) {
+            if (step <= last) {
+                return name;
+            }
         }
         return nullptr;
     }

@@ -149,10 +149,7 @@ void SendAccount(PracticeSession& s,
 }
 
 uint32_t CharacterIdOf(const std::vector<uint8_t>& fields) {
-    if (fields.size() < 4) {
-        return 0;
-    }
-    return fields[0] | fields[1] << 8 | fields[2] << 16 | static_cast<uint32_t>(fields[3]) << 24;
+    return U32At(fields, 0);
 }
 
 // Delete and restore both succeed, naming the character.

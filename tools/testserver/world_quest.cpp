@@ -23,23 +23,9 @@ bool ReadQuestRequest(const std::vector<uint8_t>& fields, uint32_t& npcId, uint1
     if (fields.size() != kQuestRequestBytes) {
         return false;
     }
-    npcId = fields[0] | fields[1] << 8 | fields[2] << 16 | static_cast<uint32_t>(fields[3]) << 24;
+    npcId = U32At(fields, 0);
     questId = static_cast<uint16_t>(fields[4] | fields[5] << 8);
     return true;
-}
-
-// The first slot of bags 1 to 5 that holds nothing; false when the bags are full.
-bool FirstFreeSlot(WorldRoadState& road, uint8_t& bag, uint8_t& slot) {
-    for (uint8_t b = 1; b < kRoadBags; ++b) {
-        for (uint8_t s = 0; s < kRoadBagSlots; ++s) {
-            if (FindRoadItem(road, b, s) == nullptr) {
-                bag = b;
-                slot = s;
-                return true;
-            }
-        }
-    }
-    return false;
 }
 
 }  // namespace
@@ -80,7 +66,7 @@ void AnswerQuestComplete(PracticeSession& s, const std::vector<uint8_t>& fields)
     uint8_t bag = 0, slot = 0;
     if (!road.started || road.dead || !ReadQuestRequest(fields, npcId, questId) ||
         npcId != kRoadQuestNpcId || questId != kRoadQuestId || !quest.taken || quest.handedIn ||
-        quest.kills < kRoadQuestKills || !FirstFreeSlot(road, bag, slot)) {
+        quest.kills < kRoadQuestKills || !FirstFreeRoadSlot(road, bag, slot)) {
         s.Note("# game: quest hand-in refused");
         return;
     }

@@ -48,14 +48,6 @@ constexpr size_t kLookEmblemBytes = 24;
 constexpr uint16_t kRoadSkillPoints = 3;
 constexpr uint16_t kRoadSkillId = 1;
 
-uint32_t U32At(const std::vector<uint8_t>& fields, size_t at) {
-    if (fields.size() < at + 4) {
-        return 0;
-    }
-    return fields[at] | fields[at + 1] << 8 | fields[at + 2] << 16 |
-           static_cast<uint32_t>(fields[at + 3]) << 24;
-}
-
 float F32At(const std::vector<uint8_t>& fields, size_t at) {
     const uint32_t bits = U32At(fields, at);
     float value = 0.0f;
@@ -200,6 +192,27 @@ RoadItem* FindRoadItem(WorldRoadState& road, uint8_t bag, uint8_t slot) {
         }
     }
     return nullptr;
+}
+
+uint32_t U32At(const std::vector<uint8_t>& fields, size_t at) {
+    if (fields.size() < at + 4) {
+        return 0;
+    }
+    return fields[at] | fields[at + 1] << 8 | fields[at + 2] << 16 |
+           static_cast<uint32_t>(fields[at + 3]) << 24;
+}
+
+bool FirstFreeRoadSlot(WorldRoadState& road, uint8_t& bag, uint8_t& slot) {
+    for (uint8_t b = 1; b < kRoadBags; ++b) {
+        for (uint8_t s = 0; s < kRoadBagSlots; ++s) {
+            if (FindRoadItem(road, b, s) == nullptr) {
+                bag = b;
+                slot = s;
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void SendRoadPlayerPoints(PracticeSession& s, const WorldRoadState& road) {

@@ -172,8 +172,12 @@ struct WorldRoadState {
     RoadQuestState quest;
 };
 
+// The little-endian 32-bit field at a request's byte offset; 0 when the request is shorter.
+uint32_t U32At(const std::vector<uint8_t>& fields, size_t at);
 // The item in a slot of the road's bags, nullptr for none.
 RoadItem* FindRoadItem(WorldRoadState& road, uint8_t bag, uint8_t slot);
+// The first slot of bags 1 to 5 that holds nothing; false when the bags are full.
+bool FirstFreeRoadSlot(WorldRoadState& road, uint8_t& bag, uint8_t& slot);
 // The player's HP, MP and SP as the road has them (0x0505).
 void SendRoadPlayerPoints(PracticeSession& session, const WorldRoadState& road);
 

@@ -35,16 +35,7 @@ bool PlaceFor(WorldRoadState& road, const RoadGoods& goods, uint8_t count, uint8
             return true;
         }
     }
-    for (uint8_t b = 1; b < kRoadBags; ++b) {
-        for (uint8_t s = 0; s < kRoadBagSlots; ++s) {
-            if (FindRoadItem(road, b, s) == nullptr) {
-                bag = b;
-                slot = s;
-                return true;
-            }
-        }
-    }
-    return false;
+    return FirstFreeRoadSlot(road, bag, slot);
 }
 
 void SendRefusal(PracticeSession& s, const WorldRoadState& road, uint8_t result,
@@ -73,8 +64,7 @@ void AnswerShopBuy(PracticeSession& s, const std::vector<uint8_t>& fields) {
     if (!road.started || road.dead || fields.size() != 10) {
         return;
     }
-    const uint32_t merchant = static_cast<uint32_t>(fields[0] | fields[1] << 8 | fields[2] << 16 |
-                                                    static_cast<uint32_t>(fields[3]) << 24);
+    const uint32_t merchant = U32At(fields, 0);
     const uint8_t index = fields[4], count = fields[5];
     if (merchant != kRoadMerchantId || index >= std::size(kRoadShopGoods) || count == 0) {
         return;
