@@ -1,7 +1,8 @@
 # Compiler settings shared by every target of the project, and the few functions that declare
 # libraries, test suites, benchmarks and fuzz targets from the files in a folder.
 
-option(VELMOR_PCH "Precompile the standard and GoogleTest headers of each test suite" ON)
+option(VELMOR_PCH "Precompile the standard headers of the libraries and, with GoogleTest's, of the test suites" ON)
+option(VELMOR_UNITY "Compile each test suite's files in batches of eight, one unit per batch" ON)
 
 # The precompiled headers would otherwise keep ccache from storing the objects that use them.
 find_program(VELMOR_CCACHE ccache)
@@ -18,6 +19,9 @@ if(VELMOR_WERROR AND NOT VELMOR_SANITIZE)
   target_compile_options(velmor_options INTERFACE -Werror)
 endif()
 target_include_directories(velmor_options INTERFACE ${PROJECT_SOURCE_DIR})
+# Every file is built for threads; SDL's flags say so for the files that see SDL, and the
+# precompiled headers below must be read with the macros they were made with.
+target_compile_definitions(velmor_options INTERFACE _REENTRANT)
 target_link_libraries(velmor_options INTERFACE Threads::Threads)
 if(VELMOR_SANITIZE)
   target_compile_options(velmor_options INTERFACE -fsanitize=${VELMOR_SANITIZE} -fno-omit-frame-pointer
@@ -44,16 +48,53 @@ function(_velmor_sources out)
   set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
 
+# The standard headers most of the program's files include. Parsing them is most of the work of
+# compiling a typical file of the program, so every library reads them precompiled, from one
+# header made once for the tree.
+set(VELMOR_PCH_HEADERS
+  <algorithm> <array> <atomic> <cmath> <cstdint> <cstdio> <cstring> <deque> <functional> <list>
+  <map> <memory> <mutex> <optional> <set> <span> <string> <string_view> <unordered_map> <utility>
+  <vector>)
+if(VELMOR_PCH)
+  add_library(velmor_std_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/std_pch.cpp)
+  target_link_libraries(velmor_std_pch PRIVATE velmor_options)
+  target_precompile_headers(velmor_std_pch PRIVATE ${VELMOR_PCH_HEADERS})
+endif()
+
+# Settings of a library or program of the product (and of the tools and benchmarks).
+function(velmor_library_settings target)
+  if(VELMOR_PCH)
+    target_precompile_headers(${target} REUSE_FROM velmor_std_pch)
+    velmor_pch_warnings(${target})
+  endif()
+endfunction()
+
+# GCC 12 drops the "#pragma GCC diagnostic" of headers read from a precompiled header, so the
+# false positives the standard library silences in its own string code come back (for
+# `std::string(n, c) + "x"`). They stay warnings there, not errors.
+function(velmor_pch_warnings target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-error=array-bounds -Wno-error=stringop-overflow
+                                             -Wno-error=stringop-overread)
+  endif()
+endfunction()
+
 # velmor_library(<name> [DEPS targets...] [EXCLUDE_DIRS dirs...] [EXCLUDE files...])
 # A static library of every .cpp below the current folder. Headers are included from the
 # repository root ("platform/core/clock.h"). A folder without sources yet gives an interface
 # library, so that dependants link the same way before and after its first file lands.
+# TEST_SUPPORT: a library of the tests, built with the test programs' settings.
 function(velmor_library name)
-  cmake_parse_arguments(A "" "" "DEPS;EXCLUDE_DIRS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(A "TEST_SUPPORT" "" "DEPS;EXCLUDE_DIRS;EXCLUDE" ${ARGN})
   _velmor_sources(srcs EXCLUDE_DIRS ${A_EXCLUDE_DIRS} EXCLUDE ${A_EXCLUDE})
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_link_libraries(${name} PUBLIC velmor_options ${A_DEPS})
+    if(A_TEST_SUPPORT)
+      velmor_test_settings(${name})
+    else()
+      velmor_library_settings(${name})
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE velmor_options ${A_DEPS})
@@ -67,27 +108,22 @@ set(VELMOR_TEST_PCH_HEADERS
   <algorithm> <array> <cstdint> <cstring> <functional> <map> <memory> <optional> <string>
   <string_view> <utility> <vector>)
 
-# Settings of the test programs and their support library: line tables only for debug info
-# (enough for backtraces and sanitizer reports, a third less compile time than full debug info),
-# and the precompiled headers above.
+# Settings of the test programs and their support library: light optimisation (the tests'
+# own code runs little; the program's libraries they test keep the release settings), line
+# tables only for debug info (enough for backtraces and sanitizer reports, a third less compile
+# time than full debug info), and the precompiled headers above.
 # With GCC the suites reuse the support library's precompiled header (their flags are the same,
 # and a macro one of them defines on top is used by none of those headers).
 function(velmor_test_settings target)
   cmake_parse_arguments(A "" "PCH_FROM" "" ${ARGN})
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og -g1>)
   if(VELMOR_PCH)
     if(A_PCH_FROM AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       target_precompile_headers(${target} REUSE_FROM ${A_PCH_FROM})
     else()
       target_precompile_headers(${target} PRIVATE ${VELMOR_TEST_PCH_HEADERS})
     endif()
-    # GCC 12 drops the "#pragma GCC diagnostic" of headers read from a precompiled header, so
-    # the false positives the standard library silences in its own string code come back (for
-    # `std::string(n, c) + "x"`). They stay warnings there, not errors.
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-      target_compile_options(${target} PRIVATE -Wno-error=array-bounds -Wno-error=stringop-overflow
-                                               -Wno-error=stringop-overread)
-    endif()
+    velmor_pch_warnings(${target})
   endif()
 endfunction()
 
@@ -105,6 +141,17 @@ function(velmor_test_suite name)
   target_link_libraries(${name} PRIVATE velmor_options ${A_DEPS} velmor_test_support
                                         GTest::gmock GTest::gtest_main)
   velmor_test_settings(${name} PCH_FROM velmor_test_support)
+  # A suite's files share most of their headers and fixtures: compiled eight to a unit, each
+  # header is read and each fixture's templates made once per batch instead of once per file.
+  # File-local names must therefore differ between the files of one suite.
+  # (GCC takes a file of a batch for a header, and a test's fixture in the file's anonymous
+  # namespace for a header's type that other units could not share.)
+  if(VELMOR_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
   set(work ${CMAKE_BINARY_DIR}/test-work/${name})
   file(MAKE_DIRECTORY ${work})
   gtest_discover_tests(${name} WORKING_DIRECTORY ${work} DISCOVERY_MODE PRE_TEST
@@ -116,6 +163,7 @@ function(velmor_benchmark name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE velmor_options ${A_DEPS} benchmark::benchmark)
+  velmor_library_settings(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 

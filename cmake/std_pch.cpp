@@ -1,0 +1,1 @@
+// The unit that makes the standard headers precompiled once for every library of the tree.
