@@ -71,11 +71,12 @@ endfunction()
 
 # GCC 12 drops the "#pragma GCC diagnostic" of headers read from a precompiled header, so the
 # false positives the standard library silences in its own string code come back (for
-# `std::string(n, c) + "x"`). They stay warnings there, not errors.
+# `std::string(n, c) + "x"`, wherever it is inlined). With precompiled headers these three
+# warnings are off; a build without them (-DVELMOR_PCH=OFF) still reports them as errors.
 function(velmor_pch_warnings target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(${target} PRIVATE -Wno-error=array-bounds -Wno-error=stringop-overflow
-                                             -Wno-error=stringop-overread)
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow
+                                             -Wno-stringop-overread)
   endif()
 endfunction()
 
@@ -116,7 +117,7 @@ set(VELMOR_TEST_PCH_HEADERS
 # and a macro one of them defines on top is used by none of those headers).
 function(velmor_test_settings target)
   cmake_parse_arguments(A "" "PCH_FROM" "" ${ARGN})
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og -g1>)
+  target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-Og;-g1>")
   if(VELMOR_PCH)
     if(A_PCH_FROM AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       target_precompile_headers(${target} REUSE_FROM ${A_PCH_FROM})
