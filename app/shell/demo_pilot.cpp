@@ -2240,7 +2240,8 @@ struct Pilot {
         return true;
     }
 
-    // Clicks the middle of the nearest monster in view, where the screen shows it.
+    // Turns toward the nearest monster in view and clicks its middle, where the screen shows it:
+    // where the walk ended decides whether it stands off the screen's edge.
     void AimAtMonster(const CCharacter& me) {
         CMonster* nearest = nullptr;
         float best = 0.0f;
@@ -2257,9 +2258,12 @@ struct Pilot {
                 best = d;
             }
         }
-        if (nearest == nullptr ||
-            !ClickWorldPoint({nearest->position.x, nearest->position.y + nearest->height * 0.5f,
-                              nearest->position.z})) {
+        if (nearest == nullptr) {
+            return;
+        }
+        const plat::math::Vec3 middle{
+            nearest->position.x, nearest->position.y + nearest->height * 0.5f, nearest->position.z};
+        if (!TurnToward(middle) || !ClickWorldPoint(middle)) {
             return;
         }
         monsterId = nearest->objectId;

@@ -21,9 +21,10 @@
 //                                 character creation (Create, when a slot is free), which it
 //                                 leaves again by Back.
 //   VELMOR_DEMO_WORLD=1           with the pilot, in the world: holds the forward key until the
-//                                 character has walked ten metres, then clicks the nearest
-//                                 monster twice (choosing it, then attacking it) and waits for
-//                                 its death; then opens the inventory by its key (picture
+//                                 character has walked ten metres, then turns toward the
+//                                 nearest monster and clicks it twice (choosing it, then
+//                                 attacking it) and waits for its death; then opens the
+//                                 inventory by its key (picture
 //                                 "inventory"), right-clicks the first weapon of the shown bag
 //                                 that the hand does not hold and waits until the hand holds it
 //                                 (picture "equipped"), and closes the inventory by its key;

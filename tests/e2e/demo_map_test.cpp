@@ -166,7 +166,8 @@ TEST(GlDemoMapTest, TheMapBoardAndTheRadarShowTheZoneAndAScrollCarriesThePlayer)
     const std::string game = WriteDemoGame(dir);
     const std::string shots = dir / "shots";
 
-    const PracticeOptions options = WorldRoadOptions(11);
+    const PracticeOptions options = WorldRoadOptions();
+    SCOPED_TRACE(RoadTrace(options));
     PracticeServer server(options);
     ASSERT_TRUE(server.Start()) << server.Error();
     const std::string output = dir / "client.txt";

@@ -88,7 +88,8 @@ void ExpectSaid(const std::string& output, pid_t client, const std::string& pref
 TEST(GlDemoOptionsTest, AnOptionAndAKeyBindingAreSavedThenReadBackAtTheNextStart) {
     TempDir dir;
     const std::string game = WriteDemoGame(dir);
-    const PracticeOptions options = WorldRoadOptions(12);
+    const PracticeOptions options = WorldRoadOptions();
+    SCOPED_TRACE(RoadTrace(options));
 
     // The first start: the options changed and saved.
     const std::string firstShots = dir / "shots-1";

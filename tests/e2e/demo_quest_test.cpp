@@ -49,7 +49,8 @@ TEST(GlDemoQuestTest, TakeTheHuntersQuestKillItsBeetlesAndHandItIn) {
     const std::string game = WriteDemoGame(dir);
     const std::string shots = dir / "shots";
 
-    const PracticeOptions options = WorldRoadOptions(9);
+    const PracticeOptions options = WorldRoadOptions();
+    SCOPED_TRACE(RoadTrace(options));
     PracticeServer server(options);
     ASSERT_TRUE(server.Start()) << server.Error();
     const std::string output = dir / "client.txt";

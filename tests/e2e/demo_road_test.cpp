@@ -95,8 +95,8 @@ TEST_P(GlDemoRoadTest, LoginServerListLobbyThenTheClientLeaves) {
     const std::string game = WriteDemoGame(dir);
     const std::string shots = dir / "shots";
 
-    // Addresses of their own: the unit tests' servers stand on 127.0.0.x, at the same ports.
-    PracticeOptions options = RoadOptions(characters ? 1 : 2, characters);
+    PracticeOptions options = RoadOptions(characters);
+    SCOPED_TRACE(RoadTrace(options));
     // The login screen stands a moment before the list comes.
     options.listDelay = 1000ms;
     PracticeServer server(options);
@@ -246,7 +246,8 @@ TEST(GlDemoCreationRoadTest, CreateThenBackThenIntoTheGame) {
     const std::string game = WriteDemoGame(dir);
     const std::string shots = dir / "shots";
 
-    PracticeOptions options = RoadOptions(3, true);
+    PracticeOptions options = RoadOptions(true);
+    SCOPED_TRACE(RoadTrace(options));
     PracticeServer server(options);
     ASSERT_TRUE(server.Start()) << server.Error();
     const pid_t client =
@@ -289,7 +290,8 @@ TEST(GlDemoWorldTest, TheServerSendsThePlayerBackToTheSelectThenTellsItToQuit) {
     const std::string game = WriteDemoGame(dir);
     const std::string shots = dir / "shots";
 
-    PracticeOptions options = RoadOptions(4, true);
+    PracticeOptions options = RoadOptions(true);
+    SCOPED_TRACE(RoadTrace(options));
     options.worldEvents = {{PracticeWorldEvent{1500ms, PracticeWorldEventKind::ReturnToSelect}},
                            {PracticeWorldEvent{1500ms, PracticeWorldEventKind::Quit}}};
     PracticeServer server(options);
@@ -337,7 +339,8 @@ TEST(GlDemoWorldTest, TheNeighboursDetailsAreAskedForOnce) {
     const std::string game = WriteDemoGame(dir);
     const std::string shots = dir / "shots";
 
-    PracticeOptions options = RoadOptions(5, true);
+    PracticeOptions options = RoadOptions(true);
+    SCOPED_TRACE(RoadTrace(options));
     options.worldRoad = true;
     options.worldEvents = {{PracticeWorldEvent{3000ms, PracticeWorldEventKind::Quit}}};
     PracticeServer server(options);
@@ -486,7 +489,8 @@ TEST(GlDemoWorldTest, WalkTenMetresFightAMonsterToTheKillAndLeave) {
     const std::string game = WriteDemoGame(dir);
     const std::string shots = dir / "shots";
 
-    const PracticeOptions options = WorldRoadOptions(6);
+    const PracticeOptions options = WorldRoadOptions();
+    SCOPED_TRACE(RoadTrace(options));
     PracticeServer server(options);
     ASSERT_TRUE(server.Start()) << server.Error();
     const std::string output = dir / "client.txt";

@@ -56,12 +56,13 @@ void ExpectShop(const Shot& shot, int x, int y) {
 // one) for 3 x 12 of the 7777 the player starts with, the pilot and the chat log saying so, and
 // the rations' icon in that slot of the inventory where it was empty before. After a fight the
 // HP gauge shows the server's HP: each of the monster's blows taken off once.
-void PlayTheShop(const std::string& parts, int host, bool afterFight) {
+void PlayTheShop(const std::string& parts, bool afterFight) {
     TempDir dir;
     const std::string game = WriteDemoGame(dir);
     const std::string shots = dir / "shots";
 
-    const PracticeOptions options = WorldRoadOptions(host);
+    const PracticeOptions options = WorldRoadOptions();
+    SCOPED_TRACE(RoadTrace(options));
     PracticeServer server(options);
     ASSERT_TRUE(server.Start()) << server.Error();
     const std::string output = dir / "client.txt";
@@ -148,14 +149,14 @@ void PlayTheShop(const std::string& parts, int host, bool afterFight) {
 
 // Right after the arrival: the merchant stands ahead by the road.
 TEST(GlDemoShopTest, TalkToTheMerchantAndBuyThreeRationsThroughTheCountDialog) {
-    PlayTheShop("shop", 7, false);
+    PlayTheShop("shop", false);
 }
 
 // After the fight, the inventory and the potion the character has turned and stepped about; the
 // pilot still reaches the merchant by the road and buys, and the HP shown agrees with the
 // server's after the fight and after the draught.
 TEST(GlDemoShopTest, AfterTheFightThePilotReachesTheMerchantAndBuys) {
-    PlayTheShop("fight,inventory,potion,shop", 8, true);
+    PlayTheShop("fight,inventory,potion,shop", true);
 }
 
 }  // namespace

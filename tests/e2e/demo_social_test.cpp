@@ -74,7 +74,8 @@ TEST(GlDemoSocialTest, ChatEchoedTabsFilterAndAPartyFormsWithTheNeighbour) {
     const std::string game = WriteDemoGame(dir);
     const std::string shots = dir / "shots";
 
-    const PracticeOptions options = WorldRoadOptions(10);
+    const PracticeOptions options = WorldRoadOptions();
+    SCOPED_TRACE(RoadTrace(options));
     PracticeServer server(options);
     ASSERT_TRUE(server.Start()) << server.Error();
     const std::string output = dir / "client.txt";

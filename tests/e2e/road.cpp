@@ -9,10 +9,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
+#include "tests/support/loopback_address.h"
 #include "tests/support/picture_compare.h"
 #include "tools/demodata/demo_data.h"
 #include "tools/demodata/demo_layout.h"
@@ -34,11 +34,9 @@ std::string WriteDemoGame(const test::TempDir& dir) {
     return game;
 }
 
-PracticeOptions RoadOptions(int host, bool characters) {
-    const char* network = std::getenv("VELMOR_E2E_NETWORK");
+PracticeOptions RoadOptions(bool characters) {
     PracticeOptions options;
-    options.address = std::string(network != nullptr && *network != 0 ? network : "127.0.3") + "." +
-                      std::to_string(host);
+    options.address = test::FreeLoopbackAddress({options.loginPort, options.gamePort});
     options.characters = characters;
     options.graceTime = 2s;
     options.firstClientTime = kDeadline;
@@ -80,8 +78,12 @@ pid_t Spawn(const std::vector<std::string>& command, const std::string& folder,
     return pid;
 }
 
-PracticeOptions WorldRoadOptions(int host) {
-    PracticeOptions options = RoadOptions(host, true);
+std::string RoadTrace(const PracticeOptions& options) {
+    return "the practice server at " + options.address;
+}
+
+PracticeOptions WorldRoadOptions() {
+    PracticeOptions options = RoadOptions(true);
     options.worldRoad = true;
     return options;
 }

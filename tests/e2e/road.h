@@ -24,13 +24,14 @@ inline constexpr auto kDeadline = 90s;
 // The demo data and the built program in a game folder of the test's own; its path.
 std::string WriteDemoGame(const test::TempDir& dir);
 
-// The practice server of one road: its address (host `host` of the loopback network 127.0.3,
-// which the unit tests' servers do not use, or of VELMOR_E2E_NETWORK's, so that two checkouts
-// can run the roads at once), the account with or without characters, and the deadlines every
-// road keeps. Every test takes a host of its own, as CTest runs them side by side: 1 to 6 the
-// roads of demo_road_test.cpp, 7 and 8 the shop's, 9 the quest's, 10 the chat's and party's, 11
-// the map's, 12 the options'.
-practice::PracticeOptions RoadOptions(int host, bool characters);
+// The practice server of one road: a loopback address of the test process's own with the
+// login and game ports free there (FreeLoopbackAddress: CTest runs the roads side by side, and
+// two checkouts may run them at once), the account with or without characters, and the
+// deadlines every road keeps. A road names the address in its failures (RoadTrace).
+practice::PracticeOptions RoadOptions(bool characters);
+
+// What a road's failures say of its server: "the practice server at <address>".
+std::string RoadTrace(const practice::PracticeOptions& options);
 
 // Starts `command` in `folder` with the environment and `extraEnvironment`, its output (both
 // streams) into the file `output`; the process id, or -1.
@@ -43,9 +44,9 @@ pid_t Spawn(const std::vector<std::string>& command, const std::string& folder,
 std::vector<std::string> PilotEnvironment(const test::TempDir& dir, const std::string& shots,
                                           const std::vector<std::string>& more);
 
-// The practice server's options for a world road on `host` (RoadOptions with characters, the
-// world road on).
-practice::PracticeOptions WorldRoadOptions(int host);
+// The practice server's options for a world road (RoadOptions with characters, the world road
+// on).
+practice::PracticeOptions WorldRoadOptions();
 
 // Starts the client in `game` against the server of `options`, the pilot leaving once done and
 // playing the world road's parts listed in `parts` (VELMOR_DEMO_WORLD), its pictures into

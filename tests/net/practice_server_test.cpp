@@ -14,8 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/writers/packet_writer.h"
+#include "tests/support/loopback_address.h"
 #include "tools/testserver/practice_server.h"
+#include "tools/writers/packet_writer.h"
 
 namespace {
 
@@ -70,10 +71,15 @@ PracticeOptions Quick(const std::string& address) {
     return o;
 }
 
+// An address of the test's own with both of the server's ports free.
+std::string OwnAddress() {
+    return velmor::test::FreeLoopbackAddress({30800, 30810});
+}
+
 TEST(PracticeServer, OpensWithThePlainKeyMessageAndLogsARequestItHasNoRowFor) {
     for (const uint8_t choice : {0, 1}) {
-        SCOPED_TRACE(int{choice});
-        const std::string at = "127.0.0." + std::to_string(171 + choice);
+        const std::string at = OwnAddress();
+        SCOPED_TRACE("keystream " + std::to_string(choice) + ", the server at " + at);
         PracticeOptions options = Quick(at);
         options.keystreamChoice = choice;
         PracticeServer server(options);
@@ -98,10 +104,9 @@ TEST(PracticeServer, OpensWithThePlainKeyMessageAndLogsARequestItHasNoRowFor) {
 }
 
 TEST(PracticeServer, AFrameLengthBelowFourOrAboveTheRequestLimitClosesTheConnection) {
-    int n = 173;
     for (const uint16_t length : {uint16_t{3}, uint16_t{4097}}) {
-        SCOPED_TRACE(length);
-        const std::string at = "127.0.0." + std::to_string(n++);
+        const std::string at = OwnAddress();
+        SCOPED_TRACE("length " + std::to_string(length) + ", the server at " + at);
         PracticeServer server(Quick(at));
         ASSERT_TRUE(server.Start()) << server.Error();
         const int fd = ConnectTo(at, 30800);
@@ -118,7 +123,9 @@ TEST(PracticeServer, AFrameLengthBelowFourOrAboveTheRequestLimitClosesTheConnect
 }
 
 TEST(PracticeServer, EndsWhenNoClientComesAndListensOnLoopbackOnly) {
-    PracticeOptions options = Quick("127.0.0.175");
+    const std::string at = OwnAddress();
+    SCOPED_TRACE("the server at " + at);
+    PracticeOptions options = Quick(at);
     options.firstClientTime = 100ms;
     PracticeServer server(options);
     ASSERT_TRUE(server.Start()) << server.Error();

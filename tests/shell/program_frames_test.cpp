@@ -34,14 +34,15 @@
 #include "state/game_data.h"
 #include "state/net_work.h"
 #include "state/state_hooks.h"
+#include "tests/support/loopback_address.h"
 #include "tests/support/picture_compare.h"
 #include "tests/support/temp_dir.h"
-#include "tools/writers/test_key_pair.h"
 #include "tools/testserver/server_cipher.h"
 #include "tools/testserver/test_server.h"
 #include "tools/writers/font_style_writer.h"
 #include "tools/writers/image_writer.h"
 #include "tools/writers/system_message_writer.h"
+#include "tools/writers/test_key_pair.h"
 #include "ui/framework/view/tween_manager.h"
 #include "ui/framework/window/button_text_setting.h"
 #include "ui/framework/window/slot_notice.h"
@@ -136,10 +137,12 @@ protected:
         };
     }
 
-    // Runs `velmor start <address>` against a login server that agrees the keys and then waits
-    // for the client to leave; with `dropWhenOpened` it closes the connection instead once a
-    // frame opens the gate "drop" (DropConnection).
-    void Run(const std::string& address, bool dropWhenOpened = false) {
+    // Runs `velmor start <address>` against a login server on a loopback address of the test's
+    // own that agrees the keys and then waits for the client to leave; with `dropWhenOpened` it
+    // closes the connection instead once a frame opens the gate "drop" (DropConnection).
+    void Run(bool dropWhenOpened = false) {
+        const std::string address = velmor::test::FreeLoopbackAddress({30800});
+        SCOPED_TRACE("the login server at " + address);
         CServerCipher cipher{velmor::test::TestKeyPair1024()};
         TestServer login;
         ServerScript script;
@@ -203,7 +206,7 @@ TEST_F(ProgramFramesTest, TheLoginScreenRunsInFlatMemory) {
         }
         return frame < 2000;
     });
-    Run("127.0.0.201");
+    Run();
     unsetenv("VELMOR_GFX");
     ASSERT_TRUE(sawDevice);
     ASSERT_EQ(loginFrames_, 2000);
@@ -234,7 +237,7 @@ TEST_F(GlProgramTest, TheLoginScreenReachesTheWindowThroughOpenGl) {
         backend = std::string(CRenderDevice::Get().GetBackend()->Name());
         return false;
     });
-    Run("127.0.0.202");
+    Run();
     EXPECT_EQ(backend, "gl");
     ASSERT_GT(w, 400);
     ASSERT_EQ(picture.size(), static_cast<size_t>(w * h));
@@ -292,7 +295,7 @@ TEST_F(ProgramStepsTest, EachFrameStepsTheTweensAndCopiesTheEditsActivityAtItsEn
         }
         return frame < 5;
     });
-    Run("127.0.0.203");
+    Run();
     ASSERT_EQ(values.size(), 3u);
     EXPECT_GT(values[0], 0.0) << "the frame after the tween began moved it";
     EXPECT_GT(values[1], values[0]);
@@ -309,7 +312,7 @@ TEST_F(ProgramStepsTest, TheUiMessageListLivesFromStartUpToShutdown) {
         PushSlotNotice(3, 1, 0, 0, 0, 0);
         return false;
     });
-    Run("127.0.0.204");
+    Run();
     EXPECT_TRUE(listed);
     EXPECT_EQ(GetUIMsgObjMng(), nullptr) << "freed with its notices at shutdown";
 }
@@ -326,7 +329,7 @@ TEST_F(ProgramStepsTest, TheCursorTakesTheClickCursorWhileAnActionWaitsForTheWor
         shown.push_back(plat::CursorName(plat::GetShownCursor()));
         return frame < 3;
     });
-    Run("127.0.0.205");
+    Run();
     EXPECT_EQ(shown, (std::vector<std::string>{"174", "189", "174"}));
 }
 
@@ -363,7 +366,7 @@ TEST_F(ProgramStepsTest, TheBackgroundMusicStopsAtOnceAndLeavesTheChannelFree) {
         next = g_SoundManager.PlayBgm("BGM_town03.wav", false);
         return false;
     });
-    Run("127.0.0.206");
+    Run();
     SetMusicStreamFactory(nullptr);
     EXPECT_TRUE(playingBefore);
     EXPECT_FALSE(playingAfter);
@@ -405,7 +408,7 @@ TEST_F(ProgramStepsTest, CaptionsTakeTheWorkbooksStylesAndTheCompositionBoxIsDra
         log->SetRecording(false);
         return false;
     });
-    Run("127.0.0.207");
+    Run();
     const auto has = [](const std::vector<std::string>& lines, const std::string& a,
                         const std::string& b) {
         return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
@@ -436,7 +439,7 @@ TEST_F(ProgramStepsTest, ALostConnectionShowsTheGamesOwnBox) {
         }
         return frame < 2000;
     });
-    Run("127.0.0.208", true);
+    Run(true);
     ASSERT_TRUE(recording);
     EXPECT_LT(loginFrames_, 2000) << "the lost connection ends the program";
     if (plat::gfx::RecordDevice* log = Log()) {

@@ -18,11 +18,13 @@
 
 #include "asset/archive_writer.h"
 #include "platform/core/path.h"
+#include "tests/support/eventually.h"
+#include "tests/support/loopback_address.h"
 #include "tests/support/temp_dir.h"
-#include "tools/writers/test_key_pair.h"
 #include "tools/testserver/server_cipher.h"
 #include "tools/testserver/test_server.h"
 #include "tools/writers/system_message_writer.h"
+#include "tools/writers/test_key_pair.h"
 
 extern char** environ;
 
@@ -68,6 +70,17 @@ int RunAndWait(const std::string& program, const std::vector<std::string>& argum
     return WEXITSTATUS(status);
 }
 
+// Whether the program's picture of the login screen ("<n>-login.bmp") is in `shots`.
+bool LoginPictured(const std::string& shots) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(shots, error)) {
+        if (entry.path().filename().string().ends_with("-login.bmp")) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string ReadText(const std::string& path) {
     std::ifstream in(path);
     std::stringstream text;
@@ -94,12 +107,17 @@ TEST(ProgramRun, ANewUserReachesTheLoginAndLeavesWhenTheServerCloses) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
     setenv("XDG_RUNTIME_DIR", dir.Path().c_str(), 1);
+    // The program pictures each screen once it stands: the server knows the login is shown.
+    const std::string shots = dir / "shots";
+    setenv("VELMOR_SCENE_SHOTS", shots.c_str(), 1);
 
+    const std::string address = velmor::test::FreeLoopbackAddress({30800});
+    SCOPED_TRACE("the login server at " + address);
     CServerCipher cipher{velmor::test::TestKeyPair1024()};
     bool answered = false;
     TestServer login;
     ASSERT_TRUE(login.Start(
-        "127.0.0.1", 30800,
+        address, 30800,
         ServerScript()
             .Do([&](ServerSession& s) { return s.Send(0xA101, cipher.KeyMessageFields(0)); })
             .Do([&](ServerSession& s) {
@@ -108,12 +126,21 @@ TEST(ProgramRun, ANewUserReachesTheLoginAndLeavesWhenTheServerCloses) {
                 return answered;
             })
             // The title's two seconds and its fades pass before the login shows.
-            .Sleep(std::chrono::milliseconds(3500))
+            .Do([&](ServerSession& s) {
+                if (!velmor::test::Eventually([&] { return LoginPictured(shots); },
+                                              velmor::test::kEventuallyLimit,
+                                              std::chrono::milliseconds(20))) {
+                    s.Fail("the login screen was not pictured");
+                    return false;
+                }
+                return true;
+            })
             .Close()))
         << testing::PrintToString(login.Failures());
 
     const std::string errors = dir / "stderr.txt";
-    EXPECT_EQ(RunAndWait(program, {"start", "127.0.0.1"}, errors), 0);
+    EXPECT_EQ(RunAndWait(program, {"start", address}, errors), 0);
+    unsetenv("VELMOR_SCENE_SHOTS");
     EXPECT_TRUE(login.WaitDone());
     EXPECT_TRUE(answered);
     EXPECT_TRUE(login.Failures().empty()) << testing::PrintToString(login.Failures());

@@ -47,6 +47,7 @@
 #include "tables/text/system_message.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/common_tables_writer.h"
+#include "tests/support/loopback_address.h"
 #include "tests/support/temp_dir.h"
 #include "tools/testserver/lobby_scripts.h"
 #include "tools/testserver/server_cipher.h"
@@ -175,9 +176,11 @@ protected:
     // Runs the program once: the token logs in, the saved server row is chosen with Enter, the
     // game server accepts the entry and names the account's faction, which is the character
     // list's arrival. `onSelectFrame` is called in each frame of the character select; it
-    // returns false to close the program. The modal messages of the scenes are noted.
-    void Run(const std::string& address, const std::vector<ArchiveFile>& tables,
-             const std::function<bool()>& onSelectFrame) {
+    // returns false to close the program. The modal messages of the scenes are noted. Both
+    // servers stand on a loopback address of the test's own.
+    void Run(const std::vector<ArchiveFile>& tables, const std::function<bool()>& onSelectFrame) {
+        const std::string address = velmor::test::FreeLoopbackAddress({30800, 30810});
+        SCOPED_TRACE("the servers at " + address);
         WriteArchive(tables);
         dir_.Write("CONFIG.INI",
                    "[LOGIN]\r\nLANGUAGE=4\r\nSERVER=0\r\n[VIDEO]\r\nFULLSCREEN=FALSE\r\n"
@@ -231,9 +234,7 @@ protected:
         alder.capacity = 100;
         alder.name = "Alder";
         plan.listParts = {std::vector<velmor::test::LobbyServer>{alder}};
-        std::vector<uint8_t> ip(4);
-        std::sscanf(address.c_str(), "%hhu.%hhu.%hhu.%hhu", &ip[0], &ip[1], &ip[2], &ip[3]);
-        plan.gameServer = {ip[0], ip[1], ip[2], ip[3]};
+        plan.gameServer = velmor::test::AddressBytes(address);
         TestServer login, game;
         ASSERT_TRUE(login.Start(address, 30800, LoginServerScript(cipher, plan)))
             << testing::PrintToString(login.Failures());
@@ -292,7 +293,7 @@ TEST_F(ProgramTablesTest, AfterTheLoginTheRunningProgramFindsItsItemsMonstersAnd
     const ITEM_INFO* item = nullptr;
     const MONSTER_INFO* monster = nullptr;
     const SKILL_INFO* skill = nullptr;
-    Run("127.0.0.211", velmor::test::CommonPreloadFiles(), [&] {
+    Run(velmor::test::CommonPreloadFiles(), [&] {
         preloaded = CommonResourcesLoaded();
         if (!preloaded) {
             return true;
@@ -364,7 +365,6 @@ TEST_F(ProgramTablesTest, AMissingOrDamagedTableShowsTheMessageAndEndsTheProgram
          "workbooks items skills npc-skills goods sets add-options clothes monsters transforms",
          {}},
     };
-    int address = 220;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         velmor::test::ResetProgramState();
@@ -374,7 +374,7 @@ TEST_F(ProgramTablesTest, AMissingOrDamagedTableShowsTheMessageAndEndsTheProgram
         selectFrames_ = 0;
         selectFramesAtMessage_ = -1;
         bool framesAfterFailure = false;
-        Run("127.0.0." + std::to_string(address++), c.files, [&] {
+        Run(c.files, [&] {
             framesAfterFailure = framesAfterFailure || !modal_.empty();
             return true;
         });
@@ -402,7 +402,7 @@ TEST_F(ProgramTablesTest, EnteringTheWorldAsksTheGameServerForTheOwnCharacter) {
     };
     Seen afterLoading, afterZoneChange;
     bool entered = false;
-    Run("127.0.0.212", velmor::test::CommonPreloadFiles(), [&] {
+    Run(velmor::test::CommonPreloadFiles(), [&] {
         if (!CommonResourcesLoaded()) {
             return true;
         }

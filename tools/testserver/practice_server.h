@@ -81,9 +81,10 @@ struct PracticeOptions {
     // entries past the lists' end have none.
     std::vector<std::vector<PracticeWorldEvent>> worldEvents;
     // With each entry into the world: the bags, skills and quick slots, an NPC, another player
-    // beside the client's character (details on request) who walks a loop, two monsters that
-    // fight back, that player's chat line and a notice; moves echoed, attacks, kills, the
-    // player's death and revival answered (world_road.h, world_death.h).
+    // beside the client's character (details on request) who walks a loop from the player's
+    // first move on, two monsters that fight back, that player's chat line and a notice; moves
+    // echoed, attacks, kills, the player's death and revival answered (world_road.h,
+    // world_death.h).
     bool worldRoad = false;
     // A hard bound on one run, whatever the client does.
     std::chrono::milliseconds maxRunTime{3600000};

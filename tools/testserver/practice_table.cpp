@@ -260,7 +260,7 @@ void FactionSelect(PracticeSession& s, const std::vector<uint8_t>& fields) {
 // events are timed from here.
 void RequestSelf(PracticeSession& s, const std::vector<uint8_t>&) {
     if (s.Options().worldRoad) {
-        SendWorldRoad(s, std::chrono::steady_clock::now());
+        SendWorldRoad(s);
     }
     const int entry = s.WorldEntries()++;
     const auto& events = s.Options().worldEvents;

@@ -258,7 +258,7 @@ void SendWorldEntryLists(PracticeSession& s) {
                        .Data());
 }
 
-void SendWorldRoad(PracticeSession& s, Clock::time_point now) {
+void SendWorldRoad(PracticeSession& s) {
     WorldRoadState& road = s.Road();
     const uint32_t playerId = road.playerId;
     road = WorldRoadState{};
@@ -273,8 +273,6 @@ void SendWorldRoad(PracticeSession& s, Clock::time_point now) {
                                 kRoadQuestBeetleZ[i],   kRoadMonsterHp,   kRoadMonsterHp,
                                 kRoadMonsterBlow};
     }
-    road.nextWalk = now + kRoadWalkStep;
-    road.nextWander = now + kRoadWanderStep;
     road.items.assign(std::begin(kRoadItems), std::end(kRoadItems));
 
     // The player stands in the world with full points and the weapon of its hand cell shown
@@ -331,12 +329,21 @@ void SendWorldRoad(PracticeSession& s, Clock::time_point now) {
     s.Send(0xF106, noticeFields.Data());
 }
 
+void StartRoadCrowd(WorldRoadState& road, Clock::time_point now) {
+    if (road.crowdMoving) {
+        return;
+    }
+    road.crowdMoving = true;
+    road.nextWalk = now + kRoadWalkStep;
+    road.nextWander = now + kRoadWanderStep;
+}
+
 void TickWorldRoad(PracticeSession& s, Clock::time_point now) {
     WorldRoadState& road = s.Road();
     if (!road.started) {
         return;
     }
-    if (now >= road.nextWalk) {
+    if (road.crowdMoving && now >= road.nextWalk) {
         float fromX = 0.0f, fromZ = 0.0f, x = 0.0f, z = 0.0f;
         RoadLoopCorner(road.walkerCorner, fromX, fromZ);
         road.walkerCorner = (road.walkerCorner + 1) % 4;
@@ -352,7 +359,7 @@ void TickWorldRoad(PracticeSession& s, Clock::time_point now) {
         road.nextWalk = Next(road.nextWalk, kRoadWalkStep, now);
     }
     WorldRoadMonster& wanderer = road.monsters[1];
-    if (now >= road.nextWander) {
+    if (road.crowdMoving && now >= road.nextWander) {
         road.nextWander = Next(road.nextWander, kRoadWanderStep, now);
         if (!wanderer.dead) {
             road.wanderLeg = 1 - road.wanderLeg;
@@ -414,6 +421,7 @@ void AnswerMove(PracticeSession& s, const std::vector<uint8_t>& fields) {
     road.x = x;
     road.y = F32At(fields, 7);
     road.z = z;
+    StartRoadCrowd(road, Clock::now());
     PacketWriter echo;
     echo.U32(road.playerId).Bytes(fields);
     s.Send(0x0501, echo.Data());

@@ -9,8 +9,8 @@
 // later), the player's death and its revival on request.
 //
 // Everything the road remembers is one WorldRoadState per game connection, started afresh with
-// each entry into the world; TickWorldRoad moves the walker and the wandering monster and brings
-// killed monsters back.
+// each entry into the world; TickWorldRoad moves the walker and the wandering monster (from the
+// player's first move on) and brings killed monsters back.
 
 #include <array>
 #include <chrono>
@@ -161,6 +161,10 @@ struct WorldRoadState {
     std::chrono::steady_clock::time_point nextBlow{};
     int walkerCorner = 0;
     int wanderLeg = 0;
+    // The walker and the wanderer stand where the entry put them until the player first moves:
+    // the zone holds still while the player only looks at it (the arrival's picture). Their
+    // steps are due from then on.
+    bool crowdMoving = false;
     std::chrono::steady_clock::time_point nextWalk{};
     std::chrono::steady_clock::time_point nextWander{};
     // The bags as the server keeps them (kRoadItems at the entry), and the money.
@@ -193,16 +197,19 @@ void SendWorldEntryLists(PracticeSession& session);
 // Starts the road's state for this entry and sends the NPCs (0x0E01: the elder and the quest's
 // hunter), the neighbour (0x0201), the monsters (0x0601, 0x0608), the neighbour's chat line
 // (0x1101) and the notice (0xF106).
-void SendWorldRoad(PracticeSession& session, std::chrono::steady_clock::time_point now);
+void SendWorldRoad(PracticeSession& session);
 // The walker's next corner, the wanderer's next leg and the player's next blow when due; a
 // killed monster's body goes and the monster comes back.
 void TickWorldRoad(PracticeSession& session, std::chrono::steady_clock::time_point now);
+// Sets the walker and the wanderer going at `now` (the player's first move does); their first
+// steps are a step's time later. Once going, they keep their pace.
+void StartRoadCrowd(WorldRoadState& road, std::chrono::steady_clock::time_point now);
 
 // Answers, each to its request's fields.
 // 0x0303: the neighbour's details; other ids get none.
 void AnswerCharacterDetails(PracticeSession& session, const std::vector<uint8_t>& fields);
 // 0x0501: the move is taken and echoed back under the player's id; one that goes away from
-// where the player stood ends its attack.
+// where the player stood ends its attack. The first one sets the walker and the wanderer going.
 void AnswerMove(PracticeSession& session, const std::vector<uint8_t>& fields);
 // 0x0503: a basic attack on a monster: the first blow at once, the next ones at the attack pace
 // (TickWorldRoad).

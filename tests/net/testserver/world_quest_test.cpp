@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -18,7 +17,6 @@ namespace {
 using namespace velmor::practice;
 using namespace velmor::practice::road_test;
 using velmor::test::PacketWriter;
-using Clock = std::chrono::steady_clock;
 
 std::vector<uint8_t> QuestRequest(uint32_t npcId = kRoadQuestNpcId,
                                   uint16_t questId = kRoadQuestId) {
@@ -29,10 +27,8 @@ class WorldQuestTest : public ::testing::Test {
 protected:
     void SetUp() override {
         s.road.playerId = kPlayer;
-        start = Clock::now();
-        SendWorldRoad(s, start);
-        // The walker and the wanderer stand still.
-        s.road.nextWalk = s.road.nextWander = start + std::chrono::hours(1);
+        // The walker and the wanderer stand still: the player never moves here.
+        SendWorldRoad(s);
         s.sent.clear();
     }
 
@@ -58,7 +54,6 @@ protected:
     }
 
     RecordingSession s;
-    Clock::time_point start;
 };
 
 TEST_F(WorldQuestTest, TakenCountedAndHandedInWithItsReward) {

@@ -142,7 +142,7 @@ class EnteredRoadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         s.road.playerId = kPlayer;
-        SendWorldRoad(s, Clock::now());
+        SendWorldRoad(s);
         s.sent.clear();
         s.notes.clear();
     }
@@ -155,11 +155,15 @@ protected:
     void SetUp() override {
         s.road.playerId = kPlayer;
         start = Clock::now();
-        SendWorldRoad(s, start);
+        SendWorldRoad(s);
     }
 
-    // Keeps the walker and the wanderer still (their steps are tested on their own).
-    void StillCrowd() { s.road.nextWalk = s.road.nextWander = start + std::chrono::hours(1); }
+    // Keeps the walker and the wanderer still, the player's moves or not (their steps are tested
+    // on their own).
+    void StillCrowd() {
+        StartRoadCrowd(s.road, start);
+        s.road.nextWalk = s.road.nextWander = start + std::chrono::hours(1);
+    }
     // The attack's next blow, when it is due.
     void NextBlow() { TickWorldRoad(s, s.road.nextBlow); }
 

@@ -31,7 +31,7 @@ TEST(WorldRoadEntry, TheListsAndTheZonesPeopleInTheClientsWireForms) {
     RecordingSession s;
     s.road.playerId = kPlayer;
     SendWorldEntryLists(s);
-    SendWorldRoad(s, Clock::now());
+    SendWorldRoad(s);
     EXPECT_EQ(s.Opcodes(),
               (std::vector<uint16_t>{0x0106, 0x0108, 0x010A, 0x010B, 0x0505, 0x0507, 0x0E01,
                                      0x0E01, 0x0201, 0x0E01, 0x0601, 0x0608, 0x0601, 0x0608,
@@ -385,7 +385,42 @@ TEST_F(WorldRoadTest, EachWayBackToLifeComesBackWhereItSays) {
     }
 }
 
+// Until the player first moves the zone holds still, however long it stands; the first move
+// sets the walker and the wanderer going a step's time later, and later moves keep their pace.
+TEST_F(WorldRoadTest, TheWalkerAndTheWandererSetOffWithThePlayersFirstMove) {
+    s.sent.clear();
+    TickWorldRoad(s, start + 10 * kRoadWanderStep);
+    EXPECT_TRUE(s.sent.empty()) << "the crowd stands before the player moves";
+
+    const std::vector<uint8_t> step = PacketWriter()
+                                          .U8(0x80)
+                                          .U16(0)
+                                          .F32(kRoadStartX)
+                                          .F32(kRoadStartY)
+                                          .F32(kRoadStartZ + 1.0f)
+                                          .Data();
+    const Clock::time_point before = Clock::now();
+    AnswerMove(s, step);
+    const Clock::time_point after = Clock::now();
+    ASSERT_TRUE(s.road.crowdMoving);
+    EXPECT_GE(s.road.nextWalk, before + kRoadWalkStep);
+    EXPECT_LE(s.road.nextWalk, after + kRoadWalkStep);
+    EXPECT_GE(s.road.nextWander, before + kRoadWanderStep);
+    EXPECT_LE(s.road.nextWander, after + kRoadWanderStep);
+    const Clock::time_point walk = s.road.nextWalk;
+    AnswerMove(s, step);
+    EXPECT_EQ(s.road.nextWalk, walk) << "a later move keeps the pace";
+
+    s.sent.clear();
+    TickWorldRoad(s, walk - std::chrono::milliseconds(1));
+    EXPECT_TRUE(s.sent.empty());
+    TickWorldRoad(s, walk);
+    ASSERT_EQ(s.Opcodes(), std::vector<uint16_t>{0x0501});
+    EXPECT_EQ(U32(s.sent[0].fields, 0), kRoadNeighbourId);
+}
+
 TEST_F(WorldRoadTest, TheWalkerGoesRoundItsLoopAndTheWandererToAndFro) {
+    StartRoadCrowd(s.road, start);
     s.sent.clear();
     TickWorldRoad(s, start + kRoadWalkStep / 2);
     EXPECT_TRUE(s.sent.empty()) << "nothing due yet";

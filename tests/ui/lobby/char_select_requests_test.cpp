@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "net/server_connection.h"
 #include "platform/core/clock.h"
 #include "platform/ime/ime.h"
+#include "tests/support/loopback_address.h"
 #include "tests/ui/lobby/char_select_fixture.h"
 #include "tools/testserver/test_server.h"
 
@@ -368,18 +370,24 @@ protected:
         CharSelectEnterTest::TearDown();
     }
     // The selection is answered by the name of another server at a.b.c.d.
-    void MoveTo(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
-        s_reply = [this, a, b, c, d](const std::vector<uint8_t>& r) {
+    // The selection answered with the move to the game server at `address` (port 30810).
+    void MoveTo(const std::string& address) {
+        const std::array<uint8_t, 4> ip = velmor::test::AddressBytes(address);
+        s_reply = [this, ip](const std::vector<uint8_t>& r) {
             if (Opcode(r) == 0x0104) {
-                m_net.OnPacket_0111(a | b << 8 | c << 16 | static_cast<uint32_t>(d) << 24);
+                m_net.OnPacket_0111(ip[0] | ip[1] << 8 | ip[2] << 16 |
+                                    static_cast<uint32_t>(ip[3]) << 24);
             }
         };
     }
 };
 
 TEST_F(CharSelectMoveTest, AnUnreachableServerSays10076AndStays) {
+    // Nothing listens on the game port there.
+    const std::string nowhere = velmor::test::FreeLoopbackAddress({30810});
+    SCOPED_TRACE("no game server at " + nowhere);
     Selected();
-    MoveTo(127, 0, 0, 171);
+    MoveTo(nowhere);
     AdvancingClock clock;
     plat::SetClock(&clock);
     EXPECT_EQ(ClickStart(), 2);
@@ -389,10 +397,13 @@ TEST_F(CharSelectMoveTest, AnUnreachableServerSays10076AndStays) {
 }
 
 TEST_F(CharSelectMoveTest, TheOtherServerTakesTheEntryRequestAndTheOldStateIsEmptied) {
+    const std::string at = velmor::test::FreeLoopbackAddress({30810});
+    SCOPED_TRACE("the game server at " + at);
     velmor::test::TestServer server;
-    ASSERT_TRUE(server.Start("127.0.0.172", 30810, velmor::test::ServerScript().WaitFor("done")));
+    ASSERT_TRUE(server.Start(at, 30810, velmor::test::ServerScript().WaitFor("done")))
+        << testing::PrintToString(server.Failures());
     Selected();
-    MoveTo(127, 0, 0, 172);
+    MoveTo(at);
     g_GameData.m_Bags[0][0].type = 5;
     g_GameData.m_BankItems[3].count = 2;
     std::vector<std::string> steps;

@@ -13,10 +13,11 @@
 #include "platform/window/message_box.h"
 #include "platform/window/message_queue.h"
 #include "tests/shell/poll_action.h"
-#include "tools/writers/test_key_pair.h"
+#include "tests/support/loopback_address.h"
 #include "tests/ui/lobby/country_select_fixture.h"
 #include "tools/testserver/server_cipher.h"
 #include "tools/testserver/test_server.h"
+#include "tools/writers/test_key_pair.h"
 #include "ui/lobby/login.h"
 
 namespace lobby_test {
@@ -26,6 +27,11 @@ using velmor::test::ReceivedFrame;
 using velmor::test::ServerScript;
 using velmor::test::ServerSession;
 using velmor::test::TestServer;
+
+// A loopback address of the test's own with the login port free.
+std::string OwnLoginAddress() {
+    return velmor::test::FreeLoopbackAddress({30800});
+}
 
 // Inside the back button: (1280 - 275, 1024 - 60) and 116 x 38.
 constexpr int32_t kBackX = 1010, kBackY = 980;
@@ -87,7 +93,8 @@ protected:
 
 TEST_F(CountrySelectBackTest, TheLoginServersKeyPacketLeadsToANewLoginScreen) {
     plat::SetClock(nullptr);  // sockets need time that passes
-    m_address = "127.0.0.181";
+    m_address = OwnLoginAddress();
+    SCOPED_TRACE("the login server at " + m_address);
     TestServer game;
     ConnectToTheGameServer(game, "127.0.0.185");
     bool answered = false;
@@ -153,7 +160,8 @@ TEST_F(CountrySelectBackTest, TheLoginServersKeyPacketLeadsToANewLoginScreen) {
 
 TEST_F(CountrySelectBackTest, ARefusedConnectionEndsTheProgramWithABox) {
     plat::SetClock(nullptr);
-    m_address = "127.0.0.182";  // nothing listens on 30800 here
+    m_address = OwnLoginAddress();  // nothing listens on 30800 here
+    SCOPED_TRACE("no login server at " + m_address);
     TestServer game;
     ConnectToTheGameServer(game, "127.0.0.186");
     EXPECT_EQ(ClickBack(), 0);
@@ -167,7 +175,8 @@ TEST_F(CountrySelectBackTest, ARefusedConnectionEndsTheProgramWithABox) {
 }
 
 TEST_F(CountrySelectBackTest, NoKeyPacketWithinThirtySecondsEndsTheProgramWithABox) {
-    m_address = "127.0.0.183";
+    m_address = OwnLoginAddress();
+    SCOPED_TRACE("the login server at " + m_address);
     TestServer login;
     ASSERT_TRUE(login.Start(m_address, 30800, ServerScript().WaitFor("end")));
     g_Settings.m_LoginServerAddress = m_address;
@@ -188,7 +197,8 @@ TEST_F(CountrySelectBackTest, NoKeyPacketWithinThirtySecondsEndsTheProgramWithAB
 }
 
 TEST_F(CountrySelectBackTest, TheQuitFlagEndsTheWaitWithoutABox) {
-    m_address = "127.0.0.184";
+    m_address = OwnLoginAddress();
+    SCOPED_TRACE("the login server at " + m_address);
     TestServer login;
     ASSERT_TRUE(login.Start(m_address, 30800, ServerScript().WaitFor("end")));
     g_Settings.m_LoginServerAddress = m_address;

@@ -1,7 +1,8 @@
 // The login screen and the server list against the test server on loopback: the whole road from
 // the token to the game server through the shell's login scene, what goes over the wire, and
-// every way the hand-over to the game server can fail. Each test has its own 127.0.0.N, with
-// the login server on port 30800 and the game server on 30810 as the client expects.
+// every way the hand-over to the game server can fail. Each server stands on a loopback address
+// of the test's own, with the login server on port 30800 and the game server on 30810 as the
+// client expects.
 
 #include <algorithm>
 #include <functional>
@@ -15,15 +16,17 @@
 #include "tests/net/net_test_support.h"
 #include "tests/support/epoch_calendar_clock.h"
 #include "tests/support/hex.h"
-#include "tools/writers/packet_writer.h"
-#include "tools/writers/test_key_pair.h"
+#include "tests/support/loopback_address.h"
 #include "tests/ui/lobby/login_fixture.h"
 #include "tools/testserver/lobby_scripts.h"
 #include "tools/testserver/server_cipher.h"
+#include "tools/writers/packet_writer.h"
+#include "tools/writers/test_key_pair.h"
 
 namespace login_test {
 namespace {
 
+using velmor::test::AddressBytes;
 using velmor::test::GameServerPlan;
 using velmor::test::GameServerScript;
 using velmor::test::KeyOnlyLoginServerScript;
@@ -63,8 +66,9 @@ private:
     uint32_t m_ms = 100000;
 };
 
-std::string Address(int n) {
-    return "127.0.0." + std::to_string(n);
+// An address of the test's own with both ports free.
+std::string OwnAddress() {
+    return velmor::test::FreeLoopbackAddress({kLoginPort, kGamePort});
 }
 
 class LobbyConnectTest : public ConnectedLoginScreenTest {
@@ -124,10 +128,11 @@ std::vector<LobbyServer> Servers(std::initializer_list<const char*> names, uint8
 }
 
 TEST_F(LobbyConnectTest, TokenListAndDownEnterReachCharacterSelectThroughTheLoginScene) {
-    const std::string at = Address(231);
+    const std::string at = OwnAddress();
+    SCOPED_TRACE("the servers at " + at);
     LoginServerPlan plan;
     plan.listParts = {Servers({"Alder", "Birch", "Cedar"}, 10), Servers({"Dogwood", "Elm"}, 13)};
-    plan.gameServer = {127, 0, 0, 231};
+    plan.gameServer = AddressBytes(at);
     TestServer login, game;
     ASSERT_TRUE(login.Start(at, kLoginPort, LoginServerScript(m_cipher, plan)))
         << testing::PrintToString(login.Failures());
@@ -193,10 +198,9 @@ TEST_F(LobbyConnectTest, TheLoginServersAnswersThatRefuseKeepTheList) {
         uint8_t result;
         int32_t message;
     } cases[] = {{252, 10096}, {253, 10073}, {254, 10074}, {255, 10075}};
-    int n = 232;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.result);
-        const std::string at = Address(n++);
+        const std::string at = OwnAddress();
+        SCOPED_TRACE("result " + std::to_string(c.result) + ", the login server at " + at);
         LoginServerPlan plan;
         plan.listParts = {Servers({"Alder", "Birch"}, 1)};
         plan.selectResult = c.result;
@@ -216,7 +220,8 @@ TEST_F(LobbyConnectTest, TheLoginServersAnswersThatRefuseKeepTheList) {
 }
 
 TEST_F(LobbyConnectTest, NoServerAnswerWithinThirtySeconds) {
-    const std::string at = Address(236);
+    const std::string at = OwnAddress();
+    SCOPED_TRACE("the login server at " + at);
     LoginServerPlan plan;
     plan.listParts = {Servers({"Alder"}, 1)};
     plan.selectResult = std::nullopt;
@@ -231,7 +236,6 @@ TEST_F(LobbyConnectTest, NoServerAnswerWithinThirtySeconds) {
 
 struct GameFailure {
     const char* what;
-    int address;
     bool gameServerListens;
     bool closeInsteadOfAnswer;
     bool advanceClock;
@@ -240,18 +244,18 @@ struct GameFailure {
 
 TEST_F(LobbyConnectTest, AGameServerThatFailsSendsTheScreenBackToTheLoginServer) {
     const GameFailure cases[] = {
-        {"refused connect", 237, false, false, false, 10076},
-        {"no answer", 239, true, false, true, 10078},
+        {"refused connect", false, false, false, 10076},
+        {"no answer", true, false, true, 10078},
         // Last: the program ends.
-        {"quit while waiting", 238, true, true, false, 10077},
+        {"quit while waiting", true, true, false, 10077},
     };
     for (const GameFailure& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string at = Address(c.address);
-        const std::string back = Address(c.address + 10);
+        const std::string at = OwnAddress();
+        const std::string back = OwnAddress();
+        SCOPED_TRACE(std::string(c.what) + ", the servers at " + at + ", the way back at " + back);
         LoginServerPlan plan;
         plan.listParts = {Servers({"Alder"}, 1)};
-        plan.gameServer = {127, 0, 0, static_cast<uint8_t>(c.address)};
+        plan.gameServer = AddressBytes(at);
         TestServer login, game, again;
         ASSERT_TRUE(login.Start(at, kLoginPort, LoginServerScript(m_cipher, plan)));
         if (c.gameServerListens) {
@@ -315,16 +319,16 @@ TEST_F(LobbyConnectTest, NoWayBackToTheLoginServerEndsTheProgram) {
         bool listens;
         int32_t message;
     } cases[] = {{"refused", false, 10019}, {"no key message", true, 10020}};
-    int n = 250;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string at = Address(n);
-        const std::string back = Address(n + 1);
-        n += 2;
+        const std::string at = OwnAddress();
+        const std::string back = OwnAddress();
+        // A game server address where nothing listens.
+        const std::string nowhere = OwnAddress();
+        SCOPED_TRACE(std::string(c.what) + ", the login server at " + at + ", the way back at " +
+                     back + ", no game server at " + nowhere);
         LoginServerPlan plan;
         plan.listParts = {Servers({"Alder"}, 1)};
-        // A game server address where nothing listens.
-        plan.gameServer = {127, 0, 0, 249};
+        plan.gameServer = AddressBytes(nowhere);
         TestServer login, silent;
         ASSERT_TRUE(login.Start(at, kLoginPort, LoginServerScript(m_cipher, plan)));
         if (c.listens) {
@@ -348,7 +352,8 @@ TEST_F(LobbyConnectTest, NoWayBackToTheLoginServerEndsTheProgram) {
 }
 
 TEST_F(LobbyConnectTest, ARefusedLoginShowsItsMessage) {
-    const std::string at = Address(255);
+    const std::string at = OwnAddress();
+    SCOPED_TRACE("the login server at " + at);
     LoginServerPlan plan;
     plan.refusal = 4;
     TestServer login;

@@ -16,6 +16,7 @@
 #include "platform/window/message_queue.h"
 #include "tables/text/system_message.h"
 #include "tests/net/net_test_support.h"
+#include "tests/support/loopback_address.h"
 #include "tests/ui/lobby/login_fixture.h"
 #include "tools/testserver/practice_server.h"
 
@@ -25,6 +26,11 @@ namespace {
 using velmor::practice::PracticeOptions;
 using velmor::practice::PracticeServer;
 using namespace std::chrono_literals;
+
+// A loopback address of the test's own with the login and game ports free.
+std::string OwnAddress() {
+    return velmor::test::FreeLoopbackAddress({30800, 30810});
+}
 
 // The requests of the log, without the lines about connections.
 std::vector<std::string> Requests(const PracticeServer& server) {
@@ -90,7 +96,8 @@ class PracticeRoadKeystreamTest : public PracticeRoadTest,
                                   public ::testing::WithParamInterface<uint8_t> {};
 
 TEST_P(PracticeRoadKeystreamTest, FromTheTokenToTheFactionSelectAndOut) {
-    const std::string at = "127.0.0." + std::to_string(240 + GetParam());
+    const std::string at = OwnAddress();
+    SCOPED_TRACE("the practice server at " + at);
     PracticeOptions options = Options(at);
     options.keystreamChoice = GetParam();
     // With one of the two the list comes late, behind the login reply.
@@ -135,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(BothKeystreams, PracticeRoadKeystreamTest, ::testing::V
 // The faction select's way back: the game connection closes and a new login connection agrees
 // fresh keys (the server opens it in plain again) and logs in once more.
 TEST_F(PracticeRoadTest, BackFromTheGameServerTheLoginServerAgreesKeysAfresh) {
-    const std::string at = "127.0.0.246";
+    const std::string at = OwnAddress();
+    SCOPED_TRACE("the practice server at " + at);
     PracticeServer server(Options(at));
     ASSERT_TRUE(server.Start()) << server.Error();
     ReachTheList(at, 0);
@@ -164,7 +172,8 @@ TEST_F(PracticeRoadTest, BackFromTheGameServerTheLoginServerAgreesKeysAfresh) {
 // The creation screen's two requests on an account with characters: a name of one of them is
 // taken, another is free, and the creation describes the new slot.
 TEST_F(PracticeRoadTest, ANewCharacterInAnEmptySlot) {
-    const std::string at = "127.0.0.226";
+    const std::string at = OwnAddress();
+    SCOPED_TRACE("the practice server at " + at);
     PracticeOptions options = Options(at);
     options.characters = true;
     PracticeServer server(options);
@@ -202,10 +211,9 @@ TEST_F(PracticeRoadTest, TheFullServerIsRefusedByTheServerAndTheClosedOneByTheCl
         int32_t message;
         bool asked;
     } cases[] = {{1, 10074, true}, {2, 10079, false}};
-    int n = 243;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.row);
-        const std::string at = "127.0.0." + std::to_string(n++);
+        const std::string at = OwnAddress();
+        SCOPED_TRACE("row " + std::to_string(c.row) + ", the practice server at " + at);
         PracticeServer server(Options(at));
         ASSERT_TRUE(server.Start()) << server.Error();
         m_modal.clear();
@@ -225,7 +233,8 @@ TEST_F(PracticeRoadTest, TheFullServerIsRefusedByTheServerAndTheClosedOneByTheCl
 }
 
 TEST_F(PracticeRoadTest, AnUnknownTokenIsRefusedWithTheLoginScreensErrorBox) {
-    const std::string at = "127.0.0.245";
+    const std::string at = OwnAddress();
+    SCOPED_TRACE("the practice server at " + at);
     PracticeOptions options = Options(at);
     options.tokens = {"letmein"};
     PracticeServer server(options);
