@@ -17,6 +17,7 @@
 #include "tables/text/msg_params.h"
 #include "tables/text/system_message.h"
 #include "tests/support/game_state_builder.h"
+#include "tests/support/packed_date.h"
 #include "tests/support/recording_line_writer.h"
 #include "tests/ui/framework/ui_fixture.h"
 #include "tools/writers/npc_file_writer.h"
@@ -28,14 +29,9 @@ namespace ui_test {
 namespace {
 
 using velmor::test::GameStateBuilder;
+using velmor::test::PackDate;
 using velmor::test::RecordingLineWriter;
 using velmor::test::TooltipLine;
-
-uint32_t PackDate(int year, int month, int day, int hour, int minute) {
-    return static_cast<uint32_t>(year - 2000) << 26 | static_cast<uint32_t>(month) << 22 |
-           static_cast<uint32_t>(day) << 17 | static_cast<uint32_t>(hour) << 12 |
-           static_cast<uint32_t>(minute) << 6;
-}
 
 velmor::test::SDataColumns SetColumns(bool texts) {
     velmor::test::SDataColumns columns = {"id"};
