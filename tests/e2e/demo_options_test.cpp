@@ -37,9 +37,8 @@ constexpr int kWindowWidth = 234, kWindowHeight = 334;
 // The inventory's key slot on the keys tab (page coordinates) and the colour of the key names.
 constexpr int kInventorySlotLeft = 398, kInventorySlotTop = 217;
 constexpr uint32_t kKeyNameColor = 0xFFE5F3A0;
-// The lake as the reflective water draws it (the world road's arrival picture shows it there),
-// and as the plain sea does: its texture blended over the lake's bed.
-constexpr uint32_t kLakeWater = 0xFF9EBDB8;
+// The lake (the world road's arrival picture shows it there) as the plain sea draws it, its
+// texture blended over the lake's bed; kLakeWater is how the reflective water draws it.
 constexpr uint32_t kPlainSea = 0xFF879B9F;
 constexpr int kLakeLeft = 640, kLakeTop = 262, kLakeRight = 760, kLakeBottom = 278;
 

@@ -363,9 +363,6 @@ TEST(GlDemoWorldTest, TheNeighboursDetailsAreAskedForOnce) {
 // The zone's colours as the OpenGL backend draws them: the meadow's grass lit by the light map,
 // and the player's model in its untextured shade.
 constexpr uint32_t kLitGrass = 0xFFCAD9AA;
-// The lake's water as the reflective water draws it: the sky mirrored, rippled and blended
-// with the water's own colour.
-constexpr uint32_t kLakeWater = 0xFF9EBDB8;
 // The player's upper body and legs in the zone's light.
 constexpr uint32_t kPlayerUpperLit = 0xFF5B8EDA;
 constexpr uint32_t kPlayerLowerLit = 0xFF8E6E4C;

@@ -92,6 +92,10 @@ int HpGaugeEnd(unsigned hp);
 // not a few pixels past it.
 void ExpectHpGauge(const Shot& shot, unsigned hp);
 
+// The lake's water as the reflective water draws it: the sky mirrored, rippled and blended with
+// the water's own colour.
+inline constexpr uint32_t kLakeWater = 0xFF9EBDB8;
+
 // The pixel of a rectangle nearest to a colour, and how near it is.
 uint32_t NearestIn(const Shot& shot, int left, int top, int right, int bottom, uint32_t colour);
 

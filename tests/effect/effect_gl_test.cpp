@@ -18,12 +18,20 @@
 namespace effect_test {
 namespace {
 
-using namespace model_test;
+namespace clear = plat::gfx::clear;
+using model_test::ModelTest;
+using plat::gfx::IDevice;
+using plat::gfx::ISurface;
+using plat::gfx::Ref;
+using plat::gfx::RenderState;
+using plat::gfx::Result;
+using plat::gfx::TransformType;
 using plat::math::Matrix;
 using plat::math::Vec3;
+using velmor::test::ChannelDistance;
+using velmor::test::Picture;
+using velmor::test::ReadSurface;
 
-constexpr uint32_t kSize = 128;
-constexpr uint32_t kClear = 0xFF303030;
 constexpr float kDegree = 3.14159265f / 180.0f;
 
 // A rotation about z (row vectors: +y turns toward -x for a positive angle) as a key.
@@ -39,6 +47,9 @@ Vec3 BladeTop(float degrees, float height = 2.0f) {
 
 class EffectGlTest : public ModelTest {
 protected:
+    static constexpr uint32_t kSize = 128;
+    static constexpr uint32_t kClear = 0xFF303030;
+
     void SetUp() override {
         ModelTest::SetUp();
         CreateGlDevice(kSize);

@@ -14,7 +14,16 @@
 namespace effect_test {
 namespace {
 
-using namespace model_test;
+namespace fvf = plat::gfx::fvf;
+using model_test::ModelTest;
+using plat::gfx::ITexture;
+using plat::gfx::PrimitiveType;
+using plat::gfx::RecordedDraw;
+using plat::gfx::Ref;
+using plat::gfx::ResourceType;
+using plat::gfx::Result;
+using plat::gfx::SurfaceDesc;
+using plat::gfx::TransformType;
 using plat::math::Matrix;
 
 constexpr float kDigitU = 0.02539f;

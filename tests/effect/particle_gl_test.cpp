@@ -12,14 +12,27 @@
 namespace effect_test {
 namespace {
 
-using namespace model_test;
+namespace clear = plat::gfx::clear;
+using model_test::ModelTest;
+using plat::gfx::Cull;
+using plat::gfx::IDevice;
+using plat::gfx::ISurface;
+using plat::gfx::Ref;
+using plat::gfx::RenderState;
+using plat::gfx::Result;
+using plat::gfx::TransformType;
 using plat::math::Matrix;
-
-constexpr uint32_t kSize = 64;
-constexpr uint32_t kClear = 0xFF303030;
+using velmor::test::ChannelDistance;
+using velmor::test::MakeTexture;
+using velmor::test::Picture;
+using velmor::test::ProbeMatches;
+using velmor::test::ReadSurface;
 
 class ParticleGlTest : public ModelTest {
 protected:
+    static constexpr uint32_t kSize = 64;
+    static constexpr uint32_t kClear = 0xFF303030;
+
     void SetUp() override {
         ModelTest::SetUp();
         CreateGlDevice(kSize);

@@ -21,9 +21,26 @@
 namespace effect_test {
 namespace {
 
-using namespace model_test;
+namespace fvf = plat::gfx::fvf;
+namespace usage = plat::gfx::usage;
+using model_test::MatrixNear;
+using model_test::ModelTest;
+using plat::gfx::Address;
+using plat::gfx::Blend;
+using plat::gfx::EventKind;
+using plat::gfx::Format;
+using plat::gfx::ITexture;
+using plat::gfx::Pool;
+using plat::gfx::PrimitiveType;
+using plat::gfx::RecordedDraw;
+using plat::gfx::Ref;
+using plat::gfx::RenderState;
+using plat::gfx::SamplerState;
+using plat::gfx::TransformType;
 using plat::math::Matrix;
 using plat::math::Vec3;
+using velmor::test::EffectMeshSpec;
+using velmor::test::WriteEffectMeshFile;
 
 class ParticleRenderTest : public ModelTest {
 protected:

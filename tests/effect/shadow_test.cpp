@@ -19,9 +19,35 @@
 namespace effect_test {
 namespace {
 
-using namespace model_test;
+namespace tex_arg = plat::gfx::tex_arg;
+namespace tex_coord = plat::gfx::tex_coord;
+namespace texture_transform = plat::gfx::texture_transform;
+using model_test::MatrixNear;
+using model_test::ModelTest;
+using plat::gfx::Address;
+using plat::gfx::Cull;
+using plat::gfx::EventKind;
+using plat::gfx::Format;
+using plat::gfx::IDevice;
+using plat::gfx::ITexture;
+using plat::gfx::PrimitiveType;
+using plat::gfx::RecordedDraw;
+using plat::gfx::RenderState;
+using plat::gfx::ResourceType;
+using plat::gfx::SamplerState;
+using plat::gfx::StageState;
+using plat::gfx::SurfaceDesc;
+using plat::gfx::TextureOp;
+using plat::gfx::TextureTransform;
+using plat::gfx::TransformType;
 using plat::math::Matrix;
 using plat::math::Vec3;
+using velmor::test::kIdentity16;
+using velmor::test::MeshFileSpec;
+using velmor::test::SolidTexels;
+using velmor::test::WriteBmp;
+using velmor::test::WriteMeshFile;
+using velmor::test::WriteTga;
 
 std::vector<uint8_t> ShadowMeshFile() {
     MeshFileSpec mesh;

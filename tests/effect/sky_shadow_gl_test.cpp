@@ -20,11 +20,32 @@
 namespace effect_test {
 namespace {
 
-using namespace model_test;
+namespace clear = plat::gfx::clear;
+namespace fvf = plat::gfx::fvf;
+namespace tex_arg = plat::gfx::tex_arg;
+using model_test::ModelTest;
+using plat::gfx::Blend;
+using plat::gfx::Cull;
+using plat::gfx::Filter;
+using plat::gfx::IDevice;
+using plat::gfx::ISurface;
+using plat::gfx::PrimitiveType;
+using plat::gfx::Ref;
+using plat::gfx::RenderState;
+using plat::gfx::Result;
+using plat::gfx::SamplerState;
+using plat::gfx::StageState;
+using plat::gfx::TextureOp;
+using plat::gfx::TransformType;
 using plat::math::Matrix;
 using plat::math::Vec3;
-
-constexpr uint32_t kSize = 128;
+using velmor::test::MakeTexture;
+using velmor::test::Picture;
+using velmor::test::PixelProbe;
+using velmor::test::ProbeMatches;
+using velmor::test::ReadSurface;
+using velmor::test::StaticMeshSpec;
+using velmor::test::WriteStaticMeshFile;
 
 // Position, normal, one texture coordinate: what the shadow passes draw.
 struct MeshVertex {
@@ -57,6 +78,8 @@ std::vector<MeshVertex> Box(float h) {
 
 class SkyShadowGlTest : public ModelTest {
 protected:
+    static constexpr uint32_t kSize = 128;
+
     void SetUp() override {
         ModelTest::SetUp();
         CreateGlDevice(kSize);

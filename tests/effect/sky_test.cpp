@@ -18,7 +18,14 @@
 namespace effect_test {
 namespace {
 
-using namespace plat::gfx;
+using plat::gfx::Blend;
+using plat::gfx::ColorValue;
+using plat::gfx::EventKind;
+using plat::gfx::PrimitiveType;
+using plat::gfx::RecordedDraw;
+using plat::gfx::RecordedEvent;
+using plat::gfx::RenderState;
+using plat::gfx::TransformType;
 using plat::math::Matrix;
 using plat::math::Vec3;
 

@@ -15,7 +15,11 @@
 namespace effect_test {
 namespace {
 
-using namespace model_test;
+namespace fvf = plat::gfx::fvf;
+using model_test::ModelTest;
+using plat::gfx::PrimitiveType;
+using plat::gfx::RecordedDraw;
+using plat::gfx::TransformType;
 using plat::math::Matrix;
 
 constexpr int32_t kLastFrame = 20;

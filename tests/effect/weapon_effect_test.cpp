@@ -22,7 +22,14 @@
 namespace effect_test {
 namespace {
 
-using namespace model_test;
+namespace lock = plat::gfx::lock;
+using model_test::ModelTest;
+using plat::gfx::Blend;
+using plat::gfx::Compare;
+using plat::gfx::PrimitiveType;
+using plat::gfx::RecordedDraw;
+using plat::gfx::RenderState;
+using plat::gfx::Result;
 using plat::math::Vec3;
 using velmor::test::EffectTableEntrySpec;
 using velmor::test::EffectTableRowSpec;

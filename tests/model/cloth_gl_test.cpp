@@ -17,10 +17,10 @@ namespace {
 
 using plat::math::Matrix;
 
-constexpr uint32_t kSize = 64;
-
 class GlClothTest : public ModelTest {
 protected:
+    static constexpr uint32_t kSize = 64;
+
     void SetUp() override {
         ModelTest::SetUp();
         CreateGlDevice(kSize);

@@ -7,7 +7,11 @@
 
 namespace {
 
-using namespace velmor::test;
+using velmor::test::kIdentity16;
+using velmor::test::MeshFileSpec;
+using velmor::test::MeshVertexSpec;
+using velmor::test::Translation16;
+using velmor::test::WriteMeshFile;
 
 MeshVertexSpec Vertex(float x, std::array<float, 3> weights, std::array<uint8_t, 4> bones) {
     MeshVertexSpec v;

@@ -16,8 +16,6 @@ namespace {
 
 using plat::math::Matrix;
 
-constexpr uint32_t kSize = 64;
-
 // Two arms lying on +x from 0.2 to 0.8: the first on bone 0 (still, texture u 0.25: red), the
 // second on bone 1 (turned a quarter about z onto +y, texture u 0.75: green).
 MeshFileSpec TwoArms() {
@@ -46,6 +44,8 @@ MeshFileSpec TwoArms() {
 
 class GlSkinnedMeshTest : public ModelTest {
 protected:
+    static constexpr uint32_t kSize = 64;
+
     void SetUp() override {
         ModelTest::SetUp();
         CreateGlDevice(kSize);

@@ -16,8 +16,6 @@ namespace {
 
 using plat::math::Matrix;
 
-constexpr uint32_t kSize = 64;
-
 // A quad on the left from x -0.9 to -0.1 and y -0.4 to 0.4, u 0..1 across.
 StaticMeshSpec TexturedQuad() {
     StaticMeshSpec spec;
@@ -42,6 +40,8 @@ EffectMeshSpec EffectQuadMesh() {
 
 class GlUnskinnedMeshTest : public ModelTest {
 protected:
+    static constexpr uint32_t kSize = 64;
+
     void SetUp() override {
         ModelTest::SetUp();
         CreateGlDevice(kSize);

@@ -31,13 +31,9 @@ namespace {
 using Lines = std::vector<std::string>;
 using Bytes = std::vector<uint8_t>;
 
-std::string Hex(const Bytes& bytes) {
-    return ToHex(bytes);
-}
-
 // A text field of `width` bytes, in hexadecimal.
 std::string TextHex(std::string_view text, size_t width) {
-    return Hex(PacketWriter().Text(text, width).Data());
+    return ToHex(PacketWriter().Text(text, width).Data());
 }
 
 std::string Zeros(size_t bytes) {
@@ -268,7 +264,7 @@ TEST(ShopMailMessagesTest, ListsCallOncePerEntry) {
     const std::string entry = PlainLayoutFields(0x2702);
     const Bytes one = LayoutBody(ParseLayout(entry));
     const Lines two = ReceiveWire(0x2701, PacketWriter().U8(2).Bytes(one).Bytes(one).Data());
-    EXPECT_EQ(two, (Lines{"2701 " + Hex(one), "2701 " + Hex(one)}));
+    EXPECT_EQ(two, (Lines{"2701 " + ToHex(one), "2701 " + ToHex(one)}));
 }
 
 TEST(ShopMailMessagesTest, FieldOneDecidesWhatIsRead) {
@@ -366,7 +362,7 @@ TEST(ShopMailMessagesTest, MailReadIsOneBoundedField) {
         SCOPED_TRACE(present);
         Bytes expected(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(present));
         expected.resize(whole.size(), 0);
-        Lines lines{"2A05 " + Hex(expected)};
+        Lines lines{"2A05 " + ToHex(expected)};
         if (present == 0) {
             lines.push_back("1 report");
         }
@@ -386,5 +382,5 @@ TEST(EventGmMessagesTest, FrameEndingInsideALongTextGivesWhatIsThere) {
     Bytes expected = cut;
     expected.resize(body.size(), 0);
     EXPECT_EQ(ReceiveWire(0xE104, cut),
-              (Lines{"E104 " + Hex(PassedBytes(fields, expected)), "1 report"}));
+              (Lines{"E104 " + ToHex(PassedBytes(fields, expected)), "1 report"}));
 }

@@ -30,8 +30,8 @@ using velmor::test::TestServer;
 
 namespace {
 
-const uint8_t kSession[16] = {0x51, 0x52, 0x53, 0x54, 0x55, 0x56, 0x57, 0x58,
-                              0x59, 0x5a, 0x5b, 0x5c, 0x5d, 0x5e, 0x5f, 0x60};
+const uint8_t kGrantedSession[16] = {0x51, 0x52, 0x53, 0x54, 0x55, 0x56, 0x57, 0x58,
+                                     0x59, 0x5a, 0x5b, 0x5c, 0x5d, 0x5e, 0x5f, 0x60};
 const char kToken[] = "launcher-token-7f3a";
 
 // What the game's handler does with these messages, reduced to what the network layer sees.
@@ -147,7 +147,8 @@ TEST_P(LoginConversationTest, LoginThenGameServerThenAnotherGameServer) {
                                           .U8(1)
                                           .U32(4242)
                                           .U8(100)
-                                          .Bytes(std::vector<uint8_t>(kSession, kSession + 16))
+                                          .Bytes(std::vector<uint8_t>(kGrantedSession,
+                                                                      kGrantedSession + 16))
                                           .Data()) &&
                        s.Send(0xA201, PacketWriter()
                                           .U8(1)
@@ -191,7 +192,10 @@ TEST_P(LoginConversationTest, LoginThenGameServerThenAnotherGameServer) {
     // Game server: re-key, entry request in plain, then streams; the reply's table in mode 2
     // takes over the receive side after the quick-slot message.
     const std::vector<uint8_t> entryRequest =
-        PacketWriter().U32(4242).Bytes(std::vector<uint8_t>(kSession, kSession + 16)).Data();
+        PacketWriter()
+            .U32(4242)
+            .Bytes(std::vector<uint8_t>(kGrantedSession, kGrantedSession + 16))
+            .Data();
     const auto tableValue = velmor::test::FromHex("0f1e2d3c4b5a69788796a5b4c3d2e1f0");
     TestServer game;
     ASSERT_TRUE(game.Start(

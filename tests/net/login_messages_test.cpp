@@ -13,6 +13,7 @@
 #include "tests/support/hex.h"
 #include "tools/writers/packet_writer.h"
 
+using velmor::test::CipherFlags;
 using velmor::test::DispatchMessage;
 using velmor::test::PacketWriter;
 using velmor::test::ToHex;
@@ -21,12 +22,6 @@ namespace {
 
 std::string Str(const char* text, size_t width) {
     return std::string(text, strnlen(text, width));
-}
-
-std::string Flags() {
-    const PacketCipherState& s = PacketCipher();
-    return std::string(s.m_SendCipher ? "S" : "-") + (s.m_ReceiveStream ? "R" : "-") +
-           (s.m_ReceiveTable ? "T" : "-");
 }
 
 // Records the calls of this group's operations as short lines.
@@ -52,7 +47,7 @@ public:
         list.assign(entries, entries + count);
         Add("0106 " + std::to_string(count));
     }
-    void OnPacket_0107() override { Add("0107 flags " + Flags()); }
+    void OnPacket_0107() override { Add("0107 flags " + CipherFlags()); }
     void OnPacket_0108(const MSG_0108& m) override {
         msg0108 = m;
         Add("0108 " + std::to_string(m.value1) + " " + std::to_string(m.count));
@@ -62,14 +57,16 @@ public:
         Add("010A " + std::to_string(count) + " " + ToHex(e, 11u * count));
     }
     void OnPacket_010B(uint8_t count, const uint8_t* e) override {
-        Add("010B " + std::to_string(count) + " " + ToHex(e, 9u * count) + " flags " + Flags());
+        Add("010B " + std::to_string(count) + " " + ToHex(e, 9u * count) + " flags " +
+            CipherFlags());
     }
     void OnPacket_010F(uint8_t a, uint32_t b) override { Add(Two("010F", a, b)); }
     void OnPacket_0111(uint32_t value) override {
         // The new keys are in place when the handler hears of them.
         uint8_t probe[4] = {};
         PacketCipher_AesStream(PacketCipher().m_AesSend, probe, probe, sizeof probe);
-        Add("0111 " + std::to_string(value) + " flags " + Flags() + " send " + ToHex(probe, 4));
+        Add("0111 " + std::to_string(value) + " flags " + CipherFlags() + " send " +
+            ToHex(probe, 4));
     }
     void OnPacket_0112(uint32_t a, uint16_t b) override { Add(Two("0112", a, b)); }
     void OnPacket_0116(const uint16_t* v) override {

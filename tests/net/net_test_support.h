@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "net/brenlow_net.h"
+#include "net/cipher/packet_cipher.h"
 #include "net/frame_cipher.h"
 #include "net/packet_dispatch.h"
 #include "net/packet_reader.h"
@@ -22,6 +23,14 @@ inline std::string Hex4(uint16_t value) {
     char text[8];
     std::snprintf(text, sizeof text, "%04X", value);
     return text;
+}
+
+// The packet cipher's switches as "SRT": enciphered sending, and receiving through the stream
+// and through the table; a '-' for each one that is off.
+inline std::string CipherFlags() {
+    const PacketCipherState& s = PacketCipher();
+    return std::string(s.m_SendCipher ? "S" : "-") + (s.m_ReceiveStream ? "R" : "-") +
+           (s.m_ReceiveTable ? "T" : "-");
 }
 
 // Records every call it hears as one line.

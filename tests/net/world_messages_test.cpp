@@ -23,10 +23,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string Hex(const std::vector<uint8_t>& bytes) {
-    return ToHex(bytes);
-}
-
 }  // namespace
 
 TEST(WorldMessagesTest, FieldsDecideWhatIsReadAndCalled) {
@@ -41,7 +37,7 @@ TEST(WorldMessagesTest, FieldsDecideWhatIsReadAndCalled) {
         Lines calls;
     };
     const Case cases[] = {
-        {0x0205, slot, {"0205Slot 03094d", "0205/1 " + Hex(slot)}},
+        {0x0205, slot, {"0205Slot 03094d", "0205/1 " + ToHex(slot)}},
         {0x0214, reset, {"0214 02" + std::string(28, '0')}},
         // 0x0215: without field 2 its place holds field 1; field 3 only when a byte remains.
         {0x0215, PacketWriter().U8(2).U16(0x1234).U8(9).Data(), {"0215 02020000"}},
@@ -85,7 +81,7 @@ TEST(WorldMessagesTest, ListRunningPastTheFrameIsDeliveredWithZeros) {
     // Two entries announced, one and a byte there: the rest reads as zeros.
     const std::vector<uint8_t> fields = PacketWriter().U8(2).Bytes(std::string(16, 'a')).Data();
     EXPECT_EQ(ReceiveWire(0x0225, fields),
-              (Lines{"0225 02" + Hex(PacketWriter().Bytes(std::string(16, 'a')).Zeros(14).Data()),
+              (Lines{"0225 02" + ToHex(PacketWriter().Bytes(std::string(16, 'a')).Zeros(14).Data()),
                      "1 report"}));
 }
 
@@ -147,8 +143,8 @@ TEST(CombatMessagesTest, FieldsDecideWhatIsReadAndCalled) {
 
 TEST(CombatMessagesTest, SharedOperationTellsItsMessagesApart) {
     const std::vector<uint8_t> fields = LayoutBody(ParseLayout("u32 3*u16 u32 u32"));
-    EXPECT_EQ(ReceiveWire(0x0508, fields), Lines{"0508/0 " + Hex(fields)});
-    EXPECT_EQ(ReceiveWire(0x051E, fields), Lines{"0508/1 " + Hex(fields)});
+    EXPECT_EQ(ReceiveWire(0x0508, fields), Lines{"0508/0 " + ToHex(fields)});
+    EXPECT_EQ(ReceiveWire(0x051E, fields), Lines{"0508/1 " + ToHex(fields)});
 }
 
 TEST(NpcMessagesTest, FieldsDecideWhatIsReadAndCalled) {
@@ -168,9 +164,9 @@ TEST(NpcMessagesTest, FieldsDecideWhatIsReadAndCalled) {
     };
     const Case cases[] = {
         // The shop's item slot: the record with flag 0 and no slot call.
-        {0x0707, slot, {"0205/0 " + Hex(slot)}},
+        {0x0707, slot, {"0205/0 " + ToHex(slot)}},
         // The shop list: one call per entry, none for an empty list.
-        {0x0711, twoEntries, {"0711 09000000" + Hex(entry), "0711 09000000" + Hex(reversed)}},
+        {0x0711, twoEntries, {"0711 09000000" + ToHex(entry), "0711 09000000" + ToHex(reversed)}},
         {0x0711, PacketWriter().U32(9).U8(0).Data(), {}},
         // Three constant 255 values between fields 4 and 5.
         {0x0805,
@@ -186,10 +182,11 @@ TEST(NpcMessagesTest, FieldsDecideWhatIsReadAndCalled) {
              .U8(9)
              .Text("ab", 21)
              .Data(),
-         {"0805 01020304ffffff050607000000" + Hex(PacketWriter().Text("ab", 21).Data()) + "0809"}},
+         {"0805 01020304ffffff050607000000" + ToHex(PacketWriter().Text("ab", 21).Data()) +
+          "0809"}},
         // A result other than 0 carries no item; 0x080C shares the operation of 0x080B.
         {0x080B, PacketWriter().U8(4).Bytes(item).Data(), {"080B 04" + zeroItem}},
-        {0x080C, PacketWriter().U8(0).Bytes(item).Data(), {"080B 00" + Hex(item)}},
+        {0x080C, PacketWriter().U8(0).Bytes(item).Data(), {"080B 00" + ToHex(item)}},
         {0x0808, PacketWriter().U8(2).U8(1).U8(1).Data(), {"0808 020000" + std::string(42, '0')}},
         // Fields 2 to 6 only follow a 1; otherwise the last argument repeats field 1.
         {0x0F01,
@@ -245,7 +242,7 @@ TEST(PartyMessagesTest, PartiesAboveTheirCapacityAreDroppedWithOneReport) {
     for (const Case& c : cases) {
         SCOPED_TRACE(Hex4(c.opcode));
         const std::vector<uint8_t> whole = LayoutBody(ParseLayout(c.atCapacity));
-        EXPECT_EQ(ReceiveWire(c.opcode, whole), Lines{Hex4(c.opcode) + " " + Hex(whole)});
+        EXPECT_EQ(ReceiveWire(c.opcode, whole), Lines{Hex4(c.opcode) + " " + ToHex(whole)});
         EXPECT_EQ(ReceiveWire(c.opcode, LayoutBody(ParseLayout(c.above))), Lines{"1 report"});
     }
 }
@@ -275,11 +272,11 @@ TEST(GuildMessagesTest, FieldsDecideWhatIsReadAndCalled) {
         // The 130-byte block after the text is read and not passed on.
         {0x0D21,
          PacketWriter().U8(1).U32(2).U8(3).Bytes(name).Bytes(std::string(130, 'z')).Data(),
-         {"0D21 010200000003" + Hex(name)}},
-        {0x0D22, PacketWriter().U32(5).Bytes(name).Data(), {"0D02 05000000" + Hex(name)}},
+         {"0D21 010200000003" + ToHex(name)}},
+        {0x0D22, PacketWriter().U32(5).Bytes(name).Data(), {"0D02 05000000" + ToHex(name)}},
         {0x0D34, PacketWriter().U8(1).U32(2).Data(), {"0D34 010200000000"}},
         // One call per storage entry, none for an empty list.
-        {0x0D29, twoItems, {"0D29 " + Hex(item), "0D29 " + Hex(reversed)}},
+        {0x0D29, twoItems, {"0D29 " + ToHex(item), "0D29 " + ToHex(reversed)}},
         {0x0D29, {0}, {}},
     };
     for (const Case& c : cases) {

@@ -24,7 +24,9 @@
 
 namespace {
 
-using namespace plat::gfx;
+using plat::gfx::Color;
+using plat::gfx::IDevice;
+using plat::gfx::Result;
 using plat::math::Vec3;
 using velmor::test::Picture;
 using velmor::test::PixelProbe;
@@ -62,7 +64,7 @@ TEST_F(GameRenderGlTest, TheFrameShowsTheSkyAboveTheHorizonAndTheGroundBelowIt) 
     }
     IDevice& d = *device_;
     ASSERT_EQ(d.BeginScene(), Result::Ok);
-    d.Clear({}, clear::Target | clear::ZBuffer, kSkyColour, 1.0f, 0);
+    d.Clear({}, plat::gfx::clear::Target | plat::gfx::clear::ZBuffer, kSkyColour, 1.0f, 0);
     RenderGameScene();
     ASSERT_EQ(d.EndScene(), Result::Ok);
     const Picture picture = velmor::test::ReadSurface(d, *d.GetBackBuffer(0, 0));

@@ -22,7 +22,18 @@
 
 namespace {
 
-using namespace plat::gfx;
+using plat::gfx::Filter;
+using plat::gfx::Fog;
+using plat::gfx::IDevice;
+using plat::gfx::Light;
+using plat::gfx::LightType;
+using plat::gfx::Name;
+using plat::gfx::RenderState;
+using plat::gfx::RenderStateValueText;
+using plat::gfx::Result;
+using plat::gfx::SamplerState;
+using plat::gfx::SamplerStateValueText;
+using plat::gfx::TransformType;
 using render_test::RenderDeviceTest;
 
 struct RecordingWindows : IGameWindowManager {

@@ -23,8 +23,6 @@
 
 namespace velmor::test {
 
-using Line = std::tuple<int32_t, int32_t, int32_t>;  // message, colour, chat type
-
 // The requests sent while a test runs.
 inline std::vector<std::vector<uint8_t>>& SentRequests() {
     static std::vector<std::vector<uint8_t>> sent;
@@ -37,6 +35,8 @@ inline int RecordRequest(const uint8_t* record, size_t length) {
 
 class ActionsTest : public NetWorkTest {
 protected:
+    using Line = std::tuple<int32_t, int32_t, int32_t>;  // message, colour, chat type
+
     ActionsTest() {
         ResetSettings();
         GetStateHooks().systemChatLine = [this](int32_t id, int32_t colour, int32_t type) {

@@ -12,6 +12,7 @@
 #include "state/item_types.h"
 #include "state/skill_stats.h"
 #include "tests/state/actions_fixture.h"
+#include "tests/support/item_type_groups.h"
 
 namespace velmor::test {
 namespace {
@@ -219,16 +220,6 @@ TEST_F(ActionHandlersTest, AHitWithoutItsAttackerLandsAtOnce) {
     }
     EXPECT_EQ(numbers, (std::vector<std::string>{"30 20 0 0", "30 5 1 0", "30 4 2 0"}));
     EXPECT_EQ(m_other->Calls(), std::vector<std::string>{"StartDeath"});
-}
-
-// The first weapon type of an item-type group.
-uint8_t WeaponTypeOfGroup(uint8_t group) {
-    for (int t = 1; t < 256; ++t) {
-        if (GetItemTypeGroup(static_cast<uint8_t>(t)) == group) {
-            return static_cast<uint8_t>(t);
-        }
-    }
-    return 0;
 }
 
 TEST_F(ActionHandlersTest, RangedAttacksLaunchTheirProjectile) {

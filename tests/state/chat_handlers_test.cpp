@@ -19,8 +19,6 @@
 namespace velmor::test {
 namespace {
 
-using Line = std::tuple<std::u16string, int32_t, int32_t>;
-using MessageLine = std::tuple<int32_t, int32_t, int32_t>;
 using Calls = std::vector<std::string>;
 
 std::vector<uint8_t> ChatText(const std::u16string& text) {
@@ -39,6 +37,9 @@ std::vector<uint8_t> Join(std::vector<uint8_t> head, const std::vector<uint8_t>&
 
 class ChatHandlersTest : public NetWorkTest {
 protected:
+    using Line = std::tuple<std::u16string, int32_t, int32_t>;
+    using MessageLine = std::tuple<int32_t, int32_t, int32_t>;
+
     ChatHandlersTest() {
         ResetMsgParams();
         ResetWorldHandlerHooks();

@@ -34,13 +34,13 @@
 
 namespace velmor::test {
 
-// A chat line: message id, colour code, chat type.
-using Line = std::tuple<int32_t, int32_t, int32_t>;
-// A slot notice: target window, kind, the four values.
-using Notice = std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t, int32_t>;
-
 class CombatTest : public NetWorkTest {
 protected:
+    // A chat line: message id, colour code, chat type.
+    using Line = std::tuple<int32_t, int32_t, int32_t>;
+    // A slot notice: target window, kind, the four values.
+    using Notice = std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t, int32_t>;
+
     // The preloaded effect sounds the combat handlers play.
     static constexpr uint32_t kEffectSounds[] = {33, 34, 35, 36, 37, 38, 39,
                                                  40, 41, 42, 43, 46, 47};

@@ -4,8 +4,8 @@
 
 #include "app/settings/settings.h"
 #include "effect/skill_effects.h"
-#include "state/item_types.h"
 #include "tests/state/combat_fixture.h"
+#include "tests/support/item_type_groups.h"
 
 namespace velmor::test {
 namespace {
@@ -372,16 +372,6 @@ TEST_F(CombatResultsTest, WeaponSkillsStanceDashMeteorVolleyAndPendingHit) {
     ASSERT_GE(caster.Calls().size(), 2u);
     EXPECT_EQ(caster.Calls()[0], "ApplyPendingHit 0");
     EXPECT_EQ(caster.Calls()[1], pending);
-}
-
-// The first weapon type of an item-type group.
-uint8_t WeaponTypeOfGroup(uint8_t group) {
-    for (int t = 1; t < 256; ++t) {
-        if (GetItemTypeGroup(static_cast<uint8_t>(t)) == group) {
-            return static_cast<uint8_t>(t);
-        }
-    }
-    return 0;
 }
 
 TEST_F(CombatResultsTest, ARangedWeaponFiresItsShotOrVolleyCarryingTheResult) {

@@ -25,9 +25,8 @@
 #include "ui/framework/view/ui_container_factories.h"
 #include "ui/framework/view/ui_manager.h"
 
+namespace velmor::test {
 namespace {
-
-using namespace velmor::test;
 
 class DisplayTextsTest : public ::testing::Test {
 protected:
@@ -252,3 +251,4 @@ TEST_F(NamedTextsTest, MapNamesAndNumbersForMapsWithoutOne) {
 }
 
 }  // namespace
+}  // namespace velmor::test

@@ -19,15 +19,14 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
 
+namespace velmor::test {
 namespace {
-
-using namespace velmor::test;
-
-constexpr uint32_t kOwnId = 1;
-constexpr uint32_t kGuildId = 500;
 
 class GuildHouseTest : public ::testing::Test {
 protected:
+    static constexpr uint32_t kOwnId = 1;
+    static constexpr uint32_t kGuildId = 500;
+
     void SetUp() override {
         plat::SetLogLineSink([this](std::string_view line) { m_problems.emplace_back(line); });
         world.AddOwn(kOwnId).Values().guildId = kGuildId;
@@ -389,3 +388,4 @@ TEST_F(GuildHouseTest, TheGuildListSortsByEachMode) {
 }
 
 }  // namespace
+}  // namespace velmor::test

@@ -15,9 +15,6 @@
 
 namespace velmor::test {
 
-using Notice = std::array<int32_t, 6>;
-using TextLine = std::tuple<std::u16string, int32_t, int32_t>;
-
 // A wide parameter as ASCII.
 inline std::string Narrow(const char16_t* text) {
     std::string out;
@@ -29,6 +26,9 @@ inline std::string Narrow(const char16_t* text) {
 
 class MiscHandlersTest : public ActionsTest {
 protected:
+    using Notice = std::array<int32_t, 6>;                          // target, kind, four values
+    using TextLine = std::tuple<std::u16string, int32_t, int32_t>;  // text, colour, chat type
+
     MiscHandlersTest() {
         ResetMsgParams();
         ResetMiscHandlerHooks();

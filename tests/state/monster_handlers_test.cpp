@@ -13,11 +13,12 @@
 namespace velmor::test {
 namespace {
 
-using Line = std::tuple<int32_t, int32_t, int32_t>;
 using Calls = std::vector<std::string>;
 
 class MonsterHandlersTest : public NetWorkTest {
 protected:
+    using Line = std::tuple<int32_t, int32_t, int32_t>;
+
     MonsterHandlersTest() {
         g_GameData.m_CharId = kOwnId;
         GetStateHooks().systemChatLine = [this](int32_t id, int32_t colour, int32_t type) {

@@ -115,24 +115,24 @@ TEST(ObjectIndexTest, AgreesWithAnOrderedMapThroughAMixedRun) {
 }
 
 // An object that counts its deletions.
-struct Counted {
-    explicit Counted(int& deleted) : deleted(deleted) {}
-    ~Counted() { ++deleted; }
+struct DeletionCounter {
+    explicit DeletionCounter(int& deleted) : deleted(deleted) {}
+    ~DeletionCounter() { ++deleted; }
     int& deleted;
 };
 
 TEST(ObjectMapTest, TheIndexFollowsEveryInsertReplacementAndRemoval) {
     int deleted = 0;
-    CObjectMap<Counted> map;
-    auto* first = new Counted(deleted);
-    auto* second = new Counted(deleted);
+    CObjectMap<DeletionCounter> map;
+    auto* first = new DeletionCounter(deleted);
+    auto* second = new DeletionCounter(deleted);
     map.Set(30, first);
     map.Set(10, second);
     EXPECT_EQ(map.Find(30), first);
     EXPECT_EQ(map.Find(10), second);
 
     // Replacing deletes the old object; the index answers the new one.
-    auto* replacement = new Counted(deleted);
+    auto* replacement = new DeletionCounter(deleted);
     map.Set(30, replacement);
     EXPECT_EQ(deleted, 1);
     EXPECT_EQ(map.Find(30), replacement);
@@ -142,7 +142,7 @@ TEST(ObjectMapTest, TheIndexFollowsEveryInsertReplacementAndRemoval) {
     EXPECT_EQ(deleted, 2);
     EXPECT_EQ(map.Find(10), nullptr);
     EXPECT_FALSE(map.Erase(10));
-    auto* reused = new Counted(deleted);
+    auto* reused = new DeletionCounter(deleted);
     map.Set(10, reused);
     EXPECT_EQ(map.Find(10), reused);
 

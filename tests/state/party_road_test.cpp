@@ -16,8 +16,6 @@
 namespace velmor::test {
 namespace {
 
-constexpr uint32_t kOwnId = 103;
-
 std::vector<uint8_t> PartyListFields() {
     PacketWriter w;
     w.U8(0).U8(1);
@@ -31,6 +29,8 @@ std::vector<uint8_t> PartyListFields() {
 
 class PartyRoadTest : public ConnectedNetWorkTest {
 protected:
+    static constexpr uint32_t kOwnId = 103;
+
     ~PartyRoadTest() override { ResetSettings(); }
 };
 

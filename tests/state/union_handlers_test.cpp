@@ -14,7 +14,7 @@ namespace velmor::test {
 namespace {
 
 // One member record with its leading slot, as 0x0B0B and 0x0B0C carry it.
-PacketWriter& Member(PacketWriter& w, uint16_t slot, uint32_t id, std::string_view name) {
+PacketWriter& UnionMember(PacketWriter& w, uint16_t slot, uint32_t id, std::string_view name) {
     w.U16(slot).U32(id).Text(name, 21).U16(30).U8(2);
     for (int i = 0; i < 6; ++i) {
         w.U32(100);
@@ -126,10 +126,10 @@ TEST_F(UnionTest, AListKeepsOccupiedSlotsAndIgnoresSlotsPastTheUnion) {
     g_GameData.m_PartyMap.Set(3, PartyRecord(30, "Old"));
     PacketWriter w;
     w.U8(0).U8(3).U8(8).U16(4).U8(0).U8(1).U8(4);
-    Member(w, 3, 31, "New");
-    Member(w, 8, kOwnId, "Self");
-    Member(w, 30, 32, "Far");
-    Member(w, 12, 33, "Cy");
+    UnionMember(w, 3, 31, "New");
+    UnionMember(w, 8, kOwnId, "Self");
+    UnionMember(w, 30, 32, "Far");
+    UnionMember(w, 12, 33, "Cy");
     Send(0x0B0B, w);
     EXPECT_EQ(Slots(),
               (std::vector<std::pair<uint32_t, uint32_t>>{{3, 30}, {8, kOwnId}, {12, 33}}));
@@ -139,7 +139,7 @@ TEST_F(UnionTest, AListKeepsOccupiedSlotsAndIgnoresSlotsPastTheUnion) {
     EXPECT_EQ(g_GameData.m_InUnion, 0u);
 
     PacketWriter far;
-    Member(far, 30, 40, "Far");
+    UnionMember(far, 30, 40, "Far");
     Send(0x0B0C, far);
     EXPECT_EQ(g_GameData.m_PartyMap.Size(), 3u);
     EXPECT_TRUE(m_lines.empty());

@@ -15,10 +15,10 @@
 namespace velmor::test {
 namespace {
 
-using Notice = std::tuple<int32_t, int32_t, int32_t>;
-
 class WorldEntryHandlersTest : public NetWorkTest {
 protected:
+    using Notice = std::tuple<int32_t, int32_t, int32_t>;  // target, kind, first value
+
     WorldEntryHandlersTest() {
         ResetPlayerProgress();
         PacketCipher_Reset();

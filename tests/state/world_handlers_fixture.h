@@ -18,10 +18,10 @@
 
 namespace velmor::test {
 
-using Line = std::tuple<int32_t, int32_t, int32_t>;
-
 class WorldHandlersTest : public NetWorkTest {
 protected:
+    using Line = std::tuple<int32_t, int32_t, int32_t>;  // message, colour, chat type
+
     WorldHandlersTest() {
         ResetPlayerProgress();
         ResetWorldHandlerHooks();

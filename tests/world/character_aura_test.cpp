@@ -226,14 +226,20 @@ TEST_F(CharacterAuraTest, TheDrawnBodyStopsAurasOutsideCastingAndSpecialActions)
 
 // ---- Drawn through OpenGL ----
 
-using namespace plat::gfx;
-using namespace model_test;
-
-constexpr uint32_t kSize = 64;
-constexpr uint32_t kClear = 0xFF303030;
+namespace clear = plat::gfx::clear;
+using plat::gfx::Cull;
+using plat::gfx::IDevice;
+using plat::gfx::ISurface;
+using plat::gfx::Ref;
+using plat::gfx::RenderState;
+using plat::gfx::Result;
+using plat::gfx::TransformType;
 
 class CharacterAuraGlTest : public model_test::ModelTest {
 protected:
+    static constexpr uint32_t kSize = 64;
+    static constexpr uint32_t kClear = 0xFF303030;
+
     void SetUp() override {
         ModelTest::SetUp();
         CreateGlDevice(kSize);

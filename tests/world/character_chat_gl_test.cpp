@@ -7,6 +7,7 @@
 #include "app/render/render_device.h"
 #include "app/render/text_texture.h"
 #include "tests/model/model_fixture.h"
+#include "tests/support/colours.h"
 #include "tests/support/picture_compare.h"
 #include "world/entity/character.h"
 #include "world/entity/character_chat.h"
@@ -14,17 +15,21 @@
 namespace world_test {
 namespace {
 
-using namespace plat::gfx;
+namespace clear = plat::gfx::clear;
+using plat::gfx::Color;
+using plat::gfx::IDevice;
+using plat::gfx::Result;
+using velmor::test::kBlack;
 using velmor::test::Picture;
 using velmor::test::ProbeMatches;
 
-constexpr uint32_t kSize = 256;
-constexpr Color kBlack = 0xFF000000;
 // 0x80484848 over black.
 constexpr Color kBox = 0xFF242424;
 
 class CharacterChatGlTest : public model_test::ModelTest {
 protected:
+    static constexpr uint32_t kSize = 256;
+
     void SetUp() override {
         ModelTest::SetUp();
         CreateGlDevice(kSize);

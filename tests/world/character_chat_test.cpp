@@ -19,10 +19,11 @@
 namespace world_test {
 namespace {
 
-using namespace plat::gfx;
+using plat::gfx::Color;
+using plat::gfx::RecordedDraw;
 
 // One screen quad as drawn: its corners, colour and depth, and whether it had a texture.
-struct Quad {
+struct ChatQuad {
     float left, top, right, bottom;
     Color colour;
     float depth;
@@ -50,8 +51,8 @@ protected:
         EntityTest::TearDown();
     }
 
-    std::vector<Quad> Quads(size_t mark) const {
-        std::vector<Quad> out;
+    std::vector<ChatQuad> Quads(size_t mark) const {
+        std::vector<ChatQuad> out;
         for (const RecordedDraw& d : device_->Draws(mark)) {
             if (d.vertexCount < 4) {
                 continue;
@@ -119,9 +120,9 @@ TEST_F(CharacterChatTest, TheBalloonIsADarkBoxWithWhiteTextOverTheHead) {
     const size_t mark = device_->Mark();
     Frame(0.1f);
     c_.UpdateBalloon();
-    const std::vector<Quad> quads = Quads(mark);
+    const std::vector<ChatQuad> quads = Quads(mark);
     ASSERT_EQ(quads.size(), 2u);
-    const Quad& box = quads[0];
+    const ChatQuad& box = quads[0];
     EXPECT_FALSE(box.textured);
     EXPECT_EQ(box.colour, kBalloonBoxColour);
     const float left = static_cast<float>(x - w / 2 - 10) - 0.5f;
@@ -130,7 +131,7 @@ TEST_F(CharacterChatTest, TheBalloonIsADarkBoxWithWhiteTextOverTheHead) {
     EXPECT_FLOAT_EQ(box.top, static_cast<float>(y) - 10.5f);
     EXPECT_FLOAT_EQ(box.bottom, static_cast<float>(y) + 19.5f);
     EXPECT_FLOAT_EQ(box.depth, s.z);
-    const Quad& text = quads[1];
+    const ChatQuad& text = quads[1];
     EXPECT_TRUE(text.textured);
     EXPECT_EQ(text.colour, kBalloonTextColour);
     EXPECT_FLOAT_EQ(text.left, static_cast<float>(x - w / 2) - 0.5f);
@@ -158,7 +159,7 @@ TEST_F(CharacterChatTest, AShopSignOfAnotherFactionIsGarbledExceptOnMapFortyTwo)
     std::unique_ptr<TextTexture> sign = MakeSignTexture(1, title);
     size_t mark = device_->Mark();
     DrawSign(sign.get(), 100, 80, 0.25f);
-    std::vector<Quad> quads = Quads(mark);
+    std::vector<ChatQuad> quads = Quads(mark);
     ASSERT_EQ(quads.size(), 2u);
     EXPECT_EQ(quads[0].colour, kSignBoxColour);
     EXPECT_FLOAT_EQ(quads[0].left, static_cast<float>(100 - own / 2 - 10) - 0.5f);

@@ -22,7 +22,14 @@
 
 namespace {
 
-using namespace velmor::test;
+using velmor::test::CharacterBuilder;
+using velmor::test::CloakListSpec;
+using velmor::test::CloakRowSpec;
+using velmor::test::ClothGridSpec;
+using velmor::test::GameStateBuilder;
+using velmor::test::WriteCloakList;
+using velmor::test::WriteClothMesh;
+using velmor::test::WriteNameList;
 
 constexpr uint8_t kCloak = 20, kGuildCloak = 21, kUpper = 16;
 

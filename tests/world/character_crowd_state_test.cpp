@@ -20,7 +20,10 @@
 namespace character_test {
 namespace {
 
-using namespace plat::gfx;
+namespace usage = plat::gfx::usage;
+using plat::gfx::EventKind;
+using plat::gfx::Format;
+using plat::gfx::Pool;
 
 class CharacterCrowdStateTest : public CharacterMotionTest {
 protected:

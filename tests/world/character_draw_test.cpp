@@ -17,7 +17,24 @@
 
 namespace {
 
-using namespace model_test;
+using model_test::ModelTest;
+using plat::gfx::Cull;
+using plat::gfx::EventKind;
+using plat::gfx::Format;
+using plat::gfx::IDevice;
+using plat::gfx::ITexture;
+using plat::gfx::LockedRect;
+using plat::gfx::Pool;
+using plat::gfx::RecordedDraw;
+using plat::gfx::RecordedEvent;
+using plat::gfx::Ref;
+using plat::gfx::RenderState;
+using plat::gfx::Result;
+using velmor::test::MakeTexture;
+using velmor::test::Picture;
+using velmor::test::ReadSurface;
+using velmor::test::SquareMeshSpec;
+using velmor::test::WriteMeshFile;
 
 class CharacterDrawTest : public ModelTest {
 protected:
@@ -35,10 +52,10 @@ protected:
     }
 
     Ref<ITexture> MakeTexture(uint32_t width, std::vector<uint32_t> texels) {
-        Ref<ITexture> t =
-            device_->CreateTexture(width, 1, 1, usage::None, Format::A8R8G8B8, Pool::Managed);
+        Ref<ITexture> t = device_->CreateTexture(width, 1, 1, plat::gfx::usage::None,
+                                                 Format::A8R8G8B8, Pool::Managed);
         LockedRect locked;
-        EXPECT_EQ(t->LockRect(0, locked, nullptr, lock::None), Result::Ok);
+        EXPECT_EQ(t->LockRect(0, locked, nullptr, plat::gfx::lock::None), Result::Ok);
         std::memcpy(locked.bits, texels.data(), texels.size() * 4);
         t->UnlockRect(0);
         return t;
@@ -218,7 +235,7 @@ TEST_F(CharacterDrawGlTest, TheMaskedHalfTakesTheDye) {
 
     IDevice& d = *device_;
     ASSERT_EQ(d.BeginScene(), Result::Ok);
-    d.Clear({}, clear::Target | clear::ZBuffer, 0xFF000000, 1.0f, 0);
+    d.Clear({}, plat::gfx::clear::Target | plat::gfx::clear::ZBuffer, 0xFF000000, 1.0f, 0);
     d.SetRenderState(RenderState::Lighting, false);
     d.SetRenderState(RenderState::CullMode, Cull::None);
     CVertexShader* shaders = CRenderDevice::Get().m_pShaderSet;

@@ -34,7 +34,23 @@
 namespace character_test {
 namespace {
 
-using namespace plat::gfx;
+namespace clear = plat::gfx::clear;
+namespace fvf = plat::gfx::fvf;
+namespace lock = plat::gfx::lock;
+namespace usage = plat::gfx::usage;
+using plat::gfx::Cull;
+using plat::gfx::EventKind;
+using plat::gfx::Format;
+using plat::gfx::IDevice;
+using plat::gfx::ITexture;
+using plat::gfx::LockedRect;
+using plat::gfx::Pool;
+using plat::gfx::RecordedDraw;
+using plat::gfx::RecordedEvent;
+using plat::gfx::Ref;
+using plat::gfx::RenderState;
+using plat::gfx::Result;
+using plat::gfx::SamplerState;
 
 // A square over x, y -0.8..0.8 at z 0.5 on bone 0.
 class CharacterRenderTest : public CharacterMotionTest {

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <numbers>
 #include <set>
 
 #include "app/render/render_device.h"
 #include "model/animation.h"
 #include "platform/math/matrix.h"
+#include "tests/support/angles.h"
 #include "tests/world/entity_fixture.h"
 #include "world/entity/character.h"
 
@@ -22,8 +22,8 @@ using plat::math::MatrixMultiply;
 using plat::math::MatrixRotationY;
 using plat::math::MatrixRotationZ;
 using plat::math::MatrixTranslation;
+using velmor::test::kPi;
 
-constexpr float kPi = std::numbers::pi_v<float>;
 constexpr uint16_t kFullModel = 7;     // every motion slot animated
 constexpr uint16_t kNoThirdModel = 8;  // motion 3 missing
 

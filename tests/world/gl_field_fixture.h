@@ -27,6 +27,9 @@ namespace world_test {
 
 class GlFieldTest : public model_test::ModelTest {
 protected:
+    // The sky's clear colour and the field's ground colour.
+    static constexpr plat::gfx::Color kClear = 0xFF3060A0;
+    static constexpr plat::gfx::Color kGroundColour = 0xFF20C040;
     static constexpr plat::math::Vec3 kEye{512.0f, 10.0f, 400.0f};
     static constexpr plat::math::Vec3 kLookAt{512.0f, 5.0f, 460.0f};
 

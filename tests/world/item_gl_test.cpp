@@ -13,12 +13,27 @@
 namespace world_test {
 namespace {
 
-using namespace model_test;
-
-constexpr uint32_t kSize = 64;
+namespace clear = plat::gfx::clear;
+using model_test::ModelTest;
+using plat::gfx::Cull;
+using plat::gfx::IDevice;
+using plat::gfx::ISurface;
+using plat::gfx::Ref;
+using plat::gfx::RenderState;
+using plat::gfx::Result;
+using plat::gfx::TransformType;
+using plat::math::Matrix;
+using velmor::test::DdsKind;
+using velmor::test::Picture;
+using velmor::test::ProbeMatches;
+using velmor::test::ReadSurface;
+using velmor::test::WriteDds;
+using velmor::test::WriteQuadMeshFile;
 
 class GlGroundItemTest : public ModelTest {
 protected:
+    static constexpr uint32_t kSize = 64;
+
     void SetUp() override {
         ModelTest::SetUp();
         for (const char* name : {"drop_item001", "drop_item002", "drop_item003", "gold"}) {

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "state/game_data.h"
-#include "state/item_types.h"
 #include "state/net_work.h"
+#include "tests/support/item_type_groups.h"
 #include "tests/world/entity_fixture.h"
 #include "world/entity/character.h"
 #include "world/entity/monster.h"
@@ -17,19 +17,11 @@
 namespace world_test {
 namespace {
 
+using velmor::test::WeaponTypeOfGroup;
+
 constexpr uint8_t kMeleeType = 45;  // weapon group 1
 constexpr uint32_t kArcherId = 30;
 constexpr uint32_t kTargetId = 900;
-
-// The first weapon type of an item-type group.
-uint8_t WeaponTypeOfGroup(uint8_t group) {
-    for (int t = 1; t < 256; ++t) {
-        if (GetItemTypeGroup(static_cast<uint8_t>(t)) == group) {
-            return static_cast<uint8_t>(t);
-        }
-    }
-    return 0;
-}
 
 class RangedAttackTest : public EntityTest {
 protected:

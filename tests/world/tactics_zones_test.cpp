@@ -19,9 +19,23 @@
 
 namespace {
 
-using namespace velmor::test;
-using namespace plat::gfx;
+using plat::gfx::Blend;
+using plat::gfx::Cull;
+using plat::gfx::IDevice;
+using plat::gfx::PrimitiveType;
+using plat::gfx::RecordedDraw;
+using plat::gfx::RenderState;
+using plat::gfx::Result;
+using plat::gfx::TransformType;
 using plat::math::Vec3;
+using velmor::test::MakeTexture;
+using velmor::test::Picture;
+using velmor::test::ProbeMatches;
+using velmor::test::ReadSurface;
+using velmor::test::SquareTacticsZone;
+using velmor::test::TacticsZoneFileSpec;
+using velmor::test::TacticsZoneSpec;
+using velmor::test::WriteTacticsZones;
 
 class TacticsZonesTest : public model_test::ModelTest {
 protected:
@@ -369,7 +383,7 @@ TEST_F(TacticsZonesTest, TheDisplayDrawsFourColouredWallsPerZoneOfTheMapOnlyWhil
     for (const RecordedDraw& d : draws) {
         EXPECT_EQ(d.type, PrimitiveType::TriangleStrip);
         EXPECT_EQ(d.primCount, 2u);
-        EXPECT_EQ(d.fvf, fvf::Xyz | fvf::Diffuse);
+        EXPECT_EQ(d.fvf, plat::gfx::fvf::Xyz | plat::gfx::fvf::Diffuse);
         EXPECT_EQ(d.textures[0], 0u) << "untextured";
         ASSERT_EQ(d.vertexCount, 4u);
         EXPECT_EQ(d.Diffuse(0), 0x908056B4u);
@@ -424,7 +438,7 @@ TEST_F(TacticsZonesGlTest, AWallFacingTheCameraShowsItsFourCornerColoursAtAlpha0
 
     IDevice& d = *device_;
     ASSERT_EQ(d.BeginScene(), Result::Ok);
-    d.Clear({}, clear::Target | clear::ZBuffer, 0xFF000000, 1.0f, 0);
+    d.Clear({}, plat::gfx::clear::Target | plat::gfx::clear::ZBuffer, 0xFF000000, 1.0f, 0);
     d.SetRenderState(RenderState::CullMode, Cull::None);
     d.SetRenderState(RenderState::FogEnable, false);
     d.SetTransform(TransformType::View, plat::math::MatrixIdentity());

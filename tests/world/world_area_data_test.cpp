@@ -11,7 +11,10 @@
 
 namespace {
 
-using namespace velmor::test;
+using velmor::test::AreaDataSpec;
+using velmor::test::AreaNpcPlacementSpec;
+using velmor::test::AreaSpec;
+using velmor::test::WriteAreaData;
 
 AreaDataSpec TwoAreas() {
     AreaDataSpec spec;

@@ -43,7 +43,7 @@ constexpr int kHitRow = 104;
 constexpr uint8_t kLevel = 2;
 
 // A quad over x, y -0.5..0.5 at z 0.5; with `keys` two morph keys and an end time of 10.
-std::vector<uint8_t> Quad(bool keys = false) {
+std::vector<uint8_t> QuadModel(bool keys = false) {
     StaticMeshSpec spec;
     for (auto [x, y, u, v] : {std::array{-0.5f, -0.5f, 0.0f, 1.0f},
                               {0.5f, -0.5f, 1.0f, 1.0f},
@@ -66,7 +66,7 @@ std::vector<uint8_t> Quad(bool keys = false) {
     return WriteStaticMeshFile(spec);
 }
 
-std::vector<uint8_t> Solid(uint32_t colour) {
+std::vector<uint8_t> SolidTexture(uint32_t colour) {
     std::vector<uint8_t> texels;
     for (int i = 0; i < 16; ++i) {
         for (int shift : {0, 8, 16, 24}) {
@@ -79,11 +79,11 @@ std::vector<uint8_t> Solid(uint32_t colour) {
 class ArrowTest : public WorldEffectsTest {
 protected:
     void AddWorldFiles() override {
-        AddFile("Item/3DO/arrow.3DO", Quad());
-        AddFile("Item/DDS/arrow.DDS", Solid(0xFF30C060));
-        AddFile("Item/3DO/keyed.3DO", Quad(true));
-        AddFile("Item/3DO/javelin.3DO", Quad());
-        AddFile("Item/DDS/javelin.DDS", Solid(0xFFC03060));
+        AddFile("Item/3DO/arrow.3DO", QuadModel());
+        AddFile("Item/DDS/arrow.DDS", SolidTexture(0xFF30C060));
+        AddFile("Item/3DO/keyed.3DO", QuadModel(true));
+        AddFile("Item/3DO/javelin.3DO", QuadModel());
+        AddFile("Item/DDS/javelin.DDS", SolidTexture(0xFFC03060));
         // An effect whose one system draws a model.
         AddModel("quad.3DE");
         EffectFileSpec modelled;
@@ -852,7 +852,7 @@ TEST_F(ArrowTest, ABowDrawsTheArrowOnItsStringOnlyWhileItsCharacterAttacks) {
 
 class ArrowFilesMissingTest : public ArrowTest {
 protected:
-    void AddWorldFiles() override { AddFile("Item/DDS/arrow.DDS", Solid(0xFF30C060)); }
+    void AddWorldFiles() override { AddFile("Item/DDS/arrow.DDS", SolidTexture(0xFF30C060)); }
 };
 
 TEST_F(ArrowFilesMissingTest, AMissingMeshFailsTheLoad) {

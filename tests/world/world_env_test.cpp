@@ -15,7 +15,9 @@
 
 namespace {
 
-using namespace velmor::test;
+using velmor::test::EnvFileSpec;
+using velmor::test::EnvRecordSpec;
+using velmor::test::WriteEnvFile;
 
 EnvRecordSpec Span(int32_t start, int32_t end, uint8_t weather = 0) {
     EnvRecordSpec r;
@@ -265,8 +267,6 @@ TEST_F(WorldEnvTest, AnAnnouncedWeatherIsAppliedAfterAMinuteByItsIntensity) {
 }  // namespace
 
 namespace world_test_lighting {
-
-using namespace velmor::test;
 
 class WorldLightingTest : public model_test::ModelTest {
 protected:

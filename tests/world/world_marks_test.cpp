@@ -22,7 +22,12 @@
 namespace world_test {
 namespace {
 
-using namespace plat::gfx;
+namespace fvf = plat::gfx::fvf;
+using plat::gfx::Color;
+using plat::gfx::EventKind;
+using plat::gfx::PrimitiveType;
+using plat::gfx::RecordedDraw;
+using plat::gfx::RecordedEvent;
 using Lines = std::vector<std::string>;
 
 class WorldMarksTest : public WorldFrameTest {

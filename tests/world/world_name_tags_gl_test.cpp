@@ -22,20 +22,19 @@
 namespace world_test {
 namespace {
 
-using namespace plat::gfx;
+using plat::gfx::Color;
 using plat::math::Vec3;
 using velmor::test::Picture;
 using velmor::test::ProbeMatches;
 using velmor::test::WorldBuilder;
 
-constexpr uint32_t kSize = 256;
-constexpr Color kClear = 0xFF3060A0;
-constexpr Color kGroundColour = 0xFF20C040;
 constexpr Color kBackground = 0xFF303030;
 constexpr Color kBar = 0xFFE02020;
 
 class NameTagsGlTest : public GlFieldTest {
 protected:
+    static constexpr uint32_t kSize = 256;
+
     void SetUp() override {
         SetUpGlField(world_, kSize, kGroundColour, [this] {
             // The hit-point bar's two images, each of one colour.

@@ -17,6 +17,7 @@
 #include "scene/terrain/water_renderer.h"
 #include "state/skill_stats.h"
 #include "tables/datafile/monster_info.h"
+#include "tests/support/colours.h"
 #include "tests/support/drawn_state.h"
 #include "tests/support/picture_compare.h"
 #include "tests/world/entity_fixture.h"
@@ -27,14 +28,18 @@
 namespace world_test {
 namespace {
 
-using namespace plat::gfx;
+using plat::gfx::Color;
+using plat::gfx::IDevice;
+using plat::gfx::ITexture;
+using plat::gfx::RecordedDraw;
+using plat::gfx::ResourceType;
+using plat::gfx::TransformType;
+using velmor::test::kBlue;
+using velmor::test::kGreen;
+using velmor::test::kRed;
+using velmor::test::kWhite;
+using velmor::test::kYellow;
 
-constexpr Color kWhite = 0xFFFFFFFF;
-constexpr Color kYellow = 0xFFFFFF00;
-constexpr Color kBlue = 0xFF0000FF;
-constexpr Color kGreen = 0xFF00FF00;
-constexpr Color kRed = 0xFFFF0000;
-constexpr uint32_t kOwnId = 50;
 constexpr uint8_t kOwnCountry = 1;
 constexpr uint8_t kOtherCountry = 2;
 
@@ -55,7 +60,7 @@ protected:
 };
 
 // One quad as drawn: its top-left corner without the half-pixel shift, size, colour and depth.
-struct Quad {
+struct TagQuad {
     float x, y, width, height;
     Color colour;
     float depth;
@@ -64,6 +69,8 @@ struct Quad {
 
 class NameTagsTest : public EntityTest {
 protected:
+    static constexpr uint32_t kOwnId = 50;
+
     void SetUp() override {
         EntityTest::SetUp();
         AddFile("interface/Statusminibar/monster_hpbar_bg.tga",
@@ -190,8 +197,8 @@ protected:
         return {std::trunc(s.x), std::trunc(s.y), s.z};
     }
 
-    std::vector<Quad> QuadsOf(const ITexture* texture, size_t mark) const {
-        std::vector<Quad> out;
+    std::vector<TagQuad> QuadsOf(const ITexture* texture, size_t mark) const {
+        std::vector<TagQuad> out;
         if (texture == nullptr) {
             return out;
         }
@@ -205,10 +212,10 @@ protected:
         return out;
     }
     template <class Entity>
-    std::vector<Quad> NameQuads(const Entity& e, size_t mark) const {
+    std::vector<TagQuad> NameQuads(const Entity& e, size_t mark) const {
         return QuadsOf(e.nameTag ? e.nameTag->texture.Get() : nullptr, mark);
     }
-    std::vector<Quad> MarkQuads(const CSpriteImage& image, size_t mark) const {
+    std::vector<TagQuad> MarkQuads(const CSpriteImage& image, size_t mark) const {
         return QuadsOf(image.m_pTexture.Get(), mark);
     }
 
@@ -587,7 +594,7 @@ TEST_F(NameTagsTest, PartyAndTargetMarksStandBesideTheName) {
         const auto member = MarkQuads(world_.partyMemberMark, mark);
         ASSERT_EQ(leader.size(), c.leaderMark ? 1u : 0u) << c.what;
         ASSERT_EQ(member.size(), c.leaderMark ? 0u : 1u) << c.what;
-        const Quad& drawn = c.leaderMark ? leader[0] : member[0];
+        const TagQuad& drawn = c.leaderMark ? leader[0] : member[0];
         const Vec3 at = Screen({0.0f, 1.3f, 8.0f});
         EXPECT_FLOAT_EQ(drawn.x,
                         at.x - static_cast<float>(other->nameTagHalfWidth) + c.shift - 11.0f)
@@ -776,7 +783,7 @@ TEST_F(NameTagsTest, TheHitPointBarFillsUpTo93PixelsOfItsImage) {
         const Vec3 at = Screen({0.0f, 2.0f, 8.0f});
         const float left = at.x - static_cast<float>(wolf->nameTagHalfWidth);
         // The background and the bar: the 128 x 8 quads that are not marks or names.
-        std::vector<Quad> bars;
+        std::vector<TagQuad> bars;
         for (const RecordedDraw& d : device_->Draws(mark)) {
             const float h = d.Position(2).y - d.Position(0).y;
             if (h == 8.0f) {
@@ -915,7 +922,7 @@ TEST_F(NameTagsTest, TheTargetMonsterIsTaggedOnceAndDarkRedWhenAQuestOrEventMark
         }
         const Vec3 at = Screen({0.0f, 2.0f, c.z});
         for (const auto* marks : {&questMarks, &eventMarks, &attributeMarks}) {
-            for (const Quad& q : *marks) {
+            for (const TagQuad& q : *marks) {
                 EXPECT_FLOAT_EQ(q.x, at.x - static_cast<float>(wolf->nameTagHalfWidth) - 30.0f)
                     << c.what;
                 EXPECT_FLOAT_EQ(q.y, at.y - 3.0f) << c.what;

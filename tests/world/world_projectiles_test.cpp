@@ -21,7 +21,7 @@ using velmor::test::GameStateBuilder;
 constexpr uint8_t kDeferred = 'd';
 
 // A world that keeps what it fires.
-class RecordingWorld : public CWorldMgr {
+class FiringWorld : public CWorldMgr {
 public:
     void SpawnArrow(const SArrowSpawn& arrow) override { arrows.push_back(arrow); }
     void SpawnMeteorSystem(const SMeteorSpawn& meteor) override { meteors.push_back(meteor); }
@@ -38,7 +38,7 @@ protected:
         WorldEffectsTest::SetUp();
         clock_.SetMilliseconds(kNow);
         plat::ResetRand();
-        world_ = std::make_unique<RecordingWorld>();
+        world_ = std::make_unique<FiringWorld>();
     }
     void TearDown() override {
         world_.reset();
@@ -72,13 +72,13 @@ protected:
                                      count);
     }
 
-    std::unique_ptr<RecordingWorld> world_;
+    std::unique_ptr<FiringWorld> world_;
 };
 
 TEST_F(WorldProjectileTest, AnAimedVolleyLeavesFromAlternateSidesOfTheAttacker) {
     for (uint16_t skill : {77, 546}) {
         SCOPED_TRACE(skill);
-        world_ = std::make_unique<RecordingWorld>();
+        world_ = std::make_unique<FiringWorld>();
         AddCharacter(1, {10, 0, 10});
         AddCharacter(2, {10, 0, 20});
         Volley(5, 3, 0, skill);
@@ -282,7 +282,7 @@ TEST_F(WorldProjectileTest, TheNamedLaunchOffsetTurnsWithTheAttackersFacing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.facing.x << " " << c.facing.z << " " << c.second);
-        world_ = std::make_unique<RecordingWorld>();
+        world_ = std::make_unique<FiringWorld>();
         AddCharacter(1, {}, c.facing);
         world_->FireProjectile("hi", "bolt", 5, 2, {10, 0, 10}, 3, 0, 1, 0, 3, 9, 0, 0, 0, 1,
                                c.second);

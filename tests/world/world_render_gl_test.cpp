@@ -22,17 +22,23 @@
 namespace world_test {
 namespace {
 
-using namespace plat::gfx;
+namespace fvf = plat::gfx::fvf;
+namespace tex_arg = plat::gfx::tex_arg;
+using plat::gfx::Color;
+using plat::gfx::Cull;
+using plat::gfx::IDevice;
+using plat::gfx::PrimitiveType;
+using plat::gfx::RenderState;
+using plat::gfx::StageState;
+using plat::gfx::TextureOp;
+using plat::gfx::TransformType;
 using plat::math::Vec3;
 using velmor::test::Picture;
 using velmor::test::PixelProbe;
 using velmor::test::ProbeMatches;
 using velmor::test::WorldBuilder;
 
-constexpr uint32_t kSize = 64;
-constexpr Color kClear = 0xFF3060A0;
 constexpr Color kBuildingColour = 0xFFE02020;
-constexpr Color kGroundColour = 0xFF20C040;
 
 // A building that draws one upright square in its own colour, 20 wide and 20 high, facing -z.
 class RedBuilding : public SEntity {
@@ -66,6 +72,8 @@ public:
 
 class WorldRenderGlTest : public GlFieldTest {
 protected:
+    static constexpr uint32_t kSize = 64;
+
     void SetUp() override {
         SetUpGlField(world_, kSize, kGroundColour);
         if (IsSkipped() || HasFatalFailure()) {

@@ -28,7 +28,13 @@
 namespace world_test {
 namespace {
 
-using namespace plat::gfx;
+using plat::gfx::Color;
+using plat::gfx::EventKind;
+using plat::gfx::Material;
+using plat::gfx::RecordDevice;
+using plat::gfx::RecordedDraw;
+using plat::gfx::RenderState;
+using plat::gfx::TransformType;
 using Lines = std::vector<std::string>;
 using plat::math::Vec4;
 

@@ -26,13 +26,14 @@ namespace {
 using plat::math::Vec3;
 using velmor::test::GameStateBuilder;
 
-constexpr uint32_t kOwnId = 7;
-constexpr uint32_t kLinkedId = 8;
 const Vec3 kEye{3.0f, 6.0f, -12.0f};
 const Vec3 kLookAt{0.0f, 1.0f, 0.0f};
 
 class PopUpViewTest : public render_test::RenderDeviceTest {
 protected:
+    static constexpr uint32_t kOwnId = 7;
+    static constexpr uint32_t kLinkedId = 8;
+
     void SetUp() override {
         RenderDeviceTest::SetUp();
         CreateDevice();

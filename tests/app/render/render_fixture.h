@@ -17,11 +17,20 @@
 #include "platform/core/system_info.h"
 #include "platform/gfx/record/record_device.h"
 #include "platform/window/display.h"
+#include "tests/support/colours.h"
 
 namespace render_test {
 
 using namespace plat::gfx;
 using plat::math::Vec3;
+using velmor::test::kBlack;
+using velmor::test::kBlue;
+using velmor::test::kDarkGrey;
+using velmor::test::kGreen;
+using velmor::test::kGrey;
+using velmor::test::kRed;
+using velmor::test::kWhite;
+using velmor::test::kYellow;
 
 // A recorded line with the object ids left out ("vb:shared", not "vb#3:shared"): each '#' with
 // the digits after it.

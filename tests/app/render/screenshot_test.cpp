@@ -19,7 +19,11 @@ namespace render_test {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace velmor::test;
+using velmor::test::ChannelDistance;
+using velmor::test::ScopedWorkingDirectory;
+using velmor::test::SolidTexels;
+using velmor::test::TempDir;
+using velmor::test::WriteTga;
 using VelmorAsset::ArchiveWriter;
 
 void Touch(const fs::path& path) {

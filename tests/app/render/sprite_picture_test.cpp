@@ -14,10 +14,14 @@
 namespace render_test {
 namespace {
 
-using namespace velmor::test;
+using velmor::test::Picture;
+using velmor::test::PicturesMatch;
+using velmor::test::ReadSurface;
+using velmor::test::ScopedWorkingDirectory;
+using velmor::test::TempDir;
+using velmor::test::Texels;
+using velmor::test::WriteTga;
 using VelmorAsset::ArchiveWriter;
-
-constexpr Color kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kBlack = 0xFF000000;
 
 class SpritePictureTest : public RenderDeviceTest {
 protected:

@@ -15,10 +15,11 @@
 namespace render_test {
 namespace {
 
-using namespace velmor::test;
+using velmor::test::ScopedWorkingDirectory;
+using velmor::test::SolidTexels;
+using velmor::test::TempDir;
+using velmor::test::WriteTga;
 using VelmorAsset::ArchiveWriter;
-
-constexpr Color kWhite = 0xFFFFFFFF;
 
 // The render device with an archive of interface images mounted.
 class SpriteTest : public TextTest {

@@ -9,9 +9,6 @@
 namespace render_test {
 namespace {
 
-constexpr Color kBlack = 0xFF000000;
-constexpr Color kWhite = 0xFFFFFFFF;
-
 TEST_F(TextTest, OpaqueColoursAndPrintfFormatting) {
     Rd().DrawTextRGB(10, 20, 1, 2, 3, "v%d", 5);
     Rd().DrawTextColor(1, 2, 0x80112233, "%s!", "hi");

@@ -9,7 +9,6 @@
 namespace render_test {
 namespace {
 
-constexpr Color kWhite = 0xFFFFFFFF;
 constexpr Color kConverting = 0xFF00FF00;
 constexpr Color kComposing = 0xFFC8C8BE;
 constexpr Color kSelected = 0xFFFFCFCF;

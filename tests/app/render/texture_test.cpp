@@ -11,8 +11,13 @@
 
 namespace {
 
-using namespace velmor::test;
 using plat::gfx::EventKind;
+using velmor::test::AssetDeviceTest;
+using velmor::test::GradientTexels;
+using velmor::test::IniWriter;
+using velmor::test::SolidTexels;
+using velmor::test::TempDir;
+using velmor::test::WriteTga;
 
 class TextureTest : public AssetDeviceTest {
 protected:

@@ -12,7 +12,26 @@
 
 namespace {
 
-using namespace plat::gfx;
+using plat::gfx::AsRecordDevice;
+using plat::gfx::EventKind;
+using plat::gfx::FixedDeviceWindow;
+using plat::gfx::Format;
+using plat::gfx::IDevice;
+using plat::gfx::ISurface;
+using plat::gfx::ITexture;
+using plat::gfx::LockedRect;
+using plat::gfx::MakeGlBackend;
+using plat::gfx::MakeRecordBackend;
+using plat::gfx::Pool;
+using plat::gfx::PresentParams;
+using plat::gfx::PrimitiveType;
+using plat::gfx::RecordBackend;
+using plat::gfx::RecordDevice;
+using plat::gfx::Ref;
+using plat::gfx::RenderState;
+using plat::gfx::ResourceType;
+using plat::gfx::Result;
+using plat::gfx::ShaderVersion;
 
 bool g_reflection = false;
 bool Reflection() {
@@ -38,7 +57,8 @@ protected:
         backend_->Options().caps.pixelShaderVersion = ps;
         PresentParams params;
         params.deviceWindow = &window_;
-        deviceRef_ = backend_->CreateDevice(0, create_flags::HardwareVertexProcessing, params);
+        deviceRef_ =
+            backend_->CreateDevice(0, plat::gfx::create_flags::HardwareVertexProcessing, params);
         ASSERT_TRUE(deviceRef_);
         device_ = AsRecordDevice(deviceRef_.Get());
     }
@@ -185,15 +205,15 @@ TEST(DyeShaderPictureTest, HueOneHundredTwentyTurnsRedIntoGreen) {
     PresentParams params;
     params.deviceWindow = &window;
     const Ref<IDevice> device =
-        backend->CreateDevice(0, create_flags::HardwareVertexProcessing, params);
+        backend->CreateDevice(0, plat::gfx::create_flags::HardwareVertexProcessing, params);
     ASSERT_TRUE(device);
     CVertexShader set;
     ASSERT_EQ(set.Build(*device), 1);
 
     const Ref<ITexture> red =
-        device->CreateTexture(1, 1, 1, usage::None, Format::A8R8G8B8, Pool::Managed);
+        device->CreateTexture(1, 1, 1, plat::gfx::usage::None, Format::A8R8G8B8, Pool::Managed);
     LockedRect locked;
-    ASSERT_EQ(red->LockRect(0, locked, nullptr, lock::None), Result::Ok);
+    ASSERT_EQ(red->LockRect(0, locked, nullptr, plat::gfx::lock::None), Result::Ok);
     const uint32_t texel = 0xFFFF0000;
     std::memcpy(locked.bits, &texel, 4);
     red->UnlockRect(0);
@@ -209,13 +229,13 @@ TEST(DyeShaderPictureTest, HueOneHundredTwentyTurnsRedIntoGreen) {
                             {15.5f, 15.5f, 0, 1, 0xFFFFFFFF, 1, 1}};
     const uint8_t dye[kDyeRecordSize] = {1, 0, 0, 0, 0, 50, 120, 0};
     ASSERT_EQ(device->BeginScene(), Result::Ok);
-    device->Clear({}, clear::Target, 0xFF000000, 1.0f, 0);
+    device->Clear({}, plat::gfx::clear::Target, 0xFF000000, 1.0f, 0);
     device->SetRenderState(RenderState::Lighting, false);
     device->SetTexture(0, red.Get());
     set.ApplyDyeColor(0, nullptr, 0, false, 5, dye);  // dye shader 3
     const float alpha[4] = {1, 0, 0, 0};
     device->SetPixelShaderConstantF(1, alpha);
-    device->SetFVF(fvf::XyzRhw | fvf::Diffuse | fvf::Tex1);
+    device->SetFVF(plat::gfx::fvf::XyzRhw | plat::gfx::fvf::Diffuse | plat::gfx::fvf::Tex1);
     ASSERT_EQ(device->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad, sizeof(Vertex)),
               Result::Ok);
     ASSERT_EQ(device->EndScene(), Result::Ok);
@@ -224,7 +244,7 @@ TEST(DyeShaderPictureTest, HueOneHundredTwentyTurnsRedIntoGreen) {
     const Ref<ISurface> copy =
         device->CreateOffscreenPlainSurface(16, 16, back->GetDesc().format, Pool::SystemMem);
     ASSERT_EQ(device->GetRenderTargetData(back.Get(), copy.Get()), Result::Ok);
-    ASSERT_EQ(copy->LockRect(locked, nullptr, lock::ReadOnly), Result::Ok);
+    ASSERT_EQ(copy->LockRect(locked, nullptr, plat::gfx::lock::ReadOnly), Result::Ok);
     uint32_t got = 0;
     std::memcpy(&got, locked.bits + 8 * locked.pitch + 8 * 4, 4);
     copy->UnlockRect();

@@ -20,7 +20,15 @@
 
 namespace {
 
-using namespace velmor::test;
+using velmor::test::EffectMeshSpec;
+using velmor::test::EffectQuad;
+using velmor::test::HeadlessRenderDevice;
+using velmor::test::LiveAllocationCount;
+using velmor::test::ScopedWorkingDirectory;
+using velmor::test::SolidTexels;
+using velmor::test::TempDir;
+using velmor::test::WriteEffectMeshFile;
+using velmor::test::WriteTga;
 
 // Fills both caches with two textures (one of them used twice) and two models, then ends them.
 void FillAndEnd() {

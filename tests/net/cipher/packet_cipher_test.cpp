@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "net/cipher/crypto.h"
+#include "tests/net/net_test_support.h"
 #include "tests/support/hex.h"
 #include "tools/writers/test_key_pair.h"
 
+using velmor::test::CipherFlags;
 using velmor::test::FromHex;
 using velmor::test::ToHex;
 
@@ -80,12 +82,6 @@ void SetFlags(bool send, bool stream, bool table) {
     PacketCipher().m_SendCipher = send;
     PacketCipher().m_ReceiveStream = stream;
     PacketCipher().m_ReceiveTable = table;
-}
-
-std::string Flags() {
-    const PacketCipherState& s = PacketCipher();
-    return std::string(s.m_SendCipher ? "S" : "-") + (s.m_ReceiveStream ? "R" : "-") +
-           (s.m_ReceiveTable ? "T" : "-");
 }
 
 }  // namespace
@@ -209,7 +205,7 @@ TEST_F(PacketCipherTest, FlagsChangeAsEachMessageAndMomentSays) {
         SetFlags(c.before[0] == 'S', c.before[1] == 'R', c.before[2] == 'T');
         PacketCipher().m_CipherMode = c.mode;
         c.action(c.mode);
-        EXPECT_EQ(Flags(), c.after) << c.what;
+        EXPECT_EQ(CipherFlags(), c.after) << c.what;
     }
 }
 
@@ -241,7 +237,7 @@ TEST_F(PacketCipherTest, KeyAgreementKnownAnswerWithTheAesStream) {
     EXPECT_EQ(ToHex(m_answer + 16, 112), std::string(224, '0'));
 
     PacketCipherState& s = PacketCipher();
-    EXPECT_EQ(Flags(), "---") << "the handler turns the flags on after the plain answer";
+    EXPECT_EQ(CipherFlags(), "---") << "the handler turns the flags on after the plain answer";
     EXPECT_EQ(s.m_KeystreamChoice, 0u);
     EXPECT_EQ(ToHex(s.m_SavedCounterHalf, 16), ToHex(kAgreedKey.data() + 16, 16));
     EXPECT_EQ(ToHex(s.m_SavedKeyHalf, 16), std::string(32, '0'));

@@ -11,13 +11,8 @@
 
 using velmor::test::CountedHex;
 using velmor::test::ExpectRequests;
+using velmor::test::kNeo;
 using velmor::test::WideHex;
-
-namespace {
-
-const std::string kNeo = "4e656f" + std::string(36, '0');
-
-}  // namespace
 
 TEST(ChatSocialRequests, EachRequestIsSentByteForByte) {
     ExpectRequests({

@@ -11,11 +11,11 @@
 
 using velmor::test::CountedHex;
 using velmor::test::ExpectRequests;
+using velmor::test::kNeo;
 using velmor::test::WideHex;
 
 namespace {
 
-const std::string kNeo = "4e656f" + std::string(36, '0');
 const std::string kWolves = "576f6c766573" + std::string(38, '0');  // text[25]
 
 }  // namespace

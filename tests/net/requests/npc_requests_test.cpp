@@ -18,7 +18,7 @@ std::string RunHex(uint8_t first, size_t count) {
     return hex;
 }
 
-std::vector<uint8_t> Bytes(uint8_t first, size_t count) {
+std::vector<uint8_t> RisingBytes(uint8_t first, size_t count) {
     std::vector<uint8_t> out(count);
     for (size_t i = 0; i < count; ++i) {
         out[i] = static_cast<uint8_t>(first + i);
@@ -34,8 +34,9 @@ TEST(NpcRequests, EachRequestIsSentByteForByte) {
     const uint8_t posA[3] = {0x11, 0x12, 0x13};
     const uint8_t posB[3] = {0x21, 0x22, 0x23};
     const uint32_t emblems[6] = {1, 2, 3, 4, 5, 6};
-    const auto ten1 = Bytes(0x30, 10), ten2 = Bytes(0x40, 10);
-    const auto a24 = Bytes(0x50, 24), b24 = Bytes(0x70, 24), c24 = Bytes(0x90, 24);
+    const auto ten1 = RisingBytes(0x30, 10), ten2 = RisingBytes(0x40, 10);
+    const auto a24 = RisingBytes(0x50, 24), b24 = RisingBytes(0x70, 24),
+               c24 = RisingBytes(0x90, 24);
     ExpectRequests({
         {"buy", [] { return SendShop_Buy(0x01020304, 5, 6, 0x0708); },
          "0207 04030201 05 06 08070000"},
@@ -92,7 +93,7 @@ TEST(NpcRequests, EachRequestIsSentByteForByte) {
 }
 
 TEST(NpcRequests, LongestRecordsHaveTheirTableLengths) {
-    const auto a24 = Bytes(0, 24);
+    const auto a24 = RisingBytes(0, 24);
     const uint8_t pos[3] = {};
     RecordingTransport transport;
     SendChaoticSquare_Op0833(0, 0, 0, 0, 0, a24.data(), a24.data(), a24.data());

@@ -10,11 +10,9 @@
 #include "tests/net/requests/request_table.h"
 
 using velmor::test::ExpectRequests;
+using velmor::test::kNeo;
 
 namespace {
-
-// "Neo" in a 21-byte field.
-const std::string kNeo = "4e656f" + std::string(36, '0');
 
 class TraceRecorder : public IGlobalDefine {
 public:

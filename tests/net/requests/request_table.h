@@ -15,6 +15,9 @@
 
 namespace velmor::test {
 
+// "Neo" in a 21-byte name field.
+inline const std::string kNeo = "4e656f" + std::string(36, '0');
+
 struct RequestCase {
     const char* what;
     std::function<int()> send;

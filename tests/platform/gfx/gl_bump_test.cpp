@@ -8,10 +8,10 @@
 
 #include "tests/platform/gfx/gl_fixture.h"
 
-namespace plat::gfx::testing {
+// A namespace of its own: gl_device_test.cpp, which may share a unit with this file, has a
+// GlStageTest of its own.
+namespace plat::gfx::testing::bump {
 namespace {
-
-constexpr Color kRed = 0xFFFF0000, kGreen = 0xFF00FF00;
 
 // A pre-transformed vertex with two texture coordinate sets.
 struct TwoSetVertex {
@@ -100,4 +100,4 @@ TEST_F(GlStageTest, ProjectedCoordinatesAreDividedPerPixel) {
 }
 
 }  // namespace
-}  // namespace plat::gfx::testing
+}  // namespace plat::gfx::testing::bump

@@ -18,8 +18,6 @@ namespace {
 using velmor::test::Picture;
 using velmor::test::PicturesMatch;
 
-constexpr Color kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kBlack = 0xFF000000;
-
 TEST(GlBackendLevelTest, OpenGlFromThreeThreeStandsForTheGamesLevel) {
     struct Case {
         int major, minor, level;

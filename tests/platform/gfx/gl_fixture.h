@@ -10,9 +10,15 @@
 #include "platform/gfx/device.h"
 #include "platform/gfx/gl/gl_backend.h"
 #include "platform/gfx/record/record_device.h"
+#include "tests/support/colours.h"
 #include "tests/support/picture_compare.h"
 
 namespace plat::gfx::testing {
+
+using velmor::test::kBlack;
+using velmor::test::kBlue;
+using velmor::test::kGreen;
+using velmor::test::kRed;
 
 // A pre-transformed vertex with a colour and one texture coordinate.
 struct ScreenVertex {

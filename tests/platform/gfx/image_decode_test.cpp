@@ -9,7 +9,20 @@
 namespace plat::gfx {
 namespace {
 
-using namespace velmor::test;
+using velmor::test::DdsKind;
+using velmor::test::DdsTexelBytes;
+using velmor::test::Dxt1Block;
+using velmor::test::Dxt3Block;
+using velmor::test::Dxt5Block;
+using velmor::test::GradientTexels;
+using velmor::test::ImageBytes;
+using velmor::test::SolidTexels;
+using velmor::test::Texels;
+using velmor::test::WriteBmp;
+using velmor::test::WriteDds;
+using velmor::test::WriteJpeg;
+using velmor::test::WriteTga;
+using velmor::test::WriteTgaRle;
 
 // Texel i of a 32-bit level as 0xAARRGGBB.
 uint32_t TexelAt(const ImageLevel& level, size_t i) {

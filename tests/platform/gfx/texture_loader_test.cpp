@@ -10,8 +10,15 @@
 namespace plat::gfx {
 namespace {
 
-using namespace velmor::test;
 using testing::RecordDeviceTest;
+using velmor::test::DdsKind;
+using velmor::test::Dxt1Block;
+using velmor::test::GradientTexels;
+using velmor::test::ImageBytes;
+using velmor::test::SolidTexels;
+using velmor::test::Texels;
+using velmor::test::WriteDds;
+using velmor::test::WriteTga;
 
 class TextureLoaderTest : public RecordDeviceTest {
 protected:

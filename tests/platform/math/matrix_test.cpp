@@ -3,16 +3,16 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <numbers>
 
 #include "platform/math/matrix.h"
 #include "platform/math/quaternion.h"
 #include "platform/math/vector.h"
+#include "tests/support/angles.h"
 
 namespace plat::math {
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+using velmor::test::kPi;
 
 void ExpectNear(const Matrix& actual, const Matrix& expected, float tolerance = 1e-5f) {
     for (int r = 0; r < 4; ++r) {

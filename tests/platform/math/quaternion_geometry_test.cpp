@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
 #include "platform/math/geometry.h"
 #include "platform/math/matrix.h"
 #include "platform/math/quaternion.h"
 #include "platform/math/vector.h"
+#include "tests/support/angles.h"
 
 namespace plat::math {
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+using velmor::test::kPi;
 
 // q and -q are the same rotation.
 void ExpectSameRotation(Quat a, Quat b) {

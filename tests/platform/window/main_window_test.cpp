@@ -12,14 +12,14 @@
 namespace plat {
 namespace {
 
-struct Seen {
+struct SeenMessage {
     uint32_t id;
     uintptr_t param1;
     intptr_t param2;
-    friend bool operator==(const Seen&, const Seen&) = default;
+    friend bool operator==(const SeenMessage&, const SeenMessage&) = default;
 };
 
-void PrintTo(const Seen& s, std::ostream* os) {
+void PrintTo(const SeenMessage& s, std::ostream* os) {
     *os << "{0x" << std::hex << s.id << ", 0x" << s.param1 << ", 0x" << s.param2 << "}";
 }
 
@@ -39,7 +39,7 @@ protected:
     void TearDown() override { window_.reset(); }
 
     // Dispatches everything queued and what the display had; gives what the procedure saw.
-    std::vector<Seen> Drain() {
+    std::vector<SeenMessage> Drain() {
         seen_.clear();
         Message m;
         while (queue_.Peek(m, PeekMode::Remove)) {
@@ -72,7 +72,7 @@ protected:
     MainWindowDesc desc_{"Velmor", 0, 0, 640, 480, false, false};
     MessageQueue queue_;
     std::unique_ptr<MainWindow> window_;
-    std::vector<Seen> seen_;
+    std::vector<SeenMessage> seen_;
 };
 
 TEST_F(MainWindowTest, OpensWithTheTitleAndClientSizeWithoutADisplay) {
@@ -91,7 +91,7 @@ TEST_F(MainWindowTest, DisplayEventsBecomeMessages) {
     struct Case {
         const char* name;
         std::function<void()> push;
-        std::vector<Seen> expected;
+        std::vector<SeenMessage> expected;
     } cases[] = {
         {"resized",
          [&] { PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 800, 600); },
@@ -135,7 +135,7 @@ TEST_F(MainWindowTest, DisplayEventsBecomeMessages) {
 
 TEST_F(MainWindowTest, ClosingDestroysTheWindow) {
     PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
-    EXPECT_EQ(Drain(), (std::vector<Seen>{{kMsgClose, 0, 0}, {kMsgDestroy, 0, 0}}));
+    EXPECT_EQ(Drain(), (std::vector<SeenMessage>{{kMsgClose, 0, 0}, {kMsgDestroy, 0, 0}}));
     EXPECT_FALSE(queue_.IsWindow(window_->Handle()));
     EXPECT_FALSE(window_->IsVisible());
 }
@@ -145,7 +145,7 @@ TEST_F(MainWindowTest, ShowingHeadlessActivatesOnce) {
     window_->Show();
     window_->Show();
     EXPECT_TRUE(window_->IsVisible());
-    EXPECT_EQ(Drain(), (std::vector<Seen>{{kMsgActivateApp, 1, 0}, {kMsgSetFocus, 0, 0}}));
+    EXPECT_EQ(Drain(), (std::vector<SeenMessage>{{kMsgActivateApp, 1, 0}, {kMsgSetFocus, 0, 0}}));
 }
 
 TEST_F(MainWindowTest, TheDesktopHasASizeEvenHeadless) {

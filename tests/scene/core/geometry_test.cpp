@@ -7,18 +7,14 @@
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
 #include "scene/core/geometry.h"
+#include "tests/support/vector_near.h"
 
 namespace {
 
 using plat::math::Matrix;
 using plat::math::Plane;
 using plat::math::Vec3;
-
-void ExpectNear(const Vec3& a, const Vec3& b, float tolerance = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
+using velmor::test::ExpectNear;
 
 bool Finite(const Vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);

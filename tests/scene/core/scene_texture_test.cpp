@@ -15,7 +15,14 @@
 namespace scene_test {
 namespace {
 
-using namespace velmor::test;
+using velmor::test::DdsKind;
+using velmor::test::DdsTexelBytes;
+using velmor::test::ScopedWorkingDirectory;
+using velmor::test::SolidTexels;
+using velmor::test::TempDir;
+using velmor::test::Texels;
+using velmor::test::WriteDds;
+using velmor::test::WriteTga;
 using VelmorAsset::ArchiveWriter;
 
 constexpr const char* kFolder = "data\\entity\\texture";

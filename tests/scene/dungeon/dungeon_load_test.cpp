@@ -12,7 +12,12 @@ namespace scene_test {
 namespace {
 
 using plat::math::Vec3;
-using namespace velmor::test;
+using velmor::test::CollisionSpec;
+using velmor::test::DungeonChunkSpec;
+using velmor::test::DungeonNodeSpec;
+using velmor::test::DungeonSpec;
+using velmor::test::FloorChunk;
+using velmor::test::WriteDungeon;
 
 DungeonNodeSpec FloorNode(float y) {
     DungeonNodeSpec node;

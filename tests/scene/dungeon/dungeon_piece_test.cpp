@@ -11,7 +11,11 @@ namespace scene_test {
 namespace {
 
 using plat::math::Vec3;
-using namespace velmor::test;
+using velmor::test::DungeonNodeSpec;
+using velmor::test::DungeonSpec;
+using velmor::test::FloorChunk;
+using velmor::test::WriteDungeon;
+using velmor::test::WriteEntitySection;
 
 // A dungeon piece of one node over [0, 10]^3 with a floor at y 5, placed twice: at (100, 0,
 // 100) turned so that its +z runs along world +x, and unturned at (300, 0, 300).

@@ -8,7 +8,11 @@ namespace scene_test {
 namespace {
 
 using plat::math::Vec3;
-using namespace velmor::test;
+using velmor::test::CeilingChunk;
+using velmor::test::DungeonChunkSpec;
+using velmor::test::DungeonNodeSpec;
+using velmor::test::DungeonSpec;
+using velmor::test::FloorChunk;
 
 class DungeonQueryTest : public DungeonTest {
 protected:

@@ -13,7 +13,12 @@ namespace scene_test {
 namespace {
 
 using plat::math::Vec3;
-using namespace velmor::test;
+using velmor::test::DungeonChunkSpec;
+using velmor::test::DungeonNodeSpec;
+using velmor::test::DungeonSpec;
+using velmor::test::FloorChunk;
+using velmor::test::RecordingEffect;
+using velmor::test::ScopedEffectCompiler;
 
 size_t Count(const std::vector<std::string>& lines, const std::string& line) {
     return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));

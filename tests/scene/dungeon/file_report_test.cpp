@@ -18,7 +18,10 @@
 namespace scene_test {
 namespace {
 
-using namespace velmor::test;
+using velmor::test::ByteWriter;
+using velmor::test::DungeonSpec;
+using velmor::test::StaticModelSpec;
+using velmor::test::WriteDungeon;
 using Bytes = std::vector<uint8_t>;
 
 void PutI32(Bytes& bytes, size_t at, int32_t value) {

@@ -10,19 +10,22 @@
 #include "scene/entity/vertex_ani.h"
 #include "scene/render/frame_helpers.h"
 #include "tests/scene/entity/entity_fixture.h"
+#include "tests/support/vector_near.h"
 
 namespace scene_test {
 namespace {
 
 using plat::math::Matrix;
 using plat::math::Vec3;
-using namespace velmor::test;
-
-void ExpectNear(const Vec3& a, const Vec3& b, float tolerance) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
+using velmor::test::CollisionSpec;
+using velmor::test::ExpectNear;
+using velmor::test::ManiSpec;
+using velmor::test::ModelPartSpec;
+using velmor::test::StaticModelSpec;
+using velmor::test::VaniModelSpec;
+using velmor::test::WriteMani;
+using velmor::test::WriteStaticModel;
+using velmor::test::WriteVaniModel;
 
 class VertexAniTest : public EntityTest {
 protected:

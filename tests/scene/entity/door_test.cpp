@@ -10,7 +10,11 @@ namespace scene_test {
 namespace {
 
 using plat::math::Vec3;
-using namespace velmor::test;
+using velmor::test::DoorSpec;
+using velmor::test::StaticModelSpec;
+using velmor::test::WriteDoorSection;
+using velmor::test::WriteEntitySection;
+using velmor::test::WriteStaticModel;
 
 TEST(DoorTest, SwingingDoorOpensInEightStepsClampedAtTheLimit) {
     SEntDoor door;

@@ -12,7 +12,17 @@ namespace scene_test {
 namespace {
 
 using plat::math::Vec3;
-using namespace velmor::test;
+using velmor::test::CollisionSpec;
+using velmor::test::ManiSpec;
+using velmor::test::ModelPartSpec;
+using velmor::test::PlacementSpec;
+using velmor::test::StaticModelSpec;
+using velmor::test::VaniModelSpec;
+using velmor::test::WriteAnimateSection;
+using velmor::test::WriteEntitySection;
+using velmor::test::WriteMani;
+using velmor::test::WriteStaticModel;
+using velmor::test::WriteVaniModel;
 
 class EntityManagerTest : public EntityTest {
 protected:

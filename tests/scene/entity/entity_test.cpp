@@ -7,19 +7,17 @@
 #include "scene/entity/section_reader.h"
 #include "scene/entity/static_model.h"
 #include "tests/scene/entity/entity_fixture.h"
+#include "tests/support/vector_near.h"
 
 namespace scene_test {
 namespace {
 
 using plat::math::Matrix;
 using plat::math::Vec3;
-using namespace velmor::test;
-
-void ExpectNear(const Vec3& a, const Vec3& b, float tolerance = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
+using velmor::test::CollisionSpec;
+using velmor::test::ExpectNear;
+using velmor::test::StaticModelSpec;
+using velmor::test::WriteStaticModel;
 
 TEST(EntityFrameTest, FacingLengthDoesNotMatterAndDegenerateFramesStayUnrotated) {
     const struct {

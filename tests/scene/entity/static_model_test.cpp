@@ -14,7 +14,14 @@ namespace scene_test {
 namespace {
 
 using plat::math::Vec3;
-using namespace velmor::test;
+using velmor::test::CollisionSpec;
+using velmor::test::ModelPartSpec;
+using velmor::test::RecordingEffect;
+using velmor::test::ScopedEffectCompiler;
+using velmor::test::StaticModelSpec;
+using velmor::test::VaniModelSpec;
+using velmor::test::WriteStaticModel;
+using velmor::test::WriteVaniModel;
 
 class StaticModelTest : public EntityTest {
 protected:

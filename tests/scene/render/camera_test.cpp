@@ -6,6 +6,7 @@
 #include "platform/math/vector.h"
 #include "scene/render/camera.h"
 #include "tests/scene/scene_device_fixture.h"
+#include "tests/support/vector_near.h"
 
 namespace scene_test {
 namespace {
@@ -13,6 +14,7 @@ namespace {
 using plat::math::Matrix;
 using plat::math::Plane;
 using plat::math::Vec3;
+using velmor::test::ExpectNear;
 
 class CameraTest : public SceneDeviceTest {
 protected:
@@ -21,12 +23,6 @@ protected:
 
 float Value(const Plane& p, const Vec3& q) {
     return p.a * q.x + p.b * q.y + p.c * q.z + p.d;
-}
-
-void ExpectNear(const Vec3& a, const Vec3& b, const char* what, float tolerance = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tolerance) << what;
-    EXPECT_NEAR(a.y, b.y, tolerance) << what;
-    EXPECT_NEAR(a.z, b.z, tolerance) << what;
 }
 
 TEST_F(CameraTest, DefaultViewIsTheIdentityOnTheDevice) {

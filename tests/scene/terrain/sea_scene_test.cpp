@@ -11,7 +11,7 @@
 namespace scene_test {
 namespace {
 
-using namespace velmor::test;
+using velmor::test::WriteWaterFile;
 
 class SeaSceneTest : public DungeonTest {
 protected:

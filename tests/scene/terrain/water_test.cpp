@@ -20,7 +20,8 @@ namespace scene_test {
 namespace {
 
 using plat::math::Vec3;
-using namespace velmor::test;
+using velmor::test::RecordingEffect;
+using velmor::test::ScopedEffectCompiler;
 
 class WaterTest : public SceneDeviceTest {
 protected:

@@ -15,7 +15,9 @@ namespace scene_test {
 namespace {
 
 using plat::math::Vec3;
-using namespace velmor::test;
+using velmor::test::WorldObjectSpec;
+using velmor::test::WriteUtf16Text;
+using velmor::test::WriteWorldObjects;
 
 TEST_F(WorldObjectTest, TheFirstAreaBoxHoldingThePointWinsFacesIncluded) {
     WorldObjectSpec spec;

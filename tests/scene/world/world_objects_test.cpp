@@ -7,18 +7,15 @@
 
 #include "scene/scene_engine_hooks.h"
 #include "tests/scene/world/world_fixture.h"
+#include "tests/support/vector_near.h"
 
 namespace scene_test {
 namespace {
 
 using plat::math::Vec3;
-using namespace velmor::test;
-
-void ExpectNear(const Vec3& a, const Vec3& b) {
-    EXPECT_NEAR(a.x, b.x, 1e-4f);
-    EXPECT_NEAR(a.y, b.y, 1e-4f);
-    EXPECT_NEAR(a.z, b.z, 1e-4f);
-}
+using velmor::test::ExpectNear;
+using velmor::test::WorldObjectSpec;
+using velmor::test::WriteWorldObjects;
 
 TEST(WorldObjectCorners, BoxesTurnAboutTheirMinCorner) {
     const float box[6] = {10, 20, 30, 14, 22, 31};

@@ -14,7 +14,7 @@ namespace {
 const std::string kSignature = "0123456789abcdef0123456789ABCDEF01234567";
 const std::string kOther = "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF";
 
-const uint8_t* Bytes(const std::string& text) {
+const uint8_t* TextBytes(const std::string& text) {
     return reinterpret_cast<const uint8_t*>(text.data());
 }
 
@@ -33,15 +33,15 @@ protected:
 };
 
 TEST_F(DataFileSignature, MatchesNothingUntilSet) {
-    EXPECT_FALSE(IsDataFileSignature(Bytes(std::string(40, '\0'))));
-    EXPECT_FALSE(IsDataFileSignature(Bytes(kSignature)));
+    EXPECT_FALSE(IsDataFileSignature(TextBytes(std::string(40, '\0'))));
+    EXPECT_FALSE(IsDataFileSignature(TextBytes(kSignature)));
     ASSERT_TRUE(SetDataFileSignature(kSignature));
-    EXPECT_TRUE(IsDataFileSignature(Bytes(kSignature)));
-    EXPECT_FALSE(IsDataFileSignature(Bytes(kOther)));
+    EXPECT_TRUE(IsDataFileSignature(TextBytes(kSignature)));
+    EXPECT_FALSE(IsDataFileSignature(TextBytes(kOther)));
     // Exact bytes: the case of the hexadecimal letters counts.
     std::string lower = kSignature;
     lower[30] = 'a';
-    EXPECT_FALSE(IsDataFileSignature(Bytes(lower)));
+    EXPECT_FALSE(IsDataFileSignature(TextBytes(lower)));
 }
 
 TEST_F(DataFileSignature, TakesOnlyFortyHexadecimalCharacters) {
@@ -50,7 +50,7 @@ TEST_F(DataFileSignature, TakesOnlyFortyHexadecimalCharacters) {
          {kSignature.substr(1), kSignature + "0", kSignature.substr(1) + "g", std::string()}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(SetDataFileSignature(bad));
-        EXPECT_TRUE(IsDataFileSignature(Bytes(kSignature)));
+        EXPECT_TRUE(IsDataFileSignature(TextBytes(kSignature)));
     }
 }
 
@@ -60,15 +60,15 @@ TEST_F(DataFileSignature, ComesFromTheEnvironmentOrTheConfiguration) {
     const std::string text = "[framework]\nDataSignature=" + kOther + "\n";
     qzGetConfig().Parse(text.data(), text.size());
     ASSERT_TRUE(LoadDataFileSignatureFromSettings());
-    EXPECT_TRUE(IsDataFileSignature(Bytes(kOther)));
+    EXPECT_TRUE(IsDataFileSignature(TextBytes(kOther)));
 
     setenv("VELMOR_DATA_SIGNATURE", kSignature.c_str(), 1);
     ASSERT_TRUE(LoadDataFileSignatureFromSettings());
-    EXPECT_TRUE(IsDataFileSignature(Bytes(kSignature)));
+    EXPECT_TRUE(IsDataFileSignature(TextBytes(kSignature)));
 
     setenv("VELMOR_DATA_SIGNATURE", "short", 1);
     EXPECT_FALSE(LoadDataFileSignatureFromSettings());
-    EXPECT_TRUE(IsDataFileSignature(Bytes(kSignature)));
+    EXPECT_TRUE(IsDataFileSignature(TextBytes(kSignature)));
 }
 
 }  // namespace

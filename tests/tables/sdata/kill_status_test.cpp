@@ -14,7 +14,7 @@ namespace velmor::test {
 namespace {
 
 const char kFolder[] = "data/BinarySData";
-const char kPath[] = "data/BinarySData/KillStatus.SData";
+const char kKillStatusPath[] = "data/BinarySData/KillStatus.SData";
 
 KillStatusRecordSpec Record(uint8_t country, uint32_t threshold, uint16_t value = 0,
                             std::array<std::pair<uint8_t, uint16_t>, 6> bonuses = {}) {
@@ -30,7 +30,7 @@ protected:
 
     // Loads and reports whether the table changed on failure.
     bool Load(const Bytes& file) {
-        PutFile(kPath, file);
+        PutFile(kKillStatusPath, file);
         return LoadKillStatus(*m_table, kFolder);
     }
 

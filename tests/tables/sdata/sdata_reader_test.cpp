@@ -10,13 +10,13 @@ namespace {
 
 using SDataReaderTest = TableFilesTest;
 
-const char kPath[] = "data/BinarySData/DBTest.SData";
+const char kTablePath[] = "data/BinarySData/DBTest.SData";
 
 TEST_F(SDataReaderTest, DeciphersTheStoredBody) {
     const Bytes body = WriteSDataBody({"a"}, {{5}, {6}});
-    PutTable(kPath, body);
+    PutTable(kTablePath, body);
     CSDataReader reader;
-    ASSERT_TRUE(reader.Open(kPath));
+    ASSERT_TRUE(reader.Open(kTablePath));
     // The body comes back padded with zeros to a whole block.
     Bytes expected = body;
     expected.resize((body.size() + 15) / 16 * 16, 0);
@@ -25,7 +25,7 @@ TEST_F(SDataReaderTest, DeciphersTheStoredBody) {
 
 TEST_F(SDataReaderTest, FailsForAMissingOrShortFile) {
     CSDataReader reader;
-    EXPECT_FALSE(reader.Open(kPath));
+    EXPECT_FALSE(reader.Open(kTablePath));
     EXPECT_FALSE(reader.IsOpen());
 
     const Bytes file = EncipherDataFile(WriteSDataBody({"a"}, {{5}}));
@@ -45,18 +45,18 @@ TEST_F(SDataReaderTest, FailsForAMissingOrShortFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PutFile(kPath, c.bytes);
-        EXPECT_FALSE(reader.Open(kPath));
+        PutFile(kTablePath, c.bytes);
+        EXPECT_FALSE(reader.Open(kTablePath));
         EXPECT_TRUE(reader.Body().empty());
     }
     EXPECT_NE(Problems().find("stored bytes but the file holds"), std::string::npos);
 }
 
 TEST_F(SDataReaderTest, SaysTheKeyIsMissing) {
-    PutTable(kPath, WriteSDataBody({"a"}, {{5}}));
+    PutTable(kTablePath, WriteSDataBody({"a"}, {{5}}));
     qzEnc::Default().ClearKey();
     CSDataReader reader;
-    EXPECT_FALSE(reader.Open(kPath));
+    EXPECT_FALSE(reader.Open(kTablePath));
     EXPECT_NE(Problems().find("data-file key is missing"), std::string::npos) << Problems();
 }
 
@@ -64,9 +64,9 @@ TEST_F(SDataReaderTest, ChecksNeitherSignatureNorCrc) {
     Bytes file = EncipherDataFile(WriteSDataBody({"a"}, {{5}}), kTestDataKey,
                                   "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF");
     PutLE32(file, 40, 0x12345678);
-    PutFile(kPath, file);
+    PutFile(kTablePath, file);
     CSDataReader reader;
-    EXPECT_TRUE(reader.Open(kPath));
+    EXPECT_TRUE(reader.Open(kTablePath));
 }
 
 }  // namespace

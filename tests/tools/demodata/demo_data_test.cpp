@@ -54,7 +54,32 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace velmor::demo;
+using velmor::demo::BuildDemoData;
+using velmor::demo::kDataKeyHex;
+using velmor::demo::kDataSignature;
+using velmor::demo::kFuryBandColor;
+using velmor::demo::kFuryColor;
+using velmor::demo::kLightBandColor;
+using velmor::demo::kLightColor;
+using velmor::demo::kListColor;
+using velmor::demo::kListLeft;
+using velmor::demo::kListTop;
+using velmor::demo::kLoadingBands;
+using velmor::demo::kLoadingHeight;
+using velmor::demo::kLoadingWidth;
+using velmor::demo::kLoginBands;
+using velmor::demo::kLoginHeight;
+using velmor::demo::kLoginWidth;
+using velmor::demo::kMarkColor;
+using velmor::demo::kMarkWidth;
+using velmor::demo::kPanelColor;
+using velmor::demo::kPanelHeight;
+using velmor::demo::kPanelWidth;
+using velmor::demo::kScreenHeight;
+using velmor::demo::kScreenWidth;
+using velmor::demo::LoadingBandCentreX;
+using velmor::demo::LoginBandCentreY;
+using velmor::demo::WriteDemoData;
 using velmor::test::ReadFileBytes;
 using velmor::test::TempDir;
 

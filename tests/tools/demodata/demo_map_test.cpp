@@ -24,7 +24,41 @@
 
 namespace {
 
-using namespace velmor::demo;
+using velmor::demo::BuildDemoData;
+using velmor::demo::kDemoLakeX;
+using velmor::demo::kDemoLakeZ;
+using velmor::demo::kDemoMapArrowColor;
+using velmor::demo::kDemoMapArrowRadius;
+using velmor::demo::kDemoMapArrowReach;
+using velmor::demo::kDemoMapFieldColor;
+using velmor::demo::kDemoMapLakeColor;
+using velmor::demo::kDemoMapMeadowColor;
+using velmor::demo::kDemoMeadowX;
+using velmor::demo::kDemoMeadowZ;
+using velmor::demo::kDemoMonsterMarkerColor;
+using velmor::demo::kDemoNpcX;
+using velmor::demo::kDemoNpcZ;
+using velmor::demo::kDemoPlayerMarkerColor;
+using velmor::demo::kDemoRadarFrameColor;
+using velmor::demo::kDemoRadarRingInner;
+using velmor::demo::kDemoRadarRingOuter;
+using velmor::demo::kDemoServiceMarkerColor;
+using velmor::demo::kDemoTownMoveMapX;
+using velmor::demo::kDemoTownMoveMapY;
+using velmor::demo::kDemoTownNameMessage;
+using velmor::demo::kDemoTownScrollBag;
+using velmor::demo::kDemoTownScrollSlot;
+using velmor::demo::kDemoTownX;
+using velmor::demo::kDemoTownZ;
+using velmor::demo::kDemoWaystoneColor;
+using velmor::demo::kDemoWaystoneHalf;
+using velmor::demo::kDemoWorldZoneBottom;
+using velmor::demo::kDemoWorldZoneLeft;
+using velmor::demo::kDemoWorldZoneRight;
+using velmor::demo::kDemoWorldZoneTop;
+using velmor::demo::kDemoZone;
+using velmor::demo::kDemoZoneSize;
+using velmor::demo::WriteDemoData;
 
 class DemoMapTest : public ::testing::Test {
 protected:

@@ -19,7 +19,26 @@
 
 namespace {
 
-using namespace velmor::demo;
+using velmor::demo::BuildDemoData;
+using velmor::demo::DemoData;
+using velmor::demo::DemoFile;
+using velmor::demo::kDemoBirdSamples;
+using velmor::demo::kDemoDoor;
+using velmor::demo::kDemoHealGlowEffect;
+using velmor::demo::kDemoHitSparkEffect;
+using velmor::demo::kDemoLakeDepth;
+using velmor::demo::kDemoLakeRadius;
+using velmor::demo::kDemoLakeSample;
+using velmor::demo::kDemoLakeX;
+using velmor::demo::kDemoLakeZ;
+using velmor::demo::kDemoMeadowHeight;
+using velmor::demo::kDemoMeadowMusic;
+using velmor::demo::kDemoMeadowX;
+using velmor::demo::kDemoMeadowZ;
+using velmor::demo::kDemoZone;
+using velmor::demo::kDemoZoneAmbience;
+using velmor::demo::kDemoZoneMusic;
+using velmor::demo::kDemoZoneSize;
 
 class DemoWorldsTest : public world_test::WorldTest {
 protected:

@@ -16,7 +16,8 @@
 
 namespace {
 
-using namespace velmor::demo;
+using velmor::demo::BuildDemoData;
+using velmor::demo::DemoFile;
 
 class DemoZoneMonstersTest : public model_test::MonsterTest {
 protected:

@@ -21,13 +21,13 @@
 namespace ui_test {
 namespace {
 
-// On 1024 x 768 the dialog lies at (512 - 147, 384 - 122).
-constexpr int32_t kX = 365, kY = 262;
-constexpr int32_t kBag = 2, kSlot = 3;
-constexpr uint8_t kBook = 1, kBigBook = 2;
-
 class GeneConversionTest : public EntryDialogTest {
 protected:
+    // On 1024 x 768 the dialog lies at (512 - 147, 384 - 122).
+    static constexpr int32_t kX = 365, kY = 262;
+    static constexpr int32_t kBag = 2, kSlot = 3;
+    static constexpr uint8_t kBook = 1, kBigBook = 2;
+
     void SetUp() override {
         EntryDialogTest::SetUp();
         if (!GetUIMsgObjMng()) {

@@ -20,9 +20,15 @@
 namespace render_test {
 namespace {
 
-using namespace velmor::test;
+using velmor::test::ChannelDistance;
+using velmor::test::DdsKind;
+using velmor::test::DdsTexelBytes;
+using velmor::test::GameStateBuilder;
+using velmor::test::Picture;
+using velmor::test::SolidTexels;
+using velmor::test::WindowHarness;
+using velmor::test::WriteDds;
 
-constexpr Color kBlack = 0xFF000000, kGrey = 0xFF404040, kWhite = 0xFFFFFFFF;
 // A white icon at 0x99 over the grey background.
 constexpr Color kIconOverGrey = 0xFFB3B3B3;
 
@@ -32,8 +38,9 @@ protected:
         writer.AddFile("interface/icon/05.dds",
                        WriteDds(DdsKind::A8R8G8B8, 4, 4,
                                 {DdsTexelBytes(DdsKind::A8R8G8B8, SolidTexels(4, 4, kWhite))}));
-        writer.AddFile("interface/CharInfoView/inspect.tga", CornerImage(256, 512, 256, 287, kGrey));
-        writer.AddFile("interface/SpellBook/Bg.tga", CornerImage(512, 256, 295, 245, kGrey));
+        writer.AddFile("interface/CharInfoView/inspect.tga",
+                       CornerImage(256, 512, 256, 287, kDarkGrey));
+        writer.AddFile("interface/SpellBook/Bg.tga", CornerImage(512, 256, 295, 245, kDarkGrey));
     }
     void SetUp() override {
         UiGlTest::SetUp();
@@ -75,11 +82,11 @@ TEST_F(InspectAndGeneGlTest, InspectIconsFillTheirCellsFullAndHalfSize) {
     const Probe probes[] = {
         {"the full icon's first pixel", x + 123, y + 48, kIconOverGrey},
         {"the full icon's last pixel", x + 123 + 31, y + 48 + 31, kIconOverGrey},
-        {"just past the full icon", x + 123 + 32, y + 48 + 10, kGrey},
+        {"just past the full icon", x + 123 + 32, y + 48 + 10, kDarkGrey},
         {"the small icon's last pixel", x + 41 + 15, y + 128 + 15, kIconOverGrey},
-        {"where a full icon would reach", x + 41 + 20, y + 128 + 20, kGrey},
+        {"where a full icon would reach", x + 41 + 20, y + 128 + 20, kDarkGrey},
         {"just left of the window's corner", x - 1, y + 10, kBlack},
-        {"the window's corner", x, y, kGrey},
+        {"the window's corner", x, y, kDarkGrey},
     };
     for (const Probe& p : probes) {
         EXPECT_LE(ChannelDistance(At(picture, p.x, p.y), p.want), 2u)
@@ -112,7 +119,7 @@ TEST_F(InspectAndGeneGlTest, TheAmountEndsAtTheFieldsRightEnd) {
     int32_t right = -1;
     for (int32_t py = y + 160; py < y + 182; ++py) {
         for (int32_t px = x + 60; px < x + 240; ++px) {
-            if (ChannelDistance(At(picture, px, py), kGrey) > 40) {
+            if (ChannelDistance(At(picture, px, py), kDarkGrey) > 40) {
                 right = std::max(right, px);
             }
         }
@@ -120,7 +127,7 @@ TEST_F(InspectAndGeneGlTest, TheAmountEndsAtTheFieldsRightEnd) {
     EXPECT_GT(right, x + 185 - 8);
     EXPECT_LE(right, x + 185 + 3);
     EXPECT_EQ(At(picture, x - 1, y + 5), kBlack) << "just left of the window's corner";
-    EXPECT_EQ(At(picture, x, y + 5), kGrey);
+    EXPECT_EQ(At(picture, x, y + 5), kDarkGrey);
 }
 
 }  // namespace

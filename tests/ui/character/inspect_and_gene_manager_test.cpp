@@ -16,10 +16,10 @@
 namespace ui_test {
 namespace {
 
-constexpr uint32_t kOwnId = 40, kOtherId = 41;
-
 class InspectAndGeneManagerTest : public WindowManagerTest {
 protected:
+    static constexpr uint32_t kOwnId = 40, kOtherId = 41;
+
     void SetUp() override {
         WindowManagerTest::SetUp();
         // The program's own windows for these two classes; scripted ones for the rest.

@@ -16,9 +16,6 @@
 namespace ui_test {
 namespace {
 
-constexpr uint32_t kOtherId = 900;
-constexpr plat::gfx::Color kIconColour = 0x99FFFFFF;
-
 // Records the item tooltips asked for: "kind slot index type:typeId".
 class RecordingPresenter : public ITooltipPresenter {
 public:
@@ -35,6 +32,9 @@ public:
 
 class InspectWindowTest : public SheetTest {
 protected:
+    static constexpr uint32_t kOtherId = 900;
+    static constexpr plat::gfx::Color kIconColour = 0x99FFFFFF;
+
     void AddArchiveFiles(VelmorAsset::ArchiveWriter& writer) override {
         SheetTest::AddArchiveFiles(writer);
         AddImage(writer, "interface/icon/05.dds", 4, 4);

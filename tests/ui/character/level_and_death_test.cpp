@@ -26,8 +26,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr const char* kScript = "data/Script/LevelAndDeath/LevelAndDeath.xml";
-
 // The missing message table names each message by its id.
 std::string Msg(int id) {
     return "GetMsg Error " + std::to_string(id);
@@ -46,6 +44,8 @@ public:
 
 class LevelAndDeathTest : public view_test::ContainerTest {
 protected:
+    static constexpr const char* kScript = "data/Script/LevelAndDeath/LevelAndDeath.xml";
+
     void SetUp() override {
         ContainerTest::SetUp();
         harness_ = std::make_unique<velmor::test::WindowHarness>();

@@ -9,6 +9,7 @@
 #include "app/shell/game_windows.h"
 #include "platform/gfx/gl/gl_backend.h"
 #include "state/game_data.h"
+#include "tests/support/colours.h"
 #include "tests/support/game_state_builder.h"
 #include "tests/support/picture_compare.h"
 #include "tests/ui/framework/window_manager_frame_fixture.h"
@@ -21,13 +22,21 @@
 namespace ui_test {
 namespace {
 
-using namespace velmor::test;
-
-constexpr Color kBlack = 0xFF000000, kGrey = 0xFF808080, kGreen = 0xFF00FF00,
-                kBlue = 0xFF0000FF, kRed = 0xFFFF0000;
-constexpr uint32_t kWidth = 1000;  // the test window
-constexpr uint16_t kSkillId = 1;
-constexpr uint8_t kItemType = 5;
+using velmor::test::ChannelDistance;
+using velmor::test::DdsKind;
+using velmor::test::DdsTexelBytes;
+using velmor::test::GameStateBuilder;
+using velmor::test::kBlack;
+using velmor::test::kBlue;
+using velmor::test::kGreen;
+using velmor::test::kGrey;
+using velmor::test::kRed;
+using velmor::test::Picture;
+using velmor::test::ReadSurface;
+using velmor::test::SolidTexels;
+using velmor::test::Texels;
+using velmor::test::WriteDds;
+using velmor::test::WriteTga;
 
 // The turning highlight's atlas: every 32 x 32 cell a red rim four texels wide around a clear
 // middle.
@@ -46,6 +55,10 @@ Texels RimCells() {
 
 class QuickSlotGlTest : public WindowManagerFrameTest {
 protected:
+    static constexpr uint32_t kWidth = 1000;  // the test window
+    static constexpr uint16_t kSkillId = 1;
+    static constexpr uint8_t kItemType = 5;
+
     void AddArchiveFiles(VelmorAsset::ArchiveWriter& writer) override {
         WindowManagerFrameTest::AddArchiveFiles(writer);
         writer.AddFile("interface/Slot/main_slot_1.tga",

@@ -24,10 +24,10 @@
 
 namespace ui_test {
 
-inline constexpr uint32_t kOwnId = 500;
-
 class MinibarTest : public UiTest {
 protected:
+    static constexpr uint32_t kOwnId = 500;
+
     void SetUp() override {
         UiTest::SetUp();
         ResetSettings();

@@ -28,14 +28,17 @@
 namespace render_test {
 namespace {
 
-using namespace velmor::test;
-
-constexpr Color kBlack = 0xFF000000, kRed = 0xFFFF0000, kGreen = 0xFF00FF00,
-                kYellow = 0xFFFFFF00, kWhite = 0xFFFFFFFF, kDarkGrey = 0xFF404040;
-constexpr uint32_t kOwnId = 500;
+using velmor::test::GameStateBuilder;
+using velmor::test::Picture;
+using velmor::test::SetKillStatusRows;
+using velmor::test::SolidTexels;
+using velmor::test::WriteJpeg;
+using velmor::test::WriteTga;
 
 class MinibarsGlTest : public UiGlTest {
 protected:
+    static constexpr uint32_t kOwnId = 500;
+
     void AddArchiveFiles(VelmorAsset::ArchiveWriter& writer) override {
         writer.AddFile("interface/Statusminibar/Player_bar.tga",
                        WriteTga(256, 32, SolidTexels(256, 32, kRed)));

@@ -9,6 +9,7 @@
 
 #include "platform/gfx/gl/gl_backend.h"
 #include "tables/excelxml/excel_xml_data.h"
+#include "tests/support/colours.h"
 #include "tests/support/game_state_builder.h"
 #include "tests/support/picture_compare.h"
 #include "tests/ui/framework/window_manager_frame_fixture.h"
@@ -18,13 +19,20 @@
 namespace ui_test {
 namespace {
 
-using namespace velmor::test;
-
-constexpr Color kBlack = 0xFF000000, kGreen = 0xFF00FF00, kGrey = 0xFF808080;
-constexpr uint32_t kWidth = 1000;  // the test window
+using velmor::test::ChannelDistance;
+using velmor::test::GameStateBuilder;
+using velmor::test::kBlack;
+using velmor::test::kGreen;
+using velmor::test::kGrey;
+using velmor::test::Picture;
+using velmor::test::ReadSurface;
+using velmor::test::SolidTexels;
+using velmor::test::WriteTga;
 
 class BuffBarGlTest : public WindowManagerFrameTest {
 protected:
+    static constexpr uint32_t kWidth = 1000;  // the test window
+
     void AddArchiveFiles(VelmorAsset::ArchiveWriter& writer) override {
         WindowManagerFrameTest::AddArchiveFiles(writer);
         writer.AddFile("interface/icon/icon_skill.tga",

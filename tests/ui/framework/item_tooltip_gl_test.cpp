@@ -18,9 +18,13 @@
 namespace render_test {
 namespace {
 
-using namespace velmor::test;
-
-constexpr Color kBlack = 0xFF000000, kGreen = 0xFF00FF00, kRed = 0xFFFF0000;
+using velmor::test::ChannelDistance;
+using velmor::test::GameStateBuilder;
+using velmor::test::NamedRow;
+using velmor::test::Picture;
+using velmor::test::SolidTexels;
+using velmor::test::Texels;
+using velmor::test::WriteTga;
 
 class ItemTooltipGlTest : public UiGlTest {
 protected:

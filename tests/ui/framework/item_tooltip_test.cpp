@@ -17,6 +17,7 @@
 #include "tables/text/msg_params.h"
 #include "tables/text/system_message.h"
 #include "tests/support/game_state_builder.h"
+#include "tests/support/packed_date.h"
 #include "tests/support/recording_line_writer.h"
 #include "tests/ui/framework/ui_fixture.h"
 #include "tools/writers/npc_file_writer.h"
@@ -28,21 +29,9 @@ namespace ui_test {
 namespace {
 
 using velmor::test::GameStateBuilder;
+using velmor::test::PackDate;
 using velmor::test::RecordingLineWriter;
 using velmor::test::TooltipLine;
-
-// Item types: a weapon (equipment slot 5), a helmet (slot 0), an item without a slot, a lapis.
-constexpr uint8_t kWeapon = 1;
-constexpr uint8_t kHelmet = 16;
-constexpr uint8_t kGoods = 26;
-constexpr uint8_t kLapis = 30;
-constexpr uint16_t kSetId = 4;
-
-uint32_t PackDate(int year, int month, int day, int hour, int minute) {
-    return static_cast<uint32_t>(year - 2000) << 26 | static_cast<uint32_t>(month) << 22 |
-           static_cast<uint32_t>(day) << 17 | static_cast<uint32_t>(hour) << 12 |
-           static_cast<uint32_t>(minute) << 6;
-}
 
 velmor::test::SDataColumns SetColumns(bool texts) {
     velmor::test::SDataColumns columns = {"id"};
@@ -62,6 +51,13 @@ velmor::test::SDataColumns SetColumns(bool texts) {
 
 class ItemTooltipTest : public UiTest {
 protected:
+    // Item types: a weapon (equipment slot 5), a helmet (slot 0), an item without a slot, a lapis.
+    static constexpr uint8_t kWeapon = 1;
+    static constexpr uint8_t kHelmet = 16;
+    static constexpr uint8_t kGoods = 26;
+    static constexpr uint8_t kLapis = 30;
+    static constexpr uint16_t kSetId = 4;
+
     void AddArchiveFiles(VelmorAsset::ArchiveWriter& writer) override {
         writer.AddFile("interface/Common/tooltip_arrow.tga",
                        velmor::test::WriteTga(16, 8, velmor::test::SolidTexels(16, 8, ~0u)));

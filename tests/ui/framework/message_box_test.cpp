@@ -25,7 +25,8 @@ std::string Caption(const CButton& button) {
     return std::string(button.m_Caption.begin(), button.m_Caption.end());
 }
 
-std::string LabelText(const CStaticText& label) {
+// A label's runs with '|' between them.
+std::string LabelRuns(const CStaticText& label) {
     std::string text;
     for (const STATIC_TEXT_RUN& run : label.m_Runs) {
         if (!text.empty()) {
@@ -124,7 +125,7 @@ TEST_F(MessageBoxTest, OpenLaysOutTextAndControlsByType) {
         EXPECT_EQ(box.m_nY, 276);
         ASSERT_EQ(box.m_Texts.size(), 1u);
         if (c.type != 21) {
-            EXPECT_EQ(LabelText(*box.m_Texts[0]), c.text);
+            EXPECT_EQ(LabelRuns(*box.m_Texts[0]), c.text);
         }
         EXPECT_EQ(box.m_bHasCheckBox, c.check ? 1 : 0);
         ASSERT_EQ(box.m_Buttons.size(), c.buttonX.size());
@@ -193,7 +194,7 @@ TEST_F(MessageBoxTest, CountdownsRelabelAndRunningOutAnswersCancelButForTheWaiti
         }
         if (c.frames < 0) {
             EXPECT_EQ(result, 0);
-            EXPECT_EQ(LabelText(*box.m_Texts[0]), "Duel?|0M10003");
+            EXPECT_EQ(LabelRuns(*box.m_Texts[0]), "Duel?|0M10003");
         } else {
             EXPECT_EQ(result, 2);
             EXPECT_EQ(frame, c.frames);
@@ -203,7 +204,7 @@ TEST_F(MessageBoxTest, CountdownsRelabelAndRunningOutAnswersCancelButForTheWaiti
     CMessage box;
     std::snprintf(box.m_szCountdownText, sizeof box.m_szCountdownText, "Duel?");
     box.Open(20);
-    EXPECT_EQ(LabelText(*box.m_Texts[0]), "Duel?|11M10003");
+    EXPECT_EQ(LabelRuns(*box.m_Texts[0]), "Duel?|11M10003");
 }
 
 TEST_F(MessageBoxTest, ModalBoxButtonsByType) {
@@ -238,7 +239,7 @@ TEST_F(MessageBoxTest, ModalBoxButtonsByType) {
         if (c.firstWidth != 0) {
             EXPECT_EQ(box.m_First.m_nYOffset, 114);
         }
-        EXPECT_EQ(LabelText(box.m_Body), "Hello");
+        EXPECT_EQ(LabelRuns(box.m_Body), "Hello");
     }
     g_GameData.m_Mode = 3;
     EXPECT_EQ(Caption(ModalMessageBox(2, 255, nullptr, 1).m_First), "M12004");

@@ -20,6 +20,7 @@
 #include "tools/writers/image_writer.h"
 #include "ui/framework/window/button_text_setting.h"
 #include "ui/framework/window/frame_box.h"
+#include "ui/framework/window/static_text.h"
 
 namespace ui_test {
 
@@ -30,6 +31,19 @@ inline void ResetUiInput() {
     g_Input.ResetForTests();
     g_Cursor.Reset();
     g_fFrameElapsedTime = 0.0f;
+}
+
+// The ASCII text of a wide one, each unit cut to a byte.
+inline std::string Narrow(const std::u16string& text) {
+    return std::string(text.begin(), text.end());
+}
+// A label's runs as one ASCII text.
+inline std::string LabelText(const CStaticText& label) {
+    std::string out;
+    for (const STATIC_TEXT_RUN& run : label.m_Runs) {
+        out += Narrow(run.text);
+    }
+    return out;
 }
 
 // One frame of mouse input: position, left state and the previous frame's left state.

@@ -28,6 +28,10 @@ namespace render_test {
 class UiGlTest : public RenderDeviceTest {
 protected:
     static constexpr int32_t kWidth = 1000, kHeight = 800;
+    // The background the frames of most tests clear to.
+    static constexpr Color kClear = 0xFF203040;
+    // The item type of the icon image the tests add ("interface/icon/05.dds").
+    static constexpr uint8_t kIconType = 5;
 
     void SetUp() override {
         RenderDeviceTest::SetUp();

@@ -14,16 +14,21 @@
 namespace render_test {
 namespace {
 
-using namespace velmor::test;
-
-constexpr Color kWhite = 0xFFFFFFFF;
-// The missing-material colour modulating the white icon.
-constexpr Color kMissing = 0xFF555555;
-constexpr uint8_t kIconType = 5, kOre = 1, kGem = 2;
-constexpr int32_t kX = 100, kY = 50;
+using velmor::test::ChannelDistance;
+using velmor::test::DdsKind;
+using velmor::test::DdsTexelBytes;
+using velmor::test::GameStateBuilder;
+using velmor::test::Picture;
+using velmor::test::SolidTexels;
+using velmor::test::WriteDds;
 
 class GlChaoticSquareTest : public UiGlTest {
 protected:
+    // The missing-material colour modulating the white icon.
+    static constexpr Color kMissing = 0xFF555555;
+    static constexpr uint8_t kOre = 1, kGem = 2;
+    static constexpr int32_t kX = 100, kY = 50;
+
     void AddArchiveFiles(VelmorAsset::ArchiveWriter& writer) override {
         writer.AddFile("interface/icon/05.dds",
                        WriteDds(DdsKind::A8R8G8B8, 4, 4,

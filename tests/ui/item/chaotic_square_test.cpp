@@ -21,20 +21,21 @@ namespace ui_test {
 namespace {
 
 using Request = std::vector<uint8_t>;
-using Window = CChaoticSquareWindow;
-
-// Items: the fusion item (special 99), a second fusion item with a fusion-type row, boosters
-// (special 102) of +5 and -3 percent, materials and a product.
-constexpr uint8_t kFusionType = 8, kFusionItem = 1, kDressedFusionItem = 2;
-constexpr uint8_t kBoosterType = 9, kBooster = 1, kWeakBooster = 2;
-constexpr uint8_t kStuff = 5;          // the icon item type of the fixture
-constexpr uint8_t kOre = 1, kGem = 2;  // type ids of kStuff
-constexpr uint8_t kProductType = 1, kProductId = 7;
-constexpr int32_t kX = 100, kY = 80;
-constexpr float kFrame = 0.1f;
 
 class ChaoticSquareTest : public ItemPanelTest {
 protected:
+    using Window = CChaoticSquareWindow;
+
+    // Items: the fusion item (special 99), a second fusion item with a fusion-type row, boosters
+    // (special 102) of +5 and -3 percent, materials and a product.
+    static constexpr uint8_t kFusionType = 8, kFusionItem = 1, kDressedFusionItem = 2;
+    static constexpr uint8_t kBoosterType = 9, kBooster = 1, kWeakBooster = 2;
+    static constexpr uint8_t kStuff = 5;          // the icon item type of the fixture
+    static constexpr uint8_t kOre = 1, kGem = 2;  // type ids of kStuff
+    static constexpr uint8_t kProductType = 1, kProductId = 7;
+    static constexpr int32_t kX = 100, kY = 80;
+    static constexpr float kFrame = 0.1f;
+
     void SetUp() override {
         ItemPanelTest::SetUp();
         H().Game().ItemRows({

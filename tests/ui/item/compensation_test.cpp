@@ -18,8 +18,9 @@ namespace {
 using velmor::test::ShopItem;
 using Requests = std::vector<std::vector<uint8_t>>;
 
-constexpr int32_t kWinX = 400, kWinY = 50;
-constexpr int32_t kCellX = kWinX + 111, kCellY = kWinY + 184;
+// The compensation window's place and its item cell.
+constexpr int32_t kCompensationX = 400, kCompensationY = 50;
+constexpr int32_t kCellX = kCompensationX + 111, kCellY = kCompensationY + 184;
 
 class CompensationTest : public SheetItemTest {
 protected:
@@ -34,7 +35,7 @@ protected:
             .Item(1, 3, kRing, 1)
             .Item(1, 4, 101, 1);
         window = std::make_unique<CItemCompensation>();
-        window->Build(kWinX, kWinY);
+        window->Build(kCompensationX, kCompensationY);
     }
     void TearDown() override {
         window.reset();
@@ -51,7 +52,7 @@ protected:
         return WinUpdate();
     }
     void ClickAction() {
-        H().Click(kWinX + 94 + 10, kWinY + 390 + 10, [&] { return WinUpdate(); });
+        H().Click(kCompensationX + 94 + 10, kCompensationY + 390 + 10, [&] { return WinUpdate(); });
     }
 
     std::unique_ptr<CItemCompensation> window;
@@ -196,7 +197,7 @@ protected:
 
 TEST_F(SuccessFlareDrawTest, TheFlareFadesOverTheSlotAdditivelyAndClearsItself) {
     CItemCompensation window;
-    window.Build(kWinX, kWinY);
+    window.Build(kCompensationX, kCompensationY);
     window.m_Slot.Fill(1, 0);
     clock.SetMilliseconds(5000);
     StartSuccessFlare();

@@ -18,7 +18,6 @@ namespace {
 
 namespace pm = plat::math;
 
-constexpr uint8_t kCompanion = 120, kOtherCompanion = 123, kHelmet = 66;
 // Companion items by type id: their image values name monsters 4000 + image.
 constexpr uint8_t kSized = 1;      // monster 4003, dyeing size 1.5, model 0 (height 1.0)
 constexpr uint8_t kUnsized = 2;    // monster 4005, no pet sizes, model 0
@@ -28,6 +27,8 @@ constexpr uint8_t kMiddling = 5;   // monster 4011, dyeing size 0.5, model 2 (he
 
 class DyeingCompanionTest : public EntityTest {
 protected:
+    static constexpr uint8_t kCompanion = 120, kOtherCompanion = 123, kHelmet = 66;
+
     void SetUp() override {
         EntityTest::SetUp();
         LoadLists({Animated(1.0f), Animated(3.0f), Animated(1.5f)});

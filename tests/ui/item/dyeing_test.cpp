@@ -21,11 +21,6 @@ namespace {
 
 using Requests = std::vector<std::vector<uint8_t>>;
 
-constexpr int32_t kWinX = 20, kWinY = 10;
-constexpr uint8_t kDyeBag = 1, kDyeSlot = 0;
-// Helmets (group 16, dye index 5, equipment cell 0) of several rows, and a costume (group 150).
-constexpr uint8_t kDyeable = 1, kNotDyeable = 2, kCostume = 151;
-
 DYE_DATA Dye(uint32_t seed) {
     DYE_DATA dye;
     for (int e = 0; e < 3; ++e) {
@@ -54,6 +49,11 @@ bool ItemHasDye(const ITEM_DATA& item, const DYE_DATA& dye) {
 
 class DyeingTest : public SheetItemTest {
 protected:
+    static constexpr int32_t kWinX = 20, kWinY = 10;
+    static constexpr uint8_t kDyeBag = 1, kDyeSlot = 0;
+    // Helmets (group 16, dye index 5, equipment cell 0) of several rows, and a costume (group 150).
+    static constexpr uint8_t kDyeable = 1, kNotDyeable = 2, kCostume = 151;
+
     void SetUp() override {
         SheetItemTest::SetUp();
         const auto helmet = [](uint8_t typeId, int dyeKind) {

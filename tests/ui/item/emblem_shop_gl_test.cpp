@@ -16,9 +16,11 @@
 namespace render_test {
 namespace {
 
-using namespace velmor::test;
+using velmor::test::GameStateBuilder;
+using velmor::test::Picture;
+using velmor::test::Texels;
+using velmor::test::WriteTga;
 
-constexpr Color kBlack = 0xFF000000, kWhite = 0xFFFFFFFF;
 constexpr int32_t kShopX = 150, kShopY = 100;
 constexpr uint8_t kCloak = 24;
 

@@ -20,11 +20,6 @@ namespace {
 
 using Requests = std::vector<std::vector<uint8_t>>;
 
-constexpr int32_t kWinX = 300, kWinY = 40;
-constexpr uint8_t kCloak = 24, kOtherCloak = 39;
-// The slot area's centre and a point of the window away from every control.
-constexpr int32_t kSlotX = kWinX + 570, kSlotY = kWinY + 90;
-
 // The middle of colour cell i, relative to the window.
 std::pair<int32_t, int32_t> ShopCell(int32_t i) {
     return {CEmblemShop::ColourCellX(i) + 15, CEmblemShop::ColourCellY(i) + 15};
@@ -32,6 +27,11 @@ std::pair<int32_t, int32_t> ShopCell(int32_t i) {
 
 class EmblemShopTest : public SheetItemTest {
 protected:
+    static constexpr int32_t kWinX = 300, kWinY = 40;
+    static constexpr uint8_t kCloak = 24, kOtherCloak = 39;
+    // The slot area's centre and a point of the window away from every control.
+    static constexpr int32_t kSlotX = kWinX + 570, kSlotY = kWinY + 90;
+
     void SetUp() override {
         SheetItemTest::SetUp();
         H().Game().ItemRows({{{"itemtype", kCloak}, {"itemtypeid", 1}, {"count", 1}},

@@ -19,19 +19,26 @@
 namespace render_test {
 namespace {
 
-using namespace velmor::test;
-
-constexpr Color kBlack = 0xFF000000, kWhite = 0xFFFFFFFF, kGrey = 0xFF404040, kGreen = 0xFF00FF00;
-// Items with a grey icon (type 5): an upgradeable one and one with three sockets.
-constexpr uint8_t kIconType = 5, kUpgradeable = 1, kThreeSockets = 2;
-constexpr int32_t kX = 300, kY = 100;
+using velmor::test::ChannelDistance;
+using velmor::test::DdsKind;
+using velmor::test::DdsTexelBytes;
+using velmor::test::GameStateBuilder;
+using velmor::test::Picture;
+using velmor::test::SolidTexels;
+using velmor::test::WriteDds;
+using velmor::test::WriteJpeg;
+using velmor::test::WriteTga;
 
 class EnchantWindowsGlTest : public UiGlTest {
 protected:
+    // Items with a grey icon (type 5): an upgradeable one and one with three sockets.
+    static constexpr uint8_t kUpgradeable = 1, kThreeSockets = 2;
+    static constexpr int32_t kX = 300, kY = 100;
+
     void AddArchiveFiles(VelmorAsset::ArchiveWriter& writer) override {
         writer.AddFile("interface/icon/05.dds",
                        WriteDds(DdsKind::A8R8G8B8, 4, 4,
-                                {DdsTexelBytes(DdsKind::A8R8G8B8, SolidTexels(4, 4, kGrey))}));
+                                {DdsTexelBytes(DdsKind::A8R8G8B8, SolidTexels(4, 4, kDarkGrey))}));
         writer.AddFile("Lensflare/flare0.jpg", WriteJpeg(8, 8, SolidTexels(8, 8, kWhite)));
         writer.AddFile("interface/rapisian/text/" + AppendCountrySuffix("rapisian_success", ".tga"),
                        WriteTga(512, 256, SolidTexels(512, 256, kGreen)));
@@ -70,7 +77,7 @@ TEST_F(EnchantWindowsGlTest, TheSuccessFlareBrightensTheTargetAndTheSuccessImage
     // The target's icon at the cell (123, 61) + 3; the flare's 100 x 100 square at the cell
     // - 32 has its centre at the cell + 18, inside the icon.
     const int32_t fx = kX + 123 + 18, fy = kY + 61 + 18;
-    EXPECT_EQ(At(Frame([&] { window.Draw(); }), fx, fy), kGrey) << "the icon alone";
+    EXPECT_EQ(At(Frame([&] { window.Draw(); }), fx, fy), kDarkGrey) << "the icon alone";
 
     clock_.SetMilliseconds(1000);
     StartSuccessFlare();
@@ -106,7 +113,7 @@ TEST_F(EnchantWindowsGlTest, ASocketTheTargetLacksIsCoveredInRed) {
     EXPECT_LE(ChannelDistance(covered, 0xFF5A0000), 3u) << std::hex << covered;
     EXPECT_EQ(socket(6), covered);
     // The target's icon at (126, 64).
-    EXPECT_EQ(At(picture, kX + 126 + 16, kY + 64 + 16), kGrey);
+    EXPECT_EQ(At(picture, kX + 126 + 16, kY + 64 + 16), kDarkGrey);
 }
 
 }  // namespace

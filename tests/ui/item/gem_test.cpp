@@ -22,22 +22,22 @@ namespace {
 using velmor::test::NamedRow;
 using Request = std::vector<uint8_t>;
 
-// Targets: helmets (type 16, group 16: the lapis's `country`) with 3 sockets, without sockets
-// and of level 10; a ring (type 37, group 22: `defensemage`) whose table claims nine sockets; a
-// pet (type 122, group 121: `arg4`).
-constexpr uint8_t kHelmet = 16, kRing = 37, kPet = 122;
-constexpr uint8_t kThreeSockets = 1, kNoSockets = 2;
-// Lapis (type 98, group 30) by what they carry.
-constexpr uint8_t kLapisType = 98;
-constexpr uint8_t kPlain = 1, kBig = 2, kRisky = 3, kDemanding = 4, kWeaponOnly = 5, kForPets = 6,
-                  kForRings = 7;
-// Materials (type 100, group 100) by `special`: '$', 'E', the tool ':' and the booster '9'.
-constexpr uint8_t kMaterialType = 100;
-constexpr uint8_t kDollar = 1, kMaterialE = 2, kTool = 3, kBooster = 4;
-constexpr int32_t kX = 300, kY = 100;
-
 class GemTest : public ItemPanelTest {
 protected:
+    // Targets: helmets (type 16, group 16: the lapis's `country`) with 3 sockets, without sockets
+    // and of level 10; a ring (type 37, group 22: `defensemage`) whose table claims nine sockets; a
+    // pet (type 122, group 121: `arg4`).
+    static constexpr uint8_t kHelmet = 16, kRing = 37, kPet = 122;
+    static constexpr uint8_t kThreeSockets = 1, kNoSockets = 2;
+    // Lapis (type 98, group 30) by what they carry.
+    static constexpr uint8_t kLapisType = 98;
+    static constexpr uint8_t kPlain = 1, kBig = 2, kRisky = 3, kDemanding = 4, kWeaponOnly = 5,
+                             kForPets = 6, kForRings = 7;
+    // Materials (type 100, group 100) by `special`: '$', 'E', the tool ':' and the booster '9'.
+    static constexpr uint8_t kMaterialType = 100;
+    static constexpr uint8_t kDollar = 1, kMaterialE = 2, kTool = 3, kBooster = 4;
+    static constexpr int32_t kX = 300, kY = 100;
+
     void SetUp() override {
         ItemPanelTest::SetUp();
         H().Game().ItemRows({

@@ -21,8 +21,6 @@
 namespace {
 
 using Item = CUI_ItemCreateEffectContainer::POOL_ITEM;
-constexpr const char* kScript = "data/Script/ItemCreateEffect/ItemCreateEffect.xml";
-constexpr uint8_t kSwordType = 1, kSwordId = 3;
 
 bool operator==(const Item& a, const Item& b) {
     return a.type == b.type && a.typeId == b.typeId;
@@ -30,6 +28,9 @@ bool operator==(const Item& a, const Item& b) {
 
 class ItemCreateEffectTest : public view_test::ContainerTest {
 protected:
+    static constexpr const char* kScript = "data/Script/ItemCreateEffect/ItemCreateEffect.xml";
+    static constexpr uint8_t kSwordType = 1, kSwordId = 3;
+
     void SetUp() override {
         ContainerTest::SetUp();
         harness_ = std::make_unique<velmor::test::WindowHarness>();

@@ -38,7 +38,7 @@ void SetText(ITEM_DATA& item, const std::string& text) {
     std::memcpy(item.text, text.data(), std::min(text.size(), sizeof item.text - 1));
 }
 
-std::string Narrow(const std::u16string& text) {
+std::string AnsiText(const std::u16string& text) {
     return plat::Utf16ToAnsi(text);
 }
 
@@ -71,7 +71,7 @@ protected:
         std::vector<std::string> out;
         for (const STATIC_TEXT_RUN& run : view->m_pText->m_Runs) {
             if (run.line == line) {
-                out.push_back(Narrow(run.text));
+                out.push_back(AnsiText(run.text));
             }
         }
         return out;
@@ -249,7 +249,7 @@ TEST_F(ItemDetailTest, TooltipLinesOfOneLineIdShareATextLineAtTheirOwnOffsets) {
     for (size_t i = 0; i < want.size(); ++i) {
         EXPECT_EQ(text.m_Runs[i].line, want[i].line) << i;
         EXPECT_EQ(text.m_Runs[i].x, want[i].x) << i;
-        EXPECT_EQ(Narrow(text.m_Runs[i].text), want[i].text) << i;
+        EXPECT_EQ(AnsiText(text.m_Runs[i].text), want[i].text) << i;
         EXPECT_EQ(text.m_Runs[i].b, 30) << i;
     }
     // A line is kept to 259 characters.
@@ -274,7 +274,7 @@ TEST_F(ItemDetailTest, TheTooltipLinesAndTheWrappedDescriptionFollowTheTitle) {
     // The tooltip builder wrote its lines after the empty line under the title.
     std::vector<int32_t> tooltipLines;
     for (const STATIC_TEXT_RUN& run : text.m_Runs) {
-        if (Narrow(run.text).rfind("wordy", 0) != 0 && run.line > 1) {
+        if (AnsiText(run.text).rfind("wordy", 0) != 0 && run.line > 1) {
             tooltipLines.push_back(run.line);
         }
     }
@@ -283,12 +283,12 @@ TEST_F(ItemDetailTest, TheTooltipLinesAndTheWrappedDescriptionFollowTheTitle) {
     // The description starts two lines below the last tooltip line, wrapped at 200 pixels.
     int32_t firstDescription = -1, lastDescription = -1;
     for (const STATIC_TEXT_RUN& run : text.m_Runs) {
-        if (Narrow(run.text).rfind("wordy", 0) == 0) {
+        if (AnsiText(run.text).rfind("wordy", 0) == 0) {
             if (firstDescription < 0) {
                 firstDescription = run.line;
             }
             lastDescription = run.line;
-            EXPECT_LE(run.x + TextWidth(Narrow(run.text)), 200 + 3);
+            EXPECT_LE(run.x + TextWidth(AnsiText(run.text)), 200 + 3);
         }
     }
     EXPECT_EQ(firstDescription, lastTooltip + 2);
@@ -376,7 +376,7 @@ protected:
     std::vector<std::string> Lines() const {
         std::vector<std::string> out;
         for (const STATIC_TEXT_RUN& run : options.m_pText->m_Runs) {
-            out.push_back(Narrow(run.text));
+            out.push_back(AnsiText(run.text));
         }
         return out;
     }

@@ -18,11 +18,11 @@ namespace {
 using velmor::test::CapturedChatLine;
 using velmor::test::WindowHarness;
 
-constexpr uint8_t kSword = 1, kRing = 2, kScroll = 3, kNameless = 4;
-
 // The local clock is UTC + 9 hours, so a deadline read in the wrong zone is 540 minutes off.
 class ItemExpiryTest : public testing::Test {
 protected:
+    static constexpr uint8_t kSword = 1, kRing = 2, kScroll = 3, kNameless = 4;
+
     void SetUp() override {
         m_harness = std::make_unique<WindowHarness>();
         H().clock.SetUtcOffsetSeconds(9 * 3600);

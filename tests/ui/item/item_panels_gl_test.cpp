@@ -18,10 +18,15 @@
 namespace render_test {
 namespace {
 
-using namespace velmor::test;
-
-constexpr Color kBlack = 0xFF000000, kWhite = 0xFFFFFFFF, kRed = 0xFFFF0000, kGreen = 0xFF00FF00,
-                kBlue = 0xFF0000FF;
+using velmor::test::ChannelDistance;
+using velmor::test::DdsKind;
+using velmor::test::DdsTexelBytes;
+using velmor::test::GameStateBuilder;
+using velmor::test::Picture;
+using velmor::test::SolidTexels;
+using velmor::test::Texels;
+using velmor::test::WriteDds;
+using velmor::test::WriteTga;
 
 class ItemPanelsGlTest : public UiGlTest {
 protected:

@@ -26,16 +26,16 @@ namespace {
 
 using Request = std::vector<uint8_t>;
 
-// Items: a weapon (type 1) to remodel; materials (type 100, a group the item slot refuses) by
-// kind (the item information's `special`): the random-option material (117), a rune (62), remodel
-// stones (86, 91) and a kind no remodel takes (85).
-constexpr uint8_t kWeapon = 1, kMaterialType = 100;
-constexpr uint8_t kOptionStone = 1, kRune = 2, kStone86 = 3, kStone91 = 4, kCatalyst = 5;
-constexpr int32_t kX = 300, kY = 100;
-constexpr int32_t kItemX = kX + 123, kItemY = kY + 61;
-
 class ItemRemodelingTest : public ItemPanelTest {
 protected:
+    // Items: a weapon (type 1) to remodel; materials (type 100, a group the item slot refuses) by
+    // kind (the item information's `special`): the random-option material (117), a rune (62),
+    // remodel stones (86, 91) and a kind no remodel takes (85).
+    static constexpr uint8_t kWeapon = 1, kMaterialType = 100;
+    static constexpr uint8_t kOptionStone = 1, kRune = 2, kStone86 = 3, kStone91 = 4, kCatalyst = 5;
+    static constexpr int32_t kX = 300, kY = 100;
+    static constexpr int32_t kItemX = kX + 123, kItemY = kY + 61;
+
     void SetUp() override {
         ItemPanelTest::SetUp();
         std::vector<velmor::test::NamedRow> rows = {

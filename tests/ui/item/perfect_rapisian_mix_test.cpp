@@ -12,7 +12,6 @@ namespace {
 
 using velmor::test::PruFile;
 using velmor::test::WritePruIni;
-using Window = CPerfectRapisianMixWindow;
 
 // Call item (5, 1); lapisian ranges of ten levels from type ids 1 (weapon) and 21 (armor).
 PruFile StandardFile() {
@@ -68,6 +67,8 @@ TEST(PerfectMixDataTest, TheFileReadsInOrderAndCountsStopAtTheKeysTheSectionsHol
 
 class PerfectMixTest : public MixWindowTest {
 protected:
+    using Window = CPerfectRapisianMixWindow;
+
     void AddMoreFiles(VelmorAsset::ArchiveWriter& writer) override {
         // The lapisians' icon atlas, so that the result preview is drawn.
         using namespace velmor::test;

@@ -25,16 +25,6 @@ namespace {
 using velmor::test::NamedRow;
 using Request = std::vector<uint8_t>;
 
-// Item kinds: weapons (type 1, group 1), helmets (16), rings (37, group 22), pets (122, group
-// 121), a kind no field is asked of (42), and lapisians (95) by what they carry.
-constexpr uint8_t kWeapon = 1, kHelmet = 16, kRing = 37, kPet = 122, kOther = 42;
-constexpr uint8_t kLapisian = 95;
-constexpr uint8_t kForWeapons = 1, kForHelmets = 2, kLimited = 3, kForRings = 4, kForPets = 5,
-                  kRanged = 6;
-constexpr uint8_t kBoosterType = 5, kBoosterId = 5;  // special 103
-constexpr int32_t kX = 300, kY = 100;
-constexpr int32_t kTargetX = kX + 123, kTargetY = kY + 61;
-
 // The option text of an item at that enchant level.
 std::string LevelText(int level) {
     char text[21];
@@ -44,6 +34,16 @@ std::string LevelText(int level) {
 
 class RapisianTest : public ItemPanelTest {
 protected:
+    // Item kinds: weapons (type 1, group 1), helmets (16), rings (37, group 22), pets (122, group
+    // 121), a kind no field is asked of (42), and lapisians (95) by what they carry.
+    static constexpr uint8_t kWeapon = 1, kHelmet = 16, kRing = 37, kPet = 122, kOther = 42;
+    static constexpr uint8_t kLapisian = 95;
+    static constexpr uint8_t kForWeapons = 1, kForHelmets = 2, kLimited = 3, kForRings = 4,
+                             kForPets = 5, kRanged = 6;
+    static constexpr uint8_t kBoosterType = 5, kBoosterId = 5;  // special 103
+    static constexpr int32_t kX = 300, kY = 100;
+    static constexpr int32_t kTargetX = kX + 123, kTargetY = kY + 61;
+
     void AddMoreFiles(VelmorAsset::ArchiveWriter& writer) override {
         using namespace velmor::test;
         const auto image = [&](const std::string& name, int w, int h) {

@@ -25,7 +25,7 @@ using Requests = std::vector<std::vector<uint8_t>>;
 constexpr uint16_t kRepairFacility = 769;
 
 // The guild house on map `map` gives `percent` off repairs.
-void GuildHouseDiscount(uint16_t map, uint8_t percent) {
+void RepairDiscount(uint16_t map, uint8_t percent) {
     velmor::test::SetGuildHouseDiscount(kRepairFacility, 1, map, percent);
 }
 
@@ -94,7 +94,7 @@ TEST(RepairPriceTest, OnlyTheGuildHouseMapsGiveTheGuildHousesDiscount) {
     };
     for (const Case c : {Case{52, 10, 23}, Case{51, 10, 23}, Case{50, 10, 25}, Case{1, 10, 25},
                          Case{52, 0, 25}, Case{52, 250, 1}}) {
-        GuildHouseDiscount(c.map, c.percent);
+        RepairDiscount(c.map, c.percent);
         EXPECT_EQ(GetRepairPrice(200, 100, 3000), c.price) << c.map << " " << int{c.percent};
     }
     // Without the guild's facility there is nothing off.

@@ -11,7 +11,7 @@
 namespace ui_test {
 namespace {
 
-using Bytes = std::vector<std::vector<uint8_t>>;
+using Requests = std::vector<std::vector<uint8_t>>;
 
 // A 0x021F request of (target bag, target slot, source bag, source slot) moves.
 std::vector<uint8_t> AlignBytes(const std::vector<std::array<uint8_t, 4>>& moves) {
@@ -37,7 +37,7 @@ TEST_F(SheetItemAlignTest, HalfStacksMergeFirstThenOrderThenPack) {
     // potion stays second.
     EXPECT_EQ(BuildAlignMoves(g_GameData), (std::vector<ALIGN_MOVE>{{1, 3}, {0, 24}}));
     ClickAlign();
-    EXPECT_EQ(H().TakeRequests(), (Bytes{AlignBytes({{1, 1, 1, 3}, {1, 0, 2, 0}})}));
+    EXPECT_EQ(H().TakeRequests(), (Requests{AlignBytes({{1, 1, 1, 3}, {1, 0, 2, 0}})}));
 }
 
 TEST_F(SheetItemAlignTest, PackingClosesTheGapsBehindTheOrderedItems) {
@@ -91,7 +91,7 @@ TEST_F(SheetItemAlignTest, MoreThan255MovesGoOutAsConsecutiveRequests) {
     const std::vector<ALIGN_MOVE> moves = BuildAlignMoves(g_GameData);
     ASSERT_GT(moves.size(), 255u);
     ClickAlign();
-    const Bytes requests = H().TakeRequests();
+    const Requests requests = H().TakeRequests();
     size_t sent = 0;
     for (size_t r = 0; r < requests.size(); ++r) {
         const std::vector<uint8_t>& record = requests[r];
@@ -116,7 +116,7 @@ TEST_F(SheetItemAlignTest, SendAlignMovesSplitsThreeHundredIntoTwoHundredFiftyFi
         moves.push_back({static_cast<uint8_t>(i % 120), static_cast<uint8_t>((i + 1) % 120)});
     }
     EXPECT_EQ(SendAlignMoves(moves), 2);
-    const Bytes requests = H().TakeRequests();
+    const Requests requests = H().TakeRequests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0][2], 255);
     EXPECT_EQ(requests[1][2], 45);

@@ -24,10 +24,11 @@
 namespace ui_test {
 
 // Item types by their group: a helmet (cell 0), a one- and a two-handed weapon (cell 5), a
-// shield (6), a ring (9, 10), a bracelet (11, 12), a mount (13), a potion (group 25), a lapis
-// (group 30) and a lapisian.
+// shield (6), a ring (9, 10), a bracelet (11, 12), a mount (13), a potion (group 25), a
+// consumable (group 27), a lapis (group 30) and a lapisian.
 inline constexpr uint8_t kHelmet = 66, kSword = 45, kGreatSword = 46, kShield = 69, kRing = 37,
-                         kBracelet = 97, kMount = 42, kPotion = 38, kLapis = 98, kLapisian = 95;
+                         kBracelet = 97, kMount = 42, kPotion = 38, kConsumable = 99, kLapis = 98,
+                         kLapisian = 95;
 
 class SheetItemTest : public testing::Test {
 protected:

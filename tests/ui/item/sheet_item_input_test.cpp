@@ -11,7 +11,7 @@
 namespace ui_test {
 namespace {
 
-using Bytes = std::vector<std::vector<uint8_t>>;
+using Requests = std::vector<std::vector<uint8_t>>;
 
 TEST_F(SheetItemTest, GridHitTestsIncludeBothEdgesAndMissBetweenCells) {
     struct Case {
@@ -72,7 +72,7 @@ TEST_F(SheetItemTest, FindEmptySlotWalksTheUsableBagsInOrder) {
 TEST_F(SheetItemTest, ReleaseOnAnotherCellMovesWithTheTalkedToNpc) {
     H().Game().Item(1, 0, kPotion, 1, 3);
     Drag(CellX(0), CellY(0), CellX(5), CellY(5));
-    EXPECT_EQ(H().TakeRequests(), (Bytes{MoveBytes(1, 0, 1, 5)}));
+    EXPECT_EQ(H().TakeRequests(), (Requests{MoveBytes(1, 0, 1, 5)}));
     EXPECT_EQ(sheet->m_DragSlot, 255);
 
     Drag(CellX(0), CellY(0), CellX(0), CellY(0));
@@ -90,7 +90,7 @@ TEST_F(SheetItemTest, TabDropGoesToTheFirstEmptySlotOfThatBag) {
     H().Game().Item(1, 4, kPotion, 1).Item(2, 0, kSword, 1).ExtraBags(1);
     const int32_t tab2 = kX + 12 + 52 + 20, tab3 = kX + 12 + 104 + 20, tabY = kY + 280;
     Drag(CellX(4), CellY(4), tab2, tabY);
-    EXPECT_EQ(H().TakeRequests(), (Bytes{MoveBytes(1, 4, 2, 1)}));
+    EXPECT_EQ(H().TakeRequests(), (Requests{MoveBytes(1, 4, 2, 1)}));
 
     Drag(CellX(4), CellY(4), kX + 12 + 20, tabY);
     EXPECT_TRUE(H().TakeRequests().empty()) << "the current bag";
@@ -122,7 +122,7 @@ TEST_F(SheetItemTest, RightClickEquipsRingsToTheCellUnderTheMouseOrTheFreeOneOfT
             H().Game().Equip(cell, c.type, 1, 1);
         }
         Right(CellX(2), CellY(2));
-        EXPECT_EQ(H().TakeRequests(), (Bytes{MoveBytes(1, 2, 0, c.target)})) << int(c.type);
+        EXPECT_EQ(H().TakeRequests(), (Requests{MoveBytes(1, 2, 0, c.target)})) << int(c.type);
     }
 }
 
@@ -130,7 +130,7 @@ TEST_F(SheetItemTest, ReleaseOverARingCellEquipsToThatCell) {
     H().Game().Item(1, 2, kRing, 1);
     const auto [x, y] = EquipPoint(10);
     Drag(CellX(2), CellY(2), x, y);
-    EXPECT_EQ(H().TakeRequests(), (Bytes{MoveBytes(1, 2, 0, 10)}));
+    EXPECT_EQ(H().TakeRequests(), (Requests{MoveBytes(1, 2, 0, 10)}));
 }
 
 TEST_F(SheetItemTest, EquipRefusalsSayWhyAndSendNothing) {
@@ -156,7 +156,7 @@ TEST_F(SheetItemTest, RightClickOnAWornItemUnequipsToTheFirstEmptySlot) {
     H().Game().ExtraBags(0).Equip(0, kHelmet, 1, 10).Item(1, 0, kPotion, 1);
     const auto [x, y] = EquipPoint(0);
     Right(x, y);
-    EXPECT_EQ(H().TakeRequests(), (Bytes{MoveBytes(0, 0, 1, 1)}));
+    EXPECT_EQ(H().TakeRequests(), (Requests{MoveBytes(0, 0, 1, 1)}));
     H().Game().FillBag(1).FillBag(2);
     Right(x, y);
     EXPECT_TRUE(H().TakeRequests().empty()) << "every bag full";
@@ -189,7 +189,7 @@ TEST_F(SheetItemTest, DropOutsideAsksForConfirmationOrACount) {
     const int32_t okX = sheet->m_pCount->m_nX + 53, okY = sheet->m_pCount->m_nY + 80;
     H().Click(okX, okY, [&] { return Update(); });
     EXPECT_FALSE(sheet->m_pCount);
-    EXPECT_EQ(H().TakeRequests(), (Bytes{{0x06, 0x02, 1, 4, 3}}));
+    EXPECT_EQ(H().TakeRequests(), (Requests{{0x06, 0x02, 1, 4, 3}}));
 }
 
 TEST_F(SheetItemTest, TheConfirmationsOkDropsOnePiece) {
@@ -201,7 +201,7 @@ TEST_F(SheetItemTest, TheConfirmationsOkDropsOnePiece) {
     const int32_t bx = box.m_nX + box.m_First.m_nXOffset + 5;
     const int32_t by = box.m_nY + box.m_First.m_nYOffset + 5;
     H().Click(bx, by, [&] { return Update(); });
-    EXPECT_EQ(H().TakeRequests(), (Bytes{{0x06, 0x02, 2, 6, 1}}));
+    EXPECT_EQ(H().TakeRequests(), (Requests{{0x06, 0x02, 2, 6, 1}}));
     EXPECT_FALSE(sheet->m_pBox);
 }
 
@@ -224,7 +224,7 @@ TEST_F(SheetItemTest, PressAndReleaseOnTheMountStartsTheRideCast) {
         H().Game().Equip(13, kMount, c.typeId, 1);
         const auto [x, y] = EquipPoint(13);
         Drag(x, y, x, y);
-        EXPECT_EQ(H().TakeRequests(), (Bytes{{0x16, 0x02}}));
+        EXPECT_EQ(H().TakeRequests(), (Requests{{0x16, 0x02}}));
         EXPECT_EQ(g_GameData.m_CastingBar.total, c.cast);
         EXPECT_EQ(g_GameData.m_CastingBar.remaining, c.cast);
     }

@@ -11,13 +11,13 @@
 namespace lobby_test {
 namespace {
 
-// Layout 1's anchors.
-constexpr float kSmallX1 = 4, kSmallY0 = 20, kSmallY1 = 296, kSmallX4 = 775;
-constexpr uint32_t kInfo = 0xFF3060A0, kTab = 0xFFC08020, kFighter = 0xFF20A050,
-                   kBlack = 0xFF000000;
-
 class CharMakePictureTest : public CharMakeTest {
 protected:
+    // Layout 1's anchors.
+    static constexpr float kSmallX1 = 4, kSmallY0 = 20, kSmallY1 = 296, kSmallX4 = 775;
+    static constexpr uint32_t kInfo = 0xFF3060A0, kTab = 0xFFC08020, kFighter = 0xFF20A050,
+                              kBlack = 0xFF000000;
+
     void SetUp() override {
         CharMakeTest::SetUp();
         Rd().ResetForTests();

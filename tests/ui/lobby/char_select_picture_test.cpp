@@ -11,11 +11,11 @@
 namespace lobby_test {
 namespace {
 
-constexpr uint32_t kBackground = 0xFF203040, kFighter = 0xFFC03020, kDisabled = 0xFF606060,
-                   kEmptyText = 0xFF20C040, kStart = 0xFFE0C020;
-
 class CharSelectPictureTest : public CharSelectTest {
 protected:
+    static constexpr uint32_t kBackground = 0xFF203040, kFighter = 0xFFC03020,
+                              kDisabled = 0xFF606060, kEmptyText = 0xFF20C040, kStart = 0xFFE0C020;
+
     void SetUp() override {
         CharSelectTest::SetUp();
         // The same device on the OpenGL backend.

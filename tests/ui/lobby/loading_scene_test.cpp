@@ -24,10 +24,10 @@ namespace {
 using velmor::test::ServerScript;
 using velmor::test::TestServer;
 
-constexpr uint32_t kNow = 1000000;
-
 class LoadingSceneTest : public LobbyTest {
 protected:
+    static constexpr uint32_t kNow = 1000000;
+
     void SetUp() override {
         LobbyTest::SetUp();
         m_clock.SetMilliseconds(kNow);

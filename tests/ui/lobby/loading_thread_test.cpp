@@ -32,10 +32,10 @@ std::vector<std::vector<uint8_t>> Sent() {
     return g_sent;
 }
 
-constexpr uint32_t kNow = 500000;
-
 class LoadingThreadTest : public LobbyTest {
 protected:
+    static constexpr uint32_t kNow = 500000;
+
     void SetUp() override {
         LobbyTest::SetUp();
         g_nScreenWidth = 1024;

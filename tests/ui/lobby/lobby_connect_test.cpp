@@ -42,10 +42,6 @@ using velmor::test::ToHex;
 constexpr uint16_t kLoginPort = 30800;
 constexpr uint16_t kGamePort = 30810;
 
-std::string Msg(int32_t id) {
-    return GetMsg(id);
-}
-
 // A clock that moves a second forward at every reading while `armed` holds, so that a wait's
 // 30 seconds pass in 30 passes of its loop.
 class AdvancingClock final : public velmor::test::EpochCalendarClock {

@@ -32,6 +32,7 @@
 #include "state/game_data.h"
 #include "state/net_work.h"
 #include "state/state_hooks.h"
+#include "tables/text/system_message.h"
 #include "tests/net/net_test_support.h"
 #include "tests/ui/framework/ui_fixture.h"
 #include "tests/ui/framework/ui_sound.h"
@@ -51,6 +52,11 @@ inline constexpr uint8_t kKeyDown = 0xD0;
 
 inline constexpr int32_t kScreenWidth = 1280;
 inline constexpr int32_t kScreenHeight = 1024;
+
+// A system message's text, to compare with what a box or list shows.
+inline std::string Msg(int32_t id) {
+    return GetMsg(id);
+}
 
 // One server of the handler's list.
 struct Server {

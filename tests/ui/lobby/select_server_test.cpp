@@ -13,10 +13,6 @@ namespace {
 
 using velmor::test::WriteSortList;
 
-std::string Msg(int32_t id) {
-    return GetMsg(id);
-}
-
 class SelectServerTest : public LoginScreenTest {
 protected:
     // Draws the list and gives the text lines it drew.

@@ -29,16 +29,8 @@ namespace {
 
 constexpr uint16_t kGateKeeperFacility = 2;
 
-std::string LabelText(const CStaticText& label) {
-    std::string out;
-    for (const STATIC_TEXT_RUN& run : label.m_Runs) {
-        out.append(run.text.begin(), run.text.end());
-    }
-    return out;
-}
-
 // The guild's gate keeper facility on map `map` at a level whose record gives `percent` off.
-void GuildHouseDiscount(uint16_t map, uint8_t percent) {
+void GateKeeperDiscount(uint16_t map, uint8_t percent) {
     velmor::test::SetGuildHouseDiscount(kGateKeeperFacility, 2, map, percent);
 }
 
@@ -120,7 +112,7 @@ TEST_F(GateKeeperTest, PricesShowTheGuildDiscountButTheButtonsFollowTheFullFare)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        GuildHouseDiscount(c.map, c.percent);
+        GateKeeperDiscount(c.map, c.percent);
         if (c.percent == 0) {
             g_GameData.m_GuildHouseTable.reset();
         }

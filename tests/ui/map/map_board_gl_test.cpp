@@ -21,9 +21,10 @@
 namespace render_test {
 namespace {
 
-using namespace velmor::test;
-
-constexpr Color kBlue = 0xFF0000FF, kGreen = 0xFF00FF00, kRed = 0xFFFF0000;
+using velmor::test::Picture;
+using velmor::test::SolidTexels;
+using velmor::test::TextBytes;
+using velmor::test::WriteTga;
 
 class MapBoardGlTest : public UiGlTest {
 protected:
@@ -53,7 +54,7 @@ protected:
 };
 
 // The area marks' colours: the low and high monster areas.
-constexpr Color kWhite = 0xFFFFFFFF, kLowArea = 0xFFCC8EC4, kHighArea = 0xFFC24E85;
+constexpr Color kLowArea = 0xFFCC8EC4, kHighArea = 0xFFC24E85;
 
 class MapBoardMarksGlTest : public MapBoardGlTest {
 protected:

@@ -17,10 +17,10 @@
 namespace render_test {
 namespace {
 
-using namespace velmor::test;
-
-constexpr Color kBlue = 0xFF0000FF, kGreen = 0xFF00FF00, kRed = 0xFFFF0000,
-                kBlack = 0xFF000000;
+using velmor::test::Picture;
+using velmor::test::SolidTexels;
+using velmor::test::Texels;
+using velmor::test::WriteTga;
 
 class RadarGlTest : public UiGlTest {
 protected:

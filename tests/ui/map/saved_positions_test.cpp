@@ -16,10 +16,10 @@
 namespace map_test {
 namespace {
 
-constexpr uint8_t kBag = 1, kSlot = 4;
-
 class SavedPositionsTest : public TravelWindowTest {
 protected:
+    static constexpr uint8_t kBag = 1, kSlot = 4;
+
     CSavePosWindow& Use() {
         UseItem(kBag, kSlot, 100, 40, {{"special", 39}});
         EXPECT_EQ(g_GameData.m_UIMode, 17);

@@ -16,12 +16,12 @@
 namespace map_test {
 namespace {
 
-constexpr uint8_t kScrollType = 100, kScrollTypeId = 9;
-constexpr uint8_t kBag = 2, kSlot = 5;
-constexpr uint16_t kGuideQuest = 700;
-
 class TownMoveScrollTest : public TravelWindowTest {
 protected:
+    static constexpr uint8_t kScrollType = 100, kScrollTypeId = 9;
+    static constexpr uint8_t kBag = 2, kSlot = 5;
+    static constexpr uint16_t kGuideQuest = 700;
+
     void SetUp() override {
         TravelWindowTest::SetUp();
         velmor::test::NpcFileSpec spec;

@@ -22,9 +22,11 @@
 namespace render_test {
 namespace {
 
-using namespace velmor::test;
+using velmor::test::Picture;
+using velmor::test::PvpZoneScript;
+using velmor::test::SolidTexels;
+using velmor::test::WriteTga;
 
-constexpr Color kClear = 0xFF203040, kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kGreen = 0xFF00FF00;
 constexpr Color kGold = 0xFFFFD200;
 
 class TravelWindowsGlTest : public UiGlTest {

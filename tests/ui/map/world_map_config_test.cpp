@@ -16,7 +16,12 @@
 
 namespace {
 
-using namespace velmor::test;
+using velmor::test::ScopedWorkingDirectory;
+using velmor::test::TempDir;
+using velmor::test::TextBytes;
+using velmor::test::WriteDungeonMapCfg;
+using velmor::test::WriteWorldFileHead;
+using velmor::test::WriteWorldMapCfg;
 
 // The one-line file reports while it lives.
 class ReportCapture {

@@ -15,9 +15,9 @@
 namespace render_test {
 namespace {
 
-using namespace velmor::test;
-
-constexpr Color kBlack = 0xFF000000, kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF;
+using velmor::test::Picture;
+using velmor::test::SolidTexels;
+using velmor::test::WriteTga;
 
 class EventWindowsGlTest : public UiGlTest {
 protected:

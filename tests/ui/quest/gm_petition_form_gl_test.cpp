@@ -14,7 +14,7 @@ namespace {
 
 using velmor::test::Picture;
 
-constexpr Color kClear = 0xFF203040, kBlack = 0xFF000000, kGrey = 0xFF555555;
+constexpr Color kFormGrey = 0xFF555555;
 
 class PetitionFormGlTest : public UiGlTest {};
 
@@ -36,12 +36,12 @@ TEST_F(PetitionFormGlTest, ThePetitionFormsSquareBandAndButtonsStandAroundTheScr
         Color want;
     };
     const Probe probes[] = {
-        {cx - 190, cy - 190, kGrey},   // the band
-        {cx + 195, cy - 105, kGrey},   // its lower right
-        {cx - 195, cy - 95, kBlack},   // the square under it
-        {cx + 195, cy + 195, kBlack},  // its lower right
-        {CGMInterFaceForm::ButtonLeft(0) + 5, cy + 150 + 35, kGrey},  // the first button
-        {CGMInterFaceForm::ButtonLeft(3) + 75, cy + 150 + 5, kGrey},  // the last button
+        {cx - 190, cy - 190, kFormGrey},                                  // the band
+        {cx + 195, cy - 105, kFormGrey},                                  // its lower right
+        {cx - 195, cy - 95, kBlack},                                      // the square under it
+        {cx + 195, cy + 195, kBlack},                                     // its lower right
+        {CGMInterFaceForm::ButtonLeft(0) + 5, cy + 150 + 35, kFormGrey},  // the first button
+        {CGMInterFaceForm::ButtonLeft(3) + 75, cy + 150 + 5, kFormGrey},  // the last button
         {cx - 205, cy, kClear},
         {cx, cy + 205, kClear},
         {cx, cy - 205, kClear},

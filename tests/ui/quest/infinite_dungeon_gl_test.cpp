@@ -23,10 +23,25 @@
 namespace render_test {
 namespace {
 
-using namespace velmor::test;
+using velmor::test::DdsKind;
+using velmor::test::DdsTexelBytes;
+using velmor::test::GameStateBuilder;
+using velmor::test::InfiniteDungeonScript;
+using velmor::test::kDungeonBannerX;
+using velmor::test::kDungeonBannerY;
+using velmor::test::kDungeonEnterX;
+using velmor::test::kDungeonEnterY;
+using velmor::test::kDungeonTrackerX;
+using velmor::test::kDungeonTrackerY;
+using velmor::test::PacketWriter;
+using velmor::test::Picture;
+using velmor::test::ReceivePacket;
+using velmor::test::SolidTexels;
+using velmor::test::WriteDds;
+using velmor::test::WriteTga;
 
-constexpr Color kClear = 0xFF203040, kEnter = 0xFF4080C0, kTracker = 0xFFC08040,
-                kBanner = 0xFF8040C0, kTicket = 0xFF30C030;
+constexpr Color kEnter = 0xFF4080C0, kTracker = 0xFFC08040, kBanner = 0xFF8040C0,
+                kTicket = 0xFF30C030;
 constexpr uint8_t kTicketType = 5, kTicketTypeId = 1;
 // The script's list in the entry dialog, and a row's icon in its row.
 constexpr int32_t kListX = 10, kListY = 40, kRowIconX = 10, kRowIconY = 9;

@@ -16,9 +16,8 @@
 namespace render_test {
 namespace {
 
-using namespace velmor::test;
-
-constexpr Color kBlack = 0xFF000000, kRed = 0xFFFF0000, kBlue = 0xFF0000FF;
+using velmor::test::Picture;
+using velmor::test::WindowHarness;
 
 class OptionWindowGlTest : public UiGlTest {
 protected:

@@ -14,9 +14,12 @@
 namespace render_test {
 namespace {
 
-using namespace velmor::test;
-
-constexpr Color kBlack = 0xFF000000, kWhite = 0xFFFFFFFF, kRed = 0xFFFF0000;
+using velmor::test::LoadNpcFileSpec;
+using velmor::test::MakeQuest;
+using velmor::test::NpcFileSpec;
+using velmor::test::Picture;
+using velmor::test::SolidTexels;
+using velmor::test::WriteTga;
 
 class QuestJournalGlTest : public UiGlTest {
 protected:

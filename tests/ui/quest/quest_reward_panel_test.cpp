@@ -12,7 +12,7 @@ namespace {
 using velmor::test::QuestSpec;
 
 // Records the item tooltips asked for: "type/typeId".
-class TooltipLog : public ITooltipPresenter {
+class RewardTooltipLog : public ITooltipPresenter {
 public:
     void ShowItem(CToolTip& tip, int32_t, int32_t, int32_t, int32_t, int32_t,
                   ITooltipLineWriter*) override {
@@ -25,7 +25,7 @@ public:
 };
 
 // A 32 x 32 image the device drew: its place and texture.
-struct Quad {
+struct IconQuad {
     int32_t x, y;
     uint32_t texture;
 };
@@ -63,8 +63,8 @@ protected:
         }
         return out;
     }
-    std::vector<Quad> Quads32() {
-        std::vector<Quad> out;
+    std::vector<IconQuad> Quads32() {
+        std::vector<IconQuad> out;
         for (const RecordedDraw& draw : Draws()) {
             const auto topLeft = draw.Position(0);
             const auto bottomRight = draw.Position(2);
@@ -190,7 +190,7 @@ protected:
 };
 
 TEST_F(RewardIconsTest, APressOnAnIconPicksItsOutcomeAndItsItemShowsItsTooltip) {
-    TooltipLog tooltips;
+    RewardTooltipLog tooltips;
     SetTooltipPresenter(&tooltips);
     Frame(*page, HandInX(*page) + 36 + 5, IconY() + 5, true);
     EXPECT_EQ(page->m_Panel.m_nSelected, 1);
@@ -311,8 +311,8 @@ protected:
 TEST_F(OutcomeButtonsTest, SixButtons35PixelsApartOnlyTheFirstThreeAvailable) {
     const int32_t x = HandInX(*page), rowY = HandInY(*page) + 18;
     Frame(*page, -100, -100);
-    std::vector<Quad> buttons;
-    for (const Quad& q : Quads32()) {
+    std::vector<IconQuad> buttons;
+    for (const IconQuad& q : Quads32()) {
         if (q.y == rowY) {
             buttons.push_back(q);
         }
@@ -331,7 +331,7 @@ TEST_F(OutcomeButtonsTest, SixButtons35PixelsApartOnlyTheFirstThreeAvailable) {
 }
 
 TEST_F(OutcomeButtonsTest, APressShowsTheOutcomesItemsAndASecondHidesThem) {
-    TooltipLog tooltips;
+    RewardTooltipLog tooltips;
     SetTooltipPresenter(&tooltips);
     const int32_t x = HandInX(*page), y = HandInY(*page);
     Frame(*page, x + 35 + 5, y + 18 + 5, true);

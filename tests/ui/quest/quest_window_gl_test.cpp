@@ -11,9 +11,10 @@
 namespace render_test {
 namespace {
 
-using namespace velmor::test;
-
-constexpr Color kBlack = 0xFF000000, kRed = 0xFFFF0000, kGreen = 0xFF00FF00;
+using velmor::test::LoadNpcFileSpec;
+using velmor::test::MakeQuest;
+using velmor::test::NpcFileSpec;
+using velmor::test::Picture;
 
 class QuestWindowGlTest : public UiGlTest {
 protected:

@@ -19,7 +19,6 @@ namespace {
 
 using velmor::test::ShopItem;
 
-constexpr uint8_t kSword = 45, kHelmet = 66;
 // The guild-house facility whose level gives the blacksmith's discount.
 constexpr uint16_t kBlacksmithFacility = 3;
 
@@ -55,6 +54,8 @@ TEST(RepairCostTest, AThirtiethOfThePriceTimesTheWearOverFourHundredAtLeastOne) 
 
 class RepairAllTest : public NpcDialogueTest {
 protected:
+    static constexpr uint8_t kSword = 45, kHelmet = 66;
+
     void SetUp() override {
         NpcDialogueTest::SetUp();
         H().Game().ItemRows({ShopItem(kSword, 1, {{"buy", 3000}, {"quality", 500}}),

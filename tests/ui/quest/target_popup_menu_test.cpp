@@ -19,11 +19,11 @@
 namespace ui_test {
 namespace {
 
-constexpr uint32_t kMe = 1, kOther = 7;
-constexpr uint32_t kMyGuild = 100, kOtherGuild = 200;
-
 class TargetPopupMenuTest : public testing::Test {
 protected:
+    static constexpr uint32_t kMe = 1, kOther = 7;
+    static constexpr uint32_t kMyGuild = 100, kOtherGuild = 200;
+
     void SetUp() override {
         CGameData& game = g_GameData;
         game.m_CharId = kMe;

@@ -13,13 +13,6 @@
 namespace text_test {
 namespace {
 
-using velmor::test::FromHex;
-using velmor::test::ToHex;
-
-std::string Bytes(const char* spaced) {
-    return ToHex(FromHex(spaced));
-}
-
 // UTF-16 little-endian bytes of a text and its terminator.
 std::string Units(std::u16string_view text) {
     std::string hex;
@@ -269,7 +262,7 @@ TEST_F(ChatCommandsTest, PlayerCommands) {
             EXPECT_TRUE(sent.empty());
         } else {
             ASSERT_EQ(sent.size(), 1u);
-            EXPECT_EQ(sent[0], Bytes(c.request.c_str()));
+            EXPECT_EQ(sent[0], Hex(c.request.c_str()));
         }
     }
 }
@@ -321,7 +314,7 @@ TEST_F(ChatCommandsTest, TheInputLineTriesThePlayerCommandsFirst) {
             EXPECT_TRUE(sent.empty());
         } else {
             ASSERT_EQ(sent.size(), 1u);
-            EXPECT_EQ(sent[0], Bytes(c.request));
+            EXPECT_EQ(sent[0], Hex(c.request));
         }
     }
 }

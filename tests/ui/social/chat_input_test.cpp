@@ -9,12 +9,6 @@ namespace text_test {
 namespace {
 
 using velmor::test::CapturedChatLine;
-using velmor::test::FromHex;
-using velmor::test::ToHex;
-
-std::string Bytes(const char* spaced) {
-    return ToHex(FromHex(spaced));
-}
 
 class ChatInputTest : public ChatWindowTest {};
 
@@ -129,7 +123,7 @@ TEST_F(ChatInputTest, TypedLinesBecomeRequests) {
             EXPECT_TRUE(sent.empty());
         } else {
             ASSERT_EQ(sent.size(), 1u);
-            EXPECT_EQ(sent[0], Bytes(c.request));
+            EXPECT_EQ(sent[0], Hex(c.request));
         }
         EXPECT_FALSE(Chat().InputOpen());
     }
@@ -149,7 +143,7 @@ TEST_F(ChatInputTest, AWhisperLineNamesItsTarget) {
 TEST_F(ChatInputTest, TradeMessagesArePaced) {
     H().clock.SetMilliseconds(100000);
     Type(u"$ x");
-    EXPECT_EQ(Sent(), std::vector<std::string>{Bytes("03 11 02 78 00 00 00")});
+    EXPECT_EQ(Sent(), std::vector<std::string>{Hex("03 11 02 78 00 00 00")});
     H().clock.SetMilliseconds(103000);
     Type(u"$ x");
     EXPECT_TRUE(Sent().empty());
@@ -216,7 +210,7 @@ TEST_F(ChatInputTest, RefusalsAndPartyCommands) {
             EXPECT_TRUE(sent.empty());
         } else {
             ASSERT_EQ(sent.size(), 1u);
-            const std::string head = Bytes(c.request);
+            const std::string head = Hex(c.request);
             EXPECT_EQ(sent[0].substr(0, head.size()), head);
         }
     }
@@ -235,7 +229,8 @@ TEST_F(ChatInputTest, BannedWordsKeepTheLineOpen) {
     EXPECT_EQ(plat::Utf16ToUtf8(g_MsgParams.ParamP), "DaMn");
 
     Type(u"a foo");
-    EXPECT_EQ(Sent(), std::vector<std::string>{Bytes("01 11 06 61 00 20 00 62 00 61 00 72 00 00 00")});
+    EXPECT_EQ(Sent(),
+              std::vector<std::string>{Hex("01 11 06 61 00 20 00 62 00 61 00 72 00 00 00")});
     // A GM's lines are not filtered.
     g_GameData.m_AuthLevel = 1;
     Type(u"damn");

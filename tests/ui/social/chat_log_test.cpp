@@ -22,7 +22,8 @@ std::vector<int> ListsHolding(const CChatLog& log, int32_t type) {
 const std::vector<int> kSystemLists = {0, 2, 4, 6, 8};
 const std::vector<int> kChatLists = {1, 3, 5, 7, 9};
 
-std::vector<int> Color(const ChatLine& line) {
+// A line's text colour as red, green and blue.
+std::vector<int> LineColour(const ChatLine& line) {
     return {line.textColor[0], line.textColor[1], line.textColor[2]};
 }
 
@@ -48,7 +49,7 @@ TEST_F(ChatLogTest, MessagesAreStoredByTheirResolvedType) {
         FindChatColor(g_Settings.m_ChatTextColors, "CHAT_NORMAL_STRING_COLOR");
     for (const int list : kChatLists) {
         EXPECT_EQ(Text(list), "hello");
-        EXPECT_EQ(Color(Log().m_Lines[list][0]),
+        EXPECT_EQ(LineColour(Log().m_Lines[list][0]),
                   (std::vector<int>{normal.red, normal.green, normal.blue}));
         EXPECT_EQ(Log().m_nLineCount[list], 1);
     }
@@ -104,7 +105,7 @@ TEST_F(ChatLogTest, EachTypeHasItsListsAndColour) {
         const std::vector<int> lists = ListsHolding(Log(), c.type);
         EXPECT_EQ(lists, c.lists != nullptr ? *c.lists : std::vector<int>{});
         if (!lists.empty()) {
-            EXPECT_EQ(Color(Log().m_Lines[lists[0]][0]), c.color);
+            EXPECT_EQ(LineColour(Log().m_Lines[lists[0]][0]), c.color);
         }
     }
 }

@@ -31,6 +31,11 @@ inline constexpr uint8_t kEscape = 0x01;
 inline constexpr uint8_t kTab = 0x0F;
 inline constexpr uint8_t kZ = 0x2C;
 
+// A request as the tests write it: hex digits with blanks between fields.
+inline std::string Hex(std::string_view spaced) {
+    return velmor::test::ToHex(velmor::test::FromHex(spaced));
+}
+
 class ChatWindowTest : public ChatLogTest {
 protected:
     void SetUp() override {

@@ -13,8 +13,17 @@
 namespace text_test {
 namespace {
 
-using namespace velmor::test;
-using namespace plat::gfx;
+using velmor::test::ChannelDistance;
+using velmor::test::Picture;
+using velmor::test::ReadSurface;
+using velmor::test::SolidTexels;
+using velmor::test::WriteTga;
+namespace clear = plat::gfx::clear;
+using plat::gfx::Color;
+using plat::gfx::MakeGlBackend;
+using plat::gfx::RecordBackend;
+using plat::gfx::Ref;
+using plat::gfx::Result;
 
 constexpr Color kClear = 0xFF305070;
 constexpr Color kFrameImage = 0xFF00FF00;

@@ -17,13 +17,16 @@
 namespace render_test {
 namespace {
 
-using namespace velmor::test;
-
-constexpr Color kClear = 0xFF203040, kBackground = 0xFF102030, kBand = 0xFF00C000,
-                kOther = 0xFF800000, kHighlight = 0xFFE0E000;
+using velmor::test::Picture;
+using velmor::test::SolidTexels;
+using velmor::test::Texels;
+using velmor::test::WriteTga;
 
 class CommunityGlTest : public UiGlTest {
 protected:
+    static constexpr Color kBackground = 0xFF102030, kBand = 0xFF00C000, kOther = 0xFF800000,
+                           kHighlight = 0xFFE0E000;
+
     void AddArchiveFiles(VelmorAsset::ArchiveWriter& writer) override {
         writer.AddFile("interface/Comunity/guild.tga",
                        WriteTga(512, 512, SolidTexels(512, 512, kBackground)));

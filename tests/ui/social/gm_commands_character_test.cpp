@@ -12,8 +12,6 @@
 namespace text_test {
 namespace {
 
-const std::string kBob = NameHex("Bob");
-
 TEST_F(GmCommandsTest, OwnCharacterAndMovement) {
     g_GameData.m_MapId = 5;
     const GmCase cases[] = {

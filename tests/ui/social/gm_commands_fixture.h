@@ -20,16 +20,14 @@
 
 namespace text_test {
 
-// A request as the tests write it: hex digits with blanks between fields.
-inline std::string Hex(std::string_view spaced) {
-    return velmor::test::ToHex(velmor::test::FromHex(spaced));
-}
 // A 21-byte name field (or `bytes` bytes) in hex.
 inline std::string NameHex(const std::string& name, size_t bytes = 21) {
     std::vector<uint8_t> field(bytes, 0);
     std::copy(name.begin(), name.end(), field.begin());
     return velmor::test::ToHex(field);
 }
+// The name field of "Bob", whom most of the commands name.
+inline const std::string kBob = NameHex("Bob");
 // A float as its four bytes on the wire.
 inline std::string FloatHex(float value) {
     uint8_t bytes[4];

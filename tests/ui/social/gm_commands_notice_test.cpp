@@ -8,7 +8,6 @@
 namespace text_test {
 namespace {
 
-const std::string kBob = NameHex("Bob");
 // "hi" as a counted UTF-16 text: the count with the terminator, the units, the terminator.
 const std::string kHi = "03 68 00 69 00 00 00";
 

@@ -21,8 +21,6 @@ using velmor::test::NpcFileSpec;
 using velmor::test::SDataTextRow;
 using velmor::test::WriteSDataTextTable;
 
-const std::string kBob = NameHex("Bob");
-
 class GmWorldCommandsTest : public GmCommandsTest {
 protected:
     void SetUp() override {

@@ -16,11 +16,10 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr int32_t kX = 200, kY = 100;
-constexpr uint8_t kTab = 0x0F;
-
 class GuildCreateFormTest : public GuildUiTest {
 protected:
+    static constexpr uint8_t kTab = 0x0F;
+
     void SetUp() override {
         GuildUiTest::SetUp();
         window_ = std::make_unique<CGuild>();

@@ -54,6 +54,10 @@ class GuildUiTest : public UiTest {
 protected:
     static constexpr uint32_t kOwnId = 500;
     static constexpr uint32_t kOwnGuild = 77;
+    // Where the tests place a guild window.
+    static constexpr int32_t kX = 200, kY = 100;
+    // Rows of the guild manager's listed services: 2, 257, 513, 6, 769, 3, 1025.
+    static constexpr int kRow513 = 2, kRow6 = 3, kRow3 = 5;
 
     void SetUp() override {
         UiTest::SetUp();

@@ -22,9 +22,6 @@ namespace {
 using velmor::test::PacketWriter;
 using velmor::test::ReceivePacket;
 
-// Rows of the listed services: 2, 257, 513, 6, 769, 3, 1025.
-constexpr int kRow513 = 2;
-
 class GuildHooksTest : public GuildUiTest {
 protected:
     void SetUp() override {

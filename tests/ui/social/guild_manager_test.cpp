@@ -16,10 +16,6 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr int32_t kX = 200, kY = 100;
-// Rows of the listed services: 2, 257, 513, 6, 769, 3, 1025.
-constexpr int kRow513 = 2, kRow6 = 3, kRow3 = 5;
-
 GUILD_HOUSE_DATA& Record(uint16_t id, int32_t level) {
     return const_cast<GUILD_HOUSE_DATA&>(*g_GameData.FindGuildHouseInfo(level, id));
 }

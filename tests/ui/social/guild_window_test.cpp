@@ -15,8 +15,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr int32_t kX = 200, kY = 100;
-
 class GuildWindowTest : public GuildUiTest {
 protected:
     CGuild& Make() {

@@ -19,9 +19,11 @@
 namespace render_test {
 namespace {
 
-using namespace velmor::test;
+using velmor::test::Picture;
+using velmor::test::SolidTexels;
+using velmor::test::WriteTga;
 
-constexpr Color kClear = 0xFF203040, kList = 0xFF102030, kPage = 0xFF304050;
+constexpr Color kList = 0xFF102030, kPage = 0xFF304050;
 constexpr Color kSelectedText = 0xFFFFFFFF, kRowText = 0xFF828078;  // (130, 128, 120)
 
 class GuildWindowsGlTest : public UiGlTest {

@@ -9,11 +9,6 @@
 namespace ui_test {
 namespace {
 
-constexpr uint8_t kItemType = 100, kItemTypeId = 1;
-constexpr uint32_t kItemId = kItemType * 1000 + kItemTypeId;
-constexpr uint8_t kOtherTypeId = 2;
-constexpr uint32_t kOtherId = kItemType * 1000 + kOtherTypeId;
-
 // The item tooltips asked for, as type and type id with the call's kind.
 struct TooltipLog : ITooltipPresenter {
     std::vector<std::string> items;
@@ -29,6 +24,11 @@ struct TooltipLog : ITooltipPresenter {
 
 class MailActionsTest : public MailBoxTest {
 protected:
+    static constexpr uint8_t kItemType = 100, kItemTypeId = 1;
+    static constexpr uint32_t kItemId = kItemType * 1000 + kItemTypeId;
+    static constexpr uint8_t kOtherTypeId = 2;
+    static constexpr uint32_t kOtherId = kItemType * 1000 + kOtherTypeId;
+
     void SetUp() override {
         MailBoxTest::SetUp();
         h.Game().ItemRows({{{"itemtype", kItemType}, {"itemtypeid", kItemTypeId}, {"count", 100}},

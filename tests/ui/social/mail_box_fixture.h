@@ -78,11 +78,6 @@ struct MailSpec {
     int attachmentCount = -1;                  // -1: the slots that hold an item
 };
 
-// ASCII text of a wide one.
-inline std::string Narrow(const std::u16string& text) {
-    return std::string(text.begin(), text.end());
-}
-
 // The 350-byte wire record of a mail.
 inline std::vector<uint8_t> MailBytes(const MailSpec& mail) {
     std::vector<uint8_t> bytes(350, 0);

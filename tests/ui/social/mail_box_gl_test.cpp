@@ -12,9 +12,9 @@
 namespace render_test {
 namespace {
 
-using namespace velmor::test;
-
-constexpr Color kClear = 0xFF203040, kRed = 0xFFFF0000, kWhite = 0xFFFFFFFF;
+using velmor::test::Picture;
+using velmor::test::SolidTexels;
+using velmor::test::WriteTga;
 
 class MailBoxGlTest : public UiGlTest {
 protected:

@@ -15,9 +15,9 @@
 namespace render_test {
 namespace {
 
-using namespace velmor::test;
-
-constexpr Color kClear = 0xFF203040, kBlue = 0xFF0000FF, kRed = 0xFFFF0000;
+using velmor::test::Picture;
+using velmor::test::SolidTexels;
+using velmor::test::WriteTga;
 
 struct Probe {
     int32_t x, y;

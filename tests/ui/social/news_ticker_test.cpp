@@ -17,7 +17,9 @@
 namespace text_test {
 namespace {
 
-using namespace plat::gfx;
+using plat::gfx::EventKind;
+using plat::gfx::RecordedDraw;
+using plat::gfx::RecordedEvent;
 
 constexpr int32_t kType = 1;
 

@@ -19,6 +19,10 @@
 
 namespace ui_test {
 
+// The union settings window's six boxes, from the window's top-left corner.
+inline constexpr int32_t kUnionSettingBoxes[6][2] = {{30, 311},  {142, 311}, {30, 343},
+                                                     {306, 311}, {439, 311}, {439, 337}};
+
 class UnionWindowTest : public MinibarTest {
 protected:
     void AddArchiveFiles(VelmorAsset::ArchiveWriter& writer) override {

@@ -18,13 +18,14 @@
 namespace render_test {
 namespace {
 
-using namespace velmor::test;
-
-constexpr Color kBlack = 0xFF000000, kRed = 0xFFFF0000, kGreen = 0xFF00FF00,
-                kBackground = 0xFF3060A0;
+using velmor::test::Picture;
+using velmor::test::SolidTexels;
+using velmor::test::WriteTga;
 
 class UnionGlTest : public UiGlTest {
 protected:
+    static constexpr Color kBackground = 0xFF3060A0;
+
     void AddArchiveFiles(VelmorAsset::ArchiveWriter& writer) override {
         const auto add = [&](const std::string& name, uint32_t w, uint32_t h, Color color) {
             writer.AddFile("interface/" + name, WriteTga(w, h, SolidTexels(w, h, color)));

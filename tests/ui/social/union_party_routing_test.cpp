@@ -9,6 +9,7 @@
 
 #include "platform/core/ini_file.h"
 #include "tests/ui/framework/window_manager_frame_fixture.h"
+#include "tests/ui/social/union_party_fixture.h"
 #include "ui/framework/window/modal_message_box.h"
 #include "ui/social/union_party_set.h"
 #include "ui/social/union_party_whole.h"
@@ -17,9 +18,6 @@ namespace ui_test {
 namespace {
 
 using W = WindowClass;
-
-constexpr int32_t kBoxes[6][2] = {{30, 311}, {142, 311}, {30, 343},
-                                  {306, 311}, {439, 311}, {439, 337}};
 
 class UnionRoutingTest : public WindowManagerFrameTest {
 protected:
@@ -55,7 +53,7 @@ protected:
     }
     void ClickBox(int box) {
         const CUnionPartySetWindow& w = SetUpWindow();
-        ClickAt(w.m_nX + kBoxes[box][0] + 8, w.m_nY + kBoxes[box][1] + 8);
+        ClickAt(w.m_nX + kUnionSettingBoxes[box][0] + 8, w.m_nY + kUnionSettingBoxes[box][1] + 8);
     }
     void ClickOk() { ClickAt(SetUpWindow().m_nX + 380 + 30, SetUpWindow().m_nY + 402 + 14); }
     void ClickCancel() { ClickAt(SetUpWindow().m_nX + 467 + 30, SetUpWindow().m_nY + 402 + 14); }

@@ -14,9 +14,6 @@
 namespace ui_test {
 namespace {
 
-constexpr std::array<std::array<int32_t, 2>, 6> kBoxes = {
-    {{30, 311}, {142, 311}, {30, 343}, {306, 311}, {439, 311}, {439, 337}}};
-
 class UnionSetTest : public UnionWindowTest {
 protected:
     void SetUp() override {
@@ -35,7 +32,7 @@ protected:
         return {pressed, released};
     }
     static int ClickBox(CUnionPartySetWindow& w, int box) {
-        const auto& at = kBoxes[static_cast<size_t>(box)];
+        const auto& at = kUnionSettingBoxes[box];
         return Click(w, w.m_nX + at[0] + 8, w.m_nY + at[1] + 8).first;
     }
     static std::array<bool, 6> Ticks(const CUnionPartySetWindow& w) {

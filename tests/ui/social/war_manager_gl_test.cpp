@@ -13,9 +13,9 @@
 namespace render_test {
 namespace {
 
-using namespace velmor::test;
-
-constexpr Color kClear = 0xFF203040, kGreen = 0xFF00FF00;
+using velmor::test::Picture;
+using velmor::test::SolidTexels;
+using velmor::test::WriteTga;
 
 class WarManagerGlTest : public UiGlTest {
 protected:

@@ -28,18 +28,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::string Narrow(const std::u16string& text) {
-    return std::string(text.begin(), text.end());
-}
-
-std::string LabelText(const CStaticText& label) {
-    std::string out;
-    for (const STATIC_TEXT_RUN& run : label.m_Runs) {
-        out += Narrow(run.text);
-    }
-    return out;
-}
-
 struct Player {
     uint8_t grow = 1;
     uint32_t level = 20;

@@ -12,11 +12,11 @@
 namespace ui_test {
 namespace {
 
-constexpr uint8_t kGuild = 255;
-constexpr uint32_t kOwnId = 500;
-
 class GuildStoreTest : public StorageTest {
 protected:
+    static constexpr uint8_t kGuild = 255;
+    static constexpr uint32_t kOwnId = 500;
+
     void SetUp() override {
         StorageTest::SetUp();
         Own().objectId = kOwnId;

@@ -13,11 +13,11 @@
 namespace ui_test {
 namespace {
 
-// The box on 1024 x 768 lies at (412, 329).
-constexpr int32_t kX = 412, kY = 329;
-
 class MoneyInputTest : public EntryDialogTest {
 protected:
+    // The box on 1024 x 768 lies at (412, 329).
+    static constexpr int32_t kX = 412, kY = 329;
+
     int32_t ClickAt(CMoneyInput& box, int32_t dx, int32_t dy, uint32_t& amount) {
         return H().Click(kX + dx, kY + dy, [&] { return box.Update(amount); });
     }

@@ -16,9 +16,12 @@
 namespace render_test {
 namespace {
 
-using namespace velmor::test;
-
-constexpr Color kBlack = 0xFF000000, kWhite = 0xFFFFFFFF;
+using velmor::test::DdsKind;
+using velmor::test::DdsTexelBytes;
+using velmor::test::GoodsTableFiles;
+using velmor::test::Picture;
+using velmor::test::SolidTexels;
+using velmor::test::WriteDds;
 
 class PointShopGlTest : public UiGlTest {
 protected:

@@ -18,10 +18,12 @@
 namespace render_test {
 namespace {
 
-using namespace velmor::test;
-
-constexpr Color kBlack = 0xFF000000, kWhite = 0xFFFFFFFF;
-constexpr uint8_t kIconType = 5;
+using velmor::test::DdsKind;
+using velmor::test::DdsTexelBytes;
+using velmor::test::GameStateBuilder;
+using velmor::test::Picture;
+using velmor::test::SolidTexels;
+using velmor::test::WriteDds;
 
 class SelfShopGlTest : public UiGlTest {
 protected:

@@ -20,9 +20,9 @@ namespace ui_test {
 
 using Requests = std::vector<std::vector<uint8_t>>;
 
-// Item kinds of the shop tests beside the inventory's: a gene item of an exchange shop, a
-// consumable of group 27, a ride with a country, one that sells for special money, a stack.
-inline constexpr uint8_t kGeneItem = 47, kConsumable = 99, kSpecialMoney = 48;
+// Item kinds of the shop tests beside the inventory's: a gene item of an exchange shop, a ride
+// with a country, one that sells for special money, a stack.
+inline constexpr uint8_t kGeneItem = 47, kSpecialMoney = 48;
 inline constexpr uint8_t kTalkNpcId = 7;
 
 class ShopTest : public SheetItemTest {

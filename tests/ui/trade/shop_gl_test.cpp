@@ -19,11 +19,18 @@
 namespace render_test {
 namespace {
 
-using namespace velmor::test;
+using velmor::test::DdsKind;
+using velmor::test::DdsTexelBytes;
+using velmor::test::GameStateBuilder;
+using velmor::test::LoadMerchants;
+using velmor::test::Merchant;
+using velmor::test::Picture;
+using velmor::test::SolidTexels;
+using velmor::test::WriteDds;
+using velmor::test::WriteJpeg;
 
-constexpr Color kBlack = 0xFF000000, kWhite = 0xFFFFFFFF;
-// An item with an icon (type 5) and one without (type 45).
-constexpr uint8_t kIconType = 5, kPlainType = 45;
+// An item type without an icon (kIconType has one).
+constexpr uint8_t kPlainType = 45;
 
 class ShopGlTest : public UiGlTest {
 protected:

@@ -17,11 +17,15 @@
 namespace render_test {
 namespace {
 
-using namespace velmor::test;
-
-constexpr Color kBlack = 0xFF000000, kWhite = 0xFFFFFFFF, kGreen = 0xFF00FF00,
-                kRed = 0xFFFF0000, kBlue = 0xFF0000FF;
-constexpr uint8_t kIconType = 5;
+using velmor::test::DdsKind;
+using velmor::test::DdsTexelBytes;
+using velmor::test::GameStateBuilder;
+using velmor::test::ImageBytes;
+using velmor::test::Picture;
+using velmor::test::SolidTexels;
+using velmor::test::Texels;
+using velmor::test::WriteDds;
+using velmor::test::WriteTga;
 
 // A tab image of 128 x 256: every row's left half `normal`, its right half `hovered`.
 ImageBytes TabImage(Color normal, Color hovered) {

@@ -13,7 +13,6 @@
 namespace ui_test {
 namespace {
 
-constexpr uint8_t kConsumable = 99;  // group 27
 constexpr uint32_t kPartner = 0x0BADF00D;
 
 class TradeTest : public StorageTest {

@@ -12,7 +12,8 @@
 namespace movement_test {
 namespace {
 
-constexpr float kNear = 1e-3f;
+// The camera, turned and zoomed in steps, comes less near than a position.
+constexpr float kCameraNear = 1e-3f;
 
 class CameraControlTest : public MovementTest {
 protected:
@@ -44,7 +45,7 @@ TEST_F(CameraControlTest, TheWheelAndPageKeysZoomWithinTheirLimits) {
         Mouse(0, 0, c.wheel);
         Keys({c.key});
         g_WorldMgr.UpdateCamera(0);
-        EXPECT_NEAR(start - EyeDistance(), c.closer, kNear) << c.name;
+        EXPECT_NEAR(start - EyeDistance(), c.closer, kCameraNear) << c.name;
     }
     // A scroll bar that took the wheel keeps it.
     Eye() = {100.0f, kStand + 2.0f, 95.0f};
@@ -52,7 +53,7 @@ TEST_F(CameraControlTest, TheWheelAndPageKeysZoomWithinTheirLimits) {
     Mouse(0, 0, 120);
     Keys({});
     g_WorldMgr.UpdateCamera(0);
-    EXPECT_NEAR(EyeDistance(), start, kNear);
+    EXPECT_NEAR(EyeDistance(), start, kCameraNear);
 }
 
 TEST_F(CameraControlTest, TheEyeStaysBetween2Point1And13FromThePlayerOr1000ForAnAdministrator) {
@@ -69,7 +70,7 @@ TEST_F(CameraControlTest, TheEyeStaysBetween2Point1And13FromThePlayerOr1000ForAn
             Mouse(0, 0, 1200);
             g_WorldMgr.UpdateCamera(0);
         }
-        EXPECT_NEAR(EyeDistance(), 2.1f, kNear);
+        EXPECT_NEAR(EyeDistance(), 2.1f, kCameraNear);
         for (int frame = 0; frame < 800; ++frame) {
             Mouse(0, 0, -1200);
             g_WorldMgr.UpdateCamera(0);
@@ -148,10 +149,10 @@ TEST_F(CameraControlTest, PitchStopsShortOfAVerticalViewAndTheInvertSettingFlips
 TEST_F(CameraControlTest, TheFollowStepKeepsTheEyeAboveTheGroundUnlessItIsNearThePlayer) {
     Eye() = {100.0f, -3.0f, 95.0f};
     g_WorldMgr.FollowCamera();
-    EXPECT_NEAR(Eye().y, 0.5f, kNear);
+    EXPECT_NEAR(Eye().y, 0.5f, kCameraNear);
     Eye() = {100.0f, -1.0f, 98.5f};  // within 3.0
     g_WorldMgr.FollowCamera();
-    EXPECT_NEAR(Eye().y, -1.0f, kNear);
+    EXPECT_NEAR(Eye().y, -1.0f, kCameraNear);
 }
 
 TEST_F(CameraControlTest, HomeOrTheMiddleButtonTurnsHalfAroundAtOnce) {
@@ -161,13 +162,13 @@ TEST_F(CameraControlTest, HomeOrTheMiddleButtonTurnsHalfAroundAtOnce) {
         Keys({home ? kHome : 0});
         Mouse(0, 0, 0, {home ? 7 : 2});
         g_WorldMgr.UpdateCamera(0);
-        EXPECT_NEAR(Eye().z, 105.0f, kNear) << how;
+        EXPECT_NEAR(Eye().z, 105.0f, kCameraNear) << how;
         EXPECT_EQ(g_Camera.m_vEye, Eye()) << how;
         // Held: no second turn.
         Keys({home ? kHome : 0});
         Mouse(0, 0, 0, {home ? 7 : 2});
         g_WorldMgr.UpdateCamera(0);
-        EXPECT_NEAR(Eye().z, 105.0f, kNear) << how;
+        EXPECT_NEAR(Eye().z, 105.0f, kCameraNear) << how;
         Keys({});
         Mouse(0, 0, 0);
     }
@@ -179,7 +180,7 @@ TEST_F(CameraControlTest, FirstPersonSeesFromTheEyesIgnoresTheWheelAndStopsShort
     g_WorldMgr.FollowCamera();
     EXPECT_EQ(Eye(), (Vec3{100.0f, kStand + 0.8f, 100.0f}));
     const Vec3 lookMoved = lookBefore + (Eye() - eyeBefore);
-    EXPECT_NEAR(plat::math::Length(LookAt() - lookMoved), 0.0f, kNear);
+    EXPECT_NEAR(plat::math::Length(LookAt() - lookMoved), 0.0f, kCameraNear);
     const Vec3 look = LookAt();
     Mouse(0, 0, 120);
     g_WorldMgr.UpdateCamera(1);

@@ -16,8 +16,6 @@
 namespace movement_test {
 namespace {
 
-constexpr float kNear = 1e-4f;
-
 // A ladder from (100, 0, 110) up to (100, 6, 110) facing -z, toward a player coming from below
 // along +z, and portal boxes placed by the test.
 class LaddersAreasTest : public MovementTest {

@@ -12,8 +12,6 @@ namespace {
 
 using MovementEffectsTest = MovementTest;
 
-constexpr float kNear = 1e-4f;
-
 TEST_F(MovementEffectsTest, APullStopsHalfAUnitShortOfThePullerWithoutRocking) {
     auto puller = std::make_unique<CCharacter>();
     puller->objectId = 7;

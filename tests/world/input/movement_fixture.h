@@ -33,6 +33,9 @@ inline constexpr int kA = 30, kW = 17, kQ = 16, kD = 32, kS = 31, kE = 18, kSpac
 inline constexpr int kHome = 199, kUp = 200, kPageUp = 201, kLeft = 203, kRight = 205;
 inline constexpr int kDown = 208, kPageDown = 209;
 
+// How near a position, height or angle must come to the one a test expects.
+inline constexpr float kNear = 1e-4f;
+
 inline Vec3 At(const float (&v)[3]) {
     return {v[0], v[1], v[2]};
 }

@@ -14,8 +14,6 @@ namespace {
 
 using MovementKeysTest = MovementTest;
 
-constexpr float kNear = 1e-4f;
-
 TEST_F(MovementKeysTest, RunSpeedByMoveClassStealthAndMountGrade) {
     struct Case {
         uint8_t moveSpeed, stealth, mountKind;

@@ -13,8 +13,6 @@ namespace {
 
 using MovementPhysicsTest = MovementTest;
 
-constexpr float kNear = 1e-4f;
-
 TEST_F(MovementPhysicsTest, TheFallSpeedGrowsBy2Point8PerSecondOfItselfDownTo20) {
     Place({100.0f, 500.0f, 100.0f});
     float v = -2.98f;

@@ -21,7 +21,7 @@ Lines LineTexts(const CUI_TextView& view) {
     return texts;
 }
 
-struct LayoutCase {
+struct TextLayoutCase {
     std::string name;
     std::string text;
     int32_t multiLine;
@@ -29,7 +29,7 @@ struct LayoutCase {
     Lines expected;
 };
 
-const std::vector<LayoutCase> kLayoutCases = {
+const std::vector<TextLayoutCase> kLayoutCases = {
     {"tag_hidden", "ab{x}cd", 0, 200, {"abcd"}},
     {"unclosed_tag_hides_the_rest", "a{b", 0, 200, {"a"}},
     {"brace_as_last_byte_shows", "ab{", 0, 200, {"ab{"}},
@@ -45,10 +45,10 @@ const std::vector<LayoutCase> kLayoutCases = {
     {"empty", "", 1, 56, {}},
 };
 
-class TextLayoutTest : public ViewTest, public ::testing::WithParamInterface<LayoutCase> {};
+class TextLayoutTest : public ViewTest, public ::testing::WithParamInterface<TextLayoutCase> {};
 
 TEST_P(TextLayoutTest, LaysOutTheShownLines) {
-    const LayoutCase& c = GetParam();
+    const TextLayoutCase& c = GetParam();
     CUI_TextView view(Rect(0, 0, c.width, 100), nullptr, UI_UV{});
     view.m_bMultiLine = c.multiLine;
     view.SetText(c.text.c_str());
