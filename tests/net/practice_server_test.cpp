@@ -25,6 +25,7 @@ using velmor::practice::PracticeOptions;
 using velmor::practice::PracticeServer;
 using velmor::test::MakeFrame;
 using namespace std::chrono_literals;
+using velmor::test::FreeServerAddress;
 
 int ConnectTo(const std::string& address, uint16_t port) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -71,14 +72,10 @@ PracticeOptions Quick(const std::string& address) {
     return o;
 }
 
-// An address of the test's own with both of the server's ports free.
-std::string OwnAddress() {
-    return velmor::test::FreeLoopbackAddress({30800, 30810});
-}
 
 TEST(PracticeServer, OpensWithThePlainKeyMessageAndLogsARequestItHasNoRowFor) {
     for (const uint8_t choice : {0, 1}) {
-        const std::string at = OwnAddress();
+        const std::string at = FreeServerAddress();
         SCOPED_TRACE("keystream " + std::to_string(choice) + ", the server at " + at);
         PracticeOptions options = Quick(at);
         options.keystreamChoice = choice;
@@ -105,7 +102,7 @@ TEST(PracticeServer, OpensWithThePlainKeyMessageAndLogsARequestItHasNoRowFor) {
 
 TEST(PracticeServer, AFrameLengthBelowFourOrAboveTheRequestLimitClosesTheConnection) {
     for (const uint16_t length : {uint16_t{3}, uint16_t{4097}}) {
-        const std::string at = OwnAddress();
+        const std::string at = FreeServerAddress();
         SCOPED_TRACE("length " + std::to_string(length) + ", the server at " + at);
         PracticeServer server(Quick(at));
         ASSERT_TRUE(server.Start()) << server.Error();
@@ -123,7 +120,7 @@ TEST(PracticeServer, AFrameLengthBelowFourOrAboveTheRequestLimitClosesTheConnect
 }
 
 TEST(PracticeServer, EndsWhenNoClientComesAndListensOnLoopbackOnly) {
-    const std::string at = OwnAddress();
+    const std::string at = FreeServerAddress();
     SCOPED_TRACE("the server at " + at);
     PracticeOptions options = Quick(at);
     options.firstClientTime = 100ms;

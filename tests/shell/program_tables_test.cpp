@@ -179,7 +179,7 @@ protected:
     // returns false to close the program. The modal messages of the scenes are noted. Both
     // servers stand on a loopback address of the test's own.
     void Run(const std::vector<ArchiveFile>& tables, const std::function<bool()>& onSelectFrame) {
-        const std::string address = velmor::test::FreeLoopbackAddress({30800, 30810});
+        const std::string address = velmor::test::FreeServerAddress();
         SCOPED_TRACE("the servers at " + address);
         WriteArchive(tables);
         dir_.Write("CONFIG.INI",

@@ -92,6 +92,10 @@ std::string FreeLoopbackAddress(const std::vector<uint16_t>& ports, uint32_t pid
     return {};
 }
 
+std::string FreeServerAddress() {
+    return FreeLoopbackAddress({kLoginServerPort, kGameServerPort});
+}
+
 std::string FreeLoopbackAddress(std::initializer_list<uint16_t> ports) {
     static std::mutex mutex;
     static uint32_t counter = 0;

@@ -39,6 +39,13 @@ std::string FreeLoopbackAddress(const std::vector<uint16_t>& ports, uint32_t pid
 // address); a test failure and an empty address when none is free.
 std::string FreeLoopbackAddress(std::initializer_list<uint16_t> ports);
 
+// The client's login port and the practice server's game port.
+inline constexpr uint16_t kLoginServerPort = 30800;
+inline constexpr uint16_t kGameServerPort = 30810;
+
+// An address of this process's own with both of them free: a login and game server's.
+std::string FreeServerAddress();
+
 // The four bytes of a dotted IPv4 address, as a server list carries them; zeros when it is not
 // one.
 std::array<uint8_t, 4> AddressBytes(const std::string& address);

@@ -27,6 +27,7 @@ namespace login_test {
 namespace {
 
 using velmor::test::AddressBytes;
+using velmor::test::FreeServerAddress;
 using velmor::test::GameServerPlan;
 using velmor::test::GameServerScript;
 using velmor::test::KeyOnlyLoginServerScript;
@@ -62,10 +63,6 @@ private:
     uint32_t m_ms = 100000;
 };
 
-// An address of the test's own with both ports free.
-std::string OwnAddress() {
-    return velmor::test::FreeLoopbackAddress({kLoginPort, kGamePort});
-}
 
 class LobbyConnectTest : public ConnectedLoginScreenTest {
 protected:
@@ -124,7 +121,7 @@ std::vector<LobbyServer> Servers(std::initializer_list<const char*> names, uint8
 }
 
 TEST_F(LobbyConnectTest, TokenListAndDownEnterReachCharacterSelectThroughTheLoginScene) {
-    const std::string at = OwnAddress();
+    const std::string at = FreeServerAddress();
     SCOPED_TRACE("the servers at " + at);
     LoginServerPlan plan;
     plan.listParts = {Servers({"Alder", "Birch", "Cedar"}, 10), Servers({"Dogwood", "Elm"}, 13)};
@@ -195,7 +192,7 @@ TEST_F(LobbyConnectTest, TheLoginServersAnswersThatRefuseKeepTheList) {
         int32_t message;
     } cases[] = {{252, 10096}, {253, 10073}, {254, 10074}, {255, 10075}};
     for (const auto& c : cases) {
-        const std::string at = OwnAddress();
+        const std::string at = FreeServerAddress();
         SCOPED_TRACE("result " + std::to_string(c.result) + ", the login server at " + at);
         LoginServerPlan plan;
         plan.listParts = {Servers({"Alder", "Birch"}, 1)};
@@ -216,7 +213,7 @@ TEST_F(LobbyConnectTest, TheLoginServersAnswersThatRefuseKeepTheList) {
 }
 
 TEST_F(LobbyConnectTest, NoServerAnswerWithinThirtySeconds) {
-    const std::string at = OwnAddress();
+    const std::string at = FreeServerAddress();
     SCOPED_TRACE("the login server at " + at);
     LoginServerPlan plan;
     plan.listParts = {Servers({"Alder"}, 1)};
@@ -246,8 +243,8 @@ TEST_F(LobbyConnectTest, AGameServerThatFailsSendsTheScreenBackToTheLoginServer)
         {"quit while waiting", true, true, false, 10077},
     };
     for (const GameFailure& c : cases) {
-        const std::string at = OwnAddress();
-        const std::string back = OwnAddress();
+        const std::string at = FreeServerAddress();
+        const std::string back = FreeServerAddress();
         SCOPED_TRACE(std::string(c.what) + ", the servers at " + at + ", the way back at " + back);
         LoginServerPlan plan;
         plan.listParts = {Servers({"Alder"}, 1)};
@@ -316,10 +313,10 @@ TEST_F(LobbyConnectTest, NoWayBackToTheLoginServerEndsTheProgram) {
         int32_t message;
     } cases[] = {{"refused", false, 10019}, {"no key message", true, 10020}};
     for (const auto& c : cases) {
-        const std::string at = OwnAddress();
-        const std::string back = OwnAddress();
+        const std::string at = FreeServerAddress();
+        const std::string back = FreeServerAddress();
         // A game server address where nothing listens.
-        const std::string nowhere = OwnAddress();
+        const std::string nowhere = FreeServerAddress();
         SCOPED_TRACE(std::string(c.what) + ", the login server at " + at + ", the way back at " +
                      back + ", no game server at " + nowhere);
         LoginServerPlan plan;
@@ -348,7 +345,7 @@ TEST_F(LobbyConnectTest, NoWayBackToTheLoginServerEndsTheProgram) {
 }
 
 TEST_F(LobbyConnectTest, ARefusedLoginShowsItsMessage) {
-    const std::string at = OwnAddress();
+    const std::string at = FreeServerAddress();
     SCOPED_TRACE("the login server at " + at);
     LoginServerPlan plan;
     plan.refusal = 4;

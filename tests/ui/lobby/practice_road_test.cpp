@@ -26,11 +26,8 @@ namespace {
 using velmor::practice::PracticeOptions;
 using velmor::practice::PracticeServer;
 using namespace std::chrono_literals;
+using velmor::test::FreeServerAddress;
 
-// A loopback address of the test's own with the login and game ports free.
-std::string OwnAddress() {
-    return velmor::test::FreeLoopbackAddress({30800, 30810});
-}
 
 // The requests of the log, without the lines about connections.
 std::vector<std::string> Requests(const PracticeServer& server) {
@@ -96,7 +93,7 @@ class PracticeRoadKeystreamTest : public PracticeRoadTest,
                                   public ::testing::WithParamInterface<uint8_t> {};
 
 TEST_P(PracticeRoadKeystreamTest, FromTheTokenToTheFactionSelectAndOut) {
-    const std::string at = OwnAddress();
+    const std::string at = FreeServerAddress();
     SCOPED_TRACE("the practice server at " + at);
     PracticeOptions options = Options(at);
     options.keystreamChoice = GetParam();
@@ -142,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(BothKeystreams, PracticeRoadKeystreamTest, ::testing::V
 // The faction select's way back: the game connection closes and a new login connection agrees
 // fresh keys (the server opens it in plain again) and logs in once more.
 TEST_F(PracticeRoadTest, BackFromTheGameServerTheLoginServerAgreesKeysAfresh) {
-    const std::string at = OwnAddress();
+    const std::string at = FreeServerAddress();
     SCOPED_TRACE("the practice server at " + at);
     PracticeServer server(Options(at));
     ASSERT_TRUE(server.Start()) << server.Error();
@@ -172,7 +169,7 @@ TEST_F(PracticeRoadTest, BackFromTheGameServerTheLoginServerAgreesKeysAfresh) {
 // The creation screen's two requests on an account with characters: a name of one of them is
 // taken, another is free, and the creation describes the new slot.
 TEST_F(PracticeRoadTest, ANewCharacterInAnEmptySlot) {
-    const std::string at = OwnAddress();
+    const std::string at = FreeServerAddress();
     SCOPED_TRACE("the practice server at " + at);
     PracticeOptions options = Options(at);
     options.characters = true;
@@ -212,7 +209,7 @@ TEST_F(PracticeRoadTest, TheFullServerIsRefusedByTheServerAndTheClosedOneByTheCl
         bool asked;
     } cases[] = {{1, 10074, true}, {2, 10079, false}};
     for (const auto& c : cases) {
-        const std::string at = OwnAddress();
+        const std::string at = FreeServerAddress();
         SCOPED_TRACE("row " + std::to_string(c.row) + ", the practice server at " + at);
         PracticeServer server(Options(at));
         ASSERT_TRUE(server.Start()) << server.Error();
@@ -233,7 +230,7 @@ TEST_F(PracticeRoadTest, TheFullServerIsRefusedByTheServerAndTheClosedOneByTheCl
 }
 
 TEST_F(PracticeRoadTest, AnUnknownTokenIsRefusedWithTheLoginScreensErrorBox) {
-    const std::string at = OwnAddress();
+    const std::string at = FreeServerAddress();
     SCOPED_TRACE("the practice server at " + at);
     PracticeOptions options = Options(at);
     options.tokens = {"letmein"};
