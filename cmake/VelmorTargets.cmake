@@ -61,8 +61,12 @@ if(VELMOR_PCH)
   target_precompile_headers(velmor_std_pch PRIVATE ${VELMOR_PCH_HEADERS})
 endif()
 
-# Settings of a library or program of the product (and of the tools and benchmarks).
+# Settings of a library or program of the product (and of the tools and benchmarks): line tables
+# only for debug info (backtraces, profiles and sanitizer reports name every file and line; a
+# third less compile time than full debug info, which a Debug build still gives), and the
+# precompiled standard headers.
 function(velmor_library_settings target)
+  target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-g1>")
   if(VELMOR_PCH)
     target_precompile_headers(${target} REUSE_FROM velmor_std_pch)
     velmor_pch_warnings(${target})
@@ -102,12 +106,16 @@ function(velmor_library name)
   endif()
 endfunction()
 
-# The headers nearly every test includes; compiling them once per suite saves about a second for
-# each test file.
+# The headers nearly every test includes: GoogleTest's, the standard ones and the program's
+# heaviest (the game state, the world, the device, the settings, the message table, the
+# handlers and the window manager); compiling them once saves seconds in each batch of files.
 set(VELMOR_TEST_PCH_HEADERS
   <gtest/gtest.h> <gmock/gmock.h>
-  <algorithm> <array> <cstdint> <cstring> <functional> <map> <memory> <optional> <string>
-  <string_view> <utility> <vector>)
+  ${VELMOR_PCH_HEADERS}
+  "${PROJECT_SOURCE_DIR}/state/game_data.h" "${PROJECT_SOURCE_DIR}/world/world_mgr.h"
+  "${PROJECT_SOURCE_DIR}/app/render/render_device.h" "${PROJECT_SOURCE_DIR}/app/settings/settings.h"
+  "${PROJECT_SOURCE_DIR}/tables/text/system_message.h" "${PROJECT_SOURCE_DIR}/state/net_work.h"
+  "${PROJECT_SOURCE_DIR}/ui/framework/window/window_manager.h")
 
 # Settings of the test programs and their support library: light optimisation (the tests'
 # own code runs little; the program's libraries they test keep the release settings), line
