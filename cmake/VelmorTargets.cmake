@@ -2,7 +2,7 @@
 # libraries, test suites, benchmarks and fuzz targets from the files in a folder.
 
 option(VELMOR_PCH "Precompile the standard headers of the libraries and, with GoogleTest's, of the test suites" ON)
-option(VELMOR_UNITY "Compile each test suite's files in batches of eight, one unit per batch" ON)
+option(VELMOR_UNITY "Compile each test suite's files in batches of sixteen, one unit per batch" ON)
 
 # The precompiled headers would otherwise keep ccache from storing the objects that use them.
 find_program(VELMOR_CCACHE ccache)
@@ -150,13 +150,13 @@ function(velmor_test_suite name)
   target_link_libraries(${name} PRIVATE velmor_options ${A_DEPS} velmor_test_support
                                         GTest::gmock GTest::gtest_main)
   velmor_test_settings(${name} PCH_FROM velmor_test_support)
-  # A suite's files share most of their headers and fixtures: compiled eight to a unit, each
+  # A suite's files share most of their headers and fixtures: compiled sixteen to a unit, each
   # header is read and each fixture's templates made once per batch instead of once per file.
   # File-local names must therefore differ between the files of one suite.
   # (GCC takes a file of a batch for a header, and a test's fixture in the file's anonymous
   # namespace for a header's type that other units could not share.)
   if(VELMOR_UNITY)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
     endif()
