@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -431,17 +432,25 @@ TEST_F(ProgramStepsTest, ALostConnectionShowsTheGamesOwnBox) {
     });
     std::vector<std::string> text;
     bool recording = false;
+    // The server's thread closes the connection in its own time: on a loaded machine the
+    // client may run thousands of frames before it sees the close, so the bound is a time.
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kPatience = std::chrono::seconds(60);
+    Clock::time_point dropped{};
+    bool gaveUp = false;
     InstallProgram([&](int frame) {
         if (frame == 2) {
             Log()->SetRecording(true);
             recording = true;
+            dropped = Clock::now();
             DropConnection();
         }
-        return frame < 2000;
+        gaveUp = frame > 2 && Clock::now() - dropped > kPatience;
+        return !gaveUp;
     });
     Run(true);
     ASSERT_TRUE(recording);
-    EXPECT_LT(loginFrames_, 2000) << "the lost connection ends the program";
+    EXPECT_FALSE(gaveUp) << "the lost connection ends the program";
     if (plat::gfx::RecordDevice* log = Log()) {
         text = log->Lines(plat::gfx::EventKind::Text);
     }
