@@ -30,8 +30,12 @@ std::string WriteDemoGame(const test::TempDir& dir) {
     const std::string game = dir / "game";
     std::filesystem::create_directories(game);
     velmor::demo::WriteDemoData(velmor::demo::BuildDemoData(), game);
-    std::filesystem::copy_file(VELMOR_CLIENT_PROGRAM, game + "/velmor");
+    std::filesystem::copy_file(VELMOR_CLIENT_PROGRAM, ClientPath(game));
     return game;
+}
+
+std::string ClientPath(const std::string& game) {
+    return game + "/velmor-demo";
 }
 
 PracticeOptions RoadOptions(bool characters) {
@@ -92,7 +96,7 @@ pid_t StartWorldClient(const test::TempDir& dir, const std::string& game,
                        const PracticeOptions& options, const std::string& shots,
                        const std::string& parts, const std::string& output) {
     return Spawn(
-        {game + "/velmor", "start", options.address, "demo"}, game,
+        {ClientPath(game), "start", options.address, "demo"}, game,
         PilotEnvironment(dir, shots, {"VELMOR_DEMO_PILOT=leave", "VELMOR_DEMO_WORLD=" + parts}),
         output);
 }

@@ -21,8 +21,11 @@ using namespace std::chrono_literals;
 // Only reached when something went wrong.
 inline constexpr auto kDeadline = 90s;
 
-// The demo data and the built program in a game folder of the test's own; its path.
+// The demo data and the built demo client (velmor-demo: the client with the pilot) in a game
+// folder of the test's own; its path.
 std::string WriteDemoGame(const test::TempDir& dir);
+// The demo client in a game folder.
+std::string ClientPath(const std::string& game);
 
 // The practice server of one road: a loopback address of the test process's own with the
 // login and game ports free there (FreeLoopbackAddress: CTest runs the roads side by side, and

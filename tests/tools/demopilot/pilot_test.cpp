@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/demo_pilot.h"
+#include "tools/demopilot/pilot.h"
 #include "app/shell/scenes.h"
 #include "tests/support/temp_dir.h"
 
@@ -23,7 +23,7 @@ TEST(DemoPilot, APictureIsA24BitBmpWithPaddedRowsBottomUp) {
     const std::vector<uint8_t> rgb = {255, 0,   0,   0, 255, 0, 0,   0,   255,
                                       255, 255, 255, 0, 0,   0, 128, 128, 128};
     const std::string path = dir / "shot.bmp";
-    ASSERT_TRUE(WriteBmp(path, rgb.data(), 3, 2));
+    ASSERT_TRUE(velmor::demopilot::WriteBmp(path, rgb.data(), 3, 2));
     const std::vector<uint8_t> b = velmor::test::ReadFileBytes(path);
     // 9 bytes of pixels and 3 of padding per row.
     ASSERT_EQ(b.size(), 54u + 2 * 12);
@@ -37,18 +37,18 @@ TEST(DemoPilot, APictureIsA24BitBmpWithPaddedRowsBottomUp) {
     const std::vector<uint8_t> rows(b.begin() + 54, b.end());
     EXPECT_EQ(rows, (std::vector<uint8_t>{255, 255, 255, 0, 0,   0, 128, 128, 128, 0, 0, 0,  //
                                           0,   0,   255, 0, 255, 0, 255, 0,   0,   0, 0, 0}));
-    EXPECT_FALSE(WriteBmp(dir / "no/such/folder/shot.bmp", rgb.data(), 3, 2));
+    EXPECT_FALSE(velmor::demopilot::WriteBmp(dir / "no/such/folder/shot.bmp", rgb.data(), 3, 2));
 }
 
 TEST(DemoPilot, ScreenNames) {
-    EXPECT_EQ(DemoScreenName(kSceneLogin, false), "login");
-    EXPECT_EQ(DemoScreenName(kSceneLogin, true), "server-list");
-    EXPECT_EQ(DemoScreenName(kSceneFactionSelect, false), "faction-select");
-    EXPECT_EQ(DemoScreenName(kSceneCharacterSelect, false), "character-select");
-    EXPECT_EQ(DemoScreenName(kSceneCharacterSelect, true), "character-chosen");
-    EXPECT_EQ(DemoScreenName(kSceneLoading, false), "loading");
-    EXPECT_EQ(DemoScreenName(kSceneInGame, false), "in-game");
-    EXPECT_EQ(DemoScreenName(42, false), "scene-42");
+    EXPECT_EQ(velmor::demopilot::ScreenName(kSceneLogin, false), "login");
+    EXPECT_EQ(velmor::demopilot::ScreenName(kSceneLogin, true), "server-list");
+    EXPECT_EQ(velmor::demopilot::ScreenName(kSceneFactionSelect, false), "faction-select");
+    EXPECT_EQ(velmor::demopilot::ScreenName(kSceneCharacterSelect, false), "character-select");
+    EXPECT_EQ(velmor::demopilot::ScreenName(kSceneCharacterSelect, true), "character-chosen");
+    EXPECT_EQ(velmor::demopilot::ScreenName(kSceneLoading, false), "loading");
+    EXPECT_EQ(velmor::demopilot::ScreenName(kSceneInGame, false), "in-game");
+    EXPECT_EQ(velmor::demopilot::ScreenName(42, false), "scene-42");
 }
 
 }  // namespace
