@@ -43,7 +43,8 @@ public:
                     return PartStatus::Running();
                 }
                 m_frames = 0;
-                SayF("the old key %s %s the inventory", KeyNameAt(FindKeyName(kDefaultInventoryKey)),
+                SayF("the old key %s %s the inventory",
+                     KeyNameAt(FindKeyName(kDefaultInventoryKey)),
                      shown ? "opened" : "left closed");
                 if (shown) {
                     return PartStatus::Failed("the old key to leave the inventory closed");

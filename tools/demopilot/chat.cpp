@@ -19,8 +19,7 @@ int32_t FindChatLine(int32_t tab, const std::string& text) {
     }
     const size_t list = static_cast<size_t>(2 * tab + 1);
     for (int32_t i = 0; i < log->m_nLineCount[list]; ++i) {
-        if (Utf8(log->m_Lines[list][static_cast<size_t>(i)].text).find(text) !=
-            std::string::npos) {
+        if (Utf8(log->m_Lines[list][static_cast<size_t>(i)].text).find(text) != std::string::npos) {
             return i;
         }
     }

@@ -157,8 +157,7 @@ bool Pilot::ScreenPoint(const plat::math::Vec3& point, plat::PointerPosition& on
         point, viewport, device->GetTransform(plat::gfx::TransformType::Projection),
         device->GetTransform(plat::gfx::TransformType::View), plat::math::MatrixIdentity());
     if (at.z < 0.0f || at.z > 1.0f || at.x < 0.0f || at.y < 0.0f ||
-        at.x >= static_cast<float>(g_nScreenWidth) ||
-        at.y >= static_cast<float>(g_nScreenHeight)) {
+        at.x >= static_cast<float>(g_nScreenWidth) || at.y >= static_cast<float>(g_nScreenHeight)) {
         return false;
     }
     on = {static_cast<int32_t>(at.x), static_cast<int32_t>(at.y)};

@@ -30,6 +30,9 @@ public:
             for (auto& [id, entry] : g_WorldMgr.monsters.Items()) {
                 inView += entry->inView != 0 ? 1 : 0;
             }
+            if (!m_hunt.Blocked().empty()) {
+                return PartStatus::Failed(m_hunt.Blocked());
+            }
             return PartStatus::Failed("a monster to attack (" +
                                       std::to_string(g_WorldMgr.monsters.Items().size()) +
                                       " in the world, " + std::to_string(inView) + " in view)");

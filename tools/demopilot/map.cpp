@@ -48,10 +48,11 @@ public:
         const ZoneMapPixel mark = board->MapToPixel(me.position[0], me.position[2]);
         const int32_t pictureX = board->m_nX + CMapBoardWindow::kPictureX;
         const int32_t pictureY = board->m_nY + CMapBoardWindow::kPictureY;
-        SayF("map board at %d, %d: zone %d picture at %d, %d, player at %.1f, %.1f marked at %d, "
-             "%d",
-             board->m_nX, board->m_nY, board->m_nZoneId, pictureX, pictureY, me.position[0],
-             me.position[2], pictureX + mark.x, pictureY + mark.z);
+        SayF(
+            "map board at %d, %d: zone %d picture at %d, %d, player at %.1f, %.1f marked at %d, "
+            "%d",
+            board->m_nX, board->m_nY, board->m_nZoneId, pictureX, pictureY, me.position[0],
+            me.position[2], pictureX + mark.x, pictureY + mark.z);
         GoTo(kCloseBoard);
         return PartStatus::Running();
     }
@@ -72,7 +73,8 @@ private:
                 return PartStatus::Failed("the radar's least zoom");
             }
             const CButton& zoomIn = radar->m_Buttons[CRaderWindow::kZoomIn];
-            pilot.Aim({zoomIn.m_nX + zoomIn.m_nHitWidth / 2, zoomIn.m_nY + zoomIn.m_nHitHeight / 2});
+            pilot.Aim(
+                {zoomIn.m_nX + zoomIn.m_nHitWidth / 2, zoomIn.m_nY + zoomIn.m_nHitHeight / 2});
             if (m_zooming) {
                 pilot.HoldLeft();
             }
@@ -97,16 +99,16 @@ private:
         const float px = me.position[0], pz = me.position[2];
         const int32_t cx = radar.m_nX + CRaderWindow::kCentreX;
         const int32_t cy = radar.m_nY + CRaderWindow::kCentreY;
-        SayF("radar at %d, %d: zone %d, player at %.1f, %.1f, zoom %.2f, centre %d, %d",
-             radar.m_nX, radar.m_nY, radar.m_nZoneId, px, pz, radar.m_Zoom, cx, cy);
+        SayF("radar at %d, %d: zone %d, player at %.1f, %.1f, zoom %.2f, centre %d, %d", radar.m_nX,
+             radar.m_nY, radar.m_nZoneId, px, pz, radar.m_Zoom, cx, cy);
         const auto mark = [&](const char* what, uint32_t id, float wx, float wz, bool inclusive) {
             const RadarOffset at = radar.WorldToRadar(wx, px, wz, pz);
             if (at.distance > CRaderWindow::kMarkerRadius ||
                 (!inclusive && at.distance >= CRaderWindow::kMarkerRadius)) {
                 return;
             }
-            SayF("radar marks %s %u at %d, %d (world %.1f, %.1f)", what, id, cx + at.dx,
-                 cy - at.dy, wx, wz);
+            SayF("radar marks %s %u at %d, %d (world %.1f, %.1f)", what, id, cx + at.dx, cy - at.dy,
+                 wx, wz);
         };
         if ((radar.m_Filter & kRadarShowMonsters) != 0) {
             for (auto& [id, monster] : g_WorldMgr.monsters.Items()) {

@@ -6,9 +6,9 @@
 
 #include "app/input/input.h"
 #include "app/render/render_device.h"
-#include "platform/ime/text_input.h"
 #include "app/settings/settings.h"
 #include "app/shell/main_loop.h"
+#include "platform/ime/text_input.h"
 #include "platform/window/message_queue.h"
 #include "state/game_data.h"
 #include "tools/demopilot/core.h"
@@ -90,7 +90,8 @@ void SayF(const char* format, ...) {
 
 bool KeyToggle::Reach(Pilot& pilot, bool shown, bool wanted, int binding) {
     const int code = g_Settings.OPTION.KEY[binding];
-    return ReachByCode(pilot, shown, wanted, static_cast<uint8_t>(code > 0 && code < 256 ? code : 0));
+    return ReachByCode(pilot, shown, wanted,
+                       static_cast<uint8_t>(code > 0 && code < 256 ? code : 0));
 }
 
 bool KeyToggle::ReachByCode(Pilot& pilot, bool shown, bool wanted, uint8_t code) {
@@ -170,18 +171,30 @@ MonsterHunt::State MonsterHunt::Step(Pilot& pilot, const CCharacter& me, uint16_
         m_clicks = 0;
         return State::kAiming;
     }
-    const plat::math::Vec3 middle{target->position.x,
-                                  target->position.y + target->height * 0.5f,
+    const plat::math::Vec3 middle{target->position.x, target->position.y + target->height * 0.5f,
                                   target->position.z};
     plat::PointerPosition on;
     if (!pilot.TurnToward(middle) || target->inView == 0 || !Pilot::ScreenPoint(middle, on)) {
+        m_blocked = "monster " + std::to_string(target->objectId) + " to come into view";
+        return State::kAiming;
+    }
+    // A click there must reach the monster: a window over it takes the click, and an item or an
+    // NPC in front of it is picked first.
+    if (Pilot::WindowAt(on)) {
+        m_blocked =
+            "monster " + std::to_string(target->objectId) + " uncovered (a window lies over it)";
         return State::kAiming;
     }
     const std::string picked = Pilot::PickAt(on);
-    SayF("monster %u at %d, %d picks %s", target->objectId, on.x, on.y, picked.c_str());
+    if (picked != "monster " + std::to_string(target->objectId)) {
+        m_blocked =
+            "a click on monster " + std::to_string(target->objectId) + " (it picks " + picked + ")";
+        return State::kAiming;
+    }
     if (!pilot.ClickWorldPoint(middle)) {
         return State::kAiming;
     }
+    m_blocked.clear();
     m_monsterId = target->objectId;
     if (++m_clicks == 2) {
         m_attacking = true;
@@ -192,6 +205,7 @@ MonsterHunt::State MonsterHunt::Step(Pilot& pilot, const CCharacter& me, uint16_
 }
 
 void MonsterHunt::Next() {
+    m_blocked.clear();
     m_monsterId = 0;
     m_clicks = 0;
     m_attacking = false;

@@ -66,12 +66,15 @@ public:
     // One frame: `kind` 0 hunts any monster in view, otherwise only monsters of that kind.
     State Step(Pilot& pilot, const CCharacter& me, uint16_t kind);
     uint32_t MonsterId() const { return m_monsterId; }
+    // What the aiming waits for when it cannot click (empty when nothing held it back).
+    const std::string& Blocked() const { return m_blocked; }
     // Starts again with the next monster.
     void Next();
 
 private:
     CMonster* Choose(const CCharacter& me, uint16_t kind);
 
+    std::string m_blocked;
     uint32_t m_monsterId = 0;
     int m_clicks = 0;
     bool m_attacking = false;

@@ -50,8 +50,8 @@ inline constexpr float kLoadingProgress = 0.25f;
 inline constexpr uint8_t kReboundInventoryKey = 36;
 
 // Reads the environment and, when asked, installs the pilot over the shell's services, the scene
-// hooks and the input system. Call after the program's own installation (InstallDefaultShellServices,
-// InstallDefaultSceneHooks).
+// hooks and the input system. Call after the program's own installation
+// (InstallDefaultShellServices, InstallDefaultSceneHooks).
 void Install();
 
 // The program ended with `programStatus`: names the parts of the road that were not played, prints

@@ -39,8 +39,8 @@ public:
         if (!pilot.ShootOnceSettled(m_frames, "potion")) {
             return PartStatus::Running();
         }
-        SayF("drank a potion: HP %u -> %u of %u, %d left in the slot", m_hpBefore,
-             g_GameData.m_HP, g_GameData.m_MaxHP, count);
+        SayF("drank a potion: HP %u -> %u of %u, %d left in the slot", m_hpBefore, g_GameData.m_HP,
+             g_GameData.m_MaxHP, count);
         return PartStatus::Passed();
     }
 

@@ -90,8 +90,8 @@ public:
                     m_frames = 0;
                     GoTo(At() == kTalk ? kOffer : kReward);
                 } else if (Late()) {
-                    return PartStatus::Failed("the hunter's dialogue (" +
-                                              std::to_string(m_clicks) + " clicks)");
+                    return PartStatus::Failed("the hunter's dialogue (" + std::to_string(m_clicks) +
+                                              " clicks)");
                 }
                 return PartStatus::Running();
             case kOffer:
@@ -144,8 +144,8 @@ public:
                 return FindReward(pilot, *quest, kCloseBags);
             default: {
                 const CWindow* sheet = InventoryWindow();
-                if (sheet == nullptr || m_toggle.Reach(pilot, sheet->m_bShown != 0, false,
-                                                       kInventoryBinding)) {
+                if (sheet == nullptr ||
+                    m_toggle.Reach(pilot, sheet->m_bShown != 0, false, kInventoryBinding)) {
                     Pilot::Say("inventory closed");
                     return PartStatus::Passed();
                 }
@@ -175,8 +175,7 @@ private:
         }
         const MonsterHunt::State state = m_hunt.Step(pilot, me, quest.values16[0]);
         if (state == MonsterHunt::State::kKilled) {
-            SayF("quest monster %u died, %u of %u", m_hunt.MonsterId(), active->counters[0],
-                 kills);
+            SayF("quest monster %u died, %u of %u", m_hunt.MonsterId(), active->counters[0], kills);
             m_hunt.Next();
             GoTo(kHunt);
         } else if (state == MonsterHunt::State::kFighting && !m_fighting) {
@@ -190,8 +189,10 @@ private:
             return PartStatus::Failed(
                 state == MonsterHunt::State::kFighting
                     ? "the death of quest monster " + std::to_string(m_hunt.MonsterId())
-                    : "a quest monster to attack (" + std::to_string(active->counters[0]) +
-                          " of " + std::to_string(kills) + " killed)");
+                    : (m_hunt.Blocked().empty() ? std::string("a quest monster to attack")
+                                                : m_hunt.Blocked()) +
+                          " (" + std::to_string(active->counters[0]) + " of " +
+                          std::to_string(kills) + " killed)");
         }
         return PartStatus::Running();
     }
@@ -218,13 +219,13 @@ private:
             return PartStatus::Running();
         }
         const ITEM_INFO* info = g_GameData.m_DataFile.GetItemInfo(reward.type, reward.typeId);
-        SayF("quest reward in bag %u, slot %d at %d, %d: %s; money %u -> %u; %zu active, %zu "
-             "finished quests",
-             sheet->m_DragBag, slot,
-             sheet_item::CellX(sheet->m_nX, slot % sheet_item::kGridColumns),
-             sheet_item::CellY(sheet->m_nY, slot / sheet_item::kGridColumns),
-             info != nullptr ? info->name : "?", m_moneyBefore, g_GameData.m_Money,
-             g_GameData.m_Quests.Size(), g_GameData.m_FinishedQuests.Size());
+        SayF(
+            "quest reward in bag %u, slot %d at %d, %d: %s; money %u -> %u; %zu active, %zu "
+            "finished quests",
+            sheet->m_DragBag, slot, sheet_item::CellX(sheet->m_nX, slot % sheet_item::kGridColumns),
+            sheet_item::CellY(sheet->m_nY, slot / sheet_item::kGridColumns),
+            info != nullptr ? info->name : "?", m_moneyBefore, g_GameData.m_Money,
+            g_GameData.m_Quests.Size(), g_GameData.m_FinishedQuests.Size());
         GoTo(next);
         return PartStatus::Running();
     }

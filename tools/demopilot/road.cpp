@@ -17,11 +17,11 @@ namespace {
 constexpr const char* kLobbyPart = "lobby";
 
 constexpr PartEntry kParts[] = {
-    {"talk", &MakeTalkPart},       {"walk", &MakeWalkPart},
-    {"fight", &MakeFightPart},     {"inventory", &MakeInventoryPart},
-    {"potion", &MakePotionPart},   {"shop", &MakeShopPart},
-    {"quest", &MakeQuestPart},     {"chat", &MakeChatPart},
-    {"party", &MakePartyPart},     {"map", &MakeMapPart},
+    {"talk", &MakeTalkPart},         {"walk", &MakeWalkPart},
+    {"fight", &MakeFightPart},       {"inventory", &MakeInventoryPart},
+    {"potion", &MakePotionPart},     {"shop", &MakeShopPart},
+    {"quest", &MakeQuestPart},       {"chat", &MakeChatPart},
+    {"party", &MakePartyPart},       {"map", &MakeMapPart},
     {"townmove", &MakeTownMovePart}, {"options", &MakeOptionsPart},
     {"bindings", &MakeBindingsPart},
 };

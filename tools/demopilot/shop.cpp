@@ -4,6 +4,7 @@
 // they stand in the bags and the money is down (picture "bought") the shop's close button ends
 // the talk.
 
+#include "ui/trade/shop.h"
 #include "state/game_data.h"
 #include "tools/demopilot/core.h"
 #include "tools/demopilot/parts.h"
@@ -11,7 +12,6 @@
 #include "ui/item/sheet_item.h"
 #include "ui/quest/npc_dialogue.h"
 #include "ui/trade/get_count.h"
-#include "ui/trade/shop.h"
 #include "world/world_mgr.h"
 
 namespace velmor::demopilot {
@@ -23,7 +23,7 @@ constexpr int kWanted = 3;
 class ShopPart final : public RoadPart {
 public:
     PartStatus Step(Pilot& pilot, CCharacter&) override {
-        enum { kTalk, kChoose, kCount, kBought, kClose };
+        enum { kTalk, kChoose, kCount, kBought, kClose, kCloseBag };
         CNpcDialogue* dialogue = OpenDialogue();
         auto* shop =
             dialogue != nullptr ? dynamic_cast<CShopWindow*>(dialogue->ServiceWindow()) : nullptr;
@@ -99,12 +99,11 @@ public:
                 GoTo(kClose);
                 return PartStatus::Running();
             }
-            default: {
-                const CWindow* sheet = InventoryWindow();
+            case kClose:
                 if (dialogue == nullptr) {
-                    Pilot::Say(std::string("shop closed, inventory ") +
-                               (sheet != nullptr && sheet->m_bShown != 0 ? "open" : "closed"));
-                    return PartStatus::Passed();
+                    Pilot::Say("shop closed");
+                    GoTo(kCloseBag);
+                    return PartStatus::Running();
                 }
                 if (Late()) {
                     return PartStatus::Failed("the shop to close by its close button");
@@ -113,6 +112,17 @@ public:
                     pilot.Click(shop->m_Close);
                 }
                 return PartStatus::Running();
+            default: {
+                // The shop opened the inventory beside it, and the talk's end leaves it open: the
+                // player closes it by its key, or it covers the tracker and the radar from here on.
+                const CWindow* sheet = InventoryWindow();
+                if (sheet == nullptr ||
+                    m_toggle.Reach(pilot, sheet->m_bShown != 0, false, kInventoryBinding)) {
+                    Pilot::Say("inventory closed");
+                    return PartStatus::Passed();
+                }
+                return Late() ? PartStatus::Failed("the inventory to close by its key")
+                              : PartStatus::Running();
             }
         }
     }
@@ -150,6 +160,7 @@ private:
         pilot.HoldBound(kTurnLeftBinding);
     }
 
+    KeyToggle m_toggle;
     int m_goods = -1;
     uint32_t m_moneyBefore = 0;
     int m_ownedBefore = 0;

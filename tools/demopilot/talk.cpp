@@ -31,10 +31,10 @@ public:
                     for (auto& [id, entry] : g_WorldMgr.npcs.Items()) {
                         inView += entry->inView != 0 ? 1 : 0;
                     }
-                    return PartStatus::Failed(
-                        "an NPC's dialogue (" + std::to_string(g_WorldMgr.npcs.Items().size()) +
-                        " NPCs, " + std::to_string(inView) + " in view, " +
-                        std::to_string(m_clicks) + " clicks)");
+                    return PartStatus::Failed("an NPC's dialogue (" +
+                                              std::to_string(g_WorldMgr.npcs.Items().size()) +
+                                              " NPCs, " + std::to_string(inView) + " in view, " +
+                                              std::to_string(m_clicks) + " clicks)");
                 }
                 ClickNearestNpc(pilot);
                 return PartStatus::Running();

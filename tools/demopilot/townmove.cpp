@@ -39,9 +39,8 @@ public:
             return PartStatus::Failed("the town-move window's views");
         }
         const bool choosing = At() == kRegion || At() == kTown;
-        if (choosing &&
-            (town->ScrollIndex() < 0 ||
-             town->Scrolls()[static_cast<size_t>(town->ScrollIndex())].towns.empty())) {
+        if (choosing && (town->ScrollIndex() < 0 ||
+                         town->Scrolls()[static_cast<size_t>(town->ScrollIndex())].towns.empty())) {
             return PartStatus::Failed("the town-move window to keep its scroll");
         }
         switch (At()) {
@@ -109,9 +108,10 @@ public:
                     SayF("town move: asked \"%s\"",
                          box->TextView() != nullptr ? box->TextView()->GetText() : "");
                 }
-                pilot.PointThenPress({static_cast<int32_t>(ok->m_Absolute.x + ok->m_Area.width / 2),
-                                      static_cast<int32_t>(ok->m_Absolute.y + ok->m_Area.height / 2)},
-                                     false);
+                pilot.PointThenPress(
+                    {static_cast<int32_t>(ok->m_Absolute.x + ok->m_Area.width / 2),
+                     static_cast<int32_t>(ok->m_Absolute.y + ok->m_Area.height / 2)},
+                    false);
                 return PartStatus::Running();
             }
             default: {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/demopilot/pilot.h"
 #include "app/shell/scenes.h"
 #include "tests/support/temp_dir.h"
+#include "tools/demopilot/pilot.h"
 
 namespace {
 
