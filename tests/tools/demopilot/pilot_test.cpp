@@ -1,5 +1,6 @@
-// The demo pilot's pictures: a 24-bit BMP whose rows run bottom up in blue, green, red order and
-// are padded to four bytes, and the screen names of the pictures' files.
+// The demo pilot: its pictures (a 24-bit BMP whose rows run bottom up in blue, green, red order,
+// padded to four bytes), the screen names of the pictures' files, and the road's record of parts
+// that gives the demo's exit status.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 #include "app/shell/scenes.h"
 #include "tests/support/temp_dir.h"
+#include "tools/demopilot/core.h"
 #include "tools/demopilot/pilot.h"
 
 namespace {
@@ -49,6 +51,74 @@ TEST(DemoPilot, ScreenNames) {
     EXPECT_EQ(velmor::demopilot::ScreenName(kSceneLoading, false), "loading");
     EXPECT_EQ(velmor::demopilot::ScreenName(kSceneInGame, false), "in-game");
     EXPECT_EQ(velmor::demopilot::ScreenName(42, false), "scene-42");
+}
+
+}  // namespace
+
+namespace {
+
+using velmor::demopilot::Pilot;
+
+// The road's record: the parts asked for in the road's order after the lobby, and the demo's
+// status at the program's end: a part failed or never played makes it 1.
+struct RecordCase {
+    const char* asked;
+    bool arrived;
+    std::vector<std::string> planned;
+    std::vector<std::string> finished;
+    int status;
+};
+
+TEST(DemoPilotRoad, TheRecordPlansTheAskedPartsInTheRoadsOrderAndFailsWhatWasNotPlayed) {
+    const std::vector<RecordCase> cases = {
+        // A sub-list plays in the road's order, whatever order it was asked in.
+        {"fight,walk",
+         true,
+         {"lobby playing", "walk not played", "fight not played"},
+         {"lobby passed", "walk failed", "fight failed"},
+         1},
+        // The program ended before the zone: the lobby failed too.
+        {"talk", false, {"lobby playing", "talk not played"}, {"lobby failed", "talk failed"}, 1},
+        // A name the road does not know cannot pass.
+        {"walk,wlak",
+         true,
+         {"lobby playing", "walk not played", "wlak not played"},
+         {"lobby passed", "walk failed", "wlak failed"},
+         1},
+    };
+    for (const RecordCase& c : cases) {
+        SCOPED_TRACE(c.asked);
+        Pilot pilot;
+        pilot.PlanRoad(c.asked);
+        EXPECT_EQ(pilot.RecordLines(), c.planned);
+        if (c.arrived) {
+            pilot.ArriveInWorld();
+        }
+        EXPECT_EQ(pilot.FinishRoad(0), c.status);
+        EXPECT_EQ(pilot.RecordLines(), c.finished);
+    }
+}
+
+TEST(DemoPilotRoad, OneAsksForTheWholeRoadAndTheProgramsOwnFailureStands) {
+    Pilot pilot;
+    pilot.PlanRoad("1");
+    std::vector<std::string> names;
+    for (const std::string& line : pilot.RecordLines()) {
+        names.push_back(line.substr(0, line.find(' ')));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"lobby", "talk", "walk", "fight", "inventory",
+                                               "potion", "shop", "quest", "chat", "party", "map",
+                                               "townmove", "options", "bindings"}));
+    EXPECT_EQ(pilot.FinishRoad(3), 3) << "the program's own status comes first";
+}
+
+TEST(DemoPilotRoad, ARoadOfTheLobbyAlonePassesOnArrival) {
+    Pilot pilot;
+    pilot.PlanRoad("");
+    pilot.ArriveInWorld();
+    EXPECT_TRUE(pilot.RoadPlayed());
+    EXPECT_FALSE(pilot.AnyPartFailed());
+    EXPECT_EQ(pilot.FinishRoad(0), 0);
 }
 
 }  // namespace
