@@ -111,7 +111,7 @@ public:
 
 plat::PointerPosition PilotPointer::GetPosition() {
     if (!aimed) {
-        return m_real.GetPosition();
+        return Real().GetPosition();
     }
     // The program scales the client area to the game's screen; the point goes back.
     int32_t width = g_Settings.VIDEO.SIZE_X, height = g_Settings.VIDEO.SIZE_Y;
@@ -123,7 +123,7 @@ plat::PointerPosition PilotPointer::GetPosition() {
     const plat::PointerPosition client{
         static_cast<int32_t>((int64_t{at.x} * width + sizeX - 1) / sizeX),
         static_cast<int32_t>((int64_t{at.y} * height + sizeY - 1) / sizeY)};
-    return g_Settings.VIDEO.FULLSCREEN != 0 ? at : m_real.ClientToScreen(client);
+    return g_Settings.VIDEO.FULLSCREEN != 0 ? at : Real().ClientToScreen(client);
 }
 
 std::unique_ptr<plat::IKeyboardDevice> PilotInput::CreateKeyboard() {

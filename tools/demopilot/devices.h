@@ -23,28 +23,28 @@ struct PilotHands {
     bool handedOver = false;
 };
 
-// The system pointer as the real one, except while the pilot aims: then it stands on the pilot's
-// point of the game's screen.
+// The system pointer as the program's own, except while the pilot aims: then it stands on the
+// pilot's point of the game's screen. The program's own is looked up at each use: the pilot is
+// installed before video starts, when it is still the headless stand-in, which never follows the
+// player's mouse.
 class PilotPointer final : public plat::ISystemPointer {
 public:
-    explicit PilotPointer(plat::ISystemPointer& real) : m_real(real) {}
-
     plat::PointerPosition GetPosition() override;
-    void SetPosition(plat::PointerPosition screen) override { m_real.SetPosition(screen); }
+    void SetPosition(plat::PointerPosition screen) override { Real().SetPosition(screen); }
     plat::PointerPosition ClientToScreen(plat::PointerPosition client) override {
-        return m_real.ClientToScreen(client);
+        return Real().ClientToScreen(client);
     }
     plat::PointerPosition ScreenToClient(plat::PointerPosition screen) override {
-        return m_real.ScreenToClient(screen);
+        return Real().ScreenToClient(screen);
     }
-    int32_t Show(bool show) override { return m_real.Show(show); }
-    bool IsVisible() override { return m_real.IsVisible(); }
+    int32_t Show(bool show) override { return Real().Show(show); }
+    bool IsVisible() override { return Real().IsVisible(); }
 
     bool aimed = false;
     plat::PointerPosition at;  // on the game's screen
 
 private:
-    plat::ISystemPointer& m_real;
+    static plat::ISystemPointer& Real() { return plat::DefaultSystemPointer(); }
 };
 
 // The input system whose devices are the pilot's over the real ones.

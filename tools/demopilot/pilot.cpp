@@ -214,7 +214,7 @@ void Install() {
     if (pilot.keys) {
         pilot.input = std::make_unique<PilotInput>(plat::InputSystem());
         plat::SetInputSystem(pilot.input.get());
-        pilot.pointer = std::make_unique<PilotPointer>(plat::SystemPointer());
+        pilot.pointer = std::make_unique<PilotPointer>();
         plat::SetSystemPointer(pilot.pointer.get());
     }
     if (!pilot.shots.empty()) {

@@ -34,8 +34,8 @@
 // (also before, the player's keys and clicks mix with the pilot's). Its other output: what each
 // step did ("demo pilot: walked 10.0 m ..."), each new line of the chat log's first tab ("demo
 // pilot: chat <text>", "demo pilot: chat line <text>") and each sound file the program opens,
-// once ("demo pilot: sound file <path>"). After the hand-over it names what the player's input
-// did in the zone ("demo pilot: player: inventory opened", "demo pilot: player: moved ...").
+// once ("demo pilot: sound file <path>"). After the hand-over it names when the player's input
+// opens or closes the inventory in the zone ("demo pilot: player: inventory opened").
 
 #include <cstdint>
 #include <string>
