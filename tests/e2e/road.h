@@ -36,8 +36,9 @@ practice::PracticeOptions RoadOptions(bool characters);
 // What a road's failures say of its server: "the practice server at <address>".
 std::string RoadTrace(const practice::PracticeOptions& options);
 
-// Starts `command` in `folder` with the environment and `extraEnvironment`, its output (both
-// streams) into the file `output`; the process id, or -1.
+// Starts `command` in `folder` with the environment and `extraEnvironment` ("NAME=value" each,
+// replacing an inherited NAME), its output (both streams) into the file `output`; the process
+// id, or -1.
 pid_t Spawn(const std::vector<std::string>& command, const std::string& folder,
             const std::vector<std::string>& extraEnvironment, const std::string& output);
 
