@@ -296,3 +296,14 @@ void ShutdownGame() {
 void ResetStartupForTests() {
     g_Startup = StartupState{};
 }
+
+std::string JoinCommandLine(int argc, char** argv) {
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) {
+            commandLine += ' ';
+        }
+        commandLine += argv[i];
+    }
+    return commandLine;
+}

@@ -37,6 +37,8 @@ WindowPlacement PlaceGameWindow(bool fullScreen, int32_t sizeX, int32_t sizeY, i
 // The whole program for one command line (the words after the program name, joined by blanks).
 // Always 0.
 int RunProgram(const std::string& commandLine);
+// main's arguments after the program name, joined by blanks: RunProgram's command line.
+std::string JoinCommandLine(int argc, char** argv);
 
 // Waits for the new launcher file, puts it in place of the old one and starts it.
 void ReplaceLauncher();

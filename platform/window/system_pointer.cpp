@@ -90,9 +90,10 @@ ISystemPointer* g_pointer = nullptr;
 }  // namespace
 
 ISystemPointer& SystemPointer() {
-    if (g_pointer != nullptr) {
-        return *g_pointer;
-    }
+    return g_pointer != nullptr ? *g_pointer : DefaultSystemPointer();
+}
+
+ISystemPointer& DefaultSystemPointer() {
     if (IsHeadlessVideo()) {
         static ScriptedSystemPointer headless;
         return headless;

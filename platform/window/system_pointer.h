@@ -54,5 +54,8 @@ public:
 // The program-wide pointer; nullptr puts the default back.
 ISystemPointer& SystemPointer();
 void SetSystemPointer(ISystemPointer* pointer);
+// The default as it stands now, whatever is installed over it. Which one it is changes when video
+// starts, so a pointer laid over it asks at each use rather than keeping what it found.
+ISystemPointer& DefaultSystemPointer();
 
 }  // namespace plat

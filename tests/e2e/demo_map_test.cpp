@@ -171,7 +171,7 @@ TEST(GlDemoMapTest, TheMapBoardAndTheRadarShowTheZoneAndAScrollCarriesThePlayer)
     PracticeServer server(options);
     ASSERT_TRUE(server.Start()) << server.Error();
     const std::string output = dir / "client.txt";
-    const pid_t client = StartWorldClient(dir, game, options, shots, "map", output);
+    const pid_t client = StartWorldClient(dir, game, options, shots, "map,townmove", output);
     ASSERT_GT(client, 0);
 
     // The map board: the zone's picture 16 right of and 43 below its corner, the player's mark

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/shell/demo_pilot.h"
+#include "tools/demopilot/pilot.h"
 #include "tests/e2e/road.h"
 #include "tests/support/picture_compare.h"
 #include "tests/support/temp_dir.h"
@@ -46,7 +46,7 @@ using Clock = std::chrono::steady_clock;
 void ExpectLoadingScreen(const Shot& shot) {
     using namespace velmor::demo;
     const int w = shot.width, h = shot.height;
-    const int fill = LoadBarFill(w, kDemoLoadingProgress);
+    const int fill = LoadBarFill(w, velmor::demopilot::kLoadingProgress);
     ASSERT_EQ(fill, 246) << "a quarter of the 984-pixel bar";
     auto expectNear = [&](int x, int y, uint32_t colour, uint32_t distance, const char* what) {
         EXPECT_LE(ChannelDistance(shot.At(x, y), colour), distance)
@@ -103,7 +103,7 @@ TEST_P(GlDemoRoadTest, LoginServerListLobbyThenTheClientLeaves) {
     ASSERT_TRUE(server.Start()) << server.Error();
 
     const pid_t client =
-        Spawn({game + "/velmor", "start", options.address, "demo"}, game,
+        Spawn({ClientPath(game), "start", options.address, "demo"}, game,
               PilotEnvironment(dir, shots, {"VELMOR_DEMO_PILOT=leave"}), dir / "client.txt");
     ASSERT_GT(client, 0);
 
@@ -251,7 +251,7 @@ TEST(GlDemoCreationRoadTest, CreateThenBackThenIntoTheGame) {
     PracticeServer server(options);
     ASSERT_TRUE(server.Start()) << server.Error();
     const pid_t client =
-        Spawn({game + "/velmor", "start", options.address, "demo"}, game,
+        Spawn({ClientPath(game), "start", options.address, "demo"}, game,
               PilotEnvironment(dir, shots, {"VELMOR_DEMO_PILOT=leave", "VELMOR_DEMO_CREATE=1"}),
               dir / "client.txt");
     ASSERT_GT(client, 0);
@@ -298,7 +298,7 @@ TEST(GlDemoWorldTest, TheServerSendsThePlayerBackToTheSelectThenTellsItToQuit) {
     ASSERT_TRUE(server.Start()) << server.Error();
     // The pilot chooses and starts, and never closes the window itself.
     const pid_t client =
-        Spawn({game + "/velmor", "start", options.address, "demo"}, game,
+        Spawn({ClientPath(game), "start", options.address, "demo"}, game,
               PilotEnvironment(dir, shots, {"VELMOR_DEMO_PILOT=1"}), dir / "client.txt");
     ASSERT_GT(client, 0);
 
@@ -346,7 +346,7 @@ TEST(GlDemoWorldTest, TheNeighboursDetailsAreAskedForOnce) {
     PracticeServer server(options);
     ASSERT_TRUE(server.Start()) << server.Error();
     const pid_t client =
-        Spawn({game + "/velmor", "start", options.address, "demo"}, game,
+        Spawn({ClientPath(game), "start", options.address, "demo"}, game,
               PilotEnvironment(dir, shots, {"VELMOR_DEMO_PILOT=1"}), dir / "client.txt");
     ASSERT_GT(client, 0);
 

@@ -30,8 +30,12 @@ std::string WriteDemoGame(const test::TempDir& dir) {
     const std::string game = dir / "game";
     std::filesystem::create_directories(game);
     velmor::demo::WriteDemoData(velmor::demo::BuildDemoData(), game);
-    std::filesystem::copy_file(VELMOR_CLIENT_PROGRAM, game + "/velmor");
+    std::filesystem::copy_file(VELMOR_CLIENT_PROGRAM, ClientPath(game));
     return game;
+}
+
+std::string ClientPath(const std::string& game) {
+    return game + "/velmor-demo";
 }
 
 PracticeOptions RoadOptions(bool characters) {
@@ -60,9 +64,18 @@ pid_t Spawn(const std::vector<std::string>& command, const std::string& folder,
         argv.push_back(a.data());
     }
     argv.push_back(nullptr);
+    // A variable the caller sets replaces the inherited one (the first of two is the one read):
+    // the test runner's SDL_VIDEODRIVER, say, must not win over a road's own.
+    const auto named = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
-        env.emplace_back(*e);
+        const std::string entry = *e;
+        const bool replaced =
+            std::any_of(extraEnvironment.begin(), extraEnvironment.end(),
+                        [&](const std::string& extra) { return named(extra) == named(entry); });
+        if (!replaced) {
+            env.push_back(entry);
+        }
     }
     env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
     std::vector<char*> envp;
@@ -92,7 +105,7 @@ pid_t StartWorldClient(const test::TempDir& dir, const std::string& game,
                        const PracticeOptions& options, const std::string& shots,
                        const std::string& parts, const std::string& output) {
     return Spawn(
-        {game + "/velmor", "start", options.address, "demo"}, game,
+        {ClientPath(game), "start", options.address, "demo"}, game,
         PilotEnvironment(dir, shots, {"VELMOR_DEMO_PILOT=leave", "VELMOR_DEMO_WORLD=" + parts}),
         output);
 }

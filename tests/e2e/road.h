@@ -21,8 +21,11 @@ using namespace std::chrono_literals;
 // Only reached when something went wrong.
 inline constexpr auto kDeadline = 90s;
 
-// The demo data and the built program in a game folder of the test's own; its path.
+// The demo data and the built demo client (velmor-demo: the client with the pilot) in a game
+// folder of the test's own; its path.
 std::string WriteDemoGame(const test::TempDir& dir);
+// The demo client in a game folder.
+std::string ClientPath(const std::string& game);
 
 // The practice server of one road: a loopback address of the test process's own with the
 // login and game ports free there (FreeLoopbackAddress: CTest runs the roads side by side, and
@@ -33,8 +36,9 @@ practice::PracticeOptions RoadOptions(bool characters);
 // What a road's failures say of its server: "the practice server at <address>".
 std::string RoadTrace(const practice::PracticeOptions& options);
 
-// Starts `command` in `folder` with the environment and `extraEnvironment`, its output (both
-// streams) into the file `output`; the process id, or -1.
+// Starts `command` in `folder` with the environment and `extraEnvironment` ("NAME=value" each,
+// replacing an inherited NAME), its output (both streams) into the file `output`; the process
+// id, or -1.
 pid_t Spawn(const std::vector<std::string>& command, const std::string& folder,
             const std::vector<std::string>& extraEnvironment, const std::string& output);
 

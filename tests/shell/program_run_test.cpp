@@ -1,6 +1,6 @@
-// The program as a new user runs it: the executable in a folder of its own with a tiny archive
-// and its settings file, the test server in the login server's place, no screen and no sound
-// card.
+// The program as a new user runs it: the executable (its demo build, for the pictures) in a
+// folder of its own with a tiny archive and its settings file, the test server in the login
+// server's place, no screen and no sound card.
 
 #include <gtest/gtest.h>
 
@@ -38,9 +38,12 @@ using velmor::test::TempDir;
 using velmor::test::TestServer;
 using VelmorAsset::ArchiveWriter;
 
-// The executable sits at the top of the build folder; the tests two folders below it.
+// The executables sit at the top of the build folder; the tests two folders below it. The run
+// takes the demo build: velmor itself pictures nothing, and the picture of the login screen is
+// how the server knows the login stands. With VELMOR_SCENE_SHOTS alone the pilot only takes
+// the pictures; it presses and clicks nothing.
 std::string BuiltProgram() {
-    return (std::filesystem::path(plat::ProgramDirectory()) / ".." / ".." / "velmor").string();
+    return (std::filesystem::path(plat::ProgramDirectory()) / ".." / ".." / "velmor-demo").string();
 }
 
 // Runs the program with its standard error in a file; its exit status, or -1.
@@ -90,7 +93,7 @@ std::string ReadText(const std::string& path) {
 
 TEST(ProgramRun, ANewUserReachesTheLoginAndLeavesWhenTheServerCloses) {
     TempDir dir;
-    const std::string program = dir / "velmor";
+    const std::string program = dir / "velmor-demo";
     std::filesystem::copy_file(BuiltProgram(), program);
     dir.Write(
         "CONFIG.INI",
@@ -107,7 +110,7 @@ TEST(ProgramRun, ANewUserReachesTheLoginAndLeavesWhenTheServerCloses) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
     setenv("XDG_RUNTIME_DIR", dir.Path().c_str(), 1);
-    // The program pictures each screen once it stands: the server knows the login is shown.
+    // The demo build pictures each screen once it stands: the server knows the login is shown.
     const std::string shots = dir / "shots";
     setenv("VELMOR_SCENE_SHOTS", shots.c_str(), 1);
 

@@ -39,12 +39,15 @@ TEST(SystemPointerTest, HeadlessRunsGetAScriptedPointerAndTestsTheirOwn) {
     if (!IsHeadlessVideo()) {
         GTEST_SKIP() << "a display is attached";
     }
-    EXPECT_NE(dynamic_cast<ScriptedSystemPointer*>(&SystemPointer()), nullptr);
+    ISystemPointer& headless = SystemPointer();
+    EXPECT_NE(dynamic_cast<ScriptedSystemPointer*>(&headless), nullptr);
+    EXPECT_EQ(&DefaultSystemPointer(), &headless);
     ScriptedSystemPointer mine;
     SetSystemPointer(&mine);
     EXPECT_EQ(&SystemPointer(), &mine);
+    EXPECT_EQ(&DefaultSystemPointer(), &headless) << "the default stays beneath the installed one";
     SetSystemPointer(nullptr);
-    EXPECT_NE(&SystemPointer(), &mine);
+    EXPECT_EQ(&SystemPointer(), &headless);
 }
 
 TEST(SystemPointerTest, SettingACursorShapeDoesNotShowAPointerHiddenByItsCount) {

@@ -1,0 +1,114 @@
+// The demo's whole road in one client run, as scripts/demo plays it: every part in its order,
+// each following the state the part before left, every picture written, the summary saying all
+// parts passed and the client ending with status 0. The per-part tests beside it find where a
+// part goes wrong; this one finds the faults that show only when the parts follow one another.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/road.h"
+#include "tests/support/temp_dir.h"
+#include "tools/testserver/practice_server.h"
+
+namespace {
+
+using namespace velmor::e2e;
+using velmor::practice::PracticeOptions;
+using velmor::practice::PracticeServer;
+using velmor::test::ReadFileText;
+using velmor::test::TempDir;
+
+// The whole road takes about two minutes; only a hang reaches this.
+constexpr auto kWholeRoadDeadline = std::chrono::seconds(400);
+
+// The parts in the road's order, and the pictures the road writes, in order.
+const std::vector<std::string> kParts = {"lobby",  "talk",     "walk",    "fight",   "inventory",
+                                         "potion", "shop",     "quest",   "chat",    "party",
+                                         "map",    "townmove", "options", "bindings"};
+const std::vector<std::string> kPictures = {"login",
+                                            "server-list",
+                                            "character-select",
+                                            "character-chosen",
+                                            "loading",
+                                            "in-game",
+                                            "npc-talk",
+                                            "inventory",
+                                            "equipped",
+                                            "potion",
+                                            "shop",
+                                            "count",
+                                            "bought",
+                                            "quest-offer",
+                                            "quest-tracker",
+                                            "quest-ready",
+                                            "quest-reward",
+                                            "quest-bags",
+                                            "chat",
+                                            "chat-tab-2",
+                                            "chat-tab-1",
+                                            "party",
+                                            "party-chat",
+                                            "map-board",
+                                            "radar",
+                                            "town-move-world",
+                                            "town-move-local",
+                                            "town-move-confirm",
+                                            "town-moved",
+                                            "options",
+                                            "key-bindings",
+                                            "old-key",
+                                            "new-key"};
+
+// The lines of the client's output that start with a prefix, the prefix cut off.
+std::vector<std::string> LinesAfter(const std::string& text, const std::string& prefix) {
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        const size_t next = std::min(text.find('\n', at), text.size());
+        const std::string line = text.substr(at, next - at);
+        if (line.rfind(prefix, 0) == 0) {
+            lines.push_back(line.substr(prefix.size()));
+        }
+        at = next + 1;
+    }
+    return lines;
+}
+
+TEST(GlDemoWholeRoadTest, EveryPartPlaysInOrderInOneRunAndEveryPictureIsWritten) {
+    TempDir dir;
+    const std::string game = WriteDemoGame(dir);
+    const std::string shots = dir / "shots";
+    const PracticeOptions options = WorldRoadOptions();
+    SCOPED_TRACE(RoadTrace(options));
+    PracticeServer server(options);
+    ASSERT_TRUE(server.Start()) << server.Error();
+    const std::string output = dir / "client.txt";
+    const pid_t client = StartWorldClient(dir, game, options, shots, "1", output);
+    ASSERT_GT(client, 0);
+    const int status = WaitExit(client, kWholeRoadDeadline);
+    const std::string said = ReadFileText(output);
+
+    EXPECT_EQ(LinesAfter(said, "demo pilot: FAILED "), std::vector<std::string>{});
+    EXPECT_EQ(LinesAfter(said, "demo pilot: playing "),
+              std::vector<std::string>(kParts.begin() + 1, kParts.end()));
+    EXPECT_EQ(LinesAfter(said, "demo pilot: passed "), kParts);
+    EXPECT_EQ(LinesAfter(said, "demo pilot: road played: "),
+              std::vector<std::string>{"14 of 14 parts passed, 33 pictures written"});
+    EXPECT_EQ(status, 0) << said;
+
+    std::vector<std::string> written;
+    for (size_t i = 0; i < kPictures.size(); ++i) {
+        const std::string name = std::to_string(i + 1) + "-" + kPictures[i] + ".bmp";
+        Shot shot;
+        EXPECT_TRUE(ReadShot(shots + "/" + name, shot)) << name << " is missing or unreadable";
+    }
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(shots)) {
+        ++files;
+    }
+    EXPECT_EQ(files, kPictures.size());
+}
+
+}  // namespace

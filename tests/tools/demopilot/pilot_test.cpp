@@ -1,0 +1,124 @@
+// The demo pilot: its pictures (a 24-bit BMP whose rows run bottom up in blue, green, red order,
+// padded to four bytes), the screen names of the pictures' files, and the road's record of parts
+// that gives the demo's exit status.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/shell/scenes.h"
+#include "tests/support/temp_dir.h"
+#include "tools/demopilot/core.h"
+#include "tools/demopilot/pilot.h"
+
+namespace {
+
+uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+TEST(DemoPilot, APictureIsA24BitBmpWithPaddedRowsBottomUp) {
+    velmor::test::TempDir dir;
+    // 3 x 2, top row red green blue, bottom row white black grey.
+    const std::vector<uint8_t> rgb = {255, 0,   0,   0, 255, 0, 0,   0,   255,
+                                      255, 255, 255, 0, 0,   0, 128, 128, 128};
+    const std::string path = dir / "shot.bmp";
+    ASSERT_TRUE(velmor::demopilot::WriteBmp(path, rgb.data(), 3, 2));
+    const std::vector<uint8_t> b = velmor::test::ReadFileBytes(path);
+    // 9 bytes of pixels and 3 of padding per row.
+    ASSERT_EQ(b.size(), 54u + 2 * 12);
+    EXPECT_EQ(b[0], 'B');
+    EXPECT_EQ(b[1], 'M');
+    EXPECT_EQ(U32(b, 2), b.size());
+    EXPECT_EQ(U32(b, 10), 54u);
+    EXPECT_EQ(U32(b, 18), 3u);
+    EXPECT_EQ(U32(b, 22), 2u);
+    EXPECT_EQ(b[28], 24);
+    const std::vector<uint8_t> rows(b.begin() + 54, b.end());
+    EXPECT_EQ(rows, (std::vector<uint8_t>{255, 255, 255, 0, 0,   0, 128, 128, 128, 0, 0, 0,  //
+                                          0,   0,   255, 0, 255, 0, 255, 0,   0,   0, 0, 0}));
+    EXPECT_FALSE(velmor::demopilot::WriteBmp(dir / "no/such/folder/shot.bmp", rgb.data(), 3, 2));
+}
+
+TEST(DemoPilot, ScreenNames) {
+    EXPECT_EQ(velmor::demopilot::ScreenName(kSceneLogin, false), "login");
+    EXPECT_EQ(velmor::demopilot::ScreenName(kSceneLogin, true), "server-list");
+    EXPECT_EQ(velmor::demopilot::ScreenName(kSceneFactionSelect, false), "faction-select");
+    EXPECT_EQ(velmor::demopilot::ScreenName(kSceneCharacterSelect, false), "character-select");
+    EXPECT_EQ(velmor::demopilot::ScreenName(kSceneCharacterSelect, true), "character-chosen");
+    EXPECT_EQ(velmor::demopilot::ScreenName(kSceneLoading, false), "loading");
+    EXPECT_EQ(velmor::demopilot::ScreenName(kSceneInGame, false), "in-game");
+    EXPECT_EQ(velmor::demopilot::ScreenName(42, false), "scene-42");
+}
+
+}  // namespace
+
+namespace {
+
+using velmor::demopilot::Pilot;
+
+// The road's record: the parts asked for in the road's order after the lobby, and the demo's
+// status at the program's end: a part failed or never played makes it 1.
+struct RecordCase {
+    const char* asked;
+    bool arrived;
+    std::vector<std::string> planned;
+    std::vector<std::string> finished;
+    int status;
+};
+
+TEST(DemoPilotRoad, TheRecordPlansTheAskedPartsInTheRoadsOrderAndFailsWhatWasNotPlayed) {
+    const std::vector<RecordCase> cases = {
+        // A sub-list plays in the road's order, whatever order it was asked in.
+        {"fight,walk",
+         true,
+         {"lobby playing", "walk not played", "fight not played"},
+         {"lobby passed", "walk failed", "fight failed"},
+         1},
+        // The program ended before the zone: the lobby failed too.
+        {"talk", false, {"lobby playing", "talk not played"}, {"lobby failed", "talk failed"}, 1},
+        // A name the road does not know cannot pass.
+        {"walk,wlak",
+         true,
+         {"lobby playing", "walk not played", "wlak not played"},
+         {"lobby passed", "walk failed", "wlak failed"},
+         1},
+    };
+    for (const RecordCase& c : cases) {
+        SCOPED_TRACE(c.asked);
+        Pilot pilot;
+        pilot.PlanRoad(c.asked);
+        EXPECT_EQ(pilot.RecordLines(), c.planned);
+        if (c.arrived) {
+            pilot.ArriveInWorld();
+        }
+        EXPECT_EQ(pilot.FinishRoad(0), c.status);
+        EXPECT_EQ(pilot.RecordLines(), c.finished);
+    }
+}
+
+TEST(DemoPilotRoad, OneAsksForTheWholeRoadAndTheProgramsOwnFailureStands) {
+    Pilot pilot;
+    pilot.PlanRoad("1");
+    std::vector<std::string> names;
+    for (const std::string& line : pilot.RecordLines()) {
+        names.push_back(line.substr(0, line.find(' ')));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"lobby", "talk", "walk", "fight", "inventory",
+                                               "potion", "shop", "quest", "chat", "party", "map",
+                                               "townmove", "options", "bindings"}));
+    EXPECT_EQ(pilot.FinishRoad(3), 3) << "the program's own status comes first";
+}
+
+TEST(DemoPilotRoad, ARoadOfTheLobbyAlonePassesOnArrival) {
+    Pilot pilot;
+    pilot.PlanRoad("");
+    pilot.ArriveInWorld();
+    EXPECT_TRUE(pilot.RoadPlayed());
+    EXPECT_FALSE(pilot.AnyPartFailed());
+    EXPECT_EQ(pilot.FinishRoad(0), 0);
+}
+
+}  // namespace

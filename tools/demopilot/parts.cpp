@@ -1,0 +1,215 @@
+#include "tools/demopilot/parts.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+#include "app/input/input.h"
+#include "app/render/render_device.h"
+#include "app/settings/settings.h"
+#include "app/shell/main_loop.h"
+#include "platform/ime/text_input.h"
+#include "platform/window/message_queue.h"
+#include "state/game_data.h"
+#include "tools/demopilot/core.h"
+#include "ui/framework/window/window_manager.h"
+#include "ui/item/sheet_item.h"
+#include "ui/item/sheet_item_layout.h"
+#include "ui/quest/npc_dialogue.h"
+#include "ui/social/chat_window.h"
+#include "world/world_mgr.h"
+
+namespace velmor::demopilot {
+
+namespace {
+
+// Frames a toggled window may take to show its change before its key is pressed again.
+constexpr int kToggleRetryFrames = 30;
+
+}  // namespace
+
+CSheetItemWindow* InventoryWindow() {
+    CWindowManager* windows = WindowManager();
+    return windows != nullptr ? dynamic_cast<CSheetItemWindow*>(windows->m_pSheetItem.get())
+                              : nullptr;
+}
+
+CChatWindow* ChatWindow() {
+    CWindowManager* windows = WindowManager();
+    return windows != nullptr ? dynamic_cast<CChatWindow*>(windows->m_pChat.get()) : nullptr;
+}
+
+CNpcDialogue* OpenDialogue() {
+    CNpcDialogue* dialogue = CNpcDialogue::Current();
+    return g_GameData.m_UIMode == 100 && dialogue != nullptr &&
+                   (dialogue->m_nFlags & CNpcDialogue::kBuilt) != 0
+               ? dialogue
+               : nullptr;
+}
+
+int CountInBags(uint8_t type, uint8_t typeId) {
+    int count = 0;
+    for (int bag = 1; bag < kBagCount; ++bag) {
+        for (const ITEM_DATA& item : g_GameData.m_Bags[bag]) {
+            count += item.type == type && item.typeId == typeId && type != 0 ? item.count : 0;
+        }
+    }
+    return count;
+}
+
+plat::PointerPosition BagCellPoint(const CSheetItemWindow& sheet, int32_t slot) {
+    return {sheet_item::CellX(sheet.m_nX, slot % sheet_item::kGridColumns) + 16,
+            sheet_item::CellY(sheet.m_nY, slot / sheet_item::kGridColumns) + 16};
+}
+
+int32_t FindInShownBag(const CSheetItemWindow& sheet, uint8_t type, uint8_t typeId) {
+    const uint8_t bag = sheet.m_DragBag;
+    for (int32_t slot = 0;
+         bag >= 1 && bag < kBagCount && slot < sheet_item::kGridColumns * sheet_item::kGridRows;
+         ++slot) {
+        const ITEM_DATA& item = g_GameData.m_Bags[bag][slot];
+        if (item.type == type && item.typeId == typeId) {
+            return slot;
+        }
+    }
+    return -1;
+}
+
+plat::PointerPosition Beside() {
+    return {g_nScreenWidth / 8, g_nScreenHeight / 2};
+}
+
+void SayF(const char* format, ...) {
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    Pilot::Say(line);
+}
+
+bool KeyToggle::Reach(Pilot& pilot, bool shown, bool wanted, int binding) {
+    const int code = g_Settings.OPTION.KEY[binding];
+    return ReachByCode(pilot, shown, wanted,
+                       static_cast<uint8_t>(code > 0 && code < 256 ? code : 0));
+}
+
+bool KeyToggle::ReachByCode(Pilot& pilot, bool shown, bool wanted, uint8_t code) {
+    if (shown == wanted) {
+        m_waited = 0;
+        return true;
+    }
+    if (m_waited == 0 && code != 0) {
+        pilot.PressKeyAt(code, Beside());
+    }
+    if (++m_waited > kToggleRetryFrames) {
+        m_waited = 0;
+    }
+    return false;
+}
+
+bool ChatTyper::Say(Pilot& pilot, const CChatWindow& chat, const std::string& text) {
+    switch (m_typing) {
+        case 0:
+            if (chat.InputOpen()) {
+                m_typing = 1;
+            } else {
+                pilot.PressEnter();
+            }
+            return false;
+        case 1:
+            if (plat::WindowHandle window = MainWindowHandle()) {
+                for (char c : text) {
+                    plat::MainMessageQueue().Post(window, plat::kMsgChar, static_cast<uint8_t>(c));
+                }
+            }
+            m_typing = 2;
+            return false;
+        case 2:
+            // Sent once the input holds the whole line.
+            if (g_Input.m_IMEEdit.GetText() == std::u16string(text.begin(), text.end())) {
+                pilot.PressEnter();
+                m_typing = 3;
+            }
+            return false;
+        default:
+            if (chat.InputOpen()) {
+                return false;
+            }
+            m_typing = 0;
+            return true;
+    }
+}
+
+CMonster* MonsterHunt::Choose(const CCharacter& me, uint16_t kind) {
+    CMonster* nearest = nullptr;
+    float best = 0.0f;
+    for (auto& [id, entry] : g_WorldMgr.monsters.Items()) {
+        CMonster& m = *entry;
+        if (m.dying != 0 || (kind != 0 && m.monsterId != kind) || (kind == 0 && m.inView == 0) ||
+            (m_clicks > 0 && id != m_monsterId)) {
+            continue;
+        }
+        const float dx = m.position.x - me.position[0];
+        const float dz = m.position.z - me.position[2];
+        const float d = dx * dx + dz * dz;
+        if (nearest == nullptr || d < best) {
+            nearest = &m;
+            best = d;
+        }
+    }
+    return nearest;
+}
+
+MonsterHunt::State MonsterHunt::Step(Pilot& pilot, const CCharacter& me, uint16_t kind) {
+    if (m_attacking) {
+        CMonster* monster = g_WorldMgr.FindMonster(m_monsterId);
+        return monster == nullptr || monster->dying != 0 ? State::kKilled : State::kFighting;
+    }
+    CMonster* target = Choose(me, kind);
+    if (target == nullptr) {
+        m_clicks = 0;
+        return State::kAiming;
+    }
+    const plat::math::Vec3 middle{target->position.x, target->position.y + target->height * 0.5f,
+                                  target->position.z};
+    plat::PointerPosition on;
+    if (!pilot.TurnToward(middle) || target->inView == 0 || !Pilot::ScreenPoint(middle, on)) {
+        m_blocked = "monster " + std::to_string(target->objectId) + " to come into view";
+        return State::kAiming;
+    }
+    // A click there must reach the monster: a window over it takes the click, and an item or an
+    // NPC in front of it is picked first.
+    if (Pilot::WindowAt(on)) {
+        m_blocked =
+            "monster " + std::to_string(target->objectId) + " uncovered (a window lies over it)";
+        return State::kAiming;
+    }
+    const std::string picked = Pilot::PickAt(on);
+    if (picked != "monster " + std::to_string(target->objectId)) {
+        m_blocked =
+            "a click on monster " + std::to_string(target->objectId) + " (it picks " + picked + ")";
+        return State::kAiming;
+    }
+    if (!pilot.ClickWorldPoint(middle)) {
+        return State::kAiming;
+    }
+    m_blocked.clear();
+    m_monsterId = target->objectId;
+    if (++m_clicks == 2) {
+        m_attacking = true;
+        SayF("attacking monster %u", m_monsterId);
+        return State::kFighting;
+    }
+    return State::kAiming;
+}
+
+void MonsterHunt::Next() {
+    m_blocked.clear();
+    m_monsterId = 0;
+    m_clicks = 0;
+    m_attacking = false;
+    m_fightFrames = 0;
+}
+
+}  // namespace velmor::demopilot

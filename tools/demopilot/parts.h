@@ -1,0 +1,84 @@
+#pragma once
+// What several parts of the road share: the windows they look at, the bags, typing in the chat,
+// and hunting a monster to its death.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/window/system_pointer.h"
+
+class CCharacter;
+class CChatWindow;
+class CMonster;
+class CNpcDialogue;
+class CSheetItemWindow;
+
+namespace velmor::demopilot {
+
+class Pilot;
+
+// The inventory window, or null.
+CSheetItemWindow* InventoryWindow();
+// The chat window, or null.
+CChatWindow* ChatWindow();
+// The NPC dialogue while it stands built in the talk mode; null otherwise.
+CNpcDialogue* OpenDialogue();
+// How many of an item the bags (1 to 5) hold.
+int CountInBags(uint8_t type, uint8_t typeId);
+// The middle of a cell of the inventory's shown bag.
+plat::PointerPosition BagCellPoint(const CSheetItemWindow& sheet, int32_t slot);
+// The first slot of the shown bag holding the item, or -1.
+int32_t FindInShownBag(const CSheetItemWindow& sheet, uint8_t type, uint8_t typeId);
+// A point of the screen beside the windows the parts open (the left edge's middle), where a
+// pressed key reaches the hot keys and no tooltip covers a picture.
+plat::PointerPosition Beside();
+// Prints a formatted line as the pilot's.
+void SayF(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Opens or closes a window by a binding's key: pressed once, and again if the window has not
+// changed after a while (a press the program did not take). True once the window is as wanted.
+class KeyToggle {
+public:
+    bool Reach(Pilot& pilot, bool shown, bool wanted, int binding);
+    bool ReachByCode(Pilot& pilot, bool shown, bool wanted, uint8_t code);
+
+private:
+    int m_waited = 0;
+};
+
+// Types a line into the chat window's input and sends it: Enter opens the input, the characters
+// arrive as typed text, Enter sends the line.
+class ChatTyper {
+public:
+    // True once the input has closed again after the line went out.
+    bool Say(Pilot& pilot, const CChatWindow& chat, const std::string& text);
+    void Reset() { m_typing = 0; }
+
+private:
+    int m_typing = 0;
+};
+
+// Turns toward a monster and clicks it twice (choosing it, then attacking it), then waits for
+// its death.
+class MonsterHunt {
+public:
+    enum class State { kAiming, kFighting, kKilled };
+    // One frame: `kind` 0 hunts any monster in view, otherwise only monsters of that kind.
+    State Step(Pilot& pilot, const CCharacter& me, uint16_t kind);
+    uint32_t MonsterId() const { return m_monsterId; }
+    // What the aiming waits for when it cannot click (empty when nothing held it back).
+    const std::string& Blocked() const { return m_blocked; }
+    // Starts again with the next monster.
+    void Next();
+
+private:
+    CMonster* Choose(const CCharacter& me, uint16_t kind);
+
+    std::string m_blocked;
+    uint32_t m_monsterId = 0;
+    int m_clicks = 0;
+    bool m_attacking = false;
+    int m_fightFrames = 0;
+};
+
+}  // namespace velmor::demopilot

@@ -1,0 +1,74 @@
+#pragma once
+// The demo's road as parts: each part (talk, walk, fight, ...) is a small step machine played
+// one frame at a time from wherever the part before left the player, and ends passed or failed,
+// naming what it waited for. RoadParts() lists them in the road's order, the order the README
+// tells them in.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+class CCharacter;
+
+namespace velmor::demopilot {
+
+class Pilot;
+
+// Each step of a part has this long to come about before the part fails.
+inline constexpr uint32_t kStepMs = 30000;
+
+// What a part's frame came to.
+struct PartStatus {
+    enum class Kind { kRunning, kPassed, kFailed };
+    Kind kind = Kind::kRunning;
+    std::string waitedFor;  // a failure: what did not come about
+
+    static PartStatus Running() { return {}; }
+    static PartStatus Passed() { return {Kind::kPassed, {}}; }
+    static PartStatus Failed(std::string what) { return {Kind::kFailed, std::move(what)}; }
+};
+
+class RoadPart {
+public:
+    RoadPart();
+    virtual ~RoadPart() = default;
+    // One frame of the part, the player's character standing in the world.
+    virtual PartStatus Step(Pilot& pilot, CCharacter& me) = 0;
+
+protected:
+    // The part's steps: each starts its own clock.
+    void GoTo(int step);
+    int At() const { return m_step; }
+    // True once the current step has taken longer than kStepMs.
+    bool Late() const;
+
+private:
+    int m_step = 0;
+    uint32_t m_stepStart = 0;
+};
+
+// A part of the road: its name in VELMOR_DEMO_WORLD and how it is made.
+struct PartEntry {
+    const char* name;
+    std::unique_ptr<RoadPart> (*make)();
+};
+// The road's parts in their order.
+std::span<const PartEntry> RoadParts();
+
+// Each part's maker (one file per part).
+std::unique_ptr<RoadPart> MakeTalkPart();
+std::unique_ptr<RoadPart> MakeWalkPart();
+std::unique_ptr<RoadPart> MakeFightPart();
+std::unique_ptr<RoadPart> MakeInventoryPart();
+std::unique_ptr<RoadPart> MakePotionPart();
+std::unique_ptr<RoadPart> MakeShopPart();
+std::unique_ptr<RoadPart> MakeQuestPart();
+std::unique_ptr<RoadPart> MakeChatPart();
+std::unique_ptr<RoadPart> MakePartyPart();
+std::unique_ptr<RoadPart> MakeMapPart();
+std::unique_ptr<RoadPart> MakeTownMovePart();
+std::unique_ptr<RoadPart> MakeOptionsPart();
+std::unique_ptr<RoadPart> MakeBindingsPart();
+
+}  // namespace velmor::demopilot
