@@ -186,7 +186,11 @@ std::string Pilot::PickAt(plat::PointerPosition at) {
 
 bool Pilot::ClickWorldPoint(const plat::math::Vec3& point) {
     plat::PointerPosition on;
-    if (!ScreenPoint(point, on) || WindowAt(on)) {
+    return ScreenPoint(point, on) && ClickScreenPoint(on);
+}
+
+bool Pilot::ClickScreenPoint(plat::PointerPosition on) {
+    if (WindowAt(on)) {
         return false;
     }
     Aim(on);

@@ -94,6 +94,8 @@ public:
     // Clicks where the screen shows a point of the world; false when it is off the screen or a
     // window covers it there (the click would go to the window).
     bool ClickWorldPoint(const plat::math::Vec3& point);
+    // Clicks a point of the screen; false when a window covers it there.
+    bool ClickScreenPoint(plat::PointerPosition on);
     // Holds a turn key until the point lies within a quarter radian of the view's middle; true
     // once it does (and no key is held).
     bool TurnToward(const plat::math::Vec3& point);

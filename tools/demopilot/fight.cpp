@@ -1,5 +1,5 @@
-// The fight: the nearest monster in view chosen and attacked by two clicks, and its death
-// awaited.
+// The fight: the nearest monster (in view if one is) chosen and attacked by two clicks, and its
+// death awaited.
 
 #include "tools/demopilot/core.h"
 #include "tools/demopilot/parts.h"

@@ -1,8 +1,10 @@
 #include "tools/demopilot/parts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/input/input.h"
 #include "app/render/render_device.h"
@@ -25,6 +27,10 @@ namespace {
 
 // Frames a toggled window may take to show its change before its key is pressed again.
 constexpr int kToggleRetryFrames = 30;
+// How long a monster may stand hidden behind an NPC or an item before the hunter steps aside,
+// and how far.
+constexpr int kHiddenFramesBeforeStep = 45;
+constexpr float kStepAsideMetres = 4.0f;
 
 }  // namespace
 
@@ -142,23 +148,26 @@ bool ChatTyper::Say(Pilot& pilot, const CChatWindow& chat, const std::string& te
 }
 
 CMonster* MonsterHunt::Choose(const CCharacter& me, uint16_t kind) {
-    CMonster* nearest = nullptr;
-    float best = 0.0f;
+    // Any monster: the nearest in view, else the nearest of all (the hunter turns to it, as a
+    // player looks round when the one he saw has wandered off).
+    CMonster* nearest[2] = {nullptr, nullptr};
+    float best[2] = {0.0f, 0.0f};
     for (auto& [id, entry] : g_WorldMgr.monsters.Items()) {
         CMonster& m = *entry;
-        if (m.dying != 0 || (kind != 0 && m.monsterId != kind) || (kind == 0 && m.inView == 0) ||
+        if (m.dying != 0 || (kind != 0 && m.monsterId != kind) ||
             (m_clicks > 0 && id != m_monsterId)) {
             continue;
         }
         const float dx = m.position.x - me.position[0];
         const float dz = m.position.z - me.position[2];
         const float d = dx * dx + dz * dz;
-        if (nearest == nullptr || d < best) {
-            nearest = &m;
-            best = d;
+        const int seen = kind == 0 && m.inView != 0 ? 0 : 1;
+        if (nearest[seen] == nullptr || d < best[seen]) {
+            nearest[seen] = &m;
+            best[seen] = d;
         }
     }
-    return nearest;
+    return nearest[0] != nullptr ? nearest[0] : nearest[1];
 }
 
 MonsterHunt::State MonsterHunt::Step(Pilot& pilot, const CCharacter& me, uint16_t kind) {
@@ -185,15 +194,20 @@ MonsterHunt::State MonsterHunt::Step(Pilot& pilot, const CCharacter& me, uint16_
             "monster " + std::to_string(target->objectId) + " uncovered (a window lies over it)";
         return State::kAiming;
     }
-    const std::string picked = Pilot::PickAt(on);
-    if (picked != "monster " + std::to_string(target->objectId)) {
-        m_blocked =
-            "a click on monster " + std::to_string(target->objectId) + " (it picks " + picked + ")";
+    if (!ClearPointOn(*target, on)) {
+        m_blocked = "a click on monster " + std::to_string(target->objectId) + " (it picks " +
+                    Pilot::PickAt(on) + ")";
+        // A player steps aside when something stands in front of the monster.
+        if (++m_hiddenFrames >= kHiddenFramesBeforeStep && StepAside(pilot, me, *target)) {
+            m_hiddenFrames = 0;
+            m_clicks = 0;
+        }
         return State::kAiming;
     }
-    if (!pilot.ClickWorldPoint(middle)) {
+    if (!pilot.ClickScreenPoint(on)) {
         return State::kAiming;
     }
+    m_hiddenFrames = 0;
     m_blocked.clear();
     m_monsterId = target->objectId;
     if (++m_clicks == 2) {
@@ -204,12 +218,63 @@ MonsterHunt::State MonsterHunt::Step(Pilot& pilot, const CCharacter& me, uint16_
     return State::kAiming;
 }
 
+bool MonsterHunt::ClearPointOn(const CMonster& monster, plat::PointerPosition& on) {
+    const plat::math::Vec3 foot{monster.position.x, monster.position.y, monster.position.z};
+    const plat::math::Vec3 head{foot.x, foot.y + monster.height, foot.z};
+    plat::PointerPosition low, high;
+    if (!Pilot::ScreenPoint(foot, low) || !Pilot::ScreenPoint(head, high)) {
+        return false;
+    }
+    // The figure's middle first, then points around it a quarter of its height apart.
+    const int32_t step = std::max(2, std::abs(low.y - high.y) / 4);
+    const plat::PointerPosition middle = on;
+    static constexpr int kOffsets[][2] = {{0, 0},   {0, -1}, {0, 1},  {-1, 0}, {1, 0},
+                                          {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    const std::string wanted = "monster " + std::to_string(monster.objectId);
+    for (const auto& offset : kOffsets) {
+        const plat::PointerPosition at{middle.x + offset[0] * step, middle.y + offset[1] * step};
+        if (at.x < 0 || at.y < 0 || at.x >= g_nScreenWidth || at.y >= g_nScreenHeight ||
+            Pilot::WindowAt(at)) {
+            continue;
+        }
+        if (Pilot::PickAt(at) == wanted) {
+            on = at;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MonsterHunt::StepAside(Pilot& pilot, const CCharacter& me, const CMonster& monster) {
+    const float toMonster =
+        std::atan2(monster.position.z - me.position[2], monster.position.x - me.position[0]);
+    m_side = -m_side;
+    // Across the line to the monster first, then back from it, on the first patch of open
+    // ground the screen shows (the thing in front of the monster may stand close by).
+    static constexpr float kTurns[] = {1.2f, -1.2f, 1.9f, -1.9f, 3.14159f};
+    for (const float turn : kTurns) {
+        const float bearing = toMonster + turn * m_side;
+        const plat::math::Vec3 ground{me.position[0] + std::cos(bearing) * kStepAsideMetres,
+                                      me.position[1],
+                                      me.position[2] + std::sin(bearing) * kStepAsideMetres};
+        plat::PointerPosition on;
+        if (!Pilot::ScreenPoint(ground, on) || Pilot::WindowAt(on) ||
+            Pilot::PickAt(on) != "nothing") {
+            continue;
+        }
+        SayF("stepping aside: something stands in front of monster %u", monster.objectId);
+        return pilot.ClickScreenPoint(on);
+    }
+    return false;
+}
+
 void MonsterHunt::Next() {
     m_blocked.clear();
     m_monsterId = 0;
     m_clicks = 0;
     m_attacking = false;
     m_fightFrames = 0;
+    m_hiddenFrames = 0;
 }
 
 }  // namespace velmor::demopilot

@@ -63,7 +63,8 @@ private:
 class MonsterHunt {
 public:
     enum class State { kAiming, kFighting, kKilled };
-    // One frame: `kind` 0 hunts any monster in view, otherwise only monsters of that kind.
+    // One frame: `kind` 0 hunts any monster (the nearest in view first), otherwise only monsters of
+    // that kind.
     State Step(Pilot& pilot, const CCharacter& me, uint16_t kind);
     uint32_t MonsterId() const { return m_monsterId; }
     // What the aiming waits for when it cannot click (empty when nothing held it back).
@@ -73,12 +74,21 @@ public:
 
 private:
     CMonster* Choose(const CCharacter& me, uint16_t kind);
+    // A point of the monster's figure on the screen where a click picks it (NPCs and items are
+    // picked first, and may stand in front of it); false when every point tried picks another.
+    static bool ClearPointOn(const CMonster& monster, plat::PointerPosition& on);
+    // Walks a few metres to one side of the line to the monster, so that what stands in front
+    // of it no longer does; false when that ground cannot be clicked this frame.
+    bool StepAside(Pilot& pilot, const CCharacter& me, const CMonster& monster);
 
     std::string m_blocked;
     uint32_t m_monsterId = 0;
     int m_clicks = 0;
     bool m_attacking = false;
     int m_fightFrames = 0;
+    // Frames the monster has stood hidden behind another thing, and the side stepped to last.
+    int m_hiddenFrames = 0;
+    float m_side = 1.0f;
 };
 
 }  // namespace velmor::demopilot
