@@ -114,6 +114,15 @@ bool KeyToggle::ReachByCode(Pilot& pilot, bool shown, bool wanted, uint8_t code)
     return false;
 }
 
+PartStatus CloseInventoryToPass(Pilot& pilot, KeyToggle& toggle, bool late) {
+    const CWindow* sheet = InventoryWindow();
+    if (sheet == nullptr || toggle.Reach(pilot, sheet->m_bShown != 0, false, kInventoryBinding)) {
+        Pilot::Say("inventory closed");
+        return PartStatus::Passed();
+    }
+    return late ? PartStatus::Failed("the inventory to close by its key") : PartStatus::Running();
+}
+
 bool ChatTyper::Say(Pilot& pilot, const CChatWindow& chat, const std::string& text) {
     switch (m_typing) {
         case 0:

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/window/system_pointer.h"
+#include "tools/demopilot/road.h"
 
 class CCharacter;
 class CChatWindow;
@@ -45,6 +46,10 @@ public:
 private:
     int m_waited = 0;
 };
+
+// A part's last step: the inventory closed by its key; passed once it is closed, failed when
+// it is `late` and still open.
+PartStatus CloseInventoryToPass(Pilot& pilot, KeyToggle& toggle, bool late);
 
 // Types a line into the chat window's input and sends it: Enter opens the input, the characters
 // arrive as typed text, Enter sends the line.

@@ -143,14 +143,7 @@ public:
             case kBags:
                 return FindReward(pilot, *quest, kCloseBags);
             default: {
-                const CWindow* sheet = InventoryWindow();
-                if (sheet == nullptr ||
-                    m_toggle.Reach(pilot, sheet->m_bShown != 0, false, kInventoryBinding)) {
-                    Pilot::Say("inventory closed");
-                    return PartStatus::Passed();
-                }
-                return Late() ? PartStatus::Failed("the inventory to close by its key")
-                              : PartStatus::Running();
+                return CloseInventoryToPass(pilot, m_toggle, Late());
             }
         }
     }

@@ -115,14 +115,7 @@ public:
             default: {
                 // The shop opened the inventory beside it, and the talk's end leaves it open: the
                 // player closes it by its key, or it covers the tracker and the radar from here on.
-                const CWindow* sheet = InventoryWindow();
-                if (sheet == nullptr ||
-                    m_toggle.Reach(pilot, sheet->m_bShown != 0, false, kInventoryBinding)) {
-                    Pilot::Say("inventory closed");
-                    return PartStatus::Passed();
-                }
-                return Late() ? PartStatus::Failed("the inventory to close by its key")
-                              : PartStatus::Running();
+                return CloseInventoryToPass(pilot, m_toggle, Late());
             }
         }
     }
