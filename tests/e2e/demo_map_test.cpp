@@ -162,22 +162,14 @@ void ExpectTownMove(const PracticeServer& server, const std::string& output, pid
 // The zone's map part of the road, alone right after the arrival: the player stands where the
 // server put it, facing north.
 TEST(GlDemoMapTest, TheMapBoardAndTheRadarShowTheZoneAndAScrollCarriesThePlayer) {
-    TempDir dir;
-    const std::string game = WriteDemoGame(dir);
-    const std::string shots = dir / "shots";
-
-    const PracticeOptions options = WorldRoadOptions();
-    SCOPED_TRACE(RoadTrace(options));
-    PracticeServer server(options);
-    ASSERT_TRUE(server.Start()) << server.Error();
-    const std::string output = dir / "client.txt";
-    const pid_t client = StartWorldClient(dir, game, options, shots, "map,townmove", output);
-    ASSERT_GT(client, 0);
+    WorldRoadRun run("map,townmove");
+    SCOPED_TRACE(RoadTrace(run.options));
+    ASSERT_GT(run.client, 0) << run.error;
 
     // The map board: the zone's picture 16 right of and 43 below its corner, the player's mark
     // where the server placed the player.
-    const std::string board = WaitForOutput(output, "demo pilot: map board at ", client);
-    ASSERT_FALSE(board.empty()) << velmor::test::ReadFileText(output);
+    const std::string board = WaitForOutput(run.output, "demo pilot: map board at ", run.client);
+    ASSERT_FALSE(board.empty()) << velmor::test::ReadFileText(run.output);
     int boardX = 0, boardY = 0, zone = 0, pictureX = 0, pictureY = 0, markX = 0, markY = 0;
     float playerX = 0, playerZ = 0;
     ASSERT_EQ(std::sscanf(board.c_str(),
@@ -196,7 +188,8 @@ TEST(GlDemoMapTest, TheMapBoardAndTheRadarShowTheZoneAndAScrollCarriesThePlayer)
     EXPECT_EQ(markY, pictureY + MapPixel(demo::kDemoZoneSize - road::kRoadStartZ));
 
     Shot map;
-    ASSERT_TRUE(WaitForNamedShot(shots, "map-board", map)) << velmor::test::ReadFileText(output);
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "map-board", map))
+        << velmor::test::ReadFileText(run.output);
     const int meadowX = pictureX + MapPixel(demo::kDemoMeadowX);
     const int meadowY = pictureY + MapPixel(demo::kDemoZoneSize - demo::kDemoMeadowZ);
     ExpectProbes(
@@ -224,14 +217,14 @@ TEST(GlDemoMapTest, TheMapBoardAndTheRadarShowTheZoneAndAScrollCarriesThePlayer)
         << "the NPC's service near " << serviceX << "," << serviceY;
 
     // Closed again by its key.
-    EXPECT_FALSE(WaitForOutput(output, "demo pilot: map board closed", client).empty())
-        << velmor::test::ReadFileText(output);
+    EXPECT_FALSE(WaitForOutput(run.output, "demo pilot: map board closed", run.client).empty())
+        << velmor::test::ReadFileText(run.output);
 
     // The radar: its frame's ring, the ground under the player on the disc (the player's own
     // point lies 1 left of and 12 below the centre the markers go round), and each marker where
     // the server placed its thing, in its colour.
-    const std::string radarLine = WaitForOutput(output, "demo pilot: radar at ", client);
-    ASSERT_FALSE(radarLine.empty()) << velmor::test::ReadFileText(output);
+    const std::string radarLine = WaitForOutput(run.output, "demo pilot: radar at ", run.client);
+    ASSERT_FALSE(radarLine.empty()) << velmor::test::ReadFileText(run.output);
     int radarX = 0, radarY = 0, radarZone = 0, centreX = 0, centreY = 0;
     float zoom = 0;
     ASSERT_EQ(
@@ -245,10 +238,12 @@ TEST(GlDemoMapTest, TheMapBoardAndTheRadarShowTheZoneAndAScrollCarriesThePlayer)
     EXPECT_EQ(radarX, demo::kScreenWidth - 208);
     EXPECT_EQ(radarY, 7);
     // The pilot zoomed in to the least zoom first: a world unit is a pixel.
-    EXPECT_FALSE(WaitForOutput(output, "demo pilot: radar zoomed in to 0.50", client).empty());
+    EXPECT_FALSE(
+        WaitForOutput(run.output, "demo pilot: radar zoomed in to 0.50", run.client).empty());
     EXPECT_FLOAT_EQ(zoom, 0.5f);
     Shot radar;
-    ASSERT_TRUE(WaitForNamedShot(shots, "radar", radar)) << velmor::test::ReadFileText(output);
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "radar", radar))
+        << velmor::test::ReadFileText(run.output);
     const int ring = (demo::kDemoRadarRingInner + demo::kDemoRadarRingOuter) / 2;
     for (const auto& [x, y] :
          {std::pair{centreX, centreY - ring}, std::pair{centreX - ring, centreY},
@@ -265,7 +260,7 @@ TEST(GlDemoMapTest, TheMapBoardAndTheRadarShowTheZoneAndAScrollCarriesThePlayer)
 
     // A marker's probe: its disc's point farthest from the centre (clear of the view arrow),
     // unless a marker drawn after it covers that point.
-    const std::vector<RadarMark> marks = RadarMarks(velmor::test::ReadFileText(output));
+    const std::vector<RadarMark> marks = RadarMarks(velmor::test::ReadFileText(run.output));
     bool monster = false, service = false;
     for (size_t i = 0; i < marks.size(); ++i) {
         const RadarMark& m = marks[i];
@@ -305,11 +300,11 @@ TEST(GlDemoMapTest, TheMapBoardAndTheRadarShowTheZoneAndAScrollCarriesThePlayer)
     EXPECT_TRUE(monster) << "a monster probed on the radar";
     EXPECT_TRUE(service) << "the NPC's service probed on the radar";
 
-    ExpectTownMove(server, output, client, shots);
+    ExpectTownMove(run.server, run.output, run.client, run.shots);
 
-    EXPECT_EQ(WaitExit(client, kDeadline), 0) << velmor::test::ReadFileText(output);
-    ASSERT_TRUE(server.WaitDone(10s));
-    const std::vector<std::string> requests = Requests(server);
+    EXPECT_EQ(WaitExit(run.client, kDeadline), 0) << velmor::test::ReadFileText(run.output);
+    ASSERT_TRUE(run.server.WaitDone(10s));
+    const std::vector<std::string> requests = Requests(run.server);
     EXPECT_EQ(std::count(requests.begin(), requests.end(), "game 0x0250 SendTownMove_Op0250"), 1)
         << testing::PrintToString(requests);
 }

@@ -16,11 +16,11 @@
 #include <utility>
 #include <vector>
 
-#include "tools/demopilot/pilot.h"
 #include "tests/e2e/road.h"
 #include "tests/support/picture_compare.h"
 #include "tests/support/temp_dir.h"
 #include "tools/demodata/demo_layout.h"
+#include "tools/demopilot/pilot.h"
 #include "tools/testserver/practice_server.h"
 
 namespace {
@@ -145,7 +145,8 @@ TEST(GlDemoOptionsTest, AnOptionAndAKeyBindingAreSavedThenReadBackAtTheNextStart
     ASSERT_TRUE(ini.count("VIDEO") && ini.count("OPTION") && ini.count("USER"))
         << ReadFileText(game + "/CONFIG.INI");
     EXPECT_EQ(ini.at("VIDEO").at("WATER"), "FALSE");
-    EXPECT_EQ(ini.at("OPTION").at("KEY15"), std::to_string(velmor::demopilot::kReboundInventoryKey));
+    EXPECT_EQ(ini.at("OPTION").at("KEY15"),
+              std::to_string(velmor::demopilot::kReboundInventoryKey));
     const struct {
         const char* section;
         const char* key;

@@ -45,42 +45,35 @@ uint32_t QuestWindow(const Shot& shot, int x, int y, uint32_t colour) {
 TEST(GlDemoQuestTest, TakeTheHuntersQuestKillItsBeetlesAndHandItIn) {
     using namespace velmor::demo;
     using namespace velmor::practice;
-    TempDir dir;
-    const std::string game = WriteDemoGame(dir);
-    const std::string shots = dir / "shots";
-
-    const PracticeOptions options = WorldRoadOptions();
-    SCOPED_TRACE(RoadTrace(options));
-    PracticeServer server(options);
-    ASSERT_TRUE(server.Start()) << server.Error();
-    const std::string output = dir / "client.txt";
-    const pid_t client = StartWorldClient(dir, game, options, shots, "quest", output);
-    ASSERT_GT(client, 0);
+    WorldRoadRun run("quest");
+    SCOPED_TRACE(RoadTrace(run.options));
+    ASSERT_GT(run.client, 0) << run.error;
 
     // The offer: the hunter's dialogue leads to the quest window, which shows the quest's offer
     // on its background; the pilot accepts, the server takes the quest.
-    const std::string offered = WaitForOutput(output, "demo pilot: quest offered: ", client);
+    const std::string offered =
+        WaitForOutput(run.output, "demo pilot: quest offered: ", run.client);
     int x = -1, y = -1;
     ASSERT_EQ(std::sscanf(offered.c_str(),
                           "demo pilot: quest offered: Beetle Hunt, window at %d, %d", &x, &y),
               2)
-        << ReadFileText(output);
+        << ReadFileText(run.output);
     Shot offer;
-    ASSERT_TRUE(WaitForNamedShot(shots, "quest-offer", offer)) << ReadFileText(output);
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "quest-offer", offer)) << ReadFileText(run.output);
     EXPECT_LE(QuestWindow(offer, x, y, kDemoQuestOfferColor), kFlat) << "the offer's background";
-    EXPECT_GE(server.WaitForLine("game 0x0902 SendQuest_Start", kDeadline), 0)
-        << ReadFileText(output);
-    EXPECT_FALSE(WaitForLogLine(server, "# game: quest Beetle Hunt accepted").empty());
+    EXPECT_GE(run.server.WaitForLine("game 0x0902 SendQuest_Start", kDeadline), 0)
+        << ReadFileText(run.output);
+    EXPECT_FALSE(WaitForLogLine(run.server, "# game: quest Beetle Hunt accepted").empty());
 
     // The tracker takes the quest, in progress.
-    const std::string taken = WaitForOutput(output, "demo pilot: quest taken: ", client);
+    const std::string taken = WaitForOutput(run.output, "demo pilot: quest taken: ", run.client);
     int trackerX = -1, trackerY = -1;
     ASSERT_EQ(std::sscanf(taken.c_str(), "demo pilot: quest taken: Beetle Hunt, tracker at %d, %d",
                           &trackerX, &trackerY),
               2)
-        << ReadFileText(output);
+        << ReadFileText(run.output);
     Shot tracked;
-    ASSERT_TRUE(WaitForNamedShot(shots, "quest-tracker", tracked)) << ReadFileText(output);
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "quest-tracker", tracked)) << ReadFileText(run.output);
     EXPECT_LE(TrackerIcon(tracked, trackerX, trackerY, kDemoQuestProgressIconColor), kFlat)
         << "the tracker's in-progress icon";
     EXPECT_GT(TrackerIcon(tracked, trackerX, trackerY, kDemoQuestReadyIconColor), kFlat * 4);
@@ -89,36 +82,37 @@ TEST(GlDemoQuestTest, TakeTheHuntersQuestKillItsBeetlesAndHandItIn) {
     for (int kill = 1; kill <= kRoadQuestKills; ++kill) {
         const std::string counted = "# game: quest Beetle Hunt kill counted, " +
                                     std::to_string(kill) + " of " + std::to_string(kRoadQuestKills);
-        EXPECT_FALSE(WaitForLogLine(server, counted).empty()) << counted << "\n"
-                                                              << ReadFileText(output);
+        EXPECT_FALSE(WaitForLogLine(run.server, counted).empty()) << counted << "\n"
+                                                                  << ReadFileText(run.output);
         const std::string line = "demo pilot: chat Beetle Hunt: Meadow Beetle slain " +
                                  std::to_string(kill) + "/" + std::to_string(kRoadQuestKills) + ".";
-        EXPECT_EQ(WaitForOutput(output, line, client), line) << ReadFileText(output);
+        EXPECT_EQ(WaitForOutput(run.output, line, run.client), line) << ReadFileText(run.output);
     }
-    EXPECT_EQ(WaitForOutput(output, "demo pilot: quest ready: ", client),
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: quest ready: ", run.client),
               "demo pilot: quest ready: Beetle Hunt, 2 of 2 killed")
-        << ReadFileText(output);
+        << ReadFileText(run.output);
     Shot ready;
-    ASSERT_TRUE(WaitForNamedShot(shots, "quest-ready", ready)) << ReadFileText(output);
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "quest-ready", ready)) << ReadFileText(run.output);
     EXPECT_LE(TrackerIcon(ready, trackerX, trackerY, kDemoQuestReadyIconColor), kFlat)
         << "the tracker's ready icon";
 
     // The hand-in at the hunter: the server pays, the result page shows on its background, the
     // quest leaves the tracker.
-    EXPECT_GE(server.WaitForLine("game 0x0903 SendQuest_Complete", kDeadline), 0)
-        << ReadFileText(output);
-    EXPECT_FALSE(WaitForLogLine(server,
+    EXPECT_GE(run.server.WaitForLine("game 0x0903 SendQuest_Complete", kDeadline), 0)
+        << ReadFileText(run.output);
+    EXPECT_FALSE(WaitForLogLine(run.server,
                                 "# game: quest Beetle Hunt handed in: 500 money, 120 "
                                 "experience, Beetle-Shell Jerkin to bag 1 slot 3")
                      .empty())
-        << ReadFileText(output);
-    const std::string handedIn = WaitForOutput(output, "demo pilot: quest handed in: ", client);
+        << ReadFileText(run.output);
+    const std::string handedIn =
+        WaitForOutput(run.output, "demo pilot: quest handed in: ", run.client);
     ASSERT_EQ(std::sscanf(handedIn.c_str(),
                           "demo pilot: quest handed in: Beetle Hunt, window at %d, %d", &x, &y),
               2)
-        << ReadFileText(output);
+        << ReadFileText(run.output);
     Shot result;
-    ASSERT_TRUE(WaitForNamedShot(shots, "quest-reward", result)) << ReadFileText(output);
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "quest-reward", result)) << ReadFileText(run.output);
     EXPECT_LE(QuestWindow(result, x, y, kDemoQuestResultColor), kFlat) << "the result's background";
     for (const uint32_t icon : {kDemoQuestProgressIconColor, kDemoQuestReadyIconColor}) {
         EXPECT_GT(TrackerIcon(result, trackerX, trackerY, icon), kFlat * 4)
@@ -127,12 +121,13 @@ TEST(GlDemoQuestTest, TakeTheHuntersQuestKillItsBeetlesAndHandItIn) {
     for (const char* line : {"demo pilot: chat You received 500 money.",
                              "demo pilot: chat You received Beetle-Shell Jerkin (1).",
                              "demo pilot: chat Quest complete."}) {
-        EXPECT_EQ(WaitForOutput(output, line, client), line) << ReadFileText(output);
+        EXPECT_EQ(WaitForOutput(run.output, line, run.client), line) << ReadFileText(run.output);
     }
 
     // The reward in the bags, where the server put it; the money grew by the reward; the quest
     // is finished.
-    const std::string bags = WaitForOutput(output, "demo pilot: quest reward in bag ", client);
+    const std::string bags =
+        WaitForOutput(run.output, "demo pilot: quest reward in bag ", run.client);
     unsigned bag = 0, moneyBefore = 0, moneyAfter = 0;
     int slot = -1, cellX = -1, cellY = -1;
     char tail[128] = {};
@@ -147,16 +142,16 @@ TEST(GlDemoQuestTest, TakeTheHuntersQuestKillItsBeetlesAndHandItIn) {
     EXPECT_EQ(moneyAfter, moneyBefore + kRoadQuestMoney);
     EXPECT_STREQ(tail, "0 active, 1 finished quests");
     Shot inBags;
-    ASSERT_TRUE(WaitForNamedShot(shots, "quest-bags", inBags)) << ReadFileText(output);
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "quest-bags", inBags)) << ReadFileText(run.output);
     EXPECT_LE(
         NearestIn(inBags, cellX + 4, cellY + 4, cellX + 28, cellY + 28, kDemoQuestRewardIconColor),
         kFlat)
         << "the reward's icon in its slot";
 
     // The leave; the quest's two requests came once each, in order.
-    EXPECT_EQ(WaitExit(client, kDeadline), 0) << ReadFileText(output);
-    ASSERT_TRUE(server.WaitDone(10s));
-    const std::vector<std::string> requests = Requests(server);
+    EXPECT_EQ(WaitExit(run.client, kDeadline), 0) << ReadFileText(run.output);
+    ASSERT_TRUE(run.server.WaitDone(10s));
+    const std::vector<std::string> requests = Requests(run.server);
     const auto start = std::find(requests.begin(), requests.end(), "game 0x0902 SendQuest_Start");
     const auto complete =
         std::find(requests.begin(), requests.end(), "game 0x0903 SendQuest_Complete");

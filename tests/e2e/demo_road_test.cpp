@@ -20,12 +20,12 @@
 #include <thread>
 #include <vector>
 
-#include "tools/demopilot/pilot.h"
 #include "tests/e2e/road.h"
 #include "tests/support/picture_compare.h"
 #include "tests/support/temp_dir.h"
 #include "tools/demodata/demo_data.h"
 #include "tools/demodata/demo_layout.h"
+#include "tools/demopilot/pilot.h"
 #include "tools/testserver/practice_server.h"
 #include "ui/item/sheet_item_layout.h"
 
@@ -482,25 +482,16 @@ bool CountChanged(const Shot& before, const Shot& after, int x, int y) {
 // window: the program leaves the world on its way out. The road's later parts have tests of
 // their own (demo_*_test.cpp); scripts/demo plays them all in one run.
 TEST(GlDemoWorldTest, WalkTenMetresFightAMonsterToTheKillAndLeave) {
-    TempDir dir;
-    const std::string game = WriteDemoGame(dir);
-    const std::string shots = dir / "shots";
-
-    const PracticeOptions options = WorldRoadOptions();
-    SCOPED_TRACE(RoadTrace(options));
-    PracticeServer server(options);
-    ASSERT_TRUE(server.Start()) << server.Error();
-    const std::string output = dir / "client.txt";
-    const pid_t client =
-        StartWorldClient(dir, game, options, shots, "talk,walk,fight,inventory,potion", output);
-    ASSERT_GT(client, 0);
+    WorldRoadRun run("talk,walk,fight,inventory,potion");
+    SCOPED_TRACE(RoadTrace(run.options));
+    ASSERT_GT(run.client, 0) << run.error;
 
     // The zone as it stands when the player arrives: the sky's colour over the top of the
     // screen (below the bars), the meadow's grass under the light map over the lower screen, and
     // the player's model standing below the centre, where the camera looks over its shoulder.
     Shot arrival;
-    ASSERT_TRUE(WaitForShot(shots + "/6-in-game.bmp", arrival))
-        << velmor::test::ReadFileText(output);
+    ASSERT_TRUE(WaitForShot(run.shots + "/6-in-game.bmp", arrival))
+        << velmor::test::ReadFileText(run.output);
     const int w = arrival.width, h = arrival.height;
     for (const int x : {w * 3 / 10, w / 2, w * 9 / 10}) {
         // The radar covers the top-right corner.
@@ -534,10 +525,11 @@ TEST(GlDemoWorldTest, WalkTenMetresFightAMonsterToTheKillAndLeave) {
 
     // The talk: a click on the NPC by the start opens its dialogue, whose frame stands at the
     // middle of the screen; the pilot closes it by its close button.
-    EXPECT_FALSE(WaitForOutput(output, "demo pilot: talking to", client).empty())
-        << velmor::test::ReadFileText(output);
+    EXPECT_FALSE(WaitForOutput(run.output, "demo pilot: talking to", run.client).empty())
+        << velmor::test::ReadFileText(run.output);
     Shot talk;
-    ASSERT_TRUE(WaitForNamedShot(shots, "npc-talk", talk)) << velmor::test::ReadFileText(output);
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "npc-talk", talk))
+        << velmor::test::ReadFileText(run.output);
     EXPECT_LE(NearestIn(talk, talk.width / 2 - 150, talk.height / 2 - 100, talk.width / 2 + 150,
                         talk.height / 2 + 100, velmor::demo::kNpcTalkColor),
               6u)
@@ -545,68 +537,68 @@ TEST(GlDemoWorldTest, WalkTenMetresFightAMonsterToTheKillAndLeave) {
 
     // The walk: moves reach the server while the forward key is held, and the pilot sees its
     // character ten metres from where it stood.
-    EXPECT_GE(server.WaitForLine("game 0x0201 SendChar_RequestSelf", kDeadline), 0)
-        << velmor::test::ReadFileText(output);
-    EXPECT_GE(server.WaitForLine("game 0x0501 SendChar_Move", kDeadline), 0)
-        << velmor::test::ReadFileText(output);
-    const std::string walked = WaitForOutput(output, "demo pilot: walked ", client);
-    ASSERT_FALSE(walked.empty()) << velmor::test::ReadFileText(output);
+    EXPECT_GE(run.server.WaitForLine("game 0x0201 SendChar_RequestSelf", kDeadline), 0)
+        << velmor::test::ReadFileText(run.output);
+    EXPECT_GE(run.server.WaitForLine("game 0x0501 SendChar_Move", kDeadline), 0)
+        << velmor::test::ReadFileText(run.output);
+    const std::string walked = WaitForOutput(run.output, "demo pilot: walked ", run.client);
+    ASSERT_FALSE(walked.empty()) << velmor::test::ReadFileText(run.output);
     EXPECT_GE(std::stof(walked.substr(std::string("demo pilot: walked ").size())), 10.0f) << walked;
 
     // The fight: the monster chosen and attacked, three blows to the kill; the monster's blows
     // back reach the chat log too.
-    EXPECT_FALSE(WaitForOutput(output, "demo pilot: attacking monster", client).empty())
-        << velmor::test::ReadFileText(output);
-    EXPECT_GE(server.WaitForLine("game 0x0503 SendAttack_Op0503", kDeadline), 0)
-        << velmor::test::ReadFileText(output);
-    EXPECT_GE(server.WaitForLine("# game: monster 7001 killed", kDeadline), 0)
-        << velmor::test::ReadFileText(output);
-    EXPECT_EQ(WaitForOutput(output, "demo pilot: monster ", client),
+    EXPECT_FALSE(WaitForOutput(run.output, "demo pilot: attacking monster", run.client).empty())
+        << velmor::test::ReadFileText(run.output);
+    EXPECT_GE(run.server.WaitForLine("game 0x0503 SendAttack_Op0503", kDeadline), 0)
+        << velmor::test::ReadFileText(run.output);
+    EXPECT_GE(run.server.WaitForLine("# game: monster 7001 killed", kDeadline), 0)
+        << velmor::test::ReadFileText(run.output);
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: monster ", run.client),
               "demo pilot: monster 7001 died")
-        << velmor::test::ReadFileText(output);
-    EXPECT_EQ(WaitForOutput(output, "demo pilot: chat Meadow Beetle hit you", client),
+        << velmor::test::ReadFileText(run.output);
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: chat Meadow Beetle hit you", run.client),
               "demo pilot: chat Meadow Beetle hit you for 25 damage.")
-        << velmor::test::ReadFileText(output);
+        << velmor::test::ReadFileText(run.output);
     // 30 experience shown as the game shows it: ten times, with a "0" appended.
-    EXPECT_EQ(WaitForOutput(output, "demo pilot: chat You gained", client),
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: chat You gained", run.client),
               "demo pilot: chat You gained 300 experience points.")
-        << velmor::test::ReadFileText(output);
+        << velmor::test::ReadFileText(run.output);
 
     // The inventory: opened on the sword in the hand and the bag's potions, axe and jerkin; the
     // axe right-clicked into the hand, the sword back in its slot.
-    const std::string opened = WaitForOutput(output, "demo pilot: inventory at ", client);
+    const std::string opened = WaitForOutput(run.output, "demo pilot: inventory at ", run.client);
     int x = -1, y = -1;
     ASSERT_EQ(std::sscanf(opened.c_str(), "demo pilot: inventory at %d, %d", &x, &y), 2)
-        << velmor::test::ReadFileText(output);
+        << velmor::test::ReadFileText(run.output);
     Shot inventory;
-    ASSERT_TRUE(WaitForNamedShot(shots, "inventory", inventory))
-        << velmor::test::ReadFileText(output);
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "inventory", inventory))
+        << velmor::test::ReadFileText(run.output);
     ExpectInventory(inventory, x, y, velmor::demo::kDemoSwordIconColor,
                     velmor::demo::kDemoAxeIconColor);
-    EXPECT_GE(server.WaitForLine("game 0x0204 SendItem_Move", kDeadline), 0)
-        << velmor::test::ReadFileText(output);
-    EXPECT_GE(server.WaitForLine("# game: equipped Practice Axe", kDeadline), 0);
+    EXPECT_GE(run.server.WaitForLine("game 0x0204 SendItem_Move", kDeadline), 0)
+        << velmor::test::ReadFileText(run.output);
+    EXPECT_GE(run.server.WaitForLine("# game: equipped Practice Axe", kDeadline), 0);
     // The axe's model (its item row's model 1) in the character's hand.
-    EXPECT_EQ(WaitForOutput(output, "demo pilot: equipped ", client),
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: equipped ", run.client),
               "demo pilot: equipped Practice Axe, weapon model 1")
-        << velmor::test::ReadFileText(output);
+        << velmor::test::ReadFileText(run.output);
     Shot equipped;
-    ASSERT_TRUE(WaitForNamedShot(shots, "equipped", equipped))
-        << velmor::test::ReadFileText(output);
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "equipped", equipped))
+        << velmor::test::ReadFileText(run.output);
     ExpectInventory(equipped, x, y, velmor::demo::kDemoAxeIconColor,
                     velmor::demo::kDemoSwordIconColor);
-    EXPECT_FALSE(WaitForOutput(output, "demo pilot: inventory closed", client).empty())
-        << velmor::test::ReadFileText(output);
+    EXPECT_FALSE(WaitForOutput(run.output, "demo pilot: inventory closed", run.client).empty())
+        << velmor::test::ReadFileText(run.output);
 
     // The potion: the first potion slot's key drinks the draught on it; the server takes the
     // use, gives back HP and counts one draught fewer, and the HP gauge and the slot show it.
-    const std::string slotAt = WaitForOutput(output, "demo pilot: potion slot at ", client);
+    const std::string slotAt = WaitForOutput(run.output, "demo pilot: potion slot at ", run.client);
     int slotX = -1, slotY = -1;
     ASSERT_EQ(std::sscanf(slotAt.c_str(), "demo pilot: potion slot at %d, %d", &slotX, &slotY), 2)
-        << velmor::test::ReadFileText(output);
-    EXPECT_GE(server.WaitForLine("game 0x050A SendItem_Use", kDeadline), 0)
-        << velmor::test::ReadFileText(output);
-    const std::string used = WaitForLogLine(server, "# game: used Healing Draught");
+        << velmor::test::ReadFileText(run.output);
+    EXPECT_GE(run.server.WaitForLine("game 0x050A SendItem_Use", kDeadline), 0)
+        << velmor::test::ReadFileText(run.output);
+    const std::string used = WaitForLogLine(run.server, "# game: used Healing Draught");
     unsigned hpBefore = 0, hpAfter = 0, left = 0;
     ASSERT_EQ(std::sscanf(used.c_str(), "# game: used Healing Draught, HP %u -> %u, %u left",
                           &hpBefore, &hpAfter, &left),
@@ -614,15 +606,16 @@ TEST(GlDemoWorldTest, WalkTenMetresFightAMonsterToTheKillAndLeave) {
         << used;
     EXPECT_EQ(hpAfter, std::min(hpBefore + velmor::demo::kDemoPotionHeal, 450u)) << used;
     EXPECT_EQ(left, 4u) << used;
-    const std::string drank = WaitForOutput(output, "demo pilot: drank a potion", client);
+    const std::string drank = WaitForOutput(run.output, "demo pilot: drank a potion", run.client);
     EXPECT_EQ(drank, "demo pilot: drank a potion: HP " + std::to_string(hpBefore) + " -> " +
                          std::to_string(hpAfter) + " of 450, 4 left in the slot")
-        << velmor::test::ReadFileText(output);
-    EXPECT_EQ(WaitForOutput(output, "demo pilot: chat You recovered", client),
+        << velmor::test::ReadFileText(run.output);
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: chat You recovered", run.client),
               "demo pilot: chat You recovered 30 HP.")
-        << velmor::test::ReadFileText(output);
+        << velmor::test::ReadFileText(run.output);
     Shot potion;
-    ASSERT_TRUE(WaitForNamedShot(shots, "potion", potion)) << velmor::test::ReadFileText(output);
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "potion", potion))
+        << velmor::test::ReadFileText(run.output);
     ExpectPotionSlot(equipped, slotX, slotY);
     ExpectPotionSlot(potion, slotX, slotY);
     EXPECT_TRUE(CountChanged(equipped, potion, slotX, slotY))
@@ -635,10 +628,10 @@ TEST(GlDemoWorldTest, WalkTenMetresFightAMonsterToTheKillAndLeave) {
         << "the HP gauge before the draught at " << grownTo;
 
     // The leave.
-    EXPECT_EQ(WaitExit(client, kDeadline), 0) << velmor::test::ReadFileText(output);
-    EXPECT_GE(server.WaitForLine("game 0x0107 SendWorld_Leave", 10s), 0);
-    ASSERT_TRUE(server.WaitDone(10s));
-    const std::vector<std::string> requests = Requests(server);
+    EXPECT_EQ(WaitExit(run.client, kDeadline), 0) << velmor::test::ReadFileText(run.output);
+    EXPECT_GE(run.server.WaitForLine("game 0x0107 SendWorld_Leave", 10s), 0);
+    ASSERT_TRUE(run.server.WaitDone(10s));
+    const std::vector<std::string> requests = Requests(run.server);
     EXPECT_GE(std::count(requests.begin(), requests.end(), "game 0x0501 SendChar_Move"), 2)
         << testing::PrintToString(requests);
     ASSERT_GE(requests.size(), 2u);
@@ -647,7 +640,7 @@ TEST(GlDemoWorldTest, WalkTenMetresFightAMonsterToTheKillAndLeave) {
 
     // The zone's sounds were read: its ambient loop, the music area's music, the lake's lapping
     // and the birds' calls (one of the two at least: they come at random).
-    const std::string said = velmor::test::ReadFileText(output);
+    const std::string said = velmor::test::ReadFileText(run.output);
     const auto read = [&](const std::string& path) {
         return said.find("demo pilot: sound file data/sound/" + path + "\n") != std::string::npos;
     };

@@ -57,21 +57,13 @@ void ExpectShop(const Shot& shot, int x, int y) {
 // the rations' icon in that slot of the inventory where it was empty before. After a fight the
 // HP gauge shows the server's HP: each of the monster's blows taken off once.
 void PlayTheShop(const std::string& parts, bool afterFight) {
-    TempDir dir;
-    const std::string game = WriteDemoGame(dir);
-    const std::string shots = dir / "shots";
-
-    const PracticeOptions options = WorldRoadOptions();
-    SCOPED_TRACE(RoadTrace(options));
-    PracticeServer server(options);
-    ASSERT_TRUE(server.Start()) << server.Error();
-    const std::string output = dir / "client.txt";
-    const pid_t client = StartWorldClient(dir, game, options, shots, parts, output);
-    ASSERT_GT(client, 0);
+    WorldRoadRun run(parts);
+    SCOPED_TRACE(RoadTrace(run.options));
+    ASSERT_GT(run.client, 0) << run.error;
 
     unsigned hpAfterFight = 0, hpAfterDraught = 0;
     if (afterFight) {
-        const std::string used = WaitForLogLine(server, "# game: used Healing Draught");
+        const std::string used = WaitForLogLine(run.server, "# game: used Healing Draught");
         unsigned left = 0;
         ASSERT_EQ(std::sscanf(used.c_str(), "# game: used Healing Draught, HP %u -> %u, %u left",
                               &hpAfterFight, &hpAfterDraught, &left),
@@ -79,20 +71,20 @@ void PlayTheShop(const std::string& parts, bool afterFight) {
             << used;
         EXPECT_LT(hpAfterFight, 450u) << "the monster struck back";
         Shot equipped;
-        ASSERT_TRUE(WaitForNamedShot(shots, "equipped", equipped)) << ReadFileText(output);
+        ASSERT_TRUE(WaitForNamedShot(run.shots, "equipped", equipped)) << ReadFileText(run.output);
         ExpectHpGauge(equipped, hpAfterFight);
     }
 
-    const std::string shopAt = WaitForOutput(output, "demo pilot: shop at ", client);
+    const std::string shopAt = WaitForOutput(run.output, "demo pilot: shop at ", run.client);
     int shopX = -1, shopY = -1, bagX = -1, bagY = -1;
     ASSERT_EQ(std::sscanf(shopAt.c_str(),
                           "demo pilot: shop at %d, %d with 10 goods from Trader Maren, inventory "
                           "at %d, %d",
                           &shopX, &shopY, &bagX, &bagY),
               4)
-        << ReadFileText(output);
+        << ReadFileText(run.output);
     Shot shop;
-    ASSERT_TRUE(WaitForNamedShot(shots, "shop", shop)) << ReadFileText(output);
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "shop", shop)) << ReadFileText(run.output);
     ExpectShop(shop, shopX, shopY);
     if (afterFight) {
         ExpectHpGauge(shop, hpAfterDraught);
@@ -101,50 +93,52 @@ void PlayTheShop(const std::string& parts, bool afterFight) {
     ExpectProbes(shop, {{"the bags' fourth slot before the purchase", slotX, slotY,
                          velmor::demo::kDemoInventoryCellColor}});
 
-    const std::string counted = WaitForOutput(output, "demo pilot: count dialog at ", client);
+    const std::string counted =
+        WaitForOutput(run.output, "demo pilot: count dialog at ", run.client);
     int countX = -1, countY = -1;
     ASSERT_EQ(std::sscanf(counted.c_str(), "demo pilot: count dialog at %d, %d shows 3", &countX,
                           &countY),
               2)
-        << ReadFileText(output);
+        << ReadFileText(run.output);
     Shot count;
-    ASSERT_TRUE(WaitForNamedShot(shots, "count", count)) << ReadFileText(output);
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "count", count)) << ReadFileText(run.output);
     ExpectProbes(
         count, {{"the count dialog", countX + 6, countY + 70, velmor::demo::kDemoCountDialogColor},
                 {"the shop behind it", shopX + 6, shopY + 50, velmor::demo::kDemoShopColor}});
 
-    EXPECT_GE(server.WaitForLine("game 0x0702 SendShop_Buy", kDeadline), 0) << ReadFileText(output);
-    EXPECT_EQ(WaitForLogLine(server, "# game: bought "),
+    EXPECT_GE(run.server.WaitForLine("game 0x0702 SendShop_Buy", kDeadline), 0)
+        << ReadFileText(run.output);
+    EXPECT_EQ(WaitForLogLine(run.server, "# game: bought "),
               "# game: bought 3 Trail Ration into bag 1, slot 3, money 7777 -> 7741")
-        << ReadFileText(output);
-    EXPECT_EQ(WaitForOutput(output, "demo pilot: bought ", client),
+        << ReadFileText(run.output);
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: bought ", run.client),
               "demo pilot: bought 3 Trail Ration: money 7777 -> 7741")
-        << ReadFileText(output);
-    EXPECT_EQ(WaitForOutput(output, "demo pilot: chat You received", client),
+        << ReadFileText(run.output);
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: chat You received", run.client),
               "demo pilot: chat You received Trail Ration (3).")
-        << ReadFileText(output);
+        << ReadFileText(run.output);
     Shot bought;
-    ASSERT_TRUE(WaitForNamedShot(shots, "bought", bought)) << ReadFileText(output);
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "bought", bought)) << ReadFileText(run.output);
     ExpectProbes(bought, {{"the rations in the bags' fourth slot", slotX, slotY,
                            velmor::demo::kDemoPotionIconColor}});
-    EXPECT_FALSE(WaitForOutput(output, "demo pilot: shop closed", client).empty())
-        << ReadFileText(output);
+    EXPECT_FALSE(WaitForOutput(run.output, "demo pilot: shop closed", run.client).empty())
+        << ReadFileText(run.output);
 
-    EXPECT_EQ(WaitExit(client, kDeadline), 0) << ReadFileText(output);
-    EXPECT_GE(server.WaitForLine("game 0x0107 SendWorld_Leave", 10s), 0);
-    ASSERT_TRUE(server.WaitDone(10s));
+    EXPECT_EQ(WaitExit(run.client, kDeadline), 0) << ReadFileText(run.output);
+    EXPECT_GE(run.server.WaitForLine("game 0x0107 SendWorld_Leave", 10s), 0);
+    ASSERT_TRUE(run.server.WaitDone(10s));
     // One purchase, taken; the shop's steps never gave up.
-    const std::vector<std::string> requests = Requests(server);
+    const std::vector<std::string> requests = Requests(run.server);
     EXPECT_EQ(std::count(requests.begin(), requests.end(), "game 0x0702 SendShop_Buy"), 1)
         << testing::PrintToString(requests);
-    const std::vector<std::string> log = server.Lines();
+    const std::vector<std::string> log = run.server.Lines();
     EXPECT_EQ(std::count_if(log.begin(), log.end(),
                             [](const std::string& line) {
                                 return line.rfind("# game: purchase refused", 0) == 0;
                             }),
               0);
-    EXPECT_EQ(ReadFileText(output).find("the shop step gave up"), std::string::npos)
-        << ReadFileText(output);
+    EXPECT_EQ(ReadFileText(run.output).find("the shop step gave up"), std::string::npos)
+        << ReadFileText(run.output);
 }
 
 // Right after the arrival: the merchant stands ahead by the road.

@@ -77,18 +77,11 @@ std::vector<std::string> LinesAfter(const std::string& text, const std::string& 
 }
 
 TEST(GlDemoWholeRoadTest, EveryPartPlaysInOrderInOneRunAndEveryPictureIsWritten) {
-    TempDir dir;
-    const std::string game = WriteDemoGame(dir);
-    const std::string shots = dir / "shots";
-    const PracticeOptions options = WorldRoadOptions();
-    SCOPED_TRACE(RoadTrace(options));
-    PracticeServer server(options);
-    ASSERT_TRUE(server.Start()) << server.Error();
-    const std::string output = dir / "client.txt";
-    const pid_t client = StartWorldClient(dir, game, options, shots, "1", output);
-    ASSERT_GT(client, 0);
-    const int status = WaitExit(client, kWholeRoadDeadline);
-    const std::string said = ReadFileText(output);
+    WorldRoadRun run("1");
+    SCOPED_TRACE(RoadTrace(run.options));
+    ASSERT_GT(run.client, 0) << run.error;
+    const int status = WaitExit(run.client, kWholeRoadDeadline);
+    const std::string said = ReadFileText(run.output);
 
     EXPECT_EQ(LinesAfter(said, "demo pilot: FAILED "), std::vector<std::string>{});
     EXPECT_EQ(LinesAfter(said, "demo pilot: playing "),
@@ -102,10 +95,10 @@ TEST(GlDemoWholeRoadTest, EveryPartPlaysInOrderInOneRunAndEveryPictureIsWritten)
     for (size_t i = 0; i < kPictures.size(); ++i) {
         const std::string name = std::to_string(i + 1) + "-" + kPictures[i] + ".bmp";
         Shot shot;
-        EXPECT_TRUE(ReadShot(shots + "/" + name, shot)) << name << " is missing or unreadable";
+        EXPECT_TRUE(ReadShot(run.shots + "/" + name, shot)) << name << " is missing or unreadable";
     }
     size_t files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(shots)) {
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(run.shots)) {
         ++files;
     }
     EXPECT_EQ(files, kPictures.size());

@@ -110,6 +110,22 @@ pid_t StartWorldClient(const test::TempDir& dir, const std::string& game,
         output);
 }
 
+WorldRoadRun::WorldRoadRun(const std::string& parts)
+    : game(WriteDemoGame(dir)),
+      shots(dir / "shots"),
+      output(dir / "client.txt"),
+      options(WorldRoadOptions()),
+      server(options) {
+    if (!server.Start()) {
+        error = server.Error();
+        return;
+    }
+    client = StartWorldClient(dir, game, options, shots, parts, output);
+    if (client <= 0) {
+        error = "the client did not start";
+    }
+}
+
 std::vector<std::string> PilotEnvironment(const test::TempDir& dir, const std::string& shots,
                                           const std::vector<std::string>& more) {
     std::vector<std::string> environment = {

@@ -59,6 +59,23 @@ pid_t StartWorldClient(const test::TempDir& dir, const std::string& game,
                        const practice::PracticeOptions& options, const std::string& shots,
                        const std::string& parts, const std::string& output);
 
+// One run of the world road: the demo game in a folder of the test's own, the practice server
+// of WorldRoadOptions started, and the client playing `parts` (StartWorldClient) with its
+// pictures in "shots" and its output in "client.txt". `client` is -1 when either did not start,
+// with the reason in `error`.
+struct WorldRoadRun {
+    explicit WorldRoadRun(const std::string& parts);
+
+    test::TempDir dir;
+    std::string game;
+    std::string shots;
+    std::string output;
+    practice::PracticeOptions options;
+    practice::PracticeServer server;
+    pid_t client = -1;
+    std::string error;
+};
+
 // The exit status, or -1 when the process did not end by the deadline (it is killed then).
 int WaitExit(pid_t pid, std::chrono::seconds deadline);
 
