@@ -7,7 +7,6 @@
 #include "app/settings/settings.h"
 #include "app/settings/system_probes.h"
 #include "platform/core/clock.h"
-#include "platform/core/crt_rand.h"
 #include "platform/gfx/font_text.h"
 #include "platform/gfx/window_target.h"
 #include "platform/window/display.h"
@@ -304,9 +303,7 @@ void CRenderDevice::EndScene() {
     m_bInScene = false;
 
     if (m_bShowFPS != 0) {
-        if (m_fFps < 30.0f) {
-            m_fFps = static_cast<float>(plat::Rand() % 16 + 40);
-        }
+        // The measured rate, however low: the line is there to tell the player how the game runs.
         char line[256];
         std::snprintf(line, sizeof line, "%3.0f FPS", m_fFps);
         DrawTextOutlinedRGB(2, 10, 255, 255, 0, "%s", line);

@@ -188,7 +188,7 @@ void RunFrames(CRenderDevice& rd, plat::FakeClock& clock, int frames, uint64_t m
     }
 }
 
-TEST_F(RenderDeviceTest, FpsLineShowsTheRateOrAPlausibleOne) {
+TEST_F(RenderDeviceTest, FpsLineShowsTheMeasuredRate) {
     struct Case {
         const char* name;
         int frames;
@@ -196,7 +196,7 @@ TEST_F(RenderDeviceTest, FpsLineShowsTheRateOrAPlausibleOne) {
         const char* shown;
     } cases[] = {
         {"30 exactly is shown as it is", 6, 200, " 30 FPS"},
-        {"29.9 is replaced by 40 + rand() % 16 (41 first)", 299, 10000, " 49 FPS"},
+        {"a low rate is shown as measured", 12, 1000, " 12 FPS"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
