@@ -33,6 +33,8 @@ void CGameRenderClient::CreateWaterAndGlow() {
     if (!m_pGlow) {
         m_pGlow = std::make_unique<CGlowEffect>();
         g_pGlowEffect = m_pGlow.get();
+        // The distortion's sway phases and grid, once with the glow at start-up.
+        InitScreenDistortion();
     }
 }
 

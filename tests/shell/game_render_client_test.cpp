@@ -2,6 +2,8 @@
 // follow the device through creation and resets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/render/glow_effect.h"
 #include "app/settings/settings.h"
 #include "app/shell/game_render_client.h"
@@ -65,6 +67,36 @@ TEST_F(GameRenderClientTest, WaterAndGlowAreMadeAtInitialisationAndGoneAfterShut
         EXPECT_EQ(g_pGlowEffect, nullptr);
         Rd().ResetForTests();
     }
+}
+
+// The screen distortion's grid is made with the glow: its triangles cover the grid from the
+// first cell to the last, and it starts invisible.
+TEST_F(GameRenderClientTest, TheGlowComesWithTheDistortionsGrid) {
+    g_ScreenDistortion = ScreenDistortion{};
+    CreateDevice();
+    GameRenderClient().CreateWaterAndGlow();
+    const ScreenDistortion& d = g_ScreenDistortion;
+    constexpr uint16_t kLast = kDistortionColumns * (kDistortionRows - 2) + kDistortionColumns - 2;
+    const uint16_t first[6] = {0, 1, kDistortionColumns, kDistortionColumns + 1, kDistortionColumns,
+                               1};
+    const uint16_t last[6] = {kLast,
+                              kLast + 1,
+                              kLast + kDistortionColumns,
+                              kLast + kDistortionColumns + 1,
+                              kLast + kDistortionColumns,
+                              kLast + 1};
+    EXPECT_TRUE(std::equal(first, first + 6, d.indices));
+    EXPECT_TRUE(std::equal(last, last + 6, d.indices + kDistortionTriangles * 3 - 6));
+    EXPECT_EQ(d.alpha, 0.0f);
+    bool anyPhase = false;
+    for (int i = 0; i < kDistortionRows; ++i) {
+        for (int j = 0; j < kDistortionColumns; ++j) {
+            EXPECT_LT(d.phaseX[i][j], 10000.0f);
+            anyPhase = anyPhase || d.phaseX[i][j] != 0.0f || d.phaseY[i][j] != 0.0f;
+        }
+    }
+    EXPECT_TRUE(anyPhase) << "the phases are seeded";
+    GameRenderClient().ReleaseGlow();
 }
 
 TEST_F(GameRenderClientTest, AResetRemakesTheWaterRendererWithItsObjectsOnlyWhenWaterIsOn) {
