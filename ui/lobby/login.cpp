@@ -103,6 +103,8 @@ int32_t LoginRefusalMessage(uint32_t code) {
 }
 
 CLogin::CLogin() : m_SelectServer(&m_vEye) {
+    // The game's own cursors, before any screen shows one.
+    g_Cursor.LoadCursors();
     const auto w = static_cast<float>(g_nScreenWidth);
     const auto h = static_cast<float>(g_nScreenHeight);
     m_IdRect = {w / 2 - 75, h - 269, w / 2 + 103, h - 249};

@@ -63,6 +63,15 @@ protected:
     }
 };
 
+// The login screen, the first the player sees, loads the game's cursors for every screen after.
+TEST_F(LoginTest, TheLoginScreenLoadsTheGamesCursors) {
+    g_Cursor.Reset();
+    MakeLogin();
+    for (int kind = 0; kind < kCursorKindCount; ++kind) {
+        EXPECT_NE(g_Cursor.m_hCursor[kind], nullptr) << "cursor kind " << kind;
+    }
+}
+
 TEST_F(LoginTest, ThreeWordsSendTheTokenOnTheFirstFrameOnly) {
     RecordingTransport sent;
     g_Startup.commandWords = {"start", "127.0.0.1", "TOKEN"};
