@@ -1,4 +1,5 @@
 #include "app/input/input.h"
+#include "tests/app/input/input_object_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -48,14 +49,7 @@ protected:
         pointer_.clientOrigin = {200, 100};
         PutPointerAtClient(10, 10);
     }
-    void TearDown() override {
-        g_Input.ResetForTests();
-        plat::SetInputSystem(nullptr);
-        plat::SetSystemPointer(nullptr);
-        plat::SetIme(nullptr);
-        ResetSettings();
-        g_Cursor.Reset();
-    }
+    void TearDown() override { ResetInputObjectAndDevices(); }
 
     void PutPointerAtClient(int32_t x, int32_t y) {
         pointer_.position = pointer_.ClientToScreen({x, y});

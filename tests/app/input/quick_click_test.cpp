@@ -16,6 +16,7 @@
 #include "platform/ime/ime.h"
 #include "platform/input/key_press_latch.h"
 #include "platform/window/system_pointer.h"
+#include "tests/app/input/input_object_reset.h"
 #include "tests/platform/input/sdl_input_rig.h"
 
 namespace {
@@ -38,14 +39,7 @@ protected:
         pointer_.position = {10, 10};  // inside the screen: no edge resets the buttons
         ASSERT_EQ(g_Input.Create(), 1);
     }
-    void TearDown() override {
-        g_Input.ResetForTests();
-        plat::SetInputSystem(nullptr);
-        plat::SetSystemPointer(nullptr);
-        plat::SetIme(nullptr);
-        ResetSettings();
-        g_Cursor.Reset();
-    }
+    void TearDown() override { ResetInputObjectAndDevices(); }
 
     // The left button of the mouse snapshot just read: 'D' down, 'U' up.
     static char LeftSnapshot() {
