@@ -6,7 +6,9 @@
 //
 // A lookup fills the text's <tags> from the message parameters (msg_params.h) and returns a
 // slot of a 5-slot ring: the text stays valid for five more lookups of the same ring. Lookups
-// never fail: an unknown id gives "GetMsg Error <id>".
+// never fail: an unknown id gives "GetMsg Error <id>". An id missing from a loaded table is
+// also written to the log once per run, naming the file and the id, so that a gap in the
+// message files shows without looking at every screen.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +24,12 @@ public:
     const std::map<int32_t, std::string>& Ansi() const { return m_ansi; }
     const std::map<int32_t, std::u16string>& Wide() const { return m_wide; }
 
+    // Empties the table and forgets its file.
     void Clear();
+    // The file the texts were read from ("data/SystemMessage/USA.txt"); empty for a table filled
+    // in code.
+    const std::string& Source() const { return m_source; }
+    void SetSource(std::string path) { m_source = std::move(path); }
     // Stores both forms of a text under an id; a present id is replaced.
     void Set(int32_t id, std::string ansi, std::u16string wide);
     // The same with the ANSI form converted from the UTF-16 one; for tests and tools that need
@@ -38,6 +45,7 @@ private:
 
     std::map<int32_t, std::string> m_ansi;
     std::map<int32_t, std::u16string> m_wide;
+    std::string m_source;
     // Lookups run many times per frame: a sorted array of ids finds a text with far fewer
     // cache misses than walking the tree. Rebuilt on the first lookup after a change.
     mutable std::vector<std::pair<int32_t, const char*>> m_ansiIndex;
@@ -71,5 +79,6 @@ const char* GetCountryNameText();
 // Message 418 + job for jobs 1..15; null for any other.
 const char* GetJobNameText(uint8_t job);
 
-// The rings back to their start (index 0, empty slots), for tests.
+// The rings back to their start (index 0, empty slots) and the missing ids reported so far
+// forgotten, for tests.
 void ResetMessageRings();

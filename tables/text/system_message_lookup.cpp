@@ -2,8 +2,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "platform/core/lead_byte.h"
+#include "platform/core/log_line.h"
 #include "tables/text/msg_params.h"
 #include "tables/text/system_message.h"
 #include "tables/text/text_convert.h"
@@ -271,6 +274,26 @@ struct WideTagSink {
     }
 };
 
+// The ids of each table already written to the log as missing. They stay for the whole run, so
+// a caption asked for every frame, or again after the tables were reloaded, is written once.
+std::set<int32_t> g_missingReported;
+std::set<int32_t> g_missing2Reported;
+
+std::set<int32_t>& MissingReported(const SystemMessageTable& table) {
+    return &table == &SystemMessages2() ? g_missing2Reported : g_missingReported;
+}
+
+// One log line for an id absent from a table that holds texts. An empty table was either never
+// loaded (the lookup came before the chat log) or its file is missing, which has its own report.
+void ReportMissingId(const SystemMessageTable& table, int32_t id) {
+    if (table.Ansi().empty() || !MissingReported(table).insert(id).second) {
+        return;
+    }
+    const std::string& source = table.Source();
+    plat::LogLinef("%s: message %d is missing; it shows as \"GetMsg Error %d\"",
+                   source.empty() ? "the message table" : source.c_str(), id, id);
+}
+
 int32_t AdvanceRing(int32_t& index) {
     index = index >= kMsgRingSlots - 1 ? 0 : index + 1;
     return index;
@@ -288,6 +311,7 @@ const char* LookUpAnsi(int32_t id, const SystemMessageTable& table, const MsgPar
     ring[AdvanceRing(index)][0] = 0;
     const char* stored = table.FindAnsi(id);
     if (stored == nullptr) {
+        ReportMissingId(table, id);
         char* slot = ring[index];
         std::snprintf(slot, kMsgSlotBytes, "GetMsg Error %d", id);
         return slot;
@@ -347,6 +371,7 @@ const char16_t* GetMsgW(int32_t id) {
     const char16_t* stored = table.FindWide(id);
     char error[64];
     if (stored == nullptr) {
+        ReportMissingId(table, id);
         std::snprintf(error, sizeof error, "GetMsg Error %d", id);
         WriteWide(g_msgWRing[g_msgWIndex], error);
         return g_msgWRing[g_msgWIndex];
@@ -398,4 +423,6 @@ void ResetMessageRings() {
     std::memset(g_newMsgRing, 0, sizeof g_newMsgRing);
     std::memset(g_msgWRing, 0, sizeof g_msgWRing);
     g_msgIndex = g_newMsgIndex = g_msgWIndex = 0;
+    g_missingReported.clear();
+    g_missing2Reported.clear();
 }

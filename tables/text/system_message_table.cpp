@@ -124,6 +124,7 @@ void LoadTable(const TableFile& file) {
         }
         return;
     }
+    file.table.SetSource(path);
     ReadLines(reader.get(), file);
     ReleaseAssetReader(reader);
 }
@@ -133,6 +134,7 @@ void LoadTable(const TableFile& file) {
 void SystemMessageTable::Clear() {
     m_ansi.clear();
     m_wide.clear();
+    m_source.clear();
     m_ansiIndex.clear();
     m_wideIndex.clear();
     m_indexStale = false;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/log_line.h"
 #include "platform/window/main_window.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/video.h"
@@ -47,6 +48,27 @@ TEST_F(MessageLoadTest, ReadsIdsAndQuotedTexts) {
     EXPECT_EQ(SystemMessages().Ansi().size(), 5u);
     EXPECT_EQ(SystemMessages().Wide().size(), 5u);
     EXPECT_EQ(boxes_, Boxes{});
+}
+
+TEST_F(MessageLoadTest, AMissingIdIsLoggedWithTheFileItIsMissingFrom) {
+    std::vector<std::string> lines;
+    const plat::LogLineSink previous =
+        plat::SetLogLineSink([&lines](std::string_view line) { lines.emplace_back(line); });
+    SystemMessageFile first, second;
+    // The chat log that loads the tables names its first tab by 5089.
+    first.Message(1, "one").Message(5089, "All");
+    second.Message(2, "two");
+    LoadEnglish(first, second);
+    EXPECT_STREQ(GetMsg(1), "one");
+    GetMsg(12199);
+    GetNewMsg(6606);
+    GetMsg(12199);
+    plat::SetLogLineSink(previous);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "data/SystemMessage/USA.txt: message 12199 is missing; it shows as "
+                         "\"GetMsg Error 12199\"",
+                         "data/SystemMessage2/USA.txt: message 6606 is missing; it shows as "
+                         "\"GetMsg Error 6606\""}));
 }
 
 TEST_F(MessageLoadTest, KeepsTheAnsiAndTheUtf16FormOfEachText) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/log_line.h"
 #include "tests/tables/text/text_fixture.h"
 
 namespace text_test {
@@ -193,6 +194,62 @@ TEST_F(MessageLookupTest, UnknownIdsGiveTheErrorText) {
     EXPECT_STREQ(GetMsg(999), "GetMsg Error 999");
     EXPECT_STREQ(GetNewMsg(-3), "GetMsg Error -3");
     EXPECT_EQ(Utf8(GetMsgW(999)), "GetMsg Error 999");
+}
+
+// The log lines written while it lives.
+class MissingMessageLogLines {
+public:
+    MissingMessageLogLines()
+        : previous_(plat::SetLogLineSink(
+              [this](std::string_view line) { lines.emplace_back(line); })) {}
+    ~MissingMessageLogLines() { plat::SetLogLineSink(previous_); }
+
+    std::vector<std::string> lines;
+
+private:
+    plat::LogLineSink previous_;
+};
+
+TEST_F(MessageLookupTest, EachMissingIdIsLoggedOncePerTable) {
+    SetText(u"present");
+    MissingMessageLogLines log;
+    for (int frame = 0; frame < 3; ++frame) {
+        GetMsg(12070);
+        GetMsgW(12070);
+        GetNewMsg(12070);
+        GetMsg(kId);
+        GetNewMsg(kId);
+    }
+    GetMsgW(-7);
+    const std::vector<std::string> expected = {
+        "the message table: message 12070 is missing; it shows as \"GetMsg Error 12070\"",
+        "the message table: message 12070 is missing; it shows as \"GetMsg Error 12070\"",
+        "the message table: message -7 is missing; it shows as \"GetMsg Error -7\""};
+    EXPECT_EQ(log.lines, expected) << "once for the first table, once for the second";
+
+    // Tables emptied and filled again: an id already reported stays quiet.
+    FreeSystemMessages();
+    SetText(u"present");
+    GetMsg(12070);
+    EXPECT_EQ(log.lines.size(), 3u);
+}
+
+TEST_F(MessageLookupTest, AnEmptyTableLogsNothing) {
+    // Before the chat log loads the tables, or when a file is missing (which has its own box),
+    // every id is absent.
+    FreeSystemMessages();
+    MissingMessageLogLines log;
+    EXPECT_STREQ(GetMsg(5), "GetMsg Error 5");
+    EXPECT_STREQ(GetNewMsg(5), "GetMsg Error 5");
+    EXPECT_EQ(log.lines, std::vector<std::string>{});
+}
+
+TEST_F(MessageLookupTest, AnEmptyTextIsNotReportedAsMissing) {
+    // Its line was reported by a box when the file was read.
+    SystemMessages().Set(kId, u"");
+    MissingMessageLogLines log;
+    EXPECT_STREQ(GetMsg(kId), "GetMsg Error 100");
+    EXPECT_EQ(log.lines, std::vector<std::string>{});
 }
 
 TEST_F(MessageLookupTest, TheSecondLookupUsesTheSecondTableAndSet) {
