@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "tools/testserver/practice_server.h"
@@ -33,8 +34,7 @@ constexpr float kWanderX = kRoadStartX - 10.0f;
 constexpr float kWanderZ[2] = {kRoadStartZ + 10.0f, kRoadStartZ - 10.0f};
 // A move's first byte: motion kind 0 (walking), bit 7 set (following nothing).
 constexpr uint8_t kWalkFlags = 0x80;
-// Result codes of the attack messages, the monster's motion while walking.
-constexpr uint8_t kHit = 1;
+// The monster's motion while walking.
 constexpr uint8_t kMonsterWalking = 1;
 constexpr uint32_t kPlayerMp = kRoadPlayerMaxMp;
 constexpr uint32_t kPlayerSp = kRoadPlayerMaxSp;
@@ -140,12 +140,13 @@ std::vector<uint8_t> PlayerPoints(const WorldRoadState& road) {
 // One blow of the player at the monster: the hit and the monster's HP, then its death with the
 // experience, or its blow back (and the player's death).
 void Strike(PracticeSession& s, WorldRoadState& road, WorldRoadMonster& m) {
-    m.hp = m.hp > kRoadPlayerBlow ? m.hp - kRoadPlayerBlow : 0;
+    const RoadBlow blow = NextRoadBlow(road.playerBlows, kRoadPlayerBlow);
+    m.hp = m.hp > blow.damage ? m.hp - blow.damage : 0;
     s.Send(0x0503, PacketWriter()
-                       .U8(kHit)
+                       .U8(blow.kind)
                        .U32(road.playerId)
                        .U32(m.id)
-                       .U16(kRoadPlayerBlow)
+                       .U16(blow.damage)
                        .U16(0)
                        .U16(0)
                        .Data());
@@ -169,15 +170,37 @@ void Strike(PracticeSession& s, WorldRoadState& road, WorldRoadMonster& m) {
     // The monster strikes back. The blow carries its damage, which the client takes off when
     // the monster's swing lands; the player's points do not follow at once, or the client
     // would take the blow off a second time from points that already count it.
-    road.hp = road.hp > m.blow ? road.hp - m.blow : 0;
-    s.Send(0x0605,
-           PacketWriter().U8(kHit).U32(m.id).U32(road.playerId).U16(m.blow).U16(0).U16(0).Data());
+    const RoadBlow back = NextRoadBlow(road.monsterBlows, m.blow);
+    road.hp = road.hp > back.damage ? road.hp - back.damage : 0;
+    s.Send(0x0605, PacketWriter()
+                       .U8(back.kind)
+                       .U32(m.id)
+                       .U32(road.playerId)
+                       .U16(back.damage)
+                       .U16(0)
+                       .U16(0)
+                       .Data());
     if (road.hp == 0) {
         KillRoadPlayer(s, road, m.id);
     }
 }
 
 }  // namespace
+
+RoadBlow NextRoadBlow(uint32_t& count, uint16_t damage) {
+    static constexpr uint8_t kRound[] = {kRoadBlowHit, kRoadBlowHit, kRoadBlowHit,
+                                         kRoadBlowCritical, kRoadBlowMiss};
+    const uint8_t kind = kRound[count % std::size(kRound)];
+    ++count;
+    switch (kind) {
+        case kRoadBlowCritical:
+            return {kind, static_cast<uint16_t>(2 * damage)};
+        case kRoadBlowMiss:
+            return {kind, 0};
+        default:
+            return {kind, damage};
+    }
+}
 
 void TextUnits(PacketWriter& w, const std::u16string& text) {
     for (char16_t unit : text) {
@@ -317,11 +340,6 @@ void SendWorldRoad(PracticeSession& s) {
     for (const WorldRoadMonster& m : road.monsters) {
         SendMonster(s, m, false);
     }
-    const std::u16string chat = kRoadChatText;
-    PacketWriter line;
-    line.U32(kRoadNeighbourId).U8(static_cast<uint8_t>(chat.size()));
-    TextUnits(line, chat);
-    s.Send(0x1101, line.Data());
     const std::u16string notice = kRoadNoticeText;
     PacketWriter noticeFields;
     noticeFields.U16(static_cast<uint16_t>(notice.size()));
@@ -406,6 +424,17 @@ void AnswerCharacterDetails(PracticeSession& s, const std::vector<uint8_t>& fiel
     w.U32(0).Zeros(17 * 3).Zeros(kEquipListBytes).Text(kRoadNeighbourName, 21);
     w.U8(0).U32(0).Zeros(24).Text("", 25);
     s.Send(0x0303, w.Data());
+    // The neighbour greets the player once its name is known: a chat line names its speaker
+    // from the character's details, and one that came before them would have no speaker.
+    WorldRoadState& road = s.Road();
+    if (road.started && !road.neighbourGreeted) {
+        road.neighbourGreeted = true;
+        const std::u16string chat = kRoadChatText;
+        PacketWriter line;
+        line.U32(kRoadNeighbourId).U8(static_cast<uint8_t>(chat.size()));
+        TextUnits(line, chat);
+        s.Send(0x1101, line.Data());
+    }
 }
 
 void AnswerMove(PracticeSession& s, const std::vector<uint8_t>& fields) {

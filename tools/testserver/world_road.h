@@ -2,7 +2,7 @@
 // The world the practice server plays once the client stands in it: the bags, skills, active
 // effects and quick slots of the world entry; an NPC; another player beside the client's
 // character (its details on request) who walks a loop; two monsters, one standing and one
-// wandering, that fight back when attacked; that player's chat line and a notice. The server
+// wandering, that fight back when attacked; that player's greeting and a notice. The server
 // answers the client's moves (echoed back, as the game server acknowledges them), its basic
 // attacks on the monsters (the hit, the monster's HP and the monster's blow back; a kill with its
 // experience and, a moment later, the player's HP; the body removed and the monster back a while
@@ -172,8 +172,14 @@ struct WorldRoadState {
     uint32_t money = kRoadPlayerMoney;
     // The neighbour took the player's party invitation (world_social.h).
     bool inParty = false;
+    // The neighbour said its greeting (after the first answer to the client's request for its
+    // details).
+    bool neighbourGreeted = false;
     // The hunter's kill quest (world_quest.h).
     RoadQuestState quest;
+    // The blows struck so far by the player and by the monsters (NextRoadBlow).
+    uint32_t playerBlows = 0;
+    uint32_t monsterBlows = 0;
 };
 
 // The little-endian 32-bit field at a request's byte offset; 0 when the request is shorter.
@@ -182,6 +188,20 @@ uint32_t U32At(const std::vector<uint8_t>& fields, size_t at);
 RoadItem* FindRoadItem(WorldRoadState& road, uint8_t bag, uint8_t slot);
 // The first slot of bags 1 to 5 that holds nothing; false when the bags are full.
 bool FirstFreeRoadSlot(WorldRoadState& road, uint8_t& bag, uint8_t& slot);
+// A blow's kind, the first byte of the attack results (0x0503 the player's, 0x0605 a monster's):
+// a hit, a critical hit (the one struck sees the camera shake) and a miss.
+inline constexpr uint8_t kRoadBlowHit = 0;
+inline constexpr uint8_t kRoadBlowCritical = 1;
+inline constexpr uint8_t kRoadBlowMiss = 2;
+struct RoadBlow {
+    uint8_t kind = kRoadBlowHit;
+    uint16_t damage = 0;
+};
+// The next blow of a striker whose blows so far `count` holds (and counts on). The road's blows
+// go round in fives, so that every fight plays out the same on each run: three hits of the
+// striker's damage, then a critical of twice that, then a miss that does nothing.
+RoadBlow NextRoadBlow(uint32_t& count, uint16_t damage);
+
 // The player's HP, MP and SP as the road has them (0x0505).
 void SendRoadPlayerPoints(PracticeSession& session, const WorldRoadState& road);
 
@@ -195,8 +215,8 @@ void RoadLoopCorner(int corner, float& x, float& z);
 // skills (0x0108), the active effects (0x010A) and the quick slots (0x010B).
 void SendWorldEntryLists(PracticeSession& session);
 // Starts the road's state for this entry and sends the NPCs (0x0E01: the elder and the quest's
-// hunter), the neighbour (0x0201), the monsters (0x0601, 0x0608), the neighbour's chat line
-// (0x1101) and the notice (0xF106).
+// hunter), the neighbour (0x0201), the monsters (0x0601, 0x0608) and the notice (0xF106). The
+// neighbour's greeting (0x1101) follows its details (AnswerCharacterDetails).
 void SendWorldRoad(PracticeSession& session);
 // The walker's next corner, the wanderer's next leg and the player's next blow when due; a
 // killed monster's body goes and the monster comes back.
@@ -206,7 +226,7 @@ void TickWorldRoad(PracticeSession& session, std::chrono::steady_clock::time_poi
 void StartRoadCrowd(WorldRoadState& road, std::chrono::steady_clock::time_point now);
 
 // Answers, each to its request's fields.
-// 0x0303: the neighbour's details; other ids get none.
+// 0x0303: the neighbour's details (and, the first time, its greeting); other ids get none.
 void AnswerCharacterDetails(PracticeSession& session, const std::vector<uint8_t>& fields);
 // 0x0501: the move is taken and echoed back under the player's id; one that goes away from
 // where the player stood ends its attack. The first one sets the walker and the wanderer going.

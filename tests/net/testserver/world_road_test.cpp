@@ -35,7 +35,7 @@ TEST(WorldRoadEntry, TheListsAndTheZonesPeopleInTheClientsWireForms) {
     EXPECT_EQ(s.Opcodes(),
               (std::vector<uint16_t>{0x0106, 0x0108, 0x010A, 0x010B, 0x0505, 0x0507, 0x0E01,
                                      0x0E01, 0x0201, 0x0E01, 0x0601, 0x0608, 0x0601, 0x0608,
-                                     0x0601, 0x0608, 0x0601, 0x0608, 0x1101, 0xF106}));
+                                     0x0601, 0x0608, 0x0601, 0x0608, 0xF106}));
     // The player's own points come full, before anyone else is shown.
     EXPECT_EQ(s.sent[4].fields, PacketWriter()
                                     .U32(kPlayer)
@@ -276,7 +276,11 @@ TEST_F(WorldRoadTest, ThreeHitsKillTheMonsterWhichStrikesBackUntilItDies) {
     // Each hit: the hit, the monster's HP and its blow back, which carries its damage: the
     // player's points do not follow it, or the client would take the blow off twice.
     EXPECT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0503, 0x0305, 0x0605, 0x0503, 0x0305, 0x0605}));
-    EXPECT_EQ(s.sent[0].fields[0], 1);
+    // Ordinary blows both ways: hits, not criticals.
+    EXPECT_EQ(s.sent[0].fields[0], kRoadBlowHit);
+    EXPECT_EQ(s.sent[2].fields[0], kRoadBlowHit);
+    EXPECT_EQ(s.sent[3].fields[0], kRoadBlowHit);
+    EXPECT_EQ(s.sent[5].fields[0], kRoadBlowHit);
     EXPECT_EQ(U32(s.sent[0].fields, 1), kPlayer);
     EXPECT_EQ(U32(s.sent[0].fields, 5), kRoadMonsterId);
     EXPECT_EQ(U16(s.sent[0].fields, 9), kRoadPlayerBlow);
@@ -307,6 +311,79 @@ TEST_F(WorldRoadTest, ThreeHitsKillTheMonsterWhichStrikesBackUntilItDies) {
     AnswerMonsterAttack(s, AttackOn(12345));
     AnswerMonsterAttack(s, PacketWriter().U8(1).Data());
     EXPECT_TRUE(s.sent.empty());
+}
+
+TEST(WorldRoadBlows, GoRoundThreeHitsACriticalOfTwiceTheDamageAndAMiss) {
+    uint32_t count = 0;
+    const struct {
+        uint8_t kind;
+        uint16_t damage;
+    } expected[] = {{kRoadBlowHit, 40},      {kRoadBlowHit, 40}, {kRoadBlowHit, 40},
+                    {kRoadBlowCritical, 80}, {kRoadBlowMiss, 0}, {kRoadBlowHit, 40},
+                    {kRoadBlowHit, 40},      {kRoadBlowHit, 40}, {kRoadBlowCritical, 80},
+                    {kRoadBlowMiss, 0}};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const RoadBlow blow = NextRoadBlow(count, 40);
+        EXPECT_EQ(blow.kind, expected[i].kind) << "blow " << i + 1;
+        EXPECT_EQ(blow.damage, expected[i].damage) << "blow " << i + 1;
+        EXPECT_EQ(count, i + 1);
+    }
+}
+
+TEST_F(WorldRoadTest, ACriticalStrikesTwiceAsHardAndAMissLeavesThePointsAlone) {
+    StillCrowd();
+    // Three blows each way already struck: the next are criticals, then misses.
+    s.road.playerBlows = 3;
+    s.road.monsterBlows = 3;
+    s.sent.clear();
+    AnswerMonsterAttack(s, AttackOn(kRoadMonsterId));
+    ASSERT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0503, 0x0305, 0x0605}));
+    EXPECT_EQ(s.sent[0].fields[0], kRoadBlowCritical);
+    EXPECT_EQ(U16(s.sent[0].fields, 9), 2 * kRoadPlayerBlow);
+    EXPECT_EQ(U32(s.sent[1].fields, 4), kRoadMonsterHp - 2 * kRoadPlayerBlow);
+    EXPECT_EQ(s.sent[2].fields[0], kRoadBlowCritical);
+    EXPECT_EQ(U16(s.sent[2].fields, 9), 2 * kRoadMonsterBlow);
+    EXPECT_EQ(s.road.hp, kRoadPlayerMaxHp - 2 * kRoadMonsterBlow);
+    s.sent.clear();
+    NextBlow();
+    ASSERT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0503, 0x0305, 0x0605}));
+    EXPECT_EQ(s.sent[0].fields[0], kRoadBlowMiss);
+    EXPECT_EQ(U16(s.sent[0].fields, 9), 0);
+    EXPECT_EQ(U32(s.sent[1].fields, 4), kRoadMonsterHp - 2 * kRoadPlayerBlow);
+    EXPECT_EQ(s.sent[2].fields[0], kRoadBlowMiss);
+    EXPECT_EQ(U16(s.sent[2].fields, 9), 0);
+    EXPECT_EQ(s.road.hp, kRoadPlayerMaxHp - 2 * kRoadMonsterBlow);
+    ExpectClientReadsAll(s);
+    // The round starts again with a hit, which kills.
+    s.sent.clear();
+    NextBlow();
+    EXPECT_EQ(s.sent[0].fields[0], kRoadBlowHit);
+    EXPECT_TRUE(s.road.monsters[0].dead);
+}
+
+TEST_F(WorldRoadTest, TheNeighbourGreetsOnceItsDetailsAreSent) {
+    s.sent.clear();
+    const std::vector<uint8_t> ask = PacketWriter().U32(kRoadNeighbourId).Data();
+    AnswerCharacterDetails(s, ask);
+    ASSERT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0303, 0x1101}));
+    const std::u16string greeting = kRoadChatText;
+    PacketWriter line;
+    line.U32(kRoadNeighbourId).U8(static_cast<uint8_t>(greeting.size()));
+    TextUnits(line, greeting);
+    EXPECT_EQ(s.sent[1].fields, line.Data());
+    ExpectClientReadsAll(s);
+    // Asked again (the neighbour went out of sight and came back): the details only.
+    s.sent.clear();
+    AnswerCharacterDetails(s, ask);
+    EXPECT_EQ(s.Opcodes(), std::vector<uint16_t>{0x0303});
+    // Another id gets nothing; a new entry into the world greets again.
+    s.sent.clear();
+    AnswerCharacterDetails(s, PacketWriter().U32(kRoadMonsterId).Data());
+    EXPECT_TRUE(s.sent.empty());
+    SendWorldRoad(s);
+    s.sent.clear();
+    AnswerCharacterDetails(s, ask);
+    EXPECT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0303, 0x1101}));
 }
 
 TEST_F(WorldRoadTest, TheWandererKillsThePlayerWhoComesBackOnlyWhenDead) {
