@@ -22,7 +22,8 @@ constexpr Message kMessages[] = {
     {10038, "This computer has too little memory for the game."},
     {10056, "The launcher could not be replaced."},
     {10058, "The network could not be started."},
-    {10059, "The login server cannot be reached."},
+    // Also the chat line of a refused zone move.
+    {10059, "The server cannot be reached."},
     {10060, "Connection error"},
     {10061, "The login server did not answer in time."},
     {10062, "The graphics system is too old for the game."},
@@ -35,7 +36,9 @@ constexpr Message kMessages[] = {
     {10121, "The connection to the login server failed."},
     // The chat log made at start-up names its first tab.
     {5089, "All"},
-    // The practice NPC's dialogue: its title and its two menu entries.
+    // The NPCs' titles (5154 for any NPC without a service of its own) and the dialogue's two menu
+    // entries.
+    {5154, "Villager"},
     {5155, "Keeper of the meadow"},
     {12079, "Talk"},
     {12084, "Quests"},
@@ -119,14 +122,83 @@ constexpr Message kMessages[] = {
     {5042, "That name is not allowed."},
     {5043, "The name may not contain \"%s\"."},
     {5046, "The name was refused."},
+    // The character creation: its tabs, buttons and panel titles, the job buttons of both
+    // factions, the class descriptions, the game modes and the answers to a name check and a
+    // creation.
+    {12153, "Basics"},
+    {12154, "Looks"},
+    {12155, "Mode"},
+    {12102, "Check"},
+    {12107, "Create"},
+    {12500, "Name"},
+    {12501, "Class"},
+    {12502, "Sex"},
+    {12503, "About the class"},
+    {12504, "Hair"},
+    {12505, "Face"},
+    {12506, "Height"},
+    {12507, "Weapons"},
+    {12508, "Strengths"},
+    {12179, "Fighter"},
+    {12180, "Defender"},
+    {12181, "Ranger"},
+    {12182, "Archer"},
+    {12183, "Mage"},
+    {12184, "Priest"},
+    {12185, "Warrior"},
+    {12186, "Guardian"},
+    {12187, "Assassin"},
+    {12188, "Hunter"},
+    {12189, "Pagan"},
+    {12190, "Oracle"},
+    {5022, "The Fighter stands in the front line with sword, axe or spear and takes the enemy's "
+           "blows for the party. Strong and hardy, easy to learn."},
+    {5023, "The Defender guards the party behind a shield and holds the foe's attention while "
+           "the others strike."},
+    {5024, "The Ranger moves unseen, strikes fast from behind with daggers and is gone before "
+           "the enemy turns."},
+    {5025, "The Archer fights from afar with bow and crossbow and keeps enemies at a distance."},
+    {5026, "The Mage calls fire and ice from a staff and deals great damage, but falls quickly "
+           "when reached."},
+    {5027, "The Priest heals and protects the party and lends it strength in a long fight."},
+    {5028, "The Warrior charges into battle with axe or spear and overwhelms the enemy with "
+           "raw strength."},
+    {5029, "The Guardian holds the line with a shield and wears down the foe while the others "
+           "strike."},
+    {5030, "The Assassin strikes from the shadows with daggers and finishes a weakened enemy "
+           "in a moment."},
+    {5031, "The Hunter fights from afar with bow and thrown weapons and harries the enemy as "
+           "it comes."},
+    {5032, "The Pagan commands dark powers from a staff and strikes many foes at once."},
+    {5033, "The Oracle heals the party, weakens the foe and turns a long fight in the party's "
+           "favour."},
+    {4997, "Basic mode: the usual road. A fallen character loses a little experience and rises "
+           "again."},
+    {4998, "Ultimate mode: for the experienced. Monsters are stronger and a fall costs more."},
+    {5045, "Choose a game mode first."},
+    {5580, "The name is free."},
+    {5581, "Check the name first."},
+    {5500, "The character could not be created. Check the name again."},
     // In the world: experience and the fight.
     {50, "You gained <b> experience points."},
     {51, "You lost <v> experience points."},
     {217, "You reached level <v>."},
     {356, "Notice: <b>"},
-    {1001, "<t> missed you."},
-    {1003, "<t> hit you for <v> damage."},
-    {1005, "<p> hit you for <v> damage."},
+    // A blow's chat line by its kind (a hit, a critical hit, a miss) and by who took part: the
+    // player striking (the player first, the one struck second), the player struck (the attacker
+    // second, and first too on a miss), a party member striking (first) or struck (first, the
+    // attacker second).
+    {1000, "You hit <t> for <v> damage."},
+    {1001, "<t> hit you for <v> damage."},
+    {1002, "Critical hit! You struck <t> for <v> damage."},
+    {1003, "Critical hit! <t> struck you for <v> damage."},
+    {1004, "You missed <t>."},
+    {1005, "<p> missed you."},
+    {1006, "<p> hit <t> for <v> damage."},
+    {1007, "<t> hit <p> for <v> damage."},
+    {1008, "Critical hit! <p> struck <t> for <v> damage."},
+    {1009, "Critical hit! <t> struck <p> for <v> damage."},
+    {1010, "A blow between <p> and <t> missed."},
     // Items used: a potion's recovery.
     {100, "You recovered <v> HP."},
     // A talk or a window refused while another window has the player's attention.
@@ -136,6 +208,13 @@ constexpr Message kMessages[] = {
     {10066, "You have fallen."},
     {10003, "seconds"},
     {12091, "Rebirth"},
+    // The help page's six categories.
+    {12173, "Basics"},
+    {12174, "Playing"},
+    {12175, "Interface"},
+    {12176, "Blessings"},
+    {12177, "Sub-skills"},
+    {12178, "Play modes"},
     // The options part: the option window's buttons, the system page's tabs and buttons, the key
     // tabs' refusals and the leave countdowns.
     {12111, "System options"},
@@ -167,6 +246,74 @@ constexpr Message kMessages[] = {
     {13133, "Travel to %s?"},
     {13134, "There is no town there."},
     {13190, "East Waystone"},
+    // The bottom bar's buttons, by the window each opens.
+    {12199, "Mail"},
+    {12157, "Status"},
+    {12158, "Inventory"},
+    {12159, "Skills"},
+    {12160, "Actions"},
+    {12161, "Quests"},
+    {12162, "Guild"},
+    {12163, "Events"},
+    {12164, "War zones"},
+    {12165, "Options"},
+    // The inventory's three enchant buttons, the potion slots' hint, the status sheet's buttons.
+    {12076, "Upgrade"},
+    {12075, "Combine"},
+    {12071, "Remodel"},
+    {4995, "Potions"},
+    {12009, "Details"},
+    {12002, "Auto"},
+    // Item tooltips: the attack and its speed, the level needed, the dye, the headers over the
+    // hovered item and over the worn one it is compared with.
+    {5191, "Attack"},
+    {5192, "Attack speed: fastest"},
+    {5193, "Attack speed: very fast"},
+    {5194, "Attack speed: fast"},
+    {5195, "Attack speed: quick"},
+    {5196, "Attack speed: normal"},
+    {5197, "Attack speed: steady"},
+    {5198, "Attack speed: slow"},
+    {5199, "Attack speed: very slow"},
+    {5200, "Attack speed: heavy"},
+    {5201, "Attack speed: slowest"},
+    {5211, "Level"},
+    {521, "Dyed"},
+    {522, "Can be dyed"},
+    {523, "Cannot be dyed"},
+    {6542, "This item"},
+    {6541, "Equipped"},
+    // The enchant windows made with the game's windows: the lapis mix, the perfect lapisian's
+    // explanation, the free fusion, the random option choice and the quest reward's confirm.
+    {12097, "Mix"},
+    {510, "Put a lapisian in the upper slot and press Mix: the perfected lapisian appears in the "
+          "lower slot."},
+    {603, "Free fusion"},
+    {13113, "Choose"},
+    {13115, "Choose"},
+    {13116, "Choose"},
+    {12035, "Confirm"},
+    // The chat line's command words: the return to town, a call, a shout, a party invitation, a
+    // guild invitation of the target, leaving the party, the gestures, giving up a duel and
+    // joining a union party.
+    {5076, "/town"},
+    {5077, "/call"},
+    {5078, "/shout"},
+    {5079, "/invite"},
+    {5080, "/guild"},
+    {5081, "/leave"},
+    {5114, "/bow"},
+    {5115, "/wave"},
+    {5116, "/cheer"},
+    {5117, "/laugh"},
+    {5118, "/clap"},
+    {5119, "/cry"},
+    {5120, "/dance"},
+    {5121, "/salute"},
+    {5122, "/shrug"},
+    {5123, "/sleep"},
+    {5335, "/giveup"},
+    {6543, "/join"},
     // The merchant: its title, the shop's sell button, a purchase and its refusals.
     {5156, "Merchant of the meadow"},
     {12034, "Sell"},
@@ -187,6 +334,9 @@ constexpr Message kMessages[] = {
     {205, "<p> joined the party."},
     {345, "No such player is online."},
     {353, "[Party] <p>: <b>"},
+    // A zone shout and a union party's line.
+    {482, "[Zone] <p>: <b>"},
+    {6606, "[Union] <b>"},
     // The quest part: the quest window, its reward panel and the tracker, the quest's progress,
     // hand-in and reward lines.
     {12029, "Accept"},

@@ -107,11 +107,14 @@ std::string FrameworkConfig() {
            std::string(kDataKeyHex) + "\r\nDataSignature=" + std::string(kDataSignature) + "\r\n";
 }
 
+// The loading screen's tips, one shown at a time.
 constexpr const char16_t* kTips[] = {
-    u"This is the demo: a practice server on this computer plays the login and game servers.",
-    u"Every picture, text and sound of the demo is made by tools/demodata.",
-    u"The practice server logs each request it receives, by opcode and name.",
-    u"Close the window to leave the demo; the client sends its leave request first.",
+    u"Click the ground to walk there; click a monster to attack it until it falls.",
+    u"Put a healing draught on a potion slot and press its key when your health runs low.",
+    u"Trader Maren sells supplies by the road; Hunter Bram has work for a good hunter.",
+    u"A critical hit strikes twice as hard. Even the best blow misses now and then.",
+    u"The map board shows the zone and where you stand; the radar shows who is near.",
+    u"Press Esc to close a window, or to open the options when none is open.",
 };
 
 // Button caption styles: kind 0 (every design button) uses style 0 normally, 1 under the mouse,

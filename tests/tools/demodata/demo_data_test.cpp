@@ -39,7 +39,9 @@
 #include "tables/excelxml/excel_xml_data.h"
 #include "tables/sdata/data_file_header.h"
 #include "tables/tables_hooks.h"
+#include "tables/text/msg_params.h"
 #include "tables/text/system_message.h"
+#include "tables/text/text_convert.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
@@ -315,6 +317,66 @@ TEST_F(DemoDataTest, EveryMessageOfTheRoadHasAnEnglishText) {
     EXPECT_STREQ(GetMsg(12108), "Confirm");
 }
 
+// The chat lines of a blow, with the names the client puts in them: the player (Aldric) strikes a
+// monster or is struck by one, and a party member (Nell) strikes or is struck. A hit is a hit, a
+// critical says so, a miss does no damage.
+TEST_F(DemoDataTest, TheCombatLinesSayWhatEachBlowDid) {
+    LoadSystemMessages();
+    const struct {
+        int32_t id;
+        const char* first;
+        const char* second;
+        const char* line;
+    } cases[] = {
+        {1000, "Aldric", "Meadow Beetle", "You hit Meadow Beetle for 25 damage."},
+        {1001, "Aldric", "Meadow Beetle", "Meadow Beetle hit you for 25 damage."},
+        {1002, "Aldric", "Meadow Beetle", "Critical hit! You struck Meadow Beetle for 25 damage."},
+        {1003, "Aldric", "Meadow Beetle", "Critical hit! Meadow Beetle struck you for 25 damage."},
+        {1004, "Aldric", "Meadow Beetle", "You missed Meadow Beetle."},
+        {1005, "Meadow Beetle", "Meadow Beetle", "Meadow Beetle missed you."},
+        {1006, "Nell", "Meadow Beetle", "Nell hit Meadow Beetle for 25 damage."},
+        {1007, "Nell", "Meadow Beetle", "Meadow Beetle hit Nell for 25 damage."},
+        {1008, "Nell", "Meadow Beetle", "Critical hit! Nell struck Meadow Beetle for 25 damage."},
+        {1009, "Nell", "Meadow Beetle", "Critical hit! Meadow Beetle struck Nell for 25 damage."},
+        {1010, "Nell", "Meadow Beetle", "A blow between Nell and Meadow Beetle missed."},
+    };
+    for (const auto& c : cases) {
+        ResetMsgParams();
+        CopyAnsiToWide(c.first, g_MsgParams.ParamP);
+        CopyAnsiToWide(c.second, g_MsgParams.ParamT);
+        g_MsgParams.ParamV = 25;
+        EXPECT_STREQ(GetMsg(c.id), c.line) << c.id;
+    }
+    ResetMsgParams();
+}
+
+// Every text the road's screens and windows look up is in the table: the client logs none
+// missing. The road's own run checks the same from its output; this names the ids of the screens
+// the road passes by (the creation screen, the help page, the tooltips) so that a text dropped
+// from the table shows here first.
+TEST_F(DemoDataTest, TheScreensAndWindowsTextsAreThere) {
+    LoadSystemMessages();
+    m_logLines.clear();
+    const int32_t ids[] = {
+        // The character creation.
+        12153, 12154, 12155, 12102, 12107, 12109, 12500, 12501, 12502, 12503, 12504, 12505, 12506,
+        12507, 12508, 12179, 12180, 12181, 12182, 12183, 12184, 12185, 12186, 12187, 12188, 12189,
+        12190, 5022, 5023, 5024, 5025, 5026, 5027, 5028, 5029, 5030, 5031, 5032, 5033, 4997, 4998,
+        5045, 5580, 5581, 5500,
+        // The bottom bar, the inventory, the potion slots, the help page.
+        12199, 12157, 12158, 12159, 12160, 12161, 12162, 12163, 12164, 12165, 12076, 12075,
+        12071, 4995, 12173, 12174, 12175, 12176, 12177, 12178,
+        // Tooltips and titles.
+        5191, 5192, 5201, 5211, 523, 6541, 6542, 5154,
+        // Chat lines of the server.
+        482, 6606, 10059};
+    for (const int32_t id : ids) {
+        const std::string text = GetMsg(id);
+        EXPECT_EQ(text.find("GetMsg Error"), std::string::npos) << id << ": " << text;
+    }
+    EXPECT_THAT(m_logLines, ::testing::IsEmpty());
+}
+
 TEST_F(DemoDataTest, PicturesDecodeAtTheSizesTheScreensDrawThem) {
     // Pictures drawn at their own size come in powers of two: the loader rounds up to one.
     ExpectPictureSizes({{"Login/BG.tga", 1920, 1200},
@@ -470,7 +532,7 @@ TEST_F(DemoDataTest, SettingsAndTipsReadAsTheClientReadsThem) {
         EXPECT_GT(line.size(), 10u);
         ++count;
     }
-    EXPECT_EQ(count, 4);
+    EXPECT_EQ(count, 6);
 }
 
 TEST_F(DemoDataTest, SoundsAndMusicArePcmWaves) {
