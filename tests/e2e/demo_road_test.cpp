@@ -268,6 +268,9 @@ TEST(GlDemoCreationRoadTest, CreateThenBackThenIntoTheGame) {
         << velmor::test::ReadFileText(dir / "client.txt");
 
     EXPECT_EQ(WaitExit(client, kDeadline), 0) << velmor::test::ReadFileText(dir / "client.txt");
+    // The creation screen's labels, buttons and class text all found their texts.
+    EXPECT_EQ(MissingMessageLines(velmor::test::ReadFileText(dir / "client.txt")),
+              std::vector<std::string>{});
     EXPECT_GE(server.WaitForLine("game 0x0107 SendWorld_Leave", 10s), 0);
     ASSERT_TRUE(server.WaitDone(10s));
     EXPECT_EQ(Requests(server),

@@ -90,6 +90,12 @@ TEST(GlDemoWholeRoadTest, EveryPartPlaysInOrderInOneRunAndEveryPictureIsWritten)
     EXPECT_EQ(LinesAfter(said, "demo pilot: road played: "),
               std::vector<std::string>{"14 of 14 parts passed, 33 pictures written"});
     EXPECT_EQ(status, 0) << said;
+    // Every label, tooltip and chat line of the road found its text.
+    EXPECT_EQ(MissingMessageLines(said), std::vector<std::string>{});
+    // The neighbour's greeting names its speaker ("Neighbour", a no-break space, a colon, a
+    // no-break space, the words).
+    EXPECT_NE(said.find("demo pilot: chat Neighbour\u00a0:\u00a0well met\n"), std::string::npos)
+        << said;
 
     std::vector<std::string> written;
     for (size_t i = 0; i < kPictures.size(); ++i) {

@@ -231,6 +231,22 @@ std::vector<std::string> Requests(const PracticeServer& server) {
     return said;
 }
 
+std::vector<std::string> MissingMessageLines(const std::string& output) {
+    // "data/SystemMessage/USA.txt: message 12199 is missing; ..."
+    static const std::string kMark = " is missing; it shows as \"GetMsg Error ";
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < output.size();) {
+        const size_t next = std::min(output.find('\n', at), output.size());
+        const std::string line = output.substr(at, next - at);
+        if (line.find(": message ") != std::string::npos &&
+            line.find(kMark) != std::string::npos) {
+            lines.push_back(line);
+        }
+        at = next + 1;
+    }
+    return lines;
+}
+
 std::string WaitForOutput(const std::string& path, const std::string& prefix, pid_t client) {
     const auto end = Clock::now() + kDeadline;
     while (Clock::now() < end) {

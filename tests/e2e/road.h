@@ -124,6 +124,10 @@ uint32_t NearestIn(const Shot& shot, int left, int top, int right, int bottom, u
 // keep-alives (which come whenever their time is up).
 std::vector<std::string> Requests(const practice::PracticeServer& server);
 
+// The lines of the client's output that report a message missing from the message tables (the
+// client writes one per id the first time a screen asks for it).
+std::vector<std::string> MissingMessageLines(const std::string& output);
+
 // Waits for a line of the client's output that starts with `prefix`; the whole line, or empty
 // when none came by the deadline (or the client ended first).
 std::string WaitForOutput(const std::string& path, const std::string& prefix, pid_t client);
