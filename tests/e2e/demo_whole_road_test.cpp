@@ -94,7 +94,7 @@ TEST(GlDemoWholeRoadTest, EveryPartPlaysInOrderInOneRunAndEveryPictureIsWritten)
     EXPECT_EQ(MissingMessageLines(said), std::vector<std::string>{});
     // The neighbour's greeting names its speaker ("Neighbour", a no-break space, a colon, a
     // no-break space, the words).
-    EXPECT_NE(said.find("demo pilot: chat Neighbour\u00a0:\u00a0well met\n"), std::string::npos)
+    EXPECT_NE(said.find("demo pilot: chat line Neighbour\u00a0:\u00a0well met\n"), std::string::npos)
         << said;
 
     std::vector<std::string> written;
