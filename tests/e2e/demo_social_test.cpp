@@ -96,8 +96,9 @@ TEST(GlDemoSocialTest, ChatEchoedTabsFilterAndAPartyFormsWithTheNeighbour) {
     EXPECT_NE(WaitForOutput(output, "demo pilot: chat line Aldric", client).find(typed),
               std::string::npos)
         << Log(output);
-    EXPECT_NE(WaitForOutput(output, "demo pilot: chat line Neighbour", client).find("hello"),
-              std::string::npos)
+    // The neighbour's answer (its greeting, said when the client learnt its name, came before).
+    EXPECT_EQ(WaitForOutput(output, "demo pilot: chat line Neighbour\u00a0:\u00a0hello", client),
+              "demo pilot: chat line Neighbour\u00a0:\u00a0hello, traveller")
         << Log(output);
 
     Shot chat;
