@@ -283,10 +283,12 @@ std::set<int32_t>& MissingReported(const SystemMessageTable& table) {
     return &table == &SystemMessages2() ? g_missing2Reported : g_missingReported;
 }
 
-// One log line for an id absent from a table that holds texts. An empty table was either never
-// loaded (the lookup came before the chat log) or its file is missing, which has its own report.
+// One log line for an id absent from a table that was read from its file or holds texts. A table
+// with neither was never loaded (the lookup came before the chat log) or its file is missing,
+// which has its own report.
 void ReportMissingId(const SystemMessageTable& table, int32_t id) {
-    if (table.Ansi().empty() || !MissingReported(table).insert(id).second) {
+    if ((table.Source().empty() && table.Ansi().empty()) ||
+        !MissingReported(table).insert(id).second) {
         return;
     }
     const std::string& source = table.Source();

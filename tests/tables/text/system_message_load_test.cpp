@@ -71,6 +71,23 @@ TEST_F(MessageLoadTest, AMissingIdIsLoggedWithTheFileItIsMissingFrom) {
                          "\"GetMsg Error 6606\""}));
 }
 
+TEST_F(MessageLoadTest, AnIdMissingFromAnEmptyFileIsLoggedButNotFromAMissingFile) {
+    std::vector<std::string> lines;
+    const plat::LogLineSink previous =
+        plat::SetLogLineSink([&lines](std::string_view line) { lines.emplace_back(line); });
+    // The second file holds no text at all; the first is not there.
+    WriteConfig("[LOGIN]\r\nLANGUAGE=4\r\n");
+    PutMessages("SystemMessage2", "USA", SystemMessageFile{});
+    CreateChatLog();
+    GetNewMsg(7);
+    GetMsg(7);
+    plat::SetLogLineSink(previous);
+    EXPECT_EQ(lines, std::vector<std::string>{
+                         "data/SystemMessage2/USA.txt: message 7 is missing; it shows as "
+                         "\"GetMsg Error 7\""});
+    EXPECT_EQ(boxes_, std::vector<std::string>{"ERROR: SystemMessage Not Found!!!"});
+}
+
 TEST_F(MessageLoadTest, KeepsTheAnsiAndTheUtf16FormOfEachText) {
     plat::SetAnsiCodePage(plat::kCodePageKorean);
     SystemMessageFile file;

@@ -234,7 +234,7 @@ TEST_F(MessageLookupTest, EachMissingIdIsLoggedOncePerTable) {
     EXPECT_EQ(log.lines.size(), 3u);
 }
 
-TEST_F(MessageLookupTest, AnEmptyTableLogsNothing) {
+TEST_F(MessageLookupTest, ATableNeverLoadedLogsNothing) {
     // Before the chat log loads the tables, or when a file is missing (which has its own box),
     // every id is absent.
     FreeSystemMessages();
