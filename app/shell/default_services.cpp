@@ -44,6 +44,7 @@
 #include "platform/window/main_window.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/video.h"
+#include "scene/terrain/water_effect.h"
 #include "state/net_work.h"
 #include "tables/excelxml/excel_xml_data.h"
 #include "tables/sdata/data_file_header.h"
@@ -231,7 +232,11 @@ void InstallDefaultShellServices() {
         return true;
     };
     s.createWaterAndGlow = [] { GameRenderClient().CreateWaterAndGlow(); };
-    s.releaseWater = [] { GameRenderClient().ReleaseWater(); };
+    s.releaseWater = [] {
+        // The water effect goes with the water renderer, before the device it was made on.
+        GameRenderClient().ReleaseWater();
+        GameRenderClient().WaterEffect().Release();
+    };
     s.releaseGlow = [] { GameRenderClient().ReleaseGlow(); };
     s.initSound = [] { return g_SoundManager.Init(); };
     s.applySoundVolumes = [] {

@@ -36,6 +36,10 @@ void CGameRenderClient::CreateWaterAndGlow() {
         // The distortion's sway phases and grid, once with the glow at start-up.
         InitScreenDistortion();
     }
+    // The world's water effect, from the archive; every reset lets it go and loads it again.
+    if (m_pWaterEffect->Effect() == nullptr) {
+        m_pWaterEffect->Load();
+    }
 }
 
 void CGameRenderClient::ReleaseWater() {
@@ -112,14 +116,11 @@ void CGameRenderClient::RecreateRendererTargets() {
 
 void CGameRenderClient::OnDeviceLost() {
     SRenderContext::Get()->ReleaseRenderTargets();
-    m_bWaterEffectWanted = m_pWaterEffect->Effect() != nullptr;
     m_pWaterEffect->Release();
 }
 
 void CGameRenderClient::ReloadWaterEffect() {
-    if (m_bWaterEffectWanted) {
-        m_pWaterEffect->Load();
-    }
+    m_pWaterEffect->Load();
 }
 
 void CGameRenderClient::RecreateWaterRenderer() {

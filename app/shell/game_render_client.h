@@ -24,8 +24,8 @@ public:
     void ReleaseWater();
     void ReleaseGlow();
 
-    // The world's water effect, loaded by whoever sets the world up; the reset reloads it when
-    // it was loaded.
+    // The world's water effect: loaded with the water renderer at start-up, released before
+    // every device reset and loaded again after it.
     CWaterEffect& WaterEffect() { return *m_pWaterEffect; }
     CWaterRenderer* WaterRenderer() { return m_pWaterRenderer.get(); }
 
@@ -54,7 +54,6 @@ private:
     std::unique_ptr<CWaterEffect> m_pWaterEffect;
     std::unique_ptr<CGlowEffect> m_pGlow;
     std::unique_ptr<CVertexShader> m_pShaderSet;
-    bool m_bWaterEffectWanted = false;   // loaded before the device was lost
     bool m_bFaceTargetsWanted = false;   // the portrait had targets before the reset
     bool m_bShadowTargetWanted = false;  // the projected shadow had its target before the reset
 };

@@ -9,6 +9,7 @@
 #include "platform/core/clock.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/window_messages.h"
+#include "state/game_data.h"
 #include "state/net_work.h"
 #include "tables/text/msg_params.h"
 #include "tables/text/system_message.h"
@@ -57,6 +58,11 @@ void PumpOneMessageOrWait(uint32_t waitMs) {
     } else {
         queue.Wait(waitMs);
     }
+}
+
+void StartLoopClocks() {
+    g_Loop.lastKeepAliveMs = plat::Clock().Milliseconds();
+    g_Loop.countdownLastMs = g_Loop.lastKeepAliveMs;
 }
 
 void RunMainLoop() {
@@ -117,7 +123,8 @@ int RunFrame() {
 
 void UpdateShutdownCountdown(uint32_t now) {
     LoopState& l = g_Loop;
-    if (l.shutdownCountdown == 0) {
+    uint32_t& countdown = g_GameData.m_ShutdownSeconds;
+    if (countdown == 0) {
         l.countdownLastMs = now;
         return;
     }
@@ -126,25 +133,25 @@ void UpdateShutdownCountdown(uint32_t now) {
         l.countdownLastMs = plat::Clock().Milliseconds();
         while (l.countdownAccumulatorMs > kMinuteMs) {
             l.countdownAccumulatorMs -= kMinuteMs;
-            if (l.shutdownCountdown == 0) {
+            if (countdown == 0) {
                 continue;
             }
-            const uint32_t before = l.shutdownCountdown--;
+            const uint32_t before = countdown--;
             if ((before >= 1 && before <= 10) || before == 31) {
-                g_MsgParams.ParamV = static_cast<int32_t>(l.shutdownCountdown);
+                g_MsgParams.ParamV = static_cast<int32_t>(countdown);
                 const char* text = GetMsg(kMsgShutdownNotice);
                 CallService(GetShellServices().addCountdownChatLine,
                             std::string(text != nullptr ? text : ""));
             }
         }
     }
-    if (l.shutdownCountdown > 0 && now - l.countdownLastMs > kSecondMs) {
+    if (countdown > 0 && now - l.countdownLastMs > kSecondMs) {
         l.countdownAccumulatorMs += now - l.countdownLastMs;
         l.countdownLastMs = plat::Clock().Milliseconds();
         while (l.countdownAccumulatorMs > kSecondMs) {
             l.countdownAccumulatorMs -= kSecondMs;
-            if (l.shutdownCountdown > 0) {
-                --l.shutdownCountdown;
+            if (countdown > 0) {
+                --countdown;
             }
         }
     }
@@ -213,8 +220,7 @@ intptr_t GameWndProc(plat::WindowHandle window, uint32_t message, uintptr_t para
 
 void ResetMainLoopForTests() {
     g_Loop = LoopState{};
-    g_Loop.lastKeepAliveMs = plat::Clock().Milliseconds();
-    g_Loop.countdownLastMs = g_Loop.lastKeepAliveMs;
+    StartLoopClocks();
     g_mainWindow = {};
     g_fFrameElapsedTime = 0.0f;
     FrameTimer::Reset();

@@ -18,9 +18,11 @@ struct LoopState {
     float reactivationCountdown = kReactivationSeconds;
     bool drawingEnabled = false;
     bool applicationActive = false;
+    // Both clocks start at program load (StartLoopClocks), so the first keep-alive waits its
+    // two minutes like every later one.
     uint32_t lastKeepAliveMs = 0;
-    // The server's announced shutdown in seconds; 0 when none is announced.
-    uint32_t shutdownCountdown = 0;
+    // The server's shutdown countdown itself is the game state's (CGameData::m_ShutdownSeconds),
+    // which the character select and the in-game clock show; these are its clock.
     uint32_t countdownAccumulatorMs = 0;
     uint32_t countdownLastMs = 0;
 };
@@ -35,6 +37,8 @@ int PumpMessage();
 // Handles one waiting message, whatever its window; with none, a short wait on the queue of at
 // most waitMs, which still watches the socket. For the loops that wait for a server reply.
 void PumpOneMessageOrWait(uint32_t waitMs);
+// The keep-alive and countdown clocks at now: the program's load.
+void StartLoopClocks();
 // Runs until a frame asks to end or a device reset fails.
 void RunMainLoop();
 // One frame: 1 to go on, 0 to end the program.

@@ -1614,7 +1614,7 @@ std::vector<std::string> UninstalledProgramHooks() {
     }
     // The scene machine's steps into the screens and the world (InstallDefaultSceneHooks and the
     // screens install them); `fade` and `busyWait` are there for tests to replace.
-    static_assert(sizeof(SceneHooks) == 35 * sizeof(std::function<void()>),
+    static_assert(sizeof(SceneHooks) == 36 * sizeof(std::function<void()>),
                   "a new scene hook is named below too");
     const SceneHooks& scene = GetSceneHooks();
     const std::vector<std::string> shell =
@@ -1638,6 +1638,7 @@ std::vector<std::string> UninstalledProgramHooks() {
             .Check("updateMapWindows", scene.updateMapWindows)
             .Check("createPlayerCharacter", scene.createPlayerCharacter)
             .Check("enterWorld", scene.enterWorld)
+            .Check("enterGambleArea", scene.enterGambleArea)
             .Check("createUiContainers", scene.createUiContainers)
             .Check("drawGameFrame", scene.drawGameFrame)
             .Check("inGameScene", scene.inGameScene)

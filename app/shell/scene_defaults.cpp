@@ -45,11 +45,23 @@ void PlaceArrivingPlayer(CCharacter& own) {
     std::copy(std::begin(own.position), std::end(own.position), std::begin(own.lastPosition));
 }
 
+// The server's map move (0x0110) locks the world's mouse input and holds the game scene's step
+// until the new zone is there; every load that ends in a world or the gamble area lets go.
+void ClearZoneMoveFlag() {
+    if (g_pNetWork != nullptr) {
+        g_pNetWork->m_ZoneMoveFlag = 0;
+    }
+}
+
 // The own character exists in the new zone: what the loading (state 5) and the zone change
-// (state 7, still the scene state here) do next. The world's input lock comes with the server's
-// map-lock message.
+// (state 7, still the scene state here) do next.
 void EnterWorld() {
     const bool zoneChange = g_SceneState == kSceneZoneChange;
+    if (!zoneChange) {
+        // Boxes counted before the load belong to screens that are gone; the world's mouse
+        // would otherwise stay off behind a box nobody can close.
+        g_nOpenModalBoxes = 0;
+    }
     CCharacter* own = g_WorldMgr.myCharacter;
     if (zoneChange && own != nullptr) {
         PlaceArrivingPlayer(*own);
@@ -57,8 +69,8 @@ void EnterWorld() {
     g_GameData.m_Obelisks.RemoveAll();
     g_GameData.m_ObeliskWarState = 0;
     SendChar_RequestSelf();
-    if (zoneChange && g_pNetWork != nullptr) {
-        g_pNetWork->m_ZoneMoveFlag = 0;
+    if (zoneChange) {
+        ClearZoneMoveFlag();
     }
     if (own != nullptr) {
         g_WorldMgr.SetCameraFromPlayer(own, true);
@@ -66,8 +78,18 @@ void EnterWorld() {
     if (zoneChange) {
         CRenderDevice::Get().InitRenderStates();
     }
+    g_WorldMgr.zoneMovePending = 0;
     // The beginner guide's next step once the world has loaded.
     g_GameData.RunQuestGuide();
+}
+
+// The gamble area is loaded: it has no own character and no obelisks.
+void EnterGambleArea() {
+    g_WorldMgr.myCharacter = nullptr;
+    g_GameData.m_Obelisks.RemoveAll();
+    g_GameData.m_ObeliskWarState = 0;
+    ClearZoneMoveFlag();
+    CRenderDevice::Get().InitRenderStates();
 }
 
 }  // namespace
@@ -94,6 +116,7 @@ void InstallDefaultSceneHooks() {
         return g_WorldMgr.myCharacter != nullptr;
     };
     h.enterWorld = [] { EnterWorld(); };
+    h.enterGambleArea = [] { EnterGambleArea(); };
     h.createUiContainers = [] { CreateUIContainers(); };
     h.deleteUiManager = [] { UI_Manager::DestroyInstance(); };
     h.showModalMessage = [](const std::string& text) {

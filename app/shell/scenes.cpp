@@ -480,6 +480,7 @@ bool SceneGambleLoading() {
         return false;
     }
     FinishLoading(loading);
+    CallService(g_hooks.enterGambleArea);
     g_SceneState = kSceneGamble;
     g_screens.loading.reset();
     CallService(g_hooks.stopBackgroundMusic);

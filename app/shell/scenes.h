@@ -81,9 +81,14 @@ struct SceneHooks {
     std::function<void(uint16_t zone)> updateMapWindows;
     std::function<bool()> createPlayerCharacter;  // true when the character exists afterwards
     // After the own character was made (states 5 and 7; the scene state tells which): the obelisks
-    // start over, the own values are asked of the server; a zone change also clears the handler's
-    // zone-move flag and sets the device's render states again.
+    // start over, the own values are asked of the server and the world takes the player's input
+    // again (the server's map move locked it); the first loading also forgets the modal boxes
+    // counted before it, a zone change clears the handler's zone-move flag and sets the device's
+    // render states again.
     std::function<void()> enterWorld;
+    // After the gamble area loaded (state 8): no own character, the obelisks start over, the
+    // handler's zone-move flag is cleared and the device's render states set again.
+    std::function<void()> enterGambleArea;
     std::function<void()> createUiContainers;
     std::function<void()> drawGameFrame;
     std::function<bool()> inGameScene;  // the game itself; false skips the end-of-frame work

@@ -135,6 +135,7 @@ void ReplaceLauncher() {
 }
 
 int RunProgram(const std::string& commandLine) {
+    StartLoopClocks();
     ShellServices& s = GetShellServices();
     CallService(s.initFramework);
     CallService(s.readStartupLanguage);

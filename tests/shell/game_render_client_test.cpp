@@ -1,17 +1,28 @@
-// The game's render-device client: the scene's render context, the water renderer and the glow
-// follow the device through creation and resets.
+// The game's render-device client: the scene's render context, the water renderer, the water
+// effect and the glow follow the device through creation and resets.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "app/render/glow_effect.h"
 #include "app/settings/settings.h"
 #include "app/shell/game_render_client.h"
 #include "app/shell/program_hooks.h"
+#include "app/shell/shell_services.h"
+#include "asset/archive_writer.h"
+#include "asset/asset_access.h"
 #include "model/face_render.h"
+#include "platform/gfx/gl/gl_backend.h"
 #include "scene/render/render_context.h"
+#include "scene/terrain/water_effect.h"
 #include "scene/terrain/water_renderer.h"
 #include "tests/app/render/render_fixture.h"
+#include "tests/support/recording_effect.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/working_directory.h"
 #include "ui/lobby/lobby_wait.h"
 
 namespace render_test {
@@ -183,6 +194,132 @@ TEST_F(GameRenderClientTest, ThePortraitSeamDrawsIntoTheFacePortrait) {
     EXPECT_NE(Device()->GetRenderTarget(0).Get(), g_FaceRender.m_pSurface.Get());
     EXPECT_EQ(g_FaceRender.m_bReady, 1);
     ResetProgramHooks();
+}
+
+// The world's water effect follows the device: start-up loads it from the archive with the water
+// renderer, every reset lets the old effect go before the device resets and loads the file again
+// after it (whether or not an effect was there before), and shutdown lets it go.
+class GameRenderClientWaterTest : public GameRenderClientTest {
+protected:
+    void SetUp() override {
+        GameRenderClientTest::SetUp();
+        VelmorAsset::ArchiveWriter writer;
+        writer.AddFile("Effect/Shader/water.fx", {'f', 'x'});
+        writer.WriteFiles(dir_ / "data");
+        ASSERT_TRUE(MountDataArchive()) << GetMountError();
+    }
+    void TearDown() override {
+        GameRenderClient().WaterEffect().Release();
+        UnmountDataArchive();
+        GameRenderClientTest::TearDown();
+    }
+
+    // The compiles' effects, newest last.
+    velmor::test::ScopedEffectCompiler compiler_;
+    velmor::test::TempDir dir_;
+    velmor::test::ScopedWorkingDirectory work_{dir_.Path()};
+};
+
+TEST_F(GameRenderClientWaterTest, StartUpLoadsTheWaterEffectAndEachResetLoadsItAgain) {
+    compiler_.declared = {"WorldViewProj", "waveFreq"};
+    CWaterEffect& effect = GameRenderClient().WaterEffect();
+    CreateDevice();
+    GameRenderClient().CreateWaterAndGlow();
+    ASSERT_EQ(compiler_.compiled.size(), 1u);
+    EXPECT_EQ(compiler_.sources, std::vector<std::string>{"fx"});
+    EXPECT_EQ(effect.Effect(), compiler_.compiled[0].Get());
+    EXPECT_NE(effect.Handle(CWaterEffect::kWaveFreq), 0u);
+
+    struct Case {
+        const char* name;
+        bool loadedBefore;
+    };
+    for (const Case c : {Case{"loaded", true}, Case{"released before", false}}) {
+        SCOPED_TRACE(c.name);
+        if (!c.loadedBefore) {
+            effect.Release();
+        }
+        const size_t before = compiler_.compiled.size();
+        LoseAndReset();
+        ASSERT_EQ(compiler_.compiled.size(), before + 1) << "loaded again after the reset";
+        EXPECT_EQ(effect.Effect(), compiler_.compiled.back().Get());
+        EXPECT_NE(effect.Handle(CWaterEffect::kWaveFreq), 0u);
+        EXPECT_EQ(compiler_.compiled[before - 1]->RefCount(), 1u) << "the old one let go";
+    }
+
+    // A reset that fails leaves no effect of the lost device behind.
+    Device()->LoseDevice();
+    Device()->AllowReset();
+    Device()->FailNextResets(1);
+    EXPECT_EQ(Rd().Reset(), 0);
+    EXPECT_EQ(effect.Effect(), nullptr);
+    ASSERT_EQ(Rd().Reset(), 1);
+    EXPECT_NE(effect.Effect(), nullptr);
+
+    // Shutdown releases it with the water renderer.
+    InstallDefaultShellServices();
+    GetShellServices().releaseWater();
+    EXPECT_EQ(effect.Effect(), nullptr);
+    EXPECT_EQ(GameRenderClient().WaterRenderer(), nullptr);
+    ResetShellServices();
+    ResetProgramHooks();
+}
+
+// The same on OpenGL with the client's own water file: the effect start-up loads and the one the
+// reset loads again are real programs of the device, with every parameter the water sets.
+class GameRenderClientWaterGlTest : public GameRenderClientTest {
+protected:
+    void SetUp() override {
+        GameRenderClientTest::SetUp();
+        backend_ = Ref<RecordBackend>::Adopt(MakeGlBackend());
+        ASSERT_TRUE(backend_) << "no OpenGL 3.3 core context";
+        const char* root = std::getenv("VELMOR_SOURCE_DIR");
+        std::ifstream file(std::string(root != nullptr ? root : ".") + "/shaders/water.fx",
+                           std::ios::binary);
+        const std::vector<uint8_t> text{std::istreambuf_iterator<char>(file),
+                                        std::istreambuf_iterator<char>()};
+        ASSERT_FALSE(text.empty());
+        VelmorAsset::ArchiveWriter writer;
+        writer.AddFile("Effect/Shader/water.fx", text);
+        writer.WriteFiles(dir_ / "data");
+        ASSERT_TRUE(MountDataArchive()) << GetMountError();
+    }
+    void TearDown() override {
+        GameRenderClient().WaterEffect().Release();
+        UnmountDataArchive();
+        GameRenderClientTest::TearDown();
+    }
+
+    // The effect's parameters and its one pass, as the water draws it.
+    static void ExpectUsable(CWaterEffect& effect) {
+        ASSERT_NE(effect.Effect(), nullptr);
+        for (int p = 0; p < CWaterEffect::kParamCount; ++p) {
+            EXPECT_NE(effect.Handle(static_cast<CWaterEffect::Param>(p)), 0u)
+                << CWaterEffect::kParamNames[static_cast<size_t>(p)];
+        }
+        IEffect& fx = *effect.Effect();
+        ASSERT_EQ(fx.SetTechnique(fx.GetTechniqueByName("Water")), Result::Ok);
+        uint32_t passes = 0;
+        ASSERT_EQ(fx.Begin(&passes, 0), Result::Ok);
+        EXPECT_GE(passes, 1u);
+        EXPECT_EQ(fx.BeginPass(0), Result::Ok);
+        EXPECT_EQ(fx.EndPass(), Result::Ok);
+        EXPECT_EQ(fx.End(), Result::Ok);
+    }
+
+    velmor::test::TempDir dir_;
+    velmor::test::ScopedWorkingDirectory work_{dir_.Path()};
+};
+
+TEST_F(GameRenderClientWaterGlTest, TheWaterEffectIsARealProgramBeforeAndAfterAReset) {
+    CWaterEffect& effect = GameRenderClient().WaterEffect();
+    CreateDevice();
+    GameRenderClient().CreateWaterAndGlow();
+    ExpectUsable(effect);
+    const Ref<IEffect> first = Ref<IEffect>::Share(effect.Effect());
+    LoseAndReset();
+    EXPECT_NE(effect.Effect(), first.Get()) << "a new effect for the reset device";
+    ExpectUsable(effect);
 }
 
 }  // namespace

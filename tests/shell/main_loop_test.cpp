@@ -11,6 +11,7 @@
 #include "app/shell/shell_services.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/window_messages.h"
+#include "state/game_data.h"
 #include "state/net_work.h"
 #include "tables/text/msg_params.h"
 #include "tests/shell/shell_fixture.h"
@@ -206,12 +207,12 @@ protected:
 };
 
 TEST_F(CountdownTest, FramesEachSecondCountItDownToZero) {
-    g_Loop.shutdownCountdown = 5;
+    g_GameData.m_ShutdownSeconds = 5;
     for (int i = 0; i < 8; ++i) {
         m_clock.Advance(1001);
         UpdateShutdownCountdown(m_clock.Milliseconds());
     }
-    EXPECT_EQ(g_Loop.shutdownCountdown, 0u);
+    EXPECT_EQ(g_GameData.m_ShutdownSeconds, 0u);
     EXPECT_TRUE(m_posted.empty());
 }
 
@@ -227,10 +228,10 @@ TEST_F(CountdownTest, AStallCountsWholeMinutesAndPostsTheLastTenAndThirty) {
         m_posted.clear();
         g_Loop = LoopState{};
         g_Loop.countdownLastMs = m_clock.Milliseconds();
-        g_Loop.shutdownCountdown = c.start;
+        g_GameData.m_ShutdownSeconds = c.start;
         m_clock.Advance(3 * 60000 + 500);
         UpdateShutdownCountdown(m_clock.Milliseconds());
-        EXPECT_EQ(g_Loop.shutdownCountdown, c.after);
+        EXPECT_EQ(g_GameData.m_ShutdownSeconds, c.after);
         EXPECT_EQ(m_posted, c.posted);
     }
     EXPECT_EQ(m_lines.back(), "msg 807");
@@ -239,10 +240,10 @@ TEST_F(CountdownTest, AStallCountsWholeMinutesAndPostsTheLastTenAndThirty) {
 TEST_F(CountdownTest, NoCountdownKeepsTheTimeCurrent) {
     m_clock.Advance(500000);
     UpdateShutdownCountdown(m_clock.Milliseconds());
-    g_Loop.shutdownCountdown = 3;
+    g_GameData.m_ShutdownSeconds = 3;
     m_clock.Advance(900);
     UpdateShutdownCountdown(m_clock.Milliseconds());
-    EXPECT_EQ(g_Loop.shutdownCountdown, 3u);
+    EXPECT_EQ(g_GameData.m_ShutdownSeconds, 3u);
 }
 
 }  // namespace

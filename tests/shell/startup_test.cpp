@@ -12,6 +12,7 @@
 #include "corelibs/qzcommon/common.h"
 #include "corelibs/qzcommon/enc.h"
 #include "platform/window/message_queue.h"
+#include "state/game_data.h"
 #include "state/net_work.h"
 #include "tests/shell/poll_action.h"
 #include "tests/shell/shell_fixture.h"
@@ -181,6 +182,52 @@ TEST_F(StartupTest, TheGameDoesNotStartWithoutItsCommonPreload) {
     RunProgram("");
     EXPECT_EQ(m_calls, std::vector<std::string>{"start Velmor_Launcher.exe"});
     EXPECT_TRUE(m_boxes.empty());
+}
+
+// The keep-alive and shutdown-countdown clocks start when the program does, not at zero: on a
+// machine up for hours the first frame would otherwise send a keep-alive before the login's token
+// and count an announced shutdown down by the whole uptime.
+TEST_F(StartupTest, TheKeepAliveAndCountdownClocksStartWithTheProgram) {
+    constexpr uint32_t kLoadMs = 50000000;
+    RecordStartup();
+    g_SceneState = 0xFF;  // no scene: the frames do only their shared work
+    m_clock.SetMilliseconds(kLoadMs);
+    g_GameData.m_ShutdownSeconds = 100;
+    PollAction answer([] {
+        if (g_pNetWork != nullptr) {
+            g_pNetWork->m_ReplyState = 1;  // the login server answered
+        }
+    });
+    int keepAlives = 0;
+    std::vector<int> keepAlivesSeen;
+    std::vector<uint32_t> countdownSeen;
+    ShellServices& s = GetShellServices();
+    s.sendKeepAlive = [&] { ++keepAlives; };
+    // Each frame starts with the sound: it sees what the frames before it did.
+    s.updateSound = [&](uint32_t) {
+        keepAlivesSeen.push_back(keepAlives);
+        countdownSeen.push_back(g_GameData.m_ShutdownSeconds);
+        switch (keepAlivesSeen.size()) {
+            case 2:
+                m_clock.SetMilliseconds(kLoadMs + 120000);
+                break;
+            case 3:
+                m_clock.Advance(1);
+                break;
+            case 4:
+                g_pNetWork->m_QuitFlag = 1;
+                break;
+            default:
+                break;
+        }
+    };
+    EXPECT_EQ(RunProgram("start 1.2.3.4 token"), 0);
+    EXPECT_EQ(keepAlivesSeen, (std::vector<int>{0, 0, 0, 1}))
+        << "two minutes after the program's start, not at its first frame";
+    ASSERT_GE(countdownSeen.size(), 2u);
+    EXPECT_EQ(countdownSeen[1], 100u) << "the first frame counted no stall";
+    delete g_pNetWork;
+    g_pNetWork = nullptr;
 }
 
 class LauncherTest : public StartupTest {

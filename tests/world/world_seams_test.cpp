@@ -10,6 +10,7 @@
 #include "app/render/game_camera.h"
 #include "app/render/render_device.h"
 #include "app/render/render_hooks.h"
+#include "app/shell/game_windows.h"
 #include "app/shell/program_hooks.h"
 #include "app/shell/scenes.h"
 #include "app/shell/shell_services.h"
@@ -21,9 +22,12 @@
 #include "scene/render/camera.h"
 #include "scene/scene_engine_hooks.h"
 #include "state/game_data.h"
+#include "state/net_work.h"
 #include "tests/support/world_object_writer.h"
 #include "tests/world/world_fixture.h"
 #include "tools/writers/world_file_writer.h"
+#include "ui/framework/window/modal_message_box.h"
+#include "ui/framework/window/window_manager.h"
 #include "ui/lobby/lobby_wait.h"
 #include "world/world_view.h"
 
@@ -346,6 +350,93 @@ TEST_F(WorldLoadSeamsTest, ALobbyWorldLoadsWithTheLobbySwitchHeldSoItsAreaBoxesS
     EXPECT_EQ(areaEffects_.size(), 1u);
     EXPECT_FALSE(GetLobbyHooks().loadWorld("select_B.wld")) << "no such world";
     EXPECT_EQ(World().lobbyLoad, 0);
+}
+
+// The server's map move (0x0110 with status 0) locks the world's mouse input and holds the
+// handler's zone-move flag. The loads that follow run through the scene machine with the
+// program's hooks: the loading into the world and the zone change give the player the world
+// back, the loading also forgets the modal boxes of the screens before it; the gamble area's
+// loading clears the handler's flag and leaves the lock to the zone change that leads back.
+class SceneLoadsUnlockTest : public WorldLoadSeamsTest {
+protected:
+    void SetUp() override {
+        WorldLoadSeamsTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        ResetScenesForTests();
+        g_pNetWork = &net_;
+        g_GameData.m_MapId = 12;
+        SceneHooks& hooks = GetSceneHooks();
+        // The fades run their own drawing loops; here they end at once.
+        hooks.fade = [](const FadeRequest&) {};
+        // The first loading's world preload makes the window manager (its models and effect
+        // files are not this test's).
+        hooks.preloadWorldResources = [] { return RebuildGameWindowManager(); };
+    }
+    void TearDown() override {
+        TeardownGameUI();
+        ResetScenesForTests();
+        g_pNetWork = nullptr;
+        g_nOpenModalBoxes = 0;
+        g_GameData.m_MapId = 0;
+        g_GameData.m_Obelisks.RemoveAll();
+        g_GameData.m_ObeliskWarState = 0;
+        WorldLoadSeamsTest::TearDown();
+    }
+
+    CNetWork net_;
+};
+
+TEST_F(SceneLoadsUnlockTest, TheLoadsAfterAServerMapMoveGiveThePlayerTheWorldBack) {
+    struct Case {
+        const char* name;
+        uint8_t state;
+        uint8_t nextState;
+        uint8_t lockAfter;
+        int32_t boxesAfter;
+        bool ownCharacterAfter;
+    };
+    const std::vector<Case> cases = {
+        {"loading into the world", kSceneLoading, kSceneInGame, 0, 0, true},
+        {"zone change", kSceneZoneChange, kSceneInGame, 0, 2, true},
+        {"gamble area", kSceneGambleLoading, kSceneGamble, 1, 2, false},
+    };
+    // The map move is taken only while the game's windows exist.
+    net_.OnPacket_0110(0);
+    ASSERT_EQ(World().zoneMovePending, 0);
+    ASSERT_TRUE(RebuildGameWindowManager());
+    ASSERT_NE(WindowManager(), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        net_.OnPacket_0110(0);
+        ASSERT_EQ(World().zoneMovePending, 1) << "the map move locks the world's input";
+        ASSERT_EQ(net_.m_ZoneMoveFlag, 1u);
+        g_nOpenModalBoxes = 2;
+        g_GameData.m_Obelisks.Set(4, new OBELISK_DATA{4, 'e', 0, 0});
+        g_GameData.m_ObeliskWarState = 3;
+        CRenderDevice::Get().GetDevice()->SetRenderState(plat::gfx::RenderState::ZEnable, false);
+
+        g_SceneState = c.state;
+        ASSERT_EQ(RunScene(), SceneResult::Continue);
+        EXPECT_EQ(g_SceneState, c.nextState);
+        EXPECT_FALSE(LoadingScreenExists());
+        EXPECT_EQ(World().zoneMovePending, c.lockAfter);
+        EXPECT_EQ(g_nOpenModalBoxes, c.boxesAfter);
+        EXPECT_EQ(World().myCharacter != nullptr, c.ownCharacterAfter);
+        EXPECT_EQ(g_GameData.m_Obelisks.Size(), 0u);
+        EXPECT_EQ(g_GameData.m_ObeliskWarState, 0);
+        if (c.state == kSceneLoading) {
+            ASSERT_NE(WindowManager(), nullptr);
+            EXPECT_EQ(net_.m_ZoneMoveFlag, 1u) << "the loading leaves the handler's flag";
+        } else {
+            EXPECT_EQ(net_.m_ZoneMoveFlag, 0u);
+            EXPECT_EQ(
+                CRenderDevice::Get().GetDevice()->GetRenderState(plat::gfx::RenderState::ZEnable),
+                1u)
+                << "the render states are set again";
+        }
+    }
 }
 
 }  // namespace

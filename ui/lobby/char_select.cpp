@@ -12,7 +12,6 @@
 #include "app/render/render_device.h"
 #include "app/render/render_hooks.h"
 #include "app/settings/country.h"
-#include "app/shell/main_loop.h"
 #include "platform/gfx/device.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
@@ -394,7 +393,7 @@ void CCharacterSelect::DrawRenameField() {
 void CCharacterSelect::DrawSlots() {
     CRenderDevice& rd = CRenderDevice::Get();
     const int32_t w = g_nScreenWidth, h = g_nScreenHeight;
-    if (const uint32_t left = g_Loop.shutdownCountdown; left != 0) {
+    if (const uint32_t left = g_GameData.m_ShutdownSeconds; left != 0) {
         const uint32_t inDay = left % 86400;
         char line[64];
         std::snprintf(line, sizeof line, "%s%u : %s%u : %s%u", inDay / 3600 < 10 ? "0" : "",

@@ -12,7 +12,6 @@
 #include "app/input/input.h"
 #include "app/render/frame_time.h"
 #include "app/shell/in_game_transition.h"
-#include "app/shell/main_loop.h"
 #include "app/shell/scenes.h"
 #include "net/requests/request_record.h"
 #include "platform/input/scripted_input.h"
@@ -110,7 +109,7 @@ protected:
         SetMessages();
         g_GameData.m_Country = 0;
         InGameTransition = 1;
-        g_Loop.shutdownCountdown = 0;
+        g_GameData.m_ShutdownSeconds = 0;
     }
     void TearDown() override {
         m_screen.reset();
@@ -122,7 +121,7 @@ protected:
         plat::SetInputSystem(nullptr);
         plat::SetSystemPointer(nullptr);
         SystemMessages().Clear();
-        g_Loop.shutdownCountdown = 0;
+        g_GameData.m_ShutdownSeconds = 0;
         InGameTransition = 0;
         LobbyTest::TearDown();
     }

@@ -94,7 +94,7 @@ TEST_F(CharSelectTest, LoadSceneWaitsForTheFiveSlotsOrGivesUp) {
 TEST_F(CharSelectTest, SlotsButtonsAndTextsStandAtTheirPlaces) {
     Occupy(0, 101, "Aldric", 0, 7);
     Occupy(2, 103, "Cara", 6, 12);  // a job with no image and no name
-    g_Loop.shutdownCountdown = 86400 + 3600 + 60 + 1;
+    g_GameData.m_ShutdownSeconds = 86400 + 3600 + 60 + 1;
     CCharacterSelect& screen = Screen();
     screen.Run();
     for (int i = 0; i < CCharacterSelect::kSlots; ++i) {
