@@ -131,6 +131,12 @@ function(velmor_test_settings target)
       target_precompile_headers(${target} REUSE_FROM ${A_PCH_FROM})
     else()
       target_precompile_headers(${target} PRIVATE ${VELMOR_TEST_PCH_HEADERS})
+      # This header holds the project's own headers, and the compiled header records their
+      # absolute paths: a copy that ccache made in another checkout of the same sources would
+      # name that checkout's files (their include guards then fail to match ours). So the
+      # target that makes it compiles without ccache; the suites that use it stay cached, keyed
+      # on the compiled header itself.
+      set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "")
     endif()
     velmor_pch_warnings(${target})
   endif()
