@@ -38,6 +38,8 @@ inline constexpr int kPotionSlots = 3;
 inline constexpr int kBankSlots = 240;
 inline constexpr int kGiftSlots = 240;
 inline constexpr int kSavedPositions = 4;
+// The guild war's state while the war is fought.
+inline constexpr int32_t kGuildWarFought = 2;
 inline constexpr int kGuideFactions = 2;
 
 class CGameData {
@@ -557,10 +559,11 @@ public:
     char m_NpcSpeechText[1024] = {};
     // The NPC whose dialogue distance the world watches.
     uint32_t m_DialogueDistanceNpc = 0;
-    // The duel and the guild challenge (state/duel_data.h); the guild war (2: under way) and the
-    // enemy guild.
+    // The duel and the guild challenge (state/duel_data.h); the guild war as the world reads it:
+    // the challenge's state (1 counting down, kGuildWarFought while fought) and the enemy guild,
+    // written by the challenge's start, frames and end.
     DUEL_STATE m_Duel;
-    uint8_t m_GuildWarState = 0;
+    int32_t m_GuildWarState = 0;
     uint32_t m_GuildWarEnemy = 0;
 
     // --- Player actions and party (state/handlers/actions*.cpp, party*.cpp) ---

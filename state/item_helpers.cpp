@@ -204,6 +204,7 @@ void SetInventoryItems(CGameData& game, std::span<const uint8_t> entries, size_t
             game.AddLapisBonus(slot);
         }
     }
+    UpdateEquipmentBonuses(game);
 }
 
 void SetStoreItems(CGameData& game, size_t count, std::span<const uint8_t> entries) {

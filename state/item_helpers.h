@@ -48,6 +48,13 @@ bool CheckItemRequirement(int kind, uint32_t requirement, uint32_t level, uint32
 // it and the special value are 0.
 void SetItemCastTime(const ITEM_INFO& info, CASTING_BAR& bar);
 
+// The status sheet's equipment values from the worn items (bag 0): each stat's bonus (m_Stat's
+// order) from the stat columns, their lapis and the option text; the attack bases from the
+// weapon's attack (its first effect value with its lapis' and the weapon enchant's bonus); the
+// defence bases 0 and 2 from the third and fourth effect values of the other worn items and
+// their lapis. Run whenever bag 0 changes.
+void UpdateEquipmentBonuses(CGameData& game);
+
 // Writes `count` entries into the bags; entries for bag 0 then add that slot's lapis bonuses.
 // Entries addressing no bag slot are skipped.
 void SetInventoryItems(CGameData& game, std::span<const uint8_t> entries, size_t count);

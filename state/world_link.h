@@ -57,8 +57,8 @@ struct CHARACTER_VALUES {
     uint8_t stealth = 0;
     // The union party's mark on a member in view; cleared when the union breaks up.
     uint8_t unionMark = 0;
-    // 1 while a member of the challenged guild takes part in a guild challenge.
-    uint8_t challengeMark = 0;
+    // 1 while a member of the challenged guild fights in the guild war (the challenge).
+    uint8_t warFighter = 0;
     uint8_t hiddenSaved = 0;
     uint8_t reveal = 0;
     uint32_t targetKind = 0;  // attack target: 0 a monster, 2 a player

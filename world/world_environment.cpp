@@ -54,6 +54,9 @@ void ReleaseNextSky(CSky& sky) {
 }
 
 uint32_t TransitionSpanMs(const CWorldMgr& world, const WORLD_ENV& to) {
+    if (world.envTransitionSpan != 0) {
+        return world.envTransitionSpan;
+    }
     const int64_t span = static_cast<int64_t>(world.envTransitionScale / 12) * to.transitionLength;
     return span > 0 ? static_cast<uint32_t>(span) : 0;
 }
@@ -117,6 +120,7 @@ void CWorldMgr::ApplyEnvironment(int index, bool transition) {
         return;
     }
     const bool mapEffects = g_Settings.ADVANCED.MAPEFFECTS != 0;
+    envTransitionSpan = 0;
     if (transition) {
         envTransition = 1;
         envToIndex = index;
@@ -159,6 +163,7 @@ void CWorldMgr::StepEnvironment() {
         envCurrent = envTo;
         envTransition = 0;
         envTransitionEnd = 0;
+        envTransitionSpan = 0;
         envBlend = 1.0f;
         if (sky) {
             ReleaseNextSky(*sky);
@@ -180,6 +185,23 @@ void CWorldMgr::StepEnvironment() {
         envCurrent.lightFactors[k] =
             envFrom.lightFactors[k] + (envTo.lightFactors[k] - envFrom.lightFactors[k]) * f;
     }
+}
+
+void CWorldMgr::FadeOutSkyEffect(uint32_t milliseconds) {
+    if (g_Settings.ADVANCED.MAPEFFECTS == 0 || envKeys.empty()) {
+        return;
+    }
+    // The record for the clear sky, chosen as if no cross-fade ran.
+    const int32_t running = envTransition;
+    envTransition = 0;
+    const int clear = SelectEnvironment();
+    envTransition = running;
+    if (clear < 0 || (clear == envIndex && running == 0)) {
+        return;
+    }
+    ApplyEnvironment(clear, true);
+    envTransitionSpan = milliseconds;
+    envTransitionEnd = plat::Milliseconds() + milliseconds;
 }
 
 void CWorldMgr::EndWeatherAnnouncement() {

@@ -45,15 +45,6 @@ struct WorldDuelHooks {
 };
 WorldDuelHooks& GetWorldDuelHooks();
 
-// The guild war as the name tags read them (the war windows write it): a state, 2 while the war
-// is on, with the enemy guild's id. The duel they read from the game state (CGameData::m_Duel).
-struct WorldGuildWarState {
-    int32_t state = 0;
-    uint32_t enemyGuildId = 0;
-};
-inline constexpr int32_t kGuildWarOn = 2;
-extern WorldGuildWarState g_nGuildWarState;
-
 // What one world render drew: animated entities, static entities, grass, characters, monsters
 // and NPCs, items, effects. Zeroed when a render starts.
 struct WorldDrawCounters {

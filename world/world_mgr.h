@@ -168,6 +168,10 @@ public:
     void StepEnvironment();
     // Applies the announced weather: rain on with its effects by intensity, or all off.
     void EndWeatherAnnouncement();
+    // Clear weather: the rain sky in force (or being faded in) fades to the clear record over
+    // the given time instead of the record's own length. Nothing without records or when the
+    // clear record is already in force.
+    void FadeOutSkyEffect(uint32_t milliseconds);
     // Around the drawing of one pass: kind 0 world geometry, 1 characters and monsters, 2 NPCs,
     // 3 scene objects. The material takes the record's light colour brightened by the kind's
     // divisor, the fog its fog colour; a dungeon without a sky is lit plain white.
@@ -270,6 +274,7 @@ public:
     int32_t envTransition = 0;
     uint32_t envTransitionEnd = 0;
     int32_t envTransitionScale = 60;  // / 12: milliseconds per unit of a record's length
+    uint32_t envTransitionSpan = 0;   // a cross-fade's own length in ms; 0: the record's
     float envBlend = 0.0f;
     // What ApplyEnvironmentLighting saved and set.
     struct SEnvLight {

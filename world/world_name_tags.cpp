@@ -27,8 +27,6 @@
 using namespace plat::gfx;
 using plat::math::Vec3;
 
-WorldGuildWarState g_nGuildWarState;
-
 namespace {
 
 constexpr float kPullTowardEye = 2.0f;
@@ -179,8 +177,8 @@ bool IsDuelOpponent(const CCharacter& c) {
 }
 
 bool IsWarEnemy(const CCharacter& c) {
-    return g_nGuildWarState.state == kGuildWarOn && c.guildId == g_nGuildWarState.enemyGuildId &&
-           c.warFighter != 0;
+    return g_GameData.m_GuildWarState == kGuildWarFought &&
+           c.guildId == g_GameData.m_GuildWarEnemy && c.warFighter != 0;
 }
 
 bool IsForeign(const CCharacter& c) {

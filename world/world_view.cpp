@@ -178,8 +178,9 @@ public:
             ::SetWeatherEffect(g_WorldMgr, index, on);
         }
     }
-    // The world holds no sky effect of its own to fade yet.
-    void FadeOutSkyEffect(uint32_t /*milliseconds*/) override {}
+    void FadeOutSkyEffect(uint32_t milliseconds) override {
+        g_WorldMgr.FadeOutSkyEffect(milliseconds);
+    }
     bool FindNpcPlace(uint32_t id, plat::math::Vec3& position, std::string& name) override {
         const CNpc* npc = g_WorldMgr.FindNpc(id);
         if (npc == nullptr) {

@@ -366,15 +366,12 @@ void CNetWork::OnPacket_0272(uint32_t value, uint32_t kind, uint32_t characterId
         return;
     }
     const TIMED_EFFECT fresh{kind, value, value, plat::Milliseconds()};
-    for (TIMED_EFFECT& entry : game.m_TimedEffects) {
-        if (entry.kind == kind) {
-            if (entry.timeLeft == 0) {
-                entry = fresh;
-            }
-            return;
-        }
+    const TIMED_EFFECT current = FindTimedEffect(game, kind);
+    if (current.kind != kind) {
+        AddTimedEffect(game, fresh);
+    } else if (current.timeLeft == 0) {
+        UpdateTimedEffect(game, fresh);
     }
-    game.m_TimedEffects.push_back(fresh);
 }
 
 // 0xFA36: the player's timed effects end.

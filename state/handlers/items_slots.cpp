@@ -14,6 +14,7 @@
 #include "state/handlers/actions_feedback.h"
 #include "state/handlers/items_slot_writes.h"
 #include "state/handlers/items_storage_moves.h"
+#include "state/item_helpers.h"
 #include "state/item_types.h"
 #include "state/item_use.h"
 #include "state/net_work.h"
@@ -275,6 +276,9 @@ void CNetWork::OnPacket_0204(const ITEM_MOVE_MSG& record) {
             MoveInsideBags(game, source, destination);
         }
     }
+    if (s == kEquipmentBag || d == kEquipmentBag) {
+        UpdateEquipmentBonuses(game);
+    }
 }
 
 // Called before 0x0205 for an item landing in a bag.
@@ -353,6 +357,9 @@ void CNetWork::OnPacket_0206(uint8_t bag, uint8_t slot, uint8_t type, uint8_t ty
         }
         game.m_EquipLookTypes[slot] = 0;
         game.m_EquipLookTypeIds[slot] = 0;
+    }
+    if (bag == kEquipmentBag) {
+        UpdateEquipmentBonuses(game);
     }
     RefreshQuestsAfterItemChange(game);
 }

@@ -113,6 +113,7 @@ void RemoveBonusOf(uint8_t bag, uint8_t slot) {
 void AddBonusOf(uint8_t bag, uint8_t slot) {
     if (bag == kEquipmentBag) {
         g_GameData.AddLapisBonus(slot);
+        UpdateEquipmentBonuses(g_GameData);
     }
 }
 
@@ -120,6 +121,9 @@ void AddBonusOf(uint8_t bag, uint8_t slot) {
 void WriteItemText(uint8_t bag, uint8_t slot, const char* text) {
     if (IsBagSlot(bag, slot)) {
         CopyOptionText(Slot(bag, slot).text, text);
+        if (bag == kEquipmentBag) {
+            UpdateEquipmentBonuses(g_GameData);  // the option text's stat bonuses
+        }
     }
     FlashText();
     Success();

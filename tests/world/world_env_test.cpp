@@ -8,10 +8,12 @@
 #include "app/settings/settings.h"
 #include "effect/weapon_effect.h"
 #include "state/game_data.h"
+#include "state/net_work.h"
 #include "tests/model/model_fixture.h"
 #include "tools/writers/world_env_writer.h"
 #include "ui/framework/window/modal_message_box.h"
 #include "world/world_mgr.h"
+#include "world/world_view.h"
 
 namespace {
 
@@ -223,6 +225,50 @@ TEST_F(WorldEnvTest, ACrossFadeInterpolatesColoursAndFactorsAndAZeroLengthEndsAt
     EXPECT_EQ(World().envIndex, 2);
     EXPECT_EQ(World().envTransition, 0);
     EXPECT_EQ(World().envCurrent.lightColour[0], 7);
+}
+
+TEST_F(WorldEnvTest, ClearWeatherFadesTheRainSkyOutOverThreeSeconds) {
+    EnvRecordSpec clear = Span(0, 2359);
+    clear.lightColour = {200, 200, 200};
+    clear.transitionLength = 20;  // 100 ms of its own
+    EnvRecordSpec rain = Span(0, 2359, 1);
+    rain.lightColour = {0, 0, 0};
+    rain.transitionLength = 40;  // 200 ms
+    EnvFileSpec spec;
+    spec.records = {clear, rain};
+    AddEnv(12, spec);
+    Mount();
+    World().sky->m_Rain.m_bActive = 1;
+    ASSERT_TRUE(World().LoadWorldEnv(12));
+    ASSERT_EQ(World().envIndex, 1);
+    SetWorldView(&WorldManagerView());
+    CNetWork net;
+
+    clock_.SetMilliseconds(5000);
+    net.OnPacket_0451(0, 0, 0);  // the weather clears
+    EXPECT_EQ(World().sky->m_Rain.m_bActive, 0);
+    EXPECT_EQ(World().envIndex, 0);
+    EXPECT_EQ(World().envTransition, 1);
+    EXPECT_EQ(World().envTransitionEnd, 8000u);
+    clock_.SetMilliseconds(6500);
+    World().StepEnvironment();
+    EXPECT_FLOAT_EQ(World().envBlend, 0.5f) << "half of the 3000 ms, not of the record's 100";
+    EXPECT_EQ(World().envCurrent.lightColour[0], 100);
+    clock_.SetMilliseconds(8001);
+    World().StepEnvironment();
+    EXPECT_EQ(World().envTransition, 0);
+    EXPECT_EQ(World().envCurrent.lightColour[0], 200);
+
+    // Clear weather again under the clear sky: nothing to fade.
+    net.OnPacket_0451(0, 0, 0);
+    EXPECT_EQ(World().envTransition, 0);
+    // The next change takes its record's own length again.
+    World().sky->m_Rain.m_bActive = 1;
+    clock_.SetMilliseconds(9000);
+    World().StepEnvironment();
+    EXPECT_EQ(World().envIndex, 1);
+    EXPECT_EQ(World().envTransitionEnd, 9200u) << "the rain record's own 200 ms";
+    SetWorldView(nullptr);
 }
 
 TEST_F(WorldEnvTest, AnAnnouncedWeatherIsAppliedAfterAMinuteByItsIntensity) {

@@ -110,7 +110,8 @@ protected:
     void TearDown() override {
         world_.ClearWorld(true);
         g_GameData.m_Duel = {};
-        g_nGuildWarState = {};
+        g_GameData.m_GuildWarState = 0;
+        g_GameData.m_GuildWarEnemy = 0;
         g_GameData.ClearParty();
         g_GameData.m_TrackedQuestMonsters.clear();
         g_GameData.m_MapMarkIds.clear();
@@ -346,7 +347,8 @@ TEST_F(NameTagsTest, ACorpsesNameColourFollowsInvisibilityCountryDuelAndWar) {
         corpse->warFighter = c.warFighter;
         g_GameData.m_Duel.duelState = c.duel ? 2 : 0;
         g_GameData.m_Duel.duelOpponentId = 300;
-        g_nGuildWarState = {c.war ? kGuildWarOn : 0, 77};
+        g_GameData.m_GuildWarState = c.war ? kGuildWarFought : 0;
+        g_GameData.m_GuildWarEnemy = 77;
         const size_t mark = device_->Mark();
         world_.RenderNameTags();
         const auto quads = NameQuads(*corpse, mark);

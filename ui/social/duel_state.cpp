@@ -56,6 +56,13 @@ constexpr uint8_t kDuelBuffEffect = 3;
 
 enum Stage : int32_t { kNone = 0, kBegun = 1, kCountdown = 2, kFight = 3 };
 enum Phase : int32_t { kPhaseNone = 0, kPhaseCountdown = 1, kPhaseFight = 2 };
+static_assert(kPhaseFight == kGuildWarFought);
+
+// The guild war the world reads (name tags, hostility) follows the challenge's state.
+void PublishGuildWar(const DUEL_STATE& duel) {
+    g_GameData.m_GuildWarState = duel.challengeState;
+    g_GameData.m_GuildWarEnemy = duel.challengeGuildId;
+}
 
 DUEL_STATE& Duel() {
     return g_GameData.m_Duel;
@@ -284,7 +291,7 @@ void OnDuelDeathMessage() {
             EndChallenge();
         } else if (CCharacter* member = g_WorldMgr.FindCharacter(id)) {
             LineWithP(kMsgMemberDeath, member->name);
-            member->challengeMark = 0;
+            member->warFighter = 0;
         }
         duel.challengeResult.kind = 0;
     }
@@ -306,12 +313,13 @@ void StartChallenge(uint32_t guildId, float x, float z) {
     duel.challengeGuildId = guildId;
     duel.challengeResultQueue.clear();
     duel.challengeEndDelay = {};
+    PublishGuildWar(duel);
     const CCharacter* own = g_WorldMgr.myCharacter;
     for (auto& [id, character] : g_WorldMgr.characters) {
         if (character == nullptr || character == own || character->guildId != guildId) {
             continue;
         }
-        character->challengeMark = DistanceToCentre(character->position) <= kChallengeReach ? 1 : 0;
+        character->warFighter = DistanceToCentre(character->position) <= kChallengeReach ? 1 : 0;
     }
 }
 
@@ -341,6 +349,7 @@ void UpdateChallenge() {
         default:
             break;
     }
+    PublishGuildWar(duel);
     // No one is picked while the challenge counts down.
     if (duel.challengeState == kPhaseCountdown) {
         ClearTarget();
@@ -361,6 +370,7 @@ void EndChallenge() {
     duel.challengeStage = kNone;
     FadeMusic();
     EmptyDuelEffects();
+    PublishGuildWar(duel);
 }
 
 void QueueChallengeOutcome(uint8_t code) {
@@ -390,7 +400,7 @@ void OnChallengeResult() {
                 EndChallenge();
             } else if (member != nullptr) {
                 LineWithP(quit ? kMsgChallengeQuit : kMsgMemberDefeat, member->name);
-                member->challengeMark = 0;
+                member->warFighter = 0;
             }
             break;
         }

@@ -552,7 +552,7 @@ public:
     uint8_t mountStyle = 0;
     uint32_t mountParam = 0;
     float mountScale = 0.0f;
-    uint8_t warFighter = 0;
+    // warFighter, the guild war's mark, is one of the CHARACTER_VALUES the handlers write.
 
     // The cloak emblem: texture ids and colour numbers, each in the order mark, background, front.
     int32_t emblemIds[3] = {};

@@ -5,11 +5,14 @@
 
 #include "app/render/frame_time.h"
 #include "app/render/render_device.h"
+#include "app/render/render_hooks.h"
 #include "app/render/texture.h"
+#include "app/render/vertex_shader.h"
 #include "app/settings/settings.h"
 #include "app/sound/sound_manager.h"
 #include "effect/effect_list.h"
 #include "effect/particle_system.h"
+#include "effect/shadow.h"
 #include "effect/sword_effect.h"
 #include "effect/weapon_effect.h"
 #include "model/animation.h"
@@ -47,6 +50,112 @@ bool g_dropModelsLoaded = false;
 
 bool WeaponGlowOn() {
     return g_Settings.VIDEO.WEAPONEFF != 0;
+}
+
+// An entry whose texture alpha is no cut-out (the list's extra value, as for arrows): its alpha
+// is the dye's highlight mask, it is not alpha-tested and takes the masked dye shader.
+bool HasOpaqueTexture(const SItemModelEntry& entry) {
+    return entry.extraValue != 0;
+}
+
+// The dye shader kinds a held weapon uses: the masked one, else the plain one whose texel alpha
+// is scaled by the opacity.
+constexpr int kMaskedWeaponDye = 3;
+constexpr int kPlainWeaponDye = 5;
+
+// What ApplySurface changed and RestoreSurface puts back.
+struct SurfaceStates {
+    bool pixelShader = false;
+    bool modulatedAlpha = false;
+};
+
+// The held weapon's surface: the dye shader with the dye and the opacity (the fixed pipeline
+// modulates the texture alpha by the opacity instead), the alpha test for cut-out textures and
+// the blending unless the caller draws it unblended.
+SurfaceStates ApplySurface(plat::gfx::IDevice& device, const SItemModelEntry& entry,
+                           const SWeaponAttach& at, const DYE_DATA& dye) {
+    using plat::gfx::Blend;
+    using plat::gfx::RenderState;
+    using plat::gfx::StageState;
+    using plat::gfx::TextureOp;
+    namespace tex_arg = plat::gfx::tex_arg;
+    SurfaceStates applied;
+    const bool opaque = HasOpaqueTexture(entry);
+    CVertexShader* shaders = CRenderDevice::Get().m_pShaderSet;
+    const bool reflecting = g_Settings.VIDEO.WATER != 0 && GetRenderHooks().waterReflection &&
+                            GetRenderHooks().waterReflection();
+    if (shaders != nullptr && shaders->m_bUsable != 0 && !reflecting) {
+        // The shaders' record: the flag, then the first word from byte 4.
+        uint8_t packed[kDyeRecordSize] = {};
+        packed[0] = dye.entries[0].on;
+        for (int b = 0; b < 4; ++b) {
+            packed[4 + b] = static_cast<uint8_t>(dye.entries[0].value >> (8 * b));
+        }
+        shaders->ApplyDyeColor(0, nullptr, 0, true, opaque ? kMaskedWeaponDye : kPlainWeaponDye,
+                               packed);
+        const float alphaConstant[4] = {at.opacity, 0.0f, 0.0f, 0.0f};
+        device.SetPixelShaderConstantF(1, alphaConstant);
+        applied.pixelShader = true;
+    }
+    device.SetRenderState(RenderState::AlphaTestEnable, opaque ? 0u : 1u);
+    const bool blend = at.noBlend == 0;
+    device.SetRenderState(RenderState::AlphaBlendEnable, blend ? 1u : 0u);
+    if (blend) {
+        device.SetRenderState(RenderState::SrcBlend, Blend::SrcAlpha);
+        device.SetRenderState(RenderState::DestBlend, Blend::InvSrcAlpha);
+        if (!applied.pixelShader) {
+            const float a = std::clamp(at.opacity, 0.0f, 1.0f);
+            device.SetRenderState(RenderState::TextureFactor,
+                                  static_cast<uint32_t>(a * 255.0f + 0.5f) << 24 | 0x00FFFFFFu);
+            device.SetTextureStageState(0, StageState::AlphaOp, TextureOp::Modulate);
+            device.SetTextureStageState(0, StageState::AlphaArg1, tex_arg::Texture);
+            device.SetTextureStageState(0, StageState::AlphaArg2, tex_arg::TFactor);
+            applied.modulatedAlpha = true;
+        }
+    }
+    return applied;
+}
+
+void RestoreSurface(plat::gfx::IDevice& device, const SurfaceStates& applied) {
+    using plat::gfx::StageState;
+    using plat::gfx::TextureOp;
+    namespace tex_arg = plat::gfx::tex_arg;
+    if (applied.pixelShader) {
+        device.SetPixelShader(nullptr);
+    }
+    if (applied.modulatedAlpha) {
+        device.SetTextureStageState(0, StageState::AlphaOp, TextureOp::SelectArg1);
+        device.SetTextureStageState(0, StageState::AlphaArg1, tex_arg::Texture);
+    }
+}
+
+// The shine of a shiny weapon: the sphere map on stage 1, its coordinates made from the view's
+// reflection, added to the lit texture. False when the sphere map is not loaded.
+bool BindShine(plat::gfx::IDevice& device) {
+    using plat::gfx::StageState;
+    using plat::gfx::TextureOp;
+    namespace tex_arg = plat::gfx::tex_arg;
+    plat::gfx::ITexture* sphere = g_RoundShadow.m_pSphereMapTexture.Get();
+    if (sphere == nullptr) {
+        return false;
+    }
+    device.SetTexture(1, sphere);
+    device.SetTextureStageState(1, StageState::TexCoordIndex, plat::gfx::tex_coord::SphereMap | 1u);
+    device.SetTextureStageState(1, StageState::ColorOp, TextureOp::Add);
+    device.SetTextureStageState(1, StageState::ColorArg1, tex_arg::Texture);
+    device.SetTextureStageState(1, StageState::ColorArg2, tex_arg::Current);
+    device.SetTextureStageState(1, StageState::AlphaOp, TextureOp::SelectArg1);
+    device.SetTextureStageState(1, StageState::AlphaArg1, tex_arg::Current);
+    return true;
+}
+
+void UnbindShine(plat::gfx::IDevice& device) {
+    using plat::gfx::StageState;
+    using plat::gfx::TextureOp;
+    device.SetTextureStageState(1, StageState::ColorOp, TextureOp::Disable);
+    device.SetTextureStageState(1, StageState::AlphaOp, TextureOp::Disable);
+    device.SetTextureStageState(1, StageState::TexCoordIndex, 1u);
+    device.SetTexture(1, nullptr);
 }
 
 // The turned placement of a sheathed or held weapon: a half turn about z, 0.04 along x.
@@ -487,17 +596,25 @@ void CItem::RenderAttached(const SWeaponAttach& at) {
     }
     render.SetWorld(*world);
     render.ApplyWorld();
-    device->SetRenderState(RenderState::AlphaBlendEnable, at.noBlend != 0 ? 0u : 1u);
+    const SurfaceStates surface = ApplySurface(*device, *entry, at, dye);
     if (type == kBowGroup && at.state == kStateAttacking) {
         mesh->SetAnimTime(at.animationTime);
         mesh->UpdateMorph();
     }
     device->SetFVF(kStaticVertexFvf);
-    mesh->Draw(*device);
     if (type == kBowGroup && at.state == kStateAttacking) {
+        mesh->Draw(*device);
         // The arrow on the string, in the bow's pose.
         DrawArrowModel(at.animationTime);
+    } else {
+        const bool shine = shiny != 0 && at.shine != 0 && g_Settings.ADVANCED.EFFECTS != 0 &&
+                           WeaponGlowOn() && BindShine(*device);
+        mesh->Draw(*device);
+        if (shine) {
+            UnbindShine(*device);
+        }
     }
+    RestoreSurface(*device, surface);
     render.SetWorldIdentity();
     render.ApplyWorld();
 
@@ -540,7 +657,12 @@ void CItem::RenderAttached(const SWeaponAttach& at) {
 }
 
 void CItem::RenderWithMatrix(const Matrix& matrix) {
-    if (ModelEntry() == nullptr || mesh == nullptr) {
+    using plat::gfx::RenderState;
+    using plat::gfx::StageState;
+    using plat::gfx::TextureOp;
+    namespace tex_arg = plat::gfx::tex_arg;
+    const SItemModelEntry* entry = ModelEntry();
+    if (entry == nullptr || mesh == nullptr) {
         return;
     }
     CRenderDevice& render = CRenderDevice::Get();
@@ -550,6 +672,15 @@ void CItem::RenderWithMatrix(const Matrix& matrix) {
     }
     render.SetWorld(matrix);
     render.ApplyWorld();
+    // Cut-out texels are tested away; a texture whose alpha is no cut-out carries it along.
+    const bool opaque = HasOpaqueTexture(*entry);
+    if (opaque) {
+        device->SetTextureStageState(0, StageState::AlphaOp, TextureOp::Modulate);
+        device->SetTextureStageState(0, StageState::AlphaArg1, tex_arg::Texture);
+        device->SetTextureStageState(0, StageState::AlphaArg2, tex_arg::Current);
+    } else {
+        device->SetRenderState(RenderState::AlphaTestEnable, 1u);
+    }
     if (texture != nullptr) {
         texture->ApplyToStage(0);
     } else {
@@ -557,6 +688,10 @@ void CItem::RenderWithMatrix(const Matrix& matrix) {
     }
     device->SetFVF(kStaticVertexFvf);
     mesh->Draw(*device);
+    if (opaque) {
+        device->SetTextureStageState(0, StageState::AlphaOp, TextureOp::SelectArg1);
+        device->SetTextureStageState(0, StageState::AlphaArg1, tex_arg::Texture);
+    }
 }
 
 void CItem::RenderGlows() {

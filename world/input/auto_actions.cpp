@@ -142,7 +142,7 @@ bool IsHostile(const CCharacter& me, const CCharacter& other) {
     if (g_GameData.m_Duel.DuelFought() && other.objectId == g_GameData.m_Duel.duelOpponentId) {
         return true;
     }
-    return g_GameData.m_GuildWarState == 2 && other.guildId == g_GameData.m_GuildWarEnemy &&
+    return g_GameData.m_GuildWarState == kGuildWarFought && other.guildId == g_GameData.m_GuildWarEnemy &&
            other.warFighter != 0;
 }
 

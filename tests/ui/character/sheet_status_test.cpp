@@ -1,7 +1,14 @@
 // The status sheet: the point distribution by hand and by weights, the request it sends, its
 // window messages, the weights panel, the recommended weights file and the texts it shows.
 
+#include <cstring>
+
+#include "app/settings/rapis_code.h"
+#include "net/login_records.h"
+#include "net/npc_records.h"
+#include "state/item_helpers.h"
 #include "state/item_types.h"
+#include "state/net_work.h"
 #include "state/skill_stats.h"
 #include "tests/ui/character/sheet_fixture.h"
 #include "ui/character/sheet_status.h"
@@ -326,6 +333,105 @@ TEST_F(StatusSheetTest, StatValuesAndBonusesAreRightAlignedAtTheirAnchors) {
     EXPECT_TRUE(has(x + 289 - minus, y + 228, 0xFFFFFF00, " - 2"));
     EXPECT_TRUE(has(x + 289 - minus - GetTextWidth("32"), y + 228, 0xFFFFFFFF, "32"));
     EXPECT_TRUE(has(x + 127 - GetTextWidth("0"), y + 206, 0xFFFFFFFF, "0")) << "no bonus text";
+}
+
+// The worn items as the world entry delivers them, then changed by the server: the sheet's
+// stat bonuses, first attack and defences follow the stat columns, lapis and option texts, the
+// weapon's attack with its enchant, and the armour's defence columns.
+TEST_F(StatusSheetTest, TheEquipmentsBonusesAttackAndDefenceFollowTheWornItems) {
+    const int32_t lapis = EncodeRapisCode(30, 3);
+    H().Game().ItemRows({
+        {{"itemtype", 1}, {"itemtypeid", 1}, {"level", 10}, {"effect1", 50}, {"effect2", 20},
+         {"conststr", 5}, {"slot", 2}},
+        {{"itemtype", 16}, {"itemtypeid", 1}, {"effect3", 30}, {"effect4", 12}, {"constdex", 4},
+         {"slot", 2}},
+        {{"itemtype", 22}, {"itemtypeid", 1}, {"constluc", 6}, {"constint", 2}, {"constwis", 1}},
+        {{"itemtype", 42}, {"itemtypeid", 1}, {"conststr", 99}},  // a ride: no stats
+        {{"itemtype", 30}, {"itemtypeid", 3}, {"conststr", 3}, {"effect1", 10}, {"effect3", 7}},
+    });
+    EnchantBonusTable().values[5] = 100;
+    struct Worn {
+        uint8_t slot, type;
+        const char* option;  // 20 characters, or none
+        int32_t lapis0;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Worn> worn;
+        int32_t bonus[6];  // by sheet stat: STR, WIS, DEX, REC, LUC, INT
+        int32_t attack, defence0, defence2;
+    };
+    const Case cases[] = {
+        {"a sword with STR +2 in its option text and armour",
+         {{5, 1, "02000000000000000000", 0}, {1, 16, nullptr, 0}},
+         {7, 0, 4, 0, 0, 0},
+         50,
+         30,
+         12},
+        // 50 + the lapis' 10 + the enchant bonus of level 5: 100 x (1500 + 2500) / 10000 + 1.5.
+        {"a lapis and an enchant of 5 in the sword",
+         {{5, 1, "00000000000000000005", lapis}},
+         {8, 0, 0, 0, 0, 0},
+         101,
+         0,
+         0},
+        {"a ring and a ride, no weapon", {{9, 22, nullptr, 0}, {13, 42, nullptr, 0}},
+         {0, 1, 0, 0, 6, 2},
+         0,
+         0,
+         0},
+    };
+    CNetWork net;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::fill(std::begin(g_GameData.m_Bags[0]), std::end(g_GameData.m_Bags[0]), ITEM_DATA{});
+        std::vector<CHAR_LIST_ENTRY> entries;
+        for (const Worn& w : c.worn) {
+            CHAR_LIST_ENTRY e;
+            e.values1to4[0] = 0;  // bag 0
+            e.values1to4[1] = w.slot;
+            e.values1to4[2] = w.type;
+            e.values1to4[3] = 1;
+            e.values6to11[0] = static_cast<uint32_t>(w.lapis0);
+            e.value12 = 1;
+            if (w.option != nullptr) {
+                std::strcpy(e.name, w.option);
+            }
+            entries.push_back(e);
+        }
+        net.OnPacket_0106(static_cast<uint8_t>(entries.size()), entries.data());
+        for (int stat = 0; stat < 6; ++stat) {
+            EXPECT_EQ(status_sheet::BonusValue(stat), c.bonus[stat]) << "sheet stat " << stat;
+        }
+        EXPECT_EQ(status_sheet::FirstAttackBase(), c.attack);
+        EXPECT_EQ(g_GameData.m_EquipAttackBase[2], c.attack);
+        EXPECT_EQ(g_GameData.m_EquipDefenceBase[0], c.defence0);
+        EXPECT_EQ(g_GameData.m_EquipDefenceBase[2], c.defence2);
+    }
+
+    // A lapis set into the worn armour: its STR and third effect value count at once.
+    g_GameData.m_Bags[1][0] = ITEM_DATA{};
+    g_GameData.m_Bags[1][0].type = 30;
+    g_GameData.m_Bags[1][0].typeId = 3;
+    g_GameData.m_Bags[1][0].count = 1;
+    g_GameData.m_Bags[0][1] = ITEM_DATA{};
+    g_GameData.m_Bags[0][1].type = 16;
+    g_GameData.m_Bags[0][1].typeId = 1;
+    g_GameData.m_Bags[0][1].count = 1;
+    MSG_0801 insert;
+    const uint8_t values[7] = {1, 1, 0, 0, 0, 1, 0};  // success, lapis at 1/0, none left, item at 0/1, socket 0
+    std::memcpy(insert.values1to7, values, sizeof values);
+    insert.value8 = static_cast<uint32_t>(lapis);
+    net.OnPacket_0801(insert);
+    EXPECT_EQ(status_sheet::BonusValue(0), 3);  // the lapis' STR; the sword is gone from set 3
+    EXPECT_EQ(status_sheet::BonusValue(2), 4);
+    EXPECT_EQ(g_GameData.m_EquipDefenceBase[0], 37);
+    // The server takes the armour off: nothing is left.
+    net.OnPacket_0206(0, 1, 0, 0, 0);
+    EXPECT_EQ(status_sheet::BonusValue(0), 0);
+    EXPECT_EQ(g_GameData.m_EquipDefenceBase[0], 0);
+    EXPECT_EQ(g_GameData.m_EquipDefenceBase[2], 0);
+    EnchantBonusTable() = {};
 }
 
 TEST_F(StatusSheetTest, TheSheetShowsRankExperienceJobAndSpeeds) {

@@ -25,6 +25,7 @@
 #include "tools/writers/effect_file_writer.h"
 #include "ui/social/duel_state.h"
 #include "world/entity/character.h"
+#include "world/input/input_state.h"
 #include "world/world_mgr.h"
 
 namespace velmor::test {
@@ -411,18 +412,18 @@ TEST_F(DuelStateTest, TheChallengeMarksTheOpposingGuildsMembersNearTheCentre) {
     CCharacter* edge = AddCharacter(51, "Edge", 100.0f, 40.0f, kOtherGuild);  // 40 away
     CCharacter* far = AddCharacter(52, "Far", 100.0f, 41.0f, kOtherGuild);    // 41 away
     CCharacter* stranger = AddCharacter(53, "Stranger", 100.0f, 0.0f, 3);
-    far->challengeMark = 1;
-    stranger->challengeMark = 1;
+    far->warFighter = 1;
+    stranger->warFighter = 1;
     m_own->guildId = kOtherGuild;
-    m_own->challengeMark = 1;
+    m_own->warFighter = 1;
     WireHooks();
     Send(0x2503, PacketWriter().F32(100.0f).F32(0.0f).U32(kOtherGuild));
-    EXPECT_EQ(near->challengeMark, 1);
-    EXPECT_EQ(edge->challengeMark, 1);
-    EXPECT_EQ(far->challengeMark, 0);
-    EXPECT_EQ(m_rival->challengeMark, 0);
-    EXPECT_EQ(stranger->challengeMark, 1);
-    EXPECT_EQ(m_own->challengeMark, 1);
+    EXPECT_EQ(near->warFighter, 1);
+    EXPECT_EQ(edge->warFighter, 1);
+    EXPECT_EQ(far->warFighter, 0);
+    EXPECT_EQ(m_rival->warFighter, 0);
+    EXPECT_EQ(stranger->warFighter, 1);
+    EXPECT_EQ(m_own->warFighter, 1);
     EXPECT_EQ(m_duel.challengeGuildId, kOtherGuild);
     EXPECT_EQ(m_duel.challengeStage, 1);
     EXPECT_FLOAT_EQ(m_duel.duelCentre[0], 100.0f);
@@ -478,6 +479,31 @@ TEST_F(DuelStateTest, QueuedOutcomesShowOneSecondApartAndEachEndsTheChallenge) {
     EXPECT_TRUE(m_duel.challengeResultQueue.empty());
 }
 
+TEST_F(DuelStateTest, TheChallengeIsTheGuildWarTheWorldSeesUntilItEnds) {
+    CCharacter* near = AddCharacter(50, "Near", 10.0f, 0.0f, kOtherGuild);
+    CCharacter* far = AddCharacter(51, "Far", 100.0f, 0.0f, kOtherGuild);
+    CCharacter* stranger = AddCharacter(52, "Stranger", 5.0f, 5.0f, 3);
+    WireHooks();
+    Send(0x2503, PacketWriter().F32(0.0f).F32(0.0f).U32(kOtherGuild));
+    EXPECT_EQ(g_GameData.m_GuildWarState, 0);
+    EXPECT_EQ(g_GameData.m_GuildWarEnemy, kOtherGuild);
+    Frames(2, &UpdateChallenge);
+    EXPECT_EQ(g_GameData.m_GuildWarState, 1) << "counting down";
+    EXPECT_FALSE(IsHostile(*m_own, *near)) << "no war before the fight";
+    Send(0x2504, PacketWriter());
+    Frames(2, &UpdateChallenge);
+    ASSERT_EQ(g_GameData.m_GuildWarState, kGuildWarFought);
+    EXPECT_TRUE(IsHostile(*m_own, *near)) << "a marked member of the enemy guild";
+    EXPECT_FALSE(IsHostile(*m_own, *far)) << "too far from the centre to be marked";
+    EXPECT_FALSE(IsHostile(*m_own, *stranger)) << "of another guild";
+
+    Send(0x2505, PacketWriter().U8(3));
+    Frames(5, &UpdateChallenge);
+    EXPECT_EQ(m_duel.challengeStage, 0);
+    EXPECT_EQ(g_GameData.m_GuildWarState, 0);
+    EXPECT_FALSE(IsHostile(*m_own, *near)) << "the war is over";
+}
+
 TEST_F(DuelStateTest, ChallengeResultsNameTheMemberOrEndTheOwnChallenge) {
     struct Case {
         uint8_t result;
@@ -500,13 +526,13 @@ TEST_F(DuelStateTest, ChallengeResultsNameTheMemberOrEndTheOwnChallenge) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.result) + " " + std::to_string(c.id));
         Send(0x2503, PacketWriter().F32(0.0f).F32(0.0f).U32(kOtherGuild));
-        m_rival->challengeMark = 1;
+        m_rival->warFighter = 1;
         g_GameData.m_AttackRefusal = 0;
         ResetMsgParams();
         Send(0x2506, PacketWriter().U8(c.result).U32(c.id));
         EXPECT_EQ(TakeShown(), c.shown);
         EXPECT_EQ(m_duel.challengeStage, c.ended ? 0 : 1);
-        EXPECT_EQ(m_rival->challengeMark, c.mark);
+        EXPECT_EQ(m_rival->warFighter, c.mark);
         EXPECT_EQ(g_GameData.m_AttackRefusal, c.action);
         EXPECT_EQ(m_duel.challengeResult.kind, 0);
     }
@@ -515,13 +541,13 @@ TEST_F(DuelStateTest, ChallengeResultsNameTheMemberOrEndTheOwnChallenge) {
 TEST_F(DuelStateTest, AChallengeDeathWaitsForTheDeathMessage) {
     WireHooks();
     Send(0x2503, PacketWriter().F32(0.0f).F32(0.0f).U32(kOtherGuild));
-    m_rival->challengeMark = 1;
+    m_rival->warFighter = 1;
     Send(0x2506, PacketWriter().U8(3).U32(kRival));
     EXPECT_TRUE(m_shown.empty());
     EXPECT_EQ(m_duel.challengeResult.kind, 4);
     OnDuelDeathMessage();
     EXPECT_EQ(TakeShown(), (std::vector<std::string>{"5338 t8 <p>Rival"}));
-    EXPECT_EQ(m_rival->challengeMark, 0);
+    EXPECT_EQ(m_rival->warFighter, 0);
     EXPECT_EQ(m_duel.challengeStage, 1);
 
     Send(0x2506, PacketWriter().U8(3).U32(kOwnId));

@@ -306,8 +306,7 @@ Usability CheckUsable(const ITEM_INFO& info, int32_t kind, uint32_t value3) {
             u.reason = 2;
         }
     }
-    if ((info.usecontype == 1 && game.m_Level < value3) ||
-        (info.usecontype == 2 && game.m_RecordCounts[0] < value3)) {
+    if (!CheckItemRequirement(info.usecontype, value3, game.m_Level, game.m_RecordCounts[0])) {
         u.usable = false;
         u.reason = 0;
     }
@@ -333,8 +332,8 @@ Usability CheckUsable(const ITEM_INFO& info, int32_t kind, uint32_t value3) {
 }
 
 bool RequirementUnmet(const ITEM_INFO& info, uint32_t value3) {
-    return (info.usecontype == 1 && value3 > g_GameData.m_Level) ||
-           (info.usecontype == 2 && value3 > g_GameData.m_RecordCounts[0]);
+    return !CheckItemRequirement(info.usecontype, value3, g_GameData.m_Level,
+                                 g_GameData.m_RecordCounts[0]);
 }
 
 // The guild-house discount of the dialogue's NPC on the guild-house maps.

@@ -10,6 +10,7 @@
 #include "platform/core/clock.h"
 #include "state/chat_lines.h"
 #include "state/game_data.h"
+#include "state/skill_stats.h"
 #include "ui/framework/view/ui_container_factories.h"
 #include "ui/framework/view/ui_manager.h"
 #include "ui/framework/window/button.h"
@@ -190,7 +191,7 @@ int32_t CWindowManager::ProcessHotKeys() {
         }
         if (BoundKeyPressed(17) || button == 6) {
             // Maps 100 to 120 keep the guild sheet closed.
-            if (zone >= 100 && zone <= 120) {
+            if (zone >= 100 && CheckMapIdAtMost120(0, zone) == 1) {
                 AddSystemChatLine(5501, 33, 13);
                 return 1;
             }

@@ -14,6 +14,7 @@
 #include "state/timed_effects.h"
 #include "tables/datafile/skill_info.h"
 #include "ui/framework/window/modal_message_box.h"
+#include "ui/framework/window/slot_overlays.h"
 #include "ui/framework/window/slot_notice.h"
 #include "ui/framework/window/window_manager.h"
 #include "world/entity/character.h"
@@ -26,14 +27,6 @@ constexpr int32_t kSlotEffectNotice = 44;
 constexpr uint32_t kMinute = 60000;
 constexpr int32_t kIdleRideMotion = 6;
 
-// Lowers a countdown by the ticks since its last tick, never below 0; true when it reached 0
-// in this step.
-bool CountDown(uint32_t& left, uint32_t& lastTick, uint32_t now) {
-    const uint32_t elapsed = now - lastTick;
-    lastTick = now;
-    left = elapsed >= left ? 0 : left - elapsed;
-    return left == 0;
-}
 
 // The casting bar ran out: the player goes back to idle.
 void IdleAfterCasting(CCharacter& own) {
@@ -65,7 +58,7 @@ void CWindowManager::UpdateSharedTimers() {
 
     CASTING_BAR& bar = game.m_CastingBar;
     if (bar.shown != 0 && bar.remaining != 0) {
-        if (CountDown(bar.remaining, bar.startTick, now)) {
+        if (AdvanceCountdown(bar.startTick, bar.remaining) != 0) {
             if (CCharacter* own = g_WorldMgr.myCharacter) {
                 IdleAfterCasting(*own);
             }
@@ -78,17 +71,17 @@ void CWindowManager::UpdateSharedTimers() {
         if (skill == nullptr || skill->reuseLeft == 0) {
             continue;
         }
-        if (CountDown(skill->reuseLeft, skill->lastTick, now)) {
+        if (AdvanceCountdown(skill->lastTick, skill->reuseLeft) != 0) {
             PushSlotNotice(kSlotEffectNotice, 4, skill->skillId, 2, 0, 0);
         }
     }
     for (int group = 0; group < kItemGroupCount; ++group) {
         if (game.m_ItemGroupDelay[group] != 0) {
-            CountDown(game.m_ItemGroupDelay[group], game.m_ItemGroupUseTick[group], now);
+            AdvanceCountdown(game.m_ItemGroupUseTick[group], game.m_ItemGroupDelay[group]);
         }
     }
     if (game.m_RideReuseRemaining != 0) {
-        CountDown(game.m_RideReuseRemaining, game.m_RideReuseStart, now);
+        AdvanceCountdown(game.m_RideReuseStart, game.m_RideReuseRemaining);
     }
     TickCooldownList(game);
 
@@ -121,7 +114,6 @@ void CWindowManager::UpdateSharedTimers() {
 
 void CWindowManager::UpdateEffectTimes() {
     CGameData& game = g_GameData;
-    const uint32_t now = plat::Milliseconds();
     for (const auto& [key, effect] : game.m_SetSkills) {
         if (effect == nullptr || effect->removalFlag == 1) {
             continue;
@@ -136,7 +128,7 @@ void CWindowManager::UpdateEffectTimes() {
                                    ? 0
                                    : effect->timeLeft - m_nWholeSeconds;
         } else if (effect->timeLeft != 0) {
-            CountDown(effect->timeLeft, effect->lastTick, now);
+            AdvanceCountdown(effect->lastTick, effect->timeLeft);
         }
     }
 }
