@@ -35,9 +35,11 @@ constexpr Message kMessages[] = {
     {10121, "The connection to the login server failed."},
     // The chat log made at start-up names its first tab.
     {5089, "All"},
-    // The practice NPC's dialogue: its title and its two menu entries.
-    {5155, "Keeper of the meadow"},
-    {12079, "Talk"},
+    // The townsfolk's dialogues (the elder's and the hunter's): their title and their farewell.
+    {5166, "Meadow folk"},
+    {12036, "Farewell"},
+    // The merchant's entry that opens its shop, and every dialogue's quest entry.
+    {12079, "Trade"},
     {12084, "Quests"},
     // The scenes.
     {10030, "The login screen could not be prepared."},
