@@ -393,8 +393,8 @@ void ExpectNpcUnderItsTag(const Shot& shot, const char* who, int left, int top, 
             }
         }
     }
-    ASSERT_LE(nameLeft, nameRight) << "its name between " << left << "," << top << " and "
-                                   << right << "," << bottom;
+    ASSERT_LE(nameLeft, nameRight)
+        << "its name between " << left << "," << top << " and " << right << "," << bottom;
     const int x = (nameLeft + nameRight) / 2;
     EXPECT_LE(NearestIn(shot, x - 60, nameTop - 22, x + 60, nameTop - 2, kNpcTitleCyan), 40u)
         << "its title above its name at " << x << "," << nameTop;
@@ -404,9 +404,9 @@ void ExpectNpcUnderItsTag(const Shot& shot, const char* who, int left, int top, 
         << "its head just under its name at " << x << "," << nameBottom;
     EXPECT_LE(NearestIn(shot, x - 20, nameBottom + 40, x + 20, nameBottom + 120, robe), 16u)
         << "its robe under its head";
-    EXPECT_GT(NearestIn(shot, x - 20, nameTop - 40, x + 20, nameTop - 1,
-                        velmor::demo::kDemoNpcHeadColor),
-              16u)
+    EXPECT_GT(
+        NearestIn(shot, x - 20, nameTop - 40, x + 20, nameTop - 1, velmor::demo::kDemoNpcHeadColor),
+        16u)
         << "no head above its name";
 }
 

@@ -23,7 +23,7 @@ constexpr float kWaist = 0.8f;
 constexpr float kHeadHalf = 0.15f;
 
 struct DemoNpcModel {
-    uint32_t index;  // its entry in the list, as the NPC's table row names it
+    uint32_t index;    // its entry in the list, as the NPC's table row names it
     const char* robe;  // Npc/DDS/<robe>.DDS
     uint32_t colour;
 };
@@ -73,9 +73,8 @@ void AddZoneNpcs(DemoData& data) {
     for (size_t i = 0; i < std::size(kSlots); ++i) {
         const Slot& slot = kSlots[i];
         const std::string file = std::string(slot.name) + ".ANI";
-        data.archiveFiles.push_back(
-            {"Npc/ANI/" + file,
-             BoxMotion(slot.rock, slot.lift, slot.lean, slot.falls, slot.frames)});
+        data.archiveFiles.push_back({"Npc/ANI/" + file, BoxMotion(slot.rock, slot.lift, slot.lean,
+                                                                  slot.falls, slot.frames)});
         shared.animations[i] = file;
     }
     data.archiveFiles.push_back({"Npc/3DC/npc_robe.3DC", RobeMesh()});

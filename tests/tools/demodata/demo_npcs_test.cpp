@@ -121,7 +121,8 @@ TEST_F(DemoNpcModelsTest, EveryModelLoadsWholeAndEveryMotionButTheDeathEndsWhere
                     }
                 }
             }
-            EXPECT_EQ(same, slot != 5) << "motion " << slot << " (5 is the death, which stays down)";
+            EXPECT_EQ(same, slot != 5)
+                << "motion " << slot << " (5 is the death, which stays down)";
         }
     }
     EXPECT_EQ(list.GetModel(3), nullptr) << "three models";
