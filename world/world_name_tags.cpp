@@ -6,6 +6,7 @@
 #include "world/world_name_tags.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -129,18 +130,7 @@ private:
     Values saved_;
 };
 
-// Where a tag stands on the screen.
-struct TagPoint {
-    int x = 0;
-    int y = 0;
-    float depth = 0.0f;
-};
-
-TagPoint ProjectTag(const CWorldMgr& world, const Vec3& anchor) {
-    const Vec3 screen =
-        CRenderDevice::Get().ProjectToScreen(world.PullTowardCamera(anchor, kPullTowardEye));
-    return {static_cast<int>(screen.x), static_cast<int>(screen.y), screen.z};
-}
+using TagPoint = TagScreenPoint;
 
 // Renders the text into the tag texture and keeps half its width; false when no texture could
 // be made.
@@ -225,6 +215,28 @@ bool IsInGameNameList(const std::string& /*name*/) {
     return false;
 }
 
+bool ProjectTagAnchor(const CWorldMgr& world, const Vec3& anchor, TagScreenPoint& at) {
+    CRenderDevice& rd = CRenderDevice::Get();
+    IDevice* device = rd.GetDevice();
+    if (device == nullptr) {
+        return false;
+    }
+    const Vec3 screen = rd.ProjectToScreen(world.PullTowardCamera(anchor, kPullTowardEye));
+    const plat::math::Viewport viewport = device->GetViewport();
+    // A point behind the eye projects past the far depth, one between the eye and the near plane
+    // before the near depth; both land mirrored or far off the screen.
+    if (!(screen.z >= viewport.minZ && screen.z <= viewport.maxZ)) {
+        return false;
+    }
+    // Far enough off the screen that whole pixels cannot hold it: not on the screen either.
+    constexpr float kFarOff = 1.0e6f;
+    if (!(std::fabs(screen.x) < kFarOff && std::fabs(screen.y) < kFarOff)) {
+        return false;
+    }
+    at = {static_cast<int>(screen.x), static_cast<int>(screen.y), screen.z};
+    return true;
+}
+
 Vec3 CWorldMgr::PullTowardCamera(const Vec3& point, float distance) const {
     const Vec3 toEye = CRenderDevice::Get().m_vEyePt - point;
     if (plat::math::Length(toEye) <= 0.0f) {
@@ -266,7 +278,10 @@ void CWorldMgr::RenderNpcNames() {
         if (npc.hasModel != 0 && !npc.ModelLoaded()) {
             continue;
         }
-        const TagPoint at = ProjectTag(*this, npc.position + Vec3{0.0f, npc.titleHeight, 0.0f});
+        TagPoint at;
+        if (!ProjectTagAnchor(*this, npc.position + Vec3{0.0f, npc.titleHeight, 0.0f}, at)) {
+            continue;
+        }
         if (!npc.nameTag) {
             char text[160];
             if (DebugNames()) {
@@ -299,7 +314,10 @@ void CWorldMgr::RenderCorpseNames() {
             continue;
         }
         const float rise = corpse.race == kRaceDeathEater ? kCorpseRiseDeathEater : kCorpseRise;
-        const TagPoint at = ProjectTag(*this, PositionOf(corpse) + Vec3{0.0f, rise, 0.0f});
+        TagPoint at;
+        if (!ProjectTagAnchor(*this, PositionOf(corpse) + Vec3{0.0f, rise, 0.0f}, at)) {
+            continue;
+        }
         Color colour = kWhite;
         if (corpse.invisible != 0) {
             colour = kBlue;
@@ -344,8 +362,11 @@ void CWorldMgr::RenderCharacterNames() {
             tagRun = false;  // its balloon may draw
         }
         c.UpdateBalloon();
-        TagPoint at =
-            ProjectTag(*this, {c.position[0], CharacterTagHeight(*this, c), c.position[2]});
+        TagPoint at;
+        if (!ProjectTagAnchor(*this, {c.position[0], CharacterTagHeight(*this, c), c.position[2]},
+                              at)) {
+            continue;
+        }
         if (c.passenger != 0) {
             at.y += kPassengerDrop;
         }
@@ -507,7 +528,10 @@ void CWorldMgr::DrawMonsterTag(CMonster& m, bool target) {
         return;
     }
     const MONSTER_INFO* info = m.GetInfo();
-    const TagPoint at = ProjectTag(*this, m.position + Vec3{0.0f, m.height, 0.0f});
+    TagPoint at;
+    if (!ProjectTagAnchor(*this, m.position + Vec3{0.0f, m.height, 0.0f}, at)) {
+        return;
+    }
     if (!m.nameTag) {
         char text[160];
         if (DebugNames()) {

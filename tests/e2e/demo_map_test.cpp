@@ -207,10 +207,10 @@ TEST(GlDemoMapTest, TheMapBoardAndTheRadarShowTheZoneAndAScrollCarriesThePlayer)
             {"the frame's left edge", boardX + 8, boardY + 300, demo::kDemoMapFrameColor},
         },
         6);
-    // The NPC's service marked where the area data places it (it sells weapons: the demo turns
-    // their filter on).
-    const int serviceX = pictureX + MapPixel(demo::kDemoNpcX);
-    const int serviceY = pictureY + MapPixel(demo::kDemoZoneSize - demo::kDemoNpcZ);
+    // The merchant's service marked where the area data places it (it sells armour: the demo
+    // turns their filter on).
+    const int serviceX = pictureX + MapPixel(demo::kDemoMerchantX);
+    const int serviceY = pictureY + MapPixel(demo::kDemoZoneSize - demo::kDemoMerchantZ);
     EXPECT_LE(NearestIn(map, serviceX - 6, serviceY - 6, serviceX + 6, serviceY + 6,
                         demo::kDemoServiceMarkerColor),
               6u)

@@ -375,6 +375,44 @@ constexpr uint32_t kPlayerLowerLit = 0xFF8E6E4C;
 // its last column; the first quick-slot bar at the top of the middle with the world entry's
 // skill in its first cell (at 24, 7 from the bar's corner); and the bottom bar along the
 // screen's foot, 64 pixels high.
+// The NPCs' name tags: the name in yellow, the title in cyan above it.
+constexpr uint32_t kNpcNameYellow = 0xFFFFFF00;
+constexpr uint32_t kNpcTitleCyan = 0xFF00FFFF;
+
+// An NPC standing in its body under its name tag: its name's yellow found within the search
+// rectangle, its title just above the name, its head just under the name and its robe under the
+// head, and nothing of its head above the name.
+void ExpectNpcUnderItsTag(const Shot& shot, const char* who, int left, int top, int right,
+                          int bottom, uint32_t robe) {
+    SCOPED_TRACE(who);
+    int nameLeft = right, nameTop = bottom, nameRight = left, nameBottom = top;
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x) {
+            if (ChannelDistance(shot.At(x, y), kNpcNameYellow) <= 40u) {
+                nameLeft = std::min(nameLeft, x);
+                nameRight = std::max(nameRight, x);
+                nameTop = std::min(nameTop, y);
+                nameBottom = std::max(nameBottom, y);
+            }
+        }
+    }
+    ASSERT_LE(nameLeft, nameRight)
+        << "its name between " << left << "," << top << " and " << right << "," << bottom;
+    const int x = (nameLeft + nameRight) / 2;
+    EXPECT_LE(NearestIn(shot, x - 60, nameTop - 22, x + 60, nameTop - 2, kNpcTitleCyan), 40u)
+        << "its title above its name at " << x << "," << nameTop;
+    EXPECT_LE(NearestIn(shot, x - 20, nameBottom + 4, x + 20, nameBottom + 40,
+                        velmor::demo::kDemoNpcHeadColor),
+              16u)
+        << "its head just under its name at " << x << "," << nameBottom;
+    EXPECT_LE(NearestIn(shot, x - 20, nameBottom + 40, x + 20, nameBottom + 120, robe), 16u)
+        << "its robe under its head";
+    EXPECT_GT(
+        NearestIn(shot, x - 20, nameTop - 40, x + 20, nameTop - 1, velmor::demo::kDemoNpcHeadColor),
+        16u)
+        << "no head above its name";
+}
+
 void ExpectInGameBars(const Shot& shot) {
     using velmor::demo::kDemoGaugeColors;
     const int bar = shot.width / 2 - 223;
@@ -525,6 +563,12 @@ TEST(GlDemoWorldTest, WalkTenMetresFightAMonsterToTheKillAndLeave) {
     for (const auto& p : scenery) {
         EXPECT_LE(NearestIn(arrival, p.left, p.top, p.right, p.bottom, p.colour), 12u) << p.what;
     }
+    // The elder ahead on the left and the merchant ahead on the right stand in their bodies
+    // under their names.
+    ExpectNpcUnderItsTag(arrival, "the elder", 40, 150, 300, 300,
+                         velmor::demo::kDemoElderRobeColor);
+    ExpectNpcUnderItsTag(arrival, "the merchant", 600, 150, 825, 300,
+                         velmor::demo::kDemoMerchantRobeColor);
 
     // The talk: a click on the NPC by the start opens its dialogue, whose frame stands at the
     // middle of the screen; the pilot closes it by its close button.

@@ -386,6 +386,31 @@ TEST_F(CharacterRenderTest, TheShadowStandsAtTheFeetFacingBackWithTheBodysShadow
     g_ProjectionShadow.ReleaseTarget();
 }
 
+// The shadow fills its target the same wherever the character stands: measured where the light
+// looks (at the feet), not once more offset by the feet's place in the world.
+TEST_F(CharacterRenderTest, TheShadowsExtentDoesNotDependOnWhereTheCharacterStands) {
+    ASSERT_EQ(g_ProjectionShadow.CreateTarget(), 1);
+    C3DCMesh& shadowMesh = g_ProjectionShadow.m_ShadowMeshes[0];  // human, male, body kind 0
+    ASSERT_TRUE(shadowMesh.BuildCpuLayout(WriteMeshFile(SquareMeshSpec())));
+    CCharacter& c = Dressed(1);
+    std::vector<plat::math::Matrix> projections;
+    for (const float at : {0.0f, 100.0f, 400.0f}) {
+        c.position[0] = at;
+        c.position[1] = 0.9f;
+        c.position[2] = at;
+        ASSERT_EQ(c.RenderShadow(), 1) << at;
+        projections.push_back(g_matLightProjection);
+    }
+    for (const plat::math::Matrix& p : projections) {
+        EXPECT_NEAR(p.m[0][0], projections[0].m[0][0], 1e-3f * projections[0].m[0][0]);
+        EXPECT_NEAR(p.m[1][1], projections[0].m[1][1], 1e-3f * projections[0].m[1][1]);
+    }
+    // A square of 1.6 seen from 54 away: tens of times the unit scale, not a fraction of it.
+    EXPECT_GT(projections[1].m[0][0], 10.0f);
+    shadowMesh.Free();
+    g_ProjectionShadow.ReleaseTarget();
+}
+
 TEST_F(CharacterRenderTest, APreviewStandsWhereItsWindowPutsItNotWhereTheBodyStands) {
     CCharacter& c = Dressed(1);
     c.position[0] = 40.0f;  // the body's own place and size play no part in a window

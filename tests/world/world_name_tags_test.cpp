@@ -11,6 +11,7 @@
 #include "app/render/render_device.h"
 #include "app/render/text_texture.h"
 #include "app/shell/game_render_client.h"
+#include "model/monster_model.h"
 #include "platform/math/vector.h"
 #include "scene/render/render_context.h"
 #include "scene/scene_engine_hooks.h"
@@ -313,6 +314,121 @@ TEST_F(NameTagsTest, TheTargetedNpcHasTheTargetMarkOnBothSidesOfItsName) {
         EXPECT_FLOAT_EQ(marks[1].x, at.x + half + 1.0f);
         EXPECT_FLOAT_EQ(marks[0].y, at.y - 3.0f);
         EXPECT_FLOAT_EQ(marks[1].y, at.y - 3.0f);
+    }
+}
+
+TEST_F(NameTagsTest, AnNpcsTitleStands15PixelsAboveItsNameAtTheTitleHeight) {
+    SystemMessages().Set(5160, u"Gate guard");
+    Fresh(false);
+    CNpc* guard = TaggedNpc(900, "Guard", {1.0f, 0.0f, 6.0f});
+    guard->type = 2;
+    guard->titleHeight = 2.1f;
+    world_.RenderNameTags();  // the title's texture is made on its first draw
+    ASSERT_NE(guard->titleTexture, nullptr);
+    const size_t mark = device_->Mark();
+    world_.RenderNameTags();
+    const auto names = NameQuads(*guard, mark);
+    const auto titles = QuadsOf(guard->titleTexture->texture.Get(), mark);
+    ASSERT_EQ(names.size(), 1u);
+    ASSERT_EQ(titles.size(), 1u);
+    const Vec3 at = Screen({1.0f, 2.1f, 6.0f});
+    EXPECT_FLOAT_EQ(names[0].y, at.y);
+    EXPECT_FLOAT_EQ(titles[0].x, at.x - static_cast<float>(GetTextWidth("Gate guard") / 2));
+    EXPECT_FLOAT_EQ(titles[0].y, at.y - 15.0f)
+        << "not from the NPC's feet at " << Screen(guard->position).y;
+    EXPECT_FLOAT_EQ(titles[0].depth, at.z);
+}
+
+// An owner behind the camera, or so near its eye that the pull toward the eye passes it, has a
+// projection mirrored across the screen (at the top left for one behind and above the eye); its
+// tag is not drawn, while the same owner in front of the camera keeps its tag.
+TEST_F(NameTagsTest, NoTagIsDrawnForAnOwnerBehindTheCameraOrWithinThePullOfItsEye) {
+    SystemMessages().Set(5160, u"Gate guard");
+    // The eye stands at (0, 1.5, -3) looking toward +z.
+    struct Case {
+        const char* what;
+        Vec3 at;
+        bool tagged;
+    } const cases[] = {
+        {"in front", {1.0f, 0.0f, 6.0f}, true},
+        {"behind", {-1.0f, 0.0f, -9.0f}, false},
+        {"beside and behind", {-4.0f, 0.0f, -3.5f}, false},
+        {"within 2 of the eye", {0.3f, -0.5f, -2.0f}, false},
+    };
+    g_GameData.m_TargetKind = 1;  // no monster target: the quest monsters' part draws
+    g_GameData.m_TrackedQuestMonsters = {7};
+    for (const Case& c : cases) {
+        Fresh();
+        own_->targetId = kNoTarget;
+        CNpc* npc = TaggedNpc(900, "Guard", c.at);
+        npc->type = 2;  // with a title
+        CCharacter* other = Tagged(60, "Other", c.at + Vec3{0.5f, 0.0f, 0.0f});
+        CCharacter* corpse = Corpse(300, "Fallen", c.at + Vec3{-0.5f, 0.0f, 0.0f});
+        CMonster* wolf = TaggedMonster(77, 7, c.at + Vec3{0.0f, 0.0f, 0.5f});
+        world_.RenderNameTags();  // the title's texture is made on its first draw
+        const size_t mark = device_->Mark();
+        world_.RenderNameTags();
+        const size_t expected = c.tagged ? 1u : 0u;
+        EXPECT_EQ(NameQuads(*npc, mark).size(), expected) << c.what;
+        EXPECT_EQ(npc->titleTexture == nullptr
+                      ? 0u
+                      : QuadsOf(npc->titleTexture->texture.Get(), mark).size(),
+                  expected)
+            << c.what << ": the title";
+        EXPECT_EQ(NameQuads(*other, mark).size(), expected) << c.what << ": a character";
+        EXPECT_EQ(NameQuads(*corpse, mark).size(), expected) << c.what << ": a corpse";
+        EXPECT_EQ(NameQuads(*wolf, mark).size(), expected) << c.what << ": a quest monster";
+        for (const TagQuad& q : NameQuads(*npc, mark)) {
+            EXPECT_GE(q.depth, 0.0f) << c.what;
+            EXPECT_LE(q.depth, 1.0f) << c.what;
+        }
+    }
+}
+
+// A townsman standing idle with its model loaded: frame after frame (each with the NPC's own
+// update, animation and drawing, ten seconds of them) its name and title stand on the same
+// pixels, at the height its model gives.
+TEST_F(NameTagsTest, AnIdleNpcsNameAndTitleStandStillFrameAfterFrame) {
+    SystemMessages().Set(5166, u"Meadow folk");
+    Fresh(false);
+    CNpc* npc = TaggedNpc(900, "Elder", {1.0f, 0.0f, 6.0f});
+    npc->type = 8;  // put on the ground every frame
+    npc->targetPosition = npc->position;
+    npc->hasModel = 1;
+    CMonsterModel* entry = NpcModelList().GetModel(0);
+    ASSERT_NE(entry, nullptr);
+    npc->model = entry->Acquire();
+    ASSERT_TRUE(npc->ModelLoaded());
+    const float frameTime = g_fFrameElapsedTime;
+    g_fFrameElapsedTime = 1.0f / 30.0f;
+    std::vector<TagQuad> names, titles;
+    for (int frame = 0; frame < 300; ++frame) {
+        npc->Update();
+        npc->UpdateAnimation();
+        npc->Render();
+        const size_t mark = device_->Mark();
+        world_.RenderNameTags();
+        const auto name = NameQuads(*npc, mark);
+        const auto title = npc->titleTexture == nullptr
+                               ? std::vector<TagQuad>{}
+                               : QuadsOf(npc->titleTexture->texture.Get(), mark);
+        ASSERT_EQ(name.size(), 1u) << "frame " << frame;
+        names.push_back(name[0]);
+        if (frame > 0) {  // the title's texture is made on the first frame
+            ASSERT_EQ(title.size(), 1u) << "frame " << frame;
+            titles.push_back(title[0]);
+        }
+    }
+    g_fFrameElapsedTime = frameTime;
+    const Vec3 at = Screen(npc->position + Vec3{0.0f, entry->m_fHeight + 0.3f, 0.0f});
+    EXPECT_FLOAT_EQ(names[0].y, at.y) << "the model's height and 0.3 above the feet";
+    for (size_t i = 1; i < names.size(); ++i) {
+        EXPECT_EQ(names[i].x, names[0].x) << "frame " << i;
+        EXPECT_EQ(names[i].y, names[0].y) << "frame " << i;
+    }
+    for (const TagQuad& title : titles) {
+        EXPECT_EQ(title.x, titles[0].x);
+        EXPECT_EQ(title.y, names[0].y - 15.0f);
     }
 }
 

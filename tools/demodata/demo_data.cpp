@@ -49,6 +49,7 @@ DemoData BuildDemoData() {
     AddWorlds(data);
     AddCharacters(data);
     AddZoneMonsters(data);
+    AddZoneNpcs(data);
     AddZoneMaps(data);
     AddPreloadModels(data);
     return data;

@@ -71,6 +71,8 @@ void AddZoneScenery(DemoData& data, test::WorldFileSpec& world);
 void AddCharacters(DemoData& data);
 // The practice zone's monster models and their list (demo_zone.cpp).
 void AddZoneMonsters(DemoData& data);
+// The road's NPCs' models and their list (demo_npcs.cpp).
+void AddZoneNpcs(DemoData& data);
 // The zone's maps: the map board's and the radar's pictures and markers, the world map, the map
 // command files and the zone's area data (demo_map.cpp).
 void AddZoneMaps(DemoData& data);

@@ -316,8 +316,25 @@ inline constexpr uint32_t kDemoAxeIconColor = 0xFFB04A1E;
 inline constexpr uint32_t kDemoCloakIconColor = 0xFF6A3A8A;
 inline constexpr uint32_t kDemoJerkinIconColor = 0xFF6A8A3A;
 inline constexpr uint32_t kDemoPotionIconColor = 0xFFD02060;
-// The merchant's NPC type id (kind 1); its goods are the demo's ten items.
-inline constexpr uint16_t kDemoMerchantTypeId = 2;
+// The road's NPCs by kind and type id: the merchant is the one NPC of kind 1 (a trader: its
+// dialogue's entry opens its shop), selling the demo's ten items; the elder and the hunter are
+// townsfolk (kind 8), whose dialogue offers their talk, their quests and a farewell.
+inline constexpr uint16_t kDemoMerchantTypeId = 1;
+inline constexpr uint8_t kDemoTownsfolkKind = 8;
+inline constexpr uint16_t kDemoElderTypeId = 1;
+inline constexpr uint16_t kDemoHunterTypeId = 2;
+
+// The NPCs' model list (Npc/Npc.MON, demo_npcs.cpp), whose entries their table rows name: a
+// figure of kDemoNpcHeight for each NPC of the road, a robe of the NPC's own colour (lit by the
+// zone's light in the pictures) under a head of kDemoNpcHeadColor.
+inline constexpr uint32_t kDemoElderModel = 0;
+inline constexpr uint32_t kDemoMerchantModel = 1;
+inline constexpr uint32_t kDemoHunterModel = 2;
+inline constexpr float kDemoNpcHeight = 1.8f;
+inline constexpr uint32_t kDemoElderRobeColor = 0xFF3A4AA0;
+inline constexpr uint32_t kDemoMerchantRobeColor = 0xFFD08A20;
+inline constexpr uint32_t kDemoHunterRobeColor = 0xFF2E6A4A;
+inline constexpr uint32_t kDemoNpcHeadColor = 0xFFE0B890;
 // The shop window (BasicShop/market.tga, 256 x 512: the window's 255 x 345 in
 // kDemoShopColor with its goods cells in kDemoInventoryCellColor).
 inline constexpr uint32_t kDemoShopColor = 0xFF2E3A2A;
@@ -346,9 +363,9 @@ inline constexpr uint32_t kDemoKeySlotColor = 0xFF10181C;
 // The check box's picture: off on its left half, on (a filled mark) on its right.
 inline constexpr uint32_t kDemoCheckMarkColor = 0xFFF0D060;
 
-// Where the practice server places the zone's NPC; the area data marks its service there.
-inline constexpr float kDemoNpcX = 96.0f;
-inline constexpr float kDemoNpcZ = 106.0f;
+// Where the practice server places the merchant; the area data marks its service there.
+inline constexpr float kDemoMerchantX = 103.5f;
+inline constexpr float kDemoMerchantZ = 108.0f;
 
 // The zone's maps (demo_map.cpp). The map board's zone picture (MiniMap/1.tga, 512 x 512) and
 // the radar's (MiniMap/MiniMap_1.tga, 1024 x 1024) show the whole field, north up, at half and
@@ -376,7 +393,7 @@ inline constexpr int32_t kDemoRadarRingInner = 84;
 inline constexpr int32_t kDemoRadarRingOuter = 94;
 inline constexpr int32_t kDemoRadarDiscRadius = 86;
 // The markers (16 x 16, a disc of kDemoMarkerRadius texels in the middle): monsters, other
-// players, party members and the NPC's service (the practice NPC sells weapons).
+// players, party members and the merchant's service (it sells armour among its goods).
 inline constexpr int32_t kDemoMarkerRadius = 6;
 inline constexpr uint32_t kDemoMonsterMarkerColor = 0xFFE02828;
 inline constexpr uint32_t kDemoPlayerMarkerColor = 0xFF28A0E0;

@@ -212,14 +212,14 @@ void AddWorldMap(DemoData& data) {
         {"Dungeon_MiniMap.cfg", test::TextBytes(test::WriteDungeonMapCfg({}))});
 }
 
-// The zone's area data: no monster areas, and the practice NPC (type 1, id 1) where the
-// practice server places it, so that the maps mark its service.
+// The zone's area data: no monster areas, and the merchant (kind 1) where the practice server
+// places it, so that the maps mark its service.
 void AddAreaData(DemoData& data) {
     test::AreaDataSpec spec;
     test::AreaNpcPlacementSpec npc;
     npc.kind = 1;
-    npc.index = 1;
-    npc.points = {{kDemoNpcX, kDemoMeadowHeight, kDemoNpcZ}};
+    npc.index = kDemoMerchantTypeId;
+    npc.points = {{kDemoMerchantX, kDemoMeadowHeight, kDemoMerchantZ}};
     spec.placements = {npc};
     data.archiveFiles.push_back(
         {"World/" + std::to_string(kDemoZone) + ".svmap", test::WriteAreaData(spec)});

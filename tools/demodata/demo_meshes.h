@@ -1,6 +1,6 @@
 #pragma once
-// The demo's simple shapes: boxes for the skinned meshes of the characters' parts and the
-// monsters, and one-colour textures for them.
+// The demo's simple shapes: boxes for the skinned meshes of the characters' parts, the monsters
+// and the NPCs, their motions, and one-colour textures for them.
 
 #include <array>
 #include <cstdint>
@@ -21,6 +21,12 @@ std::array<BoxFace, 6> BoxFaces(test::Float3 lo, test::Float3 hi);
 // Appends a box from `lo` to `hi` (six faces, each with its own normal, facing out) to the mesh;
 // a vertex above `splitY` rides on bone 1, the others on bone 0.
 void AppendBox(test::MeshFileSpec& mesh, test::Float3 lo, test::Float3 hi, float splitY = 1e9f);
+
+// A motion of a box on two bones (the root at the ground, the upper body on it) over `frames`
+// frames, back at rest on the last one: the root rocks about x (`rock` degrees at the middle
+// frame) and lifts (`lift`); the upper body leans `lean` degrees at the middle frame. A death's
+// root falls over and stays down.
+std::vector<uint8_t> BoxMotion(float rock, float lift, float lean, bool falls, int32_t frames);
 
 // A 4 x 4 A8R8G8B8 DDS of one colour (0xAARRGGBB).
 std::vector<uint8_t> SolidDds(uint32_t argb);

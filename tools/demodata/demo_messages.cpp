@@ -36,11 +36,14 @@ constexpr Message kMessages[] = {
     {10121, "The connection to the login server failed."},
     // The chat log made at start-up names its first tab.
     {5089, "All"},
-    // The NPCs' titles (5154 for any NPC without a service of its own) and the dialogue's two menu
-    // entries.
+    // The NPCs' titles (5154 for any NPC without a service of its own; 5166 the townsfolk's).
     {5154, "Villager"},
     {5155, "Keeper of the meadow"},
-    {12079, "Talk"},
+    {5166, "Meadow folk"},
+    // The dialogues' entries: the townsfolk's farewell and the merchant's entry that opens its
+    // shop, and every dialogue's quest entry.
+    {12036, "Farewell"},
+    {12079, "Trade"},
     {12084, "Quests"},
     // The scenes.
     {10030, "The login screen could not be prepared."},

@@ -83,9 +83,9 @@ std::string ConfigIni() {
         .Key("QUEST", "FALSE")
         .Key("LEVELUP", "FALSE")
         .Key("ITEM", "FALSE");
-    // The map: the practice NPC sells weapons, and the weapon sellers' marks (check 9) are off
-    // on a fresh start; the demo shows them on the map board and the radar.
-    ini.Section("MapFilterState").Key("FILTER_CHECK_09", "TRUE");
+    // The map: the merchant is an armour seller (function type 2), whose marks (check 10) are
+    // off on a fresh start; the demo shows them on the map board and the radar.
+    ini.Section("MapFilterState").Key("FILTER_CHECK_10", "TRUE");
     // The demo character's chat tabs: every line, and the party's (its chat, flag 3, and its
     // notices, flag 12; the flags stand in the order 1 to 6, 15, 7 to 14).
     ini.Section(kDemoCharacterName)

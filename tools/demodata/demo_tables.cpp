@@ -68,32 +68,31 @@ uint64_t DemoPrice(uint64_t type, uint64_t typeId) {
 
 test::NpcFileSpec DemoNpcs() {
     test::NpcFileSpec spec;
-    test::NpcSpec elder = test::MakeNpc(1, 1, "Elder Rowan");
-    elder.functionType = 1;
-    elder.value0 = 55;  // no model
+    test::NpcSpec elder = test::MakeNpc(kDemoTownsfolkKind, kDemoElderTypeId, "Elder Rowan");
+    elder.value0 = kDemoElderModel;
     elder.text = "Welcome to the practice meadow. Mind the boar.";
-    // The shop: the merchant (function type 2), without a model, selling its goods.
+    // The shop: the merchant (function type 2), selling its goods.
     test::NpcSpec merchant = test::MakeNpc(1, kDemoMerchantTypeId, "Trader Maren");
     merchant.functionType = 2;
-    merchant.value0 = 55;
+    merchant.value0 = kDemoMerchantModel;
     merchant.text = "Fresh goods for the road. Have a look.";
     for (const DemoGoods& goods : kDemoShopGoods) {
         merchant.pairs.push_back(static_cast<uint8_t>(goods.type));
         merchant.pairs.push_back(static_cast<uint8_t>(goods.typeId));
     }
-    spec.type1 = {elder, merchant};
+    spec.type1 = {merchant};
     // The quest part: the hunter by the road gives and takes back one kill quest.
-    test::NpcSpec hunter = test::MakeNpc(1, 3, "Hunter Bram");
-    hunter.value0 = 55;  // no model
+    test::NpcSpec hunter = test::MakeNpc(kDemoTownsfolkKind, kDemoHunterTypeId, "Hunter Bram");
+    hunter.value0 = kDemoHunterModel;
     hunter.text = "The beetles are eating my traps. Can you thin them out?";
     hunter.given = {kDemoQuestId};
     hunter.taken = {kDemoQuestId};
-    spec.type1.push_back(hunter);
+    spec.typed[kDemoTownsfolkKind - 3] = {elder, hunter};
     test::QuestSpec quest = test::MakeQuest(kDemoQuestId, "Beetle Hunt", 80, kDemoQuestEndKind);
     quest.Levels(1, 80)
         .Anyone()
-        .Start(1, 1, 3)
-        .End(kDemoQuestEndKind, 1, 3)
+        .Start(1, kDemoTownsfolkKind, kDemoHunterTypeId)
+        .End(kDemoQuestEndKind, kDemoTownsfolkKind, kDemoHunterTypeId)
         .Objective(0, kDemoQuestMonster, kDemoQuestKills)
         .Flags(1, 0)
         .Amounts(0, kDemoQuestExperience / 10, kDemoQuestMoney)
@@ -183,8 +182,8 @@ const Table kTables[] = {
          return test::WriteSDataTextTable({"id", "level", "name", "text"},
                                           {{{1, 1}, {"Demo skill", "A skill of the demo data."}}});
      }},
-    // The practice road's NPCs (kind 1, types 1 and 2), the elder and the merchant, without a
-    // model of their own, so that they are picked by their title boxes, with their talk texts.
+    // The practice road's NPCs, the elder, the merchant and the hunter, each with its model of
+    // the NPC model list (demo_npcs.cpp), with their talk texts.
     {"NPC/NpcQuest.SData", [] { return Enciphered(test::WriteNpcQuestBody(DemoNpcs())); }},
     {"NPC/NpcQuestTrans_USA.SData", [] { return test::WriteNpcQuestTexts(DemoNpcs()); }},
     {"BinarySData/DBNpcSkillData.SData",

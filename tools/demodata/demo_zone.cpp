@@ -42,33 +42,6 @@ std::vector<uint8_t> BoxMesh(const DemoMonsterModel& m) {
     return test::WriteMeshFile(spec);
 }
 
-// A rotation of `degrees` about the x axis as x, y, z, w.
-std::array<float, 4> AboutX(float degrees) {
-    const float half = degrees * 3.14159265f / 360.0f;
-    return {std::sin(half), 0.0f, 0.0f, std::cos(half)};
-}
-
-// Two bones: the root at the ground and the upper body on it. The root's keys rock it about x
-// (`rock` degrees at the middle frame) and lift it (`lift`); the upper body leans `lean`
-// degrees at the middle frame. A death's root falls over and stays.
-std::vector<uint8_t> Motion(float rock, float lift, float lean, bool falls, int32_t frames) {
-    AniFileSpec spec;
-    spec.endFrame = frames;
-    const int32_t middle = frames / 2;
-    AniBoneSpec root;
-    root.rotationKeys =
-        falls ? std::vector<test::RotationKeySpec>{{0, AboutX(0)}, {frames, AboutX(90)}}
-              : std::vector<test::RotationKeySpec>{
-                    {0, AboutX(0)}, {middle, AboutX(rock)}, {frames, AboutX(0)}};
-    root.positionKeys = {{0, {0, 0, 0}}, {middle, {0, lift, 0}}, {frames, {0, 0, 0}}};
-    AniBoneSpec body;
-    body.parent = 0;
-    body.rotationKeys = {{0, AboutX(0)}, {middle, AboutX(lean)}, {frames, AboutX(0)}};
-    body.positionKeys = {{0, {0, 0, 0}}};
-    spec.bones = {root, body};
-    return test::WriteAnimation(spec);
-}
-
 }  // namespace
 
 std::array<BoxFace, 6> BoxFaces(test::Float3 lo, test::Float3 hi) {
@@ -100,6 +73,34 @@ void AppendBox(test::MeshFileSpec& spec, test::Float3 lo, test::Float3 hi, float
         spec.triangles.push_back(
             {first, static_cast<uint16_t>(first + 2), static_cast<uint16_t>(first + 3)});
     }
+}
+
+namespace {
+
+// A rotation of `degrees` about the x axis as x, y, z, w.
+std::array<float, 4> AboutX(float degrees) {
+    const float half = degrees * 3.14159265f / 360.0f;
+    return {std::sin(half), 0.0f, 0.0f, std::cos(half)};
+}
+
+}  // namespace
+
+std::vector<uint8_t> BoxMotion(float rock, float lift, float lean, bool falls, int32_t frames) {
+    AniFileSpec spec;
+    spec.endFrame = frames;
+    const int32_t middle = frames / 2;
+    AniBoneSpec root;
+    root.rotationKeys =
+        falls ? std::vector<test::RotationKeySpec>{{0, AboutX(0)}, {frames, AboutX(90)}}
+              : std::vector<test::RotationKeySpec>{
+                    {0, AboutX(0)}, {middle, AboutX(rock)}, {frames, AboutX(0)}};
+    root.positionKeys = {{0, {0, 0, 0}}, {middle, {0, lift, 0}}, {frames, {0, 0, 0}}};
+    AniBoneSpec body;
+    body.parent = 0;
+    body.rotationKeys = {{0, AboutX(0)}, {middle, AboutX(lean)}, {frames, AboutX(0)}};
+    body.positionKeys = {{0, {0, 0, 0}}};
+    spec.bones = {root, body};
+    return test::WriteAnimation(spec);
 }
 
 std::vector<uint8_t> SolidDds(uint32_t argb) {
@@ -142,7 +143,7 @@ void AddZoneMonsters(DemoData& data) {
             const std::string file = name + "_" + slot.suffix + ".ANI";
             data.archiveFiles.push_back(
                 {"Monster/ANI/" + file,
-                 Motion(slot.rock, slot.lift, slot.lean, slot.falls, slot.frames)});
+                 BoxMotion(slot.rock, slot.lift, slot.lean, slot.falls, slot.frames)});
             record.animations[i] = file;
         }
         list.records.push_back(record);

@@ -19,9 +19,9 @@ namespace velmor::demopilot {
 
 namespace {
 
-// The hunter: the first NPC of kind 1 and this type id; its quest is its first given one.
-constexpr uint8_t kHunterKind = 1;
-constexpr uint16_t kHunterTypeId = 3;
+// The hunter: the first NPC of this kind and type id; its quest is its first given one.
+constexpr uint8_t kHunterKind = 8;
+constexpr uint16_t kHunterTypeId = 2;
 
 CNpc* Hunter() {
     for (auto& [id, entry] : g_WorldMgr.npcs.Items()) {
@@ -33,7 +33,7 @@ CNpc* Hunter() {
 }
 
 const QUEST_INFO* HuntersQuest() {
-    const NPC_TYPE1* npc = g_GameData.m_NpcFile.GetNpcType1(kHunterTypeId);
+    const NPC_TYPED* npc = g_GameData.m_NpcFile.GetNpc(kHunterTypeId, kHunterKind);
     if (npc == nullptr || npc->quests.given.empty()) {
         return nullptr;
     }

@@ -14,11 +14,11 @@ class PracticeSession;
 struct WorldRoadMonster;
 struct WorldRoadState;
 
-// The hunter: NPC kind 1, type id 3 of the demo's NPC file, east of the start and clear of the
+// The hunter: NPC kind 8, type id 2 of the demo's NPC file, east of the start and clear of the
 // road's first NPC and first monster, facing west (toward the start).
 inline constexpr uint32_t kRoadQuestNpcId = 803;
-inline constexpr uint8_t kRoadQuestNpcKind = 1;
-inline constexpr uint16_t kRoadQuestNpcType = 3;
+inline constexpr uint8_t kRoadQuestNpcKind = 8;
+inline constexpr uint16_t kRoadQuestNpcType = 2;
 inline constexpr float kRoadQuestNpcX = 108.0f;
 inline constexpr float kRoadQuestNpcZ = 104.0f;
 inline constexpr uint16_t kRoadQuestNpcFacing = 90;

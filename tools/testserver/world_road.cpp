@@ -23,8 +23,9 @@ constexpr float kNeighbourZ = kRoadStartZ;
 constexpr uint16_t kRoadMonsterType = 1;
 constexpr uint16_t kRoadWandererType = 2;
 constexpr size_t kEquipListBytes = 540;
-// The NPC stands north-west of the player, facing south.
-constexpr uint8_t kRoadNpcKind = 1;
+// The elder (a townsman, NPC kind 8, type id 1 of the demo's NPC file) stands north-west of the
+// player, facing south.
+constexpr uint8_t kRoadNpcKind = 8;
 constexpr uint16_t kRoadNpcType = 1;
 constexpr float kNpcX = kRoadNpcX;
 constexpr float kNpcZ = kRoadNpcZ;
@@ -307,7 +308,7 @@ void SendWorldRoad(PracticeSession& s) {
                        .U8(kRoadNpcKind)
                        .U16(kRoadNpcType)
                        .F32(kNpcX)
-                       .F32(kRoadStartY)
+                       .F32(kRoadNpcY)
                        .F32(kNpcZ)
                        .U16(kNpcFacing)
                        .Data());
@@ -316,7 +317,7 @@ void SendWorldRoad(PracticeSession& s) {
                        .U8(kRoadQuestNpcKind)
                        .U16(kRoadQuestNpcType)
                        .F32(kRoadQuestNpcX)
-                       .F32(kRoadStartY)
+                       .F32(kRoadNpcY)
                        .F32(kRoadQuestNpcZ)
                        .U16(kRoadQuestNpcFacing)
                        .Data());

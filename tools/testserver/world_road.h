@@ -59,7 +59,10 @@ inline constexpr float kRoadStartX = 100.0f;
 inline constexpr float kRoadStartY = 0.9f;
 inline constexpr float kRoadStartZ = 100.0f;
 inline constexpr uint16_t kRoadStartFacing = 0;
-// The NPC stands north-west of the start (the zone's area data places its map marker there).
+// The NPCs stand on the meadow's ground (the demo data's meadow lies flat at this height): an
+// NPC's position is where its feet are.
+inline constexpr float kRoadNpcY = 0.3f;
+// The elder stands north-west of the start.
 inline constexpr float kRoadNpcX = kRoadStartX - 4.0f;
 inline constexpr float kRoadNpcZ = kRoadStartZ + 6.0f;
 // The monster the player meets ahead: eighteen metres north of the start, a step to the east.
@@ -113,7 +116,11 @@ inline constexpr RoadItem kRoadItems[] = {
 // The merchant (world_shop.cpp): its object id, its NPC type id (kind 1) and its goods, in the
 // order of its record in the demo's NPC file.
 inline constexpr uint32_t kRoadMerchantId = 802;
-inline constexpr uint16_t kRoadMerchantType = 2;
+inline constexpr uint16_t kRoadMerchantType = 1;
+// It stands by the road, on its right a few steps short of the first monster (the zone's area
+// data places its map marker there).
+inline constexpr float kRoadMerchantX = kRoadStartX + 3.5f;
+inline constexpr float kRoadMerchantZ = kRoadStartZ + 8.0f;
 struct RoadGoods {
     uint8_t type = 0;
     uint8_t typeId = 0;

@@ -12,11 +12,10 @@ namespace {
 
 using velmor::test::PacketWriter;
 
-// The merchant stands by the road, on its right a few steps short of the first monster,
-// facing the road (west).
+// The merchant faces the road (west).
 constexpr uint8_t kMerchantKind = 1;
-constexpr float kMerchantX = kRoadStartX + 3.5f;
-constexpr float kMerchantZ = kRoadStartZ + 8.0f;
+constexpr float kMerchantX = kRoadMerchantX;
+constexpr float kMerchantZ = kRoadMerchantZ;
 constexpr uint16_t kMerchantFacing = 90;
 // Results of the purchase answer.
 constexpr uint8_t kBought = 0;
@@ -52,7 +51,7 @@ void SendRoadMerchant(PracticeSession& s) {
                        .U8(kMerchantKind)
                        .U16(kRoadMerchantType)
                        .F32(kMerchantX)
-                       .F32(kRoadStartY)
+                       .F32(kRoadNpcY)
                        .F32(kMerchantZ)
                        .U16(kMerchantFacing)
                        .Data());

@@ -542,8 +542,13 @@ int CCharacter::RenderShadow() {
     const Matrix world = render.m_matWorld;
 
     C3DCMesh& mesh = g_ProjectionShadow.m_ShadowMeshes[race * 4 + sex * 2 + bodyKind];
+    // The light's view already stands at the feet: the body is measured in its frame alone, or
+    // the feet's offset would count twice and the shadow would shrink to a speck of its target,
+    // blown up over the whole ground patch.
+    Matrix frame = world;
+    frame.m[3][0] = frame.m[3][1] = frame.m[3][2] = 0.0f;
     float maxX = 0.0f, maxY = 0.0f;
-    mesh.MeasureExtent(body, maxX, maxY, lightView, world);
+    mesh.MeasureExtent(body, maxX, maxY, lightView, frame);
     const bool weapons = motion < 116 && inWater == 0 && onLadder == 0;
     if (!g_ProjectionShadow.BeginCharacterShadowPass(maxX, maxY)) {
         return 0;

@@ -29,6 +29,7 @@
 #include "world/entity/entity_hits.h"
 #include "world/entity/monster.h"
 #include "world/world_mgr.h"
+#include "world/world_name_tags.h"
 
 using plat::math::Vec3;
 
@@ -39,6 +40,8 @@ constexpr float kRate = 30.0f;
 constexpr int32_t kNoQuestMarkMap = 60;
 // tan(pi / 8): how steeply a quest mark climbs with the camera's distance.
 constexpr float kMarkSlope = 0.3926990f;
+// The title stands this many pixels above the name tag's top.
+constexpr int kTitleRise = 15;
 
 bool IsSmallFigure(uint8_t type, uint16_t typeId) {
     return type == 7 && (typeId == 541 || typeId == 542 || typeId == 543);
@@ -406,10 +409,13 @@ bool CNpc::HasTitle() const {
 int CNpc::RenderTitle() {
     CRenderDevice& render = CRenderDevice::Get();
     if (titleTexture) {
-        const Vec3 toEye = plat::math::Normalize(render.m_vEyePt - position);
-        const Vec3 screen = render.ProjectToScreen(position + toEye * 2.0f);
-        DrawTextTexture(*titleTexture, static_cast<int>(screen.x) - titleHalfWidth,
-                        static_cast<int>(screen.y) - 15, screen.z, kTitleColour);
+        // Over the name tag: from the same point at the title height, 15 pixels higher.
+        TagScreenPoint at;
+        if (!ProjectTagAnchor(g_WorldMgr, position + Vec3{0.0f, titleHeight, 0.0f}, at)) {
+            return 0;
+        }
+        DrawTextTexture(*titleTexture, at.x - titleHalfWidth, at.y - kTitleRise, at.depth,
+                        kTitleColour);
         return 1;
     }
     if (!HasTitle()) {

@@ -725,7 +725,8 @@ TEST_F(DemoDataTest, TheHuntersQuestIsTheOneThePracticeServerCountsAndRewards) {
     ASSERT_TRUE(npcs->Load());
     ASSERT_TRUE(npcs->LoadNpcFile("NpcQuestTrans_USA.SData"));
 
-    const NPC_TYPE1* hunter = npcs->GetNpcType1(practice::kRoadQuestNpcType);
+    const NPC_TYPED* hunter =
+        npcs->GetNpc(practice::kRoadQuestNpcType, practice::kRoadQuestNpcKind);
     ASSERT_NE(hunter, nullptr);
     EXPECT_EQ(hunter->name, "Hunter Bram");
     EXPECT_EQ(hunter->quests.given, std::vector<uint16_t>{practice::kRoadQuestId});

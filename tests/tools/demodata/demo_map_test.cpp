@@ -35,9 +35,10 @@ using velmor::demo::kDemoMapLakeColor;
 using velmor::demo::kDemoMapMeadowColor;
 using velmor::demo::kDemoMeadowX;
 using velmor::demo::kDemoMeadowZ;
+using velmor::demo::kDemoMerchantTypeId;
+using velmor::demo::kDemoMerchantX;
+using velmor::demo::kDemoMerchantZ;
 using velmor::demo::kDemoMonsterMarkerColor;
-using velmor::demo::kDemoNpcX;
-using velmor::demo::kDemoNpcZ;
 using velmor::demo::kDemoPlayerMarkerColor;
 using velmor::demo::kDemoRadarFrameColor;
 using velmor::demo::kDemoRadarRingInner;
@@ -121,25 +122,26 @@ TEST_F(DemoMapTest, TheWorldMapHoldsTheZoneAndNoDungeon) {
               kDemoWorldZoneBottom - kDemoWorldZoneTop + 1);
 }
 
-TEST_F(DemoMapTest, TheAreaDataMarksTheNpcWhereTheServerPlacesIt) {
-    EXPECT_FLOAT_EQ(kDemoNpcX, velmor::practice::kRoadNpcX);
-    EXPECT_FLOAT_EQ(kDemoNpcZ, velmor::practice::kRoadNpcZ);
+TEST_F(DemoMapTest, TheAreaDataMarksTheMerchantWhereTheServerPlacesIt) {
+    EXPECT_FLOAT_EQ(kDemoMerchantX, velmor::practice::kRoadMerchantX);
+    EXPECT_FLOAT_EQ(kDemoMerchantZ, velmor::practice::kRoadMerchantZ);
     CWorldAreaData areas;
     ASSERT_EQ(LoadWorldAreaData(&areas, kDemoZone), 1);
     EXPECT_EQ(areas.areaCount, 0);
     ASSERT_EQ(areas.placementCount, 1);
     const WORLD_NPC_POINTS& npc = areas.placements[0];
     EXPECT_EQ(npc.kind, 1) << "a type-1 NPC";
-    EXPECT_EQ(npc.index, 1) << "the practice NPC, the first of its type";
+    EXPECT_EQ(npc.index, kDemoMerchantTypeId) << "the merchant";
+    EXPECT_EQ(npc.index, velmor::practice::kRoadMerchantType);
     ASSERT_EQ(npc.pointCount, 1);
-    EXPECT_FLOAT_EQ(npc.points[0].x, velmor::practice::kRoadNpcX);
-    EXPECT_FLOAT_EQ(npc.points[0].z, velmor::practice::kRoadNpcZ);
+    EXPECT_FLOAT_EQ(npc.points[0].x, velmor::practice::kRoadMerchantX);
+    EXPECT_FLOAT_EQ(npc.points[0].z, velmor::practice::kRoadMerchantZ);
 }
 
-TEST_F(DemoMapTest, TheSettingsShowTheWeaponSellersBesideTheDefaults) {
+TEST_F(DemoMapTest, TheSettingsShowTheArmourSellersBesideTheDefaults) {
     const MapFilterSet filters = LoadMapFilterStates(m_dir / "CONFIG.INI");
     for (int32_t check = 0; check < kMapFilterCount; ++check) {
-        EXPECT_EQ(filters.IsOn(check), check == 9 || MapFilterDefault(check)) << "check " << check;
+        EXPECT_EQ(filters.IsOn(check), check == 10 || MapFilterDefault(check)) << "check " << check;
     }
 }
 
@@ -210,7 +212,7 @@ TEST_F(DemoMapTest, TheMapPicturesShowTheZoneWhereTheWorldIs) {
     probes.push_back({"Rader/arrow_view.tga", 128, 0, 0, 0});
     probes.push_back({"Rader/minimap_icon_monster.tga", 16, 8, 8, kDemoMonsterMarkerColor});
     probes.push_back({"Rader/minimap_icon_pc.tga", 16, 8, 8, kDemoPlayerMarkerColor});
-    probes.push_back({"Rader/minimap_icon_weapon.tga", 16, 8, 8, kDemoServiceMarkerColor});
+    probes.push_back({"Rader/minimap_icon_armour.tga", 16, 8, 8, kDemoServiceMarkerColor});
     probes.push_back({"Rader/minimap_icon_monster.tga", 16, 0, 0, 0});
     // The radar's ring round the window's (104, 104) and its clear middle; the mask opaque on
     // the disc's (96, 91) and clear in its corner.

@@ -1,0 +1,131 @@
+// The road's NPCs' models read back through the client's own NPC file, model list and loader:
+// each NPC's table row names a model of the NPC list, every model loads whole (its robe and its
+// head, every motion slot) at the height the list gives, and each motion but the death ends in
+// the pose it starts from.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/render/texture.h"
+#include "corelibs/qzcommon/enc.h"
+#include "model/animation.h"
+#include "model/monster_model.h"
+#include "model/skinned_mesh.h"
+#include "state/npc_file.h"
+#include "tables/sdata/data_file_header.h"
+#include "tests/model/monster_fixture.h"
+#include "tools/demodata/demo_data.h"
+#include "tools/demodata/demo_layout.h"
+#include "tools/testserver/world_quest.h"
+#include "tools/testserver/world_road.h"
+
+namespace {
+
+using velmor::demo::BuildDemoData;
+using velmor::demo::DemoFile;
+
+class DemoNpcModelsTest : public model_test::MonsterTest {
+protected:
+    void SetUp() override {
+        MonsterTest::SetUp();
+        for (const DemoFile& file : BuildDemoData().archiveFiles) {
+            if (file.path.rfind("Npc/", 0) == 0 || file.path.rfind("NPC/", 0) == 0) {
+                AddFile(file.path, file.bytes);
+            }
+        }
+        Mount();
+        CreateDevice();
+        g_Settings.m_bBackgroundLoading = 0;
+    }
+    void TearDown() override {
+        ClearDataFileSignature();
+        qzEnc::Default().ClearKey();
+        MonsterTest::TearDown();
+    }
+};
+
+// The merchant is the road's one trader (kind 1, whose dialogue entry opens a shop); the elder
+// and the hunter are townsfolk (kind 8), whose dialogue entry says farewell. Each row names its
+// own model of the NPC list.
+TEST_F(DemoNpcModelsTest, EachNpcOfTheRoadIsOfItsKindAndNamesAModelOfTheNpcList) {
+    namespace demo = velmor::demo;
+    namespace practice = velmor::practice;
+    ASSERT_TRUE(qzEnc::Default().SetKey(demo::DataKey()));
+    ASSERT_TRUE(SetDataFileSignature(demo::kDataSignature));
+    CNPCFile npcs;
+    ASSERT_TRUE(npcs.Load());
+    ASSERT_TRUE(npcs.LoadNpcFile("NpcQuestTrans_USA.SData"));
+    const NPC_TYPE1* merchant = npcs.GetNpcType1(practice::kRoadMerchantType);
+    ASSERT_NE(merchant, nullptr);
+    EXPECT_EQ(merchant->name, "Trader Maren");
+    EXPECT_FALSE(merchant->pairs.empty()) << "its goods";
+    EXPECT_EQ(npcs.GetNpcType1(practice::kRoadMerchantType + 1), nullptr) << "the one trader";
+    const NPC_TYPED* elder = npcs.GetNpc(demo::kDemoElderTypeId, demo::kDemoTownsfolkKind);
+    const NPC_TYPED* hunter = npcs.GetNpc(practice::kRoadQuestNpcType, practice::kRoadQuestNpcKind);
+    ASSERT_NE(elder, nullptr);
+    ASSERT_NE(hunter, nullptr);
+    EXPECT_EQ(elder->name, "Elder Rowan");
+    EXPECT_EQ(hunter->name, "Hunter Bram");
+    EXPECT_EQ(practice::kRoadQuestNpcKind, demo::kDemoTownsfolkKind);
+    EXPECT_EQ(practice::kRoadQuestNpcType, demo::kDemoHunterTypeId);
+
+    CMonsterData list(1);
+    ASSERT_TRUE(list.Load("data/Npc", "Npc.MON"));
+    const struct {
+        const char* who;
+        uint32_t model, expected;
+    } rows[] = {
+        {"the elder", elder->values[0], demo::kDemoElderModel},
+        {"the merchant", merchant->values[0], demo::kDemoMerchantModel},
+        {"the hunter", hunter->values[0], demo::kDemoHunterModel},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.model, row.expected) << row.who;
+        EXPECT_NE(list.GetModel(static_cast<int>(row.model)), nullptr) << row.who;
+    }
+}
+
+TEST_F(DemoNpcModelsTest, EveryModelLoadsWholeAndEveryMotionButTheDeathEndsWhereItStarts) {
+    CMonsterData list(1);
+    ASSERT_TRUE(list.Load("data/Npc", "Npc.MON"));
+    for (int index : {0, 1, 2}) {
+        SCOPED_TRACE(index);
+        CMonsterModel* model = list.GetModel(index);
+        ASSERT_NE(model, nullptr);
+        ASSERT_TRUE(LoadMonsterModel(*model));
+        EXPECT_EQ(model->m_nPartCount, 2) << "a robe and a head";
+        for (int part = 0; part < 2; ++part) {
+            ASSERT_TRUE(model->m_pMeshes[part]);
+            EXPECT_EQ(model->m_pMeshes[part]->m_CpuVertices.size(), 24u) << "a box";
+            ASSERT_TRUE(model->m_pTextures[part]);
+            EXPECT_TRUE(model->m_pTextures[part]->m_pTexture);
+        }
+        EXPECT_FLOAT_EQ(model->m_fHeight, velmor::demo::kDemoNpcHeight);
+        for (int slot = 0; slot < 9; ++slot) {
+            CAniData* motion = model->GetAnimation(slot);
+            ASSERT_NE(motion, nullptr) << "motion " << slot;
+            ASSERT_GT(motion->m_nEndFrame, 0) << "motion " << slot;
+            motion->Sample(0.0f);
+            std::vector<plat::math::Matrix> first;
+            for (const SAniBone& bone : motion->m_Bones) {
+                first.push_back(bone.current);
+            }
+            motion->Sample(static_cast<float>(motion->m_nEndFrame));
+            bool same = true;
+            for (size_t b = 0; b < first.size(); ++b) {
+                for (int r = 0; r < 4; ++r) {
+                    for (int c = 0; c < 4; ++c) {
+                        same = same && std::abs(first[b].m[r][c] -
+                                                motion->m_Bones[b].current.m[r][c]) < 1e-4f;
+                    }
+                }
+            }
+            EXPECT_EQ(same, slot != 5)
+                << "motion " << slot << " (5 is the death, which stays down)";
+        }
+    }
+    EXPECT_EQ(list.GetModel(3), nullptr) << "three models";
+}
+
+}  // namespace
