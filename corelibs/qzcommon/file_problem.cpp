@@ -37,16 +37,25 @@ std::string qzFileProblemSentence(std::string_view path, const qzByteReader& rea
 
 namespace {
 
-// Loader threads report too.
-std::mutex g_lastProblemLock;
-bool g_hasLastProblem = false;
-qzFileProblem g_lastProblem;
+// The latest report. Loader threads report too, and objects destroyed at exit may still report,
+// so the record is never destroyed.
+struct LastProblem {
+    std::mutex lock;
+    bool has = false;
+    qzFileProblem problem;
+};
+
+LastProblem& Last() {
+    static auto* last = new LastProblem;
+    return *last;
+}
 
 void Report(qzFileProblemKind kind, std::string_view path, std::string_view what) {
     {
-        std::lock_guard lock(g_lastProblemLock);
-        g_lastProblem = qzFileProblem{kind, std::string(path), std::string(what)};
-        g_hasLastProblem = true;
+        LastProblem& last = Last();
+        std::lock_guard lock(last.lock);
+        last.problem = qzFileProblem{kind, std::string(path), std::string(what)};
+        last.has = true;
     }
     plat::LogLine(qzFileProblemSentence(path, what));
 }
@@ -74,17 +83,19 @@ void qzReportMissingKey(std::string_view path, std::string_view what) {
 }
 
 bool qzLastFileProblem(qzFileProblem& out) {
-    std::lock_guard lock(g_lastProblemLock);
-    if (g_hasLastProblem) {
-        out = g_lastProblem;
+    LastProblem& last = Last();
+    std::lock_guard lock(last.lock);
+    if (last.has) {
+        out = last.problem;
     }
-    return g_hasLastProblem;
+    return last.has;
 }
 
 void qzClearFileProblem() {
-    std::lock_guard lock(g_lastProblemLock);
-    g_hasLastProblem = false;
-    g_lastProblem = {};
+    LastProblem& last = Last();
+    std::lock_guard lock(last.lock);
+    last.has = false;
+    last.problem = {};
 }
 
 std::string qzFileProblemForPlayer(const qzFileProblem& problem) {

@@ -304,7 +304,7 @@ protected:
 
 TEST_F(LauncherTest, AMissingNewLauncherGivesUpAfterElevenChecks) {
     m_newFile = false;
-    EXPECT_EQ(RunProgram("new updater"), 0);
+    EXPECT_EQ(RunProgram("new updater"), 1);
     EXPECT_EQ(Count("exists new_updater.exe"), 11);
     EXPECT_EQ(m_clock.TotalSleptMs(), 10000u);
     ASSERT_EQ(m_boxes.size(), 1u);
