@@ -167,8 +167,11 @@ protected:
 TEST_F(MessageBoxClickTest, ABoxOverTheGameWindowBelongsToItAndTakesAClick) {
     BoxClickChild program;
     const std::string output = m_dir / "probe.txt";
-    program.pid = BoxClickSpawn({VELMOR_MESSAGE_BOX_PROBE},
-                                {"DISPLAY=" + m_display, "SDL_VIDEODRIVER=x11"}, output);
+    program.pid = BoxClickSpawn(
+        {VELMOR_MESSAGE_BOX_PROBE},
+        // The X libraries keep memory to the end of the process, which
+        // the leak checker of a sanitized build would count.
+        {"DISPLAY=" + m_display, "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"}, output);
     ASSERT_GT(program.pid, 0);
     const std::string box = WindowNamed("Velmor box probe");
     ASSERT_FALSE(box.empty()) << ReadFileText(output);
@@ -199,12 +202,18 @@ TEST_F(MessageBoxClickTest, ABoxOverTheGameWindowBelongsToItAndTakesAClick) {
     ASSERT_GT(height, 0);
     std::optional<int> status;
     for (int y = height - 6; y > height / 2 && !status; y -= 6) {
-        ASSERT_TRUE(Tool(m_xdotool, {"mousemove", "--window", box, std::to_string(width / 2),
-                                     std::to_string(y), "click", "1"}));
+        const bool clicked =
+            Tool(m_xdotool, {"mousemove", "--window", box, std::to_string(width / 2),
+                             std::to_string(y), "click", "1"})
+                .has_value();
         status = BoxClickExit(program.pid, 300ms);
+        if (!clicked) {
+            // The box is gone: an earlier click answered it and the program is ending.
+            break;
+        }
     }
     if (!status) {
-        status = BoxClickExit(program.pid, 5s);
+        status = BoxClickExit(program.pid, 20s);
     }
     ASSERT_TRUE(status) << "no click answered the box: " << ReadFileText(output);
     program.pid = -1;

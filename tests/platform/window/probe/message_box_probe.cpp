@@ -33,5 +33,6 @@ int main() {
         {}, "The game file data/ExcelXml/MainQuest.xml is damaged.", "Velmor box probe",
         plat::message_box::Ok | plat::message_box::IconError);
     std::printf("answered %d\n", static_cast<int>(answer));
+    std::fflush(stdout);
     return answer == plat::MessageBoxResult::Ok ? 0 : 3;
 }
