@@ -11,6 +11,7 @@
 #include "asset/source_folder_reader.h"
 #include "corelibs/qzcommon/command.h"
 #include "corelibs/qzcommon/common.h"
+#include "corelibs/qzcommon/file_problem.h"
 #include "platform/core/hook_check.h"
 #include "platform/core/path.h"
 
@@ -63,6 +64,14 @@ bool MountDataArchive(bool useArchive) {
         }
     } catch (const VelmorAsset::DataException& failure) {
         g_mountError = path + ": " + failure.what();
+        // Through the one file report, so that start-up can tell a missing archive from a
+        // damaged one and name it.
+        const bool absent = !plat::ResolveExistingPath(useArchive ? path : OnDisk("data"));
+        if (absent) {
+            qzReportMissingFile(useArchive ? path : std::string("data/"));
+        } else {
+            qzReportFileProblem(path, failure.what());
+        }
         return false;
     }
     // The old handles read the old container: they go first.

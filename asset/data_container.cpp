@@ -146,7 +146,7 @@ std::unique_ptr<Reader::Base> DataContainer::CreateReader(File* file) {
         return std::make_unique<Reader::File>(file, loose ? loose->GetSourcePath() : std::string());
     }
     if (m_readerVersion > 1) {
-        throw DataException(kErrReaderVersion, "Not implemetented version of container reader");
+        throw DataException(kErrReaderVersion, "Not implemented version of container reader");
     }
     GetDataDescriptor();
     // A record reaching past the data file is refused here rather than failing some read later.

@@ -103,7 +103,10 @@ public:
 private:
     void Need(size_t count) {
         if (count > m_size - m_at) {
-            throw DataException(kErrEndOfIndex, "End of reached");
+            throw DataException(kErrEndOfIndex, "End of file reached: " + m_indexPath +
+                                                    " ends at byte " + std::to_string(m_size) +
+                                                    ", inside the " + std::to_string(count) +
+                                                    " bytes from byte " + std::to_string(m_at));
         }
         Fill(m_at + count);
     }
@@ -296,7 +299,9 @@ std::unique_ptr<DataContainer> IndexReader::ParseOwned(std::unique_ptr<uint8_t[]
                    DataContainer::kLayoutCurrent);
     // Fewer than 3 bytes, or only the 3 bytes, is a truncated index.
     if (size < 3) {
-        throw DataException(kErrEndOfIndex, "End of reached");
+        throw DataException(kErrEndOfIndex, "End of file reached: " + indexPath + " ends at byte " +
+                                                std::to_string(size) +
+                                                ", inside its 3-byte header");
     }
     in.FillAhead(3);
     uint32_t version = 0;

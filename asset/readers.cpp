@@ -81,7 +81,7 @@ uint32_t Base::ReadInto(void* buffer, uint32_t n) {
 
 uint64_t Base::Seek(int64_t offset, int origin) {
     if (origin != kSeekStart && origin != kSeekCurrent && origin != kSeekEnd) {
-        throw DataException(kErrSeekOrigin, "Unkown seek origin");
+        throw DataException(kErrSeekOrigin, "Unknown seek origin");
     }
     if (m_file == nullptr) {
         return m_position;

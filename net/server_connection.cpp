@@ -61,6 +61,7 @@ int CServerConnection::ConnectServer(const char* address, uint16_t port) {
     m_connected = false;
     m_sendBroken = false;
     m_pendingLength = 0;
+    m_peer = std::string(address != nullptr ? address : "") + ":" + std::to_string(port);
     int error = 0;
     m_socket = m_sockets.Create(error);
     if (m_socket == 0) {
@@ -318,6 +319,7 @@ void CServerConnection::Reset() {
     CloseServerSocket();
     m_receiveStart = 0;
     m_receiveEnd = 0;
+    m_peer.clear();
     m_handler = nullptr;
     SetCipher(nullptr);
     m_table = &GetPacketDispatchTable();

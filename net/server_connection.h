@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 #include "platform/socket/socket_layer.h"
 #include "platform/window/message_queue.h"
@@ -88,6 +89,8 @@ public:
     void Reset();
 
     plat::WindowHandle SocketWindow() const { return m_window; }
+    // "address:port" of the last connect, for reports; empty before the first.
+    const std::string& Peer() const { return m_peer; }
     plat::SocketId Socket() const { return m_socket; }
     uint32_t ReceiveFill() const { return m_receiveEnd - m_receiveStart; }
     uint32_t PendingLength() const;
@@ -113,6 +116,7 @@ private:
     // Written on the main thread under m_sendMutex; the send path reads it under the lock.
     plat::SocketId m_socket = 0;
     bool m_connected = false;
+    std::string m_peer;
 
     // Receiving: main thread only. Frames start at m_receiveStart; consumed bytes are moved out
     // once per notification, not once per frame.

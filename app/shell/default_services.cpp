@@ -147,6 +147,14 @@ void InstallDefaultShellServices() {
         const auto found = plat::ResolveExistingPath(from);
         return found && std::rename(found->c_str(), plat::ResolvePathForCreate(to).c_str()) == 0;
     };
+    s.findSettingsFile = [](std::string& lookedIn) {
+        std::string path;
+        if (qzFindFile(path, "CONFIG.INI")) {
+            return true;
+        }
+        lookedIn = qzGetCurrentDirectory();
+        return false;
+    };
     s.readSettings = [](const std::vector<std::string>& words) { ReadAllSettings(words); };
     s.createChatLog = [] { CreateChatLog(); };
     s.destroyChatLog = [] { DestroyChatLog(); };

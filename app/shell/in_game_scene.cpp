@@ -11,12 +11,15 @@
 #include "app/render/render_device.h"
 #include "app/settings/settings.h"
 #include "app/shell/common_preload.h"
+#include "app/shell/fatal_report.h"
 #include "app/shell/game_server_flag.h"
 #include "app/shell/game_windows.h"
 #include "app/shell/in_game_transition.h"
 #include "app/shell/main_loop.h"
 #include "app/shell/scenes.h"
 #include "app/shell/shell_services.h"
+#include "corelibs/qzcommon/exit_status.h"
+#include "corelibs/qzcommon/file_problem.h"
 #include "net/login_session.h"
 #include "net/server_connection.h"
 #include "platform/core/clock.h"
@@ -297,8 +300,13 @@ bool LeaveGame() {
     ClearWorldSounds();
     g_SceneState = kSceneCharacterSelect;
     const auto& preload = GetSceneHooks().preloadCommonResources;
+    qzClearFileProblem();
     if (!preload || !preload()) {
-        Modal(kMsgCommonPreloadFailed);
+        // The message names the file the latest report named; the program ends with its status.
+        int status = QZ_EXIT_FAILED;
+        const std::string text = LatestDataProblemText(Msg(kMsgCommonPreloadFailed), status);
+        qzSetExitStatus(status);
+        CallService(GetSceneHooks().showModalMessage, text);
         return false;
     }
     g_bTextInputActive = 0;

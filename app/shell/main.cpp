@@ -1,4 +1,4 @@
-// velmor start <login address> [token]
+// velmor start <login address> <token>; velmor --help prints the usage and the exit statuses.
 
 #include "app/shell/scenes.h"
 #include "app/shell/shell_services.h"

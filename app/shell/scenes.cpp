@@ -5,8 +5,11 @@
 #include "app/render/render_device.h"
 #include "app/settings/settings.h"
 #include "app/shell/common_preload.h"
+#include "app/shell/fatal_report.h"
 #include "app/shell/main_loop.h"
 #include "app/shell/shell_services.h"
+#include "corelibs/qzcommon/exit_status.h"
+#include "corelibs/qzcommon/file_problem.h"
 #include "platform/core/clock.h"
 #include "platform/core/log_line.h"
 #include "state/net_work.h"
@@ -56,6 +59,19 @@ std::string Msg(int32_t id) {
 
 void Modal(const std::string& text) {
     CallService(g_hooks.showModalMessage, text);
+}
+
+// A load that failed ends the program: the message names the file the latest report named, and
+// the program ends with that failure's status.
+void DataFailureText(const std::string& lead) {
+    int status = QZ_EXIT_FAILED;
+    const std::string text = LatestDataProblemText(lead, status);
+    qzSetExitStatus(status);
+    Modal(text);
+}
+
+void DataFailure(int32_t id) {
+    DataFailureText(Msg(id));
 }
 
 void Fade(FadeRequest request) {
@@ -112,14 +128,17 @@ SceneResult SceneStart() {
     if (!g_screens.login) {
         g_screens.login = Make<ILoginScreen>(g_hooks.createLogin);
         if (g_screens.login) {
+            qzClearFileProblem();
             if (g_Settings.ADVANCED.MAPEFFECTS != 0 && !Step(g_hooks.loadWeatherEffect)) {
+                DataFailure(10030);
                 return SceneResult::End;
             }
             if (!Step(g_hooks.initWorld)) {
+                DataFailure(10030);
                 return SceneResult::End;
             }
             if (!g_screens.login->UpdateScene(1)) {
-                Modal(Msg(10030));
+                DataFailure(10030);
                 return SceneResult::End;
             }
         }
@@ -229,6 +248,7 @@ bool WaitForCharacterList() {
             return true;
         }
         if (plat::Clock().Milliseconds() - start > kCharacterListWaitMs) {
+            qzSetExitStatus(QZ_EXIT_NO_SERVER);
             Modal(Msg(10031));
             return false;
         }
@@ -255,8 +275,10 @@ bool SceneCharacterSelect() {
                 g_SceneState = kSceneFactionSelect;
                 return true;
             }
+            // A failure names what this load reported, not an earlier problem.
+            qzClearFileProblem();
             if (!PreloadCommon()) {
-                Modal(Msg(10032));
+                DataFailure(10032);
                 return false;
             }
         }
@@ -392,10 +414,11 @@ bool SceneLoading() {
             const auto fail = [loading](int32_t message) {
                 g_Loop.lastKeepAliveMs = loading->StopRenderThread();
                 if (message != 0) {
-                    Modal(Msg(message));
+                    DataFailure(message);
                 }
                 return false;
             };
+            qzClearFileProblem();
             if (!g_screens.windowManagerCell) {
                 if (!Step(g_hooks.preloadWorldResources)) {
                     CallService(g_hooks.deleteWindowManager);
@@ -412,6 +435,7 @@ bool SceneLoading() {
             g_SceneState = kSceneInGame;
             g_screens.loading.reset();
             if (!Step(g_hooks.createPlayerCharacter)) {
+                DataFailureText("CharacterMake Error!!!");
                 return false;
             }
             CallService(g_hooks.enterWorld);
@@ -440,14 +464,15 @@ bool SceneZoneChange() {
     ILoadingScreen* loading = g_screens.loading.get();
     Fade(FadeOf(0, kSceneFadeRate, [loading] { loading->SetProgress(0.0f); }));
     loading->StartRenderThread(g_Loop.lastKeepAliveMs);
+    qzClearFileProblem();
     if (g_hooks.changeMap && !g_hooks.changeMap(Zone())) {
         g_Loop.lastKeepAliveMs = loading->StopRenderThread();
-        Modal(Msg(10034));
+        DataFailure(10034);
         return false;
     }
     FinishLoading(loading);
     if (!Step(g_hooks.createPlayerCharacter)) {
-        Modal("CharacterMake Error!!!");
+        DataFailureText("CharacterMake Error!!!");
         return false;
     }
     CallService(g_hooks.enterWorld);
@@ -474,9 +499,10 @@ bool SceneGambleLoading() {
     Fade(out);
     CallService(g_hooks.clearWorldSounds);
     StartLoading(loading);
+    qzClearFileProblem();
     if (!Step(g_hooks.loadGambleWorld)) {
         g_Loop.lastKeepAliveMs = loading->StopRenderThread();
-        Modal(Msg(10034));
+        DataFailure(10034);
         return false;
     }
     FinishLoading(loading);

@@ -28,6 +28,8 @@ struct ShellServices {
     std::function<bool(const std::string& from, const std::string& to)> renameFile;
     std::function<bool()> launcherDialogOpen;  // no launcher dialog on this platform: empty
     std::function<void()> endLauncherProcess;
+    // Whether CONFIG.INI is there; when not, `lookedIn` names the folder it was looked for in.
+    std::function<bool(std::string& lookedIn)> findSettingsFile;
     std::function<void(const std::vector<std::string>& words)> readSettings;
     std::function<void()> loadWordFilter;
     std::function<void()> createChatLog;

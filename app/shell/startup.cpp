@@ -4,10 +4,13 @@
 #include <sstream>
 
 #include "app/settings/settings.h"
+#include "app/shell/fatal_report.h"
 #include "app/shell/frame_timer.h"
 #include "app/shell/main_loop.h"
 #include "app/shell/scenes.h"
 #include "app/shell/shell_services.h"
+#include "corelibs/qzcommon/exit_status.h"
+#include "corelibs/qzcommon/file_problem.h"
 #include "platform/core/clock.h"
 #include "platform/core/crt_rand.h"
 #include "platform/window/message_box.h"
@@ -32,6 +35,16 @@ void ShowBox(const std::string& text, const std::string& caption, uint32_t style
 
 void ShowError(const std::string& text, const std::string& caption) {
     ShowBox(text, caption, plat::message_box::IconError);
+}
+
+// A failure that ends the program: the box, and the status the program ends with.
+void ShowFatal(int status, const std::string& text, const std::string& caption) {
+    qzSetExitStatus(status);
+    ShowError(text, caption);
+}
+
+bool AsksForHelp(const std::string& commandLine) {
+    return commandLine == "--help" || commandLine == "-h" || commandLine == "help";
 }
 
 std::string Formatted(const char* format, const std::string& text) {
@@ -64,6 +77,7 @@ bool LauncherDialogOpen() {
 }
 
 void LauncherFailed(const char* format) {
+    qzSetExitStatus(QZ_EXIT_FAILED);
     plat::ShowMessageBox({}, Formatted(format, Msg(10056)), "", plat::message_box::Ok);
 }
 
@@ -135,32 +149,55 @@ void ReplaceLauncher() {
 }
 
 int RunProgram(const std::string& commandLine) {
+    qzResetExitStatus();
+    qzClearFileProblem();
+    if (AsksForHelp(commandLine)) {
+        std::fputs(UsageText(), stdout);
+        return QZ_EXIT_OK;
+    }
     StartLoopClocks();
     ShellServices& s = GetShellServices();
     CallService(s.initFramework);
     CallService(s.readStartupLanguage);
     g_Startup.language = g_Settings.LOGIN.LANGUAGE;
     if (s.mountArchive && !s.mountArchive()) {
-        ShowError(s.mountError ? s.mountError() : std::string(), kErrorCaption);
-        return 0;
+        const std::string why = s.mountError ? s.mountError() : std::string();
+        int status = QZ_EXIT_DATA_MISSING;
+        std::string text = LatestDataProblemText("The game's data could not be opened.", status);
+        if (status == QZ_EXIT_FAILED) {
+            // Nothing was reported: the mount's own words are all there is.
+            status = QZ_EXIT_DATA_DAMAGED;
+            text += "\n(" + why + ")";
+        }
+        ShowFatal(status, text, kErrorCaption);
+        return qzGetExitStatus();
     }
     if (s.otherCopyRunning && s.otherCopyRunning()) {
+        qzSetExitStatus(QZ_EXIT_FAILED);
         plat::ShowMessageBox({}, Formatted("%s e01", "Game is already running"), "",
                              plat::message_box::Ok);
-        return 0;
+        return qzGetExitStatus();
     }
     if (commandLine.compare(0, 11, "new updater") == 0) {
         ReplaceLauncher();
-        return 0;
+        return qzGetExitStatus();
     }
     if (commandLine.compare(0, 5, "start") != 0) {
-        CallService(s.startProgram, kLauncherProgram, "");
-        return 0;
+        // The launcher starts the game; without one beside the program, say how to start it.
+        std::fputs(UsageText(), stderr);
+        const bool started = s.startProgram && s.startProgram(kLauncherProgram, "");
+        return started ? QZ_EXIT_OK : QZ_EXIT_USAGE;
     }
     // Nothing else would load the game's tables after the login; better not start at all.
     if (!GetSceneHooks().preloadCommonResources) {
-        ShowError(kNoCommonPreload, kErrorCaption);
-        return 0;
+        ShowFatal(QZ_EXIT_FAILED, kNoCommonPreload, kErrorCaption);
+        return qzGetExitStatus();
+    }
+    // The message tables and the window follow the settings; without the file there is no
+    // language to choose the tables by, so start-up ends here with a text that names the file.
+    if (std::string lookedIn; s.findSettingsFile && !s.findSettingsFile(lookedIn)) {
+        ShowFatal(QZ_EXIT_SETTINGS_MISSING, MissingSettingsText(lookedIn), kErrorCaption);
+        return qzGetExitStatus();
     }
     if (g_Startup.commandWords.empty()) {
         g_Startup.commandWords = SplitWords(commandLine);
@@ -169,8 +206,8 @@ int RunProgram(const std::string& commandLine) {
     CallService(s.loadWordFilter);
     CallService(s.createChatLog);
     if (s.checkPhysicalMemory && s.checkPhysicalMemory() == 0) {
-        ShowError(Msg(10038), kErrorCaption);
-        return 0;
+        ShowFatal(QZ_EXIT_FAILED, Msg(10038), kErrorCaption);
+        return qzGetExitStatus();
     }
     g_Startup.clientWidth = g_Startup.startClientWidth = g_Settings.VIDEO.SIZE_X;
     g_Startup.clientHeight = g_Startup.startClientHeight = g_Settings.VIDEO.SIZE_Y;
@@ -187,14 +224,15 @@ int RunProgram(const std::string& commandLine) {
                         g_Settings.VIDEO.SIZE_Y, desktopX, desktopY, 0, 0);
     if (s.createWindow && !s.createWindow(placement.style, placement.x, placement.y,
                                           placement.width, placement.height)) {
+        qzSetExitStatus(QZ_EXIT_FAILED);
         ShutdownGame();
-        return 0;
+        return qzGetExitStatus();
     }
     plat::Srand(plat::Clock().Milliseconds());
     if (InitGame() == 0) {
         ShutdownGame();
         CallService(s.destroyWindow);
-        return 0;
+        return qzGetExitStatus();
     }
     CallService(s.showWindow);
     FrameTimer::Start();
@@ -204,7 +242,7 @@ int RunProgram(const std::string& commandLine) {
     CallService(s.destroyWindow);
     CallService(s.shutdownFramework);
     CallService(s.startProgram, kEndingProgram, "");
-    return 0;
+    return qzGetExitStatus();
 }
 
 int InitGame() {
@@ -212,7 +250,7 @@ int InitGame() {
     CallService(s.loadDataConfig);
     CallService(s.clearCipherFlags);
     if (s.createSocketWindow && s.createSocketWindow() != 0) {
-        ShowError(Msg(10058), kErrorCaption);
+        ShowFatal(QZ_EXIT_FAILED, Msg(10058), kErrorCaption);
         return 0;
     }
     g_Startup.requestLanguage = static_cast<uint8_t>(g_Startup.language & 0xFF);
@@ -221,7 +259,10 @@ int InitGame() {
     if (s.connectServer &&
         s.connectServer(g_Settings.m_LoginServerAddress, kLoginServerPort) != 0) {
         const std::string caption = Msg(10060);
-        ShowError(Msg(10059), caption);
+        ShowFatal(QZ_EXIT_NO_SERVER,
+                  Msg(10059) + "\n" +
+                      ServerNotReachedText(g_Settings.m_LoginServerAddress, kLoginServerPort),
+                  caption);
         return 0;
     }
     if (g_pNetWork != nullptr) {
@@ -238,20 +279,24 @@ int InitGame() {
             break;
         }
         if (plat::Clock().Milliseconds() - start > kLoginWaitMs) {
-            ShowError(Msg(10061), kErrorCaption);
+            ShowFatal(QZ_EXIT_NO_SERVER,
+                      Msg(10061) + "\n" +
+                          ServerSilentText(g_Settings.m_LoginServerAddress, kLoginServerPort,
+                                           kLoginWaitMs),
+                      kErrorCaption);
             return 0;
         }
     }
     if (s.checkGraphicsVersion && !s.checkGraphicsVersion()) {
-        ShowError(Msg(10062), kErrorCaption);
+        ShowFatal(QZ_EXIT_FAILED, Msg(10062), kErrorCaption);
         return 0;
     }
     if (s.createInput && !s.createInput()) {
-        ShowError(Msg(10063), kErrorCaption);
+        ShowFatal(QZ_EXIT_FAILED, Msg(10063), kErrorCaption);
         return 0;
     }
     if (g_Settings.VIDEO.FULLSCREEN != 0 && s.setDisplayMode && !s.setDisplayMode()) {
-        ShowError("Full Screen Error!!!", Msg(10064));
+        ShowFatal(QZ_EXIT_FAILED, "Full Screen Error!!!", Msg(10064));
         return 0;
     }
     if (s.createDevice && !s.createDevice()) {
@@ -259,12 +304,12 @@ int InitGame() {
         g_Settings.VIDEO.COLOR = 0;
         if (!s.createDevice()) {
             const std::string caption = Msg(10065);
-            ShowError(Msg(10064), caption);
+            ShowFatal(QZ_EXIT_FAILED, Msg(10064), caption);
             return 0;
         }
     }
     if (s.initSound && !s.initSound()) {
-        ShowError("Failed to initialize Sound Manager", Msg(10065));
+        ShowFatal(QZ_EXIT_FAILED, "Failed to initialize Sound Manager", Msg(10065));
         return 0;
     }
     CallService(s.applySoundVolumes);

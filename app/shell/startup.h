@@ -35,7 +35,8 @@ WindowPlacement PlaceGameWindow(bool fullScreen, int32_t sizeX, int32_t sizeY, i
                                 int32_t screenY, int32_t frameX, int32_t captionY);
 
 // The whole program for one command line (the words after the program name, joined by blanks).
-// Always 0.
+// The program's exit status: 0 after a normal quit (or the launcher started, or the usage asked
+// for), else the status of the failure that ended it (corelibs/qzcommon/exit_status.h).
 int RunProgram(const std::string& commandLine);
 // main's arguments after the program name, joined by blanks: RunProgram's command line.
 std::string JoinCommandLine(int argc, char** argv);

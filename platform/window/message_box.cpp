@@ -22,6 +22,49 @@ MessageBoxResult DefaultButton(uint32_t style) {
                                                                    : MessageBoxResult::Ok;
 }
 
+// The box as one line of the log: "caption: text", its line breaks turned into blanks, so that
+// a terminal or a log keeps what the player was told, whether or not a screen showed it.
+void LogBox(const std::string& captionUtf8, const std::string& textUtf8) {
+    std::string line = captionUtf8.empty() ? textUtf8 : captionUtf8 + ": " + textUtf8;
+    for (char& c : line) {
+        if (c == '\n' || c == '\r') {
+            c = ' ';
+        }
+    }
+    plat::LogLine(line);
+}
+
+// While a box is up over the game window, the window lets go of the mouse and shows the pointer,
+// or the box could not be clicked; both come back when the box has been answered.
+class PointerFreedForBox {
+public:
+    explicit PointerFreedForBox(SDL_Window* window) : m_window(window) {
+        m_relative = SDL_GetRelativeMouseMode();
+        m_cursor = SDL_ShowCursor(SDL_QUERY);
+        SDL_SetRelativeMouseMode(SDL_FALSE);
+        SDL_ShowCursor(SDL_ENABLE);
+        if (m_window != nullptr) {
+            m_grabbed = SDL_GetWindowGrab(m_window);
+            SDL_SetWindowGrab(m_window, SDL_FALSE);
+        }
+    }
+    ~PointerFreedForBox() {
+        if (m_window != nullptr) {
+            SDL_SetWindowGrab(m_window, m_grabbed);
+        }
+        SDL_ShowCursor(m_cursor);
+        SDL_SetRelativeMouseMode(m_relative);
+    }
+    PointerFreedForBox(const PointerFreedForBox&) = delete;
+    PointerFreedForBox& operator=(const PointerFreedForBox&) = delete;
+
+private:
+    SDL_Window* m_window;
+    SDL_bool m_relative = SDL_FALSE;
+    SDL_bool m_grabbed = SDL_FALSE;
+    int m_cursor = SDL_ENABLE;
+};
+
 }  // namespace
 
 void SetMessageBoxHook(MessageBoxHook hook) {
@@ -41,8 +84,8 @@ MessageBoxResult ShowMessageBox(WindowHandle owner, std::string_view text, std::
     }
     const std::string textUtf8 = AnsiToUtf8(text);
     const std::string captionUtf8 = AnsiToUtf8(caption);
+    LogBox(captionUtf8, textUtf8);
     if (!StartVideo() || IsHeadlessVideo()) {
-        plat::LogLinef("%s: %s", captionUtf8.c_str(), textUtf8.c_str());
         return DefaultButton(style);
     }
 
@@ -72,16 +115,29 @@ MessageBoxResult ShowMessageBox(WindowHandle owner, std::string_view text, std::
     } else if ((style & message_box::IconMask) == message_box::IconWarning) {
         flags = SDL_MESSAGEBOX_WARNING;
     }
+    // While the game window exists every box belongs to it, whatever owner the caller named: a
+    // box of its own would open behind a full-screen window, or beside it without the input, and
+    // the game would stand still with nothing to click. As the window's box it stays above it
+    // and takes the mouse and the keyboard until it is answered.
+    (void)owner;
     MainWindow* main = GetMainWindow();
-    SDL_Window* parent = main != nullptr && owner && owner == main->Handle()
-                             ? static_cast<SDL_Window*>(main->NativeHandle())
-                             : nullptr;
+    SDL_Window* parent = main != nullptr ? static_cast<SDL_Window*>(main->NativeHandle()) : nullptr;
     const SDL_MessageBoxData box{flags, parent, captionUtf8.c_str(), textUtf8.c_str(), count,
                                  data,  nullptr};
     int pressed = -1;
-    if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed < 0) {
-        plat::LogLinef("%s: %s", captionUtf8.c_str(), textUtf8.c_str());
+    int shown = 0;
+    {
+        PointerFreedForBox freed(parent);
+        shown = SDL_ShowMessageBox(&box, &pressed);
+    }
+    if (shown != 0 || pressed < 0) {
+        if (shown != 0) {
+            plat::LogLinef("The message box could not be shown: %s", SDL_GetError());
+        }
         return DefaultButton(style);
+    }
+    if (parent != nullptr) {
+        SDL_RaiseWindow(parent);
     }
     return static_cast<MessageBoxResult>(pressed);
 }

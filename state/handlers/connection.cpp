@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/shell/in_game_transition.h"
+#include "corelibs/qzcommon/exit_status.h"
 #include "net/cipher/packet_cipher.h"
 #include "net/server_connection.h"
 #include "platform/window/main_window.h"
@@ -41,7 +42,17 @@ void PostCloseRequest() {
 
 }  // namespace
 
-void CNetWork::ReportConnectionLoss(const std::string& text) {
+void CNetWork::ReportConnectionLoss(const std::string& message) {
+    // The program ends on this path; its status says the connection was lost (unless it was
+    // already leaving, as the server ordered), and the text names the server for whoever reads
+    // the terminal.
+    if (m_QuitFlag == 0) {
+        qzSetExitStatus(QZ_EXIT_CONNECTION_LOST);
+    }
+    std::string text = message;
+    if (const std::string& peer = GetServerConnection().Peer(); !peer.empty()) {
+        text += "\n(server " + peer + ")";
+    }
     const auto& modal = GetStateHooks().showModalMessage;
     if (m_ModalMessageFlag != 0 && modal) {
         modal(text);

@@ -2,10 +2,12 @@
 
 #include "tables/datafile/data_file.h"
 #include "tables/excelxml/excel_xml_reader.h"
+#include "tables/sdata/table_file.h"
 
 bool LoadItemAddOptionData(CDataFile& data) {
     ExcelXmlReader reader;
     if (!reader.Open("data/ExcelXml/ItemAddOptionData.xml")) {
+        ReportTableNotLoaded("data/ExcelXml/ItemAddOptionData.xml");
         return false;
     }
     for (int32_t row = 3; row <= reader.GetRowCount(); ++row) {

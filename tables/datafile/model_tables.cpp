@@ -55,6 +55,7 @@ bool LoadModelTable(const std::string& path, const ColumnField<KeyedRow<Info>> (
     map.clear();
     const TableFileBytes file = ReadTableFile(path);
     if (!file) {
+        ReportTableNotLoaded(path);
         return false;
     }
     SDataTable table;

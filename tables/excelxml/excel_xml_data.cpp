@@ -5,6 +5,7 @@
 #include "platform/core/code_page.h"
 #include "platform/window/message_box.h"
 #include "tables/excelxml/excel_xml_reader.h"
+#include "tables/sdata/table_file.h"
 
 CExcelXmlData g_ExcelXmlData;
 
@@ -13,13 +14,18 @@ namespace {
 // The first data row of every table; row 2 names the columns.
 constexpr int32_t kFirstRow = 3;
 
-// Opens a checked workbook; when it is missing, says so and fails.
+// Opens a checked workbook; when it is missing or cannot be read, says which and fails. A
+// workbook the archive holds but cannot deliver is damaged, not missing.
 bool OpenChecked(ExcelXmlReader& reader, const char* name) {
-    if (reader.Open(std::string("data/ExcelXml/") + name + ".xml")) {
+    const std::string path = std::string("data/ExcelXml/") + name + ".xml";
+    if (reader.Open(path)) {
         return true;
     }
-    plat::ShowMessageBox({}, std::string("Can not find ") + name + ".xml", "ERROR",
-                         plat::message_box::Ok);
+    const std::string text =
+        ReportTableNotLoaded(path)
+            ? std::string(name) + ".xml is damaged and cannot be read (" + path + ")"
+            : std::string("Can not find ") + name + ".xml";
+    plat::ShowMessageBox({}, text, "ERROR", plat::message_box::Ok);
     return false;
 }
 

@@ -105,8 +105,8 @@ bool ReadKillStatus(KILL_STATUS_TABLE& table, std::span<const uint8_t> file) {
         std::copy(file.begin() + kDataFileHeaderSize, file.end(), body.begin());
         size_t length = body.size();
         if (!qzEnc::DecryptInPlace(body.data(), length)) {
-            qzReportFileProblem(kKillStatusFile,
-                                "the file is enciphered and the data-file key is missing");
+            qzReportMissingKey(kKillStatusFile,
+                               "the file is enciphered and the data-file key is missing");
             return false;
         }
         // The checksum covers the plain length, which must lie within what was deciphered.

@@ -6,6 +6,7 @@
 #include "corelibs/qzcommon/enc.h"
 #include "corelibs/qzcommon/file_problem.h"
 #include "tables/sdata/data_file_header.h"
+#include "tables/sdata/table_file.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ bool CSDataReader::Open(const std::string& path) {
     m_body.clear();
     m_handle = AssetFOpen(path.c_str(), "rb");
     if (m_handle == nullptr) {
-        qzReportFileProblem(path, "the table is missing");
+        ReportTableNotLoaded(path);
         return false;
     }
     m_path = path;
@@ -87,9 +88,9 @@ bool CSDataReader::LoadFile(std::span<const uint8_t> file, std::string_view what
 
 bool CSDataReader::Decipher(const uint8_t* stored, size_t length, std::string_view what) {
     if (!qzEnc::Default().HasKey()) {
-        qzReportFileProblem(what,
-                            "the table is enciphered and the data-file key is missing (set "
-                            "VELMOR_DATA_KEY or DataKey in section [framework] of qzConfig.cfg)");
+        qzReportMissingKey(what,
+                           "the table is enciphered and the data-file key is missing (set "
+                           "VELMOR_DATA_KEY or DataKey in section [framework] of qzConfig.cfg)");
     }
     return qzEnc::Decrypt(m_body, stored, length);
 }

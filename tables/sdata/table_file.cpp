@@ -5,6 +5,7 @@
 #include "asset/file_record.h"
 #include "asset/read_asset.h"
 #include "asset/readers.h"
+#include "corelibs/qzcommon/file_problem.h"
 
 TableFileBytes ReadTableFile(const std::string& path) {
     VelmorAsset::DataContainer* container = GetMountedContainer();
@@ -30,4 +31,17 @@ TableFileBytes ReadTableFile(const std::string& path) {
         return std::nullopt;
     }
     return bytes;
+}
+
+bool ReportTableNotLoaded(const std::string& path) {
+    VelmorAsset::DataContainer* container = GetMountedContainer();
+    if (container == nullptr || container->FindFile(path) == nullptr) {
+        qzReportMissingFile(path);
+        return false;
+    }
+    qzFileProblem latest;
+    if (!qzLastFileProblem(latest) || latest.path != path) {
+        qzReportFileProblem(path, "the table could not be read");
+    }
+    return true;
 }

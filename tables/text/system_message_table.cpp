@@ -9,6 +9,7 @@
 #include "asset/asset_access.h"
 #include "asset/read_asset.h"
 #include "asset/readers.h"
+#include "corelibs/qzcommon/file_problem.h"
 #include "platform/core/code_page.h"
 #include "platform/window/main_window.h"
 #include "platform/window/message_box.h"
@@ -33,7 +34,7 @@ plat::WindowHandle MainWindowHandle() {
     return window != nullptr ? window->Handle() : plat::WindowHandle{};
 }
 
-void ShowError(const char* text) {
+void ShowError(const std::string& text) {
     plat::ShowMessageBox(MainWindowHandle(), text, "ERROR", plat::message_box::Ok);
 }
 
@@ -109,15 +110,24 @@ void LoadTable(const TableFile& file) {
     std::snprintf(path, sizeof path, file.folderFormat, GetCountryCode().c_str());
 
     VelmorAsset::ReaderHolder reader;
+    bool damaged = false;
     if (VelmorAsset::DataContainer* container = GetMountedContainer()) {
         try {
             reader = container->OpenReader(path);
         } catch (const std::exception& failure) {
             VelmorAsset::ReportAssetFailure(path, failure);
+            damaged = true;
         }
     }
     if (!reader) {
-        ShowError(file.notFoundText);
+        // A file the archive holds but cannot deliver is damaged, not missing; either way the
+        // box names it.
+        if (damaged) {
+            ShowError(std::string(path) + " is damaged and cannot be read");
+        } else {
+            qzReportMissingFile(path);
+            ShowError(std::string(file.notFoundText) + " (" + path + ")");
+        }
         // At start-up the main window does not exist yet and nothing is closed.
         if (const plat::WindowHandle window = MainWindowHandle()) {
             plat::MainMessageQueue().Post(window, plat::kMsgClose);

@@ -153,7 +153,11 @@ TEST(IndexReader, EveryTruncationIsEndOfIndex) {
                 ErrorOf([&] { IndexReader().Parse(part, "data.sah", false, false); }, &message),
                 1007)
                 << "cut at " << cut;
-            EXPECT_EQ(message, "End of reached (1007)") << "cut at " << cut;
+            // The message says where the index ends.
+            EXPECT_TRUE(message.starts_with("End of file reached: data.sah ends at byte " +
+                                            std::to_string(cut) + ", inside "))
+                << message;
+            EXPECT_TRUE(message.ends_with(" (1007)")) << message;
         }
         EXPECT_EQ(ErrorOf([&] { IndexReader().Parse(index, "data.sah", true, false); }), 1007)
             << "asking for an extra list that is not there";

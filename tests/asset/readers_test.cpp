@@ -235,7 +235,7 @@ TEST(ArchiveReader, MissingDataFileAndUnknownVersion) {
         FAIL() << "a reader of version 2 was made";
     } catch (const DataException& failure) {
         EXPECT_EQ(std::string(failure.what()),
-                  "Not implemetented version of container reader (1521)");
+                  "Not implemented version of container reader (1521)");
     }
 }
 

@@ -15,6 +15,7 @@
 #include "app/sound/sound_hooks.h"
 #include "app/sound/sound_manager.h"
 #include "app/sound/sound_output.h"
+#include "corelibs/qzcommon/exit_status.h"
 #include "net/server_connection.h"
 #include "platform/audio/recording_sound_device.h"
 #include "platform/core/system_info.h"
@@ -76,6 +77,8 @@ TEST_F(InitGameTest, EachFailureShowsItsMessageAndStopsStartUp) {
         std::function<void(ShellServices&)> breakIt;
         const char* text;
         const char* caption;
+        // The program's exit status after it.
+        int status = QZ_EXIT_FAILED;
     };
     const std::vector<Case> cases = {
         {"socket window",
@@ -83,7 +86,9 @@ TEST_F(InitGameTest, EachFailureShowsItsMessageAndStopsStartUp) {
          "ERROR!!!"},
         {"connect",
          [](ShellServices& s) { s.connectServer = [](const std::string&, uint16_t) { return 2; }; },
-         "msg 10059", "msg 10060"},
+         "msg 10059\nThe login server at 0.0.0.0:30800 could not be reached; check the address "
+         "after start and that the server is running.",
+         "msg 10060", QZ_EXIT_NO_SERVER},
         {"graphics", [](ShellServices& s) { s.checkGraphicsVersion = [] { return false; }; },
          "msg 10062", "ERROR!!!"},
         {"input", [](ShellServices& s) { s.createInput = [] { return false; }; }, "msg 10063",
@@ -98,6 +103,7 @@ TEST_F(InitGameTest, EachFailureShowsItsMessageAndStopsStartUp) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_boxes.clear();
+        qzResetExitStatus();
         g_Settings.VIDEO.FULLSCREEN = 1;
         ShellServices saved = GetShellServices();
         c.breakIt(GetShellServices());
@@ -106,6 +112,7 @@ TEST_F(InitGameTest, EachFailureShowsItsMessageAndStopsStartUp) {
         EXPECT_EQ(m_boxes[0].text, c.text);
         EXPECT_EQ(m_boxes[0].caption, c.caption);
         EXPECT_EQ(m_boxes[0].style, plat::message_box::IconError);
+        EXPECT_EQ(qzGetExitStatus(), c.status);
         GetShellServices() = saved;
     }
 }
@@ -224,8 +231,10 @@ TEST_F(LoginWaitTest, NoAnswerWithinThirtySecondsShowsTheTimeout) {
     });
     EXPECT_EQ(InitGame(), 0);
     ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].text, "msg 10061");
+    EXPECT_EQ(m_boxes[0].text,
+              "msg 10061\nThe login server at 0.0.0.0:30800 did not answer within 30 seconds.");
     EXPECT_EQ(m_boxes[0].caption, "ERROR!!!");
+    EXPECT_EQ(qzGetExitStatus(), QZ_EXIT_NO_SERVER);
     EXPECT_TRUE(m_calls.empty());
     EXPECT_GT(waited, kLoginWaitMs);
 }
@@ -339,9 +348,8 @@ TEST_F(ShellTest, AFinishedRunShutsDownThenStartsTheEndingProgram) {
         }
     });
     EXPECT_EQ(RunProgram("start 127.0.0.1"), 0);
-    EXPECT_EQ(m_calls,
-              (std::vector<std::string>{"leave sent", "handler deleted", "sound released",
-                                        "framework stopped", "start Ending.exe"}));
+    EXPECT_EQ(m_calls, (std::vector<std::string>{"leave sent", "handler deleted", "sound released",
+                                                 "framework stopped", "start Ending.exe"}));
     EXPECT_TRUE(m_boxes.empty());
 }
 

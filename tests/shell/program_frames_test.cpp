@@ -158,7 +158,8 @@ protected:
             << testing::PrintToString(login.Failures());
         server_ = &login;
         const std::string cwd = std::filesystem::current_path().string();
-        EXPECT_EQ(RunProgram("start " + address), 0);
+        // A dropped connection ends the program with the status of a lost connection.
+        EXPECT_EQ(RunProgram("start " + address), dropWhenOpened ? 7 : 0);
         server_ = nullptr;
         login.Open("left");
         login.Open("drop");

@@ -142,13 +142,22 @@ TEST(ProgramRun, ANewUserReachesTheLoginAndLeavesWhenTheServerCloses) {
         << testing::PrintToString(login.Failures());
 
     const std::string errors = dir / "stderr.txt";
-    EXPECT_EQ(RunAndWait(program, {"start", address}, errors), 0);
+    // The server went away under the player: the status of a lost connection.
+    EXPECT_EQ(RunAndWait(program, {"start", address}, errors), 7);
     unsetenv("VELMOR_SCENE_SHOTS");
     EXPECT_TRUE(login.WaitDone());
     EXPECT_TRUE(answered);
     EXPECT_TRUE(login.Failures().empty()) << testing::PrintToString(login.Failures());
     const std::string shown = ReadText(errors);
-    EXPECT_NE(shown.find("The connection to the server was lost."), std::string::npos) << shown;
+    // One line says what happened and names the server.
+    std::istringstream lines(shown);
+    std::string said;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("The connection to the server was lost.")) {
+            said = line;
+        }
+    }
+    EXPECT_TRUE(said.ends_with("(server " + address + ":30800)")) << shown;
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "app/shell/shell_services.h"
 #include "app/shell/startup.h"
 #include "asset/archive_writer.h"
+#include "asset/index_reader.h"
 #include "corelibs/qzcommon/enc.h"
 #include "net/cipher/packet_cipher.h"
 #include "net/server_connection.h"
@@ -162,15 +163,19 @@ protected:
         archive.AddFile("SystemMessage2/USA.txt", messages);
         archive.AddFile("interface/Login/BG.tga",
                         velmor::test::WriteTga(16, 16, velmor::test::SolidTexels(16, 16, ~0u)));
-        for (const auto& [path, bytes] : tables) {
-            archive.AddFile(path, bytes);
-        }
-        // The character select's background world.
+        // The character select's background world, before the tables: a data file cut short
+        // loses tables, which are read after the login.
         for (const auto& [path, bytes] :
              velmor::test::EmptyDungeonWorlds({"select_A.wld", "select_B.wld"})) {
             archive.AddFile(path, bytes);
         }
+        for (const auto& [path, bytes] : tables) {
+            archive.AddFile(path, bytes);
+        }
         archive.WriteFiles(dir_ / "data");
+        if (damageArchive_) {
+            damageArchive_();
+        }
     }
 
     // Runs the program once: the token logs in, the saved server row is chosen with Enter, the
@@ -252,7 +257,7 @@ protected:
             << testing::PrintToString(game.Failures());
 
         const std::string cwd = std::filesystem::current_path().string();
-        EXPECT_EQ(RunProgram("start " + address + " TOKEN"), 0);
+        status_ = RunProgram("start " + address + " TOKEN");
         sceneAtEnd_ = g_SceneState;
         game.Open("left");
         EXPECT_TRUE(game.WaitDone());
@@ -276,6 +281,9 @@ protected:
 
     TempDir dir_;
     plat::ScriptedInput input_;
+    // Run by WriteArchive once the archive's files are written.
+    std::function<void()> damageArchive_;
+    int status_ = -1;
     // What the game server read, and whether the client closed the connection.
     std::vector<ReceivedFrame> gameFrames_;
     bool gameClientClosed_ = false;
@@ -328,11 +336,13 @@ TEST_F(ProgramTablesTest, AfterTheLoginTheRunningProgramFindsItsItemsMonstersAnd
     EXPECT_EQ(sceneAtEnd_, kSceneCharacterSelect);
     EXPECT_TRUE(modal_.empty()) << testing::PrintToString(modal_);
     EXPECT_TRUE(systemBoxes_.empty()) << testing::PrintToString(systemBoxes_);
+    EXPECT_EQ(status_, 0) << "the player closed the program";
 }
 
 // The first table that does not load ends the preload there: the tables before it are in, the
 // rest are not; the character select shows its message once and the program ends after that
-// frame, through the normal shutdown.
+// frame, through the normal shutdown. The message names the file, says whether it is missing or
+// damaged and what to do, and the program's exit status says which.
 TEST_F(ProgramTablesTest, AMissingOrDamagedTableShowsTheMessageAndEndsTheProgram) {
     using velmor::test::CommonPreloadFiles;
     using velmor::test::WithDamagedFile;
@@ -342,28 +352,72 @@ TEST_F(ProgramTablesTest, AMissingOrDamagedTableShowsTheMessageAndEndsTheProgram
         std::vector<ArchiveFile> files;
         const char* loadedBefore;
         std::vector<std::string> systemBoxes;
+        int status;
+        // In the message after its first line.
+        std::vector<std::string> named;
+        std::function<void()> damage = nullptr;
+        bool withoutKey = false;
     };
+    const std::string saf = dir_ / "data.saf";
     const std::vector<Case> cases = {
         {"missing workbook",
          WithoutFile(CommonPreloadFiles(), "ExcelXml/MainQuest.xml"),
          "",
-         {"Can not find MainQuest.xml"}},
+         {"Can not find MainQuest.xml"},
+         3,
+         {"The game file data/ExcelXml/MainQuest.xml is missing.", "belongs in "}},
+        {"damaged workbook",
+         WithDamagedFile(CommonPreloadFiles(), "ExcelXml/MainQuest.xml"),
+         "",
+         {"MainQuest.xml is damaged and cannot be read (data/ExcelXml/MainQuest.xml)"},
+         4,
+         {"The game file data/ExcelXml/MainQuest.xml is damaged and cannot be read."}},
+        {"data file cut in half",
+         CommonPreloadFiles(),
+         "",
+         {"MainQuest.xml is damaged and cannot be read (data/ExcelXml/MainQuest.xml)"},
+         4,
+         {"The game file data/ExcelXml/MainQuest.xml is damaged and cannot be read.",
+          "lie past the end of data.saf"},
+         [this, saf] {
+             // Cut in the middle of the first table the preload checks; what follows is gone.
+             auto written = VelmorAsset::IndexReader().Open(dir_ / "data.sah", false, false);
+             const VelmorAsset::File* quests = written->FindFile("ExcelXml/MainQuest.xml");
+             ASSERT_NE(quests, nullptr);
+             std::filesystem::resize_file(saf, quests->GetOffset() + quests->GetLength() / 2);
+         }},
         {"damaged item table",
          WithDamagedFile(CommonPreloadFiles(), "BinarySData/DBItemData.SData"),
          "workbooks",
-         {}},
+         {},
+         4,
+         {"The game file data/BinarySData/DBItemData.SData is damaged and cannot be read."}},
+        {"no data key",
+         CommonPreloadFiles(),
+         "workbooks",
+         {},
+         5,
+         {"is enciphered, and the key to read it is not set.", "VELMOR_DATA_KEY"},
+         nullptr,
+         true},
         {"missing item add-options",
          WithoutFile(CommonPreloadFiles(), "ExcelXml/ItemAddOptionData.xml"),
          "workbooks items skills npc-skills goods sets",
-         {}},
+         {},
+         3,
+         {"ItemAddOptionData.xml"}},
         {"damaged monster table",
          WithDamagedFile(CommonPreloadFiles(), "BinarySData/DBMonsterData.SData"),
          "workbooks items skills npc-skills goods sets add-options clothes",
-         {}},
+         {},
+         4,
+         {"data/BinarySData/DBMonsterData.SData is damaged"}},
         {"missing weapon model table",
          WithoutFile(CommonPreloadFiles(), "BinarySData/DBTransformWeaponModelData.SData"),
          "workbooks items skills npc-skills goods sets add-options clothes monsters transforms",
-         {}},
+         {},
+         3,
+         {"DBTransformWeaponModelData.SData is missing."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -373,12 +427,21 @@ TEST_F(ProgramTablesTest, AMissingOrDamagedTableShowsTheMessageAndEndsTheProgram
         loadedAtMessage_.clear();
         selectFrames_ = 0;
         selectFramesAtMessage_ = -1;
+        damageArchive_ = c.damage;
+        if (c.withoutKey) {
+            unsetenv("VELMOR_DATA_KEY");
+        }
         bool framesAfterFailure = false;
         Run(c.files, [&] {
             framesAfterFailure = framesAfterFailure || !modal_.empty();
             return true;
         });
-        EXPECT_EQ(modal_, std::vector<std::string>{kPreloadFailed});
+        ASSERT_EQ(modal_.size(), 1u) << testing::PrintToString(modal_);
+        EXPECT_TRUE(modal_[0].starts_with(std::string(kPreloadFailed) + "\n")) << modal_[0];
+        for (const std::string& named : c.named) {
+            EXPECT_NE(modal_[0].find(named), std::string::npos) << named << " in " << modal_[0];
+        }
+        EXPECT_EQ(status_, c.status);
         EXPECT_EQ(loadedAtMessage_, c.loadedBefore);
         EXPECT_EQ(systemBoxes_, c.systemBoxes);
         EXPECT_FALSE(CommonResourcesLoaded());
@@ -387,6 +450,9 @@ TEST_F(ProgramTablesTest, AMissingOrDamagedTableShowsTheMessageAndEndsTheProgram
         EXPECT_EQ(sceneAtEnd_, kSceneCharacterSelect);
         EXPECT_TRUE(gameClientClosed_);
         EXPECT_TRUE(FramesWithOpcode(kOpRequestSelf).empty());
+        damageArchive_ = nullptr;
+        const velmor::test::SDataKey& key = velmor::test::kTestDataKey;
+        setenv("VELMOR_DATA_KEY", Hex(key.data(), key.size()).c_str(), 1);
     }
 }
 

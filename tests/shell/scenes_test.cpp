@@ -11,6 +11,9 @@
 #include "app/shell/game_windows.h"
 #include "app/shell/main_loop.h"
 #include "app/shell/scenes.h"
+#include "corelibs/qzcommon/exit_status.h"
+#include "corelibs/qzcommon/file_problem.h"
+#include "corelibs/qzcommon/path.h"
 #include "state/net_work.h"
 #include "tests/shell/poll_action.h"
 #include "tests/shell/shell_fixture.h"
@@ -332,7 +335,9 @@ TEST_F(SceneTest, FailuresShowTheirMessageAndEndTheProgram) {
         const char* name;
         uint8_t state;
         std::function<void()> breakIt;
-        const char* modal;  // null: nothing shown
+        const char* modal;
+        // Without a file report to name, a data failure ends with the general status.
+        int status = QZ_EXIT_FAILED;
     };
     const std::vector<Case> cases = {
         {"login scene", kSceneStart,
@@ -345,13 +350,13 @@ TEST_F(SceneTest, FailuresShowTheirMessageAndEndTheProgram) {
          },
          "msg 10030"},
         {"world init", kSceneStart, [] { GetSceneHooks().initWorld = [] { return false; }; },
-         nullptr},
+         "msg 10030"},
         {"character list", kSceneCharacterSelect,
          [this] {
              g_pNetWork->m_ReplyState = 0;
              m_tick = true;
          },
-         "msg 10031"},
+         "msg 10031", QZ_EXIT_NO_SERVER},
         {"common preload", kSceneCharacterSelect,
          [this] {
              ListArrived();
@@ -370,25 +375,64 @@ TEST_F(SceneTest, FailuresShowTheirMessageAndEndTheProgram) {
         {"gamble map", kSceneGambleLoading, [this] { m_mapWorks = false; }, "msg 10034"},
         {"zone character", kSceneZoneChange, [this] { m_characterWorks = false; },
          "CharacterMake Error!!!"},
-        {"load character", kSceneLoading, [this] { m_characterWorks = false; }, nullptr},
+        {"load character", kSceneLoading, [this] { m_characterWorks = false; },
+         "CharacterMake Error!!!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ResetScenesForTests();
         const SceneHooks saved = GetSceneHooks();
         m_modal.clear();
+        qzResetExitStatus();
+        qzClearFileProblem();
         m_preloadWorks = m_worldPreloadWorks = m_mapWorks = m_characterWorks = true;
         g_SceneState = c.state;
         c.breakIt();
         EXPECT_EQ(Run(), SceneResult::End);
-        if (c.modal != nullptr) {
-            EXPECT_EQ(m_modal, std::vector<std::string>{c.modal});
-        } else {
-            EXPECT_TRUE(m_modal.empty());
-        }
+        EXPECT_EQ(m_modal, std::vector<std::string>{c.modal});
+        EXPECT_EQ(qzGetExitStatus(), c.status);
         GetSceneHooks() = saved;
         m_tick = false;
     }
+    qzResetExitStatus();
+}
+
+// With a file report before the failure, the message names the file in the player's words with
+// what to do and the report's detail, and the status says missing or damaged.
+TEST_F(SceneTest, AFailedLoadNamesTheReportedFile) {
+    ListArrived();
+    g_SceneState = kSceneCharacterSelect;
+    qzResetExitStatus();
+    // A problem reported before the load is not the load's.
+    qzReportMissingFile("data/sky/sky.3do");
+    GetSceneHooks().preloadCommonResources = [] {
+        qzReportFileProblem("data/BinarySData/DBItemData.SData",
+                            "the stored length 900 runs past the 400 bytes after the header");
+        return false;
+    };
+    EXPECT_EQ(Run(), SceneResult::End);
+    ASSERT_EQ(m_modal.size(), 1u);
+    EXPECT_EQ(m_modal[0],
+              "msg 10032\nThe game file data/BinarySData/DBItemData.SData is damaged and cannot be "
+              "read.\nThe game's data (data.sah and data.saf, or a data folder) belongs in " +
+                  qzGetCurrentDirectory() +
+                  "; put a complete copy of it there.\n(data/BinarySData/DBItemData.SData: the "
+                  "stored length 900 runs past the 400 bytes after the header)");
+    EXPECT_EQ(qzGetExitStatus(), QZ_EXIT_DATA_DAMAGED);
+
+    // A load that reports nothing names nothing.
+    ResetScenesForTests();
+    m_modal.clear();
+    qzResetExitStatus();
+    ListArrived();
+    g_SceneState = kSceneCharacterSelect;
+    qzReportMissingFile("data/sky/sky.3do");
+    GetSceneHooks().preloadCommonResources = [] { return false; };
+    EXPECT_EQ(Run(), SceneResult::End);
+    EXPECT_EQ(m_modal, std::vector<std::string>{"msg 10032"});
+    EXPECT_EQ(qzGetExitStatus(), QZ_EXIT_FAILED);
+    qzResetExitStatus();
+    qzClearFileProblem();
 }
 
 // Every load makes the window manager anew: the first through the world preload, the next
@@ -402,13 +446,12 @@ TEST_F(SceneTest, EachLoadBuildsEveryWindowAnew) {
     h.rebuildWindowManager = [] { RebuildGameWindowManager(); };
     h.deleteWindowManager = [] { DeleteGameWindowManager(); };
     const auto count = [&](const std::string& what) {
-        return std::count_if(windows.script.log.begin(), windows.script.log.end(),
-                             [&](const std::string& line) {
-                                 return what == "create" ? line.rfind("create ", 0) == 0
-                                                         : line.size() > 8 &&
-                                                               line.compare(line.size() - 8, 8,
-                                                                            " deleted") == 0;
-                             });
+        return std::count_if(
+            windows.script.log.begin(), windows.script.log.end(), [&](const std::string& line) {
+                return what == "create"
+                           ? line.rfind("create ", 0) == 0
+                           : line.size() > 8 && line.compare(line.size() - 8, 8, " deleted") == 0;
+            });
     };
 
     g_SceneState = kSceneLoading;

@@ -15,6 +15,8 @@
 #include "app/shell/shell_services.h"
 #include "app/shell/startup.h"
 #include "corelibs/qzcommon/enc.h"
+#include "corelibs/qzcommon/exit_status.h"
+#include "corelibs/qzcommon/file_problem.h"
 #include "net/cipher/packet_cipher.h"
 #include "net/server_connection.h"
 #include "platform/window/message_queue.h"
@@ -32,6 +34,8 @@ namespace velmor::test {
 // Every program-wide value a run leaves behind, back to its load state, so that the next run
 // starts as a fresh process would; the game state's table sets start empty again.
 void ResetProgramState() {
+    qzResetExitStatus();
+    qzClearFileProblem();
     ResetShellServices();
     ResetSceneHooks();
     ResetScenesForTests();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "corelibs/qzcommon/command.h"
 #include "corelibs/qzcommon/common.h"
 #include "corelibs/qzcommon/enc.h"
+#include "corelibs/qzcommon/file_problem.h"
+#include "corelibs/qzcommon/path.h"
 #include "platform/window/message_queue.h"
 #include "state/game_data.h"
 #include "state/net_work.h"
@@ -102,7 +105,7 @@ TEST_F(StartupTest, ASecondCopyIsRefusedWhateverTheCommandLine) {
         m_calls.clear();
         RecordStartup();
         GetShellServices().otherCopyRunning = [] { return true; };
-        EXPECT_EQ(RunProgram(commandLine), 0);
+        EXPECT_EQ(RunProgram(commandLine), 1);
         ASSERT_EQ(m_boxes.size(), 1u);
         EXPECT_EQ(m_boxes[0].text, "Game is already running e01");
         EXPECT_EQ(m_boxes[0].caption, "");
@@ -151,10 +154,96 @@ TEST_F(StartupTest, AFailedMountEndsStartUpWithItsReason) {
     RecordStartup();
     GetShellServices().mountArchive = [] { return false; };
     GetShellServices().mountError = [] { return std::string("data.sah: no such file"); };
-    RunProgram("start 1.2.3.4");
+    EXPECT_EQ(RunProgram("start 1.2.3.4"), 4);
     ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].text, "data.sah: no such file");
+    EXPECT_EQ(m_boxes[0].text, "The game's data could not be opened.\n(data.sah: no such file)");
     EXPECT_TRUE(m_calls.empty());
+}
+
+// The mount reports what it met through the file report; the box says it in the player's words,
+// says where the data belongs and keeps the report's detail, and the status tells missing from
+// damaged.
+TEST_F(StartupTest, AFailedMountNamesTheReportedFileAndWhereTheDataBelongs) {
+    struct Case {
+        std::function<void()> report;
+        int status;
+        std::string sentence;
+    };
+    for (const Case& c :
+         {Case{[] { qzReportMissingFile("data.sah"); }, 3, "The game file data.sah is missing."},
+          Case{[] {
+                   qzReportFileProblem("data.sah",
+                                       "End of file reached: data.sah ends at byte 100");
+               },
+               4, "The game file data.sah is damaged and cannot be read."}}) {
+        SCOPED_TRACE(c.sentence);
+        m_boxes.clear();
+        RecordStartup();
+        GetShellServices().mountArchive = [&c] {
+            c.report();
+            return false;
+        };
+        EXPECT_EQ(RunProgram("start 1.2.3.4"), c.status);
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].caption, "ERROR!!!");
+        const std::string& text = m_boxes[0].text;
+        EXPECT_TRUE(text.starts_with("The game's data could not be opened.\n" + c.sentence + "\n"))
+            << text;
+        EXPECT_NE(text.find("belongs in " + qzGetCurrentDirectory()), std::string::npos) << text;
+        EXPECT_NE(text.find("(data.sah: "), std::string::npos) << text;
+        EXPECT_TRUE(m_calls.empty());
+    }
+}
+
+// Without CONFIG.INI there is no language to choose the message tables by: start-up ends there,
+// naming the file and the folder it was looked for in.
+TEST_F(StartupTest, AMissingSettingsFileIsNamedWithItsFolder) {
+    RecordStartup();
+    GetShellServices().findSettingsFile = [](std::string& lookedIn) {
+        lookedIn = "/games/velmor/";
+        return false;
+    };
+    EXPECT_EQ(RunProgram("start 1.2.3.4"), 5);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text,
+              "The settings file CONFIG.INI is missing.\nIt was looked for in /games/velmor/; put "
+              "the game's CONFIG.INI there.");
+    EXPECT_EQ(m_boxes[0].caption, "ERROR!!!");
+    EXPECT_TRUE(m_calls.empty()) << "no window, no connection";
+}
+
+// The connection's message and title stay; the text adds the address that was not reached.
+TEST_F(StartupTest, ALoginServerThatCannotBeReachedIsNamed) {
+    RecordStartup();
+    GetShellServices().readSettings = [](const std::vector<std::string>& words) {
+        ReadAllSettings(words, "/nonexistent-folder");
+    };
+    GetShellServices().connectServer = [](const std::string&, uint16_t) { return 2; };
+    EXPECT_EQ(RunProgram("start 10.0.0.7 token"), 6);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].caption, "msg 10060");
+    EXPECT_EQ(m_boxes[0].text,
+              "msg 10059\nThe login server at 10.0.0.7:30800 could not be reached; check the "
+              "address after start and that the server is running.");
+}
+
+// `--help` prints the usage before anything starts; a command line that is not understood and
+// finds no launcher to start ends with the usage's status.
+TEST_F(StartupTest, HelpStartsNothingAndAnUnknownCommandLineWithoutALauncherFails) {
+    RecordStartup();
+    bool started = false;
+    GetShellServices().initFramework = [&started] { started = true; };
+    EXPECT_EQ(RunProgram("--help"), 0);
+    EXPECT_FALSE(started);
+    EXPECT_TRUE(m_calls.empty());
+
+    GetShellServices().startProgram = [this](const std::string& program, const std::string&) {
+        m_calls.push_back("start " + program);
+        return false;
+    };
+    EXPECT_EQ(RunProgram("play 1.2.3.4"), 2);
+    EXPECT_EQ(m_calls, std::vector<std::string>{"start Velmor_Launcher.exe"});
+    EXPECT_TRUE(m_boxes.empty());
 }
 
 TEST_F(StartupTest, TooLittleMemoryStopsBeforeTheWindow) {
@@ -262,7 +351,7 @@ protected:
 
 TEST_F(LauncherTest, AMissingNewLauncherGivesUpAfterElevenChecks) {
     m_newFile = false;
-    EXPECT_EQ(RunProgram("new updater"), 0);
+    EXPECT_EQ(RunProgram("new updater"), 1);
     EXPECT_EQ(Count("exists new_updater.exe"), 11);
     EXPECT_EQ(m_clock.TotalSleptMs(), 10000u);
     ASSERT_EQ(m_boxes.size(), 1u);

@@ -135,8 +135,8 @@ TEST_F(MessageLoadTest, MissingFilesAreReportedAndLeaveTheTablesEmpty) {
     WriteConfig("[LOGIN]\r\nLANGUAGE=4\r\n");
     SystemMessages().Set(1, u"left over");
     CreateChatLog();
-    EXPECT_EQ(boxes_,
-              (Boxes{"ERROR: SystemMessage Not Found!!!", "ERROR: SystemMessage2 Not Found!!!"}));
+    EXPECT_EQ(boxes_, (Boxes{"ERROR: SystemMessage Not Found!!! (data/SystemMessage/USA.txt)",
+                             "ERROR: SystemMessage2 Not Found!!! (data/SystemMessage2/USA.txt)"}));
     EXPECT_TRUE(SystemMessages().Ansi().empty());
     EXPECT_TRUE(SystemMessages2().Wide().empty());
     EXPECT_STREQ(GetMsg(1), "GetMsg Error 1");

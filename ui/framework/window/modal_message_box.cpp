@@ -1,6 +1,8 @@
 #include "ui/framework/window/modal_message_box.h"
 
+#include <algorithm>
 #include <new>
+#include <string>
 #include <utility>
 
 #include "app/input/input.h"
@@ -187,6 +189,11 @@ void ModalMessageBox::Draw() {
 }
 
 int ShowModalMessage(const char* text) {
+    // The text also goes to the log line as one line, screen or not: the box ends the program
+    // for most of its callers, and the terminal keeps what the player was told.
+    std::string line = plat::AnsiToUtf8(text != nullptr ? text : "");
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    plat::LogLine(line);
     auto* box = new (std::nothrow) ModalMessageBox(0, 255, text, 0);
     if (box == nullptr) {
         return 0;
@@ -225,7 +232,6 @@ int ShowModalMessage(const char* text) {
             device->Present();
         }
         if (LoopHooks().unattended && LoopHooks().unattended()) {
-            plat::LogLinef("%s", plat::AnsiToUtf8(text != nullptr ? text : "").c_str());
             result = 1;
             break;
         }
