@@ -73,6 +73,11 @@ bool CWindowManager::AreRivalGuildMasters(uint32_t firstId, uint32_t secondId) {
     return character != nullptr && IsRivalGuildMaster(*character);
 }
 
+void CWindowManager::OpenPlayerMenu(uint32_t characterId) {
+    g_GameData.m_TargetMenuTarget = characterId;
+    g_GameData.m_TargetMenuRequest = 1;
+}
+
 void CWindowManager::CloseTargetMenu() {
     m_pTargetMenu.reset();
     g_GameData.m_TargetMenuRequest = 0;
@@ -129,10 +134,12 @@ void CWindowManager::OpenSelfMenu() {
 }
 
 void CWindowManager::OpenPartyMemberMenu() {
+    // The member the bar's right click selected.
+    const auto* bar = dynamic_cast<const CPartyBar*>(m_pPartyMiniBar.get());
+    const int32_t member = bar != nullptr ? bar->m_nSelected : -1;
     m_pTargetMenu = MakeMenu();
     if (m_pTargetMenu &&
-        m_pTargetMenu->OpenForPartyMember(g_GameData.m_PartySelection, g_Cursor.m_nX - 10,
-                                          g_Cursor.m_nY - 10)) {
+        m_pTargetMenu->OpenForPartyMember(member, g_Cursor.m_nX - 10, g_Cursor.m_nY - 10)) {
         g_GameData.m_TargetMenuRequest = 2;
     } else {
         CloseTargetMenu();
