@@ -162,6 +162,33 @@ TEST_F(WorldRequestsTest, ARightClickOnTheSelectedPlayerOpensThePlayerMenu) {
     }
 }
 
+// A right click on a row of the party bar opens the menu of the member on that row, whatever
+// row the party keys chose before.
+TEST_F(WorldRequestsTest, ARightClickOnThePartyBarOpensTheMenuOfThatMember) {
+    CWindowManager& m = Manager();
+    g_GameData.m_InParty = 1;
+    g_GameData.m_PartyLeaderId = kMe;
+    for (const uint32_t id : {kMe, 500u, 600u}) {
+        auto* member = new PARTY_DATA;
+        member->memberId = id;
+        g_GameData.m_PartyList.Add(member);
+    }
+    auto* bar = dynamic_cast<CPartyMiniBar*>(m.m_pPartyMiniBar.get());
+    ASSERT_NE(bar, nullptr);
+    WorldWindows().SetPartyRow(1);  // F2 chose the second member
+    Frame();                        // the bar reports the changed row
+    g_Cursor.m_nX = bar->m_nX + 20;
+    g_Cursor.m_nY = bar->m_nY + CPartyMiniBar::kRowStep * 2 + 10;
+    g_Input.m_nRButton = kButtonPressed;
+    Frame();
+    g_Input.m_nRButton = kButtonUp;
+    EXPECT_EQ(bar->m_nSelected, 2);
+    ASSERT_NE(m.m_pTargetMenu, nullptr);
+    EXPECT_EQ(m.m_pTargetMenu->m_nTargetId, 600u);
+    EXPECT_EQ(g_GameData.m_TargetMenuRequest, 2);
+    g_GameData.m_PartyList.DeleteAll();
+}
+
 TEST_F(WorldRequestsTest, AMoveToAnotherGameServerHoldsTheWorldsInput) {
     // An inactive game window stops the player, which shows whether the step ran at all.
     GetInputHooks().isApplicationActive = [] { return false; };

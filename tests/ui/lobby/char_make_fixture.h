@@ -63,6 +63,11 @@ public:
 
 private:
     std::vector<std::string>* m_log;
+
+public:
+    // Not the change-of-look window's character.
+    LobbyCharacterLook* Look() override { return nullptr; }
+    void RenderPreview(int32_t) override {}
 };
 
 class CharMakeTest : public CharSelectTest {

@@ -72,6 +72,20 @@ public:
 
 private:
     std::vector<std::string>* m_log;
+
+public:
+    // Not the change-of-look window's nor the creation screen's preview.
+    LobbyCharacterLook* Look() override { return nullptr; }
+    void ApplyAppearance() override {}
+    void SetPartModel(int32_t) override {}
+    void RenderPreview(int32_t) override {}
+    LobbyPreviewBytes* PreviewBytes() override { return nullptr; }
+    bool IsAnimationReady() const override { return true; }
+    float ReferenceBoneHeight() const override { return 0.0f; }
+    bool RenderAttachments() override { return false; }
+    void ReleaseWeapons() override {}
+    void SetPreviewWeapons(const int32_t (&)[6]) override {}
+    void RequestDressMotion() override {}
 };
 
 class CharSelectTest : public LobbyTest {
