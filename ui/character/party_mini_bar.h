@@ -49,7 +49,7 @@ public:
     void SetCurrentLayout() override;
 
     // A mouse button is not up, the party has members and the mouse lies on the bar.
-    bool IsMouseOverBar() const;
+    bool IsMouseOverBar() const override;
     // The member row under the point (-1 none).
     int32_t RowAt(int32_t x, int32_t y, int32_t members) const;
     // Adds a buff to a member's icon list: nothing without skill information; a skill without a

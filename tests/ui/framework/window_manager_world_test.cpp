@@ -186,6 +186,15 @@ TEST_F(WorldRequestsTest, ARightClickOnThePartyBarOpensTheMenuOfThatMember) {
     ASSERT_NE(m.m_pTargetMenu, nullptr);
     EXPECT_EQ(m.m_pTargetMenu->m_nTargetId, 600u);
     EXPECT_EQ(g_GameData.m_TargetMenuRequest, 2);
+
+    // A button held over the bar keeps the frame from the world; over no row it does not.
+    m.CloseTargetMenu();
+    g_Input.m_nLButton = kButtonHeld;
+    EXPECT_EQ(Frame(), 1);
+    g_Cursor.m_nX = bar->m_nX + 300;
+    bar->m_nLastReported = bar->m_nSelected;
+    EXPECT_EQ(Frame(), 0);
+    g_Input.m_nLButton = kButtonUp;
     g_GameData.m_PartyList.DeleteAll();
 }
 

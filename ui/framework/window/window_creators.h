@@ -333,6 +333,9 @@ class CGuildRankMini : public CInertWindow {};
 // the member menu for; the world's party keys choose it too.
 class CPartyBar : public CInertWindow {
 public:
+    // A mouse button is not up over one of its member rows: the manager keeps that input from
+    // the world.
+    virtual bool IsMouseOverBar() const { return false; }
     int32_t m_nSelected = -1;
 };
 

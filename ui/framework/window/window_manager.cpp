@@ -349,8 +349,8 @@ void CWindowManager::OpenDialogueWindow() {
 }
 
 void CWindowManager::SetPartyRow(int32_t row) {
-    if (auto* bar = dynamic_cast<CPartyBar*>(m_pPartyMiniBar.get())) {
-        bar->m_nSelected = row;
+    if (m_pPartyMiniBar) {
+        m_pPartyMiniBar->m_nSelected = row;
     }
 }
 

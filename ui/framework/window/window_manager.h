@@ -249,7 +249,7 @@ public:
     std::unique_ptr<CPointShop> m_pPointShop;
     std::unique_ptr<CITemBoxTest> m_pItemBoxTest;
     // Made on first use by the input routing.
-    std::unique_ptr<CWindow> m_pPartyMiniBar;
+    std::unique_ptr<CPartyBar> m_pPartyMiniBar;
     std::unique_ptr<CWarMiniMap> m_pWarMiniMap;
     std::unique_ptr<CUnionPartySet> m_pUnionPartySet;
     std::unique_ptr<CUnionPartyGroup> m_pUnionPartyGroup;

@@ -135,8 +135,7 @@ void CWindowManager::OpenSelfMenu() {
 
 void CWindowManager::OpenPartyMemberMenu() {
     // The member the bar's right click selected.
-    const auto* bar = dynamic_cast<const CPartyBar*>(m_pPartyMiniBar.get());
-    const int32_t member = bar != nullptr ? bar->m_nSelected : -1;
+    const int32_t member = m_pPartyMiniBar ? m_pPartyMiniBar->m_nSelected : -1;
     m_pTargetMenu = MakeMenu();
     if (m_pTargetMenu &&
         m_pTargetMenu->OpenForPartyMember(member, g_Cursor.m_nX - 10, g_Cursor.m_nY - 10)) {
