@@ -136,8 +136,8 @@ void CGameData::Reset() {
     m_GroundSkill = 0;
     m_SkillSent = 0;
     m_PartySelection = -1;
-    m_PlayerMenuTarget = 0;
-    m_PlayerMenuOpen = 0;
+    m_TargetMenuRequest = 0;
+    m_TargetMenuTarget = 0;
     m_DialogueNpcTypeId = 0;
     m_DialogueDistanceNpc = 0;
     m_Duel = {};

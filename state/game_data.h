@@ -549,9 +549,6 @@ public:
     uint8_t m_UnionGroup = 0;
     // The party window's selected row; -1 none.
     int32_t m_PartySelection = -1;
-    // The character the player menu is for, and whether it is open.
-    uint32_t m_PlayerMenuTarget = 0;
-    uint8_t m_PlayerMenuOpen = 0;
     // The type id of the NPC of the open dialogue (m_UIMode is the dialogue state; m_NpcType,
     // m_NpcId and m_NpcName hold the rest).
     uint16_t m_DialogueNpcTypeId = 0;

@@ -25,6 +25,7 @@ public:
     }
     bool IsAutoRunning() const override { return autoRunning; }
     void AskStopAuto() override { calls.push_back("AskStopAuto"); }
+    bool AcceptsForQuest(const ITEM_DATA&, const ITEM_DATA&) const override { return false; }
 
     bool autoRunning = false;
     std::vector<std::string> calls;
@@ -48,6 +49,7 @@ public:
     bool SellListHolds(uint8_t, uint8_t) const override { return false; }
     bool TakePick(uint8_t, uint8_t) override { return false; }
     void PrepareRemoteSell(int32_t x, int32_t y) override { placed = {x, y}; }
+    void ClearSellList() override {}
     bool open = false;
     std::pair<int32_t, int32_t> placed{-1, -1};
 };

@@ -285,6 +285,15 @@ public:
         return m_script.menuOpens;
     }
 };
+class ScriptedWarMode : public Scripted<CWarModeChooser> {
+public:
+    using Scripted::Scripted;
+    void Open() override {
+        Note("Open");
+        CWarModeChooser::Open();
+    }
+    void OnRelease() override { Note("OnRelease"); }
+};
 class ScriptedChat : public Scripted<CChat> {
 public:
     using Scripted::Scripted;
@@ -371,7 +380,9 @@ public:
         Add<ScriptedUnionList>(W::UnionPartyWhole);
         Add<Scripted<CUnionPartyGroup>>(W::UnionPartyGroup);
         Add<Scripted<CUnionPartyInfo>>(W::UnionPartyInfo);
-        for (W plain : {W::WarMode, W::StatusMiniBar, W::StatusInfoBar, W::PartyMiniBar,
+        Add<ScriptedWarMode>(W::WarMode);
+        Add<Scripted<CPartyBar>>(W::PartyMiniBar);
+        for (W plain : {W::StatusMiniBar, W::StatusInfoBar,
                         W::CombineQuickSlot, W::CombineQuickPotionSlot,
                         W::CombineActionBtn, W::AttackAlert, W::ItemDetailedView, W::SlotEffect,
                         W::GuideUI, W::CastingBar, W::EnchantHelpUI, W::Gem, W::ItemRemodeling,

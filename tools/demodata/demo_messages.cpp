@@ -118,12 +118,12 @@ constexpr Message kMessages[] = {
     {10094, "The character was restored."},
     {10098, "No character is left. Go back to the faction select?"},
     {10090, "Give the character a new name."},
-    {10091, "Name the character %s?"},
+    {10091, "Name the character <p>?"},
     {5039, "A name needs three characters and no leading blank."},
     {5040, "The name holds characters that are not allowed."},
     {5041, "That name is taken."},
     {5042, "That name is not allowed."},
-    {5043, "The name may not contain \"%s\"."},
+    {5043, "The name may not contain \"<p>\"."},
     {5046, "The name was refused."},
     // The character creation: its tabs, buttons and panel titles, the job buttons of both
     // factions, the class descriptions, the game modes and the answers to a name check and a

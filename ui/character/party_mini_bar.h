@@ -12,6 +12,7 @@
 #include "app/render/sprite_image.h"
 #include "ui/framework/window/tool_tip.h"
 #include "ui/framework/window/window.h"
+#include "ui/framework/window/window_creators.h"
 
 // One icon of a member's icon list: buffs carry orders from 0, status icons from 100.
 struct PARTY_ICON {
@@ -21,7 +22,7 @@ struct PARTY_ICON {
     int32_t statusKind = -1;
 };
 
-class CPartyMiniBar : public CWindow, public CUI_Version_Manage {
+class CPartyMiniBar : public CPartyBar, public CUI_Version_Manage {
 public:
     static constexpr const char* kPosX = "PARTYMINIBAR_POS_X";
     static constexpr const char* kPosY = "PARTYMINIBAR_POS_Y";
@@ -48,7 +49,7 @@ public:
     void SetCurrentLayout() override;
 
     // A mouse button is not up, the party has members and the mouse lies on the bar.
-    bool IsMouseOverBar() const;
+    bool IsMouseOverBar() const override;
     // The member row under the point (-1 none).
     int32_t RowAt(int32_t x, int32_t y, int32_t members) const;
     // Adds a buff to a member's icon list: nothing without skill information; a skill without a
@@ -63,7 +64,6 @@ public:
     static uint32_t NameColor(bool dead, bool selected, bool leader);
 
     LAYOUT m_Layout;
-    int32_t m_nSelected = -1;
     int32_t m_nLastReported = -1;
     uint8_t m_nLastMemberCount = 0;
     CToolTip m_ToolTip;

@@ -58,6 +58,9 @@ public:
     void SetCurrentLayout() override;
     // Unlocks what the window holds and forgets it all.
     void Reset() override;
+    // The combination has no automatic repetition.
+    bool IsAutoRunning() const override { return false; }
+    void AskStopAuto() override {}
     // The item would be taken as the target with `first` as its lapis.
     bool AcceptsForQuest(const ITEM_DATA& item, const ITEM_DATA& first) const override;
 

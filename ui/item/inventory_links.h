@@ -19,16 +19,12 @@ public:
     // Builds the window at (x, y).
     virtual void Build(int32_t x, int32_t y) = 0;
     // The lapisian upgrade's automatic repetition, which a detach does not break off.
-    virtual bool IsAutoRunning() const { return false; }
+    virtual bool IsAutoRunning() const = 0;
     // Asks the player whether to stop the repetition.
-    virtual void AskStopAuto() {}
+    virtual void AskStopAuto() = 0;
     // Whether the window would take the item together with the quest's first item (the
     // lapisian upgrade and lapis combination quests mark such items).
-    virtual bool AcceptsForQuest(const ITEM_DATA& item, const ITEM_DATA& first) const {
-        (void)item;
-        (void)first;
-        return false;
-    }
+    virtual bool AcceptsForQuest(const ITEM_DATA& item, const ITEM_DATA& first) const = 0;
 };
 
 class IEnchantHelpWindow {
@@ -52,12 +48,9 @@ public:
     virtual bool TakePick(uint8_t bag, uint8_t slot) = 0;
     // The remote shop on first use: built at (x, y) with the goods of its list, in its sell
     // mode, hidden.
-    virtual void PrepareRemoteSell(int32_t x, int32_t y) {
-        (void)x;
-        (void)y;
-    }
+    virtual void PrepareRemoteSell(int32_t x, int32_t y) = 0;
     // Empties the sell list.
-    virtual void ClearSellList() {}
+    virtual void ClearSellList() = 0;
 };
 
 // The view containers the inventory consults by name through UI_Manager::FindContainer: the

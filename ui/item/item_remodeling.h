@@ -48,6 +48,10 @@ public:
     void SetCurrentLayout() override;
     // Unlocks what it holds, empties the slots and forgets the pick.
     void Reset() override;
+    // No automatic repetition, and no quest marks items for this window.
+    bool IsAutoRunning() const override { return false; }
+    void AskStopAuto() override {}
+    bool AcceptsForQuest(const ITEM_DATA&, const ITEM_DATA&) const override { return false; }
 
     // Mode 0 the item to remodel, mode 1 a material for it.
     bool CanPlaceItem(int32_t mode, uint8_t bag, uint8_t slot) const;

@@ -65,9 +65,7 @@ void CCharacterMake::CheckName() {
                 if (filtered == 1 || filtered == 2) {
                     OpenBox(kMsgNameBanned);
                 } else if (filtered == 4) {
-                    char word[64] = {};
-                    WideToAnsi(word, sizeof word, output.c_str());
-                    OpenBoxText(LobbyTextWith(kMsgNameForbidden, word));
+                    OpenBoxText(LobbyTextWith(kMsgNameForbidden, output));
                 }
             }
         }

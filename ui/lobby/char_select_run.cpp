@@ -52,12 +52,6 @@ bool QuitSet() {
     return g_pNetWork == nullptr || g_pNetWork->m_QuitFlag != 0;
 }
 
-std::string Narrow(const char16_t* text) {
-    char buffer[64] = {};
-    WideToAnsi(buffer, sizeof buffer, text);
-    return buffer;
-}
-
 }  // namespace
 
 CHARSELECT_SLOT* CCharacterSelect::SelectedSlot() {
@@ -335,7 +329,7 @@ bool CCharacterSelect::CheckNewName() {
             return false;
         case 4: {
             ModalMessageBox::Delete(m_pMessageBox);
-            const std::string text = LobbyTextWith(kMsgNameForbidden, Narrow(output.c_str()));
+            const std::string text = LobbyTextWith(kMsgNameForbidden, output);
             m_pMessageBox = new ModalMessageBox(0, 255, text.c_str(), 0);
             return false;
         }
@@ -359,7 +353,7 @@ int CCharacterSelect::ServeRenameBox() {
             if (CheckNewName()) {
                 ModalMessageBox::Delete(m_pRenameBox);
                 m_pRenameBox = new ModalMessageBox(
-                    1, 255, LobbyTextWith(kMsgConfirmName, Narrow(m_NewName)).c_str(), 0);
+                    1, 255, LobbyTextWith(kMsgConfirmName, m_NewName).c_str(), 0);
                 m_pRenameBox->m_bEnterEnabled = 0;
                 m_nRenameStage = 1;
             } else {

@@ -60,32 +60,32 @@ public:
     // back afterwards.
     virtual void RenderPortraitPose() = 0;
 
-    // The own character as the change-of-look window sees it. The defaults keep a preview that
-    // has no such bytes out of that window: no look (the window closes), nothing rebuilt.
-    virtual LobbyCharacterLook* Look() { return nullptr; }
+    // The own character as the change-of-look window sees it; null when the character has no
+    // such bytes (the window then closes).
+    virtual LobbyCharacterLook* Look() = 0;
     // Rebuilds the body from the look; face and hair parts come from the face and hair bytes.
-    virtual void ApplyAppearance() {}
+    virtual void ApplyAppearance() = 0;
     // Reloads one body part (4 face, 5 hair) from its part id.
-    virtual void SetPartModel(int32_t part) { (void)part; }
+    virtual void SetPartModel(int32_t part) = 0;
     // Draws the character with the current world, view and projection.
-    virtual void RenderPreview(int32_t size) { (void)size; }
+    virtual void RenderPreview(int32_t size) = 0;
 
-    // The creation screen's preview. Without bytes the screen dresses nothing.
-    virtual LobbyPreviewBytes* PreviewBytes() { return nullptr; }
+    // The creation screen's preview; null without bytes (the screen then dresses nothing).
+    virtual LobbyPreviewBytes* PreviewBytes() = 0;
     // The action list is loaded, the current motion lies in it, its animation is loaded and the
     // character has a skeleton.
-    virtual bool IsAnimationReady() const { return true; }
+    virtual bool IsAnimationReady() const = 0;
     // The height of the skeleton's reference bone in the current animation (0 without bone data).
-    virtual float ReferenceBoneHeight() const { return 0.0f; }
+    virtual float ReferenceBoneHeight() const = 0;
     // The equipment's attachments; true when something was drawn.
-    virtual bool RenderAttachments() { return false; }
+    virtual bool RenderAttachments() = 0;
     // Frees the two held weapon models.
-    virtual void ReleaseWeapons() {}
+    virtual void ReleaseWeapons() = 0;
     // Creates the two held weapons from type, type id and enchant level each (type 0: none).
-    virtual void SetPreviewWeapons(const int32_t (&values)[6]) { (void)values; }
+    virtual void SetPreviewWeapons(const int32_t (&values)[6]) = 0;
     // Unless busy: plays motion 17 from its first frame (motion 8 of a ride or shape it carries),
     // unless it already plays or waits for it.
-    virtual void RequestDressMotion() {}
+    virtual void RequestDressMotion() = 0;
 };
 
 // The option sheet the lobby opens over itself (graphics, sound, user and key options).

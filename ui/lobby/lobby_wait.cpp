@@ -1,10 +1,15 @@
 #include "ui/lobby/lobby_wait.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "app/shell/main_loop.h"
 #include "platform/core/clock.h"
 #include "platform/window/message_box.h"
 #include "state/net_work.h"
+#include "tables/text/msg_params.h"
 #include "tables/text/system_message.h"
+#include "tables/text/text_convert.h"
 #include "ui/framework/window/modal_message_box.h"
 
 namespace {
@@ -46,12 +51,12 @@ std::string LobbyText(int32_t messageId) {
     return text != nullptr ? text : "";
 }
 
-std::string LobbyTextWith(int32_t messageId, const std::string& parameter) {
-    std::string text = LobbyText(messageId);
-    if (const size_t at = text.find("%s"); at != std::string::npos) {
-        text.replace(at, 2, parameter);
-    }
-    return text;
+std::string LobbyTextWith(int32_t messageId, const std::u16string& parameter) {
+    char16_t (&param)[std::size(MsgParams{}.ParamP)] = g_MsgParams.ParamP;
+    std::fill(std::begin(param), std::end(param), u'\0');
+    TakePackedStringW(parameter.c_str(), parameter.c_str() + parameter.size() + 1, param,
+                      std::size(param));
+    return LobbyText(messageId);
 }
 
 void ShowLobbyText(const std::string& text) {

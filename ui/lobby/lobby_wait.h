@@ -64,5 +64,6 @@ void ShowLobbyError(int32_t messageId);
 void ShowLobbyText(const std::string& text);
 // The text of a system message ("" for none).
 std::string LobbyText(int32_t messageId);
-// A system message's text with its first "%s" standing for the given text.
-std::string LobbyTextWith(int32_t messageId, const std::string& parameter);
+// A system message's text with the wide text first stored as the message table's wide text
+// parameter, which the message's <p> tag shows.
+std::string LobbyTextWith(int32_t messageId, const std::u16string& parameter);

@@ -181,3 +181,15 @@ bool CNpcDialogue::TakePick(uint8_t bag, uint8_t slot) {
     IInventorySellPanel* panel = ServiceSellPanel();
     return panel != nullptr && panel->TakePick(bag, slot);
 }
+
+void CNpcDialogue::PrepareRemoteSell(int32_t x, int32_t y) {
+    if (IInventorySellPanel* panel = ServiceSellPanel()) {
+        panel->PrepareRemoteSell(x, y);
+    }
+}
+
+void CNpcDialogue::ClearSellList() {
+    if (IInventorySellPanel* panel = ServiceSellPanel()) {
+        panel->ClearSellList();
+    }
+}

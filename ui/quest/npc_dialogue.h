@@ -74,6 +74,8 @@ public:
     void CloseSellPanel() override;
     bool SellListHolds(uint8_t bag, uint8_t slot) const override;
     bool TakePick(uint8_t bag, uint8_t slot) override;
+    void PrepareRemoteSell(int32_t x, int32_t y) override;
+    void ClearSellList() override;
     CRepairAllTip* RepairTip() const { return m_pRepairTip.get(); }
 
     int32_t m_nLastEntry = 0;

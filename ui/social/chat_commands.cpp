@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "net/requests/chat_social_requests.h"
+#include "net/requests/gm_requests.h"
 #include "platform/core/code_page.h"
 #include "platform/core/lead_byte.h"
 #include "state/chat_lines.h"
@@ -301,7 +302,14 @@ bool CChatWindow::ExecuteUserCommand(const char16_t* text) {
         if (quoted.empty() && line.size() > word.size() + 1) {
             quoted = line.substr(word.size() + 1);
         }
-        SendUnionMessage(quoted);
+        // A game master's line goes out as the command message of the GM group.
+        if (g_GameData.m_IsGameMaster != 0) {
+            if (!quoted.empty()) {
+                SendGM_CommandMessage(quoted.c_str());
+            }
+        } else {
+            SendUnionMessage(quoted);
+        }
         return true;
     }
     if (StartsWith(line, u"/r ") || StartsWith(line, u"/a ")) {

@@ -198,9 +198,10 @@ void CSheetMailBoxWindow::DeleteSelected() {
 
 void CSheetMailBoxWindow::AfterDelete() {
     // The map changes only when the server answers: one mail left is the one being deleted.
+    // The page it leaves empty is gone, so the page before it is asked for.
     if (g_GameData.m_MailMap.size() == 1 && m_nPage > 0) {
         --m_nPage;
-        BeginWait();
+        RequestPage();
     } else {
         m_fRequestTime = g_fAppTime;
         m_ListReceived = 0;

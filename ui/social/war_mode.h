@@ -9,8 +9,9 @@
 #include "app/render/sprite_image.h"
 #include "ui/framework/window/button.h"
 #include "ui/framework/window/window.h"
+#include "ui/framework/window/window_creators.h"
 
-class CWarMode : public CWindow {
+class CWarMode : public CWarModeChooser {
 public:
     static constexpr int32_t kWidth = 216, kHeight = 218;
     static constexpr int32_t kModes = 3;
@@ -19,7 +20,7 @@ public:
     ~CWarMode() override;
 
     // Shows the window with its images and buttons.
-    void Open();
+    void Open() override;
     // Clears the selection and releases the images and the buttons' textures.
     void ReleaseAll();
     void OnRelease() override { ReleaseAll(); }

@@ -416,7 +416,5 @@ void CWorldMgr::RightClickPlayer() {
         return;
     }
     g_GameData.m_TargetKind = kTargetPlayer;
-    g_GameData.m_PlayerMenuTarget = id;
-    g_GameData.m_PlayerMenuOpen = 1;
     WorldWindows().OpenPlayerMenu(id);
 }

@@ -2,7 +2,7 @@
 
 namespace {
 
-IWorldWindows g_defaultWindows;
+NullWorldWindows g_defaultWindows;
 IWorldWindows* g_windows = nullptr;
 
 }  // namespace

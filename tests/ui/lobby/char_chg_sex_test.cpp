@@ -98,6 +98,14 @@ public:
     plat::gfx::Rect scissor;
     uint32_t scissorOn = 0;
     bool paint = false;
+    // Not the change-of-look window's nor the creation screen's preview.
+    LobbyPreviewBytes* PreviewBytes() override { return nullptr; }
+    bool IsAnimationReady() const override { return true; }
+    float ReferenceBoneHeight() const override { return 0.0f; }
+    bool RenderAttachments() override { return false; }
+    void ReleaseWeapons() override {}
+    void SetPreviewWeapons(const int32_t (&)[6]) override {}
+    void RequestDressMotion() override {}
 };
 
 class CharChgSexTest : public LobbyTest {

@@ -63,6 +63,11 @@ public:
 
 private:
     std::vector<std::string>* m_log;
+
+public:
+    // Not the change-of-look window's character.
+    LobbyCharacterLook* Look() override { return nullptr; }
+    void RenderPreview(int32_t) override {}
 };
 
 class CharMakeTest : public CharSelectTest {
@@ -98,7 +103,7 @@ protected:
             const std::string text = "m" + std::to_string(id);
             m.Set(id, std::u16string(text.begin(), text.end()).c_str());
         }
-        m.Set(5043, u"m5043 %s");
+        m.Set(5043, u"m5043 <p>");
     }
 
     // The images of the screen that tests look for; CMP.ini when m_presets is set.

@@ -71,6 +71,20 @@ public:
 
 private:
     std::vector<std::string>* m_log;
+
+public:
+    // Not the change-of-look window's nor the creation screen's preview.
+    LobbyCharacterLook* Look() override { return nullptr; }
+    void ApplyAppearance() override {}
+    void SetPartModel(int32_t) override {}
+    void RenderPreview(int32_t) override {}
+    LobbyPreviewBytes* PreviewBytes() override { return nullptr; }
+    bool IsAnimationReady() const override { return true; }
+    float ReferenceBoneHeight() const override { return 0.0f; }
+    bool RenderAttachments() override { return false; }
+    void ReleaseWeapons() override {}
+    void SetPreviewWeapons(const int32_t (&)[6]) override {}
+    void RequestDressMotion() override {}
 };
 
 class CharSelectTest : public LobbyTest {
@@ -135,8 +149,8 @@ protected:
             {5047, u"Warrior"}, {5048, u"Guardian"}, {5053, u"Assassin"},    {5049, u"Hunter"},
             {5054, u"Pagan"},   {5055, u"Oracle"},   {5062, u"m5062"},       {5063, u"m5063"},
             {5064, u"m5064"},   {10092, u"m10092"},  {10093, u"m10093"},     {10094, u"m10094"},
-            {10098, u"m10098"}, {10090, u"m10090"},  {10091, u"m10091 %s?"}, {5039, u"m5039"},
-            {5040, u"m5040"},   {5042, u"m5042"},    {5043, u"m5043 %s"},    {5041, u"m5041"},
+            {10098, u"m10098"}, {10090, u"m10090"},  {10091, u"m10091 <p>?"}, {5039, u"m5039"},
+            {5040, u"m5040"},   {5042, u"m5042"},    {5043, u"m5043 <p>"},    {5041, u"m5041"},
             {5046, u"m5046"},   {10076, u"m10076"},  {12103, u"Create"},     {12104, u"Option"},
             {12105, u"Delete"}};
         for (const auto& [id, text] : texts) {

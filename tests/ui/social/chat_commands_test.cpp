@@ -267,6 +267,39 @@ TEST_F(ChatCommandsTest, PlayerCommands) {
     }
 }
 
+// A game master's union word sends the GM group's command message; "/r " and "/a " stay the
+// union's message.
+TEST_F(ChatCommandsTest, AGameMastersUnionWordSendsTheGmCommandMessage) {
+    struct Case {
+        const char* what;
+        std::u16string line;
+        std::string request;  // hex, "" nothing
+    };
+    const Case cases[] = {
+        {"quoted", u"/union \"hi there\" more", "0af1 09" + Units(u"hi there")},
+        {"plain", u"/union hi there", "0af1 09" + Units(u"hi there")},
+        {"word alone", u"/union", ""},
+        {"/a", u"/a hello", "1211 06" + Units(u"hello")},
+    };
+    g_GameData.m_IsGameMaster = 1;
+    g_GameData.m_UnionRole = 0;
+    g_GameData.m_InUnion = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(Chat().ExecuteUserCommand(c.line.c_str()));
+        const std::vector<std::string> sent = Sent();
+        if (c.request.empty()) {
+            EXPECT_TRUE(sent.empty());
+        } else {
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(sent[0], Hex(c.request.c_str()));
+        }
+    }
+    g_GameData.m_UnionRole = 2;
+    EXPECT_FALSE(Chat().ExecuteUserCommand(u"/union hi")) << "the union role still decides";
+    EXPECT_TRUE(Sent().empty());
+}
+
 TEST_F(ChatCommandsTest, EventCommandsNeedThePlayersCharacter) {
     g_WorldMgr.myCharacter = nullptr;
     EXPECT_FALSE(Chat().ExecuteUserCommand(u"/StartEvent 7 9"));

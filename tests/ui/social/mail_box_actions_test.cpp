@@ -90,7 +90,7 @@ TEST_F(MailActionsTest, DeletingAMailWithAttachmentsAsksFirst) {
     EXPECT_EQ(Box(), "8 M13637");
 }
 
-TEST_F(MailActionsTest, DeletingTheOnlyMailOfALaterPageGoesBackAPageAndWaits) {
+TEST_F(MailActionsTest, DeletingTheOnlyMailOfALaterPageAsksForThePageBefore) {
     Open(11, PlainMails(10));
     ClickNext();
     List(11, {MailSpec(11)});
@@ -98,12 +98,18 @@ TEST_F(MailActionsTest, DeletingTheOnlyMailOfALaterPageGoesBackAPageAndWaits) {
     Sent();
     ClickRow(0);
     ClickDelete();
-    EXPECT_EQ(Sent(), std::vector<std::string>{"042a0b000000000000000b00000000000000"})
-        << "no list request: the list has to come from the server";
+    // The delete, then the list of page 0: the emptied page is not waited on.
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"042a0b000000000000000b00000000000000",
+                                                "012a00000000"}));
     EXPECT_EQ(box_->m_nPage, 0);
     EXPECT_TRUE(g_GameData.m_MailMap.empty());
     EXPECT_EQ(box_->m_LoadingPage, 1);
     EXPECT_EQ(Box(), "8 M13637");
+    // The server's page ends the wait.
+    List(10, PlainMails(10));
+    Frame();
+    EXPECT_EQ(box_->m_LoadingPage, 0);
+    EXPECT_EQ(g_GameData.m_MailMap.size(), 10u);
 
     // On the first page the same delete stays there.
     Open(1, {MailSpec(4)});

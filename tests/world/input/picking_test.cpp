@@ -186,12 +186,11 @@ TEST_F(PickingTest, TheRightClickOpensThePlayerMenuWithinReach) {
         g_GameData.m_MapId = c.map;
         windows_.rivalMasters = c.rival;
         windows_.calls.clear();
-        g_GameData.m_PlayerMenuOpen = 0;
         me_->targetId = c.selected ? 400 : 7;
         NewChatLines();
         world_.RightClickPlayer();
-        EXPECT_EQ(g_GameData.m_PlayerMenuOpen, c.menu ? 1 : 0);
-        EXPECT_EQ(windows_.calls.empty(), !c.menu);
+        EXPECT_EQ(windows_.calls,
+                  c.menu ? std::vector<std::string>{"menu 400"} : std::vector<std::string>{});
         EXPECT_EQ(Said(233, 5), c.tooFar);
     }
 }

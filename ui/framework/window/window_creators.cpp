@@ -27,6 +27,7 @@ std::unique_ptr<CWindow> MakeOwn(WindowClass cls, int32_t argument) {
         case WindowClass::MapBoard: return std::make_unique<CMapBoard>();
         case WindowClass::Exp: return std::make_unique<CExp>();
         case WindowClass::WarPvpResult: return std::make_unique<CWarPvpResult>();
+        case WindowClass::WarMode: return std::make_unique<CWarModeChooser>();
         case WindowClass::PerfectRapisianMix: return std::make_unique<CPerfectRapisianMix>();
         case WindowClass::ConvertGeneExp: return std::make_unique<CConvertGeneExp>();
         case WindowClass::Dyeing: return std::make_unique<CDyeing>();
@@ -45,6 +46,7 @@ std::unique_ptr<CWindow> MakeOwn(WindowClass cls, int32_t argument) {
         case WindowClass::Tutorial: return std::make_unique<CTutorial>(argument);
         case WindowClass::WarMiniMap: return std::make_unique<CWarMiniMap>();
         case WindowClass::TargetPopupMenu: return std::make_unique<CTargetPopupMenu>();
+        case WindowClass::PartyMiniBar: return std::make_unique<CPartyBar>();
         case WindowClass::UnionPartySet: return std::make_unique<CUnionPartySet>();
         case WindowClass::UnionPartyGroup: return std::make_unique<CUnionPartyGroup>();
         case WindowClass::UnionPartyWhole: return std::make_unique<CUnionPartyWhole>();

@@ -329,6 +329,15 @@ public:
     uint8_t m_bWhisper = 0;
 };
 class CGuildRankMini : public CInertWindow {};
+// The party member frames. The selected row (-1 none) is the member the bar's right click opens
+// the member menu for; the world's party keys choose it too.
+class CPartyBar : public CInertWindow {
+public:
+    // A mouse button is not up over one of its member rows: the manager keeps that input from
+    // the world.
+    virtual bool IsMouseOverBar() const { return false; }
+    int32_t m_nSelected = -1;
+};
 
 // ---- Quest, event and option windows ----
 class CSheetQuest : public CSheetSub {};
@@ -424,6 +433,11 @@ class CSavePos : public CInventoryWorkWindow {};
 class CTownMoveScroll : public CInventoryWorkWindow {};
 // Shown only through its own Update and Draw.
 class CWarPvpResult : public CInertWindow {};
+// The war mode chooser: a key opens it with its images and buttons; closing releases them.
+class CWarModeChooser : public CInertWindow {
+public:
+    virtual void Open() { m_bShown = 1; }
+};
 
 // ---- Union party windows ----
 // Each answers HitTest by its own rule (a mouse button not up over it), in place of CWindow's:

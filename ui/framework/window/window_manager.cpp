@@ -5,6 +5,7 @@
 
 #include "app/render/cursor.h"
 #include "app/settings/settings.h"
+#include "app/shell/in_game_transition.h"
 #include "platform/core/clock.h"
 #include "platform/core/ini_file.h"
 #include "state/game_data.h"
@@ -71,7 +72,7 @@ void CWindowManager::CreateWindows() {
     m_pSheetEvent = Make<CSheetEvent>(WindowClass::SheetEvent);
     m_pSheetMailBox = Make<CSheetMailBox>(WindowClass::SheetMailBox);
     m_pSheetOption = Make<CSheetoption_V2>(WindowClass::SheetOption);
-    m_pWarMode = Make<CWindow>(WindowClass::WarMode);
+    m_pWarMode = Make<CWarModeChooser>(WindowClass::WarMode);
     m_pStatusMiniBar = Make<CWindow>(WindowClass::StatusMiniBar);
     m_pStatusInfoBar = Make<CWindow>(WindowClass::StatusInfoBar);
     m_pChat = Make<CChat>(WindowClass::Chat);
@@ -325,6 +326,10 @@ void CWindowManager::ReleaseFocusedWindow() {
     g_bTextInputActive = 0;
 }
 
+int32_t CWindowManager::SceneSubState() {
+    return InGameTransition;
+}
+
 bool CWindowManager::ShopUnderMouse(int32_t x, int32_t y) {
     return m_pShop && m_pShop->UnderMouse(x, y);
 }
@@ -340,6 +345,12 @@ bool CWindowManager::DialogueWindowShown() {
 void CWindowManager::OpenDialogueWindow() {
     if (m_pNpcDialogue) {
         m_pNpcDialogue->m_bShown = 1;
+    }
+}
+
+void CWindowManager::SetPartyRow(int32_t row) {
+    if (m_pPartyMiniBar) {
+        m_pPartyMiniBar->m_nSelected = row;
     }
 }
 

@@ -136,10 +136,17 @@ public:
     void DrawBuffIcons();
 
     // IWorldWindows: what the world's input asks of the windows.
+    // The in-game transition: 6 while the connection moves to another game server.
+    int32_t SceneSubState() override;
     bool ShopUnderMouse(int32_t x, int32_t y) override;
     bool ShopShown() override;
     bool DialogueWindowShown() override;
     void OpenDialogueWindow() override;
+    // The party bar's selected row (the bar is made on the first routed frame).
+    void SetPartyRow(int32_t row) override;
+    // The target menu is asked for the character; the next routed frame opens it at the mouse
+    // (window_manager_menu.cpp).
+    void OpenPlayerMenu(uint32_t characterId) override;
     // The world reaches a rival guild master farther (window_manager_menu.cpp).
     bool AreRivalGuildMasters(uint32_t firstId, uint32_t secondId) override;
     // The infinite dungeon's gates, answered by its window.
@@ -205,7 +212,7 @@ public:
     std::unique_ptr<CSheetEvent> m_pSheetEvent;
     std::unique_ptr<CSheetMailBox> m_pSheetMailBox;
     std::unique_ptr<CSheetoption_V2> m_pSheetOption;
-    std::unique_ptr<CWindow> m_pWarMode;
+    std::unique_ptr<CWarModeChooser> m_pWarMode;
     std::unique_ptr<CWindow> m_pStatusMiniBar;
     std::unique_ptr<CWindow> m_pStatusInfoBar;
     std::unique_ptr<CChat> m_pChat;
@@ -242,7 +249,7 @@ public:
     std::unique_ptr<CPointShop> m_pPointShop;
     std::unique_ptr<CITemBoxTest> m_pItemBoxTest;
     // Made on first use by the input routing.
-    std::unique_ptr<CWindow> m_pPartyMiniBar;
+    std::unique_ptr<CPartyBar> m_pPartyMiniBar;
     std::unique_ptr<CWarMiniMap> m_pWarMiniMap;
     std::unique_ptr<CUnionPartySet> m_pUnionPartySet;
     std::unique_ptr<CUnionPartyGroup> m_pUnionPartyGroup;
@@ -275,6 +282,8 @@ private:
     // Opens a sheet (its open operation, shown, front) or closes it; the sound plays either way.
     void OpenWindow(CWindow& window, const std::function<void()>& open);
     void ToggleOptionWindow();
+    // Opens the war mode chooser at the front, or closes it as the close key does.
+    void ToggleWarModeWindow();
     void CloseMapBoard();
     void CloseMovePvpZoneContainer();
     void ApplyPvpZoneRule(uint16_t zone);

@@ -156,7 +156,7 @@ void CWindowManager::Draw() {
                          kPrompt10, kPrompt16}) {
         prompt(which);
     }
-    for (CWindow* window : {m_pPartyMiniBar.get(), static_cast<CWindow*>(m_pWarMiniMap.get()),
+    for (CWindow* window : {static_cast<CWindow*>(m_pPartyMiniBar.get()), static_cast<CWindow*>(m_pWarMiniMap.get()),
                             static_cast<CWindow*>(m_pUnionPartyInfo.get()),
                             static_cast<CWindow*>(m_pTargetMenu.get())}) {
         if (window != nullptr) {

@@ -246,11 +246,11 @@ int32_t CWindowManager::ProcessInputRouting() {
     }
 
     if (!m_pPartyMiniBar) {
-        m_pPartyMiniBar = CWindowCreators::Get().Create(WindowClass::PartyMiniBar);
+        m_pPartyMiniBar = CWindowCreators::Get().CreateAs<CPartyBar>(WindowClass::PartyMiniBar);
     } else {
         const int r = m_pPartyMiniBar->Update();
         if (r == 0) {
-            if (m_pPartyMiniBar->HitTest(mx, my) != 0) {
+            if (m_pPartyMiniBar->IsMouseOverBar()) {
                 return 1;
             }
         } else if (r == 2) {

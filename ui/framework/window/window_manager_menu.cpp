@@ -73,6 +73,11 @@ bool CWindowManager::AreRivalGuildMasters(uint32_t firstId, uint32_t secondId) {
     return character != nullptr && IsRivalGuildMaster(*character);
 }
 
+void CWindowManager::OpenPlayerMenu(uint32_t characterId) {
+    g_GameData.m_TargetMenuTarget = characterId;
+    g_GameData.m_TargetMenuRequest = 1;
+}
+
 void CWindowManager::CloseTargetMenu() {
     m_pTargetMenu.reset();
     g_GameData.m_TargetMenuRequest = 0;
@@ -129,10 +134,11 @@ void CWindowManager::OpenSelfMenu() {
 }
 
 void CWindowManager::OpenPartyMemberMenu() {
+    // The member the bar's right click selected.
+    const int32_t member = m_pPartyMiniBar ? m_pPartyMiniBar->m_nSelected : -1;
     m_pTargetMenu = MakeMenu();
     if (m_pTargetMenu &&
-        m_pTargetMenu->OpenForPartyMember(g_GameData.m_PartySelection, g_Cursor.m_nX - 10,
-                                          g_Cursor.m_nY - 10)) {
+        m_pTargetMenu->OpenForPartyMember(member, g_Cursor.m_nX - 10, g_Cursor.m_nY - 10)) {
         g_GameData.m_TargetMenuRequest = 2;
     } else {
         CloseTargetMenu();
