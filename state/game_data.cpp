@@ -108,6 +108,7 @@ void CGameData::Reset() {
     m_Ability42Count = 0;
     m_Skill679Value = 0;
     m_MapId = 0;
+    m_DetailedPosition = 0;
     m_PosX = m_PosY = m_PosZ = 0.0f;
     m_Direction = 0;
     m_CharId = 0;

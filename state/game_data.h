@@ -219,6 +219,9 @@ public:
     int32_t m_EquipAttackBase[3] = {};
     int32_t m_EquipDefenceBase[3] = {};
     uint16_t m_MapId = 0;
+    // When set, the position line under the FPS line shows x, y, z, the map and the CC value;
+    // otherwise only x and z. Nothing in the game turns it on.
+    int32_t m_DetailedPosition = 0;
     // 1 while the world draws the tactics zones of the current map (the GM command
     // "/tacticszone" toggles it).
     int32_t m_TacticsZoneDisplay = 0;

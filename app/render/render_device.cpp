@@ -20,7 +20,7 @@ int32_t g_nCCValue = 0;
 
 namespace {
 
-IRenderDeviceClient g_noClient;
+NullRenderDeviceClient g_noClient;
 IRenderDeviceClient* g_client = nullptr;
 IDeviceWindow* g_deviceWindow = nullptr;
 

@@ -9,8 +9,11 @@
 #include "scene/render/render_context.h"
 #include "scene/terrain/water_effect.h"
 #include "scene/terrain/water_renderer.h"
+#include "state/game_data.h"
 #include "ui/framework/window/button_text_setting.h"
 #include "ui/map/map_board.h"
+#include "world/entity/character.h"
+#include "world/world_mgr.h"
 
 CGameRenderClient::CGameRenderClient() : m_pWaterEffect(std::make_unique<CWaterEffect>()) {}
 
@@ -72,6 +75,10 @@ void CGameRenderClient::DestroyShaderSet() {
         CRenderDevice::Get().m_pShaderSet = nullptr;
     }
     m_pShaderSet.reset();
+}
+
+void CGameRenderClient::SetSceneDevice(plat::gfx::IDevice* device) {
+    SRenderContext::Get()->device = device;
 }
 
 void CGameRenderClient::SetRenderContextDevice() {
@@ -136,6 +143,21 @@ void CGameRenderClient::RecreateGlowTargets() {
     if (m_pGlow) {
         m_pGlow->CreateTargets();
     }
+}
+
+void CGameRenderClient::OnDeviceReset() {}
+
+bool CGameRenderClient::GetPlayerPosition(PlayerPositionLine& out) {
+    const CCharacter* own = g_WorldMgr.myCharacter;
+    if (own == nullptr) {
+        return false;
+    }
+    out.x = own->position[0];
+    out.y = own->position[1];
+    out.z = own->position[2];
+    out.map = g_GameData.m_MapId;
+    out.detailed = g_GameData.m_DetailedPosition != 0;
+    return true;
 }
 
 std::vector<StyleFontEntry> CGameRenderClient::StyleFontTable() {

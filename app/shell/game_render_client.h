@@ -35,6 +35,8 @@ public:
     void DestroyShaderSet() override;
     CVertexShader* ShaderSet() { return m_pShaderSet.get(); }
 
+    // The scene engine's device cell; the render context then reads the device's capabilities.
+    void SetSceneDevice(plat::gfx::IDevice* device) override;
     void SetRenderContextDevice() override;
     void CreateSceneRenderTargets() override;
     // Before a reset: the water renderer, the glow targets, the face portrait's targets and the
@@ -46,6 +48,12 @@ public:
     void ReloadWaterEffect() override;
     void RecreateWaterRenderer() override;
     void RecreateGlowTargets() override;
+    // After a reset, past the fonts. The map board's radar targets are back already (with the
+    // other renderer targets); the world's scene effects exist only with post-processing, which
+    // the settings always leave off, so nothing else holds device objects here.
+    void OnDeviceReset() override;
+    // The own character's position, the map and the game state's detailed-position switch.
+    bool GetPlayerPosition(PlayerPositionLine& out) override;
     // The style fonts of the button text styles (FontStyleSet.xml).
     std::vector<StyleFontEntry> StyleFontTable() override;
 

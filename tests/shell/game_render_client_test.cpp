@@ -23,7 +23,10 @@
 #include "tests/support/recording_effect.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
+#include "state/game_data.h"
 #include "ui/lobby/lobby_wait.h"
+#include "world/entity/character.h"
+#include "world/world_mgr.h"
 
 namespace render_test {
 namespace {
@@ -62,6 +65,46 @@ TEST_F(GameRenderClientTest, TheSceneContextTakesTheDeviceAndItsTargets) {
 
 // With the water on in the settings, the renderer is ready from the start: the first world
 // shows its water without waiting for a reset.
+TEST_F(GameRenderClientTest, ThePositionLineFollowsTheOwnCharacterAndTheDetailSwitch) {
+    CreateDevice();
+    Rd().m_bShowFPS = 1;
+    g_nCCValue = 4;
+    const auto positionLine = [&] {
+        const size_t mark = Device()->Mark();
+        Rd().BeginScene();
+        Rd().EndScene();
+        const auto text = Story(mark, {EventKind::Text});
+        return text.empty() ? std::string() : text.back();
+    };
+    // No own character: only the FPS line.
+    g_WorldMgr.myCharacter = nullptr;
+    EXPECT_NE(positionLine().find("FPS"), std::string::npos);
+
+    CCharacter own;
+    own.position[0] = 1.5f;
+    own.position[1] = 2.25f;
+    own.position[2] = -3.0f;
+    g_WorldMgr.myCharacter = &own;
+    g_GameData.m_MapId = 7;
+    g_GameData.m_DetailedPosition = 0;
+    EXPECT_NE(positionLine().find("\"x:1.500, z:-3.000\""), std::string::npos);
+    g_GameData.m_DetailedPosition = 1;
+    EXPECT_NE(positionLine().find("\"x:1.500 y:2.250 z:-3.000, Map:7, CC:4\""), std::string::npos);
+
+    g_WorldMgr.myCharacter = nullptr;
+    g_GameData.m_DetailedPosition = 0;
+    g_GameData.m_MapId = 0;
+    Rd().m_bShowFPS = 0;
+}
+
+TEST_F(GameRenderClientTest, TheScenesDeviceCellFollowsTheDeviceThroughAReset) {
+    CreateDevice();
+    EXPECT_EQ(SRenderContext::Get()->device, Rd().GetDevice());
+    SRenderContext::Get()->device = nullptr;
+    LoseAndReset();
+    EXPECT_EQ(SRenderContext::Get()->device, Rd().GetDevice());
+}
+
 TEST_F(GameRenderClientTest, WaterAndGlowAreMadeAtInitialisationAndGoneAfterShutdown) {
     for (const int water : {0, 1}) {
         SCOPED_TRACE(water);

@@ -51,7 +51,7 @@ inline std::string WithoutObjectIds(const std::string& line) {
     return out;
 }
 
-class RecordingClient : public IRenderDeviceClient {
+class RecordingClient : public NullRenderDeviceClient {
 public:
     std::vector<std::pair<size_t, std::string>> calls;  // device mark, call
     bool shaderSetBuilds = true;

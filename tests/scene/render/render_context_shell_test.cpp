@@ -9,7 +9,7 @@ namespace render_test {
 namespace {
 
 // What the game's client does for the scene's render context.
-class SceneContextClient : public IRenderDeviceClient {
+class SceneContextClient : public NullRenderDeviceClient {
 public:
     void SetRenderContextDevice() override {
         SRenderContext::Get()->SetDevice(CRenderDevice::Get().GetDevice());
