@@ -14,6 +14,7 @@
 #include "platform/core/ini_file.h"
 #include "state/display_texts.h"
 #include "state/game_data.h"
+#include "ui/character/party_mini_bar.h"
 #include "ui/framework/window/button.h"
 #include "ui/framework/window/modal_message_box.h"
 #include "ui/framework/window/window_manager.h"
@@ -250,7 +251,9 @@ int32_t CWindowManager::ProcessInputRouting() {
     } else {
         const int r = m_pPartyMiniBar->Update();
         if (r == 0) {
-            if (m_pPartyMiniBar->HitTest(mx, my) != 0) {
+            // A button held over the members' rows stays with the bar.
+            const auto* bar = dynamic_cast<const CPartyMiniBar*>(m_pPartyMiniBar.get());
+            if (bar != nullptr && bar->IsMouseOverBar()) {
                 return 1;
             }
         } else if (r == 2) {
