@@ -103,6 +103,7 @@ bool CWorldMgr::Init() {
     }
     wind.direction = {0.0f, 0.0f, 0.0f};
     wind.strength = 1.0f;
+    SetClothWind(&wind);
 
     LoadWeaponEffectTable();
     CWeaponEffectTable::Load("data/effect/Login_cloud.Seff", g_TitleCloudTable);

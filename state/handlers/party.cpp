@@ -181,7 +181,7 @@ void CNetWork::OnPacket_0B05(uint32_t memberId) {
     }
     actions::SetNameParam(member->name, sizeof member->name);
     PartyLine(306);
-    game.m_PartyList.RemoveAt(index);
+    DeletePartyBuffVector(game.m_PartyList.DetachAt(index));
 }
 
 void CNetWork::OnPacket_0B06(uint32_t memberId) {
@@ -192,7 +192,7 @@ void CNetWork::OnPacket_0B06(uint32_t memberId) {
         PartyLine(309);
         return;
     }
-    game.m_PartyList.RemoveAt(IndexOfMember(memberId));
+    DeletePartyBuffVector(game.m_PartyList.DetachAt(IndexOfMember(memberId)));
     if (IWorldCharacter* character = CharacterInView(memberId)) {
         actions::SetNameParam(character->Values().name);
         PartyLine(310);

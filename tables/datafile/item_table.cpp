@@ -2,6 +2,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/settings/rapis_code.h"
 #include "tables/datafile/data_file.h"
 #include "tables/sdata/column_map.h"
 #include "tables/sdata/sdata_reader.h"
@@ -97,7 +98,7 @@ bool IsPetType(uint8_t type) {
     return type == 121 || type == 122;
 }
 bool HasLapisArg(uint8_t type) {
-    return type == 30 || type == 98 || type == 95;
+    return IsRapisItemType(type) || type == 95;
 }
 
 // Rides, pets and lapis reuse columns for their own values; move them to their own fields.

@@ -35,6 +35,8 @@ TEST_F(ItemPanelsHooksTest, StartUpMakesTheViewAndTheHelpPageAndTheQuestsEndTheP
     const ItemTooltipSources& tooltips = GetItemTooltipSources();
     ASSERT_TRUE(tooltips.detailViewItem);
     EXPECT_EQ(tooltips.detailViewItem(), nullptr) << "no view";
+    ASSERT_TRUE(tooltips.detailViewLapis);
+    EXPECT_EQ(tooltips.detailViewLapis(0), 0) << "no view";
     {
         const std::unique_ptr<CItemDetailedView> view =
             creators.CreateAs<CItemDetailedView>(WindowClass::ItemDetailedView);

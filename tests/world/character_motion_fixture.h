@@ -122,6 +122,7 @@ protected:
         root.rotationKeys = {{0, {0, 0, 0, 1}}};
         root.positionKeys = {{0, {0, 0, 0}}};
         animation.bones = {root};
+        ShapeAnimation(animation);
         AddFile("Character/Human/ANI/a.ANI", WriteAnimation(animation));
         AddFiles();
         Mount();
@@ -168,6 +169,8 @@ protected:
 
     // Further files of the archive, before it is mounted.
     virtual void AddFiles() {}
+    // Changes to the one animation every motion plays, before it is written.
+    virtual void ShapeAnimation(AniFileSpec& /*animation*/) {}
 
     void LoadSound(uint32_t group, uint32_t index) {
         const int before = sound_->CreatedBufferCount();

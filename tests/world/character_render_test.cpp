@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -21,6 +22,7 @@
 #include "effect/shadow.h"
 #include "model/cloak_list.h"
 #include "model/cloth.h"
+#include "model/object_list.h"
 #include "model/skinned_mesh.h"
 #include "platform/math/matrix.h"
 #include "state/char_select.h"
@@ -29,7 +31,9 @@
 #include "tools/writers/cloak_file_writer.h"
 #include "tools/writers/image_writer.h"
 #include "tools/writers/model_list_writer.h"
+#include "tools/writers/unskinned_mesh_writer.h"
 #include "world/entity/character_lobby.h"
+#include "world/entity/item.h"
 
 namespace character_test {
 namespace {
@@ -411,6 +415,80 @@ TEST_F(CharacterRenderTest, TheShadowsExtentDoesNotDependOnWhereTheCharacterStan
     g_ProjectionShadow.ReleaseTarget();
 }
 
+// A sword list whose one model is a blade 8 long, far wider than the body's shadow mesh.
+class CharacterLongBladeShadowTest : public CharacterRenderTest {
+protected:
+    void AddFiles() override {
+        velmor::test::StaticMeshSpec blade;
+        for (auto [x, z] : {std::array{-4.0f, -0.1f}, {4.0f, -0.1f}, {-4.0f, 0.1f}, {4.0f, 0.1f}}) {
+            blade.vertices.push_back({{x, 0.0f, z}, {0, 1, 0}, 0, 0});
+        }
+        blade.triangles = {{0, 1, 2}, {2, 1, 3}};
+        AddFile("item/3do/longblade.3DO", velmor::test::WriteStaticMeshFile(blade));
+    }
+
+    void TearDown() override {
+        for (CCharacter* c : dressed_) {
+            c->ReleaseWeapons();
+        }
+        ResetItemModelListsForTests();
+        g_ProjectionShadow.m_ShadowMeshes[0].Free();
+        g_ProjectionShadow.ReleaseTarget();
+        CharacterRenderTest::TearDown();
+    }
+};
+
+TEST_F(CharacterLongBladeShadowTest, HeldWeaponsWidenTheShadowTargetUnlessTheyAreLeftOut) {
+    ASSERT_EQ(g_ProjectionShadow.CreateTarget(), 1);
+    ASSERT_TRUE(
+        g_ProjectionShadow.m_ShadowMeshes[0].BuildCpuLayout(WriteMeshFile(SquareMeshSpec())));
+    velmor::test::ItemModelListSpec list;
+    list.meshNames = {"longblade.3DO"};
+    list.textureNames = {"longblade.DDS"};
+    list.entries = {velmor::test::ItemModelEntrySpec{}};
+    const std::vector<uint8_t> bytes = velmor::test::WriteItemModelList(list);
+    qzByteReader reader(bytes);
+    ASSERT_TRUE(ItemModelList(GetItemTypeGroup(kSword)).Read(reader));
+
+    CCharacter& c = Dressed(1);
+    c.attachBones[0] = 0;  // the blade hangs on the root, at the feet
+    // The body alone gives the narrowest target.
+    ASSERT_EQ(c.RenderShadow(), 1);
+    const float bodyOnly = g_matLightProjection.m[0][0];
+
+    c.weapons[0] = new CItem(kSword, 0, 1, 0);
+    ASSERT_NE(c.weapons[0]->mesh, nullptr);
+    struct Case {
+        const char* what;
+        int32_t motion;
+        uint8_t inWater, onLadder;
+        bool widened;
+        size_t draws;  // the body, then the blade
+    };
+    const Case cases[] = {
+        {"standing: the blade is measured and drawn", 0, 0, 0, true, 2},
+        {"motion 116 and above: the body alone", 116, 0, 0, false, 1},
+        {"in water: the body alone", 0, 1, 0, false, 1},
+        {"on a ladder: the body alone", 0, 0, 1, false, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        c.motion = k.motion;
+        c.inWater = k.inWater;
+        c.onLadder = k.onLadder;
+        const size_t mark = device_->Mark();
+        ASSERT_EQ(c.RenderShadow(), 1);
+        EXPECT_EQ(device_->Draws(mark).size(), k.draws);
+        const float scale = g_matLightProjection.m[0][0];
+        if (k.widened) {
+            // 0.98 over the extent: the blade's ends, 4 out at the feet, stay inside.
+            EXPECT_LT(scale, bodyOnly * 0.5f);
+        } else {
+            EXPECT_FLOAT_EQ(scale, bodyOnly);
+        }
+    }
+}
+
 TEST_F(CharacterRenderTest, APreviewStandsWhereItsWindowPutsItNotWhereTheBodyStands) {
     CCharacter& c = Dressed(1);
     c.position[0] = 40.0f;  // the body's own place and size play no part in a window
@@ -517,6 +595,54 @@ TEST_F(CharacterRenderTest, TheClothIsPinnedFarAwayAndSimulatedNearerButNotOnACo
         c.cloth = nullptr;
         c.cloakRecord = nullptr;
     }
+}
+
+// A body of five bones whose bone 4 is turned a quarter about y: its back faces along x.
+class CharacterClothWindTest : public CharacterRenderTest {
+protected:
+    void ShapeAnimation(AniFileSpec& animation) override {
+        animation.bones.clear();
+        for (int b = 0; b < 5; ++b) {
+            AniBoneSpec bone;
+            const float half = b == 4 ? 0.70710678f : 0.0f;
+            bone.rotationKeys = {{0, {0, half, 0, b == 4 ? 0.70710678f : 1.0f}}};
+            bone.positionKeys = {{0, {0, 0, 0}}};
+            animation.bones.push_back(bone);
+        }
+    }
+};
+
+TEST_F(CharacterClothWindTest, TheWindBlowsAlongTheUnscaledPushWithASmallRandomStrength) {
+    SCloakRow row;
+    row.pins = {{0, 0, 1.0f, 2.0f, 3.0f}};
+    SetClothWind(&g_WorldMgr.wind);
+    for (int frame = 0; frame < 4; ++frame) {
+        SCOPED_TRACE(frame);
+        CCharacter& c = Dressed(1);
+        CCloth cloth;
+        cloth.m_nMode = 0;
+        cloth.m_nLastColumn = 1;
+        cloth.m_nLastRow = 1;
+        const std::vector<uint8_t> bytes = WriteClothMesh(ClothGridSpec(2, 2));
+        qzByteReader reader(bytes);
+        ASSERT_TRUE(cloth.ReadMesh(reader));
+        ASSERT_EQ(cloth.BuildGrid(), 1);
+        c.cloth = &cloth;
+        c.cloakRecord = &row;
+        c.distanceToCamera = 10.0f;
+        g_WorldMgr.wind.strength = -1.0f;
+        c.Render(1);
+        const plat::math::Vec3 push = CRenderDevice::Get().m_vClothPushDirection;
+        EXPECT_NEAR(std::fabs(push.x), 1.0f, 1e-4f) << "a unit vector along bone 4's back";
+        EXPECT_NEAR(push.y, 0.0f, 1e-4f);
+        EXPECT_NEAR(push.z, 0.0f, 1e-4f);
+        EXPECT_EQ(g_WorldMgr.wind.direction, push);
+        EXPECT_GE(g_WorldMgr.wind.strength, 0.0f);
+        EXPECT_LE(g_WorldMgr.wind.strength, 0.1f);
+        c.cloth = nullptr;
+        c.cloakRecord = nullptr;
+    }
+    SetClothWind(nullptr);
 }
 
 TEST_F(CharacterRenderTest, ThePetIsDrawnWithARoundShadowWhenFarOrUnderground) {

@@ -112,6 +112,8 @@ TEST_F(WorldSetupTest, ManagersFileIntoTheirQuadtreesWithTheirModes) {
     EXPECT_EQ(World().animateManager.quadtree, &World().quadTrees[0]);
     EXPECT_EQ(World().wind.direction.y, 0.0f);
     EXPECT_EQ(World().wind.strength, 1.0f);
+    EXPECT_EQ(ClothWind(), &World().wind) << "the cloth reads the world's wind";
+    SetClothWind(nullptr);
     EXPECT_EQ(g_TerrainParams.heightOffset, -200.0f);
     EXPECT_EQ(g_TerrainParams.splitDistance, 75.0f);
     EXPECT_NE(World().reflectionTexture, nullptr) << "EFFECTS on";

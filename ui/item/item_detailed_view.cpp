@@ -189,6 +189,7 @@ void InstallItemDetailTooltipSources() {
         const CItemDetailedView* view = CItemDetailedView::Current();
         return view != nullptr ? view->ShownItem() : nullptr;
     };
+    sources.detailViewLapis = &CItemDetailedView::GetShownLapisCode;
     sources.detailViewPlace = [](int32_t x) {
         if (CItemDetailedView* view = CItemDetailedView::Current()) {
             view->m_LineOrigin[0] = x;

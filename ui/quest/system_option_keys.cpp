@@ -116,7 +116,7 @@ int SheetSystemOption::UpdateKeySlots(bool additional) {
     }
     int32_t code = 0;
     const char* name = nullptr;
-    if (!Capture(additional, code, name)) {
+    if (!(additional ? CaptureAddKey(code, name) : CaptureKey(code, name))) {
         return 0;
     }
     if (additional) {

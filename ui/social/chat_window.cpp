@@ -323,6 +323,7 @@ int CChatWindow::UpdateBorders() {
         return 0;
     }
     g_Cursor.m_nKind = kCursorSizeNS;
+    g_Cursor.Apply();
     if (FreshLeftPress() && m_nDragBorder < 0) {
         m_nDragBorder = border;
         m_nDragStartY = my;
@@ -350,6 +351,7 @@ int CChatWindow::UpdateBorderDrag() {
         ComputePosition();
     }
     g_Cursor.m_nKind = kCursorSizeNS;
+    g_Cursor.Apply();
     return 1;
 }
 

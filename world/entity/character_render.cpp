@@ -21,6 +21,7 @@
 #include "model/cloth.h"
 #include "model/emblem.h"
 #include "model/skinned_mesh.h"
+#include "model/static_mesh.h"
 #include "platform/core/crt_rand.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
@@ -482,9 +483,11 @@ void CCharacter::RenderCloth(const CAniData& body, const Matrix& world, int step
             const Matrix bone = plat::math::MatrixMultiply(body.m_Bones[4].current, world);
             push = plat::math::Normalize({-bone.m[2][0], -bone.m[2][1], -bone.m[2][2]});
         }
-        const float gust = static_cast<float>(plat::Rand()) / 32767.0f * 0.1f;
-        render.m_vClothPushDirection = {push.x * (1.0f + gust), push.y * (1.0f + gust),
-                                        push.z * (1.0f + gust)};
+        // The cloak is pushed out of the body along the back, and the wind blows the same way
+        // with a small random strength.
+        render.m_vClothPushDirection = push;
+        g_WorldMgr.wind.direction = push;
+        g_WorldMgr.wind.strength = static_cast<float>(plat::Rand()) / 32767.0f * 0.1f;
         render.m_fClothFloorHeight =
             g_WorldMgr.GetFloorHeightAt(position[0], position[1], position[2]);
         cloth->m_pSkeleton = &body;
@@ -549,14 +552,29 @@ int CCharacter::RenderShadow() {
     frame.m[3][0] = frame.m[3][1] = frame.m[3][2] = 0.0f;
     float maxX = 0.0f, maxY = 0.0f;
     mesh.MeasureExtent(body, maxX, maxY, lightView, frame);
-    const bool weapons = motion < 116 && inWater == 0 && onLadder == 0;
+    const bool withWeapons = motion < 116 && inWater == 0 && onLadder == 0;
+    if (withWeapons) {
+        // The held weapons widen the target too (in the same frame as the body), or a long
+        // blade's shadow is cut off.
+        for (int hand = 0; hand < 2; ++hand) {
+            CItem* weapon = weapons[hand];
+            if (weapon == nullptr || weapon->mesh == nullptr) {
+                continue;
+            }
+            const std::optional<Matrix> placed =
+                weapon->GetAttachMatrix(WeaponPlacement(body, hand, frame));
+            if (placed) {
+                weapon->mesh->MeasureExtent(*placed, maxX, maxY, lightView);
+            }
+        }
+    }
     if (!g_ProjectionShadow.BeginCharacterShadowPass(maxX, maxY)) {
         return 0;
     }
     device->SetTransform(plat::gfx::TransformType::World, world);
     mesh.SkinSoftware(body);
     mesh.DrawSoftwareSkinned(*device);
-    if (weapons) {
+    if (withWeapons) {
         RenderWeaponShadows(body, feet);
     }
     g_ProjectionShadow.EndShadowPass();

@@ -631,6 +631,15 @@ TEST_F(ItemTooltipTest, TheDetailViewsWriterGetsNoBoxNameDescriptionOrSockets) {
     for (const TooltipLine& l : LinesOf(0, 11)) {
         EXPECT_EQ(l.text.find("Heals"), std::string::npos);
     }
+    // The view answers for its copy's sockets: its lapis counts, the record's own codes not.
+    PutItem(kHelmet, 2);
+    g_GameData.m_Bags[1][0].lapis[0] = EncodeRapisCode(kLapis, 1);
+    GetItemTooltipSources().detailViewLapis = [](int32_t) { return 0; };
+    EXPECT_EQ(TextsOf(LinesOf(0, 11)).front(), "M474 +  5");
+    GetItemTooltipSources().detailViewLapis = [](int32_t socket) {
+        return socket == 3 ? EncodeRapisCode(kLapis, 1) : 0;
+    };
+    EXPECT_EQ(TextsOf(LinesOf(0, 11)).front(), "M474 +  8") << "base STR 5, lapis STR 3";
 }
 
 TEST_F(ItemTooltipTest, TheRandomOptionTwinShowsTheOfferedOptionWithoutPricesOrBox) {

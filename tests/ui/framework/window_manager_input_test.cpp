@@ -13,6 +13,7 @@
 
 #include "platform/core/ini_file.h"
 #include "tests/ui/framework/window_manager_frame_fixture.h"
+#include "ui/character/party_mini_bar.h"
 #include "ui/framework/window/modal_message_box.h"
 
 namespace ui_test {
@@ -73,6 +74,53 @@ TEST_F(RoutingTest, TheFirstWindowThatTakesTheFrameEndsTheRouting) {
         }
         EXPECT_EQ(Script().results[W::Exp].empty(), c.hotKeysRan);
     }
+}
+
+TEST_F(RoutingTest, ThePartyBarKeepsTheFrameOnlyForAHeldButtonOverItsMembers) {
+    CWindowCreators::Get().Register(W::PartyMiniBar,
+                                    [](int32_t) { return std::make_unique<CPartyMiniBar>(); });
+    g_GameData.ClearParty();
+    g_GameData.m_InParty = 1;
+    for (uint32_t id : {501u, 502u}) {
+        auto* member = new PARTY_DATA;
+        member->memberId = id;
+        g_GameData.m_PartyList.Add(member);
+    }
+    m_manager.reset();
+    CWindowManager& manager = Ready();
+    ASSERT_NE(dynamic_cast<CPartyMiniBar*>(manager.m_pPartyMiniBar.get()), nullptr);
+    const int32_t x = manager.m_pPartyMiniBar->m_nX;
+    const int32_t y = manager.m_pPartyMiniBar->m_nY;
+    struct Case {
+        const char* what;
+        int32_t dx, dy, left, right;
+        bool kept;
+    };
+    // Two members: the band runs 84 down and 150 across; the drawn rows reach further.
+    const Case cases[] = {
+        {"left held on the first member", 20, 10, kButtonHeld, kButtonUp, true},
+        {"right held on the last member's band", 150, 84, kButtonUp, kButtonHeld, true},
+        {"no button: the frame goes on", 20, 10, kButtonUp, kButtonUp, false},
+        {"held below the band, on the drawn rows", 20, 90, kButtonHeld, kButtonUp, false},
+        {"held right of the band", 155, 10, kButtonHeld, kButtonUp, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_Cursor.m_nX = x + c.dx;
+        g_Cursor.m_nY = y + c.dy;
+        g_Input.m_nLButton = c.left;
+        g_Input.m_nPrevLButton = c.left;
+        g_Input.m_nRButton = c.right;
+        const int32_t result = Frame();
+        EXPECT_EQ(Updated("UnionPartyInfo"), !c.kept);
+        if (c.kept) {
+            EXPECT_EQ(result, 1);
+        }
+    }
+    g_Input.m_nPrevLButton = kButtonUp;
+    m_manager.reset();
+    g_GameData.ClearParty();
+    g_GameData.m_InParty = 0;
 }
 
 TEST_F(RoutingTest, AWindowRaisedInTheLoopAndTheOnesNeverRaised) {

@@ -63,6 +63,7 @@ protected:
         DeleteGameWindowManager();
         SetGameWindowManagerFactory({});
         GetItemTooltipSources().detailViewItem = nullptr;
+        GetItemTooltipSources().detailViewLapis = nullptr;
         GetItemTooltipSources().detailViewPlace = nullptr;
         ItemPanelTest::TearDown();
     }

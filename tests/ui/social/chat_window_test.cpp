@@ -6,6 +6,7 @@
 
 #include "platform/core/ini_file.h"
 #include "platform/gfx/record/record_device.h"
+#include "platform/window/cursor.h"
 #include "state/game_data.h"
 #include "tables/text/chat_tabs.h"
 #include "tests/ui/social/chat_window_fixture.h"
@@ -177,13 +178,20 @@ TEST_F(ChatTabsWindowTest, PanesDrawTheLinesTheirTabShows) {
 
 TEST_F(ChatTabsWindowTest, BordersResizeThePanesWithinTheirRange) {
     Chat();
+    plat::ResetCursorState();
+    g_Cursor.LoadCursors();
     // The upper border's handle lies at y + 28 .. y + 36 (y = 388).
     H().Frame(100, 420, kButtonPressed, kButtonUp);
     EXPECT_EQ(Chat().Update(), 1);
     EXPECT_EQ(g_Cursor.m_nKind, kCursorSizeNS);
+    EXPECT_EQ(plat::CursorName(plat::GetShownCursor()), "system SizeNS") << "shown at once";
+    plat::ResetCursorState();
     H().Frame(100, 380, kButtonHeld, kButtonPressed);
     Chat().Update();
     EXPECT_EQ(Chat().UpperLines(), 7);
+    EXPECT_EQ(plat::CursorName(plat::GetShownCursor()), "system SizeNS") << "while dragging";
+    g_Cursor.Reset();
+    plat::ResetCursorState();
     H().Frame(100, -2000, kButtonHeld, kButtonHeld);
     Chat().Update();
     EXPECT_EQ(Chat().UpperLines(), 20);

@@ -616,7 +616,15 @@ int32_t BuildItemTooltip(ITooltipLineWriter* writer, CToolTip& tip, int32_t& lay
     LapisSums lapis;
     int32_t lapisCodes[6] = {};
     if (socketFlag && shop == 0 && record != nullptr) {
-        std::copy(std::begin(record->lapis), std::end(record->lapis), std::begin(lapisCodes));
+        const auto& shownLapis = GetItemTooltipSources().detailViewLapis;
+        if (kind == kKindDetailView && shownLapis) {
+            // The detail view answers for the sockets of its own copy.
+            for (int i = 0; i < 6; ++i) {
+                lapisCodes[i] = shownLapis(i);
+            }
+        } else {
+            std::copy(std::begin(record->lapis), std::end(record->lapis), std::begin(lapisCodes));
+        }
         lapis = SumLapis(lapisCodes);
     }
     for (int i = 0; i < 9; ++i) {

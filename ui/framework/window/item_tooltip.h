@@ -39,7 +39,8 @@ struct ItemTooltipSources {
     std::function<const ITEM_DATA*()> auctionListItem;                             // kind 7
     std::function<const ITEM_DATA*()> auctionDetailItem;                           // kind 8
     std::function<void(int32_t x, int32_t y)> auctionDetailPlace;
-    std::function<const ITEM_DATA*()> detailViewItem;  // kind 11, its lapis codes included
+    std::function<const ITEM_DATA*()> detailViewItem;        // kind 11
+    std::function<int32_t(int32_t socket)> detailViewLapis;  // kind 11: socket 0..5's code
     std::function<void(int32_t x)> detailViewPlace;
     // The NPC dialogue's mode (1: selling); -1 without a dialogue.
     std::function<int32_t()> npcDialogueMode;

@@ -37,11 +37,12 @@ void CopyBody(CStaticText& to, const CStaticText& from) {
     to.m_nAlignment = from.m_nAlignment;
 }
 
+// The tooltip drawn straight onto the screen, line by line.
 class ScreenWriter final : public ITooltipLineWriter {
 public:
-    void WriteLine(int32_t x, int32_t y, uint8_t r, uint8_t g, uint8_t b, uint32_t /*flags*/,
-                   int32_t /*line*/, const char* text) override {
-        CRenderDevice::Get().PrintTextRGB(x, y, r, g, b, "%s", text);
+    void WriteLine(int32_t x, int32_t y, uint8_t r, uint8_t g, uint8_t b, uint32_t flags,
+                   int32_t line, const char* text) override {
+        DrawTooltipLine(x, y, r, g, b, flags, line, "%s", text);
     }
 };
 
@@ -97,12 +98,14 @@ std::string FormatTooltipLine(const char* format, ...) {
     return text;
 }
 
-void DrawTooltipLine(int32_t x, int32_t y, uint8_t r, uint8_t g, uint8_t b, uint32_t flags,
-                     int32_t line, const char* format, ...) {
+void DrawTooltipLine(int32_t x, int32_t y, uint8_t r, uint8_t g, uint8_t b, uint32_t /*flags*/,
+                     int32_t /*line*/, const char* format, ...) {
+    char text[kTooltipLineChars + 1];
     va_list args;
     va_start(args, format);
-    WriteFormatted(ScreenLineWriter(), x, y, r, g, b, flags, line, format, args);
+    std::vsnprintf(text, sizeof(text), format, args);
     va_end(args);
+    CRenderDevice::Get().PrintTextRGB(x, y, r, g, b, "%s", text);
 }
 
 void WriteTooltipLine(ITooltipLineWriter& writer, int32_t x, int32_t y, uint8_t r, uint8_t g,

@@ -250,6 +250,7 @@ int32_t CWindowManager::ProcessInputRouting() {
     } else {
         const int r = m_pPartyMiniBar->Update();
         if (r == 0) {
+            // A button held over the members' rows stays with the bar.
             if (m_pPartyMiniBar->IsMouseOverBar()) {
                 return 1;
             }
