@@ -192,6 +192,7 @@ int RunProgram(const std::string& commandLine) {
     plat::Srand(plat::Clock().Milliseconds());
     if (InitGame() == 0) {
         ShutdownGame();
+        CallService(s.shutdownDevice);
         CallService(s.destroyWindow);
         return 0;
     }
@@ -200,6 +201,7 @@ int RunProgram(const std::string& commandLine) {
     RunMainLoop();
     ShutdownGame();
     CallService(s.releaseSound);
+    CallService(s.shutdownDevice);
     CallService(s.destroyWindow);
     CallService(s.shutdownFramework);
     CallService(s.startProgram, kEndingProgram, "");
