@@ -396,7 +396,7 @@ void CItem::RenderDropped(float speed) {
     device->SetTextureStageState(0, StageState::ColorArg2, tex_arg::TFactor);
     const int model = DropModelOf(dropType);
     if (CTexture* t = DropModelTexture(model)) {
-        t->ApplyToStage(0);
+        t->Apply();
     } else {
         device->SetTexture(0, nullptr);
     }
@@ -481,7 +481,7 @@ void CItem::RenderAttached(const SWeaponAttach& at) {
         return;
     }
     if (texture != nullptr) {
-        texture->ApplyToStage(0);
+        texture->Apply();
     } else {
         device->SetTexture(0, nullptr);
     }
@@ -551,7 +551,7 @@ void CItem::RenderWithMatrix(const Matrix& matrix) {
     render.SetWorld(matrix);
     render.ApplyWorld();
     if (texture != nullptr) {
-        texture->ApplyToStage(0);
+        texture->Apply();
     } else {
         device->SetTexture(0, nullptr);
     }
