@@ -35,8 +35,8 @@ int MonsterSoundBufferCount() {
     return lobbyModelLoad != 0 ? 5 : 3;
 }
 
-bool LoadMonsterModel(CMonsterModel& model) {
-    return model.LoadFiles(MonsterSoundBufferCount());
+bool LoadMonsterModel(CMonsterModel& model, int soundBuffers) {
+    return model.LoadFiles(soundBuffers);
 }
 
 CMonsterModel::CMonsterModel() = default;
@@ -65,9 +65,10 @@ CMonsterModel* CMonsterModel::Acquire() {
     LoadEffects();
     m_nRefCount = 1;
     if (g_Settings.m_bBackgroundLoading != 0) {
-        m_LoaderThread = std::thread([this, soundBuffers] { LoadFiles(soundBuffers); });
+        m_LoaderThread =
+            std::thread([this, soundBuffers] { LoadMonsterModel(*this, soundBuffers); });
     } else {
-        LoadFiles(soundBuffers);
+        LoadMonsterModel(*this, soundBuffers);
     }
     return this;
 }
@@ -242,7 +243,7 @@ void CMonsterModel::DrawParts(const CAniData* animation, plat::gfx::IDevice& dev
             if (!texture->m_pTexture) {
                 texture->Reload();
             }
-            texture->ApplyToStage(0);
+            texture->Apply();
         } else {
             device.SetTexture(0, nullptr);
         }

@@ -138,8 +138,9 @@ private:
     bool m_bHolds = false;
 };
 
-// The same as model.LoadFiles, with each sound taking 5 duplicate buffers while a lobby scene
-// loads its models (lobbyModelLoad) and 3 otherwise.
-bool LoadMonsterModel(CMonsterModel& model);
 // 5 while lobbyModelLoad is set, else 3.
 int MonsterSoundBufferCount();
+// The same as model.LoadFiles, with each sound taking 5 duplicate buffers while a lobby scene
+// loads its models (lobbyModelLoad) and 3 otherwise. A loader thread is given the count its
+// starter read, since the lobby sets its flag only around its own calls.
+bool LoadMonsterModel(CMonsterModel& model, int soundBuffers = MonsterSoundBufferCount());

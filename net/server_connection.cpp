@@ -23,7 +23,7 @@ void PutU16(uint8_t* at, uint32_t value) {
 }  // namespace
 
 CServerConnection::CServerConnection(plat::MessageQueue& queue, plat::ISocketLayer& sockets)
-    : m_queue(queue), m_sockets(sockets), m_table(&GetPacketDispatchTable()) {}
+    : m_queue(queue), m_sockets(sockets) {}
 
 CServerConnection::~CServerConnection() {
     if (m_socket != 0) {
@@ -40,7 +40,7 @@ void CServerConnection::SetCipher(IFrameCipher* cipher) {
 }
 
 void CServerConnection::SetDispatchTable(const CPacketDispatchTable* table) {
-    m_table = table != nullptr ? table : &GetPacketDispatchTable();
+    m_table = table;
 }
 
 uint8_t CServerConnection::CreateSocketWindow() {
@@ -158,7 +158,11 @@ void CServerConnection::ConsumeFrames() {
             m_cipher->DecipherIncoming(reader.Data(), reader.Length());
         }
         const uint16_t opcode = reader.ReadU16();
-        m_table->Dispatch(reader, opcode);
+        if (m_table == nullptr) {
+            DispatchPacket(reader, opcode);
+        } else {
+            m_table->Dispatch(reader, opcode);
+        }
     }
     if (m_receiveStart == m_receiveEnd) {
         m_receiveStart = 0;
@@ -322,7 +326,7 @@ void CServerConnection::Reset() {
     m_peer.clear();
     m_handler = nullptr;
     SetCipher(nullptr);
-    m_table = &GetPacketDispatchTable();
+    m_table = nullptr;
     m_log = nullptr;
 }
 

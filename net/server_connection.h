@@ -109,7 +109,7 @@ private:
     plat::ISocketLayer& m_sockets;
     IBrenlowNet* m_handler = nullptr;
     IFrameCipher* m_cipher = nullptr;
-    const CPacketDispatchTable* m_table = nullptr;
+    const CPacketDispatchTable* m_table = nullptr;  // null: the program's (DispatchPacket)
     IPacketLog* m_log = nullptr;
     plat::WindowHandle m_window;
 

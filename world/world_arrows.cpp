@@ -128,7 +128,7 @@ void DrawArrowModel(float time) {
         return;
     }
     if (g_arrowModel.texture) {
-        g_arrowModel.texture->ApplyToStage(0);
+        g_arrowModel.texture->Apply();
     } else {
         device->SetTexture(0, nullptr);
     }
@@ -438,7 +438,7 @@ void CArrow::Render(int pass) {
             return;
         }
         if (texture != nullptr) {
-            texture->ApplyToStage(0);
+            texture->Apply();
         } else {
             device->SetTexture(0, nullptr);
         }

@@ -411,6 +411,7 @@ bool CWorldMgr::ChangeMap(uint16_t mapId) {
             }
         }
     }
-    CAsyncFileReader::Instance().CancelAll();
+    // The files read for the last world are not kept for this one.
+    CAsyncFileReader::Instance().ClearCache();
     return true;
 }

@@ -324,6 +324,7 @@ void CWorldMgr::Release() {
     CHitRender::ReleaseDigits();
     DeleteMarkerEffects();
     areaData.reset();
+    envKeys.clear();
     for (auto& effect : weatherEffects) {
         effect.reset();
     }

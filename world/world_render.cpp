@@ -24,6 +24,7 @@
 #include "scene/entity/draw_list.h"
 #include "scene/entity/entity.h"
 #include "scene/entity/static_model.h"
+#include "scene/entity/vertex_ani.h"
 #include "scene/render/camera.h"
 #include "scene/render/render_context.h"
 #include "scene/terrain/water_renderer.h"
@@ -263,6 +264,17 @@ void CWorldMgr::BeginWaterPassClip() {
     Device()->SetRenderState(RenderState::DiffuseMaterialSource, MaterialSource::Color1);
 }
 
+namespace {
+
+// The object effect is loaded only with post-processing on; without it everything draws with
+// the fixed-function states.
+SObjectShaderMgr* ObjectEffectInUse() {
+    SObjectShaderMgr& shader = SRenderContext::Get()->objectShader;
+    return shader.Effect() != nullptr ? &shader : nullptr;
+}
+
+}  // namespace
+
 void CWorldMgr::RenderDungeonGround() {
     IDevice& device = *Device();
     device.SetRenderState(RenderState::Ambient, 0xFFFFFFFFu);
@@ -270,7 +282,12 @@ void CWorldMgr::RenderDungeonGround() {
     RebuildFrustum(GroupDistance(0));
     dungeonMesh.SetRenderStates();
     ApplyEnvironmentLighting(0);
-    dungeonMesh.Render(g_Camera.m_Planes);
+    if (SObjectShaderMgr* shader = ObjectEffectInUse()) {
+        shader->m_strTechnique = "RenderSceneDungeon";
+        dungeonMesh.RenderShader(g_Camera.m_Planes);
+    } else {
+        dungeonMesh.Render(g_Camera.m_Planes);
+    }
     RestoreLighting();
     SDungeonMesh::RestoreSamplers();
 }
@@ -294,6 +311,8 @@ void CWorldMgr::RenderFieldGround() {
     }
     if (InWaterPass()) {
         terrain.RenderCached();
+    } else if (g_Settings.ADVANCED.PPROCESSING != 0) {
+        terrain.RenderPost();
     } else {
         terrain.Render();
     }
@@ -397,7 +416,11 @@ void CWorldMgr::RenderBuildings() {
 void CWorldMgr::RenderDoorsAndLadders() {
     SetMaterialAlpha(1.0f);
     doorManager.UpdateAndRender(g_Camera.m_Planes, static_cast<int32_t>(ElapsedMs(renderShare)));
-    ladderManager.Render(g_Camera.m_Planes);
+    if (ObjectEffectInUse() != nullptr) {
+        ladderManager.RenderShader(g_Camera.m_Planes);
+    } else {
+        ladderManager.Render(g_Camera.m_Planes);
+    }
 }
 
 void CWorldMgr::RenderTrees() {
@@ -419,12 +442,10 @@ void CWorldMgr::RenderTrees() {
 void CWorldMgr::RenderFirstAnimationGroup() {
     const int32_t ms = static_cast<int32_t>(ElapsedMs(renderShare));
     CollectGroup(quadTrees[4]);
+    // The first animation manager's tree holds its vertex-animated entities only.
     DrawGroup(
         *this, [](IDevice&, SEntity&) {},
-        [ms](SEntity& e) {
-            e.Update(ms);
-            e.Render();
-        },
+        [ms](SEntity& e) { static_cast<SEntAnimation&>(e).UpdateAndRender(ms); },
         GetWorldDrawCounters().animated);
 }
 
@@ -447,6 +468,8 @@ void CWorldMgr::RenderScreenOverlay() {
             const float a = std::clamp((1.0f - light) * 0.7f, 0.0f, 1.0f);
             colour = static_cast<Color>(std::lround(a * 255.0f)) << 24;
         }
+        // Fitted every frame: the screen may have changed size since the quad was made.
+        FitScreenQuad(screenQuad);
         SetScreenQuadColour(screenQuad, colour);
         device.SetTexture(0, nullptr);
         device.SetTextureStageState(0, StageState::ColorOp, TextureOp::SelectArg2);

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 #include "asset/asset_access.h"
+#include "asset/data_container.h"
+#include "asset/read_asset.h"
 #include "asset/readers.h"
 #include "corelibs/qzcommon/string_util.h"
 #include "platform/core/code_page.h"
@@ -11,8 +14,6 @@
 
 namespace {
 
-// The word list is a text file of some kilobytes; anything far larger is not it.
-constexpr uint64_t kMaxFileBytes = 16u << 20;
 // A word longer than this is refused before its blanks are removed.
 constexpr size_t kMaxRawWord = 255;
 // Lines are read as by a 1024-byte line buffer: at most 1023 bytes each.
@@ -161,19 +162,42 @@ const WordFilterEntry* CWordFilter::FindWord(std::string_view word) const {
 }
 
 bool CWordFilter::Load() {
-    std::string bytes;
-    if (!ReadAssetText(kFileName, bytes, kMaxFileBytes)) {
+    VelmorAsset::DataContainer* container = GetMountedContainer();
+    if (container == nullptr) {
         return false;
     }
-    LoadText(bytes);
-    return true;
+    VelmorAsset::ReaderHolder reader;
+    try {
+        reader = container->OpenReader(kFileName);
+    } catch (const std::exception& failure) {
+        VelmorAsset::ReportAssetFailure(kFileName, failure);
+        return false;
+    }
+    if (!reader) {
+        return false;
+    }
+    // Line by line through a 1024-byte buffer: a line of more than 1023 bytes arrives in pieces,
+    // each taken as a line of its own. A last line without a line feed is taken too.
+    int32_t section = 0;
+    char line[kMaxLineBytes + 1];
+    for (;;) {
+        line[0] = '\0';
+        const bool complete =
+            VelmorAsset::ReadAssetLine(reader.get(), line, sizeof line) != nullptr;
+        if (line[0] != '\0') {
+            TakeLine(line, section);
+        }
+        if (!complete) {
+            return true;
+        }
+    }
 }
 
 void CWordFilter::LoadText(std::string_view bytes) {
     int32_t section = 0;
     size_t at = 0;
     while (at < bytes.size()) {
-        // One line as a 1024-byte line buffer takes it: up to and with its line feed, at most
+        // One line as the 1024-byte line buffer takes it: up to and with its line feed, at most
         // 1023 bytes; a longer line goes on as the next one. A NUL ends the line's text.
         size_t end = at;
         while (end < bytes.size() && end - at < kMaxLineBytes) {
@@ -183,35 +207,37 @@ void CWordFilter::LoadText(std::string_view bytes) {
         }
         std::string_view line = bytes.substr(at, end - at);
         at = end;
-        line = line.substr(0, std::min(line.size(), line.find('\0')));
+        TakeLine(line.substr(0, std::min(line.size(), line.find('\0'))), section);
+    }
+}
 
-        const bool ban = HoldsMarker(line, kBanMarkers);
-        const bool filter = !ban && HoldsMarker(line, kFilterMarkers);
-        if (ban || filter) {
-            section = ban ? kForbiddenWord : kReplacedWord;
+void CWordFilter::TakeLine(std::string_view line, int32_t& section) {
+    const bool ban = HoldsMarker(line, kBanMarkers);
+    const bool filter = !ban && HoldsMarker(line, kFilterMarkers);
+    if (ban || filter) {
+        section = ban ? kForbiddenWord : kReplacedWord;
+    }
+    if (HoldsMarker(line, kCharMarkers)) {
+        section = kForbiddenInNames;
+        return;
+    }
+    if (section == 0) {
+        return;
+    }
+    WordFilterEntry entry;
+    if (section == kReplacedWord) {
+        std::string word, replacement;
+        SplitTokens(line, word, replacement);
+        if (word.empty()) {
+            return;
         }
-        if (HoldsMarker(line, kCharMarkers)) {
-            section = kForbiddenInNames;
-            continue;
-        }
-        if (section == 0) {
-            continue;
-        }
-        WordFilterEntry entry;
-        if (section == kReplacedWord) {
-            std::string word, replacement;
-            SplitTokens(line, word, replacement);
-            if (word.empty()) {
-                continue;
-            }
-            MakeEntry(replacement, entry, kReplacedWord);
-            AddWord(word, entry);
-        } else {
-            std::string word(line);
-            RemoveBlanks(word);
-            MakeEntry("", entry, section);
-            AddWord(word, entry);
-        }
+        MakeEntry(replacement, entry, kReplacedWord);
+        AddWord(word, entry);
+    } else {
+        std::string word(line);
+        RemoveBlanks(word);
+        MakeEntry("", entry, section);
+        AddWord(word, entry);
     }
 }
 

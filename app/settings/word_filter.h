@@ -95,6 +95,8 @@ public:
 
 private:
     int32_t Scan(char (&text)[kTextBytes], bool checkNames, bool replace) const;
+    // One line of the file in the section it leaves current.
+    void TakeLine(std::string_view line, int32_t& section);
 
     int32_t m_nLongestWord = 0;
     std::array<CWordSet, kMaxWordLength> m_Sets;

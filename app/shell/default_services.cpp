@@ -264,6 +264,7 @@ void InstallDefaultShellServices() {
     s.sendLeaveWorld = [] { SendWorld_Leave(); };
     s.closeSocket = [] { CloseServerSocket(); };
     s.releaseSound = [] { g_SoundManager.Release(); };
+    s.shutdownDevice = [] { CRenderDevice::Get().Shutdown(); };
 
     s.updateSound = [](uint32_t ms) { g_SoundManager.Update(ms); };
     s.fadeOutAllMusic = [] { g_SoundManager.FadeOutAll(); };

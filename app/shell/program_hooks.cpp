@@ -1708,6 +1708,7 @@ std::vector<std::string> UninstalledProgramHooks() {
             .Check("sendLeaveWorld", services.sendLeaveWorld)
             .Check("closeSocket", services.closeSocket)
             .Check("releaseSound", services.releaseSound)
+            .Check("shutdownDevice", services.shutdownDevice)
             .Check("updateSound", services.updateSound)
             .Check("fadeOutAllMusic", services.fadeOutAllMusic)
             .Check("releaseFadingStreams", services.releaseFadingStreams)

@@ -74,6 +74,9 @@ struct ShellServices {
     // threads read the archive, and frees its buffers (not left to the end of the process, where
     // the archive may be gone first).
     std::function<void()> releaseSound;
+    // Then the device: the desktop gets its gamma ramp back (window mode) and the device, its
+    // fonts, buffers and shader set go while the window is still there.
+    std::function<void()> shutdownDevice;
 
     // --- frames ---
     std::function<void(uint32_t elapsedMs)> updateSound;

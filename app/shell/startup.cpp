@@ -231,6 +231,7 @@ int RunProgram(const std::string& commandLine) {
     plat::Srand(plat::Clock().Milliseconds());
     if (InitGame() == 0) {
         ShutdownGame();
+        CallService(s.shutdownDevice);
         CallService(s.destroyWindow);
         return qzGetExitStatus();
     }
@@ -239,6 +240,7 @@ int RunProgram(const std::string& commandLine) {
     RunMainLoop();
     ShutdownGame();
     CallService(s.releaseSound);
+    CallService(s.shutdownDevice);
     CallService(s.destroyWindow);
     CallService(s.shutdownFramework);
     CallService(s.startProgram, kEndingProgram, "");

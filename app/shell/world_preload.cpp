@@ -423,17 +423,11 @@ const PreloadStep kPreloadSteps[] = {
 const PreloadStep kReleaseSteps[] = {
     // The world's players, corpses, monsters, NPCs and items hold the models and part meshes of
     // the lists released below: they go first, so nothing is left pointing at a freed model
-    // (the world manager itself outlives the release).
+    // (the world manager itself outlives the release). Its own images, sky, markers and terrain
+    // pools go with them, while the device is still there.
     {"world entities",
      [] {
-         g_WorldMgr.ClearWorld(true);
-         return true;
-     }},
-    {"sky and world device objects",
-     [] {
-         if (g_WorldMgr.sky) {
-             g_WorldMgr.sky->Release();
-         }
+         g_WorldMgr.Release();
          ReleaseWorldDeviceObjects(g_WorldMgr);
          return true;
      }},

@@ -14,19 +14,19 @@ int SendAuction_Search(const AUCTION_SEARCH_FORM& form) {
     for (const uint16_t id : form.itemIds) {
         record.U16(id);
     }
-    return record.Send();
+    return record.SendWithOpcode();
 }
 
 int SendAuction_SameItem(uint8_t type, uint8_t typeId) {
-    return CRequestRecord(0x1C02).U8(type).U8(typeId).Send();
+    return CRequestRecord(0x1C02).U8(type).U8(typeId).SendWithOpcode();
 }
 
 int SendAuction_Page(uint8_t direction) {
-    return CRequestRecord(0x1C03).U8(direction).Send();
+    return CRequestRecord(0x1C03).U8(direction).SendWithOpcode();
 }
 
 int SendAuction_Plain(uint16_t opcode) {
-    return CRequestRecord(opcode).Send();
+    return CRequestRecord(opcode).SendWithOpcode();
 }
 
 int SendAuction_Register(uint8_t bag, uint8_t slot, uint8_t count, uint8_t duration,
@@ -38,13 +38,13 @@ int SendAuction_Register(uint8_t bag, uint8_t slot, uint8_t count, uint8_t durat
         .U8(duration)
         .U32(startingPrice)
         .U32(buyNowPrice)
-        .Send();
+        .SendWithOpcode();
 }
 
 int SendAuction_Entry(uint16_t opcode, uint32_t marketId) {
-    return CRequestRecord(opcode).U32(marketId).Send();
+    return CRequestRecord(opcode).U32(marketId).SendWithOpcode();
 }
 
 int SendAuction_Bid(uint32_t marketId, uint32_t amount) {
-    return CRequestRecord(0x1C0B).U32(marketId).U32(amount).Send();
+    return CRequestRecord(0x1C0B).U32(marketId).U32(amount).SendWithOpcode();
 }

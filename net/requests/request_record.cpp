@@ -135,3 +135,14 @@ int CRequestRecord::Send() {
     }
     return (g_transport ? g_transport : DefaultTransport)(m_data, m_length);
 }
+
+int CRequestRecord::SendWithOpcode() {
+    if (m_overflow) {
+        return kRefused;
+    }
+    if (g_transport) {
+        return g_transport(m_data, m_length);
+    }
+    const uint16_t opcode = static_cast<uint16_t>(m_data[0] | m_data[1] << 8);
+    return SendPacketWithOpcode(static_cast<uint32_t>(m_length - 2), m_data + 2, opcode);
+}

@@ -55,6 +55,9 @@ public:
 
     // Hands the record to the transport; kRefused without sending when it overflowed.
     int Send();
+    // The same frame on the wire, sent as an opcode and a body (SendPacketWithOpcode: the
+    // network log's dump starts at the body). An installed transport gets the whole record.
+    int SendWithOpcode();
 
 private:
     uint8_t* Reserve(size_t length);

@@ -340,6 +340,7 @@ TEST_F(ShellTest, AFinishedRunShutsDownThenStartsTheEndingProgram) {
     };
     s.shutdownFramework = [this] { m_calls.push_back("framework stopped"); };
     s.releaseSound = [this] { m_calls.push_back("sound released"); };
+    s.shutdownDevice = [this] { m_calls.push_back("device shut down"); };
     // The window is closed during the first frame.
     s.updateSound = [](uint32_t) { g_pNetWork->m_QuitFlag = 1; };
     PollAction answer([] {
@@ -349,7 +350,8 @@ TEST_F(ShellTest, AFinishedRunShutsDownThenStartsTheEndingProgram) {
     });
     EXPECT_EQ(RunProgram("start 127.0.0.1"), 0);
     EXPECT_EQ(m_calls, (std::vector<std::string>{"leave sent", "handler deleted", "sound released",
-                                                 "framework stopped", "start Ending.exe"}));
+                                                 "device shut down", "framework stopped",
+                                                 "start Ending.exe"}));
     EXPECT_TRUE(m_boxes.empty());
 }
 

@@ -439,9 +439,13 @@ TEST_F(ProgramStepsTest, ALostConnectionShowsTheGamesOwnBox) {
     constexpr auto kPatience = std::chrono::seconds(60);
     Clock::time_point dropped{};
     bool gaveUp = false;
+    // The exit shuts the device down: the log is kept to be read afterwards.
+    plat::gfx::RecordDevice* kept = nullptr;
     InstallProgram([&](int frame) {
         if (frame == 2) {
-            Log()->SetRecording(true);
+            kept = Log();
+            kept->AddRef();
+            kept->SetRecording(true);
             recording = true;
             dropped = Clock::now();
             DropConnection();
@@ -452,9 +456,8 @@ TEST_F(ProgramStepsTest, ALostConnectionShowsTheGamesOwnBox) {
     Run(true);
     ASSERT_TRUE(recording);
     EXPECT_FALSE(gaveUp) << "the lost connection ends the program";
-    if (plat::gfx::RecordDevice* log = Log()) {
-        text = log->Lines(plat::gfx::EventKind::Text);
-    }
+    text = kept->Lines(plat::gfx::EventKind::Text);
+    kept->Release();
     EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](const std::string& line) {
         return line.find("The connection to the server was lost.") != std::string::npos;
     })) << testing::PrintToString(text);

@@ -20,6 +20,7 @@
 #include "asset/asset_access.h"
 #include "corelibs/qzcommon/enc.h"
 #include "effect/effect_list.h"
+#include "effect/particle_system.h"
 #include "model/monster_data.h"
 #include "platform/audio/recording_sound_device.h"
 #include "scene/entity/entity_quadtree.h"
@@ -35,6 +36,7 @@
 #include "world/entity/item.h"
 #include "world/entity/monster.h"
 #include "world/entity/character.h"
+#include "world/world_area_data.h"
 #include "world/world_mgr.h"
 
 namespace velmor::test {
@@ -266,10 +268,17 @@ TEST_F(WorldPreloadTest, TheReleaseEmptiesTheWorldBeforeTheModelsGo) {
     auto character = std::make_unique<CCharacter>();
     character->objectId = 901;
     g_WorldMgr.AddCharacter(std::move(character));
+    g_WorldMgr.areaData = std::make_unique<CWorldAreaData>();
+    g_WorldMgr.envKeys.resize(3);
+    g_WorldMgr.markerEffects[0] = new CParticleSystem();
     m_steps.clear();
     ReleaseWorldResources();
     EXPECT_TRUE(g_WorldMgr.monsters.Items().empty());
     EXPECT_TRUE(g_WorldMgr.characters.Items().empty());
+    // The world manager's own release runs at shutdown, not only its entities' clearing.
+    EXPECT_EQ(g_WorldMgr.areaData, nullptr);
+    EXPECT_TRUE(g_WorldMgr.envKeys.empty());
+    EXPECT_EQ(g_WorldMgr.markerEffects[0], nullptr);
     ASSERT_FALSE(m_steps.empty());
     EXPECT_EQ(m_steps.front(), "world entities") << "before the model lists and part lists go";
 }

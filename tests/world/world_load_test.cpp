@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <iostream>
+#include <thread>
 
 #include "app/render/render_device.h"
 #include "app/settings/view_range.h"
@@ -374,14 +376,36 @@ TEST_F(WorldLoadTest, ADungeonLoadsItsMeshAndAPortalThatFailsFailsTheWorld) {
     EXPECT_FALSE(Read(noPortal));
 }
 
-TEST_F(WorldLoadTest, WithMapEffectsAMapChangeLoadsItsEnvironmentAndDomeAndDropsPendingReads) {
+TEST_F(WorldLoadTest, WithMapEffectsAMapChangeLoadsItsEnvironmentAndDome) {
     g_Settings.ADVANCED.MAPEFFECTS = 1;
-    const uint64_t pending = CAsyncFileReader::Instance().QueueRead("data/world/12.wld");
-    ASSERT_NE(pending, 0u);
     ASSERT_TRUE(World().ChangeMap(12));
     EXPECT_EQ(World().envKeys.size(), 2u);
     EXPECT_EQ(Width(World().sky->m_pMapDomeTexture), 1024u);
-    EXPECT_FALSE(CAsyncFileReader::Instance().HasRequest(pending));
+}
+
+// The reader's finished files are forgotten when a world loads; a read still under way is the
+// loader's own and goes on.
+TEST_F(WorldLoadTest, AMapChangeForgetsTheReadersFinishedFilesButKeepsPendingReads) {
+    CAsyncFileReader& reader = CAsyncFileReader::Instance();
+    const uint64_t first = reader.QueueRead("data/world/12.wld");
+    ASSERT_NE(first, 0u);
+    for (int round = 0; round < 5000 && !reader.IsDone(first); ++round) {
+        reader.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(reader.IsDone(first));
+    const uint64_t cached = reader.QueueRead("data/world/12.wld");
+    ASSERT_TRUE(reader.IsDone(cached)) << "served from memory";
+    const uint64_t pending = reader.QueueRead("data/world/40.wld");
+    ASSERT_NE(pending, 0u);
+
+    ASSERT_TRUE(World().ChangeMap(12));
+    EXPECT_TRUE(reader.HasRequest(pending));
+    const uint64_t again = reader.QueueRead("data/world/12.wld");
+    EXPECT_FALSE(reader.IsDone(again)) << "read from the archive again";
+    for (const uint64_t id : {first, cached, pending, again}) {
+        reader.Cancel(id);
+    }
 }
 
 TEST_F(WorldLoadTest, AMapChangeKeepsAreaDataOnlyWhenTheMapHasItAndSetsTheBuiltInSky) {

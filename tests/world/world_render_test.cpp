@@ -454,6 +454,38 @@ TEST_F(WorldRenderTest, TheOverlayTintsUnderWaterAndDarkensByTheLight) {
     }
 }
 
+// After a change of resolution the overlay covers the new screen, not the one the world was set
+// up on.
+TEST_F(WorldRenderTest, TheOverlayFollowsAChangeOfScreenSize) {
+    ASSERT_TRUE(Field());
+    g_Camera.m_vEye.y = -1.0f;
+    const int width = g_nScreenWidth, height = g_nScreenHeight;
+    for (const auto& [w, h] : {std::pair{1600, 900}, std::pair{800, 600}}) {
+        g_nScreenWidth = w;
+        g_nScreenHeight = h;
+        const size_t mark = device_->Mark();
+        render_.Render();
+        const std::vector<RecordedDraw> draws = device_->Draws(mark);
+        const RecordedDraw* quad = nullptr;
+        for (const RecordedDraw& d : draws) {
+            if (d.fvf == kScreenQuadFvf && d.vertexCount == 4) {
+                quad = &d;
+            }
+        }
+        ASSERT_NE(quad, nullptr) << w;
+        EXPECT_EQ(quad->Position(1).x, -0.5f) << "top left";
+        EXPECT_EQ(quad->Position(1).y, -0.5f);
+        EXPECT_EQ(quad->Position(2).x, static_cast<float>(w) - 0.5f) << "bottom right";
+        EXPECT_EQ(quad->Position(2).y, static_cast<float>(h) - 0.5f);
+        EXPECT_EQ(quad->Position(3).x, static_cast<float>(w) - 0.5f);
+        EXPECT_EQ(quad->Position(0).y, static_cast<float>(h) - 0.5f);
+        EXPECT_EQ(render_.screenQuad.screenWidth, w);
+        EXPECT_EQ(render_.screenQuad.screenHeight, h);
+    }
+    g_nScreenWidth = width;
+    g_nScreenHeight = height;
+}
+
 TEST_F(WorldRenderTest, CreaturesGetTheCharacterShaderConstantsAndTheUnderWaterColour) {
     ASSERT_TRUE(Field());
     size_t mark = device_->Mark();

@@ -670,7 +670,7 @@ void CCharacter::DrawPart(int part, float opacity, int ghost, const CAniData* sk
     const void* stageTexture = texture != nullptr ? texture->m_pTexture.Get() : nullptr;
     if (!(sent.armed && sent.texture && sent.stageTexture == stageTexture)) {
         if (texture != nullptr) {
-            texture->ApplyToStage(0);
+            texture->Apply();
         } else {
             device->SetTexture(0, nullptr);
         }

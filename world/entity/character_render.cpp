@@ -388,7 +388,7 @@ void CCharacter::Render(int stepCloth) {
         device->SetRenderState(RenderState::Lighting, false);
         device->SetFVF(plat::gfx::fvf::Xyz | plat::gfx::fvf::Normal | plat::gfx::fvf::Tex1);
         if (cloakTexture != nullptr) {
-            cloakTexture->ApplyToStage(0);
+            cloakTexture->Apply();
         }
         cloakMesh->SkinSoftware(body);
         cloakMesh->DrawSoftwareSkinned(*device);
@@ -470,7 +470,7 @@ void CCharacter::RenderCloth(const CAniData& body, const Matrix& world, int step
         render.SetWorld(world);
         render.ApplyWorld();
         if (cloakTexture != nullptr) {
-            cloakTexture->ApplyToStage(0);
+            cloakTexture->Apply();
         }
         cloth->DrawWithEmblem(emblemSet);
         if (emblemReady) {
@@ -496,7 +496,7 @@ void CCharacter::RenderCloth(const CAniData& body, const Matrix& world, int step
             cloth->Simulate(distanceToCamera > kFarClothDistance ? 1 : 0);
         }
         if (cloakTexture != nullptr) {
-            cloakTexture->ApplyToStage(0);
+            cloakTexture->Apply();
         }
         cloth->Draw();
         if (emblemSet != nullptr) {
@@ -638,7 +638,7 @@ void CCharacter::RenderPreview(float speed) {
         device->SetRenderState(RenderState::Lighting, false);
         device->SetRenderState(RenderState::AlphaTestEnable, false);
         if (cloakTexture != nullptr) {
-            cloakTexture->ApplyToStage(0);
+            cloakTexture->Apply();
         }
         cloakMesh->SkinSoftware(pose);
         cloakMesh->DrawSoftwareSkinned(*device);

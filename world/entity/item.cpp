@@ -505,7 +505,7 @@ void CItem::RenderDropped(float speed) {
     device->SetTextureStageState(0, StageState::ColorArg2, tex_arg::TFactor);
     const int model = DropModelOf(dropType);
     if (CTexture* t = DropModelTexture(model)) {
-        t->ApplyToStage(0);
+        t->Apply();
     } else {
         device->SetTexture(0, nullptr);
     }
@@ -590,7 +590,7 @@ void CItem::RenderAttached(const SWeaponAttach& at) {
         return;
     }
     if (texture != nullptr) {
-        texture->ApplyToStage(0);
+        texture->Apply();
     } else {
         device->SetTexture(0, nullptr);
     }
@@ -682,7 +682,7 @@ void CItem::RenderWithMatrix(const Matrix& matrix) {
         device->SetRenderState(RenderState::AlphaTestEnable, 1u);
     }
     if (texture != nullptr) {
-        texture->ApplyToStage(0);
+        texture->Apply();
     } else {
         device->SetTexture(0, nullptr);
     }

@@ -605,7 +605,7 @@ void CMonster::SelectModelEffectTexture(const CParticleSystem& system) const {
         texture = file->GetTexture(system.m_Frames[static_cast<size_t>(system.m_nFrame)]);
     }
     if (texture != nullptr) {
-        texture->ApplyToStage(0);
+        texture->Apply();
     } else {
         device->SetTexture(0, nullptr);
     }
@@ -671,7 +671,7 @@ unsigned DrawModelShadow(CMonsterModel& model, CAniData& animation, const Vec3& 
         }
         if (withTextures) {
             if (CTexture* texture = model.m_pTextures[static_cast<size_t>(p)].get()) {
-                texture->ApplyToStage(0);
+                texture->Apply();
             }
         }
         float x = 0.0f;

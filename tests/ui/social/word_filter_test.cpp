@@ -172,6 +172,29 @@ TEST_F(WordFilterTest, LoadsTheFileOfTheMountedFolder) {
     EXPECT_EQ(Check("damn foo").result, 1);
 }
 
+// The file is read through a 1024-byte line buffer: a line of more than 1023 bytes is taken in
+// pieces, each a line of its own; the text and the file read give the same words.
+TEST_F(WordFilterTest, OverLongLinesArriveInPiecesOf1023Bytes) {
+    const std::string padding(1020, ' ');
+    const std::string text = "<ban>\n" + padding + "abc" + "def\n" +  // 1023 bytes, then "def"
+                             std::string(1023, ' ') + "\n" +          // exactly full, then "\n"
+                             "ghi\n" + "last";                        // no line feed at the end
+    velmor::test::TempDir dir;
+    velmor::test::ScopedWorkingDirectory work(dir.Path());
+    dir.Write("data/filter.txt", text);
+    ASSERT_TRUE(MountDataArchive(false)) << GetMountError();
+    CWordFilter fromText;
+    fromText.LoadText(text);
+    ASSERT_TRUE(filter_.Load());
+    for (const CWordFilter* loaded : {&filter_, &fromText}) {
+        for (const char* word : {"abc", "def", "ghi", "last"}) {
+            EXPECT_NE(loaded->FindWord(word), nullptr) << word;
+        }
+        EXPECT_EQ(loaded->FindWord("abcdef"), nullptr);
+    }
+    EXPECT_EQ(Check("xx abcdef").result, 1);
+}
+
 TEST_F(WordFilterTest, WideTextsGoThroughTheCodePage) {
     WordFilterFile file;
     file.Replace({{"foo", "bar"}});
