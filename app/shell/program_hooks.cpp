@@ -1657,7 +1657,7 @@ std::vector<std::string> UninstalledProgramHooks() {
     missing.insert(missing.end(), shell.begin(), shell.end());
     // The shell's services (InstallDefaultShellServices). This platform has no launcher dialog,
     // so its two services stay empty.
-    static_assert(sizeof(ShellServices) == 62 * sizeof(std::function<void()>),
+    static_assert(sizeof(ShellServices) == 63 * sizeof(std::function<void()>),
                   "a new shell service is named below too");
     const ShellServices& services = GetShellServices();
     const std::vector<std::string> serviceMissing =
