@@ -82,10 +82,13 @@ TEST_F(MessageLoadTest, AnIdMissingFromAnEmptyFileIsLoggedButNotFromAMissingFile
     GetNewMsg(7);
     GetMsg(7);
     plat::SetLogLineSink(previous);
-    EXPECT_EQ(lines, std::vector<std::string>{
+    // The missing file is reported as such (its box names it), never id by id.
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "data/SystemMessage/USA.txt: the file is missing",
                          "data/SystemMessage2/USA.txt: message 7 is missing; it shows as "
-                         "\"GetMsg Error 7\""});
-    EXPECT_EQ(boxes_, std::vector<std::string>{"ERROR: SystemMessage Not Found!!!"});
+                         "\"GetMsg Error 7\""}));
+    EXPECT_EQ(boxes_, std::vector<std::string>{
+                          "ERROR: SystemMessage Not Found!!! (data/SystemMessage/USA.txt)"});
 }
 
 TEST_F(MessageLoadTest, KeepsTheAnsiAndTheUtf16FormOfEachText) {
