@@ -36,11 +36,6 @@ constexpr Message kMessages[] = {
     {10121, "The connection to the login server failed."},
     // The chat log made at start-up names its first tab.
     {5089, "All"},
-    // The war mode chooser (J): its three modes, and the refusal while a mode is fixed.
-    {10504, "Peace"},
-    {10505, "Skirmish (level 15)"},
-    {10506, "War (level 30)"},
-    {5630, "Your war mode cannot be changed now."},
     // The NPCs' titles (5154 for any NPC without a service of its own; 5166 the townsfolk's).
     {5154, "Villager"},
     {5155, "Keeper of the meadow"},

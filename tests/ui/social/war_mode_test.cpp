@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/settings/settings.h"
 #include "state/game_data.h"
 #include "tables/text/system_message.h"
 #include "tests/support/window_harness.h"
@@ -271,13 +270,6 @@ TEST_F(WarModeKeyTest, TheJKeyOpensAndClosesIt) {
     EXPECT_EQ(war->m_nSelected, -1);
     EXPECT_FALSE(war->m_Background.IsLoaded());
     EXPECT_EQ(sound_.Plays(), 1);
-
-    // A player who bound J to one of the actions gets that action, not the chooser.
-    const int32_t saved = g_Settings.OPTION.KEY[10];
-    g_Settings.OPTION.KEY[10] = kKeyJ;
-    Frame(kKeyJ);
-    EXPECT_EQ(war->m_bShown, 0) << "J bound by the player";
-    g_Settings.OPTION.KEY[10] = saved;
 }
 
 }  // namespace

@@ -42,22 +42,6 @@ bool BoundKeyPressed(int binding) {
     return KeyPressed(g_Settings.OPTION.KEY[binding]);
 }
 
-// Whether the player has bound the key to one of the actions: then it is theirs, not a fixed
-// key's.
-bool KeyBoundByThePlayer(int key) {
-    for (const int32_t bound : g_Settings.OPTION.KEY) {
-        if (bound == key) {
-            return true;
-        }
-    }
-    for (const int32_t bound : g_Settings.OPTION.ADD_KEY) {
-        if (bound == key) {
-            return true;
-        }
-    }
-    return false;
-}
-
 void PlayPaperSound() {
     g_SoundManager.PlaySound({0.0f, 0.0f, 0.0f}, kPaperSound, CSoundManager::kRange2D);
 }
@@ -301,7 +285,7 @@ int32_t CWindowManager::ProcessHotKeys() {
                 }
             }
         }
-        if (!KeyBoundByThePlayer(kKeyJ) && KeyPressed(kKeyJ)) {
+        if (KeyPressed(kKeyJ)) {
             ToggleWarModeWindow();
             return 1;
         }
