@@ -224,53 +224,5 @@ TEST_F(WarModeEscapeTest, EscapeHidesItWithThePaperSoundAndReleasesIt) {
     EXPECT_EQ(sound_.Plays(), 1);
 }
 
-// The J key opens the chooser at the front with its images, and closes it again as Escape does;
-// while a line is typed the key is the chat's.
-class WarModeKeyTest : public WindowManagerFrameTest {
-protected:
-    void AddArchiveFiles(VelmorAsset::ArchiveWriter& writer) override {
-        WindowManagerFrameTest::AddArchiveFiles(writer);
-        writer.AddFile("interface/WarMode/warmode_bg.tga",
-                       velmor::test::WriteTga(256, 256, velmor::test::SolidTexels(256, 256, ~0u)));
-    }
-};
-
-TEST_F(WarModeKeyTest, TheJKeyOpensAndClosesIt) {
-    constexpr int kKeyJ = 0x24;
-    CWindowCreators::Get().Register(WindowClass::WarMode, [](int32_t) {
-        return std::unique_ptr<CWindow>(std::make_unique<CWarMode>());
-    });
-    CWindowManager& m = Ready();
-    auto* war = dynamic_cast<CWarMode*>(m.m_pWarMode.get());
-    ASSERT_NE(war, nullptr);
-    ASSERT_EQ(war->m_bShown, 0);
-    for (CWindow* window : m.m_ZOrder) {
-        if (window != nullptr) {
-            window->m_bShown = 0;
-        }
-    }
-    m.m_pItemDetailedView->m_bShown = 0;
-
-    g_bTextInputActive = 1;
-    Frame(kKeyJ);
-    EXPECT_EQ(war->m_bShown, 0) << "typing";
-    g_bTextInputActive = 0;
-
-    sound_.Plays();
-    EXPECT_EQ(Frame(kKeyJ), 1);
-    EXPECT_EQ(war->m_bShown, 1);
-    EXPECT_EQ(m.m_ZOrder[0], war);
-    EXPECT_TRUE(war->m_Background.IsLoaded());
-    EXPECT_EQ(war->m_nSelected, -1);
-    EXPECT_EQ(sound_.Plays(), 1);
-
-    war->m_nSelected = 2;
-    EXPECT_EQ(Frame(kKeyJ), 1);
-    EXPECT_EQ(war->m_bShown, 0);
-    EXPECT_EQ(war->m_nSelected, -1);
-    EXPECT_FALSE(war->m_Background.IsLoaded());
-    EXPECT_EQ(sound_.Plays(), 1);
-}
-
 }  // namespace
 }  // namespace ui_test

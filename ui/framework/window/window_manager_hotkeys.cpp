@@ -23,8 +23,6 @@ namespace {
 constexpr int kKeyP = 0x19;
 constexpr int kKeyY = 0x15;
 constexpr int kKeyN = 0x31;
-// The war mode chooser's key.
-constexpr int kKeyJ = 0x24;
 constexpr int kGuideNotice = 46;
 constexpr const char* kPaperSound = "ui_paper001.wav";
 constexpr const char* kMovePvpZone = "MovePVPZone_Container";
@@ -99,20 +97,6 @@ void CWindowManager::ToggleOptionWindow() {
     } else if (!option->IsBusy()) {
         option->ReleaseResources();
         option->m_bShown = 0;
-    }
-}
-
-void CWindowManager::ToggleWarModeWindow() {
-    CWarModeChooser* chooser = m_pWarMode.get();
-    if (chooser == nullptr) {
-        return;
-    }
-    if (chooser->m_bShown == 0) {
-        PlayInterfaceSound(kSoundIdWindow);
-        chooser->Open();
-        BringToFront(chooser);
-    } else {
-        CloseSheetOnEscape(chooser);
     }
 }
 
@@ -284,10 +268,6 @@ int32_t CWindowManager::ProcessHotKeys() {
                     pvp->SetVisible(1);
                 }
             }
-        }
-        if (KeyPressed(kKeyJ)) {
-            ToggleWarModeWindow();
-            return 1;
         }
         if (KeyPressed(kKeyN)) {
             if (zone == 50) {
