@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/e2e/road.h"
+#include "tests/support/program_on_path.h"
 #include "tests/support/temp_dir.h"
 #include "tools/testserver/practice_server.h"
 
@@ -29,19 +30,6 @@ using velmor::practice::PracticeOptions;
 using velmor::practice::PracticeServer;
 using velmor::test::ReadFileText;
 using velmor::test::TempDir;
-
-// A program found on PATH, or empty.
-std::string HandOverProgramOnPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path != nullptr ? path : "");
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        const std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-    }
-    return {};
-}
 
 // A child process that is ended with the test, however the test ends.
 class HandOverChild {
@@ -119,8 +107,8 @@ std::string HandOverWindowId(const std::string& text) {
 }
 
 TEST(GlDemoHandOverTest, AfterTheHandOverTheWindowsKeysAndClicksDriveTheZone) {
-    const std::string xvfb = HandOverProgramOnPath("Xvfb");
-    const std::string xdotool = HandOverProgramOnPath("xdotool");
+    const std::string xvfb = velmor::test::ProgramOnPath("Xvfb");
+    const std::string xdotool = velmor::test::ProgramOnPath("xdotool");
     if (xvfb.empty() || xdotool.empty()) {
         GTEST_SKIP() << "needs Xvfb and xdotool (the Debian packages xvfb and xdotool, which "
                         "scripts/setup installs) to send real input to a window";

@@ -46,6 +46,19 @@ protected:
         RenderDeviceTest::TearDown();
     }
 
+    // An archive in that folder whose only file is the water effect with that text, mounted;
+    // and the way back.
+    void MountWaterFile(const velmor::test::TempDir& dir, const std::vector<uint8_t>& text) {
+        VelmorAsset::ArchiveWriter writer;
+        writer.AddFile("Effect/Shader/water.fx", text);
+        writer.WriteFiles(dir / "data");
+        ASSERT_TRUE(MountDataArchive()) << GetMountError();
+    }
+    void UnmountWaterFile() {
+        GameRenderClient().WaterEffect().Release();
+        UnmountDataArchive();
+    }
+
     void LoseAndReset() {
         Device()->LoseDevice();
         Device()->AllowReset();
@@ -246,14 +259,10 @@ class GameRenderClientWaterTest : public GameRenderClientTest {
 protected:
     void SetUp() override {
         GameRenderClientTest::SetUp();
-        VelmorAsset::ArchiveWriter writer;
-        writer.AddFile("Effect/Shader/water.fx", {'f', 'x'});
-        writer.WriteFiles(dir_ / "data");
-        ASSERT_TRUE(MountDataArchive()) << GetMountError();
+        MountWaterFile(dir_, {'f', 'x'});
     }
     void TearDown() override {
-        GameRenderClient().WaterEffect().Release();
-        UnmountDataArchive();
+        UnmountWaterFile();
         GameRenderClientTest::TearDown();
     }
 
@@ -322,14 +331,10 @@ protected:
         const std::vector<uint8_t> text{std::istreambuf_iterator<char>(file),
                                         std::istreambuf_iterator<char>()};
         ASSERT_FALSE(text.empty());
-        VelmorAsset::ArchiveWriter writer;
-        writer.AddFile("Effect/Shader/water.fx", text);
-        writer.WriteFiles(dir_ / "data");
-        ASSERT_TRUE(MountDataArchive()) << GetMountError();
+        MountWaterFile(dir_, text);
     }
     void TearDown() override {
-        GameRenderClient().WaterEffect().Release();
-        UnmountDataArchive();
+        UnmountWaterFile();
         GameRenderClientTest::TearDown();
     }
 

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/program_on_path.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -30,18 +31,6 @@ namespace {
 using velmor::test::ReadFileText;
 using velmor::test::TempDir;
 using namespace std::chrono_literals;
-
-std::string BoxClickOnPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path != nullptr ? path : "");
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        const std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-    }
-    return {};
-}
 
 // Starts `command` with the extra environment, its output (both streams) into `output`.
 pid_t BoxClickSpawn(const std::vector<std::string>& command, const std::vector<std::string>& env,
@@ -102,10 +91,10 @@ struct BoxClickChild {
 class MessageBoxClickTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_xvfb = BoxClickOnPath("Xvfb");
-        m_xdotool = BoxClickOnPath("xdotool");
-        m_xprop = BoxClickOnPath("xprop");
-        m_xwininfo = BoxClickOnPath("xwininfo");
+        m_xvfb = velmor::test::ProgramOnPath("Xvfb");
+        m_xdotool = velmor::test::ProgramOnPath("xdotool");
+        m_xprop = velmor::test::ProgramOnPath("xprop");
+        m_xwininfo = velmor::test::ProgramOnPath("xwininfo");
         if (m_xvfb.empty() || m_xdotool.empty() || m_xprop.empty() || m_xwininfo.empty()) {
             GTEST_SKIP() << "needs Xvfb, xdotool, xprop and xwininfo (scripts/setup installs them)";
         }
