@@ -1,7 +1,7 @@
 // The options on the demo's road, over two starts of the client on the same game folder: in the
-// first the pilot opens the option window by its key and its system options by their button,
-// switches the reflective water off and binds the inventory to J, presses OK and closes the
-// window; CONFIG.INI then holds both. In the second start the client has read them back: the
+// first the pilot opens the option window by its key, its help page and its system options by
+// their buttons, switches the reflective water off and binds the inventory to J, presses OK and
+// closes the window; CONFIG.INI then holds both. In the second start the client has read them back: the
 // lake is drawn without its reflection, the inventory's old key I leaves it closed and J opens
 // it. Every wait ends as soon as what it waits for is there. (Named as the OpenGL tests are: the
 // leak checker cannot follow the software GL driver's threads.)
