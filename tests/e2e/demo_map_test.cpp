@@ -122,6 +122,28 @@ void ExpectTownMove(const PracticeServer& server, const std::string& output, pid
                  6);
     EXPECT_EQ(WaitForOutput(output, "demo pilot: town move: asked", client),
               "demo pilot: town move: asked \"Travel to East Waystone?\"");
+    // The question's box, 290 x 172 in the middle of the screen: framed on every side, its
+    // text's one line and, below it, clear rows above the OK and Cancel buttons (25 pixels above
+    // the bottom).
+    Shot confirm;
+    ASSERT_TRUE(WaitForNamedShot(shots, "town-move-confirm", confirm))
+        << velmor::test::ReadFileText(output);
+    const int boxX = confirm.width / 2 - kDemoMessageBoxWidth / 2;
+    const int boxY = confirm.height / 2 - kDemoMessageBoxHeight / 2;
+    ExpectProbes(confirm,
+                 {
+                     {"the box's right edge", boxX + kDemoMessageBoxWidth - 1, boxY + 86,
+                      kPanelBorderColor},
+                     {"the box's bottom edge", boxX + 20, boxY + kDemoMessageBoxHeight - 1,
+                      kPanelBorderColor},
+                     {"the box near its right edge", boxX + kDemoMessageBoxWidth - 8, boxY + 40,
+                      kDemoMessageBoxColor},
+                     {"the box under its text, over OK", boxX + 57 + 40, boxY + 172 - 25 - 28 - 3,
+                      kDemoMessageBoxColor},
+                 },
+                 6);
+    EXPECT_LE(NearestIn(confirm, boxX + 29, boxY + 31, boxX + 261, boxY + 114, 0xFFFFFFFF), 40u)
+        << "the question's text";
 
     // The server's side: the request, then the move to the town.
     EXPECT_FALSE(WaitForLogLine(server, "game 0x0250 SendTownMove_Op0250").empty());

@@ -1,7 +1,7 @@
 // The options on the demo's road, over two starts of the client on the same game folder: in the
-// first the pilot opens the option window by its key and its system options by their button,
-// switches the reflective water off and binds the inventory to J, presses OK and closes the
-// window; CONFIG.INI then holds both. In the second start the client has read them back: the
+// first the pilot opens the option window by its key, its help page and its system options by
+// their buttons, switches the reflective water off and binds the inventory to J, presses OK and
+// closes the window; CONFIG.INI then holds both. In the second start the client has read them back: the
 // lake is drawn without its reflection, the inventory's old key I leaves it closed and J opens
 // it. Every wait ends as soon as what it waits for is there. (Named as the OpenGL tests are: the
 // leak checker cannot follow the software GL driver's threads.)
@@ -37,6 +37,8 @@ constexpr int kWindowWidth = 234, kWindowHeight = 334;
 // The inventory's key slot on the keys tab (page coordinates) and the colour of the key names.
 constexpr int kInventorySlotLeft = 398, kInventorySlotTop = 217;
 constexpr uint32_t kKeyNameColor = 0xFFE5F3A0;
+// The help page's topic buttons: the chosen one and the others.
+constexpr uint32_t kHelpTopicChosen = 0xFF6A8EB4, kHelpTopic = 0xFF34506E;
 // The lake (the world road's arrival picture shows it there) as the plain sea draws it, its
 // texture blended over the lake's bed; kLakeWater is how the reflective water draws it.
 constexpr uint32_t kPlainSea = 0xFF879B9F;
@@ -112,6 +114,30 @@ TEST(GlDemoOptionsTest, AnOptionAndAKeyBindingAreSavedThenReadBackAtTheNextStart
         ExpectNear(window, wx + 20, wy + 230, velmor::demo::kDemoOptionColor, 3,
                    "the option window's background");
 
+        // The help page, opened by its button, beside it in the same way: its six topics (the
+        // first chosen), the first topic's page buttons and its first page's picture.
+        const auto [hx, hy] = PlaceIn(WaitForOutput(first, "demo pilot: help page at ", client),
+                                      "demo pilot: help page at ");
+        EXPECT_EQ(hx, 0);
+        EXPECT_EQ(hy, wy);
+        Shot help;
+        ASSERT_TRUE(WaitForNamedShot(firstShots, "help", help)) << ReadFileText(first);
+        ExpectNear(help, hx + 10, hy + 120, velmor::demo::kDemoHelpColor, 3,
+                   "the help page's background");
+        ExpectNear(help, hx + 81 + 4, hy + 63 + 11, kHelpTopicChosen, 6, "the first topic, chosen");
+        ExpectNear(help, hx + 184 + 4, hy + 63 + 11, kHelpTopic, 6, "the second topic");
+        ExpectNear(help, hx + 288 + 4, hy + 91 + 11, kHelpTopic, 6, "the last topic");
+        ExpectNear(help, hx + 54 + 4, hy + 134 + 10, velmor::demo::kDemoHelpTabColor, 6,
+                   "the first page's button");
+        ExpectNear(help, hx + 373 + 4, hy + 134 + 10, velmor::demo::kDemoHelpTabColor, 6,
+                   "the seventh page's button");
+        ExpectNear(help, hx + 19 + 4, hy + 156 + 4, velmor::demo::kDemoHelpPictureColor, 3,
+                   "the first page's picture");
+        EXPECT_LE(NearestIn(help, hx + 19 + 8, hy + 156 + 4, hx + 19 + 120, hy + 156 + 30,
+                            0xFFFFE8A0),
+                  40u)
+            << "the first page's title";
+
         // The system options beside it: on its left, as the page does not fit on its right, and
         // kept on the screen, at its left edge (over the window's left part).
         const auto [px, py] =
@@ -131,6 +157,12 @@ TEST(GlDemoOptionsTest, AnOptionAndAKeyBindingAreSavedThenReadBackAtTheNextStart
                       px + kInventorySlotLeft + 50, py + kInventorySlotTop + 17, kKeyNameColor),
             24u)
             << "the inventory slot's key name";
+        // What the slot does, on its left.
+        EXPECT_LE(NearestIn(keys, px + kInventorySlotLeft - 80, py + kInventorySlotTop,
+                            px + kInventorySlotLeft - 6, py + kInventorySlotTop + 17,
+                            velmor::demo::kDemoKeyActionColor),
+                  24u)
+            << "the inventory slot's action";
 
         ExpectSaid(first, client,
                    "demo pilot: options saved: ", "reflective water off, inventory key J (36)");

@@ -474,6 +474,12 @@ void ExpectInventory(const Shot& shot, int x, int y, uint32_t hand, uint32_t bag
         {"the potions", {CellX(x, 0) + 4, CellY(y, 0) + 4}, kDemoPotionIconColor},
         {"the weapon in the bag", {CellX(x, 1) + 4, CellY(y, 0) + 4}, bagWeapon},
         {"the jerkin", {CellX(x, 2) + 4, CellY(y, 0) + 4}, kDemoJerkinIconColor},
+        // The bag tabs, 52 pixels apart from (12, 267), each 50 x 26: the first bag's (shown),
+        // the second's, the gap between them, and the window past the fifth, the last.
+        {"the first bag's tab", {x + 12 + 25, y + 267 + 13}, kDemoBagTabShownColor},
+        {"the second bag's tab", {x + 12 + 52 + 25, y + 267 + 13}, kDemoBagTabColor},
+        {"between the first two tabs", {x + 12 + 51, y + 267 + 13}, kDemoInventoryColor},
+        {"past the last tab", {x + 12 + 4 * 52 + 52, y + 267 + 13}, kDemoInventoryColor},
     };
     for (const auto& p : probes) {
         const auto [px, py] = p.at;

@@ -50,6 +50,27 @@ void ExpectShop(const Shot& shot, int x, int y) {
               });
 }
 
+// The count dialog at (x, y): its face, its title in its top-left corner, its plus with the sign
+// on it, and OK and Cancel on their faces.
+void ExpectCountDialog(const Shot& shot, int x, int y) {
+    using namespace velmor::demo;
+    ExpectProbes(shot, {{"the count dialog", x + 6, y + 70, kDemoCountDialogColor},
+                        {"the plus", x + 111 + 4, y + 34 + 4, kDemoPlusMinusColor},
+                        {"the plus's sign", x + 111 + 11, y + 34 + 11, 0xFFFFFFFF},
+                        {"the minus's sign", x + 130 + 8, y + 34 + 11, 0xFFFFFFFF}},
+                 6);
+    EXPECT_LE(NearestIn(shot, x + 4, y + 4, x + 100, y + 28, 0xFFFFFFFF), 24u) << "the title";
+    EXPECT_LE(NearestIn(shot, x + 29 + 2, y + 69 + 12, x + 29 + 12, y + 69 + 20, kDemoDesign1Color),
+              6u)
+        << "OK's face";
+    EXPECT_LE(NearestIn(shot, x + 88 + 2, y + 69 + 12, x + 88 + 12, y + 69 + 20, kDemoDesign1Color),
+              6u)
+        << "Cancel's face";
+    // Their captions, white on the faces.
+    EXPECT_LE(NearestIn(shot, x + 29 + 12, y + 69 + 4, x + 29 + 36, y + 69 + 18, 0xFFFFFFFF), 40u)
+        << "OK's caption";
+}
+
 // The road's parts up to the shop as the pilot plays them, and what the shop part must show: the
 // shop beside the inventory with the merchant's ten goods, the count dialog at three, the
 // server's purchase of three trail rations into the first bag's fourth slot (the first free
@@ -95,16 +116,25 @@ void PlayTheShop(const std::string& parts, bool afterFight) {
 
     const std::string counted =
         WaitForOutput(run.output, "demo pilot: count dialog at ", run.client);
-    int countX = -1, countY = -1;
-    ASSERT_EQ(std::sscanf(counted.c_str(), "demo pilot: count dialog at %d, %d shows 3", &countX,
-                          &countY),
-              2)
+    int countX = -1, countY = -1, mouseX = -1, mouseY = -1;
+    ASSERT_EQ(std::sscanf(counted.c_str(),
+                          "demo pilot: count dialog at %d, %d shows 3, the mouse at %d, %d",
+                          &countX, &countY, &mouseX, &mouseY),
+              4)
         << ReadFileText(run.output);
     Shot count;
     ASSERT_TRUE(WaitForNamedShot(run.shots, "count", count)) << ReadFileText(run.output);
-    ExpectProbes(
-        count, {{"the count dialog", countX + 6, countY + 70, velmor::demo::kDemoCountDialogColor},
-                {"the shop behind it", shopX + 6, shopY + 50, velmor::demo::kDemoShopColor}});
+    ExpectCountDialog(count, countX, countY);
+    ExpectProbes(count,
+                 {{"the shop behind it", shopX + 6, shopY + 50, velmor::demo::kDemoShopColor}});
+    // The goods' tooltip, 200 wide, stands left of the mouse with its top at the mouse, on its
+    // box: the box's face beside its first lines (left of their words).
+    const uint32_t tipFace = velmor::demo::kDemoTipBoxColor | 0xFF000000u;
+    for (const int row : {12, 30, 45}) {
+        EXPECT_LE(ChannelDistance(count.At(mouseX - 200 + 6, mouseY + row), tipFace), 16u)
+            << "the tooltip's box at " << mouseX - 200 + 6 << "," << mouseY + row << std::hex
+            << ": " << count.At(mouseX - 200 + 6, mouseY + row);
+    }
 
     EXPECT_GE(run.server.WaitForLine("game 0x0702 SendShop_Buy", kDeadline), 0)
         << ReadFileText(run.output);

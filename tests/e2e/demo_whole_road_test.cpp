@@ -58,6 +58,7 @@ const std::vector<std::string> kPictures = {"login",
                                             "town-move-confirm",
                                             "town-moved",
                                             "options",
+                                            "help",
                                             "key-bindings",
                                             "old-key",
                                             "new-key"};
@@ -88,7 +89,7 @@ TEST(GlDemoWholeRoadTest, EveryPartPlaysInOrderInOneRunAndEveryPictureIsWritten)
               std::vector<std::string>(kParts.begin() + 1, kParts.end()));
     EXPECT_EQ(LinesAfter(said, "demo pilot: passed "), kParts);
     EXPECT_EQ(LinesAfter(said, "demo pilot: road played: "),
-              std::vector<std::string>{"14 of 14 parts passed, 33 pictures written"});
+              std::vector<std::string>{"14 of 14 parts passed, 34 pictures written"});
     EXPECT_EQ(status, 0) << said;
     // Every label, tooltip and chat line of the road found its text.
     EXPECT_EQ(MissingMessageLines(said), std::vector<std::string>{});

@@ -112,10 +112,26 @@ Canvas ScrollBar() {
 }
 
 // The message box's background (the client draws it 256 x 256; the box fills the top 160).
+// The message box. The view framework's box of kind 1 shows the top-left 290 x 172 at its own
+// size, framed on every side; the blocking box draws the whole picture squeezed into 256 x 256,
+// so the face and the frame go on to the right edge for it (where its face shows a thin line in
+// the middle, the first box's right edge).
 Canvas MessageBox() {
-    Canvas c(256, 256);
-    c.Fill(0, 0, 256, 160, 0xFF182434);
-    c.Frame(0, 0, 256, 160, 2, kPanelBorderColor);
+    Canvas c(512, 256);
+    c.Fill(0, 0, 512, kDemoMessageBoxHeight, kDemoMessageBoxColor);
+    c.Frame(0, 0, 512, kDemoMessageBoxHeight, 2, kPanelBorderColor);
+    c.Frame(0, 0, kDemoMessageBoxWidth, kDemoMessageBoxHeight, 2, kPanelBorderColor);
+    return c;
+}
+
+// A frame image of the boxes tooltips and hints stand on: drawn as a nine-slice box whose
+// corners and edges are the picture's outer 4 texels.
+Canvas TipBox() {
+    Canvas c(32, 32, kDemoTipBoxColor);
+    c.Fill(0, 0, 32, kDemoTipEdge, kDemoTipBoxEdgeColor);
+    c.Fill(0, 32 - kDemoTipEdge, 32, 32, kDemoTipBoxEdgeColor);
+    c.Fill(0, 0, kDemoTipEdge, 32, kDemoTipBoxEdgeColor);
+    c.Fill(32 - kDemoTipEdge, 0, 32, 32, kDemoTipBoxEdgeColor);
     return c;
 }
 
@@ -319,7 +335,9 @@ void AddInGameBars(DemoData& data) {
 // tints it; the rest of the chat window is left undrawn), and the party minibar's member frame,
 // gauges and job icons.
 void AddSocialBars(DemoData& data) {
+    AddPicture(data, "Common/tipbox.tga", TipBox());
     AddPicture(data, "Common/tipbox2.tga", Canvas(32, 32, 0xFFFFFFFF));
+    AddPicture(data, "Common/tipbox3.tga", TipBox());
     Canvas tabs(128, 32);
     for (size_t i = 0; i < kDemoChatTabColors.size(); ++i) {
         const auto left = static_cast<int32_t>(32 * i);
@@ -365,8 +383,11 @@ void AddInterfaceImages(DemoData& data) {
 
     AddPicture(data, "Button/Design0.tga",
                DesignButton(0xFF3C4C3C, 0xFF50664E, 0xFF2A362A, 0xFFA8C0A0));
+    AddPicture(data, "Button/Design1.tga",
+               DesignButton(kDemoDesign1Color, 0xFF665C40, 0xFF3A3424, 0xFFC8B890));
     AddPicture(data, "Button/Design2.tga",
                DesignButton(0xFF34506E, 0xFF4A6E94, 0xFF233A52, 0xFF9AB4D0));
+    AddPicture(data, "Common/scrollbar.tga", ScrollBar());
     AddPicture(data, "Common/scrollbar3.tga", ScrollBar());
     AddPicture(data, "Message/message.tga", MessageBox());
 

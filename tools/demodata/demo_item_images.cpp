@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "platform/gfx/font_face.h"
 #include "tools/demodata/canvas.h"
@@ -43,14 +44,16 @@ Canvas InventoryBackground() {
 }
 
 // The bag tabs: eight rows of 32 texels (one per bag), the normal face on the left half and the
-// face under the mouse on the right.
+// face under the mouse on the right. The client draws a whole 64 x 32 cell at each tab's corner,
+// 52 pixels apart: the face fills only the tab's own 50 x 26 of it, the rest is clear.
 Canvas BagTabs(uint32_t face, uint32_t over) {
     Canvas c(128, 256);
     for (int32_t bag = 0; bag < 8; ++bag) {
-        c.Fill(0, bag * 32, 64, bag * 32 + 32, face);
-        c.Fill(64, bag * 32, 128, bag * 32 + 32, over);
-        c.Frame(0, bag * 32, 64, bag * 32 + 32, 1, 0xFF8C96A8);
-        c.Frame(64, bag * 32, 128, bag * 32 + 32, 1, 0xFF8C96A8);
+        for (const auto& [left, colour] : {std::pair{0, face}, std::pair{64, over}}) {
+            const int32_t top = bag * 32;
+            c.Fill(left, top, left + kDemoBagTabWidth, top + kDemoBagTabHeight, colour);
+            c.Frame(left, top, left + kDemoBagTabWidth, top + kDemoBagTabHeight, 1, 0xFF8C96A8);
+        }
     }
     return c;
 }
@@ -65,6 +68,24 @@ Canvas HandButton(uint32_t face) {
     }
     for (int32_t i = 0; i < 4; ++i) {
         c.Frame(0, i * 32, 32, i * 32 + 32, 1, 0xFFD8E0EC);
+    }
+    return c;
+}
+
+// The count dialog's plus (left half) and minus (right half): four faces stacked (normal, over,
+// pressed, disabled), each with its white sign in the middle of its 32 x 32 cell.
+Canvas PlusAndMinus() {
+    Canvas c(64, 128);
+    const uint32_t shades[4] = {0, 0x30FFFFFF, 0x50000000, 0x80404040};
+    for (int32_t state = 0; state < 4; ++state) {
+        const int32_t top = state * 32;
+        for (const int32_t left : {0, 32}) {
+            c.Fill(left, top, left + 32, top + 32, kDemoPlusMinusColor);
+            c.Blend(left, top, left + 32, top + 32, shades[state]);
+            c.Frame(left, top, left + 32, top + 32, 2, 0xFFD8E0EC);
+            c.Fill(left + 8, top + 14, left + 24, top + 18, 0xFFFFFFFF);
+        }
+        c.Fill(14, top + 8, 18, top + 24, 0xFFFFFFFF);  // the plus's upright
     }
     return c;
 }
@@ -116,8 +137,9 @@ void AddItemPictures(DemoData& data) {
     Canvas title(128, 32);
     title.Text(*heading, 2, heading->Ascent(), U"Inventory", 0xFFFFFFFF);
     AddPicture(data, "Inventory/text/MainTitle.tga", title);
-    AddPicture(data, "Inventory/button/inven_button1.tga", BagTabs(0xFF5A6A8A, 0xFF6A7A9A));
-    AddPicture(data, "Inventory/button/inven_button2.tga", BagTabs(0xFF343A46, 0xFF444A56));
+    AddPicture(data, "Inventory/button/inven_button1.tga",
+               BagTabs(kDemoBagTabShownColor, 0xFF6A7A9A));
+    AddPicture(data, "Inventory/button/inven_button2.tga", BagTabs(kDemoBagTabColor, 0xFF444A56));
     AddPicture(data, "Inventory/button/inven_align_Btn.tga", HandButton(0xFF3C4C3C));
     AddPicture(data, "Inventory/button/Inven_Sell_Btn.tga", HandButton(0xFF4C3C2C));
     AddPicture(data, "Common/button/close.tga", HandButton(0xFF8A2A2A));
@@ -126,13 +148,14 @@ void AddItemPictures(DemoData& data) {
     AddPicture(data, "BasicShop/market.tga", ShopBackground());
     Canvas shopTitle(128, 32);
     shopTitle.Text(*heading, 2, heading->Ascent(), U"Goods", 0xFFFFFFFF);
-    AddPicture(data, "BasicShop/text/MainTitle.tga", shopTitle);
+    AddPicture(data, "BasicShop/text/MainTitle_USA.tga", shopTitle);
     AddPicture(data, "Common/button/nextprev.tga", HandButton(0xFF3C4C5C));
     AddPicture(data, "Trade/change_item.tga", CountDialog());
     Canvas countTitle(128, 32);
     countTitle.Text(*heading, 8, heading->Ascent() + 4, U"How many?", 0xFFFFFFFF);
-    AddPicture(data, "Trade/text/Item_01.tga", countTitle);
-    AddPicture(data, "Common/button/PlusAndMinus.tga", HandButton(0xFF4C5C6C));
+    // Both titles are the language's pictures (the client asks for them with its suffix).
+    AddPicture(data, "Trade/text/Item_01_USA.tga", countTitle);
+    AddPicture(data, "Common/button/PlusAndMinus.tga", PlusAndMinus());
 
     // The items' icons (demo_tables.cpp gives each item its cell): the weapons share one atlas;
     // the potions' atlas has sixteen narrow cells to a row, so the whole atlas is the potion.

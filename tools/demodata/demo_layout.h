@@ -28,9 +28,12 @@
 //   interface/Loading/loadbar_bg.tga                the load bar
 //   interface/Loading/loading_USA.jpg, random_loading01..09_USA.jpg, loading64_USA.jpg
 //                                                   the loading pictures: kLoadingBands
-//   interface/Button/Design0.tga, Design2.tga       the design buttons (message box, lobby)
-//   interface/Common/scrollbar3.tga                 the server list's scroll bar
-//   interface/Message/message.tga                   the message box
+//   interface/Button/Design0.tga, Design1.tga, Design2.tga   the design buttons (message box,
+//                                                   lobby, the count dialog and the shop)
+//   interface/Common/scrollbar.tga, scrollbar3.tga  the scroll bars (the help page's, the server
+//                                                   list's)
+//   interface/Common/tipbox.tga, tipbox3.tga        the frames tooltips and hints stand on
+//   interface/Message/message.tga                   the message box (kDemoMessageBox*)
 //   interface/Serverselect/bg.tga, Mark.tga, text/MainTitle_USA.tga, text/01_USA.tga,
 //     text/02_USA.tga                               the server list
 //   interface/CountrySelect/Bg.tga, light_over.tga, light_select.tga, fury_over.tga,
@@ -338,8 +341,33 @@ inline constexpr uint32_t kDemoNpcHeadColor = 0xFFE0B890;
 // The shop window (BasicShop/market.tga, 256 x 512: the window's 255 x 345 in
 // kDemoShopColor with its goods cells in kDemoInventoryCellColor).
 inline constexpr uint32_t kDemoShopColor = 0xFF2E3A2A;
-// The count dialog (Trade/change_item.tga: its 164 x 100 in this colour).
+// The count dialog (Trade/change_item.tga: its 164 x 100 in this colour), its title
+// (Trade/text/Item_01_USA.tga, white, at the dialog's top-left) and its plus and minus
+// (Common/button/PlusAndMinus.tga, 64 x 128: plus on the left half, minus on the right, a
+// face of kDemoPlusMinusColor with a white sign in each of the four states' quarters). Its OK
+// and Cancel are design buttons of Button/Design1.tga, whose face is kDemoDesign1Color.
 inline constexpr uint32_t kDemoCountDialogColor = 0xFF3A3448;
+inline constexpr uint32_t kDemoPlusMinusColor = 0xFF4C5C6C;
+inline constexpr uint32_t kDemoDesign1Color = 0xFF4E4632;
+// The bag tabs (Inventory/button/inven_button1.tga for the bag shown, inven_button2.tga for the
+// others; 128 x 256, a row of 32 texels per bag, the normal face on the left half and the face
+// under the mouse on the right): each face fills the tab's 50 x 26 from its cell's top-left
+// corner and the rest of the 64 x 32 cell the client draws is clear, so neighbouring tabs do
+// not overlap and the last ends inside the window.
+inline constexpr int32_t kDemoBagTabWidth = 50, kDemoBagTabHeight = 26;
+inline constexpr uint32_t kDemoBagTabShownColor = 0xFF5A6A8A;
+inline constexpr uint32_t kDemoBagTabColor = 0xFF343A46;
+// The frame images boxes and tooltips stand on (Common/tipbox.tga and tipbox3.tga, 32 x 32,
+// drawn as nine-slice boxes): a dark, nearly opaque face within a light edge of kDemoTipEdge
+// texels. The item tooltip draws tipbox.tga untinted, so its face shows as it stands.
+inline constexpr uint32_t kDemoTipBoxColor = 0xF0181C26;
+inline constexpr uint32_t kDemoTipBoxEdgeColor = 0xFF8C96A8;
+inline constexpr int32_t kDemoTipEdge = 2;
+// The view framework's message box of kind 1 (Message/message.tga, 512 x 256): the box shows the
+// picture's top-left 290 x 172 at its own size, in kDemoMessageBoxColor with a light edge on
+// every side. The blocking box draws the whole picture squeezed to 256 x 256.
+inline constexpr int32_t kDemoMessageBoxWidth = 290, kDemoMessageBoxHeight = 172;
+inline constexpr uint32_t kDemoMessageBoxColor = 0xFF182434;
 // The new items' icons.
 inline constexpr uint32_t kDemoSpearIconColor = 0xFF9AA0A8;
 inline constexpr uint32_t kDemoMaceIconColor = 0xFF705040;
@@ -358,8 +386,18 @@ inline constexpr uint32_t kDemoQuickPotionColor = 0xFF3C2E2A;
 inline constexpr uint32_t kDemoOptionColor = 0xFF2C3A4E;
 inline constexpr std::array<uint32_t, 5> kDemoOptionTabColors = {0xFF2E4436, 0xFF3E3452, 0xFF4A3C2C,
                                                                  0xFF26404A, 0xFF403A24};
-// The slot frames the keys tabs show under the client's key names.
+// The slot frames the keys tabs show under the client's key names, and what each slot does
+// written in kDemoKeyActionColor on its left, ending kDemoKeyActionGap texels before the slot.
 inline constexpr uint32_t kDemoKeySlotColor = 0xFF10181C;
+inline constexpr uint32_t kDemoKeyActionColor = 0xFFE8EEF4;
+inline constexpr int32_t kDemoKeyActionGap = 6;
+// The help page (Option/help.tga, 512 x 512: the page's 456 x 450 in kDemoHelpColor), its
+// sub-page buttons' strips (help/text/*_nav.tga: numbered bands of kDemoHelpTabColor) and its
+// topics' pictures (help/image/USA/*.tga: words on kDemoHelpPictureColor in their left 400
+// texels, clear beyond, as the 512-wide viewport reaches past the page's right edge).
+inline constexpr uint32_t kDemoHelpColor = 0xFF2A3446;
+inline constexpr uint32_t kDemoHelpTabColor = 0xFF3A4E66;
+inline constexpr uint32_t kDemoHelpPictureColor = 0xFF1E2838;
 // The check box's picture: off on its left half, on (a filled mark) on its right.
 inline constexpr uint32_t kDemoCheckMarkColor = 0xFFF0D060;
 

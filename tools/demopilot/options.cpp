@@ -1,5 +1,5 @@
-// The options: the option window opened by its key (picture "options") and its system page by
-// its button; on the graphics tab the reflective water's box switched over; on the keys tab the
+// The options: the option window opened by its key (picture "options"), its help page by its
+// button (picture "help") and its system page by its button; on the graphics tab the reflective water's box switched over; on the keys tab the
 // inventory's slot clicked and kReboundInventoryKey pressed for it (picture "key-bindings"); OK
 // (which writes CONFIG.INI and closes the page); the window's close button.
 
@@ -12,6 +12,7 @@
 #include "tools/demopilot/parts.h"
 #include "tools/demopilot/pilot.h"
 #include "ui/framework/window/window_manager.h"
+#include "ui/quest/help_page.h"
 #include "ui/quest/key_bindings.h"
 #include "ui/quest/option_window.h"
 #include "ui/quest/system_option_controls.h"
@@ -40,7 +41,7 @@ plat::PointerPosition ButtonPoint(const CWindow& parent, const CButton& button) 
 }
 
 class OptionsPart final : public RoadPart {
-    enum Steps { kOpen, kSystem, kWater, kKeysTab, kRebind, kApply, kClose };
+    enum Steps { kOpen, kHelp, kSystem, kWater, kKeysTab, kRebind, kApply, kClose };
 
 public:
     PartStatus Step(Pilot& pilot, CCharacter&) override {
@@ -60,9 +61,26 @@ public:
                 }
                 if (pilot.ShootOnceSettled(m_frames, "options")) {
                     SayF("option window at %d, %d", options->m_nX, options->m_nY);
-                    Next(kSystem);
+                    Next(kHelp);
                 }
                 return PartStatus::Running();
+            case kHelp: {
+                // The system options' button then hides the help page again.
+                auto* help = dynamic_cast<CSheetOption_Help*>(options->FindPage("OptionSub_Help"));
+                if (help == nullptr) {
+                    return PartStatus::Failed("a help page");
+                }
+                if (help->m_bShown != 0) {
+                    if (pilot.ShootOnceSettled(m_frames, "help")) {
+                        SayF("help page at %d, %d", help->m_nX, help->m_nY);
+                        Next(kSystem);
+                    }
+                    return PartStatus::Running();
+                }
+                ClickOnce(pilot, ButtonPoint(*options, options->m_Buttons[COptionWindow::kHelp]));
+                return Late() ? PartStatus::Failed("the help page to open")
+                              : PartStatus::Running();
+            }
             case kSystem:
                 if (page->m_bShown != 0) {
                     SayF("system options at %d, %d", page->m_nX, page->m_nY);

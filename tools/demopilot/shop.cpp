@@ -5,6 +5,7 @@
 // the talk.
 
 #include "ui/trade/shop.h"
+#include "app/render/cursor.h"
 #include "state/game_data.h"
 #include "tools/demopilot/core.h"
 #include "tools/demopilot/parts.h"
@@ -75,7 +76,9 @@ public:
                     return PartStatus::Running();
                 }
                 m_frames = 0;
-                SayF("count dialog at %d, %d shows %d", count.m_nX, count.m_nY, count.m_nCount);
+                // The goods' tooltip stands at the mouse.
+                SayF("count dialog at %d, %d shows %d, the mouse at %d, %d", count.m_nX,
+                     count.m_nY, count.m_nCount, g_Cursor.m_nX, g_Cursor.m_nY);
                 const ITEM_DATA& goods = g_GameData.m_ShopItems[m_goods];
                 m_moneyBefore = g_GameData.m_Money;
                 m_ownedBefore = CountInBags(goods.type, goods.typeId);

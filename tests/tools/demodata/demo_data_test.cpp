@@ -7,6 +7,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/settings/country.h"
 #include "app/settings/settings.h"
 #include "app/shell/common_preload.h"
 #include "app/shell/preload_steps.h"
@@ -42,6 +44,7 @@
 #include "tables/text/msg_params.h"
 #include "tables/text/system_message.h"
 #include "tables/text/text_convert.h"
+#include "tests/support/picture_compare.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
@@ -388,7 +391,7 @@ TEST_F(DemoDataTest, PicturesDecodeAtTheSizesTheScreensDrawThem) {
                         {"Loading/random_loading05_USA.jpg", 1024, 768},
                         {"Button/Design2.tga", 128, 32},
                         {"Common/scrollbar3.tga", 64, 64},
-                        {"Message/message.tga", 256, 256},
+                        {"Message/message.tga", 512, 256},
                         {"Serverselect/bg.tga", 512, 512},
                         {"Serverselect/Mark.tga", 512, 32},
                         {"Serverselect/text/MainTitle_USA.tga", 256, 32},
@@ -434,6 +437,144 @@ TEST_F(DemoDataTest, TheOptionWindowsPicturesTextsAndThePlainSeaAreThere) {
     for (const std::string& path : {std::string("entity/water/") + velmor::demo::kDemoSeaFile,
                                     std::string("entity/water/demo_sea.dds")}) {
         EXPECT_NE(archive->FindFile(path.c_str()), nullptr) << path;
+    }
+}
+
+// The pictures of the windows the road opens, under the names the client asks for (a
+// language's picture with the language's suffix) and laid out for the way it draws them.
+TEST_F(DemoDataTest, TheWindowsPicturesAreNamedAndLaidOutAsTheClientDrawsThem) {
+    using namespace velmor::demo;
+    const std::string suffix(GetCountrySuffix(g_Settings.LOGIN.LANGUAGE));
+    ASSERT_EQ(suffix, "_USA");
+    ExpectPictureSizes({{"Message/message.tga", 512, 256},
+                        {"Common/tipbox.tga", 32, 32},
+                        {"Common/tipbox3.tga", 32, 32},
+                        {"Button/Design1.tga", 128, 32},
+                        {"Common/button/PlusAndMinus.tga", 64, 128},
+                        {"Common/scrollbar.tga", 64, 64},
+                        {"Option/help.tga", 512, 512},
+                        {"help/button/option_help_button.tga", 128, 32},
+                        {"help/text/1_basic_nav.tga", 32, 8 * 16},
+                        {"help/text/2_play_nav.tga", 32, 4 * 16},
+                        {"help/text/3_interface_nav.tga", 32, 16 * 16},
+                        {"help/text/4_etc_nav.tga", 32, 4 * 16},
+                        {"help/image/USA/1_1_move.tga", 512, 512},
+                        {"help/image/USA/2_1_levelup.tga", 512, 256},
+                        {"help/image/USA/3_9_quest.tga", 512, 256},
+                        {"help/image/USA/6_1_playmode.tga", 512, 256},
+                        {"1_4_chat_02.tga", 512, 512}});
+    // The count dialog's and the shop's titles are the language's pictures.
+    for (const std::string title : {"Trade/text/Item_01", "BasicShop/text/MainTitle"}) {
+        const plat::gfx::Image image = Picture(title + suffix + ".tga");
+        EXPECT_EQ(image.Width(), 128u) << title;
+    }
+
+    // Each bag tab's face covers its 50 x 26 at the corner of the 64 x 32 cell the client draws,
+    // normal and under the mouse; the rest of the cell is clear, over the neighbouring tab and
+    // below the row.
+    for (const char* tabs :
+         {"Inventory/button/inven_button1.tga", "Inventory/button/inven_button2.tga"}) {
+        const plat::gfx::Image image = Picture(tabs);
+        ASSERT_EQ(image.Width(), 128u) << tabs;
+        for (uint32_t bag = 0; bag < 8; ++bag) {
+            for (const uint32_t left : {0u, 64u}) {
+                const uint32_t top = bag * 32;
+                EXPECT_EQ(TexelAt(image, left + 25, top + 13) >> 24, 0xFFu) << tabs << " " << bag;
+                EXPECT_EQ(TexelAt(image, left + kDemoBagTabWidth - 1, top + 13) >> 24, 0xFFu);
+                EXPECT_EQ(TexelAt(image, left + kDemoBagTabWidth, top + 13) >> 24, 0u)
+                    << tabs << " " << bag << ": the face runs into the next tab";
+                EXPECT_EQ(TexelAt(image, left + 25, top + kDemoBagTabHeight) >> 24, 0u)
+                    << tabs << " " << bag << ": the face runs below the row";
+            }
+        }
+    }
+
+    // The frame images tooltips stand on: a dark face, nearly opaque, within a light edge.
+    for (const char* frame : {"Common/tipbox.tga", "Common/tipbox3.tga"}) {
+        const plat::gfx::Image image = Picture(frame);
+        EXPECT_EQ(TexelAt(image, 16, 16), kDemoTipBoxColor) << frame;
+        EXPECT_GE(kDemoTipBoxColor >> 24, 0xE0u);
+        EXPECT_EQ(TexelAt(image, 0, 16), kDemoTipBoxEdgeColor) << frame;
+        EXPECT_EQ(TexelAt(image, 31, 16), kDemoTipBoxEdgeColor) << frame;
+    }
+
+    // The message box of kind 1 shows the top-left 290 x 172 of its picture: framed on all four
+    // sides there, clear below.
+    const plat::gfx::Image box = Picture("Message/message.tga");
+    EXPECT_EQ(TexelAt(box, kDemoMessageBoxWidth / 2, kDemoMessageBoxHeight / 2),
+              kDemoMessageBoxColor);
+    EXPECT_EQ(TexelAt(box, kDemoMessageBoxWidth - 1, kDemoMessageBoxHeight / 2), kPanelBorderColor);
+    EXPECT_EQ(TexelAt(box, kDemoMessageBoxWidth / 2, kDemoMessageBoxHeight - 1), kPanelBorderColor);
+    EXPECT_EQ(TexelAt(box, 0, kDemoMessageBoxHeight / 2), kPanelBorderColor);
+    EXPECT_EQ(TexelAt(box, kDemoMessageBoxWidth / 2, 0), kPanelBorderColor);
+    EXPECT_EQ(TexelAt(box, 10, kDemoMessageBoxHeight + 10) >> 24, 0u);
+
+    // Plus on the left half and minus on the right, in each state's quarter: both have the
+    // crossbar, only the plus the upright.
+    const plat::gfx::Image signs = Picture("Common/button/PlusAndMinus.tga");
+    for (uint32_t state = 0; state < 4; ++state) {
+        const uint32_t middle = state * 32 + 16;
+        EXPECT_EQ(TexelAt(signs, 10, middle), 0xFFFFFFFFu) << "the plus's bar, state " << state;
+        EXPECT_EQ(TexelAt(signs, 16, middle - 6), 0xFFFFFFFFu) << "the plus's upright";
+        EXPECT_EQ(TexelAt(signs, 42, middle), 0xFFFFFFFFu) << "the minus's bar, state " << state;
+        EXPECT_NE(TexelAt(signs, 48, middle - 6), 0xFFFFFFFFu) << "the minus has no upright";
+    }
+    EXPECT_EQ(TexelAt(signs, 4, 4), kDemoPlusMinusColor);
+    EXPECT_EQ(TexelAt(Picture("Button/Design1.tga"), 16, 24), kDemoDesign1Color);
+
+    // The help page's topics keep their words left of the scroll bar, the rest of the 512 texels
+    // the viewport draws being clear.
+    for (const char* topic : {"help/image/USA/1_1_move.tga", "help/image/USA/2_4_trade.tga",
+                              "help/image/USA/5_1_subskill.tga", "1_4_chat_02.tga"}) {
+        const plat::gfx::Image image = Picture(topic);
+        EXPECT_EQ(TexelAt(image, 4, 4), kDemoHelpPictureColor) << topic;
+        EXPECT_EQ(TexelAt(image, 420, 4) >> 24, 0u) << topic;
+    }
+}
+
+// The keys tabs write what each slot does on the slot's left, clear of the slot (where the
+// client writes the key's name) and of the tab buttons over the page's left columns.
+TEST_F(DemoDataTest, TheKeysTabsSayWhatEachSlotDoes) {
+    using namespace velmor::demo;
+    struct KeysTab {
+        const char* picture;
+        int32_t slots;
+        uint32_t colour;
+    };
+    for (const KeysTab& tab : {KeysTab{"Option/key.tga", 20, kDemoOptionTabColors[3]},
+                               KeysTab{"Option/plus_key.tga", 10, kDemoOptionTabColors[4]}}) {
+        const plat::gfx::Image image = Picture(tab.picture);
+        const bool keys = tab.slots == 20;
+        for (int32_t i = 0; i < tab.slots; ++i) {
+            const uint32_t left = static_cast<uint32_t>(keys ? 228 + 170 * ((i / 5) % 2)
+                                                             : 228 + 170 * (i % 2));
+            const uint32_t top = static_cast<uint32_t>(
+                keys ? 72 + 145 * (i / 10) + 29 * (i % 5) : 72 + 29 * (i / 2));
+            uint32_t nearest = 0xFFFFFFFFu;
+            for (uint32_t y = top; y < top + 17; ++y) {
+                for (uint32_t x = left - 80; x < left; ++x) {
+                    nearest = std::min(nearest, velmor::test::ChannelDistance(TexelAt(image, x, y),
+                                                                              kDemoKeyActionColor));
+                }
+                // A glyph's ink may reach a texel or two past its advance; never the slot's
+                // last three texels before it.
+                for (uint32_t x = left - 3; x < left; ++x) {
+                    EXPECT_EQ(TexelAt(image, x, y), tab.colour)
+                        << tab.picture << " slot " << i << ": the words touch the slot";
+                }
+                for (uint32_t x = left; x < left + 50; ++x) {
+                    ASSERT_EQ(TexelAt(image, x, y), kDemoKeySlotColor)
+                        << tab.picture << " slot " << i << " at " << x << "," << y;
+                }
+            }
+            EXPECT_LE(nearest, 8u) << tab.picture << " slot " << i << " says nothing";
+        }
+        // The tab buttons (128 wide from x 14, rows 57 to 210) cover nothing written.
+        for (uint32_t y = 57; y < 211; ++y) {
+            for (uint32_t x = 14; x < 142; ++x) {
+                ASSERT_EQ(TexelAt(image, x, y), tab.colour) << tab.picture << " at " << x << "," << y;
+            }
+        }
     }
 }
 

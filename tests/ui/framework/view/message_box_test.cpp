@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -320,6 +322,53 @@ TEST_F(ViewMessageBoxTest, ClosingAnInputBoxGivesUpTheFocusButKeepsTheAnswerForT
     EXPECT_FALSE(ime_.textInput);
     ok->Release();
 }
+
+// However many lines a question has, none is drawn over the buttons: a text taller than its
+// area rises above it, its last line ending at the area's bottom, clear of the buttons below.
+struct LongTextCase {
+    int32_t kind;
+    int32_t lines;
+};
+
+class ViewMessageBoxLongTextTest : public ViewMessageBoxTest,
+                                   public ::testing::WithParamInterface<LongTextCase> {};
+
+TEST_P(ViewMessageBoxLongTextTest, NoLineOfTheTextIsDrawnOverTheButtons) {
+    const LongTextCase c = GetParam();
+    std::string text;
+    for (int32_t i = 0; i < c.lines; ++i) {
+        text += (i > 0 ? "\n" : "") + std::string("line ") + std::to_string(i);
+    }
+    box_->Open(text.c_str(), c.kind, kMessageOkClose);
+    ASSERT_EQ(Text().m_Lines.size(), static_cast<size_t>(c.lines));
+    Mark();
+    box_->Draw(Manager().Renderer2D(), 1.0f);
+    const float buttonsTop = Ok().m_Absolute.y;
+    // Each line is drawn with its outline, several times over: every copy counts.
+    std::set<std::string> drawn;
+    for (const std::string& line : TextLines()) {
+        const size_t quote = line.find("\"line ");
+        if (quote == std::string::npos) {
+            continue;
+        }
+        const size_t open = line.find('(');
+        ASSERT_NE(open, std::string::npos) << line;
+        int x = 0, y = 0;
+        ASSERT_EQ(std::sscanf(line.c_str() + open, "(%d,%d", &x, &y), 2) << line;
+        EXPECT_LE(static_cast<float>(y + Text().m_Lines[0].height), buttonsTop) << line;
+        drawn.insert(line.substr(quote));
+    }
+    EXPECT_EQ(drawn.size(), static_cast<size_t>(c.lines));
+}
+
+INSTANTIATE_TEST_SUITE_P(KindsAndLengths, ViewMessageBoxLongTextTest,
+                         ::testing::Values(LongTextCase{1, 1}, LongTextCase{1, 4},
+                                           LongTextCase{1, 9}, LongTextCase{2, 6},
+                                           LongTextCase{3, 12}),
+                         [](const ::testing::TestParamInfo<LongTextCase>& info) {
+                             return "Kind" + std::to_string(info.param.kind) + "Lines" +
+                                    std::to_string(info.param.lines);
+                         });
 
 TEST_F(ViewMessageBoxTest, DrawsItsBackgroundQuadThenItsChildrenInTheOrderTheyWereAdded) {
     box_->Open("Hello", 2, kMessageOkClose);
