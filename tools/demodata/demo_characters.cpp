@@ -27,11 +27,13 @@ constexpr const char* kListNames[4][4] = {
 // Enough motions for the idle, walk and run, death, the fidgets and the select pose.
 constexpr int kMotions = 120;
 
-// The motions that play once and end: the weapons' attacks, the hit reaction (114) and the death
-// (9, which leaves the corpse). Every other motion loops. An attack that looped would keep the
-// character in its attack state for good, where the movement keys and clicks are not taken.
+// The motions that play once and end: the weapons' attacks, the bare-handed attack (1, which is
+// also the walk: a walker's movement keeps it going, step after step), the hit reaction (114)
+// and the death (9, which leaves the corpse). Every other motion loops. An attack that looped
+// would keep the character in its attack state for good, where the movement keys and clicks are
+// not taken and no further blow is asked for.
 bool PlaysOnce(int motion) {
-    static constexpr int kSingles[] = {9, 31, 56, 86, 87, 89, 90, 92, 93, 95, 96, 114};
+    static constexpr int kSingles[] = {1, 9, 31, 56, 86, 87, 89, 90, 92, 93, 95, 96, 114};
     static constexpr int kRanges[][2] = {{24, 27}, {35, 38}, {42, 45}, {49, 52},  {60, 61},
                                          {65, 68}, {72, 75}, {79, 82}, {100, 110}};
     for (const auto& range : kRanges) {
