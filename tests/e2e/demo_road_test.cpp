@@ -609,6 +609,11 @@ TEST(GlDemoWorldTest, WalkTenMetresFightAMonsterToTheKillAndLeave) {
     EXPECT_EQ(WaitForOutput(run.output, "demo pilot: monster ", run.client),
               "demo pilot: monster 7001 died")
         << velmor::test::ReadFileText(run.output);
+    // Its body on the ground, not left at the height the player's blows lifted it to for their
+    // line of sight.
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: monster 7001's body", run.client),
+              "demo pilot: monster 7001's body lies 0.00 above the ground")
+        << velmor::test::ReadFileText(run.output);
     EXPECT_EQ(WaitForOutput(run.output, "demo pilot: chat Meadow Beetle hit you", run.client),
               "demo pilot: chat Meadow Beetle hit you for 25 damage.")
         << velmor::test::ReadFileText(run.output);
@@ -640,6 +645,21 @@ TEST(GlDemoWorldTest, WalkTenMetresFightAMonsterToTheKillAndLeave) {
         << velmor::test::ReadFileText(run.output);
     ExpectInventory(equipped, x, y, velmor::demo::kDemoAxeIconColor,
                     velmor::demo::kDemoSwordIconColor);
+    // The axe itself in the bearer's hand: its haft (drawn in the colour of its texture's wood)
+    // within a metre of the hands on either side, up to a metre above them.
+    const std::string bearer =
+        WaitForOutput(run.output, "demo pilot: the bearer's hands at ", run.client);
+    int handsX = -1, handsY = -1, metre = 0;
+    ASSERT_EQ(
+        std::sscanf(bearer.c_str(), "demo pilot: the bearer's hands at %d, %d, %d pixels a metre",
+                    &handsX, &handsY, &metre),
+        3)
+        << velmor::test::ReadFileText(run.output);
+    ASSERT_GT(metre, 20);
+    EXPECT_LE(NearestIn(equipped, handsX - metre, handsY - metre, std::min(handsX + metre, x - 1),
+                        handsY + metre / 4, velmor::demo::kDemoAxeIconColor),
+              24u)
+        << "the axe's haft round the hands at " << handsX << "," << handsY;
     EXPECT_FALSE(WaitForOutput(run.output, "demo pilot: inventory closed", run.client).empty())
         << velmor::test::ReadFileText(run.output);
 

@@ -1,7 +1,7 @@
 // The characters' action lists and bodies: every race, sex and body kind has a list whose motions
-// all play one still pose of a single bone, and six part lists (upper body, hands, lower body,
-// feet, face, hair) whose entries all name the race's one part of that kind: a skinned box (two
-// for the hands) from the feet up, in a colour of its own.
+// all play one still pose of a single bone, six part lists (upper body, hands, lower body, feet,
+// face, hair) whose entries all name the race's one part of that kind: a skinned box (two for the
+// hands) from the feet up, in a colour of its own, and a shadow caster of the figure's outline.
 
 #include <string>
 #include <utility>
@@ -27,11 +27,13 @@ constexpr const char* kListNames[4][4] = {
 // Enough motions for the idle, walk and run, death, the fidgets and the select pose.
 constexpr int kMotions = 120;
 
-// The motions that play once and end: the weapons' attacks, the hit reaction (114) and the death
-// (9, which leaves the corpse). Every other motion loops. An attack that looped would keep the
-// character in its attack state for good, where the movement keys and clicks are not taken.
+// The motions that play once and end: the weapons' attacks, the bare-handed attack (1, which is
+// also the walk: a walker's movement keeps it going, step after step), the hit reaction (114)
+// and the death (9, which leaves the corpse). Every other motion loops. An attack that looped
+// would keep the character in its attack state for good, where the movement keys and clicks are
+// not taken and no further blow is asked for.
 bool PlaysOnce(int motion) {
-    static constexpr int kSingles[] = {9, 31, 56, 86, 87, 89, 90, 92, 93, 95, 96, 114};
+    static constexpr int kSingles[] = {1, 9, 31, 56, 86, 87, 89, 90, 92, 93, 95, 96, 114};
     static constexpr int kRanges[][2] = {{24, 27}, {35, 38}, {42, 45}, {49, 52},  {60, 61},
                                          {65, 68}, {72, 75}, {79, 82}, {100, 110}};
     for (const auto& range : kRanges) {
@@ -67,6 +69,17 @@ const std::vector<DemoPart>& DemoParts() {
     };
     return parts;
 }
+// The projected shadow's caster: the figure's outline, its body (trunk and arms) over its legs
+// under its head, on the pose's one bone.
+test::MeshFileSpec ShadowMesh() {
+    test::MeshFileSpec mesh;
+    mesh.boneOffsets = {test::kIdentity16};
+    AppendBox(mesh, {-0.40f, 0.85f, -0.16f}, {0.40f, 1.45f, 0.16f});
+    AppendBox(mesh, {-0.22f, 0.0f, -0.18f}, {0.22f, 0.85f, 0.15f});
+    AppendBox(mesh, {-0.13f, 1.45f, -0.13f}, {0.13f, 1.82f, 0.13f});
+    return mesh;
+}
+
 // Entries per part list: every part id the road's characters wear or are made with names one.
 constexpr int kPartEntries = 64;
 
@@ -96,6 +109,9 @@ void AddCharacters(DemoData& data) {
         data.archiveFiles.push_back({folder + "/ANI6/pose.ANI", animation});
         for (const char* name : kListNames[race]) {
             data.archiveFiles.push_back({folder + "/" + name, actions});
+            const std::string code = std::string(name).substr(0, 4);
+            data.archiveFiles.push_back(
+                {folder + "/3DC/" + code + "_shadow.3DC", test::WriteMeshFile(ShadowMesh())});
         }
         for (const DemoPart& part : DemoParts()) {
             const std::string stem = std::string("demo_") + part.name;

@@ -48,6 +48,7 @@ DemoData BuildDemoData() {
     AddEffects(data);
     AddWorlds(data);
     AddCharacters(data);
+    AddWeaponModels(data);
     AddZoneMonsters(data);
     AddZoneNpcs(data);
     AddZoneMaps(data);

@@ -69,6 +69,9 @@ void AddWorlds(DemoData& data);
 // the world file's building, shape, tree, door and sound sections.
 void AddZoneScenery(DemoData& data, test::WorldFileSpec& world);
 void AddCharacters(DemoData& data);
+// The weapons' models: the sword group's item model list with the sword and the axe
+// (demo_weapons.cpp).
+void AddWeaponModels(DemoData& data);
 // The practice zone's monster models and their list (demo_zone.cpp).
 void AddZoneMonsters(DemoData& data);
 // The road's NPCs' models and their list (demo_npcs.cpp).

@@ -319,6 +319,13 @@ inline constexpr uint32_t kDemoAxeIconColor = 0xFFB04A1E;
 inline constexpr uint32_t kDemoCloakIconColor = 0xFF6A3A8A;
 inline constexpr uint32_t kDemoJerkinIconColor = 0xFF6A8A3A;
 inline constexpr uint32_t kDemoPotionIconColor = 0xFFD02060;
+// The held weapons (Item/01.ITM, demo_weapons.cpp): the sword is item model 0, the axe model 1;
+// a weapon's grip sits at the bottom of its hand's box, the main hand's at x kDemoMainHandX of
+// the figure (the off hand's at -kDemoMainHandX), and the weapon leans forward by
+// kDemoWeaponLeanDegrees.
+inline constexpr float kDemoMainHandX = 0.35f;
+inline constexpr float kDemoHandGripY = 0.95f;
+inline constexpr float kDemoWeaponLeanDegrees = 35.0f;
 // The road's NPCs by kind and type id: the merchant is the one NPC of kind 1 (a trader: its
 // dialogue's entry opens its shop), selling the demo's ten items; the elder and the hunter are
 // townsfolk (kind 8), whose dialogue offers their talk, their quests and a farewell.

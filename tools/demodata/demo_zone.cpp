@@ -1,7 +1,7 @@
 // The practice zone's monsters: the monster model list with two models (a small beetle and a
 // large boar), each a skinned box on two bones in a colour of its own, with its walk, run,
-// attack, death, idle, hit and fidget motions. The monster table rows that name them are in
-// demo_tables.cpp (image 0 and 1).
+// attack, death (rolling over onto its side), idle, hit and fidget motions. The monster table rows
+// that name them are in demo_tables.cpp (image 0 and 1).
 
 #include <cmath>
 #include <string>
@@ -83,6 +83,30 @@ std::array<float, 4> AboutX(float degrees) {
     return {std::sin(half), 0.0f, 0.0f, std::cos(half)};
 }
 
+// The same about the z axis.
+std::array<float, 4> AboutZ(float degrees) {
+    const float half = degrees * 3.14159265f / 360.0f;
+    return {0.0f, 0.0f, std::sin(half), std::cos(half)};
+}
+
+// A monster's death: the box rolls over onto its side about its long axis and comes to rest
+// lying on the ground (its root, at the middle of what was its underside, rises by the box's
+// half width). A fall about the crosswise axis would stand a long, low box on its end, half of
+// it below the ground.
+std::vector<uint8_t> BoxDeathOnItsSide(float halfWidth, int32_t frames) {
+    AniFileSpec spec;
+    spec.endFrame = frames;
+    AniBoneSpec root;
+    root.rotationKeys = {{0, AboutZ(0)}, {frames, AboutZ(90)}};
+    root.positionKeys = {{0, {0, 0, 0}}, {frames, {0, halfWidth, 0}}};
+    AniBoneSpec body;
+    body.parent = 0;
+    body.rotationKeys = {{0, AboutZ(0)}};
+    body.positionKeys = {{0, {0, 0, 0}}};
+    spec.bones = {root, body};
+    return test::WriteAnimation(spec);
+}
+
 }  // namespace
 
 std::vector<uint8_t> BoxMotion(float rock, float lift, float lean, bool falls, int32_t frames) {
@@ -143,7 +167,8 @@ void AddZoneMonsters(DemoData& data) {
             const std::string file = name + "_" + slot.suffix + ".ANI";
             data.archiveFiles.push_back(
                 {"Monster/ANI/" + file,
-                 BoxMotion(slot.rock, slot.lift, slot.lean, slot.falls, slot.frames)});
+                 slot.falls ? BoxDeathOnItsSide(model.halfWidth, slot.frames)
+                            : BoxMotion(slot.rock, slot.lift, slot.lean, false, slot.frames)});
             record.animations[i] = file;
         }
         list.records.push_back(record);

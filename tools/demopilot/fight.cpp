@@ -15,6 +15,12 @@ public:
         const MonsterHunt::State state = m_hunt.Step(pilot, me, 0);
         if (state == MonsterHunt::State::kKilled) {
             SayF("monster %u died", m_hunt.MonsterId());
+            // Its body falls where it stood, on the ground.
+            if (const CMonster* body = g_WorldMgr.FindMonster(m_hunt.MonsterId())) {
+                SayF("monster %u's body lies %.2f above the ground", m_hunt.MonsterId(),
+                     body->position.y - g_WorldMgr.GetGroundHeight(body->position.x,
+                                                                   body->position.z));
+            }
             return PartStatus::Passed();
         }
         if (state == MonsterHunt::State::kFighting && !m_fighting) {

@@ -57,6 +57,7 @@ public:
                         g_GameData.m_DataFile.GetItemInfo(hand.type, hand.typeId);
                     SayF("equipped %s, weapon model %d", info != nullptr ? info->name : "?",
                          model != nullptr ? model->modelIndex : -1);
+                    SayBearer(me);
                     GoTo(kClose);
                 }
                 return PartStatus::Running();
@@ -71,6 +72,19 @@ public:
     }
 
 private:
+    // Where the picture shows the weapon's bearer: the screen point of its middle at hand height
+    // (1 m above its feet) and how many pixels a metre spans there (to the point 1 m higher), so
+    // that a probe can look for the weapon round the hands.
+    static void SayBearer(const CCharacter& me) {
+        const float feet = me.position[1] - 0.9f;
+        plat::PointerPosition hands, above;
+        if (Pilot::ScreenPoint({me.position[0], feet + 1.0f, me.position[2]}, hands) &&
+            Pilot::ScreenPoint({me.position[0], feet + 2.0f, me.position[2]}, above)) {
+            SayF("the bearer's hands at %d, %d, %d pixels a metre", hands.x, hands.y,
+                 hands.y - above.y);
+        }
+    }
+
     // Right-clicks the first weapon of the shown bag that the hand does not hold; true once the
     // click is out.
     bool ClickWeapon(Pilot& pilot, const CSheetItemWindow& sheet, const ITEM_DATA& hand) {

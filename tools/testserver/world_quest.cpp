@@ -30,14 +30,16 @@ bool ReadQuestRequest(const std::vector<uint8_t>& fields, uint32_t& npcId, uint1
 
 }  // namespace
 
-void CountRoadQuestKill(PracticeSession& s, WorldRoadState& road, const WorldRoadMonster& m) {
+void CountRoadQuestKill(PracticeSession& s, WorldRoadState& road, const WorldRoadMonster& m,
+                        std::chrono::milliseconds delay) {
     RoadQuestState& quest = road.quest;
     if (!quest.taken || quest.handedIn || m.type != kRoadQuestMonsterType ||
         quest.kills >= kRoadQuestKills) {
         return;
     }
     ++quest.kills;
-    s.Send(0x0905, PacketWriter().U16(kRoadQuestId).U8(kKillCounter).U8(quest.kills).Data());
+    s.SendLater(delay, 0x0905,
+                PacketWriter().U16(kRoadQuestId).U8(kKillCounter).U8(quest.kills).Data());
     s.Note("# game: quest " + std::string(kRoadQuestName) + " kill counted, " +
            std::to_string(quest.kills) + " of " + std::to_string(kRoadQuestKills));
 }

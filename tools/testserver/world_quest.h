@@ -5,6 +5,7 @@
 // first free slot. Two beetles of the quest's own stand near the hunter and come back after a
 // kill, as the road's other monsters do.
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -45,9 +46,9 @@ struct RoadQuestState {
 };
 
 // A monster the player killed: while the quest is taken and short of its kills, a kill of its
-// monster type counts and the progress goes out (0x0905).
+// monster type counts and the progress goes out (0x0905) after `delay`, with the monster's death.
 void CountRoadQuestKill(PracticeSession& session, WorldRoadState& road,
-                        const WorldRoadMonster& monster);
+                        const WorldRoadMonster& monster, std::chrono::milliseconds delay);
 
 // Answers, each to its request's fields.
 // 0x0902: the quest asked for at the hunter; taken once (0x0902 back).

@@ -153,19 +153,21 @@ void Strike(PracticeSession& s, WorldRoadState& road, WorldRoadMonster& m) {
                        .Data());
     s.Send(0x0305, PacketWriter().U32(m.id).U32(m.hp).Data());
     if (m.hp == 0) {
-        // The kill: the monster dies (cause 0), the player gains its experience.
+        // The kill: the monster dies (cause 0) as the blow lands, the player gains its
+        // experience.
         m.dead = true;
         m.killedAt = Clock::now();
-        s.Send(0x0606, PacketWriter().U32(m.id).U8(0).U32(0).Data());
+        s.SendLater(kRoadDeathAfterBlow, 0x0606, PacketWriter().U32(m.id).U8(0).U32(0).Data());
         road.experience += kRoadKillExperience;
-        s.Send(0x0207, PacketWriter().U32(kRoadKillExperience).U32(0).Data());
+        s.SendLater(kRoadDeathAfterBlow, 0x0207,
+                    PacketWriter().U32(kRoadKillExperience).U32(0).Data());
         s.Note("# game: monster " + std::to_string(m.id) + " killed");
         road.attacking = 0;
         // The player's points once the fight's last blows have landed on the client: the
         // monster's with its death, the player's own with its swing (the points would cancel a
         // swing still to land).
         s.SendLater(kRoadPointsAfterKill, 0x0505, PlayerPoints(road));
-        CountRoadQuestKill(s, road, m);
+        CountRoadQuestKill(s, road, m, kRoadDeathAfterBlow);
         return;
     }
     // The monster strikes back. The blow carries its damage, which the client takes off when

@@ -77,6 +77,11 @@ inline constexpr std::chrono::milliseconds kRoadWanderStep{3000};
 inline constexpr std::chrono::milliseconds kRoadAttackPace{1000};
 // A move farther than this from where the server had the player ends its attack.
 inline constexpr float kRoadAttackLeash = 0.5f;
+// The killing blow's monster dies this long after the blow, when the player's swing lands on the
+// client: the death, the experience and a quest's count follow the blow by this much. (The blow
+// puts the monster at the player's eye height for the line of sight until its next step; a death
+// that came with the blow would leave the body there, in the air.)
+inline constexpr std::chrono::milliseconds kRoadDeathAfterBlow{500};
 // The player's points follow a kill this long after it, once the fight's last blows have landed
 // on the client.
 inline constexpr std::chrono::milliseconds kRoadPointsAfterKill{1500};

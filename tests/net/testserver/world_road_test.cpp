@@ -33,9 +33,9 @@ TEST(WorldRoadEntry, TheListsAndTheZonesPeopleInTheClientsWireForms) {
     SendWorldEntryLists(s);
     SendWorldRoad(s);
     EXPECT_EQ(s.Opcodes(),
-              (std::vector<uint16_t>{0x0106, 0x0108, 0x010A, 0x010B, 0x0505, 0x0507, 0x0E01,
-                                     0x0E01, 0x0201, 0x0E01, 0x0601, 0x0608, 0x0601, 0x0608,
-                                     0x0601, 0x0608, 0x0601, 0x0608, 0xF106}));
+              (std::vector<uint16_t>{0x0106, 0x0108, 0x010A, 0x010B, 0x0505, 0x0507, 0x0E01, 0x0E01,
+                                     0x0201, 0x0E01, 0x0601, 0x0608, 0x0601, 0x0608, 0x0601, 0x0608,
+                                     0x0601, 0x0608, 0xF106}));
     // The player's own points come full, before anyone else is shown.
     EXPECT_EQ(s.sent[4].fields, PacketWriter()
                                     .U32(kPlayer)
@@ -289,15 +289,23 @@ TEST_F(WorldRoadTest, ThreeHitsKillTheMonsterWhichStrikesBackUntilItDies) {
     EXPECT_EQ(s.road.hp, kRoadPlayerMaxHp - 2 * kRoadMonsterBlow);
     s.sent.clear();
     NextBlow();
-    // The third: HP 0, death (cause 0) and the experience; no blow back. The player's points
-    // follow a while later, when the fight's last blows have landed on the client.
+    // The third: HP 0, then, as the blow lands on the client, the death (cause 0) and the
+    // experience; no blow back. A death that came with the blow would find the monster still
+    // lifted to the player's eye height for the blow's line of sight, and its body would stay
+    // in the air. The player's points follow a while later, when the fight's last blows have
+    // landed on the client.
     EXPECT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0503, 0x0305, 0x0606, 0x0207, 0x0505}));
     EXPECT_EQ(U32(s.sent[1].fields, 4), 0u);
+    EXPECT_EQ(U32(s.sent[2].fields, 0), kRoadMonsterId);
     EXPECT_EQ(U32(s.sent[3].fields, 0), kRoadKillExperience);
     EXPECT_EQ(U32(s.sent[3].fields, 4), 0u);
+    const std::chrono::milliseconds delays[] = {std::chrono::milliseconds(0),
+                                                std::chrono::milliseconds(0), kRoadDeathAfterBlow,
+                                                kRoadDeathAfterBlow};
     for (size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(s.sent[i].delay.count(), 0) << i;
+        EXPECT_EQ(s.sent[i].delay, delays[i]) << i;
     }
+    EXPECT_GT(kRoadDeathAfterBlow.count(), 0);
     EXPECT_EQ(s.sent[4].delay, kRoadPointsAfterKill);
     EXPECT_EQ(U32(s.sent[4].fields, 4), kRoadPlayerMaxHp - 2 * kRoadMonsterBlow);
     EXPECT_EQ(s.road.experience, kRoadPlayerExperience + kRoadKillExperience);

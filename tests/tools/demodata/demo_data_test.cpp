@@ -274,8 +274,9 @@ TEST_F(DemoDataTest, TheArchiveHoldsEveryFileTheRoadOpens) {
     }
 }
 
-// An attack, the hit reaction and the death play once; a looping attack would leave the character
-// in its attack state, where it can neither walk nor click anything again.
+// An attack (the bare-handed one too), the hit reaction and the death play once; a looping attack
+// would leave the character in its attack state, where it can neither walk nor click anything
+// again nor ask for another blow.
 TEST_F(DemoDataTest, AttacksHitReactionsAndTheDeathPlayOnceAndEverythingElseLoops) {
     for (uint8_t race = 0; race < 4; ++race) {
         for (uint8_t sex = 0; sex < 2; ++sex) {
@@ -287,7 +288,9 @@ TEST_F(DemoDataTest, AttacksHitReactionsAndTheDeathPlayOnceAndEverythingElseLoop
                 for (int32_t motion = 0; motion < 120; ++motion) {
                     CAniData* animation = list.GetAnimation(motion);
                     ASSERT_NE(animation, nullptr) << motion;
-                    const bool once = IsAttackMotion(motion) || motion == 9 || motion == 114;
+                    const bool once = IsAttackMotion(motion) ||
+                                      motion == GetWeaponAttackMotion(0) || motion == 9 ||
+                                      motion == 114;
                     EXPECT_EQ(animation->EndRule(), once ? 0 : 1)
                         << CAniListData::FileName(race, sex, body) << " motion " << motion;
                 }
@@ -367,8 +370,8 @@ TEST_F(DemoDataTest, TheScreensAndWindowsTextsAreThere) {
         12190, 5022, 5023, 5024, 5025, 5026, 5027, 5028, 5029, 5030, 5031, 5032, 5033, 4997, 4998,
         5045, 5580, 5581, 5500,
         // The bottom bar, the inventory, the potion slots, the help page.
-        12199, 12157, 12158, 12159, 12160, 12161, 12162, 12163, 12164, 12165, 12076, 12075,
-        12071, 4995, 12173, 12174, 12175, 12176, 12177, 12178,
+        12199, 12157, 12158, 12159, 12160, 12161, 12162, 12163, 12164, 12165, 12076, 12075, 12071,
+        4995, 12173, 12174, 12175, 12176, 12177, 12178,
         // Tooltips and titles.
         5191, 5192, 5201, 5211, 523, 6541, 6542, 5154,
         // Chat lines of the server.
