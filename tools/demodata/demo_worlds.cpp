@@ -66,13 +66,10 @@ test::TerrainSection ZoneTerrain() {
         for (int32_t column = 0; column < width; ++column) {
             const float x = static_cast<float>(column) * 2.0f;
             const float z = static_cast<float>(row) * 2.0f;
-            const float dx = x - kDemoMeadowX, dz = z - kDemoMeadowZ;
-            const float out = std::sqrt(dx * dx + dz * dz) - kDemoMeadowRadius;
             const size_t at =
                 static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column);
-            if (out > 0.0f) {
-                const float hills = (std::sin(x * 0.031f) + std::cos(z * 0.027f) + 2.0f) *
-                                    std::min(out, 60.0f) * 0.05f;
+            const float hills = DemoZoneHillHeight(x, z);
+            if (hills > 0.0f) {
                 section.steps[at] = static_cast<uint16_t>(kDemoGroundStep + hills * 50.0f);
             }
             const float lx = x - kDemoLakeX, lz = z - kDemoLakeZ;
@@ -81,7 +78,7 @@ test::TerrainSection ZoneTerrain() {
                 section.steps[at] = StepOf(kDemoMeadowHeight -
                                            (kDemoMeadowHeight + kDemoLakeDepth) * (1.0f - lake));
             }
-            if (std::fabs(dx) < 3.0f) {
+            if (DemoZoneOnRoad(x)) {
                 section.kinds[at] = 1;
             }
         }
