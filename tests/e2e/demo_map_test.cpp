@@ -123,6 +123,10 @@ void ExpectTownMove(const PracticeServer& server, const std::string& output, pid
                       mapY + MapPixel(kDemoZoneSize - 900.0f), kDemoMapRoadColor},
                  },
                  6);
+    EXPECT_LE(NearestIn(local, stoneX + kDemoWaystoneHalf, stoneY - 8, stoneX + 60, stoneY + 4,
+                        kDemoMapTextColor),
+              8u)
+        << "the waystone's name beside it on the local map";
     EXPECT_EQ(WaitForOutput(output, "demo pilot: town move: asked", client),
               "demo pilot: town move: asked \"Travel to East Waystone?\"");
 
@@ -220,6 +224,12 @@ TEST(GlDemoMapTest, TheMapBoardAndTheRadarShowTheZoneAndAScrollCarriesThePlayer)
                         demo::kDemoServiceMarkerColor),
               6u)
         << "the NPC's service near " << serviceX << "," << serviceY;
+
+    // The zone's names over the picture: the waystone's beside its square.
+    const int nameX = pictureX + MapPixel(demo::kDemoTownX) + demo::kDemoWaystoneHalf;
+    const int nameY = pictureY + MapPixel(demo::kDemoZoneSize - demo::kDemoTownZ);
+    EXPECT_LE(NearestIn(map, nameX, nameY - 8, nameX + 60, nameY + 4, demo::kDemoMapTextColor), 8u)
+        << "the waystone's name right of " << nameX << "," << nameY;
 
     // The filter panel right of the board and 68 below its top, whole on the screen: its
     // parchment, and its right edge's rim 168 from its left.
