@@ -65,9 +65,11 @@
 //   Script/LevelAndDeath/LevelAndDeath_USA.xml, interface/Death/*.tga
 //                                                   the level-up message and the death view
 //   interface/MiniMap/1.tga, MiniMap_1.tga, text/1_USA.tga, interface/Rader/*.tga,
-//     interface/Minimap/wm_*.tga, WorldMap.cfg, Dungeon_MiniMap.cfg, World/1.svmap
-//                                                   the zone's maps: the map board, the radar,
-//                                                   the world map and the NPC's service mark
+//     interface/Rader/text/filter_*_USA.tga, interface/Minimap/wm_*.tga, WorldMap.cfg,
+//     Dungeon_MiniMap.cfg, World/1.svmap             the zone's maps: the map board with its
+//                                                   names and filter panel, the radar, the world
+//                                                   map, the quest marks and the NPC's service
+//                                                   mark
 //   Script/GeneralTownMove/GeneralTownMove_USA.xml, GeneralMoveTowns_Client.xml
 //                                                   the town-move window and its scroll's town
 
