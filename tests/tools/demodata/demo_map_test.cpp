@@ -25,26 +25,23 @@
 namespace {
 
 using velmor::demo::BuildDemoData;
+using velmor::demo::WriteDemoData;
+using velmor::demo::kDemoHut;
 using velmor::demo::kDemoLakeX;
 using velmor::demo::kDemoLakeZ;
+using velmor::demo::kDemoLowQuestMarkerColor;
 using velmor::demo::kDemoMapArrowColor;
 using velmor::demo::kDemoMapArrowRadius;
 using velmor::demo::kDemoMapArrowReach;
-using velmor::demo::kDemoHut;
 using velmor::demo::kDemoMapFieldColor;
 using velmor::demo::kDemoMapFilterPanelWidth;
 using velmor::demo::kDemoMapFrameColor;
 using velmor::demo::kDemoMapHighHillColor;
 using velmor::demo::kDemoMapHillColor;
-using velmor::demo::kDemoMapRoadColor;
-using velmor::demo::kDemoMeadowRadius;
-using velmor::demo::kDemoRoofColor;
-using velmor::demo::kDemoWorldLandColor;
-using velmor::demo::kDemoWorldSeaColor;
-using velmor::demo::kDemoWorldVeilColor;
-using velmor::demo::kDemoWorldHighlightColor;
 using velmor::demo::kDemoMapLakeColor;
 using velmor::demo::kDemoMapMeadowColor;
+using velmor::demo::kDemoMapRoadColor;
+using velmor::demo::kDemoMeadowRadius;
 using velmor::demo::kDemoMeadowX;
 using velmor::demo::kDemoMeadowZ;
 using velmor::demo::kDemoMerchantTypeId;
@@ -52,9 +49,11 @@ using velmor::demo::kDemoMerchantX;
 using velmor::demo::kDemoMerchantZ;
 using velmor::demo::kDemoMonsterMarkerColor;
 using velmor::demo::kDemoPlayerMarkerColor;
+using velmor::demo::kDemoQuestMarkerColor;
 using velmor::demo::kDemoRadarFrameColor;
 using velmor::demo::kDemoRadarRingInner;
 using velmor::demo::kDemoRadarRingOuter;
+using velmor::demo::kDemoRoofColor;
 using velmor::demo::kDemoServiceMarkerColor;
 using velmor::demo::kDemoTownMoveMapX;
 using velmor::demo::kDemoTownMoveMapY;
@@ -65,13 +64,16 @@ using velmor::demo::kDemoTownX;
 using velmor::demo::kDemoTownZ;
 using velmor::demo::kDemoWaystoneColor;
 using velmor::demo::kDemoWaystoneHalf;
+using velmor::demo::kDemoWorldHighlightColor;
+using velmor::demo::kDemoWorldLandColor;
+using velmor::demo::kDemoWorldSeaColor;
+using velmor::demo::kDemoWorldVeilColor;
 using velmor::demo::kDemoWorldZoneBottom;
 using velmor::demo::kDemoWorldZoneLeft;
 using velmor::demo::kDemoWorldZoneRight;
 using velmor::demo::kDemoWorldZoneTop;
 using velmor::demo::kDemoZone;
 using velmor::demo::kDemoZoneSize;
-using velmor::demo::WriteDemoData;
 
 class DemoMapTest : public ::testing::Test {
 protected:
@@ -247,6 +249,11 @@ TEST_F(DemoMapTest, TheMapPicturesShowTheZoneWhereTheWorldIs) {
     probes.push_back({"Rader/minimap_icon_pc.tga", 16, 8, 8, kDemoPlayerMarkerColor});
     probes.push_back({"Rader/minimap_icon_armour.tga", 16, 8, 8, kDemoServiceMarkerColor});
     probes.push_back({"Rader/minimap_icon_monster.tga", 16, 0, 0, 0});
+    // The quest marks: a disc of their colour round their sign.
+    probes.push_back({"Rader/Radar_queststart.tga", 16, 3, 8, kDemoQuestMarkerColor});
+    probes.push_back({"Rader/Radar_questend.tga", 16, 3, 8, kDemoQuestMarkerColor});
+    probes.push_back({"Rader/Radar_questlow.tga", 16, 3, 8, kDemoLowQuestMarkerColor});
+    probes.push_back({"Rader/Radar_questend.tga", 16, 0, 0, 0});
     // The radar's ring round the window's (104, 104) and its clear middle; the mask opaque on
     // the disc's (96, 91) and clear in its corner.
     const int32_t ring = (kDemoRadarRingInner + kDemoRadarRingOuter) / 2;
