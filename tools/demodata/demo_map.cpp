@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -26,6 +27,7 @@ namespace {
 constexpr int32_t kMarkerSize = 16;
 constexpr uint32_t kButtonFace = 0xFF8A7450;
 constexpr uint32_t kButtonOver = 0xFFB09670;
+constexpr uint32_t kButtonDown = 0xFF6A5A3C;
 
 // A filled disc, blended (a glow whose edge is as sharp as its core).
 void Disc(Canvas& c, float cx, float cy, float radius, uint32_t argb) {
@@ -128,15 +130,35 @@ Canvas Marker(uint32_t colour) {
     return c;
 }
 
-// A strip of button faces, one state in each quarter of its height.
-Canvas ButtonStrip(int32_t width, int32_t height) {
+// A strip of button faces, one state in each quarter of its height (normal, pointed at,
+// pressed, disabled), each face inset by `inset` texels and carrying the glyph drawn by
+// `glyph` (canvas, the face's left, top, width, height, state) when one is given.
+Canvas ButtonStrip(int32_t width, int32_t height, int32_t inset = 0,
+                   const std::function<void(Canvas&, float, float, float, float, int32_t)>&
+                       glyph = nullptr) {
     Canvas c(width, height);
     const int32_t row = height / 4;
     for (int32_t i = 0; i < 4; ++i) {
-        c.Fill(0, i * row, width, (i + 1) * row, i == 1 ? kButtonOver : kButtonFace);
-        c.Frame(0, i * row, width, (i + 1) * row, 1, 0xFF2A2018);
+        const int32_t x0 = inset, y0 = i * row + inset, x1 = width - inset,
+                      y1 = (i + 1) * row - inset;
+        c.Fill(x0, y0, x1, y1, i == 1 ? kButtonOver : i == 2 ? kButtonDown : kButtonFace);
+        c.Frame(x0, y0, x1, y1, 1, 0xFF2A2018);
+        if (glyph) {
+            glyph(c, static_cast<float>(x0), static_cast<float>(y0),
+                  static_cast<float>(x1 - x0), static_cast<float>(y1 - y0), i);
+        }
     }
     return c;
+}
+
+// Glyphs of the map buttons, in the face's own terms (fractions of its width and height).
+void GlyphPlus(Canvas& c, float x, float y, float w, float h, bool minus) {
+    const auto ix = [&](float f) { return static_cast<int32_t>(x + w * f); };
+    const auto iy = [&](float f) { return static_cast<int32_t>(y + h * f); };
+    c.Fill(ix(0.25f), iy(0.44f), ix(0.75f), iy(0.58f), kDemoMapInkColor);
+    if (!minus) {
+        c.Fill(ix(0.43f), iy(0.25f), ix(0.57f), iy(0.77f), kDemoMapInkColor);
+    }
 }
 
 // The filter panel's texts (language pictures): each check's name on the row of its box.
@@ -211,10 +233,28 @@ void AddBoardPictures(DemoData& data) {
     AddFilterTexts(data);
     AddPicture(data, "Rader/filter_button.tga", ButtonStrip(64, 128));
     // The filter's check boxes use Chat/chat_check.tga, which the option page's pictures add.
-    for (const char* name :
-         {"Minimap/wm_button.tga", "Minimap/wm_button_m.tga", "Minimap/wm_button_w.tga"}) {
-        AddPicture(data, name, ButtonStrip(32, 128));
-    }
+    // The world-map buttons: the zone's map (a folded sheet), back (an arrow to the left) and
+    // the world (a globe).
+    AddPicture(data, "Minimap/wm_button.tga",
+               ButtonStrip(32, 128, 0, [](Canvas& c, float x, float y, float w, float h, int32_t) {
+                   c.Fill(static_cast<int32_t>(x + w * 0.25f), static_cast<int32_t>(y + h * 0.25f),
+                          static_cast<int32_t>(x + w * 0.75f), static_cast<int32_t>(y + h * 0.75f),
+                          kDemoMapFrameColor);
+                   c.Frame(static_cast<int32_t>(x + w * 0.25f),
+                           static_cast<int32_t>(y + h * 0.25f),
+                           static_cast<int32_t>(x + w * 0.75f),
+                           static_cast<int32_t>(y + h * 0.75f), 2, kDemoMapInkColor);
+               }));
+    AddPicture(data, "Minimap/wm_button_m.tga",
+               ButtonStrip(32, 128, 0, [](Canvas& c, float x, float y, float w, float h, int32_t) {
+                   c.Triangle(x + w * 0.25f, y + h * 0.5f, x + w * 0.72f, y + h * 0.22f,
+                              x + w * 0.72f, y + h * 0.78f, kDemoMapInkColor);
+               }));
+    AddPicture(data, "Minimap/wm_button_w.tga",
+               ButtonStrip(32, 128, 0, [](Canvas& c, float x, float y, float w, float h, int32_t) {
+                   Disc(c, x + w * 0.5f, y + h * 0.5f, w * 0.3f, kDemoWorldSeaColor);
+                   Disc(c, x + w * 0.44f, y + h * 0.46f, w * 0.14f, kDemoWorldLandColor);
+               }));
 }
 
 void AddRadarPictures(DemoData& data) {
@@ -243,11 +283,34 @@ void AddRadarPictures(DemoData& data) {
     Canvas rim(8, 12);
     rim.Triangle(4.0f, 0.0f, 0.0f, 12.0f, 8.0f, 12.0f, kDemoPartyMarkerColor);
     AddPicture(data, "Rader/npcarrow.tga", rim);
-    AddPicture(data, "Rader/button/main_map_button.tga", ButtonStrip(32, 64));
-    for (const char* name :
-         {"Rader/button/main_map_button_party.tga", "Rader/button/main_map_button_monster.tga",
-          "Rader/button/main_map_button_pc.tga"}) {
-        AddPicture(data, name, ButtonStrip(16, 64));
+    // Zoom in (+, the left half) and out (-, the right half).
+    Canvas zoom(32, 64);
+    const Canvas zoomIn = ButtonStrip(16, 64, 0, [](Canvas& c, float x, float y, float w, float h,
+                                                    int32_t) { GlyphPlus(c, x, y, w, h, false); });
+    const Canvas zoomOut = ButtonStrip(16, 64, 0, [](Canvas& c, float x, float y, float w, float h,
+                                                     int32_t) { GlyphPlus(c, x, y, w, h, true); });
+    for (int32_t y = 0; y < 64; ++y) {
+        for (int32_t x = 0; x < 16; ++x) {
+            zoom.Fill(x, y, x + 1, y + 1, zoomIn.At(x, y));
+            zoom.Fill(x + 16, y, x + 17, y + 1, zoomOut.At(x, y));
+        }
+    }
+    AddPicture(data, "Rader/button/main_map_button.tga", zoom);
+    // The three toggles, 13 and 15 texels apart: faces of 12 x 12 in the middle of their 16 x 16
+    // cells so that they do not overlap, each with a dot of the markers it hides, dimmed while
+    // it is checked (the markers hidden).
+    for (const auto& [name, colour] :
+         {std::pair{"Rader/button/main_map_button_party.tga", kDemoPartyMarkerColor},
+          std::pair{"Rader/button/main_map_button_monster.tga", kDemoMonsterMarkerColor},
+          std::pair{"Rader/button/main_map_button_pc.tga", kDemoPlayerMarkerColor}}) {
+        AddPicture(data, name,
+                   ButtonStrip(16, 64, 2,
+                               [colour = colour](Canvas& c, float x, float y, float w, float h,
+                                                 int32_t state) {
+                                   const uint32_t dot =
+                                       state == 2 ? (colour & 0x00FFFFFFu) | 0x60000000u : colour;
+                                   Disc(c, x + w * 0.5f, y + h * 0.5f, w * 0.28f, dot);
+                               }));
     }
 }
 

@@ -48,6 +48,7 @@ using velmor::demo::kDemoMerchantTypeId;
 using velmor::demo::kDemoMerchantX;
 using velmor::demo::kDemoMerchantZ;
 using velmor::demo::kDemoMonsterMarkerColor;
+using velmor::demo::kDemoPartyMarkerColor;
 using velmor::demo::kDemoPlayerMarkerColor;
 using velmor::demo::kDemoQuestMarkerColor;
 using velmor::demo::kDemoRadarFrameColor;
@@ -249,6 +250,12 @@ TEST_F(DemoMapTest, TheMapPicturesShowTheZoneWhereTheWorldIs) {
     probes.push_back({"Rader/minimap_icon_pc.tga", 16, 8, 8, kDemoPlayerMarkerColor});
     probes.push_back({"Rader/minimap_icon_armour.tga", 16, 8, 8, kDemoServiceMarkerColor});
     probes.push_back({"Rader/minimap_icon_monster.tga", 16, 0, 0, 0});
+    // The radar's toggles stand 13 and 15 apart: each face is clear at its cell's edges, so
+    // that none covers its neighbour, and shows a dot of the markers it hides.
+    probes.push_back({"Rader/button/main_map_button_party.tga", 16, 8, 8, kDemoPartyMarkerColor});
+    probes.push_back({"Rader/button/main_map_button_party.tga", 16, 0, 8, 0});
+    probes.push_back({"Rader/button/main_map_button_monster.tga", 16, 15, 8, 0});
+    probes.push_back({"Rader/button/main_map_button_pc.tga", 16, 8, 8, kDemoPlayerMarkerColor});
     // The quest marks: a disc of their colour round their sign.
     probes.push_back({"Rader/Radar_queststart.tga", 16, 3, 8, kDemoQuestMarkerColor});
     probes.push_back({"Rader/Radar_questend.tga", 16, 3, 8, kDemoQuestMarkerColor});
