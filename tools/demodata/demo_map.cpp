@@ -1,8 +1,9 @@
-// The practice zone's maps: the map board's zone picture and frame, the radar's picture, frame,
-// disc mask and markers, the world map with its one zone, the map command files, the zone's
-// area data, which places the NPC's service mark, and the town-move window with its scroll's
-// one town. Everything is drawn in code from the zone's
-// own layout (demo_layout.h), so the maps show the field the world file builds.
+// The practice zone's maps: the map board's zone picture with its names, frame and filter
+// panel, the radar's picture, frame, disc mask, buttons and markers (quest marks among them),
+// the world map with its one zone, the map command files, the zone's area data, which places
+// the NPC's service mark, and the town-move window with its scroll's one town. Everything is
+// drawn in code from the zone's own layout (demo_layout.h), so the maps show the field the
+// world file builds.
 
 #include <algorithm>
 #include <cmath>
