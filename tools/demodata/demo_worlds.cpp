@@ -57,7 +57,8 @@ uint16_t StepOf(float height) {
 // The zone's ground, a step every 2 units. The meadow round the practice server's people (within
 // kDemoMeadowRadius of its middle) lies flat just above the water's level; low hills rise beyond
 // it; the lake's hollow sinks below the water in a round bowl. The road (kind 1, the dirt layer)
-// runs north through the meadow.
+// runs the whole field from south to north through the meadow. The shapes are demo_layout.h's,
+// which the zone's maps draw too.
 test::TerrainSection ZoneTerrain() {
     test::TerrainSection section = test::FlatTerrainSection(kDemoZoneSize, kDemoGroundStep, 0);
     section.layers = {{kDemoGrassDetail, 16.0f, "ch_walkg001.wav"}, {kDemoDirtDetail, 8.0f, ""}};
