@@ -91,14 +91,15 @@ void ExpectTownMove(const PracticeServer& server, const std::string& output, pid
     Shot world;
     ASSERT_TRUE(WaitForNamedShot(shots, "town-move-world", world))
         << velmor::test::ReadFileText(output);
-    const int regionX = mapX + (kDemoWorldZoneLeft + kDemoWorldZoneRight) / 2;
+    const int regionX = mapX + kDemoWorldZoneLeft;
     const int regionY = mapY + (kDemoWorldZoneTop + kDemoWorldZoneBottom) / 2;
     ExpectProbes(
         world,
         {
             {"the sea", mapX + 40, mapY + 40, kDemoWorldSeaColor},
             {"the sea", mapX + 470, mapY + 470, kDemoWorldSeaColor},
-            {"the meadow's region", regionX, regionY, kDemoWorldHighlightColor},
+            {"the meadow's region's rim", regionX + 1, regionY, kDemoWorldHighlightColor},
+            {"the land round the region", regionX - 20, regionY, kDemoWorldLandColor},
             {"the window's title bar", kDemoTownMoveX + 20, kDemoTownMoveY + 16,
              kDemoMapFrameColor},
             {"the window's panel", kDemoTownMoveX + 8, kDemoTownMoveY + 300, kDemoTownMoveColor},
@@ -117,9 +118,15 @@ void ExpectTownMove(const PracticeServer& server, const std::string& output, pid
                      {"the waystone", stoneX, stoneY, kDemoWaystoneColor},
                      {"the meadow", mapX + MapPixel(kDemoMeadowX) - 15,
                       mapY + MapPixel(kDemoZoneSize - kDemoMeadowZ) - 15, kDemoMapMeadowColor},
-                     {"the field", mapX + 256, mapY + 256, kDemoMapFieldColor},
+                     {"the hills", mapX + 256, mapY + 256, kDemoMapHillColor},
+                     {"the road", mapX + MapPixel(kDemoMeadowX),
+                      mapY + MapPixel(kDemoZoneSize - 900.0f), kDemoMapRoadColor},
                  },
                  6);
+    EXPECT_LE(NearestIn(local, stoneX + kDemoWaystoneHalf, stoneY - 8, stoneX + 60, stoneY + 4,
+                        kDemoMapTextColor),
+              8u)
+        << "the waystone's name beside it on the local map";
     EXPECT_EQ(WaitForOutput(output, "demo pilot: town move: asked", client),
               "demo pilot: town move: asked \"Travel to East Waystone?\"");
     // The question's box, 290 x 172 in the middle of the screen: framed on every side, its
@@ -217,10 +224,12 @@ TEST(GlDemoMapTest, TheMapBoardAndTheRadarShowTheZoneAndAScrollCarriesThePlayer)
     ExpectProbes(
         map,
         {
-            {"the field in the picture's middle", pictureX + 256, pictureY + 256,
-             demo::kDemoMapFieldColor},
-            {"the field near the picture's right edge", pictureX + 500, pictureY + 300,
-             demo::kDemoMapFieldColor},
+            {"the hills in the picture's middle", pictureX + 256, pictureY + 256,
+             demo::kDemoMapHillColor},
+            {"the field east of the meadow", pictureX + MapPixel(400.0f),
+             pictureY + MapPixel(demo::kDemoZoneSize - 100.0f), demo::kDemoMapFieldColor},
+            {"the road north of the meadow", pictureX + MapPixel(demo::kDemoMeadowX),
+             pictureY + MapPixel(demo::kDemoZoneSize - 900.0f), demo::kDemoMapRoadColor},
             {"the meadow", meadowX + 15, meadowY - 15, demo::kDemoMapMeadowColor},
             {"the lake", pictureX + MapPixel(demo::kDemoLakeX),
              pictureY + MapPixel(demo::kDemoZoneSize - demo::kDemoLakeZ), demo::kDemoMapLakeColor},
@@ -237,6 +246,24 @@ TEST(GlDemoMapTest, TheMapBoardAndTheRadarShowTheZoneAndAScrollCarriesThePlayer)
                         demo::kDemoServiceMarkerColor),
               6u)
         << "the NPC's service near " << serviceX << "," << serviceY;
+
+    // The zone's names over the picture: the waystone's beside its square.
+    const int nameX = pictureX + MapPixel(demo::kDemoTownX) + demo::kDemoWaystoneHalf;
+    const int nameY = pictureY + MapPixel(demo::kDemoZoneSize - demo::kDemoTownZ);
+    EXPECT_LE(NearestIn(map, nameX, nameY - 8, nameX + 60, nameY + 4, demo::kDemoMapTextColor), 8u)
+        << "the waystone's name right of " << nameX << "," << nameY;
+
+    // The filter panel right of the board and 68 below its top, whole on the screen: its
+    // parchment, and its right edge's rim 168 from its left.
+    const int panelX = boardX + 541, panelY = boardY + 68;
+    EXPECT_LE(panelX + demo::kDemoMapFilterPanelWidth, demo::kScreenWidth);
+    ExpectProbes(map,
+                 {
+                     {"the filter panel", panelX + 150, panelY + 256, demo::kDemoMapFrameColor},
+                     {"the filter panel's right rim", panelX + demo::kDemoMapFilterPanelWidth - 1,
+                      panelY + 256, demo::kDemoMapRimColor},
+                 },
+                 6);
 
     // Closed again by its key.
     EXPECT_FALSE(WaitForOutput(run.output, "demo pilot: map board closed", run.client).empty())
@@ -274,9 +301,9 @@ TEST(GlDemoMapTest, TheMapBoardAndTheRadarShowTheZoneAndAScrollCarriesThePlayer)
             << "the radar's ring at " << x << "," << y << std::hex << ": " << radar.At(x, y);
     }
     EXPECT_LE(NearestIn(radar, radarX + 103 - 2, radarY + 116 - 2, radarX + 103 + 2,
-                        radarY + 116 + 2, demo::kDemoMapMeadowColor),
+                        radarY + 116 + 2, demo::DemoMapGroundColor(playerX, playerZ)),
               8u)
-        << "the meadow under the player on the disc";
+        << "the ground under the player on the disc (the road through the meadow)";
     EXPECT_LE(ChannelDistance(radar.At(centreX, centreY), demo::kDemoMapArrowColor), 6u)
         << "the view arrow on the centre" << std::hex << ": " << radar.At(centreX, centreY);
 

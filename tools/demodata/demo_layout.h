@@ -68,13 +68,17 @@
 //   Script/LevelAndDeath/LevelAndDeath_USA.xml, interface/Death/*.tga
 //                                                   the level-up message and the death view
 //   interface/MiniMap/1.tga, MiniMap_1.tga, text/1_USA.tga, interface/Rader/*.tga,
-//     interface/Minimap/wm_*.tga, WorldMap.cfg, Dungeon_MiniMap.cfg, World/1.svmap
-//                                                   the zone's maps: the map board, the radar,
-//                                                   the world map and the NPC's service mark
+//     interface/Rader/text/filter_*_USA.tga, interface/Minimap/wm_*.tga, WorldMap.cfg,
+//     Dungeon_MiniMap.cfg, World/1.svmap             the zone's maps: the map board with its
+//                                                   names and filter panel, the radar, the world
+//                                                   map, the quest marks and the NPC's service
+//                                                   mark
 //   Script/GeneralTownMove/GeneralTownMove_USA.xml, GeneralMoveTowns_Client.xml
 //                                                   the town-move window and its scroll's town
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
@@ -412,14 +416,64 @@ inline constexpr uint32_t kDemoCheckMarkColor = 0xFFF0D060;
 inline constexpr float kDemoMerchantX = 103.5f;
 inline constexpr float kDemoMerchantZ = 108.0f;
 
+// The zone's ground (demo_worlds.cpp builds the terrain from it, demo_map.cpp the maps): the
+// meadow lies flat within kDemoMeadowRadius of its middle; beyond it low hills rise, their
+// height above the meadow DemoZoneHillHeight; the lake's hollow (kDemoLake*) sinks below the
+// water; the road (the dirt layer) runs the whole field from south to north, kDemoRoadHalfWidth
+// either side of the meadow's middle.
+inline constexpr float kDemoRoadHalfWidth = 3.0f;
+inline float DemoZoneHillHeight(float x, float z) {
+    const float dx = x - kDemoMeadowX, dz = z - kDemoMeadowZ;
+    const float out = std::sqrt(dx * dx + dz * dz) - kDemoMeadowRadius;
+    if (out <= 0.0f) {
+        return 0.0f;
+    }
+    return (std::sin(x * 0.031f) + std::cos(z * 0.027f) + 2.0f) * std::min(out, 60.0f) * 0.05f;
+}
+inline bool DemoZoneInLake(float x, float z) {
+    const float dx = x - kDemoLakeX, dz = z - kDemoLakeZ;
+    return dx * dx + dz * dz < kDemoLakeRadius * kDemoLakeRadius;
+}
+inline bool DemoZoneOnRoad(float x) { return std::fabs(x - kDemoMeadowX) < kDemoRoadHalfWidth; }
+
 // The zone's maps (demo_map.cpp). The map board's zone picture (MiniMap/1.tga, 512 x 512) and
 // the radar's (MiniMap/MiniMap_1.tga, 1024 x 1024) show the whole field, north up, at half and
-// at one texel per world unit: the field in kDemoMapFieldColor, the meadow (kDemoMeadow*) in
-// kDemoMapMeadowColor, the lake (kDemoLake*) in kDemoMapLakeColor. A world point (x, z) lies at
-// texel (x, kDemoZoneSize - z) of the radar's picture and at half that on the board's.
+// at one texel per world unit, in the colours of DemoMapGroundColor: the meadow in
+// kDemoMapMeadowColor, the field beyond it in kDemoMapFieldColor, the hills from
+// kDemoMapHillHeight up in kDemoMapHillColor and from kDemoMapHighHillHeight up in
+// kDemoMapHighHillColor, the road in kDemoMapRoadColor, the lake in kDemoMapLakeColor; over the
+// ground the hut (kDemoHutColor), the rocks (kDemoRockColor), the trees (kDemoLeavesColor) and
+// the waystone. A world point (x, z) lies at texel (x, kDemoZoneSize - z) of the radar's picture
+// and at half that on the board's. The zone's text layer (MiniMap/text/1_USA.tga, 512 x 512,
+// drawn over the board's picture and the town move's local map) names the meadow, the lake,
+// the road, the waystone and the hills in kDemoMapTextColor over a shadow of
+// kDemoMapInkColor; it is clear elsewhere.
 inline constexpr uint32_t kDemoMapFieldColor = 0xFF5A6E34;
 inline constexpr uint32_t kDemoMapMeadowColor = 0xFF96C85A;
 inline constexpr uint32_t kDemoMapLakeColor = 0xFF3A78C8;
+inline constexpr uint32_t kDemoMapHillColor = 0xFF7A7A44;
+inline constexpr uint32_t kDemoMapHighHillColor = 0xFF9A8A5A;
+inline constexpr uint32_t kDemoMapRoadColor = 0xFFB48C5A;
+inline constexpr uint32_t kDemoMapTextColor = 0xFFF4ECD0;
+inline constexpr uint32_t kDemoMapInkColor = 0xFF2B1200;
+inline constexpr float kDemoMapHillHeight = 4.0f;
+inline constexpr float kDemoMapHighHillHeight = 8.0f;
+inline uint32_t DemoMapGroundColor(float x, float z) {
+    if (DemoZoneInLake(x, z)) {
+        return kDemoMapLakeColor;
+    }
+    if (DemoZoneOnRoad(x)) {
+        return kDemoMapRoadColor;
+    }
+    const float dx = x - kDemoMeadowX, dz = z - kDemoMeadowZ;
+    if (dx * dx + dz * dz <= kDemoMeadowRadius * kDemoMeadowRadius) {
+        return kDemoMapMeadowColor;
+    }
+    const float height = DemoZoneHillHeight(x, z);
+    return height >= kDemoMapHighHillHeight ? kDemoMapHighHillColor
+           : height >= kDemoMapHillHeight   ? kDemoMapHillColor
+                                            : kDemoMapFieldColor;
+}
 // Rader/arrow_view.tga (128 x 128), drawn by the board and the radar centred on the player: a
 // dot of kDemoMapArrowRadius texels in kDemoMapArrowColor at its middle and a wedge toward the
 // facing reaching kDemoMapArrowReach texels from it; the rest is clear.
@@ -427,8 +481,12 @@ inline constexpr uint32_t kDemoMapArrowColor = 0xFFFFE040;
 inline constexpr int32_t kDemoMapArrowRadius = 3;
 inline constexpr int32_t kDemoMapArrowReach = 6;
 // The board's frame (Rader/map_up.tga, map_left, map_right, bottom), parchment-coloured so that
-// the zone's name reads on it.
+// the zone's name reads on it, and its filter panel (Rader/filter.tga) in the same colour,
+// kDemoMapFilterPanelWidth wide, its texts (Rader/text/filter_*) in kDemoMapInkColor; each
+// piece has a rim 2 texels wide in kDemoMapRimColor.
 inline constexpr uint32_t kDemoMapFrameColor = 0xFFD8C8A0;
+inline constexpr uint32_t kDemoMapRimColor = 0xFF6A5232;
+inline constexpr int32_t kDemoMapFilterPanelWidth = 168;
 // The radar: its frame (Rader/main_map.tga) is a ring of kDemoRadarFrameColor round the
 // window's point (104, 104) from kDemoRadarRingInner to kDemoRadarRingOuter texels, and a strip
 // under it for the buttons; its disc mask (Rader/main_map_bg.tga) is opaque within
@@ -444,12 +502,23 @@ inline constexpr uint32_t kDemoMonsterMarkerColor = 0xFFE02828;
 inline constexpr uint32_t kDemoPlayerMarkerColor = 0xFF28A0E0;
 inline constexpr uint32_t kDemoPartyMarkerColor = 0xFF40E080;
 inline constexpr uint32_t kDemoServiceMarkerColor = 0xFFF08CF0;
-// The world map (Minimap/wm_map.tga, 512 x 512, in kDemoWorldSeaColor) and its one zone, the
-// practice meadow, a square of kDemoWorldLandColor at kDemoWorldZone* (the click rectangle too);
-// the highlight (wm_e1.tga) fills the same square in kDemoWorldHighlightColor.
+// The quest marks (Rader/Radar_queststart, questend, questlow): a disc with its sign.
+inline constexpr uint32_t kDemoQuestMarkerColor = 0xFFFFC828;
+inline constexpr uint32_t kDemoLowQuestMarkerColor = 0xFFA0A0A0;
+// The world map (Minimap/wm_map.tga, 512 x 512): a continent of kDemoWorldLandColor in the sea
+// (kDemoWorldSeaColor, lighter shoals kDemoWorldShoalColor along the coasts) with mountains and
+// woods; its one zone, the practice meadow, is the land's square at kDemoWorldZone* (the click
+// rectangle too). Its highlight (wm_e1.tga, 128 x 128) rims that square kDemoWorldRimWidth
+// texels wide in kDemoWorldHighlightColor and veils it in kDemoWorldVeilColor; its label
+// (wm_f1.tga) names it.
 inline constexpr uint32_t kDemoWorldSeaColor = 0xFF1E3A5A;
+inline constexpr uint32_t kDemoWorldShoalColor = 0xFF2E5A80;
 inline constexpr uint32_t kDemoWorldLandColor = 0xFF6A8A4A;
-inline constexpr uint32_t kDemoWorldHighlightColor = 0xFFB8D87A;
+inline constexpr uint32_t kDemoWorldMountainColor = 0xFF8A7A5A;
+inline constexpr uint32_t kDemoWorldWoodColor = 0xFF3A6A32;
+inline constexpr uint32_t kDemoWorldHighlightColor = 0xFFF0E890;
+inline constexpr uint32_t kDemoWorldVeilColor = 0x40FFFFE0;
+inline constexpr int32_t kDemoWorldRimWidth = 3;
 inline constexpr int32_t kDemoWorldZoneLeft = 200, kDemoWorldZoneTop = 180;
 inline constexpr int32_t kDemoWorldZoneRight = 320, kDemoWorldZoneBottom = 300;
 

@@ -57,7 +57,8 @@ uint16_t StepOf(float height) {
 // The zone's ground, a step every 2 units. The meadow round the practice server's people (within
 // kDemoMeadowRadius of its middle) lies flat just above the water's level; low hills rise beyond
 // it; the lake's hollow sinks below the water in a round bowl. The road (kind 1, the dirt layer)
-// runs north through the meadow.
+// runs the whole field from south to north through the meadow. The shapes are demo_layout.h's,
+// which the zone's maps draw too.
 test::TerrainSection ZoneTerrain() {
     test::TerrainSection section = test::FlatTerrainSection(kDemoZoneSize, kDemoGroundStep, 0);
     section.layers = {{kDemoGrassDetail, 16.0f, "ch_walkg001.wav"}, {kDemoDirtDetail, 8.0f, ""}};
@@ -66,13 +67,10 @@ test::TerrainSection ZoneTerrain() {
         for (int32_t column = 0; column < width; ++column) {
             const float x = static_cast<float>(column) * 2.0f;
             const float z = static_cast<float>(row) * 2.0f;
-            const float dx = x - kDemoMeadowX, dz = z - kDemoMeadowZ;
-            const float out = std::sqrt(dx * dx + dz * dz) - kDemoMeadowRadius;
             const size_t at =
                 static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column);
-            if (out > 0.0f) {
-                const float hills = (std::sin(x * 0.031f) + std::cos(z * 0.027f) + 2.0f) *
-                                    std::min(out, 60.0f) * 0.05f;
+            const float hills = DemoZoneHillHeight(x, z);
+            if (hills > 0.0f) {
                 section.steps[at] = static_cast<uint16_t>(kDemoGroundStep + hills * 50.0f);
             }
             const float lx = x - kDemoLakeX, lz = z - kDemoLakeZ;
@@ -81,7 +79,7 @@ test::TerrainSection ZoneTerrain() {
                 section.steps[at] = StepOf(kDemoMeadowHeight -
                                            (kDemoMeadowHeight + kDemoLakeDepth) * (1.0f - lake));
             }
-            if (std::fabs(dx) < 3.0f) {
+            if (DemoZoneOnRoad(x)) {
                 section.kinds[at] = 1;
             }
         }

@@ -25,24 +25,36 @@
 namespace {
 
 using velmor::demo::BuildDemoData;
+using velmor::demo::WriteDemoData;
+using velmor::demo::kDemoHut;
 using velmor::demo::kDemoLakeX;
 using velmor::demo::kDemoLakeZ;
+using velmor::demo::kDemoLowQuestMarkerColor;
 using velmor::demo::kDemoMapArrowColor;
 using velmor::demo::kDemoMapArrowRadius;
 using velmor::demo::kDemoMapArrowReach;
 using velmor::demo::kDemoMapFieldColor;
+using velmor::demo::kDemoMapFilterPanelWidth;
+using velmor::demo::kDemoMapFrameColor;
+using velmor::demo::kDemoMapHighHillColor;
+using velmor::demo::kDemoMapHillColor;
 using velmor::demo::kDemoMapLakeColor;
 using velmor::demo::kDemoMapMeadowColor;
+using velmor::demo::kDemoMapRoadColor;
+using velmor::demo::kDemoMeadowRadius;
 using velmor::demo::kDemoMeadowX;
 using velmor::demo::kDemoMeadowZ;
 using velmor::demo::kDemoMerchantTypeId;
 using velmor::demo::kDemoMerchantX;
 using velmor::demo::kDemoMerchantZ;
 using velmor::demo::kDemoMonsterMarkerColor;
+using velmor::demo::kDemoPartyMarkerColor;
 using velmor::demo::kDemoPlayerMarkerColor;
+using velmor::demo::kDemoQuestMarkerColor;
 using velmor::demo::kDemoRadarFrameColor;
 using velmor::demo::kDemoRadarRingInner;
 using velmor::demo::kDemoRadarRingOuter;
+using velmor::demo::kDemoRoofColor;
 using velmor::demo::kDemoServiceMarkerColor;
 using velmor::demo::kDemoTownMoveMapX;
 using velmor::demo::kDemoTownMoveMapY;
@@ -53,13 +65,16 @@ using velmor::demo::kDemoTownX;
 using velmor::demo::kDemoTownZ;
 using velmor::demo::kDemoWaystoneColor;
 using velmor::demo::kDemoWaystoneHalf;
+using velmor::demo::kDemoWorldHighlightColor;
+using velmor::demo::kDemoWorldLandColor;
+using velmor::demo::kDemoWorldSeaColor;
+using velmor::demo::kDemoWorldVeilColor;
 using velmor::demo::kDemoWorldZoneBottom;
 using velmor::demo::kDemoWorldZoneLeft;
 using velmor::demo::kDemoWorldZoneRight;
 using velmor::demo::kDemoWorldZoneTop;
 using velmor::demo::kDemoZone;
 using velmor::demo::kDemoZoneSize;
-using velmor::demo::WriteDemoData;
 
 class DemoMapTest : public ::testing::Test {
 protected:
@@ -112,14 +127,26 @@ TEST_F(DemoMapTest, TheWorldMapHoldsTheZoneAndNoDungeon) {
     EXPECT_EQ(at(kDemoWorldZoneRight + 1, kDemoWorldZoneBottom), -1);
     EXPECT_EQ(at(kDemoWorldZoneLeft - 1, kDemoWorldZoneTop), -1);
     EXPECT_TRUE(config.dungeons.empty());
-    // Its highlight covers the click square, drawn at the square's corner.
+    // Its highlight rims the click square and veils it, drawn at the square's corner; it is
+    // clear beyond the square.
     EXPECT_EQ(zone.imageX, kDemoWorldZoneLeft);
     EXPECT_EQ(zone.imageY, kDemoWorldZoneTop);
+    const int32_t side = kDemoWorldZoneRight - kDemoWorldZoneLeft + 1;
     const plat::gfx::Image highlight = Picture("Minimap/wm_e1.tga");
-    EXPECT_EQ(static_cast<int32_t>(highlight.Width()),
-              kDemoWorldZoneRight - kDemoWorldZoneLeft + 1);
-    EXPECT_EQ(static_cast<int32_t>(highlight.Height()),
-              kDemoWorldZoneBottom - kDemoWorldZoneTop + 1);
+    ASSERT_EQ(highlight.Width(), 128u);
+    ASSERT_EQ(highlight.Height(), 128u);
+    EXPECT_EQ(TexelAt(highlight, 0, side / 2), kDemoWorldHighlightColor);
+    EXPECT_EQ(TexelAt(highlight, side - 1, side / 2), kDemoWorldHighlightColor);
+    EXPECT_EQ(TexelAt(highlight, side / 2, side - 1), kDemoWorldHighlightColor);
+    EXPECT_EQ(TexelAt(highlight, side / 2, side / 2), kDemoWorldVeilColor);
+    EXPECT_EQ(TexelAt(highlight, side + 2, side / 2) >> 24, 0u);
+    // The world picture: land under the region's middle, sea in the corners.
+    const plat::gfx::Image world = Picture("Minimap/wm_map.tga");
+    EXPECT_EQ(TexelAt(world, (kDemoWorldZoneLeft + kDemoWorldZoneRight) / 2,
+                      (kDemoWorldZoneTop + kDemoWorldZoneBottom) / 2),
+              kDemoWorldLandColor);
+    EXPECT_EQ(TexelAt(world, 5, 5), kDemoWorldSeaColor);
+    EXPECT_EQ(TexelAt(world, 506, 506), kDemoWorldSeaColor);
 }
 
 TEST_F(DemoMapTest, TheAreaDataMarksTheMerchantWhereTheServerPlacesIt) {
@@ -197,12 +224,21 @@ TEST_F(DemoMapTest, TheMapPicturesShowTheZoneWhereTheWorldIs) {
     std::vector<Probe> probes;
     for (const auto& [name, size] :
          {std::pair{"MiniMap/1.tga", 512}, std::pair{"MiniMap/MiniMap_1.tga", 1024}}) {
-        probes.push_back({name, size, texel(kDemoMeadowX, size),
-                          texel(kDemoZoneSize - kDemoMeadowZ, size), kDemoMapMeadowColor});
-        probes.push_back({name, size, texel(kDemoLakeX, size),
-                          texel(kDemoZoneSize - kDemoLakeZ, size), kDemoMapLakeColor});
-        probes.push_back({name, size, size / 2, size / 2, kDemoMapFieldColor});
-        probes.push_back({name, size, size - 1, 0, kDemoMapFieldColor});
+        const auto probe = [&, name = name, size = size](float x, float z, uint32_t colour) {
+            probes.push_back({name, size, texel(x, size), texel(kDemoZoneSize - z, size), colour});
+        };
+        probe(kDemoMeadowX + 20.0f, kDemoMeadowZ - 20.0f, kDemoMapMeadowColor);
+        probe(kDemoLakeX, kDemoLakeZ, kDemoMapLakeColor);
+        // The road runs the whole field north of the meadow and south of it.
+        probe(kDemoMeadowX, 900.0f, kDemoMapRoadColor);
+        probe(kDemoMeadowX, 20.0f, kDemoMapRoadColor);
+        // Just beyond the meadow the field is low; far from it the hills rise.
+        probe(kDemoMeadowX + kDemoMeadowRadius + 12.0f, kDemoMeadowZ, kDemoMapFieldColor);
+        probe(400.0f, 100.0f, kDemoMapFieldColor);
+        probe(512.0f, 512.0f, kDemoMapHillColor);
+        probe(1022.0f, 2.0f, kDemoMapHighHillColor);
+        // The hut's roof seen from above.
+        probe(kDemoHut.x, kDemoHut.z, kDemoRoofColor);
     }
     // The arrow's dot in the middle, clear round it; the markers' discs in the middle.
     probes.push_back({"Rader/arrow_view.tga", 128, 64, 64, kDemoMapArrowColor});
@@ -214,6 +250,17 @@ TEST_F(DemoMapTest, TheMapPicturesShowTheZoneWhereTheWorldIs) {
     probes.push_back({"Rader/minimap_icon_pc.tga", 16, 8, 8, kDemoPlayerMarkerColor});
     probes.push_back({"Rader/minimap_icon_armour.tga", 16, 8, 8, kDemoServiceMarkerColor});
     probes.push_back({"Rader/minimap_icon_monster.tga", 16, 0, 0, 0});
+    // The radar's toggles stand 13 and 15 apart: each face is clear at its cell's edges, so
+    // that none covers its neighbour, and shows a dot of the markers it hides.
+    probes.push_back({"Rader/button/main_map_button_party.tga", 16, 8, 8, kDemoPartyMarkerColor});
+    probes.push_back({"Rader/button/main_map_button_party.tga", 16, 0, 8, 0});
+    probes.push_back({"Rader/button/main_map_button_monster.tga", 16, 15, 8, 0});
+    probes.push_back({"Rader/button/main_map_button_pc.tga", 16, 8, 8, kDemoPlayerMarkerColor});
+    // The quest marks: a disc of their colour round their sign.
+    probes.push_back({"Rader/Radar_queststart.tga", 16, 3, 8, kDemoQuestMarkerColor});
+    probes.push_back({"Rader/Radar_questend.tga", 16, 3, 8, kDemoQuestMarkerColor});
+    probes.push_back({"Rader/Radar_questlow.tga", 16, 3, 8, kDemoLowQuestMarkerColor});
+    probes.push_back({"Rader/Radar_questend.tga", 16, 0, 0, 0});
     // The radar's ring round the window's (104, 104) and its clear middle; the mask opaque on
     // the disc's (96, 91) and clear in its corner.
     const int32_t ring = (kDemoRadarRingInner + kDemoRadarRingOuter) / 2;
@@ -227,6 +274,39 @@ TEST_F(DemoMapTest, TheMapPicturesShowTheZoneWhereTheWorldIs) {
         EXPECT_EQ(TexelAt(image, p.x, p.y), p.colour)
             << p.picture << " at " << p.x << "," << p.y << std::hex << ": "
             << TexelAt(image, p.x, p.y);
+    }
+}
+
+// The map windows draw these pictures at their own size, which the client takes rounded up to
+// powers of two: each must be a power of two on both sides, or the window stretches it (the
+// filter panel ran off the screen that way). The panel fills its 168 columns and is clear
+// beyond them; the zone's names leave the meadow's middle, where the marks stand, clear.
+TEST_F(DemoMapTest, PicturesDrawnAtTheirOwnSizeKeepThatSize) {
+    const auto powerOfTwo = [](uint32_t n) { return n != 0 && (n & (n - 1)) == 0; };
+    for (const char* name :
+         {"MiniMap/1.tga", "MiniMap/text/1_USA.tga", "Rader/bottom.tga", "Rader/filter.tga",
+          "Rader/text/filter_MainTitle_USA.tga", "Rader/text/filter_01_USA.tga",
+          "Rader/text/filter_02_USA.tga", "Rader/text/filter_03_USA.tga",
+          "Rader/text/filter_04_USA.tga", "Rader/text/filter_05_USA.tga",
+          "Rader/text/filter_06_USA.tga", "Rader/main_map_bg.tga", "Minimap/wm_e1.tga",
+          "Minimap/wm_f1.tga"}) {
+        const plat::gfx::Image image = Picture(name);
+        EXPECT_TRUE(powerOfTwo(image.Width()) && powerOfTwo(image.Height()))
+            << name << " is " << image.Width() << " x " << image.Height();
+    }
+    const plat::gfx::Image panel = Picture("Rader/filter.tga");
+    ASSERT_EQ(panel.Width(), 256u);
+    EXPECT_EQ(TexelAt(panel, kDemoMapFilterPanelWidth / 2, 256), kDemoMapFrameColor);
+    EXPECT_EQ(TexelAt(panel, kDemoMapFilterPanelWidth + 1, 256) >> 24, 0u);
+    const plat::gfx::Image names = Picture("MiniMap/text/1_USA.tga");
+    ASSERT_EQ(names.Width(), 512u);
+    const int32_t meadowX = static_cast<int32_t>(kDemoMeadowX * 512 / kDemoZoneSize);
+    const int32_t meadowY = static_cast<int32_t>((kDemoZoneSize - kDemoMeadowZ) * 512 / kDemoZoneSize);
+    for (int32_t y = meadowY - 20; y <= meadowY + 20; ++y) {
+        for (int32_t x = meadowX - 20; x <= meadowX + 20; ++x) {
+            ASSERT_EQ(TexelAt(names, x, y) >> 24, 0u) << "a name over the meadow at " << x << ","
+                                                      << y;
+        }
     }
 }
 
