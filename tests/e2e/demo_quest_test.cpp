@@ -107,16 +107,25 @@ TEST(GlDemoQuestTest, TakeTheHuntersQuestKillItsBeetlesAndHandItIn) {
         << ReadFileText(run.output);
     const std::string handedIn =
         WaitForOutput(run.output, "demo pilot: quest handed in: ", run.client);
+    char tracker[8] = {};
     ASSERT_EQ(std::sscanf(handedIn.c_str(),
-                          "demo pilot: quest handed in: Beetle Hunt, window at %d, %d", &x, &y),
-              2)
+                          "demo pilot: quest handed in: Beetle Hunt, window at %d, %d, tracker %7s",
+                          &x, &y, tracker),
+              3)
         << ReadFileText(run.output);
+    EXPECT_STREQ(tracker, "hidden") << "the quest leaves the tracker";
     Shot result;
     ASSERT_TRUE(WaitForNamedShot(run.shots, "quest-reward", result)) << ReadFileText(run.output);
     EXPECT_LE(QuestWindow(result, x, y, kDemoQuestResultColor), kFlat) << "the result's background";
+    // Whatever stands behind the tracker's place (a body of a colour like the icon's), no whole
+    // icon is drawn there.
+    const int iconX = trackerX + kTrackerIconX, iconY = trackerY + kTrackerIconY;
+    const int iconSize = kDemoQuestIconSize;
     for (const uint32_t icon : {kDemoQuestProgressIconColor, kDemoQuestReadyIconColor}) {
-        EXPECT_GT(TrackerIcon(result, trackerX, trackerY, icon), kFlat * 4)
-            << "no tracker after the hand-in";
+        EXPECT_GT(FarthestIn(result, iconX + 2, iconY + 2, iconX + iconSize - 3,
+                             iconY + iconSize - 3, icon),
+                  kFlat)
+            << "no tracker icon after the hand-in";
     }
     for (const char* line : {"demo pilot: chat You received 500 money.",
                              "demo pilot: chat You received Beetle-Shell Jerkin (1).",

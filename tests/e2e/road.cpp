@@ -221,6 +221,16 @@ uint32_t NearestIn(const Shot& shot, int left, int top, int right, int bottom, u
     return best;
 }
 
+uint32_t FarthestIn(const Shot& shot, int left, int top, int right, int bottom, uint32_t colour) {
+    uint32_t worst = 0;
+    for (int y = std::max(top, 0); y <= std::min(bottom, shot.height - 1); ++y) {
+        for (int x = std::max(left, 0); x <= std::min(right, shot.width - 1); ++x) {
+            worst = std::max(worst, ChannelDistance(shot.At(x, y), colour));
+        }
+    }
+    return worst;
+}
+
 std::vector<std::string> Requests(const PracticeServer& server) {
     std::vector<std::string> said;
     for (const std::string& line : server.Lines()) {

@@ -120,6 +120,10 @@ inline constexpr uint32_t kLakeWater = 0xFF9EBDB8;
 // The pixel of a rectangle nearest to a colour, and how near it is.
 uint32_t NearestIn(const Shot& shot, int left, int top, int right, int bottom, uint32_t colour);
 
+// The pixel of a rectangle farthest from a colour, and how far it is: at most a flat colour's
+// distance when the whole rectangle shows that colour.
+uint32_t FarthestIn(const Shot& shot, int left, int top, int right, int bottom, uint32_t colour);
+
 // The requests of the server's log in order, without the lines about connections and the
 // keep-alives (which come whenever their time is up).
 std::vector<std::string> Requests(const practice::PracticeServer& server);

@@ -119,8 +119,9 @@ public:
                 if (!pilot.ShootOnceSettled(m_frames, offer ? "quest-offer" : "quest-reward")) {
                     return PartStatus::Running();
                 }
-                SayF("%s: %s, window at %d, %d", offer ? "quest offered" : "quest handed in",
-                     quest->name.c_str(), page->m_nX, page->m_nY);
+                SayF("%s: %s, window at %d, %d, tracker %s",
+                     offer ? "quest offered" : "quest handed in", quest->name.c_str(),
+                     page->m_nX, page->m_nY, ShownTracker() != nullptr ? "shown" : "hidden");
                 m_frames = 0;
                 pilot.Click(page->m_Actions[0]);
                 m_answered = true;
