@@ -2,6 +2,7 @@
 // their own size come in power-of-two sizes, as the texture loader rounds a file's size up to
 // one and draws the picture at the rounded size.
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -62,10 +63,28 @@ Canvas LoadBar() {
     return c;
 }
 
-Canvas Glow(int32_t width, int32_t height, float coreRx, float coreRy, uint32_t color) {
-    Canvas c(width, height);
-    const float w = static_cast<float>(width), h = static_cast<float>(height);
-    c.Glow(w / 2, h / 2, coreRx, coreRy, w / 2, h / 2, color);
+// The flare on the bar's end (Loading/loadbar_light.tga): an upright glow round the point that
+// the loading screen lays on the end of the bar's fill.
+Canvas Flare() {
+    Canvas c(kFlareWidth, kFlareHeight);
+    const auto f = [](int32_t v) { return static_cast<float>(v); };
+    c.Glow(f(kFlareCentreX), f(kFlareCentreY), f(kFlareCoreRadiusX), f(kFlareCoreRadiusY),
+           f(kFlareCentreX), f(kFlareCentreY) - 3.0f, kGlowColor);
+    return c;
+}
+
+// The lit stretch of the bar behind its end (Loading/loadbar_light2.tga): the bar's rows in the
+// trail colour, growing from clear at the picture's left edge to opaque, up to the bar's end,
+// with a softer row above and below.
+Canvas Trail() {
+    Canvas c(kTrailWidth, kTrailHeight);
+    for (int32_t x = 0; x < kTrailEndX; ++x) {
+        const uint32_t alpha = static_cast<uint32_t>(std::min(255, 255 * x / kTrailRampWidth));
+        const auto colour = [&](uint32_t a) { return (kGlow2Color & 0x00FFFFFF) | a << 24; };
+        c.Fill(x, kTrailTop, x + 1, kTrailTop + kTrailRows, colour(alpha));
+        c.Fill(x, kTrailTop - 1, x + 1, kTrailTop, colour(alpha / 2));
+        c.Fill(x, kTrailTop + kTrailRows, x + 1, kTrailTop + kTrailRows + 1, colour(alpha / 2));
+    }
     return c;
 }
 
@@ -268,6 +287,47 @@ Canvas SlotButton(uint32_t colour) {
     return c;
 }
 
+// The start button: its four states (normal, mouse over, pressed, and selected or disabled) in
+// the four 16-texel quarters of a 256 x 64 picture that the client stretches to 246 x 63. Each
+// quarter is a framed face with the word "Start" in its middle, set at the drawn height and
+// squeezed four rows into one, so that it stands upright once stretched.
+Canvas StartButton(plat::gfx::FontFace& face) {
+    constexpr uint32_t kFaces[4] = {kSelectStartColor, 0xFF3A84BC, 0xFF1E4E74, 0xFF4A5058};
+    constexpr uint32_t kLabels[4] = {kSelectStartLabelColor, kSelectStartLabelColor, 0xFFD8E0E8,
+                                     0xFF9098A0};
+    Canvas button(256, 64);
+    for (int32_t state = 0; state < 4; ++state) {
+        // The state at its drawn size, 256 x 64.
+        Canvas tall(256, 64, kFaces[state]);
+        tall.Blend(6, 6, 250, 30, 0x20FFFFFF);
+        tall.Frame(0, 0, 256, 64, 4, kSelectStartFrameColor);
+        const int32_t x = (256 - TextWidth(face, U"Start")) / 2;
+        const int32_t baseline = (64 + face.Ascent() * 7 / 8) / 2;
+        for (const auto& [dx, dy] : {std::pair{-2, 0}, {2, 0}, {0, -2}, {0, 2}}) {
+            tall.Text(face, x + dx, baseline + dy, U"Start", 0xC0000000);
+        }
+        tall.Text(face, x, baseline, U"Start", kLabels[state]);
+        // Four rows into one, channel by channel.
+        for (int32_t row = 0; row < 16; ++row) {
+            for (int32_t column = 0; column < 256; ++column) {
+                uint32_t sums[4] = {};
+                for (int32_t k = 0; k < 4; ++k) {
+                    const uint32_t texel = tall.At(column, row * 4 + k);
+                    for (int32_t c = 0; c < 4; ++c) {
+                        sums[c] += texel >> (8 * c) & 0xFF;
+                    }
+                }
+                uint32_t texel = 0;
+                for (int32_t c = 0; c < 4; ++c) {
+                    texel |= (sums[c] + 2) / 4 << (8 * c);
+                }
+                button.Fill(column, state * 16 + row, column + 1, state * 16 + row + 1, texel);
+            }
+        }
+    }
+    return button;
+}
+
 void AddCharacterSelectPictures(DemoData& data, const Fonts& fonts) {
     AddPicture(data, "CharacterSelect/selectBG.tga", Canvas(256, 256, kSelectBackgroundColor));
     static constexpr const char* kJobs[6] = {"FI", "DE", "RA", "AR", "MA", "PR"};
@@ -278,11 +338,7 @@ void AddCharacterSelectPictures(DemoData& data, const Fonts& fonts) {
     AddPicture(data, "CharacterSelect/button/selectBtn_disable.tga", SlotButton(kSelectEmptyColor));
     AddPicture(data, "CharacterSelect/text/selectBtn_disable_01_USA.tga",
                TextPicture(256, 32, *fonts.heading, U"Empty slot", kSelectEmptyTextColor));
-    Canvas start(256, 64, kSelectStartColor);
-    start.Blend(0, 16, 256, 32, 0x30FFFFFF);
-    start.Blend(0, 32, 256, 48, 0x50FFFFFF);
-    start.Blend(0, 48, 256, 64, 0x80000000);
-    AddPicture(data, "CharacterSelect/button/select_start_USA.tga", start);
+    AddPicture(data, "CharacterSelect/button/select_start_USA.tga", StartButton(*fonts.title));
 }
 
 void AddPreloadTextures(DemoData& data) {
@@ -347,12 +403,8 @@ void AddInterfaceImages(DemoData& data) {
 
     AddPicture(data, "Login/BG.tga", LoginBackground());
     AddPicture(data, "Login/LoginCheck.tga", CheckBox());
-    AddPicture(data, "Loading/loadbar_light.tga",
-               Glow(256, 32, static_cast<float>(kGlowCoreRadiusX),
-                    static_cast<float>(kGlowCoreRadiusY), kGlowColor));
-    AddPicture(data, "Loading/loadbar_light2.tga",
-               Glow(64, 64, static_cast<float>(kGlow2CoreRadius),
-                    static_cast<float>(kGlow2CoreRadius), kGlow2Color));
+    AddPicture(data, "Loading/loadbar_light.tga", Flare());
+    AddPicture(data, "Loading/loadbar_light2.tga", Trail());
     AddPicture(data, "Loading/loadbar_bg.tga", LoadBar());
     // Whichever picture the loading screen draws by chance, it is there.
     const std::vector<uint8_t> loading = LoadingPicture().Jpeg();

@@ -381,8 +381,8 @@ TEST_F(DemoDataTest, PicturesDecodeAtTheSizesTheScreensDrawThem) {
     // Pictures drawn at their own size come in powers of two: the loader rounds up to one.
     ExpectPictureSizes({{"Login/BG.tga", 1920, 1200},
                         {"Login/LoginCheck.tga", 32, 32},
-                        {"Loading/loadbar_light.tga", 256, 32},
-                        {"Loading/loadbar_light2.tga", 64, 64},
+                        {"Loading/loadbar_light.tga", 64, 128},
+                        {"Loading/loadbar_light2.tga", 256, 32},
                         {"Loading/loadbar_bg.tga", 4, 8},
                         {"Loading/loading_USA.jpg", 1024, 768},
                         {"Loading/random_loading05_USA.jpg", 1024, 768},
