@@ -21,12 +21,13 @@ struct Fonts {
     std::shared_ptr<plat::gfx::FontFace> heading;  // 14 px bold
     std::shared_ptr<plat::gfx::FontFace> faction;  // 56 px bold
     std::shared_ptr<plat::gfx::FontFace> banner;   // 40 px bold
+    std::shared_ptr<plat::gfx::FontFace> label;    // 30 px bold
 };
 
 Fonts OpenFonts() {
     Fonts f{OpenDemoFont(24, 700), OpenDemoFont(14, 700), OpenDemoFont(56, 700),
-            OpenDemoFont(40, 700)};
-    if (!f.title || !f.heading || !f.faction || !f.banner) {
+            OpenDemoFont(40, 700), OpenDemoFont(30, 700)};
+    if (!f.title || !f.heading || !f.faction || !f.banner || !f.label) {
         throw std::runtime_error(
             "Liberation Sans is not installed (scripts/setup installs fonts-liberation2)");
     }
@@ -338,7 +339,7 @@ void AddCharacterSelectPictures(DemoData& data, const Fonts& fonts) {
     AddPicture(data, "CharacterSelect/button/selectBtn_disable.tga", SlotButton(kSelectEmptyColor));
     AddPicture(data, "CharacterSelect/text/selectBtn_disable_01_USA.tga",
                TextPicture(256, 32, *fonts.heading, U"Empty slot", kSelectEmptyTextColor));
-    AddPicture(data, "CharacterSelect/button/select_start_USA.tga", StartButton(*fonts.title));
+    AddPicture(data, "CharacterSelect/button/select_start_USA.tga", StartButton(*fonts.label));
 }
 
 void AddPreloadTextures(DemoData& data) {

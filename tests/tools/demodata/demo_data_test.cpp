@@ -7,6 +7,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -467,6 +468,73 @@ TEST_F(DemoDataTest, TheLoginAndLoadingPicturesShowTheirColourBands) {
             EXPECT_NEAR(a, b, 4) << "band " << i;
         }
     }
+}
+
+// The loading bar's two pictures: the trail lights the bar's rows up to the bar's end, growing
+// from clear; the flare is opaque round its centre (the point laid on the bar's end) and clear
+// at its edges.
+TEST_F(DemoDataTest, TheLoadingBarsTrailAndFlareMeetAtTheBarsEnd) {
+    using namespace velmor::demo;
+    const plat::gfx::Image trail = Picture("Loading/loadbar_light2.tga");
+    ASSERT_EQ(trail.Width(), static_cast<uint32_t>(kTrailWidth));
+    ASSERT_EQ(trail.Height(), static_cast<uint32_t>(kTrailHeight));
+    const uint32_t row = kTrailTop + kTrailRows / 2;
+    EXPECT_EQ(TexelAt(trail, 0, row) >> 24, 0u);
+    EXPECT_LT(TexelAt(trail, kTrailRampWidth / 2, row) >> 24, 0xC0u);
+    EXPECT_GT(TexelAt(trail, kTrailRampWidth / 2, row) >> 24, 0x40u);
+    for (const uint32_t r : {static_cast<uint32_t>(kTrailTop), row, kTrailTop + kTrailRows - 1u}) {
+        EXPECT_EQ(TexelAt(trail, kTrailEndX - 1, r), kGlow2Color) << r;
+    }
+    EXPECT_EQ(TexelAt(trail, kTrailEndX + 1, row) >> 24, 0u) << "nothing ahead of the end";
+    EXPECT_EQ(TexelAt(trail, kTrailEndX - 1, kTrailTop + kTrailRows + 2) >> 24, 0u);
+    // The trail's end lies on the flare's centre once both are drawn on the fill's end.
+    EXPECT_EQ(Glow2Left(246) + kTrailEndX, GlowLeft(246) + kFlareCentreX);
+    EXPECT_EQ(Glow2Top(768) + kTrailTop + kTrailRows / 2, GlowTop(768) + kFlareCentreY);
+
+    const plat::gfx::Image flare = Picture("Loading/loadbar_light.tga");
+    ASSERT_EQ(flare.Width(), static_cast<uint32_t>(kFlareWidth));
+    ASSERT_EQ(flare.Height(), static_cast<uint32_t>(kFlareHeight));
+    EXPECT_EQ(TexelAt(flare, kFlareCentreX, kFlareCentreY), kGlowColor);
+    EXPECT_EQ(TexelAt(flare, kFlareCentreX, kFlareCentreY - kFlareCoreRadiusY + 2), kGlowColor);
+    for (const auto& [x, y] : {std::pair{0u, 0u}, {63u, 53u}, {20u, 127u}, {63u, 127u}}) {
+        EXPECT_EQ(TexelAt(flare, x, y) >> 24, 0u) << x << "," << y;
+    }
+}
+
+// The start button's four state quarters each carry the label in their middle over their face.
+TEST_F(DemoDataTest, EachStateOfTheStartButtonCarriesItsLabel) {
+    using namespace velmor::demo;
+    const plat::gfx::Image start = Picture("CharacterSelect/button/select_start_USA.tga");
+    ASSERT_EQ(start.Width(), 256u);
+    ASSERT_EQ(start.Height(), 64u);
+    EXPECT_EQ(TexelAt(start, 20, 8), kSelectStartColor) << "the normal face left of the label";
+    // The brightest texel (sum of its channels) of a stretch of a quarter's inner rows.
+    const auto brightest = [&](uint32_t state, uint32_t x0, uint32_t x1) {
+        uint32_t most = 0;
+        for (uint32_t y = state * 16 + 2; y < state * 16 + 14; ++y) {
+            for (uint32_t x = x0; x < x1; ++x) {
+                const uint32_t t = TexelAt(start, x, y);
+                most = std::max(most, (t >> 16 & 0xFF) + (t >> 8 & 0xFF) + (t & 0xFF));
+            }
+        }
+        return most;
+    };
+    for (uint32_t state = 0; state < 4; ++state) {
+        EXPECT_GT(brightest(state, 80, 176), brightest(state, 8, 64) + 150) << "state " << state;
+    }
+}
+
+// The lobby's dungeon floor names a texture the archive holds: untextured, the program's white
+// ambient light shows it white.
+TEST_F(DemoDataTest, TheLobbyFloorIsTexturedInTheFloorColour) {
+    using namespace velmor::demo;
+    const std::vector<uint8_t> dungeon = ArchiveBytes(std::string("world/dungeon/") + kDemoDungeonName);
+    const std::string name = kDemoFloorTexture;
+    EXPECT_NE(std::search(dungeon.begin(), dungeon.end(), name.begin(), name.end()), dungeon.end());
+    const plat::gfx::Image floor = Decoded(std::string("entity/texture/") + kDemoFloorTexture);
+    ASSERT_FALSE(floor.levels.empty());
+    ASSERT_GE(floor.levels[0].bytes.size(), 4u);
+    EXPECT_EQ(TexelAt(floor, 0, 0), kDemoFloorColor);
 }
 
 TEST_F(DemoDataTest, TheServerListPanelHasItsDocumentedColours) {
