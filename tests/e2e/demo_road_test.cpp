@@ -152,6 +152,16 @@ TEST_P(GlDemoRoadTest, LoginServerListLobbyThenTheClientLeaves) {
         EXPECT_LE(NearestIn(list, x0 + 31, top, x0 + 200, bottom, 0xFFFFFFFF), 8u) << row;
     }
 
+    // The scroll bar's thumb (idle, so drawn lighter over the panel: the three servers fit)
+    // stands in one piece over the whole track, joined to both arrows.
+    const int thumbX = x0 + 302 + 7, trackTop = y0 + 105 + 15, trackBottom = trackTop + 283;
+    const uint32_t thumb = list.At(thumbX, (trackTop + trackBottom) / 2);
+    EXPECT_GT(ChannelDistance(thumb, velmor::demo::kPanelColor), 20u) << std::hex << thumb;
+    for (int y = trackTop + 6; y < trackBottom - 6; ++y) {
+        EXPECT_LE(ChannelDistance(list.At(thumbX, y), thumb), 3u)
+            << "the thumb at " << thumbX << "," << y << std::hex << ": " << list.At(thumbX, y);
+    }
+
     // The hand-over to the game server.
     EXPECT_GE(server.WaitForLine("game 0xA301 SendLogin_EnterGameServer", kDeadline), 0);
     if (characters) {

@@ -113,7 +113,11 @@ Canvas CheckBox() {
 }
 
 // The scroll bar: four 16-wide columns of states; rows: the up arrow, the down arrow (16 each)
-// and the thumb (32).
+// and the thumb (32). The server list draws its thumb in three parts from the thumb's first
+// three columns: the first as the top cap, the second stretched between, the third as the
+// bottom cap (each cap a few pixels long, the whole 32 rows squeezed into it). So the thumb's
+// columns are its top end, its plain middle and its bottom end, which join into one bar at any
+// length; the fourth column is a whole thumb.
 Canvas ScrollBar() {
     Canvas c(64, 64);
     const uint32_t faces[4] = {0xFF34506E, 0xFF4A6E94, 0xFF233A52, 0xFF4A4A4A};
@@ -121,13 +125,21 @@ Canvas ScrollBar() {
         const auto x = static_cast<float>(16 * s);
         for (int32_t row : {0, 16}) {
             c.Fill(16 * s, row, 16 * s + 16, row + 16, faces[s]);
-            c.Frame(16 * s, row, 16 * s + 16, row + 16, 1, 0xFF9AB4D0);
+            c.Frame(16 * s, row, 16 * s + 16, row + 16, 1, kScrollBorderColor);
         }
         c.Triangle(x + 8, 4, x + 12.5f, 11, x + 3.5f, 11, 0xFFE8EEF4);
         c.Triangle(x + 3.5f, 21, x + 12.5f, 21, x + 8, 28, 0xFFE8EEF4);
-        c.Fill(16 * s + 3, 34, 16 * s + 13, 62, faces[s]);
-        c.Frame(16 * s + 3, 34, 16 * s + 13, 62, 1, 0xFF9AB4D0);
     }
+    for (int32_t part = 0; part < 3; ++part) {
+        const int32_t left = 16 * part + kScrollThumbLeft, right = 16 * part + kScrollThumbRight;
+        c.Fill(left, 32, right, 64, kScrollThumbColor);
+        c.Fill(left, 32, left + 1, 64, kScrollBorderColor);
+        c.Fill(right - 1, 32, right, 64, kScrollBorderColor);
+    }
+    c.Fill(kScrollThumbLeft, 32, kScrollThumbRight, 40, kScrollBorderColor);         // top end
+    c.Fill(32 + kScrollThumbLeft, 56, 32 + kScrollThumbRight, 64, kScrollBorderColor);  // bottom
+    c.Fill(48 + kScrollThumbLeft, 34, 48 + kScrollThumbRight, 62, kScrollThumbColor);
+    c.Frame(48 + kScrollThumbLeft, 34, 48 + kScrollThumbRight, 62, 1, kScrollBorderColor);
     return c;
 }
 

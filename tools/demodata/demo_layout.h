@@ -178,6 +178,13 @@ inline constexpr uint32_t kPanelBorderColor = 0xFF8CA6C8;
 inline constexpr int32_t kListLeft = 24, kListTop = 112, kListRight = 300, kListBottom = 422;
 inline constexpr uint32_t kListColor = 0xFF0A1018;
 
+// Common/scrollbar3.tga: 64 x 64; the server list's scroll bar. Its thumb, between the columns
+// kScrollThumbLeft and kScrollThumbRight of each 16-wide part, is kScrollThumbColor inside a
+// kScrollBorderColor edge, in one piece from the track's top to its bottom while the list fits.
+inline constexpr uint32_t kScrollThumbColor = 0xFF34506E;
+inline constexpr uint32_t kScrollBorderColor = 0xFF9AB4D0;
+inline constexpr int32_t kScrollThumbLeft = 3, kScrollThumbRight = 13;
+
 // Serverselect/Mark.tga: 512 x 32; the highlight of the chosen row fills the top-left
 // kMarkWidth x kMarkHeight.
 inline constexpr int32_t kMarkWidth = 274;

@@ -470,6 +470,23 @@ TEST_F(DemoDataTest, TheLoginAndLoadingPicturesShowTheirColourBands) {
     }
 }
 
+// The server list's thumb is drawn in three parts from its first three columns: a top end, a
+// middle that is the same on every row, a bottom end; each part's face has the same colour.
+TEST_F(DemoDataTest, TheScrollBarsThumbPartsJoinIntoOneBar) {
+    using namespace velmor::demo;
+    const plat::gfx::Image bar = Picture("Common/scrollbar3.tga");
+    ASSERT_EQ(bar.Width(), 64u);
+    ASSERT_EQ(bar.Height(), 64u);
+    const uint32_t middle = 8;
+    EXPECT_EQ(TexelAt(bar, middle, 33), kScrollBorderColor) << "the top end's edge";
+    EXPECT_EQ(TexelAt(bar, middle, 60), kScrollThumbColor) << "the top end runs on into the face";
+    for (uint32_t y = 32; y < 64; ++y) {
+        EXPECT_EQ(TexelAt(bar, 16 + middle, y), kScrollThumbColor) << "the middle, row " << y;
+    }
+    EXPECT_EQ(TexelAt(bar, 32 + middle, 34), kScrollThumbColor) << "the bottom end's face";
+    EXPECT_EQ(TexelAt(bar, 32 + middle, 62), kScrollBorderColor) << "the bottom end's edge";
+}
+
 // The loading bar's two pictures: the trail lights the bar's rows up to the bar's end, growing
 // from clear; the flare is opaque round its centre (the point laid on the bar's end) and clear
 // at its edges.
