@@ -298,6 +298,12 @@ TEST(GlDemoCreationRoadTest, CreateThenBackThenIntoTheGame) {
     }
     EXPECT_LE(NearestIn(create, 775, h - 50, 775 + 116, h - 50 + 38, 0xFF34506E), 8u)
         << "the Back button's face";
+    // The tabs' panel darkens the floor at the second anchor (4, 296); the chosen sex (male) is
+    // framed in gold.
+    EXPECT_GT(ChannelDistance(create.At(4 + 300, 296 + 360), kDemoFloorColor), 15u)
+        << std::hex << create.At(4 + 300, 296 + 360);
+    EXPECT_LE(NearestIn(create, 4 + 108, 296 + 320, 4 + 108 + 59, 296 + 320 + 59, 0xFFFFD800), 8u)
+        << "the chosen sex button";
 
     // Back on the select, before any slot is clicked: every slot button, the start button and
     // the design buttons show their own pictures at once.

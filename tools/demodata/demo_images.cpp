@@ -300,45 +300,64 @@ Canvas SlotButton(uint32_t colour) {
     return c;
 }
 
-// The start button: its four states (normal, mouse over, pressed, and selected or disabled) in
-// the four 16-texel quarters of a 256 x 64 picture that the client stretches to 246 x 63. Each
-// quarter is a framed face with the word "Start" in its middle, set at the drawn height and
-// squeezed four rows into one, so that it stands upright once stretched.
-Canvas StartButton(plat::gfx::FontFace& face) {
-    constexpr uint32_t kFaces[4] = {kSelectStartColor, 0xFF3A84BC, 0xFF1E4E74, 0xFF4A5058};
-    constexpr uint32_t kLabels[4] = {kSelectStartLabelColor, kSelectStartLabelColor, 0xFFD8E0E8,
-                                     0xFF9098A0};
-    Canvas button(256, 64);
+// The look of one state of a labelled button: its face, its frame and its label's colour.
+struct ButtonLook {
+    uint32_t face, frame, label;
+};
+
+// A button picture whose four states lie in four bands of `width` x `rows` texels, top down,
+// which the client stretches to about `drawnHeight` pixels. Each band is a framed face with the
+// label in its middle, set at the drawn height and squeezed into the band's rows, so that it
+// stands upright once stretched.
+Canvas LabelledButton(int32_t width, int32_t rows, int32_t drawnHeight, const ButtonLook (&looks)[4],
+                      plat::gfx::FontFace& face, std::u32string_view label) {
+    const int32_t squeeze = drawnHeight / rows;
+    Canvas button(width, rows * 4);
     for (int32_t state = 0; state < 4; ++state) {
-        // The state at its drawn size, 256 x 64.
-        Canvas tall(256, 64, kFaces[state]);
-        tall.Blend(6, 6, 250, 30, 0x20FFFFFF);
-        tall.Frame(0, 0, 256, 64, 4, kSelectStartFrameColor);
-        const int32_t x = (256 - TextWidth(face, U"Start")) / 2;
-        const int32_t baseline = (64 + face.Ascent() * 7 / 8) / 2;
+        const ButtonLook& look = looks[state];
+        // The state at its drawn size.
+        Canvas tall(width, rows * squeeze, look.face);
+        tall.Blend(6, 6, width - 6, tall.Height() / 2, 0x20FFFFFF);
+        tall.Frame(0, 0, width, tall.Height(), squeeze, look.frame);
+        const int32_t x = (width - TextWidth(face, label)) / 2;
+        const int32_t baseline = (tall.Height() + face.Ascent() * 7 / 8) / 2;
         for (const auto& [dx, dy] : {std::pair{-2, 0}, {2, 0}, {0, -2}, {0, 2}}) {
-            tall.Text(face, x + dx, baseline + dy, U"Start", 0xC0000000);
+            tall.Text(face, x + dx, baseline + dy, label, 0xC0000000);
         }
-        tall.Text(face, x, baseline, U"Start", kLabels[state]);
-        // Four rows into one, channel by channel.
-        for (int32_t row = 0; row < 16; ++row) {
-            for (int32_t column = 0; column < 256; ++column) {
+        tall.Text(face, x, baseline, label, look.label);
+        // `squeeze` rows into one, channel by channel.
+        for (int32_t row = 0; row < rows; ++row) {
+            for (int32_t column = 0; column < width; ++column) {
                 uint32_t sums[4] = {};
-                for (int32_t k = 0; k < 4; ++k) {
-                    const uint32_t texel = tall.At(column, row * 4 + k);
+                for (int32_t k = 0; k < squeeze; ++k) {
+                    const uint32_t texel = tall.At(column, row * squeeze + k);
                     for (int32_t c = 0; c < 4; ++c) {
                         sums[c] += texel >> (8 * c) & 0xFF;
                     }
                 }
                 uint32_t texel = 0;
                 for (int32_t c = 0; c < 4; ++c) {
-                    texel |= (sums[c] + 2) / 4 << (8 * c);
+                    texel |= (sums[c] + static_cast<uint32_t>(squeeze) / 2) /
+                                 static_cast<uint32_t>(squeeze)
+                             << (8 * c);
                 }
-                button.Fill(column, state * 16 + row, column + 1, state * 16 + row + 1, texel);
+                button.Fill(column, state * rows + row, column + 1, state * rows + row + 1, texel);
             }
         }
     }
     return button;
+}
+
+// The start button: its four states (normal, mouse over, pressed, and selected or disabled) in
+// the four 16-texel quarters of a 256 x 64 picture that the client stretches to 246 x 63, each
+// with the word "Start" in its middle.
+Canvas StartButton(plat::gfx::FontFace& face) {
+    const ButtonLook looks[4] = {
+        {kSelectStartColor, kSelectStartFrameColor, kSelectStartLabelColor},
+        {0xFF3A84BC, kSelectStartFrameColor, kSelectStartLabelColor},
+        {0xFF1E4E74, kSelectStartFrameColor, 0xFFD8E0E8},
+        {0xFF4A5058, kSelectStartFrameColor, 0xFF9098A0}};
+    return LabelledButton(256, 16, 64, looks, face, U"Start");
 }
 
 void AddCharacterSelectPictures(DemoData& data, const Fonts& fonts) {
@@ -353,6 +372,111 @@ void AddCharacterSelectPictures(DemoData& data, const Fonts& fonts) {
                TextPicture(256, 32, *fonts.heading, U"Empty slot", kSelectEmptyTextColor));
     AddPicture(data, "CharacterSelect/button/select_start_USA.tga", StartButton(*fonts.label));
 }
+
+namespace {
+
+// A panel of the creation screen: a dark, slightly clear face in a frame over the top-left
+// width x height of a clear picture.
+Canvas MakePanel(int32_t canvasWidth, int32_t canvasHeight, int32_t width, int32_t height) {
+    Canvas c(canvasWidth, canvasHeight);
+    c.Fill(0, 0, width, height, kMakePanelColor);
+    c.Frame(0, 0, width, height, 2, kPanelBorderColor);
+    return c;
+}
+
+// A button picture of the creation screen: four bands from the top (normal, mouse over,
+// pressed, chosen), each a framed face.
+Canvas MakeButton(int32_t width, int32_t height) {
+    constexpr uint32_t kFaces[4] = {0xFF26364C, 0xFF34506E, 0xFF1A2636, 0xFF3A5A80};
+    constexpr uint32_t kFrames[4] = {0xFF6A84A4, 0xFFFFE8A0, 0xFF6A84A4, 0xFFFFD800};
+    Canvas c(width, height);
+    const int32_t band = height / 4;
+    for (int32_t state = 0; state < 4; ++state) {
+        c.Fill(0, band * state, width, band * (state + 1), kFaces[state]);
+        c.Frame(0, band * state, width, band * (state + 1), 2, kFrames[state]);
+    }
+    return c;
+}
+
+// The creation screen's panels (the class text, the three tabs, the class's list) and the
+// pictures of its tab and job buttons.
+// A view button of the creation screen: four bands (normal, mouse over, pressed, disabled), each
+// a framed face with a light mark drawn by `mark` into the band whose top is the argument.
+template <typename Mark>
+Canvas ViewButton(int32_t width, int32_t height, Mark mark) {
+    constexpr uint32_t kFaces[4] = {0xFF26364C, 0xFF34506E, 0xFF1A2636, 0xFF3A3E44};
+    Canvas c(width, height);
+    const int32_t band = height / 4;
+    for (int32_t state = 0; state < 4; ++state) {
+        c.Fill(0, band * state, width, band * (state + 1), kFaces[state]);
+        c.Frame(0, band * state, width, band * (state + 1), 1, 0xFF6A84A4);
+        mark(c, static_cast<float>(band * state), static_cast<float>(band),
+             state == 3 ? 0xFF80868C : 0xFFE8EEF4);
+    }
+    return c;
+}
+
+void AddCharacterMakePictures(DemoData& data, const Fonts& fonts) {
+    Canvas info = MakePanel(512, 256, kMakeInfoWidth, kMakeInfoHeight);
+    info.Fill(12, 34, kMakeInfoWidth - 12, 35, kPanelBorderColor);
+    AddPicture(data, "CharacterMake/info.tga", info);
+    Canvas basic = MakePanel(512, 512, kMakeTabWidth, kMakeTabHeight);
+    // The name field's well.
+    basic.Fill(23, 47, 209, 70, kListColor);
+    basic.Frame(23, 47, 209, 70, 1, 0xFF3A4A60);
+    AddPicture(data, "CharacterMake/basicinfo_bg.tga", basic);
+    AddPicture(data, "CharacterMake/appearance_bg.tga",
+               MakePanel(512, 512, kMakeTabWidth, kMakeTabHeight));
+    AddPicture(data, "CharacterMake/mode_bg.tga",
+               MakePanel(512, 512, kMakeTabWidth, kMakeTabHeight));
+    AddPicture(data, "CharacterMake/ClassInfo/BG.tga",
+               MakePanel(512, 512, kMakeClassWidth, kMakeClassHeight));
+    AddPicture(data, "CharacterMake/button/create_tab_button.tga", MakeButton(128, 32));
+    const ButtonLook sexLooks[4] = {{0xFF26364C, 0xFF6A84A4, 0xFFE8EEF4},
+                                    {0xFF34506E, 0xFFFFE8A0, 0xFFFFFFFF},
+                                    {0xFF1A2636, 0xFF6A84A4, 0xFFD8E0E8},
+                                    {0xFF3A5A80, 0xFFFFD800, 0xFFFFFFFF}};
+    AddPicture(data, "CharacterMake/button/sexM.tga",
+               LabelledButton(64, 16, 64, sexLooks, *fonts.banner, U"M"));
+    AddPicture(data, "CharacterMake/button/sexW.tga",
+               LabelledButton(64, 16, 64, sexLooks, *fonts.banner, U"F"));
+    // Turn left and right: an arrow across the band.
+    AddPicture(data, "CharacterMake/button/navi_left.tga",
+               ViewButton(128, 128, [](Canvas& c, float top, float band, uint32_t light) {
+                   c.Triangle(36, top + band / 2, 92, top + 6, 92, top + band - 6, light);
+               }));
+    AddPicture(data, "CharacterMake/button/navi_right.tga",
+               ViewButton(128, 128, [](Canvas& c, float top, float band, uint32_t light) {
+                   c.Triangle(36, top + 6, 92, top + band / 2, 36, top + band - 6, light);
+               }));
+    AddPicture(data, "CharacterMake/button/navi_play.tga",
+               ViewButton(32, 64, [](Canvas& c, float top, float band, uint32_t light) {
+                   c.Triangle(11, top + 3, 23, top + band / 2, 11, top + band - 3, light);
+               }));
+    AddPicture(data, "CharacterMake/button/navi_stop.tga",
+               ViewButton(32, 64, [](Canvas& c, float top, float band, uint32_t light) {
+                   const auto t = static_cast<int32_t>(top), b = static_cast<int32_t>(band);
+                   c.Fill(11, t + 4, 21, t + b - 4, light);
+               }));
+    AddPicture(data, "CharacterMake/button/navi_zoomin.tga",
+               ViewButton(32, 64, [](Canvas& c, float top, float band, uint32_t light) {
+                   const auto t = static_cast<int32_t>(top), b = static_cast<int32_t>(band);
+                   c.Fill(9, t + b / 2 - 1, 23, t + b / 2 + 1, light);
+                   c.Fill(15, t + 3, 17, t + b - 3, light);
+               }));
+    AddPicture(data, "CharacterMake/button/navi_zoomout.tga",
+               ViewButton(32, 64, [](Canvas& c, float top, float band, uint32_t light) {
+                   const auto t = static_cast<int32_t>(top), b = static_cast<int32_t>(band);
+                   c.Fill(9, t + b / 2 - 1, 23, t + b / 2 + 1, light);
+               }));
+    for (const char* job : {"fighter_worrior", "defender_guardian", "ranger_assassin",
+                            "archer_hunter", "mage_pagan", "priest_oracle"}) {
+        AddPicture(data, std::string("CharacterMake/Button/") + job + ".tga",
+                   MakeButton(128, 128));
+    }
+}
+
+}  // namespace
 
 void AddPreloadTextures(DemoData& data) {
     data.archiveFiles.push_back({"cl.tga", ProjectedLight().Tga()});
@@ -453,6 +577,7 @@ void AddInterfaceImages(DemoData& data) {
 
     AddFactionPictures(data, fonts);
     AddCharacterSelectPictures(data, fonts);
+    AddCharacterMakePictures(data, fonts);
     AddInGameBars(data);
     AddSocialBars(data);
 }

@@ -223,6 +223,17 @@ inline constexpr uint32_t kSelectStartFrameColor = 0xFF9AB4D0;
 inline constexpr std::array<int32_t, 5> kSelectSlotY = {-352, -225, -97, 31, 158};
 inline constexpr int32_t kSelectSlotWidth = 301, kSelectSlotHeight = 104;
 
+// The character creation's panels: the class text's (CharacterMake/info.tga) at the first
+// anchor, the three tabs' (basicinfo_bg, appearance_bg, mode_bg) at the second, the class list's
+// background (ClassInfo/BG) at the third; each fills the top-left of its picture in
+// kMakePanelColor inside a kPanelBorderColor frame. (The screen draws its pictures after the
+// preview's shadow, whose stage set-up scales their alpha: the panels show the world through.) The tab and job buttons' pictures hold four
+// framed bands (normal, mouse over, pressed, chosen).
+inline constexpr uint32_t kMakePanelColor = 0xFF141C28;
+inline constexpr int32_t kMakeInfoWidth = 330, kMakeInfoHeight = 216;
+inline constexpr int32_t kMakeTabWidth = 340, kMakeTabHeight = 392;
+inline constexpr int32_t kMakeClassWidth = 280, kMakeClassHeight = 440;
+
 // The worlds: the lobby's worlds are the same small dungeon, a square floor from (0, 0) to
 // (kDemoFloorSize, kDemoFloorSize) at height 0 in kDemoFloorColor, with the portal effect file.
 // The practice server's characters stand in zone kDemoZone (the first value of their slot), so

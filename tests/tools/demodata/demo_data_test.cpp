@@ -397,7 +397,22 @@ TEST_F(DemoDataTest, PicturesDecodeAtTheSizesTheScreensDrawThem) {
                         {"CountrySelect/Bg.tga", 2048, 2048},
                         {"CountrySelect/light_select.tga", 2048, 2048},
                         {"CountrySelect/text/FuryOver_USA.tga", 256, 64},
-                        {"CountrySelect/text/LightSelect_USA.tga", 1024, 64}});
+                        {"CountrySelect/text/LightSelect_USA.tga", 1024, 64},
+                        {"CharacterSelect/button/select_start_USA.tga", 256, 64},
+                        {"CharacterMake/info.tga", 512, 256},
+                        {"CharacterMake/basicinfo_bg.tga", 512, 512},
+                        {"CharacterMake/appearance_bg.tga", 512, 512},
+                        {"CharacterMake/mode_bg.tga", 512, 512},
+                        {"CharacterMake/ClassInfo/BG.tga", 512, 512},
+                        {"CharacterMake/button/create_tab_button.tga", 128, 32},
+                        {"CharacterMake/Button/fighter_worrior.tga", 128, 128},
+                        {"CharacterMake/Button/priest_oracle.tga", 128, 128},
+                        {"CharacterMake/button/sexM.tga", 64, 64},
+                        {"CharacterMake/button/sexW.tga", 64, 64},
+                        {"CharacterMake/button/navi_left.tga", 128, 128},
+                        {"CharacterMake/button/navi_right.tga", 128, 128},
+                        {"CharacterMake/button/navi_play.tga", 32, 64},
+                        {"CharacterMake/button/navi_zoomout.tga", 32, 64}});
     // The textures of the common preload.
     for (const PictureSize& c :
          {PictureSize{"cl.tga", 128, 128}, {"shadow.tga", 128, 128}, {"spheremap.bmp", 256, 256}}) {
