@@ -40,9 +40,9 @@ using velmor::test::TempDir;
 using Clock = std::chrono::steady_clock;
 
 // The loading screen with the bar at the pilot's progress, whose fill is known to within a
-// pixel: the bar over its whole length, the glow riding on the fill's end and nowhere else on
-// its row, the small glow below the bar behind the fill's end, and the tip line in the middle
-// (white in a black outline) over the picture's bands.
+// pixel: the bar over its whole length, lit behind the fill's end and plain ahead of it and
+// near its start; the flare standing on the fill's end and nowhere else on its row; the tip line
+// in the middle (white in a black outline) over the picture's bands.
 void ExpectLoadingScreen(const Shot& shot) {
     using namespace velmor::demo;
     const int w = shot.width, h = shot.height;
@@ -53,26 +53,33 @@ void ExpectLoadingScreen(const Shot& shot) {
             << what << " at " << x << "," << y << std::hex << ": " << shot.At(x, y) << " for "
             << colour;
     };
-    // The bar's middle rows, behind the fill (left of the small glow) and ahead of it.
     const int barTop = h - kLoadBarFromBottom;
-    for (const int x : {kLoadBarX + 20, fill + 300, kLoadBarX + LoadBarLength(w) - 20}) {
+    const int end = kLoadBarX + fill;
+    // The bar's middle rows near its start (left of the trail) and ahead of the fill.
+    for (const int x : {kLoadBarX + 20, end + 300, kLoadBarX + LoadBarLength(w) - 20}) {
         for (int row = 2; row < 6; ++row) {
             expectNear(x, barTop + row, kLoadBarRows[static_cast<size_t>(row)], 3, "the bar");
         }
     }
-    // The glow's core, a few pixels inside its left and right ends, on its middle row; just
-    // outside the glow's picture on either side, the loading picture.
-    const int glowY = GlowTop(h) + kGlowHeight / 2;
-    const int glowCentre = GlowLeft(fill) + kGlowWidth / 2;
-    for (const int x :
-         {glowCentre - kGlowCoreRadiusX + 8, glowCentre, glowCentre + kGlowCoreRadiusX - 8}) {
-        expectNear(x, glowY, kGlowColor, 3, "the glow's core");
+    // The fill: the bar's rows in the trail's colour over the last stretch before its end.
+    for (const int x : {end - 50, end - 30}) {
+        for (int row = 0; row < 8; ++row) {
+            expectNear(x, barTop + row, kGlow2Color, 3, "the lit fill");
+        }
     }
-    expectNear(GlowLeft(fill) - 8, glowY, kLoadingBands[0], 8, "left of the glow");
-    expectNear(GlowLeft(fill) + kGlowWidth + 8, glowY, kLoadingBands[1], 8, "right of the glow");
-    expectNear(LoadingBandCentreX(3, w), glowY, kLoadingBands[3], 8, "far ahead of the fill");
-    expectNear(Glow2Left(fill) + kGlow2Size / 2, Glow2Top(h) + kGlow2Size / 2, kGlow2Color, 3,
-               "the small glow's core");
+    // The flare: its core on the fill's end, over and under the bar; beside it on its row and
+    // high above it, the loading picture.
+    const int flareX = GlowLeft(fill) + kFlareCentreX;
+    const int flareY = GlowTop(h) + kFlareCentreY;
+    EXPECT_EQ(flareX, end);
+    for (const int y : {flareY - 8, flareY + 8}) {
+        expectNear(flareX, y, kGlowColor, 3, "the flare's core");
+    }
+    ASSERT_EQ(LoadingBandCentreX(1, w) - w / 8, 256) << "the flare stands on the second band";
+    expectNear(flareX + 40, flareY - 10, kLoadingBands[1], 8, "right of the flare");
+    expectNear(flareX, GlowTop(h) - 10, kLoadingBands[1], 8, "above the flare");
+    expectNear(LoadingBandCentreX(3, w), flareY - 10, kLoadingBands[3], 8,
+               "far ahead of the fill");
     // The tip, fully shown: both of its colours in the middle of its line.
     const int tipTop = h - kTipFromBottom;
     for (const uint32_t colour : {0xFFFFFFFFu, 0xFF000000u}) {
@@ -81,7 +88,7 @@ void ExpectLoadingScreen(const Shot& shot) {
                   8u)
             << "the tip line's " << std::hex << colour;
     }
-    // Above the glow, the picture alone.
+    // Above the bar, the picture alone.
     expectNear(LoadingBandCentreX(2, w), h / 2, kLoadingBands[2], 8, "the picture");
 }
 
@@ -145,6 +152,16 @@ TEST_P(GlDemoRoadTest, LoginServerListLobbyThenTheClientLeaves) {
         EXPECT_LE(NearestIn(list, x0 + 31, top, x0 + 200, bottom, 0xFFFFFFFF), 8u) << row;
     }
 
+    // The scroll bar's thumb (idle, so drawn lighter over the panel: the three servers fit)
+    // stands in one piece over the whole track, joined to both arrows.
+    const int thumbX = x0 + 302 + 7, trackTop = y0 + 105 + 15, trackBottom = trackTop + 283;
+    const uint32_t thumb = list.At(thumbX, (trackTop + trackBottom) / 2);
+    EXPECT_GT(ChannelDistance(thumb, velmor::demo::kPanelColor), 20u) << std::hex << thumb;
+    for (int y = trackTop + 6; y < trackBottom - 6; ++y) {
+        EXPECT_LE(ChannelDistance(list.At(thumbX, y), thumb), 3u)
+            << "the thumb at " << thumbX << "," << y << std::hex << ": " << list.At(thumbX, y);
+    }
+
     // The hand-over to the game server.
     EXPECT_GE(server.WaitForLine("game 0xA301 SendLogin_EnterGameServer", kDeadline), 0);
     if (characters) {
@@ -168,9 +185,18 @@ TEST_P(GlDemoRoadTest, LoginServerListLobbyThenTheClientLeaves) {
                             kSelectEmptyTextColor),
                   8u)
             << "the empty slot's picture";
-        EXPECT_LE(ChannelDistance(select.At(w - w / 4 - 184 + 120, h - 89 + 30), kSelectStartColor),
-                  3u)
-            << "the start button: " << std::hex << select.At(w - w / 4 - 184 + 120, h - 89 + 30);
+        // The start button: its face left of its label and the label "Start" in its middle.
+        const int startX = w - w / 4 - 184, startY = h - 89;
+        EXPECT_LE(ChannelDistance(select.At(startX + 24, startY + 32), kSelectStartColor), 3u)
+            << "the start button: " << std::hex << select.At(startX + 24, startY + 32);
+        EXPECT_LE(NearestIn(select, startX + 80, startY + 16, startX + 166, startY + 48,
+                            kSelectStartLabelColor),
+                  8u)
+            << "the start button's label";
+        EXPECT_GT(NearestIn(select, startX + 16, startY + 16, startX + 60, startY + 48,
+                            kSelectStartLabelColor),
+                  60u)
+            << "no label at the button's left end";
 
         // The pilot chooses the first slot: its character's preview stands right of the slots,
         // the blue of its upper body over the background.
@@ -256,15 +282,51 @@ TEST(GlDemoCreationRoadTest, CreateThenBackThenIntoTheGame) {
               dir / "client.txt");
     ASSERT_GT(client, 0);
 
-    Shot select, create, loading, inGame;
+    using namespace velmor::demo;
+    Shot select, create, back, loading, inGame;
     ASSERT_TRUE(WaitForShot(shots + "/3-character-select.bmp", select))
         << velmor::test::ReadFileText(dir / "client.txt");
     ASSERT_TRUE(WaitForShot(shots + "/4-character-create.bmp", create))
         << velmor::test::ReadFileText(dir / "client.txt");
     EXPECT_EQ(create.width, select.width);
-    ASSERT_TRUE(WaitForShot(shots + "/6-loading.bmp", loading))
+    const int w = create.width, h = create.height;
+    // The creation screen's ground below the preview is the floor of its world, not a white
+    // sheet; its Back button shows its own face.
+    for (const int x : {w / 2, w - 40}) {
+        EXPECT_LE(ChannelDistance(create.At(x, h - 100), kDemoFloorColor), 24u)
+            << x << std::hex << ": " << create.At(x, h - 100);
+    }
+    EXPECT_LE(NearestIn(create, 775, h - 50, 775 + 116, h - 50 + 38, 0xFF34506E), 8u)
+        << "the Back button's face";
+    // The tabs' panel darkens the floor at the second anchor (4, 296); the chosen sex (male) is
+    // framed in gold.
+    EXPECT_GT(ChannelDistance(create.At(4 + 300, 296 + 360), kDemoFloorColor), 15u)
+        << std::hex << create.At(4 + 300, 296 + 360);
+    EXPECT_LE(NearestIn(create, 4 + 108, 296 + 320, 4 + 108 + 59, 296 + 320 + 59, 0xFFFFD800), 8u)
+        << "the chosen sex button";
+
+    // Back on the select, before any slot is clicked: every slot button, the start button and
+    // the design buttons show their own pictures at once.
+    ASSERT_TRUE(WaitForShot(shots + "/5-character-select-back.bmp", back))
         << velmor::test::ReadFileText(dir / "client.txt");
-    ASSERT_TRUE(WaitForShot(shots + "/7-in-game.bmp", inGame))
+    const int slotX = w / 4 - 215;
+    EXPECT_LE(
+        ChannelDistance(back.At(slotX + 200, h / 2 + kSelectSlotY[0] + 40), kSelectJobColors[0]),
+        3u)
+        << "the first slot: " << std::hex << back.At(slotX + 200, h / 2 + kSelectSlotY[0] + 40);
+    EXPECT_LE(NearestIn(back, slotX + 40, h / 2 + kSelectSlotY[2] + 43, slotX + 296,
+                        h / 2 + kSelectSlotY[2] + 75, kSelectEmptyTextColor),
+              8u)
+        << "the empty slot's picture";
+    EXPECT_LE(ChannelDistance(back.At(w - w / 4 - 184 + 24, h - 89 + 32), kSelectStartColor), 3u)
+        << "the start button: " << std::hex << back.At(w - w / 4 - 184 + 24, h - 89 + 32);
+    EXPECT_LE(NearestIn(back, w / 4 - 168, h - h / 4 + 86, w / 4 - 168 + 116, h - h / 4 + 86 + 38,
+                        0xFF34506E),
+              8u)
+        << "the Create button's face";
+    ASSERT_TRUE(WaitForShot(shots + "/7-loading.bmp", loading))
+        << velmor::test::ReadFileText(dir / "client.txt");
+    ASSERT_TRUE(WaitForShot(shots + "/8-in-game.bmp", inGame))
         << velmor::test::ReadFileText(dir / "client.txt");
 
     EXPECT_EQ(WaitExit(client, kDeadline), 0) << velmor::test::ReadFileText(dir / "client.txt");

@@ -2,6 +2,7 @@
 // their own size come in power-of-two sizes, as the texture loader rounds a file's size up to
 // one and draws the picture at the rounded size.
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -20,12 +21,13 @@ struct Fonts {
     std::shared_ptr<plat::gfx::FontFace> heading;  // 14 px bold
     std::shared_ptr<plat::gfx::FontFace> faction;  // 56 px bold
     std::shared_ptr<plat::gfx::FontFace> banner;   // 40 px bold
+    std::shared_ptr<plat::gfx::FontFace> label;    // 30 px bold
 };
 
 Fonts OpenFonts() {
     Fonts f{OpenDemoFont(24, 700), OpenDemoFont(14, 700), OpenDemoFont(56, 700),
-            OpenDemoFont(40, 700)};
-    if (!f.title || !f.heading || !f.faction || !f.banner) {
+            OpenDemoFont(40, 700), OpenDemoFont(30, 700)};
+    if (!f.title || !f.heading || !f.faction || !f.banner || !f.label) {
         throw std::runtime_error(
             "Liberation Sans is not installed (scripts/setup installs fonts-liberation2)");
     }
@@ -62,10 +64,28 @@ Canvas LoadBar() {
     return c;
 }
 
-Canvas Glow(int32_t width, int32_t height, float coreRx, float coreRy, uint32_t color) {
-    Canvas c(width, height);
-    const float w = static_cast<float>(width), h = static_cast<float>(height);
-    c.Glow(w / 2, h / 2, coreRx, coreRy, w / 2, h / 2, color);
+// The flare on the bar's end (Loading/loadbar_light.tga): an upright glow round the point that
+// the loading screen lays on the end of the bar's fill.
+Canvas Flare() {
+    Canvas c(kFlareWidth, kFlareHeight);
+    const auto f = [](int32_t v) { return static_cast<float>(v); };
+    c.Glow(f(kFlareCentreX), f(kFlareCentreY), f(kFlareCoreRadiusX), f(kFlareCoreRadiusY),
+           f(kFlareCentreX), f(kFlareCentreY) - 3.0f, kGlowColor);
+    return c;
+}
+
+// The lit stretch of the bar behind its end (Loading/loadbar_light2.tga): the bar's rows in the
+// trail colour, growing from clear at the picture's left edge to opaque, up to the bar's end,
+// with a softer row above and below.
+Canvas Trail() {
+    Canvas c(kTrailWidth, kTrailHeight);
+    for (int32_t x = 0; x < kTrailEndX; ++x) {
+        const uint32_t alpha = static_cast<uint32_t>(std::min(255, 255 * x / kTrailRampWidth));
+        const auto colour = [&](uint32_t a) { return (kGlow2Color & 0x00FFFFFF) | a << 24; };
+        c.Fill(x, kTrailTop, x + 1, kTrailTop + kTrailRows, colour(alpha));
+        c.Fill(x, kTrailTop - 1, x + 1, kTrailTop, colour(alpha / 2));
+        c.Fill(x, kTrailTop + kTrailRows, x + 1, kTrailTop + kTrailRows + 1, colour(alpha / 2));
+    }
     return c;
 }
 
@@ -93,7 +113,11 @@ Canvas CheckBox() {
 }
 
 // The scroll bar: four 16-wide columns of states; rows: the up arrow, the down arrow (16 each)
-// and the thumb (32).
+// and the thumb (32). The server list draws its thumb in three parts from the thumb's first
+// three columns: the first as the top cap, the second stretched between, the third as the
+// bottom cap (each cap a few pixels long, the whole 32 rows squeezed into it). So the thumb's
+// columns are its top end, its plain middle and its bottom end, which join into one bar at any
+// length; the fourth column is a whole thumb.
 Canvas ScrollBar() {
     Canvas c(64, 64);
     const uint32_t faces[4] = {0xFF34506E, 0xFF4A6E94, 0xFF233A52, 0xFF4A4A4A};
@@ -101,13 +125,21 @@ Canvas ScrollBar() {
         const auto x = static_cast<float>(16 * s);
         for (int32_t row : {0, 16}) {
             c.Fill(16 * s, row, 16 * s + 16, row + 16, faces[s]);
-            c.Frame(16 * s, row, 16 * s + 16, row + 16, 1, 0xFF9AB4D0);
+            c.Frame(16 * s, row, 16 * s + 16, row + 16, 1, kScrollBorderColor);
         }
         c.Triangle(x + 8, 4, x + 12.5f, 11, x + 3.5f, 11, 0xFFE8EEF4);
         c.Triangle(x + 3.5f, 21, x + 12.5f, 21, x + 8, 28, 0xFFE8EEF4);
-        c.Fill(16 * s + 3, 34, 16 * s + 13, 62, faces[s]);
-        c.Frame(16 * s + 3, 34, 16 * s + 13, 62, 1, 0xFF9AB4D0);
     }
+    for (int32_t part = 0; part < 3; ++part) {
+        const int32_t left = 16 * part + kScrollThumbLeft, right = 16 * part + kScrollThumbRight;
+        c.Fill(left, 32, right, 64, kScrollThumbColor);
+        c.Fill(left, 32, left + 1, 64, kScrollBorderColor);
+        c.Fill(right - 1, 32, right, 64, kScrollBorderColor);
+    }
+    c.Fill(kScrollThumbLeft, 32, kScrollThumbRight, 40, kScrollBorderColor);         // top end
+    c.Fill(32 + kScrollThumbLeft, 56, 32 + kScrollThumbRight, 64, kScrollBorderColor);  // bottom
+    c.Fill(48 + kScrollThumbLeft, 34, 48 + kScrollThumbRight, 62, kScrollThumbColor);
+    c.Frame(48 + kScrollThumbLeft, 34, 48 + kScrollThumbRight, 62, 1, kScrollBorderColor);
     return c;
 }
 
@@ -284,6 +316,66 @@ Canvas SlotButton(uint32_t colour) {
     return c;
 }
 
+// The look of one state of a labelled button: its face, its frame and its label's colour.
+struct ButtonLook {
+    uint32_t face, frame, label;
+};
+
+// A button picture whose four states lie in four bands of `width` x `rows` texels, top down,
+// which the client stretches to about `drawnHeight` pixels. Each band is a framed face with the
+// label in its middle, set at the drawn height and squeezed into the band's rows, so that it
+// stands upright once stretched.
+Canvas LabelledButton(int32_t width, int32_t rows, int32_t drawnHeight, const ButtonLook (&looks)[4],
+                      plat::gfx::FontFace& face, std::u32string_view label) {
+    const int32_t squeeze = drawnHeight / rows;
+    Canvas button(width, rows * 4);
+    for (int32_t state = 0; state < 4; ++state) {
+        const ButtonLook& look = looks[state];
+        // The state at its drawn size.
+        Canvas tall(width, rows * squeeze, look.face);
+        tall.Blend(6, 6, width - 6, tall.Height() / 2, 0x20FFFFFF);
+        tall.Frame(0, 0, width, tall.Height(), squeeze, look.frame);
+        const int32_t x = (width - TextWidth(face, label)) / 2;
+        const int32_t baseline = (tall.Height() + face.Ascent() * 7 / 8) / 2;
+        for (const auto& [dx, dy] : {std::pair{-2, 0}, {2, 0}, {0, -2}, {0, 2}}) {
+            tall.Text(face, x + dx, baseline + dy, label, 0xC0000000);
+        }
+        tall.Text(face, x, baseline, label, look.label);
+        // `squeeze` rows into one, channel by channel.
+        for (int32_t row = 0; row < rows; ++row) {
+            for (int32_t column = 0; column < width; ++column) {
+                uint32_t sums[4] = {};
+                for (int32_t k = 0; k < squeeze; ++k) {
+                    const uint32_t texel = tall.At(column, row * squeeze + k);
+                    for (int32_t c = 0; c < 4; ++c) {
+                        sums[c] += texel >> (8 * c) & 0xFF;
+                    }
+                }
+                uint32_t texel = 0;
+                for (int32_t c = 0; c < 4; ++c) {
+                    texel |= (sums[c] + static_cast<uint32_t>(squeeze) / 2) /
+                                 static_cast<uint32_t>(squeeze)
+                             << (8 * c);
+                }
+                button.Fill(column, state * rows + row, column + 1, state * rows + row + 1, texel);
+            }
+        }
+    }
+    return button;
+}
+
+// The start button: its four states (normal, mouse over, pressed, and selected or disabled) in
+// the four 16-texel quarters of a 256 x 64 picture that the client stretches to 246 x 63, each
+// with the word "Start" in its middle.
+Canvas StartButton(plat::gfx::FontFace& face) {
+    const ButtonLook looks[4] = {
+        {kSelectStartColor, kSelectStartFrameColor, kSelectStartLabelColor},
+        {0xFF3A84BC, kSelectStartFrameColor, kSelectStartLabelColor},
+        {0xFF1E4E74, kSelectStartFrameColor, 0xFFD8E0E8},
+        {0xFF4A5058, kSelectStartFrameColor, 0xFF9098A0}};
+    return LabelledButton(256, 16, 64, looks, face, U"Start");
+}
+
 void AddCharacterSelectPictures(DemoData& data, const Fonts& fonts) {
     AddPicture(data, "CharacterSelect/selectBG.tga", Canvas(256, 256, kSelectBackgroundColor));
     static constexpr const char* kJobs[6] = {"FI", "DE", "RA", "AR", "MA", "PR"};
@@ -294,12 +386,113 @@ void AddCharacterSelectPictures(DemoData& data, const Fonts& fonts) {
     AddPicture(data, "CharacterSelect/button/selectBtn_disable.tga", SlotButton(kSelectEmptyColor));
     AddPicture(data, "CharacterSelect/text/selectBtn_disable_01_USA.tga",
                TextPicture(256, 32, *fonts.heading, U"Empty slot", kSelectEmptyTextColor));
-    Canvas start(256, 64, kSelectStartColor);
-    start.Blend(0, 16, 256, 32, 0x30FFFFFF);
-    start.Blend(0, 32, 256, 48, 0x50FFFFFF);
-    start.Blend(0, 48, 256, 64, 0x80000000);
-    AddPicture(data, "CharacterSelect/button/select_start_USA.tga", start);
+    AddPicture(data, "CharacterSelect/button/select_start_USA.tga", StartButton(*fonts.label));
 }
+
+namespace {
+
+// A panel of the creation screen: a dark, slightly clear face in a frame over the top-left
+// width x height of a clear picture.
+Canvas MakePanel(int32_t canvasWidth, int32_t canvasHeight, int32_t width, int32_t height) {
+    Canvas c(canvasWidth, canvasHeight);
+    c.Fill(0, 0, width, height, kMakePanelColor);
+    c.Frame(0, 0, width, height, 2, kPanelBorderColor);
+    return c;
+}
+
+// A button picture of the creation screen: four bands from the top (normal, mouse over,
+// pressed, chosen), each a framed face.
+Canvas MakeButton(int32_t width, int32_t height) {
+    constexpr uint32_t kFaces[4] = {0xFF26364C, 0xFF34506E, 0xFF1A2636, 0xFF3A5A80};
+    constexpr uint32_t kFrames[4] = {0xFF6A84A4, 0xFFFFE8A0, 0xFF6A84A4, 0xFFFFD800};
+    Canvas c(width, height);
+    const int32_t band = height / 4;
+    for (int32_t state = 0; state < 4; ++state) {
+        c.Fill(0, band * state, width, band * (state + 1), kFaces[state]);
+        c.Frame(0, band * state, width, band * (state + 1), 2, kFrames[state]);
+    }
+    return c;
+}
+
+// The creation screen's panels (the class text, the three tabs, the class's list) and the
+// pictures of its tab and job buttons.
+// A view button of the creation screen: four bands (normal, mouse over, pressed, disabled), each
+// a framed face with a light mark drawn by `mark` into the band whose top is the argument.
+template <typename Mark>
+Canvas ViewButton(int32_t width, int32_t height, Mark mark) {
+    constexpr uint32_t kFaces[4] = {0xFF26364C, 0xFF34506E, 0xFF1A2636, 0xFF3A3E44};
+    Canvas c(width, height);
+    const int32_t band = height / 4;
+    for (int32_t state = 0; state < 4; ++state) {
+        c.Fill(0, band * state, width, band * (state + 1), kFaces[state]);
+        c.Frame(0, band * state, width, band * (state + 1), 1, 0xFF6A84A4);
+        mark(c, static_cast<float>(band * state), static_cast<float>(band),
+             state == 3 ? 0xFF80868C : 0xFFE8EEF4);
+    }
+    return c;
+}
+
+void AddCharacterMakePictures(DemoData& data, const Fonts& fonts) {
+    Canvas info = MakePanel(512, 256, kMakeInfoWidth, kMakeInfoHeight);
+    info.Fill(12, 34, kMakeInfoWidth - 12, 35, kPanelBorderColor);
+    AddPicture(data, "CharacterMake/info.tga", info);
+    Canvas basic = MakePanel(512, 512, kMakeTabWidth, kMakeTabHeight);
+    // The name field's well.
+    basic.Fill(23, 47, 209, 70, kListColor);
+    basic.Frame(23, 47, 209, 70, 1, 0xFF3A4A60);
+    AddPicture(data, "CharacterMake/basicinfo_bg.tga", basic);
+    AddPicture(data, "CharacterMake/appearance_bg.tga",
+               MakePanel(512, 512, kMakeTabWidth, kMakeTabHeight));
+    AddPicture(data, "CharacterMake/mode_bg.tga",
+               MakePanel(512, 512, kMakeTabWidth, kMakeTabHeight));
+    AddPicture(data, "CharacterMake/ClassInfo/BG.tga",
+               MakePanel(512, 512, kMakeClassWidth, kMakeClassHeight));
+    AddPicture(data, "CharacterMake/button/create_tab_button.tga", MakeButton(128, 32));
+    const ButtonLook sexLooks[4] = {{0xFF26364C, 0xFF6A84A4, 0xFFE8EEF4},
+                                    {0xFF34506E, 0xFFFFE8A0, 0xFFFFFFFF},
+                                    {0xFF1A2636, 0xFF6A84A4, 0xFFD8E0E8},
+                                    {0xFF3A5A80, 0xFFFFD800, 0xFFFFFFFF}};
+    AddPicture(data, "CharacterMake/button/sexM.tga",
+               LabelledButton(64, 16, 64, sexLooks, *fonts.banner, U"M"));
+    AddPicture(data, "CharacterMake/button/sexW.tga",
+               LabelledButton(64, 16, 64, sexLooks, *fonts.banner, U"F"));
+    // Turn left and right: an arrow across the band.
+    AddPicture(data, "CharacterMake/button/navi_left.tga",
+               ViewButton(128, 128, [](Canvas& c, float top, float band, uint32_t light) {
+                   c.Triangle(36, top + band / 2, 92, top + 6, 92, top + band - 6, light);
+               }));
+    AddPicture(data, "CharacterMake/button/navi_right.tga",
+               ViewButton(128, 128, [](Canvas& c, float top, float band, uint32_t light) {
+                   c.Triangle(36, top + 6, 92, top + band / 2, 36, top + band - 6, light);
+               }));
+    AddPicture(data, "CharacterMake/button/navi_play.tga",
+               ViewButton(32, 64, [](Canvas& c, float top, float band, uint32_t light) {
+                   c.Triangle(11, top + 3, 23, top + band / 2, 11, top + band - 3, light);
+               }));
+    AddPicture(data, "CharacterMake/button/navi_stop.tga",
+               ViewButton(32, 64, [](Canvas& c, float top, float band, uint32_t light) {
+                   const auto t = static_cast<int32_t>(top), b = static_cast<int32_t>(band);
+                   c.Fill(11, t + 4, 21, t + b - 4, light);
+               }));
+    AddPicture(data, "CharacterMake/button/navi_zoomin.tga",
+               ViewButton(32, 64, [](Canvas& c, float top, float band, uint32_t light) {
+                   const auto t = static_cast<int32_t>(top), b = static_cast<int32_t>(band);
+                   c.Fill(9, t + b / 2 - 1, 23, t + b / 2 + 1, light);
+                   c.Fill(15, t + 3, 17, t + b - 3, light);
+               }));
+    AddPicture(data, "CharacterMake/button/navi_zoomout.tga",
+               ViewButton(32, 64, [](Canvas& c, float top, float band, uint32_t light) {
+                   const auto t = static_cast<int32_t>(top), b = static_cast<int32_t>(band);
+                   c.Fill(9, t + b / 2 - 1, 23, t + b / 2 + 1, light);
+               }));
+    for (const char* job : {"fighter_worrior", "defender_guardian", "ranger_assassin",
+                            "archer_hunter", "mage_pagan", "priest_oracle"}) {
+        AddPicture(data, std::string("CharacterMake/Button/") + job + ".tga",
+                   MakeButton(128, 128));
+    }
+}
+
+}  // namespace
 
 void AddPreloadTextures(DemoData& data) {
     data.archiveFiles.push_back({"cl.tga", ProjectedLight().Tga()});
@@ -365,12 +558,8 @@ void AddInterfaceImages(DemoData& data) {
 
     AddPicture(data, "Login/BG.tga", LoginBackground());
     AddPicture(data, "Login/LoginCheck.tga", CheckBox());
-    AddPicture(data, "Loading/loadbar_light.tga",
-               Glow(256, 32, static_cast<float>(kGlowCoreRadiusX),
-                    static_cast<float>(kGlowCoreRadiusY), kGlowColor));
-    AddPicture(data, "Loading/loadbar_light2.tga",
-               Glow(64, 64, static_cast<float>(kGlow2CoreRadius),
-                    static_cast<float>(kGlow2CoreRadius), kGlow2Color));
+    AddPicture(data, "Loading/loadbar_light.tga", Flare());
+    AddPicture(data, "Loading/loadbar_light2.tga", Trail());
     AddPicture(data, "Loading/loadbar_bg.tga", LoadBar());
     // Whichever picture the loading screen draws by chance, it is there.
     const std::vector<uint8_t> loading = LoadingPicture().Jpeg();
@@ -409,6 +598,7 @@ void AddInterfaceImages(DemoData& data) {
 
     AddFactionPictures(data, fonts);
     AddCharacterSelectPictures(data, fonts);
+    AddCharacterMakePictures(data, fonts);
     AddInGameBars(data);
     AddSocialBars(data);
 }

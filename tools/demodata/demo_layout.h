@@ -124,23 +124,11 @@ constexpr int32_t LoadingBandCentreX(size_t band, int32_t width) {
 inline constexpr std::array<uint32_t, 8> kLoadBarRows = {
     0xFF202830, 0xFF38485A, 0xFF50667E, 0xFF6A88A8, 0xFF6A88A8, 0xFF50667E, 0xFF38485A, 0xFF202830};
 
-// Loading/loadbar_light.tga (256 x 32) and loadbar_light2.tga (64 x 64): opaque glow colour
-// inside the core ellipse (centre of the image, radii below), fading to clear at the image's
-// edge. The loading screen draws the first at its own size with its top-left corner at
-// (fill, h - 114) and the second at (fill - 160, h - 70), fill being (int)((w - 40) x the shown
-// progress), so the first one's core is centred at (fill + 128, h - 98). The login screen draws
-// the first 256 x 32 behind its prompt at (w / 2 - 80, h - 254), with a pulsing alpha.
-inline constexpr uint32_t kGlowColor = 0xFFFFE9A0;
-inline constexpr int32_t kGlowWidth = 256, kGlowHeight = 32;
-inline constexpr int32_t kGlowCoreRadiusX = 96;
-inline constexpr int32_t kGlowCoreRadiusY = 8;
-inline constexpr uint32_t kGlow2Color = 0xFFFFF4C0;
-inline constexpr int32_t kGlow2Size = 64;
-inline constexpr int32_t kGlow2CoreRadius = 20;
-
 // Where the loading screen draws on a width x height screen. The bar: from x 20, rows h - 65 to
 // h - 58 (kLoadBarRows top down), (w - 40) long whatever the progress. Its fill in pixels,
-// LoadBarFill, places the glows: they ride on the fill's end.
+// LoadBarFill, places the two glow pictures, which ride on the fill's end (x 20 + fill, the bar's
+// middle row h - 61): loadbar_light's top-left corner at (fill, h - 114), loadbar_light2's at
+// (fill - 160, h - 70).
 inline constexpr int32_t kLoadBarX = 20;
 inline constexpr int32_t kLoadBarFromBottom = 65;
 constexpr int32_t LoadBarLength(int32_t width) {
@@ -149,8 +137,6 @@ constexpr int32_t LoadBarLength(int32_t width) {
 constexpr int32_t LoadBarFill(int32_t width, float progress) {
     return static_cast<int32_t>(static_cast<float>(LoadBarLength(width)) * progress);
 }
-// loadbar_light's top-left corner is (fill, h - 114), its core's centre half its size further;
-// loadbar_light2's top-left corner is (fill - 160, h - 70).
 constexpr int32_t GlowLeft(int32_t fill) {
     return fill;
 }
@@ -163,6 +149,21 @@ constexpr int32_t Glow2Left(int32_t fill) {
 constexpr int32_t Glow2Top(int32_t height) {
     return height - 70;
 }
+// Loading/loadbar_light.tga, the flare (64 x 128): kGlowColor opaque inside the core ellipse round
+// (kFlareCentreX, kFlareCentreY), fading to clear towards the picture's edges. Drawn at its own
+// size, its centre falls on the bar's end. The login screen draws the same picture 256 x 32
+// behind its prompt at (w / 2 - 80, h - 254), with a pulsing alpha: the centre lies on x w / 2.
+inline constexpr uint32_t kGlowColor = 0xFFFFE9A0;
+inline constexpr int32_t kFlareWidth = 64, kFlareHeight = 128;
+inline constexpr int32_t kFlareCentreX = 20, kFlareCentreY = 53;
+inline constexpr int32_t kFlareCoreRadiusX = 5, kFlareCoreRadiusY = 12;
+// Loading/loadbar_light2.tga, the trail (256 x 32): over the bar's rows (kTrailRows from row
+// kTrailTop, a half-clear row above and below) kGlow2Color from clear at x 0, opaque from
+// kTrailRampWidth on, up to x kTrailEndX, the bar's end; clear elsewhere.
+inline constexpr uint32_t kGlow2Color = 0xFFFFF4C0;
+inline constexpr int32_t kTrailWidth = 256, kTrailHeight = 32;
+inline constexpr int32_t kTrailTop = 5, kTrailRows = 8;
+inline constexpr int32_t kTrailEndX = 180, kTrailRampWidth = 120;
 // The tip line (Tip/Tip_USA.txt, one tip drawn at a time): white text in a black outline,
 // centred, its top at h - 40. Every demo tip is wider than kTipMinWidth.
 inline constexpr int32_t kTipFromBottom = 40;
@@ -183,6 +184,13 @@ inline constexpr uint32_t kPanelColor = 0xFF142030;
 inline constexpr uint32_t kPanelBorderColor = 0xFF8CA6C8;
 inline constexpr int32_t kListLeft = 24, kListTop = 112, kListRight = 300, kListBottom = 422;
 inline constexpr uint32_t kListColor = 0xFF0A1018;
+
+// Common/scrollbar3.tga: 64 x 64; the server list's scroll bar. Its thumb, between the columns
+// kScrollThumbLeft and kScrollThumbRight of each 16-wide part, is kScrollThumbColor inside a
+// kScrollBorderColor edge, in one piece from the track's top to its bottom while the list fits.
+inline constexpr uint32_t kScrollThumbColor = 0xFF34506E;
+inline constexpr uint32_t kScrollBorderColor = 0xFF9AB4D0;
+inline constexpr int32_t kScrollThumbLeft = 3, kScrollThumbRight = 13;
 
 // Serverselect/Mark.tga: 512 x 32; the highlight of the chosen row fills the top-left
 // kMarkWidth x kMarkHeight.
@@ -216,8 +224,22 @@ inline constexpr std::array<uint32_t, 6> kSelectJobColors = {0xFF8A3A2A, 0xFF5A6
 inline constexpr uint32_t kSelectEmptyColor = 0xFF30363E;
 inline constexpr uint32_t kSelectEmptyTextColor = 0xFF8C96A0;
 inline constexpr uint32_t kSelectStartColor = 0xFF2A6A9A;
+// The start button's label ("Start", in its middle) and frame.
+inline constexpr uint32_t kSelectStartLabelColor = 0xFFFFFFFF;
+inline constexpr uint32_t kSelectStartFrameColor = 0xFF9AB4D0;
 inline constexpr std::array<int32_t, 5> kSelectSlotY = {-352, -225, -97, 31, 158};
 inline constexpr int32_t kSelectSlotWidth = 301, kSelectSlotHeight = 104;
+
+// The character creation's panels: the class text's (CharacterMake/info.tga) at the first
+// anchor, the three tabs' (basicinfo_bg, appearance_bg, mode_bg) at the second, the class list's
+// background (ClassInfo/BG) at the third; each fills the top-left of its picture in
+// kMakePanelColor inside a kPanelBorderColor frame. (The screen draws its pictures after the
+// preview's shadow, whose stage set-up scales their alpha: the panels show the world through.) The tab and job buttons' pictures hold four
+// framed bands (normal, mouse over, pressed, chosen).
+inline constexpr uint32_t kMakePanelColor = 0xFF141C28;
+inline constexpr int32_t kMakeInfoWidth = 330, kMakeInfoHeight = 216;
+inline constexpr int32_t kMakeTabWidth = 340, kMakeTabHeight = 392;
+inline constexpr int32_t kMakeClassWidth = 280, kMakeClassHeight = 440;
 
 // The worlds: the lobby's worlds are the same small dungeon, a square floor from (0, 0) to
 // (kDemoFloorSize, kDemoFloorSize) at height 0 in kDemoFloorColor, with the portal effect file.
@@ -252,6 +274,7 @@ inline constexpr const char* kDemoDungeonName = "demo.dun";
 inline constexpr const char* kDemoPortalEffect = "L_portal.EFT";
 inline constexpr float kDemoFloorSize = 200.0f;
 inline constexpr uint32_t kDemoFloorColor = 0xFF5A6A4A;
+inline constexpr const char* kDemoFloorTexture = "demo_floor.dds";  // in entity/texture
 inline constexpr uint32_t kDemoSkyColor = 0xFF6A9AD0;
 
 // The zone's scenery, placed by its world file: a hut (building) with its door (a door that

@@ -14,6 +14,7 @@
 
 #include "tools/demodata/demo_data.h"
 #include "tools/demodata/demo_layout.h"
+#include "tools/demodata/demo_meshes.h"
 #include "tools/writers/dungeon_file_writer.h"
 #include "tools/writers/effect_file_writer.h"
 #include "tools/writers/image_writer.h"
@@ -29,13 +30,16 @@ namespace {
 using velmor::test::SolidTexels;
 using velmor::test::WriteTga;
 
-// The floor: a square of kDemoFloorSize units at height 0, in the floor colour.
+// The floor: a square of kDemoFloorSize units at height 0, in the floor colour. The colour is its
+// texture's: the program lights a dungeon's ground by its textures and light maps under a white
+// ambient light, so an untextured floor would show white.
 std::vector<uint8_t> DemoDungeon() {
     test::DungeonChunkSpec floor = test::FloorChunk(0, 0, kDemoFloorSize, kDemoFloorSize, 0.0f);
     for (test::DungeonVertex& v : floor.vertices) {
         v.colour = kDemoFloorColor;
     }
     test::DungeonSpec spec;
+    spec.textures = {kDemoFloorTexture};
     spec.root = test::DungeonNodeSpec{};
     spec.root->batches.push_back({0, {floor}, {}});
     return test::WriteDungeon(spec);
@@ -171,6 +175,7 @@ void AddWorlds(DemoData& data) {
                      test::WriteWaterFile(16.0f, 0xFFFFFFFFu, 100, {"demo_sea.tga"})});
     files.push_back({"entity/water/demo_sea.dds", test::TinyDds(kDemoSeaColor)});
     files.push_back({std::string("world/dungeon/") + kDemoDungeonName, DemoDungeon()});
+    files.push_back({std::string("entity/texture/") + kDemoFloorTexture, SolidDds(kDemoFloorColor)});
     test::EffectFileSpec portal;
     portal.templates = {test::EffectTemplateSpec{}};
     files.push_back({std::string("Effect/") + kDemoPortalEffect, test::WriteEffectFile(portal)});

@@ -44,6 +44,9 @@ struct Screen {
     friend bool operator==(const Screen&, const Screen&) = default;
 };
 Screen CurrentScreen();
+// The key of the character select's picture after the creation screen's Back (no scene of the
+// program has it).
+inline constexpr uint8_t kSceneCharacterSelectBack = 0x83;
 
 class Pilot {
 public:

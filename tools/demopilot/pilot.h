@@ -20,7 +20,8 @@
 //                                 screen has stood unchanged for three seconds.
 //   VELMOR_DEMO_CREATE=1          with the pilot, the character select's first stop is the
 //                                 character creation (Create, when a slot is free), which it
-//                                 leaves again by Back.
+//                                 leaves again by Back; the select as it stands again is
+//                                 pictured as character-select-back.
 //   VELMOR_DEMO_WORLD=<parts>     with the pilot, in the world: the road's parts named in the
 //                                 comma-separated list, in the road's order (RoadParts()); "1"
 //                                 plays them all. Each part starts from where the part before left

@@ -107,9 +107,13 @@ void Pilot::Settle() {
         m_lastChangeMs = plat::Clock().Milliseconds();
     }
     ++m_settled;
-    if (m_settled == kSettledFrames && !shots.empty() &&
-        m_shotTaken.insert({now.scene, now.secondView}).second) {
-        Shoot(ScreenName(now.scene, now.secondView));
+    // The select once more after the creation screen's Back: a picture of its own.
+    const bool back =
+        now.scene == kSceneCharacterSelect && !now.secondView && m_creationVisited;
+    const std::pair<uint8_t, bool> key{back ? kSceneCharacterSelectBack : now.scene,
+                                       now.secondView};
+    if (m_settled == kSettledFrames && !shots.empty() && m_shotTaken.insert(key).second) {
+        Shoot(back ? "character-select-back" : ScreenName(now.scene, now.secondView));
     }
     if (m_settled == kSettledFrames) {
         m_anySettled = true;

@@ -165,9 +165,11 @@ std::string TexCoordCode(const ProgramKey& key, int stage) {
             code = "    tc = vec4(0.0, 0.0, 1.0, 0.0);\n";
         }
     }
-    if (s.transformCount != 0) {
+    if (s.transformCount != 0 && !key.pretransformed) {
         // A projected coordinate is divided per fragment (StageCode), so that it stays right
-        // across the triangle.
+        // across the triangle. Pre-transformed vertices keep their coordinates as they come:
+        // the matrix a scene pass left on the stage (a projected shadow, say) never moves the
+        // screen's pictures drawn after it.
         code += "    tc = u_texMatrix[" + n + "] * tc;\n";
     }
     return code + "    v_tex" + n + " = tc;\n";

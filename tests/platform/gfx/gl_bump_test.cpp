@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/math/matrix.h"
 #include "tests/platform/gfx/gl_fixture.h"
 
 // A namespace of its own: gl_device_test.cpp, which may share a unit with this file, has a
@@ -79,10 +80,26 @@ TEST_F(GlStageTest, ABumpStageMovesTheNextStagesCoordinatesByItsMatrix) {
 
 TEST_F(GlStageTest, ProjectedCoordinatesAreDividedPerPixel) {
     // Coordinates (u, v) with w = 2 everywhere through a matrix that doubles w: u / 2 spans
-    // only the red half.
+    // only the red half. The quad is given in clip space (every transform the identity): the
+    // stage's matrix moves the coordinates of untransformed vertices only.
+    struct ClipVertex {
+        float x, y, z;
+        Color color;
+        float u, v;
+    };
+    const ClipVertex quad[4] = {{-1, 1, 0.5f, 0xFFFFFFFF, 0, 0},
+                                {1, 1, 0.5f, 0xFFFFFFFF, 1, 0},
+                                {-1, -1, 0.5f, 0xFFFFFFFF, 0, 1},
+                                {1, -1, 0.5f, 0xFFFFFFFF, 1, 1}};
     const Ref<ITexture> halves = Halves();
     ASSERT_EQ(device_->BeginScene(), Result::Ok);
     device_->SetRenderState(RenderState::Lighting, false);
+    device_->SetRenderState(RenderState::CullMode, static_cast<uint32_t>(Cull::None));
+    device_->SetRenderState(RenderState::ZEnable, 0u);
+    for (const TransformType t :
+         {TransformType::World, TransformType::View, TransformType::Projection}) {
+        device_->SetTransform(t, plat::math::MatrixIdentity());
+    }
     device_->SetTexture(0, halves.Get());
     device_->SetTextureStageState(0, StageState::ColorOp, TextureOp::SelectArg1);
     Matrix m{};
@@ -92,11 +109,53 @@ TEST_F(GlStageTest, ProjectedCoordinatesAreDividedPerPixel) {
     device_->SetTransform(TextureTransform(0), m);
     device_->SetTextureStageState(0, StageState::TextureTransformFlags,
                                   texture_transform::Count3 | texture_transform::Projected);
-    DrawTwoSetQuad();
+    device_->SetFVF(fvf::Xyz | fvf::Diffuse | fvf::Tex1);
+    ASSERT_EQ(device_->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad, sizeof quad[0]),
+              Result::Ok);
     ASSERT_EQ(device_->EndScene(), Result::Ok);
     const velmor::test::Picture picture = ReadTarget();
     EXPECT_EQ(picture[32 * kSize + 8], kRed);
     EXPECT_EQ(picture[32 * kSize + 56], kRed);
+}
+
+// A scene pass may leave a projected texture set up on stage 0 (coordinates generated from the
+// camera-space position through a matrix, as the character shadows do); the screen's pictures
+// drawn after it from pre-transformed vertices read their own coordinates all the same.
+TEST_F(GlStageTest, PreTransformedVerticesKeepTheirCoordinatesUnderAStagesTextureMatrix) {
+    const Ref<ITexture> halves = Halves();
+    Matrix half{};  // u halved and shifted: the whole quad would read one half
+    half.m[0][0] = 0.5f;
+    half.m[1][1] = 1;
+    half.m[2][2] = 1;
+    half.m[3][3] = 1;
+    half.m[2][0] = 0.5f;
+    const struct {
+        const char* name;
+        uint32_t index;
+        uint32_t flags;
+    } cases[] = {
+        {"two coordinates", 0, texture_transform::Count2},
+        {"projected by the third", 0, texture_transform::Count3 | texture_transform::Projected},
+        {"the shadow's projection", tex_coord::CameraSpacePosition,
+         texture_transform::Count4 | texture_transform::Projected},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(device_->BeginScene(), Result::Ok);
+        device_->Clear({}, clear::Target, kBlack, 1.0f, 0);
+        device_->SetRenderState(RenderState::Lighting, false);
+        device_->SetTexture(0, halves.Get());
+        device_->SetTextureStageState(0, StageState::ColorOp, TextureOp::SelectArg1);
+        device_->SetTextureStageState(0, StageState::ColorArg1, tex_arg::Texture);
+        device_->SetTransform(TextureTransform(0), half);
+        device_->SetTextureStageState(0, StageState::TexCoordIndex, c.index);
+        device_->SetTextureStageState(0, StageState::TextureTransformFlags, c.flags);
+        DrawTwoSetQuad();
+        ASSERT_EQ(device_->EndScene(), Result::Ok);
+        const velmor::test::Picture picture = ReadTarget();
+        EXPECT_EQ(picture[32 * kSize + 8], kRed);
+        EXPECT_EQ(picture[32 * kSize + 56], kGreen);
+    }
 }
 
 }  // namespace

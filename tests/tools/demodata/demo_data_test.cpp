@@ -387,8 +387,8 @@ TEST_F(DemoDataTest, PicturesDecodeAtTheSizesTheScreensDrawThem) {
     // Pictures drawn at their own size come in powers of two: the loader rounds up to one.
     ExpectPictureSizes({{"Login/BG.tga", 1920, 1200},
                         {"Login/LoginCheck.tga", 32, 32},
-                        {"Loading/loadbar_light.tga", 256, 32},
-                        {"Loading/loadbar_light2.tga", 64, 64},
+                        {"Loading/loadbar_light.tga", 64, 128},
+                        {"Loading/loadbar_light2.tga", 256, 32},
                         {"Loading/loadbar_bg.tga", 4, 8},
                         {"Loading/loading_USA.jpg", 1024, 768},
                         {"Loading/random_loading05_USA.jpg", 1024, 768},
@@ -402,7 +402,22 @@ TEST_F(DemoDataTest, PicturesDecodeAtTheSizesTheScreensDrawThem) {
                         {"CountrySelect/Bg.tga", 2048, 2048},
                         {"CountrySelect/light_select.tga", 2048, 2048},
                         {"CountrySelect/text/FuryOver_USA.tga", 256, 64},
-                        {"CountrySelect/text/LightSelect_USA.tga", 1024, 64}});
+                        {"CountrySelect/text/LightSelect_USA.tga", 1024, 64},
+                        {"CharacterSelect/button/select_start_USA.tga", 256, 64},
+                        {"CharacterMake/info.tga", 512, 256},
+                        {"CharacterMake/basicinfo_bg.tga", 512, 512},
+                        {"CharacterMake/appearance_bg.tga", 512, 512},
+                        {"CharacterMake/mode_bg.tga", 512, 512},
+                        {"CharacterMake/ClassInfo/BG.tga", 512, 512},
+                        {"CharacterMake/button/create_tab_button.tga", 128, 32},
+                        {"CharacterMake/Button/fighter_worrior.tga", 128, 128},
+                        {"CharacterMake/Button/priest_oracle.tga", 128, 128},
+                        {"CharacterMake/button/sexM.tga", 64, 64},
+                        {"CharacterMake/button/sexW.tga", 64, 64},
+                        {"CharacterMake/button/navi_left.tga", 128, 128},
+                        {"CharacterMake/button/navi_right.tga", 128, 128},
+                        {"CharacterMake/button/navi_play.tga", 32, 64},
+                        {"CharacterMake/button/navi_zoomout.tga", 32, 64}});
     // The textures of the common preload.
     for (const PictureSize& c :
          {PictureSize{"cl.tga", 128, 128}, {"shadow.tga", 128, 128}, {"spheremap.bmp", 256, 256}}) {
@@ -611,6 +626,90 @@ TEST_F(DemoDataTest, TheLoginAndLoadingPicturesShowTheirColourBands) {
             EXPECT_NEAR(a, b, 4) << "band " << i;
         }
     }
+}
+
+// The server list's thumb is drawn in three parts from its first three columns: a top end, a
+// middle that is the same on every row, a bottom end; each part's face has the same colour.
+TEST_F(DemoDataTest, TheScrollBarsThumbPartsJoinIntoOneBar) {
+    using namespace velmor::demo;
+    const plat::gfx::Image bar = Picture("Common/scrollbar3.tga");
+    ASSERT_EQ(bar.Width(), 64u);
+    ASSERT_EQ(bar.Height(), 64u);
+    const uint32_t middle = 8;
+    EXPECT_EQ(TexelAt(bar, middle, 33), kScrollBorderColor) << "the top end's edge";
+    EXPECT_EQ(TexelAt(bar, middle, 60), kScrollThumbColor) << "the top end runs on into the face";
+    for (uint32_t y = 32; y < 64; ++y) {
+        EXPECT_EQ(TexelAt(bar, 16 + middle, y), kScrollThumbColor) << "the middle, row " << y;
+    }
+    EXPECT_EQ(TexelAt(bar, 32 + middle, 34), kScrollThumbColor) << "the bottom end's face";
+    EXPECT_EQ(TexelAt(bar, 32 + middle, 62), kScrollBorderColor) << "the bottom end's edge";
+}
+
+// The loading bar's two pictures: the trail lights the bar's rows up to the bar's end, growing
+// from clear; the flare is opaque round its centre (the point laid on the bar's end) and clear
+// at its edges.
+TEST_F(DemoDataTest, TheLoadingBarsTrailAndFlareMeetAtTheBarsEnd) {
+    using namespace velmor::demo;
+    const plat::gfx::Image trail = Picture("Loading/loadbar_light2.tga");
+    ASSERT_EQ(trail.Width(), static_cast<uint32_t>(kTrailWidth));
+    ASSERT_EQ(trail.Height(), static_cast<uint32_t>(kTrailHeight));
+    const uint32_t row = kTrailTop + kTrailRows / 2;
+    EXPECT_EQ(TexelAt(trail, 0, row) >> 24, 0u);
+    EXPECT_LT(TexelAt(trail, kTrailRampWidth / 2, row) >> 24, 0xC0u);
+    EXPECT_GT(TexelAt(trail, kTrailRampWidth / 2, row) >> 24, 0x40u);
+    for (const uint32_t r : {static_cast<uint32_t>(kTrailTop), row, kTrailTop + kTrailRows - 1u}) {
+        EXPECT_EQ(TexelAt(trail, kTrailEndX - 1, r), kGlow2Color) << r;
+    }
+    EXPECT_EQ(TexelAt(trail, kTrailEndX + 1, row) >> 24, 0u) << "nothing ahead of the end";
+    EXPECT_EQ(TexelAt(trail, kTrailEndX - 1, kTrailTop + kTrailRows + 2) >> 24, 0u);
+    // The trail's end lies on the flare's centre once both are drawn on the fill's end.
+    EXPECT_EQ(Glow2Left(246) + kTrailEndX, GlowLeft(246) + kFlareCentreX);
+    EXPECT_EQ(Glow2Top(768) + kTrailTop + kTrailRows / 2, GlowTop(768) + kFlareCentreY);
+
+    const plat::gfx::Image flare = Picture("Loading/loadbar_light.tga");
+    ASSERT_EQ(flare.Width(), static_cast<uint32_t>(kFlareWidth));
+    ASSERT_EQ(flare.Height(), static_cast<uint32_t>(kFlareHeight));
+    EXPECT_EQ(TexelAt(flare, kFlareCentreX, kFlareCentreY), kGlowColor);
+    EXPECT_EQ(TexelAt(flare, kFlareCentreX, kFlareCentreY - kFlareCoreRadiusY + 2), kGlowColor);
+    for (const auto& [x, y] : {std::pair{0u, 0u}, {63u, 53u}, {20u, 127u}, {63u, 127u}}) {
+        EXPECT_EQ(TexelAt(flare, x, y) >> 24, 0u) << x << "," << y;
+    }
+}
+
+// The start button's four state quarters each carry the label in their middle over their face.
+TEST_F(DemoDataTest, EachStateOfTheStartButtonCarriesItsLabel) {
+    using namespace velmor::demo;
+    const plat::gfx::Image start = Picture("CharacterSelect/button/select_start_USA.tga");
+    ASSERT_EQ(start.Width(), 256u);
+    ASSERT_EQ(start.Height(), 64u);
+    EXPECT_EQ(TexelAt(start, 20, 8), kSelectStartColor) << "the normal face left of the label";
+    // The brightest texel (sum of its channels) of a stretch of a quarter's inner rows.
+    const auto brightest = [&](uint32_t state, uint32_t x0, uint32_t x1) {
+        uint32_t most = 0;
+        for (uint32_t y = state * 16 + 2; y < state * 16 + 14; ++y) {
+            for (uint32_t x = x0; x < x1; ++x) {
+                const uint32_t t = TexelAt(start, x, y);
+                most = std::max(most, (t >> 16 & 0xFF) + (t >> 8 & 0xFF) + (t & 0xFF));
+            }
+        }
+        return most;
+    };
+    for (uint32_t state = 0; state < 4; ++state) {
+        EXPECT_GT(brightest(state, 80, 176), brightest(state, 8, 64) + 150) << "state " << state;
+    }
+}
+
+// The lobby's dungeon floor names a texture the archive holds: untextured, the program's white
+// ambient light shows it white.
+TEST_F(DemoDataTest, TheLobbyFloorIsTexturedInTheFloorColour) {
+    using namespace velmor::demo;
+    const std::vector<uint8_t> dungeon = ArchiveBytes(std::string("world/dungeon/") + kDemoDungeonName);
+    const std::string name = kDemoFloorTexture;
+    EXPECT_NE(std::search(dungeon.begin(), dungeon.end(), name.begin(), name.end()), dungeon.end());
+    const plat::gfx::Image floor = Decoded(std::string("entity/texture/") + kDemoFloorTexture);
+    ASSERT_FALSE(floor.levels.empty());
+    ASSERT_GE(floor.levels[0].bytes.size(), 4u);
+    EXPECT_EQ(TexelAt(floor, 0, 0), kDemoFloorColor);
 }
 
 TEST_F(DemoDataTest, TheServerListPanelHasItsDocumentedColours) {
