@@ -181,8 +181,8 @@ TEST_F(MonsterDrawTest, TheBodyIsDrawnWithSharpSamplersThatAreRestoredAfterwards
     for (uint32_t s = 0; s < 3; ++s) {
         SCOPED_TRACE(s);
         const std::string stage = "samp" + std::to_string(s) + " ";
-        for (const std::string& expected :
-             {stage + "MipMapLodBias=-1", stage + "MaxAnisotropy=8", stage + "MipFilter=Anisotropic"}) {
+        for (const std::string& expected : {stage + "MipMapLodBias=-1", stage + "MaxAnisotropy=8",
+                                            stage + "MipFilter=Anisotropic"}) {
             EXPECT_NE(std::find(lines.begin(), draw, expected), draw)
                 << expected << " before the draw\n" << device_->Dump(mark);
         }
