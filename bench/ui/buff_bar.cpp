@@ -16,6 +16,7 @@
 #include "platform/core/clock.h"
 #include "platform/gfx/font_face.h"
 #include "state/game_data.h"
+#include "tests/support/fake_font.h"
 #include "tests/support/game_state_builder.h"
 #include "tests/support/headless_render_device.h"
 #include "tests/support/temp_dir.h"

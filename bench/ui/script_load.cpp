@@ -21,6 +21,7 @@
 #include "platform/gfx/font_face.h"
 #include "platform/gfx/record/record_device.h"
 #include "platform/window/display.h"
+#include "tests/support/fake_font.h"
 #include "tests/support/headless_render_device.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"

@@ -19,6 +19,7 @@
 #include "platform/gfx/font_face.h"
 #include "state/game_data.h"
 #include "tables/text/system_message.h"
+#include "tests/support/fake_font.h"
 #include "tests/support/game_state_builder.h"
 #include "tests/support/headless_render_device.h"
 #include "tests/support/recording_line_writer.h"

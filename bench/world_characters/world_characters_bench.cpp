@@ -26,6 +26,8 @@
 #include "platform/core/system_info.h"
 #include "platform/gfx/record/record_device.h"
 #include "platform/window/display.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/fake_display.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
 #include "tools/writers/model_file_writer.h"

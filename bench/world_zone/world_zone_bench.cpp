@@ -50,6 +50,8 @@
 #include "scene/render/render_context.h"
 #include "tables/tables_hooks.h"
 #include "tests/support/drawn_state.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/fake_display.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
 #include "tools/demodata/demo_data.h"

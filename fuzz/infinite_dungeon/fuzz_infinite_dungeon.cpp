@@ -18,6 +18,7 @@
 #include "state/game_data.h"
 #include "state/net_work.h"
 #include "state/state_hooks.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/fuzz_messages.h"
 #include "tests/support/infinite_dungeon_script.h"
 #include "tests/support/temp_dir.h"

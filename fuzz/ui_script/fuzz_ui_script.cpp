@@ -22,6 +22,7 @@
 #include "platform/gfx/record/record_device.h"
 #include "platform/window/display.h"
 #include "platform/window/message_box.h"
+#include "tests/support/fake_font.h"
 #include "tests/support/fuzz_seeds.h"
 #include "tests/support/headless_render_device.h"
 #include "tests/support/item_create_effect_script.h"

@@ -19,6 +19,7 @@
 #include "platform/audio/recording_sound_device.h"
 #include "platform/core/clock.h"
 #include "platform/core/log_line.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/fuzz_seeds.h"
 #include "tests/support/still_sound_world.h"
 #include "tests/support/temp_dir.h"

@@ -212,18 +212,6 @@ FaceRegistry& Registry() {
 
 }  // namespace
 
-GlyphImage FixedAdvanceFontFace::RenderGlyph(char32_t c) {
-    GlyphImage image;
-    if (c == U' ') {
-        return image;
-    }
-    image.width = std::max(0, glyph_ - 1);
-    image.height = Ascent();
-    image.top = image.height;
-    image.coverage.assign(static_cast<size_t>(image.width) * image.height, 255);
-    return image;
-}
-
 std::shared_ptr<FontFace> OpenFontFace(const FontDesc& desc) {
     FaceRegistry& r = Registry();
     std::unique_lock lock(r.mutex);
@@ -251,21 +239,6 @@ void SetFontFaceMaker(FontFaceMaker maker) {
     FaceRegistry& r = Registry();
     std::lock_guard lock(r.mutex);
     r.maker = std::move(maker);
-}
-
-void InstallFakeFont(std::function<FakeFontMetrics(const FontDesc&)> metrics) {
-    SetFontFaceMaker([metrics = std::move(metrics)](const FontDesc& desc) {
-        const FakeFontMetrics m = metrics(desc);
-        return std::make_shared<FixedAdvanceFontFace>(m.glyphAdvance, m.blankAdvance, m.cellHeight);
-    });
-}
-
-void InstallFakeFont(FakeFontMetrics metrics) {
-    InstallFakeFont([metrics](const FontDesc&) { return metrics; });
-}
-
-void RemoveFakeFont() {
-    SetFontFaceMaker(nullptr);
 }
 
 }  // namespace plat::gfx

@@ -3,7 +3,8 @@
 // Every face name maps to Liberation Sans (Arial's metrics), Regular below weight 600 and Bold
 // from it; characters that face lacks come from a CJK face when one is installed.
 //
-// Tests install a fixed-advance fake face instead, so that measurements are exact numbers.
+// Tests put a face maker of their own in place (SetFontFaceMaker), so that measurements are exact
+// numbers.
 #pragma once
 
 #include <cstdint>
@@ -42,33 +43,5 @@ std::shared_ptr<FontFace> OpenFontFace(const FontDesc& desc);
 // handed out stay as they are; later OpenFontFace calls use the new maker.
 using FontFaceMaker = std::function<std::shared_ptr<FontFace>(const FontDesc&)>;
 void SetFontFaceMaker(FontFaceMaker maker);
-
-// A face with the same advance for every character but the blank.
-class FixedAdvanceFontFace final : public FontFace {
-public:
-    FixedAdvanceFontFace(int32_t glyphAdvance, int32_t blankAdvance, int32_t cellHeight)
-        : glyph_(glyphAdvance), blank_(blankAdvance), height_(cellHeight) {}
-    int32_t CellHeight() const override { return height_; }
-    int32_t Ascent() const override { return height_ - height_ / 5; }
-    int32_t Advance(char32_t c) override { return c == U' ' ? blank_ : glyph_; }
-    // A solid box one pixel narrower than the advance, from the baseline to the ascent.
-    GlyphImage RenderGlyph(char32_t c) override;
-
-private:
-    int32_t glyph_, blank_, height_;
-};
-
-struct FakeFontMetrics {
-    int32_t glyphAdvance = 7;
-    int32_t blankAdvance = 3;
-    int32_t cellHeight = 13;
-};
-
-// Test hook: every font opened from now on is a fixed-advance face, with the metrics the
-// function gives for its description (the same for all with the second form).
-void InstallFakeFont(std::function<FakeFontMetrics(const FontDesc&)> metrics);
-void InstallFakeFont(FakeFontMetrics metrics = {});
-// Back to the real faces.
-void RemoveFakeFont();
 
 }  // namespace plat::gfx

@@ -1,9 +1,6 @@
 #pragma once
 // The screen the main window is on: switching it to a full-screen mode and its gamma ramp.
-// The real display works on the main window; tests install a FakeDisplay.
-
-#include <string>
-#include <vector>
+// The real display works on the main window; tests install one of their own.
 
 #include "platform/window/gamma_ramp.h"
 
@@ -23,24 +20,6 @@ public:
     virtual bool PlaceWindow(int x, int y, int width, int height) = 0;
     // The desktop's size; false when the screen does not tell.
     virtual bool DesktopSize(int& width, int& height) = 0;
-};
-
-// Remembers what it was asked; answers as configured.
-class FakeDisplay final : public IDisplay {
-public:
-    bool modeSwitchWorks = true;
-    bool gammaWorks = true;
-    GammaRamp ramp = IdentityGammaRamp();
-    int desktopWidth = 1920, desktopHeight = 1080;
-    // "mode 1280x1024x32", "get gamma", "set gamma", "place 10,20 1024x768"
-    std::vector<std::string> calls;
-    std::vector<GammaRamp> rampsSet;
-
-    bool SetFullScreenMode(int width, int height, int bitsPerPixel) override;
-    bool GetGammaRamp(GammaRamp& out) override;
-    bool SetGammaRamp(const GammaRamp& ramp) override;
-    bool PlaceWindow(int x, int y, int width, int height) override;
-    bool DesktopSize(int& width, int& height) override;
 };
 
 // The program-wide display; nullptr puts the real one back.

@@ -11,6 +11,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/system_info.h"
 #include "tests/asset/archive_fixture.h"
+#include "tests/support/fake_clock.h"
 
 namespace {
 

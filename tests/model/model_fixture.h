@@ -25,6 +25,8 @@
 #include "platform/math/matrix.h"
 #include "platform/window/display.h"
 #include "scene/render/render_context.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/fake_display.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
 #include "tools/writers/model_file_writer.h"

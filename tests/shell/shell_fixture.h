@@ -11,6 +11,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/window/message_box.h"
+#include "tests/support/fake_clock.h"
 
 namespace velmor::test {
 

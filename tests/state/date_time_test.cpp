@@ -7,6 +7,7 @@
 
 #include "platform/core/clock.h"
 #include "state/game_data.h"
+#include "tests/support/fake_clock.h"
 
 namespace {
 

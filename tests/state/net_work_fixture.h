@@ -17,6 +17,7 @@
 #include "state/net_work.h"
 #include "state/skill_stats.h"
 #include "state/state_hooks.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/game_state_builder.h"
 #include "tools/writers/packet_writer.h"
 

@@ -10,6 +10,7 @@
 #include "platform/core/log_line.h"
 #include "state/game_data.h"
 #include "state/timed_effects.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"
 #include "tools/writers/ini_writer.h"
 

@@ -10,6 +10,8 @@
 #include "platform/core/system_info.h"
 #include "platform/gfx/record/record_device.h"
 #include "platform/window/display.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/fake_display.h"
 
 namespace velmor::test {
 

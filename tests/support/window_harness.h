@@ -31,6 +31,7 @@
 #include "state/game_data.h"
 #include "state/state_hooks.h"
 #include "tables/text/msg_params.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/game_state_builder.h"
 #include "tests/ui/framework/ui_sound.h"
 #include "tools/writers/ini_writer.h"

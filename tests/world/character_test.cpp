@@ -15,6 +15,7 @@
 #include "state/game_data.h"
 #include "tests/model/model_fixture.h"
 #include "tests/support/character_builder.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/game_state_builder.h"
 #include "tools/writers/sdata_writer.h"
 #include "world/entity/character.h"

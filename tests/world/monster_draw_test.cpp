@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <string>
+#include <vector>
 
 #include <set>
 
@@ -148,6 +152,48 @@ TEST_F(MonsterDrawTest, TheShadowIsDrawnIntoTheShadowTargetWithAnAnimation) {
     CMonster& bare = Monster(404);
     EXPECT_EQ(bare.RenderShadow(), 0u) << "no model";
     g_ProjectionShadow.ReleaseTarget();
+}
+
+// The body is sampled sharper on stages 0 to 2 (mip bias -1, the device's full anisotropy,
+// anisotropic mip filter) while it is drawn; each stage has its own values again afterwards.
+TEST_F(MonsterDrawTest, TheBodyIsDrawnWithSharpSamplersThatAreRestoredAfterwards) {
+    using plat::gfx::Filter;
+    using plat::gfx::SamplerState;
+    backend_->Options().caps.maxAnisotropy = 8;
+    LoadLists();
+    GameStateBuilder(g_GameData).MonsterRows({Row(7)});
+    CMonster& m = Monster();
+    const Filter before[3] = {Filter::Point, Filter::Linear, Filter::None};
+    for (uint32_t s = 0; s < 3; ++s) {
+        device_->SetSamplerState(s, SamplerState::MipFilter, before[s]);
+        device_->SetSamplerStateF(s, SamplerState::MipMapLodBias, 0.25f * static_cast<float>(s));
+        device_->SetSamplerState(s, SamplerState::MaxAnisotropy, s + 1);
+    }
+    device_->SetSamplerState(3, SamplerState::MaxAnisotropy, 5u);
+    const size_t mark = device_->Mark();
+    m.Render(0);
+    ASSERT_EQ(DrawsFrom(mark), 1u);
+    const std::vector<std::string> lines = device_->Lines(mark);
+    const auto draw = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("draw", 0) == 0;
+    });
+    ASSERT_NE(draw, lines.end());
+    for (uint32_t s = 0; s < 3; ++s) {
+        SCOPED_TRACE(s);
+        const std::string stage = "samp" + std::to_string(s) + " ";
+        for (const std::string& expected : {stage + "MipMapLodBias=-1", stage + "MaxAnisotropy=8",
+                                            stage + "MipFilter=Anisotropic"}) {
+            EXPECT_NE(std::find(lines.begin(), draw, expected), draw)
+                << expected << " before the draw\n" << device_->Dump(mark);
+        }
+        EXPECT_EQ(device_->GetSamplerState(s, SamplerState::MipFilter),
+                  static_cast<uint32_t>(before[s]));
+        EXPECT_EQ(std::bit_cast<float>(device_->GetSamplerState(s, SamplerState::MipMapLodBias)),
+                  0.25f * static_cast<float>(s));
+        EXPECT_EQ(device_->GetSamplerState(s, SamplerState::MaxAnisotropy), s + 1);
+    }
+    EXPECT_EQ(device_->GetSamplerState(3, SamplerState::MaxAnisotropy), 5u)
+        << "stage 3 is left alone";
 }
 
 TEST_F(MonsterDrawTest, AFadedOutMonsterIsDrawnOnlyForAPrivilegedDisplay) {

@@ -129,7 +129,9 @@ int SheetSystemOption::UpdateKeySlots(bool additional) {
         m_KeyNameIndex[static_cast<size_t>(m_nCaptureSlot)] = FindKeyName(code);
     }
     EndCapture();
-    return 0;
+    // The key the slot took is used up: it reaches no hot key, window or world step in this
+    // frame. Esc goes on to the page's own Escape handling.
+    return code == kEscKeyCode ? 0 : 1;
 }
 
 void SheetSystemOption::DrawKeySlots(bool additional) {

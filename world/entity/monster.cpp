@@ -1,6 +1,7 @@
 #include "world/entity/monster.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -58,6 +59,45 @@ CMonsterData g_wingList(kMonsterKindWing);
 CMonsterData g_vehicleLists[4] = {
     CMonsterData(kMonsterKindVehicle), CMonsterData(kMonsterKindVehicle),
     CMonsterData(kMonsterKindVehicle), CMonsterData(kMonsterKindVehicle)};
+
+// The sharper sampling of the body's textures: stages 0 to 2 get the render device's anisotropic
+// filtering (mip bias -1, the device's full anisotropy, anisotropic mip filter) for the draw, and
+// their own values back afterwards.
+class SharpSamplersScope {
+public:
+    explicit SharpSamplersScope(CRenderDevice& render) : m_device(render.GetDevice()) {
+        if (m_device == nullptr) {
+            return;
+        }
+        for (uint32_t stage = 0; stage < kStages; ++stage) {
+            for (size_t i = 0; i < kStates.size(); ++i) {
+                m_saved[stage][i] = m_device->GetSamplerState(stage, kStates[i]);
+            }
+        }
+        render.SetAnisotropicFiltering(kLevel, true);
+    }
+    ~SharpSamplersScope() {
+        if (m_device == nullptr) {
+            return;
+        }
+        for (uint32_t stage = 0; stage < kStages; ++stage) {
+            for (size_t i = 0; i < kStates.size(); ++i) {
+                m_device->SetSamplerState(stage, kStates[i], m_saved[stage][i]);
+            }
+        }
+    }
+    SharpSamplersScope(const SharpSamplersScope&) = delete;
+    SharpSamplersScope& operator=(const SharpSamplersScope&) = delete;
+
+private:
+    static constexpr uint32_t kStages = 3;
+    static constexpr int kLevel = 4;
+    static constexpr std::array<plat::gfx::SamplerState, 3> kStates = {
+        plat::gfx::SamplerState::MipMapLodBias, plat::gfx::SamplerState::MaxAnisotropy,
+        plat::gfx::SamplerState::MipFilter};
+    plat::gfx::IDevice* m_device;
+    uint32_t m_saved[kStages][3] = {};
+};
 
 // Animation frames per second of a speed class (0..6; classes beyond count as the last).
 float SpeedClassRate(uint8_t speedClass) {
@@ -520,7 +560,10 @@ void CMonster::Render(int asPart) {
             const float alphaConstant[4] = {drawAlpha * viewAlpha, 0.0f, 0.0f, 0.0f};
             device->SetPixelShaderConstantF(1, alphaConstant);
         }
-        DrawMeshes(animation);
+        {
+            const SharpSamplersScope sharp(render);
+            DrawMeshes(animation);
+        }
         if (dyed) {
             device->SetPixelShader(nullptr);
         }

@@ -325,15 +325,6 @@ DeviceCaps RecordBackend::GetAdapterCaps(uint32_t) const {
     return options_.caps;
 }
 
-RecordDevice* RecordBackend::LastDevice() const {
-    const auto core = lastCore_.lock();
-    if (!core) {
-        return nullptr;
-    }
-    std::lock_guard lock(core->mutex);
-    return core->device;
-}
-
 Ref<IDevice> RecordBackend::CreateDevice(uint32_t adapter, uint32_t createFlags,
                                          PresentParams& params) {
     std::string line =
@@ -370,7 +361,6 @@ Ref<IDevice> RecordBackend::CreateDevice(uint32_t adapter, uint32_t createFlags,
     }
     params = chosen;
     core->device = device;
-    lastCore_ = core;
     creationLog_.push_back(line + " " + std::to_string(params.backBufferWidth) + "x" +
                            std::to_string(params.backBufferHeight) + " ok");
     return result;

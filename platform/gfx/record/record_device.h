@@ -148,8 +148,6 @@ public:
     void FailNextDeviceCreations(int n) { failCreations_ = n; }
     // One line per CreateDevice call: "hardware multithreaded 1280x1024 ok".
     const std::vector<std::string>& CreationLog() const { return creationLog_; }
-    // The last device made, while it is alive.
-    RecordDevice* LastDevice() const;
 
     std::string_view Name() const override { return drawWithGl_ ? "gl" : "record"; }
     // Whether devices also draw everything through OpenGL (the `gl` backend, or any record
@@ -170,7 +168,6 @@ private:
     bool wrapInGl_ = false;    // a record backend asked to draw through OpenGL too
     int failCreations_ = 0;
     std::vector<std::string> creationLog_;
-    std::weak_ptr<record::Core> lastCore_;
 };
 
 // A new backend with one reference, for Ref<RecordBackend>::Adopt or Ref<IBackend>.

@@ -3,6 +3,7 @@
 
 #include "platform/math/matrix.h"
 #include "tests/app/render/render_fixture.h"
+#include "tests/support/fake_clock.h"
 
 namespace render_test {
 namespace {

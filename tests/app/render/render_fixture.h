@@ -18,6 +18,8 @@
 #include "platform/gfx/record/record_device.h"
 #include "platform/window/display.h"
 #include "tests/support/colours.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/fake_display.h"
 
 namespace render_test {
 

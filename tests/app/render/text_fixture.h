@@ -14,6 +14,7 @@
 #include "platform/gfx/font_face.h"
 #include "platform/gfx/names.h"
 #include "tests/app/render/render_fixture.h"
+#include "tests/support/fake_font.h"
 
 namespace render_test {
 

@@ -8,6 +8,7 @@
 #include "platform/core/crt_rand.h"
 #include "tests/app/sound/fake_music.h"
 #include "tests/app/sound/sound_fixture.h"
+#include "tests/support/fake_clock.h"
 
 namespace velmor::test {
 

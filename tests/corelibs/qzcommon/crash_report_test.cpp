@@ -18,6 +18,7 @@
 #include "corelibs/qzcommon/version.h"
 #include "platform/core/clock.h"
 #include "platform/core/crash_hook.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/report_capture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"

@@ -4,6 +4,7 @@
 #include "corelibs/qzcommon/logger.h"
 #include "corelibs/qzcommon/system.h"
 #include "platform/core/clock.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/report_capture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"

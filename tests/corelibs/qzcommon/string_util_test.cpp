@@ -4,6 +4,7 @@
 
 #include "corelibs/qzcommon/string_util.h"
 #include "platform/core/clock.h"
+#include "tests/support/fake_clock.h"
 
 namespace {
 

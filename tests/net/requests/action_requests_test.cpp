@@ -10,6 +10,7 @@
 #include "net/requests/request_hooks.h"
 #include "platform/core/clock.h"
 #include "tests/net/requests/request_table.h"
+#include "tests/support/fake_clock.h"
 
 using velmor::test::ExpectRequests;
 using velmor::test::InstalledHandler;

@@ -2,6 +2,7 @@
 
 #include "platform/gfx/font_text.h"
 #include "tests/platform/gfx/record_fixture.h"
+#include "tests/support/fake_font.h"
 
 namespace plat::gfx {
 namespace {

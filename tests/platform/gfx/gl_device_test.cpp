@@ -11,6 +11,7 @@
 
 #include "platform/gfx/font_face.h"
 #include "tests/platform/gfx/gl_fixture.h"
+#include "tests/support/fake_font.h"
 
 namespace plat::gfx::testing {
 namespace {

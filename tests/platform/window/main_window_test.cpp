@@ -8,6 +8,7 @@
 #include "platform/window/message_box.h"
 #include "platform/window/video.h"
 #include "platform/window/window_messages.h"
+#include "tests/support/fake_display.h"
 
 namespace plat {
 namespace {

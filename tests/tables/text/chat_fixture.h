@@ -12,6 +12,7 @@
 #include "tables/tables_hooks.h"
 #include "tables/text/chat_log.h"
 #include "tests/app/render/render_fixture.h"
+#include "tests/support/fake_font.h"
 #include "tests/tables/text/text_fixture.h"
 
 namespace text_test {

@@ -6,6 +6,7 @@
 
 #include "asset/archive_writer.h"
 #include "platform/core/clock.h"
+#include "tests/support/fake_clock.h"
 #include "tests/ui/character/quick_slot_fixture.h"
 #include "tests/ui/framework/ui_fixture.h"
 #include "tools/writers/image_writer.h"

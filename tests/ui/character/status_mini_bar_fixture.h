@@ -14,6 +14,7 @@
 #include "app/settings/settings.h"
 #include "platform/core/clock.h"
 #include "state/game_data.h"
+#include "tests/support/fake_clock.h"
 #include "tests/ui/framework/ui_fixture.h"
 #include "tools/writers/ini_writer.h"
 #include "ui/character/status_mini_bar.h"

@@ -13,6 +13,7 @@
 #include "app/settings/settings.h"
 #include "platform/core/clock.h"
 #include "state/game_data.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/game_state_builder.h"
 #include "tests/support/kill_status_rows.h"
 #include "tests/ui/framework/ui_gl_fixture.h"

@@ -12,6 +12,7 @@
 #include "app/sound/sound_manager.h"
 #include "app/sound/sound_output.h"
 #include "platform/audio/recording_sound_device.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/memory_wav_file.h"
 #include "tests/support/still_sound_world.h"
 #include "tests/ui/framework/ui_fixture.h"

@@ -1,6 +1,7 @@
 // The slot overlays on the record device: the cool-down sweep's triangles, the time text, the
 // time bar, the countdown, the quick-slot key labels and the small boxes.
 
+#include "tests/support/fake_clock.h"
 #include "ui/framework/window/slot_overlays.h"
 
 #include <gtest/gtest.h>

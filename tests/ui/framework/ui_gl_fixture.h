@@ -17,6 +17,7 @@
 #include "platform/gfx/font_face.h"
 #include "platform/gfx/gl/gl_backend.h"
 #include "tests/app/render/render_fixture.h"
+#include "tests/support/fake_font.h"
 #include "tests/support/picture_compare.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"

@@ -12,6 +12,7 @@
 #include "app/render/res_sprite.h"
 #include "platform/core/clock.h"
 #include "platform/gfx/gl/gl_backend.h"
+#include "tests/support/fake_clock.h"
 #include "tests/ui/framework/window_manager_fixture.h"
 #include "ui/framework/window/item_icon.h"
 #include "world/world_mgr.h"

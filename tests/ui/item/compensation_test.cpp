@@ -6,6 +6,7 @@
 
 #include "platform/core/clock.h"
 #include "state/game_data.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/merchant_records.h"
 #include "tests/ui/framework/ui_fixture.h"
 #include "tests/ui/item/sheet_item_fixture.h"

@@ -9,6 +9,7 @@
 #include "app/settings/country.h"
 #include "platform/core/clock.h"
 #include "state/game_data.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/game_state_builder.h"
 #include "tests/ui/framework/ui_gl_fixture.h"
 #include "ui/framework/window/item_icon.h"

@@ -3,6 +3,7 @@
 #include "app/input/input.h"
 #include "app/sound/sound_manager.h"
 #include "platform/window/display.h"
+#include "tests/support/fake_display.h"
 #include "tests/ui/quest/option_fixture.h"
 #include "ui/framework/window/modal_message_box.h"
 #include "ui/quest/system_option_controls.h"

@@ -9,6 +9,7 @@
 #include "app/render/render_device.h"
 #include "app/shell/frame_timer.h"
 #include "tables/excelxml/excel_xml_data.h"
+#include "tests/support/fake_font.h"
 #include "tests/tables/text/chat_fixture.h"
 #include "tests/ui/framework/ui_sound.h"
 #include "tools/writers/image_writer.h"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@
 #include "tests/ui/framework/ui_fixture.h"
 #include "tests/ui/framework/window_manager_frame_fixture.h"
 #include "ui/framework/window/window_creators.h"
+#include "ui/quest/key_bindings.h"
+#include "ui/quest/option_window.h"
+#include "ui/quest/system_option_page.h"
 #include "ui/social/war_mode.h"
 
 namespace ui_test {
@@ -222,6 +226,138 @@ TEST_F(WarModeEscapeTest, EscapeHidesItWithThePaperSoundAndReleasesIt) {
     EXPECT_EQ(war->m_nSelected, -1);
     EXPECT_FALSE(war->m_Background.IsLoaded());
     EXPECT_EQ(sound_.Plays(), 1);
+}
+
+// The H key opens and closes the chooser through the manager's hot keys, as the other window keys
+// do: not while a text field has the keyboard, not while the option window waits for a key (the
+// slot takes it), and not once the player has bound H to an action.
+class WarModeKeyTest : public WindowManagerFrameTest {
+protected:
+    static constexpr int kKeyH = 0x23;
+
+    void AddArchiveFiles(VelmorAsset::ArchiveWriter& writer) override {
+        WindowManagerFrameTest::AddArchiveFiles(writer);
+        const auto solid = [](int w, int h) {
+            return velmor::test::WriteTga(w, h, velmor::test::SolidTexels(w, h, ~0u));
+        };
+        writer.AddFile("interface/WarMode/warmode_bg.tga", solid(256, 256));
+        writer.AddFile("interface/WarMode/warmode_select.tga", solid(256, 64));
+    }
+    void SetUp() override {
+        WindowManagerFrameTest::SetUp();
+        CWindowCreators::Get().Register(WindowClass::WarMode, [](int32_t) {
+            return std::unique_ptr<CWindow>(std::make_unique<CWarMode>());
+        });
+        CWindowCreators::Get().Register(WindowClass::SheetOption, [](int32_t) {
+            return std::unique_ptr<CWindow>(std::make_unique<COptionWindow>());
+        });
+        CWindowManager& m = Ready();
+        for (CWindow* window : m.m_ZOrder) {
+            if (window != nullptr) {
+                window->m_bShown = 0;
+            }
+        }
+        m.m_pItemDetailedView->m_bShown = 0;
+        war_ = dynamic_cast<CWarMode*>(m.m_pWarMode.get());
+        ASSERT_NE(war_, nullptr);
+        ASSERT_EQ(war_->m_bShown, 0);
+    }
+    // A left click at (x, y): the press frame, then the release frame.
+    void ClickAt(int32_t x, int32_t y) {
+        g_Cursor.m_nX = x;
+        g_Cursor.m_nY = y;
+        g_Input.m_nPrevLButton = kButtonUp;
+        g_Input.m_nLButton = kButtonPressed;
+        Frame();
+        g_Input.m_nPrevLButton = kButtonPressed;
+        g_Input.m_nLButton = kButtonReleased;
+        Frame();
+        g_Input.m_nPrevLButton = kButtonReleased;
+        g_Input.m_nLButton = kButtonUp;
+        Frame();
+    }
+
+    CWarMode* war_ = nullptr;
+};
+
+TEST_F(WarModeKeyTest, TheKeyOpensItAtTheFrontAndClosesItAsEscapeDoes) {
+    CWindowManager& m = Manager();
+    sound_.Plays();
+    EXPECT_EQ(Frame(kKeyH), 1);
+    EXPECT_EQ(war_->m_bShown, 1);
+    EXPECT_EQ(m.m_ZOrder[0], war_);
+    EXPECT_TRUE(war_->m_Background.IsLoaded());
+    EXPECT_TRUE(war_->m_Mark.IsLoaded());
+    EXPECT_EQ(war_->m_nSelected, -1);
+    EXPECT_EQ(sound_.Plays(), 1) << "the window sound";
+
+    // The key again: hidden, selection cleared, images released.
+    war_->m_nSelected = 2;
+    EXPECT_EQ(Frame(kKeyH), 1);
+    EXPECT_EQ(war_->m_bShown, 0);
+    EXPECT_EQ(war_->m_nSelected, -1);
+    EXPECT_FALSE(war_->m_Background.IsLoaded());
+    EXPECT_FALSE(war_->m_Mark.IsLoaded());
+
+    // Opened by the key, closed by Escape with the paper sound.
+    Frame(kKeyH);
+    ASSERT_EQ(war_->m_bShown, 1);
+    war_->m_nSelected = 1;
+    sound_.Plays();
+    Frame(Bound(19));
+    EXPECT_EQ(war_->m_bShown, 0);
+    EXPECT_EQ(war_->m_nSelected, -1);
+    EXPECT_FALSE(war_->m_Background.IsLoaded());
+    EXPECT_EQ(sound_.Plays(), 1);
+}
+
+TEST_F(WarModeKeyTest, TheKeyDoesNothingWhileTheKeyboardIsTakenOrTheKeyIsBound) {
+    g_bTextInputActive = 1;
+    Frame(kKeyH);
+    EXPECT_EQ(war_->m_bShown, 0) << "a text field has the keyboard";
+    g_bTextInputActive = 0;
+
+    for (int32_t& binding : {std::ref(g_Settings.OPTION.KEY[4]),
+                             std::ref(g_Settings.OPTION.ADD_KEY[9])}) {
+        const int32_t saved = binding;
+        binding = kKeyH;
+        Frame(kKeyH);
+        EXPECT_EQ(war_->m_bShown, 0) << "H bound by the player";
+        binding = saved;
+    }
+    Frame();
+    Frame(kKeyH);
+    EXPECT_EQ(war_->m_bShown, 1) << "the key is free again";
+}
+
+TEST_F(WarModeKeyTest, AKeyTheOptionWindowCapturesGoesToTheSlotNotToTheChooser) {
+    CWindowManager& m = Manager();
+    EXPECT_EQ(Frame(Bound(13)), 1);
+    auto* options = dynamic_cast<COptionWindow*>(m.m_pSheetOption.get());
+    ASSERT_NE(options, nullptr);
+    ASSERT_EQ(options->m_bShown, 1);
+    const CButton& system = options->m_Buttons[COptionWindow::kSystem];
+    ClickAt(options->m_nX + system.m_nXOffset + system.m_nHitWidth / 2,
+            options->m_nY + system.m_nYOffset + system.m_nHitHeight / 2);
+    SheetSystemOption* page = options->SystemPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->m_bShown, 1) << "the system page";
+    page->m_nTab = 3;
+
+    constexpr int kInventorySlot = 15;
+    const KeySlotRect slot = KeySlotRectOf(kInventorySlot);
+    ClickAt(page->m_nX + slot.left + 2, page->m_nY + slot.top + 2);
+    ASSERT_NE(page->m_Flags & SheetSystemOption::kCapturing, 0u) << "the slot waits for a key";
+    EXPECT_EQ(g_bTextInputActive, 1);
+
+    g_Cursor.m_nX = 10;
+    g_Cursor.m_nY = 10;
+    EXPECT_EQ(Frame(kKeyH), 1) << "the captured key is used up";
+    EXPECT_EQ(page->m_KeyCodes[kInventorySlot], kKeyH);
+    EXPECT_EQ(page->m_Flags & SheetSystemOption::kCapturing, 0u);
+    EXPECT_EQ(g_bTextInputActive, 0);
+    EXPECT_EQ(war_->m_bShown, 0) << "the chooser stays closed";
+    EXPECT_EQ(options->m_bShown, 1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/core/clock.h"
 #include "state/game_data.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/game_state_builder.h"
 #include "tests/support/merchant_records.h"
 #include "tests/ui/framework/ui_gl_fixture.h"

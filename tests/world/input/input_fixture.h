@@ -22,6 +22,7 @@
 #include "state/game_data.h"
 #include "tables/text/chat_log.h"
 #include "tests/net/recording_transport.h"
+#include "tests/support/fake_clock.h"
 #include "world/input/input_state.h"
 #include "world/input/world_windows.h"
 #include "world/world_input.h"

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 
+#include "tests/support/fake_clock.h"
 #include "tests/world/input/input_fixture.h"
 #include "ui/framework/window/modal_message_box.h"
 

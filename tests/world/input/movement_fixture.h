@@ -19,6 +19,7 @@
 #include "scene/render/camera.h"
 #include "state/game_data.h"
 #include "tests/net/recording_transport.h"
+#include "tests/support/fake_clock.h"
 #include "ui/framework/window/scroll_bar.h"
 #include "world/input/movement.h"
 #include "world/world_input.h"

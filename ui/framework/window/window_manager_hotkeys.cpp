@@ -23,6 +23,9 @@ namespace {
 constexpr int kKeyP = 0x19;
 constexpr int kKeyY = 0x15;
 constexpr int kKeyN = 0x31;
+// The war mode chooser's key: one that no action is bound to by default and no other key of the
+// game uses.
+constexpr int kKeyH = 0x23;
 constexpr int kGuideNotice = 46;
 constexpr const char* kPaperSound = "ui_paper001.wav";
 constexpr const char* kMovePvpZone = "MovePVPZone_Container";
@@ -38,6 +41,15 @@ bool KeyPressed(int key) {
 
 bool BoundKeyPressed(int binding) {
     return KeyPressed(g_Settings.OPTION.KEY[binding]);
+}
+
+// Whether the player has bound the key to one of the actions or quick slots: then the key is
+// theirs, not a fixed key's.
+bool KeyBoundByThePlayer(int key) {
+    const auto bound = [key](const auto& table) {
+        return std::find(std::begin(table), std::end(table), key) != std::end(table);
+    };
+    return bound(g_Settings.OPTION.KEY) || bound(g_Settings.OPTION.ADD_KEY);
 }
 
 void PlayPaperSound() {
@@ -97,6 +109,19 @@ void CWindowManager::ToggleOptionWindow() {
     } else if (!option->IsBusy()) {
         option->ReleaseResources();
         option->m_bShown = 0;
+    }
+}
+
+void CWindowManager::ToggleWarModeWindow() {
+    CWarModeChooser* chooser = m_pWarMode.get();
+    if (chooser == nullptr) {
+        return;
+    }
+    if (chooser->m_bShown == 0) {
+        PlayInterfaceSound(kSoundIdWindow);
+        OpenWindow(*chooser, [chooser] { chooser->Open(); });
+    } else {
+        CloseSheetOnEscape(chooser);
     }
 }
 
@@ -251,6 +276,11 @@ int32_t CWindowManager::ProcessHotKeys() {
                 m_pRevolverSlot->m_bShown != 0 && m_pQuickPotionSlot->m_bShown != 0 ? 0 : 1;
             m_pRevolverSlot->m_bShown = shown;
             m_pQuickPotionSlot->m_bShown = shown;
+            return 1;
+        }
+
+        if (KeyPressed(kKeyH) && !KeyBoundByThePlayer(kKeyH)) {
+            ToggleWarModeWindow();
             return 1;
         }
 

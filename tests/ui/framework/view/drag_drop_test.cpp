@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/clock.h"
+#include "tests/support/fake_clock.h"
 #include "tests/ui/framework/view/container_fixture.h"
 #include "ui/framework/view/ui_icon.h"
 #include "ui/framework/view/ui_manager.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/clock.h"
+#include "tests/support/fake_clock.h"
 #include "tests/ui/framework/view/container_fixture.h"
 #include "ui/framework/view/ui_icon.h"
 #include "ui/framework/view/ui_listener.h"

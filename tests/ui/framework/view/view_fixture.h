@@ -19,6 +19,7 @@
 #include "platform/gfx/font_face.h"
 #include "platform/ime/ime.h"
 #include "tests/app/render/render_fixture.h"
+#include "tests/support/fake_font.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/view_mouse.h"
 #include "tests/support/working_directory.h"
