@@ -439,14 +439,39 @@ void ExpectInGameBars(const Shot& shot) {
         EXPECT_GT(ChannelDistance(shot.At(62 + 152, row), kDemoGaugeColors[i]), 40u)
             << "past the end of gauge " << i << std::hex << ": " << shot.At(62 + 152, row);
     }
+    // The bottom bar along the screen's foot: its panel, the experience gauge filled from the
+    // left (the player stands part of the way into its level), the blessing gauge empty, and
+    // the ten buttons on the right, each with its sign.
+    using namespace velmor::demo;
     const int w = shot.width, h = shot.height;
+    const int left = (w - 1024) / 2, top = h - 64;
     for (const int x : {w / 10, w / 2, w * 9 / 10}) {
-        for (const int y : {h - 60, h - 4}) {
-            EXPECT_LE(ChannelDistance(shot.At(x, y), velmor::demo::kDemoBottomBarColor), 3u)
-                << "the bottom bar at " << x << "," << y << std::hex << ": " << shot.At(x, y);
-        }
+        EXPECT_LE(ChannelDistance(shot.At(x, h - 4), kDemoBottomBarColor), 3u)
+            << "the bottom bar at " << x << std::hex << ": " << shot.At(x, h - 4);
     }
-    EXPECT_GT(ChannelDistance(shot.At(w / 2, h - 66), velmor::demo::kDemoBottomBarColor), 40u)
+    const struct {
+        const char* what;
+        int x, y;
+        uint32_t colour;
+    } bottom[] = {
+        {"the bottom bar's panel", w / 10, top + 30, kDemoBottomBarColor},
+        {"the experience gauge's start", left + 30, top + 48, kDemoExpGaugeColor},
+        {"the experience gauge's empty end", left + 23 + 470, top + 48, kDemoBottomTroughColor},
+        {"the empty blessing gauge", left + 522 + 470, top + 48, kDemoBottomTroughColor},
+    };
+    for (const auto& p : bottom) {
+        EXPECT_LE(ChannelDistance(shot.At(p.x, p.y), p.colour), 3u)
+            << p.what << " at " << p.x << "," << p.y << std::hex << ": " << shot.At(p.x, p.y);
+    }
+    for (int i = 0; i < 10; ++i) {
+        const int x = left + 684 + 32 * i;
+        EXPECT_LE(ChannelDistance(shot.At(x + 3, top + 5 + 3), kDemoBottomButtonColor), 3u)
+            << "the face of bottom button " << i << std::hex << ": " << shot.At(x + 3, top + 8);
+        EXPECT_LE(NearestIn(shot, x + 6, top + 5 + 6, x + 26, top + 5 + 26, kDemoBottomSignColor),
+                  3u)
+            << "the sign on bottom button " << i;
+    }
+    EXPECT_GT(ChannelDistance(shot.At(w / 2, h - 66), kDemoBottomBarColor), 40u)
         << "above the bottom bar";
 }
 

@@ -294,8 +294,8 @@ void AddPreloadTextures(DemoData& data) {
 
 namespace {
 
-// The in-game bars a player sees first: the own status minibar's gauge strip, the bottom bar,
-// the first quick-slot bar and the skill icons it shows, the potion quick slots.
+// The in-game bars a player sees first: the own status minibar's gauge strip, the first
+// quick-slot bar and the skill icons it shows, the potion quick slots.
 void AddInGameBars(DemoData& data) {
     Canvas strip(256, 32);
     for (size_t i = 0; i < kDemoGaugeColors.size(); ++i) {
@@ -303,9 +303,6 @@ void AddInGameBars(DemoData& data) {
         strip.Fill(0, top, 256, top + 8, kDemoGaugeColors[i]);
     }
     AddPicture(data, "Statusminibar/Player_bar.tga", strip);
-    Canvas bottom(1024, 64);
-    bottom.Fill(0, 0, 1024, 64, kDemoBottomBarColor);
-    AddPicture(data, "Mainbottom/main_bottom.tga", bottom);
     Canvas slots(512, 64);
     slots.Fill(0, 0, 446, 53, kDemoQuickSlotColor);
     AddPicture(data, "Slot/main_slot_1.tga", slots);
@@ -390,6 +387,7 @@ void AddInterfaceImages(DemoData& data) {
     AddCharacterSelectPictures(data, fonts);
     AddInGameBars(data);
     AddSocialBars(data);
+    AddHudPictures(data);
 }
 
 }  // namespace velmor::demo
