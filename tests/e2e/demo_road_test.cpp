@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -725,6 +726,64 @@ TEST(GlDemoWorldTest, WalkTenMetresFightAMonsterToTheKillAndLeave) {
     EXPECT_TRUE(read(std::string("back/") + kDemoBirdSamples[0]) ||
                 read(std::string("back/") + kDemoBirdSamples[1]))
         << said;
+}
+
+// The smallest rectangle holding an NPC name's yellow within the search rectangle, as left, top,
+// right, bottom (left above right when there is none).
+std::array<int, 4> NameTagBox(const Shot& shot, int left, int top, int right, int bottom) {
+    std::array<int, 4> box = {right, bottom, left, top};
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x) {
+            if (ChannelDistance(shot.At(x, y), kNpcNameYellow) <= 40u) {
+                box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x),
+                       std::max(box[3], y)};
+            }
+        }
+    }
+    return box;
+}
+
+// Standing idle: three seconds in, the server's notice of the arrival stands a quarter down the
+// screen in white on its dark box; eleven seconds in it is gone (its ten seconds are up), and the
+// NPCs' name tags stand where they stood (the camera has come to rest by the first picture).
+TEST(GlDemoWorldTest, StandingIdleTheNoticeLeavesAfterTenSecondsAndTheNameTagsStandStill) {
+    WorldRoadRun run("idle");
+    SCOPED_TRACE(RoadTrace(run.options));
+    ASSERT_GT(run.client, 0) << run.error;
+    const std::string idled = WaitForOutput(run.output, "demo pilot: stood idle for ", run.client);
+    unsigned ms = 0;
+    size_t notices = 99;
+    ASSERT_EQ(std::sscanf(idled.c_str(), "demo pilot: stood idle for %u ms, %zu centre notices",
+                          &ms, &notices),
+              2)
+        << velmor::test::ReadFileText(run.output);
+    EXPECT_GE(ms, 10000u);
+    EXPECT_EQ(notices, 0u) << idled;
+    Shot early, idle;
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "idle-early", early))
+        << velmor::test::ReadFileText(run.output);
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "idle", idle)) << velmor::test::ReadFileText(run.output);
+    const int w = early.width, h = early.height;
+    // The notice's text in white over its box, early only.
+    EXPECT_LE(NearestIn(early, w / 2 - 60, h / 4, w / 2 + 60, h / 4 + 13, 0xFFFFFFFF), 20u)
+        << "the notice's text three seconds in";
+    EXPECT_GT(NearestIn(idle, w / 2 - 60, h / 4, w / 2 + 60, h / 4 + 13, 0xFFFFFFFF), 60u)
+        << "the notice's text eleven seconds in";
+    EXPECT_GT(ChannelDistance(early.At(w / 2, h / 4 - 4), idle.At(w / 2, h / 4 - 4)), 40u)
+        << "the notice's box early, the scene after" << std::hex << ": "
+        << early.At(w / 2, h / 4 - 4) << ", " << idle.At(w / 2, h / 4 - 4);
+    const struct {
+        const char* who;
+        int left, top, right, bottom;
+    } npcs[] = {{"the elder", 40, 150, 300, 300}, {"the merchant", 600, 150, 825, 300}};
+    for (const auto& npc : npcs) {
+        const std::array<int, 4> before =
+            NameTagBox(early, npc.left, npc.top, npc.right, npc.bottom);
+        ASSERT_LE(before[0], before[2]) << npc.who << "'s name three seconds in";
+        EXPECT_EQ(NameTagBox(idle, npc.left, npc.top, npc.right, npc.bottom), before)
+            << npc.who << "'s name eleven seconds in";
+    }
+    EXPECT_EQ(WaitExit(run.client, kDeadline), 0) << velmor::test::ReadFileText(run.output);
 }
 
 INSTANTIATE_TEST_SUITE_P(Accounts, GlDemoRoadTest, ::testing::Bool(),

@@ -298,6 +298,10 @@ inline constexpr uint32_t kDemoExpGaugeColor = 0xFF5AC85A;
 inline constexpr uint32_t kDemoBlessGaugeColor = 0xFFE0B040;
 inline constexpr uint32_t kDemoBottomButtonColor = 0xFF5A4A7A;
 inline constexpr uint32_t kDemoBottomSignColor = 0xFFF0E6C8;
+// The centre notices (the server's notices, a quarter down the screen for ten seconds): their
+// text colour and the alpha of the black box under them (Common/tipbox.tga, white, tinted).
+inline constexpr uint32_t kDemoNoticeTextColor = 0xFFFFFFFF;
+inline constexpr uint32_t kDemoNoticeBoxAlpha = 200;
 // The first quick-slot bar's background (446 x 53 at the top of the screen's middle) and the
 // skill icons' atlas, one colour in every cell.
 inline constexpr uint32_t kDemoQuickSlotColor = 0xFF2E3C46;

@@ -584,6 +584,23 @@ TEST_F(DemoDataTest, TheHitDigitsAndTheNumberStripHoldTheirCells) {
     }
 }
 
+// The centre notices' colours as the notice workbook gives them (white text on a box of black
+// at the demo's alpha; a workbook without its colour row would give black text on nothing), and
+// the first shared frame box they are drawn on: a dark face, opaque enough to shade.
+TEST_F(DemoDataTest, TheCentreNoticesAreWhiteOnADarkBox) {
+    CExcelXmlData tables;
+    ASSERT_TRUE(tables.LoadNoticeStyles());
+    ASSERT_EQ(tables.m_NoticeColors.count(1), 1u);
+    const GmNoticeColors& colours = tables.m_NoticeColors.at(1);
+    EXPECT_EQ(colours.textColor1, velmor::demo::kDemoNoticeTextColor);
+    EXPECT_EQ(colours.textColor2, 0xFF000000u);
+    EXPECT_EQ(colours.backgroundColor, velmor::demo::kDemoNoticeBoxAlpha << 24);
+    ExpectPictureSizes({{"Common/tipbox.tga", 32, 32}});
+    const uint32_t face = TexelAt(Picture("Common/tipbox.tga"), 16, 16);
+    EXPECT_GE(face >> 24, 0xC0u) << std::hex << face;
+    EXPECT_LE(face & 0xFF, 0x40u) << std::hex << face;
+}
+
 TEST_F(DemoDataTest, SettingsAndTipsReadAsTheClientReadsThem) {
     const std::vector<std::string> words = {"start", "127.0.0.1", "demo"};
     ReadAllSettings(words, m_dir.Path() + "/");
