@@ -425,7 +425,20 @@ void ExpectInGameBars(const Shot& shot) {
         {"the quick-slot bar under its cells", bar + 150, 47, velmor::demo::kDemoQuickSlotColor},
         {"the quick-slot bar's far end", bar + 400, 47, velmor::demo::kDemoQuickSlotColor},
         {"the skill in the first cell", bar + 24 + 20, 7 + 24, velmor::demo::kDemoSkillIconColor},
-        {"the empty second cell", bar + 64 + 20, 7 + 24, velmor::demo::kDemoQuickSlotColor}};
+        {"the empty second cell", bar + 64 + 20, 7 + 24, velmor::demo::kDemoSlotCellColor},
+        {"the page-up button", bar + 6 + 2, 8 + 1, velmor::demo::kDemoSlotButtonColor},
+        {"the page-down button", bar + 6 + 2, 32 + 6, velmor::demo::kDemoSlotButtonColor},
+        {"the next bar's button", bar + 421 + 2, 5 + 2, velmor::demo::kDemoSlotButtonColor},
+        {"the turning button", bar + 421 + 2, 25 + 2, velmor::demo::kDemoSlotButtonColor},
+        // The revolver bar left of the potion slots, its ring round its first slot, and the
+        // potion slots' right end clear of it.
+        {"the revolver's frame", velmor::demo::kDemoRevolverX + 30,
+         velmor::demo::kDemoRevolverY + 48, velmor::demo::kDemoRevolverColor},
+        {"the revolver's empty first slot", velmor::demo::kDemoRevolverX + 40 + 16,
+         velmor::demo::kDemoRevolverY + 7 + 16, velmor::demo::kDemoSlotCellColor},
+        {"the revolver's end", velmor::demo::kDemoRevolverX + 170,
+         velmor::demo::kDemoRevolverY + 48, velmor::demo::kDemoRevolverColor},
+        {"the potion slots' right end", 548 + 124, 81 + 2, velmor::demo::kDemoQuickPotionColor}};
     for (const auto& p : slots) {
         EXPECT_LE(ChannelDistance(shot.At(p.x, p.y), p.colour), 3u)
             << p.what << " at " << p.x << "," << p.y << std::hex << ": " << shot.At(p.x, p.y);

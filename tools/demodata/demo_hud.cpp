@@ -1,6 +1,7 @@
 // The pictures of the in-game heads-up display beyond the first bars: the bottom bar with its
 // gauges, its ten buttons and their tooltip, the digits of the numbers that rise over a hit
-// character and of the bar's percentage, and the box under the centre notices.
+// character and of the bar's percentage, the box under the centre notices, the slot bars' small
+// buttons and the revolver bar.
 
 #include <array>
 #include <cmath>
@@ -216,6 +217,94 @@ Canvas NumberDigits() {
     return c;
 }
 
+// A small slot-bar button: four frames side by side (normal, pointed at, pressed, disabled),
+// each `w` x `h`, framed, with its sign drawn by `sign` into the frame at x.
+template <typename SignFn>
+Canvas SlotButton(int32_t w, int32_t h, SignFn sign) {
+    Canvas c(4 * w, h);
+    const uint32_t faces[4] = {kDemoSlotButtonColor, 0xFF6A88A4, 0xFF2A3A48, 0xFF4A4A4A};
+    const uint32_t inks[4] = {0xFFE8EEF4, 0xFFFFFFFF, 0xFFC8D0D8, 0xFF8A8A8A};
+    for (int32_t s = 0; s < 4; ++s) {
+        c.Fill(w * s, 0, w * s + w, h, faces[s]);
+        c.Frame(w * s, 0, w * s + w, h, 1, 0xFF9AB4D0);
+        sign(c, static_cast<float>(w * s), inks[s]);
+    }
+    return c;
+}
+
+void AddSlotButtons(DemoData& data) {
+    const auto add = [&data](const char* name, const Canvas& canvas) {
+        AddPicture(data, std::string("Slot/button/") + name + ".tga", canvas);
+    };
+    add("main_slot_Btn_up", SlotButton(16, 8, [](Canvas& c, float x, uint32_t ink) {
+            c.Triangle(x + 8, 1.5f, x + 12.5f, 6.5f, x + 3.5f, 6.5f, ink);
+        }));
+    add("main_slot_Btn_down", SlotButton(16, 8, [](Canvas& c, float x, uint32_t ink) {
+            c.Triangle(x + 3.5f, 1.5f, x + 12.5f, 1.5f, x + 8, 6.5f, ink);
+        }));
+    add("main_slot_Btn_left", SlotButton(8, 16, [](Canvas& c, float x, uint32_t ink) {
+            c.Triangle(x + 6.5f, 3.5f, x + 6.5f, 12.5f, x + 1.5f, 8, ink);
+        }));
+    add("main_slot_Btn_right", SlotButton(8, 16, [](Canvas& c, float x, uint32_t ink) {
+            c.Triangle(x + 1.5f, 3.5f, x + 6.5f, 8, x + 1.5f, 12.5f, ink);
+        }));
+    add("main_slot_Btn_plus", SlotButton(16, 16, [](Canvas& c, float x, uint32_t ink) {
+            const auto left = static_cast<int32_t>(x);
+            c.Fill(left + 3, 7, left + 13, 9, ink);
+            c.Fill(left + 7, 3, left + 9, 13, ink);
+        }));
+    add("main_slot_Btn_minus", SlotButton(16, 16, [](Canvas& c, float x, uint32_t ink) {
+            const auto left = static_cast<int32_t>(x);
+            c.Fill(left + 3, 7, left + 13, 9, ink);
+        }));
+    // Turning the bar: an arc of three quarters with an arrowhead.
+    add("main_slot_Btn_rotation", SlotButton(16, 16, [](Canvas& c, float x, uint32_t ink) {
+            for (int i = 0; i < 9; ++i) {
+                const float a0 = kPi * 0.5f + kPi * 1.5f * static_cast<float>(i) / 9;
+                const float a1 = kPi * 0.5f + kPi * 1.5f * static_cast<float>(i + 1) / 9;
+                Stroke(c, x + 8 + 4.5f * std::cos(a0), 8 + 4.5f * std::sin(a0),
+                       x + 8 + 4.5f * std::cos(a1), 8 + 4.5f * std::sin(a1), 1.6f, ink);
+            }
+            c.Triangle(x + 8, 1, x + 8, 7, x + 12.5f, 4, ink);
+        }));
+    // The revolver's help: a question mark.
+    const std::shared_ptr<plat::gfx::FontFace> small = Font(13, 700);
+    add("main_slot_Btn_advice",
+        SlotButton(16, 16, [&small](Canvas& c, float x, uint32_t ink) {
+            c.Text(*small, static_cast<int32_t>(x) + 4, 13, U"?", ink);
+        }));
+}
+
+// The revolver bar's pieces: its frame across (256 x 64, the bar's first 156 columns of 54
+// rows with the wells of slots 0 to 2) and upright, the end caps, the extension piece of each
+// slot past three, and the ring round the current slot (34 x 34 from the picture's corner).
+void AddRevolverPictures(DemoData& data) {
+    Canvas across(256, 64), upright(64, 256);
+    across.Fill(0, 0, 156, 54, kDemoRevolverColor);
+    upright.Fill(0, 0, 54, 156, kDemoRevolverColor);
+    for (int32_t i = 0; i < 3; ++i) {
+        across.Fill(40 + 40 * i - 1, 6, 40 + 40 * i + 33, 40, kDemoSlotCellColor);
+        upright.Fill(6, 40 + 40 * i - 1, 40, 40 + 40 * i + 33, kDemoSlotCellColor);
+    }
+    AddPicture(data, "Slot/Revolver_View1.tga", across);
+    AddPicture(data, "Slot/Revolver_View2.tga", upright);
+    Canvas capAcross(32, 64), capUpright(64, 32);
+    capAcross.Fill(0, 0, 23, 54, kDemoRevolverColor);
+    capUpright.Fill(0, 0, 54, 23, kDemoRevolverColor);
+    AddPicture(data, "Slot/RevolverAdd3.tga", capAcross);
+    AddPicture(data, "Slot/RevolverAdd7.tga", capUpright);
+    Canvas moreAcross(64, 64), moreUpright(64, 64);
+    moreAcross.Fill(0, 0, 40, 54, kDemoRevolverColor);
+    moreAcross.Fill(3, 6, 37, 40, kDemoSlotCellColor);
+    moreUpright.Fill(0, 0, 54, 40, kDemoRevolverColor);
+    moreUpright.Fill(6, 3, 40, 37, kDemoSlotCellColor);
+    AddPicture(data, "Slot/RevolverAdd2.tga", moreAcross);
+    AddPicture(data, "Slot/RevolverAdd6.tga", moreUpright);
+    Canvas ring(64, 64);
+    ring.Frame(0, 0, 34, 34, 2, 0xFFFFD050);
+    AddPicture(data, "Slot/RevolverAdd4.tga", ring);
+}
+
 }  // namespace
 
 void AddHudPictures(DemoData& data) {
@@ -245,6 +334,8 @@ void AddHudPictures(DemoData& data) {
     AddPicture(data, "Common/tipbox.tga", box);
     AddPicture(data, "Common/count2.TGA", HitDigits());
     AddPicture(data, "Common/count3.tga", NumberDigits());
+    AddSlotButtons(data);
+    AddRevolverPictures(data);
 }
 
 }  // namespace velmor::demo

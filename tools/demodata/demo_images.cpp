@@ -303,9 +303,17 @@ void AddInGameBars(DemoData& data) {
         strip.Fill(0, top, 256, top + 8, kDemoGaugeColors[i]);
     }
     AddPicture(data, "Statusminibar/Player_bar.tga", strip);
+    // The bar across and upright: its ten cells' wells where the icons go.
     Canvas slots(512, 64);
     slots.Fill(0, 0, 446, 53, kDemoQuickSlotColor);
+    Canvas upright(64, 512);
+    upright.Fill(0, 0, 53, 446, kDemoQuickSlotColor);
+    for (int32_t i = 0; i < 10; ++i) {
+        slots.Fill(24 + 40 * i - 1, 6, 24 + 40 * i + 33, 40, kDemoSlotCellColor);
+        upright.Fill(6, 24 + 40 * i - 1, 40, 24 + 40 * i + 33, kDemoSlotCellColor);
+    }
     AddPicture(data, "Slot/main_slot_1.tga", slots);
+    AddPicture(data, "Slot/main_slot_2.tga", upright);
     AddPicture(data, "icon/icon_skill.tga", Canvas(512, 512, kDemoSkillIconColor));
     Canvas potions(128, 64);
     potions.Fill(0, 0, 128, 53, kDemoQuickPotionColor);

@@ -305,6 +305,14 @@ inline constexpr uint32_t kDemoNoticeBoxAlpha = 200;
 // The first quick-slot bar's background (446 x 53 at the top of the screen's middle) and the
 // skill icons' atlas, one colour in every cell.
 inline constexpr uint32_t kDemoQuickSlotColor = 0xFF2E3C46;
+// The wells of the slot bars' cells (32 x 32 where the icons go) and the face of the small
+// buttons on the bars (Slot/button/, normal state).
+inline constexpr uint32_t kDemoSlotCellColor = 0xFF161E24;
+inline constexpr uint32_t kDemoSlotButtonColor = 0xFF4A6278;
+// The revolver bar, placed in CONFIG.INI left of the potion slots (its own default place would
+// lie over their right end): its frame, 179 x 54 with three slots.
+inline constexpr int32_t kDemoRevolverX = 361, kDemoRevolverY = 77;
+inline constexpr uint32_t kDemoRevolverColor = 0xFF3A3346;
 inline constexpr uint32_t kDemoSkillIconColor = 0xFFE07828;
 
 // The death view (Script/LevelAndDeath): a panel of kDemoDeathViewColor at (kDemoDeathViewX,

@@ -65,6 +65,9 @@ using velmor::demo::kDemoBottomButtonColor;
 using velmor::demo::kDemoBottomSignColor;
 using velmor::demo::kDemoBottomTroughColor;
 using velmor::demo::kDemoExpGaugeColor;
+using velmor::demo::kDemoRevolverColor;
+using velmor::demo::kDemoSlotButtonColor;
+using velmor::demo::kDemoSlotCellColor;
 using velmor::demo::kFuryBandColor;
 using velmor::demo::kFuryColor;
 using velmor::demo::kLightBandColor;
@@ -581,6 +584,49 @@ TEST_F(DemoDataTest, TheHitDigitsAndTheNumberStripHoldTheirCells) {
     const plat::gfx::Image strip = Picture("Common/count3.tga");
     for (uint32_t cell = 0; cell < 12; ++cell) {
         EXPECT_GE(opaqueIn(strip, 16 * cell, 0, 16 * cell + 16, 16), 2) << "cell " << cell;
+    }
+}
+
+// The slot bars' small buttons as strips of four states the bars cut in quarters, each state
+// its own face; the revolver's pieces at the sizes it draws them, its frame's first slot well
+// where the bar draws the slot, and its ring framing that slot.
+TEST_F(DemoDataTest, TheSlotBarsButtonsAndTheRevolverHaveTheirPictures) {
+    const struct {
+        const char* name;
+        uint32_t w, h;  // one state
+    } buttons[] = {{"up", 16, 8},       {"down", 16, 8},     {"left", 8, 16},
+                   {"right", 8, 16},    {"plus", 16, 16},    {"minus", 16, 16},
+                   {"rotation", 16, 16}, {"advice", 16, 16}};
+    for (const auto& b : buttons) {
+        const std::string path = std::string("Slot/button/main_slot_Btn_") + b.name + ".tga";
+        const plat::gfx::Image image = Picture(path);
+        ASSERT_EQ(image.Width(), 4 * b.w) << path;
+        ASSERT_EQ(image.Height(), b.h) << path;
+        EXPECT_EQ(TexelAt(image, 1, 1), kDemoSlotButtonColor) << path;
+        std::map<uint32_t, int> faces;
+        for (uint32_t state = 0; state < 4; ++state) {
+            ++faces[TexelAt(image, b.w * state + 1, 1)];
+        }
+        EXPECT_EQ(faces.size(), 4u) << path;
+    }
+    ExpectPictureSizes({{"Slot/main_slot_2.tga", 64, 512},
+                        {"Slot/Revolver_View1.tga", 256, 64},
+                        {"Slot/Revolver_View2.tga", 64, 256},
+                        {"Slot/RevolverAdd2.tga", 64, 64},
+                        {"Slot/RevolverAdd3.tga", 32, 64},
+                        {"Slot/RevolverAdd4.tga", 64, 64},
+                        {"Slot/RevolverAdd6.tga", 64, 64},
+                        {"Slot/RevolverAdd7.tga", 64, 32}});
+    const plat::gfx::Image across = Picture("Slot/Revolver_View1.tga");
+    EXPECT_EQ(TexelAt(across, 10, 10), kDemoRevolverColor);
+    EXPECT_EQ(TexelAt(across, 40 + 16, 7 + 16), kDemoSlotCellColor);
+    EXPECT_EQ(TexelAt(across, 156, 10) >> 24, 0u) << "past the frame's 156 columns";
+    const plat::gfx::Image ring = Picture("Slot/RevolverAdd4.tga");
+    EXPECT_EQ(TexelAt(ring, 0, 17) >> 24, 0xFFu);
+    EXPECT_EQ(TexelAt(ring, 17, 17) >> 24, 0u) << "the slot inside the ring";
+    const plat::gfx::Image bar = Picture("Slot/main_slot_1.tga");
+    for (uint32_t i = 0; i < 10; ++i) {
+        EXPECT_EQ(TexelAt(bar, 24 + 40 * i + 16, 7 + 16), kDemoSlotCellColor) << "cell " << i;
     }
 }
 
