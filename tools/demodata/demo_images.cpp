@@ -314,7 +314,19 @@ void AddInGameBars(DemoData& data) {
     }
     AddPicture(data, "Slot/main_slot_1.tga", slots);
     AddPicture(data, "Slot/main_slot_2.tga", upright);
-    AddPicture(data, "icon/icon_skill.tga", Canvas(512, 512, kDemoSkillIconColor));
+    // The skill icons: in every 32-texel cell a pale blade on the skill's colour, its point to
+    // the upper right (the slot's key label stands in the upper left).
+    Canvas skills(512, 512, kDemoSkillIconColor);
+    for (int32_t y = 0; y < 512; y += 32) {
+        for (int32_t x = 0; x < 512; x += 32) {
+            const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
+            skills.Triangle(fx + 26, fy + 5, fx + 11, fy + 17, fx + 15, fy + 21, 0xFFF4EEDC);
+            skills.Triangle(fx + 8, fy + 16, fx + 16, fy + 24, fx + 17, fy + 23, 0xFF5A3A1A);
+            skills.Triangle(fx + 8, fy + 16, fx + 9, fy + 15, fx + 17, fy + 23, 0xFF5A3A1A);
+            skills.Triangle(fx + 11, fy + 19, fx + 13, fy + 21, fx + 7, fy + 27, 0xFF5A3A1A);
+        }
+    }
+    AddPicture(data, "icon/icon_skill.tga", skills);
     Canvas potions(128, 64);
     potions.Fill(0, 0, 128, 53, kDemoQuickPotionColor);
     AddPicture(data, "Slot/QuickPotion.tga", potions);
