@@ -372,6 +372,12 @@ void CRenderDeviceText::DrawTextBold(int x, int y, Color color, const char* text
     DrawWith(Owner().m_pBoldFont.Get(), x, y, color, text);
 }
 
+void CRenderDeviceText::DrawTextBoldW(int x, int y, Color color, const char16_t* text) {
+    if (text != nullptr) {
+        DrawWith(Owner().m_pBoldFont.Get(), x, y, color, std::u16string_view(text));
+    }
+}
+
 void CRenderDeviceText::DrawTextBoldOutlined(int x, int y, Color color, const char* text) {
     DrawOutlinedWith(Owner().m_pBoldFont.Get(), x, y, color, kBlack, text);
 }

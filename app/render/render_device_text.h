@@ -65,6 +65,7 @@ public:
     void DrawTextCenteredW(int x, int y, int boxWidth, int boxHeight, Color color,
                            const char16_t* format, ...);
     void DrawTextBold(int x, int y, Color color, const char* text);
+    void DrawTextBoldW(int x, int y, Color color, const char16_t* text);
     void DrawTextBoldOutlined(int x, int y, Color color, const char* text);
     void DrawTextBoldOutlinedCentered(int x, int y, int boxWidth, int boxHeight, Color color,
                                       const char* text);

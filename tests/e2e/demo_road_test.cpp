@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -486,7 +487,20 @@ void ExpectInGameBars(const Shot& shot) {
         {"the quick-slot bar under its cells", bar + 150, 47, velmor::demo::kDemoQuickSlotColor},
         {"the quick-slot bar's far end", bar + 400, 47, velmor::demo::kDemoQuickSlotColor},
         {"the skill in the first cell", bar + 24 + 20, 7 + 24, velmor::demo::kDemoSkillIconColor},
-        {"the empty second cell", bar + 64 + 20, 7 + 24, velmor::demo::kDemoQuickSlotColor}};
+        {"the empty second cell", bar + 64 + 20, 7 + 24, velmor::demo::kDemoSlotCellColor},
+        {"the page-up button", bar + 6 + 2, 8 + 1, velmor::demo::kDemoSlotButtonColor},
+        {"the page-down button", bar + 6 + 2, 32 + 6, velmor::demo::kDemoSlotButtonColor},
+        {"the next bar's button", bar + 421 + 2, 5 + 2, velmor::demo::kDemoSlotButtonColor},
+        {"the turning button", bar + 421 + 2, 25 + 2, velmor::demo::kDemoSlotButtonColor},
+        // The revolver bar left of the potion slots, its ring round its first slot, and the
+        // potion slots' right end clear of it.
+        {"the revolver's frame", velmor::demo::kDemoRevolverX + 30,
+         velmor::demo::kDemoRevolverY + 48, velmor::demo::kDemoRevolverColor},
+        {"the revolver's empty first slot", velmor::demo::kDemoRevolverX + 40 + 16,
+         velmor::demo::kDemoRevolverY + 7 + 16, velmor::demo::kDemoSlotCellColor},
+        {"the revolver's end", velmor::demo::kDemoRevolverX + 170,
+         velmor::demo::kDemoRevolverY + 48, velmor::demo::kDemoRevolverColor},
+        {"the potion slots' right end", 548 + 124, 81 + 2, velmor::demo::kDemoQuickPotionColor}};
     for (const auto& p : slots) {
         EXPECT_LE(ChannelDistance(shot.At(p.x, p.y), p.colour), 3u)
             << p.what << " at " << p.x << "," << p.y << std::hex << ": " << shot.At(p.x, p.y);
@@ -501,14 +515,39 @@ void ExpectInGameBars(const Shot& shot) {
         EXPECT_GT(ChannelDistance(shot.At(62 + 152, row), kDemoGaugeColors[i]), 40u)
             << "past the end of gauge " << i << std::hex << ": " << shot.At(62 + 152, row);
     }
+    // The bottom bar along the screen's foot: its panel, the experience gauge filled from the
+    // left (the player stands part of the way into its level), the blessing gauge empty, and
+    // the ten buttons on the right, each with its sign.
+    using namespace velmor::demo;
     const int w = shot.width, h = shot.height;
+    const int left = (w - 1024) / 2, top = h - 64;
     for (const int x : {w / 10, w / 2, w * 9 / 10}) {
-        for (const int y : {h - 60, h - 4}) {
-            EXPECT_LE(ChannelDistance(shot.At(x, y), velmor::demo::kDemoBottomBarColor), 3u)
-                << "the bottom bar at " << x << "," << y << std::hex << ": " << shot.At(x, y);
-        }
+        EXPECT_LE(ChannelDistance(shot.At(x, h - 4), kDemoBottomBarColor), 3u)
+            << "the bottom bar at " << x << std::hex << ": " << shot.At(x, h - 4);
     }
-    EXPECT_GT(ChannelDistance(shot.At(w / 2, h - 66), velmor::demo::kDemoBottomBarColor), 40u)
+    const struct {
+        const char* what;
+        int x, y;
+        uint32_t colour;
+    } bottom[] = {
+        {"the bottom bar's panel", w / 10, top + 30, kDemoBottomBarColor},
+        {"the experience gauge's start", left + 30, top + 48, kDemoExpGaugeColor},
+        {"the experience gauge's empty end", left + 23 + 470, top + 48, kDemoBottomTroughColor},
+        {"the empty blessing gauge", left + 522 + 470, top + 48, kDemoBottomTroughColor},
+    };
+    for (const auto& p : bottom) {
+        EXPECT_LE(ChannelDistance(shot.At(p.x, p.y), p.colour), 3u)
+            << p.what << " at " << p.x << "," << p.y << std::hex << ": " << shot.At(p.x, p.y);
+    }
+    for (int i = 0; i < 10; ++i) {
+        const int x = left + 684 + 32 * i;
+        EXPECT_LE(ChannelDistance(shot.At(x + 3, top + 5 + 3), kDemoBottomButtonColor), 3u)
+            << "the face of bottom button " << i << std::hex << ": " << shot.At(x + 3, top + 8);
+        EXPECT_LE(NearestIn(shot, x + 6, top + 5 + 6, x + 26, top + 5 + 26, kDemoBottomSignColor),
+                  3u)
+            << "the sign on bottom button " << i;
+    }
+    EXPECT_GT(ChannelDistance(shot.At(w / 2, h - 66), kDemoBottomBarColor), 40u)
         << "above the bottom bar";
 }
 
@@ -788,6 +827,64 @@ TEST(GlDemoWorldTest, WalkTenMetresFightAMonsterToTheKillAndLeave) {
     EXPECT_TRUE(read(std::string("back/") + kDemoBirdSamples[0]) ||
                 read(std::string("back/") + kDemoBirdSamples[1]))
         << said;
+}
+
+// The smallest rectangle holding an NPC name's yellow within the search rectangle, as left, top,
+// right, bottom (left above right when there is none).
+std::array<int, 4> NameTagBox(const Shot& shot, int left, int top, int right, int bottom) {
+    std::array<int, 4> box = {right, bottom, left, top};
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x) {
+            if (ChannelDistance(shot.At(x, y), kNpcNameYellow) <= 40u) {
+                box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x),
+                       std::max(box[3], y)};
+            }
+        }
+    }
+    return box;
+}
+
+// Standing idle: three seconds in, the server's notice of the arrival stands a quarter down the
+// screen in white on its dark box; eleven seconds in it is gone (its ten seconds are up), and the
+// NPCs' name tags stand where they stood (the camera has come to rest by the first picture).
+TEST(GlDemoWorldTest, StandingIdleTheNoticeLeavesAfterTenSecondsAndTheNameTagsStandStill) {
+    WorldRoadRun run("idle");
+    SCOPED_TRACE(RoadTrace(run.options));
+    ASSERT_GT(run.client, 0) << run.error;
+    const std::string idled = WaitForOutput(run.output, "demo pilot: stood idle for ", run.client);
+    unsigned ms = 0;
+    size_t notices = 99;
+    ASSERT_EQ(std::sscanf(idled.c_str(), "demo pilot: stood idle for %u ms, %zu centre notices",
+                          &ms, &notices),
+              2)
+        << velmor::test::ReadFileText(run.output);
+    EXPECT_GE(ms, 10000u);
+    EXPECT_EQ(notices, 0u) << idled;
+    Shot early, idle;
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "idle-early", early))
+        << velmor::test::ReadFileText(run.output);
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "idle", idle)) << velmor::test::ReadFileText(run.output);
+    const int w = early.width, h = early.height;
+    // The notice's text in white over its box, early only.
+    EXPECT_LE(NearestIn(early, w / 2 - 60, h / 4, w / 2 + 60, h / 4 + 13, 0xFFFFFFFF), 20u)
+        << "the notice's text three seconds in";
+    EXPECT_GT(NearestIn(idle, w / 2 - 60, h / 4, w / 2 + 60, h / 4 + 13, 0xFFFFFFFF), 60u)
+        << "the notice's text eleven seconds in";
+    EXPECT_GT(ChannelDistance(early.At(w / 2, h / 4 - 4), idle.At(w / 2, h / 4 - 4)), 40u)
+        << "the notice's box early, the scene after" << std::hex << ": "
+        << early.At(w / 2, h / 4 - 4) << ", " << idle.At(w / 2, h / 4 - 4);
+    const struct {
+        const char* who;
+        int left, top, right, bottom;
+    } npcs[] = {{"the elder", 40, 150, 300, 300}, {"the merchant", 600, 150, 825, 300}};
+    for (const auto& npc : npcs) {
+        const std::array<int, 4> before =
+            NameTagBox(early, npc.left, npc.top, npc.right, npc.bottom);
+        ASSERT_LE(before[0], before[2]) << npc.who << "'s name three seconds in";
+        EXPECT_EQ(NameTagBox(idle, npc.left, npc.top, npc.right, npc.bottom), before)
+            << npc.who << "'s name eleven seconds in";
+    }
+    EXPECT_EQ(WaitExit(run.client, kDeadline), 0) << velmor::test::ReadFileText(run.output);
 }
 
 INSTANTIATE_TEST_SUITE_P(Accounts, GlDemoRoadTest, ::testing::Bool(),

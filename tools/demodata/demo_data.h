@@ -52,6 +52,9 @@ void AddInterfaceScripts(DemoData& data);
 void AddUiScript(DemoData& data, const char* folder, const test::UiScript& script);
 // The inventory window's pictures and the item icons (demo_item_images.cpp).
 void AddItemPictures(DemoData& data);
+// The bottom bar, the hit and number digits, the centre notices' box, the slot bars' buttons
+// and the revolver bar (demo_hud.cpp).
+void AddHudPictures(DemoData& data);
 // The option window's and its system page's pictures (demo_options.cpp).
 void AddOptionPictures(DemoData& data);
 // The quest window's and the quest tracker's pictures (demo_quest.cpp).

@@ -503,8 +503,8 @@ void AddPreloadTextures(DemoData& data) {
 
 namespace {
 
-// The in-game bars a player sees first: the own status minibar's gauge strip, the bottom bar,
-// the first quick-slot bar and the skill icons it shows, the potion quick slots.
+// The in-game bars a player sees first: the own status minibar's gauge strip, the first
+// quick-slot bar and the skill icons it shows, the potion quick slots.
 void AddInGameBars(DemoData& data) {
     Canvas strip(256, 32);
     for (size_t i = 0; i < kDemoGaugeColors.size(); ++i) {
@@ -512,13 +512,30 @@ void AddInGameBars(DemoData& data) {
         strip.Fill(0, top, 256, top + 8, kDemoGaugeColors[i]);
     }
     AddPicture(data, "Statusminibar/Player_bar.tga", strip);
-    Canvas bottom(1024, 64);
-    bottom.Fill(0, 0, 1024, 64, kDemoBottomBarColor);
-    AddPicture(data, "Mainbottom/main_bottom.tga", bottom);
+    // The bar across and upright: its ten cells' wells where the icons go.
     Canvas slots(512, 64);
     slots.Fill(0, 0, 446, 53, kDemoQuickSlotColor);
+    Canvas upright(64, 512);
+    upright.Fill(0, 0, 53, 446, kDemoQuickSlotColor);
+    for (int32_t i = 0; i < 10; ++i) {
+        slots.Fill(24 + 40 * i - 1, 6, 24 + 40 * i + 33, 40, kDemoSlotCellColor);
+        upright.Fill(6, 24 + 40 * i - 1, 40, 24 + 40 * i + 33, kDemoSlotCellColor);
+    }
     AddPicture(data, "Slot/main_slot_1.tga", slots);
-    AddPicture(data, "icon/icon_skill.tga", Canvas(512, 512, kDemoSkillIconColor));
+    AddPicture(data, "Slot/main_slot_2.tga", upright);
+    // The skill icons: in every 32-texel cell a pale blade on the skill's colour, its point to
+    // the upper right (the slot's key label stands in the upper left).
+    Canvas skills(512, 512, kDemoSkillIconColor);
+    for (int32_t y = 0; y < 512; y += 32) {
+        for (int32_t x = 0; x < 512; x += 32) {
+            const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
+            skills.Triangle(fx + 26, fy + 5, fx + 11, fy + 17, fx + 15, fy + 21, 0xFFF4EEDC);
+            skills.Triangle(fx + 8, fy + 16, fx + 16, fy + 24, fx + 17, fy + 23, 0xFF5A3A1A);
+            skills.Triangle(fx + 8, fy + 16, fx + 9, fy + 15, fx + 17, fy + 23, 0xFF5A3A1A);
+            skills.Triangle(fx + 11, fy + 19, fx + 13, fy + 21, fx + 7, fy + 27, 0xFF5A3A1A);
+        }
+    }
+    AddPicture(data, "icon/icon_skill.tga", skills);
     Canvas potions(128, 64);
     potions.Fill(0, 0, 128, 53, kDemoQuickPotionColor);
     AddPicture(data, "Slot/QuickPotion.tga", potions);
@@ -601,6 +618,7 @@ void AddInterfaceImages(DemoData& data) {
     AddCharacterMakePictures(data, fonts);
     AddInGameBars(data);
     AddSocialBars(data);
+    AddHudPictures(data);
 }
 
 }  // namespace velmor::demo

@@ -319,9 +319,30 @@ inline constexpr int32_t kDemoLensflareImages = 7;
 // and SP, from the top) and the bottom bar's background, drawn 1024 x 64 along the screen's foot.
 inline constexpr std::array<uint32_t, 3> kDemoGaugeColors = {0xFFC83C32, 0xFF3C64D2, 0xFFD2B43C};
 inline constexpr uint32_t kDemoBottomBarColor = 0xFF3A2E4A;
+// On the bottom bar: the troughs of its two gauges (experience from (23, 42), the faction
+// blessing from (522, 42), 480 x 12 each, relative to the bar), their fills (rows 0-11 and
+// 16-27 of Mainbottom/main_bottom_bar.tga) and the face of its ten 32 x 32 buttons (normal
+// state), each with a pale sign.
+inline constexpr uint32_t kDemoBottomTroughColor = 0xFF1A1424;
+inline constexpr uint32_t kDemoExpGaugeColor = 0xFF5AC85A;
+inline constexpr uint32_t kDemoBlessGaugeColor = 0xFFE0B040;
+inline constexpr uint32_t kDemoBottomButtonColor = 0xFF5A4A7A;
+inline constexpr uint32_t kDemoBottomSignColor = 0xFFF0E6C8;
+// The centre notices (the server's notices, a quarter down the screen for ten seconds): their
+// text colour and the alpha of the black box under them (Common/tipbox.tga, white, tinted).
+inline constexpr uint32_t kDemoNoticeTextColor = 0xFFFFFFFF;
+inline constexpr uint32_t kDemoNoticeBoxAlpha = 200;
 // The first quick-slot bar's background (446 x 53 at the top of the screen's middle) and the
 // skill icons' atlas, one colour in every cell.
 inline constexpr uint32_t kDemoQuickSlotColor = 0xFF2E3C46;
+// The wells of the slot bars' cells (32 x 32 where the icons go) and the face of the small
+// buttons on the bars (Slot/button/, normal state).
+inline constexpr uint32_t kDemoSlotCellColor = 0xFF161E24;
+inline constexpr uint32_t kDemoSlotButtonColor = 0xFF4A6278;
+// The revolver bar, placed in CONFIG.INI left of the potion slots (its own default place would
+// lie over their right end): its frame, 179 x 54 with three slots.
+inline constexpr int32_t kDemoRevolverX = 361, kDemoRevolverY = 77;
+inline constexpr uint32_t kDemoRevolverColor = 0xFF3A3346;
 inline constexpr uint32_t kDemoSkillIconColor = 0xFFE07828;
 
 // The death view (Script/LevelAndDeath): a panel of kDemoDeathViewColor at (kDemoDeathViewX,

@@ -265,6 +265,7 @@ constexpr Message kMessages[] = {
     {12075, "Combine"},
     {12071, "Remodel"},
     {4995, "Potions"},
+    {4996, "R uses the marked skill, then the mark moves on"},
     {12009, "Details"},
     {12002, "Auto"},
     // Item tooltips: the attack and its speed, the level needed, the dye, the headers over the

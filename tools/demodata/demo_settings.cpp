@@ -23,6 +23,10 @@ std::string ConfigIni() {
     test::IniWriter ini;
     ini.Section("LOGIN").Key("LANGUAGE", "4");
     ini.Section("INTERFACE").Key("LOGIN_ID_SAVE", "FALSE").Key("SHOW_MESSAGE_NOTICE", "FALSE");
+    // The revolver bar beside the potion slots rather than over their right end.
+    ini.Section("INTERFACE_" + std::to_string(kScreenWidth) + "X" + std::to_string(kScreenHeight))
+        .Key("REVOLVERSLOT_POS_X", std::to_string(kDemoRevolverX))
+        .Key("REVOLVERSLOT_POS_Y", std::to_string(kDemoRevolverY));
     ini.Section("VIDEO")
         .Key("FULLSCREEN", "FALSE")
         .Key("SIZE_X", std::to_string(kScreenWidth))

@@ -253,13 +253,21 @@ const Table kTables[] = {
                "WING_UP_DOWN", "WING_FRONT_BACK", "WING_LEFT_RIGHT"}});
      }},
     {"ExcelXml/HealSkillList.xml", [] { return EmptyWorkbook({{"SKILLID"}}); }},
+    // No notice types of their own (the server's notices reach the chat log); the centre
+    // notices' colours: white text, a black outline, a half-dark box under them.
     {"ExcelXml/GMNoticeInfo.xml",
      [] {
-         return EmptyWorkbook({{"Type", "TextColor_R", "TextColor_G", "TextColor_B",
+         return Text(test::WriteWorkbook(
+             {test::TableSheet({"Type", "TextColor_R", "TextColor_G", "TextColor_B",
                                 "BackgroundImagePath", "Ymargin", "WidthScreenRate",
                                 "RollingStartDelay", "RollingEndDelay", "RollingSpeed"},
-                               {"TextColor_R1", "TextColor_G1", "TextColor_B1", "TextColor_R2",
-                                "TextColor_G2", "TextColor_B2", "BgAlpha"}});
+                               {}),
+              test::TableSheet({"TextColor_R1", "TextColor_G1", "TextColor_B1", "TextColor_R2",
+                                "TextColor_G2", "TextColor_B2", "BgAlpha"},
+                               {{std::to_string(kDemoNoticeTextColor >> 16 & 0xFF),
+                                 std::to_string(kDemoNoticeTextColor >> 8 & 0xFF),
+                                 std::to_string(kDemoNoticeTextColor & 0xFF), "0", "0", "0",
+                                 std::to_string(kDemoNoticeBoxAlpha)}})}));
      }},
     {"ExcelXml/QBEventInfo.xml",
      [] {

@@ -23,7 +23,7 @@ constexpr PartEntry kParts[] = {
     {"quest", &MakeQuestPart},       {"chat", &MakeChatPart},
     {"party", &MakePartyPart},       {"map", &MakeMapPart},
     {"townmove", &MakeTownMovePart}, {"options", &MakeOptionsPart},
-    {"bindings", &MakeBindingsPart},
+    {"bindings", &MakeBindingsPart}, {"idle", &MakeIdlePart, true},
 };
 
 const PartEntry* FindPart(std::string_view name) {
@@ -68,7 +68,7 @@ void Pilot::PlanRoad(const std::string& parts) {
         from = comma + 1;
     }
     for (const PartEntry& part : kParts) {
-        if (asked.count("1") != 0 || asked.count(part.name) != 0) {
+        if ((asked.count("1") != 0 && !part.onlyWhenNamed) || asked.count(part.name) != 0) {
             m_record.push_back({part.name, PartRecord::State::kNotPlayed, ""});
         }
     }

@@ -48,10 +48,12 @@ private:
     uint32_t m_stepStart = 0;
 };
 
-// A part of the road: its name in VELMOR_DEMO_WORLD and how it is made.
+// A part of the road: its name in VELMOR_DEMO_WORLD, how it is made, and whether it is played
+// only when named (the whole road, "1", leaves it out).
 struct PartEntry {
     const char* name;
     std::unique_ptr<RoadPart> (*make)();
+    bool onlyWhenNamed = false;
 };
 // The road's parts in their order.
 std::span<const PartEntry> RoadParts();
@@ -70,5 +72,6 @@ std::unique_ptr<RoadPart> MakeMapPart();
 std::unique_ptr<RoadPart> MakeTownMovePart();
 std::unique_ptr<RoadPart> MakeOptionsPart();
 std::unique_ptr<RoadPart> MakeBindingsPart();
+std::unique_ptr<RoadPart> MakeIdlePart();
 
 }  // namespace velmor::demopilot

@@ -679,11 +679,12 @@ void CChatWindow::DrawPanes() {
     if (m_bMouseOver == 0) {
         return;
     }
-    // The tint's alpha shades the panes over the world.
+    // The tint's alpha shades the panes over the world. Each box is given the pane's rows and
+    // width and, as every frame box, reaches 6 pixels further each way: far enough to hold the
+    // newest row's text, which starts 5 to 6 pixels below the pane's last row of 16.
     SetUiAlphaBlend(true);
-    DrawFrameBox(1, 16 * UpperRows() - 6, 0, m_nY + 32, kPaneWidth - 6, kPaneTint);
-    DrawFrameBox(1, 16 * LowerRows() - 6, m_nX, m_nY + 40 + 16 * UpperRows(), kPaneWidth - 6,
-                 kPaneTint);
+    DrawFrameBox(1, 16 * UpperRows(), 0, m_nY + 32, kPaneWidth, kPaneTint);
+    DrawFrameBox(1, 16 * LowerRows(), m_nX, m_nY + 40 + 16 * UpperRows(), kPaneWidth, kPaneTint);
 }
 
 void CChatWindow::DrawLines(int32_t list, int32_t skip, int32_t rows, int32_t newestY) const {

@@ -62,6 +62,15 @@ namespace fs = std::filesystem;
 using velmor::demo::BuildDemoData;
 using velmor::demo::kDataKeyHex;
 using velmor::demo::kDataSignature;
+using velmor::demo::kDemoBlessGaugeColor;
+using velmor::demo::kDemoBottomBarColor;
+using velmor::demo::kDemoBottomButtonColor;
+using velmor::demo::kDemoBottomSignColor;
+using velmor::demo::kDemoBottomTroughColor;
+using velmor::demo::kDemoExpGaugeColor;
+using velmor::demo::kDemoRevolverColor;
+using velmor::demo::kDemoSlotButtonColor;
+using velmor::demo::kDemoSlotCellColor;
 using velmor::demo::kFuryBandColor;
 using velmor::demo::kFuryColor;
 using velmor::demo::kLightBandColor;
@@ -747,6 +756,138 @@ TEST_F(DemoDataTest, TheFactionPicturesAreOpaqueAndFitTheScreenUnderThem) {
     const plat::gfx::Image hover = Picture("CountrySelect/light_over.tga");
     EXPECT_NE(TexelAt(hover, 1500, 500), kLightBandColor);
     EXPECT_EQ(TexelAt(hover, 100, 500), kFuryBandColor);
+}
+
+// The bottom bar's pictures where the bar reads them: the gauge troughs in the background, the
+// two gauges' rows of the fill strip, and each button's four states with the sign on its face.
+TEST_F(DemoDataTest, TheBottomBarHasItsGaugesAndTenSignedButtons) {
+    ExpectPictureSizes({{"Mainbottom/main_bottom.tga", 1024, 64},
+                        {"Mainbottom/main_bottom_bar.tga", 1024, 32},
+                        {"MainBottom/tooltip.tga", 128, 32}});
+    const plat::gfx::Image bar = Picture("Mainbottom/main_bottom.tga");
+    for (const uint32_t x : {23u, 500u, 522u, 1000u}) {
+        EXPECT_EQ(TexelAt(bar, x, 42), kDemoBottomTroughColor) << x;
+        EXPECT_EQ(TexelAt(bar, x, 53), kDemoBottomTroughColor) << x;
+    }
+    EXPECT_EQ(TexelAt(bar, 300, 30), kDemoBottomBarColor);
+    const plat::gfx::Image gauges = Picture("Mainbottom/main_bottom_bar.tga");
+    EXPECT_EQ(TexelAt(gauges, 479, 11), kDemoExpGaugeColor);
+    EXPECT_EQ(TexelAt(gauges, 0, 27), kDemoBlessGaugeColor);
+    // The tooltip's box lies under its caption box: 88 x 18 from (20, 2).
+    const plat::gfx::Image tooltip = Picture("MainBottom/tooltip.tga");
+    for (const auto& [x, y] : {std::pair{20u, 2u}, {107u, 19u}}) {
+        EXPECT_GE(TexelAt(tooltip, x, y) >> 24, 0xC0u) << x << "," << y;
+    }
+    for (const char* name :
+         {"Post", "Status", "Item", "Skill", "Sub", "Quest", "Guild", "WarMove", "Option", "event"}) {
+        const std::string path = std::string("MainBottom/button/") + name + ".tga";
+        const plat::gfx::Image button = Picture(path);
+        ASSERT_EQ(button.Width(), 128u) << path;
+        ASSERT_EQ(button.Height(), 32u) << path;
+        EXPECT_EQ(TexelAt(button, 3, 3), kDemoBottomButtonColor) << path;
+        std::map<uint32_t, int> faces;
+        for (uint32_t state = 0; state < 4; ++state) {
+            ++faces[TexelAt(button, 32 * state + 3, 3)];
+        }
+        EXPECT_EQ(faces.size(), 4u) << path << ": each state its own face";
+        int signTexels = 0;
+        for (uint32_t y = 4; y < 28; ++y) {
+            for (uint32_t x = 4; x < 28; ++x) {
+                signTexels += TexelAt(button, x, y) == kDemoBottomSignColor ? 1 : 0;
+            }
+        }
+        EXPECT_GE(signTexels, 30) << path;
+    }
+}
+
+// The digits of the numbers over a hit character: each of 0-9 in its 26-texel cell of the top 36
+// rows with nothing under it, the critical's burst and the miss's word in theirs; without them
+// the world draws each digit as a plain quad in its tint (a red or white block). The world's
+// own digit strip holds 0-9, the dot and the percent sign in its 16-texel cells.
+TEST_F(DemoDataTest, TheHitDigitsAndTheNumberStripHoldTheirCells) {
+    ExpectPictureSizes({{"Common/count2.TGA", 1024, 64}, {"Common/count3.tga", 256, 16}});
+    const plat::gfx::Image hits = Picture("Common/count2.TGA");
+    const auto opaqueIn = [&](const plat::gfx::Image& image, uint32_t x0, uint32_t y0, uint32_t x1,
+                              uint32_t y1) {
+        int n = 0;
+        for (uint32_t y = y0; y < y1; ++y) {
+            for (uint32_t x = x0; x < x1; ++x) {
+                n += (TexelAt(image, x, y) >> 24) == 0xFF ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    for (uint32_t d = 0; d < 10; ++d) {
+        EXPECT_GE(opaqueIn(hits, 26 * d, 0, 26 * d + 26, 36), 20) << "digit " << d;
+        EXPECT_EQ(TexelAt(hits, 26 * d, 0) >> 24, 0u) << "the corner of digit " << d;
+    }
+    EXPECT_EQ(opaqueIn(hits, 0, 36, 260, 64), 0) << "under the digits";
+    EXPECT_EQ(TexelAt(hits, 449, 32) >> 24, 0xFFu) << "the burst's middle";
+    EXPECT_GE(opaqueIn(hits, 638, 0, 722, 30), 40) << "the miss's word";
+    const plat::gfx::Image strip = Picture("Common/count3.tga");
+    for (uint32_t cell = 0; cell < 12; ++cell) {
+        EXPECT_GE(opaqueIn(strip, 16 * cell, 0, 16 * cell + 16, 16), 2) << "cell " << cell;
+    }
+}
+
+// The slot bars' small buttons as strips of four states the bars cut in quarters, each state
+// its own face; the revolver's pieces at the sizes it draws them, its frame's first slot well
+// where the bar draws the slot, and its ring framing that slot.
+TEST_F(DemoDataTest, TheSlotBarsButtonsAndTheRevolverHaveTheirPictures) {
+    const struct {
+        const char* name;
+        uint32_t w, h;  // one state
+    } buttons[] = {{"up", 16, 8},       {"down", 16, 8},     {"left", 8, 16},
+                   {"right", 8, 16},    {"plus", 16, 16},    {"minus", 16, 16},
+                   {"rotation", 16, 16}, {"advice", 16, 16}};
+    for (const auto& b : buttons) {
+        const std::string path = std::string("Slot/button/main_slot_Btn_") + b.name + ".tga";
+        const plat::gfx::Image image = Picture(path);
+        ASSERT_EQ(image.Width(), 4 * b.w) << path;
+        ASSERT_EQ(image.Height(), b.h) << path;
+        EXPECT_EQ(TexelAt(image, 1, 1), kDemoSlotButtonColor) << path;
+        std::map<uint32_t, int> faces;
+        for (uint32_t state = 0; state < 4; ++state) {
+            ++faces[TexelAt(image, b.w * state + 1, 1)];
+        }
+        EXPECT_EQ(faces.size(), 4u) << path;
+    }
+    ExpectPictureSizes({{"Slot/main_slot_2.tga", 64, 512},
+                        {"Slot/Revolver_View1.tga", 256, 64},
+                        {"Slot/Revolver_View2.tga", 64, 256},
+                        {"Slot/RevolverAdd2.tga", 64, 64},
+                        {"Slot/RevolverAdd3.tga", 32, 64},
+                        {"Slot/RevolverAdd4.tga", 64, 64},
+                        {"Slot/RevolverAdd6.tga", 64, 64},
+                        {"Slot/RevolverAdd7.tga", 64, 32}});
+    const plat::gfx::Image across = Picture("Slot/Revolver_View1.tga");
+    EXPECT_EQ(TexelAt(across, 10, 10), kDemoRevolverColor);
+    EXPECT_EQ(TexelAt(across, 40 + 16, 7 + 16), kDemoSlotCellColor);
+    EXPECT_EQ(TexelAt(across, 156, 10) >> 24, 0u) << "past the frame's 156 columns";
+    const plat::gfx::Image ring = Picture("Slot/RevolverAdd4.tga");
+    EXPECT_EQ(TexelAt(ring, 0, 17) >> 24, 0xFFu);
+    EXPECT_EQ(TexelAt(ring, 17, 17) >> 24, 0u) << "the slot inside the ring";
+    const plat::gfx::Image bar = Picture("Slot/main_slot_1.tga");
+    for (uint32_t i = 0; i < 10; ++i) {
+        EXPECT_EQ(TexelAt(bar, 24 + 40 * i + 16, 7 + 16), kDemoSlotCellColor) << "cell " << i;
+    }
+}
+
+// The centre notices' colours as the notice workbook gives them (white text on a box of black
+// at the demo's alpha; a workbook without its colour row would give black text on nothing), and
+// the first shared frame box they are drawn on: a dark face, opaque enough to shade.
+TEST_F(DemoDataTest, TheCentreNoticesAreWhiteOnADarkBox) {
+    CExcelXmlData tables;
+    ASSERT_TRUE(tables.LoadNoticeStyles());
+    ASSERT_EQ(tables.m_NoticeColors.count(1), 1u);
+    const GmNoticeColors& colours = tables.m_NoticeColors.at(1);
+    EXPECT_EQ(colours.textColor1, velmor::demo::kDemoNoticeTextColor);
+    EXPECT_EQ(colours.textColor2, 0xFF000000u);
+    EXPECT_EQ(colours.backgroundColor, velmor::demo::kDemoNoticeBoxAlpha << 24);
+    ExpectPictureSizes({{"Common/tipbox.tga", 32, 32}});
+    const uint32_t face = TexelAt(Picture("Common/tipbox.tga"), 16, 16);
+    EXPECT_GE(face >> 24, 0xC0u) << std::hex << face;
+    EXPECT_LE(face & 0xFF, 0x40u) << std::hex << face;
 }
 
 TEST_F(DemoDataTest, SettingsAndTipsReadAsTheClientReadsThem) {

@@ -3,6 +3,8 @@
 // box lies in the upper middle of the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <iterator>
 #include <string>
 #include <utility>
@@ -142,6 +144,44 @@ TEST_F(BuffBarGlTest, ACentreNoticeTakesItsColoursFromTheNoticeWorkbook) {
         const uint32_t top = static_cast<uint32_t>(g_nScreenHeight) / 4 - 6;
         EXPECT_LE(ChannelDistance(at(left + 2, top + 2), c.expected), 3u)
             << std::hex << at(left + 2, top + 2);
+    }
+    g_ExcelXmlData.m_NoticeColors.clear();
+    g_GameData.m_Notices.DeleteAll();
+}
+
+// The shadow stands round a notice's text in the workbook's second colour, and a highlighted
+// notice (a recent notice of a kind other than 0) shows its text in pink; both are drawn in the
+// highlight font.
+TEST_F(BuffBarGlTest, ACentreNoticesShadowAndAHighlightedNoticesTextAreDrawn) {
+    struct Case {
+        const char* what;
+        uint8_t kind;
+        Color text;  // expected among the text's pixels
+    };
+    for (const Case& c : {Case{"plain", 0, 0xFF00FF00}, Case{"highlighted", 1, 0xFFFF80FF}}) {
+        SCOPED_TRACE(c.what);
+        g_ExcelXmlData.m_NoticeColors.clear();
+        g_ExcelXmlData.m_NoticeColors[1] = {0xFF00FF00, 0xFFFF0000, 0x00000000};
+        g_GameData.m_Notices.DeleteAll();
+        auto* notice = new NOTICE_DATA{};
+        std::u16string(u"ABCD").copy(notice->text, std::size(notice->text) - 1);
+        notice->time = m_clock.Milliseconds();
+        notice->kind = c.kind;
+        g_GameData.m_Notices.Add(notice);
+        const Picture picture = DrawFrame(kGrey);
+        const uint32_t middle = static_cast<uint32_t>(g_nScreenWidth) / 2;
+        const uint32_t top = static_cast<uint32_t>(g_nScreenHeight) / 4;
+        const auto nearest = [&](Color colour) {
+            uint32_t best = 1000;
+            for (uint32_t y = top - 2; y < top + 18; ++y) {
+                for (uint32_t x = middle - 24; x < middle + 24; ++x) {
+                    best = std::min(best, ChannelDistance(picture[y * kWidth + x], colour));
+                }
+            }
+            return best;
+        };
+        EXPECT_LE(nearest(0xFFFF0000), 3u) << "the shadow";
+        EXPECT_LE(nearest(c.text), 3u) << "the text";
     }
     g_ExcelXmlData.m_NoticeColors.clear();
     g_GameData.m_Notices.DeleteAll();

@@ -6,6 +6,7 @@
 #include "app/render/res_sprite.h"
 #include "platform/gfx/gl/gl_backend.h"
 #include "tests/support/picture_compare.h"
+#include "tables/text/chat_log.h"
 #include "tests/ui/social/chat_window_fixture.h"
 #include "tools/writers/image_writer.h"
 #include "ui/framework/window/frame_box.h"
@@ -87,9 +88,44 @@ TEST_F(ChatWindowGlTest, BoxViewTintsBothPanesAndTheOpenLineShowsItsField) {
     const auto at = [&](uint32_t x, uint32_t y) { return picture[y * 1024 + x]; };
     EXPECT_LE(ChannelDistance(at(200, 470), Tinted()), 3u) << std::hex << at(200, 470);
     EXPECT_LE(ChannelDistance(at(200, 600), Tinted()), 3u) << std::hex << at(200, 600);
-    EXPECT_EQ(at(200, 535), kClear) << "between the panes " << std::hex << at(200, 535);
+    EXPECT_EQ(at(200, 539), kClear) << "between the panes " << std::hex << at(200, 539);
     EXPECT_EQ(at(400, 470), kClear) << "right of the panes " << std::hex << at(400, 470);
     EXPECT_EQ(at(70, 700), kFrameImage) << "the input field " << std::hex << at(70, 700);
+}
+
+// Each pane's box holds its rows of text: with the default sizes (window top 388) the upper
+// pane's box runs from 420 to 538 and the lower one's from 540 to 690, 360 wide, so the newest
+// row of each (its text from 521 and from 674, 13 pixels high) stands inside its shading.
+TEST_F(ChatWindowGlTest, TheNewestRowOfEachPaneStandsInsideItsShading) {
+    ASSERT_TRUE(Chat().BoxView());
+    AddChatLineW(u"WWWW system", 0, 11);
+    AddChatLineW(u"WWWW chat", 0, 36);
+    const Picture picture = DrawFrame();
+    ASSERT_EQ(picture.size(), 1024u * 768u);
+    const auto at = [&](uint32_t x, uint32_t y) { return picture[y * 1024 + x]; };
+    const struct {
+        const char* pane;
+        uint32_t top, bottom;  // the first and the last shaded row
+    } panes[] = {{"upper", 420, 537}, {"lower", 540, 689}};
+    for (const auto& p : panes) {
+        SCOPED_TRACE(p.pane);
+        EXPECT_LE(ChannelDistance(at(200, p.top), Tinted()), 3u) << std::hex << at(200, p.top);
+        EXPECT_LE(ChannelDistance(at(200, p.bottom), Tinted()), 3u)
+            << std::hex << at(200, p.bottom);
+        EXPECT_EQ(at(200, p.bottom + 1), kClear) << std::hex << at(200, p.bottom + 1);
+        EXPECT_LE(ChannelDistance(at(359, p.bottom), Tinted()), 3u) << std::hex << at(359, p.bottom);
+        // The lowest row of the pane that the text's white reaches.
+        uint32_t lowest = 0;
+        for (uint32_t y = p.top; y < p.bottom + 20; ++y) {
+            for (uint32_t x = 25; x < 120; ++x) {
+                if (ChannelDistance(at(x, y), 0xFFFFFFFF) < 60u) {
+                    lowest = y;
+                }
+            }
+        }
+        ASSERT_GT(lowest, p.top) << "no text in the pane";
+        EXPECT_LT(lowest, p.bottom) << "the newest row's text below its shading";
+    }
 }
 
 }  // namespace

@@ -80,12 +80,13 @@ void DrawCentreNotices(const CList<NOTICE_DATA>& notices) {
         SetUiAlphaBlend(true);
         g_FrameImages[0].DrawNineSlice(backColour, x - 6, y - 6, (w / 2) * 2 + 14, 18, 0.0f,
                                        0.125f, 0.875f, 1.0f, 0.0f, 0.125f, 0.875f, 1.0f);
+        // The shadow and a highlighted notice's text in the highlight (bold) font.
         const int shadow[4][2] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
         for (const auto& [dx, dy] : shadow) {
-            device.DrawStyledTextW(x + dx, y + dy, text.c_str(), shadowColour, 0, -1, 0);
+            device.DrawTextBoldW(x + dx, y + dy, shadowColour, text.c_str());
         }
         if (highlight) {
-            device.DrawStyledTextW(x, y, text.c_str(), 0xFFFF80FFu, 0, -1, 0);
+            device.DrawTextBoldW(x, y, 0xFFFF80FFu, text.c_str());
         } else {
             device.DrawStringW(x, y, textColour, text.c_str());
         }
