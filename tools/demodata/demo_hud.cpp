@@ -327,11 +327,6 @@ void AddHudPictures(DemoData& data) {
         AddPicture(data, std::string("MainBottom/button/") + name + ".tga",
                    BottomButton(sign));
     }
-    // The first of the shared frame boxes (tooltips drawn in white, the centre notices tinted
-    // half-dark): a dark face with a light rim in its 4-texel border.
-    Canvas box(32, 32, 0xE0181C24);
-    box.Frame(1, 1, 31, 31, 1, 0xFFA0A8B8);
-    AddPicture(data, "Common/tipbox.tga", box);
     AddPicture(data, "Common/count2.TGA", HitDigits());
     AddPicture(data, "Common/count3.tga", NumberDigits());
     AddSlotButtons(data);

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -131,6 +132,22 @@ TEST(DemoDataProgramTest, TwoRunsWriteTheSameBytes) {
         const auto other = two.find(path);
         ASSERT_NE(other, two.end()) << path;
         EXPECT_TRUE(other->second == bytes) << path << " differs between the runs";
+    }
+}
+
+// The archive finds a file by its path whatever the letters' case; a second file under one path
+// would stand beside the first and one of the two pictures would never be seen.
+TEST(DemoDataProgramTest, EachArchivePathIsMadeOnce) {
+    const velmor::demo::DemoData data = velmor::demo::BuildDemoData();
+    std::map<std::string, int> seen;
+    for (const velmor::demo::DemoFile& file : data.archiveFiles) {
+        std::string key = file.path;
+        std::transform(key.begin(), key.end(), key.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        ++seen[key];
+    }
+    for (const auto& [path, count] : seen) {
+        EXPECT_EQ(count, 1) << path;
     }
 }
 
