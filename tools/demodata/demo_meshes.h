@@ -18,6 +18,16 @@ struct BoxFace {
 };
 std::array<BoxFace, 6> BoxFaces(test::Float3 lo, test::Float3 hi);
 
+// The two triangles of a face whose four corners were just appended from vertex `first` on, in
+// the corners' order (0 1 2, 0 2 3).
+inline void AppendFaceTriangles(std::vector<std::array<uint16_t, 3>>& triangles, uint16_t first) {
+    const auto second = static_cast<uint16_t>(first + 1);
+    const auto third = static_cast<uint16_t>(first + 2);
+    const auto fourth = static_cast<uint16_t>(first + 3);
+    triangles.push_back({first, second, third});
+    triangles.push_back({first, third, fourth});
+}
+
 // Appends a box from `lo` to `hi` (six faces, each with its own normal, facing out) to the mesh;
 // a vertex above `splitY` rides on bone 1, the others on bone 0.
 void AppendBox(test::MeshFileSpec& mesh, test::Float3 lo, test::Float3 hi, float splitY = 1e9f);

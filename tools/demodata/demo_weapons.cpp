@@ -39,10 +39,7 @@ std::vector<uint8_t> WeaponMesh(const std::vector<WeaponBox>& boxes) {
             for (const test::Float3& corner : face.corners) {
                 mesh.vertices.push_back({corner, face.normal, box.u, 0.5f});
             }
-            mesh.triangles.push_back(
-                {first, static_cast<uint16_t>(first + 1), static_cast<uint16_t>(first + 2)});
-            mesh.triangles.push_back(
-                {first, static_cast<uint16_t>(first + 2), static_cast<uint16_t>(first + 3)});
+            AppendFaceTriangles(mesh.triangles, first);
         }
     }
     return test::WriteStaticMeshFile(mesh);

@@ -137,10 +137,7 @@ std::vector<uint8_t> DomeMesh() {
                                      k == 1 || k == 2 ? 1.0f : 0.0f,
                                      k >= 2 ? 0.0f : 1.0f});
         }
-        mesh.triangles.push_back(
-            {first, static_cast<uint16_t>(first + 1), static_cast<uint16_t>(first + 2)});
-        mesh.triangles.push_back(
-            {first, static_cast<uint16_t>(first + 2), static_cast<uint16_t>(first + 3)});
+        AppendFaceTriangles(mesh.triangles, first);
     }
     return test::WriteStaticMeshFile(mesh);
 }

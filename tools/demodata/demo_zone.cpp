@@ -68,10 +68,7 @@ void AppendBox(test::MeshFileSpec& spec, test::Float3 lo, test::Float3 hi, float
             v.v = c >= 2 ? 0.0f : 1.0f;
             spec.vertices.push_back(v);
         }
-        spec.triangles.push_back(
-            {first, static_cast<uint16_t>(first + 1), static_cast<uint16_t>(first + 2)});
-        spec.triangles.push_back(
-            {first, static_cast<uint16_t>(first + 2), static_cast<uint16_t>(first + 3)});
+        AppendFaceTriangles(spec.triangles, first);
     }
 }
 
