@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/road.h"
@@ -291,11 +292,12 @@ TEST(GlDemoCreationRoadTest, CreateThenBackThenIntoTheGame) {
         << velmor::test::ReadFileText(dir / "client.txt");
     EXPECT_EQ(create.width, select.width);
     const int w = create.width, h = create.height;
-    // The creation screen's ground below the preview is the floor of its world, not a white
-    // sheet; its Back button shows its own face.
-    for (const int x : {w / 2, w - 40}) {
-        EXPECT_LE(ChannelDistance(create.At(x, h - 100), kDemoFloorColor), 24u)
-            << x << std::hex << ": " << create.At(x, h - 100);
+    // The creation screen's ground beside and below the preview's feet is the floor of its
+    // world, not a white sheet; its Back button shows its own face.
+    for (const auto& [x, y] :
+         {std::pair{w / 2 - 120, h - 100}, std::pair{w / 2, h - 60}, std::pair{w - 40, h - 100}}) {
+        EXPECT_LE(ChannelDistance(create.At(x, y), kDemoFloorColor), 24u)
+            << x << "," << y << std::hex << ": " << create.At(x, y);
     }
     EXPECT_LE(NearestIn(create, 775, h - 50, 775 + 116, h - 50 + 38, 0xFF34506E), 8u)
         << "the Back button's face";
@@ -303,6 +305,22 @@ TEST(GlDemoCreationRoadTest, CreateThenBackThenIntoTheGame) {
     // framed in gold.
     EXPECT_GT(ChannelDistance(create.At(4 + 300, 296 + 360), kDemoFloorColor), 15u)
         << std::hex << create.At(4 + 300, 296 + 360);
+    // The panels are drawn whole after the preview and its shadow: each shows its own colour,
+    // the tabs' over the floor and the class list's over the sky (at about a third of their
+    // strength they showed the world through).
+    for (const auto& [x, y] : {std::pair{4 + 300, 296 + 360}, std::pair{w - 164, 300}}) {
+        EXPECT_LE(ChannelDistance(create.At(x, y), kMakePanelColor), 3u)
+            << x << "," << y << std::hex << ": " << create.At(x, y);
+    }
+    // The preview shows the whole figure in the middle of the screen: the head (its face) in
+    // the upper quarter and the legs in the lower half, lit; the sky above the hair. (With the
+    // camera looking below the feet only the feet showed.)
+    EXPECT_LE(NearestIn(create, w / 2 - 30, h / 6, w / 2 + 30, h / 4, 0xFF836B57), 12u)
+        << "the face";
+    EXPECT_LE(NearestIn(create, w / 2 - 30, h * 5 / 8, w / 2 + 30, h * 3 / 4, 0xFF372A1D), 12u)
+        << "the legs";
+    EXPECT_LE(ChannelDistance(create.At(w / 2, 20), 0xFF000000), 8u)
+        << "above the head: " << std::hex << create.At(w / 2, 20);
     EXPECT_LE(NearestIn(create, 4 + 108, 296 + 320, 4 + 108 + 59, 296 + 320 + 59, 0xFFFFD800), 8u)
         << "the chosen sex button";
 

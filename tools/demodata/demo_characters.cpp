@@ -1,5 +1,5 @@
 // The characters' action lists and bodies: every race, sex and body kind has a list whose motions
-// all play one still pose of a single bone, six part lists (upper body, hands, lower body, feet,
+// all play one still pose of a single bone (kDemoReferenceBoneY above the feet), six part lists (upper body, hands, lower body, feet,
 // face, hair) whose entries all name the race's one part of that kind: a skinned box (two for the
 // hands) from the feet up, in a colour of its own, and a shadow caster of the figure's outline.
 
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/demodata/demo_data.h"
+#include "tools/demodata/demo_layout.h"
 #include "tools/demodata/demo_meshes.h"
 #include "tools/writers/model_file_writer.h"
 #include "tools/writers/model_list_writer.h"
@@ -69,11 +70,17 @@ const std::vector<DemoPart>& DemoParts() {
     };
     return parts;
 }
+// Every mesh lies from the feet up in the figure's frame: its bone offset takes it into the frame
+// of the pose's one bone, which stands above the feet.
+test::Float16 BoneOffset() {
+    return test::Translation16(0.0f, -kDemoReferenceBoneY, 0.0f);
+}
+
 // The projected shadow's caster: the figure's outline, its body (trunk and arms) over its legs
 // under its head, on the pose's one bone.
 test::MeshFileSpec ShadowMesh() {
     test::MeshFileSpec mesh;
-    mesh.boneOffsets = {test::kIdentity16};
+    mesh.boneOffsets = {BoneOffset()};
     AppendBox(mesh, {-0.40f, 0.85f, -0.16f}, {0.40f, 1.45f, 0.16f});
     AppendBox(mesh, {-0.22f, 0.0f, -0.18f}, {0.22f, 0.85f, 0.15f});
     AppendBox(mesh, {-0.13f, 1.45f, -0.13f}, {0.13f, 1.82f, 0.13f});
@@ -89,8 +96,9 @@ void AddCharacters(DemoData& data) {
     test::AniFileSpec pose;
     pose.endFrame = 30;
     test::AniBoneSpec root;
+    root.bind = test::Translation16(0.0f, kDemoReferenceBoneY, 0.0f);
     root.rotationKeys = {{0, {0, 0, 0, 1}}};
-    root.positionKeys = {{0, {0, 0, 0}}};
+    root.positionKeys = {{0, {0, kDemoReferenceBoneY, 0}}};
     pose.bones = {root};
     const std::vector<uint8_t> animation = test::WriteAnimation(pose);
 
@@ -116,7 +124,7 @@ void AddCharacters(DemoData& data) {
         for (const DemoPart& part : DemoParts()) {
             const std::string stem = std::string("demo_") + part.name;
             test::MeshFileSpec mesh;
-            mesh.boneOffsets = {test::kIdentity16};
+            mesh.boneOffsets = {BoneOffset()};
             for (const auto& [lo, hi] : part.boxes) {
                 AppendBox(mesh, lo, hi);
             }

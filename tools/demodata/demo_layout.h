@@ -233,9 +233,8 @@ inline constexpr int32_t kSelectSlotWidth = 301, kSelectSlotHeight = 104;
 // The character creation's panels: the class text's (CharacterMake/info.tga) at the first
 // anchor, the three tabs' (basicinfo_bg, appearance_bg, mode_bg) at the second, the class list's
 // background (ClassInfo/BG) at the third; each fills the top-left of its picture in
-// kMakePanelColor inside a kPanelBorderColor frame. (The screen draws its pictures after the
-// preview's shadow, whose stage set-up scales their alpha: the panels show the world through.) The tab and job buttons' pictures hold four
-// framed bands (normal, mouse over, pressed, chosen).
+// kMakePanelColor inside a kPanelBorderColor frame, opaque. The tab and job buttons' pictures
+// hold four framed bands (normal, mouse over, pressed, chosen).
 inline constexpr uint32_t kMakePanelColor = 0xFF141C28;
 inline constexpr int32_t kMakeInfoWidth = 330, kMakeInfoHeight = 216;
 inline constexpr int32_t kMakeTabWidth = 340, kMakeTabHeight = 392;
@@ -367,6 +366,12 @@ inline constexpr uint32_t kDemoAxeIconColor = 0xFFB04A1E;
 inline constexpr uint32_t kDemoCloakIconColor = 0xFF6A3A8A;
 inline constexpr uint32_t kDemoJerkinIconColor = 0xFF6A8A3A;
 inline constexpr uint32_t kDemoPotionIconColor = 0xFFD02060;
+// The characters' one bone (demo_characters.cpp) stands kDemoReferenceBoneY above the feet, at
+// the shoulders: the creation screen's camera looks at it lowered by 0.3 of its zoom distance
+// (0.6 at the start), which is the middle of the figure, 1.82 tall, so that the whole figure is
+// in the picture, and zoomed all the way in the head. The meshes lie from the feet up and hold
+// the bone's inverse as their offset; the weapons sit on the bone.
+inline constexpr float kDemoReferenceBoneY = 1.5f;
 // The held weapons (Item/01.ITM, demo_weapons.cpp): the sword is item model 0, the axe model 1;
 // a weapon's grip sits at the bottom of its hand's box, the main hand's at x kDemoMainHandX of
 // the figure (the off hand's at -kDemoMainHandX), and the weapon leans forward by

@@ -2,7 +2,7 @@
 // with a placement for every race, body kind, sex and hand) with the practice sword (entry 0)
 // and the practice axe (entry 1), each a few boxes of a static mesh with a two-colour texture
 // (metal on its left half, wood on its right). Held, a weapon sits on the pose's one bone at the
-// hand, tilted forward.
+// hand (below the bone, which stands at the shoulders), tilted forward.
 
 #include <array>
 #include <cmath>
@@ -68,7 +68,8 @@ std::vector<test::ItemPlacementSpec> HandPlacements() {
         const bool mainHand = record % 2 == 0;
         test::ItemPlacementSpec p;
         p.bone = 0;
-        p.position = {mainHand ? kDemoMainHandX : -kDemoMainHandX, kDemoHandGripY, 0.0f};
+        p.position = {mainHand ? kDemoMainHandX : -kDemoMainHandX,
+                      kDemoHandGripY - kDemoReferenceBoneY, 0.0f};
         p.rotation = {std::sin(half), 0.0f, 0.0f, std::cos(half)};
         placements.push_back(p);
     }

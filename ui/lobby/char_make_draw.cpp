@@ -35,6 +35,51 @@ struct GroundVertex {
     float u, v;
 };
 
+// Texture stage 0 and what it reads (its sampler's addressing, the texture factor), as the
+// preview's shadow found them.
+struct PreviewStageZero {
+    bool read = false;
+    uint32_t stage[plat::gfx::kStageStateCount] = {};
+    uint32_t address[3] = {};
+    uint32_t factor = 0;
+
+    static PreviewStageZero Read(const plat::gfx::IDevice* d) {
+        PreviewStageZero s;
+        if (d == nullptr) {
+            return s;
+        }
+        s.read = true;
+        for (int i = 0; i < plat::gfx::kStageStateCount; ++i) {
+            s.stage[i] = d->GetTextureStageState(0, static_cast<plat::gfx::StageState>(i));
+        }
+        for (int i = 0; i < 3; ++i) {
+            s.address[i] = d->GetSamplerState(0, kAddress[i]);
+        }
+        s.factor = d->GetRenderState(RenderState::TextureFactor);
+        return s;
+    }
+
+    void Restore(plat::gfx::IDevice* d) const {
+        if (!read || d == nullptr) {
+            return;
+        }
+        for (int i = 0; i < plat::gfx::kStageStateCount; ++i) {
+            const auto state = static_cast<plat::gfx::StageState>(i);
+            if (d->GetTextureStageState(0, state) != stage[i]) {
+                d->SetTextureStageState(0, state, stage[i]);
+            }
+        }
+        for (int i = 0; i < 3; ++i) {
+            d->SetSamplerState(0, kAddress[i], address[i]);
+        }
+        d->SetRenderState(RenderState::TextureFactor, factor);
+    }
+
+    static constexpr plat::gfx::SamplerState kAddress[3] = {plat::gfx::SamplerState::AddressU,
+                                                            plat::gfx::SamplerState::AddressV,
+                                                            plat::gfx::SamplerState::AddressW};
+};
+
 void DrawCentred(int32_t x, int32_t y, int32_t messageId) {
     CRenderDevice::Get().DrawTextBoldOutlinedCentered(x, y, 0, 0, kGold,
                                                       LobbyText(messageId).c_str());
@@ -96,8 +141,12 @@ void CCharacterMake::DrawPreview() {
     plat::math::Vec3 lifted = m_vPreviewPosition;
     lifted.y += kAttachmentLift;
     m_pPreview->Place(lifted, m_vPreviewFacing);
+    // The shadow sets stage 0 up for the ground quad under the figure (projected coordinates,
+    // its texture's alpha scaled by the shadow's factor); the screen's pictures drawn after it
+    // take the stage as it was.
+    CRenderDevice& rd = CRenderDevice::Get();
+    const PreviewStageZero before = PreviewStageZero::Read(rd.GetDevice());
     if (m_pPreview->RenderAttachments()) {
-        CRenderDevice& rd = CRenderDevice::Get();
         rd.SetWorldOriented(m_vPreviewFacing, {0.0f, 1.0f, 0.0f}, lifted);
         if (plat::gfx::IDevice* d = rd.GetDevice()) {
             constexpr float kY = -0.895f;
@@ -112,6 +161,7 @@ void CCharacterMake::DrawPreview() {
             d->SetRenderState(RenderState::ZWriteEnable, true);
         }
     }
+    before.Restore(rd.GetDevice());
     m_pPreview->Place(m_vPreviewPosition, m_vPreviewFacing);
 }
 

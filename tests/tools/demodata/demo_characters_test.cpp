@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "effect/shadow.h"
 #include "model/animation.h"
@@ -86,6 +88,62 @@ TEST_F(DemoCharactersTest, EachShadowMeshHasTheFiguresOutline) {
         for (const SMeshVertex& v : caster.m_CpuVertices) {
             EXPECT_FLOAT_EQ(v.weights[0], 1.0f);
             EXPECT_EQ(v.bones[0], 0);
+        }
+    }
+}
+
+// The creation screen's camera looks at the pose's bone lowered by 0.3 of its distance and stands
+// that distance plus one in front, with the game's field of view (pi / 4): at the start (distance
+// 2) the whole figure, skinned on the pose as the client skins it, is in the picture and fills
+// most of its height; zoomed all the way in (distance 0) the head is. (With the bone at the feet
+// the camera looked 0.6 below them and the picture showed only the feet.)
+TEST_F(DemoCharactersTest, TheCreationCameraSeesTheWholeFigureAndZoomedInTheHead) {
+    static constexpr const char* kFolders[4] = {"Human", "Elf", "Vile", "DeathEater"};
+    const float halfView = std::tan(0.785398163f / 2.0f);
+    for (const char* folder : kFolders) {
+        SCOPED_TRACE(folder);
+        CAniData pose;
+        pose.SetPath((std::string("data/Character/") + folder + "/ANI/pose.ANI").c_str());
+        ASSERT_TRUE(pose.Load());
+        ASSERT_FALSE(pose.m_Bones.empty());
+        pose.Sample(0.0f);
+        const float bone = pose.m_Bones[0].bindMatrix.m[3][1];
+        EXPECT_NEAR(pose.m_Bones[0].current.m[3][1], bone, 1e-4f) << "the pose holds the bone";
+
+        struct Case {
+            float distance;
+            std::vector<const char*> parts;
+            float leastFill;
+        };
+        for (const Case& c :
+             {Case{2.0f, {"upper", "hand", "lower", "foot", "face", "hair"}, 0.6f},
+              Case{0.0f, {"face", "hair"}, 0.2f}}) {
+            SCOPED_TRACE(c.distance);
+            const float lookY = bone - 0.3f * c.distance;
+            const plat::math::Matrix view = plat::math::MatrixLookAtLH(
+                {0.0f, lookY, c.distance + 1.0f}, {0.0f, lookY, 0.0f}, {0.0f, 1.0f, 0.0f});
+            float maxX = 0.0f, maxY = 0.0f;
+            float lowest = 1e9f, highest = -1e9f;
+            for (const char* part : c.parts) {
+                C3DCMesh mesh;
+                const std::string path =
+                    std::string("data/Character/") + folder + "/3DC/demo_" + part + ".3DC";
+                ASSERT_TRUE(mesh.LoadCpuLayout(path.c_str())) << path;
+                mesh.MeasureExtent(&pose, maxX, maxY, view, plat::math::MatrixIdentity());
+                for (const SMeshVertex& v : mesh.m_CpuVertices) {
+                    const plat::math::Vec3 placed = plat::math::TransformCoord(
+                        {v.position[0], v.position[1], v.position[2]},
+                        plat::math::MatrixMultiply(mesh.m_BoneOffsets[0], pose.m_Bones[0].current));
+                    lowest = std::min(lowest, placed.y);
+                    highest = std::max(highest, placed.y);
+                }
+            }
+            EXPECT_LT(maxY, halfView) << "a part of the figure is out of the picture";
+            EXPECT_GT(maxY, c.leastFill * halfView) << "the figure is a speck";
+            if (c.distance == 2.0f) {
+                EXPECT_NEAR(lowest, 0.0f, 0.01f) << "skinned, the feet stand on the ground";
+                EXPECT_NEAR(highest, 1.82f, 0.01f);
+            }
         }
     }
 }

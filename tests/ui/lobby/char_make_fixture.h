@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -42,6 +43,9 @@ public:
     float ReferenceBoneHeight() const override { return boneHeight; }
     bool RenderAttachments() override {
         m_log->push_back("attachments at " + std::to_string(position.y));
+        if (drawAttachments) {
+            drawAttachments();
+        }
         return attachmentsDrawn;
     }
     void ReleaseWeapons() override { ++weaponReleases; }
@@ -55,6 +59,8 @@ public:
     bool ready = true;
     float boneHeight = 0.0f;
     bool attachmentsDrawn = false;
+    // What drawing the attachments does to the device (nothing when empty).
+    std::function<void()> drawAttachments;
     plat::math::Vec3 position, facing;
     int updates = 0, appearances = 0, weaponReleases = 0, dressMotions = 0;
     // (part, part id) of every part load, in order.

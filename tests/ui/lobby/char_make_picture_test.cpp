@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "effect/shadow.h"
 #include "platform/gfx/gl/gl_backend.h"
 #include "tests/support/picture_compare.h"
 #include "tests/ui/lobby/char_make_fixture.h"
@@ -38,37 +40,70 @@ protected:
         solid("CharacterMake/button/create_tab_button.tga", 128, 32, kTab);
         solid("CharacterMake/Button/fighter_worrior.tga", 128, 128, kFighter);
     }
+
+    // One frame of the screen, read back.
+    velmor::test::Picture DrawFrame(CCharacterMake& make) {
+        make.Update();
+        EXPECT_EQ(Device()->BeginScene(), Result::Ok);
+        Device()->Clear({}, clear::Target, kBlack, 1.0f, 0);
+        make.Render();
+        EXPECT_EQ(Device()->EndScene(), Result::Ok);
+        velmor::test::Picture picture =
+            velmor::test::ReadSurface(*Device(), *Device()->GetBackBuffer(0, 0));
+        EXPECT_EQ(picture.size(), static_cast<size_t>(g_nScreenWidth * g_nScreenHeight));
+        return picture;
+    }
+    static velmor::test::PixelProbe Probe(const char* what, float x, float y, uint32_t colour) {
+        return velmor::test::PixelProbe{what, static_cast<uint32_t>(x), static_cast<uint32_t>(y),
+                                        colour};
+    }
+    // The pictures of the screen, each in its own colour at full strength.
+    static std::vector<velmor::test::PixelProbe> PictureProbes() {
+        return {Probe("information panel", kSmallX1 + 15, kSmallY0 + 16, kInfo),
+                Probe("the selected tab, raised", kSmallX1 + 28 + 40, kSmallY1 - 26, kTab),
+                Probe("the second tab", kSmallX1 + 28 + 93 + 40, kSmallY1 - 18, kTab),
+                Probe("first job button", kSmallX1 + 24, kSmallY1 + 118, kFighter),
+                Probe("create", kSmallX4 + 126 + 3, static_cast<float>(g_nScreenHeight) - 50 + 3,
+                      0xFFFFFFFF)};
+    }
 };
 
 TEST_F(CharMakePictureTest, ThePanelTheRaisedTabAJobButtonAndCreate) {
-    CCharacterMake& make = Make();
-    make.Update();
-    ASSERT_EQ(Device()->BeginScene(), Result::Ok);
-    Device()->Clear({}, clear::Target, kBlack, 1.0f, 0);
-    make.Render();
-    ASSERT_EQ(Device()->EndScene(), Result::Ok);
-
-    const int32_t w = g_nScreenWidth;
-    const velmor::test::Picture picture =
-        velmor::test::ReadSurface(*Device(), *Device()->GetBackBuffer(0, 0));
-    ASSERT_EQ(picture.size(), static_cast<size_t>(w * g_nScreenHeight));
-    const auto probe = [](const char* what, float x, float y, uint32_t colour) {
-        return velmor::test::PixelProbe{what, static_cast<uint32_t>(x), static_cast<uint32_t>(y),
-                                        colour};
-    };
-    for (const velmor::test::PixelProbe& p :
-         {probe("information panel", kSmallX1 + 15, kSmallY0 + 16, kInfo),
-          probe("the selected tab, raised", kSmallX1 + 28 + 40, kSmallY1 - 26, kTab),
-          probe("above the second tab", kSmallX1 + 28 + 93 + 40, kSmallY1 - 26, kBlack),
-          probe("the second tab", kSmallX1 + 28 + 93 + 40, kSmallY1 - 18, kTab),
-          probe("first job button", kSmallX1 + 24, kSmallY1 + 118, kFighter),
-          probe("job 1, whose image is missing", kSmallX1 + 124, kSmallY1 + 118, kBlack),
-          probe("create", kSmallX4 + 126 + 3, static_cast<float>(g_nScreenHeight) - 50 + 3,
-                0xFFFFFFFF),
-          probe("left of create", kSmallX4 + 126 - 3, static_cast<float>(g_nScreenHeight) - 50 + 3,
-                kBlack)}) {
-        EXPECT_TRUE(velmor::test::ProbeMatches(picture, static_cast<uint32_t>(w), p));
+    const velmor::test::Picture picture = DrawFrame(Make());
+    ASSERT_FALSE(picture.empty());
+    const auto w = static_cast<uint32_t>(g_nScreenWidth);
+    for (const velmor::test::PixelProbe& p : PictureProbes()) {
+        EXPECT_TRUE(velmor::test::ProbeMatches(picture, w, p));
     }
+    for (const velmor::test::PixelProbe& p :
+         {Probe("above the second tab", kSmallX1 + 28 + 93 + 40, kSmallY1 - 26, kBlack),
+          Probe("job 1, whose image is missing", kSmallX1 + 124, kSmallY1 + 118, kBlack),
+          Probe("left of create", kSmallX4 + 126 - 3, static_cast<float>(g_nScreenHeight) - 50 + 3,
+                kBlack)}) {
+        EXPECT_TRUE(velmor::test::ProbeMatches(picture, w, p));
+    }
+}
+
+// The preview's shadow sets texture stage 0 up for the ground quad under the figure: projected
+// coordinates and the texture's alpha scaled by the shadow's factor (0x5A). The panels and
+// buttons drawn after it keep their full strength (they came out at about a third).
+TEST_F(CharMakePictureTest, ThePicturesDrawnAfterThePreviewsShadowKeepTheirStrength) {
+    CCharacterMake& make = Make();
+    ASSERT_NE(m_made, nullptr);
+    m_made->attachmentsDrawn = true;
+    m_made->drawAttachments = [] { g_ProjectionShadow.ApplyProjection(); };
+    const velmor::test::Picture picture = DrawFrame(make);
+    ASSERT_FALSE(picture.empty());
+    const auto w = static_cast<uint32_t>(g_nScreenWidth);
+    for (const velmor::test::PixelProbe& p : PictureProbes()) {
+        EXPECT_TRUE(velmor::test::ProbeMatches(picture, w, p));
+    }
+    // The shadow's own states went no further than its quad.
+    plat::gfx::IDevice* d = Device();
+    EXPECT_EQ(d->GetTextureStageState(0, plat::gfx::StageState::TexCoordIndex), 0u);
+    EXPECT_EQ(d->GetTextureStageState(0, plat::gfx::StageState::TextureTransformFlags),
+              static_cast<uint32_t>(plat::gfx::texture_transform::Disable));
+    EXPECT_NE(d->GetRenderState(plat::gfx::RenderState::TextureFactor), 0x5A000000u);
 }
 
 }  // namespace
