@@ -393,6 +393,14 @@ void RenderGameScene() {
     g_Camera.m_vEye = g_WorldMgr.camera.m_vEye;
     g_Camera.m_vLookAt = g_WorldMgr.camera.m_vLookAt;
     g_Camera.ApplyView();
+    // The scene camera's near distance is the game's, which a respawn or a teleport moves to 1.0:
+    // the shadows' receivers put the camera's projection back on the device, and whatever is
+    // drawn after them (the grass, the effects, the name tags' depths) must meet the depths the
+    // world drew before them.
+    if (g_Camera.m_fNear != g_Settings.m_fNearPlane) {
+        g_Camera.SetProjection(g_Camera.m_fFov, g_Camera.m_fAspect, g_Settings.m_fNearPlane,
+                               g_Camera.m_fFar);
+    }
     g_Camera.ApplyProjection();
     // The device record follows the game camera: the skinned bodies' transform and lighting, the
     // billboards and the next frame's camera line test read its eye and view.

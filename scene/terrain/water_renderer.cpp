@@ -5,6 +5,7 @@
 
 #include "app/render/frame_time.h"
 #include "app/render/render_device.h"
+#include "app/settings/settings.h"
 #include "app/settings/view_range.h"
 #include "platform/math/geometry.h"
 #include "platform/math/matrix.h"
@@ -29,6 +30,14 @@ constexpr uint32_t kDarkStride = 20;
 constexpr uint32_t kQuadColour = 0x723F9E66;
 constexpr int kBumpSize = 256;
 constexpr float kLoginViewDistance = 10000.0f;
+
+// The projection the game's world is drawn with (its field of view, near distance and far
+// distance): whatever the world draws after the water, and the name tags projected over it, must
+// meet the depths of what it drew before.
+void SetGameProjection(CRenderDevice& rd) {
+    rd.SetProjection(g_Settings.m_fFieldOfView, g_Settings.m_fNearPlane,
+                     g_Settings.m_ViewDistance[kViewKindFar]);
+}
 
 const SWaterCallbacks& Callbacks() {
     return GetSceneEngineHooks().water;
@@ -274,7 +283,7 @@ bool CWaterRenderer::CaptureReflection() {
     g_Camera.UpdateFrustum(CaptureDistance());
     rd.m_vEyePt = savedEye;
     rd.m_vLookAtPt = savedLookAt;
-    rd.SetDefaultProjection();
+    SetGameProjection(rd);
     rd.m_matView = savedView;
     device->SetRenderState(gfx::RenderState::ClipPlaneEnable, 0u);
 
@@ -345,7 +354,7 @@ void CWaterRenderer::Render() {
     const Matrix view =
         plat::math::MatrixLookAtLH(g_Camera.m_vEye, g_Camera.m_vLookAt, g_Camera.m_vUp);
     device->SetTransform(gfx::TransformType::View, view);
-    rd.SetDefaultProjection();
+    SetGameProjection(rd);
 
     // Camera space back to the world, into the mirrored camera's clip space, then to texture
     // coordinates of the reflection.

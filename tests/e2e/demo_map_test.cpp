@@ -186,6 +186,27 @@ void ExpectTownMove(const PracticeServer& server, const std::string& output, pid
                         kDemoWaystoneColor),
               8u)
         << "the waystone under the player on the radar";
+
+    // The teleport moves the game's near distance to 1.0: the own name tag over the player
+    // (white, or green for a party member; the guild's name stands above it) still stands whole,
+    // its letters their full height rather than cut off by the ground behind them.
+    int top = arrived.height, bottom = -1;
+    for (int y = 270; y < 310; ++y) {
+        for (int x = 470; x < 555; ++x) {
+            const uint32_t p = arrived.At(x, y);
+            const int r = static_cast<int>((p >> 16) & 0xFF), g = static_cast<int>((p >> 8) & 0xFF),
+                      b = static_cast<int>(p & 0xFF);
+            const bool green = g >= 150 && r <= 110 && b <= 110 && g - r >= 80;
+            const int least = std::min({r, g, b}), most = std::max({r, g, b});
+            const bool white = least >= 190 && most - least <= 24;  // the meadow is no grey
+            if (green || white) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    ASSERT_GE(bottom, 0) << "the own name tag over the player";
+    EXPECT_GE(bottom - top + 1, 8) << "the own name tag's letters are cut at row " << bottom;
 }
 
 // The zone's map part of the road, alone right after the arrival: the player stands where the

@@ -15,8 +15,10 @@
 #include "app/shell/main_loop.h"
 #include "app/shell/preload_steps.h"
 #include "app/shell/world_preload.h"
+#include "effect/shadow.h"
 #include "platform/gfx/names.h"
 #include "platform/math/matrix.h"
+#include "scene/render/camera.h"
 #include "state/game_data.h"
 #include "tests/app/render/render_fixture.h"
 
@@ -159,6 +161,28 @@ TEST_F(GameRenderTest, TheWorldIsDrawnWithVertexFogLinearFiltersAndTheGameProjec
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) {
             EXPECT_NEAR(actual.m[r][c], expected.m[r][c], 1e-5f) << r << "," << c;
+        }
+    }
+}
+
+// A respawn or a teleport moves the game's near distance from 0.1 to 1.0. The shadows' receivers
+// put the scene camera's projection back on the device in the middle of the world, and the grass,
+// the effects and the name tags after them are measured against the depths drawn before: the
+// camera must project with the same near distance, or a name tag in front of the ground behind
+// it is cut off where that ground lies within ten times the tag's distance.
+TEST_F(GameRenderTest, AfterARespawnAShadowsReceiverProjectsAsTheWorldDoes) {
+    const SCamera before = g_Camera;
+    g_Camera.SetProjection(std::numbers::pi_v<float> / 4.0f, 1.25f, 0.1f, 350.0f);  // at arrival
+    g_Settings.m_fNearPlane = 1.0f;                                                // respawned
+    RenderGameScene();
+    g_ProjectionShadow.ApplyProjection();
+    const plat::math::Matrix world =
+        plat::math::MatrixPerspectiveFovLH(std::numbers::pi_v<float> / 4.0f, 1.25f, 1.0f, 350.0f);
+    const plat::math::Matrix receiver = Device()->GetTransform(TransformType::Projection);
+    g_Camera = before;
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_NEAR(receiver.m[r][c], world.m[r][c], 1e-5f) << r << "," << c;
         }
     }
 }

@@ -135,6 +135,29 @@ int32_t Canvas::Text(plat::gfx::FontFace& face, int32_t x, int32_t baseline,
     return x;
 }
 
+void Canvas::TextStretched(plat::gfx::FontFace& face, float x, int32_t baseline,
+                           std::u32string_view text, uint32_t argb, float stretch) {
+    stretch = std::max(stretch, 1.0f);
+    int32_t pen = 0;  // in the face's own texels
+    for (const char32_t c : text) {
+        const plat::gfx::GlyphImage glyph = face.RenderGlyph(c);
+        for (int32_t column = 0; column < glyph.width; ++column) {
+            // The glyph's column covers these texels of the stretched line.
+            const float from = x + static_cast<float>(pen + glyph.left + column) * stretch;
+            const auto first = static_cast<int32_t>(std::lround(from));
+            const auto last = static_cast<int32_t>(std::lround(from + stretch));
+            for (int32_t row = 0; row < glyph.height; ++row) {
+                const uint8_t coverage =
+                    glyph.coverage[static_cast<size_t>(row) * glyph.width + column];
+                for (int32_t texel = first; coverage != 0 && texel < last; ++texel) {
+                    BlendTexel(texel, baseline - glyph.top + row, argb, coverage);
+                }
+            }
+        }
+        pen += face.Advance(c);
+    }
+}
+
 test::ImageBytes Canvas::Tga() const {
     return test::WriteTgaRle(static_cast<uint32_t>(m_width), static_cast<uint32_t>(m_height),
                              m_texels);

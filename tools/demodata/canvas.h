@@ -41,6 +41,10 @@ public:
     // Returns the pen's x after the text.
     int32_t Text(plat::gfx::FontFace& face, int32_t x, int32_t baseline, std::u32string_view text,
                  uint32_t argb);
+    // The same line drawn `stretch` times as wide (at least 1): a picture that the client draws
+    // squeezed keeps its text's proportions on the screen. The pen starts at x.
+    void TextStretched(plat::gfx::FontFace& face, float x, int32_t baseline,
+                       std::u32string_view text, uint32_t argb, float stretch);
 
     test::ImageBytes Tga() const;  // run-length encoded, 32 bits
     test::ImageBytes Jpeg() const;

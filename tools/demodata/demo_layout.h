@@ -457,6 +457,26 @@ inline constexpr int32_t kDemoKeyActionGap = 6;
 // texels, clear beyond, as the 512-wide viewport reaches past the page's right edge).
 inline constexpr uint32_t kDemoHelpColor = 0xFF2A3446;
 inline constexpr uint32_t kDemoHelpTabColor = 0xFF3A4E66;
+// The page stretches each strip's band (kDemoHelpStripWidth x 16 texels) over its sub-page
+// button, 20 px high and as wide as the page lays that button out (kDemoHelpStrips: the widths in
+// band order; the bands after them are clear). Each band holds a face that comes out
+// kDemoHelpTabFaceWidth px wide in the middle of its button, whatever the button's width, with
+// the page's number in its middle at its own proportions; the rest of the band is clear.
+inline constexpr int32_t kDemoHelpStripWidth = 128;
+inline constexpr int32_t kDemoHelpTabFaceWidth = 25;
+struct DemoHelpStrip {
+    const char* path;           // below interface/
+    int32_t bands;              // 16-texel bands, one below the other
+    int32_t numberStep;         // page number of band b: 1 + numberStep x b
+    std::array<int32_t, 9> widths;  // the buttons' widths in band order; 0 after the last
+};
+inline constexpr std::array<DemoHelpStrip, 4> kDemoHelpStrips = {{
+    {"help/text/1_basic_nav.tga", 8, 1, {30, 27, 60, 27, 60, 38, 27}},
+    {"help/text/2_play_nav.tga", 4, 1, {39, 63, 65, 52}},
+    {"help/text/3_interface_nav.tga", 16, 1, {36, 36, 37, 35, 35, 38, 37, 36, 47}},
+    // The three one-page categories share this strip, a band each.
+    {"help/text/4_etc_nav.tga", 4, 0, {62, 62, 62}},
+}};
 inline constexpr uint32_t kDemoHelpPictureColor = 0xFF1E2838;
 // The check box's picture: off on its left half, on (a filled mark) on its right.
 inline constexpr uint32_t kDemoCheckMarkColor = 0xFFF0D060;

@@ -3,6 +3,8 @@
 // slider's thumb and the list arrow, and the help page with its topics' pictures. The pages'
 // other texts (their buttons' captions, the key names) are the client's own.
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <memory>
 #include <stdexcept>
@@ -171,20 +173,38 @@ Canvas HelpPicture(const HelpTopic& topic, plat::gfx::FontFace& heading, plat::g
     return c;
 }
 
-// A sub-page button strip: one 16-texel band per sub-page, each a framed face with the page's
-// number in its middle (the client stretches a band over its button's width). A step of 0 numbers
-// every band 1: the strip categories with one page each share, a band each.
-Canvas HelpStrip(int32_t bands, int32_t step, plat::gfx::FontFace& face) {
-    Canvas c(32, bands * 16);
-    for (int32_t band = 0; band < bands; ++band) {
+// A sub-page button strip: in each band of a button, a framed face that the page's stretch
+// brings to kDemoHelpTabFaceWidth px, and the page's number drawn narrow enough to stand upright
+// once stretched.
+Canvas HelpStrip(const DemoHelpStrip& strip, plat::gfx::FontFace& face) {
+    Canvas c(kDemoHelpStripWidth, strip.bands * 16);
+    for (int32_t band = 0; band < strip.bands && band < static_cast<int32_t>(strip.widths.size());
+         ++band) {
+        const int32_t width = strip.widths[static_cast<size_t>(band)];
+        if (width <= 0) {
+            break;
+        }
+        // Texels of the band per pixel of its button.
+        const float stretch = static_cast<float>(kDemoHelpStripWidth) / static_cast<float>(width);
+        const auto faceTexels =
+            static_cast<int32_t>(std::lround(stretch * kDemoHelpTabFaceWidth));
+        const int32_t left = (kDemoHelpStripWidth - faceTexels) / 2, right = left + faceTexels;
+        // A side at least as wide as the page's step between two pixels' texels, so that a
+        // pixel's centre lands on it whatever the button's width.
+        const auto side = std::max<int32_t>(1, static_cast<int32_t>(std::ceil(stretch)));
         const int32_t top = band * 16;
-        c.Fill(0, top, 32, top + 16, kDemoHelpTabColor);
-        c.Frame(0, top, 32, top + 16, 1, kFrameColor);
+        c.Fill(left, top, right, top + 16, kDemoHelpTabColor);
+        c.Blend(left, top, right, top + 1, kFrameColor);
+        c.Blend(left, top + 15, right, top + 16, kFrameColor);
+        c.Blend(left, top + 1, left + side, top + 15, kFrameColor);
+        c.Blend(right - side, top + 1, right, top + 15, kFrameColor);
         std::u32string number;
-        for (const char ch : std::to_string(1 + step * band)) {
+        for (const char ch : std::to_string(1 + strip.numberStep * band)) {
             number += static_cast<char32_t>(ch);
         }
-        c.Text(face, 16 - TextWidth(face, number) / 2, top + face.Ascent(), number, kLabelColor);
+        const float numberTexels = stretch * static_cast<float>(TextWidth(face, number));
+        c.TextStretched(face, static_cast<float>(kDemoHelpStripWidth) / 2 - numberTexels / 2,
+                        top + face.Ascent(), number, kLabelColor, stretch);
     }
     return c;
 }
@@ -205,10 +225,9 @@ void AddHelpPictures(DemoData& data, plat::gfx::FontFace& title, plat::gfx::Font
     AddPicture(data, "Option/text/help01.tga", hint);
     AddPicture(data, "help/button/option_help_button.tga",
                StateRows(128, 32, {0xFF34506E, 0xFF4A6E94, 0xFF6A8EB4, 0xFF6A8EB4}));
-    AddPicture(data, "help/text/1_basic_nav.tga", HelpStrip(8, 1, body));
-    AddPicture(data, "help/text/2_play_nav.tga", HelpStrip(4, 1, body));
-    AddPicture(data, "help/text/3_interface_nav.tga", HelpStrip(16, 1, body));
-    AddPicture(data, "help/text/4_etc_nav.tga", HelpStrip(4, 0, body));
+    for (const DemoHelpStrip& strip : kDemoHelpStrips) {
+        AddPicture(data, strip.path, HelpStrip(strip, body));
+    }
     for (const HelpTopic& topic : kHelpTopics) {
         AddPicture(data, std::string("help/image/USA/") + topic.file,
                    HelpPicture(topic, heading, body, topic.height));

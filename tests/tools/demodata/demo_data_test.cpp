@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -498,10 +499,10 @@ TEST_F(DemoDataTest, TheWindowsPicturesAreNamedAndLaidOutAsTheClientDrawsThem) {
                         {"Common/scrollbar.tga", 64, 64},
                         {"Option/help.tga", 512, 512},
                         {"help/button/option_help_button.tga", 128, 32},
-                        {"help/text/1_basic_nav.tga", 32, 8 * 16},
-                        {"help/text/2_play_nav.tga", 32, 4 * 16},
-                        {"help/text/3_interface_nav.tga", 32, 16 * 16},
-                        {"help/text/4_etc_nav.tga", 32, 4 * 16},
+                        {"help/text/1_basic_nav.tga", 128, 8 * 16},
+                        {"help/text/2_play_nav.tga", 128, 4 * 16},
+                        {"help/text/3_interface_nav.tga", 128, 16 * 16},
+                        {"help/text/4_etc_nav.tga", 128, 4 * 16},
                         {"help/image/USA/1_1_move.tga", 512, 512},
                         {"help/image/USA/2_1_levelup.tga", 512, 256},
                         {"help/image/USA/3_9_quest.tga", 512, 256},
@@ -574,6 +575,91 @@ TEST_F(DemoDataTest, TheWindowsPicturesAreNamedAndLaidOutAsTheClientDrawsThem) {
         EXPECT_EQ(TexelAt(image, 4, 4), kDemoHelpPictureColor) << topic;
         EXPECT_EQ(TexelAt(image, 420, 4) >> 24, 0u) << topic;
     }
+}
+
+// The help page stretches band j of a category's strip over sub-page button j, whose widths the
+// page lays out unevenly (27 to 65 px). Every button must still show a face of one width in the
+// middle of its area, with its number as wide as any other "1": a face filling its band would
+// come out twice as wide on the wider buttons, its number stretched with it.
+TEST_F(DemoDataTest, TheHelpPagesNumberButtonsLookAlikeOnEveryWidth) {
+    using velmor::demo::kDemoHelpTabColor;
+    struct StripCase {
+        const char* path;
+        std::vector<int32_t> widths;  // the page's sub-page buttons, in band order
+        int32_t bands;
+    };
+    const StripCase strips[] = {
+        {"help/text/1_basic_nav.tga", {30, 27, 60, 27, 60, 38, 27}, 8},
+        {"help/text/2_play_nav.tga", {39, 63, 65, 52}, 4},
+        {"help/text/3_interface_nav.tga", {36, 36, 37, 35, 35, 38, 37, 36, 47}, 16},
+        {"help/text/4_etc_nav.tga", {62, 62, 62}, 4},
+    };
+    std::vector<float> faceWidths, firstNumberWidths;
+    for (const StripCase& strip : strips) {
+        const plat::gfx::Image image = Picture(strip.path);
+        ASSERT_EQ(image.Height(), static_cast<uint32_t>(strip.bands * 16)) << strip.path;
+        const auto texels = static_cast<int32_t>(image.Width());
+        for (size_t band = 0; band < strip.widths.size(); ++band) {
+            const auto middle = static_cast<uint32_t>(band * 16 + 8);
+            int32_t first = -1, last = -1;
+            for (int32_t x = 0; x < texels; ++x) {
+                if (TexelAt(image, static_cast<uint32_t>(x), middle) >> 24 != 0) {
+                    first = first < 0 ? x : first;
+                    last = x;
+                }
+            }
+            ASSERT_GE(first, 0) << strip.path << " band " << band << " is empty";
+            // Pixels of the button per texel of the band.
+            const float scale = static_cast<float>(strip.widths[band]) / static_cast<float>(texels);
+            faceWidths.push_back(static_cast<float>(last - first + 1) * scale);
+            EXPECT_NEAR(static_cast<float>(first + last + 1) / 2, static_cast<float>(texels) / 2,
+                        1.5f / scale)
+                << strip.path << " band " << band << ": the face is off the button's middle";
+            EXPECT_LT(faceWidths.back(), static_cast<float>(strip.widths[band]) - 1.0f)
+                << strip.path << " band " << band << ": the face fills its button";
+            // Drawn as the page draws it, each pixel of the button taking the texel under its
+            // centre: the face shows its frame on both sides.
+            std::vector<uint32_t> shown;
+            for (int32_t pixel = 0; pixel < strip.widths[band]; ++pixel) {
+                const auto texel = static_cast<uint32_t>((static_cast<float>(pixel) + 0.5f) / scale);
+                if (const uint32_t colour = TexelAt(image, texel, middle); colour >> 24 != 0) {
+                    shown.push_back(colour);
+                }
+            }
+            ASSERT_GE(shown.size(), 2u) << strip.path << " band " << band;
+            EXPECT_NE(shown.front(), kDemoHelpTabColor)
+                << strip.path << " band " << band << ": no frame on the left";
+            EXPECT_EQ(shown.back(), shown.front())
+                << strip.path << " band " << band << ": no frame on the right";
+            if (band == 0) {
+                // The number: the ink of the face's rows that is neither face nor frame (the
+                // frame's sides kept 2 px away).
+                const auto margin = static_cast<int32_t>(std::ceil(2.0f / scale));
+                int32_t inkFirst = -1, inkLast = -1;
+                for (uint32_t y = 2; y < 14; ++y) {
+                    for (int32_t x = first + margin; x <= last - margin; ++x) {
+                        if (TexelAt(image, static_cast<uint32_t>(x), y) != kDemoHelpTabColor) {
+                            inkFirst = inkFirst < 0 ? x : std::min(inkFirst, x);
+                            inkLast = std::max(inkLast, x);
+                        }
+                    }
+                }
+                ASSERT_GE(inkFirst, 0) << strip.path << ": no number on the first face";
+                firstNumberWidths.push_back(static_cast<float>(inkLast - inkFirst + 1) * scale);
+            }
+        }
+        // The bands past the last button are clear.
+        for (auto band = static_cast<uint32_t>(strip.widths.size());
+             band < static_cast<uint32_t>(strip.bands); ++band) {
+            EXPECT_EQ(TexelAt(image, image.Width() / 2, band * 16 + 8) >> 24, 0u)
+                << strip.path << " band " << band;
+        }
+    }
+    const auto [leastFace, mostFace] = std::minmax_element(faceWidths.begin(), faceWidths.end());
+    EXPECT_LE(*mostFace - *leastFace, 1.5f) << "the faces differ in width on the screen";
+    const auto [leastOne, mostOne] =
+        std::minmax_element(firstNumberWidths.begin(), firstNumberWidths.end());
+    EXPECT_LE(*mostOne - *leastOne, 1.5f) << "a \"1\" is stretched wider on a wider button";
 }
 
 // The keys tabs write what each slot does on the slot's left, clear of the slot (where the
