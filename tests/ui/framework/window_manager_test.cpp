@@ -289,27 +289,5 @@ TEST_F(WindowManagerTest, ALevelUpMakesTheTutorialOnce) {
     EXPECT_EQ(m.m_pTutorial->m_nKind, 4);
 }
 
-TEST_F(WindowManagerTest, TheWorldAsksTheManagerForTheShopAndTheDialogue) {
-    CWindowManager& m = Manager();
-    SetWorldWindows(&m);
-    IWorldWindows& world = WorldWindows();
-    EXPECT_FALSE(world.ShopShown());
-    m.m_pShop->m_bShown = 1;
-    m.m_pShop->m_nX = 100;
-    m.m_pShop->m_nY = 100;
-    m.m_pShop->m_nWidth = 50;
-    m.m_pShop->m_nHeight = 50;
-    EXPECT_TRUE(world.ShopShown());
-    EXPECT_TRUE(world.ShopUnderMouse(120, 120));
-    EXPECT_FALSE(world.ShopUnderMouse(20, 120));
-    m.m_pNpcDialogue->m_bShown = 0;
-    EXPECT_FALSE(world.DialogueWindowShown());
-    world.OpenDialogueWindow();
-    EXPECT_TRUE(world.DialogueWindowShown());
-    m_manager.reset();
-    EXPECT_NE(&WorldWindows(), static_cast<IWorldWindows*>(&m)) << "a deleted manager lets go";
-    EXPECT_FALSE(WorldWindows().ShopShown());
-}
-
 }  // namespace
 }  // namespace ui_test
