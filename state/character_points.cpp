@@ -2,11 +2,8 @@
 
 #include <cstdlib>
 
+#include "state/motion_state.h"
 #include "state/world_link.h"
-
-namespace {
-constexpr int32_t kStateDead = 4;
-}
 
 void SubtractCharacterPoints(int kind, uint32_t characterId, uint32_t amount) {
     IWorldView* world = GetWorldView();
@@ -29,7 +26,7 @@ void SubtractCharacterPoints(int kind, CHARACTER_VALUES& values, uint32_t amount
         return;
     }
     *points = *points > amount ? *points - amount : 0;
-    if (kind == 0 && *points == 0 && values.state != kStateDead) {
+    if (kind == 0 && *points == 0 && values.state != motion_state::kDead) {
         *points = static_cast<uint32_t>(std::rand() % 20 + 2);
     }
 }

@@ -14,6 +14,7 @@
 #include "scene/terrain/terrain_draw.h"
 #include "scene/world/world_objects.h"
 #include "state/game_data.h"
+#include "state/motion_state.h"
 #include "tables/text/chat_log.h"
 #include "world/quest_map_marks.h"
 #include "world/sea_water.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr uint8_t kEpicItemKind = 8;
 constexpr int32_t kMotionSwim = 6;
 constexpr int32_t kMotionIdle = 0;
-constexpr int32_t kStateDead = 4;
 constexpr int32_t kChatTypeSystem = 41;
 // The look-at point's rise over a player's centre, a hair under half a unit.
 constexpr float kLookAtRise = 0.4999999f;
@@ -69,7 +69,7 @@ CCharacter* CWorldMgr::AddCharacter(std::unique_ptr<CCharacter> character) {
     if (c.position[1] < kLowestHeight) {
         c.position[1] = kLowestHeight;
     }
-    if (c.state != kStateDead) {
+    if (c.state != motion_state::kDead) {
         if (c.position[1] <= kLowestHeight) {
             c.inWater = 1;
             if (c.motionLock == 0) {

@@ -19,6 +19,7 @@
 #include "scene/terrain/water_renderer.h"
 #include "state/display_texts.h"
 #include "state/game_data.h"
+#include "state/motion_state.h"
 #include "state/skill_stats.h"
 #include "tables/datafile/monster_info.h"
 #include "tables/text/system_message.h"
@@ -56,8 +57,6 @@ constexpr float kSmallerRaceDrop = 0.2f;
 constexpr float kFeetBelowCentre = 0.9f;
 constexpr float kMountRise = 0.5f;
 constexpr uint8_t kRaceDeathEater = 3;
-constexpr int32_t kStateDead = 4;
-constexpr int32_t kStateSeated = 7;
 constexpr int kPassengerDrop = 15;
 
 // The replacement texts of nameReplace 4, 5 and 6.
@@ -179,7 +178,7 @@ bool IsForeign(const CCharacter& c) {
 // character's ride, a mount.
 float CharacterTagHeight(const CWorldMgr& world, const CCharacter& c) {
     float y = c.position[1] +
-              ((c.state == kStateDead || c.state == kStateSeated) ? kLyingRise : kStandingRise);
+              ((c.state == motion_state::kDead || c.state == motion_state::kSeated) ? kLyingRise : kStandingRise);
     if (c.race != kRaceDeathEater) {
         y -= kSmallerRaceDrop;
     }

@@ -13,13 +13,13 @@
 #include "state/game_data.h"
 #include "state/handlers/actions_feedback.h"
 #include "state/item_types.h"
+#include "state/motion_state.h"
 #include "state/net_work.h"
 #include "state/world_link.h"
 
 namespace {
 
 constexpr float kStandHeight = 0.9f;
-constexpr int32_t kStateAttacking = 2;
 constexpr uint8_t kResultHit = 1;
 constexpr uint8_t kResultBlocked = 12;
 constexpr uint8_t kRefusedForWeapon = 5;
@@ -207,7 +207,7 @@ void BasicAttack(bool onMonster, uint8_t result, uint32_t attackerId, uint32_t t
     // leave of the attacker before the arrival) would show the same damage a second time.
     const bool shotCarriesHit = ranged && targetFound && !blocked;
 
-    a.state = kStateAttacking;
+    a.state = motion_state::kAttacking;
     if (attacker->ModelKind() == 0 || !attacker->SetModelMotion(2 + plat::Rand() % 2)) {
         // A blend under way (to the idle pose after a run or after the last swing, say) or the
         // same swing still showing refuses the request; the attack state would then keep the
@@ -215,7 +215,7 @@ void BasicAttack(bool onMonster, uint8_t result, uint32_t attackerId, uint32_t t
         // talk again. The swing starts afresh at once instead.
         const int attack = attacker->WeaponAttackMotion();
         if (attacker->RequestBodyMotion(attack) == 0) {
-            attacker->StartActionMotion(kStateAttacking, attack);
+            attacker->StartActionMotion(motion_state::kAttacking, attack);
         }
     }
     attacker->StoreAttackHit(result, !onMonster, targetId, hp, sp, mp);

@@ -11,14 +11,13 @@
 #include "state/combat_sounds.h"
 #include "state/game_data.h"
 #include "state/item_helpers.h"
+#include "state/motion_state.h"
 #include "state/net_work.h"
 #include "state/world_link.h"
 #include "tables/excelxml/excel_xml_data.h"
 
 namespace {
 
-constexpr int32_t kStateCasting = 8;
-constexpr int32_t kStateSkill = 9;
 constexpr uint32_t kCastUnitMs = 250;
 constexpr uint16_t kSkillKindFasterCasting = 132;
 constexpr uint8_t kAbilityCastingTime = 89;
@@ -75,7 +74,7 @@ void PlayCastPose(IWorldCharacter& caster, const SKILL_INFO& skill) {
         motion = 85;
         sound = 33;
     }
-    caster.StartActionMotion(kStateCasting, motion);
+    caster.StartActionMotion(motion_state::kCasting, motion);
     PlayEffectSound(sound, At(caster.Values().position), kCombatSoundRangeEverywhere);
 }
 
@@ -166,10 +165,10 @@ void CNetWork::OnPacket_0540(const MSG_0540& record) {
 void CNetWork::OnPacket_0217(uint32_t characterId) {
     IWorldView* world = GetWorldView();
     IWorldCharacter* character = world != nullptr ? world->FindCharacter(characterId) : nullptr;
-    if (character == nullptr || character->Values().state == kStateSkill) {
+    if (character == nullptr || character->Values().state == motion_state::kSkill) {
         return;
     }
-    character->StartActionMotion(kStateCasting, kItemUseMotion);
+    character->StartActionMotion(motion_state::kCasting, kItemUseMotion);
     plat::math::Vec3 at = At(character->Values().position);
     at.y += 0.5f;
     g_SoundManager.PlaySound(plat::SoundVector{at.x, at.y, at.z}, kItemUseSound, kCombatSoundRange);

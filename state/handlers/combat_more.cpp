@@ -12,6 +12,7 @@
 #include "state/combat_sounds.h"
 #include "state/game_data.h"
 #include "state/handlers/skill_result_steps.h"
+#include "state/motion_state.h"
 #include "state/net_work.h"
 #include "state/skill_bonus.h"
 #include "state/world_link.h"
@@ -20,8 +21,6 @@ using namespace combat_steps;
 
 namespace {
 
-constexpr int32_t kStateSkill = 9;
-constexpr int32_t kStateAttacking = 2;
 constexpr uint16_t kKindNoPendingHit = 22;
 constexpr uint8_t kKilledByEffect = 100;
 constexpr uint8_t kNoAmountKind = 100;
@@ -77,7 +76,7 @@ namespace combat_steps {
 
 void StartDoubleHit(const SkillResult& s, const DOUBLE_PENDING_HIT& hit) {
     if (SkillSubKind(s.skill) != 1) {
-        s.caster.StartActionMotion(kStateSkill, SkillCastKind(s.skill) == 1 ? 90 : 87);
+        s.caster.StartActionMotion(motion_state::kSkill, SkillCastKind(s.skill) == 1 ? 90 : 87);
         return;
     }
     s.caster.ApplyPendingHit(0);
@@ -183,7 +182,7 @@ void CNetWork::OnPacket_0513(uint8_t kind, uint32_t attackerId, uint32_t targetI
         if (target != nullptr) {
             TurnToward(*attacker, *target);
         }
-        attacker->StartActionMotion(kStateAttacking, attacker->WeaponAttackMotion());
+        attacker->StartActionMotion(motion_state::kAttacking, attacker->WeaponAttackMotion());
         attacker->ApplyPendingHit(0);
         attacker->StorePendingHit(1, targetId, 0, 0, 0, kNoAmountKind);
         FireVolleySkillShot(*world, At(attacker->Values().position), level, attackerId, 1,

@@ -13,6 +13,7 @@
 #include "state/game_data.h"
 #include "state/handlers/skill_result_steps.h"
 #include "state/item_types.h"
+#include "state/motion_state.h"
 #include "state/net_work.h"
 #include "state/skill_bonus.h"
 #include "state/world_link.h"
@@ -23,10 +24,6 @@ using namespace combat_steps;
 
 namespace {
 
-constexpr int32_t kStateIdle = 0;
-constexpr int32_t kStateAttacking = 2;
-constexpr int32_t kStateDead = 4;
-constexpr int32_t kStateSkill = 9;
 constexpr int32_t kMotionDeath = 9;
 
 constexpr uint16_t kKindNoPendingHit = 22;
@@ -85,7 +82,7 @@ bool StartWeaponSkillMotion(const SkillResult& s, int32_t rangedMotion) {
     } else if (ranged && SkillCastKind(s.skill) == 0) {
         motion = group == 13 ? 31 : 56;
     }
-    s.caster.StartActionMotion(kStateAttacking, motion);
+    s.caster.StartActionMotion(motion_state::kAttacking, motion);
     return ranged;
 }
 
@@ -106,7 +103,7 @@ void StartCasterSkill(const SkillResult& s) {
         }
     }
     const bool slowCast = SkillCastKind(s.skill) == 1;
-    s.caster.StartActionMotion(kStateSkill, slowCast ? 90 : 87);
+    s.caster.StartActionMotion(motion_state::kSkill, slowCast ? 90 : 87);
     if (slowCast) {
         PlayEffectSound(36, s.CasterAt(), kCombatSoundRangeEverywhere);
     } else if (skillId == kSkillOwnCastSound) {
@@ -142,7 +139,7 @@ void ApplySacrifice(const SkillResult& s) {
     }
     CHARACTER_VALUES& caster = s.caster.Values();
     caster.hp = 0;
-    caster.state = kStateDead;
+    caster.state = motion_state::kDead;
     s.caster.RequestMotion(kMotionDeath);
     const uint16_t amount = s.r.value6;
     if (amount != 0) {
@@ -231,7 +228,7 @@ void ApplyCasterSkill(const SkillResult& s) {
         s.FireSkillShot(missileRow);
         return;
     }
-    s.caster.Values().state = kStateIdle;
+    s.caster.Values().state = motion_state::kIdle;
     ApplyCharacterLosses(s.roles, s.target, s.Points(), s.Kind());
     s.target.StartDeath();
     s.caster.PlayLevelUp();
@@ -246,7 +243,7 @@ void ApplyCasterSkill(const SkillResult& s) {
 void ApplyOtherSkill(const SkillResult& s) {
     s.SpawnCastEffects();
     s.ShowPlacedHit(1);
-    s.caster.StartActionMotion(kStateSkill, 93);
+    s.caster.StartActionMotion(motion_state::kSkill, 93);
     PlayEffectSound(38, s.CasterAt(), kCombatSoundRangeEverywhere);
     if (IsHealingSkill(s.skill) && IsHitResult(s.Kind())) {
         PlayEffectSound(47, s.TargetAt(), kCombatSoundRange);

@@ -12,6 +12,7 @@
 #include "state/game_data.h"
 #include "state/handlers/skill_result_steps.h"
 #include "state/item_types.h"
+#include "state/motion_state.h"
 #include "state/net_work.h"
 #include "state/skill_bonus.h"
 #include "state/world_link.h"
@@ -21,9 +22,6 @@ using namespace combat_steps;
 
 namespace {
 
-constexpr int32_t kStateAttacking = 2;
-constexpr int32_t kStateDead = 4;
-constexpr int32_t kStateSkill = 9;
 constexpr int32_t kMotionDeath = 9;
 constexpr uint8_t kNoBattleMusicZone = 3;
 constexpr uint8_t kResultSpecial = 12;
@@ -122,7 +120,7 @@ void ShowSpecialResult(const CGameData& game, uint32_t casterId, IWorldMonster& 
 void ApplySacrificeOnMonster(const SkillResult& s) {
     CHARACTER_VALUES& caster = s.caster.Values();
     caster.hp = 0;
-    caster.state = kStateDead;
+    caster.state = motion_state::kDead;
     s.caster.RequestMotion(kMotionDeath);
     if (const uint16_t amount = s.r.value6; amount != 0) {
         ChangeMonsterHp(*s.monster, amount, false);
@@ -213,7 +211,7 @@ void ApplyCasterSkillOnMonster(const SkillResult& s) {
 void ApplyOtherSkillOnMonster(const SkillResult& s) {
     s.SpawnCastEffects();
     s.ShowPlacedHit(1);
-    s.caster.StartActionMotion(kStateSkill, 93);
+    s.caster.StartActionMotion(motion_state::kSkill, 93);
     PlayEffectSound(38, s.CasterAt(), kCombatSoundRangeEverywhere);
     if (IsHealingSkill(s.skill) && IsHitResult(s.Kind())) {
         PlayEffectSound(47, s.TargetAt(), kCombatSoundRange);
@@ -385,7 +383,7 @@ void CNetWork::OnPacket_0519(uint8_t kind, uint32_t attackerId, uint32_t monster
     const plat::math::Vec3 from = At(attacker->Values().position);
     if (skillId == kSkillVolley) {
         FaceMonster(*attacker, *monster);
-        attacker->StartActionMotion(kStateAttacking, attacker->WeaponAttackMotion());
+        attacker->StartActionMotion(motion_state::kAttacking, attacker->WeaponAttackMotion());
         attacker->ApplyPendingHit(0);
         attacker->StorePendingHit(0, monsterId, 0, 0, 0, kNoAmountKind);
         FireVolleySkillShot(*world, from, level, attackerId, 0, monsterId);

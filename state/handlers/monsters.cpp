@@ -11,6 +11,7 @@
 #include "state/display_texts.h"
 #include "state/handlers/entity_steps.h"
 #include "state/game_data.h"
+#include "state/motion_state.h"
 #include "state/net_work.h"
 #include "state/world_link.h"
 
@@ -24,7 +25,6 @@ constexpr int kAppearanceEffectRow = 4;
 constexpr int32_t kAttackMotion = 2;
 constexpr int32_t kActionAttacking = 2;
 constexpr float kCharacterRange = 10.0f;
-constexpr int32_t kStateAttacking = 8;
 constexpr int32_t kNpcServiceMode = 105;
 constexpr uint8_t kLastDeathCause = 5;
 constexpr uint32_t kSkyFadeMs = 3000;
@@ -175,7 +175,7 @@ void CNetWork::OnPacket_0606(uint32_t monsterId, uint8_t cause, uint32_t value) 
     }
     GetWorldView()->ForEachCharacter([&](IWorldCharacter& character) {
         CHARACTER_VALUES& c = character.Values();
-        if (c.state != kStateAttacking || c.targetKind != 0 || c.targetId != monsterId) {
+        if (c.state != motion_state::kCasting || c.targetKind != 0 || c.targetId != monsterId) {
             return;
         }
         c.state = 0;

@@ -3,14 +3,13 @@
 
 #include "platform/core/clock.h"
 #include "state/item_types.h"
+#include "state/motion_state.h"
 #include "world/entity/character.h"
 #include "world/entity/monster.h"
 
 namespace {
 
 constexpr int kMainHandSlot = 5;
-constexpr int32_t kStateFalling = 3;
-constexpr int32_t kStateDead = 4;
 constexpr int32_t kMotionDying = 9;
 constexpr int32_t kModelDying = 5;
 constexpr float kFallSpeed = -2.98f;
@@ -49,7 +48,7 @@ void CCharacter::ReportDeath(uint8_t kind, uint32_t killer) {
     hp = 0;
     killerKind = kind;
     killerId = killer;
-    state = kStateDead;
+    state = motion_state::kDead;
     if (!SetModelMotion(kModelDying)) {
         RequestMotion(kMotionDying);
     }
@@ -83,7 +82,7 @@ void CCharacter::StoreAttackHit(uint8_t result, bool onCharacter, uint32_t targe
 }
 
 void CCharacter::StartFall() {
-    state = kStateFalling;
+    state = motion_state::kFalling;
     verticalSpeed = kFallSpeed;
     jumpState = 1;
 }

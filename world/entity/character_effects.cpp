@@ -10,6 +10,7 @@
 #include "app/settings/settings.h"
 #include "effect/attach_effect.h"
 #include "effect/effect_list.h"
+#include "state/motion_state.h"
 #include "tables/excelxml/excel_xml_data.h"
 #include "world/entity/character.h"
 #include "world/entity/monster.h"
@@ -27,7 +28,6 @@ constexpr int kLastGlowRow = 304;
 constexpr int kFirstHeadMarkRow = 262;
 constexpr int kLastHeadMarkRow = 272;
 constexpr float kHeadMarkRise = 2.5f;
-constexpr int kStateJumping = 3;
 
 // A row of the effect list; the rows servers and tables name are checked here.
 CEffectData* ListRow(int row) {
@@ -216,7 +216,7 @@ void CCharacter::RenderAttachedEffects() {
             if (glowHidden) {
                 continue;
             }
-            if (state == kStateJumping) {
+            if (state == motion_state::kFalling) {
                 system->m_vPosition.y = std::min(previousHeight, position[1]);
             }
         } else if (row >= kFirstHeadMarkRow && row <= kLastHeadMarkRow && race <= 3) {

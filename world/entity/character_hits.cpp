@@ -14,6 +14,7 @@
 #include "platform/math/matrix.h"
 #include "state/character_points.h"
 #include "state/game_data.h"
+#include "state/motion_state.h"
 #include "tables/excelxml/excel_xml_data.h"
 #include "tables/text/chat_log.h"
 #include "tables/text/msg_params.h"
@@ -30,9 +31,6 @@ namespace {
 using plat::math::Matrix;
 using plat::math::Vec3;
 
-constexpr int32_t kStateDead = 4;
-constexpr int32_t kStateCasting = 8;
-constexpr int32_t kStateSkill = 9;
 constexpr int32_t kMotionDying = 9;
 constexpr uint8_t kKindNone = 2;
 constexpr uint8_t kKindKeepsCasting = 3;
@@ -215,7 +213,7 @@ void CCharacter::ApplyPendingHit(int slot) {
             SubtractCharacterPoints(2, targetId, damageSp);
             SubtractCharacterPoints(1, targetId, damageMp);
             // Whether it was casting is taken before its reaction or death changes its state.
-            const bool wasCasting = target->state == kStateCasting;
+            const bool wasCasting = target->state == motion_state::kCasting;
             if (kind == 0 || kind == 1 || kind == kKindNoNumbers) {
                 target->ReactToHit(0);
             }
@@ -232,8 +230,8 @@ void CCharacter::ApplyPendingHit(int slot) {
                 }
             }
             if (target->motionLock == 1) {
-                if (target->state != kStateDead) {
-                    target->state = kStateDead;
+                if (target->state != motion_state::kDead) {
+                    target->state = motion_state::kDead;
                     target->RequestMotion(kMotionDying);
                     PlayCharacterDeathCry(*target);
                 }
@@ -243,7 +241,7 @@ void CCharacter::ApplyPendingHit(int slot) {
                 }
             }
             if (kind != kKindKeepsCasting && wasCasting) {
-                if (target->state == kStateCasting) {
+                if (target->state == motion_state::kCasting) {
                     InterruptCasting(*target, 1);
                 } else if (IsOwnId(target->objectId)) {
                     // The reaction or the death already ended the casting.
@@ -507,7 +505,7 @@ void CCharacter::RenderBoneEffects() {
 }
 
 void CCharacter::StepDrawnEffects(const CAniData* animation, const float world[16]) {
-    if (state != kStateCasting && state != kStateSkill) {
+    if (state != motion_state::kCasting && state != motion_state::kSkill) {
         StopLoopEffects();
     }
     Matrix placed;

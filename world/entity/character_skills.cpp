@@ -14,16 +14,13 @@
 #include "platform/core/crt_rand.h"
 #include "state/game_data.h"
 #include "state/item_types.h"
+#include "state/motion_state.h"
 #include "world/entity/character.h"
 #include "world/entity/monster.h"
 #include "world/world_mgr.h"
 
 namespace {
 
-constexpr int32_t kStateIdle = 0;
-constexpr int32_t kStateDead = 4;
-constexpr int32_t kStateCasting = 8;
-constexpr int32_t kStateSkill = 9;
 constexpr int32_t kMotionSkillMove = 101;
 constexpr int32_t kMotionSkillStance = 102;
 constexpr int32_t kMotionHitReaction = 114;
@@ -145,7 +142,7 @@ void CCharacter::SendOwnMoveStop() {
 }
 
 void CCharacter::StartSkillStance() {
-    state = kStateSkill;
+    state = motion_state::kSkill;
     nextMotion = kMotionSkillStance;
     motionBlend = 0.0f;
     motionPending = 1;
@@ -153,21 +150,21 @@ void CCharacter::StartSkillStance() {
 }
 
 void CCharacter::UpdateSkillStance() {
-    if (state != kStateSkill || motion != kMotionSkillStance) {
+    if (state != motion_state::kSkill || motion != kMotionSkillStance) {
         return;
     }
     const uint32_t now = plat::Milliseconds();
     if (now - lastDustTime <= kStanceMs) {
         return;
     }
-    state = kStateIdle;
+    state = motion_state::kIdle;
     RequestIdle(*this);
     lastActionTime = now;
 }
 
 void CCharacter::StartSkillMove(const float point[3]) {
     AttachEffect(kSkillMoveRow, 0, 0.0f);
-    state = kStateSkill;
+    state = motion_state::kSkill;
     nextMotion = kMotionSkillMove;
     motionBlend = 0.0f;
     motionPending = 1;
@@ -179,7 +176,7 @@ void CCharacter::StartSkillMove(const float point[3]) {
 }
 
 bool CCharacter::UpdateSkillMove() {
-    if (state != kStateSkill || motion != kMotionSkillMove || skillMoving == 0 ||
+    if (state != motion_state::kSkill || motion != kMotionSkillMove || skillMoving == 0 ||
         appearanceReady == 0 || actionList == nullptr) {
         return false;
     }
@@ -242,7 +239,7 @@ bool CCharacter::UpdateSkillMove() {
             PlayWeaponHitSound(point);
         }
         ApplyPendingHit(0);
-        state = kStateIdle;
+        state = motion_state::kIdle;
         RequestIdle(*this);
         skillMoving = 0;
         if (IsOwn(*this)) {
@@ -256,7 +253,7 @@ void CCharacter::ReactToHit(int forceVoice) {
     if (motionLock != 0) {
         return;
     }
-    if (overrideOn != 0 && job == 5 && state == kStateCasting) {
+    if (overrideOn != 0 && job == 5 && state == motion_state::kCasting) {
         return;
     }
     if (hitBlock != 0 || hitReactionStop != 0) {
@@ -266,11 +263,11 @@ void CCharacter::ReactToHit(int forceVoice) {
         g_GameData.m_AutoActionFlags[0] = 0;
         g_GameData.m_AutoActionFlags[1] = 0;
     }
-    if (state == kStateIdle || state == kStateCasting) {
+    if (state == motion_state::kIdle || state == motion_state::kCasting) {
         motion = HitStanceFor(GetItemTypeGroup(equipType[kMainHandSlot]));
         idleVariant = 1;
         lastState = 0;
-        state = kStateIdle;
+        state = motion_state::kIdle;
         motionPending = 0;
         motionTime = 0.0f;
     }
@@ -292,7 +289,7 @@ void CCharacter::PlayHitReaction() {
     }
     idleVariant = 1;
     lastState = 0;
-    state = kStateIdle;
+    state = motion_state::kIdle;
     motionPending = 0;
     motion = kMotionHitReaction;
     motionTime = 0.0f;
@@ -311,11 +308,11 @@ bool CCharacter::StartDeath() {
     if (motionLock != 1) {
         return false;
     }
-    if (state != kStateDead) {
+    if (state != motion_state::kDead) {
         if (mountKind != 0) {
             deathForm = 2;
         }
-        state = kStateDead;
+        state = motion_state::kDead;
         if (shapeModel != nullptr) {
             if (shapeModel->motion != kModelDying && shapeModel->blending == 0) {
                 shapeModel->RequestMotion(kModelDying);

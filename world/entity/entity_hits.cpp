@@ -3,6 +3,7 @@
 #include "app/sound/sound_manager.h"
 #include "platform/core/crt_rand.h"
 #include "state/game_data.h"
+#include "state/motion_state.h"
 #include "tables/datafile/monster_info.h"
 #include "tables/text/chat_log.h"
 #include "tables/text/msg_params.h"
@@ -12,10 +13,6 @@
 #include "world/world_mgr.h"
 
 namespace {
-
-constexpr int32_t kStateCasting = 8;
-constexpr int32_t kStateIdle = 0;
-constexpr int32_t kStateSeated = 7;
 
 }  // namespace
 
@@ -82,7 +79,7 @@ bool KeepsCastingWhenHit(const CCharacter& character) {
 }
 
 void InterruptCasting(CCharacter& target, int flags) {
-    if (target.state != kStateCasting) {
+    if (target.state != motion_state::kCasting) {
         return;
     }
     const bool own = target.objectId == g_GameData.m_CharId;
@@ -94,7 +91,7 @@ void InterruptCasting(CCharacter& target, int flags) {
         }
     }
     if (kept == 0) {
-        target.state = kStateIdle;
+        target.state = motion_state::kIdle;
     }
 }
 
@@ -119,10 +116,10 @@ void ReactCharacterToHit(CCharacter& target) {
 
 void ApplyCharacterHitToWorld(uint32_t targetId) {
     CCharacter* c = g_WorldMgr.FindCharacter(targetId);
-    if (c == nullptr || c->state != kStateSeated) {
+    if (c == nullptr || c->state != motion_state::kSeated) {
         return;
     }
-    c->state = kStateIdle;
+    c->state = motion_state::kIdle;
     if (c->passenger != 0 || c->motionPending != 0) {
         return;
     }

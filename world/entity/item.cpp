@@ -22,6 +22,7 @@
 #include "platform/math/quaternion.h"
 #include "state/game_data.h"
 #include "state/item_types.h"
+#include "state/motion_state.h"
 #include "world/world_arrows.h"
 
 using plat::math::Matrix;
@@ -37,7 +38,6 @@ constexpr uint8_t kDualBladeGroup = 15;
 constexpr uint8_t kAlwaysBrightType = 44;
 constexpr uint8_t kAlwaysBrightTypeId = 246;
 constexpr int32_t kLastSheathCode = 115;
-constexpr int32_t kStateAttacking = 2;
 
 CObjectData g_itemLists[256];
 
@@ -597,12 +597,12 @@ void CItem::RenderAttached(const SWeaponAttach& at) {
     render.SetWorld(*world);
     render.ApplyWorld();
     const SurfaceStates surface = ApplySurface(*device, *entry, at, dye);
-    if (type == kBowGroup && at.state == kStateAttacking) {
+    if (type == kBowGroup && at.state == motion_state::kAttacking) {
         mesh->SetAnimTime(at.animationTime);
         mesh->UpdateMorph();
     }
     device->SetFVF(kStaticVertexFvf);
-    if (type == kBowGroup && at.state == kStateAttacking) {
+    if (type == kBowGroup && at.state == motion_state::kAttacking) {
         mesh->Draw(*device);
         // The arrow on the string, in the bow's pose.
         DrawArrowModel(at.animationTime);

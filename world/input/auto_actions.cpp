@@ -17,6 +17,7 @@
 #include "platform/math/vector.h"
 #include "state/game_data.h"
 #include "state/item_types.h"
+#include "state/motion_state.h"
 #include "state/world_game_state.h"
 #include "tables/datafile/item_info.h"
 #include "tables/datafile/skill_info.h"
@@ -42,8 +43,6 @@ constexpr float kFriendlyRange = 1.5f;
 constexpr float kShapeRangeBonus = 20.0f;
 constexpr uint16_t kSkillWithItem = 193;
 constexpr uint8_t kForbiddingZone = 1;
-constexpr uint8_t kStateAttacking = 2;
-constexpr uint8_t kStateDead = 4;
 constexpr uint8_t kNpcTypeNoTurn = 12;
 constexpr int32_t kDialogueOpen = 100;
 constexpr int32_t kMsgSkillForbidden = 216;
@@ -203,7 +202,7 @@ bool Approach(CWorldMgr& world, CCharacter& me, const Vec3& goal, bool snapOnArr
 // Within range of a player or monster: turn to it and tell the server the player stands.
 void FaceAndStand(CWorldMgr& world, CCharacter& me, const Vec3& target, int32_t started) {
     const Vec3 toTarget{target.x - me.position[0], 0.0f, target.z - me.position[2]};
-    if (me.state != kStateAttacking && toTarget.x != 0.0f && toTarget.z != 0.0f &&
+    if (me.state != motion_state::kAttacking && toTarget.x != 0.0f && toTarget.z != 0.0f &&
         started == 0) {
         const Vec3 way = plat::math::Normalize(toTarget);
         me.direction[0] = way.x;
@@ -341,7 +340,7 @@ void CWorldMgr::StepAutoAction() {
             Approach(*this, me, at, false, step);
             return;
         }
-        if (target->state == kStateDead) {
+        if (target->state == motion_state::kDead) {
             EndAction();
             return;
         }
@@ -465,7 +464,7 @@ void CWorldMgr::StepAutoAction() {
         if (npc->moving != 0) {
             return;
         }
-        if (me.state != kStateAttacking) {
+        if (me.state != motion_state::kAttacking) {
             if (skill == nullptr && g_WorldInput.monsterAttackStarted == 0) {
                 SendMoveStop();
             }

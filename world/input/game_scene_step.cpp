@@ -10,6 +10,7 @@
 #include "net/requests/action_requests.h"
 #include "platform/core/clock.h"
 #include "state/game_data.h"
+#include "state/motion_state.h"
 #include "state/net_work.h"
 #include "world/input/movement.h"
 #include "world/world_mgr.h"
@@ -19,8 +20,6 @@ namespace {
 constexpr uint32_t kMoveSendMs = 500;
 constexpr uint8_t kMotionLadder = 3;
 constexpr uint8_t kMotionStanding = 4;
-constexpr int32_t kStateSittingDown = 5;
-constexpr int32_t kStateSeated = 7;
 // 180 / pi as the single-precision constant the angle has always been computed with: facings
 // a hair off the axes send 89 and 179, not 90 and 180.
 constexpr double kDegreesPerRadian = 57.2957763671875;
@@ -90,7 +89,7 @@ void StepGameScene() {
 
     const CCharacter* player = world.myCharacter;
     const bool held = g_pNetWork != nullptr && g_pNetWork->m_ZoneMoveFlag != 0;
-    if (player != nullptr && player->state != kStateSittingDown && player->state != kStateSeated &&
+    if (player != nullptr && player->state != motion_state::kSittingDown && player->state != motion_state::kSeated &&
         !held) {
         if (world.moveState == 1) {
             sync.wasMoving = 1;

@@ -15,6 +15,7 @@
 #include "scene/entity/entity.h"
 #include "scene/world/world_areas.h"
 #include "state/game_data.h"
+#include "state/motion_state.h"
 #include "state/skill_bonus.h"
 #include "tables/text/chat_log.h"
 #include "tables/text/system_message.h"
@@ -35,7 +36,6 @@ constexpr float kLadderEyeBehind = 5.0f;
 constexpr float kLookAtRise = 0.49999994f;
 constexpr int32_t kMotionLadder = 18;
 constexpr int32_t kMotionShapeIdle = 6;
-constexpr int32_t kStateMoving = 1;
 constexpr uint32_t kAreaRepeatMs = 15000;
 constexpr float kAreaLeaveDistance = 10.0f;
 constexpr float kDialogueDistance = 3.0f;
@@ -81,7 +81,7 @@ void LeaveLadder(CCharacter& p, const SEntSadari& ladder, const Vec3& at) {
     } else if (p.motionPending == 0) {
         p.RequestMotion(0);
     }
-    p.state = kStateMoving;
+    p.state = motion_state::kMoving;
 }
 
 // An active effect whose skill names this NPC (type and type id in its last ability slot)

@@ -17,6 +17,7 @@
 #include "platform/math/vector.h"
 #include "state/game_data.h"
 #include "state/item_types.h"
+#include "state/motion_state.h"
 #include "world/world_input.h"
 #include "world/world_mgr.h"
 
@@ -37,15 +38,6 @@ constexpr int kKeyJump = 9;
 // Fixed keys.
 constexpr int kKeyGrave = 41;
 constexpr int kKeyLight = 38;
-
-constexpr int32_t kStateIdle = 0;
-constexpr int32_t kStateMoving = 1;
-constexpr int32_t kStateAttacking = 2;
-constexpr int32_t kStateJumping = 3;
-constexpr int32_t kStateDead = 4;
-constexpr int32_t kStateSeated = 7;
-constexpr int32_t kStateAction = 8;
-constexpr int32_t kStateCasting = 9;
 
 constexpr int32_t kMotionIdle = 0;
 constexpr int32_t kMotionWalk = 1;
@@ -102,8 +94,8 @@ void Write(float (&out)[3], const Vec3& v) {
 }
 
 bool InMovementBlock(const CCharacter& p) {
-    return p.motionLock == 0 && (p.state == kStateIdle || p.state == kStateMoving ||
-                                 p.state == kStateJumping || p.state == kStateAction);
+    return p.motionLock == 0 && (p.state == motion_state::kIdle || p.state == motion_state::kMoving ||
+                                 p.state == motion_state::kFalling || p.state == motion_state::kCasting);
 }
 
 // Unit horizontal part of v; false when it has none.
@@ -250,7 +242,7 @@ void CWorldMgr::RunWhileTyping() {
     if (p == nullptr || g_bTextInputActive == 0 || g_bAutoRun == 0) {
         return;
     }
-    if (p->state != kStateIdle && p->state != kStateMoving && p->state != kStateJumping) {
+    if (p->state != motion_state::kIdle && p->state != motion_state::kMoving && p->state != motion_state::kFalling) {
         return;
     }
     Vec3 forward;
@@ -386,12 +378,12 @@ void CWorldMgr::StepMovementKeys() {
         m.jumpKeyLatch = 1;
         const bool barred = p->mountKind != 0 && p->mountParam == kNoJumpMount;
         const bool busy =
-            p->state == kStateJumping || p->state == kStateAttacking || p->state == kStateCasting;
+            p->state == motion_state::kFalling || p->state == motion_state::kAttacking || p->state == motion_state::kSkill;
         if (!barred && !busy) {
             if (p->mountKind != 0) {
                 m.backStep = 0;
                 m.jumpSpeed = 9.0f;
-                p->state = kStateJumping;
+                p->state = motion_state::kFalling;
                 m.airborne = 1;
                 m.jumpPending = 0;
                 SendMoveStop();
@@ -400,7 +392,7 @@ void CWorldMgr::StepMovementKeys() {
                 m.backStep = 0;
                 m.jumpSpeed = 9.0f;
                 m.jumpPending = 1;
-                p->state = kStateJumping;
+                p->state = motion_state::kFalling;
                 p->motionPending = 0;
                 p->motion = kMotionJump;
                 p->motionTime = 0.0f;
@@ -417,12 +409,12 @@ void CWorldMgr::StepMovementKeys() {
             g_bAutoRun = now - m.forwardReleaseTime < kDoubleTapMs ? 1 : 0;
             m.forwardReleaseTime = now;
         }
-        if (BindingReleased(kKeyBackward) && p->state != kStateJumping) {
+        if (BindingReleased(kKeyBackward) && p->state != motion_state::kFalling) {
             g_bAutoRun = 0;
             if (now - m.backReleaseTime < kDoubleTapMs) {
                 m.backStep = 1;
                 if (p->mountKind == 0) {
-                    p->state = kStateJumping;
+                    p->state = motion_state::kFalling;
                 }
             } else {
                 m.backStep = 0;
@@ -434,7 +426,7 @@ void CWorldMgr::StepMovementKeys() {
     // Backward, facing the way the camera looks.
     Vec3 forward;
     const bool haveForward = CameraForward(forward);
-    if (BindingDown(kKeyBackward) || (m.backStep != 0 && p->state == kStateJumping)) {
+    if (BindingDown(kKeyBackward) || (m.backStep != 0 && p->state == motion_state::kFalling)) {
         if (m.backStep != 0) {
             if (p->RequestMotion(kMotionBackStep) != 0) {
                 SendChar_Motion(kSendMotionBackStep);
@@ -466,8 +458,8 @@ void CWorldMgr::StepMovementKeys() {
         c.m_vTargetEye = c.m_vTargetLookAt + TurnLeft(c.m_vTargetEye - c.m_vTargetLookAt, degrees);
         g_nAutoAction = 0;
         m.turnedByKeys = 1;
-        if (p->state != kStateJumping) {
-            p->state = kStateMoving;
+        if (p->state != motion_state::kFalling) {
+            p->state = motion_state::kMoving;
         }
     }
 }
@@ -478,7 +470,7 @@ void CWorldMgr::ChoosePlayerMotion() {
         return;
     }
     if (p->motionLock != 0) {
-        if (p->state == kStateDead) {
+        if (p->state == motion_state::kDead) {
             p->RequestMotion(kMotionDead);
         }
         return;
@@ -491,7 +483,7 @@ void CWorldMgr::ChoosePlayerMotion() {
         moveState = 1;
         g_GameData.m_RestFlag1 = 0;
         g_GameData.m_RestFlag2 = 0;
-        if (p->state == kStateAttacking || p->state == kStateJumping || p->state == kStateCasting) {
+        if (p->state == motion_state::kAttacking || p->state == motion_state::kFalling || p->state == motion_state::kSkill) {
             return;
         }
         int32_t motion = kMotionWalk;
@@ -509,18 +501,18 @@ void CWorldMgr::ChoosePlayerMotion() {
             motion = kMotionBackward;
         }
         p->RequestMotion(static_cast<unsigned>(motion));
-        p->state = kStateMoving;
+        p->state = motion_state::kMoving;
         return;
     }
     if (p->attackSpeed == kCannotAttack && p->hitPending != 0) {
         p->ApplyPendingHit(0);
     }
-    if (p->idleVariant != 0 || p->state == kStateAction || p->state == kStateAttacking ||
-        p->state == kStateJumping || p->state == kStateCasting) {
+    if (p->idleVariant != 0 || p->state == motion_state::kCasting || p->state == motion_state::kAttacking ||
+        p->state == motion_state::kFalling || p->state == motion_state::kSkill) {
         return;
     }
     int32_t motion = kMotionIdle;
-    if (p->state == kStateSeated) {
+    if (p->state == motion_state::kSeated) {
         motion = kMotionSeated;
     } else if (p->inWater != 0) {
         motion = kMotionSwimIdle;
@@ -528,8 +520,8 @@ void CWorldMgr::ChoosePlayerMotion() {
         motion = GetWeaponMotionRangeStart(p->equipType[kWeaponSlot]);
     }
     p->RequestMotion(static_cast<unsigned>(motion));
-    if (p->state != kStateSeated) {
-        p->state = kStateIdle;
+    if (p->state != motion_state::kSeated) {
+        p->state = motion_state::kIdle;
     }
 }
 

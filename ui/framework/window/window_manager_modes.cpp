@@ -14,6 +14,7 @@
 #include "scene/world/world_objects.h"
 #include "state/chat_lines.h"
 #include "state/game_data.h"
+#include "state/motion_state.h"
 #include "tables/text/msg_params.h"
 #include "tables/text/system_message.h"
 #include "tables/text/text_convert.h"
@@ -25,9 +26,6 @@
 #include "world/world_mgr.h"
 
 namespace {
-
-constexpr int32_t kStateDead = 4;
-constexpr int32_t kStateShop = 7;
 
 template <class T>
 std::unique_ptr<T> Make(WindowClass cls, int32_t argument = 0) {
@@ -198,7 +196,7 @@ void CWindowManager::AnswerPrompt(int32_t mode, int32_t answer) {
             break;
         case 16: {
             const CCharacter* own = OwnCharacter();
-            if (own != nullptr && own->state != kStateDead) {
+            if (own != nullptr && own->state != motion_state::kDead) {
                 SendWorld_Op0224(ok ? 0 : 1);
             }
             break;
@@ -307,7 +305,7 @@ int32_t CWindowManager::RunOnDemandWindow(int32_t mode, bool& handled) {
         }
         case 13: {
             const CCharacter* own = OwnCharacter();
-            const bool inShopStance = own != nullptr && own->state == kStateShop;
+            const bool inShopStance = own != nullptr && own->state == motion_state::kSeated;
             // Standing up ends an open stall, with or without its window.
             if (g_GameData.m_OwnShopState == 2 && !inShopStance) {
                 DeleteNoticed(m_pSelfShop, kNoticeOwnShop);
