@@ -10,6 +10,7 @@
 #include "state/character_points.h"
 #include "state/chat_lines.h"
 #include "state/game_data.h"
+#include "state/item_data.h"
 #include "state/world_link.h"
 #include "tables/datafile/monster_info.h"
 #include "tables/excelxml/excel_xml_data.h"
@@ -219,7 +220,6 @@ void ClearRequestFlags(CGameData& game, IWorldCharacter& player) {
 
 uint8_t GetCastSpeedClass(IWorldCharacter& caster, bool shooter) {
     constexpr uint8_t kPlain = 5;
-    constexpr int kWeaponSlot = 5;
     if (shooter) {
         return kPlain;
     }

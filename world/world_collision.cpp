@@ -9,6 +9,7 @@
 #include "app/sound/sound_manager.h"
 #include "platform/math/vector.h"
 #include "scene/world/world_areas.h"
+#include "state/chat_lines.h"
 #include "tables/text/chat_log.h"
 #include "tables/text/system_message.h"
 #include "world/world_mgr.h"
@@ -22,7 +23,6 @@ constexpr float kVeryCloseDistance = 0.05f;
 constexpr float kEyeHeight = 0.5f;
 constexpr float kNoHitDistance = 999999.0f;
 constexpr int32_t kMsgNoLineOfSight = 457;
-constexpr int32_t kChatTypeSystem = 33;
 constexpr int32_t kChatTypeLineOfSight = 5;
 constexpr const char* kErrorSound = "ui_error001.wav";
 
@@ -160,7 +160,7 @@ int32_t CWorldMgr::CheckLineOfSight(float x1, float y1, float z1, float x2, floa
     if (!blocked) {
         return 1;
     }
-    AddChatLine(GetMsg(kMsgNoLineOfSight), kChatTypeSystem, kChatTypeLineOfSight);
+    AddChatLine(GetMsg(kMsgNoLineOfSight), kSystemLineColour, kChatTypeLineOfSight);
     const Vec3& at = camera.m_vTargetEye;
     g_SoundManager.PlaySound({at.x, at.y, at.z}, kErrorSound, CSoundManager::kRange2D);
     return 0;

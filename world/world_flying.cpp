@@ -7,6 +7,7 @@
 #include "app/sound/sound_manager.h"
 #include "effect/effect_hooks.h"
 #include "state/game_data.h"
+#include "state/item_data.h"
 #include "tables/datafile/item_info.h"
 #include "world/world_effect_link.h"
 #include "world/world_mgr.h"
@@ -15,7 +16,6 @@ namespace {
 
 using plat::math::Vec3;
 
-constexpr int kMainWeaponSlot = 5;
 constexpr uint32_t kMillisecondsPerSecond = 1000;
 
 Vec3 ToVec3(const float (&v)[3]) {
@@ -52,11 +52,11 @@ bool CWorldEffectLink::FindMonster(uint32_t id, SEffectEntity& out) {
 
 bool CWorldEffectLink::AttackSpeeds(uint32_t playerId, uint8_t& attackSpeed, uint8_t& weaponSpeed) {
     const CCharacter* character = m_world.FindCharacter(playerId);
-    if (character == nullptr || character->equipType[kMainWeaponSlot] == 0) {
+    if (character == nullptr || character->equipType[kWeaponSlot] == 0) {
         return false;
     }
     const ITEM_INFO* weapon = g_GameData.m_DataFile.GetItemInfo(
-        character->equipType[kMainWeaponSlot], character->equipTypeId[kMainWeaponSlot]);
+        character->equipType[kWeaponSlot], character->equipTypeId[kWeaponSlot]);
     if (weapon == nullptr) {
         return false;
     }

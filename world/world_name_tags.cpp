@@ -177,8 +177,9 @@ bool IsForeign(const CCharacter& c) {
 // The tag's height: lying or standing, the race, a shape or ride model, a seat on another
 // character's ride, a mount.
 float CharacterTagHeight(const CWorldMgr& world, const CCharacter& c) {
-    float y = c.position[1] +
-              ((c.state == motion_state::kDead || c.state == motion_state::kSeated) ? kLyingRise : kStandingRise);
+    float y = c.position[1] + ((c.state == motion_state::kDead || c.state == motion_state::kSeated)
+                                   ? kLyingRise
+                                   : kStandingRise);
     if (c.race != kRaceDeathEater) {
         y -= kSmallerRaceDrop;
     }

@@ -16,6 +16,7 @@
 #include "state/handlers/actions_feedback.h"
 #include "state/handlers/items_slot_writes.h"
 #include "state/handlers/items_window_hooks.h"
+#include "state/item_data.h"
 #include "state/item_types.h"
 #include "state/item_use.h"
 #include "state/net_work.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr uint32_t kGroundItemLifeMs = 30000;
 constexpr float kCharacterRange = 10.0f;
-constexpr int kWeaponSlot = 5;
 constexpr int32_t kInspectMode = 26;
 // The equipment cells of the inspect window, 0..16.
 constexpr uint8_t kInspectCells = 17;

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "state/item_data.h"
 #include "tests/e2e/road.h"
 #include "tests/support/picture_compare.h"
 #include "tests/support/temp_dir.h"
@@ -588,7 +589,7 @@ void ExpectInventory(const Shot& shot, int x, int y, uint32_t hand, uint32_t bag
     } probes[] = {
         {"the background", {x + 10, y + 40}, kDemoInventoryColor},
         {"an empty bag slot", {CellX(x, 5) + 16, CellY(y, 0) + 16}, kDemoInventoryCellColor},
-        {"the weapon in the hand", cell(sheet_item::kWeaponCell), hand},
+        {"the weapon in the hand", cell(kWeaponSlot), hand},
         {"the cloak", cell(7), kDemoCloakIconColor},
         {"the potions", {CellX(x, 0) + 4, CellY(y, 0) + 4}, kDemoPotionIconColor},
         {"the weapon in the bag", {CellX(x, 1) + 4, CellY(y, 0) + 4}, bagWeapon},

@@ -23,7 +23,7 @@ public:
         if (sheet == nullptr) {
             return PartStatus::Failed("an inventory window");
         }
-        const ITEM_DATA& hand = g_GameData.m_Bags[kEquipmentBag][sheet_item::kWeaponCell];
+        const ITEM_DATA& hand = g_GameData.m_Bags[kEquipmentBag][kWeaponSlot];
         const bool shown = sheet->m_bShown != 0;
         switch (At()) {
             case kOpen:
@@ -93,7 +93,7 @@ private:
              bag >= 1 && bag < kBagCount && s < sheet_item::kGridColumns * sheet_item::kGridRows;
              ++s) {
             const ITEM_DATA& item = g_GameData.m_Bags[bag][s];
-            if (item.type == 0 || GetEquipSlotOfItemType(item.type) != sheet_item::kWeaponCell ||
+            if (item.type == 0 || GetEquipSlotOfItemType(item.type) != kWeaponSlot ||
                 (item.type == hand.type && item.typeId == hand.typeId)) {
                 continue;
             }

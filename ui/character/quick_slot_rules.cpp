@@ -110,7 +110,7 @@ bool AcceptsSheetEntry(int32_t kind, int32_t index) {
 }
 
 void Say(int32_t id, int32_t chatType) {
-    AddSystemChatLine(id, kChatColour, chatType);
+    AddSystemChatLine(id, kSystemLineColour, chatType);
 }
 
 bool OwnCharacterDown() {

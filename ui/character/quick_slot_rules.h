@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "state/chat_lines.h"
 #include "state/game_data.h"
 
 struct ITEM_DATA;
@@ -19,7 +20,6 @@ inline constexpr uint8_t kLastBagKind = 5;
 inline constexpr uint8_t kSkillKind = 100;
 inline constexpr uint8_t kBehaviourKind = 101;
 inline constexpr uint8_t kMountCell = 13;
-inline constexpr int32_t kChatColour = 33;
 inline constexpr int32_t kSkillChat = 1;
 inline constexpr int32_t kNoticeChat = 5;
 inline constexpr int32_t kRefusalChat = 13;

@@ -6,6 +6,7 @@
 #include "state/game_data.h"
 #include "state/handlers/actions_feedback.h"
 #include "state/handlers/items_slot_writes.h"
+#include "state/item_data.h"
 #include "state/item_helpers.h"
 #include "state/item_types.h"
 #include "tables/datafile/item_info.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr uint32_t kErrorPauseMs = 2000;
 constexpr int kNotWearable = 17;
-constexpr int kWeaponCell = 5;
 constexpr int kShieldCell = 6;
 
 // Rings and bracelets go to the first free of their two cells, else the first.
@@ -132,7 +132,7 @@ int CQuickSlotWindow::UseItem(const QUICKSLOT_DATA& entry) {
         return kDone;
     }
     const uint8_t shield = game.m_EquipLookTypes[kShieldCell];
-    const uint8_t weapon = game.m_EquipLookTypes[kWeaponCell];
+    const uint8_t weapon = game.m_EquipLookTypes[kWeaponSlot];
     if ((shield != 0 && IsTwoHandedWeaponType(item.type)) ||
         (cell == kShieldCell && weapon != 0 && IsTwoHandedWeaponType(weapon))) {
         Say(228, kNoticeChat);

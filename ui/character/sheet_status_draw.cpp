@@ -9,6 +9,7 @@
 #include "app/render/render_device.h"
 #include "state/display_texts.h"
 #include "state/game_data.h"
+#include "state/item_data.h"
 #include "state/item_types.h"
 #include "tables/datafile/item_info.h"
 #include "tables/text/message_words.h"
@@ -31,7 +32,6 @@ constexpr int32_t kJobNames[2][6] = {{5050, 5051, 5056, 5057, 5058, 5052},
                                      {5047, 5048, 5053, 5049, 5054, 5055}};
 constexpr uint8_t kLapisType = 30;
 constexpr int kArmourCell = 1;
-constexpr int kWeaponCell = 5;
 
 const char* Msg(int32_t id) {
     const char* text = GetMsg(id);
@@ -163,7 +163,7 @@ uint8_t DefenceGrade() {
 
 int32_t FirstAttackBase() {
     const CGameData& game = g_GameData;
-    const uint8_t group = GetItemTypeGroup(game.m_Bags[0][kWeaponCell].type);
+    const uint8_t group = GetItemTypeGroup(game.m_Bags[0][kWeaponSlot].type);
     const bool second = group == 11 || group == 13 || group == 14;
     return game.m_EquipAttackBase[second ? 1 : 0];
 }

@@ -531,7 +531,7 @@ void CSheetItemWindow::Draw() {
                 DrawColorRect(kPressShade, ex, ey, 16, 16);
             }
         }
-        if (e == 1 || e == kWeaponCell) {
+        if (e == 1 || e == kWeaponSlot) {
             DrawAttributeOverlay(item, ex, ey);
         }
     }
@@ -543,7 +543,7 @@ void CSheetItemWindow::Draw() {
         m_DragSlot < kBagSlots) {
         const uint8_t type = game.m_Bags[m_DragBag][m_DragSlot].type;
         const uint8_t group = GetItemTypeGroup(type);
-        const uint8_t weapon = game.m_Bags[kEquipmentBag][kWeaponCell].type;
+        const uint8_t weapon = game.m_Bags[kEquipmentBag][kWeaponSlot].type;
         const bool shieldWorn = game.m_Bags[kEquipmentBag][kShieldCell].type != 0;
         int32_t conflict = -1;
         if (group == 19 || group == 34) {
@@ -551,7 +551,7 @@ void CSheetItemWindow::Draw() {
                 conflict = kShieldCell;
             }
         } else if (type != 0 && IsTwoHandedWeaponType(type) && shieldWorn) {
-            conflict = kWeaponCell;
+            conflict = kWeaponSlot;
         }
         if (conflict >= 0) {
             const EquipCell& cell = kEquipCellTable[static_cast<size_t>(conflict)];

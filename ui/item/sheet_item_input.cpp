@@ -34,14 +34,13 @@ using namespace sheet_item;
 namespace {
 
 constexpr uint8_t kKeyLeftControl = 0x1D;
-constexpr int32_t kChatColour = 33;
 constexpr int32_t kNoticeType = 5;
 constexpr int32_t kRefusalType = 13;
 constexpr int32_t kNoWindow = kNoHandOverWindow;
 constexpr int32_t kEnchantModes[3] = {119, 104, 121};
 
 void Say(int32_t id, int32_t type) {
-    AddSystemChatLine(id, kChatColour, type);
+    AddSystemChatLine(id, kSystemLineColour, type);
 }
 
 bool FreshLeft() {
@@ -627,7 +626,7 @@ int CSheetItemWindow::ActivatePick(bool rightPress) {
         return 1;
     }
     const uint8_t shield = game.m_EquipLookTypes[kShieldCell];
-    const uint8_t weapon = game.m_EquipLookTypes[kWeaponCell];
+    const uint8_t weapon = game.m_EquipLookTypes[kWeaponSlot];
     if ((shield != 0 && IsTwoHandedWeaponType(item.type)) ||
         (weapon != 0 && e == kShieldCell && IsTwoHandedWeaponType(weapon))) {
         Say(228, kNoticeType);

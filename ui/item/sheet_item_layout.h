@@ -54,7 +54,6 @@ constexpr Rect TabRect(int32_t i) {
     return {12 + 52 * i, 267, 62 + 52 * i, 293};
 }
 
-inline constexpr int32_t kWeaponCell = 5;
 inline constexpr int32_t kShieldCell = 6;
 inline constexpr int32_t kMountCell = 13;
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "state/item_data.h"
 #include "state/item_types.h"
 #include "tables/datafile/item_info.h"
 #include "tables/text/message_words.h"
@@ -14,7 +15,6 @@ namespace {
 
 // Items of this type group (lapis) list what they ask for instead of what they give.
 constexpr uint8_t kLapisGroup = 30;
-constexpr int kWeaponSlot = 5;
 
 std::string Label(int32_t id) {
     const char* text = GetMsg(id);

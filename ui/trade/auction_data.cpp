@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int32_t kMsgNoRoom = 875;
-constexpr int32_t kChatColour = 33;
 constexpr int32_t kNoticeType = 5;
 constexpr size_t kOptionTextBytes = 21;
 constexpr size_t kOptionTextKept = 20;
@@ -177,7 +176,7 @@ bool CheckInventoryRoom(const AUCTION_DATA& entry) {
     if (game.CountFreeInventorySlots() >= needed) {
         return true;
     }
-    AddSystemChatLine(kMsgNoRoom, kChatColour, kNoticeType);
+    AddSystemChatLine(kMsgNoRoom, kSystemLineColour, kNoticeType);
     return false;
 }
 

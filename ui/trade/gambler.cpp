@@ -17,7 +17,7 @@
 namespace {
 
 constexpr const char* kInterface = "data/interface";
-constexpr int32_t kChatColour = 33, kChatType = 13;
+constexpr int32_t kChatType = 13;
 constexpr int32_t kMsgHelp = 9020, kMsgNoRow = 9021, kMsgRefused = 9022, kMsgAmount = 9023;
 constexpr int32_t kMsgLabelFaction0 = 9000, kMsgLabelOther = 9007;
 constexpr int32_t kMsgEnter = 12024, kMsgCancel = 12005, kMsgTooPoor = 303;
@@ -120,7 +120,7 @@ void CGambler::TakeAnswer() {
     if (g_GambleReply.kind == 1) {
         m_bWaiting = 0;
         if (g_GambleReply.valueA == 0) {
-            AddSystemChatLine(kMsgRefused, kChatColour, kChatType);
+            AddSystemChatLine(kMsgRefused, kSystemLineColour, kChatType);
             m_Enter.m_bEnabled = 1;
         }
         return;
@@ -146,7 +146,7 @@ int CGambler::Update() {
 
     if (m_Enter.Update(m_nX, m_nY) != 0) {
         if (m_nSelected < 0) {
-            AddSystemChatLine(kMsgNoRow, kChatColour, kChatType);
+            AddSystemChatLine(kMsgNoRow, kSystemLineColour, kChatType);
         } else {
             m_RequestTime = plat::Milliseconds();
             m_bWaiting = 1;
@@ -179,7 +179,7 @@ int CGambler::Update() {
             if (g_GameData.m_Money >= GambleBetAmount(g_GambleTable, static_cast<size_t>(row))) {
                 m_nSelected = row;
             } else {
-                AddSystemChatLine(kMsgTooPoor, kChatColour, kChatType);
+                AddSystemChatLine(kMsgTooPoor, kSystemLineColour, kChatType);
             }
         } else {
             m_nHovered = row;

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int32_t kChatColour = 33;
 constexpr int32_t kNoticeType = 5;
 constexpr int32_t kRefusalType = 13;
 constexpr int32_t kMsgStoreFull = 230;
@@ -28,7 +27,7 @@ bool IsRestricted(const ITEM_INFO* info) {
 }
 
 void Refuse() {
-    AddSystemChatLine(kMsgRefused, kChatColour, kRefusalType);
+    AddSystemChatLine(kMsgRefused, kSystemLineColour, kRefusalType);
 }
 
 }  // namespace
@@ -79,7 +78,7 @@ void CGuildStore::DropOnInventory(CSheetItem& inventory) {
 void CGuildStore::Deposit(CSheetItem& inventory) {
     CGameData& game = g_GameData;
     if (game.m_GuildWarehouseCount >= kEntries) {
-        AddSystemChatLine(kMsgStoreFull, kChatColour, kNoticeType);
+        AddSystemChatLine(kMsgStoreFull, kSystemLineColour, kNoticeType);
         return;
     }
     const int32_t entry = CellAtMouse();

@@ -29,7 +29,7 @@ namespace {
 constexpr int32_t kInventoryWindow = 1;
 constexpr int32_t kLockNotice = 1;
 constexpr int32_t kLock = 0, kUnlock = 1;
-constexpr int32_t kChatColour = 33, kChatType = 5;
+constexpr int32_t kChatType = 5;
 constexpr int32_t kMsgNotTradable = 443, kMsgEquipment = 444, kMsgCellTaken = 445, kMsgListed = 446,
                   kMsgTooMuch = 468;
 constexpr int32_t kBoxNoTitle = 16, kBoxNoItems = 17;
@@ -54,7 +54,7 @@ void PostLock(int32_t message, uint8_t bag, uint8_t slot) {
 
 void Refuse(int32_t message) {
     PlayItemErrorSound();
-    AddSystemChatLine(message, kChatColour, kChatType);
+    AddSystemChatLine(message, kSystemLineColour, kChatType);
 }
 
 bool TradeLocked(uint8_t bag, uint8_t slot) {
@@ -199,7 +199,7 @@ int CSelfShopWindow::RunMoneyInput() {
     }
     const uint64_t count = g_GameData.m_Bags[m_PendingBag][m_PendingSlot].count;
     if (count * price >= kPriceLimit) {
-        AddSystemChatLine(kMsgTooMuch, kChatColour, kChatType);
+        AddSystemChatLine(kMsgTooMuch, kSystemLineColour, kChatType);
         return 1;
     }
     PostLock(kLock, m_PendingBag, m_PendingSlot);

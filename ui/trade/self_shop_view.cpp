@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int32_t kChatColour = 33, kChatType = 5;
+constexpr int32_t kChatType = 5;
 constexpr int32_t kMsgSellerGone = 447, kMsgConfirm = 839;
 constexpr int32_t kDetailView = 37;
 constexpr int32_t kTooltipSource = 4;
@@ -132,7 +132,7 @@ int CSelfShopViewWindow::UpdateWith(CSheetItem* inventory) {
     }
     if (game.m_StallViewBought != 0) {
         game.m_StallViewBought = 0;
-        AddSystemChatLine(kMsgSellerGone, kChatColour, kChatType);
+        AddSystemChatLine(kMsgSellerGone, kSystemLineColour, kChatType);
         return 2;
     }
     if (m_pConfirm) {

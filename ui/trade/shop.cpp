@@ -21,7 +21,6 @@ namespace {
 
 constexpr int32_t kGoodsRows = 5;
 constexpr int32_t kDropWidth = 234, kDropHeight = 195;
-constexpr int32_t kChatColour = 33;
 constexpr int32_t kNoticeType = 5;
 constexpr int32_t kMsgRaceRefused = 456;
 constexpr int32_t kMsgBuyOne = 10089;
@@ -74,7 +73,7 @@ bool CountryAdmitsRace(uint8_t country, uint8_t race) {
 }
 
 void Refuse(int32_t message) {
-    AddSystemChatLine(message, kChatColour, kNoticeType);
+    AddSystemChatLine(message, kSystemLineColour, kNoticeType);
     PlayItemErrorSound();
 }
 

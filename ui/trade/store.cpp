@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int32_t kChatColour = 33;
 constexpr int32_t kNoticeType = 5;
 constexpr int32_t kMsgStoreFull = 230;
 constexpr int32_t kMsgNoInventoryRoom = 875;
@@ -48,7 +47,7 @@ void CStore::OnNotice(SLOT_NOTICE notice) {
         return;
     }
     if (g_GameData.m_StoreCount >= kEntries) {
-        AddSystemChatLine(kMsgStoreFull, kChatColour, kNoticeType);
+        AddSystemChatLine(kMsgStoreFull, kSystemLineColour, kNoticeType);
         return;
     }
     Deposit(static_cast<uint8_t>(notice.value1), static_cast<uint8_t>(notice.value2),
@@ -75,7 +74,7 @@ int CStore::HandleInput(CSheetItem* inventory) {
             m_DragEntry = kNone;
         } else if (inventory != nullptr && inventory->m_DragSlot != 255 && MouseInGrid()) {
             if (game.m_StoreCount >= kEntries) {
-                AddSystemChatLine(kMsgStoreFull, kChatColour, kNoticeType);
+                AddSystemChatLine(kMsgStoreFull, kSystemLineColour, kNoticeType);
             } else if (const int32_t entry = CellAtMouse();
                        entry != kNoEntry && Items()[entry].type == 0) {
                 const uint8_t bag = inventory->m_DragKind != 0 ? 0 : inventory->m_DragBag;
@@ -92,7 +91,7 @@ int CStore::HandleInput(CSheetItem* inventory) {
             if (sheet != nullptr && sheet->FindEmptySlot(bag, slot)) {
                 Withdraw(static_cast<uint8_t>(entry), bag, slot);
             } else {
-                AddSystemChatLine(kMsgNoInventoryRoom, kChatColour, kNoticeType);
+                AddSystemChatLine(kMsgNoInventoryRoom, kSystemLineColour, kNoticeType);
             }
         }
     }

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int32_t kChatColour = 33;
 constexpr int32_t kNoticeType = 5;
 constexpr int32_t kRefusalType = 13;
 constexpr int32_t kMsgNotEnoughMoney = 303;
@@ -59,7 +58,7 @@ bool CStoreBase::CheckUsable(int32_t entry) const {
         return true;
     }
     PlayItemErrorSound();
-    AddSystemChatLine(RefusalMessage(), kChatColour, kRefusalType);
+    AddSystemChatLine(RefusalMessage(), kSystemLineColour, kRefusalType);
     return false;
 }
 
@@ -85,7 +84,7 @@ void CStoreBase::Withdraw(uint8_t entry, uint8_t bag, uint8_t slot) {
     if (info == nullptr || info->itemtype != kFreeItemType) {
         const uint32_t fee = info != nullptr ? StoreWithdrawalFee(info->sell) : 0;
         if (game.m_Money < fee) {
-            AddSystemChatLine(kMsgNotEnoughMoney, kChatColour, kNoticeType);
+            AddSystemChatLine(kMsgNotEnoughMoney, kSystemLineColour, kNoticeType);
             return;
         }
         if (ShouldShowStoreMessage()) {

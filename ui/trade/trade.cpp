@@ -30,7 +30,6 @@ namespace {
 constexpr int32_t kInventoryWindow = 1;
 constexpr int32_t kNoticeTradeItem = 1;
 constexpr int32_t kIntoTrade = 0, kOutOfTrade = 1;
-constexpr int32_t kChatColour = 33;
 constexpr int32_t kNoticeType = 5;
 constexpr int32_t kMsgNotTradable = 443;
 constexpr int32_t kMsgConsumable = 231;
@@ -178,13 +177,13 @@ void CTradeWindow::Offer(uint8_t bag, uint8_t slot, uint8_t offer, bool battleDu
     if (info != nullptr &&
         (info->og != 0 || info->usecontype != 0 || (battleDuration && info->duration != 0))) {
         PlayItemErrorSound();
-        AddSystemChatLine(kMsgNotTradable, kChatColour, kNoticeType);
+        AddSystemChatLine(kMsgNotTradable, kSystemLineColour, kNoticeType);
         return;
     }
     const uint8_t group = GetItemTypeGroup(item.type);
     if (group >= 27 && group <= 29) {
         PlayItemErrorSound();
-        AddSystemChatLine(kMsgConsumable, kChatColour, kNoticeType);
+        AddSystemChatLine(kMsgConsumable, kSystemLineColour, kNoticeType);
         return;
     }
     if (AlreadyOffered(bag, slot)) {

@@ -2,6 +2,7 @@
 // and the revival, the pending hit of a basic attack and the start of a fall.
 
 #include "platform/core/clock.h"
+#include "state/item_data.h"
 #include "state/item_types.h"
 #include "state/motion_state.h"
 #include "world/entity/character.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr int kMainHandSlot = 5;
 constexpr int32_t kMotionDying = 9;
 constexpr int32_t kModelDying = 5;
 constexpr float kFallSpeed = -2.98f;
@@ -88,5 +88,5 @@ void CCharacter::StartFall() {
 }
 
 int32_t CCharacter::WeaponAttackMotion() const {
-    return GetWeaponAttackMotion(equipType[kMainHandSlot]);
+    return GetWeaponAttackMotion(equipType[kWeaponSlot]);
 }

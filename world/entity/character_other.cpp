@@ -8,6 +8,7 @@
 #include "app/render/frame_time.h"
 #include "platform/core/clock.h"
 #include "state/game_data.h"
+#include "state/item_data.h"
 #include "state/item_types.h"
 #include "world/entity/character.h"
 #include "world/entity/monster.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int kMainHandSlot = 5;
 constexpr float kSideAngle = 1.4835298f;  // 85 degrees
 constexpr float kBackAngle = 1.6580628f;  // 95 degrees
 constexpr float kSnapDistance = 20.0f;
@@ -42,11 +42,10 @@ V3 Unit(const V3& v) {
 }
 
 const ITEM_INFO* MainWeaponInfo(const CCharacter& c) {
-    if (c.equipType[kMainHandSlot] == 0) {
+    if (c.equipType[kWeaponSlot] == 0) {
         return nullptr;
     }
-    return g_GameData.m_DataFile.GetItemInfo(c.equipType[kMainHandSlot],
-                                             c.equipTypeId[kMainHandSlot]);
+    return g_GameData.m_DataFile.GetItemInfo(c.equipType[kWeaponSlot], c.equipTypeId[kWeaponSlot]);
 }
 
 // Units per second of a run; a walk is half.
@@ -194,7 +193,7 @@ void CCharacter::UpdateOther(CCharacter* /*ownPlayer*/) {
             if (inWater == 0) {
                 const bool run = kind == 2 && disguise == 0;
                 RequestMotion(
-                    run ? static_cast<unsigned>(GetWeaponMotionRangeEnd(equipType[kMainHandSlot]))
+                    run ? static_cast<unsigned>(GetWeaponMotionRangeEnd(equipType[kWeaponSlot]))
                         : static_cast<unsigned>(kind));
             } else if (motionLock == 0) {
                 if (shapeModel != nullptr) {
@@ -329,7 +328,7 @@ void CCharacter::StepArrival() {
         if (stanceWait == 0 || stanceBlend >= 1.0f) {
             if (plat::Milliseconds() - lastStanceTime < kStanceMs) {
                 RequestMotion(
-                    static_cast<unsigned>(GetWeaponMotionRangeStart(equipType[kMainHandSlot])));
+                    static_cast<unsigned>(GetWeaponMotionRangeStart(equipType[kWeaponSlot])));
                 state = 0;
             } else if (motionLock == 0) {
                 if (inWater != 0) {

@@ -27,6 +27,7 @@
 #include "platform/math/vector.h"
 #include "scene/terrain/water_renderer.h"
 #include "state/game_data.h"
+#include "state/item_data.h"
 #include "state/item_types.h"
 #include "world/entity/character.h"
 #include "world/entity/item.h"
@@ -43,7 +44,6 @@ using plat::gfx::SamplerState;
 using plat::math::Matrix;
 using plat::math::Vec3;
 
-constexpr int kMainHandSlot = 5;
 constexpr int kCostumeSlot = 15;
 constexpr int kPartOrder[CCharacter::kPartCount] = {0, 1, 2, 3, 5, 4};
 constexpr float kPinnedCloakDistance = 40.0f;
@@ -156,7 +156,7 @@ bool CCharacter::IsPartsLoaded() const {
 
 int32_t CCharacter::WeaponAttachBone(int weapon) const {
     if (weapon == 0) {
-        const uint8_t group = GetItemTypeGroup(equipType[kMainHandSlot]);
+        const uint8_t group = GetItemTypeGroup(equipType[kWeaponSlot]);
         return attachBones[(group == 13 || group == 14) ? 1 : 0];
     }
     const uint8_t group = GetItemTypeGroup(equipType[6]);
@@ -164,7 +164,7 @@ int32_t CCharacter::WeaponAttachBone(int weapon) const {
 }
 
 bool CCharacter::WeaponsShown() const {
-    if (GetItemTypeGroup(equipType[kMainHandSlot]) == 11 && motion == 56 && motionTime > 13.0f) {
+    if (GetItemTypeGroup(equipType[kWeaponSlot]) == 11 && motion == 56 && motionTime > 13.0f) {
         return false;
     }
     if (state != 2 && (inWater != 0 || onLadder != 0 || mountKind != 0)) {

@@ -13,6 +13,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/crt_rand.h"
 #include "state/game_data.h"
+#include "state/item_data.h"
 #include "state/item_types.h"
 #include "state/motion_state.h"
 #include "world/entity/character.h"
@@ -38,7 +39,6 @@ constexpr float kFramesPerSecond = 30.0f;
 constexpr float kHitTimeLimit = 500.0f;
 constexpr float kSoundRange = 10.0f;
 constexpr uint32_t kHitVoiceVariant = 20;
-constexpr int kMainHandSlot = 5;
 constexpr int kArmourSlots = 5;
 constexpr int kEffectRows = 350;
 
@@ -264,7 +264,7 @@ void CCharacter::ReactToHit(int forceVoice) {
         g_GameData.m_AutoActionFlags[1] = 0;
     }
     if (state == motion_state::kIdle || state == motion_state::kCasting) {
-        motion = HitStanceFor(GetItemTypeGroup(equipType[kMainHandSlot]));
+        motion = HitStanceFor(GetItemTypeGroup(equipType[kWeaponSlot]));
         idleVariant = 1;
         lastState = 0;
         state = motion_state::kIdle;

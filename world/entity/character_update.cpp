@@ -13,6 +13,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/crt_rand.h"
 #include "state/game_data.h"
+#include "state/item_data.h"
 #include "state/item_types.h"
 #include "world/entity/character.h"
 #include "world/entity/monster.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int kMainHandSlot = 5;
 constexpr float kSoundRange = 10.0f;
 constexpr float kFramesPerSecond = 30.0f;
 constexpr float kBlendFrames = 5.0f;
@@ -113,15 +113,14 @@ plat::SoundVector SoundAt(const float p[3]) {
 }
 
 const ITEM_INFO* MainWeaponInfo(const CCharacter& c) {
-    if (c.equipType[kMainHandSlot] == 0) {
+    if (c.equipType[kWeaponSlot] == 0) {
         return nullptr;
     }
-    return g_GameData.m_DataFile.GetItemInfo(c.equipType[kMainHandSlot],
-                                             c.equipTypeId[kMainHandSlot]);
+    return g_GameData.m_DataFile.GetItemInfo(c.equipType[kWeaponSlot], c.equipTypeId[kWeaponSlot]);
 }
 
 uint8_t MainWeaponGroup(const CCharacter& c) {
-    return GetItemTypeGroup(c.equipType[kMainHandSlot]);
+    return GetItemTypeGroup(c.equipType[kWeaponSlot]);
 }
 
 // The attack's frames per second from the attack speed against the weapon's speed.

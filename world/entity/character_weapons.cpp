@@ -5,13 +5,13 @@
 #include "effect/particle_system.h"
 #include "effect/weapon_effect.h"
 #include "state/game_data.h"
+#include "state/item_data.h"
 #include "state/item_types.h"
 #include "world/entity/character.h"
 #include "world/entity/item.h"
 
 namespace {
 
-constexpr int kMainWeaponSlot = 5;
 constexpr int kShieldSlot = 6;
 
 bool IsDualWieldGroup(uint8_t group) {
@@ -34,7 +34,7 @@ CItem* MakeWeapon(uint8_t type, uint8_t typeId, uint8_t grade) {
 }  // namespace
 
 uint8_t CCharacter::GetWeaponModelFlags() const {
-    return g_Settings.VIDEO.WEAPONEFF != 0 ? equipGrade[kMainWeaponSlot] : 0;
+    return g_Settings.VIDEO.WEAPONEFF != 0 ? equipGrade[kWeaponSlot] : 0;
 }
 
 void CCharacter::ReleaseWeapons() {
@@ -45,8 +45,8 @@ void CCharacter::ReleaseWeapons() {
 }
 
 void CCharacter::LoadWeapons() {
-    const uint8_t type = equipType[kMainWeaponSlot];
-    const uint8_t typeId = equipTypeId[kMainWeaponSlot];
+    const uint8_t type = equipType[kWeaponSlot];
+    const uint8_t typeId = equipTypeId[kWeaponSlot];
     const uint8_t grade = GetWeaponModelFlags();
     if (IsDualWieldGroup(GetItemTypeGroup(type))) {
         if (g_GameData.m_DataFile.GetItemInfo(type, typeId) == nullptr) {
@@ -75,7 +75,7 @@ void CCharacter::ApplyWeaponOverride() {
         return;
     }
     const CDataFile& data = g_GameData.m_DataFile;
-    const TRANSFORM_WEAPON_INFO* mainRow = data.GetTransformWeaponModel(equipType[kMainWeaponSlot]);
+    const TRANSFORM_WEAPON_INFO* mainRow = data.GetTransformWeaponModel(equipType[kWeaponSlot]);
     if (mainRow == nullptr) {
         // Without a transform row for the main weapon neither hand changes.
         return;

@@ -16,6 +16,7 @@
 #include "platform/core/clock.h"
 #include "platform/math/vector.h"
 #include "state/game_data.h"
+#include "state/item_data.h"
 #include "state/item_types.h"
 #include "state/motion_state.h"
 #include "state/world_game_state.h"
@@ -52,7 +53,6 @@ constexpr int32_t kMsgDialogueBusy = 13005;
 constexpr int32_t kChatTypeCombat = 1;
 constexpr int32_t kChatTypeNpc = 13;
 constexpr uint8_t kGradeNoAttack = 3;
-constexpr uint8_t kOwnWeaponSlot = 5;
 constexpr uint8_t kMoveMotionStop = 4;
 
 enum Action : int32_t {
@@ -127,8 +127,8 @@ bool SkillAllowedInForbiddingZone(const SKILL_INFO& info) {
 
 // The weapon's attack range (16-bit of the weapon slot's information), or -1 without one.
 float WeaponRange(const CCharacter& me) {
-    const ITEM_INFO* weapon = g_GameData.m_DataFile.GetItemInfo(me.equipType[kOwnWeaponSlot],
-                                                               me.equipTypeId[kOwnWeaponSlot]);
+    const ITEM_INFO* weapon =
+        g_GameData.m_DataFile.GetItemInfo(me.equipType[kWeaponSlot], me.equipTypeId[kWeaponSlot]);
     return weapon != nullptr ? static_cast<float>(weapon->range) : -1.0f;
 }
 
@@ -320,7 +320,7 @@ void CWorldMgr::StepAutoAction() {
                 range = std::max(range, static_cast<float>(skill->attackrange));
             }
         }
-        if (IsRangedWeaponType(me.equipType[kOwnWeaponSlot])) {
+        if (IsRangedWeaponType(me.equipType[kWeaponSlot])) {
             range += g_GameData.m_ExtraBowRange;
         }
         const bool hostile = IsHostile(me, *target);
@@ -389,7 +389,7 @@ void CWorldMgr::StepAutoAction() {
                 range = std::max(range, static_cast<float>(skill->attackrange));
             }
         }
-        if (IsRangedWeaponType(me.equipType[kOwnWeaponSlot])) {
+        if (IsRangedWeaponType(me.equipType[kWeaponSlot])) {
             range += g_GameData.m_ExtraBowRange;
         }
         const float reach = range;

@@ -89,8 +89,8 @@ void StepGameScene() {
 
     const CCharacter* player = world.myCharacter;
     const bool held = g_pNetWork != nullptr && g_pNetWork->m_ZoneMoveFlag != 0;
-    if (player != nullptr && player->state != motion_state::kSittingDown && player->state != motion_state::kSeated &&
-        !held) {
+    if (player != nullptr && player->state != motion_state::kSittingDown &&
+        player->state != motion_state::kSeated && !held) {
         if (world.moveState == 1) {
             sync.wasMoving = 1;
             if (now - sync.lastSendTime > kMoveSendMs) {

@@ -14,6 +14,7 @@
 #include "platform/math/vector.h"
 #include "scene/entity/entity.h"
 #include "scene/world/world_areas.h"
+#include "state/chat_lines.h"
 #include "state/game_data.h"
 #include "state/motion_state.h"
 #include "state/skill_bonus.h"
@@ -45,7 +46,6 @@ constexpr uint8_t kKeepingMode = 2;
 constexpr int32_t kDialogueQuestOffer = 112;
 constexpr int32_t kMsgBagsFull = 5174;
 constexpr int32_t kChatTypeQuest = 3;
-constexpr int32_t kChatColourSystem = 33;
 constexpr const char* kErrorSound = "ui_error001.wav";
 
 Vec3 PositionOf(const CCharacter& c) {
@@ -276,7 +276,7 @@ int CWorldMgr::AcceptOfferedQuestOnLeave() {
     CGameData& game = g_GameData;
     if (!game.HasFreeInventorySlots(quest.rewardCounts[0] != 0, quest.rewardCounts[1] != 0,
                                     quest.rewardCounts[2] != 0)) {
-        AddChatLine(GetMsg(kMsgBagsFull), kChatColourSystem, kChatTypeQuest);
+        AddChatLine(GetMsg(kMsgBagsFull), kSystemLineColour, kChatTypeQuest);
         const Vec3& at = camera.m_vTargetEye;
         g_SoundManager.PlaySound({at.x, at.y, at.z}, kErrorSound, CSoundManager::kRange2D);
         return 0;

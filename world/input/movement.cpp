@@ -94,8 +94,9 @@ void Write(float (&out)[3], const Vec3& v) {
 }
 
 bool InMovementBlock(const CCharacter& p) {
-    return p.motionLock == 0 && (p.state == motion_state::kIdle || p.state == motion_state::kMoving ||
-                                 p.state == motion_state::kFalling || p.state == motion_state::kCasting);
+    return p.motionLock == 0 &&
+           (p.state == motion_state::kIdle || p.state == motion_state::kMoving ||
+            p.state == motion_state::kFalling || p.state == motion_state::kCasting);
 }
 
 // Unit horizontal part of v; false when it has none.
@@ -242,7 +243,8 @@ void CWorldMgr::RunWhileTyping() {
     if (p == nullptr || g_bTextInputActive == 0 || g_bAutoRun == 0) {
         return;
     }
-    if (p->state != motion_state::kIdle && p->state != motion_state::kMoving && p->state != motion_state::kFalling) {
+    if (p->state != motion_state::kIdle && p->state != motion_state::kMoving &&
+        p->state != motion_state::kFalling) {
         return;
     }
     Vec3 forward;
@@ -377,8 +379,8 @@ void CWorldMgr::StepMovementKeys() {
     } else if (m.jumpKeyLatch == 0 && p->inWater == 0) {
         m.jumpKeyLatch = 1;
         const bool barred = p->mountKind != 0 && p->mountParam == kNoJumpMount;
-        const bool busy =
-            p->state == motion_state::kFalling || p->state == motion_state::kAttacking || p->state == motion_state::kSkill;
+        const bool busy = p->state == motion_state::kFalling ||
+                          p->state == motion_state::kAttacking || p->state == motion_state::kSkill;
         if (!barred && !busy) {
             if (p->mountKind != 0) {
                 m.backStep = 0;
@@ -483,7 +485,8 @@ void CWorldMgr::ChoosePlayerMotion() {
         moveState = 1;
         g_GameData.m_RestFlag1 = 0;
         g_GameData.m_RestFlag2 = 0;
-        if (p->state == motion_state::kAttacking || p->state == motion_state::kFalling || p->state == motion_state::kSkill) {
+        if (p->state == motion_state::kAttacking || p->state == motion_state::kFalling ||
+            p->state == motion_state::kSkill) {
             return;
         }
         int32_t motion = kMotionWalk;
@@ -507,8 +510,9 @@ void CWorldMgr::ChoosePlayerMotion() {
     if (p->attackSpeed == kCannotAttack && p->hitPending != 0) {
         p->ApplyPendingHit(0);
     }
-    if (p->idleVariant != 0 || p->state == motion_state::kCasting || p->state == motion_state::kAttacking ||
-        p->state == motion_state::kFalling || p->state == motion_state::kSkill) {
+    if (p->idleVariant != 0 || p->state == motion_state::kCasting ||
+        p->state == motion_state::kAttacking || p->state == motion_state::kFalling ||
+        p->state == motion_state::kSkill) {
         return;
     }
     int32_t motion = kMotionIdle;
