@@ -42,6 +42,7 @@
 #include "platform/gfx/window_target.h"
 #include "platform/ime/text_input.h"
 #include "platform/window/main_window.h"
+#include "platform/window/main_window_handle.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/video.h"
 #include "scene/terrain/water_effect.h"

@@ -7,6 +7,7 @@
 #include "app/shell/shell_services.h"
 #include "app/shell/startup.h"
 #include "platform/core/clock.h"
+#include "platform/window/main_window_handle.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/window_messages.h"
 #include "state/game_data.h"
@@ -23,16 +24,7 @@ constexpr uint32_t kMinuteMs = 60000;
 constexpr uint32_t kSecondMs = 1000;
 constexpr int32_t kMsgShutdownNotice = 807;
 
-plat::WindowHandle g_mainWindow;
-
 }  // namespace
-
-plat::WindowHandle MainWindowHandle() {
-    return g_mainWindow;
-}
-void SetMainWindowHandle(plat::WindowHandle window) {
-    g_mainWindow = window;
-}
 
 int PumpMessage() {
     plat::MessageQueue& queue = plat::MainMessageQueue();
@@ -221,7 +213,7 @@ intptr_t GameWndProc(plat::WindowHandle window, uint32_t message, uintptr_t para
 void ResetMainLoopForTests() {
     g_Loop = LoopState{};
     StartLoopClocks();
-    g_mainWindow = {};
+    SetMainWindowHandle({});
     g_fFrameElapsedTime = 0.0f;
     FrameTimer::Reset();
 }

@@ -28,10 +28,6 @@ struct LoopState {
 };
 extern LoopState g_Loop;
 
-// The main window's handle (null before it exists).
-plat::WindowHandle MainWindowHandle();
-void SetMainWindowHandle(plat::WindowHandle window);
-
 // 1 when a message was taken off the queue (and handled when it had a window), 0 when empty.
 int PumpMessage();
 // Handles one waiting message, whatever its window; with none, a short wait on the queue of at

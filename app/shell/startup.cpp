@@ -13,6 +13,7 @@
 #include "corelibs/qzcommon/file_problem.h"
 #include "platform/core/clock.h"
 #include "platform/core/crt_rand.h"
+#include "platform/window/main_window_handle.h"
 #include "platform/window/message_box.h"
 #include "state/net_work.h"
 #include "tables/text/system_message.h"

@@ -20,6 +20,7 @@
 #include "platform/audio/recording_sound_device.h"
 #include "platform/core/system_info.h"
 #include "platform/ime/text_input.h"
+#include "platform/window/main_window_handle.h"
 #include "platform/window/message_queue.h"
 #include "state/net_work.h"
 #include "tests/shell/poll_action.h"

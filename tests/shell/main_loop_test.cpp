@@ -9,6 +9,7 @@
 #include "app/shell/main_loop.h"
 #include "app/shell/scenes.h"
 #include "app/shell/shell_services.h"
+#include "platform/window/main_window_handle.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/window_messages.h"
 #include "state/game_data.h"

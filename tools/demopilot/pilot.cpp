@@ -10,12 +10,12 @@
 #include <set>
 #include <string>
 
-#include "app/shell/main_loop.h"
 #include "app/shell/scenes.h"
 #include "app/shell/shell_services.h"
 #include "app/sound/sound_file.h"
 #include "platform/core/clock.h"
 #include "platform/input/input_device.h"
+#include "platform/window/main_window_handle.h"
 #include "platform/window/message_queue.h"
 #include "tables/text/chat_log.h"
 #include "tools/demopilot/core.h"

@@ -18,6 +18,7 @@
 #include "platform/core/clock.h"
 #include "platform/ime/ime.h"
 #include "platform/input/input_device.h"
+#include "platform/window/main_window_handle.h"
 #include "state/char_select.h"
 #include "state/display_texts.h"
 #include "state/game_data.h"

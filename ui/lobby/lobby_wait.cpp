@@ -5,6 +5,7 @@
 
 #include "app/shell/main_loop.h"
 #include "platform/core/clock.h"
+#include "platform/window/main_window_handle.h"
 #include "platform/window/message_box.h"
 #include "state/net_work.h"
 #include "tables/text/msg_params.h"

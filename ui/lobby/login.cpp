@@ -23,6 +23,7 @@
 #include "platform/gfx/device.h"
 #include "platform/ime/ime.h"
 #include "platform/input/input_device.h"
+#include "platform/window/main_window_handle.h"
 #include "platform/window/message_queue.h"
 #include "scene/render/camera.h"
 #include "scene/scene_engine_hooks.h"

@@ -5,8 +5,8 @@
 
 #include "app/render/cursor.h"
 #include "app/settings/country.h"
-#include "app/shell/main_loop.h"
 #include "net/requests/world_requests.h"
+#include "platform/window/main_window_handle.h"
 #include "platform/window/message_box.h"
 #include "state/chat_lines.h"
 #include "state/game_data.h"

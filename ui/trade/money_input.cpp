@@ -7,8 +7,8 @@
 
 #include "app/input/input.h"
 #include "app/render/render_device.h"
-#include "app/shell/main_loop.h"
 #include "platform/ime/ime.h"
+#include "platform/window/main_window_handle.h"
 #include "state/chat_lines.h"
 #include "state/display_texts.h"
 #include "tables/text/system_message.h"

@@ -13,6 +13,7 @@
 #include "net/packet_dispatch.h"
 #include "net/packet_reader.h"
 #include "platform/core/ini_file.h"
+#include "platform/window/main_window_handle.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/window_messages.h"
 #include "scene/render/camera.h"

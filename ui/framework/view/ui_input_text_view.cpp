@@ -5,9 +5,9 @@
 #include "app/input/input.h"
 #include "app/render/frame_time.h"
 #include "app/render/render_device.h"
-#include "app/shell/main_loop.h"
 #include "platform/core/code_page.h"
 #include "platform/ime/ime.h"
+#include "platform/window/main_window_handle.h"
 #include "ui/framework/view/ui_script_parse.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "app/settings/country.h"
-#include "app/shell/main_loop.h"
 #include "asset/asset_access.h"
 #include "asset/readers.h"
 #include "corelibs/qzcommon/xml_file.h"
+#include "platform/window/main_window_handle.h"
 #include "platform/window/message_box.h"
 #include "ui/framework/view/ui_button.h"
 #include "ui/framework/view/ui_check_box.h"
