@@ -10,7 +10,7 @@ list(REMOVE_ITEM _game_srcs ${PROJECT_SOURCE_DIR}/app/shell/main.cpp)
 set(_game_deps)
 foreach(t velmor_platform_core velmor_platform_window velmor_platform_socket velmor_platform_gfx
           velmor_platform_input velmor_platform_ime velmor_platform_audio velmor_qzcommon velmor_asset
-          velmor_app_settings velmor_app_render velmor_app_sound velmor_app_input velmor_tables
+          velmor_app_program velmor_app_settings velmor_app_render velmor_app_sound velmor_app_input velmor_tables
           velmor_net velmor_scene velmor_model velmor_effect)
   if(TARGET ${t})
     list(APPEND _game_deps ${t})

@@ -4,10 +4,10 @@
 
 #include "world/world_marks.h"
 
+#include "app/program/program_state.h"
 #include "app/render/render_device.h"
 #include "app/render/screen_vertex.h"
 #include "app/settings/view_range.h"
-#include "app/shell/scenes.h"
 #include "effect/shadow.h"
 #include "platform/math/matrix.h"
 #include "world/world_mgr.h"

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/program/program_state.h"
 #include "app/render/cursor.h"
 #include "app/render/frame_time.h"
 #include "app/render/glow_effect.h"
@@ -15,7 +16,6 @@
 #include "app/settings/settings.h"
 #include "app/settings/view_range.h"
 #include "app/shell/game_render_client.h"
-#include "app/shell/scenes.h"
 #include "effect/hit_render.h"
 #include "effect/shadow.h"
 #include "platform/core/clock.h"

@@ -7,11 +7,11 @@
 #include <cmath>
 #include <limits>
 
+#include "app/program/program_state.h"
 #include "app/render/frame_time.h"
 #include "app/render/glow_effect.h"
 #include "app/settings/settings.h"
 #include "app/settings/view_range.h"
-#include "app/shell/scenes.h"
 #include "app/sound/sound_manager.h"
 #include "app/sound/world_sounds.h"
 #include "effect/hit_render.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/input/input.h"
+#include "app/program/program_state.h"
 #include "app/render/directx_check.h"
 #include "app/render/frame_time.h"
 #include "app/render/render_device.h"
@@ -12,7 +13,6 @@
 #include "app/settings/settings.h"
 #include "app/settings/system_probes.h"
 #include "app/settings/word_filter.h"
-#include "app/shell/frame_timer.h"
 #include "app/shell/game_render_client.h"
 #include "app/shell/main_loop.h"
 #include "app/shell/program_hooks.h"

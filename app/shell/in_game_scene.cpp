@@ -14,7 +14,6 @@
 #include "app/shell/fatal_report.h"
 #include "app/shell/game_server_flag.h"
 #include "app/shell/game_windows.h"
-#include "app/shell/in_game_transition.h"
 #include "app/shell/main_loop.h"
 #include "app/shell/scenes.h"
 #include "app/shell/shell_services.h"

@@ -1,8 +1,6 @@
 #include "app/shell/main_loop.h"
 
 #include "app/render/frame_time.h"
-#include "app/shell/frame_timer.h"
-#include "app/shell/in_game_transition.h"
 #include "app/shell/scenes.h"
 #include "app/shell/shell_services.h"
 #include "app/shell/startup.h"

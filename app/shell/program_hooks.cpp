@@ -28,7 +28,6 @@
 #include "app/input/input_hooks.h"
 #include "app/render/render_hooks.h"
 #include "app/settings/settings.h"
-#include "app/shell/frame_timer.h"
 #include "app/shell/game_render_client.h"
 #include "app/shell/main_loop.h"
 #include "app/shell/scenes.h"

@@ -15,8 +15,6 @@
 #include "state/net_work.h"
 #include "tables/text/system_message.h"
 
-uint8_t g_SceneState = kSceneStart;
-
 namespace {
 
 constexpr float kSceneFadeRate = 3.0f;

@@ -11,22 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "app/program/program_state.h"
 #include "app/shell/scene_screens.h"
-
-enum SceneState : uint8_t {
-    kSceneStart = 0,
-    kSceneLogin = 1,
-    kSceneFactionSelect = 2,
-    kSceneCharacterSelect = 3,
-    kSceneCharacterCreate = 4,
-    kSceneLoading = 5,
-    kSceneInGame = 6,
-    kSceneZoneChange = 7,
-    kSceneGambleLoading = 8,
-    kSceneGamble = 9,
-};
-
-extern uint8_t g_SceneState;
 
 // What a scene asks of one fade: the fade itself (direction 1 to black, 0 from black; the
 // alpha's rate per second), the music and sound around it and what each frame draws.

@@ -5,7 +5,6 @@
 
 #include "app/settings/settings.h"
 #include "app/shell/fatal_report.h"
-#include "app/shell/frame_timer.h"
 #include "app/shell/main_loop.h"
 #include "app/shell/scenes.h"
 #include "app/shell/shell_services.h"

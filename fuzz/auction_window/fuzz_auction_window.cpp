@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/shell/frame_timer.h"
+#include "app/program/program_state.h"
 #include "net/requests/request_record.h"
 #include "state/game_data.h"
 #include "state/handlers/event_hooks.h"

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/input/input.h"
+#include "app/program/program_state.h"
 #include "app/render/cursor.h"
 #include "app/render/render_device.h"
-#include "app/shell/frame_timer.h"
 #include "net/requests/request_record.h"
 #include "state/game_data.h"
 #include "state/state_hooks.h"

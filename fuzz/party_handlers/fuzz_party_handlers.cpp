@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/shell/in_game_transition.h"
+#include "app/program/program_state.h"
 #include "net/requests/request_record.h"
 #include "state/game_data.h"
 #include "state/net_work.h"

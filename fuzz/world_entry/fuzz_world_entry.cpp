@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/shell/in_game_transition.h"
+#include "app/program/program_state.h"
 #include "net/cipher/packet_cipher.h"
 #include "state/game_data.h"
 #include "state/net_work.h"

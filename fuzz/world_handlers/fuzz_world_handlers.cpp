@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/shell/in_game_transition.h"
+#include "app/program/program_state.h"
 #include "state/game_data.h"
 #include "state/handlers/world_hooks.h"
 #include "state/net_work.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/shell/in_game_transition.h"
+#include "app/program/program_state.h"
 #include "net/requests/action_requests.h"
 #include "platform/core/clock.h"
 #include "state/chat_lines.h"

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <vector>
 
-#include "app/shell/in_game_transition.h"
+#include "app/program/program_state.h"
 #include "state/char_select.h"
 #include "state/game_data.h"
 #include "state/item_helpers.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/shell/in_game_transition.h"
+#include "app/program/program_state.h"
 #include "corelibs/qzcommon/exit_status.h"
 #include "net/cipher/packet_cipher.h"
 #include "net/server_connection.h"

@@ -11,7 +11,7 @@
 #include <new>
 #include <string>
 
-#include "app/shell/in_game_transition.h"
+#include "app/program/program_state.h"
 #include "state/chat_lines.h"
 #include "state/game_data.h"
 #include "state/handlers/actions_feedback.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/shell/in_game_transition.h"
+#include "app/program/program_state.h"
 #include "net/requests/action_requests.h"
 #include "state/chat_lines.h"
 #include "state/game_data.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/shell/in_game_transition.h"
+#include "app/program/program_state.h"
 #include "scene/world/world_state.h"
 #include "state/chat_lines.h"
 #include "state/display_texts.h"

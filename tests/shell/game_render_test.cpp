@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "app/program/program_state.h"
 #include "app/render/frame_time.h"
 #include "app/settings/settings.h"
 #include "app/shell/game_windows.h"
 #include "app/shell/in_game_scene.h"
-#include "app/shell/in_game_transition.h"
 #include "app/shell/main_loop.h"
 #include "app/shell/preload_steps.h"
 #include "app/shell/world_preload.h"

@@ -11,7 +11,6 @@
 #include "app/shell/game_server_flag.h"
 #include "app/shell/game_windows.h"
 #include "app/shell/in_game_scene.h"
-#include "app/shell/in_game_transition.h"
 #include "app/shell/scenes.h"
 #include "state/game_data.h"
 #include "state/net_work.h"

@@ -8,7 +8,6 @@
 #include "app/settings/global_define.h"
 #include "app/settings/settings.h"
 #include "app/shell/game_server_flag.h"
-#include "app/shell/in_game_transition.h"
 #include "app/shell/main_loop.h"
 #include "app/shell/program_hooks.h"
 #include "app/shell/scenes.h"

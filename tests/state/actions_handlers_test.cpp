@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/in_game_transition.h"
+#include "app/program/program_state.h"
 #include "platform/core/crt_rand.h"
 #include "state/item_types.h"
 #include "state/skill_stats.h"

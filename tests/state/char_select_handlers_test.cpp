@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/shell/in_game_transition.h"
+#include "app/program/program_state.h"
 #include "state/char_select.h"
 #include "state/item_helpers.h"
 #include "tests/state/net_work_fixture.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/in_game_transition.h"
+#include "app/program/program_state.h"
 #include "net/cipher/packet_cipher.h"
 #include "platform/window/message_box.h"
 #include "platform/window/message_queue.h"

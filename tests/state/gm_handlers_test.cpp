@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/shell/in_game_transition.h"
+#include "app/program/program_state.h"
 #include "state/handlers/gm.h"
 #include "state/handlers/misc_hooks.h"
 #include "state/skill_stats.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/shell/in_game_transition.h"
+#include "app/program/program_state.h"
 #include "state/handlers/world_hooks.h"
 #include "state/skill_stats.h"
 #include "tables/text/msg_params.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/shell/scenes.h"
+#include "app/program/program_state.h"
 #include "effect/effect_list.h"
 #include "effect/particle_system.h"
 #include "platform/core/crt_rand.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/scenes.h"
+#include "app/program/program_state.h"
 #include "model/animation.h"
 #include "platform/math/matrix.h"
 #include "tables/excelxml/excel_xml_data.h"

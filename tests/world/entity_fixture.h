@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/program/program_state.h"
 #include "app/render/frame_time.h"
-#include "app/shell/scenes.h"
 #include "effect/effect_list.h"
 #include "model/monster_data.h"
 #include "platform/core/crt_rand.h"

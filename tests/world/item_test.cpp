@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/scenes.h"
+#include "app/program/program_state.h"
 #include "corelibs/qzcommon/byte_reader.h"
 #include "effect/sword_effect.h"
 #include "effect/weapon_effect.h"

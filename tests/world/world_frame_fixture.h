@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "app/program/program_state.h"
 #include "app/render/frame_time.h"
 #include "app/settings/settings.h"
 #include "app/settings/view_range.h"
-#include "app/shell/scenes.h"
 #include "scene/render/camera.h"
 #include "state/game_data.h"
 #include "tests/world/world_fixture.h"

@@ -4,7 +4,7 @@
 // ("town-move-local") and the town clicked; the question pictured ("town-move-confirm") and
 // answered OK; then the wait until the server has carried the player ("town-moved").
 
-#include "app/shell/in_game_transition.h"
+#include "app/program/program_state.h"
 #include "state/game_data.h"
 #include "tools/demopilot/core.h"
 #include "tools/demopilot/parts.h"

@@ -9,7 +9,6 @@
 #include "app/render/frame_time.h"
 #include "app/render/render_device.h"
 #include "app/settings/settings.h"
-#include "app/shell/in_game_transition.h"
 #include "app/shell/main_loop.h"
 #include "app/shell/scenes.h"
 #include "net/login_session.h"

@@ -10,7 +10,6 @@
 #include "app/render/render_device.h"
 #include "app/render/render_hooks.h"
 #include "app/settings/settings.h"
-#include "app/shell/frame_timer.h"
 #include "app/shell/main_loop.h"
 #include "app/shell/scenes.h"
 #include "app/shell/startup.h"

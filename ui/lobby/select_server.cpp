@@ -6,11 +6,11 @@
 #include <string>
 
 #include "app/input/input.h"
+#include "app/program/program_state.h"
 #include "app/render/cursor.h"
 #include "app/render/render_device.h"
 #include "app/settings/settings.h"
 #include "app/shell/game_server_flag.h"
-#include "app/shell/in_game_transition.h"
 #include "app/sound/sound_manager.h"
 #include "net/cipher/packet_cipher.h"
 #include "net/login_session.h"

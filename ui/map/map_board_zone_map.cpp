@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/program/program_state.h"
 #include "app/render/render_device.h"
 #include "app/render/render_device_text.h"
-#include "app/shell/scenes.h"
 #include "asset/asset_access.h"
 #include "platform/core/clock.h"
 #include "platform/gfx/effect_compiler.h"

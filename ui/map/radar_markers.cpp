@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/shell/scenes.h"
+#include "app/program/program_state.h"
 #include "platform/core/clock.h"
 #include "state/game_data.h"
 #include "tables/excelxml/excel_xml_data.h"

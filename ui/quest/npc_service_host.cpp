@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "app/input/input.h"
+#include "app/program/program_state.h"
 #include "app/render/cursor.h"
 #include "app/render/render_device.h"
-#include "app/shell/scenes.h"
 #include "net/requests/action_requests.h"
 #include "net/requests/npc_requests.h"
 #include "state/chat_lines.h"

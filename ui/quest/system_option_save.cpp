@@ -4,11 +4,11 @@
 #include <string>
 
 #include "app/input/input.h"
+#include "app/program/program_state.h"
 #include "app/render/render_device.h"
 #include "app/settings/settings.h"
 #include "app/settings/sound_volume.h"
 #include "app/settings/view_range.h"
-#include "app/shell/scenes.h"
 #include "app/sound/sound_manager.h"
 #include "platform/core/ini_file.h"
 #include "platform/core/log_line.h"

@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "app/program/program_state.h"
 #include "app/render/render_device.h"
 #include "app/settings/settings.h"
-#include "app/shell/frame_timer.h"
 #include "net/requests/chat_social_requests.h"
 #include "platform/core/ini_file.h"
 #include "state/chat_lines.h"

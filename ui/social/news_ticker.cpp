@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/program/program_state.h"
 #include "app/render/render_device.h"
 #include "app/render/render_device_text.h"
-#include "app/shell/frame_timer.h"
 #include "app/sound/sound_manager.h"
 #include "tables/excelxml/excel_xml_data.h"
 #include "tables/text/chat_log.h"

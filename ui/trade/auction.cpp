@@ -3,8 +3,8 @@
 #include <thread>
 
 #include "app/input/input.h"
+#include "app/program/program_state.h"
 #include "app/render/render_device.h"
-#include "app/shell/frame_timer.h"
 #include "net/requests/auction_requests.h"
 #include "platform/ime/ime.h"
 #include "platform/window/main_window_handle.h"

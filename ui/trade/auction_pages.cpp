@@ -3,7 +3,7 @@
 
 #include "app/input/direct_input.h"
 #include "app/input/input.h"
-#include "app/shell/frame_timer.h"
+#include "app/program/program_state.h"
 #include "ui/framework/window/modal_message_box.h"
 #include "ui/framework/window/ui_draw.h"
 #include "ui/trade/auction.h"

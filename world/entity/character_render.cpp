@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "app/program/program_state.h"
 #include "app/render/frame_time.h"
 #include "app/render/render_device.h"
 #include "app/render/render_hooks.h"
@@ -13,7 +14,6 @@
 #include "app/settings/settings.h"
 #include "app/settings/view_range.h"
 #include "app/shell/game_render_client.h"
-#include "app/shell/scenes.h"
 #include "asset/async_file_reader.h"
 #include "effect/shadow.h"
 #include "model/action_list.h"

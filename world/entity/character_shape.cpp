@@ -3,11 +3,11 @@
 
 #include <cmath>
 
+#include "app/program/program_state.h"
 #include "app/render/frame_time.h"
 #include "app/render/render_device.h"
 #include "app/settings/settings.h"
 #include "app/settings/view_range.h"
-#include "app/shell/scenes.h"
 #include "effect/shadow.h"
 #include "model/animation.h"
 #include "state/game_data.h"

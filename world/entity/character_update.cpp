@@ -6,8 +6,8 @@
 #include <memory>
 #include <new>
 
+#include "app/program/program_state.h"
 #include "app/render/frame_time.h"
-#include "app/shell/scenes.h"
 #include "app/sound/sound_manager.h"
 #include "model/action_list.h"
 #include "platform/core/clock.h"

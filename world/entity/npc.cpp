@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/program/program_state.h"
 #include "app/render/frame_time.h"
 #include "app/render/render_device.h"
 #include "app/render/render_device_text.h"
 #include "app/render/text_texture.h"
 #include "app/render/texture.h"
 #include "app/settings/settings.h"
-#include "app/shell/scenes.h"
 #include "effect/attach_effect.h"
 #include "effect/effect_list.h"
 #include "effect/particle_system.h"

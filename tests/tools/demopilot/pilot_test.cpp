@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/scenes.h"
+#include "app/program/program_state.h"
 #include "tests/support/temp_dir.h"
 #include "tools/demopilot/core.h"
 #include "tools/demopilot/pilot.h"

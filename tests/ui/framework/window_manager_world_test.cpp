@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/input/input_hooks.h"
-#include "app/shell/in_game_transition.h"
+#include "app/program/program_state.h"
 #include "tests/ui/framework/window_manager_frame_fixture.h"
 #include "ui/character/party_mini_bar.h"
 #include "ui/quest/target_popup_menu.h"

@@ -11,7 +11,6 @@
 
 #include "app/input/input.h"
 #include "app/render/frame_time.h"
-#include "app/shell/in_game_transition.h"
 #include "app/shell/scenes.h"
 #include "net/requests/request_record.h"
 #include "platform/input/scripted_input.h"

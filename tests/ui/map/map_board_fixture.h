@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "app/program/program_state.h"
 #include "app/settings/settings.h"
-#include "app/shell/scenes.h"
 #include "state/game_data.h"
 #include "tables/text/system_message.h"
 #include "tests/support/window_harness.h"

@@ -1,7 +1,7 @@
 // The service window beside the NPC dialogue: where it and the inventory go, what its results
 // do, and the requests the quest page's answers make.
 
-#include "app/shell/scenes.h"
+#include "app/program/program_state.h"
 #include "tests/ui/quest/npc_dialogue_fixture.h"
 
 namespace ui_test {

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/program/program_state.h"
 #include "app/settings/settings.h"
-#include "app/shell/frame_timer.h"
 #include "platform/core/ini_file.h"
 #include "state/game_data.h"
 #include "state/net_work.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/shell/frame_timer.h"
+#include "app/program/program_state.h"
 #include "tables/excelxml/excel_xml_data.h"
 #include "tests/ui/framework/ui_gl_fixture.h"
 #include "tests/ui/framework/ui_sound.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/program/program_state.h"
 #include "app/render/render_device.h"
-#include "app/shell/frame_timer.h"
 #include "tables/excelxml/excel_xml_data.h"
 #include "tests/support/fake_font.h"
 #include "tests/tables/text/chat_fixture.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/frame_timer.h"
+#include "app/program/program_state.h"
 #include "state/handlers/event_hooks.h"
 #include "state/net_work.h"
 #include "tables/text/system_message.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/shell/frame_timer.h"
+#include "app/program/program_state.h"
 #include "platform/ime/ime.h"
 #include "state/game_data.h"
 #include "tests/support/auction_records.h"

@@ -1,19 +1,19 @@
 #include "ui/framework/window/window_manager.h"
+#include "app/program/program_state.h"
 #include "ui/social/news_ticker.h"
 
 #include <vector>
 
 #include "app/render/cursor.h"
 #include "app/settings/settings.h"
-#include "app/shell/in_game_transition.h"
 #include "platform/core/clock.h"
 #include "platform/core/ini_file.h"
 #include "state/game_data.h"
 #include "ui/character/buff_effect.h"
+#include "ui/framework/view/ui_container_factories.h"
 #include "ui/framework/window/game_message.h"
 #include "ui/framework/window/item_icon.h"
 #include "ui/framework/window/modal_message_box.h"
-#include "ui/framework/view/ui_container_factories.h"
 #include "ui/framework/window/slot_notice.h"
 #include "ui/lobby/char_chg_sex.h"
 #include "ui/lobby/lobby_wait.h"

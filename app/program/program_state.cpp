@@ -1,9 +1,11 @@
-#include "app/shell/frame_timer.h"
+#include "app/program/program_state.h"
 
 #include <cfloat>
 
 #include "platform/core/clock.h"
 
+uint8_t g_SceneState = kSceneStart;
+int32_t InGameTransition = 0;
 float g_fAppTime = 0.0f;
 
 namespace {
