@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "app/program/scene_screens.h"
 #include "app/render/asset_texture.h"
 #include "app/render/render_device.h"
 #include "app/settings/settings.h"
 #include "app/settings/view_range.h"
-#include "app/shell/scene_screens.h"
 #include "app/shell/scenes.h"
 #include "app/sound/sound_manager.h"
 #include "app/sound/sound_pool.h"

@@ -14,7 +14,6 @@
 #include "app/render/screen_vertex.h"
 #include "app/render/text_texture.h"
 #include "app/settings/settings.h"
-#include "app/shell/game_render_client.h"
 #include "platform/math/vector.h"
 #include "scene/terrain/water_renderer.h"
 #include "state/display_texts.h"
@@ -23,6 +22,7 @@
 #include "state/skill_stats.h"
 #include "tables/datafile/monster_info.h"
 #include "tables/text/system_message.h"
+#include "world/game_render_client.h"
 #include "world/world_frame.h"
 #include "world/world_mgr.h"
 

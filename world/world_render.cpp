@@ -15,7 +15,6 @@
 #include "app/render/render_device.h"
 #include "app/settings/settings.h"
 #include "app/settings/view_range.h"
-#include "app/shell/game_render_client.h"
 #include "effect/hit_render.h"
 #include "effect/shadow.h"
 #include "platform/core/clock.h"
@@ -30,6 +29,7 @@
 #include "scene/terrain/water_renderer.h"
 #include "scene/world/world_areas.h"
 #include "ui/framework/window/frame_box.h"
+#include "world/game_render_client.h"
 #include "world/world_frame.h"
 #include "world/world_mgr.h"
 

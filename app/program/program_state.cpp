@@ -7,6 +7,8 @@
 uint8_t g_SceneState = kSceneStart;
 int32_t InGameTransition = 0;
 float g_fAppTime = 0.0f;
+StartupState g_Startup;
+int32_t g_bGameServer = 0;
 
 namespace {
 

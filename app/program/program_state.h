@@ -5,6 +5,8 @@
 // set a request.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // The scene the program is in (the shell's scene state machine, app/shell/scenes.h).
 enum SceneState : uint8_t {
@@ -46,3 +48,17 @@ public:
 
 // This frame's application time in seconds (the frame's elapsed time is g_fFrameElapsedTime).
 extern float g_fAppTime;
+
+// The start-up values that live for the whole run.
+struct StartupState {
+    int32_t language = 0;
+    uint8_t requestLanguage = 0;
+    std::vector<std::string> commandWords;
+    int32_t clientWidth = 0, clientHeight = 0;            // follows the window's size messages
+    int32_t startClientWidth = 0, startClientHeight = 0;  // as configured
+};
+extern StartupState g_Startup;
+
+// 1 once a game server has accepted the client: set by the server list's connect and by the
+// in-game server change.
+extern int32_t g_bGameServer;

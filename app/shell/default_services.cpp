@@ -13,7 +13,6 @@
 #include "app/settings/settings.h"
 #include "app/settings/system_probes.h"
 #include "app/settings/word_filter.h"
-#include "app/shell/game_render_client.h"
 #include "app/shell/main_loop.h"
 #include "app/shell/program_hooks.h"
 #include "app/shell/shell_services.h"
@@ -52,6 +51,7 @@
 #include "tables/text/chat_log.h"
 #include "ui/framework/view/tween_manager.h"
 #include "ui/framework/window/slot_notice.h"
+#include "world/game_render_client.h"
 #include "world/world_mgr.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "app/input/input.h"
+#include "app/program/program_state.h"
 #include "app/render/cursor.h"
 #include "app/render/frame_time.h"
 #include "app/render/game_camera.h"
@@ -12,8 +13,6 @@
 #include "app/settings/settings.h"
 #include "app/shell/common_preload.h"
 #include "app/shell/fatal_report.h"
-#include "app/shell/game_server_flag.h"
-#include "app/shell/game_windows.h"
 #include "app/shell/main_loop.h"
 #include "app/shell/scenes.h"
 #include "app/shell/shell_services.h"
@@ -28,6 +27,7 @@
 #include "state/net_work.h"
 #include "tables/text/system_message.h"
 #include "ui/framework/view/ui_manager.h"
+#include "ui/framework/window/game_windows.h"
 #include "ui/lobby/lobby_wait.h"
 #include "world/entity/character.h"
 #include "world/game_scene_step.h"

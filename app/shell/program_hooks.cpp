@@ -28,7 +28,6 @@
 #include "app/input/input_hooks.h"
 #include "app/render/render_hooks.h"
 #include "app/settings/settings.h"
-#include "app/shell/game_render_client.h"
 #include "app/shell/main_loop.h"
 #include "app/shell/scenes.h"
 #include "app/shell/shell_services.h"
@@ -93,6 +92,7 @@
 #include "ui/trade/shop.h"
 #include "world/entity/character_lobby.h"
 #include "world/entity/entity_hits.h"
+#include "world/game_render_client.h"
 #include "world/input/movement.h"
 #include "world/world_mgr.h"
 #include "world/world_view.h"
@@ -179,12 +179,12 @@ void InstallCharacterSheets() {
 // Options.
 #include "app/render/glow_effect.h"
 #include "app/render/render_device.h"
-#include "app/shell/game_render_client.h"
 #include "tables/datafile/data_file.h"
 #include "ui/framework/window/slot_overlays.h"
 #include "ui/quest/lobby_option_sheet.h"
 #include "ui/quest/option_hooks.h"
 #include "ui/quest/option_window.h"
+#include "world/game_render_client.h"
 
 namespace {
 

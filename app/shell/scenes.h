@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/program/program_state.h"
-#include "app/shell/scene_screens.h"
+#include "app/program/scene_screens.h"
 
 // What a scene asks of one fade: the fade itself (direction 1 to black, 0 from black; the
 // alpha's rate per second), the music and sound around it and what each frame draws.

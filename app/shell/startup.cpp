@@ -17,8 +17,6 @@
 #include "state/net_work.h"
 #include "tables/text/system_message.h"
 
-StartupState g_Startup;
-
 namespace {
 
 constexpr const char* kErrorCaption = "ERROR!!!";

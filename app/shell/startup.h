@@ -9,20 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "app/program/program_state.h"
+
 // Login server port.
 inline constexpr uint16_t kLoginServerPort = 30800;
 // How long InitGame waits for the login server's first answer.
 inline constexpr uint32_t kLoginWaitMs = 30000;
-
-// The start-up values that live for the whole run.
-struct StartupState {
-    int32_t language = 0;
-    uint8_t requestLanguage = 0;
-    std::vector<std::string> commandWords;
-    int32_t clientWidth = 0, clientHeight = 0;            // follows the window's size messages
-    int32_t startClientWidth = 0, startClientHeight = 0;  // as configured
-};
-extern StartupState g_Startup;
 
 // The window's style bits and its rectangle on a desktop of the given metrics.
 struct WindowPlacement {

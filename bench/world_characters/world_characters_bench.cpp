@@ -15,7 +15,6 @@
 #include "app/render/render_device.h"
 #include "app/render/texture.h"
 #include "app/settings/settings.h"
-#include "app/shell/game_render_client.h"
 #include "asset/archive_writer.h"
 #include "asset/asset_access.h"
 #include "bench/archive/ratio_reporter.h"
@@ -32,6 +31,7 @@
 #include "tests/support/working_directory.h"
 #include "tools/writers/model_file_writer.h"
 #include "world/entity/character.h"
+#include "world/game_render_client.h"
 
 namespace {
 

@@ -31,7 +31,6 @@
 #include "app/render/texture.h"
 #include "app/render/vertex_shader.h"
 #include "app/settings/settings.h"
-#include "app/shell/game_render_client.h"
 #include "asset/asset_access.h"
 #include "asset/asset_hooks.h"
 #include "asset/readers.h"
@@ -59,6 +58,7 @@
 #include "tools/writers/model_file_writer.h"
 #include "world/entity/character.h"
 #include "world/entity/monster.h"
+#include "world/game_render_client.h"
 #include "world/world_mgr.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/shell/startup.h"
+#include "app/program/program_state.h"
 #include "net/requests/chat_social_requests.h"
 #include "scene/world/world_areas.h"
 #include "state/chat_lines.h"

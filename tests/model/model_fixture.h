@@ -13,7 +13,6 @@
 #include "app/render/render_device.h"
 #include "app/render/vertex_shader.h"
 #include "app/settings/settings.h"
-#include "app/shell/game_render_client.h"
 #include "asset/archive_writer.h"
 #include "asset/asset_access.h"
 #include "asset/async_file_reader.h"
@@ -30,6 +29,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
 #include "tools/writers/model_file_writer.h"
+#include "world/game_render_client.h"
 
 namespace model_test {
 

@@ -7,7 +7,6 @@
 #include <bit>
 
 #include "app/settings/settings.h"
-#include "app/shell/game_windows.h"
 #include "app/shell/scenes.h"
 #include "app/shell/shell_services.h"
 #include "platform/core/clock.h"
@@ -17,6 +16,7 @@
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
+#include "ui/framework/window/game_windows.h"
 #include "ui/framework/window/window_creators.h"
 #include "ui/framework/window/window_manager.h"
 #include "ui/item/gem.h"

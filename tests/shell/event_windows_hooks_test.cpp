@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "app/settings/settings.h"
-#include "app/shell/game_windows.h"
 #include "app/shell/scenes.h"
 #include "app/shell/shell_services.h"
 #include "state/quest_guide.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
+#include "ui/framework/window/game_windows.h"
 #include "ui/framework/window/window_creators.h"
 #include "ui/framework/window/window_manager.h"
 #include "ui/quest/events_window.h"

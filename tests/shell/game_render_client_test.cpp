@@ -9,7 +9,6 @@
 
 #include "app/render/glow_effect.h"
 #include "app/settings/settings.h"
-#include "app/shell/game_render_client.h"
 #include "app/shell/program_hooks.h"
 #include "app/shell/shell_services.h"
 #include "asset/archive_writer.h"
@@ -19,13 +18,14 @@
 #include "scene/render/render_context.h"
 #include "scene/terrain/water_effect.h"
 #include "scene/terrain/water_renderer.h"
+#include "state/game_data.h"
 #include "tests/app/render/render_fixture.h"
 #include "tests/support/recording_effect.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
-#include "state/game_data.h"
 #include "ui/lobby/lobby_wait.h"
 #include "world/entity/character.h"
+#include "world/game_render_client.h"
 #include "world/world_mgr.h"
 
 namespace render_test {

@@ -10,7 +10,6 @@
 #include "app/program/program_state.h"
 #include "app/render/frame_time.h"
 #include "app/settings/settings.h"
-#include "app/shell/game_windows.h"
 #include "app/shell/in_game_scene.h"
 #include "app/shell/main_loop.h"
 #include "app/shell/preload_steps.h"
@@ -21,6 +20,7 @@
 #include "scene/render/camera.h"
 #include "state/game_data.h"
 #include "tests/app/render/render_fixture.h"
+#include "ui/framework/window/game_windows.h"
 
 namespace {
 

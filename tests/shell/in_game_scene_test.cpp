@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "app/program/program_state.h"
 #include "app/settings/settings.h"
-#include "app/shell/game_server_flag.h"
-#include "app/shell/game_windows.h"
 #include "app/shell/in_game_scene.h"
 #include "app/shell/scenes.h"
 #include "state/game_data.h"
 #include "state/net_work.h"
 #include "tables/text/system_message.h"
 #include "tests/shell/shell_fixture.h"
+#include "ui/framework/window/game_windows.h"
 #include "world/entity/character.h"
 #include "world/entity/item.h"
 #include "world/world_input.h"

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "app/settings/settings.h"
-#include "app/shell/game_windows.h"
 #include "app/shell/scenes.h"
 #include "app/shell/shell_services.h"
 #include "state/game_data.h"
@@ -12,6 +11,7 @@
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
+#include "ui/framework/window/game_windows.h"
 #include "ui/framework/window/item_tooltip.h"
 #include "ui/framework/window/window_creators.h"
 #include "ui/framework/window/window_manager.h"

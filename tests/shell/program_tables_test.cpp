@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "app/input/input.h"
+#include "app/program/program_state.h"
 #include "app/render/render_device.h"
 #include "app/settings/global_define.h"
 #include "app/settings/settings.h"
 #include "app/shell/common_preload.h"
-#include "app/shell/game_server_flag.h"
 #include "app/shell/main_loop.h"
 #include "app/shell/program_hooks.h"
 #include "app/shell/scenes.h"

@@ -8,7 +8,6 @@
 
 #include "app/render/fade.h"
 #include "app/render/frame_time.h"
-#include "app/shell/game_windows.h"
 #include "app/shell/main_loop.h"
 #include "app/shell/scenes.h"
 #include "corelibs/qzcommon/exit_status.h"
@@ -18,6 +17,7 @@
 #include "tests/shell/poll_action.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/scripted_windows.h"
+#include "ui/framework/window/game_windows.h"
 #include "ui/framework/window/window_manager.h"
 
 namespace {

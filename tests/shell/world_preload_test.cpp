@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/settings/settings.h"
-#include "app/shell/game_windows.h"
 #include "app/shell/preload_steps.h"
 #include "app/shell/world_preload.h"
 #include "app/sound/sound_manager.h"
@@ -27,15 +26,16 @@
 #include "state/game_data.h"
 #include "tables/sdata/data_file_header.h"
 #include "tables/tables_hooks.h"
+#include "tests/net/recording_transport.h"
 #include "tests/support/common_tables_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
-#include "tests/net/recording_transport.h"
 #include "tools/writers/effect_file_writer.h"
 #include "tools/writers/wav_writer.h"
+#include "ui/framework/window/game_windows.h"
+#include "world/entity/character.h"
 #include "world/entity/item.h"
 #include "world/entity/monster.h"
-#include "world/entity/character.h"
 #include "world/world_area_data.h"
 #include "world/world_mgr.h"
 

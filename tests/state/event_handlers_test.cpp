@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/shell/startup.h"
+#include "app/program/program_state.h"
 #include "scene/scene_engine_hooks.h"
 #include "state/event_store.h"
 #include "state/handlers/event_hooks.h"

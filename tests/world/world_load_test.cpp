@@ -9,9 +9,9 @@
 #include <iostream>
 #include <thread>
 
+#include "app/program/scene_screens.h"
 #include "app/render/render_device.h"
 #include "app/settings/view_range.h"
-#include "app/shell/scene_screens.h"
 #include "app/sound/sound_manager.h"
 #include "app/sound/sound_output.h"
 #include "asset/async_file_reader.h"

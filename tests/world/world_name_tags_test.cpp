@@ -10,7 +10,6 @@
 
 #include "app/render/render_device.h"
 #include "app/render/text_texture.h"
-#include "app/shell/game_render_client.h"
 #include "model/monster_model.h"
 #include "platform/math/vector.h"
 #include "scene/render/render_context.h"
@@ -23,6 +22,7 @@
 #include "tests/support/picture_compare.h"
 #include "tests/world/entity_fixture.h"
 #include "tools/writers/image_writer.h"
+#include "world/game_render_client.h"
 #include "world/world_frame.h"
 #include "world/world_name_tags.h"
 

@@ -12,7 +12,6 @@
 #include "app/render/cursor.h"
 #include "app/render/glow_effect.h"
 #include "app/render/render_device.h"
-#include "app/shell/game_render_client.h"
 #include "corelibs/qzcommon/byte_reader.h"
 #include "effect/shadow.h"
 #include "platform/math/matrix.h"
@@ -24,6 +23,7 @@
 #include "scene/world/world_objects.h"
 #include "tests/support/world_object_writer.h"
 #include "tests/world/world_frame_fixture.h"
+#include "world/game_render_client.h"
 
 namespace world_test {
 namespace {

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "app/program/scene_screens.h"
 #include "app/render/sprite_image.h"
 #include "app/render/sprite_list.h"
-#include "app/shell/scene_screens.h"
 #include "platform/math/types.h"
 #include "ui/framework/window/button.h"
 #include "ui/framework/window/scroll_bar.h"

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/program/scene_screens.h"
 #include "app/render/sprite_list.h"
-#include "app/shell/scene_screens.h"
 #include "platform/math/types.h"
 #include "ui/framework/window/button.h"
 #include "ui/lobby/lobby_character.h"

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
+#include "app/program/scene_screens.h"
 #include "app/render/sprite_list.h"
-#include "app/shell/scene_screens.h"
 #include "ui/framework/window/button.h"
 
 class CCountrySelect : public IFactionSelectScreen {

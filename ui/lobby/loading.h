@@ -15,9 +15,9 @@
 #include <mutex>
 #include <string>
 
+#include "app/program/scene_screens.h"
 #include "app/render/sprite_image.h"
 #include "app/render/sprite_list.h"
-#include "app/shell/scene_screens.h"
 #include "platform/core/crt_rand.h"
 #include "platform/core/thread.h"
 #include "ui/framework/window/window.h"

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/program/scene_screens.h"
 #include "app/render/sprite_image.h"
-#include "app/shell/scene_screens.h"
 #include "platform/math/types.h"
 #include "ui/framework/window/button.h"
 #include "ui/lobby/select_server.h"

@@ -10,7 +10,6 @@
 #include "app/render/cursor.h"
 #include "app/render/render_device.h"
 #include "app/settings/settings.h"
-#include "app/shell/game_server_flag.h"
 #include "app/sound/sound_manager.h"
 #include "net/cipher/packet_cipher.h"
 #include "net/login_session.h"

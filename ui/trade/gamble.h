@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/program/scene_screens.h"
 #include "app/render/fade.h"
 #include "app/render/sprite_image.h"
-#include "app/shell/scene_screens.h"
 #include "platform/math/types.h"
 #include "state/containers.h"
 #include "tables/excelxml/effect_data.h"

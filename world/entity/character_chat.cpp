@@ -7,12 +7,12 @@
 #include "app/render/screen_vertex.h"
 #include "app/render/text_texture.h"
 #include "app/settings/settings.h"
-#include "app/shell/game_render_client.h"
 #include "scene/terrain/water_renderer.h"
 #include "state/game_data.h"
 #include "tables/text/chat_log.h"
 #include "world/entity/character.h"
 #include "world/entity/monster.h"
+#include "world/game_render_client.h"
 #include "world/world_mgr.h"
 #include "world/world_name_tags.h"
 

@@ -13,7 +13,6 @@
 #include "app/render/vertex_shader.h"
 #include "app/settings/settings.h"
 #include "app/settings/view_range.h"
-#include "app/shell/game_render_client.h"
 #include "asset/async_file_reader.h"
 #include "effect/shadow.h"
 #include "model/action_list.h"
@@ -32,6 +31,7 @@
 #include "world/entity/character.h"
 #include "world/entity/item.h"
 #include "world/entity/monster.h"
+#include "world/game_render_client.h"
 #include "world/world_mgr.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "app/render/cursor.h"
-#include "app/shell/game_windows.h"
 #include "platform/gfx/gl/gl_backend.h"
 #include "state/game_data.h"
 #include "tests/support/colours.h"
@@ -16,6 +15,7 @@
 #include "ui/character/quick_slot.h"
 #include "ui/character/quick_slot_rules.h"
 #include "ui/character/slot_effect.h"
+#include "ui/framework/window/game_windows.h"
 #include "ui/framework/window/item_icon.h"
 #include "ui/framework/window/window_manager.h"
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "app/settings/rapis_code.h"
-#include "app/shell/game_windows.h"
 #include "platform/core/code_page.h"
 #include "tables/text/system_message.h"
 #include "tests/ui/item/item_panel_fixture.h"
+#include "ui/framework/window/game_windows.h"
 #include "ui/framework/window/item_tooltip.h"
 #include "ui/framework/window/window_manager.h"
 #include "ui/item/item_detailed_view.h"

@@ -14,10 +14,10 @@
 
 #include "app/input/input.h"
 #include "app/input/input_hooks.h"
+#include "app/program/program_state.h"
 #include "app/render/cursor.h"
 #include "app/render/render_device.h"
 #include "app/settings/settings.h"
-#include "app/shell/game_server_flag.h"
 #include "app/shell/main_loop.h"
 #include "app/shell/scenes.h"
 #include "app/shell/startup.h"

@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "platform/core/ini_file.h"
-#include "app/shell/game_windows.h"
 #include "tests/support/npc_file_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/map/map_board_fixture.h"
 #include "tools/writers/ini_writer.h"
+#include "ui/framework/window/game_windows.h"
 #include "ui/framework/window/window_manager.h"
 #include "ui/quest/quest_journal.h"
 

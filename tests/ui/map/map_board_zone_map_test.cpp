@@ -6,13 +6,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/shell/game_windows.h"
 #include "state/net_work.h"
 #include "state/npc_file.h"
 #include "tables/excelxml/excel_xml_data.h"
 #include "tests/support/npc_file_writer.h"
 #include "tests/support/recording_effect.h"
 #include "tests/ui/map/map_board_fixture.h"
+#include "ui/framework/window/game_windows.h"
 #include "ui/framework/window/window_manager.h"
 
 namespace map_test {

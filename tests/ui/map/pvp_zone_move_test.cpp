@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/game_windows.h"
 #include "platform/gfx/names.h"
 #include "state/game_data.h"
 #include "tests/support/hex.h"
@@ -19,6 +18,7 @@
 #include "ui/character/status_mini_bar.h"
 #include "ui/framework/view/ui_button.h"
 #include "ui/framework/view/ui_container_factories.h"
+#include "ui/framework/window/game_windows.h"
 #include "ui/framework/window/window_manager.h"
 #include "ui/map/pvp_zone_move.h"
 

@@ -5,9 +5,9 @@
 #include <bit>
 #include <cmath>
 
-#include "app/shell/game_windows.h"
 #include "tables/excelxml/excel_xml_data.h"
 #include "tests/ui/map/radar_fixture.h"
+#include "ui/framework/window/game_windows.h"
 #include "ui/framework/window/window_manager.h"
 #include "ui/map/map_board.h"
 #include "world/entity/monster.h"

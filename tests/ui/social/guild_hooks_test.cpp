@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/game_windows.h"
 #include "app/shell/program_hooks.h"
 #include "app/shell/shell_services.h"
 #include "state/net_work.h"
 #include "tests/support/received_packet.h"
 #include "tests/ui/social/guild_fixture.h"
+#include "ui/framework/window/game_windows.h"
 #include "ui/framework/window/window_manager.h"
 #include "ui/quest/npc_dialogue.h"
 #include "ui/quest/npc_service_table.h"

@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/shell/game_windows.h"
 #include "state/handlers/event_hooks.h"
 #include "state/net_work.h"
 #include "tests/ui/social/union_party_fixture.h"
+#include "ui/framework/window/game_windows.h"
 #include "ui/framework/window/window_creators.h"
 #include "ui/framework/window/window_manager.h"
 #include "ui/social/invasion_alert.h"

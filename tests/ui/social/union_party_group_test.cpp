@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/game_windows.h"
 #include "tables/excelxml/excel_xml_data.h"
 #include "tests/support/game_state_builder.h"
 #include "tests/ui/social/union_party_fixture.h"
+#include "ui/framework/window/game_windows.h"
 #include "ui/framework/window/item_icon.h"
 #include "ui/framework/window/window_manager.h"
 #include "ui/social/union_party_group.h"

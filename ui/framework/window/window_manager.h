@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "app/render/sprite_image.h"
-#include "app/shell/game_windows.h"
 #include "state/game_records.h"
 #include "ui/framework/window/frame_box.h"
+#include "ui/framework/window/game_windows.h"
 #include "ui/framework/window/tool_tip.h"
 #include "ui/framework/window/window_creators.h"
 #include "world/input/world_windows.h"

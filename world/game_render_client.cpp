@@ -1,4 +1,4 @@
-#include "app/shell/game_render_client.h"
+#include "world/game_render_client.h"
 
 #include "app/render/glow_effect.h"
 #include "app/render/render_device.h"

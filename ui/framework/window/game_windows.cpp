@@ -1,4 +1,4 @@
-#include "app/shell/game_windows.h"
+#include "ui/framework/window/game_windows.h"
 
 int32_t g_nWindowActionCode = 0;
 
