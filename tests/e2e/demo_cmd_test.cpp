@@ -1,6 +1,7 @@
 // The demo's chat commands, death and revival end to end, in one client run: the pilot types a
-// player's command and a game master's commands in the chat (the demo's account is a game
-// master), each answered by the practice server as the chat log shows; then the boar kills the
+// player's command, asks the neighbour (who keeps the meadow) for a game master's rank, types a
+// game master's commands in the chat, each answered by the practice server as the chat log
+// shows, and gives the rank back; then the boar kills the
 // player, the death view counts down and its button asks to rise at the meadow's start; the
 // game master's command sets the highest mode, the boar kills the player again and the death
 // view offers the Phoenix Feather's revival where the player fell; last the mode is set back.
@@ -50,6 +51,10 @@ TEST(GlDemoCmdTest, CommandsAreAnsweredAndThePlayerDiesAndRisesByEachWay) {
     ASSERT_GT(run.client, 0) << run.error;
     const auto said = [&] { return ReadFileText(run.output); };
 
+    // The rank, given when asked.
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: said \"may I", run.client),
+              "demo pilot: said \"may I keep the meadow a while?\": now a game master (rank 4)")
+        << said();
     // The commands, each answered in the chat.
     for (const char* command :
          {"/char on", "/watch Neighbour", "/quiry Neighbour", "/watch Nobody",
@@ -106,6 +111,8 @@ TEST(GlDemoCmdTest, CommandsAreAnsweredAndThePlayerDiesAndRisesByEachWay) {
     ExpectDeathView(feather);
     EXPECT_EQ(WaitForOutput(run.output, "demo pilot: the character's mode is 0", run.client),
               "demo pilot: the character's mode is 0");
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: said \"the meadow", run.client),
+              "demo pilot: said \"the meadow is yours again\": no longer a game master (rank 100)");
 
     EXPECT_EQ(WaitExit(run.client, kDeadline * 2), 0) << said();
     ASSERT_TRUE(run.server.WaitDone(std::chrono::seconds(10)));
@@ -129,6 +136,9 @@ TEST(GlDemoCmdTest, CommandsAreAnsweredAndThePlayerDiesAndRisesByEachWay) {
     EXPECT_EQ(CountOf(log, "# game: the player died"), 2u);
     EXPECT_EQ(CountOf(log, "# game: the player revived (kind 2)"), 1u);
     EXPECT_EQ(CountOf(log, "# game: the player revived (kind 4)"), 1u);
+    // Each part asked for the rank and gave it back.
+    EXPECT_EQ(CountOf(log, "# game: Neighbour gives the player the rank 4"), 2u);
+    EXPECT_EQ(CountOf(log, "# game: Neighbour takes the rank back"), 2u);
     EXPECT_EQ(MissingMessageLines(said()), std::vector<std::string>{});
 }
 

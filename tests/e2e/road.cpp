@@ -16,7 +16,6 @@
 #include "tests/support/picture_compare.h"
 #include "tools/demodata/demo_data.h"
 #include "tools/demodata/demo_layout.h"
-#include "tools/testserver/world_commands.h"
 
 extern char** environ;
 
@@ -99,8 +98,6 @@ std::string RoadTrace(const PracticeOptions& options) {
 PracticeOptions WorldRoadOptions() {
     PracticeOptions options = RoadOptions(true);
     options.worldRoad = true;
-    // As scripts/demo: the demo's account is a game master.
-    options.authLevel = velmor::practice::kRoadGameMasterLevel;
     return options;
 }
 

@@ -216,6 +216,7 @@ constexpr Message kMessages[] = {
     // The union party's message command, which every slash line is tested against first.
     {6605, "/union"},
     {254, "<p>, your rank does not allow that command."},
+    {342, "Your rank is now <v>."},
     {257, "The notice went out."},
     {263, "Your character is shown again."},
     {271, "You are watching <p>."},

@@ -1,15 +1,17 @@
-// The chat commands: the events' leave command a player may type, then a game master's
-// commands typed one after another in the chat, each awaited in the chat log: the character
+// The chat commands: the events' leave command a player may type; then the game master's rank
+// asked of the neighbour, who keeps the meadow, and a game master's commands typed one after
+// another in the chat, each awaited in the chat log: the character
 // shown again, the neighbour watched (where it stands) and queried (its report: picture
 // "gm-report"), a player the server does not know watched (the refusal), a notice to every
 // player, and a command above the account's rank (the rank's refusal, nothing sent; picture
-// "gm-commands").
+// "gm-commands"); last the rank given back.
 
 #include <iterator>
 #include <string>
 
 #include "tables/text/chat_log.h"
 #include "tools/demopilot/core.h"
+#include "tools/demopilot/game_master.h"
 #include "tools/demopilot/parts.h"
 #include "tools/demopilot/text.h"
 #include "ui/social/chat_window.h"
@@ -62,7 +64,18 @@ public:
             {"/notice 1 \"the gates close at dusk\"", "Notice: the gates close at dusk", ""},
             {"/iclear", refusal.c_str(), "gm-commands"},
         };
+        // The player's own command first, then the rank for the rest.
+        if (m_next == 1 && !m_ranked) {
+            if (!m_rank.Take(pilot, *chat)) {
+                return Late() ? PartStatus::Failed("a game master's rank") : PartStatus::Running();
+            }
+            m_ranked = true;
+            GoTo(0);
+        }
         if (m_next >= std::size(commands)) {
+            if (!m_rank.GiveBack(pilot, *chat)) {
+                return Late() ? PartStatus::Failed("the rank given back") : PartStatus::Running();
+            }
             return PartStatus::Passed();
         }
         const TypedCommand& command = commands[m_next];
@@ -95,6 +108,8 @@ public:
 
 private:
     ChatTyper m_typer;
+    GameMasterRank m_rank;
+    bool m_ranked = false;
     size_t m_next = 0;
     bool m_typed = false;
     int m_frames = 0;

@@ -4,14 +4,17 @@
 // master's command sets the character's mode to the highest, in which a revival item in the bags
 // raises the player where it fell: the player falls again, the death view offers the item
 // ("death-view-feather"), its first button asks for that revival and the server answers in
-// place. Last the mode is set back to what it was.
+// place. Last the mode is set back to what it was. The game master's rank for the command is
+// asked of the neighbour when the part needs it and given back at the end.
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "platform/core/clock.h"
 #include "state/game_data.h"
 #include "tools/demopilot/core.h"
+#include "tools/demopilot/game_master.h"
 #include "tools/demopilot/parts.h"
 #include "ui/character/level_and_death_container.h"
 #include "ui/framework/view/ui_button.h"
@@ -19,6 +22,7 @@
 #include "ui/framework/view/ui_text_view.h"
 #include "ui/social/chat_window.h"
 #include "world/entity/character.h"
+#include "world/entity/monster.h"
 #include "world/world_mgr.h"
 
 namespace velmor::demopilot {
@@ -30,7 +34,9 @@ constexpr uint16_t kWandererKind = 2;
 // Frames the player stands risen before its picture.
 constexpr int kRisenFrames = 45;
 // How long a fight may go without a blow before the player goes after the wanderer again.
-constexpr uint32_t kNoBlowMs = 6000;
+constexpr uint32_t kNoBlowMs = 4000;
+// How often the player may set off after the wanderer again.
+constexpr int kChases = 6;
 // The mode in which the death view offers a revival item's way back at once.
 constexpr uint8_t kHighestMode = 3;
 
@@ -66,13 +72,23 @@ public:
                 const bool restoring = At() == kRestoreMode;
                 const int wanted = restoring ? m_mode : kHighestMode;
                 if (g_GameData.m_Mode == wanted) {
-                    SayF("the character's mode is %d", wanted);
-                    if (restoring) {
-                        return PartStatus::Passed();
+                    if (!m_modeSaid) {
+                        m_modeSaid = true;
+                        SayF("the character's mode is %d", wanted);
                     }
+                    if (restoring) {
+                        return m_rank.GiveBack(pilot, *chat) ? PartStatus::Passed()
+                               : Late() ? PartStatus::Failed("the rank given back")
+                                        : PartStatus::Running();
+                    }
+                    m_modeSaid = false;
                     m_typer.Reset();
                     GoTo(kFall);
                     return PartStatus::Running();
+                }
+                if (!m_rank.Take(pilot, *chat)) {
+                    return Late() ? PartStatus::Failed("a game master's rank")
+                                  : PartStatus::Running();
                 }
                 const std::string line = "/set " + me.name + " grow " + std::to_string(wanted);
                 if (!m_typed && m_typer.Say(pilot, *chat, line)) {
@@ -85,10 +101,7 @@ public:
             case kFall:
                 return Fall(pilot, me);
             case kDeathView:
-                m_lock = me.motionLock;
-                m_dbg[0] = me.state;
-                m_dbg[1] = static_cast<int>(me.motion);
-                m_dbg[2] = me.deathForm;
+                m_seen = {me.motionLock, me.state, static_cast<int>(me.motion), me.deathForm};
                 return ChooseRevival(pilot, *death);
             default:
                 return Rise(pilot, me, *death);
@@ -112,12 +125,20 @@ private:
         if (state == MonsterHunt::State::kKilled) {
             // Struck down before the player fell (it may have been wounded): the next one.
             m_hunt.Next();
-        } else if (state == MonsterHunt::State::kFighting && now - m_blowAwaited > kNoBlowMs) {
-            // No blow for a while: the wanderer walked off before the fight began; after it
-            // again.
-            Pilot::Say("the wanderer got away; after it again");
+        } else if (state == MonsterHunt::State::kFighting && now - m_blowAwaited > kNoBlowMs &&
+                   m_chases < kChases) {
+            // No blow for a while: the wanderer walks its round faster than the player runs
+            // after where it was; chosen and attacked again where it is now.
+            const CMonster* wanderer = g_WorldMgr.FindMonster(m_hunt.MonsterId());
+            SayF("the wanderer got away (%.1f m off, the player's state %d); after it again",
+                 wanderer != nullptr ? std::hypot(wanderer->position.x - me.position[0],
+                                                  wanderer->position.z - me.position[2])
+                                     : -1.0f,
+                 me.state);
             m_hunt.Next();
             m_blowAwaited = now;
+            ++m_chases;
+            GoTo(kFall);
         }
         if (Late()) {
             return PartStatus::Failed(m_hunt.Blocked().empty() ? "the player to fall"
@@ -139,8 +160,8 @@ private:
                 std::snprintf(state, sizeof state,
                               "the death view to count down (shown %d, popup %d, line \"%s\", "
                               "death state %d, state %d, motion %d, form %d)",
-                              death.m_bVisible, death.Popup(), countdown.c_str(), m_lock,
-                              m_dbg[0], m_dbg[1], m_dbg[2]);
+                              death.m_bVisible, death.Popup(), countdown.c_str(), m_seen.lock,
+                              m_seen.state, m_seen.motion, m_seen.form);
                 return PartStatus::Failed(state);
             }
             return PartStatus::Running();
@@ -185,6 +206,7 @@ private:
         m_typed = false;
         m_typer.Reset();
         m_hunt = MonsterHunt();
+        m_chases = 0;
         GoTo(++m_revivals == 1 ? kSetMode : kRestoreMode);
         return PartStatus::Running();
     }
@@ -196,11 +218,16 @@ private:
 
     MonsterHunt m_hunt;
     ChatTyper m_typer;
+    GameMasterRank m_rank;
+    bool m_modeSaid = false;
     uint32_t m_hpSeen = 0;
+    int m_chases = 0;
     uint32_t m_blowAwaited = 0;
     int m_mode = -1;
-    int m_lock = 0;
-    int m_dbg[3] = {};
+    // The player as the death view's wait last saw it (a failure names it).
+    struct Seen {
+        int lock = 0, state = 0, motion = 0, form = 0;
+    } m_seen;
     int m_revivals = 0;
     int m_frames = 0;
     int m_risen = 0;

@@ -24,7 +24,7 @@ constexpr PartEntry kParts[] = {
     {"party", &MakePartyPart},       {"map", &MakeMapPart},
     {"townmove", &MakeTownMovePart}, {"options", &MakeOptionsPart},
     {"bindings", &MakeBindingsPart},
-    // Guild, commands, death: the death comes last, leaving the player alive and standing.
+    // The chat commands, then the death, last: it leaves the player alive and standing.
     {"commands", &MakeCommandsPart}, {"death", &MakeDeathPart},
     {"idle", &MakeIdlePart, true},
 };

@@ -360,8 +360,9 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0x1101, "SendChat_Message", AnswerChat},
         {P::Game, 0x0B09, "SendParty_InviteByName", AnswerPartyInvite},
         {P::Game, 0x0535, "SendSkill_NearestAuraSource", nullptr},
-        // A game master's commands: its character shown, a player watched and queried, a
-        // notice to all, its own mode set.
+        // A game master's chat and commands: its character shown, a player watched and
+        // queried, a notice to all, its own mode set.
+        {P::Game, 0xF101, "SendChat_Message", AnswerGmChat},
         {P::Game, 0xFA01, "SendGM_CharOn", AnswerGmCharOn},
         {P::Game, 0xFA08, "SendGM_Watch", AnswerGmWatch},
         {P::Game, 0xF901, "SendGM_Query", AnswerGmQuery},

@@ -29,7 +29,24 @@ constexpr uint16_t kNeighbourSwordDurability = 40;
 
 // The request comes from a game master of a started road.
 bool FromGameMaster(PracticeSession& s) {
-    return s.Road().started && s.Options().authLevel <= kGameMasterLevels;
+    return s.Road().started &&
+           (s.Options().authLevel <= kGameMasterLevels || s.Road().rank <= kGameMasterLevels);
+}
+
+// A chat request's text (a count, then that many UTF-16 units ending in 0), cut at its first
+// terminator; empty when the request is not whole.
+std::u16string ChatText(const std::vector<uint8_t>& fields) {
+    const size_t count = fields.empty() ? 0 : fields[0];
+    if (count < 2 || count > kRoadChatUnits || fields.size() != 1 + 2 * count ||
+        fields[fields.size() - 1] != 0 || fields[fields.size() - 2] != 0) {
+        return {};
+    }
+    std::u16string text;
+    for (size_t i = 0; i + 1 < count; ++i) {
+        text += static_cast<char16_t>(fields[1 + 2 * i] | fields[2 + 2 * i] << 8);
+    }
+    text.resize(std::min(text.size(), text.find(u'\0')));
+    return text;
 }
 
 // A 21-byte name field's text; false when the field is missing or has no terminator.
@@ -66,6 +83,35 @@ std::string Printable(const std::u16string& text) {
 }
 
 }  // namespace
+
+void AnswerRankRequest(PracticeSession& s, const std::u16string& text) {
+    WorldRoadState& road = s.Road();
+    if (!road.started || text != kRoadRankAsk || road.rank <= kGameMasterLevels) {
+        return;
+    }
+    road.rank = kRoadGameMasterLevel;
+    s.Send(0xF601, PacketWriter().U8(road.rank).Data());
+    s.Note(std::string("# game: ") + kRoadNeighbourName + " gives the player the rank " +
+           std::to_string(road.rank));
+}
+
+void AnswerGmChat(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    WorldRoadState& road = s.Road();
+    const std::u16string text = ChatText(fields);
+    if (!FromGameMaster(s) || text.empty()) {
+        return;
+    }
+    PacketWriter line;
+    line.U32(road.playerId).U8(static_cast<uint8_t>(text.size() + 1));
+    TextUnits(line, text);
+    s.Send(0x1101, line.U16(0).Data());
+    s.Note("# game: the game master says \"" + Printable(text) + "\"");
+    if (text == kRoadRankReturn && road.rank <= kGameMasterLevels) {
+        road.rank = kRoadPlayerLevel;
+        s.Send(0xF601, PacketWriter().U8(road.rank).Data());
+        s.Note(std::string("# game: ") + kRoadNeighbourName + " takes the rank back");
+    }
+}
 
 void AnswerGmCharOn(PracticeSession& s, const std::vector<uint8_t>& fields) {
     if (!FromGameMaster(s) || !fields.empty()) {

@@ -167,6 +167,8 @@ struct WorldRoadState {
     uint32_t playerId = 0;
     // The selected character's name (a game master's commands name it).
     std::string playerName;
+    // The player's rank as the neighbour gave it (world_commands.h); 100: a player.
+    uint8_t rank = 100;
     uint32_t hp = kRoadPlayerMaxHp;
     uint32_t experience = kRoadPlayerExperience;
     bool dead = false;

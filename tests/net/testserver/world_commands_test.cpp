@@ -147,6 +147,47 @@ TEST_F(WorldCommandsTest, APlayerOrARequestThatIsNotWholeGetsNoAnswer) {
     EXPECT_EQ(s.road.playerName, "Aldric");
 }
 
+std::vector<uint8_t> CmdChat(const std::u16string& text) {
+    PacketWriter w;
+    w.U8(static_cast<uint8_t>(text.size() + 1));
+    TextUnits(w, text);
+    return w.U16(0).Data();
+}
+
+TEST_F(WorldRoadTest, TheNeighbourGivesTheRankWhenAskedAndTakesItBackWhenTheMeadowIsGiven) {
+    // Another line changes nothing; a game master's chat from a player gets no answer.
+    AnswerChat(s, CmdChat(u"hello"));
+    EXPECT_EQ(s.Last(0xF601), nullptr);
+    s.sent.clear();
+    AnswerGmChat(s, CmdChat(kRoadRankReturn));
+    EXPECT_TRUE(s.sent.empty());
+
+    AnswerChat(s, CmdChat(kRoadRankAsk));
+    ASSERT_NE(s.Last(0xF601), nullptr);
+    EXPECT_EQ(s.Last(0xF601)->fields, std::vector<uint8_t>{kRoadGameMasterLevel});
+    EXPECT_EQ(s.road.rank, kRoadGameMasterLevel);
+    s.sent.clear();
+    AnswerChat(s, CmdChat(kRoadRankAsk));
+    EXPECT_EQ(s.Last(0xF601), nullptr) << "given once";
+
+    // As a game master: the commands are answered, its chat is repeated, and giving the meadow
+    // back ends the rank.
+    s.sent.clear();
+    AnswerGmCharOn(s, {});
+    EXPECT_EQ(s.Opcodes(), std::vector<uint16_t>{0xF501});
+    s.sent.clear();
+    AnswerGmChat(s, CmdChat(u"hello all"));
+    EXPECT_EQ(s.Opcodes(), std::vector<uint16_t>{0x1101});
+    s.sent.clear();
+    AnswerGmChat(s, CmdChat(kRoadRankReturn));
+    EXPECT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x1101, 0xF601}));
+    EXPECT_EQ(s.Last(0xF601)->fields, std::vector<uint8_t>{kRoadPlayerLevel});
+    ExpectClientReadsAll(s);
+    s.sent.clear();
+    AnswerGmCharOn(s, {});
+    EXPECT_TRUE(s.sent.empty()) << "a player again";
+}
+
 TEST(WorldCommandsAccount, TheLoginGivesTheAccountsLevelAndTheSelectNamesThePlayer) {
     RecordingSession s;
     s.MutableOptions().authLevel = kRoadGameMasterLevel;
