@@ -142,7 +142,7 @@ TEST(PracticeServer, CommandLine) {
     ASSERT_TRUE(ParsePracticeOptions(
         {"--address", "127.0.0.9", "--lcg", "--token", "a", "--token", "b", "--log", "/tmp/x.log",
          "--grace-seconds", "7", "--first-client-seconds", "60", "--list-delay-ms", "1500",
-         "--no-characters"},
+         "--no-characters", "--auth-level", "4"},
         o, error))
         << error;
     EXPECT_EQ(o.address, "127.0.0.9");
@@ -154,18 +154,22 @@ TEST(PracticeServer, CommandLine) {
     EXPECT_TRUE(o.firstClientTime == 60s);
     EXPECT_TRUE(o.listDelay == 1500ms);
     EXPECT_FALSE(o.characters);
+    EXPECT_EQ(o.authLevel, 4) << "a game master";
 
     PracticeOptions d;
     ASSERT_TRUE(ParsePracticeOptions({}, d, error));
     EXPECT_EQ(d.keystreamChoice, 0);
     EXPECT_TRUE(d.logToStdout);
     EXPECT_TRUE(d.characters) << "the demo's account has characters";
+    EXPECT_EQ(d.authLevel, 100) << "a player";
 
     for (const std::vector<std::string>& bad :
          std::vector<std::vector<std::string>>{{"--port"},
                                                {"--address"},
                                                {"--grace-seconds", "x"},
                                                {"--grace-seconds", "99999999"},
+                                               {"--auth-level", "256"},
+                                               {"--auth-level"},
                                                {"extra"}}) {
         PracticeOptions p;
         EXPECT_FALSE(ParsePracticeOptions(bad, p, error)) << bad[0];

@@ -653,6 +653,7 @@ TEST_F(CharacterMotionTest, TheEndOfTheDyingMotionLeavesOneCorpseAndAGhost) {
     EXPECT_EQ(c->mp, 0u);
     EXPECT_EQ(c->sp, 0u);
     EXPECT_EQ(c->state, 0);
+    EXPECT_EQ(c->motionLock, 2) << "dead, no longer dying";
     EXPECT_EQ(c->motion, 0);
     EXPECT_EQ(c->motionTime, 0.0f);
     EXPECT_EQ(c->weapons[0], nullptr);

@@ -298,6 +298,19 @@ TEST_F(CharacterOtherTest, ADyingPlayerLeavesItsCorpseAtTheServerPositionAfterTh
     EXPECT_EQ(lying->nextMotion, 9);
 }
 
+TEST_F(CharacterOtherTest, ADyingMotionEndingFirstLeavesTheOnlyCorpse) {
+    auto c = Other();
+    c->state = 4;
+    c->motion = 9;
+    c->motionLock = 1;
+    c->motionTime = 29.0f;
+    Step(*c, 0.05f);
+    ASSERT_EQ(g_WorldMgr.corpses.Size(), 1u);
+    EXPECT_EQ(c->motionLock, 2);
+    Move(*c, 3.5f);
+    EXPECT_EQ(g_WorldMgr.corpses.Size(), 1u) << "its three seconds make no second corpse";
+}
+
 TEST_F(CharacterOtherTest, APassengerOnlyTellsItsCarrier) {
     auto carrier = std::make_unique<CCharacter>();
     carrier->objectId = 40;

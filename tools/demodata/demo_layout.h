@@ -678,4 +678,10 @@ inline constexpr uint32_t kDemoQuestMoney = 500;
 inline constexpr uint8_t kDemoQuestRewardType = 17;
 inline constexpr uint8_t kDemoQuestRewardTypeId = 3;
 
+// The death part: a revival item (kind 37) in the last bag, which raises its bearer where it
+// fell (the practice server's bags name the same item).
+inline constexpr uint8_t kDemoRevivalType = 25;
+inline constexpr uint8_t kDemoRevivalTypeId = 247;
+inline constexpr uint8_t kDemoRevivalKind = 37;
+
 }  // namespace velmor::demo

@@ -211,6 +211,27 @@ constexpr Message kMessages[] = {
     {10066, "You have fallen."},
     {10003, "seconds"},
     {12091, "Rebirth"},
+    // Chat commands: a game master's level refusal, the lines its confirmed requests print,
+    // its refused watch and query, and the labels of a character report's items.
+    // The union party's message command, which every slash line is tested against first.
+    {6605, "/union"},
+    {254, "<p>, your rank does not allow that command."},
+    {342, "Your rank is now <v>."},
+    {257, "The notice went out."},
+    {263, "Your character is shown again."},
+    {271, "You are watching <p>."},
+    {278, "Query sent for <p>."},
+    {294, "<p>'s <b> is set."},
+    {2015, "There is no such player to watch."},
+    {2021, "There is no such player to query."},
+    {2029, "The server refused the command."},
+    {2039, "Item "},
+    {2040, "Note"},
+    {2041, "Durability"},
+    {2042, "Sockets"},
+    // The death view of a character with a revival item: its text and the button that uses it.
+    {800, "You have fallen. A Phoenix Feather can raise you where you lie."},
+    {12031, "Use the feather"},
     // The help page's six categories.
     {12173, "Basics"},
     {12174, "Playing"},

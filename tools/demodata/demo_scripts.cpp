@@ -31,9 +31,9 @@ test::UiScript LevelAndDeathScript() {
     const auto image = [](test::ScriptNode& view, const char* file) {
         view.Option("Image", file).children.back().Attr("path", "data/interface/Death");
     };
-    // The root stands off the screen (its edges count as inside) and both popups stand hidden:
-    // the container is shown from the start, and nothing of it may hold the pointer (and so the
-    // world's input) until a popup opens. The popups' places are the root's plus their own.
+    // The root stands off the screen (its edges count as inside) and both popups stand hidden
+    // until one opens: nothing of it may hold the pointer (and so the world's input) before. The
+    // popups' places are the root's plus their own.
     test::ScriptNode root = test::ScriptView("VIEW", "LevelAndDeathRoot", "-10,-10,1,1");
     root.Option("EmptyView", "TRUE");
     test::ScriptNode levelUp = test::ScriptView("VIEW", "LevelUpView", "322,130,400,80");
@@ -56,9 +56,16 @@ test::UiScript LevelAndDeathScript() {
                   .Option("TextColor", "[255, 220, 120, 255]"));
     for (const char* id : {"DeathView_Btn_1", "DeathView_Btn_2"}) {
         const bool first = id[std::strlen(id) - 1] == '1';
+        // A text button: its image stretched round its caption (the death view sets the
+        // caption by the kind of death), in the design buttons' caption style.
         test::ScriptNode button =
             test::ScriptView("BUTTON", id, first ? "40,120,140,32" : "220,120,140,32");
-        image(button, kDemoDeathButtonImage);
+        test::ScriptNode face("ButtonTextFreeSizeOption");
+        face.Add(test::ScriptNode("Image", kDemoDeathButtonImage).Attr("path", "data/interface/Death"));
+        face.Add(test::ScriptNode("FontOption")
+                     .Attr("fontIndex", "0")
+                     .Attr("message", first ? "12004" : "12005"));
+        button.Add(face);
         death.Add(button);
     }
     root.Add(levelUp).Add(death);

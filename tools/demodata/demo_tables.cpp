@@ -162,6 +162,15 @@ const Table kTables[] = {
                              {"consthp", item.heal},
                              {"buy", DemoPrice(item.type, item.typeId)}});
          }
+         // The death part's revival item: kind 37, raising its bearer where it fell (flag 1).
+         rows.push_back({{"itemtype", kDemoRevivalType},
+                         {"itemtypeid", kDemoRevivalTypeId},
+                         {"icon", 1},
+                         {"level", 1},
+                         {"country", 6},
+                         {"count", 1},
+                         {"special", kDemoRevivalKind},
+                         {"vg", 1}});
          return Enciphered(test::BodyFromRows(test::ItemColumns(), rows));
      }},
     {"BinarySData/DBItemText_USA.SData",
@@ -170,6 +179,8 @@ const Table kTables[] = {
          for (const DemoItem& item : kDemoItems) {
              rows.push_back({{item.type, item.typeId}, {item.name, item.text}});
          }
+         rows.push_back({{kDemoRevivalType, kDemoRevivalTypeId},
+                         {"Phoenix Feather", "Raises its bearer where they fell."}});
          return test::WriteSDataTextTable({"itemtype", "itemtypeid", "itemname", "text"}, rows);
      }},
     {"BinarySData/DBSkillData.SData",

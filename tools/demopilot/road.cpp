@@ -23,7 +23,10 @@ constexpr PartEntry kParts[] = {
     {"quest", &MakeQuestPart},       {"chat", &MakeChatPart},
     {"party", &MakePartyPart},       {"map", &MakeMapPart},
     {"townmove", &MakeTownMovePart}, {"options", &MakeOptionsPart},
-    {"bindings", &MakeBindingsPart}, {"idle", &MakeIdlePart, true},
+    {"bindings", &MakeBindingsPart},
+    // The chat commands, then the death, last: it leaves the player alive and standing.
+    {"commands", &MakeCommandsPart}, {"death", &MakeDeathPart},
+    {"idle", &MakeIdlePart, true},
 };
 
 const PartEntry* FindPart(std::string_view name) {

@@ -411,6 +411,15 @@ bool ParsePracticeOptions(const std::vector<std::string>& args, PracticeOptions&
             options.characters = false;
         } else if (a == "--world-road") {
             options.worldRoad = true;
+        } else if (a == "--auth-level" && hasValue) {
+            char* end = nullptr;
+            const unsigned long value = std::strtoul(args[i + 1].c_str(), &end, 10);
+            if (end == args[i + 1].c_str() || *end != '\0' || value > 255) {
+                error = a + " takes an account level (0 to 255)";
+                return false;
+            }
+            options.authLevel = static_cast<uint8_t>(value);
+            ++i;
         } else if (a == "--aes") {
             options.keystreamChoice = 0;
         } else if (a == "--address" && hasValue) {

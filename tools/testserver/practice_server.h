@@ -86,6 +86,9 @@ struct PracticeOptions {
     // echoed, attacks, kills, the player's death and revival answered (world_road.h,
     // world_death.h).
     bool worldRoad = false;
+    // The account's level as the login gives it: 100 a player; 10 or less a game master, whose
+    // commands the world road answers (world_commands.h).
+    uint8_t authLevel = 100;
     // A hard bound on one run, whatever the client does.
     std::chrono::milliseconds maxRunTime{3600000};
 };
@@ -195,7 +198,7 @@ private:
 
 // The program's command line: velmor-practice-server [--address A] [--lcg] [--token T]...
 // [--log FILE] [--first-client-seconds N] [--grace-seconds N] [--list-delay-ms N]
-// [--no-characters] [--world-road]. False with a
+// [--no-characters] [--world-road] [--auth-level N]. False with a
 // message when it is not understood.
 bool ParsePracticeOptions(const std::vector<std::string>& args, PracticeOptions& options,
                           std::string& error);

@@ -11,6 +11,7 @@
 
 #include "tools/testserver/practice_server.h"
 #include "tools/testserver/server_cipher.h"
+#include "tools/testserver/world_commands.h"
 #include "tools/testserver/world_death.h"
 #include "tools/testserver/world_map.h"
 #include "tools/testserver/world_road.h"
@@ -75,10 +76,14 @@ void LoginToken(PracticeSession& s, const std::vector<uint8_t>& fields) {
         s.Send(0xA112, PacketWriter().U32(0).U32(kLoginRefusedUnknownToken).Data());
         return;
     }
-    // Result 1, the account value, the account's level (100: a player, not a game master), the
-    // session value the game server's entry request brings back.
-    s.Send(0xA102,
-           PacketWriter().U8(1).U32(s.AccountValue()).U8(100).Bytes(s.SessionValue()).Data());
+    // Result 1, the account value, the account's level (100: a player; 10 or less: a game
+    // master), the session value the game server's entry request brings back.
+    s.Send(0xA102, PacketWriter()
+                       .U8(1)
+                       .U32(s.AccountValue())
+                       .U8(s.Options().authLevel)
+                       .Bytes(s.SessionValue())
+                       .Data());
     s.SendLater(s.Options().listDelay, 0xA201, ServerListFields(s.Options().servers));
 }
 
@@ -213,6 +218,11 @@ void CharacterRename(PracticeSession& s, const std::vector<uint8_t>&) {
 void CharacterSelect(PracticeSession& s, const std::vector<uint8_t>& fields) {
     s.Send(0x0104, PacketWriter().U8(0).U32(CharacterIdOf(fields)).Data());
     s.Road().playerId = CharacterIdOf(fields);
+    for (const velmor::test::CharSlot& slot : PracticeCharacters()) {
+        if (slot.id != 0 && slot.id == CharacterIdOf(fields)) {
+            s.Road().playerName = slot.name;
+        }
+    }
     PacketWriter w;
     w.U32(0).U32(0).U32(0).U16(3).U16(4);
     w.U32(kRoadPlayerMaxHp).U32(kRoadPlayerMaxMp).U32(kRoadPlayerMaxSp).U16(kRoadStartFacing);
@@ -350,6 +360,14 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0x1101, "SendChat_Message", AnswerChat},
         {P::Game, 0x0B09, "SendParty_InviteByName", AnswerPartyInvite},
         {P::Game, 0x0535, "SendSkill_NearestAuraSource", nullptr},
+        // A game master's chat and commands: its character shown, a player watched and
+        // queried, a notice to all, its own mode set.
+        {P::Game, 0xF101, "SendChat_Message", AnswerGmChat},
+        {P::Game, 0xFA01, "SendGM_CharOn", AnswerGmCharOn},
+        {P::Game, 0xFA08, "SendGM_Watch", AnswerGmWatch},
+        {P::Game, 0xF901, "SendGM_Query", AnswerGmQuery},
+        {P::Game, 0xFA35, "SendGM_Notice", AnswerGmNotice},
+        {P::Game, 0xFA39, "SendGM_Set", AnswerGmSet},
     };
     return rows;
 }

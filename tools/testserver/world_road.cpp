@@ -287,9 +287,11 @@ void SendWorldEntryLists(PracticeSession& s) {
 void SendWorldRoad(PracticeSession& s) {
     WorldRoadState& road = s.Road();
     const uint32_t playerId = road.playerId;
+    const std::string playerName = road.playerName;
     road = WorldRoadState{};
     road.started = true;
     road.playerId = playerId;
+    road.playerName = playerName;
     road.monsters[0] = {kRoadMonsterId, kRoadMonsterType, kRoadMonsterX,   kRoadMonsterZ,
                         kRoadMonsterHp, kRoadMonsterHp,   kRoadMonsterBlow};
     road.monsters[1] = {kRoadWandererId, kRoadWandererType, kWanderX,         kWanderZ[0],

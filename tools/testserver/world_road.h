@@ -116,6 +116,8 @@ inline constexpr RoadItem kRoadItems[] = {
     {1, 2, 17, 1, 1, "Practice Jerkin", 1},
     // The map: a town-move scroll in the first bag's last slot.
     {1, 23, 26, 1, 1, "Waystone Scroll", kRoadNotWorn},
+    // The death: a revival item in the last bag.
+    {5, 0, 25, 247, 1, "Phoenix Feather", kRoadNotWorn},
 };
 
 // The merchant (world_shop.cpp): its object id, its NPC type id (kind 1) and its goods, in the
@@ -163,6 +165,10 @@ struct WorldRoadMonster {
 struct WorldRoadState {
     bool started = false;
     uint32_t playerId = 0;
+    // The selected character's name (a game master's commands name it).
+    std::string playerName;
+    // The player's rank as the neighbour gave it (world_commands.h); 100: a player.
+    uint8_t rank = 100;
     uint32_t hp = kRoadPlayerMaxHp;
     uint32_t experience = kRoadPlayerExperience;
     bool dead = false;

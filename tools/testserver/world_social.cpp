@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/testserver/practice_server.h"
+#include "tools/testserver/world_commands.h"
 #include "tools/testserver/world_road.h"
 #include "tools/writers/packet_writer.h"
 
@@ -79,6 +80,7 @@ void AnswerChat(PracticeSession& s, const std::vector<uint8_t>& fields) {
     SendChatLine(s, 0x1101, kRoadNeighbourId, kRoadNeighbourAnswer);
     s.Note("# game: the player says \"" + Printable(text) + "\", " + kRoadNeighbourName +
            " answers \"" + Printable(kRoadNeighbourAnswer) + "\"");
+    AnswerRankRequest(s, text);
 }
 
 void AnswerPartyInvite(PracticeSession& s, const std::vector<uint8_t>& fields) {

@@ -102,6 +102,9 @@ CUI_View* CUI_LevelAndDeathContatiner::BindViews() {
         listener->Release();
     }
     m_nPopup = kPopupNone;
+    // Hidden until a level-up or a death shows it: the window manager opens the death view only
+    // while the container is hidden.
+    SetVisible(0);
     return root;
 }
 

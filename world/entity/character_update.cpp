@@ -574,6 +574,11 @@ void CCharacter::LeaveCorpse(const CAniData& dying) {
     sp = 0;
     deathForm = 2;
     state = 0;
+    // The corpse is made: the character is dead, no longer dying. The own player's death view
+    // waits for this, and another player's corpse timer must not make a second corpse.
+    if (motionLock == 1) {
+        motionLock = 2;
+    }
     motion = 0;
     motionTime = 0.0f;
     motionPending = 0;

@@ -41,6 +41,7 @@ public:
         sent.push_back({opcode, fields, delay});
     }
     const PracticeOptions& Options() const override { return m_options; }
+    PracticeOptions& MutableOptions() { return m_options; }
     CServerCipher& Cipher() override { return m_cipher; }
     void DecipherFromNow() override {}
     uint32_t AccountValue() const override { return 0; }

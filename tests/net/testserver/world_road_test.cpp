@@ -49,11 +49,12 @@ TEST(WorldRoadEntry, TheListsAndTheZonesPeopleInTheClientsWireForms) {
     EXPECT_EQ(s.sent[5].fields[5], 1);
     EXPECT_EQ(s.sent[5].fields[6], 1);
     ExpectClientReadsAll(s);
-    // Six item entries of 102 bytes after the count, the weapon in the hand first; one skill;
-    // no effects; the skill on the first bar and the potion on the first potion slot.
-    ASSERT_EQ(s.sent[0].fields.size(), 1u + 6 * 102);
+    // Seven item entries of 102 bytes after the count, the weapon in the hand first and the
+    // revival item last; one skill; no effects; the skill on the first bar and the potion on the
+    // first potion slot.
+    ASSERT_EQ(s.sent[0].fields.size(), 1u + 7 * 102);
     const std::vector<std::string> lists = {
-        "0106 6 0/5 Practice Sword | Waystone Scroll",
+        "0106 7 0/5 Practice Sword | Phoenix Feather",
         "0108 1 points 3 skill 1 level 1",
         "010A 0",
         "010B 2 bar 0 kind 100 | bar 100",

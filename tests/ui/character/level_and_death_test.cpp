@@ -18,6 +18,7 @@
 #include "ui/framework/view/ui_button.h"
 #include "ui/framework/view/ui_container_factories.h"
 #include "ui/framework/view/ui_text_view.h"
+#include "ui/framework/window/window_manager.h"
 #include "world/entity/character.h"
 #include "world/world_mgr.h"
 
@@ -108,6 +109,22 @@ TEST_F(LevelAndDeathTest, BindStylesTheLevelUpMessageAndStartsHidden) {
     EXPECT_EQ(Caption("DeathView_Btn_1"), Msg(12004));
     EXPECT_EQ(Caption("DeathView_Btn_2"), Msg(12005));
     EXPECT_EQ(view_->Popup(), 0);
+    EXPECT_EQ(view_->m_bVisible, 0);
+}
+
+TEST_F(LevelAndDeathTest, TheWindowManagerOpensTheDeathViewOnceThePlayerLiesDead) {
+    CWindowManager manager;
+    manager.m_pNoticeWindow.reset();
+    own_.motionLock = 1;
+    EXPECT_EQ(manager.UpdateDeathPrompt(), 0) << "dying is not dead yet";
+    EXPECT_EQ(view_->m_bVisible, 0);
+    own_.motionLock = 2;
+    EXPECT_EQ(manager.UpdateDeathPrompt(), 1);
+    EXPECT_EQ(view_->m_bVisible, 1);
+    EXPECT_EQ(view_->Popup(), CUI_LevelAndDeathContatiner::kPopupDeath);
+    EXPECT_EQ(view_->DeathKind(), 1);
+    EXPECT_TRUE(Shown("DeathView"));
+    EXPECT_EQ(manager.UpdateDeathPrompt(), 0) << "opened once";
 }
 
 TEST_F(LevelAndDeathTest, LevelUpShowsTheLevelForThreeSecondsOverAnOpenDeathView) {

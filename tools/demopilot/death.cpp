@@ -1,0 +1,244 @@
+// The death and revival: the player attacks the wanderer, which strikes harder than the player
+// can bear, and falls; the death view counts down (picture "death-view") and its first button
+// asks to revive, which the server answers at the meadow's start ("revived"). Then the game
+// master's command sets the character's mode to the highest, in which a revival item in the bags
+// raises the player where it fell: the player falls again, the death view offers the item
+// ("death-view-feather"), its first button asks for that revival and the server answers in
+// place. Last the mode is set back to what it was. The game master's rank for the command is
+// asked of the neighbour when the part needs it and given back at the end.
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "platform/core/clock.h"
+#include "state/game_data.h"
+#include "tools/demopilot/core.h"
+#include "tools/demopilot/game_master.h"
+#include "tools/demopilot/parts.h"
+#include "ui/character/level_and_death_container.h"
+#include "ui/framework/view/ui_button.h"
+#include "ui/framework/view/ui_manager.h"
+#include "ui/framework/view/ui_text_view.h"
+#include "ui/social/chat_window.h"
+#include "world/entity/character.h"
+#include "world/entity/monster.h"
+#include "world/world_mgr.h"
+
+namespace velmor::demopilot {
+
+namespace {
+
+// The monster kind of the wanderer, whose blows outweigh the player's.
+constexpr uint16_t kWandererKind = 2;
+// Frames the player stands risen before its picture.
+constexpr int kRisenFrames = 45;
+// How long a fight may go without a blow before the player goes after the wanderer again.
+constexpr uint32_t kNoBlowMs = 4000;
+// How often the player may set off after the wanderer again.
+constexpr int kChases = 6;
+// The mode in which the death view offers a revival item's way back at once.
+constexpr uint8_t kHighestMode = 3;
+
+CUI_LevelAndDeathContatiner* DeathContainer() {
+    UI_Manager* views = UI_Manager::Existing();
+    return views != nullptr ? dynamic_cast<CUI_LevelAndDeathContatiner*>(
+                                  views->FindContainer("LevelAndDeathContainer"))
+                            : nullptr;
+}
+
+std::string ViewText(CUI_View* root, const char* name) {
+    const auto* text =
+        root != nullptr ? dynamic_cast<const CUI_TextView*>(root->FindView(name)) : nullptr;
+    return text != nullptr ? text->GetText() : "";
+}
+
+class DeathPart final : public RoadPart {
+    enum Steps { kFall, kDeathView, kRise, kSetMode, kRestoreMode };
+
+public:
+    PartStatus Step(Pilot& pilot, CCharacter& me) override {
+        CUI_LevelAndDeathContatiner* death = DeathContainer();
+        CChatWindow* chat = ChatWindow();
+        if (death == nullptr || death->RootView() == nullptr || chat == nullptr) {
+            return PartStatus::Failed("the death view and the chat window");
+        }
+        if (m_mode < 0) {
+            m_mode = g_GameData.m_Mode;
+        }
+        switch (At()) {
+            case kSetMode:
+            case kRestoreMode: {
+                const bool restoring = At() == kRestoreMode;
+                const int wanted = restoring ? m_mode : kHighestMode;
+                if (g_GameData.m_Mode == wanted) {
+                    if (!m_modeSaid) {
+                        m_modeSaid = true;
+                        SayF("the character's mode is %d", wanted);
+                    }
+                    if (restoring) {
+                        return m_rank.GiveBack(pilot, *chat) ? PartStatus::Passed()
+                               : Late() ? PartStatus::Failed("the rank given back")
+                                        : PartStatus::Running();
+                    }
+                    m_modeSaid = false;
+                    m_typer.Reset();
+                    GoTo(kFall);
+                    return PartStatus::Running();
+                }
+                if (!m_rank.Take(pilot, *chat)) {
+                    return Late() ? PartStatus::Failed("a game master's rank")
+                                  : PartStatus::Running();
+                }
+                const std::string line = "/set " + me.name + " grow " + std::to_string(wanted);
+                if (!m_typed && m_typer.Say(pilot, *chat, line)) {
+                    m_typed = true;
+                    SayF("typed \"%s\"", line.c_str());
+                }
+                return Late() ? PartStatus::Failed("the mode " + std::to_string(wanted))
+                              : PartStatus::Running();
+            }
+            case kFall:
+                return Fall(pilot, me);
+            case kDeathView:
+                m_seen = {me.motionLock, me.state, static_cast<int>(me.motion), me.deathForm};
+                return ChooseRevival(pilot, *death);
+            default:
+                return Rise(pilot, me, *death);
+        }
+    }
+
+private:
+    PartStatus Fall(Pilot& pilot, CCharacter& me) {
+        if (me.IsDead()) {
+            SayF("the player fell to monster %u", m_hunt.MonsterId());
+            m_frames = 0;
+            GoTo(kDeathView);
+            return PartStatus::Running();
+        }
+        const MonsterHunt::State state = m_hunt.Step(pilot, me, kWandererKind);
+        const uint32_t now = plat::Clock().Milliseconds();
+        if (state != MonsterHunt::State::kFighting || me.hp != m_hpSeen) {
+            m_hpSeen = me.hp;
+            m_blowAwaited = now;
+        }
+        if (state == MonsterHunt::State::kKilled) {
+            // Struck down before the player fell (it may have been wounded): the next one.
+            m_hunt.Next();
+        } else if (state == MonsterHunt::State::kFighting && now - m_blowAwaited > kNoBlowMs &&
+                   m_chases < kChases) {
+            // No blow for a while: the wanderer walks its round faster than the player runs
+            // after where it was; chosen and attacked again where it is now.
+            const CMonster* wanderer = g_WorldMgr.FindMonster(m_hunt.MonsterId());
+            SayF("the wanderer got away (%.1f m off, the player's state %d); after it again",
+                 wanderer != nullptr ? std::hypot(wanderer->position.x - me.position[0],
+                                                  wanderer->position.z - me.position[2])
+                                     : -1.0f,
+                 me.state);
+            m_hunt.Next();
+            m_blowAwaited = now;
+            ++m_chases;
+            GoTo(kFall);
+        }
+        if (Late()) {
+            return PartStatus::Failed(m_hunt.Blocked().empty() ? "the player to fall"
+                                                                : m_hunt.Blocked());
+        }
+        return PartStatus::Running();
+    }
+
+    PartStatus ChooseRevival(Pilot& pilot, CUI_LevelAndDeathContatiner& death) {
+        CUI_View* root = death.RootView();
+        const std::string countdown = ViewText(root, "DeathViewTime_Text");
+        int seconds = 0;
+        const bool counted = std::sscanf(countdown.c_str(), "%d", &seconds) == 1;
+        // Shown, and counted down at least once.
+        if (death.m_bVisible == 0 || death.Popup() != CUI_LevelAndDeathContatiner::kPopupDeath ||
+            !counted || seconds >= 180) {
+            if (Late()) {
+                char state[160];
+                std::snprintf(state, sizeof state,
+                              "the death view to count down (shown %d, popup %d, line \"%s\", "
+                              "death state %d, state %d, motion %d, form %d)",
+                              death.m_bVisible, death.Popup(), countdown.c_str(), m_seen.lock,
+                              m_seen.state, m_seen.motion, m_seen.form);
+                return PartStatus::Failed(state);
+            }
+            return PartStatus::Running();
+        }
+        const bool feather = m_revivals > 0;
+        if (m_frames < kSettledFrames * 2 &&
+            !pilot.ShootOnceSettled(m_frames, feather ? "death-view-feather" : "death-view")) {
+            return PartStatus::Running();
+        }
+        if (!m_told) {
+            m_told = true;
+            SayF("death view %d: \"%s\", \"%s\", button \"%s\"", death.DeathKind(),
+                 ViewText(root, "DeathView_Text").c_str(), countdown.c_str(),
+                 ButtonText(root).c_str());
+        }
+        const auto* ok = dynamic_cast<const CUI_Button*>(root->FindView("DeathView_Btn_1"));
+        if (ok == nullptr || ok->m_bVisible == 0) {
+            return PartStatus::Failed("the death view's first button");
+        }
+        if (pilot.PointThenPress({static_cast<int32_t>(ok->m_Absolute.x + ok->m_Area.width / 2),
+                                  static_cast<int32_t>(ok->m_Absolute.y + ok->m_Area.height / 2)},
+                                 false)) {
+            m_told = false;
+            m_frames = 0;
+            GoTo(kRise);
+        }
+        return PartStatus::Running();
+    }
+
+    PartStatus Rise(Pilot& pilot, CCharacter& me, const CUI_LevelAndDeathContatiner& death) {
+        if (me.IsDead() || death.m_bVisible != 0) {
+            return Late() ? PartStatus::Failed("the revival") : PartStatus::Running();
+        }
+        const bool feather = m_revivals > 0;
+        // The bars take a moment to fill again after the revival; the picture waits for them.
+        if (!feather && (++m_risen < kRisenFrames || !pilot.ShootOnceSettled(m_frames, "revived"))) {
+            return PartStatus::Running();
+        }
+        SayF("revived %s at %.1f, %.1f", feather ? "where the player fell" : "at the start",
+             me.position[0], me.position[2]);
+        m_frames = 0;
+        m_typed = false;
+        m_typer.Reset();
+        m_hunt = MonsterHunt();
+        m_chases = 0;
+        GoTo(++m_revivals == 1 ? kSetMode : kRestoreMode);
+        return PartStatus::Running();
+    }
+
+    static std::string ButtonText(CUI_View* root) {
+        const auto* button = dynamic_cast<const CUI_Button*>(root->FindView("DeathView_Btn_1"));
+        return button != nullptr && button->Caption() != nullptr ? *button->Caption() : "";
+    }
+
+    MonsterHunt m_hunt;
+    ChatTyper m_typer;
+    GameMasterRank m_rank;
+    bool m_modeSaid = false;
+    uint32_t m_hpSeen = 0;
+    int m_chases = 0;
+    uint32_t m_blowAwaited = 0;
+    int m_mode = -1;
+    // The player as the death view's wait last saw it (a failure names it).
+    struct Seen {
+        int lock = 0, state = 0, motion = 0, form = 0;
+    } m_seen;
+    int m_revivals = 0;
+    int m_frames = 0;
+    int m_risen = 0;
+    bool m_typed = false;
+    bool m_told = false;
+};
+
+}  // namespace
+
+std::unique_ptr<RoadPart> MakeDeathPart() {
+    return std::make_unique<DeathPart>();
+}
+
+}  // namespace velmor::demopilot

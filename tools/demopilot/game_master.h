@@ -1,0 +1,28 @@
+#pragma once
+// The game master's rank a part of the road asks the neighbour for in the chat, and gives back
+// before it ends.
+
+#include <string>
+
+#include "tools/demopilot/parts.h"
+
+class CChatWindow;
+
+namespace velmor::demopilot {
+
+class GameMasterRank {
+public:
+    // One frame of asking for the rank; true once the player has it.
+    bool Take(Pilot& pilot, const CChatWindow& chat);
+    // One frame of giving it back; true once the player is a player again.
+    bool GiveBack(Pilot& pilot, const CChatWindow& chat);
+
+private:
+    bool Reach(Pilot& pilot, const CChatWindow& chat, bool wanted, const std::string& line);
+
+    ChatTyper m_typer;
+    bool m_asked = false;
+    bool m_said = false;
+};
+
+}  // namespace velmor::demopilot

@@ -1,0 +1,216 @@
+// The road's answers to a game master's commands.
+
+#include "tools/testserver/world_commands.h"
+
+#include <algorithm>
+#include <string>
+
+#include "tools/testserver/practice_server.h"
+#include "tools/testserver/world_road.h"
+#include "tools/testserver/world_social.h"
+#include "tools/writers/packet_writer.h"
+
+namespace velmor::practice {
+
+namespace {
+
+using velmor::test::PacketWriter;
+
+constexpr size_t kNameBytes = 21;
+constexpr uint16_t kRoadZone = 1;
+// Account levels at or below this are game masters.
+constexpr uint8_t kGameMasterLevels = 10;
+// The neighbour's report: its mode (normal), money and what it wears.
+constexpr uint8_t kNeighbourMode = 1;
+constexpr uint32_t kNeighbourExperience = 1234;
+constexpr uint32_t kNeighbourMoney = 560;
+constexpr uint16_t kNeighbourStats[10] = {2, 1, 14, 11, 9, 6, 5, 7, 0, 0};
+constexpr uint16_t kNeighbourSwordDurability = 40;
+
+// The request comes from a game master of a started road.
+bool FromGameMaster(PracticeSession& s) {
+    return s.Road().started &&
+           (s.Options().authLevel <= kGameMasterLevels || s.Road().rank <= kGameMasterLevels);
+}
+
+// A chat request's text (a count, then that many UTF-16 units ending in 0), cut at its first
+// terminator; empty when the request is not whole.
+std::u16string ChatText(const std::vector<uint8_t>& fields) {
+    const size_t count = fields.empty() ? 0 : fields[0];
+    if (count < 2 || count > kRoadChatUnits || fields.size() != 1 + 2 * count ||
+        fields[fields.size() - 1] != 0 || fields[fields.size() - 2] != 0) {
+        return {};
+    }
+    std::u16string text;
+    for (size_t i = 0; i + 1 < count; ++i) {
+        text += static_cast<char16_t>(fields[1 + 2 * i] | fields[2 + 2 * i] << 8);
+    }
+    text.resize(std::min(text.size(), text.find(u'\0')));
+    return text;
+}
+
+// A 21-byte name field's text; false when the field is missing or has no terminator.
+bool NameAt(const std::vector<uint8_t>& fields, size_t at, std::string& name) {
+    if (fields.size() < at + kNameBytes) {
+        return false;
+    }
+    const auto begin = fields.begin() + static_cast<std::ptrdiff_t>(at);
+    const auto end = begin + kNameBytes;
+    const auto zero = std::find(begin, end, uint8_t{0});
+    if (zero == end) {
+        return false;
+    }
+    name.assign(begin, zero);
+    return true;
+}
+
+void Confirm(PracticeSession& s) {
+    s.Send(0xF501, PacketWriter().U16(0).Data());
+}
+
+void Refuse(PracticeSession& s, uint16_t opcode, const std::string& why) {
+    s.Send(0xF501, PacketWriter().U16(opcode).Data());
+    s.Note("# game: GM request refused: " + why);
+}
+
+// The text for the log: ASCII as it stands, anything else as '?'.
+std::string Printable(const std::u16string& text) {
+    std::string out;
+    for (char16_t unit : text) {
+        out += unit >= 0x20 && unit < 0x7F ? static_cast<char>(unit) : '?';
+    }
+    return out;
+}
+
+}  // namespace
+
+void AnswerRankRequest(PracticeSession& s, const std::u16string& text) {
+    WorldRoadState& road = s.Road();
+    if (!road.started || text != kRoadRankAsk || road.rank <= kGameMasterLevels) {
+        return;
+    }
+    road.rank = kRoadGameMasterLevel;
+    s.Send(0xF601, PacketWriter().U8(road.rank).Data());
+    s.Note(std::string("# game: ") + kRoadNeighbourName + " gives the player the rank " +
+           std::to_string(road.rank));
+}
+
+void AnswerGmChat(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    WorldRoadState& road = s.Road();
+    const std::u16string text = ChatText(fields);
+    if (!FromGameMaster(s) || text.empty()) {
+        return;
+    }
+    PacketWriter line;
+    line.U32(road.playerId).U8(static_cast<uint8_t>(text.size() + 1));
+    TextUnits(line, text);
+    s.Send(0x1101, line.U16(0).Data());
+    s.Note("# game: the game master says \"" + Printable(text) + "\"");
+    if (text == kRoadRankReturn && road.rank <= kGameMasterLevels) {
+        road.rank = kRoadPlayerLevel;
+        s.Send(0xF601, PacketWriter().U8(road.rank).Data());
+        s.Note(std::string("# game: ") + kRoadNeighbourName + " takes the rank back");
+    }
+}
+
+void AnswerGmCharOn(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    if (!FromGameMaster(s) || !fields.empty()) {
+        return;
+    }
+    Confirm(s);
+    s.Note("# game: GM character shown");
+}
+
+void AnswerGmWatch(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    std::string name;
+    if (!FromGameMaster(s) || fields.size() != kNameBytes || !NameAt(fields, 0, name)) {
+        return;
+    }
+    if (name != kRoadNeighbourName) {
+        Refuse(s, 0xFA08, "no player \"" + name + "\" to watch");
+        return;
+    }
+    float x = 0.0f, z = 0.0f;
+    RoadLoopCorner(s.Road().walkerCorner, x, z);
+    Confirm(s);
+    s.Send(0xFA08, PacketWriter().U16(kRoadZone).F32(x).F32(kRoadStartY).F32(z).Data());
+    s.Note("# game: GM watches " + name + " at " + std::to_string(static_cast<int>(x)) + ", " +
+           std::to_string(static_cast<int>(z)));
+}
+
+void AnswerGmQuery(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    std::string name;
+    if (!FromGameMaster(s) || fields.size() != kNameBytes || !NameAt(fields, 0, name)) {
+        return;
+    }
+    if (name != kRoadNeighbourName) {
+        Refuse(s, 0xF901, "no player \"" + name + "\" to query");
+        return;
+    }
+    Confirm(s);
+    // Mode, level, experience, money, the ten 16-bit values, the three grades, then one item:
+    // the sword in its hand.
+    PacketWriter w;
+    w.U8(kNeighbourMode).U16(kRoadNeighbourLevel).U32(kNeighbourExperience).U32(kNeighbourMoney);
+    for (uint16_t value : kNeighbourStats) {
+        w.U16(value);
+    }
+    w.U8(0).U8(0).U8(0).U8(1);
+    w.U8(0).U8(kRoadItems[0].type).U8(kRoadItems[0].typeId).U16(kNeighbourSwordDurability);
+    w.Zeros(24).Text("", kNameBytes);
+    s.Send(0xF901, w.Data());
+    s.Note("# game: GM queried " + name);
+}
+
+void AnswerGmNotice(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    // The notice's value, the count of units with the terminator, the units.
+    if (!FromGameMaster(s) || fields.size() < 3) {
+        return;
+    }
+    const size_t count = fields[2];
+    if (count < 2 || fields.size() != 3 + 2 * count || fields[fields.size() - 1] != 0 ||
+        fields[fields.size() - 2] != 0) {
+        Refuse(s, 0xFA35, "a notice without a text");
+        return;
+    }
+    std::u16string text;
+    for (size_t i = 0; i + 1 < count; ++i) {
+        text += static_cast<char16_t>(fields[3 + 2 * i] | fields[4 + 2 * i] << 8);
+    }
+    text.resize(std::min(text.size(), text.find(u'\0')));
+    if (text.empty()) {
+        Refuse(s, 0xFA35, "a notice without a text");
+        return;
+    }
+    Confirm(s);
+    PacketWriter notice;
+    notice.U8(static_cast<uint8_t>(text.size() + 1));
+    TextUnits(notice, text);
+    notice.U16(0);
+    s.Send(0xFA35, notice.Data());
+    s.Note("# game: GM notice \"" + Printable(text) + "\" sent to every player");
+}
+
+void AnswerGmSet(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    // The value's code, the value, the character's name.
+    std::string name;
+    if (!FromGameMaster(s) || fields.size() != 5 + kNameBytes || !NameAt(fields, 5, name)) {
+        return;
+    }
+    const uint8_t code = fields[0];
+    const uint32_t value = U32At(fields, 1);
+    if (name != s.Road().playerName) {
+        Refuse(s, 0xFA39, "no own character \"" + name + "\" to set");
+        return;
+    }
+    if (code != kRoadStatMode || value > kRoadHighestMode) {
+        Refuse(s, 0xFA39,
+               "value " + std::to_string(code) + " not set to " + std::to_string(value));
+        return;
+    }
+    Confirm(s);
+    s.Send(0xFA39, PacketWriter().U8(code).U32(value).Data());
+    s.Note("# game: GM set " + name + "'s mode to " + std::to_string(value));
+}
+
+}  // namespace velmor::practice
