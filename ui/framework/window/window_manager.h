@@ -4,7 +4,7 @@
 // ids), raises windows, feeds them the slot notices, runs the hot keys and main-bar buttons
 // (window_manager_hotkeys.cpp) and turns the game state's UI mode into question boxes and
 // on-demand windows (window_manager_modes.cpp). One manager exists at a time, in the shell's
-// window-manager cell (app/shell/game_windows.h); g_pWindowManager reaches it.
+// window-manager cell (game_windows.h); g_pWindowManager reaches it.
 
 #include <array>
 #include <cstdint>
