@@ -33,22 +33,6 @@ bool FromGameMaster(PracticeSession& s) {
            (s.Options().authLevel <= kGameMasterLevels || s.Road().rank <= kGameMasterLevels);
 }
 
-// A chat request's text (a count, then that many UTF-16 units ending in 0), cut at its first
-// terminator; empty when the request is not whole.
-std::u16string ChatText(const std::vector<uint8_t>& fields) {
-    const size_t count = fields.empty() ? 0 : fields[0];
-    if (count < 2 || count > kRoadChatUnits || fields.size() != 1 + 2 * count ||
-        fields[fields.size() - 1] != 0 || fields[fields.size() - 2] != 0) {
-        return {};
-    }
-    std::u16string text;
-    for (size_t i = 0; i + 1 < count; ++i) {
-        text += static_cast<char16_t>(fields[1 + 2 * i] | fields[2 + 2 * i] << 8);
-    }
-    text.resize(std::min(text.size(), text.find(u'\0')));
-    return text;
-}
-
 // A 21-byte name field's text; false when the field is missing or has no terminator.
 bool NameAt(const std::vector<uint8_t>& fields, size_t at, std::string& name) {
     if (fields.size() < at + kNameBytes) {
@@ -97,7 +81,7 @@ void AnswerRankRequest(PracticeSession& s, const std::u16string& text) {
 
 void AnswerGmChat(PracticeSession& s, const std::vector<uint8_t>& fields) {
     WorldRoadState& road = s.Road();
-    const std::u16string text = ChatText(fields);
+    const std::u16string text = RoadChatText(fields);
     if (!FromGameMaster(s) || text.empty()) {
         return;
     }

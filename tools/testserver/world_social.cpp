@@ -55,16 +55,11 @@ void NeighbourMember(PacketWriter& w, const WorldRoadState& road) {
 
 }  // namespace
 
-void AnswerChat(PracticeSession& s, const std::vector<uint8_t>& fields) {
-    WorldRoadState& road = s.Road();
-    if (!road.started) {
-        return;
-    }
+std::u16string RoadChatText(const std::vector<uint8_t>& fields) {
     const size_t count = fields.empty() ? 0 : fields[0];
     if (count < 2 || count > kRoadChatUnits || fields.size() != 1 + 2 * count ||
         fields[fields.size() - 1] != 0 || fields[fields.size() - 2] != 0) {
-        s.Note("# game: chat refused");
-        return;
+        return {};
     }
     std::u16string text;
     for (size_t i = 0; i + 1 < count; ++i) {
@@ -72,6 +67,15 @@ void AnswerChat(PracticeSession& s, const std::vector<uint8_t>& fields) {
     }
     // Cut at the first terminator: what follows it is not part of the line.
     text.resize(std::min(text.size(), text.find(u'\0')));
+    return text;
+}
+
+void AnswerChat(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    WorldRoadState& road = s.Road();
+    if (!road.started) {
+        return;
+    }
+    const std::u16string text = RoadChatText(fields);
     if (text.empty()) {
         s.Note("# game: chat refused");
         return;

@@ -5,6 +5,7 @@
 // player, and the neighbour greets the party in its channel.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace velmor::practice {
@@ -29,6 +30,9 @@ inline constexpr uint8_t kRoadChatUnits = 121;
 // The refusal of an invitation naming nobody the server knows (0x0B03's result).
 inline constexpr uint8_t kRoadPartyNoSuchPlayer = 2;
 
+// A chat request's text (a count, then that many UTF-16 units ending in 0), cut at its first
+// terminator; empty when the count disagrees with the request's size or the text is unterminated.
+std::u16string RoadChatText(const std::vector<uint8_t>& fields);
 // 0x1101: a normal chat line (a count, then that many UTF-16 units ending in 0): repeated under
 // the player's id, then the neighbour's answer. A count that disagrees with the request's size,
 // an empty or unterminated text gets nothing.
