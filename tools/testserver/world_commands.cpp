@@ -57,15 +57,6 @@ void Refuse(PracticeSession& s, uint16_t opcode, const std::string& why) {
     s.Note("# game: GM request refused: " + why);
 }
 
-// The text for the log: ASCII as it stands, anything else as '?'.
-std::string Printable(const std::u16string& text) {
-    std::string out;
-    for (char16_t unit : text) {
-        out += unit >= 0x20 && unit < 0x7F ? static_cast<char>(unit) : '?';
-    }
-    return out;
-}
-
 }  // namespace
 
 void AnswerRankRequest(PracticeSession& s, const std::u16string& text) {
@@ -89,7 +80,7 @@ void AnswerGmChat(PracticeSession& s, const std::vector<uint8_t>& fields) {
     line.U32(road.playerId).U8(static_cast<uint8_t>(text.size() + 1));
     TextUnits(line, text);
     s.Send(0x1101, line.U16(0).Data());
-    s.Note("# game: the game master says \"" + Printable(text) + "\"");
+    s.Note("# game: the game master says \"" + RoadPrintable(text) + "\"");
     if (text == kRoadRankReturn && road.rank <= kGameMasterLevels) {
         road.rank = kRoadPlayerLevel;
         s.Send(0xF601, PacketWriter().U8(road.rank).Data());
@@ -172,7 +163,7 @@ void AnswerGmNotice(PracticeSession& s, const std::vector<uint8_t>& fields) {
     TextUnits(notice, text);
     notice.U16(0);
     s.Send(0xFA35, notice.Data());
-    s.Note("# game: GM notice \"" + Printable(text) + "\" sent to every player");
+    s.Note("# game: GM notice \"" + RoadPrintable(text) + "\" sent to every player");
 }
 
 void AnswerGmSet(PracticeSession& s, const std::vector<uint8_t>& fields) {

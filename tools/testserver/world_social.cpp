@@ -20,15 +20,6 @@ constexpr size_t kNameBytes = 21;
 // The zone the neighbour stands in (the practice zone's number).
 constexpr uint16_t kRoadZone = 1;
 
-// The text for the log: ASCII as it stands, anything else as '?'.
-std::string Printable(const std::u16string& text) {
-    std::string out;
-    for (char16_t unit : text) {
-        out += unit >= 0x20 && unit < 0x7F ? static_cast<char>(unit) : '?';
-    }
-    return out;
-}
-
 // A chat message of the normal (0x1101) or party (0x1105) channel: the speaker, the count of
 // units with the terminator, the units.
 void SendChatLine(PracticeSession& s, uint16_t opcode, uint32_t speaker,
@@ -54,6 +45,14 @@ void NeighbourMember(PacketWriter& w, const WorldRoadState& road) {
 }
 
 }  // namespace
+
+std::string RoadPrintable(const std::u16string& text) {
+    std::string out;
+    for (char16_t unit : text) {
+        out += unit >= 0x20 && unit < 0x7F ? static_cast<char>(unit) : '?';
+    }
+    return out;
+}
 
 std::u16string RoadChatText(const std::vector<uint8_t>& fields) {
     const size_t count = fields.empty() ? 0 : fields[0];
@@ -82,8 +81,8 @@ void AnswerChat(PracticeSession& s, const std::vector<uint8_t>& fields) {
     }
     SendChatLine(s, 0x1101, road.playerId, text);
     SendChatLine(s, 0x1101, kRoadNeighbourId, kRoadNeighbourAnswer);
-    s.Note("# game: the player says \"" + Printable(text) + "\", " + kRoadNeighbourName +
-           " answers \"" + Printable(kRoadNeighbourAnswer) + "\"");
+    s.Note("# game: the player says \"" + RoadPrintable(text) + "\", " + kRoadNeighbourName +
+           " answers \"" + RoadPrintable(kRoadNeighbourAnswer) + "\"");
     AnswerRankRequest(s, text);
 }
 
@@ -110,7 +109,7 @@ void AnswerPartyInvite(PracticeSession& s, const std::vector<uint8_t>& fields) {
     s.Send(0x0B01, list.Data());
     SendChatLine(s, 0x1105, kRoadNeighbourId, kRoadPartyGreeting);
     s.Note(std::string("# game: party invitation to ") + kRoadNeighbourName + ", " +
-           kRoadNeighbourName + " joins and says \"" + Printable(kRoadPartyGreeting) +
+           kRoadNeighbourName + " joins and says \"" + RoadPrintable(kRoadPartyGreeting) +
            "\" to the party");
 }
 

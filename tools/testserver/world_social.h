@@ -33,6 +33,8 @@ inline constexpr uint8_t kRoadPartyNoSuchPlayer = 2;
 // A chat request's text (a count, then that many UTF-16 units ending in 0), cut at its first
 // terminator; empty when the count disagrees with the request's size or the text is unterminated.
 std::u16string RoadChatText(const std::vector<uint8_t>& fields);
+// A text for the server's log: ASCII as it stands, anything else as '?'.
+std::string RoadPrintable(const std::u16string& text);
 // 0x1101: a normal chat line (a count, then that many UTF-16 units ending in 0): repeated under
 // the player's id, then the neighbour's answer. A count that disagrees with the request's size,
 // an empty or unterminated text gets nothing.
