@@ -11,6 +11,7 @@
 
 #include "tools/testserver/practice_server.h"
 #include "tools/testserver/server_cipher.h"
+#include "tools/testserver/world_char.h"
 #include "tools/testserver/world_death.h"
 #include "tools/testserver/world_map.h"
 #include "tools/testserver/world_road.h"
@@ -350,6 +351,11 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0x1101, "SendChat_Message", AnswerChat},
         {P::Game, 0x0B09, "SendParty_InviteByName", AnswerPartyInvite},
         {P::Game, 0x0535, "SendSkill_NearestAuraSource", nullptr},
+        // The character windows: the status sheet's points, the trainer's stat reset, the
+        // inspection of a player in view.
+        {P::Game, 0x0208, "SendStat_Distribute", AnswerStatDistribute},
+        {P::Game, 0x0214, "SendSkillStatReset_Stats", AnswerStatReset},
+        {P::Game, 0x0307, "SendChar_RequestOp0307", AnswerInspect},
     };
     return rows;
 }
