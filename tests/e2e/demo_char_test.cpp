@@ -1,8 +1,8 @@
 // The character windows on the demo's world road, end to end, in one client run: the pilot
 // kills the straw boar and the practice server levels the player (the level-up message); the
 // status sheet shows the worn ring's bonuses and takes a point the server grants; the skill and
-// behaviour sheets open and close; the trainer resets the stats and Ysolde's equipment shows in
-// the inspect window. The pictures are checked by pixel probes.
+// behaviour sheets open and close; the trainer resets the stats, the gene tome's conversion takes
+// an amount and Ysolde's equipment shows in the inspect window. The pictures are checked by pixel probes.
 // (Named as the OpenGL tests are: the leak checker cannot follow the software GL driver's
 // threads.)
 
@@ -39,7 +39,7 @@ long CountRequestsCharTest(const std::vector<std::string>& requests, const std::
     return std::count(requests.begin(), requests.end(), line);
 }
 
-TEST(GlDemoCharTest, SheetsLevelUpResetAndInspectionInOneRun) {
+TEST(GlDemoCharTest, SheetsLevelUpResetGeneConversionAndInspectionInOneRun) {
     using namespace velmor::demo;
     WorldRoadRun run("charsheets,charservices");
     SCOPED_TRACE(RoadTrace(run.options));
@@ -118,6 +118,21 @@ TEST(GlDemoCharTest, SheetsLevelUpResetAndInspectionInOneRun) {
               "demo pilot: stats reset: 1 resets left, STR 15")
         << ReadFileText(run.output);
 
+    // The gene tome's conversion: its face and field, the amount typed, the server's answer.
+    const std::string geneAt = WaitForOutput(run.output, "demo pilot: gene conversion at ", run.client);
+    ASSERT_EQ(std::sscanf(geneAt.c_str(), "demo pilot: gene conversion at %d, %d", &x, &y), 2)
+        << ReadFileText(run.output);
+    EXPECT_NE(geneAt.find("for bag 4, slot 0: 250"), std::string::npos) << geneAt;
+    Shot gene;
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "gene-conversion", gene));
+    ExpectProbes(gene, {{"the conversion's face", x + 6, y + 30, kDemoGeneColor},
+                        {"the amount's field", x + 72, y + 163, 0xFF0C0E14}});
+    EXPECT_LE(NearestIn(gene, x + 150, y + 162, x + 186, y + 178, 0xFFFFFFFF), 40u)
+        << "the typed amount";
+    EXPECT_EQ(WaitForLogLine(run.server, "# game: converted "),
+              "# game: converted 250 into the gene tome");
+    EXPECT_FALSE(WaitForOutput(run.output, "demo pilot: gene conversion closed", run.client).empty());
+
     // Ysolde's equipment: the spear in the hand cell and the ring in its small cell, drawn at
     // 0x99 over the cells.
     const std::string inspectAt =
@@ -142,6 +157,7 @@ TEST(GlDemoCharTest, SheetsLevelUpResetAndInspectionInOneRun) {
         << testing::PrintToString(requests);
     EXPECT_EQ(CountRequestsCharTest(requests, "game 0x0214 SendSkillStatReset_Stats"), 1);
     EXPECT_EQ(CountRequestsCharTest(requests, "game 0x0307 SendChar_RequestOp0307"), 1);
+    EXPECT_EQ(CountRequestsCharTest(requests, "game 0x0812 SendGeneExp_Convert"), 1);
     EXPECT_EQ(MissingMessageLines(ReadFileText(run.output)), std::vector<std::string>{});
 }
 

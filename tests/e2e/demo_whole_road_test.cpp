@@ -69,6 +69,7 @@ const std::vector<std::string> kPictures = {"login",
                                             "skill-sheet",
                                             "behaviour-sheet",
                                             "stat-reset-ask",
+                                            "gene-conversion",
                                             "inspect"};
 
 // The lines of the client's output that start with a prefix, the prefix cut off.
@@ -97,7 +98,7 @@ TEST(GlDemoWholeRoadTest, EveryPartPlaysInOrderInOneRunAndEveryPictureIsWritten)
               std::vector<std::string>(kParts.begin() + 1, kParts.end()));
     EXPECT_EQ(LinesAfter(said, "demo pilot: passed "), kParts);
     EXPECT_EQ(LinesAfter(said, "demo pilot: road played: "),
-              std::vector<std::string>{"16 of 16 parts passed, 41 pictures written"});
+              std::vector<std::string>{"16 of 16 parts passed, 42 pictures written"});
     EXPECT_EQ(status, 0) << said;
     // Every label, tooltip and chat line of the road found its text.
     EXPECT_EQ(MissingMessageLines(said), std::vector<std::string>{});

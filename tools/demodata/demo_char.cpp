@@ -80,7 +80,7 @@ Canvas StatusBackground(Font& font) {
         {18, 376, U"Element"},    {182, 318, U"Attack"},  {182, 337, U"Magic"},
         {182, 357, U"Defence"},   {182, 376, U"Resist"},  {18, 404, U"Attack speed"},
         {18, 425, U"Move speed"}, {18, 461, U"Kills"},    {174, 461, U"Deaths"},
-        {18, 480, U"Wins"},       {174, 480, U"Losses"},  {180, 253, U"Free points"},
+        {18, 480, U"Wins"},       {174, 480, U"Losses"},  {100, 253, U"Free points"},
     };
     for (const Label& label : labels) {
         c.Text(font, label.x, label.y + font.Ascent(), label.text, kCaption);
@@ -182,7 +182,7 @@ Canvas PriestBackground(Font& font) {
 
 // The gene conversion dialog: its face and the amount's field.
 Canvas GeneBackground() {
-    Canvas c = Window(512, 256, 295, 245, kDemoStatusColor);
+    Canvas c = Window(512, 256, 295, 245, kDemoGeneColor);
     c.Fill(69, 160, 195, 181, 0xFF0C0E14);
     return c;
 }
@@ -245,6 +245,16 @@ void AddCharacterWindowPictures(DemoData& data) {
     AddPicture(data, "SpellBook/Bg.tga", GeneBackground());
     AddPicture(data, "SpellBook/text/01_USA.tga", Caption(*small, 256, 20, U"Amount to convert"));
 
+    // The tome's icon: the first cell of its type's atlas.
+    Canvas tomes(128, 512);
+    tomes.Fill(0, 0, 32, 32, kDemoTomeIconColor);
+    tomes.Fill(4, 4, 8, 28, 0xFF402010);
+    tomes.Frame(0, 0, 32, 32, 1, 0xFF000000);
+    data.archiveFiles.push_back(
+        {"interface/icon/38.dds",
+         test::WriteDds(test::DdsKind::A8R8G8B8, 128, 512,
+                        {test::DdsTexelBytes(test::DdsKind::A8R8G8B8, tomes.Texels())})});
+
     // The ring's icon: the first cell of its type's atlas.
     Canvas rings(128, 512);
     rings.Fill(0, 0, 32, 32, 0xFF202020);
@@ -272,10 +282,25 @@ void AddCharacterItemRows(std::vector<test::NamedRow>& rows) {
                     {"conststr", 5},
                     {"constdex", 3},
                     {"constluc", 2}});
+    // The Gene Tome: a spell book that takes in up to 300 experience.
+    rows.push_back({{"itemtype", 38},
+                    {"itemtypeid", 160},
+                    {"icon", 1},
+                    {"level", 1},
+                    {"country", 6},
+                    {"attackfighter", 1},
+                    {"defensefighter", 1},
+                    {"patrolrogue", 1},
+                    {"shootrogue", 1},
+                    {"attackmage", 1},
+                    {"defensemage", 1},
+                    {"count", 1},
+                    {"spellbookexp", 300}});
 }
 
 void AddCharacterItemTexts(std::vector<test::SDataTextRow>& rows) {
     rows.push_back({{22, 160}, {"Ring of Vigour", "A plain ring that lends its wearer strength."}});
+    rows.push_back({{38, 160}, {"Gene Tome", "A book that takes in what its reader has learnt."}});
 }
 
 void AddCharacterNpcs(test::NpcFileSpec& spec) {

@@ -27,6 +27,9 @@ inline constexpr uint32_t kDemoInspectCellColor = 0xFF16120E;
 // The priest's window (256 x 512) and its four tabs.
 inline constexpr uint32_t kDemoPriestColor = 0xFF3E3424;
 inline constexpr uint32_t kDemoPriestTabColor = 0xFF6A5A3A;
+// The gene tome (icon cell 1 of icon/38.dds) and the gene conversion dialog's face.
+inline constexpr uint32_t kDemoTomeIconColor = 0xFF8A3AB4;
+inline constexpr uint32_t kDemoGeneColor = 0xFF2A3A46;
 // The ring the player and Ysolde wear (icon cell 1 of icon/22.dds).
 inline constexpr uint32_t kDemoRingIconColor = 0xFFE0C040;
 

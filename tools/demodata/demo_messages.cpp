@@ -63,6 +63,9 @@ constexpr Message kMessages[] = {
     {12170, "Defence"},
     {12171, "Support"},
     {12172, "Passive"},
+    // The gene conversion's answers.
+    {10423, "The tome took in <v> experience."},
+    {10424, "The tome cannot take that much."},
     // The target menu's rows the inspection shows.
     {5002, "Invite to party"},
     {5007, "Whisper"},

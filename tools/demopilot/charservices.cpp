@@ -1,21 +1,31 @@
 // The character services south of the start: the trainer talked to and its reset entry chosen,
 // whose first question is pictured ("stat-reset-ask") and both questions answered OK, until the
-// server's reset arrives and the talk is closed; then Ysolde, a player
-// standing by them, walked up to and right-clicked, and the menu's inspect row chosen until her
-// equipment shows (picture "inspect"), closed by its close button. The inventory the services
-// opened beside the dialogue is closed by its key.
+// server's reset arrives and the talk is closed. Still beside the trainer (the world ends any
+// window of state 100 and up once the player stands more than 3 m from the NPC last talked to),
+// the gene tome: the inventory opened by its key and the fourth bag's tab clicked, the tome
+// right-clicked until the server opens the gene conversion, its field clicked and an amount
+// typed (picture "gene-conversion"), OK clicked until the server's answer closes the window.
+// Then Ysolde, a player standing by them, walked up to, chosen and right-clicked, and the menu's
+// inspect row chosen until her equipment shows (picture "inspect"), closed by its close button;
+// last the inventory closed by its key.
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "app/shell/main_loop.h"
+#include "platform/ime/text_input.h"
+#include "platform/window/message_queue.h"
 #include "state/game_data.h"
 #include "tools/demopilot/core.h"
 #include "tools/demopilot/parts.h"
+#include "ui/character/gene_conversion.h"
 #include "ui/character/inspect_window.h"
 #include "ui/character/skill_stat_reset.h"
 #include "ui/framework/window/modal_message_box.h"
 #include "ui/framework/window/window_manager.h"
+#include "ui/item/sheet_item.h"
+#include "ui/item/sheet_item_layout.h"
 #include "ui/quest/npc_dialogue.h"
 #include "ui/quest/target_popup_menu.h"
 #include "world/entity/character.h"
@@ -31,9 +41,20 @@ constexpr uint16_t kServiceNpcType = 1;
 // Ysolde's object id, and how near the player must stand to inspect her (the window manager
 // asks for at most 3.0).
 constexpr uint32_t kPartnerId = 910;
-constexpr float kInspectReach = 2.5f;
-// The inspect row of the target menu.
+constexpr float kInspectReach = 2.9f;
+// The inspect row of the target menu, and how long the pilot waits for the inspection before it
+// opens the menu again (a click the menu did not take).
 constexpr int kInspectEntry = 9;
+constexpr int kMenuRetryFrames = 90;
+constexpr int kMenuTries = 5;
+// How far beside Ysolde the view turns while the player clicks her.
+constexpr float kAsideMetres = 1.5f;
+// The gene tome and its bag, and the amount typed into the conversion.
+constexpr uint8_t kTomeBag = 4;
+constexpr uint8_t kTomeType = 38;
+constexpr uint8_t kTomeTypeId = 160;
+constexpr char kAmount[] = "250";
+constexpr int kUseWaitFrames = 60;
 
 CNpc* ServiceNpc(uint8_t kind) {
     for (auto& [id, entry] : g_WorldMgr.npcs.Items()) {
@@ -61,6 +82,11 @@ class CharServicesPart final : public RoadPart {
         kPartnerMenu,
         kInspectShown,
         kInspectClose,
+        kGeneBag,
+        kGeneUse,
+        kGeneType,
+        kGeneShown,
+        kGeneDone,
         kCloseBag
     };
 
@@ -112,14 +138,22 @@ public:
                     pilot.Click(dialogue->m_Buttons[0]);
                     return Running();
                 }
-                return Next(kWalkToPartner);
+                return Next(kGeneBag);
             case kWalkToPartner:
             case kPartnerMenu:
                 return Inspect(pilot, me);
             case kInspectShown: {
                 const CCharItemInfo* inspect = InspectWindow();
                 if (inspect == nullptr || g_GameData.m_InspectItemCount <= 0) {
-                    return Late() ? PartStatus::Failed("Ysolde's equipment") : Running();
+                    // A menu click the menu did not take: open the menu again.
+                    if (++m_waitFrames > kMenuRetryFrames) {
+                        if (++m_menuTries > kMenuTries) {
+                            return PartStatus::Failed("Ysolde's equipment");
+                        }
+                        m_waitFrames = 0;
+                        GoTo(kPartnerMenu);
+                    }
+                    return Running();
                 }
                 pilot.AimAtWorld();
                 if (!pilot.ShootOnceSettled(m_frames, "inspect")) {
@@ -141,6 +175,12 @@ public:
                 pilot.Click(inspect->CloseButton());
                 return Running();
             }
+            case kGeneBag:
+            case kGeneUse:
+            case kGeneType:
+            case kGeneShown:
+            case kGeneDone:
+                return Gene(pilot);
             default:
                 return CloseInventoryToPass(pilot, m_toggle, Late());
         }
@@ -202,11 +242,11 @@ private:
         const plat::math::Vec3 middle{partner->position[0], partner->position[1],
                                       partner->position[2]};
         if (Distance(me, *partner) > kInspectReach) {
-            // The ground a step and a half short of her, on the player's side.
+            // The ground a metre short of her, on the player's side.
             const float away = std::max(Distance(me, *partner), 0.01f);
             const plat::math::Vec3 beside{
-                middle.x + (me.position[0] - middle.x) / away * 1.5f, middle.y - 0.9f,
-                middle.z + (me.position[2] - middle.z) / away * 1.5f};
+                middle.x + (me.position[0] - middle.x) / away * 1.0f, middle.y - 0.9f,
+                middle.z + (me.position[2] - middle.z) / away * 1.0f};
             if (pilot.TurnToward(middle) && (++m_walkFrames % 30) == 1) {
                 pilot.ClickWorldPoint(beside);
             }
@@ -215,26 +255,135 @@ private:
         CWindowManager* windows = WindowManager();
         auto* menu = windows != nullptr ? dynamic_cast<CTargetMenu*>(windows->m_pTargetMenu.get())
                                         : nullptr;
-        if (menu != nullptr && menu->m_Entries[kInspectEntry] != 0) {
-            // The menu takes the row the left button is released on.
+        m_menuFrames = menu != nullptr ? m_menuFrames + 1 : 0;
+        if (menu != nullptr && menu->m_Entries[kInspectEntry] != 0 && m_menuFrames > 2) {
+            // The menu takes the row the left button is released on, once it has drawn its rows.
             const plat::PointerPosition row{
                 menu->m_nX + 30,
                 menu->m_nY + 10 + CTargetMenu::kRowHeight * menu->m_Rows[kInspectEntry] + 7};
             if (pilot.PointThenPress(row, false)) {
-                Pilot::Say("inspecting Ysolde");
+                SayF("inspecting Ysolde: the menu at %d, %d, its inspect row %u, the target %u",
+                     menu->m_nX, menu->m_nY, menu->m_Rows[kInspectEntry], g_GameData.m_TargetIdNow);
                 return Next(kInspectShown);
             }
             return Running();
         }
         // A left click chooses her as the target; the menu opens only for the target.
+        if (menu != nullptr) {
+            return Running();
+        }
+        // So close, she would stand behind the player's own figure in the middle of the view:
+        // the view turns to a point beside her, and the click goes to her chest.
+        const float away = std::max(Distance(me, *partner), 0.01f);
+        const float sideX = -(me.position[2] - middle.z) / away;
+        const float sideZ = (me.position[0] - middle.x) / away;
+        const plat::math::Vec3 aside{middle.x + sideX * kAsideMetres, middle.y,
+                                     middle.z + sideZ * kAsideMetres};
+        const plat::math::Vec3 chest{middle.x, middle.y + 0.4f, middle.z};
         plat::PointerPosition on;
-        if (pilot.TurnToward(middle) && Pilot::ScreenPoint(middle, on)) {
+        if (pilot.TurnToward(aside) && Pilot::ScreenPoint(chest, on)) {
             pilot.PointThenPress(on, me.targetId == kPartnerId);
         }
         return Running();
     }
 
+    // The gene tome: its bag shown, right-clicked until the conversion opens, an amount typed,
+    // then OK until the answer closes the window.
+    PartStatus Gene(Pilot& pilot) {
+        CSheetItemWindow* sheet = InventoryWindow();
+        CWindowManager* windows = WindowManager();
+        auto* gene = windows != nullptr
+                         ? dynamic_cast<CConvertGeneExpWindow*>(windows->m_pGeneWindow.get())
+                         : nullptr;
+        if (sheet == nullptr || gene == nullptr) {
+            return PartStatus::Failed("an inventory and a gene conversion window");
+        }
+        switch (At()) {
+            case kGeneBag: {
+                if (!m_toggle.Reach(pilot, sheet->m_bShown != 0, true, kInventoryBinding)) {
+                    return Late() ? PartStatus::Failed("the inventory to open by its key")
+                                  : Running();
+                }
+                if (sheet->m_DragBag == kTomeBag) {
+                    return Next(kGeneUse);
+                }
+                if (Late()) {
+                    return PartStatus::Failed("the fourth bag to show");
+                }
+                const sheet_item::Rect tab = sheet_item::TabRect(kTomeBag - 1);
+                pilot.PointThenPress({sheet->m_nX + (tab.left + tab.right) / 2,
+                                      sheet->m_nY + (tab.top + tab.bottom) / 2},
+                                     false);
+                return Running();
+            }
+            case kGeneUse: {
+                if (gene->m_bShown != 0) {
+                    return Next(kGeneType);
+                }
+                const int32_t slot = FindInShownBag(*sheet, kTomeType, kTomeTypeId);
+                if (Late()) {
+                    return PartStatus::Failed("the gene conversion to open from the tome (bag " +
+                                              std::to_string(sheet->m_DragBag) + " shown, the tome in slot " +
+                                              std::to_string(slot) + ", mode " +
+                                              std::to_string(g_GameData.m_UIMode) + ")");
+                }
+                // A right click, then a second's wait for the server's answer.
+                if (m_useFrames > 0) {
+                    --m_useFrames;
+                } else if (slot >= 0 && pilot.PointThenPress(BagCellPoint(*sheet, slot), true)) {
+                    m_useFrames = kUseWaitFrames;
+                }
+                return Running();
+            }
+            case kGeneType:
+                if (gene->m_bShown == 0 || Late()) {
+                    return PartStatus::Failed("the amount in the gene conversion's field");
+                }
+                if (std::string(gene->AmountText()) == kAmount) {
+                    pilot.Aim(Beside());
+                    return Next(kGeneShown);
+                }
+                if (!gene->Editing()) {
+                    pilot.PointThenPress({gene->m_nX + 130, gene->m_nY + 170}, false);
+                } else if (!m_typed) {
+                    m_typed = true;
+                    if (plat::WindowHandle window = MainWindowHandle()) {
+                        for (const char c : std::string(kAmount)) {
+                            plat::MainMessageQueue().Post(window, plat::kMsgChar,
+                                                          static_cast<uint8_t>(c));
+                        }
+                    }
+                }
+                return Running();
+            case kGeneShown:
+                if (gene->m_bShown == 0 || Late()) {
+                    return PartStatus::Failed("the gene conversion to stay open");
+                }
+                // The pointer away from the tome, so that no tooltip covers the picture.
+                pilot.Aim(Beside());
+                if (!pilot.ShootOnceSettled(m_frames, "gene-conversion")) {
+                    return Running();
+                }
+                SayF("gene conversion at %d, %d for bag %d, slot %d: %s", gene->m_nX, gene->m_nY,
+                     gene->Bag(), gene->Slot(), gene->AmountText());
+                pilot.Click(gene->OkButton());
+                return Next(kGeneDone);
+            default:
+                if (gene->m_bShown != 0 || g_GameData.m_UIMode != 0) {
+                    return Late() ? PartStatus::Failed("the server's answer to close the conversion")
+                                  : Running();
+                }
+                Pilot::Say("gene conversion closed");
+                return Next(kWalkToPartner);
+        }
+    }
+
     KeyToggle m_toggle;
+    int m_useFrames = 0;
+    int m_menuFrames = 0;
+    int m_waitFrames = 0;
+    int m_menuTries = 0;
+    bool m_typed = false;
     int m_frames = 0;
     int m_walkFrames = 0;
     uint8_t m_resetsBefore = 0;

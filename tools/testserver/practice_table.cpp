@@ -352,10 +352,11 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0x0B09, "SendParty_InviteByName", AnswerPartyInvite},
         {P::Game, 0x0535, "SendSkill_NearestAuraSource", nullptr},
         // The character windows: the status sheet's points, the trainer's stat reset, the
-        // inspection of a player in view.
+        // inspection of a player in view, the gene conversion.
         {P::Game, 0x0208, "SendStat_Distribute", AnswerStatDistribute},
         {P::Game, 0x0214, "SendSkillStatReset_Stats", AnswerStatReset},
         {P::Game, 0x0307, "SendChar_RequestOp0307", AnswerInspect},
+        {P::Game, 0x0812, "SendGeneExp_Convert", AnswerGeneConversion},
     };
     return rows;
 }

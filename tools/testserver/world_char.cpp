@@ -223,6 +223,40 @@ void AnswerStatReset(PracticeSession& s, const std::vector<uint8_t>&) {
            " resets left");
 }
 
+bool AnswerCharItemUse(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    WorldRoadState& road = s.Road();
+    if (!road.started || road.dead || fields.size() != 2) {
+        return false;
+    }
+    const RoadItem* item = FindRoadItem(road, fields[0], fields[1]);
+    if (item == nullptr || fields[0] == 0 || item->type != kCharTomeType ||
+        item->typeId != kCharTomeTypeId) {
+        return false;
+    }
+    // Result 0, the conversion's state, the place.
+    s.Send(0x0813, PacketWriter().U8(0).U8(1).U8(fields[0]).U8(fields[1]).Data());
+    s.Note("# game: gene conversion opened for bag " + std::to_string(fields[0]) + ", slot " +
+           std::to_string(fields[1]));
+    return true;
+}
+
+void AnswerGeneConversion(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    WorldRoadState& road = s.Road();
+    if (!road.started || road.dead || fields.size() != 4) {
+        return;
+    }
+    const RoadItem* item = FindRoadItem(road, fields[0], fields[1]);
+    const uint16_t amount = static_cast<uint16_t>(fields[2] | fields[3] << 8);
+    if (item == nullptr || fields[0] == 0 || item->type != kCharTomeType ||
+        item->typeId != kCharTomeTypeId || amount == 0 || amount > kCharTomeLimit) {
+        s.Send(0x0812, PacketWriter().U8(1).U8(0).U16(0).Data());
+        s.Note("# game: gene conversion refused (" + std::to_string(amount) + ")");
+        return;
+    }
+    s.Send(0x0812, PacketWriter().U8(0).U8(0).U16(amount).Data());
+    s.Note("# game: converted " + std::to_string(amount) + " into the gene tome");
+}
+
 void AnswerInspect(PracticeSession& s, const std::vector<uint8_t>& fields) {
     const WorldRoadState& road = s.Road();
     const uint32_t id = U32At(fields, 0);

@@ -5,7 +5,8 @@
 // them in her equipment and comes into view once the player walks up. The server keeps the
 // player's level, stats and free points: it levels the player whenever a kill's experience
 // passes the level's end (0x0508), takes the points the status sheet hands out (0x0208), resets
-// them at the trainer (0x0214) and shows Ysolde's equipment to an inspection (0x0307).
+// them at the trainer (0x0214), shows Ysolde's equipment to an inspection (0x0307) and opens the
+// gene conversion for the gene tome the player uses (0x0813), taking what it converts (0x0812).
 
 #include <chrono>
 #include <cstdint>
@@ -52,6 +53,14 @@ inline constexpr uint16_t kCharSkillPointsPerLevel = 1;
 // entry's record gives it.
 uint32_t CharLevelEnd(uint16_t level);
 
+// The gene tome in the fourth bag's first slot: using it asks the server to open the gene
+// conversion (0x0813); it takes at most this much experience.
+inline constexpr uint8_t kCharTomeType = 38;
+inline constexpr uint8_t kCharTomeTypeId = 160;
+inline constexpr uint8_t kCharTomeBag = 4;
+inline constexpr uint8_t kCharTomeSlot = 0;
+inline constexpr uint16_t kCharTomeLimit = 300;
+
 // The ring the player wears from the start: its bonuses show on the status sheet.
 inline constexpr uint8_t kCharRingType = 22;
 inline constexpr uint8_t kCharRingTypeId = 160;
@@ -91,6 +100,12 @@ void AnswerStatDistribute(PracticeSession& session, const std::vector<uint8_t>& 
 // 0x0214: the stats reset at the trainer: the points handed out come back free (result 1 with
 // the points and the stats); with no resets left, result 0.
 void AnswerStatReset(PracticeSession& session, const std::vector<uint8_t>& fields);
+// 0x050A for the gene tome: the server opens the conversion for its place (0x0813); false for
+// any other item (the bags' other answers follow).
+bool AnswerCharItemUse(PracticeSession& session, const std::vector<uint8_t>& fields);
+// 0x0812: an amount converted into the gene tome: taken up to its limit (0x0812 with result 0
+// and the amount), refused (result 1) for nothing or more; the answer closes the window.
+void AnswerGeneConversion(PracticeSession& session, const std::vector<uint8_t>& fields);
 // 0x0307: the equipment of a character in view: Ysolde's four items, the neighbour's none.
 void AnswerInspect(PracticeSession& session, const std::vector<uint8_t>& fields);
 

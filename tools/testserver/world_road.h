@@ -119,6 +119,8 @@ inline constexpr RoadItem kRoadItems[] = {
     {1, 23, 26, 1, 1, "Waystone Scroll", kRoadNotWorn},
     // The status sheet: a ring worn from the start, whose bonuses the sheet shows.
     {0, kCharRingCell, kCharRingType, kCharRingTypeId, 1, "Ring of Vigour", kCharRingCell},
+    // The gene conversion: the tome it converts into.
+    {kCharTomeBag, kCharTomeSlot, kCharTomeType, kCharTomeTypeId, 1, "Gene Tome", kRoadNotWorn},
 };
 
 // The merchant (world_shop.cpp): its object id, its NPC type id (kind 1) and its goods, in the
