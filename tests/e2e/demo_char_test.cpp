@@ -2,8 +2,8 @@
 // kills the straw boar and the practice server levels the player (the level-up message); the
 // status sheet shows the worn ring's bonuses and takes a point the server grants; the skill and
 // behaviour sheets open and close; the trainer resets the stats, the gene tome's conversion takes
-// an amount and Ysolde's equipment shows in the inspect window. The pictures are checked by pixel probes.
-// (Named as the OpenGL tests are: the leak checker cannot follow the software GL driver's
+// an amount and Ysolde's equipment shows in the inspect window. The pictures are checked by pixel
+// probes. (Named as the OpenGL tests are: the leak checker cannot follow the software GL driver's
 // threads.)
 
 #include <gtest/gtest.h>
@@ -66,7 +66,8 @@ TEST(GlDemoCharTest, SheetsLevelUpResetGeneConversionAndInspectionInOneRun) {
 
     // The status sheet: its face, the HP bar, the fighter's emblem and the ring's bonus in
     // yellow beside the first stat (STR 14 + 1 of the level, + 5 of the ring).
-    const std::string sheetAt = WaitForOutput(run.output, "demo pilot: status sheet at ", run.client);
+    const std::string sheetAt =
+        WaitForOutput(run.output, "demo pilot: status sheet at ", run.client);
     int x = -1, y = -1;
     ASSERT_EQ(std::sscanf(sheetAt.c_str(), "demo pilot: status sheet at %d, %d", &x, &y), 2)
         << ReadFileText(run.output);
@@ -93,7 +94,8 @@ TEST(GlDemoCharTest, SheetsLevelUpResetGeneConversionAndInspectionInOneRun) {
 
     // The skill sheet's face and an empty icon cell (the road's one skill fills the first); the
     // behaviour sheet's first icon.
-    const std::string skillAt = WaitForOutput(run.output, "demo pilot: skill sheet at ", run.client);
+    const std::string skillAt =
+        WaitForOutput(run.output, "demo pilot: skill sheet at ", run.client);
     ASSERT_EQ(std::sscanf(skillAt.c_str(), "demo pilot: skill sheet at %d, %d", &x, &y), 2);
     Shot skills;
     ASSERT_TRUE(WaitForNamedShot(run.shots, "skill-sheet", skills));
@@ -105,9 +107,9 @@ TEST(GlDemoCharTest, SheetsLevelUpResetGeneConversionAndInspectionInOneRun) {
     ASSERT_EQ(std::sscanf(actionsAt.c_str(), "demo pilot: behaviour sheet at %d, %d", &x, &y), 2);
     Shot actions;
     ASSERT_TRUE(WaitForNamedShot(run.shots, "behaviour-sheet", actions));
-    ExpectProbes(actions, {{"the behaviour sheet's face", x + 6, y + 40, kDemoBehaviourColor},
-                           {"the first behaviour's icon", x + 46 + 4, y + 58 + 4,
-                            kDemoBehaviourIconColor}});
+    ExpectProbes(actions,
+                 {{"the behaviour sheet's face", x + 6, y + 40, kDemoBehaviourColor},
+                  {"the first behaviour's icon", x + 46 + 4, y + 58 + 4, kDemoBehaviourIconColor}});
 
     // The trainer's question, both answered; the server gives the point back.
     Shot ask;
@@ -119,7 +121,8 @@ TEST(GlDemoCharTest, SheetsLevelUpResetGeneConversionAndInspectionInOneRun) {
         << ReadFileText(run.output);
 
     // The gene tome's conversion: its face and field, the amount typed, the server's answer.
-    const std::string geneAt = WaitForOutput(run.output, "demo pilot: gene conversion at ", run.client);
+    const std::string geneAt =
+        WaitForOutput(run.output, "demo pilot: gene conversion at ", run.client);
     ASSERT_EQ(std::sscanf(geneAt.c_str(), "demo pilot: gene conversion at %d, %d", &x, &y), 2)
         << ReadFileText(run.output);
     EXPECT_NE(geneAt.find("for bag 4, slot 0: 250"), std::string::npos) << geneAt;
@@ -131,7 +134,8 @@ TEST(GlDemoCharTest, SheetsLevelUpResetGeneConversionAndInspectionInOneRun) {
         << "the typed amount";
     EXPECT_EQ(WaitForLogLine(run.server, "# game: converted "),
               "# game: converted 250 into the gene tome");
-    EXPECT_FALSE(WaitForOutput(run.output, "demo pilot: gene conversion closed", run.client).empty());
+    EXPECT_FALSE(
+        WaitForOutput(run.output, "demo pilot: gene conversion closed", run.client).empty());
 
     // Ysolde's equipment: the spear in the hand cell and the ring in its small cell, drawn at
     // 0x99 over the cells.
@@ -148,7 +152,8 @@ TEST(GlDemoCharTest, SheetsLevelUpResetGeneConversionAndInspectionInOneRun) {
                    OverCharTest(kDemoSpearIconColor, kDemoInspectCellColor, 0x99)},
                   {"an empty cell", x + 123 + 4, y + 48 + 4, kDemoInspectCellColor}},
                  8);
-    EXPECT_FALSE(WaitForOutput(run.output, "demo pilot: inspect window closed", run.client).empty());
+    EXPECT_FALSE(
+        WaitForOutput(run.output, "demo pilot: inspect window closed", run.client).empty());
 
     EXPECT_EQ(WaitExit(run.client, kDeadline), 0) << ReadFileText(run.output);
     ASSERT_TRUE(run.server.WaitDone(10s));

@@ -75,12 +75,12 @@ Canvas StatusBackground(Font& font) {
         std::u32string_view text;
     };
     const Label labels[] = {
-        {186, 80, U"Mode"},       {186, 103, U"Rank"},    {186, 123, U"Exp"},
-        {18, 318, U"HP"},         {18, 337, U"MP"},       {18, 357, U"SP"},
-        {18, 376, U"Element"},    {182, 318, U"Attack"},  {182, 337, U"Magic"},
-        {182, 357, U"Defence"},   {182, 376, U"Resist"},  {18, 404, U"Attack speed"},
-        {18, 425, U"Move speed"}, {18, 461, U"Kills"},    {174, 461, U"Deaths"},
-        {18, 480, U"Wins"},       {174, 480, U"Losses"},  {100, 253, U"Free points"},
+        {186, 80, U"Mode"},       {186, 103, U"Rank"},   {186, 123, U"Exp"},
+        {18, 318, U"HP"},         {18, 337, U"MP"},      {18, 357, U"SP"},
+        {18, 376, U"Element"},    {182, 318, U"Attack"}, {182, 337, U"Magic"},
+        {182, 357, U"Defence"},   {182, 376, U"Resist"}, {18, 404, U"Attack speed"},
+        {18, 425, U"Move speed"}, {18, 461, U"Kills"},   {174, 461, U"Deaths"},
+        {18, 480, U"Wins"},       {174, 480, U"Losses"}, {100, 253, U"Free points"},
     };
     for (const Label& label : labels) {
         c.Text(font, label.x, label.y + font.Ascent(), label.text, kCaption);
@@ -147,9 +147,9 @@ Canvas BehaviourIcons() {
     for (int32_t k = 0; k < 16; ++k) {
         const int32_t x = k % 4 * 32, y = k / 4 * 32;
         const uint32_t shade = static_cast<uint32_t>(k * 8);
-        const uint32_t colour = k == 0 ? kDemoBehaviourIconColor
-                                       : 0xFF000000u | (0x50 + shade) << 16 | (0x90 - shade) << 8 |
-                                             (0x60 + shade);
+        const uint32_t colour =
+            k == 0 ? kDemoBehaviourIconColor
+                   : 0xFF000000u | (0x50 + shade) << 16 | (0x90 - shade) << 8 | (0x60 + shade);
         c.Fill(x, y, x + 32, y + 32, colour);
         c.Frame(x, y, x + 32, y + 32, 1, 0xFF000000);
         c.Fill(x + 12, y + 8, x + 20, y + 24, 0x80FFFFFF);
@@ -160,9 +160,9 @@ Canvas BehaviourIcons() {
 // The inspect window: an equipment cell at each cell's place (8 to 14 small).
 Canvas InspectBackground() {
     static constexpr int32_t kCells[17][2] = {
-        {123, 48}, {123, 106}, {123, 165}, {66, 115}, {123, 223}, {66, 156},
-        {181, 156}, {181, 115}, {82, 77},  {41, 128}, {223, 128}, {41, 159},
-        {223, 159}, {180, 211}, {82, 211}, {224, 223}, {0, 0}};
+        {123, 48},  {123, 106}, {123, 165}, {66, 115},  {123, 223}, {66, 156},
+        {181, 156}, {181, 115}, {82, 77},   {41, 128},  {223, 128}, {41, 159},
+        {223, 159}, {180, 211}, {82, 211},  {224, 223}, {0, 0}};
     Canvas c = Window(256, 512, 256, 287, kDemoInspectColor);
     for (int32_t cell = 0; cell < 16; ++cell) {
         const int32_t size = cell >= 8 && cell <= 14 ? 16 : 32;
@@ -203,8 +203,8 @@ void AddCharacterWindowPictures(DemoData& data) {
     title.Text(*heading, 14, 8 + heading->Ascent(), U"Status", kWhite);
     AddPicture(data, "Status/text/MainTitle_USA.tga", title);
     for (int i = 1; i <= 10; ++i) {
-        AddPicture(data, "Status/text/" + std::string(i < 10 ? "0" : "") + std::to_string(i) +
-                             "_USA.tga",
+        AddPicture(data,
+                   "Status/text/" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "_USA.tga",
                    Canvas(8, 8));
     }
     AddPicture(data, "Status/graph.tga", StatusGraph());
@@ -214,9 +214,7 @@ void AddCharacterWindowPictures(DemoData& data) {
                    JobEmblem(kDemoJobEmblemColor));
     }
     AddPicture(data, "Status/SubBg.tga", Window(256, 256, 256, 180, kDemoStatusColor));
-    for (const char* label : {"02", "03", "04", "Sub_01"}) {
-        AddPicture(data, std::string("Status/text/") + label + "_USA.tga", Canvas(8, 8));
-    }
+    AddPicture(data, "Status/text/Sub_01_USA.tga", Canvas(8, 8));
 
     // The skill sheet.
     AddPicture(data, "Skill/skill.tga", SkillBackground());

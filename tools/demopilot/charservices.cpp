@@ -110,7 +110,8 @@ public:
             case kResetConfirm: {
                 const bool ask = At() == kResetAsk;
                 ModalMessageBox* box = reset != nullptr ? reset->Box() : nullptr;
-                const int32_t wanted = ask ? CSkillStatReset::kStatAsked : CSkillStatReset::kStatConfirmed;
+                const int32_t wanted =
+                    ask ? CSkillStatReset::kStatAsked : CSkillStatReset::kStatConfirmed;
                 if (box == nullptr || reset->Step() != wanted) {
                     return Late() ? PartStatus::Failed(ask ? "the reset's question"
                                                            : "the reset's second question")
@@ -198,7 +199,7 @@ private:
     static CCharItemInfo* InspectWindow() {
         CWindowManager* windows = WindowManager();
         return windows != nullptr && g_GameData.m_UIMode == 26 ? windows->m_pInspect.get()
-                                                                : nullptr;
+                                                               : nullptr;
     }
 
     // Clicks the NPC until its dialogue opens, then the dialogue's first service entry.
@@ -229,11 +230,11 @@ private:
         CCharacter* partner = g_WorldMgr.FindCharacter(kPartnerId);
         if (Late()) {
             return PartStatus::Failed(
-                partner == nullptr ? std::string("Ysolde in view")
-                                   : "the inspect row of Ysolde's menu (" +
-                                         std::to_string(Distance(me, *partner)) + " m from her, " +
-                                         (me.targetId == kPartnerId ? "chosen" : "not chosen") +
-                                         ")");
+                partner == nullptr
+                    ? std::string("Ysolde in view")
+                    : "the inspect row of Ysolde's menu (" +
+                          std::to_string(Distance(me, *partner)) + " m from her, " +
+                          (me.targetId == kPartnerId ? "chosen" : "not chosen") + ")");
         }
         if (partner == nullptr || partner->name.empty()) {
             pilot.AimAtWorld();
@@ -244,17 +245,17 @@ private:
         if (Distance(me, *partner) > kInspectReach) {
             // The ground a metre short of her, on the player's side.
             const float away = std::max(Distance(me, *partner), 0.01f);
-            const plat::math::Vec3 beside{
-                middle.x + (me.position[0] - middle.x) / away * 1.0f, middle.y - 0.9f,
-                middle.z + (me.position[2] - middle.z) / away * 1.0f};
+            const plat::math::Vec3 beside{middle.x + (me.position[0] - middle.x) / away * 1.0f,
+                                          middle.y - 0.9f,
+                                          middle.z + (me.position[2] - middle.z) / away * 1.0f};
             if (pilot.TurnToward(middle) && (++m_walkFrames % 30) == 1) {
                 pilot.ClickWorldPoint(beside);
             }
             return Running();
         }
         CWindowManager* windows = WindowManager();
-        auto* menu = windows != nullptr ? dynamic_cast<CTargetMenu*>(windows->m_pTargetMenu.get())
-                                        : nullptr;
+        auto* menu =
+            windows != nullptr ? dynamic_cast<CTargetMenu*>(windows->m_pTargetMenu.get()) : nullptr;
         m_menuFrames = menu != nullptr ? m_menuFrames + 1 : 0;
         if (menu != nullptr && menu->m_Entries[kInspectEntry] != 0 && m_menuFrames > 2) {
             // The menu takes the row the left button is released on, once it has drawn its rows.
@@ -323,9 +324,10 @@ private:
                 const int32_t slot = FindInShownBag(*sheet, kTomeType, kTomeTypeId);
                 if (Late()) {
                     return PartStatus::Failed("the gene conversion to open from the tome (bag " +
-                                              std::to_string(sheet->m_DragBag) + " shown, the tome in slot " +
-                                              std::to_string(slot) + ", mode " +
-                                              std::to_string(g_GameData.m_UIMode) + ")");
+                                              std::to_string(sheet->m_DragBag) +
+                                              " shown, the tome in slot " + std::to_string(slot) +
+                                              ", mode " + std::to_string(g_GameData.m_UIMode) +
+                                              ")");
                 }
                 // A right click, then a second's wait for the server's answer.
                 if (m_useFrames > 0) {
@@ -370,8 +372,9 @@ private:
                 return Next(kGeneDone);
             default:
                 if (gene->m_bShown != 0 || g_GameData.m_UIMode != 0) {
-                    return Late() ? PartStatus::Failed("the server's answer to close the conversion")
-                                  : Running();
+                    return Late()
+                               ? PartStatus::Failed("the server's answer to close the conversion")
+                               : Running();
                 }
                 Pilot::Say("gene conversion closed");
                 return Next(kWalkToPartner);

@@ -30,8 +30,9 @@ inline constexpr float kCharBoarX = 104.0f, kCharBoarZ = 86.0f;
 inline constexpr uint8_t kCharTrainerKind = 13;
 inline constexpr uint16_t kCharNpcType = 1;
 inline constexpr uint16_t kCharBoarType = 3;
-// Ysolde comes into view when the player stands this close to her.
-inline constexpr float kCharPartnerSight = 10.0f;
+// Ysolde comes into view when the player stands this close to her (the start lies farther off,
+// so the road's other parts never meet her).
+inline constexpr float kCharPartnerSight = 5.0f;
 // The boar: its HP, its blow and the experience of its kill.
 inline constexpr uint32_t kCharBoarHp = 120;
 inline constexpr uint16_t kCharBoarBlow = 10;
