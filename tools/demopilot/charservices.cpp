@@ -4,10 +4,10 @@
 // window of state 100 and up once the player stands more than 3 m from the NPC last talked to),
 // the gene tome: the inventory opened by its key and the fourth bag's tab clicked, the tome
 // right-clicked until the server opens the gene conversion, its field clicked and an amount
-// typed (picture "gene-conversion"), OK clicked until the server's answer closes the window.
-// Then Ysolde, a player standing by them, walked up to, chosen and right-clicked, and the menu's
-// inspect row chosen until her equipment shows (picture "inspect"), closed by its close button;
-// last the inventory closed by its key.
+// typed (picture "gene-conversion"), OK clicked until the server's answer closes the window, and
+// the inventory closed by its key. Last Ysolde, a player standing by them, walked up to, chosen
+// and right-clicked, and the menu's inspect row chosen until her equipment shows (picture
+// "inspect"), closed by its close button.
 
 #include <algorithm>
 #include <cmath>
@@ -168,7 +168,7 @@ public:
                 auto* inspect = dynamic_cast<CCharItemInfoWindow*>(InspectWindow());
                 if (inspect == nullptr) {
                     Pilot::Say("inspect window closed");
-                    return Next(kCloseBag);
+                    return PartStatus::Passed();
                 }
                 if (Late()) {
                     return PartStatus::Failed("the inspect window to close by its button");
@@ -182,8 +182,11 @@ public:
             case kGeneShown:
             case kGeneDone:
                 return Gene(pilot);
-            default:
-                return CloseInventoryToPass(pilot, m_toggle, Late());
+            default: {
+                // The inventory the tome was used from closed by its key; then Ysolde.
+                const PartStatus closed = CloseInventoryToPass(pilot, m_toggle, Late());
+                return closed.kind == PartStatus::Kind::kPassed ? Next(kWalkToPartner) : closed;
+            }
         }
     }
 
@@ -243,13 +246,9 @@ private:
         const plat::math::Vec3 middle{partner->position[0], partner->position[1],
                                       partner->position[2]};
         if (Distance(me, *partner) > kInspectReach) {
-            // The ground a metre short of her, on the player's side.
-            const float away = std::max(Distance(me, *partner), 0.01f);
-            const plat::math::Vec3 beside{middle.x + (me.position[0] - middle.x) / away * 1.0f,
-                                          middle.y - 0.9f,
-                                          middle.z + (me.position[2] - middle.z) / away * 1.0f};
-            if (pilot.TurnToward(middle) && (++m_walkFrames % 30) == 1) {
-                pilot.ClickWorldPoint(beside);
+            // Straight at her on the forward key, facing her, until she is near enough.
+            if (pilot.TurnToward(middle)) {
+                pilot.HoldBound(kForwardBinding);
             }
             return Running();
         }
@@ -377,7 +376,7 @@ private:
                                : Running();
                 }
                 Pilot::Say("gene conversion closed");
-                return Next(kWalkToPartner);
+                return Next(kCloseBag);
         }
     }
 
@@ -388,7 +387,6 @@ private:
     int m_menuTries = 0;
     bool m_typed = false;
     int m_frames = 0;
-    int m_walkFrames = 0;
     uint8_t m_resetsBefore = 0;
     bool m_resetSaid = false;
 };

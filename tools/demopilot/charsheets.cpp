@@ -1,7 +1,9 @@
 // The character sheets: the straw boar south of the start hunted until the server levels the
-// player and the level-up message stands (picture "level-up"); the status sheet opened by its
-// key with the worn ring's bonuses beside the stats (picture "status-sheet"), one free point put
-// on the first stat and applied, until the server's answer raises it (picture "status-raised"),
+// player and the level-up message stands (picture "level-up"), then a few steps away from it (the
+// attack ends, so the character leaves the boar alone when it comes back); the status sheet
+// opened by its key (the level-up may have opened it already) with the worn ring's bonuses
+// beside the stats (picture "status-sheet"), one free point put on the first stat and applied,
+// until the server's answer raises it (picture "status-raised"),
 // and the sheet closed by its key; then the skill sheet ("skill-sheet") and the behaviour sheet
 // ("behaviour-sheet"), each opened and closed by its key.
 
@@ -30,6 +32,8 @@ constexpr int kBehaviourBinding = 16;
 // The status sheet's buttons: apply, and the plus of the first stat.
 constexpr int kApplyButton = 1;
 constexpr int kFirstPlusButton = 3;
+// How far the player steps away from the fallen boar.
+constexpr float kStepAwayMetres = 3.0f;
 
 CUI_LevelAndDeathContatiner* LevelView() {
     UI_Manager* views = UI_Manager::Existing();
@@ -42,6 +46,7 @@ class CharSheetsPart final : public RoadPart {
     enum Steps {
         kHunt,
         kLevelUp,
+        kStepAway,
         kStatus,
         kPlus,
         kRaised,
@@ -80,6 +85,27 @@ public:
                 SayF("levelled up: level %u -> %u, %u free points, experience %u of %u..%u",
                      m_levelBefore, g_GameData.m_Level, PlayerProgress().freeStatPoints,
                      g_GameData.m_Exp, g_GameData.m_ExpPrev, g_GameData.m_ExpNext);
+                return Next(kStepAway);
+            }
+            case kStepAway: {
+                // A few steps north of where the boar fell: the attack on it ends, so that the
+                // character does not go for the boar again when it comes back.
+                if (!m_stepped) {
+                    m_stepped = true;
+                    m_stepFrom[0] = me.position[0];
+                    m_stepFrom[1] = me.position[2];
+                }
+                const plat::math::Vec3 north{m_stepFrom[0], me.position[1],
+                                             m_stepFrom[1] + 2 * kStepAwayMetres};
+                if (pilot.TurnToward(north)) {
+                    pilot.HoldBound(kForwardBinding);
+                }
+                const float dx = me.position[0] - m_stepFrom[0];
+                const float dz = me.position[2] - m_stepFrom[1];
+                if (dx * dx + dz * dz < 4.0f) {
+                    return Late() ? PartStatus::Failed("a step away from the boar") : Running();
+                }
+                SayF("stepped away from the boar to %.1f, %.1f", me.position[0], me.position[2]);
                 return Next(kStatus);
             }
             case kStatus:
@@ -195,6 +221,8 @@ private:
     MonsterHunt m_hunt;
     KeyToggle m_toggle;
     bool m_fighting = false;
+    bool m_stepped = false;
+    float m_stepFrom[2] = {};
     int m_frames = 0;
     uint32_t m_levelBefore = 0;
     uint16_t m_statBefore = 0;

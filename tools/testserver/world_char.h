@@ -18,14 +18,16 @@ class PracticeSession;
 struct WorldRoadMonster;
 struct WorldRoadState;
 
-// The object ids and places (x, z on the meadow) of the corner's people.
+// The object ids and places (x, z on the meadow) of the corner's people. The boar stands apart,
+// south-east, behind the player while it walks from the boar to the trainer and on to Ysolde, so
+// that no click meant for them reaches it.
 inline constexpr uint32_t kCharTrainerId = 811;
 inline constexpr uint32_t kCharPartnerId = 910;
 inline constexpr uint32_t kCharBoarId = 7100;
 inline constexpr char kCharPartnerName[] = "Ysolde";
 inline constexpr float kCharTrainerX = 107.0f, kCharTrainerZ = 92.0f;
 inline constexpr float kCharPartnerX = 104.0f, kCharPartnerZ = 94.0f;
-inline constexpr float kCharBoarX = 104.0f, kCharBoarZ = 86.0f;
+inline constexpr float kCharBoarX = 112.0f, kCharBoarZ = 84.0f;
 // The trainer's NPC kind and type id in the demo's NPC file, and the straw boar's monster type.
 inline constexpr uint8_t kCharTrainerKind = 13;
 inline constexpr uint16_t kCharNpcType = 1;
