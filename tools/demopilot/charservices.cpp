@@ -13,6 +13,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/render/render_device.h"
 #include "app/shell/main_loop.h"
 #include "platform/ime/text_input.h"
 #include "platform/window/message_queue.h"
@@ -171,9 +172,24 @@ public:
                     return PartStatus::Passed();
                 }
                 if (Late()) {
-                    return PartStatus::Failed("the inspect window to close by its button");
+                    return PartStatus::Failed("the inspect window to close");
                 }
-                pilot.Click(inspect->CloseButton());
+                // Its close button, when the screen shows it (the window opens at the mouse and
+                // may reach past the screen's edge); else the player walks away from her, which
+                // closes it too.
+                const CButton& close = inspect->CloseButton();
+                if (close.m_nX + close.m_nHitWidth < g_nScreenWidth &&
+                    close.m_nY + close.m_nHitHeight < g_nScreenHeight && close.m_nX >= 0 &&
+                    close.m_nY >= 0) {
+                    pilot.Click(close);
+                } else if (const CCharacter* partner = g_WorldMgr.FindCharacter(kPartnerId)) {
+                    const plat::math::Vec3 away{2 * me.position[0] - partner->position[0],
+                                                me.position[1],
+                                                2 * me.position[2] - partner->position[2]};
+                    if (pilot.TurnToward(away)) {
+                        pilot.HoldBound(kForwardBinding);
+                    }
+                }
                 return Running();
             }
             case kGeneBag:
@@ -273,15 +289,16 @@ private:
             return Running();
         }
         // So close, she would stand behind the player's own figure in the middle of the view:
-        // the view turns to a point beside her, and the click goes to her chest.
+        // the view turns to a point beside her, so that she stands right of the middle (clear
+        // of the chat window in the lower left), and the click goes to her chest.
         const float away = std::max(Distance(me, *partner), 0.01f);
-        const float sideX = -(me.position[2] - middle.z) / away;
-        const float sideZ = (me.position[0] - middle.x) / away;
+        const float sideX = (me.position[2] - middle.z) / away;
+        const float sideZ = -(me.position[0] - middle.x) / away;
         const plat::math::Vec3 aside{middle.x + sideX * kAsideMetres, middle.y,
                                      middle.z + sideZ * kAsideMetres};
         const plat::math::Vec3 chest{middle.x, middle.y + 0.4f, middle.z};
         plat::PointerPosition on;
-        if (pilot.TurnToward(aside) && Pilot::ScreenPoint(chest, on)) {
+        if (pilot.TurnToward(aside) && Pilot::ScreenPoint(chest, on) && !Pilot::WindowAt(on)) {
             pilot.PointThenPress(on, me.targetId == kPartnerId);
         }
         return Running();

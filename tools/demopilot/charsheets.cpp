@@ -7,6 +7,8 @@
 // and the sheet closed by its key; then the skill sheet ("skill-sheet") and the behaviour sheet
 // ("behaviour-sheet"), each opened and closed by its key.
 
+#include <string>
+
 #include "state/game_data.h"
 #include "state/skill_stats.h"
 #include "tools/demopilot/core.h"
@@ -32,6 +34,8 @@ constexpr int kBehaviourBinding = 16;
 // The status sheet's buttons: apply, and the plus of the first stat.
 constexpr int kApplyButton = 1;
 constexpr int kFirstPlusButton = 3;
+// Frames before an unanswered apply is clicked again.
+constexpr int kApplyRetryFrames = 90;
 // How far the player steps away from the fallen boar.
 constexpr float kStepAwayMetres = 3.0f;
 
@@ -135,8 +139,16 @@ public:
                 return Next(kRaised);
             case kRaised:
                 if (g_GameData.m_Stat[0] <= m_statBefore || status->m_Pending[0] != 0) {
-                    return Late() ? PartStatus::Failed("the server to raise the first stat")
-                                  : Running();
+                    if (Late()) {
+                        return PartStatus::Failed("the server to raise the first stat (" +
+                                                  std::to_string(status->m_Pending[0]) +
+                                                  " pending)");
+                    }
+                    // Apply again when the first click went unanswered for a while.
+                    if (++m_applyFrames % kApplyRetryFrames == 0 && status->m_Pending[0] != 0) {
+                        pilot.Click(status->m_Buttons[kApplyButton]);
+                    }
+                    return Running();
                 }
                 pilot.Aim(Beside());
                 if (!pilot.ShootOnceSettled(m_frames, "status-raised")) {
@@ -222,6 +234,7 @@ private:
     KeyToggle m_toggle;
     bool m_fighting = false;
     bool m_stepped = false;
+    int m_applyFrames = 0;
     float m_stepFrom[2] = {};
     int m_frames = 0;
     uint32_t m_levelBefore = 0;

@@ -20,13 +20,14 @@ struct WorldRoadState;
 
 // The object ids and places (x, z on the meadow) of the corner's people. The boar stands apart,
 // south-east, behind the player while it walks from the boar to the trainer and on to Ysolde, so
-// that no click meant for them reaches it.
+// that no click meant for them reaches it; Ysolde stands north-east of the trainer, so that the
+// way from the trainer to her passes beside him.
 inline constexpr uint32_t kCharTrainerId = 811;
 inline constexpr uint32_t kCharPartnerId = 910;
 inline constexpr uint32_t kCharBoarId = 7100;
 inline constexpr char kCharPartnerName[] = "Ysolde";
 inline constexpr float kCharTrainerX = 107.0f, kCharTrainerZ = 92.0f;
-inline constexpr float kCharPartnerX = 104.0f, kCharPartnerZ = 94.0f;
+inline constexpr float kCharPartnerX = 109.0f, kCharPartnerZ = 96.0f;
 inline constexpr float kCharBoarX = 112.0f, kCharBoarZ = 84.0f;
 // The trainer's NPC kind and type id in the demo's NPC file, and the straw boar's monster type.
 inline constexpr uint8_t kCharTrainerKind = 13;
@@ -34,7 +35,7 @@ inline constexpr uint16_t kCharNpcType = 1;
 inline constexpr uint16_t kCharBoarType = 3;
 // Ysolde comes into view when the player stands this close to her (the start lies farther off,
 // so the road's other parts never meet her).
-inline constexpr float kCharPartnerSight = 5.0f;
+inline constexpr float kCharPartnerSight = 7.0f;
 // The boar: its HP, its blow and the experience of its kill.
 inline constexpr uint32_t kCharBoarHp = 120;
 inline constexpr uint16_t kCharBoarBlow = 10;
