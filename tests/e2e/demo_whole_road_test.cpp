@@ -25,10 +25,10 @@ using velmor::test::TempDir;
 constexpr auto kWholeRoadDeadline = std::chrono::seconds(400);
 
 // The parts in the road's order, and the pictures the road writes, in order.
-const std::vector<std::string> kParts = {"lobby",  "talk",     "walk",    "fight",   "inventory",
-                                         "potion", "shop",     "quest",   "chat",    "party",
-                                         "map",    "townmove", "options", "bindings",
-                                         "commands", "death"};
+const std::vector<std::string> kParts = {
+    "lobby",   "talk",     "walk",       "fight",        "inventory", "potion",
+    "shop",    "quest",    "chat",       "party",        "map",       "townmove",
+    "options", "bindings", "charsheets", "charservices", "commands",  "death"};
 const std::vector<std::string> kPictures = {"login",
                                             "server-list",
                                             "character-select",
@@ -63,6 +63,14 @@ const std::vector<std::string> kPictures = {"login",
                                             "key-bindings",
                                             "old-key",
                                             "new-key",
+                                            "level-up",
+                                            "status-sheet",
+                                            "status-raised",
+                                            "skill-sheet",
+                                            "behaviour-sheet",
+                                            "stat-reset-ask",
+                                            "gene-conversion",
+                                            "inspect",
                                             "gm-report",
                                             "gm-commands",
                                             "death-view",
@@ -95,13 +103,14 @@ TEST(GlDemoWholeRoadTest, EveryPartPlaysInOrderInOneRunAndEveryPictureIsWritten)
               std::vector<std::string>(kParts.begin() + 1, kParts.end()));
     EXPECT_EQ(LinesAfter(said, "demo pilot: passed "), kParts);
     EXPECT_EQ(LinesAfter(said, "demo pilot: road played: "),
-              std::vector<std::string>{"16 of 16 parts passed, 39 pictures written"});
+              std::vector<std::string>{"18 of 18 parts passed, 47 pictures written"});
     EXPECT_EQ(status, 0) << said;
     // Every label, tooltip and chat line of the road found its text.
     EXPECT_EQ(MissingMessageLines(said), std::vector<std::string>{});
     // The neighbour's greeting names its speaker ("Neighbour", a no-break space, a colon, a
     // no-break space, the words).
-    EXPECT_NE(said.find("demo pilot: chat line Neighbour\u00a0:\u00a0well met\n"), std::string::npos)
+    EXPECT_NE(said.find("demo pilot: chat line Neighbour\u00a0:\u00a0well met\n"),
+              std::string::npos)
         << said;
 
     std::vector<std::string> written;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "asset/archive_writer.h"
+#include "tools/demodata/demo_char.h"
 #include "tools/demodata/demo_layout.h"
 #include "tools/writers/file_output.h"
 #include "tools/writers/preload_files.h"
@@ -41,6 +42,7 @@ DemoData BuildDemoData() {
     AddItemPictures(data);
     AddOptionPictures(data);
     AddQuestPictures(data);
+    AddCharacterWindowPictures(data);
     AddSounds(data);
     AddZoneSounds(data);
     AddPreloadTables(data);

@@ -45,6 +45,33 @@ constexpr Message kMessages[] = {
     {12036, "Farewell"},
     {12079, "Trade"},
     {12084, "Quests"},
+    // The character windows: the trainer's title and entry, its questions and answer; the status
+    // sheet's kill rank, element, speeds and free points; the skill sheet's tabs.
+    {5164, "Trainer"},
+    {12087, "Reset stats"},
+    {5172, "Set your stat points free again? Resets left: <v>"},
+    {5169, "Every point you gave out comes back. Go ahead?"},
+    {5239, "Your stat points are free again."},
+    {5450, "Novice"},
+    {5389, "Hunter"},
+    {5270, "None"},
+    {5274, "Normal"},
+    {5276, "Normal"},
+    {480, "points"},
+    {12168, "All"},
+    {12169, "Attack"},
+    {12170, "Defence"},
+    {12171, "Support"},
+    {12172, "Passive"},
+    // The gene conversion's answers.
+    {10423, "The tome took in <v> experience."},
+    {10424, "The tome cannot take that much."},
+    // The target menu's rows the inspection shows.
+    {5002, "Invite to party"},
+    {5007, "Whisper"},
+    {5008, "Trade"},
+    {5091, "Follow"},
+    {5421, "Inspect"},
     // The scenes.
     {10030, "The login screen could not be prepared."},
     {10031, "The character list did not arrive."},

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/demodata/demo_char.h"
 #include "tools/demodata/demo_data.h"
 #include "tools/demodata/demo_layout.h"
 #include "tools/writers/npc_file_writer.h"
@@ -88,6 +89,7 @@ test::NpcFileSpec DemoNpcs() {
     hunter.given = {kDemoQuestId};
     hunter.taken = {kDemoQuestId};
     spec.typed[kDemoTownsfolkKind - 3] = {elder, hunter};
+    AddCharacterNpcs(spec);
     test::QuestSpec quest = test::MakeQuest(kDemoQuestId, "Beetle Hunt", 80, kDemoQuestEndKind);
     quest.Levels(1, 80)
         .Anyone()
@@ -171,6 +173,7 @@ const Table kTables[] = {
                          {"count", 1},
                          {"special", kDemoRevivalKind},
                          {"vg", 1}});
+         AddCharacterItemRows(rows);
          return Enciphered(test::BodyFromRows(test::ItemColumns(), rows));
      }},
     {"BinarySData/DBItemText_USA.SData",
@@ -181,6 +184,7 @@ const Table kTables[] = {
          }
          rows.push_back({{kDemoRevivalType, kDemoRevivalTypeId},
                          {"Phoenix Feather", "Raises its bearer where they fell."}});
+         AddCharacterItemTexts(rows);
          return test::WriteSDataTextTable({"itemtype", "itemtypeid", "itemname", "text"}, rows);
      }},
     {"BinarySData/DBSkillData.SData",
@@ -212,12 +216,16 @@ const Table kTables[] = {
          return Enciphered(test::BodyFromRows(
              test::MonsterColumns(),
              {{{"id", 1}, {"image", 0}, {"level", 1}, {"hp", 100}, {"size", 1}},
-              {{"id", 2}, {"image", 1}, {"level", 3}, {"hp", 100}, {"size", 2}}}));
+              {{"id", 2}, {"image", 1}, {"level", 3}, {"hp", 100}, {"size", 2}},
+              // The character windows' straw boar, whose kill levels the player.
+              {{"id", 3}, {"image", 1}, {"level", 5}, {"hp", 120}, {"size", 2}}}));
      }},
     {"BinarySData/DBMonsterText_USA.SData",
      [] {
          return test::WriteSDataTextTable({"id", "name"},
-                                          {{{1}, {"Meadow Beetle"}}, {{2}, {"Stone Boar"}}});
+                                          {{{1}, {"Meadow Beetle"}},
+                                           {{2}, {"Stone Boar"}},
+                                           {{3}, {"Straw Boar"}}});
      }},
     // The shop goods, item sets and model tables: plain, empty.
     {"BinarySData/DBItemSellData.SData",

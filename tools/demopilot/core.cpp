@@ -22,6 +22,9 @@ namespace {
 
 // How far off the view's middle a point may lie for TurnToward.
 constexpr float kAimRadians = 0.25f;
+// How long WalkToward leaves the forward key up before pressing it again: longer than the
+// game's double tap (300 ms).
+constexpr uint32_t kForwardRestMs = 400;
 
 bool Inside(const CWindow* window, plat::PointerPosition at) {
     return window != nullptr && window->m_bShown != 0 && at.x >= window->m_nX &&
@@ -212,6 +215,22 @@ bool Pilot::TurnToward(const plat::math::Vec3& point) {
     }
     HoldBound(angle < 0.0f ? kTurnLeftBinding : kTurnRightBinding);
     return false;
+}
+
+void Pilot::WalkToward(const plat::math::Vec3& point) {
+    if (!TurnToward(point)) {
+        return;
+    }
+    // Held in the frame before: the key stays down. Let go since: it was let go no earlier than
+    // its last hold, and goes down again only once the double tap is long past.
+    const uint32_t now = plat::Clock().Milliseconds();
+    if (m_forwardFrame + 1 != m_frame && m_forwardFrame != 0 &&
+        now - m_forwardHeldMs < kForwardRestMs) {
+        return;
+    }
+    HoldBound(kForwardBinding);
+    m_forwardFrame = m_frame;
+    m_forwardHeldMs = now;
 }
 
 }  // namespace velmor::demopilot

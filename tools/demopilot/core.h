@@ -102,6 +102,10 @@ public:
     // Holds a turn key until the point lies within a quarter radian of the view's middle; true
     // once it does (and no key is held).
     bool TurnToward(const plat::math::Vec3& point);
+    // Turns toward a point and walks at it on the forward key while it lies ahead. The key goes
+    // down again only well after it was let go: two releases within the game's double tap would
+    // start the auto-run, and the player would circle the point instead of reaching it.
+    void WalkToward(const plat::math::Vec3& point);
     // Whether a shown window of the interface covers a point of the screen.
     static bool WindowAt(plat::PointerPosition at);
     // Where the screen shows a point of the world; false when it is off the screen.
@@ -144,6 +148,11 @@ private:
 
     // How many frames the hands stay off after a press.
     int m_quietFrames = 0;
+    // The frames counted by FrameStart; the frame the forward key of WalkToward was last held
+    // in, and when.
+    uint64_t m_frame = 0;
+    uint64_t m_forwardFrame = 0;
+    uint32_t m_forwardHeldMs = 0;
     // The screen at the frame's start, the one settling and for how many frames.
     Screen m_atStart;
     Screen m_settling;

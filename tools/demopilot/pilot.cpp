@@ -50,6 +50,7 @@ std::unique_ptr<ISoundFile> OpenNamedSoundFile(const std::string& path) {
 }  // namespace
 
 void Pilot::FrameStart() {
+    ++m_frame;
     m_atStart = CurrentScreen();
     if (input) {
         PressKeys();

@@ -17,15 +17,24 @@ namespace {
 constexpr const char* kLobbyPart = "lobby";
 
 constexpr PartEntry kParts[] = {
-    {"talk", &MakeTalkPart},         {"walk", &MakeWalkPart},
-    {"fight", &MakeFightPart},       {"inventory", &MakeInventoryPart},
-    {"potion", &MakePotionPart},     {"shop", &MakeShopPart},
-    {"quest", &MakeQuestPart},       {"chat", &MakeChatPart},
-    {"party", &MakePartyPart},       {"map", &MakeMapPart},
-    {"townmove", &MakeTownMovePart}, {"options", &MakeOptionsPart},
+    {"talk", &MakeTalkPart},
+    {"walk", &MakeWalkPart},
+    {"fight", &MakeFightPart},
+    {"inventory", &MakeInventoryPart},
+    {"potion", &MakePotionPart},
+    {"shop", &MakeShopPart},
+    {"quest", &MakeQuestPart},
+    {"chat", &MakeChatPart},
+    {"party", &MakePartyPart},
+    {"map", &MakeMapPart},
+    {"townmove", &MakeTownMovePart},
+    {"options", &MakeOptionsPart},
     {"bindings", &MakeBindingsPart},
+    {"charsheets", &MakeCharSheetsPart},
+    {"charservices", &MakeCharServicesPart},
     // The chat commands, then the death, last: it leaves the player alive and standing.
-    {"commands", &MakeCommandsPart}, {"death", &MakeDeathPart},
+    {"commands", &MakeCommandsPart},
+    {"death", &MakeDeathPart},
     {"idle", &MakeIdlePart, true},
 };
 
@@ -124,6 +133,8 @@ void Pilot::EndPart(const PartStatus& status) {
     } else {
         record.state = PartRecord::State::kFailed;
         record.waitedFor = status.waitedFor;
+        // The screen as the part left it, for whoever reads why it failed.
+        Shoot("failed-" + record.name);
         Say("FAILED " + record.name + ": " + status.waitedFor);
     }
     ++m_current;

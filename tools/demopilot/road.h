@@ -72,6 +72,8 @@ std::unique_ptr<RoadPart> MakeMapPart();
 std::unique_ptr<RoadPart> MakeTownMovePart();
 std::unique_ptr<RoadPart> MakeOptionsPart();
 std::unique_ptr<RoadPart> MakeBindingsPart();
+std::unique_ptr<RoadPart> MakeCharSheetsPart();
+std::unique_ptr<RoadPart> MakeCharServicesPart();
 std::unique_ptr<RoadPart> MakeCommandsPart();
 std::unique_ptr<RoadPart> MakeDeathPart();
 std::unique_ptr<RoadPart> MakeIdlePart();

@@ -12,6 +12,7 @@
 #include "tools/testserver/practice_server.h"
 #include "tools/testserver/server_cipher.h"
 #include "tools/testserver/world_commands.h"
+#include "tools/testserver/world_char.h"
 #include "tools/testserver/world_death.h"
 #include "tools/testserver/world_map.h"
 #include "tools/testserver/world_road.h"
@@ -368,6 +369,12 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0xF901, "SendGM_Query", AnswerGmQuery},
         {P::Game, 0xFA35, "SendGM_Notice", AnswerGmNotice},
         {P::Game, 0xFA39, "SendGM_Set", AnswerGmSet},
+        // The character windows: the status sheet's points, the trainer's stat reset, the
+        // inspection of a player in view, the gene conversion.
+        {P::Game, 0x0208, "SendStat_Distribute", AnswerStatDistribute},
+        {P::Game, 0x0214, "SendSkillStatReset_Stats", AnswerStatReset},
+        {P::Game, 0x0307, "SendChar_RequestOp0307", AnswerInspect},
+        {P::Game, 0x0812, "SendGeneExp_Convert", AnswerGeneConversion},
     };
     return rows;
 }

@@ -168,6 +168,7 @@ void Strike(PracticeSession& s, WorldRoadState& road, WorldRoadMonster& m) {
         // swing still to land).
         s.SendLater(kRoadPointsAfterKill, 0x0505, PlayerPoints(road));
         CountRoadQuestKill(s, road, m, kRoadDeathAfterBlow);
+        NoteCharRoadKill(s, road, m, kRoadDeathAfterBlow);
         return;
     }
     // The monster strikes back. The blow carries its damage, which the client takes off when
@@ -301,6 +302,7 @@ void SendWorldRoad(PracticeSession& s) {
                                 kRoadQuestBeetleZ[i],   kRoadMonsterHp,   kRoadMonsterHp,
                                 kRoadMonsterBlow};
     }
+    road.monsters[4] = CharRoadBoar();
     road.items.assign(std::begin(kRoadItems), std::end(kRoadItems));
 
     // The player stands in the world with full points and the weapon of its hand cell shown
@@ -342,6 +344,7 @@ void SendWorldRoad(PracticeSession& s) {
                        .U32(0)
                        .Data());
     SendRoadMerchant(s);
+    SendCharRoad(s);
     for (const WorldRoadMonster& m : road.monsters) {
         SendMonster(s, m, false);
     }
@@ -419,6 +422,9 @@ void TickWorldRoad(PracticeSession& s, Clock::time_point now) {
 
 void AnswerCharacterDetails(PracticeSession& s, const std::vector<uint8_t>& fields) {
     const uint32_t id = U32At(fields, 0);
+    if (AnswerCharRoadDetails(s, id)) {
+        return;
+    }
     if (id != kRoadNeighbourId) {
         return;
     }
@@ -456,6 +462,7 @@ void AnswerMove(PracticeSession& s, const std::vector<uint8_t>& fields) {
     road.y = F32At(fields, 7);
     road.z = z;
     StartRoadCrowd(road, Clock::now());
+    NoteCharRoadMove(s, road);
     PacketWriter echo;
     echo.U32(road.playerId).Bytes(fields);
     s.Send(0x0501, echo.Data());

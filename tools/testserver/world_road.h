@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/testserver/world_char.h"
 #include "tools/testserver/world_quest.h"
 
 namespace velmor::test {
@@ -116,6 +117,10 @@ inline constexpr RoadItem kRoadItems[] = {
     {1, 2, 17, 1, 1, "Practice Jerkin", 1},
     // The map: a town-move scroll in the first bag's last slot.
     {1, 23, 26, 1, 1, "Waystone Scroll", kRoadNotWorn},
+    // The status sheet: a ring worn from the start, whose bonuses the sheet shows.
+    {0, kCharRingCell, kCharRingType, kCharRingTypeId, 1, "Ring of Vigour", kCharRingCell},
+    // The gene conversion: the tome it converts into.
+    {kCharTomeBag, kCharTomeSlot, kCharTomeType, kCharTomeTypeId, 1, "Gene Tome", kRoadNotWorn},
     // The death: a revival item in the last bag.
     {5, 0, 25, 247, 1, "Phoenix Feather", kRoadNotWorn},
 };
@@ -173,8 +178,8 @@ struct WorldRoadState {
     uint32_t experience = kRoadPlayerExperience;
     bool dead = false;
     float x = kRoadStartX, y = kRoadStartY, z = kRoadStartZ;
-    // The standing monster, the wanderer and the kill quest's two beetles.
-    std::array<WorldRoadMonster, 4> monsters{};
+    // The standing monster, the wanderer, the kill quest's two beetles and the straw boar.
+    std::array<WorldRoadMonster, 5> monsters{};
     uint32_t attacking = 0;  // the monster the player strikes, 0 for none
     std::chrono::steady_clock::time_point nextBlow{};
     int walkerCorner = 0;
@@ -195,6 +200,8 @@ struct WorldRoadState {
     bool neighbourGreeted = false;
     // The hunter's kill quest (world_quest.h).
     RoadQuestState quest;
+    // The character windows' corner (world_char.h).
+    RoadCharState chars;
     // The blows struck so far by the player and by the monsters (NextRoadBlow).
     uint32_t playerBlows = 0;
     uint32_t monsterBlows = 0;
