@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "asset/archive_writer.h"
+#include "tools/demodata/demo_item_windows.h"
 #include "tools/demodata/demo_layout.h"
 #include "tools/writers/file_output.h"
 #include "tools/writers/preload_files.h"
@@ -52,6 +53,7 @@ DemoData BuildDemoData() {
     AddZoneMonsters(data);
     AddZoneNpcs(data);
     AddZoneMaps(data);
+    AddItemWindowPictures(data);
     AddPreloadModels(data);
     return data;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/demodata/demo_data.h"
+#include "tools/demodata/demo_item_windows.h"
 #include "tools/demodata/demo_layout.h"
 #include "tools/writers/npc_file_writer.h"
 #include "tools/writers/sdata_writer.h"
@@ -88,6 +89,7 @@ test::NpcFileSpec DemoNpcs() {
     hunter.given = {kDemoQuestId};
     hunter.taken = {kDemoQuestId};
     spec.typed[kDemoTownsfolkKind - 3] = {elder, hunter};
+    AddItemWindowNpcs(spec);
     test::QuestSpec quest = test::MakeQuest(kDemoQuestId, "Beetle Hunt", 80, kDemoQuestEndKind);
     quest.Levels(1, 80)
         .Anyone()
@@ -162,6 +164,9 @@ const Table kTables[] = {
                              {"consthp", item.heal},
                              {"buy", DemoPrice(item.type, item.typeId)}});
          }
+         for (const test::NamedRow& row : ItemWindowItemRows()) {
+             rows.push_back(row);
+         }
          return Enciphered(test::BodyFromRows(test::ItemColumns(), rows));
      }},
     {"BinarySData/DBItemText_USA.SData",
@@ -169,6 +174,9 @@ const Table kTables[] = {
          std::vector<test::SDataTextRow> rows;
          for (const DemoItem& item : kDemoItems) {
              rows.push_back({{item.type, item.typeId}, {item.name, item.text}});
+         }
+         for (const test::SDataTextRow& row : ItemWindowItemTexts()) {
+             rows.push_back(row);
          }
          return test::WriteSDataTextTable({"itemtype", "itemtypeid", "itemname", "text"}, rows);
      }},

@@ -22,6 +22,9 @@ void AnswerItemUse(PracticeSession& s, const std::vector<uint8_t>& fields) {
     if (!road.started || road.dead || fields.size() != 2) {
         return;
     }
+    if (AnswerGiftBoxUse(s, fields)) {
+        return;
+    }
     const uint8_t bag = fields[0], slot = fields[1];
     RoadItem* item = bag >= 1 && bag < kRoadBags && slot < kRoadBagSlots
                          ? FindRoadItem(road, bag, slot)
