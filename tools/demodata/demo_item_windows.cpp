@@ -56,6 +56,10 @@ constexpr Text kTexts[] = {
     {12072, "Mix items"},
     {12073, "Mix runes"},
     {12080, "Emblems"},
+    // The NPCs' titles: the blacksmith's kind, the jeweller's and the tailor's functions.
+    {5161, "Blacksmith"},
+    {5512, "Jeweller"},
+    {5363, "Tailor"},
     // The repair.
     {5246, "Show me what needs mending."},
     {5248, " coins: repair this item?"},
@@ -77,6 +81,7 @@ constexpr Text kTexts[] = {
     // The remodeling's option button.
     {13112, "Options"},
     {13114, "Random options"},
+    {5634, "Enchanted <v> times over the limit"},
     // The expiry notices.
     {883, "<i> has expired."},
     {884, "<i> will expire soon."},
@@ -256,7 +261,7 @@ void AddEmblemPictures(DemoData& data) {
         Well(bg, 291, y, 64);
     }
     bg.Fill(20, 40, 240, 400, kDemoDyeingAreaColor);
-    AddPicture(data, "Emblem/Bg.tga", bg);
+    AddPicture(data, "Emblem/Bg_USA.tga", bg);
     AddPicture(data, "Emblem/text/MainTitle_USA.tga", Label(256, 32, U"Cloak emblems", 18));
     const std::pair<const char*, const char32_t*> labels[] = {
         {"01", U"Your look"}, {"02", U"Price"},  {"03", U"Front"},   {"04", U"Background"},
@@ -374,17 +379,18 @@ std::vector<test::SDataTextRow> ItemWindowItemTexts() {
 }
 
 void AddItemWindowNpcs(test::NpcFileSpec& spec) {
-    // The blacksmith (kind 3) repairs; the jeweller (function 16) compensates; the tailor
-    // (function 8) sells emblems.
-    test::NpcSpec smith = test::MakeNpc(3, 821, "Smith Harrow");
+    // The blacksmith (kind 3, the first of its kind) repairs; the jeweller (function 16) and the
+    // tailor (function 8), the second and third of kind 1 after the merchant, compensate and sell
+    // emblems. The client finds a kind's record by its place in the file (type id = place + 1).
+    test::NpcSpec smith = test::MakeNpc(3, 1, "Smith Harrow");
     smith.value0 = kDemoHunterModel;
     smith.text = "Blades dull and armour tears. Bring me what the road has worn down.";
     spec.typed[0].push_back(smith);
-    test::NpcSpec jeweller = test::MakeNpc(1, 822, "Jeweller Ilse");
+    test::NpcSpec jeweller = test::MakeNpc(1, 2, "Jeweller Ilse");
     jeweller.functionType = 16;
     jeweller.value0 = kDemoMerchantModel;
     jeweller.text = "Runes fade, but I can wake them again.";
-    test::NpcSpec tailor = test::MakeNpc(1, 823, "Tailor Wenna");
+    test::NpcSpec tailor = test::MakeNpc(1, 3, "Tailor Wenna");
     tailor.functionType = 8;
     tailor.value0 = kDemoElderModel;
     tailor.text = "A cloak says who you are. Let me stitch your sign on it.";
@@ -428,6 +434,8 @@ void AddItemWindowPictures(DemoData& data) {
     check.Triangle(6, 14, 14, 2, 7, 10, kWhite);
     AddPicture(data, "chat_check.tga", check);
     AddPicture(data, "scrollbar.tga", ScrollStrip());
+    // The repair's confirmation box (the in-window box's background).
+    AddPicture(data, "Message/message2.tga", Panel(256, 256, 253, 215, 0xFF303848));
     // The success flare over the compensated item.
     Canvas flare(256, 256, 0xFF000000);
     flare.Glow(128, 128, 30, 30, 120, 120, 0xFFFFE8A0);

@@ -17,6 +17,11 @@ namespace {
 
 // Frames an item is carried before it is let go.
 constexpr int kCarryFrames = 6;
+// While another figure stands in front of the NPC: how often the player is sent round it, and
+// how far beside it.
+constexpr int kWalkRoundFrames = 90;
+constexpr float kWalkRoundMetres = 2.5f;
+int g_blockedFrames = 0;
 
 }  // namespace
 
@@ -51,10 +56,15 @@ plat::PointerPosition ViewMiddle(const CUI_View& view) {
 }
 
 bool TalkToNpc(Pilot& pilot, uint8_t kind, uint16_t typeId) {
-    if (OpenDialogue() != nullptr) {
-        return true;
+    CGameData& game = g_GameData;
+    if (CNpcDialogue* dialogue = OpenDialogue()) {
+        if (game.m_NpcType == kind && game.m_DialogueNpcTypeId == typeId) {
+            return true;
+        }
+        pilot.Click(dialogue->m_Buttons[0]);  // another NPC's talk: it ends first
+        return false;
     }
-    if (g_GameData.m_UIMode != 0) {
+    if (game.m_UIMode != 0) {
         return false;  // the talk is opening
     }
     for (auto& [id, npc] : g_WorldMgr.npcs.Items()) {
@@ -63,8 +73,26 @@ bool TalkToNpc(Pilot& pilot, uint8_t kind, uint16_t typeId) {
         }
         const plat::math::Vec3 middle{npc->position.x, npc->position.y + npc->titleHeight * 0.5f,
                                       npc->position.z};
-        if (pilot.TurnToward(middle) && npc->inView != 0) {
-            pilot.ClickWorldPoint(middle);
+        if (!pilot.TurnToward(middle) || npc->inView == 0) {
+            return false;
+        }
+        // A point of the figure that picks this NPC (the chat window or another figure may
+        // cover its middle), the higher ones first.
+        const std::string wanted = "NPC " + std::to_string(id);
+        for (const float height : {0.85f, 0.7f, 0.5f, 0.3f}) {
+            plat::PointerPosition on;
+            if (Pilot::ScreenPoint({npc->position.x, npc->position.y + npc->titleHeight * height,
+                                    npc->position.z},
+                                   on) &&
+                !Pilot::WindowAt(on) && Pilot::PickAt(on) == wanted) {
+                pilot.ClickScreenPoint(on);
+                return false;
+            }
+        }
+        // Another figure stands in front of it: the player walks round to its north side.
+        if (++g_blockedFrames % kWalkRoundFrames == 1) {
+            pilot.ClickWorldPoint(
+                {npc->position.x, npc->position.y, npc->position.z + kWalkRoundMetres});
         }
         return false;
     }

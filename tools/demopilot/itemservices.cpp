@@ -1,9 +1,9 @@
 // The item services west of the waystone: the blacksmith's repair (the damaged blade's price
 // shown under the pointer, picture "repair"; the press asks first, "repair-confirm"; OK repairs
 // it and the money goes down); the jeweller's compensation (the blade dragged into its slot and
-// its options renewed, "compensation"); the tailor's emblem shop (the worn cloak dragged into its
-// slot, "emblem-shop": the practice character is below the emblem's level, so the shop says so);
-// each talk closed by the dialogue's close button, the inventory by its key.
+// its options renewed, "compensation"); the tailor's emblem shop (dragged aside from under the
+// inventory: its layers, colours and price, "emblem-shop"; closed by its close button); each talk
+// closed by the dialogue's close button, the inventory by its key.
 
 #include <string>
 
@@ -25,10 +25,13 @@ namespace {
 
 constexpr uint8_t kBladeType = 1, kBladeTypeId = 170;
 constexpr uint8_t kSmithKind = 3, kShopKind = 1;
-constexpr uint16_t kSmithTypeId = 821, kJewellerTypeId = 822, kTailorTypeId = 823;
+constexpr uint16_t kSmithTypeId = 1, kJewellerTypeId = 2, kTailorTypeId = 3;
 // The service entry after the quest entry.
 constexpr int kServiceEntry = 2;
-constexpr int kCloakCell = 7;
+// Frames an answer may take before a button is pressed again.
+constexpr int kAnswerFrames = 60;
+// Where the shop is grabbed, from the inventory's corner, to drag it aside.
+constexpr int32_t kTitleGrabX = 60, kTitleGrabY = 12;
 // Frames the pointer rests on the blade before the price counts as shown.
 constexpr int kHoverFrames = 4;
 
@@ -80,7 +83,15 @@ public:
             case kRepairEnd:
             case kCompensateEnd:
             case kEmblemEnd:
+                // The talk ends by the dialogue's close button; the inventory it opened closes by
+                // its key (it would stand between the player and the next NPC).
                 if (EndTalk(pilot)) {
+                    const CSheetItemWindow* sheet = InventoryWindow();
+                    if (sheet != nullptr &&
+                        !m_toggle.Reach(pilot, sheet->m_bShown != 0, false, kInventoryBinding)) {
+                        return Late() ? PartStatus::Failed("the inventory to close by its key")
+                                      : PartStatus::Running();
+                    }
                     Pilot::Say("talk ended");
                     m_said = false;
                     m_frames = 0;
@@ -120,15 +131,20 @@ private:
         if (m_pressed) {
             if (repair->m_pConfirm) {
                 if (!m_confirmSeen) {
-                    pilot.Aim(BagCellPoint(*sheet, slot));
+                    pilot.Aim(Beside());
                     if (pilot.ShootOnceSettled(m_frames, "repair-confirm")) {
                         m_frames = 0;
                         m_confirmSeen = true;
                         SayF("repair asked: %d, %d", repair->m_pConfirm->m_nX,
                              repair->m_pConfirm->m_nY);
                     }
-                } else if (!repair->m_pConfirm->m_Buttons.empty()) {
-                    pilot.Click(*repair->m_pConfirm->m_Buttons.front());
+                } else {
+                    // OK follows the box's "do not ask again" check box, which stays unticked.
+                    const CMessage& box = *repair->m_pConfirm;
+                    const size_t ok = box.m_bHasCheckBox != 0 ? 1 : 0;
+                    if (box.m_Buttons.size() > ok) {
+                        pilot.Click(*box.m_Buttons[ok]);
+                    }
                 }
                 return PartStatus::Running();
             }
@@ -187,11 +203,14 @@ private:
         }
         if (!m_sent) {
             m_before = blade.text;
-            pilot.Click(window->m_Action);
             m_sent = true;
-            return PartStatus::Running();
         }
         if (m_before == blade.text) {
+            // The button once it is enabled, and again when no answer came in a while.
+            if (window->m_Action.m_bEnabled != 0 && m_wait-- <= 0) {
+                pilot.Click(window->m_Action);
+                m_wait = kAnswerFrames;
+            }
             return PartStatus::Running();
         }
         pilot.Aim(Beside());
@@ -207,8 +226,8 @@ private:
 
     PartStatus Emblem(Pilot& pilot) {
         if (Late()) {
-            return PartStatus::Failed(m_boxSeen ? "the emblem shop to close"
-                                                : "the emblem shop's answer to the cloak");
+            return PartStatus::Failed(m_boxSeen ? "the emblem shop to close by its close button"
+                                                : "the tailor's emblem shop");
         }
         if (!m_boxSeen) {
             if (!OpenService<CEmblemShop>(pilot, kShopKind, kTailorTypeId, m_said)) {
@@ -237,11 +256,12 @@ private:
             }
             return PartStatus::Running();
         }
-        if (!shop->m_pMessage && shop->m_bPlaced == 0) {
-            const sheet_item::EquipCell& cell = sheet_item::kEquipCellTable[kCloakCell];
-            const plat::PointerPosition from{sheet->m_nX + cell.x + cell.size / 2,
-                                             sheet->m_nY + cell.y + cell.size / 2};
-            m_drag.Step(pilot, from, {shop->m_nX + 575, shop->m_nY + 96});
+        // Dialogue, shop and inventory are wider than the screen: the shop reaches under the
+        // inventory. The player drags the shop by the strip where it lies over the inventory's
+        // title (the shop takes the press first) to the screen's left edge.
+        if (sheet->m_nX < shop->m_nX + CEmblemShop::kWidth && !m_moved) {
+            m_moved = m_drag.Step(pilot, {sheet->m_nX + kTitleGrabX, sheet->m_nY + kTitleGrabY},
+                                  {kTitleGrabX, sheet->m_nY + kTitleGrabY});
             return PartStatus::Running();
         }
         pilot.Aim(Beside());
@@ -250,8 +270,8 @@ private:
         }
         m_frames = 0;
         m_boxSeen = true;
-        SayF("emblem shop at %d, %d: cloak %s, level %u, money %u", shop->m_nX, shop->m_nY,
-             shop->m_bPlaced != 0 ? "placed" : "refused", g_GameData.m_Level, g_GameData.m_Money);
+        SayF("emblem shop at %d, %d: price %u, level %u, money %u", shop->m_nX, shop->m_nY,
+             shop->m_nPrice, g_GameData.m_Level, g_GameData.m_Money);
         return PartStatus::Running();
     }
 
@@ -266,8 +286,10 @@ private:
     uint32_t m_moneyBefore = 0;
     uint16_t m_durabilityBefore = 0;
     bool m_sent = false;
+    int m_wait = 0;
     std::string m_before;
     bool m_boxSeen = false;
+    bool m_moved = false;
 };
 
 }  // namespace

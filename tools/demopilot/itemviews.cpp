@@ -45,7 +45,20 @@ T* Shown(const std::unique_ptr<CWindow>& window) {
 }
 
 class ItemViewsPart final : public RoadPart {
-    enum { kOpen, kBag, kDetail, kDetailClose, kHelp, kOptions, kGift, kPick, kDye, kClose };
+    enum {
+        kOpen,
+        kBag,
+        kDetail,
+        kDetailClose,
+        kHelp,
+        kOptions,
+        kGift,
+        kPick,
+        kReopen,
+        kReopenBag,
+        kDye,
+        kClose
+    };
 
 public:
     PartStatus Step(Pilot& pilot, CCharacter&) override {
@@ -88,6 +101,19 @@ public:
                 return Gift(pilot, *sheet);
             case kPick:
                 return Pick(pilot);
+            case kReopen:
+                // The inventory hid itself while the reveal stood: the player opens it again.
+                if (m_toggle.Reach(pilot, sheet->m_bShown != 0, true, kInventoryBinding)) {
+                    GoTo(kReopenBag);
+                }
+                return Late() ? PartStatus::Failed("the inventory to open again by its key")
+                              : PartStatus::Running();
+            case kReopenBag:
+                if (ShowBag(pilot, *sheet, kItemWindowsBag)) {
+                    GoTo(kDye);
+                }
+                return Late() ? PartStatus::Failed("the inventory's second bag again")
+                              : PartStatus::Running();
             case kDye:
                 return Dye(pilot, *sheet, *windows);
             default:
@@ -166,7 +192,7 @@ private:
         if (m_optionsSeen) {
             if (remodel->m_bShown == 0 && g_GameData.m_UIMode == 0) {
                 Pilot::Say("remodeling closed");
-                GoTo(kDye);
+                GoTo(kGift);
                 return PartStatus::Running();
             }
             // The slot bar stands over the window's close button until a press on the window's
@@ -245,7 +271,7 @@ private:
         }
         if (reveal->m_bVisible == 0) {
             Pilot::Say("item-create reveal closed");
-            GoTo(kClose);
+            GoTo(kReopen);
             return PartStatus::Running();
         }
         if (reveal->Selected() < 0) {
@@ -273,12 +299,6 @@ private:
     PartStatus Dye(Pilot& pilot, CSheetItemWindow& sheet, CWindowManager& windows) {
         auto* dyeing = dynamic_cast<CDyeingWindow*>(windows.m_pDyeing.get());
         if (Late()) {
-            const ITEM_INFO* dyeInfo = g_GameData.m_DataFile.GetItemInfo(kDyeType, kDyeTypeId);
-            SayF("dye kind %d, level %d", dyeInfo != nullptr ? dyeInfo->special : -1,
-                 dyeInfo != nullptr ? dyeInfo->level : -1);
-            SayF("dyeing: mode %d, window %s, shown bag %u", g_GameData.m_UIMode,
-                 dyeing == nullptr ? "none" : dyeing->m_bShown != 0 ? "shown" : "hidden",
-                 sheet.m_DragBag);
             return PartStatus::Failed(m_dyeStage == 0   ? "the dyeing window by the dye"
                                       : m_dyeStage == 1 ? "the tunic taken by the dyeing"
                                       : m_dyeStage == 2 ? "the colours made"
@@ -288,7 +308,7 @@ private:
         if (dyeing == nullptr || dyeing->m_bShown == 0) {
             if (m_dyeStage >= 4) {
                 Pilot::Say("dyeing closed");
-                GoTo(kGift);
+                GoTo(kClose);
                 return PartStatus::Running();
             }
             if (g_GameData.m_UIMode == 0) {
@@ -296,12 +316,7 @@ private:
                 if (slot < 0) {
                     return PartStatus::Failed("the dye in the shown bag");
                 }
-                if (pilot.PointThenPress(BagCellPoint(sheet, slot), true)) {
-                    SayF("TRACE pressed the dye at slot %d", slot);
-                }
-            } else if (m_trace++ < 5) {
-                SayF("TRACE mode %d, window %p", g_GameData.m_UIMode,
-                     static_cast<void*>(dyeing));
+                pilot.PointThenPress(BagCellPoint(sheet, slot), true);
             }
             return PartStatus::Running();
         }
@@ -383,7 +398,6 @@ private:
     int m_dyeStage = 0;
     bool m_made = false;
     bool m_applied = false;
-    int m_trace = 0;
 };
 
 }  // namespace

@@ -55,14 +55,14 @@ bool Repairable(uint8_t bag, uint8_t type) {
                                    [type](const uint8_t* r) { return type >= r[0] && type <= r[1]; });
 }
 
-void SendNpc(PracticeSession& s, uint32_t id, uint8_t kind, uint16_t type, float x) {
+void SendNpc(PracticeSession& s, uint32_t id, uint8_t kind, uint16_t type, float x, float z) {
     s.Send(0x0E01, PacketWriter()
                        .U32(id)
                        .U8(kind)
                        .U16(type)
                        .F32(x)
                        .F32(kRoadNpcY)
-                       .F32(kRoadItemNpcsZ)
+                       .F32(z)
                        .U16(kNpcsFacing)
                        .Data());
 }
@@ -93,11 +93,12 @@ uint32_t RoadPackedDate(int64_t seconds) {
 }
 
 void SendRoadItemNpcs(PracticeSession& s) {
-    SendNpc(s, kRoadBlacksmithId, kRoadBlacksmithKind, kRoadBlacksmithType, kRoadItemNpcsX);
-    SendNpc(s, kRoadJewellerId, kRoadJewellerKind, kRoadJewellerType,
-            kRoadItemNpcsX + kRoadItemNpcsStep);
-    SendNpc(s, kRoadTailorId, kRoadTailorKind, kRoadTailorType,
-            kRoadItemNpcsX + 2 * kRoadItemNpcsStep);
+    constexpr float kX = kRoadItemNpcsX, kZ = kRoadItemNpcsZ;
+    SendNpc(s, kRoadBlacksmithId, kRoadBlacksmithKind, kRoadBlacksmithType, kX, kZ);
+    SendNpc(s, kRoadJewellerId, kRoadJewellerKind, kRoadJewellerType, kX + kRoadItemNpcsStep,
+            kZ + kRoadItemNpcsBack);
+    SendNpc(s, kRoadTailorId, kRoadTailorKind, kRoadTailorType, kX - kRoadItemNpcsStep,
+            kZ + kRoadItemNpcsBack);
 }
 
 bool AnswerGiftBoxUse(PracticeSession& s, const std::vector<uint8_t>& fields) {

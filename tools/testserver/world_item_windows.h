@@ -15,20 +15,25 @@ namespace velmor::practice {
 
 class PracticeSession;
 
-// The three NPCs: object ids, NPC kinds and type ids of the demo's NPC file, where they stand.
+// The three NPCs: object ids, NPC kinds and type ids of the demo's NPC file (a kind's records
+// are numbered from 1 in the file's order: the blacksmith is the first smith, the jeweller and
+// the tailor follow the merchant), where they stand.
 inline constexpr uint32_t kRoadBlacksmithId = 821;
 inline constexpr uint32_t kRoadJewellerId = 822;
 inline constexpr uint32_t kRoadTailorId = 823;
 inline constexpr uint8_t kRoadBlacksmithKind = 3;
 inline constexpr uint8_t kRoadJewellerKind = 1;
 inline constexpr uint8_t kRoadTailorKind = 1;
-inline constexpr uint16_t kRoadBlacksmithType = 821;
-inline constexpr uint16_t kRoadJewellerType = 822;
-inline constexpr uint16_t kRoadTailorType = 823;
+inline constexpr uint16_t kRoadBlacksmithType = 1;
+inline constexpr uint16_t kRoadJewellerType = 2;
+inline constexpr uint16_t kRoadTailorType = 3;
+// The blacksmith stands at (108, 90), the jeweller east and the tailor west of him, a little
+// further north (none stands in front of another from where the player talks to the others),
+// all facing north.
 inline constexpr float kRoadItemNpcsX = 108.0f;
 inline constexpr float kRoadItemNpcsZ = 90.0f;
-// They stand in a row from west to east this far apart, facing north.
-inline constexpr float kRoadItemNpcsStep = 2.5f;
+inline constexpr float kRoadItemNpcsStep = 4.0f;
+inline constexpr float kRoadItemNpcsBack = 2.0f;
 
 // The items of the second bag (world_road.h's kRoadItems holds them) and the one the gift box
 // gives.
