@@ -63,6 +63,7 @@ constexpr Text kTexts[] = {
     // The repair.
     {5246, "Show me what needs mending."},
     {5248, " coins: repair this item?"},
+    {5227, "Repair price"},
     {65, "The item is repaired."},
     // The compensation.
     {5508, "Give me an item and I will renew its options."},
@@ -78,8 +79,9 @@ constexpr Text kTexts[] = {
     {478, "WIS"},
     {479, "LUC"},
     {5221, "Durability"},
-    // The remodeling's option button.
+    // The remodeling's option button and its speech.
     {13112, "Options"},
+    {5506, "Bring me an item and a remodeling stone."},
     {13114, "Random options"},
     {5634, "Enchanted <v> times over the limit"},
     // The expiry notices.
@@ -224,7 +226,12 @@ void AddDyeingPictures(DemoData& data) {
     Canvas select(256, 256);
     select.Frame(0, 0, 147, 139, 3, 0xFFFFD040);
     AddPicture(data, "Painting/select.tga", select);
-    AddPicture(data, "Painting/make.tga", Label(256, 128, U"New colours!", 28, 0xFFFFD040));
+    // The make picture is drawn round the big preview's middle, the complete one at its top:
+    // the make text stands low in its picture, so the two do not meet.
+    const auto big = Font(28);
+    Canvas make(256, 128);
+    make.Text(*big, 40, 110, U"New colours!", 0xFFFFD040);
+    AddPicture(data, "Painting/make.tga", make);
     AddPicture(data, "Painting/make02.tga", Label(128, 64, U"Chosen", 20, 0xFFFFD040));
     AddPicture(data, "Painting/complete.tga", Label(256, 64, U"Dyed!", 28, 0xFFFFD040));
     Canvas help = Panel(256, 512, 252, 512, 0xFF2C2434);
@@ -284,7 +291,7 @@ void AddEmblemPictures(DemoData& data) {
 
 // The item-create reveal: a panel in the middle of the screen (the container places it) with a
 // title, the three choices that fly out of the middle, their texts beside the cells, the frame
-// over the picked one, the gift's picture (the button cover) and OK.
+// over the picked one and OK.
 test::UiScript ItemCreateEffectScript() {
     const auto image = [](test::ScriptNode& view, const char* file) {
         view.Option("Image", file).children.back().Attr("path", "data/interface/ItemCreateEffect");
@@ -296,9 +303,8 @@ test::UiScript ItemCreateEffectScript() {
     back.Add(test::ScriptView("TEXTVIEW", "ItemCreateEffectTitle", "150,10,200,20")
                  .Option("Text", "Pick a prize")
                  .Option("TextColor", "[255, 230, 160, 255]"));
-    test::ScriptNode cover = test::ScriptView("VIEW", "BtnCover", "208,94,180,180");
-    image(cover, "gift.tga");
-    back.Add(cover);
+    // The button cover stands where the choices fly out from; it draws nothing.
+    back.Add(test::ScriptView("VIEW", "BtnCover", "208,94,64,64").Option("EmptyView", "TRUE"));
     for (int i = 1; i <= 3; ++i) {
         test::ScriptNode choice =
             test::ScriptView("BUTTON", "Sel_Btn" + std::to_string(i), "240,160,128,128");
@@ -327,18 +333,17 @@ test::UiScript ItemCreateEffectScript() {
 }
 
 void AddItemCreatePictures(DemoData& data) {
-    Canvas panel = Panel(512, 512, 406, 328, kDemoItemCreateColor);
+    // Each picture fills its view (the view stretches the whole picture over itself).
+    Canvas panel = Panel(512, 512, 512, 512, kDemoItemCreateColor);
     AddPicture(data, "ItemCreateEffect/panel.tga", panel);
-    Canvas gift(256, 256);
-    gift.Fill(40, 60, 140, 160, 0xFFB03030);
-    gift.Fill(84, 60, 96, 160, 0xFFFFD040);
-    gift.Fill(40, 104, 140, 116, 0xFFFFD040);
-    AddPicture(data, "ItemCreateEffect/gift.tga", gift);
-    Canvas choice(128, 128, kDemoItemCreateChoiceColor);
-    choice.Frame(0, 0, 128, 128, 4, 0xFFFFD040);
+    // A choice shows as the square of its hit area (the middle 92 of its 128 pixels), so the
+    // three, 86 pixels apart, do not run into each other.
+    Canvas choice(128, 128);
+    choice.Fill(24, 24, 104, 104, kDemoItemCreateChoiceColor);
+    choice.Frame(24, 24, 104, 104, 3, 0xFFFFD040);
     AddPicture(data, "ItemCreateEffect/choice.tga", choice);
-    Canvas picked(256, 256);
-    picked.Frame(0, 0, 130, 130, 4, kWhite);
+    Canvas picked(128, 128);
+    picked.Frame(21, 21, 107, 107, 3, kWhite);
     AddPicture(data, "ItemCreateEffect/picked.tga", picked);
     AddPicture(data, "ItemCreateEffect/ok.tga", Canvas(128, 32, kDemoDesign1Color));
 }
@@ -436,6 +441,8 @@ void AddItemWindowPictures(DemoData& data) {
     AddPicture(data, "scrollbar.tga", ScrollStrip());
     // The repair's confirmation box (the in-window box's background).
     AddPicture(data, "Message/message2.tga", Panel(256, 256, 253, 215, 0xFF303848));
+    AddPicture(data, "Message/text/check_USA.tga",
+               Label(128, 16, U"Do not ask again", 12, kCaption));
     // The success flare over the compensated item.
     Canvas flare(256, 256, 0xFF000000);
     flare.Glow(128, 128, 30, 30, 120, 120, 0xFFFFE8A0);
