@@ -443,10 +443,6 @@ void AddItemWindowPictures(DemoData& data) {
     AddPicture(data, "Message/message2.tga", Panel(256, 256, 253, 215, 0xFF303848));
     AddPicture(data, "Message/text/check_USA.tga",
                Label(128, 16, U"Do not ask again", 12, kCaption));
-    // The success flare over the compensated item.
-    Canvas flare(256, 256, 0xFF000000);
-    flare.Glow(128, 128, 30, 30, 120, 120, 0xFFFFE8A0);
-    data.archiveFiles.push_back({"Lensflare/flare0.jpg", flare.Jpeg()});
     AddDyeingPictures(data);
     AddEmblemPictures(data);
     AddItemCreatePictures(data);

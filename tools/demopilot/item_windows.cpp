@@ -50,6 +50,15 @@ bool FindInBags(uint8_t type, uint8_t typeId, uint8_t& bag, uint8_t& slot) {
     return false;
 }
 
+int32_t ShowItemInBags(Pilot& pilot, const CSheetItemWindow& sheet, uint8_t type,
+                       uint8_t typeId) {
+    uint8_t bag = 0, slot = 0;
+    if (!FindInBags(type, typeId, bag, slot)) {
+        return -2;
+    }
+    return ShowBag(pilot, sheet, bag) ? slot : -1;
+}
+
 plat::PointerPosition ViewMiddle(const CUI_View& view) {
     return {static_cast<int32_t>(view.m_Absolute.x + view.m_Area.width / 2),
             static_cast<int32_t>(view.m_Absolute.y + view.m_Area.height / 2)};

@@ -15,13 +15,13 @@ namespace velmor::demopilot {
 
 class Pilot;
 
-// The second bag, where the practice server puts the items of these parts.
-inline constexpr uint8_t kItemWindowsBag = 2;
-
 // Shows a bag of the inventory by its tab; true once it is shown.
 bool ShowBag(Pilot& pilot, const CSheetItemWindow& sheet, uint8_t bag);
 // The first slot of the bags (1 to 5) holding the item, as (bag, slot); false when none does.
 bool FindInBags(uint8_t type, uint8_t typeId, uint8_t& bag, uint8_t& slot);
+// The slot of the item in the inventory's shown bag, showing its bag first: the slot once it is
+// shown, -1 while its bag's tab is being clicked, -2 when the bags do not hold the item.
+int32_t ShowItemInBags(Pilot& pilot, const CSheetItemWindow& sheet, uint8_t type, uint8_t typeId);
 // The middle of a view on the screen.
 plat::PointerPosition ViewMiddle(const CUI_View& view);
 // Turns toward the NPC of the kind and type id and clicks it until its dialogue opens; true once

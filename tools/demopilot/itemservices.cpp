@@ -119,14 +119,17 @@ private:
         }
         auto* repair = Service<CRepair_V2>();
         CSheetItemWindow* sheet = InventoryWindow();
-        if (sheet == nullptr || sheet->m_bShown == 0 || !ShowBag(pilot, *sheet, kItemWindowsBag)) {
+        if (sheet == nullptr || sheet->m_bShown == 0) {
             return PartStatus::Running();
         }
-        const int32_t slot = FindInShownBag(*sheet, kBladeType, kBladeTypeId);
-        if (slot < 0) {
-            return PartStatus::Failed("the blade in the second bag");
+        const int32_t slot = ShowItemInBags(pilot, *sheet, kBladeType, kBladeTypeId);
+        if (slot == -2) {
+            return PartStatus::Failed("the blade in the bags");
         }
-        const ITEM_DATA& blade = g_GameData.m_Bags[kItemWindowsBag][slot];
+        if (slot < 0) {
+            return PartStatus::Running();
+        }
+        const ITEM_DATA& blade = g_GameData.m_Bags[sheet->m_DragBag][slot];
         const ITEM_INFO* info = g_GameData.m_DataFile.GetItemInfo(blade.type, blade.typeId);
         if (m_pressed) {
             if (repair->m_pConfirm) {
@@ -187,14 +190,17 @@ private:
         }
         auto* window = Service<CItemCompensation>();
         CSheetItemWindow* sheet = InventoryWindow();
-        if (sheet == nullptr || sheet->m_bShown == 0 || !ShowBag(pilot, *sheet, kItemWindowsBag)) {
+        if (sheet == nullptr || sheet->m_bShown == 0) {
             return PartStatus::Running();
         }
-        const int32_t slot = FindInShownBag(*sheet, kBladeType, kBladeTypeId);
-        if (slot < 0) {
-            return PartStatus::Failed("the blade in the second bag");
+        const int32_t slot = ShowItemInBags(pilot, *sheet, kBladeType, kBladeTypeId);
+        if (slot == -2) {
+            return PartStatus::Failed("the blade in the bags");
         }
-        const ITEM_DATA& blade = g_GameData.m_Bags[kItemWindowsBag][slot];
+        if (slot < 0) {
+            return PartStatus::Running();
+        }
+        const ITEM_DATA& blade = g_GameData.m_Bags[sheet->m_DragBag][slot];
         if (window->m_Slot.filled == 0) {
             const plat::PointerPosition to{window->m_nX + window->m_Slot.x + 16,
                                            window->m_nY + window->m_Slot.y + 16};

@@ -28,11 +28,13 @@ namespace velmor::demopilot {
 namespace {
 
 constexpr uint8_t kKeyLeftControl = 0x1D;
+constexpr int kCtrlLeadFrames = 4;
 constexpr uint8_t kBladeType = 1, kBladeTypeId = 170;
 constexpr uint8_t kGiftBoxType = 25, kGiftBoxTypeId = 170;
 constexpr uint8_t kDyeType = 25, kDyeTypeId = 171;
 constexpr uint8_t kTunicType = 17, kTunicTypeId = 170;
 constexpr int kRemodelButton = 2;
+constexpr int32_t kRemodelMode = 121;
 constexpr int kApplyButton = 0;
 constexpr int kMakeButton = 2;
 // The prize picked in the reveal (the middle one).
@@ -47,7 +49,6 @@ T* Shown(const std::unique_ptr<CWindow>& window) {
 class ItemViewsPart final : public RoadPart {
     enum {
         kOpen,
-        kBag,
         kDetail,
         kDetailClose,
         kHelp,
@@ -55,7 +56,6 @@ class ItemViewsPart final : public RoadPart {
         kGift,
         kPick,
         kReopen,
-        kReopenBag,
         kDye,
         kClose
     };
@@ -70,15 +70,9 @@ public:
         switch (At()) {
             case kOpen:
                 if (m_toggle.Reach(pilot, sheet->m_bShown != 0, true, kInventoryBinding)) {
-                    GoTo(kBag);
-                }
-                return Late() ? PartStatus::Failed("the inventory to open by its key")
-                              : PartStatus::Running();
-            case kBag:
-                if (ShowBag(pilot, *sheet, kItemWindowsBag)) {
                     GoTo(kDetail);
                 }
-                return Late() ? PartStatus::Failed("the inventory's second bag")
+                return Late() ? PartStatus::Failed("the inventory to open by its key")
                               : PartStatus::Running();
             case kDetail:
                 return Detail(pilot, *sheet, *windows);
@@ -104,15 +98,9 @@ public:
             case kReopen:
                 // The inventory hid itself while the reveal stood: the player opens it again.
                 if (m_toggle.Reach(pilot, sheet->m_bShown != 0, true, kInventoryBinding)) {
-                    GoTo(kReopenBag);
-                }
-                return Late() ? PartStatus::Failed("the inventory to open again by its key")
-                              : PartStatus::Running();
-            case kReopenBag:
-                if (ShowBag(pilot, *sheet, kItemWindowsBag)) {
                     GoTo(kDye);
                 }
-                return Late() ? PartStatus::Failed("the inventory's second bag again")
+                return Late() ? PartStatus::Failed("the inventory to open again by its key")
                               : PartStatus::Running();
             case kDye:
                 return Dye(pilot, *sheet, *windows);
@@ -127,12 +115,23 @@ private:
         auto* view = Shown<CItemDetailedView>(windows.m_pItemDetailedView);
         const ITEM_DATA* shown = view != nullptr ? view->ShownItem() : nullptr;
         if (shown == nullptr || shown->type != kBladeType || shown->typeId != kBladeTypeId) {
-            const int32_t slot = FindInShownBag(sheet, kBladeType, kBladeTypeId);
-            if (slot < 0 || Late()) {
+            const int32_t slot = ShowItemInBags(pilot, sheet, kBladeType, kBladeTypeId);
+            if (slot == -2 || Late()) {
                 return PartStatus::Failed("the blade's detail view");
             }
+            if (slot < 0) {
+                return PartStatus::Running();
+            }
+            // Ctrl goes down a few frames before the right press and stays down with it: a right
+            // press that the program reads without Ctrl would wear the blade instead.
             pilot.HoldKey(kKeyLeftControl);
-            pilot.PointThenPress(BagCellPoint(sheet, slot), true);
+            if (++m_ctrlFrames < kCtrlLeadFrames) {
+                pilot.Aim(BagCellPoint(sheet, slot));
+                return PartStatus::Running();
+            }
+            if (pilot.PointThenPress(BagCellPoint(sheet, slot), true)) {
+                m_ctrlFrames = 0;
+            }
             return PartStatus::Running();
         }
         pilot.Aim(Beside());
@@ -210,11 +209,23 @@ private:
             return PartStatus::Failed("the blade's random options");
         }
         if (options == nullptr || options->m_bShown == 0 || !options->HasItem()) {
-            const int32_t slot = FindInShownBag(sheet, kBladeType, kBladeTypeId);
-            if (slot < 0) {
-                return PartStatus::Failed("the blade in the shown bag");
+            // A right click hands the blade over only while the remodeling's mode stands;
+            // otherwise it would wear the blade. The mode comes back by the button.
+            if (g_GameData.m_UIMode != kRemodelMode) {
+                if (!m_modeSaid) {
+                    SayF("the remodeling stands in mode %d", g_GameData.m_UIMode);
+                    m_modeSaid = true;
+                }
+                pilot.Click(sheet.m_Enchant[kRemodelButton]);
+                return PartStatus::Running();
             }
-            pilot.PointThenPress(BagCellPoint(sheet, slot), true);
+            const int32_t slot = ShowItemInBags(pilot, sheet, kBladeType, kBladeTypeId);
+            if (slot == -2) {
+                return PartStatus::Failed("the blade in the bags");
+            }
+            if (slot >= 0) {
+                pilot.PointThenPress(BagCellPoint(sheet, slot), true);
+            }
             return PartStatus::Running();
         }
         pilot.Aim(Beside());
@@ -239,11 +250,13 @@ private:
                 return Late() ? PartStatus::Failed("the gift box's reveal")
                               : PartStatus::Running();
             }
-            const int32_t slot = FindInShownBag(sheet, kGiftBoxType, kGiftBoxTypeId);
-            if (slot < 0 || Late()) {
-                return PartStatus::Failed("the gift box in the shown bag");
+            const int32_t slot = ShowItemInBags(pilot, sheet, kGiftBoxType, kGiftBoxTypeId);
+            if (slot == -2 || Late()) {
+                return PartStatus::Failed("the gift box in the bags");
             }
-            m_boxOpened = pilot.PointThenPress(BagCellPoint(sheet, slot), true);
+            if (slot >= 0) {
+                m_boxOpened = pilot.PointThenPress(BagCellPoint(sheet, slot), true);
+            }
             return PartStatus::Running();
         }
         pilot.Aim(Beside());
@@ -312,11 +325,13 @@ private:
                 return PartStatus::Running();
             }
             if (g_GameData.m_UIMode == 0) {
-                const int32_t slot = FindInShownBag(sheet, kDyeType, kDyeTypeId);
-                if (slot < 0) {
-                    return PartStatus::Failed("the dye in the shown bag");
+                const int32_t slot = ShowItemInBags(pilot, sheet, kDyeType, kDyeTypeId);
+                if (slot == -2) {
+                    return PartStatus::Failed("the dye in the bags");
                 }
-                pilot.PointThenPress(BagCellPoint(sheet, slot), true);
+                if (slot >= 0) {
+                    pilot.PointThenPress(BagCellPoint(sheet, slot), true);
+                }
             }
             return PartStatus::Running();
         }
@@ -332,11 +347,13 @@ private:
                 if (dyeing->HoldsItem()) {
                     return PartStatus::Running();  // the server's answer is on its way
                 }
-                const int32_t slot = FindInShownBag(sheet, kTunicType, kTunicTypeId);
-                if (slot < 0) {
-                    return PartStatus::Failed("the tunic in the shown bag");
+                const int32_t slot = ShowItemInBags(pilot, sheet, kTunicType, kTunicTypeId);
+                if (slot == -2) {
+                    return PartStatus::Failed("the tunic in the bags");
                 }
-                pilot.PointThenPress(BagCellPoint(sheet, slot), true);
+                if (slot >= 0) {
+                    pilot.PointThenPress(BagCellPoint(sheet, slot), true);
+                }
                 return PartStatus::Running();
             }
             case 2: {
@@ -390,9 +407,11 @@ private:
 
     KeyToggle m_toggle;
     int m_frames = 0;
+    int m_ctrlFrames = 0;
     bool m_helpSeen = false;
     bool m_optionsSeen = false;
     bool m_remodelRaised = false;
+    bool m_modeSaid = false;
     bool m_boxOpened = false;
     bool m_revealSeen = false;
     int m_dyeStage = 0;

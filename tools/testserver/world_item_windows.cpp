@@ -270,7 +270,9 @@ void AnswerDyeCheck(PracticeSession& s, const std::vector<uint8_t>& fields) {
     const RoadItem* item = ItemIn(road, fields[2], fields[3]);
     const bool ok = dye != nullptr && dye->type == kRoadDyeType && dye->typeId == kRoadDyeTypeId &&
                     item != nullptr && item->type >= 16 && item->type <= 24;
-    s.Send(0x055D, PacketWriter().U32(ok ? 1 : 0).Data());
+    // The answer's one byte (the client's decoder reads one): non-zero lets the client check
+    // the item itself, 0 refuses it.
+    s.Send(0x055D, PacketWriter().U8(ok ? 1 : 0).Data());
     s.Note(ok ? "# game: dye may colour " + std::string(item->name) : "# game: dye refused");
 }
 
