@@ -24,11 +24,8 @@ constexpr PartEntry kParts[] = {
     {"party", &MakePartyPart},       {"map", &MakeMapPart},
     {"townmove", &MakeTownMovePart}, {"options", &MakeOptionsPart},
     {"bindings", &MakeBindingsPart},
-    // The item windows, played when named: after the quest and the town move the UI mode is
-    // reset every frame, and no window that needs a mode (the enchant windows, the NPC
-    // services) stays open.
-    {"itemviews", &MakeItemViewsPart, true},
-    {"itemservices", &MakeItemServicesPart, true},
+    {"itemviews", &MakeItemViewsPart},
+    {"itemservices", &MakeItemServicesPart},
     {"idle", &MakeIdlePart, true},
 };
 
