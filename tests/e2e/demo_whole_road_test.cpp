@@ -26,9 +26,9 @@ constexpr auto kWholeRoadDeadline = std::chrono::seconds(400);
 
 // The parts in the road's order, and the pictures the road writes, in order.
 const std::vector<std::string> kParts = {
-    "lobby",   "talk",     "walk",       "fight",        "inventory", "potion",
-    "shop",    "quest",    "chat",       "party",        "map",       "townmove",
-    "options", "bindings", "charsheets", "charservices", "commands",  "death"};
+    "lobby",      "talk",         "walk",      "fight",        "inventory", "potion",  "shop",
+    "quest",      "chat",         "party",     "map",          "townmove",  "options", "bindings",
+    "charsheets", "charservices", "itemviews", "itemservices", "commands",  "death"};
 const std::vector<std::string> kPictures = {"login",
                                             "server-list",
                                             "character-select",
@@ -71,6 +71,17 @@ const std::vector<std::string> kPictures = {"login",
                                             "stat-reset-ask",
                                             "gene-conversion",
                                             "inspect",
+                                            "item-detail",
+                                            "enchant-help",
+                                            "random-options",
+                                            "item-create",
+                                            "item-create-reveal",
+                                            "dyeing",
+                                            "dyed",
+                                            "repair",
+                                            "repair-confirm",
+                                            "compensation",
+                                            "emblem-shop",
                                             "gm-report",
                                             "gm-commands",
                                             "death-view",
@@ -103,7 +114,7 @@ TEST(GlDemoWholeRoadTest, EveryPartPlaysInOrderInOneRunAndEveryPictureIsWritten)
               std::vector<std::string>(kParts.begin() + 1, kParts.end()));
     EXPECT_EQ(LinesAfter(said, "demo pilot: passed "), kParts);
     EXPECT_EQ(LinesAfter(said, "demo pilot: road played: "),
-              std::vector<std::string>{"18 of 18 parts passed, 47 pictures written"});
+              std::vector<std::string>{"20 of 20 parts passed, 58 pictures written"});
     EXPECT_EQ(status, 0) << said;
     // Every label, tooltip and chat line of the road found its text.
     EXPECT_EQ(MissingMessageLines(said), std::vector<std::string>{});

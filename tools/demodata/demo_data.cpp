@@ -6,6 +6,7 @@
 
 #include "asset/archive_writer.h"
 #include "tools/demodata/demo_char.h"
+#include "tools/demodata/demo_item_windows.h"
 #include "tools/demodata/demo_layout.h"
 #include "tools/writers/file_output.h"
 #include "tools/writers/preload_files.h"
@@ -54,6 +55,7 @@ DemoData BuildDemoData() {
     AddZoneMonsters(data);
     AddZoneNpcs(data);
     AddZoneMaps(data);
+    AddItemWindowPictures(data);
     AddPreloadModels(data);
     return data;
 }

@@ -9,6 +9,7 @@
 #include "platform/gfx/font_face.h"
 #include "tools/demodata/canvas.h"
 #include "tools/demodata/demo_data.h"
+#include "tools/demodata/demo_item_windows.h"
 #include "tools/demodata/demo_layout.h"
 #include "tools/writers/image_writer.h"
 #include "ui/item/sheet_item_layout.h"
@@ -163,13 +164,17 @@ void AddItemPictures(DemoData& data) {
            IconAtlas({{0, kDemoSwordIconColor},
                       {1, kDemoAxeIconColor},
                       {2, kDemoSpearIconColor},
-                      {3, kDemoMaceIconColor}}));
+                      {3, kDemoMaceIconColor},
+                      {kDemoItemWindowsIconCell, kDemoRunedBladeIconColor}}));
     AddDds(data, "icon/24.dds",
            IconAtlas({{0, kDemoCloakIconColor}, {1, kDemoWoolCloakIconColor}}));
     AddDds(
         data, "icon/17.dds",
         IconAtlas(
-            {{0, kDemoJerkinIconColor}, {1, kDemoVestIconColor}, {2, kDemoQuestRewardIconColor}}));
+            {{0, kDemoJerkinIconColor},
+             {1, kDemoVestIconColor},
+             {2, kDemoQuestRewardIconColor},
+             {kDemoItemWindowsIconCell, kDemoDyersTunicIconColor}}));
     AddDds(data, "icon/25.dds", Canvas(128, 512, kDemoPotionIconColor));
 }
 

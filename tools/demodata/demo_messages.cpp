@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "tools/demodata/demo_data.h"
+#include "tools/demodata/demo_item_windows.h"
 #include "tools/writers/system_message_writer.h"
 
 namespace velmor::demo {
@@ -441,6 +442,7 @@ void AddSystemMessages(DemoData& data) {
     for (const Message& m : kMessages) {
         first.Message(m.id, m.text);
     }
+    AddItemWindowMessages(first);
     data.archiveFiles.push_back({"SystemMessage/USA.txt", first.Bytes()});
     // The second table has no text on the road yet; the file must exist all the same.
     test::SystemMessageFile second;

@@ -1,6 +1,7 @@
 // The view-framework scripts the client reads on the road: the windows it registers when it
 // first enters the world. The level-up and death window has its views (the death view and its
-// pictures), the town-move window its own (demo_map.cpp); the others are each an empty, hidden
+// pictures), the town-move window its own (demo_map.cpp), the item-create reveal its own
+// (demo_item_windows.cpp); the others are each an empty, hidden
 // root under the container id the client looks the window up by.
 
 #include <cstring>
@@ -21,7 +22,6 @@ struct Window {
 
 constexpr Window kWindows[] = {
     {"InfiniteDungeon", "InfiniteDungen_Container"},
-    {"ItemCreateEffect", "ItemCreateEffect_Container"},
     {"MovePVPZone", "MovePVPZone_Container"},
 };
 

@@ -10,6 +10,7 @@
 
 #include "tools/demodata/demo_char.h"
 #include "tools/demodata/demo_data.h"
+#include "tools/demodata/demo_item_windows.h"
 #include "tools/demodata/demo_layout.h"
 #include "tools/writers/npc_file_writer.h"
 #include "tools/writers/sdata_writer.h"
@@ -90,6 +91,7 @@ test::NpcFileSpec DemoNpcs() {
     hunter.taken = {kDemoQuestId};
     spec.typed[kDemoTownsfolkKind - 3] = {elder, hunter};
     AddCharacterNpcs(spec);
+    AddItemWindowNpcs(spec);
     test::QuestSpec quest = test::MakeQuest(kDemoQuestId, "Beetle Hunt", 80, kDemoQuestEndKind);
     quest.Levels(1, 80)
         .Anyone()
@@ -174,6 +176,9 @@ const Table kTables[] = {
                          {"special", kDemoRevivalKind},
                          {"vg", 1}});
          AddCharacterItemRows(rows);
+         for (const test::NamedRow& row : ItemWindowItemRows()) {
+             rows.push_back(row);
+         }
          return Enciphered(test::BodyFromRows(test::ItemColumns(), rows));
      }},
     {"BinarySData/DBItemText_USA.SData",
@@ -185,6 +190,9 @@ const Table kTables[] = {
          rows.push_back({{kDemoRevivalType, kDemoRevivalTypeId},
                          {"Phoenix Feather", "Raises its bearer where they fell."}});
          AddCharacterItemTexts(rows);
+         for (const test::SDataTextRow& row : ItemWindowItemTexts()) {
+             rows.push_back(row);
+         }
          return test::WriteSDataTextTable({"itemtype", "itemtypeid", "itemname", "text"}, rows);
      }},
     {"BinarySData/DBSkillData.SData",

@@ -32,6 +32,8 @@ constexpr PartEntry kParts[] = {
     {"bindings", &MakeBindingsPart},
     {"charsheets", &MakeCharSheetsPart},
     {"charservices", &MakeCharServicesPart},
+    {"itemviews", &MakeItemViewsPart},
+    {"itemservices", &MakeItemServicesPart},
     // The chat commands, then the death, last: it leaves the player alive and standing.
     {"commands", &MakeCommandsPart},
     {"death", &MakeDeathPart},

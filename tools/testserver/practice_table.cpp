@@ -14,6 +14,7 @@
 #include "tools/testserver/world_commands.h"
 #include "tools/testserver/world_char.h"
 #include "tools/testserver/world_death.h"
+#include "tools/testserver/world_item_windows.h"
 #include "tools/testserver/world_map.h"
 #include "tools/testserver/world_road.h"
 #include "tools/testserver/world_social.h"
@@ -375,6 +376,17 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0x0214, "SendSkillStatReset_Stats", AnswerStatReset},
         {P::Game, 0x0307, "SendChar_RequestOp0307", AnswerInspect},
         {P::Game, 0x0812, "SendGeneExp_Convert", AnswerGeneConversion},
+        // The item services: a repair, a compensation, an emblem bought or removed, the dyeing's
+        // check, colours and application.
+        // The blacksmith's dialogue asks for a value when it opens (recorded, not answered).
+        {P::Game, 0x0555, "SendNpc_Op0555", nullptr},
+        {P::Game, 0x0554, "SendItem_Repair", AnswerRepair},
+        {P::Game, 0x0808, "SendItemCompensation_Op0808", AnswerCompensation},
+        {P::Game, 0x0803, "SendEmblemShop_Op0803", AnswerEmblemSet},
+        {P::Game, 0x0804, "SendEmblemShop_Op0804", AnswerEmblemRemove},
+        {P::Game, 0x055D, "SendDyeing_Request", AnswerDyeCheck},
+        {P::Game, 0x055C, "SendDyeing_Op055C", AnswerDyeRoll},
+        {P::Game, 0x055B, "SendDyeing_Op055B", AnswerDyeApply},
     };
     return rows;
 }

@@ -22,7 +22,7 @@ void AnswerItemUse(PracticeSession& s, const std::vector<uint8_t>& fields) {
     if (!road.started || road.dead || fields.size() != 2) {
         return;
     }
-    if (AnswerCharItemUse(s, fields)) {
+    if (AnswerCharItemUse(s, fields) || AnswerGiftBoxUse(s, fields)) {
         return;
     }
     const uint8_t bag = fields[0], slot = fields[1];

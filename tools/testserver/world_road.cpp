@@ -7,6 +7,7 @@
 
 #include "tools/testserver/practice_server.h"
 #include "tools/testserver/world_death.h"
+#include "tools/testserver/world_item_windows.h"
 #include "tools/writers/packet_writer.h"
 
 namespace velmor::practice {
@@ -68,12 +69,17 @@ uint16_t FacingOf(float dx, float dz) {
     return static_cast<uint16_t>(std::lround(degrees) % 360);
 }
 
+// The entry's text: the item's options where it has them, else its name.
+const char* TextOf(const RoadItem& item) {
+    return item.options[0] != '\0' ? item.options : item.name;
+}
+
 std::vector<uint8_t> ItemEntry(const RoadItem& item) {
     PacketWriter w;
     // Bag, slot, type, type id, quality (durability), six lapis codes, count, the name, a byte,
     // the 16-bit value, five values, three dye layers.
-    w.U8(item.bag).U8(item.slot).U8(item.type).U8(item.typeId).U16(100).Zeros(24);
-    w.U8(item.count).Text(item.name, 21).U8(0).U16(0).Zeros(20).Zeros(27);
+    w.U8(item.bag).U8(item.slot).U8(item.type).U8(item.typeId).U16(item.durability).Zeros(24);
+    w.U8(item.count).Text(TextOf(item), 21).U8(0).U16(0).Zeros(20).Zeros(27);
     return w.Data();
 }
 
@@ -85,8 +91,8 @@ void MovedSlot(PacketWriter& w, uint8_t bag, uint8_t slot, const RoadItem* item)
         w.Zeros(kItemEntryBytes - 2);
         return;
     }
-    w.U8(item->type).U8(item->typeId).U8(item->count).U16(100).U8(0).U16(0).Zeros(20);
-    w.Zeros(27).Zeros(24).Text(item->name, 21);
+    w.U8(item->type).U8(item->typeId).U8(item->count).U16(item->durability).U8(0).U16(0);
+    w.Zeros(20).Zeros(27).Zeros(24).Text(TextOf(*item), 21);
 }
 
 bool IsRoadSlot(uint8_t bag, uint8_t slot) {
@@ -345,6 +351,7 @@ void SendWorldRoad(PracticeSession& s) {
                        .Data());
     SendRoadMerchant(s);
     SendCharRoad(s);
+    SendRoadItemNpcs(s);
     for (const WorldRoadMonster& m : road.monsters) {
         SendMonster(s, m, false);
     }

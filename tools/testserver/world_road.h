@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tools/testserver/world_char.h"
+#include "tools/testserver/world_item_windows.h"
 #include "tools/testserver/world_quest.h"
 
 namespace velmor::test {
@@ -96,6 +97,7 @@ inline constexpr uint8_t kRoadNotWorn = 255;
 inline constexpr uint8_t kRoadBags = 6;
 inline constexpr uint8_t kRoadBagSlots = 24;
 inline constexpr uint8_t kRoadEquipmentCells = 17;
+inline constexpr uint16_t kRoadFullDurability = 100;
 struct RoadItem {
     uint8_t bag = 0;
     uint8_t slot = 0;
@@ -104,6 +106,10 @@ struct RoadItem {
     uint8_t count = 0;
     const char* name = "";
     uint8_t wornIn = kRoadNotWorn;
+    // The item's durability and its option text (20 digits: the random options and the enchant
+    // level, world_item_windows.h), as its entries carry them.
+    uint16_t durability = kRoadFullDurability;
+    const char* options = "";
 };
 // What the player carries at the world entry: the sword in the hand (cell 5) and the cloak
 // (cell 7), and in the first bag five healing draughts, an axe, a jerkin and a waystone scroll
@@ -121,6 +127,13 @@ inline constexpr RoadItem kRoadItems[] = {
     {0, kCharRingCell, kCharRingType, kCharRingTypeId, 1, "Ring of Vigour", kCharRingCell},
     // The gene conversion: the tome it converts into.
     {kCharTomeBag, kCharTomeSlot, kCharTomeType, kCharTomeTypeId, 1, "Gene Tome", kRoadNotWorn},
+    // The item services (world_item_windows.h): the second bag's damaged blade with random
+    // options, the gift box, the dye and the tunic to dye.
+    {2, 0, kRoadBladeType, kRoadBladeTypeId, 1, "Runed Blade", kRoadWeaponCell,
+     kRoadBladeDurability, kRoadBladeOptions},
+    {2, 1, kRoadGiftBoxType, kRoadGiftBoxTypeId, 1, "Festival Gift Box", kRoadNotWorn},
+    {2, 2, kRoadDyeType, kRoadDyeTypeId, 3, "Crimson Dye", kRoadNotWorn},
+    {2, 3, kRoadTunicType, kRoadTunicTypeId, 1, "Dyer's Tunic", 1},
     // The death: a revival item in the last bag.
     {5, 0, 25, 247, 1, "Phoenix Feather", kRoadNotWorn},
 };

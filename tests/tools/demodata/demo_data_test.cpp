@@ -1038,15 +1038,25 @@ TEST_F(DemoDataTest, SoundsAndMusicArePcmWaves) {
 
 TEST_F(DemoDataTest, TheWindowScriptsAndButtonStylesLoad) {
     const std::pair<const char*, const char*> windows[] = {
-        {"InfiniteDungeon", "InfiniteDungen_Container"},
-        {"ItemCreateEffect", "ItemCreateEffect_Container"},
-        {"MovePVPZone", "MovePVPZone_Container"}};
+        {"InfiniteDungeon", "InfiniteDungen_Container"}, {"MovePVPZone", "MovePVPZone_Container"}};
     for (const auto& [name, id] : windows) {
         UI_ScriptRecord record;
         UI_Manager::GetInstance()->LoadScript(&record, UI_ScriptPath(name).c_str());
         EXPECT_STREQ(record.m_szName, id) << name;
         ASSERT_NE(record.m_pRoot, nullptr) << name;
         EXPECT_EQ(record.m_pRoot->m_bVisible, 0) << name;
+    }
+    // The item-create reveal: its container hides itself when its views are bound; the views it
+    // looks up by name are all there.
+    {
+        UI_ScriptRecord record;
+        UI_Manager::GetInstance()->LoadScript(&record, UI_ScriptPath("ItemCreateEffect").c_str());
+        EXPECT_STREQ(record.m_szName, "ItemCreateEffect_Container");
+        ASSERT_NE(record.m_pRoot, nullptr);
+        for (const char* view : {"Background", "BtnCover", "BtnSelectCover", "Ok_Btn", "Sel_Btn1",
+                                 "Sel_Btn2", "Sel_Btn3", "ItemGetText1", "ItemGetText3Bg"}) {
+            EXPECT_NE(record.m_pRoot->FindView(view), nullptr) << view;
+        }
     }
     // The level-up and death window: its root stands off the screen, its two popups hidden until
     // they open, the death view with its text, countdown line and two buttons.

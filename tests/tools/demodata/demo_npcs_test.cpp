@@ -17,6 +17,7 @@
 #include "tests/model/monster_fixture.h"
 #include "tools/demodata/demo_data.h"
 #include "tools/demodata/demo_layout.h"
+#include "tools/testserver/world_item_windows.h"
 #include "tools/testserver/world_quest.h"
 #include "tools/testserver/world_road.h"
 
@@ -60,7 +61,10 @@ TEST_F(DemoNpcModelsTest, EachNpcOfTheRoadIsOfItsKindAndNamesAModelOfTheNpcList)
     ASSERT_NE(merchant, nullptr);
     EXPECT_EQ(merchant->name, "Trader Maren");
     EXPECT_FALSE(merchant->pairs.empty()) << "its goods";
-    EXPECT_EQ(npcs.GetNpcType1(practice::kRoadMerchantType + 1), nullptr) << "the one trader";
+    // The one trader: the other records of its kind (the item services) sell nothing.
+    for (uint16_t id = practice::kRoadMerchantType + 1; npcs.GetNpcType1(id) != nullptr; ++id) {
+        EXPECT_TRUE(npcs.GetNpcType1(id)->pairs.empty()) << "kind 1, type id " << id;
+    }
     const NPC_TYPED* elder = npcs.GetNpc(demo::kDemoElderTypeId, demo::kDemoTownsfolkKind);
     const NPC_TYPED* hunter = npcs.GetNpc(practice::kRoadQuestNpcType, practice::kRoadQuestNpcKind);
     ASSERT_NE(elder, nullptr);
@@ -84,6 +88,31 @@ TEST_F(DemoNpcModelsTest, EachNpcOfTheRoadIsOfItsKindAndNamesAModelOfTheNpcList)
         EXPECT_EQ(row.model, row.expected) << row.who;
         EXPECT_NE(list.GetModel(static_cast<int>(row.model)), nullptr) << row.who;
     }
+}
+
+// The item services' NPCs as the practice server names them (kind, type id) find their records:
+// the client looks a record up by its place among its kind's, so each type id is that place.
+// The jeweller's function type offers the compensation, the tailor's the emblem shop.
+TEST_F(DemoNpcModelsTest, TheItemServicesNpcsTheServerSendsFindTheirRecords) {
+    namespace demo = velmor::demo;
+    namespace practice = velmor::practice;
+    ASSERT_TRUE(qzEnc::Default().SetKey(demo::DataKey()));
+    ASSERT_TRUE(SetDataFileSignature(demo::kDataSignature));
+    CNPCFile npcs;
+    ASSERT_TRUE(npcs.Load());
+    ASSERT_TRUE(npcs.LoadNpcFile("NpcQuestTrans_USA.SData"));
+    const NPC_TYPED* smith = npcs.GetNpc(practice::kRoadBlacksmithType, practice::kRoadBlacksmithKind);
+    ASSERT_NE(smith, nullptr);
+    EXPECT_EQ(smith->name, "Smith Harrow");
+    static_assert(practice::kRoadJewellerKind == 1 && practice::kRoadTailorKind == 1);
+    const NPC_TYPE1* jeweller = npcs.GetNpcType1(practice::kRoadJewellerType);
+    const NPC_TYPE1* tailor = npcs.GetNpcType1(practice::kRoadTailorType);
+    ASSERT_NE(jeweller, nullptr);
+    ASSERT_NE(tailor, nullptr);
+    EXPECT_EQ(jeweller->name, "Jeweller Ilse");
+    EXPECT_EQ(jeweller->functionType, 16);
+    EXPECT_EQ(tailor->name, "Tailor Wenna");
+    EXPECT_EQ(tailor->functionType, 8);
 }
 
 TEST_F(DemoNpcModelsTest, EveryModelLoadsWholeAndEveryMotionButTheDeathEndsWhereItStarts) {

@@ -574,5 +574,12 @@ int32_t CWindowManager::ProcessUIMode() {
     if (g_GameData.m_NpcServiceValue > 0) {
         g_GameData.m_NpcServiceValue = 0;
     }
+    // The talk is over: forget its NPC, or the world's dialogue-distance check would keep
+    // measuring the way to it and end every later mode of 100 and up (the inventory's enchant
+    // windows among them) once the player is away from that NPC. A mode that stays open, such as
+    // a service's own window, keeps the NPC for that check.
+    if (g_GameData.m_UIMode == 0) {
+        g_GameData.m_NpcId = 0;
+    }
     return 0;
 }
