@@ -72,6 +72,10 @@ std::unique_ptr<RoadPart> MakeMapPart();
 std::unique_ptr<RoadPart> MakeTownMovePart();
 std::unique_ptr<RoadPart> MakeOptionsPart();
 std::unique_ptr<RoadPart> MakeBindingsPart();
+std::unique_ptr<RoadPart> MakeSellPart();
+std::unique_ptr<RoadPart> MakeTradePart();
+std::unique_ptr<RoadPart> MakeStoragePart();
+std::unique_ptr<RoadPart> MakeMarketPart();
 std::unique_ptr<RoadPart> MakeIdlePart();
 
 }  // namespace velmor::demopilot

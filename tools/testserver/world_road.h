@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tools/testserver/world_quest.h"
+#include "tools/testserver/world_trade.h"
 
 namespace velmor::test {
 class PacketWriter;
@@ -116,6 +117,10 @@ inline constexpr RoadItem kRoadItems[] = {
     {1, 2, 17, 1, 1, "Practice Jerkin", 1},
     // The map: a town-move scroll in the first bag's last slot.
     {1, 23, 26, 1, 1, "Waystone Scroll", kRoadNotWorn},
+    // The trade corner (world_trade.h): resin to sell, a sword to trade, a cloak to store.
+    {3, 0, kTradeResin.type, kTradeResin.typeId, kTradeResinCount, kTradeResin.name, kRoadNotWorn},
+    {3, 1, kTradeSword.type, kTradeSword.typeId, 1, kTradeSword.name, kRoadWeaponCell},
+    {3, 2, kTradeCloak.type, kTradeCloak.typeId, 1, kTradeCloak.name, 7},
 };
 
 // The merchant (world_shop.cpp): its object id, its NPC type id (kind 1) and its goods, in the
@@ -189,6 +194,8 @@ struct WorldRoadState {
     bool neighbourGreeted = false;
     // The hunter's kill quest (world_quest.h).
     RoadQuestState quest;
+    // The trade corner's running trade, bank, store and stall (world_trade.h).
+    RoadTradeState trade;
     // The blows struck so far by the player and by the monsters (NextRoadBlow).
     uint32_t playerBlows = 0;
     uint32_t monsterBlows = 0;

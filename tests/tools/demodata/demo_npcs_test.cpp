@@ -60,7 +60,15 @@ TEST_F(DemoNpcModelsTest, EachNpcOfTheRoadIsOfItsKindAndNamesAModelOfTheNpcList)
     ASSERT_NE(merchant, nullptr);
     EXPECT_EQ(merchant->name, "Trader Maren");
     EXPECT_FALSE(merchant->pairs.empty()) << "its goods";
-    EXPECT_EQ(npcs.GetNpcType1(practice::kRoadMerchantType + 1), nullptr) << "the one trader";
+    // The only other NPC of the merchant's kind is the trade corner's banker.
+    const NPC_TYPE1* banker = npcs.GetNpcType1(practice::kBankerType);
+    ASSERT_NE(banker, nullptr);
+    EXPECT_EQ(banker->name, "Banker Hale");
+    EXPECT_TRUE(banker->pairs.empty()) << "it sells nothing";
+    EXPECT_EQ(npcs.GetNpcType1(practice::kBankerType + 1), nullptr);
+    const NPC_TYPED* keeper = npcs.GetNpc(practice::kStorekeeperType, practice::kStorekeeperKind);
+    ASSERT_NE(keeper, nullptr);
+    EXPECT_EQ(keeper->name, "Keeper Wynn");
     const NPC_TYPED* elder = npcs.GetNpc(demo::kDemoElderTypeId, demo::kDemoTownsfolkKind);
     const NPC_TYPED* hunter = npcs.GetNpc(practice::kRoadQuestNpcType, practice::kRoadQuestNpcKind);
     ASSERT_NE(elder, nullptr);

@@ -108,7 +108,8 @@ TEST(DemoPilotRoad, OneAsksForTheWholeRoadAndTheProgramsOwnFailureStands) {
     }
     EXPECT_EQ(names, (std::vector<std::string>{"lobby", "talk", "walk", "fight", "inventory",
                                                "potion", "shop", "quest", "chat", "party", "map",
-                                               "townmove", "options", "bindings"}));
+                                               "townmove", "options", "bindings", "sell",
+                                               "trade", "storage", "market"}));
     EXPECT_EQ(pilot.FinishRoad(3), 3) << "the program's own status comes first";
 }
 

@@ -1,0 +1,129 @@
+// The trade corner's shared ways: walking up to someone, clicking an NPC, showing a bag.
+
+#include "tools/demopilot/trade_corner.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "app/render/render_device.h"
+#include "state/game_data.h"
+#include "tools/demopilot/core.h"
+#include "ui/item/sheet_item.h"
+#include "ui/item/sheet_item_layout.h"
+#include "world/entity/character.h"
+#include "world/world_mgr.h"
+
+namespace velmor::demopilot {
+
+namespace {
+
+// The picking takes a character's box as centred on its position.
+constexpr float kFigureMiddle = 0.0f;
+// How near the character walks to another that something stands in front of.
+constexpr float kNearestStep = 1.2f;
+// How far from the screen's middle a figure may stand for the click.
+constexpr int32_t kMiddleBand = 60;
+
+void ClickNpcWhere(Pilot& pilot, bool (*wanted)(uint8_t kind, uint16_t typeId, uint8_t wantKind,
+                                                 uint16_t wantTypeId),
+                   uint8_t kind, uint16_t typeId) {
+    for (auto& [id, entry] : g_WorldMgr.npcs.Items()) {
+        if (entry->inView == 0 || entry->unselectable != 0 ||
+            !wanted(static_cast<uint8_t>(entry->type), entry->typeId, kind, typeId)) {
+            continue;
+        }
+        if (pilot.ClickWorldPoint({entry->position.x,
+                                   entry->position.y + entry->titleHeight * 0.5f,
+                                   entry->position.z})) {
+            return;
+        }
+    }
+    pilot.AimAtWorld();
+    pilot.HoldBound(kTurnLeftBinding);
+}
+
+}  // namespace
+
+CCharacter* CornerCharacter(uint32_t id) {
+    return g_WorldMgr.FindCharacter(id);
+}
+
+bool WalkNear(Pilot& pilot, const CCharacter& me, float x, float z, float within) {
+    if (std::hypot(me.position[0] - x, me.position[2] - z) <= within) {
+        return true;
+    }
+    pilot.AimAtWorld();
+    if (pilot.TurnToward({x, me.position[1], z})) {
+        pilot.HoldBound(kForwardBinding);
+    }
+    return false;
+}
+
+void ClickNpcOf(Pilot& pilot, uint8_t kind, uint16_t typeId) {
+    ClickNpcWhere(
+        pilot,
+        [](uint8_t k, uint16_t t, uint8_t wantKind, uint16_t wantTypeId) {
+            return k == wantKind && t == wantTypeId;
+        },
+        kind, typeId);
+}
+
+void ClickMerchantNpc(Pilot& pilot) {
+    ClickNpcWhere(
+        pilot,
+        [](uint8_t k, uint16_t t, uint8_t, uint16_t) {
+            const NPC_TYPE1* record = k == 1 ? g_GameData.m_NpcFile.GetNpcType1(t) : nullptr;
+            return record != nullptr && !record->pairs.empty();
+        },
+        0, 0);
+}
+
+bool ShowBagHolding(Pilot& pilot, CSheetItemWindow& sheet, uint8_t type, uint8_t typeId) {
+    for (int bag = 1; bag <= sheet_item::kMaxBags && bag < kBagCount; ++bag) {
+        for (const ITEM_DATA& item : g_GameData.m_Bags[bag]) {
+            if (item.type != type || item.typeId != typeId) {
+                continue;
+            }
+            if (sheet.m_DragBag == bag) {
+                return true;
+            }
+            const sheet_item::Rect tab = sheet_item::TabRect(bag - 1);
+            pilot.PointThenPress({sheet.m_nX + (tab.left + tab.right) / 2,
+                                  sheet.m_nY + (tab.top + tab.bottom) / 2},
+                                 false);
+            return false;
+        }
+    }
+    return false;
+}
+
+void ClickPlayerFigure(Pilot& pilot, const CCharacter& me, const CCharacter& who) {
+    // Turned toward the character, its figure stands in the middle of the view, clear of the
+    // chat and the bars at the screen's edges.
+    plat::PointerPosition on;
+    pilot.AimAtWorld();
+    if (!FigurePoint(who, on)) {
+        pilot.TurnToward({who.position[0], who.position[1], who.position[2]});
+        return;
+    }
+    if (std::abs(on.x - g_nScreenWidth / 2) > kMiddleBand) {
+        pilot.HoldBound(on.x < g_nScreenWidth / 2 ? kTurnLeftBinding : kTurnRightBinding);
+        return;
+    }
+    if (Pilot::WindowAt(on)) {
+        return;
+    }
+    if (Pilot::PickAt(on) != "nothing") {
+        WalkNear(pilot, me, who.position[0], who.position[2], kNearestStep);
+        return;
+    }
+    pilot.ClickScreenPoint(on);
+}
+
+bool FigurePoint(const CCharacter& character, plat::PointerPosition& on) {
+    return Pilot::ScreenPoint({character.position[0], character.position[1] + kFigureMiddle,
+                               character.position[2]},
+                              on);
+}
+
+}  // namespace velmor::demopilot
