@@ -51,12 +51,12 @@ TEST(GlDemoTradeTest, SellTradeBankStoreAndStallInOneRun) {
         << ReadFileText(run.output);
     EXPECT_EQ(said("listed "), "demo pilot: listed 4 of 6 amber resin, total 32");
     ASSERT_TRUE(WaitForNamedShot(run.shots, "sell-list", shot));
-    ExpectProbes(shot, {{"the sell list's face", x + 6, y + 300, kDemoSellColor},
-                        Cell("the resin listed", x, y, 18, 42, 38, 0, 0, kDemoPotionIconColor),
-                        Cell("the second cell empty", x, y, 18, 42, 38, 1, 0,
-                             kDemoInventoryCellColor)});
-    ASSERT_TRUE(CornerOf(said("sell confirmation at "), "demo pilot: sell confirmation at %d, %d",
-                         x, y));
+    ExpectProbes(shot,
+                 {{"the sell list's face", x + 6, y + 300, kDemoSellColor},
+                  Cell("the resin listed", x, y, 18, 42, 38, 0, 0, kDemoPotionIconColor),
+                  Cell("the second cell empty", x, y, 18, 42, 38, 1, 0, kDemoInventoryCellColor)});
+    ASSERT_TRUE(
+        CornerOf(said("sell confirmation at "), "demo pilot: sell confirmation at %d, %d", x, y));
     ASSERT_TRUE(WaitForNamedShot(run.shots, "sell-confirm", shot));
     ExpectProbes(shot, {{"the confirmation's face", x + 20, y + 30, kDemoMessageBoxColor}});
     EXPECT_EQ(WaitForLogLine(run.server, "# game: sold "),
@@ -71,12 +71,11 @@ TEST(GlDemoTradeTest, SellTradeBankStoreAndStallInOneRun) {
     ASSERT_TRUE(CornerOf(said("trading with Tamsin at "),
                          "demo pilot: trading with Tamsin at %d, %d", x, y));
     ASSERT_TRUE(WaitForNamedShot(run.shots, "trade", shot));
-    ExpectProbes(shot, {{"the trade's face", x + 6, y + 80, kDemoTradeColor},
-                        Cell("Tamsin's knife", x, y, 25, 92, 39, 0, 0, kDemoMaceIconColor),
-                        Cell("Tamsin's second cell empty", x, y, 25, 92, 39, 1, 0,
-                             kDemoInventoryCellColor),
-                        Cell("the player's sword", x, y, 25, 293, 39, 0, 0,
-                             kDemoSwordIconColor)});
+    ExpectProbes(
+        shot, {{"the trade's face", x + 6, y + 80, kDemoTradeColor},
+               Cell("Tamsin's knife", x, y, 25, 92, 39, 0, 0, kDemoMaceIconColor),
+               Cell("Tamsin's second cell empty", x, y, 25, 92, 39, 1, 0, kDemoInventoryCellColor),
+               Cell("the player's sword", x, y, 25, 293, 39, 0, 0, kDemoSwordIconColor)});
     EXPECT_EQ(WaitForLogLine(run.server, "# game: the player locks"),
               "# game: the player locks the offer, Tamsin locks hers");
     EXPECT_EQ(WaitForLogLine(run.server, "# game: trade done: "),
@@ -91,8 +90,7 @@ TEST(GlDemoTradeTest, SellTradeBankStoreAndStallInOneRun) {
     ExpectProbes(shot, {{"the bank's face", x + 6, y + 290, kDemoBankColor},
                         Cell("the vest", x, y, 15, 83, 39, 0, 0, kDemoVestIconColor),
                         Cell("the cakes", x, y, 15, 83, 39, 1, 0, kDemoPotionIconColor),
-                        Cell("an empty entry", x, y, 15, 83, 39, 2, 0,
-                             kDemoInventoryCellColor)});
+                        Cell("an empty entry", x, y, 15, 83, 39, 2, 0, kDemoInventoryCellColor)});
     EXPECT_EQ(WaitForLogLine(run.server, "# game: took 1 Quilted Vest"),
               "# game: took 1 Quilted Vest from the bank into bag 1, slot 4");
 
@@ -103,22 +101,21 @@ TEST(GlDemoTradeTest, SellTradeBankStoreAndStallInOneRun) {
     ASSERT_TRUE(WaitForNamedShot(run.shots, "store", shot));
     ExpectProbes(shot, {{"the store's face", x + 6, y + 290, kDemoStoreColor},
                         Cell("the cloak stored", x, y, 15, 83, 39, 0, 0, kDemoWoolCloakIconColor),
-                        Cell("an empty entry", x, y, 15, 83, 39, 1, 0,
-                             kDemoInventoryCellColor)});
+                        Cell("an empty entry", x, y, 15, 83, 39, 1, 0, kDemoInventoryCellColor)});
     int boxX = -1, boxY = -1;
     ASSERT_TRUE(CornerOf(said("fee confirmation at "), "demo pilot: fee confirmation at %d, %d",
                          boxX, boxY));
     ASSERT_TRUE(WaitForNamedShot(run.shots, "store-fee", shot));
-    ExpectProbes(shot, {{"the fee box's face", boxX + 20, boxY + 20, kDemoMessageBoxColor},
-                        {"the fee box's face low down", boxX + 20, boxY + 205,
-                         kDemoMessageBoxColor}});
+    ExpectProbes(shot,
+                 {{"the fee box's face", boxX + 20, boxY + 20, kDemoMessageBoxColor},
+                  {"the fee box's face low down", boxX + 20, boxY + 205, kDemoMessageBoxColor}});
     const std::string taken = WaitForLogLine(run.server, "# game: took Moth-Eaten Cloak");
     EXPECT_NE(taken.find("for a fee of 2, money 8059 -> 8057"), std::string::npos) << taken;
     EXPECT_EQ(said("took the cloak"),
               "demo pilot: took the cloak out of the store: money 8059 -> 8057");
     ASSERT_TRUE(WaitForNamedShot(run.shots, "store-taken", shot));
-    ExpectProbes(shot, {Cell("the store emptied", x, y, 15, 83, 39, 0, 0,
-                             kDemoInventoryCellColor)});
+    ExpectProbes(shot,
+                 {Cell("the store emptied", x, y, 15, 83, 39, 0, 0, kDemoInventoryCellColor)});
 
     // Odo's stall: the oil and the scarf; two oils bought at 15.
     ASSERT_TRUE(CornerOf(said("Odo's stall at "), "demo pilot: Odo's stall at %d, %d", x, y));
@@ -126,8 +123,7 @@ TEST(GlDemoTradeTest, SellTradeBankStoreAndStallInOneRun) {
     ExpectProbes(shot, {{"the stall's face", x + 6, y + 370, kDemoStallColor},
                         Cell("the oil", x, y, 20, 146, 39, 0, 0, kDemoPotionIconColor),
                         Cell("the scarf", x, y, 20, 146, 39, 1, 0, kDemoCloakIconColor),
-                        Cell("an empty cell", x, y, 20, 146, 39, 2, 0,
-                             kDemoInventoryCellColor)});
+                        Cell("an empty cell", x, y, 20, 146, 39, 2, 0, kDemoInventoryCellColor)});
     const std::string bought = WaitForLogLine(run.server, "# game: bought 2 Lantern Oil");
     EXPECT_NE(bought.find("money 8057 -> 8027"), std::string::npos) << bought;
     EXPECT_EQ(said("chat You bought"), "demo pilot: chat You bought Lantern Oil for 30.");

@@ -151,8 +151,7 @@ void AddTradePictures(DemoData& data) {
     // page tabs from (11, 48).
     for (const auto& [background, title, colour, words] :
          {std::tuple{"Bank/bank.tga", "Bank/text/MainTitle_USA.tga", kDemoBankColor, U"Bank"},
-          std::tuple{"Store/Bg.tga", "Store/text/MainTitle_USA.tga", kDemoStoreColor,
-                     U"Store"}}) {
+          std::tuple{"Store/Bg.tga", "Store/text/MainTitle_USA.tga", kDemoStoreColor, U"Store"}}) {
         Canvas keep = Face(512, 512, 333, 305, colour);
         Cells(keep, 15, 83, 8, 5, 39);
         AddPicture(data, background, keep);

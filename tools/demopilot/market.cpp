@@ -27,8 +27,19 @@ constexpr int kWanted = 2;
 class MarketPart final : public RoadPart {
 public:
     PartStatus Step(Pilot& pilot, CCharacter& me) override {
-        enum { kWalk, kTarget, kMenu, kEntry, kStall, kPick, kCount, kConfirm, kBought, kClose,
-               kBag };
+        enum {
+            kWalk,
+            kTarget,
+            kMenu,
+            kEntry,
+            kStall,
+            kPick,
+            kCount,
+            kConfirm,
+            kBought,
+            kClose,
+            kBag
+        };
         CWindowManager* windows = WindowManager();
         auto* stall = windows != nullptr
                           ? dynamic_cast<CSelfShopViewWindow*>(windows->m_pSelfShopView.get())
@@ -37,10 +48,14 @@ public:
         const CGameData& game = g_GameData;
         switch (At()) {
             case kWalk:
-                if (odo == nullptr || Late()) {
+                if (Late()) {
                     return PartStatus::Failed("the walk up to Odo");
                 }
-                if (WalkNear(pilot, me, odo->position[0], odo->position[2], kBrowsingDistance)) {
+                // Toward where the server shows them, then toward them.
+                if (odo == nullptr) {
+                    WalkNear(pilot, me, kOdoX, kOdoZ, kBrowsingDistance);
+                } else if (WalkNear(pilot, me, odo->position[0], odo->position[2],
+                                    kBrowsingDistance)) {
                     // The character and the camera come to rest before the clicks.
                     if (++m_rest > kRestFrames) {
                         GoTo(kTarget);
@@ -107,11 +122,9 @@ public:
                 pilot.Aim(Beside());
                 if (pilot.ShootOnceSettled(m_frames, "stall")) {
                     m_frames = 0;
-                    SayF("%s's stall at %d, %d: %d lantern oil at %u", odo != nullptr
-                                                                          ? odo->name.c_str()
-                                                                          : "?",
-                         stall->m_nX, stall->m_nY, game.m_StallViewItems[0].count,
-                         game.m_StallViewItems[0].price);
+                    SayF("%s's stall at %d, %d: %d lantern oil at %u",
+                         odo != nullptr ? odo->name.c_str() : "?", stall->m_nX, stall->m_nY,
+                         game.m_StallViewItems[0].count, game.m_StallViewItems[0].price);
                     m_oilBefore = CountInBags(kOilType, kOilTypeId);
                     m_moneyBefore = game.m_Money;
                     GoTo(kPick);

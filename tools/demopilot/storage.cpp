@@ -52,14 +52,24 @@ class StoragePart final : public RoadPart {
 public:
     PartStatus Step(Pilot& pilot, CCharacter&) override {
         enum {
-            kBank, kBankTake, kBankTaken, kBankClose, kStore, kDeposit, kStored, kWithdraw,
-            kFee, kTaken, kStoreClose, kBagKey
+            kBank,
+            kBankTake,
+            kBankTaken,
+            kBankClose,
+            kStore,
+            kDeposit,
+            kStored,
+            kWithdraw,
+            kFee,
+            kTaken,
+            kStoreClose,
+            kBagKey
         };
         CNpcDialogue* dialogue = OpenDialogue();
-        CBank* bank = dialogue != nullptr ? dynamic_cast<CBank*>(dialogue->ServiceWindow())
-                                          : nullptr;
-        CStore* store = dialogue != nullptr ? dynamic_cast<CStore*>(dialogue->ServiceWindow())
-                                            : nullptr;
+        CBank* bank =
+            dialogue != nullptr ? dynamic_cast<CBank*>(dialogue->ServiceWindow()) : nullptr;
+        CStore* store =
+            dialogue != nullptr ? dynamic_cast<CStore*>(dialogue->ServiceWindow()) : nullptr;
         CSheetItemWindow* sheet = InventoryWindow();
         const CGameData& game = g_GameData;
         switch (At()) {
@@ -180,8 +190,7 @@ public:
                 if (store == nullptr || Late()) {
                     return PartStatus::Failed("the cloak back in the bags for the fee");
                 }
-                if (StoredCloak() >= 0 ||
-                    CountInBags(kStoredCloakType, kStoredCloakTypeId) == 0 ||
+                if (StoredCloak() >= 0 || CountInBags(kStoredCloakType, kStoredCloakTypeId) == 0 ||
                     game.m_Money >= m_moneyBefore ||
                     (sheet != nullptr &&
                      !ShowBagHolding(pilot, *sheet, kStoredCloakType, kStoredCloakTypeId))) {

@@ -5,6 +5,7 @@
 // accept button settles it: the window closes, the sword is gone, the knife is in the bags and
 // her money in the player's (picture "traded"); the inventory is closed by its key.
 
+#include "ui/trade/trade.h"
 #include "state/game_data.h"
 #include "tools/demopilot/core.h"
 #include "tools/demopilot/parts.h"
@@ -12,7 +13,6 @@
 #include "ui/framework/window/window_manager.h"
 #include "ui/item/sheet_item.h"
 #include "ui/quest/target_popup_menu.h"
-#include "ui/trade/trade.h"
 #include "world/entity/character.h"
 
 namespace velmor::demopilot {
@@ -28,18 +28,21 @@ public:
     PartStatus Step(Pilot& pilot, CCharacter& me) override {
         enum { kWalk, kTarget, kMenu, kEntry, kOffered, kOffer, kLock, kAccept, kTraded, kBag };
         CWindowManager* windows = WindowManager();
-        auto* trade = windows != nullptr ? dynamic_cast<CTradeWindow*>(windows->m_pTrade.get())
-                                         : nullptr;
+        auto* trade =
+            windows != nullptr ? dynamic_cast<CTradeWindow*>(windows->m_pTrade.get()) : nullptr;
         CSheetItemWindow* sheet = InventoryWindow();
         CCharacter* tamsin = CornerCharacter(kTamsinId);
         const CGameData& game = g_GameData;
         switch (At()) {
             case kWalk:
-                if (tamsin == nullptr || Late()) {
+                if (Late()) {
                     return PartStatus::Failed("the walk up to Tamsin");
                 }
-                if (WalkNear(pilot, me, tamsin->position[0], tamsin->position[2],
-                             kTalkingDistance)) {
+                // Toward where the server shows them, then toward them.
+                if (tamsin == nullptr) {
+                    WalkNear(pilot, me, kTamsinX, kTamsinZ, kTalkingDistance);
+                } else if (WalkNear(pilot, me, tamsin->position[0], tamsin->position[2],
+                                    kTalkingDistance)) {
                     // The character and the camera come to rest before the clicks.
                     if (++m_rest > kRestFrames) {
                         GoTo(kTarget);
@@ -122,10 +125,9 @@ public:
                     return PartStatus::Running();
                 }
                 m_frames = 0;
-                SayF("trading with %s at %d, %d: Tamsin offers %u money", tamsin != nullptr
-                                                                              ? tamsin->name.c_str()
-                                                                              : "?",
-                     trade->m_nX, trade->m_nY, game.m_TradeTheirMoney);
+                SayF("trading with %s at %d, %d: Tamsin offers %u money",
+                     tamsin != nullptr ? tamsin->name.c_str() : "?", trade->m_nX, trade->m_nY,
+                     game.m_TradeTheirMoney);
                 GoTo(kLock);
                 return PartStatus::Running();
             case kLock:
@@ -165,8 +167,9 @@ public:
                 const bool knife = CountInBags(kKnifeType, kKnifeTypeId) > 0;
                 const bool swordGone = g_GameData.m_Bags[m_bag][m_slot].type != kTradedSwordType;
                 if (!knife || !swordGone || game.m_Money <= m_moneyBefore) {
-                    return Late() ? PartStatus::Failed("the knife in the bags, the sword gone "
-                                                       "and the money up")
+                    return Late() ? PartStatus::Failed(
+                                        "the knife in the bags, the sword gone "
+                                        "and the money up")
                                   : PartStatus::Running();
                 }
                 if (sheet != nullptr && !ShowBagHolding(pilot, *sheet, kKnifeType, kKnifeTypeId)) {
@@ -177,8 +180,7 @@ public:
                 if (!pilot.ShootOnceSettled(m_frames, "traded")) {
                     return PartStatus::Running();
                 }
-                SayF("traded the sword for the knife: money %u -> %u", m_moneyBefore,
-                     game.m_Money);
+                SayF("traded the sword for the knife: money %u -> %u", m_moneyBefore, game.m_Money);
                 GoTo(kBag);
                 return PartStatus::Running();
             }

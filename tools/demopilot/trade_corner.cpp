@@ -24,16 +24,16 @@ constexpr float kNearestStep = 1.2f;
 // How far from the screen's middle a figure may stand for the click.
 constexpr int32_t kMiddleBand = 60;
 
-void ClickNpcWhere(Pilot& pilot, bool (*wanted)(uint8_t kind, uint16_t typeId, uint8_t wantKind,
-                                                 uint16_t wantTypeId),
+void ClickNpcWhere(Pilot& pilot,
+                   bool (*wanted)(uint8_t kind, uint16_t typeId, uint8_t wantKind,
+                                  uint16_t wantTypeId),
                    uint8_t kind, uint16_t typeId) {
     for (auto& [id, entry] : g_WorldMgr.npcs.Items()) {
         if (entry->inView == 0 || entry->unselectable != 0 ||
             !wanted(static_cast<uint8_t>(entry->type), entry->typeId, kind, typeId)) {
             continue;
         }
-        if (pilot.ClickWorldPoint({entry->position.x,
-                                   entry->position.y + entry->titleHeight * 0.5f,
+        if (pilot.ClickWorldPoint({entry->position.x, entry->position.y + entry->titleHeight * 0.5f,
                                    entry->position.z})) {
             return;
         }
@@ -88,9 +88,9 @@ bool ShowBagHolding(Pilot& pilot, CSheetItemWindow& sheet, uint8_t type, uint8_t
                 return true;
             }
             const sheet_item::Rect tab = sheet_item::TabRect(bag - 1);
-            pilot.PointThenPress({sheet.m_nX + (tab.left + tab.right) / 2,
-                                  sheet.m_nY + (tab.top + tab.bottom) / 2},
-                                 false);
+            pilot.PointThenPress(
+                {sheet.m_nX + (tab.left + tab.right) / 2, sheet.m_nY + (tab.top + tab.bottom) / 2},
+                false);
             return false;
         }
     }
@@ -121,9 +121,8 @@ void ClickPlayerFigure(Pilot& pilot, const CCharacter& me, const CCharacter& who
 }
 
 bool FigurePoint(const CCharacter& character, plat::PointerPosition& on) {
-    return Pilot::ScreenPoint({character.position[0], character.position[1] + kFigureMiddle,
-                               character.position[2]},
-                              on);
+    return Pilot::ScreenPoint(
+        {character.position[0], character.position[1] + kFigureMiddle, character.position[2]}, on);
 }
 
 }  // namespace velmor::demopilot

@@ -26,6 +26,9 @@ inline constexpr uint8_t kOilType = 25, kOilTypeId = 212;
 // kind and type id of the demo's NPC file).
 inline constexpr uint32_t kTamsinId = 940;
 inline constexpr uint32_t kOdoId = 941;
+// Where they stand: the server shows them once the player comes near.
+inline constexpr float kTamsinX = 113.0f, kTamsinZ = 84.0f;
+inline constexpr float kOdoX = 122.0f, kOdoZ = 86.0f;
 inline constexpr uint8_t kBankerKind = 1;
 inline constexpr uint16_t kBankerTypeId = 2;
 inline constexpr uint8_t kStorekeeperKind = 6;

@@ -457,6 +457,7 @@ void AnswerMove(PracticeSession& s, const std::vector<uint8_t>& fields) {
     road.x = x;
     road.y = F32At(fields, 7);
     road.z = z;
+    SeeTradeCorner(s, x, z);
     StartRoadCrowd(road, Clock::now());
     PacketWriter echo;
     echo.U32(road.playerId).Bytes(fields);

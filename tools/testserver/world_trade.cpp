@@ -74,8 +74,9 @@ void SendCornerPlayer(PracticeSession& s, uint32_t id, float x, float z, uint16_
 
 void SendCornerNpc(PracticeSession& s, uint32_t id, uint8_t kind, uint16_t type, float x, float z,
                    uint16_t facing) {
-    s.Send(0x0E01,
-           PacketWriter().U32(id).U8(kind).U16(type).F32(x).F32(kRoadNpcY).F32(z).U16(facing).Data());
+    s.Send(
+        0x0E01,
+        PacketWriter().U32(id).U8(kind).U16(type).F32(x).F32(kRoadNpcY).F32(z).U16(facing).Data());
 }
 
 // An item obtained into a bag slot (0x0205): bag, slot, type, type id, count, durability, seven
@@ -239,14 +240,6 @@ void SendTradeCorner(PracticeSession& s) {
     SendCornerNpc(s, kBankerId, kBankerKind, kBankerType, kBankerX, kBankerZ, 0);
     SendCornerNpc(s, kStorekeeperId, kStorekeeperKind, kStorekeeperType, kStorekeeperX,
                   kStorekeeperZ, 0);
-    SendCornerPlayer(s, kTradePartnerId, kTradePartnerX, kTradePartnerZ, 270);
-    SendCornerPlayer(s, kStallKeeperId, kStallKeeperX, kStallKeeperZ, 90);
-    // Odo's stall is open: its title over his head.
-    const std::u16string title = kStallTitle;
-    PacketWriter stall;
-    stall.U32(kStallKeeperId).U8(1).U8(static_cast<uint8_t>(title.size()));
-    TextUnits(stall, title);
-    s.Send(0x0523, stall.Data());
     // The store holds nothing yet (its money, no entries), with its service status; the bank
     // keeps a vest and three cakes.
     s.Send(0x0711, PacketWriter().U32(0).U8(0).Data());
@@ -257,6 +250,41 @@ void SendTradeCorner(PracticeSession& s) {
         bank.U8(entry).U8(kept.type).U8(kept.typeId).U8(kept.count);
     }
     s.Send(0xB101, bank.Data());
+    SeeTradeCorner(s, road.x, road.z);
+}
+
+void SeeTradeCorner(PracticeSession& s, float x, float z) {
+    WorldRoadState& road = s.Road();
+    if (!road.started) {
+        return;
+    }
+    RoadTradeState& trade = road.trade;
+    struct Person {
+        uint32_t id;
+        float x, z;
+        uint16_t facing;
+        bool& seen;
+    };
+    for (const Person& person :
+         {Person{kTradePartnerId, kTradePartnerX, kTradePartnerZ, 270, trade.partnerSeen},
+          Person{kStallKeeperId, kStallKeeperX, kStallKeeperZ, 90, trade.keeperSeen}}) {
+        const float distance = std::hypot(x - person.x, z - person.z);
+        if (!person.seen && distance <= kCornerSight) {
+            person.seen = true;
+            SendCornerPlayer(s, person.id, person.x, person.z, person.facing);
+            if (person.id == kStallKeeperId) {
+                // Odo's stall is open: its title over his head.
+                const std::u16string title = kStallTitle;
+                PacketWriter stall;
+                stall.U32(kStallKeeperId).U8(1).U8(static_cast<uint8_t>(title.size()));
+                TextUnits(stall, title);
+                s.Send(0x0523, stall.Data());
+            }
+        } else if (person.seen && distance > kCornerSightLost) {
+            person.seen = false;
+            s.Send(0x0202, PacketWriter().U32(person.id).Data());
+        }
+    }
 }
 
 bool AnswerTradeCornerDetails(PracticeSession& s, uint32_t id) {
@@ -289,7 +317,8 @@ void AnswerShopSell(PracticeSession& s, const std::vector<uint8_t>& fields) {
         return;
     }
     RoadItem* item = bag != 0 ? FindRoadItem(road, bag, slot) : nullptr;
-    const TradeItemRow* row = item != nullptr ? FindTradeItemRow(item->type, item->typeId) : nullptr;
+    const TradeItemRow* row =
+        item != nullptr ? FindTradeItemRow(item->type, item->typeId) : nullptr;
     if (row == nullptr || count == 0 || count > item->count) {
         s.Send(0x0703, PacketWriter().U8(kNotSold).Zeros(5).U32(road.money).Data());
         s.Note("# game: sale refused");
@@ -312,8 +341,8 @@ void AnswerShopSell(PracticeSession& s, const std::vector<uint8_t>& fields) {
                        .U32(road.money)
                        .Data());
     s.Note("# game: sold " + Count(count) + " " + row->name + " from bag " + Count(bag) +
-           ", slot " + Count(slot) + ", " + Count(left) + " left, money " + Count(before) +
-           " -> " + Count(road.money));
+           ", slot " + Count(slot) + ", " + Count(left) + " left, money " + Count(before) + " -> " +
+           Count(road.money));
 }
 
 void AnswerTradeRequest(PracticeSession& s, const std::vector<uint8_t>& fields) {
@@ -514,8 +543,8 @@ bool AnswerStoreMove(PracticeSession& s, const std::vector<uint8_t>& fields) {
     }
     const uint32_t before = road.money;
     road.money -= fee;
-    road.items.push_back({toBag, toSlot, kept.type, kept.typeId, kept.count, row->name,
-                          kRoadNotWorn});
+    road.items.push_back(
+        {toBag, toSlot, kept.type, kept.typeId, kept.count, row->name, kRoadNotWorn});
     store[fromSlot] = {};
     SendStoreMove(s, road, fromBag, fromSlot, toBag, toSlot, kept);
     s.Note("# game: took " + std::string(row->name) + " from store entry " + Count(fromSlot) +
@@ -614,9 +643,9 @@ void AnswerStallBuy(PracticeSession& s, const std::vector<uint8_t>& fields) {
                        .Zeros(24)
                        .Text(goods.item.name, kNameBytes)
                        .Data());
-    s.Note("# game: bought " + Count(count) + " " + goods.item.name + " from " +
-           kStallKeeperName + "'s stall into bag " + Count(bag) + ", slot " + Count(slot) +
-           ", money " + Count(before) + " -> " + Count(road.money));
+    s.Note("# game: bought " + Count(count) + " " + goods.item.name + " from " + kStallKeeperName +
+           "'s stall into bag " + Count(bag) + ", slot " + Count(slot) + ", money " +
+           Count(before) + " -> " + Count(road.money));
 }
 
 }  // namespace velmor::practice

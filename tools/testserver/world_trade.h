@@ -21,16 +21,21 @@ struct WorldRoadState;
 inline constexpr float kTradeCornerX = 116.0f;
 inline constexpr float kTradeCornerZ = 90.0f;
 
-// The people: two players of the server's own and two NPCs.
+// The people: two players of the server's own and two NPCs. The players, south of the road's
+// other people, come into the player's view (0x0201) once it stands within kCornerSight of
+// them and leave it (0x0202) once it is farther than kCornerSightLost, as a game server shows
+// the players around each player.
 inline constexpr uint32_t kTradePartnerId = 940;
 inline constexpr char kTradePartnerName[] = "Tamsin";
 inline constexpr float kTradePartnerX = 113.0f;
-inline constexpr float kTradePartnerZ = 92.0f;
+inline constexpr float kTradePartnerZ = 84.0f;
 inline constexpr uint32_t kStallKeeperId = 941;
 inline constexpr char kStallKeeperName[] = "Odo";
 inline constexpr char16_t kStallTitle[] = u"Odo's Curios";
 inline constexpr float kStallKeeperX = 122.0f;
-inline constexpr float kStallKeeperZ = 96.0f;
+inline constexpr float kStallKeeperZ = 86.0f;
+inline constexpr float kCornerSight = 14.0f;
+inline constexpr float kCornerSightLost = 20.0f;
 // The banker (NPC kind 1 with the bank's function type, the second of its kind in the demo's
 // NPC file) and the storekeeper (NPC kind 6, the first of its kind).
 inline constexpr uint32_t kBankerId = 841;
@@ -112,15 +117,19 @@ struct RoadTradeState {
     std::array<TradeKeptItem, kStoreEntries> store{};
     std::array<uint8_t, std::size(kStallGoods)> stallLeft{};
     bool viewingStall = false;
+    // Tamsin and Odo stand in the player's view.
+    bool partnerSeen = false, keeperSeen = false;
 };
 
 // The item table row of an item of the corner (its sell price and stack); null for others.
 const TradeItemRow* FindTradeItemRow(uint8_t type, uint8_t typeId);
 
 // Starts the corner for this entry (the bank and the store filled, the stall stocked) and sends
-// its people (0x0E01 the NPCs, 0x0201 the two players, 0x0523 the stall's title), the store's
-// list (0x0711) and the bank's (0xB101).
+// its NPCs (0x0E01), the store's list (0x0711) and the bank's (0xB101); its players when the
+// player stands near them.
 void SendTradeCorner(PracticeSession& session);
+// The player stands at (x, z): the corner's players come into its view or leave it.
+void SeeTradeCorner(PracticeSession& session, float x, float z);
 // The details of the corner's players (0x0303); false for another id.
 bool AnswerTradeCornerDetails(PracticeSession& session, uint32_t id);
 
