@@ -66,10 +66,14 @@ TEST(GlDemoTradeTest, SellTradeBankStoreAndStallInOneRun) {
 
     // The trade: Tamsin's knife in her first cell, the player's sword in its own, both offers
     // locked, the goods and the money changed hands.
-    EXPECT_EQ(WaitForLogLine(run.server, "# game: Tamsin takes the trade"),
-              "# game: Tamsin takes the trade and offers Bone Knife and 250 money");
+    EXPECT_EQ(WaitForLogLine(run.server, "# game: Tamsin takes"), "# game: Tamsin takes the trade");
+    EXPECT_EQ(WaitForLogLine(run.server, "# game: the player offers"),
+              "# game: the player offers 1 Notched Sword");
+    EXPECT_EQ(WaitForLogLine(run.server, "# game: Tamsin offers"),
+              "# game: Tamsin offers Bone Knife and 250 money");
     ASSERT_TRUE(CornerOf(said("trading with Tamsin at "),
-                         "demo pilot: trading with Tamsin at %d, %d", x, y));
+                         "demo pilot: trading with Tamsin at %d, %d", x, y))
+        << ReadFileText(run.output);
     ASSERT_TRUE(WaitForNamedShot(run.shots, "trade", shot));
     ExpectProbes(
         shot, {{"the trade's face", x + 6, y + 80, kDemoTradeColor},
@@ -85,7 +89,8 @@ TEST(GlDemoTradeTest, SellTradeBankStoreAndStallInOneRun) {
     EXPECT_EQ(said("chat The trade"), "demo pilot: chat The trade is done.");
 
     // The bank: the vest and the cakes, the vest taken out.
-    ASSERT_TRUE(CornerOf(said("bank at "), "demo pilot: bank at %d, %d", x, y));
+    ASSERT_TRUE(CornerOf(said("bank at "), "demo pilot: bank at %d, %d", x, y))
+        << ReadFileText(run.output);
     ASSERT_TRUE(WaitForNamedShot(run.shots, "bank", shot));
     ExpectProbes(shot, {{"the bank's face", x + 6, y + 290, kDemoBankColor},
                         Cell("the vest", x, y, 15, 83, 39, 0, 0, kDemoVestIconColor),
@@ -95,7 +100,8 @@ TEST(GlDemoTradeTest, SellTradeBankStoreAndStallInOneRun) {
               "# game: took 1 Quilted Vest from the bank into bag 1, slot 4");
 
     // The store: the cloak put in, the fee asked, the cloak taken back out for 2.
-    ASSERT_TRUE(CornerOf(said("store at "), "demo pilot: store at %d, %d", x, y));
+    ASSERT_TRUE(CornerOf(said("store at "), "demo pilot: store at %d, %d", x, y))
+        << ReadFileText(run.output);
     EXPECT_EQ(WaitForLogLine(run.server, "# game: stored "),
               "# game: stored Moth-Eaten Cloak in entry 0");
     ASSERT_TRUE(WaitForNamedShot(run.shots, "store", shot));
@@ -104,7 +110,8 @@ TEST(GlDemoTradeTest, SellTradeBankStoreAndStallInOneRun) {
                         Cell("an empty entry", x, y, 15, 83, 39, 1, 0, kDemoInventoryCellColor)});
     int boxX = -1, boxY = -1;
     ASSERT_TRUE(CornerOf(said("fee confirmation at "), "demo pilot: fee confirmation at %d, %d",
-                         boxX, boxY));
+                         boxX, boxY))
+        << ReadFileText(run.output);
     ASSERT_TRUE(WaitForNamedShot(run.shots, "store-fee", shot));
     ExpectProbes(shot,
                  {{"the fee box's face", boxX + 20, boxY + 20, kDemoMessageBoxColor},
@@ -118,7 +125,8 @@ TEST(GlDemoTradeTest, SellTradeBankStoreAndStallInOneRun) {
                  {Cell("the store emptied", x, y, 15, 83, 39, 0, 0, kDemoInventoryCellColor)});
 
     // Odo's stall: the oil and the scarf; two oils bought at 15.
-    ASSERT_TRUE(CornerOf(said("Odo's stall at "), "demo pilot: Odo's stall at %d, %d", x, y));
+    ASSERT_TRUE(CornerOf(said("Odo's stall at "), "demo pilot: Odo's stall at %d, %d", x, y))
+        << ReadFileText(run.output);
     ASSERT_TRUE(WaitForNamedShot(run.shots, "stall", shot));
     ExpectProbes(shot, {{"the stall's face", x + 6, y + 370, kDemoStallColor},
                         Cell("the oil", x, y, 20, 146, 39, 0, 0, kDemoPotionIconColor),

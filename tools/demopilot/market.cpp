@@ -83,6 +83,13 @@ public:
                 plat::PointerPosition on;
                 if (windows->m_pTargetMenu) {
                     GoTo(kEntry);
+                } else if (me.targetId != kOdoId) {
+                    // The choice was lost: chosen again, a few times at most.
+                    if (++m_chosenAgain > kChosenAgainMost) {
+                        return PartStatus::Failed("Odo to stay chosen");
+                    }
+                    m_menuWait = 0;
+                    GoTo(kTarget);
                 } else if (m_menuWait > 0) {
                     --m_menuWait;
                     pilot.Aim(m_menuAt);
@@ -204,6 +211,7 @@ private:
     plat::PointerPosition m_menuAt;
     int m_menuWait = 0;
     int m_rest = 0;
+    int m_chosenAgain = 0;
     bool m_asked = false;
     bool m_closing = false;
     int m_oilBefore = 0;

@@ -33,6 +33,8 @@ bool OpenService(Pilot& pilot, uint8_t kind, uint16_t typeId, Window*& window) {
         ClickNpcOf(pilot, kind, typeId);
     } else if (g_GameData.m_NpcType == kind && g_GameData.m_DialogueNpcTypeId == typeId) {
         pilot.Click(dialogue->m_Buttons[2]);
+    } else {
+        pilot.Click(dialogue->m_Buttons[0]);  // another NPC's: closed, and the click made again
     }
     return false;
 }
@@ -57,6 +59,7 @@ public:
             kBankTaken,
             kBankClose,
             kStore,
+            kStoreBag,
             kDeposit,
             kStored,
             kWithdraw,
@@ -126,9 +129,15 @@ public:
                 if (Late()) {
                     return PartStatus::Failed("the storekeeper's store");
                 }
-                if (OpenService(pilot, kStorekeeperKind, kStorekeeperTypeId, store) &&
-                    sheet != nullptr &&
-                    ShowBagHolding(pilot, *sheet, kStoredCloakType, kStoredCloakTypeId)) {
+                if (OpenService(pilot, kStorekeeperKind, kStorekeeperTypeId, store)) {
+                    GoTo(kStoreBag);
+                }
+                return PartStatus::Running();
+            case kStoreBag:
+                if (store == nullptr || sheet == nullptr || Late()) {
+                    return PartStatus::Failed("the bag holding the moth-eaten cloak");
+                }
+                if (ShowBagHolding(pilot, *sheet, kStoredCloakType, kStoredCloakTypeId)) {
                     m_bag = sheet->m_DragBag;
                     m_slot = FindInShownBag(*sheet, kStoredCloakType, kStoredCloakTypeId);
                     SayF("store at %d, %d from %s", store->m_nX, store->m_nY, game.m_NpcName);

@@ -1,6 +1,6 @@
 // The trade: the player walks up to Tamsin, clicks her and right-clicks her for the player menu,
-// whose trade entry asks her to trade; she takes it and puts a knife and money up. The bag
-// holding the notched sword is shown and the sword right-clicked into the trade (picture
+// whose trade entry asks her to trade; she takes it. The bag holding the notched sword is shown
+// and the sword right-clicked into the trade; Tamsin answers with a knife and money (picture
 // "trade"); the lock button locks the offer and Tamsin locks hers (picture "trade-locked"); the
 // accept button settles it: the window closes, the sword is gone, the knife is in the bags and
 // her money in the player's (picture "traded"); the inventory is closed by its key.
@@ -70,6 +70,13 @@ public:
                 plat::PointerPosition on;
                 if (windows->m_pTargetMenu) {
                     GoTo(kEntry);
+                } else if (me.targetId != kTamsinId) {
+                    // The choice was lost: chosen again, a few times at most.
+                    if (++m_chosenAgain > kChosenAgainMost) {
+                        return PartStatus::Failed("Tamsin to stay chosen");
+                    }
+                    m_menuWait = 0;
+                    GoTo(kTarget);
                 } else if (m_menuWait > 0) {
                     --m_menuWait;
                     pilot.Aim(m_menuAt);
@@ -101,11 +108,9 @@ public:
             }
             case kOffered:
                 if (trade == nullptr || sheet == nullptr || Late()) {
-                    return PartStatus::Failed("Tamsin's knife and money in the trade");
+                    return PartStatus::Failed("the bag holding the notched sword");
                 }
-                if (game.m_TradeItems[8].type == kKnifeType &&
-                    game.m_TradeItems[8].typeId == kKnifeTypeId && game.m_TradeTheirMoney != 0 &&
-                    ShowBagHolding(pilot, *sheet, kTradedSwordType, kTradedSwordTypeId)) {
+                if (ShowBagHolding(pilot, *sheet, kTradedSwordType, kTradedSwordTypeId)) {
                     m_bag = sheet->m_DragBag;
                     m_slot = FindInShownBag(*sheet, kTradedSwordType, kTradedSwordTypeId);
                     m_moneyBefore = game.m_Money;
@@ -114,10 +119,17 @@ public:
                 return PartStatus::Running();
             case kOffer:
                 if (trade == nullptr || sheet == nullptr || Late()) {
-                    return PartStatus::Failed("the sword in the player's offer");
+                    return PartStatus::Failed(game.m_TradeItems[0].type != kTradedSwordType
+                                                  ? "the sword in the player's offer"
+                                                  : "Tamsin's knife and money in the trade");
                 }
                 if (game.m_TradeItems[0].type != kTradedSwordType) {
                     pilot.PointThenPress(BagCellPoint(*sheet, m_slot), true);
+                    return PartStatus::Running();
+                }
+                // Tamsin answers the player's offer with hers.
+                if (game.m_TradeItems[8].type != kKnifeType ||
+                    game.m_TradeItems[8].typeId != kKnifeTypeId || game.m_TradeTheirMoney == 0) {
                     return PartStatus::Running();
                 }
                 pilot.Aim(Beside());
@@ -194,6 +206,7 @@ private:
     plat::PointerPosition m_menuAt;
     int m_menuWait = 0;
     int m_rest = 0;
+    int m_chosenAgain = 0;
     bool m_asked = false;
     bool m_locked = false;
     bool m_accepted = false;

@@ -3,7 +3,7 @@
 #include "tools/demopilot/trade_corner.h"
 
 #include <cmath>
-#include <cstdlib>
+#include <string>
 
 #include "app/render/render_device.h"
 #include "state/game_data.h"
@@ -17,26 +17,39 @@ namespace velmor::demopilot {
 
 namespace {
 
-// The picking takes a character's box as centred on its position.
-constexpr float kFigureMiddle = 0.0f;
 // How near the character walks to another that something stands in front of.
 constexpr float kNearestStep = 1.2f;
-// How far from the screen's middle a figure may stand for the click.
-constexpr int32_t kMiddleBand = 60;
+
+// The picking takes a character's box as centred on its position.
+constexpr float kFigureMiddle = 0.0f;
 
 void ClickNpcWhere(Pilot& pilot,
                    bool (*wanted)(uint8_t kind, uint16_t typeId, uint8_t wantKind,
                                   uint16_t wantTypeId),
                    uint8_t kind, uint16_t typeId) {
+    const CCharacter* me = g_WorldMgr.myCharacter;
     for (auto& [id, entry] : g_WorldMgr.npcs.Items()) {
         if (entry->inView == 0 || entry->unselectable != 0 ||
             !wanted(static_cast<uint8_t>(entry->type), entry->typeId, kind, typeId)) {
             continue;
         }
-        if (pilot.ClickWorldPoint({entry->position.x, entry->position.y + entry->titleHeight * 0.5f,
-                                   entry->position.z})) {
+        const plat::math::Vec3 middle{
+            entry->position.x, entry->position.y + entry->titleHeight * 0.5f, entry->position.z};
+        plat::PointerPosition on;
+        if (!Pilot::ScreenPoint(middle, on) || Pilot::WindowAt(on)) {
+            continue;
+        }
+        // Another NPC or a monster in front would take the click: the character walks up to
+        // this one first.
+        if (Pilot::PickAt(on) != "NPC " + std::to_string(id)) {
+            if (me != nullptr) {
+                pilot.AimAtWorld();
+                WalkNear(pilot, *me, middle.x, middle.z, kNearestStep);
+            }
             return;
         }
+        pilot.PointThenPress(on, false);
+        return;
     }
     pilot.AimAtWorld();
     pilot.HoldBound(kTurnLeftBinding);
@@ -99,25 +112,26 @@ bool ShowBagHolding(Pilot& pilot, CSheetItemWindow& sheet, uint8_t type, uint8_t
 
 void ClickPlayerFigure(Pilot& pilot, const CCharacter& me, const CCharacter& who) {
     // Turned toward the character, its figure stands in the middle of the view, clear of the
-    // chat and the bars at the screen's edges.
+    // chat and the bars at the screen's edges. The click waits for the figure to stand still
+    // on the screen (the press follows a frame with the pointer on the same point).
     plat::PointerPosition on;
-    pilot.AimAtWorld();
     if (!FigurePoint(who, on)) {
+        pilot.AimAtWorld();
         pilot.TurnToward({who.position[0], who.position[1], who.position[2]});
         return;
     }
-    if (std::abs(on.x - g_nScreenWidth / 2) > kMiddleBand) {
+    if (Pilot::WindowAt(on)) {
+        // Under a window (the chat, low on the left): turned until the figure stands clear.
+        pilot.AimAtWorld();
         pilot.HoldBound(on.x < g_nScreenWidth / 2 ? kTurnLeftBinding : kTurnRightBinding);
         return;
     }
-    if (Pilot::WindowAt(on)) {
-        return;
-    }
     if (Pilot::PickAt(on) != "nothing") {
+        pilot.AimAtWorld();
         WalkNear(pilot, me, who.position[0], who.position[2], kNearestStep);
         return;
     }
-    pilot.ClickScreenPoint(on);
+    pilot.PointThenPress(on, false);
 }
 
 bool FigurePoint(const CCharacter& character, plat::PointerPosition& on) {

@@ -36,6 +36,8 @@ inline constexpr uint16_t kStorekeeperTypeId = 1;
 
 // Frames the pointer stays on a player after the right press that asks for its menu.
 inline constexpr int kMenuWaitFrames = 30;
+// How often a part chooses a player again whose choice was lost before the menu opened.
+inline constexpr int kChosenAgainMost = 5;
 // Frames the character stands after walking up to someone before it clicks them.
 inline constexpr int kRestFrames = 20;
 

@@ -240,9 +240,8 @@ void SendTradeCorner(PracticeSession& s) {
     SendCornerNpc(s, kBankerId, kBankerKind, kBankerType, kBankerX, kBankerZ, 0);
     SendCornerNpc(s, kStorekeeperId, kStorekeeperKind, kStorekeeperType, kStorekeeperX,
                   kStorekeeperZ, 0);
-    // The store holds nothing yet (its money, no entries), with its service status; the bank
-    // keeps a vest and three cakes.
-    s.Send(0x0711, PacketWriter().U32(0).U8(0).Data());
+    // The store holds nothing yet (the client's starts empty too); the bank keeps a vest and
+    // three cakes.
     PacketWriter bank;
     bank.U8(2);
     for (uint8_t entry : {kBankVestEntry, kBankCakeEntry}) {
@@ -359,15 +358,7 @@ void AnswerTradeRequest(PracticeSession& s, const std::vector<uint8_t>& fields) 
     road.trade.run = RoadTradeRun{};
     road.trade.run.trading = true;
     s.Send(0x0A03, PacketWriter().U32(kTradePartnerId).U8(kTradeStarts).Data());
-    // Tamsin's offer: the knife in her first trade slot, then her money.
-    PacketWriter knife;
-    knife.U8(0).U8(kTradeKnife.type).U8(kTradeKnife.typeId).U8(1).U16(kDurability);
-    knife.U32(0).U32(0).U16(0).Zeros(20).Zeros(27).Zeros(24).Text(kTradeKnife.name, kNameBytes);
-    s.SendLater(kPartnerPause, 0x0A09, knife.Data());
-    s.SendLater(kPartnerPause, 0x0A08,
-                PacketWriter().U8(kSidePartner).U32(kTradePartnerMoney).Data());
-    s.Note(std::string("# game: ") + kTradePartnerName + " takes the trade and offers " +
-           kTradeKnife.name + " and " + Count(kTradePartnerMoney) + " money");
+    s.Note(std::string("# game: ") + kTradePartnerName + " takes the trade");
 }
 
 void AnswerTradeAddItem(PracticeSession& s, const std::vector<uint8_t>& fields) {
@@ -388,9 +379,23 @@ void AnswerTradeAddItem(PracticeSession& s, const std::vector<uint8_t>& fields) 
             return;
         }
     }
-    road.trade.run.offers[tradeSlot] = {true, bag, slot, count};
+    RoadTradeRun& trade = road.trade.run;
+    trade.offers[tradeSlot] = {true, bag, slot, count};
     s.Send(0x0A06, PacketWriter().U8(bag).U8(slot).U8(count).U8(tradeSlot).Data());
     s.Note("# game: the player offers " + Count(count) + " " + item->name);
+    if (trade.partnerOffered) {
+        return;
+    }
+    // Tamsin answers with her offer: the knife in her first trade slot, then her money.
+    trade.partnerOffered = true;
+    PacketWriter knife;
+    knife.U8(0).U8(kTradeKnife.type).U8(kTradeKnife.typeId).U8(1).U16(kDurability);
+    knife.U32(0).U32(0).U16(0).Zeros(20).Zeros(27).Zeros(24).Text(kTradeKnife.name, kNameBytes);
+    s.SendLater(kPartnerPause, 0x0A09, knife.Data());
+    s.SendLater(kPartnerPause, 0x0A08,
+                PacketWriter().U8(kSidePartner).U32(kTradePartnerMoney).Data());
+    s.Note(std::string("# game: ") + kTradePartnerName + " offers " + kTradeKnife.name + " and " +
+           Count(kTradePartnerMoney) + " money");
 }
 
 void AnswerTradeRemoveItem(PracticeSession& s, const std::vector<uint8_t>& fields) {

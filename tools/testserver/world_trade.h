@@ -108,6 +108,7 @@ struct RoadTradeRun {
     uint32_t money = 0;
     bool locked = false, partnerLocked = false;
     bool confirmed = false;
+    bool partnerOffered = false;
 };
 
 // The running trade, the bank, the store and the stall as the server keeps them.
@@ -125,8 +126,7 @@ struct RoadTradeState {
 const TradeItemRow* FindTradeItemRow(uint8_t type, uint8_t typeId);
 
 // Starts the corner for this entry (the bank and the store filled, the stall stocked) and sends
-// its NPCs (0x0E01), the store's list (0x0711) and the bank's (0xB101); its players when the
-// player stands near them.
+// its NPCs (0x0E01) and the bank's list (0xB101); its players when the player stands near them.
 void SendTradeCorner(PracticeSession& session);
 // The player stands at (x, z): the corner's players come into its view or leave it.
 void SeeTradeCorner(PracticeSession& session, float x, float z);
@@ -138,12 +138,12 @@ bool AnswerTradeCornerDetails(PracticeSession& session, uint32_t id);
 // price times the count onto the money (0x0703 back). An item the server pays nothing for, an
 // empty slot or a count past the slot's is refused (result 1).
 void AnswerShopSell(PracticeSession& session, const std::vector<uint8_t>& fields);
-// 0x0A01: a trade request; Tamsin takes it (0x0A03 result 0) and a moment later puts her knife
-// (0x0A09) and her money (0x0A08) up. Anyone else declines (result 1).
+// 0x0A01: a trade request; Tamsin takes it (0x0A03 result 0). Anyone else declines (result 1).
 void AnswerTradeRequest(PracticeSession& session, const std::vector<uint8_t>& fields);
 // 0x0A06, 0x0A07, 0x0A08: an item offered, taken back, the money offered; each echoed as the
 // player's side once it is sound (an item of the bags with that count, a free trade slot, money
-// the player has) and the offer open.
+// the player has) and the offer open. Once the player has offered an item, Tamsin answers with
+// hers a moment later: her knife (0x0A09) and her money (0x0A08).
 void AnswerTradeAddItem(PracticeSession& session, const std::vector<uint8_t>& fields);
 void AnswerTradeRemoveItem(PracticeSession& session, const std::vector<uint8_t>& fields);
 void AnswerTradeMoney(PracticeSession& session, const std::vector<uint8_t>& fields);
