@@ -19,6 +19,8 @@ namespace {
 
 // How near the character walks to another that something stands in front of.
 constexpr float kNearestStep = 1.2f;
+// How near the character walks to an NPC that something stands in front of.
+constexpr float kNpcReach = 2.5f;
 
 // The picking takes a character's box as centred on its position.
 constexpr float kFigureMiddle = 0.0f;
@@ -41,12 +43,13 @@ void ClickNpcWhere(Pilot& pilot,
         }
         // Another NPC or a monster in front would take the click: the character walks up to
         // this one first.
-        if (Pilot::PickAt(on) != "NPC " + std::to_string(id)) {
-            if (me != nullptr) {
-                pilot.AimAtWorld();
-                WalkNear(pilot, *me, middle.x, middle.z, kNearestStep);
+        if (Pilot::PickAt(on) != "NPC " + std::to_string(id) && me != nullptr) {
+            pilot.AimAtWorld();
+            // Near it (an NPC's body keeps the character a step away), the click goes to it
+            // whatever else stands in the picture.
+            if (!WalkNear(pilot, *me, middle.x, middle.z, kNpcReach)) {
+                return;
             }
-            return;
         }
         pilot.PointThenPress(on, false);
         return;
@@ -127,8 +130,12 @@ void ClickPlayerFigure(Pilot& pilot, const CCharacter& me, const CCharacter& who
         return;
     }
     if (Pilot::PickAt(on) != "nothing") {
+        // Walked up to it, and something still stands between the camera and the figure: the
+        // camera, behind the character, swings round until the line is clear.
         pilot.AimAtWorld();
-        WalkNear(pilot, me, who.position[0], who.position[2], kNearestStep);
+        if (WalkNear(pilot, me, who.position[0], who.position[2], kNearestStep)) {
+            pilot.HoldBound(kTurnLeftBinding);
+        }
         return;
     }
     pilot.PointThenPress(on, false);
