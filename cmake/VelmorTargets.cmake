@@ -142,12 +142,13 @@ function(velmor_test_settings target)
   endif()
 endfunction()
 
-# velmor_test_suite(<name> [DEPS targets...] [EXCLUDE_DIRS dirs...])
+# velmor_test_suite(<name> [DEPS targets...] [EXCLUDE_DIRS dirs...] [TIMEOUT seconds])
 # One GoogleTest executable of every .cpp below the current folder (but the excluded folders,
-# which hold suites of their own), registered with CTest.
+# which hold suites of their own), registered with CTest; TIMEOUT replaces the run's default
+# limit per test for this suite's tests.
 # Tests run in the build folder's tests/<name> scratch folder.
 function(velmor_test_suite name)
-  cmake_parse_arguments(A "" "" "DEPS;EXCLUDE_DIRS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT" "DEPS;EXCLUDE_DIRS" ${ARGN})
   _velmor_sources(srcs EXCLUDE_DIRS ${A_EXCLUDE_DIRS})
   if(NOT srcs)
     return()
@@ -169,8 +170,12 @@ function(velmor_test_suite name)
   endif()
   set(work ${CMAKE_BINARY_DIR}/test-work/${name})
   file(MAKE_DIRECTORY ${work})
+  set(properties ENVIRONMENT "VELMOR_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(A_TIMEOUT)
+    list(APPEND properties TIMEOUT ${A_TIMEOUT})
+  endif()
   gtest_discover_tests(${name} WORKING_DIRECTORY ${work} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "VELMOR_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+                       PROPERTIES ${properties})
 endfunction()
 
 # velmor_benchmark(<name> SOURCES files... [DEPS targets...])

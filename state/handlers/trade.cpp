@@ -81,26 +81,27 @@ void CNetWork::OnPacket_0A04(uint8_t result) {
     }
 }
 
-// 0x0A05 and 0x2409: an offer locked (value 0) or unlocked.
+// 0x0A05 and 0x2409, the answers to the confirm requests: an offer confirmed (value 0) or the
+// confirmation withdrawn.
 void CNetWork::OnPacket_0A05(uint8_t side, uint8_t value) {
     CGameData& game = g_GameData;
-    const uint32_t locked = value == 0 ? 1 : 0;
+    const uint32_t confirmed = value == 0 ? 1 : 0;
     if (side == 1 || side == 3) {
-        game.m_TradeMyLock = locked;
+        game.m_TradeMyConfirm = confirmed;
     }
     if (side == 2 || side == 3) {
-        game.m_TradeTheirLock = locked;
+        game.m_TradeTheirConfirm = confirmed;
     }
 }
 
-// 0x0A0A: an offer confirmed.
+// 0x0A0A, the answer to the lock request: an offer locked (value not 0) or opened again.
 void CNetWork::OnPacket_0A0A(uint8_t side, uint8_t value) {
     CGameData& game = g_GameData;
-    const uint32_t confirmed = value != 0 ? 1 : 0;
+    const uint32_t locked = value != 0 ? 1 : 0;
     if (side == 1) {
-        game.m_TradeMyConfirm = confirmed;
+        game.m_TradeMyLock = locked;
     } else if (side == 2) {
-        game.m_TradeTheirConfirm = confirmed;
+        game.m_TradeTheirLock = locked;
     }
 }
 

@@ -22,13 +22,14 @@ using velmor::test::ReadFileText;
 using velmor::test::TempDir;
 
 // The whole road takes about two minutes; only a hang reaches this.
-constexpr auto kWholeRoadDeadline = std::chrono::seconds(400);
+constexpr auto kWholeRoadDeadline = std::chrono::seconds(840);
 
 // The parts in the road's order, and the pictures the road writes, in order.
 const std::vector<std::string> kParts = {
-    "lobby",      "talk",         "walk",      "fight",        "inventory", "potion",  "shop",
-    "quest",      "chat",         "party",     "map",          "townmove",  "options", "bindings",
-    "charsheets", "charservices", "itemviews", "itemservices", "commands",  "death"};
+    "lobby",   "talk",     "walk",       "fight",        "inventory", "potion",
+    "shop",    "quest",    "chat",       "party",        "map",       "townmove",
+    "options", "bindings", "charsheets", "charservices", "itemviews", "itemservices",
+    "sell",    "trade",    "storage",    "market",       "commands",  "death"};
 const std::vector<std::string> kPictures = {"login",
                                             "server-list",
                                             "character-select",
@@ -82,6 +83,20 @@ const std::vector<std::string> kPictures = {"login",
                                             "repair-confirm",
                                             "compensation",
                                             "emblem-shop",
+                                            "sell-list",
+                                            "sell-confirm",
+                                            "sold",
+                                            "trade",
+                                            "trade-locked",
+                                            "traded",
+                                            "bank",
+                                            "bank-taken",
+                                            "store",
+                                            "store-fee",
+                                            "store-taken",
+                                            "stall",
+                                            "stall-buy",
+                                            "stall-bought",
                                             "gm-report",
                                             "gm-commands",
                                             "death-view",
@@ -114,7 +129,7 @@ TEST(GlDemoWholeRoadTest, EveryPartPlaysInOrderInOneRunAndEveryPictureIsWritten)
               std::vector<std::string>(kParts.begin() + 1, kParts.end()));
     EXPECT_EQ(LinesAfter(said, "demo pilot: passed "), kParts);
     EXPECT_EQ(LinesAfter(said, "demo pilot: road played: "),
-              std::vector<std::string>{"20 of 20 parts passed, 58 pictures written"});
+              std::vector<std::string>{"24 of 24 parts passed, 72 pictures written"});
     EXPECT_EQ(status, 0) << said;
     // Every label, tooltip and chat line of the road found its text.
     EXPECT_EQ(MissingMessageLines(said), std::vector<std::string>{});

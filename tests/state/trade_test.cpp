@@ -78,17 +78,28 @@ TEST_F(TradeTest, AFailedTradeSaysWhy) {
     }
 }
 
+// The answers come on the opcodes of the requests they answer: the lock request (0x0A0A, 1 lock)
+// is answered by 0x0A0A and sets the lock the trade window closes changes by; the confirm request
+// (0x0A05 and the battle trade's 0x2409, 0 confirm) by 0x0A05 and 0x2409, which set the
+// confirmation the window draws on its confirm buttons. (Were the flags the other way round, a
+// locked offer would show as confirmed, the confirm button would never work and a battle trade
+// could never show its confirmation.)
 TEST_F(TradeTest, LocksAndConfirmationsBySide) {
     Send(0x0A05, PacketWriter().U8(3).U8(0));
-    EXPECT_EQ(g_GameData.m_TradeMyLock, 1u);
-    EXPECT_EQ(g_GameData.m_TradeTheirLock, 1u);
-    Send(0x2409, PacketWriter().U8(2).U8(1));
-    EXPECT_EQ(g_GameData.m_TradeMyLock, 1u);
-    EXPECT_EQ(g_GameData.m_TradeTheirLock, 0u);
-    Send(0x0A0A, PacketWriter().U8(1).U8(5));
     EXPECT_EQ(g_GameData.m_TradeMyConfirm, 1u);
+    EXPECT_EQ(g_GameData.m_TradeTheirConfirm, 1u);
+    EXPECT_EQ(g_GameData.m_TradeMyLock + g_GameData.m_TradeTheirLock, 0u);
+    Send(0x2409, PacketWriter().U8(2).U8(1));
+    EXPECT_EQ(g_GameData.m_TradeMyConfirm, 1u);
+    EXPECT_EQ(g_GameData.m_TradeTheirConfirm, 0u) << "value 1 withdraws the confirmation";
+    Send(0x0A0A, PacketWriter().U8(1).U8(1));
+    EXPECT_EQ(g_GameData.m_TradeMyLock, 1u);
     Send(0x0A0A, PacketWriter().U8(3).U8(5));
-    EXPECT_EQ(g_GameData.m_TradeTheirConfirm, 0u) << "confirmations know no side 3";
+    EXPECT_EQ(g_GameData.m_TradeTheirLock, 0u) << "locks know no side 3";
+    Send(0x0A0A, PacketWriter().U8(2).U8(1));
+    EXPECT_EQ(g_GameData.m_TradeTheirLock, 1u);
+    Send(0x0A0A, PacketWriter().U8(1).U8(0));
+    EXPECT_EQ(g_GameData.m_TradeMyLock, 0u) << "value 0 opens the offer again";
 }
 
 TEST_F(TradeTest, OffersOfBothSidesAndTheirWithdrawal) {

@@ -56,6 +56,7 @@ DemoData BuildDemoData() {
     AddZoneNpcs(data);
     AddZoneMaps(data);
     AddItemWindowPictures(data);
+    AddTradePictures(data);
     AddPreloadModels(data);
     return data;
 }

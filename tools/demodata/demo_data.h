@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "tools/writers/sdata_writer.h"
+#include "tools/writers/table_columns.h"
 #include "tools/writers/world_file_writer.h"
 
 namespace velmor::test {
 struct UiScript;
+struct NpcFileSpec;
 }
 
 namespace velmor::demo {
@@ -82,5 +84,11 @@ void AddZoneNpcs(DemoData& data);
 // The zone's maps: the map board's and the radar's pictures and markers, the world map, the map
 // command files and the zone's area data (demo_map.cpp).
 void AddZoneMaps(DemoData& data);
+// The trade corner (demo_trade.cpp): its items' table rows and texts, its banker and
+// storekeeper, and the pictures of the sell list, the trade, the bank, the store and the stall.
+void AddTradeItemRows(std::vector<test::NamedRow>& rows);
+void AddTradeItemTexts(std::vector<test::SDataTextRow>& rows);
+void AddTradeNpcs(test::NpcFileSpec& spec);
+void AddTradePictures(DemoData& data);
 
 }  // namespace velmor::demo

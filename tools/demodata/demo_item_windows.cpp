@@ -439,10 +439,8 @@ void AddItemWindowPictures(DemoData& data) {
     check.Triangle(6, 14, 14, 2, 7, 10, kWhite);
     AddPicture(data, "chat_check.tga", check);
     AddPicture(data, "scrollbar.tga", ScrollStrip());
-    // The repair's confirmation box (the in-window box's background).
-    AddPicture(data, "Message/message2.tga", Panel(256, 256, 253, 215, 0xFF303848));
-    AddPicture(data, "Message/text/check_USA.tga",
-               Label(128, 16, U"Do not ask again", 12, kCaption));
+    // The repair's confirmation box stands on the question box (Message/message2.tga and its
+    // check box's label, demo_trade.cpp).
     AddDyeingPictures(data);
     AddEmblemPictures(data);
     AddItemCreatePictures(data);

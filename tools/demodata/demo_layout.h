@@ -683,5 +683,24 @@ inline constexpr uint8_t kDemoQuestRewardTypeId = 3;
 inline constexpr uint8_t kDemoRevivalType = 25;
 inline constexpr uint8_t kDemoRevivalTypeId = 247;
 inline constexpr uint8_t kDemoRevivalKind = 37;
+// The trade corner (demo_trade.cpp): the banker (NPC kind 1 with the bank's function type)
+// and the storekeeper (the store's NPC kind), and the faces of the windows opened there: the
+// shop's sell list (BasicShop/market_sell.tga), the trade (Trade/change.tga), the bank
+// (Bank/bank.tga), the store (Store/Bg.tga) and a stall (PersonalMarket/Bg.tga), each with dark
+// item cells in kDemoInventoryCellColor. The OK and Cancel confirmations stand on
+// Message/message2.tga (256 x 256): a box of kDemoConfirmBox* in kDemoMessageBoxColor with a
+// light edge, whole both at its own size and drawn to 256 x 256.
+// An NPC's type id is its place in its kind's list of the NPC file: the banker follows the
+// merchant, the jeweller and the tailor, the storekeeper is the first of its kind.
+inline constexpr uint16_t kDemoBankerTypeId = 4;
+inline constexpr uint8_t kDemoBankFunction = 9;
+inline constexpr uint8_t kDemoStoreKind = 6;
+inline constexpr uint16_t kDemoStorekeeperTypeId = 1;
+inline constexpr uint32_t kDemoSellColor = 0xFF3A2E22;
+inline constexpr uint32_t kDemoTradeColor = 0xFF2A3446;
+inline constexpr uint32_t kDemoBankColor = 0xFF40342A;
+inline constexpr uint32_t kDemoStoreColor = 0xFF2A403A;
+inline constexpr uint32_t kDemoStallColor = 0xFF46303E;
+inline constexpr int32_t kDemoConfirmBoxWidth = 253, kDemoConfirmBoxHeight = 215;
 
 }  // namespace velmor::demo

@@ -108,6 +108,7 @@ test::NpcFileSpec DemoNpcs() {
     quest.texts[1] = "Two beetles, no fewer. They walk east of here.";
     quest.resultTexts[0] = "Well hunted! Take this jerkin; the beetles' shells make it tough.";
     spec.quests = {quest};
+    AddTradeNpcs(spec);
     return spec;
 }
 
@@ -179,6 +180,7 @@ const Table kTables[] = {
          for (const test::NamedRow& row : ItemWindowItemRows()) {
              rows.push_back(row);
          }
+         AddTradeItemRows(rows);
          return Enciphered(test::BodyFromRows(test::ItemColumns(), rows));
      }},
     {"BinarySData/DBItemText_USA.SData",
@@ -193,6 +195,7 @@ const Table kTables[] = {
          for (const test::SDataTextRow& row : ItemWindowItemTexts()) {
              rows.push_back(row);
          }
+         AddTradeItemTexts(rows);
          return test::WriteSDataTextTable({"itemtype", "itemtypeid", "itemname", "text"}, rows);
      }},
     {"BinarySData/DBSkillData.SData",

@@ -34,6 +34,10 @@ constexpr PartEntry kParts[] = {
     {"charservices", &MakeCharServicesPart},
     {"itemviews", &MakeItemViewsPart},
     {"itemservices", &MakeItemServicesPart},
+    {"sell", &MakeSellPart},
+    {"trade", &MakeTradePart},
+    {"storage", &MakeStoragePart},
+    {"market", &MakeMarketPart},
     // The chat commands, then the death, last: it leaves the player alive and standing.
     {"commands", &MakeCommandsPart},
     {"death", &MakeDeathPart},

@@ -78,6 +78,10 @@ std::unique_ptr<RoadPart> MakeCommandsPart();
 std::unique_ptr<RoadPart> MakeDeathPart();
 std::unique_ptr<RoadPart> MakeItemViewsPart();
 std::unique_ptr<RoadPart> MakeItemServicesPart();
+std::unique_ptr<RoadPart> MakeSellPart();
+std::unique_ptr<RoadPart> MakeTradePart();
+std::unique_ptr<RoadPart> MakeStoragePart();
+std::unique_ptr<RoadPart> MakeMarketPart();
 std::unique_ptr<RoadPart> MakeIdlePart();
 
 }  // namespace velmor::demopilot

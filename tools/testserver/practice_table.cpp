@@ -18,6 +18,7 @@
 #include "tools/testserver/world_map.h"
 #include "tools/testserver/world_road.h"
 #include "tools/testserver/world_social.h"
+#include "tools/testserver/world_trade.h"
 #include "tools/writers/char_slot_writer.h"
 #include "tools/writers/packet_writer.h"
 
@@ -387,6 +388,19 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0x055D, "SendDyeing_Request", AnswerDyeCheck},
         {P::Game, 0x055C, "SendDyeing_Op055C", AnswerDyeRoll},
         {P::Game, 0x055B, "SendDyeing_Op055B", AnswerDyeApply},
+        // The trade corner: a sale to the merchant, the trade with Tamsin, the bank, the store
+        // (its moves are item moves, above) and Odo's stall.
+        {P::Game, 0x0703, "SendShop_Sell", AnswerShopSell},
+        {P::Game, 0x0A01, "SendTrade_Request", AnswerTradeRequest},
+        {P::Game, 0x0A06, "SendTrade_AddItem", AnswerTradeAddItem},
+        {P::Game, 0x0A07, "SendTrade_RemoveItem", AnswerTradeRemoveItem},
+        {P::Game, 0x0A08, "SendTrade_SetMoney", AnswerTradeMoney},
+        {P::Game, 0x0A0A, "SendTrade_Confirm", AnswerTradeLock},
+        {P::Game, 0x0A05, "SendTrade_Ready", AnswerTradeReady},
+        {P::Game, 0xB102, "SendBank_OpB102", AnswerBankTake},
+        {P::Game, 0x2309, "SendSelfShopView_Open", AnswerStallView},
+        {P::Game, 0x230A, "SendSelfShopView_Close", AnswerStallViewClose},
+        {P::Game, 0x230D, "SendSelfShopView_Buy", AnswerStallBuy},
     };
     return rows;
 }

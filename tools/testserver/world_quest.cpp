@@ -77,6 +77,7 @@ void AnswerQuestComplete(PracticeSession& s, const std::vector<uint8_t>& fields)
     road.items.push_back({bag, slot, kRoadQuestRewardType, kRoadQuestRewardTypeId, 1,
                           kRoadQuestRewardName, kRoadNotWorn});
     road.experience += kRoadQuestExperience;
+    road.money += kRoadQuestMoney;
     // The NPC, the quest, success, the first result block, a value the client does not read,
     // the money, then three reward entries {count, bag, slot, type, type id} (bag 0: none).
     PacketWriter done;

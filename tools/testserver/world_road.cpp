@@ -360,6 +360,7 @@ void SendWorldRoad(PracticeSession& s) {
     noticeFields.U16(static_cast<uint16_t>(notice.size()));
     TextUnits(noticeFields, notice);
     s.Send(0xF106, noticeFields.Data());
+    SendTradeCorner(s);
 }
 
 void StartRoadCrowd(WorldRoadState& road, Clock::time_point now) {
@@ -429,7 +430,7 @@ void TickWorldRoad(PracticeSession& s, Clock::time_point now) {
 
 void AnswerCharacterDetails(PracticeSession& s, const std::vector<uint8_t>& fields) {
     const uint32_t id = U32At(fields, 0);
-    if (AnswerCharRoadDetails(s, id)) {
+    if (AnswerCharRoadDetails(s, id) || AnswerTradeCornerDetails(s, id)) {
         return;
     }
     if (id != kRoadNeighbourId) {
@@ -468,6 +469,7 @@ void AnswerMove(PracticeSession& s, const std::vector<uint8_t>& fields) {
     road.x = x;
     road.y = F32At(fields, 7);
     road.z = z;
+    SeeTradeCorner(s, x, z);
     StartRoadCrowd(road, Clock::now());
     NoteCharRoadMove(s, road);
     PacketWriter echo;
@@ -493,6 +495,9 @@ void AnswerItemMove(PracticeSession& s, const std::vector<uint8_t>& fields) {
     // From bag and slot, to bag and slot, then two values the road does not use.
     WorldRoadState& road = s.Road();
     if (!road.started || road.dead || fields.size() != 12) {
+        return;
+    }
+    if (AnswerStoreMove(s, fields)) {
         return;
     }
     const uint8_t fromBag = fields[0], fromSlot = fields[1], toBag = fields[2], toSlot = fields[3];

@@ -21,6 +21,7 @@
 #include "tools/testserver/world_char.h"
 #include "tools/testserver/world_item_windows.h"
 #include "tools/testserver/world_quest.h"
+#include "tools/testserver/world_trade.h"
 
 namespace velmor::test {
 class PacketWriter;
@@ -134,6 +135,10 @@ inline constexpr RoadItem kRoadItems[] = {
     {2, 1, kRoadGiftBoxType, kRoadGiftBoxTypeId, 1, "Festival Gift Box", kRoadNotWorn},
     {2, 2, kRoadDyeType, kRoadDyeTypeId, 3, "Crimson Dye", kRoadNotWorn},
     {2, 3, kRoadTunicType, kRoadTunicTypeId, 1, "Dyer's Tunic", 1},
+    // The trade corner (world_trade.h): resin to sell, a sword to trade, a cloak to store.
+    {3, 0, kTradeResin.type, kTradeResin.typeId, kTradeResinCount, kTradeResin.name, kRoadNotWorn},
+    {3, 1, kTradeSword.type, kTradeSword.typeId, 1, kTradeSword.name, kRoadWeaponCell},
+    {3, 2, kTradeCloak.type, kTradeCloak.typeId, 1, kTradeCloak.name, 7},
     // The death: a revival item in the last bag.
     {5, 0, 25, 247, 1, "Phoenix Feather", kRoadNotWorn},
 };
@@ -215,6 +220,8 @@ struct WorldRoadState {
     RoadQuestState quest;
     // The character windows' corner (world_char.h).
     RoadCharState chars;
+    // The trade corner's running trade, bank, store and stall (world_trade.h).
+    RoadTradeState trade;
     // The blows struck so far by the player and by the monsters (NextRoadBlow).
     uint32_t playerBlows = 0;
     uint32_t monsterBlows = 0;

@@ -27,7 +27,6 @@
 namespace {
 
 constexpr int32_t kInventoryWindow = 1;
-constexpr int32_t kLockNotice = 1;
 constexpr int32_t kLock = 0, kUnlock = 1;
 constexpr int32_t kChatType = 5;
 constexpr int32_t kMsgNotTradable = 443, kMsgEquipment = 444, kMsgCellTaken = 445, kMsgListed = 446,
@@ -48,8 +47,9 @@ bool Listed(uint8_t cell) {
     return cell < CGameData::kStallSlots && Record(cell).used == 1;
 }
 
+// The inventory's message (kLock or kUnlock) for a listed place.
 void PostLock(int32_t message, uint8_t bag, uint8_t slot) {
-    PushSlotNotice(kInventoryWindow, kLockNotice, message, bag, slot, 0);
+    PushSlotNotice(kInventoryWindow, message, bag, slot, 0, 0);
 }
 
 void Refuse(int32_t message) {

@@ -28,7 +28,7 @@
 namespace {
 
 constexpr int32_t kInventoryWindow = 1;
-constexpr int32_t kNoticeTradeItem = 1;
+// The inventory's messages for an offered place: 0 locks it (into the trade), 1 unlocks it.
 constexpr int32_t kIntoTrade = 0, kOutOfTrade = 1;
 constexpr int32_t kNoticeType = 5;
 constexpr int32_t kMsgNotTradable = 443;
@@ -83,8 +83,7 @@ CTradeWindow::~CTradeWindow() {
     for (int32_t i = 0; i < kOffers; ++i) {
         if (OwnOffers()[i].type != 0) {
             const CGameData::TRADE_REF& source = game.m_TradeMyRefs[i];
-            PushSlotNotice(kInventoryWindow, kNoticeTradeItem, kOutOfTrade, source.bag,
-                           source.slot, 0);
+            PushSlotNotice(kInventoryWindow, kOutOfTrade, source.bag, source.slot, 0, 0);
         }
     }
     m_pCount.reset();
@@ -105,8 +104,11 @@ void CTradeWindow::Build(int32_t x, int32_t y) {
     m_bBattle = game.m_UIMode == kBattleMode ? 1 : 0;
     m_Sprites.Clear();
     m_Sprites.Add(m_bBattle != 0 ? "Trade/battle" : "Trade/change", 0, 0, 0);
-    m_Sprites.Add(m_bBattle != 0 ? "Trade/text/battle_maintitle" : "Trade/text/MainTitle", 0, 0,
+    m_Sprites.Add(m_bBattle != 0 ? "Trade/text/battle_maintitle" : "Trade/text/MainTitle", 42, 6,
                   1);
+    // The labels over the partner's and the own money.
+    m_Sprites.Add("Trade/text/battle_01", -3, 169, 1);
+    m_Sprites.Add("Trade/text/battle_01", -3, 370, 1);
     m_Confirm.CreateDesign(28, m_bBattle != 0 ? 66 : 105, 411, 67, GetMsg(12020), 1);
     m_Lock.CreateDesign(28, 28, 411, 67, GetMsg(12019), 1);
     BUTTON_STATE_RECT rects[CButton::kStateCount];
@@ -150,7 +152,7 @@ bool CTradeWindow::AlreadyOffered(uint8_t bag, uint8_t slot) const {
 }
 
 void CTradeWindow::SendAdd(uint8_t bag, uint8_t slot, uint8_t count, uint8_t offer) {
-    PushSlotNotice(kInventoryWindow, kNoticeTradeItem, kIntoTrade, bag, slot, 0);
+    PushSlotNotice(kInventoryWindow, kIntoTrade, bag, slot, 0, 0);
     if (m_bBattle != 0) {
         SendDuelTrade_AddItem(bag, slot, count, offer);
     } else {
@@ -160,7 +162,7 @@ void CTradeWindow::SendAdd(uint8_t bag, uint8_t slot, uint8_t count, uint8_t off
 
 void CTradeWindow::TakeBack(uint8_t offer) {
     const CGameData::TRADE_REF& source = g_GameData.m_TradeMyRefs[offer];
-    PushSlotNotice(kInventoryWindow, kNoticeTradeItem, kOutOfTrade, source.bag, source.slot, 0);
+    PushSlotNotice(kInventoryWindow, kOutOfTrade, source.bag, source.slot, 0, 0);
     if (m_bBattle != 0) {
         SendDuelTrade_RemoveItem(offer);
     } else {

@@ -72,8 +72,12 @@ TEST_F(WorldQuestTest, TakenCountedAndHandedInWithItsReward) {
     EXPECT_EQ(s.road.quest.kills, kRoadQuestKills);
 
     const uint32_t experience = s.road.experience;
+    const uint32_t money = s.road.money;
     s.sent.clear();
     AnswerQuestComplete(s, QuestRequest());
+    // The server's money counts the reward as the client's does, or its next answer that
+    // carries the money would take the reward back.
+    EXPECT_EQ(s.road.money, money + kRoadQuestMoney);
     ASSERT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0903, 0x0207}));
     // The first free slot of the bags is bag 1, slot 3 (the draughts, the axe and the jerkin
     // hold 0 to 2).

@@ -61,10 +61,17 @@ TEST_F(DemoNpcModelsTest, EachNpcOfTheRoadIsOfItsKindAndNamesAModelOfTheNpcList)
     ASSERT_NE(merchant, nullptr);
     EXPECT_EQ(merchant->name, "Trader Maren");
     EXPECT_FALSE(merchant->pairs.empty()) << "its goods";
-    // The one trader: the other records of its kind (the item services) sell nothing.
+    // The one trader: the other records of its kind (the item services, the banker) sell
+    // nothing.
     for (uint16_t id = practice::kRoadMerchantType + 1; npcs.GetNpcType1(id) != nullptr; ++id) {
         EXPECT_TRUE(npcs.GetNpcType1(id)->pairs.empty()) << "kind 1, type id " << id;
     }
+    const NPC_TYPE1* banker = npcs.GetNpcType1(practice::kBankerType);
+    ASSERT_NE(banker, nullptr);
+    EXPECT_EQ(banker->name, "Banker Hale");
+    const NPC_TYPED* keeper = npcs.GetNpc(practice::kStorekeeperType, practice::kStorekeeperKind);
+    ASSERT_NE(keeper, nullptr);
+    EXPECT_EQ(keeper->name, "Keeper Wynn");
     const NPC_TYPED* elder = npcs.GetNpc(demo::kDemoElderTypeId, demo::kDemoTownsfolkKind);
     const NPC_TYPED* hunter = npcs.GetNpc(practice::kRoadQuestNpcType, practice::kRoadQuestNpcKind);
     ASSERT_NE(elder, nullptr);
@@ -101,7 +108,8 @@ TEST_F(DemoNpcModelsTest, TheItemServicesNpcsTheServerSendsFindTheirRecords) {
     CNPCFile npcs;
     ASSERT_TRUE(npcs.Load());
     ASSERT_TRUE(npcs.LoadNpcFile("NpcQuestTrans_USA.SData"));
-    const NPC_TYPED* smith = npcs.GetNpc(practice::kRoadBlacksmithType, practice::kRoadBlacksmithKind);
+    const NPC_TYPED* smith =
+        npcs.GetNpc(practice::kRoadBlacksmithType, practice::kRoadBlacksmithKind);
     ASSERT_NE(smith, nullptr);
     EXPECT_EQ(smith->name, "Smith Harrow");
     static_assert(practice::kRoadJewellerKind == 1 && practice::kRoadTailorKind == 1);

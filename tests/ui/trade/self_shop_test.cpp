@@ -217,7 +217,7 @@ TEST_F(SelfShopTest, ThePriceOfTheWholeStackMustFitThirtyTwoBits) {
         EXPECT_EQ(shop->m_pMoney, nullptr);
         if (c.sent) {
             EXPECT_TRUE(ChatIds().empty());
-            EXPECT_EQ(Notices(), std::vector<std::string>{"1 1 0 1 1 0"});
+            EXPECT_EQ(Notices(), std::vector<std::string>{"1 0 1 1 0 0"});
             EXPECT_EQ(H().TakeRequests(),
                       (Requests{{0x05, 0x23, 0x01, 0x01, 0x06, 0x00, 0x94, 0x35, 0x77}}));
         } else {
@@ -263,7 +263,7 @@ TEST_F(SelfShopTest, ARightPressTakesAListedItemBackAlsoWhileSelling) {
         g_GameData.m_StallSellOff = 1 - selling;
         EXPECT_EQ(RightPress(StallX(5), StallY(5), Updater()), 1);
         EXPECT_EQ(shop->m_bSelling, selling);
-        EXPECT_EQ(Notices(), std::vector<std::string>{"1 1 1 1 1 0"});
+        EXPECT_EQ(Notices(), std::vector<std::string>{"1 1 1 1 0 0"});
         EXPECT_EQ(H().TakeRequests(), (Requests{{0x06, 0x23, 0x05}}));
     }
     EXPECT_EQ(RightPress(StallX(6), StallY(6), Updater()), 0) << "an empty cell";
@@ -278,7 +278,7 @@ TEST_F(SelfShopTest, PressingAndReleasingAListedCellTakesItsItemBack) {
     H().Frame(kWx + 300, kWy + 10, kButtonReleased, kButtonPressed);
     Update();
     EXPECT_EQ(shop->m_Selection, 255);
-    EXPECT_EQ(Notices(), std::vector<std::string>{"1 1 1 1 0 0"});
+    EXPECT_EQ(Notices(), std::vector<std::string>{"1 1 1 0 0 0"});
     EXPECT_EQ(H().TakeRequests(), (Requests{{0x06, 0x23, 0x02}}));
 }
 
@@ -303,14 +303,14 @@ TEST_F(SelfShopTest, StopAndCloseButtons) {
     EXPECT_EQ(H().TakeRequests(), (Requests{{0x04, 0x23}, {0x02, 0x23}}));
     Notices();
     EXPECT_TRUE(Destroy().empty()) << "the close already went out";
-    EXPECT_EQ(Notices(), std::vector<std::string>{"1 1 1 1 0 0"}) << "the listed slot unlocks";
+    EXPECT_EQ(Notices(), std::vector<std::string>{"1 1 1 0 0 0"}) << "the listed slot unlocks";
 }
 
 TEST_F(SelfShopTest, DestroyingTheWindowStopsClosesAndUnlocksEveryListedSlot) {
     Listed(0, 1, 0);
     Listed(7, 1, 1);
     EXPECT_EQ(Destroy(), (Requests{{0x04, 0x23}, {0x02, 0x23}}));
-    EXPECT_EQ(Notices(), (std::vector<std::string>{"1 1 1 1 0 0", "1 1 1 1 1 0"}));
+    EXPECT_EQ(Notices(), (std::vector<std::string>{"1 1 1 0 0 0", "1 1 1 1 0 0"}));
 }
 
 TEST_F(SelfShopTest, AnOpenBoxTakesTheInputUntilItCloses) {

@@ -2,10 +2,13 @@
 // refused kinds, the lock and confirm steps, taking offers back, closing and the cancel on
 // deletion, and the battle trade's own requests.
 
+#include <array>
 #include <string>
 
 #include "state/item_types.h"
 #include "tests/ui/trade/storage_fixture.h"
+#include "ui/framework/window/slot_notice.h"
+#include "ui/item/sheet_item.h"
 #include "ui/trade/get_count.h"
 #include "ui/trade/money_input.h"
 #include "ui/trade/trade.h"
@@ -98,7 +101,7 @@ TEST_F(TradeTest, BuildClearsBothOffersButNotThePartner) {
 TEST_F(TradeTest, ASingleItemIsOfferedAtOnceAndAStackAfterItsCount) {
     EXPECT_EQ(DropOn(0, 2), 1);
     EXPECT_EQ(H().TakeRequests(), (Requests{{0x06, 0x0A, 1, 0, 1, 2}}));
-    EXPECT_EQ(Notices(), (std::vector<std::string>{"1 1 0 1 0 0"}));
+    EXPECT_EQ(Notices(), (std::vector<std::string>{"1 0 1 0 0 0"}));
 
     EXPECT_EQ(DropOn(1, 5), 1);
     ASSERT_TRUE(trade->m_pCount);
@@ -108,7 +111,27 @@ TEST_F(TradeTest, ASingleItemIsOfferedAtOnceAndAStackAfterItsCount) {
     H().Click(count.m_nX + 53, count.m_nY + 80, Run());
     EXPECT_FALSE(trade->m_pCount);
     EXPECT_EQ(H().TakeRequests(), (Requests{{0x06, 0x0A, 1, 1, 4, 5}}));
-    EXPECT_EQ(Notices(), (std::vector<std::string>{"1 1 0 1 1 0"}));
+    EXPECT_EQ(Notices(), (std::vector<std::string>{"1 0 1 1 0 0"}));
+}
+
+// The inventory dims and holds an offered place while it is in the trade: the offer's notice
+// reaches the real inventory window as its lock message for that bag and slot, and taking the
+// offer back unlocks it. Nothing else of the inventory changes (an equipped item's flag stays).
+TEST_F(TradeTest, AnOfferLocksItsInventorySlotUntilItIsTakenBack) {
+    CSheetItemWindow sheet;
+    std::array<CWindow*, 2> windows{nullptr, &sheet};
+    g_GameData.m_Bags[0][1].values[0] = 1;
+    ASSERT_EQ(DropOn(0, 2), 1);
+    DeliverSlotNotices(windows);
+    EXPECT_EQ(g_GameData.m_Bags[1][0].values[0], 1) << "the offered sword is in use";
+    EXPECT_EQ(g_GameData.m_Bags[0][1].values[0], 1) << "the equipment is not touched";
+
+    Offered(2, 0);
+    RightWith(OfferX(2), OfferY(2), Run());
+    DeliverSlotNotices(windows);
+    EXPECT_EQ(g_GameData.m_Bags[1][0].values[0], 0) << "taken back, the sword is free again";
+    EXPECT_EQ(g_GameData.m_Bags[0][1].values[0], 1);
+    H().TakeRequests();
 }
 
 TEST_F(TradeTest, RefusedKindsPlayTheErrorSoundAndSendNothing) {
@@ -212,7 +235,7 @@ TEST_F(TradeTest, AnOwnOfferIsTakenBackByAClickAndReleaseOrARightClick) {
     Offered(2, 7);
     H().Click(OfferX(2), OfferY(2), Run());
     EXPECT_EQ(H().TakeRequests(), (Requests{{0x07, 0x0A, 2}}));
-    EXPECT_EQ(Notices(), (std::vector<std::string>{"1 1 1 1 7 0"}));
+    EXPECT_EQ(Notices(), (std::vector<std::string>{"1 1 1 7 0 0"}));
     EXPECT_EQ(trade->m_Selected, CTradeWindow::kNone);
 
     RightWith(OfferX(2), OfferY(2), Run());
@@ -247,7 +270,7 @@ TEST_F(TradeTest, CloseEndsTheModeAndDeletionCancelsARunningTrade) {
     EXPECT_EQ(g_GameData.m_UIMode, 0);
     trade.reset();
     EXPECT_EQ(H().TakeRequests(), (Requests{{0x05, 0x0A, 2}}));
-    EXPECT_EQ(Notices(), (std::vector<std::string>{"1 1 1 1 6 0"}));
+    EXPECT_EQ(Notices(), (std::vector<std::string>{"1 1 1 6 0 0"}));
 
     Open(12);
     g_GameData.m_TradePartnerId = kNoObject;
