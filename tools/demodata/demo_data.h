@@ -82,5 +82,7 @@ void AddZoneNpcs(DemoData& data);
 // The zone's maps: the map board's and the radar's pictures and markers, the world map, the map
 // command files and the zone's area data (demo_map.cpp).
 void AddZoneMaps(DemoData& data);
+// The auction house's pictures (demo_auction.cpp).
+void AddAuctionPictures(DemoData& data);
 
 }  // namespace velmor::demo

@@ -678,4 +678,16 @@ inline constexpr uint32_t kDemoQuestMoney = 500;
 inline constexpr uint8_t kDemoQuestRewardType = 17;
 inline constexpr uint8_t kDemoQuestRewardTypeId = 3;
 
+// The auction (demo_auction.cpp): the auctioneer, an NPC of kind 1 (the second record of its
+// kind: a kind-1 type id is its place in the NPC file) whose function opens the auction house,
+// with the elder's figure; the house's window (740 x 600) in kDemoAuctionColor
+// with its list of lots on a darker band (kDemoAuctionListColor, rows 51 pixels apart from
+// y 124, x 151 to 718), and its bid, register and detail windows in kDemoAuctionSmallColor.
+inline constexpr uint16_t kDemoAuctioneerTypeId = 2;
+inline constexpr uint8_t kDemoAuctionFunction = 117;
+inline constexpr uint32_t kDemoAuctionColor = 0xFF34404E;
+inline constexpr uint32_t kDemoAuctionListColor = 0xFF222A34;
+inline constexpr uint32_t kDemoAuctionSmallColor = 0xFF3E3A52;
+inline constexpr uint32_t kDemoAuctionTabColor = 0xFF5A6A80;
+
 }  // namespace velmor::demo

@@ -80,7 +80,12 @@ test::NpcFileSpec DemoNpcs() {
         merchant.pairs.push_back(static_cast<uint8_t>(goods.type));
         merchant.pairs.push_back(static_cast<uint8_t>(goods.typeId));
     }
-    spec.type1 = {merchant};
+    // The auction: the auctioneer (function type 117) opens the auction house.
+    test::NpcSpec auctioneer = test::MakeNpc(1, kDemoAuctioneerTypeId, "Auctioneer Odo");
+    auctioneer.functionType = kDemoAuctionFunction;
+    auctioneer.value0 = kDemoElderModel;
+    auctioneer.text = "Lots from all over the meadow. Bid, or put up your own.";
+    spec.type1 = {merchant, auctioneer};
     // The quest part: the hunter by the road gives and takes back one kill quest.
     test::NpcSpec hunter = test::MakeNpc(kDemoTownsfolkKind, kDemoHunterTypeId, "Hunter Bram");
     hunter.value0 = kDemoHunterModel;
@@ -132,6 +137,13 @@ constexpr DemoItem kDemoItems[] = {
     // The quest part: the kill quest's reward.
     {kDemoQuestRewardType, kDemoQuestRewardTypeId, 0, 3, 1, 0, "Beetle-Shell Jerkin",
      "A jerkin sewn with beetle shells."},
+    // The auction: the neighbour's lots and the sabre the player puts up for sale.
+    {1, 220, 0, 3, 1, 0, "Heron Spear", "A light spear with a heron on its blade."},
+    {1, 221, 1, 4, 1, 0, "Iron Mace", "A mace of black iron."},
+    {1, 222, 0, 1, 1, 0, "Old Sabre", "A sabre from a grandfather's chest."},
+    {17, 220, 0, 2, 1, 0, "Ranger Vest", "A green vest with many pockets."},
+    {24, 220, 0, 2, 1, 0, "Dusk Cloak", "A cloak the colour of evening."},
+    {25, 220, 0, 1, 50, 0, "Honey Cake", "Sweet and filling."},
 };
 
 struct Table {

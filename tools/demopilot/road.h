@@ -73,5 +73,6 @@ std::unique_ptr<RoadPart> MakeTownMovePart();
 std::unique_ptr<RoadPart> MakeOptionsPart();
 std::unique_ptr<RoadPart> MakeBindingsPart();
 std::unique_ptr<RoadPart> MakeIdlePart();
+std::unique_ptr<RoadPart> MakeAuctionPart();
 
 }  // namespace velmor::demopilot

@@ -11,6 +11,7 @@
 
 #include "tools/testserver/practice_server.h"
 #include "tools/testserver/server_cipher.h"
+#include "tools/testserver/world_auction.h"
 #include "tools/testserver/world_death.h"
 #include "tools/testserver/world_map.h"
 #include "tools/testserver/world_road.h"
@@ -350,6 +351,25 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0x1101, "SendChat_Message", AnswerChat},
         {P::Game, 0x0B09, "SendParty_InviteByName", AnswerPartyInvite},
         {P::Game, 0x0535, "SendSkill_NearestAuraSource", nullptr},
+        // The auction house: the own lists, a search, a bid, buying at once, putting an item up
+        // for sale and taking it back, the interest list.
+        {P::Game, 0x1C01, "SendAuction_Search", AnswerAuctionSearch},
+        {P::Game, 0x1C02, "SendAuction_SameItem", AnswerAuctionSameItem},
+        {P::Game, 0x1C03, "SendAuction_Page", AnswerAuctionPage},
+        {P::Game, 0x1C04, "SendAuction_Plain", AnswerAuctionOwnSales},
+        {P::Game, 0x1C05, "SendAuction_Plain", AnswerAuctionOwnBids},
+        {P::Game, 0x1C06, "SendAuction_Plain", AnswerAuctionCompletedItems},
+        {P::Game, 0x1C07, "SendAuction_Plain", AnswerAuctionCompletedMoney},
+        {P::Game, 0x1C08, "SendAuction_Register", AnswerAuctionRegister},
+        {P::Game, 0x1C09, "SendAuction_Entry", AnswerAuctionCancel},
+        {P::Game, 0x1C0A, "SendAuction_Entry", AnswerAuctionBuyNow},
+        {P::Game, 0x1C0B, "SendAuction_Bid", AnswerAuctionBid},
+        {P::Game, 0x1C0C, "SendAuction_Entry", AnswerAuctionTakeItem},
+        {P::Game, 0x1C0D, "SendAuction_Entry", AnswerAuctionTakeMoney},
+        {P::Game, 0x1C14, "SendAuction_Plain", AnswerAuctionInterest},
+        {P::Game, 0x1C15, "SendAuction_Entry", AnswerAuctionWatch},
+        {P::Game, 0x1C16, "SendAuction_Entry", AnswerAuctionUnwatch},
+        {P::Game, 0x1C17, "SendAuction_Plain", AnswerAuctionClearInterest},
     };
     return rows;
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/testserver/world_auction.h"
 #include "tools/testserver/world_quest.h"
 
 namespace velmor::test {
@@ -116,6 +117,8 @@ inline constexpr RoadItem kRoadItems[] = {
     {1, 2, 17, 1, 1, "Practice Jerkin", 1},
     // The map: a town-move scroll in the first bag's last slot.
     {1, 23, 26, 1, 1, "Waystone Scroll", kRoadNotWorn},
+    // The auction: a sabre the player puts up for sale.
+    {3, 12, 1, 222, 1, "Old Sabre", kRoadWeaponCell},
 };
 
 // The merchant (world_shop.cpp): its object id, its NPC type id (kind 1) and its goods, in the
@@ -189,6 +192,8 @@ struct WorldRoadState {
     bool neighbourGreeted = false;
     // The hunter's kill quest (world_quest.h).
     RoadQuestState quest;
+    // The auction house's lots (world_auction.h).
+    RoadAuctionState auction;
     // The blows struck so far by the player and by the monsters (NextRoadBlow).
     uint32_t playerBlows = 0;
     uint32_t monsterBlows = 0;
