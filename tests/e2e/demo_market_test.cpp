@@ -1,9 +1,11 @@
-// The demo's auction house end to end, in one client run: the pilot clicks the auctioneer, opens
-// the house, searches (the practice server answers with the neighbour's lots), bids on the first
-// lot, watches the second and reads its details on the watch list, then puts the sabre of its
-// bags up for sale with a starting and a buy-now price. The server's log, the pilot's lines and
-// pixels of the pictures are checked. (Named as the OpenGL tests are: the leak checker cannot
-// follow the software GL driver's threads.)
+// The demo's auction house and gambling hall end to end, in one client run: the pilot clicks the
+// auctioneer, opens the house, searches (the practice server answers with the neighbour's lots),
+// bids on the first lot, watches the second and reads its details on the watch list, then puts
+// the sabre of its bags up for sale with a starting and a buy-now price. Then it asks the gambler
+// for a seat at the first table, plays one deal in the gamble area (one line bought, the middle
+// row wins), collects and comes back to the zone with the win. The server's log, the pilot's
+// lines and pixels of the pictures are checked. (Named as the OpenGL tests are: the leak checker
+// cannot follow the software GL driver's threads.)
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 #include "tools/demodata/demo_layout.h"
 #include "tools/testserver/practice_server.h"
 #include "tools/testserver/world_auction.h"
+#include "tools/testserver/world_gamble.h"
 #include "tools/testserver/world_road.h"
 
 namespace {
@@ -58,8 +61,8 @@ void ScanMarketLine(const WorldRoadRun& run, const std::string& prefix, const ch
         << ReadFileText(run.output);
 }
 
-TEST(GlDemoMarketTest, TheAuctionHouseSearchesBidsWatchesAndTakesTheSabreForSale) {
-    WorldRoadRun run("auction");
+TEST(GlDemoMarketTest, TheAuctionHouseAndTheGamblingHallPlayInOneRun) {
+    WorldRoadRun run("auction,gamble");
     SCOPED_TRACE(RoadTrace(run.options));
     ASSERT_GT(run.client, 0) << run.error;
 
@@ -135,13 +138,54 @@ TEST(GlDemoMarketTest, TheAuctionHouseSearchesBidsWatchesAndTakesTheSabreForSale
     }
 
     EXPECT_FALSE(WaitForOutput(run.output, "demo pilot: auction closed", run.client).empty());
+
+    // The gambler seats the player at the first table (a bet unit of 100); one line bought, the
+    // deal wins three times the stake on the middle row, the win is collected and the player
+    // comes back to the zone with it (6157 - 100 + 300).
+    int gamblerX = -1, gamblerY = -1;
+    ScanMarketLine(run, "demo pilot: gambler window at ",
+                   "demo pilot: gambler window at %d, %d: table 0 chosen, money 6157", &gamblerX,
+                   &gamblerY);
+    Shot gambler;
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "gambler", gambler));
+    EXPECT_LE(NearestIn(gambler, gamblerX + 250, gamblerY + 330, gamblerX + 260, gamblerY + 340,
+                        kDemoGamblerColor),
+              kMarketFlatNear)
+        << "the gambler window's face";
+    EXPECT_LE(NearestIn(gambler, gamblerX + 20, gamblerY + 240, gamblerX + 30, gamblerY + 246,
+                        kDemoGamblerPaneColor),
+              kMarketFlatNear)
+        << "its help pane";
+    EXPECT_EQ(WaitForLogLine(run.server, "# game: gamble seat"),
+              "# game: gamble seat at the table of 100");
+    EXPECT_EQ(WaitForLogLine(run.server, "# game: gamble bet"),
+              "# game: gamble bet: stake 100, money 6057");
+    EXPECT_EQ(WaitForLogLine(run.server, "# game: gamble deal"),
+              "# game: gamble deal of 100: won 300");
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: gamble: the deal", run.client),
+              "demo pilot: gamble: the deal won 300 on the middle row");
+    Shot table;
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "gamble-table", table));
+    // The slot game's table in the middle of the screen (1024 x 768: its corner at 156, 91).
+    EXPECT_LE(NearestIn(table, 156 + 250, 91 + 40, 156 + 260, 91 + 50, kDemoGambleFeltColor),
+              kMarketFlatNear)
+        << "the table's felt";
+    EXPECT_EQ(WaitForLogLine(run.server, "# game: gamble left"),
+              "# game: gamble left the table, money 6357");
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: gamble: back in the zone", run.client),
+              "demo pilot: gamble: back in the zone, money 6157 -> 6357");
+    Shot left;
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "gamble-left", left));
     EXPECT_EQ(WaitExit(run.client, kDeadline), 0) << ReadFileText(run.output);
     ASSERT_TRUE(run.server.WaitDone(10s));
     // Each request once, and the own lists asked for once, at the first opening.
     const std::vector<std::string> requests = Requests(run.server);
     for (const char* request : {"game 0x1C01 SendAuction_Search", "game 0x1C0B SendAuction_Bid",
                                 "game 0x1C08 SendAuction_Register", "game 0x1C04 SendAuction_Plain",
-                                "game 0x1C05 SendAuction_Plain", "game 0x1C15 SendAuction_Entry"}) {
+                                "game 0x1C05 SendAuction_Plain", "game 0x1C15 SendAuction_Entry",
+                                "game 0x3101 SendGamble_Op3101", "game 0x3102 SendGamble_Op3102",
+                                "game 0x3103 SendGamble_Op3103", "game 0x3105 SendGamble_Op3105",
+                                "game 0x3106 SendGamble_Op3106"}) {
         EXPECT_EQ(std::count(requests.begin(), requests.end(), request), 1)
             << request << ": " << testing::PrintToString(requests);
     }

@@ -25,9 +25,9 @@ using velmor::test::TempDir;
 constexpr auto kWholeRoadDeadline = std::chrono::seconds(400);
 
 // The parts in the road's order, and the pictures the road writes, in order.
-const std::vector<std::string> kParts = {"lobby",  "talk",     "walk",    "fight",    "inventory",
-                                         "potion", "shop",     "quest",   "chat",     "party",
-                                         "map",    "townmove", "options", "bindings", "auction"};
+const std::vector<std::string> kParts = {
+    "lobby", "talk",  "walk", "fight",    "inventory", "potion",   "shop",    "quest",
+    "chat",  "party", "map",  "townmove", "options",   "bindings", "auction", "gamble"};
 const std::vector<std::string> kPictures = {"login",
                                             "server-list",
                                             "character-select",
@@ -69,7 +69,13 @@ const std::vector<std::string> kPictures = {"login",
                                             "auction-watched",
                                             "auction-detail",
                                             "auction-register",
-                                            "auction-registered"};
+                                            "auction-registered",
+                                            "gambler",
+                                            "gamble",
+                                            "gamble-table",
+                                            "gamble-bet",
+                                            "gamble-won",
+                                            "gamble-left"};
 
 // The lines of the client's output that start with a prefix, the prefix cut off.
 std::vector<std::string> LinesAfter(const std::string& text, const std::string& prefix) {
@@ -97,7 +103,7 @@ TEST(GlDemoWholeRoadTest, EveryPartPlaysInOrderInOneRunAndEveryPictureIsWritten)
               std::vector<std::string>(kParts.begin() + 1, kParts.end()));
     EXPECT_EQ(LinesAfter(said, "demo pilot: passed "), kParts);
     EXPECT_EQ(LinesAfter(said, "demo pilot: road played: "),
-              std::vector<std::string>{"15 of 15 parts passed, 42 pictures written"});
+              std::vector<std::string>{"16 of 16 parts passed, 48 pictures written"});
     EXPECT_EQ(status, 0) << said;
     // Every label, tooltip and chat line of the road found its text.
     EXPECT_EQ(MissingMessageLines(said), std::vector<std::string>{});

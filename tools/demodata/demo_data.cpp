@@ -53,6 +53,7 @@ DemoData BuildDemoData() {
     AddZoneNpcs(data);
     AddZoneMaps(data);
     AddAuctionPictures(data);
+    AddGamblePictures(data);
     AddPreloadModels(data);
     return data;
 }

@@ -84,5 +84,7 @@ void AddZoneNpcs(DemoData& data);
 void AddZoneMaps(DemoData& data);
 // The auction house's pictures (demo_auction.cpp).
 void AddAuctionPictures(DemoData& data);
+// The gambling hall's pictures (demo_gamble.cpp).
+void AddGamblePictures(DemoData& data);
 
 }  // namespace velmor::demo

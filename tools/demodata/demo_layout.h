@@ -690,4 +690,15 @@ inline constexpr uint32_t kDemoAuctionListColor = 0xFF222A34;
 inline constexpr uint32_t kDemoAuctionSmallColor = 0xFF3E3A52;
 inline constexpr uint32_t kDemoAuctionTabColor = 0xFF5A6A80;
 
+// The gambling hall (demo_gamble.cpp): the gambler, an NPC of kind 5 (the first of its kind)
+// with the hunter's figure, whose dialogue's entry opens the gambler window (509 x 365, its face
+// kDemoGamblerColor, its two panes kDemoGamblerPaneColor) with the NPC's face NpcFace1.tga.
+inline constexpr uint8_t kDemoGamblerKind = 5;
+inline constexpr uint16_t kDemoGamblerTypeId = 1;
+inline constexpr uint32_t kDemoGamblerColor = 0xFF4A3228;
+inline constexpr uint32_t kDemoGamblerPaneColor = 0xFF2A1E1A;
+inline constexpr uint32_t kDemoGamblerRobeColor = 0xFF7A2040;
+// The hall's tables' felt.
+inline constexpr uint32_t kDemoGambleFeltColor = 0xFF1E5A34;
+
 }  // namespace velmor::demo

@@ -373,6 +373,37 @@ constexpr Message kMessages[] = {
     // The auction house: its tabs, buttons and columns, the grades, the bid, register and
     // detail windows, and the answers' boxes.
     {5419, "Auctioneer"},
+    // The gambling hall: the gambler's entry and window, its tables (by the player's faction)
+    // and its refusals.
+    {5163, "Keeper of the tables"},
+    {12081, "Gamble"},
+    {12024, "Enter"},
+    {9000, "Copper table"},
+    {9001, "Bronze table"},
+    {9002, "Silver table"},
+    {9003, "Gold table"},
+    {9004, "Jade table"},
+    {9005, "Ruby table"},
+    {9006, "Crown table"},
+    {9007, "Copper table"},
+    {9008, "Bronze table"},
+    {9009, "Silver table"},
+    {9010, "Gold table"},
+    {9011, "Jade table"},
+    {9012, "Ruby table"},
+    {9013, "Crown table"},
+    {9020, "Pick a table you can pay for and press Enter: the dealer deals nine cards, and three "
+           "alike on a line you bought win."},
+    {9021, "Choose a table first."},
+    {9022, "No seat is free at that table."},
+    {9023, "Bet"},
+    {9014, "Bet buys a line (the middle row first), Deal turns the nine cards: three alike on a "
+           "bought line win. Leave takes your money back to the meadow."},
+    {9015, "Guess whether the next card is higher or lower than the one shown."},
+    {9016, "You won! Collect the win, or double it."},
+    {9017, "Right! Collect, or try the next card."},
+    {9018, "Right again! Collect, or try once more."},
+    {9019, "Wrong guess: the stake is lost."},
     {12136, "Search"},
     {12137, "In progress"},
     {12138, "Completed"},

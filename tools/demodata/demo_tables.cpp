@@ -93,6 +93,11 @@ test::NpcFileSpec DemoNpcs() {
     hunter.given = {kDemoQuestId};
     hunter.taken = {kDemoQuestId};
     spec.typed[kDemoTownsfolkKind - 3] = {elder, hunter};
+    // The gambling hall: the gambler (kind 5) seats the player at a table.
+    test::NpcSpec gambler = test::MakeNpc(kDemoGamblerKind, kDemoGamblerTypeId, "Gambler Vesk");
+    gambler.value0 = kDemoHunterModel;
+    gambler.text = "Seven tables, seven stakes. Pick one and try your luck.";
+    spec.typed[kDemoGamblerKind - 3] = {gambler};
     test::QuestSpec quest = test::MakeQuest(kDemoQuestId, "Beetle Hunt", 80, kDemoQuestEndKind);
     quest.Levels(1, 80)
         .Anyone()

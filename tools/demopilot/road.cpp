@@ -24,7 +24,7 @@ constexpr PartEntry kParts[] = {
     {"party", &MakePartyPart},       {"map", &MakeMapPart},
     {"townmove", &MakeTownMovePart}, {"options", &MakeOptionsPart},
     {"bindings", &MakeBindingsPart}, {"auction", &MakeAuctionPart},
-    {"idle", &MakeIdlePart, true},
+    {"gamble", &MakeGamblePart},     {"idle", &MakeIdlePart, true},
 };
 
 const PartEntry* FindPart(std::string_view name) {
@@ -105,6 +105,17 @@ void Pilot::StepRoad(CCharacter& me) {
         return;
     }
     const PartStatus status = m_playing->Step(*this, me);
+    if (status.kind != PartStatus::Kind::kRunning) {
+        m_playing.reset();
+        EndPart(status);
+    }
+}
+
+void Pilot::StepRoadAway() {
+    if (!m_playing) {
+        return;
+    }
+    const PartStatus status = m_playing->StepAway(*this);
     if (status.kind != PartStatus::Kind::kRunning) {
         m_playing.reset();
         EndPart(status);

@@ -12,6 +12,7 @@
 #include "tools/testserver/practice_server.h"
 #include "tools/testserver/server_cipher.h"
 #include "tools/testserver/world_auction.h"
+#include "tools/testserver/world_gamble.h"
 #include "tools/testserver/world_death.h"
 #include "tools/testserver/world_map.h"
 #include "tools/testserver/world_road.h"
@@ -370,6 +371,12 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0x1C15, "SendAuction_Entry", AnswerAuctionWatch},
         {P::Game, 0x1C16, "SendAuction_Entry", AnswerAuctionUnwatch},
         {P::Game, 0x1C17, "SendAuction_Plain", AnswerAuctionClearInterest},
+        // The gambling hall: a seat, a bet, a deal, the win collected, up from the table.
+        {P::Game, 0x3101, "SendGamble_Op3101", AnswerGambleSeat},
+        {P::Game, 0x3102, "SendGamble_Op3102", AnswerGambleBet},
+        {P::Game, 0x3103, "SendGamble_Op3103", AnswerGambleDeal},
+        {P::Game, 0x3105, "SendGamble_Op3105", AnswerGambleCollect},
+        {P::Game, 0x3106, "SendGamble_Op3106", AnswerGambleLeave},
     };
     return rows;
 }

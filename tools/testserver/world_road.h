@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tools/testserver/world_auction.h"
+#include "tools/testserver/world_gamble.h"
 #include "tools/testserver/world_quest.h"
 
 namespace velmor::test {
@@ -194,6 +195,8 @@ struct WorldRoadState {
     RoadQuestState quest;
     // The auction house's lots (world_auction.h).
     RoadAuctionState auction;
+    // The gambling hall's table (world_gamble.h).
+    RoadGambleState gamble;
     // The blows struck so far by the player and by the monsters (NextRoadBlow).
     uint32_t playerBlows = 0;
     uint32_t monsterBlows = 0;
