@@ -1,7 +1,9 @@
 // The demo's auction house and gambling hall end to end, in one client run: the pilot clicks the
 // auctioneer, opens the house, searches (the practice server answers with the neighbour's lots),
 // bids on the first lot, watches the second and reads its details on the watch list, then puts
-// the sabre of its bags up for sale with a starting and a buy-now price. Then it asks the gambler
+// the sabre of its bags up for sale with a starting and a buy-now price. It uses the shop token
+// of its bags, which opens the point shop, buys five honey cakes for points and takes them from
+// the shop's store into the bags. Then it asks the gambler
 // for a seat at the first table, plays one deal in the gamble area (one line bought, the middle
 // row wins), collects and comes back to the zone with the win. The server's log, the pilot's
 // lines and pixels of the pictures are checked. (Named as the OpenGL tests are: the leak checker
@@ -61,8 +63,8 @@ void ScanMarketLine(const WorldRoadRun& run, const std::string& prefix, const ch
         << ReadFileText(run.output);
 }
 
-TEST(GlDemoMarketTest, TheAuctionHouseAndTheGamblingHallPlayInOneRun) {
-    WorldRoadRun run("auction,gamble");
+TEST(GlDemoMarketTest, TheAuctionHousePointShopAndGamblingHallPlayInOneRun) {
+    WorldRoadRun run("auction,pointshop,gamble");
     SCOPED_TRACE(RoadTrace(run.options));
     ASSERT_GT(run.client, 0) << run.error;
 
@@ -139,6 +141,50 @@ TEST(GlDemoMarketTest, TheAuctionHouseAndTheGamblingHallPlayInOneRun) {
 
     EXPECT_FALSE(WaitForOutput(run.output, "demo pilot: auction closed", run.client).empty());
 
+    // The point shop: the token's use answered with the points and the shop, the cakes bought
+    // for 40 of the 1000 points into the store's first record, then into the bags' first free
+    // slot (after the three draughts, axe and jerkin of the first bag).
+    EXPECT_EQ(WaitForLogLine(run.server, "# game: point shop opened"),
+              "# game: point shop opened with 1000 points");
+    int shopX = -1, shopY = -1;
+    ScanMarketLine(run, "demo pilot: point shop at ",
+                   "demo pilot: point shop at %d, %d with 1000 points", &shopX, &shopY);
+    Shot pointShop;
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "point-shop", pointShop));
+    EXPECT_LE(
+        NearestIn(pointShop, shopX + 4, shopY + 60, shopX + 8, shopY + 64, kDemoPointShopColor),
+        kMarketFlatNear)
+        << "the point shop's face";
+    // The first goods' icon in the first cell (234, 107), the goods cell beside it.
+    EXPECT_LE(NearestIn(pointShop, shopX + 236, shopY + 109, shopX + 240, shopY + 113,
+                        kDemoPotionIconColor),
+              kMarketFlatNear)
+        << "the honey cakes' icon";
+    EXPECT_EQ(WaitForLogLine(run.server, "# game: point shop sold"),
+              "# game: point shop sold DEMO_CAKES for 40 points into store record 0, 960 points "
+              "left");
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: point shop: bought", run.client),
+              "demo pilot: point shop: bought, points 1000 -> 960, the store holds 5 of 25:220");
+    int storeX = -1, storeY = -1, bagX = -1, bagY = -1;
+    ScanMarketLine(run, "demo pilot: point store at ",
+                   "demo pilot: point store at %d, %d beside the inventory at %d, %d", &storeX,
+                   &storeY, &bagX, &bagY);
+    Shot pointStore;
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "point-store", pointStore));
+    EXPECT_LE(NearestIn(pointStore, storeX + 4, storeY + 290, storeX + 8, storeY + 294,
+                        kDemoPointStoreColor),
+              kMarketFlatNear)
+        << "the store's face";
+    EXPECT_LE(NearestIn(pointStore, storeX + 17, storeY + 81, storeX + 21, storeY + 85,
+                        kDemoPotionIconColor),
+              kMarketFlatNear)
+        << "the cakes in the store's first cell";
+    EXPECT_EQ(WaitForLogLine(run.server, "# game: point shop store record"),
+              "# game: point shop store record 0 taken into bag 1, slot 3");
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: point store:", run.client),
+              "demo pilot: point store: 5 honey cakes taken into the bags");
+    EXPECT_FALSE(WaitForOutput(run.output, "demo pilot: point shop closed", run.client).empty());
+
     // The gambler seats the player at the first table (a bet unit of 100); one line bought, the
     // deal wins three times the stake on the middle row, the win is collected and the player
     // comes back to the zone with it (6157 - 100 + 300).
@@ -185,7 +231,8 @@ TEST(GlDemoMarketTest, TheAuctionHouseAndTheGamblingHallPlayInOneRun) {
                                 "game 0x1C05 SendAuction_Plain", "game 0x1C15 SendAuction_Entry",
                                 "game 0x3101 SendGamble_Op3101", "game 0x3102 SendGamble_Op3102",
                                 "game 0x3103 SendGamble_Op3103", "game 0x3105 SendGamble_Op3105",
-                                "game 0x3106 SendGamble_Op3106"}) {
+                                "game 0x3106 SendGamble_Op3106", "game 0x2602 SendPointShop_Op2602",
+                                "game 0x2607 SendGift_Op2607"}) {
         EXPECT_EQ(std::count(requests.begin(), requests.end(), request), 1)
             << request << ": " << testing::PrintToString(requests);
     }

@@ -26,8 +26,8 @@ constexpr auto kWholeRoadDeadline = std::chrono::seconds(400);
 
 // The parts in the road's order, and the pictures the road writes, in order.
 const std::vector<std::string> kParts = {
-    "lobby", "talk",  "walk", "fight",    "inventory", "potion",   "shop",    "quest",
-    "chat",  "party", "map",  "townmove", "options",   "bindings", "auction", "gamble"};
+    "lobby", "talk", "walk",     "fight",   "inventory", "potion",  "shop",      "quest", "chat",
+    "party", "map",  "townmove", "options", "bindings",  "auction", "pointshop", "gamble"};
 const std::vector<std::string> kPictures = {"login",
                                             "server-list",
                                             "character-select",
@@ -70,6 +70,11 @@ const std::vector<std::string> kPictures = {"login",
                                             "auction-detail",
                                             "auction-register",
                                             "auction-registered",
+                                            "point-shop",
+                                            "point-shop-buy",
+                                            "point-shop-bought",
+                                            "point-store",
+                                            "point-store-taken",
                                             "gambler",
                                             "gamble",
                                             "gamble-table",
@@ -103,7 +108,7 @@ TEST(GlDemoWholeRoadTest, EveryPartPlaysInOrderInOneRunAndEveryPictureIsWritten)
               std::vector<std::string>(kParts.begin() + 1, kParts.end()));
     EXPECT_EQ(LinesAfter(said, "demo pilot: passed "), kParts);
     EXPECT_EQ(LinesAfter(said, "demo pilot: road played: "),
-              std::vector<std::string>{"16 of 16 parts passed, 48 pictures written"});
+              std::vector<std::string>{"17 of 17 parts passed, 53 pictures written"});
     EXPECT_EQ(status, 0) << said;
     // Every label, tooltip and chat line of the road found its text.
     EXPECT_EQ(MissingMessageLines(said), std::vector<std::string>{});

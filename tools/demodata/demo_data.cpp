@@ -54,6 +54,7 @@ DemoData BuildDemoData() {
     AddZoneMaps(data);
     AddAuctionPictures(data);
     AddGamblePictures(data);
+    AddPointShopPictures(data);
     AddPreloadModels(data);
     return data;
 }

@@ -86,5 +86,8 @@ void AddZoneMaps(DemoData& data);
 void AddAuctionPictures(DemoData& data);
 // The gambling hall's pictures (demo_gamble.cpp).
 void AddGamblePictures(DemoData& data);
+// The point shop's goods texts, icons and pictures, and its goods table (demo_pointshop.cpp).
+void AddPointShopPictures(DemoData& data);
+test::Bytes PointShopGoodsTable();
 
 }  // namespace velmor::demo

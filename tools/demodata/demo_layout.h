@@ -701,4 +701,9 @@ inline constexpr uint32_t kDemoGamblerRobeColor = 0xFF7A2040;
 // The hall's tables' felt.
 inline constexpr uint32_t kDemoGambleFeltColor = 0xFF1E5A34;
 
+// The point shop (demo_pointshop.cpp): its window's face and goods cells, and its store's face.
+inline constexpr uint32_t kDemoPointShopColor = 0xFF303A4C;
+inline constexpr uint32_t kDemoPointShopCellColor = 0xFF3C4A60;
+inline constexpr uint32_t kDemoPointStoreColor = 0xFF3A3048;
+
 }  // namespace velmor::demo

@@ -373,6 +373,30 @@ constexpr Message kMessages[] = {
     // The auction house: its tabs, buttons and columns, the grades, the bid, register and
     // detail windows, and the answers' boxes.
     {5419, "Auctioneer"},
+    // The point shop: its buttons, tabs, the purchase's question and answer, the goods'
+    // restrictions.
+    {12052, "Buy"},
+    {12053, "Gift"},
+    {12054, "Charge"},
+    {12092, "Purchases"},
+    {12093, "Store"},
+    {12010, "Reset"},
+    {12140, "Items"},
+    {12141, "Costumes"},
+    {12142, "Pets"},
+    {12143, "Mounts"},
+    {12144, "Companions"},
+    {12145, "Services"},
+    {822, "Buy <b>?"},
+    {824, "You bought <b>."},
+    {825, "Who is the present for?"},
+    {826, "Send <b> as a present?"},
+    {827, "<b> was sent to <p>."},
+    {5383, "job"},
+    {5384, "mode"},
+    {5385, "level"},
+    {5422, "sex"},
+    {5606, "race"},
     // The gambling hall: the gambler's entry and window, its tables (by the player's faction)
     // and its refusals.
     {5163, "Keeper of the tables"},

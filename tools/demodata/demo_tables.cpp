@@ -149,6 +149,8 @@ constexpr DemoItem kDemoItems[] = {
     {17, 220, 0, 2, 1, 0, "Ranger Vest", "A green vest with many pockets."},
     {24, 220, 0, 2, 1, 0, "Dusk Cloak", "A cloak the colour of evening."},
     {25, 220, 0, 1, 50, 0, "Honey Cake", "Sweet and filling."},
+    // The point shop: the token that opens it.
+    {25, 221, 0, 1, 1, 0, "Shop Token", "Opens the point shop."},
 };
 
 struct Table {
@@ -226,10 +228,8 @@ const Table kTables[] = {
                                           {{{1}, {"Meadow Beetle"}}, {{2}, {"Stone Boar"}}});
      }},
     // The shop goods, item sets and model tables: plain, empty.
-    {"BinarySData/DBItemSellData.SData",
-     [] {
-         return test::WriteSDataGoodsTable({"code", "goods_id", "BuyCost", "type", "icon"}, {});
-     }},
+    // The point shop's goods (demo_pointshop.cpp).
+    {"BinarySData/DBItemSellData.SData", &PointShopGoodsTable},
     {"BinarySData/DBSetItemData.SData", [] { return test::WriteSDataBody({"id"}, {}); }},
     {"BinarySData/DBDualLayerClothesData.SData",
      [] {

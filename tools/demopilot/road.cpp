@@ -24,7 +24,8 @@ constexpr PartEntry kParts[] = {
     {"party", &MakePartyPart},       {"map", &MakeMapPart},
     {"townmove", &MakeTownMovePart}, {"options", &MakeOptionsPart},
     {"bindings", &MakeBindingsPart}, {"auction", &MakeAuctionPart},
-    {"gamble", &MakeGamblePart},     {"idle", &MakeIdlePart, true},
+    {"pointshop", &MakePointShopPart}, {"gamble", &MakeGamblePart},
+    {"idle", &MakeIdlePart, true},
 };
 
 const PartEntry* FindPart(std::string_view name) {

@@ -77,6 +77,7 @@ std::unique_ptr<RoadPart> MakeOptionsPart();
 std::unique_ptr<RoadPart> MakeBindingsPart();
 std::unique_ptr<RoadPart> MakeIdlePart();
 std::unique_ptr<RoadPart> MakeAuctionPart();
+std::unique_ptr<RoadPart> MakePointShopPart();
 std::unique_ptr<RoadPart> MakeGamblePart();
 
 }  // namespace velmor::demopilot

@@ -13,6 +13,7 @@
 #include "tools/testserver/server_cipher.h"
 #include "tools/testserver/world_auction.h"
 #include "tools/testserver/world_gamble.h"
+#include "tools/testserver/world_pointshop.h"
 #include "tools/testserver/world_death.h"
 #include "tools/testserver/world_map.h"
 #include "tools/testserver/world_road.h"
@@ -371,6 +372,9 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0x1C15, "SendAuction_Entry", AnswerAuctionWatch},
         {P::Game, 0x1C16, "SendAuction_Entry", AnswerAuctionUnwatch},
         {P::Game, 0x1C17, "SendAuction_Plain", AnswerAuctionClearInterest},
+        // The point shop: goods bought for points, a record of its store taken out.
+        {P::Game, 0x2602, "SendPointShop_Op2602", AnswerPointShopBuy},
+        {P::Game, 0x2607, "SendGift_Op2607", AnswerPointShopTake},
         // The gambling hall: a seat, a bet, a deal, the win collected, up from the table.
         {P::Game, 0x3101, "SendGamble_Op3101", AnswerGambleSeat},
         {P::Game, 0x3102, "SendGamble_Op3102", AnswerGambleBet},

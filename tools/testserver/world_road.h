@@ -20,6 +20,7 @@
 
 #include "tools/testserver/world_auction.h"
 #include "tools/testserver/world_gamble.h"
+#include "tools/testserver/world_pointshop.h"
 #include "tools/testserver/world_quest.h"
 
 namespace velmor::test {
@@ -120,6 +121,8 @@ inline constexpr RoadItem kRoadItems[] = {
     {1, 23, 26, 1, 1, "Waystone Scroll", kRoadNotWorn},
     // The auction: a sabre the player puts up for sale.
     {3, 12, 1, 222, 1, "Old Sabre", kRoadWeaponCell},
+    // The point shop: the token that opens it.
+    {3, 13, 25, 221, 1, "Shop Token", kRoadNotWorn},
 };
 
 // The merchant (world_shop.cpp): its object id, its NPC type id (kind 1) and its goods, in the
@@ -197,6 +200,8 @@ struct WorldRoadState {
     RoadAuctionState auction;
     // The gambling hall's table (world_gamble.h).
     RoadGambleState gamble;
+    // The point shop's points and store (world_pointshop.h).
+    RoadPointShopState pointShop;
     // The blows struck so far by the player and by the monsters (NextRoadBlow).
     uint32_t playerBlows = 0;
     uint32_t monsterBlows = 0;
