@@ -38,7 +38,7 @@ Canvas GamblerBackground() {
 // The gambler's face: a head on a dark ground.
 Canvas GamblerFace() {
     Canvas c(64, 64, 0xFF201810);
-    c.Glow(32, 30, 16, 20, 18, 22, kDemoNpcHeadColor);
+    c.Fill(18, 10, 46, 48, kDemoNpcHeadColor);
     c.Fill(18, 52, 46, 64, kDemoGamblerRobeColor);
     return c;
 }
@@ -68,7 +68,10 @@ Canvas CardFace(plat::gfx::FontFace& face, int32_t n) {
     c.Frame(0, 0, 80, 120, 2, 0xFF404040);
     const uint32_t colour = kColours[n % std::size(kColours)];
     c.Fill(6, 6, 74, 22, colour);
-    c.Glow(40, 66, 10 + n % 4 * 4, 10 + n % 4 * 4, 12 + n % 4 * 4, 12 + n % 4 * 4, colour);
+    // The mark: a diamond whose size follows the face (a glow would clear the card around it).
+    const float r = static_cast<float>(10 + n % 4 * 4);
+    c.Triangle(40 - r, 66, 40, 66 - r, 40 + r, 66, colour);
+    c.Triangle(40 - r, 66, 40 + r, 66, 40, 66 + r, colour);
     const std::u32string number(1, static_cast<char32_t>(U'A' + n));
     c.Text(face, 34, 100 + face.Ascent() / 2, number, 0xFF202020);
     return c;
@@ -158,13 +161,14 @@ void AddGamblePictures(DemoData& data) {
     // The back: the slot game draws its top-left 160 x 240 texels on a card.
     Canvas back(256, 256, 0xFF601828);
     back.Frame(0, 0, 160, 240, 10, 0xFFD0A040);
-    back.Glow(80, 120, 20, 30, 26, 38, 0xFFD0A040);
+    back.Triangle(50, 120, 80, 75, 110, 120, 0xFFD0A040);
+    back.Triangle(50, 120, 110, 120, 80, 165, 0xFFD0A040);
     AddPicture(data, "tarocard/tarocard22.tga", back);
     // The lines' markers (rows 0 and 1 bought, rows 2 and 3 won) and pieces.
     Canvas markers(256, 256);
     for (int32_t row = 0; row < 4; ++row) {
         for (int32_t column = 0; column < 4; ++column) {
-            markers.Glow(column * 64 + 32, row * 64 + 32, 10, 10, 14, 14,
+            markers.Fill(column * 64 + 20, row * 64 + 20, column * 64 + 44, row * 64 + 44,
                          row < 2 ? 0xFFE0C040 : 0xFFFF4040);
         }
     }

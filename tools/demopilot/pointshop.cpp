@@ -65,7 +65,11 @@ public:
                     pilot.PointThenPress({sheet->m_nX + (tab.left + tab.right) / 2,
                                           sheet->m_nY + (tab.top + tab.bottom) / 2},
                                          false);
-                } else if (!m_used) {
+                } else if (m_used) {
+                    // Off the token while the shop is on its way: its tooltip goes with the
+                    // pointer.
+                    pilot.Aim(Beside());
+                } else {
                     const int32_t slot = FindInShownBag(*sheet, kTokenType, kTokenTypeId);
                     if (slot < 0) {
                         return PartStatus::Failed("the shop token in the third bag");
