@@ -45,9 +45,10 @@ protected:
     }
 };
 
-// The merchant is the road's one trader (kind 1, whose dialogue entry opens a shop); the elder
-// and the hunter are townsfolk (kind 8), whose dialogue entry says farewell. Each row names its
-// own model of the NPC list.
+// The merchant is the road's one trader (kind 1, whose dialogue entry opens a shop), the
+// auctioneer the other NPC of kind 1 (its entry opens the auction house) and the gambler the one
+// of kind 5; the elder and the hunter are townsfolk (kind 8), whose dialogue entry says farewell.
+// Each row names its own model of the NPC list.
 TEST_F(DemoNpcModelsTest, EachNpcOfTheRoadIsOfItsKindAndNamesAModelOfTheNpcList) {
     namespace demo = velmor::demo;
     namespace practice = velmor::practice;
@@ -60,7 +61,16 @@ TEST_F(DemoNpcModelsTest, EachNpcOfTheRoadIsOfItsKindAndNamesAModelOfTheNpcList)
     ASSERT_NE(merchant, nullptr);
     EXPECT_EQ(merchant->name, "Trader Maren");
     EXPECT_FALSE(merchant->pairs.empty()) << "its goods";
-    EXPECT_EQ(npcs.GetNpcType1(practice::kRoadMerchantType + 1), nullptr) << "the one trader";
+    // The auctioneer: the second of kind 1, no goods, its function opens the auction house.
+    const NPC_TYPE1* auctioneer = npcs.GetNpcType1(practice::kRoadAuctioneerType);
+    ASSERT_NE(auctioneer, nullptr);
+    EXPECT_EQ(auctioneer->name, "Auctioneer Odo");
+    EXPECT_TRUE(auctioneer->pairs.empty()) << "the one trader is the merchant";
+    EXPECT_EQ(auctioneer->functionType, demo::kDemoAuctionFunction);
+    EXPECT_EQ(npcs.GetNpcType1(practice::kRoadAuctioneerType + 1), nullptr);
+    const NPC_TYPED* gambler = npcs.GetNpc(practice::kRoadGamblerType, practice::kRoadGamblerKind);
+    ASSERT_NE(gambler, nullptr);
+    EXPECT_EQ(gambler->name, "Gambler Vesk");
     const NPC_TYPED* elder = npcs.GetNpc(demo::kDemoElderTypeId, demo::kDemoTownsfolkKind);
     const NPC_TYPED* hunter = npcs.GetNpc(practice::kRoadQuestNpcType, practice::kRoadQuestNpcKind);
     ASSERT_NE(elder, nullptr);
