@@ -2,9 +2,9 @@
 // right-clicked; the server answers with the points and the shop ("point-shop"). The first goods
 // are chosen and Buy asks to confirm ("point-shop-buy"); OK buys them for points, and they wait
 // in the shop's store ("point-shop-bought"). The store button opens the store beside the
-// inventory ("point-store"), whose record is dragged onto the bags and lands there
-// ("point-store-taken"). The store's close button goes back to the shop, whose close button ends
-// it; the inventory is closed by its key.
+// inventory ("point-store"), whose record is dragged onto the bags and lands there (its bag
+// shown: "point-store-taken"). The store's close button goes back to the shop, whose close button
+// ends it; the inventory is closed by its key.
 
 #include "state/game_data.h"
 #include "tools/demopilot/core.h"
@@ -150,6 +150,15 @@ public:
                 if (CountInBags(kCakeType, kCakeTypeId) <= m_cakesBefore) {
                     return PartStatus::Running();
                 }
+                // The bag the cakes went to shown (the server names it).
+                if (const int32_t bag = BagHolding(kCakeType, kCakeTypeId);
+                    bag > 0 && sheet->m_DragBag != bag) {
+                    const sheet_item::Rect tab = sheet_item::TabRect(bag - 1);
+                    pilot.PointThenPress({sheet->m_nX + (tab.left + tab.right) / 2,
+                                          sheet->m_nY + (tab.top + tab.bottom) / 2},
+                                         false);
+                    return PartStatus::Running();
+                }
                 pilot.Aim(Beside());
                 if (!pilot.ShootOnceSettled(m_frames, "point-store-taken")) {
                     return PartStatus::Running();
@@ -182,6 +191,18 @@ public:
     }
 
 private:
+    // The first bag (1 to 5) that holds the item, 0 for none.
+    static int32_t BagHolding(uint8_t type, uint8_t typeId) {
+        for (int32_t bag = 1; bag <= sheet_item::kMaxBags; ++bag) {
+            for (const ITEM_DATA& item : g_GameData.m_Bags[bag]) {
+                if (item.type == type && item.typeId == typeId) {
+                    return bag;
+                }
+            }
+        }
+        return 0;
+    }
+
     // The store's first record pressed, carried over the bags' first cell with the button held
     // and let go there.
     PartStatus Drag(Pilot& pilot, CGiftWindow* store, const CSheetItemWindow& sheet) {
