@@ -1488,6 +1488,7 @@ void InstallAccountSceneHooks() {
         g_WorldMgr.ClearWorld(true);
         return g_WorldMgr.ChangeMap(zone);
     };
+    scene.pollGambleInput = [] { g_Input.Update(); };
     scene.loadGambleWorld = [] {
         if (const CCharacter* own = g_WorldMgr.myCharacter) {
             g_GameData.m_PosX = own->position[0];
@@ -1613,7 +1614,7 @@ std::vector<std::string> UninstalledProgramHooks() {
     }
     // The scene machine's steps into the screens and the world (InstallDefaultSceneHooks and the
     // screens install them); `fade` and `busyWait` are there for tests to replace.
-    static_assert(sizeof(SceneHooks) == 36 * sizeof(std::function<void()>),
+    static_assert(sizeof(SceneHooks) == 37 * sizeof(std::function<void()>),
                   "a new scene hook is named below too");
     const SceneHooks& scene = GetSceneHooks();
     const std::vector<std::string> shell =
@@ -1634,6 +1635,7 @@ std::vector<std::string> UninstalledProgramHooks() {
             .Check("deleteWindowManager", scene.deleteWindowManager)
             .Check("changeMap", scene.changeMap)
             .Check("loadGambleWorld", scene.loadGambleWorld)
+            .Check("pollGambleInput", scene.pollGambleInput)
             .Check("updateMapWindows", scene.updateMapWindows)
             .Check("createPlayerCharacter", scene.createPlayerCharacter)
             .Check("enterWorld", scene.enterWorld)

@@ -522,6 +522,7 @@ bool SceneGamble() {
         return true;
     }
     IGambleScreen* gamble = g_screens.gamble.get();
+    CallService(g_hooks.pollGambleInput);
     switch (gamble->Update()) {
         case 1:
             DrawScene([gamble] { gamble->Render(); });

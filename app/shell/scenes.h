@@ -64,6 +64,9 @@ struct SceneHooks {
     std::function<void()> deleteWindowManager;
     std::function<bool(uint16_t zone)> changeMap;
     std::function<bool()> loadGambleWorld;
+    // The gamble area's frame reads the keys and the mouse itself: it has no in-game frame that
+    // polls them.
+    std::function<void()> pollGambleInput;
     std::function<void(uint16_t zone)> updateMapWindows;
     std::function<bool()> createPlayerCharacter;  // true when the character exists afterwards
     // After the own character was made (states 5 and 7; the scene state tells which): the obelisks

@@ -26,10 +26,10 @@ constexpr auto kWholeRoadDeadline = std::chrono::seconds(840);
 
 // The parts in the road's order, and the pictures the road writes, in order.
 const std::vector<std::string> kParts = {
-    "lobby",   "talk",     "walk",       "fight",        "inventory", "potion",
-    "shop",    "quest",    "chat",       "party",        "map",       "townmove",
-    "options", "bindings", "charsheets", "charservices", "itemviews", "itemservices",
-    "sell",    "trade",    "storage",    "market",       "commands",  "death"};
+    "lobby",      "talk",         "walk",      "fight",        "inventory", "potion",  "shop",
+    "quest",      "chat",         "party",     "map",          "townmove",  "options", "bindings",
+    "charsheets", "charservices", "itemviews", "itemservices", "sell",      "trade",   "storage",
+    "market",     "auction",      "pointshop", "gamble",       "commands",  "death"};
 const std::vector<std::string> kPictures = {"login",
                                             "server-list",
                                             "character-select",
@@ -97,6 +97,25 @@ const std::vector<std::string> kPictures = {"login",
                                             "stall",
                                             "stall-buy",
                                             "stall-bought",
+                                            "auction",
+                                            "auction-lots",
+                                            "auction-bid",
+                                            "auction-bid-placed",
+                                            "auction-watched",
+                                            "auction-detail",
+                                            "auction-register",
+                                            "auction-registered",
+                                            "point-shop",
+                                            "point-shop-buy",
+                                            "point-shop-bought",
+                                            "point-store",
+                                            "point-store-taken",
+                                            "gambler",
+                                            "gamble",
+                                            "gamble-table",
+                                            "gamble-bet",
+                                            "gamble-won",
+                                            "gamble-left",
                                             "gm-report",
                                             "gm-commands",
                                             "death-view",
@@ -129,7 +148,7 @@ TEST(GlDemoWholeRoadTest, EveryPartPlaysInOrderInOneRunAndEveryPictureIsWritten)
               std::vector<std::string>(kParts.begin() + 1, kParts.end()));
     EXPECT_EQ(LinesAfter(said, "demo pilot: passed "), kParts);
     EXPECT_EQ(LinesAfter(said, "demo pilot: road played: "),
-              std::vector<std::string>{"24 of 24 parts passed, 72 pictures written"});
+              std::vector<std::string>{"27 of 27 parts passed, 91 pictures written"});
     EXPECT_EQ(status, 0) << said;
     // Every label, tooltip and chat line of the road found its text.
     EXPECT_EQ(MissingMessageLines(said), std::vector<std::string>{});

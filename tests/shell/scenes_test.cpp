@@ -330,6 +330,18 @@ TEST_F(SceneTest, TheGambleAreaLoadsAndLeavesThroughAZoneChange) {
     EXPECT_EQ(g_SceneState, kSceneInGame);
 }
 
+// The gamble area's buttons and camera read this frame's keys and mouse: each frame polls the
+// devices before the scene's update, and only while the scene runs.
+TEST_F(SceneTest, TheGambleAreaPollsTheInputBeforeEachUpdate) {
+    GetSceneHooks().pollGambleInput = [this] { m_script.log.push_back("input polled"); };
+    g_SceneState = kSceneGamble;
+    Run();  // the screen is made and loaded
+    EXPECT_FALSE(Logged("input polled"));
+    Run({1});
+    Run({1});
+    EXPECT_EQ(std::count(m_script.log.begin(), m_script.log.end(), "input polled"), 2);
+}
+
 TEST_F(SceneTest, FailuresShowTheirMessageAndEndTheProgram) {
     struct Case {
         const char* name;

@@ -57,6 +57,9 @@ DemoData BuildDemoData() {
     AddZoneMaps(data);
     AddItemWindowPictures(data);
     AddTradePictures(data);
+    AddAuctionPictures(data);
+    AddGamblePictures(data);
+    AddPointShopPictures(data);
     AddPreloadModels(data);
     return data;
 }

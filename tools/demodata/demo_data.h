@@ -90,5 +90,12 @@ void AddTradeItemRows(std::vector<test::NamedRow>& rows);
 void AddTradeItemTexts(std::vector<test::SDataTextRow>& rows);
 void AddTradeNpcs(test::NpcFileSpec& spec);
 void AddTradePictures(DemoData& data);
+// The auction house's pictures (demo_auction.cpp).
+void AddAuctionPictures(DemoData& data);
+// The gambling hall's pictures (demo_gamble.cpp).
+void AddGamblePictures(DemoData& data);
+// The point shop's goods texts, icons and pictures, and its goods table (demo_pointshop.cpp).
+void AddPointShopPictures(DemoData& data);
+test::Bytes PointShopGoodsTable();
 
 }  // namespace velmor::demo

@@ -702,5 +702,32 @@ inline constexpr uint32_t kDemoBankColor = 0xFF40342A;
 inline constexpr uint32_t kDemoStoreColor = 0xFF2A403A;
 inline constexpr uint32_t kDemoStallColor = 0xFF46303E;
 inline constexpr int32_t kDemoConfirmBoxWidth = 253, kDemoConfirmBoxHeight = 215;
+// The auction (demo_auction.cpp): the auctioneer, an NPC of kind 1 (the fifth record of its
+// kind: a kind-1 type id is its place in the NPC file) whose function opens the auction house,
+// with the elder's figure; the house's window (740 x 600) in kDemoAuctionColor
+// with its list of lots on a darker band (kDemoAuctionListColor, rows 51 pixels apart from
+// y 124, x 151 to 718), and its bid, register and detail windows in kDemoAuctionSmallColor.
+inline constexpr uint16_t kDemoAuctioneerTypeId = 5;
+inline constexpr uint8_t kDemoAuctionFunction = 117;
+inline constexpr uint32_t kDemoAuctionColor = 0xFF34404E;
+inline constexpr uint32_t kDemoAuctionListColor = 0xFF222A34;
+inline constexpr uint32_t kDemoAuctionSmallColor = 0xFF3E3A52;
+inline constexpr uint32_t kDemoAuctionTabColor = 0xFF5A6A80;
+
+// The gambling hall (demo_gamble.cpp): the gambler, an NPC of kind 5 (the first of its kind)
+// with the hunter's figure, whose dialogue's entry opens the gambler window (509 x 365, its face
+// kDemoGamblerColor, its two panes kDemoGamblerPaneColor) with the NPC's face NpcFace1.tga.
+inline constexpr uint8_t kDemoGamblerKind = 5;
+inline constexpr uint16_t kDemoGamblerTypeId = 1;
+inline constexpr uint32_t kDemoGamblerColor = 0xFF4A3228;
+inline constexpr uint32_t kDemoGamblerPaneColor = 0xFF2A1E1A;
+inline constexpr uint32_t kDemoGamblerRobeColor = 0xFF7A2040;
+// The hall's tables' felt.
+inline constexpr uint32_t kDemoGambleFeltColor = 0xFF1E5A34;
+
+// The point shop (demo_pointshop.cpp): its window's face and goods cells, and its store's face.
+inline constexpr uint32_t kDemoPointShopColor = 0xFF303A4C;
+inline constexpr uint32_t kDemoPointShopCellColor = 0xFF3C4A60;
+inline constexpr uint32_t kDemoPointStoreColor = 0xFF3A3048;
 
 }  // namespace velmor::demo

@@ -82,6 +82,12 @@ test::NpcFileSpec DemoNpcs() {
         merchant.pairs.push_back(static_cast<uint8_t>(goods.type));
         merchant.pairs.push_back(static_cast<uint8_t>(goods.typeId));
     }
+    // The auction: the auctioneer (function type 117) opens the auction house; the fifth of its
+    // kind, after the item services' and the trade corner's.
+    test::NpcSpec auctioneer = test::MakeNpc(1, kDemoAuctioneerTypeId, "Auctioneer Maud");
+    auctioneer.functionType = kDemoAuctionFunction;
+    auctioneer.value0 = kDemoElderModel;
+    auctioneer.text = "Lots from all over the meadow. Bid, or put up your own.";
     spec.type1 = {merchant};
     // The quest part: the hunter by the road gives and takes back one kill quest.
     test::NpcSpec hunter = test::MakeNpc(kDemoTownsfolkKind, kDemoHunterTypeId, "Hunter Bram");
@@ -92,6 +98,11 @@ test::NpcFileSpec DemoNpcs() {
     spec.typed[kDemoTownsfolkKind - 3] = {elder, hunter};
     AddCharacterNpcs(spec);
     AddItemWindowNpcs(spec);
+    // The gambling hall: the gambler (kind 5) seats the player at a table.
+    test::NpcSpec gambler = test::MakeNpc(kDemoGamblerKind, kDemoGamblerTypeId, "Gambler Vesk");
+    gambler.value0 = kDemoHunterModel;
+    gambler.text = "Seven tables, seven stakes. Pick one and try your luck.";
+    spec.typed[kDemoGamblerKind - 3] = {gambler};
     test::QuestSpec quest = test::MakeQuest(kDemoQuestId, "Beetle Hunt", 80, kDemoQuestEndKind);
     quest.Levels(1, 80)
         .Anyone()
@@ -109,6 +120,7 @@ test::NpcFileSpec DemoNpcs() {
     quest.resultTexts[0] = "Well hunted! Take this jerkin; the beetles' shells make it tough.";
     spec.quests = {quest};
     AddTradeNpcs(spec);
+    spec.type1.push_back(auctioneer);
     return spec;
 }
 
@@ -137,6 +149,15 @@ constexpr DemoItem kDemoItems[] = {
     // The quest part: the kill quest's reward.
     {kDemoQuestRewardType, kDemoQuestRewardTypeId, 0, 3, 1, 0, "Beetle-Shell Jerkin",
      "A jerkin sewn with beetle shells."},
+    // The auction: the neighbour's lots and the sabre the player puts up for sale.
+    {1, 220, 0, 3, 1, 0, "Heron Spear", "A light spear with a heron on its blade."},
+    {1, 221, 1, 4, 1, 0, "Iron Mace", "A mace of black iron."},
+    {1, 222, 0, 1, 1, 0, "Old Sabre", "A sabre from a grandfather's chest."},
+    {17, 220, 0, 2, 1, 0, "Ranger Vest", "A green vest with many pockets."},
+    {24, 220, 0, 2, 1, 0, "Dusk Cloak", "A cloak the colour of evening."},
+    {25, 220, 0, 1, 50, 0, "Honey Cake", "Sweet and filling."},
+    // The point shop: the token that opens it.
+    {25, 221, 0, 1, 1, 0, "Shop Token", "Opens the point shop."},
 };
 
 struct Table {
@@ -233,16 +254,13 @@ const Table kTables[] = {
      }},
     {"BinarySData/DBMonsterText_USA.SData",
      [] {
-         return test::WriteSDataTextTable({"id", "name"},
-                                          {{{1}, {"Meadow Beetle"}},
-                                           {{2}, {"Stone Boar"}},
-                                           {{3}, {"Straw Boar"}}});
+         return test::WriteSDataTextTable(
+             {"id", "name"},
+             {{{1}, {"Meadow Beetle"}}, {{2}, {"Stone Boar"}}, {{3}, {"Straw Boar"}}});
      }},
     // The shop goods, item sets and model tables: plain, empty.
-    {"BinarySData/DBItemSellData.SData",
-     [] {
-         return test::WriteSDataGoodsTable({"code", "goods_id", "BuyCost", "type", "icon"}, {});
-     }},
+    // The point shop's goods (demo_pointshop.cpp).
+    {"BinarySData/DBItemSellData.SData", &PointShopGoodsTable},
     {"BinarySData/DBSetItemData.SData", [] { return test::WriteSDataBody({"id"}, {}); }},
     {"BinarySData/DBDualLayerClothesData.SData",
      [] {

@@ -17,6 +17,7 @@
 #include "tools/demopilot/road.h"
 
 class CButton;
+class CGamble;
 class CLoading;
 class CCharacter;
 
@@ -128,6 +129,8 @@ public:
     void ArriveInWorld();
     // One frame of the road's current part.
     void StepRoad(CCharacter& me);
+    // One frame of the road's current part while the player is away at a gamble table.
+    void StepRoadAway();
     // Names the parts the program left unplayed and prints the summary (once); the exit status.
     int FinishRoad(int programStatus);
     bool RoadPlayed() const { return m_current >= m_record.size(); }
@@ -187,5 +190,8 @@ private:
 };
 
 Pilot& ThePilot();
+
+// The gamble area's scene while the scene machine runs it, else null (pilot.cpp).
+CGamble* PilotGambleScene();
 
 }  // namespace velmor::demopilot

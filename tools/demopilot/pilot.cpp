@@ -25,11 +25,15 @@
 #include "ui/lobby/char_select.h"
 #include "ui/lobby/loading.h"
 #include "ui/lobby/login.h"
+#include "ui/trade/gamble.h"
 #include "world/world_mgr.h"
 
 namespace velmor::demopilot {
 
 namespace {
+
+// The gamble area's scene as the scene machine made it (valid while it runs the gamble area).
+CGamble* g_gambleScene = nullptr;
 
 constexpr uint32_t kLeaveAfterMs = 3000;
 
@@ -87,6 +91,9 @@ void Pilot::PressKeys() {
         ChooseAndStart();
     } else if (m_atStart.scene == kSceneCharacterCreate) {
         LeaveCreation();
+    } else if (m_atStart.scene == kSceneGamble && PilotGambleScene() != nullptr) {
+        m_lastChangeMs = plat::Clock().Milliseconds();
+        StepRoadAway();
     } else if (m_atStart.scene == kSceneInGame && g_WorldMgr.myCharacter != nullptr) {
         ArriveInWorld();
         if (RoadPlayed()) {
@@ -230,6 +237,15 @@ void Install() {
     if (pilot.world) {
         SetSoundFileOpener(&OpenNamedSoundFile);
     }
+    if (pilot.keys) {
+        // The gamble area's scene, for the part that plays at its table.
+        SceneHooks& scene = GetSceneHooks();
+        scene.createGamble = [real = scene.createGamble] {
+            std::unique_ptr<IGambleScreen> made = real ? real() : nullptr;
+            g_gambleScene = dynamic_cast<CGamble*>(made.get());
+            return made;
+        };
+    }
     ShellServices& s = GetShellServices();
     s.updateSound = [real = s.updateSound](uint32_t ms) {
         if (real) {
@@ -243,6 +259,10 @@ void Install() {
         }
         ThePilot().FrameEnd();
     };
+}
+
+CGamble* PilotGambleScene() {
+    return g_SceneState == kSceneGamble ? g_gambleScene : nullptr;
 }
 
 int Finish(int programStatus) {

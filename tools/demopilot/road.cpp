@@ -38,6 +38,9 @@ constexpr PartEntry kParts[] = {
     {"trade", &MakeTradePart},
     {"storage", &MakeStoragePart},
     {"market", &MakeMarketPart},
+    {"auction", &MakeAuctionPart},
+    {"pointshop", &MakePointShopPart},
+    {"gamble", &MakeGamblePart},
     // The chat commands, then the death, last: it leaves the player alive and standing.
     {"commands", &MakeCommandsPart},
     {"death", &MakeDeathPart},
@@ -122,6 +125,17 @@ void Pilot::StepRoad(CCharacter& me) {
         return;
     }
     const PartStatus status = m_playing->Step(*this, me);
+    if (status.kind != PartStatus::Kind::kRunning) {
+        m_playing.reset();
+        EndPart(status);
+    }
+}
+
+void Pilot::StepRoadAway() {
+    if (!m_playing) {
+        return;
+    }
+    const PartStatus status = m_playing->StepAway(*this);
     if (status.kind != PartStatus::Kind::kRunning) {
         m_playing.reset();
         EndPart(status);

@@ -35,6 +35,9 @@ public:
     virtual ~RoadPart() = default;
     // One frame of the part, the player's character standing in the world.
     virtual PartStatus Step(Pilot& pilot, CCharacter& me) = 0;
+    // One frame while the player is away from the zone, at a table of the gamble area (no own
+    // character stands there). A part that never leaves the zone keeps waiting.
+    virtual PartStatus StepAway(Pilot&) { return PartStatus::Running(); }
 
 protected:
     // The part's steps: each starts its own clock.
@@ -83,5 +86,8 @@ std::unique_ptr<RoadPart> MakeTradePart();
 std::unique_ptr<RoadPart> MakeStoragePart();
 std::unique_ptr<RoadPart> MakeMarketPart();
 std::unique_ptr<RoadPart> MakeIdlePart();
+std::unique_ptr<RoadPart> MakeAuctionPart();
+std::unique_ptr<RoadPart> MakePointShopPart();
+std::unique_ptr<RoadPart> MakeGamblePart();
 
 }  // namespace velmor::demopilot

@@ -92,6 +92,16 @@ void ClickMerchantNpc(Pilot& pilot) {
         0, 0);
 }
 
+void ClickNpcWithFunction(Pilot& pilot, uint8_t functionType) {
+    ClickNpcWhere(
+        pilot,
+        [](uint8_t k, uint16_t t, uint8_t function, uint16_t) {
+            const NPC_TYPE1* record = k == 1 ? g_GameData.m_NpcFile.GetNpcType1(t) : nullptr;
+            return record != nullptr && record->functionType == function;
+        },
+        functionType, 0);
+}
+
 bool ShowBagHolding(Pilot& pilot, CSheetItemWindow& sheet, uint8_t type, uint8_t typeId) {
     for (int bag = 1; bag <= sheet_item::kMaxBags && bag < kBagCount; ++bag) {
         for (const ITEM_DATA& item : g_GameData.m_Bags[bag]) {

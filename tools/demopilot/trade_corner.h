@@ -51,6 +51,9 @@ bool WalkNear(Pilot& pilot, const CCharacter& me, float x, float z, float within
 void ClickNpcOf(Pilot& pilot, uint8_t kind, uint16_t typeId);
 // The merchant, whose record sells goods, the same way.
 void ClickMerchantNpc(Pilot& pilot);
+// The NPC of kind 1 whose record has a function type (the auctioneer's opens the auction house),
+// the same way.
+void ClickNpcWithFunction(Pilot& pilot, uint8_t functionType);
 // One frame of showing the bag that holds an item: a click on its tab. True once the inventory
 // shows it; false also while no bag holds it.
 bool ShowBagHolding(Pilot& pilot, CSheetItemWindow& sheet, uint8_t type, uint8_t typeId);

@@ -13,6 +13,9 @@
 #include "tools/testserver/server_cipher.h"
 #include "tools/testserver/world_commands.h"
 #include "tools/testserver/world_char.h"
+#include "tools/testserver/world_auction.h"
+#include "tools/testserver/world_gamble.h"
+#include "tools/testserver/world_pointshop.h"
 #include "tools/testserver/world_death.h"
 #include "tools/testserver/world_item_windows.h"
 #include "tools/testserver/world_map.h"
@@ -401,6 +404,34 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0x2309, "SendSelfShopView_Open", AnswerStallView},
         {P::Game, 0x230A, "SendSelfShopView_Close", AnswerStallViewClose},
         {P::Game, 0x230D, "SendSelfShopView_Buy", AnswerStallBuy},
+        // The auction house: the own lists, a search, a bid, buying at once, putting an item up
+        // for sale and taking it back, the interest list.
+        {P::Game, 0x1C01, "SendAuction_Search", AnswerAuctionSearch},
+        {P::Game, 0x1C02, "SendAuction_SameItem", AnswerAuctionSameItem},
+        {P::Game, 0x1C03, "SendAuction_Page", AnswerAuctionPage},
+        {P::Game, 0x1C04, "SendAuction_Plain", AnswerAuctionOwnSales},
+        {P::Game, 0x1C05, "SendAuction_Plain", AnswerAuctionOwnBids},
+        {P::Game, 0x1C06, "SendAuction_Plain", AnswerAuctionCompletedItems},
+        {P::Game, 0x1C07, "SendAuction_Plain", AnswerAuctionCompletedMoney},
+        {P::Game, 0x1C08, "SendAuction_Register", AnswerAuctionRegister},
+        {P::Game, 0x1C09, "SendAuction_Entry", AnswerAuctionCancel},
+        {P::Game, 0x1C0A, "SendAuction_Entry", AnswerAuctionBuyNow},
+        {P::Game, 0x1C0B, "SendAuction_Bid", AnswerAuctionBid},
+        {P::Game, 0x1C0C, "SendAuction_Entry", AnswerAuctionTakeItem},
+        {P::Game, 0x1C0D, "SendAuction_Entry", AnswerAuctionTakeMoney},
+        {P::Game, 0x1C14, "SendAuction_Plain", AnswerAuctionInterest},
+        {P::Game, 0x1C15, "SendAuction_Entry", AnswerAuctionWatch},
+        {P::Game, 0x1C16, "SendAuction_Entry", AnswerAuctionUnwatch},
+        {P::Game, 0x1C17, "SendAuction_Plain", AnswerAuctionClearInterest},
+        // The point shop: goods bought for points, a record of its store taken out.
+        {P::Game, 0x2602, "SendPointShop_Op2602", AnswerPointShopBuy},
+        {P::Game, 0x2607, "SendGift_Op2607", AnswerPointShopTake},
+        // The gambling hall: a seat, a bet, a deal, the win collected, up from the table.
+        {P::Game, 0x3101, "SendGamble_Op3101", AnswerGambleSeat},
+        {P::Game, 0x3102, "SendGamble_Op3102", AnswerGambleBet},
+        {P::Game, 0x3103, "SendGamble_Op3103", AnswerGambleDeal},
+        {P::Game, 0x3105, "SendGamble_Op3105", AnswerGambleCollect},
+        {P::Game, 0x3106, "SendGamble_Op3106", AnswerGambleLeave},
     };
     return rows;
 }

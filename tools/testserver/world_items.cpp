@@ -29,6 +29,9 @@ void AnswerItemUse(PracticeSession& s, const std::vector<uint8_t>& fields) {
     RoadItem* item = bag >= 1 && bag < kRoadBags && slot < kRoadBagSlots
                          ? FindRoadItem(road, bag, slot)
                          : nullptr;
+    if (item != nullptr && AnswerShopTokenUse(s, *item)) {
+        return;
+    }
     if (item == nullptr || item->type != kPotionType || item->count == 0) {
         s.Note("# game: item use refused");
         return;

@@ -295,6 +295,12 @@ void SendWorldRoad(PracticeSession& s) {
     WorldRoadState& road = s.Road();
     const uint32_t playerId = road.playerId;
     const std::string playerName = road.playerName;
+    // Back from the gamble area's table the player comes into the same world: its bags, money
+    // and lots stay as they were.
+    const bool backFromTable = road.gamble.leftTable;
+    std::vector<RoadItem> items = road.items;
+    const uint32_t money = road.money;
+    RoadAuctionState auction = road.auction;
     road = WorldRoadState{};
     road.started = true;
     road.playerId = playerId;
@@ -352,6 +358,13 @@ void SendWorldRoad(PracticeSession& s) {
     SendRoadMerchant(s);
     SendCharRoad(s);
     SendRoadItemNpcs(s);
+    StartRoadAuction(s);
+    SendRoadGambler(s);
+    if (backFromTable) {
+        road.items = std::move(items);
+        road.money = money;
+        road.auction = std::move(auction);
+    }
     for (const WorldRoadMonster& m : road.monsters) {
         SendMonster(s, m, false);
     }

@@ -20,6 +20,9 @@
 
 #include "tools/testserver/world_char.h"
 #include "tools/testserver/world_item_windows.h"
+#include "tools/testserver/world_auction.h"
+#include "tools/testserver/world_gamble.h"
+#include "tools/testserver/world_pointshop.h"
 #include "tools/testserver/world_quest.h"
 #include "tools/testserver/world_trade.h"
 
@@ -139,6 +142,10 @@ inline constexpr RoadItem kRoadItems[] = {
     {3, 0, kTradeResin.type, kTradeResin.typeId, kTradeResinCount, kTradeResin.name, kRoadNotWorn},
     {3, 1, kTradeSword.type, kTradeSword.typeId, 1, kTradeSword.name, kRoadWeaponCell},
     {3, 2, kTradeCloak.type, kTradeCloak.typeId, 1, kTradeCloak.name, 7},
+    // The auction: a sabre the player puts up for sale.
+    {3, 12, 1, 222, 1, "Old Sabre", kRoadWeaponCell},
+    // The point shop: the token that opens it.
+    {3, 13, 25, 221, 1, "Shop Token", kRoadNotWorn},
     // The death: a revival item in the last bag.
     {5, 0, 25, 247, 1, "Phoenix Feather", kRoadNotWorn},
 };
@@ -222,6 +229,12 @@ struct WorldRoadState {
     RoadCharState chars;
     // The trade corner's running trade, bank, store and stall (world_trade.h).
     RoadTradeState trade;
+    // The auction house's lots (world_auction.h).
+    RoadAuctionState auction;
+    // The gambling hall's table (world_gamble.h).
+    RoadGambleState gamble;
+    // The point shop's points and store (world_pointshop.h).
+    RoadPointShopState pointShop;
     // The blows struck so far by the player and by the monsters (NextRoadBlow).
     uint32_t playerBlows = 0;
     uint32_t monsterBlows = 0;

@@ -46,9 +46,10 @@ protected:
     }
 };
 
-// The merchant is the road's one trader (kind 1, whose dialogue entry opens a shop); the elder
-// and the hunter are townsfolk (kind 8), whose dialogue entry says farewell. Each row names its
-// own model of the NPC list.
+// The merchant is the road's one trader (kind 1, whose dialogue entry opens a shop), the
+// auctioneer the other NPC of kind 1 (its entry opens the auction house) and the gambler the one
+// of kind 5; the elder and the hunter are townsfolk (kind 8), whose dialogue entry says farewell.
+// Each row names its own model of the NPC list.
 TEST_F(DemoNpcModelsTest, EachNpcOfTheRoadIsOfItsKindAndNamesAModelOfTheNpcList) {
     namespace demo = velmor::demo;
     namespace practice = velmor::practice;
@@ -61,7 +62,8 @@ TEST_F(DemoNpcModelsTest, EachNpcOfTheRoadIsOfItsKindAndNamesAModelOfTheNpcList)
     ASSERT_NE(merchant, nullptr);
     EXPECT_EQ(merchant->name, "Trader Maren");
     EXPECT_FALSE(merchant->pairs.empty()) << "its goods";
-    // The one trader: the other records of its kind (the item services, the banker) sell
+    // The one trader: the other records of its kind (the item services, the banker, the
+    // auctioneer) sell
     // nothing.
     for (uint16_t id = practice::kRoadMerchantType + 1; npcs.GetNpcType1(id) != nullptr; ++id) {
         EXPECT_TRUE(npcs.GetNpcType1(id)->pairs.empty()) << "kind 1, type id " << id;
@@ -72,6 +74,16 @@ TEST_F(DemoNpcModelsTest, EachNpcOfTheRoadIsOfItsKindAndNamesAModelOfTheNpcList)
     const NPC_TYPED* keeper = npcs.GetNpc(practice::kStorekeeperType, practice::kStorekeeperKind);
     ASSERT_NE(keeper, nullptr);
     EXPECT_EQ(keeper->name, "Keeper Wynn");
+    // The auctioneer: the last of kind 1, no goods, its function opens the auction house.
+    const NPC_TYPE1* auctioneer = npcs.GetNpcType1(practice::kRoadAuctioneerType);
+    ASSERT_NE(auctioneer, nullptr);
+    EXPECT_EQ(auctioneer->name, "Auctioneer Maud");
+    EXPECT_TRUE(auctioneer->pairs.empty()) << "the one trader is the merchant";
+    EXPECT_EQ(auctioneer->functionType, demo::kDemoAuctionFunction);
+    EXPECT_EQ(npcs.GetNpcType1(practice::kRoadAuctioneerType + 1), nullptr);
+    const NPC_TYPED* gambler = npcs.GetNpc(practice::kRoadGamblerType, practice::kRoadGamblerKind);
+    ASSERT_NE(gambler, nullptr);
+    EXPECT_EQ(gambler->name, "Gambler Vesk");
     const NPC_TYPED* elder = npcs.GetNpc(demo::kDemoElderTypeId, demo::kDemoTownsfolkKind);
     const NPC_TYPED* hunter = npcs.GetNpc(practice::kRoadQuestNpcType, practice::kRoadQuestNpcKind);
     ASSERT_NE(elder, nullptr);

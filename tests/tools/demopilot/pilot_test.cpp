@@ -111,7 +111,8 @@ TEST(DemoPilotRoad, OneAsksForTheWholeRoadAndTheProgramsOwnFailureStands) {
                   "lobby",   "talk",     "walk",       "fight",        "inventory", "potion",
                   "shop",    "quest",    "chat",       "party",        "map",       "townmove",
                   "options", "bindings", "charsheets", "charservices", "itemviews", "itemservices",
-                  "sell",    "trade",    "storage",    "market",       "commands",  "death"}));
+                  "sell",    "trade",    "storage",    "market",       "auction",   "pointshop",
+                  "gamble",  "commands", "death"}));
     EXPECT_EQ(pilot.FinishRoad(3), 3) << "the program's own status comes first";
 }
 

@@ -249,6 +249,20 @@ TEST_F(MessageBoxTest, ModalBoxButtonsByType) {
     EXPECT_EQ(ModalMessageBox(6, 255, nullptr, 0).m_Second.m_bEnabled, 1);
 }
 
+// The body stands once below the title band, at (x + 25, y + 53), above the button row: an
+// offset given twice put it over the buttons.
+TEST_F(MessageBoxTest, ModalBoxDrawsItsBodyAtItsPlaceAboveTheButtons) {
+    ModalMessageBox box(0, 255, "Hello", 0);
+    mark_ = Device()->Mark();
+    box.Draw();
+    const std::vector<std::string> lines = TextLines();
+    const auto body = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("\"Hello\"") != std::string::npos;
+    });
+    ASSERT_NE(body, lines.end()) << testing::PrintToString(lines);
+    EXPECT_NE(body->find("(409,309,"), std::string::npos) << *body;
+}
+
 TEST_F(MessageBoxTest, ModalBoxAnswersClicksUnlessActionIsBlocked) {
     // At (384, 256), button row 114.
     const int32_t row = 256 + 120;

@@ -66,7 +66,8 @@ ModalMessageBox::ModalMessageBox(int32_t type, uint8_t blue, const char* text,
 
     m_nX = g_nScreenWidth / 2 - 128;
     m_nY = g_nScreenHeight / 2 - 128;
-    m_Body.Create(m_nX, m_nY, 25, 53, 216, 7, blue);
+    // The body has no offset of its own: Draw places it at (x + 25, y + 53).
+    m_Body.Create(m_nX, m_nY, 0, 0, 216, 7, blue);
     m_Body.m_nLineHeight = 15;
     m_Body.Clear();
     if (text != nullptr) {
