@@ -44,20 +44,13 @@ public:
     virtual void OnPostboxPacket(uint16_t /*opcode*/, CPacketReader& /*reader*/) {}
 
     // Messages without a case of the dispatcher, which the handler object reads in its fallback
-    // (registered with HandleInFallback). The game's server time, packed as the date-time fields:
-    // 0x0114 sets the server time too, 0x0115 only the event time.
-    virtual void OnPacket_0114(uint32_t /*packedTime*/) {}
-    virtual void OnPacket_0115(uint32_t /*packedTime*/) {}
-    // The character list and the skill cooldowns are read by the handler: what it reads depends on
-    // what it has read (a cut entry ends the list) and on its own state.
-    virtual void OnPacket_0118(CPacketReader& /*reader*/) {}
+    // (registered with HandleInFallback).
     virtual void OnPacket_030B(CPacketReader& /*reader*/) {}
     virtual void OnPacket_030C(CPacketReader& /*reader*/) {}
     virtual void OnPacket_030D(uint8_t /*ownerKind*/, uint32_t /*ownerId*/, uint16_t /*skillId*/,
                                uint8_t /*level*/) {}
     // 0x0809 and 0x080A: the gem window's values; the second field holds a double's bits.
     virtual void OnPacket_0809(uint8_t /*kind*/, uint64_t /*valueBits*/, uint32_t /*value2*/) {}
-    virtual void OnPacket_A112(uint32_t /*value*/, uint32_t /*code*/) {}
 
     // Messages of one field or none, which the dispatcher reads itself.
     // Asked by the requests before they go out. Moving equipment may be forbidden (the answer
@@ -68,14 +61,6 @@ public:
     // After a skill request: tells the server which party member is nearest.
     virtual void SendNearestPartyTarget() {}
 
-    virtual void OnPacket_0002() {}
-    virtual void OnPacket_0004(uint8_t /*reason*/) {}
-    virtual void OnPacket_0102(uint8_t /*result*/) {}
-    virtual void OnPacket_010D() {}
-    virtual void OnPacket_010E(uint8_t /*code*/) {}
-    virtual void OnPacket_0110(uint8_t /*code*/) {}
-    virtual void OnPacket_0113() {}
-    virtual void OnPacket_0119(uint8_t /*result*/) {}
     virtual void OnPacket_0202(uint32_t /*characterId*/) {}
     virtual void OnPacket_0210(uint8_t /*movementMode*/) {}
     virtual void OnPacket_0212() {}
@@ -172,8 +157,6 @@ public:
     virtual void OnPacket_3108(uint8_t /*valueC*/) {}
     virtual void OnPacket_3109() {}
     virtual void OnPacket_3110(const uint8_t* /*table28*/) {}
-    virtual void OnPacket_A105(uint8_t /*code*/) {}
-    virtual void OnPacket_A107() {}
     virtual void OnPacket_B104(uint32_t /*field1*/) {}
     virtual void OnPacket_B105(uint32_t /*seconds*/) {}
     virtual void OnPacket_F204(uint16_t /*field1*/) {}
@@ -194,36 +177,6 @@ public:
     virtual void OnPacket_FA10() {}
     virtual void OnPacket_FA25() {}
     virtual void OnPacket_FA31() {}
-
-    // Connection, login and character selection (records in net/login_records.h).
-    virtual void OnPacket_0101(const CHAR_SLOT_MSG& /*slot*/) {}
-    virtual void OnPacket_0103(uint8_t /*result*/, uint32_t /*characterId*/) {}
-    virtual void OnPacket_0104(uint8_t /*result*/, uint32_t /*characterId*/) {}
-    virtual void OnPacket_0105(const CHAR_DETAIL_MSG& /*detail*/) {}
-    virtual void OnPacket_0106(uint8_t /*count*/, const CHAR_LIST_ENTRY* /*entries*/) {}
-    virtual void OnPacket_0107() {}
-    virtual void OnPacket_0108(const MSG_0108& /*message*/) {}
-    virtual void OnPacket_0109(uint8_t /*faction*/, uint8_t /*flag*/) {}
-    virtual void OnPacket_010A(uint8_t /*count*/, const uint8_t* /*effects11*/) {}
-    virtual void OnPacket_010B(uint8_t /*count*/, const uint8_t* /*quickSlots9*/) {}
-    virtual void OnPacket_010F(uint8_t /*result*/, uint32_t /*characterId*/) {}
-    virtual void OnPacket_0111(uint32_t /*gameServerAddress*/) {}
-    virtual void OnPacket_0112(uint32_t /*characterId*/, uint16_t /*mapId*/) {}
-    virtual void OnPacket_0116(const uint16_t* /*enchantBonuses21*/) {}
-    virtual void OnPacket_0117(uint32_t /*memberId*/, const char* /*name21*/) {}
-    virtual void OnPacket_0120(const uint8_t* /*statusSheetValues6*/) {}
-    virtual void OnPacket_A101(uint8_t /*keystreamChoice*/, uint8_t /*exponentLength*/,
-                               uint8_t /*modulusLength*/, const uint8_t* /*exponent64*/,
-                               const uint8_t* /*modulus128*/) {}
-    virtual void OnPacket_A102(const LOGIN_REPLY_MSG& /*reply*/) {}
-    virtual void OnPacket_A104(const uint8_t* /*stepText15*/, uint8_t /*count*/,
-                               const uint16_t* /*stepValues*/) {}
-    virtual void OnPacket_A108(uint8_t /*code*/, uint8_t /*value*/) {}
-    virtual void OnPacket_A109(const LOGIN_REPLY_MSG& /*reply*/) {}
-    virtual void OnPacket_A201(const SERVER_LIST_MSG& /*list*/) {}
-    virtual void OnPacket_A202(uint8_t /*result*/, const uint8_t* /*address4*/) {}
-    virtual void OnPacket_A301(const GAME_ENTRY_REPLY_MSG& /*reply*/) {}
-    virtual void OnPacket_A303(uint16_t /*length*/, const uint8_t* /*bytes*/) {}
 
     // The world, items and character details (records in net/world_records.h).
     virtual void OnPacket_0201(const CHAR_SELF_MSG& /*record*/) {}
@@ -755,4 +708,23 @@ public:
     virtual void OnPacket_F90D(uint8_t /*noticeId*/, uint8_t /*count*/, const char16_t* /*text*/) {}
     virtual void OnPacket_F90E(uint32_t /*mapId*/, const char* /*name21*/, uint8_t /*itemType*/,
                                uint8_t /*itemTypeId*/) {}
+
+    // The server's messages, one operation each, declared from their rows
+    // (net/decoders/server_messages.def). Each does nothing until overridden.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#define MESSAGE(how, opcode, Operation, params, ...) virtual void Operation params {}
+#define MESSAGE_NO_HANDLER(how, opcode, Operation, params, ...) virtual void Operation params {}
+#define MESSAGE_ALSO(how, opcode, Operation, ...)
+#define MESSAGE_DECODER_ONLY(how, opcode, ...)
+#define MESSAGE_PART(Operation, params) virtual void Operation params {}
+#define MESSAGE_IGNORED(opcode)
+#include "net/decoders/server_messages.def"
+#undef MESSAGE
+#undef MESSAGE_NO_HANDLER
+#undef MESSAGE_ALSO
+#undef MESSAGE_DECODER_ONLY
+#undef MESSAGE_PART
+#undef MESSAGE_IGNORED
+#pragma GCC diagnostic pop
 };

@@ -61,14 +61,26 @@ public:
     void Spare6() {}
 
     // --- IBrenlowNet ---
-    // Only the operations that change something here; every other message keeps the interface's
-    // do-nothing default. The bodies are in state/handlers/<area>.cpp, one file per area.
+    // Every server message with a handler, declared from its row
+    // (net/decoders/server_messages.def); the other operations below. The bodies are in
+    // state/handlers/<area>.cpp, one file per area.
+#define MESSAGE(how, opcode, Operation, params, ...) void Operation params override;
+#define MESSAGE_NO_HANDLER(how, opcode, Operation, params, ...)
+#define MESSAGE_ALSO(how, opcode, Operation, ...)
+#define MESSAGE_DECODER_ONLY(how, opcode, ...)
+#define MESSAGE_PART(Operation, params) void Operation params override;
+#define MESSAGE_IGNORED(opcode)
+#include "net/decoders/server_messages.def"
+#undef MESSAGE
+#undef MESSAGE_NO_HANDLER
+#undef MESSAGE_ALSO
+#undef MESSAGE_DECODER_ONLY
+#undef MESSAGE_PART
+#undef MESSAGE_IGNORED
 
     // The connection's trouble and the server's disconnect messages: state/handlers/connection.cpp.
     void OnSocketError(uint16_t error) override;
     void OnDisconnected() override;
-    void OnPacket_0002() override;
-    void OnPacket_0004(uint8_t value) override;
 
     // Short packets, and the fallback for the messages without a case: state/net_work.cpp. The
     // fallback runs the registrations of the program's dispatch table.
@@ -76,43 +88,7 @@ public:
     void OnPacketRejected(const CPacketReader& reader, uint32_t value, uint32_t capacity) override;
     void OnUnhandledPacket(uint16_t opcode, CPacketReader& reader) override;
 
-    // The login server and the game server's first message: state/handlers/login.cpp.
-    void OnPacket_A101(uint8_t keystreamChoice, uint8_t exponentLength, uint8_t modulusLength,
-                       const uint8_t* exponent64, const uint8_t* modulus128) override;
-    void OnPacket_A102(const LOGIN_REPLY_MSG& reply) override;
-    void OnPacket_A104(const uint8_t* text15, uint8_t count, const uint16_t* values) override;
-    void OnPacket_A105(uint8_t value) override;
-    void OnPacket_A107() override;
-    void OnPacket_A108(uint8_t code, uint8_t value) override;
-    void OnPacket_A109(const LOGIN_REPLY_MSG& reply) override;
-    void OnPacket_A112(uint32_t value, uint32_t code) override;
-    void OnPacket_A201(const SERVER_LIST_MSG& list) override;
-    void OnPacket_A202(uint8_t result, const uint8_t* address4) override;
-    void OnPacket_A301(const GAME_ENTRY_REPLY_MSG& reply) override;
-    void OnPacket_0109(uint8_t faction, uint8_t flag) override;
-
-    // Character select, the return to it, leaving the game and the server change:
-    // state/handlers/character_select.cpp.
-    void OnPacket_0101(const CHAR_SLOT_MSG& slot) override;
-    void OnPacket_0102(uint8_t value) override;
-    void OnPacket_0103(uint8_t result, uint32_t value) override;
-    void OnPacket_0104(uint8_t result, uint32_t value) override;
-    void OnPacket_0106(uint8_t count, const CHAR_LIST_ENTRY* entries) override;
-    void OnPacket_0107() override;
-    void OnPacket_010D() override;
-    void OnPacket_010E(uint8_t value) override;
-    void OnPacket_010F(uint8_t result, uint32_t value) override;
-    void OnPacket_0111(uint32_t value) override;
-    void OnPacket_0116(const uint16_t* values21) override;
-    void OnPacket_0119(uint8_t value) override;
-
     // The entry into the world: state/handlers/world_entry.cpp.
-    void OnPacket_0105(const CHAR_DETAIL_MSG& detail) override;
-    void OnPacket_0110(uint8_t value) override;
-    void OnPacket_0112(uint32_t value, uint16_t value2) override;
-    void OnPacket_0113() override;
-    void OnPacket_0118(CPacketReader& reader) override;
-    void OnPacket_0120(const uint8_t* values6) override;
     void OnPacket_051D(const MSG_051D& record) override;
     void OnPacket_0524(uint32_t, uint8_t, uint16_t) override;
     void OnPacket_2901(uint8_t, const CHAR_LIST_ENTRY*, uint8_t) override;
@@ -240,12 +216,6 @@ public:
     // Set when a listed postbox mail is unread; cleared when the postbox opens normally.
     uint32_t m_NewMailFlag = 0;
 
-    // The skill list, active effects and quick-slot layout at world entry:
-    // state/handlers/skills.cpp.
-    void OnPacket_0108(const MSG_0108& message) override;
-    void OnPacket_010A(uint8_t count, const uint8_t* effects11) override;
-    void OnPacket_010B(uint8_t count, const uint8_t* quickSlots9) override;
-
     // The guild's creation, joining and leaving, its member, applicant and guild lists, its
     // values, NPC facilities, funds and notices: state/handlers/guild_lists.cpp.
     void OnPacket_0D01(uint8_t result, uint32_t field2, uint8_t field3,
@@ -267,7 +237,6 @@ public:
     void OnPacket_0D19(uint8_t count, const uint8_t* members29) override;
     void OnPacket_0D14(uint8_t state, BYTE_BLOCK<29> member) override;
     void OnPacket_0D15(uint32_t memberId) override;
-    void OnPacket_0117(uint32_t memberId, const char* name21) override;
     void OnPacket_0D16(uint8_t count, const uint8_t* applicants28) override;
     void OnPacket_0D17(BYTE_BLOCK<28> applicant) override;
     void OnPacket_0D18(uint32_t applicantId) override;
@@ -371,10 +340,6 @@ public:
     // The game master's command lines as they were sent, oldest first; each command's answer
     // (0xF501) takes the oldest.
     std::deque<std::u16string> m_CommandTexts;
-
-    // The server and event time: state/handlers/world.cpp.
-    void OnPacket_0114(uint32_t packedTime) override;
-    void OnPacket_0115(uint32_t packedTime) override;
 
     // The player's own values, its teleport and binding: state/handlers/world_own.cpp.
     void OnPacket_0207(uint32_t experienceChange, uint32_t bonus) override;
@@ -767,7 +732,6 @@ public:
     CHARSELECT_SLOT m_CharSlots[kCharSelectSlots];
     // The characters of the player's faction in game mode 3, as the server lists them.
     std::vector<CHARLIST_RECORD> m_CharList;
-
 private:
     void AppendServers(const SERVER_LIST_MSG& list);
     void StoreLoginReply(const LOGIN_REPLY_MSG& reply);
