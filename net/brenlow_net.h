@@ -43,12 +43,6 @@ public:
     virtual void OnAuctionPacket(uint16_t /*opcode*/, CPacketReader& /*reader*/) {}
     virtual void OnPostboxPacket(uint16_t /*opcode*/, CPacketReader& /*reader*/) {}
 
-    // Messages without a case of the dispatcher, which the handler object reads in its fallback
-    // (registered with HandleInFallback).
-    virtual void OnPacket_030B(CPacketReader& /*reader*/) {}
-    virtual void OnPacket_030C(CPacketReader& /*reader*/) {}
-    virtual void OnPacket_030D(uint8_t /*ownerKind*/, uint32_t /*ownerId*/, uint16_t /*skillId*/,
-                               uint8_t /*level*/) {}
     // 0x0809 and 0x080A: the gem window's values; the second field holds a double's bits.
     virtual void OnPacket_0809(uint8_t /*kind*/, uint64_t /*valueBits*/, uint32_t /*value2*/) {}
 
@@ -61,24 +55,6 @@ public:
     // After a skill request: tells the server which party member is nearest.
     virtual void SendNearestPartyTarget() {}
 
-    virtual void OnPacket_0202(uint32_t /*characterId*/) {}
-    virtual void OnPacket_0210(uint8_t /*movementMode*/) {}
-    virtual void OnPacket_0212() {}
-    virtual void OnPacket_0213(uint32_t /*money*/) {}
-    virtual void OnPacket_0217(uint32_t /*characterId*/) {}
-    virtual void OnPacket_021D(uint32_t /*inviterId*/) {}
-    virtual void OnPacket_021E(uint8_t /*code*/) {}
-    virtual void OnPacket_0221(uint32_t /*characterId*/) {}
-    virtual void OnPacket_0223(uint32_t /*memberId*/) {}
-    virtual void OnPacket_0228() {}
-    virtual void OnPacket_0230(uint16_t /*field1*/) {}
-    virtual void OnPacket_0237() {}
-    virtual void OnPacket_0239() {}
-    virtual void OnPacket_023E(uint8_t /*field1*/) {}
-    virtual void OnPacket_0250(uint8_t /*field1*/) {}
-    virtual void OnPacket_0402(uint32_t /*objectId*/) {}
-    virtual void OnPacket_0404(uint32_t /*worldTimeSeconds*/) {}
-    virtual void OnPacket_0406(uint32_t /*corpseId*/) {}
     virtual void OnPacket_0525(uint16_t /*number*/) {}
     virtual void OnPacket_0527() {}
     virtual void OnPacket_0555(uint16_t /*field1*/) {}
@@ -177,89 +153,6 @@ public:
     virtual void OnPacket_FA10() {}
     virtual void OnPacket_FA25() {}
     virtual void OnPacket_FA31() {}
-
-    // The world, items and character details (records in net/world_records.h).
-    virtual void OnPacket_0201(const CHAR_SELF_MSG& /*record*/) {}
-    virtual void OnPacket_0204(const ITEM_MOVE_MSG& /*record*/) {}
-    virtual void OnPacket_0205Slot(uint8_t /*bag*/, uint8_t /*slot*/, uint8_t /*slotValue*/) {}
-    virtual void OnPacket_0205(const ITEM_SLOT_MSG& /*record*/, uint32_t /*obtained*/) {}
-    virtual void OnPacket_0206(uint8_t /*bag*/, uint8_t /*slot*/, uint8_t /*type*/,
-                               uint8_t /*typeId*/, uint8_t /*count*/) {}
-    virtual void OnPacket_0207(uint32_t /*experienceChange*/, uint32_t /*bonus*/) {}
-    virtual void OnPacket_0208(uint16_t /*stat0Increment*/, uint16_t /*stat1Increment*/,
-                               uint16_t /*stat2Increment*/, uint16_t /*stat3Increment*/,
-                               uint16_t /*stat4Increment*/, uint16_t /*stat5Increment*/) {}
-    virtual void OnPacket_0209(uint8_t /*result*/, uint8_t /*number*/, uint16_t /*skillId*/,
-                               uint8_t /*level*/) {}
-    virtual void OnPacket_020A(uint8_t /*field1*/, uint8_t /*kind*/) {}
-    virtual void OnPacket_020B(uint32_t /*characterId*/, uint16_t /*mapId*/, float /*x*/,
-                               float /*y*/, float /*z*/) {}
-    virtual void OnPacket_020C(uint8_t /*code*/, uint32_t /*value*/) {}
-    virtual void OnPacket_020D(uint8_t /*direction*/, uint32_t /*amount*/) {}
-    virtual void OnPacket_020E(uint8_t /*index*/, uint32_t /*value*/) {}
-    virtual void OnPacket_020F(uint8_t /*kind*/, uint32_t /*value*/) {}
-    virtual void OnPacket_0211(uint8_t /*kind*/, uint32_t /*value*/, uint32_t /*time*/) {}
-    virtual void OnPacket_0214(uint8_t /*result*/, const uint16_t* /*stats7*/) {}
-    virtual void OnPacket_0215(uint8_t /*result*/, uint16_t /*skillPoints*/, uint8_t /*flag*/) {}
-    virtual void OnPacket_0216(uint8_t /*result*/, uint8_t /*flag*/, uint8_t /*value*/) {}
-    virtual void OnPacket_0218(uint8_t /*promptValue1*/, uint8_t /*promptValue2*/) {}
-    virtual void OnPacket_0219(uint8_t /*promptValue1*/, uint8_t /*promptValue2*/) {}
-    virtual void OnPacket_021A(uint8_t /*promptValue1*/, uint32_t /*promptValue2*/) {}
-    virtual void OnPacket_021B(uint8_t /*statResetCount*/, uint8_t /*skillResetCount*/) {}
-    virtual void OnPacket_021C(uint32_t /*characterId*/, uint32_t /*otherId*/) {}
-    virtual void OnPacket_0220(uint8_t /*result*/, uint8_t /*index*/, uint16_t /*mapId*/,
-                               float /*x*/, float /*y*/, float /*z*/) {}
-    virtual void OnPacket_0222(uint32_t /*characterId*/, uint8_t /*index*/) {}
-    virtual void OnPacket_0224(uint32_t /*memberId*/, uint8_t /*notice*/) {}
-    virtual void OnPacket_0225(uint8_t /*count*/, const uint8_t* /*positions15*/) {}
-    virtual void OnPacket_0226(uint32_t /*characterId*/, uint8_t /*hair*/, uint8_t /*face*/,
-                               uint8_t /*size*/, uint8_t /*sex*/) {}
-    virtual void OnPacket_0229(uint32_t /*characterId*/, uint32_t /*markValue*/) {}
-    virtual void OnPacket_022E(uint8_t /*bagCode*/, uint8_t /*slot*/, CPacketReader& /*rest*/) {}
-    virtual void OnPacket_022F(uint8_t /*field1*/, uint8_t /*field2*/, uint8_t /*field3*/,
-                               uint16_t /*field4*/) {}
-    virtual void OnPacket_0233(uint8_t /*field9*/) {}
-    virtual void OnPacket_0234(uint16_t /*field1*/, uint16_t /*count*/,
-                               const uint8_t* /*entries74*/) {}
-    virtual void OnPacket_0235(uint8_t /*field1*/, uint8_t /*field2*/, const uint8_t* /*values3*/,
-                               const uint32_t* /*values3a*/, const uint32_t* /*values3b*/,
-                               const uint32_t* /*values3c*/, const uint32_t* /*values3d*/,
-                               uint32_t /*field18*/) {}
-    virtual void OnPacket_0236(uint32_t /*field1*/, uint8_t /*field2*/, uint8_t /*field3*/,
-                               uint8_t /*field4*/, uint8_t /*field5*/, uint8_t /*field6*/) {}
-    virtual void OnPacket_0238(uint16_t /*field1*/, uint8_t /*field2*/, uint8_t /*field3*/,
-                               uint16_t /*field4*/, uint32_t /*field5*/, uint8_t /*field6*/) {}
-    virtual void OnPacket_023A(float /*field1*/, const uint16_t* /*values4*/,
-                               const uint16_t* /*values15*/) {}
-    virtual void OnPacket_023B(uint8_t /*field1*/, uint8_t /*field2*/, uint8_t /*field3*/,
-                               uint8_t /*field4*/, uint8_t /*field5*/, uint16_t /*field6*/) {}
-    virtual void OnPacket_023C(uint8_t /*kind*/, uint8_t /*index*/, uint32_t /*value*/) {}
-    virtual void OnPacket_023F(const uint16_t* /*stats7*/) {}
-    virtual void OnPacket_0240(uint32_t /*characterId*/, uint8_t /*field2*/, uint8_t /*field3*/,
-                               uint32_t /*field4*/, uint32_t /*field5*/, uint32_t /*field6*/,
-                               uint32_t /*field7*/, const uint8_t* /*values32*/) {}
-    virtual void OnPacket_0251(uint16_t /*count*/, const uint8_t* /*skillIds32*/) {}
-    virtual void OnPacket_0271(uint32_t /*durationMs*/, uint32_t /*characterId*/) {}
-    virtual void OnPacket_0272(uint32_t /*value*/, uint32_t /*kind*/, uint32_t /*characterId*/) {}
-    virtual void OnPacket_0301(uint32_t /*characterId*/, uint32_t /*maxHp*/, uint32_t /*hp*/,
-                               uint8_t /*stateByte1*/, uint8_t /*stateByte2*/) {}
-    virtual void OnPacket_0302(uint32_t /*characterId*/, uint32_t /*maxHp*/, uint32_t /*hp*/) {}
-    virtual void OnPacket_0303(const CHAR_DETAILS_MSG& /*record*/) {}
-    virtual void OnPacket_0304(uint32_t /*monsterId*/, uint32_t /*hp*/, uint8_t /*stateByte1*/,
-                               uint8_t /*stateByte2*/) {}
-    virtual void OnPacket_0305(uint32_t /*monsterId*/, uint32_t /*hp*/) {}
-    virtual void OnPacket_0307(const MSG_0307& /*list*/) {}
-    virtual void OnPacket_0401(const MSG_0401& /*record*/) {}
-    virtual void OnPacket_0403(uint8_t /*field1*/, uint8_t /*field2*/) {}
-    virtual void OnPacket_0405(uint32_t /*characterId*/, float /*x*/, float /*y*/, float /*z*/,
-                               uint16_t /*facing*/, uint8_t /*appearance1*/,
-                               uint8_t /*appearance2*/, uint8_t /*appearance3*/,
-                               uint8_t /*appearance4*/, uint8_t /*appearance5*/,
-                               uint8_t /*appearance6*/, uint8_t /*appearance7*/,
-                               const uint8_t* /*equipmentTypes17*/,
-                               const uint8_t* /*equipmentTypeIds17*/, const char* /*name21*/) {}
-    virtual void OnPacket_0451(uint8_t /*ignored*/, uint8_t /*weatherKind*/,
-                               uint8_t /*intensity*/) {}
 
     // Player actions, combat and monsters (records in net/combat_records.h).
     // 0x0501: the flag byte arrives split: its low six bits are the motion kind, bit 6 the move

@@ -156,8 +156,6 @@ public:
     void OnPacket_0C08(uint32_t memberId, uint32_t maxHp, uint32_t maxMp, uint32_t maxSp,
                        uint8_t second) override;
     void OnPacket_0C09(uint32_t memberId, uint16_t level, uint8_t second) override;
-    void OnPacket_0223(uint32_t memberId) override;
-    void OnPacket_0224(uint32_t memberId, uint8_t notice) override;
     void OnPacket_0525(uint16_t number) override;
 
     // The mail box and the postbox: state/handlers/mail.cpp, state/handlers/mail_postbox.cpp.
@@ -189,22 +187,6 @@ public:
     void OnPacket_0B18(const char* inviterName21) override;
     void OnPacket_0B19(uint32_t error) override;
     // The infinite dungeon: state/handlers/dungeon.cpp.
-    void OnPacket_0234(uint16_t value, uint16_t count, const uint8_t* entries74) override;
-    void OnPacket_0235(uint8_t code, uint8_t goalCount, const uint8_t* kinds3,
-                       const uint32_t* valuesA3, const uint32_t* valuesB3,
-                       const uint32_t* valuesC3, const uint32_t* progress3,
-                       uint32_t elapsed) override;
-    void OnPacket_0236(uint32_t value, uint8_t result, uint8_t group, uint8_t entry,
-                       uint8_t fifth, uint8_t sixth) override;
-    void OnPacket_0237() override;
-    void OnPacket_0238(uint16_t floor, uint8_t rewardKind, uint8_t rewardType,
-                       uint16_t rewardValue, uint32_t killPoints, uint8_t dialogKind) override;
-    void OnPacket_0239() override;
-    void OnPacket_023A(float scale, const uint16_t* outline4, const uint16_t* ids15) override;
-    void OnPacket_023B(uint8_t result, uint8_t detail, uint8_t third, uint8_t fourth,
-                       uint8_t fifth, uint16_t amount) override;
-    void OnPacket_023C(uint8_t kind, uint8_t index, uint32_t value) override;
-    void OnPacket_023E(uint8_t code) override;
     // The guild's member codes, NPC levels, ranking, coins and warehouse entries:
     // state/handlers/guild.cpp.
     void OnPacket_0D0C(uint8_t code, uint32_t memberId) override;
@@ -255,7 +237,6 @@ public:
     void OnPacket_0D28(uint8_t result, uint8_t field2) override;
     void OnPacket_0D36(uint8_t field1) override;
     void OnPacket_0D26(uint16_t field1, uint8_t code) override;
-    void OnPacket_020A(uint8_t field1, uint8_t kind) override;
     // Guild rankings by guild name; no message reaches them.
     void OnNamedGuildValueA(uint32_t value, const char* guildName);
     void OnNamedGuildValueB(uint32_t value, const char* guildName);
@@ -342,33 +323,6 @@ public:
     std::deque<std::u16string> m_CommandTexts;
 
     // The player's own values, its teleport and binding: state/handlers/world_own.cpp.
-    void OnPacket_0207(uint32_t experienceChange, uint32_t bonus) override;
-    void OnPacket_020B(uint32_t characterId, uint16_t mapId, float x, float y, float z) override;
-    void OnPacket_020C(uint8_t code, uint32_t value) override;
-    void OnPacket_020D(uint8_t direction, uint32_t amount) override;
-    void OnPacket_020E(uint8_t index, uint32_t value) override;
-    void OnPacket_020F(uint8_t kind, uint32_t value) override;
-    void OnPacket_0208(uint16_t stat0Increment, uint16_t stat1Increment, uint16_t stat2Increment,
-                       uint16_t stat3Increment, uint16_t stat4Increment,
-                       uint16_t stat5Increment) override;
-    void OnPacket_0210(uint8_t movementMode) override;
-    void OnPacket_0211(uint8_t kind, uint32_t value, uint32_t time) override;
-    void OnPacket_0212() override;
-    void OnPacket_0213(uint32_t money) override;
-    void OnPacket_0214(uint8_t result, const uint16_t* stats7) override;
-    void OnPacket_0215(uint8_t result, uint16_t skillPoints, uint8_t flag) override;
-    void OnPacket_0216(uint8_t result, uint8_t flag, uint8_t value) override;
-    void OnPacket_0218(uint8_t promptValue1, uint8_t promptValue2) override;
-    void OnPacket_0219(uint8_t promptValue1, uint8_t promptValue2) override;
-    void OnPacket_021A(uint8_t promptValue1, uint32_t promptValue2) override;
-    void OnPacket_021B(uint8_t statResetCount, uint8_t skillResetCount) override;
-    void OnPacket_021C(uint32_t characterId, uint32_t otherId) override;
-    void OnPacket_021D(uint32_t inviterId) override;
-    void OnPacket_021E(uint8_t code) override;
-    void OnPacket_0233(uint8_t field9) override;
-    void OnPacket_023F(const uint16_t* stats7) override;
-    void OnPacket_0250(uint8_t field1) override;
-    void OnPacket_0251(uint16_t count, const uint8_t* skillIds32) override;
     void OnPacket_0570(uint32_t characterId, uint8_t flag, uint32_t modelValue, uint32_t valueB,
                        const uint32_t* skillValues10, const uint32_t* values10) override;
     // Reached by no message: the experience part of 0x0207 without a bonus, and a count notice.
@@ -376,17 +330,7 @@ public:
     void OnCountNotice(uint32_t count);
 
     // Other players in view: state/handlers/world_players.cpp.
-    void OnPacket_0202(uint32_t characterId) override;
-    void OnPacket_0229(uint32_t characterId, uint32_t markValue) override;
-    void OnPacket_0301(uint32_t characterId, uint32_t maxHp, uint32_t hp, uint8_t stateByte1,
-                       uint8_t stateByte2) override;
-    void OnPacket_0302(uint32_t characterId, uint32_t maxHp, uint32_t hp) override;
     void OnPacket_0520(uint32_t characterId, uint8_t displayByte) override;
-    void OnPacket_0201(const CHAR_SELF_MSG& record) override;
-    void OnPacket_0303(const CHAR_DETAILS_MSG& record) override;
-    void OnPacket_0240(uint32_t characterId, uint8_t on, uint8_t flags, uint32_t colour,
-                       uint32_t secondColour, uint32_t pulseMs, uint32_t effectRow,
-                       const uint8_t* text) override;
 
     // Monsters, NPC services, the world clock and the weather: state/handlers/monsters.cpp.
     void OnPacket_0601(const MSG_0601& record) override;
@@ -400,14 +344,9 @@ public:
     void OnPacket_0609(uint32_t monsterId, uint8_t stateByte1, uint8_t stateByte2) override;
     void OnPacket_0610(uint32_t monsterId, uint32_t amount) override;
     void OnPacket_0611() override;
-    void OnPacket_0304(uint32_t monsterId, uint32_t hp, uint8_t stateByte1,
-                       uint8_t stateByte2) override;
-    void OnPacket_0305(uint32_t monsterId, uint32_t hp) override;
     void OnPacket_0F01(uint8_t result, uint16_t promptValue1, uint16_t promptValue2,
                        uint8_t promptValue3, uint8_t promptValue4, uint8_t promptValue5) override;
     void OnPacket_0F02(uint8_t result) override;
-    void OnPacket_0404(uint32_t worldTimeSeconds) override;
-    void OnPacket_0451(uint8_t ignored, uint8_t weatherKind, uint8_t intensity) override;
 
     // NPCs in view, their moves and attacks: state/handlers/npcs.cpp.
     void OnPacket_0E01(uint32_t npcId, uint8_t npcKind, uint16_t npcTypeId, float x, float y,
@@ -418,14 +357,6 @@ public:
                        uint16_t damage) override;
     void OnPacket_0E06(uint8_t result, uint32_t npcId, uint32_t monsterId,
                        uint16_t damage) override;
-
-    // Dead players' corpses: state/handlers/corpses.cpp.
-    void OnPacket_0405(uint32_t characterId, float x, float y, float z, uint16_t facing,
-                       uint8_t appearance1, uint8_t appearance2, uint8_t appearance3,
-                       uint8_t appearance4, uint8_t appearance5, uint8_t appearance6,
-                       uint8_t appearance7, const uint8_t* equipmentTypes17,
-                       const uint8_t* equipmentTypeIds17, const char* name21) override;
-    void OnPacket_0406(uint32_t corpseId) override;
 
     // Chat lines and notices: state/handlers/chat.cpp.
     void OnPacket_1101(uint8_t gm, uint8_t party, uint32_t senderId, uint8_t count,
@@ -443,12 +374,6 @@ public:
     // Reached by no message: a line with an ANSI name.
     void OnNamedChatLine(const char* name, const char16_t* text);
 
-    // The skill cooldowns: state/handlers/combat.cpp.
-    void OnPacket_030B(CPacketReader& reader) override;
-    void OnPacket_030C(CPacketReader& reader) override;
-    void OnPacket_030D(uint8_t ownerKind, uint32_t ownerId, uint16_t skillId,
-                       uint8_t level) override;
-
     // Casting starts, the leave for the next request and the status notice:
     // state/handlers/casting.cpp.
     void OnPacket_0510(uint32_t casterId, uint32_t targetId, uint16_t skillId,
@@ -456,8 +381,6 @@ public:
     void OnPacket_0516(uint32_t casterId, uint32_t monsterId, uint16_t skillId,
                        uint8_t level) override;
     void OnPacket_0540(const MSG_0540& record) override;
-    void OnPacket_0217(uint32_t characterId) override;
-    void OnPacket_0221(uint32_t characterId) override;
     void OnPacket_0527() override;
     void OnPacket_0558(uint32_t value1, uint16_t value2, uint8_t value3) override;
     // The skill result on a character and the result lines: state/handlers/combat_results.cpp.
@@ -510,25 +433,17 @@ public:
     // Effects starting and ending on the player, and the learn answer: state/handlers/effects.cpp.
     void OnPacket_050D(const MSG_050D& record) override;
     void OnPacket_050E(uint32_t effectKey, uint8_t tellPlayer) override;
-    void OnPacket_0209(uint8_t result, uint8_t number, uint16_t skillId, uint8_t level) override;
 
     // The gem window's values: state/handlers/items.cpp.
     void OnPacket_0809(uint8_t kind, uint64_t valueBits, uint32_t value2) override;
 
     // Item moves, obtained items, slot changes and item use: state/handlers/items_slots.cpp.
-    void OnPacket_0204(const ITEM_MOVE_MSG& record) override;
-    void OnPacket_0205Slot(uint8_t bag, uint8_t slot, uint8_t slotValue) override;
-    void OnPacket_0205(const ITEM_SLOT_MSG& record, uint32_t obtained) override;
-    void OnPacket_0206(uint8_t bag, uint8_t slot, uint8_t type, uint8_t typeId,
-                       uint8_t count) override;
     void OnPacket_050A(uint32_t characterId, uint8_t bag, uint8_t slot, uint8_t type,
                        uint8_t typeId, uint8_t count) override;
 
     // The storage, the guild warehouse and the box: state/handlers/storage.cpp.
     void OnPacket_0711(uint32_t storedMoney, const SHOP_ITEM_ENTRY& entry) override;
     void OnPacket_0714(uint8_t storageSlot, uint8_t type, uint8_t typeId) override;
-    void OnPacket_022E(uint8_t bagCode, uint8_t slot, CPacketReader& rest) override;
-    void OnPacket_022F(uint8_t field1, uint8_t field2, uint8_t field3, uint16_t field4) override;
     void OnPacket_0D29(const GUILD_ITEM& entry) override;
     void OnPacket_0D31(const GUILD_ITEM& item, uint32_t ownerValue) override;
     void OnPacket_0D32(const GUILD_ITEM& item, uint32_t field20) override;
@@ -545,13 +460,7 @@ public:
 
     // Ground items, equipment looks, inspection, dyeing and emblem-shop answers, timed item
     // actions and effects: state/handlers/ground_items.cpp.
-    void OnPacket_0401(const MSG_0401& record) override;
-    void OnPacket_0402(uint32_t objectId) override;
     void OnPacket_0507(const MSG_0507& record) override;
-    void OnPacket_0226(uint32_t characterId, uint8_t hair, uint8_t face, uint8_t size,
-                       uint8_t sex) override;
-    void OnPacket_0228() override;
-    void OnPacket_0307(const MSG_0307& list) override;
     void OnPacket_0526(uint32_t field1, uint32_t field2, uint32_t field3, uint32_t field4,
                        uint32_t field5, uint32_t field6, uint32_t field7, uint32_t field8,
                        uint32_t field9, uint32_t field10, uint32_t field11,
@@ -561,8 +470,6 @@ public:
     void OnPacket_055D(uint8_t field1) override;
     void OnPacket_0803(const MSG_0803& record) override;
     void OnPacket_0804(uint8_t field1, uint8_t field2) override;
-    void OnPacket_0271(uint32_t durationMs, uint32_t characterId) override;
-    void OnPacket_0272(uint32_t value, uint32_t kind, uint32_t characterId) override;
     void OnPacket_FA36(uint32_t characterId) override;
 
     // The NPC shop's and the repair window's answers: state/handlers/shop.cpp.
@@ -706,10 +613,6 @@ public:
     void OnPacket_B103(uint8_t state, uint32_t packedDate) override;
     void OnPacket_B105(uint32_t seconds) override;
     void OnPacket_B106(uint8_t count, const uint8_t* entries76) override;
-    void OnPacket_0220(uint8_t result, uint8_t index, uint16_t mapId, float x, float y,
-                       float z) override;
-    void OnPacket_0225(uint8_t count, const uint8_t* positions15) override;
-    void OnPacket_0222(uint32_t characterId, uint8_t index) override;
     uint32_t m_QuitFlag = 0;
     // What the lobby screens poll while they wait: 0 nothing yet, 1 the key agreement done or a
     // success, 4 the login step prompt, else a result byte; 17 and 240 are the screens' own.
