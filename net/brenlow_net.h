@@ -55,13 +55,6 @@ public:
     // After a skill request: tells the server which party member is nearest.
     virtual void SendNearestPartyTarget() {}
 
-    virtual void OnPacket_0525(uint16_t /*number*/) {}
-    virtual void OnPacket_0527() {}
-    virtual void OnPacket_0555(uint16_t /*field1*/) {}
-    virtual void OnPacket_055D(uint8_t /*field1*/) {}
-    virtual void OnPacket_0602(uint32_t /*monsterId*/) {}
-    virtual void OnPacket_0604(uint32_t /*monsterId*/) {}
-    virtual void OnPacket_0611() {}
     virtual void OnPacket_0832(uint8_t /*result*/) {}
     virtual void OnPacket_0907(uint16_t /*questId*/) {}
     virtual void OnPacket_0909(uint16_t /*questId*/) {}
@@ -153,124 +146,6 @@ public:
     virtual void OnPacket_FA10() {}
     virtual void OnPacket_FA25() {}
     virtual void OnPacket_FA31() {}
-
-    // Player actions, combat and monsters (records in net/combat_records.h).
-    // 0x0501: the flag byte arrives split: its low six bits are the motion kind, bit 6 the move
-    // flag, and the follow flag is 1 when bit 7 is clear.
-    virtual void OnPacket_0501(uint32_t /*characterId*/, uint8_t /*motionKind*/,
-                               uint8_t /*moveFlag*/, uint8_t /*followFlag*/, uint16_t /*facing*/,
-                               float /*x*/, float /*y*/, float /*z*/) {}
-    // 0x0508 passes kind 0, 0x051E kind 1.
-    virtual void OnPacket_0508(uint8_t /*kind*/, uint32_t /*characterId*/, uint16_t /*level*/,
-                               uint16_t /*freeStatPoints*/, uint16_t /*secondPointCount*/,
-                               uint32_t /*experienceStart*/, uint32_t /*experienceEnd*/) {}
-    // The title is empty when the open flag is 0.
-    virtual void OnPacket_0523(uint32_t /*characterId*/, uint8_t /*openFlag*/,
-                               const char16_t* /*title*/) {}
-    virtual void OnPacket_0570(uint32_t /*characterId*/, uint8_t /*flag*/, uint32_t /*modelValue*/,
-                               uint32_t /*valueB*/, const uint32_t* /*skillValues10*/,
-                               const uint32_t* /*values10*/) {}
-    virtual void OnPacket_0502(const MSG_0502& /*record*/) {}
-    virtual void OnPacket_0503(uint8_t /*result*/, uint32_t /*attackerId*/, uint32_t /*monsterId*/,
-                               uint16_t /*hpDamage*/, uint16_t /*spDamage*/,
-                               uint16_t /*mpDamage*/) {}
-    virtual void OnPacket_0504(uint32_t /*characterId*/, uint8_t /*field2*/,
-                               uint32_t /*killerValue*/) {}
-    virtual void OnPacket_0505(uint32_t /*characterId*/, uint32_t /*hp*/, uint32_t /*mp*/,
-                               uint32_t /*sp*/) {}
-    virtual void OnPacket_0506(uint32_t /*characterId*/, uint8_t /*motionCode*/) {}
-    virtual void OnPacket_0507(const MSG_0507& /*record*/) {}
-    virtual void OnPacket_050A(uint32_t /*characterId*/, uint8_t /*bag*/, uint8_t /*slot*/,
-                               uint8_t /*type*/, uint8_t /*typeId*/, uint8_t /*count*/) {}
-    virtual void OnPacket_050B(uint32_t /*characterId*/, uint8_t /*kind*/, uint32_t /*value*/) {}
-    virtual void OnPacket_050C(uint32_t /*spCost*/, uint32_t /*mpCost*/) {}
-    virtual void OnPacket_050D(const MSG_050D& /*record*/) {}
-    virtual void OnPacket_050E(uint32_t /*effectKey*/, uint8_t /*tellPlayer*/) {}
-    virtual void OnPacket_050F(uint32_t /*targetId*/, uint16_t /*skillId*/, uint8_t /*level*/,
-                               uint16_t /*hp*/, uint16_t /*sp*/, uint16_t /*mp*/) {}
-    virtual void OnPacket_0510(uint32_t /*casterId*/, uint32_t /*targetId*/, uint16_t /*skillId*/,
-                               uint8_t /*level*/) {}
-    virtual void OnPacket_0511(const MSG_0511& /*record*/) {}
-    virtual void OnPacket_0512(uint8_t /*kind*/, uint32_t /*casterId*/, uint32_t /*targetId*/,
-                               uint16_t /*skillId*/, uint8_t /*level*/, uint16_t /*firstHp*/,
-                               uint16_t /*firstSp*/, uint16_t /*firstMp*/, uint16_t /*secondHp*/,
-                               uint16_t /*secondSp*/, uint16_t /*secondMp*/) {}
-    virtual void OnPacket_0513(uint8_t /*kind*/, uint32_t /*attackerId*/, uint32_t /*targetId*/,
-                               uint16_t /*skillId*/, uint8_t /*level*/, uint16_t /*hp*/,
-                               uint16_t /*sp*/, uint16_t /*mp*/) {}
-    virtual void OnPacket_0514(uint32_t /*attackerId*/, uint32_t /*targetId*/, uint16_t /*skillId*/,
-                               uint8_t /*level*/, uint16_t /*hp*/, uint16_t /*sp*/,
-                               uint16_t /*mp*/) {}
-    virtual void OnPacket_0515(uint32_t /*attackerId*/, uint32_t /*targetId*/, uint16_t /*hp*/,
-                               uint16_t /*sp*/, uint16_t /*mp*/) {}
-    virtual void OnPacket_0516(uint32_t /*casterId*/, uint32_t /*monsterId*/, uint16_t /*skillId*/,
-                               uint8_t /*level*/) {}
-    virtual void OnPacket_0517(uint8_t /*kind*/, uint32_t /*casterId*/, uint32_t /*monsterId*/,
-                               uint16_t /*skillId*/, uint8_t /*level*/, uint16_t /*hp*/,
-                               uint16_t /*sp*/, uint16_t /*mp*/) {}
-    virtual void OnPacket_0518(const MSG_0518& /*record*/) {}
-    virtual void OnPacket_0519(uint8_t /*kind*/, uint32_t /*attackerId*/, uint32_t /*monsterId*/,
-                               uint16_t /*skillId*/, uint8_t /*level*/, uint16_t /*hp*/,
-                               uint16_t /*sp*/, uint16_t /*mp*/) {}
-    virtual void OnPacket_051A(uint32_t /*attackerId*/, uint32_t /*monsterId*/,
-                               uint16_t /*skillId*/, uint8_t /*level*/, uint16_t /*hp*/,
-                               uint16_t /*sp*/, uint16_t /*mp*/) {}
-    virtual void OnPacket_051B(uint32_t /*attackerId*/, uint32_t /*monsterId*/, uint16_t /*hp*/,
-                               uint16_t /*sp*/, uint16_t /*mp*/) {}
-    virtual void OnPacket_051C(uint32_t /*characterId*/, uint8_t /*stateByte1*/,
-                               uint8_t /*stateByte2*/) {}
-    virtual void OnPacket_051D(const MSG_051D& /*record*/) {}
-    virtual void OnPacket_051F(uint32_t /*characterId*/, uint32_t /*maxHp*/, uint32_t /*maxMp*/,
-                               uint32_t /*maxSp*/) {}
-    virtual void OnPacket_0520(uint32_t /*characterId*/, uint8_t /*displayByte*/) {}
-    virtual void OnPacket_0521(uint32_t /*hp*/, uint32_t /*mp*/, uint32_t /*sp*/) {}
-    virtual void OnPacket_0522(uint32_t /*characterId*/, uint32_t /*value*/) {}
-    virtual void OnPacket_0524(uint32_t /*characterId*/, uint8_t /*form*/, uint16_t /*value*/) {}
-    virtual void OnPacket_0526(uint32_t /*field1*/, uint32_t /*field2*/, uint32_t /*field3*/,
-                               uint32_t /*field4*/, uint32_t /*field5*/, uint32_t /*field6*/,
-                               uint32_t /*field7*/, uint32_t /*field8*/, uint32_t /*field9*/,
-                               uint32_t /*field10*/, uint32_t /*field11*/, uint32_t /*field12*/) {}
-    virtual void OnPacket_0531(uint8_t /*result*/, uint32_t /*field2*/) {}
-    virtual void OnPacket_0532(uint8_t /*field1*/, uint16_t /*field2*/, uint16_t /*field3*/) {}
-    virtual void OnPacket_0534(const MSG_0534& /*record*/) {}
-    virtual void OnPacket_0536(const MSG_0536& /*record*/) {}
-    virtual void OnPacket_0537(const MSG_0537& /*record*/) {}
-    virtual void OnPacket_0540(const MSG_0540& /*record*/) {}
-    virtual void OnPacket_0541(const MSG_0541& /*record*/) {}
-    virtual void OnPacket_0551(uint32_t /*characterId*/, uint8_t /*kind*/, uint32_t /*experience*/,
-                               float /*x*/, float /*y*/, float /*z*/) {}
-    virtual void OnPacket_0554(uint8_t /*bag*/, uint8_t /*slot*/, uint32_t /*money*/) {}
-    virtual void OnPacket_0558(uint32_t /*field1*/, uint16_t /*field2*/, uint8_t /*field3*/) {}
-    virtual void OnPacket_055B(uint8_t /*result*/, const VALUE_GROUP* /*dyes*/) {}
-    virtual void OnPacket_055C(const MSG_055C& /*record*/) {}
-    virtual void OnPacket_0601(const MSG_0601& /*record*/) {}
-    virtual void OnPacket_0603(uint32_t /*monsterId*/, uint8_t /*motion*/, float /*x*/,
-                               float /*z*/) {}
-    virtual void OnPacket_0605(uint8_t /*result*/, uint32_t /*monsterId*/, uint32_t /*targetId*/,
-                               uint16_t /*hpDamage*/, uint16_t /*spDamage*/,
-                               uint16_t /*mpDamage*/) {}
-    virtual void OnPacket_0606(uint32_t /*monsterId*/, uint8_t /*cause*/, uint32_t /*value*/) {}
-    virtual void OnPacket_0607(uint32_t /*monsterId*/, uint16_t /*skillId*/, uint8_t /*level*/,
-                               uint16_t /*hp*/, uint16_t /*sp*/, uint16_t /*mp*/) {}
-    virtual void OnPacket_0608(uint32_t /*monsterId*/, uint32_t /*maxHp*/, uint32_t /*hp*/) {}
-    virtual void OnPacket_0609(uint32_t /*monsterId*/, uint8_t /*stateByte1*/,
-                               uint8_t /*stateByte2*/) {}
-    virtual void OnPacket_060B(uint8_t /*kind*/, uint32_t /*monsterId*/, uint32_t /*targetId*/,
-                               uint8_t /*attackIndex*/, uint16_t /*skillId*/, uint8_t /*level*/,
-                               uint16_t /*hp*/, uint16_t /*sp*/, uint16_t /*mp*/) {}
-    virtual void OnPacket_060C(uint8_t /*kind*/, uint32_t /*monsterId*/, uint32_t /*targetId*/,
-                               uint8_t /*attackIndex*/, uint16_t /*skillId*/, uint8_t /*level*/,
-                               uint16_t /*amount1*/, uint16_t /*amount2*/, uint16_t /*amount3*/,
-                               uint16_t /*amount4*/, uint16_t /*amount5*/, uint16_t /*amount6*/) {}
-    virtual void OnPacket_060D(uint8_t /*kind*/, uint32_t /*monsterId*/, uint32_t /*targetId*/,
-                               uint16_t /*skillId*/, uint8_t /*level*/, uint16_t /*hp*/,
-                               uint16_t /*sp*/, uint16_t /*mp*/) {}
-    virtual void OnPacket_060E(uint32_t /*monsterId*/, uint32_t /*targetId*/, uint16_t /*skillId*/,
-                               uint8_t /*level*/, uint16_t /*hp*/, uint16_t /*sp*/,
-                               uint16_t /*mp*/) {}
-    virtual void OnPacket_060F(uint32_t /*monsterId*/, uint32_t /*targetId*/, uint16_t /*hp*/,
-                               uint16_t /*sp*/, uint16_t /*mp*/) {}
-    virtual void OnPacket_0610(uint32_t /*monsterId*/, uint32_t /*amount*/) {}
 
     // NPC shop, item enhancement, quests, NPCs and priest services (net/npc_records.h).
     // 0x0701: the first and the second bytes of the count pairs, as two lists.

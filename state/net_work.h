@@ -89,43 +89,16 @@ public:
     void OnUnhandledPacket(uint16_t opcode, CPacketReader& reader) override;
 
     // The entry into the world: state/handlers/world_entry.cpp.
-    void OnPacket_051D(const MSG_051D& record) override;
-    void OnPacket_0524(uint32_t, uint8_t, uint16_t) override;
     void OnPacket_2901(uint8_t, const CHAR_LIST_ENTRY*, uint8_t) override;
     void OnPacket_2902(const MSG_2902&) override;
     void OnPacket_2903(uint8_t value) override;
 
     // Players' movement, deaths, points, auras, motions, level-ups and revivals, and the checks
     // the requests ask first: state/handlers/actions.cpp.
-    void OnPacket_0501(uint32_t characterId, uint8_t motionKind, uint8_t moveFlag,
-                       uint8_t followFlag, uint16_t facing, float x, float y, float z) override;
-    void OnPacket_0504(uint32_t characterId, uint8_t field2, uint32_t killerValue) override;
-    void OnPacket_0505(uint32_t characterId, uint32_t hp, uint32_t mp, uint32_t sp) override;
-    void OnPacket_051F(uint32_t characterId, uint32_t maxHp, uint32_t maxMp,
-                       uint32_t maxSp) override;
-    void OnPacket_050B(uint32_t characterId, uint8_t kind, uint32_t value) override;
-    void OnPacket_050C(uint32_t spCost, uint32_t mpCost) override;
-    void OnPacket_0521(uint32_t hp, uint32_t mp, uint32_t sp) override;
-    void OnPacket_0522(uint32_t characterId, uint32_t value) override;
-    void OnPacket_051C(uint32_t characterId, uint8_t stateByte1, uint8_t stateByte2) override;
-    void OnPacket_0534(const MSG_0534& record) override;
-    void OnPacket_0536(const MSG_0536& record) override;
-    void OnPacket_0537(const MSG_0537& record) override;
-    void OnPacket_0506(uint32_t characterId, uint8_t motionCode) override;
-    void OnPacket_0508(uint8_t kind, uint32_t characterId, uint16_t level, uint16_t freeStatPoints,
-                       uint16_t secondPointCount, uint32_t experienceStart,
-                       uint32_t experienceEnd) override;
-    void OnPacket_0551(uint32_t characterId, uint8_t kind, uint32_t experience, float x, float y,
-                       float z) override;
     bool CanUseSkillNumber(uint8_t skill) override;
     bool CanUseSkillInZone(uint8_t skill) override;
     bool IsItemMoveBlocked() override;
     void SendNearestPartyTarget() override;
-
-    // Players' basic attacks: state/handlers/actions_combat.cpp.
-    void OnPacket_0502(const MSG_0502& record) override;
-    void OnPacket_0503(uint8_t result, uint32_t attackerId, uint32_t monsterId, uint16_t hpDamage,
-                       uint16_t spDamage, uint16_t mpDamage) override;
 
     // The party list and its invitations: state/handlers/party.cpp.
     void OnPacket_0B01(uint8_t leaderIndex, uint8_t count, const PARTY_MEMBER* members) override;
@@ -156,7 +129,6 @@ public:
     void OnPacket_0C08(uint32_t memberId, uint32_t maxHp, uint32_t maxMp, uint32_t maxSp,
                        uint8_t second) override;
     void OnPacket_0C09(uint32_t memberId, uint16_t level, uint8_t second) override;
-    void OnPacket_0525(uint16_t number) override;
 
     // The mail box and the postbox: state/handlers/mail.cpp, state/handlers/mail_postbox.cpp.
     void OnPacket_2A01(const MAIL_LIST_MSG& list) override;
@@ -323,27 +295,11 @@ public:
     std::deque<std::u16string> m_CommandTexts;
 
     // The player's own values, its teleport and binding: state/handlers/world_own.cpp.
-    void OnPacket_0570(uint32_t characterId, uint8_t flag, uint32_t modelValue, uint32_t valueB,
-                       const uint32_t* skillValues10, const uint32_t* values10) override;
     // Reached by no message: the experience part of 0x0207 without a bonus, and a count notice.
     void OnExpGained(uint32_t change);
     void OnCountNotice(uint32_t count);
 
-    // Other players in view: state/handlers/world_players.cpp.
-    void OnPacket_0520(uint32_t characterId, uint8_t displayByte) override;
-
     // Monsters, NPC services, the world clock and the weather: state/handlers/monsters.cpp.
-    void OnPacket_0601(const MSG_0601& record) override;
-    void OnPacket_0602(uint32_t monsterId) override;
-    void OnPacket_0603(uint32_t monsterId, uint8_t motion, float x, float z) override;
-    void OnPacket_0604(uint32_t monsterId) override;
-    void OnPacket_0605(uint8_t result, uint32_t monsterId, uint32_t targetId, uint16_t hpDamage,
-                       uint16_t spDamage, uint16_t mpDamage) override;
-    void OnPacket_0606(uint32_t monsterId, uint8_t cause, uint32_t value) override;
-    void OnPacket_0608(uint32_t monsterId, uint32_t maxHp, uint32_t hp) override;
-    void OnPacket_0609(uint32_t monsterId, uint8_t stateByte1, uint8_t stateByte2) override;
-    void OnPacket_0610(uint32_t monsterId, uint32_t amount) override;
-    void OnPacket_0611() override;
     void OnPacket_0F01(uint8_t result, uint16_t promptValue1, uint16_t promptValue2,
                        uint8_t promptValue3, uint8_t promptValue4, uint8_t promptValue5) override;
     void OnPacket_0F02(uint8_t result) override;
@@ -374,72 +330,8 @@ public:
     // Reached by no message: a line with an ANSI name.
     void OnNamedChatLine(const char* name, const char16_t* text);
 
-    // Casting starts, the leave for the next request and the status notice:
-    // state/handlers/casting.cpp.
-    void OnPacket_0510(uint32_t casterId, uint32_t targetId, uint16_t skillId,
-                       uint8_t level) override;
-    void OnPacket_0516(uint32_t casterId, uint32_t monsterId, uint16_t skillId,
-                       uint8_t level) override;
-    void OnPacket_0540(const MSG_0540& record) override;
-    void OnPacket_0527() override;
-    void OnPacket_0558(uint32_t value1, uint16_t value2, uint8_t value3) override;
-    // The skill result on a character and the result lines: state/handlers/combat_results.cpp.
-    void OnPacket_0511(const MSG_0511& record) override;
-    void OnPacket_0531(uint8_t result, uint32_t value) override;
-    void OnPacket_0532(uint8_t value1, uint16_t value2, uint16_t value3) override;
-
-    // The other results between characters: state/handlers/combat_more.cpp.
-    void OnPacket_050F(uint32_t targetId, uint16_t skillId, uint8_t level, uint16_t hp,
-                       uint16_t sp, uint16_t mp) override;
-    void OnPacket_0512(uint8_t kind, uint32_t casterId, uint32_t targetId, uint16_t skillId,
-                       uint8_t level, uint16_t firstHp, uint16_t firstSp, uint16_t firstMp,
-                       uint16_t secondHp, uint16_t secondSp, uint16_t secondMp) override;
-    void OnPacket_0513(uint8_t kind, uint32_t attackerId, uint32_t targetId, uint16_t skillId,
-                       uint8_t level, uint16_t hp, uint16_t sp, uint16_t mp) override;
-    void OnPacket_0514(uint32_t attackerId, uint32_t targetId, uint16_t skillId, uint8_t level,
-                       uint16_t hp, uint16_t sp, uint16_t mp) override;
-    void OnPacket_0515(uint32_t attackerId, uint32_t targetId, uint16_t hp, uint16_t sp,
-                       uint16_t mp) override;
-    void OnPacket_0541(const MSG_0541& record) override;
-
-    // Attack and skill results on monsters: state/handlers/monster_results.cpp.
-    void OnPacket_0517(uint8_t kind, uint32_t casterId, uint32_t monsterId, uint16_t skillId,
-                       uint8_t level, uint16_t hp, uint16_t sp, uint16_t mp) override;
-    void OnPacket_0518(const MSG_0518& record) override;
-    void OnPacket_0519(uint8_t kind, uint32_t attackerId, uint32_t monsterId, uint16_t skillId,
-                       uint8_t level, uint16_t hp, uint16_t sp, uint16_t mp) override;
-    void OnPacket_051A(uint32_t attackerId, uint32_t monsterId, uint16_t skillId, uint8_t level,
-                       uint16_t hp, uint16_t sp, uint16_t mp) override;
-    void OnPacket_051B(uint32_t attackerId, uint32_t monsterId, uint16_t hp, uint16_t sp,
-                       uint16_t mp) override;
-    void OnPacket_0607(uint32_t monsterId, uint16_t skillId, uint8_t level, uint16_t hp,
-                       uint16_t sp, uint16_t mp) override;
-
-    // Monster attacks on characters: state/handlers/monster_attacks.cpp.
-    void OnPacket_060B(uint8_t kind, uint32_t monsterId, uint32_t targetId, uint8_t attackIndex,
-                       uint16_t skillId, uint8_t level, uint16_t hp, uint16_t sp,
-                       uint16_t mp) override;
-    void OnPacket_060C(uint8_t kind, uint32_t monsterId, uint32_t targetId, uint8_t attackIndex,
-                       uint16_t skillId, uint8_t level, uint16_t firstHp, uint16_t firstSp,
-                       uint16_t firstMp, uint16_t secondHp, uint16_t secondSp,
-                       uint16_t secondMp) override;
-    void OnPacket_060D(uint8_t kind, uint32_t monsterId, uint32_t targetId, uint16_t skillId,
-                       uint8_t level, uint16_t hp, uint16_t sp, uint16_t mp) override;
-    void OnPacket_060E(uint32_t monsterId, uint32_t targetId, uint16_t skillId, uint8_t level,
-                       uint16_t hp, uint16_t sp, uint16_t mp) override;
-    void OnPacket_060F(uint32_t monsterId, uint32_t targetId, uint16_t hp, uint16_t sp,
-                       uint16_t mp) override;
-
-    // Effects starting and ending on the player, and the learn answer: state/handlers/effects.cpp.
-    void OnPacket_050D(const MSG_050D& record) override;
-    void OnPacket_050E(uint32_t effectKey, uint8_t tellPlayer) override;
-
     // The gem window's values: state/handlers/items.cpp.
     void OnPacket_0809(uint8_t kind, uint64_t valueBits, uint32_t value2) override;
-
-    // Item moves, obtained items, slot changes and item use: state/handlers/items_slots.cpp.
-    void OnPacket_050A(uint32_t characterId, uint8_t bag, uint8_t slot, uint8_t type,
-                       uint8_t typeId, uint8_t count) override;
 
     // The storage, the guild warehouse and the box: state/handlers/storage.cpp.
     void OnPacket_0711(uint32_t storedMoney, const SHOP_ITEM_ENTRY& entry) override;
@@ -460,14 +352,6 @@ public:
 
     // Ground items, equipment looks, inspection, dyeing and emblem-shop answers, timed item
     // actions and effects: state/handlers/ground_items.cpp.
-    void OnPacket_0507(const MSG_0507& record) override;
-    void OnPacket_0526(uint32_t field1, uint32_t field2, uint32_t field3, uint32_t field4,
-                       uint32_t field5, uint32_t field6, uint32_t field7, uint32_t field8,
-                       uint32_t field9, uint32_t field10, uint32_t field11,
-                       uint32_t field12) override;
-    void OnPacket_055B(uint8_t result, const VALUE_GROUP* dyes) override;
-    void OnPacket_055C(const MSG_055C& record) override;
-    void OnPacket_055D(uint8_t field1) override;
     void OnPacket_0803(const MSG_0803& record) override;
     void OnPacket_0804(uint8_t field1, uint8_t field2) override;
     void OnPacket_FA36(uint32_t characterId) override;
@@ -482,8 +366,6 @@ public:
                        uint8_t typeB, uint8_t typeIdB, uint8_t count) override;
     void OnPacket_0706(uint8_t result, uint8_t typeA, uint8_t typeIdA, uint8_t field4,
                        uint8_t typeB, uint8_t typeIdB, uint8_t count) override;
-    void OnPacket_0554(uint8_t bag, uint8_t slot, uint32_t money) override;
-    void OnPacket_0555(uint16_t field1) override;
 
     // Trade and battle trade: state/handlers/trade.cpp.
     void OnPacket_0A01(uint32_t requesterId) override;
@@ -533,7 +415,6 @@ public:
     void OnPacket_0832(uint8_t result) override;
 
     // Player stalls: state/handlers/stalls.cpp.
-    void OnPacket_0523(uint32_t characterId, uint8_t openFlag, const char16_t* title) override;
     void OnPacket_2301() override;
     void OnPacket_2302() override;
     void OnPacket_2303() override;
