@@ -43,9 +43,6 @@ public:
     virtual void OnAuctionPacket(uint16_t /*opcode*/, CPacketReader& /*reader*/) {}
     virtual void OnPostboxPacket(uint16_t /*opcode*/, CPacketReader& /*reader*/) {}
 
-    // 0x0809 and 0x080A: the gem window's values; the second field holds a double's bits.
-    virtual void OnPacket_0809(uint8_t /*kind*/, uint64_t /*valueBits*/, uint32_t /*value2*/) {}
-
     // Messages of one field or none, which the dispatcher reads itself.
     // Asked by the requests before they go out. Moving equipment may be forbidden (the answer
     // reports why to the player); a skill may be unknown or barred in the zone.
@@ -55,9 +52,6 @@ public:
     // After a skill request: tells the server which party member is nearest.
     virtual void SendNearestPartyTarget() {}
 
-    virtual void OnPacket_0832(uint8_t /*result*/) {}
-    virtual void OnPacket_0907(uint16_t /*questId*/) {}
-    virtual void OnPacket_0909(uint16_t /*questId*/) {}
     virtual void OnPacket_0A01(uint32_t /*requesterId*/) {}
     virtual void OnPacket_0A04(uint8_t /*result*/) {}
     virtual void OnPacket_0B02(uint32_t /*inviterId*/) {}
@@ -87,9 +81,6 @@ public:
     virtual void OnPacket_0D36(uint8_t /*field1*/) {}
     virtual void OnPacket_0D38(uint32_t /*field1*/) {}
     virtual void OnPacket_0D39(uint32_t /*index*/) {}
-    virtual void OnPacket_0E02(uint32_t /*npcId*/) {}
-    virtual void OnPacket_0E04(uint32_t /*field1*/) {}
-    virtual void OnPacket_0F02(uint8_t /*result*/) {}
     virtual void OnPacket_1106(uint8_t /*field1*/) {}
     virtual void OnPacket_2110(uint16_t /*field1*/) {}
     virtual void OnPacket_2111(uint16_t /*messageId*/) {}
@@ -146,75 +137,6 @@ public:
     virtual void OnPacket_FA10() {}
     virtual void OnPacket_FA25() {}
     virtual void OnPacket_FA31() {}
-
-    // NPC shop, item enhancement, quests, NPCs and priest services (net/npc_records.h).
-    // 0x0701: the first and the second bytes of the count pairs, as two lists.
-    virtual void OnPacket_0701(uint8_t /*count*/, const uint8_t* /*types*/,
-                               const uint8_t* /*typeIds*/) {}
-    // 0x0711: once per entry.
-    virtual void OnPacket_0711(uint32_t /*storedMoney*/, const SHOP_ITEM_ENTRY& /*entry*/) {}
-    virtual void OnPacket_0805(uint8_t /*result*/, uint8_t /*stoneBag*/, uint8_t /*stoneSlot*/,
-                               uint8_t /*stoneCountLeft*/, uint8_t /*always255a*/,
-                               uint8_t /*always255b*/, uint8_t /*always255c*/, uint8_t /*itemBag*/,
-                               uint8_t /*itemSlot*/, uint32_t /*money*/, const char* /*itemText21*/,
-                               uint8_t /*showFlag*/, uint8_t /*failureKind*/) {}
-    virtual void OnPacket_0807(uint8_t /*result*/, const ENHANCED_ITEM& /*item*/) {}
-    virtual void OnPacket_0808(uint8_t /*result*/, uint8_t /*bag*/, uint8_t /*slot*/,
-                               const char* /*text21*/) {}
-    // 0x080B and 0x080C; the item is empty unless the result is 0.
-    virtual void OnPacket_080B(uint8_t /*result*/, const ENHANCED_ITEM& /*item*/) {}
-    virtual void OnPacket_080D(uint8_t /*result*/, const ENHANCED_ITEM& /*item*/) {}
-    virtual void OnPacket_080E(uint8_t /*result*/, const ENHANCED_ITEM& /*item*/) {}
-    virtual void OnPacket_0816(const uint8_t* /*record104*/) {}
-    virtual void OnPacket_0901(uint8_t /*count*/, const uint8_t* /*quests7*/) {}
-    virtual void OnPacket_0906(uint8_t /*count*/, const uint8_t* /*questResults3*/) {}
-    // Fields 2 to 6 only follow a field 1 of 1; otherwise they are 0 and the last is field 1.
-    virtual void OnPacket_0F01(uint8_t /*result*/, uint16_t /*promptValue1*/,
-                               uint16_t /*promptValue2*/, uint8_t /*promptValue3*/,
-                               uint8_t /*promptValue4*/, uint8_t /*promptValue5*/) {}
-    virtual void OnPacket_0702(uint8_t /*result*/, uint8_t /*bag*/, uint8_t /*slot*/,
-                               uint8_t /*type*/, uint8_t /*typeId*/, uint8_t /*count*/,
-                               uint32_t /*money*/) {}
-    virtual void OnPacket_0703(uint8_t /*result*/, uint8_t /*bag*/, uint8_t /*slot*/,
-                               uint8_t /*type*/, uint8_t /*typeId*/, uint8_t /*count*/,
-                               uint32_t /*money*/) {}
-    virtual void OnPacket_0705(uint8_t /*result*/, uint8_t /*typeA*/, uint8_t /*typeIdA*/,
-                               uint8_t /*field4*/, uint8_t /*typeB*/, uint8_t /*typeIdB*/,
-                               uint8_t /*count*/) {}
-    virtual void OnPacket_0706(uint8_t /*result*/, uint8_t /*typeA*/, uint8_t /*typeIdA*/,
-                               uint8_t /*field4*/, uint8_t /*typeB*/, uint8_t /*typeIdB*/,
-                               uint8_t /*count*/) {}
-    virtual void OnPacket_0714(uint8_t /*storageSlot*/, uint8_t /*type*/, uint8_t /*typeId*/) {}
-    virtual void OnPacket_0801(const MSG_0801& /*record*/) {}
-    virtual void OnPacket_0802(const MSG_0802& /*record*/) {}
-    virtual void OnPacket_0803(const MSG_0803& /*record*/) {}
-    virtual void OnPacket_0804(uint8_t /*field1*/, uint8_t /*field2*/) {}
-    virtual void OnPacket_0806(uint8_t /*result*/, uint8_t /*bag*/, uint8_t /*slot*/,
-                               const char* /*text21*/) {}
-    virtual void OnPacket_0812(uint8_t /*result*/, uint8_t /*state*/, uint16_t /*value*/) {}
-    virtual void OnPacket_0813(uint8_t /*result*/, uint8_t /*state*/, uint8_t /*valueA*/,
-                               uint8_t /*valueB*/) {}
-    virtual void OnPacket_0830(const uint8_t* /*types10*/, const uint8_t* /*typeIds10*/,
-                               uint32_t /*field3*/) {}
-    virtual void OnPacket_0831(uint32_t /*field1*/, const uint8_t* /*list25a*/,
-                               const uint8_t* /*list25b*/, const uint8_t* /*list25c*/) {}
-    virtual void OnPacket_0834(uint8_t /*result*/, const char* /*optionText21a*/,
-                               const char* /*optionText21b*/) {}
-    virtual void OnPacket_0835(uint8_t /*result*/, uint8_t /*bag*/, uint8_t /*slot*/,
-                               const char* /*text21*/) {}
-    virtual void OnPacket_0902(uint32_t /*field1*/, uint16_t /*questId*/) {}
-    virtual void OnPacket_0903(uint32_t /*npcId*/, uint16_t /*questId*/, uint8_t /*success*/,
-                               uint8_t /*rewardChoice*/, uint32_t /*field5*/, uint32_t /*money*/,
-                               const uint8_t* /*rewards15*/) {}
-    virtual void OnPacket_0905(uint16_t /*questId*/, uint8_t /*counterIndex*/, uint8_t /*value*/) {}
-    virtual void OnPacket_0E01(uint32_t /*npcId*/, uint8_t /*npcKind*/, uint16_t /*npcTypeId*/,
-                               float /*x*/, float /*y*/, float /*z*/, uint16_t /*facing*/) {}
-    virtual void OnPacket_0E03(uint32_t /*npcId*/, uint8_t /*motionFlag*/, float /*x*/, float /*y*/,
-                               float /*z*/) {}
-    virtual void OnPacket_0E05(uint8_t /*result*/, uint32_t /*npcId*/, uint32_t /*targetId*/,
-                               uint16_t /*damage*/) {}
-    virtual void OnPacket_0E06(uint8_t /*result*/, uint32_t /*npcId*/, uint32_t /*monsterId*/,
-                               uint16_t /*damage*/) {}
 
     // Trade, party and party lists (records in net/party_records.h).
     virtual void OnPacket_0B01(uint8_t /*leaderIndex*/, uint8_t /*count*/,

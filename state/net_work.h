@@ -299,21 +299,6 @@ public:
     void OnExpGained(uint32_t change);
     void OnCountNotice(uint32_t count);
 
-    // Monsters, NPC services, the world clock and the weather: state/handlers/monsters.cpp.
-    void OnPacket_0F01(uint8_t result, uint16_t promptValue1, uint16_t promptValue2,
-                       uint8_t promptValue3, uint8_t promptValue4, uint8_t promptValue5) override;
-    void OnPacket_0F02(uint8_t result) override;
-
-    // NPCs in view, their moves and attacks: state/handlers/npcs.cpp.
-    void OnPacket_0E01(uint32_t npcId, uint8_t npcKind, uint16_t npcTypeId, float x, float y,
-                       float z, uint16_t facing) override;
-    void OnPacket_0E02(uint32_t npcId) override;
-    void OnPacket_0E03(uint32_t npcId, uint8_t motionFlag, float x, float y, float z) override;
-    void OnPacket_0E05(uint8_t result, uint32_t npcId, uint32_t targetId,
-                       uint16_t damage) override;
-    void OnPacket_0E06(uint8_t result, uint32_t npcId, uint32_t monsterId,
-                       uint16_t damage) override;
-
     // Chat lines and notices: state/handlers/chat.cpp.
     void OnPacket_1101(uint8_t gm, uint8_t party, uint32_t senderId, uint8_t count,
                        const char16_t* text) override;
@@ -330,12 +315,7 @@ public:
     // Reached by no message: a line with an ANSI name.
     void OnNamedChatLine(const char* name, const char16_t* text);
 
-    // The gem window's values: state/handlers/items.cpp.
-    void OnPacket_0809(uint8_t kind, uint64_t valueBits, uint32_t value2) override;
-
     // The storage, the guild warehouse and the box: state/handlers/storage.cpp.
-    void OnPacket_0711(uint32_t storedMoney, const SHOP_ITEM_ENTRY& entry) override;
-    void OnPacket_0714(uint8_t storageSlot, uint8_t type, uint8_t typeId) override;
     void OnPacket_0D29(const GUILD_ITEM& entry) override;
     void OnPacket_0D31(const GUILD_ITEM& item, uint32_t ownerValue) override;
     void OnPacket_0D32(const GUILD_ITEM& item, uint32_t field20) override;
@@ -352,20 +332,7 @@ public:
 
     // Ground items, equipment looks, inspection, dyeing and emblem-shop answers, timed item
     // actions and effects: state/handlers/ground_items.cpp.
-    void OnPacket_0803(const MSG_0803& record) override;
-    void OnPacket_0804(uint8_t field1, uint8_t field2) override;
     void OnPacket_FA36(uint32_t characterId) override;
-
-    // The NPC shop's and the repair window's answers: state/handlers/shop.cpp.
-    void OnPacket_0701(uint8_t count, const uint8_t* types, const uint8_t* typeIds) override;
-    void OnPacket_0702(uint8_t result, uint8_t bag, uint8_t slot, uint8_t type, uint8_t typeId,
-                       uint8_t count, uint32_t money) override;
-    void OnPacket_0703(uint8_t result, uint8_t bag, uint8_t slot, uint8_t type, uint8_t typeId,
-                       uint8_t count, uint32_t money) override;
-    void OnPacket_0705(uint8_t result, uint8_t typeA, uint8_t typeIdA, uint8_t field4,
-                       uint8_t typeB, uint8_t typeIdB, uint8_t count) override;
-    void OnPacket_0706(uint8_t result, uint8_t typeA, uint8_t typeIdA, uint8_t field4,
-                       uint8_t typeB, uint8_t typeIdB, uint8_t count) override;
 
     // Trade and battle trade: state/handlers/trade.cpp.
     void OnPacket_0A01(uint32_t requesterId) override;
@@ -379,40 +346,6 @@ public:
     void OnPacket_0A08(uint8_t side, uint32_t money) override;
     void OnPacket_2407(uint32_t partnerId, uint8_t result) override;
     void OnPacket_2408(uint8_t result) override;
-
-    // The quests: state/handlers/quests.cpp.
-    void OnPacket_0901(uint8_t count, const uint8_t* quests7) override;
-    void OnPacket_0902(uint32_t field1, uint16_t questId) override;
-    void OnPacket_0903(uint32_t npcId, uint16_t questId, uint8_t success, uint8_t rewardChoice,
-                       uint32_t field5, uint32_t money, const uint8_t* rewards15) override;
-    void OnPacket_0905(uint16_t questId, uint8_t counterIndex, uint8_t value) override;
-    void OnPacket_0906(uint8_t count, const uint8_t* questResults3) override;
-    void OnPacket_0907(uint16_t questId) override;
-    void OnPacket_0909(uint16_t questId) override;
-
-    // Lapis, enchanting and mixing answers: state/handlers/lapis.cpp.
-    void OnPacket_0801(const MSG_0801& record) override;
-    void OnPacket_0802(const MSG_0802& record) override;
-    void OnPacket_0805(uint8_t result, uint8_t stoneBag, uint8_t stoneSlot, uint8_t stoneCountLeft,
-                       uint8_t always255a, uint8_t always255b, uint8_t always255c, uint8_t itemBag,
-                       uint8_t itemSlot, uint32_t money, const char* itemText21, uint8_t showFlag,
-                       uint8_t failureKind) override;
-    void OnPacket_0816(const uint8_t* record104) override;
-    void OnPacket_0806(uint8_t result, uint8_t bag, uint8_t slot, const char* text21) override;
-    void OnPacket_0835(uint8_t result, uint8_t bag, uint8_t slot, const char* text21) override;
-    void OnPacket_0834(uint8_t result, const char* optionText21a,
-                       const char* optionText21b) override;
-    void OnPacket_0807(uint8_t result, const ENHANCED_ITEM& item) override;
-    void OnPacket_080B(uint8_t result, const ENHANCED_ITEM& item) override;
-    void OnPacket_080D(uint8_t result, const ENHANCED_ITEM& item) override;
-    void OnPacket_080E(uint8_t result, const ENHANCED_ITEM& item) override;
-    void OnPacket_0808(uint8_t result, uint8_t bag, uint8_t slot, const char* text21) override;
-    void OnPacket_0812(uint8_t result, uint8_t state, uint16_t value) override;
-    void OnPacket_0813(uint8_t result, uint8_t state, uint8_t valueA, uint8_t valueB) override;
-    void OnPacket_0830(const uint8_t* types10, const uint8_t* typeIds10, uint32_t field3) override;
-    void OnPacket_0831(uint32_t field1, const uint8_t* list25a, const uint8_t* list25b,
-                       const uint8_t* list25c) override;
-    void OnPacket_0832(uint8_t result) override;
 
     // Player stalls: state/handlers/stalls.cpp.
     void OnPacket_2301() override;
