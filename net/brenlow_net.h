@@ -52,22 +52,6 @@ public:
     // After a skill request: tells the server which party member is nearest.
     virtual void SendNearestPartyTarget() {}
 
-    virtual void OnPacket_0A01(uint32_t /*requesterId*/) {}
-    virtual void OnPacket_0A04(uint8_t /*result*/) {}
-    virtual void OnPacket_0B02(uint32_t /*inviterId*/) {}
-    virtual void OnPacket_0B05(uint32_t /*memberId*/) {}
-    virtual void OnPacket_0B06(uint32_t /*memberId*/) {}
-    virtual void OnPacket_0B07(uint32_t /*leaderId*/) {}
-    virtual void OnPacket_0B0D(uint32_t /*memberId*/) {}
-    virtual void OnPacket_0B0F(uint32_t /*divisionType*/) {}
-    virtual void OnPacket_0B10(uint8_t /*autoJoin*/) {}
-    virtual void OnPacket_0B13(uint32_t /*memberId*/) {}
-    virtual void OnPacket_0B14(uint32_t /*inviterId*/) {}
-    virtual void OnPacket_0B16(uint32_t /*flag*/) {}
-    virtual void OnPacket_0B17(uint32_t /*memberId*/) {}
-    virtual void OnPacket_0B19(uint32_t /*error*/) {}
-    virtual void OnPacket_0B1A(uint32_t /*memberId*/) {}
-    virtual void OnPacket_0B1D() {}
     virtual void OnPacket_0D03(uint8_t /*result*/) {}
     virtual void OnPacket_0D04(uint32_t /*field1*/) {}
     virtual void OnPacket_0D05(uint32_t /*field1*/) {}
@@ -137,53 +121,6 @@ public:
     virtual void OnPacket_FA10() {}
     virtual void OnPacket_FA25() {}
     virtual void OnPacket_FA31() {}
-
-    // Trade, party and party lists (records in net/party_records.h).
-    virtual void OnPacket_0B01(uint8_t /*leaderIndex*/, uint8_t /*count*/,
-                               const PARTY_MEMBER* /*members*/) {}
-    virtual void OnPacket_0B04(const PARTY_MEMBER& /*member*/) {}
-    virtual void OnPacket_0B0B(uint8_t /*field1*/, uint8_t /*leaderSlot*/,
-                               uint8_t /*subLeaderSlot*/, uint16_t /*divisionType*/,
-                               uint8_t /*field5*/, uint8_t /*autoJoin*/, uint8_t /*count*/,
-                               const PARTY_MEMBER* /*members*/) {}
-    // With the member's leading value.
-    virtual void OnPacket_0B0C(const PARTY_MEMBER& /*member*/) {}
-    // The last argument tells the two messages of each pair apart: 0 for the first, 1 for the
-    // second (0x0B08 and 0x0C14, 0x0C01 and 0x0C0A, ...).
-    virtual void OnPacket_0B08(uint32_t /*memberId*/, uint8_t /*itemType*/, uint8_t /*itemTypeId*/,
-                               uint8_t /*second*/) {}
-    virtual void OnPacket_0C01(uint32_t /*memberId*/, uint8_t /*pool*/, uint32_t /*value*/,
-                               uint8_t /*second*/) {}
-    virtual void OnPacket_0C02(uint32_t /*memberId*/, uint8_t /*pool*/, uint32_t /*value*/,
-                               uint8_t /*second*/) {}
-    virtual void OnPacket_0C03(uint32_t /*memberId*/, uint32_t /*hp*/, uint32_t /*mp*/,
-                               uint32_t /*sp*/, uint8_t /*second*/) {}
-    virtual void OnPacket_0C04(uint32_t /*memberId*/, uint16_t /*skillId*/, uint8_t /*skillLevel*/,
-                               uint8_t /*second*/) {}
-    virtual void OnPacket_0C05(uint32_t /*memberId*/, uint16_t /*skillId*/, uint8_t /*skillLevel*/,
-                               uint8_t /*second*/) {}
-    virtual void OnPacket_0C06(uint32_t /*memberId*/, uint8_t /*second*/) {}
-    virtual void OnPacket_0C07(uint32_t /*memberId*/, uint16_t /*mapId*/, float /*x*/, float /*y*/,
-                               float /*z*/, uint8_t /*second*/) {}
-    virtual void OnPacket_0C08(uint32_t /*memberId*/, uint32_t /*maxHp*/, uint32_t /*maxMp*/,
-                               uint32_t /*maxSp*/, uint8_t /*second*/) {}
-    virtual void OnPacket_0C09(uint32_t /*memberId*/, uint16_t /*level*/, uint8_t /*second*/) {}
-    virtual void OnPacket_0A03(uint32_t /*partnerId*/, uint8_t /*result*/) {}
-    virtual void OnPacket_0A05(uint8_t /*side*/, uint8_t /*value*/) {}
-    virtual void OnPacket_0A06(uint8_t /*bag*/, uint8_t /*slot*/, uint8_t /*count*/,
-                               uint8_t /*tradeSlot*/) {}
-    virtual void OnPacket_0A07(uint8_t /*side*/, uint8_t /*tradeSlot*/) {}
-    virtual void OnPacket_0A08(uint8_t /*side*/, uint32_t /*money*/) {}
-    virtual void OnPacket_0A09(const MSG_0A09& /*record*/) {}
-    virtual void OnPacket_0A0A(uint8_t /*side*/, uint8_t /*value*/) {}
-    virtual void OnPacket_0B03(uint8_t /*result*/, uint32_t /*characterId*/) {}
-    virtual void OnPacket_0B09(const char* /*inviterName21*/) {}
-    virtual void OnPacket_0B0E(uint8_t /*field1*/, uint8_t /*autoJoin*/, uint32_t /*divisionType*/,
-                               uint32_t /*leaderSlot*/, uint32_t /*subLeaderSlot*/) {}
-    virtual void OnPacket_0B12(uint32_t /*slotA*/, uint32_t /*slotB*/, uint32_t /*field3*/,
-                               uint32_t /*field4*/) {}
-    virtual void OnPacket_0B18(const char* /*inviterName21*/) {}
-    virtual void OnPacket_0B1C(uint32_t /*field1*/, uint32_t /*field2*/, uint32_t /*field3*/) {}
 
     // The guild (records in net/guild_records.h).
     virtual void OnPacket_0D07(const MSG_0D07& /*record*/) {}

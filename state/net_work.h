@@ -100,36 +100,6 @@ public:
     bool IsItemMoveBlocked() override;
     void SendNearestPartyTarget() override;
 
-    // The party list and its invitations: state/handlers/party.cpp.
-    void OnPacket_0B01(uint8_t leaderIndex, uint8_t count, const PARTY_MEMBER* members) override;
-    void OnPacket_0B02(uint32_t inviterId) override;
-    void OnPacket_0B09(const char* inviterName21) override;
-    void OnPacket_0B03(uint8_t result, uint32_t characterId) override;
-    void OnPacket_0B04(const PARTY_MEMBER& member) override;
-    void OnPacket_0B05(uint32_t memberId) override;
-    void OnPacket_0B06(uint32_t memberId) override;
-    void OnPacket_0B07(uint32_t leaderId) override;
-    void OnPacket_0B08(uint32_t memberId, uint8_t itemType, uint8_t itemTypeId,
-                       uint8_t second) override;
-    void OnPacket_0B1D() override;
-    void OnPacket_0B1C(uint32_t value1, uint32_t value2, uint32_t value3) override;
-
-    // The party and union members' status and notices: state/handlers/party_status.cpp.
-    void OnPacket_0C01(uint32_t memberId, uint8_t pool, uint32_t value, uint8_t second) override;
-    void OnPacket_0C02(uint32_t memberId, uint8_t pool, uint32_t value, uint8_t second) override;
-    void OnPacket_0C03(uint32_t memberId, uint32_t hp, uint32_t mp, uint32_t sp,
-                       uint8_t second) override;
-    void OnPacket_0C04(uint32_t memberId, uint16_t skillId, uint8_t skillLevel,
-                       uint8_t second) override;
-    void OnPacket_0C05(uint32_t memberId, uint16_t skillId, uint8_t skillLevel,
-                       uint8_t second) override;
-    void OnPacket_0C06(uint32_t memberId, uint8_t second) override;
-    void OnPacket_0C07(uint32_t memberId, uint16_t mapId, float x, float y, float z,
-                       uint8_t second) override;
-    void OnPacket_0C08(uint32_t memberId, uint32_t maxHp, uint32_t maxMp, uint32_t maxSp,
-                       uint8_t second) override;
-    void OnPacket_0C09(uint32_t memberId, uint16_t level, uint8_t second) override;
-
     // The mail box and the postbox: state/handlers/mail.cpp, state/handlers/mail_postbox.cpp.
     void OnPacket_2A01(const MAIL_LIST_MSG& list) override;
     void OnPacket_2A02() override;
@@ -141,23 +111,6 @@ public:
     void OnAuctionPacket(uint16_t opcode, CPacketReader& reader) override;
     // The union party: state/handlers/union.cpp. 0x0B16's flag is 8-bit: not 0 when the union
     // was broken up (the server's message), 0 when the player left it.
-    void OnPacket_0B0E(uint8_t field1, uint8_t autoJoin, uint32_t divisionType,
-                       uint32_t leaderSlot, uint32_t subLeaderSlot) override;
-    void OnPacket_0B0B(uint8_t field1, uint8_t leaderSlot, uint8_t subLeaderSlot,
-                       uint16_t divisionType, uint8_t field5, uint8_t autoJoin, uint8_t count,
-                       const PARTY_MEMBER* members) override;
-    void OnPacket_0B0C(const PARTY_MEMBER& member) override;
-    void OnPacket_0B0D(uint32_t memberId) override;
-    void OnPacket_0B1A(uint32_t memberId) override;
-    void OnPacket_0B16(uint32_t flag) override;
-    void OnPacket_0B0F(uint32_t divisionType) override;
-    void OnPacket_0B10(uint8_t autoJoin) override;
-    void OnPacket_0B17(uint32_t memberId) override;
-    void OnPacket_0B13(uint32_t memberId) override;
-    void OnPacket_0B12(uint32_t slotA, uint32_t slotB, uint32_t field3, uint32_t field4) override;
-    void OnPacket_0B14(uint32_t inviterId) override;
-    void OnPacket_0B18(const char* inviterName21) override;
-    void OnPacket_0B19(uint32_t error) override;
     // The infinite dungeon: state/handlers/dungeon.cpp.
     // The guild's member codes, NPC levels, ranking, coins and warehouse entries:
     // state/handlers/guild.cpp.
@@ -335,15 +288,6 @@ public:
     void OnPacket_FA36(uint32_t characterId) override;
 
     // Trade and battle trade: state/handlers/trade.cpp.
-    void OnPacket_0A01(uint32_t requesterId) override;
-    void OnPacket_0A03(uint32_t partnerId, uint8_t result) override;
-    void OnPacket_0A04(uint8_t result) override;
-    void OnPacket_0A05(uint8_t side, uint8_t value) override;
-    void OnPacket_0A0A(uint8_t side, uint8_t value) override;
-    void OnPacket_0A06(uint8_t bag, uint8_t slot, uint8_t count, uint8_t tradeSlot) override;
-    void OnPacket_0A09(const MSG_0A09& record) override;
-    void OnPacket_0A07(uint8_t side, uint8_t tradeSlot) override;
-    void OnPacket_0A08(uint8_t side, uint32_t money) override;
     void OnPacket_2407(uint32_t partnerId, uint8_t result) override;
     void OnPacket_2408(uint8_t result) override;
 
