@@ -52,19 +52,6 @@ public:
     // After a skill request: tells the server which party member is nearest.
     virtual void SendNearestPartyTarget() {}
 
-    virtual void OnPacket_0D03(uint8_t /*result*/) {}
-    virtual void OnPacket_0D04(uint32_t /*field1*/) {}
-    virtual void OnPacket_0D05(uint32_t /*field1*/) {}
-    virtual void OnPacket_0D09(uint8_t /*result*/) {}
-    virtual void OnPacket_0D0D() {}
-    virtual void OnPacket_0D0E() {}
-    virtual void OnPacket_0D11(uint32_t /*guildId*/) {}
-    virtual void OnPacket_0D15(uint32_t /*memberId*/) {}
-    virtual void OnPacket_0D18(uint32_t /*applicantId*/) {}
-    virtual void OnPacket_0D23(uint32_t /*field1*/) {}
-    virtual void OnPacket_0D36(uint8_t /*field1*/) {}
-    virtual void OnPacket_0D38(uint32_t /*field1*/) {}
-    virtual void OnPacket_0D39(uint32_t /*index*/) {}
     virtual void OnPacket_1106(uint8_t /*field1*/) {}
     virtual void OnPacket_2110(uint16_t /*field1*/) {}
     virtual void OnPacket_2111(uint16_t /*messageId*/) {}
@@ -121,46 +108,6 @@ public:
     virtual void OnPacket_FA10() {}
     virtual void OnPacket_FA25() {}
     virtual void OnPacket_FA31() {}
-
-    // The guild (records in net/guild_records.h).
-    virtual void OnPacket_0D07(const MSG_0D07& /*record*/) {}
-    virtual void OnPacket_0D0F(uint8_t /*count*/, const uint8_t* /*guilds50*/) {}
-    virtual void OnPacket_0D10(BYTE_BLOCK<50> /*guild*/) {}
-    virtual void OnPacket_0D12(uint8_t /*count*/, const uint8_t* /*members29*/) {}
-    virtual void OnPacket_0D13(uint8_t /*count*/, const uint8_t* /*members29*/) {}
-    virtual void OnPacket_0D14(uint8_t /*state*/, BYTE_BLOCK<29> /*member*/) {}
-    virtual void OnPacket_0D16(uint8_t /*count*/, const uint8_t* /*applicants28*/) {}
-    virtual void OnPacket_0D17(BYTE_BLOCK<28> /*applicant*/) {}
-    virtual void OnPacket_0D19(uint8_t /*count*/, const uint8_t* /*members29*/) {}
-    virtual void OnPacket_0D21(uint8_t /*result*/, uint32_t /*guildId*/, uint8_t /*field3*/,
-                               const char* /*guildName25*/) {}
-    virtual void OnPacket_0D24(uint8_t /*count*/, const uint8_t* /*npcs4*/) {}
-    // 0x0D29: once per entry.
-    virtual void OnPacket_0D29(const GUILD_ITEM& /*entry*/) {}
-    virtual void OnPacket_0D2F(uint8_t /*count*/, const uint8_t* /*guilds185*/) {}
-    virtual void OnPacket_0D30(BYTE_BLOCK<185> /*guild*/) {}
-    virtual void OnPacket_0D31(const GUILD_ITEM& /*item*/, uint32_t /*ownerValue*/) {}
-    virtual void OnPacket_0D32(const GUILD_ITEM& /*item*/, uint32_t /*field20*/) {}
-    virtual void OnPacket_0D34(uint8_t /*result*/, uint32_t /*money*/, uint8_t /*zero*/) {}
-    virtual void OnPacket_0D35(uint8_t /*count*/, const uint8_t* /*bagSlots2*/) {}
-    virtual void OnPacket_0D37(uint8_t /*count*/, const uint8_t* /*rankings9*/) {}
-    virtual void OnPacket_0D01(uint8_t /*result*/, uint32_t /*field2*/, uint8_t /*field3*/,
-                               const char* /*guildName25*/) {}
-    virtual void OnPacket_0D02(uint32_t /*field1*/, const char* /*requesterName25*/) {}
-    virtual void OnPacket_0D06(uint8_t /*result*/, uint32_t /*field2*/) {}
-    virtual void OnPacket_0D08(uint8_t /*result*/, uint32_t /*guildId*/, uint8_t /*field3*/,
-                               const char* /*guildName25*/) {}
-    virtual void OnPacket_0D0A(uint8_t /*result*/, uint32_t /*memberId*/) {}
-    virtual void OnPacket_0D0B(uint32_t /*field1*/, uint8_t /*field2*/, uint8_t /*field3*/,
-                               const char* /*text21*/) {}
-    virtual void OnPacket_0D0C(uint8_t /*code*/, uint32_t /*memberId*/) {}
-    virtual void OnPacket_0D20(uint8_t /*field1*/, const uint8_t* /*notice*/) {}
-    virtual void OnPacket_0D25(uint8_t /*result*/, uint16_t /*npcId*/, uint8_t /*level*/,
-                               uint8_t /*state*/) {}
-    virtual void OnPacket_0D26(uint16_t /*field1*/, uint8_t /*code*/) {}
-    virtual void OnPacket_0D27(uint32_t /*field1*/, uint32_t /*field2*/, uint32_t /*field3*/) {}
-    virtual void OnPacket_0D28(uint8_t /*result*/, uint8_t /*field2*/) {}
-    virtual void OnPacket_0D33(uint32_t /*field1*/, uint32_t /*field2*/) {}
 
     // Chat, friends and blocking, personal shops and duel (records in net/social_records.h).
     // Chat texts arrive terminated, with their unit count.

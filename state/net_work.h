@@ -114,54 +114,11 @@ public:
     // The infinite dungeon: state/handlers/dungeon.cpp.
     // The guild's member codes, NPC levels, ranking, coins and warehouse entries:
     // state/handlers/guild.cpp.
-    void OnPacket_0D0C(uint8_t code, uint32_t memberId) override;
-    void OnPacket_0D24(uint8_t count, const uint8_t* npcs4) override;
-    void OnPacket_0D37(uint8_t count, const uint8_t* rankings9) override;
-    void OnPacket_0D35(uint8_t count, const uint8_t* bagSlots2) override;
-    void OnPacket_0D39(uint32_t index) override;
-    void OnPacket_0D20(uint8_t field1, const uint8_t* notice) override;
     // Set when a listed postbox mail is unread; cleared when the postbox opens normally.
     uint32_t m_NewMailFlag = 0;
 
     // The guild's creation, joining and leaving, its member, applicant and guild lists, its
     // values, NPC facilities, funds and notices: state/handlers/guild_lists.cpp.
-    void OnPacket_0D01(uint8_t result, uint32_t field2, uint8_t field3,
-                       const char* guildName25) override;
-    void OnPacket_0D21(uint8_t result, uint32_t guildId, uint8_t field3,
-                       const char* guildName25) override;
-    void OnPacket_0D02(uint32_t field1, const char* requesterName25) override;
-    void OnPacket_0D04(uint32_t field1) override;
-    void OnPacket_0D05(uint32_t field1) override;
-    void OnPacket_0D03(uint8_t result) override;
-    void OnPacket_0D06(uint8_t result, uint32_t field2) override;
-    void OnPacket_0D07(const MSG_0D07& record) override;
-    void OnPacket_0D08(uint8_t result, uint32_t guildId, uint8_t field3,
-                       const char* guildName25) override;
-    void OnPacket_0D09(uint8_t result) override;
-    void OnPacket_0D0A(uint8_t result, uint32_t memberId) override;
-    void OnPacket_0D12(uint8_t count, const uint8_t* members29) override;
-    void OnPacket_0D13(uint8_t count, const uint8_t* members29) override;
-    void OnPacket_0D19(uint8_t count, const uint8_t* members29) override;
-    void OnPacket_0D14(uint8_t state, BYTE_BLOCK<29> member) override;
-    void OnPacket_0D15(uint32_t memberId) override;
-    void OnPacket_0D16(uint8_t count, const uint8_t* applicants28) override;
-    void OnPacket_0D17(BYTE_BLOCK<28> applicant) override;
-    void OnPacket_0D18(uint32_t applicantId) override;
-    void OnPacket_0D0D() override;
-    void OnPacket_0D0F(uint8_t count, const uint8_t* guilds50) override;
-    void OnPacket_0D10(BYTE_BLOCK<50> guild) override;
-    void OnPacket_0D11(uint32_t guildId) override;
-    void OnPacket_0D2F(uint8_t count, const uint8_t* guilds185) override;
-    void OnPacket_0D30(BYTE_BLOCK<185> guild) override;
-    void OnPacket_0D27(uint32_t field1, uint32_t field2, uint32_t field3) override;
-    void OnPacket_0D23(uint32_t field1) override;
-    void OnPacket_0D33(uint32_t field1, uint32_t field2) override;
-    void OnPacket_0D25(uint8_t result, uint16_t npcId, uint8_t level, uint8_t state) override;
-    void OnPacket_0D38(uint32_t field1) override;
-    void OnPacket_0D34(uint8_t result, uint32_t money, uint8_t zero) override;
-    void OnPacket_0D28(uint8_t result, uint8_t field2) override;
-    void OnPacket_0D36(uint8_t field1) override;
-    void OnPacket_0D26(uint16_t field1, uint8_t code) override;
     // Guild rankings by guild name; no message reaches them.
     void OnNamedGuildValueA(uint32_t value, const char* guildName);
     void OnNamedGuildValueB(uint32_t value, const char* guildName);
@@ -269,9 +226,6 @@ public:
     void OnNamedChatLine(const char* name, const char16_t* text);
 
     // The storage, the guild warehouse and the box: state/handlers/storage.cpp.
-    void OnPacket_0D29(const GUILD_ITEM& entry) override;
-    void OnPacket_0D31(const GUILD_ITEM& item, uint32_t ownerValue) override;
-    void OnPacket_0D32(const GUILD_ITEM& item, uint32_t field20) override;
     void OnPacket_2701(uint8_t slot, uint8_t type, uint8_t typeId, uint8_t count,
                        uint16_t quality, uint32_t lapis1, uint32_t lapis2, uint32_t lapis3,
                        uint32_t lapis4, uint32_t lapis5, uint32_t lapis6,
