@@ -52,27 +52,6 @@ public:
     // After a skill request: tells the server which party member is nearest.
     virtual void SendNearestPartyTarget() {}
 
-    virtual void OnPacket_1106(uint8_t /*field1*/) {}
-    virtual void OnPacket_2110(uint16_t /*field1*/) {}
-    virtual void OnPacket_2111(uint16_t /*messageId*/) {}
-    virtual void OnPacket_2120(uint16_t /*monsterId*/) {}
-    virtual void OnPacket_2203(uint8_t /*result*/) {}
-    virtual void OnPacket_2205(uint32_t /*objectId*/) {}
-    virtual void OnPacket_220A(uint32_t /*objectId*/) {}
-    virtual void OnPacket_220C(uint8_t /*result*/) {}
-    virtual void OnPacket_220E(uint8_t /*result*/) {}
-    virtual void OnPacket_2301() {}
-    virtual void OnPacket_2302() {}
-    virtual void OnPacket_2303() {}
-    virtual void OnPacket_2304() {}
-    virtual void OnPacket_2306(uint8_t /*stallIndex*/) {}
-    virtual void OnPacket_230A() {}
-    virtual void OnPacket_230C() {}
-    virtual void OnPacket_2404() {}
-    virtual void OnPacket_2405(uint8_t /*result*/) {}
-    virtual void OnPacket_2408(uint8_t /*result*/) {}
-    virtual void OnPacket_2504() {}
-    virtual void OnPacket_2505(uint8_t /*code*/) {}
     virtual void OnPacket_2605(uint32_t /*balance*/) {}
     virtual void OnPacket_260D(uint8_t /*result*/) {}
     virtual void OnPacket_260E(uint32_t /*balance*/) {}
@@ -108,60 +87,6 @@ public:
     virtual void OnPacket_FA10() {}
     virtual void OnPacket_FA25() {}
     virtual void OnPacket_FA31() {}
-
-    // Chat, friends and blocking, personal shops and duel (records in net/social_records.h).
-    // Chat texts arrive terminated, with their unit count.
-    // 0x1101, 0x1105, 0xF101, 0xF105: gm is 1 for the GM group's opcodes.
-    virtual void OnPacket_1101(uint8_t /*gm*/, uint8_t /*party*/, uint32_t /*senderId*/,
-                               uint8_t /*count*/, const char16_t* /*text*/) {}
-    // 0x1102 to 0x1104, 0x1108, 0x1109, 0xF102 to 0xF104. The kind tells them apart (0x1102 and
-    // 0xF102 0, 0x1103 and 0xF103 1, 0x1104 and 0xF104 2, 0x1108 3, 0x1109 4 or 5); 0x1109 puts
-    // its 32-bit field, as its four wire bytes, in place of the name.
-    virtual void OnPacket_1102(uint8_t /*echo*/, uint8_t /*gm*/, uint8_t /*kind*/,
-                               const char* /*senderName21*/, uint8_t /*count*/,
-                               const char16_t* /*text*/) {}
-    virtual void OnPacket_1107(uint32_t /*senderId*/, uint8_t /*count*/, const char16_t* /*text*/) {
-    }
-    virtual void OnPacket_110A(uint32_t /*npcId*/, uint16_t /*messageId*/) {}
-    virtual void OnPacket_110B(uint32_t /*npcId*/, const char* /*soundFile32*/) {}
-    virtual void OnPacket_1111(const char* /*name21*/, uint8_t /*count*/,
-                               const char16_t* /*text*/) {}
-    // 0x1112 and 0xF10A: only the text.
-    virtual void OnPacket_1112(const char16_t* /*text*/) {}
-    virtual void OnPacket_2101(uint8_t /*count*/, const uint8_t* /*obelisks13*/) {}
-    virtual void OnPacket_2102(const MSG_2102& /*record*/) {}
-    virtual void OnPacket_2103(uint16_t /*monsterId*/, uint8_t /*kind*/, uint8_t /*faction*/) {}
-    virtual void OnPacket_2104(uint16_t /*id*/, uint8_t /*field2*/, uint8_t /*ownerCode*/) {}
-    // 0x2201, 0x2208, 0x220D: once per entry.
-    virtual void OnPacket_2201(FRIEND_ENTRY /*entry*/) {}
-    virtual void OnPacket_2202(const char* /*requesterName21*/) {}
-    virtual void OnPacket_2204(uint32_t /*objectId*/, uint8_t /*job*/, const char* /*name21*/) {}
-    virtual void OnPacket_2206(uint32_t /*objectId*/, uint8_t /*count*/, const char16_t* /*memo*/) {
-    }
-    virtual void OnPacket_2207(uint32_t /*objectId*/, uint8_t /*online*/) {}
-    virtual void OnPacket_2208(BLOCK_ENTRY /*entry*/) {}
-    virtual void OnPacket_2209(uint32_t /*objectId*/, const char* /*name21*/) {}
-    virtual void OnPacket_220B(uint32_t /*objectId*/, uint8_t /*count*/, const char16_t* /*memo*/) {
-    }
-    virtual void OnPacket_220D(uint8_t /*field1*/, uint8_t /*field2*/, const char* /*name21*/) {}
-    virtual void OnPacket_2305(uint8_t /*bag*/, uint8_t /*slot*/, uint8_t /*stallIndex*/,
-                               uint32_t /*price*/) {}
-    virtual void OnPacket_2307(uint8_t /*stallIndex*/, uint32_t /*price*/) {}
-    virtual void OnPacket_2308(uint8_t /*stallIndex*/, uint8_t /*countLeft*/, uint32_t /*money*/) {}
-    virtual void OnPacket_2309(uint8_t /*field1*/, uint32_t /*ownerId*/) {}
-    virtual void OnPacket_230B(uint8_t /*count*/, const uint8_t* /*entries112*/) {}
-    // The purchase is empty unless the result is 1.
-    virtual void OnPacket_230D(uint8_t /*result*/, const MSG_230D& /*purchase*/) {}
-    virtual void OnPacket_230E(uint8_t /*stallIndex*/, uint8_t /*count*/) {}
-    virtual void OnPacket_2401(uint32_t /*challengerId*/, uint32_t /*challengedId*/) {}
-    virtual void OnPacket_2402(uint8_t /*answer*/, uint32_t /*characterId*/) {}
-    virtual void OnPacket_2403(float /*x*/, float /*z*/) {}
-    virtual void OnPacket_2406(uint8_t /*result*/, uint32_t /*characterId*/) {}
-    virtual void OnPacket_2407(uint32_t /*partnerId*/, uint8_t /*result*/) {}
-    virtual void OnPacket_2501(uint32_t /*challengerId*/, uint32_t /*challengedId*/) {}
-    virtual void OnPacket_2502(uint8_t /*answer*/, uint32_t /*characterId*/) {}
-    virtual void OnPacket_2503(float /*x*/, float /*z*/, uint32_t /*guildId*/) {}
-    virtual void OnPacket_2506(uint8_t /*result*/, uint32_t /*characterId*/) {}
 
     // Point shop and gifts, war mode, mail box, gamble and bank (net/shop_mail_records.h).
     virtual void OnPacket_2601(uint32_t /*balance*/, uint8_t /*count*/,

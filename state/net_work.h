@@ -140,29 +140,6 @@ public:
     void OnPacket_E110(TARGET_INFO_MSG record) override;
     void OnPacket_E111(uint32_t id) override;
 
-    // The obelisk war: state/handlers/obelisk.cpp.
-    void OnPacket_2101(uint8_t count, const uint8_t* obelisks13) override;
-    void OnPacket_2102(const MSG_2102& record) override;
-    void OnPacket_2103(uint16_t monsterId, uint8_t kind, uint8_t faction) override;
-    void OnPacket_2104(uint16_t id, uint8_t field2, uint8_t ownerCode) override;
-    void OnPacket_2110(uint16_t field1) override;
-    void OnPacket_2111(uint16_t messageId) override;
-    void OnPacket_2120(uint16_t monsterId) override;
-
-    // Duels and group duels: state/handlers/duel.cpp.
-    void OnPacket_2401(uint32_t challengerId, uint32_t challengedId) override;
-    void OnPacket_2402(uint8_t answer, uint32_t characterId) override;
-    void OnPacket_2403(float x, float z) override;
-    void OnPacket_2404() override;
-    void OnPacket_2405(uint8_t result) override;
-    void OnPacket_2406(uint8_t result, uint32_t characterId) override;
-    void OnPacket_2501(uint32_t challengerId, uint32_t challengedId) override;
-    void OnPacket_2502(uint8_t answer, uint32_t characterId) override;
-    void OnPacket_2503(float x, float z, uint32_t guildId) override;
-    void OnPacket_2504() override;
-    void OnPacket_2505(uint8_t code) override;
-    void OnPacket_2506(uint8_t result, uint32_t characterId) override;
-
     // Game-master and administration replies: state/handlers/gm.cpp, gm_moves.cpp,
     // gm_report.cpp.
     void OnPacket_F204(uint16_t value) override;
@@ -210,16 +187,6 @@ public:
     void OnCountNotice(uint32_t count);
 
     // Chat lines and notices: state/handlers/chat.cpp.
-    void OnPacket_1101(uint8_t gm, uint8_t party, uint32_t senderId, uint8_t count,
-                       const char16_t* text) override;
-    void OnPacket_1102(uint8_t echo, uint8_t gm, uint8_t kind, const char* senderName21,
-                       uint8_t count, const char16_t* text) override;
-    void OnPacket_1106(uint8_t field1) override;
-    void OnPacket_1107(uint32_t senderId, uint8_t count, const char16_t* text) override;
-    void OnPacket_110A(uint32_t npcId, uint16_t messageId) override;
-    void OnPacket_110B(uint32_t npcId, const char* soundFile32) override;
-    void OnPacket_1111(const char* name21, uint8_t count, const char16_t* text) override;
-    void OnPacket_1112(const char16_t* text) override;
     void OnPacket_F106(uint16_t count, const char16_t* text) override;
     void OnPacket_FA07(const char16_t* text) override;
     // Reached by no message: a line with an ANSI name.
@@ -240,26 +207,6 @@ public:
     // Ground items, equipment looks, inspection, dyeing and emblem-shop answers, timed item
     // actions and effects: state/handlers/ground_items.cpp.
     void OnPacket_FA36(uint32_t characterId) override;
-
-    // Trade and battle trade: state/handlers/trade.cpp.
-    void OnPacket_2407(uint32_t partnerId, uint8_t result) override;
-    void OnPacket_2408(uint8_t result) override;
-
-    // Player stalls: state/handlers/stalls.cpp.
-    void OnPacket_2301() override;
-    void OnPacket_2302() override;
-    void OnPacket_2303() override;
-    void OnPacket_2304() override;
-    void OnPacket_2305(uint8_t bag, uint8_t slot, uint8_t stallIndex, uint32_t price) override;
-    void OnPacket_2306(uint8_t stallIndex) override;
-    void OnPacket_2307(uint8_t stallIndex, uint32_t price) override;
-    void OnPacket_2308(uint8_t stallIndex, uint8_t countLeft, uint32_t money) override;
-    void OnPacket_2309(uint8_t field1, uint32_t ownerId) override;
-    void OnPacket_230A() override;
-    void OnPacket_230B(uint8_t count, const uint8_t* entries112) override;
-    void OnPacket_230C() override;
-    void OnPacket_230D(uint8_t result, const MSG_230D& purchase) override;
-    void OnPacket_230E(uint8_t stallIndex, uint8_t count) override;
 
     // The gamble area's answers: state/handlers/gamble.cpp.
     void OnPacket_3101(uint8_t valueA) override;
@@ -284,22 +231,6 @@ public:
     void OnPacket_F90D(uint8_t noticeId, uint8_t count, const char16_t* text) override;
     void OnPacket_F90E(uint32_t mapId, const char* name21, uint8_t itemType,
                        uint8_t itemTypeId) override;
-
-    // Friends, blocked names and party search: state/handlers/social.cpp.
-    void OnPacket_2201(FRIEND_ENTRY entry) override;
-    void OnPacket_2202(const char* requesterName21) override;
-    void OnPacket_2203(uint8_t result) override;
-    void OnPacket_2204(uint32_t objectId, uint8_t job, const char* name21) override;
-    void OnPacket_2205(uint32_t objectId) override;
-    void OnPacket_2206(uint32_t objectId, uint8_t count, const char16_t* memo) override;
-    void OnPacket_2207(uint32_t objectId, uint8_t online) override;
-    void OnPacket_2208(BLOCK_ENTRY entry) override;
-    void OnPacket_2209(uint32_t objectId, const char* name21) override;
-    void OnPacket_220A(uint32_t objectId) override;
-    void OnPacket_220B(uint32_t objectId, uint8_t count, const char16_t* memo) override;
-    void OnPacket_220C(uint8_t result) override;
-    void OnPacket_220D(uint8_t field1, uint8_t field2, const char* name21) override;
-    void OnPacket_220E(uint8_t result) override;
 
     // Point shop, bank, gifts, services and saved positions: state/handlers/point_shop.cpp.
     void OnPacket_B101(uint8_t index, uint8_t type, uint8_t typeId, uint8_t count) override;
