@@ -52,23 +52,6 @@ public:
     // After a skill request: tells the server which party member is nearest.
     virtual void SendNearestPartyTarget() {}
 
-    virtual void OnPacket_2605(uint32_t /*balance*/) {}
-    virtual void OnPacket_260D(uint8_t /*result*/) {}
-    virtual void OnPacket_260E(uint32_t /*balance*/) {}
-    virtual void OnPacket_2612(uint8_t /*result*/) {}
-    virtual void OnPacket_2703(uint8_t /*slot*/) {}
-    virtual void OnPacket_2704(uint8_t /*flag*/) {}
-    virtual void OnPacket_2903(uint8_t /*code*/) {}
-    virtual void OnPacket_2A02() {}
-    virtual void OnPacket_3101(uint8_t /*valueA*/) {}
-    virtual void OnPacket_3104(uint8_t /*valueC*/) {}
-    virtual void OnPacket_3105() {}
-    virtual void OnPacket_3106(uint32_t /*amount*/) {}
-    virtual void OnPacket_3108(uint8_t /*valueC*/) {}
-    virtual void OnPacket_3109() {}
-    virtual void OnPacket_3110(const uint8_t* /*table28*/) {}
-    virtual void OnPacket_B104(uint32_t /*field1*/) {}
-    virtual void OnPacket_B105(uint32_t /*seconds*/) {}
     virtual void OnPacket_F204(uint16_t /*field1*/) {}
     virtual void OnPacket_F501(uint16_t /*code*/) {}
     virtual void OnPacket_F601(uint8_t /*level*/) {}
@@ -87,64 +70,6 @@ public:
     virtual void OnPacket_FA10() {}
     virtual void OnPacket_FA25() {}
     virtual void OnPacket_FA31() {}
-
-    // Point shop and gifts, war mode, mail box, gamble and bank (net/shop_mail_records.h).
-    virtual void OnPacket_2601(uint32_t /*balance*/, uint8_t /*count*/,
-                               const uint8_t* /*entries29*/) {}
-    // Fields 2 to 7 only follow a field 1 of 0; otherwise they are empty and the count is field 1
-    // (with no entries). The last argument is always 0.
-    virtual void OnPacket_2602(uint8_t /*result*/, uint32_t /*balance*/, const char* /*sellCode21*/,
-                               uint32_t /*field4*/, uint32_t /*field5*/, uint8_t /*count*/,
-                               const uint8_t* /*deliveries62*/, uint8_t /*zero*/) {}
-    // Fields 2 to 6 only follow a field 1 of 0; otherwise the last is field 1.
-    virtual void OnPacket_2603(uint8_t /*result*/, const char* /*receiverName21*/,
-                               uint32_t /*balance*/, const char* /*sellCode21*/,
-                               uint32_t /*field5*/, uint32_t /*field6*/) {}
-    // First (name, name, 255, 0, 0, count), then once per entry with its four bytes.
-    virtual void OnPacket_2604(const char* /*senderName21*/, const char* /*sellCode21*/,
-                               uint8_t /*index*/, uint8_t /*type*/, uint8_t /*typeId*/,
-                               uint8_t /*count*/) {}
-    // 0x2606, 0x2609: once per entry.
-    virtual void OnPacket_2606(uint8_t /*index*/, uint8_t /*type*/, uint8_t /*typeId*/,
-                               uint8_t /*count*/) {}
-    // The handler reads what follows field 3 itself.
-    virtual void OnPacket_2607(uint8_t /*giftIndex*/, uint8_t /*bag*/, uint8_t /*slot*/,
-                               CPacketReader& /*rest*/) {}
-    virtual void OnPacket_2609(uint8_t /*index*/) {}
-    virtual void OnPacket_260C(uint32_t /*balance*/, uint8_t /*count*/,
-                               const uint8_t* /*entries25*/) {}
-    // Fields 2 and 3 only follow a field 1 of 0; otherwise the second argument is field 1.
-    virtual void OnPacket_2610(uint8_t /*result*/, uint32_t /*balance*/,
-                               const char* /*sellCode21*/) {}
-    virtual void OnPacket_2611(uint8_t /*result*/, uint32_t /*flag*/, uint32_t /*code*/) {}
-    // 0x2701 (once per entry) and 0x2702: the byte field 12 (11) comes before the 16-bit field.
-    virtual void OnPacket_2701(uint8_t /*slot*/, uint8_t /*type*/, uint8_t /*typeId*/,
-                               uint8_t /*count*/, uint16_t /*quality*/, uint32_t /*lapis1*/,
-                               uint32_t /*lapis2*/, uint32_t /*lapis3*/, uint32_t /*lapis4*/,
-                               uint32_t /*lapis5*/, uint32_t /*lapis6*/, const char* /*name21*/) {}
-    virtual void OnPacket_2702(uint8_t /*slot*/, uint8_t /*type*/, uint8_t /*typeId*/,
-                               uint8_t /*count*/, uint16_t /*quality*/, uint32_t /*lapis1*/,
-                               uint32_t /*lapis2*/, uint32_t /*lapis3*/, uint32_t /*lapis4*/,
-                               uint32_t /*lapis5*/, uint32_t /*lapis6*/, const char* /*name21*/) {}
-    // 0x2901 passes flag 0, 0x2906 flag 1.
-    virtual void OnPacket_2901(uint8_t /*count*/, const CHAR_LIST_ENTRY* /*entries*/,
-                               uint8_t /*flag*/) {}
-    virtual void OnPacket_2902(const MSG_2902& /*record*/) {}
-    virtual void OnPacket_2A01(const MAIL_LIST_MSG& /*list*/) {}
-    virtual void OnPacket_2A03(const MSG_2A03& /*record*/) {}
-    virtual void OnPacket_2A04(const MSG_2A03& /*record*/) {}
-    virtual void OnPacket_2A05(const MSG_2A05& /*record*/) {}
-    virtual void OnPacket_3102(uint8_t /*valueA*/, uint32_t /*amount*/, uint32_t /*secondAmount*/) {
-    }
-    virtual void OnPacket_3103(uint8_t /*valueA*/, const uint8_t* /*symbols9*/, uint8_t /*valueC*/,
-                               uint32_t /*amount*/, uint8_t /*valueB*/) {}
-    virtual void OnPacket_3107(uint8_t /*valueC*/, uint8_t /*valueA*/, uint32_t /*amount*/) {}
-    // Once per entry.
-    virtual void OnPacket_B101(uint8_t /*index*/, uint8_t /*type*/, uint8_t /*typeId*/,
-                               uint8_t /*count*/) {}
-    virtual void OnPacket_B102(const char* /*record4*/) {}
-    virtual void OnPacket_B103(uint8_t /*state*/, uint32_t /*packedDate*/) {}
-    virtual void OnPacket_B106(uint8_t /*count*/, const uint8_t* /*entries76*/) {}
 
     // Events and GM administration (records in net/event_gm_records.h).
     virtual void OnPacket_E103(uint8_t /*code*/, const char* /*text1000*/, uint32_t /*eventId*/,

@@ -88,11 +88,6 @@ public:
     void OnPacketRejected(const CPacketReader& reader, uint32_t value, uint32_t capacity) override;
     void OnUnhandledPacket(uint16_t opcode, CPacketReader& reader) override;
 
-    // The entry into the world: state/handlers/world_entry.cpp.
-    void OnPacket_2901(uint8_t, const CHAR_LIST_ENTRY*, uint8_t) override;
-    void OnPacket_2902(const MSG_2902&) override;
-    void OnPacket_2903(uint8_t value) override;
-
     // Players' movement, deaths, points, auras, motions, level-ups and revivals, and the checks
     // the requests ask first: state/handlers/actions.cpp.
     bool CanUseSkillNumber(uint8_t skill) override;
@@ -101,11 +96,6 @@ public:
     void SendNearestPartyTarget() override;
 
     // The mail box and the postbox: state/handlers/mail.cpp, state/handlers/mail_postbox.cpp.
-    void OnPacket_2A01(const MAIL_LIST_MSG& list) override;
-    void OnPacket_2A02() override;
-    void OnPacket_2A03(const MSG_2A03& record) override;
-    void OnPacket_2A04(const MSG_2A03& record) override;
-    void OnPacket_2A05(const MSG_2A05& record) override;
     void OnPostboxPacket(uint16_t opcode, CPacketReader& reader) override;
     // The auction: state/handlers/auction.cpp.
     void OnAuctionPacket(uint16_t opcode, CPacketReader& reader) override;
@@ -192,34 +182,9 @@ public:
     // Reached by no message: a line with an ANSI name.
     void OnNamedChatLine(const char* name, const char16_t* text);
 
-    // The storage, the guild warehouse and the box: state/handlers/storage.cpp.
-    void OnPacket_2701(uint8_t slot, uint8_t type, uint8_t typeId, uint8_t count,
-                       uint16_t quality, uint32_t lapis1, uint32_t lapis2, uint32_t lapis3,
-                       uint32_t lapis4, uint32_t lapis5, uint32_t lapis6,
-                       const char* name21) override;
-    void OnPacket_2702(uint8_t slot, uint8_t type, uint8_t typeId, uint8_t count,
-                       uint16_t quality, uint32_t lapis1, uint32_t lapis2, uint32_t lapis3,
-                       uint32_t lapis4, uint32_t lapis5, uint32_t lapis6,
-                       const char* name21) override;
-    void OnPacket_2703(uint8_t slot) override;
-    void OnPacket_2704(uint8_t flag) override;
-
     // Ground items, equipment looks, inspection, dyeing and emblem-shop answers, timed item
     // actions and effects: state/handlers/ground_items.cpp.
     void OnPacket_FA36(uint32_t characterId) override;
-
-    // The gamble area's answers: state/handlers/gamble.cpp.
-    void OnPacket_3101(uint8_t valueA) override;
-    void OnPacket_3102(uint8_t valueA, uint32_t amount, uint32_t secondAmount) override;
-    void OnPacket_3103(uint8_t valueA, const uint8_t* symbols9, uint8_t valueC, uint32_t amount,
-                       uint8_t valueB) override;
-    void OnPacket_3104(uint8_t valueC) override;
-    void OnPacket_3105() override;
-    void OnPacket_3106(uint32_t amount) override;
-    void OnPacket_3107(uint8_t valueC, uint8_t valueA, uint32_t amount) override;
-    void OnPacket_3108(uint8_t valueC) override;
-    void OnPacket_3109() override;
-    void OnPacket_3110(const uint8_t* table28) override;
 
     // Server notices, item creation, the timed message, effects and ticker notices:
     // state/handlers/misc.cpp.
@@ -233,29 +198,6 @@ public:
                        uint8_t itemTypeId) override;
 
     // Point shop, bank, gifts, services and saved positions: state/handlers/point_shop.cpp.
-    void OnPacket_B101(uint8_t index, uint8_t type, uint8_t typeId, uint8_t count) override;
-    void OnPacket_B102(const char* record4) override;
-    void OnPacket_2606(uint8_t index, uint8_t type, uint8_t typeId, uint8_t count) override;
-    void OnPacket_2607(uint8_t giftIndex, uint8_t bag, uint8_t slot, CPacketReader& rest) override;
-    void OnPacket_2604(const char* senderName21, const char* sellCode21, uint8_t index,
-                       uint8_t type, uint8_t typeId, uint8_t count) override;
-    void OnPacket_2609(uint8_t index) override;
-    void OnPacket_2601(uint32_t balance, uint8_t count, const uint8_t* entries29) override;
-    void OnPacket_2602(uint8_t result, uint32_t balance, const char* sellCode21, uint32_t field4,
-                       uint32_t field5, uint8_t count, const uint8_t* deliveries62,
-                       uint8_t zero) override;
-    void OnPacket_2603(uint8_t result, const char* receiverName21, uint32_t balance,
-                       const char* sellCode21, uint32_t field5, uint32_t field6) override;
-    void OnPacket_2610(uint8_t result, uint32_t balance, const char* sellCode21) override;
-    void OnPacket_260C(uint32_t balance, uint8_t count, const uint8_t* entries25) override;
-    void OnPacket_260D(uint8_t result) override;
-    void OnPacket_260E(uint32_t balance) override;
-    void OnPacket_2605(uint32_t balance) override;
-    void OnPacket_2611(uint8_t result, uint32_t flag, uint32_t code) override;
-    void OnPacket_2612(uint8_t result) override;
-    void OnPacket_B103(uint8_t state, uint32_t packedDate) override;
-    void OnPacket_B105(uint32_t seconds) override;
-    void OnPacket_B106(uint8_t count, const uint8_t* entries76) override;
     uint32_t m_QuitFlag = 0;
     // What the lobby screens poll while they wait: 0 nothing yet, 1 the key agreement done or a
     // success, 4 the login step prompt, else a result byte; 17 and 240 are the screens' own.
