@@ -113,58 +113,8 @@ public:
     void OnNamedGuildValueA(uint32_t value, const char* guildName);
     void OnNamedGuildValueB(uint32_t value, const char* guildName);
 
-    // The events and the target information: state/handlers/event.cpp,
-    // state/handlers/target_info.cpp.
-    void OnPacket_E104(uint32_t eventId, uint32_t eventValue, const char* name500,
-                       const char* secondText1000, uint8_t kind, const char* pairTable1000,
-                       const char* entries2000, const char* keyValues1000, uint32_t field10,
-                       uint32_t field11, uint32_t field12, uint32_t field13, uint8_t field15,
-                       uint32_t field9) override;
-    void OnPacket_E103(uint8_t code, const char* text1000, uint32_t eventId,
-                       uint32_t eventValue) override;
-    void OnPacket_E106(uint32_t eventId, uint32_t entryId, uint8_t field3, uint32_t field4,
-                       const char* text4000) override;
-    void OnPacket_E108(uint32_t eventId, uint32_t field2, uint8_t kind, uint32_t entryId,
-                       uint32_t oldValue, uint32_t newValue, uint64_t oldValue64,
-                       uint64_t newValue64) override;
-    void OnPacket_E110(TARGET_INFO_MSG record) override;
-    void OnPacket_E111(uint32_t id) override;
-
     // Game-master and administration replies: state/handlers/gm.cpp, gm_moves.cpp,
     // gm_report.cpp.
-    void OnPacket_F204(uint16_t value) override;
-    void OnPacket_FA0D() override;
-    void OnPacket_FA0E() override;
-    void OnPacket_FA0F() override;
-    void OnPacket_FA10() override;
-    void OnPacket_FA25() override;
-    void OnPacket_FA31() override;
-    void OnPacket_F805(uint16_t value) override;
-    void OnPacket_F70A(uint16_t value) override;
-    void OnPacket_F601(uint8_t level) override;
-    void OnPacket_F602(uint8_t field1) override;
-    void OnPacket_F603(const char* text) override;
-    void OnPacket_FA08(uint16_t mapId, float x, float y, float z) override;
-    void OnPacket_F906(const char16_t* text) override;
-    void OnPacket_F907(const char16_t* text) override;
-    void OnPacket_F908(const char16_t* text) override;
-    void OnPacket_F909(const char16_t* text) override;
-    void OnPacket_F90A(const char16_t* text) override;
-    void OnPacket_FA35(const char16_t* text) override;
-    void OnPacket_F90F(const MSG_F90F& record) override;
-    void OnPacket_F501(uint16_t code) override;
-    void OnPacket_F201(uint16_t id, uint32_t field2, uint32_t field3, const char* name21,
-                       uint16_t count, const char16_t* text) override;
-    void OnPacket_FA09(uint32_t characterId, uint16_t mapId, float x, float y, float z) override;
-    void OnPacket_FA24(uint32_t characterId, uint16_t mapId, float x, float y, float z) override;
-    void OnPacket_FA0A(uint32_t characterId, uint16_t mapId, float x, float y, float z) override;
-    void OnPacket_FA11(uint32_t characterId, uint16_t mapId, float x, float y, float z) override;
-    void OnPacket_FA37(uint32_t characterId, uint16_t mapId, float x, float y, float z) override;
-    void OnPacket_F90C(uint32_t characterId, uint16_t mapId, float x, float y, float z) override;
-    void OnPacket_FA39(uint8_t kind, uint32_t value) override;
-    void OnPacket_F802() override;
-    void OnPacket_F803() override;
-    void OnPacket_F901(const MSG_F901& record) override;
     // Set when a petition was queued (the petition window shows the queue).
     uint32_t m_PetitionFlag = 0;
     // The game master's command lines as they were sent, oldest first; each command's answer
@@ -177,14 +127,8 @@ public:
     void OnCountNotice(uint32_t count);
 
     // Chat lines and notices: state/handlers/chat.cpp.
-    void OnPacket_F106(uint16_t count, const char16_t* text) override;
-    void OnPacket_FA07(const char16_t* text) override;
     // Reached by no message: a line with an ANSI name.
     void OnNamedChatLine(const char* name, const char16_t* text);
-
-    // Ground items, equipment looks, inspection, dyeing and emblem-shop answers, timed item
-    // actions and effects: state/handlers/ground_items.cpp.
-    void OnPacket_FA36(uint32_t characterId) override;
 
     // Server notices, item creation, the timed message, effects and ticker notices:
     // state/handlers/misc.cpp.
