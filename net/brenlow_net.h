@@ -43,7 +43,6 @@ public:
     virtual void OnAuctionPacket(uint16_t /*opcode*/, CPacketReader& /*reader*/) {}
     virtual void OnPostboxPacket(uint16_t /*opcode*/, CPacketReader& /*reader*/) {}
 
-    // Messages of one field or none, which the dispatcher reads itself.
     // Asked by the requests before they go out. Moving equipment may be forbidden (the answer
     // reports why to the player); a skill may be unknown or barred in the zone.
     virtual bool IsItemMoveBlocked() { return false; }
@@ -51,17 +50,6 @@ public:
     virtual bool CanUseSkillInZone(uint8_t /*skill*/) { return true; }
     // After a skill request: tells the server which party member is nearest.
     virtual void SendNearestPartyTarget() {}
-
-    // Other messages the handler object reads in its fallback (net/decoders/misc_messages.cpp).
-    virtual void OnPacket_0122(uint32_t /*kind*/, uint32_t /*value*/) {}
-    // The count is as sent (the handler takes at most five pairs).
-    virtual void OnPacket_0565(const uint8_t* /*types5*/, const uint8_t* /*typeIds5*/,
-                               uint8_t /*count*/, uint8_t /*valueA*/, uint8_t /*valueB*/) {}
-    virtual void OnPacket_2801(uint8_t /*result*/) {}
-    virtual void OnPacket_3402(uint8_t /*kind*/, uint32_t /*objectId*/, int32_t /*effectId*/) {}
-    virtual void OnPacket_F90D(uint8_t /*noticeId*/, uint8_t /*count*/, const char16_t* /*text*/) {}
-    virtual void OnPacket_F90E(uint32_t /*mapId*/, const char* /*name21*/, uint8_t /*itemType*/,
-                               uint8_t /*itemTypeId*/) {}
 
     // The server's messages, one operation each, declared from their rows
     // (net/decoders/server_messages.def). Each does nothing until overridden.

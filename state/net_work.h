@@ -88,60 +88,34 @@ public:
     void OnPacketRejected(const CPacketReader& reader, uint32_t value, uint32_t capacity) override;
     void OnUnhandledPacket(uint16_t opcode, CPacketReader& reader) override;
 
-    // Players' movement, deaths, points, auras, motions, level-ups and revivals, and the checks
-    // the requests ask first: state/handlers/actions.cpp.
+    // The checks the requests ask first: state/handlers/actions.cpp.
     bool CanUseSkillNumber(uint8_t skill) override;
     bool CanUseSkillInZone(uint8_t skill) override;
     bool IsItemMoveBlocked() override;
     void SendNearestPartyTarget() override;
 
-    // The mail box and the postbox: state/handlers/mail.cpp, state/handlers/mail_postbox.cpp.
+    // The postbox: state/handlers/mail_postbox.cpp.
     void OnPostboxPacket(uint16_t opcode, CPacketReader& reader) override;
     // The auction: state/handlers/auction.cpp.
     void OnAuctionPacket(uint16_t opcode, CPacketReader& reader) override;
-    // The union party: state/handlers/union.cpp. 0x0B16's flag is 8-bit: not 0 when the union
-    // was broken up (the server's message), 0 when the player left it.
-    // The infinite dungeon: state/handlers/dungeon.cpp.
-    // The guild's member codes, NPC levels, ranking, coins and warehouse entries:
-    // state/handlers/guild.cpp.
-    // Set when a listed postbox mail is unread; cleared when the postbox opens normally.
-    uint32_t m_NewMailFlag = 0;
 
-    // The guild's creation, joining and leaving, its member, applicant and guild lists, its
-    // values, NPC facilities, funds and notices: state/handlers/guild_lists.cpp.
-    // Guild rankings by guild name; no message reaches them.
+    // Guild rankings by guild name; no message reaches them: state/handlers/guild_lists.cpp.
     void OnNamedGuildValueA(uint32_t value, const char* guildName);
     void OnNamedGuildValueB(uint32_t value, const char* guildName);
+    // Reached by no message: the experience part of 0x0207 without a bonus, and a count notice
+    // (state/handlers/world_own.cpp).
+    void OnExpGained(uint32_t change);
+    void OnCountNotice(uint32_t count);
+    // Reached by no message: a chat line with an ANSI name (state/handlers/chat.cpp).
+    void OnNamedChatLine(const char* name, const char16_t* text);
 
-    // Game-master and administration replies: state/handlers/gm.cpp, gm_moves.cpp,
-    // gm_report.cpp.
+    // Set when a listed postbox mail is unread; cleared when the postbox opens normally.
+    uint32_t m_NewMailFlag = 0;
     // Set when a petition was queued (the petition window shows the queue).
     uint32_t m_PetitionFlag = 0;
     // The game master's command lines as they were sent, oldest first; each command's answer
     // (0xF501) takes the oldest.
     std::deque<std::u16string> m_CommandTexts;
-
-    // The player's own values, its teleport and binding: state/handlers/world_own.cpp.
-    // Reached by no message: the experience part of 0x0207 without a bonus, and a count notice.
-    void OnExpGained(uint32_t change);
-    void OnCountNotice(uint32_t count);
-
-    // Chat lines and notices: state/handlers/chat.cpp.
-    // Reached by no message: a line with an ANSI name.
-    void OnNamedChatLine(const char* name, const char16_t* text);
-
-    // Server notices, item creation, the timed message, effects and ticker notices:
-    // state/handlers/misc.cpp.
-    void OnPacket_0122(uint32_t kind, uint32_t value) override;
-    void OnPacket_0565(const uint8_t* types5, const uint8_t* typeIds5, uint8_t count,
-                       uint8_t valueA, uint8_t valueB) override;
-    void OnPacket_2801(uint8_t result) override;
-    void OnPacket_3402(uint8_t kind, uint32_t objectId, int32_t effectId) override;
-    void OnPacket_F90D(uint8_t noticeId, uint8_t count, const char16_t* text) override;
-    void OnPacket_F90E(uint32_t mapId, const char* name21, uint8_t itemType,
-                       uint8_t itemTypeId) override;
-
-    // Point shop, bank, gifts, services and saved positions: state/handlers/point_shop.cpp.
     uint32_t m_QuitFlag = 0;
     // What the lobby screens poll while they wait: 0 nothing yet, 1 the key agreement done or a
     // success, 4 the login step prompt, else a result byte; 17 and 240 are the screens' own.
@@ -164,6 +138,7 @@ public:
     CHARSELECT_SLOT m_CharSlots[kCharSelectSlots];
     // The characters of the player's faction in game mode 3, as the server lists them.
     std::vector<CHARLIST_RECORD> m_CharList;
+
 private:
     void AppendServers(const SERVER_LIST_MSG& list);
     void StoreLoginReply(const LOGIN_REPLY_MSG& reply);
