@@ -1,16 +1,14 @@
 #pragma once
-// The dispatcher: one table from a message's 16-bit opcode to what handles it. Each opcode is
-// registered once, with its decoder, by the file of its message group (net/decoders/*_messages.cpp,
-// listed in net/decoders/message_groups.h). Messages of one layout share a decoder: the same
-// decoder is registered for each of their opcodes, with the fixed flag that opcode passes.
+// The dispatcher: one table from a message's 16-bit opcode to what handles it. Each server message
+// is declared once, in one row of its group (net/decoders/<group>_messages.def, the columns
+// explained in net/decoders/server_messages.def): its opcode, its decoder and its operation. The
+// row declares the operation in IBrenlowNet (net/brenlow_net.h) and its handler in CNetWork
+// (state/net_work.h), and the group's file (net/decoders/<group>_messages.cpp) registers the
+// opcode with its decoder from it. Messages of one layout share a decoder: the same decoder is
+// registered for each of their opcodes, with the fixed flag that opcode passes.
 //
-// Adding a server message takes two steps:
-//   1. In the group's file, write its decoder (or pick a shared one such as CallWithFields) and
-//      register it: table.Handle(0x1234, CallWithFields<&IBrenlowNet::OnPacket_1234>);
-//      The decoder calls the message's operation of IBrenlowNet (net/brenlow_net.h), which does
-//      nothing by default; add the operation there if it is new.
-//   2. Override the operation in CNetWork (state/net_work.h) and write its body in the area's file
-//      under state/handlers/.
+// Adding a server message takes its row and its handler's body under state/handlers/ (and its
+// decoder in the group's file when no shared one such as CallWithFields<Op> fits).
 //
 // The order of decisions for a received message: without a handler object it is dropped; an opcode
 // with a case goes to its decoder; the ignored opcode (0x0509) is consumed; every other opcode goes

@@ -7,6 +7,7 @@
 #include "net/brenlow_net.h"
 #include "net/decoders/field_decoders.h"
 #include "net/decoders/message_groups.h"
+#include "net/decoders/message_rows.h"
 #include "net/decoders/record_decoders.h"
 #include "net/packet_reader.h"
 #include "net/social_records.h"
@@ -188,78 +189,5 @@ void Decode_230D(CPacketReader& r, Net& h, uint32_t) {
 
 // Chat, friends and blocking, personal shops and duel.
 void RegisterChatMessages(CPacketDispatchTable& table) {
-    table.Handle(0x1101, Decode_1101<0, 0>);
-    table.Handle(0x1102, Decode_1102<0>);
-    table.Handle(0x1103, DecodeNamedChat<0, 1, TextRead::Exact>);
-    table.Handle(0x1104, DecodeNamedChat<0, 2, TextRead::Exact>);
-    table.Handle(0x1105, Decode_1101<0, 1>);
-    table.Handle(0x1106, CallWithU8<&IBrenlowNet::OnPacket_1106>);
-    table.Handle(0x1107, Decode_1107);
-    table.Handle(0x1108, DecodeNamedChat<0, 3, TextRead::Bounded>);
-    table.Handle(0x1109, Decode_1109);
-    table.Handle(0x110A, CallWithFields<&Net::OnPacket_110A>);
-    table.Handle(0x110B, CallWithFieldsThenText<&Net::OnPacket_110B, 32>);
-    table.Handle(0x1111, Decode_1111);
-    table.Handle(0x1112, Decode_1112);
-    table.Handle(0x2101, DecodeCountedBlock<13, &Net::OnPacket_2101>);
-    table.Handle(0x2102, CallWithRecord<&Net::OnPacket_2102>);
-    table.Handle(0x2103, CallWithFields<&Net::OnPacket_2103>);
-    table.Handle(0x2104, CallWithFields<&Net::OnPacket_2104>);
-    table.Handle(0x2110, CallWithU16<&IBrenlowNet::OnPacket_2110>);
-    table.Handle(0x2111, CallWithU16<&IBrenlowNet::OnPacket_2111>);
-    table.Handle(0x2120, CallWithU16<&IBrenlowNet::OnPacket_2120>);
-    table.Handle(0x2201, Decode_2201);
-    table.Handle(0x2202, CallWithFieldsThenText<&Net::OnPacket_2202, 21>);
-    table.Handle(0x2203, CallWithU8<&IBrenlowNet::OnPacket_2203>);
-    table.Handle(0x2204, CallWithFieldsThenText<&Net::OnPacket_2204, 21>);
-    table.Handle(0x2205, CallWithU32<&IBrenlowNet::OnPacket_2205>);
-    table.Handle(0x2206, DecodeMemo<&Net::OnPacket_2206>);
-    table.Handle(0x2207, CallWithFields<&Net::OnPacket_2207>);
-    table.Handle(0x2208, Decode_2208);
-    table.Handle(0x2209, CallWithFieldsThenText<&Net::OnPacket_2209, 21>);
-    table.Handle(0x220A, CallWithU32<&IBrenlowNet::OnPacket_220A>);
-    table.Handle(0x220B, DecodeMemo<&Net::OnPacket_220B>);
-    table.Handle(0x220C, CallWithU8<&IBrenlowNet::OnPacket_220C>);
-    table.Handle(0x220D, Decode_220D);
-    table.Handle(0x220E, CallWithU8<&IBrenlowNet::OnPacket_220E>);
-    table.Handle(0x2301, CallWithoutFields<&IBrenlowNet::OnPacket_2301>);
-    table.Handle(0x2302, CallWithoutFields<&IBrenlowNet::OnPacket_2302>);
-    table.Handle(0x2303, CallWithoutFields<&IBrenlowNet::OnPacket_2303>);
-    table.Handle(0x2304, CallWithoutFields<&IBrenlowNet::OnPacket_2304>);
-    table.Handle(0x2305, CallWithFields<&Net::OnPacket_2305>);
-    table.Handle(0x2306, CallWithU8<&IBrenlowNet::OnPacket_2306>);
-    table.Handle(0x2307, CallWithFields<&Net::OnPacket_2307>);
-    table.Handle(0x2308, CallWithFields<&Net::OnPacket_2308>);
-    table.Handle(0x2309, CallWithFields<&Net::OnPacket_2309>);
-    table.Handle(0x230A, CallWithoutFields<&IBrenlowNet::OnPacket_230A>);
-    table.Handle(0x230B, Decode_230B);
-    table.Handle(0x230C, CallWithoutFields<&IBrenlowNet::OnPacket_230C>);
-    table.Handle(0x230D, Decode_230D);
-    table.Handle(0x230E, CallWithFields<&Net::OnPacket_230E>);
-    table.Handle(0x2401, CallWithFields<&Net::OnPacket_2401>);
-    table.Handle(0x2402, CallWithFields<&Net::OnPacket_2402>);
-    table.Handle(0x2403, CallWithFields<&Net::OnPacket_2403>);
-    table.Handle(0x2404, CallWithoutFields<&IBrenlowNet::OnPacket_2404>);
-    table.Handle(0x2405, CallWithU8<&IBrenlowNet::OnPacket_2405>);
-    table.Handle(0x2406, CallWithFields<&Net::OnPacket_2406>);
-    table.Handle(0x2407, CallWithFields<&Net::OnPacket_2407>);
-    table.Handle(0x2408, CallWithU8<&IBrenlowNet::OnPacket_2408>);
-    table.Handle(0x2409, CallWithFields<&Net::OnPacket_0A05>);
-    table.Handle(0x240A, CallWithFields<&Net::OnPacket_0A06>);
-    table.Handle(0x240B, CallWithFields<&Net::OnPacket_0A07>);
-    table.Handle(0x240C, CallWithFields<&Net::OnPacket_0A08>);
-    table.Handle(0x240D, CallWithRecord<&Net::OnPacket_0A09>);
-    table.Handle(0x2501, CallWithFields<&Net::OnPacket_2501>);
-    table.Handle(0x2502, CallWithFields<&Net::OnPacket_2502>);
-    table.Handle(0x2503, CallWithFields<&Net::OnPacket_2503>);
-    table.Handle(0x2504, CallWithoutFields<&IBrenlowNet::OnPacket_2504>);
-    table.Handle(0x2505, CallWithU8<&IBrenlowNet::OnPacket_2505>);
-    table.Handle(0x2506, CallWithFields<&Net::OnPacket_2506>);
-    // The GM's chat lines share the layouts of the chat lines.
-    table.Handle(0xF101, Decode_1101<1, 0>);
-    table.Handle(0xF102, Decode_1102<1>);
-    table.Handle(0xF103, DecodeNamedChat<1, 1, TextRead::Exact>);
-    table.Handle(0xF104, DecodeNamedChat<1, 2, TextRead::Bounded>);
-    table.Handle(0xF105, Decode_1101<1, 1>);
-    table.Handle(0xF10A, Decode_1112);
+#include "net/decoders/chat_messages.def"
 }

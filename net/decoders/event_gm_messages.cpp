@@ -7,6 +7,7 @@
 #include "net/brenlow_net.h"
 #include "net/decoders/field_decoders.h"
 #include "net/decoders/message_groups.h"
+#include "net/decoders/message_rows.h"
 #include "net/decoders/record_decoders.h"
 #include "net/event_gm_records.h"
 #include "net/packet_reader.h"
@@ -125,52 +126,5 @@ void DecodeShortText(CPacketReader& r, Net& h, uint32_t) {
 
 // Events and GM administration.
 void RegisterEventGmMessages(CPacketDispatchTable& table) {
-    table.Handle(0xE103, Decode_E103);
-    table.Handle(0xE104, Decode_E104);
-    table.Handle(0xE106, Decode_E106);
-    table.Handle(0xE108, CallWithFields<&Net::OnPacket_E108>);
-    table.Handle(0xE110, Decode_E110);
-    table.Handle(0xE111, CallWithFields<&Net::OnPacket_E111>);
-    table.Handle(0xF106, Decode_F106);
-    table.Handle(0xF107, CallWithBlock<42, &Net::OnPacket_F107>);
-    table.Handle(0xF109, CallWithFieldsThenText<&Net::OnPacket_F109, 21>);
-    table.Handle(0xF201, Decode_F201);
-    table.Handle(0xF204, CallWithU16<&IBrenlowNet::OnPacket_F204>);
-    table.Handle(0xF501, CallWithU16<&IBrenlowNet::OnPacket_F501>);
-    table.Handle(0xF601, CallWithU8<&IBrenlowNet::OnPacket_F601>);
-    table.Handle(0xF602, CallWithU8<&IBrenlowNet::OnPacket_F602>);
-    table.Handle(0xF603, Decode_F603);
-    table.Handle(0xF70A, CallWithU16<&IBrenlowNet::OnPacket_F70A>);
-    table.Handle(0xF802, CallWithoutFields<&IBrenlowNet::OnPacket_F802>);
-    table.Handle(0xF803, CallWithoutFields<&IBrenlowNet::OnPacket_F803>);
-    table.Handle(0xF805, CallWithU16<&IBrenlowNet::OnPacket_F805>);
-    table.Handle(0xF80B, CallWithU16<&IBrenlowNet::OnPacket_F80B>);
-    table.Handle(0xF80C, CallWithU16<&IBrenlowNet::OnPacket_F80C>);
-    table.Handle(0xF80F, CallWithU16<&IBrenlowNet::OnPacket_F80F>);
-    table.Handle(0xF810, CallWithU16<&IBrenlowNet::OnPacket_F810>);
-    table.Handle(0xF901, Decode_F901);
-    table.Handle(0xF906, DecodeShortText<&Net::OnPacket_F906>);
-    table.Handle(0xF907, DecodeShortText<&Net::OnPacket_F907>);
-    table.Handle(0xF908, DecodeShortText<&Net::OnPacket_F908>);
-    table.Handle(0xF909, DecodeShortText<&Net::OnPacket_F909>);
-    table.Handle(0xF90A, DecodeShortText<&Net::OnPacket_F90A>);
-    table.Handle(0xF90C, CallWithFields<&Net::OnPacket_F90C>);
-    table.Handle(0xF90F, CallWithRecord<&Net::OnPacket_F90F>);
-    table.Handle(0xFA07, DecodeShortText<&Net::OnPacket_FA07>);
-    table.Handle(0xFA08, CallWithFields<&Net::OnPacket_FA08>);
-    table.Handle(0xFA09, CallWithFields<&Net::OnPacket_FA09>);
-    table.Handle(0xFA0A, CallWithFields<&Net::OnPacket_FA0A>);
-    table.Handle(0xFA0D, CallWithoutFields<&IBrenlowNet::OnPacket_FA0D>);
-    table.Handle(0xFA0E, CallWithoutFields<&IBrenlowNet::OnPacket_FA0E>);
-    table.Handle(0xFA0F, CallWithoutFields<&IBrenlowNet::OnPacket_FA0F>);
-    table.Handle(0xFA10, CallWithoutFields<&IBrenlowNet::OnPacket_FA10>);
-    table.Handle(0xFA11, CallWithFields<&Net::OnPacket_FA11>);
-    table.Handle(0xFA12, CallWithFields<&Net::OnPacket_FA11>);
-    table.Handle(0xFA24, CallWithFields<&Net::OnPacket_FA24>);
-    table.Handle(0xFA25, CallWithoutFields<&IBrenlowNet::OnPacket_FA25>);
-    table.Handle(0xFA31, CallWithoutFields<&IBrenlowNet::OnPacket_FA31>);
-    table.Handle(0xFA35, DecodeShortText<&Net::OnPacket_FA35>);
-    table.Handle(0xFA36, CallWithFields<&Net::OnPacket_FA36>);
-    table.Handle(0xFA37, CallWithFields<&Net::OnPacket_FA37>);
-    table.Handle(0xFA39, CallWithFields<&Net::OnPacket_FA39>);
+#include "net/decoders/event_gm_messages.def"
 }

@@ -3,6 +3,7 @@
 #include "net/brenlow_net.h"
 #include "net/decoders/field_decoders.h"
 #include "net/decoders/message_groups.h"
+#include "net/decoders/message_rows.h"
 #include "net/decoders/record_decoders.h"
 #include "net/guild_records.h"
 #include "net/packet_reader.h"
@@ -89,50 +90,5 @@ void Decode_0D20(CPacketReader& r, Net& h, uint32_t) {
 
 // The guild.
 void RegisterGuildMessages(CPacketDispatchTable& table) {
-    table.Handle(0x0D01, CallWithFieldsThenText<&Net::OnPacket_0D01, 25>);
-    table.Handle(0x0D02, CallWithFieldsThenText<&Net::OnPacket_0D02, 25>);
-    table.Handle(0x0D03, CallWithU8<&IBrenlowNet::OnPacket_0D03>);
-    table.Handle(0x0D04, CallWithU32<&IBrenlowNet::OnPacket_0D04>);
-    table.Handle(0x0D05, CallWithU32<&IBrenlowNet::OnPacket_0D05>);
-    table.Handle(0x0D06, CallWithFields<&Net::OnPacket_0D06>);
-    table.Handle(0x0D07, Decode_0D07);
-    table.Handle(0x0D08, CallWithFieldsThenText<&Net::OnPacket_0D08, 25>);
-    table.Handle(0x0D09, CallWithU8<&IBrenlowNet::OnPacket_0D09>);
-    table.Handle(0x0D0A, CallWithFields<&Net::OnPacket_0D0A>);
-    table.Handle(0x0D0B, CallWithFieldsThenText<&Net::OnPacket_0D0B, 21>);
-    table.Handle(0x0D0C, CallWithFields<&Net::OnPacket_0D0C>);
-    table.Handle(0x0D0D, CallWithoutFields<&IBrenlowNet::OnPacket_0D0D>);
-    table.Handle(0x0D0E, CallWithoutFields<&IBrenlowNet::OnPacket_0D0E>);
-    table.Handle(0x0D0F, DecodeCountedBlock<kGuildEntry0D0FBytes, &Net::OnPacket_0D0F>);
-    table.Handle(0x0D10, Decode_0D10);
-    table.Handle(0x0D11, CallWithU32<&IBrenlowNet::OnPacket_0D11>);
-    table.Handle(0x0D12, DecodeCountedBlock<kGuildEntry29Bytes, &Net::OnPacket_0D12>);
-    table.Handle(0x0D13, DecodeCountedBlock<kGuildEntry29Bytes, &Net::OnPacket_0D13>);
-    table.Handle(0x0D14, Decode_0D14);
-    table.Handle(0x0D15, CallWithU32<&IBrenlowNet::OnPacket_0D15>);
-    table.Handle(0x0D16, DecodeCountedBlock<kGuildEntry0D16Bytes, &Net::OnPacket_0D16>);
-    table.Handle(0x0D17, Decode_0D17);
-    table.Handle(0x0D18, CallWithU32<&IBrenlowNet::OnPacket_0D18>);
-    table.Handle(0x0D19, DecodeCountedBlock<kGuildEntry29Bytes, &Net::OnPacket_0D19>);
-    table.Handle(0x0D20, Decode_0D20);
-    table.Handle(0x0D21, Decode_0D21);
-    table.Handle(0x0D22, CallWithFieldsThenText<&Net::OnPacket_0D02, 25>);
-    table.Handle(0x0D23, CallWithU32<&IBrenlowNet::OnPacket_0D23>);
-    table.Handle(0x0D24, DecodeCountedBlock<kGuildEntry0D24Bytes, &Net::OnPacket_0D24>);
-    table.Handle(0x0D25, CallWithFields<&Net::OnPacket_0D25>);
-    table.Handle(0x0D26, CallWithFields<&Net::OnPacket_0D26>);
-    table.Handle(0x0D27, CallWithFields<&Net::OnPacket_0D27>);
-    table.Handle(0x0D28, CallWithFields<&Net::OnPacket_0D28>);
-    table.Handle(0x0D29, Decode_0D29);
-    table.Handle(0x0D2F, DecodeCountedBlock<kGuildEntry0D2FBytes, &Net::OnPacket_0D2F>);
-    table.Handle(0x0D30, Decode_0D30);
-    table.Handle(0x0D31, DecodeGuildItemAndValue<&Net::OnPacket_0D31>);
-    table.Handle(0x0D32, DecodeGuildItemAndValue<&Net::OnPacket_0D32>);
-    table.Handle(0x0D33, CallWithFields<&Net::OnPacket_0D33>);
-    table.Handle(0x0D34, Decode_0D34);
-    table.Handle(0x0D35, DecodeCountedBlock<kGuildEntry0D35Bytes, &Net::OnPacket_0D35>);
-    table.Handle(0x0D36, CallWithU8<&IBrenlowNet::OnPacket_0D36>);
-    table.Handle(0x0D37, DecodeCountedBlock<kGuildEntry0D37Bytes, &Net::OnPacket_0D37>);
-    table.Handle(0x0D38, CallWithU32<&IBrenlowNet::OnPacket_0D38>);
-    table.Handle(0x0D39, CallWithU32<&IBrenlowNet::OnPacket_0D39>);
+#include "net/decoders/guild_messages.def"
 }

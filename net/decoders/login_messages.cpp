@@ -7,6 +7,7 @@
 #include "net/cipher/packet_cipher.h"
 #include "net/decoders/field_decoders.h"
 #include "net/decoders/message_groups.h"
+#include "net/decoders/message_rows.h"
 #include "net/decoders/record_decoders.h"
 #include "net/login_records.h"
 #include "net/packet_reader.h"
@@ -162,45 +163,5 @@ void Decode_A303(CPacketReader& r, IBrenlowNet& h, uint32_t) {
 
 // Connection, login and character selection, login server, server selection and game-server entry.
 void RegisterLoginMessages(CPacketDispatchTable& table) {
-    table.Handle(0x0002, CallWithoutFields<&IBrenlowNet::OnPacket_0002>);
-    table.Handle(0x0004, CallWithU8<&IBrenlowNet::OnPacket_0004>);
-    table.Handle(0x0101, Decode_0101);
-    table.Handle(0x0102, CallWithU8<&IBrenlowNet::OnPacket_0102>);
-    table.Handle(0x0103, CallWithFields<&IBrenlowNet::OnPacket_0103>);
-    table.Handle(0x0104, CallWithFields<&IBrenlowNet::OnPacket_0104>);
-    table.Handle(0x0105, Decode_0105);
-    table.Handle(0x0106, Decode_0106);
-    // Its decoder resets the receive cipher first.
-    table.Handle(0x0107, Decode_0107);
-    table.Handle(0x0108, Decode_0108);
-    table.Handle(0x0109, CallWithFields<&IBrenlowNet::OnPacket_0109>);
-    table.Handle(0x010A, Decode_010A);
-    table.Handle(0x010B, Decode_010B);
-    table.Handle(0x010D, CallWithoutFields<&IBrenlowNet::OnPacket_010D>);
-    table.Handle(0x010E, CallWithU8<&IBrenlowNet::OnPacket_010E>);
-    table.Handle(0x010F, CallWithFields<&IBrenlowNet::OnPacket_010F>);
-    table.Handle(0x0110, CallWithU8<&IBrenlowNet::OnPacket_0110>);
-    table.Handle(0x0111, Decode_0111);
-    table.Handle(0x0112, CallWithFields<&IBrenlowNet::OnPacket_0112>);
-    table.Handle(0x0113, CallWithoutFields<&IBrenlowNet::OnPacket_0113>);
-    table.Handle(0x0116, CallWithBlock<21, &IBrenlowNet::OnPacket_0116>);
-    table.Handle(0x0117, Decode_0117);
-    table.Handle(0x0119, CallWithU8<&IBrenlowNet::OnPacket_0119>);
-    table.Handle(0x0120, CallWithBlock<6, &IBrenlowNet::OnPacket_0120>);
-    table.Handle(0xA101, Decode_A101);
-    table.Handle(0xA102, CallWithRecord<&IBrenlowNet::OnPacket_A102>);
-    table.Handle(0xA104, Decode_A104);
-    table.Handle(0xA105, CallWithU8<&IBrenlowNet::OnPacket_A105>);
-    table.Handle(0xA107, CallWithoutFields<&IBrenlowNet::OnPacket_A107>);
-    table.Handle(0xA108, CallWithFields<&IBrenlowNet::OnPacket_A108>);
-    table.Handle(0xA109, CallWithRecord<&IBrenlowNet::OnPacket_A109>);
-    table.Handle(0xA201, Decode_A201);
-    table.Handle(0xA202, Decode_A202);
-    table.Handle(0xA301, CallWithRecord<&IBrenlowNet::OnPacket_A301>);
-    table.Handle(0xA303, Decode_A303);
-    // Read in the handler object's fallback: no cases of the dispatcher.
-    table.HandleInFallback(0x0114, CallWithU32<&IBrenlowNet::OnPacket_0114>);
-    table.HandleInFallback(0x0115, CallWithU32<&IBrenlowNet::OnPacket_0115>);
-    table.HandleInFallback(0x0118, CallWithReader<&IBrenlowNet::OnPacket_0118>);
-    table.HandleInFallback(0xA112, CallWithFields<&IBrenlowNet::OnPacket_A112>);
+#include "net/decoders/login_messages.def"
 }

@@ -1,10 +1,10 @@
 #pragma once
 // The message groups that fill the dispatch table, one file each
 // (net/decoders/<group>_messages.cpp): each file holds its group's decoders and registers every
-// opcode of the group once, with its decoder. See net/packet_dispatch.h for the two steps of adding
-// a message.
+// opcode of the group once, with its decoder, from the group's rows
+// (net/decoders/<group>_messages.def). See net/packet_dispatch.h for adding a message.
 //
-// The fallback's messages are registered with their groups too (HandleInFallback).
+// The fallback's messages are rows too (HandleInFallback).
 
 #include <cstdint>
 

@@ -4,6 +4,7 @@
 #include "net/brenlow_net.h"
 #include "net/decoders/field_decoders.h"
 #include "net/decoders/message_groups.h"
+#include "net/decoders/message_rows.h"
 #include "net/packet_reader.h"
 
 namespace {
@@ -57,10 +58,5 @@ void Decode_F90E(CPacketReader& r, Net& h, uint32_t) {
 }  // namespace
 
 void RegisterMiscMessages(CPacketDispatchTable& table) {
-    table.HandleInFallback(0x0122, CallWithFields<&Net::OnPacket_0122>);
-    table.HandleInFallback(0x0565, Decode_0565);
-    table.HandleInFallback(0x2801, CallWithU8<&IBrenlowNet::OnPacket_2801>);
-    table.HandleInFallback(0x3402, Decode_3402);
-    table.HandleInFallback(0xF90D, Decode_F90D);
-    table.HandleInFallback(0xF90E, Decode_F90E);
+#include "net/decoders/misc_messages.def"
 }

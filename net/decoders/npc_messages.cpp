@@ -6,6 +6,7 @@
 #include "net/brenlow_net.h"
 #include "net/decoders/field_decoders.h"
 #include "net/decoders/message_groups.h"
+#include "net/decoders/message_rows.h"
 #include "net/decoders/record_decoders.h"
 #include "net/npc_records.h"
 #include "net/packet_reader.h"
@@ -151,52 +152,5 @@ void Decode_0903(CPacketReader& r, Net& h, uint32_t) {
 
 // NPC shop, item enhancement, quests, NPCs and priest services.
 void RegisterNpcMessages(CPacketDispatchTable& table) {
-    table.Handle(0x0701, Decode_0701);
-    table.Handle(0x0702, CallWithFields<&Net::OnPacket_0702>);
-    table.Handle(0x0703, CallWithFields<&Net::OnPacket_0703>);
-    table.Handle(0x0705, CallWithFields<&Net::OnPacket_0705>);
-    table.Handle(0x0706, CallWithFields<&Net::OnPacket_0706>);
-    // The item-slot layout of 0x0205, with the flag 0.
-    table.Handle(0x0707, Decode_0205);
-    table.Handle(0x0711, Decode_0711);
-    table.Handle(0x0714, CallWithFields<&Net::OnPacket_0714>);
-    table.Handle(0x0801, CallWithRecord<&Net::OnPacket_0801>);
-    table.Handle(0x0802, CallWithRecord<&Net::OnPacket_0802>);
-    table.Handle(0x0803, CallWithRecord<&Net::OnPacket_0803>);
-    table.Handle(0x0804, CallWithFields<&Net::OnPacket_0804>);
-    table.Handle(0x0805, Decode_0805);
-    table.Handle(0x0806, CallWithFieldsThenText<&Net::OnPacket_0806, 21>);
-    table.Handle(0x0807, Decode_0807);
-    table.Handle(0x0808, Decode_0808);
-    table.Handle(0x080B, DecodeEnhanceResult<&Net::OnPacket_080B>);
-    table.Handle(0x080C, DecodeEnhanceResult<&Net::OnPacket_080B>);
-    table.Handle(0x080D, DecodeEnhanceResult<&Net::OnPacket_080D>);
-    table.Handle(0x080E, DecodeEnhanceResult<&Net::OnPacket_080E>);
-    table.Handle(0x0812, CallWithFields<&Net::OnPacket_0812>);
-    table.Handle(0x0813, CallWithFields<&Net::OnPacket_0813>);
-    table.Handle(0x0816, Decode_0816);
-    table.Handle(0x0830, Decode_0830);
-    table.Handle(0x0831, Decode_0831);
-    table.Handle(0x0832, CallWithU8<&IBrenlowNet::OnPacket_0832>);
-    table.Handle(0x0833, CallWithU8<&IBrenlowNet::OnPacket_0832>);
-    table.Handle(0x0834, Decode_0834);
-    table.Handle(0x0835, CallWithFieldsThenText<&Net::OnPacket_0835, 21>);
-    table.Handle(0x0901, DecodeCountedBlock<kMsg0901EntryBytes, &Net::OnPacket_0901>);
-    table.Handle(0x0902, CallWithFields<&Net::OnPacket_0902>);
-    table.Handle(0x0903, Decode_0903);
-    table.Handle(0x0905, CallWithFields<&Net::OnPacket_0905>);
-    table.Handle(0x0906, DecodeCountedBlock<kMsg0906EntryBytes, &Net::OnPacket_0906>);
-    table.Handle(0x0907, CallWithU16<&IBrenlowNet::OnPacket_0907>);
-    table.Handle(0x0909, CallWithU16<&IBrenlowNet::OnPacket_0909>);
-    table.Handle(0x0E01, CallWithFields<&Net::OnPacket_0E01>);
-    table.Handle(0x0E02, CallWithU32<&IBrenlowNet::OnPacket_0E02>);
-    table.Handle(0x0E03, CallWithFields<&Net::OnPacket_0E03>);
-    table.Handle(0x0E04, CallWithU32<&IBrenlowNet::OnPacket_0E04>);
-    table.Handle(0x0E05, CallWithFields<&Net::OnPacket_0E05>);
-    table.Handle(0x0E06, CallWithFields<&Net::OnPacket_0E06>);
-    table.Handle(0x0F01, Decode_0F01);
-    table.Handle(0x0F02, CallWithU8<&IBrenlowNet::OnPacket_0F02>);
-    // Read in the handler object's fallback: no cases of the dispatcher.
-    table.HandleInFallback(0x0809, CallWithFields<&IBrenlowNet::OnPacket_0809>);
-    table.HandleInFallback(0x080A, CallWithFields<&IBrenlowNet::OnPacket_0809>);
+#include "net/decoders/npc_messages.def"
 }

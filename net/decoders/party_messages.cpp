@@ -4,6 +4,7 @@
 #include "net/brenlow_net.h"
 #include "net/decoders/field_decoders.h"
 #include "net/decoders/message_groups.h"
+#include "net/decoders/message_rows.h"
 #include "net/decoders/record_decoders.h"
 #include "net/packet_reader.h"
 #include "net/party_records.h"
@@ -140,60 +141,5 @@ void Decode_0B1B(CPacketReader& r, Net&, uint32_t) {
 
 // Trade, party and party lists.
 void RegisterPartyMessages(CPacketDispatchTable& table) {
-    table.Handle(0x0A01, CallWithU32<&IBrenlowNet::OnPacket_0A01>);
-    table.Handle(0x0A03, CallWithFields<&Net::OnPacket_0A03>);
-    table.Handle(0x0A04, CallWithU8<&IBrenlowNet::OnPacket_0A04>);
-    table.Handle(0x0A05, CallWithFields<&Net::OnPacket_0A05>);
-    table.Handle(0x0A06, CallWithFields<&Net::OnPacket_0A06>);
-    table.Handle(0x0A07, CallWithFields<&Net::OnPacket_0A07>);
-    table.Handle(0x0A08, CallWithFields<&Net::OnPacket_0A08>);
-    table.Handle(0x0A09, CallWithRecord<&Net::OnPacket_0A09>);
-    table.Handle(0x0A0A, CallWithFields<&Net::OnPacket_0A0A>);
-    table.Handle(0x0B01, Decode_0B01);
-    table.Handle(0x0B02, CallWithU32<&IBrenlowNet::OnPacket_0B02>);
-    table.Handle(0x0B03, CallWithFields<&Net::OnPacket_0B03>);
-    table.Handle(0x0B04, Decode_0B04);
-    table.Handle(0x0B05, CallWithU32<&IBrenlowNet::OnPacket_0B05>);
-    table.Handle(0x0B06, CallWithU32<&IBrenlowNet::OnPacket_0B06>);
-    table.Handle(0x0B07, CallWithU32<&IBrenlowNet::OnPacket_0B07>);
-    table.Handle(0x0B08, CallWithFieldsThenFlag<&Net::OnPacket_0B08>);
-    table.Handle(0x0B09, CallWithFieldsThenText<&Net::OnPacket_0B09, 21>);
-    table.Handle(0x0B0B, Decode_0B0B);
-    table.Handle(0x0B0C, Decode_0B0C);
-    table.Handle(0x0B0D, CallWithU32<&IBrenlowNet::OnPacket_0B0D>);
-    table.Handle(0x0B0E, CallWithFields<&Net::OnPacket_0B0E>);
-    table.Handle(0x0B0F, CallWithU32<&IBrenlowNet::OnPacket_0B0F>);
-    table.Handle(0x0B10, CallWithU8<&IBrenlowNet::OnPacket_0B10>);
-    table.Handle(0x0B12, CallWithFields<&Net::OnPacket_0B12>);
-    table.Handle(0x0B13, CallWithU32<&IBrenlowNet::OnPacket_0B13>);
-    table.Handle(0x0B14, CallWithU32<&IBrenlowNet::OnPacket_0B14>);
-    table.Handle(0x0B15, CallWithFields<&Net::OnPacket_0B03>);
-    // The server's notice: the operation tells the player.
-    table.Handle(0x0B16, CallWithFlag<&IBrenlowNet::OnPacket_0B16>, 1);
-    table.Handle(0x0B17, CallWithU32<&IBrenlowNet::OnPacket_0B17>);
-    table.Handle(0x0B18, CallWithFieldsThenText<&Net::OnPacket_0B18, 21>);
-    table.Handle(0x0B19, CallWithU32<&IBrenlowNet::OnPacket_0B19>);
-    table.Handle(0x0B1A, CallWithU32<&IBrenlowNet::OnPacket_0B1A>);
-    table.Handle(0x0B1B, Decode_0B1B);
-    table.Handle(0x0B1C, CallWithFields<&Net::OnPacket_0B1C>);
-    table.Handle(0x0B1D, CallWithoutFields<&IBrenlowNet::OnPacket_0B1D>);
-    table.Handle(0x0C01, CallWithFieldsThenFlag<&Net::OnPacket_0C01>);
-    table.Handle(0x0C02, CallWithFieldsThenFlag<&Net::OnPacket_0C02>);
-    table.Handle(0x0C03, CallWithFieldsThenFlag<&Net::OnPacket_0C03>);
-    table.Handle(0x0C04, CallWithFieldsThenFlag<&Net::OnPacket_0C04>);
-    table.Handle(0x0C05, CallWithFieldsThenFlag<&Net::OnPacket_0C05>);
-    table.Handle(0x0C06, CallWithFieldsThenFlag<&Net::OnPacket_0C06>);
-    table.Handle(0x0C07, CallWithFieldsThenFlag<&Net::OnPacket_0C07>);
-    table.Handle(0x0C08, CallWithFieldsThenFlag<&Net::OnPacket_0C08>);
-    table.Handle(0x0C09, CallWithFieldsThenFlag<&Net::OnPacket_0C09>);
-    table.Handle(0x0C0A, CallWithFieldsThenFlag<&Net::OnPacket_0C01>, 1);
-    table.Handle(0x0C0B, CallWithFieldsThenFlag<&Net::OnPacket_0C02>, 1);
-    table.Handle(0x0C0C, CallWithFieldsThenFlag<&Net::OnPacket_0C03>, 1);
-    table.Handle(0x0C0D, CallWithFieldsThenFlag<&Net::OnPacket_0C08>, 1);
-    table.Handle(0x0C0E, CallWithFieldsThenFlag<&Net::OnPacket_0C04>, 1);
-    table.Handle(0x0C10, CallWithFieldsThenFlag<&Net::OnPacket_0C05>, 1);
-    table.Handle(0x0C11, CallWithFieldsThenFlag<&Net::OnPacket_0C06>, 1);
-    table.Handle(0x0C12, CallWithFieldsThenFlag<&Net::OnPacket_0C07>, 1);
-    table.Handle(0x0C13, CallWithFieldsThenFlag<&Net::OnPacket_0C09>, 1);
-    table.Handle(0x0C14, CallWithFieldsThenFlag<&Net::OnPacket_0B08>, 1);
+#include "net/decoders/party_messages.def"
 }

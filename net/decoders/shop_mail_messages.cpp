@@ -7,6 +7,7 @@
 #include "net/brenlow_net.h"
 #include "net/decoders/field_decoders.h"
 #include "net/decoders/message_groups.h"
+#include "net/decoders/message_rows.h"
 #include "net/decoders/record_decoders.h"
 #include "net/packet_reader.h"
 #include "net/shop_mail_records.h"
@@ -201,49 +202,7 @@ void Decode_3103(CPacketReader& r, Net& h, uint32_t) {
 
 // Point shop and gifts, war mode, mail box, gamble and bank.
 void RegisterShopMailMessages(CPacketDispatchTable& table) {
-    table.Handle(0x2601, DecodeValueAndEntries<29, &Net::OnPacket_2601>);
-    table.Handle(0x2602, Decode_2602);
-    table.Handle(0x2603, Decode_2603);
-    table.Handle(0x2604, Decode_2604);
-    table.Handle(0x2605, CallWithU32<&IBrenlowNet::OnPacket_2605>);
-    table.Handle(0x2606, CallForEachEntry<&Net::OnPacket_2606>);
-    table.Handle(0x2607, Decode_2607);
-    table.Handle(0x2609, CallForEachEntry<&Net::OnPacket_2609>);
-    table.Handle(0x260C, DecodeValueAndEntries<25, &Net::OnPacket_260C>);
-    table.Handle(0x260D, CallWithU8<&IBrenlowNet::OnPacket_260D>);
-    table.Handle(0x260E, CallWithU32<&IBrenlowNet::OnPacket_260E>);
-    table.Handle(0x2610, Decode_2610);
-    table.Handle(0x2611, CallWithFields<&Net::OnPacket_2611>);
-    table.Handle(0x2612, CallWithU8<&IBrenlowNet::OnPacket_2612>);
-    table.Handle(0x2701, Decode_2701);
-    table.Handle(0x2702, Decode_2702);
-    table.Handle(0x2703, CallWithU8<&IBrenlowNet::OnPacket_2703>);
-    table.Handle(0x2704, CallWithU8<&IBrenlowNet::OnPacket_2704>);
-    table.Handle(0x2901, Decode_2901);
-    table.Handle(0x2902, CallWithRecord<&Net::OnPacket_2902>);
-    table.Handle(0x2903, CallWithU8<&IBrenlowNet::OnPacket_2903>);
-    table.Handle(0x2906, Decode_2901, 1);
-    table.Handle(0x2A01, Decode_2A01);
-    table.Handle(0x2A02, CallWithoutFields<&IBrenlowNet::OnPacket_2A02>);
-    table.Handle(0x2A03, CallWithRecord<&Net::OnPacket_2A03>);
-    table.Handle(0x2A04, CallWithRecord<&Net::OnPacket_2A04>);
-    table.Handle(0x2A05, Decode_2A05);
-    table.Handle(0x3101, CallWithU8<&IBrenlowNet::OnPacket_3101>);
-    table.Handle(0x3102, CallWithFields<&Net::OnPacket_3102>);
-    table.Handle(0x3103, Decode_3103);
-    table.Handle(0x3104, CallWithU8<&IBrenlowNet::OnPacket_3104>);
-    table.Handle(0x3105, CallWithoutFields<&IBrenlowNet::OnPacket_3105>);
-    table.Handle(0x3106, CallWithU32<&IBrenlowNet::OnPacket_3106>);
-    table.Handle(0x3107, CallWithFields<&Net::OnPacket_3107>);
-    table.Handle(0x3108, CallWithU8<&IBrenlowNet::OnPacket_3108>);
-    table.Handle(0x3109, CallWithoutFields<&IBrenlowNet::OnPacket_3109>);
-    table.Handle(0x3110, CallWithBlock<28, &IBrenlowNet::OnPacket_3110>);
-    table.Handle(0xB101, CallForEachEntry<&Net::OnPacket_B101>);
-    table.Handle(0xB102, CallWithFieldsThenText<&Net::OnPacket_B102, 4>);
-    table.Handle(0xB103, CallWithFields<&Net::OnPacket_B103>);
-    table.Handle(0xB104, CallWithU32<&IBrenlowNet::OnPacket_B104>);
-    table.Handle(0xB105, CallWithU32<&IBrenlowNet::OnPacket_B105>);
-    table.Handle(0xB106, DecodeCountedBlock<76, &Net::OnPacket_B106>);
+#include "net/decoders/shop_mail_messages.def"
 
     // The auction and the postbox: the handler reads each message's fields itself.
     for (uint16_t opcode = 0x1C01; opcode <= 0x1C18; ++opcode) {

@@ -7,6 +7,7 @@
 #include "net/brenlow_net.h"
 #include "net/decoders/field_decoders.h"
 #include "net/decoders/message_groups.h"
+#include "net/decoders/message_rows.h"
 #include "net/decoders/record_decoders.h"
 #include "net/packet_reader.h"
 #include "net/world_records.h"
@@ -182,79 +183,5 @@ void Decode_0205(CPacketReader& r, IBrenlowNet& h, uint32_t flag) {
 
 // The world, items and character details.
 void RegisterWorldMessages(CPacketDispatchTable& table) {
-    table.Handle(0x0201, Decode_0201);
-    table.Handle(0x0202, CallWithU32<&IBrenlowNet::OnPacket_0202>);
-    table.Handle(0x0204, CallWithRecord<&Net::OnPacket_0204>);
-    table.Handle(0x0205, Decode_0205, 1);
-    table.Handle(0x0206, CallWithFields<&Net::OnPacket_0206>);
-    table.Handle(0x0207, CallWithFields<&Net::OnPacket_0207>);
-    table.Handle(0x0208, CallWithFields<&Net::OnPacket_0208>);
-    table.Handle(0x0209, CallWithFields<&Net::OnPacket_0209>);
-    table.Handle(0x020A, CallWithFields<&Net::OnPacket_020A>);
-    table.Handle(0x020B, CallWithFields<&Net::OnPacket_020B>);
-    table.Handle(0x020C, CallWithFields<&Net::OnPacket_020C>);
-    table.Handle(0x020D, CallWithFields<&Net::OnPacket_020D>);
-    table.Handle(0x020E, CallWithFields<&Net::OnPacket_020E>);
-    table.Handle(0x020F, CallWithFields<&Net::OnPacket_020F>);
-    table.Handle(0x0210, CallWithU8<&IBrenlowNet::OnPacket_0210>);
-    table.Handle(0x0211, CallWithFields<&Net::OnPacket_0211>);
-    table.Handle(0x0212, CallWithoutFields<&IBrenlowNet::OnPacket_0212>);
-    table.Handle(0x0213, CallWithU32<&IBrenlowNet::OnPacket_0213>);
-    table.Handle(0x0214, Decode_0214);
-    table.Handle(0x0215, Decode_0215);
-    table.Handle(0x0216, CallWithFields<&Net::OnPacket_0216>);
-    table.Handle(0x0217, CallWithU32<&IBrenlowNet::OnPacket_0217>);
-    table.Handle(0x0218, CallWithFields<&Net::OnPacket_0218>);
-    table.Handle(0x0219, CallWithFields<&Net::OnPacket_0219>);
-    table.Handle(0x021A, CallWithFields<&Net::OnPacket_021A>);
-    table.Handle(0x021B, CallWithFields<&Net::OnPacket_021B>);
-    table.Handle(0x021C, CallWithFields<&Net::OnPacket_021C>);
-    table.Handle(0x021D, CallWithU32<&IBrenlowNet::OnPacket_021D>);
-    table.Handle(0x021E, CallWithU8<&IBrenlowNet::OnPacket_021E>);
-    table.Handle(0x0220, CallWithFields<&Net::OnPacket_0220>);
-    table.Handle(0x0221, CallWithU32<&IBrenlowNet::OnPacket_0221>);
-    table.Handle(0x0222, CallWithFields<&Net::OnPacket_0222>);
-    table.Handle(0x0223, CallWithU32<&IBrenlowNet::OnPacket_0223>);
-    table.Handle(0x0224, CallWithFields<&Net::OnPacket_0224>);
-    table.Handle(0x0225, Decode_0225);
-    table.Handle(0x0226, CallWithFields<&Net::OnPacket_0226>);
-    table.Handle(0x0228, CallWithoutFields<&IBrenlowNet::OnPacket_0228>);
-    table.Handle(0x0229, CallWithFields<&Net::OnPacket_0229>);
-    table.Handle(0x022E, Decode_022E);
-    table.Handle(0x022F, CallWithFields<&Net::OnPacket_022F>);
-    table.Handle(0x0230, CallWithU16<&IBrenlowNet::OnPacket_0230>);
-    table.Handle(0x0233, Decode_0233);
-    table.Handle(0x0234, Decode_0234);
-    table.Handle(0x0235, Decode_0235);
-    table.Handle(0x0236, CallWithFields<&Net::OnPacket_0236>);
-    table.Handle(0x0237, CallWithoutFields<&IBrenlowNet::OnPacket_0237>);
-    table.Handle(0x0238, CallWithFields<&Net::OnPacket_0238>);
-    table.Handle(0x0239, CallWithoutFields<&IBrenlowNet::OnPacket_0239>);
-    table.Handle(0x023A, Decode_023A);
-    table.Handle(0x023B, CallWithFields<&Net::OnPacket_023B>);
-    table.Handle(0x023C, CallWithFields<&Net::OnPacket_023C>);
-    table.Handle(0x023E, CallWithU8<&IBrenlowNet::OnPacket_023E>);
-    table.Handle(0x023F, CallWithBlock<7, &Net::OnPacket_023F>);
-    table.Handle(0x0240, Decode_0240);
-    table.Handle(0x0250, CallWithU8<&IBrenlowNet::OnPacket_0250>);
-    table.Handle(0x0251, Decode_0251);
-    table.Handle(0x0271, CallWithFields<&Net::OnPacket_0271>);
-    table.Handle(0x0272, CallWithFields<&Net::OnPacket_0272>);
-    table.Handle(0x0301, CallWithFields<&Net::OnPacket_0301>);
-    table.Handle(0x0302, CallWithFields<&Net::OnPacket_0302>);
-    table.Handle(0x0303, Decode_0303);
-    table.Handle(0x0304, CallWithFields<&Net::OnPacket_0304>);
-    table.Handle(0x0305, CallWithFields<&Net::OnPacket_0305>);
-    table.Handle(0x0307, Decode_0307);
-    table.Handle(0x0401, CallWithRecord<&Net::OnPacket_0401>);
-    table.Handle(0x0402, CallWithU32<&IBrenlowNet::OnPacket_0402>);
-    table.Handle(0x0403, CallWithFields<&Net::OnPacket_0403>);
-    table.Handle(0x0404, CallWithU32<&IBrenlowNet::OnPacket_0404>);
-    table.Handle(0x0405, Decode_0405);
-    table.Handle(0x0406, CallWithU32<&IBrenlowNet::OnPacket_0406>);
-    table.Handle(0x0451, CallWithFields<&Net::OnPacket_0451>);
-    // Read in the handler object's fallback: no cases of the dispatcher.
-    table.HandleInFallback(0x030B, CallWithReader<&IBrenlowNet::OnPacket_030B>);
-    table.HandleInFallback(0x030C, CallWithReader<&IBrenlowNet::OnPacket_030C>);
-    table.HandleInFallback(0x030D, CallWithFields<&IBrenlowNet::OnPacket_030D>);
+#include "net/decoders/world_messages.def"
 }

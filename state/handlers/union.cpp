@@ -195,6 +195,8 @@ void CNetWork::OnPacket_0B1A(uint32_t memberId) {
     }
 }
 
+// The flag is 8-bit: not 0 when the union was broken up (the server's message), 0 when the player
+// left it.
 void CNetWork::OnPacket_0B16(uint32_t flag) {
     CGameData& game = g_GameData;
     if ((flag & 0xFF) != 0) {

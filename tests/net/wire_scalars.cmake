@@ -1,14 +1,20 @@
 # Writes the wire recorder's overrides of the handler operations whose parameters are all scalars
 # (tests/net/wire_recorder.h includes them): each writes its arguments back in their order under
-# the operation's name. The operations come from the handler interface itself, so a new message
-# of scalar fields needs no line here. Operations that the files of RECORDING override themselves
-# (the recording handler's formatted ones, the wire recorder's written-out ones) are left to them.
-#   cmake -DINTERFACE=<brenlow_net.h> "-DRECORDING=<file>;<file>" -DOUT=<file> -P <this>
+# the operation's name. The operations come from the handler interface itself and from the rows of
+# the server's messages that declare its operations, so a new message of scalar fields needs no
+# line here. Operations that the files of RECORDING override themselves (the recording handler's
+# formatted ones, the wire recorder's written-out ones) are left to them.
+#   cmake "-DINTERFACE=<brenlow_net.h>;<rows.def>..." "-DRECORDING=<file>;<file>" -DOUT=<file> -P <this>
 
-file(READ ${INTERFACE} text)
+set(text "")
+foreach(file IN LISTS INTERFACE)
+  file(READ ${file} part)
+  string(APPEND text "${part}\n")
+endforeach()
 string(REGEX REPLACE "/\\*[^*]*\\*/" "" text "${text}")
 string(REGEX REPLACE "//[^\n]*" "" text "${text}")
-string(REGEX MATCHALL "virtual void OnPacket_[0-9A-Za-z]+\\([^)]*\\)" operations "${text}")
+# A declaration "OnPacket_0103(...)" or a row "OnPacket_0103, (...)".
+string(REGEX MATCHALL "OnPacket_[0-9A-Za-z]+,?[ \t\r\n]*\\([^)]*\\)" operations "${text}")
 
 set(formatted "")
 foreach(file IN LISTS RECORDING)
@@ -17,10 +23,10 @@ foreach(file IN LISTS RECORDING)
   list(APPEND formatted ${found})
 endforeach()
 
-set(out "// Written by tests/net/wire_scalars.cmake from net/brenlow_net.h; do not edit.\n")
+set(out "// Written by tests/net/wire_scalars.cmake from net/brenlow_net.h and the rows; do not edit.\n")
 set(count 0)
 foreach(operation IN LISTS operations)
-  string(REGEX MATCH "OnPacket_([0-9A-Za-z]+)\\(([^)]*)\\)" _ "${operation}")
+  string(REGEX MATCH "OnPacket_([0-9A-Za-z]+),?[ \t\r\n]*\\(([^)]*)\\)" _ "${operation}")
   set(suffix ${CMAKE_MATCH_1})
   set(params ${CMAKE_MATCH_2})
   string(REGEX REPLACE "[ \t\r\n]+" " " params "${params}")
