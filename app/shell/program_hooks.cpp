@@ -343,6 +343,7 @@ void InstallQuestJournal() {
 #include "ui/character/level_and_death_container.h"
 #include "ui/character/priest.h"
 #include "ui/character/skill_stat_reset.h"
+#include "ui/framework/view/ui_container_factories.h"
 #include "ui/framework/view/ui_manager.h"
 
 namespace {
@@ -1171,6 +1172,8 @@ void InstallProgramHooks() {
                        .unattended = [] { return plat::IsHeadlessVideo(); }});
 
     InstallAccountSceneHooks();
+    // The handlers' and the world's reach into the scripted view containers.
+    InstallViewContainerHooks();
 
     // The cursor's hover tests are the world's picks under this frame's mouse ray.
     render.cursor.hoverTests[0] = [] { return static_cast<int32_t>(g_WorldMgr.PickItem()); };
@@ -1581,6 +1584,9 @@ std::vector<std::string> UninstalledProgramHooks() {
             .Check("state.characterHit", state.characterHit)
             .Check("state.slotNotice", state.slotNotice)
             .Check("state.windowManagerExists", state.windowManagerExists)
+            .Check("state.infiniteDungeonWindow", state.infiniteDungeonWindow)
+            .Check("state.viewContainerShown", state.viewContainerShown)
+            .Check("state.hideViewContainer", state.hideViewContainer)
             .Check("ownPlayer.dropTransformAndDisguise", ownPlayer.dropTransformAndDisguise)
             .Check("ownPlayer.clearHidden", ownPlayer.clearHidden)
             .Check("lobby.clearWorld", GetLobbyHooks().clearWorld)
