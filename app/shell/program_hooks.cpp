@@ -345,6 +345,7 @@ void InstallQuestJournal() {
 #include "ui/character/skill_stat_reset.h"
 #include "ui/framework/view/ui_container_factories.h"
 #include "ui/framework/view/ui_manager.h"
+#include "ui/framework/window/frame_box.h"
 
 namespace {
 
@@ -802,6 +803,7 @@ void InstallCommunityWindows() {
 // sounds hold back while either runs.
 #include "ui/social/duel_state.h"
 #include "world/world_frame.h"
+#include "world/world_window_hooks.h"
 
 namespace {
 
@@ -1174,6 +1176,18 @@ void InstallProgramHooks() {
     InstallAccountSceneHooks();
     // The handlers' and the world's reach into the scripted view containers.
     InstallViewContainerHooks();
+    // What the world asks of the windows and the scenes.
+    WorldWindowHooks& worldWindows = GetWorldWindowHooks();
+    worldWindows.drawFrameBox = DrawFrameBox;
+    worldWindows.styleFontTable = [] { return CButtonTextSetting::GetInstance().StyleFontTable(); };
+    worldWindows.releaseMapBoardTargets = ReleaseMapBoardTargets;
+    worldWindows.restoreMapBoardTargets = RestoreMapBoardTargets;
+    worldWindows.closeInteractionWindows = [] {
+        if (UI_Manager* ui = UI_Manager::Existing()) {
+            ui->CloseInteractionWindows();
+        }
+    };
+    worldWindows.loadingScreen = CurrentLoadingScreen;
 
     // The cursor's hover tests are the world's picks under this frame's mouse ray.
     render.cursor.hoverTests[0] = [] { return static_cast<int32_t>(g_WorldMgr.PickItem()); };
@@ -1520,6 +1534,7 @@ void ResetProgramHooks() {
     ResetModelHooks();
     ResetEffectHooks();
     ResetStateHooks();
+    ResetWorldWindowHooks();
     ResetOwnPlayerEffectHooks();
     ResetLobbyHooks();
     CWindowCreators::Get().Reset();
@@ -1730,6 +1745,18 @@ std::vector<std::string> UninstalledProgramHooks() {
             .Check("imeConsumesMessage", services.imeConsumesMessage)
             .Missing();
     missing.insert(missing.end(), serviceMissing.begin(), serviceMissing.end());
+    // What the world asks of the windows and the scenes.
+    const WorldWindowHooks& worldWindows = GetWorldWindowHooks();
+    const std::vector<std::string> worldWindowsMissing =
+        plat::HookCheck("game.worldWindows.")
+            .Check("drawFrameBox", worldWindows.drawFrameBox)
+            .Check("styleFontTable", worldWindows.styleFontTable)
+            .Check("releaseMapBoardTargets", worldWindows.releaseMapBoardTargets)
+            .Check("restoreMapBoardTargets", worldWindows.restoreMapBoardTargets)
+            .Check("closeInteractionWindows", worldWindows.closeInteractionWindows)
+            .Check("loadingScreen", worldWindows.loadingScreen)
+            .Missing();
+    missing.insert(missing.end(), worldWindowsMissing.begin(), worldWindowsMissing.end());
     // The own player's movement: the window manager's focus and the quest dialogue.
     const WorldInputHooks& worldInput = GetWorldInputHooks();
     const std::vector<std::string> movement =
