@@ -1,11 +1,11 @@
-# The game: the program-wide objects of the player's state, the world, the windows and the shell,
-# as one library, and the executable on top of it.
-set(_game_srcs)
-foreach(dir state world ui app/shell)
-  file(GLOB_RECURSE s CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
-  list(APPEND _game_srcs ${s})
-endforeach()
-list(REMOVE_ITEM _game_srcs ${PROJECT_SOURCE_DIR}/app/shell/main.cpp)
+# The game, in four libraries over the engine, each linking only the one below it:
+#   velmor_game_state  (state/)      the player's state and the server messages' handlers
+#   velmor_game_world  (world/)      the world: entities, input, loading and drawing
+#   velmor_game_ui     (ui/)         the windows, framework first
+#   velmor_game_shell  (app/shell/)  start-up, the scenes, the main loop and the hooks' installation
+# and the executable on top. A lower layer reaches a higher one only through the hooks it
+# declares, which the shell installs; a symbol of a lower library that points up does not link.
+# `velmor_game` names the whole game for the tests, tools and benchmarks.
 
 set(_game_deps)
 foreach(t velmor_platform_core velmor_platform_window velmor_platform_socket velmor_platform_gfx
@@ -17,18 +17,33 @@ foreach(t velmor_platform_core velmor_platform_window velmor_platform_socket vel
   endif()
 endforeach()
 
-if(_game_srcs)
-  add_library(velmor_game STATIC ${_game_srcs})
-  target_link_libraries(velmor_game PUBLIC velmor_options ${_game_deps})
-  velmor_library_settings(velmor_game)
-else()
-  add_library(velmor_game INTERFACE)
-  target_link_libraries(velmor_game INTERFACE velmor_options ${_game_deps})
-endif()
+set(_below velmor_options ${_game_deps})
+foreach(layer state world ui shell)
+  if(layer STREQUAL "shell")
+    set(dir app/shell)
+  else()
+    set(dir ${layer})
+  endif()
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+  list(REMOVE_ITEM _srcs ${PROJECT_SOURCE_DIR}/app/shell/main.cpp)
+  set(_target velmor_game_${layer})
+  if(_srcs)
+    add_library(${_target} STATIC ${_srcs})
+    target_link_libraries(${_target} PUBLIC ${_below})
+    velmor_library_settings(${_target})
+  else()
+    add_library(${_target} INTERFACE)
+    target_link_libraries(${_target} INTERFACE ${_below})
+  endif()
+  set(_below ${_target})
+endforeach()
+
+add_library(velmor_game INTERFACE)
+target_link_libraries(velmor_game INTERFACE velmor_game_shell)
 
 if(EXISTS ${PROJECT_SOURCE_DIR}/app/shell/main.cpp)
   add_executable(velmor ${PROJECT_SOURCE_DIR}/app/shell/main.cpp)
-  target_link_libraries(velmor PRIVATE velmor_game)
+  target_link_libraries(velmor PRIVATE velmor_game_shell)
   # The client's own effect files go beside the program, in shaders/, where
   # plat::gfx::OwnEffectFolder looks for them.
   set_target_properties(velmor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

@@ -5,9 +5,9 @@
 
 #include "app/settings/settings.h"
 #include "state/game_data.h"
+#include "state/infinite_dungeon_window.h"
+#include "state/state_hooks.h"
 #include "tables/text/system_message.h"
-#include "ui/framework/view/ui_container_factories.h"
-#include "ui/framework/view/ui_manager.h"
 
 namespace {
 
@@ -36,9 +36,6 @@ constexpr uint32_t kSecondsPerCycle = 7257600;  // 84 days
 constexpr uint32_t kSecondsPerWeek = 604800;
 constexpr uint32_t kSecondsPerBlock = 14400;  // four hours
 constexpr uint32_t kBlocksPerDay = 6;
-
-// The container whose flag marks the player inside the infinite dungeon.
-constexpr char kInfiniteDungeonContainer[] = "InfiniteDungen_Container";
 
 struct TitleMessage {
     int32_t key;
@@ -96,12 +93,7 @@ int32_t Lookup(const TitleMessage (&table)[N], int32_t key, int32_t fallback) {
 }  // namespace
 
 bool InInfiniteDungeon() {
-    const UI_Manager* manager = UI_Manager::Existing();
-    if (manager == nullptr) {
-        return false;
-    }
-    const auto* dungeon = dynamic_cast<const CUI_InfiniteCompContainer*>(
-        manager->FindContainer(kInfiniteDungeonContainer));
+    const IInfiniteDungeonWindow* dungeon = InfiniteDungeonWindow();
     return dungeon != nullptr && dungeon->InsideFlag() == 1;
 }
 

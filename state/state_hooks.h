@@ -9,6 +9,8 @@
 
 #include "platform/window/message.h"
 
+class IInfiniteDungeonWindow;
+
 struct StateHooks {
     // Where a close request goes; the null handle means the program's main window.
     plat::WindowHandle mainWindow;
@@ -33,7 +35,18 @@ struct StateHooks {
     std::function<void(int32_t messageId, int32_t colour, int32_t type)> systemChatLine;
     // Where the handlers' own text lines go; unset: the chat log.
     std::function<void(const std::u16string& text, int32_t colour, int32_t type)> textChatLine;
+    // The infinite dungeon's registered window; empty or null: there is none.
+    std::function<IInfiniteDungeonWindow*()> infiniteDungeonWindow;
+    // Whether the scripted view container of that name exists and is shown; empty: none exists.
+    std::function<bool(const char* name)> viewContainerShown;
+    // Hides the scripted view container of that name, when it exists.
+    std::function<void(const char* name)> hideViewContainer;
 };
+
+// The registered infinite dungeon window through its hook; null without one.
+IInfiniteDungeonWindow* InfiniteDungeonWindow();
+// Whether the named view container is shown, through its hook; false without one.
+bool ViewContainerShown(const char* name);
 
 StateHooks& GetStateHooks();
 // Removes every hook (tests).

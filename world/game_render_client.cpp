@@ -10,10 +10,9 @@
 #include "scene/terrain/water_effect.h"
 #include "scene/terrain/water_renderer.h"
 #include "state/game_data.h"
-#include "ui/framework/window/button_text_setting.h"
-#include "ui/map/map_board.h"
 #include "world/entity/character.h"
 #include "world/world_mgr.h"
+#include "world/world_window_hooks.h"
 
 CGameRenderClient::CGameRenderClient() : m_pWaterEffect(std::make_unique<CWaterEffect>()) {}
 
@@ -106,7 +105,9 @@ void CGameRenderClient::ReleaseRendererObjects() {
     }
     g_ProjectionShadow.ReleaseTarget();
     // The map board's marker target lives in the default pool.
-    ReleaseMapBoardTargets();
+    if (const auto& release = GetWorldWindowHooks().releaseMapBoardTargets) {
+        release();
+    }
 }
 
 void CGameRenderClient::RecreateRendererTargets() {
@@ -118,7 +119,9 @@ void CGameRenderClient::RecreateRendererTargets() {
         m_bShadowTargetWanted = false;
         g_ProjectionShadow.CreateTarget();
     }
-    RestoreMapBoardTargets();
+    if (const auto& restore = GetWorldWindowHooks().restoreMapBoardTargets) {
+        restore();
+    }
 }
 
 void CGameRenderClient::OnDeviceLost() {
@@ -161,7 +164,8 @@ bool CGameRenderClient::GetPlayerPosition(PlayerPositionLine& out) {
 }
 
 std::vector<StyleFontEntry> CGameRenderClient::StyleFontTable() {
-    return CButtonTextSetting::GetInstance().StyleFontTable();
+    const auto& table = GetWorldWindowHooks().styleFontTable;
+    return table ? table() : std::vector<StyleFontEntry>{};
 }
 
 CGameRenderClient& GameRenderClient() {

@@ -12,7 +12,7 @@
 #include "asset/asset_access.h"
 #include "effect/weapon_effect.h"
 #include "platform/core/clock.h"
-#include "ui/framework/window/modal_message_box.h"
+#include "state/state_hooks.h"
 #include "world/world_file_bytes.h"
 #include "world/world_mgr.h"
 
@@ -82,7 +82,9 @@ bool CWorldMgr::LoadWorldEnv(uint16_t mapId) {
         if (!ReadWorldAssetBytes(path, bytes)) {
             char text[64];
             std::snprintf(text, sizeof text, "Open World Env Failed! [%d]", mapId);
-            ShowModalMessage(text);
+            if (const auto& show = GetStateHooks().showModalMessage) {
+                show(text);
+            }
             return false;
         }
     }

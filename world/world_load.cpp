@@ -12,7 +12,6 @@
 #include "app/render/render_device.h"
 #include "app/settings/settings.h"
 #include "app/settings/view_range.h"
-#include "app/shell/scenes.h"
 #include "app/sound/sound_manager.h"
 #include "app/sound/sound_pool.h"
 #include "app/sound/world_sounds.h"
@@ -33,6 +32,7 @@
 #include "world/sea_water.h"
 #include "world/world_file_bytes.h"
 #include "world/world_mgr.h"
+#include "world/world_window_hooks.h"
 
 namespace {
 
@@ -373,7 +373,8 @@ void CWorldMgr::PreloadWeaponSounds() {
 }
 
 bool CWorldMgr::ChangeMap(uint16_t mapId) {
-    ILoadingScreen* loading = CurrentLoadingScreen();
+    const auto& loadingScreen = GetWorldWindowHooks().loadingScreen;
+    ILoadingScreen* loading = loadingScreen ? loadingScreen() : nullptr;
     LoadTacticsZones();
     char name[32];
     std::snprintf(name, sizeof name, "%d.wld", mapId);

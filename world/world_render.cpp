@@ -28,10 +28,10 @@
 #include "scene/render/render_context.h"
 #include "scene/terrain/water_renderer.h"
 #include "scene/world/world_areas.h"
-#include "ui/framework/window/frame_box.h"
 #include "world/game_render_client.h"
 #include "world/world_frame.h"
 #include "world/world_mgr.h"
+#include "world/world_window_hooks.h"
 
 using namespace plat::gfx;
 using plat::math::Matrix;
@@ -964,6 +964,8 @@ void CWorldMgr::RenderWorldObjectTooltip() {
                    kFontDefault);
     const int32_t x = g_Cursor.m_nX;
     const int32_t y = g_Cursor.m_nY;
-    DrawFrameBox(kTooltipFrame, extent.height, x, y - 18, extent.width + 3, kTooltipColour);
+    if (const auto& frameBox = GetWorldWindowHooks().drawFrameBox) {
+        frameBox(kTooltipFrame, extent.height, x, y - 18, extent.width + 3, kTooltipColour);
+    }
     rd.DrawTextColor(x + 5, y - 11, kTooltipColour, "%s", object->name);
 }

@@ -14,8 +14,6 @@
 #include "tables/text/system_message.h"
 #include "ui/framework/window/scroll_bar.h"
 
-LoopState g_Loop;
-
 namespace {
 
 constexpr uint32_t kMinuteMs = 60000;
@@ -36,18 +34,6 @@ int PumpMessage() {
         queue.Dispatch(message);
     }
     return 1;
-}
-
-void PumpOneMessageOrWait(uint32_t waitMs) {
-    plat::MessageQueue& queue = plat::MainMessageQueue();
-    plat::Message message;
-    if (queue.Peek(message, plat::PeekMode::Keep)) {
-        if (queue.Get(message)) {
-            queue.Dispatch(message);
-        }
-    } else {
-        queue.Wait(waitMs);
-    }
 }
 
 void StartLoopClocks() {

@@ -343,7 +343,9 @@ void InstallQuestJournal() {
 #include "ui/character/level_and_death_container.h"
 #include "ui/character/priest.h"
 #include "ui/character/skill_stat_reset.h"
+#include "ui/framework/view/ui_container_factories.h"
 #include "ui/framework/view/ui_manager.h"
+#include "ui/framework/window/frame_box.h"
 
 namespace {
 
@@ -801,6 +803,7 @@ void InstallCommunityWindows() {
 // sounds hold back while either runs.
 #include "ui/social/duel_state.h"
 #include "world/world_frame.h"
+#include "world/world_window_hooks.h"
 
 namespace {
 
@@ -1171,6 +1174,20 @@ void InstallProgramHooks() {
                        .unattended = [] { return plat::IsHeadlessVideo(); }});
 
     InstallAccountSceneHooks();
+    // The handlers' and the world's reach into the scripted view containers.
+    InstallViewContainerHooks();
+    // What the world asks of the windows and the scenes.
+    WorldWindowHooks& worldWindows = GetWorldWindowHooks();
+    worldWindows.drawFrameBox = DrawFrameBox;
+    worldWindows.styleFontTable = [] { return CButtonTextSetting::GetInstance().StyleFontTable(); };
+    worldWindows.releaseMapBoardTargets = ReleaseMapBoardTargets;
+    worldWindows.restoreMapBoardTargets = RestoreMapBoardTargets;
+    worldWindows.closeInteractionWindows = [] {
+        if (UI_Manager* ui = UI_Manager::Existing()) {
+            ui->CloseInteractionWindows();
+        }
+    };
+    worldWindows.loadingScreen = CurrentLoadingScreen;
 
     // The cursor's hover tests are the world's picks under this frame's mouse ray.
     render.cursor.hoverTests[0] = [] { return static_cast<int32_t>(g_WorldMgr.PickItem()); };
@@ -1518,6 +1535,7 @@ void ResetProgramHooks() {
     ResetModelHooks();
     ResetEffectHooks();
     ResetStateHooks();
+    ResetWorldWindowHooks();
     ResetOwnPlayerEffectHooks();
     ResetLobbyHooks();
     CWindowCreators::Get().Reset();
@@ -1582,6 +1600,9 @@ std::vector<std::string> UninstalledProgramHooks() {
             .Check("state.characterHit", state.characterHit)
             .Check("state.slotNotice", state.slotNotice)
             .Check("state.windowManagerExists", state.windowManagerExists)
+            .Check("state.infiniteDungeonWindow", state.infiniteDungeonWindow)
+            .Check("state.viewContainerShown", state.viewContainerShown)
+            .Check("state.hideViewContainer", state.hideViewContainer)
             .Check("ownPlayer.dropTransformAndDisguise", ownPlayer.dropTransformAndDisguise)
             .Check("ownPlayer.clearHidden", ownPlayer.clearHidden)
             .Check("lobby.clearWorld", GetLobbyHooks().clearWorld)
@@ -1726,6 +1747,18 @@ std::vector<std::string> UninstalledProgramHooks() {
             .Check("imeConsumesMessage", services.imeConsumesMessage)
             .Missing();
     missing.insert(missing.end(), serviceMissing.begin(), serviceMissing.end());
+    // What the world asks of the windows and the scenes.
+    const WorldWindowHooks& worldWindows = GetWorldWindowHooks();
+    const std::vector<std::string> worldWindowsMissing =
+        plat::HookCheck("game.worldWindows.")
+            .Check("drawFrameBox", worldWindows.drawFrameBox)
+            .Check("styleFontTable", worldWindows.styleFontTable)
+            .Check("releaseMapBoardTargets", worldWindows.releaseMapBoardTargets)
+            .Check("restoreMapBoardTargets", worldWindows.restoreMapBoardTargets)
+            .Check("closeInteractionWindows", worldWindows.closeInteractionWindows)
+            .Check("loadingScreen", worldWindows.loadingScreen)
+            .Missing();
+    missing.insert(missing.end(), worldWindowsMissing.begin(), worldWindowsMissing.end());
     // The own player's movement: the window manager's focus and the quest dialogue.
     const WorldInputHooks& worldInput = GetWorldInputHooks();
     const std::vector<std::string> movement =

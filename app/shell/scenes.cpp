@@ -38,7 +38,8 @@ struct Screens {
 };
 
 Screens g_screens;
-SceneHooks g_hooks;
+// The scene machine's seams (app/program/scene_hooks.h).
+SceneHooks& g_hooks = GetSceneHooks();
 
 template <typename T, typename F, typename... Args>
 std::unique_ptr<T> Make(const F& factory, Args... args) {
@@ -547,13 +548,6 @@ SceneResult EndIfFalse(bool goOn) {
 }
 
 }  // namespace
-
-SceneHooks& GetSceneHooks() {
-    return g_hooks;
-}
-void ResetSceneHooks() {
-    g_hooks = SceneHooks{};
-}
 
 SceneResult RunScene() {
     switch (g_SceneState) {

@@ -22,8 +22,6 @@
 #include "state/state_hooks.h"
 #include "state/world_link.h"
 #include "tables/text/msg_params.h"
-#include "ui/framework/view/ui_manager.h"
-#include "ui/framework/view/ui_view_container.h"
 
 namespace {
 
@@ -127,10 +125,7 @@ void ShowObtainRefusal(uint8_t reason) {
 }
 
 bool ItemCreateEffectShown() {
-    UI_Manager* manager = UI_Manager::Existing();
-    CUI_ViewContainer* view =
-        manager != nullptr ? manager->FindContainer("ItemCreateEffect_Container") : nullptr;
-    return view != nullptr && view->m_bVisible != 0;
+    return ViewContainerShown("ItemCreateEffect_Container");
 }
 
 void SetMoneyParam(uint32_t amount) {

@@ -17,8 +17,6 @@
 #include "state/world_link.h"
 #include "tables/sdata/kill_status.h"
 #include "tables/text/msg_params.h"
-#include "ui/framework/view/ui_manager.h"
-#include "ui/framework/view/ui_view_container.h"
 
 namespace {
 
@@ -84,13 +82,13 @@ bool QuestPageStays(const CGameData& game) {
 }
 
 void ClosePvpZoneMove() {
-    UI_Manager* manager = UI_Manager::Existing();
-    CUI_ViewContainer* view =
-        manager != nullptr ? manager->FindContainer("MovePVPZone_Container") : nullptr;
-    if (view == nullptr || view->m_bVisible == 0) {
+    constexpr char kPvpZoneMoveContainer[] = "MovePVPZone_Container";
+    if (!ViewContainerShown(kPvpZoneMoveContainer)) {
         return;
     }
-    view->SetVisible(0);
+    if (const auto& hide = GetStateHooks().hideViewContainer) {
+        hide(kPvpZoneMoveContainer);
+    }
     if (const auto& secondStage = GetWorldHandlerHooks().closePvpZoneSecondStage) {
         secondStage();
     }

@@ -103,7 +103,7 @@ CChatLog& CreateChatLog();
 // Deletes the current chat log.
 void DestroyChatLog();
 
-// The add operations (ui/social/chat_add.cpp). The line's type is `type`, or `fallbackType` when
+// The add operations (state/chat_add.cpp). The line's type is `type`, or `fallbackType` when
 // type is 54. With no current chat log they do nothing.
 void AddChatLine(const char* text, int32_t fallbackType, int32_t type);
 void AddChatLineW(const char16_t* text, int32_t fallbackType, int32_t type);

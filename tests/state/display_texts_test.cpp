@@ -15,6 +15,7 @@
 #include "asset/asset_access.h"
 #include "corelibs/qzcommon/enc.h"
 #include "state/game_data.h"
+#include "state/state_hooks.h"
 #include "tables/sdata/data_file_header.h"
 #include "tables/text/system_message.h"
 #include "tests/support/npc_file_writer.h"
@@ -30,6 +31,10 @@ namespace {
 
 class DisplayTextsTest : public ::testing::Test {
 protected:
+    // The dungeon's colour asks the dungeon window through the state's hook.
+    void SetUp() override { InstallViewContainerHooks(); }
+    void TearDown() override { ResetStateHooks(); }
+
     std::unique_ptr<CGameData> game = std::make_unique<CGameData>();
 };
 

@@ -15,6 +15,8 @@ namespace {
 
 class DungeonTest : public NetWorkTest {
 protected:
+    // The handlers reach the window through the state's hook, answered by the containers.
+    DungeonTest() { InstallViewContainerHooks(); }
     ~DungeonTest() override { UI_Manager::DestroyInstance(); }
 
     CUI_InfiniteCompContainer& Dungeon(const char* name = "InfiniteDungen_Container") {

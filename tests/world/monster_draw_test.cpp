@@ -15,6 +15,7 @@
 #include "effect/shadow.h"
 #include "effect/weapon_effect.h"
 #include "model/monster_model.h"
+#include "state/state_hooks.h"
 #include "tables/excelxml/excel_xml_data.h"
 #include "tests/world/entity_fixture.h"
 #include "tools/writers/effect_table_writer.h"
@@ -26,7 +27,15 @@ namespace {
 
 class MonsterDrawTest : public EntityTest {
 protected:
+    void SetUp() override {
+        EntityTest::SetUp();
+        // The world finds the dungeon window through the state's hook.
+        InstallViewContainerHooks();
+    }
     void TearDown() override {
+        GetStateHooks().infiniteDungeonWindow = nullptr;
+        GetStateHooks().viewContainerShown = nullptr;
+        GetStateHooks().hideViewContainer = nullptr;
         UI_Manager::DestroyInstance();
         g_WeaponEffectTable.Clear();
         EntityTest::TearDown();

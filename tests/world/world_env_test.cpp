@@ -9,6 +9,7 @@
 #include "effect/weapon_effect.h"
 #include "state/game_data.h"
 #include "state/net_work.h"
+#include "state/state_hooks.h"
 #include "tests/model/model_fixture.h"
 #include "tools/writers/world_env_writer.h"
 #include "ui/framework/window/modal_message_box.h"
@@ -97,8 +98,11 @@ protected:
         ModalLoopHooks hooks;
         hooks.unattended = [] { return true; };
         SetModalLoopHooks(hooks);
+        // The world reports a missing file in the game's modal box, through the state's hook.
+        InstallModalMessageHook();
     }
     void TearDown() override {
+        GetStateHooks().showModalMessage = nullptr;
         SetModalLoopHooks({});
         ResetWorldMgrForTests();
         g_GameData.m_ServerTimeOffset = 0;

@@ -9,8 +9,8 @@
 #include "tables/text/chat_log.h"
 #include "tables/text/system_message.h"
 #include "ui/framework/window/modal_message_box.h"
-#include "ui/lobby/lobby_character.h"
 #include "ui/lobby/lobby_wait.h"
+#include "world/entity/lobby_character.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "ui/framework/window/button.h"
 #include "ui/framework/window/scroll_bar.h"
 #include "ui/framework/window/static_text.h"
-#include "ui/lobby/lobby_character.h"
+#include "world/entity/lobby_character.h"
 
 class ModalMessageBox;
 

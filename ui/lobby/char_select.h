@@ -11,7 +11,7 @@
 #include "app/render/sprite_list.h"
 #include "platform/math/types.h"
 #include "ui/framework/window/button.h"
-#include "ui/lobby/lobby_character.h"
+#include "world/entity/lobby_character.h"
 
 class ModalMessageBox;
 struct CHARSELECT_SLOT;

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <optional>
 
+#include "app/program/program_loop.h"
 #include "app/render/render_device.h"
 #include "app/settings/country.h"
 #include "app/settings/settings.h"
-#include "app/shell/main_loop.h"
 #include "net/requests/login_requests.h"
 #include "platform/core/clock.h"
 #include "platform/core/utf16_lines.h"

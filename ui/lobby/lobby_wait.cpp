@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/shell/main_loop.h"
+#include "app/program/program_loop.h"
 #include "platform/core/clock.h"
 #include "platform/window/main_window_handle.h"
 #include "platform/window/message_box.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/math/types.h"
-#include "ui/lobby/lobby_character.h"
+#include "world/entity/lobby_character.h"
 
 inline constexpr uint32_t kLobbyWaitMs = 30000;
 

@@ -5,14 +5,14 @@
 #include <memory>
 
 #include "app/input/input.h"
+#include "app/program/program_loop.h"
+#include "app/program/program_state.h"
+#include "app/program/scene_hooks.h"
 #include "app/render/cursor.h"
 #include "app/render/frame_time.h"
 #include "app/render/render_device.h"
 #include "app/render/render_hooks.h"
 #include "app/settings/settings.h"
-#include "app/shell/main_loop.h"
-#include "app/shell/scenes.h"
-#include "app/shell/startup.h"
 #include "app/sound/sound_manager.h"
 #include "corelibs/qzcommon/crash_report.h"
 #include "net/requests/login_requests.h"

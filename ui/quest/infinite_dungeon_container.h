@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "state/infinite_dungeon_window.h"
 #include "ui/framework/view/ui_view_container.h"
 #include "ui/item/inventory_links.h"
 
@@ -44,10 +45,11 @@ struct INFINITE_GROUP_DATA {
 // The size of one group as the server sends it.
 inline constexpr uint32_t kInfiniteGroupWireBytes = 74;
 
-class CUI_InfiniteCompContainer : public CUI_ViewContainer, public IInfiniteDungeonItems {
+class CUI_InfiniteCompContainer : public CUI_ViewContainer,
+                                  public IInfiniteDungeonItems,
+                                  public IInfiniteDungeonWindow {
 public:
     static constexpr int kGroupCapacity = 5;
-    static constexpr int kGoalCount = 3;
     static constexpr int kSpecialMonsters = 15;
     static constexpr uint8_t kNone = 255;
 
@@ -76,12 +78,13 @@ public:
     void ResetState(bool full);
     void CloseDialogs();
     // The answer to the group list: `count` records of 74 bytes as the server lays them out.
-    void SetGroups(uint16_t listValue, uint16_t count, const uint8_t* records);
+    void SetGroups(uint16_t listValue, uint16_t count, const uint8_t* records) override;
+    void ShowWindow() override { SetVisible(1); }
     // The group whose gate NPC has that type and type id; -1 for none.
     int32_t FindGateGroup(uint8_t npcType, uint16_t npcTypeId) const;
     void OpenEnterDialog(int32_t group, uint32_t gateNpcId);
-    void OnEnterAnswer(uint8_t result, uint8_t group, uint8_t entry);
-    void OnEntered();
+    void OnEnterAnswer(uint8_t result, uint8_t group, uint8_t entry) override;
+    void OnEntered() override;
     // The row listener's work: the tooltip of the row shown or hidden, the entry selected.
     void ShowEntryTooltip(CUI_View* row, bool shown);
     void SelectEntry(int32_t rowId);
@@ -93,14 +96,14 @@ public:
     // ---- The floor run (infinite_dungeon_run.cpp) ----
     void OnStageStatus(uint8_t code, uint8_t goalCount, const uint8_t* kinds,
                        const uint32_t* paramA, const uint32_t* paramB, const uint32_t* paramC,
-                       const uint32_t* progress, uint32_t startElapsed);
-    void UpdateGoalProgress(uint8_t kind, uint8_t index, uint32_t value);
+                       const uint32_t* progress, uint32_t startElapsed) override;
+    void UpdateGoalProgress(uint8_t kind, uint8_t index, uint32_t value) override;
     void OnFloorResult(uint16_t floor, uint8_t rewardKind, uint8_t rewardItemType,
-                       uint16_t rewardValue, uint32_t killPoints, uint8_t dialogKind);
-    void OnRewardAnswer(uint8_t result, uint8_t detail, uint16_t amount);
-    void OnFinished(uint8_t code);
+                       uint16_t rewardValue, uint32_t killPoints, uint8_t dialogKind) override;
+    void OnRewardAnswer(uint8_t result, uint8_t detail, uint16_t amount) override;
+    void OnFinished(uint8_t code) override;
     // outline: kind, red, green, blue; ids: the 15 monster ids.
-    void SetSpecialMonsters(float scale, const uint16_t* outline, const uint16_t* ids);
+    void SetSpecialMonsters(float scale, const uint16_t* outline, const uint16_t* ids) override;
     // A revive chosen in the death view while inside: sent after the failure banner.
     virtual void SetPendingRevive(int32_t kind);
     bool IsInfiniteDungeonRestrictedItem(uint8_t type, uint8_t typeId) const override;
@@ -116,14 +119,14 @@ public:
 
     // ---- What other windows read ----
     // 1 while the player is inside the dungeon.
-    uint8_t InsideFlag() const { return m_Inside; }
+    uint8_t InsideFlag() const override { return m_Inside; }
     // Whether the monster is drawn specially (inside, and one of the listed ids).
-    bool IsSpecialMonster(int32_t monsterId) const;
-    float SpecialMonsterScale() const { return m_SpecialScale; }
-    int16_t OutlineKind() const { return m_Outline[0]; }
+    bool IsSpecialMonster(int32_t monsterId) const override;
+    float SpecialMonsterScale() const override { return m_SpecialScale; }
+    int16_t OutlineKind() const override { return m_Outline[0]; }
     // red << 16 | green << 8 | blue, green and blue taken as bytes.
-    uint32_t OutlineColor() const;
-    uint8_t GoalKind(int index) const {
+    uint32_t OutlineColor() const override;
+    uint8_t GoalKind(int index) const override {
         return index >= 0 && index < kGoalCount ? m_GoalKind[index] : 0;
     }
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "ui/lobby/lobby_character.h"
+#include "world/entity/lobby_character.h"
 
 // Created hidden; Reload builds it from the settings and shows it.
 std::unique_ptr<ILobbyOptionSheet> CreateLobbyOptionSheet();

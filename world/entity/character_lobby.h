@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "ui/lobby/lobby_character.h"
+#include "world/entity/lobby_character.h"
 
 class CCharacter;
 

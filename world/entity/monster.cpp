@@ -30,12 +30,13 @@
 #include "scene/scene_engine_hooks.h"
 #include "state/character_points.h"
 #include "state/game_data.h"
+#include "state/infinite_dungeon_window.h"
+#include "state/state_hooks.h"
 #include "tables/excelxml/excel_xml_data.h"
 #include "tables/text/chat_log.h"
 #include "tables/text/msg_params.h"
 #include "tables/text/system_message.h"
 #include "tables/text/text_convert.h"
-#include "ui/framework/view/ui_container_factories.h"
 #include "world/entity/companion.h"
 #include "world/entity/creature_animation.h"
 #include "world/entity/entity_hits.h"
@@ -159,8 +160,8 @@ void ResetModelListsForTests() {
 }
 
 // The dungeon window while it draws this monster specially (inside, and one of its ids).
-static const CUI_InfiniteCompContainer* FindInfiniteDungeonListing(int32_t monsterId) {
-    const CUI_InfiniteCompContainer* window = FindInfiniteDungeonContainer();
+static const IInfiniteDungeonWindow* FindInfiniteDungeonListing(int32_t monsterId) {
+    const IInfiniteDungeonWindow* window = InfiniteDungeonWindow();
     return window != nullptr && window->IsSpecialMonster(monsterId) ? window : nullptr;
 }
 
@@ -212,7 +213,7 @@ void CMonster::LoadType(uint16_t id) {
     TakeModel(list.GetModel(modelIndex));
 
     dye = DYE_DATA::Entry{};
-    const CUI_InfiniteCompContainer* window = FindInfiniteDungeonListing(monsterId);
+    const IInfiniteDungeonWindow* window = FindInfiniteDungeonListing(monsterId);
     if (window != nullptr && window->OutlineKind() != 0) {
         dye.on = 1;
         dye.value = window->OutlineColor();
@@ -428,7 +429,7 @@ float CMonster::DrawScale() const {
     if (monsterId < 0) {
         return scale;
     }
-    if (const CUI_InfiniteCompContainer* window = FindInfiniteDungeonListing(monsterId)) {
+    if (const IInfiniteDungeonWindow* window = FindInfiniteDungeonListing(monsterId)) {
         return window->SpecialMonsterScale();
     }
     const MONSTER_INFO* info = GetInfo();

@@ -11,10 +11,10 @@
 #include "platform/math/vector.h"
 #include "scene/render/camera.h"
 #include "state/game_data.h"
-#include "ui/framework/window/scroll_bar.h"
 #include "world/input/movement.h"
 #include "world/world_input.h"
 #include "world/world_mgr.h"
+#include "world/world_window_hooks.h"
 
 using plat::math::Vec3;
 

@@ -20,12 +20,12 @@
 #include "tables/text/chat_log.h"
 #include "tables/text/msg_params.h"
 #include "tables/text/system_message.h"
-#include "ui/framework/window/modal_message_box.h"
 #include "world/input/input_state.h"
 #include "world/input/movement.h"
 #include "world/input/world_windows.h"
 #include "world/world_input.h"
 #include "world/world_mgr.h"
+#include "world/world_window_hooks.h"
 
 using plat::math::Vec3;
 

@@ -20,10 +20,10 @@
 #include "state/skill_bonus.h"
 #include "tables/text/chat_log.h"
 #include "tables/text/system_message.h"
-#include "ui/framework/view/ui_manager.h"
 #include "world/input/movement.h"
 #include "world/world_input.h"
 #include "world/world_mgr.h"
+#include "world/world_window_hooks.h"
 
 using plat::math::Vec3;
 
@@ -256,8 +256,8 @@ void CWorldMgr::CheckNpcDialogueDistance() {
     if (!kept) {
         game.m_UIMode = 0;
     }
-    if (UI_Manager* ui = UI_Manager::Existing()) {
-        ui->CloseInteractionWindows();
+    if (const auto& close = GetWorldWindowHooks().closeInteractionWindows) {
+        close();
     }
 }
 

@@ -21,8 +21,8 @@
 #include "tests/ui/lobby/lobby_fixture.h"
 #include "ui/framework/window/modal_message_box.h"
 #include "ui/lobby/char_chg_sex.h"
-#include "ui/lobby/lobby_character.h"
 #include "ui/lobby/lobby_wait.h"
+#include "world/entity/lobby_character.h"
 
 namespace lobby_test {
 namespace {

@@ -111,6 +111,7 @@ protected:
         GetStateHooks().textChatLine = [this](const std::u16string& text, int32_t, int32_t type) {
             chat_.push_back({std::string(text.begin(), text.end()), type});
         };
+        InstallViewContainerHooks();
         own_.motionLock = 0;
         g_WorldMgr.myCharacter = &own_;
         g_GameData.m_CharId = 0x01020304;
@@ -127,6 +128,9 @@ protected:
         g_WorldMgr.myCharacter = nullptr;
         g_WorldMgr.monsters.RemoveAll();
         GetStateHooks().textChatLine = nullptr;
+        GetStateHooks().infiniteDungeonWindow = nullptr;
+        GetStateHooks().viewContainerShown = nullptr;
+        GetStateHooks().hideViewContainer = nullptr;
         FreeSystemMessages();
         UI_Manager::DestroyInstance();
         harness_.reset();

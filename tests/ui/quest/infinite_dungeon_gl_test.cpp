@@ -10,6 +10,7 @@
 #include "app/input/input.h"
 #include "app/render/cursor.h"
 #include "state/game_data.h"
+#include "state/state_hooks.h"
 #include "tests/support/game_state_builder.h"
 #include "tests/support/infinite_dungeon_script.h"
 #include "tests/support/received_packet.h"
@@ -66,6 +67,8 @@ protected:
         UiGlTest::SetUp();
         g_GameData.RestoreDefaults();
         ASSERT_EQ(LoadIconImages(), 1);
+        // The dungeon's messages reach the window through the state's hook.
+        InstallViewContainerHooks();
         GameStateBuilder(g_GameData)
             .ItemRows({{{"itemtype", kTicketType}, {"itemtypeid", kTicketTypeId}, {"icon", 1}}});
         view_ = dynamic_cast<CUI_InfiniteCompContainer*>(
@@ -75,6 +78,9 @@ protected:
         g_Cursor.m_nX = g_Cursor.m_nY = -100;
     }
     void TearDown() override {
+        GetStateHooks().infiniteDungeonWindow = nullptr;
+        GetStateHooks().viewContainerShown = nullptr;
+        GetStateHooks().hideViewContainer = nullptr;
         ReleaseIconImages();
         UI_Manager::DestroyInstance();
         g_GameData.RestoreDefaults();

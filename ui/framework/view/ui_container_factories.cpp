@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/settings/country.h"
+#include "state/state_hooks.h"
 #include "ui/framework/view/ui_manager.h"
 #include "ui/framework/view/ui_scene_container.h"
 #include "ui/map/pvp_zone_move.h"
@@ -70,4 +71,22 @@ CUI_InfiniteCompContainer* FindInfiniteDungeonContainer() {
     }
     return dynamic_cast<CUI_InfiniteCompContainer*>(
         manager->FindContainer("InfiniteDungen_Container"));
+}
+
+void InstallViewContainerHooks() {
+    StateHooks& state = GetStateHooks();
+    state.infiniteDungeonWindow = []() -> IInfiniteDungeonWindow* {
+        return FindInfiniteDungeonContainer();
+    };
+    state.viewContainerShown = [](const char* name) {
+        UI_Manager* manager = UI_Manager::Existing();
+        const CUI_ViewContainer* view = manager != nullptr ? manager->FindContainer(name) : nullptr;
+        return view != nullptr && view->m_bVisible != 0;
+    };
+    state.hideViewContainer = [](const char* name) {
+        UI_Manager* manager = UI_Manager::Existing();
+        if (CUI_ViewContainer* view = manager != nullptr ? manager->FindContainer(name) : nullptr) {
+            view->SetVisible(0);
+        }
+    };
 }

@@ -16,6 +16,9 @@ class CUI_VelmorUISceneContainer;
 
 // The registered infinite-dungeon window ("InfiniteDungen_Container"); null without one.
 CUI_InfiniteCompContainer* FindInfiniteDungeonContainer();
+// The game state's reach into the containers: the dungeon window and any container's
+// visibility by name.
+void InstallViewContainerHooks();
 
 // Each returns a new container owned by the caller, or null when it cannot be made.
 CUI_VelmorUISceneContainer* CreateSceneContainer();

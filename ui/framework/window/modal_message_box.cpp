@@ -16,8 +16,6 @@
 #include "tables/text/system_message.h"
 #include "ui/framework/window/button_text_setting.h"
 
-int32_t g_nOpenModalBoxes = 0;
-
 namespace {
 
 ModalLoopHooks& LoopHooks() {

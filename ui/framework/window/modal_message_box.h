@@ -10,11 +10,10 @@
 #include "app/render/sprite_image.h"
 #include "ui/framework/window/button.h"
 #include "ui/framework/window/static_text.h"
+#include "world/world_window_hooks.h"
 
 // The key code of Enter.
 inline constexpr int kKeyEnter = 28;
-
-extern int32_t g_nOpenModalBoxes;
 
 class ModalMessageBox {
 public:

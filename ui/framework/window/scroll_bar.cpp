@@ -7,8 +7,6 @@
 #include "app/input/input.h"
 #include "ui/framework/window/ui_draw.h"
 
-uint8_t g_bWheelTaken = 0;
-
 namespace {
 
 std::function<int32_t()>& WheelSource() {

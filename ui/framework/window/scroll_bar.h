@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "ui/framework/window/button.h"
+#include "world/world_window_hooks.h"
 
 // Result codes of CScrollBar::Update.
 inline constexpr int kScrollUpArrow = 1;
@@ -23,9 +24,6 @@ inline constexpr int kScrollThumbDrag = 240;
 inline constexpr int kScrollThumbRelease = 256;
 inline constexpr int kScrollWheel = 512;
 
-// Set by the first control that takes the wheel in a frame; the frame function clears it at the
-// start of every frame and every other wheel user leaves the wheel alone while it is set.
-extern uint8_t g_bWheelTaken;
 // Where the controls read the wheel delta (default: g_Input); tests script it.
 void SetUiWheelSource(std::function<int32_t()> source);
 int32_t UiWheelDelta();
