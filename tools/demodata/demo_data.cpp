@@ -52,6 +52,7 @@ DemoData BuildDemoData() {
     AddZoneMonsters(data);
     AddZoneNpcs(data);
     AddZoneMaps(data);
+    AddItemWorkPictures(data);
     AddPreloadModels(data);
     return data;
 }

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "tools/writers/npc_file_writer.h"
 #include "tools/writers/sdata_writer.h"
+#include "tools/writers/table_columns.h"
 #include "tools/writers/world_file_writer.h"
 
 namespace velmor::test {
@@ -82,5 +84,11 @@ void AddZoneNpcs(DemoData& data);
 // The zone's maps: the map board's and the radar's pictures and markers, the world map, the map
 // command files and the zone's area data (demo_map.cpp).
 void AddZoneMaps(DemoData& data);
+// The item work's items, mixer and windows' pictures (demo_itemwork.cpp): rows of the item
+// table and its texts, the mixer's NPC record, the pictures.
+void AddItemWorkRows(std::vector<test::NamedRow>& rows);
+void AddItemWorkTexts(std::vector<test::SDataTextRow>& rows);
+void AddItemWorkNpcs(test::NpcFileSpec& spec);
+void AddItemWorkPictures(DemoData& data);
 
 }  // namespace velmor::demo

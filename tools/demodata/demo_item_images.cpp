@@ -163,7 +163,10 @@ void AddItemPictures(DemoData& data) {
            IconAtlas({{0, kDemoSwordIconColor},
                       {1, kDemoAxeIconColor},
                       {2, kDemoSpearIconColor},
-                      {3, kDemoMaceIconColor}}));
+                      {3, kDemoMaceIconColor},
+                      {kDemoWorkBladeIcon - 1, kDemoBladeIconColor},
+                      {kDemoWorkDaggerIcon - 1, kDemoDaggerIconColor},
+                      {kDemoWorkHonedIcon - 1, kDemoHonedIconColor}}));
     AddDds(data, "icon/24.dds",
            IconAtlas({{0, kDemoCloakIconColor}, {1, kDemoWoolCloakIconColor}}));
     AddDds(

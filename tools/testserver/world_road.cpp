@@ -7,6 +7,7 @@
 
 #include "tools/testserver/practice_server.h"
 #include "tools/testserver/world_death.h"
+#include "tools/testserver/world_itemwork.h"
 #include "tools/writers/packet_writer.h"
 
 namespace velmor::practice {
@@ -340,6 +341,7 @@ void SendWorldRoad(PracticeSession& s) {
                        .U32(0)
                        .Data());
     SendRoadMerchant(s);
+    SendWorkMixer(s);
     for (const WorldRoadMonster& m : road.monsters) {
         SendMonster(s, m, false);
     }

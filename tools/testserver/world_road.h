@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/testserver/world_itemwork.h"
 #include "tools/testserver/world_quest.h"
 
 namespace velmor::test {
@@ -103,6 +104,9 @@ struct RoadItem {
     uint8_t count = 0;
     const char* name = "";
     uint8_t wornIn = kRoadNotWorn;
+    // The lapis in its sockets and its option text (20 characters, or none).
+    std::array<uint32_t, 6> lapis{};
+    std::array<char, 21> option{};
 };
 // What the player carries at the world entry: the sword in the hand (cell 5) and the cloak
 // (cell 7), and in the first bag five healing draughts, an axe, a jerkin and a waystone scroll
@@ -116,6 +120,22 @@ inline constexpr RoadItem kRoadItems[] = {
     {1, 2, 17, 1, 1, "Practice Jerkin", 1},
     // The map: a town-move scroll in the first bag's last slot.
     {1, 23, 26, 1, 1, "Waystone Scroll", kRoadNotWorn},
+    // The item work (world_itemwork.h): a blade to upgrade and the lapisians for it, three
+    // daggers for the item mix, runes and an additive for the rune mix.
+    {2, 12, 1, 190, 1, "Runed Blade", kRoadWeaponCell},
+    {2, 13, 95, 190, 5, "Ember Lapisian", kRoadNotWorn},
+    {2, 14, 1, 191, 1, "Rusty Dagger", kRoadWeaponCell},
+    {2, 15, 1, 191, 1, "Rusty Dagger", kRoadWeaponCell},
+    {2, 16, 1, 191, 1, "Rusty Dagger", kRoadWeaponCell},
+    {2, 17, 101, 190, 4, "Ember Rune", kRoadNotWorn},
+    {2, 18, 101, 191, 2, "Ember Dust", kRoadNotWorn},
+    // Three lapis to set into the blade and to mix, a reforging stone for the blade's options,
+    // the charm that opens the perfect lapisian mix.
+    {2, 19, 30, 190, 1, "Ember Lapis", kRoadNotWorn},
+    {2, 20, 30, 190, 1, "Ember Lapis", kRoadNotWorn},
+    {2, 21, 30, 190, 1, "Ember Lapis", kRoadNotWorn},
+    {2, 22, 101, 193, 2, "Reforging Stone", kRoadNotWorn},
+    {2, 23, 101, 194, 1, "Perfecting Charm", kRoadNotWorn},
 };
 
 // The merchant (world_shop.cpp): its object id, its NPC type id (kind 1) and its goods, in the
@@ -189,6 +209,8 @@ struct WorldRoadState {
     bool neighbourGreeted = false;
     // The hunter's kill quest (world_quest.h).
     RoadQuestState quest;
+    // The item work (world_itemwork.h).
+    RoadItemWorkState itemWork;
     // The blows struck so far by the player and by the monsters (NextRoadBlow).
     uint32_t playerBlows = 0;
     uint32_t monsterBlows = 0;
