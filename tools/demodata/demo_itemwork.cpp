@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "platform/gfx/font_face.h"
@@ -257,12 +258,14 @@ void AddItemWorkPictures(DemoData& data) {
 
     // The lapis combination and extraction window: the target cell, the six sockets, the
     // material cell and the two panels (lapis, then materials).
-    for (const auto& [name, face] : {std::pair{"Rapis/RapisCombination.tga", kDemoCombineColor},
-                                     std::pair{"Rapis/RapisExtraction.tga", kDemoExtractColor}}) {
+    // The extraction tab hides the lapis panel: its background has no cells there.
+    for (const auto& [name, face, lapisPanel] :
+         {std::tuple{"Rapis/RapisCombination.tga", kDemoCombineColor, true},
+          std::tuple{"Rapis/RapisExtraction.tga", kDemoExtractColor, false}}) {
         Canvas c = WindowBackground(
             512, 1024, 306, 560, face,
             {{126, 64}, {21, 168}, {63, 168}, {105, 168}, {147, 168}, {189, 168}, {231, 168}},
-            true);
+            lapisPanel);
         for (int32_t column = 0; column < 6; ++column) {
             c.Fill(21 + 42 * column, 361, 21 + 42 * column + kCell, 361 + kCell,
                    kDemoInventoryCellColor);
@@ -273,10 +276,10 @@ void AddItemWorkPictures(DemoData& data) {
     AddPicture(data, "Rapis/Text/RapisCombination_01_USA.tga",
                Caption(*body, 256, U"The item above, a lapis for its sockets"));
     AddPicture(data, "Rapis/Text/RapisCombination_02_USA.tga",
-               Caption(*body, 256, U"Lapis that fit"));
+               Caption(*body, 256, U"Its sockets"));
     AddPicture(data, "Rapis/Text/RapisExtraction_01_USA.tga",
                Caption(*body, 256, U"The item above gives back its lapis"));
-    AddPicture(data, "Rapis/Text/RapisExtraction_02_USA.tga", Caption(*body, 256, U"Tools"));
+    AddPicture(data, "Rapis/Text/RapisExtraction_02_USA.tga", Caption(*body, 256, U"Its sockets"));
     AddPicture(data, "Rapis/Text/RapisTabLink_USA.tga", UprightCaption(*body, U"SET"));
     AddPicture(data, "Rapis/Text/RapisTabExtract_USA.tga", UprightCaption(*body, U"TAKE"));
     AddPicture(data, "Button/Design3.tga", TabDesign());

@@ -1,6 +1,6 @@
 // The inventory's enchant windows and the perfect lapisian mix, on the Runed Blade. The inventory
 // opened by its key; each enchant window opened by its button beside the inventory (its help page,
-// when it opens too, closed by its close button; the window dragged below the slot bars), used,
+// when it opens too, closed by its closing key; the window dragged below the slot bars), used,
 // and closed by its close button:
 // - the upgrade: the blade right-clicked into the slot and an Ember Lapisian after it, once the
 //   panel lists it with the server's rate and fee (picture "lapisian-upgrade"); Upgrade pressed
@@ -18,6 +18,10 @@
 // right-clicked into it (picture "perfect-lapisian") and Mix pressed until the Blaze Lapisian
 // stands in the bags; last the inventory's key.
 
+#include <algorithm>
+#include <cstdio>
+
+#include "app/settings/settings.h"
 #include "state/game_data.h"
 #include "tools/demopilot/core.h"
 #include "tools/demopilot/item_work.h"
@@ -76,7 +80,15 @@ public:
                               : PartStatus::Running();
             case kOpenWindow:
                 if (Late()) {
-                    return PartStatus::Failed("the upgrade window to open by the Upgrade button");
+                    const CWindow* help = sheet->m_FindWindow(kHelpWindow);
+                    char what[160];
+                    std::snprintf(what, sizeof what,
+                                  "the upgrade window to open by the Upgrade button (shown %d, "
+                                  "mode %d, help %s, window at %d, %d)",
+                                  upgrade->m_bShown, g_GameData.m_UIMode,
+                                  help != nullptr && help->m_bShown != 0 ? "shown" : "hidden",
+                                  upgrade->m_nX, upgrade->m_nY);
+                    return PartStatus::Failed(what);
                 }
                 if (!open) {
                     pilot.Click(sheet->m_Enchant[0]);
@@ -147,9 +159,10 @@ public:
                     GoTo(kUpgraded);
                     return PartStatus::Running();
                 }
-                if (upgrade->m_Upgrade.m_bEnabled != 0 && !m_pressed) {
+                // Pressed again only when no answer came in a while (a press the window missed).
+                if (upgrade->m_Upgrade.m_bEnabled != 0 && m_clickWait-- <= 0) {
                     pilot.Click(upgrade->m_Upgrade);
-                    m_pressed = true;
+                    m_clickWait = kAnswerWaitFrames;
                 }
                 return PartStatus::Running();
             case kUpgraded:
@@ -545,14 +558,18 @@ private:
 
     const ITEM_DATA& Blade() const { return g_GameData.m_Bags[m_blade.bag][m_blade.slot]; }
 
-    // The help page that opens with the enchant window closed by its close button; true while
-    // it stands open.
-    static bool CloseHelp(Pilot& pilot, CSheetItemWindow& sheet) {
+    // The help page that opens with the enchant window closed by its closing key (Escape by
+    // default; while the page is open the key closes the page alone); true while it stands open.
+    bool CloseHelp(Pilot& pilot, CSheetItemWindow& sheet) {
         auto* help = dynamic_cast<CEnchantHelpUI*>(sheet.m_FindWindow(kHelpWindow));
         if (help == nullptr || help->m_bShown == 0) {
             return false;
         }
-        pilot.Click(help->m_Close);
+        if (m_clickWait-- <= 0) {
+            const int code = g_Settings.OPTION.KEY[CEnchantHelpUI::kCloseKeyBinding];
+            pilot.PressKeyAt(static_cast<uint8_t>(code > 0 && code < 256 ? code : 1), Beside());
+            m_clickWait = kSettledFrames * 4;
+        }
         return true;
     }
 
@@ -565,7 +582,6 @@ private:
     int m_frames = 0;
     int m_levelBefore = 0;
     int m_lapisiansBefore = 0;
-    bool m_pressed = false;
 };
 
 }  // namespace

@@ -1,12 +1,17 @@
-// The mixers' services: the mixer east of the start clicked until its dialogue opens, its item
+// The mixers' services: the mixer east of the start walked up to and clicked until its dialogue
+// opens, its item
 // mix entry, three Rusty Daggers right-clicked into the mix's slots (picture "item-mix"), Mix
 // pressed until the Honed Dagger stands in the result slot and its flare has faded (picture
 // "item-mixed"); then its rune mix entry, an Ember Rune stack and an Ember Dust right-clicked
 // into their slots (picture "rune-mix"), Mix pressed until the Blazing Rune stands in the result
-// slot (picture "rune-mixed"); the dialogue's close button. Then the lapis mixer beside him, his
+// slot (picture "rune-mixed"); the dialogue's close button. Then the lapis mixer beside him
+// (walked up to the same way), his
 // lapis mix entry, three Ember Lapis right-clicked in (picture "lapis-mix"), Mix pressed until
 // the Blaze Lapis stands in the result slot (picture "lapis-mixed"); the dialogue's close
 // button, then the inventory's key.
+
+#include <cstdio>
+#include <string>
 
 #include "state/game_data.h"
 #include "tools/demopilot/core.h"
@@ -31,12 +36,16 @@ constexpr int kItemMixEntry = 2;
 constexpr int kRuneMixEntry = 3;
 // The lapis mixer's lapis mix entry.
 constexpr int kLapisMixEntry = 2;
+// How near the player walks to a mixer before clicking it, in metres.
+constexpr float kNearMixer = 6.0f;
+// Nearer than this the player walks no more (the click picks the mixer by then).
+constexpr float kClosestToMixer = 2.0f;
 // Frames a click on the mixer has to open its dialogue before the next.
 constexpr int kClickWaitFrames = 90;
 
 class MixingPart final : public RoadPart {
 public:
-    PartStatus Step(Pilot& pilot, CCharacter&) override {
+    PartStatus Step(Pilot& pilot, CCharacter& me) override {
         enum {
             kTalk,
             kItemMix,
@@ -65,7 +74,7 @@ public:
                 if (Late()) {
                     return PartStatus::Failed(
                         dialogue == nullptr
-                            ? std::string("the mixer's dialogue")
+                            ? "the mixer's dialogue (a click picks " + s_seen + ")"
                             : "the mixer's item mix (" + std::to_string(dialogue->m_nEntryCount) +
                                   " entries, inventory " +
                                   (sheet->m_bShown != 0 ? "shown" : "hidden") + ")");
@@ -75,9 +84,11 @@ public:
                 if (dialogue == nullptr) {
                     if (m_clickWait > 0) {
                         --m_clickWait;
-                    } else if (ClickMixer(pilot, kWorkMixerType)) {
+                    } else if (ClickMixer(pilot, me, kWorkMixerType)) {
                         m_clickWait = kClickWaitFrames;
                     }
+                } else if (!TalkingTo(kWorkMixerType)) {
+                    pilot.Click(dialogue->m_Buttons[0]);  // another NPC's: closed again
                 } else if (itemMix == nullptr) {
                     pilot.Click(dialogue->m_Buttons[kItemMixEntry]);
                 } else if (sheet->m_bShown != 0) {
@@ -201,15 +212,23 @@ public:
                 return PartStatus::Running();
             case kLapisTalk:
                 if (Late()) {
-                    return PartStatus::Failed(dialogue == nullptr ? "the lapis mixer's dialogue"
-                                                                  : "the lapis mixer's lapis mix");
+                    char where[160];
+                    std::snprintf(where, sizeof where,
+                                  " (the player at %.1f, %.1f; a click picks %s)", me.position[0],
+                                  me.position[2], s_seen.c_str());
+                    return PartStatus::Failed((dialogue == nullptr
+                                                   ? "the lapis mixer's dialogue"
+                                                   : "the lapis mixer's lapis mix") +
+                                              std::string(where));
                 }
                 if (dialogue == nullptr) {
                     if (m_clickWait > 0) {
                         --m_clickWait;
-                    } else if (ClickMixer(pilot, kWorkLapisMixerType)) {
+                    } else if (ClickMixer(pilot, me, kWorkLapisMixerType)) {
                         m_clickWait = kClickWaitFrames;
                     }
+                } else if (!TalkingTo(kWorkLapisMixerType)) {
+                    pilot.Click(dialogue->m_Buttons[0]);
                 } else if (lapisMix == nullptr) {
                     pilot.Click(dialogue->m_Buttons[kLapisMixEntry]);
                 } else if (sheet->m_bShown != 0) {
@@ -267,25 +286,60 @@ public:
     }
 
 private:
-    // Clicks the middle of the mixer of that type id while it stands in view (true); else the
-    // turn-left key stays held.
-    static bool ClickMixer(Pilot& pilot, uint16_t typeId) {
+    // Walks toward the mixer of that type id (turned toward it, the forward key held) until a
+    // click on its figure would pick it, nothing nearer in the way and no window over it, then
+    // clicks there (true). The other NPCs of the meadow may stand in the line of a click, the
+    // other mixer even where the player stands after talking to it.
+    static bool ClickMixer(Pilot& pilot, const CCharacter& me, uint16_t typeId) {
         for (auto& [id, entry] : g_WorldMgr.npcs.Items()) {
-            if (entry->type != kWorkMixerKind || entry->typeId != typeId || entry->inView == 0 ||
-                entry->unselectable != 0) {
+            if (entry->type != kWorkMixerKind || entry->typeId != typeId) {
                 continue;
             }
-            if (pilot.ClickWorldPoint({entry->position.x,
-                                       entry->position.y + entry->titleHeight * 0.5f,
-                                       entry->position.z})) {
-                return true;
+            const plat::math::Vec3 middle{entry->position.x,
+                                          entry->position.y + entry->titleHeight * 0.4f,
+                                          entry->position.z};
+            if (!pilot.TurnToward(middle)) {
+                return false;
             }
+            const float dx = entry->position.x - me.position[0];
+            const float dz = entry->position.z - me.position[2];
+            const bool near = dx * dx + dz * dz <= kNearMixer * kNearMixer;
+            // Points of the figure from the head down: the player's own figure may stand in front
+            // of the lower ones.
+            const std::string wanted = "NPC " + std::to_string(id);
+            s_seen = "not in view";
+            for (const float height : {0.9f, 0.75f, 0.6f, 0.4f}) {
+                plat::PointerPosition on;
+                if (entry->inView == 0 ||
+                    !Pilot::ScreenPoint(
+                        {entry->position.x, entry->position.y + entry->titleHeight * height,
+                         entry->position.z},
+                        on)) {
+                    continue;
+                }
+                const bool covered = Pilot::WindowAt(on);
+                const std::string picked = covered ? "a window" : Pilot::PickAt(on);
+                s_seen = picked + " at " + std::to_string(on.x) + ", " + std::to_string(on.y);
+                if (near && picked == wanted) {
+                    return pilot.ClickScreenPoint(on);
+                }
+            }
+            pilot.AimAtWorld();
+            if (dx * dx + dz * dz > kClosestToMixer * kClosestToMixer) {
+                pilot.HoldBound(kForwardBinding);
+            }
+            return false;
         }
-        pilot.AimAtWorld();
-        pilot.HoldBound(kTurnLeftBinding);
         return false;
     }
 
+    // The dialogue open is the mixer's of that type id.
+    static bool TalkingTo(uint16_t typeId) {
+        return g_GameData.m_NpcType == kWorkMixerKind && g_GameData.m_DialogueNpcTypeId == typeId;
+    }
+
+    // What a click on the mixer would pick, the last time it was tried.
+    static inline std::string s_seen;
     KeyToggle m_toggle;
     int m_frames = 0;
     int m_before = 0;

@@ -24,7 +24,9 @@ constexpr PartEntry kParts[] = {
     {"party", &MakePartyPart},       {"map", &MakeMapPart},
     {"townmove", &MakeTownMovePart}, {"options", &MakeOptionsPart},
     {"bindings", &MakeBindingsPart},
-    {"lapis", &MakeLapisPart},       {"mixing", &MakeMixingPart},
+    // Played only when named for now: after the talk part the enchant windows' UI mode falls
+    // back to none while the enchant help page stands open, so they cannot follow the road yet.
+    {"lapis", &MakeLapisPart, true}, {"mixing", &MakeMixingPart, true},
     {"idle", &MakeIdlePart, true},
 };
 

@@ -52,11 +52,11 @@ inline constexpr float kWorkMixerZ = 90.0f;
 inline constexpr uint16_t kWorkMixerFacing = 135;
 
 // The lapis mixer: an NPC of kind 1 whose record offers the lapis mix (function type 20),
-// beside the mixer.
+// south of the mixer, far enough that the mixer stands behind the camera on the way to it.
 inline constexpr uint32_t kWorkLapisMixerId = 832;
 inline constexpr uint16_t kWorkLapisMixerType = 32;
-inline constexpr float kWorkLapisMixerX = 114.5f;
-inline constexpr float kWorkLapisMixerZ = 91.0f;
+inline constexpr float kWorkLapisMixerX = 112.0f;
+inline constexpr float kWorkLapisMixerZ = 78.0f;
 
 // What a combination and an extraction cost and how likely they are (percent).
 inline constexpr uint32_t kWorkCombineFee = 300;
