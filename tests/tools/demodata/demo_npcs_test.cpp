@@ -18,6 +18,7 @@
 #include "tools/demodata/demo_data.h"
 #include "tools/demodata/demo_layout.h"
 #include "tools/testserver/world_quest.h"
+#include "tools/testserver/world_itemwork.h"
 #include "tools/testserver/world_road.h"
 
 namespace {
@@ -60,7 +61,16 @@ TEST_F(DemoNpcModelsTest, EachNpcOfTheRoadIsOfItsKindAndNamesAModelOfTheNpcList)
     ASSERT_NE(merchant, nullptr);
     EXPECT_EQ(merchant->name, "Trader Maren");
     EXPECT_FALSE(merchant->pairs.empty()) << "its goods";
-    EXPECT_EQ(npcs.GetNpcType1(practice::kRoadMerchantType + 1), nullptr) << "the one trader";
+    // The records after it sell nothing; the item work's two mixers offer their mixes at the
+    // places the server names them by.
+    const NPC_TYPE1* next = npcs.GetNpcType1(practice::kRoadMerchantType + 1);
+    EXPECT_TRUE(next == nullptr || next->pairs.empty()) << "the one trader";
+    const NPC_TYPE1* mixer = npcs.GetNpcType1(practice::kWorkMixerType);
+    const NPC_TYPE1* lapisMixer = npcs.GetNpcType1(practice::kWorkLapisMixerType);
+    ASSERT_NE(mixer, nullptr);
+    ASSERT_NE(lapisMixer, nullptr);
+    EXPECT_EQ(mixer->functionType, 15) << "the item mix and the rune mix";
+    EXPECT_EQ(lapisMixer->functionType, 20) << "the lapis mix";
     const NPC_TYPED* elder = npcs.GetNpc(demo::kDemoElderTypeId, demo::kDemoTownsfolkKind);
     const NPC_TYPED* hunter = npcs.GetNpc(practice::kRoadQuestNpcType, practice::kRoadQuestNpcKind);
     ASSERT_NE(elder, nullptr);
