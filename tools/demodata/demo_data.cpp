@@ -60,6 +60,7 @@ DemoData BuildDemoData() {
     AddAuctionPictures(data);
     AddGamblePictures(data);
     AddPointShopPictures(data);
+    AddItemWorkPictures(data);
     AddPreloadModels(data);
     return data;
 }

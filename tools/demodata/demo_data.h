@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/writers/npc_file_writer.h"
 #include "tools/writers/sdata_writer.h"
 #include "tools/writers/table_columns.h"
 #include "tools/writers/world_file_writer.h"
@@ -97,5 +98,11 @@ void AddGamblePictures(DemoData& data);
 // The point shop's goods texts, icons and pictures, and its goods table (demo_pointshop.cpp).
 void AddPointShopPictures(DemoData& data);
 test::Bytes PointShopGoodsTable();
+// The item work's items, mixer and windows' pictures (demo_itemwork.cpp): rows of the item
+// table and its texts, the mixer's NPC record, the pictures.
+void AddItemWorkRows(std::vector<test::NamedRow>& rows);
+void AddItemWorkTexts(std::vector<test::SDataTextRow>& rows);
+void AddItemWorkNpcs(test::NpcFileSpec& spec);
+void AddItemWorkPictures(DemoData& data);
 
 }  // namespace velmor::demo

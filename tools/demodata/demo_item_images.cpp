@@ -165,16 +165,17 @@ void AddItemPictures(DemoData& data) {
                       {1, kDemoAxeIconColor},
                       {2, kDemoSpearIconColor},
                       {3, kDemoMaceIconColor},
-                      {kDemoItemWindowsIconCell, kDemoRunedBladeIconColor}}));
+                      {kDemoItemWindowsIconCell, kDemoRunedBladeIconColor},
+                      {kDemoWorkBladeIcon - 1, kDemoBladeIconColor},
+                      {kDemoWorkDaggerIcon - 1, kDemoDaggerIconColor},
+                      {kDemoWorkHonedIcon - 1, kDemoHonedIconColor}}));
     AddDds(data, "icon/24.dds",
            IconAtlas({{0, kDemoCloakIconColor}, {1, kDemoWoolCloakIconColor}}));
-    AddDds(
-        data, "icon/17.dds",
-        IconAtlas(
-            {{0, kDemoJerkinIconColor},
-             {1, kDemoVestIconColor},
-             {2, kDemoQuestRewardIconColor},
-             {kDemoItemWindowsIconCell, kDemoDyersTunicIconColor}}));
+    AddDds(data, "icon/17.dds",
+           IconAtlas({{0, kDemoJerkinIconColor},
+                      {1, kDemoVestIconColor},
+                      {2, kDemoQuestRewardIconColor},
+                      {kDemoItemWindowsIconCell, kDemoDyersTunicIconColor}}));
     AddDds(data, "icon/25.dds", Canvas(128, 512, kDemoPotionIconColor));
 }
 

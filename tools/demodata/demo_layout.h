@@ -729,5 +729,53 @@ inline constexpr uint32_t kDemoGambleFeltColor = 0xFF1E5A34;
 inline constexpr uint32_t kDemoPointShopColor = 0xFF303A4C;
 inline constexpr uint32_t kDemoPointShopCellColor = 0xFF3C4A60;
 inline constexpr uint32_t kDemoPointStoreColor = 0xFF3A3048;
+// The item work (demo_itemwork.cpp; the practice server's world_itemwork.h): the items' type
+// ids (the blade and the daggers of type 1, the lapisian of type 95, the runes and the dust of
+// type 101), their icons (1-based cells of their atlases) and colours, the mixer's NPC record,
+// and the faces of the upgrade, item mix and rune mix windows.
+inline constexpr uint16_t kDemoWorkBladeTypeId = 190;
+inline constexpr uint16_t kDemoWorkLapisianTypeId = 190;
+inline constexpr uint16_t kDemoWorkDaggerTypeId = 191;
+inline constexpr uint16_t kDemoWorkHonedTypeId = 192;
+inline constexpr uint16_t kDemoWorkRuneTypeId = 190;
+inline constexpr uint16_t kDemoWorkDustTypeId = 191;
+inline constexpr uint16_t kDemoWorkBlazingTypeId = 192;
+inline constexpr int32_t kDemoWorkBladeIcon = 17;
+inline constexpr int32_t kDemoWorkDaggerIcon = 18;
+inline constexpr int32_t kDemoWorkHonedIcon = 19;
+inline constexpr int32_t kDemoWorkRuneIcon = 1;
+inline constexpr int32_t kDemoWorkDustIcon = 2;
+inline constexpr int32_t kDemoWorkBlazingIcon = 3;
+inline constexpr uint32_t kDemoBladeIconColor = 0xFFB04A4A;
+inline constexpr uint32_t kDemoDaggerIconColor = 0xFF8A7A5A;
+inline constexpr uint32_t kDemoHonedIconColor = 0xFF5AC8E0;
+inline constexpr uint32_t kDemoLapisianIconColor = 0xFFE05AC8;
+inline constexpr uint32_t kDemoRuneIconColor = 0xFFE0A030;
+inline constexpr uint32_t kDemoDustIconColor = 0xFFC8C8C8;
+inline constexpr uint32_t kDemoBlazingIconColor = 0xFFFF5020;
+inline constexpr uint16_t kDemoWorkMixerTypeId = 31;
+inline constexpr uint32_t kDemoUpgradeColor = 0xFF3A2E4A;
+inline constexpr uint32_t kDemoItemMixColor = 0xFF2E4A3A;
+inline constexpr uint32_t kDemoRuneMixColor = 0xFF4A3A2E;
+inline constexpr uint32_t kDemoWorkCaptionColor = 0xFFE8DCB8;
+inline constexpr uint16_t kDemoWorkLapisTypeId = 190;
+inline constexpr uint16_t kDemoWorkBlazeLapisTypeId = 191;
+inline constexpr uint16_t kDemoWorkStoneTypeId = 193;
+inline constexpr uint16_t kDemoWorkCharmTypeId = 194;
+inline constexpr uint16_t kDemoWorkBlazeLapisianTypeId = 191;
+inline constexpr int32_t kDemoWorkStoneIcon = 4;
+inline constexpr int32_t kDemoWorkCharmIcon = 5;
+inline constexpr uint32_t kDemoLapisIconColor = 0xFF30A0E0;
+inline constexpr uint32_t kDemoBlazeLapisIconColor = 0xFFE0E030;
+inline constexpr uint32_t kDemoBlazeLapisianIconColor = 0xFFFF9040;
+inline constexpr uint32_t kDemoStoneIconColor = 0xFF70A070;
+inline constexpr uint32_t kDemoCharmIconColor = 0xFFA070E0;
+inline constexpr uint16_t kDemoWorkLapisMixerTypeId = 32;
+inline constexpr uint32_t kDemoCombineColor = 0xFF2E3A4A;
+inline constexpr uint32_t kDemoExtractColor = 0xFF3A2E4A;
+inline constexpr uint32_t kDemoRemodelColor = 0xFF4A4A2E;
+inline constexpr uint32_t kDemoOptionViewColor = 0xFF34343E;
+inline constexpr uint32_t kDemoPerfectColor = 0xFF4A2E3A;
+inline constexpr uint32_t kDemoLapisMixColor = 0xFF2E4A4A;
 
 }  // namespace velmor::demo

@@ -121,6 +121,7 @@ test::NpcFileSpec DemoNpcs() {
     spec.quests = {quest};
     AddTradeNpcs(spec);
     spec.type1.push_back(auctioneer);
+    AddItemWorkNpcs(spec);
     return spec;
 }
 
@@ -202,6 +203,7 @@ const Table kTables[] = {
              rows.push_back(row);
          }
          AddTradeItemRows(rows);
+         AddItemWorkRows(rows);
          return Enciphered(test::BodyFromRows(test::ItemColumns(), rows));
      }},
     {"BinarySData/DBItemText_USA.SData",
@@ -217,6 +219,7 @@ const Table kTables[] = {
              rows.push_back(row);
          }
          AddTradeItemTexts(rows);
+         AddItemWorkTexts(rows);
          return test::WriteSDataTextTable({"itemtype", "itemtypeid", "itemname", "text"}, rows);
      }},
     {"BinarySData/DBSkillData.SData",

@@ -44,6 +44,10 @@ constexpr PartEntry kParts[] = {
     // The chat commands, then the death, last: it leaves the player alive and standing.
     {"commands", &MakeCommandsPart},
     {"death", &MakeDeathPart},
+    // Played only when named for now: after the talk part the enchant windows' UI mode falls
+    // back to none while the enchant help page stands open, so they cannot follow the road yet.
+    {"lapis", &MakeLapisPart, true},
+    {"mixing", &MakeMixingPart, true},
     {"idle", &MakeIdlePart, true},
 };
 

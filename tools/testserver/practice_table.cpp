@@ -18,6 +18,7 @@
 #include "tools/testserver/world_pointshop.h"
 #include "tools/testserver/world_death.h"
 #include "tools/testserver/world_item_windows.h"
+#include "tools/testserver/world_itemwork.h"
 #include "tools/testserver/world_map.h"
 #include "tools/testserver/world_road.h"
 #include "tools/testserver/world_social.h"
@@ -432,6 +433,22 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0x3103, "SendGamble_Op3103", AnswerGambleDeal},
         {P::Game, 0x3105, "SendGamble_Op3105", AnswerGambleCollect},
         {P::Game, 0x3106, "SendGamble_Op3106", AnswerGambleLeave},
+        // The item work: the lapisian upgrade (its panel's rates first), the item and rune mixes.
+        {P::Game, 0x0816, "SendItemContainer_Op0816", AnswerUpgradeRates},
+        {P::Game, 0x0805, "SendLapis_Op0805", AnswerUpgrade},
+        {P::Game, 0x0807, "SendItemMix_Op0807", AnswerItemMix},
+        {P::Game, 0x080D, "SendRuneMix_Op080D", AnswerRuneMix},
+        // The lapis combination and extraction (each previewed first), the remodel's random
+        // options and the choice among them, the lapis mix, the perfect lapisian mix.
+        {P::Game, 0x0809, "SendGem_Op0809", AnswerCombinePreview},
+        {P::Game, 0x080A, "SendGem_Op080A", AnswerExtractPreview},
+        {P::Game, 0x0801, "SendGem_Op0801", AnswerCombine},
+        {P::Game, 0x0802, "SendGem_Op0802", AnswerExtract},
+        {P::Game, 0x0834, "SendRemodel_Op0834", AnswerRandomOptions},
+        {P::Game, 0x0835, "SendRemodel_Op0835", AnswerOptionChoice},
+        {P::Game, 0x080B, "SendLapis_Op080B", AnswerLapisMix},
+        {P::Game, 0x080C, "SendLapis_Op080C", AnswerLapisianMix},
+        {P::Game, 0x080E, "SendLapisMix_Op080E", AnswerPerfectMix},
     };
     return rows;
 }

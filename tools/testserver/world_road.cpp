@@ -8,6 +8,7 @@
 #include "tools/testserver/practice_server.h"
 #include "tools/testserver/world_death.h"
 #include "tools/testserver/world_item_windows.h"
+#include "tools/testserver/world_itemwork.h"
 #include "tools/writers/packet_writer.h"
 
 namespace velmor::practice {
@@ -365,6 +366,7 @@ void SendWorldRoad(PracticeSession& s) {
         road.money = money;
         road.auction = std::move(auction);
     }
+    SendWorkMixer(s);
     for (const WorldRoadMonster& m : road.monsters) {
         SendMonster(s, m, false);
     }

@@ -23,6 +23,7 @@
 #include "tools/testserver/world_auction.h"
 #include "tools/testserver/world_gamble.h"
 #include "tools/testserver/world_pointshop.h"
+#include "tools/testserver/world_itemwork.h"
 #include "tools/testserver/world_quest.h"
 #include "tools/testserver/world_trade.h"
 
@@ -114,6 +115,9 @@ struct RoadItem {
     // level, world_item_windows.h), as its entries carry them.
     uint16_t durability = kRoadFullDurability;
     const char* options = "";
+    // The lapis in its sockets and its option text (20 characters, or none).
+    std::array<uint32_t, 6> lapis{};
+    std::array<char, 21> option{};
 };
 // What the player carries at the world entry: the sword in the hand (cell 5) and the cloak
 // (cell 7), and in the first bag five healing draughts, an axe, a jerkin and a waystone scroll
@@ -146,6 +150,22 @@ inline constexpr RoadItem kRoadItems[] = {
     {3, 12, 1, 222, 1, "Old Sabre", kRoadWeaponCell},
     // The point shop: the token that opens it.
     {3, 13, 25, 221, 1, "Shop Token", kRoadNotWorn},
+    // The item work (world_itemwork.h): a blade to upgrade and the lapisians for it, three
+    // daggers for the item mix, runes and an additive for the rune mix.
+    {2, 12, 1, 190, 1, "Runed Blade", kRoadWeaponCell},
+    {2, 13, 95, 190, 5, "Ember Lapisian", kRoadNotWorn},
+    {2, 14, 1, 191, 1, "Rusty Dagger", kRoadWeaponCell},
+    {2, 15, 1, 191, 1, "Rusty Dagger", kRoadWeaponCell},
+    {2, 16, 1, 191, 1, "Rusty Dagger", kRoadWeaponCell},
+    {2, 17, 101, 190, 4, "Ember Rune", kRoadNotWorn},
+    {2, 18, 101, 191, 2, "Ember Dust", kRoadNotWorn},
+    // Three lapis to set into the blade and to mix, a reforging stone for the blade's options,
+    // the charm that opens the perfect lapisian mix.
+    {2, 19, 30, 190, 1, "Ember Lapis", kRoadNotWorn},
+    {2, 20, 30, 190, 1, "Ember Lapis", kRoadNotWorn},
+    {2, 21, 30, 190, 1, "Ember Lapis", kRoadNotWorn},
+    {2, 22, 101, 193, 2, "Reforging Stone", kRoadNotWorn},
+    {2, 23, 101, 194, 1, "Perfecting Charm", kRoadNotWorn},
     // The death: a revival item in the last bag.
     {5, 0, 25, 247, 1, "Phoenix Feather", kRoadNotWorn},
 };
@@ -235,6 +255,8 @@ struct WorldRoadState {
     RoadGambleState gamble;
     // The point shop's points and store (world_pointshop.h).
     RoadPointShopState pointShop;
+    // The item work (world_itemwork.h).
+    RoadItemWorkState itemWork;
     // The blows struck so far by the player and by the monsters (NextRoadBlow).
     uint32_t playerBlows = 0;
     uint32_t monsterBlows = 0;

@@ -1145,7 +1145,16 @@ TEST_F(DemoDataTest, ThePreloadTablesLoadWithTheKeyOfTheFrameworkSettings) {
         char atlas[40];
         std::snprintf(atlas, sizeof atlas, "interface/icon/%02u.dds",
                       unsigned{GetItemTypeGroup(road.type)});
-        EXPECT_EQ(Decoded(atlas).Width(), 128u) << road.name << ": " << atlas;
+        uint32_t width = 128;
+        // The lapisians and the consumables of type 101 have atlases of their own.
+        if (road.type == 95) {
+            std::snprintf(atlas, sizeof atlas, "interface/icon/icon_rapis.dds");
+            width = 256;
+        } else if (road.type == 101) {
+            std::snprintf(atlas, sizeof atlas, "interface/icon/icon_somo2.dds");
+            width = 512;
+        }
+        EXPECT_EQ(Decoded(atlas).Width(), width) << road.name << ": " << atlas;
     }
     // The draught gives back in the client's use line what the server gives back.
     const ITEM_INFO* draught = data.GetItemInfo(25, 1);

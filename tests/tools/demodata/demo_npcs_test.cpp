@@ -18,6 +18,7 @@
 #include "tools/demodata/demo_data.h"
 #include "tools/demodata/demo_layout.h"
 #include "tools/testserver/world_item_windows.h"
+#include "tools/testserver/world_itemwork.h"
 #include "tools/testserver/world_quest.h"
 #include "tools/testserver/world_road.h"
 
@@ -80,10 +81,17 @@ TEST_F(DemoNpcModelsTest, EachNpcOfTheRoadIsOfItsKindAndNamesAModelOfTheNpcList)
     EXPECT_EQ(auctioneer->name, "Auctioneer Maud");
     EXPECT_TRUE(auctioneer->pairs.empty()) << "the one trader is the merchant";
     EXPECT_EQ(auctioneer->functionType, demo::kDemoAuctionFunction);
-    EXPECT_EQ(npcs.GetNpcType1(practice::kRoadAuctioneerType + 1), nullptr);
+    EXPECT_EQ(npcs.GetNpcType1(practice::kWorkLapisMixerType + 1), nullptr) << "the last record";
     const NPC_TYPED* gambler = npcs.GetNpc(practice::kRoadGamblerType, practice::kRoadGamblerKind);
     ASSERT_NE(gambler, nullptr);
     EXPECT_EQ(gambler->name, "Gambler Vesk");
+    // The item work's two mixers offer their mixes at the places the server names them by.
+    const NPC_TYPE1* mixer = npcs.GetNpcType1(practice::kWorkMixerType);
+    const NPC_TYPE1* lapisMixer = npcs.GetNpcType1(practice::kWorkLapisMixerType);
+    ASSERT_NE(mixer, nullptr);
+    ASSERT_NE(lapisMixer, nullptr);
+    EXPECT_EQ(mixer->functionType, 15) << "the item mix and the rune mix";
+    EXPECT_EQ(lapisMixer->functionType, 20) << "the lapis mix";
     const NPC_TYPED* elder = npcs.GetNpc(demo::kDemoElderTypeId, demo::kDemoTownsfolkKind);
     const NPC_TYPED* hunter = npcs.GetNpc(practice::kRoadQuestNpcType, practice::kRoadQuestNpcKind);
     ASSERT_NE(elder, nullptr);

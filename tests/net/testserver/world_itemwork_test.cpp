@@ -1,0 +1,367 @@
+// The practice server's item work: the enchant windows' answers (the upgrade's rates and result,
+// the lapis previews, combination and extraction, the remodel's offers and choice) and the
+// mixes' (item, rune, lapis, perfect lapisian), each read back through the client's own
+// decoders, with the bags and the money as the server keeps them, and no answer or a refusal
+// for requests that name the wrong items.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/net/testserver/world_road_fixture.h"
+#include "tools/testserver/practice_server.h"
+#include "tools/testserver/world_itemwork.h"
+#include "tools/testserver/world_road.h"
+#include "tools/writers/packet_writer.h"
+
+namespace {
+
+using namespace velmor::practice;
+using namespace velmor::practice::road_test;
+using velmor::test::PacketWriter;
+
+// Where the entry's bags hold the item work's items (world_road.h).
+constexpr uint8_t kIwBag = 2;
+constexpr uint8_t kIwBlade = 12, kIwLapisian = 13, kIwDagger = 14, kIwRune = 17, kIwDust = 18,
+                  kIwLapis = 19, kIwStone = 22, kIwCharm = 23;
+constexpr uint32_t kIwNpc = kWorkMixerId;
+
+std::vector<uint8_t> IwUpgrade(uint8_t stoneSlot, uint8_t itemSlot) {
+    return PacketWriter()
+        .U8(kIwBag)
+        .U8(stoneSlot)
+        .U8(kIwBag)
+        .U8(itemSlot)
+        .U8(1)
+        .U32(kIwNpc)
+        .U32(kWorkMixerType)
+        .U8(0)
+        .Data();
+}
+
+std::vector<uint8_t> IwCombine(uint8_t lapisSlot) {
+    return PacketWriter()
+        .U8(kIwBag)
+        .U8(lapisSlot)
+        .U8(kIwBag)
+        .U8(kIwBlade)
+        .U8(0)
+        .U8(0)
+        .U32(kIwNpc)
+        .U32(kWorkMixerType)
+        .Data();
+}
+
+std::vector<uint8_t> IwExtract() {
+    return PacketWriter().U8(kIwBag).U8(kIwBlade).Zeros(4).U32(kIwNpc).U32(kWorkMixerType).Data();
+}
+
+// IwThree places of the second bag (bags first, then slots) and the NPC, as the item mix sends
+// them.
+std::vector<uint8_t> IwThree(uint8_t a, uint8_t b, uint8_t c) {
+    return PacketWriter().U8(kIwBag).U8(kIwBag).U8(kIwBag).U8(a).U8(b).U8(c).Data();
+}
+
+std::string IwText(const std::vector<uint8_t>& fields, size_t at) {
+    const char* text = reinterpret_cast<const char*>(fields.data() + at);
+    return std::string(text, strnlen(text, 21));
+}
+
+const RoadItem* IwAt(const RecordingSession& s, uint8_t bag, uint8_t slot) {
+    return FindRoadItem(const_cast<WorldRoadState&>(s.road), bag, slot);
+}
+
+// Every answer decodes through the client's dispatch table with an operation and no short or
+// rejected read. (The upgrade's decoder passes three constants more than the message carries,
+// and a refused mix's decoder hands over an empty item record, so the written-back arguments are
+// not the message's bytes here.)
+void ExpectClientReadsAnswers(const RecordingSession& s) {
+    for (const Sent& m : s.sent) {
+        ListRecorder handler;
+        velmor::test::DispatchMessage(handler, m.opcode, m.fields);
+        EXPECT_EQ(handler.Reports(), 0) << std::hex << m.opcode;
+        EXPECT_FALSE(handler.calls.empty()) << "no operation for " << std::hex << m.opcode;
+    }
+}
+
+using WorldItemWorkTest = EnteredRoadTest;
+
+TEST_F(WorldItemWorkTest, TheUpgradeListsItsRatesAndRaisesTheBladeForALapisianAndTheFee) {
+    // The panel asks for the blade's candidates: only the lapisian's place gets a rate and fee.
+    PacketWriter query;
+    query.U8(kIwBag)
+        .U8(kIwBlade)
+        .U8(kIwBag)
+        .U8(kIwBag)
+        .Zeros(8)
+        .U8(kIwLapisian)
+        .U8(kIwDagger)
+        .Zeros(8);
+    AnswerUpgradeRates(s, query.Data());
+    ASSERT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0816}));
+    const std::vector<uint8_t>& rates = s.sent[0].fields;
+    ASSERT_EQ(rates.size(), 104u);
+    EXPECT_EQ(rates[0], kIwBag);
+    EXPECT_EQ(rates[10], kIwLapisian);
+    EXPECT_EQ(rates[1], 255) << "the dagger is no lapisian";
+    EXPECT_EQ(U32(rates, 20), static_cast<uint32_t>(kWorkUpgradeRate));
+    EXPECT_EQ(U32(rates, 60), static_cast<uint32_t>(kWorkUpgradeFee));
+    EXPECT_EQ(U32(rates, 24), 0u);
+
+    // Two upgrades: the level goes up each time, a lapisian and a fee each.
+    for (const int level : {1, 2}) {
+        s.sent.clear();
+        AnswerUpgrade(s, IwUpgrade(kIwLapisian, kIwBlade));
+        ASSERT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0805})) << level;
+        const std::vector<uint8_t>& f = s.sent[0].fields;
+        EXPECT_EQ(f[0], 1) << "a success";
+        EXPECT_EQ(f[3], 5 - level) << "lapisians left";
+        EXPECT_EQ(f[5], kIwBlade);
+        EXPECT_EQ(U32(f, 6), kRoadPlayerMoney - level * kWorkUpgradeFee);
+        EXPECT_EQ(f[10], 1) << "shown";
+        EXPECT_EQ(IwText(f, 12), "0000000000000000000" + std::to_string(level));
+        ExpectClientReadsAnswers(s);
+    }
+    EXPECT_EQ(s.notes.back(),
+              "# game: upgraded Runed Blade to level 2, 3 lapisians left, money 7277");
+}
+
+TEST_F(WorldItemWorkTest, UpgradesOfOtherItemsOrWithoutTheMoneyAreRefusedAndChangeNothing) {
+    const struct {
+        const char* what;
+        std::vector<uint8_t> request;
+        uint32_t money;
+    } cases[] = {
+        {"a dagger as the stone", IwUpgrade(kIwDagger, kIwBlade), kRoadPlayerMoney},
+        {"a dagger as the item", IwUpgrade(kIwLapisian, kIwDagger), kRoadPlayerMoney},
+        {"an empty place", IwUpgrade(kIwLapisian, 11), kRoadPlayerMoney},
+        {"too little money", IwUpgrade(kIwLapisian, kIwBlade), kWorkUpgradeFee - 1},
+        {"a short request", PacketWriter().U8(kIwBag).U8(kIwLapisian).Data(), kRoadPlayerMoney},
+    };
+    for (const auto& c : cases) {
+        s.sent.clear();
+        s.road.money = c.money;
+        AnswerUpgrade(s, c.request);
+        EXPECT_TRUE(s.sent.empty()) << c.what;
+        EXPECT_EQ(s.road.money, c.money) << c.what;
+        EXPECT_EQ(IwAt(s, kIwBag, kIwLapisian)->count, 5) << c.what;
+        EXPECT_EQ(IwAt(s, kIwBag, kIwBlade)->option[0], '\0') << c.what;
+    }
+}
+
+TEST_F(WorldItemWorkTest, TheLapisGoesIntoTheFirstSocketAndComesBackOutIntoAFreePlace) {
+    AnswerCombinePreview(
+        s, PacketWriter().U8(kIwBag).U8(kIwLapis).U8(kIwBag).U8(kIwBlade).Zeros(2).Data());
+    AnswerCombine(s, IwCombine(kIwLapis));
+    ASSERT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0809, 0x0801}));
+    EXPECT_EQ(U32(s.sent[0].fields, 9), kWorkCombineFee);
+    const std::vector<uint8_t>& set = s.sent[1].fields;
+    EXPECT_EQ(set[0], 1);
+    EXPECT_EQ(set[3], 0) << "the lapis used up";
+    EXPECT_EQ(set[6], 0) << "the first socket";
+    EXPECT_EQ(U32(set, 7), kWorkLapisTypeId);
+    EXPECT_EQ(U32(set, 11), kRoadPlayerMoney - kWorkCombineFee);
+    EXPECT_EQ(IwAt(s, kIwBag, kIwLapis), nullptr);
+    EXPECT_EQ(IwAt(s, kIwBag, kIwBlade)->lapis[0], kWorkLapisTypeId);
+    // A second lapis takes the next socket.
+    AnswerCombine(s, IwCombine(kIwLapis + 1));
+    EXPECT_EQ(s.sent.back().fields[6], 1);
+
+    s.sent.clear();
+    AnswerExtractPreview(s, PacketWriter().U8(kIwBag).U8(kIwBlade).Zeros(4).Data());
+    AnswerExtract(s, IwExtract());
+    ASSERT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x080A, 0x0802}));
+    const std::vector<uint8_t>& out = s.sent[1].fields;
+    EXPECT_EQ(out[3], 255) << "every socket";
+    // Both lapis into the first bag's free places (3 and 4), one each.
+    EXPECT_EQ(std::vector<uint8_t>(out.begin() + 4, out.begin() + 16),
+              (std::vector<uint8_t>{1, 1, 0, 0, 0, 0, 3, 4, 0, 0, 0, 0}));
+    EXPECT_EQ(U32(out, 16), kWorkLapisTypeId);
+    EXPECT_EQ(std::vector<uint8_t>(out.begin() + 40, out.begin() + 46),
+              (std::vector<uint8_t>{1, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(U32(out, 46), kRoadPlayerMoney - 2 * kWorkCombineFee - kWorkExtractFee);
+    EXPECT_EQ(IwAt(s, kIwBag, kIwBlade)->lapis, (std::array<uint32_t, 6>{}));
+    ASSERT_NE(IwAt(s, 1, 3), nullptr);
+    EXPECT_EQ(IwAt(s, 1, 3)->type, kWorkLapisType);
+    ExpectClientReadsAnswers(s);
+
+    // Nothing left to take out: refused.
+    s.sent.clear();
+    AnswerExtract(s, IwExtract());
+    EXPECT_TRUE(s.sent.empty());
+    EXPECT_EQ(s.notes.back(), "# game: extraction refused");
+}
+
+TEST_F(WorldItemWorkTest, TheRemodelOffersTwoOptionTextsThatKeepTheLevelAndTheChoiceTakesOne) {
+    AnswerUpgrade(s, IwUpgrade(kIwLapisian, kIwBlade));
+    s.sent.clear();
+    // Without an offer a choice gets no answer.
+    AnswerOptionChoice(s, {1});
+    EXPECT_TRUE(s.sent.empty());
+
+    AnswerRandomOptions(s, PacketWriter().U8(kIwBag).U8(kIwStone).U8(kIwBag).U8(kIwBlade).Data());
+    ASSERT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0206, 0x0834}));
+    EXPECT_EQ(s.sent[0].fields, (std::vector<uint8_t>{kIwBag, kIwStone, 101, 193, 1}))
+        << "a stone used";
+    const std::vector<uint8_t>& offers = s.sent[1].fields;
+    EXPECT_EQ(offers[0], 0);
+    EXPECT_EQ(IwText(offers, 1), std::string(kWorkOptionsA) + "01");
+    EXPECT_EQ(IwText(offers, 22), std::string(kWorkOptionsB) + "01");
+    AnswerOptionChoice(s, {2});
+    ASSERT_EQ(s.sent.size(), 3u);
+    const std::vector<uint8_t>& chosen = s.sent[2].fields;
+    EXPECT_EQ(std::vector<uint8_t>(chosen.begin(), chosen.begin() + 3),
+              (std::vector<uint8_t>{0, kIwBag, kIwBlade}));
+    EXPECT_EQ(IwText(chosen, 3), std::string(kWorkOptionsB) + "01");
+    EXPECT_EQ(std::string(IwAt(s, kIwBag, kIwBlade)->option.data()),
+              std::string(kWorkOptionsB) + "01");
+    ExpectClientReadsAnswers(s);
+
+    // Choice 0 keeps the item's options; the offer is spent either way.
+    AnswerRandomOptions(s, PacketWriter().U8(kIwBag).U8(kIwStone).U8(kIwBag).U8(kIwBlade).Data());
+    AnswerOptionChoice(s, {0});
+    EXPECT_EQ(IwText(s.sent.back().fields, 3), std::string(kWorkOptionsB) + "01");
+    const size_t answers = s.sent.size();
+    AnswerOptionChoice(s, {1});
+    EXPECT_EQ(s.sent.size(), answers);
+    // The stones are used up: the next request is refused.
+    AnswerRandomOptions(s, PacketWriter().U8(kIwBag).U8(kIwStone).U8(kIwBag).U8(kIwBlade).Data());
+    EXPECT_EQ(s.sent.back().opcode, 0x0834);
+    EXPECT_EQ(s.sent.back().fields[0], 1);
+}
+
+TEST_F(WorldItemWorkTest, TheMixesTakeTheirInputsAndPutWhatTheyMakeIntoTheBags) {
+    const std::vector<uint8_t> npc = PacketWriter().U32(kIwNpc).U32(kWorkMixerType).Data();
+    const auto with = [&](std::vector<uint8_t> fields, std::vector<uint8_t> more) {
+        fields.insert(fields.end(), more.begin(), more.end());
+        fields.insert(fields.end(), npc.begin(), npc.end());
+        return fields;
+    };
+    const struct {
+        const char* what;
+        void (*answer)(PracticeSession&, const std::vector<uint8_t>&);
+        std::vector<uint8_t> request;
+        uint16_t opcode;
+        std::vector<uint16_t> messages;
+        uint8_t madeBag, madeSlot, madeType, madeTypeId;
+    } cases[] = {
+        {"the item mix",
+         AnswerItemMix,
+         with(IwThree(kIwDagger, kIwDagger + 1, kIwDagger + 2), {}),
+         0x0807,
+         {0x0206, 0x0206, 0x0807},
+         kIwBag,
+         kIwDagger,
+         kWorkHonedType,
+         kWorkHonedTypeId},
+        {"the rune mix",
+         AnswerRuneMix,
+         with(PacketWriter().U8(kIwBag).U8(kIwRune).U8(kIwBag).U8(kIwDust).Data(), {}),
+         0x080D,
+         {0x0206, 0x0206, 0x080D},
+         1,
+         3,
+         kWorkBlazingType,
+         kWorkBlazingTypeId},
+        {"the lapis mix",
+         AnswerLapisMix,
+         with(IwThree(kIwLapis, kIwLapis + 1, kIwLapis + 2), {0, 0, 0}),
+         0x080B,
+         {0x0206, 0x0206, 0x080B},
+         kIwBag,
+         kIwLapis,
+         kWorkBlazeLapisType,
+         kWorkBlazeLapisTypeId},
+        {"the perfect lapisian mix",
+         AnswerPerfectMix,
+         PacketWriter()
+             .U8(kIwBag)
+             .U8(kIwCharm)
+             .U8(kWorkLapisianType)
+             .U8(kWorkLapisianTypeId)
+             .Data(),
+         0x080E,
+         {0x0206, 0x080E},
+         1,
+         3,
+         kWorkBlazeLapisianType,
+         kWorkBlazeLapisianTypeId},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        c.answer(s, c.request);
+        ASSERT_EQ(s.Opcodes(), c.messages) << c.what;
+        const std::vector<uint8_t>& made = s.sent.back().fields;
+        EXPECT_EQ(std::vector<uint8_t>(made.begin(), made.begin() + 5),
+                  (std::vector<uint8_t>{0, c.madeBag, c.madeSlot, c.madeType, c.madeTypeId}))
+            << c.what;
+        const RoadItem* item = IwAt(s, c.madeBag, c.madeSlot);
+        ASSERT_NE(item, nullptr) << c.what;
+        EXPECT_EQ(item->typeId, c.madeTypeId) << c.what;
+        ExpectClientReadsAnswers(s);
+    }
+    // What the mixes used is gone: the daggers but the first's place, two runes and a dust, two
+    // lapisians.
+    SetUp();
+    AnswerItemMix(s, with(IwThree(kIwDagger, kIwDagger + 1, kIwDagger + 2), {}));
+    EXPECT_EQ(IwAt(s, kIwBag, kIwDagger + 1), nullptr);
+    EXPECT_EQ(IwAt(s, kIwBag, kIwDagger + 2), nullptr);
+    AnswerRuneMix(s, with(PacketWriter().U8(kIwBag).U8(kIwRune).U8(kIwBag).U8(kIwDust).Data(), {}));
+    EXPECT_EQ(IwAt(s, kIwBag, kIwRune)->count, 2);
+    EXPECT_EQ(IwAt(s, kIwBag, kIwDust)->count, 1);
+    AnswerPerfectMix(s, PacketWriter()
+                            .U8(kIwBag)
+                            .U8(kIwCharm)
+                            .U8(kWorkLapisianType)
+                            .U8(kWorkLapisianTypeId)
+                            .Data());
+    EXPECT_EQ(IwAt(s, kIwBag, kIwLapisian)->count, 5 - kWorkPerfectNeed);
+}
+
+TEST_F(WorldItemWorkTest, MixesOfTheWrongItemsAreRefusedWithTheirResult) {
+    const std::vector<uint8_t> npc = PacketWriter().U32(kIwNpc).U32(kWorkMixerType).Data();
+    const auto with = [&](std::vector<uint8_t> fields, std::vector<uint8_t> more) {
+        fields.insert(fields.end(), more.begin(), more.end());
+        fields.insert(fields.end(), npc.begin(), npc.end());
+        return fields;
+    };
+    const struct {
+        const char* what;
+        void (*answer)(PracticeSession&, const std::vector<uint8_t>&);
+        std::vector<uint8_t> request;
+        uint16_t opcode;
+    } cases[] = {
+        {"one dagger twice", AnswerItemMix, with(IwThree(kIwDagger, kIwDagger, kIwDagger + 2), {}),
+         0x0807},
+        {"a lapis among the daggers", AnswerItemMix,
+         with(IwThree(kIwDagger, kIwLapis, kIwDagger + 2), {}), 0x0807},
+        {"dust as the rune", AnswerRuneMix,
+         with(PacketWriter().U8(kIwBag).U8(kIwDust).U8(kIwBag).U8(kIwDust).Data(), {}), 0x080D},
+        {"daggers as lapis", AnswerLapisMix,
+         with(IwThree(kIwDagger, kIwDagger + 1, kIwDagger + 2), {0, 0, 0}), 0x080B},
+        {"lapis as lapisians", AnswerLapisianMix,
+         with(IwThree(kIwLapis, kIwLapis + 1, kIwLapis + 2), {0, 0, 0}), 0x080C},
+        {"a dagger as the charm", AnswerPerfectMix,
+         PacketWriter()
+             .U8(kIwBag)
+             .U8(kIwDagger)
+             .U8(kWorkLapisianType)
+             .U8(kWorkLapisianTypeId)
+             .Data(),
+         0x080E},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        const std::vector<RoadItem> before = s.road.items;
+        c.answer(s, c.request);
+        ASSERT_EQ(s.Opcodes(), (std::vector<uint16_t>{c.opcode})) << c.what;
+        EXPECT_NE(s.sent[0].fields[0], 0) << c.what;
+        EXPECT_EQ(s.road.items.size(), before.size()) << c.what;
+        ExpectClientReadsAnswers(s);
+    }
+}
+
+}  // namespace
