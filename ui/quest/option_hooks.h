@@ -1,6 +1,6 @@
 #pragma once
 // What the option window and its pages ask of the world and the renderer above them. Start-up
-// installs every entry (app/shell/program_hooks.cpp); an empty entry does nothing (and reads as
+// installs every entry (ui/quest/quest_install.cpp); an empty entry does nothing (and reads as
 // a standing character on the ground).
 
 #include <cstdint>
