@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/hook_check.h"
 #include "platform/window/message.h"
 
 struct StateHooks {
@@ -33,6 +34,23 @@ struct StateHooks {
     std::function<void(int32_t messageId, int32_t colour, int32_t type)> systemChatLine;
     // Where the handlers' own text lines go; unset: the chat log.
     std::function<void(const std::u16string& text, int32_t colour, int32_t type)> textChatLine;
+
+    // Its hook records: each member once, with its name; an optional one may stay empty
+    // after start-up (see platform/core/hook_check.h).
+    template <class Visit>
+    static constexpr void ForEachHook(Visit&& visit) {
+        visit("mainWindow", &StateHooks::mainWindow, plat::kOptionalHook);
+        visit("showModalMessage", &StateHooks::showModalMessage);
+        visit("loginScreenStage", &StateHooks::loginScreenStage, plat::kOptionalHook);
+        visit("loginServerListArrived", &StateHooks::loginServerListArrived, plat::kOptionalHook);
+        visit("loginRefused", &StateHooks::loginRefused, plat::kOptionalHook);
+        visit("gemWindowValues", &StateHooks::gemWindowValues);
+        visit("characterHit", &StateHooks::characterHit);
+        visit("slotNotice", &StateHooks::slotNotice);
+        visit("windowManagerExists", &StateHooks::windowManagerExists);
+        visit("systemChatLine", &StateHooks::systemChatLine, plat::kOptionalHook);
+        visit("textChatLine", &StateHooks::textChatLine, plat::kOptionalHook);
+    }
 };
 
 StateHooks& GetStateHooks();

@@ -55,6 +55,7 @@
 #include "state/game_data.h"
 #include "state/handlers/action_window_hooks.h"
 #include "state/handlers/event_hooks.h"
+#include "state/handlers/items_window_hooks.h"
 #include "state/handlers/misc_hooks.h"
 #include "state/handlers/world_hooks.h"
 #include "state/item_types.h"
@@ -67,11 +68,7 @@
 #include "tables/excelxml/excel_xml_data.h"
 #include "tables/tables_hooks.h"
 #include "ui/character/casting_bar.h"
-#include "state/handlers/items_window_hooks.h"
 #include "ui/character/character_install.h"
-#include "ui/framework/window/slot_overlays.h"
-#include "ui/quest/option_hooks.h"
-#include "world/world_frame.h"
 #include "ui/character/exp_bar.h"
 #include "ui/character/party_mini_bar.h"
 #include "ui/character/quick_potion_slot.h"
@@ -87,6 +84,7 @@
 #include "ui/framework/window/item_tooltip.h"
 #include "ui/framework/window/modal_message_box.h"
 #include "ui/framework/window/slot_notice.h"
+#include "ui/framework/window/slot_overlays.h"
 #include "ui/framework/window/tool_tip.h"
 #include "ui/framework/window/window_manager.h"
 #include "ui/item/inventory_links.h"
@@ -97,6 +95,7 @@
 #include "ui/lobby/lobby_install.h"
 #include "ui/lobby/lobby_wait.h"
 #include "ui/map/map_install.h"
+#include "ui/quest/option_hooks.h"
 #include "ui/quest/quest_install.h"
 #include "ui/social/social_install.h"
 #include "ui/trade/gamble.h"
@@ -106,6 +105,7 @@
 #include "world/entity/entity_hits.h"
 #include "world/game_render_client.h"
 #include "world/input/movement.h"
+#include "world/world_frame.h"
 #include "world/world_mgr.h"
 #include "world/world_view.h"
 
@@ -501,6 +501,49 @@ void InstallAccountSceneHooks() {
     };
 }
 
+namespace {
+
+// The names of the empty required members of one hooks struct of the game, after its prefix.
+template <auto Get>
+void AppendMissingHooks(const char* prefix, std::vector<std::string>& missing) {
+    const std::vector<std::string> names = plat::HookCheck(prefix).CheckRecords(Get()).Missing();
+    missing.insert(missing.end(), names.begin(), names.end());
+}
+
+// The game's hooks structs, each walked through its own records: the prefix its members are
+// reported under, and how ResetProgramHooks empties it (null: the scene machine's steps and the
+// shell's services stay, as their owners installed them).
+struct GameHooksRow {
+    const char* prefix;
+    void (*appendMissing)(const char* prefix, std::vector<std::string>& missing);
+    void (*reset)();
+};
+constexpr GameHooksRow kGameHooks[] = {
+    {"game.state.", &AppendMissingHooks<&GetStateHooks>, &ResetStateHooks},
+    {"game.ownPlayer.", &AppendMissingHooks<&GetOwnPlayerEffectHooks>, &ResetOwnPlayerEffectHooks},
+    {"game.lobby.", &AppendMissingHooks<&GetLobbyHooks>, &ResetLobbyHooks},
+    {"game.modalLoop.", &AppendMissingHooks<&GetModalLoopHooks>, [] { SetModalLoopHooks({}); }},
+    {"shell.scene.", &AppendMissingHooks<&GetSceneHooks>, nullptr},
+    {"shell.services.", &AppendMissingHooks<&GetShellServices>, nullptr},
+    {"game.worldInput.", &AppendMissingHooks<&GetWorldInputHooks>, &ResetWorldInputHooks},
+    {"game.windowManager.", &AppendMissingHooks<&GetWindowManagerHooks>,
+     [] { GetWindowManagerHooks() = {}; }},
+    {"game.questWindows.", &AppendMissingHooks<&GetQuestWindowHooks>, &ResetQuestWindowHooks},
+    {"game.worldHandlers.", &AppendMissingHooks<&GetWorldHandlerHooks>, &ResetWorldHandlerHooks},
+    {"game.miscHandlers.", &AppendMissingHooks<&GetMiscHandlerHooks>, &ResetMiscHandlerHooks},
+    {"game.actionWindows.", &AppendMissingHooks<&GetActionWindowHooks>, &ResetActionWindowHooks},
+    {"game.socialHandlers.", &AppendMissingHooks<&GetSocialHandlerHooks>, &ResetSocialHandlerHooks},
+    {"game.worldDuels.", &AppendMissingHooks<&GetWorldDuelHooks>, [] { GetWorldDuelHooks() = {}; }},
+    {"game.itemWindows.", &AppendMissingHooks<&GetItemWindowHooks>, &ResetItemWindowHooks},
+    {"game.inventory.", &AppendMissingHooks<&GetInventoryHooks>, &ResetInventoryHooks},
+    {"game.minibars.", &AppendMissingHooks<&GetMiniBarHooks>, &ResetMiniBarHooks},
+    {"game.option.", &AppendMissingHooks<&GetOptionHooks>, &ResetOptionHooks},
+    {"game.quickSlotKeys.", &AppendMissingHooks<&QuickSlotKeyNameHook>,
+     [] { QuickSlotKeyNameHook() = {}; }},
+};
+
+}  // namespace
+
 void ResetProgramHooks() {
     ResetAssetHooks();
     ResetRenderHooks();
@@ -511,44 +554,22 @@ void ResetProgramHooks() {
     ResetSceneEngineHooks();
     ResetModelHooks();
     ResetEffectHooks();
-    ResetStateHooks();
-    ResetOwnPlayerEffectHooks();
-    ResetLobbyHooks();
+    for (const GameHooksRow& row : kGameHooks) {
+        if (row.reset != nullptr) {
+            row.reset();
+        }
+    }
     CWindowCreators::Get().Reset();
     if (GetWorldView() == &WorldManagerView()) {
         SetWorldView(nullptr);
     }
     CharSelectButtonsHook() = nullptr;
-    SetModalLoopHooks({});
-    ResetWorldInputHooks();
-    GetWindowManagerHooks() = {};
-
     if (GetTooltipPresenter() == &GameTooltipPresenter()) {
         SetTooltipPresenter(nullptr);
     }
-
-    ResetQuestWindowHooks();
-
-    ResetWorldHandlerHooks();
-    ResetMiscHandlerHooks();
-    ResetActionWindowHooks();
-    ResetSocialHandlerHooks();
-    GetWorldDuelHooks() = {};
-
-    // Items in play.
-    ResetItemWindowHooks();
-    ResetInventoryHooks();
-
-    // The minibars.
+    // The game state's own seams: the status info bar and the revolver's ring.
     g_GameData.m_OpenStatusInfoBar = nullptr;
-    ResetMiniBarHooks();
-
-    // Quick slots.
     g_GameData.m_AdvanceRevolverSlot = nullptr;
-
-    // Options.
-    ResetOptionHooks();
-    QuickSlotKeyNameHook() = {};
 }
 
 std::vector<std::string> UninstalledProgramHooks() {
@@ -559,308 +580,18 @@ std::vector<std::string> UninstalledProgramHooks() {
           UninstalledSceneEngineHooks(), UninstalledModelHooks(), UninstalledEffectHooks()}) {
         missing.insert(missing.end(), library.begin(), library.end());
     }
-    // The game's seams the engine's callers reach through the game: the world the handlers
-    // see, the modal message box the connection reports use, and the nested loop of that box.
+    for (const GameHooksRow& row : kGameHooks) {
+        row.appendMissing(row.prefix, missing);
+    }
+    // The game's seams that are single objects rather than hooks structs: the world the
+    // handlers see, the tooltip presenter every window's tooltip call reaches, and the revolver's
+    // ring after a confirmed skill.
     if (GetWorldView() == nullptr) {
         missing.emplace_back("game.worldView");
     }
-    if (!GetStateHooks().showModalMessage) {
-        missing.emplace_back("game.state.showModalMessage");
-    }
-    // The game state's calls out to the windows and the world, and the lobby's to the world.
-    const StateHooks& state = GetStateHooks();
-    const OwnPlayerEffectHooks& ownPlayer = GetOwnPlayerEffectHooks();
-    const std::vector<std::string> game =
-        plat::HookCheck("game.")
-            .Check("state.gemWindowValues", state.gemWindowValues)
-            .Check("state.characterHit", state.characterHit)
-            .Check("state.slotNotice", state.slotNotice)
-            .Check("state.windowManagerExists", state.windowManagerExists)
-            .Check("ownPlayer.dropTransformAndDisguise", ownPlayer.dropTransformAndDisguise)
-            .Check("ownPlayer.clearHidden", ownPlayer.clearHidden)
-            .Check("lobby.clearWorld", GetLobbyHooks().clearWorld)
-            .Check("lobby.createCharacter", GetLobbyHooks().createCharacter)
-            .Check("lobby.loadWorld", GetLobbyHooks().loadWorld)
-            .Check("lobby.beginPortrait", GetLobbyHooks().beginPortrait)
-            .Check("lobby.endPortrait", GetLobbyHooks().endPortrait)
-            .Check("lobby.createOptionSheet", GetLobbyHooks().createOptionSheet)
-            .Check("lobby.filterName", GetLobbyHooks().filterName)
-            .Check("lobby.clearAuctionLists", GetLobbyHooks().clearAuctionLists)
-            .Check("lobby.findCharacter", GetLobbyHooks().findCharacter)
-            .Check("lobby.partModelCount", GetLobbyHooks().partModelCount)
-            .Check("lobby.renderWorld", GetLobbyHooks().renderWorld)
-            .Check("lobby.updateSky", GetLobbyHooks().updateSky)
-            .Check("lobby.renderSky", GetLobbyHooks().renderSky)
-            .Check("lobby.wordFilterOn", GetLobbyHooks().wordFilterOn)
-            .Missing();
-    missing.insert(missing.end(), game.begin(), game.end());
     if (GetTooltipPresenter() == nullptr) {
         missing.emplace_back("game.tooltipPresenter");
     }
-    if (!GetModalLoopHooks().pollInput) {
-        missing.emplace_back("game.modalLoop.pollInput");
-    }
-    if (!GetModalLoopHooks().resumeFrameTimer) {
-        missing.emplace_back("game.modalLoop.resumeFrameTimer");
-    }
-    if (!GetModalLoopHooks().unattended) {
-        missing.emplace_back("game.modalLoop.unattended");
-    }
-    // The scene machine's steps into the screens and the world (InstallDefaultSceneHooks and the
-    // screens install them); `fade` and `busyWait` are there for tests to replace.
-    static_assert(sizeof(SceneHooks) == 36 * sizeof(std::function<void()>),
-                  "a new scene hook is named below too");
-    const SceneHooks& scene = GetSceneHooks();
-    const std::vector<std::string> shell =
-        plat::HookCheck("shell.scene.")
-            .Check("createLogin", scene.createLogin)
-            .Check("createFactionSelect", scene.createFactionSelect)
-            .Check("createCharacterSelect", scene.createCharacterSelect)
-            .Check("createCharacterMake", scene.createCharacterMake)
-            .Check("createLoading", scene.createLoading)
-            .Check("createGamble", scene.createGamble)
-            .Check("drawStartFrame", scene.drawStartFrame)
-            .Check("showModalMessage", scene.showModalMessage)
-            .Check("loadWeatherEffect", scene.loadWeatherEffect)
-            .Check("initWorld", scene.initWorld)
-            .Check("preloadCommonResources", scene.preloadCommonResources)
-            .Check("preloadWorldResources", scene.preloadWorldResources)
-            .Check("rebuildWindowManager", scene.rebuildWindowManager)
-            .Check("deleteWindowManager", scene.deleteWindowManager)
-            .Check("changeMap", scene.changeMap)
-            .Check("loadGambleWorld", scene.loadGambleWorld)
-            .Check("updateMapWindows", scene.updateMapWindows)
-            .Check("createPlayerCharacter", scene.createPlayerCharacter)
-            .Check("enterWorld", scene.enterWorld)
-            .Check("enterGambleArea", scene.enterGambleArea)
-            .Check("createUiContainers", scene.createUiContainers)
-            .Check("drawGameFrame", scene.drawGameFrame)
-            .Check("inGameScene", scene.inGameScene)
-            .Check("deleteUiManager", scene.deleteUiManager)
-            .Check("globalDefineExists", scene.globalDefineExists)
-            .Check("factionValue", scene.factionValue)
-            .Check("allCharacterSlotsEmpty", scene.allCharacterSlotsEmpty)
-            .Check("zoneId", scene.zoneId)
-            .Check("setMoney", scene.setMoney)
-            .Check("playBgm", scene.playBgm)
-            .Check("stopFieldStreams", scene.stopFieldStreams)
-            .Check("stopBackgroundMusic", scene.stopBackgroundMusic)
-            .Check("playAmbientLoop", scene.playAmbientLoop)
-            .Check("clearWorldSounds", scene.clearWorldSounds)
-            .Missing();
-    missing.insert(missing.end(), shell.begin(), shell.end());
-    // The shell's services (InstallDefaultShellServices). This platform has no launcher dialog,
-    // so its two services stay empty.
-    static_assert(sizeof(ShellServices) == 63 * sizeof(std::function<void()>),
-                  "a new shell service is named below too");
-    const ShellServices& services = GetShellServices();
-    const std::vector<std::string> serviceMissing =
-        plat::HookCheck("shell.services.")
-            .Check("initFramework", services.initFramework)
-            .Check("shutdownFramework", services.shutdownFramework)
-            .Check("readStartupLanguage", services.readStartupLanguage)
-            .Check("mountArchive", services.mountArchive)
-            .Check("mountError", services.mountError)
-            .Check("otherCopyRunning", services.otherCopyRunning)
-            .Check("startProgram", services.startProgram)
-            .Check("fileExists", services.fileExists)
-            .Check("deleteFile", services.deleteFile)
-            .Check("renameFile", services.renameFile)
-            .Check("findSettingsFile", services.findSettingsFile)
-            .Check("readSettings", services.readSettings)
-            .Check("loadWordFilter", services.loadWordFilter)
-            .Check("createChatLog", services.createChatLog)
-            .Check("destroyChatLog", services.destroyChatLog)
-            .Check("checkPhysicalMemory", services.checkPhysicalMemory)
-            .Check("desktopSize", services.desktopSize)
-            .Check("createWindow", services.createWindow)
-            .Check("showWindow", services.showWindow)
-            .Check("destroyWindow", services.destroyWindow)
-            .Check("loadDataConfig", services.loadDataConfig)
-            .Check("clearCipherFlags", services.clearCipherFlags)
-            .Check("createSocketWindow", services.createSocketWindow)
-            .Check("createGlobalDefine", services.createGlobalDefine)
-            .Check("deleteGlobalDefine", services.deleteGlobalDefine)
-            .Check("createHandler", services.createHandler)
-            .Check("deleteHandler", services.deleteHandler)
-            .Check("connectServer", services.connectServer)
-            .Check("checkGraphicsVersion", services.checkGraphicsVersion)
-            .Check("createInput", services.createInput)
-            .Check("setDisplayMode", services.setDisplayMode)
-            .Check("createDevice", services.createDevice)
-            .Check("initSound", services.initSound)
-            .Check("applySoundVolumes", services.applySoundVolumes)
-            .Check("loadInterfaceSound", services.loadInterfaceSound)
-            .Check("createWaterAndGlow", services.createWaterAndGlow)
-            .Check("releaseWater", services.releaseWater)
-            .Check("releaseGlow", services.releaseGlow)
-            .Check("createUiMessageList", services.createUiMessageList)
-            .Check("freeUiMessageList", services.freeUiMessageList)
-            .Check("sendQuickSlotLayout", services.sendQuickSlotLayout)
-            .Check("clearExcelData", services.clearExcelData)
-            .Check("releaseWorldResources", services.releaseWorldResources)
-            .Check("sendLeaveWorld", services.sendLeaveWorld)
-            .Check("closeSocket", services.closeSocket)
-            .Check("releaseSound", services.releaseSound)
-            .Check("shutdownDevice", services.shutdownDevice)
-            .Check("updateSound", services.updateSound)
-            .Check("fadeOutAllMusic", services.fadeOutAllMusic)
-            .Check("releaseFadingStreams", services.releaseFadingStreams)
-            .Check("sendKeepAlive", services.sendKeepAlive)
-            .Check("sendReactivation", services.sendReactivation)
-            .Check("playerCharacterExists", services.playerCharacterExists)
-            .Check("addCountdownChatLine", services.addCountdownChatLine)
-            .Check("testDevice", services.testDevice)
-            .Check("resetDevice", services.resetDevice)
-            .Check("updateSky", services.updateSky)
-            .Check("updateTweens", services.updateTweens)
-            .Check("pollAsyncReads", services.pollAsyncReads)
-            .Check("endOfFrameInput", services.endOfFrameInput)
-            .Check("imeConsumesMessage", services.imeConsumesMessage)
-            .Missing();
-    missing.insert(missing.end(), serviceMissing.begin(), serviceMissing.end());
-    // The own player's movement: the window manager's focus and the quest dialogue.
-    const WorldInputHooks& worldInput = GetWorldInputHooks();
-    const std::vector<std::string> movement =
-        plat::HookCheck("game.worldInput.")
-            .Check("releaseFocusedWindow", worldInput.releaseFocusedWindow)
-            .Check("offeredQuest", worldInput.offeredQuest)
-            .Check("startQuest", worldInput.startQuest)
-            .Missing();
-    missing.insert(missing.end(), movement.begin(), movement.end());
-    // The window manager's reports to the game state.
-    const std::vector<std::string> windowManager =
-        plat::HookCheck("game.windowManager.")
-            .Check("notifyQuestAction", GetWindowManagerHooks().notifyQuestAction)
-            .Missing();
-    missing.insert(missing.end(), windowManager.begin(), windowManager.end());
-
-    // The quest rules' steps into windows built elsewhere (each window installs its own).
-    const QuestWindowHooks& questWindows = GetQuestWindowHooks();
-    const std::vector<std::string> quests =
-        plat::HookCheck("game.questWindows.")
-            .Check("endJournalTracking", questWindows.endJournalTracking)
-            .Check("openWorkWindow", questWindows.openWorkWindow)
-            .Check("endEnchantHelp", questWindows.endEnchantHelp)
-            .Check("showInventory", questWindows.showInventory)
-            .Check("openTutorial", questWindows.openTutorial)
-            .Check("showMapBoard", questWindows.showMapBoard)
-            .Missing();
-    missing.insert(missing.end(), quests.begin(), quests.end());
-
-    // The windows the world, monster and chat handlers reach.
-    const WorldHandlerHooks& worldHandlers = GetWorldHandlerHooks();
-    const std::vector<std::string> handlers =
-        plat::HookCheck("game.worldHandlers.")
-            .Check("showSkillStateEffect", worldHandlers.showSkillStateEffect)
-            .Check("addWhisperName", worldHandlers.addWhisperName)
-            .Check("townMoveScrollByte", worldHandlers.townMoveScrollByte)
-            .Check("closePvpZoneSecondStage", worldHandlers.closePvpZoneSecondStage)
-            .Missing();
-    missing.insert(missing.end(), handlers.begin(), handlers.end());
-
-    // The windows the item-work, stall, point-shop and other-message handlers reach.
-    const MiscHandlerHooks& miscHandlers = GetMiscHandlerHooks();
-    const std::vector<std::string> misc =
-        plat::HookCheck("game.miscHandlers.")
-            .Check("addNewsNotice", miscHandlers.addNewsNotice)
-            .Check("showItemCreateEffect", miscHandlers.showItemCreateEffect)
-            .Check("rapisianFailureAnimation", miscHandlers.rapisianFailureAnimation)
-            .Check("rapisianResult", miscHandlers.rapisianResult)
-            .Check("rapisianValues", miscHandlers.rapisianValues)
-            .Check("showRemodelOptions", miscHandlers.showRemodelOptions)
-            .Check("fusionRecipeList", miscHandlers.fusionRecipeList)
-            .Check("fusionRecipeDetail", miscHandlers.fusionRecipeDetail)
-            .Check("fusionResult", miscHandlers.fusionResult)
-            .Check("setNamedEntryValue", miscHandlers.setNamedEntryValue)
-            .Missing();
-    missing.insert(missing.end(), misc.begin(), misc.end());
-
-    // The windows the level-up and party handlers reach.
-    const ActionWindowHooks& actionWindows = GetActionWindowHooks();
-    const std::vector<std::string> actionMissing =
-        plat::HookCheck("game.actionWindows.")
-            .Check("levelUpWindows", actionWindows.levelUpWindows)
-            .Check("showLevelUp", actionWindows.showLevelUp)
-            .Check("warMapFocusMark", actionWindows.warMapFocusMark)
-            .Missing();
-    missing.insert(missing.end(), actionMissing.begin(), actionMissing.end());
-
-    // The windows the auction, union, guild, GM and event handlers reach.
-    const SocialHandlerHooks& social = GetSocialHandlerHooks();
-    const std::vector<std::string> socialHandlers =
-        plat::HookCheck("game.socialHandlers.")
-            .Check("npcServiceType", social.npcServiceType)
-            .Check("openNpcService", social.openNpcService)
-            .Check("auctionWindow", social.auctionWindow)
-            .Check("selectUnionGroupTab", social.selectUnionGroupTab)
-            .Check("clearUnionMark", social.clearUnionMark)
-            .Check("rebuildGuildMenu", social.rebuildGuildMenu)
-            .Check("guildManagerRanking", social.guildManagerRanking)
-            .Check("openWarStatus", social.openWarStatus)
-            .Check("startDuel", social.startDuel)
-            .Check("endDuel", social.endDuel)
-            .Check("startChallenge", social.startChallenge)
-            .Check("groupDuelStage", social.groupDuelStage)
-            .Check("endGroupDuel", social.endGroupDuel)
-            .Check("refreshGuildService", social.refreshGuildService)
-            .Missing();
-    missing.insert(missing.end(), socialHandlers.begin(), socialHandlers.end());
-
-    // The duel module's steps in the world's frame.
-    const WorldDuelHooks& duels = GetWorldDuelHooks();
-    const std::vector<std::string> duelMissing =
-        plat::HookCheck("game.worldDuels.")
-            .Check("UpdateDuel", duels.UpdateDuel)
-            .Check("UpdateChallenge", duels.UpdateChallenge)
-            .Check("RenderDuelEffects", duels.RenderDuelEffects)
-            .Check("CheckDuelResult", duels.CheckDuelResult)
-            .Missing();
-    missing.insert(missing.end(), duelMissing.begin(), duelMissing.end());
-
-    // The item windows the item handlers reach.
-    const ItemWindowHooks& itemWindows = GetItemWindowHooks();
-    const std::vector<std::string> items =
-        plat::HookCheck("game.itemWindows.")
-            .Check("closeInventory", itemWindows.closeInventory)
-            .Check("dyeResult", itemWindows.dyeResult)
-            .Check("dyeOffers", itemWindows.dyeOffers)
-            .Check("dyeState", itemWindows.dyeState)
-            .Check("emblemShopResult", itemWindows.emblemShopResult)
-            .Check("emblemShopRefusal", itemWindows.emblemShopRefusal)
-            .Missing();
-    missing.insert(missing.end(), items.begin(), items.end());
-
-    // What the inventory window asks of the world.
-    const InventoryHooks& inventory = GetInventoryHooks();
-    const std::vector<std::string> inventoryMissing =
-        plat::HookCheck("game.inventory.").Check("noMountZone", inventory.noMountZone).Missing();
-    missing.insert(missing.end(), inventoryMissing.begin(), inventoryMissing.end());
-
-    // What the minibars ask of the world.
-    const MiniBarHooks& minibars = GetMiniBarHooks();
-    const std::vector<std::string> minibarsMissing =
-        plat::HookCheck("game.minibars.").Check("enemyNearby", minibars.enemyNearby).Missing();
-    missing.insert(missing.end(), minibarsMissing.begin(), minibarsMissing.end());
-
-    // What the option window and its pages ask of the world and the renderer.
-    const OptionHooks& option = GetOptionHooks();
-    const std::vector<std::string> optionMissing =
-        plat::HookCheck("game.option.")
-            .Check("ownPlayer", option.ownPlayer)
-            .Check("sendMoveStop", option.sendMoveStop)
-            .Check("setGamma", option.setGamma)
-            .Check("setGlowLevel", option.setGlowLevel)
-            .Check("switchGlowOff", option.switchGlowOff)
-            .Check("rebuildWater", option.rebuildWater)
-            .Check("reloadCloaks", option.reloadCloaks)
-            .Check("reloadHeads", option.reloadHeads)
-            .Check("quickSlotKeyName", QuickSlotKeyNameHook().name)
-            .Check("quickSlotKeyRefresh", QuickSlotKeyNameHook().refresh)
-            .Missing();
-    missing.insert(missing.end(), optionMissing.begin(), optionMissing.end());
-
-    // The revolver's ring after a confirmed skill.
     if (!g_GameData.m_AdvanceRevolverSlot) {
         missing.emplace_back("game.state.advanceRevolverSlot");
     }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/render/sprite_image.h"
+#include "platform/core/hook_check.h"
 #include "state/game_records.h"
 #include "ui/framework/window/frame_box.h"
 #include "ui/framework/window/game_windows.h"
@@ -31,6 +32,13 @@ class ModalMessageBox;
 struct WindowManagerHooks {
     // A quest action of the player (5: the PvP-zone move window was opened).
     std::function<void(int32_t action)> notifyQuestAction;
+
+    // Its hook records: each member once, with its name; an optional one may stay empty
+    // after start-up (see platform/core/hook_check.h).
+    template <class Visit>
+    static constexpr void ForEachHook(Visit&& visit) {
+        visit("notifyQuestAction", &WindowManagerHooks::notifyQuestAction);
+    }
 };
 WindowManagerHooks& GetWindowManagerHooks();
 
