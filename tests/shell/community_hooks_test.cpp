@@ -43,9 +43,12 @@ TEST_F(CommunityHooksTest, TheManagerMakesTheWindowsAndTheGuildListRebuildsTheMe
     InstallWindowManager();
     ASSERT_TRUE(RebuildGameWindowManager());
     CWindowManager& windows = *WindowManager();
-    auto* community = dynamic_cast<CSheetGuildWindow*>(windows.m_pSheetGuild.get());
+    auto* community =
+        dynamic_cast<CSheetGuildWindow*>(windows.Find<CSheetGuild>(WindowClass::SheetGuild));
     ASSERT_NE(community, nullptr);
-    EXPECT_NE(dynamic_cast<CGuildRankMiniWindow*>(windows.m_pGuildRankMini.get()), nullptr);
+    EXPECT_NE(dynamic_cast<CGuildRankMiniWindow*>(
+                  windows.Find<CGuildRankMini>(WindowClass::GuildRankMini)),
+              nullptr);
     const CUI_Menu* menu = community->Menu(CSheetGuildWindow::kMenuMember);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->Items().size(), 3u) << "without a guild: party, friend and whisper";

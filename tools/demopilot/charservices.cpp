@@ -306,7 +306,8 @@ private:
         CSheetItemWindow* sheet = InventoryWindow();
         CWindowManager* windows = WindowManager();
         auto* gene = windows != nullptr
-                         ? dynamic_cast<CConvertGeneExpWindow*>(windows->m_pGeneWindow.get())
+                         ? dynamic_cast<CConvertGeneExpWindow*>(
+                               windows->Find<CConvertGeneExp>(WindowClass::ConvertGeneExp))
                          : nullptr;
         if (sheet == nullptr || gene == nullptr) {
             return PartStatus::Failed("an inventory and a gene conversion window");

@@ -55,7 +55,7 @@ void InstallMiniBars() {
         if (windows == nullptr) {
             return;
         }
-        if (auto* bar = dynamic_cast<CStatusInfoBar*>(windows->m_pStatusInfoBar.get())) {
+        if (auto* bar = dynamic_cast<CStatusInfoBar*>(windows->Find(WindowClass::StatusInfoBar))) {
             bar->OnOpen();
         }
     };
@@ -78,9 +78,10 @@ void InstallQuickSlots() {
     });
     g_GameData.m_AdvanceRevolverSlot = [] {
         CWindowManager* windows = WindowManager();
-        if (auto* revolver = windows != nullptr ? dynamic_cast<CRevolverSlotWindow*>(
-                                                      windows->m_pRevolverSlot.get())
-                                                : nullptr) {
+        if (auto* revolver = windows != nullptr
+                                 ? dynamic_cast<CRevolverSlotWindow*>(
+                                       windows->Find<CRevolverSlot>(WindowClass::RevolverSlot))
+                                 : nullptr) {
             revolver->AdvanceCurrent();
         }
     };
@@ -96,8 +97,8 @@ void InstallCharacterSheets() {
             levelUp();
         }
         CWindowManager* windows = WindowManager();
-        if (windows != nullptr && windows->m_pSheetStatus &&
-            windows->m_pSheetStatus->m_bShown == 0) {
+        if (windows != nullptr && windows->Find<CSheetStatus>(WindowClass::SheetStatus) &&
+            windows->Find<CSheetStatus>(WindowClass::SheetStatus)->m_bShown == 0) {
             PushSlotNotice(0, CSheetStatusWindow::kNoticeOpen, 0, 0, 0, 0);
         }
     };

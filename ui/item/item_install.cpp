@@ -86,7 +86,7 @@ void InstallItemPanels() {
         if (windows == nullptr || !windows->m_pSheetItem) {
             return;
         }
-        if (auto* help = dynamic_cast<CEnchantHelpUI*>(windows->m_pEnchantHelpUI.get())) {
+        if (auto* help = dynamic_cast<CEnchantHelpUI*>(windows->Find(WindowClass::EnchantHelpUI))) {
             help->Close();
         }
         windows->m_pSheetItem->DetachEnchantWindow();
@@ -97,7 +97,8 @@ void InstallItemPanels() {
 // container values the upgrade answers drive.
 CRapisian* ActiveRapisian() {
     CWindowManager* windows = WindowManager();
-    return windows != nullptr ? dynamic_cast<CRapisian*>(windows->m_pRapisian.get()) : nullptr;
+    return windows != nullptr ? dynamic_cast<CRapisian*>(windows->Find(WindowClass::Rapisian))
+                              : nullptr;
 }
 
 void InstallEnchantWindows() {
@@ -132,7 +133,8 @@ void InstallGemWindows() {
     // The handlers hand over (rate, fee); the window takes (fee, rate).
     GetStateHooks().gemWindowValues = [](int32_t rate, uint32_t fee) {
         CWindowManager* windows = WindowManager();
-        if (auto* gem = windows != nullptr ? dynamic_cast<CGem*>(windows->m_pGem.get()) : nullptr) {
+        if (auto* gem = windows != nullptr ? dynamic_cast<CGem*>(windows->Find(WindowClass::Gem))
+                                           : nullptr) {
             gem->SetPreview(static_cast<int32_t>(fee), rate);
         }
     };

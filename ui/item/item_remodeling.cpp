@@ -61,8 +61,9 @@ bool QuestItemMatches(const ITEM_DATA* item, const QUEST_ITEM_REF& ref) {
 
 CItemRemodeling* ActiveItemRemodeling() {
     CWindowManager* windows = WindowManager();
-    return windows != nullptr ? dynamic_cast<CItemRemodeling*>(windows->m_pItemRemodeling.get())
-                              : nullptr;
+    return windows != nullptr
+               ? dynamic_cast<CItemRemodeling*>(windows->Find(WindowClass::ItemRemodeling))
+               : nullptr;
 }
 
 CItemRemodeling::CItemRemodeling() {

@@ -87,16 +87,16 @@ void InstallOptionWindows() {
     GetLobbyHooks().createOptionSheet = [] { return CreateLobbyOptionSheet(); };
     QuickSlotKeyNameHook().name = [](int32_t slot, std::string& name) {
         CWindowManager* windows = WindowManager();
-        if (windows == nullptr || !windows->m_pSheetOption) {
+        if (windows == nullptr || !windows->Find<CSheetoption_V2>(WindowClass::SheetOption)) {
             return false;
         }
-        name = windows->m_pSheetOption->GetAddKeyName(slot);
+        name = windows->Find<CSheetoption_V2>(WindowClass::SheetOption)->GetAddKeyName(slot);
         return true;
     };
     QuickSlotKeyNameHook().refresh = [] {
         CWindowManager* windows = WindowManager();
-        if (windows != nullptr && windows->m_pSheetOption) {
-            windows->m_pSheetOption->RefreshAddKeyNames();
+        if (windows != nullptr && windows->Find<CSheetoption_V2>(WindowClass::SheetOption)) {
+            windows->Find<CSheetoption_V2>(WindowClass::SheetOption)->RefreshAddKeyNames();
         }
     };
 
@@ -186,7 +186,8 @@ void InstallQuestJournal() {
     GetQuestWindowHooks().endJournalTracking = [](uint16_t questId) {
         CWindowManager* windows = WindowManager();
         auto* journal = windows != nullptr
-                            ? dynamic_cast<CSheetQuestWindow*>(windows->m_pSheetQuest.get())
+                            ? dynamic_cast<CSheetQuestWindow*>(
+                                  windows->Find<CSheetQuest>(WindowClass::SheetQuest))
                             : nullptr;
         return journal != nullptr && journal->EndTracking(questId);
     };
@@ -207,9 +208,8 @@ void InstallEventWindows() {
     });
     GetQuestWindowHooks().openTutorial = [](int32_t kind) {
         CWindowManager* windows = WindowManager();
-        if (windows != nullptr && !windows->m_pTutorial) {
-            windows->m_pTutorial =
-                CWindowCreators::Get().CreateAs<CTutorial>(WindowClass::Tutorial, kind);
+        if (windows != nullptr && !windows->Find<CTutorial>(WindowClass::Tutorial)) {
+            windows->MakeWindow<CTutorial>(WindowClass::Tutorial, kind);
         }
     };
 }

@@ -96,8 +96,8 @@ void InstallUnionWindows() {
     });
     GetSocialHandlerHooks().selectUnionGroupTab = [](int32_t group) {
         CWindowManager* windows = WindowManager();
-        if (windows != nullptr && windows->m_pUnionPartyGroup) {
-            windows->m_pUnionPartyGroup->SelectGroup(group);
+        if (windows != nullptr && windows->Find<CUnionPartyGroup>(WindowClass::UnionPartyGroup)) {
+            windows->Find<CUnionPartyGroup>(WindowClass::UnionPartyGroup)->SelectGroup(group);
         }
     };
     GetSocialHandlerHooks().clearUnionMark = [](uint32_t characterId) {
@@ -174,7 +174,8 @@ void InstallCommunityWindows() {
         if (windows == nullptr) {
             return;
         }
-        if (auto* community = dynamic_cast<CSheetGuildWindow*>(windows->m_pSheetGuild.get())) {
+        if (auto* community = dynamic_cast<CSheetGuildWindow*>(
+                windows->Find<CSheetGuild>(WindowClass::SheetGuild))) {
             community->RebuildGuildMemberMenu();
         }
     };

@@ -29,7 +29,7 @@ protected:
 
 TEST_F(DrawTest, ZOrderFromTheBackWithTheCastingBarOnTop) {
     CWindowManager& manager = Ready();
-    manager.BringToFront(manager.m_pSheetGuild.get());
+    manager.BringToFront(manager.Find<CSheetGuild>(WindowClass::SheetGuild));
     const std::vector<std::string> drawn = Drawn(manager);
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(drawn.front(), "WarMode") << "index 61 first";
@@ -72,31 +72,34 @@ TEST_F(DrawTest, TheInventorysTooltipPermissionAtTheEndOfTheFrame) {
          1},
         {"the mouse strictly inside the shown detail view",
          [this](CWindowManager& m) {
-             Place(*m.m_pItemDetailedView, 400, 400, 100, 100);
+             Place(*m.Find(WindowClass::ItemDetailedView), 400, 400, 100, 100);
              g_Cursor.m_nX = 401;
              g_Cursor.m_nY = 450;
          },
          0},
         {"on the detail view's edge",
          [this](CWindowManager& m) {
-             Place(*m.m_pItemDetailedView, 400, 400, 100, 100);
+             Place(*m.Find(WindowClass::ItemDetailedView), 400, 400, 100, 100);
              g_Cursor.m_nX = 400;
              g_Cursor.m_nY = 450;
          },
          1},
         {"the random-option selection shown",
-         [](CWindowManager& m) { m.m_pRandOptionSelection->m_bShown = 1; }, 0},
+         [](CWindowManager& m) {
+             m.Find(WindowClass::ItemRemodelingRandOptionSelection)->m_bShown = 1;
+         },
+         0},
         {"the inventory behind a shown window under the mouse",
          [this](CWindowManager& m) {
-             Place(*m.m_pSheetGuild, 10, 10, 100, 100);
-             m.BringToFront(m.m_pSheetGuild.get());
+             Place(*m.Find<CSheetGuild>(WindowClass::SheetGuild), 10, 10, 100, 100);
+             m.BringToFront(m.Find<CSheetGuild>(WindowClass::SheetGuild));
              g_Cursor.m_nX = 50;
              g_Cursor.m_nY = 50;
          },
          0},
         {"the inventory in front",
          [this](CWindowManager& m) {
-             Place(*m.m_pSheetGuild, 10, 10, 100, 100);
+             Place(*m.Find<CSheetGuild>(WindowClass::SheetGuild), 10, 10, 100, 100);
              m.BringToFront(m.m_pSheetItem.get());
              g_Cursor.m_nX = 50;
              g_Cursor.m_nY = 50;
@@ -136,15 +139,16 @@ TEST_F(DrawTest, SlotBarsFollowThePlayersForm) {
         SCOPED_TRACE(std::to_string(c.combined) + std::to_string(c.actionBar));
         m_manager.reset();
         CWindowManager& manager = Ready();
-        std::vector<CWindow*> windows = {manager.m_pQuickSlots[0].get(),
-                                         manager.m_pQuickSlots[1].get(),
-                                         manager.m_pQuickSlots[2].get(),
-                                         manager.m_pQuickPotionSlot.get(),
-                                         manager.m_pRevolverSlot.get(),
-                                         manager.m_pExp.get(),
-                                         manager.m_pCombineQuickSlot.get(),
-                                         manager.m_pCombineQuickPotionSlot.get(),
-                                         manager.m_pCombineActionBtn.get()};
+        std::vector<CWindow*> windows = {
+            manager.m_pQuickSlots[0].get(),
+            manager.m_pQuickSlots[1].get(),
+            manager.m_pQuickSlots[2].get(),
+            manager.Find<CQuickPotionSlot>(WindowClass::QuickPotionSlot),
+            manager.Find<CRevolverSlot>(WindowClass::RevolverSlot),
+            manager.Find<CExp>(WindowClass::Exp),
+            manager.Find(WindowClass::CombineQuickSlot),
+            manager.Find(WindowClass::CombineQuickPotionSlot),
+            manager.Find(WindowClass::CombineActionBtn)};
         for (CWindow* window : windows) {
             window->m_bShown = 7;  // "unchanged" keeps this
         }

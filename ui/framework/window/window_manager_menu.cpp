@@ -284,15 +284,16 @@ void CWindowManager::RunMenuCommand(int32_t command, uint32_t target) {
 
 void CWindowManager::StartUnionFromParty() {
     g_GameData.CopyPartyIntoUnion();
-    CUnionPartySet* setUp = m_pUnionPartySet.get();
+    CUnionPartySet* setUp = Find<CUnionPartySet>(WindowClass::UnionPartySet);
     if (setUp == nullptr) {
         return;
     }
     std::fill(std::begin(setUp->m_DivisionTicked), std::end(setUp->m_DivisionTicked), 0);
     setUp->m_AutoJoinTicked = 0;
     setUp->m_ListTicked = 1;
-    if (m_pUnionPartyWhole) {
-        setUp->m_fAlphaSlider = m_pUnionPartyWhole->m_fAlpha * 100.0f;
+    if (Find<CUnionPartyWhole>(WindowClass::UnionPartyWhole)) {
+        setUp->m_fAlphaSlider =
+            Find<CUnionPartyWhole>(WindowClass::UnionPartyWhole)->m_fAlpha * 100.0f;
     }
     g_GameData.m_UnionSetUpShown = 1;
     BringToFront(setUp);
@@ -300,7 +301,7 @@ void CWindowManager::StartUnionFromParty() {
 
 void CWindowManager::EditUnion() {
     const CGameData& game = g_GameData;
-    CUnionPartySet* setUp = m_pUnionPartySet.get();
+    CUnionPartySet* setUp = Find<CUnionPartySet>(WindowClass::UnionPartySet);
     if (setUp == nullptr) {
         return;
     }
@@ -309,9 +310,11 @@ void CWindowManager::EditUnion() {
     }
     setUp->m_AutoJoinTicked = game.m_UnionAutoJoin != 0 ? 1 : 0;
     setUp->m_ListTicked = game.m_UnionWindowVisible != 0 ? 1 : 0;
-    if (m_pUnionPartyWhole) {
-        m_pUnionPartyWhole->m_fSavedAlpha = m_pUnionPartyWhole->m_fAlpha;
-        setUp->m_fAlphaSlider = m_pUnionPartyWhole->m_fAlpha * 100.0f;
+    if (Find<CUnionPartyWhole>(WindowClass::UnionPartyWhole)) {
+        Find<CUnionPartyWhole>(WindowClass::UnionPartyWhole)->m_fSavedAlpha =
+            Find<CUnionPartyWhole>(WindowClass::UnionPartyWhole)->m_fAlpha;
+        setUp->m_fAlphaSlider =
+            Find<CUnionPartyWhole>(WindowClass::UnionPartyWhole)->m_fAlpha * 100.0f;
     }
     g_GameData.m_UnionSetUpShown = 1;
     BringToFront(setUp);
@@ -335,8 +338,10 @@ void CWindowManager::OpenUnionMemberMenu() {
 
 bool CWindowManager::RunUnionWindowResult(const CWindow* window, int32_t r) {
     CGameData& game = g_GameData;
-    const bool setUpWindow = window != nullptr && window == m_pUnionPartySet.get();
-    const bool listWindow = window != nullptr && window == m_pUnionPartyWhole.get();
+    const bool setUpWindow =
+        window != nullptr && window == Find<CUnionPartySet>(WindowClass::UnionPartySet);
+    const bool listWindow =
+        window != nullptr && window == Find<CUnionPartyWhole>(WindowClass::UnionPartyWhole);
     if (!setUpWindow && !listWindow) {
         return true;
     }
@@ -359,7 +364,7 @@ bool CWindowManager::RunUnionWindowResult(const CWindow* window, int32_t r) {
     } else if (!setUpWindow) {
         return true;
     } else if (r == 4) {
-        CUnionPartySet& setUp = *m_pUnionPartySet;
+        CUnionPartySet& setUp = *Find<CUnionPartySet>(WindowClass::UnionPartySet);
         if (game.m_InUnion == 0 || game.m_UnionRole == kUnionLeaderRole) {
             const auto ticked = std::find_if(std::begin(setUp.m_DivisionTicked),
                                              std::end(setUp.m_DivisionTicked),
@@ -385,21 +390,23 @@ bool CWindowManager::RunUnionWindowResult(const CWindow* window, int32_t r) {
             }
         }
         game.m_UnionWindowVisible = setUp.m_ListTicked != 0 ? 1 : 0;
-        if (m_pUnionPartyWhole) {
-            m_pUnionPartyWhole->SaveSettings();
+        if (Find<CUnionPartyWhole>(WindowClass::UnionPartyWhole)) {
+            Find<CUnionPartyWhole>(WindowClass::UnionPartyWhole)->SaveSettings();
         }
         game.m_UnionSetUpShown = 0;
     } else if (r == 5) {
         game.m_UnionSetUpShown = 0;
         if (game.m_InUnion != 0) {
-            if (m_pUnionPartyWhole) {
-                m_pUnionPartyWhole->m_fAlpha = m_pUnionPartyWhole->m_fSavedAlpha;
+            if (Find<CUnionPartyWhole>(WindowClass::UnionPartyWhole)) {
+                Find<CUnionPartyWhole>(WindowClass::UnionPartyWhole)->m_fAlpha =
+                    Find<CUnionPartyWhole>(WindowClass::UnionPartyWhole)->m_fSavedAlpha;
             }
         } else {
             game.m_PartyMap.RemoveAll();
         }
-    } else if (r == 6 && m_pUnionPartyWhole) {
-        m_pUnionPartyWhole->m_fAlpha = m_pUnionPartySet->m_fAlphaSlider / 100.0f;
+    } else if (r == 6 && Find<CUnionPartyWhole>(WindowClass::UnionPartyWhole)) {
+        Find<CUnionPartyWhole>(WindowClass::UnionPartyWhole)->m_fAlpha =
+            Find<CUnionPartySet>(WindowClass::UnionPartySet)->m_fAlphaSlider / 100.0f;
     }
     return true;
 }

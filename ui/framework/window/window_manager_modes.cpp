@@ -538,12 +538,17 @@ int32_t CWindowManager::RunNpcDialogueMode(int32_t mode, bool& handled) {
             }
             return 0;
         case 127:
-            return m_pPerfectRapisianMix &&
-                           m_pPerfectRapisianMix->HandleInput(m_pSheetItem.get()) == 1
+            return Find<CPerfectRapisianMix>(WindowClass::PerfectRapisianMix) &&
+                           Find<CPerfectRapisianMix>(WindowClass::PerfectRapisianMix)
+                                   ->HandleInput(m_pSheetItem.get()) == 1
                        ? 1
                        : 0;
         case 129:
-            return m_pGeneWindow && m_pGeneWindow->HitTestDrop(m_pSheetItem.get()) == 1 ? 1 : 0;
+            return Find<CConvertGeneExp>(WindowClass::ConvertGeneExp) &&
+                           Find<CConvertGeneExp>(WindowClass::ConvertGeneExp)
+                                   ->HitTestDrop(m_pSheetItem.get()) == 1
+                       ? 1
+                       : 0;
         default:
             handled = false;
             return 0;
