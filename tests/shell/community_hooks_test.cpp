@@ -76,10 +76,10 @@ TEST_F(CommunityHooksTest, TheManagerMakesTheWindowsAndTheGuildListRebuildsTheMe
     community->Update();
     g_Input.m_nLButton = g_Input.m_nPrevLButton = kButtonUp;
     ASSERT_EQ(community->SelectedGuildEntry(0), 7u);
-    ASSERT_NE(windows.m_pChat, nullptr);
+    ASSERT_NE(windows.Find<CChat>(WindowClass::Chat), nullptr);
     community->OnMenuItem("Whisper_Guild");
-    EXPECT_EQ(std::u16string(windows.m_pChat->m_WhisperName), u"Bob");
-    EXPECT_NE(windows.m_pChat->m_bTakingText, 0);
+    EXPECT_EQ(std::u16string(windows.Find<CChat>(WindowClass::Chat)->m_WhisperName), u"Bob");
+    EXPECT_NE(windows.Find<CChat>(WindowClass::Chat)->m_bTakingText, 0);
     community->ReleaseResources();
     community->m_bShown = 0;
     g_bTextInputActive = 0;

@@ -85,7 +85,7 @@ TEST_F(EnchantWindowsHooksTest, TheInventoryLinksTheLapisCombinationWindowAndPre
     EXPECT_EQ(gem->m_bShown, 0);
     EXPECT_EQ(windows.m_NoticeTable[29], gem);
 
-    CSheetItem& inventory = *windows.m_pSheetItem;
+    CSheetItem& inventory = *windows.Find<CSheetItem>(WindowClass::SheetItem);
     inventory.m_nX = 600;
     inventory.m_nY = 80;
     inventory.OpenEnchantWindow(104);

@@ -83,13 +83,13 @@ void InstallItemPanels() {
     });
     GetQuestWindowHooks().endEnchantHelp = [] {
         CWindowManager* windows = WindowManager();
-        if (windows == nullptr || !windows->m_pSheetItem) {
+        if (windows == nullptr || !windows->Find<CSheetItem>(WindowClass::SheetItem)) {
             return;
         }
         if (auto* help = dynamic_cast<CEnchantHelpUI*>(windows->Find(WindowClass::EnchantHelpUI))) {
             help->Close();
         }
-        windows->m_pSheetItem->DetachEnchantWindow();
+        windows->Find<CSheetItem>(WindowClass::SheetItem)->DetachEnchantWindow();
     };
 }
 

@@ -322,7 +322,7 @@ void CItemRemodeling::OnNotice(SLOT_NOTICE notice) {
 
 int CItemRemodeling::Update() {
     CWindowManager* windows = WindowManager();
-    return Update(windows != nullptr ? windows->m_pSheetItem.get() : nullptr);
+    return Update(windows != nullptr ? windows->Find<CSheetItem>(WindowClass::SheetItem) : nullptr);
 }
 
 int CItemRemodeling::Update(CSheetItem* inventory) {

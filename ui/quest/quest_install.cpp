@@ -64,16 +64,19 @@ void InstallNpcDialogue() {
     SocialHandlerHooks& social = GetSocialHandlerHooks();
     social.npcServiceType = []() -> int32_t {
         CWindowManager* windows = WindowManager();
-        if (windows == nullptr || !windows->m_pNpcDialogue) {
+        if (windows == nullptr ||
+            !windows->Find<CNpc_Communication>(WindowClass::NpcCommunication)) {
             return 0;
         }
-        return windows->m_pNpcDialogue->m_nServiceType;
+        return windows->Find<CNpc_Communication>(WindowClass::NpcCommunication)->m_nServiceType;
     };
     social.openNpcService = [](int32_t service) {
         CWindowManager* windows = WindowManager();
-        if (windows != nullptr && windows->m_pNpcDialogue) {
-            windows->m_pNpcDialogue->m_nServiceType = service;
-            windows->m_pNpcDialogue->OpenServiceWindow();
+        if (windows != nullptr &&
+            windows->Find<CNpc_Communication>(WindowClass::NpcCommunication)) {
+            windows->Find<CNpc_Communication>(WindowClass::NpcCommunication)->m_nServiceType =
+                service;
+            windows->Find<CNpc_Communication>(WindowClass::NpcCommunication)->OpenServiceWindow();
         }
     };
 }

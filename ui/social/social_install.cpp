@@ -55,7 +55,7 @@ void InstallChat() {
         if (windows == nullptr) {
             return;
         }
-        if (auto* chat = dynamic_cast<CChatWindow*>(windows->m_pChat.get())) {
+        if (auto* chat = dynamic_cast<CChatWindow*>(windows->Find<CChat>(WindowClass::Chat))) {
             chat->AddWhisperName(name);
         }
     };

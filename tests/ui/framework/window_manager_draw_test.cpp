@@ -37,10 +37,10 @@ TEST_F(DrawTest, ZOrderFromTheBackWithTheCastingBarOnTop) {
     EXPECT_EQ(IndexOf(drawn, "SheetGuild") + 1, IndexOf(drawn, "CastingBar"));
     EXPECT_LT(IndexOf(drawn, "CastingBar"), IndexOf(drawn, "NpcCommunication"));
 
-    manager.m_pNpcDialogue->m_nServiceType = 5;
+    manager.Find<CNpc_Communication>(WindowClass::NpcCommunication)->m_nServiceType = 5;
     const std::vector<std::string> auction = Drawn(manager);
     EXPECT_EQ(IndexOf(auction, "SheetItem"), auction.size()) << "the auction shows it itself";
-    manager.m_pNpcDialogue->m_nServiceType = 0;
+    manager.Find<CNpc_Communication>(WindowClass::NpcCommunication)->m_nServiceType = 0;
     EXPECT_LT(IndexOf(Drawn(manager), "SheetItem"), auction.size());
 }
 
@@ -100,7 +100,7 @@ TEST_F(DrawTest, TheInventorysTooltipPermissionAtTheEndOfTheFrame) {
         {"the inventory in front",
          [this](CWindowManager& m) {
              Place(*m.Find<CSheetGuild>(WindowClass::SheetGuild), 10, 10, 100, 100);
-             m.BringToFront(m.m_pSheetItem.get());
+             m.BringToFront(m.Find<CSheetItem>(WindowClass::SheetItem));
              g_Cursor.m_nX = 50;
              g_Cursor.m_nY = 50;
          },
@@ -115,12 +115,14 @@ TEST_F(DrawTest, TheInventorysTooltipPermissionAtTheEndOfTheFrame) {
                 Place(*window, 0, 0, 0, 0);
             }
         }
-        manager.m_pSheetItem->m_bShown = 0;  // the permission stays as decided
+        manager.Find<CSheetItem>(WindowClass::SheetItem)->m_bShown =
+            0;  // the permission stays as decided
         g_Cursor.m_nX = 900;
         g_Cursor.m_nY = 700;
         c.setUp(manager);
         manager.Render();
-        EXPECT_EQ(manager.m_pSheetItem->m_nTooltipPermission, c.permission);
+        EXPECT_EQ(manager.Find<CSheetItem>(WindowClass::SheetItem)->m_nTooltipPermission,
+                  c.permission);
     }
 }
 
@@ -186,10 +188,10 @@ protected:
         g_GameData.m_TargetMenuRequest = 1;
         g_GameData.m_TargetMenuTarget = target;
         manager.ProcessTargetMenu();
-        ASSERT_NE(manager.m_pTargetMenu, nullptr);
+        ASSERT_NE(manager.Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu), nullptr);
         Script().results[W::TargetPopupMenu] = {command};
         EXPECT_EQ(manager.ProcessTargetMenu(), 1);
-        EXPECT_EQ(manager.m_pTargetMenu, nullptr);
+        EXPECT_EQ(manager.Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu), nullptr);
         EXPECT_EQ(g_GameData.m_TargetMenuRequest, 0);
     }
 };
@@ -259,7 +261,7 @@ TEST_F(TargetMenuTest, ANewRequestReplacesAnOpenMenuAndAFailedOpenClearsIt) {
     g_GameData.m_TargetMenuRequest = 1;
     Script().results[W::TargetPopupMenu] = {-1};
     manager.ProcessTargetMenu();
-    EXPECT_EQ(manager.m_pTargetMenu, nullptr);
+    EXPECT_EQ(manager.Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu), nullptr);
     EXPECT_EQ(g_GameData.m_TargetMenuRequest, 0);
 }
 

@@ -71,7 +71,7 @@ TEST_F(HotKeyTest, WithTheInterfaceHiddenNoKeyWorks) {
     EXPECT_EQ(Frame(Bound(15)), 0);
     EXPECT_EQ(Frame(-1, 2), 0);
     EXPECT_TRUE(Log().empty());
-    EXPECT_EQ(Manager().m_pSheetItem->m_bShown, 1) << "untouched";
+    EXPECT_EQ(Manager().Find<CSheetItem>(WindowClass::SheetItem)->m_bShown, 1) << "untouched";
 }
 
 TEST_F(HotKeyTest, SheetKeysAndButtonsOpenAtTheFrontAndCloseAgain) {
@@ -90,7 +90,7 @@ TEST_F(HotKeyTest, SheetKeysAndButtonsOpenAtTheFrontAndCloseAgain) {
          {"46 11 0"}},
         {Bound(15),
          2,
-         [](CWindowManager& m) { return m.m_pSheetItem.get(); },
+         [](CWindowManager& m) { return m.Find<CSheetItem>(WindowClass::SheetItem); },
          {"SheetItem Build"},
          {}},
         {Bound(11),

@@ -88,9 +88,10 @@ TEST_F(RoutingTest, ThePartyBarKeepsTheFrameOnlyForAHeldButtonOverItsMembers) {
     }
     m_manager.reset();
     CWindowManager& manager = Ready();
-    ASSERT_NE(dynamic_cast<CPartyMiniBar*>(manager.m_pPartyMiniBar.get()), nullptr);
-    const int32_t x = manager.m_pPartyMiniBar->m_nX;
-    const int32_t y = manager.m_pPartyMiniBar->m_nY;
+    ASSERT_NE(dynamic_cast<CPartyMiniBar*>(manager.Find<CPartyBar>(WindowClass::PartyMiniBar)),
+              nullptr);
+    const int32_t x = manager.Find<CPartyBar>(WindowClass::PartyMiniBar)->m_nX;
+    const int32_t y = manager.Find<CPartyBar>(WindowClass::PartyMiniBar)->m_nY;
     struct Case {
         const char* what;
         int32_t dx, dy, left, right;
@@ -139,7 +140,7 @@ TEST_F(RoutingTest, AWindowRaisedInTheLoopAndTheOnesNeverRaised) {
 
 TEST_F(RoutingTest, TheInventoryIsRaisedOnlyWithTheMouseInsideItsEdges) {
     CWindowManager& manager = Ready();
-    CSheetItem& inventory = *manager.m_pSheetItem;
+    CSheetItem& inventory = *manager.Find<CSheetItem>(WindowClass::SheetItem);
     Place(inventory, 100, 100, 50, 40);
     for (const auto& [x, y, raised] : std::vector<std::tuple<int, int, bool>>{
              {99, 120, false}, {100, 100, true}, {150, 140, true}, {151, 140, false}}) {
@@ -240,7 +241,7 @@ TEST_F(RoutingTest, TutorialTipsOpenByTheFirstPendingFlagLaterSheetsReplacingEar
         g_Settings.TUTORIAL = c.tips;
         g_GameData.m_TipRequest = c.request ? 1 : 0;
         manager.Find<CSheetSkill>(WindowClass::SheetSkill)->m_bShown = c.skills;
-        manager.m_pSheetItem->m_bShown = c.inventory;
+        manager.Find<CSheetItem>(WindowClass::SheetItem)->m_bShown = c.inventory;
         manager.Find<CSheetQuest>(WindowClass::SheetQuest)->m_bShown = c.quests;
         Frame();
         if (c.kind < 0) {
@@ -345,13 +346,13 @@ TEST_F(EscapeTest, UiModesAreCancelledOrKeptByTheirKind) {
 TEST_F(EscapeTest, OnePressEndsTheDragAndClosesTheFrontSheet) {
     CWindowManager& manager = Ready();
     HideSheets(manager);
-    manager.m_pSheetItem->m_DragSlot = 4;
+    manager.Find<CSheetItem>(WindowClass::SheetItem)->m_DragSlot = 4;
     manager.Find<CSheetSkill>(WindowClass::SheetSkill)->m_DragSkill = 2;
     manager.Find<CSheetSub>(WindowClass::SheetSub)->m_bShown = 1;
     manager.Find<CSheetStatus>(WindowClass::SheetStatus)->m_bShown = 1;
     manager.BringToFront(manager.Find<CSheetSub>(WindowClass::SheetSub));
     EXPECT_EQ(Escape(), 1);
-    EXPECT_EQ(manager.m_pSheetItem->m_DragSlot, 255);
+    EXPECT_EQ(manager.Find<CSheetItem>(WindowClass::SheetItem)->m_DragSlot, 255);
     EXPECT_EQ(manager.Find<CSheetSkill>(WindowClass::SheetSkill)->m_DragSkill, 255);
     EXPECT_EQ(manager.Find<CSheetSub>(WindowClass::SheetSub)->m_bShown, 0);
     EXPECT_TRUE(Logged("SheetSub ReleaseResources"));
@@ -401,7 +402,7 @@ protected:
         manager.m_pQuickSlots[1]->m_NextBarShown = 1;
         Place(*manager.Find<CRevolverSlot>(WindowClass::RevolverSlot), 300, 0, 200, 60);
         Place(*manager.Find<CQuickPotionSlot>(WindowClass::QuickPotionSlot), 600, 0, 50, 50);
-        Place(*manager.m_pSheetItem, 700, 300, 100, 100);
+        Place(*manager.Find<CSheetItem>(WindowClass::SheetItem), 700, 300, 100, 100);
         Place(*manager.Find<CSheetSkill>(WindowClass::SheetSkill), 700, 500, 100, 100);
         Place(*manager.Find<CSheetSub>(WindowClass::SheetSub), 500, 500, 100, 100);
         g_Cursor.m_nX = 1000;
@@ -452,16 +453,16 @@ TEST_F(DragTest, EachSourceOffersItsEntryToTheBarsInOrder) {
           "QuickSlot 2 DropSlotEntry 0 1 2"}},
         {"an inventory drag of the slot alone never reaches the revolver",
          [](CWindowManager& m) {
-             m.m_pSheetItem->m_DragSlot = 7;
-             m.m_pSheetItem->m_DragBag = 2;
-             m.m_pSheetItem->m_DragKind = 1;
+             m.Find<CSheetItem>(WindowClass::SheetItem)->m_DragSlot = 7;
+             m.Find<CSheetItem>(WindowClass::SheetItem)->m_DragBag = 2;
+             m.Find<CSheetItem>(WindowClass::SheetItem)->m_DragKind = 1;
          },
          {"QuickSlot 0 DropSheetEntry 0 7", "QuickSlot 1 DropSheetEntry 0 7",
           "QuickSlot 2 DropSheetEntry 0 7", "QuickPotionSlot DropSheetEntry 0 7"}},
         {"an inventory item: its bag, then the revolver and the potion slot",
          [](CWindowManager& m) {
-             m.m_pSheetItem->m_DragSlot = 7;
-             m.m_pSheetItem->m_DragBag = 2;
+             m.Find<CSheetItem>(WindowClass::SheetItem)->m_DragSlot = 7;
+             m.Find<CSheetItem>(WindowClass::SheetItem)->m_DragBag = 2;
          },
          {"QuickSlot 0 DropSheetEntry 2 7", "QuickSlot 1 DropSheetEntry 2 7",
           "QuickSlot 2 DropSheetEntry 2 7", "RevolverSlot DropSheetEntry 2 7",

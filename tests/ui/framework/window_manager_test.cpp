@@ -50,7 +50,7 @@ TEST_F(WindowManagerTest, ConstructionMakesTheWindowsInOrderWithTheirZIndexesAnd
     };
     const Case cases[] = {
         {m.Find<CSheetStatus>(WindowClass::SheetStatus), 0, 0},
-        {m.m_pSheetItem.get(), 1, 1},
+        {m.Find<CSheetItem>(WindowClass::SheetItem), 1, 1},
         {m.Find<CSheetSkill>(WindowClass::SheetSkill), 2, 2},
         {m.Find<CSkillTree>(WindowClass::SkillTree), 3, 3},
         {m.Find<CSheetSub>(WindowClass::SheetSub), 4, 4},
@@ -68,7 +68,7 @@ TEST_F(WindowManagerTest, ConstructionMakesTheWindowsInOrderWithTheirZIndexesAnd
         {m.Find(WindowClass::StatusMiniBar), 16, 16},
         {m.Find(WindowClass::StatusInfoBar), 17, 17},
         {m.Find<CRader>(WindowClass::Rader), 18, 18},
-        {m.m_pChat.get(), 19, 19},
+        {m.Find<CChat>(WindowClass::Chat), 19, 19},
         {m.Find<CExp>(WindowClass::Exp), 20, 20},
         {m.Find<CUnionPartySet>(WindowClass::UnionPartySet), 21, 21},
         {m.Find<CUnionPartyGroup>(WindowClass::UnionPartyGroup), 22, 22},
@@ -81,7 +81,7 @@ TEST_F(WindowManagerTest, ConstructionMakesTheWindowsInOrderWithTheirZIndexesAnd
         {m.Find(WindowClass::Gem), 29, 29},
         {m.Find(WindowClass::EnchantHelpUI), 30, 30},
         {m.Find(WindowClass::ItemRemodelingRandOptionSelection), 31, 31},
-        {m.m_pShop.get(), 32, 32},
+        {m.Find<CShop>(WindowClass::Shop), 32, 32},
         {m.Find(WindowClass::ItemDetailedView), -1, 37},
         {m.Find(WindowClass::SlotEffect), -1, 44},
         {m.Find<CWarPvpResult>(WindowClass::WarPvpResult), 45, 45},
@@ -93,7 +93,7 @@ TEST_F(WindowManagerTest, ConstructionMakesTheWindowsInOrderWithTheirZIndexesAnd
         {m.m_pChaoticSquare.get(), -1, 56},
         {m.Find(WindowClass::CastingBar), 59, -1},
         {m.Find<CWarModeChooser>(WindowClass::WarMode), 61, 61},
-        {m.m_pNpcDialogue.get(), -1, 62},
+        {m.Find<CNpc_Communication>(WindowClass::NpcCommunication), -1, 62},
     };
     std::map<int, CWindow*> zExpected, noticeExpected;
     for (const Case& c : cases) {
@@ -117,7 +117,7 @@ TEST_F(WindowManagerTest, ConstructionMakesTheWindowsInOrderWithTheirZIndexesAnd
     for (CWindow* hidden : std::initializer_list<CWindow*>{
              m.Find(WindowClass::Gem), m.Find(WindowClass::ItemRemodeling),
              m.Find(WindowClass::Rapisian), m.Find(WindowClass::ItemRemodelingRandOptionSelection),
-             m.m_pShop.get()}) {
+             m.Find<CShop>(WindowClass::Shop)}) {
         EXPECT_EQ(hidden->m_bShown, 0);
     }
     EXPECT_EQ(m.Find(WindowClass::EnchantHelpUI)->m_bShown, 1);
@@ -160,7 +160,7 @@ TEST_F(WindowManagerTest, AWindowThatCannotBeMadeStaysNullAndTheRestIsBuilt) {
     EXPECT_EQ(m.m_ZOrder[2], nullptr);
     EXPECT_EQ(m.m_ZOrder[10], nullptr);
     EXPECT_EQ(m.m_NoticeTable[29], nullptr);
-    EXPECT_NE(m.m_pShop, nullptr);
+    EXPECT_NE(m.Find<CShop>(WindowClass::Shop), nullptr);
     EXPECT_EQ(m.Find(WindowClass::CastingBar)->m_nZIndex, 59);
     // Nothing that needs a missing window crashes.
     m.CloseTransientWindows();
@@ -195,7 +195,7 @@ TEST_F(WindowManagerTest, BringToFrontShiftsOnlyTheWindowsBeforeIt) {
     CInertWindow stranger;
     stranger.m_nZIndex = 5;
     m.BringToFront(&stranger);
-    m.BringToFront(m.m_pNpcDialogue.get());
+    m.BringToFront(m.Find<CNpc_Communication>(WindowClass::NpcCommunication));
     EXPECT_EQ(std::vector<CWindow*>(m.m_ZOrder.begin(), m.m_ZOrder.end()), now);
     EXPECT_EQ(stranger.m_nZIndex, 5);
 }
@@ -207,19 +207,20 @@ TEST_F(WindowManagerTest, ClosingTransientWindowsWithNoneOpenResetsTheDialogueAn
     m.CloseTransientWindows();  // the dyeing and fusion windows made with the manager go first
     Log().clear();
     auctionClears = 0;
-    m.m_pNpcDialogue->m_nFlags = 3;
-    m.m_pNpcDialogue->m_nServiceType = 20;
+    m.Find<CNpc_Communication>(WindowClass::NpcCommunication)->m_nFlags = 3;
+    m.Find<CNpc_Communication>(WindowClass::NpcCommunication)->m_nServiceType = 20;
     g_Cursor.m_nKind = 4;
     const auto zBefore = m.m_ZOrder;
     m.CloseTransientWindows();
     EXPECT_EQ(auctionClears, 1);
     EXPECT_EQ(Log(), (std::vector<std::string>{"NpcCommunication DeleteServiceWindow",
                                                "NpcCommunication Close"}));
-    EXPECT_EQ(m.m_pNpcDialogue->m_nFlags, 2u);
-    EXPECT_EQ(m.m_pNpcDialogue->m_nServiceType, 0);
+    EXPECT_EQ(m.Find<CNpc_Communication>(WindowClass::NpcCommunication)->m_nFlags, 2u);
+    EXPECT_EQ(m.Find<CNpc_Communication>(WindowClass::NpcCommunication)->m_nServiceType, 0);
     EXPECT_EQ(g_Cursor.m_nKind, kCursorNormal);
     EXPECT_EQ(m.m_ZOrder, zBefore);
-    EXPECT_NE(m.m_pNpcDialogue, nullptr) << "the dialogue stays";
+    EXPECT_NE(m.Find<CNpc_Communication>(WindowClass::NpcCommunication), nullptr)
+        << "the dialogue stays";
     ResetLobbyHooks();
 }
 
@@ -298,7 +299,7 @@ TEST_F(WindowManagerTest, TheZoneGoesToTheMapWindowsAndZoneBoundSetSkillsEnd) {
     EXPECT_NE(g_GameData.m_SetSkills.Find(2), nullptr);
     EXPECT_NE(g_GameData.m_SetSkills.Find(3), nullptr);
     Log().clear();
-    m.m_pWarMiniMap = CWindowCreators::Get().CreateAs<CWarMiniMap>(WindowClass::WarMiniMap);
+    m.MakeWindow<CWarMiniMap>(WindowClass::WarMiniMap);
     Log().clear();
     m.UpdateMapWindowsForZone(7);
     EXPECT_EQ(Log().back(), "WarMiniMap SetZone 7");

@@ -43,7 +43,7 @@ protected:
         g_GameData.m_TargetMenuRequest = 1;
         g_GameData.m_TargetMenuTarget = 5;
         manager.ProcessTargetMenu();
-        ASSERT_NE(manager.m_pTargetMenu, nullptr);
+        ASSERT_NE(manager.Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu), nullptr);
         Script().results[W::TargetPopupMenu] = {command};
         manager.ProcessTargetMenu();
     }
@@ -249,7 +249,7 @@ TEST_F(UnionWindowsTest, TheMemberMenuOpensForTheSelectedSlotsMemberAtTheMouse) 
     manager.CloseTargetMenu();
     g_GameData.m_UnionSelectedSlot = 20;
     Result(W::UnionPartySet, 2);
-    EXPECT_EQ(manager.m_pTargetMenu, nullptr);
+    EXPECT_EQ(manager.Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu), nullptr);
     EXPECT_EQ(g_GameData.m_TargetMenuRequest, 0);
     g_GameData.m_UnionRole = 0;
     Result(W::UnionPartySet, 2);
@@ -259,7 +259,7 @@ TEST_F(UnionWindowsTest, TheMemberMenuOpensForTheSelectedSlotsMemberAtTheMouse) 
     manager.CloseTargetMenu();
     Script().menuOpens = false;
     Result(W::UnionPartyWhole, 2);
-    EXPECT_EQ(manager.m_pTargetMenu, nullptr);
+    EXPECT_EQ(manager.Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu), nullptr);
     EXPECT_EQ(g_GameData.m_TargetMenuRequest, 0);
 }
 

@@ -63,7 +63,7 @@ protected:
         g_GameData.m_TargetMenuRequest = 1;
         g_GameData.m_TargetMenuTarget = 5;
         Manager().ProcessTargetMenu();
-        ASSERT_NE(Manager().m_pTargetMenu, nullptr);
+        ASSERT_NE(Manager().Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu), nullptr);
         Script().results[W::TargetPopupMenu] = {command};
         Manager().ProcessTargetMenu();
         ASSERT_EQ(g_GameData.m_UnionSetUpShown, 1);

@@ -60,10 +60,10 @@ void CWindowManager::OpenNoticeWindow() {
 }
 
 void CWindowManager::CreateWindows() {
-    m_pNpcDialogue = Make<CNpc_Communication>(WindowClass::NpcCommunication);
+    MakeWindow<CNpc_Communication>(WindowClass::NpcCommunication);
     MakeWindow<CGuildRankMini>(WindowClass::GuildRankMini);
     MakeWindow<CSheetStatus>(WindowClass::SheetStatus);
-    m_pSheetItem = Make<CSheetItem>(WindowClass::SheetItem);
+    MakeWindow<CSheetItem>(WindowClass::SheetItem);
     MakeWindow<CSheetSkill>(WindowClass::SheetSkill);
     MakeWindow<CSkillTree>(WindowClass::SkillTree);
     MakeWindow<CSheetSub>(WindowClass::SheetSub);
@@ -75,7 +75,7 @@ void CWindowManager::CreateWindows() {
     MakeWindow<CWarModeChooser>(WindowClass::WarMode);
     MakeWindow(WindowClass::StatusMiniBar);
     MakeWindow(WindowClass::StatusInfoBar);
-    m_pChat = Make<CChat>(WindowClass::Chat);
+    MakeWindow<CChat>(WindowClass::Chat);
     for (int bar = 0; bar < 3; ++bar) {
         m_pQuickSlots[static_cast<size_t>(bar)] = Make<CQuickSlot>(WindowClass::QuickSlot, bar);
     }
@@ -114,7 +114,7 @@ void CWindowManager::PlaceInTables() {
         m_ZOrder[static_cast<size_t>(z)] = window;
     };
     place(Find<CSheetStatus>(WindowClass::SheetStatus), 0);
-    place(m_pSheetItem.get(), 1);
+    place(Find<CSheetItem>(WindowClass::SheetItem), 1);
     place(Find<CSheetSkill>(WindowClass::SheetSkill), 2);
     place(Find<CSkillTree>(WindowClass::SkillTree), 3);
     place(Find<CSheetSub>(WindowClass::SheetSub), 4);
@@ -132,7 +132,7 @@ void CWindowManager::PlaceInTables() {
     place(Find(WindowClass::StatusMiniBar), 16);
     place(Find(WindowClass::StatusInfoBar), 17);
     place(Find<CRader>(WindowClass::Rader), 18);
-    place(m_pChat.get(), 19);
+    place(Find<CChat>(WindowClass::Chat), 19);
     place(Find<CExp>(WindowClass::Exp), 20);
     place(Find<CUnionPartySet>(WindowClass::UnionPartySet), 21);
     place(Find<CUnionPartyGroup>(WindowClass::UnionPartyGroup), 22);
@@ -159,11 +159,11 @@ void CWindowManager::PlaceInTables() {
     hidden(WindowClass::ItemRemodeling, 27);
     hidden(WindowClass::Rapisian, 28);
     hidden(WindowClass::ItemRemodelingRandOptionSelection, 31);
-    m_pShop = Make<CShop>(WindowClass::Shop);
-    if (m_pShop) {
-        m_pShop->m_bShown = 0;
+    MakeWindow<CShop>(WindowClass::Shop);
+    if (Find<CShop>(WindowClass::Shop)) {
+        Find<CShop>(WindowClass::Shop)->m_bShown = 0;
     }
-    place(m_pShop.get(), 32);
+    place(Find<CShop>(WindowClass::Shop), 32);
     for (size_t z = 0; z < m_ZOrder.size(); ++z) {
         if (m_ZOrder[z] != nullptr) {
             m_ZOrder[z]->m_nZIndex = static_cast<int32_t>(z);
@@ -185,7 +185,7 @@ void CWindowManager::PlaceInTables() {
     m_NoticeTable[51] = Find<CConvertGeneExp>(WindowClass::ConvertGeneExp);
     m_NoticeTable[kNoticeDyeing] = m_pDyeing.get();
     m_NoticeTable[kNoticeFusion] = m_pChaoticSquare.get();
-    m_NoticeTable[62] = m_pNpcDialogue.get();
+    m_NoticeTable[62] = Find<CNpc_Communication>(WindowClass::NpcCommunication);
 }
 
 CWindowManager::~CWindowManager() {
@@ -258,11 +258,11 @@ void CWindowManager::CloseTransientWindows() {
     }
     DeleteNoticed(m_pDyeing, kNoticeDyeing);
     DeleteNoticed(m_pChaoticSquare, kNoticeFusion);
-    if (m_pNpcDialogue) {
-        m_pNpcDialogue->DeleteServiceWindow();
-        m_pNpcDialogue->Close();
-        m_pNpcDialogue->m_nFlags &= ~1u;
-        m_pNpcDialogue->m_nServiceType = 0;
+    if (Find<CNpc_Communication>(WindowClass::NpcCommunication)) {
+        Find<CNpc_Communication>(WindowClass::NpcCommunication)->DeleteServiceWindow();
+        Find<CNpc_Communication>(WindowClass::NpcCommunication)->Close();
+        Find<CNpc_Communication>(WindowClass::NpcCommunication)->m_nFlags &= ~1u;
+        Find<CNpc_Communication>(WindowClass::NpcCommunication)->m_nServiceType = 0;
     }
     g_Cursor.m_nKind = kCursorNormal;
 }
@@ -272,7 +272,7 @@ void CWindowManager::DeliverSlotNotices() {
 }
 
 void CWindowManager::CloseInventory() {
-    CSheetItem* inventory = m_pSheetItem.get();
+    CSheetItem* inventory = Find<CSheetItem>(WindowClass::SheetItem);
     if (inventory == nullptr || inventory->m_bShown == 0) {
         return;
     }
@@ -292,8 +292,8 @@ void CWindowManager::UpdateMapWindowsForZone(uint16_t zone) {
     if (Find<CMapBoard>(WindowClass::MapBoard)) {
         Find<CMapBoard>(WindowClass::MapBoard)->SetZone(zone);
     }
-    if (m_pWarMiniMap) {
-        m_pWarMiniMap->SetZone(zone);
+    if (Find<CWarMiniMap>(WindowClass::WarMiniMap)) {
+        Find<CWarMiniMap>(WindowClass::WarMiniMap)->SetZone(zone);
     }
     // The set skills bound to a tactics zone end with the zone.
     std::vector<unsigned long> gone;
@@ -330,26 +330,27 @@ int32_t CWindowManager::SceneSubState() {
 }
 
 bool CWindowManager::ShopUnderMouse(int32_t x, int32_t y) {
-    return m_pShop && m_pShop->UnderMouse(x, y);
+    return Find<CShop>(WindowClass::Shop) && Find<CShop>(WindowClass::Shop)->UnderMouse(x, y);
 }
 
 bool CWindowManager::ShopShown() {
-    return m_pShop && m_pShop->m_bShown != 0;
+    return Find<CShop>(WindowClass::Shop) && Find<CShop>(WindowClass::Shop)->m_bShown != 0;
 }
 
 bool CWindowManager::DialogueWindowShown() {
-    return m_pNpcDialogue && m_pNpcDialogue->m_bShown != 0;
+    return Find<CNpc_Communication>(WindowClass::NpcCommunication) &&
+           Find<CNpc_Communication>(WindowClass::NpcCommunication)->m_bShown != 0;
 }
 
 void CWindowManager::OpenDialogueWindow() {
-    if (m_pNpcDialogue) {
-        m_pNpcDialogue->m_bShown = 1;
+    if (Find<CNpc_Communication>(WindowClass::NpcCommunication)) {
+        Find<CNpc_Communication>(WindowClass::NpcCommunication)->m_bShown = 1;
     }
 }
 
 void CWindowManager::SetPartyRow(int32_t row) {
-    if (m_pPartyMiniBar) {
-        m_pPartyMiniBar->m_nSelected = row;
+    if (Find<CPartyBar>(WindowClass::PartyMiniBar)) {
+        Find<CPartyBar>(WindowClass::PartyMiniBar)->m_nSelected = row;
     }
 }
 

@@ -237,8 +237,6 @@ public:
     void DeleteWindow(WindowClass cls) { m_Windows[static_cast<size_t>(cls)].reset(); }
 
     // ---- The windows made at construction ----
-    std::unique_ptr<CSheetItem> m_pSheetItem;
-    std::unique_ptr<CChat> m_pChat;
     std::array<std::unique_ptr<CQuickSlot>, 3> m_pQuickSlots;
 
     // Index 0 is the front; each window keeps its index in m_nZIndex. Shared pointers.
@@ -246,7 +244,6 @@ public:
     // The window that takes the slot notices of each id. Shared pointers.
     std::array<CWindow*, kTableSize> m_NoticeTable{};
 
-    std::unique_ptr<CNpc_Communication> m_pNpcDialogue;
     std::array<std::unique_ptr<CMessage>, kPromptCount> m_pPrompts;
     std::unique_ptr<CCharItemInfo> m_pInspect;
     std::unique_ptr<CTrade> m_pTrade;
@@ -260,10 +257,6 @@ public:
     std::unique_ptr<CPointShop> m_pPointShop;
     std::unique_ptr<CITemBoxTest> m_pItemBoxTest;
     // Made on first use by the input routing.
-    std::unique_ptr<CPartyBar> m_pPartyMiniBar;
-    std::unique_ptr<CWarMiniMap> m_pWarMiniMap;
-    std::unique_ptr<CUnionPartyInfo> m_pUnionPartyInfo;
-    std::unique_ptr<CTargetPopupMenu> m_pTargetMenu;
     ModalMessageBox* m_pUnionNoticeBox = nullptr;
     ModalMessageBox* m_pTimedMessageBox = nullptr;
 
@@ -271,7 +264,6 @@ public:
 
     std::unique_ptr<CDyeing> m_pDyeing;
     std::unique_ptr<CChaoticSquare> m_pChaoticSquare;
-    std::unique_ptr<CShop> m_pShop;
     // The windows of the classes, by class; made at construction or on first use.
     std::array<std::unique_ptr<CWindow>, kWindowClassCount> m_Windows;
 

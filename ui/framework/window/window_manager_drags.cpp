@@ -111,7 +111,7 @@ int32_t CWindowManager::ProcessSlotBarDrags() {
         return keep(potion);
     }
 
-    CSheetItem* inventory = m_pSheetItem.get();
+    CSheetItem* inventory = Find<CSheetItem>(WindowClass::SheetItem);
     if (Shown(inventory) && inventory->m_DragSlot != kNoDrag) {
         if (!MouseInside(*inventory)) {
             const int32_t slot = inventory->m_DragSlot;

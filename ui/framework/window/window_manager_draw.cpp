@@ -55,7 +55,7 @@ void CWindowManager::LayoutSlotBars() {
         SetShown(Find(WindowClass::CombineQuickSlot), 0);
         SetShown(Find(WindowClass::CombineQuickPotionSlot), 0);
         SetShown(Find(WindowClass::CombineActionBtn), 0);
-        SetShown(m_pChat.get(), 1);
+        SetShown(Find<CChat>(WindowClass::Chat), 1);
         return;
     }
     const bool actionBar = game.m_CombinedActionBar != 0;
@@ -71,7 +71,7 @@ void CWindowManager::LayoutSlotBars() {
 }
 
 void CWindowManager::Draw() {
-    CSheetItem* inventory = m_pSheetItem.get();
+    CSheetItem* inventory = Find<CSheetItem>(WindowClass::SheetItem);
     int32_t permission = 1;
     if (m_pInspect || m_pTrade || m_pSelfShop || m_pSelfShopView || m_pGift || m_pItemBoxTest ||
         ShownWithMouse(Find(WindowClass::ItemDetailedView)) ||
@@ -84,7 +84,9 @@ void CWindowManager::Draw() {
     }
     LayoutSlotBars();
 
-    const bool auction = m_pNpcDialogue && m_pNpcDialogue->m_nServiceType == kAuctionService;
+    const bool auction =
+        Find<CNpc_Communication>(WindowClass::NpcCommunication) &&
+        Find<CNpc_Communication>(WindowClass::NpcCommunication)->m_nServiceType == kAuctionService;
     for (int i = kTableSize - 1; i >= 0; --i) {
         CWindow* window = m_ZOrder[static_cast<size_t>(i)];
         if (window == nullptr || window == Find(WindowClass::CastingBar) ||
@@ -139,8 +141,8 @@ void CWindowManager::Draw() {
         inventory->m_nTooltipPermission = permission;
     }
 
-    if (m_pNpcDialogue) {
-        m_pNpcDialogue->Draw();
+    if (Find<CNpc_Communication>(WindowClass::NpcCommunication)) {
+        Find<CNpc_Communication>(WindowClass::NpcCommunication)->Draw();
     }
     const auto prompt = [this](Prompt which) {
         if (const auto& box = m_pPrompts[static_cast<size_t>(which)]) {
@@ -158,9 +160,11 @@ void CWindowManager::Draw() {
                          kPrompt10, kPrompt16}) {
         prompt(which);
     }
-    for (CWindow* window : {static_cast<CWindow*>(m_pPartyMiniBar.get()), static_cast<CWindow*>(m_pWarMiniMap.get()),
-                            static_cast<CWindow*>(m_pUnionPartyInfo.get()),
-                            static_cast<CWindow*>(m_pTargetMenu.get())}) {
+    for (CWindow* window :
+         {static_cast<CWindow*>(Find<CPartyBar>(WindowClass::PartyMiniBar)),
+          static_cast<CWindow*>(Find<CWarMiniMap>(WindowClass::WarMiniMap)),
+          static_cast<CWindow*>(Find<CUnionPartyInfo>(WindowClass::UnionPartyInfo)),
+          static_cast<CWindow*>(Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu))}) {
         if (window != nullptr) {
             window->Draw();
         }

@@ -159,7 +159,7 @@ int32_t CWindowManager::ProcessHotKeys() {
             PushSlotNotice(kGuideNotice, 11, value, 0, 0, 0);
         };
         CSheetStatus* status = Find<CSheetStatus>(WindowClass::SheetStatus);
-        CSheetItem* inventory = m_pSheetItem.get();
+        CSheetItem* inventory = Find<CSheetItem>(WindowClass::SheetItem);
         CSheetSkill* skills = Find<CSheetSkill>(WindowClass::SheetSkill);
         CSheetSub* behaviour = Find<CSheetSub>(WindowClass::SheetSub);
         CSheetQuest* quests = Find<CSheetQuest>(WindowClass::SheetQuest);
@@ -321,7 +321,9 @@ int32_t CWindowManager::ProcessHotKeys() {
     }
 
     // The close key and the option window.
-    const bool chatBusy = m_pChat && (m_pChat->m_bTakingText != 0 || m_pChat->m_bResizing != 0);
+    const bool chatBusy =
+        Find<CChat>(WindowClass::Chat) && (Find<CChat>(WindowClass::Chat)->m_bTakingText != 0 ||
+                                           Find<CChat>(WindowClass::Chat)->m_bResizing != 0);
     if (!typing && !chatBusy && BoundKeyPressed(19)) {
         if (Find<CMapBoard>(WindowClass::MapBoard) &&
             Find<CMapBoard>(WindowClass::MapBoard)->m_bShown != 0) {

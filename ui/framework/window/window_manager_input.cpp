@@ -86,8 +86,8 @@ int32_t CWindowManager::ProcessInputRouting() {
     CCharacter* own = g_WorldMgr.myCharacter;
     if (own != nullptr && own->motionLock == kDeadLifeState) {
         game.m_UIMode = 0;
-        if (m_pChat && m_pChgSex) {
-            m_pChat->SetOption(0);
+        if (Find<CChat>(WindowClass::Chat) && m_pChgSex) {
+            Find<CChat>(WindowClass::Chat)->SetOption(0);
         }
         CloseTransientWindows();
     }
@@ -106,8 +106,8 @@ int32_t CWindowManager::ProcessInputRouting() {
     UpdateOverlays();
     UpdateBuffIcons();
     if (UpdateDeathPrompt() != 0) {
-        if (m_pChat) {
-            m_pChat->Update();
+        if (Find<CChat>(WindowClass::Chat)) {
+            Find<CChat>(WindowClass::Chat)->Update();
         }
         if (Find<CExp>(WindowClass::Exp)) {
             Find<CExp>(WindowClass::Exp)->Update();
@@ -184,7 +184,7 @@ int32_t CWindowManager::ProcessInputRouting() {
             if (Shown(Find<CSheetSkill>(WindowClass::SheetSkill)) && tips.SKILL != 0) {
                 open(2);
             }
-            if (Shown(m_pSheetItem.get()) && tips.ITEM != 0) {
+            if (Shown(Find<CSheetItem>(WindowClass::SheetItem)) && tips.ITEM != 0) {
                 open(5);
             }
             if (Shown(Find<CSheetQuest>(WindowClass::SheetQuest)) && tips.QUEST != 0) {
@@ -195,9 +195,9 @@ int32_t CWindowManager::ProcessInputRouting() {
 
     if (!m_pQuickSlots[0] || !m_pQuickSlots[1] || !m_pQuickSlots[2] ||
         !Find<CRevolverSlot>(WindowClass::RevolverSlot) ||
-        !Find<CQuickPotionSlot>(WindowClass::QuickPotionSlot) || !m_pSheetItem ||
-        !Find<CSheetSkill>(WindowClass::SheetSkill) || !Find<CSheetSub>(WindowClass::SheetSub) ||
-        !Find<CWarModeChooser>(WindowClass::WarMode)) {
+        !Find<CQuickPotionSlot>(WindowClass::QuickPotionSlot) ||
+        !Find<CSheetItem>(WindowClass::SheetItem) || !Find<CSheetSkill>(WindowClass::SheetSkill) ||
+        !Find<CSheetSub>(WindowClass::SheetSub) || !Find<CWarModeChooser>(WindowClass::WarMode)) {
         return 0;
     }
     if (m_pQuickSlots[0]->m_bShown != 0) {
@@ -230,8 +230,9 @@ int32_t CWindowManager::ProcessInputRouting() {
             return 1;
         }
     }
-    if (m_pShop && m_pShop->m_bShown != 0 && m_pShop->Update() == 1) {
-        BringToFront(m_pShop.get());
+    if (Find<CShop>(WindowClass::Shop) && Find<CShop>(WindowClass::Shop)->m_bShown != 0 &&
+        Find<CShop>(WindowClass::Shop)->Update() == 1) {
+        BringToFront(Find<CShop>(WindowClass::Shop));
         return 1;
     }
     if (ProcessZOrderWindows() == 1) {
@@ -249,13 +250,13 @@ int32_t CWindowManager::ProcessInputRouting() {
         return 1;
     }
 
-    if (!m_pPartyMiniBar) {
-        m_pPartyMiniBar = CWindowCreators::Get().CreateAs<CPartyBar>(WindowClass::PartyMiniBar);
+    if (!Find<CPartyBar>(WindowClass::PartyMiniBar)) {
+        MakeWindow<CPartyBar>(WindowClass::PartyMiniBar);
     } else {
-        const int r = m_pPartyMiniBar->Update();
+        const int r = Find<CPartyBar>(WindowClass::PartyMiniBar)->Update();
         if (r == 0) {
             // A button held over the members' rows stays with the bar.
-            if (m_pPartyMiniBar->IsMouseOverBar()) {
+            if (Find<CPartyBar>(WindowClass::PartyMiniBar)->IsMouseOverBar()) {
                 return 1;
             }
         } else if (r == 2) {
@@ -268,28 +269,27 @@ int32_t CWindowManager::ProcessInputRouting() {
             return 1;
         }
     }
-    if (!m_pUnionPartyInfo) {
-        m_pUnionPartyInfo =
-            CWindowCreators::Get().CreateAs<CUnionPartyInfo>(WindowClass::UnionPartyInfo);
+    if (!Find<CUnionPartyInfo>(WindowClass::UnionPartyInfo)) {
+        MakeWindow<CUnionPartyInfo>(WindowClass::UnionPartyInfo);
     } else {
-        m_pUnionPartyInfo->Update();
-        if (m_pUnionPartyInfo->HitTest(mx, my) != 0) {
+        Find<CUnionPartyInfo>(WindowClass::UnionPartyInfo)->Update();
+        if (Find<CUnionPartyInfo>(WindowClass::UnionPartyInfo)->HitTest(mx, my) != 0) {
             return 1;
         }
     }
     if (Find(WindowClass::AttackAlert) && Find(WindowClass::AttackAlert)->Update() == 1) {
         return 1;
     }
-    if (!m_pWarMiniMap) {
-        m_pWarMiniMap = CWindowCreators::Get().CreateAs<CWarMiniMap>(WindowClass::WarMiniMap);
-        if (m_pWarMiniMap) {
-            m_pWarMiniMap->LoadWarMap(game.m_MapId);
+    if (!Find<CWarMiniMap>(WindowClass::WarMiniMap)) {
+        MakeWindow<CWarMiniMap>(WindowClass::WarMiniMap);
+        if (Find<CWarMiniMap>(WindowClass::WarMiniMap)) {
+            Find<CWarMiniMap>(WindowClass::WarMiniMap)->LoadWarMap(game.m_MapId);
         }
     } else {
-        if (m_pWarMiniMap->Update() != 0) {
+        if (Find<CWarMiniMap>(WindowClass::WarMiniMap)->Update() != 0) {
             return 1;
         }
-        if (m_pWarMiniMap->IsMouseCaptured(mx, my)) {
+        if (Find<CWarMiniMap>(WindowClass::WarMiniMap)->IsMouseCaptured(mx, my)) {
             return 1;
         }
     }
@@ -309,7 +309,7 @@ int32_t CWindowManager::ProcessEscape() {
     }
 
     if (g_bTextInputActive == 0) {
-        if (m_pTargetMenu != nullptr) {
+        if (Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu) != nullptr) {
             CloseTargetMenu();
             m_bEscapeHandled = 1;
         } else if (game.m_UIMode > 11) {
@@ -344,7 +344,7 @@ int32_t CWindowManager::ProcessEscape() {
             }
             m_bEscapeHandled = 1;
         } else {
-            CSheetItem* inventory = m_pSheetItem.get();
+            CSheetItem* inventory = Find<CSheetItem>(WindowClass::SheetItem);
             CSheetSkill* skills = Find<CSheetSkill>(WindowClass::SheetSkill);
             CSheetSub* behaviour = Find<CSheetSub>(WindowClass::SheetSub);
             if (inventory->m_DragSlot != kNoSelection || skills->m_DragSkill != kNoSelection ||
@@ -403,7 +403,8 @@ bool CWindowManager::CloseSheetOnEscape(CWindow* entry) {
     };
     if (entry == Find<CSheetStatus>(WindowClass::SheetStatus))
         return close(Find<CSheetStatus>(WindowClass::SheetStatus), true);
-    if (entry == m_pSheetItem.get()) return close(m_pSheetItem.get(), true);
+    if (entry == Find<CSheetItem>(WindowClass::SheetItem))
+        return close(Find<CSheetItem>(WindowClass::SheetItem), true);
     if (entry == Find<CSheetSkill>(WindowClass::SheetSkill))
         return close(Find<CSheetSkill>(WindowClass::SheetSkill), true);
     if (entry == Find<CSheetSub>(WindowClass::SheetSub))
@@ -439,7 +440,7 @@ int32_t CWindowManager::ProcessZOrderWindows() {
         if (r == 0) {
             continue;
         }
-        if (window == m_pSheetItem.get()) {
+        if (window == Find<CSheetItem>(WindowClass::SheetItem)) {
             if (MouseInside(*window)) {
                 BringToFront(window);
             }
