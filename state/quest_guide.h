@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/core/hook_check.h"
+
 struct QuestWindowHooks {
     // The journal stops tracking the quest when it tracks it (its and its tracker's tracked
     // quest 0, texts and title cleared); true when it did.
@@ -21,6 +23,18 @@ struct QuestWindowHooks {
     std::function<void(int32_t kind)> openTutorial;
     // The map board, when hidden: textures loaded, quest and NPC markers built, shown in front.
     std::function<void()> showMapBoard;
+
+    // Its hook records: each member once, with its name; an optional one may stay empty
+    // after start-up (see platform/core/hook_check.h).
+    template <class Visit>
+    static constexpr void ForEachHook(Visit&& visit) {
+        visit("endJournalTracking", &QuestWindowHooks::endJournalTracking);
+        visit("openWorkWindow", &QuestWindowHooks::openWorkWindow);
+        visit("endEnchantHelp", &QuestWindowHooks::endEnchantHelp);
+        visit("showInventory", &QuestWindowHooks::showInventory);
+        visit("openTutorial", &QuestWindowHooks::openTutorial);
+        visit("showMapBoard", &QuestWindowHooks::showMapBoard);
+    }
 };
 
 QuestWindowHooks& GetQuestWindowHooks();

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/core/hook_check.h"
+
 class CGameData;
 struct SKILL_INFO;
 
@@ -14,6 +16,14 @@ struct SKILL_INFO;
 struct OwnPlayerEffectHooks {
     std::function<void()> dropTransformAndDisguise;  // skill kind 90
     std::function<void()> clearHidden;               // skill kind 88
+
+    // Its hook records: each member once, with its name; an optional one may stay empty
+    // after start-up (see platform/core/hook_check.h).
+    template <class Visit>
+    static constexpr void ForEachHook(Visit&& visit) {
+        visit("dropTransformAndDisguise", &OwnPlayerEffectHooks::dropTransformAndDisguise);
+        visit("clearHidden", &OwnPlayerEffectHooks::clearHidden);
+    }
 };
 OwnPlayerEffectHooks& GetOwnPlayerEffectHooks();
 void ResetOwnPlayerEffectHooks();

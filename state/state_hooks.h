@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/hook_check.h"
 #include "platform/window/message.h"
 
 class IInfiniteDungeonWindow;
@@ -41,6 +42,26 @@ struct StateHooks {
     std::function<bool(const char* name)> viewContainerShown;
     // Hides the scripted view container of that name, when it exists.
     std::function<void(const char* name)> hideViewContainer;
+
+    // Its hook records: each member once, with its name; an optional one may stay empty
+    // after start-up (see platform/core/hook_check.h).
+    template <class Visit>
+    static constexpr void ForEachHook(Visit&& visit) {
+        visit("mainWindow", &StateHooks::mainWindow, plat::kOptionalHook);
+        visit("showModalMessage", &StateHooks::showModalMessage);
+        visit("loginScreenStage", &StateHooks::loginScreenStage, plat::kOptionalHook);
+        visit("loginServerListArrived", &StateHooks::loginServerListArrived, plat::kOptionalHook);
+        visit("loginRefused", &StateHooks::loginRefused, plat::kOptionalHook);
+        visit("gemWindowValues", &StateHooks::gemWindowValues);
+        visit("characterHit", &StateHooks::characterHit);
+        visit("slotNotice", &StateHooks::slotNotice);
+        visit("windowManagerExists", &StateHooks::windowManagerExists);
+        visit("systemChatLine", &StateHooks::systemChatLine, plat::kOptionalHook);
+        visit("textChatLine", &StateHooks::textChatLine, plat::kOptionalHook);
+        visit("infiniteDungeonWindow", &StateHooks::infiniteDungeonWindow);
+        visit("viewContainerShown", &StateHooks::viewContainerShown);
+        visit("hideViewContainer", &StateHooks::hideViewContainer);
+    }
 };
 
 // The registered infinite dungeon window through its hook; null without one.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/core/hook_check.h"
 #include "platform/math/types.h"
 
 // The first plane of the six (near, far, left, right, top, bottom) that the point lies more than
@@ -42,6 +43,16 @@ struct WorldDuelHooks {
     std::function<void()> RenderDuelEffects;
     // The duel result check after a character's death messages.
     std::function<void()> CheckDuelResult;
+
+    // Its hook records: each member once, with its name; an optional one may stay empty
+    // after start-up (see platform/core/hook_check.h).
+    template <class Visit>
+    static constexpr void ForEachHook(Visit&& visit) {
+        visit("UpdateDuel", &WorldDuelHooks::UpdateDuel);
+        visit("UpdateChallenge", &WorldDuelHooks::UpdateChallenge);
+        visit("RenderDuelEffects", &WorldDuelHooks::RenderDuelEffects);
+        visit("CheckDuelResult", &WorldDuelHooks::CheckDuelResult);
+    }
 };
 WorldDuelHooks& GetWorldDuelHooks();
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/render/render_device_client.h"
+#include "platform/core/hook_check.h"
 
 class ILoadingScreen;
 
@@ -26,6 +27,17 @@ struct WorldWindowHooks {
     std::function<void()> closeInteractionWindows;
     // The loading screen while a load runs; null otherwise.
     std::function<ILoadingScreen*()> loadingScreen;
+
+    // Its hook records: each member once, with its name (see platform/core/hook_check.h).
+    template <class Visit>
+    static constexpr void ForEachHook(Visit&& visit) {
+        visit("drawFrameBox", &WorldWindowHooks::drawFrameBox);
+        visit("styleFontTable", &WorldWindowHooks::styleFontTable);
+        visit("releaseMapBoardTargets", &WorldWindowHooks::releaseMapBoardTargets);
+        visit("restoreMapBoardTargets", &WorldWindowHooks::restoreMapBoardTargets);
+        visit("closeInteractionWindows", &WorldWindowHooks::closeInteractionWindows);
+        visit("loadingScreen", &WorldWindowHooks::loadingScreen);
+    }
 };
 
 WorldWindowHooks& GetWorldWindowHooks();

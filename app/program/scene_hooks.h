@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/program/scene_screens.h"
+#include "platform/core/hook_check.h"
 
 // What a scene asks of one fade: the fade itself (direction 1 to black, 0 from black; the
 // alpha's rate per second), the music and sound around it and what each frame draws.
@@ -82,6 +83,49 @@ struct SceneHooks {
     std::function<void()> stopBackgroundMusic;
     std::function<void(const std::string& name)> playAmbientLoop;
     std::function<void()> clearWorldSounds;
+
+    // Its hook records: each member once, with its name; an optional one may stay empty
+    // after start-up (see platform/core/hook_check.h).
+    template <class Visit>
+    static constexpr void ForEachHook(Visit&& visit) {
+        visit("createLogin", &SceneHooks::createLogin);
+        visit("createFactionSelect", &SceneHooks::createFactionSelect);
+        visit("createCharacterSelect", &SceneHooks::createCharacterSelect);
+        visit("createCharacterMake", &SceneHooks::createCharacterMake);
+        visit("createLoading", &SceneHooks::createLoading);
+        visit("createGamble", &SceneHooks::createGamble);
+        visit("fade", &SceneHooks::fade, plat::kOptionalHook);
+        visit("drawStartFrame", &SceneHooks::drawStartFrame);
+        visit("showModalMessage", &SceneHooks::showModalMessage);
+        visit("busyWait", &SceneHooks::busyWait, plat::kOptionalHook);
+        visit("loadWeatherEffect", &SceneHooks::loadWeatherEffect);
+        visit("initWorld", &SceneHooks::initWorld);
+        visit("preloadCommonResources", &SceneHooks::preloadCommonResources);
+        visit("preloadWorldResources", &SceneHooks::preloadWorldResources);
+        visit("rebuildWindowManager", &SceneHooks::rebuildWindowManager);
+        visit("deleteWindowManager", &SceneHooks::deleteWindowManager);
+        visit("changeMap", &SceneHooks::changeMap);
+        visit("loadGambleWorld", &SceneHooks::loadGambleWorld);
+        visit("pollGambleInput", &SceneHooks::pollGambleInput);
+        visit("updateMapWindows", &SceneHooks::updateMapWindows);
+        visit("createPlayerCharacter", &SceneHooks::createPlayerCharacter);
+        visit("enterWorld", &SceneHooks::enterWorld);
+        visit("enterGambleArea", &SceneHooks::enterGambleArea);
+        visit("createUiContainers", &SceneHooks::createUiContainers);
+        visit("drawGameFrame", &SceneHooks::drawGameFrame);
+        visit("inGameScene", &SceneHooks::inGameScene);
+        visit("deleteUiManager", &SceneHooks::deleteUiManager);
+        visit("globalDefineExists", &SceneHooks::globalDefineExists);
+        visit("factionValue", &SceneHooks::factionValue);
+        visit("allCharacterSlotsEmpty", &SceneHooks::allCharacterSlotsEmpty);
+        visit("zoneId", &SceneHooks::zoneId);
+        visit("setMoney", &SceneHooks::setMoney);
+        visit("playBgm", &SceneHooks::playBgm);
+        visit("stopFieldStreams", &SceneHooks::stopFieldStreams);
+        visit("stopBackgroundMusic", &SceneHooks::stopBackgroundMusic);
+        visit("playAmbientLoop", &SceneHooks::playAmbientLoop);
+        visit("clearWorldSounds", &SceneHooks::clearWorldSounds);
+    }
 };
 
 SceneHooks& GetSceneHooks();

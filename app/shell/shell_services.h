@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/hook_check.h"
 #include "platform/window/message.h"
 
 // What the device's cooperative-level test answers before a frame.
@@ -96,6 +97,75 @@ struct ShellServices {
     std::function<bool(plat::WindowHandle window, uint32_t message, uintptr_t param1,
                        intptr_t param2)>
         imeConsumesMessage;
+
+    // Its hook records: each member once, with its name; an optional one may stay empty
+    // after start-up (see platform/core/hook_check.h).
+    template <class Visit>
+    static constexpr void ForEachHook(Visit&& visit) {
+        visit("initFramework", &ShellServices::initFramework);
+        visit("shutdownFramework", &ShellServices::shutdownFramework);
+        visit("readStartupLanguage", &ShellServices::readStartupLanguage);
+        visit("mountArchive", &ShellServices::mountArchive);
+        visit("mountError", &ShellServices::mountError);
+        visit("otherCopyRunning", &ShellServices::otherCopyRunning);
+        visit("startProgram", &ShellServices::startProgram);
+        visit("fileExists", &ShellServices::fileExists);
+        visit("deleteFile", &ShellServices::deleteFile);
+        visit("renameFile", &ShellServices::renameFile);
+        visit("launcherDialogOpen", &ShellServices::launcherDialogOpen, plat::kOptionalHook);
+        visit("endLauncherProcess", &ShellServices::endLauncherProcess, plat::kOptionalHook);
+        visit("findSettingsFile", &ShellServices::findSettingsFile);
+        visit("readSettings", &ShellServices::readSettings);
+        visit("loadWordFilter", &ShellServices::loadWordFilter);
+        visit("createChatLog", &ShellServices::createChatLog);
+        visit("destroyChatLog", &ShellServices::destroyChatLog);
+        visit("checkPhysicalMemory", &ShellServices::checkPhysicalMemory);
+        visit("desktopSize", &ShellServices::desktopSize);
+        visit("createWindow", &ShellServices::createWindow);
+        visit("showWindow", &ShellServices::showWindow);
+        visit("destroyWindow", &ShellServices::destroyWindow);
+        visit("loadDataConfig", &ShellServices::loadDataConfig);
+        visit("clearCipherFlags", &ShellServices::clearCipherFlags);
+        visit("createSocketWindow", &ShellServices::createSocketWindow);
+        visit("createGlobalDefine", &ShellServices::createGlobalDefine);
+        visit("deleteGlobalDefine", &ShellServices::deleteGlobalDefine);
+        visit("createHandler", &ShellServices::createHandler);
+        visit("deleteHandler", &ShellServices::deleteHandler);
+        visit("connectServer", &ShellServices::connectServer);
+        visit("checkGraphicsVersion", &ShellServices::checkGraphicsVersion);
+        visit("createInput", &ShellServices::createInput);
+        visit("setDisplayMode", &ShellServices::setDisplayMode);
+        visit("createDevice", &ShellServices::createDevice);
+        visit("initSound", &ShellServices::initSound);
+        visit("applySoundVolumes", &ShellServices::applySoundVolumes);
+        visit("loadInterfaceSound", &ShellServices::loadInterfaceSound);
+        visit("createWaterAndGlow", &ShellServices::createWaterAndGlow);
+        visit("releaseWater", &ShellServices::releaseWater);
+        visit("releaseGlow", &ShellServices::releaseGlow);
+        visit("createUiMessageList", &ShellServices::createUiMessageList);
+        visit("freeUiMessageList", &ShellServices::freeUiMessageList);
+        visit("sendQuickSlotLayout", &ShellServices::sendQuickSlotLayout);
+        visit("clearExcelData", &ShellServices::clearExcelData);
+        visit("releaseWorldResources", &ShellServices::releaseWorldResources);
+        visit("sendLeaveWorld", &ShellServices::sendLeaveWorld);
+        visit("closeSocket", &ShellServices::closeSocket);
+        visit("releaseSound", &ShellServices::releaseSound);
+        visit("shutdownDevice", &ShellServices::shutdownDevice);
+        visit("updateSound", &ShellServices::updateSound);
+        visit("fadeOutAllMusic", &ShellServices::fadeOutAllMusic);
+        visit("releaseFadingStreams", &ShellServices::releaseFadingStreams);
+        visit("sendKeepAlive", &ShellServices::sendKeepAlive);
+        visit("sendReactivation", &ShellServices::sendReactivation);
+        visit("playerCharacterExists", &ShellServices::playerCharacterExists);
+        visit("addCountdownChatLine", &ShellServices::addCountdownChatLine);
+        visit("testDevice", &ShellServices::testDevice);
+        visit("resetDevice", &ShellServices::resetDevice);
+        visit("updateSky", &ShellServices::updateSky);
+        visit("updateTweens", &ShellServices::updateTweens);
+        visit("pollAsyncReads", &ShellServices::pollAsyncReads);
+        visit("endOfFrameInput", &ShellServices::endOfFrameInput);
+        visit("imeConsumesMessage", &ShellServices::imeConsumesMessage);
+    }
 };
 
 ShellServices& GetShellServices();

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/core/hook_check.h"
+
 struct ActionWindowHooks {
     // The player gained a level: the level-up tip and the status sheet, when tips are still due.
     std::function<void()> levelUpWindows;
@@ -12,6 +14,15 @@ struct ActionWindowHooks {
     std::function<void(uint16_t level)> showLevelUp;
     // The war minimap's focus mark, with the server's three values as they came.
     std::function<void(uint32_t value1, uint32_t value2, uint32_t value3)> warMapFocusMark;
+
+    // Its hook records: each member once, with its name; an optional one may stay empty
+    // after start-up (see platform/core/hook_check.h).
+    template <class Visit>
+    static constexpr void ForEachHook(Visit&& visit) {
+        visit("levelUpWindows", &ActionWindowHooks::levelUpWindows);
+        visit("showLevelUp", &ActionWindowHooks::showLevelUp);
+        visit("warMapFocusMark", &ActionWindowHooks::warMapFocusMark);
+    }
 };
 
 ActionWindowHooks& GetActionWindowHooks();

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/core/hook_check.h"
+
 // The auction window as its packets see it: the request state, the ready flag, the selections,
 // the search and interest views, and its lists. Lists: 0 search, 1 sales, 2 bids, 3 completed
 // items, 4 completed money, 5 interest. A record is the block the wire carries.
@@ -63,6 +65,26 @@ struct SocialHandlerHooks {
     std::function<void()> endGroupDuel;
     // The open NPC service window of the guild house (services 4 and 21) refreshes.
     std::function<void()> refreshGuildService;
+
+    // Its hook records: each member once, with its name; an optional one may stay empty
+    // after start-up (see platform/core/hook_check.h).
+    template <class Visit>
+    static constexpr void ForEachHook(Visit&& visit) {
+        visit("npcServiceType", &SocialHandlerHooks::npcServiceType);
+        visit("openNpcService", &SocialHandlerHooks::openNpcService);
+        visit("auctionWindow", &SocialHandlerHooks::auctionWindow);
+        visit("selectUnionGroupTab", &SocialHandlerHooks::selectUnionGroupTab);
+        visit("clearUnionMark", &SocialHandlerHooks::clearUnionMark);
+        visit("rebuildGuildMenu", &SocialHandlerHooks::rebuildGuildMenu);
+        visit("guildManagerRanking", &SocialHandlerHooks::guildManagerRanking);
+        visit("openWarStatus", &SocialHandlerHooks::openWarStatus);
+        visit("startDuel", &SocialHandlerHooks::startDuel);
+        visit("endDuel", &SocialHandlerHooks::endDuel);
+        visit("startChallenge", &SocialHandlerHooks::startChallenge);
+        visit("groupDuelStage", &SocialHandlerHooks::groupDuelStage);
+        visit("endGroupDuel", &SocialHandlerHooks::endGroupDuel);
+        visit("refreshGuildService", &SocialHandlerHooks::refreshGuildService);
+    }
 };
 
 SocialHandlerHooks& GetSocialHandlerHooks();

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/core/hook_check.h"
+
 struct MSG_0803;
 struct VALUE_GROUP;
 
@@ -20,6 +22,18 @@ struct ItemWindowHooks {
     // The emblem shop: its result values, applied at its next update, and its refusal.
     std::function<void(const MSG_0803& record)> emblemShopResult;
     std::function<void(uint8_t first, uint8_t second)> emblemShopRefusal;
+
+    // Its hook records: each member once, with its name; an optional one may stay empty
+    // after start-up (see platform/core/hook_check.h).
+    template <class Visit>
+    static constexpr void ForEachHook(Visit&& visit) {
+        visit("closeInventory", &ItemWindowHooks::closeInventory);
+        visit("dyeResult", &ItemWindowHooks::dyeResult);
+        visit("dyeOffers", &ItemWindowHooks::dyeOffers);
+        visit("dyeState", &ItemWindowHooks::dyeState);
+        visit("emblemShopResult", &ItemWindowHooks::emblemShopResult);
+        visit("emblemShopRefusal", &ItemWindowHooks::emblemShopRefusal);
+    }
 };
 
 ItemWindowHooks& GetItemWindowHooks();

@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "platform/core/hook_check.h"
+
 // One entry of the lapisian window's values (0x0816).
 struct RAPISIAN_VALUE {
     uint8_t bag = 0;
@@ -42,6 +44,22 @@ struct MiscHandlerHooks {
     // The application's named entries: every entry of that name takes the value and shows from
     // its start again.
     std::function<void(const char* name, uint32_t value)> setNamedEntryValue;
+
+    // Its hook records: each member once, with its name; an optional one may stay empty
+    // after start-up (see platform/core/hook_check.h).
+    template <class Visit>
+    static constexpr void ForEachHook(Visit&& visit) {
+        visit("addNewsNotice", &MiscHandlerHooks::addNewsNotice);
+        visit("showItemCreateEffect", &MiscHandlerHooks::showItemCreateEffect);
+        visit("rapisianFailureAnimation", &MiscHandlerHooks::rapisianFailureAnimation);
+        visit("rapisianResult", &MiscHandlerHooks::rapisianResult);
+        visit("rapisianValues", &MiscHandlerHooks::rapisianValues);
+        visit("showRemodelOptions", &MiscHandlerHooks::showRemodelOptions);
+        visit("fusionRecipeList", &MiscHandlerHooks::fusionRecipeList);
+        visit("fusionRecipeDetail", &MiscHandlerHooks::fusionRecipeDetail);
+        visit("fusionResult", &MiscHandlerHooks::fusionResult);
+        visit("setNamedEntryValue", &MiscHandlerHooks::setNamedEntryValue);
+    }
 };
 
 MiscHandlerHooks& GetMiscHandlerHooks();

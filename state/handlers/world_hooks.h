@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/core/hook_check.h"
+
 struct SETSKILL_DATA;
 
 struct WorldHandlerHooks {
@@ -16,6 +18,16 @@ struct WorldHandlerHooks {
     std::function<void(uint8_t value)> townMoveScrollByte;
     // The second stage of the PvP-zone move view, hidden with the view.
     std::function<void()> closePvpZoneSecondStage;
+
+    // Its hook records: each member once, with its name; an optional one may stay empty
+    // after start-up (see platform/core/hook_check.h).
+    template <class Visit>
+    static constexpr void ForEachHook(Visit&& visit) {
+        visit("showSkillStateEffect", &WorldHandlerHooks::showSkillStateEffect);
+        visit("addWhisperName", &WorldHandlerHooks::addWhisperName);
+        visit("townMoveScrollByte", &WorldHandlerHooks::townMoveScrollByte);
+        visit("closePvpZoneSecondStage", &WorldHandlerHooks::closePvpZoneSecondStage);
+    }
 };
 
 WorldHandlerHooks& GetWorldHandlerHooks();

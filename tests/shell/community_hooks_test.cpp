@@ -43,9 +43,12 @@ TEST_F(CommunityHooksTest, TheManagerMakesTheWindowsAndTheGuildListRebuildsTheMe
     InstallWindowManager();
     ASSERT_TRUE(RebuildGameWindowManager());
     CWindowManager& windows = *WindowManager();
-    auto* community = dynamic_cast<CSheetGuildWindow*>(windows.m_pSheetGuild.get());
+    auto* community =
+        dynamic_cast<CSheetGuildWindow*>(windows.Find<CSheetGuild>(WindowClass::SheetGuild));
     ASSERT_NE(community, nullptr);
-    EXPECT_NE(dynamic_cast<CGuildRankMiniWindow*>(windows.m_pGuildRankMini.get()), nullptr);
+    EXPECT_NE(dynamic_cast<CGuildRankMiniWindow*>(
+                  windows.Find<CGuildRankMini>(WindowClass::GuildRankMini)),
+              nullptr);
     const CUI_Menu* menu = community->Menu(CSheetGuildWindow::kMenuMember);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->Items().size(), 3u) << "without a guild: party, friend and whisper";
@@ -73,10 +76,10 @@ TEST_F(CommunityHooksTest, TheManagerMakesTheWindowsAndTheGuildListRebuildsTheMe
     community->Update();
     g_Input.m_nLButton = g_Input.m_nPrevLButton = kButtonUp;
     ASSERT_EQ(community->SelectedGuildEntry(0), 7u);
-    ASSERT_NE(windows.m_pChat, nullptr);
+    ASSERT_NE(windows.Find<CChat>(WindowClass::Chat), nullptr);
     community->OnMenuItem("Whisper_Guild");
-    EXPECT_EQ(std::u16string(windows.m_pChat->m_WhisperName), u"Bob");
-    EXPECT_NE(windows.m_pChat->m_bTakingText, 0);
+    EXPECT_EQ(std::u16string(windows.Find<CChat>(WindowClass::Chat)->m_WhisperName), u"Bob");
+    EXPECT_NE(windows.Find<CChat>(WindowClass::Chat)->m_bTakingText, 0);
     community->ReleaseResources();
     community->m_bShown = 0;
     g_bTextInputActive = 0;

@@ -45,7 +45,7 @@ TEST_F(EnchantWindowsHooksTest, TheManagerMakesTheLapisianWindowAndTheAnswersRea
     InstallWindowManager();
     ASSERT_TRUE(RebuildGameWindowManager());
     CWindowManager& windows = *WindowManager();
-    auto* window = dynamic_cast<CRapisian*>(windows.m_pRapisian.get());
+    auto* window = dynamic_cast<CRapisian*>(windows.Find(WindowClass::Rapisian));
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->m_bShown, 0);
     EXPECT_EQ(windows.m_NoticeTable[28], window);
@@ -80,12 +80,12 @@ TEST_F(EnchantWindowsHooksTest, TheInventoryLinksTheLapisCombinationWindowAndPre
     InstallWindowManager();
     ASSERT_TRUE(RebuildGameWindowManager());
     CWindowManager& windows = *WindowManager();
-    auto* gem = dynamic_cast<CGem*>(windows.m_pGem.get());
+    auto* gem = dynamic_cast<CGem*>(windows.Find(WindowClass::Gem));
     ASSERT_NE(gem, nullptr);
     EXPECT_EQ(gem->m_bShown, 0);
     EXPECT_EQ(windows.m_NoticeTable[29], gem);
 
-    CSheetItem& inventory = *windows.m_pSheetItem;
+    CSheetItem& inventory = *windows.Find<CSheetItem>(WindowClass::SheetItem);
     inventory.m_nX = 600;
     inventory.m_nY = 80;
     inventory.OpenEnchantWindow(104);

@@ -35,21 +35,22 @@ TEST_F(EventWindowsHooksTest, TheManagerMakesTheEventWindowsAndTheQuestsOpenThei
     InstallWindowManager();
     ASSERT_TRUE(RebuildGameWindowManager());
     CWindowManager& windows = *WindowManager();
-    auto* events = dynamic_cast<EventSystem::CSheetEvent*>(windows.m_pSheetEvent.get());
+    auto* events =
+        dynamic_cast<EventSystem::CSheetEvent*>(windows.Find<CSheetEvent>(WindowClass::SheetEvent));
     ASSERT_NE(events, nullptr);
     EXPECT_EQ(events->m_bShown, 0);
     EXPECT_EQ(windows.m_NoticeTable[8], events);
-    auto* guide = dynamic_cast<CGuideUI*>(windows.m_pGuideUI.get());
+    auto* guide = dynamic_cast<CGuideUI*>(windows.Find(WindowClass::GuideUI));
     ASSERT_NE(guide, nullptr);
     EXPECT_EQ(windows.m_NoticeTable[46], guide);
 
-    windows.m_pTutorial.reset();
+    windows.DeleteWindow(WindowClass::Tutorial);
     quests.openTutorial(7);
-    auto* tip = dynamic_cast<CTutorialTip*>(windows.m_pTutorial.get());
+    auto* tip = dynamic_cast<CTutorialTip*>(windows.Find<CTutorial>(WindowClass::Tutorial));
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->m_nKind, 7);
     quests.openTutorial(8);
-    EXPECT_EQ(windows.m_pTutorial.get(), tip) << "one tip at a time";
+    EXPECT_EQ(windows.Find<CTutorial>(WindowClass::Tutorial), tip) << "one tip at a time";
 
     DeleteGameWindowManager();
     SetGameWindowManagerFactory({});

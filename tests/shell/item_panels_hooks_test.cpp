@@ -55,14 +55,15 @@ TEST_F(ItemPanelsHooksTest, StartUpMakesTheViewAndTheHelpPageAndTheQuestsEndTheP
     InstallWindowManager();
     ASSERT_TRUE(RebuildGameWindowManager());
     CWindowManager& windows = *WindowManager();
-    ASSERT_NE(dynamic_cast<CItemDetailedView*>(windows.m_pItemDetailedView.get()), nullptr);
-    ASSERT_NE(dynamic_cast<CEnchantHelpUI*>(windows.m_pEnchantHelpUI.get()), nullptr);
-    EXPECT_EQ(windows.m_NoticeTable[37], windows.m_pItemDetailedView.get());
-    EXPECT_EQ(windows.m_NoticeTable[30], windows.m_pEnchantHelpUI.get());
-    windows.m_pEnchantHelpUI->m_bShown = 1;
+    ASSERT_NE(dynamic_cast<CItemDetailedView*>(windows.Find(WindowClass::ItemDetailedView)),
+              nullptr);
+    ASSERT_NE(dynamic_cast<CEnchantHelpUI*>(windows.Find(WindowClass::EnchantHelpUI)), nullptr);
+    EXPECT_EQ(windows.m_NoticeTable[37], windows.Find(WindowClass::ItemDetailedView));
+    EXPECT_EQ(windows.m_NoticeTable[30], windows.Find(WindowClass::EnchantHelpUI));
+    windows.Find(WindowClass::EnchantHelpUI)->m_bShown = 1;
     g_GameData.m_UIMode = 104;
     quests.endEnchantHelp();
-    EXPECT_EQ(windows.m_pEnchantHelpUI->m_bShown, 0);
+    EXPECT_EQ(windows.Find(WindowClass::EnchantHelpUI)->m_bShown, 0);
     EXPECT_EQ(g_GameData.m_UIMode, 0) << "the enchant window is detached";
     DeleteGameWindowManager();
     SetGameWindowManagerFactory({});

@@ -34,6 +34,11 @@
 #include "tables/excelxml/excel_xml_data.h"
 #include "tables/tables_hooks.h"
 #include "state/handlers/event_hooks.h"
+#include "state/state_hooks.h"
+#include "ui/framework/window/modal_message_box.h"
+#include "ui/framework/window/slot_overlays.h"
+#include "ui/framework/window/tool_tip.h"
+#include "ui/quest/option_hooks.h"
 #include "state/handlers/misc_hooks.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/record_device.h"
@@ -101,6 +106,46 @@ TEST_F(ProgramHooksTest, EveryHookIsInstalledAtStartUpButThoseALaterIssueFills) 
     for (const auto& [name, filler] : kFilledLater) {
         EXPECT_TRUE(std::find(missing.begin(), missing.end(), name) != missing.end())
             << name << " is installed now (" << filler << "): take it off the list";
+    }
+}
+
+// The check walks every hooks struct through its records: one hook cleared after start-up, in an
+// engine library, the game state, the handlers, a window area or the shell, is named, and the
+// start-up test above then fails on it.
+TEST_F(ProgramHooksTest, AHookClearedAfterStartUpIsNamedByTheCheck) {
+    struct Case {
+        const char* name;
+        void (*clear)();
+    };
+    const Case cases[] = {
+        {"render.sceneState", [] { GetRenderHooks().sceneState = nullptr; }},
+        {"game.state.windowManagerExists", [] { GetStateHooks().windowManagerExists = nullptr; }},
+        {"game.socialHandlers.rebuildGuildMenu",
+         [] { GetSocialHandlerHooks().rebuildGuildMenu = nullptr; }},
+        {"game.miscHandlers.fusionResult", [] { GetMiscHandlerHooks().fusionResult = nullptr; }},
+        {"game.option.reloadHeads", [] { GetOptionHooks().reloadHeads = nullptr; }},
+        {"game.quickSlotKeys.refresh", [] { QuickSlotKeyNameHook().refresh = nullptr; }},
+        {"game.lobby.wordFilterOn", [] { GetLobbyHooks().wordFilterOn = nullptr; }},
+        {"game.modalLoop.unattended",
+         [] {
+             ModalLoopHooks hooks = GetModalLoopHooks();
+             hooks.unattended = nullptr;
+             SetModalLoopHooks(hooks);
+         }},
+        {"shell.scene.createGamble", [] { GetSceneHooks().createGamble = nullptr; }},
+        {"shell.services.updateSky", [] { GetShellServices().updateSky = nullptr; }},
+        {"game.tooltipPresenter", [] { SetTooltipPresenter(nullptr); }},
+    };
+    for (const Case& c : cases) {
+        StartProgramServices();
+        const std::vector<std::string> installed = UninstalledProgramHooks();
+        ASSERT_TRUE(std::find(installed.begin(), installed.end(), c.name) == installed.end())
+            << c.name << " is installed at start-up";
+        ASSERT_EQ(kFilledLater.count(c.name), 0u) << c.name;
+        c.clear();
+        const std::vector<std::string> missing = UninstalledProgramHooks();
+        EXPECT_TRUE(std::find(missing.begin(), missing.end(), c.name) != missing.end()) << c.name;
+        EXPECT_EQ(missing.size(), installed.size() + 1) << c.name << ": only it is named";
     }
 }
 

@@ -45,9 +45,9 @@ TEST_F(RadarWindowsHooksTest, TheManagerMakesBothWindowsAndAnEchoedPingReachesTh
         }
     } gone;
     CWindowManager& windows = *WindowManager();
-    EXPECT_NE(dynamic_cast<CRaderWindow*>(windows.m_pRader.get()), nullptr);
+    EXPECT_NE(dynamic_cast<CRaderWindow*>(windows.Find<CRader>(WindowClass::Rader)), nullptr);
     // The manager makes the war minimap on its first input frame, through the creators.
-    windows.m_pWarMiniMap = CWindowCreators::Get().CreateAs<CWarMiniMap>(WindowClass::WarMiniMap);
+    windows.MakeWindow<CWarMiniMap>(WindowClass::WarMiniMap);
     CWarMiniMapWindow* map = ActiveWarMiniMap();
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(map->m_Pings.empty());

@@ -474,8 +474,8 @@ TEST_F(SceneTest, EachLoadBuildsEveryWindowAnew) {
     const auto made = count("create");
     EXPECT_GT(made, 40);
     // The first zone closed the inventory and raised it.
-    first->m_pSheetItem->m_bShown = 0;
-    first->BringToFront(first->m_pSheetItem.get());
+    first->Find<CSheetItem>(WindowClass::SheetItem)->m_bShown = 0;
+    first->BringToFront(first->Find<CSheetItem>(WindowClass::SheetItem));
 
     windows.script.log.clear();
     g_SceneState = kSceneLoading;
@@ -485,8 +485,9 @@ TEST_F(SceneTest, EachLoadBuildsEveryWindowAnew) {
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(count("deleted"), made) << "every window of the first load went";
     EXPECT_EQ(count("create"), made) << "and every one was made again";
-    EXPECT_EQ(second->m_pSheetItem->m_bShown, 1) << "a new inventory, as its constructor left it";
-    EXPECT_EQ(second->m_ZOrder[1], second->m_pSheetItem.get());
+    EXPECT_EQ(second->Find<CSheetItem>(WindowClass::SheetItem)->m_bShown, 1)
+        << "a new inventory, as its constructor left it";
+    EXPECT_EQ(second->m_ZOrder[1], second->Find<CSheetItem>(WindowClass::SheetItem));
 
     TeardownGameUI();
     EXPECT_EQ(WindowManager(), nullptr);

@@ -265,8 +265,10 @@ private:
             return Running();
         }
         CWindowManager* windows = WindowManager();
-        auto* menu =
-            windows != nullptr ? dynamic_cast<CTargetMenu*>(windows->m_pTargetMenu.get()) : nullptr;
+        auto* menu = windows != nullptr
+                         ? dynamic_cast<CTargetMenu*>(
+                               windows->Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu))
+                         : nullptr;
         m_menuFrames = menu != nullptr ? m_menuFrames + 1 : 0;
         if (menu != nullptr && menu->m_Entries[kInspectEntry] != 0 && m_menuFrames > 2) {
             // The menu takes the row the left button is released on, once it has drawn its rows.
@@ -306,7 +308,8 @@ private:
         CSheetItemWindow* sheet = InventoryWindow();
         CWindowManager* windows = WindowManager();
         auto* gene = windows != nullptr
-                         ? dynamic_cast<CConvertGeneExpWindow*>(windows->m_pGeneWindow.get())
+                         ? dynamic_cast<CConvertGeneExpWindow*>(
+                               windows->Find<CConvertGeneExp>(WindowClass::ConvertGeneExp))
                          : nullptr;
         if (sheet == nullptr || gene == nullptr) {
             return PartStatus::Failed("an inventory and a gene conversion window");

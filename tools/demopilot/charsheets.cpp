@@ -65,10 +65,13 @@ public:
     PartStatus Step(Pilot& pilot, CCharacter& me) override {
         CWindowManager* windows = WindowManager();
         auto* status = windows != nullptr
-                           ? dynamic_cast<CSheetStatusWindow*>(windows->m_pSheetStatus.get())
+                           ? dynamic_cast<CSheetStatusWindow*>(
+                                 windows->Find<CSheetStatus>(WindowClass::SheetStatus))
                            : nullptr;
-        CWindow* skills = windows != nullptr ? windows->m_pSheetSkill.get() : nullptr;
-        CWindow* behaviour = windows != nullptr ? windows->m_pSheetSub.get() : nullptr;
+        CWindow* skills =
+            windows != nullptr ? windows->Find<CSheetSkill>(WindowClass::SheetSkill) : nullptr;
+        CWindow* behaviour =
+            windows != nullptr ? windows->Find<CSheetSub>(WindowClass::SheetSub) : nullptr;
         if (status == nullptr || skills == nullptr || behaviour == nullptr) {
             return PartStatus::Failed("the status, skill and behaviour sheets");
         }

@@ -41,24 +41,13 @@ constexpr int kMakeButton = 2;
 constexpr const char* kPickedChoice = "Sel_Btn2";
 
 template <typename T>
-T* Shown(const std::unique_ptr<CWindow>& window) {
-    auto* typed = dynamic_cast<T*>(window.get());
+T* Shown(CWindow* window) {
+    auto* typed = dynamic_cast<T*>(window);
     return typed != nullptr && typed->m_bShown != 0 ? typed : nullptr;
 }
 
 class ItemViewsPart final : public RoadPart {
-    enum {
-        kOpen,
-        kDetail,
-        kDetailClose,
-        kHelp,
-        kOptions,
-        kGift,
-        kPick,
-        kReopen,
-        kDye,
-        kClose
-    };
+    enum { kOpen, kDetail, kDetailClose, kHelp, kOptions, kGift, kPick, kReopen, kDye, kClose };
 
 public:
     PartStatus Step(Pilot& pilot, CCharacter&) override {
@@ -77,7 +66,7 @@ public:
             case kDetail:
                 return Detail(pilot, *sheet, *windows);
             case kDetailClose: {
-                auto* view = Shown<CItemDetailedView>(windows->m_pItemDetailedView);
+                auto* view = Shown<CItemDetailedView>(windows->Find(WindowClass::ItemDetailedView));
                 if (view == nullptr) {
                     Pilot::Say("item detail closed");
                     GoTo(kHelp);
@@ -112,7 +101,7 @@ public:
 private:
     // Ctrl + right click on the blade until the detail view shows it.
     PartStatus Detail(Pilot& pilot, CSheetItemWindow& sheet, CWindowManager& windows) {
-        auto* view = Shown<CItemDetailedView>(windows.m_pItemDetailedView);
+        auto* view = Shown<CItemDetailedView>(windows.Find(WindowClass::ItemDetailedView));
         const ITEM_DATA* shown = view != nullptr ? view->ShownItem() : nullptr;
         if (shown == nullptr || shown->type != kBladeType || shown->typeId != kBladeTypeId) {
             const int32_t slot = ShowItemInBags(pilot, sheet, kBladeType, kBladeTypeId);
@@ -139,16 +128,16 @@ private:
             return PartStatus::Running();
         }
         m_frames = 0;
-        SayF("item detail at %d, %d: %s, %d lines, %d sockets", view->m_nX, view->m_nY,
-             shown->text, view->m_pText ? view->m_pText->m_nLineCount : 0, view->SocketCount());
+        SayF("item detail at %d, %d: %s, %d lines, %d sockets", view->m_nX, view->m_nY, shown->text,
+             view->m_pText ? view->m_pText->m_nLineCount : 0, view->SocketCount());
         GoTo(kDetailClose);
         return PartStatus::Running();
     }
 
     // The remodeling's button: the remodeling and its help page.
     PartStatus Help(Pilot& pilot, CSheetItemWindow& sheet, CWindowManager& windows) {
-        auto* remodel = Shown<CItemRemodeling>(windows.m_pItemRemodeling);
-        auto* help = Shown<CEnchantHelpUI>(windows.m_pEnchantHelpUI);
+        auto* remodel = Shown<CItemRemodeling>(windows.Find(WindowClass::ItemRemodeling));
+        auto* help = Shown<CEnchantHelpUI>(windows.Find(WindowClass::EnchantHelpUI));
         if (remodel == nullptr) {
             if (Late()) {
                 return PartStatus::Failed("the remodeling window by its button");
@@ -183,7 +172,7 @@ private:
 
     // The blade right-clicked into the remodeling: its random options beside it.
     PartStatus Options(Pilot& pilot, CSheetItemWindow& sheet, CWindowManager& windows) {
-        auto* remodel = dynamic_cast<CItemRemodeling*>(windows.m_pItemRemodeling.get());
+        auto* remodel = windows.Find<CItemRemodeling>(WindowClass::ItemRemodeling);
         if (remodel == nullptr) {
             return PartStatus::Failed("the remodeling window");
         }
@@ -234,8 +223,8 @@ private:
         }
         m_frames = 0;
         m_optionsSeen = true;
-        SayF("random options at %d, %d: %d lines", remodel->m_nX - options->m_nWidth,
-             remodel->m_nY, options->m_pText ? options->m_pText->m_nLineCount : 0);
+        SayF("random options at %d, %d: %d lines", remodel->m_nX - options->m_nWidth, remodel->m_nY,
+             options->m_pText ? options->m_pText->m_nLineCount : 0);
         return PartStatus::Running();
     }
 
@@ -247,8 +236,7 @@ private:
         }
         if (reveal->m_bVisible == 0) {
             if (m_boxOpened) {
-                return Late() ? PartStatus::Failed("the gift box's reveal")
-                              : PartStatus::Running();
+                return Late() ? PartStatus::Failed("the gift box's reveal") : PartStatus::Running();
             }
             const int32_t slot = ShowItemInBags(pilot, sheet, kGiftBoxType, kGiftBoxTypeId);
             if (slot == -2 || Late()) {
@@ -366,8 +354,7 @@ private:
                     return PartStatus::Running();
                 }
                 pilot.Aim(Beside());
-                if (dyeing->m_nFlashState != 0 ||
-                    !pilot.ShootOnceSettled(m_frames, "dyeing")) {
+                if (dyeing->m_nFlashState != 0 || !pilot.ShootOnceSettled(m_frames, "dyeing")) {
                     return PartStatus::Running();
                 }
                 m_frames = 0;

@@ -492,10 +492,9 @@ private:
 
     PartStatus StepPerfect(Pilot& pilot, CSheetItemWindow& sheet) {
         CWindowManager* windows = WindowManager();
-        auto* mix =
-            windows != nullptr
-                ? dynamic_cast<CPerfectRapisianMixWindow*>(windows->m_pPerfectRapisianMix.get())
-                : nullptr;
+        auto* mix = windows != nullptr ? dynamic_cast<CPerfectRapisianMixWindow*>(
+                                             windows->Find(WindowClass::PerfectRapisianMix))
+                                       : nullptr;
         if (mix == nullptr) {
             return PartStatus::Failed("the perfect lapisian mix window");
         }

@@ -47,7 +47,8 @@ public:
     PartStatus Step(Pilot& pilot, CCharacter&) override {
         CWindowManager* windows = WindowManager();
         auto* options = windows != nullptr
-                            ? dynamic_cast<COptionWindow*>(windows->m_pSheetOption.get())
+                            ? dynamic_cast<COptionWindow*>(
+                                  windows->Find<CSheetoption_V2>(WindowClass::SheetOption))
                             : nullptr;
         SheetSystemOption* page = options != nullptr ? options->SystemPage() : nullptr;
         if (page == nullptr) {

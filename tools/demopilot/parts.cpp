@@ -36,13 +36,15 @@ constexpr float kStepAsideMetres = 4.0f;
 
 CSheetItemWindow* InventoryWindow() {
     CWindowManager* windows = WindowManager();
-    return windows != nullptr ? dynamic_cast<CSheetItemWindow*>(windows->m_pSheetItem.get())
-                              : nullptr;
+    return windows != nullptr
+               ? dynamic_cast<CSheetItemWindow*>(windows->Find<CSheetItem>(WindowClass::SheetItem))
+               : nullptr;
 }
 
 CChatWindow* ChatWindow() {
     CWindowManager* windows = WindowManager();
-    return windows != nullptr ? dynamic_cast<CChatWindow*>(windows->m_pChat.get()) : nullptr;
+    return windows != nullptr ? dynamic_cast<CChatWindow*>(windows->Find<CChat>(WindowClass::Chat))
+                              : nullptr;
 }
 
 CNpcDialogue* OpenDialogue() {

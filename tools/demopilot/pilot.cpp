@@ -166,7 +166,8 @@ void Pilot::FrameEnd() {
 // After the hand-over: what the player's own input did that the pilot can see.
 void Pilot::WatchPlayer() {
     CWindowManager* windows = WindowManager();
-    const CWindow* sheet = windows != nullptr ? windows->m_pSheetItem.get() : nullptr;
+    const CWindow* sheet =
+        windows != nullptr ? windows->Find<CSheetItem>(WindowClass::SheetItem) : nullptr;
     if (g_SceneState != kSceneInGame || sheet == nullptr) {
         return;
     }

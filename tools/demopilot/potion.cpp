@@ -17,7 +17,9 @@ class PotionPart final : public RoadPart {
 public:
     PartStatus Step(Pilot& pilot, CCharacter&) override {
         CWindowManager* windows = WindowManager();
-        const CWindow* slots = windows != nullptr ? windows->m_pQuickPotionSlot.get() : nullptr;
+        const CWindow* slots = windows != nullptr
+                                   ? windows->Find<CQuickPotionSlot>(WindowClass::QuickPotionSlot)
+                                   : nullptr;
         const ITEM_DATA* potion = quick_slot::EntryItem(g_GameData.m_PotionSlots[0]);
         const int count = potion != nullptr ? potion->count : 0;
         if (!m_pressed) {

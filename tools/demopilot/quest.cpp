@@ -65,9 +65,10 @@ CQuestWindow* QuestPage(uint8_t mode) {
 // The quest tracker while it shows; null otherwise.
 CQuestMini* ShownTracker() {
     CWindowManager* windows = WindowManager();
-    auto* journal = windows != nullptr
-                        ? dynamic_cast<CSheetQuestWindow*>(windows->m_pSheetQuest.get())
-                        : nullptr;
+    auto* journal =
+        windows != nullptr
+            ? dynamic_cast<CSheetQuestWindow*>(windows->Find<CSheetQuest>(WindowClass::SheetQuest))
+            : nullptr;
     CQuestMini* tracker = journal != nullptr ? journal->Tracker() : nullptr;
     return tracker != nullptr && tracker->m_bShown != 0 ? tracker : nullptr;
 }

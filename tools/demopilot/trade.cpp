@@ -68,7 +68,7 @@ public:
                 // the press the pointer stays put until the menu is there (or a while has gone
                 // by, and the press is made again).
                 plat::PointerPosition on;
-                if (windows->m_pTargetMenu) {
+                if (windows->Find(WindowClass::TargetPopupMenu) != nullptr) {
                     GoTo(kEntry);
                 } else if (me.targetId != kTamsinId) {
                     // The choice was lost: chosen again, a few times at most.
@@ -91,9 +91,10 @@ public:
                     GoTo(kOffered);
                     return PartStatus::Running();
                 }
-                auto* menu = windows != nullptr
-                                 ? dynamic_cast<CTargetMenu*>(windows->m_pTargetMenu.get())
-                                 : nullptr;
+                auto* menu =
+                    windows != nullptr
+                        ? dynamic_cast<CTargetMenu*>(windows->Find(WindowClass::TargetPopupMenu))
+                        : nullptr;
                 if (Late()) {
                     return PartStatus::Failed("the trade window");
                 }

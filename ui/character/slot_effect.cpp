@@ -126,5 +126,6 @@ void CSlotEffect::DrawSkillEffect(uint32_t key, int32_t x, int32_t y) const {
 
 CSlotEffect* CurrentSlotEffect() {
     CWindowManager* manager = WindowManager();
-    return manager != nullptr ? dynamic_cast<CSlotEffect*>(manager->m_pSlotEffect.get()) : nullptr;
+    return manager != nullptr ? dynamic_cast<CSlotEffect*>(manager->Find(WindowClass::SlotEffect))
+                              : nullptr;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/render/sprite_image.h"
+#include "platform/core/hook_check.h"
 #include "ui/character/status_mini_bar_battlefield.h"
 #include "ui/character/status_mini_bar_gauge.h"
 #include "ui/framework/window/window.h"
@@ -19,6 +20,13 @@
 // object ids hidden.
 struct MiniBarHooks {
     std::function<bool()> enemyNearby;  // a live enemy character near the own one
+
+    // Its hook records: each member once, with its name; an optional one may stay empty
+    // after start-up (see platform/core/hook_check.h).
+    template <class Visit>
+    static constexpr void ForEachHook(Visit&& visit) {
+        visit("enemyNearby", &MiniBarHooks::enemyNearby);
+    }
 };
 MiniBarHooks& GetMiniBarHooks();
 void ResetMiniBarHooks();

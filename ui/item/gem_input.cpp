@@ -47,7 +47,7 @@ std::pair<int32_t, int32_t> CGem::SocketCell(int32_t socket) {
 
 int CGem::Update() {
     CWindowManager* windows = WindowManager();
-    return Update(windows != nullptr ? windows->m_pSheetItem.get() : nullptr);
+    return Update(windows != nullptr ? windows->Find<CSheetItem>(WindowClass::SheetItem) : nullptr);
 }
 
 void CGem::UpdateActionButton() {

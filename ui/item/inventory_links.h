@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/core/hook_check.h"
+
 class CWindow;
 struct ITEM_DATA;
 
@@ -86,6 +88,13 @@ IInventorySellPanel* AsSellPanel(CWindow* window);
 struct InventoryHooks {
     // The current zone bars mounting.
     std::function<bool()> noMountZone;
+
+    // Its hook records: each member once, with its name; an optional one may stay empty
+    // after start-up (see platform/core/hook_check.h).
+    template <class Visit>
+    static constexpr void ForEachHook(Visit&& visit) {
+        visit("noMountZone", &InventoryHooks::noMountZone);
+    }
 };
 InventoryHooks& GetInventoryHooks();
 void ResetInventoryHooks();

@@ -61,8 +61,9 @@ bool QuestItemMatches(const ITEM_DATA* item, const QUEST_ITEM_REF& ref) {
 
 CItemRemodeling* ActiveItemRemodeling() {
     CWindowManager* windows = WindowManager();
-    return windows != nullptr ? dynamic_cast<CItemRemodeling*>(windows->m_pItemRemodeling.get())
-                              : nullptr;
+    return windows != nullptr
+               ? dynamic_cast<CItemRemodeling*>(windows->Find(WindowClass::ItemRemodeling))
+               : nullptr;
 }
 
 CItemRemodeling::CItemRemodeling() {
@@ -321,7 +322,7 @@ void CItemRemodeling::OnNotice(SLOT_NOTICE notice) {
 
 int CItemRemodeling::Update() {
     CWindowManager* windows = WindowManager();
-    return Update(windows != nullptr ? windows->m_pSheetItem.get() : nullptr);
+    return Update(windows != nullptr ? windows->Find<CSheetItem>(WindowClass::SheetItem) : nullptr);
 }
 
 int CItemRemodeling::Update(CSheetItem* inventory) {

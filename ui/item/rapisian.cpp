@@ -509,7 +509,7 @@ void CRapisian::OnNotice(SLOT_NOTICE notice) {
 
 int CRapisian::Update() {
     CWindowManager* windows = WindowManager();
-    return Update(windows != nullptr ? windows->m_pSheetItem.get() : nullptr);
+    return Update(windows != nullptr ? windows->Find<CSheetItem>(WindowClass::SheetItem) : nullptr);
 }
 
 int CRapisian::Update(CSheetItem* inventory) {

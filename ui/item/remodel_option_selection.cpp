@@ -27,7 +27,7 @@ constexpr uint32_t kWhite = 0xFFFFFFFF;
 CItemRemodelingRandOptionSelection* ActiveRemodelOptionSelection() {
     CWindowManager* windows = WindowManager();
     return windows != nullptr ? dynamic_cast<CItemRemodelingRandOptionSelection*>(
-                                    windows->m_pRandOptionSelection.get())
+                                    windows->Find(WindowClass::ItemRemodelingRandOptionSelection))
                               : nullptr;
 }
 

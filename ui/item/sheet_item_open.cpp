@@ -5,7 +5,7 @@
 #include "ui/item/sheet_item.h"
 
 void ShowInventorySheet(CWindowManager& windows) {
-    CSheetItem* inventory = windows.m_pSheetItem.get();
+    CSheetItem* inventory = windows.Find<CSheetItem>(WindowClass::SheetItem);
     if (inventory == nullptr) {
         return;
     }
@@ -17,7 +17,7 @@ void ShowInventorySheet(CWindowManager& windows) {
 }
 
 void OpenInventoryWorkWindow(CWindowManager& windows, uint8_t questKind, int32_t linkedMode) {
-    CSheetItem* inventory = windows.m_pSheetItem.get();
+    CSheetItem* inventory = windows.Find<CSheetItem>(WindowClass::SheetItem);
     if (inventory == nullptr) {
         return;
     }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/hook_check.h"
 #include "platform/math/types.h"
 #include "world/entity/lobby_character.h"
 
@@ -52,6 +53,27 @@ struct LobbyHooks {
     std::function<void()> renderSky;
     // The word filter's switch: off (or absent) lets names past the filter unchecked.
     std::function<bool()> wordFilterOn;
+
+    // Its hook records: each member once, with its name; an optional one may stay empty
+    // after start-up (see platform/core/hook_check.h).
+    template <class Visit>
+    static constexpr void ForEachHook(Visit&& visit) {
+        visit("showModalMessage", &LobbyHooks::showModalMessage, plat::kOptionalHook);
+        visit("clearWorld", &LobbyHooks::clearWorld);
+        visit("createCharacter", &LobbyHooks::createCharacter);
+        visit("loadWorld", &LobbyHooks::loadWorld);
+        visit("beginPortrait", &LobbyHooks::beginPortrait);
+        visit("endPortrait", &LobbyHooks::endPortrait);
+        visit("createOptionSheet", &LobbyHooks::createOptionSheet);
+        visit("filterName", &LobbyHooks::filterName);
+        visit("clearAuctionLists", &LobbyHooks::clearAuctionLists);
+        visit("findCharacter", &LobbyHooks::findCharacter);
+        visit("partModelCount", &LobbyHooks::partModelCount);
+        visit("renderWorld", &LobbyHooks::renderWorld);
+        visit("updateSky", &LobbyHooks::updateSky);
+        visit("renderSky", &LobbyHooks::renderSky);
+        visit("wordFilterOn", &LobbyHooks::wordFilterOn);
+    }
 };
 LobbyHooks& GetLobbyHooks();
 void ResetLobbyHooks();

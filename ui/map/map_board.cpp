@@ -263,7 +263,8 @@ uint8_t CMapBoardWindow::AlphaByte() const { return FadeAlphaByte(m_fAlpha); }
 
 void CMapBoardWindow::SetZone(uint16_t zone) {
     if (CWindowManager* windows = WindowManager()) {
-        auto* journal = dynamic_cast<CSheetQuestWindow*>(windows->m_pSheetQuest.get());
+        auto* journal =
+            dynamic_cast<CSheetQuestWindow*>(windows->Find<CSheetQuest>(WindowClass::SheetQuest));
         if (journal != nullptr && journal->m_SelectedQuest != 0) {
             journal->SelectQuest(journal->m_SelectedQuest);
         }
@@ -448,8 +449,9 @@ void CMapBoardWindow::DrawFilterPanel(uint8_t alpha) {
 
 CMapBoardWindow* ActiveMapBoard() {
     CWindowManager* windows = WindowManager();
-    return windows != nullptr ? dynamic_cast<CMapBoardWindow*>(windows->m_pMapBoard.get())
-                              : nullptr;
+    return windows != nullptr
+               ? dynamic_cast<CMapBoardWindow*>(windows->Find<CMapBoard>(WindowClass::MapBoard))
+               : nullptr;
 }
 
 namespace {

@@ -49,7 +49,7 @@ int32_t Whole(float value) {
 const std::vector<BATTLEFIELD_INFO>* MiniBarZones() {
     CWindowManager* windows = WindowManager();
     const auto* bar = windows != nullptr
-                          ? dynamic_cast<CStatusMiniBar*>(windows->m_pStatusMiniBar.get())
+                          ? dynamic_cast<CStatusMiniBar*>(windows->Find(WindowClass::StatusMiniBar))
                           : nullptr;
     return bar != nullptr ? &bar->BattleFields() : nullptr;
 }

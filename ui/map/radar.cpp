@@ -316,5 +316,7 @@ void CRaderWindow::DrawClock() {
 
 CRaderWindow* ActiveRadar() {
     CWindowManager* windows = WindowManager();
-    return windows != nullptr ? dynamic_cast<CRaderWindow*>(windows->m_pRader.get()) : nullptr;
+    return windows != nullptr
+               ? dynamic_cast<CRaderWindow*>(windows->Find<CRader>(WindowClass::Rader))
+               : nullptr;
 }

@@ -268,6 +268,7 @@ void CWarMiniMapWindow::DrawPings() {
 
 CWarMiniMapWindow* ActiveWarMiniMap() {
     CWindowManager* windows = WindowManager();
-    return windows != nullptr ? dynamic_cast<CWarMiniMapWindow*>(windows->m_pWarMiniMap.get())
+    return windows != nullptr ? dynamic_cast<CWarMiniMapWindow*>(
+                                    windows->Find<CWarMiniMap>(WindowClass::WarMiniMap))
                               : nullptr;
 }

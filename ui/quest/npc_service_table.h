@@ -1,7 +1,7 @@
 #pragma once
 // The windows an NPC dialogue can host beside itself, one creator per service type (1..24). The
 // dialogue makes, places and feeds a service window only through this table, so a service
-// window arrives by registering its creator (app/shell/program_hooks.cpp); a type without one
+// window arrives by registering its creator (in its area's installer); a type without one
 // opens no window and the dialogue goes on without it.
 
 #include <array>

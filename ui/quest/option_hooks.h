@@ -1,10 +1,12 @@
 #pragma once
 // What the option window and its pages ask of the world and the renderer above them. Start-up
-// installs every entry (app/shell/program_hooks.cpp); an empty entry does nothing (and reads as
+// installs every entry (ui/quest/quest_install.cpp); an empty entry does nothing (and reads as
 // a standing character on the ground).
 
 #include <cstdint>
 #include <functional>
+
+#include "platform/core/hook_check.h"
 
 // The facts of the own character the leave countdown looks at.
 struct OwnPlayerFacts {
@@ -29,6 +31,20 @@ struct OptionHooks {
     std::function<void(bool on)> reloadCloaks;
     // Every player character's head part: its helmet's model (on) or its own (off).
     std::function<void(bool on)> reloadHeads;
+
+    // Its hook records: each member once, with its name; an optional one may stay empty
+    // after start-up (see platform/core/hook_check.h).
+    template <class Visit>
+    static constexpr void ForEachHook(Visit&& visit) {
+        visit("ownPlayer", &OptionHooks::ownPlayer);
+        visit("sendMoveStop", &OptionHooks::sendMoveStop);
+        visit("setGamma", &OptionHooks::setGamma);
+        visit("setGlowLevel", &OptionHooks::setGlowLevel);
+        visit("switchGlowOff", &OptionHooks::switchGlowOff);
+        visit("rebuildWater", &OptionHooks::rebuildWater);
+        visit("reloadCloaks", &OptionHooks::reloadCloaks);
+        visit("reloadHeads", &OptionHooks::reloadHeads);
+    }
 };
 OptionHooks& GetOptionHooks();
 void ResetOptionHooks();

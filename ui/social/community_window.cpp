@@ -56,8 +56,9 @@ bool Inside(int32_t left, int32_t top, int32_t right, int32_t bottom) {
 }  // namespace
 
 void CommunityWhisper(const char* name) {
-    if (CWindowManager* windows = WindowManager(); windows != nullptr && windows->m_pChat) {
-        windows->m_pChat->BeginWhisper(name);
+    if (CWindowManager* windows = WindowManager();
+        windows != nullptr && windows->Find<CChat>(WindowClass::Chat)) {
+        windows->Find<CChat>(WindowClass::Chat)->BeginWhisper(name);
     }
 }
 

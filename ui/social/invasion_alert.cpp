@@ -153,7 +153,7 @@ void CAttackAlert::Draw() {
 
 CAttackAlert* ActiveAttackAlert() {
     CWindowManager* windows = WindowManager();
-    return windows != nullptr ? dynamic_cast<CAttackAlert*>(windows->m_pAttackAlert.get())
+    return windows != nullptr ? dynamic_cast<CAttackAlert*>(windows->Find(WindowClass::AttackAlert))
                               : nullptr;
 }
 

@@ -150,7 +150,8 @@ void CAuction::Draw() {
             break;
     }
     CWindowManager* windows = WindowManager();
-    const CSheetItem* inventory = windows != nullptr ? windows->m_pSheetItem.get() : nullptr;
+    const CSheetItem* inventory =
+        windows != nullptr ? windows->Find<CSheetItem>(WindowClass::SheetItem) : nullptr;
     if (m_pHovered != nullptr && inventory != nullptr && inventory->m_nTooltipPermission == 1) {
         m_ToolTip.m_bShown = 1;
         m_ToolTip.m_byItemType = m_pHovered->item.type;

@@ -70,7 +70,7 @@ std::string AuctionDurationText(int32_t hours) {
 
 CSheetItem* CAuctionRegister::Inventory() {
     CWindowManager* windows = WindowManager();
-    return windows != nullptr ? windows->m_pSheetItem.get() : nullptr;
+    return windows != nullptr ? windows->Find<CSheetItem>(WindowClass::SheetItem) : nullptr;
 }
 
 CAuctionRegister::CAuctionRegister() {

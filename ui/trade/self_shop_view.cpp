@@ -211,7 +211,8 @@ void CSelfShopViewWindow::DrawCells() {
         return;
     }
     const CWindowManager* windows = WindowManager();
-    const CSheetItem* inventory = windows != nullptr ? windows->m_pSheetItem.get() : nullptr;
+    const CSheetItem* inventory =
+        windows != nullptr ? windows->Find<CSheetItem>(WindowClass::SheetItem) : nullptr;
     if (hovered != kNone && (inventory == nullptr || inventory->m_nTooltipPermission != 0)) {
         m_ToolTip.m_bShown = 1;
         m_ToolTip.m_byItemType = Entry(hovered).type;

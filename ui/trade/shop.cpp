@@ -345,6 +345,18 @@ bool CShopWindow::HandleInventoryDrop(uint8_t bag, uint8_t slot) {
     return false;
 }
 
+int32_t CShopWindow::UpdateAsService(CSheetItem* inventory) {
+    if (HandleGoodsDrop(inventory)) {
+        return 1;
+    }
+    if (inventory != nullptr && inventory->m_DragKind == 0 &&
+        HandleInventoryDrop(inventory->m_DragBag, inventory->m_DragSlot)) {
+        inventory->m_DragSlot = 255;
+        return 1;
+    }
+    return Update() != 0 ? 1 : 0;
+}
+
 int CShopWindow::Update() {
     if (m_bSellOnly != 0) {
         return m_Sell.Update();

@@ -53,6 +53,10 @@ public:
     // Called by the NPC dialogue before Update; true when the drop was handled.
     bool HandleGoodsDrop(CSheetItem* inventory);
     bool HandleInventoryDrop(uint8_t bag, uint8_t slot);
+    // The frame's input as the NPC dialogue's service, with the inventory beside it: a goods
+    // drop, then an inventory item dropped on the shop (its drag then ends), then Update. 1 when
+    // something took the frame.
+    int32_t UpdateAsService(CSheetItem* inventory);
 
     void OpenSellWindow();
     void CloseSellWindow();

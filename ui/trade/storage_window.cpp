@@ -145,6 +145,7 @@ void CStorageWindow::DrawDragged(uint8_t type, uint8_t typeId, uint8_t count) {
 
 bool CStorageWindow::TooltipsAllowed() {
     const CWindowManager* windows = WindowManager();
-    const CSheetItem* inventory = windows != nullptr ? windows->m_pSheetItem.get() : nullptr;
+    const CSheetItem* inventory =
+        windows != nullptr ? windows->Find<CSheetItem>(WindowClass::SheetItem) : nullptr;
     return inventory != nullptr && inventory->m_nTooltipPermission != 0;
 }

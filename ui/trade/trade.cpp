@@ -207,9 +207,10 @@ void CTradeWindow::AddItemToSlot(uint8_t bag, uint8_t slot, uint8_t offer) {
 
 bool CTradeWindow::Drop(uint8_t bag, uint8_t slot) {
     const CWindowManager* windows = WindowManager();
-    const auto* inventory =
-        windows != nullptr ? dynamic_cast<const CSheetItemWindow*>(windows->m_pSheetItem.get())
-                           : nullptr;
+    const auto* inventory = windows != nullptr
+                                ? dynamic_cast<const CSheetItemWindow*>(
+                                      windows->Find<CSheetItem>(WindowClass::SheetItem))
+                                : nullptr;
     const bool busy = inventory != nullptr && (inventory->m_pCount || inventory->m_pBox);
     return DropItem(bag, slot, busy ? 1 : 0) != 0;
 }
@@ -352,7 +353,7 @@ void CTradeWindow::DrawOffers() {
             m_ToolTip.m_bShown != 0) {
             const CWindowManager* windows = WindowManager();
             const CSheetItem* inventory =
-                windows != nullptr ? windows->m_pSheetItem.get() : nullptr;
+                windows != nullptr ? windows->Find<CSheetItem>(WindowClass::SheetItem) : nullptr;
             if (inventory != nullptr && inventory->m_nTooltipPermission != 0) {
                 ShowItemTooltip(m_ToolTip, 0, 255, 255, hovered, side == 0 ? 1 : 2, nullptr);
             }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/core/hook_check.h"
 #include "platform/math/types.h"
 
 class CCharacter;
@@ -27,6 +28,15 @@ struct WorldInputHooks {
     std::function<bool(SOfferedQuest& out)> offeredQuest;
     // Asks the server to start the offered quest with the dialogue's NPC.
     std::function<void(uint32_t npcId)> startQuest;
+
+    // Its hook records: each member once, with its name; an optional one may stay empty
+    // after start-up (see platform/core/hook_check.h).
+    template <class Visit>
+    static constexpr void ForEachHook(Visit&& visit) {
+        visit("releaseFocusedWindow", &WorldInputHooks::releaseFocusedWindow);
+        visit("offeredQuest", &WorldInputHooks::offeredQuest);
+        visit("startQuest", &WorldInputHooks::startQuest);
+    }
 };
 WorldInputHooks& GetWorldInputHooks();
 void ResetWorldInputHooks();

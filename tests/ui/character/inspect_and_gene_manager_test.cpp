@@ -70,7 +70,8 @@ TEST_F(InspectAndGeneManagerTest, TheInspectModeOpensTheWindowAtTheMouseAndParti
 
 TEST_F(InspectAndGeneManagerTest, TheAnswersNoticesOpenAndCloseTheResidentGeneDialog) {
     CWindowManager& m = Manager();
-    auto* gene = dynamic_cast<CConvertGeneExpWindow*>(m.m_pGeneWindow.get());
+    auto* gene =
+        dynamic_cast<CConvertGeneExpWindow*>(m.Find<CConvertGeneExp>(WindowClass::ConvertGeneExp));
     ASSERT_NE(gene, nullptr);
     EXPECT_EQ(gene->m_bShown, 0);
     Script().notices.clear();

@@ -89,7 +89,7 @@ protected:
         // The bar finds the highlights through the running window manager.
         InstallWindowManager();
         ASSERT_TRUE(RebuildGameWindowManager());
-        WindowManager()->m_pSlotEffect = std::make_unique<CSlotEffect>();
+        WindowManager()->HoldWindow(WindowClass::SlotEffect, std::make_unique<CSlotEffect>());
     }
     void TearDown() override {
         DeleteGameWindowManager();

@@ -52,24 +52,26 @@ TEST_F(SheetDropTest, TheSheetKeysOpenTheSheetsAndTheQuestRulesHearOfBoth) {
     MouseFrame(-50, -50, kButtonUp, kButtonUp);
     Keys(Bound(10));
     EXPECT_EQ(manager.ProcessHotKeys(), 1);
-    EXPECT_EQ(manager.m_pSheetStatus->m_bShown, 1);
+    EXPECT_EQ(manager.Find<CSheetStatus>(WindowClass::SheetStatus)->m_bShown, 1);
     EXPECT_EQ(g_GameData.m_StatusSheetSeen, 1);
     Keys(-1);
     manager.ProcessHotKeys();
     Keys(Bound(11));
     EXPECT_EQ(manager.ProcessHotKeys(), 1);
-    EXPECT_EQ(manager.m_pSheetSkill->m_bShown, 1);
+    EXPECT_EQ(manager.Find<CSheetSkill>(WindowClass::SheetSkill)->m_bShown, 1);
     EXPECT_EQ(g_GameData.m_SkillSheetSeen, 1);
     Keys(-1);
     manager.ProcessHotKeys();
     Keys(Bound(10));
     manager.ProcessHotKeys();
-    EXPECT_EQ(manager.m_pSheetStatus->m_bShown, 0) << "the key closes it again";
+    EXPECT_EQ(manager.Find<CSheetStatus>(WindowClass::SheetStatus)->m_bShown, 0)
+        << "the key closes it again";
 }
 
 TEST_F(SheetDropTest, ASkillDraggedOffTheSheetLandsOnTheBar) {
     CWindowManager& manager = Manager();
-    auto* skills = dynamic_cast<CSheetSkillWindow*>(manager.m_pSheetSkill.get());
+    auto* skills =
+        dynamic_cast<CSheetSkillWindow*>(manager.Find<CSheetSkill>(WindowClass::SheetSkill));
     ASSERT_NE(skills, nullptr);
     velmor::test::GameStateBuilder(g_GameData)
         .SkillRows({{{"id", 30}, {"skilllevel", 1}, {"typeshow", 1}, {"typeeffect", 1}},
@@ -93,7 +95,8 @@ TEST_F(SheetDropTest, ASkillDraggedOffTheSheetLandsOnTheBar) {
 
 TEST_F(SheetDropTest, ABehaviourDraggedOffTheSheetLandsOnTheBar) {
     CWindowManager& manager = Manager();
-    auto* behaviours = dynamic_cast<CSheetSubWindow*>(manager.m_pSheetSub.get());
+    auto* behaviours =
+        dynamic_cast<CSheetSubWindow*>(manager.Find<CSheetSub>(WindowClass::SheetSub));
     ASSERT_NE(behaviours, nullptr);
     behaviours->m_bShown = 1;
     behaviours->Build();

@@ -29,7 +29,7 @@ protected:
 
 TEST_F(DrawTest, ZOrderFromTheBackWithTheCastingBarOnTop) {
     CWindowManager& manager = Ready();
-    manager.BringToFront(manager.m_pSheetGuild.get());
+    manager.BringToFront(manager.Find<CSheetGuild>(WindowClass::SheetGuild));
     const std::vector<std::string> drawn = Drawn(manager);
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(drawn.front(), "WarMode") << "index 61 first";
@@ -37,10 +37,10 @@ TEST_F(DrawTest, ZOrderFromTheBackWithTheCastingBarOnTop) {
     EXPECT_EQ(IndexOf(drawn, "SheetGuild") + 1, IndexOf(drawn, "CastingBar"));
     EXPECT_LT(IndexOf(drawn, "CastingBar"), IndexOf(drawn, "NpcCommunication"));
 
-    manager.m_pNpcDialogue->m_nServiceType = 5;
+    manager.Find<CNpc_Communication>(WindowClass::NpcCommunication)->m_nServiceType = 5;
     const std::vector<std::string> auction = Drawn(manager);
     EXPECT_EQ(IndexOf(auction, "SheetItem"), auction.size()) << "the auction shows it itself";
-    manager.m_pNpcDialogue->m_nServiceType = 0;
+    manager.Find<CNpc_Communication>(WindowClass::NpcCommunication)->m_nServiceType = 0;
     EXPECT_LT(IndexOf(Drawn(manager), "SheetItem"), auction.size());
 }
 
@@ -72,32 +72,35 @@ TEST_F(DrawTest, TheInventorysTooltipPermissionAtTheEndOfTheFrame) {
          1},
         {"the mouse strictly inside the shown detail view",
          [this](CWindowManager& m) {
-             Place(*m.m_pItemDetailedView, 400, 400, 100, 100);
+             Place(*m.Find(WindowClass::ItemDetailedView), 400, 400, 100, 100);
              g_Cursor.m_nX = 401;
              g_Cursor.m_nY = 450;
          },
          0},
         {"on the detail view's edge",
          [this](CWindowManager& m) {
-             Place(*m.m_pItemDetailedView, 400, 400, 100, 100);
+             Place(*m.Find(WindowClass::ItemDetailedView), 400, 400, 100, 100);
              g_Cursor.m_nX = 400;
              g_Cursor.m_nY = 450;
          },
          1},
         {"the random-option selection shown",
-         [](CWindowManager& m) { m.m_pRandOptionSelection->m_bShown = 1; }, 0},
+         [](CWindowManager& m) {
+             m.Find(WindowClass::ItemRemodelingRandOptionSelection)->m_bShown = 1;
+         },
+         0},
         {"the inventory behind a shown window under the mouse",
          [this](CWindowManager& m) {
-             Place(*m.m_pSheetGuild, 10, 10, 100, 100);
-             m.BringToFront(m.m_pSheetGuild.get());
+             Place(*m.Find<CSheetGuild>(WindowClass::SheetGuild), 10, 10, 100, 100);
+             m.BringToFront(m.Find<CSheetGuild>(WindowClass::SheetGuild));
              g_Cursor.m_nX = 50;
              g_Cursor.m_nY = 50;
          },
          0},
         {"the inventory in front",
          [this](CWindowManager& m) {
-             Place(*m.m_pSheetGuild, 10, 10, 100, 100);
-             m.BringToFront(m.m_pSheetItem.get());
+             Place(*m.Find<CSheetGuild>(WindowClass::SheetGuild), 10, 10, 100, 100);
+             m.BringToFront(m.Find<CSheetItem>(WindowClass::SheetItem));
              g_Cursor.m_nX = 50;
              g_Cursor.m_nY = 50;
          },
@@ -112,12 +115,14 @@ TEST_F(DrawTest, TheInventorysTooltipPermissionAtTheEndOfTheFrame) {
                 Place(*window, 0, 0, 0, 0);
             }
         }
-        manager.m_pSheetItem->m_bShown = 0;  // the permission stays as decided
+        manager.Find<CSheetItem>(WindowClass::SheetItem)->m_bShown =
+            0;  // the permission stays as decided
         g_Cursor.m_nX = 900;
         g_Cursor.m_nY = 700;
         c.setUp(manager);
         manager.Render();
-        EXPECT_EQ(manager.m_pSheetItem->m_nTooltipPermission, c.permission);
+        EXPECT_EQ(manager.Find<CSheetItem>(WindowClass::SheetItem)->m_nTooltipPermission,
+                  c.permission);
     }
 }
 
@@ -136,15 +141,16 @@ TEST_F(DrawTest, SlotBarsFollowThePlayersForm) {
         SCOPED_TRACE(std::to_string(c.combined) + std::to_string(c.actionBar));
         m_manager.reset();
         CWindowManager& manager = Ready();
-        std::vector<CWindow*> windows = {manager.m_pQuickSlots[0].get(),
-                                         manager.m_pQuickSlots[1].get(),
-                                         manager.m_pQuickSlots[2].get(),
-                                         manager.m_pQuickPotionSlot.get(),
-                                         manager.m_pRevolverSlot.get(),
-                                         manager.m_pExp.get(),
-                                         manager.m_pCombineQuickSlot.get(),
-                                         manager.m_pCombineQuickPotionSlot.get(),
-                                         manager.m_pCombineActionBtn.get()};
+        std::vector<CWindow*> windows = {
+            manager.m_pQuickSlots[0].get(),
+            manager.m_pQuickSlots[1].get(),
+            manager.m_pQuickSlots[2].get(),
+            manager.Find<CQuickPotionSlot>(WindowClass::QuickPotionSlot),
+            manager.Find<CRevolverSlot>(WindowClass::RevolverSlot),
+            manager.Find<CExp>(WindowClass::Exp),
+            manager.Find(WindowClass::CombineQuickSlot),
+            manager.Find(WindowClass::CombineQuickPotionSlot),
+            manager.Find(WindowClass::CombineActionBtn)};
         for (CWindow* window : windows) {
             window->m_bShown = 7;  // "unchanged" keeps this
         }
@@ -182,10 +188,10 @@ protected:
         g_GameData.m_TargetMenuRequest = 1;
         g_GameData.m_TargetMenuTarget = target;
         manager.ProcessTargetMenu();
-        ASSERT_NE(manager.m_pTargetMenu, nullptr);
+        ASSERT_NE(manager.Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu), nullptr);
         Script().results[W::TargetPopupMenu] = {command};
         EXPECT_EQ(manager.ProcessTargetMenu(), 1);
-        EXPECT_EQ(manager.m_pTargetMenu, nullptr);
+        EXPECT_EQ(manager.Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu), nullptr);
         EXPECT_EQ(g_GameData.m_TargetMenuRequest, 0);
     }
 };
@@ -255,7 +261,7 @@ TEST_F(TargetMenuTest, ANewRequestReplacesAnOpenMenuAndAFailedOpenClearsIt) {
     g_GameData.m_TargetMenuRequest = 1;
     Script().results[W::TargetPopupMenu] = {-1};
     manager.ProcessTargetMenu();
-    EXPECT_EQ(manager.m_pTargetMenu, nullptr);
+    EXPECT_EQ(manager.Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu), nullptr);
     EXPECT_EQ(g_GameData.m_TargetMenuRequest, 0);
 }
 

@@ -71,7 +71,7 @@ TEST_F(HotKeyTest, WithTheInterfaceHiddenNoKeyWorks) {
     EXPECT_EQ(Frame(Bound(15)), 0);
     EXPECT_EQ(Frame(-1, 2), 0);
     EXPECT_TRUE(Log().empty());
-    EXPECT_EQ(Manager().m_pSheetItem->m_bShown, 1) << "untouched";
+    EXPECT_EQ(Manager().Find<CSheetItem>(WindowClass::SheetItem)->m_bShown, 1) << "untouched";
 }
 
 TEST_F(HotKeyTest, SheetKeysAndButtonsOpenAtTheFrontAndCloseAgain) {
@@ -83,21 +83,46 @@ TEST_F(HotKeyTest, SheetKeysAndButtonsOpenAtTheFrontAndCloseAgain) {
         std::vector<std::string> notices;
     };
     const Case cases[] = {
-        {Bound(10), 1, [](CWindowManager& m) { return m.m_pSheetStatus.get(); },
-         {"SheetStatus Build"}, {"46 11 0"}},
-        {Bound(15), 2, [](CWindowManager& m) { return m.m_pSheetItem.get(); },
-         {"SheetItem Build"}, {}},
-        {Bound(11), 3, [](CWindowManager& m) { return m.m_pSheetSkill.get(); },
-         {"SheetSkill Open tree"}, {"46 11 1"}},
-        {Bound(16), 4, [](CWindowManager& m) { return m.m_pSheetSub.get(); },
-         {"SheetSub Open"}, {}},
-        {Bound(12), 5, [](CWindowManager& m) { return m.m_pSheetQuest.get(); },
-         {"SheetQuest Open"}, {}},
-        {-1, 9, [](CWindowManager& m) { return m.m_pSheetEvent.get(); }, {"SheetEvent Open"}, {}},
-        {-1, 0, [](CWindowManager& m) { return m.m_pSheetMailBox.get(); },
-         {"SheetMailBox Open"}, {}},
-        {Bound(17), 6, [](CWindowManager& m) { return m.m_pSheetGuild.get(); },
-         {"SheetGuild Open"}, {}},
+        {Bound(10),
+         1,
+         [](CWindowManager& m) { return m.Find<CSheetStatus>(WindowClass::SheetStatus); },
+         {"SheetStatus Build"},
+         {"46 11 0"}},
+        {Bound(15),
+         2,
+         [](CWindowManager& m) { return m.Find<CSheetItem>(WindowClass::SheetItem); },
+         {"SheetItem Build"},
+         {}},
+        {Bound(11),
+         3,
+         [](CWindowManager& m) { return m.Find<CSheetSkill>(WindowClass::SheetSkill); },
+         {"SheetSkill Open tree"},
+         {"46 11 1"}},
+        {Bound(16),
+         4,
+         [](CWindowManager& m) { return m.Find<CSheetSub>(WindowClass::SheetSub); },
+         {"SheetSub Open"},
+         {}},
+        {Bound(12),
+         5,
+         [](CWindowManager& m) { return m.Find<CSheetQuest>(WindowClass::SheetQuest); },
+         {"SheetQuest Open"},
+         {}},
+        {-1,
+         9,
+         [](CWindowManager& m) { return m.Find<CSheetEvent>(WindowClass::SheetEvent); },
+         {"SheetEvent Open"},
+         {}},
+        {-1,
+         0,
+         [](CWindowManager& m) { return m.Find<CSheetMailBox>(WindowClass::SheetMailBox); },
+         {"SheetMailBox Open"},
+         {}},
+        {Bound(17),
+         6,
+         [](CWindowManager& m) { return m.Find<CSheetGuild>(WindowClass::SheetGuild); },
+         {"SheetGuild Open"},
+         {}},
     };
     for (const Case& c : cases) {
         for (const bool byButton : {false, true}) {
@@ -130,52 +155,52 @@ TEST_F(HotKeyTest, SheetKeysAndButtonsOpenAtTheFrontAndCloseAgain) {
 
 TEST_F(HotKeyTest, TheMailButtonStampsTheMailTime) {
     CWindowManager& m = Manager();
-    m.m_pSheetMailBox->m_bShown = 0;
-    m.m_pExp->m_fMailButtonTime = -1.0f;
+    m.Find<CSheetMailBox>(WindowClass::SheetMailBox)->m_bShown = 0;
+    m.Find<CExp>(WindowClass::Exp)->m_fMailButtonTime = -1.0f;
     EXPECT_EQ(Frame(-1, 0), 1);
-    EXPECT_GE(m.m_pExp->m_fMailButtonTime, 0.0f);
+    EXPECT_GE(m.Find<CExp>(WindowClass::Exp)->m_fMailButtonTime, 0.0f);
 }
 
 TEST_F(HotKeyTest, TheGuildKeyInZones100To120OnlySaysSo) {
     CWindowManager& m = Manager();
-    m.m_pSheetGuild->m_bShown = 0;
-    m.m_pSheetGuild->m_nPage = 3;
+    m.Find<CSheetGuild>(WindowClass::SheetGuild)->m_bShown = 0;
+    m.Find<CSheetGuild>(WindowClass::SheetGuild)->m_nPage = 3;
     for (const uint16_t zone : {100, 110, 120}) {
         g_GameData.m_MapId = zone;
         EXPECT_EQ(Frame(Bound(17)), 1);
         EXPECT_TRUE(Log().empty());
         EXPECT_EQ(Lines(), std::vector<std::string>{"5501 33 13"});
-        EXPECT_EQ(m.m_pSheetGuild->m_bShown, 0);
+        EXPECT_EQ(m.Find<CSheetGuild>(WindowClass::SheetGuild)->m_bShown, 0);
     }
     g_GameData.m_MapId = 121;
     EXPECT_EQ(Frame(Bound(17)), 1);
-    EXPECT_EQ(m.m_pSheetGuild->m_nPage, 0);
-    EXPECT_EQ(m.m_pSheetGuild->m_bShown, 1);
+    EXPECT_EQ(m.Find<CSheetGuild>(WindowClass::SheetGuild)->m_nPage, 0);
+    EXPECT_EQ(m.Find<CSheetGuild>(WindowClass::SheetGuild)->m_bShown, 1);
 }
 
 TEST_F(HotKeyTest, TheMapKeyBuildsMarkersAndTexturesAndThePaperSoundPlays) {
     CWindowManager& m = Manager();
-    m.m_pMapBoard->m_bShown = 0;
+    m.Find<CMapBoard>(WindowClass::MapBoard)->m_bShown = 0;
     sound_.Plays();
     EXPECT_EQ(Frame(Bound(18)), 1);
     EXPECT_EQ(Log(), (std::vector<std::string>{"MapBoard BuildMonsterMarkers",
                                                "MapBoard BuildNpcMarkers", "MapBoard LoadTextures"}));
-    EXPECT_EQ(m.m_pMapBoard->m_bShown, 1);
-    EXPECT_EQ(m.m_ZOrder[0], m.m_pMapBoard.get());
+    EXPECT_EQ(m.Find<CMapBoard>(WindowClass::MapBoard)->m_bShown, 1);
+    EXPECT_EQ(m.m_ZOrder[0], m.Find<CMapBoard>(WindowClass::MapBoard));
     EXPECT_EQ(sound_.Plays(), 1) << "ui_paper001.wav";
     EXPECT_EQ(Frame(Bound(18)), 1);
     EXPECT_EQ(Log(), std::vector<std::string>{"MapBoard ReleaseTextures"});
-    EXPECT_EQ(m.m_pMapBoard->m_bShown, 0);
+    EXPECT_EQ(m.Find<CMapBoard>(WindowClass::MapBoard)->m_bShown, 0);
 }
 
 TEST_F(HotKeyTest, TheRadarKeyOpensAndClosesIt) {
     CWindowManager& m = Manager();
-    m.m_pRader->m_bShown = 0;
+    m.Find<CRader>(WindowClass::Rader)->m_bShown = 0;
     EXPECT_EQ(Frame(Bound(14)), 1);
     EXPECT_EQ(Log(), std::vector<std::string>{"Rader Open"});
     EXPECT_EQ(Frame(Bound(14)), 1);
     EXPECT_EQ(Log(), std::vector<std::string>{"Rader Close"});
-    EXPECT_EQ(m.m_pRader->m_bShown, 0);
+    EXPECT_EQ(m.Find<CRader>(WindowClass::Rader)->m_bShown, 0);
 }
 
 TEST_F(HotKeyTest, PFlipsTheThreeBarsAndYShowsOrHidesRevolverAndPotionsTogether) {
@@ -193,13 +218,13 @@ TEST_F(HotKeyTest, PFlipsTheThreeBarsAndYShowsOrHidesRevolverAndPotionsTogether)
         int revolver, potion, expected;
     };
     for (const Case c : {Case{1, 0, 1}, Case{0, 1, 1}, Case{0, 0, 1}, Case{1, 1, 0}}) {
-        m.m_pRevolverSlot->m_bShown = c.revolver;
-        m.m_pQuickPotionSlot->m_bShown = c.potion;
+        m.Find<CRevolverSlot>(WindowClass::RevolverSlot)->m_bShown = c.revolver;
+        m.Find<CQuickPotionSlot>(WindowClass::QuickPotionSlot)->m_bShown = c.potion;
         EXPECT_EQ(Frame(kKeyY), 1);
-        EXPECT_EQ(m.m_pRevolverSlot->m_bShown, c.expected);
-        EXPECT_EQ(m.m_pQuickPotionSlot->m_bShown, c.expected);
+        EXPECT_EQ(m.Find<CRevolverSlot>(WindowClass::RevolverSlot)->m_bShown, c.expected);
+        EXPECT_EQ(m.Find<CQuickPotionSlot>(WindowClass::QuickPotionSlot)->m_bShown, c.expected);
     }
-    m.m_pQuickPotionSlot.reset();
+    m.DeleteWindow(WindowClass::QuickPotionSlot);
     EXPECT_EQ(Frame(kKeyY), 0) << "a missing potion slot";
 }
 
@@ -208,25 +233,25 @@ TEST_F(HotKeyTest, NIsConsumedEverywhereAndInZone50FlipsTheRankWindowWithOneAlar
     g_GameData.m_MapId = 49;
     EXPECT_EQ(Frame(kKeyN), 1);
     EXPECT_TRUE(Lines().empty());
-    EXPECT_EQ(m.m_pGuildRankMini->m_bShown, 1);
+    EXPECT_EQ(m.Find<CGuildRankMini>(WindowClass::GuildRankMini)->m_bShown, 1);
     g_GameData.m_MapId = 50;
     EXPECT_EQ(Frame(kKeyN), 1);
     EXPECT_EQ(Lines(), std::vector<std::string>{"8008 9 9"});
-    EXPECT_EQ(m.m_pGuildRankMini->m_bShown, 0);
+    EXPECT_EQ(m.Find<CGuildRankMini>(WindowClass::GuildRankMini)->m_bShown, 0);
     EXPECT_EQ(Frame(kKeyN), 1);
     EXPECT_TRUE(Lines().empty()) << "once";
-    EXPECT_EQ(m.m_pGuildRankMini->m_bShown, 1);
+    EXPECT_EQ(m.Find<CGuildRankMini>(WindowClass::GuildRankMini)->m_bShown, 1);
 }
 
 TEST_F(HotKeyTest, MainBarResultsWithoutAnActionAreConsumedAndButton8TogglesOptions) {
     CWindowManager& m = Manager();
-    m.m_pSheetOption->m_bShown = 0;
+    m.Find<CSheetoption_V2>(WindowClass::SheetOption)->m_bShown = 0;
     EXPECT_EQ(Frame(-1, 100), 1);
     EXPECT_TRUE(Log().empty());
     EXPECT_EQ(Frame(-1), 0);
     EXPECT_EQ(Frame(-1, 8), 1);
     EXPECT_EQ(Log(), std::vector<std::string>{"SheetOption Open"});
-    EXPECT_EQ(m.m_pSheetOption->m_bShown, 1);
+    EXPECT_EQ(m.Find<CSheetoption_V2>(WindowClass::SheetOption)->m_bShown, 1);
     // A UI mode below 100 keeps the main bar out of it.
     g_GameData.m_UIMode = 5;
     EXPECT_EQ(Frame(-1, 2), 0);
@@ -235,28 +260,29 @@ TEST_F(HotKeyTest, MainBarResultsWithoutAnActionAreConsumedAndButton8TogglesOpti
 
 TEST_F(HotKeyTest, TheCloseKeyClosesTheMapBoardFirstThenTogglesOptionsUnlessBusy) {
     CWindowManager& m = Manager();
-    m.m_pSheetOption->m_bShown = 0;
-    m.m_pMapBoard->m_bShown = 1;
+    m.Find<CSheetoption_V2>(WindowClass::SheetOption)->m_bShown = 0;
+    m.Find<CMapBoard>(WindowClass::MapBoard)->m_bShown = 1;
     EXPECT_EQ(Frame(Bound(19)), 1);
     EXPECT_EQ(Log(), std::vector<std::string>{"MapBoard ReleaseTextures"});
-    EXPECT_EQ(m.m_pMapBoard->m_bShown, 0);
-    EXPECT_EQ(m.m_pSheetOption->m_bShown, 0);
+    EXPECT_EQ(m.Find<CMapBoard>(WindowClass::MapBoard)->m_bShown, 0);
+    EXPECT_EQ(m.Find<CSheetoption_V2>(WindowClass::SheetOption)->m_bShown, 0);
     EXPECT_EQ(Frame(Bound(19)), 1);
-    EXPECT_EQ(m.m_pSheetOption->m_bShown, 1);
+    EXPECT_EQ(m.Find<CSheetoption_V2>(WindowClass::SheetOption)->m_bShown, 1);
     Script().optionBusy = true;
     EXPECT_EQ(Frame(Bound(19)), 1);
-    EXPECT_EQ(m.m_pSheetOption->m_bShown, 1) << "a busy option window stays";
+    EXPECT_EQ(m.Find<CSheetoption_V2>(WindowClass::SheetOption)->m_bShown, 1)
+        << "a busy option window stays";
     Script().optionBusy = false;
     EXPECT_EQ(Frame(Bound(19)), 1);
     EXPECT_EQ(Log(), std::vector<std::string>{"SheetOption ReleaseResources"});
-    EXPECT_EQ(m.m_pSheetOption->m_bShown, 0);
+    EXPECT_EQ(m.Find<CSheetoption_V2>(WindowClass::SheetOption)->m_bShown, 0);
     // Escape handled earlier in the frame leaves the option window alone; typing too.
     m.m_bEscapeHandled = 1;
     EXPECT_EQ(Frame(Bound(19)), 0);
     m.m_bEscapeHandled = 0;
     g_bTextInputActive = 1;
     EXPECT_EQ(Frame(Bound(19)), 0);
-    EXPECT_EQ(m.m_pSheetOption->m_bShown, 0);
+    EXPECT_EQ(m.Find<CSheetoption_V2>(WindowClass::SheetOption)->m_bShown, 0);
 }
 
 TEST_F(HotKeyTest, ThePvpZoneMoveWindowClosesOutsideItsZones) {

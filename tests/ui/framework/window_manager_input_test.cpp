@@ -88,9 +88,10 @@ TEST_F(RoutingTest, ThePartyBarKeepsTheFrameOnlyForAHeldButtonOverItsMembers) {
     }
     m_manager.reset();
     CWindowManager& manager = Ready();
-    ASSERT_NE(dynamic_cast<CPartyMiniBar*>(manager.m_pPartyMiniBar.get()), nullptr);
-    const int32_t x = manager.m_pPartyMiniBar->m_nX;
-    const int32_t y = manager.m_pPartyMiniBar->m_nY;
+    ASSERT_NE(dynamic_cast<CPartyMiniBar*>(manager.Find<CPartyBar>(WindowClass::PartyMiniBar)),
+              nullptr);
+    const int32_t x = manager.Find<CPartyBar>(WindowClass::PartyMiniBar)->m_nX;
+    const int32_t y = manager.Find<CPartyBar>(WindowClass::PartyMiniBar)->m_nY;
     struct Case {
         const char* what;
         int32_t dx, dy, left, right;
@@ -127,7 +128,7 @@ TEST_F(RoutingTest, AWindowRaisedInTheLoopAndTheOnesNeverRaised) {
     CWindowManager& manager = Ready();
     Script().results[W::SheetGuild] = {1};
     EXPECT_EQ(Frame(), 1);
-    EXPECT_EQ(manager.m_ZOrder[0], manager.m_pSheetGuild.get());
+    EXPECT_EQ(manager.m_ZOrder[0], manager.Find<CSheetGuild>(WindowClass::SheetGuild));
 
     for (W never : {W::GuideUI, W::CastingBar, W::SheetQuest, W::SheetEvent}) {
         const CWindow* front = manager.m_ZOrder[0];
@@ -139,12 +140,12 @@ TEST_F(RoutingTest, AWindowRaisedInTheLoopAndTheOnesNeverRaised) {
 
 TEST_F(RoutingTest, TheInventoryIsRaisedOnlyWithTheMouseInsideItsEdges) {
     CWindowManager& manager = Ready();
-    CSheetItem& inventory = *manager.m_pSheetItem;
+    CSheetItem& inventory = *manager.Find<CSheetItem>(WindowClass::SheetItem);
     Place(inventory, 100, 100, 50, 40);
     for (const auto& [x, y, raised] : std::vector<std::tuple<int, int, bool>>{
              {99, 120, false}, {100, 100, true}, {150, 140, true}, {151, 140, false}}) {
         SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
-        manager.BringToFront(manager.m_pSheetStatus.get());
+        manager.BringToFront(manager.Find<CSheetStatus>(WindowClass::SheetStatus));
         g_Cursor.m_nX = x;
         g_Cursor.m_nY = y;
         Script().results[W::SheetItem] = {1};
@@ -239,15 +240,15 @@ TEST_F(RoutingTest, TutorialTipsOpenByTheFirstPendingFlagLaterSheetsReplacingEar
         CWindowManager& manager = Ready();
         g_Settings.TUTORIAL = c.tips;
         g_GameData.m_TipRequest = c.request ? 1 : 0;
-        manager.m_pSheetSkill->m_bShown = c.skills;
-        manager.m_pSheetItem->m_bShown = c.inventory;
-        manager.m_pSheetQuest->m_bShown = c.quests;
+        manager.Find<CSheetSkill>(WindowClass::SheetSkill)->m_bShown = c.skills;
+        manager.Find<CSheetItem>(WindowClass::SheetItem)->m_bShown = c.inventory;
+        manager.Find<CSheetQuest>(WindowClass::SheetQuest)->m_bShown = c.quests;
         Frame();
         if (c.kind < 0) {
-            EXPECT_EQ(manager.m_pTutorial, nullptr);
+            EXPECT_EQ(manager.Find<CTutorial>(WindowClass::Tutorial), nullptr);
         } else {
-            ASSERT_NE(manager.m_pTutorial, nullptr);
-            EXPECT_EQ(manager.m_pTutorial->m_nKind, c.kind);
+            ASSERT_NE(manager.Find<CTutorial>(WindowClass::Tutorial), nullptr);
+            EXPECT_EQ(manager.Find<CTutorial>(WindowClass::Tutorial)->m_nKind, c.kind);
         }
         EXPECT_EQ(g_GameData.m_TipRequest, c.request && c.kind != 6 ? 1 : 0);
         g_Settings.TUTORIAL = TutorialSettings{0, 0, 0, 0, 0, 0};
@@ -261,10 +262,11 @@ TEST_F(RoutingTest, ATipAnsweringTwoReportsItsQuestActionAndCloses) {
         SCOPED_TRACE(kind);
         actions.clear();
         CWindowManager& manager = Ready();
-        manager.m_pTutorial = CWindowCreators::Get().CreateAs<CTutorial>(W::Tutorial, kind);
+        manager.HoldWindow(WindowClass::Tutorial,
+                           CWindowCreators::Get().CreateAs<CTutorial>(W::Tutorial, kind));
         Script().results[W::Tutorial] = {2};
         EXPECT_EQ(Frame(), 1);
-        EXPECT_EQ(manager.m_pTutorial, nullptr);
+        EXPECT_EQ(manager.Find<CTutorial>(WindowClass::Tutorial), nullptr);
         EXPECT_EQ(actions, action < 0 ? std::vector<int32_t>{} : std::vector<int32_t>{action});
     }
 }
@@ -292,7 +294,7 @@ protected:
                 window->m_bShown = 0;
             }
         }
-        manager.m_pItemDetailedView->m_bShown = 0;
+        manager.Find(WindowClass::ItemDetailedView)->m_bShown = 0;
     }
     int32_t Escape() { return Frame(Bound(19)); }
     std::string m_ini;
@@ -344,25 +346,26 @@ TEST_F(EscapeTest, UiModesAreCancelledOrKeptByTheirKind) {
 TEST_F(EscapeTest, OnePressEndsTheDragAndClosesTheFrontSheet) {
     CWindowManager& manager = Ready();
     HideSheets(manager);
-    manager.m_pSheetItem->m_DragSlot = 4;
-    manager.m_pSheetSkill->m_DragSkill = 2;
-    manager.m_pSheetSub->m_bShown = 1;
-    manager.m_pSheetStatus->m_bShown = 1;
-    manager.BringToFront(manager.m_pSheetSub.get());
+    manager.Find<CSheetItem>(WindowClass::SheetItem)->m_DragSlot = 4;
+    manager.Find<CSheetSkill>(WindowClass::SheetSkill)->m_DragSkill = 2;
+    manager.Find<CSheetSub>(WindowClass::SheetSub)->m_bShown = 1;
+    manager.Find<CSheetStatus>(WindowClass::SheetStatus)->m_bShown = 1;
+    manager.BringToFront(manager.Find<CSheetSub>(WindowClass::SheetSub));
     EXPECT_EQ(Escape(), 1);
-    EXPECT_EQ(manager.m_pSheetItem->m_DragSlot, 255);
-    EXPECT_EQ(manager.m_pSheetSkill->m_DragSkill, 255);
-    EXPECT_EQ(manager.m_pSheetSub->m_bShown, 0);
+    EXPECT_EQ(manager.Find<CSheetItem>(WindowClass::SheetItem)->m_DragSlot, 255);
+    EXPECT_EQ(manager.Find<CSheetSkill>(WindowClass::SheetSkill)->m_DragSkill, 255);
+    EXPECT_EQ(manager.Find<CSheetSub>(WindowClass::SheetSub)->m_bShown, 0);
     EXPECT_TRUE(Logged("SheetSub ReleaseResources"));
-    EXPECT_EQ(manager.m_pSheetStatus->m_bShown, 1) << "one sheet per press";
+    EXPECT_EQ(manager.Find<CSheetStatus>(WindowClass::SheetStatus)->m_bShown, 1)
+        << "one sheet per press";
 }
 
 TEST_F(EscapeTest, OnlyTheDetailViewOpenIsHidden) {
     CWindowManager& manager = Ready();
     HideSheets(manager);
-    manager.m_pItemDetailedView->m_bShown = 1;
+    manager.Find(WindowClass::ItemDetailedView)->m_bShown = 1;
     EXPECT_EQ(Escape(), 1);
-    EXPECT_EQ(manager.m_pItemDetailedView->m_bShown, 0);
+    EXPECT_EQ(manager.Find(WindowClass::ItemDetailedView)->m_bShown, 0);
 }
 
 TEST_F(EscapeTest, NothingOpenClearsTheTargetAndAnswersTheMovementLock) {
@@ -397,11 +400,11 @@ protected:
         }
         manager.m_pQuickSlots[0]->m_NextBarShown = 1;
         manager.m_pQuickSlots[1]->m_NextBarShown = 1;
-        Place(*manager.m_pRevolverSlot, 300, 0, 200, 60);
-        Place(*manager.m_pQuickPotionSlot, 600, 0, 50, 50);
-        Place(*manager.m_pSheetItem, 700, 300, 100, 100);
-        Place(*manager.m_pSheetSkill, 700, 500, 100, 100);
-        Place(*manager.m_pSheetSub, 500, 500, 100, 100);
+        Place(*manager.Find<CRevolverSlot>(WindowClass::RevolverSlot), 300, 0, 200, 60);
+        Place(*manager.Find<CQuickPotionSlot>(WindowClass::QuickPotionSlot), 600, 0, 50, 50);
+        Place(*manager.Find<CSheetItem>(WindowClass::SheetItem), 700, 300, 100, 100);
+        Place(*manager.Find<CSheetSkill>(WindowClass::SheetSkill), 700, 500, 100, 100);
+        Place(*manager.Find<CSheetSub>(WindowClass::SheetSub), 500, 500, 100, 100);
         g_Cursor.m_nX = 1000;
         g_Cursor.m_nY = 700;
         return manager;
@@ -437,45 +440,47 @@ TEST_F(DragTest, EachSourceOffersItsEntryToTheBarsInOrder) {
           "RevolverSlot DropSlotEntry 0 5", "QuickPotionSlot DropSlotEntry 0 5"}},
         {"the revolver: bars 0, 1, 2 as kind 1",
          [](CWindowManager& m) {
-             m.m_pRevolverSlot->m_DragSlot = 2;
-             m.m_pRevolverSlot->m_nPage = 3;
+             m.Find<CRevolverSlot>(WindowClass::RevolverSlot)->m_DragSlot = 2;
+             m.Find<CRevolverSlot>(WindowClass::RevolverSlot)->m_nPage = 3;
          },
          {"QuickSlot 0 DropSlotEntry 3 2 1", "QuickSlot 1 DropSlotEntry 3 2 1",
           "QuickSlot 2 DropSlotEntry 3 2 1"}},
         {"the potion slot: page 0, kind 2",
-         [](CWindowManager& m) { m.m_pQuickPotionSlot->m_DragSlot = 1; },
+         [](CWindowManager& m) {
+             m.Find<CQuickPotionSlot>(WindowClass::QuickPotionSlot)->m_DragSlot = 1;
+         },
          {"QuickSlot 0 DropSlotEntry 0 1 2", "QuickSlot 1 DropSlotEntry 0 1 2",
           "QuickSlot 2 DropSlotEntry 0 1 2"}},
         {"an inventory drag of the slot alone never reaches the revolver",
          [](CWindowManager& m) {
-             m.m_pSheetItem->m_DragSlot = 7;
-             m.m_pSheetItem->m_DragBag = 2;
-             m.m_pSheetItem->m_DragKind = 1;
+             m.Find<CSheetItem>(WindowClass::SheetItem)->m_DragSlot = 7;
+             m.Find<CSheetItem>(WindowClass::SheetItem)->m_DragBag = 2;
+             m.Find<CSheetItem>(WindowClass::SheetItem)->m_DragKind = 1;
          },
          {"QuickSlot 0 DropSheetEntry 0 7", "QuickSlot 1 DropSheetEntry 0 7",
           "QuickSlot 2 DropSheetEntry 0 7", "QuickPotionSlot DropSheetEntry 0 7"}},
         {"an inventory item: its bag, then the revolver and the potion slot",
          [](CWindowManager& m) {
-             m.m_pSheetItem->m_DragSlot = 7;
-             m.m_pSheetItem->m_DragBag = 2;
+             m.Find<CSheetItem>(WindowClass::SheetItem)->m_DragSlot = 7;
+             m.Find<CSheetItem>(WindowClass::SheetItem)->m_DragBag = 2;
          },
          {"QuickSlot 0 DropSheetEntry 2 7", "QuickSlot 1 DropSheetEntry 2 7",
           "QuickSlot 2 DropSheetEntry 2 7", "RevolverSlot DropSheetEntry 2 7",
           "QuickPotionSlot DropSheetEntry 2 7"}},
         {"a behaviour: kind 101 to the bars and the revolver",
-         [](CWindowManager& m) { m.m_pSheetSub->m_DragEntry = 4; },
+         [](CWindowManager& m) { m.Find<CSheetSub>(WindowClass::SheetSub)->m_DragEntry = 4; },
          {"QuickSlot 0 DropSheetEntry 101 4", "QuickSlot 1 DropSheetEntry 101 4",
           "QuickSlot 2 DropSheetEntry 101 4", "RevolverSlot DropSheetEntry 101 4"}},
         {"a hidden target is never offered",
          [](CWindowManager& m) {
              m.m_pQuickSlots[0]->m_DragSlot = 3;
-             m.m_pRevolverSlot->m_bShown = 0;
+             m.Find<CRevolverSlot>(WindowClass::RevolverSlot)->m_bShown = 0;
          },
          {"QuickSlot 1 DropSlotEntry 0 3 0", "QuickPotionSlot DropSlotEntry 0 3"}},
         {"a hidden source with a stale byte is ignored",
          [](CWindowManager& m) {
-             m.m_pQuickPotionSlot->m_bShown = 0;
-             m.m_pQuickPotionSlot->m_DragSlot = 1;
+             m.Find<CQuickPotionSlot>(WindowClass::QuickPotionSlot)->m_bShown = 0;
+             m.Find<CQuickPotionSlot>(WindowClass::QuickPotionSlot)->m_DragSlot = 1;
          },
          {}},
     };
@@ -526,19 +531,19 @@ TEST_F(DragTest, ASkillLandsOnTheRevolverCellUnderTheMouse) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
         m_manager.reset();
         CWindowManager& manager = Bars();
-        Place(*manager.m_pRevolverSlot, 300, 0, 200, 200);
+        Place(*manager.Find<CRevolverSlot>(WindowClass::RevolverSlot), 300, 0, 200, 200);
         for (QUICKSLOT_DATA& entry : g_GameData.m_RevolverSlots) {
             entry = QUICKSLOT_DATA{};
         }
         g_GameData.m_RevolverSlotCounts[1] = 4;
-        manager.m_pRevolverSlot->m_nPage = 1;
-        manager.m_pRevolverSlot->m_bVertical = c.vertical;
-        manager.m_pSheetSkill->m_DragSkill = 9;
+        manager.Find<CRevolverSlot>(WindowClass::RevolverSlot)->m_nPage = 1;
+        manager.Find<CRevolverSlot>(WindowClass::RevolverSlot)->m_bVertical = c.vertical;
+        manager.Find<CSheetSkill>(WindowClass::SheetSkill)->m_DragSkill = 9;
         g_Cursor.m_nX = c.x;
         g_Cursor.m_nY = c.y;
         g_Input.m_nLButton = kButtonReleased;
         EXPECT_EQ(manager.ProcessSlotBarDrags(), 1);
-        EXPECT_EQ(manager.m_pSheetSkill->m_DragSkill, 255);
+        EXPECT_EQ(manager.Find<CSheetSkill>(WindowClass::SheetSkill)->m_DragSkill, 255);
         for (int i = 0; i < kRevolverSlotsPerBar; ++i) {
             const QUICKSLOT_DATA& entry = g_GameData.m_RevolverSlots[kRevolverSlotsPerBar + i];
             EXPECT_EQ(entry.used, i == c.cell ? 1u : 0u) << i;

@@ -191,12 +191,12 @@ TEST_F(UIModeTest, TheAreaPromptClosesTheInventoryAndNamesTheAreaBox) {
         own.position[0] = inside ? 5.0f : 50.0f;
         own.position[1] = 5.0f;
         own.position[2] = 5.0f;
-        Manager().m_pSheetItem->m_bShown = 1;
+        Manager().Find<CSheetItem>(WindowClass::SheetItem)->m_bShown = 1;
         CMessage& prompt = Raise(23, -1);
         EXPECT_EQ(Answer(prompt, 1), 1);
         EXPECT_EQ(Manager().m_pAreaPrompt, nullptr);
         EXPECT_EQ(Sent(), inside ? std::vector<std::string>{"270209"} : std::vector<std::string>{});
-        EXPECT_EQ(Manager().m_pSheetItem->m_bShown, inside ? 0 : 1);
+        EXPECT_EQ(Manager().Find<CSheetItem>(WindowClass::SheetItem)->m_bShown, inside ? 0 : 1);
     }
 }
 
@@ -213,10 +213,10 @@ TEST_F(UIModeTest, TradeOpensBesideTheInventoryAndTakesItsDrop) {
             return trade;
         });
         CWindowManager& m = Manager();
-        m.m_pSheetItem->m_nX = c.inventoryX;
-        m.m_pSheetItem->m_nY = 50;
-        m.m_pSheetItem->m_nWidth = 200;
-        m.m_pSheetItem->m_bShown = 0;
+        m.Find<CSheetItem>(WindowClass::SheetItem)->m_nX = c.inventoryX;
+        m.Find<CSheetItem>(WindowClass::SheetItem)->m_nY = 50;
+        m.Find<CSheetItem>(WindowClass::SheetItem)->m_nWidth = 200;
+        m.Find<CSheetItem>(WindowClass::SheetItem)->m_bShown = 0;
         m.m_pPrompts[CWindowManager::kPromptDuel] = std::make_unique<CMessage>();
         g_GameData.m_UIMode = 12;
         EXPECT_EQ(m.ProcessUIMode(), 0);
@@ -225,18 +225,18 @@ TEST_F(UIModeTest, TradeOpensBesideTheInventoryAndTakesItsDrop) {
         EXPECT_EQ(m.m_NoticeTable[40], m.m_pTrade.get());
         EXPECT_EQ(m.m_pTrade->m_nX, c.expectedX);
         EXPECT_EQ(m.m_pTrade->m_nY, 50);
-        EXPECT_EQ(m.m_pSheetItem->m_bShown, 1);
-        EXPECT_EQ(m.m_ZOrder[0], m.m_pSheetItem.get());
+        EXPECT_EQ(m.Find<CSheetItem>(WindowClass::SheetItem)->m_bShown, 1);
+        EXPECT_EQ(m.m_ZOrder[0], m.Find<CSheetItem>(WindowClass::SheetItem));
         EXPECT_NE(std::find(Log().begin(), Log().end(),
                             "Trade Build " + std::to_string(c.expectedX) + " 50"),
                   Log().end());
     }
     CWindowManager& m = Manager();
-    m.m_pSheetItem->m_DragBag = 1;
-    m.m_pSheetItem->m_DragSlot = 4;
+    m.Find<CSheetItem>(WindowClass::SheetItem)->m_DragBag = 1;
+    m.Find<CSheetItem>(WindowClass::SheetItem)->m_DragSlot = 4;
     Script().tradeTakesDrop = true;
     EXPECT_EQ(m.ProcessUIMode(), 1);
-    EXPECT_EQ(m.m_pSheetItem->m_DragSlot, 255);
+    EXPECT_EQ(m.Find<CSheetItem>(WindowClass::SheetItem)->m_DragSlot, 255);
     Script().results[WindowClass::Trade] = {0};
     EXPECT_EQ(m.ProcessUIMode(), 0);
 }
@@ -366,9 +366,9 @@ TEST_F(UIModeTest, DyeingGoesBesideTheInventoryOrAgainstTheRightEdge) {
         m_manager.reset();
         CWindowManager& m = Manager();
         m.CloseTransientWindows();  // the dyeing window made with the manager goes at mode 0
-        m.m_pSheetItem->m_nX = c.inventoryX;
-        m.m_pSheetItem->m_nY = 60;
-        m.m_pSheetItem->m_nWidth = c.inventoryWidth;
+        m.Find<CSheetItem>(WindowClass::SheetItem)->m_nX = c.inventoryX;
+        m.Find<CSheetItem>(WindowClass::SheetItem)->m_nY = 60;
+        m.Find<CSheetItem>(WindowClass::SheetItem)->m_nWidth = c.inventoryWidth;
         Log().clear();
         g_GameData.m_UIMode = 34;
         EXPECT_EQ(m.ProcessUIMode(), 0);
@@ -376,7 +376,7 @@ TEST_F(UIModeTest, DyeingGoesBesideTheInventoryOrAgainstTheRightEdge) {
         EXPECT_EQ(m.m_NoticeTable[54], m.m_pDyeing.get());
         EXPECT_EQ(m.m_pDyeing->m_nX, c.expectedX);
         EXPECT_EQ(m.m_pDyeing->m_nY, 60);
-        EXPECT_EQ(m.m_ZOrder[0], m.m_pSheetItem.get());
+        EXPECT_EQ(m.m_ZOrder[0], m.Find<CSheetItem>(WindowClass::SheetItem));
         EXPECT_EQ(Log(), (std::vector<std::string>{"Dyeing Prepare", "Dyeing SetItem 1 3"}));
         Script().results[WindowClass::Dyeing] = {3, 1};
         EXPECT_EQ(m.ProcessUIMode(), 1);
@@ -420,14 +420,16 @@ TEST_F(UIModeTest, ServiceModesOpenTheDialoguesServiceWindow) {
         g_GameData.m_UIMode = c.mode;
         EXPECT_EQ(m.ProcessUIMode(), 0);
         EXPECT_EQ(g_GameData.m_UIMode, 100);
-        EXPECT_EQ(m.m_pNpcDialogue->m_nServiceType, c.service);
+        EXPECT_EQ(m.Find<CNpc_Communication>(WindowClass::NpcCommunication)->m_nServiceType,
+                  c.service);
         EXPECT_EQ(Log(), std::vector<std::string>{"NpcCommunication OpenServiceWindow " +
                                                   std::to_string(c.service)});
     }
     Script().results[WindowClass::NpcCommunication] = {1, 0};
     EXPECT_EQ(m.ProcessUIMode(), 1);
     EXPECT_EQ(m.ProcessUIMode(), 0);
-    EXPECT_EQ(m.m_pNpcDialogue->m_pInventory, m.m_pSheetItem.get());
+    EXPECT_EQ(m.Find<CNpc_Communication>(WindowClass::NpcCommunication)->m_pInventory,
+              m.Find<CSheetItem>(WindowClass::SheetItem));
 }
 
 TEST_F(UIModeTest, ModeZeroZeroesAPositiveServiceValueOnly) {

@@ -49,29 +49,51 @@ TEST_F(WindowManagerTest, ConstructionMakesTheWindowsInOrderWithTheirZIndexesAnd
         int z, notice;
     };
     const Case cases[] = {
-        {m.m_pSheetStatus.get(), 0, 0},        {m.m_pSheetItem.get(), 1, 1},
-        {m.m_pSheetSkill.get(), 2, 2},         {m.m_pSkillTree.get(), 3, 3},
-        {m.m_pSheetSub.get(), 4, 4},           {m.m_pSheetQuest.get(), 5, 5},
-        {m.m_pSheetGuild.get(), 6, 6},         {m.m_pSheetMailBox.get(), 7, 7},
-        {m.m_pSheetEvent.get(), 8, 8},         {m.m_pSheetOption.get(), 9, 9},
-        {m.m_pMapBoard.get(), 10, 10},         {m.m_pQuickSlots[0].get(), 11, 11},
-        {m.m_pQuickSlots[1].get(), 12, 12},    {m.m_pQuickSlots[2].get(), 13, 13},
-        {m.m_pCombineQuickSlot.get(), 14, -1}, {m.m_pCombineQuickPotionSlot.get(), 15, -1},
-        {m.m_pStatusMiniBar.get(), 16, 16},    {m.m_pStatusInfoBar.get(), 17, 17},
-        {m.m_pRader.get(), 18, 18},            {m.m_pChat.get(), 19, 19},
-        {m.m_pExp.get(), 20, 20},              {m.m_pUnionPartySet.get(), 21, 21},
-        {m.m_pUnionPartyGroup.get(), 22, 22},  {m.m_pUnionPartyWhole.get(), 23, 23},
-        {m.m_pRevolverSlot.get(), 24, 24},     {m.m_pQuickPotionSlot.get(), 25, 25},
-        {m.m_pAttackAlert.get(), 26, 26},      {m.m_pItemRemodeling.get(), 27, 27},
-        {m.m_pRapisian.get(), 28, 28},         {m.m_pGem.get(), 29, 29},
-        {m.m_pEnchantHelpUI.get(), 30, 30},    {m.m_pRandOptionSelection.get(), 31, 31},
-        {m.m_pShop.get(), 32, 32},             {m.m_pItemDetailedView.get(), -1, 37},
-        {m.m_pSlotEffect.get(), -1, 44},       {m.m_pWarPvpResult.get(), 45, 45},
-        {m.m_pGuideUI.get(), 46, 46},          {m.m_pPerfectRapisianMix.get(), -1, 47},
-        {m.m_pGeneWindow.get(), -1, 51},       {m.m_pDyeing.get(), -1, 54},
-        {m.m_pCombineActionBtn.get(), 55, -1}, {m.m_pChaoticSquare.get(), -1, 56},
-        {m.m_pCastingBar.get(), 59, -1},       {m.m_pWarMode.get(), 61, 61},
-        {m.m_pNpcDialogue.get(), -1, 62},
+        {m.Find<CSheetStatus>(WindowClass::SheetStatus), 0, 0},
+        {m.Find<CSheetItem>(WindowClass::SheetItem), 1, 1},
+        {m.Find<CSheetSkill>(WindowClass::SheetSkill), 2, 2},
+        {m.Find<CSkillTree>(WindowClass::SkillTree), 3, 3},
+        {m.Find<CSheetSub>(WindowClass::SheetSub), 4, 4},
+        {m.Find<CSheetQuest>(WindowClass::SheetQuest), 5, 5},
+        {m.Find<CSheetGuild>(WindowClass::SheetGuild), 6, 6},
+        {m.Find<CSheetMailBox>(WindowClass::SheetMailBox), 7, 7},
+        {m.Find<CSheetEvent>(WindowClass::SheetEvent), 8, 8},
+        {m.Find<CSheetoption_V2>(WindowClass::SheetOption), 9, 9},
+        {m.Find<CMapBoard>(WindowClass::MapBoard), 10, 10},
+        {m.m_pQuickSlots[0].get(), 11, 11},
+        {m.m_pQuickSlots[1].get(), 12, 12},
+        {m.m_pQuickSlots[2].get(), 13, 13},
+        {m.Find(WindowClass::CombineQuickSlot), 14, -1},
+        {m.Find(WindowClass::CombineQuickPotionSlot), 15, -1},
+        {m.Find(WindowClass::StatusMiniBar), 16, 16},
+        {m.Find(WindowClass::StatusInfoBar), 17, 17},
+        {m.Find<CRader>(WindowClass::Rader), 18, 18},
+        {m.Find<CChat>(WindowClass::Chat), 19, 19},
+        {m.Find<CExp>(WindowClass::Exp), 20, 20},
+        {m.Find<CUnionPartySet>(WindowClass::UnionPartySet), 21, 21},
+        {m.Find<CUnionPartyGroup>(WindowClass::UnionPartyGroup), 22, 22},
+        {m.Find<CUnionPartyWhole>(WindowClass::UnionPartyWhole), 23, 23},
+        {m.Find<CRevolverSlot>(WindowClass::RevolverSlot), 24, 24},
+        {m.Find<CQuickPotionSlot>(WindowClass::QuickPotionSlot), 25, 25},
+        {m.Find(WindowClass::AttackAlert), 26, 26},
+        {m.Find(WindowClass::ItemRemodeling), 27, 27},
+        {m.Find(WindowClass::Rapisian), 28, 28},
+        {m.Find(WindowClass::Gem), 29, 29},
+        {m.Find(WindowClass::EnchantHelpUI), 30, 30},
+        {m.Find(WindowClass::ItemRemodelingRandOptionSelection), 31, 31},
+        {m.Find<CShop>(WindowClass::Shop), 32, 32},
+        {m.Find(WindowClass::ItemDetailedView), -1, 37},
+        {m.Find(WindowClass::SlotEffect), -1, 44},
+        {m.Find<CWarPvpResult>(WindowClass::WarPvpResult), 45, 45},
+        {m.Find(WindowClass::GuideUI), 46, 46},
+        {m.Find<CPerfectRapisianMix>(WindowClass::PerfectRapisianMix), -1, 47},
+        {m.Find<CConvertGeneExp>(WindowClass::ConvertGeneExp), -1, 51},
+        {m.m_pDyeing.get(), -1, 54},
+        {m.Find(WindowClass::CombineActionBtn), 55, -1},
+        {m.m_pChaoticSquare.get(), -1, 56},
+        {m.Find(WindowClass::CastingBar), 59, -1},
+        {m.Find<CWarModeChooser>(WindowClass::WarMode), 61, 61},
+        {m.Find<CNpc_Communication>(WindowClass::NpcCommunication), -1, 62},
     };
     std::map<int, CWindow*> zExpected, noticeExpected;
     for (const Case& c : cases) {
@@ -92,11 +114,13 @@ TEST_F(WindowManagerTest, ConstructionMakesTheWindowsInOrderWithTheirZIndexesAnd
                   noticeExpected.count(i) != 0 ? noticeExpected[i] : nullptr);
     }
     // The enchanting windows and the shop start hidden, the help shown.
-    for (CWindow* hidden : std::initializer_list<CWindow*>{m.m_pGem.get(), m.m_pItemRemodeling.get(), m.m_pRapisian.get(),
-                            m.m_pRandOptionSelection.get(), m.m_pShop.get()}) {
+    for (CWindow* hidden : std::initializer_list<CWindow*>{
+             m.Find(WindowClass::Gem), m.Find(WindowClass::ItemRemodeling),
+             m.Find(WindowClass::Rapisian), m.Find(WindowClass::ItemRemodelingRandOptionSelection),
+             m.Find<CShop>(WindowClass::Shop)}) {
         EXPECT_EQ(hidden->m_bShown, 0);
     }
-    EXPECT_EQ(m.m_pEnchantHelpUI->m_bShown, 1);
+    EXPECT_EQ(m.Find(WindowClass::EnchantHelpUI)->m_bShown, 1);
 
     EXPECT_FLOAT_EQ(m.m_fScaleUpTime, 0.3f);
     EXPECT_FLOAT_EQ(m.m_fScaleDownTime, 0.3f);
@@ -130,14 +154,14 @@ TEST_F(WindowManagerTest, AWindowThatCannotBeMadeStaysNullAndTheRestIsBuilt) {
     CWindowCreators::Get().Register(WindowClass::MapBoard,
                                     [](int32_t) { return std::make_unique<CInertWindow>(); });
     CWindowManager& m = Manager();
-    EXPECT_EQ(m.m_pSheetSkill, nullptr);
-    EXPECT_EQ(m.m_pGem, nullptr);
-    EXPECT_EQ(m.m_pMapBoard, nullptr);
+    EXPECT_EQ(m.Find<CSheetSkill>(WindowClass::SheetSkill), nullptr);
+    EXPECT_EQ(m.Find(WindowClass::Gem), nullptr);
+    EXPECT_EQ(m.Find<CMapBoard>(WindowClass::MapBoard), nullptr);
     EXPECT_EQ(m.m_ZOrder[2], nullptr);
     EXPECT_EQ(m.m_ZOrder[10], nullptr);
     EXPECT_EQ(m.m_NoticeTable[29], nullptr);
-    EXPECT_NE(m.m_pShop, nullptr);
-    EXPECT_EQ(m.m_pCastingBar->m_nZIndex, 59);
+    EXPECT_NE(m.Find<CShop>(WindowClass::Shop), nullptr);
+    EXPECT_EQ(m.Find(WindowClass::CastingBar)->m_nZIndex, 59);
     // Nothing that needs a missing window crashes.
     m.CloseTransientWindows();
     m.UpdateMapWindowsForZone(3);
@@ -160,10 +184,10 @@ TEST_F(WindowManagerTest, BringToFrontShiftsOnlyTheWindowsBeforeIt) {
         EXPECT_EQ(m.m_ZOrder[k], before[k]) << k;
     }
     // An empty entry moves along: the casting bar at 59 passes the empty 56 to 58.
-    m.BringToFront(m.m_pCastingBar.get());
+    m.BringToFront(m.Find(WindowClass::CastingBar));
     EXPECT_EQ(m.m_ZOrder[57], nullptr);
-    EXPECT_EQ(m.m_ZOrder[56], m.m_pCombineActionBtn.get());
-    EXPECT_EQ(m.m_pCombineActionBtn->m_nZIndex, 56);
+    EXPECT_EQ(m.m_ZOrder[56], m.Find(WindowClass::CombineActionBtn));
+    EXPECT_EQ(m.Find(WindowClass::CombineActionBtn)->m_nZIndex, 56);
 
     // The front window and a window outside the table change nothing.
     const std::vector<CWindow*> now(m.m_ZOrder.begin(), m.m_ZOrder.end());
@@ -171,7 +195,7 @@ TEST_F(WindowManagerTest, BringToFrontShiftsOnlyTheWindowsBeforeIt) {
     CInertWindow stranger;
     stranger.m_nZIndex = 5;
     m.BringToFront(&stranger);
-    m.BringToFront(m.m_pNpcDialogue.get());
+    m.BringToFront(m.Find<CNpc_Communication>(WindowClass::NpcCommunication));
     EXPECT_EQ(std::vector<CWindow*>(m.m_ZOrder.begin(), m.m_ZOrder.end()), now);
     EXPECT_EQ(stranger.m_nZIndex, 5);
 }
@@ -183,19 +207,20 @@ TEST_F(WindowManagerTest, ClosingTransientWindowsWithNoneOpenResetsTheDialogueAn
     m.CloseTransientWindows();  // the dyeing and fusion windows made with the manager go first
     Log().clear();
     auctionClears = 0;
-    m.m_pNpcDialogue->m_nFlags = 3;
-    m.m_pNpcDialogue->m_nServiceType = 20;
+    m.Find<CNpc_Communication>(WindowClass::NpcCommunication)->m_nFlags = 3;
+    m.Find<CNpc_Communication>(WindowClass::NpcCommunication)->m_nServiceType = 20;
     g_Cursor.m_nKind = 4;
     const auto zBefore = m.m_ZOrder;
     m.CloseTransientWindows();
     EXPECT_EQ(auctionClears, 1);
     EXPECT_EQ(Log(), (std::vector<std::string>{"NpcCommunication DeleteServiceWindow",
                                                "NpcCommunication Close"}));
-    EXPECT_EQ(m.m_pNpcDialogue->m_nFlags, 2u);
-    EXPECT_EQ(m.m_pNpcDialogue->m_nServiceType, 0);
+    EXPECT_EQ(m.Find<CNpc_Communication>(WindowClass::NpcCommunication)->m_nFlags, 2u);
+    EXPECT_EQ(m.Find<CNpc_Communication>(WindowClass::NpcCommunication)->m_nServiceType, 0);
     EXPECT_EQ(g_Cursor.m_nKind, kCursorNormal);
     EXPECT_EQ(m.m_ZOrder, zBefore);
-    EXPECT_NE(m.m_pNpcDialogue, nullptr) << "the dialogue stays";
+    EXPECT_NE(m.Find<CNpc_Communication>(WindowClass::NpcCommunication), nullptr)
+        << "the dialogue stays";
     ResetLobbyHooks();
 }
 
@@ -274,7 +299,7 @@ TEST_F(WindowManagerTest, TheZoneGoesToTheMapWindowsAndZoneBoundSetSkillsEnd) {
     EXPECT_NE(g_GameData.m_SetSkills.Find(2), nullptr);
     EXPECT_NE(g_GameData.m_SetSkills.Find(3), nullptr);
     Log().clear();
-    m.m_pWarMiniMap = CWindowCreators::Get().CreateAs<CWarMiniMap>(WindowClass::WarMiniMap);
+    m.MakeWindow<CWarMiniMap>(WindowClass::WarMiniMap);
     Log().clear();
     m.UpdateMapWindowsForZone(7);
     EXPECT_EQ(Log().back(), "WarMiniMap SetZone 7");
@@ -285,8 +310,8 @@ TEST_F(WindowManagerTest, ALevelUpMakesTheTutorialOnce) {
     m.OnLevelUp();
     m.OnLevelUp();
     EXPECT_EQ(Log(), std::vector<std::string>{"create Tutorial 4"});
-    ASSERT_NE(m.m_pTutorial, nullptr);
-    EXPECT_EQ(m.m_pTutorial->m_nKind, 4);
+    ASSERT_NE(m.Find<CTutorial>(WindowClass::Tutorial), nullptr);
+    EXPECT_EQ(m.Find<CTutorial>(WindowClass::Tutorial)->m_nKind, 4);
 }
 
 }  // namespace

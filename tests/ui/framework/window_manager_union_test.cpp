@@ -43,7 +43,7 @@ protected:
         g_GameData.m_TargetMenuRequest = 1;
         g_GameData.m_TargetMenuTarget = 5;
         manager.ProcessTargetMenu();
-        ASSERT_NE(manager.m_pTargetMenu, nullptr);
+        ASSERT_NE(manager.Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu), nullptr);
         Script().results[W::TargetPopupMenu] = {command};
         manager.ProcessTargetMenu();
     }
@@ -57,10 +57,10 @@ protected:
 TEST_F(UnionWindowsTest, StartingAUnionCopiesThePartyAndOpensAFreshSetUp) {
     CWindowManager& manager = Ready();
     Party();
-    CUnionPartySet& setUp = *manager.m_pUnionPartySet;
+    CUnionPartySet& setUp = *manager.Find<CUnionPartySet>(WindowClass::UnionPartySet);
     std::memset(setUp.m_DivisionTicked, 1, sizeof setUp.m_DivisionTicked);
     setUp.m_AutoJoinTicked = 1;
-    manager.m_pUnionPartyWhole->m_fAlpha = 0.6f;
+    manager.Find<CUnionPartyWhole>(WindowClass::UnionPartyWhole)->m_fAlpha = 0.6f;
     Command(manager, 6500);
 
     const CMap<unsigned long, PARTY_DATA>& map = g_GameData.m_PartyMap;
@@ -98,16 +98,17 @@ TEST_F(UnionWindowsTest, EditingTheUnionTicksItsSettingsAndRemembersTheListAlpha
         g_GameData.m_UnionDivType = c.divisionType;
         g_GameData.m_UnionAutoJoin = c.autoJoin;
         g_GameData.m_UnionWindowVisible = c.listShown;
-        manager.m_pUnionPartyWhole->m_fAlpha = 0.4f;
-        manager.m_pUnionPartyWhole->m_fSavedAlpha = 1.0f;
+        manager.Find<CUnionPartyWhole>(WindowClass::UnionPartyWhole)->m_fAlpha = 0.4f;
+        manager.Find<CUnionPartyWhole>(WindowClass::UnionPartyWhole)->m_fSavedAlpha = 1.0f;
         Command(manager, 6503);
-        const CUnionPartySet& setUp = *manager.m_pUnionPartySet;
+        const CUnionPartySet& setUp = *manager.Find<CUnionPartySet>(WindowClass::UnionPartySet);
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(setUp.m_DivisionTicked[i], c.ticked[i]) << i;
         }
         EXPECT_EQ(setUp.m_AutoJoinTicked, c.autoJoin);
         EXPECT_EQ(setUp.m_ListTicked, c.listShown);
-        EXPECT_FLOAT_EQ(manager.m_pUnionPartyWhole->m_fSavedAlpha, 0.4f);
+        EXPECT_FLOAT_EQ(manager.Find<CUnionPartyWhole>(WindowClass::UnionPartyWhole)->m_fSavedAlpha,
+                        0.4f);
         EXPECT_FLOAT_EQ(setUp.m_fAlphaSlider, 40.0f);
         EXPECT_EQ(g_GameData.m_UnionSetUpShown, 1);
         EXPECT_EQ(setUp.m_nZIndex, 0);
@@ -146,7 +147,7 @@ TEST_F(UnionWindowsTest, ApplyingTheSetUpSendsWhatTheUnionNeeds) {
         g_GameData.m_UnionAutoJoin = 0;
         g_GameData.m_UnionSetUpShown = 1;
         g_GameData.m_UnionWindowVisible = 0;
-        CUnionPartySet& setUp = *manager.m_pUnionPartySet;
+        CUnionPartySet& setUp = *manager.Find<CUnionPartySet>(WindowClass::UnionPartySet);
         std::memcpy(setUp.m_DivisionTicked, c.ticked, 3);
         setUp.m_AutoJoinTicked = c.autoJoin;
         setUp.m_ListTicked = 1;
@@ -172,8 +173,8 @@ TEST_F(UnionWindowsTest, ApplyingTheSetUpSendsWhatTheUnionNeeds) {
 
 TEST_F(UnionWindowsTest, CancelAndTheAlphaSlider) {
     CWindowManager& manager = Ready();
-    CUnionPartyWhole& list = *manager.m_pUnionPartyWhole;
-    manager.m_pUnionPartySet->m_fAlphaSlider = 25.0f;
+    CUnionPartyWhole& list = *manager.Find<CUnionPartyWhole>(WindowClass::UnionPartyWhole);
+    manager.Find<CUnionPartySet>(WindowClass::UnionPartySet)->m_fAlphaSlider = 25.0f;
     Result(W::UnionPartySet, 6);
     EXPECT_FLOAT_EQ(list.m_fAlpha, 0.25f);
 
@@ -248,7 +249,7 @@ TEST_F(UnionWindowsTest, TheMemberMenuOpensForTheSelectedSlotsMemberAtTheMouse) 
     manager.CloseTargetMenu();
     g_GameData.m_UnionSelectedSlot = 20;
     Result(W::UnionPartySet, 2);
-    EXPECT_EQ(manager.m_pTargetMenu, nullptr);
+    EXPECT_EQ(manager.Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu), nullptr);
     EXPECT_EQ(g_GameData.m_TargetMenuRequest, 0);
     g_GameData.m_UnionRole = 0;
     Result(W::UnionPartySet, 2);
@@ -258,7 +259,7 @@ TEST_F(UnionWindowsTest, TheMemberMenuOpensForTheSelectedSlotsMemberAtTheMouse) 
     manager.CloseTargetMenu();
     Script().menuOpens = false;
     Result(W::UnionPartyWhole, 2);
-    EXPECT_EQ(manager.m_pTargetMenu, nullptr);
+    EXPECT_EQ(manager.Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu), nullptr);
     EXPECT_EQ(g_GameData.m_TargetMenuRequest, 0);
 }
 

@@ -80,25 +80,25 @@ TEST_F(WorldRequestsTest, EveryRequestOfTheWorldReachesTheManagersWindows) {
     InGameTransition = 1;
 
     // The NPC shop.
-    m.m_pShop->m_bShown = 0;
+    m.Find<CShop>(WindowClass::Shop)->m_bShown = 0;
     EXPECT_FALSE(world.ShopShown());
-    m.m_pShop->m_bShown = 1;
-    m.m_pShop->m_nX = 100;
-    m.m_pShop->m_nY = 100;
-    m.m_pShop->m_nWidth = 50;
-    m.m_pShop->m_nHeight = 50;
+    m.Find<CShop>(WindowClass::Shop)->m_bShown = 1;
+    m.Find<CShop>(WindowClass::Shop)->m_nX = 100;
+    m.Find<CShop>(WindowClass::Shop)->m_nY = 100;
+    m.Find<CShop>(WindowClass::Shop)->m_nWidth = 50;
+    m.Find<CShop>(WindowClass::Shop)->m_nHeight = 50;
     EXPECT_TRUE(world.ShopShown());
     EXPECT_TRUE(world.ShopUnderMouse(120, 120));
     EXPECT_FALSE(world.ShopUnderMouse(20, 120));
 
     // The NPC dialogue.
-    m.m_pNpcDialogue->m_bShown = 0;
+    m.Find<CNpc_Communication>(WindowClass::NpcCommunication)->m_bShown = 0;
     EXPECT_FALSE(world.DialogueWindowShown());
     world.OpenDialogueWindow();
     EXPECT_TRUE(world.DialogueWindowShown());
 
     // The party bar's row, made by the first routed frame.
-    auto* bar = dynamic_cast<CPartyMiniBar*>(m.m_pPartyMiniBar.get());
+    auto* bar = dynamic_cast<CPartyMiniBar*>(m.Find<CPartyBar>(WindowClass::PartyMiniBar));
     ASSERT_NE(bar, nullptr);
     world.SetPartyRow(1);
     EXPECT_EQ(bar->m_nSelected, 1);
@@ -113,10 +113,10 @@ TEST_F(WorldRequestsTest, EveryRequestOfTheWorldReachesTheManagersWindows) {
     g_Cursor.m_nX = 300;
     g_Cursor.m_nY = 200;
     Frame();
-    ASSERT_NE(m.m_pTargetMenu, nullptr);
-    EXPECT_EQ(m.m_pTargetMenu->m_nTargetId, kOther);
-    EXPECT_EQ(m.m_pTargetMenu->m_nX, 290);
-    EXPECT_EQ(m.m_pTargetMenu->m_nY, 190);
+    ASSERT_NE(m.Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu), nullptr);
+    EXPECT_EQ(m.Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu)->m_nTargetId, kOther);
+    EXPECT_EQ(m.Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu)->m_nX, 290);
+    EXPECT_EQ(m.Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu)->m_nY, 190);
     EXPECT_EQ(g_GameData.m_TargetMenuRequest, 2);
 
     // The guild masters' reach and the dungeon's gates (without its window: none).
@@ -151,11 +151,11 @@ TEST_F(WorldRequestsTest, ARightClickOnTheSelectedPlayerOpensThePlayerMenu) {
         me_->targetId = c.selected;
         g_WorldMgr.RightClickPlayer();
         Frame();
-        ASSERT_EQ(m.m_pTargetMenu != nullptr, c.opens);
+        ASSERT_EQ(m.Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu) != nullptr, c.opens);
         if (c.opens) {
-            EXPECT_EQ(m.m_pTargetMenu->m_nTargetId, kOther);
-            EXPECT_EQ(m.m_pTargetMenu->m_nX, 490);
-            EXPECT_EQ(m.m_pTargetMenu->m_nY, 390);
+            EXPECT_EQ(m.Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu)->m_nTargetId, kOther);
+            EXPECT_EQ(m.Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu)->m_nX, 490);
+            EXPECT_EQ(m.Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu)->m_nY, 390);
             EXPECT_EQ(g_GameData.m_TargetMenuRequest, 2);
             EXPECT_EQ(g_GameData.m_TargetKind, 2u);
         }
@@ -173,7 +173,7 @@ TEST_F(WorldRequestsTest, ARightClickOnThePartyBarOpensTheMenuOfThatMember) {
         member->memberId = id;
         g_GameData.m_PartyList.Add(member);
     }
-    auto* bar = dynamic_cast<CPartyMiniBar*>(m.m_pPartyMiniBar.get());
+    auto* bar = dynamic_cast<CPartyMiniBar*>(m.Find<CPartyBar>(WindowClass::PartyMiniBar));
     ASSERT_NE(bar, nullptr);
     WorldWindows().SetPartyRow(1);  // F2 chose the second member
     Frame();                        // the bar reports the changed row
@@ -183,8 +183,8 @@ TEST_F(WorldRequestsTest, ARightClickOnThePartyBarOpensTheMenuOfThatMember) {
     Frame();
     g_Input.m_nRButton = kButtonUp;
     EXPECT_EQ(bar->m_nSelected, 2);
-    ASSERT_NE(m.m_pTargetMenu, nullptr);
-    EXPECT_EQ(m.m_pTargetMenu->m_nTargetId, 600u);
+    ASSERT_NE(m.Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu), nullptr);
+    EXPECT_EQ(m.Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu)->m_nTargetId, 600u);
     EXPECT_EQ(g_GameData.m_TargetMenuRequest, 2);
 
     // A button held over the bar keeps the frame from the world; over no row it does not.

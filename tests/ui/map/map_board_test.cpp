@@ -155,10 +155,11 @@ TEST_F(MapBoardTest, AZoneChangeSelectsTheJournalsQuestAgain) {
     InstallWindowManager();
     ASSERT_TRUE(RebuildGameWindowManager());
     CWindowManager& windows = *WindowManager();
-    windows.m_pSheetQuest = std::make_unique<CSheetQuestWindow>();
-    windows.m_pMapBoard = std::make_unique<CMapBoardWindow>();
-    auto& journal = static_cast<CSheetQuestWindow&>(*windows.m_pSheetQuest);
-    auto& board = static_cast<CMapBoardWindow&>(*windows.m_pMapBoard);
+    windows.HoldWindow(WindowClass::SheetQuest, std::make_unique<CSheetQuestWindow>());
+    windows.HoldWindow(WindowClass::MapBoard, std::make_unique<CMapBoardWindow>());
+    auto& journal =
+        static_cast<CSheetQuestWindow&>(*windows.Find<CSheetQuest>(WindowClass::SheetQuest));
+    auto& board = static_cast<CMapBoardWindow&>(*windows.Find<CMapBoard>(WindowClass::MapBoard));
     EXPECT_EQ(ActiveMapBoard(), &board);
     board.SetZone(12);
     EXPECT_TRUE(journal.m_Title.empty()) << "nothing selected, nothing selected again";

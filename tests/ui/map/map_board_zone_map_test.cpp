@@ -551,8 +551,9 @@ TEST_F(ZoneMapEffectTest, ChecksLeaveTheirMarksOutOfTheTarget) {
 TEST_F(ZoneMapEffectTest, ADeviceResetTakesTheTargetAndBringsItBackWithTheEffect) {
     InstallWindowManager();
     ASSERT_TRUE(RebuildGameWindowManager());
-    WindowManager()->m_pMapBoard = std::make_unique<CMapBoardWindow>();
-    auto& board = static_cast<CMapBoardWindow&>(*WindowManager()->m_pMapBoard);
+    WindowManager()->HoldWindow(WindowClass::MapBoard, std::make_unique<CMapBoardWindow>());
+    auto& board =
+        static_cast<CMapBoardWindow&>(*WindowManager()->Find<CMapBoard>(WindowClass::MapBoard));
     board.Open();
     ASSERT_TRUE(board.HasMarkerEffect());
     const size_t effects = m_compiler->compiled.size();

@@ -45,7 +45,7 @@ protected:
         ASSERT_TRUE(RebuildGameWindowManager());
         auto bar = std::make_unique<CStatusMiniBar>();
         bar_ = bar.get();
-        WindowManager()->m_pStatusMiniBar = std::move(bar);
+        WindowManager()->HoldWindow(WindowClass::StatusMiniBar, std::move(bar));
 
         auto* made = dynamic_cast<CUI_MovePVPZone*>(CreateMovePVPZoneContainer());
         ASSERT_NE(made, nullptr);

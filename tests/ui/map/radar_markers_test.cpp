@@ -233,7 +233,7 @@ TEST_F(RadarMarkersTest, WithoutABoardEveryFacilityShowsWithinTheRadius) {
 TEST_F(RadarMarkersTest, WithABoardInTheManagerFacilitiesFollowItsChecks) {
     InstallWindowManager();
     ASSERT_TRUE(RebuildGameWindowManager());
-    WindowManager()->m_pMapBoard = std::make_unique<CMapBoardWindow>();
+    WindowManager()->HoldWindow(WindowClass::MapBoard, std::make_unique<CMapBoardWindow>());
     ASSERT_NE(ActiveMapBoard(), nullptr);
     CRaderWindow& radar = MakeRadar();
     radar.m_Facilities = {{kFacilityWeapon, 530, 512}, {kFacilityPotion, 512, 530}};

@@ -22,7 +22,8 @@ protected:
         spec.type1 = {ranking};
         LoadNpcs(spec);
         manager = std::make_unique<CWindowManager>();
-        talk = dynamic_cast<CNpcDialogue*>(manager->m_pNpcDialogue.get());
+        talk = dynamic_cast<CNpcDialogue*>(
+            manager->Find<CNpc_Communication>(WindowClass::NpcCommunication));
     }
     void TearDown() override {
         manager.reset();

@@ -30,7 +30,8 @@ protected:
         InstallProgramHooks();
         InstallWindowManager();
         ASSERT_TRUE(RebuildGameWindowManager());
-        dialogue_ = dynamic_cast<CNpcDialogue*>(WindowManager()->m_pNpcDialogue.get());
+        dialogue_ = dynamic_cast<CNpcDialogue*>(
+            WindowManager()->Find<CNpc_Communication>(WindowClass::NpcCommunication));
         ASSERT_NE(dialogue_, nullptr);
         SetMessages();  // the program's start-up leaves an empty message table
     }

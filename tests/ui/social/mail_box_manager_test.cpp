@@ -41,7 +41,8 @@ protected:
 };
 
 TEST_F(MailBoxInManagerTest, TheMailButtonOpensTheBoxWhichHearsTheMailHandlers) {
-    auto* box = dynamic_cast<CSheetMailBoxWindow*>(Manager().m_pSheetMailBox.get());
+    auto* box = dynamic_cast<CSheetMailBoxWindow*>(
+        Manager().Find<CSheetMailBox>(WindowClass::SheetMailBox));
     ASSERT_NE(box, nullptr);
     ASSERT_EQ(box->m_bShown, 0);
 

@@ -35,7 +35,8 @@ protected:
         g_GameData.m_CharId = 1;
     }
     CUnionPartySetWindow& SetUpWindow() {
-        return dynamic_cast<CUnionPartySetWindow&>(*Manager().m_pUnionPartySet);
+        return dynamic_cast<CUnionPartySetWindow&>(
+            *Manager().Find<CUnionPartySet>(WindowClass::UnionPartySet));
     }
     // A press and a release at (x, y), each a routing frame, then a quiet frame.
     void ClickAt(int32_t x, int32_t y) {
@@ -62,7 +63,7 @@ protected:
         g_GameData.m_TargetMenuRequest = 1;
         g_GameData.m_TargetMenuTarget = 5;
         Manager().ProcessTargetMenu();
-        ASSERT_NE(Manager().m_pTargetMenu, nullptr);
+        ASSERT_NE(Manager().Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu), nullptr);
         Script().results[W::TargetPopupMenu] = {command};
         Manager().ProcessTargetMenu();
         ASSERT_EQ(g_GameData.m_UnionSetUpShown, 1);
@@ -165,7 +166,8 @@ TEST_F(UnionRoutingTest, MovesFromTheGrid) {
 
 TEST_F(UnionRoutingTest, CancelPutsBackTheTransparencyOrDropsTheGatheredMembers) {
     CWindowManager& manager = Ready();
-    auto& overview = dynamic_cast<CUnionPartyWholeWindow&>(*manager.m_pUnionPartyWhole);
+    auto& overview = dynamic_cast<CUnionPartyWholeWindow&>(
+        *manager.Find<CUnionPartyWhole>(WindowClass::UnionPartyWhole));
     InUnion(0, 0);
     overview.m_fAlpha = 0.8f;
     Open(6503);

@@ -210,14 +210,14 @@ TEST_F(WarModeEscapeTest, EscapeHidesItWithThePaperSoundAndReleasesIt) {
         return std::unique_ptr<CWindow>(std::make_unique<CWarMode>());
     });
     CWindowManager& m = Ready();
-    auto* war = dynamic_cast<CWarMode*>(m.m_pWarMode.get());
+    auto* war = dynamic_cast<CWarMode*>(m.Find<CWarModeChooser>(WindowClass::WarMode));
     ASSERT_NE(war, nullptr);
     for (CWindow* window : m.m_ZOrder) {
         if (window != nullptr) {
             window->m_bShown = 0;
         }
     }
-    m.m_pItemDetailedView->m_bShown = 0;
+    m.Find(WindowClass::ItemDetailedView)->m_bShown = 0;
     war->Open();
     war->m_nSelected = 1;
     sound_.Plays();
@@ -257,8 +257,8 @@ protected:
                 window->m_bShown = 0;
             }
         }
-        m.m_pItemDetailedView->m_bShown = 0;
-        war_ = dynamic_cast<CWarMode*>(m.m_pWarMode.get());
+        m.Find(WindowClass::ItemDetailedView)->m_bShown = 0;
+        war_ = dynamic_cast<CWarMode*>(m.Find<CWarModeChooser>(WindowClass::WarMode));
         ASSERT_NE(war_, nullptr);
         ASSERT_EQ(war_->m_bShown, 0);
     }
@@ -333,7 +333,7 @@ TEST_F(WarModeKeyTest, TheKeyDoesNothingWhileTheKeyboardIsTakenOrTheKeyIsBound) 
 TEST_F(WarModeKeyTest, AKeyTheOptionWindowCapturesGoesToTheSlotNotToTheChooser) {
     CWindowManager& m = Manager();
     EXPECT_EQ(Frame(Bound(13)), 1);
-    auto* options = dynamic_cast<COptionWindow*>(m.m_pSheetOption.get());
+    auto* options = dynamic_cast<COptionWindow*>(m.Find<CSheetoption_V2>(WindowClass::SheetOption));
     ASSERT_NE(options, nullptr);
     ASSERT_EQ(options->m_bShown, 1);
     const CButton& system = options->m_Buttons[COptionWindow::kSystem];

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "app/render/sprite_image.h"
+#include "platform/core/hook_check.h"
 #include "ui/framework/window/button.h"
 #include "ui/framework/window/static_text.h"
 #include "world/world_window_hooks.h"
@@ -47,6 +48,15 @@ struct ModalLoopHooks {
     // True when nobody can answer a box (no screen): the box is drawn once, its text goes to the
     // log line and it answers 1, as if its button had been clicked.
     std::function<bool()> unattended;
+
+    // Its hook records: each member once, with its name; an optional one may stay empty
+    // after start-up (see platform/core/hook_check.h).
+    template <class Visit>
+    static constexpr void ForEachHook(Visit&& visit) {
+        visit("pollInput", &ModalLoopHooks::pollInput);
+        visit("resumeFrameTimer", &ModalLoopHooks::resumeFrameTimer);
+        visit("unattended", &ModalLoopHooks::unattended);
+    }
 };
 void SetModalLoopHooks(ModalLoopHooks hooks);
 const ModalLoopHooks& GetModalLoopHooks();

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/hook_check.h"
+
 struct CToolTip;
 
 // What the quick-slot bar asks of the option window, installed at start-up:
@@ -17,6 +19,14 @@ struct CToolTip;
 struct QuickSlotKeyNames {
     std::function<bool(int32_t slot, std::string& name)> name;
     std::function<void()> refresh;
+
+    // Its hook records: each member once, with its name; an optional one may stay empty
+    // after start-up (see platform/core/hook_check.h).
+    template <class Visit>
+    static constexpr void ForEachHook(Visit&& visit) {
+        visit("name", &QuickSlotKeyNames::name);
+        visit("refresh", &QuickSlotKeyNames::refresh);
+    }
 };
 QuickSlotKeyNames& QuickSlotKeyNameHook();
 

@@ -60,46 +60,46 @@ void CWindowManager::OpenNoticeWindow() {
 }
 
 void CWindowManager::CreateWindows() {
-    m_pNpcDialogue = Make<CNpc_Communication>(WindowClass::NpcCommunication);
-    m_pGuildRankMini = Make<CGuildRankMini>(WindowClass::GuildRankMini);
-    m_pSheetStatus = Make<CSheetStatus>(WindowClass::SheetStatus);
-    m_pSheetItem = Make<CSheetItem>(WindowClass::SheetItem);
-    m_pSheetSkill = Make<CSheetSkill>(WindowClass::SheetSkill);
-    m_pSkillTree = Make<CSkillTree>(WindowClass::SkillTree);
-    m_pSheetSub = Make<CSheetSub>(WindowClass::SheetSub);
-    m_pSheetQuest = Make<CSheetQuest>(WindowClass::SheetQuest);
-    m_pSheetGuild = Make<CSheetGuild>(WindowClass::SheetGuild);
-    m_pSheetEvent = Make<CSheetEvent>(WindowClass::SheetEvent);
-    m_pSheetMailBox = Make<CSheetMailBox>(WindowClass::SheetMailBox);
-    m_pSheetOption = Make<CSheetoption_V2>(WindowClass::SheetOption);
-    m_pWarMode = Make<CWarModeChooser>(WindowClass::WarMode);
-    m_pStatusMiniBar = Make<CWindow>(WindowClass::StatusMiniBar);
-    m_pStatusInfoBar = Make<CWindow>(WindowClass::StatusInfoBar);
-    m_pChat = Make<CChat>(WindowClass::Chat);
+    MakeWindow<CNpc_Communication>(WindowClass::NpcCommunication);
+    MakeWindow<CGuildRankMini>(WindowClass::GuildRankMini);
+    MakeWindow<CSheetStatus>(WindowClass::SheetStatus);
+    MakeWindow<CSheetItem>(WindowClass::SheetItem);
+    MakeWindow<CSheetSkill>(WindowClass::SheetSkill);
+    MakeWindow<CSkillTree>(WindowClass::SkillTree);
+    MakeWindow<CSheetSub>(WindowClass::SheetSub);
+    MakeWindow<CSheetQuest>(WindowClass::SheetQuest);
+    MakeWindow<CSheetGuild>(WindowClass::SheetGuild);
+    MakeWindow<CSheetEvent>(WindowClass::SheetEvent);
+    MakeWindow<CSheetMailBox>(WindowClass::SheetMailBox);
+    MakeWindow<CSheetoption_V2>(WindowClass::SheetOption);
+    MakeWindow<CWarModeChooser>(WindowClass::WarMode);
+    MakeWindow(WindowClass::StatusMiniBar);
+    MakeWindow(WindowClass::StatusInfoBar);
+    MakeWindow<CChat>(WindowClass::Chat);
     for (int bar = 0; bar < 3; ++bar) {
         m_pQuickSlots[static_cast<size_t>(bar)] = Make<CQuickSlot>(WindowClass::QuickSlot, bar);
     }
-    m_pRevolverSlot = Make<CRevolverSlot>(WindowClass::RevolverSlot);
-    m_pQuickPotionSlot = Make<CQuickPotionSlot>(WindowClass::QuickPotionSlot);
-    m_pCombineQuickSlot = Make<CWindow>(WindowClass::CombineQuickSlot);
-    m_pCombineQuickPotionSlot = Make<CWindow>(WindowClass::CombineQuickPotionSlot);
-    m_pCombineActionBtn = Make<CWindow>(WindowClass::CombineActionBtn);
-    m_pRader = Make<CRader>(WindowClass::Rader);
-    m_pMapBoard = Make<CMapBoard>(WindowClass::MapBoard);
-    m_pExp = Make<CExp>(WindowClass::Exp);
-    m_pUnionPartySet = Make<CUnionPartySet>(WindowClass::UnionPartySet);
-    m_pUnionPartyGroup = Make<CUnionPartyGroup>(WindowClass::UnionPartyGroup);
-    m_pUnionPartyWhole = Make<CUnionPartyWhole>(WindowClass::UnionPartyWhole);
-    m_pAttackAlert = Make<CWindow>(WindowClass::AttackAlert);
-    m_pItemDetailedView = Make<CWindow>(WindowClass::ItemDetailedView);
-    m_pSlotEffect = Make<CWindow>(WindowClass::SlotEffect);
-    m_pWarPvpResult = Make<CWarPvpResult>(WindowClass::WarPvpResult);
-    m_pGuideUI = Make<CWindow>(WindowClass::GuideUI);
-    m_pPerfectRapisianMix = Make<CPerfectRapisianMix>(WindowClass::PerfectRapisianMix);
-    m_pGeneWindow = Make<CConvertGeneExp>(WindowClass::ConvertGeneExp);
+    MakeWindow<CRevolverSlot>(WindowClass::RevolverSlot);
+    MakeWindow<CQuickPotionSlot>(WindowClass::QuickPotionSlot);
+    MakeWindow(WindowClass::CombineQuickSlot);
+    MakeWindow(WindowClass::CombineQuickPotionSlot);
+    MakeWindow(WindowClass::CombineActionBtn);
+    MakeWindow<CRader>(WindowClass::Rader);
+    MakeWindow<CMapBoard>(WindowClass::MapBoard);
+    MakeWindow<CExp>(WindowClass::Exp);
+    MakeWindow<CUnionPartySet>(WindowClass::UnionPartySet);
+    MakeWindow<CUnionPartyGroup>(WindowClass::UnionPartyGroup);
+    MakeWindow<CUnionPartyWhole>(WindowClass::UnionPartyWhole);
+    MakeWindow(WindowClass::AttackAlert);
+    MakeWindow(WindowClass::ItemDetailedView);
+    MakeWindow(WindowClass::SlotEffect);
+    MakeWindow<CWarPvpResult>(WindowClass::WarPvpResult);
+    MakeWindow(WindowClass::GuideUI);
+    MakeWindow<CPerfectRapisianMix>(WindowClass::PerfectRapisianMix);
+    MakeWindow<CConvertGeneExp>(WindowClass::ConvertGeneExp);
     m_pDyeing = Make<CDyeing>(WindowClass::Dyeing);
     m_pChaoticSquare = Make<CChaoticSquare>(WindowClass::ChaoticSquare);
-    m_pCastingBar = Make<CWindow>(WindowClass::CastingBar);
+    MakeWindow(WindowClass::CastingBar);
     // Bars 1 and 2 show when the bar before them says so.
     for (size_t bar = 1; bar < 3; ++bar) {
         if (m_pQuickSlots[bar] && m_pQuickSlots[bar - 1]) {
@@ -113,58 +113,57 @@ void CWindowManager::PlaceInTables() {
     const auto place = [this](CWindow* window, int z) {
         m_ZOrder[static_cast<size_t>(z)] = window;
     };
-    place(m_pSheetStatus.get(), 0);
-    place(m_pSheetItem.get(), 1);
-    place(m_pSheetSkill.get(), 2);
-    place(m_pSkillTree.get(), 3);
-    place(m_pSheetSub.get(), 4);
-    place(m_pSheetQuest.get(), 5);
-    place(m_pSheetGuild.get(), 6);
-    place(m_pSheetMailBox.get(), 7);
-    place(m_pSheetEvent.get(), 8);
-    place(m_pSheetOption.get(), 9);
-    place(m_pMapBoard.get(), 10);
+    place(Find<CSheetStatus>(WindowClass::SheetStatus), 0);
+    place(Find<CSheetItem>(WindowClass::SheetItem), 1);
+    place(Find<CSheetSkill>(WindowClass::SheetSkill), 2);
+    place(Find<CSkillTree>(WindowClass::SkillTree), 3);
+    place(Find<CSheetSub>(WindowClass::SheetSub), 4);
+    place(Find<CSheetQuest>(WindowClass::SheetQuest), 5);
+    place(Find<CSheetGuild>(WindowClass::SheetGuild), 6);
+    place(Find<CSheetMailBox>(WindowClass::SheetMailBox), 7);
+    place(Find<CSheetEvent>(WindowClass::SheetEvent), 8);
+    place(Find<CSheetoption_V2>(WindowClass::SheetOption), 9);
+    place(Find<CMapBoard>(WindowClass::MapBoard), 10);
     place(m_pQuickSlots[0].get(), 11);
     place(m_pQuickSlots[1].get(), 12);
     place(m_pQuickSlots[2].get(), 13);
-    place(m_pCombineQuickSlot.get(), 14);
-    place(m_pCombineQuickPotionSlot.get(), 15);
-    place(m_pStatusMiniBar.get(), 16);
-    place(m_pStatusInfoBar.get(), 17);
-    place(m_pRader.get(), 18);
-    place(m_pChat.get(), 19);
-    place(m_pExp.get(), 20);
-    place(m_pUnionPartySet.get(), 21);
-    place(m_pUnionPartyGroup.get(), 22);
-    place(m_pUnionPartyWhole.get(), 23);
-    place(m_pRevolverSlot.get(), 24);
-    place(m_pQuickPotionSlot.get(), 25);
-    place(m_pAttackAlert.get(), 26);
-    place(m_pWarPvpResult.get(), 45);
-    place(m_pGuideUI.get(), 46);
-    place(m_pCombineActionBtn.get(), 55);
-    place(m_pCastingBar.get(), 59);
-    place(m_pWarMode.get(), 61);
+    place(Find(WindowClass::CombineQuickSlot), 14);
+    place(Find(WindowClass::CombineQuickPotionSlot), 15);
+    place(Find(WindowClass::StatusMiniBar), 16);
+    place(Find(WindowClass::StatusInfoBar), 17);
+    place(Find<CRader>(WindowClass::Rader), 18);
+    place(Find<CChat>(WindowClass::Chat), 19);
+    place(Find<CExp>(WindowClass::Exp), 20);
+    place(Find<CUnionPartySet>(WindowClass::UnionPartySet), 21);
+    place(Find<CUnionPartyGroup>(WindowClass::UnionPartyGroup), 22);
+    place(Find<CUnionPartyWhole>(WindowClass::UnionPartyWhole), 23);
+    place(Find<CRevolverSlot>(WindowClass::RevolverSlot), 24);
+    place(Find<CQuickPotionSlot>(WindowClass::QuickPotionSlot), 25);
+    place(Find(WindowClass::AttackAlert), 26);
+    place(Find<CWarPvpResult>(WindowClass::WarPvpResult), 45);
+    place(Find(WindowClass::GuideUI), 46);
+    place(Find(WindowClass::CombineActionBtn), 55);
+    place(Find(WindowClass::CastingBar), 59);
+    place(Find<CWarModeChooser>(WindowClass::WarMode), 61);
     // The enchanting windows and the shop are made here, each placed when made; all but the
     // help start hidden.
-    m_pEnchantHelpUI = Make<CWindow>(WindowClass::EnchantHelpUI);
-    place(m_pEnchantHelpUI.get(), 30);
-    const auto hidden = [&](std::unique_ptr<CWindow>& window, WindowClass cls, int z) {
-        window = Make<CWindow>(cls);
-        if (window) {
+    place(MakeWindow(WindowClass::EnchantHelpUI), 30);
+    const auto hidden = [&](WindowClass cls, int z) {
+        CWindow* window = MakeWindow(cls);
+        if (window != nullptr) {
             window->m_bShown = 0;
         }
-        place(window.get(), z);
+        place(window, z);
     };
-    hidden(m_pGem, WindowClass::Gem, 29);
-    hidden(m_pItemRemodeling, WindowClass::ItemRemodeling, 27);
-    hidden(m_pRapisian, WindowClass::Rapisian, 28);
-    hidden(m_pRandOptionSelection, WindowClass::ItemRemodelingRandOptionSelection, 31);
-    m_pShop = Make<CShop>(WindowClass::Shop);
-    if (m_pShop) {
-        m_pShop->m_bShown = 0;
+    hidden(WindowClass::Gem, 29);
+    hidden(WindowClass::ItemRemodeling, 27);
+    hidden(WindowClass::Rapisian, 28);
+    hidden(WindowClass::ItemRemodelingRandOptionSelection, 31);
+    MakeWindow<CShop>(WindowClass::Shop);
+    if (Find<CShop>(WindowClass::Shop)) {
+        Find<CShop>(WindowClass::Shop)->m_bShown = 0;
     }
-    place(m_pShop.get(), 32);
+    place(Find<CShop>(WindowClass::Shop), 32);
     for (size_t z = 0; z < m_ZOrder.size(); ++z) {
         if (m_ZOrder[z] != nullptr) {
             m_ZOrder[z]->m_nZIndex = static_cast<int32_t>(z);
@@ -180,13 +179,13 @@ void CWindowManager::PlaceInTables() {
     m_NoticeTable[15] = nullptr;
     m_NoticeTable[55] = nullptr;
     m_NoticeTable[59] = nullptr;
-    m_NoticeTable[37] = m_pItemDetailedView.get();
-    m_NoticeTable[44] = m_pSlotEffect.get();
-    m_NoticeTable[47] = m_pPerfectRapisianMix.get();
-    m_NoticeTable[51] = m_pGeneWindow.get();
+    m_NoticeTable[37] = Find(WindowClass::ItemDetailedView);
+    m_NoticeTable[44] = Find(WindowClass::SlotEffect);
+    m_NoticeTable[47] = Find<CPerfectRapisianMix>(WindowClass::PerfectRapisianMix);
+    m_NoticeTable[51] = Find<CConvertGeneExp>(WindowClass::ConvertGeneExp);
     m_NoticeTable[kNoticeDyeing] = m_pDyeing.get();
     m_NoticeTable[kNoticeFusion] = m_pChaoticSquare.get();
-    m_NoticeTable[62] = m_pNpcDialogue.get();
+    m_NoticeTable[62] = Find<CNpc_Communication>(WindowClass::NpcCommunication);
 }
 
 CWindowManager::~CWindowManager() {
@@ -259,11 +258,11 @@ void CWindowManager::CloseTransientWindows() {
     }
     DeleteNoticed(m_pDyeing, kNoticeDyeing);
     DeleteNoticed(m_pChaoticSquare, kNoticeFusion);
-    if (m_pNpcDialogue) {
-        m_pNpcDialogue->DeleteServiceWindow();
-        m_pNpcDialogue->Close();
-        m_pNpcDialogue->m_nFlags &= ~1u;
-        m_pNpcDialogue->m_nServiceType = 0;
+    if (Find<CNpc_Communication>(WindowClass::NpcCommunication)) {
+        Find<CNpc_Communication>(WindowClass::NpcCommunication)->DeleteServiceWindow();
+        Find<CNpc_Communication>(WindowClass::NpcCommunication)->Close();
+        Find<CNpc_Communication>(WindowClass::NpcCommunication)->m_nFlags &= ~1u;
+        Find<CNpc_Communication>(WindowClass::NpcCommunication)->m_nServiceType = 0;
     }
     g_Cursor.m_nKind = kCursorNormal;
 }
@@ -273,7 +272,7 @@ void CWindowManager::DeliverSlotNotices() {
 }
 
 void CWindowManager::CloseInventory() {
-    CSheetItem* inventory = m_pSheetItem.get();
+    CSheetItem* inventory = Find<CSheetItem>(WindowClass::SheetItem);
     if (inventory == nullptr || inventory->m_bShown == 0) {
         return;
     }
@@ -287,14 +286,14 @@ void CWindowManager::CloseInventory() {
 }
 
 void CWindowManager::UpdateMapWindowsForZone(uint16_t zone) {
-    if (m_pRader) {
-        m_pRader->SetZone(zone);
+    if (Find<CRader>(WindowClass::Rader)) {
+        Find<CRader>(WindowClass::Rader)->SetZone(zone);
     }
-    if (m_pMapBoard) {
-        m_pMapBoard->SetZone(zone);
+    if (Find<CMapBoard>(WindowClass::MapBoard)) {
+        Find<CMapBoard>(WindowClass::MapBoard)->SetZone(zone);
     }
-    if (m_pWarMiniMap) {
-        m_pWarMiniMap->SetZone(zone);
+    if (Find<CWarMiniMap>(WindowClass::WarMiniMap)) {
+        Find<CWarMiniMap>(WindowClass::WarMiniMap)->SetZone(zone);
     }
     // The set skills bound to a tactics zone end with the zone.
     std::vector<unsigned long> gone;
@@ -313,11 +312,11 @@ void CWindowManager::UpdateMapWindowsForZone(uint16_t zone) {
 }
 
 void CWindowManager::OnLevelUp() {
-    if (!m_pTutorial) {
-        m_pTutorial = Make<CTutorial>(WindowClass::Tutorial, 4);
+    if (!Find<CTutorial>(WindowClass::Tutorial)) {
+        MakeWindow<CTutorial>(WindowClass::Tutorial, 4);
     }
-    if (!m_pSheetStatus) {
-        m_pSheetStatus = Make<CSheetStatus>(WindowClass::SheetStatus);
+    if (!Find<CSheetStatus>(WindowClass::SheetStatus)) {
+        MakeWindow<CSheetStatus>(WindowClass::SheetStatus);
     }
 }
 
@@ -331,26 +330,27 @@ int32_t CWindowManager::SceneSubState() {
 }
 
 bool CWindowManager::ShopUnderMouse(int32_t x, int32_t y) {
-    return m_pShop && m_pShop->UnderMouse(x, y);
+    return Find<CShop>(WindowClass::Shop) && Find<CShop>(WindowClass::Shop)->UnderMouse(x, y);
 }
 
 bool CWindowManager::ShopShown() {
-    return m_pShop && m_pShop->m_bShown != 0;
+    return Find<CShop>(WindowClass::Shop) && Find<CShop>(WindowClass::Shop)->m_bShown != 0;
 }
 
 bool CWindowManager::DialogueWindowShown() {
-    return m_pNpcDialogue && m_pNpcDialogue->m_bShown != 0;
+    return Find<CNpc_Communication>(WindowClass::NpcCommunication) &&
+           Find<CNpc_Communication>(WindowClass::NpcCommunication)->m_bShown != 0;
 }
 
 void CWindowManager::OpenDialogueWindow() {
-    if (m_pNpcDialogue) {
-        m_pNpcDialogue->m_bShown = 1;
+    if (Find<CNpc_Communication>(WindowClass::NpcCommunication)) {
+        Find<CNpc_Communication>(WindowClass::NpcCommunication)->m_bShown = 1;
     }
 }
 
 void CWindowManager::SetPartyRow(int32_t row) {
-    if (m_pPartyMiniBar) {
-        m_pPartyMiniBar->m_nSelected = row;
+    if (Find<CPartyBar>(WindowClass::PartyMiniBar)) {
+        Find<CPartyBar>(WindowClass::PartyMiniBar)->m_nSelected = row;
     }
 }
 

@@ -11,9 +11,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/render/sprite_image.h"
+#include "platform/core/hook_check.h"
 #include "state/game_records.h"
 #include "ui/framework/window/frame_box.h"
 #include "ui/framework/window/game_windows.h"
@@ -31,6 +33,13 @@ class ModalMessageBox;
 struct WindowManagerHooks {
     // A quest action of the player (5: the PvP-zone move window was opened).
     std::function<void(int32_t action)> notifyQuestAction;
+
+    // Its hook records: each member once, with its name; an optional one may stay empty
+    // after start-up (see platform/core/hook_check.h).
+    template <class Visit>
+    static constexpr void ForEachHook(Visit&& visit) {
+        visit("notifyQuestAction", &WindowManagerHooks::notifyQuestAction);
+    }
 };
 WindowManagerHooks& GetWindowManagerHooks();
 
@@ -201,46 +210,45 @@ public:
     // The revive option asked when the death view opened.
     int32_t m_nReviveOption = 0;
 
+    // ---- The windows, found by their class ----
+    // The window of its class as T: null while none is held, or when it is another class.
+    template <class T = CWindow>
+    T* Find(WindowClass cls) const {
+        CWindow* window = m_Windows[static_cast<size_t>(cls)].get();
+        if constexpr (std::is_same_v<T, CWindow>) {
+            return window;
+        } else {
+            return dynamic_cast<T*>(window);
+        }
+    }
+    // Holds the window as the one of its class (deleting one held before) and returns it.
+    template <class T>
+    T* HoldWindow(WindowClass cls, std::unique_ptr<T> window) {
+        T* held = window.get();
+        m_Windows[static_cast<size_t>(cls)] = std::move(window);
+        return held;
+    }
+    // Makes the window of its class through its creator and holds it; null when the creator
+    // gives none or another class than T.
+    template <class T = CWindow>
+    T* MakeWindow(WindowClass cls, int32_t argument = 0) {
+        return HoldWindow(cls, CWindowCreators::Get().CreateAs<T>(cls, argument));
+    }
+    void DeleteWindow(WindowClass cls) { m_Windows[static_cast<size_t>(cls)].reset(); }
+
     // ---- The windows made at construction ----
-    std::unique_ptr<CSheetStatus> m_pSheetStatus;
-    std::unique_ptr<CSheetItem> m_pSheetItem;
-    std::unique_ptr<CSheetSkill> m_pSheetSkill;
-    std::unique_ptr<CSkillTree> m_pSkillTree;
-    std::unique_ptr<CSheetSub> m_pSheetSub;
-    std::unique_ptr<CSheetQuest> m_pSheetQuest;
-    std::unique_ptr<CSheetGuild> m_pSheetGuild;
-    std::unique_ptr<CSheetEvent> m_pSheetEvent;
-    std::unique_ptr<CSheetMailBox> m_pSheetMailBox;
-    std::unique_ptr<CSheetoption_V2> m_pSheetOption;
-    std::unique_ptr<CWarModeChooser> m_pWarMode;
-    std::unique_ptr<CWindow> m_pStatusMiniBar;
-    std::unique_ptr<CWindow> m_pStatusInfoBar;
-    std::unique_ptr<CChat> m_pChat;
     std::array<std::unique_ptr<CQuickSlot>, 3> m_pQuickSlots;
-    std::unique_ptr<CWindow> m_pCombineQuickSlot;
-    std::unique_ptr<CWindow> m_pCombineQuickPotionSlot;
-    std::unique_ptr<CWindow> m_pCombineActionBtn;
-    std::unique_ptr<CRevolverSlot> m_pRevolverSlot;
-    std::unique_ptr<CQuickPotionSlot> m_pQuickPotionSlot;
-    std::unique_ptr<CRader> m_pRader;
-    std::unique_ptr<CMapBoard> m_pMapBoard;
-    std::unique_ptr<CExp> m_pExp;
-    std::unique_ptr<CWarPvpResult> m_pWarPvpResult;
 
     // Index 0 is the front; each window keeps its index in m_nZIndex. Shared pointers.
     std::array<CWindow*, kTableSize> m_ZOrder{};
     // The window that takes the slot notices of each id. Shared pointers.
     std::array<CWindow*, kTableSize> m_NoticeTable{};
 
-    std::unique_ptr<CConvertGeneExp> m_pGeneWindow;
-    std::unique_ptr<CNpc_Communication> m_pNpcDialogue;
     std::array<std::unique_ptr<CMessage>, kPromptCount> m_pPrompts;
     std::unique_ptr<CCharItemInfo> m_pInspect;
     std::unique_ptr<CTrade> m_pTrade;
     std::unique_ptr<CGift> m_pGift;
     std::unique_ptr<CMessage> m_pAreaPrompt;
-    std::unique_ptr<CGuildRankMini> m_pGuildRankMini;
-    std::unique_ptr<CPerfectRapisianMix> m_pPerfectRapisianMix;
     std::unique_ptr<CSelfShop> m_pSelfShop;
     std::unique_ptr<CSelfShopView> m_pSelfShopView;
     std::unique_ptr<CSavePos> m_pSavePos;
@@ -249,32 +257,15 @@ public:
     std::unique_ptr<CPointShop> m_pPointShop;
     std::unique_ptr<CITemBoxTest> m_pItemBoxTest;
     // Made on first use by the input routing.
-    std::unique_ptr<CPartyBar> m_pPartyMiniBar;
-    std::unique_ptr<CWarMiniMap> m_pWarMiniMap;
-    std::unique_ptr<CUnionPartySet> m_pUnionPartySet;
-    std::unique_ptr<CUnionPartyGroup> m_pUnionPartyGroup;
-    std::unique_ptr<CUnionPartyWhole> m_pUnionPartyWhole;
-    std::unique_ptr<CUnionPartyInfo> m_pUnionPartyInfo;
-    std::unique_ptr<CTargetPopupMenu> m_pTargetMenu;
-    std::unique_ptr<CTutorial> m_pTutorial;
     ModalMessageBox* m_pUnionNoticeBox = nullptr;
     ModalMessageBox* m_pTimedMessageBox = nullptr;
 
     CWindowBar m_WindowBar;
 
-    std::unique_ptr<CWindow> m_pAttackAlert;
-    std::unique_ptr<CWindow> m_pItemDetailedView;
-    std::unique_ptr<CWindow> m_pSlotEffect;
-    std::unique_ptr<CWindow> m_pGuideUI;
     std::unique_ptr<CDyeing> m_pDyeing;
     std::unique_ptr<CChaoticSquare> m_pChaoticSquare;
-    std::unique_ptr<CWindow> m_pCastingBar;
-    std::unique_ptr<CWindow> m_pEnchantHelpUI;
-    std::unique_ptr<CWindow> m_pGem;
-    std::unique_ptr<CWindow> m_pItemRemodeling;
-    std::unique_ptr<CWindow> m_pRapisian;
-    std::unique_ptr<CWindow> m_pRandOptionSelection;
-    std::unique_ptr<CShop> m_pShop;
+    // The windows of the classes, by class; made at construction or on first use.
+    std::array<std::unique_ptr<CWindow>, kWindowClassCount> m_Windows;
 
 private:
     void CreateWindows();

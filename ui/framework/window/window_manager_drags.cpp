@@ -35,8 +35,8 @@ bool Shown(const CWindow* window) {
 }  // namespace
 
 int32_t CWindowManager::ProcessSlotBarDrags() {
-    CRevolverSlot* revolver = m_pRevolverSlot.get();
-    CQuickPotionSlot* potion = m_pQuickPotionSlot.get();
+    CRevolverSlot* revolver = Find<CRevolverSlot>(WindowClass::RevolverSlot);
+    CQuickPotionSlot* potion = Find<CQuickPotionSlot>(WindowClass::QuickPotionSlot);
     // The source keeps the input: its own Update and the front.
     const auto keep = [this](CWindow* source) {
         source->Update();
@@ -111,7 +111,7 @@ int32_t CWindowManager::ProcessSlotBarDrags() {
         return keep(potion);
     }
 
-    CSheetItem* inventory = m_pSheetItem.get();
+    CSheetItem* inventory = Find<CSheetItem>(WindowClass::SheetItem);
     if (Shown(inventory) && inventory->m_DragSlot != kNoDrag) {
         if (!MouseInside(*inventory)) {
             const int32_t slot = inventory->m_DragSlot;
@@ -133,17 +133,17 @@ int32_t CWindowManager::ProcessSlotBarDrags() {
         return keep(inventory);
     }
 
-    CSheetSkill* skills = m_pSheetSkill.get();
+    CSheetSkill* skills = Find<CSheetSkill>(WindowClass::SheetSkill);
     if (Shown(skills) && skills->m_DragSkill != kNoDrag) {
         const auto fallBack = [&]() {
             skills->Update();
             BringToFront(skills);
-            if (!m_pSkillTree) {
+            if (!Find<CSkillTree>(WindowClass::SkillTree)) {
                 return 0;
             }
-            if (m_pSkillTree->m_bShown != 0) {
-                m_pSkillTree->Update();
-                BringToFront(m_pSkillTree.get());
+            if (Find<CSkillTree>(WindowClass::SkillTree)->m_bShown != 0) {
+                Find<CSkillTree>(WindowClass::SkillTree)->Update();
+                BringToFront(Find<CSkillTree>(WindowClass::SkillTree));
             }
             return 1;
         };
@@ -192,7 +192,7 @@ int32_t CWindowManager::ProcessSlotBarDrags() {
         return 1;
     }
 
-    CSheetSub* behaviour = m_pSheetSub.get();
+    CSheetSub* behaviour = Find<CSheetSub>(WindowClass::SheetSub);
     if (Shown(behaviour) && behaviour->m_DragEntry != kNoDrag) {
         if (!MouseInside(*behaviour)) {
             const int32_t entry = behaviour->m_DragEntry;

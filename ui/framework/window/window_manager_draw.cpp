@@ -43,39 +43,40 @@ void CWindowManager::Render() {
 }
 
 void CWindowManager::RenderStatusInfoBar() {
-    if (m_pStatusInfoBar) {
-        m_pStatusInfoBar->Draw();
+    if (Find(WindowClass::StatusInfoBar)) {
+        Find(WindowClass::StatusInfoBar)->Draw();
     }
 }
 
 void CWindowManager::LayoutSlotBars() {
     const CGameData& game = g_GameData;
     if (game.m_CombinedForm == 0) {
-        SetShown(m_pExp.get(), 1);
-        SetShown(m_pCombineQuickSlot.get(), 0);
-        SetShown(m_pCombineQuickPotionSlot.get(), 0);
-        SetShown(m_pCombineActionBtn.get(), 0);
-        SetShown(m_pChat.get(), 1);
+        SetShown(Find<CExp>(WindowClass::Exp), 1);
+        SetShown(Find(WindowClass::CombineQuickSlot), 0);
+        SetShown(Find(WindowClass::CombineQuickPotionSlot), 0);
+        SetShown(Find(WindowClass::CombineActionBtn), 0);
+        SetShown(Find<CChat>(WindowClass::Chat), 1);
         return;
     }
     const bool actionBar = game.m_CombinedActionBar != 0;
     SetShown(m_pQuickSlots[0].get(), actionBar ? 0 : 1);
     SetShown(m_pQuickSlots[1].get(), 0);
     SetShown(m_pQuickSlots[2].get(), 0);
-    SetShown(m_pQuickPotionSlot.get(), actionBar ? 0 : 1);
-    SetShown(m_pRevolverSlot.get(), 0);
-    SetShown(m_pExp.get(), actionBar ? 0 : 1);
-    SetShown(m_pCombineQuickSlot.get(), actionBar ? 1 : 0);
-    SetShown(m_pCombineQuickPotionSlot.get(), actionBar ? 1 : 0);
-    SetShown(m_pCombineActionBtn.get(), 1);
+    SetShown(Find<CQuickPotionSlot>(WindowClass::QuickPotionSlot), actionBar ? 0 : 1);
+    SetShown(Find<CRevolverSlot>(WindowClass::RevolverSlot), 0);
+    SetShown(Find<CExp>(WindowClass::Exp), actionBar ? 0 : 1);
+    SetShown(Find(WindowClass::CombineQuickSlot), actionBar ? 1 : 0);
+    SetShown(Find(WindowClass::CombineQuickPotionSlot), actionBar ? 1 : 0);
+    SetShown(Find(WindowClass::CombineActionBtn), 1);
 }
 
 void CWindowManager::Draw() {
-    CSheetItem* inventory = m_pSheetItem.get();
+    CSheetItem* inventory = Find<CSheetItem>(WindowClass::SheetItem);
     int32_t permission = 1;
     if (m_pInspect || m_pTrade || m_pSelfShop || m_pSelfShopView || m_pGift || m_pItemBoxTest ||
-        ShownWithMouse(m_pItemDetailedView.get()) ||
-        ShownWithMouse(m_pPerfectRapisianMix.get()) || m_pDyeing || m_pChaoticSquare) {
+        ShownWithMouse(Find(WindowClass::ItemDetailedView)) ||
+        ShownWithMouse(Find<CPerfectRapisianMix>(WindowClass::PerfectRapisianMix)) || m_pDyeing ||
+        m_pChaoticSquare) {
         permission = 0;
     }
     if (inventory != nullptr) {
@@ -83,17 +84,19 @@ void CWindowManager::Draw() {
     }
     LayoutSlotBars();
 
-    const bool auction = m_pNpcDialogue && m_pNpcDialogue->m_nServiceType == kAuctionService;
+    const bool auction =
+        Find<CNpc_Communication>(WindowClass::NpcCommunication) &&
+        Find<CNpc_Communication>(WindowClass::NpcCommunication)->m_nServiceType == kAuctionService;
     for (int i = kTableSize - 1; i >= 0; --i) {
         CWindow* window = m_ZOrder[static_cast<size_t>(i)];
-        if (window == nullptr || window == m_pCastingBar.get() ||
+        if (window == nullptr || window == Find(WindowClass::CastingBar) ||
             (auction && window == inventory)) {
             continue;
         }
         window->Draw();
     }
-    if (m_pCastingBar) {
-        m_pCastingBar->Draw();
+    if (Find(WindowClass::CastingBar)) {
+        Find(WindowClass::CastingBar)->Draw();
     }
 
     // One on-demand window, the first that exists.
@@ -101,17 +104,18 @@ void CWindowManager::Draw() {
         m_pInspect->Draw();
         permission = 1;
     } else if (m_pTrade) {
-        permission = ShownWithMouse(m_pItemDetailedView.get()) ? 0 : 1;
+        permission = ShownWithMouse(Find(WindowClass::ItemDetailedView)) ? 0 : 1;
         m_pTrade->Draw();
         permission = 1;
     } else if (m_pSelfShop) {
         m_pSelfShop->Draw();
         permission = 1;
     } else if (m_pSelfShopView) {
-        permission = m_pItemDetailedView &&
-                             m_pItemDetailedView->HitTest(g_Cursor.m_nX, g_Cursor.m_nY) != 0
-                         ? 0
-                         : 1;
+        permission =
+            Find(WindowClass::ItemDetailedView) &&
+                    Find(WindowClass::ItemDetailedView)->HitTest(g_Cursor.m_nX, g_Cursor.m_nY) != 0
+                ? 0
+                : 1;
         m_pSelfShopView->Draw();
         permission = 1;
     } else if (m_pItemBoxTest) {
@@ -137,8 +141,8 @@ void CWindowManager::Draw() {
         inventory->m_nTooltipPermission = permission;
     }
 
-    if (m_pNpcDialogue) {
-        m_pNpcDialogue->Draw();
+    if (Find<CNpc_Communication>(WindowClass::NpcCommunication)) {
+        Find<CNpc_Communication>(WindowClass::NpcCommunication)->Draw();
     }
     const auto prompt = [this](Prompt which) {
         if (const auto& box = m_pPrompts[static_cast<size_t>(which)]) {
@@ -149,16 +153,18 @@ void CWindowManager::Draw() {
     if (m_pAreaPrompt) {
         m_pAreaPrompt->Draw();
     }
-    if (m_pGuildRankMini) {
-        m_pGuildRankMini->Draw();
+    if (Find<CGuildRankMini>(WindowClass::GuildRankMini)) {
+        Find<CGuildRankMini>(WindowClass::GuildRankMini)->Draw();
     }
     for (Prompt which : {kPrompt2, kPrompt3, kPrompt4, kPrompt5, kPrompt11, kPromptDuel,
                          kPrompt10, kPrompt16}) {
         prompt(which);
     }
-    for (CWindow* window : {static_cast<CWindow*>(m_pPartyMiniBar.get()), static_cast<CWindow*>(m_pWarMiniMap.get()),
-                            static_cast<CWindow*>(m_pUnionPartyInfo.get()),
-                            static_cast<CWindow*>(m_pTargetMenu.get())}) {
+    for (CWindow* window :
+         {static_cast<CWindow*>(Find<CPartyBar>(WindowClass::PartyMiniBar)),
+          static_cast<CWindow*>(Find<CWarMiniMap>(WindowClass::WarMiniMap)),
+          static_cast<CWindow*>(Find<CUnionPartyInfo>(WindowClass::UnionPartyInfo)),
+          static_cast<CWindow*>(Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu))}) {
         if (window != nullptr) {
             window->Draw();
         }
@@ -170,19 +176,20 @@ void CWindowManager::Draw() {
         m_pChgSex->Draw();
     }
     prompt(kPrompt22);
-    if (m_pAttackAlert) {
-        m_pAttackAlert->Draw();
+    if (Find(WindowClass::AttackAlert)) {
+        Find(WindowClass::AttackAlert)->Draw();
     }
     DrawOverlays();
     DrawBuffIcons();
     DrawNoticeWindow();
-    if (m_pTutorial) {
-        m_pTutorial->Draw();
+    if (Find<CTutorial>(WindowClass::Tutorial)) {
+        Find<CTutorial>(WindowClass::Tutorial)->Draw();
     }
 
-    for (CWindow* window : {m_pItemDetailedView.get(),
-                            static_cast<CWindow*>(m_pPerfectRapisianMix.get()),
-                            static_cast<CWindow*>(m_pGeneWindow.get())}) {
+    for (CWindow* window :
+         {Find(WindowClass::ItemDetailedView),
+          static_cast<CWindow*>(Find<CPerfectRapisianMix>(WindowClass::PerfectRapisianMix)),
+          static_cast<CWindow*>(Find<CConvertGeneExp>(WindowClass::ConvertGeneExp))}) {
         if (window == nullptr) {
             continue;
         }
@@ -191,8 +198,10 @@ void CWindowManager::Draw() {
             permission = 0;
         }
     }
-    if (ShownWithMouse(m_pChaoticSquare.get()) || ShownWithMouse(m_pEnchantHelpUI.get()) ||
-        (m_pRandOptionSelection && m_pRandOptionSelection->m_bShown != 0)) {
+    if (ShownWithMouse(m_pChaoticSquare.get()) ||
+        ShownWithMouse(Find(WindowClass::EnchantHelpUI)) ||
+        (Find(WindowClass::ItemRemodelingRandOptionSelection) &&
+         Find(WindowClass::ItemRemodelingRandOptionSelection)->m_bShown != 0)) {
         permission = 0;
     }
     if (inventory != nullptr && m_ZOrder[0] != inventory) {

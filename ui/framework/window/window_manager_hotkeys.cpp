@@ -94,13 +94,13 @@ void CWindowManager::ApplyPvpZoneRule(uint16_t zone) {
 
 void CWindowManager::CloseMapBoard() {
     PlayPaperSound();
-    m_pMapBoard->m_bShown = 0;
-    m_pMapBoard->ReleaseTextures();
+    Find<CMapBoard>(WindowClass::MapBoard)->m_bShown = 0;
+    Find<CMapBoard>(WindowClass::MapBoard)->ReleaseTextures();
 }
 
 void CWindowManager::ToggleOptionWindow() {
     PlayInterfaceSound(kSoundIdWindow);
-    CSheetoption_V2* option = m_pSheetOption.get();
+    CSheetoption_V2* option = Find<CSheetoption_V2>(WindowClass::SheetOption);
     if (option == nullptr) {
         return;
     }
@@ -113,7 +113,7 @@ void CWindowManager::ToggleOptionWindow() {
 }
 
 void CWindowManager::ToggleWarModeWindow() {
-    CWarModeChooser* chooser = m_pWarMode.get();
+    CWarModeChooser* chooser = Find<CWarModeChooser>(WindowClass::WarMode);
     if (chooser == nullptr) {
         return;
     }
@@ -135,7 +135,8 @@ int32_t CWindowManager::ProcessHotKeys() {
     const int32_t mode = g_GameData.m_UIMode;
     int32_t button = -1;
     if (mode == 0 || mode >= 100) {
-        button = m_pExp ? m_pExp->GetMainBarResult() : 0;
+        button =
+            Find<CExp>(WindowClass::Exp) ? Find<CExp>(WindowClass::Exp)->GetMainBarResult() : 0;
     }
     const bool typing = g_bTextInputActive != 0;
 
@@ -157,14 +158,14 @@ int32_t CWindowManager::ProcessHotKeys() {
         const auto guideNotice = [](int32_t value) {
             PushSlotNotice(kGuideNotice, 11, value, 0, 0, 0);
         };
-        CSheetStatus* status = m_pSheetStatus.get();
-        CSheetItem* inventory = m_pSheetItem.get();
-        CSheetSkill* skills = m_pSheetSkill.get();
-        CSheetSub* behaviour = m_pSheetSub.get();
-        CSheetQuest* quests = m_pSheetQuest.get();
-        CSheetEvent* events = m_pSheetEvent.get();
-        CSheetMailBox* mail = m_pSheetMailBox.get();
-        CSheetGuild* guild = m_pSheetGuild.get();
+        CSheetStatus* status = Find<CSheetStatus>(WindowClass::SheetStatus);
+        CSheetItem* inventory = Find<CSheetItem>(WindowClass::SheetItem);
+        CSheetSkill* skills = Find<CSheetSkill>(WindowClass::SheetSkill);
+        CSheetSub* behaviour = Find<CSheetSub>(WindowClass::SheetSub);
+        CSheetQuest* quests = Find<CSheetQuest>(WindowClass::SheetQuest);
+        CSheetEvent* events = Find<CSheetEvent>(WindowClass::SheetEvent);
+        CSheetMailBox* mail = Find<CSheetMailBox>(WindowClass::SheetMailBox);
+        CSheetGuild* guild = Find<CSheetGuild>(WindowClass::SheetGuild);
 
         if (BoundKeyPressed(10) || button == 1) {
             sheet(
@@ -184,7 +185,7 @@ int32_t CWindowManager::ProcessHotKeys() {
             sheet(
                 skills,
                 [&] {
-                    skills->Open(m_pSkillTree.get());
+                    skills->Open(Find<CSkillTree>(WindowClass::SkillTree));
                     guideNotice(1);
                 },
                 [&] { skills->ReleaseResources(); });
@@ -207,8 +208,9 @@ int32_t CWindowManager::ProcessHotKeys() {
                 mail,
                 [&] {
                     mail->Open();
-                    if (m_pExp) {
-                        m_pExp->m_fMailButtonTime = static_cast<float>(plat::Milliseconds()) / 1000.0f;
+                    if (Find<CExp>(WindowClass::Exp)) {
+                        Find<CExp>(WindowClass::Exp)->m_fMailButtonTime =
+                            static_cast<float>(plat::Milliseconds()) / 1000.0f;
                     }
                 },
                 [&] { mail->ReleaseResources(); });
@@ -231,7 +233,7 @@ int32_t CWindowManager::ProcessHotKeys() {
         }
         if (BoundKeyPressed(14)) {
             PlayInterfaceSound(kSoundIdButton);
-            if (CRader* radar = m_pRader.get()) {
+            if (CRader* radar = Find<CRader>(WindowClass::Rader)) {
                 if (radar->m_bShown == 0) {
                     OpenWindow(*radar, [radar] { radar->Open(); });
                 } else {
@@ -242,7 +244,7 @@ int32_t CWindowManager::ProcessHotKeys() {
             return 1;
         }
         if (BoundKeyPressed(18)) {
-            if (CMapBoard* board = m_pMapBoard.get()) {
+            if (CMapBoard* board = Find<CMapBoard>(WindowClass::MapBoard)) {
                 if (board->m_bShown == 0) {
                     PlayPaperSound();
                     board->BuildMonsterMarkers();
@@ -269,13 +271,17 @@ int32_t CWindowManager::ProcessHotKeys() {
         }
         if (KeyPressed(kKeyY)) {
             PlayInterfaceSound(kSoundIdWindow);
-            if (!m_pRevolverSlot || !m_pQuickPotionSlot) {
+            if (!Find<CRevolverSlot>(WindowClass::RevolverSlot) ||
+                !Find<CQuickPotionSlot>(WindowClass::QuickPotionSlot)) {
                 return 0;
             }
             const int32_t shown =
-                m_pRevolverSlot->m_bShown != 0 && m_pQuickPotionSlot->m_bShown != 0 ? 0 : 1;
-            m_pRevolverSlot->m_bShown = shown;
-            m_pQuickPotionSlot->m_bShown = shown;
+                Find<CRevolverSlot>(WindowClass::RevolverSlot)->m_bShown != 0 &&
+                        Find<CQuickPotionSlot>(WindowClass::QuickPotionSlot)->m_bShown != 0
+                    ? 0
+                    : 1;
+            Find<CRevolverSlot>(WindowClass::RevolverSlot)->m_bShown = shown;
+            Find<CQuickPotionSlot>(WindowClass::QuickPotionSlot)->m_bShown = shown;
             return 1;
         }
 
@@ -302,7 +308,7 @@ int32_t CWindowManager::ProcessHotKeys() {
         if (KeyPressed(kKeyN)) {
             if (zone == 50) {
                 PlayInterfaceSound(kSoundIdWindow);
-                if (CGuildRankMini* mini = m_pGuildRankMini.get()) {
+                if (CGuildRankMini* mini = Find<CGuildRankMini>(WindowClass::GuildRankMini)) {
                     if (g_GameData.m_GuildRankAlarmShown == 0) {
                         AddSystemChatLine(8008, 9, 9);
                         g_GameData.m_GuildRankAlarmShown = 1;
@@ -315,9 +321,12 @@ int32_t CWindowManager::ProcessHotKeys() {
     }
 
     // The close key and the option window.
-    const bool chatBusy = m_pChat && (m_pChat->m_bTakingText != 0 || m_pChat->m_bResizing != 0);
+    const bool chatBusy =
+        Find<CChat>(WindowClass::Chat) && (Find<CChat>(WindowClass::Chat)->m_bTakingText != 0 ||
+                                           Find<CChat>(WindowClass::Chat)->m_bResizing != 0);
     if (!typing && !chatBusy && BoundKeyPressed(19)) {
-        if (m_pMapBoard && m_pMapBoard->m_bShown != 0) {
+        if (Find<CMapBoard>(WindowClass::MapBoard) &&
+            Find<CMapBoard>(WindowClass::MapBoard)->m_bShown != 0) {
             CloseMapBoard();
             return 1;
         }

@@ -86,8 +86,8 @@ int32_t CWindowManager::ProcessInputRouting() {
     CCharacter* own = g_WorldMgr.myCharacter;
     if (own != nullptr && own->motionLock == kDeadLifeState) {
         game.m_UIMode = 0;
-        if (m_pChat && m_pChgSex) {
-            m_pChat->SetOption(0);
+        if (Find<CChat>(WindowClass::Chat) && m_pChgSex) {
+            Find<CChat>(WindowClass::Chat)->SetOption(0);
         }
         CloseTransientWindows();
     }
@@ -106,19 +106,20 @@ int32_t CWindowManager::ProcessInputRouting() {
     UpdateOverlays();
     UpdateBuffIcons();
     if (UpdateDeathPrompt() != 0) {
-        if (m_pChat) {
-            m_pChat->Update();
+        if (Find<CChat>(WindowClass::Chat)) {
+            Find<CChat>(WindowClass::Chat)->Update();
         }
-        if (m_pExp) {
-            m_pExp->Update();
+        if (Find<CExp>(WindowClass::Exp)) {
+            Find<CExp>(WindowClass::Exp)->Update();
         }
         return 1;
     }
     DeliverSlotNotices();
 
-    for (CWindow* window : {m_pItemDetailedView.get(), m_pSlotEffect.get(),
-                            static_cast<CWindow*>(m_pPerfectRapisianMix.get()),
-                            static_cast<CWindow*>(m_pGeneWindow.get())}) {
+    for (CWindow* window :
+         {Find(WindowClass::ItemDetailedView), Find(WindowClass::SlotEffect),
+          static_cast<CWindow*>(Find<CPerfectRapisianMix>(WindowClass::PerfectRapisianMix)),
+          static_cast<CWindow*>(Find<CConvertGeneExp>(WindowClass::ConvertGeneExp))}) {
         if (window != nullptr && window->Update() == 1) {
             return 1;
         }
@@ -153,15 +154,15 @@ int32_t CWindowManager::ProcessInputRouting() {
     }
 
     // Tutorial tips.
-    if (m_pTutorial) {
-        const int r = m_pTutorial->Update();
+    if (Find<CTutorial>(WindowClass::Tutorial)) {
+        const int r = Find<CTutorial>(WindowClass::Tutorial)->Update();
         if (r == 2) {
-            const int32_t kind = m_pTutorial->m_nKind;
+            const int32_t kind = Find<CTutorial>(WindowClass::Tutorial)->m_nKind;
             const auto& notify = GetWindowManagerHooks().notifyQuestAction;
             if ((kind == 7 || kind == 8) && notify) {
                 notify(kind == 7 ? 0 : 5);
             }
-            m_pTutorial.reset();
+            DeleteWindow(WindowClass::Tutorial);
             return 1;
         }
         if (r != 0) {
@@ -170,7 +171,7 @@ int32_t CWindowManager::ProcessInputRouting() {
     } else {
         const TutorialSettings& tips = g_Settings.TUTORIAL;
         const auto open = [this](int32_t kind) {
-            m_pTutorial = CWindowCreators::Get().CreateAs<CTutorial>(WindowClass::Tutorial, kind);
+            MakeWindow<CTutorial>(WindowClass::Tutorial, kind);
         };
         if (tips.MOUSE != 0) {
             open(0);
@@ -180,20 +181,23 @@ int32_t CWindowManager::ProcessInputRouting() {
             game.m_TipRequest = 0;
             open(6);
         } else {
-            if (Shown(m_pSheetSkill.get()) && tips.SKILL != 0) {
+            if (Shown(Find<CSheetSkill>(WindowClass::SheetSkill)) && tips.SKILL != 0) {
                 open(2);
             }
-            if (Shown(m_pSheetItem.get()) && tips.ITEM != 0) {
+            if (Shown(Find<CSheetItem>(WindowClass::SheetItem)) && tips.ITEM != 0) {
                 open(5);
             }
-            if (Shown(m_pSheetQuest.get()) && tips.QUEST != 0) {
+            if (Shown(Find<CSheetQuest>(WindowClass::SheetQuest)) && tips.QUEST != 0) {
                 open(3);
             }
         }
     }
 
-    if (!m_pQuickSlots[0] || !m_pQuickSlots[1] || !m_pQuickSlots[2] || !m_pRevolverSlot ||
-        !m_pQuickPotionSlot || !m_pSheetItem || !m_pSheetSkill || !m_pSheetSub || !m_pWarMode) {
+    if (!m_pQuickSlots[0] || !m_pQuickSlots[1] || !m_pQuickSlots[2] ||
+        !Find<CRevolverSlot>(WindowClass::RevolverSlot) ||
+        !Find<CQuickPotionSlot>(WindowClass::QuickPotionSlot) ||
+        !Find<CSheetItem>(WindowClass::SheetItem) || !Find<CSheetSkill>(WindowClass::SheetSkill) ||
+        !Find<CSheetSub>(WindowClass::SheetSub) || !Find<CWarModeChooser>(WindowClass::WarMode)) {
         return 0;
     }
     if (m_pQuickSlots[0]->m_bShown != 0) {
@@ -216,18 +220,19 @@ int32_t CWindowManager::ProcessInputRouting() {
     if (ProcessTargetMenu() == 1) {
         return 1;
     }
-    if (m_pGuildRankMini) {
-        const int r = m_pGuildRankMini->Update();
+    if (Find<CGuildRankMini>(WindowClass::GuildRankMini)) {
+        const int r = Find<CGuildRankMini>(WindowClass::GuildRankMini)->Update();
         if (r == 2) {
-            m_pGuildRankMini->m_bShown = 0;
+            Find<CGuildRankMini>(WindowClass::GuildRankMini)->m_bShown = 0;
             return 1;
         }
         if (r != 0) {
             return 1;
         }
     }
-    if (m_pShop && m_pShop->m_bShown != 0 && m_pShop->Update() == 1) {
-        BringToFront(m_pShop.get());
+    if (Find<CShop>(WindowClass::Shop) && Find<CShop>(WindowClass::Shop)->m_bShown != 0 &&
+        Find<CShop>(WindowClass::Shop)->Update() == 1) {
+        BringToFront(Find<CShop>(WindowClass::Shop));
         return 1;
     }
     if (ProcessZOrderWindows() == 1) {
@@ -236,22 +241,22 @@ int32_t CWindowManager::ProcessInputRouting() {
 
     const int32_t mx = g_Cursor.m_nX;
     const int32_t my = g_Cursor.m_nY;
-    if ((game.m_UnionGroupShown != 0 && m_pUnionPartyGroup &&
-         m_pUnionPartyGroup->HitTest(mx, my) != 0) ||
-        (game.m_UnionSetUpShown != 0 && m_pUnionPartySet &&
-         m_pUnionPartySet->HitTest(mx, my) != 0) ||
-        (game.m_UnionWindowVisible != 0 && m_pUnionPartyWhole &&
-         m_pUnionPartyWhole->HitTest(mx, my) != 0)) {
+    if ((game.m_UnionGroupShown != 0 && Find<CUnionPartyGroup>(WindowClass::UnionPartyGroup) &&
+         Find<CUnionPartyGroup>(WindowClass::UnionPartyGroup)->HitTest(mx, my) != 0) ||
+        (game.m_UnionSetUpShown != 0 && Find<CUnionPartySet>(WindowClass::UnionPartySet) &&
+         Find<CUnionPartySet>(WindowClass::UnionPartySet)->HitTest(mx, my) != 0) ||
+        (game.m_UnionWindowVisible != 0 && Find<CUnionPartyWhole>(WindowClass::UnionPartyWhole) &&
+         Find<CUnionPartyWhole>(WindowClass::UnionPartyWhole)->HitTest(mx, my) != 0)) {
         return 1;
     }
 
-    if (!m_pPartyMiniBar) {
-        m_pPartyMiniBar = CWindowCreators::Get().CreateAs<CPartyBar>(WindowClass::PartyMiniBar);
+    if (!Find<CPartyBar>(WindowClass::PartyMiniBar)) {
+        MakeWindow<CPartyBar>(WindowClass::PartyMiniBar);
     } else {
-        const int r = m_pPartyMiniBar->Update();
+        const int r = Find<CPartyBar>(WindowClass::PartyMiniBar)->Update();
         if (r == 0) {
             // A button held over the members' rows stays with the bar.
-            if (m_pPartyMiniBar->IsMouseOverBar()) {
+            if (Find<CPartyBar>(WindowClass::PartyMiniBar)->IsMouseOverBar()) {
                 return 1;
             }
         } else if (r == 2) {
@@ -264,28 +269,27 @@ int32_t CWindowManager::ProcessInputRouting() {
             return 1;
         }
     }
-    if (!m_pUnionPartyInfo) {
-        m_pUnionPartyInfo =
-            CWindowCreators::Get().CreateAs<CUnionPartyInfo>(WindowClass::UnionPartyInfo);
+    if (!Find<CUnionPartyInfo>(WindowClass::UnionPartyInfo)) {
+        MakeWindow<CUnionPartyInfo>(WindowClass::UnionPartyInfo);
     } else {
-        m_pUnionPartyInfo->Update();
-        if (m_pUnionPartyInfo->HitTest(mx, my) != 0) {
+        Find<CUnionPartyInfo>(WindowClass::UnionPartyInfo)->Update();
+        if (Find<CUnionPartyInfo>(WindowClass::UnionPartyInfo)->HitTest(mx, my) != 0) {
             return 1;
         }
     }
-    if (m_pAttackAlert && m_pAttackAlert->Update() == 1) {
+    if (Find(WindowClass::AttackAlert) && Find(WindowClass::AttackAlert)->Update() == 1) {
         return 1;
     }
-    if (!m_pWarMiniMap) {
-        m_pWarMiniMap = CWindowCreators::Get().CreateAs<CWarMiniMap>(WindowClass::WarMiniMap);
-        if (m_pWarMiniMap) {
-            m_pWarMiniMap->LoadWarMap(game.m_MapId);
+    if (!Find<CWarMiniMap>(WindowClass::WarMiniMap)) {
+        MakeWindow<CWarMiniMap>(WindowClass::WarMiniMap);
+        if (Find<CWarMiniMap>(WindowClass::WarMiniMap)) {
+            Find<CWarMiniMap>(WindowClass::WarMiniMap)->LoadWarMap(game.m_MapId);
         }
     } else {
-        if (m_pWarMiniMap->Update() != 0) {
+        if (Find<CWarMiniMap>(WindowClass::WarMiniMap)->Update() != 0) {
             return 1;
         }
-        if (m_pWarMiniMap->IsMouseCaptured(mx, my)) {
+        if (Find<CWarMiniMap>(WindowClass::WarMiniMap)->IsMouseCaptured(mx, my)) {
             return 1;
         }
     }
@@ -305,7 +309,7 @@ int32_t CWindowManager::ProcessEscape() {
     }
 
     if (g_bTextInputActive == 0) {
-        if (m_pTargetMenu != nullptr) {
+        if (Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu) != nullptr) {
             CloseTargetMenu();
             m_bEscapeHandled = 1;
         } else if (game.m_UIMode > 11) {
@@ -316,8 +320,10 @@ int32_t CWindowManager::ProcessEscape() {
                     game.m_UIMode = 0;
                     break;
                 case 104: case 119: case 121:
-                    if (m_pEnchantHelpUI && m_pEnchantHelpUI->m_bShown == 0) {
-                        if (mode == 121 && Shown(m_pRandOptionSelection.get())) {
+                    if (Find(WindowClass::EnchantHelpUI) &&
+                        Find(WindowClass::EnchantHelpUI)->m_bShown == 0) {
+                        if (mode == 121 &&
+                            Shown(Find(WindowClass::ItemRemodelingRandOptionSelection))) {
                             return 1;
                         }
                         game.m_UIMode = 0;
@@ -338,9 +344,9 @@ int32_t CWindowManager::ProcessEscape() {
             }
             m_bEscapeHandled = 1;
         } else {
-            CSheetItem* inventory = m_pSheetItem.get();
-            CSheetSkill* skills = m_pSheetSkill.get();
-            CSheetSub* behaviour = m_pSheetSub.get();
+            CSheetItem* inventory = Find<CSheetItem>(WindowClass::SheetItem);
+            CSheetSkill* skills = Find<CSheetSkill>(WindowClass::SheetSkill);
+            CSheetSub* behaviour = Find<CSheetSub>(WindowClass::SheetSub);
             if (inventory->m_DragSlot != kNoSelection || skills->m_DragSkill != kNoSelection ||
                 behaviour->m_DragEntry != kNoSelection) {
                 m_bEscapeHandled = 1;
@@ -352,7 +358,8 @@ int32_t CWindowManager::ProcessEscape() {
                 if (entry == nullptr) {
                     continue;
                 }
-                if (entry == m_pUnionPartySet.get() && game.m_UnionSetUpShown != 0) {
+                if (entry == Find<CUnionPartySet>(WindowClass::UnionPartySet) &&
+                    game.m_UnionSetUpShown != 0) {
                     game.m_UnionSetUpShown = 0;
                     return 1;
                 }
@@ -363,14 +370,14 @@ int32_t CWindowManager::ProcessEscape() {
                     return 1;
                 }
             }
-            if (Shown(m_pItemDetailedView.get())) {
-                m_pItemDetailedView->m_bShown = 0;
+            if (Shown(Find(WindowClass::ItemDetailedView))) {
+                Find(WindowClass::ItemDetailedView)->m_bShown = 0;
                 return 1;
             }
         }
     }
 
-    if (modeBefore == 0 && game.m_UIMode == 0 && m_pStatusInfoBar &&
+    if (modeBefore == 0 && game.m_UIMode == 0 && Find(WindowClass::StatusInfoBar) &&
         game.m_TargetIdNow != kNoObject) {
         game.m_TargetIdNow = kNoObject;
         if (game.m_MovementLock != 0) {
@@ -394,19 +401,27 @@ bool CWindowManager::CloseSheetOnEscape(CWindow* entry) {
         }
         return true;
     };
-    if (entry == m_pSheetStatus.get()) return close(m_pSheetStatus.get(), true);
-    if (entry == m_pSheetItem.get()) return close(m_pSheetItem.get(), true);
-    if (entry == m_pSheetSkill.get()) return close(m_pSheetSkill.get(), true);
-    if (entry == m_pSheetSub.get()) return close(m_pSheetSub.get(), true);
-    if (entry == m_pSheetQuest.get()) return close(m_pSheetQuest.get(), true);
-    if (entry == m_pSheetEvent.get()) return close(m_pSheetEvent.get(), true);
-    if (entry == m_pSheetGuild.get()) return close(m_pSheetGuild.get(), false);
-    if (entry == m_pSheetMailBox.get()) return close(m_pSheetMailBox.get(), false);
-    if (entry == m_pMapBoard.get()) {
+    if (entry == Find<CSheetStatus>(WindowClass::SheetStatus))
+        return close(Find<CSheetStatus>(WindowClass::SheetStatus), true);
+    if (entry == Find<CSheetItem>(WindowClass::SheetItem))
+        return close(Find<CSheetItem>(WindowClass::SheetItem), true);
+    if (entry == Find<CSheetSkill>(WindowClass::SheetSkill))
+        return close(Find<CSheetSkill>(WindowClass::SheetSkill), true);
+    if (entry == Find<CSheetSub>(WindowClass::SheetSub))
+        return close(Find<CSheetSub>(WindowClass::SheetSub), true);
+    if (entry == Find<CSheetQuest>(WindowClass::SheetQuest))
+        return close(Find<CSheetQuest>(WindowClass::SheetQuest), true);
+    if (entry == Find<CSheetEvent>(WindowClass::SheetEvent))
+        return close(Find<CSheetEvent>(WindowClass::SheetEvent), true);
+    if (entry == Find<CSheetGuild>(WindowClass::SheetGuild))
+        return close(Find<CSheetGuild>(WindowClass::SheetGuild), false);
+    if (entry == Find<CSheetMailBox>(WindowClass::SheetMailBox))
+        return close(Find<CSheetMailBox>(WindowClass::SheetMailBox), false);
+    if (entry == Find<CMapBoard>(WindowClass::MapBoard)) {
         CloseMapBoard();
         return true;
     }
-    if (entry == m_pWarMode.get()) {
+    if (entry == Find<CWarModeChooser>(WindowClass::WarMode)) {
         g_SoundManager.PlaySound({0.0f, 0.0f, 0.0f}, "ui_paper001.wav", CSoundManager::kRange2D);
         entry->m_bShown = 0;
         entry->OnRelease();
@@ -425,18 +440,19 @@ int32_t CWindowManager::ProcessZOrderWindows() {
         if (r == 0) {
             continue;
         }
-        if (window == m_pSheetItem.get()) {
+        if (window == Find<CSheetItem>(WindowClass::SheetItem)) {
             if (MouseInside(*window)) {
                 BringToFront(window);
             }
             return 1;
         }
-        if (window == m_pStatusMiniBar.get() && r == 2) {
+        if (window == Find(WindowClass::StatusMiniBar) && r == 2) {
             OpenSelfMenu();
             continue;
         }
-        if (window == m_pGuideUI.get() || window == m_pCastingBar.get() ||
-            window == m_pSheetQuest.get() || window == m_pSheetEvent.get()) {
+        if (window == Find(WindowClass::GuideUI) || window == Find(WindowClass::CastingBar) ||
+            window == Find<CSheetQuest>(WindowClass::SheetQuest) ||
+            window == Find<CSheetEvent>(WindowClass::SheetEvent)) {
             return 1;
         }
         BringToFront(window);

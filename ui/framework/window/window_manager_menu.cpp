@@ -79,22 +79,23 @@ void CWindowManager::OpenPlayerMenu(uint32_t characterId) {
 }
 
 void CWindowManager::CloseTargetMenu() {
-    m_pTargetMenu.reset();
+    DeleteWindow(WindowClass::TargetPopupMenu);
     g_GameData.m_TargetMenuRequest = 0;
 }
 
 int32_t CWindowManager::ProcessTargetMenu() {
     CGameData& game = g_GameData;
-    if (m_pTargetMenu) {
-        const int32_t r = m_pTargetMenu->Update();
+    if (Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu)) {
+        const int32_t r = Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu)->Update();
         if (r < 0) {
-            if (m_pTargetMenu->IsCapturingMouse()) {
+            if (Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu)->IsCapturingMouse()) {
                 return 1;
             }
         } else if (r == kMenuKeep) {
             return 1;
         } else {
-            const uint32_t target = m_pTargetMenu->m_nTargetId;
+            const uint32_t target =
+                Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu)->m_nTargetId;
             if (r != kMenuOutside) {
                 RunMenuCommand(r, target);
             }
@@ -103,15 +104,16 @@ int32_t CWindowManager::ProcessTargetMenu() {
         }
     }
     if (game.m_TargetMenuRequest == 1) {
-        m_pTargetMenu = MakeMenu();
+        HoldWindow(WindowClass::TargetPopupMenu, MakeMenu());
         bool opened = false;
-        if (m_pTargetMenu) {
+        if (Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu)) {
             const int32_t x = g_Cursor.m_nX - 10;
             const int32_t y = g_Cursor.m_nY - 10;
-            opened = game.m_InUnion != 0
-                         ? m_pTargetMenu->OpenByKind(3, game.m_UnionGroupShown,
-                                                     game.m_TargetMenuTarget, x, y)
-                         : m_pTargetMenu->OpenForTarget(game.m_TargetMenuTarget, 0, x, y);
+            opened = game.m_InUnion != 0 ? Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu)
+                                               ->OpenByKind(3, game.m_UnionGroupShown,
+                                                            game.m_TargetMenuTarget, x, y)
+                                         : Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu)
+                                               ->OpenForTarget(game.m_TargetMenuTarget, 0, x, y);
         }
         if (opened) {
             game.m_TargetMenuRequest = 2;
@@ -123,10 +125,11 @@ int32_t CWindowManager::ProcessTargetMenu() {
 }
 
 void CWindowManager::OpenSelfMenu() {
-    m_pTargetMenu = MakeMenu();
-    if (m_pTargetMenu &&
-        m_pTargetMenu->OpenByKind(1, g_GameData.m_UnionGroupShown, g_GameData.m_CharId,
-                                  g_Cursor.m_nX - 10, g_Cursor.m_nY - 10)) {
+    HoldWindow(WindowClass::TargetPopupMenu, MakeMenu());
+    if (Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu) &&
+        Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu)
+            ->OpenByKind(1, g_GameData.m_UnionGroupShown, g_GameData.m_CharId, g_Cursor.m_nX - 10,
+                         g_Cursor.m_nY - 10)) {
         g_GameData.m_TargetMenuRequest = 2;
     } else {
         CloseTargetMenu();
@@ -135,10 +138,13 @@ void CWindowManager::OpenSelfMenu() {
 
 void CWindowManager::OpenPartyMemberMenu() {
     // The member the bar's right click selected.
-    const int32_t member = m_pPartyMiniBar ? m_pPartyMiniBar->m_nSelected : -1;
-    m_pTargetMenu = MakeMenu();
-    if (m_pTargetMenu &&
-        m_pTargetMenu->OpenForPartyMember(member, g_Cursor.m_nX - 10, g_Cursor.m_nY - 10)) {
+    const int32_t member = Find<CPartyBar>(WindowClass::PartyMiniBar)
+                               ? Find<CPartyBar>(WindowClass::PartyMiniBar)->m_nSelected
+                               : -1;
+    HoldWindow(WindowClass::TargetPopupMenu, MakeMenu());
+    if (Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu) &&
+        Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu)
+            ->OpenForPartyMember(member, g_Cursor.m_nX - 10, g_Cursor.m_nY - 10)) {
         g_GameData.m_TargetMenuRequest = 2;
     } else {
         CloseTargetMenu();
@@ -228,20 +234,20 @@ void CWindowManager::RunMenuCommand(int32_t command, uint32_t target) {
             break;
         }
         case 100: {
-            if (!m_pChat) {
+            if (!Find<CChat>(WindowClass::Chat)) {
                 break;
             }
             for (size_t i = 0; i < game.m_PartyList.Size(); ++i) {
                 const PARTY_DATA* member = game.m_PartyList.GetAt(i);
                 if (member != nullptr && member->memberId == target) {
-                    CopyAnsiToWide(member->name, m_pChat->m_WhisperName);
+                    CopyAnsiToWide(member->name, Find<CChat>(WindowClass::Chat)->m_WhisperName);
                 }
             }
             if (CCharacter* fellow = CountryFellow(target)) {
-                CopyAnsiToWide(fellow->name.c_str(), m_pChat->m_WhisperName);
+                CopyAnsiToWide(fellow->name.c_str(), Find<CChat>(WindowClass::Chat)->m_WhisperName);
             }
-            m_pChat->m_bWhisper = 1;
-            m_pChat->BeginInput();
+            Find<CChat>(WindowClass::Chat)->m_bWhisper = 1;
+            Find<CChat>(WindowClass::Chat)->BeginInput();
             break;
         }
         case 6500: StartUnionFromParty(); break;
@@ -262,10 +268,10 @@ void CWindowManager::RunMenuCommand(int32_t command, uint32_t target) {
                     SendUnionParty_ChangeSubLeader(member->memberId);
                 } else if (command == 6509) {
                     SendUnionParty_Expel(member->memberId);
-                } else if (m_pChat) {
+                } else if (Find<CChat>(WindowClass::Chat)) {
                     char name[sizeof member->name + 1] = {};
                     std::memcpy(name, member->name, sizeof member->name);
-                    m_pChat->BeginWhisper(name);
+                    Find<CChat>(WindowClass::Chat)->BeginWhisper(name);
                 }
             }
             break;
@@ -284,15 +290,16 @@ void CWindowManager::RunMenuCommand(int32_t command, uint32_t target) {
 
 void CWindowManager::StartUnionFromParty() {
     g_GameData.CopyPartyIntoUnion();
-    CUnionPartySet* setUp = m_pUnionPartySet.get();
+    CUnionPartySet* setUp = Find<CUnionPartySet>(WindowClass::UnionPartySet);
     if (setUp == nullptr) {
         return;
     }
     std::fill(std::begin(setUp->m_DivisionTicked), std::end(setUp->m_DivisionTicked), 0);
     setUp->m_AutoJoinTicked = 0;
     setUp->m_ListTicked = 1;
-    if (m_pUnionPartyWhole) {
-        setUp->m_fAlphaSlider = m_pUnionPartyWhole->m_fAlpha * 100.0f;
+    if (Find<CUnionPartyWhole>(WindowClass::UnionPartyWhole)) {
+        setUp->m_fAlphaSlider =
+            Find<CUnionPartyWhole>(WindowClass::UnionPartyWhole)->m_fAlpha * 100.0f;
     }
     g_GameData.m_UnionSetUpShown = 1;
     BringToFront(setUp);
@@ -300,7 +307,7 @@ void CWindowManager::StartUnionFromParty() {
 
 void CWindowManager::EditUnion() {
     const CGameData& game = g_GameData;
-    CUnionPartySet* setUp = m_pUnionPartySet.get();
+    CUnionPartySet* setUp = Find<CUnionPartySet>(WindowClass::UnionPartySet);
     if (setUp == nullptr) {
         return;
     }
@@ -309,9 +316,11 @@ void CWindowManager::EditUnion() {
     }
     setUp->m_AutoJoinTicked = game.m_UnionAutoJoin != 0 ? 1 : 0;
     setUp->m_ListTicked = game.m_UnionWindowVisible != 0 ? 1 : 0;
-    if (m_pUnionPartyWhole) {
-        m_pUnionPartyWhole->m_fSavedAlpha = m_pUnionPartyWhole->m_fAlpha;
-        setUp->m_fAlphaSlider = m_pUnionPartyWhole->m_fAlpha * 100.0f;
+    if (Find<CUnionPartyWhole>(WindowClass::UnionPartyWhole)) {
+        Find<CUnionPartyWhole>(WindowClass::UnionPartyWhole)->m_fSavedAlpha =
+            Find<CUnionPartyWhole>(WindowClass::UnionPartyWhole)->m_fAlpha;
+        setUp->m_fAlphaSlider =
+            Find<CUnionPartyWhole>(WindowClass::UnionPartyWhole)->m_fAlpha * 100.0f;
     }
     g_GameData.m_UnionSetUpShown = 1;
     BringToFront(setUp);
@@ -323,10 +332,11 @@ void CWindowManager::OpenUnionMemberMenu() {
     if (member == nullptr && game.m_UnionRole == kUnionMemberRole) {
         return;
     }
-    m_pTargetMenu = MakeMenu();
-    if (m_pTargetMenu &&
-        m_pTargetMenu->OpenByKind(2, game.m_UnionGroupShown, member != nullptr ? member->memberId : 0,
-                                  g_Cursor.m_nX - 10, g_Cursor.m_nY - 10)) {
+    HoldWindow(WindowClass::TargetPopupMenu, MakeMenu());
+    if (Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu) &&
+        Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu)
+            ->OpenByKind(2, game.m_UnionGroupShown, member != nullptr ? member->memberId : 0,
+                         g_Cursor.m_nX - 10, g_Cursor.m_nY - 10)) {
         game.m_TargetMenuRequest = 2;
     } else {
         CloseTargetMenu();
@@ -335,8 +345,10 @@ void CWindowManager::OpenUnionMemberMenu() {
 
 bool CWindowManager::RunUnionWindowResult(const CWindow* window, int32_t r) {
     CGameData& game = g_GameData;
-    const bool setUpWindow = window != nullptr && window == m_pUnionPartySet.get();
-    const bool listWindow = window != nullptr && window == m_pUnionPartyWhole.get();
+    const bool setUpWindow =
+        window != nullptr && window == Find<CUnionPartySet>(WindowClass::UnionPartySet);
+    const bool listWindow =
+        window != nullptr && window == Find<CUnionPartyWhole>(WindowClass::UnionPartyWhole);
     if (!setUpWindow && !listWindow) {
         return true;
     }
@@ -359,7 +371,7 @@ bool CWindowManager::RunUnionWindowResult(const CWindow* window, int32_t r) {
     } else if (!setUpWindow) {
         return true;
     } else if (r == 4) {
-        CUnionPartySet& setUp = *m_pUnionPartySet;
+        CUnionPartySet& setUp = *Find<CUnionPartySet>(WindowClass::UnionPartySet);
         if (game.m_InUnion == 0 || game.m_UnionRole == kUnionLeaderRole) {
             const auto ticked = std::find_if(std::begin(setUp.m_DivisionTicked),
                                              std::end(setUp.m_DivisionTicked),
@@ -385,21 +397,23 @@ bool CWindowManager::RunUnionWindowResult(const CWindow* window, int32_t r) {
             }
         }
         game.m_UnionWindowVisible = setUp.m_ListTicked != 0 ? 1 : 0;
-        if (m_pUnionPartyWhole) {
-            m_pUnionPartyWhole->SaveSettings();
+        if (Find<CUnionPartyWhole>(WindowClass::UnionPartyWhole)) {
+            Find<CUnionPartyWhole>(WindowClass::UnionPartyWhole)->SaveSettings();
         }
         game.m_UnionSetUpShown = 0;
     } else if (r == 5) {
         game.m_UnionSetUpShown = 0;
         if (game.m_InUnion != 0) {
-            if (m_pUnionPartyWhole) {
-                m_pUnionPartyWhole->m_fAlpha = m_pUnionPartyWhole->m_fSavedAlpha;
+            if (Find<CUnionPartyWhole>(WindowClass::UnionPartyWhole)) {
+                Find<CUnionPartyWhole>(WindowClass::UnionPartyWhole)->m_fAlpha =
+                    Find<CUnionPartyWhole>(WindowClass::UnionPartyWhole)->m_fSavedAlpha;
             }
         } else {
             game.m_PartyMap.RemoveAll();
         }
-    } else if (r == 6 && m_pUnionPartyWhole) {
-        m_pUnionPartyWhole->m_fAlpha = m_pUnionPartySet->m_fAlphaSlider / 100.0f;
+    } else if (r == 6 && Find<CUnionPartyWhole>(WindowClass::UnionPartyWhole)) {
+        Find<CUnionPartyWhole>(WindowClass::UnionPartyWhole)->m_fAlpha =
+            Find<CUnionPartySet>(WindowClass::UnionPartySet)->m_fAlphaSlider / 100.0f;
     }
     return true;
 }

@@ -250,7 +250,7 @@ int32_t CWindowManager::RunPrompt(int32_t mode, bool& handled) {
 }
 
 void CWindowManager::ShowInventoryAtFront() {
-    CSheetItem* inventory = m_pSheetItem.get();
+    CSheetItem* inventory = Find<CSheetItem>(WindowClass::SheetItem);
     if (inventory == nullptr) {
         return;
     }
@@ -263,7 +263,7 @@ void CWindowManager::ShowInventoryAtFront() {
 
 void CWindowManager::PlaceBesideInventory(CWindow& window) {
     ShowInventoryAtFront();
-    const CSheetItem* inventory = m_pSheetItem.get();
+    const CSheetItem* inventory = Find<CSheetItem>(WindowClass::SheetItem);
     if (inventory == nullptr) {
         return;
     }
@@ -274,7 +274,7 @@ void CWindowManager::PlaceBesideInventory(CWindow& window) {
 
 int32_t CWindowManager::RunOnDemandWindow(int32_t mode, bool& handled) {
     handled = true;
-    CSheetItem* inventory = m_pSheetItem.get();
+    CSheetItem* inventory = Find<CSheetItem>(WindowClass::SheetItem);
     // A work window's update with the inventory: 2 closes it and ends the mode.
     const auto closing = [](auto& window, int result, int32_t nextMode = 0) {
         if (result == 2) {
@@ -401,16 +401,16 @@ int32_t CWindowManager::RunOnDemandWindow(int32_t mode, bool& handled) {
                 if (m_pChgSex) {
                     m_pChgSex->SetAppearance(g_GameData.m_Hair, g_GameData.m_Face,
                                              g_GameData.m_Size, g_GameData.m_Sex);
-                    if (m_pChat) {
-                        m_pChat->SetOption(1);
+                    if (Find<CChat>(WindowClass::Chat)) {
+                        Find<CChat>(WindowClass::Chat)->SetOption(1);
                     }
                 }
                 return 0;
             }
             const int result = m_pChgSex->Update();
             if (result == 2) {
-                if (m_pChat) {
-                    m_pChat->SetOption(0);
+                if (Find<CChat>(WindowClass::Chat)) {
+                    Find<CChat>(WindowClass::Chat)->SetOption(0);
                 }
                 g_GameData.m_UIMode = 0;
                 m_pChgSex.reset();
@@ -509,7 +509,7 @@ int32_t CWindowManager::RunOnDemandWindow(int32_t mode, bool& handled) {
 
 int32_t CWindowManager::RunNpcDialogueMode(int32_t mode, bool& handled) {
     handled = true;
-    CNpc_Communication* dialogue = m_pNpcDialogue.get();
+    CNpc_Communication* dialogue = Find<CNpc_Communication>(WindowClass::NpcCommunication);
     switch (mode) {
         case 100:
             return dialogue != nullptr && dialogue->Update() != 0 ? 1 : 0;
@@ -538,12 +538,17 @@ int32_t CWindowManager::RunNpcDialogueMode(int32_t mode, bool& handled) {
             }
             return 0;
         case 127:
-            return m_pPerfectRapisianMix &&
-                           m_pPerfectRapisianMix->HandleInput(m_pSheetItem.get()) == 1
+            return Find<CPerfectRapisianMix>(WindowClass::PerfectRapisianMix) &&
+                           Find<CPerfectRapisianMix>(WindowClass::PerfectRapisianMix)
+                                   ->HandleInput(Find<CSheetItem>(WindowClass::SheetItem)) == 1
                        ? 1
                        : 0;
         case 129:
-            return m_pGeneWindow && m_pGeneWindow->HitTestDrop(m_pSheetItem.get()) == 1 ? 1 : 0;
+            return Find<CConvertGeneExp>(WindowClass::ConvertGeneExp) &&
+                           Find<CConvertGeneExp>(WindowClass::ConvertGeneExp)
+                                   ->HitTestDrop(Find<CSheetItem>(WindowClass::SheetItem)) == 1
+                       ? 1
+                       : 0;
         default:
             handled = false;
             return 0;
@@ -551,8 +556,9 @@ int32_t CWindowManager::RunNpcDialogueMode(int32_t mode, bool& handled) {
 }
 
 int32_t CWindowManager::ProcessUIMode() {
-    if (m_pNpcDialogue) {
-        m_pNpcDialogue->m_pInventory = m_pSheetItem.get();
+    if (Find<CNpc_Communication>(WindowClass::NpcCommunication)) {
+        Find<CNpc_Communication>(WindowClass::NpcCommunication)->m_pInventory =
+            Find<CSheetItem>(WindowClass::SheetItem);
     }
     const int32_t mode = g_GameData.m_UIMode;
     bool handled = false;
@@ -567,8 +573,8 @@ int32_t CWindowManager::ProcessUIMode() {
         return result;
     }
     // No interaction: whatever is still open closes.
-    if (m_pChgSex && m_pChat) {
-        m_pChat->SetOption(0);
+    if (m_pChgSex && Find<CChat>(WindowClass::Chat)) {
+        Find<CChat>(WindowClass::Chat)->SetOption(0);
     }
     CloseTransientWindows();
     if (g_GameData.m_NpcServiceValue > 0) {
