@@ -24,22 +24,10 @@ constexpr int32_t kStallEntry = 4;
 constexpr float kBrowsingDistance = 5.0f;
 constexpr int kWanted = 2;
 
-class MarketPart final : public RoadPart {
+class MarketPart final : public CornerPlayerPart {
 public:
     PartStatus Step(Pilot& pilot, CCharacter& me) override {
-        enum {
-            kWalk,
-            kTarget,
-            kMenu,
-            kEntry,
-            kStall,
-            kPick,
-            kCount,
-            kConfirm,
-            kBought,
-            kClose,
-            kBag
-        };
+        enum { kStall = kMenuStepsEnd, kPick, kCount, kConfirm, kBought, kClose, kBag };
         CWindowManager* windows = WindowManager();
         auto* stall = windows != nullptr
                           ? dynamic_cast<CSelfShopViewWindow*>(windows->m_pSelfShopView.get())
@@ -48,78 +36,12 @@ public:
         const CGameData& game = g_GameData;
         switch (At()) {
             case kWalk:
-                if (Late()) {
-                    return PartStatus::Failed("the walk up to Odo");
-                }
-                // Toward where the server shows them, then toward them.
-                if (odo == nullptr) {
-                    WalkNear(pilot, me, kOdoX, kOdoZ, kBrowsingDistance);
-                } else if (WalkNear(pilot, me, odo->position[0], odo->position[2],
-                                    kBrowsingDistance)) {
-                    // The character and the camera come to rest before the clicks.
-                    if (++m_rest > kRestFrames) {
-                        GoTo(kTarget);
-                    }
-                }
-                return PartStatus::Running();
-            case kTarget: {
-                if (odo == nullptr || Late()) {
-                    return PartStatus::Failed("Odo chosen as the target");
-                }
-                if (me.targetId == kOdoId) {
-                    GoTo(kMenu);
-                } else {
-                    ClickPlayerFigure(pilot, me, *odo);
-                }
-                return PartStatus::Running();
-            }
-            case kMenu: {
-                if (odo == nullptr || windows == nullptr || Late()) {
-                    return PartStatus::Failed("the player menu on Odo");
-                }
-                // The menu opens at the pointer and closes once the pointer leaves it: after
-                // the press the pointer stays put until the menu is there (or a while has gone
-                // by, and the press is made again).
-                plat::PointerPosition on;
-                if (windows->Find(WindowClass::TargetPopupMenu) != nullptr) {
-                    GoTo(kEntry);
-                } else if (me.targetId != kOdoId) {
-                    // The choice was lost: chosen again, a few times at most.
-                    if (++m_chosenAgain > kChosenAgainMost) {
-                        return PartStatus::Failed("Odo to stay chosen");
-                    }
-                    m_menuWait = 0;
-                    GoTo(kTarget);
-                } else if (m_menuWait > 0) {
-                    --m_menuWait;
-                    pilot.Aim(m_menuAt);
-                } else if (FigurePoint(*odo, on) && pilot.PointThenPress(on, true)) {
-                    m_menuAt = on;
-                    m_menuWait = kMenuWaitFrames;
-                }
-                return PartStatus::Running();
-            }
-            case kEntry: {
-                if (stall != nullptr) {
-                    GoTo(kStall);
-                    return PartStatus::Running();
-                }
-                auto* menu =
-                    windows != nullptr
-                        ? dynamic_cast<CTargetMenu*>(windows->Find(WindowClass::TargetPopupMenu))
-                        : nullptr;
-                if (Late()) {
-                    return PartStatus::Failed("Odo's stall");
-                }
-                if (menu != nullptr && menu->m_Entries[kStallEntry] != 0 && !m_asked) {
-                    m_asked = pilot.PointThenPress(
-                        {menu->m_nX + 10 + 35,
-                         menu->m_nY + 10 + CTargetMenu::kRowHeight * menu->m_Rows[kStallEntry] +
-                             CTargetMenu::kRowHeight / 2},
-                        false);
-                }
-                return PartStatus::Running();
-            }
+            case kTarget:
+            case kMenu:
+            case kEntry:
+                return ReachMenuEntry(pilot, me,
+                                      {kOdoId, "Odo", kOdoX, kOdoZ, kBrowsingDistance, kStallEntry},
+                                      stall != nullptr, "Odo's stall");
             case kStall:
                 if (stall == nullptr || Late()) {
                     return PartStatus::Failed("the stall's goods");
@@ -209,11 +131,6 @@ public:
 
 private:
     KeyToggle m_toggle;
-    plat::PointerPosition m_menuAt;
-    int m_menuWait = 0;
-    int m_rest = 0;
-    int m_chosenAgain = 0;
-    bool m_asked = false;
     bool m_closing = false;
     int m_oilBefore = 0;
     uint32_t m_moneyBefore = 0;

@@ -23,10 +23,10 @@ constexpr int32_t kTradeEntry = 5;
 // Near enough for the player menu (it opens within ten metres).
 constexpr float kTalkingDistance = 5.0f;
 
-class TradePart final : public RoadPart {
+class TradePart final : public CornerPlayerPart {
 public:
     PartStatus Step(Pilot& pilot, CCharacter& me) override {
-        enum { kWalk, kTarget, kMenu, kEntry, kOffered, kOffer, kLock, kAccept, kTraded, kBag };
+        enum { kOffered = kMenuStepsEnd, kOffer, kLock, kAccept, kTraded, kBag };
         CWindowManager* windows = WindowManager();
         auto* trade =
             windows != nullptr ? dynamic_cast<CTradeWindow*>(windows->m_pTrade.get()) : nullptr;
@@ -35,78 +35,13 @@ public:
         const CGameData& game = g_GameData;
         switch (At()) {
             case kWalk:
-                if (Late()) {
-                    return PartStatus::Failed("the walk up to Tamsin");
-                }
-                // Toward where the server shows them, then toward them.
-                if (tamsin == nullptr) {
-                    WalkNear(pilot, me, kTamsinX, kTamsinZ, kTalkingDistance);
-                } else if (WalkNear(pilot, me, tamsin->position[0], tamsin->position[2],
-                                    kTalkingDistance)) {
-                    // The character and the camera come to rest before the clicks.
-                    if (++m_rest > kRestFrames) {
-                        GoTo(kTarget);
-                    }
-                }
-                return PartStatus::Running();
-            case kTarget: {
-                if (tamsin == nullptr || Late()) {
-                    return PartStatus::Failed("Tamsin chosen as the target");
-                }
-                if (me.targetId == kTamsinId) {
-                    GoTo(kMenu);
-                } else {
-                    ClickPlayerFigure(pilot, me, *tamsin);
-                }
-                return PartStatus::Running();
-            }
-            case kMenu: {
-                if (tamsin == nullptr || windows == nullptr || Late()) {
-                    return PartStatus::Failed("the player menu on Tamsin");
-                }
-                // The menu opens at the pointer and closes once the pointer leaves it: after
-                // the press the pointer stays put until the menu is there (or a while has gone
-                // by, and the press is made again).
-                plat::PointerPosition on;
-                if (windows->Find(WindowClass::TargetPopupMenu) != nullptr) {
-                    GoTo(kEntry);
-                } else if (me.targetId != kTamsinId) {
-                    // The choice was lost: chosen again, a few times at most.
-                    if (++m_chosenAgain > kChosenAgainMost) {
-                        return PartStatus::Failed("Tamsin to stay chosen");
-                    }
-                    m_menuWait = 0;
-                    GoTo(kTarget);
-                } else if (m_menuWait > 0) {
-                    --m_menuWait;
-                    pilot.Aim(m_menuAt);
-                } else if (FigurePoint(*tamsin, on) && pilot.PointThenPress(on, true)) {
-                    m_menuAt = on;
-                    m_menuWait = kMenuWaitFrames;
-                }
-                return PartStatus::Running();
-            }
-            case kEntry: {
-                if (trade != nullptr) {
-                    GoTo(kOffered);
-                    return PartStatus::Running();
-                }
-                auto* menu =
-                    windows != nullptr
-                        ? dynamic_cast<CTargetMenu*>(windows->Find(WindowClass::TargetPopupMenu))
-                        : nullptr;
-                if (Late()) {
-                    return PartStatus::Failed("the trade window");
-                }
-                if (menu != nullptr && menu->m_Entries[kTradeEntry] != 0 && !m_asked) {
-                    m_asked = pilot.PointThenPress(
-                        {menu->m_nX + 10 + 35,
-                         menu->m_nY + 10 + CTargetMenu::kRowHeight * menu->m_Rows[kTradeEntry] +
-                             CTargetMenu::kRowHeight / 2},
-                        false);
-                }
-                return PartStatus::Running();
-            }
+            case kTarget:
+            case kMenu:
+            case kEntry:
+                return ReachMenuEntry(
+                    pilot, me,
+                    {kTamsinId, "Tamsin", kTamsinX, kTamsinZ, kTalkingDistance, kTradeEntry},
+                    trade != nullptr, "the trade window");
             case kOffered:
                 if (trade == nullptr || sheet == nullptr || Late()) {
                     return PartStatus::Failed("the bag holding the notched sword");
@@ -204,11 +139,6 @@ public:
 
 private:
     KeyToggle m_toggle;
-    plat::PointerPosition m_menuAt;
-    int m_menuWait = 0;
-    int m_rest = 0;
-    int m_chosenAgain = 0;
-    bool m_asked = false;
     bool m_locked = false;
     bool m_accepted = false;
     uint8_t m_bag = 0;

@@ -8,8 +8,11 @@
 #include "app/render/render_device.h"
 #include "state/game_data.h"
 #include "tools/demopilot/core.h"
+#include "tools/demopilot/parts.h"
+#include "ui/framework/window/window_manager.h"
 #include "ui/item/sheet_item.h"
 #include "ui/item/sheet_item_layout.h"
+#include "ui/quest/target_popup_menu.h"
 #include "world/entity/character.h"
 #include "world/world_mgr.h"
 
@@ -152,6 +155,86 @@ void ClickPlayerFigure(Pilot& pilot, const CCharacter& me, const CCharacter& who
 bool FigurePoint(const CCharacter& character, plat::PointerPosition& on) {
     return Pilot::ScreenPoint(
         {character.position[0], character.position[1] + kFigureMiddle, character.position[2]}, on);
+}
+
+PartStatus CornerPlayerPart::ReachMenuEntry(Pilot& pilot, CCharacter& me, const CornerPlayer& who,
+                                            bool opened, const char* openedWhat) {
+    CWindowManager* windows = WindowManager();
+    CCharacter* player = CornerCharacter(who.id);
+    switch (At()) {
+        case kWalk:
+            if (Late()) {
+                return PartStatus::Failed(std::string("the walk up to ") + who.name);
+            }
+            // Toward where the server shows them, then toward them.
+            if (player == nullptr) {
+                WalkNear(pilot, me, who.x, who.z, who.within);
+            } else if (WalkNear(pilot, me, player->position[0], player->position[2], who.within)) {
+                // The character and the camera come to rest before the clicks.
+                if (++m_rest > kRestFrames) {
+                    GoTo(kTarget);
+                }
+            }
+            return PartStatus::Running();
+        case kTarget: {
+            if (player == nullptr || Late()) {
+                return PartStatus::Failed(std::string(who.name) + " chosen as the target");
+            }
+            if (me.targetId == who.id) {
+                GoTo(kMenu);
+            } else {
+                ClickPlayerFigure(pilot, me, *player);
+            }
+            return PartStatus::Running();
+        }
+        case kMenu: {
+            if (player == nullptr || windows == nullptr || Late()) {
+                return PartStatus::Failed(std::string("the player menu on ") + who.name);
+            }
+            // The menu opens at the pointer and closes once the pointer leaves it: after
+            // the press the pointer stays put until the menu is there (or a while has gone
+            // by, and the press is made again).
+            plat::PointerPosition on;
+            if (windows->Find(WindowClass::TargetPopupMenu) != nullptr) {
+                GoTo(kEntry);
+            } else if (me.targetId != who.id) {
+                // The choice was lost: chosen again, a few times at most.
+                if (++m_chosenAgain > kChosenAgainMost) {
+                    return PartStatus::Failed(std::string(who.name) + " to stay chosen");
+                }
+                m_menuWait = 0;
+                GoTo(kTarget);
+            } else if (m_menuWait > 0) {
+                --m_menuWait;
+                pilot.Aim(m_menuAt);
+            } else if (FigurePoint(*player, on) && pilot.PointThenPress(on, true)) {
+                m_menuAt = on;
+                m_menuWait = kMenuWaitFrames;
+            }
+            return PartStatus::Running();
+        }
+        default: {
+            if (opened) {
+                GoTo(kMenuStepsEnd);
+                return PartStatus::Running();
+            }
+            auto* menu =
+                windows != nullptr
+                    ? dynamic_cast<CTargetMenu*>(windows->Find(WindowClass::TargetPopupMenu))
+                    : nullptr;
+            if (Late()) {
+                return PartStatus::Failed(openedWhat);
+            }
+            if (menu != nullptr && menu->m_Entries[who.entry] != 0 && !m_asked) {
+                m_asked = pilot.PointThenPress(
+                    {menu->m_nX + 10 + 35, menu->m_nY + 10 +
+                                               CTargetMenu::kRowHeight * menu->m_Rows[who.entry] +
+                                               CTargetMenu::kRowHeight / 2},
+                    false);
+            }
+            return PartStatus::Running();
+        }
+    }
 }
 
 }  // namespace velmor::demopilot

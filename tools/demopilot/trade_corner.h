@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/window/system_pointer.h"
+#include "tools/demopilot/road.h"
 
 class CCharacter;
 class CSheetItemWindow;
@@ -63,5 +64,34 @@ bool ShowBagHolding(Pilot& pilot, CSheetItemWindow& sheet, uint8_t type, uint8_t
 void ClickPlayerFigure(Pilot& pilot, const CCharacter& me, const CCharacter& who);
 // The middle of a character's figure on the screen; false when it is off the screen.
 bool FigurePoint(const CCharacter& character, plat::PointerPosition& on);
+
+// A corner player the road reaches through its player menu: its object id, its name as the
+// failures give it, where the server shows it, how near the character walks and the menu's
+// entry pressed.
+struct CornerPlayer {
+    uint32_t id;
+    const char* name;
+    float x, z;
+    float within;
+    int32_t entry;
+};
+
+// A part that begins at a corner player's menu (the trade with Tamsin, Odo's stall): its first
+// four steps walk up to the player, choose it as the target, open its menu by a right click and
+// press the entry, until `opened` (the entry's window) stands.
+class CornerPlayerPart : public RoadPart {
+protected:
+    enum MenuSteps { kWalk, kTarget, kMenu, kEntry, kMenuStepsEnd };
+    // One frame of those steps; at `opened` the part goes on to kMenuStepsEnd.
+    PartStatus ReachMenuEntry(Pilot& pilot, CCharacter& me, const CornerPlayer& who, bool opened,
+                              const char* openedWhat);
+
+private:
+    plat::PointerPosition m_menuAt{};
+    int m_menuWait = 0;
+    int m_rest = 0;
+    int m_chosenAgain = 0;
+    bool m_asked = false;
+};
 
 }  // namespace velmor::demopilot
