@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tables/text/chat_log.h"
+#include "tools/demopilot/chat_tabs.h"
 #include "tools/demopilot/core.h"
 #include "tools/demopilot/game_master.h"
 #include "tools/demopilot/parts.h"
@@ -53,6 +54,14 @@ public:
         CChatWindow* chat = ChatWindow();
         if (chat == nullptr) {
             return PartStatus::Failed("a chat window");
+        }
+        // The chat's first tab, which shows every line: the answers stand in the pictures (the
+        // party part leaves its own tab current).
+        if (!m_allTab) {
+            if (!ShowChatTab(pilot, *chat, 0)) {
+                return Late() ? PartStatus::Failed("the chat's first tab") : PartStatus::Running();
+            }
+            m_allTab = true;
         }
         const std::string refusal = me.name + ", your rank does not allow that command.";
         const TypedCommand commands[] = {
@@ -109,6 +118,7 @@ public:
 private:
     ChatTyper m_typer;
     GameMasterRank m_rank;
+    bool m_allTab = false;
     bool m_ranked = false;
     size_t m_next = 0;
     bool m_typed = false;
