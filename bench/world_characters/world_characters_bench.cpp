@@ -27,6 +27,7 @@
 #include "platform/window/display.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_display.h"
+#include "tests/support/fake_system_info.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
 #include "tools/writers/model_file_writer.h"

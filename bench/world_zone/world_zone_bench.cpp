@@ -51,6 +51,7 @@
 #include "tests/support/drawn_state.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_display.h"
+#include "tests/support/fake_system_info.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
 #include "tools/demodata/demo_data.h"

@@ -1,6 +1,6 @@
 #pragma once
-// What the machine has: processors and physical memory. Tests install a FakeSystemInfo to
-// play out small or large machines.
+// What the machine has: processors and physical memory. Tests install a fake
+// (tests/support/fake_system_info.h) to play out small or large machines.
 
 #include <cstdint>
 
@@ -31,15 +31,6 @@ class RealSystemInfo final : public ISystemInfo {
 public:
     uint32_t ProcessorCount() override;
     MemoryStatus Memory() override;
-};
-
-class FakeSystemInfo final : public ISystemInfo {
-public:
-    uint32_t processors = 4;
-    MemoryStatus memory{uint64_t{4} << 30, uint64_t{2} << 30};
-
-    uint32_t ProcessorCount() override { return processors; }
-    MemoryStatus Memory() override { return memory; }
 };
 
 // The program-wide source; nullptr puts the real machine back.

@@ -12,6 +12,7 @@
 #include "platform/core/system_info.h"
 #include "tests/asset/archive_fixture.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/fake_system_info.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "state/net_work.h"
 #include "tests/shell/poll_action.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/fake_system_info.h"
 #include "tests/support/memory_wav_file.h"
 #include "tests/support/still_sound_world.h"
 #include "tools/writers/wav_writer.h"

@@ -12,6 +12,7 @@
 #include "platform/window/display.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_display.h"
+#include "tests/support/fake_system_info.h"
 
 namespace velmor::test {
 

@@ -20,6 +20,7 @@
 #include "tests/support/colours.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_display.h"
+#include "tests/support/fake_system_info.h"
 
 namespace render_test {
 

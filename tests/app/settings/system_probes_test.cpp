@@ -5,6 +5,7 @@
 #include "app/settings/settings.h"
 #include "app/settings/word_filter_entry.h"
 #include "platform/core/system_info.h"
+#include "tests/support/fake_system_info.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "platform/core/system_info.h"
+#include "tests/support/fake_system_info.h"
 
 #include <gtest/gtest.h>
 
