@@ -1,6 +1,6 @@
 #pragma once
 // What the asset library asks of the layers above it, installed by the game at start-up
-// (InstallProgramHooks in app/shell):
+// (InstallProgramHooks in shell/):
 //   sceneAssetContainer - the scene engine's file layer is handed each newly mounted container
 //                         (it keeps its own handle table), and null when the mounted container
 //                         is dropped (SetSceneAssetContainer).

@@ -2,7 +2,7 @@
 #   velmor_game_state  (state/)      the player's state and the server messages' handlers
 #   velmor_game_world  (world/)      the world: entities, input, loading and drawing
 #   velmor_game_ui     (ui/)         the windows, framework first
-#   velmor_game_shell  (app/shell/)  start-up, the scenes, the main loop and the hooks' installation
+#   velmor_game_shell  (shell/)  start-up, the scenes, the main loop and the hooks' installation
 # and the executable on top. A lower layer reaches a higher one only through the hooks it
 # declares, which the shell installs; a symbol of a lower library that points up does not link.
 # `velmor_game` names the whole game for the tests, tools and benchmarks.
@@ -20,12 +20,12 @@ endforeach()
 set(_below velmor_options ${_game_deps})
 foreach(layer state world ui shell)
   if(layer STREQUAL "shell")
-    set(dir app/shell)
+    set(dir shell)
   else()
     set(dir ${layer})
   endif()
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
-  list(REMOVE_ITEM _srcs ${PROJECT_SOURCE_DIR}/app/shell/main.cpp)
+  list(REMOVE_ITEM _srcs ${PROJECT_SOURCE_DIR}/shell/main.cpp)
   set(_target velmor_game_${layer})
   if(_srcs)
     add_library(${_target} STATIC ${_srcs})
@@ -41,8 +41,8 @@ endforeach()
 add_library(velmor_game INTERFACE)
 target_link_libraries(velmor_game INTERFACE velmor_game_shell)
 
-if(EXISTS ${PROJECT_SOURCE_DIR}/app/shell/main.cpp)
-  add_executable(velmor ${PROJECT_SOURCE_DIR}/app/shell/main.cpp)
+if(EXISTS ${PROJECT_SOURCE_DIR}/shell/main.cpp)
+  add_executable(velmor ${PROJECT_SOURCE_DIR}/shell/main.cpp)
   target_link_libraries(velmor PRIVATE velmor_game_shell)
   # The client's own effect files go beside the program, in shaders/, where
   # plat::gfx::OwnEffectFolder looks for them.

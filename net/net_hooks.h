@@ -1,6 +1,6 @@
 #pragma once
 // What the network library asks of the layers above it, in one struct the game fills at start-up
-// (InstallProgramHooks in app/shell); an empty member is the stated default.
+// (InstallProgramHooks in shell/); an empty member is the stated default.
 //   actionStamp - stores the tick of an action request in the game state and clears its
 //                 action-ready flag (without it nothing is stamped).
 // The handler object (IBrenlowNet, installed on the connection by start-up's createHandler) is

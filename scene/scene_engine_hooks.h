@@ -1,6 +1,6 @@
 #pragma once
 // What the scene engine asks of the layers above it, in one struct the game fills at start-up
-// (InstallProgramHooks in app/shell) and the world manager completes; an empty member is the
+// (InstallProgramHooks in shell/) and the world manager completes; an empty member is the
 // stated default.
 //   world     - the world's effect rows, the lobby-load switch, the player's position, the zone
 //               banner and what the named-object pick tests (scene/world/world_state.h).

@@ -1,6 +1,6 @@
 #pragma once
 // What the table library asks of the layers above it, in one struct the game fills at start-up
-// (InstallProgramHooks in app/shell); an empty member is the stated default.
+// (InstallProgramHooks in shell/); an empty member is the stated default.
 //   GetItemTypeGroup   - the item type group of an item type, for the transform weapon models
 //                        (without it, CDataFile::GetTransformWeaponModel finds nothing).
 //   LoadEffectData     - the effect module reads the file at a CEffectData's path (without it,

@@ -1,6 +1,6 @@
 #pragma once
 // What the input library asks of the layers above it, in one struct the game fills at start-up
-// (InstallProgramHooks in app/shell); an empty member is the stated default.
+// (InstallProgramHooks in shell/); an empty member is the stated default.
 //   isApplicationActive - whether this application is the active one (without it: not active).
 //   clientSize          - the window's client size as the last size message gave it (without
 //                         it: the configured screen size).

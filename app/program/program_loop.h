@@ -1,7 +1,7 @@
 #pragma once
 // The main loop's own state, which the screens' waits read too (the keep-alive clock, whether the
 // program is the active one), and the one-message pump of every loop that waits for a server
-// reply. The shell's main loop (app/shell/main_loop.h) drives them.
+// reply. The shell's main loop (shell/main_loop.h) drives them.
 
 #include <cstdint>
 

@@ -1,14 +1,14 @@
 #pragma once
 // What every layer of the game may read of the program's own state: the scene it is in, the
 // in-game transition the handlers request, and the frame timer with this frame's time. The
-// shell (app/shell) drives all three; the layers below it only read them or, for the transition,
+// shell (shell/) drives all three; the layers below it only read them or, for the transition,
 // set a request.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// The scene the program is in (the shell's scene state machine, app/shell/scenes.h).
+// The scene the program is in (the shell's scene state machine, shell/scenes.h).
 enum SceneState : uint8_t {
     kSceneStart = 0,
     kSceneLogin = 1,

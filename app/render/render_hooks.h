@@ -1,6 +1,6 @@
 #pragma once
 // What the render library asks of the layers above it, in one struct the game fills at start-up
-// (InstallProgramHooks in app/shell); an empty member is the stated default.
+// (InstallProgramHooks in shell/); an empty member is the stated default.
 //   cursor          - the world's hover tests and the game state's leading flag (CCursor::Update).
 //   fade            - the frame timer and the input poll of a fade's loop (CFade).
 //   sceneState      - the shell's scene state 0..9; the glow stays off in 3 and 4 (without it: 0).

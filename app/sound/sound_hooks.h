@@ -1,6 +1,6 @@
 #pragma once
 // What the sound library asks of the layers above it, in one struct the game fills at start-up
-// (InstallProgramHooks in app/shell): the camera, the player's place, duels and item kinds. An
+// (InstallProgramHooks in shell/): the camera, the player's place, duels and item kinds. An
 // empty member is the stated default (GetSoundWorld in app/sound/sound_world.h applies them).
 
 #include <cstdint>

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/settings/settings.h"
-#include "app/shell/preload_steps.h"
-#include "app/shell/world_preload.h"
+#include "shell/preload_steps.h"
+#include "shell/world_preload.h"
 #include "asset/archive_writer.h"
 #include "asset/asset_access.h"
 #include "asset/readers.h"

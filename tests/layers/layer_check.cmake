@@ -13,12 +13,12 @@ set(_layer_0 platform corelibs asset app/program app/settings app/render app/sou
 set(_layer_1 state)
 set(_layer_2 world)
 set(_layer_3 ui)
-set(_layer_4 app/shell)
+set(_layer_4 shell)
 set(_layer_names engine state world ui shell)
 set(_top 4)
 
 # The layer of a path relative to the source tree, -1 for a path in no layer. A folder inside
-# another (app/shell in app/) is matched by the longest prefix.
+# another is matched by the longest prefix.
 function(_layer_of path out)
   set(best -1)
   set(best_length 0)
@@ -70,7 +70,7 @@ foreach(i RANGE ${_top})
     foreach(file IN LISTS _files)
       _layer_of("${file}" from)
       if(NOT from EQUAL i)
-        continue()  # a folder of a higher layer inside this one's (app/shell in app/)
+        continue()  # a folder of a higher layer inside this one's
       endif()
       # Only the include lines are read first; the whole file is read again for the line
       # numbers of a file that has an offence.

@@ -16,8 +16,8 @@ set(expected
   "state/records.cpp:4: includes world/world_mgr.h (state below world)"
   "world/world_mgr.cpp:3: includes ui/lobby/login.h (world below ui)"
   "world/input/movement.cpp:2: includes ui/lobby/login.h (world below ui)"
-  "ui/lobby/login.cpp:2: includes app/shell/main_loop.h (ui below shell)"
-  "app/render/render_device.h:2: includes app/shell/main_loop.h (engine below shell)"
+  "ui/lobby/login.cpp:2: includes shell/main_loop.h (ui below shell)"
+  "app/render/render_device.h:2: includes shell/main_loop.h (engine below shell)"
   "scene/scene.cpp:1: includes state/records.h (engine below state)"
   "6 include(s) from a lower layer to a higher one")
 foreach(line IN LISTS expected)
@@ -31,7 +31,7 @@ endforeach()
 # commented-out include, a system header and a file in no layer.
 set(not_expected "state/records.cpp:1:" "state/records.cpp:3:" "state/records.cpp:5:"
                  "state/records.cpp:6:" "world/world_mgr.cpp:2:" "world/input/movement.cpp:1:"
-                 "ui/lobby/login.h:" "app/shell/main_loop.h:" "scene/scene.cpp:2:" "tools/")
+                 "ui/lobby/login.h:" "shell/main_loop.h:" "scene/scene.cpp:2:" "tools/")
 foreach(line IN LISTS not_expected)
   string(FIND "${output}" "${line}" at)
   if(NOT at EQUAL -1)

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "app/settings/settings.h"
-#include "app/shell/common_preload.h"
-#include "app/shell/preload_steps.h"
-#include "app/shell/world_preload.h"
+#include "shell/common_preload.h"
+#include "shell/preload_steps.h"
+#include "shell/world_preload.h"
 #include "asset/archive_writer.h"
 #include "asset/asset_access.h"
 #include "corelibs/qzcommon/enc.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/shell_services.h"
+#include "shell/shell_services.h"
 #include "tests/app/render/render_fixture.h"
 
 namespace render_test {

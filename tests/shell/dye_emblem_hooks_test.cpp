@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/program_hooks.h"
-#include "app/shell/scenes.h"
-#include "app/shell/shell_services.h"
+#include "shell/program_hooks.h"
+#include "shell/scenes.h"
+#include "shell/shell_services.h"
 #include "net/npc_records.h"
 #include "state/game_data.h"
 #include "state/handlers/items_window_hooks.h"

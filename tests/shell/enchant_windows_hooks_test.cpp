@@ -7,8 +7,8 @@
 #include <bit>
 
 #include "app/settings/settings.h"
-#include "app/shell/scenes.h"
-#include "app/shell/shell_services.h"
+#include "shell/scenes.h"
+#include "shell/shell_services.h"
 #include "platform/core/clock.h"
 #include "state/game_data.h"
 #include "state/handlers/misc_hooks.h"

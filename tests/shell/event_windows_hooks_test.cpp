@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/settings/settings.h"
-#include "app/shell/scenes.h"
-#include "app/shell/shell_services.h"
+#include "shell/scenes.h"
+#include "shell/shell_services.h"
 #include "state/quest_guide.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/temp_dir.h"

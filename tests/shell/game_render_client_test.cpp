@@ -9,8 +9,8 @@
 
 #include "app/render/glow_effect.h"
 #include "app/settings/settings.h"
-#include "app/shell/program_hooks.h"
-#include "app/shell/shell_services.h"
+#include "shell/program_hooks.h"
+#include "shell/shell_services.h"
 #include "asset/archive_writer.h"
 #include "asset/asset_access.h"
 #include "model/face_render.h"

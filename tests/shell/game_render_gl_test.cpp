@@ -7,7 +7,7 @@
 #include "app/render/render_device.h"
 #include "app/settings/settings.h"
 #include "app/settings/view_range.h"
-#include "app/shell/in_game_scene.h"
+#include "shell/in_game_scene.h"
 #include "asset/asset_hooks.h"
 #include "scene/core/scene_texture.h"
 #include "scene/entity/entity_quadtree.h"

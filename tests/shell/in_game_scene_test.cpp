@@ -9,8 +9,8 @@
 
 #include "app/program/program_state.h"
 #include "app/settings/settings.h"
-#include "app/shell/in_game_scene.h"
-#include "app/shell/scenes.h"
+#include "shell/in_game_scene.h"
+#include "shell/scenes.h"
 #include "state/game_data.h"
 #include "state/net_work.h"
 #include "tables/text/system_message.h"

@@ -8,8 +8,8 @@
 #include <typeinfo>
 
 #include "app/settings/settings.h"
-#include "app/shell/scenes.h"
-#include "app/shell/shell_services.h"
+#include "shell/scenes.h"
+#include "shell/shell_services.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/render/frame_time.h"
-#include "app/shell/main_loop.h"
-#include "app/shell/scenes.h"
-#include "app/shell/shell_services.h"
+#include "shell/main_loop.h"
+#include "shell/scenes.h"
+#include "shell/shell_services.h"
 #include "platform/window/main_window_handle.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/window_messages.h"

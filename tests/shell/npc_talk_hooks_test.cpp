@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/program_hooks.h"
-#include "app/shell/scenes.h"
-#include "app/shell/shell_services.h"
+#include "shell/program_hooks.h"
+#include "shell/scenes.h"
+#include "shell/shell_services.h"
 #include "state/handlers/event_hooks.h"
 #include "tests/shell/shell_fixture.h"
 #include "ui/framework/window/item_tooltip.h"

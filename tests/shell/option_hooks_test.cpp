@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/render/glow_effect.h"
-#include "app/shell/program_hooks.h"
+#include "shell/program_hooks.h"
 #include "state/game_data.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/character_builder.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/program_hooks.h"
-#include "app/shell/scenes.h"
-#include "app/shell/shell_services.h"
+#include "shell/program_hooks.h"
+#include "shell/scenes.h"
+#include "shell/shell_services.h"
 #include "state/game_data.h"
 #include "tests/net/recording_transport.h"
 #include "tests/shell/shell_fixture.h"

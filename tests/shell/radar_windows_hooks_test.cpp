@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/settings/settings.h"
-#include "app/shell/scenes.h"
-#include "app/shell/shell_services.h"
+#include "shell/scenes.h"
+#include "shell/shell_services.h"
 #include "state/net_work.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/received_packet.h"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/render/render_device.h"
-#include "app/shell/main_loop.h"
-#include "app/shell/scenes.h"
-#include "app/shell/shell_services.h"
+#include "shell/main_loop.h"
+#include "shell/scenes.h"
+#include "shell/shell_services.h"
 #include "tests/app/render/text_fixture.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "app/render/fade.h"
 #include "app/render/frame_time.h"
-#include "app/shell/main_loop.h"
-#include "app/shell/scenes.h"
+#include "shell/main_loop.h"
+#include "shell/scenes.h"
 #include "corelibs/qzcommon/exit_status.h"
 #include "corelibs/qzcommon/file_problem.h"
 #include "corelibs/qzcommon/path.h"

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "app/settings/settings.h"
-#include "app/shell/main_loop.h"
-#include "app/shell/scenes.h"
-#include "app/shell/shell_services.h"
-#include "app/shell/startup.h"
+#include "shell/main_loop.h"
+#include "shell/scenes.h"
+#include "shell/shell_services.h"
+#include "shell/startup.h"
 #include "corelibs/qzcommon/command.h"
 #include "corelibs/qzcommon/common.h"
 #include "corelibs/qzcommon/enc.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/settings/settings.h"
-#include "app/shell/preload_steps.h"
-#include "app/shell/world_preload.h"
+#include "shell/preload_steps.h"
+#include "shell/world_preload.h"
 #include "app/sound/sound_manager.h"
 #include "app/sound/sound_output.h"
 #include "asset/archive_writer.h"

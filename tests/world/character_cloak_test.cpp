@@ -5,7 +5,7 @@
 #include <string>
 #include <tuple>
 
-#include "app/shell/program_hooks.h"
+#include "shell/program_hooks.h"
 #include "model/char_list.h"
 #include "model/cloak_list.h"
 #include "model/cloth.h"

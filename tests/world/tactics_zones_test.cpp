@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/shell/program_hooks.h"
+#include "shell/program_hooks.h"
 #include "app/sound/sound_world.h"
 #include "state/game_data.h"
 #include "tests/model/model_fixture.h"

@@ -9,7 +9,7 @@
 #include <tuple>
 
 #include "app/render/frame_time.h"
-#include "app/shell/program_hooks.h"
+#include "shell/program_hooks.h"
 #include "effect/hit_render.h"
 #include "platform/core/crt_rand.h"
 #include "scene/render/camera.h"

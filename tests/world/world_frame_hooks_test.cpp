@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/settings/settings.h"
-#include "app/shell/program_hooks.h"
-#include "app/shell/scenes.h"
-#include "app/shell/shell_services.h"
+#include "shell/program_hooks.h"
+#include "shell/scenes.h"
+#include "shell/shell_services.h"
 #include "scene/render/camera.h"
 #include "scene/scene_engine_hooks.h"
 #include "tests/world/world_fixture.h"

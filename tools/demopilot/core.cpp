@@ -5,7 +5,7 @@
 
 #include "app/render/render_device.h"
 #include "app/settings/settings.h"
-#include "app/shell/scenes.h"
+#include "shell/scenes.h"
 #include "platform/core/clock.h"
 #include "platform/input/key_press_latch.h"
 #include "platform/math/matrix.h"

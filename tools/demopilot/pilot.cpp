@@ -10,8 +10,8 @@
 #include <set>
 #include <string>
 
-#include "app/shell/scenes.h"
-#include "app/shell/shell_services.h"
+#include "shell/scenes.h"
+#include "shell/shell_services.h"
 #include "app/sound/sound_file.h"
 #include "platform/core/clock.h"
 #include "platform/input/input_device.h"

@@ -7,7 +7,7 @@
 
 #include "app/render/render_device.h"
 #include "app/render/screenshot.h"
-#include "app/shell/scenes.h"
+#include "shell/scenes.h"
 #include "platform/core/clock.h"
 #include "tools/demopilot/core.h"
 #include "tools/demopilot/pilot.h"

@@ -19,8 +19,8 @@
 
 #include "app/settings/country.h"
 #include "app/settings/settings.h"
-#include "app/shell/common_preload.h"
-#include "app/shell/preload_steps.h"
+#include "shell/common_preload.h"
+#include "shell/preload_steps.h"
 #include "app/sound/wave_reader.h"
 #include "asset/asset_access.h"
 #include "asset/readers.h"

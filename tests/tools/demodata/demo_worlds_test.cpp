@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/settings/settings.h"
-#include "app/shell/scenes.h"
+#include "shell/scenes.h"
 #include "app/sound/world_sounds.h"
 #include "effect/effect_list.h"
 #include "scene/entity/ent_door.h"

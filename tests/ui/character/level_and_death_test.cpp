@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/program_hooks.h"
+#include "shell/program_hooks.h"
 #include "state/game_data.h"
 #include "state/handlers/action_window_hooks.h"
 #include "tests/support/hex.h"

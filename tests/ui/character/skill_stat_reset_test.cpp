@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/shell/program_hooks.h"
+#include "shell/program_hooks.h"
 #include "state/game_data.h"
 #include "state/skill_stats.h"
 #include "tables/text/system_message.h"

@@ -11,7 +11,7 @@
 
 #include "app/input/input.h"
 #include "app/render/frame_time.h"
-#include "app/shell/scenes.h"
+#include "shell/scenes.h"
 #include "net/requests/request_record.h"
 #include "platform/input/scripted_input.h"
 #include "platform/window/system_pointer.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/program_hooks.h"
-#include "app/shell/scenes.h"
+#include "shell/program_hooks.h"
+#include "shell/scenes.h"
 #include "net/cipher/packet_cipher.h"
 #include "net/cipher/packet_frame_cipher.h"
 #include "net/requests/request_record.h"

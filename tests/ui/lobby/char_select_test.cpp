@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/render/render_device.h"
-#include "app/shell/program_hooks.h"
+#include "shell/program_hooks.h"
 #include "platform/core/clock.h"
 #include "platform/math/matrix.h"
 #include "state/char_select.h"

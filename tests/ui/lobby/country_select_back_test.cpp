@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/scenes.h"
+#include "shell/scenes.h"
 #include "net/cipher/packet_cipher.h"
 #include "net/cipher/packet_frame_cipher.h"
 #include "net/server_connection.h"

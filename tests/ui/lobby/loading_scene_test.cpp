@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/shell/main_loop.h"
-#include "app/shell/scenes.h"
-#include "app/shell/shell_services.h"
+#include "shell/main_loop.h"
+#include "shell/scenes.h"
+#include "shell/shell_services.h"
 #include "net/server_connection.h"
 #include "platform/window/message_queue.h"
 #include "state/net_work.h"

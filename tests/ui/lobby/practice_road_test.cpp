@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "app/shell/program_hooks.h"
+#include "shell/program_hooks.h"
 #include "net/cipher/packet_cipher.h"
 #include "net/cipher/packet_frame_cipher.h"
 #include "net/requests/login_requests.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/settings/settings.h"
-#include "app/shell/scenes.h"
+#include "shell/scenes.h"
 #include "state/game_data.h"
 #include "tables/text/system_message.h"
 #include "tests/support/window_harness.h"

@@ -12,7 +12,7 @@
 
 #include "app/render/render_device.h"
 #include "app/settings/settings.h"
-#include "app/shell/scenes.h"
+#include "shell/scenes.h"
 #include "platform/core/ini_file.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/framework/ui_fixture.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/program_hooks.h"
+#include "shell/program_hooks.h"
 #include "tests/ui/character/quick_slot_fixture.h"
 #include "tests/ui/quest/option_fixture.h"
 #include "ui/character/quick_slot.h"

@@ -2,8 +2,8 @@
 // lines and of new names, the filter switch, and the shell's loading of data/filter.txt.
 #include <gtest/gtest.h>
 
-#include "app/shell/program_hooks.h"
-#include "app/shell/shell_services.h"
+#include "shell/program_hooks.h"
+#include "shell/shell_services.h"
 #include "state/handlers/world_hooks.h"
 #include "tables/tables_hooks.h"
 #include "tests/support/word_filter_writer.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/program_hooks.h"
-#include "app/shell/shell_services.h"
+#include "shell/program_hooks.h"
+#include "shell/shell_services.h"
 #include "state/net_work.h"
 #include "tests/support/received_packet.h"
 #include "tests/ui/social/guild_fixture.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/settings/settings.h"
-#include "app/shell/scenes.h"
+#include "shell/scenes.h"
 #include "platform/window/message_box.h"
 #include "tests/ui/framework/view/container_fixture.h"
 #include "tools/writers/ui_script_writer.h"

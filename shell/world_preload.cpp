@@ -1,4 +1,4 @@
-#include "app/shell/world_preload.h"
+#include "shell/world_preload.h"
 
 #include <array>
 #include <string>
@@ -7,7 +7,7 @@
 #include "app/render/cursor.h"
 #include "app/render/render_device.h"
 #include "app/settings/settings.h"
-#include "app/shell/preload_steps.h"
+#include "shell/preload_steps.h"
 #include "app/sound/sound_manager.h"
 #include "effect/effect_list.h"
 #include "effect/shadow.h"

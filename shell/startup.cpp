@@ -1,13 +1,13 @@
-#include "app/shell/startup.h"
+#include "shell/startup.h"
 
 #include <cstdio>
 #include <sstream>
 
 #include "app/settings/settings.h"
-#include "app/shell/fatal_report.h"
-#include "app/shell/main_loop.h"
-#include "app/shell/scenes.h"
-#include "app/shell/shell_services.h"
+#include "shell/fatal_report.h"
+#include "shell/main_loop.h"
+#include "shell/scenes.h"
+#include "shell/shell_services.h"
 #include "corelibs/qzcommon/exit_status.h"
 #include "corelibs/qzcommon/file_problem.h"
 #include "platform/core/clock.h"

@@ -1,4 +1,4 @@
-#include "app/shell/fatal_report.h"
+#include "shell/fatal_report.h"
 
 #include "corelibs/qzcommon/exit_status.h"
 #include "corelibs/qzcommon/file_problem.h"

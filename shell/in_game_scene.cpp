@@ -1,4 +1,4 @@
-#include "app/shell/in_game_scene.h"
+#include "shell/in_game_scene.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,11 +11,11 @@
 #include "app/render/game_camera.h"
 #include "app/render/render_device.h"
 #include "app/settings/settings.h"
-#include "app/shell/common_preload.h"
-#include "app/shell/fatal_report.h"
-#include "app/shell/main_loop.h"
-#include "app/shell/scenes.h"
-#include "app/shell/shell_services.h"
+#include "shell/common_preload.h"
+#include "shell/fatal_report.h"
+#include "shell/main_loop.h"
+#include "shell/scenes.h"
+#include "shell/shell_services.h"
 #include "corelibs/qzcommon/exit_status.h"
 #include "corelibs/qzcommon/file_problem.h"
 #include "net/login_session.h"

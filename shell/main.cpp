@@ -1,8 +1,8 @@
 // velmor start <login address> <token>; velmor --help prints the usage and the exit statuses.
 
-#include "app/shell/scenes.h"
-#include "app/shell/shell_services.h"
-#include "app/shell/startup.h"
+#include "shell/scenes.h"
+#include "shell/shell_services.h"
+#include "shell/startup.h"
 
 int main(int argc, char** argv) {
     InstallDefaultShellServices();

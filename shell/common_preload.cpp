@@ -1,11 +1,11 @@
-#include "app/shell/common_preload.h"
+#include "shell/common_preload.h"
 
 #include <array>
 #include <utility>
 
 #include "app/render/asset_texture.h"
 #include "app/settings/settings.h"
-#include "app/shell/preload_steps.h"
+#include "shell/preload_steps.h"
 #include "effect/effect_list.h"
 #include "effect/shadow.h"
 #include "model/cloak_list.h"

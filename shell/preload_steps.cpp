@@ -1,4 +1,4 @@
-#include "app/shell/preload_steps.h"
+#include "shell/preload_steps.h"
 
 namespace {
 

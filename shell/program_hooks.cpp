@@ -17,7 +17,7 @@
 // with the object's own lifetime; and the demo pilot's watches (the loading screen's present
 // watch and its wrap of the world's resource step), which the program never sets.
 
-#include "app/shell/program_hooks.h"
+#include "shell/program_hooks.h"
 
 #include <algorithm>
 #include <iterator>
@@ -28,10 +28,10 @@
 #include "app/input/input_hooks.h"
 #include "app/render/render_hooks.h"
 #include "app/settings/settings.h"
-#include "app/shell/main_loop.h"
-#include "app/shell/scenes.h"
-#include "app/shell/shell_services.h"
-#include "app/shell/startup.h"
+#include "shell/main_loop.h"
+#include "shell/scenes.h"
+#include "shell/shell_services.h"
+#include "shell/startup.h"
 #include "app/sound/sound_hooks.h"
 #include "asset/asset_hooks.h"
 #include "effect/effect_hooks.h"

@@ -1,9 +1,9 @@
-#include "app/shell/main_loop.h"
+#include "shell/main_loop.h"
 
 #include "app/render/frame_time.h"
-#include "app/shell/scenes.h"
-#include "app/shell/shell_services.h"
-#include "app/shell/startup.h"
+#include "shell/scenes.h"
+#include "shell/shell_services.h"
+#include "shell/startup.h"
 #include "platform/core/clock.h"
 #include "platform/window/main_window_handle.h"
 #include "platform/window/message_queue.h"
