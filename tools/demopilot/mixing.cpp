@@ -10,6 +10,8 @@
 // the Blaze Lapis stands in the result slot (picture "lapis-mixed"); the dialogue's close
 // button, then the inventory's key.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -40,6 +42,8 @@ constexpr int kLapisMixEntry = 2;
 constexpr float kNearMixer = 6.0f;
 // Nearer than this the player walks no more (the click picks the mixer by then).
 constexpr float kClosestToMixer = 2.0f;
+// How far beside a near mixer the view turns (metres).
+constexpr float kMixerAside = 1.0f;
 // Frames a click on the mixer has to open its dialogue before the next.
 constexpr int kClickWaitFrames = 90;
 
@@ -298,12 +302,18 @@ private:
             const plat::math::Vec3 middle{entry->position.x,
                                           entry->position.y + entry->titleHeight * 0.4f,
                                           entry->position.z};
-            if (!pilot.TurnToward(middle)) {
-                return false;
-            }
             const float dx = entry->position.x - me.position[0];
             const float dz = entry->position.z - me.position[2];
             const bool near = dx * dx + dz * dz <= kNearMixer * kNearMixer;
+            // Near, the view turns to a point beside the mixer, so that it stands left of the
+            // middle, clear of the inventory on the right.
+            const float away = std::max(std::sqrt(dx * dx + dz * dz), 0.01f);
+            const float aside = near ? kMixerAside : 0.0f;
+            const plat::math::Vec3 aim{middle.x + dz / away * aside, middle.y,
+                                       middle.z - dx / away * aside};
+            if (!pilot.TurnToward(aim)) {
+                return false;
+            }
             // Points of the figure from the head down: the player's own figure may stand in front
             // of the lower ones.
             const std::string wanted = "NPC " + std::to_string(id);
@@ -326,7 +336,7 @@ private:
             }
             pilot.AimAtWorld();
             if (dx * dx + dz * dz > kClosestToMixer * kClosestToMixer) {
-                pilot.HoldBound(kForwardBinding);
+                pilot.WalkToward(middle);
             }
             return false;
         }
