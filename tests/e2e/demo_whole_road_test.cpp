@@ -25,9 +25,9 @@ using velmor::test::TempDir;
 constexpr auto kWholeRoadDeadline = std::chrono::seconds(400);
 
 // The parts in the road's order, and the pictures the road writes, in order.
-const std::vector<std::string> kParts = {"lobby",  "talk",     "walk",    "fight",   "inventory",
-                                         "potion", "shop",     "quest",   "chat",    "party",
-                                         "map",    "townmove", "options", "bindings"};
+const std::vector<std::string> kParts = {"lobby",  "talk",     "walk",    "fight",    "inventory",
+                                         "potion", "shop",     "quest",   "chat",     "party",
+                                         "map",    "townmove", "options", "bindings", "travel"};
 const std::vector<std::string> kPictures = {"login",
                                             "server-list",
                                             "character-select",
@@ -61,7 +61,15 @@ const std::vector<std::string> kPictures = {"login",
                                             "help",
                                             "key-bindings",
                                             "old-key",
-                                            "new-key"};
+                                            "new-key",
+                                            "waypoints",
+                                            "waypoints-kept",
+                                            "gate-keeper-talk",
+                                            "gate-keeper",
+                                            "gate-keeper-confirm",
+                                            "waypoints-return",
+                                            "pvp-zone-move",
+                                            "pvp-zone-chosen"};
 
 // The lines of the client's output that start with a prefix, the prefix cut off.
 std::vector<std::string> LinesAfter(const std::string& text, const std::string& prefix) {
@@ -89,13 +97,14 @@ TEST(GlDemoWholeRoadTest, EveryPartPlaysInOrderInOneRunAndEveryPictureIsWritten)
               std::vector<std::string>(kParts.begin() + 1, kParts.end()));
     EXPECT_EQ(LinesAfter(said, "demo pilot: passed "), kParts);
     EXPECT_EQ(LinesAfter(said, "demo pilot: road played: "),
-              std::vector<std::string>{"14 of 14 parts passed, 34 pictures written"});
+              std::vector<std::string>{"15 of 15 parts passed, 42 pictures written"});
     EXPECT_EQ(status, 0) << said;
     // Every label, tooltip and chat line of the road found its text.
     EXPECT_EQ(MissingMessageLines(said), std::vector<std::string>{});
     // The neighbour's greeting names its speaker ("Neighbour", a no-break space, a colon, a
     // no-break space, the words).
-    EXPECT_NE(said.find("demo pilot: chat line Neighbour\u00a0:\u00a0well met\n"), std::string::npos)
+    EXPECT_NE(said.find("demo pilot: chat line Neighbour\u00a0:\u00a0well met\n"),
+              std::string::npos)
         << said;
 
     std::vector<std::string> written;

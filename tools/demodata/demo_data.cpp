@@ -41,6 +41,7 @@ DemoData BuildDemoData() {
     AddItemPictures(data);
     AddOptionPictures(data);
     AddQuestPictures(data);
+    AddTravelPictures(data);
     AddSounds(data);
     AddZoneSounds(data);
     AddPreloadTables(data);

@@ -12,11 +12,14 @@
 #include <vector>
 
 #include "tools/writers/sdata_writer.h"
+#include "tools/writers/table_columns.h"
 #include "tools/writers/world_file_writer.h"
 
 namespace velmor::test {
 struct UiScript;
-}
+struct NpcFileSpec;
+struct SystemMessageFile;
+}  // namespace velmor::test
 
 namespace velmor::demo {
 
@@ -82,5 +85,12 @@ void AddZoneNpcs(DemoData& data);
 // The zone's maps: the map board's and the radar's pictures and markers, the world map, the map
 // command files and the zone's area data (demo_map.cpp).
 void AddZoneMaps(DemoData& data);
+
+// The travel's gate keeper, waypoint stone, texts and pictures (demo_travel.cpp).
+void AddTravelNpcs(test::NpcFileSpec& spec);
+void AddTravelItemRows(std::vector<test::NamedRow>& rows);
+void AddTravelItemTexts(std::vector<test::SDataTextRow>& texts);
+void AddTravelMessages(test::SystemMessageFile& file);
+void AddTravelPictures(DemoData& data);
 
 }  // namespace velmor::demo

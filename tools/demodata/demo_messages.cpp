@@ -393,6 +393,7 @@ void AddSystemMessages(DemoData& data) {
     for (const Message& m : kMessages) {
         first.Message(m.id, m.text);
     }
+    AddTravelMessages(first);
     data.archiveFiles.push_back({"SystemMessage/USA.txt", first.Bytes()});
     // The second table has no text on the road yet; the file must exist all the same.
     test::SystemMessageFile second;

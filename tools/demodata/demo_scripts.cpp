@@ -22,7 +22,6 @@ struct Window {
 constexpr Window kWindows[] = {
     {"InfiniteDungeon", "InfiniteDungen_Container"},
     {"ItemCreateEffect", "ItemCreateEffect_Container"},
-    {"MovePVPZone", "MovePVPZone_Container"},
 };
 
 // The level-up message and the death view over the whole screen: the death view a panel in the

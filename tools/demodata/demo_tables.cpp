@@ -104,6 +104,7 @@ test::NpcFileSpec DemoNpcs() {
     quest.texts[1] = "Two beetles, no fewer. They walk east of here.";
     quest.resultTexts[0] = "Well hunted! Take this jerkin; the beetles' shells make it tough.";
     spec.quests = {quest};
+    AddTravelNpcs(spec);
     return spec;
 }
 
@@ -162,6 +163,7 @@ const Table kTables[] = {
                              {"consthp", item.heal},
                              {"buy", DemoPrice(item.type, item.typeId)}});
          }
+         AddTravelItemRows(rows);
          return Enciphered(test::BodyFromRows(test::ItemColumns(), rows));
      }},
     {"BinarySData/DBItemText_USA.SData",
@@ -170,6 +172,7 @@ const Table kTables[] = {
          for (const DemoItem& item : kDemoItems) {
              rows.push_back({{item.type, item.typeId}, {item.name, item.text}});
          }
+         AddTravelItemTexts(rows);
          return test::WriteSDataTextTable({"itemtype", "itemtypeid", "itemname", "text"}, rows);
      }},
     {"BinarySData/DBSkillData.SData",

@@ -23,7 +23,8 @@ constexpr PartEntry kParts[] = {
     {"quest", &MakeQuestPart},       {"chat", &MakeChatPart},
     {"party", &MakePartyPart},       {"map", &MakeMapPart},
     {"townmove", &MakeTownMovePart}, {"options", &MakeOptionsPart},
-    {"bindings", &MakeBindingsPart}, {"idle", &MakeIdlePart, true},
+    {"bindings", &MakeBindingsPart}, {"travel", &MakeTravelPart},
+    {"idle", &MakeIdlePart, true},
 };
 
 const PartEntry* FindPart(std::string_view name) {

@@ -15,6 +15,7 @@
 #include "tools/testserver/world_map.h"
 #include "tools/testserver/world_road.h"
 #include "tools/testserver/world_social.h"
+#include "tools/testserver/world_travel.h"
 #include "tools/writers/char_slot_writer.h"
 #include "tools/writers/packet_writer.h"
 
@@ -350,6 +351,11 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0x1101, "SendChat_Message", AnswerChat},
         {P::Game, 0x0B09, "SendParty_InviteByName", AnswerPartyInvite},
         {P::Game, 0x0535, "SendSkill_NearestAuraSource", nullptr},
+        // The travel: the gate keeper's move, the waypoint stone's kept place and the return.
+        {P::Game, 0x020C, "SendGateKeeper_Move", AnswerGateKeeperMove},
+        {P::Game, 0x0220, "SendSavePos_Op0220", AnswerSavePosStore},
+        {P::Game, 0x0557, "SendSavePos_Request", AnswerSavePosMove},
+        {P::Game, 0x0245, "SendPvpZone_Move", AnswerPvpZoneMove},
     };
     return rows;
 }

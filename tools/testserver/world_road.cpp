@@ -340,6 +340,7 @@ void SendWorldRoad(PracticeSession& s) {
                        .U32(0)
                        .Data());
     SendRoadMerchant(s);
+    SendRoadGateKeeper(s);
     for (const WorldRoadMonster& m : road.monsters) {
         SendMonster(s, m, false);
     }

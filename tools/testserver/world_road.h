@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tools/testserver/world_quest.h"
+#include "tools/testserver/world_travel.h"
 
 namespace velmor::test {
 class PacketWriter;
@@ -116,6 +117,9 @@ inline constexpr RoadItem kRoadItems[] = {
     {1, 2, 17, 1, 1, "Practice Jerkin", 1},
     // The map: a town-move scroll in the first bag's last slot.
     {1, 23, 26, 1, 1, "Waystone Scroll", kRoadNotWorn},
+    // The travel: the waypoint stone that keeps a place.
+    {kRoadStoneBag, kRoadStoneSlot, kRoadStoneType, kRoadStoneTypeId, 1, "Waypoint Stone",
+     kRoadNotWorn},
 };
 
 // The merchant (world_shop.cpp): its object id, its NPC type id (kind 1) and its goods, in the
@@ -189,6 +193,8 @@ struct WorldRoadState {
     bool neighbourGreeted = false;
     // The hunter's kill quest (world_quest.h).
     RoadQuestState quest;
+    // The waypoint stone's kept place (world_travel.h).
+    RoadTravelState travel;
     // The blows struck so far by the player and by the monsters (NextRoadBlow).
     uint32_t playerBlows = 0;
     uint32_t monsterBlows = 0;

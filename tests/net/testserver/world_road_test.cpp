@@ -33,9 +33,9 @@ TEST(WorldRoadEntry, TheListsAndTheZonesPeopleInTheClientsWireForms) {
     SendWorldEntryLists(s);
     SendWorldRoad(s);
     EXPECT_EQ(s.Opcodes(),
-              (std::vector<uint16_t>{0x0106, 0x0108, 0x010A, 0x010B, 0x0505, 0x0507, 0x0E01, 0x0E01,
-                                     0x0201, 0x0E01, 0x0601, 0x0608, 0x0601, 0x0608, 0x0601, 0x0608,
-                                     0x0601, 0x0608, 0xF106}));
+              (std::vector<uint16_t>{0x0106, 0x0108, 0x010A, 0x010B, 0x0505, 0x0507, 0x0E01,
+                                     0x0E01, 0x0201, 0x0E01, 0x0E01, 0x0601, 0x0608, 0x0601,
+                                     0x0608, 0x0601, 0x0608, 0x0601, 0x0608, 0xF106}));
     // The player's own points come full, before anyone else is shown.
     EXPECT_EQ(s.sent[4].fields, PacketWriter()
                                     .U32(kPlayer)
@@ -49,11 +49,12 @@ TEST(WorldRoadEntry, TheListsAndTheZonesPeopleInTheClientsWireForms) {
     EXPECT_EQ(s.sent[5].fields[5], 1);
     EXPECT_EQ(s.sent[5].fields[6], 1);
     ExpectClientReadsAll(s);
-    // Six item entries of 102 bytes after the count, the weapon in the hand first; one skill;
-    // no effects; the skill on the first bar and the potion on the first potion slot.
-    ASSERT_EQ(s.sent[0].fields.size(), 1u + 6 * 102);
+    // An item entry of 102 bytes after the count for each item, the weapon in the hand first;
+    // one skill; no effects; the skill on the first bar and the potion on the first potion slot.
+    ASSERT_EQ(s.sent[0].fields.size(), 1u + std::size(kRoadItems) * 102);
     const std::vector<std::string> lists = {
-        "0106 6 0/5 Practice Sword | Waystone Scroll",
+        "0106 " + std::to_string(std::size(kRoadItems)) + " 0/5 Practice Sword | " +
+            std::string(std::end(kRoadItems)[-1].name),
         "0108 1 points 3 skill 1 level 1",
         "010A 0",
         "010B 2 bar 0 kind 100 | bar 100",

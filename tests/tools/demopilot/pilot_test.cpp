@@ -108,7 +108,7 @@ TEST(DemoPilotRoad, OneAsksForTheWholeRoadAndTheProgramsOwnFailureStands) {
     }
     EXPECT_EQ(names, (std::vector<std::string>{"lobby", "talk", "walk", "fight", "inventory",
                                                "potion", "shop", "quest", "chat", "party", "map",
-                                               "townmove", "options", "bindings"}));
+                                               "townmove", "options", "bindings", "travel"}));
     EXPECT_EQ(pilot.FinishRoad(3), 3) << "the program's own status comes first";
 }
 

@@ -1,0 +1,130 @@
+// The demo's world windows end to end, all in one client run: the waypoint stone keeps the
+// player's place, the gate keeper carries the player for its fare and the stone carries the
+// player back; the PvP zone move window lists the zones, the client itself refuses the zone the
+// player stands in and the server turns the move to another down. (Named as the OpenGL tests
+// are: the leak checker cannot follow the software GL driver's threads.)
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/road.h"
+#include "tests/support/temp_dir.h"
+#include "tools/testserver/practice_server.h"
+#include "tools/testserver/world_road.h"
+#include "tools/testserver/world_travel.h"
+
+namespace {
+
+using namespace velmor::e2e;
+using velmor::practice::kRoadGateDestinations;
+using velmor::practice::kRoadPlayerMoney;
+using velmor::test::ReadFileText;
+
+// The whole of the parts in one run takes under a minute; only a hang reaches this.
+constexpr auto kWorldDeadline = std::chrono::seconds(300);
+
+// The travel boards' panel colour (demo_travel.cpp), a pixel of the board inside its frame.
+constexpr uint32_t kTravelPanel = 0xFF303A48;
+constexpr uint32_t kPanelNear = 40;
+
+// A picture's pixel nearest to a colour in a rectangle around the screen's middle.
+uint32_t NearestInMiddle(const Shot& shot, int halfWidth, int halfHeight, uint32_t colour) {
+    const int cx = shot.width / 2, cy = shot.height / 2;
+    return NearestIn(shot, cx - halfWidth, cy - halfHeight, cx + halfWidth, cy + halfHeight,
+                     colour);
+}
+
+TEST(GlDemoWorldWindowsTest, TravelByWaypointGateKeeperAndPvpZoneMove) {
+    WorldRoadRun run("travel");
+    SCOPED_TRACE(RoadTrace(run.options));
+    ASSERT_GT(run.client, 0) << run.error;
+    const auto log = [&] { return ReadFileText(run.output); };
+
+    // The waypoint: the place is kept where the player stands, and the window shows it.
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: using the waypoint stone", run.client),
+              "demo pilot: using the waypoint stone of bag 4, slot 16")
+        << log();
+    const std::string kept = WaitForLogLine(run.server, "# game: waypoint 1 kept at ");
+    EXPECT_FALSE(kept.empty()) << log();
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: waypoint kept at", run.client)
+                  .rfind("demo pilot: waypoint kept at", 0),
+              0u)
+        << log();
+    Shot waypoints;
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "waypoints-kept", waypoints)) << log();
+    EXPECT_LE(NearestInMiddle(waypoints, 100, 150, kTravelPanel), kPanelNear)
+        << "the waypoint window's board";
+
+    // The gate keeper: its board lists two destinations with their fares, the move costs the
+    // first one's fare.
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: gate keeper: Meadow", run.client),
+              "demo pilot: gate keeper: Meadow Gate for 13, Old Well for 23")
+        << log();
+    Shot board;
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "gate-keeper", board)) << log();
+    Shot question;
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "gate-keeper-confirm", question)) << log();
+    const uint32_t fare = kRoadGateDestinations[0].fare;
+    EXPECT_EQ(WaitForLogLine(run.server, "# game: gate move to "),
+              "# game: gate move to Meadow Gate, the player at 90.0, 88.0, money " +
+                  std::to_string(kRoadPlayerMoney) + " -> " +
+                  std::to_string(kRoadPlayerMoney - fare));
+    const std::string carried =
+        WaitForOutput(run.output, "demo pilot: gate keeper: carried", run.client);
+    EXPECT_NE(carried.find(" to 90.0, 88.0; money "), std::string::npos) << log();
+
+    // Back by the stone to the kept place.
+    EXPECT_FALSE(WaitForLogLine(run.server, "# game: waypoint return, the player at ").empty());
+    EXPECT_FALSE(
+        WaitForOutput(run.output, "demo pilot: waypoint: carried back", run.client).empty())
+        << log();
+    Shot goBack;
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "waypoints-return", goBack)) << log();
+
+    // The PvP zone move: three zones, the meadow chosen first and refused by the client itself,
+    // then the marsh, which the server turns down.
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: PvP zones:", run.client),
+              "demo pilot: PvP zones: 3, row 0 chosen: Practice Meadow (Lv.1 ~ Lv.80)")
+        << log();
+    EXPECT_FALSE(
+        WaitForOutput(run.output, "demo pilot: chat You are in that zone already.", run.client)
+            .empty())
+        << log();
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: PvP zone chosen:", run.client),
+              "demo pilot: PvP zone chosen: Border Marsh (Lv.1 ~ Lv.20)")
+        << log();
+    Shot pvp;
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "pvp-zone-move", pvp)) << log();
+    EXPECT_LE(NearestInMiddle(pvp, 100, 150, kTravelPanel), kPanelNear)
+        << "the PvP zone move window's board";
+    EXPECT_EQ(WaitForLogLine(run.server, "# game: PvP zone move to map "),
+              "# game: PvP zone move to map 3 turned down: the practice world has no other zone");
+    EXPECT_FALSE(WaitForOutput(run.output,
+                               "demo pilot: chat The way to that zone is closed for now.",
+                               run.client)
+                     .empty())
+        << log();
+
+    EXPECT_EQ(WaitExit(run.client, kWorldDeadline), 0) << log();
+    const std::string said = log();
+    EXPECT_NE(said.find("demo pilot: passed travel\n"), std::string::npos) << said;
+    EXPECT_EQ(MissingMessageLines(said), std::vector<std::string>{});
+    // Each request once, in the road's order.
+    const std::vector<std::string> requests = Requests(run.server);
+    std::vector<std::string> travel;
+    for (const std::string& line : requests) {
+        for (const char* name : {"0x0220 ", "0x020C ", "0x0557 ", "0x0245 "}) {
+            if (line.find(name) != std::string::npos) {
+                travel.push_back(line);
+            }
+        }
+    }
+    EXPECT_EQ(travel, (std::vector<std::string>{
+                          "game 0x0220 SendSavePos_Op0220", "game 0x020C SendGateKeeper_Move",
+                          "game 0x0557 SendSavePos_Request", "game 0x0245 SendPvpZone_Move"}));
+}
+
+}  // namespace
