@@ -69,7 +69,13 @@ const std::vector<std::string> kPictures = {"login",
                                             "gate-keeper-confirm",
                                             "waypoints-return",
                                             "pvp-zone-move",
-                                            "pvp-zone-chosen"};
+                                            "pvp-zone-chosen",
+                                            "war-mode",
+                                            "war-manager",
+                                            "duel-menu",
+                                            "duel-countdown",
+                                            "duel-fight",
+                                            "duel-won"};
 
 // The lines of the client's output that start with a prefix, the prefix cut off.
 std::vector<std::string> LinesAfter(const std::string& text, const std::string& prefix) {
@@ -97,7 +103,7 @@ TEST(GlDemoWholeRoadTest, EveryPartPlaysInOrderInOneRunAndEveryPictureIsWritten)
               std::vector<std::string>(kParts.begin() + 1, kParts.end()));
     EXPECT_EQ(LinesAfter(said, "demo pilot: passed "), kParts);
     EXPECT_EQ(LinesAfter(said, "demo pilot: road played: "),
-              std::vector<std::string>{"15 of 15 parts passed, 42 pictures written"});
+              std::vector<std::string>{"16 of 16 parts passed, 48 pictures written"});
     EXPECT_EQ(status, 0) << said;
     // Every label, tooltip and chat line of the road found its text.
     EXPECT_EQ(MissingMessageLines(said), std::vector<std::string>{});

@@ -1,8 +1,11 @@
 // The demo's world windows end to end, all in one client run: the waypoint stone keeps the
 // player's place, the gate keeper carries the player for its fare and the stone carries the
 // player back; the PvP zone move window lists the zones, the client itself refuses the zone the
-// player stands in and the server turns the move to another down. (Named as the OpenGL tests
-// are: the leak checker cannot follow the software GL driver's threads.)
+// player stands in and the server turns the move to another down. Then the war: the war mode
+// window shows the modes the player's level allows, the war manager answers with the grades
+// and shows its notice, and the neighbour accepts a duel, which counts down, is fought and is
+// won. (Named as the OpenGL tests are: the leak checker cannot follow the software GL driver's
+// threads.)
 
 #include <gtest/gtest.h>
 
@@ -37,8 +40,8 @@ uint32_t NearestInMiddle(const Shot& shot, int halfWidth, int halfHeight, uint32
                      colour);
 }
 
-TEST(GlDemoWorldWindowsTest, TravelByWaypointGateKeeperAndPvpZoneMove) {
-    WorldRoadRun run("travel");
+TEST(GlDemoWorldWindowsTest, TravelAndWarWindowsAndADuelWithTheNeighbour) {
+    WorldRoadRun run("travel,war");
     SCOPED_TRACE(RoadTrace(run.options));
     ASSERT_GT(run.client, 0) << run.error;
     const auto log = [&] { return ReadFileText(run.output); };
@@ -108,15 +111,65 @@ TEST(GlDemoWorldWindowsTest, TravelByWaypointGateKeeperAndPvpZoneMove) {
                      .empty())
         << log();
 
+    // The war mode window: at level 7 only the current mode is open, and a click on another
+    // row chooses nothing.
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: war mode 0", run.client),
+              "demo pilot: war mode 0, real level 7: mode 1 closed, mode 2 closed")
+        << log();
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: war mode: mode 1", run.client),
+              "demo pilot: war mode: mode 1's row clicked, chosen -1")
+        << log();
+    Shot warMode;
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "war-mode", warMode)) << log();
+    // The current mode's name in red inside the window.
+    EXPECT_LE(NearestInMiddle(warMode, 108, 109, 0xFFFF0000), 60u) << "the current mode in red";
+
+    // The war manager: the server's grades, then the notice, whose OK ends the talk.
+    EXPECT_EQ(WaitForLogLine(run.server, "# game: war manager: "),
+              "# game: war manager: kill grade 1, death grade 1");
+    EXPECT_FALSE(
+        WaitForOutput(run.output, "demo pilot: war manager: the talk ended", run.client).empty())
+        << log();
+    Shot notice;
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "war-manager", notice)) << log();
+
+    // The duel: asked of the neighbour from the target menu, accepted, counted down, won.
+    EXPECT_FALSE(WaitForLogLine(run.server, "# game: duel with Neighbour at ").empty());
+    EXPECT_FALSE(
+        WaitForOutput(run.output, "demo pilot: chat Neighbour accepts the duel.", run.client)
+            .empty())
+        << log();
+    for (const char* second : {"5", "4", "3", "2", "1", "0"}) {
+        EXPECT_FALSE(WaitForOutput(run.output,
+                                   std::string("demo pilot: chat The duel starts in ") + second,
+                                   run.client)
+                         .empty())
+            << second << "\n"
+            << log();
+    }
+    EXPECT_FALSE(
+        WaitForOutput(run.output, "demo pilot: chat Neighbour has lost the duel.", run.client)
+            .empty())
+        << log();
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: duel over:", run.client),
+              "demo pilot: duel over: 1 won, 0 lost")
+        << log();
+    for (const char* step : {"duel-menu", "duel-countdown", "duel-fight", "duel-won"}) {
+        Shot shot;
+        EXPECT_TRUE(WaitForNamedShot(run.shots, step, shot)) << step;
+    }
+
     EXPECT_EQ(WaitExit(run.client, kWorldDeadline), 0) << log();
     const std::string said = log();
     EXPECT_NE(said.find("demo pilot: passed travel\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("demo pilot: passed war\n"), std::string::npos) << said;
     EXPECT_EQ(MissingMessageLines(said), std::vector<std::string>{});
     // Each request once, in the road's order.
     const std::vector<std::string> requests = Requests(run.server);
     std::vector<std::string> travel;
     for (const std::string& line : requests) {
-        for (const char* name : {"0x0220 ", "0x020C ", "0x0557 ", "0x0245 "}) {
+        for (const char* name :
+             {"0x0220 ", "0x020C ", "0x0557 ", "0x0245 ", "0x0218 ", "0x2401 "}) {
             if (line.find(name) != std::string::npos) {
                 travel.push_back(line);
             }

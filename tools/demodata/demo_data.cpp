@@ -42,6 +42,7 @@ DemoData BuildDemoData() {
     AddOptionPictures(data);
     AddQuestPictures(data);
     AddTravelPictures(data);
+    AddWarPictures(data);
     AddSounds(data);
     AddZoneSounds(data);
     AddPreloadTables(data);

@@ -92,5 +92,9 @@ void AddTravelItemRows(std::vector<test::NamedRow>& rows);
 void AddTravelItemTexts(std::vector<test::SDataTextRow>& texts);
 void AddTravelMessages(test::SystemMessageFile& file);
 void AddTravelPictures(DemoData& data);
+// The war's war manager, texts and pictures (demo_war.cpp).
+void AddWarNpcs(test::NpcFileSpec& spec);
+void AddWarMessages(test::SystemMessageFile& file);
+void AddWarPictures(DemoData& data);
 
 }  // namespace velmor::demo

@@ -394,6 +394,7 @@ void AddSystemMessages(DemoData& data) {
         first.Message(m.id, m.text);
     }
     AddTravelMessages(first);
+    AddWarMessages(first);
     data.archiveFiles.push_back({"SystemMessage/USA.txt", first.Bytes()});
     // The second table has no text on the road yet; the file must exist all the same.
     test::SystemMessageFile second;

@@ -105,6 +105,7 @@ test::NpcFileSpec DemoNpcs() {
     quest.resultTexts[0] = "Well hunted! Take this jerkin; the beetles' shells make it tough.";
     spec.quests = {quest};
     AddTravelNpcs(spec);
+    AddWarNpcs(spec);
     return spec;
 }
 

@@ -24,7 +24,7 @@ constexpr PartEntry kParts[] = {
     {"party", &MakePartyPart},       {"map", &MakeMapPart},
     {"townmove", &MakeTownMovePart}, {"options", &MakeOptionsPart},
     {"bindings", &MakeBindingsPart}, {"travel", &MakeTravelPart},
-    {"idle", &MakeIdlePart, true},
+    {"war", &MakeWarPart},           {"idle", &MakeIdlePart, true},
 };
 
 const PartEntry* FindPart(std::string_view name) {

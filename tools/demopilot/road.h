@@ -73,6 +73,7 @@ std::unique_ptr<RoadPart> MakeTownMovePart();
 std::unique_ptr<RoadPart> MakeOptionsPart();
 std::unique_ptr<RoadPart> MakeBindingsPart();
 std::unique_ptr<RoadPart> MakeTravelPart();
+std::unique_ptr<RoadPart> MakeWarPart();
 std::unique_ptr<RoadPart> MakeIdlePart();
 
 }  // namespace velmor::demopilot

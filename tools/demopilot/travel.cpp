@@ -12,6 +12,7 @@
 
 #include <cmath>
 
+#include "platform/core/clock.h"
 #include "state/game_data.h"
 #include "tools/demopilot/core.h"
 #include "tools/demopilot/parts.h"
@@ -43,8 +44,8 @@ constexpr int kTravelEntry = 2;
 // the player's level other than the meadow.
 constexpr int kPvpZoneButton = 7;
 constexpr int kZoneFrames = 20;
-// Frames a click on the gate keeper has to bring the talk about before the next one.
-constexpr int kClickPatience = 150;
+// How long a click on the gate keeper has to bring the talk about before the next one.
+constexpr uint32_t kClickPatienceMs = 4000;
 
 CSavePosWindow* WaypointWindow() {
     CWindowManager* windows = WindowManager();
@@ -428,12 +429,12 @@ private:
                                       keeper->position.z};
         // One click walks the character up to the keeper; another only once that walk has had
         // its time (a click while the talk opens is refused).
-        if (m_sinceClick > 0 && --m_sinceClick > 0) {
+        if (m_clickedAt != 0 && plat::Clock().Milliseconds() - m_clickedAt < kClickPatienceMs) {
             return false;
         }
         if (pilot.TurnToward(middle) && keeper->inView != 0 && pilot.ClickWorldPoint(middle)) {
             ++m_clicks;
-            m_sinceClick = kClickPatience;
+            m_clickedAt = plat::Clock().Milliseconds();
         }
         return false;
     }
@@ -443,7 +444,8 @@ private:
     int m_clicks = 0;
     int m_waited = 0;
     int m_talkFrames = 0;
-    int m_sinceClick = 0;
+    // When the last click on a person went out (0: none waits).
+    uint32_t m_clickedAt = 0;
     bool m_clicked = false;
     float m_from[2] = {};
     float m_kept[2] = {};

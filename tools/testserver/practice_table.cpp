@@ -16,6 +16,7 @@
 #include "tools/testserver/world_road.h"
 #include "tools/testserver/world_social.h"
 #include "tools/testserver/world_travel.h"
+#include "tools/testserver/world_war.h"
 #include "tools/writers/char_slot_writer.h"
 #include "tools/writers/packet_writer.h"
 
@@ -356,6 +357,9 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0x0220, "SendSavePos_Op0220", AnswerSavePosStore},
         {P::Game, 0x0557, "SendSavePos_Request", AnswerSavePosMove},
         {P::Game, 0x0245, "SendPvpZone_Move", AnswerPvpZoneMove},
+        // The war: the war manager's grades, a duel with the neighbour.
+        {P::Game, 0x0218, "SendNpc_Op0218", AnswerWarManagerQuery},
+        {P::Game, 0x2401, "SendDuel_Request", AnswerDuelRequest},
     };
     return rows;
 }

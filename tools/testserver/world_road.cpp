@@ -341,6 +341,7 @@ void SendWorldRoad(PracticeSession& s) {
                        .Data());
     SendRoadMerchant(s);
     SendRoadGateKeeper(s);
+    SendRoadWarManager(s);
     for (const WorldRoadMonster& m : road.monsters) {
         SendMonster(s, m, false);
     }

@@ -20,6 +20,7 @@
 
 #include "tools/testserver/world_quest.h"
 #include "tools/testserver/world_travel.h"
+#include "tools/testserver/world_war.h"
 
 namespace velmor::test {
 class PacketWriter;
@@ -195,6 +196,8 @@ struct WorldRoadState {
     RoadQuestState quest;
     // The waypoint stone's kept place (world_travel.h).
     RoadTravelState travel;
+    // The duel with the neighbour (world_war.h).
+    RoadWarState war;
     // The blows struck so far by the player and by the monsters (NextRoadBlow).
     uint32_t playerBlows = 0;
     uint32_t monsterBlows = 0;

@@ -34,8 +34,8 @@ TEST(WorldRoadEntry, TheListsAndTheZonesPeopleInTheClientsWireForms) {
     SendWorldRoad(s);
     EXPECT_EQ(s.Opcodes(),
               (std::vector<uint16_t>{0x0106, 0x0108, 0x010A, 0x010B, 0x0505, 0x0507, 0x0E01,
-                                     0x0E01, 0x0201, 0x0E01, 0x0E01, 0x0601, 0x0608, 0x0601,
-                                     0x0608, 0x0601, 0x0608, 0x0601, 0x0608, 0xF106}));
+                                     0x0E01, 0x0201, 0x0E01, 0x0E01, 0x0E01, 0x0601, 0x0608,
+                                     0x0601, 0x0608, 0x0601, 0x0608, 0x0601, 0x0608, 0xF106}));
     // The player's own points come full, before anyone else is shown.
     EXPECT_EQ(s.sent[4].fields, PacketWriter()
                                     .U32(kPlayer)
