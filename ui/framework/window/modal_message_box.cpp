@@ -20,6 +20,10 @@ int32_t g_nOpenModalBoxes = 0;
 
 namespace {
 
+// Where the body text stands in the box.
+constexpr int32_t kBodyX = 25;
+constexpr int32_t kBodyY = 53;
+
 ModalLoopHooks& LoopHooks() {
     static ModalLoopHooks hooks;
     return hooks;
@@ -66,7 +70,8 @@ ModalMessageBox::ModalMessageBox(int32_t type, uint8_t blue, const char* text,
 
     m_nX = g_nScreenWidth / 2 - 128;
     m_nY = g_nScreenHeight / 2 - 128;
-    m_Body.Create(m_nX, m_nY, 25, 53, 216, 7, blue);
+    // The body is placed where it is drawn, (x + 25, y + 53): it carries no offset of its own.
+    m_Body.Create(m_nX + kBodyX, m_nY + kBodyY, 0, 0, 216, 7, blue);
     m_Body.m_nLineHeight = 15;
     m_Body.Clear();
     if (text != nullptr) {
@@ -179,7 +184,7 @@ void ModalMessageBox::Draw() {
     } else if (m_nType > 0 && m_nType != 2) {
         m_Second.DrawAt(m_nX, m_nY);
     }
-    m_Body.Draw(m_nX + 25, m_nY + 53, 0);
+    m_Body.Draw(m_nX + kBodyX, m_nY + kBodyY, 0);
     if (m_nType == 9) {
         CStaticText note;
         note.Create(m_CheckBox.m_nX + 20, m_CheckBox.m_nY + 3, 0, 0, 400, 1, 255);
