@@ -25,9 +25,9 @@ using velmor::test::TempDir;
 constexpr auto kWholeRoadDeadline = std::chrono::seconds(400);
 
 // The parts in the road's order, and the pictures the road writes, in order.
-const std::vector<std::string> kParts = {"lobby",  "talk",     "walk",    "fight",    "inventory",
-                                         "potion", "shop",     "quest",   "chat",     "party",
-                                         "map",    "townmove", "options", "bindings", "travel"};
+const std::vector<std::string> kParts = {
+    "lobby", "talk",  "walk", "fight",    "inventory", "potion",   "shop",   "quest",
+    "chat",  "party", "map",  "townmove", "options",   "bindings", "travel", "war"};
 const std::vector<std::string> kPictures = {"login",
                                             "server-list",
                                             "character-select",

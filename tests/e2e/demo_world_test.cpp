@@ -166,18 +166,19 @@ TEST(GlDemoWorldWindowsTest, TravelAndWarWindowsAndADuelWithTheNeighbour) {
     EXPECT_EQ(MissingMessageLines(said), std::vector<std::string>{});
     // Each request once, in the road's order.
     const std::vector<std::string> requests = Requests(run.server);
-    std::vector<std::string> travel;
+    std::vector<std::string> asked;
     for (const std::string& line : requests) {
         for (const char* name :
              {"0x0220 ", "0x020C ", "0x0557 ", "0x0245 ", "0x0218 ", "0x2401 "}) {
             if (line.find(name) != std::string::npos) {
-                travel.push_back(line);
+                asked.push_back(line);
             }
         }
     }
-    EXPECT_EQ(travel, (std::vector<std::string>{
-                          "game 0x0220 SendSavePos_Op0220", "game 0x020C SendGateKeeper_Move",
-                          "game 0x0557 SendSavePos_Request", "game 0x0245 SendPvpZone_Move"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{
+                         "game 0x0220 SendSavePos_Op0220", "game 0x020C SendGateKeeper_Move",
+                         "game 0x0557 SendSavePos_Request", "game 0x0245 SendPvpZone_Move",
+                         "game 0x0218 SendNpc_Op0218", "game 0x2401 SendDuel_Request"}));
 }
 
 }  // namespace
