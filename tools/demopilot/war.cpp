@@ -292,7 +292,13 @@ private:
                     return PartStatus::Running();
                 }
                 if (menu == nullptr) {
-                    return PartStatus::Failed("the target menu to stay open");
+                    // The menu went before its entry was clicked (the pointer left it on a slow
+                    // frame): the neighbour is right-clicked again.
+                    if (Late()) {
+                        return PartStatus::Failed("the target menu to stay open");
+                    }
+                    GoTo(kChoose);
+                    return PartStatus::Running();
                 }
                 if (menu->m_Entries[kDuelEntry] == 0) {
                     return PartStatus::Failed("the target menu's duel entry");
