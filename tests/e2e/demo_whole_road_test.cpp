@@ -26,10 +26,11 @@ constexpr auto kWholeRoadDeadline = std::chrono::seconds(840);
 
 // The parts in the road's order, and the pictures the road writes, in order.
 const std::vector<std::string> kParts = {
-    "lobby",      "talk",         "walk",      "fight",        "inventory", "potion",  "shop",
-    "quest",      "chat",         "party",     "map",          "townmove",  "options", "bindings",
-    "charsheets", "charservices", "itemviews", "itemservices", "sell",      "trade",   "storage",
-    "market",     "auction",      "pointshop", "gamble",       "commands",  "death"};
+    "lobby",   "talk",     "walk",       "fight",        "inventory", "potion",
+    "shop",    "quest",    "chat",       "party",        "map",       "townmove",
+    "options", "bindings", "charsheets", "charservices", "itemviews", "itemservices",
+    "sell",    "trade",    "storage",    "market",       "auction",   "pointshop",
+    "gamble",  "travel",   "war",        "commands",     "death"};
 const std::vector<std::string> kPictures = {"login",
                                             "server-list",
                                             "character-select",
@@ -116,6 +117,20 @@ const std::vector<std::string> kPictures = {"login",
                                             "gamble-bet",
                                             "gamble-won",
                                             "gamble-left",
+                                            "waypoints",
+                                            "waypoints-kept",
+                                            "gate-keeper-talk",
+                                            "gate-keeper",
+                                            "gate-keeper-confirm",
+                                            "waypoints-return",
+                                            "pvp-zone-move",
+                                            "pvp-zone-chosen",
+                                            "war-mode",
+                                            "war-manager",
+                                            "duel-menu",
+                                            "duel-countdown",
+                                            "duel-fight",
+                                            "duel-won",
                                             "gm-report",
                                             "gm-commands",
                                             "death-view",
@@ -148,7 +163,7 @@ TEST(GlDemoWholeRoadTest, EveryPartPlaysInOrderInOneRunAndEveryPictureIsWritten)
               std::vector<std::string>(kParts.begin() + 1, kParts.end()));
     EXPECT_EQ(LinesAfter(said, "demo pilot: passed "), kParts);
     EXPECT_EQ(LinesAfter(said, "demo pilot: road played: "),
-              std::vector<std::string>{"27 of 27 parts passed, 91 pictures written"});
+              std::vector<std::string>{"29 of 29 parts passed, 105 pictures written"});
     EXPECT_EQ(status, 0) << said;
     // Every label, tooltip and chat line of the road found its text.
     EXPECT_EQ(MissingMessageLines(said), std::vector<std::string>{});

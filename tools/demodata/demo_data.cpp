@@ -44,6 +44,8 @@ DemoData BuildDemoData() {
     AddOptionPictures(data);
     AddQuestPictures(data);
     AddCharacterWindowPictures(data);
+    AddTravelPictures(data);
+    AddWarPictures(data);
     AddSounds(data);
     AddZoneSounds(data);
     AddPreloadTables(data);

@@ -19,7 +19,8 @@
 namespace velmor::test {
 struct UiScript;
 struct NpcFileSpec;
-}
+struct SystemMessageFile;
+}  // namespace velmor::test
 
 namespace velmor::demo {
 
@@ -104,5 +105,16 @@ void AddItemWorkRows(std::vector<test::NamedRow>& rows);
 void AddItemWorkTexts(std::vector<test::SDataTextRow>& rows);
 void AddItemWorkNpcs(test::NpcFileSpec& spec);
 void AddItemWorkPictures(DemoData& data);
+
+// The travel's gate keeper, waypoint stone, texts and pictures (demo_travel.cpp).
+void AddTravelNpcs(test::NpcFileSpec& spec);
+void AddTravelItemRows(std::vector<test::NamedRow>& rows);
+void AddTravelItemTexts(std::vector<test::SDataTextRow>& texts);
+void AddTravelMessages(test::SystemMessageFile& file);
+void AddTravelPictures(DemoData& data);
+// The war's war manager, texts and pictures (demo_war.cpp).
+void AddWarNpcs(test::NpcFileSpec& spec);
+void AddWarMessages(test::SystemMessageFile& file);
+void AddWarPictures(DemoData& data);
 
 }  // namespace velmor::demo

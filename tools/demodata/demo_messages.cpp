@@ -177,29 +177,39 @@ constexpr Message kMessages[] = {
     {12188, "Hunter"},
     {12189, "Pagan"},
     {12190, "Oracle"},
-    {5022, "The Fighter stands in the front line with sword, axe or spear and takes the enemy's "
-           "blows for the party. Strong and hardy, easy to learn."},
-    {5023, "The Defender guards the party behind a shield and holds the foe's attention while "
-           "the others strike."},
-    {5024, "The Ranger moves unseen, strikes fast from behind with daggers and is gone before "
-           "the enemy turns."},
+    {5022,
+     "The Fighter stands in the front line with sword, axe or spear and takes the enemy's "
+     "blows for the party. Strong and hardy, easy to learn."},
+    {5023,
+     "The Defender guards the party behind a shield and holds the foe's attention while "
+     "the others strike."},
+    {5024,
+     "The Ranger moves unseen, strikes fast from behind with daggers and is gone before "
+     "the enemy turns."},
     {5025, "The Archer fights from afar with bow and crossbow and keeps enemies at a distance."},
-    {5026, "The Mage calls fire and ice from a staff and deals great damage, but falls quickly "
-           "when reached."},
+    {5026,
+     "The Mage calls fire and ice from a staff and deals great damage, but falls quickly "
+     "when reached."},
     {5027, "The Priest heals and protects the party and lends it strength in a long fight."},
-    {5028, "The Warrior charges into battle with axe or spear and overwhelms the enemy with "
-           "raw strength."},
-    {5029, "The Guardian holds the line with a shield and wears down the foe while the others "
-           "strike."},
-    {5030, "The Assassin strikes from the shadows with daggers and finishes a weakened enemy "
-           "in a moment."},
-    {5031, "The Hunter fights from afar with bow and thrown weapons and harries the enemy as "
-           "it comes."},
+    {5028,
+     "The Warrior charges into battle with axe or spear and overwhelms the enemy with "
+     "raw strength."},
+    {5029,
+     "The Guardian holds the line with a shield and wears down the foe while the others "
+     "strike."},
+    {5030,
+     "The Assassin strikes from the shadows with daggers and finishes a weakened enemy "
+     "in a moment."},
+    {5031,
+     "The Hunter fights from afar with bow and thrown weapons and harries the enemy as "
+     "it comes."},
     {5032, "The Pagan commands dark powers from a staff and strikes many foes at once."},
-    {5033, "The Oracle heals the party, weakens the foe and turns a long fight in the party's "
-           "favour."},
-    {4997, "Basic mode: the usual road. A fallen character loses a little experience and rises "
-           "again."},
+    {5033,
+     "The Oracle heals the party, weakens the foe and turns a long fight in the party's "
+     "favour."},
+    {4997,
+     "Basic mode: the usual road. A fallen character loses a little experience and rises "
+     "again."},
     {4998, "Ultimate mode: for the experienced. Monsters are stronger and a fall costs more."},
     {5045, "Choose a game mode first."},
     {5580, "The name is free."},
@@ -334,8 +344,9 @@ constexpr Message kMessages[] = {
     // The enchant windows made with the game's windows: the lapis mix, the perfect lapisian's
     // explanation, the free fusion, the random option choice and the quest reward's confirm.
     {12097, "Combine"},
-    {510, "Put a lapisian in the upper slot and press Mix: the perfected lapisian appears in the "
-          "lower slot."},
+    {510,
+     "Put a lapisian in the upper slot and press Mix: the perfected lapisian appears in the "
+     "lower slot."},
     {603, "Free fusion"},
     {13113, "Choose"},
     {13115, "Choose"},
@@ -498,13 +509,15 @@ constexpr Message kMessages[] = {
     {9011, "Jade table"},
     {9012, "Ruby table"},
     {9013, "Crown table"},
-    {9020, "Pick a table you can pay for and press Enter: the dealer deals nine cards, and three "
-           "alike on a line you bought win."},
+    {9020,
+     "Pick a table you can pay for and press Enter: the dealer deals nine cards, and three "
+     "alike on a line you bought win."},
     {9021, "Choose a table first."},
     {9022, "No seat is free at that table."},
     {9023, "Bet"},
-    {9014, "Bet buys a line (the middle row first), Deal turns the nine cards: three alike on a "
-           "bought line win. Leave takes your money back to the meadow."},
+    {9014,
+     "Bet buys a line (the middle row first), Deal turns the nine cards: three alike on a "
+     "bought line win. Leave takes your money back to the meadow."},
     {9015, "Guess whether the next card is higher or lower than the one shown."},
     {9016, "You won! Collect the win, or double it."},
     {9017, "Right! Collect, or try the next card."},
@@ -684,6 +697,8 @@ void AddSystemMessages(DemoData& data) {
         first.Message(m.id, m.text);
     }
     AddItemWindowMessages(first);
+    AddTravelMessages(first);
+    AddWarMessages(first);
     data.archiveFiles.push_back({"SystemMessage/USA.txt", first.Bytes()});
     // The second table has no text on the road yet; the file must exist all the same.
     test::SystemMessageFile second;

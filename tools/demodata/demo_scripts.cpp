@@ -22,7 +22,6 @@ struct Window {
 
 constexpr Window kWindows[] = {
     {"InfiniteDungeon", "InfiniteDungen_Container"},
-    {"MovePVPZone", "MovePVPZone_Container"},
 };
 
 // The level-up message and the death view over the whole screen: the death view a panel in the
@@ -61,7 +60,8 @@ test::UiScript LevelAndDeathScript() {
         test::ScriptNode button =
             test::ScriptView("BUTTON", id, first ? "40,120,140,32" : "220,120,140,32");
         test::ScriptNode face("ButtonTextFreeSizeOption");
-        face.Add(test::ScriptNode("Image", kDemoDeathButtonImage).Attr("path", "data/interface/Death"));
+        face.Add(
+            test::ScriptNode("Image", kDemoDeathButtonImage).Attr("path", "data/interface/Death"));
         face.Add(test::ScriptNode("FontOption")
                      .Attr("fontIndex", "0")
                      .Attr("message", first ? "12004" : "12005"));

@@ -122,6 +122,8 @@ test::NpcFileSpec DemoNpcs() {
     AddTradeNpcs(spec);
     spec.type1.push_back(auctioneer);
     AddItemWorkNpcs(spec);
+    AddTravelNpcs(spec);
+    AddWarNpcs(spec);
     return spec;
 }
 
@@ -204,6 +206,7 @@ const Table kTables[] = {
          }
          AddTradeItemRows(rows);
          AddItemWorkRows(rows);
+         AddTravelItemRows(rows);
          return Enciphered(test::BodyFromRows(test::ItemColumns(), rows));
      }},
     {"BinarySData/DBItemText_USA.SData",
@@ -220,6 +223,7 @@ const Table kTables[] = {
          }
          AddTradeItemTexts(rows);
          AddItemWorkTexts(rows);
+         AddTravelItemTexts(rows);
          return test::WriteSDataTextTable({"itemtype", "itemtypeid", "itemname", "text"}, rows);
      }},
     {"BinarySData/DBSkillData.SData",

@@ -41,6 +41,8 @@ constexpr PartEntry kParts[] = {
     {"auction", &MakeAuctionPart},
     {"pointshop", &MakePointShopPart},
     {"gamble", &MakeGamblePart},
+    {"travel", &MakeTravelPart},
+    {"war", &MakeWarPart},
     // The chat commands, then the death, last: it leaves the player alive and standing.
     {"commands", &MakeCommandsPart},
     {"death", &MakeDeathPart},

@@ -11,18 +11,20 @@
 
 #include "tools/testserver/practice_server.h"
 #include "tools/testserver/server_cipher.h"
-#include "tools/testserver/world_commands.h"
-#include "tools/testserver/world_char.h"
 #include "tools/testserver/world_auction.h"
-#include "tools/testserver/world_gamble.h"
-#include "tools/testserver/world_pointshop.h"
+#include "tools/testserver/world_char.h"
+#include "tools/testserver/world_commands.h"
 #include "tools/testserver/world_death.h"
+#include "tools/testserver/world_gamble.h"
 #include "tools/testserver/world_item_windows.h"
 #include "tools/testserver/world_itemwork.h"
 #include "tools/testserver/world_map.h"
+#include "tools/testserver/world_pointshop.h"
 #include "tools/testserver/world_road.h"
 #include "tools/testserver/world_social.h"
 #include "tools/testserver/world_trade.h"
+#include "tools/testserver/world_travel.h"
+#include "tools/testserver/world_war.h"
 #include "tools/writers/char_slot_writer.h"
 #include "tools/writers/packet_writer.h"
 
@@ -449,6 +451,14 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0x080B, "SendLapis_Op080B", AnswerLapisMix},
         {P::Game, 0x080C, "SendLapis_Op080C", AnswerLapisianMix},
         {P::Game, 0x080E, "SendLapisMix_Op080E", AnswerPerfectMix},
+        // The travel: the gate keeper's move, the waypoint stone's kept place and the return.
+        {P::Game, 0x020C, "SendGateKeeper_Move", AnswerGateKeeperMove},
+        {P::Game, 0x0220, "SendSavePos_Op0220", AnswerSavePosStore},
+        {P::Game, 0x0557, "SendSavePos_Request", AnswerSavePosMove},
+        {P::Game, 0x0245, "SendPvpZone_Move", AnswerPvpZoneMove},
+        // The war: the war manager's grades, a duel with the neighbour.
+        {P::Game, 0x0218, "SendNpc_Op0218", AnswerWarManagerQuery},
+        {P::Game, 0x2401, "SendDuel_Request", AnswerDuelRequest},
     };
     return rows;
 }

@@ -367,6 +367,8 @@ void SendWorldRoad(PracticeSession& s) {
         road.auction = std::move(auction);
     }
     SendWorkMixer(s);
+    SendRoadGateKeeper(s);
+    SendRoadWarManager(s);
     for (const WorldRoadMonster& m : road.monsters) {
         SendMonster(s, m, false);
     }

@@ -18,14 +18,16 @@
 #include <string>
 #include <vector>
 
-#include "tools/testserver/world_char.h"
-#include "tools/testserver/world_item_windows.h"
 #include "tools/testserver/world_auction.h"
+#include "tools/testserver/world_char.h"
 #include "tools/testserver/world_gamble.h"
-#include "tools/testserver/world_pointshop.h"
+#include "tools/testserver/world_item_windows.h"
 #include "tools/testserver/world_itemwork.h"
+#include "tools/testserver/world_pointshop.h"
 #include "tools/testserver/world_quest.h"
 #include "tools/testserver/world_trade.h"
+#include "tools/testserver/world_travel.h"
+#include "tools/testserver/world_war.h"
 
 namespace velmor::test {
 class PacketWriter;
@@ -166,6 +168,9 @@ inline constexpr RoadItem kRoadItems[] = {
     {2, 21, 30, 190, 1, "Ember Lapis", kRoadNotWorn},
     {2, 22, 101, 193, 2, "Reforging Stone", kRoadNotWorn},
     {2, 23, 101, 194, 1, "Perfecting Charm", kRoadNotWorn},
+    // The travel: the waypoint stone that keeps a place.
+    {kRoadStoneBag, kRoadStoneSlot, kRoadStoneType, kRoadStoneTypeId, 1, "Waypoint Stone",
+     kRoadNotWorn},
     // The death: a revival item in the last bag.
     {5, 0, 25, 247, 1, "Phoenix Feather", kRoadNotWorn},
 };
@@ -257,6 +262,10 @@ struct WorldRoadState {
     RoadPointShopState pointShop;
     // The item work (world_itemwork.h).
     RoadItemWorkState itemWork;
+    // The waypoint stone's kept place (world_travel.h).
+    RoadTravelState travel;
+    // The duel with the neighbour (world_war.h).
+    RoadWarState war;
     // The blows struck so far by the player and by the monsters (NextRoadBlow).
     uint32_t playerBlows = 0;
     uint32_t monsterBlows = 0;

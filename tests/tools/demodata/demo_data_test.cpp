@@ -19,8 +19,6 @@
 
 #include "app/settings/country.h"
 #include "app/settings/settings.h"
-#include "shell/common_preload.h"
-#include "shell/preload_steps.h"
 #include "app/sound/wave_reader.h"
 #include "asset/asset_access.h"
 #include "asset/readers.h"
@@ -34,6 +32,8 @@
 #include "platform/core/utf16_lines.h"
 #include "platform/gfx/image.h"
 #include "platform/window/message_box.h"
+#include "shell/common_preload.h"
+#include "shell/preload_steps.h"
 #include "state/game_data.h"
 #include "state/item_types.h"
 #include "state/item_use.h"
@@ -621,7 +621,8 @@ TEST_F(DemoDataTest, TheHelpPagesNumberButtonsLookAlikeOnEveryWidth) {
             // centre: the face shows its frame on both sides.
             std::vector<uint32_t> shown;
             for (int32_t pixel = 0; pixel < strip.widths[band]; ++pixel) {
-                const auto texel = static_cast<uint32_t>((static_cast<float>(pixel) + 0.5f) / scale);
+                const auto texel =
+                    static_cast<uint32_t>((static_cast<float>(pixel) + 0.5f) / scale);
                 if (const uint32_t colour = TexelAt(image, texel, middle); colour >> 24 != 0) {
                     shown.push_back(colour);
                 }
@@ -676,10 +677,10 @@ TEST_F(DemoDataTest, TheKeysTabsSayWhatEachSlotDoes) {
         const plat::gfx::Image image = Picture(tab.picture);
         const bool keys = tab.slots == 20;
         for (int32_t i = 0; i < tab.slots; ++i) {
-            const uint32_t left = static_cast<uint32_t>(keys ? 228 + 170 * ((i / 5) % 2)
-                                                             : 228 + 170 * (i % 2));
-            const uint32_t top = static_cast<uint32_t>(
-                keys ? 72 + 145 * (i / 10) + 29 * (i % 5) : 72 + 29 * (i / 2));
+            const uint32_t left =
+                static_cast<uint32_t>(keys ? 228 + 170 * ((i / 5) % 2) : 228 + 170 * (i % 2));
+            const uint32_t top = static_cast<uint32_t>(keys ? 72 + 145 * (i / 10) + 29 * (i % 5)
+                                                            : 72 + 29 * (i / 2));
             uint32_t nearest = 0xFFFFFFFFu;
             for (uint32_t y = top; y < top + 17; ++y) {
                 for (uint32_t x = left - 80; x < left; ++x) {
@@ -702,7 +703,8 @@ TEST_F(DemoDataTest, TheKeysTabsSayWhatEachSlotDoes) {
         // The tab buttons (128 wide from x 14, rows 57 to 210) cover nothing written.
         for (uint32_t y = 57; y < 211; ++y) {
             for (uint32_t x = 14; x < 142; ++x) {
-                ASSERT_EQ(TexelAt(image, x, y), tab.colour) << tab.picture << " at " << x << "," << y;
+                ASSERT_EQ(TexelAt(image, x, y), tab.colour)
+                    << tab.picture << " at " << x << "," << y;
             }
         }
     }
@@ -815,7 +817,8 @@ TEST_F(DemoDataTest, EachStateOfTheStartButtonCarriesItsLabel) {
 // ambient light shows it white.
 TEST_F(DemoDataTest, TheLobbyFloorIsTexturedInTheFloorColour) {
     using namespace velmor::demo;
-    const std::vector<uint8_t> dungeon = ArchiveBytes(std::string("world/dungeon/") + kDemoDungeonName);
+    const std::vector<uint8_t> dungeon =
+        ArchiveBytes(std::string("world/dungeon/") + kDemoDungeonName);
     const std::string name = kDemoFloorTexture;
     EXPECT_NE(std::search(dungeon.begin(), dungeon.end(), name.begin(), name.end()), dungeon.end());
     const plat::gfx::Image floor = Decoded(std::string("entity/texture/") + kDemoFloorTexture);
@@ -881,8 +884,8 @@ TEST_F(DemoDataTest, TheBottomBarHasItsGaugesAndTenSignedButtons) {
     for (const auto& [x, y] : {std::pair{20u, 2u}, {107u, 19u}}) {
         EXPECT_GE(TexelAt(tooltip, x, y) >> 24, 0xC0u) << x << "," << y;
     }
-    for (const char* name :
-         {"Post", "Status", "Item", "Skill", "Sub", "Quest", "Guild", "WarMove", "Option", "event"}) {
+    for (const char* name : {"Post", "Status", "Item", "Skill", "Sub", "Quest", "Guild", "WarMove",
+                             "Option", "event"}) {
         const std::string path = std::string("MainBottom/button/") + name + ".tga";
         const plat::gfx::Image button = Picture(path);
         ASSERT_EQ(button.Width(), 128u) << path;
@@ -940,9 +943,8 @@ TEST_F(DemoDataTest, TheSlotBarsButtonsAndTheRevolverHaveTheirPictures) {
     const struct {
         const char* name;
         uint32_t w, h;  // one state
-    } buttons[] = {{"up", 16, 8},       {"down", 16, 8},     {"left", 8, 16},
-                   {"right", 8, 16},    {"plus", 16, 16},    {"minus", 16, 16},
-                   {"rotation", 16, 16}, {"advice", 16, 16}};
+    } buttons[] = {{"up", 16, 8},    {"down", 16, 8},   {"left", 8, 16},      {"right", 8, 16},
+                   {"plus", 16, 16}, {"minus", 16, 16}, {"rotation", 16, 16}, {"advice", 16, 16}};
     for (const auto& b : buttons) {
         const std::string path = std::string("Slot/button/main_slot_Btn_") + b.name + ".tga";
         const plat::gfx::Image image = Picture(path);
@@ -1038,7 +1040,7 @@ TEST_F(DemoDataTest, SoundsAndMusicArePcmWaves) {
 
 TEST_F(DemoDataTest, TheWindowScriptsAndButtonStylesLoad) {
     const std::pair<const char*, const char*> windows[] = {
-        {"InfiniteDungeon", "InfiniteDungen_Container"}, {"MovePVPZone", "MovePVPZone_Container"}};
+        {"InfiniteDungeon", "InfiniteDungen_Container"}};
     for (const auto& [name, id] : windows) {
         UI_ScriptRecord record;
         UI_Manager::GetInstance()->LoadScript(&record, UI_ScriptPath(name).c_str());
@@ -1057,6 +1059,20 @@ TEST_F(DemoDataTest, TheWindowScriptsAndButtonStylesLoad) {
                                  "Sel_Btn2", "Sel_Btn3", "ItemGetText1", "ItemGetText3Bg"}) {
             EXPECT_NE(record.m_pRoot->FindView(view), nullptr) << view;
         }
+    }
+    // The PvP zone move window: the views it binds, the list's area inside the background.
+    UI_ScriptRecord pvp;
+    UI_Manager::GetInstance()->LoadScript(&pvp, UI_ScriptPath("MovePVPZone").c_str());
+    EXPECT_STREQ(pvp.m_szName, "MovePVPZone_Container");
+    ASSERT_NE(pvp.m_pRoot, nullptr);
+    CUI_View* board = pvp.m_pRoot->FindView("Background");
+    ASSERT_NE(board, nullptr);
+    for (const char* name : {"ContentsRect", "OK_Btn", "Close_Btn"}) {
+        const CUI_View* view = board->FindView(name);
+        ASSERT_NE(view, nullptr) << name;
+        EXPECT_GE(view->m_Area.x, 0.0f) << name;
+        EXPECT_LE(view->m_Area.x + view->m_Area.width, board->m_Area.width) << name;
+        EXPECT_LE(view->m_Area.y + view->m_Area.height, board->m_Area.height) << name;
     }
     // The level-up and death window: its root stands off the screen, its two popups hidden until
     // they open, the death view with its text, countdown line and two buttons.

@@ -112,7 +112,7 @@ TEST(DemoPilotRoad, OneAsksForTheWholeRoadAndTheProgramsOwnFailureStands) {
                   "shop",    "quest",    "chat",       "party",        "map",       "townmove",
                   "options", "bindings", "charsheets", "charservices", "itemviews", "itemservices",
                   "sell",    "trade",    "storage",    "market",       "auction",   "pointshop",
-                  "gamble",  "commands", "death"}));
+                  "gamble",  "travel",   "war",        "commands",     "death"}));
     EXPECT_EQ(pilot.FinishRoad(3), 3) << "the program's own status comes first";
 }
 

@@ -283,6 +283,21 @@ TEST_F(MessageBoxTest, ModalBoxAnswersClicksUnlessActionIsBlocked) {
     }
 }
 
+// The body text stands at (x + 25, y + 53) of the box, above the button row, for every
+// background style, once drawn and when drawn again.
+TEST_F(MessageBoxTest, ModalBoxBodyStandsAtItsPlaceInTheBox) {
+    for (const int32_t style : {0, 1, 2}) {
+        ModalMessageBox box(0, 255, "Come back at level 16.", style);
+        for (int frame = 0; frame < 2; ++frame) {
+            box.Draw();
+            EXPECT_EQ(box.m_Body.m_nX, box.m_nX + 25) << "style " << style;
+            EXPECT_EQ(box.m_Body.m_nY, box.m_nY + 53) << "style " << style;
+        }
+        EXPECT_LT(box.m_Body.m_nY + box.m_Body.m_nLineHeight, box.m_nY + box.m_First.m_nYOffset)
+            << "the first line above the buttons, style " << style;
+    }
+}
+
 TEST_F(MessageBoxTest, EnterAnswersTypes0And1AndIsTaken) {
     SKeyboardDevice keyboard;
     g_Input.m_pKeyboard = &keyboard;

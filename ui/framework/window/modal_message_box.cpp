@@ -18,6 +18,10 @@
 
 namespace {
 
+// Where the body text stands in the box.
+constexpr int32_t kBodyX = 25;
+constexpr int32_t kBodyY = 53;
+
 ModalLoopHooks& LoopHooks() {
     static ModalLoopHooks hooks;
     return hooks;
@@ -178,7 +182,7 @@ void ModalMessageBox::Draw() {
     } else if (m_nType > 0 && m_nType != 2) {
         m_Second.DrawAt(m_nX, m_nY);
     }
-    m_Body.Draw(m_nX + 25, m_nY + 53, 0);
+    m_Body.Draw(m_nX + kBodyX, m_nY + kBodyY, 0);
     if (m_nType == 9) {
         CStaticText note;
         note.Create(m_CheckBox.m_nX + 20, m_CheckBox.m_nY + 3, 0, 0, 400, 1, 255);

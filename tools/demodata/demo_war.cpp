@@ -1,0 +1,120 @@
+// The war's data: the war manager by the meadow's west path (a kind-4 NPC record), the texts of
+// the war manager, the war mode window, the target menu and the duel, and the war mode window's
+// pictures.
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "platform/gfx/font_face.h"
+#include "tools/demodata/canvas.h"
+#include "tools/demodata/demo_data.h"
+#include "tools/demodata/demo_layout.h"
+#include "tools/writers/npc_file_writer.h"
+#include "tools/writers/system_message_writer.h"
+
+namespace velmor::demo {
+
+namespace {
+
+constexpr uint8_t kWarManagerKind = 4;
+constexpr uint32_t kWarPanel = 0xFF3A2E2A;
+constexpr uint32_t kWarFrame = 0xFFB89060;
+constexpr uint32_t kWarBand = 0x50000000;
+constexpr uint32_t kWarInk = 0xFFF4E6B8;
+
+// The war mode window (216 x 218): its title, three rows from y 62, 39 pixels each, x 24 to 170.
+constexpr int32_t kModeWidth = 216, kModeHeight = 218;
+constexpr int32_t kModeRowLeft = 20, kModeRowRight = 176, kModeRowTop = 56, kModeRowStep = 39;
+
+// The window draws the whole picture at its own size, 216 x 218.
+Canvas WarModeBackground() {
+    Canvas c(kModeWidth, kModeHeight);
+    c.Fill(0, 0, kModeWidth, kModeHeight, kWarPanel);
+    c.Blend(6, 6, kModeWidth - 6, 34, kWarBand);
+    for (int32_t i = 0; i < 3; ++i) {
+        const int32_t top = kModeRowTop + kModeRowStep * i;
+        c.Blend(kModeRowLeft, top, kModeRowRight, top + kModeRowStep - 4, kWarBand);
+    }
+    c.Frame(0, 0, kModeWidth, kModeHeight, 2, kWarFrame);
+    const std::shared_ptr<plat::gfx::FontFace> face = OpenDemoFont(16, 700);
+    if (!face) {
+        throw std::runtime_error(
+            "Liberation Sans is not installed (scripts/setup installs fonts-liberation2)");
+    }
+    const std::u32string title = U"War Mode";
+    c.Text(*face, (kModeWidth - TextWidth(*face, title)) / 2, 8 + face->Ascent(), title, kWarInk);
+    return c;
+}
+
+// The mark around the chosen row.
+Canvas WarModeMark() {
+    Canvas c(170, 36);
+    c.Frame(0, 0, 170, 36, 2, 0xFFF0C060);
+    return c;
+}
+
+}  // namespace
+
+void AddWarNpcs(test::NpcFileSpec& spec) {
+    test::NpcSpec manager = test::MakeNpc(kWarManagerKind, 1, "Warden Hale");
+    manager.value0 = kDemoHunterModel;
+    manager.text = "Every fight leaves its mark. Come, let us count yours.";
+    spec.typed[kWarManagerKind - 3].push_back(manager);
+}
+
+void AddWarMessages(test::SystemMessageFile& file) {
+    // The war manager.
+    file.Message(5162, "War keeper");
+    file.Message(12078, "War records");
+    file.Message(4999, "Trade your kills for stat points and your deaths for money.");
+    file.Message(5346, "Choose how you grow before you trade your war records.");
+    file.Message(5347, "Come back when you have reached level 16.");
+    file.Message(12095, "Trade deaths");
+    file.Message(12096, "Trade kills");
+    file.Message(5349, "You gained <b> stat points.");
+    file.Message(5350, "The war manager turned the trade down.");
+    file.Message(5351, "Trade <p> kills for <b> stat points?");
+    file.Message(5352, "Trade <p> deaths for money?");
+    file.Message(5353, "Grade <v>: <v2> stat points");
+    file.Message(5354, "grade");
+    file.Message(5355, "gold");
+    // The war mode window.
+    file.Message(10504, "Peace");
+    file.Message(10505, "Skirmish");
+    file.Message(10506, "War");
+    file.Message(5630, "The war mode cannot be changed now.");
+    // The target menu.
+    file.Message(5002, "Invite to party");
+    file.Message(5003, "Expel from party");
+    file.Message(5004, "Make leader");
+    file.Message(5005, "Leave party");
+    file.Message(5090, "View shop");
+    file.Message(5091, "Trade");
+    file.Message(5008, "Duel");
+    file.Message(5339, "Challenge");
+    file.Message(5366, "Request");
+    file.Message(5421, "Inspect");
+    file.Message(5007, "Whisper");
+    // The duel.
+    file.Message(5325, "<p> challenges <t> to a duel.");
+    file.Message(5326, "<p> refuses the duel.");
+    file.Message(5327, "<p> cannot duel now.");
+    file.Message(5328, "The duel cannot take place.");
+    file.Message(5307, "<t> accepts the duel.");
+    file.Message(5308, "The duel starts in <v>.");
+    file.Message(5309, "You are straying from the duel.");
+    file.Message(5310, "<p> has lost the duel.");
+    file.Message(5311, "Fight!");
+    file.Message(5312, "The duel ends in a draw.");
+    file.Message(5313, "<p> has left the duel.");
+    file.Message(5314, "You have left the duel.");
+    file.Message(5315, "<p> has won the duel.");
+}
+
+void AddWarPictures(DemoData& data) {
+    AddPicture(data, "WarMode/warmode_bg.tga", WarModeBackground());
+    AddPicture(data, "WarMode/warmode_select.tga", WarModeMark());
+}
+
+}  // namespace velmor::demo

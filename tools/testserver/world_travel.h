@@ -1,0 +1,69 @@
+#pragma once
+// The practice road's travel: the gate keeper by the meadow's west path, who carries the player
+// for a fare to one of its destinations (0x020C), and the waypoint stone of the bags, which keeps
+// one place (0x0220) and carries the player back to it (0x0557).
+//
+// The gate keeper (0x0E01, kind 2) stands at the meadow's west path. A move request names the
+// keeper, a destination and the keeper's type: the fare comes off the money (0x020C code 1 with
+// the money left) and the player is put at the destination (0x020B). Too little money is
+// refused with code 2, an unknown keeper or destination with code 3; a dead player is not moved
+// (code 3). A saved place (0x0220: slot 1, map, x, y, z) is kept and echoed back (result 0); a
+// slot past the one the stone has, or a place off the map, is refused (result 1). A return
+// (0x0557: the stone's bag and slot, the slot number) needs the stone in that slot and a kept
+// place: the server tells the client of the move (0x0222) and puts the player there (0x020B);
+// otherwise it answers 0x0220 result 1. Requests of the wrong length get no answer.
+
+#include <cstdint>
+#include <vector>
+
+namespace velmor::practice {
+
+class PracticeSession;
+
+// The gate keeper: its object id, its NPC type id (kind 2: its record's place in the NPC file's
+// table of gate keepers) and where it stands.
+inline constexpr uint32_t kRoadGateKeeperId = 871;
+inline constexpr uint8_t kRoadGateKeeperKind = 2;
+inline constexpr uint16_t kRoadGateKeeperType = 1;
+inline constexpr float kRoadGateKeeperX = 96.0f;
+inline constexpr float kRoadGateKeeperZ = 94.0f;
+// Its destinations, in the order of its record: the fare (the last value of the record's
+// destination, as the demo's NPC file writes it) and where the player lands.
+struct RoadGateDestination {
+    const char* name;
+    uint32_t fare;
+    float x, z;
+};
+inline constexpr RoadGateDestination kRoadGateDestinations[] = {
+    {"Meadow Gate", 13, 90.0f, 88.0f},
+    {"Old Well", 23, 104.0f, 90.0f},
+};
+
+// The waypoint stone of the bags (bag 4, slot 16): its item and the one place it keeps.
+inline constexpr uint8_t kRoadStoneType = 100;
+inline constexpr uint8_t kRoadStoneTypeId = 238;
+inline constexpr uint8_t kRoadStoneBag = 4;
+inline constexpr uint8_t kRoadStoneSlot = 16;
+inline constexpr uint8_t kRoadStoneSlots = 1;
+
+// What the server keeps of the travel for one entry into the world.
+struct RoadTravelState {
+    bool saved = false;
+    uint16_t map = 0;
+    float x = 0, y = 0, z = 0;
+};
+
+// The gate keeper standing in the zone (0x0E01), sent with the road's people.
+void SendRoadGateKeeper(PracticeSession& session);
+// 0x020C: the move through the gate keeper.
+void AnswerGateKeeperMove(PracticeSession& session, const std::vector<uint8_t>& fields);
+// 0x0220: a place kept on the stone.
+void AnswerSavePosStore(PracticeSession& session, const std::vector<uint8_t>& fields);
+// 0x0245: the PvP zone move. The practice world has the meadow only: a move to another zone is
+// turned down with the zone move's refusal (0x020C code 12); a request of the wrong length gets
+// no answer.
+void AnswerPvpZoneMove(PracticeSession& session, const std::vector<uint8_t>& fields);
+// 0x0557: back to the kept place.
+void AnswerSavePosMove(PracticeSession& session, const std::vector<uint8_t>& fields);
+
+}  // namespace velmor::practice

@@ -1,0 +1,89 @@
+// The road's war: the war manager's grades and the duel with the neighbour.
+
+#include "tools/testserver/world_war.h"
+
+#include <cstdio>
+#include <string>
+
+#include "tools/testserver/practice_server.h"
+#include "tools/testserver/world_road.h"
+#include "tools/writers/packet_writer.h"
+
+namespace velmor::practice {
+
+namespace {
+
+using velmor::test::PacketWriter;
+using Clock = std::chrono::steady_clock;
+
+constexpr size_t kDuelRequestFields = 4;
+// The war manager faces east, toward the meadow.
+constexpr uint16_t kWarManagerFacing = 270;
+
+void RefuseDuel(PracticeSession& s, uint32_t target, const char* why) {
+    s.Send(0x2402, PacketWriter().U8(kRoadDuelRefused).U32(target).Data());
+    s.Note(std::string("# game: duel refused: ") + why);
+}
+
+}  // namespace
+
+void SendRoadWarManager(PracticeSession& s) {
+    s.Send(0x0E01, PacketWriter()
+                       .U32(kRoadWarManagerId)
+                       .U8(kRoadWarManagerKind)
+                       .U16(kRoadWarManagerType)
+                       .F32(kRoadWarManagerX)
+                       .F32(kRoadNpcY)
+                       .F32(kRoadWarManagerZ)
+                       .U16(kWarManagerFacing)
+                       .Data());
+}
+
+void AnswerWarManagerQuery(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    if (!s.Road().started || !fields.empty()) {
+        s.Note("# game: war manager query refused: malformed request");
+        return;
+    }
+    s.Send(0x0218, PacketWriter().U8(kRoadKillGrade).U8(kRoadDeathGrade).Data());
+    s.Note("# game: war manager: kill grade " + std::to_string(kRoadKillGrade) + ", death grade " +
+           std::to_string(kRoadDeathGrade));
+}
+
+void AnswerDuelRequest(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    WorldRoadState& road = s.Road();
+    if (!road.started || fields.size() != kDuelRequestFields) {
+        s.Note("# game: duel refused: malformed request");
+        return;
+    }
+    const uint32_t target = U32At(fields, 0);
+    const Clock::time_point now = Clock::now();
+    if (target != kRoadNeighbourId) {
+        RefuseDuel(s, target, "no such player");
+        return;
+    }
+    if (road.dead) {
+        RefuseDuel(s, target, "the player is dead");
+        return;
+    }
+    if (now < road.war.duelEnds) {
+        RefuseDuel(s, target, "a duel runs");
+        return;
+    }
+    // The ground between the two marks the duel's middle.
+    float nx = 0, nz = 0;
+    RoadLoopCorner(road.walkerCorner, nx, nz);
+    const float cx = (road.x + nx) / 2, cz = (road.z + nz) / 2;
+    s.Send(0x2401, PacketWriter().U32(road.playerId).U32(target).Data());
+    s.SendLater(kRoadDuelAccept, 0x2402, PacketWriter().U8(kRoadDuelAccepted).U32(target).Data());
+    s.SendLater(kRoadDuelAccept, 0x2403, PacketWriter().F32(cx).F32(cz).Data());
+    s.SendLater(kRoadDuelAccept + kRoadDuelCountdown, 0x2404, {});
+    const auto end = kRoadDuelAccept + kRoadDuelCountdown + kRoadDuelFight;
+    s.SendLater(end, 0x2406, PacketWriter().U8(kRoadDuelWon).U32(road.playerId).Data());
+    road.war.duelEnds = now + end;
+    char line[160];
+    std::snprintf(line, sizeof line, "# game: duel with %s at %.1f, %.1f: %s accepts, then yields",
+                  kRoadNeighbourName, cx, cz, kRoadNeighbourName);
+    s.Note(line);
+}
+
+}  // namespace velmor::practice

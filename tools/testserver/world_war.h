@@ -1,0 +1,60 @@
+#pragma once
+// The practice road's war: the war manager by the meadow's west path and a duel with the
+// neighbour.
+//
+// The war manager (0x0E01, kind 4) answers the player's query (0x0218, no body) with the
+// player's two exchange grades (0x0218: kill grade, death grade; both 1 on the road, where no
+// exchange has been made). The exchanges themselves are not on the road: the road's player is
+// below the level the war manager asks for.
+//
+// A duel request (0x2401: the target's id) naming the neighbour is passed on and echoed to the
+// player (0x2401: challenger, challenged); the neighbour accepts a moment later (0x2402 answer 1)
+// and the server marks the ground between them (0x2403: x, z); once the six seconds of the
+// countdown are over the fight starts (0x2404), and a little later the neighbour yields and the
+// player has won (0x2406: result 2, the player's id). A request for anyone else is refused as
+// the neighbour refuses (0x2402 answer 0, the id), and so is one while a duel runs or the player
+// is dead. Requests of the wrong length get no answer.
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+namespace velmor::practice {
+
+class PracticeSession;
+
+// The war manager: its object id, its NPC type id (kind 4: its record's place in the NPC file's
+// table of that kind) and where it stands.
+inline constexpr uint32_t kRoadWarManagerId = 872;
+inline constexpr uint8_t kRoadWarManagerKind = 4;
+inline constexpr uint16_t kRoadWarManagerType = 1;
+inline constexpr float kRoadWarManagerX = 91.0f;
+inline constexpr float kRoadWarManagerZ = 97.0f;
+// The grades the war manager reports.
+inline constexpr uint8_t kRoadKillGrade = 1;
+inline constexpr uint8_t kRoadDeathGrade = 1;
+
+// The duel's pace: the neighbour's acceptance after the request, the fight's start after the
+// acceptance (the client counts six seconds down first), the neighbour's yielding after that.
+inline constexpr std::chrono::milliseconds kRoadDuelAccept{1000};
+inline constexpr std::chrono::milliseconds kRoadDuelCountdown{7000};
+inline constexpr std::chrono::milliseconds kRoadDuelFight{3000};
+
+// The answers of the duel's requests.
+inline constexpr uint8_t kRoadDuelRefused = 0;
+inline constexpr uint8_t kRoadDuelAccepted = 1;
+inline constexpr uint8_t kRoadDuelWon = 2;
+
+// What the server keeps of the war for one entry into the world: when the duel that runs ends.
+struct RoadWarState {
+    std::chrono::steady_clock::time_point duelEnds{};
+};
+
+// The war manager standing in the zone (0x0E01), sent with the road's people.
+void SendRoadWarManager(PracticeSession& session);
+// 0x0218: the war manager's grades.
+void AnswerWarManagerQuery(PracticeSession& session, const std::vector<uint8_t>& fields);
+// 0x2401: a duel asked for.
+void AnswerDuelRequest(PracticeSession& session, const std::vector<uint8_t>& fields);
+
+}  // namespace velmor::practice
