@@ -142,13 +142,15 @@ function(velmor_test_settings target)
   endif()
 endfunction()
 
-# velmor_test_suite(<name> [DEPS targets...] [EXCLUDE_DIRS dirs...] [TIMEOUT seconds])
+# velmor_test_suite(<name> [DEPS targets...] [EXCLUDE_DIRS dirs...] [TIMEOUT seconds]
+#                   [PROCESSORS count])
 # One GoogleTest executable of every .cpp below the current folder (but the excluded folders,
 # which hold suites of their own), registered with CTest; TIMEOUT replaces the run's default
-# limit per test for this suite's tests.
+# limit per test for this suite's tests, PROCESSORS the processors each of them keeps busy (CTest
+# runs no more tests side by side than `-j` processors carry).
 # Tests run in the build folder's tests/<name> scratch folder.
 function(velmor_test_suite name)
-  cmake_parse_arguments(A "" "TIMEOUT" "DEPS;EXCLUDE_DIRS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT;PROCESSORS" "DEPS;EXCLUDE_DIRS" ${ARGN})
   _velmor_sources(srcs EXCLUDE_DIRS ${A_EXCLUDE_DIRS})
   if(NOT srcs)
     return()
@@ -173,6 +175,9 @@ function(velmor_test_suite name)
   set(properties ENVIRONMENT "VELMOR_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   if(A_TIMEOUT)
     list(APPEND properties TIMEOUT ${A_TIMEOUT})
+  endif()
+  if(A_PROCESSORS)
+    list(APPEND properties PROCESSORS ${A_PROCESSORS})
   endif()
   gtest_discover_tests(${name} WORKING_DIRECTORY ${work} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ${properties})

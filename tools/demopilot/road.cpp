@@ -69,10 +69,11 @@ RoadPart::RoadPart() : m_stepStart(plat::Clock().Milliseconds()) {}
 void RoadPart::GoTo(int step) {
     m_step = step;
     m_stepStart = plat::Clock().Milliseconds();
+    m_stepFrames = 0;
 }
 
 bool RoadPart::Late() const {
-    return plat::Clock().Milliseconds() - m_stepStart > kStepMs;
+    return plat::Clock().Milliseconds() - m_stepStart > kStepMs && m_stepFrames > kStepFrames;
 }
 
 std::span<const PartEntry> RoadParts() {
@@ -130,7 +131,7 @@ void Pilot::StepRoad(CCharacter& me) {
     if (!m_playing) {
         return;
     }
-    const PartStatus status = m_playing->Step(*this, me);
+    const PartStatus status = m_playing->Play(*this, me);
     if (status.kind != PartStatus::Kind::kRunning) {
         m_playing.reset();
         EndPart(status);
@@ -141,7 +142,7 @@ void Pilot::StepRoadAway() {
     if (!m_playing) {
         return;
     }
-    const PartStatus status = m_playing->StepAway(*this);
+    const PartStatus status = m_playing->PlayAway(*this);
     if (status.kind != PartStatus::Kind::kRunning) {
         m_playing.reset();
         EndPart(status);

@@ -15,8 +15,11 @@ namespace velmor::demopilot {
 
 class Pilot;
 
-// Each step of a part has this long to come about before the part fails.
+// Each step of a part has this long to come about before the part fails, and at least this
+// many frames: many steps wait a number of frames (for a window to settle, between clicks), and
+// on a loaded machine 30 seconds may hold too few of them.
 inline constexpr uint32_t kStepMs = 30000;
+inline constexpr uint32_t kStepFrames = 600;
 
 // What a part's frame came to.
 struct PartStatus {
@@ -39,16 +42,27 @@ public:
     // character stands there). A part that never leaves the zone keeps waiting.
     virtual PartStatus StepAway(Pilot&) { return PartStatus::Running(); }
 
+    // A frame of the part as the road plays it: counted for the current step, then stepped.
+    PartStatus Play(Pilot& pilot, CCharacter& me) {
+        ++m_stepFrames;
+        return Step(pilot, me);
+    }
+    PartStatus PlayAway(Pilot& pilot) {
+        ++m_stepFrames;
+        return StepAway(pilot);
+    }
+
 protected:
     // The part's steps: each starts its own clock.
     void GoTo(int step);
     int At() const { return m_step; }
-    // True once the current step has taken longer than kStepMs.
+    // True once the current step has taken longer than kStepMs and more than kStepFrames frames.
     bool Late() const;
 
 private:
     int m_step = 0;
     uint32_t m_stepStart = 0;
+    uint32_t m_stepFrames = 0;
 };
 
 // A part of the road: its name in VELMOR_DEMO_WORLD, how it is made, and whether it is played

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "app/program/program_state.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"
 #include "tools/demopilot/core.h"
 #include "tools/demopilot/pilot.h"
+#include "tools/demopilot/road.h"
 
 namespace {
 
@@ -114,6 +116,51 @@ TEST(DemoPilotRoad, OneAsksForTheWholeRoadAndTheProgramsOwnFailureStands) {
                   "sell",    "trade",    "storage",    "market",       "auction",   "pointshop",
                   "gamble",  "travel",   "war",        "commands",     "death"}));
     EXPECT_EQ(pilot.FinishRoad(3), 3) << "the program's own status comes first";
+}
+
+// A part that waits for ever, failing once its step is late; GoTo(1) starts a new step.
+class PatientRoadPart final : public velmor::demopilot::RoadPart {
+public:
+    using PartStatus = velmor::demopilot::PartStatus;
+    PartStatus Step(velmor::demopilot::Pilot&, CCharacter&) override {
+        return PartStatus::Running();
+    }
+    PartStatus StepAway(velmor::demopilot::Pilot&) override {
+        return Late() ? PartStatus::Failed("nothing") : PartStatus::Running();
+    }
+    void NextStep() { GoTo(1); }
+};
+
+// A step is late only once both its time and its frames have run out: on a loaded machine a
+// slow frame rate must not fail the steps that wait a number of frames.
+TEST(DemoPilotRoad, AStepIsLateAfterItsTimeAndItsFramesBoth) {
+    using velmor::demopilot::kStepFrames;
+    using velmor::demopilot::kStepMs;
+    using velmor::demopilot::PartStatus;
+    plat::FakeClock clock;
+    plat::SetClock(&clock);
+    Pilot pilot;
+    PatientRoadPart part;
+    const auto late = [&] { return part.PlayAway(pilot).kind == PartStatus::Kind::kFailed; };
+
+    // Slow frames: the time runs out first, the frames later.
+    clock.Advance(kStepMs + 1);
+    for (uint32_t frame = 1; frame < kStepFrames; ++frame) {
+        ASSERT_FALSE(late()) << "frame " << frame;
+    }
+    EXPECT_FALSE(late()) << "the last frame of the step's share";
+    EXPECT_TRUE(late());
+
+    // A new step starts both again; fast frames: the frames run out first, then the time.
+    part.NextStep();
+    for (uint32_t frame = 0; frame <= kStepFrames + 10; ++frame) {
+        ASSERT_FALSE(late()) << "frame " << frame;
+    }
+    clock.Advance(kStepMs);
+    EXPECT_FALSE(late());
+    clock.Advance(1);
+    EXPECT_TRUE(late());
+    plat::SetClock(nullptr);
 }
 
 TEST(DemoPilotRoad, ARoadOfTheLobbyAlonePassesOnArrival) {
