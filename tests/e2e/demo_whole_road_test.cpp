@@ -30,7 +30,7 @@ const std::vector<std::string> kParts = {
     "shop",    "quest",    "chat",       "party",        "map",       "townmove",
     "options", "bindings", "charsheets", "charservices", "itemviews", "itemservices",
     "sell",    "trade",    "storage",    "market",       "auction",   "pointshop",
-    "gamble",  "travel",   "war",        "commands",     "death"};
+    "gamble",  "commands", "death",      "travel",       "war"};
 const std::vector<std::string> kPictures = {"login",
                                             "server-list",
                                             "character-select",
@@ -117,6 +117,12 @@ const std::vector<std::string> kPictures = {"login",
                                             "gamble-bet",
                                             "gamble-won",
                                             "gamble-left",
+
+                                            "gm-report",
+                                            "gm-commands",
+                                            "death-view",
+                                            "revived",
+                                            "death-view-feather",
                                             "waypoints",
                                             "waypoints-kept",
                                             "gate-keeper-talk",
@@ -130,12 +136,7 @@ const std::vector<std::string> kPictures = {"login",
                                             "duel-menu",
                                             "duel-countdown",
                                             "duel-fight",
-                                            "duel-won",
-                                            "gm-report",
-                                            "gm-commands",
-                                            "death-view",
-                                            "revived",
-                                            "death-view-feather"};
+                                            "duel-won"};
 
 // The lines of the client's output that start with a prefix, the prefix cut off.
 std::vector<std::string> LinesAfter(const std::string& text, const std::string& prefix) {

@@ -41,11 +41,13 @@ constexpr PartEntry kParts[] = {
     {"auction", &MakeAuctionPart},
     {"pointshop", &MakePointShopPart},
     {"gamble", &MakeGamblePart},
-    {"travel", &MakeTravelPart},
-    {"war", &MakeWarPart},
-    // The chat commands, then the death, last: it leaves the player alive and standing.
+    // The chat commands, then the death (it leaves the player alive and standing), then the
+    // travel and the war: after the gate keeper's move and the duel the death's hunt found the
+    // wanderer out of the player's reach, so the death comes first.
     {"commands", &MakeCommandsPart},
     {"death", &MakeDeathPart},
+    {"travel", &MakeTravelPart},
+    {"war", &MakeWarPart},
     // Played only when named for now: after the talk part the enchant windows' UI mode falls
     // back to none while the enchant help page stands open, so they cannot follow the road yet.
     {"lapis", &MakeLapisPart, true},

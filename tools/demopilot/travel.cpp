@@ -15,6 +15,7 @@
 #include "platform/core/clock.h"
 #include "state/game_data.h"
 #include "tools/demopilot/core.h"
+#include "tools/demopilot/item_windows.h"
 #include "tools/demopilot/parts.h"
 #include "ui/character/exp_bar.h"
 #include "ui/framework/view/ui_button.h"
@@ -44,21 +45,10 @@ constexpr int kTravelEntry = 2;
 // the player's level other than the meadow.
 constexpr int kPvpZoneButton = 7;
 constexpr int kZoneFrames = 20;
-// How long a click on the gate keeper has to bring the talk about before the next one.
-constexpr uint32_t kClickPatienceMs = 4000;
 
 CSavePosWindow* WaypointWindow() {
     CWindowManager* windows = WindowManager();
     return windows != nullptr ? dynamic_cast<CSavePosWindow*>(windows->m_pSavePos.get()) : nullptr;
-}
-
-CNpc* GateKeeper() {
-    for (auto& [id, entry] : g_WorldMgr.npcs.Items()) {
-        if (entry->type == kGateKeeperKind && entry->typeId == kGateKeeperTypeId) {
-            return entry;
-        }
-    }
-    return nullptr;
 }
 
 CGateKeeper* GateBoard() {
@@ -163,13 +153,7 @@ public:
                     m_frames = 0;
                     GoTo(kBoard);
                 } else if (Late()) {
-                    CNpcDialogue* dialogue = CNpcDialogue::Current();
-                    return PartStatus::Failed("the gate keeper's dialogue (" +
-                                              std::to_string(m_clicks) + " clicks, mode " +
-                                              std::to_string(g_GameData.m_UIMode) + ", service " +
-                                              std::to_string(dialogue != nullptr &&
-                                                             dialogue->ServiceWindow() != nullptr) +
-                                              ")");
+                    return PartStatus::Failed("the gate keeper's dialogue and its board");
                 }
                 return PartStatus::Running();
             case kBoard: {
@@ -402,50 +386,29 @@ private:
         return frames >= kSettledFrames * 2 || pilot.ShootOnceSettled(frames, name);
     }
 
-    // Turns to the gate keeper and clicks it (the character walks up to it and the dialogue
-    // opens), then clicks the dialogue's travel entry. True once the board stands.
+    // Talks to the gate keeper (the character walks up to it and the dialogue opens), then
+    // clicks the dialogue's travel entry. True once the board stands.
     bool TalkToGateKeeper(Pilot& pilot) {
         if (GateBoard() != nullptr) {
             return true;
         }
-        if (CNpcDialogue* dialogue = OpenDialogue()) {
-            if (dialogue->m_nEntryCount >= kTravelEntry &&
-                dialogue->m_Buttons[kTravelEntry].m_bEnabled != 0 &&
-                dialogue->m_Buttons[kTravelEntry].m_fAlpha >= 1.0f &&
-                Pictured(pilot, m_talkFrames, "gate-keeper-talk")) {
-                pilot.Click(dialogue->m_Buttons[kTravelEntry]);
-            }
+        if (!TalkToNpc(pilot, kGateKeeperKind, kGateKeeperTypeId)) {
             return false;
         }
-        if (g_GameData.m_UIMode != 0) {
-            return false;  // the talk is opening
-        }
-        CNpc* keeper = GateKeeper();
-        if (keeper == nullptr) {
-            return false;
-        }
-        const plat::math::Vec3 middle{keeper->position.x,
-                                      keeper->position.y + keeper->titleHeight * 0.5f,
-                                      keeper->position.z};
-        // One click walks the character up to the keeper; another only once that walk has had
-        // its time (a click while the talk opens is refused).
-        if (m_clickedAt != 0 && plat::Clock().Milliseconds() - m_clickedAt < kClickPatienceMs) {
-            return false;
-        }
-        if (pilot.TurnToward(middle) && keeper->inView != 0 && pilot.ClickWorldPoint(middle)) {
-            ++m_clicks;
-            m_clickedAt = plat::Clock().Milliseconds();
+        CNpcDialogue* dialogue = OpenDialogue();
+        if (dialogue != nullptr && dialogue->m_nEntryCount >= kTravelEntry &&
+            dialogue->m_Buttons[kTravelEntry].m_bEnabled != 0 &&
+            dialogue->m_Buttons[kTravelEntry].m_fAlpha >= 1.0f &&
+            Pictured(pilot, m_talkFrames, "gate-keeper-talk")) {
+            pilot.Click(dialogue->m_Buttons[kTravelEntry]);
         }
         return false;
     }
 
     KeyToggle m_toggle;
     int m_frames = 0;
-    int m_clicks = 0;
     int m_waited = 0;
     int m_talkFrames = 0;
-    // When the last click on a person went out (0: none waits).
-    uint32_t m_clickedAt = 0;
     bool m_clicked = false;
     float m_from[2] = {};
     float m_kept[2] = {};

@@ -12,6 +12,7 @@
 #include "platform/core/clock.h"
 #include "state/game_data.h"
 #include "tools/demopilot/core.h"
+#include "tools/demopilot/item_windows.h"
 #include "tools/demopilot/parts.h"
 #include "ui/framework/window/modal_message_box.h"
 #include "ui/framework/window/window_manager.h"
@@ -38,10 +39,8 @@ constexpr int kWarEntry = 2;
 constexpr int kDuelEntry = 6;
 constexpr int32_t kMenuRowInset = 10;
 constexpr int32_t kMenuCorner = 4;
-// How long a click on a person has to come about before the next one, and a click on the
-// neighbour (its choice, its menu).
-constexpr uint32_t kClickPatienceMs = 4000;
 constexpr int kRowFrames = 20;
+// How long a click on the neighbour (its choice, its menu) has to come about before the next.
 constexpr uint32_t kMenuPatienceMs = 1500;
 constexpr int kRightPressEvery = 6;
 // How near the player walks to the neighbour before choosing it.
@@ -53,15 +52,6 @@ constexpr float kCountdownShotSeconds = 3.0f;
 CWarMode* WarModeWindow() {
     CWindowManager* windows = WindowManager();
     return windows != nullptr ? windows->Find<CWarMode>(WindowClass::WarMode) : nullptr;
-}
-
-CNpc* WarManagerNpc() {
-    for (auto& [id, entry] : g_WorldMgr.npcs.Items()) {
-        if (entry->type == kWarManagerKind && entry->typeId == kWarManagerTypeId) {
-            return entry;
-        }
-    }
-    return nullptr;
 }
 
 CWarManager* WarBoard() {
@@ -126,8 +116,7 @@ public:
                     m_frames = 0;
                     GoTo(kNotice);
                 } else if (Late()) {
-                    return PartStatus::Failed("the war manager's dialogue (" +
-                                              std::to_string(m_clicks) + " clicks)");
+                    return PartStatus::Failed("the war manager's dialogue and its war entry");
                 }
                 return PartStatus::Running();
             case kNotice: {
@@ -255,9 +244,7 @@ private:
                 const float apart = std::hypot(other->position[0] - me.position[0],
                                                other->position[2] - me.position[2]);
                 if (apart > kNearEnough) {
-                    if (pilot.TurnToward(middle)) {
-                        pilot.HoldBound(kForwardBinding);
-                    }
+                    pilot.WalkToward(middle);
                     return PartStatus::Running();
                 }
                 // Too near, the neighbour stands in the camera's way; it walks on.
@@ -364,33 +351,18 @@ private:
         return frames >= kSettledFrames * 2 || pilot.ShootOnceSettled(frames, name);
     }
 
-    // Turns to the war manager and clicks it (the character walks up to it and the dialogue
-    // opens), then clicks the dialogue's war entry. True once the entry is clicked.
+    // Talks to the war manager (the character walks up to it and the dialogue opens), then
+    // clicks the dialogue's war entry. True once the entry is clicked.
     bool TalkToWarManager(Pilot& pilot) {
-        if (CNpcDialogue* dialogue = OpenDialogue()) {
-            if (dialogue->m_nEntryCount >= kWarEntry &&
-                dialogue->m_Buttons[kWarEntry].m_bEnabled != 0 &&
-                dialogue->m_Buttons[kWarEntry].m_fAlpha >= 1.0f) {
-                pilot.Click(dialogue->m_Buttons[kWarEntry]);
-                return true;
-            }
+        if (!TalkToNpc(pilot, kWarManagerKind, kWarManagerTypeId)) {
             return false;
         }
-        if (g_GameData.m_UIMode != 0) {
-            return false;  // the talk is opening
-        }
-        CNpc* npc = WarManagerNpc();
-        if (npc == nullptr) {
-            return false;
-        }
-        if (m_clickedAt != 0 && plat::Clock().Milliseconds() - m_clickedAt < kClickPatienceMs) {
-            return false;
-        }
-        const plat::math::Vec3 middle{npc->position.x, npc->position.y + npc->titleHeight * 0.5f,
-                                      npc->position.z};
-        if (pilot.TurnToward(middle) && npc->inView != 0 && pilot.ClickWorldPoint(middle)) {
-            ++m_clicks;
-            m_clickedAt = plat::Clock().Milliseconds();
+        CNpcDialogue* dialogue = OpenDialogue();
+        if (dialogue != nullptr && dialogue->m_nEntryCount >= kWarEntry &&
+            dialogue->m_Buttons[kWarEntry].m_bEnabled != 0 &&
+            dialogue->m_Buttons[kWarEntry].m_fAlpha >= 1.0f) {
+            pilot.Click(dialogue->m_Buttons[kWarEntry]);
+            return true;
         }
         return false;
     }

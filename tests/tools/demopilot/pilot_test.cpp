@@ -114,7 +114,7 @@ TEST(DemoPilotRoad, OneAsksForTheWholeRoadAndTheProgramsOwnFailureStands) {
                   "shop",    "quest",    "chat",       "party",        "map",       "townmove",
                   "options", "bindings", "charsheets", "charservices", "itemviews", "itemservices",
                   "sell",    "trade",    "storage",    "market",       "auction",   "pointshop",
-                  "gamble",  "travel",   "war",        "commands",     "death"}));
+                  "gamble",  "commands", "death",      "travel",       "war"}));
     EXPECT_EQ(pilot.FinishRoad(3), 3) << "the program's own status comes first";
 }
 
