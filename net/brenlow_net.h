@@ -57,16 +57,7 @@ public:
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 #define MESSAGE(how, opcode, Operation, params, ...) virtual void Operation params {}
 #define MESSAGE_NO_HANDLER(how, opcode, Operation, params, ...) virtual void Operation params {}
-#define MESSAGE_ALSO(how, opcode, Operation, ...)
-#define MESSAGE_DECODER_ONLY(how, opcode, ...)
 #define MESSAGE_PART(Operation, params) virtual void Operation params {}
-#define MESSAGE_IGNORED(opcode)
 #include "net/decoders/server_messages.def"
-#undef MESSAGE
-#undef MESSAGE_NO_HANDLER
-#undef MESSAGE_ALSO
-#undef MESSAGE_DECODER_ONLY
-#undef MESSAGE_PART
-#undef MESSAGE_IGNORED
 #pragma GCC diagnostic pop
 };

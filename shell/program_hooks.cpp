@@ -20,7 +20,6 @@
 #include "shell/program_hooks.h"
 
 #include <algorithm>
-#include <iterator>
 #include <vector>
 
 #include "app/input/ime_edit_view.h"
@@ -28,18 +27,12 @@
 #include "app/input/input_hooks.h"
 #include "app/render/render_hooks.h"
 #include "app/settings/settings.h"
-#include "shell/main_loop.h"
-#include "shell/scenes.h"
-#include "shell/shell_services.h"
-#include "shell/startup.h"
 #include "app/sound/sound_hooks.h"
 #include "asset/asset_hooks.h"
 #include "effect/effect_hooks.h"
 #include "effect/effect_list.h"
 #include "effect/shadow.h"
 #include "effect/sky.h"
-#include "model/char_list.h"
-#include "model/face_render.h"
 #include "model/model_hooks.h"
 #include "net/net_hooks.h"
 #include "platform/core/hook_check.h"
@@ -48,6 +41,10 @@
 #include "scene/render/camera.h"
 #include "scene/scene_engine_hooks.h"
 #include "scene/terrain/water_renderer.h"
+#include "shell/main_loop.h"
+#include "shell/scenes.h"
+#include "shell/shell_services.h"
+#include "shell/startup.h"
 #include "state/char_select.h"
 #include "state/chat_log_host.h"
 #include "state/combat_rules.h"
@@ -105,7 +102,6 @@
 #include "ui/trade/gamble.h"
 #include "ui/trade/shop.h"
 #include "ui/trade/trade_install.h"
-#include "world/entity/character_lobby.h"
 #include "world/entity/entity_hits.h"
 #include "world/game_render_client.h"
 #include "world/input/movement.h"
@@ -273,40 +269,6 @@ void InstallProgramHooks() {
         g_WorldMgr.EndGroundProjection(centre.x, centre.y, centre.z);
     };
 
-    // The character select's portrait draws into the face renderer's target.
-    LobbyHooks& lobby = GetLobbyHooks();
-    lobby.beginPortrait = [](uint8_t race, uint8_t job, uint8_t sex) {
-        g_FaceRender.Begin(race, job, sex);
-    };
-    lobby.endPortrait = [] { g_FaceRender.End(); };
-    // A lobby scene's end empties its background world but keeps the character map.
-    lobby.clearWorld = [] { g_WorldMgr.ClearWorld(false); };
-    // The select and creation screens' background worlds load with the lobby-load switch held,
-    // so that their area boxes start no effect.
-    lobby.loadWorld = [](const std::string& file) {
-        const int32_t before = g_WorldMgr.lobbyLoad;
-        g_WorldMgr.lobbyLoad = 1;
-        const bool loaded = g_WorldMgr.LoadWorldFile(file.c_str(), nullptr);
-        g_WorldMgr.lobbyLoad = before;
-        return loaded;
-    };
-    // The creation screen's sky follows its eye and is drawn with its sun hidden.
-    lobby.updateSky = [](const plat::math::Vec3& eye) { g_WorldMgr.sky->UpdateClouds(eye); };
-    lobby.renderWorld = [] { g_WorldMgr.Render(); };
-    lobby.renderSky = [] {
-        g_WorldMgr.sky->m_bSunUp = 0;
-        g_WorldMgr.sky->Render(g_WorldMgr.SkyEnvironment());
-    };
-    // The change-of-look window steps faces and hairs through the entries of the body part list
-    // of the character's race, sex and armour variant (the body kind), loaded on first use.
-    lobby.partModelCount = [](uint8_t race, uint8_t sex, uint8_t variant, int32_t part) {
-        return CharPartModelCount(race, sex, variant, part);
-    };
-    // The lobby's preview figures are characters of their own; the change-of-look window edits
-    // the own character of the player map.
-    lobby.createCharacter = [] { return MakeLobbyCharacter(); };
-    lobby.findCharacter = [](uint32_t id) { return FindLobbyCharacter(id); };
-
     // The game's modal box for the connection reports, with its nested loop's input poll and
     // frame timer; headless runs answer it at once. The handler object uses it once start-up
     // has set its ready flag, right after the UI message list.
@@ -431,96 +393,6 @@ void InstallProgramHooks() {
     }
 }
 
-void InstallWorldCameraHooks(CameraWorldHooks& camera) {
-    camera.GameCamera = []() -> SCameraFollow& { return g_WorldMgr.camera; };
-    camera.GetPlayer = [](CameraPlayer& out) {
-        const CCharacter* own = g_WorldMgr.myCharacter;
-        if (own == nullptr) {
-            return false;
-        }
-        out.vPosition = {own->position[0], own->position[1], own->position[2]};
-        out.vFacing = {own->direction[0], own->direction[1], own->direction[2]};
-        out.bAnchorShift = 0;
-        return true;
-    };
-    camera.IntersectDungeonMesh = [](const SLineSegment& segment, const SAxisBox& box,
-                                     float& distance, plat::math::Vec3& hit) {
-        if (g_WorldMgr.isDungeon == 0) {
-            return false;
-        }
-        const float queryBox[6] = {box.vMin.x, box.vMin.y, box.vMin.z,
-                                   box.vMax.x, box.vMax.y, box.vMax.z};
-        float nearest = kCameraSearchDistance;
-        plat::math::Vec3 point;
-        const SDungeonMesh& mesh = g_WorldMgr.dungeonMesh;
-        if (!mesh.IntersectSegment(&mesh.root, segment.vStart, segment.vEnd, queryBox, nearest,
-                                   point, kCameraSearchDistance) ||
-            nearest >= distance) {
-            return false;
-        }
-        distance = nearest;
-        hit = point;
-        return true;
-    };
-    camera.IntersectQuadTreeNode = [](const SLineSegment& segment, const SAxisBox& box,
-                                      float& distance, plat::math::Vec3& hit) {
-        const float queryBox[6] = {box.vMin.x, box.vMin.y, box.vMin.z,
-                                   box.vMax.x, box.vMax.y, box.vMax.z};
-        SEntityQuadTree& tree = g_WorldMgr.quadTrees[0];
-        tree.IntersectSegmentNode(&tree.root, segment.vStart, segment.vEnd, queryBox, distance, hit,
-                                  kCameraSearchDistance);
-    };
-    camera.IntersectQuadTree = [](int tree, const SLineSegment& segment, const SAxisBox& /*box*/,
-                                  plat::math::Vec3& hit) {
-        if (tree < 1 || tree > 3) {
-            return false;
-        }
-        float distance = kCameraSearchDistance;
-        return g_WorldMgr.quadTrees[tree].IntersectSegment(segment.vStart, segment.vEnd, distance,
-                                                           hit, kCameraSearchDistance);
-    };
-    camera.SunVisible = []() -> int32_t& { return g_WorldMgr.sky->m_bSunUp; };
-    camera.HasLensFlare = [] { return true; };  // the sky always has its flare
-    camera.FlareIntensity = []() -> float& { return g_WorldMgr.sky->m_Lensflare.m_fIntensity; };
-    camera.IntersectTerrain = [](const SLineSegment& segment) {
-        plat::math::Vec3 direction = segment.vEnd - segment.vStart;
-        Vec3Normalize(direction);
-        plat::math::Vec3 point;
-        return g_WorldMgr.terrain.IntersectRay(SRay{segment.vStart, direction}, point);
-    };
-}
-
-void InstallAccountSceneHooks() {
-    // The scene machine's reading of the account: the faction value the server's 0x0109 set
-    // (2 before one was chosen) and the five character slots of the handler object.
-    SceneHooks& scene = GetSceneHooks();
-    scene.factionValue = [] { return static_cast<int32_t>(g_GameData.m_Country); };
-    scene.zoneId = [] { return g_GameData.m_MapId; };
-    // The zone loads empty the world with its characters first. The gamble area keeps the own
-    // character's position as the arrival point, so that the way back puts it there again.
-    scene.changeMap = [](uint16_t zone) {
-        g_WorldMgr.ClearWorld(true);
-        return g_WorldMgr.ChangeMap(zone);
-    };
-    scene.pollGambleInput = [] { g_Input.Update(); };
-    scene.loadGambleWorld = [] {
-        if (const CCharacter* own = g_WorldMgr.myCharacter) {
-            g_GameData.m_PosX = own->position[0];
-            g_GameData.m_PosY = own->position[1];
-            g_GameData.m_PosZ = own->position[2];
-        }
-        g_WorldMgr.ClearWorld(true);
-        return g_WorldMgr.LoadWorldFile("strip.wld", CurrentLoadingScreen());
-    };
-    scene.allCharacterSlotsEmpty = [] {
-        if (g_pNetWork == nullptr) {
-            return true;
-        }
-        return std::all_of(std::begin(g_pNetWork->m_CharSlots), std::end(g_pNetWork->m_CharSlots),
-                           [](const CHARSELECT_SLOT& slot) { return slot.charId == 0; });
-    };
-}
-
 namespace {
 
 // The names of the empty required members of one hooks struct of the game, after its prefix.
@@ -530,9 +402,21 @@ void AppendMissingHooks(const char* prefix, std::vector<std::string>& missing) {
     missing.insert(missing.end(), names.begin(), names.end());
 }
 
+// The game's seams that are single objects rather than hooks structs: named as themselves when
+// unset.
+template <auto Installed>
+void AppendMissingSeam(const char* name, std::vector<std::string>& missing) {
+    if (!Installed()) {
+        missing.emplace_back(name);
+    }
+}
+
 // The game's hooks structs, each walked through its own records: the prefix its members are
 // reported under, and how ResetProgramHooks empties it (null: the scene machine's steps and the
-// shell's services stay, as their owners installed them).
+// shell's services stay, as their owners installed them). Then the single objects, each under
+// its whole name: the world the handlers see, the tooltip presenter every window's tooltip call
+// reaches, and the revolver's ring after a confirmed skill; a reset removes only the program's
+// own.
 struct GameHooksRow {
     const char* prefix;
     void (*appendMissing)(const char* prefix, std::vector<std::string>& missing);
@@ -561,6 +445,21 @@ constexpr GameHooksRow kGameHooks[] = {
     {"game.option.", &AppendMissingHooks<&GetOptionHooks>, &ResetOptionHooks},
     {"game.quickSlotKeys.", &AppendMissingHooks<&QuickSlotKeyNameHook>,
      [] { QuickSlotKeyNameHook() = {}; }},
+    {"game.worldView", &AppendMissingSeam<[] { return GetWorldView() != nullptr; }>,
+     [] {
+         if (GetWorldView() == &WorldManagerView()) {
+             SetWorldView(nullptr);
+         }
+     }},
+    {"game.tooltipPresenter", &AppendMissingSeam<[] { return GetTooltipPresenter() != nullptr; }>,
+     [] {
+         if (GetTooltipPresenter() == &GameTooltipPresenter()) {
+             SetTooltipPresenter(nullptr);
+         }
+     }},
+    {"game.state.advanceRevolverSlot",
+     &AppendMissingSeam<[] { return static_cast<bool>(g_GameData.m_AdvanceRevolverSlot); }>,
+     [] { g_GameData.m_AdvanceRevolverSlot = nullptr; }},
 };
 
 }  // namespace
@@ -581,16 +480,9 @@ void ResetProgramHooks() {
         }
     }
     CWindowCreators::Get().Reset();
-    if (GetWorldView() == &WorldManagerView()) {
-        SetWorldView(nullptr);
-    }
     CharSelectButtonsHook() = nullptr;
-    if (GetTooltipPresenter() == &GameTooltipPresenter()) {
-        SetTooltipPresenter(nullptr);
-    }
-    // The game state's own seams: the status info bar and the revolver's ring.
+    // The game state's status info bar, which nothing checks (its absence means no bar).
     g_GameData.m_OpenStatusInfoBar = nullptr;
-    g_GameData.m_AdvanceRevolverSlot = nullptr;
 }
 
 std::vector<std::string> UninstalledProgramHooks() {
@@ -603,18 +495,6 @@ std::vector<std::string> UninstalledProgramHooks() {
     }
     for (const GameHooksRow& row : kGameHooks) {
         row.appendMissing(row.prefix, missing);
-    }
-    // The game's seams that are single objects rather than hooks structs: the world the
-    // handlers see, the tooltip presenter every window's tooltip call reaches, and the revolver's
-    // ring after a confirmed skill.
-    if (GetWorldView() == nullptr) {
-        missing.emplace_back("game.worldView");
-    }
-    if (GetTooltipPresenter() == nullptr) {
-        missing.emplace_back("game.tooltipPresenter");
-    }
-    if (!g_GameData.m_AdvanceRevolverSlot) {
-        missing.emplace_back("game.state.advanceRevolverSlot");
     }
     return missing;
 }

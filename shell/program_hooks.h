@@ -23,13 +23,6 @@
 // Fills every hook of every engine library that the program has an answer for. Called once, by
 // InstallDefaultShellServices.
 void InstallProgramHooks();
-// The scene machine's reading of the account from the game state (part of InstallProgramHooks;
-// the lobby's tests install just these).
-void InstallAccountSceneHooks();
-// The game camera's reading of the world: its camera follow, the own player and the line tests
-// against the dungeon, the entity quadtrees and the terrain (part of InstallProgramHooks).
-struct CameraWorldHooks;
-void InstallWorldCameraHooks(CameraWorldHooks& camera);
 // Every hook of every engine library back to empty (tests).
 void ResetProgramHooks();
 // "library.member" for every hook still at its default, engine libraries first, then the game's

@@ -4,18 +4,19 @@
 #include <algorithm>
 #include <iterator>
 
+#include "app/input/input.h"
 #include "app/render/render_device.h"
 #include "app/settings/global_define.h"
-#include "shell/common_preload.h"
-#include "shell/in_game_scene.h"
-#include "shell/scenes.h"
-#include "shell/world_preload.h"
 #include "app/sound/sound_manager.h"
 #include "app/sound/world_sounds.h"
 #include "effect/effect_list.h"
 #include "net/requests/world_requests.h"
 #include "platform/window/main_window_handle.h"
 #include "platform/window/message_box.h"
+#include "shell/common_preload.h"
+#include "shell/in_game_scene.h"
+#include "shell/scenes.h"
+#include "shell/world_preload.h"
 #include "state/game_data.h"
 #include "state/net_work.h"
 #include "ui/framework/view/ui_container_factories.h"
@@ -166,5 +167,36 @@ void InstallDefaultSceneHooks() {
         }
         device->Clear({}, plat::gfx::clear::Target | plat::gfx::clear::ZBuffer, 0xFFFFFFFF, 1.0f,
                       0);
+    };
+}
+
+void InstallAccountSceneHooks() {
+    // The scene machine's reading of the account: the faction value the server's 0x0109 set
+    // (2 before one was chosen) and the five character slots of the handler object.
+    SceneHooks& scene = GetSceneHooks();
+    scene.factionValue = [] { return static_cast<int32_t>(g_GameData.m_Country); };
+    scene.zoneId = [] { return g_GameData.m_MapId; };
+    // The zone loads empty the world with its characters first. The gamble area keeps the own
+    // character's position as the arrival point, so that the way back puts it there again.
+    scene.changeMap = [](uint16_t zone) {
+        g_WorldMgr.ClearWorld(true);
+        return g_WorldMgr.ChangeMap(zone);
+    };
+    scene.pollGambleInput = [] { g_Input.Update(); };
+    scene.loadGambleWorld = [] {
+        if (const CCharacter* own = g_WorldMgr.myCharacter) {
+            g_GameData.m_PosX = own->position[0];
+            g_GameData.m_PosY = own->position[1];
+            g_GameData.m_PosZ = own->position[2];
+        }
+        g_WorldMgr.ClearWorld(true);
+        return g_WorldMgr.LoadWorldFile("strip.wld", CurrentLoadingScreen());
+    };
+    scene.allCharacterSlotsEmpty = [] {
+        if (g_pNetWork == nullptr) {
+            return true;
+        }
+        return std::all_of(std::begin(g_pNetWork->m_CharSlots), std::end(g_pNetWork->m_CharSlots),
+                           [](const CHARSELECT_SLOT& slot) { return slot.charId == 0; });
     };
 }

@@ -28,6 +28,9 @@ void PlaySceneFade(const FadeRequest& fade);
 
 // The real subsystems, as far as they exist.
 void InstallDefaultSceneHooks();
+// The scene machine's reading of the account from the game state (part of the program's hook
+// installation; the lobby's tests install just these).
+void InstallAccountSceneHooks();
 
 enum class SceneResult { Continue, SkipEndOfFrame, End };
 // The current scene's function, with RunFrame's reading of its result.

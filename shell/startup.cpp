@@ -4,16 +4,17 @@
 #include <sstream>
 
 #include "app/settings/settings.h"
-#include "shell/fatal_report.h"
-#include "shell/main_loop.h"
-#include "shell/scenes.h"
-#include "shell/shell_services.h"
 #include "corelibs/qzcommon/exit_status.h"
 #include "corelibs/qzcommon/file_problem.h"
+#include "net/login_port.h"
 #include "platform/core/clock.h"
 #include "platform/core/crt_rand.h"
 #include "platform/window/main_window_handle.h"
 #include "platform/window/message_box.h"
+#include "shell/fatal_report.h"
+#include "shell/main_loop.h"
+#include "shell/scenes.h"
+#include "shell/shell_services.h"
 #include "state/net_work.h"
 #include "tables/text/system_message.h"
 

@@ -11,8 +11,6 @@
 
 #include "app/program/program_state.h"
 
-// Login server port.
-inline constexpr uint16_t kLoginServerPort = 30800;
 // How long InitGame waits for the login server's first answer.
 inline constexpr uint32_t kLoginWaitMs = 30000;
 

@@ -65,18 +65,8 @@ public:
     // (net/decoders/server_messages.def); the other operations below. The bodies are in
     // state/handlers/<area>.cpp, one file per area.
 #define MESSAGE(how, opcode, Operation, params, ...) void Operation params override;
-#define MESSAGE_NO_HANDLER(how, opcode, Operation, params, ...)
-#define MESSAGE_ALSO(how, opcode, Operation, ...)
-#define MESSAGE_DECODER_ONLY(how, opcode, ...)
 #define MESSAGE_PART(Operation, params) void Operation params override;
-#define MESSAGE_IGNORED(opcode)
 #include "net/decoders/server_messages.def"
-#undef MESSAGE
-#undef MESSAGE_NO_HANDLER
-#undef MESSAGE_ALSO
-#undef MESSAGE_DECODER_ONLY
-#undef MESSAGE_PART
-#undef MESSAGE_IGNORED
 
     // The connection's trouble and the server's disconnect messages: state/handlers/connection.cpp.
     void OnSocketError(uint16_t error) override;

@@ -1,5 +1,6 @@
 #include "world/game_render_client.h"
 
+#include "app/render/game_camera.h"
 #include "app/render/glow_effect.h"
 #include "app/render/render_device.h"
 #include "app/render/vertex_shader.h"
@@ -173,4 +174,63 @@ CGameRenderClient& GameRenderClient() {
     // has released everything by then.
     static CGameRenderClient* client = new CGameRenderClient;
     return *client;
+}
+
+void InstallWorldCameraHooks(CameraWorldHooks& camera) {
+    camera.GameCamera = []() -> SCameraFollow& { return g_WorldMgr.camera; };
+    camera.GetPlayer = [](CameraPlayer& out) {
+        const CCharacter* own = g_WorldMgr.myCharacter;
+        if (own == nullptr) {
+            return false;
+        }
+        out.vPosition = {own->position[0], own->position[1], own->position[2]};
+        out.vFacing = {own->direction[0], own->direction[1], own->direction[2]};
+        out.bAnchorShift = 0;
+        return true;
+    };
+    camera.IntersectDungeonMesh = [](const SLineSegment& segment, const SAxisBox& box,
+                                     float& distance, plat::math::Vec3& hit) {
+        if (g_WorldMgr.isDungeon == 0) {
+            return false;
+        }
+        const float queryBox[6] = {box.vMin.x, box.vMin.y, box.vMin.z,
+                                   box.vMax.x, box.vMax.y, box.vMax.z};
+        float nearest = kCameraSearchDistance;
+        plat::math::Vec3 point;
+        const SDungeonMesh& mesh = g_WorldMgr.dungeonMesh;
+        if (!mesh.IntersectSegment(&mesh.root, segment.vStart, segment.vEnd, queryBox, nearest,
+                                   point, kCameraSearchDistance) ||
+            nearest >= distance) {
+            return false;
+        }
+        distance = nearest;
+        hit = point;
+        return true;
+    };
+    camera.IntersectQuadTreeNode = [](const SLineSegment& segment, const SAxisBox& box,
+                                      float& distance, plat::math::Vec3& hit) {
+        const float queryBox[6] = {box.vMin.x, box.vMin.y, box.vMin.z,
+                                   box.vMax.x, box.vMax.y, box.vMax.z};
+        SEntityQuadTree& tree = g_WorldMgr.quadTrees[0];
+        tree.IntersectSegmentNode(&tree.root, segment.vStart, segment.vEnd, queryBox, distance, hit,
+                                  kCameraSearchDistance);
+    };
+    camera.IntersectQuadTree = [](int tree, const SLineSegment& segment, const SAxisBox& /*box*/,
+                                  plat::math::Vec3& hit) {
+        if (tree < 1 || tree > 3) {
+            return false;
+        }
+        float distance = kCameraSearchDistance;
+        return g_WorldMgr.quadTrees[tree].IntersectSegment(segment.vStart, segment.vEnd, distance,
+                                                           hit, kCameraSearchDistance);
+    };
+    camera.SunVisible = []() -> int32_t& { return g_WorldMgr.sky->m_bSunUp; };
+    camera.HasLensFlare = [] { return true; };  // the sky always has its flare
+    camera.FlareIntensity = []() -> float& { return g_WorldMgr.sky->m_Lensflare.m_fIntensity; };
+    camera.IntersectTerrain = [](const SLineSegment& segment) {
+        plat::math::Vec3 direction = segment.vEnd - segment.vStart;
+        Vec3Normalize(direction);
+        plat::math::Vec3 point;
+        return g_WorldMgr.terrain.IntersectRay(SRay{segment.vStart, direction}, point);
+    };
 }

@@ -68,3 +68,8 @@ private:
 
 // The client start-up installs.
 CGameRenderClient& GameRenderClient();
+
+// The game camera's reading of the world (the render hooks' camera): its camera follow, the own
+// player and the line tests against the dungeon, the entity quadtrees and the terrain.
+struct CameraWorldHooks;
+void InstallWorldCameraHooks(CameraWorldHooks& camera);

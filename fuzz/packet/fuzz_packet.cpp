@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "net/brenlow_net.h"
+#include "net/login_port.h"
 #include "net/packet_reader.h"
 #include "net/server_connection.h"
 #include "platform/socket/socket_layer.h"
@@ -132,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadingHandler handler;
     connection.SetHandler(&handler);
     connection.CreateSocketWindow();
-    connection.ConnectServer("127.0.0.1", 30800);
+    connection.ConnectServer("127.0.0.1", kLoginServerPort);
     const intptr_t read = plat::SocketNotification(plat::kSocketRead, 0);
     while (!sockets.Done() && !sockets.Closed()) {
         connection.OnSocketMessage(connection.SocketWindow(), CServerConnection::kSocketMessage,

@@ -7,8 +7,8 @@
 #include "net/brenlow_net.h"
 #include "net/decoders/field_decoders.h"
 #include "net/decoders/message_groups.h"
-#include "net/decoders/message_rows.h"
 #include "net/decoders/record_decoders.h"
+#include "net/packet_dispatch.h"
 #include "net/packet_reader.h"
 #include "net/social_records.h"
 
@@ -189,5 +189,6 @@ void Decode_230D(CPacketReader& r, Net& h, uint32_t) {
 
 // Chat, friends and blocking, personal shops and duel.
 void RegisterChatMessages(CPacketDispatchTable& table) {
-#include "net/decoders/chat_messages.def"
+#define MESSAGE_GROUP "net/decoders/chat_messages.def"
+#include "net/decoders/message_rows.def"
 }

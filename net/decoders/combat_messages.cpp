@@ -7,8 +7,8 @@
 #include "net/combat_records.h"
 #include "net/decoders/field_decoders.h"
 #include "net/decoders/message_groups.h"
-#include "net/decoders/message_rows.h"
 #include "net/decoders/record_decoders.h"
+#include "net/packet_dispatch.h"
 #include "net/packet_reader.h"
 
 namespace {
@@ -80,5 +80,6 @@ void Decode_055B(CPacketReader& r, Net& h, uint32_t) {
 
 // Player actions, combat and monsters.
 void RegisterCombatMessages(CPacketDispatchTable& table) {
-#include "net/decoders/combat_messages.def"
+#define MESSAGE_GROUP "net/decoders/combat_messages.def"
+#include "net/decoders/message_rows.def"
 }

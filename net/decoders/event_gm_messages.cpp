@@ -7,9 +7,9 @@
 #include "net/brenlow_net.h"
 #include "net/decoders/field_decoders.h"
 #include "net/decoders/message_groups.h"
-#include "net/decoders/message_rows.h"
 #include "net/decoders/record_decoders.h"
 #include "net/event_gm_records.h"
+#include "net/packet_dispatch.h"
 #include "net/packet_reader.h"
 
 namespace {
@@ -126,5 +126,6 @@ void DecodeShortText(CPacketReader& r, Net& h, uint32_t) {
 
 // Events and GM administration.
 void RegisterEventGmMessages(CPacketDispatchTable& table) {
-#include "net/decoders/event_gm_messages.def"
+#define MESSAGE_GROUP "net/decoders/event_gm_messages.def"
+#include "net/decoders/message_rows.def"
 }

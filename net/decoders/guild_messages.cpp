@@ -3,9 +3,9 @@
 #include "net/brenlow_net.h"
 #include "net/decoders/field_decoders.h"
 #include "net/decoders/message_groups.h"
-#include "net/decoders/message_rows.h"
 #include "net/decoders/record_decoders.h"
 #include "net/guild_records.h"
+#include "net/packet_dispatch.h"
 #include "net/packet_reader.h"
 
 namespace {
@@ -90,5 +90,6 @@ void Decode_0D20(CPacketReader& r, Net& h, uint32_t) {
 
 // The guild.
 void RegisterGuildMessages(CPacketDispatchTable& table) {
-#include "net/decoders/guild_messages.def"
+#define MESSAGE_GROUP "net/decoders/guild_messages.def"
+#include "net/decoders/message_rows.def"
 }

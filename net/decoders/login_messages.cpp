@@ -7,9 +7,9 @@
 #include "net/cipher/packet_cipher.h"
 #include "net/decoders/field_decoders.h"
 #include "net/decoders/message_groups.h"
-#include "net/decoders/message_rows.h"
 #include "net/decoders/record_decoders.h"
 #include "net/login_records.h"
+#include "net/packet_dispatch.h"
 #include "net/packet_reader.h"
 
 namespace {
@@ -163,5 +163,6 @@ void Decode_A303(CPacketReader& r, IBrenlowNet& h, uint32_t) {
 
 // Connection, login and character selection, login server, server selection and game-server entry.
 void RegisterLoginMessages(CPacketDispatchTable& table) {
-#include "net/decoders/login_messages.def"
+#define MESSAGE_GROUP "net/decoders/login_messages.def"
+#include "net/decoders/message_rows.def"
 }

@@ -4,7 +4,7 @@
 #include "net/brenlow_net.h"
 #include "net/decoders/field_decoders.h"
 #include "net/decoders/message_groups.h"
-#include "net/decoders/message_rows.h"
+#include "net/packet_dispatch.h"
 #include "net/packet_reader.h"
 
 namespace {
@@ -58,5 +58,6 @@ void Decode_F90E(CPacketReader& r, Net& h, uint32_t) {
 }  // namespace
 
 void RegisterMiscMessages(CPacketDispatchTable& table) {
-#include "net/decoders/misc_messages.def"
+#define MESSAGE_GROUP "net/decoders/misc_messages.def"
+#include "net/decoders/message_rows.def"
 }

@@ -6,9 +6,9 @@
 #include "net/brenlow_net.h"
 #include "net/decoders/field_decoders.h"
 #include "net/decoders/message_groups.h"
-#include "net/decoders/message_rows.h"
 #include "net/decoders/record_decoders.h"
 #include "net/npc_records.h"
+#include "net/packet_dispatch.h"
 #include "net/packet_reader.h"
 
 namespace {
@@ -152,5 +152,6 @@ void Decode_0903(CPacketReader& r, Net& h, uint32_t) {
 
 // NPC shop, item enhancement, quests, NPCs and priest services.
 void RegisterNpcMessages(CPacketDispatchTable& table) {
-#include "net/decoders/npc_messages.def"
+#define MESSAGE_GROUP "net/decoders/npc_messages.def"
+#include "net/decoders/message_rows.def"
 }

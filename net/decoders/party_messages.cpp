@@ -4,8 +4,8 @@
 #include "net/brenlow_net.h"
 #include "net/decoders/field_decoders.h"
 #include "net/decoders/message_groups.h"
-#include "net/decoders/message_rows.h"
 #include "net/decoders/record_decoders.h"
+#include "net/packet_dispatch.h"
 #include "net/packet_reader.h"
 #include "net/party_records.h"
 #include "net/requests/request_record.h"
@@ -141,5 +141,6 @@ void Decode_0B1B(CPacketReader& r, Net&, uint32_t) {
 
 // Trade, party and party lists.
 void RegisterPartyMessages(CPacketDispatchTable& table) {
-#include "net/decoders/party_messages.def"
+#define MESSAGE_GROUP "net/decoders/party_messages.def"
+#include "net/decoders/message_rows.def"
 }

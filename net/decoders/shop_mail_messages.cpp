@@ -7,8 +7,8 @@
 #include "net/brenlow_net.h"
 #include "net/decoders/field_decoders.h"
 #include "net/decoders/message_groups.h"
-#include "net/decoders/message_rows.h"
 #include "net/decoders/record_decoders.h"
+#include "net/packet_dispatch.h"
 #include "net/packet_reader.h"
 #include "net/shop_mail_records.h"
 
@@ -202,7 +202,8 @@ void Decode_3103(CPacketReader& r, Net& h, uint32_t) {
 
 // Point shop and gifts, war mode, mail box, gamble and bank.
 void RegisterShopMailMessages(CPacketDispatchTable& table) {
-#include "net/decoders/shop_mail_messages.def"
+#define MESSAGE_GROUP "net/decoders/shop_mail_messages.def"
+#include "net/decoders/message_rows.def"
 
     // The auction and the postbox: the handler reads each message's fields itself.
     for (uint16_t opcode = 0x1C01; opcode <= 0x1C18; ++opcode) {

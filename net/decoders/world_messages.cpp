@@ -7,8 +7,8 @@
 #include "net/brenlow_net.h"
 #include "net/decoders/field_decoders.h"
 #include "net/decoders/message_groups.h"
-#include "net/decoders/message_rows.h"
 #include "net/decoders/record_decoders.h"
+#include "net/packet_dispatch.h"
 #include "net/packet_reader.h"
 #include "net/world_records.h"
 
@@ -183,5 +183,6 @@ void Decode_0205(CPacketReader& r, IBrenlowNet& h, uint32_t flag) {
 
 // The world, items and character details.
 void RegisterWorldMessages(CPacketDispatchTable& table) {
-#include "net/decoders/world_messages.def"
+#define MESSAGE_GROUP "net/decoders/world_messages.def"
+#include "net/decoders/message_rows.def"
 }

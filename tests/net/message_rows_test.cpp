@@ -32,15 +32,8 @@ const std::vector<ServerMessageRow>& ServerMessageRows() {
 #define MESSAGE_NO_HANDLER(how, opcode, Operation, params, ...) {opcode, #how, #Operation},
 #define MESSAGE_ALSO(how, opcode, Operation, ...) {opcode, #how, #Operation},
 #define MESSAGE_DECODER_ONLY(how, opcode, ...) {opcode, #how, ""},
-#define MESSAGE_PART(Operation, params)
 #define MESSAGE_IGNORED(opcode) {opcode, "Ignore", ""},
 #include "net/decoders/server_messages.def"
-#undef MESSAGE
-#undef MESSAGE_NO_HANDLER
-#undef MESSAGE_ALSO
-#undef MESSAGE_DECODER_ONLY
-#undef MESSAGE_PART
-#undef MESSAGE_IGNORED
     };
     return rows;
 }
@@ -48,19 +41,8 @@ const std::vector<ServerMessageRow>& ServerMessageRows() {
 // The operations that a message's decoder calls besides its row's own.
 const std::set<std::string>& ServerMessageParts() {
     static const std::set<std::string> parts = {
-#define MESSAGE(how, opcode, Operation, params, ...)
-#define MESSAGE_NO_HANDLER(how, opcode, Operation, params, ...)
-#define MESSAGE_ALSO(how, opcode, Operation, ...)
-#define MESSAGE_DECODER_ONLY(how, opcode, ...)
 #define MESSAGE_PART(Operation, params) #Operation,
-#define MESSAGE_IGNORED(opcode)
 #include "net/decoders/server_messages.def"
-#undef MESSAGE
-#undef MESSAGE_NO_HANDLER
-#undef MESSAGE_ALSO
-#undef MESSAGE_DECODER_ONLY
-#undef MESSAGE_PART
-#undef MESSAGE_IGNORED
     };
     return parts;
 }
@@ -87,18 +69,9 @@ public:
     void Operation params override { calls.emplace_back(#Operation); }
 #define MESSAGE_NO_HANDLER(how, opcode, Operation, params, ...) \
     void Operation params override { calls.emplace_back(#Operation); }
-#define MESSAGE_ALSO(how, opcode, Operation, ...)
-#define MESSAGE_DECODER_ONLY(how, opcode, ...)
 #define MESSAGE_PART(Operation, params) \
     void Operation params override { calls.emplace_back(#Operation); }
-#define MESSAGE_IGNORED(opcode)
 #include "net/decoders/server_messages.def"
-#undef MESSAGE
-#undef MESSAGE_NO_HANDLER
-#undef MESSAGE_ALSO
-#undef MESSAGE_DECODER_ONLY
-#undef MESSAGE_PART
-#undef MESSAGE_IGNORED
 #pragma GCC diagnostic pop
 };
 

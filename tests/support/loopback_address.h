@@ -1,10 +1,11 @@
 #pragma once
 // A loopback address of the test process's own, for servers that listen on fixed ports: the
-// client's login port is 30800 whatever it connects to, and the practice server's game port is
-// 30810. CTest runs a suite's tests side by side and two checkouts may run their suites at once,
-// so every process takes addresses of its own in 127.0.0.0/8, derived from its process id:
+// client's login port is kLoginServerPort (net/login_port.h) whatever it connects to, and the
+// practice server's game port is kGameServerPort. CTest runs a suite's tests side by side and two
+// checkouts may run their suites at once, so every process takes addresses of its own in
+// 127.0.0.0/8, derived from its process id:
 //
-//   const std::string at = FreeLoopbackAddress({30800, 30810});
+//   const std::string at = FreeLoopbackAddress({kLoginServerPort, kGameServerPort});
 //   SCOPED_TRACE("the servers at " + at);
 //
 // The address is 127 followed by 24 bits: the process id (as wide as the system's largest
@@ -19,6 +20,8 @@
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+#include "net/login_port.h"
 
 namespace velmor::test {
 
@@ -39,8 +42,8 @@ std::string FreeLoopbackAddress(const std::vector<uint16_t>& ports, uint32_t pid
 // address); a test failure and an empty address when none is free.
 std::string FreeLoopbackAddress(std::initializer_list<uint16_t> ports);
 
-// The client's login port and the practice server's game port.
-inline constexpr uint16_t kLoginServerPort = 30800;
+// The practice server's game port; the client's login port is kLoginServerPort
+// (net/login_port.h).
 inline constexpr uint16_t kGameServerPort = 30810;
 
 // An address of this process's own with both of them free: a login and game server's.

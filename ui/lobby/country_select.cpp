@@ -5,6 +5,7 @@
 #include "app/render/render_device.h"
 #include "app/settings/settings.h"
 #include "net/cipher/packet_cipher.h"
+#include "net/login_port.h"
 #include "net/requests/login_requests.h"
 #include "net/server_connection.h"
 #include "platform/window/main_window_handle.h"
@@ -128,7 +129,7 @@ void CCountrySelect::UpdateChoice() {
 int CCountrySelect::GoBackToLogin() {
     CloseServerSocket();
     PacketCipher_ClearFlags();
-    if (ConnectServer(g_Settings.m_LoginServerAddress.c_str(), kLoginPort) !=
+    if (ConnectServer(g_Settings.m_LoginServerAddress.c_str(), kLoginServerPort) !=
         CServerConnection::kConnected) {
         ShowError("LoginServer Connet Error!!!");
         return 0;

@@ -26,7 +26,6 @@ public:
 
     static constexpr float kDesignWidth = 1920.0f;
     static constexpr uint32_t kKeyWaitMs = 30000;
-    static constexpr uint16_t kLoginPort = 30800;
 
     CCountrySelect();
     ~CCountrySelect() override;

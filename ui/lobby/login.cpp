@@ -15,6 +15,7 @@
 #include "app/settings/settings.h"
 #include "app/sound/sound_manager.h"
 #include "corelibs/qzcommon/crash_report.h"
+#include "net/login_port.h"
 #include "net/requests/login_requests.h"
 #include "net/server_connection.h"
 #include "platform/core/clock.h"

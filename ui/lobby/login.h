@@ -32,7 +32,6 @@ int32_t LoginRefusalMessage(uint32_t code);
 class CLogin final : public ILoginScreen {
 public:
     static constexpr size_t kTextSize = 35;
-    static constexpr uint16_t kLoginServerPort = 30800;
 
     CLogin();
     ~CLogin() override;

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "shell/program_hooks.h"
 #include "shell/scenes.h"
 #include "net/cipher/packet_cipher.h"
 #include "net/cipher/packet_frame_cipher.h"

@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <functional>
 
-#include "shell/program_hooks.h"
 #include "net/cipher/packet_cipher.h"
 #include "net/cipher/packet_frame_cipher.h"
 #include "net/requests/login_requests.h"
 #include "net/server_connection.h"
 #include "platform/window/message_queue.h"
+#include "shell/scenes.h"
 #include "tables/text/system_message.h"
 #include "tests/net/net_test_support.h"
 #include "tests/support/loopback_address.h"
