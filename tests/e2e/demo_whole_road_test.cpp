@@ -27,7 +27,8 @@ constexpr auto kWholeRoadDeadline = std::chrono::seconds(400);
 // The parts in the road's order, and the pictures the road writes, in order.
 const std::vector<std::string> kParts = {"lobby",  "talk",     "walk",    "fight",   "inventory",
                                          "potion", "shop",     "quest",   "chat",    "party",
-                                         "map",    "townmove", "options", "bindings"};
+                                         "map",    "townmove", "options", "bindings",
+                                         "messages", "community"};
 const std::vector<std::string> kPictures = {"login",
                                             "server-list",
                                             "character-select",
@@ -61,7 +62,19 @@ const std::vector<std::string> kPictures = {"login",
                                             "help",
                                             "key-bindings",
                                             "old-key",
-                                            "new-key"};
+                                            "new-key",
+                                            "mail-box",
+                                            "mail-read",
+                                            "mail-taken",
+                                            "mail-page-2",
+                                            "mail-deleted",
+                                            "community-friends",
+                                            "community-blocked",
+                                            "community-party-find",
+                                            "union-settings",
+                                            "union-group",
+                                            "union-group-2",
+                                            "union-info"};
 
 // The lines of the client's output that start with a prefix, the prefix cut off.
 std::vector<std::string> LinesAfter(const std::string& text, const std::string& prefix) {
@@ -89,7 +102,7 @@ TEST(GlDemoWholeRoadTest, EveryPartPlaysInOrderInOneRunAndEveryPictureIsWritten)
               std::vector<std::string>(kParts.begin() + 1, kParts.end()));
     EXPECT_EQ(LinesAfter(said, "demo pilot: passed "), kParts);
     EXPECT_EQ(LinesAfter(said, "demo pilot: road played: "),
-              std::vector<std::string>{"14 of 14 parts passed, 34 pictures written"});
+              std::vector<std::string>{"16 of 16 parts passed, 46 pictures written"});
     EXPECT_EQ(status, 0) << said;
     // Every label, tooltip and chat line of the road found its text.
     EXPECT_EQ(MissingMessageLines(said), std::vector<std::string>{});

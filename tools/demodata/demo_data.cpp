@@ -41,6 +41,8 @@ DemoData BuildDemoData() {
     AddItemPictures(data);
     AddOptionPictures(data);
     AddQuestPictures(data);
+    AddMailboxPictures(data);
+    AddCommunityPictures(data);
     AddSounds(data);
     AddZoneSounds(data);
     AddPreloadTables(data);

@@ -23,7 +23,9 @@ constexpr PartEntry kParts[] = {
     {"quest", &MakeQuestPart},       {"chat", &MakeChatPart},
     {"party", &MakePartyPart},       {"map", &MakeMapPart},
     {"townmove", &MakeTownMovePart}, {"options", &MakeOptionsPart},
-    {"bindings", &MakeBindingsPart}, {"idle", &MakeIdlePart, true},
+    {"bindings", &MakeBindingsPart}, {"messages", &MakeMessagesPart},
+    {"community", &MakeCommunityPart},
+    {"idle", &MakeIdlePart, true},
 };
 
 const PartEntry* FindPart(std::string_view name) {

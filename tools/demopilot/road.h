@@ -72,6 +72,8 @@ std::unique_ptr<RoadPart> MakeMapPart();
 std::unique_ptr<RoadPart> MakeTownMovePart();
 std::unique_ptr<RoadPart> MakeOptionsPart();
 std::unique_ptr<RoadPart> MakeBindingsPart();
+std::unique_ptr<RoadPart> MakeMessagesPart();
+std::unique_ptr<RoadPart> MakeCommunityPart();
 std::unique_ptr<RoadPart> MakeIdlePart();
 
 }  // namespace velmor::demopilot

@@ -11,8 +11,10 @@
 
 #include "tools/testserver/practice_server.h"
 #include "tools/testserver/server_cipher.h"
+#include "tools/testserver/world_community.h"
 #include "tools/testserver/world_death.h"
 #include "tools/testserver/world_map.h"
+#include "tools/testserver/world_messages.h"
 #include "tools/testserver/world_road.h"
 #include "tools/testserver/world_social.h"
 #include "tools/writers/char_slot_writer.h"
@@ -350,6 +352,18 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0x1101, "SendChat_Message", AnswerChat},
         {P::Game, 0x0B09, "SendParty_InviteByName", AnswerPartyInvite},
         {P::Game, 0x0535, "SendSkill_NearestAuraSource", nullptr},
+        // The mail box: a page of the list, a mail read, its parcel taken, a mail deleted.
+        {P::Game, 0x2A01, "SendMailBox_RequestList", AnswerMailList},
+        {P::Game, 0x2A06, "SendMailBox_Op2A06", AnswerMailRead},
+        {P::Game, 0x2A03, "SendMailBox_Op2A03", AnswerMailTake},
+        {P::Game, 0x2A04, "SendMailBox_Op2A04", AnswerMailDelete},
+        // The community window: a friend added, a name blocked, the party search; the union
+        // party made of the player's party, and left.
+        {P::Game, 0x2202, "SendFriend_Add", AnswerFriendAdd},
+        {P::Game, 0x2209, "SendBlock_Add", AnswerBlockAdd},
+        {P::Game, 0x220C, "SendFriend_Op220C", AnswerPartySearch},
+        {P::Game, 0x0B0E, "SendUnionParty_Create", AnswerUnionCreate},
+        {P::Game, 0x0B0D, "SendUnionParty_Leave", AnswerUnionLeave},
     };
     return rows;
 }

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/testserver/world_community.h"
+#include "tools/testserver/world_messages.h"
 #include "tools/testserver/world_quest.h"
 
 namespace velmor::test {
@@ -189,6 +191,10 @@ struct WorldRoadState {
     bool neighbourGreeted = false;
     // The hunter's kill quest (world_quest.h).
     RoadQuestState quest;
+    // The mail box and the news (world_messages.h).
+    RoadMailState mail;
+    // The community and the union party (world_community.h).
+    RoadCommunityState community;
     // The blows struck so far by the player and by the monsters (NextRoadBlow).
     uint32_t playerBlows = 0;
     uint32_t monsterBlows = 0;
