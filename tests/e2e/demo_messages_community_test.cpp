@@ -64,18 +64,18 @@ TEST(GlDemoMessagesCommunityTest, MailNewsCommunityTabsAndAUnionParty) {
         << MessagesLog(output);
     // The server's side: the news once, the mark, the parcel into the bags, the delete answered
     // with the first page.
-    for (const char* line : {"# game: news of the evening market", "# game: mail 11 read",
-                             "# game: mail 11: 3 Honey Cake taken into bag 1",
-                             "# game: mail page 2: 1 of 11 mails",
-                             "# game: mail 1 deleted, 10 left",
-                             "# game: mail page 1: 10 of 10 mails"}) {
+    for (const char* line :
+         {"# game: news of the evening market", "# game: mail 11 read",
+          "# game: mail 11: 3 Honey Cake taken into bag 1", "# game: mail page 2: 1 of 11 mails",
+          "# game: mail 1 deleted, 10 left", "# game: mail page 1: 10 of 10 mails"}) {
         EXPECT_FALSE(WaitForLogLine(run.server, line).empty()) << line;
     }
 
     Shot box;
     ASSERT_TRUE(WaitForNamedShot(run.shots, "mail-box", box)) << MessagesLog(output);
     // The newest mail unread, its row's envelope; the detail pane's face.
-    EXPECT_LE(NearestIn(box, mx + 21, my + 80, mx + 36, my + 90, kDemoMailUnreadColor), kMessagesFlatNear);
+    EXPECT_LE(NearestIn(box, mx + 21, my + 80, mx + 36, my + 90, kDemoMailUnreadColor),
+              kMessagesFlatNear);
     EXPECT_LE(ChannelDistance(box.At(mx + kDemoMailDetailRight - 6, my + kDemoMailDetailBottom - 6),
                               kDemoMailDetailColor),
               kMessagesFlatNear);
@@ -99,7 +99,8 @@ TEST(GlDemoMessagesCommunityTest, MailNewsCommunityTabsAndAUnionParty) {
     ASSERT_TRUE(WaitForNamedShot(run.shots, "mail-taken", taken));
     // Read now: the read envelope. The parcel's icon in the first attachment cell, gone once
     // taken.
-    EXPECT_LE(NearestIn(read, mx + 21, my + 80, mx + 36, my + 90, kDemoMailReadColor), kMessagesFlatNear);
+    EXPECT_LE(NearestIn(read, mx + 21, my + 80, mx + 36, my + 90, kDemoMailReadColor),
+              kMessagesFlatNear);
     const int cellX = mx + 261 + 16, cellY = my + 175 + 16;
     EXPECT_GT(ChannelDistance(read.At(cellX, cellY), kMessagesEmptyAttachment), kMessagesAbsent);
     EXPECT_LE(ChannelDistance(taken.At(cellX, cellY), kMessagesEmptyAttachment), kMessagesFlatNear);
@@ -115,9 +116,8 @@ TEST(GlDemoMessagesCommunityTest, MailNewsCommunityTabsAndAUnionParty) {
               "demo pilot: Rook added on tab 2: 1 friends, 1 blocked");
     EXPECT_EQ(WaitForOutput(output, "demo pilot: party search", client),
               "demo pilot: party search lists 3 players, the first Wren (level 8)");
-    for (const char* line :
-         {"# game: Neighbour takes the friend request", "# game: Rook blocked",
-          "# game: party search: 3 players look for a party"}) {
+    for (const char* line : {"# game: Neighbour takes the friend request", "# game: Rook blocked",
+                             "# game: party search: 3 players look for a party"}) {
         EXPECT_FALSE(WaitForLogLine(run.server, line).empty()) << line;
     }
     // Each tab's face beside its list.
@@ -155,7 +155,8 @@ TEST(GlDemoMessagesCommunityTest, MailNewsCommunityTabsAndAUnionParty) {
     }
     Shot settings;
     ASSERT_TRUE(WaitForNamedShot(run.shots, "union-settings", settings));
-    EXPECT_LE(ChannelDistance(settings.At(262 + 20, 105 + 425), kDemoUnionSetColor), kMessagesFlatNear);
+    EXPECT_LE(ChannelDistance(settings.At(262 + 20, 105 + 425), kDemoUnionSetColor),
+              kMessagesFlatNear);
     Shot second;
     ASSERT_TRUE(WaitForNamedShot(run.shots, "union-group-2", second));
     // Wren's HP bar in the group window's first row.

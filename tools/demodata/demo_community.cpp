@@ -61,8 +61,7 @@ Canvas TabStrip() {
 
 // A column button: four states in quarters from the top, each a header cell with its name in
 // the part of the texture the button shows (its width and 29 rows of the quarter's 32).
-Canvas Column(plat::gfx::FontFace& face, int32_t texture, int32_t width,
-              std::u32string_view text) {
+Canvas Column(plat::gfx::FontFace& face, int32_t texture, int32_t width, std::u32string_view text) {
     Canvas c(texture, 128);
     const uint32_t faces[4] = {0xFF34465A, 0xFF46607A, 0xFF243240, 0xFF303030};
     for (int32_t s = 0; s < 4; ++s) {
@@ -114,7 +113,8 @@ Canvas GroupTabs(plat::gfx::FontFace& face) {
         const std::u32string number(1, static_cast<char32_t>(U'1' + row));
         for (int32_t s = 0; s < 4; ++s) {
             const int32_t x = 32 * s;
-            c.Fill(x, 32 * row, x + 32, 32 * row + 32, s == 2 ? kDemoCommunityTabColor : 0xFF2A3A4C);
+            c.Fill(x, 32 * row, x + 32, 32 * row + 32,
+                   s == 2 ? kDemoCommunityTabColor : 0xFF2A3A4C);
             c.Frame(x, 32 * row, x + 32, 32 * row + 32, 1, kRimColor);
             c.Text(face, x + 12, 32 * row + 22, number, kLabelColor);
         }
@@ -137,8 +137,10 @@ void AddCommunityPictures(DemoData& data) {
     const auto small = OpenDemoFont(11, 700);
     const auto column = OpenDemoFont(12, 400);
     AddPicture(data, "Comunity/friend.tga", CommunityBackground(kDemoCommunityFriendColor, true));
-    AddPicture(data, "Comunity/friend_cut.tga", CommunityBackground(kDemoCommunityBlockColor, true));
-    AddPicture(data, "Comunity/party_find.tga", CommunityBackground(kDemoCommunityFindColor, false));
+    AddPicture(data, "Comunity/friend_cut.tga",
+               CommunityBackground(kDemoCommunityBlockColor, true));
+    AddPicture(data, "Comunity/party_find.tga",
+               CommunityBackground(kDemoCommunityFindColor, false));
     AddPicture(data, "Comunity/text/MainTitle_USA.tga", Label(*title, 128, 32, U"Community"));
     AddPicture(data, "Comunity/text/guild_tab_guild_USA.tga", TabLabel(*small, U"Gld"));
     AddPicture(data, "Comunity/text/guild_tab_Friend_USA.tga", TabLabel(*small, U"Frd"));

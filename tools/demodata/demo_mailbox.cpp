@@ -25,8 +25,8 @@ Canvas MailBackground() {
     c.Frame(kDemoMailListLeft, 48, kDemoMailListRight, kDemoMailListBottom, 1, kRimColor);
     c.Fill(kDemoMailDetailLeft, kDemoMailDetailTop, kDemoMailDetailRight, kDemoMailDetailBottom,
            kDemoMailDetailColor);
-    c.Frame(kDemoMailDetailLeft, kDemoMailDetailTop, kDemoMailDetailRight, kDemoMailDetailBottom,
-            1, kRimColor);
+    c.Frame(kDemoMailDetailLeft, kDemoMailDetailTop, kDemoMailDetailRight, kDemoMailDetailBottom, 1,
+            kRimColor);
     for (int32_t row = 0; row < 2; ++row) {
         for (int32_t col = 0; col < 5; ++col) {
             const int32_t x = 261 + 42 * col, y = 175 + 42 * row;

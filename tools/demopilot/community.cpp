@@ -213,8 +213,8 @@ public:
                     return PartStatus::Running();
                 }
                 m_frames = 0;
-                SayF("union of %d members: role %d, group %d shown, overview %s",
-                     UnionMembers(), g_GameData.m_UnionRole, g_GameData.m_UnionShownGroup,
+                SayF("union of %d members: role %d, group %d shown, overview %s", UnionMembers(),
+                     g_GameData.m_UnionRole, g_GameData.m_UnionShownGroup,
                      g_GameData.m_UnionWindowVisible != 0 ? "shown" : "hidden");
                 GoTo(kSecondGroup);
                 return PartStatus::Running();
@@ -274,8 +274,8 @@ private:
         if (++m_waited % 20 == 1) {
             m_pressing = true;
         }
-        if (m_pressing && pilot.PointThenPress({window.m_nX + 12, window.m_nY + kTabBandMiddle[tab]},
-                                               false)) {
+        if (m_pressing &&
+            pilot.PointThenPress({window.m_nX + 12, window.m_nY + kTabBandMiddle[tab]}, false)) {
             m_pressing = false;
         }
     }

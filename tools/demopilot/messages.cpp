@@ -80,10 +80,10 @@ public:
                     return PartStatus::Running();
                 }
                 m_frames = 0;
-                SayF("mail box at %d, %d: page %s, %zu of %d mails; news \"%s\" at %d, %d", box->m_nX,
-                     box->m_nY, Narrow(box->PageText()).c_str(), box->PageRows().size(),
-                     g_GameData.m_MailCount, Narrow(news->text).c_str(),
-                     static_cast<int>(news->x), news->height);
+                SayF("mail box at %d, %d: page %s, %zu of %d mails; news \"%s\" at %d, %d",
+                     box->m_nX, box->m_nY, Narrow(box->PageText()).c_str(), box->PageRows().size(),
+                     g_GameData.m_MailCount, Narrow(news->text).c_str(), static_cast<int>(news->x),
+                     news->height);
                 GoTo(kRead);
                 return PartStatus::Running();
             }
@@ -211,10 +211,10 @@ private:
     }
 
     static void ClickRow(Pilot& pilot, const CSheetMailBoxWindow& box, int row) {
-        pilot.PointThenPress({box.m_nX + CSheetMailBoxWindow::kListX + 90,
-                              box.m_nY + CSheetMailBoxWindow::kListY +
-                                  CSheetMailBoxWindow::kRowStep * row + 12},
-                             false);
+        pilot.PointThenPress(
+            {box.m_nX + CSheetMailBoxWindow::kListX + 90,
+             box.m_nY + CSheetMailBoxWindow::kListY + CSheetMailBoxWindow::kRowStep * row + 12},
+            false);
     }
 
     int m_frames = 0;

@@ -57,8 +57,8 @@ void AnswerFriendAdd(PracticeSession& s, const std::vector<uint8_t>& fields) {
         s.Note("# game: friend \"" + name + "\" refused: no such player");
         return;
     }
-    s.Send(0x2204, PacketWriter().U32(person->id).U8(person->job).Text(person->name, kNameBytes)
-                       .Data());
+    s.Send(0x2204,
+           PacketWriter().U32(person->id).U8(person->job).Text(person->name, kNameBytes).Data());
     s.Note(std::string("# game: ") + person->name + " takes the friend request");
 }
 

@@ -46,8 +46,9 @@ void Units(PacketWriter& w, const std::u16string& text, size_t units) {
 }
 
 void MailRecord(PacketWriter& w, const RoadMail& mail) {
-    w.U64(mail.id).U32(DateIn(-static_cast<int>(mail.id % 5))).U32(
-        mail.daysLeft == 0 ? kNeverExpires : DateIn(mail.daysLeft));
+    w.U64(mail.id)
+        .U32(DateIn(-static_cast<int>(mail.id % 5)))
+        .U32(mail.daysLeft == 0 ? kNeverExpires : DateIn(mail.daysLeft));
     w.U8(mail.read ? 1 : 0);
     Units(w, mail.from, kFromUnits);
     Units(w, mail.text, kTextUnits);
@@ -67,8 +68,8 @@ void FillMails(RoadMailState& box) {
     }
     box.filled = true;
     // The oldest mail lies alone on the second page.
-    box.mails.push_back({1, u"Elder Rowan", u"Welcome to the meadow. Mind the boar by the road.",
-                         true, 0});
+    box.mails.push_back(
+        {1, u"Elder Rowan", u"Welcome to the meadow. Mind the boar by the road.", true, 0});
     static const char16_t* const kSenders[] = {u"Trader Maren", u"Hunter Bram", u"Neighbour"};
     static const char16_t* const kTexts[] = {
         u"New goods came in: cloaks, vests and rations.",
@@ -80,8 +81,8 @@ void FillMails(RoadMailState& box) {
                              static_cast<int>(id % 4 == 0 ? 0 : 3 + id)});
     }
     box.mails.push_back({kRoadMailCount, u"Market Warden",
-                         u"A parcel for you from the evening market: three honey cakes.", false,
-                         30, kRoadParcelType, kRoadParcelTypeId, kRoadParcelCount});
+                         u"A parcel for you from the evening market: three honey cakes.", false, 30,
+                         kRoadParcelType, kRoadParcelTypeId, kRoadParcelCount});
 }
 
 RoadMail* FindMail(RoadMailState& box, uint64_t id) {
@@ -100,17 +101,19 @@ void SendPage(PracticeSession& s, RoadMailState& box, int32_t page) {
     PacketWriter mails;
     uint8_t count = 0;
     const int32_t total = static_cast<int32_t>(box.mails.size());
-    for (int32_t i = page * kRoadMailsPerPage; page >= 0 && i < total &&
-                                               i < (page + 1) * kRoadMailsPerPage;
-         ++i) {
+    for (int32_t i = page * kRoadMailsPerPage;
+         page >= 0 && i < total && i < (page + 1) * kRoadMailsPerPage; ++i) {
         MailRecord(mails, box.mails[static_cast<size_t>(total - 1 - i)]);
         ++count;
     }
-    s.Send(0x2A01, PacketWriter().U32(0).U8(count).U32(static_cast<uint32_t>(total))
+    s.Send(0x2A01, PacketWriter()
+                       .U32(0)
+                       .U8(count)
+                       .U32(static_cast<uint32_t>(total))
                        .Bytes(mails.Data())
                        .Data());
-    s.Note("# game: mail page " + std::to_string(page + 1) + ": " + std::to_string(count) +
-           " of " + std::to_string(total) + " mails");
+    s.Note("# game: mail page " + std::to_string(page + 1) + ": " + std::to_string(count) + " of " +
+           std::to_string(total) + " mails");
 }
 
 }  // namespace
@@ -189,8 +192,8 @@ void AnswerMailDelete(PracticeSession& s, const std::vector<uint8_t>& fields) {
     }
     std::erase_if(box.mails, [id](const RoadMail& m) { return m.id == id; });
     s.Send(0x2A04, PacketWriter().U8(kDone).U64(id).Data());
-    s.Note("# game: mail " + std::to_string(id) + " deleted, " +
-           std::to_string(box.mails.size()) + " left");
+    s.Note("# game: mail " + std::to_string(id) + " deleted, " + std::to_string(box.mails.size()) +
+           " left");
     // The player's page again; a page left empty gives way to the one before.
     int32_t page = box.page;
     if (page > 0 && page * kRoadMailsPerPage >= static_cast<int32_t>(box.mails.size())) {

@@ -42,8 +42,8 @@ TEST_F(WorldRoadTest, FriendsAndBlocksByName) {
         bool named;
     };
     const Case cases[] = {
-        {"Neighbour", false, 0x2204, PacketWriter().U32(kRoadNeighbourId).U8(kRoadNeighbourJob).Data(),
-         true},
+        {"Neighbour", false, 0x2204,
+         PacketWriter().U32(kRoadNeighbourId).U8(kRoadNeighbourJob).Data(), true},
         {"Tamsin", false, 0x2204, PacketWriter().U32(961).U8(3).Data(), true},
         {"Nobody", false, 0x2203, {kRoadFriendNoSuchName}, false},
         {"Rook", true, 0x2209, PacketWriter().U32(963).Data(), true},
@@ -55,9 +55,9 @@ TEST_F(WorldRoadTest, FriendsAndBlocksByName) {
         (c.block ? AnswerBlockAdd : AnswerFriendAdd)(s, CommunityName(c.name));
         ASSERT_EQ(s.Opcodes(), (std::vector<uint16_t>{c.opcode}));
         const std::vector<uint8_t>& f = s.sent[0].fields;
-        EXPECT_EQ(std::vector<uint8_t>(f.begin(), f.begin() + static_cast<std::ptrdiff_t>(
-                                                               c.head.size())),
-                  c.head);
+        EXPECT_EQ(
+            std::vector<uint8_t>(f.begin(), f.begin() + static_cast<std::ptrdiff_t>(c.head.size())),
+            c.head);
         if (c.named) {
             EXPECT_EQ(f.size(), c.head.size() + 21);
             EXPECT_EQ(CommunityNameAt(f, c.head.size()), c.name);

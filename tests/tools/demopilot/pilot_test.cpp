@@ -106,9 +106,10 @@ TEST(DemoPilotRoad, OneAsksForTheWholeRoadAndTheProgramsOwnFailureStands) {
     for (const std::string& line : pilot.RecordLines()) {
         names.push_back(line.substr(0, line.find(' ')));
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"lobby", "talk", "walk", "fight", "inventory",
-                                               "potion", "shop", "quest", "chat", "party", "map",
-                                               "townmove", "options", "bindings"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"lobby", "talk", "walk", "fight", "inventory", "potion",
+                                        "shop", "quest", "chat", "party", "map", "townmove",
+                                        "options", "bindings", "messages", "community"}));
     EXPECT_EQ(pilot.FinishRoad(3), 3) << "the program's own status comes first";
 }
 
