@@ -29,6 +29,9 @@ constexpr uint32_t kMessagesFlatNear = 8;
 constexpr uint32_t kMessagesAbsent = 60;
 // An attachment cell with nothing in it (the mail box background's grid).
 constexpr uint32_t kMessagesEmptyAttachment = 0xFF181410;
+// The mail box's detail labels and values (caption styles 3 and 4).
+constexpr uint32_t kMessagesLabelColor = 0xFFFFFFFF;
+constexpr uint32_t kMessagesValueColor = 0xFFF0D68C;
 
 std::string MessagesLog(const std::string& output) {
     return velmor::test::ReadFileText(output);
@@ -104,6 +107,26 @@ TEST(GlDemoMessagesCommunityTest, MailNewsCommunityTabsAndAUnionParty) {
     const int cellX = mx + 261 + 16, cellY = my + 175 + 16;
     EXPECT_GT(ChannelDistance(read.At(cellX, cellY), kMessagesEmptyAttachment), kMessagesAbsent);
     EXPECT_LE(ChannelDistance(taken.At(cellX, cellY), kMessagesEmptyAttachment), kMessagesFlatNear);
+    // The detail labels start at their point (240) and the values end at theirs (482): the
+    // label's white and the value's colour each on their own side, none across.
+    const struct {
+        const char* what;
+        int left, right;
+        uint32_t color;
+        bool drawn;
+    } detailSides[] = {{"label after its point", 240, 262, kMessagesLabelColor, true},
+                       {"label before its point", 232, 238, kMessagesLabelColor, false},
+                       {"value before its point", 440, 481, kMessagesValueColor, true},
+                       {"value after its point", 484, 489, kMessagesValueColor, false}};
+    for (const auto& side : detailSides) {
+        const uint32_t nearest =
+            NearestIn(read, mx + side.left, my + 53, mx + side.right, my + 68, side.color);
+        if (side.drawn) {
+            EXPECT_LE(nearest, kMessagesNear) << side.what;
+        } else {
+            EXPECT_GT(nearest, kMessagesAbsent) << side.what;
+        }
+    }
 
     // ---- The community window ----
     const std::string community = WaitForOutput(output, "demo pilot: community window at", client);

@@ -1084,6 +1084,51 @@ TEST_F(DemoDataTest, TheWindowScriptsAndButtonStylesLoad) {
     EXPECT_EQ(styles.StyleOf(0, 4).color, 0xFF808080u);
 }
 
+// The caption styles the windows name by number are placed as those windows draw them: the mail
+// box's labels start at their points and its values end at theirs, while every state of a
+// design button stays centred, and the styles the chat tabs, the radar's clock, the status bars
+// and the trackers name look as each of them draws when the table lacks the style.
+TEST_F(DemoDataTest, EachCaptionStyleIsPlacedAsItsWindowDrawsIt) {
+    const CButtonTextSetting& styles = CButtonTextSetting::GetInstance();
+    const ButtonTextStyle none{0x12345678u, 0x9ABCDEF0u, 99, 0xFFu};
+    const auto style = [&](int32_t index) {
+        ButtonTextStyle s = none;
+        styles.GetStyle(index, s);
+        EXPECT_NE(s.fontIndex, none.fontIndex) << "style " << index << " is missing";
+        return s;
+    };
+    const uint32_t placing = kTextStyleAlign1 | kTextStyleRight | kTextStyleCentered;
+    EXPECT_EQ(style(3).flags & placing, kTextStyleAlign1);
+    EXPECT_EQ(style(4).flags & placing, kTextStyleRight);
+
+    const struct {
+        int32_t state;
+        uint32_t color;
+        int32_t fontIndex;
+    } buttonStates[] = {{0, 0xFFFFFFFFu, 0}, {1, 0xFFFFE896u, 0}, {2, 0xFFC8C8C8u, 0},
+                        {3, 0xFFFFFFFFu, 1}, {4, 0xFF808080u, 0}};
+    for (const auto& c : buttonStates) {
+        const ButtonTextStyle s = styles.StyleOf(0, c.state);
+        EXPECT_EQ(s.flags, kTextStyleCentered) << "state " << c.state;
+        EXPECT_EQ(s.color, c.color) << "state " << c.state;
+        EXPECT_EQ(s.fontIndex, c.fontIndex) << "state " << c.state;
+    }
+    const ButtonTextStyle fallback = CButtonTextSetting::DefaultStyle();
+    for (const int32_t index : {5, 8}) {
+        const ButtonTextStyle s = style(index);
+        EXPECT_EQ(s.flags, fallback.flags) << index;
+        EXPECT_EQ(s.color, fallback.color) << index;
+        EXPECT_EQ(s.strokeColor, fallback.strokeColor) << index;
+        EXPECT_EQ(s.fontIndex, fallback.fontIndex) << index;
+    }
+    for (const int32_t index : {6, 9}) {
+        const ButtonTextStyle s = style(index);
+        EXPECT_EQ(s.flags & (placing | kTextStyleOutlined), kTextStyleAlign1) << index;
+        EXPECT_EQ(s.color, 0xFFFFFFFFu) << index;
+        EXPECT_EQ(s.fontIndex, 0) << index;
+    }
+}
+
 // The tables of the common preload load through the client's own loaders, the enciphered ones
 // with the key and signature that qzConfig.cfg names.
 // The start scene loads the weather into row 7 (MAPEFFECTS is on in the demo's settings).
