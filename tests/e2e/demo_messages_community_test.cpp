@@ -128,6 +128,40 @@ TEST(GlDemoMessagesCommunityTest, MailNewsCommunityTabsAndAUnionParty) {
         }
     }
 
+    // ---- The notice of the world entry ----
+    // Turned on, the player leaves for the select by the option window (sitting down first)
+    // and enters again: the notice opens centred with notice.txt, is ticked off and closed,
+    // which turns it off again.
+    EXPECT_EQ(WaitForOutput(output, "demo pilot: CONFIG.INI:", client),
+              "demo pilot: CONFIG.INI: SHOW_MESSAGE_NOTICE=TRUE");
+    EXPECT_FALSE(WaitForOutput(output, "demo pilot: sitting down", client).empty());
+    const std::string notice = WaitForOutput(output, "demo pilot: notice at", client);
+    EXPECT_EQ(notice, "demo pilot: notice at 347, 128: 12 lines, the first \"" +
+                          std::string(kDemoNoticeFirstLine) + "\"");
+    EXPECT_EQ(WaitForOutput(output, "demo pilot: notice closed", client),
+              "demo pilot: notice closed: SHOW_MESSAGE_NOTICE=FALSE");
+    const int sat = run.server.WaitForLine("# game: the player sits down", kDeadline);
+    const int left = run.server.WaitForLine("game 0x0107 SendWorld_Leave", kDeadline);
+    EXPECT_GE(sat, 0);
+    EXPECT_GT(left, sat);
+    EXPECT_GT(run.server.WaitForLine("game 0x0201 SendChar_RequestSelf", kDeadline,
+                                     static_cast<size_t>(std::max(left, 0))),
+              left)
+        << "the world entered again after the select";
+    Shot noticeShot;
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "notice", noticeShot));
+    const int nx = 347, ny = 128;
+    EXPECT_LE(ChannelDistance(
+                  noticeShot.At(nx + kDemoNoticePaneLeft + 20, ny + kDemoNoticePaneBottom - 6),
+                  kDemoNoticePaneColor),
+              kMessagesFlatNear);
+    // The notice's first line in white from the text's corner (28, 63); the pane's lower part
+    // holds no text.
+    EXPECT_LE(NearestIn(noticeShot, nx + 28, ny + 63, nx + 300, ny + 81, 0xFFFFFFFF),
+              kMessagesNear);
+    EXPECT_GT(NearestIn(noticeShot, nx + 28, ny + 400, nx + 300, ny + 440, 0xFFFFFFFF),
+              kMessagesAbsent);
+
     // ---- The community window ----
     const std::string community = WaitForOutput(output, "demo pilot: community window at", client);
     int cx = 0, cy = 0;

@@ -68,6 +68,7 @@ const std::vector<std::string> kPictures = {"login",
                                             "mail-taken",
                                             "mail-page-2",
                                             "mail-deleted",
+                                            "notice",
                                             "community-friends",
                                             "community-blocked",
                                             "community-party-find",
@@ -102,7 +103,7 @@ TEST(GlDemoWholeRoadTest, EveryPartPlaysInOrderInOneRunAndEveryPictureIsWritten)
               std::vector<std::string>(kParts.begin() + 1, kParts.end()));
     EXPECT_EQ(LinesAfter(said, "demo pilot: passed "), kParts);
     EXPECT_EQ(LinesAfter(said, "demo pilot: road played: "),
-              std::vector<std::string>{"16 of 16 parts passed, 46 pictures written"});
+              std::vector<std::string>{"16 of 16 parts passed, 47 pictures written"});
     EXPECT_EQ(status, 0) << said;
     // Every label, tooltip and chat line of the road found its text.
     EXPECT_EQ(MissingMessageLines(said), std::vector<std::string>{});

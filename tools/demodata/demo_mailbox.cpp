@@ -1,6 +1,7 @@
 // The mail box's and the news band's pictures, drawn in code: the mail box's background with its
 // list and detail panes, its title, the selection frame, the mail icons (unread, read, no
-// expiry), the design buttons of its delete and take buttons, and the news band's face.
+// expiry), the design buttons of its delete and take buttons, and the news band's face; the
+// notice window's pictures and the operator's notice.txt beside the program.
 
 #include <string>
 
@@ -89,6 +90,41 @@ Canvas NewsBand() {
     return c;
 }
 
+// The notice window: a green-grey face with a darker text pane and a rim; the scroll bar runs
+// down the pane's right edge, the close button sits in its upper right corner.
+Canvas NoticeBackground() {
+    Canvas c(512, 512);
+    c.Fill(0, 0, kDemoNoticeWidth, kDemoNoticeHeight, kDemoNoticeFaceColor);
+    c.Frame(0, 0, kDemoNoticeWidth, kDemoNoticeHeight, 2, kRimColor);
+    c.Blend(8, 6, kDemoNoticeWidth - 8, 34, 0x30000000);
+    c.Fill(kDemoNoticePaneLeft, kDemoNoticePaneTop, kDemoNoticePaneRight, kDemoNoticePaneBottom,
+           kDemoNoticePaneColor);
+    c.Frame(kDemoNoticePaneLeft, kDemoNoticePaneTop, kDemoNoticePaneRight, kDemoNoticePaneBottom, 1,
+            kRimColor);
+    return c;
+}
+
+// The label beside the "do not show again" box.
+Canvas NoticeHideLabel(plat::gfx::FontFace& face) {
+    Canvas c(256, 32);
+    c.Text(face, 2, 20, U"Do not show this notice again", 0xFFE8E0C8);
+    return c;
+}
+
+// The operator's notice, with the line ends of the system it was written on.
+std::string NoticeText() {
+    return std::string(kDemoNoticeFirstLine) +
+           "\r\n"
+           "\r\n"
+           "This server is for practice: the characters, the mails and the coins you find here "
+           "are kept only until the server restarts.\r\n"
+           "\r\n"
+           "The evening market opens at the east waystone at dusk. Trader Maren sells supplies "
+           "by the road, and Hunter Bram has work for a good hunter.\r\n"
+           "\r\n"
+           "Be kind to the other players, and have a good journey!\r\n";
+}
+
 }  // namespace
 
 void AddMailboxPictures(DemoData& data) {
@@ -101,6 +137,12 @@ void AddMailboxPictures(DemoData& data) {
     AddPicture(data, "Post/SineDieIcon.tga", NoExpiry());
     AddPicture(data, "Button/Design4.tga", DesignFour());
     AddPicture(data, "News/NewsBand.tga", NewsBand());
+    AddPicture(data, "Notice/Bg.tga", NoticeBackground());
+    AddPicture(data, "Notice/text/MainTitle_USA.tga", Title(*title, U"Notice"));
+    const auto label = OpenDemoFont(13, 400);
+    AddPicture(data, "Notice/text/01_USA.tga", NoticeHideLabel(*label));
+    const std::string notice = NoticeText();
+    data.folderFiles.push_back({"notice.txt", std::vector<uint8_t>(notice.begin(), notice.end())});
 }
 
 }  // namespace velmor::demo

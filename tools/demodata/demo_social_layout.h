@@ -30,6 +30,16 @@ inline constexpr int32_t kDemoNewsWidthRate = 50;
 inline constexpr uint32_t kDemoNewsTextColor = 0xFFFFE6A0;
 inline constexpr uint32_t kDemoNewsBandColor = 0xFF20305A;
 
+// The notice window of the world entry (interface/Notice/Bg.tga): its face and its text pane
+// (window coordinates), and the text's first line as notice.txt gives it.
+inline constexpr int32_t kDemoNoticeWidth = 344;
+inline constexpr int32_t kDemoNoticeHeight = 500;
+inline constexpr uint32_t kDemoNoticeFaceColor = 0xFF2A3A30;
+inline constexpr uint32_t kDemoNoticePaneColor = 0xFF14201A;
+inline constexpr int32_t kDemoNoticePaneLeft = 20, kDemoNoticePaneTop = 50;
+inline constexpr int32_t kDemoNoticePaneRight = 332, kDemoNoticePaneBottom = 446;
+inline constexpr char kDemoNoticeFirstLine[] = "Welcome to the practice realm of Velmor!";
+
 // The community window (interface/Comunity/friend.tga, friend_cut.tga, party_find.tga), 330 x
 // 466: each tab's face, its list pane (window coordinates), the selected tab's face.
 inline constexpr int32_t kDemoCommunityWidth = 330;

@@ -3,18 +3,26 @@
 // "mail-box"); the newest mail is read (picture "mail-read") and its parcel taken into the bags
 // (picture "mail-taken"); the next page shows the one older mail (picture "mail-page-2"), which
 // is deleted, so that the box goes back to the first page (picture "mail-deleted"); the close
-// button closes the box, and the part waits for the news to finish.
+// button closes the box, and the part waits for the news to finish. Then the notice of the
+// world entry: the player turns it back on in CONFIG.INI, leaves for the character select by
+// the option window's button (the character sits down, the server takes it out of the world),
+// and enters the world again, where the notice window opens with the operator's notice.txt
+// (picture "notice"); the player ticks its "do not show again" box and closes it.
 
 #include <cstring>
 #include <string>
 
+#include "app/settings/settings.h"
+#include "platform/core/ini_file.h"
 #include "state/game_data.h"
 #include "tools/demopilot/core.h"
 #include "tools/demopilot/parts.h"
 #include "ui/character/exp_bar.h"
 #include "ui/framework/window/window_manager.h"
+#include "ui/quest/option_window.h"
 #include "ui/social/mail_box_window.h"
 #include "ui/social/news_ticker.h"
+#include "ui/social/notice_window.h"
 
 namespace velmor::demopilot {
 
@@ -47,6 +55,22 @@ const NewsNotice* NewsShown() {
     return &queue.front();
 }
 
+CNoticeWindow* NoticeWindow() {
+    CWindowManager* windows = WindowManager();
+    return windows != nullptr ? dynamic_cast<CNoticeWindow*>(windows->m_pNoticeWindow.get())
+                              : nullptr;
+}
+
+COptionWindow* OptionWindow() {
+    CWindowManager* windows = WindowManager();
+    return windows != nullptr ? dynamic_cast<COptionWindow*>(windows->m_pSheetOption.get())
+                              : nullptr;
+}
+
+std::string NoticeSetting() {
+    return plat::IniReadString(g_Settings.ConfigIniPath, "INTERFACE", "SHOW_MESSAGE_NOTICE", "");
+}
+
 std::string Narrow(const std::u16string& text) {
     std::string out;
     for (const char16_t unit : text) {
@@ -58,7 +82,21 @@ std::string Narrow(const std::u16string& text) {
 class MessagesPart final : public RoadPart {
 public:
     PartStatus Step(Pilot& pilot, CCharacter&) override {
-        enum { kOpen, kRead, kTake, kNextPage, kChooseOld, kDelete, kClose, kNewsGone };
+        enum {
+            kOpen,
+            kRead,
+            kTake,
+            kNextPage,
+            kChooseOld,
+            kDelete,
+            kClose,
+            kNewsGone,
+            kOptions,
+            kLeave,
+            kNotice,
+            kNoticeHide,
+            kNoticeClose
+        };
         CSheetMailBoxWindow* box = MailBox();
         if (box == nullptr) {
             return PartStatus::Failed("a mail box window");
@@ -184,11 +222,86 @@ public:
                 Pilot::Say("mail box closed");
                 GoTo(kNewsGone);
                 return PartStatus::Running();
-            default:
+            case kNewsGone:
                 pilot.AimAtWorld();
                 if (!NewsTicker().serverQueue.empty()) {
                     return Late() ? PartStatus::Failed("the news to end") : PartStatus::Running();
                 }
+                // The player turns the notice of the world entry back on in the settings file.
+                plat::IniWriteString(g_Settings.ConfigIniPath, "INTERFACE", "SHOW_MESSAGE_NOTICE",
+                                     "TRUE");
+                SayF("CONFIG.INI: SHOW_MESSAGE_NOTICE=%s", NoticeSetting().c_str());
+                GoTo(kOptions);
+                return PartStatus::Running();
+            case kOptions: {
+                COptionWindow* options = OptionWindow();
+                if (options == nullptr) {
+                    return PartStatus::Failed("an option window");
+                }
+                if (!m_toggle.Reach(pilot, options->m_bShown != 0, true, kOptionWindowBinding)) {
+                    return Late() ? PartStatus::Failed("the option window to open by its key")
+                                  : PartStatus::Running();
+                }
+                const CButton& select = options->m_Buttons[COptionWindow::kSelect];
+                if (select.m_fAlpha < 1.0f) {
+                    return PartStatus::Running();  // faded in first: no click is taken before
+                }
+                pilot.Click(select);
+                GoTo(kLeave);
+                return PartStatus::Running();
+            }
+            case kLeave: {
+                // Sitting, the countdown box, the server's answer, the select, the world again.
+                if (const COptionWindow* options = OptionWindow();
+                    options != nullptr && options->m_pCountdownBox && !m_countdownSeen) {
+                    m_countdownSeen = true;
+                    Pilot::Say("sitting down, the countdown to the character select shown");
+                }
+                CNoticeWindow* notice = NoticeWindow();
+                if (notice == nullptr) {
+                    return Late() ? PartStatus::Failed("the world again, with the notice window")
+                                  : PartStatus::Running();
+                }
+                GoTo(kNotice);
+                return PartStatus::Running();
+            }
+            case kNotice: {
+                CNoticeWindow* notice = NoticeWindow();
+                if (notice == nullptr) {
+                    return PartStatus::Failed("the notice window to stay open");
+                }
+                // Both buttons faded in (no click is taken before), the window shown.
+                if (notice->m_HideCheck.m_fAlpha < 1.0f || notice->m_CloseButton.m_fAlpha < 1.0f ||
+                    !pilot.ShootOnceSettled(m_frames, "notice")) {
+                    return PartStatus::Running();
+                }
+                m_frames = 0;
+                const std::string& text = notice->m_LoadedText;
+                SayF("notice at %d, %d: %d lines, the first \"%s\"", notice->m_nNoticeX,
+                     notice->m_nNoticeY, notice->m_Text.m_nLineCount,
+                     text.substr(0, text.find('\n')).c_str());
+                pilot.Click(notice->m_HideCheck);
+                GoTo(kNoticeHide);
+                return PartStatus::Running();
+            }
+            case kNoticeHide: {
+                CNoticeWindow* notice = NoticeWindow();
+                if (notice == nullptr || Late()) {
+                    return PartStatus::Failed("the notice's box ticked");
+                }
+                if (notice->m_HideCheck.m_nPressState != 1) {
+                    return PartStatus::Running();
+                }
+                pilot.Click(notice->m_CloseButton);
+                GoTo(kNoticeClose);
+                return PartStatus::Running();
+            }
+            default:
+                if (NoticeWindow() != nullptr) {
+                    return Late() ? PartStatus::Failed("the notice window to close")
+                                  : PartStatus::Running();
+                }
+                SayF("notice closed: SHOW_MESSAGE_NOTICE=%s", NoticeSetting().c_str());
                 return PartStatus::Passed();
         }
     }
@@ -219,6 +332,8 @@ private:
 
     int m_frames = 0;
     int m_waited = 0;
+    KeyToggle m_toggle;
+    bool m_countdownSeen = false;
     int m_parcelsBefore = 0;
     uint64_t m_deleted = 0;
 };

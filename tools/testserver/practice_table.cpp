@@ -286,8 +286,10 @@ void RequestSelf(PracticeSession& s, const std::vector<uint8_t>&) {
 }
 
 void WorldLeave(PracticeSession& s, const std::vector<uint8_t>&) {
-    // Back to the character selection (the client sends it too when it shuts down).
+    // Back to the character selection (the client sends it too when it shuts down); the select
+    // shows the account's characters again.
     s.Send(0x0107);
+    SendAccount(s);
 }
 
 void WorldQuit(PracticeSession& s, const std::vector<uint8_t>&) {
@@ -357,6 +359,8 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0x2A06, "SendMailBox_Op2A06", AnswerMailRead},
         {P::Game, 0x2A03, "SendMailBox_Op2A03", AnswerMailTake},
         {P::Game, 0x2A04, "SendMailBox_Op2A04", AnswerMailDelete},
+        // Sitting down before leaving for the character select.
+        {P::Game, 0x0506, "SendChar_Motion", AnswerMotion},
         // The community window: a friend added, a name blocked, the party search; the union
         // party made of the player's party, and left.
         {P::Game, 0x2202, "SendFriend_Add", AnswerFriendAdd},

@@ -202,4 +202,15 @@ void AnswerMailDelete(PracticeSession& s, const std::vector<uint8_t>& fields) {
     SendPage(s, box, page);
 }
 
+void AnswerMotion(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    const WorldRoadState& road = s.Road();
+    const uint8_t code = fields.size() == 1 ? fields[0] : 0xFF;
+    if (!road.started || code > 1) {
+        s.Note("# game: motion " + std::to_string(code) + " not answered");
+        return;
+    }
+    s.Note(code == 1 ? "# game: the player sits down" : "# game: the player stands up");
+    s.Send(0x0506, PacketWriter().U32(road.playerId).U8(code).Data());
+}
+
 }  // namespace velmor::practice

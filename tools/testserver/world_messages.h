@@ -56,4 +56,9 @@ void AnswerMailTake(PracticeSession& session, const std::vector<uint8_t>& fields
 // (0x2A04: 1 deleted, 0 no such mail), then the list of the player's page.
 void AnswerMailDelete(PracticeSession& session, const std::vector<uint8_t>& fields);
 
+// 0x0506: the player sits down (1) or stands up (0), as before leaving for the character
+// select: the motion told back (0x0506: the player's id, the code). Other codes, and any motion
+// before the player stands in the world, are noted and not answered.
+void AnswerMotion(PracticeSession& session, const std::vector<uint8_t>& fields);
+
 }  // namespace velmor::practice

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/net/testserver/world_road_fixture.h"
+#include "tools/testserver/practice_server.h"
 #include "tools/testserver/world_messages.h"
 #include "tools/testserver/world_road.h"
 #include "tools/writers/packet_writer.h"
@@ -173,6 +174,54 @@ TEST_F(WorldMailTest, MalformedRequestsGetNothing) {
     AnswerMailDelete(s, MailIdField(1));
     AnswerMailRead(s, {});
     EXPECT_TRUE(s.sent.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Leaving for the character select as a player does: the sit-down told back under the player's
+// id (a stand-up too; other motions and any before the world are not answered), and the leave
+// answered with the select's return and the account's characters again, so that the select has
+// a character to start with.
+TEST_F(WorldMailTest, TheSitDownIsToldBackAndTheLeaveBringsTheCharactersBack) {
+    const struct {
+        const char* what;
+        uint8_t code;
+        bool answered;
+        const char* note;
+    } motions[] = {{"sitting down", 1, true, "# game: the player sits down"},
+                   {"standing up", 0, true, "# game: the player stands up"},
+                   {"another motion", 3, false, "# game: motion 3 not answered"}};
+    for (const auto& m : motions) {
+        s.sent.clear();
+        s.notes.clear();
+        AnswerMotion(s, PacketWriter().U8(m.code).Data());
+        ASSERT_EQ(s.notes.size(), 1u) << m.what;
+        EXPECT_EQ(s.notes[0], m.note) << m.what;
+        if (m.answered) {
+            ASSERT_EQ(s.Opcodes(), std::vector<uint16_t>{0x0506}) << m.what;
+            EXPECT_EQ(U32(s.sent[0].fields, 0), kPlayer) << m.what;
+            EXPECT_EQ(s.sent[0].fields[4], m.code) << m.what;
+            ExpectClientReadsAll(s);
+        } else {
+            EXPECT_TRUE(s.sent.empty()) << m.what;
+        }
+    }
+
+    RecordingSession before;
+    AnswerMotion(before, PacketWriter().U8(1).Data());
+    EXPECT_TRUE(before.sent.empty()) << "before the world";
+
+    const PracticeRow* motion = FindPracticeRow(PracticePort::Game, 0x0506);
+    ASSERT_NE(motion, nullptr);
+    EXPECT_STREQ(motion->name, "SendChar_Motion");
+    const PracticeRow* leave = FindPracticeRow(PracticePort::Game, 0x0107);
+    ASSERT_NE(leave, nullptr);
+    s.sent.clear();
+    leave->answer(s, {});
+    const std::vector<uint16_t> select = {0x0107, 0x0101, 0x0101, 0x0101, 0x0101, 0x0101, 0x0109};
+    EXPECT_EQ(s.Opcodes(), select);
 }
 
 }  // namespace

@@ -304,7 +304,7 @@ TEST_F(DemoDataTest, TheArchiveHoldsEveryFileTheRoadOpens) {
 // An attack (the bare-handed one too), the hit reaction and the death play once; a looping attack
 // would leave the character in its attack state, where it can neither walk nor click anything
 // again nor ask for another blow.
-TEST_F(DemoDataTest, AttacksHitReactionsAndTheDeathPlayOnceAndEverythingElseLoops) {
+TEST_F(DemoDataTest, AttacksHitReactionsAndTheDeathPlayOnceSittingGoesOnAndEverythingElseLoops) {
     for (uint8_t race = 0; race < 4; ++race) {
         for (uint8_t sex = 0; sex < 2; ++sex) {
             for (uint8_t body = 0; body < 2; ++body) {
@@ -318,8 +318,15 @@ TEST_F(DemoDataTest, AttacksHitReactionsAndTheDeathPlayOnceAndEverythingElseLoop
                     const bool once = IsAttackMotion(motion) ||
                                       motion == GetWeaponAttackMotion(0) || motion == 9 ||
                                       motion == 114;
-                    EXPECT_EQ(animation->EndRule(), once ? 0 : 1)
+                    // Sitting down goes on into the seated pose, standing up into the idle.
+                    const int chain = motion == 10 ? 12 : motion == 11 ? 0 : -1;
+                    EXPECT_EQ(animation->EndRule(), chain >= 0 ? 2
+                                                    : once     ? 0
+                                                               : 1)
                         << CAniListData::FileName(race, sex, body) << " motion " << motion;
+                    if (chain >= 0) {
+                        EXPECT_EQ(animation->ChainMotion(), chain) << motion;
+                    }
                 }
                 list.Clear();
             }
