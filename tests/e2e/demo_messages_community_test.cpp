@@ -219,6 +219,13 @@ TEST(GlDemoMessagesCommunityTest, MailNewsCommunityTabsAndAUnionParty) {
     // Wren's HP bar in the group window's first row.
     EXPECT_LE(NearestIn(second, 25 + 33, 150 + 24, 25 + 160, 150 + 24 + 24, kDemoPartyHpColor),
               kMessagesFlatNear);
+    // Each row's frame is the party bars' member frame, within the row's 160 pixels: the frame
+    // beside the bars, none of it to the right of the row.
+    EXPECT_LE(ChannelDistance(second.At(25 + 150, 150 + 24 + 40), kDemoPartyFrameColor),
+              kMessagesFlatNear);
+    EXPECT_GT(NearestIn(second, 25 + 170, 150 + 24, 25 + 250, 150 + 24 + 52 * 6 - 4,
+                        kDemoPartyFrameColor),
+              kMessagesFlatNear);
 
     EXPECT_EQ(WaitExit(client, kDeadline), 0) << MessagesLog(output);
     EXPECT_EQ(MissingMessageLines(velmor::test::ReadFileText(output)), std::vector<std::string>{});

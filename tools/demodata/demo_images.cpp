@@ -555,8 +555,8 @@ void AddSocialBars(DemoData& data) {
     }
     AddPicture(data, "Chat/chat_tab_button.tga", tabs);
     Canvas frame(256, 128);
-    frame.Fill(0, 0, 256, 64, kDemoPartyFrameColor);
-    frame.Fill(0, 64, 256, 128, kDemoPartySelectedColor);
+    frame.Fill(0, 0, kDemoPartyFrameWidth, kDemoPartyFrameHeight, kDemoPartyFrameColor);
+    frame.Fill(0, 64, kDemoPartyFrameWidth, 64 + kDemoPartyFrameHeight, kDemoPartySelectedColor);
     AddPicture(data, "Statusminibar/party.tga", frame);
     AddPicture(data, "Statusminibar/partyHP.tga", Canvas(128, 32, kDemoPartyHpColor));
     AddPicture(data, "Statusminibar/partyMP.tga", Canvas(128, 8, kDemoPartyMpColor));

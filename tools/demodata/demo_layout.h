@@ -645,6 +645,9 @@ inline constexpr uint32_t kDemoPartyChatColor = 0xFF99FF99;
 // SP gauge at (33, 27), 6 high, each 106 pixels at full; the job icon at (3, 3), 32 x 32.
 inline constexpr int32_t kDemoPartyBarX = 100, kDemoPartyBarY = 100;
 inline constexpr int32_t kDemoPartyRow = 52;
+// A member's frame in each half of party.tga: the rows' clickable 160 x 50; the rest of the
+// 256 x 64 the rows are drawn in stays clear.
+inline constexpr int32_t kDemoPartyFrameWidth = 160, kDemoPartyFrameHeight = 50;
 inline constexpr int32_t kDemoPartyGaugeX = 33, kDemoPartyGaugeLength = 106;
 inline constexpr int32_t kDemoPartyMpY = 21, kDemoPartyGaugeHeight = 6;
 inline constexpr uint32_t kDemoPartyFrameColor = 0xFF1E3A36;

@@ -23,6 +23,7 @@
 #include "ui/social/mail_box_window.h"
 #include "ui/social/news_ticker.h"
 #include "ui/social/notice_window.h"
+#include "world/entity/character.h"
 
 namespace velmor::demopilot {
 
@@ -33,6 +34,9 @@ constexpr uint8_t kParcelType = 25;
 constexpr uint8_t kParcelTypeId = 230;
 constexpr size_t kReadFlagAt = 16;
 constexpr size_t kAttachmentCountAt = 259;
+// Frames after the option window's button was clicked without the leave being asked for.
+constexpr int kLeaveRetryFrames = 30;
+constexpr int kLeaveTries = 5;
 
 CSheetMailBoxWindow* MailBox() {
     CWindowManager* windows = WindowManager();
@@ -81,7 +85,7 @@ std::string Narrow(const std::u16string& text) {
 
 class MessagesPart final : public RoadPart {
 public:
-    PartStatus Step(Pilot& pilot, CCharacter&) override {
+    PartStatus Step(Pilot& pilot, CCharacter& me) override {
         enum {
             kOpen,
             kRead,
@@ -247,20 +251,39 @@ public:
                     return PartStatus::Running();  // faded in first: no click is taken before
                 }
                 pilot.Click(select);
+                m_leaveFrames = 0;
                 GoTo(kLeave);
                 return PartStatus::Running();
             }
             case kLeave: {
                 // Sitting, the countdown box, the server's answer, the select, the world again.
-                if (const COptionWindow* options = OptionWindow();
-                    options != nullptr && options->m_pCountdownBox && !m_countdownSeen) {
+                const COptionWindow* options = OptionWindow();
+                if (options != nullptr && options->m_pCountdownBox && !m_countdownSeen) {
                     m_countdownSeen = true;
                     Pilot::Say("sitting down, the countdown to the character select shown");
                 }
+                // A click the window did not take (or a window closed again meanwhile): the
+                // window is opened and its button clicked again.
+                if (!m_countdownSeen && options != nullptr &&
+                    (options->m_Flags & COptionWindow::kLeaveToSelect) == 0 &&
+                    ++m_leaveFrames > kLeaveRetryFrames) {
+                    if (++m_leaveTries > kLeaveTries) {
+                        return PartStatus::Failed("the option window to take the leave");
+                    }
+                    m_toggle = KeyToggle();
+                    GoTo(kOptions);
+                    return PartStatus::Running();
+                }
                 CNoticeWindow* notice = NoticeWindow();
                 if (notice == nullptr) {
-                    return Late() ? PartStatus::Failed("the world again, with the notice window")
-                                  : PartStatus::Running();
+                    if (!Late()) {
+                        return PartStatus::Running();
+                    }
+                    return PartStatus::Failed(
+                        std::string("the world again, with the notice window (") +
+                        (m_countdownSeen ? "the countdown was shown" : "no countdown") + ", " +
+                        std::to_string(m_leaveTries) + " more clicks, own motion state " +
+                        std::to_string(me.state) + ")");
                 }
                 GoTo(kNotice);
                 return PartStatus::Running();
@@ -334,6 +357,8 @@ private:
     int m_waited = 0;
     KeyToggle m_toggle;
     bool m_countdownSeen = false;
+    int m_leaveFrames = 0;
+    int m_leaveTries = 0;
     int m_parcelsBefore = 0;
     uint64_t m_deleted = 0;
 };
