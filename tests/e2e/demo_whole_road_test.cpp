@@ -26,11 +26,11 @@ constexpr auto kWholeRoadDeadline = std::chrono::seconds(840);
 
 // The parts in the road's order, and the pictures the road writes, in order.
 const std::vector<std::string> kParts = {
-    "lobby",   "talk",     "walk",       "fight",        "inventory", "potion",
-    "shop",    "quest",    "chat",       "party",        "map",       "townmove",
-    "options", "bindings", "charsheets", "charservices", "itemviews", "itemservices",
-    "sell",    "trade",    "storage",    "market",       "auction",   "pointshop",
-    "gamble",  "commands", "death",      "travel",       "war"};
+    "lobby",      "talk",         "walk",      "fight",        "inventory", "potion",  "shop",
+    "quest",      "chat",         "party",     "map",          "townmove",  "options", "bindings",
+    "charsheets", "charservices", "itemviews", "itemservices", "sell",      "trade",   "storage",
+    "market",     "auction",      "pointshop", "gamble",       "commands",  "death",   "travel",
+    "war",        "messages",     "community"};
 const std::vector<std::string> kPictures = {"login",
                                             "server-list",
                                             "character-select",
@@ -136,7 +136,21 @@ const std::vector<std::string> kPictures = {"login",
                                             "duel-menu",
                                             "duel-countdown",
                                             "duel-fight",
-                                            "duel-won"};
+                                            "duel-won",
+
+                                            "mail-box",
+                                            "mail-read",
+                                            "mail-taken",
+                                            "mail-page-2",
+                                            "mail-deleted",
+                                            "notice",
+                                            "community-friends",
+                                            "community-blocked",
+                                            "community-party-find",
+                                            "union-settings",
+                                            "union-group",
+                                            "union-group-2",
+                                            "union-info"};
 
 // The lines of the client's output that start with a prefix, the prefix cut off.
 std::vector<std::string> LinesAfter(const std::string& text, const std::string& prefix) {
@@ -164,7 +178,7 @@ TEST(GlDemoWholeRoadTest, EveryPartPlaysInOrderInOneRunAndEveryPictureIsWritten)
               std::vector<std::string>(kParts.begin() + 1, kParts.end()));
     EXPECT_EQ(LinesAfter(said, "demo pilot: passed "), kParts);
     EXPECT_EQ(LinesAfter(said, "demo pilot: road played: "),
-              std::vector<std::string>{"29 of 29 parts passed, 105 pictures written"});
+              std::vector<std::string>{"31 of 31 parts passed, 118 pictures written"});
     EXPECT_EQ(status, 0) << said;
     // Every label, tooltip and chat line of the road found its text.
     EXPECT_EQ(MissingMessageLines(said), std::vector<std::string>{});

@@ -1,7 +1,8 @@
 // The characters' action lists and bodies: every race, sex and body kind has a list whose motions
-// all play one still pose of a single bone (kDemoReferenceBoneY above the feet), six part lists (upper body, hands, lower body, feet,
-// face, hair) whose entries all name the race's one part of that kind: a skinned box (two for the
-// hands) from the feet up, in a colour of its own, and a shadow caster of the figure's outline.
+// all play one still pose of a single bone (kDemoReferenceBoneY above the feet), six part lists
+// (upper body, hands, lower body, feet, face, hair) whose entries all name the race's one part of
+// that kind: a skinned box (two for the hands) from the feet up, in a colour of its own, and a
+// shadow caster of the figure's outline.
 
 #include <string>
 #include <utility>
@@ -48,6 +49,12 @@ bool PlaysOnce(int motion) {
         }
     }
     return false;
+}
+
+// The motions that end by going on into another (end rule 2): sitting down into the seated
+// pose, standing up into the idle; -1 for the others.
+int SitChain(int motion) {
+    return motion == 10 ? 12 : motion == 11 ? 0 : -1;
 }
 
 // The parts in the lists' order, each as boxes (lo, hi) from the feet (y 0) up, and its colour.
@@ -107,6 +114,11 @@ void AddCharacters(DemoData& data) {
         test::ActionEntrySpec entry;
         entry.name = "pose.ANI";
         entry.values[0] = PlaysOnce(m) ? 0 : 1;  // end rule: 0 back to standing, 1 loops
+        // Sitting down (10) ends seated (12, which loops); standing up (11) ends standing (0).
+        if (const int chain = SitChain(m); chain >= 0) {
+            entry.values[0] = 2;
+            entry.values[1] = chain;
+        }
         list.entries.push_back(entry);
     }
     const std::vector<uint8_t> actions = test::WriteActionList(list);

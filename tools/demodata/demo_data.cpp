@@ -46,6 +46,8 @@ DemoData BuildDemoData() {
     AddCharacterWindowPictures(data);
     AddTravelPictures(data);
     AddWarPictures(data);
+    AddMailboxPictures(data);
+    AddCommunityPictures(data);
     AddSounds(data);
     AddZoneSounds(data);
     AddPreloadTables(data);

@@ -63,6 +63,10 @@ void AddHudPictures(DemoData& data);
 void AddOptionPictures(DemoData& data);
 // The quest window's and the quest tracker's pictures (demo_quest.cpp).
 void AddQuestPictures(DemoData& data);
+// The mail box's and the news band's pictures (demo_mailbox.cpp).
+void AddMailboxPictures(DemoData& data);
+// The community window's and the union party windows' pictures (demo_community.cpp).
+void AddCommunityPictures(DemoData& data);
 void AddSounds(DemoData& data);
 // The practice zone's music, ambient loop and placed samples (demo_sounds.cpp).
 void AddZoneSounds(DemoData& data);

@@ -136,7 +136,7 @@ Canvas ScrollBar() {
         c.Fill(left, 32, left + 1, 64, kScrollBorderColor);
         c.Fill(right - 1, 32, right, 64, kScrollBorderColor);
     }
-    c.Fill(kScrollThumbLeft, 32, kScrollThumbRight, 40, kScrollBorderColor);         // top end
+    c.Fill(kScrollThumbLeft, 32, kScrollThumbRight, 40, kScrollBorderColor);            // top end
     c.Fill(32 + kScrollThumbLeft, 56, 32 + kScrollThumbRight, 64, kScrollBorderColor);  // bottom
     c.Fill(48 + kScrollThumbLeft, 34, 48 + kScrollThumbRight, 62, kScrollThumbColor);
     c.Frame(48 + kScrollThumbLeft, 34, 48 + kScrollThumbRight, 62, 1, kScrollBorderColor);
@@ -325,8 +325,9 @@ struct ButtonLook {
 // which the client stretches to about `drawnHeight` pixels. Each band is a framed face with the
 // label in its middle, set at the drawn height and squeezed into the band's rows, so that it
 // stands upright once stretched.
-Canvas LabelledButton(int32_t width, int32_t rows, int32_t drawnHeight, const ButtonLook (&looks)[4],
-                      plat::gfx::FontFace& face, std::u32string_view label) {
+Canvas LabelledButton(int32_t width, int32_t rows, int32_t drawnHeight,
+                      const ButtonLook (&looks)[4], plat::gfx::FontFace& face,
+                      std::u32string_view label) {
     const int32_t squeeze = drawnHeight / rows;
     Canvas button(width, rows * 4);
     for (int32_t state = 0; state < 4; ++state) {
@@ -487,8 +488,7 @@ void AddCharacterMakePictures(DemoData& data, const Fonts& fonts) {
                }));
     for (const char* job : {"fighter_worrior", "defender_guardian", "ranger_assassin",
                             "archer_hunter", "mage_pagan", "priest_oracle"}) {
-        AddPicture(data, std::string("CharacterMake/Button/") + job + ".tga",
-                   MakeButton(128, 128));
+        AddPicture(data, std::string("CharacterMake/Button/") + job + ".tga", MakeButton(128, 128));
     }
 }
 
@@ -555,8 +555,8 @@ void AddSocialBars(DemoData& data) {
     }
     AddPicture(data, "Chat/chat_tab_button.tga", tabs);
     Canvas frame(256, 128);
-    frame.Fill(0, 0, 256, 64, kDemoPartyFrameColor);
-    frame.Fill(0, 64, 256, 128, kDemoPartySelectedColor);
+    frame.Fill(0, 0, kDemoPartyFrameWidth, kDemoPartyFrameHeight, kDemoPartyFrameColor);
+    frame.Fill(0, 64, kDemoPartyFrameWidth, 64 + kDemoPartyFrameHeight, kDemoPartySelectedColor);
     AddPicture(data, "Statusminibar/party.tga", frame);
     AddPicture(data, "Statusminibar/partyHP.tga", Canvas(128, 32, kDemoPartyHpColor));
     AddPicture(data, "Statusminibar/partyMP.tga", Canvas(128, 8, kDemoPartyMpColor));

@@ -465,9 +465,9 @@ inline constexpr uint32_t kDemoHelpTabColor = 0xFF3A4E66;
 inline constexpr int32_t kDemoHelpStripWidth = 128;
 inline constexpr int32_t kDemoHelpTabFaceWidth = 25;
 struct DemoHelpStrip {
-    const char* path;           // below interface/
-    int32_t bands;              // 16-texel bands, one below the other
-    int32_t numberStep;         // page number of band b: 1 + numberStep x b
+    const char* path;               // below interface/
+    int32_t bands;                  // 16-texel bands, one below the other
+    int32_t numberStep;             // page number of band b: 1 + numberStep x b
     std::array<int32_t, 9> widths;  // the buttons' widths in band order; 0 after the last
 };
 inline constexpr std::array<DemoHelpStrip, 4> kDemoHelpStrips = {{
@@ -503,7 +503,9 @@ inline bool DemoZoneInLake(float x, float z) {
     const float dx = x - kDemoLakeX, dz = z - kDemoLakeZ;
     return dx * dx + dz * dz < kDemoLakeRadius * kDemoLakeRadius;
 }
-inline bool DemoZoneOnRoad(float x) { return std::fabs(x - kDemoMeadowX) < kDemoRoadHalfWidth; }
+inline bool DemoZoneOnRoad(float x) {
+    return std::fabs(x - kDemoMeadowX) < kDemoRoadHalfWidth;
+}
 
 // The zone's maps (demo_map.cpp). The map board's zone picture (MiniMap/1.tga, 512 x 512) and
 // the radar's (MiniMap/MiniMap_1.tga, 1024 x 1024) show the whole field, north up, at half and
@@ -645,6 +647,9 @@ inline constexpr uint32_t kDemoPartyChatColor = 0xFF99FF99;
 // SP gauge at (33, 27), 6 high, each 106 pixels at full; the job icon at (3, 3), 32 x 32.
 inline constexpr int32_t kDemoPartyBarX = 100, kDemoPartyBarY = 100;
 inline constexpr int32_t kDemoPartyRow = 52;
+// A member's frame in each half of party.tga: the rows' clickable 160 x 50; the rest of the
+// 256 x 64 the rows are drawn in stays clear.
+inline constexpr int32_t kDemoPartyFrameWidth = 160, kDemoPartyFrameHeight = 50;
 inline constexpr int32_t kDemoPartyGaugeX = 33, kDemoPartyGaugeLength = 106;
 inline constexpr int32_t kDemoPartyMpY = 21, kDemoPartyGaugeHeight = 6;
 inline constexpr uint32_t kDemoPartyFrameColor = 0xFF1E3A36;

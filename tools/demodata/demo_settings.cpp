@@ -121,17 +121,27 @@ constexpr const char16_t* kTips[] = {
     u"Press Esc to close a window, or to open the options when none is open.",
 };
 
-// Button caption styles: kind 0 (every design button) uses style 0 normally, 1 under the mouse,
-// 2 pressed, 3 selected and 4 disabled.
+// Button caption styles. Kind 0 (every design button) draws its caption centred on the button:
+// style 0 normally, 1 under the mouse, 2 pressed, 7 selected and 10 disabled. The others are the
+// windows' own: 3 a label starting at its point (the mail box's labels and rows, the trackers'
+// objectives, the message boxes' texts), 4 a value ending at its point (the mail box's details),
+// 5 and 8 white outlined and centred (the chat tabs, the radar's clock, the status bars), 6 and 9
+// white from their point (the trackers' names).
 std::string FontStyleSet() {
     const std::vector<test::FontStyleRow> styles = {
+        {"14", "700", "0", "0", "255", "255", "255", "0", "0", "0"},
+        {"14", "700", "0", "0", "255", "232", "150", "0", "0", "0"},
+        {"14", "700", "0", "0", "200", "200", "200", "0", "0", "0"},
+        {"14", "400", "1", "0", "255", "255", "255", "0", "0", "0"},
+        {"14", "400", "2", "0", "240", "214", "140", "0", "0", "0"},
         {"14", "700", "0", "1", "255", "255", "255", "0", "0", "0"},
-        {"14", "700", "0", "1", "255", "232", "150", "0", "0", "0"},
-        {"14", "700", "0", "1", "200", "200", "200", "0", "0", "0"},
-        {"14", "400", "0", "1", "255", "255", "255", "0", "0", "0"},
-        {"14", "700", "0", "1", "128", "128", "128", "0", "0", "0"},
+        {"14", "700", "1", "0", "255", "255", "255", "0", "0", "0"},
+        {"14", "400", "0", "0", "255", "255", "255", "0", "0", "0"},
+        {"14", "700", "0", "1", "255", "255", "255", "0", "0", "0"},
+        {"14", "700", "1", "0", "255", "255", "255", "0", "0", "0"},
+        {"14", "700", "0", "0", "128", "128", "128", "0", "0", "0"},
     };
-    return test::WriteFontStyleSet(styles, {{"0", "1", "2", "3", "4"}});
+    return test::WriteFontStyleSet(styles, {{"0", "1", "2", "7", "10"}});
 }
 
 }  // namespace

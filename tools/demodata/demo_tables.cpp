@@ -12,6 +12,7 @@
 #include "tools/demodata/demo_data.h"
 #include "tools/demodata/demo_item_windows.h"
 #include "tools/demodata/demo_layout.h"
+#include "tools/demodata/demo_social_layout.h"
 #include "tools/writers/npc_file_writer.h"
 #include "tools/writers/sdata_writer.h"
 #include "tools/writers/table_columns.h"
@@ -161,6 +162,8 @@ constexpr DemoItem kDemoItems[] = {
     {25, 220, 0, 1, 50, 0, "Honey Cake", "Sweet and filling."},
     // The point shop: the token that opens it.
     {25, 221, 0, 1, 1, 0, "Shop Token", "Opens the point shop."},
+    // The mail box part: the parcel of the newest mail.
+    {25, 230, 0, 2, 50, 0, "Honey Cake", "A sweet cake from the evening market."},
 };
 
 struct Table {
@@ -308,15 +311,21 @@ const Table kTables[] = {
                "WING_UP_DOWN", "WING_FRONT_BACK", "WING_LEFT_RIGHT"}});
      }},
     {"ExcelXml/HealSkillList.xml", [] { return EmptyWorkbook({{"SKILLID"}}); }},
-    // No notice types of their own (the server's notices reach the chat log); the centre
+    // One notice type, the news band of type 1 (other types reach the chat log); the centre
     // notices' colours: white text, a black outline, a half-dark box under them.
     {"ExcelXml/GMNoticeInfo.xml",
      [] {
          return Text(test::WriteWorkbook(
-             {test::TableSheet({"Type", "TextColor_R", "TextColor_G", "TextColor_B",
-                                "BackgroundImagePath", "Ymargin", "WidthScreenRate",
-                                "RollingStartDelay", "RollingEndDelay", "RollingSpeed"},
-                               {}),
+             {test::TableSheet(
+                  {"Type", "TextColor_R", "TextColor_G", "TextColor_B", "BackgroundImagePath",
+                   "Ymargin", "WidthScreenRate", "RollingStartDelay", "RollingEndDelay",
+                   "RollingSpeed"},
+                  {// The news band of the mail box part's announcement.
+                   {std::to_string(kDemoNewsType), std::to_string(kDemoNewsTextColor >> 16 & 0xFF),
+                    std::to_string(kDemoNewsTextColor >> 8 & 0xFF),
+                    std::to_string(kDemoNewsTextColor & 0xFF), "News/NewsBand.tga",
+                    std::to_string(kDemoNewsTop), std::to_string(kDemoNewsWidthRate), "1.5", "1.5",
+                    "90"}}),
               test::TableSheet({"TextColor_R1", "TextColor_G1", "TextColor_B1", "TextColor_R2",
                                 "TextColor_G2", "TextColor_B2", "BgAlpha"},
                                {{std::to_string(kDemoNoticeTextColor >> 16 & 0xFF),

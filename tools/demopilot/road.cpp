@@ -48,6 +48,10 @@ constexpr PartEntry kParts[] = {
     {"death", &MakeDeathPart},
     {"travel", &MakeTravelPart},
     {"war", &MakeWarPart},
+    // The mail box and the community last: the messages part leaves for the character select
+    // and enters the world again.
+    {"messages", &MakeMessagesPart},
+    {"community", &MakeCommunityPart},
     // Played only when named for now: after the talk part the enchant windows' UI mode falls
     // back to none while the enchant help page stands open, so they cannot follow the road yet.
     {"lapis", &MakeLapisPart, true},

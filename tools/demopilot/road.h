@@ -103,6 +103,8 @@ std::unique_ptr<RoadPart> MakeLapisPart();
 std::unique_ptr<RoadPart> MakeMixingPart();
 std::unique_ptr<RoadPart> MakeTravelPart();
 std::unique_ptr<RoadPart> MakeWarPart();
+std::unique_ptr<RoadPart> MakeMessagesPart();
+std::unique_ptr<RoadPart> MakeCommunityPart();
 std::unique_ptr<RoadPart> MakeIdlePart();
 std::unique_ptr<RoadPart> MakeAuctionPart();
 std::unique_ptr<RoadPart> MakePointShopPart();

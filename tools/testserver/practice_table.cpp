@@ -14,11 +14,13 @@
 #include "tools/testserver/world_auction.h"
 #include "tools/testserver/world_char.h"
 #include "tools/testserver/world_commands.h"
+#include "tools/testserver/world_community.h"
 #include "tools/testserver/world_death.h"
 #include "tools/testserver/world_gamble.h"
 #include "tools/testserver/world_item_windows.h"
 #include "tools/testserver/world_itemwork.h"
 #include "tools/testserver/world_map.h"
+#include "tools/testserver/world_messages.h"
 #include "tools/testserver/world_pointshop.h"
 #include "tools/testserver/world_road.h"
 #include "tools/testserver/world_social.h"
@@ -303,8 +305,10 @@ void RequestSelf(PracticeSession& s, const std::vector<uint8_t>&) {
 }
 
 void WorldLeave(PracticeSession& s, const std::vector<uint8_t>&) {
-    // Back to the character selection (the client sends it too when it shuts down).
+    // Back to the character selection (the client sends it too when it shuts down); the select
+    // shows the account's characters again.
     s.Send(0x0107);
+    SendAccount(s);
 }
 
 void WorldQuit(PracticeSession& s, const std::vector<uint8_t>&) {
@@ -459,6 +463,20 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         // The war: the war manager's grades, a duel with the neighbour.
         {P::Game, 0x0218, "SendNpc_Op0218", AnswerWarManagerQuery},
         {P::Game, 0x2401, "SendDuel_Request", AnswerDuelRequest},
+        // The mail box: a page of the list, a mail read, its parcel taken, a mail deleted.
+        {P::Game, 0x2A01, "SendMailBox_RequestList", AnswerMailList},
+        {P::Game, 0x2A06, "SendMailBox_Op2A06", AnswerMailRead},
+        {P::Game, 0x2A03, "SendMailBox_Op2A03", AnswerMailTake},
+        {P::Game, 0x2A04, "SendMailBox_Op2A04", AnswerMailDelete},
+        // Sitting down before leaving for the character select.
+        {P::Game, 0x0506, "SendChar_Motion", AnswerMotion},
+        // The community window: a friend added, a name blocked, the party search; the union
+        // party made of the player's party, and left.
+        {P::Game, 0x2202, "SendFriend_Add", AnswerFriendAdd},
+        {P::Game, 0x2209, "SendBlock_Add", AnswerBlockAdd},
+        {P::Game, 0x220C, "SendFriend_Op220C", AnswerPartySearch},
+        {P::Game, 0x0B0E, "SendUnionParty_Create", AnswerUnionCreate},
+        {P::Game, 0x0B0D, "SendUnionParty_Leave", AnswerUnionLeave},
     };
     return rows;
 }

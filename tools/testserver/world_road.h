@@ -20,9 +20,11 @@
 
 #include "tools/testserver/world_auction.h"
 #include "tools/testserver/world_char.h"
+#include "tools/testserver/world_community.h"
 #include "tools/testserver/world_gamble.h"
 #include "tools/testserver/world_item_windows.h"
 #include "tools/testserver/world_itemwork.h"
+#include "tools/testserver/world_messages.h"
 #include "tools/testserver/world_pointshop.h"
 #include "tools/testserver/world_quest.h"
 #include "tools/testserver/world_trade.h"
@@ -266,6 +268,10 @@ struct WorldRoadState {
     RoadTravelState travel;
     // The duel with the neighbour (world_war.h).
     RoadWarState war;
+    // The mail box and the news (world_messages.h).
+    RoadMailState mail;
+    // The community and the union party (world_community.h).
+    RoadCommunityState community;
     // The blows struck so far by the player and by the monsters (NextRoadBlow).
     uint32_t playerBlows = 0;
     uint32_t monsterBlows = 0;

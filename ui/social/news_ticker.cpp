@@ -53,9 +53,11 @@ void PlayTickerSound() {
     g_SoundManager.PlaySound({0.0f, 0.0f, 0.0f}, kTickerSound, CSoundManager::kRange2D);
 }
 
-// The text goes to the log as message 356, the text as its wide parameter.
+// The text goes to the log as message 356, the text as its wide parameter <b>: the server's
+// notices fill the same tag of the same message (0xF106, 0xF906), so the line names this notice,
+// not the one before.
 void SetNoticeParam(const std::u16string& text) {
-    char16_t(&param)[std::size(g_MsgParams.ParamP)] = g_MsgParams.ParamP;
+    char16_t(&param)[std::size(g_MsgParams.ParamB)] = g_MsgParams.ParamB;
     const size_t n = std::min(text.size(), std::size(param) - 1);
     std::copy_n(text.begin(), n, param);
     param[n] = u'\0';

@@ -1,5 +1,7 @@
 #include "platform/gfx/gl/device_impl.h"
 
+#include <algorithm>
+
 namespace plat::gfx::gl {
 
 Result GlDevice::Clear(std::span<const Rect> rects, uint32_t flags, Color color, float z,
@@ -52,6 +54,17 @@ void GlDevice::DrawGlyphs(const std::shared_ptr<FontFace>& face,
         return;
     }
     SurfaceDesc d = target_->GetDesc();
+    // The scissor test cuts text as it cuts every other draw (the news band keeps its scrolling
+    // text inside the band this way).
+    Rect cut;
+    if (state_.Rs(RenderState::ScissorTestEnable) != 0) {
+        cut = state_.scissor;
+        if (clip != nullptr) {
+            cut = Rect{std::max(cut.left, clip->left), std::max(cut.top, clip->top),
+                       std::min(cut.right, clip->right), std::min(cut.bottom, clip->bottom)};
+        }
+        clip = &cut;
+    }
     text_.Draw(face, glyphs, color, clip, d.width, d.height);
     // The text drew with states and objects of its own.
     slot->stateGeneration = 0;

@@ -304,7 +304,7 @@ TEST_F(DemoDataTest, TheArchiveHoldsEveryFileTheRoadOpens) {
 // An attack (the bare-handed one too), the hit reaction and the death play once; a looping attack
 // would leave the character in its attack state, where it can neither walk nor click anything
 // again nor ask for another blow.
-TEST_F(DemoDataTest, AttacksHitReactionsAndTheDeathPlayOnceAndEverythingElseLoops) {
+TEST_F(DemoDataTest, AttacksHitReactionsAndTheDeathPlayOnceSittingGoesOnAndEverythingElseLoops) {
     for (uint8_t race = 0; race < 4; ++race) {
         for (uint8_t sex = 0; sex < 2; ++sex) {
             for (uint8_t body = 0; body < 2; ++body) {
@@ -318,8 +318,15 @@ TEST_F(DemoDataTest, AttacksHitReactionsAndTheDeathPlayOnceAndEverythingElseLoop
                     const bool once = IsAttackMotion(motion) ||
                                       motion == GetWeaponAttackMotion(0) || motion == 9 ||
                                       motion == 114;
-                    EXPECT_EQ(animation->EndRule(), once ? 0 : 1)
+                    // Sitting down goes on into the seated pose, standing up into the idle.
+                    const int chain = motion == 10 ? 12 : motion == 11 ? 0 : -1;
+                    EXPECT_EQ(animation->EndRule(), chain >= 0 ? 2
+                                                    : once     ? 0
+                                                               : 1)
                         << CAniListData::FileName(race, sex, body) << " motion " << motion;
+                    if (chain >= 0) {
+                        EXPECT_EQ(animation->ChainMotion(), chain) << motion;
+                    }
                 }
                 list.Clear();
             }
@@ -1108,6 +1115,54 @@ TEST_F(DemoDataTest, TheWindowScriptsAndButtonStylesLoad) {
     EXPECT_EQ(styles.StyleOf(0, 0).color, 0xFFFFFFFFu);
     EXPECT_EQ(styles.StyleOf(0, 1).color, 0xFFFFE896u);
     EXPECT_EQ(styles.StyleOf(0, 4).color, 0xFF808080u);
+}
+
+// The caption styles the windows name by number are placed as those windows draw them: the mail
+// box's labels start at their points and its values end at theirs, while every state of a
+// design button stays centred, and the styles the chat tabs, the radar's clock, the status bars
+// and the trackers name look as each of them draws when the table lacks the style.
+TEST_F(DemoDataTest, EachCaptionStyleIsPlacedAsItsWindowDrawsIt) {
+    const CButtonTextSetting& styles = CButtonTextSetting::GetInstance();
+    const ButtonTextStyle none{0x12345678u, 0x9ABCDEF0u, 99, 0xFFu};
+    const auto style = [&](int32_t index) {
+        ButtonTextStyle s = none;
+        styles.GetStyle(index, s);
+        EXPECT_NE(s.fontIndex, none.fontIndex) << "style " << index << " is missing";
+        return s;
+    };
+    const uint32_t placing = kTextStyleAlign1 | kTextStyleRight | kTextStyleCentered;
+    EXPECT_EQ(style(3).flags & placing, kTextStyleAlign1);
+    EXPECT_EQ(style(4).flags & placing, kTextStyleRight);
+
+    const struct {
+        int32_t state;
+        uint32_t color;
+        int32_t fontIndex;
+    } buttonStates[] = {{0, 0xFFFFFFFFu, 0},
+                        {1, 0xFFFFE896u, 0},
+                        {2, 0xFFC8C8C8u, 0},
+                        {3, 0xFFFFFFFFu, 1},
+                        {4, 0xFF808080u, 0}};
+    for (const auto& c : buttonStates) {
+        const ButtonTextStyle s = styles.StyleOf(0, c.state);
+        EXPECT_EQ(s.flags, kTextStyleCentered) << "state " << c.state;
+        EXPECT_EQ(s.color, c.color) << "state " << c.state;
+        EXPECT_EQ(s.fontIndex, c.fontIndex) << "state " << c.state;
+    }
+    const ButtonTextStyle fallback = CButtonTextSetting::DefaultStyle();
+    for (const int32_t index : {5, 8}) {
+        const ButtonTextStyle s = style(index);
+        EXPECT_EQ(s.flags, fallback.flags) << index;
+        EXPECT_EQ(s.color, fallback.color) << index;
+        EXPECT_EQ(s.strokeColor, fallback.strokeColor) << index;
+        EXPECT_EQ(s.fontIndex, fallback.fontIndex) << index;
+    }
+    for (const int32_t index : {6, 9}) {
+        const ButtonTextStyle s = style(index);
+        EXPECT_EQ(s.flags & (placing | kTextStyleOutlined), kTextStyleAlign1) << index;
+        EXPECT_EQ(s.color, 0xFFFFFFFFu) << index;
+        EXPECT_EQ(s.fontIndex, 0) << index;
+    }
 }
 
 // The tables of the common preload load through the client's own loaders, the enciphered ones

@@ -110,11 +110,12 @@ TEST(DemoPilotRoad, OneAsksForTheWholeRoadAndTheProgramsOwnFailureStands) {
     }
     EXPECT_EQ(names,
               (std::vector<std::string>{
-                  "lobby",   "talk",     "walk",       "fight",        "inventory", "potion",
-                  "shop",    "quest",    "chat",       "party",        "map",       "townmove",
-                  "options", "bindings", "charsheets", "charservices", "itemviews", "itemservices",
-                  "sell",    "trade",    "storage",    "market",       "auction",   "pointshop",
-                  "gamble",  "commands", "death",      "travel",       "war"}));
+                  "lobby",    "talk",     "walk",       "fight",        "inventory", "potion",
+                  "shop",     "quest",    "chat",       "party",        "map",       "townmove",
+                  "options",  "bindings", "charsheets", "charservices", "itemviews", "itemservices",
+                  "sell",     "trade",    "storage",    "market",       "auction",   "pointshop",
+                  "gamble",   "commands", "death",      "travel",       "war",       "messages",
+                  "community"}));
     EXPECT_EQ(pilot.FinishRoad(3), 3) << "the program's own status comes first";
 }
 

@@ -87,6 +87,39 @@ TEST_F(NewsAndNoticeGlTest, TheTickersBackgroundStandsAroundItsTextInTheBand) {
                    });
 }
 
+TEST_F(NewsAndNoticeGlTest, AScrollingTextShowsOnlyInsideItsBand) {
+    // A band of 30 % (300 pixels, 350 to 650) without a background image; white text.
+    GmNoticeStyle row;
+    row.type = 2;
+    row.textColorR = row.textColorG = row.textColorB = 255;
+    row.yMargin = 100;
+    row.widthScreenRate = 30;
+    row.rollingStartDelay = 1.0f;
+    g_ExcelXmlData.m_NoticeStyles[2] = row;
+    AddNewsNotice(u"a notice far wider than its band, so that it has to scroll sideways", 2);
+    for (const float clock : {0.0f, 0.3f, 0.6f}) {
+        g_fAppTime = clock;
+        UpdateNewsTicker();
+    }
+    ASSERT_EQ(NewsTicker().serverQueue.size(), 1u);
+    const NewsNotice& notice = NewsTicker().serverQueue.front();
+    ASSERT_GT(notice.width, 300) << "the text is wider than the band";
+    const Picture picture = Frame([] { RenderNewsTicker(); }, kClear);
+    // Outside the inner band (355 to 645) nothing of the text; inside, the text.
+    int32_t inside = 0;
+    for (int32_t y = 100; y < 100 + notice.height + 8; ++y) {
+        for (int32_t x = 0; x < kWidth; ++x) {
+            const bool text = At(picture, x, y) != kClear;
+            if (x < 355 || x >= 645) {
+                ASSERT_FALSE(text) << x << "," << y;
+            } else {
+                inside += text ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(inside, 100);
+}
+
 TEST_F(NewsAndNoticeGlTest, TheNoticeWindowStandsInTheScreensMiddle) {
     Picture picture;
     {

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/program/program_state.h"
 #include "app/render/render_device.h"
 #include "tables/excelxml/excel_xml_data.h"
+#include "tables/text/msg_params.h"
 #include "tests/support/fake_font.h"
 #include "tests/tables/text/chat_fixture.h"
 #include "tests/ui/framework/ui_sound.h"
@@ -50,7 +52,7 @@ protected:
         CreateDevice();
         GetTablesHooks().chat = host_.Hooks();
         PutMessages("SystemMessage", "",
-                    SystemMessageFile{}.Message(5089, "General").Message(356, "M356 <p>"));
+                    SystemMessageFile{}.Message(5089, "General").Message(356, "M356 <b>"));
         CreateChatLog();
         g_nScreenWidth = 1024;
         g_nScreenHeight = 768;
@@ -207,6 +209,9 @@ TEST_F(NewsTickerTest, QueuedNoticesPlayEachSoundAndTheNextGetsItsWholeFadeAndWa
 }
 
 TEST_F(NewsTickerTest, WhatReachesTheChatLogAndWhen) {
+    // Message 356 shows its <b>, which the server's notices fill too; a name in <p> stays out.
+    std::copy_n(u"stale", 6, g_MsgParams.ParamB);
+    std::copy_n(u"a name", 7, g_MsgParams.ParamP);
     AddNewsNotice(u"unknown", 77);
     EXPECT_EQ(NoticeLines(), (std::vector<std::string>{"M356 unknown"}));
     EXPECT_TRUE(NewsTicker().serverQueue.empty());

@@ -1,0 +1,62 @@
+#pragma once
+// What the demo's mail box, news band, community window and union party windows look like, for
+// the generator that draws them and the probes that check a running client against them.
+// Colours are 0xAARRGGBB.
+
+#include <cstdint>
+
+namespace velmor::demo {
+
+// The mail box (interface/Post/Bg.tga): the window's face, its list pane and detail pane.
+inline constexpr int32_t kDemoMailWidth = 505;
+inline constexpr int32_t kDemoMailHeight = 389;
+inline constexpr uint32_t kDemoMailFaceColor = 0xFF3A3024;
+inline constexpr uint32_t kDemoMailListColor = 0xFF241C14;
+inline constexpr uint32_t kDemoMailDetailColor = 0xFF2C2418;
+// The list pane (window coordinates), the detail pane.
+inline constexpr int32_t kDemoMailListLeft = 16, kDemoMailListTop = 68;
+inline constexpr int32_t kDemoMailListRight = 216, kDemoMailListBottom = 312;
+inline constexpr int32_t kDemoMailDetailLeft = 230, kDemoMailDetailTop = 44;
+inline constexpr int32_t kDemoMailDetailRight = 492, kDemoMailDetailBottom = 330;
+// The unread and read mail icons' faces.
+inline constexpr uint32_t kDemoMailUnreadColor = 0xFFF0C040;
+inline constexpr uint32_t kDemoMailReadColor = 0xFF8C8C8C;
+
+// The news band (interface/News/NewsBand.tga) of notice type 1: its row of the notice-type
+// table, its face.
+inline constexpr int32_t kDemoNewsType = 1;
+inline constexpr int32_t kDemoNewsTop = 150;
+inline constexpr int32_t kDemoNewsWidthRate = 50;
+inline constexpr uint32_t kDemoNewsTextColor = 0xFFFFE6A0;
+inline constexpr uint32_t kDemoNewsBandColor = 0xFF20305A;
+
+// The notice window of the world entry (interface/Notice/Bg.tga): its face and its text pane
+// (window coordinates), and the text's first line as notice.txt gives it.
+inline constexpr int32_t kDemoNoticeWidth = 344;
+inline constexpr int32_t kDemoNoticeHeight = 500;
+inline constexpr uint32_t kDemoNoticeFaceColor = 0xFF2A3A30;
+inline constexpr uint32_t kDemoNoticePaneColor = 0xFF14201A;
+inline constexpr int32_t kDemoNoticePaneLeft = 20, kDemoNoticePaneTop = 50;
+inline constexpr int32_t kDemoNoticePaneRight = 332, kDemoNoticePaneBottom = 446;
+inline constexpr char kDemoNoticeFirstLine[] = "Welcome to the practice realm of Velmor!";
+
+// The community window (interface/Comunity/friend.tga, friend_cut.tga, party_find.tga), 330 x
+// 466: each tab's face, its list pane (window coordinates), the selected tab's face.
+inline constexpr int32_t kDemoCommunityWidth = 330;
+inline constexpr int32_t kDemoCommunityHeight = 466;
+inline constexpr uint32_t kDemoCommunityFriendColor = 0xFF24384C;
+inline constexpr uint32_t kDemoCommunityBlockColor = 0xFF4C2A2A;
+inline constexpr uint32_t kDemoCommunityFindColor = 0xFF2A4430;
+inline constexpr uint32_t kDemoCommunityListColor = 0xFF101820;
+inline constexpr uint32_t kDemoCommunityTabColor = 0xFF6A8AAA;
+inline constexpr int32_t kDemoCommunityListLeft = 34, kDemoCommunityListTop = 100;
+inline constexpr int32_t kDemoCommunityListRight = 306, kDemoCommunityListBottom = 440;
+
+// The union settings window (interface/UnionParty/Bg.tga), 575 x 440, and the members' HP bars
+// of the settings window and the overview.
+inline constexpr int32_t kDemoUnionSetWidth = 575;
+inline constexpr int32_t kDemoUnionSetHeight = 440;
+inline constexpr uint32_t kDemoUnionSetColor = 0xFF2E2A40;
+inline constexpr uint32_t kDemoUnionHpColor = 0xFFC83C3C;
+
+}  // namespace velmor::demo
