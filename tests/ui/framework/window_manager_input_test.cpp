@@ -190,16 +190,16 @@ TEST_F(RoutingTest, TheTimedMessageBlocksNothingUntilAnsweredOrLate) {
 TEST_F(RoutingTest, DyingClearsTheModeAndClosesTheOnDemandWindowsThatFrame) {
     CWindowManager& manager = Ready();
     // The gift window of mode 19 stays open while its mode runs.
-    manager.m_pGift = CWindowCreators::Get().CreateAs<CGift>(W::Gift);
+    manager.MakeWindow<CGift>(W::Gift);
     g_GameData.m_UIMode = 19;
     Own(0).motionLock = 1;  // dying is not dead yet
     Frame();
-    EXPECT_NE(manager.m_pGift, nullptr);
+    EXPECT_NE(manager.Find(WindowClass::Gift), nullptr);
     EXPECT_EQ(g_GameData.m_UIMode, 19);
     Own(0).motionLock = 2;
     Frame();
     EXPECT_EQ(g_GameData.m_UIMode, 0);
-    EXPECT_EQ(manager.m_pGift, nullptr);
+    EXPECT_EQ(manager.Find(WindowClass::Gift), nullptr);
 }
 
 TEST_F(RoutingTest, TheWorldClockGainsOneSecondPerStepHoweverLongTheFrame) {

@@ -97,8 +97,8 @@ void CWindowManager::CreateWindows() {
     MakeWindow(WindowClass::GuideUI);
     MakeWindow<CPerfectRapisianMix>(WindowClass::PerfectRapisianMix);
     MakeWindow<CConvertGeneExp>(WindowClass::ConvertGeneExp);
-    m_pDyeing = Make<CDyeing>(WindowClass::Dyeing);
-    m_pChaoticSquare = Make<CChaoticSquare>(WindowClass::ChaoticSquare);
+    MakeWindow<CDyeing>(WindowClass::Dyeing);
+    MakeWindow<CChaoticSquare>(WindowClass::ChaoticSquare);
     MakeWindow(WindowClass::CastingBar);
     // Bars 1 and 2 show when the bar before them says so.
     for (size_t bar = 1; bar < 3; ++bar) {
@@ -183,8 +183,8 @@ void CWindowManager::PlaceInTables() {
     m_NoticeTable[44] = Find(WindowClass::SlotEffect);
     m_NoticeTable[47] = Find<CPerfectRapisianMix>(WindowClass::PerfectRapisianMix);
     m_NoticeTable[51] = Find<CConvertGeneExp>(WindowClass::ConvertGeneExp);
-    m_NoticeTable[kNoticeDyeing] = m_pDyeing.get();
-    m_NoticeTable[kNoticeFusion] = m_pChaoticSquare.get();
+    m_NoticeTable[kNoticeDyeing] = Find<CDyeing>(WindowClass::Dyeing);
+    m_NoticeTable[kNoticeFusion] = Find<CChaoticSquare>(WindowClass::ChaoticSquare);
     m_NoticeTable[62] = Find<CNpc_Communication>(WindowClass::NpcCommunication);
 }
 
@@ -239,25 +239,25 @@ void CWindowManager::CloseTransientWindows() {
     if (m_pUnionNoticeBox != nullptr) {
         ModalMessageBox::Delete(m_pUnionNoticeBox);
     }
-    m_pInspect.reset();
+    DeleteWindow(WindowClass::CharItemInfo);
     for (auto& prompt : m_pPrompts) {
         prompt.reset();
     }
-    DeleteNoticed(m_pTrade, kNoticeTrade);
-    m_pGift.reset();
+    DeleteNoticed(WindowClass::Trade, kNoticeTrade);
+    DeleteWindow(WindowClass::Gift);
     m_pAreaPrompt.reset();
-    DeleteNoticed(m_pSelfShop, kNoticeOwnShop);
-    DeleteNoticed(m_pSelfShopView, kNoticeOwnShop);
-    m_pSavePos.reset();
-    m_pTownMoveScroll.reset();
-    m_pChgSex.reset();
-    m_pPointShop.reset();
-    m_pItemBoxTest.reset();
+    DeleteNoticed(WindowClass::SelfShop, kNoticeOwnShop);
+    DeleteNoticed(WindowClass::SelfShopView, kNoticeOwnShop);
+    DeleteWindow(WindowClass::SavePos);
+    DeleteWindow(WindowClass::TownMoveScroll);
+    DeleteWindow(WindowClass::CharacterChgSex);
+    DeleteWindow(WindowClass::PointShop);
+    DeleteWindow(WindowClass::ItemBoxTest);
     if (const auto& clear = GetLobbyHooks().clearAuctionLists) {
         clear();
     }
-    DeleteNoticed(m_pDyeing, kNoticeDyeing);
-    DeleteNoticed(m_pChaoticSquare, kNoticeFusion);
+    DeleteNoticed(WindowClass::Dyeing, kNoticeDyeing);
+    DeleteNoticed(WindowClass::ChaoticSquare, kNoticeFusion);
     if (Find<CNpc_Communication>(WindowClass::NpcCommunication)) {
         Find<CNpc_Communication>(WindowClass::NpcCommunication)->DeleteServiceWindow();
         Find<CNpc_Communication>(WindowClass::NpcCommunication)->Close();
@@ -265,6 +265,14 @@ void CWindowManager::CloseTransientWindows() {
         Find<CNpc_Communication>(WindowClass::NpcCommunication)->m_nServiceType = 0;
     }
     g_Cursor.m_nKind = kCursorNormal;
+}
+
+void CWindowManager::DeleteNoticed(WindowClass cls, int notice) {
+    CWindow*& entry = m_NoticeTable[static_cast<size_t>(notice)];
+    if (entry != nullptr && entry == Find(cls)) {
+        entry = nullptr;
+    }
+    DeleteWindow(cls);
 }
 
 void CWindowManager::DeliverSlotNotices() {

@@ -86,7 +86,7 @@ int32_t CWindowManager::ProcessInputRouting() {
     CCharacter* own = g_WorldMgr.myCharacter;
     if (own != nullptr && own->motionLock == kDeadLifeState) {
         game.m_UIMode = 0;
-        if (Find<CChat>(WindowClass::Chat) && m_pChgSex) {
+        if (Find<CChat>(WindowClass::Chat) && Find(WindowClass::CharacterChgSex)) {
             Find<CChat>(WindowClass::Chat)->SetOption(0);
         }
         CloseTransientWindows();
@@ -124,25 +124,25 @@ int32_t CWindowManager::ProcessInputRouting() {
             return 1;
         }
     }
-    if (m_pDyeing) {
-        const int r = m_pDyeing->Update();
+    if (Find<CDyeing>(WindowClass::Dyeing)) {
+        const int r = Find<CDyeing>(WindowClass::Dyeing)->Update();
         if (r == 4) {
             return 1;
         }
         if (r == 5) {
             game.m_UIMode = 0;
-            DeleteNoticed(m_pDyeing, kNoticeDyeing);
+            DeleteNoticed(WindowClass::Dyeing, kNoticeDyeing);
             return 1;
         }
     }
-    if (m_pChaoticSquare) {
-        const int r = m_pChaoticSquare->Update();
+    if (Find<CChaoticSquare>(WindowClass::ChaoticSquare)) {
+        const int r = Find<CChaoticSquare>(WindowClass::ChaoticSquare)->Update();
         if (r == 4) {
             return 1;
         }
         if (r == 5) {
             game.m_UIMode = 0;
-            DeleteNoticed(m_pChaoticSquare, kNoticeFusion);
+            DeleteNoticed(WindowClass::ChaoticSquare, kNoticeFusion);
             return 1;
         }
     }
