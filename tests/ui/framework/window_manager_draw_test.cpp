@@ -141,9 +141,9 @@ TEST_F(DrawTest, SlotBarsFollowThePlayersForm) {
         m_manager.reset();
         CWindowManager& manager = Ready();
         std::vector<CWindow*> windows = {
-            manager.m_pQuickSlots[0].get(),
-            manager.m_pQuickSlots[1].get(),
-            manager.m_pQuickSlots[2].get(),
+            manager.QuickSlotBar(0),
+            manager.QuickSlotBar(1),
+            manager.QuickSlotBar(2),
             manager.Find<CQuickPotionSlot>(WindowClass::QuickPotionSlot),
             manager.Find<CRevolverSlot>(WindowClass::RevolverSlot),
             manager.Find<CExp>(WindowClass::Exp),

@@ -60,9 +60,9 @@ TEST_F(WindowManagerTest, ConstructionMakesTheWindowsInOrderWithTheirZIndexesAnd
         {m.Find<CSheetEvent>(WindowClass::SheetEvent), 8, 8},
         {m.Find<CSheetoption_V2>(WindowClass::SheetOption), 9, 9},
         {m.Find<CMapBoard>(WindowClass::MapBoard), 10, 10},
-        {m.m_pQuickSlots[0].get(), 11, 11},
-        {m.m_pQuickSlots[1].get(), 12, 12},
-        {m.m_pQuickSlots[2].get(), 13, 13},
+        {m.QuickSlotBar(0), 11, 11},
+        {m.QuickSlotBar(1), 12, 12},
+        {m.QuickSlotBar(2), 13, 13},
         {m.Find(WindowClass::CombineQuickSlot), 14, -1},
         {m.Find(WindowClass::CombineQuickPotionSlot), 15, -1},
         {m.Find(WindowClass::StatusMiniBar), 16, 16},
@@ -142,9 +142,9 @@ TEST_F(WindowManagerTest, BarsOneAndTwoFollowTheNextBarByteOfTheBarBefore) {
             return slot;
         });
         CWindowManager m;
-        EXPECT_EQ(m.m_pQuickSlots[0]->m_bShown, 1);
-        EXPECT_EQ(m.m_pQuickSlots[1]->m_bShown, first);
-        EXPECT_EQ(m.m_pQuickSlots[2]->m_bShown, second);
+        EXPECT_EQ(m.QuickSlotBar(0)->m_bShown, 1);
+        EXPECT_EQ(m.QuickSlotBar(1)->m_bShown, first);
+        EXPECT_EQ(m.QuickSlotBar(2)->m_bShown, second);
     }
 }
 

@@ -55,7 +55,7 @@ void CWindowManager::OpenNoticeWindow() {
     const std::string shown =
         plat::IniReadString(g_Settings.ConfigIniPath, "INTERFACE", "SHOW_MESSAGE_NOTICE", "");
     if (shown.empty() || shown == "TRUE") {
-        m_pNoticeWindow = Make<CNotice>(WindowClass::Notice);
+        MakeWindow<CNotice>(WindowClass::Notice);
     }
 }
 
@@ -76,8 +76,9 @@ void CWindowManager::CreateWindows() {
     MakeWindow(WindowClass::StatusMiniBar);
     MakeWindow(WindowClass::StatusInfoBar);
     MakeWindow<CChat>(WindowClass::Chat);
-    for (int bar = 0; bar < 3; ++bar) {
-        m_pQuickSlots[static_cast<size_t>(bar)] = Make<CQuickSlot>(WindowClass::QuickSlot, bar);
+    for (size_t bar = 0; bar < kQuickSlotBars; ++bar) {
+        HoldWindow(QuickSlotClass(bar),
+                   Make<CQuickSlot>(WindowClass::QuickSlot, static_cast<int32_t>(bar)));
     }
     MakeWindow<CRevolverSlot>(WindowClass::RevolverSlot);
     MakeWindow<CQuickPotionSlot>(WindowClass::QuickPotionSlot);
@@ -101,9 +102,9 @@ void CWindowManager::CreateWindows() {
     MakeWindow<CChaoticSquare>(WindowClass::ChaoticSquare);
     MakeWindow(WindowClass::CastingBar);
     // Bars 1 and 2 show when the bar before them says so.
-    for (size_t bar = 1; bar < 3; ++bar) {
-        if (m_pQuickSlots[bar] && m_pQuickSlots[bar - 1]) {
-            m_pQuickSlots[bar]->m_bShown = m_pQuickSlots[bar - 1]->m_NextBarShown;
+    for (size_t bar = 1; bar < kQuickSlotBars; ++bar) {
+        if (QuickSlotBar(bar) && QuickSlotBar(bar - 1)) {
+            QuickSlotBar(bar)->m_bShown = QuickSlotBar(bar - 1)->m_NextBarShown;
         }
     }
 }
@@ -124,9 +125,9 @@ void CWindowManager::PlaceInTables() {
     place(Find<CSheetEvent>(WindowClass::SheetEvent), 8);
     place(Find<CSheetoption_V2>(WindowClass::SheetOption), 9);
     place(Find<CMapBoard>(WindowClass::MapBoard), 10);
-    place(m_pQuickSlots[0].get(), 11);
-    place(m_pQuickSlots[1].get(), 12);
-    place(m_pQuickSlots[2].get(), 13);
+    place(QuickSlotBar(0), 11);
+    place(QuickSlotBar(1), 12);
+    place(QuickSlotBar(2), 13);
     place(Find(WindowClass::CombineQuickSlot), 14);
     place(Find(WindowClass::CombineQuickPotionSlot), 15);
     place(Find(WindowClass::StatusMiniBar), 16);

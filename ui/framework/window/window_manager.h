@@ -180,7 +180,6 @@ public:
     CSpriteImage m_WorldNameImage;
     CSpriteImage m_CountdownImage;
     ModalMessageBox* m_pBuffCancelBox = nullptr;
-    std::unique_ptr<CNotice> m_pNoticeWindow;
     std::unique_ptr<CGMInterFace> m_pPetitionForm;
     uint32_t m_nMinuteTick = 0;
     uint32_t m_nMinuteAccumulator = 0;
@@ -247,9 +246,15 @@ public:
         return window;
     }
     void DeleteNoticed(WindowClass cls, int notice);
-
-    // ---- The windows made at construction ----
-    std::array<std::unique_ptr<CQuickSlot>, 3> m_pQuickSlots;
+    // The three quick-slot bars, made through the QuickSlot creator with their number and held
+    // as QuickSlot, QuickSlotBar1 and QuickSlotBar2; bar is 0..2.
+    static constexpr size_t kQuickSlotBars = 3;
+    static WindowClass QuickSlotClass(size_t bar) {
+        constexpr WindowClass kBars[kQuickSlotBars] = {
+            WindowClass::QuickSlot, WindowClass::QuickSlotBar1, WindowClass::QuickSlotBar2};
+        return kBars[bar];
+    }
+    CQuickSlot* QuickSlotBar(size_t bar) const { return Find<CQuickSlot>(QuickSlotClass(bar)); }
 
     // Index 0 is the front; each window keeps its index in m_nZIndex. Shared pointers.
     std::array<CWindow*, kTableSize> m_ZOrder{};

@@ -59,9 +59,9 @@ void CWindowManager::LayoutSlotBars() {
         return;
     }
     const bool actionBar = game.m_CombinedActionBar != 0;
-    SetShown(m_pQuickSlots[0].get(), actionBar ? 0 : 1);
-    SetShown(m_pQuickSlots[1].get(), 0);
-    SetShown(m_pQuickSlots[2].get(), 0);
+    SetShown(QuickSlotBar(0), actionBar ? 0 : 1);
+    SetShown(QuickSlotBar(1), 0);
+    SetShown(QuickSlotBar(2), 0);
     SetShown(Find<CQuickPotionSlot>(WindowClass::QuickPotionSlot), actionBar ? 0 : 1);
     SetShown(Find<CRevolverSlot>(WindowClass::RevolverSlot), 0);
     SetShown(Find<CExp>(WindowClass::Exp), actionBar ? 0 : 1);

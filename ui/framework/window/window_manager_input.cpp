@@ -193,16 +193,16 @@ int32_t CWindowManager::ProcessInputRouting() {
         }
     }
 
-    if (!m_pQuickSlots[0] || !m_pQuickSlots[1] || !m_pQuickSlots[2] ||
+    if (!QuickSlotBar(0) || !QuickSlotBar(1) || !QuickSlotBar(2) ||
         !Find<CRevolverSlot>(WindowClass::RevolverSlot) ||
         !Find<CQuickPotionSlot>(WindowClass::QuickPotionSlot) ||
         !Find<CSheetItem>(WindowClass::SheetItem) || !Find<CSheetSkill>(WindowClass::SheetSkill) ||
         !Find<CSheetSub>(WindowClass::SheetSub) || !Find<CWarModeChooser>(WindowClass::WarMode)) {
         return 0;
     }
-    if (m_pQuickSlots[0]->m_bShown != 0) {
-        m_pQuickSlots[1]->m_bShown = m_pQuickSlots[0]->m_NextBarShown;
-        m_pQuickSlots[2]->m_bShown = m_pQuickSlots[1]->m_NextBarShown;
+    if (QuickSlotBar(0)->m_bShown != 0) {
+        QuickSlotBar(1)->m_bShown = QuickSlotBar(0)->m_NextBarShown;
+        QuickSlotBar(2)->m_bShown = QuickSlotBar(1)->m_NextBarShown;
     }
 
     m_bEscapeHandled = 0;
