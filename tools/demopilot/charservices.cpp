@@ -215,8 +215,9 @@ private:
 
     static CCharItemInfo* InspectWindow() {
         CWindowManager* windows = WindowManager();
-        return windows != nullptr && g_GameData.m_UIMode == 26 ? windows->m_pInspect.get()
-                                                               : nullptr;
+        return windows != nullptr && g_GameData.m_UIMode == 26
+                   ? windows->Find<CCharItemInfo>(WindowClass::CharItemInfo)
+                   : nullptr;
     }
 
     // Clicks the NPC until its dialogue opens, then the dialogue's first service entry.

@@ -298,7 +298,7 @@ private:
 
     // The dye used and the tunic handed to the dyeing window; colours made and applied.
     PartStatus Dye(Pilot& pilot, CSheetItemWindow& sheet, CWindowManager& windows) {
-        auto* dyeing = dynamic_cast<CDyeingWindow*>(windows.m_pDyeing.get());
+        auto* dyeing = windows.Find<CDyeingWindow>(WindowClass::Dyeing);
         if (Late()) {
             return PartStatus::Failed(m_dyeStage == 0   ? "the dyeing window by the dye"
                                       : m_dyeStage == 1 ? "the tunic taken by the dyeing"

@@ -30,7 +30,7 @@ public:
         enum { kStall = kMenuStepsEnd, kPick, kCount, kConfirm, kBought, kClose, kBag };
         CWindowManager* windows = WindowManager();
         auto* stall = windows != nullptr
-                          ? dynamic_cast<CSelfShopViewWindow*>(windows->m_pSelfShopView.get())
+                          ? windows->Find<CSelfShopViewWindow>(WindowClass::SelfShopView)
                           : nullptr;
         CCharacter* odo = CornerCharacter(kOdoId);
         const CGameData& game = g_GameData;

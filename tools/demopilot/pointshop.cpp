@@ -35,8 +35,8 @@ public:
         if (windows == nullptr || sheet == nullptr) {
             return PartStatus::Failed("the window manager and the inventory");
         }
-        auto* shop = dynamic_cast<CPointShopWindow*>(windows->m_pPointShop.get());
-        auto* store = dynamic_cast<CGiftWindow*>(windows->m_pGift.get());
+        auto* shop = windows->Find<CPointShopWindow>(WindowClass::PointShop);
+        auto* store = windows->Find<CGiftWindow>(WindowClass::Gift);
         if (Late()) {
             static constexpr const char* kWaits[] = {"the point shop opened by the token",
                                                      "the point shop's goods",

@@ -29,7 +29,7 @@ public:
         enum { kOffered = kMenuStepsEnd, kOffer, kLock, kAccept, kTraded, kBag };
         CWindowManager* windows = WindowManager();
         auto* trade =
-            windows != nullptr ? dynamic_cast<CTradeWindow*>(windows->m_pTrade.get()) : nullptr;
+            windows != nullptr ? windows->Find<CTradeWindow>(WindowClass::Trade) : nullptr;
         CSheetItemWindow* sheet = InventoryWindow();
         CCharacter* tamsin = CornerCharacter(kTamsinId);
         const CGameData& game = g_GameData;

@@ -48,7 +48,7 @@ constexpr int kZoneFrames = 20;
 
 CSavePosWindow* WaypointWindow() {
     CWindowManager* windows = WindowManager();
-    return windows != nullptr ? dynamic_cast<CSavePosWindow*>(windows->m_pSavePos.get()) : nullptr;
+    return windows != nullptr ? windows->Find<CSavePosWindow>(WindowClass::SavePos) : nullptr;
 }
 
 CGateKeeper* GateBoard() {

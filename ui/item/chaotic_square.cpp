@@ -64,7 +64,7 @@ bool MouseInSquare(int32_t x, int32_t y, int32_t size) {
 
 CChaoticSquareWindow* ActiveChaoticSquare() {
     CWindowManager* windows = WindowManager();
-    return windows != nullptr ? dynamic_cast<CChaoticSquareWindow*>(windows->m_pChaoticSquare.get())
+    return windows != nullptr ? windows->Find<CChaoticSquareWindow>(WindowClass::ChaoticSquare)
                               : nullptr;
 }
 

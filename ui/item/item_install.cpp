@@ -169,7 +169,7 @@ void InstallMixWindows() {
 // next update.
 CDyeingWindow* ActiveDyeing() {
     CWindowManager* windows = WindowManager();
-    return windows != nullptr ? dynamic_cast<CDyeingWindow*>(windows->m_pDyeing.get()) : nullptr;
+    return windows != nullptr ? windows->Find<CDyeingWindow>(WindowClass::Dyeing) : nullptr;
 }
 
 void InstallDyeAndEmblemWindows() {

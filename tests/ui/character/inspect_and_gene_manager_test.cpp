@@ -54,16 +54,16 @@ TEST_F(InspectAndGeneManagerTest, TheInspectModeOpensTheWindowAtTheMouseAndParti
     g_GameData.m_UIMode = 26;
     MouseFrame(300, 100, kButtonUp, kButtonUp);
     EXPECT_EQ(m.ProcessUIMode(), 0);
-    auto* window = dynamic_cast<CCharItemInfoWindow*>(m.m_pInspect.get());
+    auto* window = m.Find<CCharItemInfoWindow>(WindowClass::CharItemInfo);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->m_nX, 280);
     EXPECT_EQ(window->m_nY, -70) << "not kept on the screen";
     EXPECT_EQ(m.ProcessUIMode(), 0);
-    ASSERT_NE(m.m_pInspect, nullptr);
+    ASSERT_NE(m.Find(WindowClass::CharItemInfo), nullptr);
 
     own.position[0] = -1.5f;
     EXPECT_EQ(m.ProcessUIMode(), 1);
-    EXPECT_EQ(m.m_pInspect, nullptr);
+    EXPECT_EQ(m.Find(WindowClass::CharItemInfo), nullptr);
     EXPECT_EQ(g_GameData.m_UIMode, 0);
     EXPECT_EQ(g_GameData.m_InspectedId, 0u);
 }

@@ -114,7 +114,7 @@ TEST_F(LevelAndDeathTest, BindStylesTheLevelUpMessageAndStartsHidden) {
 
 TEST_F(LevelAndDeathTest, TheWindowManagerOpensTheDeathViewOnceThePlayerLiesDead) {
     CWindowManager manager;
-    manager.m_pNoticeWindow.reset();
+    manager.DeleteWindow(WindowClass::Notice);
     own_.motionLock = 1;
     EXPECT_EQ(manager.UpdateDeathPrompt(), 0) << "dying is not dead yet";
     EXPECT_EQ(view_->m_bVisible, 0);

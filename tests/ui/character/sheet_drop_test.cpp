@@ -31,7 +31,7 @@ protected:
     }
     // Released over slot 3 of bar 0.
     void ReleaseOverSlotThree(CWindowManager& manager) {
-        auto* bar = dynamic_cast<CQuickSlotWindow*>(manager.m_pQuickSlots[0].get());
+        auto* bar = manager.Find<CQuickSlotWindow>(WindowClass::QuickSlot);
         ASSERT_NE(bar, nullptr);
         bar->m_bShown = 1;
         int32_t x = 0;

@@ -46,14 +46,14 @@ TEST_F(DrawTest, ZOrderFromTheBackWithTheCastingBarOnTop) {
 
 TEST_F(DrawTest, OnlyTheFirstOnDemandWindowIsDrawn) {
     CWindowManager& manager = Ready();
-    manager.m_pGift = CWindowCreators::Get().CreateAs<CGift>(W::Gift);
-    manager.m_pTrade = CWindowCreators::Get().CreateAs<CTrade>(W::Trade);
-    manager.m_pPointShop = CWindowCreators::Get().CreateAs<CPointShop>(W::PointShop);
+    manager.MakeWindow<CGift>(W::Gift);
+    manager.MakeWindow<CTrade>(W::Trade);
+    manager.MakeWindow<CPointShop>(W::PointShop);
     std::vector<std::string> drawn = Drawn(manager);
     EXPECT_LT(IndexOf(drawn, "Trade"), drawn.size());
     EXPECT_EQ(IndexOf(drawn, "Gift"), drawn.size());
     EXPECT_EQ(IndexOf(drawn, "PointShop"), drawn.size());
-    manager.m_pTrade.reset();
+    manager.DeleteWindow(WindowClass::Trade);
     drawn = Drawn(manager);
     EXPECT_LT(IndexOf(drawn, "Gift"), drawn.size());
     EXPECT_EQ(IndexOf(drawn, "PointShop"), drawn.size());
@@ -68,8 +68,7 @@ TEST_F(DrawTest, TheInventorysTooltipPermissionAtTheEndOfTheFrame) {
     const std::vector<Case> cases = {
         {"nothing in the way", [](CWindowManager&) {}, 1},
         {"an open trade window alone does not suppress it",
-         [](CWindowManager& m) { m.m_pTrade = CWindowCreators::Get().CreateAs<CTrade>(W::Trade); },
-         1},
+         [](CWindowManager& m) { m.MakeWindow<CTrade>(W::Trade); }, 1},
         {"the mouse strictly inside the shown detail view",
          [this](CWindowManager& m) {
              Place(*m.Find(WindowClass::ItemDetailedView), 400, 400, 100, 100);
@@ -142,9 +141,9 @@ TEST_F(DrawTest, SlotBarsFollowThePlayersForm) {
         m_manager.reset();
         CWindowManager& manager = Ready();
         std::vector<CWindow*> windows = {
-            manager.m_pQuickSlots[0].get(),
-            manager.m_pQuickSlots[1].get(),
-            manager.m_pQuickSlots[2].get(),
+            manager.QuickSlotBar(0),
+            manager.QuickSlotBar(1),
+            manager.QuickSlotBar(2),
             manager.Find<CQuickPotionSlot>(WindowClass::QuickPotionSlot),
             manager.Find<CRevolverSlot>(WindowClass::RevolverSlot),
             manager.Find<CExp>(WindowClass::Exp),

@@ -205,14 +205,14 @@ TEST_F(HotKeyTest, TheRadarKeyOpensAndClosesIt) {
 
 TEST_F(HotKeyTest, PFlipsTheThreeBarsAndYShowsOrHidesRevolverAndPotionsTogether) {
     CWindowManager& m = Manager();
-    for (auto& bar : m.m_pQuickSlots) {
-        bar->m_bShown = 1;
+    for (size_t bar = 0; bar < CWindowManager::kQuickSlotBars; ++bar) {
+        m.QuickSlotBar(bar)->m_bShown = 1;
     }
-    m.m_pQuickSlots[2]->m_bShown = 0;
+    m.QuickSlotBar(2)->m_bShown = 0;
     EXPECT_EQ(Frame(kKeyP), 1);
-    EXPECT_EQ(m.m_pQuickSlots[0]->m_bShown, 0);
-    EXPECT_EQ(m.m_pQuickSlots[1]->m_bShown, 0);
-    EXPECT_EQ(m.m_pQuickSlots[2]->m_bShown, 1);
+    EXPECT_EQ(m.QuickSlotBar(0)->m_bShown, 0);
+    EXPECT_EQ(m.QuickSlotBar(1)->m_bShown, 0);
+    EXPECT_EQ(m.QuickSlotBar(2)->m_bShown, 1);
 
     struct Case {
         int revolver, potion, expected;

@@ -190,16 +190,16 @@ TEST_F(RoutingTest, TheTimedMessageBlocksNothingUntilAnsweredOrLate) {
 TEST_F(RoutingTest, DyingClearsTheModeAndClosesTheOnDemandWindowsThatFrame) {
     CWindowManager& manager = Ready();
     // The gift window of mode 19 stays open while its mode runs.
-    manager.m_pGift = CWindowCreators::Get().CreateAs<CGift>(W::Gift);
+    manager.MakeWindow<CGift>(W::Gift);
     g_GameData.m_UIMode = 19;
     Own(0).motionLock = 1;  // dying is not dead yet
     Frame();
-    EXPECT_NE(manager.m_pGift, nullptr);
+    EXPECT_NE(manager.Find(WindowClass::Gift), nullptr);
     EXPECT_EQ(g_GameData.m_UIMode, 19);
     Own(0).motionLock = 2;
     Frame();
     EXPECT_EQ(g_GameData.m_UIMode, 0);
-    EXPECT_EQ(manager.m_pGift, nullptr);
+    EXPECT_EQ(manager.Find(WindowClass::Gift), nullptr);
 }
 
 TEST_F(RoutingTest, TheWorldClockGainsOneSecondPerStepHoweverLongTheFrame) {
@@ -395,11 +395,11 @@ protected:
     CWindowManager& Bars() {
         CWindowManager& manager = Ready();
         for (size_t i = 0; i < 3; ++i) {
-            manager.m_pQuickSlots[i]->m_bShown = 1;
-            Place(*manager.m_pQuickSlots[i], 0, 100 * static_cast<int32_t>(i), 50, 50);
+            manager.QuickSlotBar(i)->m_bShown = 1;
+            Place(*manager.QuickSlotBar(i), 0, 100 * static_cast<int32_t>(i), 50, 50);
         }
-        manager.m_pQuickSlots[0]->m_NextBarShown = 1;
-        manager.m_pQuickSlots[1]->m_NextBarShown = 1;
+        manager.QuickSlotBar(0)->m_NextBarShown = 1;
+        manager.QuickSlotBar(1)->m_NextBarShown = 1;
         Place(*manager.Find<CRevolverSlot>(WindowClass::RevolverSlot), 300, 0, 200, 60);
         Place(*manager.Find<CQuickPotionSlot>(WindowClass::QuickPotionSlot), 600, 0, 50, 50);
         Place(*manager.Find<CSheetItem>(WindowClass::SheetItem), 700, 300, 100, 100);
@@ -429,13 +429,13 @@ TEST_F(DragTest, EachSourceOffersItsEntryToTheBarsInOrder) {
     const std::vector<Case> cases = {
         {"bar 0: bar 1, the revolver, the potion slot, never bar 2",
          [](CWindowManager& m) {
-             m.m_pQuickSlots[0]->m_DragSlot = 3;
-             m.m_pQuickSlots[0]->m_DragPage = 1;
+             m.QuickSlotBar(0)->m_DragSlot = 3;
+             m.QuickSlotBar(0)->m_DragPage = 1;
          },
          {"QuickSlot 1 DropSlotEntry 1 3 0", "RevolverSlot DropSlotEntry 1 3",
           "QuickPotionSlot DropSlotEntry 1 3"}},
         {"bar 2: bars 0 and 1",
-         [](CWindowManager& m) { m.m_pQuickSlots[2]->m_DragSlot = 5; },
+         [](CWindowManager& m) { m.QuickSlotBar(2)->m_DragSlot = 5; },
          {"QuickSlot 0 DropSlotEntry 0 5 0", "QuickSlot 1 DropSlotEntry 0 5 0",
           "RevolverSlot DropSlotEntry 0 5", "QuickPotionSlot DropSlotEntry 0 5"}},
         {"the revolver: bars 0, 1, 2 as kind 1",
@@ -473,7 +473,7 @@ TEST_F(DragTest, EachSourceOffersItsEntryToTheBarsInOrder) {
           "QuickSlot 2 DropSheetEntry 101 4", "RevolverSlot DropSheetEntry 101 4"}},
         {"a hidden target is never offered",
          [](CWindowManager& m) {
-             m.m_pQuickSlots[0]->m_DragSlot = 3;
+             m.QuickSlotBar(0)->m_DragSlot = 3;
              m.Find<CRevolverSlot>(WindowClass::RevolverSlot)->m_bShown = 0;
          },
          {"QuickSlot 1 DropSlotEntry 0 3 0", "QuickPotionSlot DropSlotEntry 0 3"}},
@@ -499,21 +499,21 @@ TEST_F(DragTest, EachSourceOffersItsEntryToTheBarsInOrder) {
 TEST_F(DragTest, TheFirstTakerEndsTheDragAndAnInsideMouseKeepsIt) {
     CWindowManager& manager = Bars();
     Script().takingBars = {1};
-    manager.m_pQuickSlots[2]->m_DragSlot = 5;
+    manager.QuickSlotBar(2)->m_DragSlot = 5;
     EXPECT_EQ(manager.ProcessSlotBarDrags(), 1);
     EXPECT_EQ(Offers(), (std::vector<std::string>{"QuickSlot 0 DropSlotEntry 0 5 0",
                                                   "QuickSlot 1 DropSlotEntry 0 5 0"}));
-    EXPECT_EQ(manager.m_pQuickSlots[2]->m_DragSlot, 255);
+    EXPECT_EQ(manager.QuickSlotBar(2)->m_DragSlot, 255);
 
     // Over the source itself (its edge included) nothing is offered; the source is raised.
     Log().clear();
-    manager.m_pQuickSlots[2]->m_DragSlot = 5;
+    manager.QuickSlotBar(2)->m_DragSlot = 5;
     g_Cursor.m_nX = 50;
     g_Cursor.m_nY = 200;
     EXPECT_EQ(manager.ProcessSlotBarDrags(), 1);
     EXPECT_TRUE(Offers().empty());
-    EXPECT_EQ(manager.m_ZOrder[0], manager.m_pQuickSlots[2].get());
-    EXPECT_EQ(manager.m_pQuickSlots[2]->m_DragSlot, 5);
+    EXPECT_EQ(manager.m_ZOrder[0], manager.QuickSlotBar(2));
+    EXPECT_EQ(manager.QuickSlotBar(2)->m_DragSlot, 5);
 }
 
 TEST_F(DragTest, ASkillLandsOnTheRevolverCellUnderTheMouse) {

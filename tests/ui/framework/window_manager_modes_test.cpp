@@ -220,11 +220,11 @@ TEST_F(UIModeTest, TradeOpensBesideTheInventoryAndTakesItsDrop) {
         m.m_pPrompts[CWindowManager::kPromptDuel] = std::make_unique<CMessage>();
         g_GameData.m_UIMode = 12;
         EXPECT_EQ(m.ProcessUIMode(), 0);
-        ASSERT_NE(m.m_pTrade, nullptr);
+        ASSERT_NE(m.Find(WindowClass::Trade), nullptr);
         EXPECT_EQ(m.m_pPrompts[CWindowManager::kPromptDuel], nullptr);
-        EXPECT_EQ(m.m_NoticeTable[40], m.m_pTrade.get());
-        EXPECT_EQ(m.m_pTrade->m_nX, c.expectedX);
-        EXPECT_EQ(m.m_pTrade->m_nY, 50);
+        EXPECT_EQ(m.m_NoticeTable[40], m.Find(WindowClass::Trade));
+        EXPECT_EQ(m.Find<CTrade>(WindowClass::Trade)->m_nX, c.expectedX);
+        EXPECT_EQ(m.Find<CTrade>(WindowClass::Trade)->m_nY, 50);
         EXPECT_EQ(m.Find<CSheetItem>(WindowClass::SheetItem)->m_bShown, 1);
         EXPECT_EQ(m.m_ZOrder[0], m.Find<CSheetItem>(WindowClass::SheetItem));
         EXPECT_NE(std::find(Log().begin(), Log().end(),
@@ -255,12 +255,12 @@ TEST_F(UIModeTest, TheOwnShopAsksOnceOpensOnTheAnswerAndClosesSilentlyOutOfTheSt
     EXPECT_TRUE(Sent().empty()) << "one request";
     g_GameData.m_OwnShopState = 2;
     EXPECT_EQ(m.ProcessUIMode(), 0);
-    ASSERT_NE(m.m_pSelfShop, nullptr);
-    EXPECT_EQ(m.m_NoticeTable[39], m.m_pSelfShop.get());
-    EXPECT_EQ(m.m_pSelfShop->m_Selection, 255);
+    ASSERT_NE(m.Find(WindowClass::SelfShop), nullptr);
+    EXPECT_EQ(m.m_NoticeTable[39], m.Find(WindowClass::SelfShop));
+    EXPECT_EQ(m.Find<CSelfShop>(WindowClass::SelfShop)->m_Selection, 255);
     Own(0);
     EXPECT_EQ(m.ProcessUIMode(), 0);
-    EXPECT_EQ(m.m_pSelfShop, nullptr);
+    EXPECT_EQ(m.Find(WindowClass::SelfShop), nullptr);
     EXPECT_EQ(m.m_NoticeTable[39], nullptr);
     EXPECT_EQ(g_GameData.m_UIMode, 0);
     EXPECT_TRUE(Sent().empty());
@@ -272,7 +272,7 @@ TEST_F(UIModeTest, StandingUpBeforeTheOwnShopWindowExistsEndsTheMode) {
     g_GameData.m_OwnShopState = 2;
     Own(0);
     EXPECT_EQ(m.ProcessUIMode(), 0);
-    EXPECT_EQ(m.m_pSelfShop, nullptr) << "no window for a stall the player left";
+    EXPECT_EQ(m.Find(WindowClass::SelfShop), nullptr) << "no window for a stall the player left";
     EXPECT_EQ(g_GameData.m_UIMode, 0);
     EXPECT_TRUE(Sent().empty());
 }
@@ -285,17 +285,17 @@ TEST_F(UIModeTest, ThePointShopGoesToTheGiftAndBack) {
     };
     g_GameData.m_UIMode = 18;
     EXPECT_EQ(m.ProcessUIMode(), 0);
-    ASSERT_NE(m.m_pPointShop, nullptr);
+    ASSERT_NE(m.Find(WindowClass::PointShop), nullptr);
     Script().results[WindowClass::PointShop] = {2};
     EXPECT_EQ(m.ProcessUIMode(), 1);
     EXPECT_EQ(g_GameData.m_UIMode, 19);
-    EXPECT_EQ(m.m_pPointShop, nullptr);
+    EXPECT_EQ(m.Find(WindowClass::PointShop), nullptr);
     EXPECT_EQ(m.ProcessUIMode(), 0);
-    ASSERT_NE(m.m_pGift, nullptr);
+    ASSERT_NE(m.Find(WindowClass::Gift), nullptr);
     Script().results[WindowClass::Gift] = {2};
     EXPECT_EQ(m.ProcessUIMode(), 1);
     EXPECT_EQ(g_GameData.m_UIMode, 18);
-    EXPECT_EQ(m.m_pGift, nullptr);
+    EXPECT_EQ(m.Find(WindowClass::Gift), nullptr);
     Log().clear();
     EXPECT_EQ(m.ProcessUIMode(), 0);
     EXPECT_EQ(Log().front(), "create PointShop") << "a new point shop";
@@ -311,7 +311,7 @@ TEST_F(UIModeTest, ThePointShopModeMakesTheShopBuiltInTheScreensMiddle) {
     CWindowManager& m = Manager();
     g_GameData.m_UIMode = 18;
     EXPECT_EQ(m.ProcessUIMode(), 0);
-    const auto* shop = dynamic_cast<const CPointShopWindow*>(m.m_pPointShop.get());
+    const auto* shop = m.Find<CPointShopWindow>(WindowClass::PointShop);
     ASSERT_NE(shop, nullptr);
     EXPECT_EQ(shop->m_nX, 1024 / 2 - 772 / 2);
     EXPECT_EQ(shop->m_nY, 768 / 2 - 576 / 2);
@@ -331,10 +331,11 @@ TEST_F(UIModeTest, TheChangeOfLookTakesTheAppearanceAndSilencesTheChat) {
         EXPECT_EQ(Log(), (std::vector<std::string>{"create CharacterChgSex " +
                                                        std::to_string(mode == 20 ? 0 : 1),
                                                    "Chat SetOption 1"}));
-        ASSERT_NE(m.m_pChgSex, nullptr);
-        EXPECT_EQ(m.m_pChgSex->m_bSexChangeAllowed, mode == 20 ? 0 : 1);
-        EXPECT_EQ(m.m_pChgSex->m_SavedHair, 3);
-        EXPECT_EQ(m.m_pChgSex->m_SavedSex, 1);
+        ASSERT_NE(m.Find(WindowClass::CharacterChgSex), nullptr);
+        EXPECT_EQ(m.Find<CCharacterChgSex>(WindowClass::CharacterChgSex)->m_bSexChangeAllowed,
+                  mode == 20 ? 0 : 1);
+        EXPECT_EQ(m.Find<CCharacterChgSex>(WindowClass::CharacterChgSex)->m_SavedHair, 3);
+        EXPECT_EQ(m.Find<CCharacterChgSex>(WindowClass::CharacterChgSex)->m_SavedSex, 1);
         Log().clear();
         Script().results[WindowClass::CharacterChgSex] = {2};
         EXPECT_EQ(m.ProcessUIMode(), 1);
@@ -372,10 +373,10 @@ TEST_F(UIModeTest, DyeingGoesBesideTheInventoryOrAgainstTheRightEdge) {
         Log().clear();
         g_GameData.m_UIMode = 34;
         EXPECT_EQ(m.ProcessUIMode(), 0);
-        ASSERT_NE(m.m_pDyeing, nullptr);
-        EXPECT_EQ(m.m_NoticeTable[54], m.m_pDyeing.get());
-        EXPECT_EQ(m.m_pDyeing->m_nX, c.expectedX);
-        EXPECT_EQ(m.m_pDyeing->m_nY, 60);
+        ASSERT_NE(m.Find(WindowClass::Dyeing), nullptr);
+        EXPECT_EQ(m.m_NoticeTable[54], m.Find(WindowClass::Dyeing));
+        EXPECT_EQ(m.Find<CDyeing>(WindowClass::Dyeing)->m_nX, c.expectedX);
+        EXPECT_EQ(m.Find<CDyeing>(WindowClass::Dyeing)->m_nY, 60);
         EXPECT_EQ(m.m_ZOrder[0], m.Find<CSheetItem>(WindowClass::SheetItem));
         EXPECT_EQ(Log(), (std::vector<std::string>{"Dyeing Prepare", "Dyeing SetItem 1 3"}));
         Script().results[WindowClass::Dyeing] = {3, 1};
@@ -384,7 +385,7 @@ TEST_F(UIModeTest, DyeingGoesBesideTheInventoryOrAgainstTheRightEdge) {
         // Mode 0 closes the dyeing window left open.
         g_GameData.m_UIMode = 0;
         EXPECT_EQ(m.ProcessUIMode(), 0);
-        EXPECT_EQ(m.m_pDyeing, nullptr);
+        EXPECT_EQ(m.Find(WindowClass::Dyeing), nullptr);
         EXPECT_EQ(m.m_NoticeTable[54], nullptr);
     }
 }
@@ -401,10 +402,10 @@ TEST_F(UIModeTest, FusionIsCentred) {
     m.CloseTransientWindows();
     g_GameData.m_UIMode = 36;
     EXPECT_EQ(m.ProcessUIMode(), 0);
-    ASSERT_NE(m.m_pChaoticSquare, nullptr);
-    EXPECT_EQ(m.m_pChaoticSquare->m_nX, 1024 / 2 - 150);
-    EXPECT_EQ(m.m_pChaoticSquare->m_nY, 768 / 2 - 100);
-    EXPECT_EQ(m.m_NoticeTable[56], m.m_pChaoticSquare.get());
+    ASSERT_NE(m.Find(WindowClass::ChaoticSquare), nullptr);
+    EXPECT_EQ(m.Find<CChaoticSquare>(WindowClass::ChaoticSquare)->m_nX, 1024 / 2 - 150);
+    EXPECT_EQ(m.Find<CChaoticSquare>(WindowClass::ChaoticSquare)->m_nY, 768 / 2 - 100);
+    EXPECT_EQ(m.m_NoticeTable[56], m.Find(WindowClass::ChaoticSquare));
     Script().results[WindowClass::ChaoticSquare] = {3, 2};
     EXPECT_EQ(m.ProcessUIMode(), 1);
     EXPECT_EQ(m.ProcessUIMode(), 0);

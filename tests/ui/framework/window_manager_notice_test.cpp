@@ -51,13 +51,13 @@ TEST_F(NoticeWindowTest, ItOpensUnlessThePlayerTurnedItOff) {
         }
         Log().clear();
         CWindowManager& manager = Manager();
-        EXPECT_EQ(manager.m_pNoticeWindow != nullptr, c.opens);
+        EXPECT_EQ(manager.Find(W::Notice) != nullptr, c.opens);
     }
 }
 
 TEST_F(NoticeWindowTest, WhileOpenItTakesEveryInputAndClosesOnItsAnswer) {
     CWindowManager& manager = Manager();
-    ASSERT_NE(manager.m_pNoticeWindow, nullptr);
+    ASSERT_NE(manager.Find(W::Notice), nullptr);
     Script().logUpdates = true;
     Script().results[W::Notice] = {1, 1, 0};
     g_Cursor.m_nKind = 4;
@@ -70,7 +70,7 @@ TEST_F(NoticeWindowTest, WhileOpenItTakesEveryInputAndClosesOnItsAnswer) {
     }
     Frame();
     EXPECT_TRUE(Logged("Notice deleted"));
-    EXPECT_EQ(manager.m_pNoticeWindow, nullptr);
+    EXPECT_EQ(manager.Find(W::Notice), nullptr);
     Frame();
     EXPECT_FALSE(Logged("Notice Input"));
     EXPECT_GT(Only("Update").size(), 1u) << "the windows have the input again";
@@ -81,7 +81,7 @@ TEST_F(NoticeWindowTest, ItIsDrawnAfterTheOverlaysWhileItExists) {
     Script().logDraws = true;
     manager.Draw();
     EXPECT_TRUE(Logged("Notice Draw"));
-    manager.m_pNoticeWindow.reset();
+    manager.DeleteWindow(W::Notice);
     Log().clear();
     manager.Draw();
     EXPECT_FALSE(Logged("Notice Draw"));

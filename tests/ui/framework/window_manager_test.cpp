@@ -60,9 +60,9 @@ TEST_F(WindowManagerTest, ConstructionMakesTheWindowsInOrderWithTheirZIndexesAnd
         {m.Find<CSheetEvent>(WindowClass::SheetEvent), 8, 8},
         {m.Find<CSheetoption_V2>(WindowClass::SheetOption), 9, 9},
         {m.Find<CMapBoard>(WindowClass::MapBoard), 10, 10},
-        {m.m_pQuickSlots[0].get(), 11, 11},
-        {m.m_pQuickSlots[1].get(), 12, 12},
-        {m.m_pQuickSlots[2].get(), 13, 13},
+        {m.QuickSlotBar(0), 11, 11},
+        {m.QuickSlotBar(1), 12, 12},
+        {m.QuickSlotBar(2), 13, 13},
         {m.Find(WindowClass::CombineQuickSlot), 14, -1},
         {m.Find(WindowClass::CombineQuickPotionSlot), 15, -1},
         {m.Find(WindowClass::StatusMiniBar), 16, 16},
@@ -88,9 +88,9 @@ TEST_F(WindowManagerTest, ConstructionMakesTheWindowsInOrderWithTheirZIndexesAnd
         {m.Find(WindowClass::GuideUI), 46, 46},
         {m.Find<CPerfectRapisianMix>(WindowClass::PerfectRapisianMix), -1, 47},
         {m.Find<CConvertGeneExp>(WindowClass::ConvertGeneExp), -1, 51},
-        {m.m_pDyeing.get(), -1, 54},
+        {m.Find(WindowClass::Dyeing), -1, 54},
         {m.Find(WindowClass::CombineActionBtn), 55, -1},
-        {m.m_pChaoticSquare.get(), -1, 56},
+        {m.Find(WindowClass::ChaoticSquare), -1, 56},
         {m.Find(WindowClass::CastingBar), 59, -1},
         {m.Find<CWarModeChooser>(WindowClass::WarMode), 61, 61},
         {m.Find<CNpc_Communication>(WindowClass::NpcCommunication), -1, 62},
@@ -142,9 +142,9 @@ TEST_F(WindowManagerTest, BarsOneAndTwoFollowTheNextBarByteOfTheBarBefore) {
             return slot;
         });
         CWindowManager m;
-        EXPECT_EQ(m.m_pQuickSlots[0]->m_bShown, 1);
-        EXPECT_EQ(m.m_pQuickSlots[1]->m_bShown, first);
-        EXPECT_EQ(m.m_pQuickSlots[2]->m_bShown, second);
+        EXPECT_EQ(m.QuickSlotBar(0)->m_bShown, 1);
+        EXPECT_EQ(m.QuickSlotBar(1)->m_bShown, first);
+        EXPECT_EQ(m.QuickSlotBar(2)->m_bShown, second);
     }
 }
 
@@ -226,10 +226,8 @@ TEST_F(WindowManagerTest, ClosingTransientWindowsWithNoneOpenResetsTheDialogueAn
 
 TEST_F(WindowManagerTest, ClosingTransientWindowsDeletesEachOpenOneAndClearsItsNoticeEntry) {
     CWindowManager& m = Manager();
-    m.m_pTrade = CWindowCreators::Get().CreateAs<CTrade>(WindowClass::Trade);
-    m.m_pSelfShop = CWindowCreators::Get().CreateAs<CSelfShop>(WindowClass::SelfShop);
-    m.m_NoticeTable[CWindowManager::kNoticeTrade] = m.m_pTrade.get();
-    m.m_NoticeTable[CWindowManager::kNoticeOwnShop] = m.m_pSelfShop.get();
+    m.MakeNoticed<CTrade>(WindowClass::Trade, CWindowManager::kNoticeTrade);
+    m.MakeNoticed<CSelfShop>(WindowClass::SelfShop, CWindowManager::kNoticeOwnShop);
     m.m_pPrompts[CWindowManager::kPrompt4] = std::make_unique<CMessage>();
     m.m_pAreaPrompt = std::make_unique<CMessage>();
     Log().clear();
@@ -241,8 +239,8 @@ TEST_F(WindowManagerTest, ClosingTransientWindowsDeletesEachOpenOneAndClearsItsN
     for (int notice : {39, 40, 54, 56}) {
         EXPECT_EQ(m.m_NoticeTable[static_cast<size_t>(notice)], nullptr) << notice;
     }
-    EXPECT_EQ(m.m_pDyeing, nullptr);
-    EXPECT_EQ(m.m_pChaoticSquare, nullptr);
+    EXPECT_EQ(m.Find(WindowClass::Dyeing), nullptr);
+    EXPECT_EQ(m.Find(WindowClass::ChaoticSquare), nullptr);
     EXPECT_EQ(m.m_pPrompts[CWindowManager::kPrompt4], nullptr);
     EXPECT_EQ(m.m_pAreaPrompt, nullptr);
     // Closing again deletes nothing twice.
@@ -265,6 +263,31 @@ TEST_F(WindowManagerTest, SlotNoticesGoInOrderToTheirWindowAndTheRestAreDropped)
               (std::vector<std::string>{"SheetItem 1 34 9", "NpcCommunication 62 1 9",
                                         "SlotEffect 44 4 9", "SheetItem 1 35 9"}));
     EXPECT_EQ(GetUIMsgObjMng()->Count(), 0u);
+}
+
+TEST_F(WindowManagerTest, OnDemandWindowsSharingANoticeIdEachClearOnlyTheirOwnEntry) {
+    CWindowManager& m = Manager();
+    const int shop = CWindowManager::kNoticeOwnShop;
+    m.MakeNoticed<CSelfShop>(WindowClass::SelfShop, shop);
+    m.MakeNoticed<CSelfShopView>(WindowClass::SelfShopView, shop);  // the later one takes the id
+    m.DeleteNoticed(WindowClass::SelfShop, shop);
+    EXPECT_EQ(m.Find(WindowClass::SelfShop), nullptr);
+    PushSlotNotice(shop, 2, 7, 0, 0, 0);
+    m.DeliverSlotNotices();
+    EXPECT_EQ(Script().notices, (std::vector<std::string>{"SelfShopView 39 2 7"}))
+        << "the view still takes the id";
+
+    Script().notices.clear();
+    m.DeleteNoticed(WindowClass::SelfShopView, shop);
+    EXPECT_EQ(m.m_NoticeTable[static_cast<size_t>(shop)], nullptr);
+    PushSlotNotice(shop, 2, 8, 0, 0, 0);
+    m.DeliverSlotNotices();
+    EXPECT_TRUE(Script().notices.empty()) << "nobody takes the id once the view is gone";
+
+    // A class whose creator gives nothing enters nothing.
+    Script().failing.insert(WindowClass::Trade);
+    EXPECT_EQ(m.MakeNoticed<CTrade>(WindowClass::Trade, CWindowManager::kNoticeTrade), nullptr);
+    EXPECT_EQ(m.m_NoticeTable[CWindowManager::kNoticeTrade], nullptr);
 }
 
 TEST_F(WindowManagerTest, DestructionDeletesEveryWindowOnce) {

@@ -24,7 +24,7 @@ protected:
         UseItem(kBag, kSlot, 100, 40, {{"special", 39}});
         EXPECT_EQ(g_GameData.m_UIMode, 17);
         EXPECT_EQ(ModeFrame(-100, -100), 0);
-        auto* window = dynamic_cast<CSavePosWindow*>(Manager().m_pSavePos.get());
+        auto* window = Manager().Find<CSavePosWindow>(WindowClass::SavePos);
         EXPECT_NE(window, nullptr);
         ModeFrame(-100, -100);
         return *window;
@@ -70,7 +70,7 @@ TEST_F(SavedPositionsTest, SavingSendsTheSlotMapAndPositionAndKeepsTheWindow) {
     CSavePosWindow& w = Use();
     EXPECT_EQ(Click(w.m_SaveButtons[1]), 1);
     EXPECT_EQ(Sent(), std::vector<std::string>{"20020223010000803f00000040000080bf"});
-    EXPECT_NE(Manager().m_pSavePos, nullptr);
+    EXPECT_NE(Manager().Find(WindowClass::SavePos), nullptr);
 
     own.position[1] = std::numeric_limits<float>::quiet_NaN();
     EXPECT_EQ(Click(w.m_SaveButtons[0]), 1);
@@ -90,7 +90,7 @@ TEST_F(SavedPositionsTest, MovingSendsTheItemsPlaceAndTheSlotAndCloses) {
     CSavePosWindow& w = Use();
     EXPECT_EQ(Click(w.m_MoveButtons[2]), 1);
     EXPECT_EQ(Sent(), std::vector<std::string>{"5705010403000000"});
-    EXPECT_EQ(Manager().m_pSavePos, nullptr);
+    EXPECT_EQ(Manager().Find(WindowClass::SavePos), nullptr);
     EXPECT_EQ(g_GameData.m_UIMode, 0);
 }
 
@@ -133,7 +133,7 @@ TEST_F(SavedPositionsTest, TheWindowTakesLayoutBAndClosesWithTheWindowSound) {
     const int before = sound_.Plays();
     EXPECT_EQ(Click(w.m_CloseButton), 1);
     EXPECT_EQ(sound_.Plays(), before + 1);
-    EXPECT_EQ(Manager().m_pSavePos, nullptr);
+    EXPECT_EQ(Manager().Find(WindowClass::SavePos), nullptr);
     EXPECT_TRUE(Sent().empty());
 }
 

@@ -42,7 +42,7 @@ protected:
         UseItem(kBag, kSlot, kScrollType, kScrollTypeId, {{"special", 104}, {"range", reference}});
         EXPECT_EQ(g_GameData.m_UIMode, 32);
         EXPECT_EQ(ModeFrame(-100, -100), 0);
-        auto* window = dynamic_cast<CTownMoveScrollWindow*>(Manager().m_pTownMoveScroll.get());
+        auto* window = Manager().Find<CTownMoveScrollWindow>(WindowClass::TownMoveScroll);
         EXPECT_NE(window, nullptr);
         ModeFrame(-100, -100);
         return *window;
@@ -85,7 +85,7 @@ TEST_F(TownMoveScrollTest, TheSecondDestinationSendsIndexOneAndCloses) {
     CTownMoveScrollWindow& w = Use(1);
     EXPECT_EQ(ClickDestination(w, 1), 1);
     EXPECT_EQ(Sent(), std::vector<std::string>{"5a05020501"});
-    EXPECT_EQ(Manager().m_pTownMoveScroll, nullptr);
+    EXPECT_EQ(Manager().Find(WindowClass::TownMoveScroll), nullptr);
     EXPECT_EQ(g_GameData.m_UIMode, 0);
 }
 
@@ -93,7 +93,7 @@ TEST_F(TownMoveScrollTest, AnUnnamedDestinationHasNoButtonToClick) {
     CTownMoveScrollWindow& w = Use(2);
     EXPECT_EQ(ClickDestination(w, 1), 1);
     EXPECT_TRUE(Sent().empty());
-    EXPECT_NE(Manager().m_pTownMoveScroll, nullptr);
+    EXPECT_NE(Manager().Find(WindowClass::TownMoveScroll), nullptr);
 }
 
 TEST_F(TownMoveScrollTest, AReferenceOutsideTheTableLeavesOnlyTheCloseButton) {
@@ -105,10 +105,10 @@ TEST_F(TownMoveScrollTest, AReferenceOutsideTheTableLeavesOnlyTheCloseButton) {
         EXPECT_TRUE(TextLines().empty());
         EXPECT_EQ(ClickDestination(w, 0), 1);
         EXPECT_TRUE(Sent().empty());
-        ASSERT_NE(Manager().m_pTownMoveScroll, nullptr);
+        ASSERT_NE(Manager().Find(WindowClass::TownMoveScroll), nullptr);
         // Close: the window goes and nothing is sent.
         EXPECT_EQ(Click(w.m_CloseButton), 1);
-        EXPECT_EQ(Manager().m_pTownMoveScroll, nullptr);
+        EXPECT_EQ(Manager().Find(WindowClass::TownMoveScroll), nullptr);
         EXPECT_TRUE(Sent().empty());
     }
 }

@@ -33,7 +33,9 @@ enum class WindowClass : int32_t {
     StatusMiniBar,
     StatusInfoBar,
     Chat,
-    QuickSlot,  // argument: the bar, 0..2
+    QuickSlot,      // argument: the bar, 0..2; the manager holds bar 0 here
+    QuickSlotBar1,  // bars 1 and 2, held only: made through the QuickSlot creator
+    QuickSlotBar2,
     RevolverSlot,
     QuickPotionSlot,
     CombineQuickSlot,

@@ -55,7 +55,7 @@ void CWindowManager::OpenNoticeWindow() {
     const std::string shown =
         plat::IniReadString(g_Settings.ConfigIniPath, "INTERFACE", "SHOW_MESSAGE_NOTICE", "");
     if (shown.empty() || shown == "TRUE") {
-        m_pNoticeWindow = Make<CNotice>(WindowClass::Notice);
+        MakeWindow<CNotice>(WindowClass::Notice);
     }
 }
 
@@ -76,8 +76,9 @@ void CWindowManager::CreateWindows() {
     MakeWindow(WindowClass::StatusMiniBar);
     MakeWindow(WindowClass::StatusInfoBar);
     MakeWindow<CChat>(WindowClass::Chat);
-    for (int bar = 0; bar < 3; ++bar) {
-        m_pQuickSlots[static_cast<size_t>(bar)] = Make<CQuickSlot>(WindowClass::QuickSlot, bar);
+    for (size_t bar = 0; bar < kQuickSlotBars; ++bar) {
+        HoldWindow(QuickSlotClass(bar),
+                   Make<CQuickSlot>(WindowClass::QuickSlot, static_cast<int32_t>(bar)));
     }
     MakeWindow<CRevolverSlot>(WindowClass::RevolverSlot);
     MakeWindow<CQuickPotionSlot>(WindowClass::QuickPotionSlot);
@@ -97,13 +98,13 @@ void CWindowManager::CreateWindows() {
     MakeWindow(WindowClass::GuideUI);
     MakeWindow<CPerfectRapisianMix>(WindowClass::PerfectRapisianMix);
     MakeWindow<CConvertGeneExp>(WindowClass::ConvertGeneExp);
-    m_pDyeing = Make<CDyeing>(WindowClass::Dyeing);
-    m_pChaoticSquare = Make<CChaoticSquare>(WindowClass::ChaoticSquare);
+    MakeWindow<CDyeing>(WindowClass::Dyeing);
+    MakeWindow<CChaoticSquare>(WindowClass::ChaoticSquare);
     MakeWindow(WindowClass::CastingBar);
     // Bars 1 and 2 show when the bar before them says so.
-    for (size_t bar = 1; bar < 3; ++bar) {
-        if (m_pQuickSlots[bar] && m_pQuickSlots[bar - 1]) {
-            m_pQuickSlots[bar]->m_bShown = m_pQuickSlots[bar - 1]->m_NextBarShown;
+    for (size_t bar = 1; bar < kQuickSlotBars; ++bar) {
+        if (QuickSlotBar(bar) && QuickSlotBar(bar - 1)) {
+            QuickSlotBar(bar)->m_bShown = QuickSlotBar(bar - 1)->m_NextBarShown;
         }
     }
 }
@@ -124,9 +125,9 @@ void CWindowManager::PlaceInTables() {
     place(Find<CSheetEvent>(WindowClass::SheetEvent), 8);
     place(Find<CSheetoption_V2>(WindowClass::SheetOption), 9);
     place(Find<CMapBoard>(WindowClass::MapBoard), 10);
-    place(m_pQuickSlots[0].get(), 11);
-    place(m_pQuickSlots[1].get(), 12);
-    place(m_pQuickSlots[2].get(), 13);
+    place(QuickSlotBar(0), 11);
+    place(QuickSlotBar(1), 12);
+    place(QuickSlotBar(2), 13);
     place(Find(WindowClass::CombineQuickSlot), 14);
     place(Find(WindowClass::CombineQuickPotionSlot), 15);
     place(Find(WindowClass::StatusMiniBar), 16);
@@ -183,8 +184,8 @@ void CWindowManager::PlaceInTables() {
     m_NoticeTable[44] = Find(WindowClass::SlotEffect);
     m_NoticeTable[47] = Find<CPerfectRapisianMix>(WindowClass::PerfectRapisianMix);
     m_NoticeTable[51] = Find<CConvertGeneExp>(WindowClass::ConvertGeneExp);
-    m_NoticeTable[kNoticeDyeing] = m_pDyeing.get();
-    m_NoticeTable[kNoticeFusion] = m_pChaoticSquare.get();
+    m_NoticeTable[kNoticeDyeing] = Find<CDyeing>(WindowClass::Dyeing);
+    m_NoticeTable[kNoticeFusion] = Find<CChaoticSquare>(WindowClass::ChaoticSquare);
     m_NoticeTable[62] = Find<CNpc_Communication>(WindowClass::NpcCommunication);
 }
 
@@ -239,25 +240,25 @@ void CWindowManager::CloseTransientWindows() {
     if (m_pUnionNoticeBox != nullptr) {
         ModalMessageBox::Delete(m_pUnionNoticeBox);
     }
-    m_pInspect.reset();
+    DeleteWindow(WindowClass::CharItemInfo);
     for (auto& prompt : m_pPrompts) {
         prompt.reset();
     }
-    DeleteNoticed(m_pTrade, kNoticeTrade);
-    m_pGift.reset();
+    DeleteNoticed(WindowClass::Trade, kNoticeTrade);
+    DeleteWindow(WindowClass::Gift);
     m_pAreaPrompt.reset();
-    DeleteNoticed(m_pSelfShop, kNoticeOwnShop);
-    DeleteNoticed(m_pSelfShopView, kNoticeOwnShop);
-    m_pSavePos.reset();
-    m_pTownMoveScroll.reset();
-    m_pChgSex.reset();
-    m_pPointShop.reset();
-    m_pItemBoxTest.reset();
+    DeleteNoticed(WindowClass::SelfShop, kNoticeOwnShop);
+    DeleteNoticed(WindowClass::SelfShopView, kNoticeOwnShop);
+    DeleteWindow(WindowClass::SavePos);
+    DeleteWindow(WindowClass::TownMoveScroll);
+    DeleteWindow(WindowClass::CharacterChgSex);
+    DeleteWindow(WindowClass::PointShop);
+    DeleteWindow(WindowClass::ItemBoxTest);
     if (const auto& clear = GetLobbyHooks().clearAuctionLists) {
         clear();
     }
-    DeleteNoticed(m_pDyeing, kNoticeDyeing);
-    DeleteNoticed(m_pChaoticSquare, kNoticeFusion);
+    DeleteNoticed(WindowClass::Dyeing, kNoticeDyeing);
+    DeleteNoticed(WindowClass::ChaoticSquare, kNoticeFusion);
     if (Find<CNpc_Communication>(WindowClass::NpcCommunication)) {
         Find<CNpc_Communication>(WindowClass::NpcCommunication)->DeleteServiceWindow();
         Find<CNpc_Communication>(WindowClass::NpcCommunication)->Close();
@@ -265,6 +266,14 @@ void CWindowManager::CloseTransientWindows() {
         Find<CNpc_Communication>(WindowClass::NpcCommunication)->m_nServiceType = 0;
     }
     g_Cursor.m_nKind = kCursorNormal;
+}
+
+void CWindowManager::DeleteNoticed(WindowClass cls, int notice) {
+    CWindow*& entry = m_NoticeTable[static_cast<size_t>(notice)];
+    if (entry != nullptr && entry == Find(cls)) {
+        entry = nullptr;
+    }
+    DeleteWindow(cls);
 }
 
 void CWindowManager::DeliverSlotNotices() {

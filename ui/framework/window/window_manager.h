@@ -24,7 +24,6 @@
 #include "world/input/world_windows.h"
 
 class CMessage;
-class CCharacterChgSex;
 class CTargetPopupMenu;
 class CPartyMiniBar;
 class ModalMessageBox;
@@ -181,7 +180,6 @@ public:
     CSpriteImage m_WorldNameImage;
     CSpriteImage m_CountdownImage;
     ModalMessageBox* m_pBuffCancelBox = nullptr;
-    std::unique_ptr<CNotice> m_pNoticeWindow;
     std::unique_ptr<CGMInterFace> m_pPetitionForm;
     uint32_t m_nMinuteTick = 0;
     uint32_t m_nMinuteAccumulator = 0;
@@ -235,9 +233,28 @@ public:
         return HoldWindow(cls, CWindowCreators::Get().CreateAs<T>(cls, argument));
     }
     void DeleteWindow(WindowClass cls) { m_Windows[static_cast<size_t>(cls)].reset(); }
-
-    // ---- The windows made at construction ----
-    std::array<std::unique_ptr<CQuickSlot>, 3> m_pQuickSlots;
+    // The windows made on demand that take the slot notices of an id while they are open.
+    // MakeNoticed makes the window of its class and, when made, enters it at the id;
+    // DeleteNoticed deletes it and leaves the id to nobody when the window held it (two windows
+    // may share an id: the entry of the other stays).
+    template <class T = CWindow>
+    T* MakeNoticed(WindowClass cls, int notice, int32_t argument = 0) {
+        T* window = MakeWindow<T>(cls, argument);
+        if (window != nullptr) {
+            m_NoticeTable[static_cast<size_t>(notice)] = window;
+        }
+        return window;
+    }
+    void DeleteNoticed(WindowClass cls, int notice);
+    // The three quick-slot bars, made through the QuickSlot creator with their number and held
+    // as QuickSlot, QuickSlotBar1 and QuickSlotBar2; bar is 0..2.
+    static constexpr size_t kQuickSlotBars = 3;
+    static WindowClass QuickSlotClass(size_t bar) {
+        constexpr WindowClass kBars[kQuickSlotBars] = {
+            WindowClass::QuickSlot, WindowClass::QuickSlotBar1, WindowClass::QuickSlotBar2};
+        return kBars[bar];
+    }
+    CQuickSlot* QuickSlotBar(size_t bar) const { return Find<CQuickSlot>(QuickSlotClass(bar)); }
 
     // Index 0 is the front; each window keeps its index in m_nZIndex. Shared pointers.
     std::array<CWindow*, kTableSize> m_ZOrder{};
@@ -245,25 +262,12 @@ public:
     std::array<CWindow*, kTableSize> m_NoticeTable{};
 
     std::array<std::unique_ptr<CMessage>, kPromptCount> m_pPrompts;
-    std::unique_ptr<CCharItemInfo> m_pInspect;
-    std::unique_ptr<CTrade> m_pTrade;
-    std::unique_ptr<CGift> m_pGift;
     std::unique_ptr<CMessage> m_pAreaPrompt;
-    std::unique_ptr<CSelfShop> m_pSelfShop;
-    std::unique_ptr<CSelfShopView> m_pSelfShopView;
-    std::unique_ptr<CSavePos> m_pSavePos;
-    std::unique_ptr<CTownMoveScroll> m_pTownMoveScroll;
-    std::unique_ptr<CCharacterChgSex> m_pChgSex;
-    std::unique_ptr<CPointShop> m_pPointShop;
-    std::unique_ptr<CITemBoxTest> m_pItemBoxTest;
     // Made on first use by the input routing.
     ModalMessageBox* m_pUnionNoticeBox = nullptr;
     ModalMessageBox* m_pTimedMessageBox = nullptr;
 
     CWindowBar m_WindowBar;
-
-    std::unique_ptr<CDyeing> m_pDyeing;
-    std::unique_ptr<CChaoticSquare> m_pChaoticSquare;
     // The windows of the classes, by class; made at construction or on first use.
     std::array<std::unique_ptr<CWindow>, kWindowClassCount> m_Windows;
 
@@ -288,18 +292,7 @@ private:
     int32_t RunOnDemandWindow(int32_t mode, bool& handled);
     int32_t RunNpcDialogueMode(int32_t mode, bool& handled);
     void AnswerPrompt(int32_t mode, int32_t answer);
-    // Deletes an on-demand window and clears its notice entry.
-    template <class T>
-    void DeleteNoticed(std::unique_ptr<T>& window, int notice);
 };
-
-template <class T>
-void CWindowManager::DeleteNoticed(std::unique_ptr<T>& window, int notice) {
-    if (window && m_NoticeTable[static_cast<size_t>(notice)] == window.get()) {
-        m_NoticeTable[static_cast<size_t>(notice)] = nullptr;
-    }
-    window.reset();
-}
 
 // Adds s split into days, hours, minutes and seconds to the counters (seconds is set).
 void SplitSeconds(uint32_t s, uint32_t& days, uint32_t& hours, uint32_t& minutes,

@@ -44,16 +44,17 @@ int32_t CWindowManager::ProcessSlotBarDrags() {
         return 1;
     };
     const auto bars = [this](auto&& offer) {
-        for (auto& bar : m_pQuickSlots) {
-            if (Shown(bar.get()) && offer(*bar)) {
+        for (size_t index = 0; index < kQuickSlotBars; ++index) {
+            CQuickSlot* bar = QuickSlotBar(index);
+            if (Shown(bar) && offer(*bar)) {
                 return true;
             }
         }
         return false;
     };
 
-    for (size_t index = 0; index < m_pQuickSlots.size(); ++index) {
-        CQuickSlot* source = m_pQuickSlots[index].get();
+    for (size_t index = 0; index < kQuickSlotBars; ++index) {
+        CQuickSlot* source = QuickSlotBar(index);
         if (!Shown(source) || source->m_DragSlot == kNoDrag) {
             continue;
         }
@@ -63,7 +64,7 @@ int32_t CWindowManager::ProcessSlotBarDrags() {
             bool taken = false;
             // Bar 0 offers bar 1, bar 1 bar 0, bar 2 bars 0 and 1; never the bar itself or bar 2.
             for (size_t other = 0; other < 2 && !taken; ++other) {
-                CQuickSlot* target = m_pQuickSlots[other].get();
+                CQuickSlot* target = QuickSlotBar(other);
                 if (other != index && Shown(target)) {
                     taken = target->DropSlotEntry(page, slot, kFromBar);
                 }
@@ -82,9 +83,10 @@ int32_t CWindowManager::ProcessSlotBarDrags() {
         return keep(source);
     }
 
-    for (auto& bar : m_pQuickSlots) {
-        if (Shown(bar.get()) && bar->m_bFront != 0) {
-            BringToFront(bar.get());
+    for (size_t index = 0; index < kQuickSlotBars; ++index) {
+        CQuickSlot* bar = QuickSlotBar(index);
+        if (Shown(bar) && bar->m_bFront != 0) {
+            BringToFront(bar);
         }
     }
 

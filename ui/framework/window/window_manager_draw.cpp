@@ -59,9 +59,9 @@ void CWindowManager::LayoutSlotBars() {
         return;
     }
     const bool actionBar = game.m_CombinedActionBar != 0;
-    SetShown(m_pQuickSlots[0].get(), actionBar ? 0 : 1);
-    SetShown(m_pQuickSlots[1].get(), 0);
-    SetShown(m_pQuickSlots[2].get(), 0);
+    SetShown(QuickSlotBar(0), actionBar ? 0 : 1);
+    SetShown(QuickSlotBar(1), 0);
+    SetShown(QuickSlotBar(2), 0);
     SetShown(Find<CQuickPotionSlot>(WindowClass::QuickPotionSlot), actionBar ? 0 : 1);
     SetShown(Find<CRevolverSlot>(WindowClass::RevolverSlot), 0);
     SetShown(Find<CExp>(WindowClass::Exp), actionBar ? 0 : 1);
@@ -73,10 +73,11 @@ void CWindowManager::LayoutSlotBars() {
 void CWindowManager::Draw() {
     CSheetItem* inventory = Find<CSheetItem>(WindowClass::SheetItem);
     int32_t permission = 1;
-    if (m_pInspect || m_pTrade || m_pSelfShop || m_pSelfShopView || m_pGift || m_pItemBoxTest ||
-        ShownWithMouse(Find(WindowClass::ItemDetailedView)) ||
-        ShownWithMouse(Find<CPerfectRapisianMix>(WindowClass::PerfectRapisianMix)) || m_pDyeing ||
-        m_pChaoticSquare) {
+    if (Find(WindowClass::CharItemInfo) || Find(WindowClass::Trade) ||
+        Find(WindowClass::SelfShop) || Find(WindowClass::SelfShopView) || Find(WindowClass::Gift) ||
+        Find(WindowClass::ItemBoxTest) || ShownWithMouse(Find(WindowClass::ItemDetailedView)) ||
+        ShownWithMouse(Find<CPerfectRapisianMix>(WindowClass::PerfectRapisianMix)) ||
+        Find(WindowClass::Dyeing) || Find(WindowClass::ChaoticSquare)) {
         permission = 0;
     }
     if (inventory != nullptr) {
@@ -100,41 +101,41 @@ void CWindowManager::Draw() {
     }
 
     // One on-demand window, the first that exists.
-    if (m_pInspect) {
-        m_pInspect->Draw();
+    if (CWindow* inspect = Find(WindowClass::CharItemInfo)) {
+        inspect->Draw();
         permission = 1;
-    } else if (m_pTrade) {
+    } else if (CWindow* trade = Find(WindowClass::Trade)) {
         permission = ShownWithMouse(Find(WindowClass::ItemDetailedView)) ? 0 : 1;
-        m_pTrade->Draw();
+        trade->Draw();
         permission = 1;
-    } else if (m_pSelfShop) {
-        m_pSelfShop->Draw();
+    } else if (CWindow* stall = Find(WindowClass::SelfShop)) {
+        stall->Draw();
         permission = 1;
-    } else if (m_pSelfShopView) {
+    } else if (CWindow* view = Find(WindowClass::SelfShopView)) {
         permission =
             Find(WindowClass::ItemDetailedView) &&
                     Find(WindowClass::ItemDetailedView)->HitTest(g_Cursor.m_nX, g_Cursor.m_nY) != 0
                 ? 0
                 : 1;
-        m_pSelfShopView->Draw();
+        view->Draw();
         permission = 1;
-    } else if (m_pItemBoxTest) {
-        m_pItemBoxTest->Draw();
+    } else if (CWindow* box = Find(WindowClass::ItemBoxTest)) {
+        box->Draw();
         permission = 1;
-    } else if (m_pGift) {
-        m_pGift->Draw();
+    } else if (CWindow* gift = Find(WindowClass::Gift)) {
+        gift->Draw();
         permission = 1;
-    } else if (m_pSavePos) {
-        m_pSavePos->Draw();
-    } else if (m_pTownMoveScroll) {
-        m_pTownMoveScroll->Draw();
-    } else if (m_pPointShop) {
-        m_pPointShop->Draw();
-    } else if (m_pDyeing) {
-        m_pDyeing->Draw();
+    } else if (CWindow* savePos = Find(WindowClass::SavePos)) {
+        savePos->Draw();
+    } else if (CWindow* scroll = Find(WindowClass::TownMoveScroll)) {
+        scroll->Draw();
+    } else if (CWindow* pointShop = Find(WindowClass::PointShop)) {
+        pointShop->Draw();
+    } else if (CWindow* dyeing = Find(WindowClass::Dyeing)) {
+        dyeing->Draw();
         permission = 1;
-    } else if (m_pChaoticSquare) {
-        m_pChaoticSquare->Draw();
+    } else if (CWindow* square = Find(WindowClass::ChaoticSquare)) {
+        square->Draw();
         permission = 1;
     }
     if (inventory != nullptr) {
@@ -172,8 +173,8 @@ void CWindowManager::Draw() {
     if (m_pUnionNoticeBox != nullptr) {
         m_pUnionNoticeBox->Draw();
     }
-    if (m_pChgSex) {
-        m_pChgSex->Draw();
+    if (Find(WindowClass::CharacterChgSex)) {
+        Find(WindowClass::CharacterChgSex)->Draw();
     }
     prompt(kPrompt22);
     if (Find(WindowClass::AttackAlert)) {
@@ -198,7 +199,7 @@ void CWindowManager::Draw() {
             permission = 0;
         }
     }
-    if (ShownWithMouse(m_pChaoticSquare.get()) ||
+    if (ShownWithMouse(Find(WindowClass::ChaoticSquare)) ||
         ShownWithMouse(Find(WindowClass::EnchantHelpUI)) ||
         (Find(WindowClass::ItemRemodelingRandOptionSelection) &&
          Find(WindowClass::ItemRemodelingRandOptionSelection)->m_bShown != 0)) {

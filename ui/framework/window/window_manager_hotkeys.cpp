@@ -262,8 +262,8 @@ int32_t CWindowManager::ProcessHotKeys() {
         }
         if (KeyPressed(kKeyP)) {
             PlayInterfaceSound(kSoundIdWindow);
-            for (auto& bar : m_pQuickSlots) {
-                if (bar) {
+            for (size_t index = 0; index < kQuickSlotBars; ++index) {
+                if (CQuickSlot* bar = QuickSlotBar(index)) {
                     bar->m_bShown = bar->m_bShown != 0 ? 0 : 1;
                 }
             }

@@ -86,7 +86,7 @@ int32_t CWindowManager::ProcessInputRouting() {
     CCharacter* own = g_WorldMgr.myCharacter;
     if (own != nullptr && own->motionLock == kDeadLifeState) {
         game.m_UIMode = 0;
-        if (Find<CChat>(WindowClass::Chat) && m_pChgSex) {
+        if (Find<CChat>(WindowClass::Chat) && Find(WindowClass::CharacterChgSex)) {
             Find<CChat>(WindowClass::Chat)->SetOption(0);
         }
         CloseTransientWindows();
@@ -124,25 +124,25 @@ int32_t CWindowManager::ProcessInputRouting() {
             return 1;
         }
     }
-    if (m_pDyeing) {
-        const int r = m_pDyeing->Update();
+    if (Find<CDyeing>(WindowClass::Dyeing)) {
+        const int r = Find<CDyeing>(WindowClass::Dyeing)->Update();
         if (r == 4) {
             return 1;
         }
         if (r == 5) {
             game.m_UIMode = 0;
-            DeleteNoticed(m_pDyeing, kNoticeDyeing);
+            DeleteNoticed(WindowClass::Dyeing, kNoticeDyeing);
             return 1;
         }
     }
-    if (m_pChaoticSquare) {
-        const int r = m_pChaoticSquare->Update();
+    if (Find<CChaoticSquare>(WindowClass::ChaoticSquare)) {
+        const int r = Find<CChaoticSquare>(WindowClass::ChaoticSquare)->Update();
         if (r == 4) {
             return 1;
         }
         if (r == 5) {
             game.m_UIMode = 0;
-            DeleteNoticed(m_pChaoticSquare, kNoticeFusion);
+            DeleteNoticed(WindowClass::ChaoticSquare, kNoticeFusion);
             return 1;
         }
     }
@@ -193,16 +193,16 @@ int32_t CWindowManager::ProcessInputRouting() {
         }
     }
 
-    if (!m_pQuickSlots[0] || !m_pQuickSlots[1] || !m_pQuickSlots[2] ||
+    if (!QuickSlotBar(0) || !QuickSlotBar(1) || !QuickSlotBar(2) ||
         !Find<CRevolverSlot>(WindowClass::RevolverSlot) ||
         !Find<CQuickPotionSlot>(WindowClass::QuickPotionSlot) ||
         !Find<CSheetItem>(WindowClass::SheetItem) || !Find<CSheetSkill>(WindowClass::SheetSkill) ||
         !Find<CSheetSub>(WindowClass::SheetSub) || !Find<CWarModeChooser>(WindowClass::WarMode)) {
         return 0;
     }
-    if (m_pQuickSlots[0]->m_bShown != 0) {
-        m_pQuickSlots[1]->m_bShown = m_pQuickSlots[0]->m_NextBarShown;
-        m_pQuickSlots[2]->m_bShown = m_pQuickSlots[1]->m_NextBarShown;
+    if (QuickSlotBar(0)->m_bShown != 0) {
+        QuickSlotBar(1)->m_bShown = QuickSlotBar(0)->m_NextBarShown;
+        QuickSlotBar(2)->m_bShown = QuickSlotBar(1)->m_NextBarShown;
     }
 
     m_bEscapeHandled = 0;

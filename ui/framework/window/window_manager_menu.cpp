@@ -216,7 +216,7 @@ void CWindowManager::RunMenuCommand(int32_t command, uint32_t target) {
         }
         case 9:
         case 5421: {
-            m_pInspect.reset();
+            DeleteWindow(WindowClass::CharItemInfo);
             CCharacter* ownTarget = g_WorldMgr.FindCharacter(g_GameData.m_TargetIdNow);
             CCharacter* own = g_WorldMgr.myCharacter;
             if (ownTarget == nullptr || own == nullptr) {

@@ -27,11 +27,6 @@
 
 namespace {
 
-template <class T>
-std::unique_ptr<T> Make(WindowClass cls, int32_t argument = 0) {
-    return CWindowCreators::Get().CreateAs<T>(cls, argument);
-}
-
 // The requester's name, read only within its field: a name that fills the field has no
 // terminator of its own.
 std::string RequesterNameText() {
@@ -276,230 +271,233 @@ int32_t CWindowManager::RunOnDemandWindow(int32_t mode, bool& handled) {
     handled = true;
     CSheetItem* inventory = Find<CSheetItem>(WindowClass::SheetItem);
     // A work window's update with the inventory: 2 closes it and ends the mode.
-    const auto closing = [](auto& window, int result, int32_t nextMode = 0) {
+    const auto closing = [this](WindowClass cls, int result, int32_t nextMode = 0) {
         if (result == 2) {
             g_GameData.m_UIMode = nextMode;
-            window.reset();
+            DeleteWindow(cls);
         }
     };
     switch (mode) {
         case 12:
         case 15: {
-            if (!m_pTrade) {
+            CTrade* trade = Find<CTrade>(WindowClass::Trade);
+            if (trade == nullptr) {
                 m_pPrompts[kPromptDuel].reset();
-                m_pTrade = Make<CTrade>(WindowClass::Trade);
-                if (!m_pTrade) {
+                trade = MakeNoticed<CTrade>(WindowClass::Trade, kNoticeTrade);
+                if (trade == nullptr) {
                     return 0;
                 }
-                m_NoticeTable[kNoticeTrade] = m_pTrade.get();
-                PlaceBesideInventory(*m_pTrade);
-                m_pTrade->Build(m_pTrade->m_nX, m_pTrade->m_nY);
+                PlaceBesideInventory(*trade);
+                trade->Build(trade->m_nX, trade->m_nY);
                 return 0;
             }
             if (inventory != nullptr && inventory->m_DragSlot != 255 &&
-                m_pTrade->Drop(inventory->m_DragBag, inventory->m_DragSlot)) {
+                trade->Drop(inventory->m_DragBag, inventory->m_DragSlot)) {
                 inventory->m_DragSlot = 255;
                 return 1;
             }
-            return m_pTrade->Update() != 0 ? 1 : 0;
+            return trade->Update() != 0 ? 1 : 0;
         }
         case 13: {
             const CCharacter* own = OwnCharacter();
             const bool inShopStance = own != nullptr && own->state == motion_state::kSeated;
             // Standing up ends an open stall, with or without its window.
             if (g_GameData.m_OwnShopState == 2 && !inShopStance) {
-                DeleteNoticed(m_pSelfShop, kNoticeOwnShop);
+                DeleteNoticed(WindowClass::SelfShop, kNoticeOwnShop);
                 g_GameData.m_UIMode = 0;
                 return 0;
             }
-            if (!m_pSelfShop) {
+            CSelfShop* stall = Find<CSelfShop>(WindowClass::SelfShop);
+            if (stall == nullptr) {
                 if (g_GameData.m_OwnShopState == 0 && inShopStance) {
                     SendSelfShop_Open();
                     g_GameData.m_OwnShopState = 1;
                 } else if (g_GameData.m_OwnShopState == 2) {
-                    m_pSelfShop = Make<CSelfShop>(WindowClass::SelfShop);
-                    if (m_pSelfShop) {
-                        m_NoticeTable[kNoticeOwnShop] = m_pSelfShop.get();
-                        PlaceBesideInventory(*m_pSelfShop);
-                        m_pSelfShop->Open();
-                        m_pSelfShop->m_Selection = 255;
+                    stall = MakeNoticed<CSelfShop>(WindowClass::SelfShop, kNoticeOwnShop);
+                    if (stall != nullptr) {
+                        PlaceBesideInventory(*stall);
+                        stall->Open();
+                        stall->m_Selection = 255;
                         g_GameData.m_ShopInputFlag = 0;
                     }
                 }
                 return 0;
             }
-            const int result = m_pSelfShop->UpdateWith(inventory);
+            const int result = stall->UpdateWith(inventory);
             if (result == 2) {
                 g_GameData.m_UIMode = 0;
-                DeleteNoticed(m_pSelfShop, kNoticeOwnShop);
+                DeleteNoticed(WindowClass::SelfShop, kNoticeOwnShop);
                 return 1;
             }
             return result != 0 ? 1 : 0;
         }
         case 14: {
-            if (!m_pSelfShopView) {
-                m_pSelfShopView = Make<CSelfShopView>(WindowClass::SelfShopView);
-                if (m_pSelfShopView) {
-                    m_NoticeTable[kNoticeOwnShop] = m_pSelfShopView.get();
-                    PlaceBesideInventory(*m_pSelfShopView);
-                    m_pSelfShopView->Open();
-                    m_pSelfShopView->m_Selection = 255;
+            CSelfShopView* view = Find<CSelfShopView>(WindowClass::SelfShopView);
+            if (view == nullptr) {
+                view = MakeNoticed<CSelfShopView>(WindowClass::SelfShopView, kNoticeOwnShop);
+                if (view != nullptr) {
+                    PlaceBesideInventory(*view);
+                    view->Open();
+                    view->m_Selection = 255;
                 }
                 return 0;
             }
-            const int result = m_pSelfShopView->UpdateWith(inventory);
+            const int result = view->UpdateWith(inventory);
             if (result == 2) {
                 g_GameData.m_UIMode = 0;
-                DeleteNoticed(m_pSelfShopView, kNoticeOwnShop);
+                DeleteNoticed(WindowClass::SelfShopView, kNoticeOwnShop);
                 return 1;
             }
             return result != 0 ? 1 : 0;
         }
         case 17:
-            if (!m_pSavePos) {
-                if ((m_pSavePos = Make<CSavePos>(WindowClass::SavePos))) {
-                    m_pSavePos->Open();
+            if (!Find(WindowClass::SavePos)) {
+                if (CSavePos* window = MakeWindow<CSavePos>(WindowClass::SavePos)) {
+                    window->Open();
                 }
                 return 0;
             }
-            closing(m_pSavePos, m_pSavePos->Update());
+            closing(WindowClass::SavePos, Find(WindowClass::SavePos)->Update());
             return 1;
         case 18: {
-            if (!m_pPointShop) {
-                if ((m_pPointShop = Make<CPointShop>(WindowClass::PointShop))) {
-                    m_pPointShop->Open();
+            if (!Find(WindowClass::PointShop)) {
+                if (CPointShop* window = MakeWindow<CPointShop>(WindowClass::PointShop)) {
+                    window->Open();
                 }
                 return 0;
             }
-            const int result = m_pPointShop->Update();
+            const int result = Find(WindowClass::PointShop)->Update();
             if (result >= 1 && result <= 3) {
                 g_GameData.m_UIMode = result == 1 ? 0 : result == 2 ? 19 : 30;
-                m_pPointShop.reset();
+                DeleteWindow(WindowClass::PointShop);
             }
             return 1;
         }
         case 19: {
-            if (!m_pGift) {
-                m_pPointShop.reset();
-                if ((m_pGift = Make<CGift>(WindowClass::Gift))) {
-                    PlaceBesideInventory(*m_pGift);
-                    m_pGift->Open();
+            CGift* gift = Find<CGift>(WindowClass::Gift);
+            if (gift == nullptr) {
+                DeleteWindow(WindowClass::PointShop);
+                if ((gift = MakeWindow<CGift>(WindowClass::Gift))) {
+                    PlaceBesideInventory(*gift);
+                    gift->Open();
                 }
                 return 0;
             }
-            const int result = m_pGift->UpdateWith(inventory);
+            const int result = gift->UpdateWith(inventory);
             if (result == 0) {
                 return 0;
             }
-            closing(m_pGift, result, 18);
+            closing(WindowClass::Gift, result, 18);
             return 1;
         }
         case 20:
         case 21: {
-            if (!m_pChgSex) {
-                m_pChgSex = Make<CCharacterChgSex>(WindowClass::CharacterChgSex, mode == 20 ? 0 : 1);
-                if (m_pChgSex) {
-                    m_pChgSex->SetAppearance(g_GameData.m_Hair, g_GameData.m_Face,
-                                             g_GameData.m_Size, g_GameData.m_Sex);
+            if (!Find(WindowClass::CharacterChgSex)) {
+                CCharacterChgSex* window =
+                    MakeWindow<CCharacterChgSex>(WindowClass::CharacterChgSex, mode == 20 ? 0 : 1);
+                if (window != nullptr) {
+                    window->SetAppearance(g_GameData.m_Hair, g_GameData.m_Face, g_GameData.m_Size,
+                                          g_GameData.m_Sex);
                     if (Find<CChat>(WindowClass::Chat)) {
                         Find<CChat>(WindowClass::Chat)->SetOption(1);
                     }
                 }
                 return 0;
             }
-            const int result = m_pChgSex->Update();
+            const int result = Find(WindowClass::CharacterChgSex)->Update();
             if (result == 2) {
                 if (Find<CChat>(WindowClass::Chat)) {
                     Find<CChat>(WindowClass::Chat)->SetOption(0);
                 }
                 g_GameData.m_UIMode = 0;
-                m_pChgSex.reset();
+                DeleteWindow(WindowClass::CharacterChgSex);
                 return 1;
             }
             return result != 0 ? 1 : 0;
         }
         case 24: {
-            if (!m_pItemBoxTest) {
-                if ((m_pItemBoxTest = Make<CITemBoxTest>(WindowClass::ItemBoxTest))) {
-                    PlaceBesideInventory(*m_pItemBoxTest);
-                    m_pItemBoxTest->Open();
+            CITemBoxTest* box = Find<CITemBoxTest>(WindowClass::ItemBoxTest);
+            if (box == nullptr) {
+                if ((box = MakeWindow<CITemBoxTest>(WindowClass::ItemBoxTest))) {
+                    PlaceBesideInventory(*box);
+                    box->Open();
                 }
                 return 0;
             }
-            const int result = m_pItemBoxTest->UpdateWith(inventory);
-            closing(m_pItemBoxTest, result);
+            const int result = box->UpdateWith(inventory);
+            closing(WindowClass::ItemBoxTest, result);
             return result != 0 ? 1 : 0;
         }
         case 26: {
-            if (!m_pInspect) {
-                if ((m_pInspect = Make<CCharItemInfo>(WindowClass::CharItemInfo))) {
-                    m_pInspect->Build(g_Cursor.m_nX - 20, g_Cursor.m_nY - 170);
+            if (!Find(WindowClass::CharItemInfo)) {
+                if (CCharItemInfo* window = MakeWindow<CCharItemInfo>(WindowClass::CharItemInfo)) {
+                    window->Build(g_Cursor.m_nX - 20, g_Cursor.m_nY - 170);
                 }
                 return 0;
             }
-            const int result = m_pInspect->Update();
+            const int result = Find(WindowClass::CharItemInfo)->Update();
             if (result == 0) {
                 return 0;
             }
-            closing(m_pInspect, result);
+            closing(WindowClass::CharItemInfo, result);
             return 1;
         }
         case 32:
-            if (!m_pTownMoveScroll) {
-                if ((m_pTownMoveScroll = Make<CTownMoveScroll>(WindowClass::TownMoveScroll))) {
-                    m_pTownMoveScroll->Open();
+            if (!Find(WindowClass::TownMoveScroll)) {
+                if (CTownMoveScroll* window =
+                        MakeWindow<CTownMoveScroll>(WindowClass::TownMoveScroll)) {
+                    window->Open();
                 }
                 return 0;
             }
-            closing(m_pTownMoveScroll, m_pTownMoveScroll->Update());
+            closing(WindowClass::TownMoveScroll, Find(WindowClass::TownMoveScroll)->Update());
             return 1;
         case 34: {
-            if (!m_pDyeing) {
-                m_pDyeing = Make<CDyeing>(WindowClass::Dyeing);
-                if (!m_pDyeing) {
+            CDyeing* dyeing = Find<CDyeing>(WindowClass::Dyeing);
+            if (dyeing == nullptr) {
+                dyeing = MakeNoticed<CDyeing>(WindowClass::Dyeing, kNoticeDyeing);
+                if (dyeing == nullptr) {
                     return 0;
                 }
-                m_NoticeTable[kNoticeDyeing] = m_pDyeing.get();
-                m_pDyeing->Prepare();
-                m_pDyeing->SetItem(g_GameData.m_PendingItemBag, g_GameData.m_PendingItemSlot);
+                dyeing->Prepare();
+                dyeing->SetItem(g_GameData.m_PendingItemBag, g_GameData.m_PendingItemSlot);
                 ShowInventoryAtFront();
                 if (inventory != nullptr) {
                     // Left of the inventory with room for 256 more pixels, else right of it when
                     // that leaves 256 pixels to the screen's edge, else against that edge.
-                    const int32_t width = m_pDyeing->m_nWidth;
+                    const int32_t width = dyeing->m_nWidth;
                     const int32_t left = inventory->m_nX - width - 256;
                     const int32_t right = inventory->m_nX + inventory->m_nWidth;
                     if (left >= 0) {
-                        m_pDyeing->m_nX = left;
+                        dyeing->m_nX = left;
                     } else if (right + width + 256 <= g_nScreenWidth) {
-                        m_pDyeing->m_nX = right;
+                        dyeing->m_nX = right;
                     } else {
-                        m_pDyeing->m_nX = g_nScreenWidth - width - 256;
+                        dyeing->m_nX = g_nScreenWidth - width - 256;
                     }
-                    m_pDyeing->m_nY = inventory->m_nY;
+                    dyeing->m_nY = inventory->m_nY;
                 }
-                m_pDyeing->ClampToScreen();
+                dyeing->ClampToScreen();
                 return 0;
             }
-            const int result = m_pDyeing->UpdateWith(inventory);
+            const int result = dyeing->UpdateWith(inventory);
             return result == 2 || result == 3 ? 1 : 0;
         }
         case 36: {
-            if (!m_pChaoticSquare) {
-                m_pChaoticSquare = Make<CChaoticSquare>(WindowClass::ChaoticSquare);
-                if (!m_pChaoticSquare) {
+            CChaoticSquare* square = Find<CChaoticSquare>(WindowClass::ChaoticSquare);
+            if (square == nullptr) {
+                square = MakeNoticed<CChaoticSquare>(WindowClass::ChaoticSquare, kNoticeFusion);
+                if (square == nullptr) {
                     return 0;
                 }
-                m_NoticeTable[kNoticeFusion] = m_pChaoticSquare.get();
-                m_pChaoticSquare->SetItem(g_GameData.m_PendingItemBag,
-                                          g_GameData.m_PendingItemSlot);
-                m_pChaoticSquare->Build();
+                square->SetItem(g_GameData.m_PendingItemBag, g_GameData.m_PendingItemSlot);
+                square->Build();
                 ShowInventoryAtFront();
-                m_pChaoticSquare->m_nX = g_nScreenWidth / 2 - m_pChaoticSquare->m_nWidth / 2;
-                m_pChaoticSquare->m_nY = g_nScreenHeight / 2 - m_pChaoticSquare->m_nHeight / 2;
+                square->m_nX = g_nScreenWidth / 2 - square->m_nWidth / 2;
+                square->m_nY = g_nScreenHeight / 2 - square->m_nHeight / 2;
                 return 0;
             }
-            return m_pChaoticSquare->UpdateWith(inventory) == 3 ? 1 : 0;
+            return square->UpdateWith(inventory) == 3 ? 1 : 0;
         }
         default:
             handled = false;
@@ -573,7 +571,7 @@ int32_t CWindowManager::ProcessUIMode() {
         return result;
     }
     // No interaction: whatever is still open closes.
-    if (m_pChgSex && Find<CChat>(WindowClass::Chat)) {
+    if (Find(WindowClass::CharacterChgSex) && Find<CChat>(WindowClass::Chat)) {
         Find<CChat>(WindowClass::Chat)->SetOption(0);
     }
     CloseTransientWindows();

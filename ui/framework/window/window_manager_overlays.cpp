@@ -253,17 +253,17 @@ void CWindowManager::DrawOverlays() {
 }
 
 void CWindowManager::DrawNoticeWindow() {
-    if (m_pNoticeWindow) {
-        m_pNoticeWindow->Draw();
+    if (Find(WindowClass::Notice)) {
+        Find(WindowClass::Notice)->Draw();
     }
 }
 
 int32_t CWindowManager::UpdateDeathPrompt() {
     // The notice window takes every input while it is open.
-    if (m_pNoticeWindow) {
+    if (CNotice* notice = Find<CNotice>(WindowClass::Notice)) {
         g_Cursor.m_nKind = kCursorNormal;
-        if (m_pNoticeWindow->Input() == 0) {
-            m_pNoticeWindow.reset();
+        if (notice->Input() == 0) {
+            DeleteWindow(WindowClass::Notice);
         }
         return 1;
     }
