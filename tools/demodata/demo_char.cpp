@@ -265,35 +265,10 @@ void AddCharacterWindowPictures(DemoData& data) {
 
 void AddCharacterItemRows(std::vector<test::NamedRow>& rows) {
     // The Ring of Vigour: +5 STR, +3 DEX, +2 LUC, worn in the ring cell.
-    rows.push_back({{"itemtype", 22},
-                    {"itemtypeid", 160},
-                    {"icon", 1},
-                    {"level", 1},
-                    {"country", 6},
-                    {"attackfighter", 1},
-                    {"defensefighter", 1},
-                    {"patrolrogue", 1},
-                    {"shootrogue", 1},
-                    {"attackmage", 1},
-                    {"defensemage", 1},
-                    {"count", 1},
-                    {"conststr", 5},
-                    {"constdex", 3},
-                    {"constluc", 2}});
+    rows.push_back(EveryJobItemRow(
+        22, 160, 1, {{"count", 1}, {"conststr", 5}, {"constdex", 3}, {"constluc", 2}}));
     // The Gene Tome: a spell book that takes in up to 300 experience.
-    rows.push_back({{"itemtype", 38},
-                    {"itemtypeid", 160},
-                    {"icon", 1},
-                    {"level", 1},
-                    {"country", 6},
-                    {"attackfighter", 1},
-                    {"defensefighter", 1},
-                    {"patrolrogue", 1},
-                    {"shootrogue", 1},
-                    {"attackmage", 1},
-                    {"defensemage", 1},
-                    {"count", 1},
-                    {"spellbookexp", 300}});
+    rows.push_back(EveryJobItemRow(38, 160, 1, {{"count", 1}, {"spellbookexp", 300}}));
 }
 
 void AddCharacterItemTexts(std::vector<test::SDataTextRow>& rows) {

@@ -8,6 +8,7 @@
 //   velmor::demo::WriteDemoData(velmor::demo::BuildDemoData(), "out/demo");
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,11 @@ void WriteDemoData(const DemoData& data, const std::string& folder);
 
 // A picture of the interface, as a TGA at interface/<path> in the archive.
 void AddPicture(DemoData& data, const std::string& path, const Canvas& canvas);
+
+// An item table row of level 1 that every faction and job may use, with the columns `more`
+// adds (or replaces).
+test::NamedRow EveryJobItemRow(uint64_t type, uint64_t typeId, uint64_t icon,
+                               std::initializer_list<test::NamedRow::value_type> more);
 
 // The parts of the set, each adding its files (demo_*.cpp).
 void AddSystemMessages(DemoData& data);

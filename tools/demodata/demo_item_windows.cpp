@@ -271,8 +271,8 @@ void AddEmblemPictures(DemoData& data) {
     AddPicture(data, "Emblem/Bg_USA.tga", bg);
     AddPicture(data, "Emblem/text/MainTitle_USA.tga", Label(256, 32, U"Cloak emblems", 18));
     const std::pair<const char*, const char32_t*> labels[] = {
-        {"01", U"Your look"}, {"02", U"Price"},  {"03", U"Front"},   {"04", U"Background"},
-        {"05", U"Emblem"},    {"06", U"Cloak"},  {"07", U"Colours"},
+        {"01", U"Your look"}, {"02", U"Price"}, {"03", U"Front"},   {"04", U"Background"},
+        {"05", U"Emblem"},    {"06", U"Cloak"}, {"07", U"Colours"},
     };
     for (const auto& [file, text] : labels) {
         AddPicture(data, std::string("Emblem/text/") + file + "_USA.tga", Label(128, 32, text));
@@ -353,24 +353,14 @@ void AddItemCreatePictures(DemoData& data) {
 std::vector<test::NamedRow> ItemWindowItemRows() {
     std::vector<test::NamedRow> rows;
     for (const ItemRow& item : kItems) {
-        rows.push_back({{"itemtype", item.type},
-                        {"itemtypeid", item.typeId},
-                        {"icon", item.icon},
-                        {"level", 1},
-                        {"country", 6},
-                        {"attackfighter", 1},
-                        {"defensefighter", 1},
-                        {"patrolrogue", 1},
-                        {"shootrogue", 1},
-                        {"attackmage", 1},
-                        {"defensemage", 1},
-                        {"count", item.stack},
-                        {"buy", item.price},
-                        {"quality", item.quality},
-                        {"wis", item.wis},
-                        {"slot", item.sockets},
-                        {"special", item.kind},
-                        {"dyeingtype", item.dye}});
+        rows.push_back(EveryJobItemRow(item.type, item.typeId, item.icon,
+                                       {{"count", item.stack},
+                                        {"buy", item.price},
+                                        {"quality", item.quality},
+                                        {"wis", item.wis},
+                                        {"slot", item.sockets},
+                                        {"special", item.kind},
+                                        {"dyeingtype", item.dye}}));
     }
     return rows;
 }

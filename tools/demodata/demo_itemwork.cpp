@@ -161,13 +161,8 @@ Canvas Banner(plat::gfx::FontFace& face, std::u32string_view text, uint32_t colo
 
 void AddItemWorkRows(std::vector<test::NamedRow>& rows) {
     for (const WorkItem& item : kWorkItems) {
-        test::NamedRow row = {{"itemtype", item.type},  {"itemtypeid", item.typeId},
-                              {"icon", item.icon},      {"level", 1},
-                              {"country", 6},           {"attackfighter", 1},
-                              {"defensefighter", 1},    {"patrolrogue", 1},
-                              {"shootrogue", 1},        {"attackmage", 1},
-                              {"defensemage", 1},       {"count", item.stack},
-                              {"special", item.special}};
+        test::NamedRow row = EveryJobItemRow(item.type, item.typeId, item.icon,
+                                             {{"count", item.stack}, {"special", item.special}});
         // The blade takes an upgrade (its luck value) and has three sockets; a lapis takes one
         // socket of a weapon (its level value).
         if (item.typeId == kDemoWorkBladeTypeId && item.type == 1) {

@@ -29,6 +29,18 @@ test::SDataKey DataKey() {
     return key;
 }
 
+test::NamedRow EveryJobItemRow(uint64_t type, uint64_t typeId, uint64_t icon,
+                               std::initializer_list<test::NamedRow::value_type> more) {
+    test::NamedRow row = {{"itemtype", type},    {"itemtypeid", typeId}, {"icon", icon},
+                          {"level", 1},          {"country", 6},         {"attackfighter", 1},
+                          {"defensefighter", 1}, {"patrolrogue", 1},     {"shootrogue", 1},
+                          {"attackmage", 1},     {"defensemage", 1}};
+    for (const auto& [column, value] : more) {
+        row[column] = value;
+    }
+    return row;
+}
+
 namespace {
 
 using test::Bytes;
@@ -178,21 +190,11 @@ const Table kTables[] = {
          std::vector<test::NamedRow> rows;
          for (const DemoItem& item : kDemoItems) {
              // Level 1, every race (country 6), every job, any mode.
-             rows.push_back({{"itemtype", item.type},
-                             {"itemtypeid", item.typeId},
-                             {"image", item.image},
-                             {"icon", item.icon},
-                             {"level", 1},
-                             {"country", 6},
-                             {"attackfighter", 1},
-                             {"defensefighter", 1},
-                             {"patrolrogue", 1},
-                             {"shootrogue", 1},
-                             {"attackmage", 1},
-                             {"defensemage", 1},
-                             {"count", item.stack},
-                             {"consthp", item.heal},
-                             {"buy", DemoPrice(item.type, item.typeId)}});
+             rows.push_back(EveryJobItemRow(item.type, item.typeId, item.icon,
+                                            {{"image", item.image},
+                                             {"count", item.stack},
+                                             {"consthp", item.heal},
+                                             {"buy", DemoPrice(item.type, item.typeId)}}));
          }
          // The death part's revival item: kind 37, raising its bearer where it fell (flag 1).
          rows.push_back({{"itemtype", kDemoRevivalType},

@@ -83,19 +83,8 @@ Canvas PageTabs(uint32_t face, uint32_t over) {
 
 void AddTradeItemRows(std::vector<test::NamedRow>& rows) {
     for (const TradeItem& item : kTradeItems) {
-        rows.push_back({{"itemtype", item.type},
-                        {"itemtypeid", item.typeId},
-                        {"icon", item.icon},
-                        {"level", 1},
-                        {"country", 6},
-                        {"attackfighter", 1},
-                        {"defensefighter", 1},
-                        {"patrolrogue", 1},
-                        {"shootrogue", 1},
-                        {"attackmage", 1},
-                        {"defensemage", 1},
-                        {"count", item.stack},
-                        {"sell", item.sell}});
+        rows.push_back(EveryJobItemRow(item.type, item.typeId, item.icon,
+                                       {{"count", item.stack}, {"sell", item.sell}}));
     }
 }
 

@@ -154,19 +154,8 @@ void AddTravelNpcs(test::NpcFileSpec& spec) {
 }
 
 void AddTravelItemRows(std::vector<test::NamedRow>& rows) {
-    rows.push_back({{"itemtype", kStoneType},
-                    {"itemtypeid", kStoneTypeId},
-                    {"icon", kStoneIcon},
-                    {"level", 1},
-                    {"country", 6},
-                    {"attackfighter", 1},
-                    {"defensefighter", 1},
-                    {"patrolrogue", 1},
-                    {"shootrogue", 1},
-                    {"attackmage", 1},
-                    {"defensemage", 1},
-                    {"special", kSavedPositionKind},
-                    {"count", 1}});
+    rows.push_back(EveryJobItemRow(kStoneType, kStoneTypeId, kStoneIcon,
+                                   {{"special", kSavedPositionKind}, {"count", 1}}));
 }
 
 void AddTravelItemTexts(std::vector<test::SDataTextRow>& texts) {
