@@ -72,6 +72,19 @@ bool EndTalk(Pilot& pilot) {
     return false;
 }
 
+// One frame of showing the blade in the shown inventory: true once its bag is shown, with the
+// inventory and the blade's slot; false while the inventory or the bag is not shown yet, the slot
+// then -2 when the bags do not hold the blade.
+bool ShowBlade(Pilot& pilot, CSheetItemWindow*& sheet, int32_t& slot) {
+    sheet = InventoryWindow();
+    slot = -1;
+    if (sheet == nullptr || sheet->m_bShown == 0) {
+        return false;
+    }
+    slot = ShowItemInBags(pilot, *sheet, kBladeType, kBladeTypeId);
+    return slot >= 0;
+}
+
 class ItemServicesPart final : public RoadPart {
     enum { kRepair, kRepairEnd, kCompensate, kCompensateEnd, kEmblem, kEmblemEnd, kClose };
 
@@ -118,16 +131,10 @@ private:
             return PartStatus::Running();
         }
         auto* repair = Service<CRepair_V2>();
-        CSheetItemWindow* sheet = InventoryWindow();
-        if (sheet == nullptr || sheet->m_bShown == 0) {
-            return PartStatus::Running();
-        }
-        const int32_t slot = ShowItemInBags(pilot, *sheet, kBladeType, kBladeTypeId);
-        if (slot == -2) {
-            return PartStatus::Failed("the blade in the bags");
-        }
-        if (slot < 0) {
-            return PartStatus::Running();
+        CSheetItemWindow* sheet = nullptr;
+        int32_t slot = -1;
+        if (!ShowBlade(pilot, sheet, slot)) {
+            return slot == -2 ? PartStatus::Failed("the blade in the bags") : PartStatus::Running();
         }
         const ITEM_DATA& blade = g_GameData.m_Bags[sheet->m_DragBag][slot];
         const ITEM_INFO* info = g_GameData.m_DataFile.GetItemInfo(blade.type, blade.typeId);
@@ -189,16 +196,10 @@ private:
             return PartStatus::Running();
         }
         auto* window = Service<CItemCompensation>();
-        CSheetItemWindow* sheet = InventoryWindow();
-        if (sheet == nullptr || sheet->m_bShown == 0) {
-            return PartStatus::Running();
-        }
-        const int32_t slot = ShowItemInBags(pilot, *sheet, kBladeType, kBladeTypeId);
-        if (slot == -2) {
-            return PartStatus::Failed("the blade in the bags");
-        }
-        if (slot < 0) {
-            return PartStatus::Running();
+        CSheetItemWindow* sheet = nullptr;
+        int32_t slot = -1;
+        if (!ShowBlade(pilot, sheet, slot)) {
+            return slot == -2 ? PartStatus::Failed("the blade in the bags") : PartStatus::Running();
         }
         const ITEM_DATA& blade = g_GameData.m_Bags[sheet->m_DragBag][slot];
         if (window->m_Slot.filled == 0) {

@@ -42,8 +42,7 @@ constexpr PartEntry kParts[] = {
     {"pointshop", &MakePointShopPart},
     {"gamble", &MakeGamblePart},
     // The chat commands, then the death (it leaves the player alive and standing), then the
-    // travel and the war: after the gate keeper's move and the duel the death's hunt found the
-    // wanderer out of the player's reach, so the death comes first.
+    // travel and the war.
     {"commands", &MakeCommandsPart},
     {"death", &MakeDeathPart},
     {"travel", &MakeTravelPart},

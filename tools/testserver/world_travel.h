@@ -25,8 +25,10 @@ class PracticeSession;
 inline constexpr uint32_t kRoadGateKeeperId = 871;
 inline constexpr uint8_t kRoadGateKeeperKind = 2;
 inline constexpr uint16_t kRoadGateKeeperType = 1;
-inline constexpr float kRoadGateKeeperX = 96.0f;
-inline constexpr float kRoadGateKeeperZ = 94.0f;
+// West of the wanderer's walk (x = 90): nothing of the war's and the travel's corner stands
+// between the player and the wanderer, whom the death part hunts from the start.
+inline constexpr float kRoadGateKeeperX = 84.0f;
+inline constexpr float kRoadGateKeeperZ = 92.0f;
 // Its destinations, in the order of its record: the fare (the last value of the record's
 // destination, as the demo's NPC file writes it) and where the player lands.
 struct RoadGateDestination {

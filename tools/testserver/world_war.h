@@ -28,8 +28,9 @@ class PracticeSession;
 inline constexpr uint32_t kRoadWarManagerId = 872;
 inline constexpr uint8_t kRoadWarManagerKind = 4;
 inline constexpr uint16_t kRoadWarManagerType = 1;
-inline constexpr float kRoadWarManagerX = 91.0f;
-inline constexpr float kRoadWarManagerZ = 97.0f;
+// West of the wanderer's walk, as the gate keeper (world_travel.h).
+inline constexpr float kRoadWarManagerX = 84.0f;
+inline constexpr float kRoadWarManagerZ = 98.0f;
 // The grades the war manager reports.
 inline constexpr uint8_t kRoadKillGrade = 1;
 inline constexpr uint8_t kRoadDeathGrade = 1;
