@@ -35,8 +35,10 @@ constexpr uint16_t kWandererKind = 2;
 constexpr int kRisenFrames = 45;
 // How long a fight may go without a blow before the player goes after the wanderer again.
 constexpr uint32_t kNoBlowMs = 4000;
-// How often the player may set off after the wanderer again.
-constexpr int kChases = 6;
+// How often the player may set off after the wanderer again. The wanderer turns every three
+// seconds; a chase mostly ends when it turns back toward the player, but the player may trail it
+// for several chases first.
+constexpr int kChases = 16;
 // The mode in which the death view offers a revival item's way back at once.
 constexpr uint8_t kHighestMode = 3;
 
