@@ -65,6 +65,14 @@ std::vector<uint8_t> IwThree(uint8_t a, uint8_t b, uint8_t c) {
     return PacketWriter().U8(kIwBag).U8(kIwBag).U8(kIwBag).U8(a).U8(b).U8(c).Data();
 }
 
+// A mix request: its places, what follows them, then the mixer NPC that was talked to.
+std::vector<uint8_t> IwMixRequest(std::vector<uint8_t> fields, const std::vector<uint8_t>& more) {
+    const std::vector<uint8_t> npc = PacketWriter().U32(kIwNpc).U32(kWorkMixerType).Data();
+    fields.insert(fields.end(), more.begin(), more.end());
+    fields.insert(fields.end(), npc.begin(), npc.end());
+    return fields;
+}
+
 std::string IwText(const std::vector<uint8_t>& fields, size_t at) {
     const char* text = reinterpret_cast<const char*>(fields.data() + at);
     return std::string(text, strnlen(text, 21));
@@ -234,12 +242,7 @@ TEST_F(WorldItemWorkTest, TheRemodelOffersTwoOptionTextsThatKeepTheLevelAndTheCh
 }
 
 TEST_F(WorldItemWorkTest, TheMixesTakeTheirInputsAndPutWhatTheyMakeIntoTheBags) {
-    const std::vector<uint8_t> npc = PacketWriter().U32(kIwNpc).U32(kWorkMixerType).Data();
-    const auto with = [&](std::vector<uint8_t> fields, std::vector<uint8_t> more) {
-        fields.insert(fields.end(), more.begin(), more.end());
-        fields.insert(fields.end(), npc.begin(), npc.end());
-        return fields;
-    };
+    const auto with = IwMixRequest;
     const struct {
         const char* what;
         void (*answer)(PracticeSession&, const std::vector<uint8_t>&);
@@ -322,12 +325,7 @@ TEST_F(WorldItemWorkTest, TheMixesTakeTheirInputsAndPutWhatTheyMakeIntoTheBags) 
 }
 
 TEST_F(WorldItemWorkTest, MixesOfTheWrongItemsAreRefusedWithTheirResult) {
-    const std::vector<uint8_t> npc = PacketWriter().U32(kIwNpc).U32(kWorkMixerType).Data();
-    const auto with = [&](std::vector<uint8_t> fields, std::vector<uint8_t> more) {
-        fields.insert(fields.end(), more.begin(), more.end());
-        fields.insert(fields.end(), npc.begin(), npc.end());
-        return fields;
-    };
+    const auto with = IwMixRequest;
     const struct {
         const char* what;
         void (*answer)(PracticeSession&, const std::vector<uint8_t>&);
