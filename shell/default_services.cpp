@@ -45,6 +45,7 @@
 #include "platform/window/message_queue.h"
 #include "platform/window/video.h"
 #include "scene/terrain/water_effect.h"
+#include "state/chat_add.h"
 #include "state/net_work.h"
 #include "tables/excelxml/excel_xml_data.h"
 #include "tables/sdata/data_file_header.h"

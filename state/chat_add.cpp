@@ -1,6 +1,8 @@
 // Adding lines to the current chat log: notices, the word filter, the speaker's name and the
 // breaking of a text into pieces that fit the chat window, measured with the render device's
 // default font.
+#include "state/chat_add.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>

@@ -1,5 +1,6 @@
 #include "state/chat_lines.h"
 
+#include "state/chat_add.h"
 #include "state/state_hooks.h"
 #include "tables/text/chat_log.h"
 

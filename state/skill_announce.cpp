@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "state/chat_add.h"
 #include "state/state_hooks.h"
 #include "tables/text/chat_log.h"
 #include "tables/text/msg_params.h"

@@ -9,6 +9,7 @@
 #include "app/sound/sound_manager.h"
 #include "platform/math/vector.h"
 #include "scene/world/world_areas.h"
+#include "state/chat_add.h"
 #include "state/chat_lines.h"
 #include "tables/text/chat_log.h"
 #include "tables/text/system_message.h"

@@ -227,7 +227,7 @@ void CWorldMgr::SpawnPlacedEffect(int effectId, const Vec3& position, const Vec3
         system->m_vPosition = position;
         system->m_vDirection = direction;
         system->m_vUp = up;
-        effectGrid.Add(system.release());
+        effectGrid.Add(system.release(), position);
     }
 }
 

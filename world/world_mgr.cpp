@@ -13,6 +13,7 @@
 #include "scene/terrain/roam_scene.h"
 #include "scene/terrain/terrain_draw.h"
 #include "scene/world/world_objects.h"
+#include "state/chat_add.h"
 #include "state/game_data.h"
 #include "state/motion_state.h"
 #include "tables/text/chat_log.h"

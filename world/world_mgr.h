@@ -66,11 +66,6 @@ struct SPlacedWorldEffect {
 class CTexture;
 struct SAreaBox;
 
-// Where a world-placed effect stands, for the effect grid.
-inline plat::math::Vec3 WorldEffectPosition(const CParticleSystem& effect) {
-    return effect.m_vPosition;
-}
-
 class CWorldMgr {
 public:
     // An epic-focus record: where a marked dropped item lies.

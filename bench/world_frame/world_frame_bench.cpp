@@ -58,7 +58,7 @@ std::unique_ptr<BenchWorld> MakeWorld(bool nineCellsOnly) {
         effect->m_vPosition = p;
         effect->m_bEmitForever = 1;
         effect->m_fRateMin = effect->m_fRateMax = 20.0f;
-        world->effectGrid.Add(effect);
+        world->effectGrid.Add(effect, p);
     }
     return world;
 }

@@ -8,8 +8,7 @@
 // point; FirstCollected starts a walk of it (Collected().Next() goes on).
 //
 // A template over the effect type, which lives above the scene engine, and over the list type
-// (any non-owning list with PushBack). The effect's position comes from
-// `WorldEffectPosition(const Effect&)`, found next to the effect type.
+// (any non-owning list with PushBack). Whoever adds an effect gives where it stands.
 
 #include "platform/math/types.h"
 #include "scene/core/pooled_list.h"
@@ -23,9 +22,9 @@ public:
     static constexpr int kLastFiledCell = 20;
     static constexpr float kCellSize = 100.0f;
 
-    void Add(Effect* effect) {
+    // Adds the effect standing at `p` to the list of all and to its cell.
+    void Add(Effect* effect, const plat::math::Vec3& p) {
         m_All.PushBack(effect);
-        const plat::math::Vec3 p = WorldEffectPosition(*effect);
         // Truncation toward zero: a coordinate between -100 and 0 falls in cell 0. Finite
         // coordinates only, so the conversion is defined.
         const float fx = p.x / kCellSize;

@@ -7,9 +7,8 @@
 // (system_message.h) and destroying it frees them, so lookups work exactly while one exists.
 //
 // The log's records, tabs and colours live here. What measures text with the render device's
-// fonts belongs to the chat window's layer and is defined there (ui/social/): the add operations
-// below, which break a line to the chat window's width (chat_add.cpp), and SetChatTabName
-// (chat_tab_name.cpp). They are declared here, beside the records they fill.
+// fonts lives above: adding a line broken to the chat window's width (state/chat_add.h) and the
+// tab's shown name (ui/social/chat_tab_name.h).
 //
 // The recent-notice list, the administrator flag, the garble levels, the word filter and the
 // news ticker come from the game through TablesHooks::chat (tables/tables_hooks.h).
@@ -61,8 +60,6 @@ struct ChatFilterEntry {
     std::vector<int32_t> types;
 };
 
-struct ButtonTextStyle;
-
 class CChatLog {
 public:
     // Reads [LOGIN] LANGUAGE from CONFIG.INI again, loads both message tables, and starts with
@@ -83,10 +80,7 @@ public:
     char m_szTabFullName[kChatTabCount][kChatTabNameBytes] = {};
     char m_szTabDisplayName[kChatTabCount][kChatTabNameBytes] = {};
 
-    // Tabs (chat_tabs.cpp; SetChatTabName in ui/social/chat_tab_name.cpp).
-    // The current tab's display name: the whole name when it is at most 59 pixels wide in the
-    // style's font, else the shortest prefix of at least 30 pixels (at most 16 bytes) + "...".
-    void SetChatTabName(const char* name, const ButtonTextStyle& style);
+    // Tabs (chat_tabs.cpp; the shown name is set by ui/social/chat_tab_name.h).
     void SetCurrentChatTabName(const char* name);
     // Removes tab n (0..4): the tabs after it move down one place and tab 4 ends empty.
     void RemoveChatTab(int32_t n);
@@ -102,15 +96,6 @@ CChatLog* GetChatLog();
 CChatLog& CreateChatLog();
 // Deletes the current chat log.
 void DestroyChatLog();
-
-// The add operations (state/chat_add.cpp). The line's type is `type`, or `fallbackType` when
-// type is 54. With no current chat log they do nothing.
-void AddChatLine(const char* text, int32_t fallbackType, int32_t type);
-void AddChatLineW(const char16_t* text, int32_t fallbackType, int32_t type);
-// GetMsgW(id), then AddChatLineW.
-void AddChatMsg(int32_t id, int32_t fallbackType, int32_t type);
-// Converted to UTF-16 (a text needing more than 1023 units becomes empty), then AddChatLineW.
-void AddChatLineAsWide(const char* text, int32_t fallbackType, int32_t type);
 
 // Writes a partly unreadable copy of a received chat text into the destination (260 units)
 // by the larger garble level of the game state: 3 copies, 1 and 2 garble by chance, 0 and

@@ -401,7 +401,7 @@ protected:
         auto* e = new CParticleSystem;
         e->m_vPosition = {x, 0, z};
         e->m_fStartDelay = delay;
-        World().effectGrid.Add(e);
+        World().effectGrid.Add(e, e->m_vPosition);
         return e;
     }
     static void Step(SPlacedEffectStep step, Vec3 around) {

@@ -111,7 +111,7 @@ protected:
         World().hitRenders.Add(new CHitRender);
         auto* placed = new CParticleSystem;
         placed->m_vPosition = {150, 0, 250};
-        World().effectGrid.Add(placed);
+        World().effectGrid.Add(placed, placed->m_vPosition);
         World().currentAreaBox = &areaBox_;
         ASSERT_FALSE(World().keyedEffects.Empty());
         ASSERT_FALSE(World().epicFocus.Empty());

@@ -573,7 +573,7 @@ TEST_F(WorldFrameTest, GridEffectsAreViewTestedWhateverTheirFlagAndNeverRemoved)
     CParticleSystem* finished = Ending({130.0f, 0.0f, 130.0f});
     CParticleSystem* away = Waiting({1550.0f, 0.0f, 1550.0f});
     for (CParticleSystem* e : {inside, outside, finished, away}) {
-        world_.effectGrid.Add(e);
+        world_.effectGrid.Add(e, e->m_vPosition);
     }
     world_.Update();
     world_.Update();
@@ -590,7 +590,7 @@ TEST_F(WorldFrameTest, AnEffectBeyondTheCellsIsNeverSteppedButGoesWithTheWorld) 
     auto* beyond = new Counted<CParticleSystem>(deleted);
     beyond->m_fStartDelay = 100.0f;
     beyond->m_vPosition = {2150.0f, 0.0f, 150.0f};
-    world_.effectGrid.Add(beyond);
+    world_.effectGrid.Add(beyond, beyond->m_vPosition);
     for (float x : {2150.0f, 2050.0f, 2199.0f}) {
         AddOwnPlayer({x, 0.0f, 150.0f});
         world_.Update();

@@ -5,6 +5,7 @@
 #include "app/render/render_device_text.h"
 #include "net/requests/world_requests.h"
 #include "platform/math/matrix.h"
+#include "state/chat_add.h"
 #include "state/game_data.h"
 #include "tables/text/chat_log.h"
 #include "tables/text/system_message.h"

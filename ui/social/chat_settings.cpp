@@ -13,6 +13,7 @@
 #include "tables/text/chat_tabs.h"
 #include "tables/text/system_message.h"
 #include "ui/framework/window/button_text_setting.h"
+#include "ui/social/chat_tab_name.h"
 #include "ui/social/chat_window.h"
 #include "world/world_mgr.h"
 
@@ -72,7 +73,7 @@ void CChatWindow::LoadSettings() {
                 log->m_nCurrentTab = 0;
                 ParseChatTabFilter(kAllFiltersOn, *log);
                 log->SetCurrentChatTabName(GetMsg(kMsgFirstTabName));
-                log->SetChatTabName(GetMsg(kMsgFirstTabName), TabStyle());
+                SetChatTabName(*log, GetMsg(kMsgFirstTabName), TabStyle());
                 ++m_nTabCount;
             }
             break;
@@ -82,7 +83,7 @@ void CChatWindow::LoadSettings() {
         const std::string name =
             plat::IniReadString(path, own, Key("TAB_NAME_%d", i + 1), "", kChatTabNameBytes);
         log->SetCurrentChatTabName(name.c_str());
-        log->SetChatTabName(name.c_str(), TabStyle());
+        SetChatTabName(*log, name.c_str(), TabStyle());
         ++m_nTabCount;
     }
     m_nTabCount = std::clamp(m_nTabCount, 1, kMaxTabs);

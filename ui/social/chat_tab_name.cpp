@@ -1,5 +1,5 @@
-// The chat tab's shown name, shortened to fit the tab by the width the render device's fonts
-// give it.
+#include "ui/social/chat_tab_name.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -15,8 +15,8 @@ constexpr size_t kTabNameShortBytes = 16;
 
 }  // namespace
 
-void CChatLog::SetChatTabName(const char* name, const ButtonTextStyle& style) {
-    char* display = m_szTabDisplayName[std::clamp(m_nCurrentTab, 0, kChatTabCount - 1)];
+void SetChatTabName(CChatLog& log, const char* name, const ButtonTextStyle& style) {
+    char* display = log.m_szTabDisplayName[std::clamp(log.m_nCurrentTab, 0, kChatTabCount - 1)];
     std::memset(display, 0, kChatTabNameBytes);
     if (name == nullptr) {
         return;

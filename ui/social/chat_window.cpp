@@ -21,6 +21,7 @@
 #include "ui/framework/window/frame_box.h"
 #include "ui/framework/window/input_focus.h"
 #include "ui/framework/window/ui_draw.h"
+#include "ui/social/chat_tab_name.h"
 #include "world/world_mgr.h"
 
 namespace {
@@ -250,7 +251,7 @@ void CChatWindow::SetTabRenaming(bool on) {
     if (m_bRenamingTab != 0 && log != nullptr && log->m_nCurrentTab != 0) {
         const std::string name = g_Input.m_IMEEdit.GetNarrowText();
         log->SetCurrentChatTabName(name.c_str());
-        log->SetChatTabName(name.c_str(), TabNameStyle());
+        SetChatTabName(*log, name.c_str(), TabNameStyle());
     }
     m_bRenamingTab = 0;
     BeginInput();

@@ -7,6 +7,7 @@
 #include "app/render/render_device.h"
 #include "app/render/render_device_text.h"
 #include "app/sound/sound_manager.h"
+#include "state/chat_add.h"
 #include "tables/excelxml/excel_xml_data.h"
 #include "tables/text/chat_log.h"
 #include "tables/text/msg_params.h"

@@ -13,6 +13,7 @@
 #include "model/animation.h"
 #include "platform/math/matrix.h"
 #include "state/character_points.h"
+#include "state/chat_add.h"
 #include "state/game_data.h"
 #include "state/motion_state.h"
 #include "tables/excelxml/excel_xml_data.h"

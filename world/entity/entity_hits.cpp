@@ -2,6 +2,7 @@
 
 #include "app/sound/sound_manager.h"
 #include "platform/core/crt_rand.h"
+#include "state/chat_add.h"
 #include "state/game_data.h"
 #include "state/motion_state.h"
 #include "tables/datafile/monster_info.h"

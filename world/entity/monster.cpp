@@ -29,6 +29,7 @@
 #include "platform/math/vector.h"
 #include "scene/scene_engine_hooks.h"
 #include "state/character_points.h"
+#include "state/chat_add.h"
 #include "state/game_data.h"
 #include "state/infinite_dungeon_window.h"
 #include "state/state_hooks.h"

@@ -15,6 +15,7 @@
 #include "net/requests/world_requests.h"
 #include "platform/core/clock.h"
 #include "platform/math/vector.h"
+#include "state/chat_add.h"
 #include "state/game_data.h"
 #include "state/item_data.h"
 #include "state/item_types.h"

@@ -16,6 +16,7 @@
 #include "platform/core/clock.h"
 #include "platform/math/vector.h"
 #include "scene/render/camera.h"
+#include "state/chat_add.h"
 #include "state/game_data.h"
 #include "tables/text/chat_log.h"
 #include "tables/text/msg_params.h"

@@ -14,6 +14,7 @@
 #include "platform/math/vector.h"
 #include "scene/entity/entity.h"
 #include "scene/world/world_areas.h"
+#include "state/chat_add.h"
 #include "state/chat_lines.h"
 #include "state/game_data.h"
 #include "state/motion_state.h"

@@ -13,6 +13,7 @@
 #include "platform/math/matrix.h"
 #include "scene/render/camera.h"
 #include "scene/core/geometry.h"
+#include "state/chat_add.h"
 #include "state/game_data.h"
 #include "tables/text/chat_log.h"
 #include "tables/text/system_message.h"

@@ -11,10 +11,6 @@ struct PlacedEffect {
     plat::math::Vec3 position;
 };
 
-plat::math::Vec3 WorldEffectPosition(const PlacedEffect& effect) {
-    return effect.position;
-}
-
 using Grid = CWorldEffectGrid<PlacedEffect>;
 
 std::vector<PlacedEffect*> Items(SList<PlacedEffect>& list) {
@@ -53,7 +49,7 @@ TEST(WorldEffectGridTest, EffectsAreFiledByCellAndInTheListOfAll) {
     for (const auto& c : cases) {
         Grid grid;
         PlacedEffect effect{c.position};
-        grid.Add(&effect);
+        grid.Add(&effect, effect.position);
         EXPECT_EQ(Items(grid.All()), std::vector<PlacedEffect*>{&effect});
         EXPECT_EQ(CellsOf(grid, &effect), c.cells) << c.position.x << ", " << c.position.z;
     }
@@ -62,9 +58,9 @@ TEST(WorldEffectGridTest, EffectsAreFiledByCellAndInTheListOfAll) {
 TEST(WorldEffectGridTest, KeepsRegistrationOrderAndRepeats) {
     Grid grid;
     PlacedEffect a{{10, 0, 10}}, b{{20, 0, 20}};
-    grid.Add(&a);
-    grid.Add(&b);
-    grid.Add(&a);
+    grid.Add(&a, a.position);
+    grid.Add(&b, b.position);
+    grid.Add(&a, a.position);
     EXPECT_EQ(Items(grid.All()), (std::vector<PlacedEffect*>{&a, &b, &a}));
     EXPECT_EQ(Items(grid.Cell(0, 0)), (std::vector<PlacedEffect*>{&a, &b, &a}));
 }
@@ -77,7 +73,7 @@ protected:
         for (int j = 0; j < Grid::kCells; ++j) {
             for (int i = 0; i < Grid::kCells; ++i) {
                 effects_[i][j].position = {100.0f * i + 50.0f, 0.0f, 100.0f * j + 50.0f};
-                grid_.Add(&effects_[i][j]);
+                grid_.Add(&effects_[i][j], effects_[i][j].position);
             }
         }
     }
@@ -124,9 +120,9 @@ TEST_F(FilledGrid, CollectsTheNineCellsAroundRowByRow) {
 TEST(WorldEffectGridTest, EachCollectionReplacesTheLastAndClearEmptiesIt) {
     Grid grid;
     PlacedEffect near{{150, 0, 150}}, far{{1550, 0, 1550}}, outside{{2150, 0, 150}};
-    grid.Add(&near);
-    grid.Add(&far);
-    grid.Add(&outside);
+    grid.Add(&near, near.position);
+    grid.Add(&far, far.position);
+    grid.Add(&outside, outside.position);
     grid.CollectAround(150, 150);
     EXPECT_EQ(Items(grid.Collected()), std::vector<PlacedEffect*>{&near});
     grid.CollectAround(1500, 1500);

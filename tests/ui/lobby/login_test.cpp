@@ -377,7 +377,7 @@ TEST_F(LoginPlacedEffectsTest, TheLoginSceneAdvancesTheWorldsEffectsAroundItsCam
     auto* placed = new CParticleSystem;
     placed->m_vPosition = login.m_vEye;
     placed->m_fStartDelay = 1.5f;
-    g_WorldMgr.effectGrid.Add(placed);
+    g_WorldMgr.effectGrid.Add(placed, placed->m_vPosition);
     auto* loose = new CParticleSystem;
     loose->m_fStartDelay = 1.0f;
     g_WorldMgr.effects.Add(loose);

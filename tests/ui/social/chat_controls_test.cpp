@@ -3,6 +3,7 @@
 // panes' wheel scrolling, and where the input method's candidate list opens.
 #include <gtest/gtest.h>
 
+#include "state/chat_add.h"
 #include "tables/text/chat_log.h"
 #include "tables/text/chat_tabs.h"
 #include "tests/ui/social/chat_window_fixture.h"

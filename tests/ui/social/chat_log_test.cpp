@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/settings/chat_color.h"
+#include "state/chat_add.h"
 #include "tables/text/chat_tabs.h"
 #include "tests/tables/text/chat_fixture.h"
 

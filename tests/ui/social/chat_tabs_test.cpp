@@ -5,8 +5,10 @@
 #include <string>
 
 #include "app/render/text_host.h"
+#include "state/chat_add.h"
 #include "tables/text/chat_tabs.h"
 #include "tests/tables/text/chat_fixture.h"
+#include "ui/social/chat_tab_name.h"
 
 namespace text_test {
 namespace {
@@ -44,7 +46,7 @@ TEST_F(ChatTabsTest, LongTabNamesAreShortened) {
     style.fontIndex = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Log().SetChatTabName(c.name.c_str(), style);
+        SetChatTabName(Log(), c.name.c_str(), style);
         EXPECT_EQ(Log().m_szTabDisplayName[0], c.display);
     }
     Log().SetCurrentChatTabName("Trade");

@@ -5,6 +5,7 @@
 
 #include "app/render/res_sprite.h"
 #include "platform/gfx/gl/gl_backend.h"
+#include "state/chat_add.h"
 #include "tests/support/picture_compare.h"
 #include "tables/text/chat_log.h"
 #include "tests/ui/social/chat_window_fixture.h"

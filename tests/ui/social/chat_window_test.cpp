@@ -7,6 +7,7 @@
 #include "platform/core/ini_file.h"
 #include "platform/gfx/record/record_device.h"
 #include "platform/window/cursor.h"
+#include "state/chat_add.h"
 #include "state/game_data.h"
 #include "tables/text/chat_tabs.h"
 #include "tests/ui/social/chat_window_fixture.h"
