@@ -143,14 +143,15 @@ function(velmor_test_settings target)
 endfunction()
 
 # velmor_test_suite(<name> [DEPS targets...] [EXCLUDE_DIRS dirs...] [TIMEOUT seconds]
-#                   [PROCESSORS count])
+#                   [PROCESSORS count] [COST weight])
 # One GoogleTest executable of every .cpp below the current folder (but the excluded folders,
 # which hold suites of their own), registered with CTest; TIMEOUT replaces the run's default
 # limit per test for this suite's tests, PROCESSORS the processors each of them keeps busy (CTest
-# runs no more tests side by side than `-j` processors carry).
+# runs no more tests side by side than `-j` processors carry), COST how early CTest starts them
+# when it has no times of earlier runs (higher first).
 # Tests run in the build folder's tests/<name> scratch folder.
 function(velmor_test_suite name)
-  cmake_parse_arguments(A "" "TIMEOUT;PROCESSORS" "DEPS;EXCLUDE_DIRS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT;PROCESSORS;COST" "DEPS;EXCLUDE_DIRS" ${ARGN})
   _velmor_sources(srcs EXCLUDE_DIRS ${A_EXCLUDE_DIRS})
   if(NOT srcs)
     return()
@@ -178,6 +179,11 @@ function(velmor_test_suite name)
   endif()
   if(A_PROCESSORS)
     list(APPEND properties PROCESSORS ${A_PROCESSORS})
+  endif()
+  # CTest starts the costliest tests first; without a record of past runs (a fresh build) it
+  # knows only this.
+  if(A_COST)
+    list(APPEND properties COST ${A_COST})
   endif()
   gtest_discover_tests(${name} WORKING_DIRECTORY ${work} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ${properties})
