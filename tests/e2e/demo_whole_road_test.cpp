@@ -177,8 +177,10 @@ TEST(GlDemoWholeRoadTest, EveryPartPlaysInOrderInOneRunAndEveryPictureIsWritten)
     EXPECT_EQ(LinesAfter(said, "demo pilot: playing "),
               std::vector<std::string>(kParts.begin() + 1, kParts.end()));
     EXPECT_EQ(LinesAfter(said, "demo pilot: passed "), kParts);
-    EXPECT_EQ(LinesAfter(said, "demo pilot: road played: "),
-              std::vector<std::string>{"31 of 31 parts passed, 118 pictures written"});
+    const std::string played = std::to_string(kParts.size()) + " of " +
+                               std::to_string(kParts.size()) + " parts passed, " +
+                               std::to_string(kPictures.size()) + " pictures written";
+    EXPECT_EQ(LinesAfter(said, "demo pilot: road played: "), std::vector<std::string>{played});
     EXPECT_EQ(status, 0) << said;
     // Every label, tooltip and chat line of the road found its text.
     EXPECT_EQ(MissingMessageLines(said), std::vector<std::string>{});
