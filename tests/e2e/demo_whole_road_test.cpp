@@ -30,7 +30,7 @@ const std::vector<std::string> kParts = {
     "quest",      "chat",         "party",     "map",          "townmove",  "options", "bindings",
     "charsheets", "charservices", "itemviews", "itemservices", "sell",      "trade",   "storage",
     "market",     "auction",      "pointshop", "gamble",       "commands",  "death",   "travel",
-    "war",        "messages",     "community"};
+    "war",        "messages",     "community", "warmap"};
 const std::vector<std::string> kPictures = {"login",
                                             "server-list",
                                             "character-select",
@@ -150,7 +150,9 @@ const std::vector<std::string> kPictures = {"login",
                                             "union-settings",
                                             "union-group",
                                             "union-group-2",
-                                            "union-info"};
+                                            "union-info",
+                                            "war-map",
+                                            "war-map-ping"};
 
 // The lines of the client's output that start with a prefix, the prefix cut off.
 std::vector<std::string> LinesAfter(const std::string& text, const std::string& prefix) {

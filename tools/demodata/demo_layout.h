@@ -576,6 +576,25 @@ inline constexpr uint32_t kDemoServiceMarkerColor = 0xFFF08CF0;
 // The quest marks (Rader/Radar_queststart, questend, questlow): a disc with its sign.
 inline constexpr uint32_t kDemoQuestMarkerColor = 0xFFFFC828;
 inline constexpr uint32_t kDemoLowQuestMarkerColor = 0xFFA0A0A0;
+// The war minimap: its tab strip (Rader/button/party_Map_Btn.tga, 64 x 512) holds the expand
+// face in its left column and the collapse face in its right one, a row of 128 texels per state,
+// each face in kDemoWarTabColor (lighter pointed at, darker pressed) with an arrow of
+// kDemoMapInkColor pointing the way the map moves. The war map (MiniMap/war_1.tga, 512 x 512) is
+// the zone's picture under a grid of kDemoWarGridColor lines kDemoWarGridWidth texels wide every
+// kDemoWarGridStep texels; its border (Rader/party_MapBorder.tga) rims the 192 x 192 map
+// kDemoWarBorderWidth texels wide in kDemoMapRimColor. The party leader's mark (Rader/Radar_Leader.tga) is a marker disc of
+// kDemoLeaderMarkerColor, the union sub-leader's of kDemoSubLeaderMarkerColor; a ping is a
+// disc of kDemoPingColor (Rader/party_wavelength.tga) inside a ring of that colour
+// (party_ wavelength_2.tga, 64 x 64, kDemoPingRingWidth texels wide at its edge).
+inline constexpr uint32_t kDemoWarTabColor = 0xFF8A5A3A;
+inline constexpr uint32_t kDemoWarGridColor = 0xA0FFF0C0;
+inline constexpr int32_t kDemoWarGridStep = 64;
+inline constexpr int32_t kDemoWarGridWidth = 6;
+inline constexpr int32_t kDemoWarBorderWidth = 4;
+inline constexpr uint32_t kDemoLeaderMarkerColor = 0xFFFFA020;
+inline constexpr uint32_t kDemoSubLeaderMarkerColor = 0xFFC080FF;
+inline constexpr uint32_t kDemoPingColor = 0xFFFF4040;
+inline constexpr int32_t kDemoPingRingWidth = 4;
 // The world map (Minimap/wm_map.tga, 512 x 512): a continent of kDemoWorldLandColor in the sea
 // (kDemoWorldSeaColor, lighter shoals kDemoWorldShoalColor along the coasts) with mountains and
 // woods; its one zone, the practice meadow, is the land's square at kDemoWorldZone* (the click

@@ -1,7 +1,8 @@
 // The practice zone's maps: the map board's zone picture with its names, frame and filter
 // panel, the radar's picture, frame, disc mask, buttons and markers (quest marks among them),
 // the world map with its one zone, the map command files, the zone's area data, which places
-// the NPC's service mark, and the town-move window with its scroll's one town. Everything is
+// the NPC's service mark, the town-move window with its scroll's one town, and the war minimap's
+// war map, tab, border and marks. Everything is
 // drawn in code from the zone's own layout (demo_layout.h), so the maps show the field the
 // world file builds.
 
@@ -507,6 +508,67 @@ void AddTownMove(DemoData& data) {
                         {test::DdsTexelBytes(test::DdsKind::A8R8G8B8, icon.Texels())})});
 }
 
+// The war minimap: the tab strip, the zone's war map with its grid, the border round the map,
+// the player's arrow, the leaders' marks and the ping.
+void AddWarMap(DemoData& data) {
+    Canvas tab(64, 512);
+    for (int32_t column = 0; column < 2; ++column) {
+        const int32_t x0 = column * 32;
+        for (int32_t row = 0; row < 4; ++row) {
+            const int32_t y0 = row * 128;
+            const uint32_t face = row == 1 ? kButtonOver : row == 2 ? kButtonDown : kDemoWarTabColor;
+            tab.Fill(x0 + 2, y0 + 2, x0 + 30, y0 + 126, face);
+            tab.Frame(x0 + 2, y0 + 2, x0 + 30, y0 + 126, 2, kDemoMapRimColor);
+            // Expand points left (the map comes out of the edge), collapse right.
+            const float tip = static_cast<float>(x0) + (column == 0 ? 9.0f : 23.0f);
+            const float back = static_cast<float>(x0) + (column == 0 ? 23.0f : 9.0f);
+            tab.Triangle(tip, static_cast<float>(y0) + 64.0f, back, static_cast<float>(y0) + 50.0f,
+                         back, static_cast<float>(y0) + 78.0f, kDemoMapInkColor);
+        }
+    }
+    AddPicture(data, "Rader/button/party_Map_Btn.tga", tab);
+
+    Canvas war = ZonePicture(512);
+    for (int32_t at = kDemoWarGridStep; at < 512; at += kDemoWarGridStep) {
+        war.Blend(at - kDemoWarGridWidth / 2, 0, at + kDemoWarGridWidth / 2, 512,
+                  kDemoWarGridColor);
+        war.Blend(0, at - kDemoWarGridWidth / 2, 512, at + kDemoWarGridWidth / 2,
+                  kDemoWarGridColor);
+    }
+    AddPicture(data, "MiniMap/war_" + std::to_string(kDemoZone) + ".tga", war);
+
+    // The border's map lies at (7, 8) of the image, 192 x 192.
+    Canvas border(256, 256);
+    border.Frame(7 - kDemoWarBorderWidth, 8 - kDemoWarBorderWidth, 199 + kDemoWarBorderWidth,
+                 200 + kDemoWarBorderWidth, kDemoWarBorderWidth, kDemoMapRimColor);
+    AddPicture(data, "Rader/party_MapBorder.tga", border);
+
+    Canvas arrow(32, 32);
+    arrow.Triangle(16.0f, 2.0f, 8.0f, 18.0f, 24.0f, 18.0f, kDemoMapArrowColor);
+    Disc(arrow, 16.0f, 18.0f, 6.0f, kDemoMapArrowColor);
+    AddPicture(data, "Rader/arrow.tga", arrow);
+    AddPicture(data, "Rader/Radar_Leader.tga", Marker(kDemoLeaderMarkerColor));
+    AddPicture(data, "Rader/Radar_SubLeader.tga", Marker(kDemoSubLeaderMarkerColor));
+
+    Canvas centre(16, 16);
+    Disc(centre, 8.0f, 8.0f, 4.0f, kDemoPingColor);
+    AddPicture(data, "Rader/party_wavelength.tga", centre);
+    Canvas ring(64, 64);
+    Disc(ring, 32.0f, 32.0f, 31.0f, kDemoPingColor);
+    Canvas inside(64, 64);
+    inside.Glow(32.0f, 32.0f, 31.0f - kDemoPingRingWidth, 31.0f - kDemoPingRingWidth,
+                31.01f - kDemoPingRingWidth, 31.01f - kDemoPingRingWidth, 0xFFFFFFFF);
+    for (int32_t y = 0; y < 64; ++y) {
+        for (int32_t x = 0; x < 64; ++x) {
+            if ((inside.At(x, y) >> 24) != 0) {
+                ring.Fill(x, y, x + 1, y + 1, 0);
+            }
+        }
+    }
+    // The ring lies in the interface folder itself, its name with a blank.
+    AddPicture(data, "party_ wavelength_2.tga", ring);
+}
+
 }  // namespace
 
 void AddZoneMaps(DemoData& data) {
@@ -516,6 +578,7 @@ void AddZoneMaps(DemoData& data) {
     AddWorldMap(data);
     AddAreaData(data);
     AddTownMove(data);
+    AddWarMap(data);
 }
 
 }  // namespace velmor::demo

@@ -84,6 +84,14 @@ std::vector<uint8_t> LoginChime() {
     return Wav(s);
 }
 
+// The war map's ping: a falling sonar blip, twice.
+std::vector<uint8_t> PingSound() {
+    Samples s(kRate * 500 / 1000);
+    AddNote(s, 0.0, 0.2, Pitch(15), 0.35, 14.0);
+    AddNote(s, 0.22, 0.25, Pitch(15), 0.2, 14.0);
+    return Wav(s);
+}
+
 using Chords = int[4][3];
 
 // Eight seconds: four chords, each as a bass note and a rising arpeggio of eighth notes, every
@@ -178,6 +186,7 @@ void AddSounds(DemoData& data) {
     data.archiveFiles.push_back({"sound/ui_button001.wav", Click()});
     data.archiveFiles.push_back({"sound/ui_window.wav", WindowSound()});
     data.archiveFiles.push_back({"sound/ui_login001.wav", LoginChime()});
+    data.archiveFiles.push_back({"sound/ui_rapis001.wav", PingSound()});
     const std::vector<uint8_t> tune = Tune();
     for (const char* name :
          {"bgm_title.wav", "BGM_select01.wav", "BGM_select02.wav", "BGM_load0001.wav"}) {

@@ -20,7 +20,6 @@
 #include "tools/demopilot/parts.h"
 #include "ui/framework/window/window_manager.h"
 #include "ui/quest/target_popup_menu.h"
-#include "ui/social/chat_window.h"
 #include "ui/social/community_window.h"
 #include "ui/social/union_party_group.h"
 #include "ui/social/union_party_info.h"
@@ -64,16 +63,6 @@ bool BlockListed(const char* name) {
     return false;
 }
 
-bool NeighbourInParty() {
-    for (size_t i = 0; i < g_GameData.m_PartyList.Size(); ++i) {
-        const PARTY_DATA* m = g_GameData.m_PartyList.GetAt(i);
-        if (m != nullptr && std::string(m->name) == kFriendName) {
-            return g_GameData.m_InParty != 0;
-        }
-    }
-    return false;
-}
-
 int UnionMembers() {
     int members = 0;
     for (int32_t slot = 0; slot < 30; ++slot) {
@@ -106,14 +95,9 @@ public:
         }
         switch (At()) {
             case kParty: {
-                if (NeighbourInParty()) {
+                if (m_invite.Reach(pilot)) {
                     GoTo(kOpen);
                     return PartStatus::Running();
-                }
-                CChatWindow* chat = ChatWindow();
-                if (chat != nullptr && !m_invited &&
-                    m_typer.Say(pilot, *chat, std::string("/party ") + kFriendName)) {
-                    m_invited = true;
                 }
                 return Late() ? PartStatus::Failed("the neighbour in the party")
                               : PartStatus::Running();
@@ -365,8 +349,7 @@ private:
     }
 
     KeyToggle m_toggle;
-    ChatTyper m_typer;
-    bool m_invited = false;
+    NeighbourInvite m_invite;
     bool m_clicked = false;
     bool m_pressing = false;
     bool m_menuClicked = false;

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "app/input/input.h"
 #include "app/render/render_device.h"
@@ -31,6 +32,7 @@ constexpr int kToggleRetryFrames = 30;
 // and how far.
 constexpr int kHiddenFramesBeforeStep = 45;
 constexpr float kStepAsideMetres = 4.0f;
+constexpr const char* kNeighbourName = "Neighbour";
 
 }  // namespace
 
@@ -123,6 +125,28 @@ PartStatus CloseInventoryToPass(Pilot& pilot, KeyToggle& toggle, bool late) {
         return PartStatus::Passed();
     }
     return late ? PartStatus::Failed("the inventory to close by its key") : PartStatus::Running();
+}
+
+bool NeighbourInParty() {
+    for (size_t i = 0; i < g_GameData.m_PartyList.Size(); ++i) {
+        const PARTY_DATA* m = g_GameData.m_PartyList.GetAt(i);
+        if (m != nullptr && std::string(m->name) == kNeighbourName) {
+            return g_GameData.m_InParty != 0;
+        }
+    }
+    return false;
+}
+
+bool NeighbourInvite::Reach(Pilot& pilot) {
+    if (NeighbourInParty()) {
+        return true;
+    }
+    CChatWindow* chat = ChatWindow();
+    if (chat != nullptr && !m_invited &&
+        m_typer.Say(pilot, *chat, std::string("/party ") + kNeighbourName)) {
+        m_invited = true;
+    }
+    return false;
 }
 
 bool ChatTyper::Say(Pilot& pilot, const CChatWindow& chat, const std::string& text) {

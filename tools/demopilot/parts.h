@@ -63,6 +63,21 @@ private:
     int m_typing = 0;
 };
 
+// The neighbour ("Neighbour") stands in the player's party.
+bool NeighbourInParty();
+
+// Brings the neighbour into the player's party by the chat's party command ("/party Neighbour")
+// when it is not a member already.
+class NeighbourInvite {
+public:
+    // True once the neighbour is a member.
+    bool Reach(Pilot& pilot);
+
+private:
+    ChatTyper m_typer;
+    bool m_invited = false;
+};
+
 // Turns toward a monster and clicks it twice (choosing it, then attacking it), then waits for
 // its death.
 class MonsterHunt {

@@ -51,6 +51,8 @@ constexpr PartEntry kParts[] = {
     // and enters the world again.
     {"messages", &MakeMessagesPart},
     {"community", &MakeCommunityPart},
+    // The war minimap, with the neighbour back in the party.
+    {"warmap", &MakeWarMapPart},
     // Played only when named for now: after the talk part the enchant windows' UI mode falls
     // back to none while the enchant help page stands open, so they cannot follow the road yet.
     {"lapis", &MakeLapisPart, true},

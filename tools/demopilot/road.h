@@ -105,6 +105,7 @@ std::unique_ptr<RoadPart> MakeTravelPart();
 std::unique_ptr<RoadPart> MakeWarPart();
 std::unique_ptr<RoadPart> MakeMessagesPart();
 std::unique_ptr<RoadPart> MakeCommunityPart();
+std::unique_ptr<RoadPart> MakeWarMapPart();
 std::unique_ptr<RoadPart> MakeIdlePart();
 std::unique_ptr<RoadPart> MakeAuctionPart();
 std::unique_ptr<RoadPart> MakePointShopPart();

@@ -372,6 +372,8 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         // Chat and the party: a normal chat line, a party invitation by name.
         {P::Game, 0x1101, "SendChat_Message", AnswerChat},
         {P::Game, 0x0B09, "SendParty_InviteByName", AnswerPartyInvite},
+        // A leader's ping on the war map, sent back to the party.
+        {P::Game, 0x0B1C, "SendParty_Op0B1C", AnswerWarMapPing},
         {P::Game, 0x0535, "SendSkill_NearestAuraSource", nullptr},
         // A game master's chat and commands: its character shown, a player watched and
         // queried, a notice to all, its own mode set.

@@ -17,6 +17,8 @@ namespace {
 using velmor::test::PacketWriter;
 
 constexpr size_t kNameBytes = 21;
+// A war map ping: x, y and the union group, 32 bits each.
+constexpr size_t kPingFields = 12;
 // The zone the neighbour stands in (the practice zone's number).
 constexpr uint16_t kRoadZone = 1;
 
@@ -111,6 +113,29 @@ void AnswerPartyInvite(PracticeSession& s, const std::vector<uint8_t>& fields) {
     s.Note(std::string("# game: party invitation to ") + kRoadNeighbourName + ", " +
            kRoadNeighbourName + " joins and says \"" + RoadPrintable(kRoadPartyGreeting) +
            "\" to the party");
+}
+
+void AnswerWarMapPing(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    WorldRoadState& road = s.Road();
+    if (!road.started || fields.size() != kPingFields) {
+        s.Note("# game: war map ping refused: malformed request");
+        return;
+    }
+    const uint32_t x = U32At(fields, 0);
+    const uint32_t y = U32At(fields, 4);
+    const uint32_t group = U32At(fields, 8);
+    if (!road.inParty) {
+        s.Note("# game: war map ping refused: the player is in no party");
+        return;
+    }
+    if (x > kRoadWarMapPixels || y > kRoadWarMapPixels) {
+        s.Note("# game: war map ping refused: " + std::to_string(x) + ", " + std::to_string(y) +
+               " lies off the map");
+        return;
+    }
+    s.Send(0x0B1C, PacketWriter().U32(x).U32(y).U32(kRoadLeaderPing).Data());
+    s.Note("# game: war map ping at " + std::to_string(x) + ", " + std::to_string(y) +
+           " (group " + std::to_string(group) + ") sent to the party");
 }
 
 }  // namespace velmor::practice

@@ -2,7 +2,8 @@
 // The road's chat and party: the server repeats what the player says in the normal chat to the
 // player (as it does to everyone in view) and the neighbour answers it; a party invitation by
 // name reaches the neighbour, who takes it at once, so that the two form a party led by the
-// player, and the neighbour greets the party in its channel.
+// player, and the neighbour greets the party in its channel. A leader's ping on the war map goes
+// back to the whole group, the player among it.
 
 #include <cstdint>
 #include <string>
@@ -29,6 +30,11 @@ inline constexpr uint32_t kRoadNeighbourSp = 100;
 inline constexpr uint8_t kRoadChatUnits = 121;
 // The refusal of an invitation naming nobody the server knows (0x0B03's result).
 inline constexpr uint8_t kRoadPartyNoSuchPlayer = 2;
+// The war map's side in pixels: a ping lies within 0 to this on both axes.
+inline constexpr uint32_t kRoadWarMapPixels = 192;
+// The kind of a ping the group's leader placed (a sub-leader's would be 1); the player leads
+// every group of the practice road.
+inline constexpr uint32_t kRoadLeaderPing = 0;
 
 // A chat request's text (a count, then that many UTF-16 units ending in 0), cut at its first
 // terminator; empty when the count disagrees with the request's size or the text is unterminated.
@@ -44,5 +50,9 @@ void AnswerChat(PracticeSession& session, const std::vector<uint8_t>& fields);
 // (0x1105). Another name is refused (0x0B03); an invitation while the neighbour is in the party
 // already, or a request of another size, gets nothing.
 void AnswerPartyInvite(PracticeSession& session, const std::vector<uint8_t>& fields);
+// 0x0B1C: a ping on the war map (x, y in map pixels, the union group). In the player's party it
+// goes back to the group as 0x0B1C (x, y, the leader's kind); outside a party, off the map or of
+// another size it gets nothing.
+void AnswerWarMapPing(PracticeSession& session, const std::vector<uint8_t>& fields);
 
 }  // namespace velmor::practice

@@ -1,13 +1,14 @@
 // The practice server's chat and party answers without a socket: the player's line repeated
 // under the player's id and the neighbour's answer, the invitation that makes the neighbour a
-// party member with its greeting, the refusals; each message read back through the client's own
-// decoders.
+// party member with its greeting, the refusals, a leader's ping on the war map sent back to the
+// party; each message read back through the client's own decoders.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/net/testserver/world_road_fixture.h"
@@ -174,10 +175,54 @@ TEST_F(WorldSocialTest, InvitationsThatCannotBeAreRefusedOrIgnored) {
     EXPECT_FALSE(s.road.inParty);
 }
 
+std::vector<uint8_t> Ping(uint32_t x, uint32_t y, uint32_t group) {
+    return PacketWriter().U32(x).U32(y).U32(group).Data();
+}
+
+TEST_F(WorldSocialTest, ALeadersPingOnTheWarMapGoesBackToTheParty) {
+    AnswerPartyInvite(s, Invitation(kRoadNeighbourName));
+    s.sent.clear();
+    // The map's far corner is still on it.
+    for (const auto& [x, y] : {std::pair{96u, 40u}, std::pair{kRoadWarMapPixels, kRoadWarMapPixels}}) {
+        s.sent.clear();
+        AnswerWarMapPing(s, Ping(x, y, 0));
+        ASSERT_EQ(s.Opcodes(), std::vector<uint16_t>{0x0B1C}) << x;
+        EXPECT_EQ(s.sent[0].fields, Ping(x, y, kRoadLeaderPing));
+        const WireRecorder echo = ReadBack(s.sent[0]);
+        ASSERT_EQ(echo.wire.size(), 1u);
+        EXPECT_EQ(echo.wire[0].bytes, s.sent[0].fields);
+    }
+    EXPECT_EQ(s.notes.back(), "# game: war map ping at 192, 192 (group 0) sent to the party");
+}
+
+TEST_F(WorldSocialTest, PingsOutsideAPartyOffTheMapOrMalformedGetNothing) {
+    AnswerWarMapPing(s, Ping(10, 10, 0));
+    EXPECT_TRUE(s.sent.empty());
+    EXPECT_EQ(s.notes.back(), "# game: war map ping refused: the player is in no party");
+
+    AnswerPartyInvite(s, Invitation(kRoadNeighbourName));
+    const struct {
+        std::vector<uint8_t> fields;
+        const char* note;
+    } cases[] = {
+        {Ping(193, 10, 0), "# game: war map ping refused: 193, 10 lies off the map"},
+        {Ping(10, 0xFFFFFFFFu, 0), "# game: war map ping refused: 10, 4294967295 lies off the map"},
+        {std::vector<uint8_t>(8, 0), "# game: war map ping refused: malformed request"},
+        {std::vector<uint8_t>(13, 0), "# game: war map ping refused: malformed request"},
+    };
+    for (const auto& c : cases) {
+        s.sent.clear();
+        AnswerWarMapPing(s, c.fields);
+        EXPECT_TRUE(s.sent.empty()) << c.note;
+        EXPECT_EQ(s.notes.back(), c.note);
+    }
+}
+
 TEST(WorldSocialRequests, WithoutTheRoadChatAndInvitationsGetNoAnswer) {
     RecordingSession s;
     AnswerChat(s, ChatRequest(u"hello"));
     AnswerPartyInvite(s, Invitation(kRoadNeighbourName));
+    AnswerWarMapPing(s, Ping(1, 1, 0));
     EXPECT_TRUE(s.sent.empty());
     EXPECT_FALSE(s.road.inParty);
 }
@@ -186,7 +231,9 @@ TEST(WorldSocialRequests, TheServerAnswersChatAndInvitationsByName) {
     const struct {
         uint16_t opcode;
         const char* name;
-    } rows[] = {{0x1101, "SendChat_Message"}, {0x0B09, "SendParty_InviteByName"}};
+    } rows[] = {{0x1101, "SendChat_Message"},
+                {0x0B09, "SendParty_InviteByName"},
+                {0x0B1C, "SendParty_Op0B1C"}};
     for (const auto& row : rows) {
         const PracticeRow* found = FindPracticeRow(PracticePort::Game, row.opcode);
         ASSERT_NE(found, nullptr) << row.name;

@@ -1,0 +1,99 @@
+// The war minimap on the demo's world road, end to end: with the neighbour in the party the
+// zone's war map tab stands at the right edge, unfolds into the map with the neighbour's mark and
+// its name box, and a right click pings a point, which the practice server sends back to the
+// party and the map shows as a ring. The pictures are checked by pixel probes. (Named as the
+// OpenGL tests are: the leak checker cannot follow the software GL driver's threads.)
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/road.h"
+#include "tests/support/temp_dir.h"
+#include "tools/demodata/demo_layout.h"
+#include "tools/testserver/practice_server.h"
+
+namespace {
+
+using namespace velmor::e2e;
+using velmor::test::ReadFileText;
+
+// The screen of the road's client and the war map's places on it: the tab's column at the right
+// edge, the map 35 right of the unfolded window's left.
+constexpr int kScreenWidth = 1024, kScreenHeight = 768;
+constexpr int kUnfoldedLeft = kScreenWidth - 227, kUnfoldedTop = kScreenHeight / 2 - 96;
+constexpr int kMapLeft = kUnfoldedLeft + 35, kMapTop = kUnfoldedTop;
+constexpr int kTabTop = kScreenHeight / 2 - 42;
+// The pilot's ping, in map pixels.
+constexpr int kPingX = 60, kPingY = 50;
+
+TEST(GlDemoWarMapTest, TheWarMapUnfoldsWithTheNeighboursMarkAndCarriesALeadersPing) {
+    WorldRoadRun run("warmap");
+    SCOPED_TRACE(RoadTrace(run.options));
+    ASSERT_GT(run.client, 0) << run.error;
+    using namespace velmor::demo;
+    const auto log = [&] { return ReadFileText(run.output); };
+
+    // The tab at the right edge, halfway down; unfolded, the window reaches the edge.
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: war map: the tab at ", run.client),
+              "demo pilot: war map: the tab at " + std::to_string(kScreenWidth - 28) + ", " +
+                  std::to_string(kTabTop))
+        << log();
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: war map: unfolded ", run.client),
+              "demo pilot: war map: unfolded to 227 x 192 at " + std::to_string(kUnfoldedLeft) +
+                  ", " + std::to_string(kUnfoldedTop))
+        << log();
+
+    // The map: the collapse face beside it, the border's rim, the zone's hills on it; the
+    // pointer on the neighbour's mark shows its name box.
+    const std::string mark = WaitForOutput(run.output, "demo pilot: war map: Neighbour's mark at ",
+                                           run.client);
+    int mx = 0, my = 0;
+    ASSERT_EQ(std::sscanf(mark.c_str(), "demo pilot: war map: Neighbour's mark at %d, %d", &mx, &my),
+              2)
+        << log();
+    EXPECT_TRUE(mx >= kMapLeft && mx <= kMapLeft + 192 && my >= kMapTop && my <= kMapTop + 192)
+        << mark;
+    Shot map;
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "war-map", map)) << log();
+    ExpectProbes(map, {{"the collapse face", kUnfoldedLeft + 16, kTabTop + 20, kDemoWarTabColor},
+                       {"the border's rim", kMapLeft - 2, kMapTop + 100, kDemoMapRimColor}});
+    EXPECT_LE(NearestIn(map, kMapLeft + 140, kMapTop + 10, kMapLeft + 190, kMapTop + 60,
+                        kDemoMapHighHillColor),
+              8u)
+        << "the war map's hills";
+    EXPECT_LE(NearestIn(map, mx + 5, my - 16, mx + 55, my - 6, 0xFFFFFFFF), 8u)
+        << "the neighbour's name in its box";
+
+    // The ping: one request, the server's echo to the party, its disc and ring on the map.
+    EXPECT_EQ(WaitForLogLine(run.server, "# game: war map ping "),
+              "# game: war map ping at " + std::to_string(kPingX) + ", " + std::to_string(kPingY) +
+                  " (group 0) sent to the party");
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: war map: ping at ", run.client),
+              "demo pilot: war map: ping at 60, 50 of kind 0")
+        << log();
+    Shot ping;
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "war-map-ping", ping)) << log();
+    const int cx = kMapLeft + kPingX, cy = kMapTop + kPingY;
+    ExpectProbes(ping, {{"the ping's disc", cx, cy, kDemoPingColor}});
+    EXPECT_LE(NearestIn(ping, cx + 12, cy - 1, cx + 34, cy + 1, kDemoPingColor), 30u)
+        << "the ping's ring";
+    EXPECT_GT(NearestIn(map, cx - 4, cy - 4, cx + 4, cy + 4, kDemoPingColor), 60u)
+        << "no ping before the right click";
+
+    EXPECT_FALSE(WaitForOutput(run.output, "demo pilot: war map: folded", run.client).empty())
+        << log();
+    EXPECT_EQ(WaitExit(run.client, kDeadline), 0) << log();
+    ASSERT_TRUE(run.server.WaitDone(10s));
+    const std::string said = log();
+    EXPECT_NE(said.find("demo pilot: passed warmap"), std::string::npos) << said;
+    EXPECT_EQ(MissingMessageLines(said), std::vector<std::string>{});
+    const std::vector<std::string> requests = Requests(run.server);
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "game 0x0B1C SendParty_Op0B1C"), 1)
+        << testing::PrintToString(requests);
+}
+
+}  // namespace
