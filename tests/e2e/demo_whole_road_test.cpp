@@ -30,7 +30,7 @@ const std::vector<std::string> kParts = {
     "quest",      "chat",         "party",     "map",          "townmove",  "options", "bindings",
     "charsheets", "charservices", "itemviews", "itemservices", "sell",      "trade",   "storage",
     "market",     "auction",      "pointshop", "gamble",       "commands",  "death",   "travel",
-    "war",        "messages",     "community", "warmap"};
+    "war",        "messages",     "community", "warmap",       "events"};
 const std::vector<std::string> kPictures = {"login",
                                             "server-list",
                                             "character-select",
@@ -152,7 +152,16 @@ const std::vector<std::string> kPictures = {"login",
                                             "union-group-2",
                                             "union-info",
                                             "war-map",
-                                            "war-map-ping"};
+                                            "war-map-ping",
+                                            "events-window",
+                                            "events-join",
+                                            "events-joined",
+                                            "event-tracker",
+                                            "guide-buttons",
+                                            "guide-status",
+                                            "events-goal",
+                                            "events-claim",
+                                            "events-claimed"};
 
 // The lines of the client's output that start with a prefix, the prefix cut off.
 std::vector<std::string> LinesAfter(const std::string& text, const std::string& prefix) {

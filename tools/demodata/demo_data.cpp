@@ -46,6 +46,7 @@ DemoData BuildDemoData() {
     AddCharacterWindowPictures(data);
     AddTravelPictures(data);
     AddWarPictures(data);
+    AddEventPictures(data);
     AddMailboxPictures(data);
     AddCommunityPictures(data);
     AddSounds(data);

@@ -126,5 +126,9 @@ void AddTravelPictures(DemoData& data);
 void AddWarNpcs(test::NpcFileSpec& spec);
 void AddWarMessages(test::SystemMessageFile& file);
 void AddWarPictures(DemoData& data);
+// The events window's, the event tracker's and the level-up guide's pictures, and the event
+// texts of the second message table (demo_events.cpp).
+void AddEventPictures(DemoData& data);
+void AddEventMessages(test::SystemMessageFile& second);
 
 }  // namespace velmor::demo

@@ -802,4 +802,11 @@ inline constexpr uint32_t kDemoOptionViewColor = 0xFF34343E;
 inline constexpr uint32_t kDemoPerfectColor = 0xFF4A2E3A;
 inline constexpr uint32_t kDemoLapisMixColor = 0xFF2E4A4A;
 
+// The events window (EventSystem/Window/Events_USA.tga): its lists' and panes' face, the picked
+// row's mark (EventSystem/Mark.tga: its frame), and the level-up guide's two buttons' faces.
+inline constexpr uint32_t kDemoEventPaneColor = 0xFF18202C;
+inline constexpr uint32_t kDemoEventMarkColor = 0xFFF0C060;
+inline constexpr uint32_t kDemoGuideStatusColor = 0xFF3A6A3A;
+inline constexpr uint32_t kDemoGuideSkillColor = 0xFF3A4A7A;
+
 }  // namespace velmor::demo

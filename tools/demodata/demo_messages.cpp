@@ -749,9 +749,9 @@ void AddSystemMessages(DemoData& data) {
     AddTravelMessages(first);
     AddWarMessages(first);
     data.archiveFiles.push_back({"SystemMessage/USA.txt", first.Bytes()});
-    // The second table has no text on the road yet; the file must exist all the same.
     test::SystemMessageFile second;
     second.Line("// Velmor demo data: second message table (English)");
+    AddEventMessages(second);
     data.archiveFiles.push_back({"SystemMessage2/USA.txt", second.Bytes()});
 }
 

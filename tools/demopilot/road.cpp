@@ -53,6 +53,8 @@ constexpr PartEntry kParts[] = {
     {"community", &MakeCommunityPart},
     // The war minimap, with the neighbour back in the party.
     {"warmap", &MakeWarMapPart},
+    // The events window and its tracker, the level-up guide's buttons.
+    {"events", &MakeEventsPart},
     // Played only when named for now: after the talk part the enchant windows' UI mode falls
     // back to none while the enchant help page stands open, so they cannot follow the road yet.
     {"lapis", &MakeLapisPart, true},

@@ -16,6 +16,7 @@
 #include "tools/testserver/world_commands.h"
 #include "tools/testserver/world_community.h"
 #include "tools/testserver/world_death.h"
+#include "tools/testserver/world_events.h"
 #include "tools/testserver/world_gamble.h"
 #include "tools/testserver/world_item_windows.h"
 #include "tools/testserver/world_itemwork.h"
@@ -479,6 +480,11 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0x220C, "SendFriend_Op220C", AnswerPartySearch},
         {P::Game, 0x0B0E, "SendUnionParty_Create", AnswerUnionCreate},
         {P::Game, 0x0B0D, "SendUnionParty_Leave", AnswerUnionLeave},
+        // The road's event: joined, left, its goal reported, its reward claimed.
+        {P::Game, 0xE101, "SendEvent_Start", AnswerEventJoin},
+        {P::Game, 0xE102, "SendEvent_Leave", AnswerEventLeave},
+        {P::Game, 0xE109, "SendEvent_OpE109", AnswerEventComplete},
+        {P::Game, 0xE107, "SendEvent_OpE107", AnswerEventClaim},
     };
     return rows;
 }

@@ -77,17 +77,6 @@ uint8_t TakeFrom(WorldRoadState& road, RoadItem*& item, uint8_t count) {
     return left;
 }
 
-// A slot's contents as the slot update (0x0206) gives them: count 0 empties it.
-void SendSlot(PracticeSession& s, uint8_t bag, uint8_t slot, const RoadItem* item) {
-    s.Send(0x0206, PacketWriter()
-                       .U8(bag)
-                       .U8(slot)
-                       .U8(item != nullptr ? item->type : 0)
-                       .U8(item != nullptr ? item->typeId : 0)
-                       .U8(item != nullptr ? item->count : 0)
-                       .Data());
-}
-
 // A made item into the place: the mix answers' item record (bag, slot, type, type id,
 // durability, six lapis codes, count, option text, item byte) after the result.
 void SendMixed(PracticeSession& s, uint16_t opcode, const RoadItem& item) {
@@ -219,7 +208,7 @@ void AnswerItemMix(PracticeSession& s, const std::vector<uint8_t>& fields) {
         TakeFrom(road, taken, 1);
         // The items are gone from the bags; the first input's place holds the made item.
         if (i > 0) {
-            SendSlot(s, b, sl, FindRoadItem(road, b, sl));
+            SendRoadSlot(s, b, sl, FindRoadItem(road, b, sl));
         }
         for (int j = i + 1; j < 3; ++j) {
             inputs[j] = FindRoadItem(road, fields[j], fields[3 + j]);
@@ -253,9 +242,9 @@ void AnswerRuneMix(PracticeSession& s, const std::vector<uint8_t>& fields) {
         return;
     }
     TakeFrom(road, rune, 2);
-    SendSlot(s, fields[0], fields[1], rune);
+    SendRoadSlot(s, fields[0], fields[1], rune);
     TakeFrom(road, dust, 1);
-    SendSlot(s, fields[2], fields[3], dust);
+    SendRoadSlot(s, fields[2], fields[3], dust);
     if (FindRoadItem(road, bag, slot) != nullptr) {
         FirstFreeRoadSlot(road, bag, slot);
     }
@@ -396,7 +385,7 @@ void AnswerRandomOptions(PracticeSession& s, const std::vector<uint8_t>& fields)
         std::memcpy(work.options[i].data(), text, sizeof text);
     }
     TakeFrom(road, stone, 1);
-    SendSlot(s, fields[0], fields[1], stone);
+    SendRoadSlot(s, fields[0], fields[1], stone);
     s.Send(0x0834, PacketWriter()
                        .U8(kMixed)
                        .Text(work.options[0].data(), 21)
@@ -454,7 +443,7 @@ void AnswerMixOfThree(PracticeSession& s, const std::vector<uint8_t>& fields, ui
         RoadItem* taken = BagItem(road, fields[i], fields[3 + i]);
         TakeFrom(road, taken, 1);
         if (i > 0) {
-            SendSlot(s, fields[i], fields[3 + i], taken);
+            SendRoadSlot(s, fields[i], fields[3 + i], taken);
         }
     }
     const RoadItem& made =
@@ -508,7 +497,7 @@ void AnswerPerfectMix(PracticeSession& s, const std::vector<uint8_t>& fields) {
         const uint8_t take = std::min(need, stack->count);
         const uint8_t stackBag = stack->bag, stackSlot = stack->slot;
         TakeFrom(road, stack, take);
-        SendSlot(s, stackBag, stackSlot, stack);
+        SendRoadSlot(s, stackBag, stackSlot, stack);
         need = static_cast<uint8_t>(need - take);
     }
     const RoadItem& made = Make(road, bag, slot, kWorkBlazeLapisianType, kWorkBlazeLapisianTypeId,

@@ -175,6 +175,7 @@ void Strike(PracticeSession& s, WorldRoadState& road, WorldRoadMonster& m) {
         // swing still to land).
         s.SendLater(kRoadPointsAfterKill, 0x0505, PlayerPoints(road));
         CountRoadQuestKill(s, road, m, kRoadDeathAfterBlow);
+        CountRoadEventKill(s, road, m, kRoadDeathAfterBlow);
         NoteCharRoadKill(s, road, m, kRoadDeathAfterBlow);
         return;
     }
@@ -247,6 +248,16 @@ bool FirstFreeRoadSlot(WorldRoadState& road, uint8_t& bag, uint8_t& slot) {
         }
     }
     return false;
+}
+
+void SendRoadSlot(PracticeSession& s, uint8_t bag, uint8_t slot, const RoadItem* item) {
+    s.Send(0x0206, PacketWriter()
+                       .U8(bag)
+                       .U8(slot)
+                       .U8(item != nullptr ? item->type : 0)
+                       .U8(item != nullptr ? item->typeId : 0)
+                       .U8(item != nullptr ? item->count : 0)
+                       .Data());
 }
 
 void SendRoadPlayerPoints(PracticeSession& s, const WorldRoadState& road) {
@@ -369,6 +380,7 @@ void SendWorldRoad(PracticeSession& s) {
     SendWorkMixer(s);
     SendRoadGateKeeper(s);
     SendRoadWarManager(s);
+    AnnounceRoadEvent(s, std::chrono::system_clock::now());
     for (const WorldRoadMonster& m : road.monsters) {
         SendMonster(s, m, false);
     }

@@ -21,6 +21,7 @@
 #include "tools/testserver/world_auction.h"
 #include "tools/testserver/world_char.h"
 #include "tools/testserver/world_community.h"
+#include "tools/testserver/world_events.h"
 #include "tools/testserver/world_gamble.h"
 #include "tools/testserver/world_item_windows.h"
 #include "tools/testserver/world_itemwork.h"
@@ -272,6 +273,8 @@ struct WorldRoadState {
     RoadMailState mail;
     // The community and the union party (world_community.h).
     RoadCommunityState community;
+    // The road's event (world_events.h).
+    RoadEventState event;
     // The blows struck so far by the player and by the monsters (NextRoadBlow).
     uint32_t playerBlows = 0;
     uint32_t monsterBlows = 0;
@@ -299,6 +302,8 @@ RoadBlow NextRoadBlow(uint32_t& count, uint16_t damage);
 
 // The player's HP, MP and SP as the road has them (0x0505).
 void SendRoadPlayerPoints(PracticeSession& session, const WorldRoadState& road);
+// A bag slot's new contents (0x0206: bag, slot, type, type id, count); null (count 0) empties it.
+void SendRoadSlot(PracticeSession& session, uint8_t bag, uint8_t slot, const RoadItem* item);
 
 // Writes the text's UTF-16 units, as the chat messages carry them.
 void TextUnits(velmor::test::PacketWriter& w, const std::u16string& text);

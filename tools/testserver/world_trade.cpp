@@ -98,17 +98,6 @@ void SendObtained(PracticeSession& s, uint8_t bag, uint8_t slot, const RoadItem&
                        .Data());
 }
 
-// A bag slot's new contents (0x0206): count 0 empties it.
-void SendSlot(PracticeSession& s, uint8_t bag, uint8_t slot, const RoadItem* item) {
-    s.Send(0x0206, PacketWriter()
-                       .U8(bag)
-                       .U8(slot)
-                       .U8(item != nullptr ? item->type : 0)
-                       .U8(item != nullptr ? item->typeId : 0)
-                       .U8(item != nullptr ? item->count : 0)
-                       .Data());
-}
-
 void RemoveRoadItem(WorldRoadState& road, uint8_t bag, uint8_t slot) {
     for (auto it = road.items.begin(); it != road.items.end(); ++it) {
         if (it->bag == bag && it->slot == slot) {
@@ -194,7 +183,7 @@ void SettleTrade(PracticeSession& s, WorldRoadState& road) {
             RemoveRoadItem(road, offer.bag, offer.slot);
             item = nullptr;
         }
-        SendSlot(s, offer.bag, offer.slot, item);
+        SendRoadSlot(s, offer.bag, offer.slot, item);
     }
     uint8_t bag = 0, slot = 0;
     if (!GiveItem(road, kTradeKnife, 1, bag, slot)) {

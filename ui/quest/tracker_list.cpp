@@ -1,5 +1,9 @@
 #include "ui/quest/tracker_list.h"
 
+#include <cstring>
+
+#include "app/render/render_device.h"
+
 #include "ui/framework/window/button_text_setting.h"
 #include "ui/framework/window/frame_box.h"
 #include "ui/framework/window/ui_draw.h"
@@ -57,4 +61,11 @@ ButtonTextStyle TrackerStyle(int32_t index, const ButtonTextStyle& fallback) {
     ButtonTextStyle style = fallback;
     CButtonTextSetting::GetInstance().GetStyle(index, style);
     return style;
+}
+
+int32_t TrackerNameWidth(const char* name, const ButtonTextStyle& style) {
+    plat::gfx::TextExtent extent;
+    CRenderDevice::Get().MeasureStyledText(name, static_cast<int>(std::strlen(name)), &extent,
+                                           style.fontIndex);
+    return extent.width;
 }

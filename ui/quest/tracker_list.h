@@ -30,3 +30,6 @@ int UpdateTrackerFrame(CWindow& tracker, CButton (&buttons)[2], uint32_t& flags,
 void DrawTrackerFrames(const CWindow& tracker, int32_t rows);
 // Caption style `index`; `fallback` when the table has no such style.
 ButtonTextStyle TrackerStyle(int32_t index, const ButtonTextStyle& fallback = {});
+// How wide a row's name stands when drawn in its style: what follows the name on its row (the
+// time left) starts there.
+int32_t TrackerNameWidth(const char* name, const ButtonTextStyle& style);

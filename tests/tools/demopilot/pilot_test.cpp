@@ -115,7 +115,7 @@ TEST(DemoPilotRoad, OneAsksForTheWholeRoadAndTheProgramsOwnFailureStands) {
                   "options",  "bindings", "charsheets", "charservices", "itemviews", "itemservices",
                   "sell",     "trade",    "storage",    "market",       "auction",   "pointshop",
                   "gamble",   "commands", "death",      "travel",       "war",       "messages",
-                  "community", "warmap"}));
+                  "community", "warmap", "events"}));
     EXPECT_EQ(pilot.FinishRoad(3), 3) << "the program's own status comes first";
 }
 

@@ -3,6 +3,7 @@
 // keeps for the map board.
 
 #include "ui/quest/event_tracker.h"
+#include "tests/support/fake_font.h"
 #include "tests/ui/quest/events_fixture.h"
 #include "ui/framework/window/button_text_setting.h"
 
@@ -119,6 +120,32 @@ TEST_F(EventTrackerTest, TheTimeLeftShowsInItsLargestWholeUnitRounded) {
     Mark();
     tracker->Draw();
     EXPECT_EQ(ColourOf("2N37"), "FFF29FA3");
+}
+
+// The time left follows the name as the name is drawn: in the name's style font, wider than the
+// default font here.
+TEST_F(EventTrackerTest, TheTimeLeftStartsWhereTheNameEndsInItsOwnFont) {
+    plat::gfx::InstallFakeFont([](const plat::gfx::FontDesc& desc) {
+        return plat::gfx::FakeFontMetrics{desc.height == 20 ? 11 : 7, 3, desc.height};
+    });
+    CreateDevice();
+    // The names' styles (in progress, reached) take the 20-pixel style font.
+    for (const int style : {6, 9}) {
+        CButtonTextSetting::GetInstance().m_Styles[style].fontIndex = 1;
+    }
+    Announce(EventSpec(1, 101, "Timed").End(EndIn(90 * 60)));
+    JoinEvent(1);
+    auto tracker = OpenTracker();
+    tracker->Update();
+    Mark();
+    tracker->Draw();
+    const auto x = [this](const std::string& text) {
+        const std::string line = DrawnLine(text);
+        const size_t open = line.find(" (");
+        return open == std::string::npos ? -1 : std::stoi(line.substr(open + 2));
+    };
+    ASSERT_GE(x("Timed"), 0);
+    EXPECT_EQ(x("2N37") - x("Timed"), 5 * 11);
 }
 
 TEST_F(EventTrackerTest, ObjectiveRowsShowTheirProgressCappedAndReachedInTheirStyle) {
