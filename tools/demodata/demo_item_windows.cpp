@@ -49,16 +49,17 @@ struct Text {
     const char* text;
 };
 constexpr Text kTexts[] = {
-    // The NPCs' entries.
+    // The NPCs' entries (the item mix's also captions the mix windows' buttons).
     {12077, "Repair"},
     {12033, "Repair all"},
     {12074, "Compensate"},
-    {12072, "Mix items"},
+    {12072, "Mix"},
     {12073, "Mix runes"},
     {12080, "Emblems"},
-    // The NPCs' titles: the blacksmith's kind, the jeweller's and the tailor's functions.
+    // The NPCs' titles: the blacksmith's kind, the mixers' functions (the jeweller's is one of
+    // them) and the tailor's.
     {5161, "Blacksmith"},
-    {5512, "Jeweller"},
+    {5512, "Mixer"},
     {5363, "Tailor"},
     // The repair.
     {5246, "Show me what needs mending."},
@@ -102,7 +103,6 @@ constexpr Text kTexts[] = {
     // The emblem shop.
     {12151, "Buy"},
     {12152, "Remove"},
-    {5226, "coins"},
     {5358, "An emblem needs a wearer of level 15 or more."},
     {5359, "Place a cloak first."},
     {5361, "You do not have enough money for the emblem."},

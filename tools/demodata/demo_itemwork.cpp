@@ -281,8 +281,10 @@ void AddItemWorkPictures(DemoData& data) {
     AddPicture(data, "ItemRemodeling/Bg2.tga", [] {
         Canvas c = WindowBackground(1024, 512, 600, 500, kDemoRemodelColor,
                                     {{95, 70}, {294, 70}, {493, 70}}, false);
+        // Each column's frame holds its item's text (it starts 16 pixels into the frame and wraps
+        // at 185): the frames are as wide as the columns allow, two pixels apart.
         for (int32_t column = 0; column < 3; ++column) {
-            c.Frame(21 + 199 * column, 130, 21 + 199 * column + 190, 450, 1, 0xFFB0A070);
+            c.Frame(21 + 199 * column, 130, 21 + 199 * column + 197, 450, 1, 0xFFB0A070);
         }
         return c;
     }());

@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <set>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "tools/demodata/demo_data.h"
@@ -381,20 +384,13 @@ constexpr Message kMessages[] = {
     {5446, "That cannot be bought now."},
     {10089, "Buy <b>?"},
     {5220, "Price"},
-    // The trade corner: the sell list and its sale; the trade (the target menu's entries, the
-    // request, its buttons and end); the banker and the storekeeper (their entries, titles,
-    // the store's fee confirmation and its lines); a stall viewed and bought from.
+    // The trade corner: the sell list and its sale; the trade (the request, its buttons and end;
+    // the target menu's entries are the war's); the banker and the storekeeper (their entries,
+    // titles, the store's fee confirmation and its lines); a stall viewed and bought from.
     {860, "Sell everything on the list?"},
     {916, "This item was bought with points. Sell it anyway?"},
     {54, "You sold <i>."},
     {239, "That cannot be sold."},
-    {5090, "Visit stall"},
-    {5091, "Trade"},
-    {5002, "Invite to party"},
-    {5007, "Whisper"},
-    {5008, "Duel"},
-    {5421, "Inspect"},
-    {5366, "Ride along"},
     {209, "You asked <p> to trade."},
     {12019, "Lock"},
     {12020, "Accept"},
@@ -494,7 +490,6 @@ constexpr Message kMessages[] = {
     // and its refusals.
     {5163, "Keeper of the tables"},
     {12081, "Gamble"},
-    {12024, "Enter"},
     {9000, "Copper table"},
     {9001, "Bronze table"},
     {9002, "Silver table"},
@@ -600,7 +595,8 @@ constexpr Message kMessages[] = {
     {7139, "The starting price is too high."},
     {7184, "This item cannot be traded."},
     // The item work: the lapisian upgrade window (its auto button, the NPC's speech, the panel's
-    // low rate, the answer's chat lines), the mixer's entries and speeches, the mixes' refusals.
+    // low rate, the answer's chat lines), the mixer's speeches, the mixes' refusals (the mixer's
+    // title and entries, shared with the jeweller and the mix buttons, are the item windows').
     {13010, "Auto"},
     {5470, "Lay the weapon in the slot and choose a lapisian below."},
     {5471, "Upgrades to +5 cost <t> gold."},
@@ -614,9 +610,6 @@ constexpr Message kMessages[] = {
     {13013, "The automatic upgrade is done."},
     {10102, "The upgrade costs <t> gold; you have too little."},
     {10103, "The upgrade costs <t> gold; you have too little."},
-    {12072, "Mix"},
-    {12073, "Rune mix"},
-    {5512, "Mixer"},
     {5507, "Put three of one item into the upper slots and press Mix."},
     {5521, "Put two runes and one additive into the slots and press Mix."},
     {494, "That item does not belong there."},
@@ -642,9 +635,7 @@ constexpr Message kMessages[] = {
     {10127, "The lapis may break. Set it all the same?"},
     {10128, "The lapis may break. Take it out all the same?"},
     {241, "Your bags have no free place."},
-    // Remodeling: its option button, the NPC's speech, its refusals.
-    {13112, "Options"},
-    {5506, "Lay the item in the slot and a stone below."},
+    // Remodeling: its refusals (its option button and the NPC's speech are the item windows').
     {5502, "The remodel failed."},
     {4065, "The quest asks for another item."},
     // The perfect lapisian mix and the lapis mixer.
@@ -652,8 +643,8 @@ constexpr Message kMessages[] = {
     {5520, "Lapis mixer"},
     {12085, "Lapis mix"},
     {5522, "Put three lapis into the slots and press Mix."},
-    // A lapis's tooltip: what it goes into; the stats of an option text; the option view's
-    // title.
+    // A lapis's tooltip: what it goes into; the points an option text raises (its stats and the
+    // option view's title are the item windows').
     {5181, "Goes into:"},
     {5182, "Weapons"},
     {5183, "Helmets"},
@@ -666,13 +657,6 @@ constexpr Message kMessages[] = {
     {416, "HP"},
     {417, "SP"},
     {418, "MP"},
-    {474, "STR"},
-    {475, "DEX"},
-    {476, "REC"},
-    {477, "INT"},
-    {478, "WIS"},
-    {479, "LUC"},
-    {13114, "Options"},
     // The mail box: its headers, labels, buttons, date and days, its wait and question boxes.
     {12028, "Mail"},
     {13631, "Days"},
@@ -748,6 +732,16 @@ void AddSystemMessages(DemoData& data) {
     AddItemWindowMessages(first);
     AddTravelMessages(first);
     AddWarMessages(first);
+    // The lists of the other areas go into the same table: a second text of an id there would
+    // replace the first just as silently.
+    std::set<std::u16string> ids;
+    for (const std::u16string& line : first.lines) {
+        const std::u16string id = line.substr(0, line.find(u'\t'));
+        if (!id.empty() && id[0] >= u'0' && id[0] <= u'9' && !ids.insert(id).second) {
+            throw std::runtime_error("message " + std::string(id.begin(), id.end()) +
+                                     " stands twice in the demo's table");
+        }
+    }
     data.archiveFiles.push_back({"SystemMessage/USA.txt", first.Bytes()});
     test::SystemMessageFile second;
     second.Line("// Velmor demo data: second message table (English)");
