@@ -48,8 +48,10 @@ bool Origin(const WorldRoadRun& run, const std::string& prefix, int& x, int& y) 
     return !line.empty() && std::sscanf(line.c_str() + prefix.size(), "%d, %d", &x, &y) == 2;
 }
 
+// Played after a talk and a walk away from that NPC: an ended talk must leave nothing that ends the
+// inventory's enchant windows once the player stands far from the NPC it talked to.
 TEST(GlDemoItemWorkTest, TheUpgradeAndTheMixesAreAnsweredAndShown) {
-    WorldRoadRun run("lapis,mixing");
+    WorldRoadRun run("talk,walk,lapis,mixing");
     SCOPED_TRACE(RoadTrace(run.options));
     ASSERT_GT(run.client, 0) << run.error;
 

@@ -30,7 +30,7 @@ const std::vector<std::string> kParts = {
     "quest",      "chat",         "party",     "map",          "townmove",  "options", "bindings",
     "charsheets", "charservices", "itemviews", "itemservices", "sell",      "trade",   "storage",
     "market",     "auction",      "pointshop", "gamble",       "commands",  "death",   "travel",
-    "war",        "messages",     "community", "warmap",       "events"};
+    "war",        "messages",     "community", "warmap",       "events",    "lapis",   "mixing"};
 const std::vector<std::string> kPictures = {"login",
                                             "server-list",
                                             "character-select",
@@ -161,7 +161,22 @@ const std::vector<std::string> kPictures = {"login",
                                             "guide-status",
                                             "events-goal",
                                             "events-claim",
-                                            "events-claimed"};
+                                            "events-claimed",
+                                            "lapisian-upgrade",
+                                            "lapisian-upgraded",
+                                            "lapis-combine",
+                                            "lapis-combined",
+                                            "lapis-extract",
+                                            "lapis-extracted",
+                                            "remodel",
+                                            "remodel-options",
+                                            "perfect-lapisian",
+                                            "item-mix",
+                                            "item-mixed",
+                                            "rune-mix",
+                                            "rune-mixed",
+                                            "lapis-mix",
+                                            "lapis-mixed"};
 
 // The lines of the client's output that start with a prefix, the prefix cut off.
 std::vector<std::string> LinesAfter(const std::string& text, const std::string& prefix) {

@@ -55,10 +55,9 @@ constexpr PartEntry kParts[] = {
     {"warmap", &MakeWarMapPart},
     // The events window and its tracker, the level-up guide's buttons.
     {"events", &MakeEventsPart},
-    // Played only when named for now: after the talk part the enchant windows' UI mode falls
-    // back to none while the enchant help page stands open, so they cannot follow the road yet.
-    {"lapis", &MakeLapisPart, true},
-    {"mixing", &MakeMixingPart, true},
+    // The inventory's enchant windows and the perfect lapisian mix, then the mixers' services.
+    {"lapis", &MakeLapisPart},
+    {"mixing", &MakeMixingPart},
     {"idle", &MakeIdlePart, true},
 };
 

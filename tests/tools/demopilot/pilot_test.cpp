@@ -108,14 +108,14 @@ TEST(DemoPilotRoad, OneAsksForTheWholeRoadAndTheProgramsOwnFailureStands) {
     for (const std::string& line : pilot.RecordLines()) {
         names.push_back(line.substr(0, line.find(' ')));
     }
-    EXPECT_EQ(names,
-              (std::vector<std::string>{
-                  "lobby",    "talk",     "walk",       "fight",        "inventory", "potion",
-                  "shop",     "quest",    "chat",       "party",        "map",       "townmove",
-                  "options",  "bindings", "charsheets", "charservices", "itemviews", "itemservices",
-                  "sell",     "trade",    "storage",    "market",       "auction",   "pointshop",
-                  "gamble",   "commands", "death",      "travel",       "war",       "messages",
-                  "community", "warmap", "events"}));
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "lobby",        "talk",      "walk",         "fight",     "inventory",
+                         "potion",       "shop",      "quest",        "chat",      "party",
+                         "map",          "townmove",  "options",      "bindings",  "charsheets",
+                         "charservices", "itemviews", "itemservices", "sell",      "trade",
+                         "storage",      "market",    "auction",      "pointshop", "gamble",
+                         "commands",     "death",     "travel",       "war",       "messages",
+                         "community",    "warmap",    "events",       "lapis",     "mixing"}));
     EXPECT_EQ(pilot.FinishRoad(3), 3) << "the program's own status comes first";
 }
 
