@@ -30,7 +30,8 @@ const std::vector<std::string> kParts = {
     "quest",      "chat",         "party",     "map",          "townmove",  "options", "bindings",
     "charsheets", "charservices", "itemviews", "itemservices", "sell",      "trade",   "storage",
     "market",     "auction",      "pointshop", "gamble",       "commands",  "death",   "travel",
-    "war",        "messages",     "community", "warmap",       "events",    "lapis",   "mixing"};
+    "war",        "messages",     "community", "warmap",       "events",    "lapis",   "mixing",
+    "petition",   "rebirth"};
 const std::vector<std::string> kPictures = {"login",
                                             "server-list",
                                             "character-select",
@@ -176,7 +177,15 @@ const std::vector<std::string> kPictures = {"login",
                                             "rune-mix",
                                             "rune-mixed",
                                             "lapis-mix",
-                                            "lapis-mixed"};
+                                            "lapis-mixed",
+                                            "petition-form",
+                                            "petition-answer",
+                                            "petition-forward",
+                                            "gm-more-commands",
+                                            "party-invited",
+                                            "death-view-rebirth",
+                                            "rebirth-waiting",
+                                            "reborn"};
 
 // The lines of the client's output that start with a prefix, the prefix cut off.
 std::vector<std::string> LinesAfter(const std::string& text, const std::string& prefix) {

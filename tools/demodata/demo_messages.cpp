@@ -247,6 +247,10 @@ constexpr Message kMessages[] = {
     {10066, "You have fallen."},
     {10003, "seconds"},
     {12091, "Rebirth"},
+    // The wait after a rebirth was asked for.
+    {10068, "You will be reborn in a moment. Wait here."},
+    // A party invitation from a player in view.
+    {204, "<p> invites you to the party. Join?"},
     // Chat commands: a game master's level refusal, the lines its confirmed requests print,
     // its refused watch and query, and the labels of a character report's items.
     // The union party's message command, which every slash line is tested against first.
@@ -254,6 +258,8 @@ constexpr Message kMessages[] = {
     {254, "<p>, your rank does not allow that command."},
     {342, "Your rank is now <v>."},
     {257, "The notice went out."},
+    // How many players' petitions wait for a game master.
+    {344, "Petitions waiting: <v>"},
     {263, "Your character is shown again."},
     {271, "You are watching <p>."},
     {278, "Query sent for <p>."},

@@ -9,35 +9,16 @@
 #include <iterator>
 #include <string>
 
-#include "tables/text/chat_log.h"
 #include "tools/demopilot/chat_tabs.h"
 #include "tools/demopilot/core.h"
 #include "tools/demopilot/game_master.h"
 #include "tools/demopilot/parts.h"
-#include "tools/demopilot/text.h"
 #include "ui/social/chat_window.h"
 #include "world/entity/character.h"
 
 namespace velmor::demopilot {
 
 namespace {
-
-// A line of the first tab's lists (system lines and chat lines) holding the text.
-bool CommandLineShown(const std::string& text) {
-    const CChatLog* log = GetChatLog();
-    if (log == nullptr) {
-        return false;
-    }
-    for (size_t list = 0; list < 2; ++list) {
-        for (int32_t i = 0; i < log->m_nLineCount[list]; ++i) {
-            if (Utf8(log->m_Lines[list][static_cast<size_t>(i)].text).find(text) !=
-                std::string::npos) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
 
 struct TypedCommand {
     const char* line;
@@ -97,7 +78,7 @@ public:
                                                "\"")
                           : PartStatus::Running();
         }
-        if (*command.shows != '\0' && !CommandLineShown(command.shows)) {
+        if (*command.shows != '\0' && !ChatLogShows(command.shows)) {
             return Late() ? PartStatus::Failed(std::string("\"") + command.shows +
                                                "\" in the chat after " + command.line)
                           : PartStatus::Running();

@@ -14,6 +14,7 @@
 #include "platform/core/clock.h"
 #include "state/game_data.h"
 #include "tools/demopilot/core.h"
+#include "tools/demopilot/death_view.h"
 #include "tools/demopilot/game_master.h"
 #include "tools/demopilot/parts.h"
 #include "ui/character/level_and_death_container.h"
@@ -41,19 +42,8 @@ constexpr uint32_t kNoBlowMs = 4000;
 constexpr int kChases = 16;
 // The mode in which the death view offers a revival item's way back at once.
 constexpr uint8_t kHighestMode = 3;
-
-CUI_LevelAndDeathContatiner* DeathContainer() {
-    UI_Manager* views = UI_Manager::Existing();
-    return views != nullptr ? dynamic_cast<CUI_LevelAndDeathContatiner*>(
-                                  views->FindContainer("LevelAndDeathContainer"))
-                            : nullptr;
-}
-
-std::string ViewText(CUI_View* root, const char* name) {
-    const auto* text =
-        root != nullptr ? dynamic_cast<const CUI_TextView*>(root->FindView(name)) : nullptr;
-    return text != nullptr ? text->GetText() : "";
-}
+// The death view's countdown.
+constexpr int kCountdownSeconds = 180;
 
 class DeathPart final : public RoadPart {
     enum Steps { kFall, kDeathView, kRise, kSetMode, kRestoreMode };
@@ -112,51 +102,24 @@ public:
 
 private:
     PartStatus Fall(Pilot& pilot, CCharacter& me) {
-        if (me.IsDead()) {
-            SayF("the player fell to monster %u", m_hunt.MonsterId());
+        const int chases = m_fall.Chases();
+        if (m_fall.Step(pilot, me)) {
+            SayF("the player fell to monster %u", m_fall.MonsterId());
             m_frames = 0;
             GoTo(kDeathView);
             return PartStatus::Running();
         }
-        const MonsterHunt::State state = m_hunt.Step(pilot, me, kWandererKind);
-        const uint32_t now = plat::Clock().Milliseconds();
-        if (state != MonsterHunt::State::kFighting || me.hp != m_hpSeen) {
-            m_hpSeen = me.hp;
-            m_blowAwaited = now;
-        }
-        if (state == MonsterHunt::State::kKilled) {
-            // Struck down before the player fell (it may have been wounded): the next one.
-            m_hunt.Next();
-        } else if (state == MonsterHunt::State::kFighting && now - m_blowAwaited > kNoBlowMs &&
-                   m_chases < kChases) {
-            // No blow for a while: the wanderer walks its round faster than the player runs
-            // after where it was; chosen and attacked again where it is now.
-            const CMonster* wanderer = g_WorldMgr.FindMonster(m_hunt.MonsterId());
-            SayF("the wanderer got away (%.1f m off, the player's state %d); after it again",
-                 wanderer != nullptr ? std::hypot(wanderer->position.x - me.position[0],
-                                                  wanderer->position.z - me.position[2])
-                                     : -1.0f,
-                 me.state);
-            m_hunt.Next();
-            m_blowAwaited = now;
-            ++m_chases;
+        if (m_fall.Chases() != chases) {
+            // A new chase has the step's time again.
             GoTo(kFall);
         }
-        if (Late()) {
-            return PartStatus::Failed(m_hunt.Blocked().empty() ? "the player to fall"
-                                                                : m_hunt.Blocked());
-        }
-        return PartStatus::Running();
+        return Late() ? PartStatus::Failed(m_fall.Blocked()) : PartStatus::Running();
     }
 
     PartStatus ChooseRevival(Pilot& pilot, CUI_LevelAndDeathContatiner& death) {
         CUI_View* root = death.RootView();
-        const std::string countdown = ViewText(root, "DeathViewTime_Text");
-        int seconds = 0;
-        const bool counted = std::sscanf(countdown.c_str(), "%d", &seconds) == 1;
-        // Shown, and counted down at least once.
-        if (death.m_bVisible == 0 || death.Popup() != CUI_LevelAndDeathContatiner::kPopupDeath ||
-            !counted || seconds >= 180) {
+        const std::string countdown = DeathViewText(root, "DeathViewTime_Text");
+        if (!DeathViewCounting(death, kCountdownSeconds)) {
             if (Late()) {
                 char state[160];
                 std::snprintf(state, sizeof state,
@@ -176,16 +139,15 @@ private:
         if (!m_told) {
             m_told = true;
             SayF("death view %d: \"%s\", \"%s\", button \"%s\"", death.DeathKind(),
-                 ViewText(root, "DeathView_Text").c_str(), countdown.c_str(),
+                 DeathViewText(root, "DeathView_Text").c_str(), countdown.c_str(),
                  ButtonText(root).c_str());
         }
-        const auto* ok = dynamic_cast<const CUI_Button*>(root->FindView("DeathView_Btn_1"));
-        if (ok == nullptr || ok->m_bVisible == 0) {
+        bool shown = false;
+        const bool pressed = PressDeathButton(pilot, root, "DeathView_Btn_1", shown);
+        if (!shown) {
             return PartStatus::Failed("the death view's first button");
         }
-        if (pilot.PointThenPress({static_cast<int32_t>(ok->m_Absolute.x + ok->m_Area.width / 2),
-                                  static_cast<int32_t>(ok->m_Absolute.y + ok->m_Area.height / 2)},
-                                 false)) {
+        if (pressed) {
             m_told = false;
             m_frames = 0;
             GoTo(kRise);
@@ -207,8 +169,7 @@ private:
         m_frames = 0;
         m_typed = false;
         m_typer.Reset();
-        m_hunt = MonsterHunt();
-        m_chases = 0;
+        m_fall = WandererFall();
         GoTo(++m_revivals == 1 ? kSetMode : kRestoreMode);
         return PartStatus::Running();
     }
@@ -218,13 +179,10 @@ private:
         return button != nullptr && button->Caption() != nullptr ? *button->Caption() : "";
     }
 
-    MonsterHunt m_hunt;
+    WandererFall m_fall;
     ChatTyper m_typer;
     GameMasterRank m_rank;
     bool m_modeSaid = false;
-    uint32_t m_hpSeen = 0;
-    int m_chases = 0;
-    uint32_t m_blowAwaited = 0;
     int m_mode = -1;
     // The player as the death view's wait last saw it (a failure names it).
     struct Seen {
@@ -238,6 +196,71 @@ private:
 };
 
 }  // namespace
+
+CUI_LevelAndDeathContatiner* DeathContainer() {
+    UI_Manager* views = UI_Manager::Existing();
+    return views != nullptr ? dynamic_cast<CUI_LevelAndDeathContatiner*>(
+                                  views->FindContainer("LevelAndDeathContainer"))
+                            : nullptr;
+}
+
+std::string DeathViewText(CUI_View* root, const char* name) {
+    const auto* text =
+        root != nullptr ? dynamic_cast<const CUI_TextView*>(root->FindView(name)) : nullptr;
+    return text != nullptr ? text->GetText() : "";
+}
+
+bool PressDeathButton(Pilot& pilot, CUI_View* root, const char* name, bool& shown) {
+    const auto* button =
+        root != nullptr ? dynamic_cast<const CUI_Button*>(root->FindView(name)) : nullptr;
+    shown = button != nullptr && button->m_bVisible != 0;
+    return shown &&
+           pilot.PointThenPress(
+               {static_cast<int32_t>(button->m_Absolute.x + button->m_Area.width / 2),
+                static_cast<int32_t>(button->m_Absolute.y + button->m_Area.height / 2)},
+               false);
+}
+
+bool DeathViewCounting(CUI_LevelAndDeathContatiner& death, int fullSeconds) {
+    const std::string countdown = DeathViewText(death.RootView(), "DeathViewTime_Text");
+    int seconds = 0;
+    return death.m_bVisible != 0 && death.Popup() == CUI_LevelAndDeathContatiner::kPopupDeath &&
+           std::sscanf(countdown.c_str(), "%d", &seconds) == 1 && seconds < fullSeconds;
+}
+
+bool WandererFall::Step(Pilot& pilot, CCharacter& me) {
+    if (me.IsDead()) {
+        return true;
+    }
+    const MonsterHunt::State state = m_hunt.Step(pilot, me, kWandererKind);
+    const uint32_t now = plat::Clock().Milliseconds();
+    if (state != MonsterHunt::State::kFighting || me.hp != m_hpSeen) {
+        m_hpSeen = me.hp;
+        m_blowAwaited = now;
+    }
+    if (state == MonsterHunt::State::kKilled) {
+        // Struck down before the player fell (it may have been wounded): the next one.
+        m_hunt.Next();
+    } else if (state == MonsterHunt::State::kFighting && now - m_blowAwaited > kNoBlowMs &&
+               m_chases < kChases) {
+        // No blow for a while: the wanderer walks its round faster than the player runs after
+        // where it was; chosen and attacked again where it is now.
+        const CMonster* wanderer = g_WorldMgr.FindMonster(m_hunt.MonsterId());
+        SayF("the wanderer got away (%.1f m off, the player's state %d); after it again",
+             wanderer != nullptr ? std::hypot(wanderer->position.x - me.position[0],
+                                              wanderer->position.z - me.position[2])
+                                 : -1.0f,
+             me.state);
+        m_hunt.Next();
+        m_blowAwaited = now;
+        ++m_chases;
+    }
+    return false;
+}
+
+std::string WandererFall::Blocked() const {
+    return m_hunt.Blocked().empty() ? "the player to fall" : m_hunt.Blocked();
+}
 
 std::unique_ptr<RoadPart> MakeDeathPart() {
     return std::make_unique<DeathPart>();

@@ -14,7 +14,9 @@
 #include "platform/window/main_window_handle.h"
 #include "platform/window/message_queue.h"
 #include "state/game_data.h"
+#include "tables/text/chat_log.h"
 #include "tools/demopilot/core.h"
+#include "tools/demopilot/text.h"
 #include "ui/framework/window/window_manager.h"
 #include "ui/item/sheet_item.h"
 #include "ui/item/sheet_item_layout.h"
@@ -145,6 +147,22 @@ bool NeighbourInvite::Reach(Pilot& pilot) {
     if (chat != nullptr && !m_invited &&
         m_typer.Say(pilot, *chat, std::string("/party ") + kNeighbourName)) {
         m_invited = true;
+    }
+    return false;
+}
+
+bool ChatLogShows(const std::string& text) {
+    const CChatLog* log = GetChatLog();
+    if (log == nullptr) {
+        return false;
+    }
+    for (size_t list = 0; list < 2; ++list) {
+        for (int32_t i = 0; i < log->m_nLineCount[list]; ++i) {
+            if (Utf8(log->m_Lines[list][static_cast<size_t>(i)].text).find(text) !=
+                std::string::npos) {
+                return true;
+            }
+        }
     }
     return false;
 }

@@ -33,6 +33,8 @@ int32_t FindInShownBag(const CSheetItemWindow& sheet, uint8_t type, uint8_t type
 // A point of the screen beside the windows the parts open (the left edge's middle), where a
 // pressed key reaches the hot keys and no tooltip covers a picture.
 plat::PointerPosition Beside();
+// Whether a line of the chat log's first tab (its system lines or its chat lines) holds the text.
+bool ChatLogShows(const std::string& text);
 // Prints a formatted line as the pilot's.
 void SayF(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

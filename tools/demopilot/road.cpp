@@ -58,6 +58,10 @@ constexpr PartEntry kParts[] = {
     // The inventory's enchant windows and the perfect lapisian mix, then the mixers' services.
     {"lapis", &MakeLapisPart},
     {"mixing", &MakeMixingPart},
+    // The game master's petitions and more of its commands, then the revivals the death part
+    // left (it leaves the player in the neighbour's party, alive and standing).
+    {"petition", &MakePetitionPart},
+    {"rebirth", &MakeRebirthPart},
     {"idle", &MakeIdlePart, true},
 };
 

@@ -93,6 +93,8 @@ std::unique_ptr<RoadPart> MakeCharSheetsPart();
 std::unique_ptr<RoadPart> MakeCharServicesPart();
 std::unique_ptr<RoadPart> MakeCommandsPart();
 std::unique_ptr<RoadPart> MakeDeathPart();
+std::unique_ptr<RoadPart> MakePetitionPart();
+std::unique_ptr<RoadPart> MakeRebirthPart();
 std::unique_ptr<RoadPart> MakeItemViewsPart();
 std::unique_ptr<RoadPart> MakeItemServicesPart();
 std::unique_ptr<RoadPart> MakeSellPart();

@@ -369,7 +369,7 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         // The hunter's kill quest: taken, handed in.
         {P::Game, 0x0902, "SendQuest_Start", AnswerQuestStart},
         {P::Game, 0x0903, "SendQuest_Complete", AnswerQuestComplete},
-        {P::Game, 0x0B03, "SendParty_InviteAnswer", nullptr},
+        {P::Game, 0x0B03, "SendParty_InviteAnswer", AnswerPartyInviteAnswer},
         // Chat and the party: a normal chat line, a party invitation by name.
         {P::Game, 0x1101, "SendChat_Message", AnswerChat},
         {P::Game, 0x0B09, "SendParty_InviteByName", AnswerPartyInvite},
@@ -384,6 +384,12 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0xF901, "SendGM_Query", AnswerGmQuery},
         {P::Game, 0xFA35, "SendGM_Notice", AnswerGmNotice},
         {P::Game, 0xFA39, "SendGM_Set", AnswerGmSet},
+        {P::Game, 0xF909, "SendGM_ZoneNotice", AnswerGmZoneNotice},
+        {P::Game, 0xF910, "SendGM_MobKillArea", AnswerGmKillMonster},
+        {P::Game, 0xF204, "SendGM_UserQueueCount", AnswerPetitionCount},
+        {P::Game, 0xF201, "SendGM_UserQueueGet", AnswerPetitionQueue},
+        {P::Game, 0xF202, "SendGM_PetitionReply", AnswerPetitionReply},
+        {P::Game, 0xF203, "SendGM_PetitionForward", AnswerPetitionForward},
         // The character windows: the status sheet's points, the trainer's stat reset, the
         // inspection of a player in view, the gene conversion.
         {P::Game, 0x0208, "SendStat_Distribute", AnswerStatDistribute},

@@ -27,12 +27,6 @@ constexpr uint32_t kNeighbourMoney = 560;
 constexpr uint16_t kNeighbourStats[10] = {2, 1, 14, 11, 9, 6, 5, 7, 0, 0};
 constexpr uint16_t kNeighbourSwordDurability = 40;
 
-// The request comes from a game master of a started road.
-bool FromGameMaster(PracticeSession& s) {
-    return s.Road().started &&
-           (s.Options().authLevel <= kGameMasterLevels || s.Road().rank <= kGameMasterLevels);
-}
-
 // A 21-byte name field's text; false when the field is missing or has no terminator.
 bool NameAt(const std::vector<uint8_t>& fields, size_t at, std::string& name) {
     if (fields.size() < at + kNameBytes) {
@@ -57,7 +51,77 @@ void Refuse(PracticeSession& s, uint16_t opcode, const std::string& why) {
     s.Note("# game: GM request refused: " + why);
 }
 
+// The 0xF202 actions.
+constexpr uint8_t kPetitionHold = 1;
+constexpr uint8_t kPetitionDelete = 3;
+
+uint16_t U16At(const std::vector<uint8_t>& fields, size_t at) {
+    return fields.size() < at + 2 ? 0 : static_cast<uint16_t>(fields[at] | fields[at + 1] << 8);
+}
+
+// A text of `count` UTF-16 units (its terminator last) after the 16-bit count at `at`, ending the
+// request; cut at its first terminator. False when the request's size disagrees or the text has
+// no terminator.
+bool CountedText(const std::vector<uint8_t>& fields, size_t at, size_t count,
+                 std::u16string& text) {
+    if (count < 1 || fields.size() != at + 2 + 2 * count || fields[fields.size() - 1] != 0 ||
+        fields[fields.size() - 2] != 0) {
+        return false;
+    }
+    text.clear();
+    for (size_t i = 0; i + 1 < count; ++i) {
+        text += static_cast<char16_t>(fields[at + 2 + 2 * i] | fields[at + 3 + 2 * i] << 8);
+    }
+    text.resize(std::min(text.size(), text.find(u'\0')));
+    return true;
+}
+
+const RoadPetition* FindPetition(uint32_t id) {
+    for (const RoadPetition& petition : kRoadPetitions) {
+        if (petition.id == id) {
+            return &petition;
+        }
+    }
+    return nullptr;
+}
+
+// A notice request (its value, the count of units with the terminator, the units): confirmed
+// and sent back under its own opcode to the players it names.
+void AnswerNoticeRequest(PracticeSession& s, const std::vector<uint8_t>& fields, uint16_t opcode,
+                         const char* to) {
+    if (!RoadFromGameMaster(s) || fields.size() < 3) {
+        return;
+    }
+    const size_t count = fields[2];
+    std::u16string text;
+    if (count < 2 || fields.size() != 3 + 2 * count || fields[fields.size() - 1] != 0 ||
+        fields[fields.size() - 2] != 0) {
+        Refuse(s, opcode, "a notice without a text");
+        return;
+    }
+    for (size_t i = 0; i + 1 < count; ++i) {
+        text += static_cast<char16_t>(fields[3 + 2 * i] | fields[4 + 2 * i] << 8);
+    }
+    text.resize(std::min(text.size(), text.find(u'\0')));
+    if (text.empty()) {
+        Refuse(s, opcode, "a notice without a text");
+        return;
+    }
+    Confirm(s);
+    PacketWriter notice;
+    notice.U8(static_cast<uint8_t>(text.size() + 1));
+    TextUnits(notice, text);
+    notice.U16(0);
+    s.Send(opcode, notice.Data());
+    s.Note("# game: GM notice \"" + RoadPrintable(text) + "\" sent to " + to);
+}
+
 }  // namespace
+
+bool RoadFromGameMaster(PracticeSession& s) {
+    return s.Road().started &&
+           (s.Options().authLevel <= kGameMasterLevels || s.Road().rank <= kGameMasterLevels);
+}
 
 void AnswerRankRequest(PracticeSession& s, const std::u16string& text) {
     WorldRoadState& road = s.Road();
@@ -73,7 +137,7 @@ void AnswerRankRequest(PracticeSession& s, const std::u16string& text) {
 void AnswerGmChat(PracticeSession& s, const std::vector<uint8_t>& fields) {
     WorldRoadState& road = s.Road();
     const std::u16string text = RoadChatText(fields);
-    if (!FromGameMaster(s) || text.empty()) {
+    if (!RoadFromGameMaster(s) || text.empty()) {
         return;
     }
     PacketWriter line;
@@ -89,7 +153,7 @@ void AnswerGmChat(PracticeSession& s, const std::vector<uint8_t>& fields) {
 }
 
 void AnswerGmCharOn(PracticeSession& s, const std::vector<uint8_t>& fields) {
-    if (!FromGameMaster(s) || !fields.empty()) {
+    if (!RoadFromGameMaster(s) || !fields.empty()) {
         return;
     }
     Confirm(s);
@@ -98,7 +162,7 @@ void AnswerGmCharOn(PracticeSession& s, const std::vector<uint8_t>& fields) {
 
 void AnswerGmWatch(PracticeSession& s, const std::vector<uint8_t>& fields) {
     std::string name;
-    if (!FromGameMaster(s) || fields.size() != kNameBytes || !NameAt(fields, 0, name)) {
+    if (!RoadFromGameMaster(s) || fields.size() != kNameBytes || !NameAt(fields, 0, name)) {
         return;
     }
     if (name != kRoadNeighbourName) {
@@ -115,7 +179,7 @@ void AnswerGmWatch(PracticeSession& s, const std::vector<uint8_t>& fields) {
 
 void AnswerGmQuery(PracticeSession& s, const std::vector<uint8_t>& fields) {
     std::string name;
-    if (!FromGameMaster(s) || fields.size() != kNameBytes || !NameAt(fields, 0, name)) {
+    if (!RoadFromGameMaster(s) || fields.size() != kNameBytes || !NameAt(fields, 0, name)) {
         return;
     }
     if (name != kRoadNeighbourName) {
@@ -138,38 +202,91 @@ void AnswerGmQuery(PracticeSession& s, const std::vector<uint8_t>& fields) {
 }
 
 void AnswerGmNotice(PracticeSession& s, const std::vector<uint8_t>& fields) {
-    // The notice's value, the count of units with the terminator, the units.
-    if (!FromGameMaster(s) || fields.size() < 3) {
+    AnswerNoticeRequest(s, fields, 0xFA35, "every player");
+}
+
+void AnswerGmZoneNotice(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    AnswerNoticeRequest(s, fields, 0xF909, "the meadow");
+}
+
+void AnswerPetitionCount(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    if (!RoadFromGameMaster(s) || !fields.empty()) {
         return;
     }
-    const size_t count = fields[2];
-    if (count < 2 || fields.size() != 3 + 2 * count || fields[fields.size() - 1] != 0 ||
-        fields[fields.size() - 2] != 0) {
-        Refuse(s, 0xFA35, "a notice without a text");
+    const auto count = static_cast<uint16_t>(s.Road().petitions.queued.size());
+    s.Send(0xF204, PacketWriter().U16(count).Data());
+    s.Note("# game: " + std::to_string(count) + " petitions wait");
+}
+
+void AnswerPetitionQueue(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    if (!RoadFromGameMaster(s) || !fields.empty()) {
         return;
     }
+    for (uint32_t id : s.Road().petitions.queued) {
+        const RoadPetition* petition = FindPetition(id);
+        const std::u16string text = petition->text;
+        PacketWriter w;
+        w.U16(petition->kind).U32(petition->id).U32(petition->date);
+        w.Text(petition->name, kNameBytes).U16(static_cast<uint16_t>(text.size() + 1));
+        TextUnits(w, text);
+        w.U16(0);
+        s.Send(0xF201, w.Data());
+        s.Note("# game: petition " + std::to_string(id) + " from " + petition->name +
+               " sent to the game master");
+    }
+}
+
+void AnswerPetitionReply(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    // The action, the petition's number, the text's count of units (its terminator counted),
+    // the text.
     std::u16string text;
-    for (size_t i = 0; i + 1 < count; ++i) {
-        text += static_cast<char16_t>(fields[3 + 2 * i] | fields[4 + 2 * i] << 8);
-    }
-    text.resize(std::min(text.size(), text.find(u'\0')));
-    if (text.empty()) {
-        Refuse(s, 0xFA35, "a notice without a text");
+    if (!RoadFromGameMaster(s) || fields.size() < 7 ||
+        !CountedText(fields, 5, U16At(fields, 5), text)) {
         return;
     }
-    Confirm(s);
-    PacketWriter notice;
-    notice.U8(static_cast<uint8_t>(text.size() + 1));
-    TextUnits(notice, text);
-    notice.U16(0);
-    s.Send(0xFA35, notice.Data());
-    s.Note("# game: GM notice \"" + RoadPrintable(text) + "\" sent to every player");
+    const uint8_t action = fields[0];
+    const uint32_t id = U32At(fields, 1);
+    std::vector<uint32_t>& queued = s.Road().petitions.queued;
+    const auto at = std::find(queued.begin(), queued.end(), id);
+    if (at == queued.end() || action < kPetitionHold || action > kPetitionDelete) {
+        s.Note("# game: petition reply refused: petition " + std::to_string(id) + ", action " +
+               std::to_string(action));
+        return;
+    }
+    static constexpr const char* kDone[] = {"", "held", "answered", "deleted"};
+    if (action != kPetitionHold) {
+        queued.erase(at);
+    }
+    s.Note("# game: petition " + std::to_string(id) + " from " + FindPetition(id)->name + " " +
+           kDone[action] + ": \"" + RoadPrintable(text) + "\"");
+}
+
+void AnswerPetitionForward(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    // The petition's number, the receiving game master's name, the count, the text.
+    std::string name;
+    std::u16string text;
+    if (!RoadFromGameMaster(s) || fields.size() < 4 + kNameBytes + 2 ||
+        !NameAt(fields, 4, name) ||
+        !CountedText(fields, 4 + kNameBytes, U16At(fields, 4 + kNameBytes), text)) {
+        return;
+    }
+    const uint32_t id = U32At(fields, 0);
+    std::vector<uint32_t>& queued = s.Road().petitions.queued;
+    const auto at = std::find(queued.begin(), queued.end(), id);
+    if (at == queued.end() || name != kRoadPetitionKeeper) {
+        s.Note("# game: petition forward refused: petition " + std::to_string(id) + " to \"" +
+               name + "\"");
+        return;
+    }
+    queued.erase(at);
+    s.Note("# game: petition " + std::to_string(id) + " from " + FindPetition(id)->name +
+           " forwarded to " + name + ": \"" + RoadPrintable(text) + "\"");
 }
 
 void AnswerGmSet(PracticeSession& s, const std::vector<uint8_t>& fields) {
     // The value's code, the value, the character's name.
     std::string name;
-    if (!FromGameMaster(s) || fields.size() != 5 + kNameBytes || !NameAt(fields, 5, name)) {
+    if (!RoadFromGameMaster(s) || fields.size() != 5 + kNameBytes || !NameAt(fields, 5, name)) {
         return;
     }
     const uint8_t code = fields[0];

@@ -9,8 +9,13 @@
 // request is confirmed (0xF501 with 0) or refused with its own opcode (no such player, a value
 // the server does not set), and the confirmed ones are followed by what they ask for: the
 // watched player's place (0xFA08), the query's report (0xF901), the notice (0xFA35), the value
-// (0xFA39). A player who is not a game master gets no answer at all, as a game server ignores
-// what the account may not ask.
+// (0xFA39). A game master may also send a notice to the zone (confirmed, then the notice,
+// 0xF909) and strike down the monsters near it (each one dies as a kill does, 0x0606, and
+// comes back later). The
+// players' petitions wait in a queue for a game master: it is counted (0xF204) and sent, each
+// petition in turn (0xF201); a petition answered or deleted (0xF202) or forwarded to the
+// meadow's keeper (0xF203) leaves the queue, one held stays. A player who is not a game master
+// gets no answer at all, as a game server ignores what the account may not ask.
 
 #include <cstdint>
 #include <string>
@@ -30,6 +35,33 @@ inline constexpr char16_t kRoadRankReturn[] = u"the meadow is yours again";
 inline constexpr uint8_t kRoadStatMode = 0;
 inline constexpr uint32_t kRoadHighestMode = 3;
 
+// A player's petition waiting for a game master: its kind, number, date (packed: the year from
+// 2000 in bits 26..31, month, day, hour, minute, second below it), the petitioner and the text.
+struct RoadPetition {
+    uint16_t kind = 0;
+    uint32_t id = 0;
+    uint32_t date = 0;
+    const char* name = "";
+    const char16_t* text = u"";
+};
+inline constexpr RoadPetition kRoadPetitions[] = {
+    {1, 1, (26u << 26) | (12u << 22) | (18u << 17) | (1u << 12) | (12u << 6) | 30u, "Wren",
+     u"My horse wandered into the lake east of the start and will not come out. Can someone "
+     u"lead it back to the meadow?"},
+    {2, 2, (26u << 26) | (12u << 22) | (18u << 17) | (1u << 12) | (40u << 6) | 5u, "Tamsin",
+     u"The merchant by the road charged me twice for my rations."},
+};
+// Who takes a forwarded petition: the game master who keeps the meadow.
+inline constexpr char kRoadPetitionKeeper[] = "Neighbour";
+
+struct RoadPetitionState {
+    // The numbers of the petitions still queued, in order (all of kRoadPetitions at the entry).
+    std::vector<uint32_t> queued = {1, 2};
+};
+
+// The request comes from a game master of a started road (by the login's account level or the
+// rank the neighbour gave).
+bool RoadFromGameMaster(PracticeSession& session);
 // A normal chat line of the player, answered already (world_social.h): the ask for the rank
 // gives it.
 void AnswerRankRequest(PracticeSession& session, const std::u16string& text);
@@ -44,6 +76,16 @@ void AnswerGmWatch(PracticeSession& session, const std::vector<uint8_t>& fields)
 void AnswerGmQuery(PracticeSession& session, const std::vector<uint8_t>& fields);
 // 0xFA35: a notice to every player.
 void AnswerGmNotice(PracticeSession& session, const std::vector<uint8_t>& fields);
+// 0xF909: a notice to the zone the game master stands in.
+void AnswerGmZoneNotice(PracticeSession& session, const std::vector<uint8_t>& fields);
+// 0xF204: how many petitions wait.
+void AnswerPetitionCount(PracticeSession& session, const std::vector<uint8_t>& fields);
+// 0xF201: every waiting petition, one 0xF201 each.
+void AnswerPetitionQueue(PracticeSession& session, const std::vector<uint8_t>& fields);
+// 0xF202: a petition held (1: it stays), answered (2) or deleted (3), with the game master's text.
+void AnswerPetitionReply(PracticeSession& session, const std::vector<uint8_t>& fields);
+// 0xF203: a petition forwarded to another game master by name, with a text.
+void AnswerPetitionForward(PracticeSession& session, const std::vector<uint8_t>& fields);
 // 0xFA39: one of the game master's own values set (only the mode, up to kRoadHighestMode).
 void AnswerGmSet(PracticeSession& session, const std::vector<uint8_t>& fields);
 

@@ -1,5 +1,6 @@
 #include "tools/testserver/world_death.h"
 
+#include <chrono>
 #include <string>
 
 #include "tools/testserver/practice_server.h"
@@ -15,6 +16,8 @@ using velmor::test::PacketWriter;
 // player fell with its death's marks kept until it moves.
 constexpr uint8_t kRevivalAtPoint = 3;
 constexpr uint8_t kRevivalInPlace = 4;
+// A rebirth is not at once: the player waits (the client counts it down) a while first.
+constexpr std::chrono::milliseconds kRebirthTime{5000};
 
 }  // namespace
 
@@ -46,14 +49,27 @@ void AnswerRevive(PracticeSession& s, const std::vector<uint8_t>& fields) {
         road.y = kRoadStartY;
         road.z = kRoadStartZ;
     }
-    s.Send(0x0551, PacketWriter()
-                       .U32(road.playerId)
-                       .U8(revival)
-                       .U32(road.experience)
-                       .F32(road.x)
-                       .F32(road.y)
-                       .F32(road.z)
-                       .Data());
+    const std::vector<uint8_t> revived = PacketWriter()
+                                             .U32(road.playerId)
+                                             .U8(revival)
+                                             .U32(road.experience)
+                                             .F32(road.x)
+                                             .F32(road.y)
+                                             .F32(road.z)
+                                             .Data();
+    if (kind == kRoadReviveRebirth) {
+        s.SendLater(kRebirthTime, 0x0551, revived);
+        s.SendLater(kRebirthTime, 0x0505,
+                    PacketWriter()
+                        .U32(road.playerId)
+                        .U32(road.hp)
+                        .U32(kRoadPlayerMaxMp)
+                        .U32(kRoadPlayerMaxSp)
+                        .Data());
+        s.Note("# game: the player is reborn (kind " + std::to_string(kind) + ")");
+        return;
+    }
+    s.Send(0x0551, revived);
     SendRoadPlayerPoints(s, road);
     s.Note("# game: the player revived (kind " + std::to_string(kind) + ")");
 }

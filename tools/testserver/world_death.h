@@ -3,7 +3,8 @@
 // last HP kills it: its attack ends and the death goes out (0x0504). While dead it may ask to live
 // again (0x0553) by one of the death view's ways: kind 2 (revive) and 3 (rebirth) bring it back
 // on the ground at the start point, kind 4 (an item's revival) where it fell, each with full HP
-// (0x0551, 0x0505). Any other request is refused and changes nothing.
+// (0x0551, 0x0505); a rebirth comes a few seconds after the request, the others at once. Any
+// other request is refused and changes nothing.
 
 #include <cstdint>
 #include <vector>

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/testserver/practice_server.h"
+#include "tools/testserver/world_commands.h"
 #include "tools/testserver/world_death.h"
 #include "tools/testserver/world_item_windows.h"
 #include "tools/testserver/world_itemwork.h"
@@ -455,6 +456,23 @@ void TickWorldRoad(PracticeSession& s, Clock::time_point now) {
             SendMonster(s, m, true);
         }
     }
+}
+
+void AnswerGmKillMonster(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    WorldRoadState& road = s.Road();
+    WorldRoadMonster* m = FindMonster(road, U32At(fields, 0));
+    if (!RoadFromGameMaster(s) || fields.size() != 4 || m == nullptr || m->dead) {
+        return;
+    }
+    m->hp = 0;
+    m->dead = true;
+    m->killedAt = Clock::now();
+    if (road.attacking == m->id) {
+        road.attacking = 0;
+    }
+    s.Send(0x0305, PacketWriter().U32(m->id).U32(0).Data());
+    s.Send(0x0606, PacketWriter().U32(m->id).U8(0).U32(0).Data());
+    s.Note("# game: GM strikes down monster " + std::to_string(m->id));
 }
 
 void AnswerCharacterDetails(PracticeSession& s, const std::vector<uint8_t>& fields) {

@@ -20,6 +20,7 @@
 
 #include "tools/testserver/world_auction.h"
 #include "tools/testserver/world_char.h"
+#include "tools/testserver/world_commands.h"
 #include "tools/testserver/world_community.h"
 #include "tools/testserver/world_events.h"
 #include "tools/testserver/world_gamble.h"
@@ -246,8 +247,11 @@ struct WorldRoadState {
     // The bags as the server keeps them (kRoadItems at the entry), and the money.
     std::vector<RoadItem> items;
     uint32_t money = kRoadPlayerMoney;
-    // The neighbour took the player's party invitation (world_social.h).
+    // The neighbour took the player's party invitation, or the player the neighbour's
+    // (world_social.h); in the second party the neighbour leads.
     bool inParty = false;
+    bool neighbourInvited = false;
+    bool neighbourLeads = false;
     // The neighbour said its greeting (after the first answer to the client's request for its
     // details).
     bool neighbourGreeted = false;
@@ -275,6 +279,8 @@ struct WorldRoadState {
     RoadCommunityState community;
     // The road's event (world_events.h).
     RoadEventState event;
+    // The petitions waiting for a game master (world_commands.h).
+    RoadPetitionState petitions;
     // The blows struck so far by the player and by the monsters (NextRoadBlow).
     uint32_t playerBlows = 0;
     uint32_t monsterBlows = 0;
@@ -334,6 +340,10 @@ void AnswerMove(PracticeSession& session, const std::vector<uint8_t>& fields);
 // 0x0503: a basic attack on a monster: the first blow at once, the next ones at the attack pace
 // (TickWorldRoad).
 void AnswerMonsterAttack(PracticeSession& session, const std::vector<uint8_t>& fields);
+// 0xF910: a game master strikes a monster down (its 32-bit object id): it dies as a kill does,
+// without experience for anyone, and comes back as a killed one does. An unknown or dead monster
+// gets nothing.
+void AnswerGmKillMonster(PracticeSession& session, const std::vector<uint8_t>& fields);
 // 0x0204: an item moved from one slot to another (a swap when the target holds one); into the
 // equipment only to the item's own cell, and only while alive. The answer names both slots'
 // new contents; an equipment cell that changed shows on the character (0x0507).

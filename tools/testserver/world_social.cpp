@@ -86,6 +86,41 @@ void AnswerChat(PracticeSession& s, const std::vector<uint8_t>& fields) {
     s.Note("# game: the player says \"" + RoadPrintable(text) + "\", " + kRoadNeighbourName +
            " answers \"" + RoadPrintable(kRoadNeighbourAnswer) + "\"");
     AnswerRankRequest(s, text);
+    AnswerJoinRequest(s, text);
+}
+
+void AnswerJoinRequest(PracticeSession& s, const std::u16string& text) {
+    WorldRoadState& road = s.Road();
+    if (!road.started || text != kRoadJoinAsk || road.inParty) {
+        return;
+    }
+    road.neighbourInvited = true;
+    s.Send(0x0B02, PacketWriter().U32(kRoadNeighbourId).Data());
+    s.Note(std::string("# game: ") + kRoadNeighbourName + " invites the player to its party");
+}
+
+void AnswerPartyInviteAnswer(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    WorldRoadState& road = s.Road();
+    if (!road.started || !road.neighbourInvited || fields.size() != 5 ||
+        U32At(fields, 1) != road.playerId) {
+        return;
+    }
+    road.neighbourInvited = false;
+    if (fields[0] != kRoadInviteTaken) {
+        s.Note(std::string("# game: the player refuses ") + kRoadNeighbourName + "'s invitation");
+        return;
+    }
+    road.inParty = true;
+    road.neighbourLeads = true;
+    // The neighbour first in the list, the leader's index pointing at it; the client adds the
+    // player after it.
+    PacketWriter list;
+    list.U8(0).U8(1);
+    NeighbourMember(list, road);
+    s.Send(0x0B01, list.Data());
+    SendChatLine(s, 0x1105, kRoadNeighbourId, kRoadPartyGreeting);
+    s.Note(std::string("# game: the player joins ") + kRoadNeighbourName + "'s party, led by " +
+           kRoadNeighbourName);
 }
 
 void AnswerPartyInvite(PracticeSession& s, const std::vector<uint8_t>& fields) {

@@ -26,6 +26,10 @@ inline constexpr uint32_t kRoadNeighbourMaxMp = 200;
 inline constexpr uint32_t kRoadNeighbourMp = 150;
 inline constexpr uint32_t kRoadNeighbourMaxSp = 100;
 inline constexpr uint32_t kRoadNeighbourSp = 100;
+// What the player asks the neighbour in the normal chat to be invited into its party.
+inline constexpr char16_t kRoadJoinAsk[] = u"may I ride with your party?";
+// The invitation's answer (0x0B03's first byte) that takes it.
+inline constexpr uint8_t kRoadInviteTaken = 0;
 // The longest chat text a request may carry, its terminator counted.
 inline constexpr uint8_t kRoadChatUnits = 121;
 // The refusal of an invitation naming nobody the server knows (0x0B03's result).
@@ -54,5 +58,12 @@ void AnswerPartyInvite(PracticeSession& session, const std::vector<uint8_t>& fie
 // goes back to the group as 0x0B1C (x, y, the leader's kind); outside a party, off the map or of
 // another size it gets nothing.
 void AnswerWarMapPing(PracticeSession& session, const std::vector<uint8_t>& fields);
+// A normal chat line of the player, answered already: asked (kRoadJoinAsk) while the two are in
+// no party, the neighbour invites the player (0x0B02 with its id).
+void AnswerJoinRequest(PracticeSession& session, const std::u16string& text);
+// 0x0B03: the player's answer to the neighbour's invitation (the answer, the player's id).
+// Taken (kRoadInviteTaken): the party list (0x0B01, the neighbour leading), then its greeting in
+// the party channel; refused: the invitation is gone. Without an invitation, nothing.
+void AnswerPartyInviteAnswer(PracticeSession& session, const std::vector<uint8_t>& fields);
 
 }  // namespace velmor::practice

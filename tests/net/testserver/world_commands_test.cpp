@@ -59,6 +59,9 @@ std::vector<CmdCase> CmdCases() {
         {"an unknown player queried", 0xF901, CmdName("Nobody"), 0xF901, {0xF501}},
         {"a notice", 0xFA35, CmdNotice(1, u"the gates close"), 0, {0xF501, 0xFA35}},
         {"an empty notice", 0xFA35, PacketWriter().U16(1).U8(1).U16(0).Data(), 0xFA35, {0xF501}},
+        {"a zone notice", 0xF909, CmdNotice(0, u"the bridge is mended"), 0, {0xF501, 0xF909}},
+        {"an empty zone notice", 0xF909, PacketWriter().U16(0).U8(1).U16(0).Data(), 0xF909,
+         {0xF501}},
         {"the own mode set", 0xFA39, CmdSet(kRoadStatMode, 3, "Aldric"), 0, {0xF501, 0xFA39}},
         {"a mode past the highest", 0xFA39, CmdSet(kRoadStatMode, 4, "Aldric"), 0xFA39, {0xF501}},
         {"another value", 0xFA39, CmdSet(1, 30, "Aldric"), 0xFA39, {0xF501}},
@@ -78,7 +81,7 @@ TEST_F(WorldCommandsTest, EachCommandIsConfirmedAndAnsweredOrRefusedWithItsOpcod
         // The notice reaches the client's handler as its text alone: read whole, nothing left.
         RecordingSession others;
         for (const Sent& m : s.sent) {
-            if (m.opcode != 0xFA35) {
+            if (m.opcode != 0xFA35 && m.opcode != 0xF909) {
                 others.sent.push_back(m);
                 continue;
             }
@@ -122,6 +125,102 @@ TEST_F(WorldCommandsTest, TheAnswersCarryWhatWasAskedFor) {
     AnswerGmSet(s, CmdSet(kRoadStatMode, 3, "Aldric"));
     EXPECT_EQ(s.Last(0xFA39)->fields, PacketWriter().U8(kRoadStatMode).U32(3).Data());
     EXPECT_EQ(s.notes.back(), "# game: GM set Aldric's mode to 3");
+}
+
+std::vector<uint8_t> PetitionReply(uint8_t action, uint32_t id, const std::u16string& text) {
+    PacketWriter w;
+    w.U8(action).U32(id).U16(static_cast<uint16_t>(text.size() + 1));
+    TextUnits(w, text);
+    return w.U16(0).Data();
+}
+
+std::vector<uint8_t> PetitionForward(uint32_t id, const std::string& name,
+                                     const std::u16string& text) {
+    PacketWriter w;
+    w.U32(id).Text(name, 21).U16(static_cast<uint16_t>(text.size() + 1));
+    TextUnits(w, text);
+    return w.U16(0).Data();
+}
+
+uint16_t WaitingPetitions(RecordingSession& s) {
+    s.sent.clear();
+    AnswerPetitionCount(s, {});
+    return s.sent.size() == 1 && s.sent[0].opcode == 0xF204 ? U16(s.sent[0].fields, 0) : 0xFFFF;
+}
+
+TEST_F(WorldCommandsTest, PetitionsAreSentCountedAndLeaveTheQueueOnceAnsweredOrForwarded) {
+    EXPECT_EQ(WaitingPetitions(s), std::size(kRoadPetitions));
+    s.sent.clear();
+    AnswerPetitionQueue(s, {});
+    ASSERT_EQ(s.Opcodes(), (std::vector<uint16_t>{0xF201, 0xF201}));
+    // Each petition as the client's handler reads it: kind, number, date, name, the text with
+    // its terminator counted.
+    const std::vector<uint8_t>& first = s.sent[0].fields;
+    EXPECT_EQ(U16(first, 0), kRoadPetitions[0].kind);
+    EXPECT_EQ(U32(first, 2), kRoadPetitions[0].id);
+    EXPECT_EQ(U32(first, 6), kRoadPetitions[0].date);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&first[10])), "Wren");
+    const std::u16string text = kRoadPetitions[0].text;
+    EXPECT_EQ(U16(first, 31), text.size() + 1);
+    EXPECT_EQ(first.size(), 33 + 2 * (text.size() + 1));
+    ExpectClientReadsAll(s);
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> fields;
+        bool forward;
+        uint16_t left;
+    };
+    const Case cases[] = {
+        {"held: it stays", PetitionReply(1, 1, u"looking into it"), false, 2},
+        {"an unknown action", PetitionReply(4, 1, u"?"), false, 2},
+        {"an unknown petition", PetitionReply(2, 9, u"done"), false, 2},
+        {"a reply cut short", PetitionReply(2, 1, u"done"), false, 2},
+        {"answered with an empty text", PetitionReply(2, 1, u""), false, 1},
+        {"answered twice", PetitionReply(2, 1, u"again"), false, 1},
+        {"forwarded to a player", PetitionForward(2, "Wren", u"yours"), true, 1},
+        {"forwarded to the keeper", PetitionForward(2, kRoadPetitionKeeper, u"yours"), true, 0},
+    };
+    for (const Case& c : cases) {
+        s.sent.clear();
+        std::vector<uint8_t> fields = c.fields;
+        if (std::string(c.what) == "a reply cut short") {
+            fields.pop_back();
+        }
+        (c.forward ? AnswerPetitionForward : AnswerPetitionReply)(s, fields);
+        EXPECT_TRUE(s.sent.empty()) << c.what << ": nothing goes back to the game master";
+        EXPECT_EQ(WaitingPetitions(s), c.left) << c.what;
+    }
+    EXPECT_EQ(s.notes.back(), "# game: 0 petitions wait");
+
+    // A player asks in vain.
+    s.MutableOptions().authLevel = 100;
+    s.sent.clear();
+    AnswerPetitionQueue(s, {});
+    AnswerPetitionCount(s, {});
+    EXPECT_TRUE(s.sent.empty());
+}
+
+TEST_F(WorldCommandsTest, AStruckMonsterDiesWithoutExperienceAndComesBack) {
+    const uint32_t experience = s.road.experience;
+    const uint32_t id = s.road.monsters[0].id;
+    AnswerGmKillMonster(s, PacketWriter().U32(id).Data());
+    EXPECT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0305, 0x0606}));
+    EXPECT_TRUE(s.road.monsters[0].dead);
+    EXPECT_EQ(s.road.experience, experience);
+    ExpectClientReadsAll(s);
+    // Dead already, unknown, or asked by a player: nothing.
+    s.sent.clear();
+    AnswerGmKillMonster(s, PacketWriter().U32(id).Data());
+    AnswerGmKillMonster(s, PacketWriter().U32(12345).Data());
+    s.MutableOptions().authLevel = 100;
+    AnswerGmKillMonster(s, PacketWriter().U32(s.road.monsters[1].id).Data());
+    EXPECT_TRUE(s.sent.empty());
+    EXPECT_FALSE(s.road.monsters[1].dead);
+    // Back after the killed monsters' time.
+    TickWorldRoad(s, s.road.monsters[0].killedAt + std::chrono::seconds(10));
+    EXPECT_FALSE(s.road.monsters[0].dead);
+    EXPECT_NE(s.Last(0x0601), nullptr);
 }
 
 TEST_F(WorldCommandsTest, APlayerOrARequestThatIsNotWholeGetsNoAnswer) {

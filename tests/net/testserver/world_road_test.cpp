@@ -449,12 +449,15 @@ TEST_F(WorldRoadTest, TheWandererKillsThePlayerWhoComesBackOnlyWhenDead) {
 // The death view's ways back: revive and rebirth at the start point, an item's revival where
 // the player fell.
 TEST_F(WorldRoadTest, EachWayBackToLifeComesBackWhereItSays) {
+    // A rebirth comes after a wait; the others at once.
     const struct {
         uint8_t request;
         uint8_t revival;
         bool atStart;
-    } cases[] = {
-        {kRoadReviveHere, 3, true}, {kRoadReviveRebirth, 3, true}, {kRoadReviveItem, 4, false}};
+        bool later;
+    } cases[] = {{kRoadReviveHere, 3, true, false},
+                 {kRoadReviveRebirth, 3, true, true},
+                 {kRoadReviveItem, 4, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.request));
         StillCrowd();
@@ -466,6 +469,10 @@ TEST_F(WorldRoadTest, EachWayBackToLifeComesBackWhereItSays) {
         s.sent.clear();
         AnswerRevive(s, PacketWriter().U8(c.request).Data());
         ASSERT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0551, 0x0505}));
+        for (const Sent& m : s.sent) {
+            EXPECT_EQ(m.delay > std::chrono::seconds(1), c.later) << std::hex << m.opcode;
+        }
+        EXPECT_EQ(s.sent[0].delay, s.sent[1].delay) << "the points with the revival";
         const std::vector<uint8_t>& revival = s.sent[0].fields;
         EXPECT_EQ(revival[4], c.revival);
         float x = 0.0f, z = 0.0f;

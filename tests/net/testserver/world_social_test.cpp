@@ -243,3 +243,52 @@ TEST(WorldSocialRequests, TheServerAnswersChatAndInvitationsByName) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<uint8_t> InviteAnswer(uint8_t answer, uint32_t id) {
+    return PacketWriter().U8(answer).U32(id).Data();
+}
+
+TEST_F(WorldSocialTest, AskedForItsPartyTheNeighbourInvitesThePlayerAndLeadsIt) {
+    // No invitation yet: an answer changes nothing.
+    AnswerPartyInviteAnswer(s, InviteAnswer(kRoadInviteTaken, kPlayer));
+    EXPECT_TRUE(s.sent.empty());
+
+    AnswerChat(s, ChatRequest(kRoadJoinAsk));
+    ASSERT_NE(s.Last(0x0B02), nullptr);
+    EXPECT_EQ(U32(s.Last(0x0B02)->fields, 0), kRoadNeighbourId);
+    ExpectClientReadsAll(s);
+
+    // Refused: the invitation is gone, nothing formed.
+    s.sent.clear();
+    AnswerPartyInviteAnswer(s, InviteAnswer(1, kPlayer));
+    EXPECT_TRUE(s.sent.empty());
+    EXPECT_FALSE(s.road.inParty);
+    AnswerPartyInviteAnswer(s, InviteAnswer(kRoadInviteTaken, kPlayer));
+    EXPECT_TRUE(s.sent.empty()) << "the refused invitation is gone";
+
+    // Asked again and taken: the list with the neighbour first, its index the leader's, then
+    // the greeting.
+    AnswerChat(s, ChatRequest(kRoadJoinAsk));
+    s.sent.clear();
+    AnswerPartyInviteAnswer(s, InviteAnswer(kRoadInviteTaken, 999));
+    AnswerPartyInviteAnswer(s, PacketWriter().U8(kRoadInviteTaken).Data());
+    EXPECT_TRUE(s.sent.empty()) << "another id or a short answer";
+    AnswerPartyInviteAnswer(s, InviteAnswer(kRoadInviteTaken, kPlayer));
+    ASSERT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0B01, 0x1105}));
+    const std::vector<uint8_t>& list = s.sent[0].fields;
+    EXPECT_EQ(list[0], 0) << "the leader's index: the neighbour";
+    EXPECT_EQ(list[1], 1);
+    EXPECT_EQ(U32(list, 2), kRoadNeighbourId);
+    EXPECT_TRUE(s.road.inParty);
+    EXPECT_TRUE(s.road.neighbourLeads);
+    ExpectClientReadsAll(s);
+
+    // In the party, the ask invites no more.
+    s.sent.clear();
+    AnswerChat(s, ChatRequest(kRoadJoinAsk));
+    EXPECT_EQ(s.Last(0x0B02), nullptr);
+}
+
+}  // namespace

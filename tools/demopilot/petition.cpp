@@ -1,0 +1,356 @@
+// The game master's petitions and a few more of its commands. With the rank asked of the
+// neighbour, the player counts the waiting petitions ("/UQCOUNT") and asks for them ("/UQGET"):
+// the petition form opens on the first (picture "petition-form"); its answer button, the answer
+// typed (picture "petition-answer") and done send it. Alt+Q opens the form on the next one, which
+// is forwarded to the meadow's keeper: the forward button, the text, the name button and the
+// keeper's name typed (picture "petition-forward"), done. The count again finds none left. Then
+// a notice to the zone and the monsters near the player struck down, each answered (picture
+// "gm-more-commands"); last the rank given back.
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/ime/text_input.h"
+#include "platform/window/main_window_handle.h"
+#include "platform/window/message_queue.h"
+#include "app/render/render_device.h"
+#include "state/game_data.h"
+#include "tools/demopilot/chat_tabs.h"
+#include "tools/demopilot/core.h"
+#include "tools/demopilot/game_master.h"
+#include "tools/demopilot/parts.h"
+#include "tools/demopilot/text.h"
+#include "ui/framework/window/window_manager.h"
+#include "ui/quest/gm_petition_form.h"
+#include "ui/social/chat_window.h"
+#include "world/entity/character.h"
+#include "world/entity/monster.h"
+#include "world/world_mgr.h"
+
+namespace velmor::demopilot {
+
+namespace {
+
+constexpr uint8_t kKeyLeftAlt = 0x38;
+constexpr uint8_t kKeyQ = 0x10;
+// The form's buttons: hold, answer, delete, forward; once an action is chosen the third is done
+// (or, for a forward, the name) and the fourth cancel.
+constexpr int32_t kAnswerButton = 1;
+constexpr int32_t kDoneButton = 2;
+constexpr int32_t kForwardButton = 3;
+const std::string kAnswerText = "Your horse is back in the meadow. Ride well!";
+const std::string kForwardText = "A shop matter: over to you.";
+const std::string kKeeper = "Neighbour";
+const std::string kZoneNoticeText = "the bridge to the marsh is mended";
+// How far beyond the nearest monster the strike reaches.
+constexpr float kStrikeMargin = 2.0f;
+
+CGMInterFaceForm* PetitionForm() {
+    CWindowManager* windows = WindowManager();
+    return windows != nullptr ? dynamic_cast<CGMInterFaceForm*>(windows->m_pPetitionForm.get())
+                              : nullptr;
+}
+
+size_t QueuedPetitions() {
+    return g_GameData.m_UserQueue.Items().size();
+}
+
+float DistanceTo(const CCharacter& me, const CMonster& m) {
+    const float dx = m.position.x - me.position[0];
+    const float dy = m.position.y - me.position[1];
+    const float dz = m.position.z - me.position[2];
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+class PetitionPart final : public RoadPart {
+    enum Steps {
+        kRank,
+        kCount,
+        kQueue,
+        kAnswer,
+        kReopen,
+        kForward,
+        kCountAgain,
+        kZoneNotice,
+        kStrike,
+        kMoreShot,
+        kGiveBack,
+    };
+
+public:
+    PartStatus Step(Pilot& pilot, CCharacter& me) override {
+        CChatWindow* chat = ChatWindow();
+        if (chat == nullptr) {
+            return PartStatus::Failed("a chat window");
+        }
+        switch (At()) {
+            case kRank:
+                // The chat's first tab shows every answer.
+                if (!m_allTab && ShowChatTab(pilot, *chat, 0)) {
+                    m_allTab = true;
+                }
+                if (m_allTab && m_rank.Take(pilot, *chat)) {
+                    return Next();
+                }
+                return Waiting("a game master's rank");
+            case kCount:
+                return Command(pilot, *chat, "/UQCOUNT", "Petitions waiting: 2");
+            case kQueue:
+                if (!Typed(pilot, *chat, "/UQGET")) {
+                    return Waiting("the chat to take /UQGET");
+                }
+                if (PetitionForm() == nullptr || QueuedPetitions() != 2) {
+                    return Waiting("the petition form on the first of two petitions");
+                }
+                // The centre notices (the count's among them) stand over the form's band for
+                // their ten seconds; the picture waits for them to go.
+                if (!g_GameData.m_Notices.Empty()) {
+                    return PartStatus::Running();
+                }
+                if (!pilot.ShootOnceSettled(m_frames, "petition-form")) {
+                    return PartStatus::Running();
+                }
+                SayPetition();
+                return Next();
+            case kAnswer:
+                return Answer(pilot);
+            case kReopen:
+                if (PetitionForm() != nullptr) {
+                    SayPetition();
+                    return Next();
+                }
+                // Left Alt held and Q pressed on one frame, again after a while when the form
+                // did not come.
+                if (m_waited++ % 30 == 0) {
+                    pilot.HoldKey(kKeyLeftAlt);
+                    pilot.PressKeyAt(kKeyQ, Beside());
+                }
+                return Waiting("the petition form again by Alt+Q");
+            case kForward:
+                return Forward(pilot);
+            case kCountAgain:
+                return Command(pilot, *chat, "/UQCOUNT", "Petitions waiting: 0");
+            case kZoneNotice:
+                return Command(pilot, *chat, "/znotice \"" + kZoneNoticeText + "\"",
+                               "Notice: " + kZoneNoticeText);
+            case kStrike:
+                return Strike(pilot, *chat, me);
+            case kMoreShot:
+                // The chat with the commands' answers.
+                return pilot.ShootOnceSettled(m_frames, "gm-more-commands") ? Next()
+                                                                             : PartStatus::Running();
+            default:
+                return m_rank.GiveBack(pilot, *chat) ? PartStatus::Passed()
+                                                     : Waiting("the rank given back");
+        }
+    }
+
+private:
+    PartStatus Waiting(const std::string& what) const {
+        return Late() ? PartStatus::Failed(what) : PartStatus::Running();
+    }
+
+    PartStatus Next() {
+        m_frames = 0;
+        m_waited = 0;
+        m_sub = 0;
+        m_typed = false;
+        m_typer.Reset();
+        GoTo(At() + 1);
+        return PartStatus::Running();
+    }
+
+    // The line typed into the chat and sent; true once it went out.
+    bool Typed(Pilot& pilot, const CChatWindow& chat, const std::string& line) {
+        if (!m_typed && m_typer.Say(pilot, chat, line)) {
+            m_typed = true;
+            SayF("typed \"%s\"", line.c_str());
+        }
+        return m_typed;
+    }
+
+    // A chat command and the answer the chat log shows for it.
+    PartStatus Command(Pilot& pilot, const CChatWindow& chat, const std::string& line,
+                       const std::string& shows) {
+        if (!Typed(pilot, chat, line)) {
+            return Waiting("the chat to take \"" + line + "\"");
+        }
+        if (!ChatLogShows(shows)) {
+            return Waiting("\"" + shows + "\" in the chat after " + line);
+        }
+        SayF("\"%s\" answered", line.c_str());
+        return Next();
+    }
+
+    static void SayPetition() {
+        const CGMInterFaceForm* form = PetitionForm();
+        const USER_QUQUE& petition = *form->m_pPetition;
+        SayF("petition %u from %s: \"%s\"", petition.value1, petition.name,
+             Utf8(petition.text).c_str());
+    }
+
+    // A button of the form clicked (pointed at, then pressed); true once pressed.
+    static bool ClickFormButton(Pilot& pilot, int32_t button) {
+        return pilot.PointThenPress({CGMInterFaceForm::ButtonLeft(button) + 40,
+                                     g_nScreenHeight / 2 + 150 + 20},
+                                    false);
+    }
+
+    // Text typed into the form: the characters posted once, then awaited in the field.
+    bool TypedInForm(const std::string& text, const std::u16string& field) {
+        if (!m_posted) {
+            if (plat::WindowHandle window = MainWindowHandle()) {
+                for (char c : text) {
+                    plat::MainMessageQueue().Post(window, plat::kMsgChar, static_cast<uint8_t>(c));
+                }
+                m_posted = true;
+            }
+            return false;
+        }
+        if (field != std::u16string(text.begin(), text.end())) {
+            return false;
+        }
+        m_posted = false;
+        return true;
+    }
+
+    // The first petition answered: the answer button, the text, done.
+    PartStatus Answer(Pilot& pilot) {
+        CGMInterFaceForm* form = PetitionForm();
+        switch (m_sub) {
+            case 0:
+                if (form != nullptr && form->m_nAction == CGMInterFaceForm::kAnswer) {
+                    ++m_sub;
+                } else if (form != nullptr) {
+                    ClickFormButton(pilot, kAnswerButton);
+                }
+                return Waiting("the answer button");
+            case 1:
+                if (form != nullptr && TypedInForm(kAnswerText, form->m_Text)) {
+                    ++m_sub;
+                }
+                return Waiting("the answer typed");
+            case 2:
+                if (!pilot.ShootOnceSettled(m_frames, "petition-answer")) {
+                    return PartStatus::Running();
+                }
+                ++m_sub;
+                return PartStatus::Running();
+            case 3:
+                if (form != nullptr) {
+                    ClickFormButton(pilot, kDoneButton);
+                    return Waiting("the answer sent");
+                }
+                if (QueuedPetitions() != 1) {
+                    return Waiting("the answered petition dropped");
+                }
+                SayF("petition answered: \"%s\"", kAnswerText.c_str());
+                return Next();
+        }
+        return PartStatus::Running();
+    }
+
+    // The second petition forwarded to the meadow's keeper.
+    PartStatus Forward(Pilot& pilot) {
+        CGMInterFaceForm* form = PetitionForm();
+        switch (m_sub) {
+            case 0:
+                if (form != nullptr && form->m_nAction == CGMInterFaceForm::kForward) {
+                    ++m_sub;
+                } else if (form != nullptr) {
+                    ClickFormButton(pilot, kForwardButton);
+                }
+                return Waiting("the forward button");
+            case 1:
+                if (form != nullptr && TypedInForm(kForwardText, form->m_Text)) {
+                    ++m_sub;
+                }
+                return Waiting("the forward's text typed");
+            case 2:
+                if (form != nullptr && form->m_nNameStage != 0) {
+                    ++m_sub;
+                } else if (form != nullptr) {
+                    ClickFormButton(pilot, kDoneButton);
+                }
+                return Waiting("the name button");
+            case 3:
+                if (form != nullptr && TypedInForm(kKeeper, form->m_Recipient)) {
+                    ++m_sub;
+                }
+                return Waiting("the keeper's name typed");
+            case 4:
+                if (!pilot.ShootOnceSettled(m_frames, "petition-forward")) {
+                    return PartStatus::Running();
+                }
+                ++m_sub;
+                return PartStatus::Running();
+            case 5:
+                if (form != nullptr) {
+                    ClickFormButton(pilot, kDoneButton);
+                    return Waiting("the forward sent");
+                }
+                if (QueuedPetitions() != 0) {
+                    return Waiting("the forwarded petition dropped");
+                }
+                SayF("petition forwarded to %s: \"%s\"", kKeeper.c_str(), kForwardText.c_str());
+                return Next();
+        }
+        return PartStatus::Running();
+    }
+
+    // The monsters near the player struck down: the reach a little beyond the nearest living one,
+    // each living one within it awaited in its death.
+    PartStatus Strike(Pilot& pilot, const CChatWindow& chat, const CCharacter& me) {
+        if (m_reach <= 0) {
+            float nearest = -1.0f;
+            for (auto& [id, monster] : g_WorldMgr.monsters.Items()) {
+                if (monster->dying == 0 && (nearest < 0.0f || DistanceTo(me, *monster) < nearest)) {
+                    nearest = DistanceTo(me, *monster);
+                }
+            }
+            if (nearest < 0.0f) {
+                return Waiting("a living monster");
+            }
+            m_reach = static_cast<int>(std::ceil(nearest + kStrikeMargin));
+            m_struck.clear();
+            for (auto& [id, monster] : g_WorldMgr.monsters.Items()) {
+                if (monster->dying == 0 && DistanceTo(me, *monster) < static_cast<float>(m_reach)) {
+                    m_struck.push_back(id);
+                }
+            }
+        }
+        const std::string line = "/mobkillarea " + std::to_string(m_reach);
+        if (!Typed(pilot, chat, line)) {
+            return Waiting("the chat to take \"" + line + "\"");
+        }
+        for (uint32_t id : m_struck) {
+            const CMonster* monster = g_WorldMgr.FindMonster(id);
+            if (monster != nullptr && monster->dying == 0) {
+                return Waiting("monster " + std::to_string(id) + " struck down");
+            }
+        }
+        SayF("\"%s\" answered: %zu monsters struck down", line.c_str(), m_struck.size());
+        m_reach = 0;
+        return Next();
+    }
+
+    ChatTyper m_typer;
+    GameMasterRank m_rank;
+    bool m_allTab = false;
+    bool m_typed = false;
+    bool m_posted = false;
+    int m_sub = 0;
+    int m_frames = 0;
+    int m_waited = 0;
+    int m_reach = 0;
+    std::vector<uint32_t> m_struck;
+};
+
+}  // namespace
+
+std::unique_ptr<RoadPart> MakePetitionPart() {
+    return std::make_unique<PetitionPart>();
+}
+
+}  // namespace velmor::demopilot
