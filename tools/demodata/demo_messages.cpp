@@ -711,7 +711,7 @@ constexpr Message kMessages[] = {
     {6528, "Joining:"},
     {6529, "automatic"},
     {6530, "by invitation"},
-    {305, "You left the union party."},
+    {305, "You left the party."},
 };
 
 constexpr bool EachIdOnce() {

@@ -4,7 +4,7 @@
 // typed (picture "petition-answer") and done send it. Alt+Q opens the form on the next one, which
 // is forwarded to the meadow's keeper: the forward button, the text, the name button and the
 // keeper's name typed (picture "petition-forward"), done. The count again finds none left. Then
-// a notice to the zone and the monsters near the player struck down, each answered (picture
+// a notice to the zone and the monsters round the player struck down, each answered (picture
 // "gm-more-commands"); last the rank given back.
 
 #include <cmath>
@@ -43,8 +43,12 @@ const std::string kAnswerText = "Your horse is back in the meadow. Ride well!";
 const std::string kForwardText = "A shop matter: over to you.";
 const std::string kKeeper = "Neighbour";
 const std::string kZoneNoticeText = "the bridge to the marsh is mended";
-// How far beyond the nearest monster the strike reaches.
-constexpr float kStrikeMargin = 2.0f;
+// The monster kind of the wanderer.
+constexpr uint16_t kWandererKind = 2;
+// How far the game master's strike reaches round the player (the meadow's monsters stand well
+// within it), and how far within it a monster is surely struck wherever the player stepped.
+constexpr int kStrikeReach = 100;
+constexpr float kStrikeSure = 80.0f;
 
 CGMInterFaceForm* PetitionForm() {
     CWindowManager* windows = WindowManager();
@@ -54,6 +58,11 @@ CGMInterFaceForm* PetitionForm() {
 
 size_t QueuedPetitions() {
     return g_GameData.m_UserQueue.Items().size();
+}
+
+// A living monster that stands where it is (the wanderer walks its round).
+bool Standing(const CMonster& m) {
+    return m.dying == 0 && m.monsterId != kWandererKind;
 }
 
 float DistanceTo(const CCharacter& me, const CMonster& m) {
@@ -299,39 +308,33 @@ private:
         return PartStatus::Running();
     }
 
-    // The monsters near the player struck down: the reach a little beyond the nearest living one,
-    // each living one within it awaited in its death.
+    // The monsters round the player struck down: each one that stands still (the wanderer walks
+    // its round) well within the reach is awaited in its death.
     PartStatus Strike(Pilot& pilot, const CChatWindow& chat, const CCharacter& me) {
-        if (m_reach <= 0) {
-            float nearest = -1.0f;
+        const std::string line = "/mobkillarea " + std::to_string(kStrikeReach);
+        // The monsters to strike, as the typing starts (the answers may come before the pilot
+        // sees the input closed).
+        if (m_struck.empty()) {
             for (auto& [id, monster] : g_WorldMgr.monsters.Items()) {
-                if (monster->dying == 0 && (nearest < 0.0f || DistanceTo(me, *monster) < nearest)) {
-                    nearest = DistanceTo(me, *monster);
-                }
-            }
-            if (nearest < 0.0f) {
-                return Waiting("a living monster");
-            }
-            m_reach = static_cast<int>(std::ceil(nearest + kStrikeMargin));
-            m_struck.clear();
-            for (auto& [id, monster] : g_WorldMgr.monsters.Items()) {
-                if (monster->dying == 0 && DistanceTo(me, *monster) < static_cast<float>(m_reach)) {
+                if (Standing(*monster) && DistanceTo(me, *monster) < kStrikeSure) {
                     m_struck.push_back(id);
                 }
             }
+            if (m_struck.empty()) {
+                return Waiting("a monster near the player");
+            }
         }
-        const std::string line = "/mobkillarea " + std::to_string(m_reach);
         if (!Typed(pilot, chat, line)) {
             return Waiting("the chat to take \"" + line + "\"");
         }
         for (uint32_t id : m_struck) {
             const CMonster* monster = g_WorldMgr.FindMonster(id);
             if (monster != nullptr && monster->dying == 0) {
-                return Waiting("monster " + std::to_string(id) + " struck down");
+                return Waiting("monster " + std::to_string(id) + " struck down (" +
+                               std::to_string(DistanceTo(me, *monster)) + " m off)");
             }
         }
         SayF("\"%s\" answered: %zu monsters struck down", line.c_str(), m_struck.size());
-        m_reach = 0;
         return Next();
     }
 
@@ -343,7 +346,6 @@ private:
     int m_sub = 0;
     int m_frames = 0;
     int m_waited = 0;
-    int m_reach = 0;
     std::vector<uint32_t> m_struck;
 };
 

@@ -1,5 +1,5 @@
 // The rebirth: the way back the death view offers a party member who does not lead. The player
-// asks the neighbour in the chat to ride with its party; the neighbour invites it, the question
+// leaves a party it leads ("/leave"), asks the neighbour in the chat to ride with its party; the neighbour invites it, the question
 // box asks (picture "party-invited") and its OK joins the party the neighbour leads. Then the
 // wanderer kills the player; the death view offers the plain way back and the rebirth (picture
 // "death-view-rebirth"); the rebirth button asks for it and the view turns to the wait (picture
@@ -23,6 +23,7 @@ namespace velmor::demopilot {
 namespace {
 
 const std::string kJoinAsk = "may I ride with your party?";
+const std::string kLeaveCommand = "/leave";
 // The death view's kinds: a party member's with a revival item, and the wait for a rebirth.
 constexpr int32_t kMemberWithItemKind = 5;
 constexpr int32_t kRebirthWaitKind = 8;
@@ -38,7 +39,7 @@ bool LedByAnother() {
 }
 
 class RebirthPart final : public RoadPart {
-    enum Steps { kAsk, kInvited, kJoined, kFall, kDeathView, kWaiting, kReborn };
+    enum Steps { kLeave, kAsk, kInvited, kJoined, kFall, kDeathView, kWaiting, kReborn };
 
 public:
     PartStatus Step(Pilot& pilot, CCharacter& me) override {
@@ -50,6 +51,16 @@ public:
             return PartStatus::Failed("the death view, the chat and the windows");
         }
         switch (At()) {
+            case kLeave:
+                // A party the player leads (the neighbour invited into it) is left first.
+                if (g_GameData.m_InParty == 0 || LedByAnother()) {
+                    return Next(kAsk);
+                }
+                if (!m_typed && m_typer.Say(pilot, *chat, kLeaveCommand)) {
+                    m_typed = true;
+                    SayF("typed \"%s\": leaving the party the player leads", kLeaveCommand.c_str());
+                }
+                return Waiting("the party left");
             case kAsk:
                 if (LedByAnother()) {
                     return Next(kFall);

@@ -370,6 +370,7 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0x0902, "SendQuest_Start", AnswerQuestStart},
         {P::Game, 0x0903, "SendQuest_Complete", AnswerQuestComplete},
         {P::Game, 0x0B03, "SendParty_InviteAnswer", AnswerPartyInviteAnswer},
+        {P::Game, 0x0B05, "SendParty_Leave", AnswerPartyLeave},
         // Chat and the party: a normal chat line, a party invitation by name.
         {P::Game, 0x1101, "SendChat_Message", AnswerChat},
         {P::Game, 0x0B09, "SendParty_InviteByName", AnswerPartyInvite},

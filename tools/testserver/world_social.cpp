@@ -99,6 +99,17 @@ void AnswerJoinRequest(PracticeSession& s, const std::u16string& text) {
     s.Note(std::string("# game: ") + kRoadNeighbourName + " invites the player to its party");
 }
 
+void AnswerPartyLeave(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    WorldRoadState& road = s.Road();
+    if (!road.started || !road.inParty || !fields.empty()) {
+        return;
+    }
+    road.inParty = false;
+    road.neighbourLeads = false;
+    s.Send(0x0B05, PacketWriter().U32(road.playerId).Data());
+    s.Note(std::string("# game: the player leaves the party with ") + kRoadNeighbourName);
+}
+
 void AnswerPartyInviteAnswer(PracticeSession& s, const std::vector<uint8_t>& fields) {
     WorldRoadState& road = s.Road();
     if (!road.started || !road.neighbourInvited || fields.size() != 5 ||

@@ -65,5 +65,8 @@ void AnswerJoinRequest(PracticeSession& session, const std::u16string& text);
 // Taken (kRoadInviteTaken): the party list (0x0B01, the neighbour leading), then its greeting in
 // the party channel; refused: the invitation is gone. Without an invitation, nothing.
 void AnswerPartyInviteAnswer(PracticeSession& session, const std::vector<uint8_t>& fields);
+// 0x0B05: the player leaves the party it shares with the neighbour (0x0B05 with the player's
+// id); outside a party, or a request with fields, nothing.
+void AnswerPartyLeave(PracticeSession& session, const std::vector<uint8_t>& fields);
 
 }  // namespace velmor::practice

@@ -289,6 +289,20 @@ TEST_F(WorldSocialTest, AskedForItsPartyTheNeighbourInvitesThePlayerAndLeadsIt) 
     s.sent.clear();
     AnswerChat(s, ChatRequest(kRoadJoinAsk));
     EXPECT_EQ(s.Last(0x0B02), nullptr);
+
+    // Left: the player's own id goes back; out of the party a leave gets nothing.
+    s.sent.clear();
+    AnswerPartyLeave(s, {1});
+    EXPECT_TRUE(s.sent.empty()) << "a leave with fields";
+    AnswerPartyLeave(s, {});
+    ASSERT_EQ(s.Opcodes(), std::vector<uint16_t>{0x0B05});
+    EXPECT_EQ(U32(s.sent[0].fields, 0), kPlayer);
+    EXPECT_FALSE(s.road.inParty);
+    EXPECT_FALSE(s.road.neighbourLeads);
+    ExpectClientReadsAll(s);
+    s.sent.clear();
+    AnswerPartyLeave(s, {});
+    EXPECT_TRUE(s.sent.empty());
 }
 
 }  // namespace
