@@ -31,7 +31,7 @@ const std::vector<std::string> kParts = {
     "charsheets", "charservices", "itemviews", "itemservices", "sell",      "trade",   "storage",
     "market",     "auction",      "pointshop", "gamble",       "commands",  "death",   "travel",
     "war",        "messages",     "community", "warmap",       "events",    "lapis",   "mixing",
-    "petition",   "rebirth"};
+    "petition",   "rebirth",    "dungeon"};
 const std::vector<std::string> kPictures = {"login",
                                             "server-list",
                                             "character-select",
@@ -185,7 +185,16 @@ const std::vector<std::string> kPictures = {"login",
                                             "party-invited",
                                             "death-view-rebirth",
                                             "rebirth-waiting",
-                                            "reborn"};
+                                            "reborn",
+                                            "dungeon-entry",
+                                            "dungeon-entry-chosen",
+                                            "dungeon-floor",
+                                            "dungeon-kill",
+                                            "dungeon-cleared",
+                                            "dungeon-rewards",
+                                            "dungeon-decline",
+                                            "dungeon-leave",
+                                            "dungeon-left"};
 
 // The lines of the client's output that start with a prefix, the prefix cut off.
 std::vector<std::string> LinesAfter(const std::string& text, const std::string& prefix) {

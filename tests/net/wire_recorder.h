@@ -71,6 +71,8 @@ public:
 
     // The operations that pass records, lists and texts, or put a constant in the call's name, or
     // pass their fields in another order than the wire's: written back by hand.
+    // A message without fields: its name alone.
+    void OnPacket_0237() override { Wire("0237"); }
     // Records and lists of the world, items and character details.
     void OnPacket_0201(const CHAR_SELF_MSG& m) override {
         Wire("0201", m.value1, m.value2, m.value3, E(m.values4to8), E(m.block9), E(m.values10to12));

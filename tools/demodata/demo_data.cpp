@@ -47,6 +47,7 @@ DemoData BuildDemoData() {
     AddTravelPictures(data);
     AddWarPictures(data);
     AddEventPictures(data);
+    AddDungeonPictures(data);
     AddMailboxPictures(data);
     AddCommunityPictures(data);
     AddSounds(data);

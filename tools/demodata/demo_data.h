@@ -130,5 +130,12 @@ void AddWarPictures(DemoData& data);
 // texts of the second message table (demo_events.cpp).
 void AddEventPictures(DemoData& data);
 void AddEventMessages(test::SystemMessageFile& second);
+// The Endless Delve's warden, keys and reward, texts, and its window's script and pictures
+// (demo_dungeon.cpp).
+void AddDungeonNpcs(test::NpcFileSpec& spec);
+void AddDungeonItemRows(std::vector<test::NamedRow>& rows);
+void AddDungeonItemTexts(std::vector<test::SDataTextRow>& texts);
+void AddDungeonMessages(test::SystemMessageFile& file);
+void AddDungeonPictures(DemoData& data);
 
 }  // namespace velmor::demo

@@ -738,6 +738,7 @@ void AddSystemMessages(DemoData& data) {
     AddItemWindowMessages(first);
     AddTravelMessages(first);
     AddWarMessages(first);
+    AddDungeonMessages(first);
     // The lists of the other areas go into the same table: a second text of an id there would
     // replace the first just as silently.
     std::set<std::u16string> ids;

@@ -1,8 +1,7 @@
 // The view-framework scripts the client reads on the road: the windows it registers when it
 // first enters the world. The level-up and death window has its views (the death view and its
 // pictures), the town-move window its own (demo_map.cpp), the item-create reveal its own
-// (demo_item_windows.cpp); the others are each an empty, hidden
-// root under the container id the client looks the window up by.
+// (demo_item_windows.cpp), the infinite dungeon's its own (demo_dungeon.cpp).
 
 #include <cstring>
 #include <string>
@@ -14,15 +13,6 @@
 
 namespace velmor::demo {
 namespace {
-
-struct Window {
-    const char* folder;  // also the file name's stem
-    const char* id;      // the container's id
-};
-
-constexpr Window kWindows[] = {
-    {"InfiniteDungeon", "InfiniteDungen_Container"},
-};
 
 // The level-up message and the death view over the whole screen: the death view a panel in the
 // middle (kDemoDeathView*) with its text, countdown line and two buttons.
@@ -89,15 +79,6 @@ void AddUiScript(DemoData& data, const char* folder, const test::UiScript& scrip
 }
 
 void AddInterfaceScripts(DemoData& data) {
-    for (const Window& w : kWindows) {
-        test::UiScript script;
-        script.containerId = w.id;
-        script.containerType = "UI";
-        test::ScriptNode root = test::ScriptView("VIEW", "Root", "0,0,256,128");
-        root.Option("Visible", "FALSE").Option("EmptyView", "TRUE");
-        script.views.push_back(root);
-        AddUiScript(data, w.folder, script);
-    }
     AddUiScript(data, "LevelAndDeath", LevelAndDeathScript());
     data.archiveFiles.push_back(
         {std::string("interface/Death/") + kDemoDeathViewImage, SolidTga(kDemoDeathViewColor)});

@@ -10,6 +10,7 @@
 
 #include "tools/demodata/demo_char.h"
 #include "tools/demodata/demo_data.h"
+#include "tools/demodata/demo_dungeon_layout.h"
 #include "tools/demodata/demo_item_windows.h"
 #include "tools/demodata/demo_layout.h"
 #include "tools/demodata/demo_social_layout.h"
@@ -137,6 +138,7 @@ test::NpcFileSpec DemoNpcs() {
     AddItemWorkNpcs(spec);
     AddTravelNpcs(spec);
     AddWarNpcs(spec);
+    AddDungeonNpcs(spec);
     return spec;
 }
 
@@ -212,6 +214,7 @@ const Table kTables[] = {
          AddTradeItemRows(rows);
          AddItemWorkRows(rows);
          AddTravelItemRows(rows);
+         AddDungeonItemRows(rows);
          return Enciphered(test::BodyFromRows(test::ItemColumns(), rows));
      }},
     {"BinarySData/DBItemText_USA.SData",
@@ -229,6 +232,7 @@ const Table kTables[] = {
          AddTradeItemTexts(rows);
          AddItemWorkTexts(rows);
          AddTravelItemTexts(rows);
+         AddDungeonItemTexts(rows);
          return test::WriteSDataTextTable({"itemtype", "itemtypeid", "itemname", "text"}, rows);
      }},
     {"BinarySData/DBSkillData.SData",
@@ -257,18 +261,26 @@ const Table kTables[] = {
      }},
     {"BinarySData/DBMonsterData.SData",
      [] {
-         return Enciphered(test::BodyFromRows(
-             test::MonsterColumns(),
-             {{{"id", 1}, {"image", 0}, {"level", 1}, {"hp", 100}, {"size", 1}},
-              {{"id", 2}, {"image", 1}, {"level", 3}, {"hp", 100}, {"size", 2}},
-              // The character windows' straw boar, whose kill levels the player.
-              {{"id", 3}, {"image", 1}, {"level", 5}, {"hp", 120}, {"size", 2}}}));
+         return Enciphered(
+             test::BodyFromRows(test::MonsterColumns(),
+                                {{{"id", 1}, {"image", 0}, {"level", 1}, {"hp", 100}, {"size", 1}},
+                                 {{"id", 2}, {"image", 1}, {"level", 3}, {"hp", 100}, {"size", 2}},
+                                 // The character windows' straw boar, whose kill levels the player.
+                                 {{"id", 3}, {"image", 1}, {"level", 5}, {"hp", 120}, {"size", 2}},
+                                 // The Endless Delve's floors: the crawler, on the beetle's model.
+                                 {{"id", kDemoDelveCrawlerType},
+                                  {"image", 0},
+                                  {"level", 4},
+                                  {"hp", 120},
+                                  {"size", 1}}}));
      }},
     {"BinarySData/DBMonsterText_USA.SData",
      [] {
-         return test::WriteSDataTextTable(
-             {"id", "name"},
-             {{{1}, {"Meadow Beetle"}}, {{2}, {"Stone Boar"}}, {{3}, {"Straw Boar"}}});
+         return test::WriteSDataTextTable({"id", "name"},
+                                          {{{1}, {"Meadow Beetle"}},
+                                           {{2}, {"Stone Boar"}},
+                                           {{3}, {"Straw Boar"}},
+                                           {{kDemoDelveCrawlerType}, {"Delve Crawler"}}});
      }},
     // The shop goods, item sets and model tables: plain, empty.
     // The point shop's goods (demo_pointshop.cpp).

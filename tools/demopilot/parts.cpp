@@ -245,6 +245,9 @@ MonsterHunt::State MonsterHunt::Step(Pilot& pilot, const CCharacter& me, uint16_
     if (Pilot::WindowAt(on)) {
         m_blocked =
             "monster " + std::to_string(target->objectId) + " uncovered (a window lies over it)";
+        // Near, it may stand well to one side of the middle while the turn counts as done: the
+        // turn goes on until it stands clear of the window (the chat's, at the screen's side).
+        pilot.HoldBound(on.x < g_nScreenWidth / 2 ? kTurnLeftBinding : kTurnRightBinding);
         return State::kAiming;
     }
     if (!ClearPointOn(*target, on)) {

@@ -62,6 +62,8 @@ constexpr PartEntry kParts[] = {
     // left (it leaves the player in the neighbour's party, alive and standing).
     {"petition", &MakePetitionPart},
     {"rebirth", &MakeRebirthPart},
+    // The Endless Delve: in and out again, beside its warden.
+    {"dungeon", &MakeDungeonPart},
     {"idle", &MakeIdlePart, true},
 };
 

@@ -17,6 +17,7 @@
 #include "tools/testserver/world_community.h"
 #include "tools/testserver/world_death.h"
 #include "tools/testserver/world_events.h"
+#include "tools/testserver/world_dungeon.h"
 #include "tools/testserver/world_gamble.h"
 #include "tools/testserver/world_item_windows.h"
 #include "tools/testserver/world_itemwork.h"
@@ -346,8 +347,8 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0xB106, "SendBank_OpB106", nullptr},
         {P::Game, 0x0201, "SendChar_RequestSelf", RequestSelf},
         // The infinite dungeon window asks for the gate groups when it is made at each world
-        // load; the demo zone has none, so nothing answers.
-        {P::Game, 0x0234, "SendInfiniteDungeon_Op0234", nullptr},
+        // load; on the world road the Endless Delve's warden is the one gate.
+        {P::Game, 0x0234, "SendInfiniteDungeon_Op0234", AnswerDelveGates},
         {P::Game, 0x0303, "SendChar_RequestDetails", AnswerCharacterDetails},
         {P::Game, 0x010B, "SendQuickSlot_Layout", nullptr},
         {P::Game, 0x0107, "SendWorld_Leave", WorldLeave},
@@ -492,6 +493,13 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0xE102, "SendEvent_Leave", AnswerEventLeave},
         {P::Game, 0xE109, "SendEvent_OpE109", AnswerEventComplete},
         {P::Game, 0xE107, "SendEvent_OpE107", AnswerEventClaim},
+        // The Endless Delve: the entry asked for and confirmed, the floor's result reported,
+        // the reward chosen, on to the next floor or out.
+        {P::Game, 0x0236, "SendInfiniteDungeon_Op0236", AnswerDelveEnter},
+        {P::Game, 0x0237, "SendInfiniteDungeon_Op0237", AnswerDelveConfirm},
+        {P::Game, 0x023D, "SendInfiniteDungeon_Op023D", AnswerDelveResult},
+        {P::Game, 0x0238, "SendInfiniteDungeon_Move", AnswerDelveMove},
+        {P::Game, 0x0239, "SendInfiniteDungeon_Reply", AnswerDelveReply},
     };
     return rows;
 }

@@ -26,6 +26,8 @@ constexpr float kNeighbourZ = kRoadStartZ;
 constexpr uint16_t kRoadMonsterType = 1;
 constexpr uint16_t kRoadWandererType = 2;
 constexpr size_t kEquipListBytes = 540;
+// An item name as the item records carry it.
+constexpr size_t kItemNameBytes = 21;
 // The elder (a townsman, NPC kind 8, type id 1 of the demo's NPC file) stands north-west of the
 // player, facing south.
 constexpr uint8_t kRoadNpcKind = 8;
@@ -118,13 +120,6 @@ void SendLook(PracticeSession& s, uint32_t playerId, uint8_t cell, const RoadIte
                        .Data());
 }
 
-void SendMonster(PracticeSession& s, const WorldRoadMonster& m, bool withAppearance) {
-    s.Send(
-        0x0601,
-        PacketWriter().U32(m.id).U8(withAppearance ? 1 : 0).U16(m.type).F32(m.x).F32(m.z).Data());
-    s.Send(0x0608, PacketWriter().U32(m.id).U32(m.maxHp).U32(m.hp).Data());
-}
-
 // The next time of a steady pace; a pace that fell behind by more than a step starts again
 // from now.
 Clock::time_point Next(Clock::time_point due, std::chrono::milliseconds step,
@@ -132,9 +127,10 @@ Clock::time_point Next(Clock::time_point due, std::chrono::milliseconds step,
     return now - due > step ? now + step : due + step;
 }
 
+// A monster the client may know of: where the player is.
 WorldRoadMonster* FindMonster(WorldRoadState& road, uint32_t id) {
     for (WorldRoadMonster& m : road.monsters) {
-        if (m.id == id) {
+        if (m.id == id && RoadSees(road, m)) {
             return &m;
         }
     }
@@ -178,6 +174,7 @@ void Strike(PracticeSession& s, WorldRoadState& road, WorldRoadMonster& m) {
         CountRoadQuestKill(s, road, m, kRoadDeathAfterBlow);
         CountRoadEventKill(s, road, m, kRoadDeathAfterBlow);
         NoteCharRoadKill(s, road, m, kRoadDeathAfterBlow);
+        CountDelveKill(s, road, m, kRoadDeathAfterBlow);
         return;
     }
     // The monster strikes back. The blow carries its damage, which the client takes off when
@@ -213,6 +210,17 @@ RoadBlow NextRoadBlow(uint32_t& count, uint16_t damage) {
         default:
             return {kind, damage};
     }
+}
+
+bool RoadSees(const WorldRoadState& road, const WorldRoadMonster& m) {
+    return m.id != 0 && m.area == road.area;
+}
+
+void SendMonster(PracticeSession& s, const WorldRoadMonster& m, bool withAppearance) {
+    s.Send(
+        0x0601,
+        PacketWriter().U32(m.id).U8(withAppearance ? 1 : 0).U16(m.type).F32(m.x).F32(m.z).Data());
+    s.Send(0x0608, PacketWriter().U32(m.id).U32(m.maxHp).U32(m.hp).Data());
 }
 
 void TextUnits(PacketWriter& w, const std::u16string& text) {
@@ -251,6 +259,25 @@ bool FirstFreeRoadSlot(WorldRoadState& road, uint8_t& bag, uint8_t& slot) {
     return false;
 }
 
+void SendObtained(PracticeSession& s, uint8_t bag, uint8_t slot, const RoadItem& item) {
+    // Bag, slot, type, type id, count, durability, seven values, the slot value, a value, five
+    // values, the dye and the name.
+    s.Send(0x0205, PacketWriter()
+                       .U8(bag)
+                       .U8(slot)
+                       .U8(item.type)
+                       .U8(item.typeId)
+                       .U8(item.count)
+                       .U16(kRoadFullDurability)
+                       .Zeros(28)
+                       .U8(0)
+                       .U16(0)
+                       .Zeros(20)
+                       .Zeros(27)
+                       .Text(item.name, kItemNameBytes)
+                       .Data());
+}
+
 void SendRoadSlot(PracticeSession& s, uint8_t bag, uint8_t slot, const RoadItem* item) {
     s.Send(0x0206, PacketWriter()
                        .U8(bag)
@@ -259,6 +286,15 @@ void SendRoadSlot(PracticeSession& s, uint8_t bag, uint8_t slot, const RoadItem*
                        .U8(item != nullptr ? item->typeId : 0)
                        .U8(item != nullptr ? item->count : 0)
                        .Data());
+}
+
+void RemoveRoadItem(WorldRoadState& road, uint8_t bag, uint8_t slot) {
+    for (auto it = road.items.begin(); it != road.items.end(); ++it) {
+        if (it->bag == bag && it->slot == slot) {
+            road.items.erase(it);
+            return;
+        }
+    }
 }
 
 void SendRoadPlayerPoints(PracticeSession& s, const WorldRoadState& road) {
@@ -381,9 +417,12 @@ void SendWorldRoad(PracticeSession& s) {
     SendWorkMixer(s);
     SendRoadGateKeeper(s);
     SendRoadWarManager(s);
+    SendRoadDelveWarden(s);
     AnnounceRoadEvent(s, std::chrono::system_clock::now());
     for (const WorldRoadMonster& m : road.monsters) {
-        SendMonster(s, m, false);
+        if (RoadSees(road, m)) {
+            SendMonster(s, m, false);
+        }
     }
     const std::u16string notice = kRoadNoticeText;
     PacketWriter noticeFields;
@@ -428,12 +467,14 @@ void TickWorldRoad(PracticeSession& s, Clock::time_point now) {
         if (!wanderer.dead) {
             road.wanderLeg = 1 - road.wanderLeg;
             wanderer.z = kWanderZ[road.wanderLeg];
-            s.Send(0x0603, PacketWriter()
-                               .U32(wanderer.id)
-                               .U8(kMonsterWalking)
-                               .F32(wanderer.x)
-                               .F32(wanderer.z)
-                               .Data());
+            if (RoadSees(road, wanderer)) {
+                s.Send(0x0603, PacketWriter()
+                                   .U32(wanderer.id)
+                                   .U8(kMonsterWalking)
+                                   .F32(wanderer.x)
+                                   .F32(wanderer.z)
+                                   .Data());
+            }
         }
     }
     if (WorldRoadMonster* target = FindMonster(road, road.attacking);
@@ -442,18 +483,22 @@ void TickWorldRoad(PracticeSession& s, Clock::time_point now) {
         Strike(s, road, *target);
     }
     for (WorldRoadMonster& m : road.monsters) {
-        if (!m.dead) {
+        if (!m.dead || m.id == 0) {
             continue;
         }
         if (!m.bodyGone && now - m.killedAt >= kRoadBodyTime) {
             m.bodyGone = true;
-            s.Send(0x0602, PacketWriter().U32(m.id).Data());
+            if (RoadSees(road, m)) {
+                s.Send(0x0602, PacketWriter().U32(m.id).Data());
+            }
         }
-        if (now - m.killedAt >= kRoadRespawnTime) {
+        if (m.respawns && now - m.killedAt >= kRoadRespawnTime) {
             m.dead = false;
             m.bodyGone = false;
             m.hp = m.maxHp;
-            SendMonster(s, m, true);
+            if (RoadSees(road, m)) {
+                SendMonster(s, m, true);
+            }
         }
     }
 }

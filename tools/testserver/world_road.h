@@ -23,6 +23,7 @@
 #include "tools/testserver/world_commands.h"
 #include "tools/testserver/world_community.h"
 #include "tools/testserver/world_events.h"
+#include "tools/testserver/world_dungeon.h"
 #include "tools/testserver/world_gamble.h"
 #include "tools/testserver/world_item_windows.h"
 #include "tools/testserver/world_itemwork.h"
@@ -177,6 +178,9 @@ inline constexpr RoadItem kRoadItems[] = {
      kRoadNotWorn},
     // The death: a revival item in the last bag.
     {5, 0, 25, 247, 1, "Phoenix Feather", kRoadNotWorn},
+    // The Endless Delve (world_dungeon.h): the key of its first floors.
+    {kRoadDelveKeyBag, kRoadDelveKeySlot, kRoadDelveItemType, kRoadDelveKeyTypeId, 1,
+     kRoadDelveKeyName, kRoadNotWorn},
 };
 
 // The merchant (world_shop.cpp): its object id, its NPC type id (kind 1) and its goods, in the
@@ -208,6 +212,12 @@ inline constexpr RoadGoods kRoadShopGoods[] = {
     {25, 2, 12, 50, "Trail Ration", kRoadNotWorn},
 };
 
+// Where a monster stands, and where the player is: the meadow, or the Endless Delve's floor
+// (world_dungeon.h). The server tells the client only of the monsters where the player is.
+inline constexpr uint8_t kRoadMeadow = 0;
+inline constexpr uint8_t kRoadDelve = 1;
+
+// A monster of the road; an id of 0 is a place for one that stands nowhere yet.
 struct WorldRoadMonster {
     uint32_t id = 0;
     uint16_t type = 0;
@@ -219,6 +229,9 @@ struct WorldRoadMonster {
     bool dead = false;
     bool bodyGone = false;
     std::chrono::steady_clock::time_point killedAt{};
+    uint8_t area = kRoadMeadow;
+    // A slain monster comes back a while later (the delve's crawlers do not).
+    bool respawns = true;
 };
 
 struct WorldRoadState {
@@ -232,8 +245,11 @@ struct WorldRoadState {
     uint32_t experience = kRoadPlayerExperience;
     bool dead = false;
     float x = kRoadStartX, y = kRoadStartY, z = kRoadStartZ;
-    // The standing monster, the wanderer, the kill quest's two beetles and the straw boar.
-    std::array<WorldRoadMonster, 5> monsters{};
+    // The standing monster, the wanderer, the kill quest's two beetles and the straw boar, then
+    // the places of the Endless Delve's three crawlers.
+    std::array<WorldRoadMonster, 8> monsters{};
+    // Where the player is: the meadow or the delve's floor.
+    uint8_t area = kRoadMeadow;
     uint32_t attacking = 0;  // the monster the player strikes, 0 for none
     std::chrono::steady_clock::time_point nextBlow{};
     int walkerCorner = 0;
@@ -281,6 +297,8 @@ struct WorldRoadState {
     RoadEventState event;
     // The petitions waiting for a game master (world_commands.h).
     RoadPetitionState petitions;
+    // The Endless Delve (world_dungeon.h).
+    RoadDungeonState dungeon;
     // The blows struck so far by the player and by the monsters (NextRoadBlow).
     uint32_t playerBlows = 0;
     uint32_t monsterBlows = 0;
@@ -290,8 +308,17 @@ struct WorldRoadState {
 uint32_t U32At(const std::vector<uint8_t>& fields, size_t at);
 // The item in a slot of the road's bags, nullptr for none.
 RoadItem* FindRoadItem(WorldRoadState& road, uint8_t bag, uint8_t slot);
+// Whether the server tells the client of the monster: it stands where the player is.
+bool RoadSees(const WorldRoadState& road, const WorldRoadMonster& m);
+// A monster coming into the client's sight (0x0601, `withAppearance` its appearance effect) with
+// its HP (0x0608).
+void SendMonster(PracticeSession& session, const WorldRoadMonster& m, bool withAppearance);
 // The first slot of bags 1 to 5 that holds nothing; false when the bags are full.
 bool FirstFreeRoadSlot(WorldRoadState& road, uint8_t& bag, uint8_t& slot);
+// Takes the item of a slot out of the road's bags (nothing when the slot is empty).
+void RemoveRoadItem(WorldRoadState& road, uint8_t bag, uint8_t slot);
+// An item obtained into a bag slot (0x0205), as the item's record gives it.
+void SendObtained(PracticeSession& session, uint8_t bag, uint8_t slot, const RoadItem& item);
 // A blow's kind, the first byte of the attack results (0x0503 the player's, 0x0605 a monster's):
 // a hit, a critical hit (the one struck sees the camera shake) and a miss.
 inline constexpr uint8_t kRoadBlowHit = 0;

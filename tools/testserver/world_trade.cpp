@@ -79,34 +79,6 @@ void SendCornerNpc(PracticeSession& s, uint32_t id, uint8_t kind, uint16_t type,
         PacketWriter().U32(id).U8(kind).U16(type).F32(x).F32(kRoadNpcY).F32(z).U16(facing).Data());
 }
 
-// An item obtained into a bag slot (0x0205): bag, slot, type, type id, count, durability, seven
-// values, the slot value, a value, five values, the dye and the name.
-void SendObtained(PracticeSession& s, uint8_t bag, uint8_t slot, const RoadItem& item) {
-    s.Send(0x0205, PacketWriter()
-                       .U8(bag)
-                       .U8(slot)
-                       .U8(item.type)
-                       .U8(item.typeId)
-                       .U8(item.count)
-                       .U16(kDurability)
-                       .Zeros(28)
-                       .U8(0)
-                       .U16(0)
-                       .Zeros(20)
-                       .Zeros(27)
-                       .Text(item.name, kNameBytes)
-                       .Data());
-}
-
-void RemoveRoadItem(WorldRoadState& road, uint8_t bag, uint8_t slot) {
-    for (auto it = road.items.begin(); it != road.items.end(); ++it) {
-        if (it->bag == bag && it->slot == slot) {
-            road.items.erase(it);
-            return;
-        }
-    }
-}
-
 // Puts an item into the bags' first free slot; false without room.
 bool GiveItem(WorldRoadState& road, const TradeItemRow& row, uint8_t count, uint8_t& bag,
               uint8_t& slot) {

@@ -41,9 +41,14 @@ float F32At(const std::vector<uint8_t>& fields, size_t at) {
     return value;
 }
 
-// Puts the player at (x, y, z) of the road's zone, as the town move does; a fight there is
-// broken off.
-void Carry(PracticeSession& s, float x, float y, float z) {
+void RefusePlace(PracticeSession& s, uint8_t slot, const char* why) {
+    s.Send(0x0220, PacketWriter().U8(kPlaceRefused).U8(slot).U16(0).F32(0).F32(0).F32(0).Data());
+    s.Note(std::string("# game: waypoint refused: ") + why);
+}
+
+}  // namespace
+
+void CarryRoadPlayer(PracticeSession& s, float x, float y, float z) {
     WorldRoadState& road = s.Road();
     road.x = x;
     road.y = y;
@@ -51,13 +56,6 @@ void Carry(PracticeSession& s, float x, float y, float z) {
     road.attacking = 0;
     s.Send(0x020B, PacketWriter().U32(road.playerId).U16(kRoadZone).F32(x).F32(y).F32(z).Data());
 }
-
-void RefusePlace(PracticeSession& s, uint8_t slot, const char* why) {
-    s.Send(0x0220, PacketWriter().U8(kPlaceRefused).U8(slot).U16(0).F32(0).F32(0).F32(0).Data());
-    s.Note(std::string("# game: waypoint refused: ") + why);
-}
-
-}  // namespace
 
 void SendRoadGateKeeper(PracticeSession& s) {
     s.Send(0x0E01, PacketWriter()
@@ -96,7 +94,7 @@ void AnswerGateKeeperMove(PracticeSession& s, const std::vector<uint8_t>& fields
     const uint32_t before = road.money;
     road.money -= to.fare;
     s.Send(0x020C, PacketWriter().U8(kGateMoved).U32(road.money).Data());
-    Carry(s, to.x, kRoadStartY, to.z);
+    CarryRoadPlayer(s, to.x, kRoadStartY, to.z);
     char line[160];
     std::snprintf(line, sizeof line,
                   "# game: gate move to %s, the player at %.1f, %.1f, money %u -> %u", to.name,
@@ -161,7 +159,7 @@ void AnswerSavePosMove(PracticeSession& s, const std::vector<uint8_t>& fields) {
         return;
     }
     s.Send(0x0222, PacketWriter().U32(road.playerId).U8(shown).Data());
-    Carry(s, road.travel.x, road.travel.y, road.travel.z);
+    CarryRoadPlayer(s, road.travel.x, road.travel.y, road.travel.z);
     char line[128];
     std::snprintf(line, sizeof line, "# game: waypoint return, the player at %.1f, %.1f",
                   road.travel.x, road.travel.z);

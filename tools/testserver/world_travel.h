@@ -55,6 +55,9 @@ struct RoadTravelState {
     float x = 0, y = 0, z = 0;
 };
 
+// Puts the player at (x, y, z) of the road's zone (0x020B), as the town move does; a fight there
+// is broken off.
+void CarryRoadPlayer(PracticeSession& session, float x, float y, float z);
 // The gate keeper standing in the zone (0x0E01), sent with the road's people.
 void SendRoadGateKeeper(PracticeSession& session);
 // 0x020C: the move through the gate keeper.

@@ -36,11 +36,11 @@ TEST(WorldRoadEntry, TheListsAndTheZonesPeopleInTheClientsWireForms) {
               (std::vector<uint16_t>{0x0106, 0x0108, 0x010A, 0x010B, 0x0505, 0x0507, 0x0E01, 0x0E01,
                                      0x0201, 0x0E01, 0x023F, 0x021B, 0x0E01, 0x0E01, 0x0E01, 0x0E01,
                                      // The auctioneer, the gambler, the item work's two mixers,
-                                     // the gate keeper and the war manager; the event.
-                                     0x0E01, 0x0E01, 0x0E01, 0x0E01, 0x0E01, 0x0E01, 0xE104,
-                                     0x0601, 0x0608,
+                                     // the gate keeper, the war manager and the delve's warden; the
+                                     // event.
+                                     0x0E01, 0x0E01, 0x0E01, 0x0E01, 0x0E01, 0x0E01, 0x0E01, 0xE104,
                                      0x0601, 0x0608, 0x0601, 0x0608, 0x0601, 0x0608, 0x0601, 0x0608,
-                                     0xF106,
+                                     0x0601, 0x0608, 0xF106,
                                      // The trade corner: the banker, the storekeeper,
                                      // the bank.
                                      0x0E01, 0x0E01, 0xB101}));

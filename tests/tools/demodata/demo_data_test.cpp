@@ -1046,14 +1046,44 @@ TEST_F(DemoDataTest, SoundsAndMusicArePcmWaves) {
 }
 
 TEST_F(DemoDataTest, TheWindowScriptsAndButtonStylesLoad) {
-    const std::pair<const char*, const char*> windows[] = {
-        {"InfiniteDungeon", "InfiniteDungen_Container"}};
-    for (const auto& [name, id] : windows) {
+    // The infinite dungeon's window: every view it binds by name is there (it hides itself when
+    // it binds them).
+    {
         UI_ScriptRecord record;
-        UI_Manager::GetInstance()->LoadScript(&record, UI_ScriptPath(name).c_str());
-        EXPECT_STREQ(record.m_szName, id) << name;
-        ASSERT_NE(record.m_pRoot, nullptr) << name;
-        EXPECT_EQ(record.m_pRoot->m_bVisible, 0) << name;
+        UI_Manager::GetInstance()->LoadScript(&record, UI_ScriptPath("InfiniteDungeon").c_str());
+        EXPECT_STREQ(record.m_szName, "InfiniteDungen_Container");
+        ASSERT_NE(record.m_pRoot, nullptr);
+        for (const char* view : {"Enter_Group_Background",
+                                 "Enter_Listbox_2",
+                                 "Enter_Ok_Btn",
+                                 "Enter_Cancel_Btn",
+                                 "Comp_Group_Background",
+                                 "Comp_Listbox",
+                                 "Comp_Ok_Btn",
+                                 "Comp_Cancel_Btn",
+                                 "Confirm_Group_Background",
+                                 "Confirm_Text",
+                                 "Confirm_Cancel_Btn",
+                                 "Out_Ok_Btn",
+                                 "Clear_Group_Background",
+                                 "Clear_Stage_Num0",
+                                 "Clear_Stage_Num1",
+                                 "Clear_Stage_Time0",
+                                 "Clear_Stage_Time3",
+                                 "Clear_Goal_Text_0",
+                                 "Clear_Goal_Text_2",
+                                 "ClearText_Group_Background",
+                                 "ClearText_Main_Text",
+                                 "ClearText_Info_Text",
+                                 "Stage_Start",
+                                 "Start_Stage_Num0",
+                                 "Start_Stage_Num1",
+                                 "Clear_Success",
+                                 "Clear_Failed",
+                                 "AllClear_Success",
+                                 "AllClear_Success_Text"}) {
+            EXPECT_NE(record.m_pRoot->FindView(view), nullptr) << view;
+        }
     }
     // The item-create reveal: its container hides itself when its views are bound; the views it
     // looks up by name are all there.
