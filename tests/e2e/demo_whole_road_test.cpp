@@ -31,7 +31,7 @@ const std::vector<std::string> kParts = {
     "charsheets", "charservices", "itemviews", "itemservices", "sell",      "trade",   "storage",
     "market",     "auction",      "pointshop", "gamble",       "commands",  "death",   "travel",
     "war",        "messages",     "community", "warmap",       "events",    "lapis",   "mixing",
-    "petition",   "rebirth",    "dungeon"};
+    "petition",   "rebirth",      "dungeon",   "guild"};
 const std::vector<std::string> kPictures = {"login",
                                             "server-list",
                                             "character-select",
@@ -194,7 +194,15 @@ const std::vector<std::string> kPictures = {"login",
                                             "dungeon-rewards",
                                             "dungeon-decline",
                                             "dungeon-leave",
-                                            "dungeon-left"};
+                                            "dungeon-left",
+                                            "guild-list",
+                                            "guild-name-refused",
+                                            "guild-create",
+                                            "guild-founded",
+                                            "guild-message",
+                                            "community-guild",
+                                            "guild-ranking",
+                                            "guild-house"};
 
 // The lines of the client's output that start with a prefix, the prefix cut off.
 std::vector<std::string> LinesAfter(const std::string& text, const std::string& prefix) {

@@ -14,31 +14,7 @@ namespace velmor::demo {
 namespace {
 
 constexpr uint32_t kRimColor = 0xFFB8C8D8;
-constexpr uint32_t kLabelColor = 0xFFE8F0F8;
-
-// A community tab's background: the window's face, the name field's box (the friend and block
-// tabs) and the list pane.
-Canvas CommunityBackground(uint32_t face, bool nameField) {
-    Canvas c(512, 512);
-    c.Fill(0, 0, kDemoCommunityWidth, kDemoCommunityHeight, face);
-    c.Frame(0, 0, kDemoCommunityWidth, kDemoCommunityHeight, 2, kRimColor);
-    c.Blend(8, 6, kDemoCommunityWidth - 8, 34, 0x30000000);
-    if (nameField) {
-        c.Fill(62, 46, 224, 66, 0xFF10161E);
-        c.Frame(62, 46, 224, 66, 1, 0xFF5A6A7A);
-    }
-    c.Fill(kDemoCommunityListLeft, kDemoCommunityListTop, kDemoCommunityListRight,
-           kDemoCommunityListBottom, kDemoCommunityListColor);
-    c.Frame(kDemoCommunityListLeft, kDemoCommunityListTop, kDemoCommunityListRight,
-            kDemoCommunityListBottom, 1, 0xFF5A6A7A);
-    return c;
-}
-
-Canvas Label(plat::gfx::FontFace& face, int32_t width, int32_t height, std::u32string_view text) {
-    Canvas c(width, height);
-    c.Text(face, (width - TextWidth(face, text)) / 2, height * 3 / 4, text, kLabelColor);
-    return c;
-}
+constexpr uint32_t kLabelColor = kCommunityLabelColor;
 
 // A tab label standing upright along the tab strip is more than the demo needs: the labels lie
 // across the tab's band, short enough for its 30 pixels.
@@ -55,19 +31,6 @@ Canvas TabStrip() {
     for (int32_t s = 0; s < 4; ++s) {
         c.Fill(0, 128 * s, 30, 128 * s + 62, faces[s]);
         c.Frame(0, 128 * s, 30, 128 * s + 62, 1, kRimColor);
-    }
-    return c;
-}
-
-// A column button: four states in quarters from the top, each a header cell with its name in
-// the part of the texture the button shows (its width and 29 rows of the quarter's 32).
-Canvas Column(plat::gfx::FontFace& face, int32_t texture, int32_t width, std::u32string_view text) {
-    Canvas c(texture, 128);
-    const uint32_t faces[4] = {0xFF34465A, 0xFF46607A, 0xFF243240, 0xFF303030};
-    for (int32_t s = 0; s < 4; ++s) {
-        c.Fill(0, 32 * s, width, 32 * s + 29, faces[s]);
-        c.Frame(0, 32 * s, width, 32 * s + 29, 1, 0xFF7A8A9A);
-        c.Text(face, (width - TextWidth(face, text)) / 2, 32 * s + 19, text, kLabelColor);
     }
     return c;
 }
@@ -132,6 +95,46 @@ Canvas LeaderMarks(int32_t size) {
 
 }  // namespace
 
+// A community tab's background: the window's face, the name field's box (the friend and block
+// tabs) and the list pane.
+Canvas CommunityBackground(uint32_t face, bool nameField) {
+    Canvas c(512, 512);
+    c.Fill(0, 0, kDemoCommunityWidth, kDemoCommunityHeight, face);
+    c.Frame(0, 0, kDemoCommunityWidth, kDemoCommunityHeight, 2, kRimColor);
+    c.Blend(8, 6, kDemoCommunityWidth - 8, 34, 0x30000000);
+    if (nameField) {
+        c.Fill(62, 46, 224, 66, 0xFF10161E);
+        c.Frame(62, 46, 224, 66, 1, 0xFF5A6A7A);
+    }
+    c.Fill(kDemoCommunityListLeft, kDemoCommunityListTop, kDemoCommunityListRight,
+           kDemoCommunityListBottom, kDemoCommunityListColor);
+    c.Frame(kDemoCommunityListLeft, kDemoCommunityListTop, kDemoCommunityListRight,
+            kDemoCommunityListBottom, 1, 0xFF5A6A7A);
+    return c;
+}
+
+// A label: the text centred across the picture, its baseline three quarters down.
+Canvas CentredLabel(plat::gfx::FontFace& face, int32_t width, int32_t height,
+                    std::u32string_view text) {
+    Canvas c(width, height);
+    c.Text(face, (width - TextWidth(face, text)) / 2, height * 3 / 4, text, kCommunityLabelColor);
+    return c;
+}
+
+// A column button: four states in quarters from the top, each a header cell with its name in
+// the part of the texture the button shows (its width and 29 rows of the quarter's 32).
+Canvas ColumnButton(plat::gfx::FontFace& face, int32_t texture, int32_t width,
+                    std::u32string_view text) {
+    Canvas c(texture, 128);
+    const uint32_t faces[4] = {0xFF34465A, 0xFF46607A, 0xFF243240, 0xFF303030};
+    for (int32_t s = 0; s < 4; ++s) {
+        c.Fill(0, 32 * s, width, 32 * s + 29, faces[s]);
+        c.Frame(0, 32 * s, width, 32 * s + 29, 1, 0xFF7A8A9A);
+        c.Text(face, (width - TextWidth(face, text)) / 2, 32 * s + 19, text, kCommunityLabelColor);
+    }
+    return c;
+}
+
 void AddCommunityPictures(DemoData& data) {
     const auto title = OpenDemoFont(18, 700);
     const auto small = OpenDemoFont(11, 700);
@@ -141,30 +144,36 @@ void AddCommunityPictures(DemoData& data) {
                CommunityBackground(kDemoCommunityBlockColor, true));
     AddPicture(data, "Comunity/party_find.tga",
                CommunityBackground(kDemoCommunityFindColor, false));
-    AddPicture(data, "Comunity/text/MainTitle_USA.tga", Label(*title, 128, 32, U"Community"));
+    AddPicture(data, "Comunity/text/MainTitle_USA.tga",
+               CentredLabel(*title, 128, 32, U"Community"));
     AddPicture(data, "Comunity/text/guild_tab_guild_USA.tga", TabLabel(*small, U"Gld"));
     AddPicture(data, "Comunity/text/guild_tab_Friend_USA.tga", TabLabel(*small, U"Frd"));
     AddPicture(data, "Comunity/text/guild_tab_Block_USA.tga", TabLabel(*small, U"Blk"));
     AddPicture(data, "Comunity/text/guild_tab_Party_USA.tga", TabLabel(*small, U"Pty"));
     AddPicture(data, "Comunity/button/friend_left_nav.tga", TabStrip());
-    AddPicture(data, "Comunity/button/guild_sort_no_USA.tga", Column(*column, 32, 25, U"#"));
-    AddPicture(data, "Comunity/button/guild_sort_lv_USA.tga", Column(*column, 32, 25, U"Lv"));
-    AddPicture(data, "Comunity/button/guild_sort_name_USA.tga", Column(*column, 128, 121, U"Name"));
-    AddPicture(data, "Comunity/button/guild_sort_job_USA.tga", Column(*column, 64, 61, U"Job"));
-    AddPicture(data, "Comunity/button/friend_sort_memo_USA.tga", Column(*column, 32, 27, U"M"));
-    AddPicture(data, "Comunity/button/guild_sort_on_USA.tga", Column(*column, 64, 37, U"On"));
+    AddPicture(data, "Comunity/button/guild_sort_no_USA.tga", ColumnButton(*column, 32, 25, U"#"));
+    AddPicture(data, "Comunity/button/guild_sort_lv_USA.tga", ColumnButton(*column, 32, 25, U"Lv"));
+    AddPicture(data, "Comunity/button/guild_sort_name_USA.tga",
+               ColumnButton(*column, 128, 121, U"Name"));
+    AddPicture(data, "Comunity/button/guild_sort_job_USA.tga",
+               ColumnButton(*column, 64, 61, U"Job"));
+    AddPicture(data, "Comunity/button/friend_sort_memo_USA.tga",
+               ColumnButton(*column, 32, 27, U"M"));
+    AddPicture(data, "Comunity/button/guild_sort_on_USA.tga", ColumnButton(*column, 64, 37, U"On"));
     AddPicture(data, "Comunity/button/party_find_sort_level_USA.tga",
-               Column(*column, 128, 66, U"Diff"));
+               ColumnButton(*column, 128, 66, U"Diff"));
     AddPicture(data, "Comunity/friend_memo.tga", MemoIcon());
 
     AddPicture(data, "UnionParty/Bg.tga", UnionBackground());
-    AddPicture(data, "UnionParty/text/Maintitle_USA.tga", Label(*title, 256, 32, U"Union Party"));
+    AddPicture(data, "UnionParty/text/Maintitle_USA.tga",
+               CentredLabel(*title, 256, 32, U"Union Party"));
     for (int32_t group = 1; group <= 5; ++group) {
         AddPicture(data, "UnionParty/text/0" + std::to_string(group) + "_USA.tga",
-                   Label(*column, 64, 16, U"Group " + std::u32string(1, U'0' + group)));
+                   CentredLabel(*column, 64, 16, U"Group " + std::u32string(1, U'0' + group)));
     }
-    AddPicture(data, "UnionParty/text/06_USA.tga", Label(*column, 128, 16, U"Item division"));
-    AddPicture(data, "UnionParty/text/07_USA.tga", Label(*column, 128, 16, U"View"));
+    AddPicture(data, "UnionParty/text/06_USA.tga",
+               CentredLabel(*column, 128, 16, U"Item division"));
+    AddPicture(data, "UnionParty/text/07_USA.tga", CentredLabel(*column, 128, 16, U"View"));
     AddPicture(data, "Statusminibar/party3.tga", MemberCell(110, 34));
     AddPicture(data, "Statusminibar/partyHP3.tga", Canvas(128, 32, kDemoUnionHpColor));
     AddPicture(data, "Statusminibar/party2.tga", MemberCell(98, 22));

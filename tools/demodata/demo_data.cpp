@@ -50,6 +50,7 @@ DemoData BuildDemoData() {
     AddDungeonPictures(data);
     AddMailboxPictures(data);
     AddCommunityPictures(data);
+    AddGuildPictures(data);
     AddSounds(data);
     AddZoneSounds(data);
     AddPreloadTables(data);

@@ -10,12 +10,17 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/writers/npc_file_writer.h"
 #include "tools/writers/sdata_writer.h"
 #include "tools/writers/table_columns.h"
 #include "tools/writers/world_file_writer.h"
+
+namespace plat::gfx {
+class FontFace;
+}
 
 namespace velmor::test {
 struct UiScript;
@@ -73,6 +78,21 @@ void AddQuestPictures(DemoData& data);
 void AddMailboxPictures(DemoData& data);
 // The community window's and the union party windows' pictures (demo_community.cpp).
 void AddCommunityPictures(DemoData& data);
+// The community window's drawing, shared with the guild windows' (demo_community.cpp): a tab's
+// background (the face, the name field's box when asked, the list pane), a label
+// centred across its picture, and a column button's texture (four states in 32-row quarters
+// from the top, each a header cell `width` wide with its name).
+inline constexpr uint32_t kCommunityLabelColor = 0xFFE8F0F8;
+Canvas CommunityBackground(uint32_t face, bool nameField);
+Canvas CentredLabel(plat::gfx::FontFace& face, int32_t width, int32_t height,
+                    std::u32string_view text);
+Canvas ColumnButton(plat::gfx::FontFace& face, int32_t texture, int32_t width,
+                    std::u32string_view text);
+// The guild windows' data (demo_guild.cpp): the guild master and the guild house keeper, their
+// texts, the guild windows' pictures.
+void AddGuildNpcs(test::NpcFileSpec& spec);
+void AddGuildMessages(test::SystemMessageFile& file);
+void AddGuildPictures(DemoData& data);
 void AddSounds(DemoData& data);
 // The practice zone's music, ambient loop and placed samples (demo_sounds.cpp).
 void AddZoneSounds(DemoData& data);

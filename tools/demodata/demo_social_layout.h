@@ -59,4 +59,37 @@ inline constexpr int32_t kDemoUnionSetHeight = 440;
 inline constexpr uint32_t kDemoUnionSetColor = 0xFF2E2A40;
 inline constexpr uint32_t kDemoUnionHpColor = 0xFFC83C3C;
 
+// The guild windows. The guild master (an NPC of the guild kind, 11) and the guild house keeper
+// (a kind-1 NPC of function type 100, at its place in the kind-1 records).
+inline constexpr uint8_t kDemoGuildMasterKind = 11;
+inline constexpr uint16_t kDemoGuildMasterTypeId = 1;
+inline constexpr uint16_t kDemoGuildHouseTypeId = 40;
+inline constexpr uint8_t kDemoGuildHouseFunction = 100;
+// The guild list (interface/Guild/guild_manager_list.tga, the guild window and the guild house
+// window's ranking page), 330 x 510: its face and its list pane (window coordinates).
+inline constexpr int32_t kDemoGuildListWidth = 330;
+inline constexpr int32_t kDemoGuildListHeight = 510;
+inline constexpr uint32_t kDemoGuildListColor = 0xFF3A3020;
+inline constexpr uint32_t kDemoGuildPaneColor = 0xFF1C160E;
+inline constexpr int32_t kDemoGuildPaneLeft = 14, kDemoGuildPaneTop = 86;
+inline constexpr int32_t kDemoGuildPaneRight = 310, kDemoGuildPaneBottom = 446;
+// The creation form (Guild/guild_create_message.tga) and the message view
+// (Guild/guild_message_input.tga), both at (160, 140) of their window: faces and field boxes
+// (form coordinates).
+inline constexpr int32_t kDemoGuildFormSize = 256;
+inline constexpr uint32_t kDemoGuildFormColor = 0xFF4A3A24;
+inline constexpr uint32_t kDemoGuildFieldColor = 0xFF120E08;
+inline constexpr int32_t kDemoGuildNameFieldTop = 61, kDemoGuildNameFieldBottom = 91;
+inline constexpr int32_t kDemoGuildMessageFieldTop = 129, kDemoGuildMessageFieldBottom = 193;
+inline constexpr int32_t kDemoGuildFieldLeft = 30, kDemoGuildFieldRight = 248;
+inline constexpr int32_t kDemoGuildViewHeight = 156;
+// The community window's guild tab (Comunity/guild.tga, guild_wait.tga).
+inline constexpr uint32_t kDemoCommunityGuildColor = 0xFF3A3424;
+inline constexpr uint32_t kDemoCommunityGuildWaitColor = 0xFF2C3A3A;
+// The guild house window's service information page (Guild/guild_manager_service_info.tga),
+// 340 x 500.
+inline constexpr int32_t kDemoGuildHouseWidth = 340;
+inline constexpr int32_t kDemoGuildHouseHeight = 500;
+inline constexpr uint32_t kDemoGuildHouseColor = 0xFF263A2E;
+
 }  // namespace velmor::demo

@@ -139,6 +139,7 @@ test::NpcFileSpec DemoNpcs() {
     AddTravelNpcs(spec);
     AddWarNpcs(spec);
     AddDungeonNpcs(spec);
+    AddGuildNpcs(spec);
     return spec;
 }
 

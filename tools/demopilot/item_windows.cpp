@@ -108,6 +108,15 @@ bool TalkToNpc(Pilot& pilot, uint8_t kind, uint16_t typeId) {
     return false;
 }
 
+bool EndTalk(Pilot& pilot) {
+    CNpcDialogue* dialogue = OpenDialogue();
+    if (dialogue == nullptr) {
+        return g_GameData.m_UIMode == 0;
+    }
+    pilot.Click(dialogue->m_Buttons[0]);
+    return false;
+}
+
 void SayEntries() {
     const CNpcDialogue* dialogue = OpenDialogue();
     if (dialogue == nullptr) {

@@ -27,6 +27,8 @@ plat::PointerPosition ViewMiddle(const CUI_View& view);
 // Turns toward the NPC of the kind and type id and clicks it until its dialogue opens; true once
 // it is open.
 bool TalkToNpc(Pilot& pilot, uint8_t kind, uint16_t typeId);
+// Ends the talk by the dialogue's close button; true once it has ended.
+bool EndTalk(Pilot& pilot);
 // Says the NPC dialogue's entries (and their enabled states) once, for the log.
 void SayEntries();
 

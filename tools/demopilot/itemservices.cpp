@@ -62,16 +62,6 @@ bool OpenService(Pilot& pilot, uint8_t kind, uint16_t typeId, bool& said) {
     return false;
 }
 
-// Ends the talk by the dialogue's close button; true once it has ended.
-bool EndTalk(Pilot& pilot) {
-    CNpcDialogue* dialogue = OpenDialogue();
-    if (dialogue == nullptr) {
-        return g_GameData.m_UIMode == 0;
-    }
-    pilot.Click(dialogue->m_Buttons[0]);
-    return false;
-}
-
 // One frame of showing the blade in the shown inventory: true once its bag is shown, with the
 // inventory and the blade's slot; false while the inventory or the bag is not shown yet, the slot
 // then -2 when the bags do not hold the blade.

@@ -64,6 +64,9 @@ constexpr PartEntry kParts[] = {
     {"rebirth", &MakeRebirthPart},
     // The Endless Delve: in and out again, beside its warden.
     {"dungeon", &MakeDungeonPart},
+    // The guild windows: a guild founded at the guild master, the community window's guild tab,
+    // the guild house keeper's ranking and service pages.
+    {"guild", &MakeGuildPart},
     {"idle", &MakeIdlePart, true},
 };
 

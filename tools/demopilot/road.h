@@ -110,6 +110,7 @@ std::unique_ptr<RoadPart> MakeCommunityPart();
 std::unique_ptr<RoadPart> MakeWarMapPart();
 std::unique_ptr<RoadPart> MakeEventsPart();
 std::unique_ptr<RoadPart> MakeDungeonPart();
+std::unique_ptr<RoadPart> MakeGuildPart();
 std::unique_ptr<RoadPart> MakeIdlePart();
 std::unique_ptr<RoadPart> MakeAuctionPart();
 std::unique_ptr<RoadPart> MakePointShopPart();

@@ -19,6 +19,7 @@
 #include "tools/testserver/world_events.h"
 #include "tools/testserver/world_dungeon.h"
 #include "tools/testserver/world_gamble.h"
+#include "tools/testserver/world_guild.h"
 #include "tools/testserver/world_item_windows.h"
 #include "tools/testserver/world_itemwork.h"
 #include "tools/testserver/world_map.h"
@@ -500,6 +501,9 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0x023D, "SendInfiniteDungeon_Op023D", AnswerDelveResult},
         {P::Game, 0x0238, "SendInfiniteDungeon_Move", AnswerDelveMove},
         {P::Game, 0x0239, "SendInfiniteDungeon_Reply", AnswerDelveReply},
+        // The guilds: a guild founded at the guild master, its etin at the guild house keeper.
+        {P::Game, 0x0D21, "SendGuild_Op0D21", AnswerGuildFound},
+        {P::Game, 0x0D23, "SendGuild_QueryEtin", AnswerGuildEtin},
     };
     return rows;
 }

@@ -419,6 +419,7 @@ void SendWorldRoad(PracticeSession& s) {
     SendRoadWarManager(s);
     SendRoadDelveWarden(s);
     AnnounceRoadEvent(s, std::chrono::system_clock::now());
+    SendRoadGuilds(s);
     for (const WorldRoadMonster& m : road.monsters) {
         if (RoadSees(road, m)) {
             SendMonster(s, m, false);

@@ -25,6 +25,7 @@
 #include "tools/testserver/world_events.h"
 #include "tools/testserver/world_dungeon.h"
 #include "tools/testserver/world_gamble.h"
+#include "tools/testserver/world_guild.h"
 #include "tools/testserver/world_item_windows.h"
 #include "tools/testserver/world_itemwork.h"
 #include "tools/testserver/world_messages.h"
@@ -299,6 +300,8 @@ struct WorldRoadState {
     RoadPetitionState petitions;
     // The Endless Delve (world_dungeon.h).
     RoadDungeonState dungeon;
+    // The player's guild (world_guild.h).
+    RoadGuildState guild;
     // The blows struck so far by the player and by the monsters (NextRoadBlow).
     uint32_t playerBlows = 0;
     uint32_t monsterBlows = 0;

@@ -64,6 +64,8 @@ public:
     const CButton& SortButton(int i) const { return m_SortButtons[i]; }
     const CButton& MessageViewButton() const { return m_ViewButton; }
     const CButton& CloseButton() const { return m_CloseButton; }
+    const CButton& CreateOkButton() const { return m_CreateOk; }
+    const CButton& MessageViewOkButton() const { return m_ViewOk; }
 
 private:
     struct Layout {

@@ -119,10 +119,12 @@ inline void ExpectClientReadsAll(const RecordingSession& s) {
         velmor::test::DispatchMessage(handler, m.opcode, m.fields);
         EXPECT_EQ(handler.Reports(), 0) << std::hex << m.opcode;
         EXPECT_FALSE(handler.calls.empty()) << "no operation for " << std::hex << m.opcode;
-        // The decoder of 0x0501 splits the flag byte into three arguments; the lists (0x0106,
-        // 0x0108) reach the recorder as records, not written back; an event's announcement
-        // (0xE104) carries a byte that its decoder reads and drops.
-        if (handler.wire.size() == 1 && m.opcode != 0x0501 && m.opcode != 0xE104) {
+        // The decoder of 0x0501 splits the flag byte into three arguments, that of 0x0D21 reads
+        // the introduction's block and passes it to no one; the lists (0x0106, 0x0108) reach the
+        // recorder as records, not written back; an event's announcement (0xE104) carries a byte
+        // that its decoder reads and drops.
+        if (handler.wire.size() == 1 && m.opcode != 0x0501 && m.opcode != 0x0D21 &&
+            m.opcode != 0xE104) {
             EXPECT_EQ(handler.wire[0].bytes.size(), m.fields.size()) << std::hex << m.opcode;
         }
     }

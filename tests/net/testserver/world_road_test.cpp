@@ -37,10 +37,11 @@ TEST(WorldRoadEntry, TheListsAndTheZonesPeopleInTheClientsWireForms) {
                                      0x0201, 0x0E01, 0x023F, 0x021B, 0x0E01, 0x0E01, 0x0E01, 0x0E01,
                                      // The auctioneer, the gambler, the item work's two mixers,
                                      // the gate keeper, the war manager and the delve's warden; the
-                                     // event.
+                                     // event; the guild master and the guild house keeper with the
+                                     // guild ranking.
                                      0x0E01, 0x0E01, 0x0E01, 0x0E01, 0x0E01, 0x0E01, 0x0E01, 0xE104,
-                                     0x0601, 0x0608, 0x0601, 0x0608, 0x0601, 0x0608, 0x0601, 0x0608,
-                                     0x0601, 0x0608, 0xF106,
+                                     0x0E01, 0x0E01, 0x0D2F, 0x0601, 0x0608, 0x0601, 0x0608,
+                                     0x0601, 0x0608, 0x0601, 0x0608, 0x0601, 0x0608, 0xF106,
                                      // The trade corner: the banker, the storekeeper,
                                      // the bank.
                                      0x0E01, 0x0E01, 0xB101}));

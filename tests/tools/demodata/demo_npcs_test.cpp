@@ -17,6 +17,8 @@
 #include "tests/model/monster_fixture.h"
 #include "tools/demodata/demo_data.h"
 #include "tools/demodata/demo_layout.h"
+#include "tools/demodata/demo_social_layout.h"
+#include "tools/testserver/world_guild.h"
 #include "tools/testserver/world_item_windows.h"
 #include "tools/testserver/world_itemwork.h"
 #include "tools/testserver/world_quest.h"
@@ -81,7 +83,21 @@ TEST_F(DemoNpcModelsTest, EachNpcOfTheRoadIsOfItsKindAndNamesAModelOfTheNpcList)
     EXPECT_EQ(auctioneer->name, "Auctioneer Maud");
     EXPECT_TRUE(auctioneer->pairs.empty()) << "the one trader is the merchant";
     EXPECT_EQ(auctioneer->functionType, demo::kDemoAuctionFunction);
-    EXPECT_EQ(npcs.GetNpcType1(practice::kWorkLapisMixerType + 1), nullptr) << "the last record";
+    // The guild house keeper: the last record of kind 1, its function opens the guild house
+    // window; the guild master, a record of the guild kind.
+    const NPC_TYPE1* houseKeeper = npcs.GetNpcType1(practice::kRoadGuildHouseType);
+    ASSERT_NE(houseKeeper, nullptr);
+    EXPECT_EQ(houseKeeper->name, "Housekeeper Brann");
+    EXPECT_EQ(houseKeeper->functionType, demo::kDemoGuildHouseFunction);
+    EXPECT_EQ(npcs.GetNpcType1(practice::kRoadGuildHouseType + 1), nullptr) << "the last record";
+    static_assert(practice::kRoadGuildHouseKind == 1 &&
+                  practice::kRoadGuildMasterKind == demo::kDemoGuildMasterKind &&
+                  practice::kRoadGuildMasterType == demo::kDemoGuildMasterTypeId &&
+                  practice::kRoadGuildHouseType == demo::kDemoGuildHouseTypeId);
+    const NPC_TYPED* guildMaster =
+        npcs.GetNpc(practice::kRoadGuildMasterType, practice::kRoadGuildMasterKind);
+    ASSERT_NE(guildMaster, nullptr);
+    EXPECT_EQ(guildMaster->name, "Guildmaster Orla");
     const NPC_TYPED* gambler = npcs.GetNpc(practice::kRoadGamblerType, practice::kRoadGamblerKind);
     ASSERT_NE(gambler, nullptr);
     EXPECT_EQ(gambler->name, "Gambler Vesk");

@@ -116,7 +116,7 @@ TEST(DemoPilotRoad, OneAsksForTheWholeRoadAndTheProgramsOwnFailureStands) {
                          "storage",      "market",    "auction",      "pointshop", "gamble",
                          "commands",     "death",     "travel",       "war",       "messages",
                          "community",    "warmap",    "events",       "lapis",     "mixing",
-                         "petition",     "rebirth",   "dungeon"}));
+                         "petition",     "rebirth",   "dungeon",      "guild"}));
     EXPECT_EQ(pilot.FinishRoad(3), 3) << "the program's own status comes first";
 }
 
