@@ -48,6 +48,7 @@ DemoData BuildDemoData() {
     AddWarPictures(data);
     AddEventPictures(data);
     AddDungeonPictures(data);
+    AddJournalPictures(data);
     AddMailboxPictures(data);
     AddCommunityPictures(data);
     AddGuildPictures(data);

@@ -25,6 +25,7 @@ class FontFace;
 namespace velmor::test {
 struct UiScript;
 struct NpcFileSpec;
+struct NpcSpec;
 struct SystemMessageFile;
 }  // namespace velmor::test
 
@@ -157,5 +158,10 @@ void AddDungeonItemRows(std::vector<test::NamedRow>& rows);
 void AddDungeonItemTexts(std::vector<test::SDataTextRow>& texts);
 void AddDungeonMessages(test::SystemMessageFile& file);
 void AddDungeonPictures(DemoData& data);
+// The quest journal's and the tutorial tips' pictures, the hunter's guide quest and the texts of
+// both windows (demo_journal.cpp).
+void AddJournalPictures(DemoData& data);
+void AddGuideQuest(test::NpcFileSpec& spec, test::NpcSpec& hunter);
+void AddJournalMessages(test::SystemMessageFile& first);
 
 }  // namespace velmor::demo

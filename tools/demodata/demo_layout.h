@@ -809,4 +809,16 @@ inline constexpr uint32_t kDemoEventMarkColor = 0xFFF0C060;
 inline constexpr uint32_t kDemoGuideStatusColor = 0xFF3A6A3A;
 inline constexpr uint32_t kDemoGuideSkillColor = 0xFF3A4A7A;
 
+// The quest journal (Quest/quest.tga: its face and its panes' face) and the tutorial tip
+// (Tutorial/Bg.tga: its face; Tutorial/mouse.tga: the lit part of the mouse).
+inline constexpr uint32_t kDemoJournalFaceColor = 0xF02A3428;
+inline constexpr uint32_t kDemoJournalPaneColor = 0xFF1A2218;
+inline constexpr uint32_t kDemoTipFaceColor = 0xFF303848;
+inline constexpr uint32_t kDemoTipLitColor = 0xFFE05030;
+// The hunter's second quest: the beginner guide's first step (the quest the guide binds to its
+// first action for faction 0), offered once the kill quest is handed in; closing its tip hands
+// it in for this much money.
+inline constexpr uint16_t kDemoGuideQuestId = 3781;
+inline constexpr uint32_t kDemoGuideQuestMoney = 50;
+
 }  // namespace velmor::demo

@@ -740,6 +740,7 @@ void AddSystemMessages(DemoData& data) {
     AddWarMessages(first);
     AddDungeonMessages(first);
     AddGuildMessages(first);
+    AddJournalMessages(first);
     // The lists of the other areas go into the same table: a second text of an id there would
     // replace the first just as silently.
     std::set<std::u16string> ids;

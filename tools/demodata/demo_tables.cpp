@@ -133,6 +133,7 @@ test::NpcFileSpec DemoNpcs() {
     quest.texts[1] = "Two beetles, no fewer. They walk east of here.";
     quest.resultTexts[0] = "Well hunted! Take this jerkin; the beetles' shells make it tough.";
     spec.quests = {quest};
+    AddGuideQuest(spec, spec.typed[kDemoTownsfolkKind - 3][1]);
     AddTradeNpcs(spec);
     spec.type1.push_back(auctioneer);
     AddItemWorkNpcs(spec);

@@ -21,6 +21,7 @@
 #include "ui/item/sheet_item.h"
 #include "ui/item/sheet_item_layout.h"
 #include "ui/quest/npc_dialogue.h"
+#include "ui/quest/quest_window.h"
 #include "ui/social/chat_window.h"
 #include "world/world_mgr.h"
 
@@ -57,6 +58,17 @@ CNpcDialogue* OpenDialogue() {
                    (dialogue->m_nFlags & CNpcDialogue::kBuilt) != 0
                ? dialogue
                : nullptr;
+}
+
+CQuestWindow* QuestPage(uint8_t mode) {
+    CNpcDialogue* dialogue = CNpcDialogue::Current();
+    auto* page =
+        dialogue != nullptr ? dynamic_cast<CQuestWindow*>(dialogue->ServiceWindow()) : nullptr;
+    if (page == nullptr || page->m_bShown == 0 || g_GameData.m_QuestTalkStep != mode ||
+        page->m_nActions == 0 || page->m_Actions[0].m_fAlpha < 1.0f) {
+        return nullptr;
+    }
+    return page;
 }
 
 int CountInBags(uint8_t type, uint8_t typeId) {

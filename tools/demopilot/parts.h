@@ -12,6 +12,7 @@ class CCharacter;
 class CChatWindow;
 class CMonster;
 class CNpcDialogue;
+class CQuestWindow;
 class CSheetItemWindow;
 
 namespace velmor::demopilot {
@@ -24,6 +25,9 @@ CSheetItemWindow* InventoryWindow();
 CChatWindow* ChatWindow();
 // The NPC dialogue while it stands built in the talk mode; null otherwise.
 CNpcDialogue* OpenDialogue();
+// The quest window the dialogue hosts in the given mode (1 an offer, 3 a result), once its
+// buttons stand; null before.
+CQuestWindow* QuestPage(uint8_t mode);
 // How many of an item the bags (1 to 5) hold.
 int CountInBags(uint8_t type, uint8_t typeId);
 // The middle of a cell of the inventory's shown bag.

@@ -49,19 +49,6 @@ const QUEST_DATA* ActiveQuest(uint16_t questId) {
     return nullptr;
 }
 
-// The quest window the dialogue hosts in the given mode (1 an offer, 3 a result), once its
-// buttons stand; null before.
-CQuestWindow* QuestPage(uint8_t mode) {
-    CNpcDialogue* dialogue = CNpcDialogue::Current();
-    auto* page =
-        dialogue != nullptr ? dynamic_cast<CQuestWindow*>(dialogue->ServiceWindow()) : nullptr;
-    if (page == nullptr || page->m_bShown == 0 || g_GameData.m_QuestTalkStep != mode ||
-        page->m_nActions == 0 || page->m_Actions[0].m_fAlpha < 1.0f) {
-        return nullptr;
-    }
-    return page;
-}
-
 // The quest tracker while it shows; null otherwise.
 CQuestMini* ShownTracker() {
     CWindowManager* windows = WindowManager();

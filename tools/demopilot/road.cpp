@@ -53,7 +53,9 @@ constexpr PartEntry kParts[] = {
     {"community", &MakeCommunityPart},
     // The war minimap, with the neighbour back in the party.
     {"warmap", &MakeWarMapPart},
-    // The events window and its tracker, the level-up guide's buttons.
+    // The quest journal with the hunter's second quest and the guide's tip it starts; the events
+    // window and its tracker, the level-up guide's buttons.
+    {"journal", &MakeJournalPart},
     {"events", &MakeEventsPart},
     // The inventory's enchant windows and the perfect lapisian mix, then the mixers' services.
     {"lapis", &MakeLapisPart},

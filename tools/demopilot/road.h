@@ -108,6 +108,7 @@ std::unique_ptr<RoadPart> MakeWarPart();
 std::unique_ptr<RoadPart> MakeMessagesPart();
 std::unique_ptr<RoadPart> MakeCommunityPart();
 std::unique_ptr<RoadPart> MakeWarMapPart();
+std::unique_ptr<RoadPart> MakeJournalPart();
 std::unique_ptr<RoadPart> MakeEventsPart();
 std::unique_ptr<RoadPart> MakeDungeonPart();
 std::unique_ptr<RoadPart> MakeGuildPart();

@@ -44,10 +44,79 @@ void CountRoadQuestKill(PracticeSession& s, WorldRoadState& road, const WorldRoa
            std::to_string(quest.kills) + " of " + std::to_string(kRoadQuestKills));
 }
 
+void SendRoadQuestLists(PracticeSession& s, const RoadQuestState& quest) {
+    PacketWriter finished, taken;
+    uint8_t finishedCount = 0, takenCount = 0;
+    const auto add = [](PacketWriter& w, uint8_t& count, uint16_t id) {
+        ++count;
+        w.U16(id);
+    };
+    if (quest.handedIn) {
+        add(finished, finishedCount, kRoadQuestId);
+        finished.U8(1);
+    }
+    if (quest.guideDone) {
+        add(finished, finishedCount, kRoadGuideQuestId);
+        finished.U8(1);
+    }
+    if (quest.taken) {
+        add(taken, takenCount, kRoadQuestId);
+        taken.U16(0).U8(quest.kills).U8(0).U8(0);
+    }
+    if (quest.guideTaken) {
+        add(taken, takenCount, kRoadGuideQuestId);
+        taken.U16(0).U8(0).U8(0).U8(0);
+    }
+    if (finishedCount != 0) {
+        std::vector<uint8_t> fields = finished.Data();
+        fields.insert(fields.begin(), finishedCount);
+        s.Send(0x0906, fields);
+    }
+    if (takenCount != 0) {
+        std::vector<uint8_t> fields = taken.Data();
+        fields.insert(fields.begin(), takenCount);
+        s.Send(0x0901, fields);
+    }
+}
+
+// The guide's step taken at the hunter, once the kill quest is handed in.
+void StartGuideQuest(PracticeSession& s, RoadQuestState& quest, uint32_t npcId) {
+    if (npcId != kRoadQuestNpcId || !quest.handedIn || quest.guideTaken || quest.guideDone) {
+        s.Note("# game: quest start refused");
+        return;
+    }
+    quest.guideTaken = true;
+    s.Send(0x0902, PacketWriter().U32(0).U16(kRoadGuideQuestId).Data());
+    s.Note("# game: quest " + std::string(kRoadGuideQuestName) + " accepted");
+}
+
+// The guide's step reported done (by no NPC) while taken: its money.
+void CompleteGuideQuest(PracticeSession& s, WorldRoadState& road, uint32_t npcId) {
+    RoadQuestState& quest = road.quest;
+    if (npcId != 0 || !quest.guideTaken) {
+        s.Note("# game: quest hand-in refused");
+        return;
+    }
+    quest.guideTaken = false;
+    quest.guideDone = true;
+    road.money += kRoadGuideQuestMoney;
+    PacketWriter done;
+    done.U32(npcId).U16(kRoadGuideQuestId).U8(1).U8(0).U32(0).U32(kRoadGuideQuestMoney);
+    done.Zeros(15);
+    s.Send(0x0903, done.Data());
+    s.Note("# game: quest " + std::string(kRoadGuideQuestName) + " done: " +
+           std::to_string(kRoadGuideQuestMoney) + " money");
+}
+
 void AnswerQuestStart(PracticeSession& s, const std::vector<uint8_t>& fields) {
     WorldRoadState& road = s.Road();
     uint32_t npcId = 0;
     uint16_t questId = 0;
+    if (road.started && !road.dead && ReadQuestRequest(fields, npcId, questId) &&
+        questId == kRoadGuideQuestId) {
+        StartGuideQuest(s, road.quest, npcId);
+        return;
+    }
     if (!road.started || road.dead || !ReadQuestRequest(fields, npcId, questId) ||
         npcId != kRoadQuestNpcId || questId != kRoadQuestId || road.quest.taken ||
         road.quest.handedIn) {
@@ -66,6 +135,11 @@ void AnswerQuestComplete(PracticeSession& s, const std::vector<uint8_t>& fields)
     uint32_t npcId = 0;
     uint16_t questId = 0;
     uint8_t bag = 0, slot = 0;
+    if (road.started && !road.dead && ReadQuestRequest(fields, npcId, questId) &&
+        questId == kRoadGuideQuestId) {
+        CompleteGuideQuest(s, road, npcId);
+        return;
+    }
     if (!road.started || road.dead || !ReadQuestRequest(fields, npcId, questId) ||
         npcId != kRoadQuestNpcId || questId != kRoadQuestId || !quest.taken || quest.handedIn ||
         quest.kills < kRoadQuestKills || !FirstFreeRoadSlot(road, bag, slot)) {

@@ -39,10 +39,19 @@ inline constexpr uint8_t kRoadQuestRewardType = 17;
 inline constexpr uint8_t kRoadQuestRewardTypeId = 3;
 inline constexpr char kRoadQuestRewardName[] = "Beetle-Shell Jerkin";
 
+// The hunter's second quest, the beginner guide's first step: offered once the kill quest is
+// handed in, and done when the client reports the guide's tip read (its completion request
+// names no NPC); its reward is money alone.
+inline constexpr uint16_t kRoadGuideQuestId = 3781;
+inline constexpr char kRoadGuideQuestName[] = "First Steps";
+inline constexpr uint32_t kRoadGuideQuestMoney = 50;
+
 struct RoadQuestState {
     bool taken = false;
     bool handedIn = false;
     uint8_t kills = 0;
+    bool guideTaken = false;
+    bool guideDone = false;
 };
 
 // A monster the player killed: while the quest is taken and short of its kills, a kill of its
@@ -50,11 +59,17 @@ struct RoadQuestState {
 void CountRoadQuestKill(PracticeSession& session, WorldRoadState& road,
                         const WorldRoadMonster& monster, std::chrono::milliseconds delay);
 
+// The character's quests at a world entry, when it has any: the finished ones (0x0906: id,
+// result) and the taken ones (0x0901: id, a value, the three counters).
+void SendRoadQuestLists(PracticeSession& session, const RoadQuestState& quest);
+
 // Answers, each to its request's fields.
-// 0x0902: the quest asked for at the hunter; taken once (0x0902 back).
+// 0x0902: a quest asked for at the hunter; each taken once (0x0902 back), the guide's step only
+// after the kill quest.
 void AnswerQuestStart(PracticeSession& session, const std::vector<uint8_t>& fields);
-// 0x0903: the quest handed in at the hunter once its kills are done: the reward (0x0903, the
-// experience 0x0207); the item goes to the bags' first free slot. Refused without room.
+// 0x0903: the kill quest handed in at the hunter once its kills are done: the reward (0x0903,
+// the experience 0x0207); the item goes to the bags' first free slot. Refused without room. The
+// guide's step, reported without an NPC while taken: its money (0x0903).
 void AnswerQuestComplete(PracticeSession& session, const std::vector<uint8_t>& fields);
 
 }  // namespace velmor::practice

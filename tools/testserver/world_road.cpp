@@ -350,7 +350,10 @@ void SendWorldRoad(PracticeSession& s) {
     std::vector<RoadItem> items = road.items;
     const uint32_t money = road.money;
     RoadAuctionState auction = road.auction;
+    // The character's quests are its own: taken and handed in, they stay so at the next entry.
+    const RoadQuestState quest = road.quest;
     road = WorldRoadState{};
+    road.quest = quest;
     road.started = true;
     road.playerId = playerId;
     road.playerName = playerName;
@@ -431,6 +434,7 @@ void SendWorldRoad(PracticeSession& s) {
     TextUnits(noticeFields, notice);
     s.Send(0xF106, noticeFields.Data());
     SendTradeCorner(s);
+    SendRoadQuestLists(s, road.quest);
 }
 
 void StartRoadCrowd(WorldRoadState& road, Clock::time_point now) {

@@ -199,3 +199,72 @@ TEST_F(WorldQuestTest, RequestsThatCannotBeAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WorldQuestTest, TheGuidesStepFollowsTheKillQuestAndIsDoneWithoutAnNpc) {
+    const std::vector<uint8_t> take = QuestRequest(kRoadQuestNpcId, kRoadGuideQuestId);
+    const std::vector<uint8_t> done = QuestRequest(0, kRoadGuideQuestId);
+    AnswerQuestStart(s, take);
+    EXPECT_TRUE(s.sent.empty()) << "offered only once the kill quest is handed in";
+    s.road.quest.handedIn = true;
+    AnswerQuestComplete(s, done);
+    EXPECT_TRUE(s.sent.empty()) << "not taken";
+    AnswerQuestStart(s, QuestRequest(kRoadNpcId, kRoadGuideQuestId));
+    EXPECT_TRUE(s.sent.empty()) << "at another NPC";
+
+    AnswerQuestStart(s, take);
+    ASSERT_EQ(s.Opcodes(), std::vector<uint16_t>{0x0902});
+    EXPECT_EQ(s.sent[0].fields, PacketWriter().U32(0).U16(kRoadGuideQuestId).Data());
+    s.sent.clear();
+    AnswerQuestComplete(s, QuestRequest(kRoadQuestNpcId, kRoadGuideQuestId));
+    EXPECT_TRUE(s.sent.empty()) << "the guide reports it without an NPC";
+
+    const uint32_t money = s.road.money;
+    AnswerQuestComplete(s, done);
+    ASSERT_EQ(s.Opcodes(), std::vector<uint16_t>{0x0903});
+    ExpectClientReadsAll(s);
+    EXPECT_EQ(U32(s.sent[0].fields, 0), 0u);
+    EXPECT_EQ(U16(s.sent[0].fields, 4), kRoadGuideQuestId);
+    EXPECT_EQ(s.sent[0].fields[6], 1) << "success";
+    EXPECT_EQ(U32(s.sent[0].fields, 12), kRoadGuideQuestMoney);
+    EXPECT_EQ(s.road.money, money + kRoadGuideQuestMoney);
+    EXPECT_EQ(s.notes.back(), "# game: quest First Steps done: 50 money");
+
+    s.sent.clear();
+    AnswerQuestComplete(s, done);
+    AnswerQuestStart(s, take);
+    EXPECT_TRUE(s.sent.empty()) << "done once";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorldQuestTest, TheCharactersQuestsStayAndAreToldAtTheNextEntry) {
+    // A fresh character: no quest lists at the entry.
+    EXPECT_EQ(s.Last(0x0906), nullptr);
+    s.road.quest.handedIn = true;
+    s.road.quest.guideTaken = true;
+    SendWorldRoad(s);
+    EXPECT_TRUE(s.road.quest.handedIn);
+    EXPECT_TRUE(s.road.quest.guideTaken);
+    const Sent* finished = s.Last(0x0906);
+    const Sent* taken = s.Last(0x0901);
+    ASSERT_NE(finished, nullptr);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(finished->fields, (std::vector<uint8_t>{1, kRoadQuestId, 0, 1}));
+    EXPECT_EQ(taken->fields, PacketWriter()
+                                 .U8(1)
+                                 .U16(kRoadGuideQuestId)
+                                 .U16(0)
+                                 .U8(0)
+                                 .U8(0)
+                                 .U8(0)
+                                 .Data());
+    RecordingSession lists;
+    lists.sent = {*finished, *taken};
+    ExpectClientReadsAll(lists);
+}
+
+}  // namespace

@@ -1336,7 +1336,9 @@ TEST_F(DemoDataTest, TheHuntersQuestIsTheOneThePracticeServerCountsAndRewards) {
         npcs->GetNpc(practice::kRoadQuestNpcType, practice::kRoadQuestNpcKind);
     ASSERT_NE(hunter, nullptr);
     EXPECT_EQ(hunter->name, "Hunter Bram");
-    EXPECT_EQ(hunter->quests.given, std::vector<uint16_t>{practice::kRoadQuestId});
+    // The kill quest first, then the beginner guide's step.
+    EXPECT_EQ(hunter->quests.given,
+              (std::vector<uint16_t>{practice::kRoadQuestId, practice::kRoadGuideQuestId}));
     EXPECT_EQ(hunter->quests.taken, std::vector<uint16_t>{practice::kRoadQuestId});
     const QUEST_INFO* quest = npcs->GetQuest(practice::kRoadQuestId);
     ASSERT_NE(quest, nullptr);
@@ -1360,6 +1362,17 @@ TEST_F(DemoDataTest, TheHuntersQuestIsTheOneThePracticeServerCountsAndRewards) {
     EXPECT_EQ(reward.rewards[0].type, practice::kRoadQuestRewardType);
     EXPECT_EQ(reward.rewards[0].typeId, practice::kRoadQuestRewardTypeId);
     EXPECT_EQ(reward.rewards[0].count, 1);
+
+    // The guide's step: offered at the hunter after the kill quest, paid in money alone.
+    const QUEST_INFO* guide = npcs->GetQuest(practice::kRoadGuideQuestId);
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(guide->name, practice::kRoadGuideQuestName);
+    EXPECT_EQ(guide->prerequisites[0], practice::kRoadQuestId);
+    EXPECT_EQ(guide->startKind, 1);
+    EXPECT_EQ(guide->startNpcType, practice::kRoadQuestNpcKind);
+    EXPECT_EQ(guide->startNpcId, practice::kRoadQuestNpcType);
+    EXPECT_EQ(guide->results[0].values32[1], practice::kRoadGuideQuestMoney);
+    EXPECT_EQ(guide->results[0].rewards[0].type, 0) << "no item";
 
     CDataFile data;
     ASSERT_TRUE(data.LoadDBItemData());

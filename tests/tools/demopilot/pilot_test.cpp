@@ -115,8 +115,8 @@ TEST(DemoPilotRoad, OneAsksForTheWholeRoadAndTheProgramsOwnFailureStands) {
                          "charservices", "itemviews", "itemservices", "sell",      "trade",
                          "storage",      "market",    "auction",      "pointshop", "gamble",
                          "commands",     "death",     "travel",       "war",       "messages",
-                         "community",    "warmap",    "events",       "lapis",     "mixing",
-                         "petition",     "rebirth",   "dungeon",      "guild"}));
+                         "community",    "warmap",    "journal",      "events",    "lapis",
+                         "mixing",       "petition",  "rebirth",      "dungeon",   "guild"}));
     EXPECT_EQ(pilot.FinishRoad(3), 3) << "the program's own status comes first";
 }
 

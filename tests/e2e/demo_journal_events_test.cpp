@@ -1,5 +1,7 @@
-// The demo's events end to end, in one client run: the events window with the event the server
-// announced, the event joined and followed by the tracker, its straw boar slain until the server
+// The demo's quest journal, tutorial tip and events end to end, in one client run (after the
+// hunter's kill quest, which opens his second one): the guide's quest taken, its tip shown and
+// paged to its end, the journal with the quest picked, the tip closed after its question and the
+// quest paid; then the events window with the event the server announced, the event joined and followed by the tracker, its straw boar slain until the server
 // counts the kill and levels the player, the level-up guide's buttons used, the reached goal
 // reported and the reward claimed. (Named as the OpenGL tests are: the leak checker cannot
 // follow the software GL driver's threads.)
@@ -20,11 +22,45 @@ using namespace velmor::demo;
 constexpr uint32_t kEventsNear = 8;
 constexpr uint32_t kEventsAbsent = 60;
 
-TEST(GlDemoEventsTest, JoinAnEventFollowItLevelUpByItsMonsterUseTheGuideAndClaimTheReward) {
-    WorldRoadRun run("events");
+TEST(GlDemoJournalEventsTest, TheGuidesTipAndTheJournalThenAnEventJoinedFollowedAndClaimed) {
+    WorldRoadRun run("quest,journal,events");
     ASSERT_TRUE(run.error.empty()) << run.error;
     const std::string& output = run.output;
     const pid_t client = run.client;
+
+    // ---- The journal and the guide's tip ----
+    const std::string tipLine = WaitForOutput(output, "demo pilot: tutorial tip 7 at", client);
+    int px = 0, py = 0;
+    ASSERT_EQ(std::sscanf(tipLine.c_str(), "demo pilot: tutorial tip 7 at %d, %d", &px, &py), 2)
+        << tipLine;
+    EXPECT_NE(tipLine.find(": page 1 of 4"), std::string::npos) << tipLine;
+    const std::string journalLine = WaitForOutput(output, "demo pilot: quest journal at", client);
+    int jx = 0, jy = 0;
+    ASSERT_EQ(std::sscanf(journalLine.c_str(), "demo pilot: quest journal at %d, %d", &jx, &jy), 2)
+        << journalLine;
+    EXPECT_NE(journalLine.find(": 1 active quests, First Steps picked (row 1), 1 finished"),
+              std::string::npos)
+        << journalLine;
+    EXPECT_EQ(WaitForOutput(output, "demo pilot: guide's quest done", client),
+              "demo pilot: guide's quest done: money 8277 -> 8327, 0 active, 2 finished quests");
+    EXPECT_FALSE(WaitForOutput(output, "demo pilot: passed journal", client).empty())
+        << ReadFileText(output);
+    for (const char* line : {"# game: quest First Steps accepted",
+                             "# game: quest First Steps done: 50 money"}) {
+        EXPECT_FALSE(WaitForLogLine(run.server, line).empty()) << line;
+    }
+    Shot tipShot, journalShot, confirmShot;
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "tutorial-tip", tipShot));
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "quest-journal", journalShot));
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "tutorial-confirm", confirmShot));
+    // The tip's face beside its text pane; the journal's list pane below its one row, and the
+    // picked quest's name in white in that row.
+    EXPECT_LE(NearestIn(tipShot, px + 4, py + 380, px + 16, py + 420, kDemoTipFaceColor),
+              kEventsNear);
+    EXPECT_LE(NearestIn(journalShot, jx + 20, jy + 200, jx + 200, jy + 270, kDemoJournalPaneColor),
+              kEventsNear);
+    EXPECT_LE(NearestIn(journalShot, jx + 40, jy + 88, jx + 150, jy + 102, 0xFFFFFFFF),
+              kEventsNear);
 
     const std::string opened = WaitForOutput(output, "demo pilot: events window at", client);
     int wx = 0, wy = 0;
