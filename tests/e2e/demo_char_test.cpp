@@ -2,9 +2,10 @@
 // kills the straw boar and the practice server levels the player (the level-up message); the
 // status sheet shows the worn ring's bonuses and takes a point the server grants; the skill and
 // behaviour sheets open and close; the trainer resets the stats, the gene tome's conversion takes
-// an amount and Ysolde's equipment shows in the inspect window. The pictures are checked by pixel
-// probes. (Named as the OpenGL tests are: the leak checker cannot follow the software GL driver's
-// threads.)
+// an amount and Ysolde's equipment shows in the inspect window; then the skill trainer's reset,
+// cancelled once and then confirmed twice, frees the spent skill points. The pictures are checked
+// by pixel probes. (Named as the OpenGL tests are: the leak checker cannot follow the software GL
+// driver's threads.)
 
 #include <gtest/gtest.h>
 
@@ -39,9 +40,9 @@ long CountRequestsCharTest(const std::vector<std::string>& requests, const std::
     return std::count(requests.begin(), requests.end(), line);
 }
 
-TEST(GlDemoCharTest, SheetsLevelUpResetGeneConversionAndInspectionInOneRun) {
+TEST(GlDemoCharTest, SheetsLevelUpResetsGeneConversionAndInspectionInOneRun) {
     using namespace velmor::demo;
-    WorldRoadRun run("charsheets,charservices");
+    WorldRoadRun run("charsheets,charservices,charreset");
     SCOPED_TRACE(RoadTrace(run.options));
     ASSERT_GT(run.client, 0) << run.error;
 
@@ -155,12 +156,39 @@ TEST(GlDemoCharTest, SheetsLevelUpResetGeneConversionAndInspectionInOneRun) {
     EXPECT_FALSE(
         WaitForOutput(run.output, "demo pilot: inspect window closed", run.client).empty());
 
+    // The skill trainer (NPC id 1 of the trainers) asks about the skills, not the stats; the
+    // first question cancelled changes nothing, the next two answered OK reset the skills: the
+    // point spent on the road's skill comes back beside the five free after the level.
+    Shot skillAsk;
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "skill-reset-ask", skillAsk))
+        << ReadFileText(run.output);
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: Master Edda asks", run.client),
+              "demo pilot: Master Edda asks, 1 resets left");
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: the question cancelled", run.client),
+              "demo pilot: the question cancelled: 1 resets left, 5 skill points");
+    Shot skillConfirm;
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "skill-reset-confirm", skillConfirm));
+    EXPECT_EQ(WaitForLogLine(run.server, "# game: skills reset"),
+              "# game: skills reset, 6 skill points free, 0 resets left");
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: skills reset: ", run.client),
+              "demo pilot: skills reset: 0 resets left, skill points 5 -> 6")
+        << ReadFileText(run.output);
+    EXPECT_FALSE(WaitForOutput(run.output,
+                               "demo pilot: chat Your skills are forgotten; their points are free "
+                               "again.",
+                               run.client)
+                     .empty());
+    Shot skillDone;
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "skill-reset-done", skillDone));
+
     EXPECT_EQ(WaitExit(run.client, kDeadline), 0) << ReadFileText(run.output);
     ASSERT_TRUE(run.server.WaitDone(10s));
     const std::vector<std::string> requests = Requests(run.server);
     EXPECT_EQ(CountRequestsCharTest(requests, "game 0x0208 SendStat_Distribute"), 1)
         << testing::PrintToString(requests);
     EXPECT_EQ(CountRequestsCharTest(requests, "game 0x0214 SendSkillStatReset_Stats"), 1);
+    EXPECT_EQ(CountRequestsCharTest(requests, "game 0x0215 SendSkillStatReset_Skills"), 1)
+        << "the cancelled question sends nothing";
     EXPECT_EQ(CountRequestsCharTest(requests, "game 0x0307 SendChar_RequestOp0307"), 1);
     EXPECT_EQ(CountRequestsCharTest(requests, "game 0x0812 SendGeneExp_Convert"), 1);
     EXPECT_EQ(MissingMessageLines(ReadFileText(run.output)), std::vector<std::string>{});

@@ -31,7 +31,7 @@ const std::vector<std::string> kParts = {
     "charsheets", "charservices", "itemviews", "itemservices", "sell",      "trade",   "storage",
     "market",     "auction",      "pointshop", "gamble",       "commands",  "death",   "travel",
     "war",        "messages",     "community", "warmap",       "journal",   "events",  "lapis",
-    "mixing",     "petition",     "rebirth",   "dungeon",      "guild"};
+    "mixing",     "petition",     "rebirth",   "dungeon",      "guild",     "fusion",  "charreset"};
 const std::vector<std::string> kPictures = {"login",
                                             "server-list",
                                             "character-select",
@@ -207,7 +207,14 @@ const std::vector<std::string> kPictures = {"login",
                                             "guild-message",
                                             "community-guild",
                                             "guild-ranking",
-                                            "guild-house"};
+                                            "guild-house",
+                                            "fusion-recipes",
+                                            "fusion",
+                                            "fusion-spin",
+                                            "fusion-result",
+                                            "skill-reset-ask",
+                                            "skill-reset-confirm",
+                                            "skill-reset-done"};
 
 // The lines of the client's output that start with a prefix, the prefix cut off.
 std::vector<std::string> LinesAfter(const std::string& text, const std::string& prefix) {

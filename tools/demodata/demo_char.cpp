@@ -277,12 +277,22 @@ void AddCharacterItemTexts(std::vector<test::SDataTextRow>& rows) {
 }
 
 void AddCharacterNpcs(test::NpcFileSpec& spec) {
-    // The trainer (kind 13, the first of its kind) resets the stats; it wears the hunter's
-    // figure.
-    test::NpcSpec trainer = test::MakeNpc(13, 1, "Trainer Oswin");
+    // The trainers of kind 13, found by their place in the list: the NPC ids 1 and 2 reset the
+    // skills, any other the stats. The skill trainer (id 1) wears the elder's figure; id 2 is a
+    // record no NPC of the zone names; the trainer (id 3) resets the stats in the hunter's.
+    auto& trainers = spec.typed[13 - 3];
+    if (!trainers.empty()) {
+        throw std::runtime_error("the trainers' NPC record places are taken");
+    }
+    test::NpcSpec skillTrainer = test::MakeNpc(13, 1, "Master Edda");
+    skillTrainer.value0 = kDemoElderModel;
+    skillTrainer.text = "Learnt the wrong arts? I can make you forget them.";
+    trainers.push_back(skillTrainer);
+    trainers.push_back(test::MakeNpc(13, 2, "Unused"));
+    test::NpcSpec trainer = test::MakeNpc(13, 3, "Trainer Oswin");
     trainer.value0 = kDemoHunterModel;
     trainer.text = "Spent your points badly? I can set them free again.";
-    spec.typed[13 - 3].push_back(trainer);
+    trainers.push_back(trainer);
 }
 
 }  // namespace velmor::demo

@@ -168,7 +168,9 @@ void AddItemPictures(DemoData& data) {
                       {kDemoItemWindowsIconCell, kDemoRunedBladeIconColor},
                       {kDemoWorkBladeIcon - 1, kDemoBladeIconColor},
                       {kDemoWorkDaggerIcon - 1, kDemoDaggerIconColor},
-                      {kDemoWorkHonedIcon - 1, kDemoHonedIconColor}}));
+                      {kDemoWorkHonedIcon - 1, kDemoHonedIconColor},
+                      {kDemoFusionEmberSwordIcon - 1, kDemoFusionEmberSwordIconColor},
+                      {kDemoFusionFrostSwordIcon - 1, kDemoFusionFrostSwordIconColor}}));
     AddDds(data, "icon/24.dds",
            IconAtlas({{0, kDemoCloakIconColor}, {1, kDemoWoolCloakIconColor}}));
     AddDds(data, "icon/17.dds",

@@ -46,6 +46,22 @@ constexpr WorkItem kWorkItems[] = {
      "Opens the perfect lapisian mix."},
     {95, kDemoWorkBlazeLapisianTypeId, 2, 50, 0, "Blaze Lapisian",
      "Two ember lapisians perfected into one."},
+    // The fusion: the crystal (item kind 99) opens the fusion window; its recipes fuse shards
+    // and an essence into a sword; the catalyst (item kind 102) raises the rate.
+    {101, kDemoFusionCrystalTypeId, kDemoFusionCrystalIcon, 1, 99, "Fusion Crystal",
+     "Opens the fusion square: materials in, something new out."},
+    {101, kDemoFusionShardTypeId, kDemoFusionShardIcon, 10, 0, "Iron Shard",
+     "A shard of good iron, for fusing."},
+    {101, kDemoFusionFireTypeId, kDemoFusionFireIcon, 10, 0, "Fire Essence",
+     "Fused into a blade, it keeps burning."},
+    {101, kDemoFusionFrostTypeId, kDemoFusionFrostIcon, 10, 0, "Frost Essence",
+     "Fused into a blade, it keeps cold."},
+    {101, kDemoFusionCatalystTypeId, kDemoFusionCatalystIcon, 10, 102, "Fusion Catalyst",
+     "Placed in the fusion square, it makes a fusion likelier."},
+    {1, kDemoFusionEmberSwordTypeId, kDemoFusionEmberSwordIcon, 1, 0, "Ember Sword",
+     "Two shards and fire fused into a blade."},
+    {1, kDemoFusionFrostSwordTypeId, kDemoFusionFrostSwordIcon, 1, 0, "Frost Sword",
+     "Two shards and frost fused into a blade."},
 };
 
 constexpr int32_t kCell = 32;
@@ -157,6 +173,68 @@ Canvas Banner(plat::gfx::FontFace& face, std::u32string_view text, uint32_t colo
     return c;
 }
 
+// The fusion window (580 x 400): the recipe list on the left (its rows from (60, 48), 20 high),
+// the right panel from x 220 with the 5 x 5 grid of cells (47 apart from (307, 36) of the
+// window), the booster's cell at (307, 293) and the money and rate lines right-aligned at 515 on
+// 291 and 318, the captions of both beside the booster; the spin's glow over the grid, the
+// result banners, the fusion and close buttons (four states stacked top to bottom).
+void AddFusionPictures(DemoData& data, plat::gfx::FontFace& heading, plat::gfx::FontFace& banner,
+                       plat::gfx::FontFace& body) {
+    constexpr int32_t kPanelX = 220, kGridX = 307 - kPanelX, kGridY = 36, kStep = 47;
+    Canvas panel(512, 512);
+    panel.Fill(0, 0, 360, 400, kDemoFusionColor);
+    panel.Frame(0, 0, 360, 400, 2, 0xFFB0A0D0);
+    for (int32_t row = 0; row < 5; ++row) {
+        for (int32_t column = 0; column < 5; ++column) {
+            const int32_t x = kGridX + kStep * column, y = kGridY + kStep * row;
+            panel.Fill(x - 2, y - 2, x + kCell + 2, y + kCell + 2, kDemoInventoryCellColor);
+            panel.Frame(x - 2, y - 2, x + kCell + 2, y + kCell + 2, 1,
+                        row == 2 && column == 2 ? 0xFFFFE080 : 0xFFB0A0D0);
+        }
+    }
+    panel.Fill(kGridX - 2, 291, kGridX + kCell + 2, 327, kDemoInventoryCellColor);
+    panel.Frame(kGridX - 2, 291, kGridX + kCell + 2, 327, 1, 0xFFB0A0D0);
+    panel.Text(heading, 16, 20, U"Fusion", 0xFFFFFFFF);
+    AddPicture(data, "ChaoticSquare/bg.tga", panel);
+    Canvas captions(256, 64);
+    captions.Text(body, 4, 18, U"Fee", kDemoWorkCaptionColor);
+    captions.Text(body, 4, 45, U"Success rate", kDemoWorkCaptionColor);
+    AddPicture(data, "ChaoticSquare/text/bg_01_USA.tga", captions);
+
+    Canvas list(256, 512);
+    list.Fill(0, 0, 220, 400, kDemoFusionListColor);
+    list.Frame(0, 0, 220, 400, 2, 0xFFB0A0D0);
+    list.Text(heading, 16, 30, U"Recipes", 0xFFFFFFFF);
+    AddPicture(data, "ChaoticSquare/list.tga", list);
+
+    // The spin's glow: a ring round the grid's centre cell that the fusion's colour lights up.
+    Canvas glow(256, 256);
+    glow.Blend(40, 40, 216, 216, 0x40FFE080);
+    glow.Frame(40, 40, 216, 216, 6, 0x80FFE080);
+    AddPicture(data, "ChaoticSquare/success.tga", glow);
+    AddPicture(data, "ChaoticSquare/text/success_USA.tga",
+               Banner(banner, U"Fusion succeeded", 0xFFFFE080));
+    AddPicture(data, "ChaoticSquare/text/fail_USA.tga",
+               Banner(banner, U"Fusion failed", 0xFFFF8080));
+
+    Canvas ok(128, 128);
+    const uint32_t faces[4] = {0xFF4E4670, 0xFF6A60A0, 0xFF2A2438, 0xFF4A4A4A};
+    for (int32_t state = 0; state < 4; ++state) {
+        ok.Fill(0, 32 * state, 128, 32 * state + 32, faces[state]);
+        ok.Frame(0, 32 * state, 128, 32 * state + 32, 3, 0xFFB0A0D0);
+    }
+    AddPicture(data, "ChaoticSquare/ok_btn.tga", ok);
+    Canvas close(16, 64);
+    for (int32_t state = 0; state < 4; ++state) {
+        close.Fill(0, 16 * state, 16, 16 * state + 16, state == 1 ? 0xFFB04040 : 0xFF8A2A2A);
+        for (int32_t d = 3; d < 13; ++d) {
+            close.Fill(d, 16 * state + d, d + 1, 16 * state + d + 1, 0xFFFFFFFF);
+            close.Fill(15 - d, 16 * state + d, 16 - d, 16 * state + d + 1, 0xFFFFFFFF);
+        }
+    }
+    AddPicture(data, "ChaoticSquare/close_btn.tga", close);
+}
+
 }  // namespace
 
 void AddItemWorkRows(std::vector<test::NamedRow>& rows) {
@@ -171,6 +249,10 @@ void AddItemWorkRows(std::vector<test::NamedRow>& rows) {
         }
         if (item.type == 30) {
             row["slot"] = 1;
+        }
+        // The fusion's booster: its rate value is the bonus in whole percent.
+        if (item.special == 102) {
+            row["range"] = kDemoFusionCatalystPercent;
         }
         rows.push_back(row);
     }
@@ -324,7 +406,14 @@ void AddItemWorkPictures(DemoData& data) {
                   {kDemoWorkDustIcon, kDemoDustIconColor},
                   {kDemoWorkBlazingIcon, kDemoBlazingIconColor},
                   {kDemoWorkStoneIcon, kDemoStoneIconColor},
-                  {kDemoWorkCharmIcon, kDemoCharmIconColor}}));
+                  {kDemoWorkCharmIcon, kDemoCharmIconColor},
+                  {kDemoFusionCrystalIcon, kDemoFusionCrystalIconColor},
+                  {kDemoFusionShardIcon, kDemoFusionShardIconColor},
+                  {kDemoFusionFireIcon, kDemoFusionFireIconColor},
+                  {kDemoFusionFrostIcon, kDemoFusionFrostIconColor},
+                  {kDemoFusionCatalystIcon, kDemoFusionCatalystIconColor}}));
+
+    AddFusionPictures(data, *heading, *banner, *body);
 
     // The perfect lapisian mix's table: the charm opens it; one level group from level 1 that
     // needs two lapisians; the ember lapisians are the first range (levels 1 to 5).

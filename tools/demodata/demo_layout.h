@@ -801,6 +801,35 @@ inline constexpr uint32_t kDemoRemodelColor = 0xFF4A4A2E;
 inline constexpr uint32_t kDemoOptionViewColor = 0xFF34343E;
 inline constexpr uint32_t kDemoPerfectColor = 0xFF4A2E3A;
 inline constexpr uint32_t kDemoLapisMixColor = 0xFF2E4A4A;
+// The item fusion (demo_itemwork.cpp; the practice server's world_itemwork.h): the fusion
+// crystal that opens the window, the materials, the booster and the two recipes' products (types
+// 101 and 1), their icons (1-based cells of their atlases) and colours, and the window's faces:
+// the recipe list on the left, the grid of cells on the right.
+inline constexpr uint16_t kDemoFusionCrystalTypeId = 230;
+inline constexpr uint16_t kDemoFusionShardTypeId = 231;
+inline constexpr uint16_t kDemoFusionFireTypeId = 232;
+inline constexpr uint16_t kDemoFusionFrostTypeId = 233;
+inline constexpr uint16_t kDemoFusionCatalystTypeId = 234;
+inline constexpr uint16_t kDemoFusionEmberSwordTypeId = 230;
+inline constexpr uint16_t kDemoFusionFrostSwordTypeId = 231;
+inline constexpr int32_t kDemoFusionCrystalIcon = 6;
+inline constexpr int32_t kDemoFusionShardIcon = 7;
+inline constexpr int32_t kDemoFusionFireIcon = 8;
+inline constexpr int32_t kDemoFusionFrostIcon = 9;
+inline constexpr int32_t kDemoFusionCatalystIcon = 10;
+inline constexpr int32_t kDemoFusionEmberSwordIcon = 21;
+inline constexpr int32_t kDemoFusionFrostSwordIcon = 22;
+inline constexpr uint32_t kDemoFusionCrystalIconColor = 0xFF40E0C0;
+inline constexpr uint32_t kDemoFusionShardIconColor = 0xFF9090A0;
+inline constexpr uint32_t kDemoFusionFireIconColor = 0xFFFF6030;
+inline constexpr uint32_t kDemoFusionFrostIconColor = 0xFF60A0FF;
+inline constexpr uint32_t kDemoFusionCatalystIconColor = 0xFFE0E0A0;
+inline constexpr uint32_t kDemoFusionEmberSwordIconColor = 0xFFE04020;
+inline constexpr uint32_t kDemoFusionFrostSwordIconColor = 0xFF20A0E0;
+inline constexpr uint32_t kDemoFusionColor = 0xFF2A2A44;
+inline constexpr uint32_t kDemoFusionListColor = 0xFF22303A;
+// The booster's bonus in whole percent (its item row's rate value).
+inline constexpr int32_t kDemoFusionCatalystPercent = 10;
 
 // The events window (EventSystem/Window/Events_USA.tga): its lists' and panes' face, the picked
 // row's mark (EventSystem/Mark.tga: its frame), and the level-up guide's two buttons' faces.

@@ -49,13 +49,19 @@ constexpr Message kMessages[] = {
     {12036, "Close"},
     {12079, "Trade"},
     {12084, "Quests"},
-    // The character windows: the trainer's title and entry, its questions and answer; the status
-    // sheet's kill rank, element, speeds and free points; the skill sheet's tabs.
+    // The character windows: the trainers' title and entries (the skill trainer's, the stat
+    // trainer's), their questions and answers; the status sheet's kill rank, element, speeds and
+    // free points; the skill sheet's tabs.
     {5164, "Trainer"},
-    {12087, "Reset stats"},
+    {12087, "Reset skills"},
+    {12088, "Reset stats"},
     {5172, "Set your stat points free again? Resets left: <v>"},
     {5169, "Every point you gave out comes back. Go ahead?"},
     {5239, "Your stat points are free again."},
+    {5173, "Forget your skills? Resets left: <v>"},
+    {5170, "Every skill point you spent comes back. Go ahead?"},
+    {5241, "Your skills are forgotten; their points are free again."},
+    {5242, "Your skills could not be reset."},
     {5450, "Novice"},
     {5389, "Hunter"},
     {5270, "None"},
@@ -357,6 +363,10 @@ constexpr Message kMessages[] = {
      "Put a lapisian in the upper slot and press Mix: the perfected lapisian appears in the "
      "lower slot."},
     {603, "Free fusion"},
+    // The fusion's chat lines: the square used, then its success or failure.
+    {602, "The fusion square flares up."},
+    {600, "The fusion succeeded."},
+    {601, "The fusion failed."},
     {13113, "Choose"},
     {13115, "Choose"},
     {13116, "Choose"},

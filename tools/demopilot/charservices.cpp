@@ -20,6 +20,7 @@
 #include "state/game_data.h"
 #include "tools/demopilot/core.h"
 #include "tools/demopilot/parts.h"
+#include "tools/testserver/world_char.h"
 #include "ui/character/gene_conversion.h"
 #include "ui/character/inspect_window.h"
 #include "ui/character/skill_stat_reset.h"
@@ -36,9 +37,9 @@ namespace velmor::demopilot {
 
 namespace {
 
-// The trainer: NPC kind 13, type id 1 of the demo's NPC file.
-constexpr uint8_t kTrainerKind = 13;
-constexpr uint16_t kServiceNpcType = 1;
+// The trainer who resets the stats: its NPC kind and type id in the demo's NPC file.
+constexpr uint8_t kTrainerKind = velmor::practice::kCharTrainerKind;
+constexpr uint16_t kServiceNpcType = velmor::practice::kCharTrainerType;
 // Ysolde's object id, and how near the player must stand to inspect her (the window manager
 // asks for at most 3.0).
 constexpr uint32_t kPartnerId = 910;

@@ -69,6 +69,9 @@ constexpr PartEntry kParts[] = {
     // The guild windows: a guild founded at the guild master, the community window's guild tab,
     // the guild house keeper's ranking and service pages.
     {"guild", &MakeGuildPart},
+    // The item fusion, then the skill reset.
+    {"fusion", &MakeFusionPart},
+    {"charreset", &MakeCharResetPart},
     {"idle", &MakeIdlePart, true},
 };
 

@@ -91,6 +91,8 @@ std::unique_ptr<RoadPart> MakeOptionsPart();
 std::unique_ptr<RoadPart> MakeBindingsPart();
 std::unique_ptr<RoadPart> MakeCharSheetsPart();
 std::unique_ptr<RoadPart> MakeCharServicesPart();
+std::unique_ptr<RoadPart> MakeCharResetPart();
+std::unique_ptr<RoadPart> MakeFusionPart();
 std::unique_ptr<RoadPart> MakeCommandsPart();
 std::unique_ptr<RoadPart> MakeDeathPart();
 std::unique_ptr<RoadPart> MakePetitionPart();

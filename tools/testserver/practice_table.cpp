@@ -393,10 +393,11 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0xF201, "SendGM_UserQueueGet", AnswerPetitionQueue},
         {P::Game, 0xF202, "SendGM_PetitionReply", AnswerPetitionReply},
         {P::Game, 0xF203, "SendGM_PetitionForward", AnswerPetitionForward},
-        // The character windows: the status sheet's points, the trainer's stat reset, the
-        // inspection of a player in view, the gene conversion.
+        // The character windows: the status sheet's points, the trainers' stat and skill resets,
+        // the inspection of a player in view, the gene conversion.
         {P::Game, 0x0208, "SendStat_Distribute", AnswerStatDistribute},
         {P::Game, 0x0214, "SendSkillStatReset_Stats", AnswerStatReset},
+        {P::Game, 0x0215, "SendSkillStatReset_Skills", AnswerSkillReset},
         {P::Game, 0x0307, "SendChar_RequestOp0307", AnswerInspect},
         {P::Game, 0x0812, "SendGeneExp_Convert", AnswerGeneConversion},
         // The item services: a repair, a compensation, an emblem bought or removed, the dyeing's
@@ -467,6 +468,10 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0x080B, "SendLapis_Op080B", AnswerLapisMix},
         {P::Game, 0x080C, "SendLapis_Op080C", AnswerLapisianMix},
         {P::Game, 0x080E, "SendLapisMix_Op080E", AnswerPerfectMix},
+        // The fusion window: the recipes of the fusion item, a recipe's materials, the fusion.
+        {P::Game, 0x0830, "SendChaoticSquare_Op0830", AnswerFusionList},
+        {P::Game, 0x0831, "SendChaoticSquare_Op0831", AnswerFusionRecipe},
+        {P::Game, 0x0832, "SendChaoticSquare_Op0832", AnswerFusion},
         // The travel: the gate keeper's move, the waypoint stone's kept place and the return.
         {P::Game, 0x020C, "SendGateKeeper_Move", AnswerGateKeeperMove},
         {P::Game, 0x0220, "SendSavePos_Op0220", AnswerSavePosStore},

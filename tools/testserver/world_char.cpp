@@ -17,8 +17,9 @@ namespace {
 
 using velmor::test::PacketWriter;
 
-// The trainer faces north (toward the start); Ysolde faces north-east.
+// The trainer faces north (toward the start), the skill trainer east; Ysolde faces north-east.
 constexpr uint16_t kCharNpcFacing = 0;
+constexpr uint16_t kCharSkillTrainerFacing = 90;
 constexpr uint16_t kCharPartnerFacing = 45;
 constexpr size_t kEquipListBytes = 540;
 constexpr size_t kNameBytes = 21;
@@ -40,16 +41,20 @@ struct WornItem {
 constexpr WornItem kPartnerItems[] = {
     {5, 1, 3}, {1, 17, 2}, {7, 24, 2}, {kCharRingCell, kCharRingType, kCharRingTypeId}};
 
-void SendNpc(PracticeSession& s, uint32_t id, uint8_t kind, float x, float z) {
+void SendNpc(PracticeSession& s, uint32_t id, uint16_t type, float x, float z, uint16_t facing) {
     s.Send(0x0E01, PacketWriter()
                        .U32(id)
-                       .U8(kind)
-                       .U16(kCharNpcType)
+                       .U8(kCharTrainerKind)
+                       .U16(type)
                        .F32(x)
                        .F32(kRoadNpcY)
                        .F32(z)
-                       .U16(kCharNpcFacing)
+                       .U16(facing)
                        .Data());
+}
+
+void SendResetsLeft(PracticeSession& s, const RoadCharState& c) {
+    s.Send(0x021B, PacketWriter().U8(c.statResets).U8(c.skillResets).Data());
 }
 
 // The free points, then the six stats (0x023F and the reset's answer), which these messages
@@ -94,8 +99,10 @@ void SendCharRoad(PracticeSession& s) {
     PacketWriter stats;
     StatsFields(stats, c);
     s.Send(0x023F, stats.Data());
-    s.Send(0x021B, PacketWriter().U8(c.statResets).U8(c.skillResets).Data());
-    SendNpc(s, kCharTrainerId, kCharTrainerKind, kCharTrainerX, kCharTrainerZ);
+    SendResetsLeft(s, c);
+    SendNpc(s, kCharTrainerId, kCharTrainerType, kCharTrainerX, kCharTrainerZ, kCharNpcFacing);
+    SendNpc(s, kCharSkillTrainerId, kCharSkillTrainerType, kCharSkillTrainerX, kCharSkillTrainerZ,
+            kCharSkillTrainerFacing);
 }
 
 void NoteCharRoadMove(PracticeSession& s, WorldRoadState& road) {
@@ -221,6 +228,27 @@ void AnswerStatReset(PracticeSession& s, const std::vector<uint8_t>&) {
     s.Send(0x0214, answer.Data());
     s.Note("# game: stats reset, stats " + StatsText(c) + ", " + std::to_string(c.statResets) +
            " resets left");
+}
+
+void AnswerSkillReset(PracticeSession& s, const std::vector<uint8_t>&) {
+    WorldRoadState& road = s.Road();
+    if (!road.started || road.dead) {
+        return;
+    }
+    RoadCharState& c = road.chars;
+    if (c.skillResets == 0) {
+        s.Send(0x0215, PacketWriter().U8(kRefused).Data());
+        s.Note("# game: skill reset refused: none left");
+        return;
+    }
+    --c.skillResets;
+    c.skillPoints = static_cast<uint16_t>(c.skillPoints + c.spentSkillPoints);
+    c.spentSkillPoints = 0;
+    // The free skill points, then the flag of the skill list's reset (0: a plain reset).
+    s.Send(0x0215, PacketWriter().U8(kGranted).U16(c.skillPoints).U8(0).Data());
+    SendResetsLeft(s, c);
+    s.Note("# game: skills reset, " + std::to_string(c.skillPoints) + " skill points free, " +
+           std::to_string(c.skillResets) + " resets left");
 }
 
 bool AnswerCharItemUse(PracticeSession& s, const std::vector<uint8_t>& fields) {

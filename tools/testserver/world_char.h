@@ -1,12 +1,14 @@
 #pragma once
 // The character windows' corner of the practice road, south of the start: a trainer (NPC kind
-// 13) who resets the stats, a straw boar whose
+// 13) who resets the stats (and, west of the start, a second one who resets the skills), a straw
+// boar whose
 // kill gives enough experience to level the player, and Ysolde, a player who stands still beside
 // them in her equipment and comes into view once the player walks up. The server keeps the
 // player's level, stats and free points: it levels the player whenever a kill's experience
 // passes the level's end (0x0508), takes the points the status sheet hands out (0x0208), resets
-// them at the trainer (0x0214), shows Ysolde's equipment to an inspection (0x0307) and opens the
-// gene conversion for the gene tome the player uses (0x0813), taking what it converts (0x0812).
+// them at the trainer (0x0214), resets the skills at the skill trainer (0x0215), shows Ysolde's
+// equipment to an inspection (0x0307) and opens the gene conversion for the gene tome the player
+// uses (0x0813), taking what it converts (0x0812).
 
 #include <chrono>
 #include <cstdint>
@@ -23,15 +25,20 @@ struct WorldRoadState;
 // that no click meant for them reaches it; Ysolde stands north-east of the trainer, so that the
 // way from the trainer to her passes beside him.
 inline constexpr uint32_t kCharTrainerId = 811;
+inline constexpr uint32_t kCharSkillTrainerId = 812;
 inline constexpr uint32_t kCharPartnerId = 910;
 inline constexpr uint32_t kCharBoarId = 7100;
 inline constexpr char kCharPartnerName[] = "Ysolde";
 inline constexpr float kCharTrainerX = 107.0f, kCharTrainerZ = 92.0f;
 inline constexpr float kCharPartnerX = 109.0f, kCharPartnerZ = 96.0f;
 inline constexpr float kCharBoarX = 112.0f, kCharBoarZ = 84.0f;
-// The trainer's NPC kind and type id in the demo's NPC file, and the straw boar's monster type.
+// The skill trainer stands west of the start, away from the other NPCs, facing east.
+inline constexpr float kCharSkillTrainerX = 91.0f, kCharSkillTrainerZ = 110.0f;
+// The trainers' NPC kind and type ids in the demo's NPC file (the NPC ids 1 and 2 of the kind
+// reset the skills, any other the stats), and the straw boar's monster type.
 inline constexpr uint8_t kCharTrainerKind = 13;
-inline constexpr uint16_t kCharNpcType = 1;
+inline constexpr uint16_t kCharSkillTrainerType = 1;
+inline constexpr uint16_t kCharTrainerType = 3;
 inline constexpr uint16_t kCharBoarType = 3;
 // Ysolde comes into view when the player stands this close to her (the start lies farther off,
 // so the road's other parts never meet her).
@@ -46,6 +53,9 @@ inline constexpr uint32_t kCharBoarExperience = 600;
 inline constexpr uint16_t kCharStartLevel = 7;
 inline constexpr uint16_t kCharStartPoints = 3;
 inline constexpr uint16_t kCharStartSkillPoints = 4;
+// The skill points spent on the skills the player has learnt at the world entry (the road's one
+// skill at level 1); a skill reset gives them back.
+inline constexpr uint16_t kCharStartSpentSkillPoints = 1;
 inline constexpr uint16_t kCharStartStats[6] = {14, 6, 11, 9, 5, 7};
 inline constexpr uint8_t kCharStatResets = 2;
 inline constexpr uint8_t kCharSkillResets = 1;
@@ -78,6 +88,8 @@ struct RoadCharState {
                          kCharStartStats[3], kCharStartStats[4], kCharStartStats[5]};
     // The points handed out since the last reset, per stat: a reset gives them back.
     uint16_t handedOut[6] = {};
+    // The skill points spent on learnt skills: a skill reset gives them back.
+    uint16_t spentSkillPoints = kCharStartSpentSkillPoints;
     uint8_t statResets = kCharStatResets;
     uint8_t skillResets = kCharSkillResets;
     bool partnerShown = false;
@@ -86,7 +98,7 @@ struct RoadCharState {
 // The straw boar as the road's monsters keep it.
 WorldRoadMonster CharRoadBoar();
 // The corner at the world entry: the stats and the resets left (0x023F, 0x021B) and the
-// trainer (0x0E01).
+// trainers (0x0E01).
 void SendCharRoad(PracticeSession& session);
 // The player moved: Ysolde comes into view (0x0201) once it stands near her.
 void NoteCharRoadMove(PracticeSession& session, WorldRoadState& road);
@@ -104,6 +116,10 @@ void AnswerStatDistribute(PracticeSession& session, const std::vector<uint8_t>& 
 // 0x0214: the stats reset at the trainer: the points handed out come back free (result 1 with
 // the points and the stats); with no resets left, result 0.
 void AnswerStatReset(PracticeSession& session, const std::vector<uint8_t>& fields);
+// 0x0215: the skills reset at the skill trainer: the points spent on skills come back free
+// (result 1 with the free skill points and flag 0), then the resets left (0x021B); with no
+// resets left, result 0.
+void AnswerSkillReset(PracticeSession& session, const std::vector<uint8_t>& fields);
 // 0x050A for the gene tome: the server opens the conversion for its place (0x0813); false for
 // any other item (the bags' other answers follow).
 bool AnswerCharItemUse(PracticeSession& session, const std::vector<uint8_t>& fields);

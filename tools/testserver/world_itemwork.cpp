@@ -507,4 +507,147 @@ void AnswerPerfectMix(PracticeSession& s, const std::vector<uint8_t>& fields) {
            std::to_string(kWorkPerfectNeed) + " " + kWorkLapisianName + "s");
 }
 
+namespace {
+
+constexpr size_t kFusionListed = 10;
+constexpr size_t kFusionCells = 25;
+constexpr uint8_t kFusionDone = 1;
+constexpr uint8_t kFusionRefused = 0;
+
+// The item in a place of the bags when it is the kind asked for, else null.
+RoadItem* BagItemOf(WorldRoadState& road, uint8_t bag, uint8_t slot, uint8_t type, uint8_t typeId) {
+    RoadItem* item = BagItem(road, bag, slot);
+    return Is(item, type, typeId) ? item : nullptr;
+}
+
+// Whether the bags hold `count` of an item, one slot at a time (as the window counts them).
+RoadItem* BagStackOf(WorldRoadState& road, const FusionPart& part) {
+    for (RoadItem& item : road.items) {
+        if (InBags(item.bag, item.slot) && Is(&item, part.type, part.typeId) &&
+            item.count >= part.count) {
+            return &item;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void AnswerFusionList(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    WorldRoadState& road = s.Road();
+    if (!road.started || fields.size() != 2) {
+        return;
+    }
+    const bool crystal =
+        BagItemOf(road, fields[0], fields[1], kFusionCrystalType, kFusionCrystalTypeId) != nullptr;
+    std::vector<uint8_t> types(kFusionListed, 0), typeIds(kFusionListed, 0);
+    for (size_t i = 0; crystal && i < std::size(kFusionRecipes); ++i) {
+        types[i] = kFusionRecipes[i].product.type;
+        typeIds[i] = kFusionRecipes[i].product.typeId;
+    }
+    s.Send(0x0830, PacketWriter().Bytes(types).Bytes(typeIds).U32(kFusionPrice).Data());
+    s.Note(crystal ? "# game: fusion recipes listed" : "# game: fusion recipes: none");
+}
+
+void AnswerFusionRecipe(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    WorldRoadState& road = s.Road();
+    if (!road.started || fields.size() != 6) {
+        return;
+    }
+    const uint32_t index = U32At(fields, 2);
+    const FusionRecipe* recipe = index < std::size(kFusionRecipes) &&
+                                         kFusionRecipes[index].product.type == fields[0] &&
+                                         kFusionRecipes[index].product.typeId == fields[1]
+                                     ? &kFusionRecipes[index]
+                                     : nullptr;
+    std::vector<uint8_t> types(kFusionCells, 0), typeIds(kFusionCells, 0), counts(kFusionCells, 0);
+    if (recipe != nullptr) {
+        for (size_t i = 0; i < std::size(recipe->materials); ++i) {
+            types[i] = recipe->materials[i].type;
+            typeIds[i] = recipe->materials[i].typeId;
+            counts[i] = recipe->materials[i].count;
+        }
+        types.back() = recipe->product.type;
+        typeIds.back() = recipe->product.typeId;
+        counts.back() = recipe->product.count;
+    }
+    s.Send(0x0831, PacketWriter()
+                       .U32(recipe != nullptr ? recipe->rate : 0)
+                       .Bytes(types)
+                       .Bytes(typeIds)
+                       .Bytes(counts)
+                       .Data());
+    s.Note(recipe != nullptr ? "# game: fusion recipe " + std::string(recipe->name)
+                             : std::string("# game: fusion recipe unknown"));
+}
+
+void AnswerFusion(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    // The fusion item's bag and slot, the money paid, the recipe's index, the booster's bag and
+    // slot (0, 0 for none).
+    WorldRoadState& road = s.Road();
+    if (!road.started || road.dead || fields.size() != 12) {
+        return;
+    }
+    const uint32_t money = U32At(fields, 2), index = U32At(fields, 6);
+    const uint8_t boosterBag = fields[10], boosterSlot = fields[11];
+    const auto refuse = [&](const std::string& why) {
+        s.Send(0x0832, PacketWriter().U8(kFusionRefused).Data());
+        s.Note("# game: fusion refused: " + why);
+    };
+    if (BagItemOf(road, fields[0], fields[1], kFusionCrystalType, kFusionCrystalTypeId) ==
+        nullptr) {
+        return refuse("no fusion item");
+    }
+    if (index >= std::size(kFusionRecipes)) {
+        return refuse("no such recipe");
+    }
+    const FusionRecipe& recipe = kFusionRecipes[index];
+    RoadItem* stacks[std::size(recipe.materials)] = {};
+    for (size_t i = 0; i < std::size(recipe.materials); ++i) {
+        stacks[i] = BagStackOf(road, recipe.materials[i]);
+        if (stacks[i] == nullptr) {
+            return refuse("materials missing");
+        }
+    }
+    RoadItem* booster = boosterBag != 0 ? BagItemOf(road, boosterBag, boosterSlot,
+                                                    kFusionCatalystType, kFusionCatalystTypeId)
+                                        : nullptr;
+    if (boosterBag != 0 && booster == nullptr) {
+        return refuse("no such booster");
+    }
+    if (money > road.money || money > kFusionPrice * 5) {
+        return refuse("money");
+    }
+    uint8_t bag = 0, slot = 0;
+    if (!FirstFreeRoadSlot(road, bag, slot)) {
+        return refuse("no room");
+    }
+    road.money -= money;
+    // By place, not by pointer: a stack used up leaves the list, and the items behind it move.
+    std::vector<std::tuple<uint8_t, uint8_t, uint8_t>> taken;
+    for (size_t i = 0; i < std::size(recipe.materials); ++i) {
+        taken.emplace_back(stacks[i]->bag, stacks[i]->slot, recipe.materials[i].count);
+    }
+    if (booster != nullptr) {
+        taken.emplace_back(booster->bag, booster->slot, 1);
+    }
+    std::vector<std::pair<uint8_t, uint8_t>> changed;
+    for (const auto& [b, sl, count] : taken) {
+        RoadItem* item = FindRoadItem(road, b, sl);
+        TakeFrom(road, item, count);
+        changed.emplace_back(b, sl);
+    }
+    Make(road, bag, slot, recipe.product.type, recipe.product.typeId, recipe.product.count,
+         recipe.name);
+    changed.emplace_back(bag, slot);
+    for (const auto& [b, sl] : changed) {
+        SendRoadSlot(s, b, sl, FindRoadItem(road, b, sl));
+    }
+    s.Send(0x0832, PacketWriter().U8(kFusionDone).Data());
+    s.Note("# game: fused " + std::string(recipe.name) + " into bag " + std::to_string(bag) +
+           ", slot " + std::to_string(slot) +
+           (boosterBag != 0 ? " with the booster" : " without a booster") + ", " +
+           std::to_string(money) + " money paid");
+}
+
 }  // namespace velmor::practice

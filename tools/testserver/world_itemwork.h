@@ -42,6 +42,43 @@ inline constexpr char kWorkRuneName[] = "Ember Rune";
 inline constexpr char kWorkDustName[] = "Ember Dust";
 inline constexpr char kWorkBlazingName[] = "Blazing Rune";
 
+// The fusion (a fusion item's window): the crystal that opens it (item kind 99), the shards and
+// essences its recipes fuse, the catalyst that raises the rate (item kind 102) and the two
+// recipes' swords. The player carries the crystal, three shards, a fire essence and a catalyst
+// in the fifth bag (kRoadItems); no frost essence, so only the first recipe can be fused.
+inline constexpr uint8_t kFusionCrystalType = 101, kFusionCrystalTypeId = 230;
+inline constexpr uint8_t kFusionShardType = 101, kFusionShardTypeId = 231;
+inline constexpr uint8_t kFusionFireType = 101, kFusionFireTypeId = 232;
+inline constexpr uint8_t kFusionFrostType = 101, kFusionFrostTypeId = 233;
+inline constexpr uint8_t kFusionCatalystType = 101, kFusionCatalystTypeId = 234;
+inline constexpr uint8_t kFusionEmberSwordType = 1, kFusionEmberSwordTypeId = 230;
+inline constexpr uint8_t kFusionFrostSwordType = 1, kFusionFrostSwordTypeId = 231;
+inline constexpr uint8_t kFusionBag = 5;
+inline constexpr uint8_t kFusionCrystalSlot = 8;
+inline constexpr uint8_t kFusionShards = 3;
+// The money that buys one percent of rate, and each recipe's base rate (hundredths of a
+// percent) and materials, its product last.
+inline constexpr uint32_t kFusionPrice = 100;
+struct FusionPart {
+    uint8_t type, typeId, count;
+};
+struct FusionRecipe {
+    uint32_t rate;
+    FusionPart materials[2];
+    FusionPart product;
+    const char* name;
+};
+inline constexpr FusionRecipe kFusionRecipes[] = {
+    {6000,
+     {{kFusionShardType, kFusionShardTypeId, 2}, {kFusionFireType, kFusionFireTypeId, 1}},
+     {kFusionEmberSwordType, kFusionEmberSwordTypeId, 1},
+     "Ember Sword"},
+    {5000,
+     {{kFusionShardType, kFusionShardTypeId, 2}, {kFusionFrostType, kFusionFrostTypeId, 1}},
+     {kFusionFrostSwordType, kFusionFrostSwordTypeId, 1},
+     "Frost Sword"},
+};
+
 // The mixer: an NPC of kind 1 whose record offers the item mix and the rune mix (function type
 // 15), west of the hunter on the meadow, facing the start.
 inline constexpr uint32_t kWorkMixerId = 831;
@@ -109,5 +146,14 @@ void AnswerLapisMix(PracticeSession& session, const std::vector<uint8_t>& fields
 void AnswerLapisianMix(PracticeSession& session, const std::vector<uint8_t>& fields);
 // 0x080E: the charm and two lapisians of a kind become one of the next kind.
 void AnswerPerfectMix(PracticeSession& session, const std::vector<uint8_t>& fields);
+// 0x0830: the recipes a fusion item offers (the crystal's two; none for another item) and the
+// price of one percent.
+void AnswerFusionList(PracticeSession& session, const std::vector<uint8_t>& fields);
+// 0x0831: a recipe's base rate and materials, its product last (all zero for an unknown one).
+void AnswerFusionRecipe(PracticeSession& session, const std::vector<uint8_t>& fields);
+// 0x0832: a recipe fused: its materials, the booster and the money paid are taken, the product
+// goes into the first free slot (0x0206 for each slot changed), result 1 (the road's fusions
+// succeed); without the crystal, the materials, the money or room, result 0 and nothing taken.
+void AnswerFusion(PracticeSession& session, const std::vector<uint8_t>& fields);
 
 }  // namespace velmor::practice

@@ -51,7 +51,6 @@ constexpr size_t kItemEntryBytes = 102;
 constexpr size_t kLookDyeBytes = 27;
 constexpr size_t kLookEmblemBytes = 24;
 // The skills: the basic attack skill at level 1, ready at once.
-constexpr uint16_t kRoadSkillPoints = 3;
 constexpr uint16_t kRoadSkillId = 1;
 
 float F32At(const std::vector<uint8_t>& fields, size_t at) {
@@ -319,9 +318,16 @@ void SendWorldEntryLists(PracticeSession& s) {
         }
     }
     s.Send(0x0106, bags.Data());
-    // Skill points, one skill: id, level 1, number 0, no reuse time left.
-    s.Send(0x0108,
-           PacketWriter().U16(kRoadSkillPoints).U8(1).U16(kRoadSkillId).U8(1).U8(0).U32(0).Data());
+    // The free skill points the character corner keeps (world_char.h), one skill: id, level 1,
+    // number 0, no reuse time left.
+    s.Send(0x0108, PacketWriter()
+                       .U16(kCharStartSkillPoints)
+                       .U8(1)
+                       .U16(kRoadSkillId)
+                       .U8(1)
+                       .U8(0)
+                       .U32(0)
+                       .Data());
     // No effects on the player yet.
     s.Send(0x010A, PacketWriter().U8(0).Data());
     // The skill on the first bar's first slot, the potion on the first potion slot.

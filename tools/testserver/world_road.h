@@ -182,6 +182,16 @@ inline constexpr RoadItem kRoadItems[] = {
     // The Endless Delve (world_dungeon.h): the key of its first floors.
     {kRoadDelveKeyBag, kRoadDelveKeySlot, kRoadDelveItemType, kRoadDelveKeyTypeId, 1,
      kRoadDelveKeyName, kRoadNotWorn},
+    // The fusion (world_itemwork.h): the crystal that opens its window, the first recipe's
+    // shards and essence, and a catalyst.
+    {kFusionBag, kFusionCrystalSlot, kFusionCrystalType, kFusionCrystalTypeId, 1, "Fusion Crystal",
+     kRoadNotWorn},
+    {kFusionBag, kFusionCrystalSlot + 1, kFusionShardType, kFusionShardTypeId, kFusionShards,
+     "Iron Shard", kRoadNotWorn},
+    {kFusionBag, kFusionCrystalSlot + 2, kFusionFireType, kFusionFireTypeId, 1, "Fire Essence",
+     kRoadNotWorn},
+    {kFusionBag, kFusionCrystalSlot + 3, kFusionCatalystType, kFusionCatalystTypeId, 1,
+     "Fusion Catalyst", kRoadNotWorn},
 };
 
 // The merchant (world_shop.cpp): its object id, its NPC type id (kind 1) and its goods, in the

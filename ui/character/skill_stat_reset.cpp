@@ -20,8 +20,9 @@ constexpr int32_t kConfirmStatReset = 5169;
 constexpr int32_t kAskSkillReset = 5173;
 constexpr int32_t kConfirmSkillReset = 5170;
 
+// The reset follows the NPC's id in the NPC file (its type id), not its object id in the world.
 bool TalksToSkillResetNpc() {
-    const uint32_t npc = g_GameData.m_NpcId;
+    const uint16_t npc = g_GameData.m_DialogueNpcTypeId;
     return npc == 1 || npc == 2;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // CSkillStatReset: the NPC's reset service. It has no panel: two confirmation boxes, then the
-// stat or skill reset request. NPCs 1 and 2 reset skills, every other NPC resets stat points.
+// stat or skill reset request. The NPCs of ids 1 and 2 (their type ids in the NPC file) reset
+// skills, every other NPC resets stat points.
 
 #include <cstdint>
 #include <memory>

@@ -160,13 +160,20 @@ void CChaoticSquareWindow::Draw() {
     m_RecipePanel.Draw(m_nX, m_nY);
     if ((m_Flags & kRunning) != 0) {
         if (IDevice* device = CRenderDevice::Get().GetDevice()) {
+            // The spin adds the factor to its texture; the stage then goes back to what the
+            // interface's pass had set (the icons and texts drawn after it take their colours
+            // from it).
+            const uint32_t arg1 = device->GetTextureStageState(0, StageState::ColorArg1);
+            const uint32_t arg2 = device->GetTextureStageState(0, StageState::ColorArg2);
+            const uint32_t op = device->GetTextureStageState(0, StageState::ColorOp);
             device->SetRenderState(RenderState::TextureFactor, Color{m_SpinColour});
             device->SetTextureStageState(0, StageState::ColorArg1, tex_arg::Texture);
             device->SetTextureStageState(0, StageState::ColorArg2, tex_arg::TFactor);
             device->SetTextureStageState(0, StageState::ColorOp, TextureOp::Add);
             m_Spin.Draw(m_nX + kSpinX, m_nY + kSpinY);
-            device->SetTextureStageState(0, StageState::ColorArg1, tex_arg::Texture);
-            device->SetTextureStageState(0, StageState::ColorOp, TextureOp::SelectArg1);
+            device->SetTextureStageState(0, StageState::ColorArg1, arg1);
+            device->SetTextureStageState(0, StageState::ColorArg2, arg2);
+            device->SetTextureStageState(0, StageState::ColorOp, op);
         }
     }
     m_Fuse.DrawAt(m_nX, m_nY);

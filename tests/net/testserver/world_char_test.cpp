@@ -47,18 +47,42 @@ protected:
     RecordingSession s;
 };
 
-TEST_F(WorldCharTest, TheEntryTellsTheStatsTheResetsAndTheTrainer) {
+TEST_F(WorldCharTest, TheEntryTellsTheStatsTheResetsAndTheTrainers) {
     RecordingSession entry;
     entry.road.playerId = kPlayer;
     SendCharRoad(entry);
-    ASSERT_EQ(entry.Opcodes(), (std::vector<uint16_t>{0x023F, 0x021B, 0x0E01}));
+    ASSERT_EQ(entry.Opcodes(), (std::vector<uint16_t>{0x023F, 0x021B, 0x0E01, 0x0E01}));
     // The free points, then the stats as the message carries them: STR, DEX, REC, INT, WIS, LUC.
     EXPECT_EQ(entry.sent[0].fields,
               PacketWriter().U16(3).U16(14).U16(11).U16(9).U16(5).U16(6).U16(7).Data());
     EXPECT_EQ(entry.sent[1].fields, PacketWriter().U8(2).U8(1).Data());
+    // The stat trainer and the skill trainer: one kind, told apart by their NPC ids.
     EXPECT_EQ(U32(entry.sent[2].fields, 0), kCharTrainerId);
     EXPECT_EQ(entry.sent[2].fields[4], kCharTrainerKind);
+    EXPECT_EQ(entry.sent[2].fields[5], kCharTrainerType);
+    EXPECT_EQ(U32(entry.sent[3].fields, 0), kCharSkillTrainerId);
+    EXPECT_EQ(entry.sent[3].fields[4], kCharTrainerKind);
+    EXPECT_EQ(entry.sent[3].fields[5], kCharSkillTrainerType);
     ExpectClientReadsAll(entry);
+}
+
+TEST_F(WorldCharTest, TheSkillResetFreesTheSpentPointsOnceThenIsRefused) {
+    // The road's skill's point comes back beside the free ones, then the resets left.
+    AnswerSkillReset(s, {});
+    ASSERT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0215, 0x021B}));
+    EXPECT_EQ(
+        s.sent[0].fields,
+        PacketWriter().U8(1).U16(kCharStartSkillPoints + kCharStartSpentSkillPoints).U8(0).Data());
+    EXPECT_EQ(s.sent[1].fields, PacketWriter().U8(kCharStatResets).U8(0).Data());
+    EXPECT_EQ(s.notes.back(), "# game: skills reset, 5 skill points free, 0 resets left");
+    ExpectClientReadsAll(s);
+    // None left: the result alone, the points unchanged.
+    s.sent.clear();
+    AnswerSkillReset(s, {});
+    ASSERT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0215}));
+    EXPECT_EQ(s.sent[0].fields, PacketWriter().U8(0).Data());
+    EXPECT_EQ(s.road.chars.skillPoints, kCharStartSkillPoints + kCharStartSpentSkillPoints);
+    EXPECT_EQ(s.notes.back(), "# game: skill reset refused: none left");
 }
 
 TEST_F(WorldCharTest, OnlyAKillThatPassesTheLevelsEndLevelsThePlayer) {

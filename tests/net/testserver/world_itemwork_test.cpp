@@ -362,4 +362,128 @@ TEST_F(WorldItemWorkTest, MixesOfTheWrongItemsAreRefusedWithTheirResult) {
     }
 }
 
+// The fusion's requests: the crystal's place, and a recipe fused from it (its place, the money,
+// the recipe's index, the booster's place).
+std::vector<uint8_t> IwFusionList(uint8_t bag, uint8_t slot) {
+    return PacketWriter().U8(bag).U8(slot).Data();
+}
+std::vector<uint8_t> IwFuse(uint32_t money, uint32_t recipe, uint8_t boosterSlot) {
+    return PacketWriter()
+        .U8(kFusionBag)
+        .U8(kFusionCrystalSlot)
+        .U32(money)
+        .U32(recipe)
+        .U8(boosterSlot != 0 ? kFusionBag : 0)
+        .U8(boosterSlot)
+        .Data();
+}
+constexpr uint8_t kIwShards = kFusionCrystalSlot + 1, kIwFire = kFusionCrystalSlot + 2,
+                  kIwCatalyst = kFusionCrystalSlot + 3;
+
+TEST_F(WorldItemWorkTest, TheCrystalListsItsRecipesAndEachRecipeItsMaterials) {
+    AnswerFusionList(s, IwFusionList(kFusionBag, kFusionCrystalSlot));
+    AnswerFusionList(s, IwFusionList(kFusionBag, kIwShards));
+    ASSERT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0830, 0x0830}));
+    EXPECT_EQ(s.sent[0].fields, PacketWriter()
+                                    .U8(kFusionEmberSwordType)
+                                    .U8(kFusionFrostSwordType)
+                                    .Zeros(8)
+                                    .U8(kFusionEmberSwordTypeId)
+                                    .U8(kFusionFrostSwordTypeId)
+                                    .Zeros(8)
+                                    .U32(kFusionPrice)
+                                    .Data());
+    EXPECT_EQ(s.sent[1].fields, PacketWriter().Zeros(20).U32(kFusionPrice).Data())
+        << "the shards offer no recipe";
+
+    // The Frost Sword's recipe (index 1): two shards and a frost essence, the sword in the last
+    // of the 25 places; a product that does not match its index gets nothing.
+    s.sent.clear();
+    AnswerFusionRecipe(
+        s, PacketWriter().U8(kFusionFrostSwordType).U8(kFusionFrostSwordTypeId).U32(1).Data());
+    AnswerFusionRecipe(
+        s, PacketWriter().U8(kFusionFrostSwordType).U8(kFusionFrostSwordTypeId).U32(0).Data());
+    ASSERT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0831, 0x0831}));
+    const std::vector<uint8_t>& recipe = s.sent[0].fields;
+    ASSERT_EQ(recipe.size(), 4u + 75u);
+    EXPECT_EQ(U32(recipe, 0), 5000u);
+    EXPECT_EQ(std::vector<uint8_t>(recipe.begin() + 4, recipe.begin() + 7),
+              (std::vector<uint8_t>{kFusionShardType, kFusionFrostType, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(recipe.begin() + 29, recipe.begin() + 32),
+              (std::vector<uint8_t>{kFusionShardTypeId, kFusionFrostTypeId, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(recipe.begin() + 54, recipe.begin() + 57),
+              (std::vector<uint8_t>{2, 1, 0}));
+    EXPECT_EQ(recipe[4 + 24], kFusionFrostSwordType);
+    EXPECT_EQ(recipe[29 + 24], kFusionFrostSwordTypeId);
+    EXPECT_EQ(recipe[54 + 24], 1);
+    EXPECT_EQ(s.sent[1].fields, PacketWriter().U32(0).Zeros(75).Data());
+    ExpectClientReadsAnswers(s);
+}
+
+TEST_F(WorldItemWorkTest, AFusionTakesTheMaterialsTheBoosterAndTheMoneyAndMakesTheProduct) {
+    // The fire essence is used up and leaves the list before the catalyst is taken: the
+    // catalyst must still be the one taken.
+    std::vector<RoadItem> others;
+    for (const RoadItem& item : s.road.items) {
+        if (item.bag != kFusionBag || item.slot < kIwShards || item.slot > kIwCatalyst) {
+            others.push_back(item);
+        }
+    }
+    uint8_t freeBag = 0, freeSlot = 0;
+    ASSERT_TRUE(FirstFreeRoadSlot(s.road, freeBag, freeSlot));
+    AnswerFusion(s, IwFuse(200, 0, kIwCatalyst));
+    ASSERT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0206, 0x0206, 0x0206, 0x0206, 0x0832}));
+    EXPECT_EQ(s.sent[0].fields, PacketWriter()
+                                    .U8(kFusionBag)
+                                    .U8(kIwShards)
+                                    .U8(kFusionShardType)
+                                    .U8(kFusionShardTypeId)
+                                    .U8(kFusionShards - 2)
+                                    .Data());
+    EXPECT_EQ(s.sent[1].fields, PacketWriter().U8(kFusionBag).U8(kIwFire).Zeros(3).Data());
+    EXPECT_EQ(s.sent[2].fields, PacketWriter().U8(kFusionBag).U8(kIwCatalyst).Zeros(3).Data());
+    EXPECT_EQ(s.sent[3].fields, PacketWriter()
+                                    .U8(freeBag)
+                                    .U8(freeSlot)
+                                    .U8(kFusionEmberSwordType)
+                                    .U8(kFusionEmberSwordTypeId)
+                                    .U8(1)
+                                    .Data());
+    EXPECT_EQ(s.sent[4].fields, PacketWriter().U8(1).Data());
+    EXPECT_EQ(s.road.money, kRoadPlayerMoney - 200);
+    EXPECT_EQ(IwAt(s, kFusionBag, kIwFire), nullptr);
+    EXPECT_EQ(IwAt(s, kFusionBag, kIwCatalyst), nullptr);
+    EXPECT_NE(IwAt(s, kFusionBag, kFusionCrystalSlot), nullptr) << "the crystal stays";
+    // Every other item stays as it was.
+    for (const RoadItem& item : others) {
+        const RoadItem* now = IwAt(s, item.bag, item.slot);
+        ASSERT_NE(now, nullptr) << item.name;
+        EXPECT_EQ(now->count, item.count) << item.name;
+    }
+    ExpectClientReadsAnswers(s);
+}
+
+TEST_F(WorldItemWorkTest, FusionsWithoutWhatTheyNeedAreRefusedAndTakeNothing) {
+    const struct {
+        const char* what;
+        std::vector<uint8_t> request;
+    } cases[] = {
+        {"another item as the fusion item",
+         PacketWriter().U8(kFusionBag).U8(kIwShards).U32(0).U32(0).U8(0).U8(0).Data()},
+        {"no such recipe", IwFuse(0, 2, 0)},
+        {"the frost essence missing", IwFuse(0, 1, 0)},
+        {"the shards as the booster", IwFuse(0, 0, kIwShards)},
+        {"more than five percents' money", IwFuse(kFusionPrice * 5 + 1, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        const std::vector<RoadItem> before = s.road.items;
+        AnswerFusion(s, c.request);
+        ASSERT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0832})) << c.what;
+        EXPECT_EQ(s.sent[0].fields, PacketWriter().U8(0).Data()) << c.what;
+        EXPECT_EQ(s.road.items.size(), before.size()) << c.what;
+        EXPECT_EQ(s.road.money, kRoadPlayerMoney) << c.what;
+    }
+}
+
 }  // namespace

@@ -34,7 +34,10 @@ TEST(WorldRoadEntry, TheListsAndTheZonesPeopleInTheClientsWireForms) {
     SendWorldRoad(s);
     EXPECT_EQ(s.Opcodes(),
               (std::vector<uint16_t>{0x0106, 0x0108, 0x010A, 0x010B, 0x0505, 0x0507, 0x0E01, 0x0E01,
-                                     0x0201, 0x0E01, 0x023F, 0x021B, 0x0E01, 0x0E01, 0x0E01, 0x0E01,
+                                     0x0201, 0x0E01,
+                                     // The character corner: the stats, the resets left and its
+                                     // two trainers; three more people.
+                                     0x023F, 0x021B, 0x0E01, 0x0E01, 0x0E01, 0x0E01, 0x0E01,
                                      // The auctioneer, the gambler, the item work's two mixers,
                                      // the gate keeper, the war manager and the delve's warden; the
                                      // event; the guild master and the guild house keeper with the
@@ -59,12 +62,13 @@ TEST(WorldRoadEntry, TheListsAndTheZonesPeopleInTheClientsWireForms) {
     EXPECT_EQ(s.sent[5].fields[6], 1);
     ExpectClientReadsAll(s);
     // The road's item entries of 102 bytes after the count, the weapon in the hand first; one
-    // skill; no effects; the skill on the first bar and the potion on the first potion slot.
+    // skill with the free points the character corner keeps; no effects; the skill on the first bar
+    // and the potion on the first potion slot.
     ASSERT_EQ(s.sent[0].fields.size(), 1u + std::size(kRoadItems) * 102);
     const std::vector<std::string> lists = {
         "0106 " + std::to_string(std::size(kRoadItems)) + " 0/5 Practice Sword | " +
             std::string(std::end(kRoadItems)[-1].name),
-        "0108 1 points 3 skill 1 level 1",
+        "0108 1 points " + std::to_string(kCharStartSkillPoints) + " skill 1 level 1",
         "010A 0",
         "010B 2 bar 0 kind 100 | bar 100",
     };

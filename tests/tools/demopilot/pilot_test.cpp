@@ -116,7 +116,8 @@ TEST(DemoPilotRoad, OneAsksForTheWholeRoadAndTheProgramsOwnFailureStands) {
                          "storage",      "market",    "auction",      "pointshop", "gamble",
                          "commands",     "death",     "travel",       "war",       "messages",
                          "community",    "warmap",    "journal",      "events",    "lapis",
-                         "mixing",       "petition",  "rebirth",      "dungeon",   "guild"}));
+                         "mixing",       "petition",  "rebirth",      "dungeon",   "guild",
+                         "fusion",       "charreset"}));
     EXPECT_EQ(pilot.FinishRoad(3), 3) << "the program's own status comes first";
 }
 

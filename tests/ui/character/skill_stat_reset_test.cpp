@@ -34,6 +34,8 @@ protected:
         FreeSystemMessages();
         ResetMessageRings();
         ResetPlayerProgress();
+        g_GameData.m_DialogueNpcTypeId = 0;
+        g_GameData.m_NpcId = 0;
     }
 
     static std::string BoxText(const ModalMessageBox& box) {
@@ -65,22 +67,26 @@ protected:
 };
 
 TEST_F(SkillStatResetTest, TheNpcTalkedToChoosesTheResetAndTheFirstBoxShowsTheCountLeft) {
+    // The NPC's id is its type id in the NPC file; its object id in the world (here 1 for the
+    // stat trainer and 7 for the skill trainers) does not choose.
     struct Case {
-        uint32_t npc;
+        uint16_t npc;
+        uint32_t object;
         int step;
         std::string first;
         std::string second;
         std::string request;
     };
     const Case cases[] = {
-        {1, 3, "Skill resets left: 4", "Really reset the skills?", "1502"},
-        {2, 3, "Skill resets left: 4", "Really reset the skills?", "1502"},
-        {3, 1, "Stat resets left: 0", "Really reset the stats?", "1402"},
-        {0, 1, "Stat resets left: 0", "Really reset the stats?", "1402"},
+        {1, 7, 3, "Skill resets left: 4", "Really reset the skills?", "1502"},
+        {2, 7, 3, "Skill resets left: 4", "Really reset the skills?", "1502"},
+        {3, 1, 1, "Stat resets left: 0", "Really reset the stats?", "1402"},
+        {0, 2, 1, "Stat resets left: 0", "Really reset the stats?", "1402"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.npc);
-        g_GameData.m_NpcId = c.npc;
+        g_GameData.m_DialogueNpcTypeId = c.npc;
+        g_GameData.m_NpcId = c.object;
         g_GameData.m_StatResetCount = 0;  // none left: the box still lets the player confirm
         PlayerProgress().skillResetCount = 4;
         CSkillStatReset reset;
@@ -106,7 +112,7 @@ TEST_F(SkillStatResetTest, TheNpcTalkedToChoosesTheResetAndTheFirstBoxShowsTheCo
 TEST_F(SkillStatResetTest, CancelAtEitherBoxSendsNothingAndLeavesTheServiceIdle) {
     for (int confirmations : {0, 1}) {
         SCOPED_TRACE(confirmations);
-        g_GameData.m_NpcId = 9;
+        g_GameData.m_DialogueNpcTypeId = 9;
         CSkillStatReset reset;
         for (int i = 0; i < confirmations; ++i) {
             Answer(reset, true);

@@ -1,5 +1,6 @@
 // The item fusion window drawn by the OpenGL backend, checked by pixel probes: a material the
-// bags hold drawn as its icon, one they lack darkened by the missing-material colour.
+// bags hold drawn as its icon, one they lack darkened by the missing-material colour, also while
+// a fusion runs.
 
 #include <gtest/gtest.h>
 
@@ -49,10 +50,23 @@ protected:
         g_GameData.RestoreDefaults();
         UiGlTest::TearDown();
     }
+    void ExpectSuppliedWhiteMissingDark(bool running);
 };
 
 TEST_F(GlChaoticSquareTest, ASuppliedMaterialIsDrawnWhiteAMissingOneDarkened) {
+    // Idle, and while a fusion spins or shows its result (the spin's image is drawn first).
+    for (const bool running : {false, true}) {
+        SCOPED_TRACE(running);
+        ExpectSuppliedWhiteMissingDark(running);
+    }
+}
+
+void GlChaoticSquareTest::ExpectSuppliedWhiteMissingDark(bool running) {
     CChaoticSquareWindow window;
+    if (running) {
+        window.m_Flags |= CChaoticSquareWindow::kRunning;
+        window.m_SpinColour = 0xFF000000;
+    }
     window.m_bShown = 1;
     window.m_nX = kX;
     window.m_nY = kY;

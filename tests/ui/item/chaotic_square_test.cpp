@@ -434,6 +434,13 @@ TEST_F(ChaoticSquareTest, TheSpinIsDrawnWithTheTextureFactorAddedAndTheStageRest
     window->m_Flags |= Window::kRunning;
     window->m_SpinColour = 0x80808080;
     plat::gfx::RecordDevice* device = Device();
+    using plat::gfx::StageState;
+    using plat::gfx::TextureOp;
+    namespace tex_arg = plat::gfx::tex_arg;
+    // The interface's pass modulates the texture by the vertex colour.
+    device->SetTextureStageState(0, StageState::ColorArg1, tex_arg::Texture);
+    device->SetTextureStageState(0, StageState::ColorArg2, tex_arg::Diffuse);
+    device->SetTextureStageState(0, StageState::ColorOp, TextureOp::Modulate);
     const size_t mark = device->Mark();
     window->Draw();
     std::string states;
@@ -444,11 +451,12 @@ TEST_F(ChaoticSquareTest, TheSpinIsDrawnWithTheTextureFactorAddedAndTheStageRest
         }
     }
     EXPECT_NE(states.find("TextureFactor"), std::string::npos) << states;
-    const size_t add = states.find("Add");
-    const size_t select = states.find("SelectArg1");
-    ASSERT_NE(add, std::string::npos) << states;
-    ASSERT_NE(select, std::string::npos) << states;
-    EXPECT_LT(add, select);
+    EXPECT_NE(states.find("Add"), std::string::npos) << states;
+    // Back to the pass's modulation, so that the cells drawn after the spin keep their colours.
+    EXPECT_EQ(device->GetTextureStageState(0, StageState::ColorOp),
+              static_cast<uint32_t>(TextureOp::Modulate));
+    EXPECT_EQ(device->GetTextureStageState(0, StageState::ColorArg2),
+              static_cast<uint32_t>(tex_arg::Diffuse));
 }
 
 }  // namespace
