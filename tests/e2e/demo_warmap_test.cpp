@@ -1,8 +1,11 @@
-// The war minimap on the demo's world road, end to end: with the neighbour in the party the
-// zone's war map tab stands at the right edge, unfolds into the map with the neighbour's mark and
-// its name box, and a right click pings a point, which the practice server sends back to the
-// party and the map shows as a ring. The pictures are checked by pixel probes. (Named as the
-// OpenGL tests are: the leak checker cannot follow the software GL driver's threads.)
+// The war minimap and the invasion alert on the demo's world road, end to end, in one client run:
+// with the neighbour in the party the zone's war map tab stands at the right edge, unfolds into
+// the map with the neighbour's mark and its name box, and a right click pings a point, which the
+// practice server sends back to the party and the map shows as a ring. Then the PvP zone move
+// carries the player to the obelisk field, whose obelisks raise the invasion alert: the badge
+// alone, then under the pointer with its background and close button, which hides it; the move
+// back to the meadow. The pictures are checked by pixel probes. (Named as the OpenGL tests are:
+// the leak checker cannot follow the software GL driver's threads.)
 
 #include <gtest/gtest.h>
 
@@ -30,8 +33,8 @@ constexpr int kTabTop = kScreenHeight / 2 - 42;
 // The pilot's ping, in map pixels.
 constexpr int kPingX = 60, kPingY = 50;
 
-TEST(GlDemoWarMapTest, TheWarMapUnfoldsWithTheNeighboursMarkAndCarriesALeadersPing) {
-    WorldRoadRun run("warmap");
+TEST(GlDemoWarMapTest, TheWarMapCarriesALeadersPingAndTheObeliskFieldRaisesTheInvasionAlert) {
+    WorldRoadRun run("warmap,invasion");
     SCOPED_TRACE(RoadTrace(run.options));
     ASSERT_GT(run.client, 0) << run.error;
     using namespace velmor::demo;
@@ -86,13 +89,61 @@ TEST(GlDemoWarMapTest, TheWarMapUnfoldsWithTheNeighboursMarkAndCarriesALeadersPi
 
     EXPECT_FALSE(WaitForOutput(run.output, "demo pilot: war map: folded", run.client).empty())
         << log();
+
+    // To the obelisk field by the PvP zone move; its obelisks, held by both sides, put the war
+    // state at 2 and the alert up where it starts.
+    EXPECT_EQ(WaitForLogLine(run.server, "# game: PvP zone move to map 69"),
+              "# game: PvP zone move to map 69: the player carried to the obelisk field");
+    EXPECT_EQ(WaitForLogLine(run.server, "# game: the obelisk field's obelisks"),
+              "# game: the obelisk field's obelisks, owners fe");
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: invasion alert at ", run.client),
+              "demo pilot: invasion alert at 400, 200, war state 2")
+        << log();
+    constexpr int ax = 400, ay = 200;
+    Shot badge;
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "invasion-alert", badge)) << log();
+    // The insignia's two shields; state 2's icons: icon 0 on the left, icon 2 on the right.
+    ExpectProbes(badge,
+                 {{"the left shield", ax + 12 + 20, ay + 8 + 12, kDemoAlertLeftShieldColor},
+                  {"the right shield", ax + 68 + 20, ay + 8 + 12, kDemoAlertRightShieldColor},
+                  {"the first icon", ax + 29 + 16, ay + 55 + 16, kDemoAlertIconColors[0]},
+                  {"the second icon", ax + 82 + 16, ay + 54 + 16, kDemoAlertIconColors[2]}});
+    // Away from the pointer neither the background nor the close button shows.
+    EXPECT_GT(NearestIn(badge, ax + 3, ay + 30, ax + 8, ay + 50, kDemoAlertBackColor), 60u)
+        << "no background";
+    EXPECT_GT(NearestIn(badge, ax + 109, ay + 9, ax + 111, ay + 13, kDemoAlertCloseColor), 40u)
+        << "no close button";
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: invasion alert under ", run.client),
+              "demo pilot: invasion alert under the pointer: background alpha 128")
+        << log();
+    Shot hover;
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "invasion-alert-hover", hover)) << log();
+    ExpectProbes(hover, {{"the close button", ax + 110, ay + 11, kDemoAlertCloseColor},
+                         {"the left shield", ax + 12 + 20, ay + 8 + 12, kDemoAlertLeftShieldColor}});
+    // The background half opaque: nearer its colour than the ground alone.
+    EXPECT_LT(NearestIn(hover, ax + 3, ay + 30, ax + 8, ay + 50, kDemoAlertBackColor),
+              NearestIn(badge, ax + 3, ay + 30, ax + 8, ay + 50, kDemoAlertBackColor))
+        << "the background under the pointer";
+    EXPECT_FALSE(
+        WaitForOutput(run.output, "demo pilot: invasion alert closed by its button", run.client)
+            .empty())
+        << log();
+    EXPECT_EQ(WaitForLogLine(run.server, "# game: PvP zone move to map 1"),
+              "# game: PvP zone move to map 1: the player carried to the meadow");
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: invasion: back in the meadow", run.client),
+              "demo pilot: invasion: back in the meadow (map 1), the alert hidden")
+        << log();
+
     EXPECT_EQ(WaitExit(run.client, kDeadline), 0) << log();
     ASSERT_TRUE(run.server.WaitDone(10s));
     const std::string said = log();
     EXPECT_NE(said.find("demo pilot: passed warmap"), std::string::npos) << said;
+    EXPECT_NE(said.find("demo pilot: passed invasion"), std::string::npos) << said;
     EXPECT_EQ(MissingMessageLines(said), std::vector<std::string>{});
     const std::vector<std::string> requests = Requests(run.server);
     EXPECT_EQ(std::count(requests.begin(), requests.end(), "game 0x0B1C SendParty_Op0B1C"), 1)
+        << testing::PrintToString(requests);
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "game 0x0245 SendPvpZone_Move"), 2)
         << testing::PrintToString(requests);
 }
 

@@ -31,7 +31,8 @@ const std::vector<std::string> kParts = {
     "charsheets", "charservices", "itemviews", "itemservices", "sell",      "trade",   "storage",
     "market",     "auction",      "pointshop", "gamble",       "commands",  "death",   "travel",
     "war",        "messages",     "community", "warmap",       "journal",   "events",  "lapis",
-    "mixing",     "petition",     "rebirth",   "dungeon",      "guild",     "fusion",  "charreset"};
+    "mixing",     "petition",     "rebirth",   "dungeon",      "guild",     "fusion",  "charreset",
+    "invasion"};
 const std::vector<std::string> kPictures = {"login",
                                             "server-list",
                                             "character-select",
@@ -214,7 +215,9 @@ const std::vector<std::string> kPictures = {"login",
                                             "fusion-result",
                                             "skill-reset-ask",
                                             "skill-reset-confirm",
-                                            "skill-reset-done"};
+                                            "skill-reset-done",
+                                            "invasion-alert",
+                                            "invasion-alert-hover"};
 
 // The lines of the client's output that start with a prefix, the prefix cut off.
 std::vector<std::string> LinesAfter(const std::string& text, const std::string& prefix) {

@@ -87,10 +87,10 @@ TEST(GlDemoWorldWindowsTest, TravelAndWarWindowsAndADuelWithTheNeighbour) {
     Shot goBack;
     ASSERT_TRUE(WaitForNamedShot(run.shots, "waypoints-return", goBack)) << log();
 
-    // The PvP zone move: three zones, the meadow chosen first and refused by the client itself,
+    // The PvP zone move: four zones, the meadow chosen first and refused by the client itself,
     // then the marsh, which the server turns down.
     EXPECT_EQ(WaitForOutput(run.output, "demo pilot: PvP zones:", run.client),
-              "demo pilot: PvP zones: 3, row 0 chosen: Practice Meadow (Lv.1 ~ Lv.80)")
+              "demo pilot: PvP zones: 4, row 0 chosen: Practice Meadow (Lv.1 ~ Lv.80)")
         << log();
     EXPECT_FALSE(
         WaitForOutput(run.output, "demo pilot: chat You are in that zone already.", run.client)
@@ -104,7 +104,7 @@ TEST(GlDemoWorldWindowsTest, TravelAndWarWindowsAndADuelWithTheNeighbour) {
     EXPECT_LE(NearestInMiddle(pvp, 100, 150, kTravelPanel), kPanelNear)
         << "the PvP zone move window's board";
     EXPECT_EQ(WaitForLogLine(run.server, "# game: PvP zone move to map "),
-              "# game: PvP zone move to map 3 turned down: the practice world has no other zone");
+              "# game: PvP zone move to map 3 turned down: the practice world has no such zone");
     EXPECT_FALSE(WaitForOutput(run.output,
                                "demo pilot: chat The way to that zone is closed for now.",
                                run.client)

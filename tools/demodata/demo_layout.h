@@ -253,6 +253,11 @@ inline constexpr int32_t kDemoZone = 1;
 inline constexpr std::array<const char*, 3> kDemoWorldFiles = {"select_A.wld", "select_B.wld",
                                                                "Login.wld"};
 inline constexpr int32_t kDemoZoneSize = 1024;
+// The obelisk field: a second zone (map kDemoObeliskZone, one of the obelisk war's maps), a flat
+// field of kDemoZoneSize units at kDemoMeadowHeight under a light map of kDemoObeliskLightColor,
+// reached by the PvP zone move; its obelisks are the practice server's.
+inline constexpr int32_t kDemoObeliskZone = 69;
+inline constexpr uint32_t kDemoObeliskLightColor = 0xFFD8A070;
 inline constexpr uint16_t kDemoGroundStep = 10015;
 inline constexpr float kDemoMeadowHeight = 0.3f;
 inline constexpr float kDemoMeadowX = 100.0f;
@@ -582,10 +587,11 @@ inline constexpr uint32_t kDemoLowQuestMarkerColor = 0xFFA0A0A0;
 // kDemoMapInkColor pointing the way the map moves. The war map (MiniMap/war_1.tga, 512 x 512) is
 // the zone's picture under a grid of kDemoWarGridColor lines kDemoWarGridWidth texels wide every
 // kDemoWarGridStep texels; its border (Rader/party_MapBorder.tga) rims the 192 x 192 map
-// kDemoWarBorderWidth texels wide in kDemoMapRimColor. The party leader's mark (Rader/Radar_Leader.tga) is a marker disc of
-// kDemoLeaderMarkerColor, the union sub-leader's of kDemoSubLeaderMarkerColor; a ping is a
-// disc of kDemoPingColor (Rader/party_wavelength.tga) inside a ring of that colour
-// (party_ wavelength_2.tga, 64 x 64, kDemoPingRingWidth texels wide at its edge).
+// kDemoWarBorderWidth texels wide in kDemoMapRimColor. The party leader's mark
+// (Rader/Radar_Leader.tga) is a marker disc of kDemoLeaderMarkerColor, the union sub-leader's
+// of kDemoSubLeaderMarkerColor; a ping is a disc of kDemoPingColor (Rader/party_wavelength.tga)
+// inside a ring of that colour (party_ wavelength_2.tga, 64 x 64, kDemoPingRingWidth texels wide
+// at its edge).
 inline constexpr uint32_t kDemoWarTabColor = 0xFF8A5A3A;
 inline constexpr uint32_t kDemoWarGridColor = 0xA0FFF0C0;
 inline constexpr int32_t kDemoWarGridStep = 64;
@@ -595,6 +601,17 @@ inline constexpr uint32_t kDemoLeaderMarkerColor = 0xFFFFA020;
 inline constexpr uint32_t kDemoSubLeaderMarkerColor = 0xFFC080FF;
 inline constexpr uint32_t kDemoPingColor = 0xFFFF4040;
 inline constexpr int32_t kDemoPingRingWidth = 4;
+// The invasion alert (AttackAlert/): its background (128 x 128) a panel of kDemoAlertBackColor
+// framed in kDemoMapRimColor; its insignia (128 x 64) two shields, the left half's in
+// kDemoAlertLeftShieldColor, the right half's in kDemoAlertRightShieldColor; its icon strip
+// (128 x 32) four discs of kDemoAlertIconColors; its close button (Common/button/close3.tga,
+// 16 x 64) four faces stacked, a cross on kDemoAlertCloseColor.
+inline constexpr uint32_t kDemoAlertBackColor = 0xFF30283A;
+inline constexpr uint32_t kDemoAlertLeftShieldColor = 0xFF3A6AC8;
+inline constexpr uint32_t kDemoAlertRightShieldColor = 0xFFC83A3A;
+inline constexpr std::array<uint32_t, 4> kDemoAlertIconColors = {0xFFF0D040, 0xFF40D0F0,
+                                                                  0xFFF08040, 0xFFA0A0A0};
+inline constexpr uint32_t kDemoAlertCloseColor = 0xFF8A2A2A;
 // The world map (Minimap/wm_map.tga, 512 x 512): a continent of kDemoWorldLandColor in the sea
 // (kDemoWorldSeaColor, lighter shoals kDemoWorldShoalColor along the coasts) with mountains and
 // woods; its one zone, the practice meadow, is the land's square at kDemoWorldZone* (the click

@@ -180,6 +180,7 @@ void AddTravelMessages(test::SystemMessageFile& file) {
     // The PvP zones and their refusals.
     file.Message(5070, "Ember Fields");
     file.Message(5071, "Border Marsh");
+    file.Message(5426, "Obelisk Field");
     file.Message(6602, "You are in that zone already.");
     file.Message(6603, "The way to that zone is closed for now.");
     file.Message(6604, "That zone cannot be entered.");
@@ -196,9 +197,10 @@ void AddTravelPictures(DemoData& data) {
     AddPicture(data, "Waypoint/Bg.tga", Board(243, 424, 4, 38, 92, 84));
     AddPicture(data, "Waypoint/text/MainTitle_USA.tga", Label(U"   Waypoints", 16));
     AddPicture(data, "Waypoint/text/01_USA.tga", Label(U"Place", 10));
-    // The PvP zone move: the zones (the meadow itself, one for higher levels, one more for the
-    // player's), the window's script and pictures.
-    const std::string zones = test::WriteBattleFieldIni({{1, 1, 80}, {2, 30, 80}, {3, 1, 20}});
+    // The PvP zone move: the zones (the meadow itself, one for higher levels, two more for the
+    // player's: the marsh and the obelisk field), the window's script and pictures.
+    const std::string zones = test::WriteBattleFieldIni(
+        {{1, 1, 80}, {2, 30, 80}, {3, 1, 20}, {kDemoObeliskZone, 1, 80}});
     data.archiveFiles.push_back({"BattleFieldMoveInfo_Client.ini", {zones.begin(), zones.end()}});
     AddUiScript(data, "MovePVPZone", PvpZoneScript());
     AddPicture(data, "MovePVPZone/board.tga", PvpBoard());

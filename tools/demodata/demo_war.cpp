@@ -1,10 +1,11 @@
 // The war's data: the war manager by the meadow's west path (a kind-4 NPC record), the texts of
-// the war manager, the war mode window, the target menu and the duel, and the war mode window's
-// pictures.
+// the war manager, the war mode window, the target menu and the duel, and the pictures of the war
+// mode window and the invasion alert.
 
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "platform/gfx/font_face.h"
 #include "tools/demodata/canvas.h"
@@ -52,6 +53,53 @@ Canvas WarModeMark() {
     Canvas c(170, 36);
     c.Frame(0, 0, 170, 36, 2, 0xFFF0C060);
     return c;
+}
+
+// The invasion alert's pictures: its background panel, the insignia's two shields, the four
+// icons and the small close button.
+void AddAlertPictures(DemoData& data) {
+    Canvas back(128, 128);
+    back.Fill(0, 0, 123, 77, kDemoAlertBackColor);
+    back.Frame(0, 0, 123, 77, 2, kDemoMapRimColor);
+    AddPicture(data, "AttackAlert/invasionUI_Background.tga", back);
+
+    Canvas insignia(128, 64);
+    for (const auto& [left, colour] :
+         {std::pair{0, kDemoAlertLeftShieldColor}, std::pair{64, kDemoAlertRightShieldColor}}) {
+        const auto l = static_cast<float>(left);
+        insignia.Fill(left + 14, 6, left + 50, 34, colour);
+        insignia.Triangle(l + 14.0f, 34.0f, l + 50.0f, 34.0f, l + 32.0f, 52.0f, colour);
+        insignia.Frame(left + 14, 6, left + 50, 34, 2, kWarFrame);
+    }
+    AddPicture(data, "AttackAlert/invasionUI_Insignia.tga", insignia);
+
+    // Each icon a disc in its own quarter (a glow replaces every texel of its canvas).
+    Canvas icons(128, 32);
+    for (int32_t i = 0; i < 4; ++i) {
+        Canvas disc(32, 32);
+        disc.Glow(16.0f, 16.0f, 10.0f, 10.0f, 10.01f, 10.01f,
+                  kDemoAlertIconColors[static_cast<size_t>(i)]);
+        for (int32_t y = 0; y < 32; ++y) {
+            for (int32_t x = 0; x < 32; ++x) {
+                icons.Fill(32 * i + x, y, 32 * i + x + 1, y + 1, disc.At(x, y));
+            }
+        }
+    }
+    AddPicture(data, "AttackAlert/invasionUI_Icon.tga", icons);
+
+    Canvas close(16, 64);
+    const uint32_t shades[4] = {0, 0x30FFFFFF, 0x50000000, 0x80404040};
+    for (int32_t state = 0; state < 4; ++state) {
+        const int32_t top = state * 16;
+        close.Fill(0, top, 16, top + 16, kDemoAlertCloseColor);
+        close.Blend(0, top, 16, top + 16, shades[state]);
+        close.Frame(0, top, 16, top + 16, 1, kWarFrame);
+        for (int32_t d = 4; d < 12; ++d) {
+            close.Fill(d, top + d, d + 1, top + d + 1, kWarInk);
+            close.Fill(15 - d, top + d, 16 - d, top + d + 1, kWarInk);
+        }
+    }
+    AddPicture(data, "Common/button/close3.tga", close);
 }
 
 }  // namespace
@@ -115,6 +163,7 @@ void AddWarMessages(test::SystemMessageFile& file) {
 void AddWarPictures(DemoData& data) {
     AddPicture(data, "WarMode/warmode_bg.tga", WarModeBackground());
     AddPicture(data, "WarMode/warmode_select.tga", WarModeMark());
+    AddAlertPictures(data);
 }
 
 }  // namespace velmor::demo

@@ -2,7 +2,7 @@
 // background worlds, one small dungeon (a lit square floor) with the portal effect; the practice
 // zone, a field of 1024 x 1024 units (a height map of low hills round a flat meadow with a lake,
 // grass and a dirt road as its two detail layers, a light map, its scenery (demo_scenery.cpp),
-// the sky's names); the zone's environment; the
+// the sky's names); the obelisk field, a second, flat zone; the zones' environments; the
 // sky's domes, default textures, map dome texture and lens-flare images, which the world's set-up
 // loads at start.
 
@@ -103,6 +103,20 @@ std::vector<uint8_t> ZoneWorld(DemoData& data) {
     return test::WriteWorldFile(world);
 }
 
+// The obelisk field: flat grass at the meadow's height, without scenery or sea.
+std::vector<uint8_t> ObeliskFieldWorld() {
+    test::TerrainSection section =
+        test::FlatTerrainSection(kDemoZoneSize, StepOf(kDemoMeadowHeight), 0);
+    section.layers = {{kDemoGrassDetail, 16.0f, "ch_walkg001.wav"}};
+    test::WorldFileSpec world;
+    world.tag = "FLD";
+    world.size = kDemoZoneSize;
+    world.terrain = test::WriteTerrainSection(section);
+    world.effectName = kDemoPortalEffect;
+    world.skyNames = {"sky.bmp", "clouds01.tga", "clouds02.tga"};
+    return test::WriteWorldFile(world);
+}
+
 // One record for the whole day, white light without fog colour.
 std::vector<uint8_t> DemoEnvironment() {
     test::EnvRecordSpec allDay;
@@ -180,6 +194,14 @@ void AddWorlds(DemoData& data) {
     std::snprintf(env, sizeof env, "world/env/%d.env", kDemoZone);
     files.push_back({env, DemoEnvironment()});
 
+    // The obelisk field: its world, its one block's light map and layer, its environment.
+    const std::string obelisk = std::to_string(kDemoObeliskZone);
+    files.push_back({"world/" + obelisk + ".wld", ObeliskFieldWorld()});
+    const std::string obeliskBlock = "world/Field/" + obelisk + "/" + obelisk + "_00";
+    files.push_back({obeliskBlock + "_L.dds", test::TinyDds(kDemoObeliskLightColor)});
+    files.push_back({obeliskBlock + "_A0.dds", test::TinyDds(0xFFFFFFFFu)});
+    files.push_back({"world/env/" + obelisk + ".env", DemoEnvironment()});
+
     files.push_back({"sky/sky.3do", DomeMesh()});
     files.push_back({"sky/DV.3do", DomeMesh()});
     files.push_back({"sky/sky.bmp", Solid(8, kDemoSkyColor)});
@@ -188,6 +210,7 @@ void AddWorlds(DemoData& data) {
     char mapDome[64];
     std::snprintf(mapDome, sizeof mapDome, "sky/DV_%d.tga", kDemoZone);
     files.push_back({mapDome, Solid(8, kDemoSkyColor)});
+    files.push_back({"sky/DV_" + obelisk + ".tga", Solid(8, kDemoSkyColor)});
     for (int i = 0; i < kDemoLensflareImages; ++i) {
         char flare[64];
         std::snprintf(flare, sizeof flare, "Lensflare/flare%d.jpg", i);

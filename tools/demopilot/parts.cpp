@@ -20,6 +20,8 @@
 #include "ui/framework/window/window_manager.h"
 #include "ui/item/sheet_item.h"
 #include "ui/item/sheet_item_layout.h"
+#include "ui/framework/view/ui_button.h"
+#include "ui/map/pvp_zone_move.h"
 #include "ui/quest/npc_dialogue.h"
 #include "ui/quest/quest_window.h"
 #include "ui/social/chat_window.h"
@@ -139,6 +141,28 @@ PartStatus CloseInventoryToPass(Pilot& pilot, KeyToggle& toggle, bool late) {
         return PartStatus::Passed();
     }
     return late ? PartStatus::Failed("the inventory to close by its key") : PartStatus::Running();
+}
+
+CUI_MovePVPZone* PvpZoneWindow() {
+    CUI_MovePVPZone* pvp = FindMovePvpZoneContainer();
+    CUI_View* root = pvp != nullptr ? pvp->RootView() : nullptr;
+    if (root == nullptr || root->FindView("ContentsRect") == nullptr || pvp->OkButton() == nullptr) {
+        return nullptr;
+    }
+    return pvp;
+}
+
+plat::PointerPosition PvpZoneOkPoint(const CUI_MovePVPZone& pvp) {
+    const CUI_Button* ok = pvp.OkButton();
+    return {static_cast<int32_t>(ok->m_Absolute.x + ok->m_Area.width / 2),
+            static_cast<int32_t>(ok->m_Absolute.y + ok->m_Area.height / 2)};
+}
+
+plat::PointerPosition PvpZoneRowPoint(const CUI_MovePVPZone& pvp, int32_t row) {
+    const CUI_View* contents = pvp.RootView()->FindView("ContentsRect");
+    return {static_cast<int32_t>(contents->m_Absolute.x) + 5 + CUI_MovePVPZone::kRowWidth / 2,
+            pvp.ListTop() + 5 + CUI_MovePVPZone::kRowHeight * (row - pvp.FirstVisibleRow()) +
+                CUI_MovePVPZone::kRowHeight / 2};
 }
 
 bool NeighbourInParty() {

@@ -14,6 +14,7 @@ class CMonster;
 class CNpcDialogue;
 class CQuestWindow;
 class CSheetItemWindow;
+class CUI_MovePVPZone;
 
 namespace velmor::demopilot {
 
@@ -68,6 +69,15 @@ public:
 private:
     int m_typing = 0;
 };
+
+// The bottom bar's button that opens the PvP zone move window.
+inline constexpr int kPvpZoneBarButton = 7;
+// The PvP zone move window while it stands with its list and OK button, or null.
+CUI_MovePVPZone* PvpZoneWindow();
+// The middle of the window's OK button, and of a zone's row of its list (the row counted from
+// the list's first).
+plat::PointerPosition PvpZoneOkPoint(const CUI_MovePVPZone& pvp);
+plat::PointerPosition PvpZoneRowPoint(const CUI_MovePVPZone& pvp, int32_t row);
 
 // The neighbour ("Neighbour") stands in the player's party.
 bool NeighbourInParty();

@@ -72,6 +72,8 @@ constexpr PartEntry kParts[] = {
     // The item fusion, then the skill reset.
     {"fusion", &MakeFusionPart},
     {"charreset", &MakeCharResetPart},
+    // The obelisk field's invasion alert: the player goes there and comes back.
+    {"invasion", &MakeInvasionPart},
     {"idle", &MakeIdlePart, true},
 };
 

@@ -41,9 +41,7 @@ constexpr uint16_t kGateKeeperTypeId = 1;
 // The stone's bag and the dialogue's travel entry (the button after the quest entry).
 constexpr uint8_t kStoneBag = 4;
 constexpr int kTravelEntry = 2;
-// The bottom bar's button of the PvP zone move, and the zone the part moves to: the first open to
-// the player's level other than the meadow.
-constexpr int kPvpZoneButton = 7;
+// Frames the PvP zone move window's list may take before its row is clicked (again).
 constexpr int kZoneFrames = 20;
 
 CSavePosWindow* WaypointWindow() {
@@ -280,19 +278,15 @@ private:
     // client refuses it itself), an open zone chosen and asked for; passed once the window has
     // closed after the request.
     PartStatus PvpZoneMove(Pilot& pilot) {
-        CUI_MovePVPZone* pvp = FindMovePvpZoneContainer();
+        CUI_MovePVPZone* pvp = PvpZoneWindow();
         CWindowManager* windows = WindowManager();
         auto* bar = windows != nullptr ? windows->Find<CExpWindow>(WindowClass::Exp) : nullptr;
-        CUI_View* root = pvp != nullptr ? pvp->RootView() : nullptr;
-        CUI_View* contents = root != nullptr ? root->FindView("ContentsRect") : nullptr;
-        CUI_Button* ok = pvp != nullptr ? pvp->OkButton() : nullptr;
-        if (bar == nullptr || contents == nullptr || ok == nullptr) {
+        if (bar == nullptr || pvp == nullptr) {
             return PartStatus::Failed("the PvP zone move window and the bottom bar");
         }
+        const CUI_Button* ok = pvp->OkButton();
         const bool shown = pvp->m_bVisible != 0;
-        const plat::PointerPosition okPoint{
-            static_cast<int32_t>(ok->m_Absolute.x + ok->m_Area.width / 2),
-            static_cast<int32_t>(ok->m_Absolute.y + ok->m_Area.height / 2)};
+        const plat::PointerPosition okPoint = PvpZoneOkPoint(*pvp);
         switch (At()) {
             case kPvpOpen:
                 if (shown && !pvp->Zones().empty()) {
@@ -301,7 +295,7 @@ private:
                     return PartStatus::Running();
                 }
                 if (m_waited++ % 30 == 0) {
-                    pilot.Click(bar->m_Buttons[kPvpZoneButton]);
+                    pilot.Click(bar->m_Buttons[kPvpZoneBarButton]);
                 }
                 return Late() ? PartStatus::Failed("the PvP zone move window to open")
                               : PartStatus::Running();
@@ -338,13 +332,7 @@ private:
                     return PartStatus::Running();
                 }
                 if (++m_waited > kZoneFrames) {
-                    pilot.PointThenPress(
-                        {static_cast<int32_t>(contents->m_Absolute.x) + 5 +
-                             CUI_MovePVPZone::kRowWidth / 2,
-                         pvp->ListTop() + 5 +
-                             CUI_MovePVPZone::kRowHeight * (row - pvp->FirstVisibleRow()) +
-                             CUI_MovePVPZone::kRowHeight / 2},
-                        false);
+                    pilot.PointThenPress(PvpZoneRowPoint(*pvp, row), false);
                 }
                 return Late() ? PartStatus::Failed("the PvP zone's row to be chosen")
                               : PartStatus::Running();

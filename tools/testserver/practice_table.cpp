@@ -232,6 +232,9 @@ void CharacterRename(PracticeSession& s, const std::vector<uint8_t>&) {
 void CharacterSelect(PracticeSession& s, const std::vector<uint8_t>& fields) {
     s.Send(0x0104, PacketWriter().U8(0).U32(CharacterIdOf(fields)).Data());
     s.Road().playerId = CharacterIdOf(fields);
+    // A character enters the world in the zone of its slot, the meadow.
+    s.Road().travel.zone = kRoadMeadowZone;
+    s.Road().travel.arriving = false;
     for (const velmor::test::CharSlot& slot : PracticeCharacters()) {
         if (slot.id != 0 && slot.id == CharacterIdOf(fields)) {
             s.Road().playerName = slot.name;

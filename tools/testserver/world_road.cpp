@@ -351,8 +351,12 @@ void SendWorldRoad(PracticeSession& s) {
     const uint32_t playerId = road.playerId;
     const std::string playerName = road.playerName;
     // Back from the gamble area's table the player comes into the same world: its bags, money
-    // and lots stay as they were.
-    const bool backFromTable = road.gamble.leftTable;
+    // and lots stay as they were. A PvP zone move keeps them too, and the party: the player
+    // comes into another zone with all it has.
+    const bool zoneMove = road.travel.arriving;
+    const bool backFromTable = road.gamble.leftTable || zoneMove;
+    const uint16_t zone = road.travel.zone;
+    const bool inParty = zoneMove && road.inParty;
     std::vector<RoadItem> items = road.items;
     const uint32_t money = road.money;
     RoadAuctionState auction = road.auction;
@@ -363,6 +367,8 @@ void SendWorldRoad(PracticeSession& s) {
     road.started = true;
     road.playerId = playerId;
     road.playerName = playerName;
+    road.travel.zone = zone;
+    road.inParty = inParty;
     road.monsters[0] = {kRoadMonsterId, kRoadMonsterType, kRoadMonsterX,   kRoadMonsterZ,
                         kRoadMonsterHp, kRoadMonsterHp,   kRoadMonsterBlow};
     road.monsters[1] = {kRoadWandererId, kRoadWandererType, kWanderX,         kWanderZ[0],
@@ -374,6 +380,18 @@ void SendWorldRoad(PracticeSession& s) {
     }
     road.monsters[4] = CharRoadBoar();
     road.items.assign(std::begin(kRoadItems), std::end(kRoadItems));
+    if (zone == kRoadObeliskZone) {
+        // The obelisk field: nobody else stands there; its obelisks tell the war's state.
+        road.items = std::move(items);
+        road.money = money;
+        road.auction = std::move(auction);
+        road.x = kRoadObeliskArrivalX;
+        road.z = kRoadObeliskArrivalZ;
+        SendRoadPlayerPoints(s, road);
+        SendLook(s, road.playerId, kRoadWeaponCell, FindRoadItem(road, 0, kRoadWeaponCell));
+        SendRoadObelisks(s);
+        return;
+    }
 
     // The player stands in the world with full points and the weapon of its hand cell shown
     // (the character list shows no equipment): its attacks take the weapon's motions.

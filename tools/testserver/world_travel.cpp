@@ -109,9 +109,26 @@ void AnswerPvpZoneMove(PracticeSession& s, const std::vector<uint8_t>& fields) {
         return;
     }
     const uint16_t map = static_cast<uint16_t>(fields[0] | fields[1] << 8);
-    s.Send(0x020C, PacketWriter().U8(kZoneMoveRefused).U32(0).Data());
-    s.Note("# game: PvP zone move to map " + std::to_string(map) +
-           " turned down: the practice world has no other zone");
+    const bool known = map == kRoadMeadowZone || map == kRoadObeliskZone;
+    if (!known || map == road.travel.zone || road.dead) {
+        s.Send(0x020C, PacketWriter().U8(kZoneMoveRefused).U32(0).Data());
+        s.Note("# game: PvP zone move to map " + std::to_string(map) + " turned down: " +
+               (!known                      ? "the practice world has no such zone"
+                : map == road.travel.zone ? "the player is there already"
+                                          : "the player is dead"));
+        return;
+    }
+    const bool field = map == kRoadObeliskZone;
+    road.travel.zone = map;
+    road.travel.arriving = true;
+    road.x = field ? kRoadObeliskArrivalX : kRoadStartX;
+    road.y = kRoadStartY;
+    road.z = field ? kRoadObeliskArrivalZ : kRoadStartZ;
+    road.attacking = 0;
+    s.Send(0x020B,
+           PacketWriter().U32(road.playerId).U16(map).F32(road.x).F32(road.y).F32(road.z).Data());
+    s.Note("# game: PvP zone move to map " + std::to_string(map) + ": the player carried to " +
+           (field ? "the obelisk field" : "the meadow"));
 }
 
 void AnswerSavePosStore(PracticeSession& s, const std::vector<uint8_t>& fields) {

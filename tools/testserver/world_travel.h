@@ -1,7 +1,8 @@
 #pragma once
 // The practice road's travel: the gate keeper by the meadow's west path, who carries the player
 // for a fare to one of its destinations (0x020C), and the waypoint stone of the bags, which keeps
-// one place (0x0220) and carries the player back to it (0x0557).
+// one place (0x0220) and carries the player back to it (0x0557); the PvP zone move between the
+// meadow and the obelisk field (0x0245).
 //
 // The gate keeper (0x0E01, kind 2) stands at the meadow's west path. A move request names the
 // keeper, a destination and the keeper's type: the fare comes off the money (0x020C code 1 with
@@ -48,11 +49,21 @@ inline constexpr uint8_t kRoadStoneBag = 4;
 inline constexpr uint8_t kRoadStoneSlot = 16;
 inline constexpr uint8_t kRoadStoneSlots = 1;
 
-// What the server keeps of the travel for one entry into the world.
+// The zones of the practice world: the meadow (the practice zone) and the obelisk field, a zone
+// of the obelisk war that the PvP zone move reaches, with the place the player arrives at in each.
+inline constexpr uint16_t kRoadMeadowZone = 1;
+inline constexpr uint16_t kRoadObeliskZone = 69;
+inline constexpr float kRoadObeliskArrivalX = 512.0f, kRoadObeliskArrivalZ = 512.0f;
+
+// What the server keeps of the travel for one entry into the world, and the zone the player
+// stands in, which the entry into the zone keeps.
 struct RoadTravelState {
     bool saved = false;
     uint16_t map = 0;
     float x = 0, y = 0, z = 0;
+    uint16_t zone = kRoadMeadowZone;
+    // A PvP zone move put the player into the zone: its entry keeps what the player has.
+    bool arriving = false;
 };
 
 // Puts the player at (x, y, z) of the road's zone (0x020B), as the town move does; a fight there
@@ -64,9 +75,10 @@ void SendRoadGateKeeper(PracticeSession& session);
 void AnswerGateKeeperMove(PracticeSession& session, const std::vector<uint8_t>& fields);
 // 0x0220: a place kept on the stone.
 void AnswerSavePosStore(PracticeSession& session, const std::vector<uint8_t>& fields);
-// 0x0245: the PvP zone move. The practice world has the meadow only: a move to another zone is
-// turned down with the zone move's refusal (0x020C code 12); a request of the wrong length gets
-// no answer.
+// 0x0245: the PvP zone move. From the meadow to the obelisk field and back the player is put at
+// the other zone's arrival (0x020B with that zone; the client loads it and asks for its own
+// character again); a move to any other zone, or a dead player's, is turned down with the zone
+// move's refusal (0x020C code 12); a request of the wrong length gets no answer.
 void AnswerPvpZoneMove(PracticeSession& session, const std::vector<uint8_t>& fields);
 // 0x0557: back to the kept place.
 void AnswerSavePosMove(PracticeSession& session, const std::vector<uint8_t>& fields);

@@ -3,6 +3,7 @@
 #include "tools/testserver/world_war.h"
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "tools/testserver/practice_server.h"
@@ -37,6 +38,20 @@ void SendRoadWarManager(PracticeSession& s) {
                        .F32(kRoadWarManagerZ)
                        .U16(kWarManagerFacing)
                        .Data());
+}
+
+void SendRoadObelisks(PracticeSession& s) {
+    PacketWriter w;
+    w.U8(static_cast<uint8_t>(std::size(kRoadObelisks)));
+    for (const RoadObelisk& obelisk : kRoadObelisks) {
+        w.U32(obelisk.id).U8(obelisk.owner).U32(0).U32(0);
+    }
+    s.Send(0x2101, w.Data());
+    std::string owners;
+    for (const RoadObelisk& obelisk : kRoadObelisks) {
+        owners += static_cast<char>(obelisk.owner);
+    }
+    s.Note("# game: the obelisk field's obelisks, owners " + owners);
 }
 
 void AnswerWarManagerQuery(PracticeSession& s, const std::vector<uint8_t>& fields) {

@@ -1,6 +1,6 @@
 #pragma once
-// The practice road's war: the war manager by the meadow's west path and a duel with the
-// neighbour.
+// The practice road's war: the war manager by the meadow's west path, a duel with the neighbour
+// and the obelisks of the obelisk field.
 //
 // The war manager (0x0E01, kind 4) answers the player's query (0x0218, no body) with the
 // player's two exchange grades (0x0218: kill grade, death grade; both 1 on the road, where no
@@ -51,8 +51,19 @@ struct RoadWarState {
     std::chrono::steady_clock::time_point duelEnds{};
 };
 
+// The obelisks of the obelisk field (world_travel.h): their ids and owners. The first is held by
+// the second faction ('f'), the second by the first ('e'): the field's war state is 2.
+struct RoadObelisk {
+    uint32_t id;
+    uint8_t owner;
+};
+inline constexpr RoadObelisk kRoadObelisks[] = {{1, 'f'}, {2, 'e'}};
+
 // The war manager standing in the zone (0x0E01), sent with the road's people.
 void SendRoadWarManager(PracticeSession& session);
+// The obelisk field's obelisks (0x2101: the count, then each one's id, owner and two values,
+// both 0), sent when the player enters the field.
+void SendRoadObelisks(PracticeSession& session);
 // 0x0218: the war manager's grades.
 void AnswerWarManagerQuery(PracticeSession& session, const std::vector<uint8_t>& fields);
 // 0x2401: a duel asked for.

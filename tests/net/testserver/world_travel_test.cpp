@@ -1,12 +1,15 @@
 // The practice road's travel without a socket: the gate keeper standing in the zone and its
 // moves for a fare, the waypoint stone's kept place and the return to it, each answer read back
-// through the client's own decoders; and the requests that cannot be answered so, refused as the
+// through the client's own decoders; the PvP zone move to the obelisk field and back, the field's
+// entry keeping what the player has; and the requests that cannot be answered so, refused as the
 // client expects or not answered at all, changing nothing.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -218,17 +221,112 @@ TEST_F(WorldTravelTest, PlacesAndReturnsThatCannotBeAreRefusedAndChangeNothing) 
     }
 }
 
-TEST_F(WorldTravelTest, APvpZoneMoveIsTurnedDownWithTheZoneMovesRefusal) {
-    AnswerPvpZoneMove(s, PacketWriter().U16(3).Zeros(8).Data());
-    ASSERT_EQ(s.Opcodes(), std::vector<uint16_t>{0x020C});
-    EXPECT_EQ(GateAnswer(s.sent[0]), "12 0");
-    EXPECT_EQ(s.notes.back(),
-              "# game: PvP zone move to map 3 turned down: the practice world has no other zone");
-    EXPECT_EQ(s.road.money, kRoadPlayerMoney);
+std::vector<uint8_t> PvpMove(uint16_t map) {
+    return PacketWriter().U16(map).Zeros(8).Data();
+}
+
+float F32At(const std::vector<uint8_t>& b, size_t at) {
+    const uint32_t bits = U32(b, at);
+    float value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// The 0x020B answer as "id map x z".
+std::string Teleport(const Sent& m) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%u %u %.1f %.1f", U32(m.fields, 0), U16(m.fields, 4),
+                  F32At(m.fields, 6), F32At(m.fields, 14));
+    return text;
+}
+
+TEST_F(WorldTravelTest, ThePvpZoneMoveCarriesThePlayerToTheObeliskFieldAndBack) {
+    // To the field: the player put at its arrival; the client loads it and asks for itself.
+    s.road.inParty = true;
+    s.road.money = kRoadPlayerMoney - 40;
+    AnswerPvpZoneMove(s, PvpMove(kRoadObeliskZone));
+    ASSERT_EQ(s.Opcodes(), std::vector<uint16_t>{0x020B});
+    char there[64];
+    std::snprintf(there, sizeof there, "%u %u %.1f %.1f", kPlayer, kRoadObeliskZone,
+                  kRoadObeliskArrivalX, kRoadObeliskArrivalZ);
+    EXPECT_EQ(Teleport(s.sent[0]), there);
+    EXPECT_EQ(s.notes.back(), "# game: PvP zone move to map 69: the player carried to the obelisk field");
     ExpectClientReadsAll(s);
 
+    // The field's entry: the player's points and look and the obelisks, nobody else; the bags,
+    // the money and the party stay.
     s.sent.clear();
-    AnswerPvpZoneMove(s, PacketWriter().U16(3).Data());
+    SendWorldRoad(s);
+    EXPECT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0505, 0x0507, 0x2101}));
+    // Two obelisks, held by the two sides: the client's war state on the field is 2.
+    EXPECT_EQ(s.sent[2].fields,
+              PacketWriter().U8(2).U32(1).U8('f').U32(0).U32(0).U32(2).U8('e').U32(0).U32(0).Data());
+    EXPECT_EQ(s.road.travel.zone, kRoadObeliskZone);
+    EXPECT_EQ(s.road.money, kRoadPlayerMoney - 40);
+    EXPECT_TRUE(s.road.inParty);
+    EXPECT_FLOAT_EQ(s.road.x, kRoadObeliskArrivalX);
+    ExpectClientReadsAll(s);
+
+    // The field itself cannot be asked for again; the meadow can.
+    s.sent.clear();
+    AnswerPvpZoneMove(s, PvpMove(kRoadObeliskZone));
+    ASSERT_EQ(s.Opcodes(), std::vector<uint16_t>{0x020C});
+    EXPECT_EQ(s.notes.back(),
+              "# game: PvP zone move to map 69 turned down: the player is there already");
+    s.sent.clear();
+    AnswerPvpZoneMove(s, PvpMove(kRoadMeadowZone));
+    ASSERT_EQ(s.Opcodes(), std::vector<uint16_t>{0x020B});
+    char back[64];
+    std::snprintf(back, sizeof back, "%u %u %.1f %.1f", kPlayer, kRoadMeadowZone, kRoadStartX,
+                  kRoadStartZ);
+    EXPECT_EQ(Teleport(s.sent[0]), back);
+    s.sent.clear();
+    SendWorldRoad(s);
+    EXPECT_EQ(s.road.travel.zone, kRoadMeadowZone);
+    EXPECT_GT(std::count_if(s.sent.begin(), s.sent.end(),
+                            [](const Sent& m) { return m.opcode == 0x0E01; }),
+              0)
+        << "the meadow's people are back";
+    EXPECT_EQ(std::count_if(s.sent.begin(), s.sent.end(),
+                            [](const Sent& m) { return m.opcode == 0x2101; }),
+              0);
+    EXPECT_TRUE(s.road.inParty);
+    EXPECT_EQ(s.road.money, kRoadPlayerMoney - 40);
+
+    // A later entry into the world (not a zone move) starts afresh.
+    s.sent.clear();
+    SendWorldRoad(s);
+    EXPECT_FALSE(s.road.inParty);
+}
+
+TEST_F(WorldTravelTest, PvpZoneMovesThatCannotBeAreTurnedDownWithTheZoneMovesRefusal) {
+    const struct {
+        const char* what;
+        uint16_t map;
+        bool dead;
+        std::string note;
+    } kCases[] = {
+        {"the marsh", 3, false,
+         "# game: PvP zone move to map 3 turned down: the practice world has no such zone"},
+        {"the meadow itself", kRoadMeadowZone, false,
+         "# game: PvP zone move to map 1 turned down: the player is there already"},
+        {"a dead player's", kRoadObeliskZone, true,
+         "# game: PvP zone move to map 69 turned down: the player is dead"},
+    };
+    for (const auto& c : kCases) {
+        s.sent.clear();
+        s.road.dead = c.dead;
+        AnswerPvpZoneMove(s, PvpMove(c.map));
+        ASSERT_EQ(s.Opcodes(), std::vector<uint16_t>{0x020C}) << c.what;
+        EXPECT_EQ(GateAnswer(s.sent[0]), "12 0") << c.what;
+        EXPECT_EQ(s.notes.back(), c.note) << c.what;
+        EXPECT_EQ(s.road.travel.zone, kRoadMeadowZone) << c.what;
+        EXPECT_FALSE(s.road.travel.arriving) << c.what;
+        ExpectClientReadsAll(s);
+    }
+
+    s.sent.clear();
+    AnswerPvpZoneMove(s, PacketWriter().U16(kRoadObeliskZone).Data());
     EXPECT_TRUE(s.sent.empty()) << "a short request gets no answer";
 }
 
