@@ -145,15 +145,8 @@ void StartRoadAuction(PracticeSession& s) {
         auction.lots.push_back(lot);
     }
     auction.nextMarketId = kRoadFirstMarketId + static_cast<uint32_t>(std::size(kRoadLots));
-    s.Send(0x0E01, PacketWriter()
-                       .U32(kRoadAuctioneerId)
-                       .U8(kRoadAuctioneerKind)
-                       .U16(kRoadAuctioneerType)
-                       .F32(kRoadAuctioneerX)
-                       .F32(kRoadNpcY)
-                       .F32(kRoadAuctioneerZ)
-                       .U16(kRoadAuctioneerFacing)
-                       .Data());
+    SendRoadNpc(s, kRoadAuctioneerId, kRoadAuctioneerKind, kRoadAuctioneerType, kRoadAuctioneerX,
+                kRoadAuctioneerZ, kRoadAuctioneerFacing);
 }
 
 void AnswerAuctionOwnSales(PracticeSession& s, const std::vector<uint8_t>&) {

@@ -42,15 +42,7 @@ constexpr WornItem kPartnerItems[] = {
     {5, 1, 3}, {1, 17, 2}, {7, 24, 2}, {kCharRingCell, kCharRingType, kCharRingTypeId}};
 
 void SendNpc(PracticeSession& s, uint32_t id, uint16_t type, float x, float z, uint16_t facing) {
-    s.Send(0x0E01, PacketWriter()
-                       .U32(id)
-                       .U8(kCharTrainerKind)
-                       .U16(type)
-                       .F32(x)
-                       .F32(kRoadNpcY)
-                       .F32(z)
-                       .U16(facing)
-                       .Data());
+    SendRoadNpc(s, id, kCharTrainerKind, type, x, z, facing);
 }
 
 void SendResetsLeft(PracticeSession& s, const RoadCharState& c) {

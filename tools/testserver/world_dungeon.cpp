@@ -216,15 +216,8 @@ void GivePoints(PracticeSession& s, WorldRoadState& road) {
 }  // namespace
 
 void SendRoadDelveWarden(PracticeSession& s) {
-    s.Send(0x0E01, PacketWriter()
-                       .U32(kRoadDelveWardenId)
-                       .U8(kRoadDelveWardenKind)
-                       .U16(kRoadDelveWardenType)
-                       .F32(kRoadDelveWardenX)
-                       .F32(kRoadNpcY)
-                       .F32(kRoadDelveWardenZ)
-                       .U16(kWardenFacing)
-                       .Data());
+    SendRoadNpc(s, kRoadDelveWardenId, kRoadDelveWardenKind, kRoadDelveWardenType,
+                kRoadDelveWardenX, kRoadDelveWardenZ, kWardenFacing);
 }
 
 void CountDelveKill(PracticeSession& s, WorldRoadState& road, const WorldRoadMonster& m,

@@ -27,15 +27,8 @@ constexpr uint8_t kNoRebet = 1;
 
 void SendRoadGambler(PracticeSession& s) {
     s.Road().gamble = RoadGambleState{};
-    s.Send(0x0E01, PacketWriter()
-                       .U32(kRoadGamblerId)
-                       .U8(kRoadGamblerKind)
-                       .U16(kRoadGamblerType)
-                       .F32(kRoadGamblerX)
-                       .F32(kRoadNpcY)
-                       .F32(kRoadGamblerZ)
-                       .U16(kRoadGamblerFacing)
-                       .Data());
+    SendRoadNpc(s, kRoadGamblerId, kRoadGamblerKind, kRoadGamblerType, kRoadGamblerX, kRoadGamblerZ,
+                kRoadGamblerFacing);
 }
 
 void AnswerGambleSeat(PracticeSession& s, const std::vector<uint8_t>& fields) {

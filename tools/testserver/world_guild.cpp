@@ -30,15 +30,7 @@ constexpr uint16_t kGuildNpcsFacing = 270;
 constexpr uint8_t kMemberOnline = 1;
 
 void SendNpc(PracticeSession& s, uint32_t id, uint8_t kind, uint16_t type, float x, float z) {
-    s.Send(0x0E01, PacketWriter()
-                       .U32(id)
-                       .U8(kind)
-                       .U16(type)
-                       .F32(x)
-                       .F32(kRoadNpcY)
-                       .F32(z)
-                       .U16(kGuildNpcsFacing)
-                       .Data());
+    SendRoadNpc(s, id, kind, type, x, z, kGuildNpcsFacing);
 }
 
 // A guild's ranking record as the lists carry it (185 bytes).

@@ -51,20 +51,13 @@ RoadItem* ItemIn(WorldRoadState& road, uint8_t bag, uint8_t slot) {
 }
 
 bool Repairable(uint8_t bag, uint8_t type) {
-    return bag == 0 || std::any_of(std::begin(kRepairable), std::end(kRepairable),
-                                   [type](const uint8_t* r) { return type >= r[0] && type <= r[1]; });
+    return bag == 0 ||
+           std::any_of(std::begin(kRepairable), std::end(kRepairable),
+                       [type](const uint8_t* r) { return type >= r[0] && type <= r[1]; });
 }
 
 void SendNpc(PracticeSession& s, uint32_t id, uint8_t kind, uint16_t type, float x, float z) {
-    s.Send(0x0E01, PacketWriter()
-                       .U32(id)
-                       .U8(kind)
-                       .U16(type)
-                       .F32(x)
-                       .F32(kRoadNpcY)
-                       .F32(z)
-                       .U16(kNpcsFacing)
-                       .Data());
+    SendRoadNpc(s, id, kind, type, x, z, kNpcsFacing);
 }
 
 }  // namespace
@@ -126,8 +119,8 @@ bool AnswerGiftBoxUse(PracticeSession& s, const std::vector<uint8_t>& fields) {
         s.Note("# game: the gift box's lantern found no room");
         return true;
     }
-    road.items.push_back({toBag, toSlot, kRoadLanternType, kRoadLanternTypeId, 1,
-                          "Festival Lantern", kRoadNotWorn});
+    road.items.push_back(
+        {toBag, toSlot, kRoadLanternType, kRoadLanternTypeId, 1, "Festival Lantern", kRoadNotWorn});
     // The reveal: the pool's other prizes, how many, the item given.
     PacketWriter reveal;
     reveal.U32(0);
@@ -160,8 +153,8 @@ bool AnswerGiftBoxUse(PracticeSession& s, const std::vector<uint8_t>& fields) {
                        .Data());
     // Its expiry date with the two values that travel with it, then the notice of the half hour
     // it has left (the server warns at 30 minutes left, as it is now).
-    const uint32_t expiry = RoadPackedDate(static_cast<int64_t>(std::time(nullptr)) +
-                                           kRoadLanternSeconds);
+    const uint32_t expiry =
+        RoadPackedDate(static_cast<int64_t>(std::time(nullptr)) + kRoadLanternSeconds);
     s.Send(0x022E, PacketWriter().U8(toBag).U8(toSlot).U32(expiry).U32(0).U32(0).Data());
     s.Send(0x022F, PacketWriter()
                        .U8(kRoadLanternType)
@@ -177,7 +170,8 @@ bool AnswerGiftBoxUse(PracticeSession& s, const std::vector<uint8_t>& fields) {
 void AnswerRepair(PracticeSession& s, const std::vector<uint8_t>& fields) {
     // Bag, slot, the NPC's object id and its type id.
     WorldRoadState& road = s.Road();
-    if (!road.started || road.dead || fields.size() != 10 || !ForNpc(fields, 2, kRoadBlacksmithId)) {
+    if (!road.started || road.dead || fields.size() != 10 ||
+        !ForNpc(fields, 2, kRoadBlacksmithId)) {
         return;
     }
     const uint8_t bag = fields[0], slot = fields[1];
@@ -243,8 +237,8 @@ void AnswerEmblemSet(PracticeSession& s, const std::vector<uint8_t>& fields) {
     PacketWriter w;
     w.U8(ok ? 1 : 0).U8(bag).U8(slot);
     for (size_t layer = 0; layer < 3; ++layer) {
-        w.U64(U32At(fields, 2 + 4 * layer) |
-              static_cast<uint64_t>(U32At(fields, 14 + 4 * layer)) << 32);
+        w.U64(U32At(fields, 2 + 4 * layer) | static_cast<uint64_t>(U32At(fields, 14 + 4 * layer))
+                                                 << 32);
     }
     w.U32(road.money);
     s.Send(0x0803, w.Data());

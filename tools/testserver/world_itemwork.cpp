@@ -114,15 +114,7 @@ void SendWorkMixer(PracticeSession& s) {
     for (const auto& [id, type, x, z] :
          {std::tuple{kWorkMixerId, kWorkMixerType, kWorkMixerX, kWorkMixerZ},
           std::tuple{kWorkLapisMixerId, kWorkLapisMixerType, kWorkLapisMixerX, kWorkLapisMixerZ}}) {
-        s.Send(0x0E01, PacketWriter()
-                           .U32(id)
-                           .U8(kWorkMixerKind)
-                           .U16(type)
-                           .F32(x)
-                           .F32(kRoadNpcY)
-                           .F32(z)
-                           .U16(kWorkMixerFacing)
-                           .Data());
+        SendRoadNpc(s, id, kWorkMixerKind, type, x, z, kWorkMixerFacing);
     }
 }
 

@@ -215,6 +215,13 @@ bool RoadSees(const WorldRoadState& road, const WorldRoadMonster& m) {
     return m.id != 0 && m.area == road.area;
 }
 
+void SendRoadNpc(PracticeSession& s, uint32_t id, uint8_t kind, uint16_t type, float x, float z,
+                 uint16_t facing) {
+    s.Send(
+        0x0E01,
+        PacketWriter().U32(id).U8(kind).U16(type).F32(x).F32(kRoadNpcY).F32(z).U16(facing).Data());
+}
+
 void SendMonster(PracticeSession& s, const WorldRoadMonster& m, bool withAppearance) {
     s.Send(
         0x0601,
@@ -397,24 +404,9 @@ void SendWorldRoad(PracticeSession& s) {
     // (the character list shows no equipment): its attacks take the weapon's motions.
     SendRoadPlayerPoints(s, road);
     SendLook(s, road.playerId, kRoadWeaponCell, FindRoadItem(road, 0, kRoadWeaponCell));
-    s.Send(0x0E01, PacketWriter()
-                       .U32(kRoadNpcId)
-                       .U8(kRoadNpcKind)
-                       .U16(kRoadNpcType)
-                       .F32(kNpcX)
-                       .F32(kRoadNpcY)
-                       .F32(kNpcZ)
-                       .U16(kNpcFacing)
-                       .Data());
-    s.Send(0x0E01, PacketWriter()
-                       .U32(kRoadQuestNpcId)
-                       .U8(kRoadQuestNpcKind)
-                       .U16(kRoadQuestNpcType)
-                       .F32(kRoadQuestNpcX)
-                       .F32(kRoadNpcY)
-                       .F32(kRoadQuestNpcZ)
-                       .U16(kRoadQuestNpcFacing)
-                       .Data());
+    SendRoadNpc(s, kRoadNpcId, kRoadNpcKind, kRoadNpcType, kNpcX, kNpcZ, kNpcFacing);
+    SendRoadNpc(s, kRoadQuestNpcId, kRoadQuestNpcKind, kRoadQuestNpcType, kRoadQuestNpcX,
+                kRoadQuestNpcZ, kRoadQuestNpcFacing);
     // Standing (state 0), facing north, no bound-to id, nothing worn, no dyes. It stands within
     // the distance at which the client asks for a player's details, so the client asks once.
     s.Send(0x0201, PacketWriter()

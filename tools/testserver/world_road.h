@@ -22,8 +22,8 @@
 #include "tools/testserver/world_char.h"
 #include "tools/testserver/world_commands.h"
 #include "tools/testserver/world_community.h"
-#include "tools/testserver/world_events.h"
 #include "tools/testserver/world_dungeon.h"
+#include "tools/testserver/world_events.h"
 #include "tools/testserver/world_gamble.h"
 #include "tools/testserver/world_guild.h"
 #include "tools/testserver/world_item_windows.h"
@@ -326,6 +326,10 @@ bool RoadSees(const WorldRoadState& road, const WorldRoadMonster& m);
 // A monster coming into the client's sight (0x0601, `withAppearance` its appearance effect) with
 // its HP (0x0608).
 void SendMonster(PracticeSession& session, const WorldRoadMonster& m, bool withAppearance);
+// An NPC standing in the zone (0x0E01): its object id, kind, NPC type id, place on the road's
+// ground and facing.
+void SendRoadNpc(PracticeSession& session, uint32_t id, uint8_t kind, uint16_t type, float x,
+                 float z, uint16_t facing);
 // The first slot of bags 1 to 5 that holds nothing; false when the bags are full.
 bool FirstFreeRoadSlot(WorldRoadState& road, uint8_t& bag, uint8_t& slot);
 // Takes the item of a slot out of the road's bags (nothing when the slot is empty).

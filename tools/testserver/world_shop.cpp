@@ -46,15 +46,8 @@ void SendRefusal(PracticeSession& s, const WorldRoadState& road, uint8_t result,
 }  // namespace
 
 void SendRoadMerchant(PracticeSession& s) {
-    s.Send(0x0E01, PacketWriter()
-                       .U32(kRoadMerchantId)
-                       .U8(kMerchantKind)
-                       .U16(kRoadMerchantType)
-                       .F32(kMerchantX)
-                       .F32(kRoadNpcY)
-                       .F32(kMerchantZ)
-                       .U16(kMerchantFacing)
-                       .Data());
+    SendRoadNpc(s, kRoadMerchantId, kMerchantKind, kRoadMerchantType, kMerchantX, kMerchantZ,
+                kMerchantFacing);
 }
 
 void AnswerShopBuy(PracticeSession& s, const std::vector<uint8_t>& fields) {

@@ -72,13 +72,6 @@ void SendCornerPlayer(PracticeSession& s, uint32_t id, float x, float z, uint16_
                        .Data());
 }
 
-void SendCornerNpc(PracticeSession& s, uint32_t id, uint8_t kind, uint16_t type, float x, float z,
-                   uint16_t facing) {
-    s.Send(
-        0x0E01,
-        PacketWriter().U32(id).U8(kind).U16(type).F32(x).F32(kRoadNpcY).F32(z).U16(facing).Data());
-}
-
 // Puts an item into the bags' first free slot; false without room.
 bool GiveItem(WorldRoadState& road, const TradeItemRow& row, uint8_t count, uint8_t& bag,
               uint8_t& slot) {
@@ -198,9 +191,9 @@ void SendTradeCorner(PracticeSession& s) {
         trade.stallLeft[i] = kStallGoods[i].count;
     }
 
-    SendCornerNpc(s, kBankerId, kBankerKind, kBankerType, kBankerX, kBankerZ, 0);
-    SendCornerNpc(s, kStorekeeperId, kStorekeeperKind, kStorekeeperType, kStorekeeperX,
-                  kStorekeeperZ, 0);
+    SendRoadNpc(s, kBankerId, kBankerKind, kBankerType, kBankerX, kBankerZ, 0);
+    SendRoadNpc(s, kStorekeeperId, kStorekeeperKind, kStorekeeperType, kStorekeeperX, kStorekeeperZ,
+                0);
     // The store holds nothing yet (the client's starts empty too); the bank keeps a vest and
     // three cakes.
     PacketWriter bank;

@@ -58,15 +58,8 @@ void CarryRoadPlayer(PracticeSession& s, float x, float y, float z) {
 }
 
 void SendRoadGateKeeper(PracticeSession& s) {
-    s.Send(0x0E01, PacketWriter()
-                       .U32(kRoadGateKeeperId)
-                       .U8(kRoadGateKeeperKind)
-                       .U16(kRoadGateKeeperType)
-                       .F32(kRoadGateKeeperX)
-                       .F32(kRoadNpcY)
-                       .F32(kRoadGateKeeperZ)
-                       .U16(kGateKeeperFacing)
-                       .Data());
+    SendRoadNpc(s, kRoadGateKeeperId, kRoadGateKeeperKind, kRoadGateKeeperType, kRoadGateKeeperX,
+                kRoadGateKeeperZ, kGateKeeperFacing);
 }
 
 void AnswerGateKeeperMove(PracticeSession& s, const std::vector<uint8_t>& fields) {
@@ -113,7 +106,7 @@ void AnswerPvpZoneMove(PracticeSession& s, const std::vector<uint8_t>& fields) {
     if (!known || map == road.travel.zone || road.dead) {
         s.Send(0x020C, PacketWriter().U8(kZoneMoveRefused).U32(0).Data());
         s.Note("# game: PvP zone move to map " + std::to_string(map) + " turned down: " +
-               (!known                      ? "the practice world has no such zone"
+               (!known                    ? "the practice world has no such zone"
                 : map == road.travel.zone ? "the player is there already"
                                           : "the player is dead"));
         return;

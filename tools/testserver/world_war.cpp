@@ -29,15 +29,8 @@ void RefuseDuel(PracticeSession& s, uint32_t target, const char* why) {
 }  // namespace
 
 void SendRoadWarManager(PracticeSession& s) {
-    s.Send(0x0E01, PacketWriter()
-                       .U32(kRoadWarManagerId)
-                       .U8(kRoadWarManagerKind)
-                       .U16(kRoadWarManagerType)
-                       .F32(kRoadWarManagerX)
-                       .F32(kRoadNpcY)
-                       .F32(kRoadWarManagerZ)
-                       .U16(kWarManagerFacing)
-                       .Data());
+    SendRoadNpc(s, kRoadWarManagerId, kRoadWarManagerKind, kRoadWarManagerType, kRoadWarManagerX,
+                kRoadWarManagerZ, kWarManagerFacing);
 }
 
 void SendRoadObelisks(PracticeSession& s) {
