@@ -32,8 +32,9 @@ inline constexpr char kCharPartnerName[] = "Ysolde";
 inline constexpr float kCharTrainerX = 107.0f, kCharTrainerZ = 92.0f;
 inline constexpr float kCharPartnerX = 109.0f, kCharPartnerZ = 96.0f;
 inline constexpr float kCharBoarX = 112.0f, kCharBoarZ = 84.0f;
-// The skill trainer stands west of the start, away from the other NPCs, facing east.
-inline constexpr float kCharSkillTrainerX = 91.0f, kCharSkillTrainerZ = 110.0f;
+// The skill trainer stands west of the start and of the wanderer's walk (x = 90), away from the
+// other NPCs, facing east.
+inline constexpr float kCharSkillTrainerX = 81.0f, kCharSkillTrainerZ = 101.0f;
 // The trainers' NPC kind and type ids in the demo's NPC file (the NPC ids 1 and 2 of the kind
 // reset the skills, any other the stats), and the straw boar's monster type.
 inline constexpr uint8_t kCharTrainerKind = 13;

@@ -27,17 +27,19 @@ namespace velmor::practice {
 
 class PracticeSession;
 
-// The guild master and the guild house keeper: object ids, kinds, type ids and where they stand.
+// The guild master and the guild house keeper: object ids, kinds, type ids and where they stand,
+// west of the wanderer's walk (x = 90), so that neither stands between the player and the
+// wanderer it hunts.
 inline constexpr uint32_t kRoadGuildMasterId = 891;
 inline constexpr uint8_t kRoadGuildMasterKind = 11;
 inline constexpr uint16_t kRoadGuildMasterType = 1;
-inline constexpr float kRoadGuildMasterX = 91.0f;
-inline constexpr float kRoadGuildMasterZ = 108.0f;
+inline constexpr float kRoadGuildMasterX = 81.0f;
+inline constexpr float kRoadGuildMasterZ = 106.0f;
 inline constexpr uint32_t kRoadGuildHouseId = 892;
 inline constexpr uint8_t kRoadGuildHouseKind = 1;
 inline constexpr uint16_t kRoadGuildHouseType = 40;
-inline constexpr float kRoadGuildHouseX = 87.0f;
-inline constexpr float kRoadGuildHouseZ = 112.0f;
+inline constexpr float kRoadGuildHouseX = 81.0f;
+inline constexpr float kRoadGuildHouseZ = 111.0f;
 
 // A guild the server knows: id, name, its master's name, its introduction, ranking and points.
 struct RoadGuild {
