@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <tuple>
+#include <type_traits>
 
 #include "tools/testserver/practice_server.h"
 #include "tools/testserver/world_road.h"
@@ -594,7 +595,7 @@ void AnswerFusion(PracticeSession& s, const std::vector<uint8_t>& fields) {
         return refuse("no such recipe");
     }
     const FusionRecipe& recipe = kFusionRecipes[index];
-    RoadItem* stacks[std::size(recipe.materials)] = {};
+    RoadItem* stacks[std::extent_v<decltype(FusionRecipe::materials)>] = {};
     for (size_t i = 0; i < std::size(recipe.materials); ++i) {
         stacks[i] = BagStackOf(road, recipe.materials[i]);
         if (stacks[i] == nullptr) {
