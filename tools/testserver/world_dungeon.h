@@ -1,6 +1,6 @@
 #pragma once
 // The practice road's Endless Delve: an infinite dungeon of three floors whose gate is a warden
-// north-west of the start (0x0E01, kind 12). The server lists the warden as the only gate
+// west of the start (0x0E01, kind 12). The server lists the warden as the only gate
 // (0x0234): two entries, floors 1 to 3 for a Delve Key with an item reward, floors 4 to 6 for a
 // Deep Delve Key with a money reward.
 //
@@ -36,17 +36,18 @@ class PracticeSession;
 struct WorldRoadState;
 struct WorldRoadMonster;
 
-// The warden: its object id, its kind and NPC type id, where it stands.
+// The warden: its object id, its kind and NPC type id, where it stands: due west of the start,
+// out of the arrival's view, where neither it nor its name tag stands over the elder's.
 inline constexpr uint32_t kRoadDelveWardenId = 881;
 inline constexpr uint8_t kRoadDelveWardenKind = 12;
 inline constexpr uint16_t kRoadDelveWardenType = 1;
-inline constexpr float kRoadDelveWardenX = 92.0f;
-inline constexpr float kRoadDelveWardenZ = 118.0f;
+inline constexpr float kRoadDelveWardenX = 70.0f;
+inline constexpr float kRoadDelveWardenZ = 100.0f;
 // Where the player stands on the delve's floor, and where it comes back out.
 inline constexpr float kRoadDelveHallX = 66.0f;
 inline constexpr float kRoadDelveHallZ = 110.0f;
-inline constexpr float kRoadDelveExitX = 92.0f;
-inline constexpr float kRoadDelveExitZ = 114.0f;
+inline constexpr float kRoadDelveExitX = 73.0f;
+inline constexpr float kRoadDelveExitZ = 100.0f;
 
 // The keys and the reward (items of type 102).
 inline constexpr uint8_t kRoadDelveItemType = 102;
