@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     static FuzzSession* session = new FuzzSession;
     session->m_road = {};
-    velmor::practice::SendWorldRoad(*session, std::chrono::steady_clock::now());
+    velmor::practice::SendWorldRoad(*session);
     PracticePort port = PracticePort::Login;
     const std::vector<uint8_t> body = Body(data[0], port, data + 1, size - 1);
     velmor::practice::AnswerPracticeRequest(port, *session, body);
