@@ -101,8 +101,10 @@ void SendPage(PracticeSession& s, RoadMailState& box, int32_t page) {
     PacketWriter mails;
     uint8_t count = 0;
     const int32_t total = static_cast<int32_t>(box.mails.size());
-    for (int32_t i = page * kRoadMailsPerPage;
-         page >= 0 && i < total && i < (page + 1) * kRoadMailsPerPage; ++i) {
+    // The page comes from the client: a page before the first or past the last lists no mail
+    // (the first mail's place is counted wide, so that no page number overflows it).
+    const int64_t first = static_cast<int64_t>(page) * kRoadMailsPerPage;
+    for (int64_t i = first; page >= 0 && i < total && i < first + kRoadMailsPerPage; ++i) {
         MailRecord(mails, box.mails[static_cast<size_t>(total - 1 - i)]);
         ++count;
     }

@@ -73,6 +73,13 @@ TEST_F(WorldMailTest, TwoPagesNewestFirstAndTheNewsAtTheFirstLookOnly) {
     ASSERT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x2A01, 0xF90D, 0x2A01, 0x2A01}));
     EXPECT_EQ(MailListOf(s.sent[2]), "1/11: 1");
     EXPECT_EQ(MailListOf(s.sent[3]), "0/11:") << "past the last page";
+    // Page numbers whose first mail's place would not fit in 32 bits list nothing either.
+    for (const int32_t page : {0x7FFFFFFF, 0x40000000, -1, -0x7FFFFFFF - 1}) {
+        s.sent.clear();
+        AnswerMailList(s, MailPage(page));
+        ASSERT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x2A01})) << page;
+        EXPECT_EQ(MailListOf(s.sent[0]), "0/11:") << page;
+    }
     ExpectClientReadsAll(s);
 }
 
