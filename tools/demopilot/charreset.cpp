@@ -58,9 +58,7 @@ class CharResetPart final : public RoadPart {
 public:
     PartStatus Step(Pilot& pilot, CCharacter& me) override {
         CNpcDialogue* dialogue = OpenDialogue();
-        auto* reset = dialogue != nullptr
-                          ? dynamic_cast<CSkillStatReset*>(dialogue->ServiceWindow())
-                          : nullptr;
+        auto* reset = DialogueService<CSkillStatReset>();
         ModalMessageBox* box = reset != nullptr ? reset->Box() : nullptr;
         switch (At()) {
             case kTalk:

@@ -266,11 +266,7 @@ private:
             pilot.WalkToward(middle);
             return Running();
         }
-        CWindowManager* windows = WindowManager();
-        auto* menu = windows != nullptr
-                         ? dynamic_cast<CTargetMenu*>(
-                               windows->Find<CTargetPopupMenu>(WindowClass::TargetPopupMenu))
-                         : nullptr;
+        auto* menu = FindWindow<CTargetMenu>(WindowClass::TargetPopupMenu);
         m_menuFrames = menu != nullptr ? m_menuFrames + 1 : 0;
         if (menu != nullptr && menu->m_Entries[kInspectEntry] != 0 && m_menuFrames > 2) {
             // The menu takes the row the left button is released on, once it has drawn its rows.
@@ -308,11 +304,7 @@ private:
     // then OK until the answer closes the window.
     PartStatus Gene(Pilot& pilot) {
         CSheetItemWindow* sheet = InventoryWindow();
-        CWindowManager* windows = WindowManager();
-        auto* gene = windows != nullptr
-                         ? dynamic_cast<CConvertGeneExpWindow*>(
-                               windows->Find<CConvertGeneExp>(WindowClass::ConvertGeneExp))
-                         : nullptr;
+        auto* gene = FindWindow<CConvertGeneExpWindow>(WindowClass::ConvertGeneExp);
         if (sheet == nullptr || gene == nullptr) {
             return PartStatus::Failed("an inventory and a gene conversion window");
         }

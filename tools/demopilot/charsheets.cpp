@@ -63,15 +63,9 @@ class CharSheetsPart final : public RoadPart {
 
 public:
     PartStatus Step(Pilot& pilot, CCharacter& me) override {
-        CWindowManager* windows = WindowManager();
-        auto* status = windows != nullptr
-                           ? dynamic_cast<CSheetStatusWindow*>(
-                                 windows->Find<CSheetStatus>(WindowClass::SheetStatus))
-                           : nullptr;
-        CWindow* skills =
-            windows != nullptr ? windows->Find<CSheetSkill>(WindowClass::SheetSkill) : nullptr;
-        CWindow* behaviour =
-            windows != nullptr ? windows->Find<CSheetSub>(WindowClass::SheetSub) : nullptr;
+        auto* status = FindWindow<CSheetStatusWindow>(WindowClass::SheetStatus);
+        CWindow* skills = FindWindow<CSheetSkill>(WindowClass::SheetSkill);
+        CWindow* behaviour = FindWindow<CSheetSub>(WindowClass::SheetSub);
         if (status == nullptr || skills == nullptr || behaviour == nullptr) {
             return PartStatus::Failed("the status, skill and behaviour sheets");
         }

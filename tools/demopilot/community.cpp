@@ -39,8 +39,7 @@ constexpr int32_t kMenuInset = 10;
 constexpr int32_t kTabBandMiddle[4] = {92, 154, 216, 279};
 
 CSheetGuildWindow* Community() {
-    CWindowManager* windows = WindowManager();
-    return windows != nullptr ? windows->Find<CSheetGuildWindow>(WindowClass::SheetGuild) : nullptr;
+    return FindWindow<CSheetGuildWindow>(WindowClass::SheetGuild);
 }
 
 bool FriendListed(const char* name) {

@@ -15,6 +15,7 @@
 #include "platform/window/system_pointer.h"
 #include "tools/demopilot/devices.h"
 #include "tools/demopilot/road.h"
+#include "ui/framework/window/window_manager.h"
 
 class CButton;
 class CGamble;
@@ -36,6 +37,14 @@ inline constexpr int kOptionWindowBinding = 13;
 inline constexpr int kRadarBinding = 14;
 inline constexpr int kInventoryBinding = 15;
 inline constexpr int kMapBinding = 18;
+
+// The window of its class as T: null before the window manager stands, while none of the class
+// is held, or when the one held is not a T.
+template <class T = CWindow>
+T* FindWindow(WindowClass cls) {
+    CWindowManager* windows = WindowManager();
+    return windows != nullptr ? windows->Find<T>(cls) : nullptr;
+}
 
 // A screen and its second view: the login's server list, the character select's chosen
 // character with its preview.

@@ -46,17 +46,11 @@ constexpr int32_t kOpenRowX = 100, kJoinedRowX = 330, kRowY = 90;
 constexpr float kStepAwayMetres = 6.0f;
 
 EventSystem::CSheetEvent* EventsWindow() {
-    CWindowManager* windows = WindowManager();
-    return windows != nullptr ? dynamic_cast<EventSystem::CSheetEvent*>(
-                                    windows->Find<CSheetEvent>(WindowClass::SheetEvent))
-                              : nullptr;
+    return FindWindow<EventSystem::CSheetEvent>(WindowClass::SheetEvent);
 }
 
 CGuideUI* GuideButtons() {
-    CWindowManager* windows = WindowManager();
-    return windows != nullptr
-               ? dynamic_cast<CGuideUI*>(windows->Find<CWindow>(WindowClass::GuideUI))
-               : nullptr;
+    return FindWindow<CGuideUI>(WindowClass::GuideUI);
 }
 
 // The first guide entry of a kind in the column, or null.
@@ -339,8 +333,7 @@ private:
     }
 
     void ClickEventsButton(Pilot& pilot) {
-        CWindowManager* windows = WindowManager();
-        auto* bar = windows != nullptr ? windows->Find<CExpWindow>(WindowClass::Exp) : nullptr;
+        auto* bar = FindWindow<CExpWindow>(WindowClass::Exp);
         if (bar == nullptr || ++m_waited % 40 != 1) {
             pilot.AimAtWorld();
             return;

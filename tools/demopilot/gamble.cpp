@@ -32,8 +32,7 @@ class GamblePart final : public RoadPart {
 public:
     PartStatus Step(Pilot& pilot, CCharacter&) override {
         CNpcDialogue* dialogue = OpenDialogue();
-        auto* gambler =
-            dialogue != nullptr ? dynamic_cast<CGambler*>(dialogue->ServiceWindow()) : nullptr;
+        auto* gambler = DialogueService<CGambler>();
         switch (At()) {
             case kTalk:
                 if (Late()) {

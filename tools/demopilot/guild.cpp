@@ -59,15 +59,8 @@ constexpr int32_t kGradePanelRight = 752;
 // Where the community window is grabbed by its title.
 constexpr int32_t kTitleGrabX = 150, kTitleGrabY = 20;
 
-template <typename T>
-T* Service() {
-    CNpcDialogue* dialogue = OpenDialogue();
-    return dialogue != nullptr ? dynamic_cast<T*>(dialogue->ServiceWindow()) : nullptr;
-}
-
 CSheetGuildWindow* Community() {
-    CWindowManager* windows = WindowManager();
-    return windows != nullptr ? windows->Find<CSheetGuildWindow>(WindowClass::SheetGuild) : nullptr;
+    return FindWindow<CSheetGuildWindow>(WindowClass::SheetGuild);
 }
 
 std::u16string Wide(const char* text) {
@@ -172,7 +165,7 @@ public:
         switch (At()) {
             case kTalk:
                 if (TalkToNpc(pilot, kGuildMasterKind, kGuildMasterTypeId) &&
-                    Service<CGuild>() != nullptr) {
+                    DialogueService<CGuild>() != nullptr) {
                     SayEntries();
                     GoTo(kList);
                     return PartStatus::Running();
@@ -180,7 +173,7 @@ public:
                 return Late() ? PartStatus::Failed("the guild master's guild window")
                               : PartStatus::Running();
             case kList: {
-                CGuild* guild = Service<CGuild>();
+                CGuild* guild = DialogueService<CGuild>();
                 if (guild == nullptr || Late()) {
                     return PartStatus::Failed("the guild window's list of the known guilds");
                 }
@@ -204,7 +197,7 @@ public:
             case kCreate:
                 return FillForm(pilot, At() == kRefused ? kRefusedName : kGuildName);
             case kRefusedClosed: {
-                CGuild* guild = Service<CGuild>();
+                CGuild* guild = DialogueService<CGuild>();
                 if (guild == nullptr || Late()) {
                     return PartStatus::Failed("the creation form closed after the refusal");
                 }
@@ -224,7 +217,7 @@ public:
                 return PartStatus::Running();
             }
             case kFounded: {
-                CGuild* guild = Service<CGuild>();
+                CGuild* guild = DialogueService<CGuild>();
                 CNpcDialogue* dialogue = OpenDialogue();
                 if (guild == nullptr || dialogue == nullptr || Late()) {
                     return PartStatus::Failed("the guild founded and listed");
@@ -248,7 +241,7 @@ public:
             case kMessageView:
                 return MessageView(pilot);
             case kMessageClosed: {
-                CGuild* guild = Service<CGuild>();
+                CGuild* guild = DialogueService<CGuild>();
                 if (guild == nullptr || Late()) {
                     return PartStatus::Failed("the guild's message view to close");
                 }
@@ -288,11 +281,11 @@ public:
             }
             case kHouse: {
                 if (!TalkToNpc(pilot, kGuildHouseKind, kGuildHouseTypeId) ||
-                    Service<CEtinManager>() == nullptr) {
+                    DialogueService<CEtinManager>() == nullptr) {
                     return Late() ? PartStatus::Failed("the guild house keeper's ranking")
                                   : PartStatus::Running();
                 }
-                CEtinManager* house = Service<CEtinManager>();
+                CEtinManager* house = DialogueService<CEtinManager>();
                 pilot.AimAtWorld();
                 if (!pilot.ShootOnceSettled(m_frames, "guild-ranking")) {
                     return PartStatus::Running();
@@ -305,7 +298,7 @@ public:
                 return PartStatus::Running();
             }
             case kHouseInfo: {
-                CEtinManager* house = Service<CEtinManager>();
+                CEtinManager* house = DialogueService<CEtinManager>();
                 CNpcDialogue* dialogue = OpenDialogue();
                 if (house == nullptr || dialogue == nullptr || Late()) {
                     return PartStatus::Failed("the guild house's service page");
@@ -341,7 +334,7 @@ private:
     // The creation form filled in with the name, pictured when it is the name the check takes,
     // and sent by its OK.
     PartStatus FillForm(Pilot& pilot, const char* name) {
-        CGuild* guild = Service<CGuild>();
+        CGuild* guild = DialogueService<CGuild>();
         CNpcDialogue* dialogue = OpenDialogue();
         if (guild == nullptr || dialogue == nullptr || Late()) {
             return PartStatus::Failed(std::string("the creation form filled in with \"") + name +
@@ -363,7 +356,7 @@ private:
 
     // The player's guild chosen in the list and its message view opened by the view's button.
     PartStatus MessageView(Pilot& pilot) {
-        CGuild* guild = Service<CGuild>();
+        CGuild* guild = DialogueService<CGuild>();
         if (guild == nullptr || Late()) {
             return PartStatus::Failed("the guild's message view");
         }

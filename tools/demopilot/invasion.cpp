@@ -120,8 +120,7 @@ private:
     // bar, the zone's row chosen, OK pressed; the zone change follows the server's answer.
     PartStatus MoveTo(Pilot& pilot, uint16_t map) {
         CUI_MovePVPZone* pvp = PvpZoneWindow();
-        CWindowManager* windows = WindowManager();
-        auto* bar = windows != nullptr ? windows->Find<CExpWindow>(WindowClass::Exp) : nullptr;
+        auto* bar = FindWindow<CExpWindow>(WindowClass::Exp);
         if (pvp == nullptr || bar == nullptr) {
             return PartStatus::Failed("the PvP zone move window and the bottom bar");
         }

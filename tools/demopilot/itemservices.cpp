@@ -35,12 +35,6 @@ constexpr int32_t kTitleGrabX = 60, kTitleGrabY = 12;
 // Frames the pointer rests on the blade before the price counts as shown.
 constexpr int kHoverFrames = 4;
 
-template <typename T>
-T* Service() {
-    CNpcDialogue* dialogue = OpenDialogue();
-    return dialogue != nullptr ? dynamic_cast<T*>(dialogue->ServiceWindow()) : nullptr;
-}
-
 // Opens a service of an NPC: talks to it and clicks its service entry; true once the service's
 // window stands.
 template <typename T>
@@ -48,7 +42,7 @@ bool OpenService(Pilot& pilot, uint8_t kind, uint16_t typeId, bool& said) {
     if (!TalkToNpc(pilot, kind, typeId)) {
         return false;
     }
-    if (Service<T>() != nullptr) {
+    if (DialogueService<T>() != nullptr) {
         return true;
     }
     CNpcDialogue* dialogue = OpenDialogue();
@@ -120,7 +114,7 @@ private:
         if (!OpenService<CRepair_V2>(pilot, kSmithKind, kSmithTypeId, m_said)) {
             return PartStatus::Running();
         }
-        auto* repair = Service<CRepair_V2>();
+        auto* repair = DialogueService<CRepair_V2>();
         CSheetItemWindow* sheet = nullptr;
         int32_t slot = -1;
         if (!ShowBlade(pilot, sheet, slot)) {
@@ -185,7 +179,7 @@ private:
         if (!OpenService<CItemCompensation>(pilot, kShopKind, kJewellerTypeId, m_said)) {
             return PartStatus::Running();
         }
-        auto* window = Service<CItemCompensation>();
+        auto* window = DialogueService<CItemCompensation>();
         CSheetItemWindow* sheet = nullptr;
         int32_t slot = -1;
         if (!ShowBlade(pilot, sheet, slot)) {
@@ -231,7 +225,7 @@ private:
                 return PartStatus::Running();
             }
         }
-        auto* shop = Service<CEmblemShop>();
+        auto* shop = DialogueService<CEmblemShop>();
         CSheetItemWindow* sheet = InventoryWindow();
         if (shop == nullptr) {
             if (m_boxSeen && g_GameData.m_UIMode == 0) {

@@ -35,17 +35,11 @@ constexpr int32_t kGuideTip = 7;
 constexpr int32_t kRowX = 100, kRowY = 94;
 
 CSheetQuestWindow* Journal() {
-    CWindowManager* windows = WindowManager();
-    return windows != nullptr ? dynamic_cast<CSheetQuestWindow*>(
-                                    windows->Find<CSheetQuest>(WindowClass::SheetQuest))
-                              : nullptr;
+    return FindWindow<CSheetQuestWindow>(WindowClass::SheetQuest);
 }
 
 CTutorialTip* Tip() {
-    CWindowManager* windows = WindowManager();
-    return windows != nullptr
-               ? dynamic_cast<CTutorialTip*>(windows->Find<CTutorial>(WindowClass::Tutorial))
-               : nullptr;
+    return FindWindow<CTutorialTip>(WindowClass::Tutorial);
 }
 
 // The active quests' row of a quest in the journal's list, or -1.

@@ -491,10 +491,7 @@ private:
     }
 
     PartStatus StepPerfect(Pilot& pilot, CSheetItemWindow& sheet) {
-        CWindowManager* windows = WindowManager();
-        auto* mix = windows != nullptr ? dynamic_cast<CPerfectRapisianMixWindow*>(
-                                             windows->Find(WindowClass::PerfectRapisianMix))
-                                       : nullptr;
+        auto* mix = FindWindow<CPerfectRapisianMixWindow>(WindowClass::PerfectRapisianMix);
         if (mix == nullptr) {
             return PartStatus::Failed("the perfect lapisian mix window");
         }

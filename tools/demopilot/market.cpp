@@ -28,10 +28,7 @@ class MarketPart final : public CornerPlayerPart {
 public:
     PartStatus Step(Pilot& pilot, CCharacter& me) override {
         enum { kStall = kMenuStepsEnd, kPick, kCount, kConfirm, kBought, kClose, kBag };
-        CWindowManager* windows = WindowManager();
-        auto* stall = windows != nullptr
-                          ? windows->Find<CSelfShopViewWindow>(WindowClass::SelfShopView)
-                          : nullptr;
+        auto* stall = FindWindow<CSelfShopViewWindow>(WindowClass::SelfShopView);
         CCharacter* odo = CornerCharacter(kOdoId);
         const CGameData& game = g_GameData;
         switch (At()) {

@@ -39,9 +39,7 @@ constexpr int kLeaveRetryFrames = 30;
 constexpr int kLeaveTries = 5;
 
 CSheetMailBoxWindow* MailBox() {
-    CWindowManager* windows = WindowManager();
-    return windows != nullptr ? windows->Find<CSheetMailBoxWindow>(WindowClass::SheetMailBox)
-                              : nullptr;
+    return FindWindow<CSheetMailBoxWindow>(WindowClass::SheetMailBox);
 }
 
 uint64_t MailId(const MAILBOX_DATA& mail) {
@@ -60,13 +58,11 @@ const NewsNotice* NewsShown() {
 }
 
 CNoticeWindow* NoticeWindow() {
-    CWindowManager* windows = WindowManager();
-    return windows != nullptr ? windows->Find<CNoticeWindow>(WindowClass::Notice) : nullptr;
+    return FindWindow<CNoticeWindow>(WindowClass::Notice);
 }
 
 COptionWindow* OptionWindow() {
-    CWindowManager* windows = WindowManager();
-    return windows != nullptr ? windows->Find<COptionWindow>(WindowClass::SheetOption) : nullptr;
+    return FindWindow<COptionWindow>(WindowClass::SheetOption);
 }
 
 std::string NoticeSetting() {
@@ -335,8 +331,7 @@ private:
     }
 
     void ClickMailButton(Pilot& pilot) {
-        CWindowManager* windows = WindowManager();
-        auto* bar = windows != nullptr ? windows->Find<CExpWindow>(WindowClass::Exp) : nullptr;
+        auto* bar = FindWindow<CExpWindow>(WindowClass::Exp);
         if (bar == nullptr || ++m_waited % 40 != 1) {
             pilot.AimAtWorld();
             return;

@@ -45,11 +45,7 @@ class OptionsPart final : public RoadPart {
 
 public:
     PartStatus Step(Pilot& pilot, CCharacter&) override {
-        CWindowManager* windows = WindowManager();
-        auto* options = windows != nullptr
-                            ? dynamic_cast<COptionWindow*>(
-                                  windows->Find<CSheetoption_V2>(WindowClass::SheetOption))
-                            : nullptr;
+        auto* options = FindWindow<COptionWindow>(WindowClass::SheetOption);
         SheetSystemOption* page = options != nullptr ? options->SystemPage() : nullptr;
         if (page == nullptr) {
             return PartStatus::Failed("an option window");

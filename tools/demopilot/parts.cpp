@@ -42,16 +42,11 @@ constexpr const char* kNeighbourName = "Neighbour";
 }  // namespace
 
 CSheetItemWindow* InventoryWindow() {
-    CWindowManager* windows = WindowManager();
-    return windows != nullptr
-               ? dynamic_cast<CSheetItemWindow*>(windows->Find<CSheetItem>(WindowClass::SheetItem))
-               : nullptr;
+    return FindWindow<CSheetItemWindow>(WindowClass::SheetItem);
 }
 
 CChatWindow* ChatWindow() {
-    CWindowManager* windows = WindowManager();
-    return windows != nullptr ? dynamic_cast<CChatWindow*>(windows->Find<CChat>(WindowClass::Chat))
-                              : nullptr;
+    return FindWindow<CChatWindow>(WindowClass::Chat);
 }
 
 CNpcDialogue* OpenDialogue() {

@@ -7,11 +7,11 @@
 
 #include "platform/window/system_pointer.h"
 #include "tools/demopilot/road.h"
+#include "ui/quest/npc_dialogue.h"
 
 class CCharacter;
 class CChatWindow;
 class CMonster;
-class CNpcDialogue;
 class CQuestWindow;
 class CSheetItemWindow;
 class CUI_MovePVPZone;
@@ -26,6 +26,12 @@ CSheetItemWindow* InventoryWindow();
 CChatWindow* ChatWindow();
 // The NPC dialogue while it stands built in the talk mode; null otherwise.
 CNpcDialogue* OpenDialogue();
+// The service window the open dialogue hosts as T, or null.
+template <class T>
+T* DialogueService() {
+    CNpcDialogue* dialogue = OpenDialogue();
+    return dialogue != nullptr ? dynamic_cast<T*>(dialogue->ServiceWindow()) : nullptr;
+}
 // The quest window the dialogue hosts in the given mode (1 an offer, 3 a result), once its
 // buttons stand; null before.
 CQuestWindow* QuestPage(uint8_t mode);

@@ -84,9 +84,7 @@ public:
             return PartStatus::Running();
         }
         m_frames = 0;
-        CWindowManager* windows = WindowManager();
-        const CWindow* bar =
-            windows != nullptr ? windows->Find<CPartyBar>(WindowClass::PartyMiniBar) : nullptr;
+        const CWindow* bar = FindWindow<CPartyBar>(WindowClass::PartyMiniBar);
         SayF("in a party with %s (HP %u of %u), %zu members, party minibar at %d, %d", member->name,
              member->hp, member->maxHP, game.m_PartyList.Size(), bar != nullptr ? bar->m_nX : -1,
              bar != nullptr ? bar->m_nY : -1);

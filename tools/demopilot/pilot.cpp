@@ -165,9 +165,7 @@ void Pilot::FrameEnd() {
 
 // After the hand-over: what the player's own input did that the pilot can see.
 void Pilot::WatchPlayer() {
-    CWindowManager* windows = WindowManager();
-    const CWindow* sheet =
-        windows != nullptr ? windows->Find<CSheetItem>(WindowClass::SheetItem) : nullptr;
+    const CWindow* sheet = FindWindow<CSheetItem>(WindowClass::SheetItem);
     if (g_SceneState != kSceneInGame || sheet == nullptr) {
         return;
     }

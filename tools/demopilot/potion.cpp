@@ -16,10 +16,7 @@ constexpr uint8_t kFirstPotionKey = 0x2C;
 class PotionPart final : public RoadPart {
 public:
     PartStatus Step(Pilot& pilot, CCharacter&) override {
-        CWindowManager* windows = WindowManager();
-        const CWindow* slots = windows != nullptr
-                                   ? windows->Find<CQuickPotionSlot>(WindowClass::QuickPotionSlot)
-                                   : nullptr;
+        const CWindow* slots = FindWindow<CQuickPotionSlot>(WindowClass::QuickPotionSlot);
         const ITEM_DATA* potion = quick_slot::EntryItem(g_GameData.m_PotionSlots[0]);
         const int count = potion != nullptr ? potion->count : 0;
         if (!m_pressed) {

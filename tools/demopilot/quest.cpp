@@ -51,11 +51,7 @@ const QUEST_DATA* ActiveQuest(uint16_t questId) {
 
 // The quest tracker while it shows; null otherwise.
 CQuestMini* ShownTracker() {
-    CWindowManager* windows = WindowManager();
-    auto* journal =
-        windows != nullptr
-            ? dynamic_cast<CSheetQuestWindow*>(windows->Find<CSheetQuest>(WindowClass::SheetQuest))
-            : nullptr;
+    auto* journal = FindWindow<CSheetQuestWindow>(WindowClass::SheetQuest);
     CQuestMini* tracker = journal != nullptr ? journal->Tracker() : nullptr;
     return tracker != nullptr && tracker->m_bShown != 0 ? tracker : nullptr;
 }

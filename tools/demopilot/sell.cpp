@@ -27,8 +27,7 @@ public:
     PartStatus Step(Pilot& pilot, CCharacter&) override {
         enum { kTalk, kSellList, kBag, kPick, kCount, kListed, kConfirm, kSold_, kClose, kBagKey };
         CNpcDialogue* dialogue = OpenDialogue();
-        auto* shop =
-            dialogue != nullptr ? dynamic_cast<CShopWindow*>(dialogue->ServiceWindow()) : nullptr;
+        auto* shop = DialogueService<CShopWindow>();
         CShopSellBridge* list = shop != nullptr ? &shop->m_Sell : nullptr;
         CSheetItemWindow* sheet = InventoryWindow();
         switch (At()) {

@@ -26,8 +26,7 @@ public:
     PartStatus Step(Pilot& pilot, CCharacter&) override {
         enum { kTalk, kChoose, kCount, kBought, kClose, kCloseBag };
         CNpcDialogue* dialogue = OpenDialogue();
-        auto* shop =
-            dialogue != nullptr ? dynamic_cast<CShopWindow*>(dialogue->ServiceWindow()) : nullptr;
+        auto* shop = DialogueService<CShopWindow>();
         switch (At()) {
             case kTalk:
                 if (Late()) {

@@ -25,7 +25,7 @@ namespace {
 template <typename Window>
 bool OpenService(Pilot& pilot, uint8_t kind, uint16_t typeId, Window*& window) {
     CNpcDialogue* dialogue = OpenDialogue();
-    window = dialogue != nullptr ? dynamic_cast<Window*>(dialogue->ServiceWindow()) : nullptr;
+    window = DialogueService<Window>();
     if (window != nullptr) {
         return true;
     }
@@ -69,10 +69,8 @@ public:
             kBagKey
         };
         CNpcDialogue* dialogue = OpenDialogue();
-        CBank* bank =
-            dialogue != nullptr ? dynamic_cast<CBank*>(dialogue->ServiceWindow()) : nullptr;
-        CStore* store =
-            dialogue != nullptr ? dynamic_cast<CStore*>(dialogue->ServiceWindow()) : nullptr;
+        CBank* bank = DialogueService<CBank>();
+        CStore* store = DialogueService<CStore>();
         CSheetItemWindow* sheet = InventoryWindow();
         const CGameData& game = g_GameData;
         switch (At()) {

@@ -27,9 +27,7 @@ class TradePart final : public CornerPlayerPart {
 public:
     PartStatus Step(Pilot& pilot, CCharacter& me) override {
         enum { kOffered = kMenuStepsEnd, kOffer, kLock, kAccept, kTraded, kBag };
-        CWindowManager* windows = WindowManager();
-        auto* trade =
-            windows != nullptr ? windows->Find<CTradeWindow>(WindowClass::Trade) : nullptr;
+        auto* trade = FindWindow<CTradeWindow>(WindowClass::Trade);
         CSheetItemWindow* sheet = InventoryWindow();
         CCharacter* tamsin = CornerCharacter(kTamsinId);
         const CGameData& game = g_GameData;

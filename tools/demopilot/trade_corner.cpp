@@ -218,10 +218,7 @@ PartStatus CornerPlayerPart::ReachMenuEntry(Pilot& pilot, CCharacter& me, const 
                 GoTo(kMenuStepsEnd);
                 return PartStatus::Running();
             }
-            auto* menu =
-                windows != nullptr
-                    ? dynamic_cast<CTargetMenu*>(windows->Find(WindowClass::TargetPopupMenu))
-                    : nullptr;
+            auto* menu = FindWindow<CTargetMenu>(WindowClass::TargetPopupMenu);
             if (Late()) {
                 return PartStatus::Failed(openedWhat);
             }

@@ -45,8 +45,7 @@ constexpr int kTravelEntry = 2;
 constexpr int kZoneFrames = 20;
 
 CSavePosWindow* WaypointWindow() {
-    CWindowManager* windows = WindowManager();
-    return windows != nullptr ? windows->Find<CSavePosWindow>(WindowClass::SavePos) : nullptr;
+    return FindWindow<CSavePosWindow>(WindowClass::SavePos);
 }
 
 CGateKeeper* GateBoard() {
@@ -279,8 +278,7 @@ private:
     // closed after the request.
     PartStatus PvpZoneMove(Pilot& pilot) {
         CUI_MovePVPZone* pvp = PvpZoneWindow();
-        CWindowManager* windows = WindowManager();
-        auto* bar = windows != nullptr ? windows->Find<CExpWindow>(WindowClass::Exp) : nullptr;
+        auto* bar = FindWindow<CExpWindow>(WindowClass::Exp);
         if (bar == nullptr || pvp == nullptr) {
             return PartStatus::Failed("the PvP zone move window and the bottom bar");
         }

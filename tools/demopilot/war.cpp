@@ -50,8 +50,7 @@ constexpr float kTooNear = 2.0f;
 constexpr float kCountdownShotSeconds = 3.0f;
 
 CWarMode* WarModeWindow() {
-    CWindowManager* windows = WindowManager();
-    return windows != nullptr ? windows->Find<CWarMode>(WindowClass::WarMode) : nullptr;
+    return FindWindow<CWarMode>(WindowClass::WarMode);
 }
 
 CWarManager* WarBoard() {
@@ -60,8 +59,7 @@ CWarManager* WarBoard() {
 }
 
 CTargetMenu* TargetMenu() {
-    CWindowManager* windows = WindowManager();
-    return windows != nullptr ? windows->Find<CTargetMenu>(WindowClass::TargetPopupMenu) : nullptr;
+    return FindWindow<CTargetMenu>(WindowClass::TargetPopupMenu);
 }
 
 // The other player nearest to the player, or null.
