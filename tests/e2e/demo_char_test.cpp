@@ -43,8 +43,7 @@ long CountRequestsCharTest(const std::vector<std::string>& requests, const std::
 TEST(GlDemoCharTest, SheetsLevelUpResetsGeneConversionAndInspectionInOneRun) {
     using namespace velmor::demo;
     WorldRoadRun run("charsheets,charservices,charreset");
-    SCOPED_TRACE(RoadTrace(run.options));
-    ASSERT_GT(run.client, 0) << run.error;
+    ASSERT_TRUE(run.Started());
 
     // The boar's kill levels the player: the server says to which level, the pilot sees it.
     const std::string level = WaitForLogLine(run.server, "# game: the player reached level ");

@@ -47,8 +47,7 @@ size_t CountOf(const std::vector<std::string>& lines, const std::string& line) {
 
 TEST(GlDemoCmdTest, CommandsAreAnsweredAndThePlayerDiesAndRisesByEachWay) {
     WorldRoadRun run("commands,death");
-    SCOPED_TRACE(RoadTrace(run.options));
-    ASSERT_GT(run.client, 0) << run.error;
+    ASSERT_TRUE(run.Started());
     const auto said = [&] { return ReadFileText(run.output); };
 
     // The rank, given when asked.

@@ -30,7 +30,7 @@ std::string DelveLog(const std::string& output) {
 
 TEST(GlDemoDungeonTest, EnterTheDelveClearAFloorTakeTheCharmAndLeave) {
     WorldRoadRun run("dungeon");
-    ASSERT_TRUE(run.error.empty()) << run.error;
+    ASSERT_TRUE(run.Started());
     const std::string& output = run.output;
     const pid_t client = run.client;
 

@@ -43,8 +43,7 @@ void GridCell(int row, int column, int& x, int& y) {
 
 TEST(GlDemoFusionTest, TheCrystalsRecipeIsFusedWithTheCatalystAndTheServersAnswerShown) {
     WorldRoadRun run("fusion");
-    SCOPED_TRACE(RoadTrace(run.options));
-    ASSERT_GT(run.client, 0) << run.error;
+    ASSERT_TRUE(run.Started());
 
     // The crystal's two recipes below free fusion, and the price of one percent.
     const std::string prefix = "demo pilot: fusion window at ";

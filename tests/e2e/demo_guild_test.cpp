@@ -40,8 +40,7 @@ bool PlaceIn(const std::string& line, const char* format, int& x, int& y) {
 
 TEST(GlDemoGuildTest, AGuildFoundedAfterTheNameCheckItsTabAndTheGuildHouseWindows) {
     WorldRoadRun run("guild");
-    SCOPED_TRACE(RoadTrace(run.options));
-    ASSERT_GT(run.client, 0) << run.error;
+    ASSERT_TRUE(run.Started());
     const std::string& output = run.output;
     const pid_t client = run.client;
 

@@ -33,8 +33,7 @@ bool PlaceAfter(const std::string& line, const std::string& prefix, int& x, int&
 
 TEST(GlDemoItemWindowsTest, TheItemViewsAndServicesAnswerAndDrawOnTheRoad) {
     WorldRoadRun run("itemviews,itemservices");
-    SCOPED_TRACE(RoadTrace(run.options));
-    ASSERT_GT(run.client, 0) << run.error;
+    ASSERT_TRUE(run.Started());
     using namespace velmor::demo;
     int x = 0, y = 0;
     Shot shot;

@@ -52,8 +52,7 @@ bool Origin(const WorldRoadRun& run, const std::string& prefix, int& x, int& y) 
 // inventory's enchant windows once the player stands far from the NPC it talked to.
 TEST(GlDemoItemWorkTest, TheUpgradeAndTheMixesAreAnsweredAndShown) {
     WorldRoadRun run("talk,walk,lapis,mixing");
-    SCOPED_TRACE(RoadTrace(run.options));
-    ASSERT_GT(run.client, 0) << run.error;
+    ASSERT_TRUE(run.Started());
 
     // The upgrade: the panel lists the lapisian with the server's fee and rate, the answer puts
     // the blade one level up for one lapisian and the fee.

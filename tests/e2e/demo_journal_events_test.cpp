@@ -24,7 +24,7 @@ constexpr uint32_t kEventsAbsent = 60;
 
 TEST(GlDemoJournalEventsTest, TheGuidesTipAndTheJournalThenAnEventJoinedFollowedAndClaimed) {
     WorldRoadRun run("quest,journal,events");
-    ASSERT_TRUE(run.error.empty()) << run.error;
+    ASSERT_TRUE(run.Started());
     const std::string& output = run.output;
     const pid_t client = run.client;
 

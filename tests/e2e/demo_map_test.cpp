@@ -213,8 +213,7 @@ void ExpectTownMove(const PracticeServer& server, const std::string& output, pid
 // server put it, facing north.
 TEST(GlDemoMapTest, TheMapBoardAndTheRadarShowTheZoneAndAScrollCarriesThePlayer) {
     WorldRoadRun run("map,townmove");
-    SCOPED_TRACE(RoadTrace(run.options));
-    ASSERT_GT(run.client, 0) << run.error;
+    ASSERT_TRUE(run.Started());
 
     // The map board: the zone's picture 16 right of and 43 below its corner, the player's mark
     // where the server placed the player.

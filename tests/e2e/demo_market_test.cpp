@@ -65,8 +65,7 @@ void ScanMarketLine(const WorldRoadRun& run, const std::string& prefix, const ch
 
 TEST(GlDemoMarketTest, TheAuctionHousePointShopAndGamblingHallPlayInOneRun) {
     WorldRoadRun run("auction,pointshop,gamble");
-    SCOPED_TRACE(RoadTrace(run.options));
-    ASSERT_GT(run.client, 0) << run.error;
+    ASSERT_TRUE(run.Started());
 
     int houseX = -1, houseY = -1;
     ScanMarketLine(run, "demo pilot: auction at ",

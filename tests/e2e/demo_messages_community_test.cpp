@@ -44,7 +44,7 @@ bool MessagesPlaceIn(const std::string& line, const char* format, int& x, int& y
 
 TEST(GlDemoMessagesCommunityTest, MailNewsCommunityTabsAndAUnionParty) {
     WorldRoadRun run("messages,community");
-    ASSERT_TRUE(run.error.empty()) << run.error;
+    ASSERT_TRUE(run.Started());
     const std::string& output = run.output;
     const pid_t client = run.client;
 

@@ -45,8 +45,7 @@ size_t RequestCount(const std::vector<std::string>& lines, const std::string& li
 
 TEST(GlDemoPetitionTest, PetitionsAreAnsweredAndForwardedAndThePlayerIsReborn) {
     WorldRoadRun run("petition,rebirth");
-    SCOPED_TRACE(RoadTrace(run.options));
-    ASSERT_GT(run.client, 0) << run.error;
+    ASSERT_TRUE(run.Started());
     const auto said = [&] { return ReadFileText(run.output); };
 
     // The count, the form on each petition, the count again.

@@ -46,8 +46,7 @@ TEST(GlDemoQuestTest, TakeTheHuntersQuestKillItsBeetlesAndHandItIn) {
     using namespace velmor::demo;
     using namespace velmor::practice;
     WorldRoadRun run("quest");
-    SCOPED_TRACE(RoadTrace(run.options));
-    ASSERT_GT(run.client, 0) << run.error;
+    ASSERT_TRUE(run.Started());
 
     // The offer: the hunter's dialogue leads to the quest window, which shows the quest's offer
     // on its background; the pilot accepts, the server takes the quest.

@@ -37,9 +37,7 @@ namespace {
 using namespace std::chrono_literals;
 using namespace velmor::e2e;
 using velmor::practice::PracticeOptions;
-using velmor::practice::PracticeServer;
 using velmor::test::ChannelDistance;
-using velmor::test::TempDir;
 using Clock = std::chrono::steady_clock;
 
 // The loading screen with the bar at the pilot's progress, whose fill is known to within a
@@ -101,27 +99,17 @@ class GlDemoRoadTest : public ::testing::TestWithParam<bool> {};
 
 TEST_P(GlDemoRoadTest, LoginServerListLobbyThenTheClientLeaves) {
     const bool characters = GetParam();
-    TempDir dir;
-    const std::string game = WriteDemoGame(dir);
-    const std::string shots = dir / "shots";
-
     PracticeOptions options = RoadOptions(characters);
-    SCOPED_TRACE(RoadTrace(options));
     // The login screen stands a moment before the list comes.
     options.listDelay = 1000ms;
-    PracticeServer server(options);
-    ASSERT_TRUE(server.Start()) << server.Error();
-
-    const pid_t client =
-        Spawn({ClientPath(game), "start", options.address, "demo"}, game,
-              PilotEnvironment(dir, shots, {"VELMOR_DEMO_PILOT=leave"}), dir / "client.txt");
-    ASSERT_GT(client, 0);
+    RoadRun run(options, {"VELMOR_DEMO_PILOT=leave"});
+    ASSERT_TRUE(run.Started());
 
     // The login screen: the background's bands over the whole width, kept in shape and
     // centred (the prompt and the exit button stand in the middle and on the right).
     Shot login;
-    ASSERT_TRUE(WaitForShot(shots + "/1-login.bmp", login))
-        << velmor::test::ReadFileText(dir / "client.txt");
+    ASSERT_TRUE(WaitForShot(run.shots + "/1-login.bmp", login))
+        << velmor::test::ReadFileText(run.output);
     ASSERT_EQ(login.width, velmor::demo::kScreenWidth);
     ASSERT_EQ(login.height, velmor::demo::kScreenHeight);
     const double bandHeight = static_cast<double>(login.width) * velmor::demo::kLoginHeight /
@@ -134,13 +122,13 @@ TEST_P(GlDemoRoadTest, LoginServerListLobbyThenTheClientLeaves) {
                 << "band " << band << " at " << x << "," << y << std::hex << ": " << login.At(x, y);
         }
     }
-    EXPECT_GE(server.WaitForLine("login 0xA110 SendLogin_Token", kDeadline), 0);
+    EXPECT_GE(run.server.WaitForLine("login 0xA110 SendLogin_Token", kDeadline), 0);
 
     // The server list: each row's status in its colour (the open server's load, the full
     // one's "Full", the closed one's "Closed"), on the list's dark area.
     Shot list;
-    ASSERT_TRUE(WaitForShot(shots + "/2-server-list.bmp", list))
-        << velmor::test::ReadFileText(dir / "client.txt");
+    ASSERT_TRUE(WaitForShot(run.shots + "/2-server-list.bmp", list))
+        << velmor::test::ReadFileText(run.output);
     const int x0 = list.width / 2 - 169, y0 = list.height - 553;
     const struct {
         uint32_t colour;
@@ -166,13 +154,13 @@ TEST_P(GlDemoRoadTest, LoginServerListLobbyThenTheClientLeaves) {
     }
 
     // The hand-over to the game server.
-    EXPECT_GE(server.WaitForLine("game 0xA301 SendLogin_EnterGameServer", kDeadline), 0);
+    EXPECT_GE(run.server.WaitForLine("game 0xA301 SendLogin_EnterGameServer", kDeadline), 0);
     if (characters) {
         // The character select: the background, the first slot's button in its job's colour,
         // the empty slot's picture, the start button.
         Shot select;
-        ASSERT_TRUE(WaitForShot(shots + "/3-character-select.bmp", select))
-            << velmor::test::ReadFileText(dir / "client.txt");
+        ASSERT_TRUE(WaitForShot(run.shots + "/3-character-select.bmp", select))
+            << velmor::test::ReadFileText(run.output);
         using namespace velmor::demo;
         const int w = select.width, h = select.height;
         const int slotX = w / 4 - 215;
@@ -204,8 +192,8 @@ TEST_P(GlDemoRoadTest, LoginServerListLobbyThenTheClientLeaves) {
         // The pilot chooses the first slot: its character's preview stands right of the slots,
         // the blue of its upper body over the background.
         Shot chosen;
-        ASSERT_TRUE(WaitForShot(shots + "/4-character-chosen.bmp", chosen))
-            << velmor::test::ReadFileText(dir / "client.txt");
+        ASSERT_TRUE(WaitForShot(run.shots + "/4-character-chosen.bmp", chosen))
+            << velmor::test::ReadFileText(run.output);
         const uint32_t body = chosen.At(w * 718 / 1000, h * 44 / 100);
         EXPECT_GT(ChannelDistance(body, kSelectBackgroundColor), 30u) << std::hex << body;
         EXPECT_GT(body & 0xFF, (body >> 16 & 0xFF) + 40) << "blue, not red: " << std::hex << body;
@@ -214,23 +202,23 @@ TEST_P(GlDemoRoadTest, LoginServerListLobbyThenTheClientLeaves) {
 
         // Then it presses Start: the selection goes out and the loading screen stands while the
         // world loads.
-        EXPECT_GE(server.WaitForLine("game 0x0104 SendCharSelect_Op0104", kDeadline), 0);
+        EXPECT_GE(run.server.WaitForLine("game 0x0104 SendCharSelect_Op0104", kDeadline), 0);
         Shot loading;
-        ASSERT_TRUE(WaitForShot(shots + "/5-loading.bmp", loading))
-            << velmor::test::ReadFileText(dir / "client.txt");
+        ASSERT_TRUE(WaitForShot(run.shots + "/5-loading.bmp", loading))
+            << velmor::test::ReadFileText(run.output);
         ExpectLoadingScreen(loading);
 
         // Then the in-game scene stands (its empty frame until the world lands).
         Shot inGame;
-        ASSERT_TRUE(WaitForShot(shots + "/6-in-game.bmp", inGame))
-            << velmor::test::ReadFileText(dir / "client.txt");
+        ASSERT_TRUE(WaitForShot(run.shots + "/6-in-game.bmp", inGame))
+            << velmor::test::ReadFileText(run.output);
         EXPECT_EQ(inGame.width, select.width);
     } else {
         // The faction select of an account without characters: each half in its colour,
         // lighter inside the band where the mouse chooses.
         Shot faction;
-        ASSERT_TRUE(WaitForShot(shots + "/3-faction-select.bmp", faction))
-            << velmor::test::ReadFileText(dir / "client.txt");
+        ASSERT_TRUE(WaitForShot(run.shots + "/3-faction-select.bmp", faction))
+            << velmor::test::ReadFileText(run.output);
         const double s = static_cast<double>(faction.width) / 1920.0;
         const int above = static_cast<int>(velmor::demo::kFactionBandTop * s) / 2;
         const int inside = static_cast<int>(
@@ -249,9 +237,9 @@ TEST_P(GlDemoRoadTest, LoginServerListLobbyThenTheClientLeaves) {
     }
 
     // The pilot closes the window; the program leaves the world on its way out.
-    EXPECT_EQ(WaitExit(client, kDeadline), 0) << velmor::test::ReadFileText(dir / "client.txt");
-    EXPECT_GE(server.WaitForLine("game 0x0107 SendWorld_Leave", 10s), 0);
-    ASSERT_TRUE(server.WaitDone(10s));
+    EXPECT_EQ(WaitExit(run.client, kDeadline), 0) << velmor::test::ReadFileText(run.output);
+    EXPECT_GE(run.server.WaitForLine("game 0x0107 SendWorld_Leave", 10s), 0);
+    ASSERT_TRUE(run.server.WaitDone(10s));
     std::vector<std::string> expected = {
         "login 0xA101 SendLogin_KeyAgreementAnswer", "login 0xA110 SendLogin_Token",
         "login 0xA202 SendServer_Select", "game 0xA301 SendLogin_EnterGameServer"};
@@ -264,33 +252,23 @@ TEST_P(GlDemoRoadTest, LoginServerListLobbyThenTheClientLeaves) {
     // Shutdown uploads the quick-slot layout before it leaves.
     expected.emplace_back("game 0x010B SendQuickSlot_Layout");
     expected.emplace_back("game 0x0107 SendWorld_Leave");
-    EXPECT_EQ(Requests(server), expected);
+    EXPECT_EQ(Requests(run.server), expected);
 }
 
 // The player's detour through the character creation: Create on the select (a slot is free),
 // the creation screen stands, Back, and the road goes on from the select into the game. Leaving
 // the creation sends nothing.
 TEST(GlDemoCreationRoadTest, CreateThenBackThenIntoTheGame) {
-    TempDir dir;
-    const std::string game = WriteDemoGame(dir);
-    const std::string shots = dir / "shots";
-
     PracticeOptions options = RoadOptions(true);
-    SCOPED_TRACE(RoadTrace(options));
-    PracticeServer server(options);
-    ASSERT_TRUE(server.Start()) << server.Error();
-    const pid_t client =
-        Spawn({ClientPath(game), "start", options.address, "demo"}, game,
-              PilotEnvironment(dir, shots, {"VELMOR_DEMO_PILOT=leave", "VELMOR_DEMO_CREATE=1"}),
-              dir / "client.txt");
-    ASSERT_GT(client, 0);
+    RoadRun run(options, {"VELMOR_DEMO_PILOT=leave", "VELMOR_DEMO_CREATE=1"});
+    ASSERT_TRUE(run.Started());
 
     using namespace velmor::demo;
     Shot select, create, back, loading, inGame;
-    ASSERT_TRUE(WaitForShot(shots + "/3-character-select.bmp", select))
-        << velmor::test::ReadFileText(dir / "client.txt");
-    ASSERT_TRUE(WaitForShot(shots + "/4-character-create.bmp", create))
-        << velmor::test::ReadFileText(dir / "client.txt");
+    ASSERT_TRUE(WaitForShot(run.shots + "/3-character-select.bmp", select))
+        << velmor::test::ReadFileText(run.output);
+    ASSERT_TRUE(WaitForShot(run.shots + "/4-character-create.bmp", create))
+        << velmor::test::ReadFileText(run.output);
     EXPECT_EQ(create.width, select.width);
     const int w = create.width, h = create.height;
     // The creation screen's ground beside and below the preview's feet is the floor of its
@@ -327,8 +305,8 @@ TEST(GlDemoCreationRoadTest, CreateThenBackThenIntoTheGame) {
 
     // Back on the select, before any slot is clicked: every slot button, the start button and
     // the design buttons show their own pictures at once.
-    ASSERT_TRUE(WaitForShot(shots + "/5-character-select-back.bmp", back))
-        << velmor::test::ReadFileText(dir / "client.txt");
+    ASSERT_TRUE(WaitForShot(run.shots + "/5-character-select-back.bmp", back))
+        << velmor::test::ReadFileText(run.output);
     const int slotX = w / 4 - 215;
     EXPECT_LE(
         ChannelDistance(back.At(slotX + 200, h / 2 + kSelectSlotY[0] + 40), kSelectJobColors[0]),
@@ -344,18 +322,18 @@ TEST(GlDemoCreationRoadTest, CreateThenBackThenIntoTheGame) {
                         0xFF34506E),
               8u)
         << "the Create button's face";
-    ASSERT_TRUE(WaitForShot(shots + "/7-loading.bmp", loading))
-        << velmor::test::ReadFileText(dir / "client.txt");
-    ASSERT_TRUE(WaitForShot(shots + "/8-in-game.bmp", inGame))
-        << velmor::test::ReadFileText(dir / "client.txt");
+    ASSERT_TRUE(WaitForShot(run.shots + "/7-loading.bmp", loading))
+        << velmor::test::ReadFileText(run.output);
+    ASSERT_TRUE(WaitForShot(run.shots + "/8-in-game.bmp", inGame))
+        << velmor::test::ReadFileText(run.output);
 
-    EXPECT_EQ(WaitExit(client, kDeadline), 0) << velmor::test::ReadFileText(dir / "client.txt");
+    EXPECT_EQ(WaitExit(run.client, kDeadline), 0) << velmor::test::ReadFileText(run.output);
     // The creation screen's labels, buttons and class text all found their texts.
-    EXPECT_EQ(MissingMessageLines(velmor::test::ReadFileText(dir / "client.txt")),
+    EXPECT_EQ(MissingMessageLines(velmor::test::ReadFileText(run.output)),
               std::vector<std::string>{});
-    EXPECT_GE(server.WaitForLine("game 0x0107 SendWorld_Leave", 10s), 0);
-    ASSERT_TRUE(server.WaitDone(10s));
-    EXPECT_EQ(Requests(server),
+    EXPECT_GE(run.server.WaitForLine("game 0x0107 SendWorld_Leave", 10s), 0);
+    ASSERT_TRUE(run.server.WaitDone(10s));
+    EXPECT_EQ(Requests(run.server),
               (std::vector<std::string>{
                   "login 0xA101 SendLogin_KeyAgreementAnswer", "login 0xA110 SendLogin_Token",
                   "login 0xA202 SendServer_Select", "game 0xA301 SendLogin_EnterGameServer",
@@ -371,35 +349,27 @@ TEST(GlDemoCreationRoadTest, CreateThenBackThenIntoTheGame) {
 TEST(GlDemoWorldTest, TheServerSendsThePlayerBackToTheSelectThenTellsItToQuit) {
     using velmor::practice::PracticeWorldEvent;
     using velmor::practice::PracticeWorldEventKind;
-    TempDir dir;
-    const std::string game = WriteDemoGame(dir);
-    const std::string shots = dir / "shots";
-
     PracticeOptions options = RoadOptions(true);
-    SCOPED_TRACE(RoadTrace(options));
     options.worldEvents = {{PracticeWorldEvent{1500ms, PracticeWorldEventKind::ReturnToSelect}},
                            {PracticeWorldEvent{1500ms, PracticeWorldEventKind::Quit}}};
-    PracticeServer server(options);
-    ASSERT_TRUE(server.Start()) << server.Error();
     // The pilot chooses and starts, and never closes the window itself.
-    const pid_t client =
-        Spawn({ClientPath(game), "start", options.address, "demo"}, game,
-              PilotEnvironment(dir, shots, {"VELMOR_DEMO_PILOT=1"}), dir / "client.txt");
-    ASSERT_GT(client, 0);
+    RoadRun run(options, {"VELMOR_DEMO_PILOT=1"});
+    ASSERT_TRUE(run.Started());
 
     Shot inGame;
-    ASSERT_TRUE(WaitForShot(shots + "/6-in-game.bmp", inGame))
-        << velmor::test::ReadFileText(dir / "client.txt");
+    ASSERT_TRUE(WaitForShot(run.shots + "/6-in-game.bmp", inGame))
+        << velmor::test::ReadFileText(run.output);
     // Back on the select, the character is chosen again and the world entered a second time.
-    const int second = server.WaitForLine(
+    const int second = run.server.WaitForLine(
         "game 0x0201 SendChar_RequestSelf", kDeadline,
-        static_cast<size_t>(server.WaitForLine("game 0x0201 SendChar_RequestSelf", kDeadline)) + 1);
-    EXPECT_GE(second, 0) << velmor::test::ReadFileText(dir / "client.txt");
-    EXPECT_EQ(WaitExit(client, kDeadline), 0) << velmor::test::ReadFileText(dir / "client.txt");
-    const std::string printed = velmor::test::ReadFileText(dir / "client.txt");
+        static_cast<size_t>(run.server.WaitForLine("game 0x0201 SendChar_RequestSelf", kDeadline)) +
+            1);
+    EXPECT_GE(second, 0) << velmor::test::ReadFileText(run.output);
+    EXPECT_EQ(WaitExit(run.client, kDeadline), 0) << velmor::test::ReadFileText(run.output);
+    const std::string printed = velmor::test::ReadFileText(run.output);
     EXPECT_EQ(printed.find("demo pilot: closing the window"), std::string::npos) << printed;
-    ASSERT_TRUE(server.WaitDone(10s));
-    const std::vector<std::string> requests = Requests(server);
+    ASSERT_TRUE(run.server.WaitDone(10s));
+    const std::vector<std::string> requests = Requests(run.server);
     const std::vector<std::string> road = {"game 0x0120 SendCharSelect_Op0120",
                                            "game 0x0104 SendCharSelect_Op0104",
                                            "game 0xB106 SendBank_OpB106",
@@ -420,26 +390,17 @@ TEST(GlDemoWorldTest, TheServerSendsThePlayerBackToTheSelectThenTellsItToQuit) {
 TEST(GlDemoWorldTest, TheNeighboursDetailsAreAskedForOnce) {
     using velmor::practice::PracticeWorldEvent;
     using velmor::practice::PracticeWorldEventKind;
-    TempDir dir;
-    const std::string game = WriteDemoGame(dir);
-    const std::string shots = dir / "shots";
-
     PracticeOptions options = RoadOptions(true);
-    SCOPED_TRACE(RoadTrace(options));
     options.worldRoad = true;
     options.worldEvents = {{PracticeWorldEvent{3000ms, PracticeWorldEventKind::Quit}}};
-    PracticeServer server(options);
-    ASSERT_TRUE(server.Start()) << server.Error();
-    const pid_t client =
-        Spawn({ClientPath(game), "start", options.address, "demo"}, game,
-              PilotEnvironment(dir, shots, {"VELMOR_DEMO_PILOT=1"}), dir / "client.txt");
-    ASSERT_GT(client, 0);
+    RoadRun run(options, {"VELMOR_DEMO_PILOT=1"});
+    ASSERT_TRUE(run.Started());
 
-    EXPECT_GE(server.WaitForLine("game 0x0303 SendChar_RequestDetails", kDeadline), 0)
-        << velmor::test::ReadFileText(dir / "client.txt");
-    EXPECT_EQ(WaitExit(client, kDeadline), 0) << velmor::test::ReadFileText(dir / "client.txt");
-    ASSERT_TRUE(server.WaitDone(10s));
-    const std::vector<std::string> requests = Requests(server);
+    EXPECT_GE(run.server.WaitForLine("game 0x0303 SendChar_RequestDetails", kDeadline), 0)
+        << velmor::test::ReadFileText(run.output);
+    EXPECT_EQ(WaitExit(run.client, kDeadline), 0) << velmor::test::ReadFileText(run.output);
+    ASSERT_TRUE(run.server.WaitDone(10s));
+    const std::vector<std::string> requests = Requests(run.server);
     EXPECT_EQ(std::count(requests.begin(), requests.end(), "game 0x0303 SendChar_RequestDetails"),
               1)
         << testing::PrintToString(requests);
@@ -650,8 +611,7 @@ bool CountChanged(const Shot& before, const Shot& after, int x, int y) {
 // their own (demo_*_test.cpp); scripts/demo plays them all in one run.
 TEST(GlDemoWorldTest, WalkTenMetresFightAMonsterToTheKillAndLeave) {
     WorldRoadRun run("talk,walk,fight,inventory,potion");
-    SCOPED_TRACE(RoadTrace(run.options));
-    ASSERT_GT(run.client, 0) << run.error;
+    ASSERT_TRUE(run.Started());
 
     // The zone as it stands when the player arrives: the sky's colour over the top of the
     // screen (below the bars), the meadow's grass under the light map over the lower screen, and
@@ -868,8 +828,7 @@ std::array<int, 4> NameTagBox(const Shot& shot, int left, int top, int right, in
 // NPCs' name tags stand where they stood (the camera has come to rest by the first picture).
 TEST(GlDemoWorldTest, StandingIdleTheNoticeLeavesAfterTenSecondsAndTheNameTagsStandStill) {
     WorldRoadRun run("idle");
-    SCOPED_TRACE(RoadTrace(run.options));
-    ASSERT_GT(run.client, 0) << run.error;
+    ASSERT_TRUE(run.Started());
     const std::string idled = WaitForOutput(run.output, "demo pilot: stood idle for ", run.client);
     unsigned ms = 0;
     size_t notices = 99;

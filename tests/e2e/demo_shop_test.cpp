@@ -79,8 +79,7 @@ void ExpectCountDialog(const Shot& shot, int x, int y) {
 // HP gauge shows the server's HP: each of the monster's blows taken off once.
 void PlayTheShop(const std::string& parts, bool afterFight) {
     WorldRoadRun run(parts);
-    SCOPED_TRACE(RoadTrace(run.options));
-    ASSERT_GT(run.client, 0) << run.error;
+    ASSERT_TRUE(run.Started());
 
     unsigned hpAfterFight = 0, hpAfterDraught = 0;
     if (afterFight) {

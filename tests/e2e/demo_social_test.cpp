@@ -24,10 +24,8 @@ namespace {
 
 using namespace velmor::e2e;
 using namespace velmor::demo;
-using velmor::practice::PracticeOptions;
 using velmor::practice::PracticeServer;
 using velmor::test::ChannelDistance;
-using velmor::test::TempDir;
 
 // How near a probed pixel must come to the colour it looks for: text is smoothed at its edges,
 // but the middle of a stroke takes its colour. Where no line is drawn the pane shows its dark
@@ -70,17 +68,12 @@ std::string Log(const std::string& output) {
 }
 
 TEST(GlDemoSocialTest, ChatEchoedTabsFilterAndAPartyFormsWithTheNeighbour) {
-    TempDir dir;
-    const std::string game = WriteDemoGame(dir);
-    const std::string shots = dir / "shots";
-
-    const PracticeOptions options = WorldRoadOptions();
-    SCOPED_TRACE(RoadTrace(options));
-    PracticeServer server(options);
-    ASSERT_TRUE(server.Start()) << server.Error();
-    const std::string output = dir / "client.txt";
-    const pid_t client = StartWorldClient(dir, game, options, shots, "chat,party", output);
-    ASSERT_GT(client, 0);
+    WorldRoadRun run("chat,party");
+    ASSERT_TRUE(run.Started());
+    const std::string& output = run.output;
+    const std::string& shots = run.shots;
+    const pid_t client = run.client;
+    PracticeServer& server = run.server;
 
     // The chat: the line typed and sent goes to the server, which repeats it under the
     // player's name; the neighbour answers.

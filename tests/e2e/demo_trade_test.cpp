@@ -37,8 +37,7 @@ Probe Cell(const char* what, int x, int y, int gridX, int gridY, int step, int c
 TEST(GlDemoTradeTest, SellTradeBankStoreAndStallInOneRun) {
     using namespace velmor::demo;
     WorldRoadRun run("sell,trade,storage,market");
-    SCOPED_TRACE(RoadTrace(run.options));
-    ASSERT_GT(run.client, 0) << run.error;
+    ASSERT_TRUE(run.Started());
     const auto said = [&](const std::string& prefix) {
         return WaitForOutput(run.output, "demo pilot: " + prefix, run.client);
     };

@@ -35,8 +35,7 @@ constexpr int kPingX = 60, kPingY = 50;
 
 TEST(GlDemoWarMapTest, TheWarMapCarriesALeadersPingAndTheObeliskFieldRaisesTheInvasionAlert) {
     WorldRoadRun run("warmap,invasion");
-    SCOPED_TRACE(RoadTrace(run.options));
-    ASSERT_GT(run.client, 0) << run.error;
+    ASSERT_TRUE(run.Started());
     using namespace velmor::demo;
     const auto log = [&] { return ReadFileText(run.output); };
 

@@ -235,8 +235,7 @@ std::vector<std::string> LinesAfter(const std::string& text, const std::string& 
 
 TEST(GlDemoWholeRoadTest, EveryPartPlaysInOrderInOneRunAndEveryPictureIsWritten) {
     WorldRoadRun run("1");
-    SCOPED_TRACE(RoadTrace(run.options));
-    ASSERT_GT(run.client, 0) << run.error;
+    ASSERT_TRUE(run.Started());
     const int status = WaitExit(run.client, kWholeRoadDeadline);
     const std::string said = ReadFileText(run.output);
 

@@ -42,8 +42,7 @@ uint32_t NearestInMiddle(const Shot& shot, int halfWidth, int halfHeight, uint32
 
 TEST(GlDemoWorldWindowsTest, TravelAndWarWindowsAndADuelWithTheNeighbour) {
     WorldRoadRun run("travel,war");
-    SCOPED_TRACE(RoadTrace(run.options));
-    ASSERT_GT(run.client, 0) << run.error;
+    ASSERT_TRUE(run.Started());
     const auto log = [&] { return ReadFileText(run.output); };
 
     // The waypoint: the place is kept where the player stands, and the window shows it.

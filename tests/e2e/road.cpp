@@ -101,30 +101,50 @@ PracticeOptions WorldRoadOptions() {
     return options;
 }
 
+namespace {
+
+// The pilot's settings for a world road of `parts`.
+std::vector<std::string> WorldPilot(const std::string& parts) {
+    return {"VELMOR_DEMO_PILOT=leave", "VELMOR_DEMO_WORLD=" + parts};
+}
+
+}  // namespace
+
 pid_t StartWorldClient(const test::TempDir& dir, const std::string& game,
                        const PracticeOptions& options, const std::string& shots,
                        const std::string& parts, const std::string& output) {
-    return Spawn(
-        {ClientPath(game), "start", options.address, "demo"}, game,
-        PilotEnvironment(dir, shots, {"VELMOR_DEMO_PILOT=leave", "VELMOR_DEMO_WORLD=" + parts}),
-        output);
+    return Spawn({ClientPath(game), "start", options.address, "demo"}, game,
+                 PilotEnvironment(dir, shots, WorldPilot(parts)), output);
 }
 
-WorldRoadRun::WorldRoadRun(const std::string& parts)
+RoadRun::RoadRun(const PracticeOptions& serverOptions, const std::vector<std::string>& pilot)
     : game(WriteDemoGame(dir)),
       shots(dir / "shots"),
       output(dir / "client.txt"),
-      options(WorldRoadOptions()),
-      server(options) {
+      options(serverOptions),
+      server(options),
+      trace(__FILE__, __LINE__, RoadTrace(options)) {
     if (!server.Start()) {
         error = server.Error();
         return;
     }
-    client = StartWorldClient(dir, game, options, shots, parts, output);
+    client = Spawn({ClientPath(game), "start", options.address, "demo"}, game,
+                   PilotEnvironment(dir, shots, pilot), output);
     if (client <= 0) {
+        client = -1;
         error = "the client did not start";
     }
 }
+
+::testing::AssertionResult RoadRun::Started() const {
+    if (client > 0) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the road did not start: " << error;
+}
+
+WorldRoadRun::WorldRoadRun(const std::string& parts)
+    : RoadRun(WorldRoadOptions(), WorldPilot(parts)) {}
 
 std::vector<std::string> PilotEnvironment(const test::TempDir& dir, const std::string& shots,
                                           const std::vector<std::string>& more) {

@@ -4,6 +4,7 @@
 // back, and waits on the client's output and the server's log. Every wait has a deadline and
 // ends as soon as what it waits for is there.
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -59,12 +60,16 @@ pid_t StartWorldClient(const test::TempDir& dir, const std::string& game,
                        const practice::PracticeOptions& options, const std::string& shots,
                        const std::string& parts, const std::string& output);
 
-// One run of the world road: the demo game in a folder of the test's own, the practice server
-// of WorldRoadOptions started, and the client playing `parts` (StartWorldClient) with its
-// pictures in "shots" and its output in "client.txt". `client` is -1 when either did not start,
-// with the reason in `error`.
-struct WorldRoadRun {
-    explicit WorldRoadRun(const std::string& parts);
+// One run of a road: the demo game in a folder of the test's own, the practice server of
+// `options` started, and the client started against it with the pilot's settings `pilot`
+// (PilotEnvironment's `more`), its pictures in "shots" and its output in "client.txt". `client`
+// is -1 when either did not start, with the reason in `error`. While the run stands, every
+// failure of the test names its server (RoadTrace).
+struct RoadRun {
+    RoadRun(const practice::PracticeOptions& serverOptions, const std::vector<std::string>& pilot);
+
+    // Whether the server and the client started; the reason when not.
+    ::testing::AssertionResult Started() const;
 
     test::TempDir dir;
     std::string game;
@@ -74,6 +79,13 @@ struct WorldRoadRun {
     practice::PracticeServer server;
     pid_t client = -1;
     std::string error;
+    ::testing::ScopedTrace trace;
+};
+
+// One run of the world road: a RoadRun of WorldRoadOptions with the pilot playing `parts`
+// (VELMOR_DEMO_WORLD) and leaving once done, as StartWorldClient starts it.
+struct WorldRoadRun : RoadRun {
+    explicit WorldRoadRun(const std::string& parts);
 };
 
 // The exit status, or -1 when the process did not end by the deadline (it is killed then).
