@@ -294,16 +294,11 @@ void CEventMini::Draw() {
         (reached ? m_ReachedIcon : m_ProgressIcon)
             .Draw(m_nX + kIconX, m_nY + kIconY + kRowStep * row);
         const int32_t y = m_nY + kListTop + kRowStep * row;
-        const ButtonTextStyle nameStyle = TrackerStyle(reached ? kReachedStyle : kProgressStyle);
-        device.DrawTextInStyle(m_nX + kListLeft, y, info->name.c_str(), nameStyle);
-        const std::string left = TimeLeftText(EndDate(*info));
-        if (!left.empty()) {
-            ButtonTextStyle timeStyle = TrackerStyle(kObjectiveStyle);
-            timeStyle.color = kTimeColour;
-            device.DrawTextInStyle(
-                m_nX + kListLeft + TrackerNameWidth(info->name.c_str(), nameStyle), y,
-                left.c_str(), timeStyle);
-        }
+        ButtonTextStyle timeStyle = TrackerStyle(kObjectiveStyle);
+        timeStyle.color = kTimeColour;
+        DrawTrackerNameRow(m_nX + kListLeft, y, info->name.c_str(),
+                           TrackerStyle(reached ? kReachedStyle : kProgressStyle),
+                           TimeLeftText(EndDate(*info)).c_str(), timeStyle);
         ++row;
         if (Expanded(*record)) {
             DrawObjectives(*record, *info, row);

@@ -408,16 +408,14 @@ void CQuestMini::Draw() {
         const bool ready = IsQuestReady(*record, *quest);
         (ready ? m_ReadyIcon : m_ProgressIcon).Draw(m_nX + kIconX, m_nY + kIconY + kRowStep * row);
         const int32_t y = m_nY + kListTop + kRowStep * row;
-        const ButtonTextStyle nameStyle = TrackerStyle(ready ? kReadyStyle : kProgressStyle);
-        device.DrawTextInStyle(m_nX + kListLeft, y, quest->name.c_str(), nameStyle);
+        char count[64] = "";
         if (QuestExtraFlag(*quest) != 0) {
-            char count[64];
             std::snprintf(count, sizeof count, "%5d%s", record->value, GetMsg(kMsgCount));
-            ButtonTextStyle countStyle = TrackerStyle(kObjectiveStyle);
-            countStyle.color = kCountColour;
-            device.DrawTextInStyle(m_nX + kListLeft + GetTextWidth(quest->name.c_str()), y, count,
-                                   countStyle);
         }
+        ButtonTextStyle countStyle = TrackerStyle(kObjectiveStyle);
+        countStyle.color = kCountColour;
+        DrawTrackerNameRow(m_nX + kListLeft, y, quest->name.c_str(),
+                           TrackerStyle(ready ? kReadyStyle : kProgressStyle), count, countStyle);
         ++row;
         if (ExpandedQuest(*record)) {
             DrawObjectives(*record, *quest, row);

@@ -63,9 +63,15 @@ ButtonTextStyle TrackerStyle(int32_t index, const ButtonTextStyle& fallback) {
     return style;
 }
 
-int32_t TrackerNameWidth(const char* name, const ButtonTextStyle& style) {
+void DrawTrackerNameRow(int32_t x, int32_t y, const char* name, const ButtonTextStyle& nameStyle,
+                        const char* after, const ButtonTextStyle& afterStyle) {
+    CRenderDevice& device = CRenderDevice::Get();
+    device.DrawTextInStyle(x, y, name, nameStyle);
+    if (after == nullptr || after[0] == '\0') {
+        return;
+    }
     plat::gfx::TextExtent extent;
-    CRenderDevice::Get().MeasureStyledText(name, static_cast<int>(std::strlen(name)), &extent,
-                                           style.fontIndex);
-    return extent.width;
+    device.MeasureStyledText(name, static_cast<int>(std::strlen(name)), &extent,
+                             nameStyle.fontIndex);
+    device.DrawTextInStyle(x + extent.width, y, after, afterStyle);
 }

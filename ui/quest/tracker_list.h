@@ -30,6 +30,8 @@ int UpdateTrackerFrame(CWindow& tracker, CButton (&buttons)[2], uint32_t& flags,
 void DrawTrackerFrames(const CWindow& tracker, int32_t rows);
 // Caption style `index`; `fallback` when the table has no such style.
 ButtonTextStyle TrackerStyle(int32_t index, const ButtonTextStyle& fallback = {});
-// How wide a row's name stands when drawn in its style: what follows the name on its row (the
-// time left) starts there.
-int32_t TrackerNameWidth(const char* name, const ButtonTextStyle& style);
+// A row's name at (x, y) in its style, and `after` (the event's time left, the quest's count;
+// nothing when empty) in its own style right where the name ends as drawn: measured in the
+// name's style font, not the default one.
+void DrawTrackerNameRow(int32_t x, int32_t y, const char* name, const ButtonTextStyle& nameStyle,
+                        const char* after, const ButtonTextStyle& afterStyle);

@@ -4,8 +4,11 @@
 #include <array>
 #include <set>
 
+#include "tests/support/fake_font.h"
+#include "tests/ui/framework/ui_fixture.h"
 #include "tests/ui/quest/quest_journal_fixture.h"
 #include "ui/framework/window/button.h"
+#include "ui/framework/window/button_text_setting.h"
 #include "world/world_area_data.h"
 
 namespace ui_test {
@@ -313,6 +316,63 @@ TEST_F(QuestTrackerTest, TheSpawnTableFollowsTheZonesAreaData) {
     EXPECT_TRUE(table.empty());
     tracker->Update();
     EXPECT_EQ(Areas(), std::vector<std::vector<int32_t>>{});
+}
+
+// The tracker's rows as the recording device draws them, with the fixed-advance fake font.
+class QuestTrackerDrawTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        for (const int32_t id : {440, 907}) {
+            SystemMessages().Set(id, u"M" + std::u16string(1, u'0' + id % 10));
+        }
+        std::vector<ButtonTextStyle>& styles = CButtonTextSetting::GetInstance().m_Styles;
+        styles.assign(10, ButtonTextStyle{});
+    }
+    void TearDown() override {
+        g_GameData.m_Quests.DeleteAll();
+        g_GameData.m_NpcFile.Clear();
+        FreeSystemMessages();
+        UiTest::TearDown();
+    }
+    // Where a drawn text starts across, or -1 when it was not drawn.
+    int DrawnX(const std::string& text) {
+        for (const std::string& line : TextLines()) {
+            if (line.find("\"" + text + "\"") != std::string::npos) {
+                const size_t open = line.find(" (");
+                return open == std::string::npos ? -1 : std::stoi(line.substr(open + 2));
+            }
+        }
+        return -1;
+    }
+};
+
+// The count after a counted quest's name follows the name as the name is drawn: in the name's
+// style font (in progress and ready alike), wider than the default font here.
+TEST_F(QuestTrackerDrawTest, TheCountStartsWhereTheNameEndsInItsOwnFont) {
+    plat::gfx::InstallFakeFont([](const plat::gfx::FontDesc& desc) {
+        return plat::gfx::FakeFontMetrics{desc.height == 20 ? 11 : 7, 3, desc.height};
+    });
+    CreateDevice();
+    for (const int style : {6, 9}) {
+        CButtonTextSetting::GetInstance().m_Styles[style].fontIndex = 1;
+    }
+    velmor::test::NpcFileSpec spec;
+    spec.quests = {velmor::test::MakeQuest(1, "Boars").Anyone().Value(1)};
+    ASSERT_TRUE(velmor::test::LoadNpcFileSpec(g_GameData.m_NpcFile, spec));
+    for (const uint8_t completable : {0, 1}) {
+        SCOPED_TRACE(completable != 0 ? "ready" : "in progress");
+        g_GameData.m_Quests.DeleteAll();
+        g_GameData.m_Quests.Add(new QUEST_DATA{1, 3, {}, 0, {0, completable, 1}});
+        CQuestMini tracker([] {});
+        tracker.m_Flags |= CQuestMini::kListOpen;
+        tracker.m_bShown = 1;
+        Mark();
+        tracker.Draw();
+        ASSERT_GE(DrawnX("Boars"), 0);
+        // Five glyphs of 11 pixels in the 20-pixel style font (7 in the default font).
+        EXPECT_EQ(DrawnX("    3M0") - DrawnX("Boars"), 5 * 11);
+    }
 }
 
 }  // namespace
