@@ -205,7 +205,10 @@ bool CWarMiniMapWindow::DrawMember(const char* name, float x, float z, const CSp
     if (!nameBoxFree || mx < left || mx > left + kMarkSize || my < top || my > top + kMarkSize) {
         return false;
     }
-    const auto width = static_cast<int32_t>(6 * std::strlen(name) + 3);
+    // 6 pixels a letter, but never narrower than the name as the default font draws it: the
+    // text stands 5 in, and the frame box's 6 more pixels hold its right edge.
+    const int32_t width =
+        std::max(static_cast<int32_t>(6 * std::strlen(name)), GetTextWidth(name)) + 3;
     int32_t bx = mx;
     if (bx + width >= g_nScreenWidth) {
         bx = mx - width;

@@ -52,6 +52,22 @@ protected:
         Mark();
         m_war->Draw();
     }
+    // The name box (a 13-high frame box) the last Draw drew: its width and left edge as drawn
+    // (the frame box is 6 wider than its width); false when there was none.
+    bool NameBox(float& width, float& left) {
+        const std::vector<plat::gfx::RecordedDraw> draws = Draws();
+        for (size_t i = 0; i + 9 <= draws.size(); ++i) {
+            if (m_names.count(draws[i].textures[0]) == 0 && draws[i].vertexCount == 4) {
+                const ui_test::NineSlice box = NineSliceAt(i);
+                if (box.bottom - box.top == 13 + 6) {
+                    width = box.right - box.left - 6;
+                    left = box.left;
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
 };
 
 TEST_F(WarMiniMapTest, TheTabAndTheExpandedWindowSitAtTheRightEdgeHalfwayDown) {
@@ -221,7 +237,8 @@ TEST_F(WarMiniMapTest, MembersShowByRoleAndTheNameBoxFollowsTheMouse) {
     EXPECT_EQ(Quads("subleader").size(), 1u);
     ASSERT_EQ(Quads("member").size(), 1u);
 
-    // Over the member near the right edge: a name box 6 x 10 + 3 wide, moved left of the mouse.
+    // Over the member near the right edge: a name box moved left of the mouse, as wide as the
+    // name in the default font (7 pixels a letter here) and 3 more.
     const Quad plain = Quads("member")[0];
     const int32_t mx = static_cast<int32_t>(plain.x) + 8;
     const int32_t my = static_cast<int32_t>(plain.y) + 8;
@@ -234,22 +251,42 @@ TEST_F(WarMiniMapTest, MembersShowByRoleAndTheNameBoxFollowsTheMouse) {
     Draw();
     EXPECT_GE(withBox, Draws().size() + 9) << "a frame box and the name";
     H().Idle(mx, my);
-    Mark();
-    map.Draw();
-    bool boxFound = false;
-    const std::vector<plat::gfx::RecordedDraw> draws = Draws();
-    for (size_t i = 0; i + 9 <= draws.size(); ++i) {
-        if (m_names.count(draws[i].textures[0]) == 0 && draws[i].vertexCount == 4) {
-            const ui_test::NineSlice box = NineSliceAt(i);
-            if (box.bottom - box.top == 13 + 6) {
-                EXPECT_FLOAT_EQ(box.right - box.left, 6 * 10 + 3 + 6);
-                EXPECT_FLOAT_EQ(box.left, static_cast<float>(mx - (6 * 10 + 3)));
-                boxFound = true;
-                break;
-            }
-        }
+    Draw();
+    float width = 0.0f, left = 0.0f;
+    ASSERT_TRUE(NameBox(width, left));
+    EXPECT_FLOAT_EQ(width, 7 * 10 + 3);
+    EXPECT_FLOAT_EQ(left, static_cast<float>(mx - (7 * 10 + 3)));
+}
+
+// The name box is 6 pixels a letter and 3 more, and never narrower than the name as the default
+// font draws it (letters 7 pixels, blanks 3 here) and 3 more: wider letters widen it.
+TEST_F(WarMiniMapTest, TheNameBoxHoldsTheNameInTheDefaultFont) {
+    const struct {
+        const char* name;
+        float width;
+    } cases[] = {
+        {"Neighbour", 7 * 9 + 3},
+        {"A b c d e", 6 * 9 + 3},  // 47 pixels drawn: the layout's width holds it
+        {"Abc def", 7 * 6 + 3 + 3},  // 45 drawn, 42 by the layout
+    };
+    CWarMiniMapWindow& map = MakeMap();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_GameData.m_PartyList.DeleteAll();
+        g_GameData.m_PartyList.Add(Member(8, 512, 512, c.name));
+        H().Idle(-100, -100);
+        Draw();
+        ASSERT_EQ(Quads("member").size(), 1u);
+        const Quad mark = Quads("member")[0];
+        const int32_t mx = static_cast<int32_t>(mark.x) + 8;
+        H().Idle(mx, static_cast<int32_t>(mark.y) + 8);
+        Draw();
+        float width = 0.0f, left = 0.0f;
+        ASSERT_TRUE(NameBox(width, left));
+        EXPECT_FLOAT_EQ(width, c.width);
+        EXPECT_FLOAT_EQ(left, static_cast<float>(mx)) << "at the mouse";
     }
-    EXPECT_TRUE(boxFound);
+    (void)map;
 }
 
 }  // namespace
