@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "platform/gfx/font_face.h"
 
@@ -181,7 +182,12 @@ std::shared_ptr<plat::gfx::FontFace> OpenDemoFont(int32_t height, uint32_t weigh
     desc.height = height;
     desc.weight = weight;
     desc.face = "Arial";
-    return plat::gfx::OpenFontFace(desc);
+    std::shared_ptr<plat::gfx::FontFace> face = plat::gfx::OpenFontFace(desc);
+    if (!face) {
+        throw std::runtime_error(
+            "Liberation Sans is not installed (scripts/setup installs fonts-liberation2)");
+    }
+    return face;
 }
 
 }  // namespace velmor::demo

@@ -59,7 +59,8 @@ private:
 // The width of a line of text in the face.
 int32_t TextWidth(plat::gfx::FontFace& face, std::u32string_view text);
 
-// Liberation Sans at a cell height and weight; null when it is not installed.
+// Liberation Sans at a cell height and weight. Throws std::runtime_error when it is not
+// installed.
 std::shared_ptr<plat::gfx::FontFace> OpenDemoFont(int32_t height, uint32_t weight);
 
 }  // namespace velmor::demo

@@ -4,7 +4,6 @@
 // pictures (the client asks for them with its suffix).
 
 #include <array>
-#include <stdexcept>
 #include <string>
 
 #include "platform/gfx/font_face.h"
@@ -85,10 +84,6 @@ Canvas StackedButton(int32_t width, int32_t rowHeight, uint32_t face) {
 void AddAuctionPictures(DemoData& data) {
     const auto title = OpenDemoFont(16, 700);
     const auto label = OpenDemoFont(12, 700);
-    if (!title || !label) {
-        throw std::runtime_error(
-            "Liberation Sans is not installed (scripts/setup installs fonts-liberation2)");
-    }
     AddPicture(data, "Auction/objectsearch.tga", SearchBackground());
     AddPicture(data, "Auction/completio.tga",
                HouseBackground({{14, 122, 360, 545}, {373, 122, 720, 545}}));

@@ -192,10 +192,6 @@ Canvas GeneBackground() {
 void AddCharacterWindowPictures(DemoData& data) {
     const auto heading = OpenDemoFont(14, 700);
     const auto small = OpenDemoFont(12, 400);
-    if (!heading || !small) {
-        throw std::runtime_error(
-            "Liberation Sans is not installed (scripts/setup installs fonts-liberation2)");
-    }
     // The status sheet: the labels are language pictures laid over the whole sheet; the title
     // carries the words, the others are left clear.
     AddPicture(data, "Status/Bg.tga", StatusBackground(*small));

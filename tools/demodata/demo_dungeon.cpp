@@ -4,7 +4,6 @@
 // with its floor and clock digits, and the floor's banners.
 
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "platform/gfx/font_face.h"
@@ -34,12 +33,7 @@ constexpr int32_t kFloorDigitWidth = 22, kFloorDigitHeight = 32;
 constexpr int32_t kClockDigitWidth = 16, kClockDigitHeight = 24;
 
 std::shared_ptr<plat::gfx::FontFace> Font(int32_t height) {
-    std::shared_ptr<plat::gfx::FontFace> face = OpenDemoFont(height, 700);
-    if (!face) {
-        throw std::runtime_error(
-            "Liberation Sans is not installed (scripts/setup installs fonts-liberation2)");
-    }
-    return face;
+    return OpenDemoFont(height, 700);
 }
 
 std::string Area(int32_t x, int32_t y, int32_t w, int32_t h) {

@@ -5,7 +5,6 @@
 // the bet lines' markers and pieces, and the two games' button strips.
 
 #include <array>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -122,10 +121,6 @@ void AddDealers(DemoData& data) {
 void AddGamblePictures(DemoData& data) {
     const auto caption = OpenDemoFont(14, 700);
     const auto number = OpenDemoFont(28, 700);
-    if (!caption || !number) {
-        throw std::runtime_error(
-            "Liberation Sans is not installed (scripts/setup installs fonts-liberation2)");
-    }
     AddPicture(data, "Gamble/gamble.TGA", GamblerBackground());
     AddPicture(data, "NpcFace1.tga", GamblerFace());
 

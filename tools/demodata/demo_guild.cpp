@@ -29,12 +29,7 @@ constexpr int32_t kNumberBaseline = 21;
 constexpr int32_t kTiedBaseline = 16;
 
 std::shared_ptr<plat::gfx::FontFace> Font(int32_t height, uint32_t weight) {
-    std::shared_ptr<plat::gfx::FontFace> face = OpenDemoFont(height, weight);
-    if (!face) {
-        throw std::runtime_error(
-            "Liberation Sans is not installed (scripts/setup installs fonts-liberation2)");
-    }
-    return face;
+    return OpenDemoFont(height, weight);
 }
 
 // The guild list: the face, the title band, the sort buttons' band, the list pane and the band

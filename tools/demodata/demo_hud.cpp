@@ -6,7 +6,6 @@
 #include <array>
 #include <cmath>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "platform/gfx/font_face.h"
@@ -20,12 +19,7 @@ namespace {
 constexpr float kPi = 3.14159265f;
 
 std::shared_ptr<plat::gfx::FontFace> Font(int32_t height, uint32_t weight) {
-    std::shared_ptr<plat::gfx::FontFace> face = OpenDemoFont(height, weight);
-    if (!face) {
-        throw std::runtime_error(
-            "Liberation Sans is not installed (scripts/setup installs fonts-liberation2)");
-    }
-    return face;
+    return OpenDemoFont(height, weight);
 }
 
 // A filled disc as a fan of triangles.

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -27,10 +26,6 @@ struct Fonts {
 Fonts OpenFonts() {
     Fonts f{OpenDemoFont(24, 700), OpenDemoFont(14, 700), OpenDemoFont(56, 700),
             OpenDemoFont(40, 700), OpenDemoFont(30, 700)};
-    if (!f.title || !f.heading || !f.faction || !f.banner || !f.label) {
-        throw std::runtime_error(
-            "Liberation Sans is not installed (scripts/setup installs fonts-liberation2)");
-    }
     return f;
 }
 

@@ -2,7 +2,6 @@
 // code. The window's background carries a dark square wherever the client draws an equipment
 // cell or a bag slot, so the items it draws stand on them.
 
-#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -130,10 +129,6 @@ Canvas CountDialog() {
 
 void AddItemPictures(DemoData& data) {
     const auto heading = OpenDemoFont(14, 700);
-    if (!heading) {
-        throw std::runtime_error(
-            "Liberation Sans is not installed (scripts/setup installs fonts-liberation2)");
-    }
     AddPicture(data, "Inventory/Bg.tga", InventoryBackground());
     Canvas title(128, 32);
     title.Text(*heading, 2, heading->Ascent(), U"Inventory", 0xFFFFFFFF);

@@ -3,7 +3,6 @@
 #include "tools/demodata/demo_item_windows.h"
 
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -109,12 +108,7 @@ constexpr Text kTexts[] = {
 };
 
 std::shared_ptr<plat::gfx::FontFace> Font(int32_t height) {
-    auto face = OpenDemoFont(height, 700);
-    if (!face) {
-        throw std::runtime_error(
-            "Liberation Sans is not installed (scripts/setup installs fonts-liberation2)");
-    }
-    return face;
+    return OpenDemoFont(height, 700);
 }
 
 // A window's face of w x h on a canvas of the power-of-two size round it, framed.

@@ -292,10 +292,6 @@ void AddItemWorkPictures(DemoData& data) {
     const auto heading = OpenDemoFont(14, 700);
     const auto banner = OpenDemoFont(28, 700);
     const auto body = OpenDemoFont(12, 400);
-    if (!heading || !banner || !body) {
-        throw std::runtime_error(
-            "Liberation Sans is not installed (scripts/setup installs fonts-liberation2)");
-    }
     // The lapisian upgrade window: the target cell and the panel of lapisians.
     AddPicture(data, "Rapisian/Bg.tga",
                WindowBackground(512, 1024, 280, 560, kDemoUpgradeColor, {{126, 64}}, true));

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <initializer_list>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -243,10 +242,6 @@ void AddHelpPictures(DemoData& data, plat::gfx::FontFace& title, plat::gfx::Font
 void AddOptionPictures(DemoData& data) {
     const auto heading = OpenDemoFont(14, 700);
     const auto title = OpenDemoFont(24, 700);
-    if (!heading || !title) {
-        throw std::runtime_error(
-            "Liberation Sans is not installed (scripts/setup installs fonts-liberation2)");
-    }
     Canvas menu(256, 512);
     menu.Fill(0, 0, kWindowWidth, kWindowHeight, kDemoOptionColor);
     menu.Frame(0, 0, kWindowWidth, kWindowHeight, 2, kFrameColor);
@@ -260,10 +255,6 @@ void AddOptionPictures(DemoData& data) {
 
     static constexpr const char* kTabs[] = {"graphic", "sound", "user", "key", "plus_key"};
     const auto actions = OpenDemoFont(13, 400);
-    if (!actions) {
-        throw std::runtime_error(
-            "Liberation Sans is not installed (scripts/setup installs fonts-liberation2)");
-    }
     for (int tab = 0; tab < 5; ++tab) {
         AddPicture(data, std::string("Option/") + kTabs[tab] + ".tga",
                    PageBackground(tab, *actions));

@@ -3,7 +3,6 @@
 // its tab image, buttons and scroll bar, and the store window beside the inventory (333 x 314)
 // with its page tabs.
 
-#include <stdexcept>
 #include <string>
 
 #include "platform/gfx/font_face.h"
@@ -117,10 +116,6 @@ test::Bytes PointShopGoodsTexts() {
 void AddPointShopPictures(DemoData& data) {
     const auto title = OpenDemoFont(16, 700);
     const auto label = OpenDemoFont(12, 700);
-    if (!title || !label) {
-        throw std::runtime_error(
-            "Liberation Sans is not installed (scripts/setup installs fonts-liberation2)");
-    }
     data.archiveFiles.push_back({"BinarySData/DBITemSellText_USA.SData", PointShopGoodsTexts()});
     // The goods' icons: 16 cells of 32 to a row of the service items' atlas.
     Canvas icons(512, 512);

@@ -4,7 +4,6 @@
 // the message boxes those windows ask through. Every window's background carries a dark square
 // wherever the client draws an item cell, so the items stand on them.
 
-#include <stdexcept>
 #include <string>
 
 #include "platform/gfx/font_face.h"
@@ -110,10 +109,6 @@ void AddTradeNpcs(test::NpcFileSpec& spec) {
 
 void AddTradePictures(DemoData& data) {
     const auto heading = OpenDemoFont(14, 700);
-    if (!heading) {
-        throw std::runtime_error(
-            "Liberation Sans is not installed (scripts/setup installs fonts-liberation2)");
-    }
     // The shop's sell list: 255 x 330, its list band from y 36 to 230 with five rows of six
     // cells 38 apart from (18, 42); the total's line below it.
     Canvas sell = Face(256, 512, 255, 330, kDemoSellColor);

@@ -3,7 +3,6 @@
 // the two windows' pictures: the gate keeper's board and the waypoint window.
 
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "platform/gfx/font_face.h"
@@ -35,12 +34,7 @@ constexpr uint32_t kTravelBand = 0x50000000;
 constexpr uint32_t kTravelInk = 0xFFF4E6B8;
 
 std::shared_ptr<plat::gfx::FontFace> TravelFont(int32_t height) {
-    std::shared_ptr<plat::gfx::FontFace> face = OpenDemoFont(height, 700);
-    if (!face) {
-        throw std::runtime_error(
-            "Liberation Sans is not installed (scripts/setup installs fonts-liberation2)");
-    }
-    return face;
+    return OpenDemoFont(height, 700);
 }
 
 // A window's board: the panel in a frame with a band under the title and a darker box for each

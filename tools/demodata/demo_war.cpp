@@ -3,7 +3,6 @@
 // mode window and the invasion alert.
 
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -39,10 +38,6 @@ Canvas WarModeBackground() {
     }
     c.Frame(0, 0, kModeWidth, kModeHeight, 2, kWarFrame);
     const std::shared_ptr<plat::gfx::FontFace> face = OpenDemoFont(16, 700);
-    if (!face) {
-        throw std::runtime_error(
-            "Liberation Sans is not installed (scripts/setup installs fonts-liberation2)");
-    }
     const std::u32string title = U"War Mode";
     c.Text(*face, (kModeWidth - TextWidth(*face, title)) / 2, 8 + face->Ascent(), title, kWarInk);
     return c;
