@@ -129,9 +129,9 @@ void ExpectTownMove(const PracticeServer& server, const std::string& output, pid
         << "the waystone's name beside it on the local map";
     EXPECT_EQ(WaitForOutput(output, "demo pilot: town move: asked", client),
               "demo pilot: town move: asked \"Travel to East Waystone?\"");
-    // The question's box, 290 x 172 in the middle of the screen: framed on every side, its
-    // text's one line and, below it, clear rows above the OK and Cancel buttons (25 pixels above
-    // the bottom).
+    // The question's box, 290 x 172 in the middle of the screen: framed on the left, the top and
+    // the bottom, its face going on to its right edge; its text's one line and, below it, clear
+    // rows above the OK and Cancel buttons (25 pixels above the bottom).
     Shot confirm;
     ASSERT_TRUE(WaitForNamedShot(shots, "town-move-confirm", confirm))
         << velmor::test::ReadFileText(output);
@@ -139,8 +139,9 @@ void ExpectTownMove(const PracticeServer& server, const std::string& output, pid
     const int boxY = confirm.height / 2 - kDemoMessageBoxHeight / 2;
     ExpectProbes(confirm,
                  {
-                     {"the box's right edge", boxX + kDemoMessageBoxWidth - 1, boxY + 86,
-                      kPanelBorderColor},
+                     {"the box's left edge", boxX, boxY + 86, kPanelBorderColor},
+                     {"the box's face at its right edge", boxX + kDemoMessageBoxWidth - 1,
+                      boxY + 86, kDemoMessageBoxColor},
                      {"the box's bottom edge", boxX + 20, boxY + kDemoMessageBoxHeight - 1,
                       kPanelBorderColor},
                      {"the box near its right edge", boxX + kDemoMessageBoxWidth - 8, boxY + 40,

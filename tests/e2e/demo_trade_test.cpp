@@ -58,6 +58,9 @@ TEST(GlDemoTradeTest, SellTradeBankStoreAndStallInOneRun) {
         CornerOf(said("sell confirmation at "), "demo pilot: sell confirmation at %d, %d", x, y));
     ASSERT_TRUE(WaitForNamedShot(run.shots, "sell-confirm", shot));
     ExpectProbes(shot, {{"the confirmation's face", x + 20, y + 30, kDemoMessageBoxColor}});
+    // The blocking box squeezes its 512-wide picture into 256: one face across, no line.
+    EXPECT_LE(FarthestIn(shot, x + 8, y + 30, x + 248, y + 34, kDemoMessageBoxColor), 6u)
+        << "the confirmation's face across its width";
     EXPECT_EQ(WaitForLogLine(run.server, "# game: sold "),
               "# game: sold 4 Amber Resin from bag 3, slot 0, 2 left, money 7777 -> 7809");
     EXPECT_EQ(said("sold "), "demo pilot: sold 4 amber resin, 2 left: money 7777 -> 7809");

@@ -138,16 +138,15 @@ Canvas ScrollBar() {
     return c;
 }
 
-// The message box's background (the client draws it 256 x 256; the box fills the top 160).
 // The message box. The view framework's box of kind 1 shows the top-left 290 x 172 at its own
-// size, framed on every side; the blocking box draws the whole picture squeezed into 256 x 256,
-// so the face and the frame go on to the right edge for it (where its face shows a thin line in
-// the middle, the first box's right edge).
+// size; the blocking box draws the whole picture squeezed into 256 x 256. One face over the
+// whole width serves both: framed on the picture's outer edges only, since a frame at the first
+// box's right edge would stand as a thin line down the middle of every blocking box. The first
+// box's right side ends at the face's own edge.
 Canvas MessageBox() {
     Canvas c(512, 256);
     c.Fill(0, 0, 512, kDemoMessageBoxHeight, kDemoMessageBoxColor);
     c.Frame(0, 0, 512, kDemoMessageBoxHeight, 2, kPanelBorderColor);
-    c.Frame(0, 0, kDemoMessageBoxWidth, kDemoMessageBoxHeight, 2, kPanelBorderColor);
     return c;
 }
 

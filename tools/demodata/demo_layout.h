@@ -430,7 +430,8 @@ inline constexpr uint32_t kDemoTipBoxEdgeColor = 0xFF8C96A8;
 inline constexpr int32_t kDemoTipEdge = 2;
 // The view framework's message box of kind 1 (Message/message.tga, 512 x 256): the box shows the
 // picture's top-left 290 x 172 at its own size, in kDemoMessageBoxColor with a light edge on
-// every side. The blocking box draws the whole picture squeezed to 256 x 256.
+// the left, the top and the bottom. The blocking box draws the whole picture squeezed to
+// 256 x 256, framed on every side with no line within.
 inline constexpr int32_t kDemoMessageBoxWidth = 290, kDemoMessageBoxHeight = 172;
 inline constexpr uint32_t kDemoMessageBoxColor = 0xFF182434;
 // The new items' icons.

@@ -550,12 +550,16 @@ TEST_F(DemoDataTest, TheWindowsPicturesAreNamedAndLaidOutAsTheClientDrawsThem) {
         EXPECT_EQ(TexelAt(image, 31, 16), kDemoTipBoxEdgeColor) << frame;
     }
 
-    // The message box of kind 1 shows the top-left 290 x 172 of its picture: framed on all four
-    // sides there, clear below.
+    // The message box of kind 1 shows the top-left 290 x 172 of its picture: framed on the left,
+    // the top and the bottom there, clear below. The blocking box squeezes the whole picture:
+    // framed on its outer edges, its face with no line across the middle row.
     const plat::gfx::Image box = Picture("Message/message.tga");
     EXPECT_EQ(TexelAt(box, kDemoMessageBoxWidth / 2, kDemoMessageBoxHeight / 2),
               kDemoMessageBoxColor);
-    EXPECT_EQ(TexelAt(box, kDemoMessageBoxWidth - 1, kDemoMessageBoxHeight / 2), kPanelBorderColor);
+    for (int32_t x = 2; x < 510; ++x) {
+        ASSERT_EQ(TexelAt(box, x, kDemoMessageBoxHeight / 2), kDemoMessageBoxColor) << x;
+    }
+    EXPECT_EQ(TexelAt(box, 511, kDemoMessageBoxHeight / 2), kPanelBorderColor);
     EXPECT_EQ(TexelAt(box, kDemoMessageBoxWidth / 2, kDemoMessageBoxHeight - 1), kPanelBorderColor);
     EXPECT_EQ(TexelAt(box, 0, kDemoMessageBoxHeight / 2), kPanelBorderColor);
     EXPECT_EQ(TexelAt(box, kDemoMessageBoxWidth / 2, 0), kPanelBorderColor);
