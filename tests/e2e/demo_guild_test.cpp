@@ -58,6 +58,12 @@ TEST(GlDemoGuildTest, AGuildFoundedAfterTheNameCheckItsTabAndTheGuildHouseWindow
                  {{"the list's face", gx + 6, gy + 470, kDemoGuildListColor},
                   {"the list pane below the rows", gx + 200, gy + 430, kDemoGuildPaneColor}},
                  kGuildNear);
+    // The close button (32 x 32 at (311, 9)) takes its states from the quarters of the shared
+    // picture's width, which other windows read by the quarters of its height: a flat face, no
+    // stripes.
+    EXPECT_LE(FarthestIn(list, gx + 313, gy + 11, gx + 340, gy + 38, kDemoCloseButtonColor),
+              kGuildNear)
+        << "the close button's face";
     // Four rows of texts, the fifth row empty.
     EXPECT_LE(NearestIn(list, gx + 54, gy + kFirstRow + 3 * kRowStep, gx + 300,
                         gy + kFirstRow + 3 * kRowStep + 16, kGuildRowColor),

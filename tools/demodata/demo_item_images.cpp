@@ -72,6 +72,16 @@ Canvas HandButton(uint32_t face) {
     return c;
 }
 
+// The shared close button (32 x 32): some windows take its states from the quarters of its
+// width, others from the quarters of its height, each quarter stretched to a square. Any line,
+// frame or shade that differs from quarter to quarter would show as stripes in one of the two
+// readings, so the face is one flat colour in every state.
+Canvas CloseButton() {
+    Canvas c(32, 32);
+    c.Fill(0, 0, 32, 32, kDemoCloseButtonColor);
+    return c;
+}
+
 // The count dialog's plus (left half) and minus (right half): four faces stacked (normal, over,
 // pressed, disabled), each with its white sign in the middle of its 32 x 32 cell.
 Canvas PlusAndMinus() {
@@ -138,7 +148,7 @@ void AddItemPictures(DemoData& data) {
     AddPicture(data, "Inventory/button/inven_button2.tga", BagTabs(kDemoBagTabColor, 0xFF444A56));
     AddPicture(data, "Inventory/button/inven_align_Btn.tga", HandButton(0xFF3C4C3C));
     AddPicture(data, "Inventory/button/Inven_Sell_Btn.tga", HandButton(0xFF4C3C2C));
-    AddPicture(data, "Common/button/close.tga", HandButton(0xFF8A2A2A));
+    AddPicture(data, "Common/button/close.tga", CloseButton());
 
     // The merchant's window and the count dialog its stackable goods ask through.
     AddPicture(data, "BasicShop/market.tga", ShopBackground());

@@ -613,6 +613,9 @@ inline constexpr uint32_t kDemoAlertRightShieldColor = 0xFFC83A3A;
 inline constexpr std::array<uint32_t, 4> kDemoAlertIconColors = {0xFFF0D040, 0xFF40D0F0,
                                                                   0xFFF08040, 0xFFA0A0A0};
 inline constexpr uint32_t kDemoAlertCloseColor = 0xFF8A2A2A;
+// The shared close button (Common/button/close.tga, 32 x 32): one flat face, the same in every
+// state, since windows read its states both from the quarters of its width and of its height.
+inline constexpr uint32_t kDemoCloseButtonColor = 0xFF8A2A2A;
 // The world map (Minimap/wm_map.tga, 512 x 512): a continent of kDemoWorldLandColor in the sea
 // (kDemoWorldSeaColor, lighter shoals kDemoWorldShoalColor along the coasts) with mountains and
 // woods; its one zone, the practice meadow, is the land's square at kDemoWorldZone* (the click
