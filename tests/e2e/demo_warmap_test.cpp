@@ -90,15 +90,16 @@ TEST(GlDemoWarMapTest, TheWarMapCarriesALeadersPingAndTheObeliskFieldRaisesTheIn
         << log();
 
     // To the obelisk field by the PvP zone move; its obelisks, held by both sides, put the war
-    // state at 2 and the alert up where it starts.
+    // state at 2 and the alert up where the demo's settings keep it, clear of the player's tags.
     EXPECT_EQ(WaitForLogLine(run.server, "# game: PvP zone move to map 69"),
               "# game: PvP zone move to map 69: the player carried to the obelisk field");
     EXPECT_EQ(WaitForLogLine(run.server, "# game: the obelisk field's obelisks"),
               "# game: the obelisk field's obelisks, owners fe");
     EXPECT_EQ(WaitForOutput(run.output, "demo pilot: invasion alert at ", run.client),
-              "demo pilot: invasion alert at 400, 200, war state 2")
+              "demo pilot: invasion alert at " + std::to_string(kDemoAlertX) + ", " +
+                  std::to_string(kDemoAlertY) + ", war state 2")
         << log();
-    constexpr int ax = 400, ay = 200;
+    constexpr int ax = kDemoAlertX, ay = kDemoAlertY;
     Shot badge;
     ASSERT_TRUE(WaitForNamedShot(run.shots, "invasion-alert", badge)) << log();
     // The insignia's two shields; state 2's icons: icon 0 on the left, icon 2 on the right.

@@ -607,6 +607,9 @@ inline constexpr int32_t kDemoPingRingWidth = 4;
 // kDemoAlertLeftShieldColor, the right half's in kDemoAlertRightShieldColor; its icon strip
 // (128 x 32) four discs of kDemoAlertIconColors; its close button (Common/button/close3.tga,
 // 16 x 64) four faces stacked, a cross on kDemoAlertCloseColor.
+// Where the demo's settings keep the alert (ATTACK_ALERT_POS_X and _Y of CONFIG.INI): left of
+// the middle, under the party bars, clear of the player's name and guild tags over its head.
+inline constexpr int32_t kDemoAlertX = 240, kDemoAlertY = 215;
 inline constexpr uint32_t kDemoAlertBackColor = 0xFF30283A;
 inline constexpr uint32_t kDemoAlertLeftShieldColor = 0xFF3A6AC8;
 inline constexpr uint32_t kDemoAlertRightShieldColor = 0xFFC83A3A;

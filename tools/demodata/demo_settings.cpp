@@ -23,10 +23,13 @@ std::string ConfigIni() {
     test::IniWriter ini;
     ini.Section("LOGIN").Key("LANGUAGE", "4");
     ini.Section("INTERFACE").Key("LOGIN_ID_SAVE", "FALSE").Key("SHOW_MESSAGE_NOTICE", "FALSE");
-    // The revolver bar beside the potion slots rather than over their right end.
+    // The revolver bar beside the potion slots rather than over their right end; the invasion
+    // alert away from the middle of the screen, where the player's tags stand.
     ini.Section("INTERFACE_" + std::to_string(kScreenWidth) + "X" + std::to_string(kScreenHeight))
         .Key("REVOLVERSLOT_POS_X", std::to_string(kDemoRevolverX))
-        .Key("REVOLVERSLOT_POS_Y", std::to_string(kDemoRevolverY));
+        .Key("REVOLVERSLOT_POS_Y", std::to_string(kDemoRevolverY))
+        .Key("ATTACK_ALERT_POS_X", std::to_string(kDemoAlertX))
+        .Key("ATTACK_ALERT_POS_Y", std::to_string(kDemoAlertY));
     ini.Section("VIDEO")
         .Key("FULLSCREEN", "FALSE")
         .Key("SIZE_X", std::to_string(kScreenWidth))
