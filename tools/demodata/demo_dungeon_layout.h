@@ -34,7 +34,9 @@ inline constexpr int32_t kDemoDelveCompX = 352, kDemoDelveCompY = 270;
 inline constexpr int32_t kDemoDelveCompWidth = 320, kDemoDelveCompHeight = 250;
 inline constexpr int32_t kDemoDelveConfirmX = 362, kDemoDelveConfirmY = 300;
 inline constexpr int32_t kDemoDelveConfirmWidth = 300, kDemoDelveConfirmHeight = 150;
-inline constexpr int32_t kDemoDelveTrackerX = 770, kDemoDelveTrackerY = 250;
+// The tracker ends 8 pixels short of the war map's tab at the right edge (28 wide, halfway down),
+// which shows while the player is in a party.
+inline constexpr int32_t kDemoDelveTrackerX = 744, kDemoDelveTrackerY = 250;
 inline constexpr int32_t kDemoDelveTrackerWidth = 244, kDemoDelveTrackerHeight = 150;
 inline constexpr int32_t kDemoDelveBannerX = 312, kDemoDelveBannerY = 110;
 inline constexpr int32_t kDemoDelveBannerWidth = 400, kDemoDelveBannerHeight = 96;
