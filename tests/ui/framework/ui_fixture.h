@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "asset/archive_writer.h"
 #include "asset/asset_access.h"
 #include "tests/app/render/text_fixture.h"
+#include "tests/support/fake_font.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
 #include "tools/writers/image_writer.h"
@@ -100,6 +102,19 @@ protected:
     virtual void AddArchiveFiles(VelmorAsset::ArchiveWriter& writer) { (void)writer; }
 
     void Mark() { mark_ = Device()->Mark(); }
+
+    // The device made anew with the fake font's glyphs 11 pixels wide in the 20-pixel style font
+    // (7 in every other font), and `styles` drawn in that style font: what is placed by a text's
+    // drawn width shows whether it was measured in the text's own font.
+    void WidenStyleFont(std::initializer_list<int> styles) {
+        plat::gfx::InstallFakeFont([](const plat::gfx::FontDesc& desc) {
+            return plat::gfx::FakeFontMetrics{desc.height == 20 ? 11 : 7, 3, desc.height};
+        });
+        CreateDevice();
+        for (const int style : styles) {
+            CButtonTextSetting::GetInstance().m_Styles[style].fontIndex = 1;
+        }
+    }
 
     std::vector<RecordedDraw> Draws() { return Device()->Draws(mark_); }
 

@@ -3,7 +3,6 @@
 // keeps for the map board.
 
 #include "ui/quest/event_tracker.h"
-#include "tests/support/fake_font.h"
 #include "tests/ui/quest/events_fixture.h"
 #include "ui/framework/window/button_text_setting.h"
 
@@ -125,14 +124,8 @@ TEST_F(EventTrackerTest, TheTimeLeftShowsInItsLargestWholeUnitRounded) {
 // The time left follows the name as the name is drawn: in the name's style font, wider than the
 // default font here.
 TEST_F(EventTrackerTest, TheTimeLeftStartsWhereTheNameEndsInItsOwnFont) {
-    plat::gfx::InstallFakeFont([](const plat::gfx::FontDesc& desc) {
-        return plat::gfx::FakeFontMetrics{desc.height == 20 ? 11 : 7, 3, desc.height};
-    });
-    CreateDevice();
     // The names' styles (in progress, reached) take the 20-pixel style font.
-    for (const int style : {6, 9}) {
-        CButtonTextSetting::GetInstance().m_Styles[style].fontIndex = 1;
-    }
+    WidenStyleFont({6, 9});
     Announce(EventSpec(1, 101, "Timed").End(EndIn(90 * 60)));
     JoinEvent(1);
     auto tracker = OpenTracker();

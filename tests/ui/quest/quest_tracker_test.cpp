@@ -4,7 +4,6 @@
 #include <array>
 #include <set>
 
-#include "tests/support/fake_font.h"
 #include "tests/ui/framework/ui_fixture.h"
 #include "tests/ui/quest/quest_journal_fixture.h"
 #include "ui/framework/window/button.h"
@@ -350,13 +349,8 @@ protected:
 // The count after a counted quest's name follows the name as the name is drawn: in the name's
 // style font (in progress and ready alike), wider than the default font here.
 TEST_F(QuestTrackerDrawTest, TheCountStartsWhereTheNameEndsInItsOwnFont) {
-    plat::gfx::InstallFakeFont([](const plat::gfx::FontDesc& desc) {
-        return plat::gfx::FakeFontMetrics{desc.height == 20 ? 11 : 7, 3, desc.height};
-    });
-    CreateDevice();
-    for (const int style : {6, 9}) {
-        CButtonTextSetting::GetInstance().m_Styles[style].fontIndex = 1;
-    }
+    // The names' styles (in progress, ready) take the 20-pixel style font.
+    WidenStyleFont({6, 9});
     velmor::test::NpcFileSpec spec;
     spec.quests = {velmor::test::MakeQuest(1, "Boars").Anyone().Value(1)};
     ASSERT_TRUE(velmor::test::LoadNpcFileSpec(g_GameData.m_NpcFile, spec));
