@@ -1,7 +1,8 @@
 // The demo's quest journal, tutorial tip and events end to end, in one client run (after the
 // hunter's kill quest, which opens his second one): the guide's quest taken, its tip shown and
 // paged to its end, the journal with the quest picked, the tip closed after its question and the
-// quest paid; then the events window with the event the server announced, the event joined and followed by the tracker, its straw boar slain until the server
+// quest paid; then the events window with the event the server announced, the event joined, left
+// and joined again and followed by the tracker, its straw boar slain until the server
 // counts the kill and levels the player, the level-up guide's buttons used, the reached goal
 // reported and the reward claimed. (Named as the OpenGL tests are: the leak checker cannot
 // follow the software GL driver's threads.)
@@ -45,8 +46,8 @@ TEST(GlDemoJournalEventsTest, TheGuidesTipAndTheJournalThenAnEventJoinedFollowed
               "demo pilot: guide's quest done: money 8277 -> 8327, 0 active, 2 finished quests");
     EXPECT_FALSE(WaitForOutput(output, "demo pilot: passed journal", client).empty())
         << ReadFileText(output);
-    for (const char* line : {"# game: quest First Steps accepted",
-                             "# game: quest First Steps done: 50 money"}) {
+    for (const char* line :
+         {"# game: quest First Steps accepted", "# game: quest First Steps done: 50 money"}) {
         EXPECT_FALSE(WaitForLogLine(run.server, line).empty()) << line;
     }
     Shot tipShot, journalShot, confirmShot;
@@ -66,10 +67,13 @@ TEST(GlDemoJournalEventsTest, TheGuidesTipAndTheJournalThenAnEventJoinedFollowed
     int wx = 0, wy = 0;
     ASSERT_EQ(std::sscanf(opened.c_str(), "demo pilot: events window at %d, %d", &wx, &wy), 2)
         << opened;
-    EXPECT_NE(opened.find(": Boar Chase picked, 1 events, 0 joined"), std::string::npos)
-        << opened;
+    EXPECT_NE(opened.find(": Boar Chase picked, 1 events, 0 joined"), std::string::npos) << opened;
     EXPECT_EQ(WaitForOutput(output, "demo pilot: event joined", client),
               "demo pilot: event joined: Boar Chase, 0/1");
+    EXPECT_EQ(WaitForOutput(output, "demo pilot: event left", client),
+              "demo pilot: event left: Boar Chase, 0 joined");
+    EXPECT_EQ(WaitForOutput(output, "demo pilot: event joined again", client),
+              "demo pilot: event joined again: Boar Chase, 0/1");
     const std::string tracked = WaitForOutput(output, "demo pilot: event tracker at", client);
     int tx = 0, ty = 0;
     ASSERT_EQ(std::sscanf(tracked.c_str(), "demo pilot: event tracker at %d, %d", &tx, &ty), 2)
@@ -90,17 +94,20 @@ TEST(GlDemoJournalEventsTest, TheGuidesTipAndTheJournalThenAnEventJoinedFollowed
         << ReadFileText(output);
     // The server's side, in order of the road.
     for (const char* line :
-         {"# game: event Boar Chase joined", "# game: event Boar Chase kill counted, 1 of 1",
-          "# game: the player reached level", "# game: event Boar Chase goal reached",
+         {"# game: event Boar Chase joined", "# game: event Boar Chase left",
+          "# game: event Boar Chase kill counted, 1 of 1", "# game: the player reached level",
+          "# game: event Boar Chase goal reached",
           "# game: event Boar Chase reward claimed: 3 Honey Cake"}) {
         EXPECT_FALSE(WaitForLogLine(run.server, line).empty()) << line;
     }
     // The chat log took the event's texts.
     EXPECT_TRUE(MissingMessageLines(output).empty());
 
-    Shot window, joined, tracker, guide, goal, claimed;
+    Shot window, joined, leave, left, tracker, guide, goal, claimed;
     ASSERT_TRUE(WaitForNamedShot(run.shots, "events-window", window));
     ASSERT_TRUE(WaitForNamedShot(run.shots, "events-joined", joined));
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "events-leave", leave));
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "events-left", left));
     ASSERT_TRUE(WaitForNamedShot(run.shots, "event-tracker", tracker));
     ASSERT_TRUE(WaitForNamedShot(run.shots, "guide-buttons", guide));
     ASSERT_TRUE(WaitForNamedShot(run.shots, "events-goal", goal));
@@ -120,6 +127,9 @@ TEST(GlDemoJournalEventsTest, TheGuidesTipAndTheJournalThenAnEventJoinedFollowed
     // Joined: the picked event's name in white in the joined list, gone from the open one.
     EXPECT_LE(joinedName(joined), kEventsNear);
     EXPECT_GT(markOnOpenRow(joined), kEventsAbsent);
+    // Left: the event's name gone from the joined list again.
+    EXPECT_LE(joinedName(leave), kEventsNear);
+    EXPECT_GT(joinedName(left), kEventsAbsent);
     // The lists' pane below the rows.
     EXPECT_LE(NearestIn(window, wx + 20, wy + 240, wx + 230, wy + 258, kDemoEventPaneColor),
               kEventsNear);

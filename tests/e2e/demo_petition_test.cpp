@@ -1,6 +1,7 @@
 // The game master's petitions and the rebirth end to end, in one client run: with the rank asked
 // of the neighbour the pilot counts and fetches the players' petitions, answers the first in the
-// petition form and forwards the second to the meadow's keeper, counts none left, sends a notice
+// petition form, holds the second and deletes the third, counts the held one still waiting,
+// fetches it again and forwards it to the meadow's keeper, counts none left, sends a notice
 // to the zone and strikes down the monsters near it; then it joins the neighbour's party at its
 // invitation, falls to the wanderer and chooses the rebirth, waits in the death view and is
 // reborn at the meadow's start. (Named as the OpenGL tests are: the leak checker cannot follow the
@@ -28,9 +29,11 @@ constexpr uint32_t kPetitionTextNear = 40;
 
 void ExpectPetitionForm(const Shot& shot, const char* what) {
     const int cx = shot.width / 2, cy = shot.height / 2;
-    EXPECT_LE(FarthestIn(shot, cx + 150, cy - 195, cx + 195, cy - 190, kFormGrey), kPetitionFlatNear)
+    EXPECT_LE(FarthestIn(shot, cx + 150, cy - 195, cx + 195, cy - 190, kFormGrey),
+              kPetitionFlatNear)
         << what << ": the band";
-    EXPECT_LE(FarthestIn(shot, cx + 150, cy + 100, cx + 195, cy + 140, kFormBlack), kPetitionFlatNear)
+    EXPECT_LE(FarthestIn(shot, cx + 150, cy + 100, cx + 195, cy + 140, kFormBlack),
+              kPetitionFlatNear)
         << what << ": the square";
     EXPECT_LE(FarthestIn(shot, cx + 12, cy + 152, cx + 30, cy + 158, kFormGrey), kPetitionFlatNear)
         << what << ": the third button";
@@ -43,7 +46,7 @@ size_t RequestCount(const std::vector<std::string>& lines, const std::string& li
     return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
 }
 
-TEST(GlDemoPetitionTest, PetitionsAreAnsweredAndForwardedAndThePlayerIsReborn) {
+TEST(GlDemoPetitionTest, PetitionsAreAnsweredHeldDeletedAndForwardedAndThePlayerIsReborn) {
     WorldRoadRun run("petition,rebirth");
     ASSERT_TRUE(run.Started());
     const auto said = [&] { return ReadFileText(run.output); };
@@ -57,7 +60,9 @@ TEST(GlDemoPetitionTest, PetitionsAreAnsweredAndForwardedAndThePlayerIsReborn) {
     EXPECT_EQ(WaitForOutput(run.output, "demo pilot: petition 2 from", run.client),
               "demo pilot: petition 2 from Tamsin: \"The merchant by the road charged me twice "
               "for my rations.\"");
-    Shot form, answer, forward;
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: petition 3 from", run.client),
+              "demo pilot: petition 3 from Pip: \"hello? is this thing on? testing testing\"");
+    Shot form, answer, hold, erase, forward;
     ASSERT_TRUE(WaitForNamedShot(run.shots, "petition-form", form)) << said();
     ExpectPetitionForm(form, "the form");
     // Four buttons before an action is chosen: the first one too.
@@ -70,6 +75,10 @@ TEST(GlDemoPetitionTest, PetitionsAreAnsweredAndForwardedAndThePlayerIsReborn) {
     EXPECT_LE(FarthestIn(answer, answer.width / 2 - 185, answer.height / 2 + 152,
                          answer.width / 2 - 165, answer.height / 2 + 158, kFormBlack),
               kPetitionFlatNear);
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "petition-hold", hold)) << said();
+    ExpectPetitionForm(hold, "the hold");
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "petition-delete", erase)) << said();
+    ExpectPetitionForm(erase, "the delete");
     ASSERT_TRUE(WaitForNamedShot(run.shots, "petition-forward", forward)) << said();
     ExpectPetitionForm(forward, "the forward");
     EXPECT_FALSE(WaitForOutput(run.output, "demo pilot: \"/mobkillarea ", run.client).empty())
@@ -78,8 +87,8 @@ TEST(GlDemoPetitionTest, PetitionsAreAnsweredAndForwardedAndThePlayerIsReborn) {
     ASSERT_TRUE(WaitForNamedShot(run.shots, "gm-more-commands", more)) << said();
 
     // The rebirth: the party member's death view, the wait, the rebirth at the start.
-    EXPECT_FALSE(WaitForOutput(run.output, "demo pilot: joined the party of 901", run.client)
-                     .empty())
+    EXPECT_FALSE(
+        WaitForOutput(run.output, "demo pilot: joined the party of 901", run.client).empty())
         << said();
     EXPECT_EQ(WaitForOutput(run.output, "demo pilot: death view 5:", run.client),
               "demo pilot: death view 5: \"You have fallen. A Phoenix Feather can raise you where "
@@ -102,23 +111,32 @@ TEST(GlDemoPetitionTest, PetitionsAreAnsweredAndForwardedAndThePlayerIsReborn) {
     EXPECT_EQ(WaitExit(run.client, kDeadline * 2), 0) << said();
     ASSERT_TRUE(run.server.WaitDone(std::chrono::seconds(10)));
     const std::vector<std::string> requests = Requests(run.server);
-    EXPECT_EQ(RequestCount(requests, "game 0xF204 SendGM_UserQueueCount"), 2u);
-    EXPECT_EQ(RequestCount(requests, "game 0xF201 SendGM_UserQueueGet"), 1u);
-    EXPECT_EQ(RequestCount(requests, "game 0xF202 SendGM_PetitionReply"), 1u);
+    EXPECT_EQ(RequestCount(requests, "game 0xF204 SendGM_UserQueueCount"), 3u);
+    EXPECT_EQ(RequestCount(requests, "game 0xF201 SendGM_UserQueueGet"), 2u);
+    EXPECT_EQ(RequestCount(requests, "game 0xF202 SendGM_PetitionReply"), 3u);
     EXPECT_EQ(RequestCount(requests, "game 0xF203 SendGM_PetitionForward"), 1u);
     EXPECT_EQ(RequestCount(requests, "game 0xF909 SendGM_ZoneNotice"), 1u);
     EXPECT_GE(RequestCount(requests, "game 0xF910 SendGM_MobKillArea"), 1u);
     EXPECT_EQ(RequestCount(requests, "game 0x0B03 SendParty_InviteAnswer"), 1u);
     EXPECT_EQ(RequestCount(requests, "game 0x0553 SendChar_Revive"), 1u);
     const std::vector<std::string> log = run.server.Lines();
-    EXPECT_EQ(RequestCount(log, "# game: petition 1 from Wren answered: \"Your horse is back in the "
+    EXPECT_EQ(RequestCount(log,
+                           "# game: petition 1 from Wren answered: \"Your horse is back in the "
                            "meadow. Ride well!\""),
               1u);
-    EXPECT_EQ(RequestCount(log, "# game: petition 2 from Tamsin forwarded to Neighbour: \"A shop "
+    EXPECT_EQ(RequestCount(log,
+                           "# game: petition 2 from Tamsin held: \"Checking the till first, "
+                           "back soon.\""),
+              1u);
+    EXPECT_EQ(RequestCount(log, "# game: petition 3 from Pip deleted: \"Not a petition.\""), 1u);
+    EXPECT_EQ(RequestCount(log, "# game: 1 petitions wait"), 1u);
+    EXPECT_EQ(RequestCount(log,
+                           "# game: petition 2 from Tamsin forwarded to Neighbour: \"A shop "
                            "matter: over to you.\""),
               1u);
     EXPECT_EQ(RequestCount(log, "# game: 0 petitions wait"), 1u);
-    EXPECT_EQ(RequestCount(log, "# game: the player joins Neighbour's party, led by Neighbour"), 1u);
+    EXPECT_EQ(RequestCount(log, "# game: the player joins Neighbour's party, led by Neighbour"),
+              1u);
     EXPECT_EQ(RequestCount(log, "# game: the player is reborn (kind 3)"), 1u);
     EXPECT_EQ(RequestCount(log, "# game: Neighbour takes the rank back"), 1u);
     EXPECT_EQ(MissingMessageLines(said()), std::vector<std::string>{});

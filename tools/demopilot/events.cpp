@@ -1,7 +1,9 @@
 // The events: the events window opened from the bottom bar with the event the server announced
 // at the world entry, the event picked in the open list (picture "events-window") and joined
 // after the window's question ("events-join"; the server's answer puts it into the joined list,
-// "events-joined"), the window closed and the event tracker seen following the event
+// "events-joined"); the event left by the leave button after its question ("events-leave"; the
+// server's answer takes it out of the joined list, "events-left") and joined again after the
+// question, the window closed and the event tracker seen following the event
 // ("event-tracker"); the event's straw boar hunted until the server counts the kill and levels
 // the player, which opens the status sheet (closed by its key) and brings up the level-up
 // guide's buttons ("guide-buttons"); the status-up button used (the status sheet opens,
@@ -92,6 +94,8 @@ class EventsPart final : public RoadPart {
         kPick,
         kAsk,
         kJoined,
+        kLeave,
+        kLeft,
         kClose,
         kTracker,
         kHunt,
@@ -137,6 +141,9 @@ public:
                                   : Running();
                 }
                 pilot.Aim(Beside());
+                if (m_rejoining) {
+                    return Next(kAsk);
+                }
                 if (!pilot.ShootOnceSettled(m_frames, "events-window")) {
                     return Running();
                 }
@@ -145,20 +152,46 @@ public:
                      g_GameData.m_EventEntries.size());
                 return Next(kAsk);
             case kAsk:
-                return Ask(pilot, *window, window->m_JoinButton, "events-join", kJoined,
+                return Ask(pilot, *window, window->m_JoinButton,
+                           m_rejoining ? nullptr : "events-join", kJoined,
                            "the question before joining");
             case kJoined:
                 if (!EventSystem::IsEventJoined(id) || window->m_pMessageBox != nullptr) {
-                    return Late() ? PartStatus::Failed("the server to take the player into the "
-                                                       "event")
+                    return Late() ? PartStatus::Failed(
+                                        "the server to take the player into the "
+                                        "event")
                                   : Running();
                 }
                 pilot.Aim(Beside());
+                if (m_rejoining) {
+                    SayF("event joined again: %s, %s", event->name.c_str(),
+                         Progress(*event).c_str());
+                    return Next(kClose);
+                }
                 if (!pilot.ShootOnceSettled(m_frames, "events-joined")) {
                     return Running();
                 }
                 SayF("event joined: %s, %s", event->name.c_str(), Progress(*event).c_str());
-                return Next(kClose);
+                return Next(kLeave);
+            case kLeave:
+                return Ask(pilot, *window, window->m_LeaveButton, "events-leave", kLeft,
+                           "the question before leaving");
+            case kLeft:
+                if (EventSystem::IsEventJoined(id) || window->m_pMessageBox != nullptr) {
+                    return Late() ? PartStatus::Failed(
+                                        "the server to let the player leave the "
+                                        "event")
+                                  : Running();
+                }
+                pilot.Aim(Beside());
+                if (!pilot.ShootOnceSettled(m_frames, "events-left")) {
+                    return Running();
+                }
+                SayF("event left: %s, %zu joined", event->name.c_str(),
+                     g_GameData.m_EventEntries.size());
+                // Joined again: the road's hunt counts for it.
+                m_rejoining = true;
+                return Next(kPick);
             case kClose:
             case kCloseWindow:
                 if (window->m_bShown != 0) {
@@ -208,14 +241,16 @@ public:
                 CWindow* sheet = windows->Find<CSheetStatus>(WindowClass::SheetStatus);
                 if (sheet != nullptr &&
                     !m_toggle.Reach(pilot, sheet->m_bShown != 0, false, kStatusBinding)) {
-                    return Late() ? PartStatus::Failed("the status sheet the level-up opened to "
-                                                       "close")
+                    return Late() ? PartStatus::Failed(
+                                        "the status sheet the level-up opened to "
+                                        "close")
                                   : Running();
                 }
                 return Next(kGuide);
             }
             case kGuide:
-                if (g_GameData.m_Level <= m_levelBefore || GuideEntry(*guide, kStatusUp) == nullptr ||
+                if (g_GameData.m_Level <= m_levelBefore ||
+                    GuideEntry(*guide, kStatusUp) == nullptr ||
                     GuideEntry(*guide, kSkillUp) == nullptr) {
                     return Late() ? PartStatus::Failed("the level-up guide's two buttons")
                                   : Running();
@@ -230,13 +265,14 @@ public:
             case kStatus:
             case kSkill: {
                 const bool status = At() == kStatus;
-                CWindow* sheet = status ? static_cast<CWindow*>(windows->Find<CSheetStatus>(
-                                              WindowClass::SheetStatus))
+                CWindow* sheet = status ? static_cast<CWindow*>(
+                                              windows->Find<CSheetStatus>(WindowClass::SheetStatus))
                                         : windows->Find<CSheetSkill>(WindowClass::SheetSkill);
                 if (sheet == nullptr) {
                     return PartStatus::Failed("the status and skill sheets");
                 }
-                const CGuideUI::GuideEntry* entry = GuideEntry(*guide, status ? kStatusUp : kSkillUp);
+                const CGuideUI::GuideEntry* entry =
+                    GuideEntry(*guide, status ? kStatusUp : kSkillUp);
                 if (sheet->m_bShown == 0) {
                     if (entry != nullptr && ++m_waited % 40 == 1) {
                         pilot.Click(*entry->button);
@@ -250,8 +286,7 @@ public:
                                   : Running();
                 }
                 if (entry != nullptr) {
-                    return Late() ? PartStatus::Failed("the used guide button to go")
-                                  : Running();
+                    return Late() ? PartStatus::Failed("the used guide button to go") : Running();
                 }
                 pilot.Aim(Beside());
                 if (status && !pilot.ShootOnceSettled(m_frames, "guide-status")) {
@@ -264,8 +299,8 @@ public:
             case kCloseStatus:
             case kCloseSkill: {
                 const bool status = At() == kCloseStatus;
-                CWindow* sheet = status ? static_cast<CWindow*>(windows->Find<CSheetStatus>(
-                                              WindowClass::SheetStatus))
+                CWindow* sheet = status ? static_cast<CWindow*>(
+                                              windows->Find<CSheetStatus>(WindowClass::SheetStatus))
                                         : windows->Find<CSheetSkill>(WindowClass::SheetSkill);
                 if (m_toggle.Reach(pilot, sheet->m_bShown != 0, false,
                                    status ? kStatusBinding : kSkillBinding)) {
@@ -291,8 +326,7 @@ public:
                 if (!pilot.ShootOnceSettled(m_frames, "events-goal")) {
                     return Running();
                 }
-                SayF("event goal confirmed: %s, %s", event->name.c_str(),
-                     Progress(*event).c_str());
+                SayF("event goal confirmed: %s, %s", event->name.c_str(), Progress(*event).c_str());
                 m_rewardsBefore = CountInBags(kRewardType, kRewardTypeId);
                 return Next(kClaim);
             case kClaim:
@@ -342,7 +376,7 @@ private:
     }
 
     // A button of the window that asks first: clicked until its question stands, the question
-    // pictured and answered with its first button.
+    // pictured (when a picture is named) and answered with its first button.
     PartStatus Ask(Pilot& pilot, EventSystem::CSheetEvent& window, const CButton& button,
                    const char* picture, int next, const char* waitedFor) {
         if (window.m_pMessageBox == nullptr) {
@@ -354,7 +388,8 @@ private:
             return Late() ? PartStatus::Failed(waitedFor) : Running();
         }
         pilot.Aim(Beside());
-        if (!pilot.ShootOnceSettled(m_frames, picture)) {
+        if (picture != nullptr ? !pilot.ShootOnceSettled(m_frames, picture)
+                               : ++m_frames < kSettledFrames * 2) {
             return Running();
         }
         pilot.Click(window.m_pMessageBox->m_First);
@@ -398,6 +433,7 @@ private:
     MonsterHunt m_hunt;
     KeyToggle m_toggle;
     bool m_fighting = false;
+    bool m_rejoining = false;
     bool m_stepped = false;
     float m_stepFrom[2] = {};
     int m_frames = 0;

@@ -2,19 +2,22 @@
 // neighbour, the player counts the waiting petitions ("/UQCOUNT") and asks for them ("/UQGET"):
 // the petition form opens on the first (picture "petition-form"); its answer button, the answer
 // typed (picture "petition-answer") and done send it. Alt+Q opens the form on the next one, which
-// is forwarded to the meadow's keeper: the forward button, the text, the name button and the
-// keeper's name typed (picture "petition-forward"), done. The count again finds none left. Then
-// a notice to the zone and the monsters round the player struck down, each answered (picture
-// "gm-more-commands"); last the rank given back.
+// is held: the hold button, the text (picture "petition-hold"), done; the server keeps it queued.
+// Alt+Q again opens the third, which is no petition at all and is deleted: the delete button, the
+// text (picture "petition-delete"), done. The count finds the held one still waiting; asked for
+// again, it is forwarded to the meadow's keeper: the forward button, the text, the name button
+// and the keeper's name typed (picture "petition-forward"), done. The count again finds none
+// left. Then a notice to the zone and the monsters round the player struck down, each answered
+// (picture "gm-more-commands"); last the rank given back.
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "app/render/render_device.h"
 #include "platform/ime/text_input.h"
 #include "platform/window/main_window_handle.h"
 #include "platform/window/message_queue.h"
-#include "app/render/render_device.h"
 #include "state/game_data.h"
 #include "tools/demopilot/chat_tabs.h"
 #include "tools/demopilot/core.h"
@@ -36,10 +39,14 @@ constexpr uint8_t kKeyLeftAlt = 0x38;
 constexpr uint8_t kKeyQ = 0x10;
 // The form's buttons: hold, answer, delete, forward; once an action is chosen the third is done
 // (or, for a forward, the name) and the fourth cancel.
+constexpr int32_t kHoldButton = 0;
 constexpr int32_t kAnswerButton = 1;
+constexpr int32_t kDeleteButton = 2;
 constexpr int32_t kDoneButton = 2;
 constexpr int32_t kForwardButton = 3;
 const std::string kAnswerText = "Your horse is back in the meadow. Ride well!";
+const std::string kHoldText = "Checking the till first, back soon.";
+const std::string kDeleteText = "Not a petition.";
 const std::string kForwardText = "A shop matter: over to you.";
 const std::string kKeeper = "Neighbour";
 const std::string kZoneNoticeText = "the bridge to the marsh is mended";
@@ -79,6 +86,11 @@ class PetitionPart final : public RoadPart {
         kQueue,
         kAnswer,
         kReopen,
+        kHold,
+        kReopenAgain,
+        kDelete,
+        kCountHeld,
+        kQueueHeld,
         kForward,
         kCountAgain,
         kZoneNotice,
@@ -104,13 +116,13 @@ public:
                 }
                 return Waiting("a game master's rank");
             case kCount:
-                return Command(pilot, *chat, "/UQCOUNT", "Petitions waiting: 2");
+                return Command(pilot, *chat, "/UQCOUNT", "Petitions waiting: 3");
             case kQueue:
                 if (!Typed(pilot, *chat, "/UQGET")) {
                     return Waiting("the chat to take /UQGET");
                 }
-                if (PetitionForm() == nullptr || QueuedPetitions() != 2) {
-                    return Waiting("the petition form on the first of two petitions");
+                if (PetitionForm() == nullptr || QueuedPetitions() != 3) {
+                    return Waiting("the petition form on the first of three petitions");
                 }
                 // The centre notices (the count's among them) stand over the form's band for
                 // their ten seconds; the picture waits for them to go.
@@ -123,8 +135,28 @@ public:
                 SayPetition();
                 return Next();
             case kAnswer:
-                return Answer(pilot);
+                return Act(pilot, kAnswerButton, CGMInterFaceForm::kAnswer, kAnswerText,
+                           "petition-answer", "answered");
+            case kHold:
+                return Act(pilot, kHoldButton, CGMInterFaceForm::kHold, kHoldText, "petition-hold",
+                           "held");
+            case kDelete:
+                return Act(pilot, kDeleteButton, CGMInterFaceForm::kDelete, kDeleteText,
+                           "petition-delete", "deleted");
+            case kCountHeld:
+                // The held petition still waits on the server.
+                return Command(pilot, *chat, "/UQCOUNT", "Petitions waiting: 1");
+            case kQueueHeld:
+                if (!Typed(pilot, *chat, "/UQGET")) {
+                    return Waiting("the chat to take /UQGET");
+                }
+                if (PetitionForm() == nullptr || QueuedPetitions() != 1) {
+                    return Waiting("the petition form on the held petition");
+                }
+                SayPetition();
+                return Next();
             case kReopen:
+            case kReopenAgain:
                 if (PetitionForm() != nullptr) {
                     SayPetition();
                     return Next();
@@ -148,7 +180,7 @@ public:
             case kMoreShot:
                 // The chat with the commands' answers.
                 return pilot.ShootOnceSettled(m_frames, "gm-more-commands") ? Next()
-                                                                             : PartStatus::Running();
+                                                                            : PartStatus::Running();
             default:
                 return m_rank.GiveBack(pilot, *chat) ? PartStatus::Passed()
                                                      : Waiting("the rank given back");
@@ -164,6 +196,7 @@ private:
         m_frames = 0;
         m_waited = 0;
         m_sub = 0;
+        m_pressed = false;
         m_typed = false;
         m_typer.Reset();
         GoTo(At() + 1);
@@ -200,10 +233,21 @@ private:
     }
 
     // A button of the form clicked (pointed at, then pressed); true once pressed.
+    // Pressed once only: a second press could land on the world behind the form once the first
+    // closed it (or on the button that takes the third one's place). Pressed again only when the
+    // form has not answered for a while.
+    void PressFormButton(Pilot& pilot, int32_t button) {
+        if (!m_pressed) {
+            m_pressed = ClickFormButton(pilot, button);
+            m_waited = 0;
+        } else if (++m_waited % 60 == 0) {
+            m_pressed = false;
+        }
+    }
+
     static bool ClickFormButton(Pilot& pilot, int32_t button) {
-        return pilot.PointThenPress({CGMInterFaceForm::ButtonLeft(button) + 40,
-                                     g_nScreenHeight / 2 + 150 + 20},
-                                    false);
+        return pilot.PointThenPress(
+            {CGMInterFaceForm::ButtonLeft(button) + 40, g_nScreenHeight / 2 + 150 + 20}, false);
     }
 
     // Text typed into the form: the characters posted once, then awaited in the field.
@@ -224,68 +268,79 @@ private:
         return true;
     }
 
-    // The first petition answered: the answer button, the text, done.
-    PartStatus Answer(Pilot& pilot) {
+    // The petition on the form dealt with by one of the first three buttons: the button, the
+    // text, done; the client drops it from its queue.
+    PartStatus Act(Pilot& pilot, int32_t button, int32_t action, const std::string& text,
+                   const char* picture, const char* done) {
         CGMInterFaceForm* form = PetitionForm();
         switch (m_sub) {
             case 0:
-                if (form != nullptr && form->m_nAction == CGMInterFaceForm::kAnswer) {
+                if (form != nullptr && form->m_nAction == action) {
+                    m_before = QueuedPetitions();
                     ++m_sub;
+                    m_pressed = false;
                 } else if (form != nullptr) {
-                    ClickFormButton(pilot, kAnswerButton);
+                    PressFormButton(pilot, button);
                 }
-                return Waiting("the answer button");
+                return Waiting(std::string("the button for the petition to be ") + done);
             case 1:
-                if (form != nullptr && TypedInForm(kAnswerText, form->m_Text)) {
+                if (form != nullptr && TypedInForm(text, form->m_Text)) {
                     ++m_sub;
+                    m_pressed = false;
                 }
-                return Waiting("the answer typed");
+                return Waiting(std::string("the text typed for the petition to be ") + done);
             case 2:
-                if (!pilot.ShootOnceSettled(m_frames, "petition-answer")) {
+                if (!pilot.ShootOnceSettled(m_frames, picture)) {
                     return PartStatus::Running();
                 }
                 ++m_sub;
+                m_pressed = false;
                 return PartStatus::Running();
             case 3:
                 if (form != nullptr) {
-                    ClickFormButton(pilot, kDoneButton);
-                    return Waiting("the answer sent");
+                    PressFormButton(pilot, kDoneButton);
+                    return Waiting(std::string("the petition ") + done);
                 }
-                if (QueuedPetitions() != 1) {
-                    return Waiting("the answered petition dropped");
+                if (QueuedPetitions() + 1 != m_before) {
+                    return Waiting(std::string("the petition ") + done +
+                                   " to leave the form's queue");
                 }
-                SayF("petition answered: \"%s\"", kAnswerText.c_str());
+                SayF("petition %s: \"%s\"", done, text.c_str());
                 return Next();
         }
         return PartStatus::Running();
     }
 
-    // The second petition forwarded to the meadow's keeper.
+    // The held petition forwarded to the meadow's keeper.
     PartStatus Forward(Pilot& pilot) {
         CGMInterFaceForm* form = PetitionForm();
         switch (m_sub) {
             case 0:
                 if (form != nullptr && form->m_nAction == CGMInterFaceForm::kForward) {
                     ++m_sub;
+                    m_pressed = false;
                 } else if (form != nullptr) {
-                    ClickFormButton(pilot, kForwardButton);
+                    PressFormButton(pilot, kForwardButton);
                 }
                 return Waiting("the forward button");
             case 1:
                 if (form != nullptr && TypedInForm(kForwardText, form->m_Text)) {
                     ++m_sub;
+                    m_pressed = false;
                 }
                 return Waiting("the forward's text typed");
             case 2:
                 if (form != nullptr && form->m_nNameStage != 0) {
                     ++m_sub;
+                    m_pressed = false;
                 } else if (form != nullptr) {
-                    ClickFormButton(pilot, kDoneButton);
+                    PressFormButton(pilot, kDoneButton);
                 }
                 return Waiting("the name button");
             case 3:
                 if (form != nullptr && TypedInForm(kKeeper, form->m_Recipient)) {
                     ++m_sub;
+                    m_pressed = false;
                 }
                 return Waiting("the keeper's name typed");
             case 4:
@@ -293,10 +348,11 @@ private:
                     return PartStatus::Running();
                 }
                 ++m_sub;
+                m_pressed = false;
                 return PartStatus::Running();
             case 5:
                 if (form != nullptr) {
-                    ClickFormButton(pilot, kDoneButton);
+                    PressFormButton(pilot, kDoneButton);
                     return Waiting("the forward sent");
                 }
                 if (QueuedPetitions() != 0) {
@@ -343,9 +399,11 @@ private:
     bool m_allTab = false;
     bool m_typed = false;
     bool m_posted = false;
+    bool m_pressed = false;
     int m_sub = 0;
     int m_frames = 0;
     int m_waited = 0;
+    size_t m_before = 0;
     std::vector<uint32_t> m_struck;
 };
 

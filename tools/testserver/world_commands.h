@@ -50,13 +50,15 @@ inline constexpr RoadPetition kRoadPetitions[] = {
      u"lead it back to the meadow?"},
     {2, 2, (26u << 26) | (12u << 22) | (18u << 17) | (1u << 12) | (40u << 6) | 5u, "Tamsin",
      u"The merchant by the road charged me twice for my rations."},
+    {1, 3, (26u << 26) | (12u << 22) | (18u << 17) | (2u << 12) | (3u << 6) | 41u, "Pip",
+     u"hello? is this thing on? testing testing"},
 };
 // Who takes a forwarded petition: the game master who keeps the meadow.
 inline constexpr char kRoadPetitionKeeper[] = "Neighbour";
 
 struct RoadPetitionState {
     // The numbers of the petitions still queued, in order (all of kRoadPetitions at the entry).
-    std::vector<uint32_t> queued = {1, 2};
+    std::vector<uint32_t> queued = {1, 2, 3};
 };
 
 // The request comes from a game master of a started road (by the login's account level or the

@@ -148,11 +148,11 @@ uint16_t WaitingPetitions(RecordingSession& s) {
     return s.sent.size() == 1 && s.sent[0].opcode == 0xF204 ? U16(s.sent[0].fields, 0) : 0xFFFF;
 }
 
-TEST_F(WorldCommandsTest, PetitionsAreSentCountedAndLeaveTheQueueOnceAnsweredOrForwarded) {
+TEST_F(WorldCommandsTest, PetitionsAreSentCountedAndLeaveTheQueueOnceAnsweredDeletedOrForwarded) {
     EXPECT_EQ(WaitingPetitions(s), std::size(kRoadPetitions));
     s.sent.clear();
     AnswerPetitionQueue(s, {});
-    ASSERT_EQ(s.Opcodes(), (std::vector<uint16_t>{0xF201, 0xF201}));
+    ASSERT_EQ(s.Opcodes(), (std::vector<uint16_t>{0xF201, 0xF201, 0xF201}));
     // Each petition as the client's handler reads it: kind, number, date, name, the text with
     // its terminator counted.
     const std::vector<uint8_t>& first = s.sent[0].fields;
@@ -172,14 +172,16 @@ TEST_F(WorldCommandsTest, PetitionsAreSentCountedAndLeaveTheQueueOnceAnsweredOrF
         uint16_t left;
     };
     const Case cases[] = {
-        {"held: it stays", PetitionReply(1, 1, u"looking into it"), false, 2},
-        {"an unknown action", PetitionReply(4, 1, u"?"), false, 2},
-        {"an unknown petition", PetitionReply(2, 9, u"done"), false, 2},
-        {"a reply cut short", PetitionReply(2, 1, u"done"), false, 2},
-        {"answered with an empty text", PetitionReply(2, 1, u""), false, 1},
-        {"answered twice", PetitionReply(2, 1, u"again"), false, 1},
-        {"forwarded to a player", PetitionForward(2, "Wren", u"yours"), true, 1},
-        {"forwarded to the keeper", PetitionForward(2, kRoadPetitionKeeper, u"yours"), true, 0},
+        {"held: it stays", PetitionReply(1, 1, u"looking into it"), false, 3},
+        {"an unknown action", PetitionReply(4, 1, u"?"), false, 3},
+        {"an unknown petition", PetitionReply(2, 9, u"done"), false, 3},
+        {"a reply cut short", PetitionReply(2, 1, u"done"), false, 3},
+        {"answered with an empty text", PetitionReply(2, 1, u""), false, 2},
+        {"answered twice", PetitionReply(2, 1, u"again"), false, 2},
+        {"forwarded to a player", PetitionForward(2, "Wren", u"yours"), true, 2},
+        {"forwarded to the keeper", PetitionForward(2, kRoadPetitionKeeper, u"yours"), true, 1},
+        {"deleted", PetitionReply(3, 3, u"not a petition"), false, 0},
+        {"held once gone", PetitionReply(1, 3, u"wait"), false, 0},
     };
     for (const Case& c : cases) {
         s.sent.clear();
