@@ -153,6 +153,19 @@ void AddWarMessages(test::SystemMessageFile& file) {
     file.Message(5313, "<p> has left the duel.");
     file.Message(5314, "You have left the duel.");
     file.Message(5315, "<p> has won the duel.");
+    // The guild challenge.
+    file.Message(5340, "<p> challenges the guild of <t>.");
+    file.Message(5341, "<p> turns the challenge down.");
+    file.Message(5342, "The challenge was turned down.");
+    file.Message(5343, "<p> cannot take up a challenge now.");
+    file.Message(5344, "The challenge cannot take place now.");
+    file.Message(5345, "A guild challenge takes at most %d players a side.");
+    file.Message(5306, "You turned the challenge down.");
+    file.Message(5316, "The guild challenge begins!");
+    file.Message(5317, "<b> wins the guild challenge.");
+    file.Message(5331, "<p> joins the guild challenge.");
+    file.Message(5332, "You are out of the guild challenge.");
+    file.Message(5333, "<p> is out of the guild challenge.");
 }
 
 void AddWarPictures(DemoData& data) {

@@ -480,9 +480,11 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0x0220, "SendSavePos_Op0220", AnswerSavePosStore},
         {P::Game, 0x0557, "SendSavePos_Request", AnswerSavePosMove},
         {P::Game, 0x0245, "SendPvpZone_Move", AnswerPvpZoneMove},
-        // The war: the war manager's grades, a duel with the neighbour.
+        // The war: the war manager's grades, a duel with the neighbour, a guild challenge.
         {P::Game, 0x0218, "SendNpc_Op0218", AnswerWarManagerQuery},
         {P::Game, 0x2401, "SendDuel_Request", AnswerDuelRequest},
+        // The guild challenge of Tamsin's guild.
+        {P::Game, 0x2501, "SendGroup25_Request", AnswerChallengeRequest},
         // The mail box: a page of the list, a mail read, its parcel taken, a mail deleted.
         {P::Game, 0x2A01, "SendMailBox_RequestList", AnswerMailList},
         {P::Game, 0x2A06, "SendMailBox_Op2A06", AnswerMailRead},

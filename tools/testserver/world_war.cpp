@@ -1,4 +1,5 @@
-// The road's war: the war manager's grades and the duel with the neighbour.
+// The road's war: the war manager's grades, the duel with the neighbour and the guild challenge
+// of Tamsin's guild.
 
 #include "tools/testserver/world_war.h"
 
@@ -20,6 +21,21 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t kDuelRequestFields = 4;
 // The war manager faces east, toward the meadow.
 constexpr uint16_t kWarManagerFacing = 270;
+
+void RefuseChallenge(PracticeSession& s, uint32_t target, uint8_t answer, const char* why) {
+    s.Send(0x2502, PacketWriter().U8(answer).U32(target).Data());
+    s.Note(std::string("# game: guild challenge refused: ") + why);
+}
+
+// The guild a character of that name leads, or null.
+const RoadGuild* GuildLedBy(const char* name) {
+    for (const RoadGuild& guild : kRoadGuilds) {
+        if (std::string(guild.master) == name) {
+            return &guild;
+        }
+    }
+    return nullptr;
+}
 
 void RefuseDuel(PracticeSession& s, uint32_t target, const char* why) {
     s.Send(0x2402, PacketWriter().U8(kRoadDuelRefused).U32(target).Data());
@@ -91,6 +107,57 @@ void AnswerDuelRequest(PracticeSession& s, const std::vector<uint8_t>& fields) {
     char line[160];
     std::snprintf(line, sizeof line, "# game: duel with %s at %.1f, %.1f: %s accepts, then yields",
                   kRoadNeighbourName, cx, cz, kRoadNeighbourName);
+    s.Note(line);
+}
+
+void AnswerChallengeRequest(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    WorldRoadState& road = s.Road();
+    if (!road.started || fields.size() != kDuelRequestFields) {
+        s.Note("# game: guild challenge refused: malformed request");
+        return;
+    }
+    const uint32_t target = U32At(fields, 0);
+    const Clock::time_point now = Clock::now();
+    const RoadGuild* rival = target == kTradePartnerId && road.trade.partnerSeen
+                                 ? GuildLedBy(kTradePartnerName)
+                                 : nullptr;
+    if (rival == nullptr) {
+        RefuseChallenge(s, target, kRoadChallengeTurnedDown, "no guild master of that id in view");
+        return;
+    }
+    if (road.guild.id == 0) {
+        RefuseChallenge(s, target, kRoadChallengeCannot, "the player leads no guild");
+        return;
+    }
+    if (!road.inParty) {
+        RefuseChallenge(s, target, kRoadChallengeCannot, "the player leads no party");
+        return;
+    }
+    if (road.dead) {
+        RefuseChallenge(s, target, kRoadChallengeCannot, "the player is dead");
+        return;
+    }
+    if (now < road.war.challengeEnds || now < road.war.duelEnds) {
+        RefuseChallenge(s, target, kRoadChallengeCannot, "a fight runs");
+        return;
+    }
+    // The ground between the player and the rival marks the challenge's middle.
+    const float cx = (road.x + kTradePartnerX) / 2, cz = (road.z + kTradePartnerZ) / 2;
+    s.Send(0x2501, PacketWriter().U32(road.playerId).U32(target).Data());
+    s.SendLater(kRoadChallengeAccept, 0x2502,
+                PacketWriter().U8(kRoadChallengeTakenUp).U32(target).Data());
+    s.SendLater(kRoadChallengeAccept, 0x2503, PacketWriter().F32(cx).F32(cz).U32(rival->id).Data());
+    s.SendLater(kRoadChallengeAccept + kRoadChallengeCountdown, 0x2504, {});
+    const auto end = kRoadChallengeAccept + kRoadChallengeCountdown + kRoadChallengeFight;
+    s.SendLater(end, 0x2506, PacketWriter().U8(kRoadChallengeOut).U32(target).Data());
+    s.SendLater(end, 0x2505, PacketWriter().U8(kRoadChallengeOwnGuildWon).Data());
+    road.war.challengeEnds = now + end;
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "# game: guild challenge of %s (%s) by %s at %.1f, %.1f: %s takes it up, "
+                  "then falls; %s wins",
+                  rival->name, rival->master, road.guild.name.c_str(), cx, cz, rival->master,
+                  road.guild.name.c_str());
     s.Note(line);
 }
 

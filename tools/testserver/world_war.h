@@ -14,6 +14,16 @@
 // player has won (0x2406: result 2, the player's id). A request for anyone else is refused as
 // the neighbour refuses (0x2402 answer 0, the id), and so is one while a duel runs or the player
 // is dead. Requests of the wrong length get no answer.
+//
+// A guild challenge (0x2501: the target's id) naming Tamsin, the master of Oakshield, while she
+// stands in view and the player leads both a party and a guild of its own, is passed on and
+// echoed to the player (0x2501: challenger, challenged); Tamsin takes it up a moment later
+// (0x2502 answer 1) and the server marks the ground between them with her guild's id (0x2503:
+// x, z, guild id); once the countdown is over the fight starts (0x2504), and a little later
+// Tamsin is out of it (0x2506: result 1, her id) and the player's guild has won (0x2505: outcome
+// 1). A challenge of anyone else is turned down (0x2502 answer 0, the id); one while the player
+// leads no guild or no party, is dead, or while a fight runs cannot take place (0x2502 answer 2,
+// the id). Requests of the wrong length get no answer.
 
 #include <chrono>
 #include <cstdint>
@@ -46,9 +56,23 @@ inline constexpr uint8_t kRoadDuelRefused = 0;
 inline constexpr uint8_t kRoadDuelAccepted = 1;
 inline constexpr uint8_t kRoadDuelWon = 2;
 
-// What the server keeps of the war for one entry into the world: when the duel that runs ends.
+// The guild challenge's pace, as the duel's.
+inline constexpr std::chrono::milliseconds kRoadChallengeAccept{1000};
+inline constexpr std::chrono::milliseconds kRoadChallengeCountdown{7000};
+inline constexpr std::chrono::milliseconds kRoadChallengeFight{3000};
+
+// The answers of the challenge's requests, a character's result in it and its outcomes.
+inline constexpr uint8_t kRoadChallengeTurnedDown = 0;
+inline constexpr uint8_t kRoadChallengeTakenUp = 1;
+inline constexpr uint8_t kRoadChallengeCannot = 2;
+inline constexpr uint8_t kRoadChallengeOut = 1;
+inline constexpr uint8_t kRoadChallengeOwnGuildWon = 1;
+
+// What the server keeps of the war for one entry into the world: when the duel and the guild
+// challenge that run end.
 struct RoadWarState {
     std::chrono::steady_clock::time_point duelEnds{};
+    std::chrono::steady_clock::time_point challengeEnds{};
 };
 
 // The obelisks of the obelisk field (world_travel.h): their ids and owners. The first is held by
@@ -68,5 +92,7 @@ void SendRoadObelisks(PracticeSession& session);
 void AnswerWarManagerQuery(PracticeSession& session, const std::vector<uint8_t>& fields);
 // 0x2401: a duel asked for.
 void AnswerDuelRequest(PracticeSession& session, const std::vector<uint8_t>& fields);
+// 0x2501: a guild challenge asked for.
+void AnswerChallengeRequest(PracticeSession& session, const std::vector<uint8_t>& fields);
 
 }  // namespace velmor::practice

@@ -43,8 +43,9 @@ bool LeadsParty() {
     return g_GameData.m_InParty != 0 && g_GameData.m_PartyLeaderId == g_GameData.m_CharId;
 }
 
+// The player's rank in its guild (not the guild's cloak grade the world entry gives).
 bool RankedInGuild() {
-    const uint8_t rank = g_GameData.m_GuildGrade;
+    const uint8_t rank = g_GameData.m_GuildPosition;
     return rank >= 1 && rank <= 4 && rank != kNoGuildRank;
 }
 

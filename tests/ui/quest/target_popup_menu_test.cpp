@@ -28,7 +28,8 @@ protected:
         CGameData& game = g_GameData;
         game.m_CharId = kMe;
         game.m_CharCountry = 1;
-        game.m_GuildGrade = 255;
+        game.m_GuildPosition = 255;
+        game.m_GuildGrade = 3;
         me = &Add(kMe, 0.0f);
         me->guildId = kMyGuild;
         me->name = "Me";
@@ -128,9 +129,15 @@ TEST_F(TargetPopupMenuTest, TheEntriesFollowWhoTheTargetIs) {
 
 TEST_F(TargetPopupMenuTest, AFarRivalOfARankedPartyLeaderOffersOnlyTheChallenge) {
     Party({kMe, 3});
-    g_GameData.m_GuildGrade = 2;
     CCharacter& target = Add(kOther, 20.0f);
     target.guildId = kOtherGuild;
+    // The guild's cloak grade of the world entry is no rank in the guild: without one, no
+    // challenge.
+    g_GameData.m_GuildGrade = 2;
+    CTargetMenu unranked;
+    unranked.OpenForTarget(kOther, 0, 0, 0);
+    EXPECT_EQ(Shown(unranked), (std::vector<int32_t>{0, 5, 6, 9, 100}));
+    g_GameData.m_GuildPosition = 2;
     CTargetMenu menu;
     menu.OpenForTarget(kOther, 0, 0, 0);
     EXPECT_EQ(Shown(menu), (std::vector<int32_t>{7, 100}));
