@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/render/frame_time.h"
+#include "tables/text/system_message.h"
 #include "tests/ui/framework/window_manager_fixture.h"
 #include "ui/framework/window/button.h"
 #include "ui/framework/window/game_message.h"
@@ -168,6 +169,23 @@ TEST_F(UIModeTest, CountdownsRunningOutDecline) {
         EXPECT_EQ(Lines(), c.lines);
     }
     EXPECT_EQ(Sent(), std::vector<std::string>{});
+}
+
+TEST_F(UIModeTest, DuelAndChallengeBoxesShowTheHandlersQuestionAboveTheSeconds) {
+    g_GameData.m_Duel.duelPromptText = "Rival challenges the guild of Self.";
+    SetName("Rival");
+    for (const int32_t mode : {6, 7, 8, 9}) {
+        SCOPED_TRACE(mode);
+        CMessage& box = Raise(mode, CWindowManager::kPromptDuel);
+        g_fFrameElapsedTime = 0.5f;
+        Manager().ProcessUIMode();
+        g_fFrameElapsedTime = 0.0f;
+        // The label's runs, its lines wrapped within the box.
+        EXPECT_EQ(Label(box), "Rival challenges the guild ofSelf.10" + std::string(GetMsg(10003)));
+        Manager().m_pPrompts[CWindowManager::kPromptDuel].reset();
+        g_GameData.m_UIMode = 0;
+    }
+    g_GameData.m_Duel = {};
 }
 
 TEST_F(UIModeTest, TheRequestOfMode16WaitsForALivingCharacter) {

@@ -1,6 +1,7 @@
 // The UI mode dispatcher: the game state's m_UIMode turned into question boxes, on-demand windows
 // and NPC service modes, with the answers sent to the server.
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -73,6 +74,15 @@ PromptLayout PromptOf(int32_t mode) {
     }
 }
 
+// A duel's or a challenge's counting box shows the question the packet handler prepared above
+// its seconds.
+void DuelPromptToBox(CMessage& box) {
+    const std::string& prompt = g_GameData.m_Duel.duelPromptText;
+    const size_t length = std::min(prompt.size(), sizeof box.m_szCountdownText - 1);
+    std::memcpy(box.m_szCountdownText, prompt.data(), length);
+    box.m_szCountdownText[length] = '\0';
+}
+
 // The first label of a new box.
 void FillLabel(int32_t mode, CMessage& box) {
     CStaticText* label = FirstLabel(box);
@@ -106,9 +116,14 @@ void FillLabel(int32_t mode, CMessage& box) {
             NameToParameter();
             label->SetText(GetMsg(RequesterNameEmpty() ? 10008 : 210));
             break;
+        case 6:
+        case 8:
+            DuelPromptToBox(box);
+            break;
         case 7:
         case 9:
             label->SetText(RequesterNameText().c_str());
+            DuelPromptToBox(box);
             break;
         case 10:
             label->SetTextF("%s%s", RequesterNameText().c_str(), GetMsg(5367));
