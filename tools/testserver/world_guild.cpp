@@ -155,4 +155,13 @@ void AnswerGuildEtin(PracticeSession& s, const std::vector<uint8_t>& fields) {
            (road.guild.id != 0 ? " of \"" + road.guild.name + "\"" : std::string(" (no guild)")));
 }
 
+const RoadGuild* RoadGuildLedBy(const char* name) {
+    for (const RoadGuild& guild : kRoadGuilds) {
+        if (std::string(guild.master) == name) {
+            return &guild;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace velmor::practice

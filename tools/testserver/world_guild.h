@@ -56,6 +56,9 @@ inline constexpr RoadGuild kRoadGuilds[] = {
     {503, "Emberfall", "Wren", u"Fire and song.", 3, 2600},
     {504, "Greyhollow", "Rook", u"Quiet folk of the hills.", 4, 1900},
 };
+// The guild the character of that name leads, or null.
+const RoadGuild* RoadGuildLedBy(const char* name);
+
 // The id the player's guild is given, and its ranking: above every ranked place (no ranking has
 // been counted for it yet).
 inline constexpr uint32_t kRoadFoundedGuildId = 505;

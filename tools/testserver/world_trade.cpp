@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tools/testserver/practice_server.h"
+#include "tools/testserver/world_guild.h"
 #include "tools/testserver/world_road.h"
 #include "tools/writers/packet_writer.h"
 
@@ -248,13 +249,15 @@ bool AnswerTradeCornerDetails(PracticeSession& s, uint32_t id) {
         return false;
     }
     // As the neighbour's details (world_road.cpp): alive, standing, nothing worn; of the
-    // player's faction, so that the player may trade with them.
+    // player's faction, so that the player may trade with them; the name of the guild each leads
+    // (Tamsin's Oakshield), if any.
     const uint8_t faction = s.AccountFaction() <= 1 ? s.AccountFaction() : 0;
     PacketWriter w;
     w.U32(id).U8(0).U8(0).U8(faction).U8(0).U8(1).U8(1).U8(0).U8(0);
     w.U8(0).U8(0).U8(0);
     w.U32(0).Zeros(17 * 3).Zeros(kEquipListBytes).Text(name, kNameBytes);
-    w.U8(0).U32(0).Zeros(24).Text("", 25);
+    const RoadGuild* guild = RoadGuildLedBy(name);
+    w.U8(0).U32(0).Zeros(24).Text(guild != nullptr ? guild->name : "", 25);
     s.Send(0x0303, w.Data());
     return true;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tools/testserver/practice_server.h"
+#include "tools/testserver/world_guild.h"
 #include "tools/testserver/world_road.h"
 #include "tools/writers/packet_writer.h"
 
@@ -25,16 +26,6 @@ constexpr uint16_t kWarManagerFacing = 270;
 void RefuseChallenge(PracticeSession& s, uint32_t target, uint8_t answer, const char* why) {
     s.Send(0x2502, PacketWriter().U8(answer).U32(target).Data());
     s.Note(std::string("# game: guild challenge refused: ") + why);
-}
-
-// The guild a character of that name leads, or null.
-const RoadGuild* GuildLedBy(const char* name) {
-    for (const RoadGuild& guild : kRoadGuilds) {
-        if (std::string(guild.master) == name) {
-            return &guild;
-        }
-    }
-    return nullptr;
 }
 
 void RefuseDuel(PracticeSession& s, uint32_t target, const char* why) {
@@ -89,8 +80,8 @@ void AnswerDuelRequest(PracticeSession& s, const std::vector<uint8_t>& fields) {
         RefuseDuel(s, target, "the player is dead");
         return;
     }
-    if (now < road.war.duelEnds) {
-        RefuseDuel(s, target, "a duel runs");
+    if (now < road.war.duelEnds || now < road.war.challengeEnds) {
+        RefuseDuel(s, target, "a fight runs");
         return;
     }
     // The ground between the two marks the duel's middle.
@@ -119,7 +110,7 @@ void AnswerChallengeRequest(PracticeSession& s, const std::vector<uint8_t>& fiel
     const uint32_t target = U32At(fields, 0);
     const Clock::time_point now = Clock::now();
     const RoadGuild* rival = target == kTradePartnerId && road.trade.partnerSeen
-                                 ? GuildLedBy(kTradePartnerName)
+                                 ? RoadGuildLedBy(kTradePartnerName)
                                  : nullptr;
     if (rival == nullptr) {
         RefuseChallenge(s, target, kRoadChallengeTurnedDown, "no guild master of that id in view");
@@ -129,7 +120,7 @@ void AnswerChallengeRequest(PracticeSession& s, const std::vector<uint8_t>& fiel
         RefuseChallenge(s, target, kRoadChallengeCannot, "the player leads no guild");
         return;
     }
-    if (!road.inParty) {
+    if (!road.inParty || road.neighbourLeads) {
         RefuseChallenge(s, target, kRoadChallengeCannot, "the player leads no party");
         return;
     }

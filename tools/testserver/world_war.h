@@ -12,8 +12,8 @@
 // and the server marks the ground between them (0x2403: x, z); once the six seconds of the
 // countdown are over the fight starts (0x2404), and a little later the neighbour yields and the
 // player has won (0x2406: result 2, the player's id). A request for anyone else is refused as
-// the neighbour refuses (0x2402 answer 0, the id), and so is one while a duel runs or the player
-// is dead. Requests of the wrong length get no answer.
+// the neighbour refuses (0x2402 answer 0, the id), and so is one while a duel or a guild
+// challenge runs or the player is dead. Requests of the wrong length get no answer.
 //
 // A guild challenge (0x2501: the target's id) naming Tamsin, the master of Oakshield, while she
 // stands in view and the player leads both a party and a guild of its own, is passed on and

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/net/testserver/world_road_fixture.h"
@@ -251,6 +252,22 @@ TEST_F(WorldTradeCornerTest, OdoComesIntoViewNearTheCornerAndSellsFromHisStall) 
     s.sent.clear();
     SeeTradeCorner(s, kStallKeeperX - 30.0f, kStallKeeperZ);
     EXPECT_EQ(s.Opcodes(), std::vector<uint16_t>{0x0202});
+}
+
+TEST_F(WorldTradeCornerTest, TamsinsDetailsNameTheGuildSheLeadsAndOdosNone) {
+    for (const auto& [id, guild] : {std::pair<uint32_t, std::string>{kTradePartnerId, "Oakshield"},
+                                    {kStallKeeperId, ""}}) {
+        s.sent.clear();
+        ASSERT_TRUE(AnswerTradeCornerDetails(s, id));
+        ASSERT_EQ(s.Opcodes(), std::vector<uint16_t>{0x0303});
+        const std::vector<uint8_t>& d = s.sent[0].fields;
+        ASSERT_GE(d.size(), 25u);
+        // The guild's name closes the details, in 25 bytes.
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(d.data() + d.size() - 25)), guild)
+            << id;
+        ExpectClientReadsAll(s);
+    }
+    EXPECT_FALSE(AnswerTradeCornerDetails(s, kRoadNeighbourId));
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST_F(WorldWarTest, TheNeighbourAcceptsTheDuelFightsAndYields) {
     AnswerDuelRequest(s, DuelWith(kRoadNeighbourId));
     ASSERT_EQ(s.Opcodes(), std::vector<uint16_t>{0x2402});
     EXPECT_EQ(s.sent[0].fields, PacketWriter().U8(kRoadDuelRefused).U32(kRoadNeighbourId).Data());
-    EXPECT_EQ(s.notes.back(), "# game: duel refused: a duel runs");
+    EXPECT_EQ(s.notes.back(), "# game: duel refused: a fight runs");
 }
 
 TEST_F(WorldWarTest, DuelsThatCannotBeAreRefusedOrGetNoAnswer) {
@@ -169,6 +169,10 @@ TEST_F(WorldWarTest, TamsinTakesTheChallengeUpFallsAndThePlayersGuildWins) {
     ASSERT_EQ(s.Opcodes(), std::vector<uint16_t>{0x2502});
     EXPECT_EQ(s.sent[0].fields, PacketWriter().U8(kRoadChallengeCannot).U32(kTradePartnerId).Data());
     EXPECT_EQ(s.notes.back(), "# game: guild challenge refused: a fight runs");
+    s.sent.clear();
+    AnswerDuelRequest(s, DuelWith(kRoadNeighbourId));
+    ASSERT_EQ(s.Opcodes(), std::vector<uint16_t>{0x2402});
+    EXPECT_EQ(s.notes.back(), "# game: duel refused: a fight runs");
 }
 
 TEST_F(WorldWarTest, ChallengesThatCannotBeAreRefusedOrGetNoAnswer) {
@@ -193,6 +197,9 @@ TEST_F(WorldWarTest, ChallengesThatCannotBeAreRefusedOrGetNoAnswer) {
         {"a player without a party", DuelWith(kTradePartnerId),
          [](WorldRoadState& r) { r.inParty = false; }, {0x2502}, kRoadChallengeCannot,
          "# game: guild challenge refused: the player leads no party"},
+        {"a member of the neighbour's party", DuelWith(kTradePartnerId),
+         [](WorldRoadState& r) { r.neighbourLeads = true; }, {0x2502}, kRoadChallengeCannot,
+         "# game: guild challenge refused: the player leads no party"},
         {"a dead player", DuelWith(kTradePartnerId), [](WorldRoadState& r) { r.dead = true; },
          {0x2502}, kRoadChallengeCannot, "# game: guild challenge refused: the player is dead"},
         {"a short request", {1, 2}, [](WorldRoadState&) {}, {}, 0,
@@ -202,6 +209,7 @@ TEST_F(WorldWarTest, ChallengesThatCannotBeAreRefusedOrGetNoAnswer) {
         s.sent.clear();
         ReadyToChallenge(s.road);
         s.road.dead = false;
+        s.road.neighbourLeads = false;
         c.unready(s.road);
         AnswerChallengeRequest(s, c.fields);
         EXPECT_EQ(s.Opcodes(), c.answers) << c.what;
