@@ -17,6 +17,7 @@
 #include "tables/text/chat_log.h"
 #include "tools/demopilot/core.h"
 #include "tools/demopilot/text.h"
+#include "ui/framework/window/game_message.h"
 #include "ui/framework/window/window_manager.h"
 #include "ui/item/sheet_item.h"
 #include "ui/item/sheet_item_layout.h"
@@ -38,6 +39,8 @@ constexpr int kToggleRetryFrames = 30;
 constexpr int kHiddenFramesBeforeStep = 45;
 constexpr float kStepAsideMetres = 4.0f;
 constexpr const char* kNeighbourName = "Neighbour";
+// What the player asks the neighbour to be invited into its party.
+constexpr const char* kJoinAsk = "may I ride with your party?";
 
 }  // namespace
 
@@ -180,6 +183,91 @@ bool NeighbourInvite::Reach(Pilot& pilot) {
         m_invited = true;
     }
     return false;
+}
+
+bool PlayerLeadsParty() {
+    const CGameData& game = g_GameData;
+    return game.m_InParty != 0 && game.m_PartyLeaderId == game.m_CharId;
+}
+
+bool PartyLedByAnother() {
+    const CGameData& game = g_GameData;
+    return game.m_InParty != 0 && game.m_PartyLeaderId != 0 &&
+           game.m_PartyLeaderId != game.m_CharId;
+}
+
+bool PartyLeave::Reach(Pilot& pilot) {
+    if (g_GameData.m_InParty == 0) {
+        return true;
+    }
+    CChatWindow* chat = ChatWindow();
+    if (chat != nullptr && !m_typed && m_typer.Say(pilot, *chat, "/leave")) {
+        m_typed = true;
+        SayF("typed \"/leave\": leaving the party of %u", g_GameData.m_PartyLeaderId);
+    }
+    return false;
+}
+
+void PartyLeave::Reset() {
+    m_typer.Reset();
+    m_typed = false;
+}
+
+bool NeighbourRide::Reach(Pilot& pilot, const char* picture) {
+    CWindowManager* windows = WindowManager();
+    CChatWindow* chat = ChatWindow();
+    if (windows == nullptr || chat == nullptr) {
+        return false;
+    }
+    switch (m_step) {
+        case kLeave:
+            // A party the player leads (the neighbour invited into it) is left first.
+            if (PartyLedByAnother() || m_leave.Reach(pilot)) {
+                m_step = kAsk;
+            }
+            return false;
+        case kAsk:
+            if (PartyLedByAnother()) {
+                m_step = kJoined;
+                return false;
+            }
+            if (!m_typed && m_typer.Say(pilot, *chat, kJoinAsk)) {
+                m_typed = true;
+                SayF("said \"%s\"", kJoinAsk);
+            }
+            if (m_typed && windows->m_pPrompts[CWindowManager::kPrompt4] != nullptr) {
+                m_frames = 0;
+                m_step = kInvited;
+            }
+            return false;
+        case kInvited: {
+            CMessage* box = windows->m_pPrompts[CWindowManager::kPrompt4].get();
+            if (box == nullptr || box->m_Buttons.empty()) {
+                // The box went without the pilot's answer: the neighbour is asked again.
+                m_typed = false;
+                m_typer.Reset();
+                m_step = PartyLedByAnother() ? kJoined : kAsk;
+                return false;
+            }
+            if (picture != nullptr && !pilot.ShootOnceSettled(m_frames, picture)) {
+                return false;
+            }
+            pilot.Click(*box->m_Buttons.front());
+            m_step = kJoined;
+            return false;
+        }
+        default:
+            return PartyLedByAnother();
+    }
+}
+
+const char* NeighbourRide::Waits() const {
+    switch (m_step) {
+        case kLeave: return "the party left";
+        case kAsk: return "the neighbour's invitation";
+        case kInvited: return "the invitation's question box";
+        default: return "the neighbour's party";
+    }
 }
 
 bool ChatLogShows(const std::string& text) {

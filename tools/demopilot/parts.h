@@ -100,6 +100,43 @@ private:
     bool m_invited = false;
 };
 
+// The player leads the party it is in.
+bool PlayerLeadsParty();
+// The player is in a party another leads (the neighbour's, on the road).
+bool PartyLedByAnother();
+
+// Leaves the player's party by the chat's "/leave" when it is in one.
+class PartyLeave {
+public:
+    // True once the player is in no party.
+    bool Reach(Pilot& pilot);
+    void Reset();
+
+private:
+    ChatTyper m_typer;
+    bool m_typed = false;
+};
+
+// Takes the player into the party the neighbour leads: a party the player leads is left first,
+// then the neighbour is asked in the normal chat to ride with its party ("may I ride with your
+// party?"); the neighbour invites the player, and the question box's OK takes the invitation.
+class NeighbourRide {
+public:
+    // One frame; `picture` (when given) is taken of the question box before its OK. True once
+    // the neighbour leads the player's party.
+    bool Reach(Pilot& pilot, const char* picture);
+    // What the current step waits for.
+    const char* Waits() const;
+
+private:
+    enum Steps { kLeave, kAsk, kInvited, kJoined };
+    PartyLeave m_leave;
+    ChatTyper m_typer;
+    int m_step = kLeave;
+    int m_frames = 0;
+    bool m_typed = false;
+};
+
 // Turns toward a monster and clicks it twice (choosing it, then attacking it), then waits for
 // its death.
 class MonsterHunt {

@@ -22,8 +22,6 @@ namespace velmor::demopilot {
 
 namespace {
 
-const std::string kJoinAsk = "may I ride with your party?";
-const std::string kLeaveCommand = "/leave";
 // The death view's kinds: a party member's with a revival item, and the wait for a rebirth.
 constexpr int32_t kMemberWithItemKind = 5;
 constexpr int32_t kRebirthWaitKind = 8;
@@ -32,14 +30,8 @@ constexpr int kWaitSeconds = 30;
 // Frames the player stands reborn before its picture (the bars fill again).
 constexpr int kRebornFrames = 45;
 
-bool LedByAnother() {
-    const CGameData& game = g_GameData;
-    return game.m_InParty != 0 && game.m_PartyLeaderId != 0 &&
-           game.m_PartyLeaderId != game.m_CharId;
-}
-
 class RebirthPart final : public RoadPart {
-    enum Steps { kLeave, kAsk, kInvited, kJoined, kFall, kDeathView, kWaiting, kReborn };
+    enum Steps { kJoin, kFall, kDeathView, kWaiting, kReborn };
 
 public:
     PartStatus Step(Pilot& pilot, CCharacter& me) override {
@@ -51,42 +43,9 @@ public:
             return PartStatus::Failed("the death view, the chat and the windows");
         }
         switch (At()) {
-            case kLeave:
-                // A party the player leads (the neighbour invited into it) is left first.
-                if (g_GameData.m_InParty == 0 || LedByAnother()) {
-                    return Next(kAsk);
-                }
-                if (!m_typed && m_typer.Say(pilot, *chat, kLeaveCommand)) {
-                    m_typed = true;
-                    SayF("typed \"%s\": leaving the party the player leads", kLeaveCommand.c_str());
-                }
-                return Waiting("the party left");
-            case kAsk:
-                if (LedByAnother()) {
-                    return Next(kFall);
-                }
-                if (!m_typed && m_typer.Say(pilot, *chat, kJoinAsk)) {
-                    m_typed = true;
-                    SayF("said \"%s\"", kJoinAsk.c_str());
-                }
-                if (m_typed && windows->m_pPrompts[CWindowManager::kPrompt4] != nullptr) {
-                    return Next(kInvited);
-                }
-                return Waiting("the neighbour's invitation");
-            case kInvited: {
-                CMessage* box = windows->m_pPrompts[CWindowManager::kPrompt4].get();
-                if (box == nullptr || box->m_Buttons.empty()) {
-                    return PartStatus::Failed("the invitation's question box");
-                }
-                if (!pilot.ShootOnceSettled(m_frames, "party-invited")) {
-                    return PartStatus::Running();
-                }
-                pilot.Click(*box->m_Buttons.front());
-                return Next(kJoined);
-            }
-            case kJoined:
-                if (!LedByAnother()) {
-                    return Waiting("the neighbour's party");
+            case kJoin:
+                if (!m_ride.Reach(pilot, "party-invited")) {
+                    return Waiting(m_ride.Waits());
                 }
                 SayF("joined the party of %u", g_GameData.m_PartyLeaderId);
                 return Next(kFall);
@@ -124,8 +83,6 @@ private:
 
     PartStatus Next(int step) {
         m_frames = 0;
-        m_typed = false;
-        m_typer.Reset();
         GoTo(step);
         return PartStatus::Running();
     }
@@ -176,8 +133,7 @@ private:
     }
 
     WandererFall m_fall;
-    ChatTyper m_typer;
-    bool m_typed = false;
+    NeighbourRide m_ride;
     bool m_told = false;
     int m_frames = 0;
     int m_risen = 0;

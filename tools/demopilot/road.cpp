@@ -69,6 +69,9 @@ constexpr PartEntry kParts[] = {
     // The guild windows: a guild founded at the guild master, the community window's guild tab,
     // the guild house keeper's ranking and service pages.
     {"guild", &MakeGuildPart},
+    // The guild challenge: the player's guild against Tamsin's, and back to the start. It follows
+    // the founding at once: the player's figure knows its guild only until the next zone change.
+    {"challenge", &MakeChallengePart},
     // The item fusion, then the skill reset.
     {"fusion", &MakeFusionPart},
     {"charreset", &MakeCharResetPart},

@@ -223,6 +223,14 @@ PartStatus CornerPlayerPart::ReachMenuEntry(Pilot& pilot, CCharacter& me, const 
                 return PartStatus::Failed(openedWhat);
             }
             if (menu != nullptr && menu->m_Entries[who.entry] != 0 && !m_asked) {
+                if (who.menuPicture != nullptr && !m_menuShot) {
+                    m_menuShot = pilot.ShootOnceSettled(m_menuFrames, who.menuPicture);
+                    if (m_menuShot) {
+                        SayF("%s's menu at %d, %d: entry %d on row %d", who.name, menu->m_nX,
+                             menu->m_nY, who.entry, menu->m_Rows[who.entry]);
+                    }
+                    return PartStatus::Running();
+                }
                 m_asked = pilot.PointThenPress(
                     {menu->m_nX + 10 + 35, menu->m_nY + 10 +
                                                CTargetMenu::kRowHeight * menu->m_Rows[who.entry] +

@@ -66,14 +66,15 @@ void ClickPlayerFigure(Pilot& pilot, const CCharacter& me, const CCharacter& who
 bool FigurePoint(const CCharacter& character, plat::PointerPosition& on);
 
 // A corner player the road reaches through its player menu: its object id, its name as the
-// failures give it, where the server shows it, how near the character walks and the menu's
-// entry pressed.
+// failures give it, where the server shows it, how near the character walks, the menu's entry
+// pressed and the picture taken of the menu before the press (none when null).
 struct CornerPlayer {
     uint32_t id;
     const char* name;
     float x, z;
     float within;
     int32_t entry;
+    const char* menuPicture = nullptr;
 };
 
 // A part that begins at a corner player's menu (the trade with Tamsin, Odo's stall): its first
@@ -91,6 +92,8 @@ private:
     int m_menuWait = 0;
     int m_rest = 0;
     int m_chosenAgain = 0;
+    int m_menuFrames = 0;
+    bool m_menuShot = false;
     bool m_asked = false;
 };
 
