@@ -26,8 +26,7 @@ constexpr uint32_t kFightLine = 0xFFE87D7A;
 
 TEST(GlDemoGuildWarTest, TheGuildChallengesTamsinsGuildAndWins) {
     WorldRoadRun run("party,guild,challenge");
-    SCOPED_TRACE(RoadTrace(run.options));
-    ASSERT_GT(run.client, 0) << run.error;
+    ASSERT_TRUE(run.Started());
     const auto log = [&] { return ReadFileText(run.output); };
 
     EXPECT_EQ(WaitForOutput(run.output, "demo pilot: leads a party", run.client),

@@ -17,7 +17,7 @@
 //
 // A guild challenge (0x2501: the target's id) naming Tamsin, the master of Oakshield, while she
 // stands in view and the player leads both a party and a guild of its own, is passed on and
-// echoed to the player (0x2501: challenger, challenged); Tamsin takes it up a moment later
+// echoed to the player (0x2501: challenger, challenged); Tamsin takes it up three seconds later
 // (0x2502 answer 1) and the server marks the ground between them with her guild's id (0x2503:
 // x, z, guild id); once the countdown is over the fight starts (0x2504), and a little later
 // Tamsin is out of it (0x2506: result 1, her id) and the player's guild has won (0x2505: outcome
@@ -56,8 +56,8 @@ inline constexpr uint8_t kRoadDuelRefused = 0;
 inline constexpr uint8_t kRoadDuelAccepted = 1;
 inline constexpr uint8_t kRoadDuelWon = 2;
 
-// The guild challenge's pace, as the duel's.
-inline constexpr std::chrono::milliseconds kRoadChallengeAccept{1000};
+// The guild challenge's pace: Tamsin thinks the challenge over a while; then as the duel's.
+inline constexpr std::chrono::milliseconds kRoadChallengeAccept{3000};
 inline constexpr std::chrono::milliseconds kRoadChallengeCountdown{7000};
 inline constexpr std::chrono::milliseconds kRoadChallengeFight{3000};
 

@@ -117,7 +117,7 @@ TEST(DemoPilotRoad, OneAsksForTheWholeRoadAndTheProgramsOwnFailureStands) {
                          "commands",     "death",     "travel",       "war",       "messages",
                          "community",    "warmap",    "journal",      "events",    "lapis",
                          "mixing",       "petition",  "rebirth",      "dungeon",   "guild",
-                         "fusion",       "charreset", "invasion"}));
+                         "challenge",    "fusion",    "charreset",    "invasion"}));
     EXPECT_EQ(pilot.FinishRoad(3), 3) << "the program's own status comes first";
 }
 
