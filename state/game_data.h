@@ -585,8 +585,6 @@ public:
     char m_RequesterName[21] = {};
     // 5 after a basic attack refused for a ranged weapon's reason; 0 otherwise.
     uint8_t m_AttackRefusal = 0;
-    // Set by a level-up to a level step (20, 40, 60, 70, 80).
-    uint8_t m_LevelStepFlag = 0;
 
     // --- Community list sort modes ---
     uint32_t m_GuildUserSort = 0;
@@ -809,7 +807,8 @@ public:
     // --- The window manager's frame: requests and flags the windows and the world share ---
     // Set while the player picks the target of a skill started from a quick slot.
     uint8_t m_PendingSkillTarget = 0;
-    // The one-shot tutorial tip request.
+    // The one-shot tutorial tip request: set by a level-up of the player to a level step (20, 40,
+    // 60, 70, 80), cleared when the window manager opens the level tip.
     uint8_t m_TipRequest = 0;
     // Set while the player's movement waits for the server; the close key answers it.
     uint8_t m_MovementLock = 0;

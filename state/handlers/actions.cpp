@@ -479,7 +479,7 @@ void CNetWork::OnPacket_0508(uint8_t kind, uint32_t characterId, uint16_t level,
         PushStateNotice(46, 9);
         PushStateNotice(46, 9, 1);
         if (IsLevelStep(level)) {
-            game.m_LevelStepFlag = 1;
+            game.m_TipRequest = 1;
         }
         if (const auto& showLevel = GetActionWindowHooks().showLevelUp) {
             showLevel(level);

@@ -32,7 +32,7 @@ const std::vector<std::string> kParts = {
     "market",     "auction",      "pointshop", "gamble",       "commands",  "death",   "travel",
     "war",        "messages",     "community", "warmap",       "journal",   "events",  "lapis",
     "mixing",     "petition",     "rebirth",   "dungeon",      "guild",     "challenge", "fusion",  "charreset",
-    "invasion"};
+    "invasion",   "tips"};
 const std::vector<std::string> kPictures = {"login",
                                             "server-list",
                                             "character-select",
@@ -225,7 +225,14 @@ const std::vector<std::string> kPictures = {"login",
                                             "skill-reset-confirm",
                                             "skill-reset-done",
                                             "invasion-alert",
-                                            "invasion-alert-hover"};
+                                            "invasion-alert-hover",
+                                            "tip-mouse",
+                                            "tip-confirm",
+                                            "tip-move",
+                                            "tip-skill",
+                                            "tip-item",
+                                            "tip-quest",
+                                            "tip-level-up"};
 
 // The lines of the client's output that start with a prefix, the prefix cut off.
 std::vector<std::string> LinesAfter(const std::string& text, const std::string& prefix) {

@@ -451,7 +451,7 @@ TEST_F(ActionHandlersTest, ThePlayersLevelUp) {
                          Case{4, 3, 80, 1}, Case{5, 4, 61, 0}}) {
         SCOPED_TRACE(int{c.job});
         Clear();
-        g_GameData.m_LevelStepFlag = 0;
+        g_GameData.m_TipRequest = 0;
         g_GameData.m_Job = c.job;
         g_GameData.m_Level = c.level - 2;
         g_GameData.m_Stat[c.statIndex] = 10;
@@ -463,7 +463,7 @@ TEST_F(ActionHandlersTest, ThePlayersLevelUp) {
         EXPECT_EQ(g_GameData.m_Exp, 100u) << "clamped into the new range";
         EXPECT_EQ(PlayerProgress().freeStatPoints, 4);
         EXPECT_EQ(PlayerProgress().skillPoints, 6);
-        EXPECT_EQ(g_GameData.m_LevelStepFlag, c.step);
+        EXPECT_EQ(g_GameData.m_TipRequest, c.step) << "the level tip asked of the window manager";
         EXPECT_EQ(m_lines.front(), (Line{217, 4, 4}));
         EXPECT_EQ(m_notices, (std::vector<std::vector<int32_t>>{
                                  {46, 11, 0}, {46, 11, 1}, {46, 9, 0}, {46, 9, 1}}));

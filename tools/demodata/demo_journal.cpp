@@ -1,8 +1,11 @@
 // The quest journal's and the tutorial tips' pictures, drawn in code (the journal's background
 // with its list, summary and offer panes, its titles and state icons; the tip's background and
-// title, the mouse's and the keys' pictures), the hunter's second quest (the beginner guide's
-// first step, whose tip teaches the mouse and the keys) and the texts both windows show.
+// title, the mouse's and the keys' pictures, the keys lit red, the level tips' pictures), the
+// hunter's second quest (the beginner guide's first step, whose tip teaches the mouse and the
+// keys) and the texts both windows show: the six first-use tips' pages and questions, the level
+// tips' texts and the guide's tip.
 
+#include <stdexcept>
 #include <string>
 
 #include "platform/gfx/font_face.h"
@@ -88,19 +91,42 @@ Canvas MousePicture() {
     return c;
 }
 
-// The keys: four 32 x 32 key caps (W, A, S, D) in the first row, the 128 x 32 space bar below.
-Canvas KeysPicture(plat::gfx::FontFace& face) {
+// The keys: four 32 x 32 key caps (W, A, S, D) in the first row, the 128 x 32 space bar below;
+// `cap` their face (the lit picture's red).
+Canvas KeysPicture(plat::gfx::FontFace& face, uint32_t cap = 0xFFE0E0E0) {
     Canvas c(128, 64);
     static constexpr char32_t kKeys[] = {U'W', U'A', U'S', U'D'};
     for (int32_t i = 0; i < 4; ++i) {
         const int32_t x = 32 * i;
-        c.Fill(x + 2, 2, x + 30, 30, 0xFFE0E0E0);
+        c.Fill(x + 2, 2, x + 30, 30, cap);
         c.Frame(x + 2, 2, x + 30, 30, 2, 0xFF505050);
         const std::u32string key(1, kKeys[i]);
         c.Text(face, x + (32 - TextWidth(face, key)) / 2, 22, key, 0xFF202020);
     }
-    c.Fill(2, 34, 126, 62, 0xFFE0E0E0);
+    c.Fill(2, 34, 126, 62, cap);
     c.Frame(2, 34, 126, 62, 2, 0xFF505050);
+    return c;
+}
+
+// A level tip's picture, shown beside the tip: a banner with the level reached over a laurel
+// of two arcs, in the faction's colour.
+Canvas LevelPicture(plat::gfx::FontFace& big, plat::gfx::FontFace& small, int32_t level,
+                    uint32_t colour) {
+    Canvas c(kDemoLevelTipWidth, kDemoLevelTipHeight);
+    c.Fill(0, 0, kDemoLevelTipWidth, kDemoLevelTipHeight, kDemoLevelTipColor);
+    c.Frame(0, 0, kDemoLevelTipWidth, kDemoLevelTipHeight, 2, kRimColor);
+    c.Fill(12, 40, kDemoLevelTipWidth - 12, 150, colour);
+    c.Frame(12, 40, kDemoLevelTipWidth - 12, 150, 2, 0xFF202020);
+    const std::u32string number = U"Level " + std::u32string(1, U'0' + level / 10) +
+                                  std::u32string(1, U'0' + level % 10);
+    c.Text(big, (kDemoLevelTipWidth - TextWidth(big, number)) / 2, 110, number, 0xFFFFFFFF);
+    const std::u32string line = U"reached";
+    c.Text(small, (kDemoLevelTipWidth - TextWidth(small, line)) / 2, 190, line, 0xFFF0E0B0);
+    for (int32_t i = 0; i < 6; ++i) {
+        c.Fill(30 + 8 * i, 210 + 4 * i, 38 + 8 * i, 218 + 4 * i, 0xFF60A040);
+        c.Fill(kDemoLevelTipWidth - 38 - 8 * i, 210 + 4 * i, kDemoLevelTipWidth - 30 - 8 * i,
+               218 + 4 * i, 0xFF60A040);
+    }
     return c;
 }
 
@@ -120,6 +146,13 @@ void AddJournalPictures(DemoData& data) {
     AddPicture(data, "Tutorial/text/MainTitle.tga", Title(*title, U"Tip"));
     AddPicture(data, "Tutorial/mouse.tga", MousePicture());
     AddPicture(data, "Tutorial/Tuto_keyboard.tga", KeysPicture(*label));
+    AddPicture(data, "Tutorial/keyboardRed.tga", KeysPicture(*label, kDemoTipLitColor));
+    // The level tips of level 20, for either faction.
+    const auto big = OpenDemoFont(30, 700);
+    for (int32_t faction = 0; faction < 2; ++faction) {
+        AddPicture(data, "Tip" + std::to_string(faction) + "_20LvUp.tga",
+                   LevelPicture(*big, *label, 20, kDemoLevelTipBannerColor[faction]));
+    }
 }
 
 void AddGuideQuest(test::NpcFileSpec& spec, test::NpcSpec& hunter) {
@@ -169,6 +202,83 @@ void AddJournalMessages(test::SystemMessageFile& first) {
                  "Keep going while your quest waits: the journal (U) lists your quests. Close "
                  "this tip when you are ready.")
         .Message(4063, "Close the tip? It will not show again.");
+    // The first-use tips: each kind's question before it closes, then its pages.
+    static constexpr const char* kQuestions[] = {
+        "Close the tip on the mouse? It will not show again.",
+        "Close the tip on moving? It will not show again.",
+        "Close the tip on skills? It will not show again.",
+        "Close the tip on quests? It will not show again.",
+        "Close the tip on levels? It will not show again.",
+        "Close the tip on items? It will not show again."};
+    int32_t id = 4003;
+    for (const char* question : kQuestions) {
+        first.Message(id++, question);
+    }
+    static constexpr const char* kPages[] = {
+        // The mouse (five pages).
+        "The mouse is all you need to play. This tip shows what each of its buttons does.",
+        "Left button: click the ground to walk there, a monster to attack it, a person to talk.",
+        "Right button: use an item in your bags, or open the menu of another player.",
+        "Wheel: roll it to bring the camera nearer or farther.",
+        "Hold the right button and move the mouse to turn the camera around you.",
+        // Moving (eleven pages).
+        "You can also walk by the keys. This tip shows them one by one.",
+        "W walks ahead for as long as you hold it.",
+        "A turns you to the left.",
+        "S walks back.",
+        "D turns you to the right.",
+        "Press W twice quickly to run on by yourself; W or S again stops you.",
+        "The space bar jumps.",
+        "Q and E step to the side without turning.",
+        "Hold a turning key with the mouse's right button to turn faster.",
+        "The map (M) shows where you are; the radar in the corner shows who is near.",
+        "That is all there is to it: off you go!",
+        // Skills (six pages).
+        "This is your skill window: every skill your calling can learn is listed here.",
+        "Each level brings a skill point; spend it on a skill at a trainer or in this window.",
+        "A skill that asks for a higher level stays grey until you reach it.",
+        "Drag a skill onto a quick slot to use it by its key.",
+        "Some skills work on their own once learnt; they need no slot.",
+        "A trainer resets your skills if you want to spend the points again.",
+        // Quests (seven pages).
+        "This is your quest journal: every quest you have taken is listed here.",
+        "Pick a quest to read what it asks and what it pays.",
+        "People with a mark over their heads have work for you.",
+        "The tracker at the side of the screen counts what a quest asks as you do it.",
+        "When a quest's mark turns to ready, go back to the one who gave it.",
+        "A quest you cannot finish can be given up here.",
+        "Finished quests move to their own list.",
+        // Levels (five pages).
+        "You reached a new level! This tip tells you what that brings.",
+        "Each level gives free points: put them on your stats in the status window.",
+        "Each level also gives a skill point for a new skill or a stronger one.",
+        "New quests, places and items open as your level grows.",
+        "The level-up buttons at the bottom right open the windows you need.",
+        // Items (six pages).
+        "These are your bags: everything you carry is kept here.",
+        "Right-click an item to use it, or to put on what you can wear.",
+        "Drag an item onto a cell of your equipment to wear it.",
+        "Rest the pointer on an item to read what it does.",
+        "Drag a potion onto a quick slot to drink it by its key.",
+        "Your money stands at the bottom of the bags."};
+    for (const char* page : kPages) {
+        first.Message(id++, page);
+    }
+    // The level tips of levels 20, 40, 60, 70 and 80, for either faction.
+    static constexpr const char* kLevelSteps[] = {
+        "Level 20! The war modes are open to you now: fight for your side in the war zones.",
+        "Level 40! The deeper dungeons are open to you now.",
+        "Level 60! You may now wear the finest arms of your calling.",
+        "Level 70! The masters of your calling will teach you their last skills.",
+        "Level 80! Your name will be known in every land."};
+    for (int32_t faction = 0; faction < 2; ++faction) {
+        for (const char* text : kLevelSteps) {
+            first.Message(id++, text);
+        }
+    }
+    if (id != 4059) {
+        throw std::logic_error("the tips' texts do not end where the guide's tip starts");
+    }
 }
 
 }  // namespace velmor::demo

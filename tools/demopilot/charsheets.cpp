@@ -25,11 +25,7 @@ namespace velmor::demopilot {
 
 namespace {
 
-// The straw boar's monster type (the practice server's corner of the character windows).
-constexpr uint16_t kStrawBoar = 3;
-// The key bindings of the three sheets.
-constexpr int kStatusBinding = 10;
-constexpr int kSkillBinding = 11;
+// The behaviour sheet's key binding.
 constexpr int kBehaviourBinding = 16;
 // The status sheet's buttons: apply, and the plus of the first stat.
 constexpr int kApplyButton = 1;

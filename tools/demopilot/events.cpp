@@ -34,11 +34,6 @@ namespace {
 
 // The bottom bar's events button.
 constexpr int kEventsButton = 9;
-// The straw boar's monster type: the event's objective.
-constexpr uint16_t kStrawBoar = 3;
-// The key bindings of the status and skill sheets.
-constexpr int kStatusBinding = 10;
-constexpr int kSkillBinding = 11;
 // The guide's kinds.
 constexpr int32_t kStatusUp = 0;
 constexpr int32_t kSkillUp = 1;

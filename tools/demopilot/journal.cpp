@@ -27,8 +27,6 @@ namespace {
 constexpr uint8_t kHunterKind = 8;
 constexpr uint16_t kHunterTypeId = 2;
 constexpr uint16_t kGuideQuest = 3781;
-// The journal's key binding (U).
-constexpr int kJournalBinding = 12;
 // The guide's tip of its first step.
 constexpr int32_t kGuideTip = 7;
 // The journal's first row: its middle, from the window's corner.

@@ -137,6 +137,9 @@ private:
     bool m_typed = false;
 };
 
+// The straw boar's monster type: the practice server levels the player by its kills.
+inline constexpr uint16_t kStrawBoar = 3;
+
 // Turns toward a monster and clicks it twice (choosing it, then attacking it), then waits for
 // its death.
 class MonsterHunt {

@@ -77,6 +77,8 @@ constexpr PartEntry kParts[] = {
     {"charreset", &MakeCharResetPart},
     // The obelisk field's invasion alert: the player goes there and comes back.
     {"invasion", &MakeInvasionPart},
+    // The first-use tips, each shown by what brings it and closed for good.
+    {"tips", &MakeTipsPart},
     {"idle", &MakeIdlePart, true},
 };
 
