@@ -868,9 +868,12 @@ inline constexpr uint32_t kDemoJournalFaceColor = 0xF02A3428;
 inline constexpr uint32_t kDemoJournalPaneColor = 0xFF1A2218;
 inline constexpr uint32_t kDemoTipFaceColor = 0xFF303848;
 inline constexpr uint32_t kDemoTipLitColor = 0xFFE05030;
+// The old tusker's monster type (the practice server's tusker, whose kill takes the player to
+// level 20).
+inline constexpr uint16_t kDemoTuskerType = 5;
 // The level tip's picture beside the tip (Tip<faction>_20LvUp.tga): its face and, per faction,
 // its banner's colour.
-inline constexpr int32_t kDemoLevelTipWidth = 192;
+inline constexpr int32_t kDemoLevelTipWidth = 256;
 inline constexpr int32_t kDemoLevelTipHeight = 256;
 inline constexpr uint32_t kDemoLevelTipColor = 0xFF283040;
 inline constexpr uint32_t kDemoLevelTipBannerColor[2] = {0xFF2A5CB0, 0xFFB03A2A};

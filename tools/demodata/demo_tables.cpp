@@ -269,6 +269,13 @@ const Table kTables[] = {
                                  {{"id", 2}, {"image", 1}, {"level", 3}, {"hp", 100}, {"size", 2}},
                                  // The character windows' straw boar, whose kill levels the player.
                                  {{"id", 3}, {"image", 1}, {"level", 5}, {"hp", 120}, {"size", 2}},
+                                 // The old tusker of the south-west thicket, whose kill takes
+                                 // the player to level 20.
+                                 {{"id", kDemoTuskerType},
+                                  {"image", 1},
+                                  {"level", 20},
+                                  {"hp", 240},
+                                  {"size", 2}},
                                  // The Endless Delve's floors: the crawler, on the beetle's model.
                                  {{"id", kDemoDelveCrawlerType},
                                   {"image", 0},
@@ -282,7 +289,8 @@ const Table kTables[] = {
                                           {{{1}, {"Meadow Beetle"}},
                                            {{2}, {"Stone Boar"}},
                                            {{3}, {"Straw Boar"}},
-                                           {{kDemoDelveCrawlerType}, {"Delve Crawler"}}});
+                                           {{kDemoDelveCrawlerType}, {"Delve Crawler"}},
+                                           {{kDemoTuskerType}, {"Old Tusker"}}});
      }},
     // The shop goods, item sets and model tables: plain, empty.
     // The point shop's goods (demo_pointshop.cpp).

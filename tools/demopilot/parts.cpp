@@ -26,6 +26,7 @@
 #include "ui/quest/npc_dialogue.h"
 #include "ui/quest/quest_window.h"
 #include "ui/social/chat_window.h"
+#include "world/entity/character.h"
 #include "world/world_mgr.h"
 
 namespace velmor::demopilot {
@@ -46,6 +47,15 @@ constexpr const char* kJoinAsk = "may I ride with your party?";
 
 CSheetItemWindow* InventoryWindow() {
     return FindWindow<CSheetItemWindow>(WindowClass::SheetItem);
+}
+
+bool WalkUpTo(Pilot& pilot, const CCharacter& me, float x, float z, float metres) {
+    const float dx = me.position[0] - x, dz = me.position[2] - z;
+    if (dx * dx + dz * dz <= metres * metres) {
+        return true;
+    }
+    pilot.WalkToward({x, me.position[1], z});
+    return false;
 }
 
 CChatWindow* ChatWindow() {

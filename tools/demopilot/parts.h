@@ -137,6 +137,11 @@ private:
     bool m_typed = false;
 };
 
+// Walks toward a point of the meadow; true once the player stands within `metres` of it.
+bool WalkUpTo(Pilot& pilot, const CCharacter& me, float x, float z, float metres);
+// The start on the meadow, where the parts leave the player.
+inline constexpr float kStartX = 100.0f, kStartZ = 100.0f;
+
 // The straw boar's monster type: the practice server levels the player by its kills.
 inline constexpr uint16_t kStrawBoar = 3;
 

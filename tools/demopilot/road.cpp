@@ -79,6 +79,8 @@ constexpr PartEntry kParts[] = {
     {"invasion", &MakeInvasionPart},
     // The first-use tips, each shown by what brings it and closed for good.
     {"tips", &MakeTipsPart},
+    // The old tusker's kill takes the player to level 20, and its level tip opens.
+    {"leveltip", &MakeLevelTipPart},
     {"idle", &MakeIdlePart, true},
 };
 

@@ -117,6 +117,7 @@ std::unique_ptr<RoadPart> MakeGuildPart();
 std::unique_ptr<RoadPart> MakeInvasionPart();
 std::unique_ptr<RoadPart> MakeChallengePart();
 std::unique_ptr<RoadPart> MakeTipsPart();
+std::unique_ptr<RoadPart> MakeLevelTipPart();
 std::unique_ptr<RoadPart> MakeIdlePart();
 std::unique_ptr<RoadPart> MakeAuctionPart();
 std::unique_ptr<RoadPart> MakePointShopPart();

@@ -5,9 +5,8 @@
 // tip follows ("tip-move"). The skill sheet opened by its key brings the skill tip
 // ("tip-skill"), the inventory the item tip ("tip-item"), the quest journal the quest tip
 // ("tip-quest"), each closed the same way before its window closes by its key. Last the straw
-// boar hunted until the server levels the player: the level-up tip opens with the status sheet
-// ("tip-level-up"), is closed, the sheet closed by its key, and the player walks back to the
-// start. Each closed tip stays off: every switch ends off and every key reads FALSE, as the
+// boar hunted until the server levels the player, who walks back to the start: the level-up tip
+// opened with the status sheet ("tip-level-up") is closed, then the sheet by its key. Each closed tip stays off: every switch ends off and every key reads FALSE, as the
 // parts after this one expect. A part that fails on the way turns the switches off again.
 
 #include <string>
@@ -32,7 +31,6 @@ constexpr int32_t kMouseTip = 0, kMoveTip = 1, kSkillTip = 2, kQuestTip = 3, kLe
 constexpr int kClickRetryFrames = 40;
 // The player is back at the start within this many metres.
 constexpr float kNearStart = 3.0f;
-constexpr float kStartX = 100.0f, kStartZ = 100.0f;
 
 int32_t* Switch(int32_t kind) {
     TutorialSettings& tips = g_Settings.TUTORIAL;
@@ -48,7 +46,7 @@ void SetAllSwitches(int32_t value) {
 }
 
 class TipsPart final : public RoadPart {
-    enum Steps { kClear, kMouse, kMove, kSkill, kItem, kQuest, kHunt, kLevelUp, kBack, kEnd };
+    enum Steps { kClear, kMouse, kMove, kSkill, kItem, kQuest, kHunt, kLevelUp, kEnd };
 
     // What each step shows: its tip kind, its picture, the window whose key brings it (none:
     // the tip comes by itself) and that key's binding.
@@ -94,16 +92,7 @@ public:
                 return ShowTip(
                     pilot,
                     {kLevelUpTip, "tip-level-up", WindowClass::SheetStatus, kStatusBinding},
-                    kBack);
-            case kBack: {
-                const plat::math::Vec3 start{kStartX, me.position[1], kStartZ};
-                const float dx = me.position[0] - kStartX, dz = me.position[2] - kStartZ;
-                if (dx * dx + dz * dz > kNearStart * kNearStart) {
-                    pilot.WalkToward(start);
-                    return Late() ? PartStatus::Failed("the walk back to the start") : Running();
-                }
-                return Next(kEnd);
-            }
+                    kEnd);
             default: {
                 std::string keys;
                 for (const char* key : {"MOUSE", "MOVE", "SKILL", "QUEST", "LEVELUP", "ITEM"}) {
@@ -211,7 +200,15 @@ private:
             m_levelBefore = g_GameData.m_Level;
         }
         if (g_GameData.m_Level > m_levelBefore) {
-            SayF("levelled up: level %u -> %u", m_levelBefore, g_GameData.m_Level);
+            if (!m_levelSaid) {
+                SayF("levelled up: level %u -> %u", m_levelBefore, g_GameData.m_Level);
+                m_levelSaid = true;
+            }
+            // Back to the start first: the attack on the boar ends, so that the character leaves
+            // it alone when it comes back.
+            if (!WalkUpTo(pilot, me, kStartX, kStartZ, kNearStart)) {
+                return Late() ? PartStatus::Failed("the walk back to the start") : Running();
+            }
             return Next(kLevelUp);
         }
         const MonsterHunt::State state = m_hunt.Step(pilot, me, kStrawBoar);
@@ -242,6 +239,7 @@ private:
     int m_waited = 0;
     uint32_t m_levelBefore = 0;
     bool m_passed = false;
+    bool m_levelSaid = false;
 };
 
 }  // namespace

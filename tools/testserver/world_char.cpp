@@ -86,6 +86,18 @@ WorldRoadMonster CharRoadBoar() {
     return boar;
 }
 
+WorldRoadMonster CharRoadTusker() {
+    WorldRoadMonster tusker;
+    tusker.id = kCharTuskerId;
+    tusker.type = kCharTuskerType;
+    tusker.x = kCharTuskerX;
+    tusker.z = kCharTuskerZ;
+    tusker.maxHp = kCharTuskerHp;
+    tusker.hp = kCharTuskerHp;
+    tusker.blow = kCharTuskerBlow;
+    return tusker;
+}
+
 void SendCharRoad(PracticeSession& s) {
     const RoadCharState& c = s.Road().chars;
     PacketWriter stats;
@@ -98,6 +110,13 @@ void SendCharRoad(PracticeSession& s) {
 }
 
 void NoteCharRoadMove(PracticeSession& s, WorldRoadState& road) {
+    if (!road.chars.tuskerShown && road.area == kRoadMeadow &&
+        std::hypot(road.x - kCharTuskerX, road.z - kCharTuskerZ) <= kCharTuskerSight) {
+        road.chars.tuskerShown = true;
+        road.monsters[kCharTuskerSlot] = CharRoadTusker();
+        SendMonster(s, road.monsters[kCharTuskerSlot], true);
+        s.Note("# game: the old tusker comes out of its lair");
+    }
     if (road.chars.partnerShown ||
         std::hypot(road.x - kCharPartnerX, road.z - kCharPartnerZ) > kCharPartnerSight) {
         return;
@@ -137,8 +156,11 @@ bool AnswerCharRoadDetails(PracticeSession& s, uint32_t id) {
 
 void NoteCharRoadKill(PracticeSession& s, WorldRoadState& road, const WorldRoadMonster& m,
                       std::chrono::milliseconds delay) {
-    if (m.id == kCharBoarId && kCharBoarExperience > kRoadKillExperience) {
-        const uint32_t extra = kCharBoarExperience - kRoadKillExperience;
+    const uint32_t worth = m.id == kCharBoarId     ? kCharBoarExperience
+                           : m.id == kCharTuskerId ? kCharTuskerExperience
+                                                   : kRoadKillExperience;
+    if (worth > kRoadKillExperience) {
+        const uint32_t extra = worth - kRoadKillExperience;
         road.experience += extra;
         s.SendLater(delay, 0x0207, PacketWriter().U32(extra).U32(0).Data());
     }

@@ -49,6 +49,19 @@ inline constexpr uint32_t kCharBoarHp = 120;
 inline constexpr uint16_t kCharBoarBlow = 10;
 inline constexpr uint32_t kCharBoarExperience = 600;
 
+// The old tusker: a boar of the south-west thicket that the server puts there once the player
+// comes near its lair (the road's other parts never go there, and it stays out of their views and
+// the radar's); its kill's experience takes a player of the road's early levels to level 20.
+inline constexpr uint32_t kCharTuskerId = 7101;
+inline constexpr uint16_t kCharTuskerType = 5;
+inline constexpr float kCharTuskerX = 86.0f, kCharTuskerZ = 72.0f;
+inline constexpr float kCharTuskerSight = 12.0f;
+inline constexpr uint32_t kCharTuskerHp = 240;
+inline constexpr uint16_t kCharTuskerBlow = 20;
+inline constexpr uint32_t kCharTuskerExperience = 22500;
+// Its place among the road's monsters.
+inline constexpr size_t kCharTuskerSlot = 8;
+
 // The player at the world entry: level 7 (the character list's), three free points (0x0105),
 // the six stats in the game's order (STR, WIS, DEX, REC, INT, LUC), the resets left.
 inline constexpr uint16_t kCharStartLevel = 7;
@@ -94,16 +107,20 @@ struct RoadCharState {
     uint8_t statResets = kCharStatResets;
     uint8_t skillResets = kCharSkillResets;
     bool partnerShown = false;
+    bool tuskerShown = false;
 };
 
-// The straw boar as the road's monsters keep it.
+// The straw boar and the old tusker as the road's monsters keep them.
 WorldRoadMonster CharRoadBoar();
+WorldRoadMonster CharRoadTusker();
 // The corner at the world entry: the stats and the resets left (0x023F, 0x021B) and the
 // trainers (0x0E01).
 void SendCharRoad(PracticeSession& session);
-// The player moved: Ysolde comes into view (0x0201) once it stands near her.
+// The player moved: Ysolde comes into view (0x0201) once it stands near her, the old tusker
+// (0x0601 with its appearance, 0x0608) once it stands near its lair on the meadow.
 void NoteCharRoadMove(PracticeSession& session, WorldRoadState& road);
-// A monster the player killed: the boar's experience beyond a kill's (0x0207), then the level
+// A monster the player killed: the boar's or the tusker's experience beyond a kill's (0x0207),
+// then the level
 // (0x0508) when the experience has passed the level's end, after `delay`, with the death.
 void NoteCharRoadKill(PracticeSession& session, WorldRoadState& road,
                       const WorldRoadMonster& monster, std::chrono::milliseconds delay);

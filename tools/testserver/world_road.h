@@ -257,8 +257,8 @@ struct WorldRoadState {
     bool dead = false;
     float x = kRoadStartX, y = kRoadStartY, z = kRoadStartZ;
     // The standing monster, the wanderer, the kill quest's two beetles and the straw boar, then
-    // the places of the Endless Delve's three crawlers.
-    std::array<WorldRoadMonster, 8> monsters{};
+    // the places of the Endless Delve's three crawlers and of the old tusker (world_char.h).
+    std::array<WorldRoadMonster, 9> monsters{};
     // Where the player is: the meadow or the delve's floor.
     uint8_t area = kRoadMeadow;
     uint32_t attacking = 0;  // the monster the player strikes, 0 for none

@@ -211,4 +211,53 @@ TEST_F(WorldCharTest, YsoldeComesIntoViewNearbyAndHerEquipmentShowsToAnInspectio
     ExpectClientReadsAll(s);
 }
 
+TEST_F(WorldCharTest, TheOldTuskerComesOutNearItsLairAndItsKillTakesThePlayerToLevelTwenty) {
+    const auto move = [&](float x, float z) {
+        AnswerMove(s, PacketWriter().U8(0x80).U16(0).F32(x).F32(kRoadStartY).F32(z).Data());
+    };
+    const auto shown = [&] {
+        std::vector<uint32_t> ids;
+        for (const Sent& m : s.sent) {
+            if (m.opcode == 0x0601) {
+                ids.push_back(U32(m.fields, 0));
+            }
+        }
+        return ids;
+    };
+    // Not at the world entry, nor from the start: it cannot be attacked there.
+    EXPECT_EQ(s.road.monsters[kCharTuskerSlot].id, 0u);
+    move(kRoadStartX, kRoadStartZ);
+    EXPECT_TRUE(shown().empty());
+    AnswerMonsterAttack(s, PacketWriter().U32(kCharTuskerId).Data());
+    EXPECT_EQ(s.road.attacking, 0u);
+
+    // Near its lair it comes out, with its appearance, once.
+    move(kCharTuskerX, kCharTuskerZ + kCharTuskerSight + 1.0f);
+    EXPECT_TRUE(shown().empty());
+    move(kCharTuskerX, kCharTuskerZ + kCharTuskerSight - 1.0f);
+    move(kCharTuskerX, kCharTuskerZ + 2.0f);
+    ASSERT_EQ(shown(), std::vector<uint32_t>{kCharTuskerId});
+    const Sent* out = s.Last(0x0601);
+    EXPECT_EQ(out->fields[4], 1) << "with its appearance";
+    EXPECT_EQ(U16(out->fields, 5), kCharTuskerType);
+    EXPECT_EQ(s.notes.back(), "# game: the old tusker comes out of its lair");
+
+    // From level 7 (400 experience) its kill takes the player to level 20 in one step: the
+    // points of thirteen levels, the range of level 20.
+    s.sent.clear();
+    Kill(kCharTuskerId);
+    const Sent* level = s.Last(0x0508);
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->fields, PacketWriter()
+                                 .U32(kPlayer)
+                                 .U16(20)
+                                 .U16(kCharStartPoints + 13 * kCharPointsPerLevel)
+                                 .U16(kCharStartSkillPoints + 13 * kCharSkillPointsPerLevel)
+                                 .U32(22500)
+                                 .U32(25600)
+                                 .Data());
+    EXPECT_EQ(s.road.experience, 400u + kCharTuskerExperience);
+    ExpectClientReadsAll(s);
+}
+
 }  // namespace

@@ -117,7 +117,8 @@ TEST(DemoPilotRoad, OneAsksForTheWholeRoadAndTheProgramsOwnFailureStands) {
                          "commands",     "death",     "travel",       "war",       "messages",
                          "community",    "warmap",    "journal",      "events",    "lapis",
                          "mixing",       "petition",  "rebirth",      "dungeon",   "guild",
-                         "challenge",    "fusion",    "charreset",    "invasion"}));
+                         "challenge",    "fusion",    "charreset",    "invasion",
+                         "tips",         "leveltip"}));
     EXPECT_EQ(pilot.FinishRoad(3), 3) << "the program's own status comes first";
 }
 
