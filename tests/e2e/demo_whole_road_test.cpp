@@ -32,7 +32,7 @@ const std::vector<std::string> kParts = {
     "market",     "auction",      "pointshop", "gamble",       "commands",  "death",   "travel",
     "war",        "messages",     "community", "warmap",       "journal",   "events",  "lapis",
     "mixing",     "petition",     "rebirth",   "dungeon",      "guild",     "challenge", "fusion",  "charreset",
-    "invasion",   "tips"};
+    "invasion",   "tips",      "leveltip"};
 const std::vector<std::string> kPictures = {"login",
                                             "server-list",
                                             "character-select",
@@ -232,7 +232,8 @@ const std::vector<std::string> kPictures = {"login",
                                             "tip-skill",
                                             "tip-item",
                                             "tip-quest",
-                                            "tip-level-up"};
+                                            "tip-level-up",
+                                            "level-tip"};
 
 // The lines of the client's output that start with a prefix, the prefix cut off.
 std::vector<std::string> LinesAfter(const std::string& text, const std::string& prefix) {
