@@ -24,23 +24,6 @@ using namespace velmor::e2e;
 using namespace velmor::demo;
 using velmor::test::ReadFileText;
 
-// How near a caption's pixels come to the design buttons' white caption, and how near the death
-// view's panel is to its own colour.
-constexpr uint32_t kCmdCaptionNear = 40;
-constexpr uint32_t kCmdFlatNear = 8;
-
-// The death view in a picture: its panel and its first button, with a caption drawn on it.
-void ExpectDeathView(const Shot& shot) {
-    const int x = kDemoDeathViewX, y = kDemoDeathViewY;
-    EXPECT_LE(FarthestIn(shot, x + 4, y + 4, x + 16, y + 16, kDemoDeathViewColor), kCmdFlatNear)
-        << "the panel";
-    const int bx = x + 40, by = y + 120;
-    EXPECT_LE(NearestIn(shot, bx + 2, by + 2, bx + 6, by + 6, kDemoDeathButtonColor), kCmdFlatNear)
-        << "the first button";
-    EXPECT_LE(NearestIn(shot, bx, by, bx + 140, by + 32, 0xFFFFFFFF), kCmdCaptionNear)
-        << "the first button's caption";
-}
-
 size_t CountOf(const std::vector<std::string>& lines, const std::string& line) {
     return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
 }
@@ -87,7 +70,7 @@ TEST(GlDemoCmdTest, CommandsAreAnsweredAndThePlayerDiesAndRisesByEachWay) {
               "demo pilot: revived at the start at 100.0, 100.0");
     Shot death;
     ASSERT_TRUE(WaitForNamedShot(run.shots, "death-view", death)) << said();
-    ExpectDeathView(death);
+    ExpectDeathView(death, false);
     Shot revived;
     ASSERT_TRUE(WaitForNamedShot(run.shots, "revived", revived)) << said();
     ExpectHpGauge(revived, 450);
@@ -107,7 +90,7 @@ TEST(GlDemoCmdTest, CommandsAreAnsweredAndThePlayerDiesAndRisesByEachWay) {
         WaitForOutput(run.output, "demo pilot: revived where the player fell", run.client).empty());
     Shot feather;
     ASSERT_TRUE(WaitForNamedShot(run.shots, "death-view-feather", feather)) << said();
-    ExpectDeathView(feather);
+    ExpectDeathView(feather, false);
     EXPECT_EQ(WaitForOutput(run.output, "demo pilot: the character's mode is 0", run.client),
               "demo pilot: the character's mode is 0");
     EXPECT_EQ(WaitForOutput(run.output, "demo pilot: said \"the meadow", run.client),

@@ -3,8 +3,9 @@
 // petition form, holds the second and deletes the third, counts the held one still waiting,
 // fetches it again and forwards it to the meadow's keeper, counts none left, sends a notice
 // to the zone and strikes down the monsters near it; then it joins the neighbour's party at its
-// invitation, falls to the wanderer and chooses the rebirth, waits in the death view and is
-// reborn at the meadow's start. (Named as the OpenGL tests are: the leak checker cannot follow the
+// invitation and falls to the wanderer: as a party member it uses its feathers after the view's
+// question, then, with none left, chooses the rebirth, waits in the death view and is reborn at
+// the meadow's start; last, in the highest mode, its death view offers the plain way back alone. (Named as the OpenGL tests are: the leak checker cannot follow the
 // software GL driver's threads.)
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ size_t RequestCount(const std::vector<std::string>& lines, const std::string& li
     return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
 }
 
-TEST(GlDemoPetitionTest, PetitionsAreAnsweredHeldDeletedAndForwardedAndThePlayerIsReborn) {
+TEST(GlDemoPetitionTest, PetitionsAreAnsweredHeldDeletedAndForwardedAndThePlayerComesBackByEachWay) {
     WorldRoadRun run("petition,rebirth");
     ASSERT_TRUE(run.Started());
     const auto said = [&] { return ReadFileText(run.output); };
@@ -86,13 +87,21 @@ TEST(GlDemoPetitionTest, PetitionsAreAnsweredHeldDeletedAndForwardedAndThePlayer
     Shot more;
     ASSERT_TRUE(WaitForNamedShot(run.shots, "gm-more-commands", more)) << said();
 
-    // The rebirth: the party member's death view, the wait, the rebirth at the start.
-    EXPECT_FALSE(
-        WaitForOutput(run.output, "demo pilot: joined the party of 901", run.client).empty())
+    // The ways back as a party member: the feather's view and its question, the feathers used
+    // up where the player fell (two in the bags here, as the death part did not use one).
+    EXPECT_FALSE(WaitForOutput(run.output, "demo pilot: joined the party of 901", run.client)
+                     .empty())
         << said();
     EXPECT_EQ(WaitForOutput(run.output, "demo pilot: death view 5:", run.client),
               "demo pilot: death view 5: \"You have fallen. A Phoenix Feather can raise you where "
-              "you lie.\", \"179 seconds\"");
+              "you lie.\", \"179 seconds\", buttons \"OK\", \"Rebirth\"");
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: death view 7:", run.client),
+              "demo pilot: death view 7: \"Use a Phoenix Feather and rise where you fell?\", \"-\", "
+              "buttons \"Use it\", \"Rebirth\"");
+    // With none left: the plain way back and the rebirth, the wait, the rebirth at the start.
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: death view 6:", run.client),
+              "demo pilot: death view 6: \"You have fallen. Rise again at the meadow's start?\", "
+              "\"179 seconds\", buttons \"OK\", \"Rebirth\"");
     EXPECT_EQ(WaitForOutput(run.output, "demo pilot: death view 8:", run.client)
                   .rfind("demo pilot: death view 8: \"You will be reborn in a moment. Wait "
                          "here.\", \" 2",
@@ -101,12 +110,30 @@ TEST(GlDemoPetitionTest, PetitionsAreAnsweredHeldDeletedAndForwardedAndThePlayer
         << said();
     EXPECT_EQ(WaitForOutput(run.output, "demo pilot: reborn at", run.client),
               "demo pilot: reborn at 100.0, 100.0");
-    Shot invited, rebirth, waiting, reborn;
+    // In the highest mode with no feather: the plain way back alone, answered at the start.
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: death view 2:", run.client),
+              "demo pilot: death view 2: \"You have fallen.\", \"179 seconds\", buttons \"OK\", "
+              "\"-\"");
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: revived at the start", run.client),
+              "demo pilot: revived at the start at 100.0, 100.0");
+    EXPECT_FALSE(WaitForOutput(run.output, "demo pilot: passed rebirth", run.client).empty())
+        << said();
+    for (const char* left : {"; 1 Phoenix Feather left\n", "; 0 Phoenix Feather left\n"}) {
+        EXPECT_NE(said().find(left), std::string::npos) << "revived by a feather, then" << left;
+    }
+    Shot invited, member, confirm, rebirth, waiting, reborn, highest;
     ASSERT_TRUE(WaitForNamedShot(run.shots, "party-invited", invited)) << said();
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "death-view-member", member)) << said();
+    ExpectDeathView(member, true);
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "death-view-feather-confirm", confirm)) << said();
+    ExpectDeathView(confirm, true);
     ASSERT_TRUE(WaitForNamedShot(run.shots, "death-view-rebirth", rebirth)) << said();
+    ExpectDeathView(rebirth, true);
     ASSERT_TRUE(WaitForNamedShot(run.shots, "rebirth-waiting", waiting)) << said();
     ASSERT_TRUE(WaitForNamedShot(run.shots, "reborn", reborn)) << said();
     ExpectHpGauge(reborn, 450);
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "death-view-highest", highest)) << said();
+    ExpectDeathView(highest, false);
 
     EXPECT_EQ(WaitExit(run.client, kDeadline * 2), 0) << said();
     ASSERT_TRUE(run.server.WaitDone(std::chrono::seconds(10)));
@@ -118,7 +145,8 @@ TEST(GlDemoPetitionTest, PetitionsAreAnsweredHeldDeletedAndForwardedAndThePlayer
     EXPECT_EQ(RequestCount(requests, "game 0xF909 SendGM_ZoneNotice"), 1u);
     EXPECT_GE(RequestCount(requests, "game 0xF910 SendGM_MobKillArea"), 1u);
     EXPECT_EQ(RequestCount(requests, "game 0x0B03 SendParty_InviteAnswer"), 1u);
-    EXPECT_EQ(RequestCount(requests, "game 0x0553 SendChar_Revive"), 1u);
+    EXPECT_EQ(RequestCount(requests, "game 0x0553 SendChar_Revive"), 4u);
+    EXPECT_EQ(RequestCount(requests, "game 0xFA39 SendGM_Set"), 2u);
     const std::vector<std::string> log = run.server.Lines();
     EXPECT_EQ(RequestCount(log,
                            "# game: petition 1 from Wren answered: \"Your horse is back in the "
@@ -137,8 +165,11 @@ TEST(GlDemoPetitionTest, PetitionsAreAnsweredHeldDeletedAndForwardedAndThePlayer
     EXPECT_EQ(RequestCount(log, "# game: 0 petitions wait"), 1u);
     EXPECT_EQ(RequestCount(log, "# game: the player joins Neighbour's party, led by Neighbour"),
               1u);
+    EXPECT_EQ(RequestCount(log, "# game: the player revived (kind 4)"), 2u);
+    EXPECT_EQ(RequestCount(log, "# game: a revival item used, 0 left in bag 5 slot 0"), 1u);
     EXPECT_EQ(RequestCount(log, "# game: the player is reborn (kind 3)"), 1u);
-    EXPECT_EQ(RequestCount(log, "# game: Neighbour takes the rank back"), 1u);
+    EXPECT_EQ(RequestCount(log, "# game: the player revived (kind 2)"), 1u);
+    EXPECT_EQ(RequestCount(log, "# game: Neighbour takes the rank back"), 2u);
     EXPECT_EQ(MissingMessageLines(said()), std::vector<std::string>{});
 }
 

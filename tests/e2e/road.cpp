@@ -231,6 +231,31 @@ void ExpectHpGauge(const Shot& shot, unsigned hp) {
     }
 }
 
+void ExpectDeathView(const Shot& shot, bool secondButton) {
+    constexpr uint32_t kFlatNear = 8;
+    constexpr uint32_t kCaptionNear = 40;
+    constexpr uint32_t kAbsent = 40;
+    const int x = demo::kDemoDeathViewX, y = demo::kDemoDeathViewY;
+    EXPECT_LE(FarthestIn(shot, x + 4, y + 4, x + 16, y + 16, demo::kDemoDeathViewColor), kFlatNear)
+        << "the panel";
+    const int bx = x + 40, by = y + 120;
+    EXPECT_LE(NearestIn(shot, bx + 2, by + 2, bx + 6, by + 6, demo::kDemoDeathButtonColor),
+              kFlatNear)
+        << "the first button";
+    EXPECT_LE(NearestIn(shot, bx, by, bx + 140, by + 32, 0xFFFFFFFF), kCaptionNear)
+        << "the first button's caption";
+    const int sx = x + 220;
+    const uint32_t second =
+        NearestIn(shot, sx + 2, by + 2, sx + 6, by + 6, demo::kDemoDeathButtonColor);
+    if (secondButton) {
+        EXPECT_LE(second, kFlatNear) << "the second button";
+        EXPECT_LE(NearestIn(shot, sx, by, sx + 140, by + 32, 0xFFFFFFFF), kCaptionNear)
+            << "the second button's caption";
+    } else {
+        EXPECT_GT(second, kAbsent) << "no second button";
+    }
+}
+
 uint32_t NearestIn(const Shot& shot, int left, int top, int right, int bottom, uint32_t colour) {
     uint32_t best = 0xFFFFFFFF;
     for (int y = std::max(top, 0); y <= std::min(bottom, shot.height - 1); ++y) {

@@ -125,6 +125,10 @@ int HpGaugeEnd(unsigned hp);
 // not a few pixels past it.
 void ExpectHpGauge(const Shot& shot, unsigned hp);
 
+// The death view in a picture: its panel and its first button with a caption drawn on it, and
+// its second button shown or not.
+void ExpectDeathView(const Shot& shot, bool secondButton);
+
 // The lake's water as the reflective water draws it: the sky mirrored, rippled and blended with
 // the water's own colour.
 inline constexpr uint32_t kLakeWater = 0xFF9EBDB8;

@@ -280,6 +280,9 @@ constexpr Message kMessages[] = {
     // The death view of a character with a revival item: its text and the button that uses it.
     {800, "You have fallen. A Phoenix Feather can raise you where you lie."},
     {12031, "Use the feather"},
+    // Its question before a feather is used, and the button that uses it.
+    {809, "Use a Phoenix Feather and rise where you fell?"},
+    {810, "Use it"},
     // The help page's six categories.
     {12173, "Basics"},
     {12174, "Playing"},

@@ -200,15 +200,15 @@ const Table kTables[] = {
                                              {"consthp", item.heal},
                                              {"buy", DemoPrice(item.type, item.typeId)}}));
          }
-         // The death part's revival item: kind 37, raising its bearer where it fell (flag 1).
+         // The death parts' revival item: kind 37, raising its bearer where it fell, stacked; with
+         // no revive flag the death view asks before it uses one (outside the highest mode).
          rows.push_back({{"itemtype", kDemoRevivalType},
                          {"itemtypeid", kDemoRevivalTypeId},
                          {"icon", 1},
                          {"level", 1},
                          {"country", 6},
-                         {"count", 1},
-                         {"special", kDemoRevivalKind},
-                         {"vg", 1}});
+                         {"count", 5},
+                         {"special", kDemoRevivalKind}});
          AddCharacterItemRows(rows);
          for (const test::NamedRow& row : ItemWindowItemRows()) {
              rows.push_back(row);

@@ -63,32 +63,19 @@ public:
             case kRestoreMode: {
                 const bool restoring = At() == kRestoreMode;
                 const int wanted = restoring ? m_mode : kHighestMode;
-                if (g_GameData.m_Mode == wanted) {
-                    if (!m_modeSaid) {
-                        m_modeSaid = true;
-                        SayF("the character's mode is %d", wanted);
-                    }
-                    if (restoring) {
-                        return m_rank.GiveBack(pilot, *chat) ? PartStatus::Passed()
-                               : Late() ? PartStatus::Failed("the rank given back")
-                                        : PartStatus::Running();
-                    }
-                    m_modeSaid = false;
-                    m_typer.Reset();
-                    GoTo(kFall);
-                    return PartStatus::Running();
-                }
-                if (!m_rank.Take(pilot, *chat)) {
-                    return Late() ? PartStatus::Failed("a game master's rank")
+                if (!m_modeSet) {
+                    m_modeSet = m_characterMode.Set(pilot, *chat, me.name, wanted);
+                    return Late() ? PartStatus::Failed("the mode " + std::to_string(wanted))
                                   : PartStatus::Running();
                 }
-                const std::string line = "/set " + me.name + " grow " + std::to_string(wanted);
-                if (!m_typed && m_typer.Say(pilot, *chat, line)) {
-                    m_typed = true;
-                    SayF("typed \"%s\"", line.c_str());
+                if (restoring) {
+                    return m_characterMode.Rank().GiveBack(pilot, *chat) ? PartStatus::Passed()
+                           : Late() ? PartStatus::Failed("the rank given back")
+                                    : PartStatus::Running();
                 }
-                return Late() ? PartStatus::Failed("the mode " + std::to_string(wanted))
-                              : PartStatus::Running();
+                m_modeSet = false;
+                GoTo(kFall);
+                return PartStatus::Running();
             }
             case kFall:
                 return Fall(pilot, me);
@@ -161,14 +148,13 @@ private:
         }
         const bool feather = m_revivals > 0;
         // The bars take a moment to fill again after the revival; the picture waits for them.
-        if (!feather && (++m_risen < kRisenFrames || !pilot.ShootOnceSettled(m_frames, "revived"))) {
+        if (!feather &&
+            (++m_risen < kRisenFrames || !pilot.ShootOnceSettled(m_frames, "revived"))) {
             return PartStatus::Running();
         }
         SayF("revived %s at %.1f, %.1f", feather ? "where the player fell" : "at the start",
              me.position[0], me.position[2]);
         m_frames = 0;
-        m_typed = false;
-        m_typer.Reset();
         m_fall = WandererFall();
         GoTo(++m_revivals == 1 ? kSetMode : kRestoreMode);
         return PartStatus::Running();
@@ -180,9 +166,8 @@ private:
     }
 
     WandererFall m_fall;
-    ChatTyper m_typer;
-    GameMasterRank m_rank;
-    bool m_modeSaid = false;
+    CharacterMode m_characterMode;
+    bool m_modeSet = false;
     int m_mode = -1;
     // The player as the death view's wait last saw it (a failure names it).
     struct Seen {
@@ -191,7 +176,6 @@ private:
     int m_revivals = 0;
     int m_frames = 0;
     int m_risen = 0;
-    bool m_typed = false;
     bool m_told = false;
 };
 
@@ -214,11 +198,10 @@ bool PressDeathButton(Pilot& pilot, CUI_View* root, const char* name, bool& show
     const auto* button =
         root != nullptr ? dynamic_cast<const CUI_Button*>(root->FindView(name)) : nullptr;
     shown = button != nullptr && button->m_bVisible != 0;
-    return shown &&
-           pilot.PointThenPress(
-               {static_cast<int32_t>(button->m_Absolute.x + button->m_Area.width / 2),
-                static_cast<int32_t>(button->m_Absolute.y + button->m_Area.height / 2)},
-               false);
+    return shown && pilot.PointThenPress(
+                        {static_cast<int32_t>(button->m_Absolute.x + button->m_Area.width / 2),
+                         static_cast<int32_t>(button->m_Absolute.y + button->m_Area.height / 2)},
+                        false);
 }
 
 bool DeathViewCounting(CUI_LevelAndDeathContatiner& death, int fullSeconds) {

@@ -47,4 +47,28 @@ bool GameMasterRank::Reach(Pilot& pilot, const CChatWindow& chat, bool wanted,
     return false;
 }
 
+bool CharacterMode::Set(Pilot& pilot, const CChatWindow& chat, const std::string& name,
+                        int wanted) {
+    if (g_GameData.m_Mode == wanted) {
+        if (m_askedFor == wanted) {
+            SayF("the character's mode is %d", wanted);
+        }
+        m_askedFor = -1;
+        m_said = false;
+        m_typer.Reset();
+        return true;
+    }
+    if (!m_rank.Take(pilot, chat)) {
+        return false;
+    }
+    // The answer may come before the chat's input has closed again.
+    m_askedFor = wanted;
+    const std::string line = "/set " + name + " grow " + std::to_string(wanted);
+    if (!m_said && m_typer.Say(pilot, chat, line)) {
+        m_said = true;
+        SayF("typed \"%s\"", line.c_str());
+    }
+    return false;
+}
+
 }  // namespace velmor::demopilot

@@ -25,4 +25,20 @@ private:
     bool m_said = false;
 };
 
+// The character's mode (the highest lets a revival item raise the player at once) set by the
+// game master's "/set <name> grow <mode>", the rank asked of the neighbour first.
+class CharacterMode {
+public:
+    // One frame toward the mode; true once the character stands in it.
+    bool Set(Pilot& pilot, const CChatWindow& chat, const std::string& name, int wanted);
+    // The rank, to be given back once the part is done with it.
+    GameMasterRank& Rank() { return m_rank; }
+
+private:
+    GameMasterRank m_rank;
+    ChatTyper m_typer;
+    int m_askedFor = -1;
+    bool m_said = false;
+};
+
 }  // namespace velmor::demopilot

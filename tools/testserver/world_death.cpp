@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/testserver/practice_server.h"
+#include "tools/testserver/world_road.h"
 #include "tools/writers/packet_writer.h"
 
 namespace velmor::practice {
@@ -18,6 +19,20 @@ constexpr uint8_t kRevivalAtPoint = 3;
 constexpr uint8_t kRevivalInPlace = 4;
 // A rebirth is not at once: the player waits (the client counts it down) a while first.
 constexpr std::chrono::milliseconds kRebirthTime{5000};
+
+// The first revival item in bags 1 to 5, or null.
+RoadItem* FindFeather(WorldRoadState& road) {
+    RoadItem* found = nullptr;
+    for (RoadItem& item : road.items) {
+        if (item.bag >= 1 && item.type == kRoadFeatherType && item.typeId == kRoadFeatherTypeId &&
+            item.count > 0 &&
+            (found == nullptr || item.bag < found->bag ||
+             (item.bag == found->bag && item.slot < found->slot))) {
+            found = &item;
+        }
+    }
+    return found;
+}
 
 }  // namespace
 
@@ -38,6 +53,11 @@ void AnswerRevive(PracticeSession& s, const std::vector<uint8_t>& fields) {
     const uint8_t kind = fields.size() == 1 ? fields[0] : 0;
     if (kind != kRoadReviveHere && kind != kRoadReviveRebirth && kind != kRoadReviveItem) {
         s.Note("# game: revival refused");
+        return;
+    }
+    RoadItem* feather = kind == kRoadReviveItem ? FindFeather(road) : nullptr;
+    if (kind == kRoadReviveItem && feather == nullptr) {
+        s.Note("# game: revival refused: no revival item in the bags");
         return;
     }
     road.dead = false;
@@ -71,6 +91,18 @@ void AnswerRevive(PracticeSession& s, const std::vector<uint8_t>& fields) {
     }
     s.Send(0x0551, revived);
     SendRoadPlayerPoints(s, road);
+    if (feather != nullptr) {
+        // The feather is used up by its revival.
+        const uint8_t bag = feather->bag, slot = feather->slot;
+        if (--feather->count == 0) {
+            RemoveRoadItem(road, bag, slot);
+            feather = nullptr;
+        }
+        SendRoadSlot(s, bag, slot, feather);
+        s.Note("# game: a revival item used, " +
+               std::to_string(feather != nullptr ? feather->count : 0) + " left in bag " +
+               std::to_string(bag) + " slot " + std::to_string(slot));
+    }
     s.Note("# game: the player revived (kind " + std::to_string(kind) + ")");
 }
 

@@ -22,6 +22,7 @@
 #include "tools/testserver/world_char.h"
 #include "tools/testserver/world_commands.h"
 #include "tools/testserver/world_community.h"
+#include "tools/testserver/world_death.h"
 #include "tools/testserver/world_dungeon.h"
 #include "tools/testserver/world_events.h"
 #include "tools/testserver/world_gamble.h"
@@ -177,8 +178,8 @@ inline constexpr RoadItem kRoadItems[] = {
     // The travel: the waypoint stone that keeps a place.
     {kRoadStoneBag, kRoadStoneSlot, kRoadStoneType, kRoadStoneTypeId, 1, "Waypoint Stone",
      kRoadNotWorn},
-    // The death: a revival item in the last bag.
-    {5, 0, 25, 247, 1, "Phoenix Feather", kRoadNotWorn},
+    // The death: revival items in the last bag.
+    {5, 0, kRoadFeatherType, kRoadFeatherTypeId, kRoadFeathers, "Phoenix Feather", kRoadNotWorn},
     // The Endless Delve (world_dungeon.h): the key of its first floors.
     {kRoadDelveKeyBag, kRoadDelveKeySlot, kRoadDelveItemType, kRoadDelveKeyTypeId, 1,
      kRoadDelveKeyName, kRoadNotWorn},

@@ -473,7 +473,10 @@ TEST_F(WorldRoadTest, EachWayBackToLifeComesBackWhereItSays) {
         ASSERT_TRUE(s.road.dead);
         s.sent.clear();
         AnswerRevive(s, PacketWriter().U8(c.request).Data());
-        ASSERT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0551, 0x0505}));
+        // An item's revival tells the slot of the feather it used.
+        ASSERT_EQ(s.Opcodes(), c.request == kRoadReviveItem
+                                   ? (std::vector<uint16_t>{0x0551, 0x0505, 0x0206})
+                                   : (std::vector<uint16_t>{0x0551, 0x0505}));
         for (const Sent& m : s.sent) {
             EXPECT_EQ(m.delay > std::chrono::seconds(1), c.later) << std::hex << m.opcode;
         }
@@ -489,6 +492,43 @@ TEST_F(WorldRoadTest, EachWayBackToLifeComesBackWhereItSays) {
         EXPECT_FALSE(s.road.dead);
         ExpectClientReadsAll(s);
     }
+}
+
+// Each revival by an item uses up one feather: the stack counts down, the last one leaves its
+// slot empty, and with none left the item's revival is refused and the player stays dead.
+TEST_F(WorldRoadTest, AnItemsRevivalUsesUpAFeatherAndNoneLeftIsRefused) {
+    const RoadItem* stack = FindRoadItem(s.road, 5, 0);
+    ASSERT_NE(stack, nullptr);
+    ASSERT_EQ(stack->type, kRoadFeatherType);
+    ASSERT_EQ(stack->count, kRoadFeathers);
+    for (int left = kRoadFeathers - 1; left >= 0; --left) {
+        SCOPED_TRACE(left);
+        KillRoadPlayer(s, s.road, kRoadWandererId);
+        s.sent.clear();
+        AnswerRevive(s, PacketWriter().U8(kRoadReviveItem).Data());
+        ASSERT_NE(s.Last(0x0206), nullptr);
+        EXPECT_EQ(s.Last(0x0206)->fields,
+                  left > 0 ? PacketWriter()
+                                 .U8(5)
+                                 .U8(0)
+                                 .U8(kRoadFeatherType)
+                                 .U8(kRoadFeatherTypeId)
+                                 .U8(static_cast<uint8_t>(left))
+                                 .Data()
+                           : PacketWriter().U8(5).U8(0).U8(0).U8(0).U8(0).Data());
+        EXPECT_FALSE(s.road.dead);
+        ExpectClientReadsAll(s);
+    }
+    EXPECT_EQ(FindRoadItem(s.road, 5, 0), nullptr);
+    KillRoadPlayer(s, s.road, kRoadWandererId);
+    s.sent.clear();
+    AnswerRevive(s, PacketWriter().U8(kRoadReviveItem).Data());
+    EXPECT_TRUE(s.sent.empty());
+    EXPECT_TRUE(s.road.dead);
+    EXPECT_EQ(s.notes.back(), "# game: revival refused: no revival item in the bags");
+    // The other ways back need no item.
+    AnswerRevive(s, PacketWriter().U8(kRoadReviveHere).Data());
+    EXPECT_FALSE(s.road.dead);
 }
 
 // Until the player first moves the zone holds still, however long it stands; the first move
