@@ -114,7 +114,7 @@ void SendPage(PracticeSession& s, RoadMailState& box, int32_t page) {
                        .U32(static_cast<uint32_t>(total))
                        .Bytes(mails.Data())
                        .Data());
-    s.Note("# game: mail page " + std::to_string(page + 1) + ": " + std::to_string(count) + " of " +
+    s.Note("# game: mail page " + std::to_string(static_cast<int64_t>(page) + 1) + ": " + std::to_string(count) + " of " +
            std::to_string(total) + " mails");
 }
 
@@ -198,7 +198,7 @@ void AnswerMailDelete(PracticeSession& s, const std::vector<uint8_t>& fields) {
            " left");
     // The player's page again; a page left empty gives way to the one before.
     int32_t page = box.page;
-    if (page > 0 && page * kRoadMailsPerPage >= static_cast<int32_t>(box.mails.size())) {
+    if (page > 0 && static_cast<int64_t>(page) * kRoadMailsPerPage >= static_cast<int64_t>(box.mails.size())) {
         --page;
     }
     SendPage(s, box, page);

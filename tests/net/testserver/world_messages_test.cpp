@@ -80,6 +80,14 @@ TEST_F(WorldMailTest, TwoPagesNewestFirstAndTheNewsAtTheFirstLookOnly) {
         ASSERT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x2A01})) << page;
         EXPECT_EQ(MailListOf(s.sent[0]), "0/11:") << page;
     }
+    EXPECT_EQ(s.notes.back(), "# game: mail page -2147483647: 0 of 11 mails");
+    // A delete while the last such page is the player's lists that page again.
+    AnswerMailList(s, MailPage(0x7FFFFFFF));
+    EXPECT_EQ(s.notes.back(), "# game: mail page 2147483648: 0 of 11 mails");
+    s.sent.clear();
+    AnswerMailDelete(s, MailDeletion(1, 0));
+    ASSERT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x2A04, 0x2A01}));
+    EXPECT_EQ(MailListOf(s.sent[1]), "0/10:");
     ExpectClientReadsAll(s);
 }
 
