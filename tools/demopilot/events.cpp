@@ -416,11 +416,8 @@ private:
         }
         if (Late()) {
             return PartStatus::Failed(
-                state == MonsterHunt::State::kFighting
-                    ? std::string("the straw boar's death")
-                    : (m_hunt.Blocked().empty() ? std::string("a straw boar") : m_hunt.Blocked()) +
-                          " (event " + Progress(event) + ", level " +
-                          std::to_string(g_GameData.m_Level) + ")");
+                m_hunt.Waits(state, "the straw boar's death", "a straw boar") + " (event " +
+                Progress(event) + ", level " + std::to_string(g_GameData.m_Level) + ")");
         }
         return Running();
     }

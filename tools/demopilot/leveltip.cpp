@@ -55,11 +55,8 @@ public:
                     GoTo(kHunt);
                 }
                 if (Late()) {
-                    return PartStatus::Failed(state == MonsterHunt::State::kFighting
-                                                  ? std::string("the old tusker's death")
-                                                  : (m_hunt.Blocked().empty()
-                                                         ? std::string("the old tusker")
-                                                         : m_hunt.Blocked()));
+                    return PartStatus::Failed(
+                        m_hunt.Waits(state, "the old tusker's death", "the old tusker"));
                 }
                 return Running();
             }

@@ -156,6 +156,11 @@ public:
     uint32_t MonsterId() const { return m_monsterId; }
     // What the aiming waits for when it cannot click (empty when nothing held it back).
     const std::string& Blocked() const { return m_blocked; }
+    // What a hunt that ran late waits for: `death` while fighting, otherwise what held the
+    // aiming back, or `monster` when nothing did.
+    std::string Waits(State state, const std::string& death, const std::string& monster) const {
+        return state == State::kFighting ? death : m_blocked.empty() ? monster : m_blocked;
+    }
     // Starts again with the next monster.
     void Next();
 

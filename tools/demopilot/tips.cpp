@@ -224,10 +224,7 @@ private:
             return Running();
         }
         if (Late()) {
-            return PartStatus::Failed(
-                state == MonsterHunt::State::kFighting
-                    ? std::string("the straw boar's death")
-                    : (m_hunt.Blocked().empty() ? std::string("a straw boar") : m_hunt.Blocked()));
+            return PartStatus::Failed(m_hunt.Waits(state, "the straw boar's death", "a straw boar"));
         }
         return Running();
     }
