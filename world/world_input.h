@@ -6,9 +6,16 @@
 
 #include "platform/math/types.h"
 
-// The action the own player carries out by itself: 0 none, 1 pick up the target item, 2 go to the
-// target player, 3 attack the target monster, 4 talk to the target NPC, 5 walk to the own corpse,
-// 6 walk to the destination point.
+// The action the own player carries out by itself (g_nAutoAction).
+enum AutoAction : int32_t {
+    kActionNone = 0,
+    kActionPickUp = 1,     // pick up the target item
+    kActionPlayer = 2,     // go to the target player
+    kActionMonster = 3,    // attack the target monster
+    kActionNpc = 4,        // talk to the target NPC
+    kActionCorpse = 5,     // walk to the own corpse
+    kActionGround = 6,     // walk to the destination point
+};
 extern int32_t g_nAutoAction;
 // Nonzero while the player runs forward on its own.
 extern int32_t g_bAutoRun;

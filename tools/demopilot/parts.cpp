@@ -10,6 +10,7 @@
 #include "app/input/input.h"
 #include "app/render/render_device.h"
 #include "app/settings/settings.h"
+#include "platform/core/clock.h"
 #include "platform/ime/text_input.h"
 #include "platform/window/main_window_handle.h"
 #include "platform/window/message_queue.h"
@@ -27,6 +28,7 @@
 #include "ui/quest/quest_window.h"
 #include "ui/social/chat_window.h"
 #include "world/entity/character.h"
+#include "world/world_input.h"
 #include "world/world_mgr.h"
 
 namespace velmor::demopilot {
@@ -39,6 +41,8 @@ constexpr int kToggleRetryFrames = 30;
 // and how far.
 constexpr int kHiddenFramesBeforeStep = 45;
 constexpr float kStepAsideMetres = 4.0f;
+// How far a monster's figure may move on the screen between two frames for a click to reach it.
+constexpr int32_t kSteadyPixels = 2;
 constexpr const char* kNeighbourName = "Neighbour";
 // What the player asks the neighbour to be invited into its party.
 constexpr const char* kJoinAsk = "may I ride with your party?";
@@ -352,23 +356,61 @@ CMonster* MonsterHunt::Choose(const CCharacter& me, uint16_t kind) {
     return nearest[0] != nullptr ? nearest[0] : nearest[1];
 }
 
+bool FightWatch::Attacks(const CCharacter& me, uint32_t monsterId) {
+    return g_nAutoAction == kActionMonster && me.targetId == monsterId;
+}
+
+bool FightWatch::Lost(const CCharacter& me, uint32_t monsterId) {
+    const uint32_t now = plat::Clock().Milliseconds();
+    if (Attacks(me, monsterId)) {
+        m_idleFrames = 0;
+        return false;
+    }
+    if (m_idleFrames++ == 0) {
+        m_idleSince = now;
+    }
+    return m_idleFrames > kFightLostFrames && now - m_idleSince >= kFightLostMs;
+}
+
 MonsterHunt::State MonsterHunt::Step(Pilot& pilot, const CCharacter& me, uint16_t kind) {
     if (m_attacking) {
         CMonster* monster = g_WorldMgr.FindMonster(m_monsterId);
-        return monster == nullptr || monster->dying != 0 ? State::kKilled : State::kFighting;
+        if (monster == nullptr || monster->dying != 0) {
+            return State::kKilled;
+        }
+        if (!m_watch.Lost(me, m_monsterId)) {
+            return State::kFighting;
+        }
+        SayF("monster %u: the player is not attacking it (action %d, target %u); clicking it again",
+             m_monsterId, g_nAutoAction, me.targetId);
+        m_watch.Reset();
+        m_attacking = false;
+        m_clicks = 0;
+        return State::kAiming;
     }
     CMonster* target = Choose(me, kind);
     if (target == nullptr) {
         m_clicks = 0;
         return State::kAiming;
     }
+    // The clicks took: the player attacks it. A click that reached something else (the camera
+    // still easing after the turn moves the figure from under the pointer) is made again.
+    if (m_clicks > 0 && FightWatch::Attacks(me, target->objectId)) {
+        m_monsterId = target->objectId;
+        m_attacking = true;
+        SayF("attacking monster %u", m_monsterId);
+        return State::kFighting;
+    }
     const plat::math::Vec3 middle{target->position.x, target->position.y + target->height * 0.5f,
                                   target->position.z};
     plat::PointerPosition on;
+    const plat::PointerPosition before = m_lastOn;
+    m_lastOn = kNowhere;
     if (!pilot.TurnToward(middle) || target->inView == 0 || !Pilot::ScreenPoint(middle, on)) {
         m_blocked = "monster " + std::to_string(target->objectId) + " to come into view";
         return State::kAiming;
     }
+    m_lastOn = on;
     // A click there must reach the monster: a window over it takes the click, and an item or an
     // NPC in front of it is picked first.
     if (Pilot::WindowAt(on)) {
@@ -377,6 +419,13 @@ MonsterHunt::State MonsterHunt::Step(Pilot& pilot, const CCharacter& me, uint16_
         // Near, it may stand well to one side of the middle while the turn counts as done: the
         // turn goes on until it stands clear of the window (the chat's, at the screen's side).
         pilot.HoldBound(on.x < g_nScreenWidth / 2 ? kTurnLeftBinding : kTurnRightBinding);
+        return State::kAiming;
+    }
+    // The click is taken a frame later, through that frame's camera: it reaches the monster only
+    // where the figure stands still on the screen (the camera eases on after a turn and follows
+    // a walking player; a click on the ground beside the monster would walk the player on).
+    if (std::abs(on.x - before.x) > kSteadyPixels || std::abs(on.y - before.y) > kSteadyPixels) {
+        m_blocked = "monster " + std::to_string(target->objectId) + " to stand still on the screen";
         return State::kAiming;
     }
     if (!ClearPointOn(*target, on)) {
@@ -395,11 +444,7 @@ MonsterHunt::State MonsterHunt::Step(Pilot& pilot, const CCharacter& me, uint16_
     m_hiddenFrames = 0;
     m_blocked.clear();
     m_monsterId = target->objectId;
-    if (++m_clicks == 2) {
-        m_attacking = true;
-        SayF("attacking monster %u", m_monsterId);
-        return State::kFighting;
-    }
+    ++m_clicks;
     return State::kAiming;
 }
 
@@ -458,7 +503,8 @@ void MonsterHunt::Next() {
     m_monsterId = 0;
     m_clicks = 0;
     m_attacking = false;
-    m_fightFrames = 0;
+    m_watch.Reset();
+    m_lastOn = kNowhere;
     m_hiddenFrames = 0;
 }
 

@@ -145,8 +145,29 @@ inline constexpr float kStartX = 100.0f, kStartZ = 100.0f;
 // The straw boar's monster type: the practice server levels the player by its kills.
 inline constexpr uint16_t kStrawBoar = 3;
 
-// Turns toward a monster and clicks it twice (choosing it, then attacking it), then waits for
-// its death.
+// Watches the fight a hunt's second click started. The player's own attack can end, or never
+// begin, while the monster stands: a turn key still down as the click lands ends the player's
+// action, and a click the interface took reaches nothing. A player clicks the monster again then.
+class FightWatch {
+public:
+    // The player's own action is the attack on `monsterId`.
+    static bool Attacks(const CCharacter& me, uint32_t monsterId);
+    // One frame of the fight on `monsterId`: true once the player has not been attacking it for
+    // kFightLostMs and kFightLostFrames frames both (a monster's death follows its last blow
+    // well within that).
+    bool Lost(const CCharacter& me, uint32_t monsterId);
+    void Reset() { m_idleFrames = 0; }
+
+private:
+    int m_idleFrames = 0;
+    uint32_t m_idleSince = 0;
+};
+inline constexpr uint32_t kFightLostMs = 5000;
+inline constexpr int kFightLostFrames = 20;
+
+// Turns toward a monster and clicks it (the first click chooses it, the second attacks it) until
+// the player attacks it, then waits for its death; clicks it again when the player stops
+// attacking it while it stands (FightWatch).
 class MonsterHunt {
 public:
     enum class State { kAiming, kFighting, kKilled };
@@ -177,7 +198,10 @@ private:
     uint32_t m_monsterId = 0;
     int m_clicks = 0;
     bool m_attacking = false;
-    int m_fightFrames = 0;
+    FightWatch m_watch;
+    // Where the monster's figure stood on the screen in the frame before (kNowhere: not seen).
+    static constexpr plat::PointerPosition kNowhere{-10000, -10000};
+    plat::PointerPosition m_lastOn = kNowhere;
     // Frames the monster has stood hidden behind another thing, and the side stepped to last.
     int m_hiddenFrames = 0;
     float m_side = 1.0f;

@@ -56,16 +56,6 @@ constexpr int32_t kChatTypeNpc = 13;
 constexpr uint8_t kGradeNoAttack = 3;
 constexpr uint8_t kMoveMotionStop = 4;
 
-enum Action : int32_t {
-    kActionNone = 0,
-    kActionPickUp = 1,
-    kActionPlayer = 2,
-    kActionMonster = 3,
-    kActionNpc = 4,
-    kActionCorpse = 5,
-    kActionGround = 6,
-};
-
 Vec3 At(const float* p) {
     return {p[0], p[1], p[2]};
 }

@@ -12,8 +12,11 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"
 #include "tools/demopilot/core.h"
+#include "tools/demopilot/parts.h"
 #include "tools/demopilot/pilot.h"
 #include "tools/demopilot/road.h"
+#include "world/entity/character.h"
+#include "world/world_input.h"
 
 namespace {
 
@@ -177,3 +180,63 @@ TEST(DemoPilotRoad, ARoadOfTheLobbyAlonePassesOnArrival) {
 }
 
 }  // namespace
+
+// A hunt's fight is watched through the player's own action: one that never began (the click
+// reached the ground) or ended while the monster stands is lost once it has stayed so for the
+// watch's time and frames both, and the hunt clicks again; a frame of the attack starts the
+// count afresh.
+TEST(DemoPilotHunt, AFightIsLostOnlyAfterTheWatchsTimeAndFramesWithoutTheAttack) {
+    using velmor::demopilot::FightWatch;
+    using velmor::demopilot::kFightLostFrames;
+    using velmor::demopilot::kFightLostMs;
+    plat::FakeClock clock;
+    plat::SetClock(&clock);
+    CCharacter me;
+    me.targetId = 7103;
+    const int32_t action = g_nAutoAction;
+
+    struct Case {
+        const char* what;
+        int32_t action;
+        uint32_t target;
+        bool attacks;
+    };
+    for (const Case& c : {Case{"attacking the monster", kActionMonster, 7103, true},
+                          Case{"only chosen", kActionNone, 7103, false},
+                          Case{"walking to the ground", kActionGround, 7103, false},
+                          Case{"attacking another", kActionMonster, 7102, false}}) {
+        SCOPED_TRACE(c.what);
+        g_nAutoAction = c.action;
+        me.targetId = c.target;
+        FightWatch watch;
+        EXPECT_EQ(FightWatch::Attacks(me, 7103), c.attacks);
+        // Fast frames: the frames run out first, then the time.
+        for (int frame = 0; frame <= kFightLostFrames + 5; ++frame) {
+            ASSERT_FALSE(watch.Lost(me, 7103)) << "frame " << frame;
+        }
+        clock.Advance(kFightLostMs);
+        EXPECT_EQ(watch.Lost(me, 7103), !c.attacks);
+    }
+
+    // Slow frames: the time runs out first, the frames later; the attack resumed in between
+    // counts again from nothing.
+    me.targetId = 7103;
+    g_nAutoAction = kActionNone;
+    FightWatch watch;
+    EXPECT_FALSE(watch.Lost(me, 7103));
+    clock.Advance(kFightLostMs + 1);
+    for (int frame = 1; frame < kFightLostFrames; ++frame) {
+        ASSERT_FALSE(watch.Lost(me, 7103)) << "frame " << frame;
+    }
+    g_nAutoAction = kActionMonster;
+    EXPECT_FALSE(watch.Lost(me, 7103));
+    g_nAutoAction = kActionNone;
+    for (int frame = 0; frame <= kFightLostFrames + 5; ++frame) {
+        ASSERT_FALSE(watch.Lost(me, 7103)) << "the time counts again from the resumed attack";
+    }
+    clock.Advance(kFightLostMs);
+    EXPECT_TRUE(watch.Lost(me, 7103));
+
+    g_nAutoAction = action;
+    plat::SetClock(nullptr);
+}
