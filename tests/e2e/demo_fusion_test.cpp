@@ -41,8 +41,8 @@ void GridCell(int row, int column, int& x, int& y) {
     y = 36 + 47 * row + 8;
 }
 
-TEST(GlDemoFusionTest, TheCrystalsRecipeIsFusedWithTheCatalystAndTheServersAnswerShown) {
-    WorldRoadRun run("fusion");
+TEST(GlDemoFusionTest, TheCrystalsRecipeIsFusedWithTheCatalystThenTwoShardsByFreeFusion) {
+    WorldRoadRun run("fusion,freefusion");
     ASSERT_TRUE(run.Started());
 
     // The crystal's two recipes below free fusion, and the price of one percent.
@@ -101,7 +101,7 @@ TEST(GlDemoFusionTest, TheCrystalsRecipeIsFusedWithTheCatalystAndTheServersAnswe
     EXPECT_EQ(fused.rfind("# game: fused Ember Sword into bag ", 0), 0u) << fused;
     EXPECT_NE(fused.find(" with the booster, 0 money paid"), std::string::npos) << fused;
     EXPECT_EQ(WaitForOutput(run.output, "demo pilot: fusion result: ", run.client),
-              "demo pilot: fusion result: succeeded, 1 Ember Sword in the bags, 1 shards left")
+              "demo pilot: fusion result: succeeded, 1 Ember Sword in the bags, 2 shards left")
         << ReadFileText(run.output);
     EXPECT_FALSE(
         WaitForOutput(run.output, "demo pilot: chat The fusion succeeded.", run.client).empty());
@@ -117,13 +117,53 @@ TEST(GlDemoFusionTest, TheCrystalsRecipeIsFusedWithTheCatalystAndTheServersAnswe
                  kNear);
     EXPECT_FALSE(WaitForOutput(run.output, "demo pilot: fusion window closed", run.client).empty());
 
+    // Free fusion: its row chosen, the two shards the sword left put in one at a time; the window
+    // shows no product and no rate, and the server makes the shards into a frost essence.
+    const std::string freePrefix = "demo pilot: free fusion window at ";
+    const std::string freeOpened = WaitForOutput(run.output, freePrefix, run.client);
+    int fx = 0, fy = 0;
+    ASSERT_EQ(std::sscanf(freeOpened.c_str() + freePrefix.size(), "%d, %d", &fx, &fy), 2)
+        << ReadFileText(run.output);
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: free fusion: ", run.client),
+              "demo pilot: free fusion: 2 materials, 2 supplied, rate shown as ??.??")
+        << ReadFileText(run.output);
+    Shot freeFusion;
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "free-fusion", freeFusion));
+    int productX = 0, productY = 0, secondX = 0, secondY = 0;
+    GridCell(2, 2, productX, productY);
+    GridCell(2, 1, secondX, secondY);
+    ExpectProbes(freeFusion,
+                 {{"a shard in the first material's cell", fx + shardX, fy + shardY,
+                   kDemoFusionShardIconColor},
+                  {"a shard in the second's", fx + secondX, fy + secondY,
+                   kDemoFusionShardIconColor}},
+                 kNear);
+    EXPECT_GT(FarthestIn(freeFusion, fx + productX, fy + productY, fx + productX + 16,
+                         fy + productY + 16, kDemoFusionShardIconColor),
+              40u)
+        << "no product in the middle cell";
+    EXPECT_LE(NearestIn(freeFusion, fx + 440, fy + 310, fx + 516, fy + 330, 0xFFFFFFFF), 40u)
+        << "the unknown rate's text";
+    const std::string freeFused = WaitForLogLine(run.server, "# game: fused Frost Essence");
+    EXPECT_NE(freeFused.find(" without a booster, 0 money paid"), std::string::npos) << freeFused;
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: free fusion result: ", run.client),
+              "demo pilot: free fusion result: succeeded, 1 Frost Essence in the bags, 0 shards "
+              "left")
+        << ReadFileText(run.output);
+    Shot freeResult;
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "free-fusion-result", freeResult));
+    EXPECT_LE(NearestIn(freeResult, fx + 300, fy + 80, fx + 540, fy + 124, 0xFFFFE080), 40u)
+        << "the success banner's words";
+
     EXPECT_EQ(WaitExit(run.client, kDeadline), 0) << ReadFileText(run.output);
     ASSERT_TRUE(run.server.WaitDone(std::chrono::seconds(10)));
     const std::vector<std::string> requests = Requests(run.server);
-    EXPECT_EQ(std::count(requests.begin(), requests.end(),
-                         std::string("game 0x0832 SendChaoticSquare_Op0832")),
-              1)
-        << testing::PrintToString(requests);
+    for (const char* fusion :
+         {"game 0x0832 SendChaoticSquare_Op0832", "game 0x0833 SendChaoticSquare_Op0833"}) {
+        EXPECT_EQ(std::count(requests.begin(), requests.end(), std::string(fusion)), 1)
+            << fusion << "\n"
+            << testing::PrintToString(requests);
+    }
     EXPECT_EQ(MissingMessageLines(ReadFileText(run.output)), std::vector<std::string>{});
 }
 

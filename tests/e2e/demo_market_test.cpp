@@ -64,7 +64,7 @@ void ScanMarketLine(const WorldRoadRun& run, const std::string& prefix, const ch
 }
 
 TEST(GlDemoMarketTest, TheAuctionHousePointShopAndGamblingHallPlayInOneRun) {
-    WorldRoadRun run("auction,pointshop,gamble");
+    WorldRoadRun run("auction,pointshop,pointgift,gamble");
     ASSERT_TRUE(run.Started());
 
     int houseX = -1, houseY = -1;
@@ -184,6 +184,23 @@ TEST(GlDemoMarketTest, TheAuctionHousePointShopAndGamblingHallPlayInOneRun) {
               "demo pilot: point store: 5 honey cakes taken into the bags");
     EXPECT_FALSE(WaitForOutput(run.output, "demo pilot: point shop closed", run.client).empty());
 
+    // The present (played after the gambling hall, on the road's order, whose way back into the
+    // world gives the account its 1000 points again): the dusk cloak sent to the neighbour by
+    // name for 120 points; the server names him in its answer, and the chat log says so.
+    Shot giftName;
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "point-gift-name", giftName));
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: point shop: present of", run.client),
+              "demo pilot: point shop: present of DEMO_CLOAK for Neighbour asked");
+    Shot giftConfirm;
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "point-gift-confirm", giftConfirm));
+    EXPECT_EQ(WaitForLogLine(run.server, "# game: point shop sent"),
+              "# game: point shop sent DEMO_CLOAK to Neighbour for 120 points, 880 points left");
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: point shop: present sent", run.client),
+              "demo pilot: point shop: present sent to Neighbour, points 1000 -> 880, chat "
+              "\"named\"");
+    Shot giftSent;
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "point-gift-sent", giftSent));
+
     // The gambler seats the player at the first table (a bet unit of 100); one line bought, the
     // deal wins three times the stake on the middle row, the win is collected and the player
     // comes back to the zone with it (6157 - 100 + 300).
@@ -231,7 +248,7 @@ TEST(GlDemoMarketTest, TheAuctionHousePointShopAndGamblingHallPlayInOneRun) {
                                 "game 0x3101 SendGamble_Op3101", "game 0x3102 SendGamble_Op3102",
                                 "game 0x3103 SendGamble_Op3103", "game 0x3105 SendGamble_Op3105",
                                 "game 0x3106 SendGamble_Op3106", "game 0x2602 SendPointShop_Op2602",
-                                "game 0x2607 SendGift_Op2607"}) {
+                                "game 0x2607 SendGift_Op2607", "game 0x2603 SendPointShop_Op2603"}) {
         EXPECT_EQ(std::count(requests.begin(), requests.end(), request), 1)
             << request << ": " << testing::PrintToString(requests);
     }

@@ -32,7 +32,7 @@ const std::vector<std::string> kParts = {
     "market",     "auction",      "pointshop", "gamble",       "commands",  "death",   "travel",
     "war",        "messages",     "community", "warmap",       "journal",   "events",  "lapis",
     "mixing",     "petition",     "rebirth",   "dungeon",      "guild",     "challenge", "fusion",  "charreset",
-    "invasion",   "tips",      "leveltip"};
+    "invasion",   "tips",      "leveltip",   "freefusion", "pointgift",   "stall"};
 const std::vector<std::string> kPictures = {"login",
                                             "server-list",
                                             "character-select",
@@ -236,7 +236,14 @@ const std::vector<std::string> kPictures = {"login",
                                             "tip-item",
                                             "tip-quest",
                                             "tip-level-up",
-                                            "level-tip"};
+                                            "level-tip",
+                                            "free-fusion",
+                                            "free-fusion-result",
+                                            "point-gift-name",
+                                            "point-gift-confirm",
+                                            "point-gift-sent",
+                                            "own-stall",
+                                            "own-stall-sold"};
 
 // The lines of the client's output that start with a prefix, the prefix cut off.
 std::vector<std::string> LinesAfter(const std::string& text, const std::string& prefix) {

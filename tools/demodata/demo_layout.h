@@ -258,6 +258,10 @@ inline constexpr int32_t kDemoZoneSize = 1024;
 // reached by the PvP zone move; its obelisks are the practice server's.
 inline constexpr int32_t kDemoObeliskZone = 69;
 inline constexpr uint32_t kDemoObeliskLightColor = 0xFFD8A070;
+// The auction square: a third zone (map kDemoMarketZone, the one where players' own stalls may
+// stand), flat as the obelisk field, under a light map of kDemoMarketLightColor.
+inline constexpr int32_t kDemoMarketZone = 42;
+inline constexpr uint32_t kDemoMarketLightColor = 0xFFB0C8E0;
 inline constexpr uint16_t kDemoGroundStep = 10015;
 inline constexpr float kDemoMeadowHeight = 0.3f;
 inline constexpr float kDemoMeadowX = 100.0f;

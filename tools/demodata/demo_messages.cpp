@@ -403,6 +403,8 @@ constexpr Message kMessages[] = {
     {5446, "That cannot be bought now."},
     {10089, "Buy <b>?"},
     {5220, "Price"},
+    // The tooltip of an item in the own stall: the item's shop price.
+    {5218, "Shop price"},
     // The trade corner: the sell list and its sale; the trade (the request, its buttons and end;
     // the target menu's entries are the war's); the banker and the storekeeper (their entries,
     // titles, the store's fee confirmation and its lines); a stall viewed and bought from.
@@ -434,6 +436,22 @@ constexpr Message kMessages[] = {
     {415, "You bought <p> for <b>."},
     {413, "That is sold already."},
     {447, "The stall has closed."},
+    // The own stall: its start button, the answers to the start and the stop, a sale and the
+    // square's cut, the refusals of a listing, the places where no stall may stand, a total too
+    // large, and the boxes for a stall without a title or without an item.
+    {12007, "Start"},
+    {409, "Your stall is open for business."},
+    {410, "Your stall has stopped selling."},
+    {412, "<p> sold for <b>."},
+    {5357, "The square keeps 5 % of the sale."},
+    {444, "Worn items cannot be sold at a stall."},
+    {445, "That cell is taken."},
+    {446, "That item is listed already."},
+    {459, "Stalls may stand only on the Auction Square."},
+    {460, "Stalls may stand only on the Auction Square."},
+    {468, "That price is too high."},
+    {10001, "Give your stall a title first."},
+    {10002, "List an item first."},
     // Chat and party: the chat modes' names (the trade mode's is 5089), an invitation sent, a
     // party formed, a member joined, an invitation nobody could take, a line of the party chat.
     {5086, "Normal"},
@@ -480,7 +498,9 @@ constexpr Message kMessages[] = {
     {5561, "The bags are full."},
     // The auction house: its tabs, buttons and columns, the grades, the bid, register and
     // detail windows, and the answers' boxes.
-    {5419, "Auctioneer"},
+    // The auctioneer's title, and the name of map 42, the square where the auction and the
+    // players' own stalls stand.
+    {5419, "Auction Square"},
     // The point shop: its buttons, tabs, the purchase's question and answer, the goods'
     // restrictions.
     {12052, "Buy"},

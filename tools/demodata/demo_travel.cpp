@@ -191,10 +191,11 @@ void AddTravelPictures(DemoData& data) {
     AddPicture(data, "Waypoint/Bg.tga", Board(243, 424, 4, 38, 92, 84));
     AddPicture(data, "Waypoint/text/MainTitle_USA.tga", Label(U"   Waypoints", 16));
     AddPicture(data, "Waypoint/text/01_USA.tga", Label(U"Place", 10));
-    // The PvP zone move: the zones (the meadow itself, one for higher levels, two more for the
-    // player's: the marsh and the obelisk field), the window's script and pictures.
+    // The PvP zone move: the zones (the meadow itself, one for higher levels, three more for the
+    // player's: the marsh, the obelisk field and the auction square), the window's script and
+    // pictures.
     const std::string zones = test::WriteBattleFieldIni(
-        {{1, 1, 80}, {2, 30, 80}, {3, 1, 20}, {kDemoObeliskZone, 1, 80}});
+        {{1, 1, 80}, {2, 30, 80}, {3, 1, 20}, {kDemoObeliskZone, 1, 80}, {kDemoMarketZone, 1, 80}});
     data.archiveFiles.push_back({"BattleFieldMoveInfo_Client.ini", {zones.begin(), zones.end()}});
     AddUiScript(data, "MovePVPZone", PvpZoneScript());
     AddPicture(data, "MovePVPZone/board.tga", PvpBoard());

@@ -2,7 +2,7 @@
 // background worlds, one small dungeon (a lit square floor) with the portal effect; the practice
 // zone, a field of 1024 x 1024 units (a height map of low hills round a flat meadow with a lake,
 // grass and a dirt road as its two detail layers, a light map, its scenery (demo_scenery.cpp),
-// the sky's names); the obelisk field, a second, flat zone; the zones' environments; the
+// the sky's names); the obelisk field and the auction square, two flat zones; the zones' environments; the
 // sky's domes, default textures, map dome texture and lens-flare images, which the world's set-up
 // loads at start.
 
@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "tools/demodata/demo_data.h"
 #include "tools/demodata/demo_layout.h"
@@ -103,8 +104,9 @@ std::vector<uint8_t> ZoneWorld(DemoData& data) {
     return test::WriteWorldFile(world);
 }
 
-// The obelisk field: flat grass at the meadow's height, without scenery or sea.
-std::vector<uint8_t> ObeliskFieldWorld() {
+// The obelisk field and the auction square: flat grass at the meadow's height, without scenery
+// or sea.
+std::vector<uint8_t> FlatFieldWorld() {
     test::TerrainSection section =
         test::FlatTerrainSection(kDemoZoneSize, StepOf(kDemoMeadowHeight), 0);
     section.layers = {{kDemoGrassDetail, 16.0f, "ch_walkg001.wav"}};
@@ -194,13 +196,18 @@ void AddWorlds(DemoData& data) {
     std::snprintf(env, sizeof env, "world/env/%d.env", kDemoZone);
     files.push_back({env, DemoEnvironment()});
 
-    // The obelisk field: its world, its one block's light map and layer, its environment.
-    const std::string obelisk = std::to_string(kDemoObeliskZone);
-    files.push_back({"world/" + obelisk + ".wld", ObeliskFieldWorld()});
-    const std::string obeliskBlock = "world/Field/" + obelisk + "/" + obelisk + "_00";
-    files.push_back({obeliskBlock + "_L.dds", test::TinyDds(kDemoObeliskLightColor)});
-    files.push_back({obeliskBlock + "_A0.dds", test::TinyDds(0xFFFFFFFFu)});
-    files.push_back({"world/env/" + obelisk + ".env", DemoEnvironment()});
+    // The obelisk field and the auction square: each its world, its one block's light map and
+    // layer, its environment and its sky.
+    for (const auto& [map, light] : {std::pair{kDemoObeliskZone, kDemoObeliskLightColor},
+                                     std::pair{kDemoMarketZone, kDemoMarketLightColor}}) {
+        const std::string flat = std::to_string(map);
+        files.push_back({"world/" + flat + ".wld", FlatFieldWorld()});
+        const std::string flatBlock = "world/Field/" + flat + "/" + flat + "_00";
+        files.push_back({flatBlock + "_L.dds", test::TinyDds(light)});
+        files.push_back({flatBlock + "_A0.dds", test::TinyDds(0xFFFFFFFFu)});
+        files.push_back({"world/env/" + flat + ".env", DemoEnvironment()});
+        files.push_back({"sky/DV_" + flat + ".tga", Solid(8, kDemoSkyColor)});
+    }
 
     files.push_back({"sky/sky.3do", DomeMesh()});
     files.push_back({"sky/DV.3do", DomeMesh()});
@@ -210,7 +217,6 @@ void AddWorlds(DemoData& data) {
     char mapDome[64];
     std::snprintf(mapDome, sizeof mapDome, "sky/DV_%d.tga", kDemoZone);
     files.push_back({mapDome, Solid(8, kDemoSkyColor)});
-    files.push_back({"sky/DV_" + obelisk + ".tga", Solid(8, kDemoSkyColor)});
     for (int i = 0; i < kDemoLensflareImages; ++i) {
         char flare[64];
         std::snprintf(flare, sizeof flare, "Lensflare/flare%d.jpg", i);

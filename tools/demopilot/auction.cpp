@@ -44,15 +44,6 @@ constexpr const char* kBuyNowPrice = "3000";
 // The house's lot rows: 51 pixels apart from y 124, from x 155.
 constexpr int32_t kRowX = 155 + 120, kRowY = 124 + 25, kRowStep = 51;
 
-// Characters as the keyboard types them, into the field that has the keyboard.
-void TypeText(const char* text) {
-    if (plat::WindowHandle window = MainWindowHandle()) {
-        for (const char* c = text; *c != 0; ++c) {
-            plat::MainMessageQueue().Post(window, plat::kMsgChar, static_cast<uint8_t>(*c));
-        }
-    }
-}
-
 class AuctionPart final : public RoadPart {
     enum Steps {
         kTalk,

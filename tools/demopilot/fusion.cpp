@@ -5,6 +5,11 @@
 // "fusion"), the fusion button pressed and its spin pictured ("fusion-spin"), the server's answer
 // shown ("fusion-result"), a click that dismisses it, the window's close button, and the inventory
 // closed by its key.
+//
+// The free fusion: the same window from the same crystal, its first row (free fusion) chosen, the
+// two shards the sword left right-clicked in as two materials (picture "free-fusion", the rate
+// unknown), the fusion button, the server's answer ("free-fusion-result": the shards made into a
+// frost essence), a click, the close button and the inventory closed.
 
 #include <algorithm>
 #include <cstdio>
@@ -25,9 +30,12 @@ namespace {
 
 using namespace velmor::practice;
 
-// The recipe row of the Ember Sword (row 0 is free fusion) and where the rows stand in the
+// The recipe row of the Ember Sword, the free fusion's row, and where the rows stand in the
 // window.
 constexpr int32_t kEmberRow = 1;
+constexpr int32_t kFreeRow = 0;
+// The free fusion's materials: the two shards, one entry each.
+constexpr size_t kFreeShards = 2;
 constexpr int32_t kRowX = 60, kRowY = 48, kRowHeight = 20, kRowWidth = 120;
 // Frames a click on the crystal or a row has to be answered before the next.
 constexpr int kAnswerFrames = 60;
@@ -42,6 +50,7 @@ class FusionPart final : public RoadPart {
         kAside,
         kRecipes,
         kChoose,
+        kMaterials,
         kBooster,
         kShown,
         kSpin,
@@ -51,6 +60,8 @@ class FusionPart final : public RoadPart {
     };
 
 public:
+    explicit FusionPart(bool free) : m_free(free) {}
+
     PartStatus Step(Pilot& pilot, CCharacter&) override {
         CSheetItemWindow* sheet = InventoryWindow();
         if (sheet == nullptr) {
@@ -101,6 +112,11 @@ public:
                 if (square->m_Recipes.size() <= static_cast<size_t>(kEmberRow)) {
                     return Running();
                 }
+                if (m_free) {
+                    SayF("free fusion window at %d, %d, inventory at %d, %d", square->m_nX,
+                         square->m_nY, sheet->m_nX, sheet->m_nY);
+                    return Next(kChoose);
+                }
                 pilot.Aim(Beside());
                 if (!pilot.ShootOnceSettled(m_frames, "fusion-recipes")) {
                     return Running();
@@ -109,21 +125,43 @@ public:
                      square->m_nX, square->m_nY, sheet->m_nX, sheet->m_nY, square->m_Recipes.size(),
                      square->m_Price);
                 return Next(kChoose);
-            case kChoose:
+            case kChoose: {
+                const int32_t row = m_free ? kFreeRow : kEmberRow;
                 if (!shown || Late()) {
-                    return PartStatus::Failed("the Ember Sword's materials");
+                    return PartStatus::Failed(m_free ? "free fusion chosen"
+                                                     : "the Ember Sword's materials");
                 }
-                if (square->m_Selected == kEmberRow && !square->m_Materials.empty() &&
+                if (m_free && square->m_Selected == kFreeRow) {
+                    return Next(kMaterials);
+                }
+                if (!m_free && square->m_Selected == kEmberRow && !square->m_Materials.empty() &&
                     square->m_Fuse.m_bEnabled != 0) {
                     return Next(kBooster);
                 }
-                if (square->m_Selected != kEmberRow && m_wait == 0 &&
+                if (square->m_Selected != row && m_wait == 0 &&
                     pilot.PointThenPress({square->m_nX + kRowX + kRowWidth / 2,
-                                          square->m_nY + kRowY + kRowHeight * kEmberRow + 8},
+                                          square->m_nY + kRowY + kRowHeight * row + 8},
                                          false)) {
                     m_wait = kAnswerFrames;
                 }
                 return Running();
+            }
+            case kMaterials: {
+                if (!shown || Late()) {
+                    return PartStatus::Failed("the two shards as free fusion's materials");
+                }
+                if (square->m_Materials.size() >= kFreeShards) {
+                    return square->m_Fuse.m_bEnabled != 0 ? Next(kShown) : Running();
+                }
+                BagPlace shards;
+                if (!FindInBags(kFusionShardType, kFusionShardTypeId, shards)) {
+                    return PartStatus::Failed("the shards in the bags");
+                }
+                if (m_wait == 0 && RightClickInBags(pilot, *sheet, shards)) {
+                    m_wait = kAnswerFrames;
+                }
+                return Running();
+            }
             case kBooster: {
                 if (!shown || Late()) {
                     return PartStatus::Failed("the Fusion Catalyst as the booster");
@@ -145,12 +183,18 @@ public:
                     return PartStatus::Failed("the fusion window to stay");
                 }
                 pilot.Aim(Beside());
-                if (!pilot.ShootOnceSettled(m_frames, "fusion")) {
+                if (!pilot.ShootOnceSettled(m_frames, m_free ? "free-fusion" : "fusion")) {
                     return Running();
                 }
                 int supplied = 0;
                 for (const auto& material : square->m_Materials) {
                     supplied += material.supplied != 0 ? 1 : 0;
+                }
+                if (m_free) {
+                    SayF("free fusion: %zu materials, %d supplied, rate shown as ??.??",
+                         square->m_Materials.size(), supplied);
+                    pilot.Click(square->m_Fuse);
+                    return Next(kResult);
                 }
                 SayF(
                     "fusion of the Ember Sword: %zu materials, %d supplied, base %.2f %%, shown "
@@ -183,21 +227,29 @@ public:
                 if ((flags & CChaoticSquareWindow::kResultShown) == 0) {
                     return Running();
                 }
-                // The materials the fusion used are gone from the bags: the grid shows them
-                // missing.
-                for (const auto& material : square->m_Materials) {
-                    if (material.supplied != 0) {
-                        m_frames = 0;
-                        return Running();
-                    }
-                }
-                if (!pilot.ShootOnceSettled(m_frames, "fusion-result")) {
+                // The materials the fusion used up are gone from the bags: the grid shows them
+                // missing (free fusion drops them from its list).
+                if (!square->m_Materials.empty() &&
+                    std::all_of(square->m_Materials.begin(), square->m_Materials.end(),
+                                [](const auto& material) { return material.supplied != 0; })) {
+                    m_frames = 0;
                     return Running();
                 }
-                SayF("fusion result: %s, %d Ember Sword in the bags, %d shards left",
-                     (flags & CChaoticSquareWindow::kSucceeded) != 0 ? "succeeded" : "failed",
-                     CountInBags(kFusionEmberSwordType, kFusionEmberSwordTypeId),
-                     CountInBags(kFusionShardType, kFusionShardTypeId));
+                if (!pilot.ShootOnceSettled(m_frames,
+                                            m_free ? "free-fusion-result" : "fusion-result")) {
+                    return Running();
+                }
+                if (m_free) {
+                    SayF("free fusion result: %s, %d Frost Essence in the bags, %d shards left",
+                         (flags & CChaoticSquareWindow::kSucceeded) != 0 ? "succeeded" : "failed",
+                         CountInBags(kFusionFrostType, kFusionFrostTypeId),
+                         CountInBags(kFusionShardType, kFusionShardTypeId));
+                } else {
+                    SayF("fusion result: %s, %d Ember Sword in the bags, %d shards left",
+                         (flags & CChaoticSquareWindow::kSucceeded) != 0 ? "succeeded" : "failed",
+                         CountInBags(kFusionEmberSwordType, kFusionEmberSwordTypeId),
+                         CountInBags(kFusionShardType, kFusionShardTypeId));
+                }
                 pilot.PointThenPress({square->m_nX + kDismissX, square->m_nY + kDismissY}, false);
                 return Next(kClose);
             }
@@ -240,6 +292,7 @@ private:
         return Running();
     }
 
+    bool m_free = false;
     KeyToggle m_toggle;
     WindowDrag m_drag;
     int m_frames = 0;
@@ -249,7 +302,11 @@ private:
 }  // namespace
 
 std::unique_ptr<RoadPart> MakeFusionPart() {
-    return std::make_unique<FusionPart>();
+    return std::make_unique<FusionPart>(false);
+}
+
+std::unique_ptr<RoadPart> MakeFreeFusionPart() {
+    return std::make_unique<FusionPart>(true);
 }
 
 }  // namespace velmor::demopilot

@@ -76,15 +76,6 @@ std::string Narrow(const std::u16string& text) {
     return out;
 }
 
-// The characters of a text, arriving as typed.
-void Type(const char* text) {
-    if (plat::WindowHandle main = MainWindowHandle()) {
-        for (const char c : std::string(text)) {
-            plat::MainMessageQueue().Post(main, plat::kMsgChar, static_cast<uint8_t>(c));
-        }
-    }
-}
-
 size_t ListedGuilds() {
     return g_GameData.m_GuildRankMap.Size();
 }
@@ -116,7 +107,7 @@ public:
                 }
                 return false;
             case 1:
-                Type(name);
+                TypeText(name);
                 m_step = 2;
                 return false;
             case 2:
@@ -128,7 +119,7 @@ public:
             case 3:
                 if (guild.FocusedField() == CGuild::kMessageField &&
                     guild.NameText() == Wide(name)) {
-                    Type(kIntroduction);
+                    TypeText(kIntroduction);
                     m_step = 4;
                 }
                 return false;

@@ -39,7 +39,10 @@ public:
                     GoTo(kAlert);
                     return PartStatus::Running();
                 }
-                return MoveTo(pilot, kObeliskField);
+                if (Late()) {
+                    return PartStatus::Failed("the move to the obelisk field");
+                }
+                return AskPvpZoneMove(pilot, "invasion", kObeliskField, m_frames, m_asked);
             case kAlert:
             case kHover:
             case kClose:
@@ -50,7 +53,10 @@ public:
                     GoTo(kBack);
                     return PartStatus::Running();
                 }
-                return MoveTo(pilot, kMeadow);
+                if (Late()) {
+                    return PartStatus::Failed("the move back to the meadow");
+                }
+                return AskPvpZoneMove(pilot, "invasion", kMeadow, m_frames, m_asked);
             default:
                 // A few frames for the meadow's people to come back.
                 if (++m_frames < kRetryFrames) {
@@ -114,49 +120,6 @@ private:
                 return Late() ? PartStatus::Failed("the invasion alert to close")
                               : PartStatus::Running();
         }
-    }
-
-    // One frame of asking the PvP zone move window for a zone: the window opened by the bottom
-    // bar, the zone's row chosen, OK pressed; the zone change follows the server's answer.
-    PartStatus MoveTo(Pilot& pilot, uint16_t map) {
-        CUI_MovePVPZone* pvp = PvpZoneWindow();
-        auto* bar = FindWindow<CExpWindow>(WindowClass::Exp);
-        if (pvp == nullptr || bar == nullptr) {
-            return PartStatus::Failed("the PvP zone move window and the bottom bar");
-        }
-        if (Late()) {
-            return PartStatus::Failed(map == kObeliskField ? "the move to the obelisk field"
-                                                           : "the move back to the meadow");
-        }
-        if (m_asked) {
-            return PartStatus::Running();
-        }
-        if (pvp->m_bVisible == 0 || pvp->Zones().empty()) {
-            if (m_frames++ % kRetryFrames == 0) {
-                pilot.Click(bar->m_Buttons[kPvpZoneBarButton]);
-            }
-            return PartStatus::Running();
-        }
-        int32_t row = -1;
-        for (size_t i = 0; i < pvp->Zones().size(); ++i) {
-            if (pvp->Zones()[i].mapId == map) {
-                row = static_cast<int32_t>(i);
-            }
-        }
-        if (row < 0) {
-            return PartStatus::Failed("the zone's row in the PvP zone move window");
-        }
-        if (pvp->SelectedRow() != row || pvp->OkButton()->m_bEnabled == 0) {
-            if (m_frames++ % kRetryFrames == kRetryFrames / 2) {
-                pilot.PointThenPress(PvpZoneRowPoint(*pvp, row), false);
-            }
-            return PartStatus::Running();
-        }
-        if (pilot.PointThenPress(PvpZoneOkPoint(*pvp), false)) {
-            SayF("invasion: PvP zone move to %s asked for", pvp->Zones()[row].name.c_str());
-            m_asked = true;
-        }
-        return PartStatus::Running();
     }
 
     int m_frames = 0;

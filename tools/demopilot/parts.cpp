@@ -22,6 +22,7 @@
 #include "ui/framework/window/window_manager.h"
 #include "ui/item/sheet_item.h"
 #include "ui/item/sheet_item_layout.h"
+#include "ui/character/exp_bar.h"
 #include "ui/framework/view/ui_button.h"
 #include "ui/map/pvp_zone_move.h"
 #include "ui/quest/npc_dialogue.h"
@@ -177,6 +178,43 @@ plat::PointerPosition PvpZoneRowPoint(const CUI_MovePVPZone& pvp, int32_t row) {
                 CUI_MovePVPZone::kRowHeight / 2};
 }
 
+PartStatus AskPvpZoneMove(Pilot& pilot, const char* who, uint16_t map, int& frames, bool& asked) {
+    CUI_MovePVPZone* pvp = PvpZoneWindow();
+    auto* bar = FindWindow<CExpWindow>(WindowClass::Exp);
+    if (pvp == nullptr || bar == nullptr) {
+        return PartStatus::Failed("the PvP zone move window and the bottom bar");
+    }
+    if (asked) {
+        return PartStatus::Running();
+    }
+    if (pvp->m_bVisible == 0 || pvp->Zones().empty()) {
+        if (frames++ % kPvpZoneRetryFrames == 0) {
+            pilot.Click(bar->m_Buttons[kPvpZoneBarButton]);
+        }
+        return PartStatus::Running();
+    }
+    int32_t row = -1;
+    for (size_t i = 0; i < pvp->Zones().size(); ++i) {
+        if (pvp->Zones()[i].mapId == map) {
+            row = static_cast<int32_t>(i);
+        }
+    }
+    if (row < 0) {
+        return PartStatus::Failed("the zone's row in the PvP zone move window");
+    }
+    if (pvp->SelectedRow() != row || pvp->OkButton()->m_bEnabled == 0) {
+        if (frames++ % kPvpZoneRetryFrames == kPvpZoneRetryFrames / 2) {
+            pilot.PointThenPress(PvpZoneRowPoint(*pvp, row), false);
+        }
+        return PartStatus::Running();
+    }
+    if (pilot.PointThenPress(PvpZoneOkPoint(*pvp), false)) {
+        SayF("%s: PvP zone move to %s asked for", who, pvp->Zones()[row].name.c_str());
+        asked = true;
+    }
+    return PartStatus::Running();
+}
+
 bool NeighbourInParty() {
     for (size_t i = 0; i < g_GameData.m_PartyList.Size(); ++i) {
         const PARTY_DATA* m = g_GameData.m_PartyList.GetAt(i);
@@ -281,6 +319,14 @@ const char* NeighbourRide::Waits() const {
         case kAsk: return "the neighbour's invitation";
         case kInvited: return "the invitation's question box";
         default: return "the neighbour's party";
+    }
+}
+
+void TypeText(const char* text) {
+    if (plat::WindowHandle window = MainWindowHandle()) {
+        for (const char* c = text; *c != 0; ++c) {
+            plat::MainMessageQueue().Post(window, plat::kMsgChar, static_cast<uint8_t>(*c));
+        }
     }
 }
 

@@ -46,6 +46,8 @@ int32_t FindInShownBag(const CSheetItemWindow& sheet, uint8_t type, uint8_t type
 plat::PointerPosition Beside();
 // Whether a line of the chat log's first tab (its system lines or its chat lines) holds the text.
 bool ChatLogShows(const std::string& text);
+// Characters as the keyboard types them, into the field that has the keyboard.
+void TypeText(const char* text);
 // Prints a formatted line as the pilot's.
 void SayF(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -84,6 +86,12 @@ CUI_MovePVPZone* PvpZoneWindow();
 // the list's first).
 plat::PointerPosition PvpZoneOkPoint(const CUI_MovePVPZone& pvp);
 plat::PointerPosition PvpZoneRowPoint(const CUI_MovePVPZone& pvp, int32_t row);
+// One frame of asking the PvP zone move window for a zone: the window opened by the bottom bar
+// (retried every `kPvpZoneRetryFrames` frames by `frames`), the zone's row chosen, OK pressed,
+// then `asked` set and "<who>: PvP zone move to <zone> asked for" said; the zone change follows
+// the server's answer. Fails without the window or the zone's row.
+inline constexpr int kPvpZoneRetryFrames = 30;
+PartStatus AskPvpZoneMove(Pilot& pilot, const char* who, uint16_t map, int& frames, bool& asked);
 
 // The neighbour ("Neighbour") stands in the player's party.
 bool NeighbourInParty();

@@ -5,7 +5,14 @@
 // inventory ("point-store"), whose record is dragged onto the bags and lands there (its bag
 // shown: "point-store-taken"). The store's close button goes back to the shop, whose close button
 // ends it; the inventory is closed by its key.
+//
+// The present: the shop opened by the token again, the second goods (the dusk cloak) chosen and
+// Gift pressed; the neighbour's name is typed into the box ("point-gift-name"), whose OK asks
+// whether to send the cloak ("point-gift-confirm"); OK sends it and the server's answer lowers
+// the points and names the neighbour in the chat log ("point-gift-sent"); the shop's close button
+// and the inventory's key end it.
 
+#include "app/input/input.h"
 #include "state/game_data.h"
 #include "tools/demopilot/core.h"
 #include "tools/demopilot/parts.h"
@@ -24,11 +31,33 @@ constexpr uint8_t kTokenType = 25, kTokenTypeId = 221;
 constexpr uint8_t kTokenBag = 3;
 // The first goods of the first tab: five honey cakes.
 constexpr uint8_t kCakeType = 25, kCakeTypeId = 220;
+// The present: the second goods of the first tab (its right-hand cell), and who gets it.
+constexpr int32_t kGiftGoods = 1;
+constexpr const char* kGiftReceiver = "Neighbour";
+// A goods cell's middle: the first column's, and how far the second stands to its right.
+constexpr int32_t kCellX = 225 + 120, kCellY = 98 + 25, kColumnStep = 262;
 
 class PointShopPart final : public RoadPart {
-    enum Steps { kToken, kShop, kChoose, kConfirm, kBought, kStore, kTake, kTaken, kBack, kClose };
+    enum Steps {
+        kToken,
+        kShop,
+        kChoose,
+        kConfirm,
+        kBought,
+        kStore,
+        kTake,
+        kTaken,
+        kBack,
+        kGiftChoose,
+        kGiftName,
+        kGiftConfirm,
+        kGiftSent,
+        kClose
+    };
 
 public:
+    explicit PointShopPart(bool gift) : m_gift(gift) {}
+
     PartStatus Step(Pilot& pilot, CCharacter&) override {
         CWindowManager* windows = WindowManager();
         CSheetItemWindow* sheet = InventoryWindow();
@@ -47,6 +76,10 @@ public:
                                                      "the store's record dragged onto the bags",
                                                      "the record in the bags",
                                                      "the store closed back to the shop",
+                                                     "the cloak chosen and the present's box",
+                                                     "the neighbour's name typed and taken",
+                                                     "the present's question answered",
+                                                     "the server's answer to the present",
                                                      "the shop and the inventory closed"};
             return PartStatus::Failed(kWaits[At()]);
         }
@@ -82,13 +115,13 @@ public:
                     return PartStatus::Failed("the point shop to stay open");
                 }
                 pilot.Aim(Beside());
-                if (!pilot.ShootOnceSettled(m_frames, "point-shop")) {
+                if (!m_gift && !pilot.ShootOnceSettled(m_frames, "point-shop")) {
                     return PartStatus::Running();
                 }
                 m_frames = 0;
                 m_points = g_GameData.m_PointBalance;
                 SayF("point shop at %d, %d with %u points", shop->m_nX, shop->m_nY, m_points);
-                GoTo(kChoose);
+                GoTo(m_gift ? kGiftChoose : kChoose);
                 return PartStatus::Running();
             case kChoose:
                 if (shop == nullptr) {
@@ -100,7 +133,7 @@ public:
                 } else if (shop->m_nSelected == 0) {
                     pilot.Click(shop->m_Buy);
                 } else {
-                    pilot.PointThenPress({shop->m_nX + 225 + 120, shop->m_nY + 98 + 25}, false);
+                    pilot.PointThenPress({shop->m_nX + kCellX, shop->m_nY + kCellY}, false);
                 }
                 return PartStatus::Running();
             case kConfirm:
@@ -174,6 +207,11 @@ public:
                     pilot.Click(store->m_Close);
                 }
                 return PartStatus::Running();
+            case kGiftChoose:
+            case kGiftName:
+            case kGiftConfirm:
+            case kGiftSent:
+                return Present(pilot, shop);
             default:
                 if (shop != nullptr) {
                     pilot.Click(shop->m_Close);
@@ -191,6 +229,75 @@ public:
     }
 
 private:
+    // The cloak chosen, Gift, the neighbour's name typed and its box's OK, the question's OK,
+    // and the server's answer.
+    PartStatus Present(Pilot& pilot, CPointShopWindow* shop) {
+        if (shop == nullptr) {
+            return PartStatus::Failed("the point shop to stay open");
+        }
+        switch (At()) {
+            case kGiftChoose:
+                if (shop->m_pGiftBox && shop->m_bNameEntry != 0) {
+                    m_frames = 0;
+                    GoTo(kGiftName);
+                } else if (shop->m_nSelected == kGiftGoods) {
+                    pilot.Click(shop->m_Gift);
+                } else {
+                    pilot.PointThenPress({shop->m_nX + kCellX + kColumnStep, shop->m_nY + kCellY},
+                                         false);
+                }
+                return PartStatus::Running();
+            case kGiftName: {
+                if (!shop->m_pGiftBox || shop->m_bNameEntry == 0) {
+                    return PartStatus::Failed("the present's name box to stay open");
+                }
+                if (!m_typed) {
+                    TypeText(kGiftReceiver);
+                    m_typed = true;
+                    return PartStatus::Running();
+                }
+                const std::u16string& typed = g_Input.m_IMEEdit.GetText();
+                if (std::string(typed.begin(), typed.end()) != kGiftReceiver) {
+                    return PartStatus::Running();
+                }
+                if (!pilot.ShootOnceSettled(m_frames, "point-gift-name")) {
+                    return PartStatus::Running();
+                }
+                m_frames = 0;
+                pilot.Click(shop->m_pGiftBox->m_First);
+                GoTo(kGiftConfirm);
+                return PartStatus::Running();
+            }
+            case kGiftConfirm:
+                if (!shop->m_pGiftBox || shop->m_bNameConfirmed == 0) {
+                    return PartStatus::Running();
+                }
+                if (!pilot.ShootOnceSettled(m_frames, "point-gift-confirm")) {
+                    return PartStatus::Running();
+                }
+                m_frames = 0;
+                SayF("point shop: present of %s for %s asked",
+                     shop->SelectedGoods() != nullptr ? shop->SelectedGoods()->code.c_str() : "?",
+                     kGiftReceiver);
+                pilot.Click(shop->m_pGiftBox->m_First);
+                GoTo(kGiftSent);
+                return PartStatus::Running();
+            default:
+                if (g_GameData.m_PointBalance >= m_points || shop->m_pGiftBox) {
+                    return PartStatus::Running();
+                }
+                pilot.Aim(Beside());
+                if (!pilot.ShootOnceSettled(m_frames, "point-gift-sent")) {
+                    return PartStatus::Running();
+                }
+                SayF("point shop: present sent to %s, points %u -> %u, chat \"%s\"",
+                     kGiftReceiver, m_points, g_GameData.m_PointBalance,
+                     ChatLogShows(std::string("was sent to ") + kGiftReceiver) ? "named" : "silent");
+                GoTo(kClose);
+                return PartStatus::Running();
+        }
+    }
+
     // The first bag (1 to 5) that holds the item, 0 for none.
     static int32_t BagHolding(uint8_t type, uint8_t typeId) {
         for (int32_t bag = 1; bag <= sheet_item::kMaxBags; ++bag) {
@@ -245,6 +352,8 @@ private:
         return PartStatus::Running();
     }
 
+    bool m_gift = false;
+    bool m_typed = false;
     KeyToggle m_toggle;
     uint32_t m_points = 0;
     int m_cakesBefore = 0;
@@ -256,7 +365,11 @@ private:
 }  // namespace
 
 std::unique_ptr<RoadPart> MakePointShopPart() {
-    return std::make_unique<PointShopPart>();
+    return std::make_unique<PointShopPart>(false);
+}
+
+std::unique_ptr<RoadPart> MakePointGiftPart() {
+    return std::make_unique<PointShopPart>(true);
 }
 
 }  // namespace velmor::demopilot

@@ -81,6 +81,13 @@ constexpr PartEntry kParts[] = {
     {"tips", &MakeTipsPart},
     // The old tusker's kill takes the player to level 20, and its level tip opens.
     {"leveltip", &MakeLevelTipPart},
+    // The fusion window's free fusion: two shards put together by hand.
+    {"freefusion", &MakeFreeFusionPart},
+    // The point shop's present: goods sent to the neighbour for points.
+    {"pointgift", &MakePointGiftPart},
+    // The player's own stall on the Auction Square: there by the PvP zone move, back by the
+    // waypoint stone.
+    {"stall", &MakeStallPart},
     {"idle", &MakeIdlePart, true},
 };
 

@@ -93,6 +93,7 @@ std::unique_ptr<RoadPart> MakeCharSheetsPart();
 std::unique_ptr<RoadPart> MakeCharServicesPart();
 std::unique_ptr<RoadPart> MakeCharResetPart();
 std::unique_ptr<RoadPart> MakeFusionPart();
+std::unique_ptr<RoadPart> MakeFreeFusionPart();
 std::unique_ptr<RoadPart> MakeCommandsPart();
 std::unique_ptr<RoadPart> MakeDeathPart();
 std::unique_ptr<RoadPart> MakePetitionPart();
@@ -121,6 +122,8 @@ std::unique_ptr<RoadPart> MakeLevelTipPart();
 std::unique_ptr<RoadPart> MakeIdlePart();
 std::unique_ptr<RoadPart> MakeAuctionPart();
 std::unique_ptr<RoadPart> MakePointShopPart();
+std::unique_ptr<RoadPart> MakePointGiftPart();
+std::unique_ptr<RoadPart> MakeStallPart();
 std::unique_ptr<RoadPart> MakeGamblePart();
 
 }  // namespace velmor::demopilot

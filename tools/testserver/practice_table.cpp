@@ -424,6 +424,13 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0x0A0A, "SendTrade_Confirm", AnswerTradeLock},
         {P::Game, 0x0A05, "SendTrade_Ready", AnswerTradeReady},
         {P::Game, 0xB102, "SendBank_OpB102", AnswerBankTake},
+        // The player's own stall on the Auction Square.
+        {P::Game, 0x2301, "SendSelfShop_Open", AnswerOwnStallOpen},
+        {P::Game, 0x2302, "SendSelfShop_Close", AnswerOwnStallClose},
+        {P::Game, 0x2303, "SendSelfShop_Start", AnswerOwnStallStart},
+        {P::Game, 0x2304, "SendSelfShop_Stop", AnswerOwnStallStop},
+        {P::Game, 0x2305, "SendSelfShop_AddItem", AnswerOwnStallAdd},
+        {P::Game, 0x2306, "SendSelfShop_RemoveItem", AnswerOwnStallRemove},
         {P::Game, 0x2309, "SendSelfShopView_Open", AnswerStallView},
         {P::Game, 0x230A, "SendSelfShopView_Close", AnswerStallViewClose},
         {P::Game, 0x230D, "SendSelfShopView_Buy", AnswerStallBuy},
@@ -446,8 +453,10 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0x1C15, "SendAuction_Entry", AnswerAuctionWatch},
         {P::Game, 0x1C16, "SendAuction_Entry", AnswerAuctionUnwatch},
         {P::Game, 0x1C17, "SendAuction_Plain", AnswerAuctionClearInterest},
-        // The point shop: goods bought for points, a record of its store taken out.
+        // The point shop: goods bought for points or sent as a present, a record of its store
+        // taken out.
         {P::Game, 0x2602, "SendPointShop_Op2602", AnswerPointShopBuy},
+        {P::Game, 0x2603, "SendPointShop_Op2603", AnswerPointShopGift},
         {P::Game, 0x2607, "SendGift_Op2607", AnswerPointShopTake},
         // The gambling hall: a seat, a bet, a deal, the win collected, up from the table.
         {P::Game, 0x3101, "SendGamble_Op3101", AnswerGambleSeat},
@@ -471,10 +480,12 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         {P::Game, 0x080B, "SendLapis_Op080B", AnswerLapisMix},
         {P::Game, 0x080C, "SendLapis_Op080C", AnswerLapisianMix},
         {P::Game, 0x080E, "SendLapisMix_Op080E", AnswerPerfectMix},
-        // The fusion window: the recipes of the fusion item, a recipe's materials, the fusion.
+        // The fusion window: the recipes of the fusion item, a recipe's materials, the fusion of a
+        // recipe and the free fusion.
         {P::Game, 0x0830, "SendChaoticSquare_Op0830", AnswerFusionList},
         {P::Game, 0x0831, "SendChaoticSquare_Op0831", AnswerFusionRecipe},
         {P::Game, 0x0832, "SendChaoticSquare_Op0832", AnswerFusion},
+        {P::Game, 0x0833, "SendChaoticSquare_Op0833", AnswerFreeFusion},
         // The travel: the gate keeper's move, the waypoint stone's kept place and the return.
         {P::Game, 0x020C, "SendGateKeeper_Move", AnswerGateKeeperMove},
         {P::Game, 0x0220, "SendSavePos_Op0220", AnswerSavePosStore},

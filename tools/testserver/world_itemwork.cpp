@@ -78,6 +78,38 @@ uint8_t TakeFrom(WorldRoadState& road, RoadItem*& item, uint8_t count) {
     return left;
 }
 
+// How many of an item the bags hold in all their stacks.
+int HeldInBags(const WorldRoadState& road, uint8_t type, uint8_t typeId) {
+    int held = 0;
+    for (const RoadItem& item : road.items) {
+        held += InBags(item.bag, item.slot) && Is(&item, type, typeId) ? item.count : 0;
+    }
+    return held;
+}
+
+// Takes `count` of an item from its stacks in the bags' order (the caller has counted them),
+// telling the client of each slot changed.
+void TakeFromBags(PracticeSession& s, WorldRoadState& road, uint8_t type, uint8_t typeId,
+                  uint8_t count) {
+    while (count > 0) {
+        RoadItem* stack = nullptr;
+        for (RoadItem& item : road.items) {
+            if (InBags(item.bag, item.slot) && Is(&item, type, typeId)) {
+                stack = &item;
+                break;
+            }
+        }
+        if (stack == nullptr) {
+            return;
+        }
+        const uint8_t take = std::min(count, stack->count);
+        const uint8_t bag = stack->bag, slot = stack->slot;
+        TakeFrom(road, stack, take);
+        SendRoadSlot(s, bag, slot, stack);
+        count = static_cast<uint8_t>(count - take);
+    }
+}
+
 // A made item into the place: the mix answers' item record (bag, slot, type, type id,
 // durability, six lapis codes, count, option text, item byte) after the result.
 void SendMixed(PracticeSession& s, uint16_t opcode, const RoadItem& item) {
@@ -463,11 +495,7 @@ void AnswerPerfectMix(PracticeSession& s, const std::vector<uint8_t>& fields) {
         return;
     }
     RoadItem* charm = BagItem(road, fields[0], fields[1]);
-    int held = 0;
-    for (const RoadItem& item : road.items) {
-        held +=
-            item.bag != 0 && item.type == fields[2] && item.typeId == fields[3] ? item.count : 0;
-    }
+    const int held = HeldInBags(road, fields[2], fields[3]);
     uint8_t bag = 0, slot = 0;
     if (!Is(charm, kWorkCharmType, kWorkCharmTypeId) || fields[2] != kWorkLapisianType ||
         fields[3] != kWorkLapisianTypeId || held < kWorkPerfectNeed ||
@@ -478,21 +506,7 @@ void AnswerPerfectMix(PracticeSession& s, const std::vector<uint8_t>& fields) {
         return;
     }
     // The lapisians are taken from their stacks in the bags' order.
-    uint8_t need = kWorkPerfectNeed;
-    while (need > 0) {
-        RoadItem* stack = nullptr;
-        for (RoadItem& item : road.items) {
-            if (item.bag != 0 && item.type == fields[2] && item.typeId == fields[3]) {
-                stack = &item;
-                break;
-            }
-        }
-        const uint8_t take = std::min(need, stack->count);
-        const uint8_t stackBag = stack->bag, stackSlot = stack->slot;
-        TakeFrom(road, stack, take);
-        SendRoadSlot(s, stackBag, stackSlot, stack);
-        need = static_cast<uint8_t>(need - take);
-    }
+    TakeFromBags(s, road, fields[2], fields[3], kWorkPerfectNeed);
     const RoadItem& made = Make(road, bag, slot, kWorkBlazeLapisianType, kWorkBlazeLapisianTypeId,
                                 1, kWorkBlazeLapisianName);
     SendMixed(s, 0x080E, made);
@@ -504,7 +518,9 @@ namespace {
 
 constexpr size_t kFusionListed = 10;
 constexpr size_t kFusionCells = 25;
+constexpr size_t kFreeMaterials = 24;
 constexpr uint8_t kFusionDone = 1;
+constexpr uint8_t kFusionFailed = 2;
 constexpr uint8_t kFusionRefused = 0;
 
 // The item in a place of the bags when it is the kind asked for, else null.
@@ -522,6 +538,64 @@ RoadItem* BagStackOf(WorldRoadState& road, const FusionPart& part) {
         }
     }
     return nullptr;
+}
+
+// What a fusion request asks besides its materials: the fusion item's place, the money paid for
+// rate and the booster's place (bag 0: none).
+struct FusionAsk {
+    uint8_t crystalBag = 0, crystalSlot = 0;
+    uint32_t money = 0;
+    uint8_t boosterBag = 0, boosterSlot = 0;
+};
+
+// Why a fusion of these materials cannot be made (empty when it can); the free slot the product
+// would go to.
+std::string FusionRefusal(WorldRoadState& road, const FusionAsk& ask,
+                          const std::vector<FusionPart>& materials, uint8_t& bag, uint8_t& slot) {
+    for (const FusionPart& part : materials) {
+        if (HeldInBags(road, part.type, part.typeId) < part.count) {
+            return "materials missing";
+        }
+    }
+    if (ask.boosterBag != 0 && BagItemOf(road, ask.boosterBag, ask.boosterSlot,
+                                         kFusionCatalystType, kFusionCatalystTypeId) == nullptr) {
+        return "no such booster";
+    }
+    if (ask.money > road.money || ask.money > kFusionPrice * 5) {
+        return "money";
+    }
+    if (!FirstFreeRoadSlot(road, bag, slot)) {
+        return "no room";
+    }
+    return {};
+}
+
+// The fusion made: the money, the materials and the booster taken, the product into (bag, slot),
+// each slot changed told to the client, then the result.
+void Fuse(PracticeSession& s, uint16_t opcode, const FusionAsk& ask,
+          const std::vector<FusionPart>& materials, const FusionPart& product, const char* name,
+          uint8_t bag, uint8_t slot) {
+    WorldRoadState& road = s.Road();
+    road.money -= ask.money;
+    for (const FusionPart& part : materials) {
+        TakeFromBags(s, road, part.type, part.typeId, part.count);
+    }
+    if (ask.boosterBag != 0) {
+        RoadItem* booster = FindRoadItem(road, ask.boosterBag, ask.boosterSlot);
+        TakeFrom(road, booster, 1);
+        SendRoadSlot(s, ask.boosterBag, ask.boosterSlot, booster);
+    }
+    Make(road, bag, slot, product.type, product.typeId, product.count, name);
+    SendRoadSlot(s, bag, slot, FindRoadItem(road, bag, slot));
+    s.Send(opcode, PacketWriter().U8(kFusionDone).Data());
+    s.Note("# game: fused " + std::string(name) + " into bag " + std::to_string(bag) + ", slot " +
+           std::to_string(slot) + (ask.boosterBag != 0 ? " with the booster" : " without a booster") +
+           ", " + std::to_string(ask.money) + " money paid");
+}
+
+void RefuseFusion(PracticeSession& s, uint16_t opcode, const std::string& why) {
+    s.Send(opcode, PacketWriter().U8(kFusionRefused).Data());
+    s.Note("# game: fusion refused: " + why);
 }
 
 }  // namespace
@@ -581,66 +655,89 @@ void AnswerFusion(PracticeSession& s, const std::vector<uint8_t>& fields) {
     if (!road.started || road.dead || fields.size() != 12) {
         return;
     }
-    const uint32_t money = U32At(fields, 2), index = U32At(fields, 6);
-    const uint8_t boosterBag = fields[10], boosterSlot = fields[11];
-    const auto refuse = [&](const std::string& why) {
-        s.Send(0x0832, PacketWriter().U8(kFusionRefused).Data());
-        s.Note("# game: fusion refused: " + why);
-    };
-    if (BagItemOf(road, fields[0], fields[1], kFusionCrystalType, kFusionCrystalTypeId) ==
-        nullptr) {
-        return refuse("no fusion item");
+    const FusionAsk ask{fields[0], fields[1], U32At(fields, 2), fields[10], fields[11]};
+    const uint32_t index = U32At(fields, 6);
+    if (BagItemOf(road, ask.crystalBag, ask.crystalSlot, kFusionCrystalType,
+                  kFusionCrystalTypeId) == nullptr) {
+        return RefuseFusion(s, 0x0832, "no fusion item");
     }
     if (index >= std::size(kFusionRecipes)) {
-        return refuse("no such recipe");
+        return RefuseFusion(s, 0x0832, "no such recipe");
     }
     const FusionRecipe& recipe = kFusionRecipes[index];
-    RoadItem* stacks[std::extent_v<decltype(FusionRecipe::materials)>] = {};
-    for (size_t i = 0; i < std::size(recipe.materials); ++i) {
-        stacks[i] = BagStackOf(road, recipe.materials[i]);
-        if (stacks[i] == nullptr) {
-            return refuse("materials missing");
+    // Each material from one stack that holds its count, as the window finds them.
+    for (const FusionPart& part : recipe.materials) {
+        if (BagStackOf(road, part) == nullptr) {
+            return RefuseFusion(s, 0x0832, "materials missing");
         }
     }
-    RoadItem* booster = boosterBag != 0 ? BagItemOf(road, boosterBag, boosterSlot,
-                                                    kFusionCatalystType, kFusionCatalystTypeId)
-                                        : nullptr;
-    if (boosterBag != 0 && booster == nullptr) {
-        return refuse("no such booster");
+    const std::vector<FusionPart> materials(std::begin(recipe.materials),
+                                            std::end(recipe.materials));
+    uint8_t bag = 0, slot = 0;
+    if (const std::string why = FusionRefusal(road, ask, materials, bag, slot); !why.empty()) {
+        return RefuseFusion(s, 0x0832, why);
     }
-    if (money > road.money || money > kFusionPrice * 5) {
-        return refuse("money");
+    Fuse(s, 0x0832, ask, materials, recipe.product, recipe.name, bag, slot);
+}
+
+void AnswerFreeFusion(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    // The fusion item's bag and slot, the money paid, the booster's bag and slot, then the
+    // materials' 24 types, 24 type ids and 24 counts (zero past the last).
+    WorldRoadState& road = s.Road();
+    if (!road.started || road.dead || fields.size() != 8 + 3 * kFreeMaterials) {
+        return;
+    }
+    const FusionAsk ask{fields[0], fields[1], U32At(fields, 2), fields[6], fields[7]};
+    if (BagItemOf(road, ask.crystalBag, ask.crystalSlot, kFusionCrystalType,
+                  kFusionCrystalTypeId) == nullptr) {
+        return RefuseFusion(s, 0x0833, "no fusion item");
+    }
+    // The materials of each kind counted together, in the order they first appear.
+    std::vector<FusionPart> materials;
+    for (size_t i = 0; i < kFreeMaterials; ++i) {
+        const uint8_t type = fields[8 + i], typeId = fields[8 + kFreeMaterials + i],
+                      count = fields[8 + 2 * kFreeMaterials + i];
+        if (type == 0 || typeId == 0) {
+            break;
+        }
+        auto same = std::find_if(materials.begin(), materials.end(), [&](const FusionPart& p) {
+            return p.type == type && p.typeId == typeId;
+        });
+        if (same == materials.end()) {
+            materials.push_back({type, typeId, 0});
+            same = materials.end() - 1;
+        }
+        if (same->count > UINT8_MAX - count) {
+            return RefuseFusion(s, 0x0833, "materials missing");
+        }
+        same->count = static_cast<uint8_t>(same->count + count);
+    }
+    if (materials.empty()) {
+        return RefuseFusion(s, 0x0833, "no materials");
     }
     uint8_t bag = 0, slot = 0;
-    if (!FirstFreeRoadSlot(road, bag, slot)) {
-        return refuse("no room");
+    if (const std::string why = FusionRefusal(road, ask, materials, bag, slot); !why.empty()) {
+        return RefuseFusion(s, 0x0833, why);
     }
-    road.money -= money;
-    // By place, not by pointer: a stack used up leaves the list, and the items behind it move.
-    std::vector<std::tuple<uint8_t, uint8_t, uint8_t>> taken;
-    for (size_t i = 0; i < std::size(recipe.materials); ++i) {
-        taken.emplace_back(stacks[i]->bag, stacks[i]->slot, recipe.materials[i].count);
+    for (const FreeFusion& formula : kFreeFusions) {
+        const bool known =
+            materials.size() == std::size(formula.materials) &&
+            std::all_of(std::begin(formula.materials), std::end(formula.materials),
+                        [&](const FusionPart& want) {
+                            return std::any_of(materials.begin(), materials.end(),
+                                               [&](const FusionPart& have) {
+                                                   return have.type == want.type &&
+                                                          have.typeId == want.typeId &&
+                                                          have.count == want.count;
+                                               });
+                        });
+        if (known) {
+            return Fuse(s, 0x0833, ask, materials, formula.product, formula.name, bag, slot);
+        }
     }
-    if (booster != nullptr) {
-        taken.emplace_back(booster->bag, booster->slot, 1);
-    }
-    std::vector<std::pair<uint8_t, uint8_t>> changed;
-    for (const auto& [b, sl, count] : taken) {
-        RoadItem* item = FindRoadItem(road, b, sl);
-        TakeFrom(road, item, count);
-        changed.emplace_back(b, sl);
-    }
-    Make(road, bag, slot, recipe.product.type, recipe.product.typeId, recipe.product.count,
-         recipe.name);
-    changed.emplace_back(bag, slot);
-    for (const auto& [b, sl] : changed) {
-        SendRoadSlot(s, b, sl, FindRoadItem(road, b, sl));
-    }
-    s.Send(0x0832, PacketWriter().U8(kFusionDone).Data());
-    s.Note("# game: fused " + std::string(recipe.name) + " into bag " + std::to_string(bag) +
-           ", slot " + std::to_string(slot) +
-           (boosterBag != 0 ? " with the booster" : " without a booster") + ", " +
-           std::to_string(money) + " money paid");
+    s.Send(0x0833, PacketWriter().U8(kFusionFailed).Data());
+    s.Note("# game: free fusion failed: no formula for " + std::to_string(materials.size()) +
+           " kinds of material");
 }
 
 }  // namespace velmor::practice

@@ -55,7 +55,7 @@ inline constexpr uint8_t kFusionEmberSwordType = 1, kFusionEmberSwordTypeId = 23
 inline constexpr uint8_t kFusionFrostSwordType = 1, kFusionFrostSwordTypeId = 231;
 inline constexpr uint8_t kFusionBag = 5;
 inline constexpr uint8_t kFusionCrystalSlot = 8;
-inline constexpr uint8_t kFusionShards = 3;
+inline constexpr uint8_t kFusionShards = 4;
 // The money that buys one percent of rate, and each recipe's base rate (hundredths of a
 // percent) and materials, its product last.
 inline constexpr uint32_t kFusionPrice = 100;
@@ -77,6 +77,19 @@ inline constexpr FusionRecipe kFusionRecipes[] = {
      {{kFusionShardType, kFusionShardTypeId, 2}, {kFusionFrostType, kFusionFrostTypeId, 1}},
      {kFusionFrostSwordType, kFusionFrostSwordTypeId, 1},
      "Frost Sword"},
+};
+// What free fusion makes: the materials the player puts together by hand, in any order and in
+// any number of entries, and what they become. Two shards (the two the Ember Sword leaves)
+// become the frost essence that the Frost Sword wants.
+struct FreeFusion {
+    FusionPart materials[1];
+    FusionPart product;
+    const char* name;
+};
+inline constexpr FreeFusion kFreeFusions[] = {
+    {{{kFusionShardType, kFusionShardTypeId, 2}},
+     {kFusionFrostType, kFusionFrostTypeId, 1},
+     "Frost Essence"},
 };
 
 // The mixer: an NPC of kind 1 whose record offers the item mix and the rune mix (function type
@@ -155,5 +168,11 @@ void AnswerFusionRecipe(PracticeSession& session, const std::vector<uint8_t>& fi
 // goes into the first free slot (0x0206 for each slot changed), result 1 (the road's fusions
 // succeed); without the crystal, the materials, the money or room, result 0 and nothing taken.
 void AnswerFusion(PracticeSession& session, const std::vector<uint8_t>& fields);
+// 0x0833: a free fusion (the crystal's place, the money, the booster's place, the 24 materials'
+// types, type ids and counts): materials the bags hold that a free formula knows are taken with
+// the booster and the money, and its product goes into the first free slot, result 1; a
+// combination no formula knows fails, result 2, and takes nothing; without the crystal, the
+// materials, the booster, the money or room, result 0 and nothing taken.
+void AnswerFreeFusion(PracticeSession& session, const std::vector<uint8_t>& fields);
 
 }  // namespace velmor::practice

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "tools/testserver/practice_server.h"
+#include "tools/testserver/world_char.h"
 #include "tools/testserver/world_road.h"
+#include "tools/testserver/world_trade.h"
 #include "tools/writers/packet_writer.h"
 
 namespace velmor::practice {
@@ -22,6 +24,20 @@ constexpr uint8_t kBought = 0;
 constexpr uint8_t kStoreFull = 1;
 constexpr uint8_t kTooFewPoints = 2;
 constexpr uint8_t kNoSuchGoods = 3;
+// Results of a present: 0 sent; refusals as the client reads them.
+constexpr uint8_t kGiftSent = 0;
+constexpr uint8_t kGiftNoSuchGoods = 1;
+constexpr uint8_t kGiftNoSuchName = 3;
+constexpr uint8_t kGiftTooFewPoints = 10;
+// The characters of the practice world besides the player, who may receive presents.
+constexpr const char* kGiftReceivers[] = {kRoadNeighbourName, kCharPartnerName, kStallKeeperName};
+
+// A zero-ended text of a request's fixed field.
+std::string FieldText(const std::vector<uint8_t>& fields, size_t at, size_t bytes) {
+    const auto begin = fields.begin() + static_cast<std::ptrdiff_t>(at);
+    const auto end = begin + static_cast<std::ptrdiff_t>(bytes);
+    return std::string(begin, std::find(begin, end, uint8_t{0}));
+}
 
 const RoadPointGoods* FindGoods(const std::string& code) {
     for (const RoadPointGoods& goods : kRoadPointGoods) {
@@ -51,7 +67,7 @@ void AnswerPointShopBuy(PracticeSession& s, const std::vector<uint8_t>& fields) 
     if (!road.started || fields.size() != kCodeBytes) {
         return;
     }
-    const std::string code(fields.begin(), std::find(fields.begin(), fields.end(), uint8_t{0}));
+    const std::string code = FieldText(fields, 0, kCodeBytes);
     const RoadPointGoods* goods = FindGoods(code);
     RoadPointShopState& shop = road.pointShop;
     const auto refuse = [&](uint8_t result, const std::string& why) {
@@ -91,6 +107,44 @@ void AnswerPointShopBuy(PracticeSession& s, const std::vector<uint8_t>& fields) 
     s.Note("# game: point shop sold " + code + " for " + std::to_string(goods->price) +
            " points into store record " + std::to_string(index) + ", " +
            std::to_string(shop.points) + " points left");
+}
+
+void AnswerPointShopGift(PracticeSession& s, const std::vector<uint8_t>& fields) {
+    // The product code and the receiver's name, 21 bytes each.
+    WorldRoadState& road = s.Road();
+    if (!road.started || fields.size() != 2 * kCodeBytes) {
+        return;
+    }
+    const std::string code = FieldText(fields, 0, kCodeBytes);
+    const std::string name = FieldText(fields, kCodeBytes, kCodeBytes);
+    const RoadPointGoods* goods = FindGoods(code);
+    RoadPointShopState& shop = road.pointShop;
+    const auto refuse = [&](uint8_t result, const std::string& why) {
+        s.Send(0x2603, PacketWriter().U8(result).Data());
+        s.Note("# game: point shop present refused: " + why);
+    };
+    if (goods == nullptr) {
+        return refuse(kGiftNoSuchGoods, "no goods \"" + code + "\"");
+    }
+    if (std::none_of(std::begin(kGiftReceivers), std::end(kGiftReceivers),
+                     [&](const char* receiver) { return name == receiver; })) {
+        return refuse(kGiftNoSuchName, "nobody called \"" + name + "\"");
+    }
+    if (goods->price > shop.points) {
+        return refuse(kGiftTooFewPoints, "too few points");
+    }
+    shop.points -= goods->price;
+    s.Send(0x2603, PacketWriter()
+                       .U8(kGiftSent)
+                       .Text(name, kCodeBytes)
+                       .U32(shop.points)
+                       .Text(code, kCodeBytes)
+                       .U32(goods->price)
+                       .U32(0)
+                       .Data());
+    s.Note("# game: point shop sent " + code + " to " + name + " for " +
+           std::to_string(goods->price) + " points, " + std::to_string(shop.points) +
+           " points left");
 }
 
 void AnswerPointShopTake(PracticeSession& s, const std::vector<uint8_t>& fields) {

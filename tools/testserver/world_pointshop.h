@@ -1,7 +1,8 @@
 #pragma once
 // The road's point shop: the shop token of the bags opens it (the server answers its use with the
 // account's points and the shop), goods bought with points wait in the point shop's store, and a
-// record taken out of the store lands in the bags' first free slot.
+// record taken out of the store lands in the bags' first free slot; goods sent as a present go to
+// another character of the world.
 
 #include <cstdint>
 #include <vector>
@@ -53,6 +54,11 @@ bool AnswerShopTokenUse(PracticeSession& session, const RoadItem& item);
 // into the store's first empty record (0x2606). Refused with its result for unknown goods (3),
 // too few points (2) or a full store (1).
 void AnswerPointShopBuy(PracticeSession& session, const std::vector<uint8_t>& fields);
+// 0x2603: goods sent as a present to another character by name: the points are taken and the
+// goods go to that character's own store (0x2603 with the name, the balance, the product code and
+// the price). Refused with its result for unknown goods (1), a name no other character of the
+// world bears (3) or too few points (10).
+void AnswerPointShopGift(PracticeSession& session, const std::vector<uint8_t>& fields);
 // 0x2607: a store record taken out into the bags' first free slot.
 void AnswerPointShopTake(PracticeSession& session, const std::vector<uint8_t>& fields);
 

@@ -367,6 +367,8 @@ void SendWorldRoad(PracticeSession& s) {
     std::vector<RoadItem> items = road.items;
     const uint32_t money = road.money;
     RoadAuctionState auction = road.auction;
+    // The waypoint stone keeps its place across a zone move.
+    const RoadTravelState travel = road.travel;
     // The character's quests are its own: taken and handed in, they stay so at the next entry.
     const RoadQuestState quest = road.quest;
     road = WorldRoadState{};
@@ -375,6 +377,13 @@ void SendWorldRoad(PracticeSession& s) {
     road.playerId = playerId;
     road.playerName = playerName;
     road.travel.zone = zone;
+    if (zoneMove) {
+        road.travel.saved = travel.saved;
+        road.travel.map = travel.map;
+        road.travel.x = travel.x;
+        road.travel.y = travel.y;
+        road.travel.z = travel.z;
+    }
     road.inParty = inParty;
     road.monsters[0] = {kRoadMonsterId, kRoadMonsterType, kRoadMonsterX,   kRoadMonsterZ,
                         kRoadMonsterHp, kRoadMonsterHp,   kRoadMonsterBlow};
@@ -387,16 +396,20 @@ void SendWorldRoad(PracticeSession& s) {
     }
     road.monsters[4] = CharRoadBoar();
     road.items.assign(std::begin(kRoadItems), std::end(kRoadItems));
-    if (zone == kRoadObeliskZone) {
-        // The obelisk field: nobody else stands there; its obelisks tell the war's state.
+    if (zone == kRoadObeliskZone || zone == kRoadMarketZone) {
+        // The obelisk field and the Auction Square: nobody else stands there; the obelisks tell
+        // the war's state.
+        const bool field = zone == kRoadObeliskZone;
         road.items = std::move(items);
         road.money = money;
         road.auction = std::move(auction);
-        road.x = kRoadObeliskArrivalX;
-        road.z = kRoadObeliskArrivalZ;
+        road.x = field ? kRoadObeliskArrivalX : kRoadMarketArrivalX;
+        road.z = field ? kRoadObeliskArrivalZ : kRoadMarketArrivalZ;
         SendRoadPlayerPoints(s, road);
         SendLook(s, road.playerId, kRoadWeaponCell, FindRoadItem(road, 0, kRoadWeaponCell));
-        SendRoadObelisks(s);
+        if (field) {
+            SendRoadObelisks(s);
+        }
         return;
     }
 

@@ -32,6 +32,7 @@
 #include "tools/testserver/world_messages.h"
 #include "tools/testserver/world_pointshop.h"
 #include "tools/testserver/world_quest.h"
+#include "tools/testserver/world_stall.h"
 #include "tools/testserver/world_trade.h"
 #include "tools/testserver/world_travel.h"
 #include "tools/testserver/world_war.h"
@@ -289,6 +290,8 @@ struct WorldRoadState {
     RoadCharState chars;
     // The trade corner's running trade, bank, store and stall (world_trade.h).
     RoadTradeState trade;
+    // The player's own stall on the Auction Square (world_stall.h).
+    RoadOwnStallState stall;
     // The auction house's lots (world_auction.h).
     RoadAuctionState auction;
     // The gambling hall's table (world_gamble.h).

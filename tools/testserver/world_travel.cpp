@@ -2,6 +2,7 @@
 
 #include "tools/testserver/world_travel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -102,7 +103,17 @@ void AnswerPvpZoneMove(PracticeSession& s, const std::vector<uint8_t>& fields) {
         return;
     }
     const uint16_t map = static_cast<uint16_t>(fields[0] | fields[1] << 8);
-    const bool known = map == kRoadMeadowZone || map == kRoadObeliskZone;
+    // The zones the move reaches and where the player arrives in each.
+    const struct {
+        uint16_t map;
+        float x, z;
+        const char* name;
+    } kZones[] = {{kRoadMeadowZone, kRoadStartX, kRoadStartZ, "the meadow"},
+                  {kRoadObeliskZone, kRoadObeliskArrivalX, kRoadObeliskArrivalZ, "the obelisk field"},
+                  {kRoadMarketZone, kRoadMarketArrivalX, kRoadMarketArrivalZ, "the Auction Square"}};
+    const auto* to = std::find_if(std::begin(kZones), std::end(kZones),
+                                  [&](const auto& zone) { return zone.map == map; });
+    const bool known = to != std::end(kZones);
     if (!known || map == road.travel.zone || road.dead) {
         s.Send(0x020C, PacketWriter().U8(kZoneMoveRefused).U32(0).Data());
         s.Note("# game: PvP zone move to map " + std::to_string(map) + " turned down: " +
@@ -111,17 +122,16 @@ void AnswerPvpZoneMove(PracticeSession& s, const std::vector<uint8_t>& fields) {
                                           : "the player is dead"));
         return;
     }
-    const bool field = map == kRoadObeliskZone;
     road.travel.zone = map;
     road.travel.arriving = true;
-    road.x = field ? kRoadObeliskArrivalX : kRoadStartX;
+    road.x = to->x;
     road.y = kRoadStartY;
-    road.z = field ? kRoadObeliskArrivalZ : kRoadStartZ;
+    road.z = to->z;
     road.attacking = 0;
     s.Send(0x020B,
            PacketWriter().U32(road.playerId).U16(map).F32(road.x).F32(road.y).F32(road.z).Data());
     s.Note("# game: PvP zone move to map " + std::to_string(map) + ": the player carried to " +
-           (field ? "the obelisk field" : "the meadow"));
+           to->name);
 }
 
 void AnswerSavePosStore(PracticeSession& s, const std::vector<uint8_t>& fields) {
@@ -169,6 +179,11 @@ void AnswerSavePosMove(PracticeSession& s, const std::vector<uint8_t>& fields) {
         return;
     }
     s.Send(0x0222, PacketWriter().U32(road.playerId).U8(shown).Data());
+    if (road.travel.zone != road.travel.map) {
+        // From another zone: the kept place's zone is entered, keeping what the player has.
+        road.travel.zone = road.travel.map;
+        road.travel.arriving = true;
+    }
     CarryRoadPlayer(s, road.travel.x, road.travel.y, road.travel.z);
     char line[128];
     std::snprintf(line, sizeof line, "# game: waypoint return, the player at %.1f, %.1f",

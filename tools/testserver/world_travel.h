@@ -54,6 +54,10 @@ inline constexpr uint8_t kRoadStoneSlots = 1;
 inline constexpr uint16_t kRoadMeadowZone = 1;
 inline constexpr uint16_t kRoadObeliskZone = 69;
 inline constexpr float kRoadObeliskArrivalX = 512.0f, kRoadObeliskArrivalZ = 512.0f;
+// The Auction Square: the zone where the players' own stalls may stand, which the PvP zone move
+// lists too; the waypoint stone's kept place on the meadow carries the player back.
+inline constexpr uint16_t kRoadMarketZone = 42;
+inline constexpr float kRoadMarketArrivalX = 512.0f, kRoadMarketArrivalZ = 512.0f;
 
 // What the server keeps of the travel for one entry into the world, and the zone the player
 // stands in, which the entry into the zone keeps.

@@ -82,19 +82,6 @@ const RoadItem* IwAt(const RecordingSession& s, uint8_t bag, uint8_t slot) {
     return FindRoadItem(const_cast<WorldRoadState&>(s.road), bag, slot);
 }
 
-// Every answer decodes through the client's dispatch table with an operation and no short or
-// rejected read. (The upgrade's decoder passes three constants more than the message carries,
-// and a refused mix's decoder hands over an empty item record, so the written-back arguments are
-// not the message's bytes here.)
-void ExpectClientReadsAnswers(const RecordingSession& s) {
-    for (const Sent& m : s.sent) {
-        ListRecorder handler;
-        velmor::test::DispatchMessage(handler, m.opcode, m.fields);
-        EXPECT_EQ(handler.Reports(), 0) << std::hex << m.opcode;
-        EXPECT_FALSE(handler.calls.empty()) << "no operation for " << std::hex << m.opcode;
-    }
-}
-
 using WorldItemWorkTest = EnteredRoadTest;
 
 TEST_F(WorldItemWorkTest, TheUpgradeListsItsRatesAndRaisesTheBladeForALapisianAndTheFee) {
@@ -483,6 +470,85 @@ TEST_F(WorldItemWorkTest, FusionsWithoutWhatTheyNeedAreRefusedAndTakeNothing) {
         EXPECT_EQ(s.sent[0].fields, PacketWriter().U8(0).Data()) << c.what;
         EXPECT_EQ(s.road.items.size(), before.size()) << c.what;
         EXPECT_EQ(s.road.money, kRoadPlayerMoney) << c.what;
+    }
+}
+
+// A free fusion's request: the crystal's place, the money, the booster's place and the materials
+// (one entry each, as the window lists them), zero past the last.
+std::vector<uint8_t> IwFreeFuse(uint32_t money, const std::vector<FusionPart>& materials,
+                                uint8_t boosterSlot = 0, uint8_t crystalSlot = kFusionCrystalSlot) {
+    std::vector<uint8_t> types(24, 0), typeIds(24, 0), counts(24, 0);
+    for (size_t i = 0; i < materials.size(); ++i) {
+        types[i] = materials[i].type;
+        typeIds[i] = materials[i].typeId;
+        counts[i] = materials[i].count;
+    }
+    return PacketWriter()
+        .U8(kFusionBag)
+        .U8(crystalSlot)
+        .U32(money)
+        .U8(boosterSlot != 0 ? kFusionBag : 0)
+        .U8(boosterSlot)
+        .Bytes(types)
+        .Bytes(typeIds)
+        .Bytes(counts)
+        .Data();
+}
+constexpr FusionPart kIwShard{kFusionShardType, kFusionShardTypeId, 1};
+constexpr FusionPart kIwFireEssence{kFusionFireType, kFusionFireTypeId, 1};
+
+TEST_F(WorldItemWorkTest, AFreeFusionOfAKnownFormulaTakesItsMaterialsAndMakesItsProduct) {
+    // Two entries of one shard each: the formula's two shards, taken from the one stack.
+    uint8_t freeBag = 0, freeSlot = 0;
+    ASSERT_TRUE(FirstFreeRoadSlot(s.road, freeBag, freeSlot));
+    AnswerFreeFusion(s, IwFreeFuse(150, {kIwShard, kIwShard}, kIwCatalyst));
+    ASSERT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0206, 0x0206, 0x0206, 0x0833}));
+    EXPECT_EQ(s.sent[0].fields, PacketWriter()
+                                    .U8(kFusionBag)
+                                    .U8(kIwShards)
+                                    .U8(kFusionShardType)
+                                    .U8(kFusionShardTypeId)
+                                    .U8(kFusionShards - 2)
+                                    .Data());
+    EXPECT_EQ(s.sent[1].fields, PacketWriter().U8(kFusionBag).U8(kIwCatalyst).Zeros(3).Data());
+    EXPECT_EQ(s.sent[2].fields, PacketWriter()
+                                    .U8(freeBag)
+                                    .U8(freeSlot)
+                                    .U8(kFusionFrostType)
+                                    .U8(kFusionFrostTypeId)
+                                    .U8(1)
+                                    .Data());
+    EXPECT_EQ(s.sent[3].fields, PacketWriter().U8(1).Data());
+    EXPECT_EQ(s.road.money, kRoadPlayerMoney - 150);
+    ASSERT_NE(IwAt(s, kFusionBag, kIwFire), nullptr) << "the fire essence was not asked for";
+    ExpectClientReadsAnswers(s);
+}
+
+TEST_F(WorldItemWorkTest, FreeFusionsNoFormulaKnowsFailAndTheIllFormedAreRefused) {
+    const struct {
+        const char* what;
+        std::vector<uint8_t> request;
+        uint8_t result;
+    } cases[] = {
+        {"a shard and the fire essence: no formula", IwFreeFuse(0, {kIwShard, kIwFireEssence}), 2},
+        {"three shards: no formula", IwFreeFuse(0, {kIwShard, kIwShard, kIwShard}), 2},
+        {"the shards as the fusion item", IwFreeFuse(0, {kIwShard, kIwShard}, 0, kIwShards), 0},
+        {"more shards than the bags hold",
+         IwFreeFuse(0, std::vector<FusionPart>(kFusionShards + 1, kIwShard)), 0},
+        {"no materials", IwFreeFuse(0, {}), 0},
+        {"the fire essence as the booster", IwFreeFuse(0, {kIwShard, kIwShard}, kIwFire), 0},
+        {"more than five percents' money",
+         IwFreeFuse(kFusionPrice * 5 + 1, {kIwShard, kIwShard}), 0},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        const std::vector<RoadItem> before = s.road.items;
+        AnswerFreeFusion(s, c.request);
+        ASSERT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0833})) << c.what;
+        EXPECT_EQ(s.sent[0].fields, PacketWriter().U8(c.result).Data()) << c.what;
+        EXPECT_EQ(s.road.items.size(), before.size()) << c.what;
+        EXPECT_EQ(s.road.money, kRoadPlayerMoney) << c.what;
+        ExpectClientReadsAnswers(s);
     }
 }
 

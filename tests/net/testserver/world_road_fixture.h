@@ -130,6 +130,18 @@ inline void ExpectClientReadsAll(const RecordingSession& s) {
     }
 }
 
+// Every answer decodes through the client's dispatch table with an operation and no short or
+// rejected read, for answers whose decoders hand over more or other arguments than the message's
+// bytes (a refusal's empty record, constants the message does not carry).
+inline void ExpectClientReadsAnswers(const RecordingSession& s) {
+    for (const Sent& m : s.sent) {
+        ListRecorder handler;
+        velmor::test::DispatchMessage(handler, m.opcode, m.fields);
+        EXPECT_EQ(handler.Reports(), 0) << std::hex << m.opcode;
+        EXPECT_FALSE(handler.calls.empty()) << "no operation for " << std::hex << m.opcode;
+    }
+}
+
 inline std::vector<uint8_t> AttackOn(uint32_t monster) {
     return PacketWriter().U32(monster).Data();
 }
