@@ -32,7 +32,8 @@ const std::vector<std::string> kParts = {
     "market",     "auction",      "pointshop", "gamble",       "commands",  "death",   "travel",
     "war",        "messages",     "community", "warmap",       "journal",   "events",  "lapis",
     "mixing",     "petition",     "rebirth",   "dungeon",      "guild",     "challenge", "fusion",  "charreset",
-    "invasion",   "tips",      "leveltip",   "freefusion", "pointgift",   "stall"};
+    "invasion",   "tips",      "leveltip",   "freefusion", "pointgift",   "stall",
+    "emblem"};
 const std::vector<std::string> kPictures = {"login",
                                             "server-list",
                                             "character-select",
@@ -243,7 +244,9 @@ const std::vector<std::string> kPictures = {"login",
                                             "point-gift-confirm",
                                             "point-gift-sent",
                                             "own-stall",
-                                            "own-stall-sold"};
+                                            "own-stall-sold",
+                                            "emblem-placed",
+                                            "emblem-bought"};
 
 // The lines of the client's output that start with a prefix, the prefix cut off.
 std::vector<std::string> LinesAfter(const std::string& text, const std::string& prefix) {

@@ -10,6 +10,8 @@
 #include "tools/demodata/canvas.h"
 #include "tools/demodata/demo_data.h"
 #include "tools/demodata/demo_layout.h"
+#include "tools/writers/cloak_file_writer.h"
+#include "tools/writers/image_writer.h"
 #include "tools/writers/npc_file_writer.h"
 #include "tools/writers/system_message_writer.h"
 #include "tools/writers/ui_script_writer.h"
@@ -251,6 +253,50 @@ void AddDyeingPictures(DemoData& data) {
     AddPicture(data, "painting/navi.tga", navi);
 }
 
+namespace {
+
+// A 64 x 64 emblem layer: white shapes on nothing, tinted by the layer's colour where drawn.
+std::vector<uint8_t> LayerDds(const Canvas& c) {
+    return test::WriteDds(test::DdsKind::A8R8G8B8, 64, 64,
+                          {test::DdsTexelBytes(test::DdsKind::A8R8G8B8, c.Texels())});
+}
+
+// The cloak emblems' three lists, two layers each: the fronts (a ring, a band) and the
+// backgrounds (a shield, a disc) from backgroundtex, the marks (a star, a tusk) from emblemtex.
+void AddEmblemLayers(DemoData& data) {
+    Canvas ring(64, 64), band(64, 64), shield(64, 64), disc(64, 64), star(64, 64), tusk(64, 64);
+    ring.Frame(4, 4, 60, 60, 5, kWhite);
+    band.Fill(4, 26, 60, 38, kWhite);
+    shield.Fill(10, 6, 54, 36, kWhite);
+    shield.Triangle(10, 36, 54, 36, 32, 60, kWhite);
+    disc.Glow(32, 32, 24, 24, 28, 28, kWhite);
+    star.Triangle(32, 6, 14, 50, 50, 50, kWhite);
+    star.Triangle(32, 58, 14, 18, 50, 18, kWhite);
+    tusk.Triangle(16, 12, 28, 12, 40, 54, kWhite);
+    tusk.Triangle(48, 12, 36, 12, 24, 54, kWhite);
+    const struct {
+        const char* list;
+        const char* folder;
+        std::pair<const char*, const Canvas*> layers[2];
+    } lists[] = {
+        {"emblemfront.dat", "backgroundtex", {{"front_ring.dds", &ring}, {"front_band.dds", &band}}},
+        {"emblemback.dat", "backgroundtex", {{"back_shield.dds", &shield}, {"back_disc.dds", &disc}}},
+        {"emblemlist.dat", "emblemtex", {{"mark_star.dds", &star}, {"mark_tusk.dds", &tusk}}},
+    };
+    for (const auto& list : lists) {
+        std::vector<std::string> names;
+        for (const auto& [name, canvas] : list.layers) {
+            names.push_back(name);
+            data.archiveFiles.push_back({std::string("cloak/emblem/") + list.folder + "/" + name,
+                                         LayerDds(*canvas)});
+        }
+        data.archiveFiles.push_back(
+            {std::string("cloak/emblem/") + list.list, test::WriteNameList(names, 260)});
+    }
+}
+
+}  // namespace
+
 void AddEmblemPictures(DemoData& data) {
     Canvas bg = Panel(1024, 512, 648, 512, kDemoEmblemShopColor);
     bg.Fill(536, 58, 616, 136, kWell);
@@ -281,6 +327,7 @@ void AddEmblemPictures(DemoData& data) {
         arrows.Triangle(40, top + 6, 40, top + 26, 56, top + 16, kWhite);
     }
     AddPicture(data, "Emblem/Button/slect_arrow.tga", arrows);
+    AddEmblemLayers(data);
 }
 
 // The item-create reveal: a panel in the middle of the screen (the container places it) with a

@@ -22,7 +22,8 @@ constexpr uint32_t kFieldColor = 0xFF101418;
 
 // The corner's items: type, type id, icon (1-based in its type's atlas), stack, sell price, name
 // and text. The player carries the resin, the sword and the cloak; the bank keeps the vest and
-// the cakes; Tamsin trades the knife; Odo's stall sells the oil and the scarf.
+// the cakes; Tamsin trades the knife; Odo's stall sells the oil and the scarf; the gold ingot
+// pays for the cloak's emblem.
 struct TradeItem {
     uint64_t type, typeId, icon, stack, sell;
     const char* name;
@@ -37,6 +38,7 @@ constexpr TradeItem kTradeItems[] = {
     {1, 211, 4, 1, 25, "Bone Knife", "A knife with a carved bone handle."},
     {25, 212, 1, 20, 3, "Lantern Oil", "Keeps a lantern burning all night."},
     {24, 211, 1, 1, 35, "Red Scarf", "A scarf of red wool."},
+    {25, 213, 1, 1, 460000, "Gold Ingot", "A bar of pure gold, worth a fortune to a merchant."},
 };
 
 // A window's face: its size in its colour, framed, on a canvas of power-of-two sides.

@@ -6,6 +6,7 @@
 #include "tools/demopilot/core.h"
 #include "tools/demopilot/parts.h"
 #include "ui/framework/view/ui_view.h"
+#include "ui/item/emblem_shop.h"
 #include "ui/item/sheet_item.h"
 #include "ui/item/sheet_item_layout.h"
 #include "ui/quest/npc_dialogue.h"
@@ -154,6 +155,22 @@ bool ItemDrag::Step(Pilot& pilot, plat::PointerPosition from, plat::PointerPosit
     pilot.Aim(to);
     m_frame = 0;
     return true;
+}
+
+bool DragEmblemShopAside(Pilot& pilot, ItemDrag& drag, const CEmblemShop& shop,
+                         const CSheetItemWindow& sheet) {
+    // Below the shop's close button, above its cloak slot.
+    constexpr int32_t kGrabY = 40, kGap = 4;
+    const int32_t overlap = shop.m_nX + CEmblemShop::kWidth - sheet.m_nX;
+    if (overlap <= 0) {
+        return true;
+    }
+    // Left by the overlap, over the dialogue, so that the whole shop stays on the screen; the
+    // shop follows the pointer while it is carried, so a drag may leave a strip, which the next
+    // one takes.
+    const plat::PointerPosition grab{sheet.m_nX + overlap / 2, shop.m_nY + kGrabY};
+    drag.Step(pilot, grab, {grab.x - overlap - kGap, grab.y});
+    return false;
 }
 
 }  // namespace velmor::demopilot

@@ -6,7 +6,11 @@
 #include <cstdint>
 
 #include "platform/window/system_pointer.h"
+#include "tools/demopilot/core.h"
+#include "tools/demopilot/parts.h"
+#include "ui/quest/npc_dialogue.h"
 
+class CEmblemShop;
 class CSheetItemWindow;
 class CUI_View;
 struct ITEM_DATA;
@@ -32,6 +36,28 @@ bool EndTalk(Pilot& pilot);
 // Says the NPC dialogue's entries (and their enabled states) once, for the log.
 void SayEntries();
 
+// Opens a service of an NPC: talks to it and clicks its service entry (the one after the quest
+// entry), saying its entries once (`said`); true once the service's window stands.
+template <typename T>
+bool OpenService(Pilot& pilot, uint8_t kind, uint16_t typeId, bool& said) {
+    constexpr int kServiceEntry = 2;
+    if (!TalkToNpc(pilot, kind, typeId)) {
+        return false;
+    }
+    if (DialogueService<T>() != nullptr) {
+        return true;
+    }
+    CNpcDialogue* dialogue = OpenDialogue();
+    if (!said) {
+        SayEntries();
+        said = true;
+    }
+    if (dialogue->m_nEntryCount >= kServiceEntry) {
+        pilot.Click(dialogue->m_Buttons[kServiceEntry]);
+    }
+    return false;
+}
+
 // An item dragged with the left button from one point to another: pointed at, pressed, carried
 // for a few frames and let go.
 class ItemDrag {
@@ -43,5 +69,12 @@ public:
 private:
     int m_frame = 0;
 };
+
+// Dialogue, emblem shop and inventory are wider than the screen: the shop reaches under the
+// inventory. One frame of dragging the shop by the strip where it lies over the inventory (the
+// shop takes the press first) left until it clears the inventory; true once the shop does not
+// reach under the inventory.
+bool DragEmblemShopAside(Pilot& pilot, ItemDrag& drag, const CEmblemShop& shop,
+                         const CSheetItemWindow& sheet);
 
 }  // namespace velmor::demopilot

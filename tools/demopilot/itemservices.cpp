@@ -26,35 +26,10 @@ namespace {
 constexpr uint8_t kBladeType = 1, kBladeTypeId = 170;
 constexpr uint8_t kSmithKind = 3, kShopKind = 1;
 constexpr uint16_t kSmithTypeId = 1, kJewellerTypeId = 2, kTailorTypeId = 3;
-// The service entry after the quest entry.
-constexpr int kServiceEntry = 2;
 // Frames an answer may take before a button is pressed again.
 constexpr int kAnswerFrames = 60;
-// Where the shop is grabbed, from the inventory's corner, to drag it aside.
-constexpr int32_t kTitleGrabX = 60, kTitleGrabY = 12;
 // Frames the pointer rests on the blade before the price counts as shown.
 constexpr int kHoverFrames = 4;
-
-// Opens a service of an NPC: talks to it and clicks its service entry; true once the service's
-// window stands.
-template <typename T>
-bool OpenService(Pilot& pilot, uint8_t kind, uint16_t typeId, bool& said) {
-    if (!TalkToNpc(pilot, kind, typeId)) {
-        return false;
-    }
-    if (DialogueService<T>() != nullptr) {
-        return true;
-    }
-    CNpcDialogue* dialogue = OpenDialogue();
-    if (!said) {
-        SayEntries();
-        said = true;
-    }
-    if (dialogue->m_nEntryCount >= kServiceEntry) {
-        pilot.Click(dialogue->m_Buttons[kServiceEntry]);
-    }
-    return false;
-}
 
 // One frame of showing the blade in the shown inventory: true once its bag is shown, with the
 // inventory and the blade's slot; false while the inventory or the bag is not shown yet, the slot
@@ -247,12 +222,9 @@ private:
             }
             return PartStatus::Running();
         }
-        // Dialogue, shop and inventory are wider than the screen: the shop reaches under the
-        // inventory. The player drags the shop by the strip where it lies over the inventory's
-        // title (the shop takes the press first) to the screen's left edge.
-        if (sheet->m_nX < shop->m_nX + CEmblemShop::kWidth && !m_moved) {
-            m_moved = m_drag.Step(pilot, {sheet->m_nX + kTitleGrabX, sheet->m_nY + kTitleGrabY},
-                                  {kTitleGrabX, sheet->m_nY + kTitleGrabY});
+        // The shop dragged aside from under the inventory.
+        if (!m_moved) {
+            m_moved = DragEmblemShopAside(pilot, m_drag, *shop, *sheet);
             return PartStatus::Running();
         }
         pilot.Aim(Beside());

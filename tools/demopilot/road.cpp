@@ -88,6 +88,8 @@ constexpr PartEntry kParts[] = {
     // The player's own stall on the Auction Square: there by the PvP zone move, back by the
     // waypoint stone.
     {"stall", &MakeStallPart},
+    // Above level 15 the worn cloak goes into the tailor's emblem shop for an emblem.
+    {"emblem", &MakeEmblemPart},
     {"idle", &MakeIdlePart, true},
 };
 

@@ -1,9 +1,12 @@
 // The sell list: the merchant clicked until its shop opens, then the shop's sell button; the
-// bag holding the amber resin shown, and the resin right-clicked onto the list (its count
-// dialog brought down to four); the list with its total (picture "sell-list"), its OK and the
-// confirmation (picture "sell-confirm"), whose OK sells; once the merchant has paid and the
-// rest of the resin stays in the bag (picture "sold"), the shop's close button ends the talk and
-// the inventory is closed by its key.
+// bag holding the goods shown, and the goods right-clicked onto the list (a stack's count
+// dialog brought down to the count sold); the list with its total (picture "sell-list"), its OK
+// and the confirmation (picture "sell-confirm"), whose OK sells; once the merchant has paid and
+// the rest stays in the bag (picture "sold"), the shop's close button ends the talk and the
+// inventory is closed by its key. The road's sale is four of the six amber resins; the emblem's
+// sale (tools/demopilot/emblem.cpp) is the gold ingot, without pictures.
+
+#include <string>
 
 #include "app/render/cursor.h"
 #include "state/game_data.h"
@@ -20,10 +23,10 @@ namespace velmor::demopilot {
 
 namespace {
 
-constexpr int kSold = 4;
-
 class SellPart final : public RoadPart {
 public:
+    explicit SellPart(const SellOrder& order) : m_order(order) {}
+
     PartStatus Step(Pilot& pilot, CCharacter&) override {
         enum { kTalk, kSellList, kBag, kPick, kCount, kListed, kConfirm, kSold_, kClose, kBagKey };
         CNpcDialogue* dialogue = OpenDialogue();
@@ -57,10 +60,10 @@ public:
                 return PartStatus::Running();
             case kBag:
                 if (list == nullptr || sheet == nullptr || Late()) {
-                    return PartStatus::Failed("the bag holding the amber resin");
+                    return PartStatus::Failed("the bag holding the " + std::string(m_order.noun));
                 }
-                if (ShowBagHolding(pilot, *sheet, kResinType, kResinTypeId)) {
-                    m_slot = FindInShownBag(*sheet, kResinType, kResinTypeId);
+                if (ShowBagHolding(pilot, *sheet, m_order.type, m_order.typeId)) {
+                    m_slot = FindInShownBag(*sheet, m_order.type, m_order.typeId);
                     m_bag = sheet->m_DragBag;
                     m_before = g_GameData.m_Bags[m_bag][m_slot].count;
                     GoTo(kPick);
@@ -72,18 +75,21 @@ public:
                 }
                 if (list->m_pCount) {
                     GoTo(kCount);
+                } else if (list->FindEntry(m_bag, m_slot) != nullptr) {
+                    GoTo(kListed);  // a single item goes onto the list at once
                 } else {
                     pilot.PointThenPress(BagCellPoint(*sheet, m_slot), true);
                 }
                 return PartStatus::Running();
             case kCount: {
                 if (list == nullptr || !list->m_pCount || Late()) {
-                    return PartStatus::Failed("the count dialog to show 4");
+                    return PartStatus::Failed("the count dialog to show " +
+                                              std::to_string(m_order.sold));
                 }
                 CGetCount& count = *list->m_pCount;
-                if (count.m_nCount > kSold) {
+                if (count.m_nCount > m_order.sold) {
                     pilot.Click(count.m_Minus);
-                } else if (count.m_nCount == kSold) {
+                } else if (count.m_nCount == m_order.sold) {
                     pilot.Click(count.m_OK);
                     GoTo(kListed);
                 }
@@ -91,18 +97,19 @@ public:
             }
             case kListed: {
                 if (list == nullptr || Late()) {
-                    return PartStatus::Failed("the resin on the sell list");
+                    return PartStatus::Failed("the " + std::string(m_order.noun) +
+                                              " on the sell list");
                 }
                 const CShopSellBridge::ENTRY* entry = list->FindEntry(m_bag, m_slot);
                 if (entry == nullptr || list->m_pCount) {
                     return PartStatus::Running();
                 }
                 pilot.Aim(Beside());
-                if (!pilot.ShootOnceSettled(m_frames, "sell-list")) {
+                if (!Shot(pilot, "sell-list")) {
                     return PartStatus::Running();
                 }
                 m_frames = 0;
-                SayF("listed %d of %d amber resin, total %llu", entry->count, m_before,
+                SayF("listed %d of %d %s, total %llu", entry->count, m_before, m_order.noun,
                      static_cast<unsigned long long>(list->TotalPrice()));
                 m_moneyBefore = g_GameData.m_Money;
                 GoTo(kConfirm);
@@ -117,7 +124,7 @@ public:
                     return PartStatus::Running();
                 }
                 pilot.Aim(Beside());
-                if (!pilot.ShootOnceSettled(m_frames, "sell-confirm")) {
+                if (!Shot(pilot, "sell-confirm")) {
                     return PartStatus::Running();
                 }
                 m_frames = 0;
@@ -128,16 +135,17 @@ public:
                 return PartStatus::Running();
             case kSold_: {
                 const int left = g_GameData.m_Bags[m_bag][m_slot].count;
-                if (left != m_before - kSold || g_GameData.m_Money <= m_moneyBefore) {
-                    return Late() ? PartStatus::Failed("the resin sold and the money up")
+                if (left != m_before - m_order.sold || g_GameData.m_Money <= m_moneyBefore) {
+                    return Late() ? PartStatus::Failed("the " + std::string(m_order.noun) +
+                                                       " sold and the money up")
                                   : PartStatus::Running();
                 }
                 pilot.Aim(Beside());
-                if (!pilot.ShootOnceSettled(m_frames, "sold")) {
+                if (!Shot(pilot, "sold")) {
                     return PartStatus::Running();
                 }
-                SayF("sold %d amber resin, %d left: money %u -> %u", kSold, left, m_moneyBefore,
-                     g_GameData.m_Money);
+                SayF("sold %d %s, %d left: money %u -> %u", m_order.sold, m_order.noun, left,
+                     m_moneyBefore, g_GameData.m_Money);
                 GoTo(kClose);
                 return PartStatus::Running();
             }
@@ -168,6 +176,12 @@ public:
     }
 
 private:
+    // The order's picture of a step, once the screen has settled; true at once without pictures.
+    bool Shot(Pilot& pilot, const char* name) {
+        return !m_order.pictures || pilot.ShootOnceSettled(m_frames, name);
+    }
+
+    SellOrder m_order;
     KeyToggle m_toggle;
     uint8_t m_bag = 0;
     int32_t m_slot = -1;
@@ -178,8 +192,12 @@ private:
 
 }  // namespace
 
+std::unique_ptr<RoadPart> MakeSellPart(const SellOrder& order) {
+    return std::make_unique<SellPart>(order);
+}
+
 std::unique_ptr<RoadPart> MakeSellPart() {
-    return std::make_unique<SellPart>();
+    return MakeSellPart({kResinType, kResinTypeId, 4, "amber resin", true});
 }
 
 }  // namespace velmor::demopilot

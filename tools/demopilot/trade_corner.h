@@ -23,6 +23,8 @@ inline constexpr uint8_t kStoredCloakType = 24, kStoredCloakTypeId = 210;
 inline constexpr uint8_t kKnifeType = 1, kKnifeTypeId = 211;
 inline constexpr uint8_t kVestType = 17, kVestTypeId = 210;
 inline constexpr uint8_t kOilType = 25, kOilTypeId = 212;
+// The gold ingot the player sells for the cloak's emblem.
+inline constexpr uint8_t kGoldIngotType = 25, kGoldIngotTypeId = 213;
 // The people: Tamsin, who trades; Odo, who keeps a stall; the banker and the storekeeper (NPC
 // kind and type id of the demo's NPC file).
 inline constexpr uint32_t kTamsinId = 940;
@@ -96,5 +98,16 @@ private:
     bool m_menuShot = false;
     bool m_asked = false;
 };
+
+// A sale at the merchant's shop: the goods (type, type id), how many of them are sold, their name
+// in the pilot's lines and whether the sale's steps are pictured.
+struct SellOrder {
+    uint8_t type = 0;
+    uint8_t typeId = 0;
+    int sold = 1;
+    const char* noun = "";
+    bool pictures = false;
+};
+std::unique_ptr<RoadPart> MakeSellPart(const SellOrder& order);
 
 }  // namespace velmor::demopilot

@@ -229,9 +229,14 @@ void AnswerEmblemSet(PracticeSession& s, const std::vector<uint8_t>& fields) {
     }
     const uint8_t bag = fields[0], slot = fields[1];
     RoadItem* cloak = ItemIn(road, bag, slot);
-    const bool ok = cloak != nullptr && cloak->type == 24 && road.money >= kRoadEmblemPrice;
+    const bool ok = cloak != nullptr && cloak->type == kRoadCloakType &&
+                    road.money >= kRoadEmblemPrice;
     if (ok) {
+        // The cloak keeps its emblem: the three layers' ids, then their colours.
         road.money -= kRoadEmblemPrice;
+        for (size_t i = 0; i < cloak->lapis.size(); ++i) {
+            cloak->lapis[i] = U32At(fields, 2 + 4 * i);
+        }
     }
     // Success, bag, slot; the three layers as (id, colour) pairs; the money.
     PacketWriter w;
@@ -242,7 +247,16 @@ void AnswerEmblemSet(PracticeSession& s, const std::vector<uint8_t>& fields) {
     }
     w.U32(road.money);
     s.Send(0x0803, w.Data());
-    s.Note(ok ? "# game: emblem set" : "# game: emblem refused");
+    if (!ok) {
+        s.Note("# game: emblem refused");
+        return;
+    }
+    s.Note("# game: emblem set on " + std::string(cloak->name) + ": layers " +
+           std::to_string(cloak->lapis[0]) + " " + std::to_string(cloak->lapis[1]) + " " +
+           std::to_string(cloak->lapis[2]) + ", colours " + std::to_string(cloak->lapis[3]) +
+           " " + std::to_string(cloak->lapis[4]) + " " + std::to_string(cloak->lapis[5]) +
+           ", money " + std::to_string(road.money + kRoadEmblemPrice) + " -> " +
+           std::to_string(road.money));
 }
 
 void AnswerEmblemRemove(PracticeSession& s, const std::vector<uint8_t>& fields) {
@@ -250,6 +264,12 @@ void AnswerEmblemRemove(PracticeSession& s, const std::vector<uint8_t>& fields) 
     if (!road.started || fields.size() != 2) {
         return;
     }
+    RoadItem* cloak = ItemIn(road, fields[0], fields[1]);
+    if (cloak == nullptr || cloak->type != kRoadCloakType) {
+        s.Note("# game: emblem removal refused");
+        return;
+    }
+    cloak->lapis = {};
     s.Send(0x0804, PacketWriter().U8(fields[0]).U8(fields[1]).Data());
     s.Note("# game: emblem removed");
 }

@@ -59,6 +59,8 @@ inline constexpr uint8_t kRoadGiftPoolTypes[] = {25, 25};
 inline constexpr uint8_t kRoadGiftPoolTypeIds[] = {1, 2};
 // The emblem's price.
 inline constexpr uint32_t kRoadEmblemPrice = 450000;
+// The item type of the cloaks that take an emblem.
+inline constexpr uint8_t kRoadCloakType = 24;
 
 // The durability of an item at its full, as the item table has it (0 for items it gives none).
 uint16_t RoadMaxDurability(uint8_t type, uint8_t typeId);
@@ -77,7 +79,10 @@ bool AnswerGiftBoxUse(PracticeSession& session, const std::vector<uint8_t>& fiel
 void AnswerRepair(PracticeSession& session, const std::vector<uint8_t>& fields);
 // 0x0808: the item's options compensated at the jeweller.
 void AnswerCompensation(PracticeSession& session, const std::vector<uint8_t>& fields);
-// 0x0803 and 0x0804: a cloak's emblem bought or removed at the tailor.
+// 0x0803 and 0x0804: a cloak's emblem bought or removed at the tailor. A purchase for a cloak
+// and the price keeps the emblem on the cloak and answers result 1 with the money left; another
+// item, an empty place or too little money is answered with result 0 and the money as it was.
+// A removal takes the emblem off a cloak; for anything else there is no answer.
 void AnswerEmblemSet(PracticeSession& session, const std::vector<uint8_t>& fields);
 void AnswerEmblemRemove(PracticeSession& session, const std::vector<uint8_t>& fields);
 // 0x055D, 0x055C, 0x055B: whether the dye may colour the item, five colours offered, the colour

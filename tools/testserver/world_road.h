@@ -156,6 +156,9 @@ inline constexpr RoadItem kRoadItems[] = {
     {3, 0, kTradeResin.type, kTradeResin.typeId, kTradeResinCount, kTradeResin.name, kRoadNotWorn},
     {3, 1, kTradeSword.type, kTradeSword.typeId, 1, kTradeSword.name, kRoadWeaponCell},
     {3, 2, kTradeCloak.type, kTradeCloak.typeId, 1, kTradeCloak.name, 7},
+    // The emblem: a gold ingot to sell for its price.
+    {kTradeGoldBag, kTradeGoldSlot, kTradeGold.type, kTradeGold.typeId, 1, kTradeGold.name,
+     kRoadNotWorn},
     // The auction: a sabre the player puts up for sale.
     {3, 12, 1, 222, 1, "Old Sabre", kRoadWeaponCell},
     // The point shop: the token that opens it.

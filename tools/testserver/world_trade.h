@@ -69,9 +69,13 @@ inline constexpr TradeItemRow kTradeCake = {25, 211, 20, 2, "Honey Cake"};
 inline constexpr TradeItemRow kTradeKnife = {1, 211, 1, 25, "Bone Knife"};
 inline constexpr TradeItemRow kTradeOil = {25, 212, 20, 3, "Lantern Oil"};
 inline constexpr TradeItemRow kTradeScarf = {24, 211, 1, 35, "Red Scarf"};
+// The gold ingot of the player's fourth bag, which the merchant buys for the price of a cloak's
+// emblem and more.
+inline constexpr TradeItemRow kTradeGold = {25, 213, 1, 460000, "Gold Ingot"};
 inline constexpr TradeItemRow kTradeItemRows[] = {kTradeResin, kTradeSword, kTradeCloak,
                                                   kTradeVest,  kTradeCake,  kTradeKnife,
-                                                  kTradeOil,   kTradeScarf};
+                                                  kTradeOil,   kTradeScarf, kTradeGold};
+inline constexpr uint8_t kTradeGoldBag = 4, kTradeGoldSlot = 20;
 // How many resins the player starts with.
 inline constexpr uint8_t kTradeResinCount = 6;
 // Tamsin's money in the trade, and the bank's two entries with their counts.

@@ -402,7 +402,9 @@ int32_t CEmblemShop::Update(CSheetItem* inventory) {
     }
     // A cloak dropped on the slot.
     if (LeftReleased() && inventory != nullptr && inventory->m_DragSlot != kNoPlace) {
-        const uint8_t bag = inventory->m_DragBag;
+        // A worn item is picked from its equipment cell: it lies in bag 0, whatever bag the
+        // inventory shows.
+        const uint8_t bag = inventory->m_DragKind != 0 ? 0 : inventory->m_DragBag;
         const uint8_t slot = inventory->m_DragSlot;
         inventory->m_DragSlot = kNoPlace;
         const ITEM_DATA* item = ItemAtPlace(bag, slot);

@@ -1,10 +1,12 @@
 // The practice server's item services read back through the client's own decoders: the repair
-// at its price, the compensation's options in turn, the gift box's reveal with the lantern and
-// its expiry, and the dyeing; requests for the wrong NPC, item or money get no answer or the
-// refusal the messages carry.
+// at its price, the compensation's options in turn, the emblem set on the worn cloak and taken
+// off again, the gift box's reveal with the lantern and its expiry, and the dyeing; requests for
+// the wrong NPC, item or money get no answer or the refusal the messages carry.
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -68,6 +70,69 @@ TEST_F(ItemWindowsServerTest, CompensationGivesTheNextOptionsAndRefusesCloaks) {
     // The worn cloak: refused, the result alone (the client reads the rest only after a 0).
     AnswerCompensation(s, PacketWriter().U8(0).U8(7).Data());
     EXPECT_EQ(s.sent.back().fields, PacketWriter().U8(1).Data());
+}
+
+// An emblem purchase: the place, then front, background and emblem ids and their colours.
+std::vector<uint8_t> EmblemOf(uint8_t bag, uint8_t slot) {
+    return PacketWriter().U8(bag).U8(slot).U32(1).U32(2).U32(1).U32(0).U32(18).U32(6).Data();
+}
+
+TEST_F(ItemWindowsServerTest, TheTailorSetsAnEmblemOnACloakForItsPriceAndRefusesTheRest) {
+    constexpr uint8_t kWornBag = 0, kCloakCell = 7;
+    struct Case {
+        const char* what;
+        uint8_t bag, slot;
+        uint32_t money;
+    };
+    // Refused with result 0 and the money as it was: another item, an empty place, too little
+    // money.
+    for (const Case& c : {Case{"a blade", kItemBag, kBladeSlot, 500000},
+                          Case{"an empty place", kItemBag, 20, 500000},
+                          Case{"too little money", kWornBag, kCloakCell, kRoadEmblemPrice - 1}}) {
+        s.sent.clear();
+        s.road.money = c.money;
+        AnswerEmblemSet(s, EmblemOf(c.bag, c.slot));
+        ASSERT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0803})) << c.what;
+        EXPECT_EQ(s.sent[0].fields[0], 0) << c.what;
+        EXPECT_EQ(s.road.money, c.money) << c.what;
+        EXPECT_EQ(s.notes.back(), "# game: emblem refused") << c.what;
+        ExpectClientReadsAll(s);
+    }
+    EXPECT_EQ(FindRoadItem(s.road, kWornBag, kCloakCell)->lapis, (std::array<uint32_t, 6>{}));
+
+    // The worn cloak for the price: result 1, the layers as (id, colour) pairs, the money left;
+    // the cloak keeps the emblem.
+    s.sent.clear();
+    s.road.money = kRoadEmblemPrice + 17;
+    AnswerEmblemSet(s, EmblemOf(kWornBag, kCloakCell));
+    ASSERT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0803}));
+    EXPECT_EQ(s.sent[0].fields, PacketWriter()
+                                    .U8(1)
+                                    .U8(kWornBag)
+                                    .U8(kCloakCell)
+                                    .U64(1)
+                                    .U64(2 | uint64_t{18} << 32)
+                                    .U64(1 | uint64_t{6} << 32)
+                                    .U32(17)
+                                    .Data());
+    EXPECT_EQ(s.road.money, 17u);
+    EXPECT_EQ(FindRoadItem(s.road, kWornBag, kCloakCell)->lapis,
+              (std::array<uint32_t, 6>{1, 2, 1, 0, 18, 6}));
+    ExpectClientReadsAll(s);
+    // A short request gets no answer.
+    s.sent.clear();
+    AnswerEmblemSet(s, PacketWriter().U8(kWornBag).U8(kCloakCell).U32(1).Data());
+    EXPECT_TRUE(s.sent.empty());
+
+    // The removal: for the cloak only, which loses its emblem.
+    AnswerEmblemRemove(s, PacketWriter().U8(kItemBag).U8(kBladeSlot).Data());
+    EXPECT_TRUE(s.sent.empty());
+    EXPECT_EQ(s.notes.back(), "# game: emblem removal refused");
+    AnswerEmblemRemove(s, PacketWriter().U8(kWornBag).U8(kCloakCell).Data());
+    ASSERT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0804}));
+    EXPECT_EQ(s.sent[0].fields, PacketWriter().U8(kWornBag).U8(kCloakCell).Data());
+    EXPECT_EQ(FindRoadItem(s.road, kWornBag, kCloakCell)->lapis, (std::array<uint32_t, 6>{}));
+    ExpectClientReadsAll(s);
 }
 
 TEST_F(ItemWindowsServerTest, TheGiftBoxGivesTheLanternWithItsHalfHourAndItsNotice) {

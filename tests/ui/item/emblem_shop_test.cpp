@@ -121,6 +121,43 @@ TEST_F(EmblemShopTest, OnlyACloakDroppedOnTheSlotIsPlaced) {
     EXPECT_EQ(shop->m_PlacedSlot, 2);
 }
 
+TEST_F(EmblemShopTest, TheWornCloakPickedFromItsEquipmentCellIsPlacedFromBagZero) {
+    // The worn cloak in equipment cell 7; the inventory shows bag 1, whose slot 7 is empty.
+    H().Game().Item(0, 7, kCloak, 1);
+    const int32_t values[6] = {1, 2, 0, 3, 4, 35};
+    std::copy(std::begin(values), std::end(values), g_GameData.m_Bags[0][7].lapis);
+    sheet->m_DragBag = 1;
+    sheet->m_DragKind = 1;
+    sheet->m_DragSlot = 7;
+    H().Frame(kSlotX, kSlotY, kButtonReleased, kButtonPressed);
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(sheet->m_DragSlot, 255);
+    ASSERT_EQ(shop->m_bPlaced, 1);
+    EXPECT_EQ(shop->m_PlacedBag, 0);
+    EXPECT_EQ(shop->m_PlacedSlot, 7);
+    EXPECT_EQ(shop->m_LayerIds[0], 0);
+    EXPECT_EQ(shop->m_LayerIds[1], 1);
+    EXPECT_EQ(shop->m_LayerIds[2], -1);
+
+    // The purchase names the equipment cell, and its answer marks the worn cloak.
+    ClickButton(7);  // emblem none -> 1
+    const Requests sent = H().TakeRequests();
+    ASSERT_TRUE(sent.empty());
+    ClickButton(0);
+    const Requests bought = H().TakeRequests();
+    ASSERT_EQ(bought.size(), 1u);
+    ASSERT_GE(bought[0].size(), 4u);
+    EXPECT_EQ(bought[0][2], 0) << "bag";
+    EXPECT_EQ(bought[0][3], 7) << "slot";
+    MSG_0803 answer;
+    answer.values1to3[0] = 1;
+    answer.values4to10[6] = 550000;
+    StoreEmblemSetAnswer(answer);
+    EXPECT_EQ(Run(), 2);
+    const int32_t* worn = g_GameData.m_Bags[0][7].lapis;
+    EXPECT_EQ(std::vector<int32_t>(worn, worn + 6), (std::vector<int32_t>{1, 2, 1, 3, 4, 35}));
+}
+
 TEST_F(EmblemShopTest, BelowLevelFifteenNoCloakIsPlaced) {
     g_GameData.m_Level = 14;
     DropAt(0, kSlotX, kSlotY);
