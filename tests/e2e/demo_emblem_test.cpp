@@ -29,14 +29,17 @@ constexpr uint32_t kRed = 0xFFC80000, kBlue = 0xFF0100CF, kYellow = 0xFFFBE806;
 constexpr uint32_t kSelectionMark = 0xFFFFD040;
 
 // The placed cloak and the three layers, each in its colour, with the selection mark on a layer
-// (its mark's top, relative to the shop).
+// (its mark's top, relative to the shop), beside the colour grid's swatches.
 void ExpectEmblem(const Shot& shot, int x, int y, int markTop) {
     ExpectProbes(shot,
                  {{"the cloak in the shop's slot", x + 560 + 16, y + 81 + 16, kDemoCloakIconColor},
                   {"the front's red ring", x + 291 + 6, y + 87 + 32, kRed},
                   {"the background's blue shield", x + 291 + 32, y + 228 + 20, kBlue},
                   {"the emblem's yellow star", x + 291 + 32, y + 369 + 34, kYellow},
-                  {"the selection mark", x + 286 + 1, y + markTop + 37, kSelectionMark}},
+                  {"the selection mark", x + 286 + 1, y + markTop + 37, kSelectionMark},
+                  {"the colour grid's first swatch", x + 409 + 15, y + 221 + 15, kRed},
+                  {"the colour grid's last swatch", x + 409 + 34 * 5 + 15, y + 221 + 34 * 5 + 15,
+                   0xFFFFFFFF}},
                  8);
 }
 

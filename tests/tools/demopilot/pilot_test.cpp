@@ -121,7 +121,8 @@ TEST(DemoPilotRoad, OneAsksForTheWholeRoadAndTheProgramsOwnFailureStands) {
                          "community",    "warmap",    "journal",      "events",    "lapis",
                          "mixing",       "petition",  "rebirth",      "dungeon",   "guild",
                          "challenge",    "fusion",    "charreset",    "invasion",
-                         "tips",         "leveltip",  "freefusion", "pointgift",    "stall"}));
+                         "tips",         "leveltip",  "freefusion", "pointgift",    "stall",
+                         "emblem"}));
     EXPECT_EQ(pilot.FinishRoad(3), 3) << "the program's own status comes first";
 }
 
