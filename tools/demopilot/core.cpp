@@ -9,6 +9,7 @@
 #include "platform/core/clock.h"
 #include "platform/input/key_press_latch.h"
 #include "platform/math/matrix.h"
+#include "ui/framework/view/ui_manager.h"
 #include "ui/framework/window/button.h"
 #include "ui/framework/window/window_manager.h"
 #include "ui/lobby/char_select.h"
@@ -147,6 +148,11 @@ bool Pilot::WindowAt(plat::PointerPosition at) {
     const CNpcDialogue* dialogue = CNpcDialogue::Current();
     return dialogue != nullptr && (dialogue->m_nFlags & CNpcDialogue::kBuilt) != 0 &&
            (Inside(dialogue, at) || Inside(dialogue->ServiceWindow(), at));
+}
+
+bool Pilot::ViewAt(plat::PointerPosition at) {
+    const UI_Manager* views = UI_Manager::Existing();
+    return views != nullptr && views->FindContainerAt(at.x, at.y) != nullptr;
 }
 
 bool Pilot::ScreenPoint(const plat::math::Vec3& point, plat::PointerPosition& on) {

@@ -457,9 +457,9 @@ MonsterHunt::State MonsterHunt::Step(Pilot& pilot, const CCharacter& me, uint16_
         return State::kAiming;
     }
     m_lastOn = on;
-    // A click there must reach the monster: a window over it takes the click, and an item or an
-    // NPC in front of it is picked first.
-    if (Pilot::WindowAt(on)) {
+    // A click there must reach the monster: a window or a view over it (the delve's tracker at
+    // the screen's side) takes the click, and an item or an NPC in front of it is picked first.
+    if (Pilot::WindowAt(on) || Pilot::ViewAt(on)) {
         m_blocked =
             "monster " + std::to_string(target->objectId) + " uncovered (a window lies over it)";
         // Near, it may stand well to one side of the middle while the turn counts as done: the
@@ -510,7 +510,7 @@ bool MonsterHunt::ClearPointOn(const CMonster& monster, plat::PointerPosition& o
     for (const auto& offset : kOffsets) {
         const plat::PointerPosition at{middle.x + offset[0] * step, middle.y + offset[1] * step};
         if (at.x < 0 || at.y < 0 || at.x >= g_nScreenWidth || at.y >= g_nScreenHeight ||
-            Pilot::WindowAt(at)) {
+            Pilot::WindowAt(at) || Pilot::ViewAt(at)) {
             continue;
         }
         if (Pilot::PickAt(at) == wanted) {
