@@ -296,8 +296,13 @@ private:
             return PartStatus::Running();
         }
         if (Late()) {
-            return PartStatus::Failed(!m_hunt.Blocked().empty() ? m_hunt.Blocked()
-                                                                : "a crawler to slay");
+            int crawlers = 0;
+            for (auto& [id, monster] : g_WorldMgr.monsters.Items()) {
+                crawlers += monster->monsterId == kDemoDelveCrawlerType && monster->dying == 0;
+            }
+            return PartStatus::Failed(m_hunt.Waits(
+                state, "the death of crawler " + std::to_string(m_hunt.MonsterId()),
+                "a crawler to slay (" + std::to_string(crawlers) + " standing)"));
         }
         (void)delve;
         return PartStatus::Running();

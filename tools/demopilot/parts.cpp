@@ -437,6 +437,7 @@ MonsterHunt::State MonsterHunt::Step(Pilot& pilot, const CCharacter& me, uint16_
     CMonster* target = Choose(me, kind);
     if (target == nullptr) {
         m_clicks = 0;
+        m_blocked.clear();
         return State::kAiming;
     }
     // The clicks took: the player attacks it. A click that reached something else (the camera
@@ -444,6 +445,7 @@ MonsterHunt::State MonsterHunt::Step(Pilot& pilot, const CCharacter& me, uint16_
     if (m_clicks > 0 && FightWatch::Attacks(me, target->objectId)) {
         m_monsterId = target->objectId;
         m_attacking = true;
+        m_blocked.clear();
         SayF("attacking monster %u", m_monsterId);
         return State::kFighting;
     }
@@ -488,9 +490,14 @@ MonsterHunt::State MonsterHunt::Step(Pilot& pilot, const CCharacter& me, uint16_
         return State::kAiming;
     }
     m_hiddenFrames = 0;
-    m_blocked.clear();
     m_monsterId = target->objectId;
     ++m_clicks;
+    // What the clicks did so far, for a hunt that runs late while they reach nothing.
+    m_blocked = "the player to attack monster " + std::to_string(m_monsterId) + " (" +
+                std::to_string(m_clicks) + " clicks, the last at " + std::to_string(on.x) + "," +
+                std::to_string(on.y) + "; the player's target " + std::to_string(me.targetId) +
+                ", its action " + std::to_string(g_nAutoAction) + ", its motion " +
+                std::to_string(me.motion) + ")";
     return State::kAiming;
 }
 
