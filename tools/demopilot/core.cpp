@@ -1,6 +1,8 @@
 #include "tools/demopilot/core.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <cstdio>
 
 #include "app/render/render_device.h"
@@ -10,6 +12,8 @@
 #include "platform/input/key_press_latch.h"
 #include "platform/math/matrix.h"
 #include "ui/framework/view/ui_manager.h"
+#include "ui/framework/view/ui_view.h"
+#include "ui/framework/view/ui_view_container.h"
 #include "ui/framework/window/button.h"
 #include "ui/framework/window/window_manager.h"
 #include "ui/lobby/char_select.h"
@@ -150,9 +154,51 @@ bool Pilot::WindowAt(plat::PointerPosition at) {
            (Inside(dialogue, at) || Inside(dialogue->ServiceWindow(), at));
 }
 
+namespace {
+
+// Whether a click at (x, y) is taken by a view or one of its children, as the views' input pass
+// takes it: a shown view that takes input and has the point in its collision box. A child takes
+// it even outside its parent's box (a container's root may be a point off the screen).
+bool TakesClickAt(const CUI_View& view, int32_t x, int32_t y) {
+    if (view.m_bVisible == 0) {
+        return false;
+    }
+    const float left = view.m_Absolute.x + view.m_Collision.x;
+    const float top = view.m_Absolute.y + view.m_Collision.y;
+    const auto fx = static_cast<float>(x);
+    const auto fy = static_cast<float>(y);
+    if (view.m_bTakesInput != 0 && fx >= left && fx <= left + view.m_Collision.width &&
+        fy >= top && fy <= top + view.m_Collision.height) {
+        return true;
+    }
+    return std::any_of(view.Children().begin(), view.Children().end(),
+                       [&](const std::unique_ptr<CUI_View>& c) { return TakesClickAt(*c, x, y); });
+}
+
+}  // namespace
+
 bool Pilot::ViewAt(plat::PointerPosition at) {
-    const UI_Manager* views = UI_Manager::Existing();
-    return views != nullptr && views->FindContainerAt(at.x, at.y) != nullptr;
+    UI_Manager* views = UI_Manager::Existing();
+    CUI_ViewContainer* scene = views != nullptr ? views->CurrentScene() : nullptr;
+    if (scene == nullptr) {
+        return false;
+    }
+    if (scene->RootView() != nullptr && TakesClickAt(*scene->RootView(), at.x, at.y)) {
+        return true;
+    }
+    const UI_Manager::LayerMap* layers = views->SceneLayers(scene);
+    if (layers == nullptr) {
+        return false;
+    }
+    for (const auto& [depth, layer] : *layers) {
+        for (const CUI_ViewContainer* container : layer) {
+            if (container->m_bVisible != 0 && container->RootView() != nullptr &&
+                TakesClickAt(*container->RootView(), at.x, at.y)) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool Pilot::ScreenPoint(const plat::math::Vec3& point, plat::PointerPosition& on) {

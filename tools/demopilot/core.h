@@ -121,8 +121,8 @@ public:
     void WalkToward(const plat::math::Vec3& point);
     // Whether a shown window of the interface covers a point of the screen.
     static bool WindowAt(plat::PointerPosition at);
-    // Whether a shown view container takes a click on a point of the screen (a tracker, a
-    // banner): the world does not see that click.
+    // Whether a shown view of the current scene takes a click on a point of the screen (a
+    // tracker, a banner): the world does not see that click.
     static bool ViewAt(plat::PointerPosition at);
     // Where the screen shows a point of the world; false when it is off the screen.
     static bool ScreenPoint(const plat::math::Vec3& point, plat::PointerPosition& on);
