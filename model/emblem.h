@@ -10,15 +10,8 @@
 #include <vector>
 
 #include "app/render/texture.h"
+#include "model/emblem_colours.h"
 #include "platform/math/types.h"
-
-// The 36 emblem colours (red, green, blue, 0..255); 35, white, is the default.
-inline constexpr int32_t kEmblemColours = 36;
-extern const int32_t EmblemColorTable[kEmblemColours][3];
-
-// The colour word 0xFF000000 | red << 16 | green << 8 | blue of emblem colour n (0..35);
-// 0xFFFFFFFF for any other number.
-uint32_t EmblemColour(int32_t n);
 
 class CEmblemList {
 public:

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "model/emblem_colours.h"
 #include "platform/gfx/font_face.h"
 #include "tools/demodata/canvas.h"
 #include "tools/demodata/demo_data.h"
@@ -297,24 +298,13 @@ void AddEmblemLayers(DemoData& data) {
 
 }  // namespace
 
-// The colour grid's swatches that the shop's art paints, one per emblem colour in the order of
-// the emblem colour table (red, green and blue of each as the table gives them).
-constexpr uint32_t kEmblemSwatches[36] = {
-    0xFFC80000, 0xFF7A0004, 0xFFD34900, 0xFFFF8E09, 0xFFFF9074, 0xFF280000,
-    0xFFFBE806, 0xFFBEC900, 0xFF787800, 0xFFA8A149, 0xFFF3E7AB, 0xFF282800,
-    0xFF00C800, 0xFF83EE90, 0xFF337130, 0xFF007A00, 0xFF002900, 0xFF002B2E,
-    0xFF0100CF, 0xFF2778C7, 0xFF24CBC3, 0xFF007878, 0xFF000072, 0xFF020028,
-    0xFFBE03D8, 0xFFFDC4BD, 0xFFC27DBE, 0xFF780177, 0xFF777CB6, 0xFF2C0028,
-    0xFF000000, 0xFF787878, 0xFFC8C8C8, 0xFFD6D6D4, 0xFF27287A, 0xFFFFFFFF,
-};
-
 void AddEmblemPictures(DemoData& data) {
     Canvas bg = Panel(1024, 512, 648, 512, kDemoEmblemShopColor);
     bg.Fill(536, 58, 616, 136, kWell);
     for (int32_t i = 0; i < 36; ++i) {
         const int32_t x = 409 + 34 * (i % 6), y = 221 + 34 * (i / 6);
         bg.Frame(x - 1, y - 1, x + 31, y + 31, 1, kEdge);
-        bg.Fill(x, y, x + 30, y + 30, kEmblemSwatches[i]);
+        bg.Fill(x, y, x + 30, y + 30, EmblemColour(i));
     }
     for (const int32_t y : {87, 228, 369}) {
         Well(bg, 291, y, 64);
