@@ -19,6 +19,7 @@
 #include "tables/text/chat_log.h"
 #include "world/quest_map_marks.h"
 #include "world/sea_water.h"
+#include "world/world_input.h"
 
 CWorldMgr g_WorldMgr;
 
@@ -191,7 +192,10 @@ bool CWorldMgr::AddEpicFocus(const plat::math::Vec3& position, uint32_t id,
 }
 
 void CWorldMgr::ClearWorld(bool withCharacters) {
+    // The box the player stood in goes with its world, and so does its trigger: only leaving
+    // that box could clear it, and no box of the next world would ever trigger.
     currentAreaBox = nullptr;
+    g_PlayerMovement.areaTriggered = 0;
 
     for (CParticleSystem* effect = effectGrid.All().Begin(); effect != nullptr;
          effect = effectGrid.All().Next()) {

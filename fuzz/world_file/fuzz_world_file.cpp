@@ -16,7 +16,7 @@
 #include "tables/tables_hooks.h"
 #include "tests/support/fuzz_seeds.h"
 #include "tests/support/terrain_writer.h"
-#include "tests/support/world_object_writer.h"
+#include "tools/writers/world_object_writer.h"
 #include "tools/writers/world_sound_writer.h"
 #include "tools/writers/world_env_writer.h"
 #include "tools/writers/world_file_writer.h"

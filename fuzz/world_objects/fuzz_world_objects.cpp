@@ -12,7 +12,7 @@
 #include "scene/world/world_objects.h"
 #include "scene/world/world_state.h"
 #include "tests/support/fuzz_seeds.h"
-#include "tests/support/world_object_writer.h"
+#include "tools/writers/world_object_writer.h"
 
 namespace {
 

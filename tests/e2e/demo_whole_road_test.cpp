@@ -33,7 +33,7 @@ const std::vector<std::string> kParts = {
     "war",        "messages",     "community", "warmap",       "journal",   "events",  "lapis",
     "mixing",     "petition",     "rebirth",   "dungeon",      "guild",     "challenge", "fusion",  "charreset",
     "invasion",   "tips",      "leveltip",   "freefusion", "pointgift",   "stall",
-    "emblem"};
+    "emblem", "guildhouse"};
 const std::vector<std::string> kPictures = {"login",
                                             "server-list",
                                             "character-select",
@@ -246,7 +246,11 @@ const std::vector<std::string> kPictures = {"login",
                                             "own-stall",
                                             "own-stall-sold",
                                             "emblem-placed",
-                                            "emblem-bought"};
+                                            "emblem-bought",
+                                            "guildhouse-gate",
+                                            "guildhouse-services",
+                                            "guildhouse-upgrade",
+                                            "guildhouse-raised"};
 
 // The lines of the client's output that start with a prefix, the prefix cut off.
 std::vector<std::string> LinesAfter(const std::string& text, const std::string& prefix) {

@@ -26,11 +26,11 @@
 #include "tables/text/system_message.h"
 #include "tests/support/memory_wav_file.h"
 #include "tests/support/still_sound_world.h"
-#include "tests/support/world_object_writer.h"
 #include "tests/world/solid_entity.h"
 #include "tests/world/world_fixture.h"
 #include "tools/writers/system_message_writer.h"
 #include "tools/writers/wav_writer.h"
+#include "tools/writers/world_object_writer.h"
 
 namespace world_test {
 namespace {

@@ -17,7 +17,7 @@
 #include "state/game_records.h"
 #include "tests/net/recording_transport.h"
 #include "tests/support/terrain_writer.h"
-#include "tests/support/world_object_writer.h"
+#include "tools/writers/world_object_writer.h"
 #include "tests/world/world_effects_fixture.h"
 #include "tools/writers/world_file_writer.h"
 #include "tools/writers/world_sound_writer.h"

@@ -23,12 +23,12 @@
 #include "tables/excelxml/excel_xml_data.h"
 #include "tests/support/npc_file_writer.h"
 #include "tests/support/terrain_writer.h"
-#include "tests/support/world_object_writer.h"
 #include "tests/world/world_fixture.h"
 #include "tools/writers/image_writer.h"
 #include "tools/writers/wav_writer.h"
 #include "tools/writers/world_env_writer.h"
 #include "tools/writers/world_file_writer.h"
+#include "tools/writers/world_object_writer.h"
 #include "tools/writers/world_sound_writer.h"
 
 namespace world_test {

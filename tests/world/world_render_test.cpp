@@ -21,8 +21,8 @@
 #include "scene/scene_engine_hooks.h"
 #include "scene/terrain/water_renderer.h"
 #include "scene/world/world_objects.h"
-#include "tests/support/world_object_writer.h"
 #include "tests/world/world_frame_fixture.h"
+#include "tools/writers/world_object_writer.h"
 #include "world/game_render_client.h"
 
 namespace world_test {

@@ -22,7 +22,7 @@
 #include "scene/scene_engine_hooks.h"
 #include "state/game_data.h"
 #include "state/net_work.h"
-#include "tests/support/world_object_writer.h"
+#include "tools/writers/world_object_writer.h"
 #include "tests/world/world_fixture.h"
 #include "tools/writers/world_file_writer.h"
 #include "ui/framework/window/game_windows.h"

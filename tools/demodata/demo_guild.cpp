@@ -172,8 +172,10 @@ void AddGuildMessages(test::SystemMessageFile& file) {
     file.Message(8019, "Rank");
     file.Message(8020, "Upkeep");
     file.Message(8021, "etin");
-    file.Message(5157, "Armourer");
-    file.Message(5158, "Jeweller");
+    // The services by name (the others' names are the NPCs' titles), each as its description
+    // below tells it.
+    file.Message(5157, "Jeweller");
+    file.Message(5158, "Healer");
     file.Message(8011, "The gate keeper carries the guild's members to the fields.");
     file.Message(8012, "The merchant sells the guild's members its goods.");
     file.Message(8013, "The armourer mends the guild's arms.");
@@ -182,6 +184,24 @@ void AddGuildMessages(test::SystemMessageFile& file) {
     file.Message(8016, "The trainer frees the guild's points.");
     file.Message(8017, "The blacksmith forges for the guild.");
     file.Message(8018, "The healer restores the guild's members.");
+    // The guild house: its zone's name, the guild master's title there, its gate and way out,
+    // and the gate's refusal.
+    file.Message(5407, "Guild House");
+    file.Message(8009, "Guild manager");
+    file.Message(8043, "Go through the gate?");
+    file.Message(8038, "Only a guild's members may enter its house.");
+    // The guild master in the house: the upgrade page, its lines and question, the server's
+    // refusals.
+    file.Message(12060, "Raise a service");
+    file.Message(8022,
+                 "A service raised by one level costs the guild etin once; its upkeep is "
+                 "tied from then on.");
+    file.Message(8048, "Cost");
+    file.Message(8049, "Raise the service for <v> etin?");
+    file.Message(8003, "Only the guild's master may raise its services.");
+    file.Message(8004, "The guild has too little free etin.");
+    file.Message(8005, "That service cannot be raised to that level.");
+    file.Message(8006, "The guild house has no such service.");
 }
 
 void AddGuildPictures(DemoData& data) {
@@ -227,6 +247,10 @@ void AddGuildPictures(DemoData& data) {
     house.Fill(16, 68, kDemoGuildHouseWidth - 24, 374, 0xFF16241C);
     house.Frame(16, 68, kDemoGuildHouseWidth - 24, 374, 1, 0xFF4A6A5A);
     AddPicture(data, "Guild/guild_manager_service_info.tga", house);
+    // The guild master's upgrade page in the guild house: the same face under its own title.
+    AddPicture(data, "Guild/guild_manager_service.tga", house);
+    AddPicture(data, "Guild/text/guild_manager_service_MainTitle_USA.tga",
+               CentredLabel(*title, 256, 32, U"Guild Services"));
     AddPicture(data, "Guild/text/guild_manager_service_info_MainTitle_USA.tga",
                CentredLabel(*title, 256, 32, U"Guild House"));
     AddPicture(data, "Guild/text/guild_manager_point_01_USA.tga",

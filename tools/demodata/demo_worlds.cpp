@@ -2,8 +2,8 @@
 // background worlds, one small dungeon (a lit square floor) with the portal effect; the practice
 // zone, a field of 1024 x 1024 units (a height map of low hills round a flat meadow with a lake,
 // grass and a dirt road as its two detail layers, a light map, its scenery (demo_scenery.cpp),
-// the sky's names); the obelisk field and the auction square, two flat zones; the zones' environments; the
-// sky's domes, default textures, map dome texture and lens-flare images, which the world's set-up
+// the sky's names, the guild house's gate); the obelisk field, the auction square and the guild
+// house, flat zones (the house with its way out); the zones' environments; the sky's domes, default textures, map dome texture and lens-flare images, which the world's set-up
 // loads at start.
 
 #include <algorithm>
@@ -23,6 +23,7 @@
 #include "tools/writers/unskinned_mesh_writer.h"
 #include "tools/writers/world_env_writer.h"
 #include "tools/writers/world_file_writer.h"
+#include "tools/writers/world_object_writer.h"
 
 namespace velmor::demo {
 
@@ -52,6 +53,13 @@ std::vector<uint8_t> DemoWorld() {
     world.dungeonName = kDemoDungeonName;
     world.effectName = kDemoPortalEffect;
     return test::WriteWorldFile(world);
+}
+
+// A zone's objects: one area box, the gate the server knows by its id (the box's place, 0).
+std::vector<uint8_t> GateObjects(const std::array<float, 6>& box, const char* name) {
+    test::WorldObjectSpec objects;
+    objects.areaBoxes = {{box, 0.0f, name, {}}};
+    return test::WriteWorldObjects(objects);
 }
 
 // The step of a height: a step s is the height s x 0.02 - 200.
@@ -101,12 +109,13 @@ std::vector<uint8_t> ZoneWorld(DemoData& data) {
     world.seaName = kDemoSeaFile;
     world.effectName = kDemoPortalEffect;
     world.skyNames = {"sky.bmp", "clouds01.tga", "clouds02.tga"};
+    world.objects = GateObjects(kDemoGuildGateBox, "guild house gate");
     return test::WriteWorldFile(world);
 }
 
-// The obelisk field and the auction square: flat grass at the meadow's height, without scenery
-// or sea.
-std::vector<uint8_t> FlatFieldWorld() {
+// The obelisk field, the auction square and the guild house: flat grass at the meadow's height,
+// without scenery or sea; the guild house with its way out.
+std::vector<uint8_t> FlatFieldWorld(std::vector<uint8_t> objects) {
     test::TerrainSection section =
         test::FlatTerrainSection(kDemoZoneSize, StepOf(kDemoMeadowHeight), 0);
     section.layers = {{kDemoGrassDetail, 16.0f, "ch_walkg001.wav"}};
@@ -116,6 +125,7 @@ std::vector<uint8_t> FlatFieldWorld() {
     world.terrain = test::WriteTerrainSection(section);
     world.effectName = kDemoPortalEffect;
     world.skyNames = {"sky.bmp", "clouds01.tga", "clouds02.tga"};
+    world.objects = std::move(objects);
     return test::WriteWorldFile(world);
 }
 
@@ -196,12 +206,16 @@ void AddWorlds(DemoData& data) {
     std::snprintf(env, sizeof env, "world/env/%d.env", kDemoZone);
     files.push_back({env, DemoEnvironment()});
 
-    // The obelisk field and the auction square: each its world, its one block's light map and
+    // The obelisk field, the auction square and the guild house: each its world, its one block's light map and
     // layer, its environment and its sky.
     for (const auto& [map, light] : {std::pair{kDemoObeliskZone, kDemoObeliskLightColor},
-                                     std::pair{kDemoMarketZone, kDemoMarketLightColor}}) {
+                                     std::pair{kDemoMarketZone, kDemoMarketLightColor},
+                                     std::pair{kDemoGuildHouseZone, kDemoGuildHouseLightColor}}) {
         const std::string flat = std::to_string(map);
-        files.push_back({"world/" + flat + ".wld", FlatFieldWorld()});
+        files.push_back({"world/" + flat + ".wld",
+                         FlatFieldWorld(map == kDemoGuildHouseZone
+                                            ? GateObjects(kDemoGuildHouseExitBox, "way out")
+                                            : std::vector<uint8_t>{})});
         const std::string flatBlock = "world/Field/" + flat + "/" + flat + "_00";
         files.push_back({flatBlock + "_L.dds", test::TinyDds(light)});
         files.push_back({flatBlock + "_A0.dds", test::TinyDds(0xFFFFFFFFu)});

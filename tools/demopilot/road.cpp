@@ -90,6 +90,9 @@ constexpr PartEntry kParts[] = {
     {"stall", &MakeStallPart},
     // Above level 15 the worn cloak goes into the tailor's emblem shop for an emblem.
     {"emblem", &MakeEmblemPart},
+    // The guild house: through its gate on the meadow, a service raised at the guild master
+    // there, and out again.
+    {"guildhouse", &MakeGuildHousePart},
     {"idle", &MakeIdlePart, true},
 };
 

@@ -20,6 +20,7 @@
 #include "tools/testserver/world_dungeon.h"
 #include "tools/testserver/world_gamble.h"
 #include "tools/testserver/world_guild.h"
+#include "tools/testserver/world_guildhouse.h"
 #include "tools/testserver/world_item_windows.h"
 #include "tools/testserver/world_itemwork.h"
 #include "tools/testserver/world_map.h"
@@ -525,6 +526,10 @@ const std::vector<PracticeRow>& PracticeRequestTable() {
         // The guilds: a guild founded at the guild master, its etin at the guild house keeper.
         {P::Game, 0x0D21, "SendGuild_Op0D21", AnswerGuildFound},
         {P::Game, 0x0D23, "SendGuild_QueryEtin", AnswerGuildEtin},
+        // The guild house: its gate and way out, a service raised at the guild master there.
+        {P::Game, 0x020A, "SendWorld_Op020A", AnswerAreaEnter},
+        {P::Game, 0x0227, "SendWorld_Op0227", AnswerAreaPass},
+        {P::Game, 0x0D25, "SendGuild_Op0D25", AnswerGuildUpgrade},
     };
     return rows;
 }

@@ -8,6 +8,7 @@
 #include "tools/testserver/practice_server.h"
 #include "tools/testserver/world_commands.h"
 #include "tools/testserver/world_death.h"
+#include "tools/testserver/world_guildhouse.h"
 #include "tools/testserver/world_item_windows.h"
 #include "tools/testserver/world_itemwork.h"
 #include "tools/writers/packet_writer.h"
@@ -371,6 +372,8 @@ void SendWorldRoad(PracticeSession& s) {
     const RoadTravelState travel = road.travel;
     // The character's quests are its own: taken and handed in, they stay so at the next entry.
     const RoadQuestState quest = road.quest;
+    // The guild is the player's wherever it goes.
+    const RoadGuildState guild = road.guild;
     road = WorldRoadState{};
     road.quest = quest;
     road.started = true;
@@ -385,6 +388,9 @@ void SendWorldRoad(PracticeSession& s) {
         road.travel.z = travel.z;
     }
     road.inParty = inParty;
+    if (zoneMove) {
+        road.guild = guild;
+    }
     road.monsters[0] = {kRoadMonsterId, kRoadMonsterType, kRoadMonsterX,   kRoadMonsterZ,
                         kRoadMonsterHp, kRoadMonsterHp,   kRoadMonsterBlow};
     road.monsters[1] = {kRoadWandererId, kRoadWandererType, kWanderX,         kWanderZ[0],
@@ -410,6 +416,18 @@ void SendWorldRoad(PracticeSession& s) {
         if (field) {
             SendRoadObelisks(s);
         }
+        return;
+    }
+    if (zone == kRoadGuildHouseZone) {
+        // The guild house: the guild master alone, with the guild's services.
+        road.items = std::move(items);
+        road.money = money;
+        road.auction = std::move(auction);
+        road.x = kRoadGuildHouseArrivalX;
+        road.z = kRoadGuildHouseArrivalZ;
+        SendRoadPlayerPoints(s, road);
+        SendLook(s, road.playerId, kRoadWeaponCell, FindRoadItem(road, 0, kRoadWeaponCell));
+        SendRoadGuildHouse(s);
         return;
     }
 

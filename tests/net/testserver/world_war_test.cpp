@@ -158,6 +158,8 @@ TEST_F(WorldWarTest, TamsinTakesTheChallengeUpFallsAndThePlayersGuildWins) {
     EXPECT_EQ(s.sent[4].fields, PacketWriter().U8(kRoadChallengeOut).U32(kTradePartnerId).Data());
     EXPECT_EQ(s.sent[5].delay, s.sent[4].delay);
     EXPECT_EQ(s.sent[5].fields, std::vector<uint8_t>{kRoadChallengeOwnGuildWon});
+    // The win brings the guild its etin, once.
+    EXPECT_EQ(s.road.guild.etin, kRoadChallengeWinEtin);
     EXPECT_EQ(s.notes.back().rfind("# game: guild challenge of Oakshield (Tamsin) by Lanterns at ",
                                    0),
               0u)
@@ -169,6 +171,7 @@ TEST_F(WorldWarTest, TamsinTakesTheChallengeUpFallsAndThePlayersGuildWins) {
     ASSERT_EQ(s.Opcodes(), std::vector<uint16_t>{0x2502});
     EXPECT_EQ(s.sent[0].fields, PacketWriter().U8(kRoadChallengeCannot).U32(kTradePartnerId).Data());
     EXPECT_EQ(s.notes.back(), "# game: guild challenge refused: a fight runs");
+    EXPECT_EQ(s.road.guild.etin, kRoadChallengeWinEtin);
     s.sent.clear();
     AnswerDuelRequest(s, DuelWith(kRoadNeighbourId));
     ASSERT_EQ(s.Opcodes(), std::vector<uint16_t>{0x2402});

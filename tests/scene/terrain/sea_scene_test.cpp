@@ -6,7 +6,7 @@
 #include "scene/core/scene_texture.h"
 #include "scene/terrain/sea_scene.h"
 #include "tests/scene/dungeon/dungeon_fixture.h"
-#include "tests/support/world_object_writer.h"
+#include "tools/writers/world_object_writer.h"
 
 namespace scene_test {
 namespace {

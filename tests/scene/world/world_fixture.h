@@ -15,7 +15,7 @@
 #include "scene/world/world_areas.h"
 #include "scene/world/world_objects.h"
 #include "scene/world/world_state.h"
-#include "tests/support/world_object_writer.h"
+#include "tools/writers/world_object_writer.h"
 
 namespace scene_test {
 

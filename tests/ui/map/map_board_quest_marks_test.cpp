@@ -12,8 +12,8 @@
 #include "tables/excelxml/excel_xml_data.h"
 #include "tests/support/npc_file_writer.h"
 #include "tests/support/received_packet.h"
-#include "tests/support/world_object_writer.h"
 #include "tests/ui/map/map_board_fixture.h"
+#include "tools/writers/world_object_writer.h"
 #include "world/world_view.h"
 
 namespace map_test {

@@ -171,6 +171,21 @@ TEST_F(LaddersAreasTest, APortalBoxTriggersAgainAfterLeavingFarOrEvery15sForAGui
     }
 }
 
+TEST_F(LaddersAreasTest, ABoxOfTheNextWorldTriggersAfterAPortalCarriedThePlayerThere) {
+    // The gate triggers and carries the player: its world is cleared while the player still
+    // stands in it.
+    AddBox({98.0f, 0.0f, 98.0f}, {102.0f, 4.0f, 102.0f}, 0, 0);
+    MoveFrame();
+    ASSERT_EQ(SentWith("0a02").size(), 1u);
+    g_WorldMgr.ClearWorld(false);
+    ClearWorldObjectLists();
+    // The next world's way out, entered far from where the gate stood.
+    AddBox({498.0f, 0.0f, 498.0f}, {502.0f, 4.0f, 502.0f}, 0, 0);
+    Place({500.0f, kStand, 500.0f});
+    MoveFrame();
+    EXPECT_EQ(SentWith("0a02"), std::vector<std::string>{"0a0200"});
+}
+
 class DialogueDistanceTest : public MovementTest {
 protected:
     void SetUp() override {

@@ -1,4 +1,4 @@
-#include "tests/support/world_object_writer.h"
+#include "tools/writers/world_object_writer.h"
 
 namespace velmor::test {
 

@@ -1,0 +1,135 @@
+// The guild house on the demo's world road, end to end, in one client run: the guild founded and
+// its challenge won, the meadow's gate asks and carries the player into the guild house, where
+// the guild master's window shows the guild's services and etin; a service raised on its upgrade
+// page after its question, the server takes the etin, and the house's way out carries the player
+// back to the start. The pilot's lines, the server's log and the pictures' pixels are checked.
+// (Named as the OpenGL tests are: the leak checker cannot follow the software GL driver's
+// threads.)
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/road.h"
+#include "tests/support/temp_dir.h"
+
+namespace guildhouse_test {
+namespace {
+
+using namespace velmor::e2e;
+using velmor::test::ReadFileText;
+
+// The question boxes' face (the gate's and the upgrade's), the services' icon, the row
+// highlight, the list's face, the upgrade arrow's normal and disabled cells, the red of a cost
+// beyond the free etin.
+constexpr uint32_t kBoxFace = 0xFF182434;
+constexpr uint32_t kIcon = 0xFFE07828;
+constexpr uint32_t kDarkIcon = 0xFF381E0A;
+constexpr uint32_t kHighlight = 0xFF121911;
+constexpr uint32_t kListFace = 0xFF16241C;
+constexpr uint32_t kArrowOn = 0xFF3C6A3C;
+constexpr uint32_t kArrowOff = 0xFF404040;
+constexpr uint32_t kRed = 0xFFFF3232;
+
+TEST(GlDemoGuildHouseTest, TheGateLeadsIntoTheGuildHouseWhereAServiceIsRaisedAndOutAgain) {
+    WorldRoadRun run("party,guild,challenge,guildhouse");
+    ASSERT_TRUE(run.Started());
+    const auto log = [&] { return ReadFileText(run.output); };
+
+    EXPECT_EQ(WaitForLogLine(run.server, "# game: the guild house gate asks"),
+              "# game: the guild house gate asks");
+    // The gate's question in the middle of the screen.
+    Shot gate;
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "guildhouse-gate", gate)) << log();
+    constexpr int bx = (1024 - 253) / 2, by = (768 - 215) / 2;
+    ExpectProbes(gate, {{"the question's face", bx + 10, by + 100, kBoxFace}}, 6);
+    EXPECT_LE(NearestIn(gate, bx + 20, by + 40, bx + 230, by + 65, 0xFFFFFFFF), 8u)
+        << "the question's text";
+    EXPECT_EQ(WaitForLogLine(run.server, "# game: into the guild house"),
+              "# game: into the guild house of \"Meadowguard\"");
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: guild house: in the guild house", run.client),
+              "demo pilot: guild house: in the guild house (map 51) at 512.0, 512.0")
+        << log();
+    // The guild manager's window beside the dialogue, on its information page.
+    const std::string at = WaitForOutput(run.output, "demo pilot: guild manager at ", run.client);
+    int mx = -1, my = -1, page = -1;
+    ASSERT_EQ(
+        std::sscanf(at.c_str(), "demo pilot: guild manager at %d, %d: page %d", &mx, &my, &page), 3)
+        << log();
+    EXPECT_EQ(page, 3);
+    // The row's origin on each page: the information rows from 76, the upgrade rows from 71, 43
+    // apart.
+    const auto infoRow = [&](int row) { return my + 76 + 43 * row; };
+    const auto upgradeRow = [&](int row) { return my + 71 + 43 * row; };
+    Shot services;
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "guildhouse-services", services)) << log();
+    ExpectProbes(services,
+                 {{"the merchant's row chosen", mx + 188, infoRow(1) - 3, kHighlight},
+                  {"the gate keeper's row not", mx + 88, infoRow(0) + 20, kListFace},
+                  {"the merchant's icon", mx + 28 + 12, infoRow(1) + 10, kIcon}},
+                 6);
+    EXPECT_LE(NearestIn(services, mx + 97, my + 42, mx + 160, my + 58, 0xFFFFFFFF), 8u)
+        << "the etin";
+
+    // The challenge's win brought the guild its etin.
+    EXPECT_EQ(WaitForLogLine(run.server, "# game: guild etin 3000"),
+              "# game: guild etin 3000 of \"Meadowguard\"");
+    // The upgrade page with its question: every arrow but the healer's on, his cost in red.
+    Shot upgrade;
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "guildhouse-upgrade", upgrade)) << log();
+    ExpectProbes(upgrade,
+                 {{"the gate keeper's arrow", mx + 266, upgradeRow(0) + 5, kArrowOn},
+                  {"the healer's arrow", mx + 266, upgradeRow(6) + 5, kArrowOff},
+                  {"the question's face", bx + 10, 300, kBoxFace}},
+                 6);
+    EXPECT_LE(NearestIn(upgrade, mx + 155, upgradeRow(6) + 22, mx + 260, upgradeRow(6) + 38, kRed),
+              60u)
+        << "the healer's cost";
+    EXPECT_GT(NearestIn(upgrade, mx + 155, upgradeRow(0) + 22, mx + 260, upgradeRow(0) + 38, kRed),
+              60u)
+        << "the gate keeper's cost within the free etin";
+
+    EXPECT_EQ(WaitForLogLine(run.server, "# game: guild service"),
+              "# game: guild service 257 raised to level 1, etin 3000 -> 2900");
+    EXPECT_EQ(
+        WaitForOutput(run.output, "demo pilot: guild manager upgrade: the merchant at", run.client),
+        "demo pilot: guild manager upgrade: the merchant at level 1, etin 3000 -> 2900, "
+        "free 900")
+        << log();
+    // Raised: the merchant's row offers its next level; the gate keeper's 1,000 is beyond the
+    // 900 left free, his arrow off, his icon dark and his cost red.
+    Shot raised;
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "guildhouse-raised", raised)) << log();
+    ExpectProbes(raised,
+                 {{"the gate keeper's arrow", mx + 266, upgradeRow(0) + 5, kArrowOff},
+                  {"the gate keeper's icon", mx + 48, upgradeRow(0) + 20, kDarkIcon},
+                  {"the merchant's arrow", mx + 266, upgradeRow(1) + 5, kArrowOn}},
+                 6);
+    EXPECT_LE(NearestIn(raised, mx + 155, upgradeRow(0) + 22, mx + 260, upgradeRow(0) + 38, kRed),
+              60u)
+        << "the gate keeper's cost";
+
+    EXPECT_EQ(WaitForLogLine(run.server, "# game: out of the guild house"),
+              "# game: out of the guild house to the meadow");
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: guild house: back on the meadow", run.client),
+              "demo pilot: guild house: back on the meadow (map 1) at 100.0, 100.0")
+        << log();
+
+    EXPECT_EQ(WaitExit(run.client, kDeadline), 0) << log();
+    ASSERT_TRUE(run.server.WaitDone(std::chrono::seconds(10)));
+    const std::vector<std::string> requests = Requests(run.server);
+    for (const auto& [request, count] :
+         std::vector<std::pair<std::string, int>>{{"game 0x020A SendWorld_Op020A", 2},
+                                                  {"game 0x0227 SendWorld_Op0227", 2},
+                                                  {"game 0x0D25 SendGuild_Op0D25", 1}}) {
+        EXPECT_EQ(std::count(requests.begin(), requests.end(), request), count)
+            << request << ": " << testing::PrintToString(requests);
+    }
+    EXPECT_EQ(MissingMessageLines(log()), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace guildhouse_test
