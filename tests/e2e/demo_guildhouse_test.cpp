@@ -2,7 +2,9 @@
 // its challenge won, the meadow's gate asks and carries the player into the guild house, where
 // the guild master's window shows the guild's services and etin; a service raised on its upgrade
 // page after its question, the server takes the etin, and the house's way out carries the player
-// back to the start. The pilot's lines, the server's log and the pictures' pixels are checked.
+// back to the start; through the house again into the guild field, whose point alarm opens by
+// itself and is noted, and out. The pilot's lines, the server's log and the pictures' pixels are
+// checked.
 // (Named as the OpenGL tests are: the leak checker cannot follow the software GL driver's
 // threads.)
 
@@ -33,9 +35,12 @@ constexpr uint32_t kListFace = 0xFF16241C;
 constexpr uint32_t kArrowOn = 0xFF3C6A3C;
 constexpr uint32_t kArrowOff = 0xFF404040;
 constexpr uint32_t kRed = 0xFFFF3232;
+// The point alarm's captions.
+constexpr uint32_t kCaption = 0xFFC7910A;
 
-TEST(GlDemoGuildHouseTest, TheGateLeadsIntoTheGuildHouseWhereAServiceIsRaisedAndOutAgain) {
-    WorldRoadRun run("party,guild,challenge,guildhouse");
+TEST(GlDemoGuildHouseTest,
+     TheGatesLeadToTheGuildHouseWhereAServiceIsRaisedAndToTheGuildFieldsAlarm) {
+    WorldRoadRun run("party,guild,challenge,guildhouse,guildfield");
     ASSERT_TRUE(run.Started());
     const auto log = [&] { return ReadFileText(run.output); };
 
@@ -48,10 +53,10 @@ TEST(GlDemoGuildHouseTest, TheGateLeadsIntoTheGuildHouseWhereAServiceIsRaisedAnd
     ExpectProbes(gate, {{"the question's face", bx + 10, by + 100, kBoxFace}}, 6);
     EXPECT_LE(NearestIn(gate, bx + 20, by + 40, bx + 230, by + 65, 0xFFFFFFFF), 8u)
         << "the question's text";
-    EXPECT_EQ(WaitForLogLine(run.server, "# game: into the guild house"),
-              "# game: into the guild house of \"Meadowguard\"");
-    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: guild house: in the guild house", run.client),
-              "demo pilot: guild house: in the guild house (map 51) at 512.0, 512.0")
+    EXPECT_EQ(WaitForLogLine(run.server, "# game: through the guild house gate"),
+              "# game: through the guild house gate to the guild house of \"Meadowguard\"");
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: guild house: on map 51", run.client),
+              "demo pilot: guild house: on map 51 at 512.0, 512.0")
         << log();
     // The guild manager's window beside the dialogue, on its information page.
     const std::string at = WaitForOutput(run.output, "demo pilot: guild manager at ", run.client);
@@ -112,22 +117,45 @@ TEST(GlDemoGuildHouseTest, TheGateLeadsIntoTheGuildHouseWhereAServiceIsRaisedAnd
               60u)
         << "the gate keeper's cost";
 
-    EXPECT_EQ(WaitForLogLine(run.server, "# game: out of the guild house"),
-              "# game: out of the guild house to the meadow");
-    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: guild house: back on the meadow", run.client),
-              "demo pilot: guild house: back on the meadow (map 1) at 100.0, 100.0")
+    EXPECT_EQ(WaitForLogLine(run.server, "# game: through the guild house's way out"),
+              "# game: through the guild house's way out to the meadow");
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: guild house: on map 1", run.client),
+              "demo pilot: guild house: on map 1 at 100.0, 100.0")
         << log();
+
+    // The guild field beyond the house: the point alarm opens by itself at its place, with the
+    // guild's points from the challenge, its name and its one member there; its key hides it and
+    // notes it in the chat.
+    EXPECT_EQ(WaitForLogLine(run.server, "# game: through the guild field's gate"),
+              "# game: through the guild field's gate to the guild field of \"Meadowguard\"");
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: guild field: the alarm at", run.client),
+              "demo pilot: guild field: the alarm at 30, 160: 120 points, 1 members, guild 505")
+        << log();
+    Shot alarm;
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "guild-field-alarm", alarm)) << log();
+    EXPECT_LE(NearestIn(alarm, 30 + 15, 160 + 36, 30 + 120, 160 + 54, kCaption), 40u)
+        << "the first caption";
+    EXPECT_LE(NearestIn(alarm, 30 + 140, 160 + 36, 30 + 220, 160 + 54, 0xFFFFFFFF), 40u)
+        << "the points";
+    EXPECT_LE(NearestIn(alarm, 30 + 140, 160 + 66, 30 + 230, 160 + 84, 0xFFFFFFFF), 40u)
+        << "the guild's name";
+    EXPECT_EQ(WaitForOutput(run.output, "demo pilot: guild field: the alarm closed", run.client),
+              "demo pilot: guild field: the alarm closed and noted")
+        << log();
+    EXPECT_EQ(WaitForLogLine(run.server, "# game: through the guild field's way out"),
+              "# game: through the guild field's way out to the meadow");
 
     EXPECT_EQ(WaitExit(run.client, kDeadline), 0) << log();
     ASSERT_TRUE(run.server.WaitDone(std::chrono::seconds(10)));
     const std::vector<std::string> requests = Requests(run.server);
-    for (const auto& [request, count] :
-         std::vector<std::pair<std::string, int>>{{"game 0x020A SendWorld_Op020A", 2},
-                                                  {"game 0x0227 SendWorld_Op0227", 2},
-                                                  {"game 0x0D25 SendGuild_Op0D25", 1}}) {
-        EXPECT_EQ(std::count(requests.begin(), requests.end(), request), count)
-            << request << ": " << testing::PrintToString(requests);
-    }
+    const auto count = [&](const char* request) {
+        return std::count(requests.begin(), requests.end(), std::string(request));
+    };
+    // Five gates passed, each with its OK; the field's gate may ask again every 15 s while the
+    // player stands in it.
+    EXPECT_EQ(count("game 0x0227 SendWorld_Op0227"), 5) << testing::PrintToString(requests);
+    EXPECT_GE(count("game 0x020A SendWorld_Op020A"), 5) << testing::PrintToString(requests);
+    EXPECT_EQ(count("game 0x0D25 SendGuild_Op0D25"), 1) << testing::PrintToString(requests);
     EXPECT_EQ(MissingMessageLines(log()), std::vector<std::string>{});
 }
 

@@ -33,7 +33,7 @@ const std::vector<std::string> kParts = {
     "war",        "messages",     "community", "warmap",       "journal",   "events",  "lapis",
     "mixing",     "petition",     "rebirth",   "dungeon",      "guild",     "challenge", "fusion",  "charreset",
     "invasion",   "tips",      "leveltip",   "freefusion", "pointgift",   "stall",
-    "emblem", "guildhouse"};
+    "emblem", "guildhouse", "guildfield"};
 const std::vector<std::string> kPictures = {"login",
                                             "server-list",
                                             "character-select",
@@ -250,7 +250,8 @@ const std::vector<std::string> kPictures = {"login",
                                             "guildhouse-gate",
                                             "guildhouse-services",
                                             "guildhouse-upgrade",
-                                            "guildhouse-raised"};
+                                            "guildhouse-raised",
+                                            "guild-field-alarm"};
 
 // The lines of the client's output that start with a prefix, the prefix cut off.
 std::vector<std::string> LinesAfter(const std::string& text, const std::string& prefix) {

@@ -202,6 +202,13 @@ void AddGuildMessages(test::SystemMessageFile& file) {
     file.Message(8004, "The guild has too little free etin.");
     file.Message(8005, "That service cannot be raised to that level.");
     file.Message(8006, "The guild house has no such service.");
+    // The guild field beyond the house: its zone's name, its point alarm's captions and the
+    // line that acknowledges the alarm.
+    file.Message(5406, "Guild Field");
+    file.Message(8036, "Points");
+    file.Message(8056, "Guild");
+    file.Message(8055, "Members here");
+    file.Message(8008, "The guild field's standing is noted.");
 }
 
 void AddGuildPictures(DemoData& data) {
@@ -251,6 +258,11 @@ void AddGuildPictures(DemoData& data) {
     AddPicture(data, "Guild/guild_manager_service.tga", house);
     AddPicture(data, "Guild/text/guild_manager_service_MainTitle_USA.tga",
                CentredLabel(*title, 256, 32, U"Guild Services"));
+    // The guild field's point alarm: its face and its title.
+    Canvas alarm = Panel(kDemoGuildAlarmWidth, kDemoGuildAlarmHeight, kDemoGuildAlarmColor, 256);
+    AddPicture(data, "Guild/guild_point_alarm.tga", alarm);
+    AddPicture(data, "Guild/guild_point_alarm_01_USA.tga",
+               LeftLabel(*label, 128, 16, U"Guild field"));
     AddPicture(data, "Guild/text/guild_manager_service_info_MainTitle_USA.tga",
                CentredLabel(*title, 256, 32, U"Guild House"));
     AddPicture(data, "Guild/text/guild_manager_point_01_USA.tga",

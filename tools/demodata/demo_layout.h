@@ -265,14 +265,21 @@ inline constexpr uint32_t kDemoMarketLightColor = 0xFFB0C8E0;
 // The guild house: a fourth zone (map kDemoGuildHouseZone, one of the two guild-house maps), flat
 // as the obelisk field, under a light map of kDemoGuildHouseLightColor. Its gate is the meadow's
 // first area box, north-west of the start beyond the guild master and off the other parts' walks;
-// the house's first area box, west of the arrival (512, 512), is its way out. Boxes: x, y, z from
-// and to.
+// the house's first area box, west of the arrival (512, 512), is its way out, its second, east of
+// the arrival and of the guild field's kind (kDemoGuildFieldBoxValue), the gate into the guild
+// field (map kDemoGuildFieldZone), whose first box, west of its arrival, is the way out. Boxes:
+// x, y, z from and to.
 inline constexpr int32_t kDemoGuildHouseZone = 51;
 inline constexpr uint32_t kDemoGuildHouseLightColor = 0xFFC8B890;
+inline constexpr int32_t kDemoGuildFieldZone = 50;
+inline constexpr uint32_t kDemoGuildFieldLightColor = 0xFFA8C890;
+inline constexpr int32_t kDemoGuildFieldBoxValue = 50;
 inline constexpr std::array<float, 6> kDemoGuildGateBox = {75.0f, -5.0f, 124.0f,
                                                            79.0f, 10.0f, 128.0f};
 inline constexpr std::array<float, 6> kDemoGuildHouseExitBox = {500.0f, -5.0f, 510.0f,
                                                                 504.0f, 10.0f, 514.0f};
+inline constexpr std::array<float, 6> kDemoGuildFieldGateBox = {520.0f, -5.0f, 510.0f,
+                                                                524.0f, 10.0f, 514.0f};
 inline constexpr uint16_t kDemoGroundStep = 10015;
 inline constexpr float kDemoMeadowHeight = 0.3f;
 inline constexpr float kDemoMeadowX = 100.0f;

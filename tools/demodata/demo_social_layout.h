@@ -91,5 +91,9 @@ inline constexpr uint32_t kDemoCommunityGuildWaitColor = 0xFF2C3A3A;
 inline constexpr int32_t kDemoGuildHouseWidth = 340;
 inline constexpr int32_t kDemoGuildHouseHeight = 500;
 inline constexpr uint32_t kDemoGuildHouseColor = 0xFF263A2E;
+// The guild field's point alarm: 244 x 131, its face (drawn at 60 % by the window) and its title
+// at (59, 3).
+inline constexpr int32_t kDemoGuildAlarmWidth = 244, kDemoGuildAlarmHeight = 131;
+inline constexpr uint32_t kDemoGuildAlarmColor = 0xFF3A2A18;
 
 }  // namespace velmor::demo

@@ -2,8 +2,9 @@
 // background worlds, one small dungeon (a lit square floor) with the portal effect; the practice
 // zone, a field of 1024 x 1024 units (a height map of low hills round a flat meadow with a lake,
 // grass and a dirt road as its two detail layers, a light map, its scenery (demo_scenery.cpp),
-// the sky's names, the guild house's gate); the obelisk field, the auction square and the guild
-// house, flat zones (the house with its way out); the zones' environments; the sky's domes, default textures, map dome texture and lens-flare images, which the world's set-up
+// the sky's names, the guild house's gate); the obelisk field, the auction square, the guild
+// house and the guild field, flat zones (the last two with their gates); the zones' environments;
+// the sky's domes, default textures, map dome texture and lens-flare images, which the world's set-up
 // loads at start.
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "tools/demodata/demo_data.h"
@@ -55,11 +57,16 @@ std::vector<uint8_t> DemoWorld() {
     return test::WriteWorldFile(world);
 }
 
-// A zone's objects: one area box, the gate the server knows by its id (the box's place, 0).
-std::vector<uint8_t> GateObjects(const std::array<float, 6>& box, const char* name) {
+// A zone's objects: its area boxes, the gates the server knows by their ids (the boxes' places).
+std::vector<uint8_t> GateObjects(std::vector<test::AreaBoxSpec> boxes) {
     test::WorldObjectSpec objects;
-    objects.areaBoxes = {{box, 0.0f, name, {}}};
+    objects.areaBoxes = std::move(boxes);
     return test::WriteWorldObjects(objects);
+}
+
+// The zone's one gate, of no kind.
+test::AreaBoxSpec Gate(const std::array<float, 6>& box, const char* name) {
+    return {box, 0.0f, name, {}};
 }
 
 // The step of a height: a step s is the height s x 0.02 - 200.
@@ -109,13 +116,13 @@ std::vector<uint8_t> ZoneWorld(DemoData& data) {
     world.seaName = kDemoSeaFile;
     world.effectName = kDemoPortalEffect;
     world.skyNames = {"sky.bmp", "clouds01.tga", "clouds02.tga"};
-    world.objects = GateObjects(kDemoGuildGateBox, "guild house gate");
+    world.objects = GateObjects({Gate(kDemoGuildGateBox, "guild house gate")});
     return test::WriteWorldFile(world);
 }
 
-// The obelisk field, the auction square and the guild house: flat grass at the meadow's height,
-// without scenery or sea; the guild house with its way out.
-std::vector<uint8_t> FlatFieldWorld(std::vector<uint8_t> objects) {
+// The obelisk field, the auction square, the guild house and the guild field: flat grass at the
+// meadow's height, without scenery or sea; the last two with their gates.
+std::vector<uint8_t> FlatFieldWorld(const std::vector<uint8_t>& objects) {
     test::TerrainSection section =
         test::FlatTerrainSection(kDemoZoneSize, StepOf(kDemoMeadowHeight), 0);
     section.layers = {{kDemoGrassDetail, 16.0f, "ch_walkg001.wav"}};
@@ -125,7 +132,7 @@ std::vector<uint8_t> FlatFieldWorld(std::vector<uint8_t> objects) {
     world.terrain = test::WriteTerrainSection(section);
     world.effectName = kDemoPortalEffect;
     world.skyNames = {"sky.bmp", "clouds01.tga", "clouds02.tga"};
-    world.objects = std::move(objects);
+    world.objects = objects;
     return test::WriteWorldFile(world);
 }
 
@@ -206,16 +213,20 @@ void AddWorlds(DemoData& data) {
     std::snprintf(env, sizeof env, "world/env/%d.env", kDemoZone);
     files.push_back({env, DemoEnvironment()});
 
-    // The obelisk field, the auction square and the guild house: each its world, its one block's light map and
+    // The obelisk field, the auction square, the guild house and the guild field: each its world, its one block's light map and
     // layer, its environment and its sky.
-    for (const auto& [map, light] : {std::pair{kDemoObeliskZone, kDemoObeliskLightColor},
-                                     std::pair{kDemoMarketZone, kDemoMarketLightColor},
-                                     std::pair{kDemoGuildHouseZone, kDemoGuildHouseLightColor}}) {
+    test::AreaBoxSpec fieldGate = Gate(kDemoGuildFieldGateBox, "guild field gate");
+    fieldGate.values[2] = kDemoGuildFieldBoxValue;
+    const std::vector<uint8_t> house =
+        GateObjects({Gate(kDemoGuildHouseExitBox, "way out"), fieldGate});
+    const std::vector<uint8_t> field = GateObjects({Gate(kDemoGuildHouseExitBox, "way out")});
+    for (const auto& [map, light, objects] :
+         {std::tuple{kDemoObeliskZone, kDemoObeliskLightColor, std::vector<uint8_t>{}},
+          std::tuple{kDemoMarketZone, kDemoMarketLightColor, std::vector<uint8_t>{}},
+          std::tuple{kDemoGuildHouseZone, kDemoGuildHouseLightColor, house},
+          std::tuple{kDemoGuildFieldZone, kDemoGuildFieldLightColor, field}}) {
         const std::string flat = std::to_string(map);
-        files.push_back({"world/" + flat + ".wld",
-                         FlatFieldWorld(map == kDemoGuildHouseZone
-                                            ? GateObjects(kDemoGuildHouseExitBox, "way out")
-                                            : std::vector<uint8_t>{})});
+        files.push_back({"world/" + flat + ".wld", FlatFieldWorld(objects)});
         const std::string flatBlock = "world/Field/" + flat + "/" + flat + "_00";
         files.push_back({flatBlock + "_L.dds", test::TinyDds(light)});
         files.push_back({flatBlock + "_A0.dds", test::TinyDds(0xFFFFFFFFu)});

@@ -7,6 +7,11 @@
 // and OK sends it: the server raises the service and takes the etin (picture
 // "guildhouse-raised"). The talk ended, the house's way out, west of the arrival, asks the same
 // question, and OK carries the player back to the start on the meadow.
+//
+// The guild field: through the meadow's gate into the house again, and through the house's second
+// gate into the guild field (map 50). There the guild point alarm opens by itself with the guild's
+// points and its members in the field (picture "guild-field-alarm"); its key (N) hides it and
+// notes the alarm in the chat, and the field's way out carries the player back to the start.
 
 #include <string>
 
@@ -18,6 +23,7 @@
 #include "ui/framework/window/game_message.h"
 #include "ui/framework/window/window_manager.h"
 #include "ui/social/guild_manager.h"
+#include "ui/social/guild_point_alarm.h"
 #include "world/entity/character.h"
 
 namespace velmor::demopilot {
@@ -26,7 +32,11 @@ namespace {
 
 constexpr uint16_t kMeadow = 1;
 constexpr uint16_t kGuildHouse = 51;
+constexpr uint16_t kGuildField = 50;
 constexpr uint8_t kAreaQuestionMode = 23;
+// The gates' area boxes: the first of each zone, and the house's second into the guild field.
+constexpr int32_t kGateBox = 0;
+constexpr int32_t kFieldGateBox = 1;
 constexpr uint8_t kGuildMasterKind = 11;
 constexpr uint16_t kGuildMasterTypeId = 1;
 // The dialogue's buttons: the quest entry is button 1, the guild manager's information page (its
@@ -44,17 +54,91 @@ constexpr int32_t kArrowX = 28 + 234 + 10, kArrowTop = 71 + 10;
 constexpr int kAnswerFrames = 45;
 constexpr int kSettleFrames = 60;
 
-// The middle of the zone's first area box (the gate or the way out); false when it has none.
-bool FirstAreaBox(float& x, float& z) {
+// The middle of the zone's area box of that place (the gates' ids); false when it has none.
+bool AreaBoxMiddle(int32_t index, float& x, float& z) {
     SList<SAreaBox>& boxes = g_WorldObjects.areaBoxes;
-    const SAreaBox* box = boxes.Begin();
-    if (box == nullptr) {
-        return false;
+    for (const SAreaBox* box = boxes.Begin(); box != nullptr; box = boxes.Next()) {
+        if (box->index == index) {
+            x = (box->box[0] + box->box[3]) / 2;
+            z = (box->box[2] + box->box[5]) / 2;
+            return true;
+        }
     }
-    x = (box->box[0] + box->box[3]) / 2;
-    z = (box->box[2] + box->box[5]) / 2;
-    return true;
+    return false;
 }
+
+// Through a gate: the player walks into the zone's area box until the server's question comes,
+// the question is pictured (when a picture is named) and answered OK, and the player stands in
+// the zone the gate leads to for a while.
+class GatePassage {
+public:
+    enum class Stage { kWalking, kAsked, kCarried, kSettling };
+    // One frame; passed once the player has settled in `to`, failed when the question goes
+    // unanswered or the gate is not there.
+    PartStatus Step(Pilot& pilot, const CCharacter& me, uint16_t from, int32_t box, uint16_t to,
+                    const char* picture) {
+        CWindowManager* windows = WindowManager();
+        CMessage* question = windows != nullptr ? windows->m_pAreaPrompt.get() : nullptr;
+        const bool asking = g_GameData.m_UIMode == kAreaQuestionMode && question != nullptr &&
+                            !question->m_Buttons.empty();
+        switch (m_stage) {
+            case Stage::kWalking: {
+                if (asking) {
+                    m_stage = Stage::kAsked;
+                    return PartStatus::Running();
+                }
+                if (g_GameData.m_MapId != from) {
+                    return PartStatus::Failed("the player on map " + std::to_string(from));
+                }
+                float x = 0, z = 0;
+                if (!AreaBoxMiddle(box, x, z)) {
+                    return PartStatus::Failed("the gate's area box in the zone");
+                }
+                WalkUpTo(pilot, me, x, z, 0.5f);
+                return PartStatus::Running();
+            }
+            case Stage::kAsked:
+                if (!asking) {
+                    return PartStatus::Failed("the gate's question to stay");
+                }
+                pilot.AimAtWorld();
+                if (picture != nullptr && !pilot.ShootOnceSettled(m_frames, picture)) {
+                    return PartStatus::Running();
+                }
+                SayF("guild house: the gate asks at %.1f, %.1f on map %u", me.position[0],
+                     me.position[2], g_GameData.m_MapId);
+                pilot.Click(*question->m_Buttons.front());
+                m_frames = 0;
+                m_stage = Stage::kCarried;
+                return PartStatus::Running();
+            case Stage::kCarried:
+                if (g_GameData.m_MapId == to) {
+                    m_stage = Stage::kSettling;
+                }
+                return PartStatus::Running();
+            default:
+                if (++m_frames < kSettleFrames) {
+                    return PartStatus::Running();
+                }
+                SayF("guild house: on map %u at %.1f, %.1f", g_GameData.m_MapId, me.position[0],
+                     me.position[2]);
+                m_stage = Stage::kWalking;
+                m_frames = 0;
+                return PartStatus::Passed();
+        }
+    }
+    // What the passage waits for.
+    const char* Waits() const {
+        static constexpr const char* kWaits[] = {"the gate's question", "the gate's OK",
+                                                 "the move through the gate",
+                                                 "the arrival beyond the gate"};
+        return kWaits[static_cast<int>(m_stage)];
+    }
+
+private:
+    Stage m_stage = Stage::kWalking;
+    int m_frames = 0;
+};
 
 uint8_t ServiceLevel(uint16_t id) {
     GUILD_NPC_DATA entry;
@@ -62,21 +146,7 @@ uint8_t ServiceLevel(uint16_t id) {
 }
 
 class GuildHousePart final : public RoadPart {
-    enum Steps {
-        kToGate,
-        kGateAsks,
-        kInHouse,
-        kSettle,
-        kTalk,
-        kInfoRow,
-        kUpgradePage,
-        kArrow,
-        kRaised,
-        kEndTalk,
-        kToWayOut,
-        kWayOutAsks,
-        kHome
-    };
+    enum Steps { kGate, kTalk, kInfoRow, kUpgradePage, kArrow, kRaised, kEndTalk, kWayOut };
 
 public:
     PartStatus Step(Pilot& pilot, CCharacter& me) override {
@@ -84,58 +154,21 @@ public:
             --m_wait;
         }
         if (Late()) {
-            static constexpr const char* kWaits[] = {"the guild house gate",
-                                                     "the gate's question",
-                                                     "the move into the guild house",
-                                                     "the arrival in the guild house",
+            static constexpr const char* kWaits[] = {nullptr,
                                                      "the guild manager window",
                                                      "the merchant's description",
                                                      "the upgrade page",
                                                      "the upgrade's question",
                                                      "the merchant raised",
-                                                     "the guild master's talk to end",
-                                                     "the guild house's way out",
-                                                     "the way out's question",
-                                                     "the meadow again"};
-            return PartStatus::Failed(kWaits[At()]);
+                                                     "the guild master's talk to end"};
+            return PartStatus::Failed(At() == kGate || At() == kWayOut ? std::string(m_gate.Waits())
+                                                                       : std::string(kWaits[At()]));
         }
-        CWindowManager* windows = WindowManager();
-        CMessage* question = windows != nullptr ? windows->m_pAreaPrompt.get() : nullptr;
-        const bool asking = g_GameData.m_UIMode == kAreaQuestionMode && question != nullptr &&
-                            !question->m_Buttons.empty();
         switch (At()) {
-            case kToGate:
-            case kToWayOut:
-                if (asking) {
-                    return Next(At() == kToGate ? kGateAsks : kWayOutAsks);
-                }
-                return WalkIntoBox(pilot, me, At() == kToGate ? kMeadow : kGuildHouse);
-            case kGateAsks:
-            case kWayOutAsks:
-                if (!asking) {
-                    return PartStatus::Failed("the gate's question to stay");
-                }
-                pilot.AimAtWorld();
-                if (At() == kGateAsks && !pilot.ShootOnceSettled(m_frames, "guildhouse-gate")) {
-                    return PartStatus::Running();
-                }
-                SayF("guild house: the %s asks at %.1f, %.1f on map %u",
-                     At() == kGateAsks ? "gate" : "way out", me.position[0], me.position[2],
-                     g_GameData.m_MapId);
-                pilot.Click(*question->m_Buttons.front());
-                return Next(At() == kGateAsks ? kInHouse : kHome);
-            case kInHouse:
-                if (g_GameData.m_MapId == kGuildHouse) {
-                    return Next(kSettle);
-                }
-                return PartStatus::Running();
-            case kSettle:
-                if (++m_frames < kSettleFrames) {
-                    return PartStatus::Running();
-                }
-                SayF("guild house: in the guild house (map %u) at %.1f, %.1f", g_GameData.m_MapId,
-                     me.position[0], me.position[2]);
-                return Next(kTalk);
+            case kGate:
+                return Through(
+                    m_gate.Step(pilot, me, kMeadow, kGateBox, kGuildHouse, "guildhouse-gate"),
+                    kTalk);
             case kTalk: {
                 if (!TalkToNpc(pilot, kGuildMasterKind, kGuildMasterTypeId)) {
                     return PartStatus::Running();
@@ -236,34 +269,17 @@ public:
                 if (EndTalk(pilot)) {
                     pilot.AimAtWorld();
                     Pilot::Say("guild house: the guild master's talk ended");
-                    return Next(kToWayOut);
+                    return Next(kWayOut);
                 }
                 return PartStatus::Running();
             default:
-                if (g_GameData.m_MapId != kMeadow) {
-                    return PartStatus::Running();
-                }
-                if (++m_frames < kSettleFrames) {
-                    return PartStatus::Running();
-                }
-                SayF("guild house: back on the meadow (map %u) at %.1f, %.1f", g_GameData.m_MapId,
-                     me.position[0], me.position[2]);
-                return PartStatus::Passed();
+                return m_gate.Step(pilot, me, kGuildHouse, kGateBox, kMeadow, nullptr);
         }
     }
 
 private:
-    // Walks into the zone's first area box until the server's question comes.
-    PartStatus WalkIntoBox(Pilot& pilot, const CCharacter& me, uint16_t map) {
-        if (g_GameData.m_MapId != map) {
-            return PartStatus::Failed("the player on map " + std::to_string(map));
-        }
-        float x = 0, z = 0;
-        if (!FirstAreaBox(x, z)) {
-            return PartStatus::Failed("an area box in the zone");
-        }
-        WalkUpTo(pilot, me, x, z, 0.5f);
-        return PartStatus::Running();
+    PartStatus Through(const PartStatus& gate, int next) {
+        return gate.kind == PartStatus::Kind::kPassed ? Next(next) : gate;
     }
 
     PartStatus Next(int step) {
@@ -273,15 +289,94 @@ private:
         return PartStatus::Running();
     }
 
+    GatePassage m_gate;
     int m_frames = 0;
     int m_wait = 0;
     uint32_t m_etinBefore = 0;
+};
+
+class GuildFieldPart final : public RoadPart {
+    enum Steps { kHouse, kField, kAlarm, kNoted, kWayOut };
+
+public:
+    PartStatus Step(Pilot& pilot, CCharacter& me) override {
+        if (m_wait > 0) {
+            --m_wait;
+        }
+        auto* alarm = FindWindow<CGuildRankMiniWindow>(WindowClass::GuildRankMini);
+        if (Late()) {
+            return PartStatus::Failed(At() == kAlarm   ? std::string("the guild point alarm")
+                                      : At() == kNoted ? std::string("the alarm noted")
+                                                       : std::string(m_gate.Waits()));
+        }
+        switch (At()) {
+            case kHouse:
+                return Through(m_gate.Step(pilot, me, kMeadow, kGateBox, kGuildHouse, nullptr),
+                               kField);
+            case kField:
+                return Through(
+                    m_gate.Step(pilot, me, kGuildHouse, kFieldGateBox, kGuildField, nullptr),
+                    kAlarm);
+            case kAlarm:
+                if (alarm == nullptr || alarm->m_bShown == 0) {
+                    return PartStatus::Running();
+                }
+                pilot.AimAtWorld();
+                if (!pilot.ShootOnceSettled(m_frames, "guild-field-alarm")) {
+                    return PartStatus::Running();
+                }
+                SayF("guild field: the alarm at %d, %d: %u points, %u members, guild %u",
+                     alarm->m_nX, alarm->m_nY, g_GameData.m_GuildValues27[0],
+                     g_GameData.m_GuildValues27[1], g_GameData.m_GuildValues27[2]);
+                return Next(kNoted);
+            case kNoted:
+                if (alarm == nullptr) {
+                    return PartStatus::Failed("the guild point alarm to stay");
+                }
+                if (alarm->m_bShown == 0 && ChatLogShows(kNotedLine)) {
+                    Pilot::Say("guild field: the alarm closed and noted");
+                    return Next(kWayOut);
+                }
+                // Its key (the party list covers its close button).
+                if (alarm->m_bShown != 0 && m_wait == 0) {
+                    pilot.PressKey(kAlarmKey);
+                    m_wait = kAnswerFrames;
+                }
+                return PartStatus::Running();
+            default:
+                return m_gate.Step(pilot, me, kGuildField, kGateBox, kMeadow, nullptr);
+        }
+    }
+
+private:
+    static constexpr const char* kNotedLine = "The guild field's standing is noted.";
+    // The guild point alarm's key, N.
+    static constexpr uint8_t kAlarmKey = 0x31;
+
+    PartStatus Through(const PartStatus& gate, int next) {
+        return gate.kind == PartStatus::Kind::kPassed ? Next(next) : gate;
+    }
+
+    PartStatus Next(int step) {
+        m_frames = 0;
+        m_wait = 0;
+        GoTo(step);
+        return PartStatus::Running();
+    }
+
+    GatePassage m_gate;
+    int m_frames = 0;
+    int m_wait = 0;
 };
 
 }  // namespace
 
 std::unique_ptr<RoadPart> MakeGuildHousePart() {
     return std::make_unique<GuildHousePart>();
+}
+
+std::unique_ptr<RoadPart> MakeGuildFieldPart() {
+    return std::make_unique<GuildFieldPart>();
 }
 
 }  // namespace velmor::demopilot

@@ -93,6 +93,8 @@ constexpr PartEntry kParts[] = {
     // The guild house: through its gate on the meadow, a service raised at the guild master
     // there, and out again.
     {"guildhouse", &MakeGuildHousePart},
+    // The guild field beyond the guild house: its point alarm noted, and out again.
+    {"guildfield", &MakeGuildFieldPart},
     {"idle", &MakeIdlePart, true},
 };
 

@@ -126,6 +126,7 @@ std::unique_ptr<RoadPart> MakePointGiftPart();
 std::unique_ptr<RoadPart> MakeStallPart();
 std::unique_ptr<RoadPart> MakeEmblemPart();
 std::unique_ptr<RoadPart> MakeGuildHousePart();
+std::unique_ptr<RoadPart> MakeGuildFieldPart();
 std::unique_ptr<RoadPart> MakeGamblePart();
 
 }  // namespace velmor::demopilot

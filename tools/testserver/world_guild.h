@@ -76,12 +76,15 @@ struct RoadGuildState {
     uint32_t id = 0;  // 0: none
     std::string name;
     uint32_t etin = 0;
+    // The points its won challenges brought (the guild field's alarm counts them).
+    uint32_t points = 0;
     // The levels of the guild house's services, in the order of kRoadGuildServices
     // (world_guildhouse.h).
     std::array<uint8_t, 7> levels{};
 };
-// The etin a won guild challenge brings the player's guild.
+// The etin and the points a won guild challenge brings the player's guild.
 inline constexpr uint32_t kRoadChallengeWinEtin = 3000;
+inline constexpr uint32_t kRoadChallengeWinPoints = 120;
 
 // The guild master and the guild house keeper (0x0E01) and the guild ranking (0x0D2F), sent
 // with the road's people.

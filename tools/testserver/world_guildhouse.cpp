@@ -30,14 +30,41 @@ bool InHouse(const WorldRoadState& road) {
     return road.travel.zone == kRoadGuildHouseZone;
 }
 
-// Where the box leads: true for the meadow's gate and the house's way out.
-bool IsGate(const WorldRoadState& road, uint8_t box) {
-    return box == kRoadGuildGateBox && (road.travel.zone == kRoadMeadowZone || InHouse(road));
+// The gates of the practice world: the zone and box they stand in, where they lead, and whether
+// only a guild's members pass.
+struct Gate {
+    uint16_t zone;
+    uint8_t box;
+    uint16_t to;
+    float x, z;
+    bool membersOnly;
+    const char* name;
+};
+constexpr Gate kGates[] = {
+    {kRoadMeadowZone, kRoadGuildGateBox, kRoadGuildHouseZone, kRoadGuildHouseArrivalX,
+     kRoadGuildHouseArrivalZ, true, "the guild house gate"},
+    {kRoadGuildHouseZone, kRoadGuildGateBox, kRoadMeadowZone, kRoadStartX, kRoadStartZ, false,
+     "the guild house's way out"},
+    {kRoadGuildHouseZone, kRoadGuildFieldGateBox, kRoadGuildFieldZone, kRoadGuildFieldArrivalX,
+     kRoadGuildFieldArrivalZ, true, "the guild field's gate"},
+    {kRoadGuildFieldZone, kRoadGuildGateBox, kRoadMeadowZone, kRoadStartX, kRoadStartZ, false,
+     "the guild field's way out"},
+};
+
+// The gate of the box in the player's zone, or null.
+const Gate* GateOf(const WorldRoadState& road, uint8_t box) {
+    for (const Gate& gate : kGates) {
+        if (gate.zone == road.travel.zone && gate.box == box) {
+            return &gate;
+        }
+    }
+    return nullptr;
 }
 
-// Whether a box the player may not pass: the gate into the house for a player of no guild.
-bool MembersOnly(const WorldRoadState& road) {
-    return !InHouse(road) && road.guild.id == 0;
+const char* ZoneName(uint16_t zone) {
+    return zone == kRoadGuildHouseZone   ? "the guild house"
+           : zone == kRoadGuildFieldZone ? "the guild field"
+                                         : "the meadow";
 }
 
 uint32_t FreeEtin(const RoadGuildState& guild) {
@@ -57,20 +84,20 @@ void AnswerAreaEnter(PracticeSession& s, const std::vector<uint8_t>& fields) {
         return;
     }
     const uint8_t box = fields[0];
-    if (!IsGate(road, box) || road.dead) {
+    const Gate* gate = GateOf(road, box);
+    if (gate == nullptr || road.dead) {
         s.Note("# game: area box " + std::to_string(box) + " on map " +
                std::to_string(road.travel.zone) + ": " +
                (road.dead ? "the player is dead" : "leads nowhere"));
         return;
     }
-    if (MembersOnly(road)) {
+    if (gate->membersOnly && road.guild.id == 0) {
         s.Send(0x020A, PacketWriter().U8(box).U8(kRoadAreaMembersOnly).Data());
-        s.Note("# game: guild house gate: the player is in no guild");
+        s.Note(std::string("# game: ") + gate->name + ": the player is in no guild");
         return;
     }
     s.Send(0x020A, PacketWriter().U8(box).U8(kRoadAreaQuestion).Data());
-    s.Note(InHouse(road) ? "# game: the guild house's way out asks"
-                         : "# game: the guild house gate asks");
+    s.Note(std::string("# game: ") + gate->name + " asks");
 }
 
 void AnswerAreaPass(PracticeSession& s, const std::vector<uint8_t>& fields) {
@@ -80,22 +107,22 @@ void AnswerAreaPass(PracticeSession& s, const std::vector<uint8_t>& fields) {
         return;
     }
     const uint8_t box = fields[0];
-    if (!IsGate(road, box) || road.dead) {
+    const Gate* gate = GateOf(road, box);
+    if (gate == nullptr || road.dead) {
         s.Note("# game: area pass through box " + std::to_string(box) +
                " refused: " + (road.dead ? "the player is dead" : "it leads nowhere"));
         return;
     }
-    if (MembersOnly(road)) {
+    if (gate->membersOnly && road.guild.id == 0) {
         s.Send(0x020A, PacketWriter().U8(box).U8(kRoadAreaMembersOnly).Data());
-        s.Note("# game: guild house gate refused: the player is in no guild");
+        s.Note(std::string("# game: ") + gate->name + " refused: the player is in no guild");
         return;
     }
-    const bool in = !InHouse(road);
-    road.travel.zone = in ? kRoadGuildHouseZone : kRoadMeadowZone;
+    road.travel.zone = gate->to;
     road.travel.arriving = true;
-    road.x = in ? kRoadGuildHouseArrivalX : kRoadStartX;
+    road.x = gate->x;
     road.y = kRoadStartY;
-    road.z = in ? kRoadGuildHouseArrivalZ : kRoadStartZ;
+    road.z = gate->z;
     road.attacking = 0;
     s.Send(0x020B, PacketWriter()
                        .U32(road.playerId)
@@ -104,8 +131,8 @@ void AnswerAreaPass(PracticeSession& s, const std::vector<uint8_t>& fields) {
                        .F32(road.y)
                        .F32(road.z)
                        .Data());
-    s.Note(in ? "# game: into the guild house of \"" + road.guild.name + "\""
-              : std::string("# game: out of the guild house to the meadow"));
+    s.Note(std::string("# game: through ") + gate->name + " to " + ZoneName(gate->to) +
+           (gate->membersOnly ? " of \"" + road.guild.name + "\"" : std::string()));
 }
 
 void SendRoadGuildHouse(PracticeSession& s) {
@@ -118,6 +145,12 @@ void SendRoadGuildHouse(PracticeSession& s) {
         levels.U16(kRoadGuildServices[i].id).U8(road.guild.levels[i]).U8(kServiceInUse);
     }
     s.Send(0x0D24, levels.Data());
+}
+
+void SendRoadGuildField(PracticeSession& s) {
+    const WorldRoadState& road = s.Road();
+    // The player is the guild's one member in the field.
+    s.Send(0x0D27, PacketWriter().U32(road.guild.points).U32(1).U32(road.guild.id).Data());
 }
 
 void AnswerGuildUpgrade(PracticeSession& s, const std::vector<uint8_t>& fields) {

@@ -1,15 +1,18 @@
 #pragma once
 // The practice road's guild house: its gate on the meadow, the house itself (map 51, flat like
-// the other second zones) with the guild master who keeps the guild's services, and the way out.
+// the other second zones) with the guild master who keeps the guild's services, the guild field
+// beyond it (map 50) and the ways out.
 //
-// The gate is an area box of the zone's world file (the meadow's first box, id 0); the house's
-// own first box (id 0 too) is its way out. Stepping into a box (0x020A: its id) is answered with
-// the box's question (0x020A: the id, kind 5) when it leads somewhere the player may go: into the
-// house for a member of a guild, out of it for anyone; a player of no guild hears that only a
-// guild's members enter (kind 0). The question's OK (0x0227: the box's id) carries the player
-// through (0x020B with the other zone; the client loads it and asks for its own character again),
-// keeping the bags, the money, the party, the guild and the stone's kept place. Unknown boxes,
-// a dead player and requests of the wrong length get no answer.
+// The gates are area boxes of the zones' world files: the meadow's first box (id 0) leads into
+// the house; in the house its first box (id 0) leads out to the meadow's start and its second
+// (id 1, of the guild field's kind, 50) into the guild field, whose first box (id 0) leads out to
+// the meadow's start. Stepping into a box (0x020A: its id) is answered with the box's question
+// (0x020A: the id, kind 5) when it leads somewhere the player may go: into the house and the
+// field for a member of a guild, out for anyone; a player of no guild hears that only a guild's
+// members enter (kind 0). The question's OK (0x0227: the box's id) carries the player through
+// (0x020B with the other zone; the client loads it and asks for its own character again), keeping
+// the bags, the money, the party, the guild and the stone's kept place. Unknown boxes, a dead
+// player and requests of the wrong length get no answer.
 //
 // In the house the server sends the guild master (0x0E01, the guild kind 11, who serves there as
 // the guild manager) and the levels of the guild's seven services (0x0D24: id, level, state).
@@ -19,6 +22,9 @@
 // little free etin (result 2: the etin less the reserve of 2000 and the services' upkeep is below
 // the cost), a level other than the next or beyond the service's top (result 3), an unknown
 // service (result 4); each with the service's id and its level as it stays.
+//
+// In the guild field the server tells the guild's standing there (0x0D27: the guild's points,
+// its members in the field, the guild's id): the points its won challenges brought.
 
 #include <cstdint>
 #include <iterator>
@@ -33,8 +39,13 @@ struct RoadGuildState;
 // the start.
 inline constexpr uint16_t kRoadGuildHouseZone = 51;
 inline constexpr float kRoadGuildHouseArrivalX = 512.0f, kRoadGuildHouseArrivalZ = 512.0f;
-// The gate's box on the meadow and the way out's box in the house: both the first of their zone.
+// The guild field beyond the house, and where the player arrives in it.
+inline constexpr uint16_t kRoadGuildFieldZone = 50;
+inline constexpr float kRoadGuildFieldArrivalX = 512.0f, kRoadGuildFieldArrivalZ = 512.0f;
+// The gate's box on the meadow and the ways out: the first of their zone; the house's gate into
+// the field is its second.
 inline constexpr uint8_t kRoadGuildGateBox = 0;
+inline constexpr uint8_t kRoadGuildFieldGateBox = 1;
 // The kinds of the area answer (0x020A): the box's question, and "only a guild's members".
 inline constexpr uint8_t kRoadAreaQuestion = 5;
 inline constexpr uint8_t kRoadAreaMembersOnly = 0;
@@ -75,6 +86,8 @@ void AnswerAreaEnter(PracticeSession& session, const std::vector<uint8_t>& field
 void AnswerAreaPass(PracticeSession& session, const std::vector<uint8_t>& fields);
 // The house's people and the guild's service levels, sent at the entry into the house.
 void SendRoadGuildHouse(PracticeSession& session);
+// The guild's standing in the guild field (0x0D27), sent at the entry into the field.
+void SendRoadGuildField(PracticeSession& session);
 // 0x0D25: a service raised.
 void AnswerGuildUpgrade(PracticeSession& session, const std::vector<uint8_t>& fields);
 

@@ -418,16 +418,22 @@ void SendWorldRoad(PracticeSession& s) {
         }
         return;
     }
-    if (zone == kRoadGuildHouseZone) {
-        // The guild house: the guild master alone, with the guild's services.
+    if (zone == kRoadGuildHouseZone || zone == kRoadGuildFieldZone) {
+        // The guild house: the guild master alone, with the guild's services; the guild field:
+        // the guild's standing there.
         road.items = std::move(items);
         road.money = money;
         road.auction = std::move(auction);
-        road.x = kRoadGuildHouseArrivalX;
-        road.z = kRoadGuildHouseArrivalZ;
+        const bool house = zone == kRoadGuildHouseZone;
+        road.x = house ? kRoadGuildHouseArrivalX : kRoadGuildFieldArrivalX;
+        road.z = house ? kRoadGuildHouseArrivalZ : kRoadGuildFieldArrivalZ;
         SendRoadPlayerPoints(s, road);
         SendLook(s, road.playerId, kRoadWeaponCell, FindRoadItem(road, 0, kRoadWeaponCell));
-        SendRoadGuildHouse(s);
+        if (house) {
+            SendRoadGuildHouse(s);
+        } else {
+            SendRoadGuildField(s);
+        }
         return;
     }
 

@@ -142,8 +142,9 @@ void AnswerChallengeRequest(PracticeSession& s, const std::vector<uint8_t>& fiel
     const auto end = kRoadChallengeAccept + kRoadChallengeCountdown + kRoadChallengeFight;
     s.SendLater(end, 0x2506, PacketWriter().U8(kRoadChallengeOut).U32(target).Data());
     s.SendLater(end, 0x2505, PacketWriter().U8(kRoadChallengeOwnGuildWon).Data());
-    // The win is the guild's: its etin grows by the winnings.
+    // The win is the guild's: its etin and its points grow by the winnings.
     road.guild.etin += kRoadChallengeWinEtin;
+    road.guild.points += kRoadChallengeWinPoints;
     road.war.challengeEnds = now + end;
     char line[200];
     std::snprintf(line, sizeof line,

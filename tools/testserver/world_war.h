@@ -21,7 +21,7 @@
 // (0x2502 answer 1) and the server marks the ground between them with her guild's id (0x2503:
 // x, z, guild id); once the countdown is over the fight starts (0x2504), and a little later
 // Tamsin is out of it (0x2506: result 1, her id) and the player's guild has won (0x2505: outcome
-// 1), which brings the guild kRoadChallengeWinEtin etin (world_guild.h). A challenge of anyone else
+// 1), which brings the guild kRoadChallengeWinEtin etin and kRoadChallengeWinPoints points (world_guild.h). A challenge of anyone else
 // is turned down (0x2502 answer 0, the id); one while the player leads no guild or no party, is
 // dead, or while a fight runs cannot take place (0x2502 answer 2, the id). Requests of the wrong
 // length get no answer.

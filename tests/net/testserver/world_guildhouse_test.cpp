@@ -50,47 +50,24 @@ protected:
     }
 };
 
-TEST_F(WorldGuildHouseTest, TheGateAsksAMemberAndTellsOthersThatOnlyMembersEnter) {
+TEST_F(WorldGuildHouseTest, TheGatesAskAMemberAndTellOthersThatOnlyMembersEnter) {
+    constexpr int kNone = -1;
     const struct {
         const char* name;
         bool guild;
         uint16_t zone;
-        bool dead;
-        std::vector<uint8_t> request;
-        std::vector<uint16_t> opcodes;
-        std::vector<uint8_t> answer;
+        uint8_t box;
+        int kind;  // of the answer; kNone: no answer
     } cases[] = {
-        {"a member at the gate",
-         true,
-         kRoadMeadowZone,
-         false,
-         Box(0),
-         {0x020A},
-         PacketWriter().U8(0).U8(kRoadAreaQuestion).Data()},
-        {"no guild at the gate",
-         false,
-         kRoadMeadowZone,
-         false,
-         Box(0),
-         {0x020A},
-         PacketWriter().U8(0).U8(kRoadAreaMembersOnly).Data()},
-        {"anyone at the way out",
-         false,
-         kRoadGuildHouseZone,
-         false,
-         Box(0),
-         {0x020A},
-         PacketWriter().U8(0).U8(kRoadAreaQuestion).Data()},
-        {"another box of the meadow", true, kRoadMeadowZone, false, Box(1), {}, {}},
-        {"a box of the Auction Square", true, kRoadMarketZone, false, Box(0), {}, {}},
-        {"a dead player", true, kRoadMeadowZone, true, Box(0), {}, {}},
-        {"a request of the wrong length",
-         true,
-         kRoadMeadowZone,
-         false,
-         PacketWriter().U8(0).U8(0).Data(),
-         {},
-         {}},
+        {"a member at the gate", true, kRoadMeadowZone, 0, kRoadAreaQuestion},
+        {"no guild at the gate", false, kRoadMeadowZone, 0, kRoadAreaMembersOnly},
+        {"anyone at the house's way out", false, kRoadGuildHouseZone, 0, kRoadAreaQuestion},
+        {"a member at the field's gate", true, kRoadGuildHouseZone, 1, kRoadAreaQuestion},
+        {"no guild at the field's gate", false, kRoadGuildHouseZone, 1, kRoadAreaMembersOnly},
+        {"anyone at the field's way out", false, kRoadGuildFieldZone, 0, kRoadAreaQuestion},
+        {"a second box of the field", true, kRoadGuildFieldZone, 1, kNone},
+        {"another box of the meadow", true, kRoadMeadowZone, 1, kNone},
+        {"a box of the Auction Square", true, kRoadMarketZone, 0, kNone},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,15 +77,24 @@ TEST_F(WorldGuildHouseTest, TheGateAsksAMemberAndTellsOthersThatOnlyMembersEnter
             FoundGuild(0);
         }
         s.road.travel.zone = c.zone;
-        s.road.dead = c.dead;
-        AnswerAreaEnter(s, c.request);
-        EXPECT_EQ(s.Opcodes(), c.opcodes);
-        if (!c.opcodes.empty()) {
-            EXPECT_EQ(s.sent[0].fields, c.answer);
+        AnswerAreaEnter(s, Box(c.box));
+        if (c.kind == kNone) {
+            EXPECT_TRUE(s.sent.empty());
+        } else {
+            ASSERT_EQ(s.Opcodes(), std::vector<uint16_t>{0x020A});
+            EXPECT_EQ(s.sent[0].fields,
+                      PacketWriter().U8(c.box).U8(static_cast<uint8_t>(c.kind)).Data());
             ExpectClientReadsAll(s);
         }
         EXPECT_EQ(s.road.travel.zone, c.zone) << "asking moves no one";
     }
+    // A dead player and a request of the wrong length get no answer.
+    s.sent.clear();
+    s.road.travel.zone = kRoadMeadowZone;
+    AnswerAreaEnter(s, PacketWriter().U8(0).U8(0).Data());
+    s.road.dead = true;
+    AnswerAreaEnter(s, Box(0));
+    EXPECT_TRUE(s.sent.empty());
 }
 
 TEST_F(WorldGuildHouseTest, TheGateCarriesTheGuildIntoItsHouseAndTheWayOutBackKeepingWhatItHas) {
@@ -125,7 +111,8 @@ TEST_F(WorldGuildHouseTest, TheGateCarriesTheGuildIntoItsHouseAndTheWayOutBackKe
                                     .F32(kRoadStartY)
                                     .F32(kRoadGuildHouseArrivalZ)
                                     .Data());
-    EXPECT_EQ(s.notes.back(), "# game: into the guild house of \"Meadowguard\"");
+    EXPECT_EQ(s.notes.back(),
+              "# game: through the guild house gate to the guild house of \"Meadowguard\"");
     ExpectClientReadsAll(s);
 
     // The house's entry: the player, the guild master and the services' levels; nobody else.
@@ -160,6 +147,30 @@ TEST_F(WorldGuildHouseTest, TheGateCarriesTheGuildIntoItsHouseAndTheWayOutBackKe
     EXPECT_EQ(s.road.guild.id, kRoadFoundedGuildId);
     EXPECT_EQ(s.road.guild.levels[1], 2);
     EXPECT_EQ(s.road.money, kRoadPlayerMoney - 40);
+}
+
+TEST_F(WorldGuildHouseTest, TheHousesSecondGateLeadsToTheGuildFieldWhichTellsTheGuildsStanding) {
+    FoundGuild(3000);
+    s.road.guild.points = kRoadChallengeWinPoints;
+    IntoHouse();
+    AnswerAreaPass(s, Box(kRoadGuildFieldGateBox));
+    ASSERT_EQ(s.Opcodes(), std::vector<uint16_t>{0x020B});
+    EXPECT_EQ(U16(s.sent[0].fields, 4), kRoadGuildFieldZone);
+    EXPECT_EQ(s.notes.back(),
+              "# game: through the guild field's gate to the guild field of \"Meadowguard\"");
+    s.sent.clear();
+    SendWorldRoad(s);
+    // The points, the player as the one member in the field, the guild's id.
+    ASSERT_EQ(s.Opcodes(), (std::vector<uint16_t>{0x0505, 0x0507, 0x0D27}));
+    EXPECT_EQ(s.sent[2].fields,
+              PacketWriter().U32(kRoadChallengeWinPoints).U32(1).U32(kRoadFoundedGuildId).Data());
+    ExpectClientReadsAll(s);
+    // Its way out leads to the start on the meadow.
+    s.sent.clear();
+    AnswerAreaPass(s, Box(kRoadGuildGateBox));
+    ASSERT_EQ(s.Opcodes(), std::vector<uint16_t>{0x020B});
+    EXPECT_EQ(U16(s.sent[0].fields, 4), kRoadMeadowZone);
+    EXPECT_EQ(s.road.travel.zone, kRoadMeadowZone);
 }
 
 TEST_F(WorldGuildHouseTest, TheGateCarriesNoOneWithoutAGuildNorThroughABoxThatLeadsNowhere) {

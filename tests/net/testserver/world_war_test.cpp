@@ -158,8 +158,9 @@ TEST_F(WorldWarTest, TamsinTakesTheChallengeUpFallsAndThePlayersGuildWins) {
     EXPECT_EQ(s.sent[4].fields, PacketWriter().U8(kRoadChallengeOut).U32(kTradePartnerId).Data());
     EXPECT_EQ(s.sent[5].delay, s.sent[4].delay);
     EXPECT_EQ(s.sent[5].fields, std::vector<uint8_t>{kRoadChallengeOwnGuildWon});
-    // The win brings the guild its etin, once.
+    // The win brings the guild its etin and points, once.
     EXPECT_EQ(s.road.guild.etin, kRoadChallengeWinEtin);
+    EXPECT_EQ(s.road.guild.points, kRoadChallengeWinPoints);
     EXPECT_EQ(s.notes.back().rfind("# game: guild challenge of Oakshield (Tamsin) by Lanterns at ",
                                    0),
               0u)

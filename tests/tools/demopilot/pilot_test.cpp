@@ -122,7 +122,7 @@ TEST(DemoPilotRoad, OneAsksForTheWholeRoadAndTheProgramsOwnFailureStands) {
                          "mixing",       "petition",  "rebirth",      "dungeon",   "guild",
                          "challenge",    "fusion",    "charreset",    "invasion",
                          "tips",         "leveltip",  "freefusion", "pointgift",    "stall",
-                         "emblem",       "guildhouse"}));
+                         "emblem",       "guildhouse", "guildfield"}));
     EXPECT_EQ(pilot.FinishRoad(3), 3) << "the program's own status comes first";
 }
 
