@@ -86,10 +86,11 @@ TEST(GlDemoWorldWindowsTest, TravelAndWarWindowsAndADuelWithTheNeighbour) {
     Shot goBack;
     ASSERT_TRUE(WaitForNamedShot(run.shots, "waypoints-return", goBack)) << log();
 
-    // The PvP zone move: four zones, the meadow chosen first and refused by the client itself,
-    // then the marsh, which the server turns down.
+    // The PvP zone move: five zones (the obelisk field and the auction square among them), the
+    // meadow chosen first and refused by the client itself, then the marsh, which the server
+    // turns down.
     EXPECT_EQ(WaitForOutput(run.output, "demo pilot: PvP zones:", run.client),
-              "demo pilot: PvP zones: 4, row 0 chosen: Practice Meadow (Lv.1 ~ Lv.80)")
+              "demo pilot: PvP zones: 5, row 0 chosen: Practice Meadow (Lv.1 ~ Lv.80)")
         << log();
     EXPECT_FALSE(
         WaitForOutput(run.output, "demo pilot: chat You are in that zone already.", run.client)
