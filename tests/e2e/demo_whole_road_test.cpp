@@ -21,8 +21,9 @@ using velmor::practice::PracticeServer;
 using velmor::test::ReadFileText;
 using velmor::test::TempDir;
 
-// The whole road takes about two minutes; only a hang reaches this.
-constexpr auto kWholeRoadDeadline = std::chrono::seconds(840);
+// The whole road takes about twelve minutes alone and longer beside the other road tests on a
+// loaded machine; only a hang reaches this (the suite's own limit lies a minute beyond).
+constexpr auto kWholeRoadDeadline = std::chrono::seconds(1440);
 
 // The parts in the road's order, and the pictures the road writes, in order.
 const std::vector<std::string> kParts = {
