@@ -145,7 +145,26 @@ uint8_t ServiceLevel(uint16_t id) {
     return g_GameData.FindGuildNpcData(entry, id).level;
 }
 
-class GuildHousePart final : public RoadPart {
+// A part that goes through the gates: a step ends once the gate passage has passed.
+class GatePart : public RoadPart {
+protected:
+    PartStatus Through(const PartStatus& gate, int next) {
+        return gate.kind == PartStatus::Kind::kPassed ? Next(next) : gate;
+    }
+
+    PartStatus Next(int step) {
+        m_frames = 0;
+        m_wait = 0;
+        GoTo(step);
+        return PartStatus::Running();
+    }
+
+    GatePassage m_gate;
+    int m_frames = 0;
+    int m_wait = 0;
+};
+
+class GuildHousePart final : public GatePart {
     enum Steps { kGate, kTalk, kInfoRow, kUpgradePage, kArrow, kRaised, kEndTalk, kWayOut };
 
 public:
@@ -278,24 +297,10 @@ public:
     }
 
 private:
-    PartStatus Through(const PartStatus& gate, int next) {
-        return gate.kind == PartStatus::Kind::kPassed ? Next(next) : gate;
-    }
-
-    PartStatus Next(int step) {
-        m_frames = 0;
-        m_wait = 0;
-        GoTo(step);
-        return PartStatus::Running();
-    }
-
-    GatePassage m_gate;
-    int m_frames = 0;
-    int m_wait = 0;
     uint32_t m_etinBefore = 0;
 };
 
-class GuildFieldPart final : public RoadPart {
+class GuildFieldPart final : public GatePart {
     enum Steps { kHouse, kField, kAlarm, kNoted, kWayOut };
 
 public:
@@ -352,21 +357,6 @@ private:
     static constexpr const char* kNotedLine = "The guild field's standing is noted.";
     // The guild point alarm's key, N.
     static constexpr uint8_t kAlarmKey = 0x31;
-
-    PartStatus Through(const PartStatus& gate, int next) {
-        return gate.kind == PartStatus::Kind::kPassed ? Next(next) : gate;
-    }
-
-    PartStatus Next(int step) {
-        m_frames = 0;
-        m_wait = 0;
-        GoTo(step);
-        return PartStatus::Running();
-    }
-
-    GatePassage m_gate;
-    int m_frames = 0;
-    int m_wait = 0;
 };
 
 }  // namespace
