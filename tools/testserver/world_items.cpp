@@ -26,9 +26,7 @@ void AnswerItemUse(PracticeSession& s, const std::vector<uint8_t>& fields) {
         return;
     }
     const uint8_t bag = fields[0], slot = fields[1];
-    RoadItem* item = bag >= 1 && bag < kRoadBags && slot < kRoadBagSlots
-                         ? FindRoadItem(road, bag, slot)
-                         : nullptr;
+    RoadItem* item = FindRoadBagItem(road, bag, slot);
     if (item != nullptr && AnswerShopTokenUse(s, *item)) {
         return;
     }

@@ -34,10 +34,6 @@ bool InBags(uint8_t bag, uint8_t slot) {
     return bag >= 1 && bag < kRoadBags && slot < kRoadBagSlots;
 }
 
-RoadItem* BagItem(WorldRoadState& road, uint8_t bag, uint8_t slot) {
-    return InBags(bag, slot) ? FindRoadItem(road, bag, slot) : nullptr;
-}
-
 bool Is(const RoadItem* item, uint8_t type, uint8_t typeId) {
     return item != nullptr && item->type == type && item->typeId == typeId && item->count > 0;
 }
@@ -161,7 +157,7 @@ void AnswerUpgradeRates(PracticeSession& s, const std::vector<uint8_t>& fields) 
     std::vector<uint8_t> slots;
     for (size_t i = 0; i < kRatePlaces; ++i) {
         const uint8_t bag = fields[2 + i], slot = fields[2 + kRatePlaces + i];
-        const bool lapisian = Is(BagItem(road, bag, slot), kWorkLapisianType, kWorkLapisianTypeId);
+        const bool lapisian = Is(FindRoadBagItem(road, bag, slot), kWorkLapisianType, kWorkLapisianTypeId);
         places.U8(lapisian ? bag : 255);
         slots.push_back(lapisian ? slot : 255);
         rates.U32(lapisian ? kWorkUpgradeRate : 0);
@@ -178,8 +174,8 @@ void AnswerUpgrade(PracticeSession& s, const std::vector<uint8_t>& fields) {
     if (!road.started || road.dead || fields.size() != 14) {
         return;
     }
-    RoadItem* stone = BagItem(road, fields[0], fields[1]);
-    RoadItem* item = BagItem(road, fields[2], fields[3]);
+    RoadItem* stone = FindRoadBagItem(road, fields[0], fields[1]);
+    RoadItem* item = FindRoadBagItem(road, fields[2], fields[3]);
     if (!Is(stone, kWorkLapisianType, kWorkLapisianTypeId) || item == nullptr ||
         item->type != kWorkBladeType || item->typeId != kWorkBladeTypeId ||
         EnchantLevel(*item) >= kMaxEnchant || road.money < kWorkUpgradeFee) {
@@ -206,7 +202,7 @@ void AnswerItemMix(PracticeSession& s, const std::vector<uint8_t>& fields) {
     }
     RoadItem* inputs[3] = {};
     for (int i = 0; i < 3; ++i) {
-        inputs[i] = BagItem(road, fields[i], fields[3 + i]);
+        inputs[i] = FindRoadBagItem(road, fields[i], fields[3 + i]);
         for (int j = 0; j < i; ++j) {
             if (inputs[j] == inputs[i]) {
                 inputs[i] = nullptr;
@@ -252,8 +248,8 @@ void AnswerRuneMix(PracticeSession& s, const std::vector<uint8_t>& fields) {
     if (!road.started || road.dead || fields.size() != 12) {
         return;
     }
-    RoadItem* rune = BagItem(road, fields[0], fields[1]);
-    RoadItem* dust = BagItem(road, fields[2], fields[3]);
+    RoadItem* rune = FindRoadBagItem(road, fields[0], fields[1]);
+    RoadItem* dust = FindRoadBagItem(road, fields[2], fields[3]);
     if (!Is(rune, kWorkRuneType, kWorkRuneTypeId) || rune->count < 2 ||
         !Is(dust, kWorkDustType, kWorkDustTypeId)) {
         s.Send(0x080D, PacketWriter().U8(kNotMixed).Data());
@@ -284,7 +280,7 @@ void AnswerCombinePreview(PracticeSession& s, const std::vector<uint8_t>& fields
     // The lapis's bag and slot, the item's, the material's (0, 0 for none).
     WorldRoadState& road = s.Road();
     if (!road.started || fields.size() != 6 ||
-        !Is(BagItem(road, fields[0], fields[1]), kWorkLapisType, kWorkLapisTypeId)) {
+        !Is(FindRoadBagItem(road, fields[0], fields[1]), kWorkLapisType, kWorkLapisTypeId)) {
         return;
     }
     SendPreview(s, 0x0809, kWorkCombineFee);
@@ -293,7 +289,7 @@ void AnswerCombinePreview(PracticeSession& s, const std::vector<uint8_t>& fields
 void AnswerExtractPreview(PracticeSession& s, const std::vector<uint8_t>& fields) {
     // The item's bag and slot, the tool flag, the socket, the tool's bag and slot.
     WorldRoadState& road = s.Road();
-    if (!road.started || fields.size() != 6 || BagItem(road, fields[0], fields[1]) == nullptr) {
+    if (!road.started || fields.size() != 6 || FindRoadBagItem(road, fields[0], fields[1]) == nullptr) {
         return;
     }
     SendPreview(s, 0x080A, kWorkExtractFee);
@@ -305,8 +301,8 @@ void AnswerCombine(PracticeSession& s, const std::vector<uint8_t>& fields) {
     if (!road.started || road.dead || fields.size() != 14) {
         return;
     }
-    RoadItem* lapis = BagItem(road, fields[0], fields[1]);
-    RoadItem* item = BagItem(road, fields[2], fields[3]);
+    RoadItem* lapis = FindRoadBagItem(road, fields[0], fields[1]);
+    RoadItem* item = FindRoadBagItem(road, fields[2], fields[3]);
     const auto free = item != nullptr ? std::find(item->lapis.begin(), item->lapis.end(), 0u)
                                       : std::array<uint32_t, 6>::iterator{};
     if (!Is(lapis, kWorkLapisType, kWorkLapisTypeId) || item == nullptr ||
@@ -349,7 +345,7 @@ void AnswerExtract(PracticeSession& s, const std::vector<uint8_t>& fields) {
     if (!road.started || road.dead || fields.size() != 14) {
         return;
     }
-    RoadItem* item = BagItem(road, fields[0], fields[1]);
+    RoadItem* item = FindRoadBagItem(road, fields[0], fields[1]);
     if (item == nullptr || std::count(item->lapis.begin(), item->lapis.end(), 0u) == 6 ||
         road.money < kWorkExtractFee) {
         s.Note("# game: extraction refused");
@@ -393,8 +389,8 @@ void AnswerRandomOptions(PracticeSession& s, const std::vector<uint8_t>& fields)
     if (!road.started || road.dead || fields.size() != 4) {
         return;
     }
-    RoadItem* stone = BagItem(road, fields[0], fields[1]);
-    RoadItem* item = BagItem(road, fields[2], fields[3]);
+    RoadItem* stone = FindRoadBagItem(road, fields[0], fields[1]);
+    RoadItem* item = FindRoadBagItem(road, fields[2], fields[3]);
     if (!Is(stone, kWorkStoneType, kWorkStoneTypeId) || item == nullptr || item->bag == 0) {
         s.Send(0x0834, PacketWriter().U8(kNotMixed).Text("", 21).Text("", 21).Data());
         s.Note("# game: random options refused");
@@ -424,7 +420,7 @@ void AnswerOptionChoice(PracticeSession& s, const std::vector<uint8_t>& fields) 
     // The choice: 0 keeps the item's options, 1 and 2 take an offer.
     WorldRoadState& road = s.Road();
     RoadItemWorkState& work = road.itemWork;
-    RoadItem* item = work.offered ? BagItem(road, work.bag, work.slot) : nullptr;
+    RoadItem* item = work.offered ? FindRoadBagItem(road, work.bag, work.slot) : nullptr;
     if (!road.started || fields.size() != 1 || fields[0] > 2 || item == nullptr) {
         return;
     }
@@ -454,7 +450,7 @@ void AnswerMixOfThree(PracticeSession& s, const std::vector<uint8_t>& fields, ui
     std::array<RoadItem*, 3> inputs{};
     bool alike = opcode == 0x080B;
     for (size_t i = 0; i < 3 && alike; ++i) {
-        inputs[i] = BagItem(road, fields[i], fields[3 + i]);
+        inputs[i] = FindRoadBagItem(road, fields[i], fields[3 + i]);
         alike = Is(inputs[i], kWorkLapisType, kWorkLapisTypeId) &&
                 std::find(inputs.begin(), inputs.begin() + i, inputs[i]) == inputs.begin() + i;
     }
@@ -465,7 +461,7 @@ void AnswerMixOfThree(PracticeSession& s, const std::vector<uint8_t>& fields, ui
     }
     const uint8_t bag = fields[0], slot = fields[3];
     for (size_t i = 0; i < 3; ++i) {
-        RoadItem* taken = BagItem(road, fields[i], fields[3 + i]);
+        RoadItem* taken = FindRoadBagItem(road, fields[i], fields[3 + i]);
         TakeFrom(road, taken, 1);
         if (i > 0) {
             SendRoadSlot(s, fields[i], fields[3 + i], taken);
@@ -494,7 +490,7 @@ void AnswerPerfectMix(PracticeSession& s, const std::vector<uint8_t>& fields) {
     if (!road.started || road.dead || fields.size() != 4) {
         return;
     }
-    RoadItem* charm = BagItem(road, fields[0], fields[1]);
+    RoadItem* charm = FindRoadBagItem(road, fields[0], fields[1]);
     const int held = HeldInBags(road, fields[2], fields[3]);
     uint8_t bag = 0, slot = 0;
     if (!Is(charm, kWorkCharmType, kWorkCharmTypeId) || fields[2] != kWorkLapisianType ||
@@ -525,7 +521,7 @@ constexpr uint8_t kFusionRefused = 0;
 
 // The item in a place of the bags when it is the kind asked for, else null.
 RoadItem* BagItemOf(WorldRoadState& road, uint8_t bag, uint8_t slot, uint8_t type, uint8_t typeId) {
-    RoadItem* item = BagItem(road, bag, slot);
+    RoadItem* item = FindRoadBagItem(road, bag, slot);
     return Is(item, type, typeId) ? item : nullptr;
 }
 

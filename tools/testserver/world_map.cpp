@@ -34,9 +34,7 @@ void AnswerTownMove(PracticeSession& s, const std::vector<uint8_t>& fields) {
         Refuse(s, kRoadTownMoveBusy, "the player is dead");
         return;
     }
-    RoadItem* scroll = bag >= 1 && bag < kRoadBags && slot < kRoadBagSlots
-                           ? FindRoadItem(road, bag, slot)
-                           : nullptr;
+    RoadItem* scroll = FindRoadBagItem(road, bag, slot);
     if (scroll == nullptr || scroll->type != kRoadTownScrollType ||
         scroll->typeId != kRoadTownScrollTypeId || scroll->count == 0) {
         Refuse(s, kRoadTownMoveRefused, "no scroll in that slot");

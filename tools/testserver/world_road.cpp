@@ -245,6 +245,11 @@ RoadItem* FindRoadItem(WorldRoadState& road, uint8_t bag, uint8_t slot) {
     return nullptr;
 }
 
+RoadItem* FindRoadBagItem(WorldRoadState& road, uint8_t bag, uint8_t slot) {
+    return bag >= 1 && bag < kRoadBags && slot < kRoadBagSlots ? FindRoadItem(road, bag, slot)
+                                                               : nullptr;
+}
+
 uint32_t U32At(const std::vector<uint8_t>& fields, size_t at) {
     if (fields.size() < at + 4) {
         return 0;

@@ -328,6 +328,9 @@ struct WorldRoadState {
 uint32_t U32At(const std::vector<uint8_t>& fields, size_t at);
 // The item in a slot of the road's bags, nullptr for none.
 RoadItem* FindRoadItem(WorldRoadState& road, uint8_t bag, uint8_t slot);
+// The item in a slot of the carried bags (1 and up, not the equipment), nullptr for none or for a
+// place outside them.
+RoadItem* FindRoadBagItem(WorldRoadState& road, uint8_t bag, uint8_t slot);
 // Whether the server tells the client of the monster: it stands where the player is.
 bool RoadSees(const WorldRoadState& road, const WorldRoadMonster& m);
 // A monster coming into the client's sight (0x0601, `withAppearance` its appearance effect) with

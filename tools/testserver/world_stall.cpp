@@ -57,8 +57,7 @@ void AnswerOwnStallAdd(PracticeSession& s, const std::vector<uint8_t>& fields) {
     }
     const uint8_t bag = fields[0], slot = fields[1], cell = fields[2];
     const uint32_t price = U32At(fields, 3);
-    const RoadItem* item =
-        bag >= 1 && bag < kRoadBags && slot < kRoadBagSlots ? FindRoadItem(road, bag, slot) : nullptr;
+    const RoadItem* item = FindRoadBagItem(road, bag, slot);
     bool listedTwice = false;
     for (const RoadStallListing& listing : road.stall.cells) {
         listedTwice |= listing.listed && listing.bag == bag && listing.slot == slot;

@@ -166,9 +166,7 @@ void AnswerSavePosMove(PracticeSession& s, const std::vector<uint8_t>& fields) {
     }
     const uint8_t bag = fields[0], itemSlot = fields[1];
     const uint32_t slot = U32At(fields, 2);
-    const RoadItem* stone = bag >= 1 && bag < kRoadBags && itemSlot < kRoadBagSlots
-                                ? FindRoadItem(road, bag, itemSlot)
-                                : nullptr;
+    const RoadItem* stone = FindRoadBagItem(road, bag, itemSlot);
     const uint8_t shown = static_cast<uint8_t>(slot <= 255 ? slot : 0);
     if (stone == nullptr || stone->type != kRoadStoneType || stone->typeId != kRoadStoneTypeId) {
         RefusePlace(s, shown, "no waypoint stone in that slot");
