@@ -72,7 +72,8 @@
 //     Dungeon_MiniMap.cfg, World/1.svmap             the zone's maps: the map board with its
 //                                                   names and filter panel, the radar, the world
 //                                                   map, the quest marks and the NPC's service
-//                                                   mark
+//                                                   mark; MiniMap/<zone>.tga and
+//                                                   MiniMap_<zone>.tga of each flat zone
 //   Script/GeneralTownMove/GeneralTownMove_USA.xml, GeneralMoveTowns_Client.xml
 //                                                   the town-move window and its scroll's town
 
@@ -274,6 +275,21 @@ inline constexpr uint32_t kDemoGuildHouseLightColor = 0xFFC8B890;
 inline constexpr int32_t kDemoGuildFieldZone = 50;
 inline constexpr uint32_t kDemoGuildFieldLightColor = 0xFFA8C890;
 inline constexpr int32_t kDemoGuildFieldBoxValue = 50;
+// The four flat zones with the light each lies under. The world draws their ground as the grass
+// detail raised by half over the full layer, times the light (DemoFlatGroundColor); their map
+// pictures (demo_map.cpp) are that colour throughout: the map board's (MiniMap/<zone>.tga) at
+// the board's 512 x 512, the radar's (MiniMap/MiniMap_<zone>.tga) small, as the radar stretches
+// its picture over the whole zone whatever its size.
+struct DemoFlatZone {
+    int32_t map;
+    uint32_t light;
+};
+inline constexpr std::array<DemoFlatZone, 4> kDemoFlatZones = {
+    {{kDemoObeliskZone, kDemoObeliskLightColor},
+     {kDemoMarketZone, kDemoMarketLightColor},
+     {kDemoGuildHouseZone, kDemoGuildHouseLightColor},
+     {kDemoGuildFieldZone, kDemoGuildFieldLightColor}}};
+inline constexpr int32_t kDemoFlatRadarPictureSize = 8;
 inline constexpr std::array<float, 6> kDemoGuildGateBox = {75.0f, -5.0f, 124.0f,
                                                            79.0f, 10.0f, 128.0f};
 inline constexpr std::array<float, 6> kDemoGuildHouseExitBox = {500.0f, -5.0f, 510.0f,
@@ -526,6 +542,16 @@ inline float DemoZoneHillHeight(float x, float z) {
         return 0.0f;
     }
     return (std::sin(x * 0.031f) + std::cos(z * 0.027f) + 2.0f) * std::min(out, 60.0f) * 0.05f;
+}
+// A flat zone's ground as the world draws it under `light`: each channel of the grass detail
+// plus one half (saturating), times the light's.
+inline constexpr uint32_t DemoFlatGroundColor(uint32_t light) {
+    uint32_t colour = 0xFF000000u;
+    for (const uint32_t shift : {0u, 8u, 16u}) {
+        const uint32_t ground = std::min(((kDemoGrassColor >> shift) & 0xFFu) + 128u, 255u);
+        colour |= ground * ((light >> shift) & 0xFFu) / 255u << shift;
+    }
+    return colour;
 }
 inline bool DemoZoneInLake(float x, float z) {
     const float dx = x - kDemoLakeX, dz = z - kDemoLakeZ;

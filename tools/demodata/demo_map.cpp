@@ -213,6 +213,10 @@ void AddFilterTexts(DemoData& data) {
 void AddBoardPictures(DemoData& data) {
     AddPicture(data, "MiniMap/1.tga", ZonePicture(512));
     AddPicture(data, "MiniMap/text/1_USA.tga", ZoneNames());
+    for (const DemoFlatZone& zone : kDemoFlatZones) {
+        AddPicture(data, "MiniMap/" + std::to_string(zone.map) + ".tga",
+                   Canvas(512, 512, DemoFlatGroundColor(zone.light)));
+    }
     // The frame: the title bar, the two edges and the foot, in the board's 541 x 580. Pictures
     // drawn at their own size are loaded at it rounded up to powers of two: each lies in the
     // top-left corner of such a picture, clear beyond.
@@ -261,6 +265,11 @@ void AddBoardPictures(DemoData& data) {
 
 void AddRadarPictures(DemoData& data) {
     AddPicture(data, "MiniMap/MiniMap_1.tga", ZonePicture(kDemoZoneSize));
+    for (const DemoFlatZone& zone : kDemoFlatZones) {
+        AddPicture(data, "MiniMap/MiniMap_" + std::to_string(zone.map) + ".tga",
+                   Canvas(kDemoFlatRadarPictureSize, kDemoFlatRadarPictureSize,
+                          DemoFlatGroundColor(zone.light)));
+    }
     // The frame: a ring round the disc and a strip for the buttons under it.
     Canvas frame(256, 256);
     Disc(frame, 104.0f, 104.0f, static_cast<float>(kDemoRadarRingOuter), kDemoRadarFrameColor);

@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <tuple>
 #include <utility>
 
 #include "tools/demodata/demo_data.h"
@@ -220,15 +219,14 @@ void AddWorlds(DemoData& data) {
     const std::vector<uint8_t> house =
         GateObjects({Gate(kDemoGuildHouseExitBox, "way out"), fieldGate});
     const std::vector<uint8_t> field = GateObjects({Gate(kDemoGuildHouseExitBox, "way out")});
-    for (const auto& [map, light, objects] :
-         {std::tuple{kDemoObeliskZone, kDemoObeliskLightColor, std::vector<uint8_t>{}},
-          std::tuple{kDemoMarketZone, kDemoMarketLightColor, std::vector<uint8_t>{}},
-          std::tuple{kDemoGuildHouseZone, kDemoGuildHouseLightColor, house},
-          std::tuple{kDemoGuildFieldZone, kDemoGuildFieldLightColor, field}}) {
-        const std::string flat = std::to_string(map);
-        files.push_back({"world/" + flat + ".wld", FlatFieldWorld(objects)});
+    for (const DemoFlatZone& zone : kDemoFlatZones) {
+        const std::string flat = std::to_string(zone.map);
+        files.push_back({"world/" + flat + ".wld",
+                         FlatFieldWorld(zone.map == kDemoGuildHouseZone   ? house
+                                        : zone.map == kDemoGuildFieldZone ? field
+                                                                          : std::vector<uint8_t>{})});
         const std::string flatBlock = "world/Field/" + flat + "/" + flat + "_00";
-        files.push_back({flatBlock + "_L.dds", test::TinyDds(light)});
+        files.push_back({flatBlock + "_L.dds", test::TinyDds(zone.light)});
         files.push_back({flatBlock + "_A0.dds", test::TinyDds(0xFFFFFFFFu)});
         files.push_back({"world/env/" + flat + ".env", DemoEnvironment()});
         files.push_back({"sky/DV_" + flat + ".tga", Solid(8, kDemoSkyColor)});

@@ -277,6 +277,35 @@ TEST_F(DemoMapTest, TheMapPicturesShowTheZoneWhereTheWorldIs) {
     }
 }
 
+// Each flat zone's map pictures are its ground in the colour the world draws it there (measured
+// on the screen: the grass detail raised by half, times the zone's light). Without the board's
+// picture the radar's disc is black, so both must be there; the board draws its picture at its
+// own 512 x 512, the radar stretches its own over the whole zone.
+TEST_F(DemoMapTest, EachFlatZoneHasMapPicturesOfItsGround) {
+    struct Zone {
+        int32_t map;
+        uint32_t ground;
+    };
+    for (const Zone& zone : {Zone{velmor::demo::kDemoObeliskZone, 0xFFAEA051u},
+                             Zone{velmor::demo::kDemoMarketZone, 0xFF8EC8A3u},
+                             Zone{velmor::demo::kDemoGuildHouseZone, 0xFFA1B869u},
+                             Zone{velmor::demo::kDemoGuildFieldZone, 0xFF87C869u}}) {
+        SCOPED_TRACE(zone.map);
+        const plat::gfx::Image board = Picture("MiniMap/" + std::to_string(zone.map) + ".tga");
+        ASSERT_EQ(board.Width(), 512u);
+        ASSERT_EQ(board.Height(), 512u);
+        EXPECT_EQ(TexelAt(board, 0, 0), zone.ground) << std::hex << TexelAt(board, 0, 0);
+        EXPECT_EQ(TexelAt(board, 511, 511), zone.ground);
+        const plat::gfx::Image radar =
+            Picture("MiniMap/MiniMap_" + std::to_string(zone.map) + ".tga");
+        ASSERT_GT(radar.Width(), 0u);
+        EXPECT_EQ(TexelAt(radar, 0, 0), zone.ground) << std::hex << TexelAt(radar, 0, 0);
+        EXPECT_EQ(TexelAt(radar, static_cast<int32_t>(radar.Width()) - 1,
+                          static_cast<int32_t>(radar.Height()) - 1),
+                  zone.ground);
+    }
+}
+
 // The map windows draw these pictures at their own size, which the client takes rounded up to
 // powers of two: each must be a power of two on both sides, or the window stretches it (the
 // filter panel ran off the screen that way). The panel fills its 168 columns and is clear
