@@ -65,7 +65,7 @@ TEST(GlDemoCmdTest, CommandsAreAnsweredAndThePlayerDiesAndRisesByEachWay) {
     // The first death: the plain death view, its button, the revival at the start.
     EXPECT_EQ(WaitForOutput(run.output, "demo pilot: death view 1:", run.client),
               "demo pilot: death view 1: \"You have fallen. Rise again at the meadow's start?\", "
-              "\"179 seconds\", button \"OK\"");
+              "\"179 s\", button \"OK\"");
     EXPECT_EQ(WaitForOutput(run.output, "demo pilot: revived at the start", run.client),
               "demo pilot: revived at the start at 100.0, 100.0");
     Shot death;

@@ -94,14 +94,14 @@ TEST(GlDemoPetitionTest, PetitionsAreAnsweredHeldDeletedAndForwardedAndThePlayer
         << said();
     EXPECT_EQ(WaitForOutput(run.output, "demo pilot: death view 5:", run.client),
               "demo pilot: death view 5: \"You have fallen. A Phoenix Feather can raise you where "
-              "you lie.\", \"179 seconds\", buttons \"OK\", \"Rebirth\"");
+              "you lie.\", \"179 s\", buttons \"OK\", \"Rebirth\"");
     EXPECT_EQ(WaitForOutput(run.output, "demo pilot: death view 7:", run.client),
               "demo pilot: death view 7: \"Use a Phoenix Feather and rise where you fell?\", \"-\", "
               "buttons \"Use it\", \"Rebirth\"");
     // With none left: the plain way back and the rebirth, the wait, the rebirth at the start.
     EXPECT_EQ(WaitForOutput(run.output, "demo pilot: death view 6:", run.client),
               "demo pilot: death view 6: \"You have fallen. Rise again at the meadow's start?\", "
-              "\"179 seconds\", buttons \"OK\", \"Rebirth\"");
+              "\"179 s\", buttons \"OK\", \"Rebirth\"");
     EXPECT_EQ(WaitForOutput(run.output, "demo pilot: death view 8:", run.client)
                   .rfind("demo pilot: death view 8: \"You will be reborn in a moment. Wait "
                          "here.\", \" 2",
@@ -112,7 +112,7 @@ TEST(GlDemoPetitionTest, PetitionsAreAnsweredHeldDeletedAndForwardedAndThePlayer
               "demo pilot: reborn at 100.0, 100.0");
     // In the highest mode with no feather: the plain way back alone, answered at the start.
     EXPECT_EQ(WaitForOutput(run.output, "demo pilot: death view 2:", run.client),
-              "demo pilot: death view 2: \"You have fallen.\", \"179 seconds\", buttons \"OK\", "
+              "demo pilot: death view 2: \"You have fallen.\", \"179 s\", buttons \"OK\", "
               "\"-\"");
     EXPECT_EQ(WaitForOutput(run.output, "demo pilot: revived at the start", run.client),
               "demo pilot: revived at the start at 100.0, 100.0");

@@ -178,9 +178,9 @@ void AddGuildMessages(test::SystemMessageFile& file) {
     file.Message(5158, "Healer");
     file.Message(8011, "The gate keeper carries the guild's members to the fields.");
     file.Message(8012, "The merchant sells the guild's members its goods.");
-    file.Message(8013, "The armourer mends the guild's arms.");
+    file.Message(8013, "The outfitter sells the guild's members arms and armour.");
     file.Message(8014, "The jeweller sets the guild's stones.");
-    file.Message(8015, "The store keeps the guild's goods.");
+    file.Message(8015, "The storekeeper keeps the guild's goods.");
     file.Message(8016, "The trainer frees the guild's points.");
     file.Message(8017, "The blacksmith forges for the guild.");
     file.Message(8018, "The healer restores the guild's members.");

@@ -41,8 +41,9 @@ constexpr Message kMessages[] = {
     // The chat log made at start-up names its first tab.
     {5089, "All"},
     // The NPCs' titles (5154 for any NPC without a service of its own; 5166 the townsfolk's).
+    // 5155, 5156 and 5165 also name the guild house's services, so each is a plain calling.
     {5154, "Villager"},
-    {5155, "Keeper of the meadow"},
+    {5155, "Merchant"},
     {5166, "Meadow folk"},
     // The dialogues' entries: the townsfolk's farewell and the merchant's entry that opens its
     // shop, and every dialogue's quest entry.
@@ -248,10 +249,11 @@ constexpr Message kMessages[] = {
     {100, "You recovered <v> HP."},
     // A talk or a window refused while another window has the player's attention.
     {13005, "You cannot do that now."},
-    // The death view: its text, the word after the countdown's seconds, its buttons.
+    // The death view: its text, the unit after the countdown's seconds ("179 s"; a message
+    // box's countdown puts it straight after the number, "10s"), its buttons.
     {10067, "You have fallen. Rise again at the meadow's start?"},
     {10066, "You have fallen."},
-    {10003, "seconds"},
+    {10003, "s"},
     {12091, "Rebirth"},
     // The wait after a rebirth was asked for.
     {10068, "You will be reborn in a moment. Wait here."},
@@ -353,7 +355,9 @@ constexpr Message kMessages[] = {
     {5199, "Attack speed: very slow"},
     {5200, "Attack speed: heavy"},
     {5201, "Attack speed: slowest"},
-    {5211, "Level"},
+    // The level's word stands straight before the number in the guild house's rows ("Lv1"),
+    // spaced before it in the item's tooltip and before a colon in its info text.
+    {5211, "Lv"},
     {521, "Dyed"},
     {522, "Can be dyed"},
     {523, "Cannot be dyed"},
@@ -396,7 +400,7 @@ constexpr Message kMessages[] = {
     {5335, "/giveup"},
     {6543, "/join"},
     // The merchant: its title, the shop's sell button, a purchase and its refusals.
-    {5156, "Merchant of the meadow"},
+    {5156, "Outfitter"},
     {12034, "Sell"},
     {303, "You do not have enough money."},
     {238, "There is no room in your bags."},
@@ -424,7 +428,7 @@ constexpr Message kMessages[] = {
     {12070, "Bank"},
     {12089, "Store"},
     {5364, "Banker of the meadow"},
-    {5165, "Keeper of the store"},
+    {5165, "Storekeeper"},
     {5219, "Sells for"},
     {362, "Taking an item out of the store costs a small fee. Go on?"},
     {234, "<i> is stored."},

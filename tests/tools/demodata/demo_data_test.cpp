@@ -57,6 +57,7 @@
 #include "ui/framework/view/ui_script.h"
 #include "ui/framework/view/ui_view.h"
 #include "ui/framework/window/button_text_setting.h"
+#include "ui/social/guild_service_rows.h"
 
 namespace {
 
@@ -415,6 +416,56 @@ TEST_F(DemoDataTest, TheScreensAndWindowsTextsAreThere) {
         EXPECT_EQ(text.find("GetMsg Error"), std::string::npos) << id << ": " << text;
     }
     EXPECT_THAT(m_logLines, ::testing::IsEmpty());
+}
+
+// Some words stand in more than one place: three NPC titles also name guild house services, whose
+// rows put the level's word straight before the number; the item's tooltip and info text put
+// that word before a padded number and a colon; a message box's countdown puts the seconds' unit
+// straight after the number, the death view after a space. Each reads right in every place, and
+// each listed service's description (the client's built-in guild house records) names it.
+TEST_F(DemoDataTest, WordsSharedBySeveralWindowsReadRightInEach) {
+    LoadSystemMessages();
+    const auto format = [](const char* pattern, auto... values) {
+        char line[256];
+        std::snprintf(line, sizeof line, pattern, values...);
+        return std::string(line);
+    };
+    const std::string level = GetMsg(5211);
+    const std::string unit = GetMsg(10003);
+    const struct {
+        std::string line, expected;
+    } cases[] = {
+        {format("%s %s%d", std::string(GetMsg(5155)).c_str(), level.c_str(), 1), "Merchant Lv1"},
+        {format("%s %s%d", std::string(GetMsg(5156)).c_str(), level.c_str(), 2), "Outfitter Lv2"},
+        {format("%s %s%d", std::string(GetMsg(5165)).c_str(), level.c_str(), 1),
+         "Storekeeper Lv1"},
+        {format("%s %5d", level.c_str(), 20), "Lv    20"},
+        {format("%s:%u", level.c_str(), 20u), "Lv:20"},
+        {format("%s\n%d%s", "Fight Oakshield?", 10, unit.c_str()), "Fight Oakshield?\n10s"},
+        {format("%d %s", 179, unit.c_str()), "179 s"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.line, c.expected);
+    }
+
+    const auto lower = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+        return text;
+    };
+    ASSERT_FALSE(g_GameData.ReadGuildHouseTable({}));  // no file: the built-in records
+    for (const GuildServiceSlot& slot : kGuildServiceSlotTable) {
+        if (slot.row < 0) {
+            continue;
+        }
+        const std::string name = GetMsg(slot.nameMessage);
+        const GUILD_HOUSE_DATA* record = g_GameData.FindGuildHouseInfo(1, slot.id);
+        ASSERT_NE(record, nullptr) << slot.id;
+        const std::string description = GetMsg(record->nameMessage);
+        EXPECT_NE(lower(description).find(lower(name)), std::string::npos)
+            << "service " << slot.id << " \"" << name << "\": " << description;
+    }
+    g_GameData.Reset();
 }
 
 TEST_F(DemoDataTest, PicturesDecodeAtTheSizesTheScreensDrawThem) {
