@@ -44,12 +44,19 @@ Canvas EventsBackground(plat::gfx::FontFace& title, plat::gfx::FontFace& heading
     return c;
 }
 
-// The picked row's mark: a band round a row's name and values in the left part of its 412 x 57
-// texels (a list is narrower than that).
+// The picked row's mark: a band round a row's name and values. The window stretches the whole
+// picture over 412 x 57 pixels, 10 above a row's name; the values' line stands 10 below the
+// name, so the two 13-pixel lines end 33 below the mark's top. The band is 172 x 40 of those
+// pixels, in the left part (a list is narrower than 412).
 Canvas SelectionMark() {
-    Canvas c(512, 64);
-    c.Fill(0, 0, 214, 36, (kDemoEventMarkColor & 0x00FFFFFF) | 0x40000000);
-    c.Frame(0, 0, 214, 36, 2, kDemoEventMarkColor);
+    constexpr int32_t kWidth = 512, kHeight = 64;
+    const auto texels = [](int32_t pixels, int32_t drawn, int32_t size) {
+        return (pixels * size + drawn - 1) / drawn;
+    };
+    const int32_t right = texels(172, 412, kWidth), bottom = texels(40, 57, kHeight);
+    Canvas c(kWidth, kHeight);
+    c.Fill(0, 0, right, bottom, (kDemoEventMarkColor & 0x00FFFFFF) | 0x40000000);
+    c.Frame(0, 0, right, bottom, 2, kDemoEventMarkColor);
     return c;
 }
 

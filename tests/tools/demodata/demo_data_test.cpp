@@ -643,6 +643,26 @@ TEST_F(DemoDataTest, TheWindowsPicturesAreNamedAndLaidOutAsTheClientDrawsThem) {
 // page lays out unevenly (27 to 65 px). Every button must still show a face of one width in the
 // middle of its area, with its number as wide as any other "1": a face filling its band would
 // come out twice as wide on the wider buttons, its number stretched with it.
+// The events window stretches its row mark over 412 x 57 pixels, 10 above and 5 left of an open
+// row's text: the name's 13-pixel line and, 10 pixels under it, the levels' line. The band's
+// frame runs down the left of both lines and crosses neither.
+TEST_F(DemoDataTest, TheEventsRowMarkFramesBothLinesOfAnOpenRow) {
+    const plat::gfx::Image mark = Picture("EventSystem/Mark.tga");
+    ASSERT_GT(mark.Width(), 0u);
+    const auto texelAt = [&](int32_t x, int32_t y) {
+        return TexelAt(mark, static_cast<uint32_t>((x * 2 + 1) * mark.Width() / (2 * 412)),
+                       static_cast<uint32_t>((y * 2 + 1) * mark.Height() / (2 * 57)));
+    };
+    constexpr int32_t kFirstLine = 10, kLastLineEnd = 10 + 10 + 13;
+    for (int32_t y = kFirstLine; y < kLastLineEnd; ++y) {
+        EXPECT_EQ(texelAt(0, y), velmor::demo::kDemoEventMarkColor) << "the left edge at " << y;
+        for (const int32_t x : {5, 40, 100}) {
+            EXPECT_NE(texelAt(x, y), velmor::demo::kDemoEventMarkColor)
+                << "the frame crosses the text at " << x << "," << y;
+        }
+    }
+}
+
 TEST_F(DemoDataTest, TheHelpPagesNumberButtonsLookAlikeOnEveryWidth) {
     using velmor::demo::kDemoHelpTabColor;
     struct StripCase {
