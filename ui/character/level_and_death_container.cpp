@@ -260,7 +260,9 @@ void CUI_LevelAndDeathContatiner::OnDeathOk() {
 
 void CUI_LevelAndDeathContatiner::OnRebirth() {
     SetVisible(0);
-    if (m_nDeathKind != 5 && m_nDeathKind != 6) {
+    // The item question (kind 7) opened from kind 5 keeps kind 5's rebirth button on screen;
+    // it still asks for the rebirth, or the player would lie dead with no view to revive by.
+    if (m_nDeathKind != 5 && m_nDeathKind != 6 && m_nDeathKind != kDeathConfirm) {
         return;
     }
     Revive(kReviveRebirth);

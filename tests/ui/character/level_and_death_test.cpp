@@ -249,6 +249,18 @@ TEST_F(LevelAndDeathTest, RebirthWaitsAndOnlyKindsFiveAndSixOfferIt) {
     EXPECT_EQ(view_->m_bVisible, 0);
 }
 
+TEST_F(LevelAndDeathTest, TheRebirthButtonLeftOnTheItemsQuestionStillAsksForTheRebirth) {
+    view_->ShowDeath(5);
+    Click("DeathView_Btn_1");
+    ASSERT_EQ(view_->DeathKind(), 7);
+    ASSERT_TRUE(Shown("DeathView_Btn_2")) << "kind 5's rebirth button stays on the question";
+    Click("DeathView_Btn_2");
+    EXPECT_THAT(Sent(), ElementsAre("530503"));
+    EXPECT_EQ(own_.motionLock, 3);
+    EXPECT_EQ(view_->DeathKind(), 8);
+    EXPECT_EQ(view_->m_bVisible, 1) << "the waiting view follows, not an empty screen";
+}
+
 TEST_F(LevelAndDeathTest, InsideTheInfiniteDungeonTheDungeonWindowTakesTheRevive) {
     auto* dungeon = static_cast<FakeDungeon*>(Manager().AddContainer(new FakeDungeon()));
     EXPECT_THAT(Sent(), ElementsAre("3402")) << "the dungeon asks for its gates when bound";
