@@ -2,7 +2,8 @@
 // sends it, the practice server repeats it and the neighbour (the other player by the start)
 // answers; the pilot shows the chat's second tab, which keeps only the party's lines, and the
 // first again; then it invites the neighbour by the chat's party command, the neighbour joins
-// (the party minibar shows it) and greets the party, which the party tab shows. (Named as the
+// (the party minibar shows it) and greets the party, which the party tab shows; last the pilot
+// drags the minibar aside, and the client keeps its place in CONFIG.INI. (Named as the
 // OpenGL tests are: the leak checker cannot follow the software GL driver's threads.)
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/ini_file.h"
 #include "tests/e2e/road.h"
 #include "tests/support/picture_compare.h"
 #include "tests/support/temp_dir.h"
@@ -148,8 +150,22 @@ TEST(GlDemoSocialTest, ChatEchoedTabsFilterAndAPartyFormsWithTheNeighbour) {
     // The greeting in the party's colour; still no normal chat line.
     ExpectChat(partyChat, 1, kDemoPartyChatColor, kDemoNormalChatColor);
 
+    // The minibar dragged by the gap between its rows goes where it is let go, and no member is
+    // selected by the press.
+    EXPECT_EQ(WaitForOutput(output, "demo pilot: party bar moved", client),
+              "demo pilot: party bar moved to " + std::to_string(kDemoPartyBarMovedX) + ", " +
+                  std::to_string(kDemoPartyBarMovedY))
+        << Log(output);
+
     EXPECT_EQ(WaitExit(client, kDeadline), 0) << Log(output);
     ASSERT_TRUE(server.WaitDone(std::chrono::seconds(10)));
+    // The client keeps the bar's new place for the next start.
+    const std::string ini = run.game + "/CONFIG.INI";
+    EXPECT_EQ(plat::IniReadString(ini, "INTERFACE_1024X768", "PARTYMINIBAR_POS_X", ""),
+              std::to_string(kDemoPartyBarMovedX))
+        << velmor::test::ReadFileText(ini);
+    EXPECT_EQ(plat::IniReadString(ini, "INTERFACE_1024X768", "PARTYMINIBAR_POS_Y", ""),
+              std::to_string(kDemoPartyBarMovedY));
     // One chat line, then one invitation, in that order.
     const std::vector<std::string> requests = Requests(server);
     const auto chatAt = std::find(requests.begin(), requests.end(), "game 0x1101 SendChat_Message");

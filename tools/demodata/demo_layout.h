@@ -737,6 +737,11 @@ inline constexpr uint32_t kDemoPartyChatColor = 0xFF99FF99;
 // the lower); within a frame the HP gauge at (33, 3), 18 high, the MP gauge at (33, 21) and the
 // SP gauge at (33, 27), 6 high, each 106 pixels at full; the job icon at (3, 3), 32 x 32.
 inline constexpr int32_t kDemoPartyBarX = 100, kDemoPartyBarY = 100;
+// Where the pilot drags the bar once the party has chatted, held by the gap between the first
+// two rows (which selects no member): the left edge below the player's own gauges, clear of the
+// dialogues' titles and the alarms it would cover at its default place.
+inline constexpr int32_t kDemoPartyBarMovedX = 0, kDemoPartyBarMovedY = 58;
+inline constexpr int32_t kDemoPartyBarGrabX = 140, kDemoPartyBarGrabY = 51;
 inline constexpr int32_t kDemoPartyRow = 52;
 // A member's frame in each half of party.tga: the rows' clickable 160 x 50; the rest of the
 // 256 x 64 the rows are drawn in stays clear.

@@ -39,7 +39,6 @@ bool RightClickInBags(Pilot& pilot, CSheetItemWindow& sheet, const BagPlace& pla
 }
 
 bool WindowDrag::Reach(Pilot& pilot, const CWindow& window, int32_t x, int32_t y) {
-    // The grab point: the face's middle, below the title, where the windows have no control.
     constexpr int32_t kGrabDown = 160;
     constexpr int kMoveFrames = 8;
     switch (m_step) {
@@ -47,8 +46,10 @@ bool WindowDrag::Reach(Pilot& pilot, const CWindow& window, int32_t x, int32_t y
             if (window.m_nX == x && window.m_nY == y) {
                 return true;
             }
-            m_grabX = window.m_nWidth / 2;
-            m_grabY = kGrabDown;
+            if (!m_fixedGrab) {
+                m_grabX = window.m_nWidth / 2;
+                m_grabY = kGrabDown;
+            }
             m_fromX = window.m_nX;
             m_fromY = window.m_nY;
             pilot.Aim({m_fromX + m_grabX, m_fromY + m_grabY});

@@ -25,15 +25,20 @@ bool FindInBags(uint8_t type, uint8_t typeId, BagPlace& place, const BagPlace* s
 bool RightClickInBags(Pilot& pilot, CSheetItemWindow& sheet, const BagPlace& place);
 
 // Drags a window by a point of its face, as a player moves it: pointed at, pressed, moved over
-// a few frames with the button held, released.
+// a few frames with the button held, released. The point is the face's middle 160 pixels down,
+// below the title where the item windows have no control, unless one is given.
 class WindowDrag {
 public:
+    WindowDrag() = default;
+    WindowDrag(int32_t grabX, int32_t grabY) : m_fixedGrab(true), m_grabX(grabX), m_grabY(grabY) {}
+
     // One frame of it; true once the window's corner stands at (x, y) and the button is up.
     bool Reach(Pilot& pilot, const CWindow& window, int32_t x, int32_t y);
 
 private:
     int m_step = 0;
     int m_moved = 0;
+    bool m_fixedGrab = false;
     int32_t m_grabX = 0, m_grabY = 0;
     int32_t m_fromX = 0, m_fromY = 0;
 };

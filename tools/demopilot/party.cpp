@@ -1,12 +1,15 @@
 // The party: the nearest other player invited by the chat's "/party <name>", then the wait
 // until the party list holds them (picture "party", with the party minibar); then the second
-// chat tab until a line stands in it (picture "party-chat").
+// chat tab until a line stands in it (picture "party-chat"); last the minibar dragged aside by
+// the gap between its rows, where it stays for the rest of the road (and in CONFIG.INI).
 
 #include "state/game_data.h"
+#include "tools/demodata/demo_layout.h"
 #include "tables/text/chat_log.h"
 #include "tables/text/chat_tabs.h"
 #include "tools/demopilot/chat_tabs.h"
 #include "tools/demopilot/core.h"
+#include "tools/demopilot/item_work.h"
 #include "tools/demopilot/parts.h"
 #include "ui/framework/window/window_manager.h"
 #include "ui/social/chat_window.h"
@@ -37,7 +40,19 @@ const CCharacter* NearestOtherPlayer(const CCharacter& me) {
 class PartyPart final : public RoadPart {
 public:
     PartStatus Step(Pilot& pilot, CCharacter& me) override {
-        enum { kInvite, kPartyChat };
+        enum { kInvite, kPartyChat, kMoveBar };
+        if (At() == kMoveBar) {
+            const CWindow* bar = FindWindow<CPartyBar>(WindowClass::PartyMiniBar);
+            if (bar == nullptr) {
+                return PartStatus::Failed("the party minibar");
+            }
+            if (!m_drag.Reach(pilot, *bar, demo::kDemoPartyBarMovedX, demo::kDemoPartyBarMovedY)) {
+                return Late() ? PartStatus::Failed("the party minibar moved")
+                              : PartStatus::Running();
+            }
+            SayF("party bar moved to %d, %d", bar->m_nX, bar->m_nY);
+            return PartStatus::Passed();
+        }
         CChatWindow* chat = ChatWindow();
         if (chat == nullptr) {
             return PartStatus::Failed("a chat window");
@@ -54,7 +69,8 @@ public:
                 return PartStatus::Running();
             }
             SayChatTab();
-            return PartStatus::Passed();
+            GoTo(kMoveBar);
+            return PartStatus::Running();
         }
         if (m_name.empty()) {
             const CCharacter* other = NearestOtherPlayer(me);
@@ -94,6 +110,7 @@ public:
 
 private:
     ChatTyper m_typer;
+    WindowDrag m_drag{demo::kDemoPartyBarGrabX, demo::kDemoPartyBarGrabY};
     std::string m_name;
     bool m_invited = false;
     int m_frames = 0;
