@@ -258,8 +258,11 @@ void AddGuildPictures(DemoData& data) {
     AddPicture(data, "Guild/guild_manager_service.tga", house);
     AddPicture(data, "Guild/text/guild_manager_service_MainTitle_USA.tga",
                CentredLabel(*title, 256, 32, U"Guild Services"));
-    // The guild field's point alarm: its face and its title.
+    // The guild field's point alarm: its face with its close button painted in, and its title.
     Canvas alarm = Panel(kDemoGuildAlarmWidth, kDemoGuildAlarmHeight, kDemoGuildAlarmColor, 256);
+    alarm.Fill(kDemoGuildAlarmCloseX, kDemoGuildAlarmCloseY,
+               kDemoGuildAlarmCloseX + kDemoGuildAlarmCloseSize,
+               kDemoGuildAlarmCloseY + kDemoGuildAlarmCloseSize, kDemoCloseButtonColor);
     AddPicture(data, "Guild/guild_point_alarm.tga", alarm);
     AddPicture(data, "Guild/guild_point_alarm_01_USA.tga",
                LeftLabel(*label, 128, 16, U"Guild field"));

@@ -92,8 +92,11 @@ inline constexpr int32_t kDemoGuildHouseWidth = 340;
 inline constexpr int32_t kDemoGuildHouseHeight = 500;
 inline constexpr uint32_t kDemoGuildHouseColor = 0xFF263A2E;
 // The guild field's point alarm: 244 x 131, its face (drawn at 60 % by the window) and its title
-// at (59, 3).
+// at (59, 3). The window draws no picture for its close button, so the face paints one where the
+// button lies: 22 x 22 at (216, 2), in the colour of the other windows' close buttons.
 inline constexpr int32_t kDemoGuildAlarmWidth = 244, kDemoGuildAlarmHeight = 131;
+inline constexpr int32_t kDemoGuildAlarmCloseX = 216, kDemoGuildAlarmCloseY = 2;
+inline constexpr int32_t kDemoGuildAlarmCloseSize = 22;
 inline constexpr uint32_t kDemoGuildAlarmColor = 0xFF3A2A18;
 
 }  // namespace velmor::demo
