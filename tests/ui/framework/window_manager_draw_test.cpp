@@ -96,6 +96,22 @@ TEST_F(DrawTest, TheInventorysTooltipPermissionAtTheEndOfTheFrame) {
              g_Cursor.m_nY = 50;
          },
          0},
+        {"the mouse strictly inside the shown point shop, over a cell it covers",
+         [this](CWindowManager& m) {
+             CWindow* shop = m.MakeWindow<CPointShop>(W::PointShop);
+             Place(*shop, 100, 100, 500, 400);
+             shop->m_bShown = 1;
+             g_Cursor.m_nX = 450;
+             g_Cursor.m_nY = 450;
+         },
+         0},
+        {"the point shop open, the mouse beside it",
+         [this](CWindowManager& m) {
+             CWindow* shop = m.MakeWindow<CPointShop>(W::PointShop);
+             Place(*shop, 100, 100, 500, 400);
+             shop->m_bShown = 1;
+         },
+         1},
         {"the inventory in front",
          [this](CWindowManager& m) {
              Place(*m.Find<CSheetGuild>(WindowClass::SheetGuild), 10, 10, 100, 100);

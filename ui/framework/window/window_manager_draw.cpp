@@ -3,6 +3,8 @@
 // buff bar, the item detail windows, the inventory's tooltip and last the timed message. The
 // same pass decides whether the inventory may show its tooltip and lays out the slot bars.
 
+#include <initializer_list>
+
 #include "app/render/cursor.h"
 #include "state/game_data.h"
 #include "ui/framework/window/game_message.h"
@@ -101,6 +103,14 @@ void CWindowManager::Draw() {
     }
 
     // One on-demand window, the first that exists.
+    const auto firstOf = [this](std::initializer_list<WindowClass> classes) -> CWindow* {
+        for (const WindowClass kind : classes) {
+            if (CWindow* window = Find(kind)) {
+                return window;
+            }
+        }
+        return nullptr;
+    };
     if (CWindow* inspect = Find(WindowClass::CharItemInfo)) {
         inspect->Draw();
         permission = 1;
@@ -125,12 +135,14 @@ void CWindowManager::Draw() {
     } else if (CWindow* gift = Find(WindowClass::Gift)) {
         gift->Draw();
         permission = 1;
-    } else if (CWindow* savePos = Find(WindowClass::SavePos)) {
-        savePos->Draw();
-    } else if (CWindow* scroll = Find(WindowClass::TownMoveScroll)) {
-        scroll->Draw();
-    } else if (CWindow* pointShop = Find(WindowClass::PointShop)) {
-        pointShop->Draw();
+    } else if (CWindow* covering = firstOf(
+                   {WindowClass::SavePos, WindowClass::TownMoveScroll, WindowClass::PointShop})) {
+        // These leave the permission as it was, except over themselves: an inventory cell they
+        // cover shows no tooltip through them (it would stand over the window's own buttons).
+        covering->Draw();
+        if (ShownWithMouse(covering)) {
+            permission = 0;
+        }
     } else if (CWindow* dyeing = Find(WindowClass::Dyeing)) {
         dyeing->Draw();
         permission = 1;
@@ -157,8 +169,8 @@ void CWindowManager::Draw() {
     if (Find<CGuildRankMini>(WindowClass::GuildRankMini)) {
         Find<CGuildRankMini>(WindowClass::GuildRankMini)->Draw();
     }
-    for (Prompt which : {kPrompt2, kPrompt3, kPrompt4, kPrompt5, kPrompt11, kPromptDuel,
-                         kPrompt10, kPrompt16}) {
+    for (Prompt which :
+         {kPrompt2, kPrompt3, kPrompt4, kPrompt5, kPrompt11, kPromptDuel, kPrompt10, kPrompt16}) {
         prompt(which);
     }
     for (CWindow* window :
