@@ -13,7 +13,9 @@
 // points and its members in the field (picture "guild-field-alarm"); its key (N) hides it and
 // notes the alarm in the chat, and the field's way out carries the player back to the start.
 
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "scene/world/world_objects.h"
 #include "state/game_data.h"
@@ -95,6 +97,14 @@ public:
                     return PartStatus::Failed("the gate's area box in the zone");
                 }
                 WalkUpTo(pilot, me, x, z, 0.5f);
+                // The last steps to a box's middle go slowly (the pilot turns, then walks), so
+                // a walk that still gains ground is not late.
+                const float dx = me.position[0] - x, dz = me.position[2] - z;
+                const float distance = std::sqrt(dx * dx + dz * dz);
+                if (distance < m_nearest - kGainMetres) {
+                    m_nearest = distance;
+                    m_gained = true;
+                }
                 return PartStatus::Running();
             }
             case Stage::kAsked:
@@ -124,9 +134,12 @@ public:
                      me.position[2]);
                 m_stage = Stage::kWalking;
                 m_frames = 0;
+                m_nearest = kFar;
                 return PartStatus::Passed();
         }
     }
+    // Whether the walk came a metre nearer to the gate since the last call.
+    bool Gained() { return std::exchange(m_gained, false); }
     // What the passage waits for.
     const char* Waits() const {
         static constexpr const char* kWaits[] = {"the gate's question", "the gate's OK",
@@ -136,8 +149,13 @@ public:
     }
 
 private:
+    static constexpr float kGainMetres = 1.0f;
+    static constexpr float kFar = 1e9f;
+
     Stage m_stage = Stage::kWalking;
     int m_frames = 0;
+    float m_nearest = kFar;
+    bool m_gained = false;
 };
 
 uint8_t ServiceLevel(uint16_t id) {
@@ -148,6 +166,16 @@ uint8_t ServiceLevel(uint16_t id) {
 // A part that goes through the gates: a step ends once the gate passage has passed.
 class GatePart : public RoadPart {
 protected:
+    // One frame of the passage from map `from` through its box `box` to map `to`; a walk that
+    // gains ground has the step's time again.
+    PartStatus Pass(Pilot& pilot, const CCharacter& me, uint16_t from, int32_t box, uint16_t to,
+                    const char* picture) {
+        PartStatus status = m_gate.Step(pilot, me, from, box, to, picture);
+        if (m_gate.Gained()) {
+            GoTo(At());
+        }
+        return status;
+    }
     PartStatus Through(const PartStatus& gate, int next) {
         return gate.kind == PartStatus::Kind::kPassed ? Next(next) : gate;
     }
@@ -185,9 +213,8 @@ public:
         }
         switch (At()) {
             case kGate:
-                return Through(
-                    m_gate.Step(pilot, me, kMeadow, kGateBox, kGuildHouse, "guildhouse-gate"),
-                    kTalk);
+                return Through(Pass(pilot, me, kMeadow, kGateBox, kGuildHouse, "guildhouse-gate"),
+                               kTalk);
             case kTalk: {
                 if (!TalkToNpc(pilot, kGuildMasterKind, kGuildMasterTypeId)) {
                     return PartStatus::Running();
@@ -292,7 +319,7 @@ public:
                 }
                 return PartStatus::Running();
             default:
-                return m_gate.Step(pilot, me, kGuildHouse, kGateBox, kMeadow, nullptr);
+                return Pass(pilot, me, kGuildHouse, kGateBox, kMeadow, nullptr);
         }
     }
 
@@ -316,12 +343,10 @@ public:
         }
         switch (At()) {
             case kHouse:
-                return Through(m_gate.Step(pilot, me, kMeadow, kGateBox, kGuildHouse, nullptr),
-                               kField);
+                return Through(Pass(pilot, me, kMeadow, kGateBox, kGuildHouse, nullptr), kField);
             case kField:
-                return Through(
-                    m_gate.Step(pilot, me, kGuildHouse, kFieldGateBox, kGuildField, nullptr),
-                    kAlarm);
+                return Through(Pass(pilot, me, kGuildHouse, kFieldGateBox, kGuildField, nullptr),
+                               kAlarm);
             case kAlarm:
                 if (alarm == nullptr || alarm->m_bShown == 0) {
                     return PartStatus::Running();
@@ -349,7 +374,7 @@ public:
                 }
                 return PartStatus::Running();
             default:
-                return m_gate.Step(pilot, me, kGuildField, kGateBox, kMeadow, nullptr);
+                return Pass(pilot, me, kGuildField, kGateBox, kMeadow, nullptr);
         }
     }
 
