@@ -188,7 +188,8 @@ TEST(GlDemoMarketTest, TheAuctionHousePointShopAndGamblingHallPlayInOneRun) {
     // world gives the account its 1000 points again): the dusk cloak sent to the neighbour by
     // name for 120 points; the server names him in its answer, and the chat log says so.
     Shot giftName;
-    ASSERT_TRUE(WaitForNamedShot(run.shots, "point-gift-name", giftName));
+    ASSERT_TRUE(WaitForNamedShot(run.shots, "point-gift-name", giftName))
+        << ReadFileText(run.output);
     EXPECT_EQ(WaitForOutput(run.output, "demo pilot: point shop: present of", run.client),
               "demo pilot: point shop: present of DEMO_CLOAK for Neighbour asked");
     Shot giftConfirm;

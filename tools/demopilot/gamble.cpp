@@ -1,15 +1,16 @@
-// The gambling hall: the gambler clicked until its dialogue opens, then its entry, which opens the
-// gambler window; the first table is chosen (picture "gambler") and Enter asks for a seat. The
-// server seats the player, the scene machine loads the hall and the gamble area fades in
-// ("gamble-table"); a click on bet buys a line ("gamble-bet"), deal turns the nine cards over and
-// the middle row wins ("gamble-won"); collect counts the win into the money, leave asks to go, and
-// the player stands in the zone again ("gamble-left").
+// The gambling hall: the gambler talked to (another NPC's talk ended first), then its entry,
+// which opens the gambler window; the first table is chosen (picture "gambler") and Enter asks
+// for a seat. The server seats the player, the scene machine loads the hall and the gamble area
+// fades in ("gamble-table"); a click on bet buys a line ("gamble-bet"), deal turns the nine cards
+// over and the middle row wins ("gamble-won"); collect counts the win into the money, leave asks
+// to go, and the player stands in the zone again ("gamble-left").
 
 #include "ui/trade/gamble.h"
 
 #include "app/program/program_state.h"
 #include "state/game_data.h"
 #include "tools/demopilot/core.h"
+#include "tools/demopilot/item_windows.h"
 #include "tools/demopilot/parts.h"
 #include "ui/quest/npc_dialogue.h"
 #include "ui/trade/gambler.h"
@@ -20,8 +21,10 @@ namespace velmor::demopilot {
 
 namespace {
 
-// The gambler's NPC kind, and the slot game's buttons: bet, deal, collect, double-up, leave.
+// The gambler's NPC kind and type, and the slot game's buttons: bet, deal, collect, double-up,
+// leave.
 constexpr uint8_t kGamblerKind = 5;
+constexpr uint16_t kGamblerTypeId = 1;
 constexpr int32_t kBet = 0, kDeal = 1, kCollect = 2, kLeave = 4;
 // The slot game's states: idle, and the result of a deal.
 constexpr int32_t kIdle = 0;
@@ -39,9 +42,10 @@ public:
                     return PartStatus::Failed(dialogue == nullptr ? "the gambler's dialogue"
                                                                   : "the gambler window");
                 }
-                if (dialogue == nullptr) {
-                    ClickGambler(pilot);
-                } else if (gambler == nullptr) {
+                if (!TalkToNpc(pilot, kGamblerKind, kGamblerTypeId)) {
+                    return PartStatus::Running();
+                }
+                if (gambler == nullptr) {
                     pilot.Click(dialogue->m_Buttons[2]);  // the first entry after the quests
                 } else {
                     m_frames = 0;
@@ -172,21 +176,6 @@ private:
 
     // Clicks the gambler in view; while none stands on the screen, the turn-left key stays
     // held.
-    static void ClickGambler(Pilot& pilot) {
-        for (auto& [id, entry] : g_WorldMgr.npcs.Items()) {
-            if (entry->inView == 0 || entry->unselectable != 0 || entry->type != kGamblerKind) {
-                continue;
-            }
-            if (pilot.ClickWorldPoint({entry->position.x,
-                                       entry->position.y + entry->titleHeight * 0.5f,
-                                       entry->position.z})) {
-                return;
-            }
-        }
-        pilot.AimAtWorld();
-        pilot.HoldBound(kTurnLeftBinding);
-    }
-
     uint32_t m_moneyBefore = 0;
     uint32_t m_moneyAtTable = 0;
     int m_frames = 0;
