@@ -4,9 +4,9 @@
 // the gap between its rows, where it stays for the rest of the road (and in CONFIG.INI).
 
 #include "state/game_data.h"
-#include "tools/demodata/demo_layout.h"
 #include "tables/text/chat_log.h"
 #include "tables/text/chat_tabs.h"
+#include "tools/demodata/demo_layout.h"
 #include "tools/demopilot/chat_tabs.h"
 #include "tools/demopilot/core.h"
 #include "tools/demopilot/item_work.h"
