@@ -33,7 +33,7 @@ class GamblePart final : public RoadPart {
     enum Steps { kTalk, kTable, kSeat, kBetStep, kDealStep, kCollectStep, kLeaveStep, kBack };
 
 public:
-    PartStatus Step(Pilot& pilot, CCharacter&) override {
+    PartStatus Step(Pilot& pilot, CCharacter& me) override {
         CNpcDialogue* dialogue = OpenDialogue();
         auto* gambler = DialogueService<CGambler>();
         switch (At()) {
@@ -41,6 +41,9 @@ public:
                 if (Late()) {
                     return PartStatus::Failed(dialogue == nullptr ? "the gambler's dialogue"
                                                                   : "the gambler window");
+                }
+                if (dialogue == nullptr && !m_facing && !StandBeforeGambler(pilot, me)) {
+                    return PartStatus::Running();
                 }
                 if (!TalkToNpc(pilot, kGamblerKind, kGamblerTypeId)) {
                     return PartStatus::Running();
@@ -176,6 +179,24 @@ private:
 
     // Clicks the gambler in view; while none stands on the screen, the turn-left key stays
     // held.
+    // Walks to a spot a few metres in front of the gambler (it faces east), where no other figure
+    // stands between it and the camera; true once there, or when the gambler is not in the world
+    // (the talk then fails with its own reason).
+    bool StandBeforeGambler(Pilot& pilot, const CCharacter& me) {
+        for (auto& [id, npc] : g_WorldMgr.npcs.Items()) {
+            if (npc->type == kGamblerKind && npc->typeId == kGamblerTypeId) {
+                m_facing = WalkUpTo(pilot, me, npc->position.x + kStandEastMetres, npc->position.z,
+                                    kStandNearMetres);
+                return m_facing;
+            }
+        }
+        return true;
+    }
+
+    static constexpr float kStandEastMetres = 4.0f;
+    static constexpr float kStandNearMetres = 2.0f;
+
+    bool m_facing = false;
     uint32_t m_moneyBefore = 0;
     uint32_t m_moneyAtTable = 0;
     int m_frames = 0;
