@@ -255,13 +255,19 @@ bool Pilot::ClickScreenPoint(plat::PointerPosition on) {
 }
 
 bool Pilot::TurnToward(const plat::math::Vec3& point) {
-    plat::gfx::IDevice* device = CRenderDevice::Get().GetDevice();
-    if (device == nullptr) {
+    // Measured from where the turn keys put the camera (its targets), not from where its eye
+    // has eased to yet: the eye lags a few frames behind, and on a slow frame rate the turns
+    // made meanwhile overshot the point one way and then the other, and the player never set off.
+    const SCameraFollow& camera = g_WorldMgr.camera;
+    const plat::math::Vec3 ahead = camera.m_vTargetLookAt - camera.m_vTargetEye;
+    const plat::math::Vec3 to = point - camera.m_vTargetEye;
+    if (ahead.x == 0.0f && ahead.z == 0.0f) {
         return false;
     }
-    const plat::math::Vec3 seen =
-        plat::math::TransformCoord(point, device->GetTransform(plat::gfx::TransformType::View));
-    const float angle = std::atan2(seen.x, seen.z);
+    // Across and along the view on the ground (the view is left-handed: right is (z, -x)).
+    const float across = to.x * ahead.z - to.z * ahead.x;
+    const float along = to.x * ahead.x + to.z * ahead.z;
+    const float angle = std::atan2(across, along);
     if (std::fabs(angle) < kAimRadians) {
         return true;
     }
